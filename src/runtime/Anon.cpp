@@ -1,0 +1,63 @@
+#include "runtime/Anon.hpp"
+
+#include "runtime/ClassBuilder.hpp"
+
+namespace rt {
+
+Anon::Anon(std::initializer_list<std::pair<Atom, Dynamic>> fields) {
+  for (const auto& f : fields) set(f.first, f.second);
+}
+
+int Anon::indexOf(Atom name) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].first == name) return static_cast<int>(i);
+  return -1;
+}
+
+Dynamic Anon::get(Atom name) const {
+  int i = indexOf(name);
+  return i < 0 ? Dynamic() : fields_[static_cast<size_t>(i)].second;
+}
+
+void Anon::set(Atom name, const Dynamic& v) {
+  int i = indexOf(name);
+  if (i < 0)
+    fields_.emplace_back(name, v);
+  else
+    fields_[static_cast<size_t>(i)].second = v;
+}
+
+bool Anon::remove(Atom name) {
+  int i = indexOf(name);
+  if (i < 0) return false;
+  fields_.erase(fields_.begin() + i);
+  return true;
+}
+
+Dynamic Anon::__get(Atom name, bool) { return get(name); }
+void Anon::__set(Atom name, const Dynamic& value, bool) { set(name, value); }
+
+void Anon::__fields(std::vector<String>& out) {
+  for (const auto& f : fields_) out.push_back(f.first.str());
+}
+
+String Anon::toString() {
+  std::string s = "{";
+  bool first = true;
+  for (const auto& [k, v] : fields_) {
+    if (!first) s += ", ";
+    first = false;
+    s += k.view();
+    s += ": ";
+    s += v.toString().view();
+  }
+  s += "}";
+  return String(s);
+}
+
+Ref<Anon> anon(std::initializer_list<std::pair<Atom, Dynamic>> fields) { return make<Anon>(fields); }
+
+RT_REGISTER(Anon, "Anon", Object)
+void Anon::__reflect(ClassBuilder<Anon>& b) { b.info().setAnonymous(true); }
+
+}  // namespace rt

@@ -1,0 +1,21 @@
+#include "runtime/BoundMethod.hpp"
+
+namespace rt {
+
+BoundMethod::BoundMethod(Object* target, const Member* method, bool owned)
+    : target_(target), method_(method), owned_(owned) {
+  if (owned_ && target_) target_->retain();
+}
+
+BoundMethod::~BoundMethod() {
+  if (owned_ && target_) target_->release();
+}
+
+bool BoundMethod::equals(const Function& other) const {
+  if (this == &other) return true;
+  if (other.__kind() != ObjKind::Function) return false;
+  auto* o = dynamic_cast<const BoundMethod*>(&other);
+  return o && o->target_ == target_ && o->method_ == method_;
+}
+
+}  // namespace rt

@@ -1,0 +1,182 @@
+#include "runtime/ClassInfo.hpp"
+
+#include <map>
+#include <shared_mutex>
+#include <unordered_map>
+
+#include "runtime/ClassValue.hpp"
+#include "runtime/Throw.hpp"
+
+namespace rt {
+
+namespace {
+struct Registry {
+  std::shared_mutex mutex;
+  std::unordered_map<std::string_view, ClassInfo*> byName;
+  std::vector<ClassInfo*> order;
+};
+Registry& registry() {
+  static auto* r = new Registry;  // lives to the end of the process
+  return *r;
+}
+}  // namespace
+
+ClassInfo::ClassInfo(const char* fullName, BaseFn base, ReflectFn reflect)
+    : name_(String(fullName)), baseFn_(base), reflect_(reflect) {}
+
+ClassInfo::~ClassInfo() {
+  if (ClassValue* v = value_.load()) v->release();
+}
+
+String ClassInfo::shortName() const {
+  int32_t dot = name_.lastIndexOf(String("."));
+  return dot < 0 ? name_ : name_.substr(dot + 1);
+}
+
+const ClassInfo* ClassInfo::base() const {
+  ensureBuilt();
+  return base_;
+}
+
+const std::vector<const ClassInfo*>& ClassInfo::interfaces() const {
+  ensureBuilt();
+  return interfaces_;
+}
+
+bool ClassInfo::isAssignableFrom(const ClassInfo* other) const {
+  for (const ClassInfo* c = other; c; c = c->base()) {
+    if (c == this) return true;
+    for (const ClassInfo* i : c->interfaces())
+      if (isAssignableFrom(i)) return true;
+  }
+  return false;
+}
+
+void ClassInfo::insert(Table& t, Atom name, const Member* m) {
+  if ((t.count + 1) * 2 > t.slots.size()) {
+    std::vector<Slot> old = std::move(t.slots);
+    t.slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    t.count = 0;
+    for (const Slot& s : old)
+      if (s.key) insert(t, Atom::fromData(s.key), s.member);
+  }
+  size_t mask = t.slots.size() - 1;
+  for (size_t i = name.hash() & mask;; i = (i + 1) & mask) {
+    Slot& s = t.slots[i];
+    if (s.key == name.data()) {
+      s.member = m;  // shadowing
+      return;
+    }
+    if (!s.key) {
+      s.key = name.data();
+      s.member = m;
+      ++t.count;
+      return;
+    }
+  }
+}
+
+void ClassInfo::addMember(std::unique_ptr<Member> m) {
+  m->owner = this;
+  own_.push_back(std::move(m));
+}
+
+void ClassInfo::addStatic(std::unique_ptr<Member> m) {
+  m->owner = this;
+  ownStatics_.push_back(std::move(m));
+}
+
+void ClassInfo::addAlias(Atom alias, Atom existing) { aliases_.emplace_back(alias, existing); }
+
+void ClassInfo::build() const {
+  std::call_once(once_, [this] {
+    auto* self = const_cast<ClassInfo*>(this);
+    base_ = baseFn_ ? &baseFn_() : nullptr;
+    if (reflect_) reflect_(*self);
+    if (base_) {
+      base_->ensureBuilt();
+      members_ = base_->members_;
+    }
+    std::vector<Atom> ownFields;
+    for (const auto& m : own_) {
+      insert(members_, m->name, m.get());
+      if (m->kind != MemberKind::Method) ownFields.push_back(m->name);
+    }
+    for (const auto& [alias, existing] : aliases_)
+      if (const Member* m = lookup(members_, existing)) insert(members_, alias, m);
+    fieldOrder_ = ownFields;
+    if (base_)
+      for (const Atom& a : base_->fieldOrder_) {
+        bool shadowed = false;
+        for (const Atom& o : ownFields) shadowed |= o == a;
+        if (!shadowed) fieldOrder_.push_back(a);
+      }
+    // Statics are not inherited: a class value answers its own statics.
+    for (const auto& m : ownStatics_) {
+      insert(statics_, m->name, m.get());
+      staticOrder_.push_back(m->name);
+    }
+    built_.store(true, std::memory_order_release);
+  });
+}
+
+bool ClassInfo::canCreate() const {
+  ensureBuilt();
+  return static_cast<bool>(ctor_);
+}
+
+Ref<Object> ClassInfo::create(Args args) const {
+  ensureBuilt();
+  if (!ctor_) throwString("Class " + name_ + " cannot be created");
+  return ctor_(args);
+}
+
+bool ClassInfo::canCreateEmpty() const {
+  ensureBuilt();
+  return empty_ != nullptr;
+}
+
+Ref<Object> ClassInfo::createEmpty() const {
+  ensureBuilt();
+  if (!empty_) throwString("Class " + name_ + " cannot be created empty");
+  return Ref<Object>(empty_(), adopt);
+}
+
+Ref<ClassValue> ClassInfo::value() const {
+  ClassValue* v = value_.load(std::memory_order_acquire);
+  if (!v) {
+    auto* fresh = new ClassValue(this);  // born with the count the class keeps
+    if (value_.compare_exchange_strong(v, fresh, std::memory_order_acq_rel))
+      v = fresh;
+    else
+      fresh->release();
+  }
+  return Ref<ClassValue>(v);
+}
+
+void ClassInfo::registerClass(ClassInfo& c) {
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  auto [it, inserted] = r.byName.emplace(c.name_.view(), &c);
+  if (!inserted) {
+    it->second = &c;  // a later registration of one name wins
+  } else {
+    r.order.push_back(&c);
+  }
+}
+
+const ClassInfo* ClassInfo::byName(std::string_view fullName) {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  auto it = r.byName.find(fullName);
+  return it == r.byName.end() ? nullptr : it->second;
+}
+
+
+std::vector<const ClassInfo*> ClassInfo::all() {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  return {r.order.begin(), r.order.end()};
+}
+
+}  // namespace rt

@@ -1,0 +1,35 @@
+#pragma once
+// One reflected member of a class: a field, a property or a method, or a
+// static of either kind (then `self` is null). Built by ClassBuilder.
+
+#include <vector>
+
+#include "runtime/Atom.hpp"
+#include "runtime/Dynamic.hpp"
+
+namespace rt {
+
+enum class MemberKind : uint8_t { Field, Property, Method };
+
+class Member {
+ public:
+  Member(Atom name, MemberKind kind, int arity = -1) : name(name), kind(kind), arity(arity) {}
+  virtual ~Member() = default;
+
+  Atom name;
+  MemberKind kind;
+  int arity;  // methods: declared argument count (-1: any)
+  const class ClassInfo* owner = nullptr;
+
+  // Plain read: a field's stored value; a method as a bound function value.
+  virtual Dynamic get(Object* self) const;
+  // Plain write; read-only members and methods throw "Invalid field:" + name.
+  virtual void set(Object* self, const Dynamic& v) const;
+  // Access through the getter/setter where the member has them.
+  virtual Dynamic getProperty(Object* self) const { return get(self); }
+  virtual void setProperty(Object* self, const Dynamic& v) const { set(self, v); }
+  // Calls a method; for fields and properties, calls the function value they hold.
+  virtual Dynamic call(Object* self, Args args) const;
+};
+
+}  // namespace rt

@@ -1,0 +1,126 @@
+#include "runtime/Object.hpp"
+
+#include <thread>
+
+#include "runtime/Atom.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/String.hpp"
+#include "runtime/Throw.hpp"
+
+namespace rt {
+
+namespace {
+std::atomic<int64_t> g_live{0};
+
+// Objects whose count reached zero while another deletion is running on this
+// thread wait here, so releasing a long chain of objects runs in a loop
+// instead of recursing once per link.
+struct DeleteQueue {
+  bool draining = false;
+  std::vector<const Object*> pending;
+};
+thread_local DeleteQueue t_deletes;
+}  // namespace
+
+Object::Object() noexcept : refs_(1) { g_live.fetch_add(1, std::memory_order_relaxed); }
+
+Object::~Object() {
+  g_live.fetch_sub(1, std::memory_order_relaxed);
+  if (WeakBlock* w = weak_.load(std::memory_order_acquire)) w->releaseRef();
+}
+
+int64_t Object::liveCount() noexcept { return g_live.load(std::memory_order_relaxed); }
+
+bool Object::tryRetain() const noexcept {
+  int32_t c = refs_.load(std::memory_order_relaxed);
+  while (c > 0) {
+    if (refs_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+      return true;
+  }
+  return false;
+}
+
+WeakBlock* Object::weakBlock() const {
+  WeakBlock* w = weak_.load(std::memory_order_acquire);
+  if (w) return w;
+  auto* fresh = new WeakBlock(this);
+  if (weak_.compare_exchange_strong(w, fresh, std::memory_order_acq_rel)) return fresh;
+  delete fresh;
+  return w;
+}
+
+void Object::destroyLast() const noexcept {
+  if (WeakBlock* w = weak_.load(std::memory_order_acquire)) w->detach();
+  DeleteQueue& q = t_deletes;
+  if (q.draining) {
+    q.pending.push_back(this);
+    return;
+  }
+  q.draining = true;
+  delete this;
+  while (!q.pending.empty()) {
+    const Object* o = q.pending.back();
+    q.pending.pop_back();
+    delete o;
+  }
+  q.draining = false;
+}
+
+void WeakBlock::lockSpin() const noexcept {
+  while (spin_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+}
+
+Object* WeakBlock::lockRaw() noexcept {
+  lockSpin();
+  const Object* o = obj_;
+  bool ok = o && o->tryRetain();
+  unlockSpin();
+  return ok ? const_cast<Object*>(o) : nullptr;
+}
+
+bool WeakBlock::expired() const noexcept {
+  lockSpin();
+  bool gone = obj_ == nullptr || obj_->refCount() <= 0;
+  unlockSpin();
+  return gone;
+}
+
+void WeakBlock::detach() noexcept {
+  lockSpin();
+  obj_ = nullptr;
+  unlockSpin();
+}
+
+// --- reflection defaults -----------------------------------------------------
+
+const ClassInfo* Object::__class() const { return &__staticClass(); }
+
+Dynamic Object::__get(Atom name, bool property) {
+  const Member* m = __class()->find(name);
+  if (!m) return Dynamic();
+  return property ? m->getProperty(this) : m->get(this);
+}
+
+void Object::__set(Atom name, const Dynamic& value, bool property) {
+  const Member* m = __class()->find(name);
+  if (!m || m->kind == MemberKind::Method) throwString("Invalid field:" + name.str());
+  if (property)
+    m->setProperty(this, value);
+  else
+    m->set(this, value);
+}
+
+bool Object::__has(Atom name) { return __class()->find(name) != nullptr; }
+
+void Object::__fields(std::vector<String>& out) {
+  for (const Atom& a : __class()->fieldNames()) out.push_back(a.str());
+}
+
+String Object::toString() { return __class()->name(); }
+
+RT_REGISTER_ROOT(Object, "Object")
+void Object::__reflect(ClassBuilder<Object>&) {}
+
+}  // namespace rt
