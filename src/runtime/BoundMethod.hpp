@@ -33,10 +33,10 @@ template <class C, class M>
 class BoundMember : public Function {
  public:
   BoundMember(C* target, M m, bool owned) : target_(target), m_(m), owned_(owned) {
-    if (owned_ && target_) target_->retain();
+    if (owned_ && target_) target_->Object::retain();
   }
   ~BoundMember() override {
-    if (owned_ && target_) target_->release();
+    if (owned_ && target_) target_->Object::release();
   }
   Dynamic call(Args args) override;
   bool equals(const Function& other) const override {

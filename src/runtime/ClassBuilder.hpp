@@ -56,6 +56,10 @@ struct MemberFnTraits<R (C::*)(A...)> {
 };
 template <class C, class R, class... A>
 struct MemberFnTraits<R (C::*)(A...) const> : MemberFnTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemberFnTraits<R (C::*)(A...) noexcept> : MemberFnTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemberFnTraits<R (C::*)(A...) const noexcept> : MemberFnTraits<R (C::*)(A...)> {};
 
 template <class F>
 struct FreeFnTraits;
@@ -65,6 +69,8 @@ struct FreeFnTraits<R (*)(A...)> {
   using ArgsTuple = std::tuple<A...>;
   static constexpr size_t arity = sizeof...(A);
 };
+template <class R, class... A>
+struct FreeFnTraits<R (*)(A...) noexcept> : FreeFnTraits<R (*)(A...)> {};
 
 // Argument i, with trailing defaults applying to missing or null values.
 inline Dynamic argWithDefault(Args a, size_t i, size_t count, const std::vector<Dynamic>& defs) {
@@ -72,16 +78,6 @@ inline Dynamic argWithDefault(Args a, size_t i, size_t count, const std::vector<
   size_t first = count - defs.size();
   if (i >= first && i - first < defs.size()) return defs[i - first];
   return i < a.size() ? a[i] : Dynamic();
-}
-
-template <class R, class Call>
-Dynamic wrapResult(Call&& c) {
-  if constexpr (std::is_void_v<R>) {
-    c();
-    return Dynamic();
-  } else {
-    return toDynamic<R>(c());
-  }
 }
 
 template <class T, class M>
@@ -99,10 +95,14 @@ class MethodMember : public Member {
  private:
   template <size_t... I>
   Dynamic invoke(T* s, Args a, std::index_sequence<I...>) const {
-    return wrapResult<typename Tr::Ret>([&]() -> decltype(auto) {
-      return (s->*fn_)(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(
-          argWithDefault(a, I, Tr::arity, defs_))...);
-    });
+    using R = typename Tr::Ret;
+    if constexpr (std::is_void_v<R>) {
+      (s->*fn_)(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(argWithDefault(a, I, Tr::arity, defs_))...);
+      return Dynamic();
+    } else {
+      return toDynamic<R>(
+          (s->*fn_)(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(argWithDefault(a, I, Tr::arity, defs_))...));
+    }
   }
   M fn_;
   std::vector<Dynamic> defs_;
@@ -229,9 +229,13 @@ class StaticMethodMember : public Member {
  private:
   template <size_t... I>
   Dynamic invoke(Args a, std::index_sequence<I...>) const {
-    return wrapResult<typename Tr::Ret>([&]() -> decltype(auto) {
-      return fn_(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(argWithDefault(a, I, Tr::arity, defs_))...);
-    });
+    using R = typename Tr::Ret;
+    if constexpr (std::is_void_v<R>) {
+      fn_(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(argWithDefault(a, I, Tr::arity, defs_))...);
+      return Dynamic();
+    } else {
+      return toDynamic<R>(fn_(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(argWithDefault(a, I, Tr::arity, defs_))...));
+    }
   }
   Fn fn_;
   std::vector<Dynamic> defs_;
@@ -388,15 +392,35 @@ class ClassBuilder {
   ClassInfo& ci_;
 };
 
+namespace detail {
+template <class C, class M, size_t... I>
+Dynamic callMember(C* target, M m, Args args, std::index_sequence<I...>) {
+  using Tr = MemberFnTraits<M>;
+  using R = typename Tr::Ret;
+  if constexpr (std::is_void_v<R>) {
+    (target->*m)(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(arg(args, I))...);
+    return Dynamic();
+  } else {
+    return toDynamic<R>((target->*m)(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(arg(args, I))...));
+  }
+}
+
+template <class L, class Tr, size_t... I>
+Dynamic callLambda(L& lambda, Args args, std::index_sequence<I...>) {
+  using R = typename Tr::Ret;
+  if constexpr (std::is_void_v<R>) {
+    lambda(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(arg(args, I))...);
+    return Dynamic();
+  } else {
+    return toDynamic<R>(lambda(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(arg(args, I))...));
+  }
+}
+}  // namespace detail
+
 template <class C, class M>
 Dynamic BoundMember<C, M>::call(Args args) {
-  using Tr = detail::MemberFnTraits<M>;
   if (!target_) throwNullReference();
-  return [&]<size_t... I>(std::index_sequence<I...>) {
-    return detail::wrapResult<typename Tr::Ret>([&]() -> decltype(auto) {
-      return (target_->*m_)(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(arg(args, I))...);
-    });
-  }(std::make_index_sequence<Tr::arity>{});
+  return detail::callMember(target_, m_, args, std::make_index_sequence<detail::MemberFnTraits<M>::arity>{});
 }
 
 // Binds a member function of an object as a function value (holds the object).
@@ -418,15 +442,10 @@ Ref<Function> self(C* target, M m) {
 // A typed native callable as a function value: rt::fn([](int a, String b) {...}).
 template <class L>
 Ref<Function> fn(L lambda) {
-  using M = decltype(&L::operator());
-  using Tr = detail::MemberFnTraits<M>;
+  using Tr = detail::MemberFnTraits<decltype(&L::operator())>;
   return make<NativeFunction>(
       [lambda](Args a) mutable -> Dynamic {
-        return [&]<size_t... I>(std::index_sequence<I...>) {
-          return detail::wrapResult<typename Tr::Ret>([&]() -> decltype(auto) {
-            return lambda(fromDynamic<std::tuple_element_t<I, typename Tr::ArgsTuple>>(arg(a, I))...);
-          });
-        }(std::make_index_sequence<Tr::arity>{});
+        return detail::callLambda<L, Tr>(lambda, a, std::make_index_sequence<Tr::arity>{});
       },
       static_cast<int>(Tr::arity));
 }

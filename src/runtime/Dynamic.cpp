@@ -27,41 +27,8 @@ Dynamic::Dynamic(Object* o) noexcept : k_(o ? Kind::Object : Kind::Null) {
   u_.l = 0;
   if (o) {
     u_.o = o;
-    o->retain();
+    o->Object::retain();
   }
-}
-
-void Dynamic::retainPayload() const noexcept {
-  if (k_ == Kind::String)
-    u_.s->retain();
-  else if (k_ == Kind::Object)
-    u_.o->retain();
-}
-
-void Dynamic::releasePayload() noexcept {
-  if (k_ == Kind::String)
-    u_.s->release();
-  else if (k_ == Kind::Object)
-    u_.o->release();
-}
-
-Dynamic& Dynamic::operator=(const Dynamic& o) noexcept {
-  o.retainPayload();
-  releasePayload();
-  u_ = o.u_;
-  k_ = o.k_;
-  return *this;
-}
-
-Dynamic& Dynamic::operator=(Dynamic&& o) noexcept {
-  if (this != &o) {
-    releasePayload();
-    u_ = o.u_;
-    k_ = o.k_;
-    o.k_ = Kind::Null;
-    o.u_.l = 0;
-  }
-  return *this;
 }
 
 bool Dynamic::isObjKind(ObjKind k) const noexcept { return k_ == Kind::Object && u_.o->__kind() == k; }

@@ -55,8 +55,23 @@ class Dynamic {
     o.u_.l = 0;
   }
   ~Dynamic() { releasePayload(); }
-  Dynamic& operator=(const Dynamic& o) noexcept;
-  Dynamic& operator=(Dynamic&& o) noexcept;
+  Dynamic& operator=(const Dynamic& o) noexcept {
+    o.retainPayload();
+    releasePayload();
+    u_ = o.u_;
+    k_ = o.k_;
+    return *this;
+  }
+  Dynamic& operator=(Dynamic&& o) noexcept {
+    if (this != &o) {
+      releasePayload();
+      u_ = o.u_;
+      k_ = o.k_;
+      o.k_ = Kind::Null;
+      o.u_.l = 0;
+    }
+    return *this;
+  }
 
   Kind kind() const noexcept { return k_; }
   bool isNull() const noexcept { return k_ == Kind::Null; }
@@ -110,8 +125,18 @@ class Dynamic {
   bool operator!=(const Dynamic& o) const { return !(*this == o); }
 
  private:
-  void retainPayload() const noexcept;
-  void releasePayload() noexcept;
+  void retainPayload() const noexcept {
+    if (k_ == Kind::String)
+      u_.s->retain();
+    else if (k_ == Kind::Object)
+      u_.o->Object::retain();
+  }
+  void releasePayload() noexcept {
+    if (k_ == Kind::String)
+      u_.s->release();
+    else if (k_ == Kind::Object)
+      u_.o->Object::release();
+  }
   union Payload {
     bool b;
     int32_t i;

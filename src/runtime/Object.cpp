@@ -20,8 +20,13 @@ std::atomic<int64_t> g_live{0};
 struct DeleteQueue {
   bool draining = false;
   std::vector<const Object*> pending;
+  ~DeleteQueue();
 };
 thread_local DeleteQueue t_deletes;
+// Set once this thread's queue is gone (thread-local objects destroyed after
+// it may still release objects); trivially destructible, so always readable.
+thread_local bool t_deletesGone = false;
+DeleteQueue::~DeleteQueue() { t_deletesGone = true; }
 }  // namespace
 
 Object::Object() noexcept : refs_(1) { g_live.fetch_add(1, std::memory_order_relaxed); }
@@ -53,6 +58,10 @@ WeakBlock* Object::weakBlock() const {
 
 void Object::destroyLast() const noexcept {
   if (WeakBlock* w = weak_.load(std::memory_order_acquire)) w->detach();
+  if (t_deletesGone) {
+    delete this;
+    return;
+  }
   DeleteQueue& q = t_deletes;
   if (q.draining) {
     q.pending.push_back(this);

@@ -2,6 +2,8 @@
 // Strong, nullable reference to an Object (or a class derived from it).
 // Member access through a null Ref throws the catchable value
 // "Null Object Reference", as every reference in the game may be null.
+// The count is changed through Object's own retain/release, so a class with
+// members of the same names (Mutex::release) does not hide them.
 
 #include <cstddef>
 #include <type_traits>
@@ -25,28 +27,28 @@ class Ref {
   Ref() noexcept = default;
   Ref(std::nullptr_t) noexcept {}
   Ref(T* p) noexcept : p_(p) {
-    if (p_) p_->retain();
+    if (p_) p_->Object::retain();
   }
   Ref(T* p, AdoptTag) noexcept : p_(p) {}
   Ref(const Ref& o) noexcept : p_(o.p_) {
-    if (p_) p_->retain();
+    if (p_) p_->Object::retain();
   }
   Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) noexcept : p_(o.get()) {
-    if (p_) p_->retain();
+    if (p_) p_->Object::retain();
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
   ~Ref() {
-    if (p_) p_->release();
+    if (p_) p_->Object::release();
   }
 
   Ref& operator=(const Ref& o) noexcept {
-    if (o.p_) o.p_->retain();
+    if (o.p_) o.p_->Object::retain();
     T* old = p_;
     p_ = o.p_;
-    if (old) old->release();
+    if (old) old->Object::release();
     return *this;
   }
   Ref& operator=(Ref&& o) noexcept {
@@ -54,7 +56,7 @@ class Ref {
       T* old = p_;
       p_ = o.p_;
       o.p_ = nullptr;
-      if (old) old->release();
+      if (old) old->Object::release();
     }
     return *this;
   }
@@ -78,7 +80,7 @@ class Ref {
   void reset() noexcept {
     T* old = p_;
     p_ = nullptr;
-    if (old) old->release();
+    if (old) old->Object::release();
   }
   // Gives up ownership without releasing.
   T* detach() noexcept {

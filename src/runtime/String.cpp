@@ -182,7 +182,7 @@ int32_t String::charCodeAt(int32_t i) const { return charCodeAtOpt(i).value_or(0
 namespace {
 // Code-point index of a byte offset.
 int32_t cpIndexOfByte(const StringData* d, size_t byte) {
-  if (d->ascii) return static_cast<int32_t>(byte);
+  if (!d || d->ascii) return static_cast<int32_t>(byte);  // null text: only "" is found, at 0
   int32_t n = 0;
   for (size_t i = 0; i < byte; ++i)
     if (!isContinuation(static_cast<unsigned char>(d->bytes[i]))) ++n;

@@ -150,18 +150,18 @@ TEST(ObjectErrors, ThrownValuesKeepTheirKindAndStack) {
 // (here: clearing the field); this test pins that behaviour.
 TEST(ObjectCycles, SelfCapturingClosureLeaksUntilBroken) {
   int64_t start = Object::liveCount();
+  WeakRef<Anon> leaked;
   {
     Ref<Anon> scope = anon();
     Ref<Function> f = nativeFunction([scope](Args) { return scope->get("self"); });
     scope->set("self", Dynamic(f));
+    leaked = scope;
   }
   EXPECT_EQ(Object::liveCount(), start + 2) << "the cycle keeps both alive";
+  EXPECT_FALSE(leaked.expired());
 
-  {
-    Ref<Anon> scope = anon();
-    Ref<Function> f = nativeFunction([scope](Args) { return scope->get("self"); });
-    scope->set("self", Dynamic(f));
-    scope->remove("self");  // what an owner's destroy does
-  }
-  EXPECT_EQ(Object::liveCount(), start + 2) << "the broken cycle is freed";
+  // What an owner's destroy does: clear the field that closes the cycle.
+  leaked.lock()->remove("self");
+  EXPECT_TRUE(leaked.expired());
+  EXPECT_EQ(Object::liveCount(), start) << "the broken cycle is freed";
 }

@@ -1,0 +1,39 @@
+# Helpers shared by the top-level CMakeLists.txt.
+
+# cragmere_glob_sources(<out-var> <dir> [<pattern>...])
+# Collects the sources below <dir> (recursively) that match the patterns, re-globbed on every
+# build so that new files are picked up without editing CMake. Sorted for a stable build order.
+function(cragmere_glob_sources out dir)
+  set(patterns ${ARGN})
+  if(NOT patterns)
+    set(patterns "*.cpp")
+  endif()
+  set(globs "")
+  foreach(p IN LISTS patterns)
+    list(APPEND globs "${dir}/${p}")
+  endforeach()
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${globs})
+  list(SORT found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# cragmere_placeholder_source(<out-var> <name>)
+# Writes (only when missing) an empty translation unit so that a library whose source folder is
+# still empty can be built as a normal static library.
+function(cragmere_placeholder_source out name)
+  set(path "${CMAKE_BINARY_DIR}/generated/${name}_placeholder.cpp")
+  file(CONFIGURE OUTPUT "${path}"
+       CONTENT "// Generated: keeps the ${name} library buildable while its source folder is empty.\n"
+       @ONLY)
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# cragmere_optional_pkg(<prefix> <module>)
+# Looks a pkg-config module up without failing the configure step. When found, PkgConfig::<prefix>
+# exists and <prefix>_FOUND is true; when not, a warning names the missing module.
+macro(cragmere_optional_pkg prefix module)
+  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET ${module})
+  if(NOT ${prefix}_FOUND)
+    message(WARNING "${module} not found: the platform layer will not link it (run scripts/install-deps.sh)")
+  endif()
+endmacro()

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Cragmere needs.
+# Idempotent: when everything is installed already it does nothing and prints nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # tool chain
+  build-essential cmake ninja-build ccache pkg-config
+  # platform layer: window/input, OpenGL (Mesa), audio, images, archives
+  libsdl2-dev
+  libgles-dev libegl-dev libgl-dev
+  libopenal-dev
+  libogg-dev libvorbis-dev
+  libpng-dev libminizip-dev
+  # runtime: compression, regular expressions, crypto, XML
+  zlib1g-dev libpcre2-dev libmbedtls-dev libpugixml-dev
+  # headless display for tests that open a window
+  xvfb xauth
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # reference implementations that benchmarks compare against
+  lua5.4 libbox2d-dev
+  # sanitizer and fuzzer runtimes for clang
+  libclang-rt-14-dev
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
+  if [[ "$status" != "install ok installed" ]]; then
+    missing+=("$pkg")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+as_root=()
+if [[ "$(id -u)" != 0 ]]; then
+  if command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    echo "install-deps: missing packages (${missing[*]}) and not root; no sudo to install them" >&2
+    exit 1
+  fi
+fi
+
+echo "install-deps: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,242 @@
+#pragma once
+// Growable, reference-counted array. Array<Dynamic> is the script array;
+// typed arrays (Array<int32_t>, Array<Ref<Item>>) serve game code and answer
+// scripts through the same ArrayBase face, converting element-wise. The
+// index rules are listed in ArrayBase.hpp.
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "runtime/ArrayBase.hpp"
+#include "runtime/Convert.hpp"
+#include "runtime/Function.hpp"
+
+namespace rt {
+
+template <class T>
+class Array : public ArrayBase {
+ public:
+  Array() = default;
+  explicit Array(std::vector<T> v) : items_(std::move(v)) {}
+  Array(std::initializer_list<T> v) : items_(v) {}
+
+  // --- typed access -------------------------------------------------------
+  int32_t length() const override { return static_cast<int32_t>(items_.size()); }
+  // Element i; past the end the element type's zero (0, false, null).
+  T get(int32_t i) const { return inside(i) ? items_[static_cast<size_t>(i)] : T(); }
+  // Writes element i, growing the array (new slots hold zero) as needed;
+  // negative indices are ignored.
+  void set(int32_t i, T v) {
+    if (i < 0) return;
+    if (static_cast<size_t>(i) >= items_.size()) items_.resize(static_cast<size_t>(i) + 1);
+    items_[static_cast<size_t>(i)] = std::move(v);
+  }
+  // Appends; returns the new length.
+  int32_t push(T v) {
+    items_.push_back(std::move(v));
+    return length();
+  }
+  // Removes and returns the last element (zero when empty).
+  T pop() {
+    if (items_.empty()) return T();
+    T v = std::move(items_.back());
+    items_.pop_back();
+    return v;
+  }
+  // Removes and returns the first element (zero when empty).
+  T shift() {
+    if (items_.empty()) return T();
+    T v = std::move(items_.front());
+    items_.erase(items_.begin());
+    return v;
+  }
+  void unshift(T v) { items_.insert(items_.begin(), std::move(v)); }
+  void insert(int32_t pos, T v) {
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(insertPos(items_.size(), pos)), std::move(v));
+  }
+  // Removes the first element equal to v.
+  bool remove(const T& v) {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (items_[i] == v) {
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+      }
+    return false;
+  }
+  int32_t indexOf(const T& v, int32_t from = 0) const {
+    for (size_t i = indexFrom(items_.size(), from); i < items_.size(); ++i)
+      if (items_[i] == v) return static_cast<int32_t>(i);
+    return -1;
+  }
+  int32_t lastIndexOf(const T& v, std::optional<int32_t> from = std::nullopt) const {
+    for (std::ptrdiff_t i = lastIndexFrom(items_.size(), from.value_or(length() - 1)); i >= 0; --i)
+      if (items_[static_cast<size_t>(i)] == v) return static_cast<int32_t>(i);
+    return -1;
+  }
+  bool contains(const T& v) const { return indexOf(v) >= 0; }
+  Ref<Array<T>> splice(int32_t pos, int32_t len) {
+    Range r = spliceRange(items_.size(), pos, len);
+    auto out = make<Array<T>>(std::vector<T>(std::make_move_iterator(items_.begin() + diff(r.begin)),
+                                             std::make_move_iterator(items_.begin() + diff(r.end))));
+    items_.erase(items_.begin() + diff(r.begin), items_.begin() + diff(r.end));
+    return out;
+  }
+  Ref<Array<T>> slice(int32_t pos, std::optional<int32_t> end = std::nullopt) const {
+    Range r = sliceRange(items_.size(), pos, end);
+    return make<Array<T>>(std::vector<T>(items_.begin() + diff(r.begin), items_.begin() + diff(r.end)));
+  }
+  Ref<Array<T>> concat(const Ref<Array<T>>& other) const {
+    std::vector<T> v = items_;
+    v.insert(v.end(), other->items_.begin(), other->items_.end());
+    return make<Array<T>>(std::move(v));
+  }
+  Ref<Array<T>> copy() const { return make<Array<T>>(items_); }
+  void reverse() override { std::reverse(items_.begin(), items_.end()); }
+  // Stable sort by cmp(const T&, const T&) -> negative/0/positive.
+  template <class Cmp>
+  void sort(Cmp cmp) {
+    std::vector<T> snap = items_;
+    auto order = stableOrderBy(snap.size(), [&](size_t a, size_t b) { return cmp(snap[a], snap[b]) < 0; });
+    assignOrder(std::move(snap), order);
+  }
+  void resize(int32_t n) override { items_.resize(n > 0 ? static_cast<size_t>(n) : 0); }
+  // The elements for which pred(const T&) is true.
+  template <class Pred>
+  Ref<Array<T>> filter(Pred pred) const {
+    auto out = make<Array<T>>();
+    for (const T& v : items_)
+      if (pred(v)) out->items_.push_back(v);
+    return out;
+  }
+  // f applied to each element, as an array of f's result type.
+  template <class F>
+  auto map(F f) const {
+    using R = Plain<std::invoke_result_t<F&, const T&>>;
+    auto out = make<Array<R>>();
+    out->items().reserve(items_.size());
+    for (const T& v : items_) out->items().push_back(f(v));
+    return out;
+  }
+
+  std::vector<T>& items() noexcept { return items_; }
+  const std::vector<T>& items() const noexcept { return items_; }
+  // Unchecked element access (vector<bool> hands out proxies, hence the types).
+  typename std::vector<T>::reference operator[](size_t i) { return items_[i]; }
+  typename std::vector<T>::const_reference operator[](size_t i) const { return items_[i]; }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  size_t size() const noexcept { return items_.size(); }
+
+  // --- dynamic face -------------------------------------------------------
+  Dynamic getDyn(int32_t i) const override {
+    if (!inside(i)) return outside();
+    return toDynamic<T>(items_[static_cast<size_t>(i)]);
+  }
+  void setDyn(int32_t i, const Dynamic& v) override { set(i, fromDynamic<T>(v)); }
+  void pushDyn(const Dynamic& v) override { push(fromDynamic<T>(v)); }
+  Dynamic popDyn() override { return items_.empty() ? Dynamic() : toDynamic<T>(pop()); }
+  Dynamic shiftDyn() override { return items_.empty() ? Dynamic() : toDynamic<T>(shift()); }
+  void unshiftDyn(const Dynamic& v) override { unshift(fromDynamic<T>(v)); }
+  void insertDyn(int32_t pos, const Dynamic& v) override { insert(pos, fromDynamic<T>(v)); }
+  bool removeDyn(const Dynamic& v) override {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (equalsDyn(items_[i], v)) {
+        items_.erase(items_.begin() + diff(i));
+        return true;
+      }
+    return false;
+  }
+  int32_t indexOfDyn(const Dynamic& v, int32_t from) const override {
+    for (size_t i = indexFrom(items_.size(), from); i < items_.size(); ++i)
+      if (equalsDyn(items_[i], v)) return static_cast<int32_t>(i);
+    return -1;
+  }
+  int32_t lastIndexOfDyn(const Dynamic& v, int32_t from) const override {
+    for (std::ptrdiff_t i = lastIndexFrom(items_.size(), from); i >= 0; --i)
+      if (equalsDyn(items_[static_cast<size_t>(i)], v)) return static_cast<int32_t>(i);
+    return -1;
+  }
+  Ref<ArrayBase> spliceDyn(int32_t pos, int32_t len) override { return splice(pos, len); }
+  Ref<ArrayBase> sliceDyn(int32_t pos, std::optional<int32_t> end) const override { return slice(pos, end); }
+  Ref<ArrayBase> concatDyn(const Ref<ArrayBase>& other) const override {
+    if (auto* same = dynamic_cast<Array<T>*>(other.get())) return concat(Ref<Array<T>>(same));
+    std::vector<T> v = items_;
+    for (int32_t i = 0, n = other->length(); i < n; ++i) v.push_back(fromDynamic<T>(other->getDyn(i)));
+    return make<Array<T>>(std::move(v));
+  }
+  Ref<ArrayBase> copyDyn() const override { return copy(); }
+  void sortDyn(const Dynamic& cmp) override {
+    std::vector<T> snap = items_;
+    std::vector<Dynamic> keys;
+    keys.reserve(snap.size());
+    for (const T& v : snap) keys.push_back(toDynamic<T>(v));
+    auto order = stableOrder(keys, cmp);
+    assignOrder(std::move(snap), order);
+  }
+  Ref<ArrayBase> filterDyn(const Dynamic& f) const override {
+    auto out = make<Array<T>>();
+    // Index loop with a copy per element: f may change this array.
+    for (size_t i = 0; i < items_.size(); ++i) {
+      T v = items_[i];
+      Dynamic d = toDynamic<T>(v);
+      if (callFunction(f, Args(&d, 1)).toBool()) out->items_.push_back(std::move(v));
+    }
+    return out;
+  }
+
+  // Scripts hand arrays to typed fields; an array of another element type is
+  // converted element by element into a new array.
+  static Ref<Array<T>> convertFrom(const Dynamic& d) {
+    Object* o = d.object();
+    if (!o || o->__kind() != ObjKind::Array) return nullptr;
+    if (auto* same = dynamic_cast<Array<T>*>(o)) return Ref<Array<T>>(same);
+    auto* src = static_cast<ArrayBase*>(o);
+    auto out = make<Array<T>>();
+    for (int32_t i = 0, n = src->length(); i < n; ++i) out->push(fromDynamic<T>(src->getDyn(i)));
+    return out;
+  }
+
+ private:
+  static std::ptrdiff_t diff(size_t i) { return static_cast<std::ptrdiff_t>(i); }
+  bool inside(int32_t i) const { return i >= 0 && static_cast<size_t>(i) < items_.size(); }
+  static Dynamic outside() {
+    if constexpr (std::is_arithmetic_v<T>) return toDynamic<T>(T());
+    return Dynamic();
+  }
+  static bool equalsDyn(const T& a, const Dynamic& b) {
+    if constexpr (std::is_same_v<T, Dynamic>)
+      return a == b;
+    else
+      return toDynamic<T>(a) == b;
+  }
+  void assignOrder(std::vector<T>&& snap, const std::vector<size_t>& order) {
+    std::vector<T> out;
+    out.reserve(snap.size());
+    for (size_t i : order) out.push_back(std::move(snap[i]));
+    items_ = std::move(out);
+  }
+  std::vector<T> items_;
+};
+
+using DynArray = Array<Dynamic>;
+
+template <class T>
+Ref<Array<T>> makeArray(std::initializer_list<T> v = {}) {
+  return make<Array<T>>(v);
+}
+
+// Sets the length of a game array, padding with zero (0, false, null) or
+// cutting off the tail.
+template <class T>
+void resizeArray(const Ref<Array<T>>& a, int32_t n) {
+  a->resize(n);
+}
+
+}  // namespace rt

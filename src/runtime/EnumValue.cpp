@@ -1,0 +1,115 @@
+#include "runtime/EnumValue.hpp"
+
+#include <utility>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/ObjectMap.hpp"
+
+namespace rt {
+
+namespace {
+
+// Nesting of enum values being printed on this thread; deeper values print
+// "..." so a pathological tree cannot exhaust the stack.
+thread_local size_t t_printDepth = 0;
+constexpr size_t kMaxPrintDepth = 256;
+// Enum arguments deeper than this do not feed the hash (equal values still
+// hash alike, since they have the same shape).
+constexpr int kMaxHashDepth = 32;
+
+const EnumValue* asEnum(const Dynamic& d) {
+  Object* o = d.object();
+  return o && o->__kind() == ObjKind::Enum ? static_cast<const EnumValue*>(o) : nullptr;
+}
+
+size_t mix(size_t h, size_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
+
+size_t hashValue(const EnumValue& e, int depth);
+
+size_t hashArg(const Dynamic& d, int depth) {
+  if (const EnumValue* e = asEnum(d)) return depth < kMaxHashDepth ? hashValue(*e, depth + 1) : 0x5bd1e995u;
+  // Function values compare by Function::equals (two bindings of one method
+  // are equal), so they cannot hash by identity.
+  if (d.isFunction()) return 0x27d4eb2du;
+  return objectKeyHash(d);
+}
+
+size_t hashValue(const EnumValue& e, int depth) {
+  size_t h = mix(reinterpret_cast<size_t>(&e.enumInfo()), static_cast<size_t>(e.index()));
+  for (const Dynamic& a : e.args()) h = mix(h, hashArg(a, depth));
+  return h;
+}
+
+}  // namespace
+
+EnumValue::EnumValue(const EnumInfo* info, int32_t index, std::vector<Dynamic> args)
+    : info_(info), index_(index), args_(std::move(args)) {}
+
+String EnumValue::name() const { return info_->constructorName(index_); }
+
+Ref<Array<Dynamic>> EnumValue::params() const { return make<Array<Dynamic>>(args_); }
+
+const Dynamic& EnumValue::param(size_t i) const { return arg(Args(args_), i); }
+
+bool EnumValue::is(Atom name) const { return info_->indexOf(name) == index_; }
+
+bool EnumValue::equals(const EnumValue& other) const {
+  // Walks both trees with an explicit stack: enum arguments nest deeply in
+  // syntax trees. The values are immutable and held by this and other.
+  std::vector<std::pair<const EnumValue*, const EnumValue*>> todo{{this, &other}};
+  while (!todo.empty()) {
+    auto [a, b] = todo.back();
+    todo.pop_back();
+    if (a == b) continue;
+    if (a->info_ != b->info_ || a->index_ != b->index_ || a->args_.size() != b->args_.size()) return false;
+    for (size_t i = 0; i < a->args_.size(); ++i) {
+      const Dynamic& x = a->args_[i];
+      const Dynamic& y = b->args_[i];
+      const EnumValue* ex = asEnum(x);
+      const EnumValue* ey = asEnum(y);
+      if (ex && ey)
+        todo.emplace_back(ex, ey);
+      else if (x != y)
+        return false;
+    }
+  }
+  return true;
+}
+
+bool EnumValue::enumEq(const Dynamic& a, const Dynamic& b) {
+  const EnumValue* ea = asEnum(a);
+  const EnumValue* eb = asEnum(b);
+  if (ea && eb) return ea->equals(*eb);
+  return a == b;
+}
+
+size_t EnumValue::hashCode() const { return hashValue(*this, 0); }
+
+String EnumValue::toString() {
+  if (args_.empty()) return name();
+  if (t_printDepth >= kMaxPrintDepth) return String("...");
+  ++t_printDepth;
+  std::string s(name().view());
+  s += "(";
+  try {
+    for (size_t i = 0; i < args_.size(); ++i) {
+      if (i) s += ",";
+      s += args_[i].toString().view();
+    }
+  } catch (...) {
+    --t_printDepth;
+    throw;
+  }
+  --t_printDepth;
+  s += ")";
+  return String(s);
+}
+
+RT_REGISTER(EnumValue, "EnumValue", Object)
+void EnumValue::__reflect(ClassBuilder<EnumValue>& b) {
+  b.property("name", &EnumValue::name, nullptr)
+      .property("index", &EnumValue::index, nullptr)
+      .property("params", &EnumValue::params, nullptr);
+}
+
+}  // namespace rt

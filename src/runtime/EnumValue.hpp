@@ -1,0 +1,58 @@
+#pragma once
+// A value of an enum type: the constructor (index into its EnumInfo) and its
+// arguments, immutable once made. Made only through EnumInfo::make.
+//
+// Text form "Name" or "Name(arg,arg)", arguments in their text form with
+// strings unquoted: EInvalidChar(35), EUnexpected(else). Values of
+// constructors without arguments are one object each, so `==` (identity)
+// works for them; equals() compares structurally: same enum, same
+// constructor, arguments equal by Dynamic == with enum arguments compared
+// structurally in turn.
+//
+// Scripts read "name", "index" and "params" (a fresh Array of the arguments).
+
+#include <vector>
+
+#include "runtime/Array.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/EnumInfo.hpp"
+#include "runtime/Object.hpp"
+
+namespace rt {
+
+class EnumValue : public Object {
+ public:
+  // Use EnumInfo::make; this is public only for rt::make.
+  EnumValue(const EnumInfo* info, int32_t index, std::vector<Dynamic> args);
+  ObjKind __kind() const override { return ObjKind::Enum; }
+
+  const EnumInfo& enumInfo() const noexcept { return *info_; }
+  // The constructor name.
+  String name() const;
+  int32_t index() const { return index_; }
+  // The arguments as a new array.
+  Ref<Array<Dynamic>> params() const;
+  const std::vector<Dynamic>& args() const noexcept { return args_; }
+  // Argument i, null past the end.
+  const Dynamic& param(size_t i) const;
+  // True when the value was made by constructor `name` of its enum.
+  bool is(Atom name) const;
+
+  bool equals(const EnumValue& other) const;
+  // Structural equality when both are enum values, else Dynamic ==.
+  static bool enumEq(const Dynamic& a, const Dynamic& b);
+  // Consistent with equals().
+  size_t hashCode() const;
+
+  String toString() override;
+
+  RT_CLASS(EnumValue)
+
+ private:
+  const EnumInfo* info_;
+  int32_t index_;
+  std::vector<Dynamic> args_;
+};
+
+}  // namespace rt

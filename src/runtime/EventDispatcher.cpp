@@ -1,0 +1,345 @@
+#include "runtime/EventDispatcher.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "runtime/Throw.hpp"
+
+namespace rt {
+
+// One registration. `seq` numbers registrations of a type in order; a walk
+// calls only entries older than the walk. `removed` marks an entry taken out
+// while a dispatch of its type runs (it is erased when the last one ends).
+struct EventDispatcher::Entry {
+  Ref<Function> fn;
+  uint64_t seq;
+  int32_t priority;
+  bool removed;
+};
+
+// The listeners of one event type: [0] plain, [1] capture, each sorted by
+// priority (higher first), then seq. While `depth` > 0 entries are never
+// erased, only marked, so a walk's indices move only by insertions (counted
+// by `inserts`), and the walk finds its place again by seq.
+struct EventDispatcher::TypeList {
+  explicit TypeList(const String& t) : type(t) {}
+  String type;
+  std::vector<Entry> phase[2];
+  uint64_t nextSeq = 0;
+  uint32_t inserts = 0;
+  int32_t live[2] = {0, 0};  // entries not marked removed
+  int32_t depth = 0;         // walks of this list now running
+  bool dirty = false;        // has marked entries
+};
+
+struct EventDispatcher::Table {
+  std::vector<std::unique_ptr<TypeList>> lists;  // boxed: a list stays put while the table grows
+};
+
+// A running walk of one list: counts it as running, keeps the dispatcher
+// alive (a listener may drop the last reference to it), and sweeps the
+// marked entries when the outermost walk of the list ends, also when a
+// listener throws.
+class EventDispatcher::Walk {
+ public:
+  Walk(EventDispatcher& d, TypeList& l) : d_(d), l_(l), kept_(d.tryRetain()) { ++l_.depth; }
+  ~Walk() {
+    if (--l_.depth == 0 && l_.dirty) d_.sweep(l_);
+    if (kept_) d_.release();
+  }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+ private:
+  EventDispatcher& d_;
+  TypeList& l_;
+  bool kept_;
+};
+
+namespace {
+bool sameListener(const Ref<Function>& a, const Ref<Function>& b) {
+  return a.get() == b.get() || a->equals(*b);
+}
+// An event dispatched again and again (one per frame) already names its
+// target: leave the count alone then.
+void setRef(Ref<Object>& field, Object* p) {
+  if (field.get() != p) field = Ref<Object>(p);
+}
+}  // namespace
+
+Ref<Function> EventDispatcher::criticalError;
+
+EventDispatcher::EventDispatcher(Ref<Object> target) : owner_(target) {}
+
+EventDispatcher::~EventDispatcher() {
+  // Released after the field is cleared, in case a listener's destruction calls back.
+  std::unique_ptr<Table> gone = std::move(table_);
+}
+
+Object* EventDispatcher::resolveTarget(Ref<Object>& hold) {
+  if (owner_.unsafeGet()) {
+    hold = owner_.lock();
+    if (hold) return hold.get();
+  }
+  // Not while the dispatcher itself is being destroyed (count already zero):
+  // an event must not take a reference to it then.
+  return refCount() > 0 ? this : nullptr;
+}
+
+Ref<Object> EventDispatcher::dispatchTarget() {
+  Ref<Object> hold;
+  return Ref<Object>(resolveTarget(hold));
+}
+
+// --- the lists -----------------------------------------------------------------
+
+EventDispatcher::TypeList* EventDispatcher::find(const String& type) const {
+  if (!table_) return nullptr;
+  for (const auto& l : table_->lists)
+    if (l->type == type) return l.get();
+  return nullptr;
+}
+
+EventDispatcher::TypeList& EventDispatcher::findOrAdd(const String& type) {
+  if (TypeList* l = find(type)) return *l;
+  if (!table_) table_ = std::make_unique<Table>();
+  table_->lists.push_back(std::make_unique<TypeList>(type));
+  return *table_->lists.back();
+}
+
+std::unique_ptr<EventDispatcher::TypeList> EventDispatcher::detachList(TypeList& l) {
+  std::unique_ptr<TypeList> out;
+  auto& lists = table_->lists;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    if (lists[i].get() == &l) {
+      out = std::move(lists[i]);
+      lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  if (lists.empty()) table_.reset();
+  return out;
+}
+
+void EventDispatcher::sweep(TypeList& l) {
+  // The dropped listeners are released last, once the lists are consistent:
+  // their destruction may run code that calls back into this dispatcher.
+  std::vector<Ref<Function>> doomed;
+  for (auto& v : l.phase) {
+    size_t w = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (v[i].removed)
+        doomed.push_back(std::move(v[i].fn));
+      else if (w != i)
+        v[w++] = std::move(v[i]);
+      else
+        ++w;
+    }
+    v.resize(w);
+  }
+  l.dirty = false;
+  std::unique_ptr<TypeList> gone;
+  if (l.live[0] + l.live[1] == 0) gone = detachList(l);
+}
+
+void EventDispatcher::addEventListener(const String& type, const Ref<Function>& listener, bool useCapture,
+                                       int priority, bool /*useWeakReference*/) {
+  if (!listener) throwNullFunction();
+  TypeList& l = findOrAdd(type);
+  const int p = useCapture ? 1 : 0;
+  auto& v = l.phase[p];
+  for (const Entry& en : v)
+    if (!en.removed && sameListener(en.fn, listener)) return;  // first registration wins
+  auto pos = std::find_if(v.begin(), v.end(), [&](const Entry& x) { return x.priority < priority; });
+  v.insert(pos, Entry{listener, l.nextSeq++, priority, false});
+  ++l.inserts;
+  ++l.live[p];
+}
+
+void EventDispatcher::removeEventListener(const String& type, const Ref<Function>& listener, bool useCapture) {
+  if (!listener) return;
+  TypeList* l = find(type);
+  if (!l) return;
+  const int p = useCapture ? 1 : 0;
+  auto& v = l->phase[p];
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i].removed || !sameListener(v[i].fn, listener)) continue;
+    --l->live[p];
+    if (l->depth > 0) {
+      v[i].removed = true;
+      l->dirty = true;
+      return;
+    }
+    Ref<Function> doomed = std::move(v[i].fn);  // released on return, after the lists are consistent
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+    std::unique_ptr<TypeList> gone;
+    if (l->live[0] + l->live[1] == 0) gone = detachList(*l);
+    return;
+  }
+}
+
+void EventDispatcher::removeAllListeners(const String& type) {
+  TypeList* l = find(type);
+  if (!l) return;
+  if (l->depth > 0) {
+    for (auto& v : l->phase)
+      for (Entry& en : v) en.removed = true;
+    l->live[0] = l->live[1] = 0;
+    l->dirty = true;
+    return;
+  }
+  std::unique_ptr<TypeList> gone = detachList(*l);
+}
+
+void EventDispatcher::removeAllListeners() {
+  if (!table_) return;
+  std::vector<std::unique_ptr<TypeList>> gone;
+  auto& lists = table_->lists;
+  for (size_t i = 0; i < lists.size();) {
+    TypeList& l = *lists[i];
+    if (l.depth > 0) {
+      for (auto& v : l.phase)
+        for (Entry& en : v) en.removed = true;
+      l.live[0] = l.live[1] = 0;
+      l.dirty = true;
+      ++i;
+    } else {
+      gone.push_back(std::move(lists[i]));
+      lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  if (lists.empty()) table_.reset();
+}
+
+bool EventDispatcher::hasEventListener(const String& type) const { return listenerCount(type) > 0; }
+
+int32_t EventDispatcher::listenerCount(const String& type) const {
+  const TypeList* l = find(type);
+  return l ? l->live[0] + l->live[1] : 0;
+}
+
+int32_t EventDispatcher::listenerCount() const {
+  if (!table_) return 0;
+  int32_t n = 0;
+  for (const auto& l : table_->lists) n += l->live[0] + l->live[1];
+  return n;
+}
+
+// --- dispatch --------------------------------------------------------------------
+
+void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg) {
+  Walk running(*this, l);
+  auto& v = l.phase[phase];
+  const uint64_t limit = l.nextSeq;  // entries from here on were added during this walk
+  const Args args(&arg, 1);
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i].removed || v[i].seq >= limit) continue;
+    const uint64_t seq = v[i].seq;
+    const uint32_t inserts = l.inserts;
+    // The entry stays in the vector during the call (only marked if removed),
+    // which keeps the function alive; the vector itself may grow.
+    v[i].fn->call(args);
+    if (l.inserts != inserts)
+      while (v[i].seq != seq) ++i;  // insertions before us shifted our entry
+    if (e.immediateStopped_) break;
+  }
+}
+
+bool EventDispatcher::__deliver(Event& e, bool capturePhase) {
+  const int p = capturePhase ? 1 : 0;
+  TypeList* l = find(e.type);
+  if (l && l->live[p] > 0) {
+    Dynamic arg(static_cast<Object*>(&e));
+    Ref<Object> hold;
+    setRef(e.currentTarget, resolveTarget(hold));
+    walk(*l, p, e, arg);
+  }
+  return !e.propagationStopped_;
+}
+
+bool EventDispatcher::dispatchEvent(const Ref<Event>& e) {
+  Event& ev = *e;
+  TypeList* l = find(ev.type);
+  if (!l || l->live[0] == 0) return !ev.defaultPrevented_;
+  Dynamic arg(e);  // keeps the event alive even if the caller's reference is reassigned
+  DispatchScope scope(*this, ev);
+  setRef(ev.currentTarget, scope.target());
+  ev.eventPhase = Event::AT_TARGET;
+  walk(*l, 0, ev, arg);
+  return !ev.defaultPrevented_;
+}
+
+EventDispatcher::DispatchScope::DispatchScope(EventDispatcher& d, Event& e)
+    : e_(e), nested_(e.activeDispatches_ > 0), target_(d.resolveTarget(hold_)) {
+  if (nested_) {
+    savedTarget_ = e.target;
+    savedCurrent_ = e.currentTarget;
+    savedPhase_ = e.eventPhase;
+    savedStop_ = e.propagationStopped_;
+    savedImmediate_ = e.immediateStopped_;
+    savedPrevented_ = e.defaultPrevented_;
+  }
+  if (e.dispatched_) {
+    setRef(e.target, target_);
+    e.propagationStopped_ = e.immediateStopped_ = e.defaultPrevented_ = false;
+  } else if (!e.target) {
+    setRef(e.target, target_);
+  }
+  e.dispatched_ = true;
+  ++e.activeDispatches_;
+}
+
+EventDispatcher::DispatchScope::~DispatchScope() {
+  --e_.activeDispatches_;
+  if (nested_) {
+    e_.target = std::move(savedTarget_);
+    e_.currentTarget = std::move(savedCurrent_);
+    e_.eventPhase = savedPhase_;
+    e_.propagationStopped_ = savedStop_;
+    e_.immediateStopped_ = savedImmediate_;
+    e_.defaultPrevented_ = savedPrevented_;
+  }
+}
+
+// --- critical errors -------------------------------------------------------------
+
+void EventDispatcher::throwCriticalError(const Dynamic& v) {
+  Ref<Function> hook = criticalError;  // the hook may replace itself
+  if (!hook) throwValue(v);
+  hook->call(Args(&v, 1));
+}
+
+bool EventDispatcher::dispatchGuarded(EventDispatcher& d, const Ref<Event>& e) {
+  try {
+    return d.dispatchEvent(e);
+  } catch (...) {
+    if (!criticalError) throw;  // unchanged, with its original stack
+    throwCriticalError(currentExceptionValue());
+    return false;
+  }
+}
+
+// --- reflection ------------------------------------------------------------------
+
+namespace {
+// listenerCount(?type): null counts the listeners of all types.
+Dynamic listenerCountByName(EventDispatcher& d, Args a) {
+  const Dynamic& t = arg(a, 0);
+  return t.isNull() ? d.listenerCount() : d.listenerCount(t.toString());
+}
+}  // namespace
+
+RT_REGISTER(EventDispatcher, "platform.events.EventDispatcher", Object)
+void EventDispatcher::__reflect(ClassBuilder<EventDispatcher>& b) {
+  b.ctor<Ref<Object>>()
+      .method("addEventListener", &EventDispatcher::addEventListener, opt(false), opt(0), opt(false))
+      .method("removeEventListener", &EventDispatcher::removeEventListener, opt(false))
+      .method("dispatchEvent", &EventDispatcher::dispatchEvent)
+      .method("hasEventListener", &EventDispatcher::hasEventListener)
+      .rawMethod("listenerCount", &listenerCountByName, 1)
+      .staticField("criticalError", &EventDispatcher::criticalError)
+      .staticMethod("throwCriticalError", &EventDispatcher::throwCriticalError);
+}
+
+}  // namespace rt

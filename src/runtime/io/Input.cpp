@@ -1,0 +1,141 @@
+#include "runtime/io/Input.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/Utf8.hpp"
+#include "runtime/io/Output.hpp"
+
+namespace rt::io {
+
+void throwEof() { throw Throw(Dynamic(String(kEof)), 3); }
+
+bool isEof(const Throw& t) {
+  const Dynamic& v = t.value();
+  return v.isString() && v.rawString() == kEof;
+}
+
+void Input::readExact(uint8_t* dst, size_t n) {
+  while (n > 0) {
+    size_t got = readData(dst, n);
+    if (got == 0) throwEof();
+    dst += got;
+    n -= got;
+  }
+}
+
+uint64_t Input::readLE(size_t width) {
+  uint8_t b[8];
+  readExact(b, width);
+  uint64_t v = 0;
+  for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(b[i]) << (8 * i);
+  return v;
+}
+
+int32_t Input::readByte() { return static_cast<int32_t>(readLE(1)); }
+int32_t Input::readInt8() { return static_cast<int8_t>(readLE(1)); }
+int32_t Input::readUInt16() { return static_cast<int32_t>(readLE(2)); }
+int32_t Input::readInt16() { return static_cast<int16_t>(readLE(2)); }
+int32_t Input::readUInt24() { return static_cast<int32_t>(readLE(3)); }
+
+int32_t Input::readInt24() {
+  auto v = static_cast<int32_t>(readLE(3));
+  return v & 0x800000 ? v - 0x1000000 : v;
+}
+
+int32_t Input::readInt32() { return static_cast<int32_t>(static_cast<uint32_t>(readLE(4))); }
+int64_t Input::readUInt32() { return static_cast<int64_t>(readLE(4)); }
+
+double Input::readFloat() {
+  auto bits = static_cast<uint32_t>(readLE(4));
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+double Input::readDouble() {
+  uint64_t bits = readLE(8);
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+int32_t Input::readBytes(const Ref<Bytes>& buf, int32_t pos, int32_t len) {
+  Bytes& b = *buf;
+  Bytes::checkRange(pos, len, b.size());
+  if (len == 0) return 0;
+  size_t got = readData(b.ptr() + pos, static_cast<size_t>(len));
+  if (got == 0) throwEof();
+  return static_cast<int32_t>(got);
+}
+
+void Input::readFullBytes(const Ref<Bytes>& buf, int32_t pos, int32_t len) {
+  Bytes& b = *buf;
+  Bytes::checkRange(pos, len, b.size());
+  readExact(b.ptr() + pos, static_cast<size_t>(len));
+}
+
+Ref<Bytes> Input::readAll() {
+  std::vector<uint8_t> out;
+  size_t chunk = 16384;
+  for (;;) {
+    size_t have = out.size();
+    out.resize(have + chunk);
+    size_t got = readData(out.data() + have, chunk);
+    out.resize(have + got);
+    if (got == 0) break;
+    if (chunk < (1u << 20)) chunk *= 2;
+  }
+  return Bytes::ofData(std::move(out));
+}
+
+String Input::readString(int32_t len) {
+  if (len < 0) throwString(kOutsideBounds);
+  std::string buf(static_cast<size_t>(len), '\0');
+  readExact(reinterpret_cast<uint8_t*>(buf.data()), buf.size());
+  return Utf8::decode(buf);
+}
+
+String Input::readStr() {
+  auto n = static_cast<uint16_t>(readLE(2));
+  if (n == kNullStringLength) return String();
+  return readString(n);
+}
+
+String Input::readLine() {
+  std::string line;
+  uint8_t c;
+  bool any = false;
+  while (readData(&c, 1) == 1) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!any) throwEof();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return Utf8::decode(line);
+}
+
+RT_REGISTER(Input, "io.Input", rt::Object)
+void Input::__reflect(rt::ClassBuilder<Input>& b) {
+  b.method("readByte", &Input::readByte)
+      .method("readInt8", &Input::readInt8)
+      .method("readUInt16", &Input::readUInt16)
+      .method("readInt16", &Input::readInt16)
+      .method("readUInt24", &Input::readUInt24)
+      .method("readInt24", &Input::readInt24)
+      .method("readInt32", &Input::readInt32)
+      .method("readUInt32", &Input::readUInt32)
+      .method("readFloat", &Input::readFloat)
+      .method("readDouble", &Input::readDouble)
+      .method("readBytes", &Input::readBytes)
+      .method("readFullBytes", &Input::readFullBytes)
+      .method("readAll", &Input::readAll)
+      .method("readString", &Input::readString)
+      .method("readStr", &Input::readStr)
+      .method("readLine", &Input::readLine)
+      .method("close", &Input::close);
+}
+
+}  // namespace rt::io

@@ -1,0 +1,66 @@
+#pragma once
+// A byte source with the game's little-endian readers on top of one raw
+// read operation. Subclasses: BytesInput (a byte block), FileInput.
+//
+// Reading past the end throws the catchable string "Eof" (kEof), as an
+// rt::Throw; isEof() recognises it. readBytes follows the same rule: it
+// returns how many bytes it could read (at least one when len > 0) and
+// throws "Eof" only when nothing is left.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Object.hpp"
+#include "runtime/String.hpp"
+#include "runtime/Throw.hpp"
+
+namespace rt::io {
+
+inline constexpr const char* kEof = "Eof";
+[[noreturn]] void throwEof();
+// True when the exception carries the end-of-input value.
+bool isEof(const Throw& t);
+
+class Bytes;
+
+class Input : public Object {
+ public:
+  RT_CLASS(Input)
+
+  // Reads up to n bytes into dst and returns how many; 0 only at the end.
+  virtual size_t readData(uint8_t* dst, size_t n) = 0;
+  // Reads exactly n bytes or throws "Eof".
+  virtual void readExact(uint8_t* dst, size_t n);
+  virtual void close() {}
+
+  int32_t readByte();
+  int32_t readInt8();
+  int32_t readUInt16();
+  int32_t readInt16();
+  int32_t readUInt24();
+  int32_t readInt24();
+  int32_t readInt32();
+  // 0..4294967295 (fits a uint32_t).
+  int64_t readUInt32();
+  double readFloat();
+  double readDouble();
+  // Reads up to len bytes into buf at pos; see the class comment.
+  int32_t readBytes(const Ref<Bytes>& buf, int32_t pos, int32_t len);
+  // Reads exactly len bytes into buf at pos or throws "Eof".
+  void readFullBytes(const Ref<Bytes>& buf, int32_t pos, int32_t len);
+  // Everything up to the end (possibly empty).
+  Ref<Bytes> readAll();
+  // len bytes as text (invalid UTF-8 replaced by U+FFFD).
+  String readString(int32_t len);
+  // The string record: u16 byte length then the UTF-8 bytes; 0xFFFF gives null.
+  String readStr();
+  // Bytes up to the next "\n" (dropped, as is a "\r" before it); at the
+  // end of input the last unterminated line, then "Eof".
+  String readLine();
+
+ protected:
+  uint64_t readLE(size_t width);
+};
+
+}  // namespace rt::io
