@@ -141,7 +141,9 @@ std::vector<size_t> ArrayBase::stableOrder(const std::vector<Dynamic>& keys, con
 
 RT_REGISTER(ArrayBase, "Array", Object)
 void ArrayBase::__reflect(ClassBuilder<ArrayBase>& b) {
-  b.property("length", &ArrayBase::length, nullptr)
+  // `new Array()` in scripts makes a dynamic array.
+  b.ctorRaw([](Args) -> Ref<Object> { return make<Array<Dynamic>>(); })
+      .property("length", &ArrayBase::length, nullptr)
       .rawMethod("push", &scriptPush, 1)
       .method("pop", &ArrayBase::popDyn)
       .method("shift", &ArrayBase::shiftDyn)

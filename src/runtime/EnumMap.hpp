@@ -5,7 +5,7 @@
 // make with `new EnumValueMap()`; typed maps answer scripts through the
 // same MapBase face (class "EnumValueMap"), converting values.
 //
-// A dynamic key that is not an enum value (or null) is absent on reads;
+// A dynamic key that is neither an enum value nor null is absent on reads;
 // setting one throws "Invalid key".
 
 #include <initializer_list>

@@ -5,6 +5,7 @@
 //
 // A dynamic key is converted with toInt: a Float key is truncated (2.7 finds
 // 2); strings, null and objects become 0.
+
 #include <initializer_list>
 #include <utility>
 #include <vector>

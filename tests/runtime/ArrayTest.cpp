@@ -2,6 +2,7 @@
 
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Convert.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
@@ -195,6 +196,7 @@ TEST(ArrayTest, ScriptMembers) {
   resizeArray(nums, 3);
   EXPECT_EQ(text(Dynamic(nums)), "[1,2,0]");
   EXPECT_EQ(Reflect::className(Dynamic(nums)).std(), "Array");
+  EXPECT_NE(rt::as<DynArray>(ClassInfo::byName("Array")->create({})), nullptr);  // `new Array()`
 }
 
 TEST(ArrayTest, IteratorIsLive) {
