@@ -42,6 +42,16 @@ void Anon::__fields(std::vector<String>& out) {
 }
 
 String Anon::toString() {
+  // A record that holds itself (directly or through others) prints "{...}"
+  // at the repeat instead of recursing without end.
+  static thread_local std::vector<const Anon*> printing;
+  for (const Anon* a : printing)
+    if (a == this) return String("{...}");
+  if (printing.size() >= 256) return String("{...}");
+  printing.push_back(this);
+  struct Pop {
+    ~Pop() { printing.pop_back(); }
+  } pop;
   std::string s = "{";
   bool first = true;
   for (const auto& [k, v] : fields_) {

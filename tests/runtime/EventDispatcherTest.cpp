@@ -102,6 +102,8 @@ struct ChangeCase {
   const char* first;
   const char* second;
 };
+// Test names come from `name`; print only that in listings.
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ChangesDuringDispatch : public EventDispatcherTest, public ::testing::WithParamInterface<ChangeCase> {};
 

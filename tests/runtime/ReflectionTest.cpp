@@ -225,3 +225,10 @@ TEST(Reflection, RecordsArraysAndStringsAnswerByName) {
   EXPECT_EQ(Reflect::className(s), "String");
   EXPECT_EQ(Reflect::className(makeCreature(1, "a")), "com.tamsinvoll.test.Creature");
 }
+
+TEST(Reflection, RecordHoldingItselfPrintsWithoutRecursing) {
+  Ref<Anon> a = anon({{"n", 1}});
+  a->set("self", Dynamic(a));
+  EXPECT_EQ(Dynamic(a).toString(), "{n: 1, self: {...}}");
+  a->remove("self");  // break the cycle
+}
