@@ -49,7 +49,9 @@ std::vector<std::string> StackTrace::describe() const {
   std::vector<std::string> out;
   for (void* f : frames_) {
     Dl_info info;
-    if (!::dladdr(f, &info) || !info.dli_sname) continue;
+    // Return addresses point after the call; one byte back names the caller
+    // even when the call was its last instruction (calls of noreturn functions).
+    if (!::dladdr(static_cast<char*>(f) - 1, &info) || !info.dli_sname) continue;
     int status = 0;
     char* dm = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
     out.push_back(dottedName(status == 0 && dm ? dm : info.dli_sname));

@@ -1,0 +1,49 @@
+#include "orvex/common/Keyboard.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+namespace orvex::common {
+
+Keyboard::Keyboard(const pugi::xml_node& root) : Keyboard() {
+  for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
+    if (e.type() != pugi::node_element || std::strcmp(e.name(), "key") != 0) continue;
+    pugi::xml_attribute name = e.attribute("name");
+    if (!name) continue;
+    keys->set(rt::String(name.value()), Key::load(e));
+  }
+}
+
+rt::Ref<Keyboard> Keyboard::parse(const rt::String& xml) {
+  pugi::xml_document doc;
+  std::string_view text = xml.view();
+  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  if (!r)
+    rt::throwString(rt::String("Invalid keyboard layout: ") + r.description() + " at byte " +
+                    rt::String::fromInt(static_cast<int32_t>(r.offset)));
+  return rt::make<Keyboard>(doc.document_element());
+}
+
+rt::Ref<Keyboard> Keyboard::parseOrEmpty(const rt::String& xml, const rt::String& path) {
+  if (xml.isNull()) {
+    RT_TRACE(rt::Dynamic("Keyboard layout " + path + " not found, using an empty layout"));
+    return rt::make<Keyboard>();
+  }
+  try {
+    return parse(xml);
+  } catch (...) {
+    rt::Dynamic why = rt::currentExceptionValue();
+    RT_TRACE(rt::Dynamic("Keyboard layout " + path + " could not be read (" + why.toString() +
+                         "), using an empty layout"));
+    return rt::make<Keyboard>();
+  }
+}
+
+RT_REGISTER(Keyboard, "com.tamsinvoll.orvex.common.Keyboard", rt::Object)
+void Keyboard::__reflect(rt::ClassBuilder<Keyboard>& b) { b.field("keys", &Keyboard::keys); }
+
+}  // namespace orvex::common

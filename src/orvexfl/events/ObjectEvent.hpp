@@ -1,0 +1,24 @@
+#pragma once
+// An event carrying one value of any kind: game objects announce their
+// changes with it ("updated", "added", "removed", "set_tile", ...). The payload
+// is one field, reachable by name both as `data` and as `value`. Never bubbles,
+// never cancelable.
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/String.hpp"
+
+namespace orvexfl::events {
+
+class ObjectEvent : public rt::Event {
+ public:
+  RT_CLASS(ObjectEvent)
+
+  ObjectEvent(rt::String type, rt::Dynamic data);
+  explicit ObjectEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
+
+  rt::Dynamic data;
+};
+
+}  // namespace orvexfl::events

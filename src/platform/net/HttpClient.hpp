@@ -1,0 +1,57 @@
+#pragma once
+// A small blocking HTTP/1.1 client: one exchange per connection
+// ("Connection: close"), over TCP or TLS (https, verified against the system's
+// authorities unless the request names its own). No redirects are followed and
+// no content coding is undone: the caller sees the status and the body as sent.
+//
+// Reply bodies are framed by chunked transfer coding, else by Content-Length
+// (a body that ends early fails with "Incomplete data sent!"; a value that is
+// not a number is ignored), else by the end of the connection. The body is
+// capped (maxBodyBytes); header lines and the header block are limited too.
+//
+// Every failure throws an rt::Throw with a message text: resolving, connecting
+// ("Connection timed out"), TLS, time-outs ("Read timed out"), a dropped
+// connection ("Connection closed before the reply"), a malformed reply
+// ("Invalid HTTP reply: ..."), a bad request ("Invalid URL: ...", "Invalid header: ...").
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/net/HttpResponse.hpp"
+#include "platform/net/TlsTrust.hpp"
+
+namespace platform::net {
+
+class HttpClient {
+ public:
+  static constexpr size_t kDefaultMaxBody = size_t(256) << 20;
+  static constexpr double kDefaultTimeout = 30;
+  static constexpr const char* kIncompleteBody = "Incomplete data sent!";
+
+  struct Request {
+    std::string method = "GET";  // "GET" or "POST" (any token is sent as given)
+    std::string url;
+    // Sent in order. Host, Content-Length, Connection and Transfer-Encoding
+    // are the client's own and are skipped here.
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<uint8_t> body;  // sent with a Content-Length (always for POST)
+    double connectTimeout = kDefaultTimeout;  // TCP connect and TLS handshake
+    double readTimeout = kDefaultTimeout;     // longest silence while sending or receiving
+    size_t maxBodyBytes = kDefaultMaxBody;
+    std::shared_ptr<const TlsTrust> trust;  // null: the system's authorities
+  };
+
+  // Performs the exchange on the calling thread.
+  static HttpResponse send(const Request& request);
+
+  // True for a header name the client may send (an HTTP token).
+  static bool validHeaderName(std::string_view name);
+  // True for a header value without CR, LF or NUL.
+  static bool validHeaderValue(std::string_view value);
+};
+
+}  // namespace platform::net

@@ -1,0 +1,181 @@
+#include "platform/net/TcpSocket.hpp"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/Throw.hpp"
+
+namespace platform::net {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds for poll: rounds up so that a tiny positive time still waits,
+// and caps at a day so that huge or infinite settings stay in range.
+int pollMillis(double seconds) {
+  if (!(seconds > 0)) return 0;
+  double ms = std::ceil(std::fmin(seconds, 86400.0) * 1000.0);
+  return static_cast<int>(ms);
+}
+
+double secondsLeft(Clock::time_point deadline) {
+  return std::chrono::duration<double>(deadline - Clock::now()).count();
+}
+
+// Waits for `events` on fd; 1 ready, 0 time-out, -1 error (errno set).
+int waitFor(int fd, short events, double seconds) {
+  Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::fmin(seconds, 86400.0)));
+  for (;;) {
+    pollfd p{fd, events, 0};
+    int r = ::poll(&p, 1, pollMillis(secondsLeft(deadline)));
+    if (r > 0) return 1;
+    if (r == 0) {
+      if (secondsLeft(deadline) > 0) continue;  // woke early: wait out the rest
+      return 0;
+    }
+    if (errno != EINTR) return -1;
+  }
+}
+
+void setNonBlocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL, 0);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+}  // namespace
+
+std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, uint16_t port, double timeoutSeconds) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_ADDRCONFIG;
+  addrinfo* list = nullptr;
+  std::string service = std::to_string(port);
+  int gai = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  if (gai != 0 || !list) {
+    // AI_ADDRCONFIG hides loopback addresses on hosts without another
+    // interface; ask once more without it.
+    hints.ai_flags = 0;
+    gai = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  }
+  if (gai != 0 || !list) rt::throwString("Unable to resolve host: " + host);
+  std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> hold(list, &::freeaddrinfo);
+
+  Clock::time_point deadline =
+      Clock::now() +
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::fmin(timeoutSeconds, 86400.0)));
+  std::string reason = "no address";
+  bool timedOut = false;
+  for (addrinfo* a = list; a; a = a->ai_next) {
+    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      reason = std::strerror(errno);
+      continue;
+    }
+    setNonBlocking(fd);
+    int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
+    if (r != 0 && errno != EINPROGRESS && errno != EINTR) {
+      reason = std::strerror(errno);
+      ::close(fd);
+      continue;
+    }
+    if (r != 0) {
+      int w = waitFor(fd, POLLOUT, secondsLeft(deadline));
+      if (w == 0) {
+        timedOut = true;
+        ::close(fd);
+        break;
+      }
+      int err = 0;
+      socklen_t len = sizeof err;
+      if (w < 0) err = errno;
+      else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+      if (err != 0) {
+        reason = std::strerror(err);
+        ::close(fd);
+        continue;
+      }
+    }
+    auto s = std::make_unique<TcpSocket>(fd);
+    s->setTimeout(timeoutSeconds);
+    return s;
+  }
+  if (timedOut) rt::throwString("Connection timed out");
+  rt::throwString("Unable to connect to " + host + ":" + service + ": " + reason);
+}
+
+TcpSocket::TcpSocket(int fd) : fd_(fd) { setNonBlocking(fd_); }
+
+TcpSocket::~TcpSocket() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+TcpSocket::Io TcpSocket::readSome(uint8_t* out, size_t n, size_t& done) noexcept {
+  done = 0;
+  for (;;) {
+    ssize_t r = ::recv(fd_, out, n, 0);
+    if (r > 0) {
+      done = static_cast<size_t>(r);
+      return Io::Ok;
+    }
+    if (r == 0) return Io::Eof;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Io::Error;
+    int w = waitFor(fd_, POLLIN, timeout_);
+    if (w == 0) return Io::Timeout;
+    if (w < 0) return Io::Error;
+  }
+}
+
+TcpSocket::Io TcpSocket::writeSome(const uint8_t* data, size_t n, size_t& done) noexcept {
+  done = 0;
+  for (;;) {
+    ssize_t r = ::send(fd_, data, n, MSG_NOSIGNAL);
+    if (r >= 0) {
+      done = static_cast<size_t>(r);
+      return Io::Ok;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Io::Error;
+    int w = waitFor(fd_, POLLOUT, timeout_);
+    if (w == 0) return Io::Timeout;
+    if (w < 0) return Io::Error;
+  }
+}
+
+size_t TcpSocket::read(uint8_t* out, size_t n) {
+  size_t done = 0;
+  switch (readSome(out, n, done)) {
+    case Io::Ok: return done;
+    case Io::Eof: return 0;
+    case Io::Timeout: rt::throwString("Read timed out");
+    case Io::Error: break;
+  }
+  rt::throwString(std::string("Read failed: ") + std::strerror(errno));
+}
+
+void TcpSocket::write(const uint8_t* data, size_t n) {
+  while (n > 0) {
+    size_t done = 0;
+    switch (writeSome(data, n, done)) {
+      case Io::Ok: break;
+      case Io::Timeout: rt::throwString("Write timed out");
+      case Io::Eof:
+      case Io::Error: rt::throwString(std::string("Write failed: ") + std::strerror(errno));
+    }
+    data += done;
+    n -= done;
+  }
+}
+
+}  // namespace platform::net

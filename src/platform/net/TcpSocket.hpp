@@ -1,0 +1,47 @@
+#pragma once
+// A connected TCP socket (POSIX) with time-outs. The descriptor is kept
+// non-blocking; every wait goes through poll with the remaining time, so no
+// call blocks longer than asked. Writes never raise SIGPIPE.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/net/Connection.hpp"
+
+namespace platform::net {
+
+class TcpSocket : public Connection {
+ public:
+  // Outcome of the non-throwing primitives (used under the TLS layer, whose
+  // C callbacks must not throw).
+  enum class Io { Ok, Eof, Timeout, Error };
+
+  // Resolves host and tries its addresses in turn until one accepts, within
+  // `timeoutSeconds` in all. Throws "Unable to resolve host: <host>",
+  // "Connection timed out" or "Unable to connect to <host>:<port>: <reason>".
+  static std::unique_ptr<TcpSocket> connect(const std::string& host, uint16_t port, double timeoutSeconds);
+
+  // Takes over a connected descriptor (made non-blocking here).
+  explicit TcpSocket(int fd);
+  ~TcpSocket() override;
+
+  size_t read(uint8_t* out, size_t n) override;         // throws "Read timed out"
+  void write(const uint8_t* data, size_t n) override;  // throws "Write timed out"
+  void setTimeout(double seconds) override { timeout_ = seconds; }
+  double timeout() const { return timeout_; }
+
+  // One wait-and-transfer step without exceptions; `done` gets the byte
+  // count. Error leaves the reason in errno.
+  Io readSome(uint8_t* out, size_t n, size_t& done) noexcept;
+  Io writeSome(const uint8_t* data, size_t n, size_t& done) noexcept;
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  double timeout_ = 30;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,68 @@
+#pragma once
+// Text form of structured values: a compact, deterministic, typed text that
+// keeps every kind it can write. Local stores keep their records in it and
+// the cloud-save settings travel in it, compared as text and digested, so
+// equal data must always give the same text.
+//
+// The text is JSON with type tags, never with white space:
+//   null, true, false
+//   Int            1, -7                      (32-bit; a larger integer does not read)
+//   Float          1.0, -0.0, 0.1, 1e+21      (shortest text that reads back to the same
+//                                              double, always with a "." or an exponent)
+//                  {"$float":"NaN"}, {"$float":"Infinity"}, {"$float":"-Infinity"}
+//   Int64          {"$int64":"-9000000000"}
+//   String         "text" with \" \\ \b \f \n \r \t and \u00XX for other control
+//                  characters; everything else as its UTF-8 bytes
+//   array          [a,b]                      (any element type; reads back as Array<Dynamic>)
+//   record         {"a":1,"b":"x"}            (rt::Anon, fields in insertion order; a field
+//                                              name starting with "$" gets one more "$")
+//   Bytes          {"$bytes":"<base64>"}
+//   StringMap      {"$smap":["k",v,"k2",v2]}  (keys may be null)
+//   IntMap         {"$imap":[1,v,2,v2]}
+//   ObjectMap      {"$omap":[k,v,...]}        (keys written as values; identity is not kept)
+// and, only outside plain mode:
+//   class instance {"$class":"full.Name","fields":{"f":v}}  (read back blank, fields set by name)
+//   enum value     {"$enum":"full.Name","tag":"Ctor","args":[...]}
+//   EnumMap        {"$emap":[k,v,...]}
+//
+// Plain mode (the default) writes and reads plain values only: a class
+// instance, enum value or enum-keyed map refuses to be written, and a text
+// that asks for one does not read. Function values and class values never
+// serialize. A value that contains itself does not serialize (shared values
+// are written once per use). Nesting is limited to kMaxDepth levels both
+// ways, so hostile text cannot exhaust the stack.
+//
+// Failures throw strings: "Cannot serialize: <reason>" and
+// "Invalid serialized data: <reason> at <byte offset>". The reader accepts
+// JSON white space between tokens; the writer never produces any.
+
+#include <string>
+#include <string_view>
+
+#include "runtime/Dynamic.hpp"
+
+namespace rt {
+
+inline constexpr const char* kCannotSerialize = "Cannot serialize";
+inline constexpr const char* kInvalidSerializedData = "Invalid serialized data";
+
+class Serializer {
+ public:
+  static constexpr int kMaxDepth = 512;
+
+  static String serialize(const Dynamic& value, bool plain = true);
+  // Appends the text of value to out (same rules as serialize).
+  static void serializeTo(std::string& out, const Dynamic& value, bool plain = true);
+  static Dynamic unserialize(std::string_view text, bool plain = true);
+  static Dynamic unserialize(const String& text, bool plain = true) { return unserialize(text.view(), plain); }
+  static Dynamic unserialize(const char* text, bool plain = true) { return unserialize(std::string_view(text), plain); }
+  static Dynamic unserialize(const std::string& text, bool plain = true) { return unserialize(std::string_view(text), plain); }
+
+  // The Float text used above ("1.0", "0.1", "-0.0", "1e+21"); NaN and the
+  // infinities give "NaN", "Infinity", "-Infinity".
+  static std::string floatText(double v);
+  // Appends s as a quoted, escaped string literal.
+  static void quote(std::string& out, std::string_view s);
+};
+
+}  // namespace rt

@@ -1,0 +1,152 @@
+// Keyboard layouts: which elements are read, key sizes, labels and icons,
+// the error of a key whose first child is an element, and malformed or
+// missing layout files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orvex/common/Keyboard.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+using namespace rt;
+using orvex::common::Key;
+using orvex::common::Keyboard;
+
+namespace {
+
+std::vector<std::string> traced;
+void captureTrace(const Dynamic& v, const PosInfos&) { traced.push_back(v.toString().std()); }
+
+std::string thrown(const String& xml) {
+  try {
+    Keyboard::parse(xml);
+  } catch (const Throw& t) {
+    return t.value().toString().std();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(KeyboardTest, ReadsTheDirectKeyChildren) {
+  auto kb = Keyboard::parse(
+      "<keyboard>\n"
+      "  <key name=\"space\" type=\"large\">Space</key>\n"
+      "  <key name=\"shift\" type=\"medium\" icon=\"up_arrow\">  Shift \n </key>\n"
+      "  <key name=\"cap\" type=\"Medium\">Cap</key>\n"
+      "  <key name=\"odd\" type=\"huge\">Odd</key>\n"
+      "  <key name=\"empty\"/>\n"
+      "  <key name=\"blank\">   </key>\n"
+      "  <key name=\"lines\">one\\ntwo\\n</key>\n"
+      "  <key name=\"amp\">&amp;lt;&amp;</key>\n"
+      "  <key name=\"cdata\"><![CDATA[ <x> ]]></key>\n"
+      "  <key name=\"ic\" icon=\"\">I</key>\n"
+      "  <key type=\"large\">no name</key>\n"
+      "  <key name=\"dup\">first</key>\n"
+      "  <key name=\"dup\">second</key>\n"
+      "  <group><key name=\"nested\">N</key></group>\n"
+      "  <button name=\"other\">B</button>\n"
+      "</keyboard>");
+  struct Case {
+    const char* name;
+    int32_t type;
+    const char* text;
+    const char* icon;  // null: none
+  };
+  const Case cases[] = {
+      {"space", 2, "Space", nullptr}, {"shift", 1, "Shift", "up_arrow"},
+      {"cap", 0, "Cap", nullptr},     {"odd", 0, "Odd", nullptr},
+      {"empty", 0, "", nullptr},      {"blank", 0, "", nullptr},
+      {"lines", 0, "one\ntwo", nullptr}, {"amp", 0, "<&", nullptr},
+      {"cdata", 0, "<x>", nullptr},   {"ic", 0, "I", ""},
+      {"dup", 0, "second", nullptr},
+  };
+  for (const Case& c : cases) {
+    Ref<Key> k = kb->keys->get(c.name);
+    ASSERT_TRUE(k) << c.name;
+    EXPECT_EQ(k->type, c.type) << c.name;
+    EXPECT_EQ(k->text.std(), c.text) << c.name;
+    EXPECT_FALSE(k->text.isNull()) << c.name;
+    EXPECT_EQ(k->icon.isNull(), c.icon == nullptr) << c.name;
+    if (c.icon) {
+      EXPECT_EQ(k->icon.std(), c.icon) << c.name;
+    }
+  }
+  EXPECT_EQ(kb->keys->size(), 11);
+  EXPECT_FALSE(kb->keys->exists("nested"));
+  EXPECT_FALSE(kb->keys->exists("other"));
+  EXPECT_EQ(kb->keys->keys().front().std(), "space");  // document order
+}
+
+TEST(KeyboardTest, LayoutWithoutKeysIsEmpty) {
+  EXPECT_EQ(Keyboard::parse("<keyboard/>")->keys->size(), 0);
+  EXPECT_EQ(Keyboard::parse("<layout><!-- none --> text </layout>")->keys->size(), 0);
+}
+
+TEST(KeyboardTest, ElementAsFirstChildStopsTheLoad) {
+  EXPECT_EQ(thrown("<k><key name=\"a\"><b/>A</key></k>"), "Bad node type, unexpected Element");
+  // White space before the element is the first child, and gives an empty label.
+  EXPECT_EQ(Keyboard::parse("<k><key name=\"a\"> <b/></key></k>")->keys->get("a")->text.std(), "");
+}
+
+TEST(KeyboardTest, MalformedText) {
+  for (const char* bad : {"", "<keyboard>", "<keyboard><key name=\"a\">x</kee></keyboard>", "not xml at all",
+                          "<key name=a>x</key>"}) {
+    std::string error = thrown(bad);
+    EXPECT_EQ(error.rfind("Invalid keyboard layout: ", 0), 0u) << bad << " -> " << error;
+  }
+}
+
+TEST(KeyboardTest, ParseOrEmptyTracesAndGoesOn) {
+  TraceFn old = Trace::setFunction(&captureTrace);
+  traced.clear();
+  auto missing = Keyboard::parseOrEmpty(String(), "data/keyboards/default.xml");
+  auto malformed = Keyboard::parseOrEmpty("<keyboard><key name=\"a\">", "data/keyboards/default.xml");
+  auto badNode = Keyboard::parseOrEmpty("<k><key name=\"a\"><b/></key></k>", "x.xml");
+  auto good = Keyboard::parseOrEmpty("<k><key name=\"a\">A</key></k>", "y.xml");
+  Trace::setFunction(old);
+
+  EXPECT_EQ(missing->keys->size(), 0);
+  EXPECT_EQ(malformed->keys->size(), 0);
+  EXPECT_EQ(badNode->keys->size(), 0);
+  EXPECT_EQ(good->keys->get("a")->text.std(), "A");
+  ASSERT_EQ(traced.size(), 3u);
+  EXPECT_EQ(traced[0], "Keyboard layout data/keyboards/default.xml not found, using an empty layout");
+  EXPECT_EQ(traced[1].rfind("Keyboard layout data/keyboards/default.xml could not be read (Invalid keyboard layout: ", 0), 0u)
+      << traced[1];
+  EXPECT_NE(traced[2].find("Bad node type, unexpected Element"), std::string::npos) << traced[2];
+}
+
+TEST(KeyboardTest, CleanLabel) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"&amp;lt;", "<"}, {"x\\ny", "x\ny"}, {"end\\n", "end"}, {" \t a \r\n", "a"}, {"&gt;&amp;", ">&"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Key::cleanLabel(c.in).std(), c.out) << c.in;
+  EXPECT_TRUE(Key::cleanLabel(String()).isNull());
+}
+
+TEST(KeyboardTest, ReachableByName) {
+  const ClassInfo* key = ClassInfo::byName("com.tamsinvoll.orvex.common.Key");
+  ASSERT_NE(key, nullptr);
+  Dynamic k = key->create(std::vector<Dynamic>{1, "Esc", Dynamic()});
+  EXPECT_EQ(Reflect::field(k, "type"), Dynamic(1));
+  EXPECT_EQ(Reflect::field(k, "text"), Dynamic("Esc"));
+  EXPECT_TRUE(Reflect::field(k, "icon").isNull());
+
+  const ClassInfo* kb = ClassInfo::byName("com.tamsinvoll.orvex.common.Keyboard");
+  ASSERT_NE(kb, nullptr);
+  Dynamic layout = Keyboard::parse("<k><key name=\"esc\">Esc</key></k>");
+  Dynamic keys = Reflect::field(layout, "keys");
+  EXPECT_EQ(Reflect::field(Reflect::callField(keys, "get", {"esc"}), "text"), Dynamic("Esc"));
+  Reflect::callField(keys, "set", {"f1", k});  // users add entries directly
+  EXPECT_EQ(layout.as<Keyboard>()->keys->get("f1").get(), k.object());
+  // A blank layout still has its map.
+  EXPECT_EQ(rt::as<Keyboard>(kb->createEmpty())->keys->size(), 0);
+}

@@ -1,0 +1,165 @@
+#include "platform/net/HttpClient.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/net/LoopbackServer.hpp"
+#include "runtime/Throw.hpp"
+
+using platform::net::HttpClient;
+using platform::net::HttpResponse;
+using testnet::LoopbackServer;
+
+namespace {
+
+// The message of what `f` throws, or "" when it does not throw.
+template <class F>
+std::string failure(F&& f) {
+  try {
+    f();
+  } catch (const rt::Throw& t) {
+    return t.value().toString().std();
+  }
+  return "";
+}
+
+HttpClient::Request get(const std::string& url, double timeout = 5) {
+  HttpClient::Request r;
+  r.url = url;
+  r.connectTimeout = timeout;
+  r.readTimeout = timeout;
+  return r;
+}
+
+std::string bodyOf(const HttpResponse& r) { return std::string(r.body.begin(), r.body.end()); }
+
+}  // namespace
+
+// How the reply's body is framed, and what a malformed or cut-off reply gives.
+TEST(HttpClient, RepliesByFraming) {
+  struct Case {
+    const char* name;
+    std::string raw;
+    int status;          // expected status, or 0 when the exchange fails
+    std::string result;  // expected body, or the failure's message
+  };
+  const Case cases[] = {
+      {"content-length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello-and-more", 200, "hello"},
+      {"lower-case names", "HTTP/1.1 200 OK\r\ncontent-length: 2\r\nx-a: b\r\n\r\nokxx", 200, "ok"},
+      {"chunked with extension and trailer",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\nA\r\n, world!!!\r\n0\r\nX-T: 1\r\n\r\n",
+       200, "hello, world!!!"},
+      {"chunked wins over length", "HTTP/1.1 200 OK\r\nContent-Length: 99\r\ntransfer-encoding: Chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n",
+       200, "ab"},
+      {"until close", "HTTP/1.0 200 OK\r\n\r\nall of it", 200, "all of it"},
+      {"length not a number", "HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nrest", 200, "rest"},
+      {"interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nx", 201, "x"},
+      {"error status keeps body", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope", 404, "nope"},
+      {"no body for 204", "HTTP/1.1 204 No Content\r\nContent-Length: 3\r\n\r\n", 204, ""},
+      {"body shorter than length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", 0, "Incomplete data sent!"},
+      {"chunk cut off", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nabc", 0, "Incomplete data sent!"},
+      {"dropped before reply", "", 0, "Connection closed before the reply"},
+      {"dropped inside headers", "HTTP/1.1 200 OK\r\nContent-Le", 0, "Connection closed before the reply"},
+      {"not http", "SSH-2.0-OpenSSH\r\n\r\n", 0, "Invalid HTTP reply: bad status line"},
+      {"bad header", "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n", 0, "Invalid HTTP reply: bad header"},
+      {"conflicting lengths", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 0,
+       "Invalid HTTP reply: conflicting Content-Length"},
+      {"unknown transfer coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", 0,
+       "Invalid HTTP reply: unsupported transfer coding"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(testnet::reply(c.raw));
+    HttpResponse r;
+    std::string error = failure([&] { r = HttpClient::send(get(server.url())); });
+    if (c.status == 0) {
+      EXPECT_EQ(error, c.result);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(bodyOf(r), c.result);
+    }
+  }
+}
+
+TEST(HttpClient, HeaderLookupIgnoresCase) {
+  LoopbackServer server(testnet::reply("HTTP/1.1 200 OK\r\ncontent-encoding: gzip\r\nSet-Cookie: a=1\r\n"
+                                       "Content-Length: 0\r\n\r\n"));
+  HttpResponse r = HttpClient::send(get(server.url()));
+  ASSERT_NE(r.header("Content-Encoding"), nullptr);
+  EXPECT_EQ(*r.header("CONTENT-ENCODING"), "gzip");
+  EXPECT_EQ(*r.header("set-cookie"), "a=1");
+  EXPECT_EQ(r.header("Content-Type"), nullptr);
+  EXPECT_EQ(r.headers.front().first, "content-encoding");  // names stay as written
+}
+
+TEST(HttpClient, PostSendsHeadersAndBinaryBody) {
+  LoopbackServer server([](int fd, const testnet::ReceivedRequest& req, LoopbackServer&) {
+    LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(req.body.size()) + "\r\n\r\n" +
+                                    req.body);
+  });
+  HttpClient::Request r = get(server.url("/up?slot=3"));
+  r.method = "POST";
+  r.headers = {{"Cookie", "PHPSESSID=abc"}, {"Host", "ignored.example"}, {"Content-Length", "999"}};
+  r.body = {'a', 0, 'b', 0xFF, '\r', '\n'};
+  HttpResponse resp = HttpClient::send(r);
+  EXPECT_EQ(resp.body, r.body);
+
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  const std::string& head = reqs[0].head;
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST /up?slot=3 HTTP/1.1");
+  EXPECT_NE(head.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"), std::string::npos);
+  EXPECT_NE(head.find("\r\nCookie: PHPSESSID=abc"), std::string::npos);
+  EXPECT_NE(head.find("\r\nContent-Length: 6"), std::string::npos);
+  EXPECT_EQ(head.find("ignored.example"), std::string::npos);
+  EXPECT_EQ(head.find("999"), std::string::npos);
+  EXPECT_NE(head.find("\r\nConnection: close"), std::string::npos);
+}
+
+TEST(HttpClient, ReadTimeOut) {
+  LoopbackServer server([](int, const testnet::ReceivedRequest&, LoopbackServer& s) { s.waitForStop(10); });
+  EXPECT_EQ(failure([&] { HttpClient::send(get(server.url(), 0.2)); }), "Read timed out");
+}
+
+TEST(HttpClient, ConnectionRefused) {
+  uint16_t port;
+  {
+    LoopbackServer closed(testnet::reply(""), 0);
+    port = closed.port();
+  }  // listener closed: nothing listens there now
+  std::string e = failure([&] { HttpClient::send(get("http://127.0.0.1:" + std::to_string(port) + "/")); });
+  EXPECT_EQ(e.rfind("Unable to connect to 127.0.0.1:" + std::to_string(port) + ": ", 0), 0u) << e;
+}
+
+// Requests that would smuggle text into the request head are refused before
+// anything is sent (these never connect).
+TEST(HttpClient, RefusesBadRequests) {
+  struct Case {
+    std::string url;
+    std::pair<std::string, std::string> header;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:9/a b", {"X", "1"}, "Invalid URL: spaces and control characters are not allowed"},
+      {"http://127.0.0.1:9/\r\nX: y", {"X", "1"}, "Invalid URL: spaces and control characters are not allowed"},
+      {"ftp://127.0.0.1/", {"X", "1"}, "Invalid URL: unsupported scheme \"ftp\""},
+      {"http://user@127.0.0.1/", {"X", "1"}, "Invalid URL: user information is not supported"},
+      {"http://127.0.0.1:9/", {"X", "1\r\nInjected: yes"}, "Invalid header: X"},
+      {"http://127.0.0.1:9/", {"Bad Name", "1"}, "Invalid header: Bad Name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    HttpClient::Request r = get(c.url);
+    r.headers = {c.header};
+    EXPECT_EQ(failure([&] { HttpClient::send(r); }), c.error);
+  }
+}
+
+TEST(HttpClient, BodyCap) {
+  LoopbackServer server(testnet::reply("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n01234567890123456789"));
+  HttpClient::Request r = get(server.url());
+  r.maxBodyBytes = 10;
+  EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Reply too large");
+}
