@@ -27,13 +27,3 @@ function(cragmere_placeholder_source out name)
        @ONLY)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
-
-# cragmere_optional_pkg(<prefix> <module>)
-# Looks a pkg-config module up without failing the configure step. When found, PkgConfig::<prefix>
-# exists and <prefix>_FOUND is true; when not, a warning names the missing module.
-macro(cragmere_optional_pkg prefix module)
-  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET ${module})
-  if(NOT ${prefix}_FOUND)
-    message(WARNING "${module} not found: the platform layer will not link it (run scripts/install-deps.sh)")
-  endif()
-endmacro()

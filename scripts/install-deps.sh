@@ -21,7 +21,7 @@ PACKAGES=(
   # reference implementations that benchmarks compare against
   lua5.4 libbox2d-dev
   # sanitizer and fuzzer runtimes for clang
-  libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

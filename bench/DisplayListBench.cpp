@@ -1,0 +1,118 @@
+// CPU time per frame to bring the world transforms of a display list of
+// 2,000 sprites up to date, as the renderer does before it draws: every
+// sprite's world transform is read once per frame, parents before children.
+// Three shapes of list: one chain 2,000 deep whose root turns every frame
+// (everything below goes stale), a scene of 40 layers of 49 sprites that all
+// move every frame, and the same scene standing still (cached reads only).
+// Plus stage membership: a 2,000-sprite subtree joining and leaving the stage.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+
+using namespace platform::display;
+using rt::Ref;
+
+namespace {
+
+constexpr int kSprites = 2000;
+
+// Every object of the subtree, parents before children.
+void collect(DisplayObject& o, std::vector<DisplayObject*>& out) {
+  out.push_back(&o);
+  if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o))
+    for (const auto& k : c->__children()) collect(*k, out);
+}
+
+double readAll(const std::vector<DisplayObject*>& all) {
+  double sum = 0;
+  for (DisplayObject* o : all) sum += o->__getWorldTransform().tx;
+  return sum;
+}
+
+Ref<Sprite> chain() {
+  auto root = rt::make<Sprite>();
+  Ref<Sprite> at = root;
+  for (int i = 1; i < kSprites; ++i) {
+    auto s = rt::make<Sprite>();
+    s->set_x(1);
+    s->set_rotation(0.1);
+    s->set_scaleX(1.0001);
+    at->addChild(s);
+    at = s;
+  }
+  return root;
+}
+
+// A root with 40 layers of up to 49 sprites: 2,000 objects in 3 levels,
+// like a game scene.
+Ref<Sprite> scene(std::vector<Sprite*>* leaves) {
+  auto root = rt::make<Sprite>();
+  int count = 1;
+  for (int l = 0; l < 40; ++l) {
+    auto layer = rt::make<Sprite>();
+    layer->set_x(l);
+    root->addChild(layer);
+    ++count;
+    for (int i = 0; i < 49 && count < kSprites; ++i, ++count) {
+      auto s = rt::make<Sprite>();
+      s->set_x(i * 3);
+      s->set_y(l * 2);
+      s->set_rotation(i);
+      layer->addChild(s);
+      if (leaves) leaves->push_back(s.get());
+    }
+  }
+  return root;
+}
+
+void BM_WorldTransforms_DeepChainTurning(benchmark::State& state) {
+  Ref<Sprite> root = chain();
+  std::vector<DisplayObject*> all;
+  collect(*root, all);
+  double angle = 0;
+  for (auto _ : state) {
+    root->set_rotation(angle += 0.5);
+    benchmark::DoNotOptimize(readAll(all));
+  }
+  state.counters["sprites"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_WorldTransforms_DeepChainTurning);
+
+void BM_WorldTransforms_SceneAllMoving(benchmark::State& state) {
+  std::vector<Sprite*> leaves;
+  Ref<Sprite> root = scene(&leaves);
+  std::vector<DisplayObject*> all;
+  collect(*root, all);
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.25;
+    for (Sprite* s : leaves) s->set_x(s->get_x() + (t > 100 ? -0.25 : 0.25));
+    benchmark::DoNotOptimize(readAll(all));
+  }
+  state.counters["sprites"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_WorldTransforms_SceneAllMoving);
+
+void BM_WorldTransforms_SceneStill(benchmark::State& state) {
+  Ref<Sprite> root = scene(nullptr);
+  std::vector<DisplayObject*> all;
+  collect(*root, all);
+  for (auto _ : state) benchmark::DoNotOptimize(readAll(all));
+  state.counters["sprites"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_WorldTransforms_SceneStill);
+
+void BM_StageJoinAndLeave(benchmark::State& state) {
+  auto stage = rt::make<Stage>(1280, 720);
+  Ref<Sprite> root = scene(nullptr);
+  for (auto _ : state) {
+    stage->addChild(root);
+    stage->removeChild(root);
+  }
+}
+BENCHMARK(BM_StageJoinAndLeave);
+
+}  // namespace

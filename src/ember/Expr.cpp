@@ -1,0 +1,482 @@
+#include "ember/Expr.hpp"
+
+#include <utility>
+
+#include "ember/Limits.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/Throw.hpp"
+
+namespace ember {
+
+namespace {
+
+using rt::Dynamic;
+using rt::DynArray;
+using rt::Ref;
+using rt::String;
+
+const rt::Atom& atomName() {
+  static const rt::Atom a("name");
+  return a;
+}
+const rt::Atom& atomT() {
+  static const rt::Atom a("t");
+  return a;
+}
+const rt::Atom& atomOpt() {
+  static const rt::Atom a("opt");
+  return a;
+}
+const rt::Atom& atomValue() {
+  static const rt::Atom a("value");
+  return a;
+}
+const rt::Atom& atomE() {
+  static const rt::Atom a("e");
+  return a;
+}
+const rt::Atom& atomValues() {
+  static const rt::Atom a("values");
+  return a;
+}
+const rt::Atom& atomExpr() {
+  static const rt::Atom a("expr");
+  return a;
+}
+
+Ref<Expr> exprArg(const Dynamic& d, bool required) {
+  if (d.isNull()) {
+    if (required) rt::throwInvalidCast();
+    return nullptr;
+  }
+  auto* e = dynamic_cast<Expr*>(d.object());
+  if (!e) rt::throwInvalidCast();
+  return Ref<Expr>(e);
+}
+
+String stringArg(const Dynamic& d, bool required) {
+  if (d.isNull() && !required) return String();
+  if (!d.isString()) rt::throwInvalidCast();
+  return d.rawString();
+}
+
+Ref<CType> typeArg(const Dynamic& d, bool required) {
+  if (d.isNull()) {
+    if (required) rt::throwInvalidCast();
+    return nullptr;
+  }
+  auto* t = dynamic_cast<CType*>(d.object());
+  if (!t) rt::throwInvalidCast();
+  return Ref<CType>(t);
+}
+
+DynArray* listArg(const Dynamic& d) {
+  auto* a = dynamic_cast<DynArray*>(d.object());
+  if (!a) rt::throwInvalidCast();
+  return a;
+}
+
+rt::Anon* recordArg(const Dynamic& d) {
+  auto* a = dynamic_cast<rt::Anon*>(d.object());
+  if (!a) rt::throwInvalidCast();
+  return a;
+}
+
+void exprList(const Dynamic& d, std::vector<Ref<Expr>>& out) {
+  DynArray* a = listArg(d);
+  out.reserve(a->size());
+  for (const Dynamic& x : a->items()) out.push_back(exprArg(x, true));
+}
+
+// --- conversion of enum values made elsewhere --------------------------------
+
+// Argument signatures per kind: e expression (or null), l list of
+// expressions, L list or null, s string (or null), b bool, c constant,
+// t type (or null), A argument records, F field records, C case records.
+const char* const kSignatures[Expr::kindCount] = {
+    "c", "s", "ste", "e", "l", "es", "see", "sbe", "el", "eee", "ee", "see", "", "",
+    "Aest", "e", "ee", "l", "sl", "e", "este", "F", "eee", "eCe", "ee", "sLe", "et"};
+
+Ref<Expr> convert(const Dynamic& v, int depth);
+
+Dynamic convertExpr(const Dynamic& d, int depth) {
+  if (d.isNull()) return d;
+  Ref<Expr> e = convert(d, depth);
+  if (!e) rt::throwInvalidCast();
+  return Dynamic(e);
+}
+
+Ref<DynArray> convertList(const Dynamic& d, int depth) {
+  DynArray* a = listArg(d);
+  auto out = rt::make<DynArray>();
+  for (const Dynamic& x : a->items()) {
+    if (x.isNull()) rt::throwInvalidCast();
+    out->push(convertExpr(x, depth));
+  }
+  return out;
+}
+
+Dynamic convertType(const Dynamic& d) {
+  if (d.isNull()) return d;
+  Ref<CType> t = CType::fromValue(d);
+  if (!t) rt::throwInvalidCast();
+  return Dynamic(t);
+}
+
+// A copy of a record with the named fields converted.
+Ref<rt::Anon> convertRecord(const Dynamic& d, int depth) {
+  rt::Anon* r = recordArg(d);
+  auto out = rt::make<rt::Anon>();
+  for (const auto& [k, x] : r->entries()) {
+    if (k == atomT())
+      out->set(k, convertType(x));
+    else if (k == atomValue() || k == atomE() || k == atomExpr())
+      out->set(k, convertExpr(x, depth));
+    else if (k == atomValues())
+      out->set(k, Dynamic(convertList(x, depth)));
+    else
+      out->set(k, x);
+  }
+  return out;
+}
+
+Ref<Expr> convert(const Dynamic& v, int depth) {
+  rt::Object* o = v.object();
+  if (!o || o->__kind() != rt::ObjKind::Enum) return nullptr;
+  if (auto* e = dynamic_cast<Expr*>(o)) return Ref<Expr>(e);
+  auto* ev = static_cast<rt::EnumValue*>(o);
+  if (&ev->enumInfo() != &Expr::info()) return nullptr;
+  if (depth >= Limits::parseDepth) rt::throwString(Limits::stackOverflow);
+  auto kind = static_cast<Expr::Kind>(ev->index());
+  if (kind == Expr::Kind::EBreak) return Expr::EBreak();
+  if (kind == Expr::Kind::EContinue) return Expr::EContinue();
+  const char* sig = kSignatures[ev->index()];
+  std::vector<Dynamic> args;
+  for (size_t i = 0; sig[i]; ++i) {
+    const Dynamic& a = ev->param(i);
+    switch (sig[i]) {
+      case 'e': args.push_back(convertExpr(a, depth + 1)); break;
+      case 'l': args.emplace_back(convertList(a, depth + 1)); break;
+      case 'L': args.push_back(a.isNull() ? a : Dynamic(convertList(a, depth + 1))); break;
+      case 'c': {
+        Ref<Const> c = Const::fromValue(a);
+        if (!c) rt::throwInvalidCast();
+        args.emplace_back(c);
+        break;
+      }
+      case 't': args.push_back(convertType(a)); break;
+      case 'A':
+      case 'F':
+      case 'C': {
+        auto out = rt::make<DynArray>();
+        for (const Dynamic& r : listArg(a)->items()) out->push(Dynamic(convertRecord(r, depth + 1)));
+        args.emplace_back(out);
+        break;
+      }
+      default: args.push_back(a); break;
+    }
+  }
+  return Expr::make(kind, std::move(args));
+}
+
+}  // namespace
+
+const rt::EnumInfo& Expr::info() {
+  static const rt::EnumInfo& e = rt::EnumInfo::define(
+      "ember.Expr", {{"EConst", 1},    {"EIdent", 1},     {"EVar", 3},      {"EParent", 1},   {"EBlock", 1},
+                     {"EField", 2},    {"EBinop", 3},     {"EUnop", 3},     {"ECall", 2},     {"EIf", 3},
+                     {"EWhile", 2},    {"EFor", 3},       {"EBreak", 0},    {"EContinue", 0}, {"EFunction", 4},
+                     {"EReturn", 1},   {"EArray", 2},     {"EArrayDecl", 1}, {"ENew", 2},     {"EThrow", 1},
+                     {"ETry", 4},      {"EObject", 1},    {"ETernary", 3},  {"ESwitch", 3},   {"EDoWhile", 2},
+                     {"EMeta", 3},     {"ECheckType", 2}});
+  return e;
+}
+
+namespace {
+// Defined at start-up, so that the enum can be found by name before first use.
+[[maybe_unused]] const rt::EnumInfo& kDefined = Expr::info();
+}  // namespace
+
+const char* Expr::kindName(Kind k) {
+  static const char* const names[kindCount] = {
+      "EConst",    "EIdent", "EVar",     "EParent",    "EBlock", "EField",  "EBinop",   "EUnop",   "ECall",
+      "EIf",       "EWhile", "EFor",     "EBreak",     "EContinue", "EFunction", "EReturn", "EArray", "EArrayDecl",
+      "ENew",      "EThrow", "ETry",     "EObject",    "ETernary", "ESwitch", "EDoWhile", "EMeta",  "ECheckType"};
+  auto i = static_cast<size_t>(k);
+  return i < static_cast<size_t>(kindCount) ? names[i] : "";
+}
+
+Op Expr::opCode(std::string_view t, bool unary) {
+  if (unary) {
+    if (t == "!") return Op::Not;
+    if (t == "++") return Op::Inc;
+    if (t == "--") return Op::Dec;
+    if (t == "-") return Op::Neg;
+    if (t == "~") return Op::BitNot;
+    return Op::None;
+  }
+  struct Entry {
+    std::string_view text;
+    Op op;
+  };
+  static const Entry table[] = {
+      {"%", Op::Mod},          {"*", Op::Mul},          {"/", Op::Div},           {"+", Op::Add},
+      {"-", Op::Sub},          {"<<", Op::Shl},         {">>", Op::Shr},          {">>>", Op::UShr},
+      {"|", Op::Or},           {"&", Op::And},          {"^", Op::Xor},           {"==", Op::Eq},
+      {"!=", Op::Neq},         {">", Op::Gt},           {"<", Op::Lt},            {">=", Op::Ge},
+      {"<=", Op::Le},          {"...", Op::Interval},   {"&&", Op::BoolAnd},      {"||", Op::BoolOr},
+      {"=", Op::Assign},       {"+=", Op::AssignAdd},   {"-=", Op::AssignSub},    {"*=", Op::AssignMul},
+      {"/=", Op::AssignDiv},   {"%=", Op::AssignMod},   {"<<=", Op::AssignShl},   {">>=", Op::AssignShr},
+      {">>>=", Op::AssignUShr}, {"|=", Op::AssignOr},   {"&=", Op::AssignAnd},    {"^=", Op::AssignXor},
+      {"=>", Op::Arrow}};
+  for (const Entry& e : table)
+    if (e.text == t) return e.op;
+  return Op::None;
+}
+
+Expr::Expr(Kind k, std::vector<rt::Dynamic> a)
+    : rt::EnumValue(&info(), static_cast<int32_t>(k), std::move(a)), kind(k) {
+  decode();
+}
+
+void Expr::decode() {
+  auto at = [&](size_t i) -> const Dynamic& { return param(i); };
+  auto setName = [&](const Dynamic& d, bool required) {
+    text = stringArg(d, required);
+    if (!text.isNull()) atom = rt::Atom(text);
+  };
+  switch (kind) {
+    case Kind::EConst: {
+      auto* c = dynamic_cast<Const*>(at(0).object());
+      if (!c) rt::throwInvalidCast();
+      constant = Ref<Const>(c);
+      value = c->value;
+      break;
+    }
+    case Kind::EIdent:
+      setName(at(0), true);
+      break;
+    case Kind::EVar:
+      setName(at(0), true);
+      type = typeArg(at(1), false);
+      e1 = exprArg(at(2), false);
+      break;
+    case Kind::EParent:
+    case Kind::EThrow:
+      e1 = exprArg(at(0), true);
+      break;
+    case Kind::EReturn:
+      e1 = exprArg(at(0), false);
+      break;
+    case Kind::EBlock:
+    case Kind::EArrayDecl:
+      exprList(at(0), list);
+      break;
+    case Kind::EField:
+      e1 = exprArg(at(0), true);
+      setName(at(1), true);
+      break;
+    case Kind::EBinop:
+      setName(at(0), true);
+      op = opCode(text.view(), false);
+      e1 = exprArg(at(1), true);
+      e2 = exprArg(at(2), true);
+      break;
+    case Kind::EUnop:
+      setName(at(0), true);
+      op = opCode(text.view(), true);
+      if (!at(1).isBool()) rt::throwInvalidCast();
+      prefix = at(1).rawBool();
+      e1 = exprArg(at(2), true);
+      break;
+    case Kind::ECall:
+      e1 = exprArg(at(0), true);
+      exprList(at(1), list);
+      break;
+    case Kind::EIf:
+      e1 = exprArg(at(0), true);
+      e2 = exprArg(at(1), true);
+      e3 = exprArg(at(2), false);
+      break;
+    case Kind::EWhile:
+    case Kind::EDoWhile:
+    case Kind::EArray:
+      e1 = exprArg(at(0), true);
+      e2 = exprArg(at(1), true);
+      break;
+    case Kind::EFor:
+      setName(at(0), true);
+      e1 = exprArg(at(1), true);
+      e2 = exprArg(at(2), true);
+      break;
+    case Kind::EBreak:
+    case Kind::EContinue:
+      break;
+    case Kind::EFunction: {
+      DynArray* recs = listArg(at(0));
+      funArgs.reserve(recs->size());
+      for (const Dynamic& r : recs->items()) {
+        rt::Anon* rec = recordArg(r);
+        Arg arg;
+        arg.text = stringArg(rec->get(atomName()), true);
+        arg.name = rt::Atom(arg.text);
+        Dynamic o = rec->get(atomOpt());
+        arg.opt = o.isBool() && o.rawBool();
+        arg.type = typeArg(rec->get(atomT()), false);
+        arg.value = exprArg(rec->get(atomValue()), false);
+        if (!arg.opt) ++required;
+        funArgs.push_back(std::move(arg));
+      }
+      e1 = exprArg(at(1), true);
+      setName(at(2), false);
+      type = typeArg(at(3), false);
+      break;
+    }
+    case Kind::ENew:
+      setName(at(0), true);
+      exprList(at(1), list);
+      break;
+    case Kind::ETry:
+      e1 = exprArg(at(0), true);
+      setName(at(1), true);
+      type = typeArg(at(2), false);
+      e2 = exprArg(at(3), true);
+      break;
+    case Kind::EObject: {
+      DynArray* recs = listArg(at(0));
+      fields.reserve(recs->size());
+      for (const Dynamic& r : recs->items()) {
+        rt::Anon* rec = recordArg(r);
+        Field f;
+        f.text = stringArg(rec->get(atomName()), true);
+        f.name = rt::Atom(f.text);
+        f.e = exprArg(rec->get(atomE()), true);
+        fields.push_back(std::move(f));
+      }
+      break;
+    }
+    case Kind::ETernary:
+      e1 = exprArg(at(0), true);
+      e2 = exprArg(at(1), true);
+      e3 = exprArg(at(2), true);
+      break;
+    case Kind::ESwitch: {
+      e1 = exprArg(at(0), true);
+      DynArray* recs = listArg(at(1));
+      cases.reserve(recs->size());
+      for (const Dynamic& r : recs->items()) {
+        rt::Anon* rec = recordArg(r);
+        Case c;
+        exprList(rec->get(atomValues()), c.values);
+        c.expr = exprArg(rec->get(atomExpr()), true);
+        cases.push_back(std::move(c));
+      }
+      e2 = exprArg(at(2), false);
+      break;
+    }
+    case Kind::EMeta:
+      setName(at(0), true);
+      hasArgs = !at(1).isNull();
+      if (hasArgs) exprList(at(1), list);
+      e1 = exprArg(at(2), true);
+      break;
+    case Kind::ECheckType:
+      e1 = exprArg(at(0), true);
+      type = typeArg(at(1), true);
+      break;
+  }
+}
+
+// --- factories ---------------------------------------------------------------
+
+Ref<Expr> Expr::make(Kind k, std::vector<Dynamic> args) {
+  if (static_cast<int32_t>(k) >= kindCount) rt::throwInvalidCast();
+  if (k == Kind::EBreak) return EBreak();
+  if (k == Kind::EContinue) return EContinue();
+  args.resize(static_cast<size_t>(info().arity(static_cast<int32_t>(k))));
+  return rt::make<Expr>(k, std::move(args));
+}
+
+Ref<Expr> Expr::fromValue(const Dynamic& v) { return convert(v, 0); }
+
+Ref<Expr> Expr::EConst(Ref<Const> c) { return make(Kind::EConst, {Dynamic(c)}); }
+
+Ref<Expr> Expr::EIdent(const String& name) { return make(Kind::EIdent, {Dynamic(name)}); }
+
+Ref<Expr> Expr::EVar(const String& name, Ref<CType> t, Ref<Expr> init) {
+  return make(Kind::EVar, {Dynamic(name), Dynamic(t), Dynamic(init)});
+}
+
+Ref<Expr> Expr::EParent(Ref<Expr> e) { return make(Kind::EParent, {Dynamic(e)}); }
+
+Ref<Expr> Expr::EBlock(Ref<DynArray> list) { return make(Kind::EBlock, {Dynamic(list)}); }
+
+Ref<Expr> Expr::EField(Ref<Expr> obj, const String& field) { return make(Kind::EField, {Dynamic(obj), Dynamic(field)}); }
+
+Ref<Expr> Expr::EBinop(const String& op, Ref<Expr> l, Ref<Expr> r) {
+  return make(Kind::EBinop, {Dynamic(op), Dynamic(l), Dynamic(r)});
+}
+
+Ref<Expr> Expr::EUnop(const String& op, bool prefix, Ref<Expr> e) {
+  return make(Kind::EUnop, {Dynamic(op), Dynamic(prefix), Dynamic(e)});
+}
+
+Ref<Expr> Expr::ECall(Ref<Expr> callee, Ref<DynArray> args) { return make(Kind::ECall, {Dynamic(callee), Dynamic(args)}); }
+
+Ref<Expr> Expr::EIf(Ref<Expr> cond, Ref<Expr> then, Ref<Expr> otherwise) {
+  return make(Kind::EIf, {Dynamic(cond), Dynamic(then), Dynamic(otherwise)});
+}
+
+Ref<Expr> Expr::EWhile(Ref<Expr> cond, Ref<Expr> body) { return make(Kind::EWhile, {Dynamic(cond), Dynamic(body)}); }
+
+Ref<Expr> Expr::EFor(const String& v, Ref<Expr> it, Ref<Expr> body) {
+  return make(Kind::EFor, {Dynamic(v), Dynamic(it), Dynamic(body)});
+}
+
+Ref<Expr> Expr::EBreak() {
+  static const Ref<Expr> e = rt::make<Expr>(Kind::EBreak, std::vector<Dynamic>{});
+  return e;
+}
+
+Ref<Expr> Expr::EContinue() {
+  static const Ref<Expr> e = rt::make<Expr>(Kind::EContinue, std::vector<Dynamic>{});
+  return e;
+}
+
+Ref<Expr> Expr::EFunction(Ref<DynArray> args, Ref<Expr> body, const String& name, Ref<CType> ret) {
+  return make(Kind::EFunction, {Dynamic(args), Dynamic(body), Dynamic(name), Dynamic(ret)});
+}
+
+Ref<Expr> Expr::EReturn(Ref<Expr> e) { return make(Kind::EReturn, {Dynamic(e)}); }
+
+Ref<Expr> Expr::EArray(Ref<Expr> a, Ref<Expr> index) { return make(Kind::EArray, {Dynamic(a), Dynamic(index)}); }
+
+Ref<Expr> Expr::EArrayDecl(Ref<DynArray> list) { return make(Kind::EArrayDecl, {Dynamic(list)}); }
+
+Ref<Expr> Expr::ENew(const String& cl, Ref<DynArray> args) { return make(Kind::ENew, {Dynamic(cl), Dynamic(args)}); }
+
+Ref<Expr> Expr::EThrow(Ref<Expr> e) { return make(Kind::EThrow, {Dynamic(e)}); }
+
+Ref<Expr> Expr::ETry(Ref<Expr> body, const String& v, Ref<CType> t, Ref<Expr> catchBody) {
+  return make(Kind::ETry, {Dynamic(body), Dynamic(v), Dynamic(t), Dynamic(catchBody)});
+}
+
+Ref<Expr> Expr::EObject(Ref<DynArray> fields) { return make(Kind::EObject, {Dynamic(fields)}); }
+
+Ref<Expr> Expr::ETernary(Ref<Expr> cond, Ref<Expr> a, Ref<Expr> b) {
+  return make(Kind::ETernary, {Dynamic(cond), Dynamic(a), Dynamic(b)});
+}
+
+Ref<Expr> Expr::ESwitch(Ref<Expr> e, Ref<DynArray> cases, Ref<Expr> def) {
+  return make(Kind::ESwitch, {Dynamic(e), Dynamic(cases), Dynamic(def)});
+}
+
+Ref<Expr> Expr::EDoWhile(Ref<Expr> cond, Ref<Expr> body) { return make(Kind::EDoWhile, {Dynamic(cond), Dynamic(body)}); }
+
+Ref<Expr> Expr::EMeta(const String& name, Ref<DynArray> args, Ref<Expr> e) {
+  return make(Kind::EMeta, {Dynamic(name), Dynamic(args), Dynamic(e)});
+}
+
+Ref<Expr> Expr::ECheckType(Ref<Expr> e, Ref<CType> t) { return make(Kind::ECheckType, {Dynamic(e), Dynamic(t)}); }
+
+}  // namespace ember

@@ -1,0 +1,22 @@
+#pragma once
+// Bounds of the script engine, kept in one place so the parser and the
+// interpreter agree. No real script comes near them; a script that goes past
+// one fails with the thrown string `stackOverflow`, which callers report like
+// any other script error, instead of exhausting the native stack.
+
+#include <cstdint>
+
+namespace ember {
+
+struct Limits {
+  // Nesting levels the parser follows: nested expressions, blocks, chained
+  // field accesses, calls and indexes, operator chains, types, preprocessor
+  // conditions and number exponents all count.
+  static constexpr int32_t parseDepth = 512;
+  // Script function calls the interpreter runs inside one another.
+  static constexpr int32_t callDepth = 1000;
+  // The thrown text for both.
+  static constexpr const char* stackOverflow = "Stack overflow";
+};
+
+}  // namespace ember

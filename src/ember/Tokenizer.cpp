@@ -1,0 +1,416 @@
+#include "ember/Tokenizer.hpp"
+
+#include <charconv>
+#include <limits>
+
+#include "ember/Error.hpp"
+#include "runtime/Atom.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/io/Utf8.hpp"
+
+namespace ember {
+
+namespace {
+
+bool isDigit(int32_t c) noexcept { return c >= '0' && c <= '9'; }
+
+int32_t hexValue(int32_t c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Names and operators repeat endlessly over the scripts of the game; one
+// interned copy of each is shared (and compares by pointer in Expr atoms).
+rt::String interned(std::string_view s) { return rt::Atom(s).str(); }
+
+// Decimal position of the leading significant digit of a digit text
+// ("123.4" gives 2, "0.05" gives -2, all zeros gives a very small value).
+int64_t leadingExponent(std::string_view digits) {
+  size_t point = digits.find('.');
+  size_t intLen = point == std::string_view::npos ? digits.size() : point;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    char c = digits[i];
+    if (c == '.' || c == '0') continue;
+    if (i < intLen) return static_cast<int64_t>(intLen - i) - 1;
+    return -static_cast<int64_t>(i - intLen);
+  }
+  return std::numeric_limits<int32_t>::min();
+}
+
+// The double nearest to a decimal text "digits[.digits][e[-]power]"; values
+// beyond the range of doubles give infinity or zero.
+double decimalValue(std::string_view digits, int64_t power, bool hasPower) {
+  std::string text(digits);
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  if (hasPower) {
+    text += 'e';
+    text += std::to_string(power);
+  }
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  (void)end;
+  if (ec == std::errc::result_out_of_range)
+    return leadingExponent(digits) + (hasPower ? power : 0) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return v;
+}
+
+// An integer text as a constant: CInt when it fits 32 bits, else CFloat.
+rt::Ref<Const> integerConst(std::string_view digits) {
+  double v = decimalValue(digits, 0, false);
+  if (v <= 2147483647.0) return Const::CInt(static_cast<int32_t>(v));
+  return Const::CFloat(v);
+}
+
+}  // namespace
+
+void Tokenizer::start(const rt::String& text) {
+  text_ = text;
+  bytes_ = text_.view().data();
+  size_ = text_.byteLength();
+  pos_ = 0;
+  ch = -1;
+  tokens_.clear();
+  dropping_ = 0;
+  condDepth_ = 0;
+  depth_ = 0;
+  ops_.fill(false);
+  idents_.fill(false);
+  for (int32_t i = 0, n = opChars.length(); i < n; ++i) {
+    int32_t c = opChars.charCodeAt(i);
+    if (c >= 0 && c < 256) ops_[static_cast<size_t>(c)] = true;
+  }
+  for (int32_t i = 0, n = identChars.length(); i < n; ++i) {
+    int32_t c = identChars.charCodeAt(i);
+    if (c >= 0 && c < 256) idents_[static_cast<size_t>(c)] = true;
+  }
+}
+
+void Tokenizer::unexpected(const Token& t) { Error::raise(Error::Kind::EUnexpected, t.message()); }
+
+void Tokenizer::invalidChar(int32_t c) { Error::raise(Error::Kind::EInvalidChar, rt::Dynamic(c)); }
+
+void Tokenizer::overflow() { rt::throwString(Limits::stackOverflow); }
+
+bool Tokenizer::directive(const rt::String& name, Token& out) {
+  out = Token(Token::Kind::TPrepro, name);
+  return true;
+}
+
+Token Tokenizer::token() {
+  for (;;) {
+    Token t = rawToken();
+    if (dropping_ <= 0 || condDepth_ > 0) return t;
+    if (t.kind == Token::Kind::TEof) Error::raise(Error::Kind::EInvalidPreprocessor, rt::String("Unclosed"));
+  }
+}
+
+rt::String Tokenizer::readName(int32_t first) {
+  std::string name(1, static_cast<char>(first));
+  int32_t c = readChar();
+  while (isIdent(c)) {
+    name += static_cast<char>(c);
+    c = readChar();
+  }
+  putBack(c);
+  return interned(name);
+}
+
+Token Tokenizer::rawToken() {
+  using K = Token::Kind;
+  for (;;) {
+    if (!tokens_.empty()) {
+      Token t = std::move(tokens_.back());
+      tokens_.pop_back();
+      return t;
+    }
+    int32_t c;
+    if (ch >= 0) {
+      c = ch;
+      ch = -1;
+    } else {
+      c = readChar();
+    }
+    bool again = false;  // a comment or a consumed directive: read on
+    while (!again) {
+      switch (c) {
+        case 0:
+          // A zero byte ends the script, wherever it stands in code.
+          pos_ = size_;
+          return Token(K::TEof);
+        case 9:
+        case 13:
+        case 32:
+          c = readChar();
+          continue;
+        case 10:
+          bumpLine();
+          c = readChar();
+          continue;
+        case '(': return Token(K::TPOpen);
+        case ')': return Token(K::TPClose);
+        case '{': return Token(K::TBrOpen);
+        case '}': return Token(K::TBrClose);
+        case '[': return Token(K::TBkOpen);
+        case ']': return Token(K::TBkClose);
+        case ',': return Token(K::TComma);
+        case ';': return Token(K::TSemicolon);
+        case ':': return Token(K::TDoubleDot);
+        case '?': return Token(K::TQuestion);
+        case '"':
+        case '\'':
+          return Token(Const::CString(readString(c)));
+        case '=': {
+          int32_t d = readChar();
+          if (d == '=') return Token::op(interned("=="));
+          if (d == '>') return Token::op(interned("=>"));
+          putBack(d);
+          return Token::op(interned("="));
+        }
+        case '.': {
+          int32_t d = readChar();
+          if (d == '.') {
+            int32_t e = readChar();
+            if (e != '.') invalidChar(e);
+            return Token::op(interned("..."));
+          }
+          if (isDigit(d)) return fraction(d);
+          putBack(d);
+          return Token(K::TDot);
+        }
+        case '@': {
+          int32_t d = readChar();
+          if (isIdent(d) || d == ':') return Token(K::TMeta, readName(d));
+          invalidChar(d);
+        }
+        case '#': {
+          int32_t d = readChar();
+          if (!isIdent(d)) invalidChar(d);
+          rt::String name = readName(d);
+          Token out;
+          if (directive(name, out)) return out;
+          again = true;
+          break;
+        }
+        default: {
+          if (isDigit(c)) return number(c);
+          if (isOp(c)) {
+            std::string op(1, static_cast<char>(c));
+            int32_t prev = -1;
+            int32_t d = readChar();
+            while (isOp(d) && prev != '=') {
+              op += static_cast<char>(d);
+              prev = d;
+              d = readChar();
+            }
+            if (op[0] == '/') {
+              Token out;
+              if (!comment(op, d, out)) return out;
+              again = true;
+              break;
+            }
+            putBack(d);
+            return Token::op(interned(op));
+          }
+          if (isIdent(c)) return Token::id(readName(c));
+          invalidChar(c);
+        }
+      }
+    }
+  }
+}
+
+bool Tokenizer::comment(const std::string& op, int32_t c, Token& out) {
+  if (op.size() >= 2 && op[1] == '/') {
+    // Line comment: up to the next 10 or 13, which `token` then reads (and
+    // counts); the end of the input simply ends it.
+    int32_t b = c;
+    while (b != 10 && b != 13) {
+      b = readRaw();
+      if (b < 0) return true;
+    }
+    putBack(b);
+    return true;
+  }
+  if (op.size() >= 2 && op[1] == '*') {
+    int32_t start = line;
+    if (op == "/**/") {
+      putBack(c);
+      return true;
+    }
+    int32_t b = c;
+    for (;;) {
+      while (b != '*') {
+        if (b == 10) bumpLine();
+        b = readRaw();
+        if (b < 0) {
+          line = start;
+          Error::raise(Error::Kind::EUnterminatedComment);
+        }
+      }
+      b = readRaw();
+      if (b < 0) {
+        line = start;
+        Error::raise(Error::Kind::EUnterminatedComment);
+      }
+      if (b == '/') return true;
+    }
+  }
+  putBack(c);
+  out = Token::op(interned(op));
+  return false;
+}
+
+// Digits after a leading point: the exact decimal value of "0." and the
+// digits, however many there are.
+Token Tokenizer::fraction(int32_t firstDigit) {
+  std::string digits("0.");
+  digits += static_cast<char>(firstDigit);
+  int32_t e = readChar();
+  while (isDigit(e)) {
+    digits += static_cast<char>(e);
+    e = readChar();
+  }
+  putBack(e);
+  return Token(Const::CFloat(decimalValue(digits, 0, false)));
+}
+
+Token Tokenizer::number(int32_t first) {
+  // The digits as written (with the point once one is read); the value is
+  // converted from this text at the end, so it is the nearest double to the
+  // decimal number whatever its length.
+  std::string digits(1, static_cast<char>(first));
+  bool nonZero = first != '0';
+  bool point = false;
+  int32_t fracDigits = 0;
+  for (;;) {
+    int32_t d = readChar();
+    if (isDigit(d)) {
+      digits += static_cast<char>(d);
+      if (d != '0') nonZero = true;
+      if (point) ++fracDigits;
+      continue;
+    }
+    if (d == '.') {
+      if (!point) {
+        point = true;
+        digits += '.';
+        continue;
+      }
+      // A second point: "1..." is the integer 1 and the interval operator.
+      if (fracDigits == 0 && readChar() == '.') {
+        push(Token::op(interned("...")));
+        digits.pop_back();
+        return Token(integerConst(digits));
+      }
+      invalidChar('.');
+    }
+    if (d == 'e' || d == 'E') {
+      // The power is the next token, read by the full tokenizer (blanks and
+      // comments may come first): an integer, or "-" and an integer.
+      Nest nest(*this);
+      Token t = rawToken();
+      int64_t power = 0;
+      bool has = false;
+      if (t.kind == Token::Kind::TConst && t.constant->kind == Const::Kind::CInt) {
+        power = t.constant->value.rawInt();
+        has = true;
+      } else if (t.isOp("-")) {
+        Token t2 = rawToken();
+        if (t2.kind == Token::Kind::TConst && t2.constant->kind == Const::Kind::CInt) {
+          power = -static_cast<int64_t>(t2.constant->value.rawInt());
+          has = true;
+        } else {
+          push(std::move(t2));
+        }
+      } else {
+        push(std::move(t));
+      }
+      if (!has) invalidChar(d);
+      return Token(Const::CFloat(decimalValue(digits, power, true)));
+    }
+    if (d == 'x') {
+      if (nonZero || point) invalidChar('x');
+      uint32_t h = 0;  // wraps at 32 bits: eight F digits give -1
+      int32_t e = readChar();
+      for (int32_t v = hexValue(e); v >= 0; v = hexValue(e)) {
+        h = h * 16u + static_cast<uint32_t>(v);
+        e = readChar();
+      }
+      putBack(e);
+      return Token(Const::CInt(static_cast<int32_t>(h)));
+    }
+    putBack(d);
+    if (point) return Token(Const::CFloat(decimalValue(digits, 0, false)));
+    return Token(integerConst(digits));
+  }
+}
+
+rt::String Tokenizer::readString(int32_t until) {
+  std::string buf;
+  int32_t start = line;
+  bool escaped = false;
+  auto unterminated = [&]() {
+    line = start;
+    Error::raise(Error::Kind::EUnterminatedString);
+  };
+  for (;;) {
+    int32_t b = readRaw();
+    if (b < 0) unterminated();
+    if (escaped) {
+      escaped = false;
+      switch (b) {
+        case '"':
+        case '\'':
+        case '\\':
+          buf += static_cast<char>(b);
+          break;
+        case 'n': buf += '\n'; break;
+        case 'r': buf += '\r'; break;
+        case 't': buf += '\t'; break;
+        case '/':
+          if (!allowJSON) invalidChar(b);
+          buf += '/';
+          break;
+        case 'u': {
+          if (!allowJSON) invalidChar(b);
+          uint32_t code = 0;
+          for (int i = 0; i < 4; ++i) {
+            int32_t h = readRaw();
+            if (h < 0) unterminated();
+            int32_t v = hexValue(h);
+            if (v < 0) invalidChar(h);
+            code = code * 16u + static_cast<uint32_t>(v);
+          }
+          if (code < 0x80) {
+            buf += static_cast<char>(code);
+          } else if (code < 0x800) {
+            buf += static_cast<char>(0xC0 + code / 64);
+            buf += static_cast<char>(0x80 + code % 64);
+          } else {
+            buf += static_cast<char>(0xE0 + code / 4096);
+            buf += static_cast<char>(0x80 + (code / 64) % 64);
+            buf += static_cast<char>(0x80 + code % 64);
+          }
+          break;
+        }
+        default:
+          invalidChar(b);
+      }
+      continue;
+    }
+    if (b == '\\') {
+      escaped = true;
+      continue;
+    }
+    if (b == until) break;
+    buf += static_cast<char>(b);
+    if (b == 10) bumpLine();
+  }
+  // The bytes as UTF-8 text; a stray or surrogate sequence becomes U+FFFD.
+  if (rt::io::Utf8::isValid(buf)) return rt::String(buf);
+  return rt::io::Utf8::decode(buf);
+}
+
+}  // namespace ember

@@ -1,0 +1,111 @@
+#pragma once
+// An image in memory: width x height pixels of straight (not premultiplied)
+// 8-bit red, green, blue and alpha, row by row from the top. Colours in the
+// interface are 0xAARRGGBB (`getPixel32`, `setPixel32`, `fillRect`) or
+// 0xRRGGBB (`getPixel`, `setPixel`). An image that is not `transparent`
+// keeps every alpha at 255.
+//
+// Rectangles and points are taken at whole pixels (rounded down) and
+// clipped to the images; what falls outside is left out. Every change bumps
+// `version()`, by which the renderer knows to upload the image again (as a
+// premultiplied texture) before it next draws it.
+//
+// PNG only: `fromBytes` decodes a PNG through libpng; bad data throws
+// "Invalid PNG: " and libpng's reason. Images larger than 16384 pixels on a
+// side or 64 Mi pixels in all are refused with "Invalid BitmapData size" (as
+// are negative sizes), so damaged or hostile files cannot exhaust memory.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Point.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Object.hpp"
+#include "runtime/Ref.hpp"
+#include "runtime/String.hpp"
+#include "runtime/io/Bytes.hpp"
+
+namespace platform::display {
+
+class BitmapData : public rt::Object {
+ public:
+  RT_CLASS(BitmapData)
+
+  static constexpr int32_t kMaxSide = 16384;
+  static constexpr int64_t kMaxPixels = int64_t(1) << 26;
+
+  // Every pixel `fillColor` (0xAARRGGBB; transparent black by default).
+  BitmapData(int32_t width, int32_t height, bool transparent = true, int32_t fillColor = 0);
+  explicit BitmapData(rt::EmptyTag) {}
+
+  static rt::Ref<BitmapData> fromBytes(const rt::Ref<rt::io::Bytes>& bytes);
+  // Reads and decodes a PNG file; a missing file throws "Cannot read image: "
+  // and the path.
+  static rt::Ref<BitmapData> fromFile(const rt::String& path);
+  // The image as PNG bytes (with alpha when transparent).
+  rt::Ref<rt::io::Bytes> encodePNG() const;
+
+  int32_t get_width() const { return width_; }
+  int32_t get_height() const { return height_; }
+  bool get_transparent() const { return transparent_; }
+  // (0, 0, width, height), a new rectangle.
+  rt::Ref<geom::Rectangle> get_rect() const;
+
+  // Outside the image: 0, and writes are ignored.
+  int32_t getPixel(int32_t x, int32_t y) const;
+  int32_t getPixel32(int32_t x, int32_t y) const;
+  // Sets red, green and blue; alpha stays.
+  void setPixel(int32_t x, int32_t y, int32_t rgb);
+  void setPixel32(int32_t x, int32_t y, int32_t argb);
+  void fillRect(const rt::Ref<geom::Rectangle>& rect, int32_t argb);
+
+  // Copies sourceRect of `source` to destPoint here. Without mergeAlpha the
+  // pixels replace what is here; with it they are laid over it by their
+  // alpha ("over": alpha a + b (1 - a), colour weighted by the alphas,
+  // rounded to the nearest value). With alphaBitmapData, the source alpha is
+  // multiplied by that image's alpha, read at alphaPoint (default 0, 0) plus
+  // the offset within sourceRect. The source may be this image.
+  void copyPixels(const rt::Ref<BitmapData>& source, const rt::Ref<geom::Rectangle>& sourceRect,
+                  const rt::Ref<geom::Point>& destPoint, const rt::Ref<BitmapData>& alphaBitmapData = nullptr,
+                  const rt::Ref<geom::Point>& alphaPoint = nullptr, bool mergeAlpha = false);
+  // Applies `ct` to every pixel of rect, on the straight values: a channel v
+  // becomes min(255, max(0, floor(v * m + offset))) with the multiplier m
+  // first rounded to single precision (so 81/163 becomes 0.49693251...).
+  // With the alpha multiplier 1 and offset 0, alpha is left as it is;
+  // transparent pixels are treated like all others.
+  void colorTransform(const rt::Ref<geom::Rectangle>& rect, const rt::Ref<geom::ColorTransform>& ct);
+
+  rt::Ref<BitmapData> clone() const;
+  // Frees the pixels; the image becomes 0 x 0.
+  void dispose();
+
+  // --- native and renderer face --------------------------------------------------
+  const uint8_t* pixels() const noexcept { return pixels_.data(); }
+  uint8_t* pixels() noexcept { return pixels_.data(); }
+  // Bumped by every change of the pixels (callers that write through
+  // pixels() call __touch themselves).
+  uint32_t version() const noexcept { return version_; }
+  void __touch() noexcept { ++version_; }
+  // The pixels premultiplied by alpha (r * a / 255 rounded), for upload.
+  void copyPremultiplied(std::vector<uint8_t>& out) const;
+  // A slot for the renderer's texture; the image never reads it.
+  rt::Ref<rt::Object> __renderData;
+
+ private:
+  static void checkSize(int64_t width, int64_t height);
+  uint8_t* at(int32_t x, int32_t y) { return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4; }
+  const uint8_t* at(int32_t x, int32_t y) const {
+    return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+  }
+  bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  bool transparent_ = true;
+  std::vector<uint8_t> pixels_;
+  uint32_t version_ = 0;
+};
+
+}  // namespace platform::display

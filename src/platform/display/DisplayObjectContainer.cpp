@@ -1,0 +1,276 @@
+#include "platform/display/DisplayObjectContainer.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/display/Stage.hpp"
+#include "runtime/Throw.hpp"
+
+namespace platform::display {
+
+namespace {
+
+constexpr const char* kNotAChild = "The display object is not a child of this container";
+constexpr const char* kBadIndex = "Index out of bounds";
+constexpr const char* kCycle = "A display object cannot be added to itself or to one of its descendants";
+constexpr const char* kStageChild = "A stage cannot be added to a container";
+
+// Bumped by every attach and detach, so a walk can tell whether the list
+// changed under it.
+uint64_t structureVersion = 0;
+
+bool isInside(const DisplayObject* o, const DisplayObject* root) {
+  for (const DisplayObject* p = o; p; p = p->parentRaw())
+    if (p == root) return true;
+  return false;
+}
+
+void tell(DisplayObject& o, const char* type) {
+  if (o.hasEventListener(type)) o.dispatchEvent(rt::make<rt::Event>(type));
+}
+
+}  // namespace
+
+DisplayObjectContainer::DisplayObjectContainer() { kids_ = &children_; }
+
+DisplayObjectContainer::~DisplayObjectContainer() {
+  // The children outlive this container only through other references; they
+  // no longer have a parent.
+  for (auto& c : children_) {
+    c->parent_ = nullptr;
+    c->__invalidateTransform();
+    c->__invalidateAppearance();
+  }
+  kids_ = nullptr;
+}
+
+// --- structure without events ------------------------------------------------------
+
+std::vector<rt::Ref<DisplayObject>> DisplayObjectContainer::subtree(DisplayObject& root) {
+  // Pre-order without recursion, over a stack of (children, next index).
+  std::vector<rt::Ref<DisplayObject>> out;
+  out.emplace_back(&root);
+  struct Frame {
+    const std::vector<rt::Ref<DisplayObject>>* kids;
+    size_t next;
+  };
+  std::vector<Frame> frames;
+  if (root.kids_) frames.push_back({root.kids_, 0});
+  while (!frames.empty()) {
+    Frame& f = frames.back();
+    if (f.next >= f.kids->size()) {
+      frames.pop_back();
+      continue;
+    }
+    DisplayObject* k = (*f.kids)[f.next++].get();
+    out.emplace_back(k);
+    if (k->kids_ && !k->kids_->empty()) frames.push_back({k->kids_, 0});
+  }
+  return out;
+}
+
+void DisplayObjectContainer::setStage(DisplayObject& root, Stage* stage) {
+  if (root.stage_ == stage) return;  // a subtree shares one stage
+  if (!root.kids_ || root.kids_->empty()) {
+    root.stage_ = stage;
+    return;
+  }
+  for (auto& o : subtree(root)) o->stage_ = stage;
+}
+
+void DisplayObjectContainer::attach(const rt::Ref<DisplayObject>& child, size_t index) {
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+  child->parent_ = this;
+  child->__invalidateTransform();
+  child->__invalidateAppearance();
+  setStage(*child, stage_);
+  ++structureVersion;
+}
+
+void DisplayObjectContainer::detach(size_t index) {
+  rt::Ref<DisplayObject> child = std::move(children_[index]);
+  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (stage_) stage_->__dropFocusWithin(*child);
+  child->parent_ = nullptr;
+  child->__invalidateTransform();
+  child->__invalidateAppearance();
+  setStage(*child, nullptr);
+  ++structureVersion;
+}
+
+size_t DisplayObjectContainer::indexOf(const DisplayObject* child) const {
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == child) return i;
+  return children_.size();
+}
+
+void DisplayObjectContainer::checkAddable(const DisplayObject& child) const {
+  if (dynamic_cast<const Stage*>(&child)) rt::throwString(kStageChild);
+  for (const DisplayObject* p = this; p; p = p->parent_)
+    if (p == &child) rt::throwString(kCycle);
+}
+
+// --- stage membership ----------------------------------------------------------------
+
+void DisplayObjectContainer::__syncStage(DisplayObject& root) {
+  for (auto& o : subtree(root)) {
+    const bool on = o->stage_ != nullptr;
+    if (on == o->announcedOnStage_) continue;
+    o->announcedOnStage_ = on;
+    tell(*o, on ? rt::Event::ADDED_TO_STAGE : rt::Event::REMOVED_FROM_STAGE);
+  }
+}
+
+void DisplayObjectContainer::announceRemoval(DisplayObject& child) {
+  DisplayObjectContainer* from = child.parent_;
+  const uint64_t version = structureVersion;
+  for (auto& o : subtree(child)) {
+    if (child.parent_ != from) return;  // a listener moved the whole subtree: it is not leaving
+    if (!o->announcedOnStage_ || !o->stage_) continue;
+    if (structureVersion != version && !isInside(o.get(), &child)) continue;  // moved out of it meanwhile
+    o->announcedOnStage_ = false;
+    tell(*o, rt::Event::REMOVED_FROM_STAGE);
+  }
+}
+
+void DisplayObjectContainer::removeWithEvents(const rt::Ref<DisplayObject>& child) {
+  rt::Ref<DisplayObject> keep = child;
+  const bool told = stage_ != nullptr;
+  if (told) announceRemoval(*keep);
+  if (keep->parent_ == this) detach(indexOf(keep.get()));
+  // Objects that joined the leaving subtree while it was being told heard
+  // "addedToStage" then; they hear "removedFromStage" now.
+  if (told) __syncStage(*keep);
+}
+
+// --- public operations ---------------------------------------------------------------
+
+rt::Ref<DisplayObject> DisplayObjectContainer::addChild(const rt::Ref<DisplayObject>& child) {
+  DisplayObject& c = *child;
+  return addChildAt(child, c.parent_ == this ? get_numChildren() - 1 : get_numChildren());
+}
+
+rt::Ref<DisplayObject> DisplayObjectContainer::addChildAt(const rt::Ref<DisplayObject>& child, int32_t index) {
+  DisplayObject& c = *child;
+  checkAddable(c);
+  if (c.parent_ == this) {
+    setChildIndex(child, std::min(index, get_numChildren() - 1));
+    return child;
+  }
+  if (index < 0 || index > get_numChildren()) rt::throwString(kBadIndex);
+  rt::Ref<DisplayObject> keep = child;
+  DisplayObjectContainer* old = c.parent_;
+  // Leaving the stage for a parent that is not on it: the subtree is told
+  // while it is still on the stage (rule 3).
+  const bool leaving = old && old->stage_ && !stage_;
+  if (leaving) {
+    announceRemoval(c);
+    checkAddable(c);  // its listeners may have rearranged the list
+  }
+  if (c.parent_) {
+    DisplayObjectContainer* from = c.parent_;
+    if (from->stage_ && from->stage_ != stage_) from->stage_->__dropFocusWithin(c);
+    // Moving between two parents on one stage keeps the subtree's stage (and
+    // focus) throughout; `keep` holds the child meanwhile.
+    from->children_.erase(from->children_.begin() + static_cast<std::ptrdiff_t>(from->indexOf(&c)));
+    c.parent_ = nullptr;
+    ++structureVersion;
+  }
+  attach(keep, std::min(static_cast<size_t>(index), children_.size()));
+  if (leaving || (c.stage_ != nullptr) != c.announcedOnStage_) __syncStage(c);
+  return child;
+}
+
+rt::Ref<DisplayObject> DisplayObjectContainer::removeChild(const rt::Ref<DisplayObject>& child) {
+  const DisplayObject& c = *child;
+  if (c.parent_ != this) rt::throwString(kNotAChild);
+  removeWithEvents(child);
+  return child;
+}
+
+rt::Ref<DisplayObject> DisplayObjectContainer::removeChildAt(int32_t index) {
+  if (index < 0 || index >= get_numChildren()) rt::throwString(kBadIndex);
+  rt::Ref<DisplayObject> child = children_[static_cast<size_t>(index)];
+  removeWithEvents(child);
+  return child;
+}
+
+void DisplayObjectContainer::removeChildren(int32_t beginIndex, int32_t endIndex) {
+  if (children_.empty()) return;
+  endIndex = std::min(endIndex, get_numChildren() - 1);
+  if (beginIndex < 0 || beginIndex > endIndex) rt::throwString(kBadIndex);
+  std::vector<rt::Ref<DisplayObject>> doomed(children_.begin() + beginIndex, children_.begin() + endIndex + 1);
+  for (auto& c : doomed)
+    if (c->parent_ == this) removeWithEvents(c);
+}
+
+rt::Ref<DisplayObject> DisplayObjectContainer::getChildAt(int32_t index) const {
+  if (index < 0 || index >= get_numChildren()) rt::throwString(kBadIndex);
+  return children_[static_cast<size_t>(index)];
+}
+
+rt::Ref<DisplayObject> DisplayObjectContainer::getChildByName(const rt::String& name) const {
+  for (const auto& c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+int32_t DisplayObjectContainer::getChildIndex(const rt::Ref<DisplayObject>& child) const {
+  const size_t i = indexOf(child.get());
+  if (!child || i == children_.size()) rt::throwString(kNotAChild);
+  return static_cast<int32_t>(i);
+}
+
+void DisplayObjectContainer::setChildIndex(const rt::Ref<DisplayObject>& child, int32_t index) {
+  const size_t from = static_cast<size_t>(getChildIndex(child));
+  if (index < 0 || index >= get_numChildren()) rt::throwString(kBadIndex);
+  const size_t to = static_cast<size_t>(index);
+  if (from < to)
+    std::rotate(children_.begin() + static_cast<std::ptrdiff_t>(from),
+                children_.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                children_.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+  else if (to < from)
+    std::rotate(children_.begin() + static_cast<std::ptrdiff_t>(to),
+                children_.begin() + static_cast<std::ptrdiff_t>(from),
+                children_.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+}
+
+void DisplayObjectContainer::swapChildrenAt(int32_t index1, int32_t index2) {
+  const int32_t n = get_numChildren();
+  if (index1 < 0 || index1 >= n || index2 < 0 || index2 >= n) rt::throwString(kBadIndex);
+  std::swap(children_[static_cast<size_t>(index1)], children_[static_cast<size_t>(index2)]);
+}
+
+bool DisplayObjectContainer::contains(const rt::Ref<DisplayObject>& child) const {
+  return child && isInside(child.get(), this);
+}
+
+void DisplayObjectContainer::__renderGL(render::RenderSession& rs) {
+  DisplayObject::__renderGL(rs);
+  for (size_t i = 0; i < children_.size(); ++i) {
+    DisplayObject* c = children_[i].get();
+    if (c->visible_) c->__renderGL(rs);
+  }
+}
+
+}  // namespace platform::display
+
+RT_REGISTER(platform::display::DisplayObjectContainer, "platform.display.DisplayObjectContainer",
+            platform::display::InteractiveObject)
+void platform::display::DisplayObjectContainer::__reflect(rt::ClassBuilder<DisplayObjectContainer>& b) {
+  using C = DisplayObjectContainer;
+  b.ctor<>()
+      .property("numChildren", &C::get_numChildren, nullptr)
+      .field("mouseChildren", &C::mouseChildren)
+      .method("addChild", &C::addChild)
+      .method("addChildAt", &C::addChildAt)
+      .method("removeChild", &C::removeChild)
+      .method("removeChildAt", &C::removeChildAt)
+      .method("removeChildren", &C::removeChildren, rt::opt(0), rt::opt(0x7fffffff))
+      .method("getChildAt", &C::getChildAt)
+      .method("getChildByName", &C::getChildByName)
+      .method("getChildIndex", &C::getChildIndex)
+      .method("setChildIndex", &C::setChildIndex)
+      .method("swapChildrenAt", &C::swapChildrenAt)
+      .method("contains", &C::contains);
+}

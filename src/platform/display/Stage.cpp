@@ -1,0 +1,212 @@
+#include "platform/display/Stage.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "platform/events/FocusEvent.hpp"
+#include "platform/events/FullScreenEvent.hpp"
+#include "platform/events/KeyboardEvent.hpp"
+#include "platform/events/MouseEvent.hpp"
+#include "platform/events/TextEvent.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/WeakRef.hpp"
+
+namespace platform::display {
+
+namespace {
+
+// Display objects with an "enterFrame" listener of their own, in the order
+// they registered. Kept for the whole run (never destroyed, so objects
+// released during static teardown can still unregister).
+struct Registered {
+  rt::WeakRef<DisplayObject> ref;
+  const DisplayObject* raw;
+};
+std::vector<Registered>& registry() {
+  static auto* r = new std::vector<Registered>();
+  return *r;
+}
+
+bool isInside(const DisplayObject* o, const DisplayObject* root) {
+  for (const DisplayObject* p = o; p; p = p->parentRaw())
+    if (p == root) return true;
+  return false;
+}
+
+// The topmost content under a local point of `o`: whether something was hit,
+// and the interactive object that takes the hit (null: the nearest
+// interactive ancestor that accepts it).
+struct Hit {
+  bool hit = false;
+  InteractiveObject* target = nullptr;
+};
+
+Hit hitTest(DisplayObject& o, double lx, double ly) {
+  if (!o.get_visible()) return {};
+  auto* io = dynamic_cast<InteractiveObject*>(&o);
+  if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
+    const auto& kids = c->__children();
+    for (size_t i = kids.size(); i-- > 0;) {
+      DisplayObject& k = *kids[i];
+      const Affine inv = k.localMatrix().inverse();
+      Hit h = hitTest(k, inv.mapX(lx, ly), inv.mapY(lx, ly));
+      if (!h.hit) continue;
+      if (h.target && c->mouseChildren) return h;
+      return {true, c->mouseEnabled ? c : nullptr};
+    }
+  }
+  if (o.__hitTestOwn(lx, ly, true)) return {true, io && io->mouseEnabled ? io : nullptr};
+  return {};
+}
+
+}  // namespace
+
+Stage::Stage(int32_t width, int32_t height) : width_(width), height_(height) {
+  Stage::setStage(*this, this);
+  announcedOnStage_ = true;
+}
+
+Stage::~Stage() {
+  focus_ = nullptr;
+  // Whatever outlives the stage is no longer on it.
+  for (auto& c : __children()) DisplayObjectContainer::setStage(*c, nullptr);
+}
+
+void Stage::__resize(int32_t width, int32_t height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  dispatchGuarded(*this, rt::make<rt::Event>(rt::Event::RESIZE));
+}
+
+rt::Ref<InteractiveObject> Stage::set_focus(const rt::Ref<InteractiveObject>& target) {
+  rt::Ref<InteractiveObject> next = target && target->stageRaw() == this ? target : nullptr;
+  if (next == focus_) return focus_;
+  rt::Ref<InteractiveObject> old = std::move(focus_);
+  focus_ = next;
+  if (old)
+    old->dispatchEvent(
+        rt::make<events::FocusEvent>(events::FocusEvent::FOCUS_OUT, true, false, rt::Ref<rt::Object>(next)));
+  if (next && focus_ == next)
+    next->dispatchEvent(
+        rt::make<events::FocusEvent>(events::FocusEvent::FOCUS_IN, true, false, rt::Ref<rt::Object>(old)));
+  return focus_;
+}
+
+void Stage::__dropFocusWithin(DisplayObject& root) {
+  if (focus_ && isInside(focus_.get(), &root)) focus_ = nullptr;
+}
+
+rt::String Stage::set_displayState(const rt::String& state) {
+  if (state != NORMAL && state != FULL_SCREEN && state != FULL_SCREEN_INTERACTIVE)
+    rt::throwString("Invalid display state: " + state);
+  if (displayStateHandler)
+    displayStateHandler(state);
+  else
+    __displayStateChanged(state);
+  return displayState_;
+}
+
+void Stage::__displayStateChanged(const rt::String& state) {
+  if (state == displayState_) return;
+  displayState_ = state;
+  const bool full = state != NORMAL;
+  dispatchGuarded(*this, rt::make<events::FullScreenEvent>(events::FullScreenEvent::FULL_SCREEN, false, false,
+                                                           full, full));
+}
+
+double Stage::set_frameRate(double fps) {
+  if (fps > 0) frameRate_ = fps;
+  return frameRate_;
+}
+
+// --- frames ------------------------------------------------------------------------------
+
+void Stage::addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture,
+                             int priority, bool useWeakReference) {
+  EventDispatcher::addEventListener(type, listener, useCapture, priority, useWeakReference);
+}
+
+void Stage::removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture) {
+  EventDispatcher::removeEventListener(type, listener, useCapture);
+}
+
+void Stage::__registerEnterFrame(DisplayObject& o) {
+  o.enterFrameRegistered_ = true;
+  registry().push_back({rt::WeakRef<DisplayObject>(&o), &o});
+}
+
+void Stage::__unregisterEnterFrame(DisplayObject& o) {
+  o.enterFrameRegistered_ = false;
+  auto& r = registry();
+  for (size_t i = 0; i < r.size(); ++i)
+    if (r[i].raw == &o) {
+      r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+void Stage::broadcastEnterFrame() {
+  auto e = rt::make<rt::Event>(rt::Event::ENTER_FRAME);
+  dispatchGuarded(*this, e);
+  std::vector<rt::Ref<DisplayObject>> objects;
+  objects.reserve(registry().size());
+  for (const Registered& r : registry())
+    if (rt::Ref<DisplayObject> o = r.ref.lock()) objects.push_back(std::move(o));
+  for (auto& o : objects) {
+    if (!o->enterFrameRegistered_) continue;  // unregistered during the broadcast
+    if (o->hasEventListener(rt::Event::ENTER_FRAME))
+      dispatchGuarded(*o, e);
+    else
+      __unregisterEnterFrame(*o);  // its listeners went without removeEventListener (removeAllListeners)
+  }
+}
+
+// --- input -------------------------------------------------------------------------------
+
+rt::Ref<InteractiveObject> Stage::__hitTarget(double stageX, double stageY) {
+  const Affine inv = __getWorldTransform().inverse();
+  Hit h = hitTest(*this, inv.mapX(stageX, stageY), inv.mapY(stageX, stageY));
+  if (h.target) return rt::Ref<InteractiveObject>(h.target);
+  return rt::Ref<InteractiveObject>(this);
+}
+
+bool Stage::__mouseEvent(const rt::String& type, double stageX, double stageY, bool buttonDown, int32_t delta,
+                         bool ctrlKey, bool altKey, bool shiftKey) {
+  pointerX_ = stageX;
+  pointerY_ = stageY;
+  rt::Ref<InteractiveObject> target = __hitTarget(stageX, stageY);
+  const Affine inv = target->__getWorldTransform().inverse();
+  auto e = rt::make<events::MouseEvent>(type, true, false, inv.mapX(stageX, stageY), inv.mapY(stageX, stageY),
+                                        ctrlKey, altKey, shiftKey, buttonDown, delta);
+  e->stageX = stageX;
+  e->stageY = stageY;
+  return dispatchGuarded(*target, e);
+}
+
+bool Stage::__keyEvent(const rt::String& type, int32_t keyCode, int32_t charCode, bool ctrlKey, bool altKey,
+                       bool shiftKey) {
+  rt::Ref<InteractiveObject> target = focus_ ? focus_ : rt::Ref<InteractiveObject>(this);
+  return dispatchGuarded(*target, rt::make<events::KeyboardEvent>(type, true, false, charCode, keyCode, ctrlKey,
+                                                                  altKey, shiftKey));
+}
+
+bool Stage::__textInput(const rt::String& text) {
+  rt::Ref<InteractiveObject> target = focus_ ? focus_ : rt::Ref<InteractiveObject>(this);
+  return dispatchGuarded(*target, rt::make<events::TextEvent>(events::TextEvent::TEXT_INPUT, true, false, text));
+}
+
+}  // namespace platform::display
+
+RT_REGISTER(platform::display::Stage, "platform.display.Stage", platform::display::DisplayObjectContainer)
+void platform::display::Stage::__reflect(rt::ClassBuilder<Stage>& b) {
+  using S = Stage;
+  b.ctor<int32_t, int32_t>()
+      .property("stageWidth", &S::get_stageWidth, nullptr)
+      .property("stageHeight", &S::get_stageHeight, nullptr)
+      .property("focus", &S::get_focus, &S::set_focus)
+      .property("displayState", &S::get_displayState, &S::set_displayState)
+      .property("frameRate", &S::get_frameRate, &S::set_frameRate)
+      .field("color", &S::color)
+      .method("broadcastEnterFrame", &S::broadcastEnterFrame);
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EmberTestUtil.hpp"
+#include "ember/Error.hpp"
+#include "runtime/Anon.hpp"
+
+namespace ember::test {
+namespace {
+
+// One parsed example of every kind, in constructor order.
+const char* const kExamples[Expr::kindCount] = {
+    "1",                                  // EConst
+    "a",                                  // EIdent
+    "var a = 1",                          // EVar
+    "(a)",                                // EParent
+    "{a; b;}",                            // EBlock
+    "a.b",                                // EField
+    "a + b",                              // EBinop
+    "!a",                                 // EUnop
+    "f(1)",                               // ECall
+    "if (a) b else c",                    // EIf
+    "while (a) b",                        // EWhile
+    "for (i in a) b",                     // EFor
+    "break",                              // EBreak
+    "continue",                           // EContinue
+    "function f(x) x",                    // EFunction
+    "return 1",                           // EReturn
+    "a[1]",                               // EArray
+    "[1, 2]",                             // EArrayDecl
+    "new a.B(1)",                         // ENew
+    "throw a",                            // EThrow
+    "try a catch (e : Dynamic) b",        // ETry
+    "{x: 1}",                             // EObject
+    "a ? b : c",                          // ETernary
+    "switch a { case 1: b; default: c; }",  // ESwitch
+    "do a while (b)",                     // EDoWhile
+    "@m(1) a",                            // EMeta
+    "(a : Int)",                          // ECheckType
+};
+
+TEST(EmberExpr, EveryKindAsAnEnumValue) {
+  const std::vector<std::string> texts = {
+      "EConst(CInt(1))",
+      "EIdent(a)",
+      "EVar(a,null,EConst(CInt(1)))",
+      "EParent(EIdent(a))",
+      "EBlock([EIdent(a),EIdent(b)])",
+      "EField(EIdent(a),b)",
+      "EBinop(+,EIdent(a),EIdent(b))",
+      "EUnop(!,true,EIdent(a))",
+      "ECall(EIdent(f),[EConst(CInt(1))])",
+      "EIf(EIdent(a),EIdent(b),EIdent(c))",
+      "EWhile(EParent(EIdent(a)),EIdent(b))",
+      "EFor(i,EIdent(a),EIdent(b))",
+      "EBreak",
+      "EContinue",
+      "EFunction([{name: x}],EIdent(x),f,null)",
+      "EReturn(EConst(CInt(1)))",
+      "EArray(EIdent(a),EConst(CInt(1)))",
+      "EArrayDecl([EConst(CInt(1)),EConst(CInt(2))])",
+      "ENew(a.B,[EConst(CInt(1))])",
+      "EThrow(EIdent(a))",
+      "ETry(EIdent(a),e,null,EIdent(b))",
+      "EObject([{name: x, e: EConst(CInt(1))}])",
+      "ETernary(EIdent(a),EIdent(b),EIdent(c))",
+      "ESwitch(EIdent(a),[{values: [EConst(CInt(1))], expr: EIdent(b)}],EIdent(c))",
+      "EDoWhile(EParent(EIdent(b)),EIdent(a))",
+      "EMeta(m,[EConst(CInt(1))],EIdent(a))",
+      "ECheckType(EIdent(a),CTPath([Int],null))",
+  };
+  auto p = makeParser({.meta = true});
+  for (int32_t i = 0; i < Expr::kindCount; ++i) {
+    rt::Ref<Expr> e = p->parseString(rt::String(kExamples[i]));
+    EXPECT_EQ(static_cast<int32_t>(e->kind), i) << kExamples[i];
+    EXPECT_EQ(e->index(), i) << kExamples[i];
+    EXPECT_EQ(e->name(), rt::String(Expr::kindName(e->kind)));
+    EXPECT_EQ(Expr::info().constructorName(i), e->name());
+    EXPECT_EQ(e->toString().std(), texts[static_cast<size_t>(i)]) << kExamples[i];
+    EXPECT_EQ(e->__kind(), rt::ObjKind::Enum);
+    // Scripts read the same face by name.
+    EXPECT_EQ(e->__get("index", true), rt::Dynamic(i));
+    EXPECT_EQ(e->__get("name", true).toString(), e->name());
+  }
+}
+
+TEST(EmberExpr, TypedFacePrepared) {
+  auto p = makeParser();
+  rt::Ref<Expr> e = p->parseString("a.b = -x + 'text' % 2.5");
+  ASSERT_EQ(e->kind, Expr::Kind::EBinop);
+  EXPECT_EQ(e->op, Op::Assign);
+  EXPECT_EQ(e->e1->kind, Expr::Kind::EField);
+  EXPECT_EQ(e->e1->atom, rt::Atom("b"));
+  EXPECT_EQ(e->e1->e1->atom, rt::Atom("a"));
+  const Expr& sum = *e->e2;
+  EXPECT_EQ(sum.op, Op::Add);
+  EXPECT_EQ(sum.e1->op, Op::Neg);
+  EXPECT_TRUE(sum.e1->prefix);
+  EXPECT_EQ(sum.e2->op, Op::Mod);
+  EXPECT_EQ(sum.e2->e1->value, rt::Dynamic("text"));
+  EXPECT_TRUE(sum.e2->e2->value.isFloat());
+  EXPECT_EQ(Expr::opCode("->", false), Op::None);
+  EXPECT_EQ(Expr::opCode(">>>=", false), Op::AssignUShr);
+  // One shared node serves every break and continue.
+  EXPECT_EQ(p->parseString("break").get(), Expr::EBreak().get());
+  EXPECT_EQ(p->parseString("continue").get(), Expr::EContinue().get());
+}
+
+// Trees built from enum values made elsewhere (a script holding the enum)
+// become real nodes; malformed ones fail cleanly.
+TEST(EmberExpr, FromValuesMadeElsewhere) {
+  const rt::EnumInfo& info = Expr::info();
+  rt::Ref<rt::EnumValue> ident = info.make(rt::Atom("EIdent"), {rt::Dynamic("x")});
+  rt::Ref<rt::EnumValue> one = info.make(rt::Atom("EConst"), {rt::Dynamic(Const::info().make(0, {rt::Dynamic(1)}))});
+  auto list = rt::make<rt::DynArray>();
+  list->push(rt::Dynamic(ident));
+  list->push(rt::Dynamic(info.make(rt::Atom("EBreak"))));
+  rt::Ref<rt::EnumValue> block =
+      info.make(rt::Atom("EBlock"), {rt::Dynamic(list)});
+  rt::Ref<rt::EnumValue> sum = info.make(rt::Atom("EBinop"), {rt::Dynamic("+"), rt::Dynamic(block), rt::Dynamic(one)});
+  rt::Ref<Expr> e = Expr::fromValue(rt::Dynamic(sum));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->op, Op::Add);
+  EXPECT_EQ(e->e1->list[1].get(), Expr::EBreak().get());
+  EXPECT_EQ(e->e2->value, rt::Dynamic(1));
+  EXPECT_EQ(e->toString(), sum->toString());
+  EXPECT_EQ(Printer::print(e), rt::String("(+ {x break} 1)"));
+
+  EXPECT_FALSE(Expr::fromValue(rt::Dynamic(5)));
+  EXPECT_FALSE(Expr::fromValue(rt::Dynamic(Error::EUnterminatedString())));
+  rt::Ref<rt::EnumValue> bad = info.make(rt::Atom("EParent"), {rt::Dynamic("not a node")});
+  EXPECT_EQ(thrownText([&] { return Printer::print(Expr::fromValue(rt::Dynamic(bad))).std(); }), "!! Invalid Cast");
+  rt::Ref<rt::EnumValue> missing = info.make(rt::Atom("EBinop"), {rt::Dynamic("+")});
+  EXPECT_EQ(thrownText([&] { return Printer::print(Expr::fromValue(rt::Dynamic(missing))).std(); }), "!! Invalid Cast");
+  // A hand-built chain deeper than any parse fails instead of recursing on.
+  rt::Dynamic deep(ident);
+  for (int i = 0; i < 2000; ++i) deep = rt::Dynamic(info.make(rt::Atom("EParent"), {deep}));
+  EXPECT_EQ(thrownText([&] { return Printer::print(Expr::fromValue(deep)).std(); }), "!! Stack overflow");
+}
+
+TEST(EmberExpr, ConstAndTypeValues) {
+  for (const char* name : {"ember.Expr", "ember.Const", "ember.CType", "ember.Error", "ember.Token"})
+    EXPECT_NE(rt::EnumInfo::byName(name), nullptr) << name;
+  EXPECT_EQ(Const::CInt(3)->toString(), rt::String("CInt(3)"));
+  EXPECT_EQ(Const::CFloat(0.5)->toString(), rt::String("CFloat(0.5)"));
+  EXPECT_EQ(Const::CString(rt::String("a b"))->toString(), rt::String("CString(a b)"));
+  EXPECT_EQ(Const::CString(rt::String("a b"))->text(), rt::String("a b"));
+  EXPECT_EQ(Const::CFloat(2000)->text(), rt::String("2000"));
+  EXPECT_TRUE(Const::CInt(3)->equals(*Const::info().make(0, {rt::Dynamic(3)})));
+  rt::Ref<Expr> e = makeParser({.types = true})->parseString("var f : (a : A, ?b : B) -> C");
+  EXPECT_EQ(e->type->toString(),
+            rt::String("CTFun([CTNamed(a,CTPath([A],null)),CTNamed(b,CTOpt(CTPath([B],null)))],CTPath([C],null))"));
+  EXPECT_EQ(e->type->index(), 1);
+}
+
+}  // namespace
+}  // namespace ember::test

@@ -1,0 +1,362 @@
+// Stage membership events ("addedToStage", "removedFromStage") through
+// additions, removals and moves, also while they are being delivered;
+// re-parenting; and the frame broadcast ("enterFrame") order.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/Lib.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/EventDispatcher.hpp"
+#include "runtime/Throw.hpp"
+
+using namespace platform;
+using namespace platform::display;
+using rt::Ref;
+
+namespace {
+
+struct Log {
+  std::string text;
+  void add(const std::string& s) { text += text.empty() ? s : " " + s; }
+  std::string take() { return std::exchange(text, std::string()); }
+};
+
+// A named sprite that logs "+name" on addedToStage and "-name" on
+// removedFromStage, then runs the optional hooks.
+Ref<Sprite> sprite(Log& log, const std::string& name, std::function<void(Sprite&)> onAdded = {},
+                   std::function<void(Sprite&)> onRemoved = {}) {
+  auto s = rt::make<Sprite>();
+  s->set_name(name.c_str());
+  Sprite* raw = s.get();
+  s->addEventListener(rt::Event::ADDED_TO_STAGE, rt::fn([&log, name, onAdded, raw](Ref<rt::Event>) {
+                        log.add("+" + name);
+                        if (onAdded) onAdded(*raw);
+                      }));
+  s->addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::fn([&log, name, onRemoved, raw](Ref<rt::Event>) {
+                        log.add("-" + name);
+                        if (onRemoved) onRemoved(*raw);
+                      }));
+  return s;
+}
+
+class StageEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    live_ = rt::Object::liveCount();
+    root_ = Lib::current();
+  }
+  void TearDown() override {
+    root_ = nullptr;
+    Lib::reset();
+    rt::EventDispatcher::criticalError = nullptr;
+    EXPECT_EQ(rt::Object::liveCount(), live_) << "objects leaked";
+  }
+  // Every object of the subtree was last told what matches where it is.
+  static void expectConsistent(DisplayObject& o) {
+    EXPECT_EQ(o.__announcedOnStage(), o.stageRaw() != nullptr) << o.get_name().c_str();
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o))
+      for (const auto& k : c->__children()) expectConsistent(*k);
+  }
+  int64_t live_ = 0;
+  Ref<Sprite> root_;
+  Log log;
+};
+
+TEST_F(StageEventsTest, WholeSubtreeHearsItParentFirstOnlyWhenItReachesTheStage) {
+  auto a = sprite(log, "a"), b = sprite(log, "b"), c = sprite(log, "c"), d = sprite(log, "d");
+  a->addChild(b);
+  b->addChild(c);
+  a->addChild(d);
+  EXPECT_EQ(log.take(), "");  // nothing is on the stage yet
+  root_->addChild(a);
+  EXPECT_EQ(log.take(), "+a +b +c +d");
+  EXPECT_EQ(c->get_stage().get(), Lib::stage().get());
+  root_->removeChild(a);
+  EXPECT_EQ(log.take(), "-a -b -c -d");
+  EXPECT_EQ(c->get_stage(), nullptr);
+  root_->addChild(a);
+  EXPECT_EQ(log.take(), "+a +b +c +d");
+}
+
+TEST_F(StageEventsTest, MovesBetweenParentsOnTheStageSendNothing) {
+  auto p1 = sprite(log, "p1"), p2 = sprite(log, "p2"), a = sprite(log, "a"), b = sprite(log, "b");
+  root_->addChild(p1);
+  root_->addChild(p2);
+  p1->addChild(a);
+  a->addChild(b);
+  log.take();
+  p2->addChild(a);  // re-parent: both parents are on the stage
+  EXPECT_EQ(log.take(), "");
+  EXPECT_EQ(p1->get_numChildren(), 0);
+  EXPECT_EQ(a->get_parent().get(), p2.get());
+  p2->addChildAt(b, 0);  // b leaves a for p2, still on the stage
+  EXPECT_EQ(log.take(), "");
+  EXPECT_EQ(p2->getChildIndex(b), 0);
+
+  auto off = sprite(log, "off");
+  off->addChild(a);  // to a parent that is not on the stage
+  EXPECT_EQ(log.take(), "-a");
+  p1->addChild(a);
+  EXPECT_EQ(log.take(), "+a");
+  expectConsistent(*Lib::stage());
+}
+
+TEST_F(StageEventsTest, RemovalListenersStillSeeTheStage) {
+  Ref<Stage> seen;
+  auto a = sprite(log, "a", {}, [&](Sprite& s) { seen = s.get_stage(); });
+  auto b = sprite(log, "b", {}, [&](Sprite& s) { EXPECT_EQ(s.get_stage().get(), Lib::stage().get()); });
+  a->addChild(b);
+  root_->addChild(a);
+  log.take();
+  root_->removeChild(a);
+  EXPECT_EQ(log.take(), "-a -b");
+  EXPECT_EQ(seen.get(), Lib::stage().get());
+  EXPECT_EQ(a->get_stage(), nullptr);
+  seen = nullptr;
+}
+
+TEST_F(StageEventsTest, ObjectsInsertedWhileDeliveringHearItOnceAtTheirInsertion) {
+  // The window pattern: on joining the stage, put a backdrop right below
+  // yourself in your parent; on leaving, take it away again.
+  Ref<Sprite> backdrop = sprite(log, "backdrop");
+  auto win = sprite(
+      log, "win",
+      [&](Sprite& s) {
+        auto parent = s.get_parent();
+        parent->addChildAt(backdrop, parent->getChildIndex(Ref<DisplayObject>(&s)));
+      },
+      [&](Sprite&) {
+        if (auto p = backdrop->get_parent()) p->removeChild(backdrop);
+      });
+  auto content = sprite(log, "content", [&](Sprite& s) { s.addChild(sprite(log, "late")); });
+  auto inner = sprite(log, "inner");
+  win->addChild(content);
+  content->addChild(inner);
+  auto layer = sprite(log, "layer");
+  layer->addChild(sprite(log, "game"));
+  root_->addChild(layer);
+  EXPECT_EQ(log.take(), "+layer +game");
+
+  layer->addChild(win);
+  // The backdrop and "late" are told at their insertion; the walk then goes
+  // on with what is still news.
+  EXPECT_EQ(log.take(), "+win +backdrop +content +late +inner");
+  EXPECT_EQ(layer->getChildIndex(backdrop), 1);
+  EXPECT_EQ(layer->getChildIndex(win), 2);
+
+  layer->removeChild(win);
+  EXPECT_EQ(log.take(), "-win -backdrop -content -inner -late");
+  EXPECT_EQ(backdrop->get_parent(), nullptr);
+  expectConsistent(*Lib::stage());
+  expectConsistent(*win);
+
+  layer->addChild(win);  // open again: one backdrop, one more "late"
+  EXPECT_EQ(log.take(), "+win +backdrop +content +late +inner +late");
+  EXPECT_EQ(layer->get_numChildren(), 3);
+}
+
+TEST_F(StageEventsTest, ObjectsTakenOffBeforeTheWalkReachesThemHearNothing) {
+  Ref<Sprite> b = sprite(log, "b"), c = sprite(log, "c");
+  auto a = sprite(log, "a", [&](Sprite& s) { s.removeChild(b); });
+  a->addChild(b);
+  b->addChild(c);
+  root_->addChild(a);
+  EXPECT_EQ(log.take(), "+a");  // b and c were never on the stage when their turn came
+  expectConsistent(*a);
+  expectConsistent(*b);
+
+  // Moved to another place on the stage before its turn: told once, at the move.
+  auto other = sprite(log, "other");
+  root_->addChild(other);
+  log.take();
+  auto x = sprite(log, "x", [&](Sprite&) { other->addChild(c); });
+  x->addChild(c);
+  root_->addChild(x);
+  EXPECT_EQ(log.take(), "+x +c");
+  EXPECT_EQ(c->get_parent().get(), other.get());
+  expectConsistent(*Lib::stage());
+}
+
+TEST_F(StageEventsTest, RemovalWalkSkipsObjectsMovedOutOfTheLeavingSubtree) {
+  auto keep = sprite(log, "keep");
+  Ref<Sprite> b = sprite(log, "b");
+  auto a = sprite(log, "a", {}, [&](Sprite&) { keep->addChild(b); });  // rescue b while a leaves
+  a->addChild(b);
+  root_->addChild(keep);
+  root_->addChild(a);
+  log.take();
+  root_->removeChild(a);
+  EXPECT_EQ(log.take(), "-a");  // b stayed on the stage: nothing to tell
+  EXPECT_EQ(b->get_parent().get(), keep.get());
+  expectConsistent(*Lib::stage());
+  expectConsistent(*a);
+}
+
+TEST_F(StageEventsTest, AListenerThatReaddsTheLeavingChildWins) {
+  auto other = sprite(log, "other");
+  Ref<Sprite> a;
+  a = sprite(log, "a", {}, [&](Sprite& s) { other->addChild(Ref<DisplayObject>(&s)); });
+  auto b = sprite(log, "b");
+  a->addChild(b);
+  root_->addChild(other);
+  root_->addChild(a);
+  log.take();
+  root_->removeChild(a);
+  // a was told it leaves, then put back on the stage by its listener: it is
+  // told it is back, and its children never left.
+  EXPECT_EQ(log.take(), "-a +a");
+  EXPECT_EQ(a->get_parent().get(), other.get());
+  EXPECT_EQ(root_->contains(a), true);
+  expectConsistent(*Lib::stage());
+}
+
+TEST_F(StageEventsTest, AThrowingListenerEndsTheWalkAndLaterChangesStayRight) {
+  auto a = sprite(log, "a", [](Sprite&) { rt::throwString("boom"); });
+  auto b = sprite(log, "b");
+  a->addChild(b);
+  EXPECT_THROW(root_->addChild(a), rt::Throw);
+  EXPECT_EQ(log.take(), "+a");
+  EXPECT_EQ(a->get_parent().get(), root_.get());  // the change itself was made
+  root_->removeChild(a);
+  EXPECT_EQ(log.take(), "-a");  // b was never told it arrived, so it is not told it left
+  root_->addChild(b);
+  EXPECT_EQ(log.take(), "+b");
+  expectConsistent(*Lib::stage());
+
+  // A throwing removal listener leaves the child where it was.
+  auto c = sprite(log, "c", {}, [](Sprite&) { rt::throwString("stay"); });
+  root_->addChild(c);
+  log.take();
+  EXPECT_THROW(root_->removeChild(c), rt::Throw);
+  EXPECT_EQ(log.take(), "-c");
+  EXPECT_EQ(c->get_parent().get(), root_.get());
+}
+
+TEST_F(StageEventsTest, ListenersRegisteredAfterJoiningHearAnExplicitDispatch) {
+  // The document-class start: added first, hooks registered afterwards, then
+  // the object tells itself.
+  auto doc = rt::make<Sprite>();
+  root_->addChild(doc);
+  int inits = 0;
+  doc->addEventListener(rt::Event::ADDED_TO_STAGE, rt::fn([&](Ref<rt::Event>) { ++inits; }));
+  doc->dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
+  EXPECT_EQ(inits, 1);
+  root_->removeChild(doc);
+  root_->addChild(doc);
+  EXPECT_EQ(inits, 2);
+}
+
+TEST_F(StageEventsTest, ContainerOperationsAndTheirErrors) {
+  auto a = rt::make<Sprite>(), b = rt::make<Sprite>(), c = rt::make<Sprite>();
+  a->addChild(b);
+  a->addChild(c);
+  a->addChildAt(c, 0);  // moves within
+  EXPECT_EQ(a->getChildAt(0).get(), c.get());
+  a->addChild(c);  // back on top
+  EXPECT_EQ(a->getChildAt(1).get(), c.get());
+  EXPECT_THROW(b->addChild(a), rt::Throw);  // a cycle
+  EXPECT_THROW(a->addChild(a), rt::Throw);
+  EXPECT_THROW(a->getChildAt(2), rt::Throw);
+  EXPECT_THROW(a->addChildAt(rt::make<Sprite>(), 3), rt::Throw);
+  EXPECT_THROW(a->removeChild(rt::make<Sprite>()), rt::Throw);
+  EXPECT_THROW(a->addChild(nullptr), rt::Throw);
+  try {
+    b->addChild(a);
+  } catch (const rt::Throw& t) {
+    EXPECT_EQ(t.value().toString(), "A display object cannot be added to itself or to one of its descendants");
+  }
+  for (int i = 0; i < 3; ++i) a->addChild(rt::make<Sprite>());
+  a->removeChildren(2);
+  EXPECT_EQ(a->get_numChildren(), 2);
+  a->removeChildren(0, 0);
+  EXPECT_EQ(a->getChildAt(0).get(), c.get());
+  EXPECT_TRUE(a->contains(c));
+  EXPECT_FALSE(c->get_parent() == nullptr);
+  a = nullptr;  // the container goes; its children lose their parent
+  EXPECT_EQ(c->get_parent(), nullptr);
+}
+
+TEST_F(StageEventsTest, FocusIsDroppedWhenTheFocusedObjectLeavesTheStage) {
+  auto field = rt::make<Sprite>();
+  auto box = rt::make<Sprite>();
+  box->addChild(field);
+  root_->addChild(box);
+  Lib::stage()->set_focus(field);
+  EXPECT_EQ(Lib::stage()->get_focus().get(), field.get());
+  auto other = rt::make<Sprite>();
+  root_->addChild(other);
+  other->addChild(box);  // a move on the stage keeps it
+  EXPECT_EQ(Lib::stage()->get_focus().get(), field.get());
+  other->removeChild(box);
+  EXPECT_EQ(Lib::stage()->get_focus(), nullptr);
+}
+
+// --- the frame broadcast --------------------------------------------------------
+
+TEST_F(StageEventsTest, EnterFrameGoesToTheStageByPriorityThenToObjectsInRegistrationOrder) {
+  Ref<Stage> stage = Lib::stage();
+  auto listen = [&](rt::EventDispatcher& d, const std::string& name, int priority = 0,
+                    std::function<void()> then = {}) {
+    d.addEventListener(rt::Event::ENTER_FRAME, rt::fn([this, name, then](Ref<rt::Event>) {
+                         log.add(name);
+                         if (then) then();
+                       }),
+                       false, priority);
+  };
+  auto offStage = rt::make<Sprite>();  // heard although not on the stage
+  auto s1 = rt::make<Sprite>(), s2 = rt::make<Sprite>(), late = rt::make<Sprite>();
+  root_->addChild(s1);
+  bool lateAdded = false;
+  listen(*s1, "s1", 0, [&] {
+    if (!std::exchange(lateAdded, true)) listen(*late, "late");
+  });
+  listen(*offStage, "off");
+  listen(*s2, "s2");
+  listen(*stage, "lerp", 1);
+  listen(*stage, "plain");
+  listen(*stage, "hub", 1000);
+  stage->broadcastEnterFrame();
+  EXPECT_EQ(log.take(), "hub lerp plain s1 off s2");  // `late` registered during the broadcast
+  stage->broadcastEnterFrame();
+  EXPECT_EQ(log.take(), "hub lerp plain s1 off s2 late");
+
+  // Removing before its turn skips it; removing all listeners is noticed too.
+  listen(*stage, "cut", 999, [&] { offStage->removeAllListeners(); });
+  stage->broadcastEnterFrame();
+  EXPECT_EQ(log.take(), "hub cut lerp plain s1 s2 late");
+  stage->removeAllListeners();
+  s1->removeAllListeners();
+  s2->removeAllListeners();
+  late->removeAllListeners();
+}
+
+TEST_F(StageEventsTest, EnterFrameErrorsGoToTheCriticalHookAndTheBroadcastGoesOn) {
+  std::string caught;
+  rt::EventDispatcher::criticalError = rt::fn([&](rt::Dynamic v) { caught = v.toString().c_str(); });
+  auto a = rt::make<Sprite>(), b = rt::make<Sprite>();
+  a->addEventListener(rt::Event::ENTER_FRAME, rt::fn([](Ref<rt::Event>) { rt::throwString("bad frame"); }));
+  int bFrames = 0;
+  b->addEventListener(rt::Event::ENTER_FRAME, rt::fn([&](Ref<rt::Event>) { ++bFrames; }));
+  Lib::stage()->broadcastEnterFrame();
+  EXPECT_EQ(caught, "bad frame");
+  EXPECT_EQ(bFrames, 1);
+  a->removeAllListeners();
+  b->removeAllListeners();
+}
+
+TEST_F(StageEventsTest, AnObjectDroppedByItsOwnersLeavesTheBroadcast) {
+  int frames = 0;
+  {
+    auto a = rt::make<Sprite>();
+    a->addEventListener(rt::Event::ENTER_FRAME, rt::fn([&](Ref<rt::Event>) { ++frames; }));
+    Lib::stage()->broadcastEnterFrame();
+  }
+  Lib::stage()->broadcastEnterFrame();
+  EXPECT_EQ(frames, 1);
+}
+
+}  // namespace
