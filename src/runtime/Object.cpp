@@ -29,10 +29,18 @@ thread_local bool t_deletesGone = false;
 DeleteQueue::~DeleteQueue() { t_deletesGone = true; }
 }  // namespace
 
+// The live-instance census costs an atomic operation per creation and per
+// release; optimised builds (NDEBUG) leave it out.
+#ifdef NDEBUG
+Object::Object() noexcept : refs_(1) {}
+#else
 Object::Object() noexcept : refs_(1) { g_live.fetch_add(1, std::memory_order_relaxed); }
+#endif
 
 Object::~Object() {
+#ifndef NDEBUG
   g_live.fetch_sub(1, std::memory_order_relaxed);
+#endif
   if (WeakBlock* w = weak_.load(std::memory_order_acquire)) w->releaseRef();
 }
 

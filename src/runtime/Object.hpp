@@ -70,7 +70,8 @@ class Object {
   // Text form; the default is the class's full name.
   virtual String toString();
 
-  // Number of live Object instances (all threads), for leak checks.
+  // Number of live Object instances (all threads), for leak checks; always 0
+  // in optimised builds (NDEBUG), which skip the census.
   static int64_t liveCount() noexcept;
 
   // Registration entry of the root class.

@@ -1,5 +1,7 @@
 #include "orvex/common/Key.hpp"
 
+#include "orvex/common/Lang.hpp"
+
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
 
@@ -34,11 +36,6 @@ rt::String nodeValue(const pugi::xml_node& n) {
 
 }  // namespace
 
-rt::String Key::cleanLabel(const rt::String& s) {
-  if (s.isNull()) return s;
-  return s.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("\\n", "\n").trim();
-}
-
 rt::Ref<Key> Key::load(const pugi::xml_node& element) {
   int32_t type = 0;
   if (pugi::xml_attribute a = element.attribute("type")) {
@@ -46,7 +43,7 @@ rt::Ref<Key> Key::load(const pugi::xml_node& element) {
     type = v == "medium" ? 1 : v == "large" ? 2 : 0;
   }
   rt::String text("");
-  if (pugi::xml_node first = element.first_child()) text = cleanLabel(nodeValue(first));
+  if (pugi::xml_node first = element.first_child()) text = Lang::escape(nodeValue(first));
   rt::String icon;
   if (pugi::xml_attribute a = element.attribute("icon")) icon = rt::String(a.value());
   return rt::make<Key>(type, text, icon);

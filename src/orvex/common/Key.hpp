@@ -23,16 +23,10 @@ class Key : public rt::Object {
 
   // Builds a key from a "key" element: "type" "medium" gives 1 and "large" 2
   // (exact, case-sensitive), anything else or none 0; the label is the value
-  // of the element's first child node, cleaned, or "" without children; the
+  // of the element's first child node through Lang::escape, or "" without children; the
   // "icon" attribute as written, or null. A first child that is itself an
   // element has no value: that throws "Bad node type, unexpected Element".
   static rt::Ref<Key> load(const pugi::xml_node& element);
-
-  // The clean-up applied to labels: "&amp;", "&lt;" and "&gt;" decoded (in
-  // that order, each on the result of the one before), a written backslash-n
-  // made a line break, then the blanks (space and codes 9 to 13) at both
-  // ends trimmed. Null stays null.
-  static rt::String cleanLabel(const rt::String& s);
 
   RT_CLASS(Key)
 };

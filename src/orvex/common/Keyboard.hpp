@@ -30,7 +30,9 @@ class Keyboard : public rt::Object {
   // The options every layout file is read with: white-space text and
   // comments are kept as nodes, so the first child of a "key" element is
   // what the file has there.
-  static constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments;
+  // Entities stay as written (like every data file); key labels go through Lang::escape.
+  static constexpr unsigned kParseOptions =
+      (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata | pugi::parse_comments;
 
   // The layout in an XML text (UTF-8). Text that is not well-formed XML, or
   // has no root element, throws "Invalid keyboard layout: " + the reason and

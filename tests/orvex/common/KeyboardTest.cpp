@@ -120,16 +120,18 @@ TEST(KeyboardTest, ParseOrEmptyTracesAndGoesOn) {
   EXPECT_NE(traced[2].find("Bad node type, unexpected Element"), std::string::npos) << traced[2];
 }
 
-TEST(KeyboardTest, CleanLabel) {
+TEST(KeyboardTest, LabelsAreCleanedLikeLanguageTexts) {
   struct Case {
     const char* in;
     const char* out;
   };
   const Case cases[] = {
-      {"&amp;lt;", "<"}, {"x\\ny", "x\ny"}, {"end\\n", "end"}, {" \t a \r\n", "a"}, {"&gt;&amp;", ">&"}, {"", ""},
+      {"&amp;lt;", "<"}, {"x\\ny", "x\ny"}, {"end\\n", "end"}, {" \t a \r\n", "a"}, {"&gt;&amp;", ">&"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Key::cleanLabel(c.in).std(), c.out) << c.in;
-  EXPECT_TRUE(Key::cleanLabel(String()).isNull());
+  for (const Case& c : cases) {
+    auto kb = Keyboard::parse(String("<keyboard><key name=\"k\">") + c.in + "</key></keyboard>");
+    EXPECT_EQ(kb->keys->get("k")->text.std(), c.out) << c.in;
+  }
 }
 
 TEST(KeyboardTest, ReachableByName) {
