@@ -73,6 +73,13 @@ class Object {
   // Number of live Object instances (all threads), for leak checks; always 0
   // in optimised builds (NDEBUG), which skip the census.
   static int64_t liveCount() noexcept;
+  static constexpr bool censusEnabled() noexcept {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+  }
 
   // Registration entry of the root class.
   static ClassInfo& __staticClass();

@@ -149,6 +149,7 @@ TEST(ObjectErrors, ThrownValuesKeepTheirKindAndStack) {
 // reference counting cannot free it. Owners break such cycles in destroy()
 // (here: clearing the field); this test pins that behaviour.
 TEST(ObjectCycles, SelfCapturingClosureLeaksUntilBroken) {
+  if (!Object::censusEnabled()) GTEST_SKIP() << "optimised builds keep no census";
   int64_t start = Object::liveCount();
   WeakRef<Anon> leaked;
   {
