@@ -12,6 +12,8 @@ PACKAGES=(
   libopenal-dev
   libogg-dev libvorbis-dev
   libpng-dev libminizip-dev
+  # font baker (tools/FontBaker.cpp): FreeType and the TrueType font it bakes
+  libfreetype-dev fonts-dejavu-core
   # runtime: compression, regular expressions, crypto, XML
   zlib1g-dev libpcre2-dev libmbedtls-dev libpugixml-dev
   # headless display for tests that open a window

@@ -1,36 +1,17 @@
-// Entry point of the game program. It marks the main thread for the runtime, then runs the
-// program inside a catch-all: a value that reaches the entry ends the program with an "Error"
-// report of the value's text and exit code -1. Until the application frame exists, the program
-// only reports its version and the number of classes the runtime knows by name.
-#include <cstdio>
+// Process entry of the game program: marks the main thread for the runtime,
+// keeps the command line for the platform, and hands over to the entry class,
+// which builds the application configuration, runs the event loop inside a
+// catch-all ("Error" report, exit code -1) and returns the exit code.
+#include <vector>
 
-#include "Version.hpp"
-#include "runtime/ClassInfo.hpp"
+#include "Kelvane/Kelvane.hpp"
+#include "platform/System.hpp"
 #include "runtime/MainThread.hpp"
-#include "runtime/Throw.hpp"
-
-namespace {
-
-int run(int argc, char** argv) {
-  // Command-line arguments are accepted and not yet interpreted.
-  (void)argc;
-  (void)argv;
-  std::printf("%s %s (Kelvane %s), %zu classes registered\n", KELVANE_TITLE, KELVANE_VERSION, KELVANE_VERSION,
-              rt::ClassInfo::all().size());
-  rt::MainThread::drain();
-  return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   rt::MainThread::init();
-  try {
-    return run(argc, argv);
-  } catch (...) {
-    // No window system yet: the "Error" report goes to standard error.
-    rt::String text = rt::currentExceptionValue().toString();
-    std::fprintf(stderr, "Error\n%s\n", text.c_str());
-    return -1;
-  }
+  platform::System::setArgs(argc, argv);
+  std::vector<rt::String> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return Kelvane::entry(args);
 }

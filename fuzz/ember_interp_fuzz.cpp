@@ -1,0 +1,75 @@
+// libFuzzer target: any bytes as a script, parsed and run. The engine must
+// answer every input with a value or a thrown script error, never a crash.
+//
+// Bounds, so that every input ends quickly and in little memory:
+// - the interpreter runs with a step budget (Interp::stepBudget): loops,
+//   calls and growing strings and arrays use it up, and a run past it is cut
+//   off with a failure no script "try" can catch;
+// - inputs naming the array members "resize" and "concat" are skipped: they
+//   grow an array by a count or double it in one step, outside the budget;
+// - leak detection is off: scripts may build reference cycles (an array
+//   holding itself, a named inner function capturing itself), which a
+//   reference-counted heap cannot free and which are no engine faults.
+//
+// Built by the `fuzz` preset (clang, every target with fuzzer-no-link and
+// the sanitizers). Run: build/fuzz/fuzz_ember_interp_fuzz fuzz/corpus/ember
+// -max_total_time=60 (CI runs it for a bounded time; longer runs by hand).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ember/Interp.hpp"
+#include "ember/Parser.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+void quietTrace(const rt::Dynamic&, const rt::PosInfos&) {}
+
+constexpr int64_t kSteps = 20000;
+constexpr size_t kMaxInput = 4096;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool init = [] {
+    rt::Trace::setFunction(&quietTrace);
+    return true;
+  }();
+  (void)init;
+  if (size > kMaxInput) return -1;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (text.find("resize") != std::string_view::npos || text.find("concat") != std::string_view::npos) return -1;
+
+  static rt::Ref<ember::Parser> parser = rt::make<ember::Parser>();
+  rt::Ref<ember::Expr> tree;
+  try {
+    tree = parser->parseString(rt::String(text));
+  } catch (...) {
+    (void)rt::currentExceptionValue().toString();
+    return 0;
+  }
+  auto interp = rt::make<ember::Interp>();
+  interp->stepBudget = kSteps;
+  try {
+    rt::Dynamic v = interp->execute(tree);
+    (void)v.toString();
+  } catch (...) {
+    (void)rt::currentExceptionValue().toString();
+  }
+  // Every failure puts the interpreter back as it was.
+  if (interp->depth != 0 || interp->declaredLength() != 0 || interp->inTry) __builtin_trap();
+  // A second run of the same tree on the same interpreter must work as well.
+  interp->stepBudget = kSteps;
+  try {
+    (void)interp->execute(tree).toString();
+  } catch (...) {
+    (void)rt::currentExceptionValue().toString();
+  }
+  interp->variables->clear();
+  return 0;
+}

@@ -1,0 +1,14 @@
+#include "Kelvane/DocumentClass.hpp"
+
+#include "Version.hpp"
+#include "platform/Lib.hpp"
+
+DocumentClass::DocumentClass() : AdvApp(KELVANE_TITLE, "data/fonts/font.fnt", 256, 144, false, true, 1) {}
+
+void DocumentClass::construct() {
+  platform::Lib::current()->addChild(rt::Ref<DocumentClass>(this));
+  if (!__announcedOnStage()) dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
+}
+
+RT_REGISTER(DocumentClass, "com.tamsinvoll.DocumentClass", orvexfl::adv::AdvApp)
+void DocumentClass::__reflect(rt::ClassBuilder<DocumentClass>& b) { b.construct<>(); }

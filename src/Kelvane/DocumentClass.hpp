@@ -1,0 +1,27 @@
+#pragma once
+// The thin class through which the game object comes to life when start-up
+// has finished (Kelvane::start creates it with rt::create<DocumentClass>()).
+// It adds no fields or operations of its own.
+//
+// The game's Main is its base; until the game shell exists, the application
+// layer AdvApp stands in, constructed with the game's title, default font
+// "data/fonts/font.fnt", logical size 256 x 144, no text smoothing and the
+// picture drawn through a framebuffer.
+//
+// construct(): adds the object to the root sprite Lib.current, which tells it
+// "addedToStage" and so runs the init chain of the application classes
+// (hooking the frame hub among other things). The hooks were registered by
+// the constructors already, so that addition is what starts it; the object
+// dispatches "addedToStage" to itself only if the addition could not tell it
+// (a root sprite that is not on a stage).
+
+#include "orvexfl/adv/AdvApp.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+class DocumentClass : public orvexfl::adv::AdvApp {
+ public:
+  RT_CLASS(DocumentClass)
+
+  DocumentClass();
+  void construct();
+};

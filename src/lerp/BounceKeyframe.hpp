@@ -1,0 +1,29 @@
+#pragma once
+// Keyframe kind: A hop on a base line: y is the base, dy the height (negative is up),
+// bounceCt the phase in radians; the sprite stands at y + dy * |cos(bounceCt)|.
+// Blending grows the height from 0 while the phase runs, so the sprite
+// touches the moving base line wherever the phase is an odd multiple of pi/2.
+
+#include "lerp/Keyframe.hpp"
+
+namespace lerp {
+
+class BounceKeyframe : public Keyframe {
+ public:
+  RT_CLASS(BounceKeyframe)
+
+  explicit BounceKeyframe(double y = 0, double dy = 0, double bounceCt = 0) : y(y), dy(dy), bounceCt(bounceCt) {}
+  explicit BounceKeyframe(rt::EmptyTag) {}
+
+  double y = 0;
+  double dy = 0;
+  double bounceCt = 0;
+
+  void set(const rt::Ref<Keyframe>& k) override;
+  void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) override;
+  rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) override;
+  void apply(const rt::Ref<platform::display::DisplayObject>& obj) override;
+  rt::String toString() override;
+};
+
+}  // namespace lerp

@@ -1,0 +1,56 @@
+#include "lerp/ColorKeyframe.hpp"
+
+#include <string>
+
+
+namespace lerp {
+
+void ColorKeyframe::set(const rt::Ref<Keyframe>& k) {
+  rt::Ref<ColorKeyframe> o = rt::cast<ColorKeyframe>(k);
+  r = o->r;
+  g = o->g;
+  b = o->b;
+}
+
+void ColorKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
+  rt::Ref<platform::geom::ColorTransform> ct = obj->getColorTransform();
+  r = ct->redMultiplier;
+  g = ct->greenMultiplier;
+  b = ct->blueMultiplier;
+}
+
+rt::Ref<Keyframe> ColorKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
+  Blend blend(interpolator);
+  rt::Ref<ColorKeyframe> o = rt::cast<ColorKeyframe>(k);
+  auto res = rt::make<ColorKeyframe>(rt::EmptyTag{});
+  res->r = blend(r, o->r, t);
+  res->g = blend(g, o->g, t);
+  res->b = blend(b, o->b, t);
+  return res;
+}
+
+void ColorKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+  // The colour transform is handed out as a copy: change it, then assign it back.
+  rt::Ref<platform::geom::ColorTransform> ct = obj->getColorTransform();
+  ct->redMultiplier = r;
+  ct->greenMultiplier = g;
+  ct->blueMultiplier = b;
+  obj->setColorTransform(*ct);
+}
+
+rt::String ColorKeyframe::toString() { return rt::String("COLOR " + std::to_string(frame) + " [" + num(r) + "," + num(g) + "," + num(b) + "]"); }
+
+}  // namespace lerp
+
+namespace {
+// Argument i of a creation by name; missing or null takes the default.
+double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
+}  // namespace
+
+RT_REGISTER(lerp::ColorKeyframe, "com.tamsinvoll.lerp.ColorKeyframe", lerp::Keyframe)
+void lerp::ColorKeyframe::__reflect(rt::ClassBuilder<ColorKeyframe>& b) {
+  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<ColorKeyframe>(argOr(a, 0, 0), argOr(a, 1, 0), argOr(a, 2, 0)); })
+      .field("r", &ColorKeyframe::r)
+      .field("g", &ColorKeyframe::g)
+      .field("b", &ColorKeyframe::b);
+}

@@ -1,0 +1,41 @@
+#include "lerp/Keyframe.hpp"
+
+#include <cmath>
+
+#include "lerp/LerpTrack.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+
+namespace lerp {
+
+double Keyframe::round(double v) { return std::floor(v + 0.5); }
+
+std::string Keyframe::num(double v) { return rt::String::fromFloat(v).std(); }
+
+Keyframe::Blend::Blend(const rt::Ref<rt::Object>& interpolator) : obj_(interpolator.get()), track_(nullptr) {
+  if (!obj_) rt::throwString(rt::kNullObjectReference);
+  track_ = dynamic_cast<LerpTrack*>(obj_);
+}
+
+double Keyframe::Blend::operator()(double a, double b, double t) const {
+  if (track_) return track_->interp(a, b, t);
+  rt::Dynamic args[] = {a, b, t};
+  bool found = false;
+  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(obj_), rt::Atom("interp"), rt::Args(args, 3), &found);
+  if (!found) rt::throwNullFunction();
+  return r.toFloat();
+}
+
+}  // namespace lerp
+
+RT_REGISTER(lerp::Keyframe, "com.tamsinvoll.lerp.Keyframe", rt::Object)
+void lerp::Keyframe::__reflect(rt::ClassBuilder<Keyframe>& b) {
+  b.field("frame", &Keyframe::frame)
+      .method("set", &Keyframe::set)
+      .method("setFromObject", &Keyframe::setFromObject)
+      .method("getFrame", &Keyframe::getFrame)
+      .method("setFrame", &Keyframe::setFrame)
+      .method("interp", &Keyframe::interp)
+      .method("apply", &Keyframe::apply)
+      .method("toString", &Keyframe::toString);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// One keyframe: the value one property kind of a display object should reach,
+// and the frame on its track's time line at which it is reached. The kinds
+// (AlphaKeyframe, XKeyframe, ...) implement the six operations below; a
+// LerpTrack drives them (see LerpTrack.hpp).
+//
+// Operations, in slot order:
+//  set(k)            copies every value field of k (same kind) into this one; not the frame
+//  setFromObject(o)  reads the display object's current value of the property
+//  getFrame()        the frame number
+//  setFrame(f)       sets the frame number
+//  interp(i, k, t)   a new keyframe between this one (t = 0) and k (t = 1), each value field
+//                    blended by the interpolator's interp(a, b, t) (the track passes itself)
+//  apply(o)          writes this keyframe's value onto the display object
+//
+// Errors are the runtime's: a null keyframe, target or interpolator is
+// "Null Object Reference", a keyframe of another kind "Invalid Cast", an
+// interpolator without an `interp` member "Null Function Pointer".
+
+#include <cstdint>
+#include <string>
+
+#include "platform/display/DisplayObject.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Object.hpp"
+#include "runtime/Ref.hpp"
+#include "runtime/String.hpp"
+
+namespace lerp {
+
+class LerpTrack;
+
+class Keyframe : public rt::Object {
+ public:
+  RT_CLASS(Keyframe)
+
+  Keyframe() = default;
+  explicit Keyframe(rt::EmptyTag) {}
+
+  // The frame at which this keyframe's values hold: 0 when made; the track
+  // sets it (0 for the start keyframe, the duration for the target).
+  int32_t frame = 0;
+
+  virtual void set(const rt::Ref<Keyframe>& k) = 0;
+  virtual void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) = 0;
+  int32_t getFrame() const { return frame; }
+  void setFrame(int32_t f) { frame = f; }
+  virtual rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k,
+                                   double t) = 0;
+  virtual void apply(const rt::Ref<platform::display::DisplayObject>& obj) = 0;
+
+  // Whole pixels as the keyframes round them: floor(v + 0.5).
+  static double round(double v);
+
+ protected:
+  // The interpolator of one interp call, resolved once: a LerpTrack is called
+  // directly, any other object through its `interp` member by name.
+  class Blend {
+   public:
+    explicit Blend(const rt::Ref<rt::Object>& interpolator);
+    double operator()(double a, double b, double t) const;
+
+   private:
+    rt::Object* obj_;
+    LerpTrack* track_;
+  };
+
+  // The text form of a float (at most 15 significant digits, no trailing zeros).
+  static std::string num(double v);
+};
+
+}  // namespace lerp

@@ -1,0 +1,63 @@
+#include "lerp/LerpSpriteBase.hpp"
+
+#include "runtime/Event.hpp"
+
+namespace lerp {
+
+void LerpSpriteBase::lerp(const rt::Ref<Keyframe>& k, int32_t frames, const rt::Ref<rt::Function>& onComplete) {
+  if (!tracks) tracks = rt::make<LerpTracks>();
+  const rt::ClassInfo* kind = k->__class();
+  const rt::String& key = Tracks::keyOf(*kind);
+  rt::Ref<Tracks::Map> map = tracks->tracks;
+  const rt::Ref<LerpTrack>* found = map->find(key);
+  rt::Ref<LerpTrack> track = found ? *found : nullptr;
+  if (!track) {
+    track = tracks->createTrack(kind->value());
+    map->set(key, track);
+  }
+  // The start keyframe: blank (no constructor default reaches it), then the
+  // target's settings, then the sprite's current value, at frame 0.
+  rt::Ref<Keyframe> from = rt::cast<Keyframe>(kind->createEmpty());
+  track->from = from;
+  from->set(k);
+  from->setFromObject(rt::Ref<platform::display::DisplayObject>(this));
+  from->setFrame(0);
+  track->frame = 0;
+  track->to = k;
+  k->setFrame(frames);
+  track->onComplete = onComplete;
+}
+
+bool LerpSpriteBase::canAdvanceModal() { return true; }
+
+void LerpSpriteBase::advanceFrame(double delta) {
+  if (tracks) {
+    rt::Ref<LerpTracks> t = tracks;
+    t->advanceFrame(rt::Ref<platform::display::DisplayObject>(this), delta);
+  }
+  if (tracks && tracks->isEmpty()) tracks = nullptr;
+}
+
+double LerpSpriteBase::set_scaleX(double value) {
+  bool changed = __dispatcher && value != get_scaleX();
+  double r = InitSprite::set_scaleX(value);
+  if (changed) __dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(UPDATE_FACING)));
+  return r;
+}
+
+}  // namespace lerp
+
+RT_REGISTER(lerp::LerpSpriteBase, "com.tamsinvoll.lerp.LerpSpriteBase", orvexfl::InitSprite)
+void lerp::LerpSpriteBase::__reflect(rt::ClassBuilder<LerpSpriteBase>& b) {
+  using L = LerpSpriteBase;
+  b.ctor<>()
+      .implements(Lerpable::__staticClass())
+      .field("tracks", &L::tracks)
+      .field("frameSpeed", &L::frameSpeed)
+      .field("__dispatcher", &L::__dispatcher)
+      .staticValue("UPDATE_FACING", rt::String(UPDATE_FACING))
+      .method("lerp", &L::lerp)
+      .method("advanceFrame", &L::advanceFrame)
+      .method("canAdvanceModal", &L::canAdvanceModal)
+      .method("set_scaleX", &L::set_scaleX);
+}

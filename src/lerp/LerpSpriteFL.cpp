@@ -1,0 +1,33 @@
+#include "lerp/LerpSpriteFL.hpp"
+
+#include "lerp/ApplicationLink.hpp"
+#include "orvexfl/OrvexFL.hpp"
+
+namespace lerp {
+
+void LerpSpriteFL::init(const rt::Ref<rt::Event>&) {
+  destroy(nullptr);
+  orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
+}
+
+void LerpSpriteFL::destroy(const rt::Ref<rt::Event>&) {
+  orvexfl::OrvexFL::removeEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
+}
+
+void LerpSpriteFL::enter_frame(double delta) {
+  if (frameSpeed > 0) advanceFrame(frameSpeed * delta);
+}
+
+bool LerpSpriteFL::canAdvanceModal() { return ApplicationLink::isPaused(); }
+
+}  // namespace lerp
+
+RT_REGISTER(lerp::LerpSpriteFL, "com.tamsinvoll.lerp.LerpSpriteFL", lerp::LerpSpriteBase)
+void lerp::LerpSpriteFL::__reflect(rt::ClassBuilder<LerpSpriteFL>& b) {
+  b.ctor<>()
+      .implements(orvexfl::EnterFrameHandler::__staticClass())
+      .method("init", &LerpSpriteFL::init)
+      .method("destroy", &LerpSpriteFL::destroy)
+      .method("enter_frame", &LerpSpriteFL::enter_frame)
+      .method("canAdvanceModal", &LerpSpriteFL::canAdvanceModal);
+}

@@ -1,0 +1,45 @@
+#include "lerp/LerpTrack.hpp"
+
+namespace lerp {
+
+bool LerpTrack::advanceFrame(const rt::Ref<platform::display::DisplayObject>& obj, double delta,
+                             const rt::Ref<Callbacks>& complete) {
+  if (!from || !to) return false;
+  frame += delta;
+  if (frame < 0) frame = 0;
+  rt::Ref<Keyframe> k = getKeyframe(frame);
+  k->apply(obj);
+  if (k.get() != to.get()) return true;
+  from = nullptr;
+  to = nullptr;
+  frame = 0;
+  if (onComplete) {
+    rt::Ref<rt::Function> cb = std::move(onComplete);
+    onComplete = nullptr;
+    if (complete) complete->push(std::move(cb));
+  }
+  return false;
+}
+
+rt::Ref<Keyframe> LerpTrack::getKeyframe(double f) {
+  double f0 = from->getFrame();
+  double f1 = to->getFrame();
+  if (f <= f0) return from;
+  if (f >= f1) return to;
+  return from->interp(rt::Ref<rt::Object>(this), to, (f - f0) / (f1 - f0));
+}
+
+}  // namespace lerp
+
+RT_REGISTER(lerp::LerpTrack, "com.tamsinvoll.lerp.LerpTrack", rt::Object)
+void lerp::LerpTrack::__reflect(rt::ClassBuilder<LerpTrack>& b) {
+  b.ctor<rt::Ref<rt::ClassValue>>()
+      .field("keyframe_class", &LerpTrack::keyframe_class)
+      .field("frame", &LerpTrack::frame)
+      .field("from", &LerpTrack::from)
+      .field("to", &LerpTrack::to)
+      .field("onComplete", &LerpTrack::onComplete)
+      .method("getKeyframe", &LerpTrack::getKeyframe)
+      .method("interp", &LerpTrack::interp)
+      .method("advanceFrame", &LerpTrack::advanceFrame);
+}

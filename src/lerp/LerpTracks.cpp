@@ -1,0 +1,58 @@
+#include "lerp/LerpTracks.hpp"
+
+#include <vector>
+
+namespace lerp {
+
+rt::Ref<rt::Array<rt::String>> LerpTracks::remove = rt::make<rt::Array<rt::String>>();
+
+rt::Ref<LerpTrack> LerpTracks::createTrack(const rt::Ref<rt::ClassValue>& keyframeClass) {
+  return rt::make<LerpTrack>(keyframeClass);
+}
+
+void LerpTracks::advanceFrame(const rt::Ref<platform::display::DisplayObject>& obj, double delta) {
+  rt::Ref<LerpTracks> hold(this);  // a callback may drop the sprite's reference to this set
+  if (!complete) complete = rt::make<LerpTrack::Callbacks>();
+  if (!remove) remove = rt::make<rt::Array<rt::String>>();
+  if (!tracks) tracks = rt::make<Map>();
+  complete->items().clear();
+  rt::Ref<rt::Array<rt::String>> rem = remove;
+  rem->items().clear();
+
+  // The walk reads entries by position, so a track added meanwhile (by a
+  // setter override that starts an animation) is simply visited too.
+  rt::Ref<Map> map = tracks;
+  for (auto it = map->begin(); it != map->end(); ++it) {
+    rt::Ref<LerpTrack> track = it->value;
+    if (track && !track->advanceFrame(obj, delta, complete)) rem->push(it->key);
+  }
+  for (const rt::String& key : rem->items()) map->remove(key);
+  rem->items().clear();
+
+  if (complete->items().empty()) return;
+  std::vector<rt::Ref<rt::Function>> run;
+  run.swap(complete->items());
+  for (rt::Ref<rt::Function>& cb : run) {
+    if (cb) cb->call(rt::Args());
+  }
+}
+
+bool LerpTracks::isEmpty() const {
+  if (!tracks) return true;
+  for (const auto& e : *tracks) {
+    if (e.value && e.value->from && e.value->to) return false;
+  }
+  return true;
+}
+
+}  // namespace lerp
+
+RT_REGISTER(lerp::LerpTracks, "com.tamsinvoll.lerp.LerpTracks", lerp::Tracks)
+void lerp::LerpTracks::__reflect(rt::ClassBuilder<LerpTracks>& b) {
+  b.ctor<>()
+      .field("complete", &LerpTracks::complete)
+      .staticField("remove", &LerpTracks::remove)
+      .method("createTrack", &LerpTracks::createTrack)
+      .method("advanceFrame", &LerpTracks::advanceFrame)
+      .method("isEmpty", &LerpTracks::isEmpty);
+}

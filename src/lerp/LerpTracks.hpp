@@ -1,0 +1,38 @@
+#pragma once
+// A sprite's running animations, one LerpTrack per keyframe kind.
+//
+// advanceFrame(obj, delta) steps every track in the map's key order, removes
+// the finished ones from the map and only then runs their callbacks, in the
+// order they finished; so a callback may start a new animation of the same
+// kind (it gets a fresh track) or of any other. The callbacks of one step are
+// moved out of `complete` into a list of the step's own before the first is
+// called: a callback that steps this track set again (directly or through its
+// sprite) runs its own step's callbacks there, and none is lost or called
+// twice. A callback that throws ends the step; the callbacks after it do not
+// run (the tracks were already applied and the finished ones removed).
+//
+// `remove` is scratch space shared by every track set (the keys to drop);
+// a step must not start another from inside its key walk (apply), only from
+// its callbacks.
+
+#include "lerp/Tracks.hpp"
+
+namespace lerp {
+
+class LerpTracks : public Tracks {
+ public:
+  RT_CLASS(LerpTracks)
+
+  LerpTracks() : complete(rt::make<LerpTrack::Callbacks>()) {}
+  explicit LerpTracks(rt::EmptyTag) : Tracks(rt::EmptyTag{}) {}
+
+  rt::Ref<LerpTrack::Callbacks> complete;  // callbacks gathered by the current step
+  static rt::Ref<rt::Array<rt::String>> remove;
+
+  rt::Ref<LerpTrack> createTrack(const rt::Ref<rt::ClassValue>& keyframeClass) override;
+  void advanceFrame(const rt::Ref<platform::display::DisplayObject>& obj, double delta);
+  // True when no track has both `from` and `to` set (also for an empty map).
+  bool isEmpty() const;
+};
+
+}  // namespace lerp

@@ -1,0 +1,25 @@
+#pragma once
+// Keyframe kind: The horizontal and vertical scale (scaleX, then scaleY).
+
+#include "lerp/Keyframe.hpp"
+
+namespace lerp {
+
+class ScaleKeyframe : public Keyframe {
+ public:
+  RT_CLASS(ScaleKeyframe)
+
+  explicit ScaleKeyframe(double x = 1, double y = 1) : x(x), y(y) {}
+  explicit ScaleKeyframe(rt::EmptyTag) {}
+
+  double x = 0;
+  double y = 0;
+
+  void set(const rt::Ref<Keyframe>& k) override;
+  void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) override;
+  rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) override;
+  void apply(const rt::Ref<platform::display::DisplayObject>& obj) override;
+  rt::String toString() override;
+};
+
+}  // namespace lerp

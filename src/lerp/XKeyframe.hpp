@@ -1,0 +1,24 @@
+#pragma once
+// Keyframe kind: The x position; whole pixels while PositionKeyframe::ROUND is set.
+
+#include "lerp/Keyframe.hpp"
+
+namespace lerp {
+
+class XKeyframe : public Keyframe {
+ public:
+  RT_CLASS(XKeyframe)
+
+  explicit XKeyframe(double x = 0) : x(x) {}
+  explicit XKeyframe(rt::EmptyTag) {}
+
+  double x = 0;
+
+  void set(const rt::Ref<Keyframe>& k) override;
+  void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) override;
+  rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) override;
+  void apply(const rt::Ref<platform::display::DisplayObject>& obj) override;
+  rt::String toString() override;
+};
+
+}  // namespace lerp

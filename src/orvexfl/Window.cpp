@@ -1,0 +1,160 @@
+#include "orvexfl/Window.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "lerp/YKeyframe.hpp"
+#include "orvexfl/Container.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace orvexfl {
+
+rt::Ref<rt::EventDispatcher> Window::dispatcher = rt::make<rt::EventDispatcher>();
+
+Window::Window(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& bg, bool isModal, bool darken,
+               bool slide, double xAlign, double yAlign, int32_t yOffset) {
+  onClose = nullptr;
+  double w = 0, h = 0;
+  if (auto* c = dynamic_cast<Container*>(container.get())) {
+    w = c->getWidth();
+    h = c->getHeight();
+  }
+  this->isModal = isModal;
+  if (isModal && darken) {
+    this->darken = rt::make<platform::display::Sprite>();
+    rt::Ref<platform::display::Graphics> g = this->darken->get_graphics();
+    g->beginFill(0, 0.5);
+    g->drawRect(0, 0, w, h);
+    g->endFill();
+  }
+  if (!bg) return;
+  this->bg = bg;
+  rt::Dynamic b(bg);
+  double bw = rt::Reflect::callField(b, "getWidth", {}).toFloat();
+  double bh = rt::Reflect::callField(b, "getHeight", {}).toFloat();
+  set_x(std::floor((w - bw) * xAlign + 0.5));
+  if (auto* shown = dynamic_cast<platform::display::DisplayObject*>(
+          rt::Reflect::callField(b, "create", {rt::Dynamic(0), rt::Dynamic(0)}).object())) {
+    addChild(rt::Ref<platform::display::DisplayObject>(shown));
+  }
+  double targetY = std::floor((h - bh) * yAlign + 0.5) + yOffset;
+  if (slide) {
+    set_y(yAlign < 0.25 ? -bh : h);
+    closePosY = get_y();
+    lerp(rt::make<lerp::YKeyframe>(targetY), 10, rt::self(this, &Window::onOpened));
+  } else {
+    set_y(targetY);
+    closePosY = std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+void Window::touchListeners(bool add) {
+  rt::Ref<TouchAdapter> ta = TouchAdapter::instance;
+  if (!ta) return;
+  const rt::String down_(TouchAdapter::TOUCH_DOWN), up_(TouchAdapter::TOUCH_UP), move_(TouchAdapter::TOUCH_MOVE);
+  if (add) {
+    int32_t priority = WindowCount::window_ct;
+    ta->addEventListener(down_, rt::self(this, &Window::down), false, priority);
+    ta->addEventListener(up_, rt::self(this, &Window::up), false, priority);
+    ta->addEventListener(move_, rt::self(this, &Window::move), false, priority);
+  } else {
+    ta->removeEventListener(down_, rt::self(this, &Window::down));
+    ta->removeEventListener(up_, rt::self(this, &Window::up));
+    ta->removeEventListener(move_, rt::self(this, &Window::move));
+  }
+}
+
+void Window::init(const rt::Ref<rt::Event>& event) {
+  LerpSprite::init(event);  // runs destroy(null) first
+  if (isModal && WindowCount::__windowOpened(counted_)) {
+    dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(ADD_WINDOW)));
+    touchListeners(true);
+  }
+  if (darken) {
+    if (rt::Ref<platform::display::DisplayObjectContainer> p = get_parent()) {
+      p->addChildAt(darken, p->getChildIndex(rt::Ref<platform::display::DisplayObject>(this)));
+    }
+  }
+}
+
+void Window::destroy(const rt::Ref<rt::Event>& event) {
+  LerpSprite::destroy(event);
+  if (isModal && WindowCount::__windowClosed(counted_)) {
+    if (event) dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(REM_WINDOW)));
+    touchListeners(false);
+  }
+  if (darken) {
+    if (rt::Ref<platform::display::DisplayObjectContainer> p = darken->get_parent()) p->removeChild(darken);
+  }
+}
+
+void Window::onOpened() {}
+
+void Window::down(const rt::Ref<events::TEvent>& e) { e->stopImmediatePropagation(); }
+void Window::up(const rt::Ref<events::TEvent>& e) { e->stopImmediatePropagation(); }
+void Window::move(const rt::Ref<events::TEvent>& e) { e->stopImmediatePropagation(); }
+
+void Window::close() {
+  if (!parentRaw()) return;
+  if (std::isnan(closePosY)) {
+    doClose();
+    return;
+  }
+  if (tracks) {
+    const rt::Ref<lerp::LerpTrack>* y = tracks->tracks->find(lerp::Tracks::keyOf(lerp::YKeyframe::__staticClass()));
+    if (y && *y && (*y)->from && (*y)->to) return;  // a slide is still running
+  }
+  lerp(rt::make<lerp::YKeyframe>(closePosY), 10, rt::self(this, &Window::doClose));
+}
+
+void Window::doClose() {
+  rt::Ref<Window> hold(this);  // the parent may hold the last reference
+  if (rt::Ref<platform::display::DisplayObjectContainer> p = get_parent()) {
+    p->removeChild(rt::Ref<platform::display::DisplayObject>(this));
+  }
+  if (!onClose) return;
+  rt::Ref<rt::Function> cb = std::move(onClose);
+  onClose = nullptr;
+  struct Restore {
+    bool saved;
+    ~Restore() { TouchAdapter::__is_action_key = saved; }
+  } restore{TouchAdapter::__is_action_key};
+  TouchAdapter::__is_action_key = true;
+  cb->call(rt::Args());
+}
+
+}  // namespace orvexfl
+
+namespace {
+rt::Dynamic argOr(rt::Args a, size_t i, rt::Dynamic d) { return i < a.size() && !a[i].isNull() ? a[i] : d; }
+}  // namespace
+
+RT_REGISTER(orvexfl::Window, "com.tamsinvoll.orvexfl.Window", lerp::LerpSprite)
+void orvexfl::Window::__reflect(rt::ClassBuilder<Window>& b) {
+  using W = Window;
+  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
+     return rt::make<Window>(rt::Ref<rt::Object>(rt::arg(a, 0).object()), rt::Ref<rt::Object>(rt::arg(a, 1).object()),
+                             argOr(a, 2, true).toBool(), argOr(a, 3, true).toBool(), argOr(a, 4, true).toBool(),
+                             argOr(a, 5, 0.5).toFloat(), argOr(a, 6, 0.5).toFloat(), argOr(a, 7, 0).toInt());
+   })
+      .field("isModal", &W::isModal)
+      .field("darken", &W::darken)
+      .field("closePosY", &W::closePosY)
+      .field("bg", &W::bg)
+      .field("onClose", &W::onClose)
+      .staticValue("ADD_WINDOW", rt::String(ADD_WINDOW))
+      .staticValue("REM_WINDOW", rt::String(REM_WINDOW))
+      .staticField("window_ct", &WindowCount::window_ct)
+      .staticField("dispatcher", &W::dispatcher)
+      .method("init", &W::init)
+      .method("destroy", &W::destroy)
+      .method("onOpened", &W::onOpened)
+      .method("down", &W::down)
+      .method("up", &W::up)
+      .method("move", &W::move)
+      .method("close", &W::close)
+      .method("doClose", &W::doClose);
+}

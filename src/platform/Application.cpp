@@ -1,0 +1,533 @@
+#include "platform/Application.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "platform/File.hpp"
+#include "platform/Lib.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/System.hpp"
+#include "platform/Timer.hpp"
+#include "platform/app/ExitEvent.hpp"
+#include "platform/app/FileDropEvent.hpp"
+#include "platform/app/Gamepad.hpp"
+#include "platform/app/InputMapping.hpp"
+#include "platform/app/Window.hpp"
+#include "platform/events/FocusEvent.hpp"
+#include "platform/events/FullScreenEvent.hpp"
+#include "platform/events/MouseEvent.hpp"
+#include "platform/input/KeyCodes.hpp"
+#include "platform/render/GLRenderer.hpp"
+#include "runtime/MainThread.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+namespace platform {
+
+namespace {
+
+using display::Stage;
+using input::KeyCodes;
+
+Application* g_current = nullptr;
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr double kMinimisedFrameRate = 60;
+constexpr int kVideoAttempts = 3;
+
+uint64_t nowNs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+std::string baseFolder() {
+  char* base = SDL_GetBasePath();
+  std::string out = base ? base : "";
+  SDL_free(base);
+  return out;
+}
+
+bool fileExists(const std::string& path) {
+  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+  if (!f) return false;
+  SDL_RWclose(f);
+  return true;
+}
+
+}  // namespace
+
+// Open game controllers by SDL's joystick instance id.
+struct Application::Pads {
+  struct Open {
+    SDL_GameController* controller;
+    rt::Ref<app::Gamepad> pad;
+  };
+  bool started = false;
+  std::map<SDL_JoystickID, Open> open;
+};
+
+Application::Application(WindowConfig config, bool headless)
+    : config_(std::move(config)), headless_(headless), pads_(std::make_unique<Pads>()) {
+  if (headless_) System::setHeadless(true);
+  stage_ = Lib::createStage(config_.width, config_.height);
+  stage_->color = config_.background & 0xFFFFFF;
+  stage_->set_frameRate(config_.frameRate());
+  stage_->displayStateHandler = [this](const rt::String& state) { requestDisplayState(state); };
+  g_current = this;
+}
+
+Application::Application(rt::EmptyTag) : Application(WindowConfig(), false) {}
+
+Application::~Application() {
+  if (g_current == this) g_current = nullptr;
+  if (stage_) stage_->displayStateHandler = nullptr;
+  close();
+}
+
+void Application::close() {
+  renderer_.reset();  // while its context still exists
+  closeGamepads();
+  if (opened_) {
+    System::setFullscreenHooks(nullptr, nullptr);
+    System::setMessageBoxParent(nullptr);
+  }
+  window_.reset();
+  opened_ = false;
+  shutdownSdl();
+}
+
+rt::Ref<Application> Application::current() { return rt::Ref<Application>(g_current); }
+
+int32_t Application::reportFatal(const rt::Dynamic& value) {
+  System::messageBox("Error", value.toString(), true);
+  return -1;
+}
+
+// --- start and stop ------------------------------------------------------------------------
+
+void Application::initSdl() {
+  if (sdlStarted_) return;
+  if (headless_) {
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // A headless run has no desktop session: keep SDL from looking for the
+    // session bus, which would otherwise try to launch one through the display.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  }
+  // A busy display server (Xvfb drawing a large frame) may refuse a new
+  // connection for a moment: try a few times before giving up.
+  int failures = 0;
+  while (SDL_InitSubSystem(kSubsystems) != 0 && ++failures < kVideoAttempts) SDL_Delay(50);
+  if (failures >= kVideoAttempts) {
+    const std::string why = SDL_GetError();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    rt::throwString("Cannot open the window: " + why);
+  }
+  sdlStarted_ = true;
+  pads_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!pads_->started) RT_TRACE(rt::String(std::string("Warning: no game controller support: ") + SDL_GetError()));
+}
+
+void Application::shutdownSdl() {
+  if (!sdlStarted_) return;
+  if (pads_->started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  pads_->started = false;
+  SDL_QuitSubSystem(kSubsystems);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  sdlStarted_ = false;
+  // Nothing else uses SDL any more: let it release what it keeps between
+  // subsystems (its session-bus connection among them).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+void Application::open() {
+  if (opened_) return;
+  initSdl();
+  window_ = std::make_unique<app::Window>();
+  window_->open(config_, headless_);
+  opened_ = true;
+  System::setMessageBoxParent(window_->handle());
+  System::setFullscreenHooks([this] { return window_ && window_->fullscreen(); },
+                             [this](bool on) {
+                               stage_->set_displayState(on ? Stage::FULL_SCREEN_INTERACTIVE : Stage::NORMAL);
+                             });
+  if (window_->hasGL()) {
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    try {
+      renderer_ = std::make_unique<render::GLRenderer>(w, h);
+    } catch (...) {
+      if (!headless_) throw;
+      RT_TRACE(rt::String("Warning: drawing is off: " + rt::currentExceptionValue().toString()));
+    }
+  }
+  resizeToWindow();
+  syncDisplayState(rt::String());
+  openGamepads();
+}
+
+bool Application::isOpen() const { return opened_; }
+
+int32_t Application::finish() {
+  if (finished_) return exitCode_;
+  finished_ = true;
+  exiting_ = true;
+  try {
+    if (hasEventListener(EXIT)) dispatchGuarded(*this, rt::make<app::ExitEvent>(EXIT, exitCode_));
+  } catch (...) {
+    // An exit listener failed and there is no hook: still save and close.
+    SharedObject::flushAll();
+    Timer::stopAll();
+    close();
+    throw;
+  }
+  SharedObject::flushAll();
+  Timer::stopAll();
+  close();
+  return exitCode_;
+}
+
+void Application::exit(int32_t code) {
+  exitCode_ = code;
+  exiting_ = true;
+}
+
+// --- the loop ----------------------------------------------------------------------------
+
+void Application::renderFrame() {
+  if (!renderer_) return;
+  renderer_->render(*stage_);
+  window_->swap();
+}
+
+void Application::step() {
+  open();
+  pollEvents();
+  Timer::fireDue(Lib::getTimer());
+  rt::MainThread::drain();
+  stage_->broadcastEnterFrame();
+  renderFrame();
+  ++frameCount_;
+}
+
+void Application::pace(uint64_t frameStartNs) {
+  double fps = stage_->get_frameRate();
+  if (window_ && window_->minimized()) fps = std::min(fps, kMinimisedFrameRate);
+  const uint64_t end = frameStartNs + static_cast<uint64_t>(1e9 / fps);
+  for (;;) {
+    const uint64_t now = nowNs();
+    if (now >= end) break;
+    uint64_t wait = end - now;
+    const double next = Timer::nextDue();
+    if (next < std::numeric_limits<double>::infinity()) {
+      const double untilMs = next - Lib::getTimer();
+      if (untilMs <= 0) {
+        Timer::fireDue(Lib::getTimer());
+        wait = std::min<uint64_t>(wait, 1000000);  // timers without delay: at most once a millisecond
+      } else {
+        wait = std::min(wait, static_cast<uint64_t>(untilMs * 1e6));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+  }
+  Timer::fireDue(Lib::getTimer());
+}
+
+void Application::loop() {
+  open();
+  while (!exiting_) {
+    const uint64_t start = nowNs();
+    step();
+    if (!exiting_) pace(start);
+  }
+}
+
+int32_t Application::run() {
+  loop();
+  return finish();
+}
+
+void Application::fixClock() {
+  if (fixedClock_) return;
+  const double before = Lib::getTimer();
+  Lib::useManualTime(0);
+  Timer::shiftClock(-before);
+  fixedClock_ = true;
+}
+
+int32_t Application::runFrames(int32_t frames, double msPerFrame) {
+  open();
+  fixClock();
+  // Nothing waits for the display in a fixed-clock run.
+  const bool vsync = window_->vsyncActive();
+  if (vsync) window_->setVsync(false);
+  int32_t done = 0;
+  while (done < frames && !exiting_) {
+    step();
+    Lib::advanceTime(msPerFrame);
+    ++done;
+  }
+  if (vsync) window_->setVsync(true);
+  return done;
+}
+
+int32_t Application::exec(const app::RunOptions& options) {
+  if (options.frames)
+    runFrames(*options.frames);
+  else
+    loop();
+  if (!options.screenshot.isNull()) screenshot(options.screenshot);
+  return finish();
+}
+
+void Application::announceStart() {
+  if (stage_->get_displayState() != Stage::NORMAL)
+    dispatchGuarded(*stage_, rt::make<events::FullScreenEvent>(events::FullScreenEvent::FULL_SCREEN, false, false,
+                                                               true, true));
+  dispatchGuarded(*stage_, rt::make<rt::Event>(rt::Event::RESIZE));
+}
+
+// --- frames out --------------------------------------------------------------------------
+
+rt::Ref<display::BitmapData> Application::capture() {
+  if (renderer_) {
+    renderer_->render(*stage_);
+    return renderer_->readPixels();
+  }
+  return rt::make<display::BitmapData>(stage_->get_stageWidth(), stage_->get_stageHeight(), false,
+                                       static_cast<int32_t>(0xFF000000u | static_cast<uint32_t>(stage_->color)));
+}
+
+bool Application::screenshot(const rt::String& path) {
+  rt::Ref<display::BitmapData> frame = capture();
+  File::saveBytes(path, frame->encodePNG());
+  return renderer_ != nullptr;
+}
+
+bool Application::get_hasGL() const { return window_ && window_->hasGL(); }
+bool Application::glES() const { return window_ && window_->isES(); }
+bool Application::vsyncActive() const { return window_ && window_->vsyncActive(); }
+int32_t Application::drawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }
+SDL_Window* Application::sdlWindow() const { return window_ ? window_->handle() : nullptr; }
+
+// --- window state ------------------------------------------------------------------------
+
+void Application::resizeToWindow() {
+  if (!window_ || !window_->isOpen()) return;
+  int w = 0, h = 0;
+  window_->drawableSize(w, h);
+  if (w <= 0 || h <= 0) return;
+  if (renderer_) renderer_->resize(w, h);
+  stage_->__resize(w, h);
+}
+
+void Application::syncDisplayState(const rt::String& requested) {
+  if (!window_ || !window_->isOpen()) return;
+  const rt::String current = stage_->get_displayState();
+  rt::String next = Stage::NORMAL;
+  if (window_->fullscreen()) {
+    if (!requested.isNull() && requested != Stage::NORMAL)
+      next = requested;
+    else if (current != Stage::NORMAL)
+      next = current;
+    else
+      next = Stage::FULL_SCREEN_INTERACTIVE;
+  }
+  if (next != current) stage_->__displayStateChanged(next);
+}
+
+void Application::requestDisplayState(const rt::String& state) {
+  if (!window_ || !window_->isOpen()) {
+    stage_->__displayStateChanged(state);
+    return;
+  }
+  if (!window_->setFullscreen(state != Stage::NORMAL))
+    RT_TRACE(rt::String(std::string("Warning: cannot change full screen: ") + SDL_GetError()));
+  resizeToWindow();
+  syncDisplayState(state);
+}
+
+// --- gamepads ----------------------------------------------------------------------------
+
+void Application::openGamepads() {
+  if (!pads_->started) return;
+  const std::string& file = config_.controllerMappings;
+  if (!file.empty()) {
+    std::string path = file;
+    if (file[0] != '/' && !fileExists(file)) path = baseFolder() + file;
+    if (fileExists(path) && SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
+      RT_TRACE(rt::String("Warning: cannot read controller mappings " + path + ": " + SDL_GetError()));
+  }
+  const int n = SDL_NumJoysticks();
+  for (int i = 0; i < n; ++i)
+    if (SDL_IsGameController(i)) gamepadAdded(i);
+}
+
+void Application::gamepadAdded(int deviceIndex) {
+  if (!pads_->started) return;
+  SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+  if (!gc) return;
+  SDL_Joystick* joy = SDL_GameControllerGetJoystick(gc);
+  const SDL_JoystickID instance = SDL_JoystickInstanceID(joy);
+  if (pads_->open.count(instance)) {  // announced already (at start, then by SDL's own event)
+    SDL_GameControllerClose(gc);
+    return;
+  }
+  char guid[64] = {0};
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joy), guid, sizeof guid);
+  const char* name = SDL_GameControllerName(gc);
+  pads_->open[instance] = {gc, nullptr};
+  pads_->open[instance].pad = app::Gamepad::__connect(rt::String(name ? name : ""), rt::String(guid));
+}
+
+void Application::gamepadRemoved(int32_t instanceId) {
+  auto it = pads_->open.find(instanceId);
+  if (it == pads_->open.end()) return;
+  Pads::Open o = std::move(it->second);
+  pads_->open.erase(it);
+  SDL_GameControllerClose(o.controller);
+  if (o.pad) o.pad->__disconnect();
+}
+
+void Application::closeGamepads() {
+  std::vector<SDL_JoystickID> ids;
+  for (const auto& [id, o] : pads_->open) ids.push_back(id);
+  for (SDL_JoystickID id : ids) gamepadRemoved(id);
+}
+
+// --- input -------------------------------------------------------------------------------
+
+void Application::pollEvents() {
+  if (!sdlStarted_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void Application::mouseEvent(const char* type, double windowX, double windowY, bool buttonDown, int32_t delta) {
+  int ww = 0, wh = 0;
+  if (window_) window_->windowSize(ww, wh);
+  const double x = app::InputMapping::toStage(windowX, ww, stage_->get_stageWidth());
+  const double y = app::InputMapping::toStage(windowY, wh, stage_->get_stageHeight());
+  const auto mods = app::InputMapping::modifiers(static_cast<uint16_t>(SDL_GetModState()));
+  stage_->__mouseEvent(type, x, y, buttonDown, delta, mods.ctrl, mods.alt, mods.shift);
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+  using events::MouseEvent;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const SDL_Keysym& k = e.key.keysym;
+      const int32_t code = KeyCodes::fromSDL(k.sym, k.scancode);
+      if (code == 0) return;
+      const auto mods = app::InputMapping::modifiers(k.mod);
+      stage_->__keyEvent(e.type == SDL_KEYDOWN ? rt::Event::KEY_DOWN : rt::Event::KEY_UP, code,
+                         app::InputMapping::charCode(k), mods.ctrl, mods.alt, mods.shift);
+      return;
+    }
+    case SDL_TEXTINPUT:
+      stage_->__textInput(rt::String(e.text.text));
+      return;
+    case SDL_MOUSEMOTION:
+      mouseEvent(MouseEvent::MOUSE_MOVE, e.motion.x, e.motion.y, leftDown_);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      const char* type = nullptr;
+      switch (KeyCodes::mouseButtonFromSDL(e.button.button)) {
+        case 0:
+          leftDown_ = down;
+          type = down ? MouseEvent::MOUSE_DOWN : MouseEvent::MOUSE_UP;
+          break;
+        case 1: type = down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP; break;
+        case 2: type = down ? MouseEvent::RIGHT_MOUSE_DOWN : MouseEvent::RIGHT_MOUSE_UP; break;
+        default: return;
+      }
+      mouseEvent(type, e.button.x, e.button.y, leftDown_);
+      return;
+    }
+    case SDL_MOUSEWHEEL: {
+      const int32_t delta = app::InputMapping::wheelDelta(e.wheel);
+      if (delta == 0) return;
+      const auto mods = app::InputMapping::modifiers(static_cast<uint16_t>(SDL_GetModState()));
+      stage_->__mouseEvent(MouseEvent::MOUSE_WHEEL, stage_->get_mouseX(), stage_->get_mouseY(), leftDown_, delta,
+                           mods.ctrl, mods.alt, mods.shift);
+      return;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: resizeToWindow(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          dispatchGuarded(*stage_, rt::make<events::FocusEvent>(events::FocusEvent::FOCUS_IN, false, false));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          dispatchGuarded(*stage_, rt::make<events::FocusEvent>(events::FocusEvent::FOCUS_OUT, false, false));
+          break;
+        default: break;
+      }
+      syncDisplayState(rt::String());
+      return;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT: {
+      std::unique_ptr<char, void (*)(void*)> file(e.drop.file, SDL_free);  // SDL hands the text over
+      if (e.type == SDL_DROPFILE && file && hasEventListener(DROP_FILE))
+        dispatchGuarded(*this, rt::make<app::FileDropEvent>(DROP_FILE, rt::String(file.get())));
+      return;
+    }
+    case SDL_QUIT:
+      exiting_ = true;
+      return;
+    case SDL_CONTROLLERDEVICEADDED:
+      gamepadAdded(e.cdevice.which);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      gamepadRemoved(e.cdevice.which);
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      auto it = pads_->open.find(e.cbutton.which);
+      if (it == pads_->open.end() || !it->second.pad) return;
+      it->second.pad->__button(
+          KeyCodes::gamepadButtonFromSDL(static_cast<SDL_GameControllerButton>(e.cbutton.button)),
+          e.type == SDL_CONTROLLERBUTTONDOWN);
+      return;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      auto it = pads_->open.find(e.caxis.which);
+      if (it == pads_->open.end() || !it->second.pad) return;
+      const int32_t axis = KeyCodes::gamepadAxisFromSDL(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+      it->second.pad->__axis(axis, KeyCodes::gamepadAxisValue(axis, e.caxis.value));
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace platform
+
+RT_REGISTER(platform::Application, "platform.Application", rt::EventDispatcher)
+void platform::Application::__reflect(rt::ClassBuilder<Application>& b) {
+  using A = Application;
+  b.property("stage", &A::get_stage, nullptr)
+      .property("headless", &A::get_headless, nullptr)
+      .property("hasGL", &A::get_hasGL, nullptr)
+      .property("frameCount", &A::get_frameCount, nullptr)
+      .property("exiting", &A::get_exiting, nullptr)
+      .property("exitCode", &A::get_exitCode, nullptr)
+      .method("exit", &A::exit, rt::opt(0))
+      .method("screenshot", &A::screenshot)
+      .staticMethod("current", &A::current)
+      .staticValue("EXIT", EXIT)
+      .staticValue("DROP_FILE", DROP_FILE);
+}

@@ -1,0 +1,33 @@
+#include "tiles/render/StaticPlayAnimation.hpp"
+
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/PriorityManager.hpp"
+#include "platform/Lib.hpp"
+
+namespace tiles::render {
+
+void StaticPlayAnimation::init(const rt::Ref<rt::Event>&) {
+  destroy(nullptr);
+  platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
+                                           rt::self(this, &StaticPlayAnimation::handle_frame), false,
+                                           orvexfl::PriorityManager::priority + 1);
+}
+
+void StaticPlayAnimation::destroy(const rt::Ref<rt::Event>&) {
+  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+                                              rt::self(this, &StaticPlayAnimation::handle_frame));
+}
+
+void StaticPlayAnimation::handle_frame(const rt::Ref<rt::Event>&) {
+  if (frameSpeed > 0) advanceFrame(frameSpeed * orvexfl::OrvexFL::frameTime);
+}
+
+}  // namespace tiles::render
+
+RT_REGISTER(tiles::render::StaticPlayAnimation, "com.tamsinvoll.tiles.render.StaticPlayAnimation",
+            tiles::render::PlayAnimation)
+void tiles::render::StaticPlayAnimation::__reflect(rt::ClassBuilder<StaticPlayAnimation>& b) {
+  b.method("init", &StaticPlayAnimation::init)
+      .method("destroy", &StaticPlayAnimation::destroy)
+      .method("handle_frame", &StaticPlayAnimation::handle_frame);
+}

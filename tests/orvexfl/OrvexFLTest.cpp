@@ -1,0 +1,285 @@
+// The frame hub: delta and time scale, pause test, deferred registration
+// during the walk, its place in the stage's frame order, the on-screen tests
+// and the removal helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "FrameTestSupport.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+
+using namespace orvexfl;
+using orvexfl::test::FrameTest;
+using orvexfl::test::Probe;
+using platform::display::Sprite;
+using rt::Ref;
+
+namespace {
+
+using OrvexFLTest = FrameTest;
+
+struct DeltaCase {
+  const char* label;
+  double speed;
+  double gapMs;     // clock step before the second frame
+  double expected;  // what the listener gets on the second frame
+};
+
+TEST_F(OrvexFLTest, DeltaFollowsTheClockWithCapAndTimeScale) {
+  const DeltaCase cases[] = {
+      {"10 ms", 1, 10, 0.5},          {"20 ms", 1, 20, 1},          {"40 ms", 1, 40, 2},
+      {"100 ms is capped", 1, 100, 2}, {"same millisecond", 1, 0, 0}, {"sub-millisecond", 1, 0.6, 0},
+      {"half speed", 0.5, 20, 0.5},   {"scale over the cap", 3, 100, 6},
+  };
+  for (const DeltaCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    OrvexFL::__reset();
+    platform::Lib::useManualTime(12345);
+    auto p = rt::make<Probe>("p", nullptr);
+    OrvexFL::addEnterFrame(p.get());
+    OrvexFL::speed_mod = c.speed;
+    OrvexFL::enter_frame(nullptr);  // first frame: 1 whatever the clock says
+    frame(c.gapMs);
+    ASSERT_EQ(p->deltas.size(), 2u);
+    EXPECT_DOUBLE_EQ(p->deltas[0], c.speed * 1);
+    EXPECT_DOUBLE_EQ(p->deltas[1], c.expected);
+    EXPECT_DOUBLE_EQ(OrvexFL::frameTime, c.expected);
+  }
+}
+
+TEST_F(OrvexFLTest, StoppedTimeAndPauseRunNoListenerButKeepTheClock) {
+  auto p = rt::make<Probe>("p", nullptr);
+  OrvexFL::addEnterFrame(p.get());
+  frame();
+  OrvexFL::speed_mod = 0;
+  frame(20);
+  EXPECT_EQ(p->deltas.size(), 1u);
+  EXPECT_EQ(OrvexFL::frameTime, 0);
+  frame(20);
+  OrvexFL::speed_mod = 1;
+  frame(20);  // a normal delta, not the 40 ms burst
+  ASSERT_EQ(p->deltas.size(), 2u);
+  EXPECT_DOUBLE_EQ(p->deltas[1], 1);
+
+  // The default pause test: an open modal window (count above 0).
+  WindowCount::window_ct = 2;
+  EXPECT_TRUE(OrvexFL::hasWindow());
+  OrvexFL::speed_mod = 0.5;
+  frame(20);
+  EXPECT_EQ(p->deltas.size(), 2u);
+  EXPECT_DOUBLE_EQ(OrvexFL::frameTime, 0.5);  // still the scaled delta of the frame
+  frame(10);
+  EXPECT_DOUBLE_EQ(OrvexFL::frameTime, 0.25);
+  WindowCount::window_ct = 0;
+  frame(20);
+  EXPECT_EQ(p->deltas.size(), 3u);
+  EXPECT_DOUBLE_EQ(p->deltas[2], 0.5);
+
+  // A replaced pause test; a null result counts as not paused.
+  int calls = 0;
+  OrvexFL::isPaused = rt::nativeFunction([&](rt::Args) { ++calls; return rt::Dynamic(true); }, 0);
+  frame();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(p->deltas.size(), 3u);
+  OrvexFL::isPaused = rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }, 0);
+  frame();
+  EXPECT_EQ(p->deltas.size(), 4u);
+  OrvexFL::isPaused = nullptr;
+  EXPECT_THROW(frame(), rt::Throw);
+}
+
+TEST_F(OrvexFLTest, ChangesDuringTheWalkApplyAfterIt) {
+  std::vector<std::string> log;
+  auto a = rt::make<Probe>("a", &log);
+  auto b = rt::make<Probe>("b", &log);
+  auto c = rt::make<Probe>("c", &log);
+  auto d = rt::make<Probe>("d", &log);
+  OrvexFL::addEnterFrame(a.get());
+  OrvexFL::addEnterFrame(b.get());
+  OrvexFL::addEnterFrame(c.get());
+  a->action = [&](Probe& self) {
+    OrvexFL::addEnterFrame(d.get(), true);  // asks to be first: ends up last
+    OrvexFL::removeEnterFrame(c.get());     // later in the list: still runs now
+    self.action = nullptr;
+  };
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "d"}));
+  EXPECT_EQ(OrvexFL::listeners_modify->length(), 0);  // emptied, kept for reuse
+  EXPECT_FALSE(OrvexFL::dispatching);
+
+  log.clear();
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "d"}));
+
+  // Outside a walk, first puts a listener in front.
+  OrvexFL::addEnterFrame(c.get(), true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"c", "a", "b", "d"}));
+}
+
+struct SelfChangeCase {
+  const char* label;
+  bool removeFirst;  // remove then add, or add a second copy then remove
+};
+
+TEST_F(OrvexFLTest, AListenerThatRemovesAndAddsItselfEndsUpLastOnce) {
+  for (const SelfChangeCase& c : {SelfChangeCase{"remove, add", true}, SelfChangeCase{"add, remove", false}}) {
+    SCOPED_TRACE(c.label);
+    OrvexFL::__reset();
+    auto a = rt::make<Probe>("a", nullptr);
+    auto b = rt::make<Probe>("b", nullptr);
+    OrvexFL::addEnterFrame(a.get());
+    OrvexFL::addEnterFrame(b.get());
+    a->action = [&](Probe& self) {
+      self.action = nullptr;
+      if (c.removeFirst) {
+        OrvexFL::removeEnterFrame(&self);
+        OrvexFL::addEnterFrame(&self);
+      } else {
+        OrvexFL::addEnterFrame(&self);
+        OrvexFL::removeEnterFrame(&self);
+      }
+    };
+    frame();
+    EXPECT_EQ(names(), (std::vector<std::string>{"b", "a"}));
+  }
+}
+
+TEST_F(OrvexFLTest, DuplicatesRunTwiceAndOneRemovalTakesTheFirstCopy) {
+  std::vector<std::string> log;
+  auto a = rt::make<Probe>("a", &log);
+  auto b = rt::make<Probe>("b", &log);
+  auto stranger = rt::make<Probe>("x", &log);
+  OrvexFL::addEnterFrame(a.get());
+  OrvexFL::addEnterFrame(b.get());
+  OrvexFL::addEnterFrame(a.get());
+  OrvexFL::removeEnterFrame(stranger.get());  // not registered: nothing changes
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a"}));
+  OrvexFL::removeEnterFrame(a.get());
+  EXPECT_EQ(names(), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(OrvexFLTest, AThrowingListenerLeavesTheRegistrationsConsistent) {
+  auto a = rt::make<Probe>("a", nullptr);
+  auto b = rt::make<Probe>("b", nullptr);
+  auto later = rt::make<Probe>("later", nullptr);
+  OrvexFL::addEnterFrame(a.get());
+  OrvexFL::addEnterFrame(b.get());
+  a->action = [&](Probe& self) {
+    self.action = nullptr;
+    OrvexFL::addEnterFrame(later.get());
+    rt::throwString("boom");
+  };
+  EXPECT_THROW(frame(), rt::Throw);
+  EXPECT_TRUE(b->deltas.empty());
+  EXPECT_FALSE(OrvexFL::dispatching);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "later"}));
+}
+
+TEST_F(OrvexFLTest, StaticsAndListenersByName) {
+  rt::Dynamic hub(rt::ClassInfo::byName("com.tamsinvoll.orvexfl.OrvexFL")->value());
+  EXPECT_DOUBLE_EQ(rt::Reflect::field(hub, "lastTime").toFloat(), -1);
+  EXPECT_TRUE(rt::Reflect::field(hub, "listeners").isNull());
+  rt::Reflect::setField(hub, "speed_mod", 0.5);
+  EXPECT_DOUBLE_EQ(OrvexFL::speed_mod, 0.5);
+
+  // A listener that only has `enter_frame` by name (a record with a function).
+  double got = -1;
+  auto rec = rt::anon({{"enter_frame", rt::Dynamic(rt::fn([&](double d) { got = d; }))}});
+  rt::Reflect::callField(hub, "addEnterFrame", {rt::Dynamic(rec)});
+  auto p = rt::make<Probe>("p", nullptr);
+  rt::Reflect::callField(hub, "addEnterFrame", {rt::Dynamic(p.get()), true});
+  rt::Dynamic list = rt::Reflect::field(hub, "listeners");
+  EXPECT_EQ(rt::Reflect::field(list, "length").toInt(), 2);
+  rt::Reflect::callField(hub, "enter_frame", {rt::Dynamic()});
+  EXPECT_DOUBLE_EQ(got, 0.5);
+  ASSERT_EQ(p->deltas.size(), 1u);
+  rt::Reflect::callField(hub, "removeEnterFrame", {rt::Dynamic(rec)});
+  EXPECT_EQ(names(), (std::vector<std::string>{"p"}));
+}
+
+TEST_F(OrvexFLTest, TheHubRunsFirstInTheStageFrameAndLaterListenersReadFrameTime) {
+  auto stage = platform::Lib::stage();
+  std::vector<std::string> log;
+  auto p = rt::make<Probe>("hub listener", &log);
+  OrvexFL::addEnterFrame(p.get());
+  double seen = -1;
+  stage->addEventListener("enterFrame", rt::nativeFunction([&](rt::Args) {
+                            log.push_back("priority 0");
+                            return rt::Dynamic();
+                          }));
+  stage->addEventListener("enterFrame",
+                          rt::nativeFunction([&](rt::Args) {
+                            log.push_back("priority 1");
+                            seen = OrvexFL::frameTime;
+                            return rt::Dynamic();
+                          }),
+                          false, PriorityManager::priority + 1);
+  stage->addEventListener("enterFrame", OrvexFL::enterFrameFunction(), false, 1000);
+  stageFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"hub listener", "priority 1", "priority 0"}));
+  WindowCount::window_ct = 2;  // paused: the hub's listeners stop, the others go on
+  OrvexFL::speed_mod = 2;
+  stageFrame(10);
+  EXPECT_DOUBLE_EQ(seen, 1);
+  EXPECT_EQ(log.size(), 5u);
+  stage->removeEventListener("enterFrame", OrvexFL::enterFrameFunction());
+  double before = OrvexFL::lastTime;
+  stageFrame();
+  EXPECT_EQ(OrvexFL::lastTime, before);
+}
+
+TEST_F(OrvexFLTest, OnScreenTestsAreStrict) {
+  auto stage = platform::Lib::stage();  // 1280 x 720
+  auto s = rt::make<Sprite>();
+  platform::Lib::current()->addChild(s);
+  auto rect = [](double x, double y, double w, double h) { return rt::make<platform::geom::Rectangle>(x, y, w, h); };
+  s->set_x(-10);
+  EXPECT_FALSE(OrvexFL::onScreen(s, rect(0, 0, 10, 10)));  // touches x = 0 only
+  EXPECT_TRUE(OrvexFL::onScreen(s, rect(0, 0, 10.5, 10)));
+  EXPECT_FALSE(OrvexFL::onScreen(s, rect(0, 730, 10, 10)));
+  // Mirrored: the rectangle lies at x from -20 to 0 on the stage, tested over that extent.
+  s->set_x(0);
+  s->set_scaleX(-1);
+  EXPECT_FALSE(OrvexFL::onScreen(s, rect(0, 0, 20, 10)));
+  EXPECT_TRUE(OrvexFL::onScreen(s, rect(-20, 0, 20, 10)));
+
+  s->set_scaleX(1);
+  EXPECT_FALSE(OrvexFL::onScreenPt(s, 8, 100, nullptr, 8, 0));
+  EXPECT_TRUE(OrvexFL::onScreenPt(s, 8.5, 100, nullptr, 8, 0));
+  EXPECT_FALSE(OrvexFL::onScreenPt(s, 1275, 100, nullptr, 5, 0));
+  // With a view container its own size decides, in its coordinates.
+  auto view = rt::make<ContainerSprite>(100, 50);
+  view->set_x(200);
+  platform::Lib::current()->addChild(view);
+  EXPECT_TRUE(OrvexFL::onScreenPt(s, 250, 25, view.get()));
+  EXPECT_FALSE(OrvexFL::onScreenPt(s, 350, 25, view.get()));
+  EXPECT_FALSE(OrvexFL::onScreenPt(s, 150, 25, view.get()));
+  EXPECT_FALSE(OrvexFL::onScreenPt(s, 250, 25, view.get(), 0, 25));
+}
+
+TEST_F(OrvexFLTest, RemoveAndRemoveAllChildren) {
+  auto parent = rt::make<Sprite>();
+  for (int i = 0; i < 5; ++i) parent->addChild(rt::make<Sprite>());
+  auto first = parent->getChildAt(0);
+  auto second = parent->getChildAt(1);
+  OrvexFL::removeAllChildren(parent, 2);
+  ASSERT_EQ(parent->get_numChildren(), 2);
+  EXPECT_EQ(parent->getChildAt(0).get(), first.get());
+  EXPECT_EQ(parent->getChildAt(1).get(), second.get());
+  OrvexFL::remove(first);
+  EXPECT_EQ(parent->get_numChildren(), 1);
+  EXPECT_EQ(first->get_parent(), nullptr);
+  OrvexFL::remove(first);  // no parent: nothing happens
+  OrvexFL::removeAllChildren(parent);
+  EXPECT_EQ(parent->get_numChildren(), 0);
+}
+
+}  // namespace

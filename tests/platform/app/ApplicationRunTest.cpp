@@ -1,0 +1,295 @@
+// Headless runs of the whole loop on SDL's offscreen driver: fixed-clock
+// frames, the order within a frame, timers and posted work, events pushed
+// through SDL's queue, the exit sequence and its code, full screen read back
+// from the window, screenshots, and gamepads (SDL's virtual controllers).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.hpp"
+#include "platform/Application.hpp"
+#include "platform/app/ExitEvent.hpp"
+#include "platform/app/Gamepad.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/events/FullScreenEvent.hpp"
+#include "platform/events/GamepadEvent.hpp"
+#include "platform/events/KeyboardEvent.hpp"
+#include "platform/input/KeyCodes.hpp"
+#include "runtime/MainThread.hpp"
+#include "runtime/io/Bytes.hpp"
+
+using namespace platform;
+using platform::display::Stage;
+using rt::Ref;
+
+namespace {
+
+class ApplicationRunTest : public apptest::AppTest {
+ protected:
+  Ref<Application> makeApp(WindowConfig config = small()) {
+    auto app = rt::make<Application>(config, true);
+    app->open();
+    return app;
+  }
+  static WindowConfig small() {
+    WindowConfig c;
+    c.width = 320;
+    c.height = 180;
+    c.controllerMappings.clear();
+    return c;
+  }
+  void onFrame(Stage& stage, std::function<void()> fn) {
+    stage.addEventListener(rt::Event::ENTER_FRAME, rt::fn([fn](Ref<rt::Event>) { fn(); }));
+  }
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(ApplicationRunTest, FixedClockFramesAndTheOrderWithinAFrame) {
+  auto app = makeApp();
+  ASSERT_TRUE(app->isOpen());
+  Ref<Stage> stage = app->get_stage();
+  EXPECT_EQ(stage.get(), Lib::stage().get());
+  EXPECT_EQ(stage->get_stageWidth(), 320);
+  EXPECT_EQ(stage->get_stageHeight(), 180);
+
+  onFrame(*stage, [&] { log.push_back("frame@" + std::to_string(Lib::getTimer())); });
+  EXPECT_EQ(app->runFrames(0, 20), 0);  // the first run sets the clock to 0
+  EXPECT_EQ(Lib::getTimer(), 0);
+  auto timer = Timer::every(20, rt::fn([&] { log.push_back("timer@" + std::to_string(Lib::getTimer())); }));
+  EXPECT_EQ(app->runFrames(1, 20), 1);
+  rt::MainThread::post(rt::fn([&] { log.push_back("posted@" + std::to_string(Lib::getTimer())); }));
+  EXPECT_EQ(app->runFrames(3, 20), 3);
+
+  EXPECT_EQ(log, (std::vector<std::string>{"frame@0", "timer@20", "posted@20", "frame@20", "timer@40", "frame@40",
+                                           "timer@60", "frame@60"}));
+  EXPECT_EQ(app->get_frameCount(), 4);
+  EXPECT_EQ(Lib::getTimer(), 80);
+  EXPECT_EQ(app->finish(), 0);
+  EXPECT_FALSE(app->isOpen());
+}
+
+TEST_F(ApplicationRunTest, TimersStartedBeforeTheClockIsFixedKeepTheirDistance) {
+  Lib::useManualTime(500);  // start-up took half a second
+  auto timer = Timer::every(30, rt::fn([&] { log.push_back("timer@" + std::to_string(Lib::getTimer())); }));
+  auto app = makeApp();
+  app->fixClock();
+  EXPECT_EQ(Lib::getTimer(), 0);
+  app->runFrames(4, 20);
+  EXPECT_EQ(log, (std::vector<std::string>{"timer@40", "timer@60"}));
+}
+
+TEST_F(ApplicationRunTest, AnErrorInAFrameListenerGoesToTheHookAndTheLoopGoesOn) {
+  auto app = makeApp();
+  std::vector<std::string> caught;
+  rt::EventDispatcher::criticalError = rt::fn([&](rt::Dynamic v) { caught.push_back(v.toString().std()); });
+  int frames = 0;
+  onFrame(*app->get_stage(), [&] {
+    ++frames;
+    rt::throwString("frame " + std::to_string(frames));
+  });
+  EXPECT_EQ(app->runFrames(2), 2);
+  EXPECT_EQ(caught, (std::vector<std::string>{"frame 1", "frame 2"}));
+}
+
+TEST_F(ApplicationRunTest, EventsPushedThroughSdlReachTheStage) {
+  auto app = makeApp();
+  std::vector<int> codes;
+  app->get_stage()->addEventListener(events::KeyboardEvent::KEY_DOWN, rt::fn([&](Ref<events::KeyboardEvent> e) {
+                                       codes.push_back(e->keyCode);
+                                     }));
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_UP;
+  e.key.keysym.scancode = SDL_SCANCODE_UP;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  e.key.repeat = 1;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  app->runFrames(1);
+  EXPECT_EQ(codes, (std::vector<int>{input::KeyCodes::UP, input::KeyCodes::UP}));
+}
+
+TEST_F(ApplicationRunTest, ExitRunsTheListenersFlushesTheStoresAndReturnsTheCode) {
+  auto app = makeApp();
+  auto store = SharedObject::getLocal("settings", "apptest");
+  onFrame(*app->get_stage(), [&] {
+    if (app->get_frameCount() == 2) {
+      store->data->__set("quit", rt::Dynamic(true), false);
+      app->exit(7);
+    }
+  });
+  int heardCode = -100;
+  bool flushedBefore = true;
+  app->addEventListener(Application::EXIT, rt::fn([&](Ref<app::ExitEvent> e) {
+                          heardCode = e->exitCode;
+                          flushedBefore = std::filesystem::exists(store->filePath());
+                        }));
+  EXPECT_EQ(app->runFrames(10), 3);  // the frame that asked completes
+  EXPECT_TRUE(app->get_exiting());
+  EXPECT_EQ(app->finish(), 7);
+  EXPECT_EQ(heardCode, 7);
+  EXPECT_FALSE(flushedBefore);  // the listeners run first, then the stores are written
+  ASSERT_TRUE(std::filesystem::exists(store->filePath()));
+  SharedObject::closeAll();
+  EXPECT_TRUE(SharedObject::getLocal("settings", "apptest")->data->__get("quit", false).toBool());
+  EXPECT_EQ(app->finish(), 7);  // once only
+  EXPECT_EQ(heardCode, 7);
+}
+
+TEST_F(ApplicationRunTest, AQuitRequestEndsRunWithCodeZero) {
+  auto app = makeApp();
+  int frames = 0;
+  onFrame(*app->get_stage(), [&] {
+    if (++frames == 3) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  });
+  app->get_stage()->set_frameRate(1000);
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_EQ(frames, 4);  // the request is read at the start of the next frame, which completes
+}
+
+TEST_F(ApplicationRunTest, ExecRunsTheFramesWritesTheScreenshotAndFinishes) {
+  WindowConfig c = small();
+  c.background = 0x336699;
+  auto app = rt::make<Application>(c, true);
+  app::RunOptions o;
+  o.frames = 3;
+  o.screenshot = (home_ / "shot.png").string();
+  auto box = rt::make<display::Sprite>();
+  box->get_graphics()->beginFill(0xff0000);
+  box->get_graphics()->drawRect(40, 20, 100, 50);
+  Lib::current()->addChild(box);
+  int frames = 0;
+  bool gl = false;
+  onFrame(*app->get_stage(), [&] {
+    ++frames;
+    gl = app->get_hasGL();
+  });
+  EXPECT_EQ(app->exec(o), 0);
+  EXPECT_FALSE(app->isOpen());
+  EXPECT_EQ(frames, 3);
+  auto png = display::BitmapData::fromFile(o.screenshot);
+  EXPECT_EQ(png->get_width(), 320);
+  EXPECT_EQ(png->get_height(), 180);
+  if (!gl) GTEST_SKIP() << "no GL context: pixels not checked";
+  for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {160, 90}, {0, 179}, {319, 179}, {39, 20}, {140, 69}})
+    EXPECT_EQ(static_cast<uint32_t>(png->getPixel32(x, y)), 0xFF336699u) << x << "," << y;
+  for (auto [x, y] : {std::pair{40, 20}, {139, 69}, {90, 45}})
+    EXPECT_EQ(static_cast<uint32_t>(png->getPixel32(x, y)), 0xFFFF0000u) << x << "," << y;
+}
+
+TEST_F(ApplicationRunTest, FullScreenIsReadBackFromTheWindow) {
+  auto app = makeApp();
+  Ref<Stage> stage = app->get_stage();
+  std::vector<std::string> heard;
+  stage->addEventListener(events::FullScreenEvent::FULL_SCREEN, rt::fn([&](Ref<events::FullScreenEvent> e) {
+                            heard.push_back(std::string(e->fullScreen ? "full" : "normal") +
+                                            (e->interactive ? " interactive" : ""));
+                          }));
+  EXPECT_EQ(stage->get_displayState(), Stage::NORMAL);
+  stage->set_displayState(Stage::FULL_SCREEN_INTERACTIVE);
+  EXPECT_EQ(stage->get_displayState(), Stage::FULL_SCREEN_INTERACTIVE);
+  EXPECT_TRUE(SDL_GetWindowFlags(app->sdlWindow()) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(System::isFullscreen());
+  System::setFullscreen(false);
+  EXPECT_EQ(stage->get_displayState(), Stage::NORMAL);
+  EXPECT_FALSE(SDL_GetWindowFlags(app->sdlWindow()) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_EQ(heard, (std::vector<std::string>{"full interactive", "normal"}));
+  app->finish();
+  EXPECT_FALSE(System::isFullscreen());  // the hooks leave with the window
+}
+
+TEST_F(ApplicationRunTest, AnnounceStartSendsResize) {
+  auto app = makeApp();
+  std::vector<std::string> heard;
+  for (const char* type : {rt::Event::RESIZE, rt::Event::FULLSCREEN})
+    app->get_stage()->addEventListener(type, rt::fn([&](Ref<rt::Event> e) { heard.push_back(e->type.std()); }));
+  app->announceStart();
+  app->get_stage()->set_displayState(Stage::FULL_SCREEN_INTERACTIVE);
+  heard.clear();
+  app->announceStart();
+  // Full screen changes the window's size too: a "resize" may come with the change itself.
+  EXPECT_EQ(heard, (std::vector<std::string>{"fullScreen", "resize"}));
+}
+
+TEST_F(ApplicationRunTest, GamepadsConnectPressAndLeave) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the offscreen window never has focus
+  auto app = makeApp();
+  std::vector<std::string> heard;
+  Ref<app::Gamepad> pad;
+  auto record = [&](const std::string& who) {
+    return rt::fn([&heard, who](Ref<events::GamepadEvent> e) {
+      heard.push_back(who + " " + e->type.std() + " " + std::to_string(e->id) +
+                      (e->button >= 0 ? " b" + std::to_string(e->button) : "") +
+                      (e->axis >= 0 ? " a" + std::to_string(e->axis) + "=" + std::to_string(e->value) : ""));
+    });
+  };
+  app::Gamepad::announcer()->addEventListener(events::GamepadEvent::CONNECT, record("all"));
+  app::Gamepad::announcer()->addEventListener(events::GamepadEvent::DISCONNECT, record("all"));
+
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+  app->runFrames(1);
+  ASSERT_EQ(app::Gamepad::devices()->length(), 1);
+  pad = app::Gamepad::byId(0);
+  ASSERT_TRUE(pad);
+  for (const char* type : {events::GamepadEvent::BUTTON_DOWN, events::GamepadEvent::BUTTON_UP,
+                           events::GamepadEvent::AXIS_MOVE, events::GamepadEvent::DISCONNECT})
+    pad->addEventListener(type, record("pad"));
+
+  SDL_Joystick* joy = SDL_JoystickOpen(device);
+  ASSERT_NE(joy, nullptr);
+  SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_START, 1);
+  app->runFrames(1);
+  SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  app->runFrames(1);
+  EXPECT_TRUE(pad->isButtonDown(6));
+  EXPECT_EQ(pad->getAxis(5), 1.0);
+  SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_START, 0);
+  app->runFrames(1);
+  SDL_JoystickClose(joy);
+  SDL_JoystickDetachVirtual(device);
+  app->runFrames(1);
+
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       "all gamepadConnect 0",
+                       "pad gamepadButtonDown 0 b6",
+                       "pad gamepadAxisMove 0 a5=1.000000",
+                       "pad gamepadButtonUp 0 b6",
+                       "pad gamepadAxisMove 0 a5=0.000000",  // SDL lets go of everything as the pad leaves
+                       "pad gamepadDisconnect 0",
+                       "all gamepadDisconnect 0",
+                   }));
+  EXPECT_FALSE(pad->get_connected());
+  EXPECT_EQ(app::Gamepad::devices()->length(), 0);
+  SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+}
+
+TEST_F(ApplicationRunTest, AnUncaughtValueIsReportedAsAnErrorWithCodeMinusOne) {
+  System::setHeadless(true);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Application::reportFatal(rt::Dynamic(rt::String("Null Object Reference"))), -1);
+  EXPECT_EQ(Application::reportFatal(rt::Dynamic()), -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Null Object Reference\nError: null\n");
+}
+
+TEST_F(ApplicationRunTest, NothingOutlivesTheApplication) {
+  const int64_t live = rt::Object::liveCount();
+  {
+    auto app = makeApp();
+    app->runFrames(2);
+    app->finish();
+  }
+  Lib::reset();
+  EXPECT_EQ(rt::Object::liveCount(), live);
+}
