@@ -1,12 +1,14 @@
 // CPU time per frame of 5,000 keyframe sprites that animate position and
-// alpha (two tracks each, restarted with a new target whenever they end, so
-// every frame blends, applies and now and then completes and calls back).
+// alpha (two tracks each; each move starts the next from its completion
+// callback, so every frame blends, applies and now and then completes and
+// calls back).
 // Goal: under 1 ms per frame. Two drivers: the sprites stepped directly
 // (what the hub or a modal does), and LerpSprites on the stage stepping
 // themselves from the stage's frame broadcast (one listener each).
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSprite.hpp"
@@ -28,18 +30,17 @@ class Stepped : public lerp::LerpSpriteBase {
   void destroy(const Ref<rt::Event>&) override {}
 };
 
-// Starts the next move and fade of sprite i when the current one ended.
-template <class S>
-void animate(S& s, int i) {
-  const int32_t frames = 40 + i % 80;
-  s.lerp(rt::make<lerp::PositionKeyframe>((i * 37) % 256, (i * 11) % 144), frames);
-  s.lerp(rt::make<lerp::AlphaKeyframe>(i % 2 ? 0.25 : 1.0), frames / 2);
-}
-
-template <class S>
-void keepBusy(std::vector<Ref<S>>& sprites) {
-  for (size_t i = 0; i < sprites.size(); ++i)
-    if (!sprites[i]->tracks) animate(*sprites[i], static_cast<int>(i));
+// Moves sprite i to its next place and fades it, each time from the
+// completion callback of the previous move, as sequences are made in the game.
+void animate(lerp::LerpSpriteBase& s, int i, int round = 0) {
+  const int32_t frames = 40 + (i + round) % 80;
+  lerp::LerpSpriteBase* sp = &s;  // the sprite owns the track that holds the callback
+  s.lerp(rt::make<lerp::PositionKeyframe>((i * 37 + round * 5) % 256, (i * 11 + round * 3) % 144), frames,
+         rt::nativeFunction([sp, i, round](rt::Args) {
+           animate(*sp, i, round + 1);
+           return rt::Dynamic();
+         }));
+  s.lerp(rt::make<lerp::AlphaKeyframe>((i + round) % 2 ? 0.25 : 1.0), frames / 2);
 }
 
 void BM_LerpSpritesSteppedDirectly(benchmark::State& state) {
@@ -51,7 +52,6 @@ void BM_LerpSpritesSteppedDirectly(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (auto& s : sprites) s->advanceFrame(1);
-    keepBusy(sprites);
   }
   state.counters["sprites"] = kSprites;
   lerp::PositionKeyframe::ROUND = false;
@@ -74,7 +74,6 @@ void BM_LerpSpritesOnTheStage(benchmark::State& state) {
   Ref<platform::display::Stage> stage = platform::Lib::stage();
   for (auto _ : state) {
     stage->broadcastEnterFrame();
-    keepBusy(sprites);
   }
   state.counters["sprites"] = kSprites;
   root->removeChild(layer);

@@ -1,8 +1,9 @@
 #include "lerp/AlphaKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <string>
 
-#include "platform/display/Sprite.hpp"
 
 namespace lerp {
 
@@ -12,7 +13,7 @@ void AlphaKeyframe::set(const rt::Ref<Keyframe>& k) {
 }
 
 void AlphaKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
-  alpha = rt::cast<platform::display::Sprite>(obj)->get_alpha();
+  alpha = spriteOf(obj).get_alpha();
 }
 
 rt::Ref<Keyframe> AlphaKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
@@ -23,8 +24,16 @@ rt::Ref<Keyframe> AlphaKeyframe::interp(const rt::Ref<rt::Object>& interpolator,
   return res;
 }
 
+bool AlphaKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<AlphaKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const AlphaKeyframe&>(k);
+  auto& dst = static_cast<AlphaKeyframe&>(out);
+  dst.alpha = track.interp(alpha, src.alpha, t);
+  return true;
+}
+
 void AlphaKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
-  rt::cast<platform::display::Sprite>(obj)->set_alpha(alpha);
+  spriteOf(obj).set_alpha(alpha);
 }
 
 rt::String AlphaKeyframe::toString() { return rt::String("ALPHA " + std::to_string(frame) + " " + num(alpha)); }

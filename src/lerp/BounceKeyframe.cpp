@@ -1,5 +1,7 @@
 #include "lerp/BounceKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <cmath>
 #include <string>
 
@@ -28,6 +30,16 @@ rt::Ref<Keyframe> BounceKeyframe::interp(const rt::Ref<rt::Object>& interpolator
   res->dy = blend(dy, o->dy, t);
   res->bounceCt = blend(bounceCt, o->bounceCt, t);
   return res;
+}
+
+bool BounceKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<BounceKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const BounceKeyframe&>(k);
+  auto& dst = static_cast<BounceKeyframe&>(out);
+  dst.y = track.interp(y, src.y, t);
+  dst.dy = track.interp(dy, src.dy, t);
+  dst.bounceCt = track.interp(bounceCt, src.bounceCt, t);
+  return true;
 }
 
 void BounceKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {

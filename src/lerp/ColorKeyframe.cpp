@@ -1,5 +1,7 @@
 #include "lerp/ColorKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <string>
 
 
@@ -27,6 +29,16 @@ rt::Ref<Keyframe> ColorKeyframe::interp(const rt::Ref<rt::Object>& interpolator,
   res->g = blend(g, o->g, t);
   res->b = blend(b, o->b, t);
   return res;
+}
+
+bool ColorKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<ColorKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const ColorKeyframe&>(k);
+  auto& dst = static_cast<ColorKeyframe&>(out);
+  dst.r = track.interp(r, src.r, t);
+  dst.g = track.interp(g, src.g, t);
+  dst.b = track.interp(b, src.b, t);
+  return true;
 }
 
 void ColorKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {

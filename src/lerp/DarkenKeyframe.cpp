@@ -1,5 +1,7 @@
 #include "lerp/DarkenKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <string>
 
 namespace lerp {
@@ -26,6 +28,14 @@ rt::Ref<Keyframe> DarkenKeyframe::interp(const rt::Ref<rt::Object>& interpolator
   auto res = rt::make<DarkenKeyframe>(rt::EmptyTag{});
   res->darken = blend(darken, o->darken, t);
   return res;
+}
+
+bool DarkenKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<DarkenKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const DarkenKeyframe&>(k);
+  auto& dst = static_cast<DarkenKeyframe&>(out);
+  dst.darken = track.interp(darken, src.darken, t);
+  return true;
 }
 
 void DarkenKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { setDarkness(obj, darken); }

@@ -8,13 +8,23 @@
 
 namespace lerp {
 
-double Keyframe::round(double v) { return std::floor(v + 0.5); }
+bool Keyframe::interpInto(LerpTrack&, const Keyframe&, double, Keyframe&) const { return false; }
+
+platform::display::Sprite& Keyframe::spriteOf(const rt::Ref<platform::display::DisplayObject>& obj) {
+  if (!obj) rt::throwString(rt::kNullObjectReference);
+  // The class records answer this faster than a dynamic_cast through the
+  // sprite classes' interfaces; a Sprite reaches DisplayObject by single
+  // inheritance, so the static cast is exact.
+  if (!platform::display::Sprite::__staticClass().isInstance(obj.get())) rt::throwString(rt::kInvalidCast);
+  return static_cast<platform::display::Sprite&>(*obj);
+}
 
 std::string Keyframe::num(double v) { return rt::String::fromFloat(v).std(); }
 
 Keyframe::Blend::Blend(const rt::Ref<rt::Object>& interpolator) : obj_(interpolator.get()), track_(nullptr) {
   if (!obj_) rt::throwString(rt::kNullObjectReference);
-  track_ = dynamic_cast<LerpTrack*>(obj_);
+  track_ = obj_->__class() == &LerpTrack::__staticClass() ? static_cast<LerpTrack*>(obj_)
+                                                          : dynamic_cast<LerpTrack*>(obj_);
 }
 
 double Keyframe::Blend::operator()(double a, double b, double t) const {

@@ -17,10 +17,12 @@
 // "Null Object Reference", a keyframe of another kind "Invalid Cast", an
 // interpolator without an `interp` member "Null Function Pointer".
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Object.hpp"
 #include "runtime/Ref.hpp"
@@ -49,8 +51,16 @@ class Keyframe : public rt::Object {
                                    double t) = 0;
   virtual void apply(const rt::Ref<platform::display::DisplayObject>& obj) = 0;
 
+  // The track's own step: writes the blend of this keyframe and k at t into
+  // `out` (a keyframe the track keeps for its in-between values) with the
+  // track's interp, instead of making a new keyframe per frame, and returns
+  // true. It does so only when this keyframe, k and out are all exactly of
+  // the kind that implements it; otherwise (and in this base) it returns
+  // false and the track calls interp.
+  virtual bool interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const;
+
   // Whole pixels as the keyframes round them: floor(v + 0.5).
-  static double round(double v);
+  static double round(double v) { return std::floor(v + 0.5); }
 
  protected:
   // The interpolator of one interp call, resolved once: a LerpTrack is called
@@ -64,6 +74,17 @@ class Keyframe : public rt::Object {
     rt::Object* obj_;
     LerpTrack* track_;
   };
+
+  // Whether this keyframe, k and out are all exactly of class T.
+  template <class T>
+  bool exactly(const Keyframe& k, const Keyframe& out) const {
+    const rt::ClassInfo* c = &T::__staticClass();
+    return __class() == c && k.__class() == c && out.__class() == c;
+  }
+
+  // The target as a sprite: "Null Object Reference" for null, "Invalid Cast"
+  // for a display object that is not a sprite.
+  static platform::display::Sprite& spriteOf(const rt::Ref<platform::display::DisplayObject>& obj);
 
   // The text form of a float (at most 15 significant digits, no trailing zeros).
   static std::string num(double v);

@@ -6,18 +6,46 @@
 
 namespace lerp {
 
+namespace {
+
+// The sprite's stage listener: calls its handle_frame with the event, without
+// holding the sprite (which removes it in destroy). Two hooks of one sprite
+// are equal, so a fresh one removes the registered one. Every sprite on the
+// stage has one, so it passes the event on without converting it.
+class FrameHook final : public rt::Function {
+ public:
+  explicit FrameHook(LerpSprite* sprite) : sprite_(sprite) {}
+  int arity() const override { return 1; }
+  rt::Dynamic call(rt::Args args) override {
+    rt::Object* o = args.empty() ? nullptr : args[0].object();
+    // Events reach Object by single inheritance: the class record check makes the cast exact.
+    rt::Event* e = o && rt::Event::__staticClass().isInstance(o) ? static_cast<rt::Event*>(o) : nullptr;
+    rt::Ref<LerpSprite> hold(sprite_);  // the step may drop the sprite's last owner
+    hold->handle_frame(rt::Ref<rt::Event>(e));
+    return rt::Dynamic();
+  }
+  bool equals(const rt::Function& other) const override {
+    auto* h = dynamic_cast<const FrameHook*>(&other);
+    return h && h->sprite_ == sprite_;
+  }
+
+ private:
+  LerpSprite* sprite_;
+};
+
+}  // namespace
+
 int32_t LerpSprite::priority = 0;
 
 void LerpSprite::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
   myPriority = priority;
-  platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME), rt::self(this, &LerpSprite::handle_frame),
-                                           false, orvexfl::PriorityManager::priority + 1);
+  platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME), rt::make<FrameHook>(this), false,
+                                           orvexfl::PriorityManager::priority + 1);
 }
 
 void LerpSprite::destroy(const rt::Ref<rt::Event>&) {
-  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
-                                              rt::self(this, &LerpSprite::handle_frame));
+  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME), rt::make<FrameHook>(this));
 }
 
 void LerpSprite::handle_frame(const rt::Ref<rt::Event>&) {

@@ -32,8 +32,9 @@ bool LerpSpriteBase::canAdvanceModal() { return true; }
 
 void LerpSpriteBase::advanceFrame(double delta) {
   if (tracks) {
+    // Held for the step: a callback may drop the set, or the sprite's last owner.
     rt::Ref<LerpTracks> t = tracks;
-    t->advanceFrame(rt::Ref<platform::display::DisplayObject>(this), delta);
+    t->__step(rt::Ref<platform::display::DisplayObject>(this), delta);
   }
   if (tracks && tracks->isEmpty()) tracks = nullptr;
 }

@@ -7,9 +7,10 @@ bool LerpTrack::advanceFrame(const rt::Ref<platform::display::DisplayObject>& ob
   if (!from || !to) return false;
   frame += delta;
   if (frame < 0) frame = 0;
-  rt::Ref<Keyframe> k = getKeyframe(frame);
+  rt::Ref<Keyframe> keep;
+  Keyframe* k = shownAt(frame, keep);
   k->apply(obj);
-  if (k.get() != to.get()) return true;
+  if (k != to.get()) return true;
   from = nullptr;
   to = nullptr;
   frame = 0;
@@ -19,6 +20,19 @@ bool LerpTrack::advanceFrame(const rt::Ref<platform::display::DisplayObject>& ob
     if (complete) complete->push(std::move(cb));
   }
   return false;
+}
+
+Keyframe* LerpTrack::shownAt(double f, rt::Ref<Keyframe>& keep) {
+  double f0 = from->getFrame();
+  double f1 = to->getFrame();
+  if (f <= f0) return from.get();
+  if (f >= f1) return to.get();
+  double t = (f - f0) / (f1 - f0);
+  const rt::ClassInfo* kind = from->__class();
+  if (!between_ || between_->__class() != kind) between_ = rt::cast<Keyframe>(kind->createEmpty());
+  if (from->interpInto(*this, *to, t, *between_)) return between_.get();
+  keep = from->interp(rt::Ref<rt::Object>(this), to, t);
+  return keep.get();
 }
 
 rt::Ref<Keyframe> LerpTrack::getKeyframe(double f) {

@@ -42,6 +42,13 @@ class LerpTrack : public rt::Object {
   rt::Ref<Keyframe> getKeyframe(double frame);
   // (1 - t) * a + b * t
   virtual double interp(double a, double b, double t) { return (1 - t) * a + b * t; }
+
+ private:
+  // The keyframe to show at frame count f, as getKeyframe gives it, but with
+  // the in-between values written into `between_` (one keyframe per track,
+  // made on first use) when the kind offers it.
+  Keyframe* shownAt(double f, rt::Ref<Keyframe>& keep);
+  rt::Ref<Keyframe> between_;
 };
 
 }  // namespace lerp

@@ -12,6 +12,10 @@ rt::Ref<LerpTrack> LerpTracks::createTrack(const rt::Ref<rt::ClassValue>& keyfra
 
 void LerpTracks::advanceFrame(const rt::Ref<platform::display::DisplayObject>& obj, double delta) {
   rt::Ref<LerpTracks> hold(this);  // a callback may drop the sprite's reference to this set
+  __step(obj, delta);
+}
+
+void LerpTracks::__step(const rt::Ref<platform::display::DisplayObject>& obj, double delta) {
   if (!complete) complete = rt::make<LerpTrack::Callbacks>();
   if (!remove) remove = rt::make<rt::Array<rt::String>>();
   if (!tracks) tracks = rt::make<Map>();
@@ -20,10 +24,12 @@ void LerpTracks::advanceFrame(const rt::Ref<platform::display::DisplayObject>& o
   rem->items().clear();
 
   // The walk reads entries by position, so a track added meanwhile (by a
-  // setter override that starts an animation) is simply visited too.
+  // setter override that starts an animation) is simply visited too. The map
+  // keeps each track alive meanwhile: nothing removes entries during the walk,
+  // and lerp only replaces entries that hold no track.
   rt::Ref<Map> map = tracks;
   for (auto it = map->begin(); it != map->end(); ++it) {
-    rt::Ref<LerpTrack> track = it->value;
+    LerpTrack* track = it->value.get();
     if (track && !track->advanceFrame(obj, delta, complete)) rem->push(it->key);
   }
   for (const rt::String& key : rem->items()) map->remove(key);

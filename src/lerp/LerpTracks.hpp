@@ -31,6 +31,8 @@ class LerpTracks : public Tracks {
 
   rt::Ref<LerpTrack> createTrack(const rt::Ref<rt::ClassValue>& keyframeClass) override;
   void advanceFrame(const rt::Ref<platform::display::DisplayObject>& obj, double delta);
+  // advanceFrame for a caller that holds this track set for the length of the call.
+  void __step(const rt::Ref<platform::display::DisplayObject>& obj, double delta);
   // True when no track has both `from` and `to` set (also for an empty map).
   bool isEmpty() const;
 };

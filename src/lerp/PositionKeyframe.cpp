@@ -1,5 +1,7 @@
 #include "lerp/PositionKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <string>
 
 namespace lerp {
@@ -25,6 +27,15 @@ rt::Ref<Keyframe> PositionKeyframe::interp(const rt::Ref<rt::Object>& interpolat
   res->x = blend(x, o->x, t);
   res->y = blend(y, o->y, t);
   return res;
+}
+
+bool PositionKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<PositionKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const PositionKeyframe&>(k);
+  auto& dst = static_cast<PositionKeyframe&>(out);
+  dst.x = track.interp(x, src.x, t);
+  dst.y = track.interp(y, src.y, t);
+  return true;
 }
 
 void PositionKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {

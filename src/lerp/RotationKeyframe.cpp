@@ -1,8 +1,9 @@
 #include "lerp/RotationKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <string>
 
-#include "platform/display/Sprite.hpp"
 
 namespace lerp {
 
@@ -12,7 +13,7 @@ void RotationKeyframe::set(const rt::Ref<Keyframe>& k) {
 }
 
 void RotationKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
-  rotation = rt::cast<platform::display::Sprite>(obj)->get_rotation();
+  rotation = spriteOf(obj).get_rotation();
 }
 
 rt::Ref<Keyframe> RotationKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
@@ -23,8 +24,16 @@ rt::Ref<Keyframe> RotationKeyframe::interp(const rt::Ref<rt::Object>& interpolat
   return res;
 }
 
+bool RotationKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<RotationKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const RotationKeyframe&>(k);
+  auto& dst = static_cast<RotationKeyframe&>(out);
+  dst.rotation = track.interp(rotation, src.rotation, t);
+  return true;
+}
+
 void RotationKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
-  rt::cast<platform::display::Sprite>(obj)->set_rotation(rotation);
+  spriteOf(obj).set_rotation(rotation);
 }
 
 rt::String RotationKeyframe::toString() { return rt::String("ROTATION " + std::to_string(frame) + " " + num(rotation)); }

@@ -17,6 +17,7 @@ class RotationKeyframe : public Keyframe {
   void set(const rt::Ref<Keyframe>& k) override;
   void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) override;
+  bool interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const override;
   void apply(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::String toString() override;
 };

@@ -1,5 +1,7 @@
 #include "lerp/ScaleKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <string>
 
 
@@ -23,6 +25,15 @@ rt::Ref<Keyframe> ScaleKeyframe::interp(const rt::Ref<rt::Object>& interpolator,
   res->x = blend(x, o->x, t);
   res->y = blend(y, o->y, t);
   return res;
+}
+
+bool ScaleKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<ScaleKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const ScaleKeyframe&>(k);
+  auto& dst = static_cast<ScaleKeyframe&>(out);
+  dst.x = track.interp(x, src.x, t);
+  dst.y = track.interp(y, src.y, t);
+  return true;
 }
 
 void ScaleKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {

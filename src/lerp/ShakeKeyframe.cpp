@@ -1,5 +1,7 @@
 #include "lerp/ShakeKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -36,6 +38,18 @@ rt::Ref<Keyframe> ShakeKeyframe::interp(const rt::Ref<rt::Object>& interpolator,
   res->sx = blend(sx, o->sx, t);
   res->sy = blend(sy, o->sy, t);
   return res;
+}
+
+bool ShakeKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<ShakeKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const ShakeKeyframe&>(k);
+  auto& dst = static_cast<ShakeKeyframe&>(out);
+  dst.ct = track.interp(ct, src.ct, t);
+  dst.dx = track.interp(dx, src.dx, t);
+  dst.dy = track.interp(dy, src.dy, t);
+  dst.sx = track.interp(sx, src.sx, t);
+  dst.sy = track.interp(sy, src.sy, t);
+  return true;
 }
 
 void ShakeKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {

@@ -1,5 +1,7 @@
 #include "lerp/XKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <string>
 
 #include "lerp/PositionKeyframe.hpp"
@@ -21,6 +23,14 @@ rt::Ref<Keyframe> XKeyframe::interp(const rt::Ref<rt::Object>& interpolator, con
   auto res = rt::make<XKeyframe>(rt::EmptyTag{});
   res->x = blend(x, o->x, t);
   return res;
+}
+
+bool XKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<XKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const XKeyframe&>(k);
+  auto& dst = static_cast<XKeyframe&>(out);
+  dst.x = track.interp(x, src.x, t);
+  return true;
 }
 
 void XKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {

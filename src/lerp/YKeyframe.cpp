@@ -1,5 +1,7 @@
 #include "lerp/YKeyframe.hpp"
 
+#include "lerp/LerpTrack.hpp"
+
 #include <string>
 
 #include "lerp/PositionKeyframe.hpp"
@@ -21,6 +23,14 @@ rt::Ref<Keyframe> YKeyframe::interp(const rt::Ref<rt::Object>& interpolator, con
   auto res = rt::make<YKeyframe>(rt::EmptyTag{});
   res->y = blend(y, o->y, t);
   return res;
+}
+
+bool YKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
+  if (!exactly<YKeyframe>(k, out)) return false;
+  const auto& src = static_cast<const YKeyframe&>(k);
+  auto& dst = static_cast<YKeyframe&>(out);
+  dst.y = track.interp(y, src.y, t);
+  return true;
 }
 
 void YKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {

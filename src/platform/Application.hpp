@@ -37,7 +37,9 @@
 // frame; then `finish` sends "exit" (app::ExitEvent with the code) to the
 // application's listeners, flushes every local store
 // (SharedObject::flushAll), stops the timers, closes the window and returns
-// the code. A quit request by the system gives code 0.
+// the code. A quit request by the system gives code 0 (or the code of an
+// earlier exit call). A value that leaves the loop skips all of this; the
+// entry reports it (reportFatal).
 //
 // Headless runs (constructor flag or --headless): System::setHeadless(true),
 // so message boxes go to standard error; SDL's "offscreen" video driver
@@ -47,8 +49,10 @@
 // fixed clock: `fixClock` (run by its first use, or earlier by the program
 // entry so that start-up sees the same clock) switches Lib's clock to a
 // manual one standing at 0, so frame k of the run reads getTimer() = k * ms;
-// the clock moves on by ms after each frame. `screenshot(path)` draws the stage again and
-// writes it to a PNG file.
+// the clock moves on by ms after each frame, and timers are looked at once
+// a frame. `screenshot(path)` draws the stage again and writes it to a PNG
+// file. A headless run also tells SDL there is no session bus
+// (DBUS_SESSION_BUS_ADDRESS, when unset), so none is looked for or launched.
 //
 // Full screen: the stage's displayState asks the window (desktop-sized full
 // screen) and reads the result back from it; System's full-screen hooks go

@@ -4,7 +4,8 @@
 
 namespace platform::app {
 
-ExitEvent::ExitEvent(rt::String type, int32_t exitCode) : rt::Event(std::move(type), false, false), exitCode(exitCode) {}
+ExitEvent::ExitEvent(rt::String type, int32_t exitCode)
+    : rt::Event(std::move(type), false, false), exitCode(exitCode) {}
 
 rt::Ref<rt::Event> ExitEvent::clone() { return rt::make<ExitEvent>(type, exitCode); }
 

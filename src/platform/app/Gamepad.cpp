@@ -30,7 +30,8 @@ int32_t lowestFreeId() {
 
 }  // namespace
 
-Gamepad::Gamepad(int32_t id, rt::String name, rt::String guid) : id_(id), name_(std::move(name)), guid_(std::move(guid)) {}
+Gamepad::Gamepad(int32_t id, rt::String name, rt::String guid)
+    : id_(id), name_(std::move(name)), guid_(std::move(guid)) {}
 
 bool Gamepad::isButtonDown(int32_t button) const {
   return button >= 0 && button < kButtons && buttons_[static_cast<size_t>(button)];
@@ -38,7 +39,9 @@ bool Gamepad::isButtonDown(int32_t button) const {
 
 double Gamepad::getAxis(int32_t axis) const { return axis >= 0 && axis < kAxes ? axes_[static_cast<size_t>(axis)] : 0; }
 
-rt::Ref<rt::Array<rt::Ref<Gamepad>>> Gamepad::devices() { return rt::make<rt::Array<rt::Ref<Gamepad>>>(pads().connected); }
+rt::Ref<rt::Array<rt::Ref<Gamepad>>> Gamepad::devices() {
+  return rt::make<rt::Array<rt::Ref<Gamepad>>>(pads().connected);
+}
 
 rt::Ref<Gamepad> Gamepad::byId(int32_t id) {
   for (const auto& p : pads().connected)
@@ -78,7 +81,8 @@ void Gamepad::__disconnectAll() {
 void Gamepad::__button(int32_t button, bool down) {
   if (!connected_ || button < 0 || button >= kButtons) return;
   buttons_[static_cast<size_t>(button)] = down;
-  dispatchGuarded(*this, rt::make<GamepadEvent>(down ? GamepadEvent::BUTTON_DOWN : GamepadEvent::BUTTON_UP, id_, button));
+  const char* type = down ? GamepadEvent::BUTTON_DOWN : GamepadEvent::BUTTON_UP;
+  dispatchGuarded(*this, rt::make<GamepadEvent>(type, id_, button));
 }
 
 void Gamepad::__axis(int32_t axis, double value) {

@@ -47,6 +47,19 @@ TEST_F(BatchingTest, TenThousandTilesAreOneDrawCall) {
   EXPECT_EQ(pixelAt(40, 30), 0x3366CCu);
 }
 
+TEST_F(BatchingTest, BatchesBeyondOneCallAreSplitWholeTilesAtATime) {
+  auto tiles = rt::make<Shape>();
+  std::vector<double> data;
+  for (int i = 0; i < 20000; ++i) data.insert(data.end(), {double(i % 200) * 0.4, double(i / 200) * 0.6, 0});
+  data.insert(data.end(), {90, 60, 0});  // the last tile, alone at the bottom right
+  sheet(static_cast<int>(0xFF00FF00))->drawTiles(*tiles->get_graphics(), data.data(), data.size(), false, 0);
+  stage->addChild(tiles);
+  renderer->render(*stage);
+  EXPECT_EQ(renderer->drawCalls(), 2);  // 16,384 tiles per call
+  EXPECT_EQ(pixelAt(92, 62), 0x00FF00u);
+  EXPECT_EQ(pixelAt(88, 62), 0u);
+}
+
 TEST_F(BatchingTest, RunsBreakOnlyWhereStateChanges) {
   auto a = sheet(static_cast<int>(0xFFFF0000)), b = sheet(static_cast<int>(0xFF00FF00));
   const auto tileAt = [](const Ref<Tilesheet>& s, double x, bool smooth) {
