@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kSprites = 5000;
 
-class Stepped : public lerp::LerpSpriteBase {
+class Stepped : public lerps::LerpSpriteBase {
  public:
   void init(const Ref<rt::Event>&) override {}
   void destroy(const Ref<rt::Event>&) override {}
@@ -32,19 +32,19 @@ class Stepped : public lerp::LerpSpriteBase {
 
 // Moves sprite i to its next place and fades it, each time from the
 // completion callback of the previous move, as sequences are made in the game.
-void animate(lerp::LerpSpriteBase& s, int i, int round = 0) {
+void animate(lerps::LerpSpriteBase& s, int i, int round = 0) {
   const int32_t frames = 40 + (i + round) % 80;
-  lerp::LerpSpriteBase* sp = &s;  // the sprite owns the track that holds the callback
-  s.lerp(rt::make<lerp::PositionKeyframe>((i * 37 + round * 5) % 256, (i * 11 + round * 3) % 144), frames,
+  lerps::LerpSpriteBase* sp = &s;  // the sprite owns the track that holds the callback
+  s.lerp(rt::make<lerps::PositionKeyframe>((i * 37 + round * 5) % 256, (i * 11 + round * 3) % 144), frames,
          rt::nativeFunction([sp, i, round](rt::Args) {
            animate(*sp, i, round + 1);
            return rt::Dynamic();
          }));
-  s.lerp(rt::make<lerp::AlphaKeyframe>((i + round) % 2 ? 0.25 : 1.0), frames / 2);
+  s.lerp(rt::make<lerps::AlphaKeyframe>((i + round) % 2 ? 0.25 : 1.0), frames / 2);
 }
 
 void BM_LerpSpritesSteppedDirectly(benchmark::State& state) {
-  lerp::PositionKeyframe::ROUND = true;
+  lerps::PositionKeyframe::ROUND = true;
   std::vector<Ref<Stepped>> sprites;
   for (int i = 0; i < kSprites; ++i) {
     sprites.push_back(rt::make<Stepped>());
@@ -54,20 +54,20 @@ void BM_LerpSpritesSteppedDirectly(benchmark::State& state) {
     for (auto& s : sprites) s->advanceFrame(1);
   }
   state.counters["sprites"] = kSprites;
-  lerp::PositionKeyframe::ROUND = false;
+  lerps::PositionKeyframe::ROUND = false;
 }
 BENCHMARK(BM_LerpSpritesSteppedDirectly)->Unit(benchmark::kMicrosecond);
 
 void BM_LerpSpritesOnTheStage(benchmark::State& state) {
   platform::Lib::reset();
-  lerp::PositionKeyframe::ROUND = true;
+  lerps::PositionKeyframe::ROUND = true;
   orvexfl::OrvexFL::frameTime = 1;
   auto root = platform::Lib::current();
   auto layer = rt::make<platform::display::Sprite>();
   root->addChild(layer);
-  std::vector<Ref<lerp::LerpSprite>> sprites;
+  std::vector<Ref<lerps::LerpSprite>> sprites;
   for (int i = 0; i < kSprites; ++i) {
-    sprites.push_back(rt::make<lerp::LerpSprite>());
+    sprites.push_back(rt::make<lerps::LerpSprite>());
     layer->addChild(sprites.back());
     animate(*sprites.back(), i);
   }
@@ -77,7 +77,7 @@ void BM_LerpSpritesOnTheStage(benchmark::State& state) {
   }
   state.counters["sprites"] = kSprites;
   root->removeChild(layer);
-  lerp::PositionKeyframe::ROUND = false;
+  lerps::PositionKeyframe::ROUND = false;
   platform::Lib::reset();
 }
 BENCHMARK(BM_LerpSpritesOnTheStage)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
-namespace lerp {
+namespace lerps {
 
 rt::Ref<rt::Object> ApplicationLink::__instance;
 
@@ -70,4 +70,4 @@ int32_t ApplicationLink::height() {
   return rt::Reflect::getProperty(rt::Dynamic(app), name).toInt();
 }
 
-}  // namespace lerp
+}  // namespace lerps

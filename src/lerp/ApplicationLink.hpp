@@ -16,7 +16,7 @@
 #include "runtime/Dynamic.hpp"
 #include "runtime/Ref.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class ApplicationLink {
  public:
@@ -39,4 +39,4 @@ class ApplicationLink {
   static rt::Ref<rt::Object> required();
 };
 
-}  // namespace lerp
+}  // namespace lerps

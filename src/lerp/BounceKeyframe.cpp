@@ -1,19 +1,18 @@
 #include "lerp/BounceKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <cmath>
 #include <string>
 
+#include "lerp/LerpTrack.hpp"
 #include "lerp/PositionKeyframe.hpp"
 
-namespace lerp {
+namespace lerps {
 
 void BounceKeyframe::set(const rt::Ref<Keyframe>& k) {
-  rt::Ref<BounceKeyframe> o = rt::cast<BounceKeyframe>(k);
-  y = o->y;
-  dy = o->dy;
-  bounceCt = o->bounceCt;
+  const BounceKeyframe& o = same<BounceKeyframe>(k);
+  y = o.y;
+  dy = o.dy;
+  bounceCt = o.bounceCt;
 }
 
 void BounceKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
@@ -24,40 +23,43 @@ void BounceKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObjec
 
 rt::Ref<Keyframe> BounceKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<BounceKeyframe> o = rt::cast<BounceKeyframe>(k);
+  const BounceKeyframe& o = same<BounceKeyframe>(k);
   auto res = rt::make<BounceKeyframe>(rt::EmptyTag{});
-  res->y = blend(y, o->y, t);
-  res->dy = blend(dy, o->dy, t);
-  res->bounceCt = blend(bounceCt, o->bounceCt, t);
+  res->y = blend(y, o.y, t);
+  res->dy = blend(dy, o.dy, t);
+  res->bounceCt = blend(bounceCt, o.bounceCt, t);
   return res;
 }
 
-bool BounceKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<BounceKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const BounceKeyframe&>(k);
-  auto& dst = static_cast<BounceKeyframe&>(out);
-  dst.y = track.interp(y, src.y, t);
-  dst.dy = track.interp(dy, src.dy, t);
-  dst.bounceCt = track.interp(bounceCt, src.bounceCt, t);
+bool BounceKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<BounceKeyframe>(k)) return false;
+  const auto& o = static_cast<const BounceKeyframe&>(k);
+  double y_ = track.interp(y, o.y, t);
+  double dy_ = track.interp(dy, o.dy, t);
+  double bounceCt_ = track.interp(bounceCt, o.bounceCt, t);
+  put(obj, y_, dy_, bounceCt_);
   return true;
 }
 
-void BounceKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+void BounceKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, y, dy, bounceCt); }
+
+void BounceKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double y, double dy, double bounceCt) {
   double v = y + dy * std::abs(std::cos(bounceCt));
   obj->set_y(PositionKeyframe::ROUND ? round(v) : v);
 }
 
 rt::String BounceKeyframe::toString() { return rt::String("BOUNCE " + std::to_string(frame) + " [" + num(y) + "," + num(dy) + "]"); }
 
-}  // namespace lerp
+}  // namespace lerps
 
 namespace {
 // Argument i of a creation by name; missing or null takes the default.
 double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
 }  // namespace
 
-RT_REGISTER(lerp::BounceKeyframe, "com.tamsinvoll.lerp.BounceKeyframe", lerp::Keyframe)
-void lerp::BounceKeyframe::__reflect(rt::ClassBuilder<BounceKeyframe>& b) {
+RT_REGISTER(lerps::BounceKeyframe, "com.tamsinvoll.lerp.BounceKeyframe", lerps::Keyframe)
+void lerps::BounceKeyframe::__reflect(rt::ClassBuilder<BounceKeyframe>& b) {
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<BounceKeyframe>(argOr(a, 0, 0), argOr(a, 1, 0), argOr(a, 2, 0)); })
       .field("y", &BounceKeyframe::y)
       .field("dy", &BounceKeyframe::dy)

@@ -1,17 +1,16 @@
 #include "lerp/ColorKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <string>
 
+#include "lerp/LerpTrack.hpp"
 
-namespace lerp {
+namespace lerps {
 
 void ColorKeyframe::set(const rt::Ref<Keyframe>& k) {
-  rt::Ref<ColorKeyframe> o = rt::cast<ColorKeyframe>(k);
-  r = o->r;
-  g = o->g;
-  b = o->b;
+  const ColorKeyframe& o = same<ColorKeyframe>(k);
+  r = o.r;
+  g = o.g;
+  b = o.b;
 }
 
 void ColorKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
@@ -23,25 +22,28 @@ void ColorKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject
 
 rt::Ref<Keyframe> ColorKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<ColorKeyframe> o = rt::cast<ColorKeyframe>(k);
+  const ColorKeyframe& o = same<ColorKeyframe>(k);
   auto res = rt::make<ColorKeyframe>(rt::EmptyTag{});
-  res->r = blend(r, o->r, t);
-  res->g = blend(g, o->g, t);
-  res->b = blend(b, o->b, t);
+  res->r = blend(r, o.r, t);
+  res->g = blend(g, o.g, t);
+  res->b = blend(b, o.b, t);
   return res;
 }
 
-bool ColorKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<ColorKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const ColorKeyframe&>(k);
-  auto& dst = static_cast<ColorKeyframe&>(out);
-  dst.r = track.interp(r, src.r, t);
-  dst.g = track.interp(g, src.g, t);
-  dst.b = track.interp(b, src.b, t);
+bool ColorKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<ColorKeyframe>(k)) return false;
+  const auto& o = static_cast<const ColorKeyframe&>(k);
+  double r_ = track.interp(r, o.r, t);
+  double g_ = track.interp(g, o.g, t);
+  double b_ = track.interp(b, o.b, t);
+  put(obj, r_, g_, b_);
   return true;
 }
 
-void ColorKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+void ColorKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, r, g, b); }
+
+void ColorKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double r, double g, double b) {
   // The colour transform is handed out as a copy: change it, then assign it back.
   rt::Ref<platform::geom::ColorTransform> ct = obj->getColorTransform();
   ct->redMultiplier = r;
@@ -52,15 +54,15 @@ void ColorKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) 
 
 rt::String ColorKeyframe::toString() { return rt::String("COLOR " + std::to_string(frame) + " [" + num(r) + "," + num(g) + "," + num(b) + "]"); }
 
-}  // namespace lerp
+}  // namespace lerps
 
 namespace {
 // Argument i of a creation by name; missing or null takes the default.
 double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
 }  // namespace
 
-RT_REGISTER(lerp::ColorKeyframe, "com.tamsinvoll.lerp.ColorKeyframe", lerp::Keyframe)
-void lerp::ColorKeyframe::__reflect(rt::ClassBuilder<ColorKeyframe>& b) {
+RT_REGISTER(lerps::ColorKeyframe, "com.tamsinvoll.lerp.ColorKeyframe", lerps::Keyframe)
+void lerps::ColorKeyframe::__reflect(rt::ClassBuilder<ColorKeyframe>& b) {
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<ColorKeyframe>(argOr(a, 0, 0), argOr(a, 1, 0), argOr(a, 2, 0)); })
       .field("r", &ColorKeyframe::r)
       .field("g", &ColorKeyframe::g)

@@ -1,10 +1,10 @@
 #pragma once
-// Keyframe kind: The red, green and blue multipliers of the colour transform; its alpha
-// multiplier and offsets keep the values read.
+// Keyframe kind: the red, green and blue multipliers of the colour transform;
+// its alpha multiplier and offsets keep the values read.
 
 #include "lerp/Keyframe.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class ColorKeyframe : public Keyframe {
  public:
@@ -20,9 +20,14 @@ class ColorKeyframe : public Keyframe {
   void set(const rt::Ref<Keyframe>& k) override;
   void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) override;
-  bool interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const override;
+  bool applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                    const rt::Ref<platform::display::DisplayObject>& obj) const override;
   void apply(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::String toString() override;
+
+ private:
+  // Writes the values onto the target.
+  static void put(const rt::Ref<platform::display::DisplayObject>& obj, double r, double g, double b);
 };
 
-}  // namespace lerp
+}  // namespace lerps

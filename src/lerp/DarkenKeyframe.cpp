@@ -1,10 +1,10 @@
 #include "lerp/DarkenKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <string>
 
-namespace lerp {
+#include "lerp/LerpTrack.hpp"
+
+namespace lerps {
 
 void DarkenKeyframe::setDarkness(const rt::Ref<platform::display::DisplayObject>& target, double darkness) {
   // The colour transform is handed out as a copy: change it, then assign it back.
@@ -15,40 +15,50 @@ void DarkenKeyframe::setDarkness(const rt::Ref<platform::display::DisplayObject>
   target->setColorTransform(*ct);
 }
 
-void DarkenKeyframe::set(const rt::Ref<Keyframe>& k) { darken = rt::cast<DarkenKeyframe>(k)->darken; }
+void DarkenKeyframe::set(const rt::Ref<Keyframe>& k) {
+  const DarkenKeyframe& o = same<DarkenKeyframe>(k);
+  darken = o.darken;
+}
 
 void DarkenKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
   darken = obj->getColorTransform()->redMultiplier;
 }
 
-rt::Ref<Keyframe> DarkenKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k,
-                                         double t) {
+rt::Ref<Keyframe> DarkenKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<DarkenKeyframe> o = rt::cast<DarkenKeyframe>(k);
+  const DarkenKeyframe& o = same<DarkenKeyframe>(k);
   auto res = rt::make<DarkenKeyframe>(rt::EmptyTag{});
-  res->darken = blend(darken, o->darken, t);
+  res->darken = blend(darken, o.darken, t);
   return res;
 }
 
-bool DarkenKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<DarkenKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const DarkenKeyframe&>(k);
-  auto& dst = static_cast<DarkenKeyframe&>(out);
-  dst.darken = track.interp(darken, src.darken, t);
+bool DarkenKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<DarkenKeyframe>(k)) return false;
+  const auto& o = static_cast<const DarkenKeyframe&>(k);
+  double darken_ = track.interp(darken, o.darken, t);
+  put(obj, darken_);
   return true;
 }
 
-void DarkenKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { setDarkness(obj, darken); }
+void DarkenKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, darken); }
+
+void DarkenKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double darken) {
+  setDarkness(obj, darken);
+}
 
 rt::String DarkenKeyframe::toString() { return rt::String("DARKEN " + std::to_string(frame) + " " + num(darken)); }
 
-}  // namespace lerp
+}  // namespace lerps
 
-RT_REGISTER(lerp::DarkenKeyframe, "com.tamsinvoll.lerp.DarkenKeyframe", lerp::Keyframe)
-void lerp::DarkenKeyframe::__reflect(rt::ClassBuilder<DarkenKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     return rt::make<DarkenKeyframe>(a.size() > 0 && !a[0].isNull() ? a[0].toFloat() : 1.0);
-   })
+namespace {
+// Argument i of a creation by name; missing or null takes the default.
+double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
+}  // namespace
+
+RT_REGISTER(lerps::DarkenKeyframe, "com.tamsinvoll.lerp.DarkenKeyframe", lerps::Keyframe)
+void lerps::DarkenKeyframe::__reflect(rt::ClassBuilder<DarkenKeyframe>& b) {
+  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<DarkenKeyframe>(argOr(a, 0, 1)); })
       .field("darken", &DarkenKeyframe::darken)
       .staticMethod("setDarkness", &DarkenKeyframe::setDarkness);
 }

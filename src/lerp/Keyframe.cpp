@@ -1,14 +1,15 @@
 #include "lerp/Keyframe.hpp"
 
-#include <cmath>
 
 #include "lerp/LerpTrack.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
-namespace lerp {
+namespace lerps {
 
-bool Keyframe::interpInto(LerpTrack&, const Keyframe&, double, Keyframe&) const { return false; }
+bool Keyframe::applyBetween(LerpTrack&, const Keyframe&, double, const rt::Ref<platform::display::DisplayObject>&) const {
+  return false;
+}
 
 platform::display::Sprite& Keyframe::spriteOf(const rt::Ref<platform::display::DisplayObject>& obj) {
   if (!obj) rt::throwString(rt::kNullObjectReference);
@@ -36,10 +37,10 @@ double Keyframe::Blend::operator()(double a, double b, double t) const {
   return r.toFloat();
 }
 
-}  // namespace lerp
+}  // namespace lerps
 
-RT_REGISTER(lerp::Keyframe, "com.tamsinvoll.lerp.Keyframe", rt::Object)
-void lerp::Keyframe::__reflect(rt::ClassBuilder<Keyframe>& b) {
+RT_REGISTER(lerps::Keyframe, "com.tamsinvoll.lerp.Keyframe", rt::Object)
+void lerps::Keyframe::__reflect(rt::ClassBuilder<Keyframe>& b) {
   b.field("frame", &Keyframe::frame)
       .method("set", &Keyframe::set)
       .method("setFromObject", &Keyframe::setFromObject)

@@ -27,8 +27,9 @@
 #include "runtime/Object.hpp"
 #include "runtime/Ref.hpp"
 #include "runtime/String.hpp"
+#include "runtime/Throw.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class LerpTrack;
 
@@ -51,13 +52,14 @@ class Keyframe : public rt::Object {
                                    double t) = 0;
   virtual void apply(const rt::Ref<platform::display::DisplayObject>& obj) = 0;
 
-  // The track's own step: writes the blend of this keyframe and k at t into
-  // `out` (a keyframe the track keeps for its in-between values) with the
-  // track's interp, instead of making a new keyframe per frame, and returns
-  // true. It does so only when this keyframe, k and out are all exactly of
-  // the kind that implements it; otherwise (and in this base) it returns
-  // false and the track calls interp.
-  virtual bool interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const;
+  // The track's own step between its two keyframes: writes the blend of this
+  // keyframe and k at t (each value through the track's interp) straight onto
+  // the target, without making the in-between keyframe, and returns true.
+  // It does so only when this keyframe and k are exactly of the kind that
+  // implements it; otherwise (and in this base) it returns false and the
+  // track applies what interp makes.
+  virtual bool applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                            const rt::Ref<platform::display::DisplayObject>& obj) const;
 
   // Whole pixels as the keyframes round them: floor(v + 0.5).
   static double round(double v) { return std::floor(v + 0.5); }
@@ -75,11 +77,21 @@ class Keyframe : public rt::Object {
     LerpTrack* track_;
   };
 
-  // Whether this keyframe, k and out are all exactly of class T.
+  // Whether this keyframe and k are both exactly of class T.
   template <class T>
-  bool exactly(const Keyframe& k, const Keyframe& out) const {
+  bool exactly(const Keyframe& k) const {
     const rt::ClassInfo* c = &T::__staticClass();
-    return __class() == c && k.__class() == c && out.__class() == c;
+    return __class() == c && k.__class() == c;
+  }
+  // k as a keyframe of kind T: "Null Object Reference" for null, "Invalid
+  // Cast" for another kind.
+  template <class T>
+  static const T& same(const rt::Ref<Keyframe>& k) {
+    if (!k) rt::throwString(rt::kNullObjectReference);
+    if (k->__class() == &T::__staticClass()) return static_cast<const T&>(*k);
+    const T* p = dynamic_cast<const T*>(k.get());
+    if (!p) rt::throwString(rt::kInvalidCast);
+    return *p;
   }
 
   // The target as a sprite: "Null Object Reference" for null, "Invalid Cast"
@@ -90,4 +102,4 @@ class Keyframe : public rt::Object {
   static std::string num(double v);
 };
 
-}  // namespace lerp
+}  // namespace lerps

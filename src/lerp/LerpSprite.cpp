@@ -4,7 +4,7 @@
 #include "orvexfl/PriorityManager.hpp"
 #include "platform/Lib.hpp"
 
-namespace lerp {
+namespace lerps {
 
 namespace {
 
@@ -54,10 +54,10 @@ void LerpSprite::handle_frame(const rt::Ref<rt::Event>&) {
 
 bool LerpSprite::canAdvanceModal() { return false; }
 
-}  // namespace lerp
+}  // namespace lerps
 
-RT_REGISTER(lerp::LerpSprite, "com.tamsinvoll.lerp.LerpSprite", lerp::LerpSpriteBase)
-void lerp::LerpSprite::__reflect(rt::ClassBuilder<LerpSprite>& b) {
+RT_REGISTER(lerps::LerpSprite, "com.tamsinvoll.lerp.LerpSprite", lerps::LerpSpriteBase)
+void lerps::LerpSprite::__reflect(rt::ClassBuilder<LerpSprite>& b) {
   b.ctor<>()
       .field("myPriority", &LerpSprite::myPriority)
       .staticField("priority", &LerpSprite::priority)

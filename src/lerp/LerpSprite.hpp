@@ -15,7 +15,7 @@
 
 #include "lerp/LerpSpriteBase.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class LerpSprite : public LerpSpriteBase {
  public:
@@ -32,4 +32,4 @@ class LerpSprite : public LerpSpriteBase {
   bool canAdvanceModal() override;
 };
 
-}  // namespace lerp
+}  // namespace lerps

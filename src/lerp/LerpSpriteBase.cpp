@@ -2,7 +2,7 @@
 
 #include "runtime/Event.hpp"
 
-namespace lerp {
+namespace lerps {
 
 void LerpSpriteBase::lerp(const rt::Ref<Keyframe>& k, int32_t frames, const rt::Ref<rt::Function>& onComplete) {
   if (!tracks) tracks = rt::make<LerpTracks>();
@@ -46,10 +46,10 @@ double LerpSpriteBase::set_scaleX(double value) {
   return r;
 }
 
-}  // namespace lerp
+}  // namespace lerps
 
-RT_REGISTER(lerp::LerpSpriteBase, "com.tamsinvoll.lerp.LerpSpriteBase", orvexfl::InitSprite)
-void lerp::LerpSpriteBase::__reflect(rt::ClassBuilder<LerpSpriteBase>& b) {
+RT_REGISTER(lerps::LerpSpriteBase, "com.tamsinvoll.lerp.LerpSpriteBase", orvexfl::InitSprite)
+void lerps::LerpSpriteBase::__reflect(rt::ClassBuilder<LerpSpriteBase>& b) {
   using L = LerpSpriteBase;
   b.ctor<>()
       .implements(Lerpable::__staticClass())

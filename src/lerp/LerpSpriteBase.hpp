@@ -29,7 +29,7 @@
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class LerpSpriteBase : public orvexfl::InitSprite, public Lerpable {
  public:
@@ -53,4 +53,4 @@ class LerpSpriteBase : public orvexfl::InitSprite, public Lerpable {
   double set_scaleX(double value) override;
 };
 
-}  // namespace lerp
+}  // namespace lerps

@@ -3,7 +3,7 @@
 #include "lerp/ApplicationLink.hpp"
 #include "orvexfl/OrvexFL.hpp"
 
-namespace lerp {
+namespace lerps {
 
 void LerpSpriteFL::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
@@ -20,10 +20,10 @@ void LerpSpriteFL::enter_frame(double delta) {
 
 bool LerpSpriteFL::canAdvanceModal() { return ApplicationLink::isPaused(); }
 
-}  // namespace lerp
+}  // namespace lerps
 
-RT_REGISTER(lerp::LerpSpriteFL, "com.tamsinvoll.lerp.LerpSpriteFL", lerp::LerpSpriteBase)
-void lerp::LerpSpriteFL::__reflect(rt::ClassBuilder<LerpSpriteFL>& b) {
+RT_REGISTER(lerps::LerpSpriteFL, "com.tamsinvoll.lerp.LerpSpriteFL", lerps::LerpSpriteBase)
+void lerps::LerpSpriteFL::__reflect(rt::ClassBuilder<LerpSpriteFL>& b) {
   b.ctor<>()
       .implements(orvexfl::EnterFrameHandler::__staticClass())
       .method("init", &LerpSpriteFL::init)

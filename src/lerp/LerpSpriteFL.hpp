@@ -11,7 +11,7 @@
 #include "lerp/LerpSpriteBase.hpp"
 #include "orvexfl/EnterFrameHandler.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class LerpSpriteFL : public LerpSpriteBase, public orvexfl::EnterFrameHandler {
  public:
@@ -25,4 +25,4 @@ class LerpSpriteFL : public LerpSpriteBase, public orvexfl::EnterFrameHandler {
   bool canAdvanceModal() override;
 };
 
-}  // namespace lerp
+}  // namespace lerps

@@ -1,16 +1,28 @@
 #include "lerp/LerpTrack.hpp"
 
-namespace lerp {
+namespace lerps {
 
 bool LerpTrack::advanceFrame(const rt::Ref<platform::display::DisplayObject>& obj, double delta,
                              const rt::Ref<Callbacks>& complete) {
   if (!from || !to) return false;
   frame += delta;
   if (frame < 0) frame = 0;
-  rt::Ref<Keyframe> keep;
-  Keyframe* k = shownAt(frame, keep);
+  double f0 = from->getFrame();
+  double f1 = to->getFrame();
+  // Held while applied: a setter override may start a new animation of this
+  // kind meanwhile, which replaces `from` and `to`.
+  rt::Ref<Keyframe> k;
+  if (frame <= f0) {
+    k = from;
+  } else if (frame >= f1) {
+    k = to;
+  } else {
+    double t = (frame - f0) / (f1 - f0);
+    if (from->applyBetween(*this, *to, t, obj)) return true;
+    k = from->interp(rt::Ref<rt::Object>(this), to, t);
+  }
   k->apply(obj);
-  if (k != to.get()) return true;
+  if (k.get() != to.get()) return true;
   from = nullptr;
   to = nullptr;
   frame = 0;
@@ -22,19 +34,6 @@ bool LerpTrack::advanceFrame(const rt::Ref<platform::display::DisplayObject>& ob
   return false;
 }
 
-Keyframe* LerpTrack::shownAt(double f, rt::Ref<Keyframe>& keep) {
-  double f0 = from->getFrame();
-  double f1 = to->getFrame();
-  if (f <= f0) return from.get();
-  if (f >= f1) return to.get();
-  double t = (f - f0) / (f1 - f0);
-  const rt::ClassInfo* kind = from->__class();
-  if (!between_ || between_->__class() != kind) between_ = rt::cast<Keyframe>(kind->createEmpty());
-  if (from->interpInto(*this, *to, t, *between_)) return between_.get();
-  keep = from->interp(rt::Ref<rt::Object>(this), to, t);
-  return keep.get();
-}
-
 rt::Ref<Keyframe> LerpTrack::getKeyframe(double f) {
   double f0 = from->getFrame();
   double f1 = to->getFrame();
@@ -43,10 +42,10 @@ rt::Ref<Keyframe> LerpTrack::getKeyframe(double f) {
   return from->interp(rt::Ref<rt::Object>(this), to, (f - f0) / (f1 - f0));
 }
 
-}  // namespace lerp
+}  // namespace lerps
 
-RT_REGISTER(lerp::LerpTrack, "com.tamsinvoll.lerp.LerpTrack", rt::Object)
-void lerp::LerpTrack::__reflect(rt::ClassBuilder<LerpTrack>& b) {
+RT_REGISTER(lerps::LerpTrack, "com.tamsinvoll.lerp.LerpTrack", rt::Object)
+void lerps::LerpTrack::__reflect(rt::ClassBuilder<LerpTrack>& b) {
   b.ctor<rt::Ref<rt::ClassValue>>()
       .field("keyframe_class", &LerpTrack::keyframe_class)
       .field("frame", &LerpTrack::frame)

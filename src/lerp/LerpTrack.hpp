@@ -6,7 +6,10 @@
 // advanceFrame adds the delta to `frame` (never below 0), applies the
 // keyframe for that frame count to the object and, on the step that reaches
 // `to`, applies `to` itself, goes idle and hands its callback to the caller's
-// list (a step without a list drops it). getKeyframe gives `from` up to
+// list (a step without a list drops it). In between it lets the keyframe kind
+// write the blended values straight onto the object (Keyframe::applyBetween)
+// instead of making an in-between keyframe on every frame; kinds that do not
+// offer that get their interp result applied. getKeyframe gives `from` up to
 // from's frame, `to` from to's frame on, and from.interp(this, to, t) in
 // between, t = (frame - f0) / (f1 - f0). interp(a, b, t) is the linear blend
 // the keyframe kinds call back.
@@ -18,7 +21,7 @@
 #include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class LerpTrack : public rt::Object {
  public:
@@ -42,13 +45,6 @@ class LerpTrack : public rt::Object {
   rt::Ref<Keyframe> getKeyframe(double frame);
   // (1 - t) * a + b * t
   virtual double interp(double a, double b, double t) { return (1 - t) * a + b * t; }
-
- private:
-  // The keyframe to show at frame count f, as getKeyframe gives it, but with
-  // the in-between values written into `between_` (one keyframe per track,
-  // made on first use) when the kind offers it.
-  Keyframe* shownAt(double f, rt::Ref<Keyframe>& keep);
-  rt::Ref<Keyframe> between_;
 };
 
-}  // namespace lerp
+}  // namespace lerps

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace lerp {
+namespace lerps {
 
 rt::Ref<rt::Array<rt::String>> LerpTracks::remove = rt::make<rt::Array<rt::String>>();
 
@@ -51,10 +51,10 @@ bool LerpTracks::isEmpty() const {
   return true;
 }
 
-}  // namespace lerp
+}  // namespace lerps
 
-RT_REGISTER(lerp::LerpTracks, "com.tamsinvoll.lerp.LerpTracks", lerp::Tracks)
-void lerp::LerpTracks::__reflect(rt::ClassBuilder<LerpTracks>& b) {
+RT_REGISTER(lerps::LerpTracks, "com.tamsinvoll.lerp.LerpTracks", lerps::Tracks)
+void lerps::LerpTracks::__reflect(rt::ClassBuilder<LerpTracks>& b) {
   b.ctor<>()
       .field("complete", &LerpTracks::complete)
       .staticField("remove", &LerpTracks::remove)

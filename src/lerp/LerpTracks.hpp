@@ -17,7 +17,7 @@
 
 #include "lerp/Tracks.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class LerpTracks : public Tracks {
  public:
@@ -37,4 +37,4 @@ class LerpTracks : public Tracks {
   bool isEmpty() const;
 };
 
-}  // namespace lerp
+}  // namespace lerps

@@ -1,4 +1,4 @@
 #include "lerp/Lerpable.hpp"
 
-RT_REGISTER(lerp::Lerpable, "com.tamsinvoll.lerp.Lerpable", rt::Object)
-void lerp::Lerpable::__reflect(rt::ClassBuilder<Lerpable>&) {}
+RT_REGISTER(lerps::Lerpable, "com.tamsinvoll.lerp.Lerpable", rt::Object)
+void lerps::Lerpable::__reflect(rt::ClassBuilder<Lerpable>&) {}

@@ -5,7 +5,7 @@
 
 #include "runtime/ClassBuilder.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class Lerpable {
  public:
@@ -18,4 +18,4 @@ class Lerpable {
   Lerpable() = default;
 };
 
-}  // namespace lerp
+}  // namespace lerps

@@ -1,17 +1,17 @@
 #include "lerp/PositionKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <string>
 
-namespace lerp {
+#include "lerp/LerpTrack.hpp"
+
+namespace lerps {
 
 bool PositionKeyframe::ROUND = false;
 
 void PositionKeyframe::set(const rt::Ref<Keyframe>& k) {
-  rt::Ref<PositionKeyframe> o = rt::cast<PositionKeyframe>(k);
-  x = o->x;
-  y = o->y;
+  const PositionKeyframe& o = same<PositionKeyframe>(k);
+  x = o.x;
+  y = o.y;
 }
 
 void PositionKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
@@ -19,42 +19,43 @@ void PositionKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObj
   y = obj->get_y();
 }
 
-rt::Ref<Keyframe> PositionKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k,
-                                           double t) {
+rt::Ref<Keyframe> PositionKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<PositionKeyframe> o = rt::cast<PositionKeyframe>(k);
+  const PositionKeyframe& o = same<PositionKeyframe>(k);
   auto res = rt::make<PositionKeyframe>(rt::EmptyTag{});
-  res->x = blend(x, o->x, t);
-  res->y = blend(y, o->y, t);
+  res->x = blend(x, o.x, t);
+  res->y = blend(y, o.y, t);
   return res;
 }
 
-bool PositionKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<PositionKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const PositionKeyframe&>(k);
-  auto& dst = static_cast<PositionKeyframe&>(out);
-  dst.x = track.interp(x, src.x, t);
-  dst.y = track.interp(y, src.y, t);
+bool PositionKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<PositionKeyframe>(k)) return false;
+  const auto& o = static_cast<const PositionKeyframe&>(k);
+  double x_ = track.interp(x, o.x, t);
+  double y_ = track.interp(y, o.y, t);
+  put(obj, x_, y_);
   return true;
 }
 
-void PositionKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+void PositionKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, x, y); }
+
+void PositionKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double x, double y) {
   obj->set_x(ROUND ? round(x) : x);
   obj->set_y(ROUND ? round(y) : y);
 }
 
-rt::String PositionKeyframe::toString() {
-  return rt::String("POS " + std::to_string(frame) + " [" + num(x) + "," + num(y) + "]");
-}
+rt::String PositionKeyframe::toString() { return rt::String("POS " + std::to_string(frame) + " [" + num(x) + "," + num(y) + "]"); }
 
-}  // namespace lerp
+}  // namespace lerps
 
 namespace {
+// Argument i of a creation by name; missing or null takes the default.
 double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
 }  // namespace
 
-RT_REGISTER(lerp::PositionKeyframe, "com.tamsinvoll.lerp.PositionKeyframe", lerp::Keyframe)
-void lerp::PositionKeyframe::__reflect(rt::ClassBuilder<PositionKeyframe>& b) {
+RT_REGISTER(lerps::PositionKeyframe, "com.tamsinvoll.lerp.PositionKeyframe", lerps::Keyframe)
+void lerps::PositionKeyframe::__reflect(rt::ClassBuilder<PositionKeyframe>& b) {
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<PositionKeyframe>(argOr(a, 0, 0), argOr(a, 1, 0)); })
       .field("x", &PositionKeyframe::x)
       .field("y", &PositionKeyframe::y)

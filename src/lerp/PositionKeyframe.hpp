@@ -8,7 +8,7 @@
 
 #include "lerp/Keyframe.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class PositionKeyframe : public Keyframe {
  public:
@@ -25,9 +25,14 @@ class PositionKeyframe : public Keyframe {
   void set(const rt::Ref<Keyframe>& k) override;
   void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) override;
-  bool interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const override;
+  bool applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                    const rt::Ref<platform::display::DisplayObject>& obj) const override;
   void apply(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::String toString() override;
+
+ private:
+  // Writes the values onto the target.
+  static void put(const rt::Ref<platform::display::DisplayObject>& obj, double x, double y);
 };
 
-}  // namespace lerp
+}  // namespace lerps

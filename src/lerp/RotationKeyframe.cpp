@@ -1,15 +1,14 @@
 #include "lerp/RotationKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <string>
 
+#include "lerp/LerpTrack.hpp"
 
-namespace lerp {
+namespace lerps {
 
 void RotationKeyframe::set(const rt::Ref<Keyframe>& k) {
-  rt::Ref<RotationKeyframe> o = rt::cast<RotationKeyframe>(k);
-  rotation = o->rotation;
+  const RotationKeyframe& o = same<RotationKeyframe>(k);
+  rotation = o.rotation;
 }
 
 void RotationKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
@@ -18,35 +17,38 @@ void RotationKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObj
 
 rt::Ref<Keyframe> RotationKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<RotationKeyframe> o = rt::cast<RotationKeyframe>(k);
+  const RotationKeyframe& o = same<RotationKeyframe>(k);
   auto res = rt::make<RotationKeyframe>(rt::EmptyTag{});
-  res->rotation = blend(rotation, o->rotation, t);
+  res->rotation = blend(rotation, o.rotation, t);
   return res;
 }
 
-bool RotationKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<RotationKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const RotationKeyframe&>(k);
-  auto& dst = static_cast<RotationKeyframe&>(out);
-  dst.rotation = track.interp(rotation, src.rotation, t);
+bool RotationKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<RotationKeyframe>(k)) return false;
+  const auto& o = static_cast<const RotationKeyframe&>(k);
+  double rotation_ = track.interp(rotation, o.rotation, t);
+  put(obj, rotation_);
   return true;
 }
 
-void RotationKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+void RotationKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, rotation); }
+
+void RotationKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double rotation) {
   spriteOf(obj).set_rotation(rotation);
 }
 
 rt::String RotationKeyframe::toString() { return rt::String("ROTATION " + std::to_string(frame) + " " + num(rotation)); }
 
-}  // namespace lerp
+}  // namespace lerps
 
 namespace {
 // Argument i of a creation by name; missing or null takes the default.
 double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
 }  // namespace
 
-RT_REGISTER(lerp::RotationKeyframe, "com.tamsinvoll.lerp.RotationKeyframe", lerp::Keyframe)
-void lerp::RotationKeyframe::__reflect(rt::ClassBuilder<RotationKeyframe>& b) {
+RT_REGISTER(lerps::RotationKeyframe, "com.tamsinvoll.lerp.RotationKeyframe", lerps::Keyframe)
+void lerps::RotationKeyframe::__reflect(rt::ClassBuilder<RotationKeyframe>& b) {
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<RotationKeyframe>(argOr(a, 0, 0)); })
       .field("rotation", &RotationKeyframe::rotation);
 }

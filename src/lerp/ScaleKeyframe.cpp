@@ -1,16 +1,15 @@
 #include "lerp/ScaleKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <string>
 
+#include "lerp/LerpTrack.hpp"
 
-namespace lerp {
+namespace lerps {
 
 void ScaleKeyframe::set(const rt::Ref<Keyframe>& k) {
-  rt::Ref<ScaleKeyframe> o = rt::cast<ScaleKeyframe>(k);
-  x = o->x;
-  y = o->y;
+  const ScaleKeyframe& o = same<ScaleKeyframe>(k);
+  x = o.x;
+  y = o.y;
 }
 
 void ScaleKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
@@ -20,38 +19,41 @@ void ScaleKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject
 
 rt::Ref<Keyframe> ScaleKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<ScaleKeyframe> o = rt::cast<ScaleKeyframe>(k);
+  const ScaleKeyframe& o = same<ScaleKeyframe>(k);
   auto res = rt::make<ScaleKeyframe>(rt::EmptyTag{});
-  res->x = blend(x, o->x, t);
-  res->y = blend(y, o->y, t);
+  res->x = blend(x, o.x, t);
+  res->y = blend(y, o.y, t);
   return res;
 }
 
-bool ScaleKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<ScaleKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const ScaleKeyframe&>(k);
-  auto& dst = static_cast<ScaleKeyframe&>(out);
-  dst.x = track.interp(x, src.x, t);
-  dst.y = track.interp(y, src.y, t);
+bool ScaleKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<ScaleKeyframe>(k)) return false;
+  const auto& o = static_cast<const ScaleKeyframe&>(k);
+  double x_ = track.interp(x, o.x, t);
+  double y_ = track.interp(y, o.y, t);
+  put(obj, x_, y_);
   return true;
 }
 
-void ScaleKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+void ScaleKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, x, y); }
+
+void ScaleKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double x, double y) {
   obj->set_scaleX(x);
   obj->set_scaleY(y);
 }
 
 rt::String ScaleKeyframe::toString() { return rt::String("SCALE " + std::to_string(frame) + " [" + num(x) + "," + num(y) + "]"); }
 
-}  // namespace lerp
+}  // namespace lerps
 
 namespace {
 // Argument i of a creation by name; missing or null takes the default.
 double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
 }  // namespace
 
-RT_REGISTER(lerp::ScaleKeyframe, "com.tamsinvoll.lerp.ScaleKeyframe", lerp::Keyframe)
-void lerp::ScaleKeyframe::__reflect(rt::ClassBuilder<ScaleKeyframe>& b) {
+RT_REGISTER(lerps::ScaleKeyframe, "com.tamsinvoll.lerp.ScaleKeyframe", lerps::Keyframe)
+void lerps::ScaleKeyframe::__reflect(rt::ClassBuilder<ScaleKeyframe>& b) {
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<ScaleKeyframe>(argOr(a, 0, 1), argOr(a, 1, 1)); })
       .field("x", &ScaleKeyframe::x)
       .field("y", &ScaleKeyframe::y);

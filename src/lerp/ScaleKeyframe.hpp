@@ -1,9 +1,10 @@
 #pragma once
-// Keyframe kind: The horizontal and vertical scale (scaleX, then scaleY).
+// Keyframe kind: the horizontal and vertical scale (scaleX, then scaleY;
+// the scaleX write goes through the overridable setter).
 
 #include "lerp/Keyframe.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class ScaleKeyframe : public Keyframe {
  public:
@@ -18,9 +19,14 @@ class ScaleKeyframe : public Keyframe {
   void set(const rt::Ref<Keyframe>& k) override;
   void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) override;
-  bool interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const override;
+  bool applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                    const rt::Ref<platform::display::DisplayObject>& obj) const override;
   void apply(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::String toString() override;
+
+ private:
+  // Writes the values onto the target.
+  static void put(const rt::Ref<platform::display::DisplayObject>& obj, double x, double y);
 };
 
-}  // namespace lerp
+}  // namespace lerps

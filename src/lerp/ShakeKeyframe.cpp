@@ -1,23 +1,19 @@
 #include "lerp/ShakeKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <cmath>
-#include <numbers>
 #include <string>
 
-namespace lerp {
+#include "lerp/LerpTrack.hpp"
 
-ShakeKeyframe::ShakeKeyframe(double halfTurns, double dx, double dy, double sx, double sy)
-    : ct(std::numbers::pi * halfTurns), dx(dx), dy(dy), sx(sx), sy(sy) {}
+namespace lerps {
 
 void ShakeKeyframe::set(const rt::Ref<Keyframe>& k) {
-  rt::Ref<ShakeKeyframe> o = rt::cast<ShakeKeyframe>(k);
-  ct = o->ct;
-  dx = o->dx;
-  dy = o->dy;
-  sx = o->sx;
-  sy = o->sy;
+  const ShakeKeyframe& o = same<ShakeKeyframe>(k);
+  ct = o.ct;
+  dx = o.dx;
+  dy = o.dy;
+  sx = o.sx;
+  sy = o.sy;
 }
 
 void ShakeKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
@@ -26,52 +22,50 @@ void ShakeKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject
   sy = obj->get_y();
 }
 
-rt::Ref<Keyframe> ShakeKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k,
-                                        double t) {
+rt::Ref<Keyframe> ShakeKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<ShakeKeyframe> o = rt::cast<ShakeKeyframe>(k);
+  const ShakeKeyframe& o = same<ShakeKeyframe>(k);
   auto res = rt::make<ShakeKeyframe>(rt::EmptyTag{});
-  // The blended phase is stored as it is (not multiplied by pi again).
-  res->ct = blend(ct, o->ct, t);
-  res->dx = blend(dx, o->dx, t);
-  res->dy = blend(dy, o->dy, t);
-  res->sx = blend(sx, o->sx, t);
-  res->sy = blend(sy, o->sy, t);
+  res->ct = blend(ct, o.ct, t);
+  res->dx = blend(dx, o.dx, t);
+  res->dy = blend(dy, o.dy, t);
+  res->sx = blend(sx, o.sx, t);
+  res->sy = blend(sy, o.sy, t);
   return res;
 }
 
-bool ShakeKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<ShakeKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const ShakeKeyframe&>(k);
-  auto& dst = static_cast<ShakeKeyframe&>(out);
-  dst.ct = track.interp(ct, src.ct, t);
-  dst.dx = track.interp(dx, src.dx, t);
-  dst.dy = track.interp(dy, src.dy, t);
-  dst.sx = track.interp(sx, src.sx, t);
-  dst.sy = track.interp(sy, src.sy, t);
+bool ShakeKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<ShakeKeyframe>(k)) return false;
+  const auto& o = static_cast<const ShakeKeyframe&>(k);
+  double ct_ = track.interp(ct, o.ct, t);
+  double dx_ = track.interp(dx, o.dx, t);
+  double dy_ = track.interp(dy, o.dy, t);
+  double sx_ = track.interp(sx, o.sx, t);
+  double sy_ = track.interp(sy, o.sy, t);
+  put(obj, ct_, dx_, dy_, sx_, sy_);
   return true;
 }
 
-void ShakeKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+void ShakeKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, ct, dx, dy, sx, sy); }
+
+void ShakeKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double ct, double dx, double dy, double sx, double sy) {
   if (dx != 0) obj->set_x(sx + dx * std::sin(ct));
   if (dy != 0) obj->set_y(sy + dy * std::sin(ct));
 }
 
-rt::String ShakeKeyframe::toString() {
-  return rt::String("SHAKE " + std::to_string(frame) + " " + num(ct) + " [" + num(dx) + "," + num(dy) + "]");
-}
+rt::String ShakeKeyframe::toString() { return rt::String("SHAKE " + std::to_string(frame) + " " + num(ct) + " [" + num(dx) + "," + num(dy) + "]"); }
 
-}  // namespace lerp
+}  // namespace lerps
 
 namespace {
+// Argument i of a creation by name; missing or null takes the default.
 double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
 }  // namespace
 
-RT_REGISTER(lerp::ShakeKeyframe, "com.tamsinvoll.lerp.ShakeKeyframe", lerp::Keyframe)
-void lerp::ShakeKeyframe::__reflect(rt::ClassBuilder<ShakeKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     return rt::make<ShakeKeyframe>(argOr(a, 0, 0), argOr(a, 1, 1), argOr(a, 2, 0), argOr(a, 3, 0), argOr(a, 4, 0));
-   })
+RT_REGISTER(lerps::ShakeKeyframe, "com.tamsinvoll.lerp.ShakeKeyframe", lerps::Keyframe)
+void lerps::ShakeKeyframe::__reflect(rt::ClassBuilder<ShakeKeyframe>& b) {
+  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<ShakeKeyframe>(argOr(a, 0, 0), argOr(a, 1, 1), argOr(a, 2, 0), argOr(a, 3, 0), argOr(a, 4, 0)); })
       .field("ct", &ShakeKeyframe::ct)
       .field("dx", &ShakeKeyframe::dx)
       .field("dy", &ShakeKeyframe::dy)

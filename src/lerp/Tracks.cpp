@@ -1,12 +1,12 @@
 #include "lerp/Tracks.hpp"
 
-namespace lerp {
+namespace lerps {
 
 rt::Ref<LerpTrack> Tracks::createTrack(const rt::Ref<rt::ClassValue>&) { return nullptr; }
 
-}  // namespace lerp
+}  // namespace lerps
 
-RT_REGISTER(lerp::Tracks, "com.tamsinvoll.lerp.Tracks", rt::Object)
-void lerp::Tracks::__reflect(rt::ClassBuilder<Tracks>& b) {
+RT_REGISTER(lerps::Tracks, "com.tamsinvoll.lerp.Tracks", rt::Object)
+void lerps::Tracks::__reflect(rt::ClassBuilder<Tracks>& b) {
   b.ctor<>().field("tracks", &Tracks::tracks).method("createTrack", &Tracks::createTrack);
 }

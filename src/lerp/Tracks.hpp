@@ -7,7 +7,7 @@
 #include "runtime/ClassValue.hpp"
 #include "runtime/StringMap.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class Tracks : public rt::Object {
  public:
@@ -26,4 +26,4 @@ class Tracks : public rt::Object {
   static const rt::String& keyOf(const rt::ClassInfo& kind) { return kind.name(); }
 };
 
-}  // namespace lerp
+}  // namespace lerps

@@ -1,16 +1,15 @@
 #include "lerp/XKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <string>
 
+#include "lerp/LerpTrack.hpp"
 #include "lerp/PositionKeyframe.hpp"
 
-namespace lerp {
+namespace lerps {
 
 void XKeyframe::set(const rt::Ref<Keyframe>& k) {
-  rt::Ref<XKeyframe> o = rt::cast<XKeyframe>(k);
-  x = o->x;
+  const XKeyframe& o = same<XKeyframe>(k);
+  x = o.x;
 }
 
 void XKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
@@ -19,35 +18,38 @@ void XKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& o
 
 rt::Ref<Keyframe> XKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<XKeyframe> o = rt::cast<XKeyframe>(k);
+  const XKeyframe& o = same<XKeyframe>(k);
   auto res = rt::make<XKeyframe>(rt::EmptyTag{});
-  res->x = blend(x, o->x, t);
+  res->x = blend(x, o.x, t);
   return res;
 }
 
-bool XKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<XKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const XKeyframe&>(k);
-  auto& dst = static_cast<XKeyframe&>(out);
-  dst.x = track.interp(x, src.x, t);
+bool XKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<XKeyframe>(k)) return false;
+  const auto& o = static_cast<const XKeyframe&>(k);
+  double x_ = track.interp(x, o.x, t);
+  put(obj, x_);
   return true;
 }
 
-void XKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+void XKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, x); }
+
+void XKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double x) {
   obj->set_x(PositionKeyframe::ROUND ? round(x) : x);
 }
 
 rt::String XKeyframe::toString() { return rt::String("X " + std::to_string(frame) + " " + num(x)); }
 
-}  // namespace lerp
+}  // namespace lerps
 
 namespace {
 // Argument i of a creation by name; missing or null takes the default.
 double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
 }  // namespace
 
-RT_REGISTER(lerp::XKeyframe, "com.tamsinvoll.lerp.XKeyframe", lerp::Keyframe)
-void lerp::XKeyframe::__reflect(rt::ClassBuilder<XKeyframe>& b) {
+RT_REGISTER(lerps::XKeyframe, "com.tamsinvoll.lerp.XKeyframe", lerps::Keyframe)
+void lerps::XKeyframe::__reflect(rt::ClassBuilder<XKeyframe>& b) {
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<XKeyframe>(argOr(a, 0, 0)); })
       .field("x", &XKeyframe::x);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Keyframe kind: The x position; whole pixels while PositionKeyframe::ROUND is set.
+// Keyframe kind: the x position; whole pixels while PositionKeyframe::ROUND is set.
 
 #include "lerp/Keyframe.hpp"
 
-namespace lerp {
+namespace lerps {
 
 class XKeyframe : public Keyframe {
  public:
@@ -17,9 +17,14 @@ class XKeyframe : public Keyframe {
   void set(const rt::Ref<Keyframe>& k) override;
   void setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::Ref<Keyframe> interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) override;
-  bool interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const override;
+  bool applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                    const rt::Ref<platform::display::DisplayObject>& obj) const override;
   void apply(const rt::Ref<platform::display::DisplayObject>& obj) override;
   rt::String toString() override;
+
+ private:
+  // Writes the values onto the target.
+  static void put(const rt::Ref<platform::display::DisplayObject>& obj, double x);
 };
 
-}  // namespace lerp
+}  // namespace lerps

@@ -1,16 +1,15 @@
 #include "lerp/YKeyframe.hpp"
 
-#include "lerp/LerpTrack.hpp"
-
 #include <string>
 
+#include "lerp/LerpTrack.hpp"
 #include "lerp/PositionKeyframe.hpp"
 
-namespace lerp {
+namespace lerps {
 
 void YKeyframe::set(const rt::Ref<Keyframe>& k) {
-  rt::Ref<YKeyframe> o = rt::cast<YKeyframe>(k);
-  y = o->y;
+  const YKeyframe& o = same<YKeyframe>(k);
+  y = o.y;
 }
 
 void YKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& obj) {
@@ -19,35 +18,38 @@ void YKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>& o
 
 rt::Ref<Keyframe> YKeyframe::interp(const rt::Ref<rt::Object>& interpolator, const rt::Ref<Keyframe>& k, double t) {
   Blend blend(interpolator);
-  rt::Ref<YKeyframe> o = rt::cast<YKeyframe>(k);
+  const YKeyframe& o = same<YKeyframe>(k);
   auto res = rt::make<YKeyframe>(rt::EmptyTag{});
-  res->y = blend(y, o->y, t);
+  res->y = blend(y, o.y, t);
   return res;
 }
 
-bool YKeyframe::interpInto(LerpTrack& track, const Keyframe& k, double t, Keyframe& out) const {
-  if (!exactly<YKeyframe>(k, out)) return false;
-  const auto& src = static_cast<const YKeyframe&>(k);
-  auto& dst = static_cast<YKeyframe&>(out);
-  dst.y = track.interp(y, src.y, t);
+bool YKeyframe::applyBetween(LerpTrack& track, const Keyframe& k, double t,
+                          const rt::Ref<platform::display::DisplayObject>& obj) const {
+  if (!exactly<YKeyframe>(k)) return false;
+  const auto& o = static_cast<const YKeyframe&>(k);
+  double y_ = track.interp(y, o.y, t);
+  put(obj, y_);
   return true;
 }
 
-void YKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) {
+void YKeyframe::apply(const rt::Ref<platform::display::DisplayObject>& obj) { put(obj, y); }
+
+void YKeyframe::put(const rt::Ref<platform::display::DisplayObject>& obj, double y) {
   obj->set_y(PositionKeyframe::ROUND ? round(y) : y);
 }
 
 rt::String YKeyframe::toString() { return rt::String("Y " + std::to_string(frame) + " " + num(y)); }
 
-}  // namespace lerp
+}  // namespace lerps
 
 namespace {
 // Argument i of a creation by name; missing or null takes the default.
 double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
 }  // namespace
 
-RT_REGISTER(lerp::YKeyframe, "com.tamsinvoll.lerp.YKeyframe", lerp::Keyframe)
-void lerp::YKeyframe::__reflect(rt::ClassBuilder<YKeyframe>& b) {
+RT_REGISTER(lerps::YKeyframe, "com.tamsinvoll.lerp.YKeyframe", lerps::Keyframe)
+void lerps::YKeyframe::__reflect(rt::ClassBuilder<YKeyframe>& b) {
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<YKeyframe>(argOr(a, 0, 0)); })
       .field("y", &YKeyframe::y);
 }

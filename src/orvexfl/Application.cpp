@@ -60,7 +60,7 @@ rt::Ref<platform::display::Stage> Application::hookStage() const {
 }
 
 void Application::init(const rt::Ref<rt::Event>& event) {
-  lerp::LerpSprite::init(event);
+  lerps::LerpSprite::init(event);
   rt::Ref<platform::display::Stage> stage = hookStage();
   stage->addEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction(), false, 1000);
   stage->addEventListener(rt::String(rt::Event::RESIZE), rt::self(this, &Application::resize));
@@ -70,7 +70,7 @@ void Application::init(const rt::Ref<rt::Event>& event) {
 }
 
 void Application::destroy(const rt::Ref<rt::Event>& event) {
-  lerp::LerpSprite::destroy(event);
+  lerps::LerpSprite::destroy(event);
   rt::Ref<platform::display::Stage> stage = hookStage();
   stage->removeEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction());
   OrvexFL::removeAllChildren(rt::Ref<platform::display::DisplayObjectContainer>(this));
@@ -184,7 +184,7 @@ void setFocusByName(const rt::Ref<rt::Object>& target, const rt::Ref<platform::e
 
 }  // namespace
 
-RT_REGISTER(orvexfl::Application, "com.tamsinvoll.orvexfl.Application", lerp::LerpSprite)
+RT_REGISTER(orvexfl::Application, "com.tamsinvoll.orvexfl.Application", lerps::LerpSprite)
 void orvexfl::Application::__reflect(rt::ClassBuilder<Application>& b) {
   b.ctorRaw(&createByName)
       .field("_width", &Application::_width)

@@ -43,7 +43,7 @@
 
 namespace orvexfl {
 
-class Application : public lerp::LerpSprite {
+class Application : public lerps::LerpSprite {
  public:
   RT_CLASS(Application)
 

@@ -36,15 +36,15 @@ Window::Window(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& 
   double bw = rt::Reflect::callField(b, "getWidth", {}).toFloat();
   double bh = rt::Reflect::callField(b, "getHeight", {}).toFloat();
   set_x(std::floor((w - bw) * xAlign + 0.5));
-  if (auto* shown = dynamic_cast<platform::display::DisplayObject*>(
-          rt::Reflect::callField(b, "create", {rt::Dynamic(0), rt::Dynamic(0)}).object())) {
+  rt::Dynamic created = rt::Reflect::callField(b, "create", {rt::Dynamic(0), rt::Dynamic(0)});
+  if (auto* shown = dynamic_cast<platform::display::DisplayObject*>(created.object())) {
     addChild(rt::Ref<platform::display::DisplayObject>(shown));
   }
   double targetY = std::floor((h - bh) * yAlign + 0.5) + yOffset;
   if (slide) {
     set_y(yAlign < 0.25 ? -bh : h);
     closePosY = get_y();
-    lerp(rt::make<lerp::YKeyframe>(targetY), 10, rt::self(this, &Window::onOpened));
+    lerp(rt::make<lerps::YKeyframe>(targetY), 10, rt::self(this, &Window::onOpened));
   } else {
     set_y(targetY);
     closePosY = std::numeric_limits<double>::quiet_NaN();
@@ -104,10 +104,10 @@ void Window::close() {
     return;
   }
   if (tracks) {
-    const rt::Ref<lerp::LerpTrack>* y = tracks->tracks->find(lerp::Tracks::keyOf(lerp::YKeyframe::__staticClass()));
+    const rt::Ref<lerps::LerpTrack>* y = tracks->tracks->find(lerps::Tracks::keyOf(lerps::YKeyframe::__staticClass()));
     if (y && *y && (*y)->from && (*y)->to) return;  // a slide is still running
   }
-  lerp(rt::make<lerp::YKeyframe>(closePosY), 10, rt::self(this, &Window::doClose));
+  lerp(rt::make<lerps::YKeyframe>(closePosY), 10, rt::self(this, &Window::doClose));
 }
 
 void Window::doClose() {
@@ -132,7 +132,7 @@ namespace {
 rt::Dynamic argOr(rt::Args a, size_t i, rt::Dynamic d) { return i < a.size() && !a[i].isNull() ? a[i] : d; }
 }  // namespace
 
-RT_REGISTER(orvexfl::Window, "com.tamsinvoll.orvexfl.Window", lerp::LerpSprite)
+RT_REGISTER(orvexfl::Window, "com.tamsinvoll.orvexfl.Window", lerps::LerpSprite)
 void orvexfl::Window::__reflect(rt::ClassBuilder<Window>& b) {
   using W = Window;
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {

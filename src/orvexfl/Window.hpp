@@ -40,7 +40,7 @@
 
 namespace orvexfl {
 
-class Window : public lerp::LerpSprite {
+class Window : public lerps::LerpSprite {
  public:
   RT_CLASS(Window)
 

@@ -26,10 +26,10 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
-using namespace lerp;
-using lerp::test::LerpTest;
-using lerp::test::Manual;
-using lerp::test::thrown;
+using namespace lerps;
+using lerps::test::LerpTest;
+using lerps::test::Manual;
+using lerps::test::thrown;
 using rt::Ref;
 
 namespace {

@@ -9,9 +9,9 @@
 #include "lerp/XKeyframe.hpp"
 #include "runtime/Reflect.hpp"
 
-using namespace lerp;
-using lerp::test::LerpTest;
-using lerp::test::Manual;
+using namespace lerps;
+using lerps::test::LerpTest;
+using lerps::test::Manual;
 using rt::Ref;
 
 namespace {

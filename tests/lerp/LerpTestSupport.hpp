@@ -20,7 +20,7 @@
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 
-namespace lerp::test {
+namespace lerps::test {
 
 // A keyframe sprite stepped only by explicit advanceFrame calls; its stage
 // hooks do nothing.
@@ -75,4 +75,4 @@ inline std::string thrown(const std::function<void()>& f) {
   return "";
 }
 
-}  // namespace lerp::test
+}  // namespace lerps::test

@@ -16,11 +16,11 @@
 #include "lerp/YKeyframe.hpp"
 #include "runtime/Reflect.hpp"
 
-using namespace lerp;
-using lerp::test::Counter;
-using lerp::test::LerpTest;
-using lerp::test::Manual;
-using lerp::test::thrown;
+using namespace lerps;
+using lerps::test::Counter;
+using lerps::test::LerpTest;
+using lerps::test::Manual;
+using lerps::test::thrown;
 using rt::Ref;
 
 namespace {
@@ -269,3 +269,65 @@ TEST_F(LerpTracksTest, ScaleXAnnouncesFacingChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kind of keyframe from outside the engine: it offers only the six
+// operations, so the track applies what its interp makes on every frame.
+class WidthKeyframe : public lerps::Keyframe {
+ public:
+  RT_CLASS(WidthKeyframe)
+  explicit WidthKeyframe(double w = 0) : w(w) {}
+  explicit WidthKeyframe(rt::EmptyTag) {}
+  double w = 0;
+  static int interps;
+  void set(const Ref<Keyframe>& k) override { w = same<WidthKeyframe>(k).w; }
+  void setFromObject(const Ref<platform::display::DisplayObject>& obj) override { w = obj->get_scaleY() * 10; }
+  Ref<Keyframe> interp(const Ref<rt::Object>& i, const Ref<Keyframe>& k, double t) override {
+    ++interps;
+    auto r = rt::make<WidthKeyframe>();
+    r->w = Blend(i)(w, same<WidthKeyframe>(k).w, t);
+    return r;
+  }
+  void apply(const Ref<platform::display::DisplayObject>& obj) override { obj->set_scaleY(w / 10); }
+};
+int WidthKeyframe::interps = 0;
+
+// A track whose blend eases in: a + (b - a) * t * t.
+class EaseTrack : public LerpTrack {
+ public:
+  using LerpTrack::LerpTrack;
+  double interp(double a, double b, double t) override { return a + (b - a) * t * t; }
+};
+class EaseTracks : public LerpTracks {
+ public:
+  Ref<LerpTrack> createTrack(const Ref<rt::ClassValue>& kind) override { return rt::make<EaseTrack>(kind); }
+};
+
+TEST_F(LerpTracksTest, KindsAndTracksFromOutside) {
+  auto s = rt::make<Manual>();
+  WidthKeyframe::interps = 0;
+  s->lerp(rt::make<WidthKeyframe>(30), 4);  // from 10 (scaleY 1)
+  s->advanceFrame(1);
+  EXPECT_DOUBLE_EQ(s->get_scaleY(), 1.5);
+  s->advanceFrame(1);
+  s->advanceFrame(1);
+  s->advanceFrame(1);
+  EXPECT_DOUBLE_EQ(s->get_scaleY(), 3);
+  EXPECT_EQ(WidthKeyframe::interps, 3);  // the in-between frames only
+
+  auto e = rt::make<Manual>();
+  e->tracks = rt::make<EaseTracks>();
+  e->lerp(rt::make<XKeyframe>(16), 4);
+  std::vector<double> xs;
+  for (int i = 0; i < 4; ++i) {
+    e->advanceFrame(1);
+    xs.push_back(e->get_x());
+  }
+  EXPECT_EQ(xs, (std::vector<double>{1, 4, 9, 16}));  // the track's own blend
+}
+
+}  // namespace
+
+RT_REGISTER(WidthKeyframe, "com.tamsinvoll.tests.lerp.WidthKeyframe", lerps::Keyframe)
+void WidthKeyframe::__reflect(rt::ClassBuilder<WidthKeyframe>& b) { b.field("w", &WidthKeyframe::w); }

@@ -196,10 +196,10 @@ class TestAdvApp : public adv::AdvApp {
 TEST_F(ApplicationTest, TheApplicationLayersPauseTestFollowsTheWindowCount) {
   auto a = rt::make<TestAdvApp>();
   EXPECT_FALSE(a->__isPaused());
-  EXPECT_FALSE(lerp::ApplicationLink::isPaused());
+  EXPECT_FALSE(lerps::ApplicationLink::isPaused());
   WindowCount::window_ct = 2;
   EXPECT_TRUE(a->__isPaused());
-  EXPECT_TRUE(lerp::ApplicationLink::isPaused());  // what the hub-driven sprites ask by name
+  EXPECT_TRUE(lerps::ApplicationLink::isPaused());  // what the hub-driven sprites ask by name
   try {
     a->getTransitionLayer();
     ADD_FAILURE() << "no throw";

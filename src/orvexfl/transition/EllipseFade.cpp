@@ -50,8 +50,8 @@ rt::Ref<platform::display::BitmapData> EllipseFade::image() {
 
 EllipseFade::EllipseFade(const rt::Ref<rt::Function>& func, int32_t time, double x, double y) {
   this->func = func;
-  double w = lerp::ApplicationLink::width();
-  double h = lerp::ApplicationLink::height();
+  double w = lerps::ApplicationLink::width();
+  double h = lerps::ApplicationLink::height();
 
   rt::Ref<platform::display::BitmapData> bmp = image();
   auto m = rt::make<platform::geom::Matrix>(1, 0, 0, 1, -bmp->get_width() / 2.0, -bmp->get_height() / 2.0);
@@ -62,7 +62,7 @@ EllipseFade::EllipseFade(const rt::Ref<rt::Function>& func, int32_t time, double
   set_x(w / 2 + x);
   set_y(h / 2 + y);
 
-  dark = rt::make<lerp::LerpSprite>();
+  dark = rt::make<lerps::LerpSprite>();
   rt::Ref<platform::display::Graphics> dg = dark->get_graphics();
   dg->beginFill(0, 1);
   dg->drawRect(-8 * w, -8 * h, 16 * w, 16 * h);
@@ -71,16 +71,16 @@ EllipseFade::EllipseFade(const rt::Ref<rt::Function>& func, int32_t time, double
   addChild(dark);
 
   // The overlay stays clear for time - 20 frames, then darkens over the last 20.
-  lerp::LerpSprite* overlay = dark.get();  // owns the track that holds the callback
-  dark->lerp(rt::make<lerp::AlphaKeyframe>(0), time - 20,
-             call([overlay] { overlay->lerp(rt::make<lerp::AlphaKeyframe>(1), 20); }));
+  lerps::LerpSprite* overlay = dark.get();  // owns the track that holds the callback
+  dark->lerp(rt::make<lerps::AlphaKeyframe>(0), time - 20,
+             call([overlay] { overlay->lerp(rt::make<lerps::AlphaKeyframe>(1), 20); }));
   set_alpha(0);
-  lerp(rt::make<lerp::AlphaKeyframe>(1), 10);
+  lerp(rt::make<lerps::AlphaKeyframe>(1), 10);
   __is_action_key = TouchAdapter::__is_action_key;
   set_scaleY(1.5);
   set_scaleX(get_scaleY());
   EllipseFade* self = this;  // owns the track that holds the callback
-  lerp(rt::make<lerp::ScaleKeyframe>(0.125, 0.125), time, call([self, time] { self->finish(time); }));
+  lerp(rt::make<lerps::ScaleKeyframe>(0.125, 0.125), time, call([self, time] { self->finish(time); }));
   add();
 }
 
@@ -96,11 +96,11 @@ void EllipseFade::finish(int32_t time) {
     error = std::current_exception();
   }
   if (!stageRaw()) add();
-  lerp(rt::make<lerp::ScaleKeyframe>(1.5, 1.5), time, rt::self(this, &Transition::remove));
-  dark->lerp(rt::make<lerp::AlphaKeyframe>(0), 20);
+  lerp(rt::make<lerps::ScaleKeyframe>(1.5, 1.5), time, rt::self(this, &Transition::remove));
+  dark->lerp(rt::make<lerps::AlphaKeyframe>(0), 20);
   EllipseFade* self = this;
-  lerp(rt::make<lerp::AlphaKeyframe>(1), time - 10,
-       call([self] { self->lerp(rt::make<lerp::AlphaKeyframe>(0), 10); }));
+  lerp(rt::make<lerps::AlphaKeyframe>(1), time - 10,
+       call([self] { self->lerp(rt::make<lerps::AlphaKeyframe>(0), 10); }));
   if (error) std::rethrow_exception(error);
 }
 

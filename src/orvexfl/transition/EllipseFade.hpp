@@ -27,7 +27,7 @@ class EllipseFade : public Transition {
 
   EllipseFade(const rt::Ref<rt::Function>& func, int32_t time, double x = 0, double y = 0);
 
-  rt::Ref<lerp::LerpSprite> dark;
+  rt::Ref<lerps::LerpSprite> dark;
   rt::Ref<rt::Function> func;
   bool __is_action_key = false;
 

@@ -13,12 +13,12 @@ FadeOut::FadeOut(const rt::Ref<rt::Function>& func, int32_t time) {
   this->func = func;
   rt::Ref<platform::display::Graphics> g = get_graphics();
   g->beginFill(0, 1);
-  g->drawRect(0, 0, lerp::ApplicationLink::width(), lerp::ApplicationLink::height());
+  g->drawRect(0, 0, lerps::ApplicationLink::width(), lerps::ApplicationLink::height());
   g->endFill();
   set_alpha(0);
   // The fade owns the track that holds this callback.
   FadeOut* self = this;
-  lerp(rt::make<lerp::AlphaKeyframe>(1), time, rt::nativeFunction([self, time](rt::Args) {
+  lerp(rt::make<lerps::AlphaKeyframe>(1), time, rt::nativeFunction([self, time](rt::Args) {
          self->fade(time);
          return rt::Dynamic();
        }, 0));
@@ -38,7 +38,7 @@ void FadeOut::fade(int32_t time) {
     error = std::current_exception();
   }
   if (!stageRaw()) add();
-  lerp(rt::make<lerp::AlphaKeyframe>(0), time, rt::self(this, &Transition::remove));
+  lerp(rt::make<lerps::AlphaKeyframe>(0), time, rt::self(this, &Transition::remove));
   if (error) std::rethrow_exception(error);
 }
 

@@ -11,15 +11,15 @@ namespace orvexfl::transition {
 namespace {
 
 // Steps only the track set of a sprite and drops it once nothing runs.
-void stepTracks(lerp::LerpSpriteBase& s, double delta) {
-  if (rt::Ref<lerp::LerpTracks> t = s.tracks) t->advanceFrame(rt::Ref<platform::display::DisplayObject>(&s), delta);
+void stepTracks(lerps::LerpSpriteBase& s, double delta) {
+  if (rt::Ref<lerps::LerpTracks> t = s.tracks) t->advanceFrame(rt::Ref<platform::display::DisplayObject>(&s), delta);
   if (s.tracks && s.tracks->isEmpty()) s.tracks = nullptr;
 }
 
 }  // namespace
 
-LerpModal::LerpModal(const rt::Ref<lerp::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onClose, bool frameFunc,
-                     const rt::Ref<lerp::LerpSpriteBase>& other, bool lerpOnly, bool updateCamera) {
+LerpModal::LerpModal(const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onClose, bool frameFunc,
+                     const rt::Ref<lerps::LerpSpriteBase>& other, bool lerpOnly, bool updateCamera) {
   first = true;
   sprite_ = sprite;
   listenTo(true);
@@ -35,7 +35,7 @@ LerpModal::LerpModal(const rt::Ref<lerp::LerpSpriteBase>& sprite, const rt::Ref<
 }
 
 void LerpModal::listenTo(bool add) {
-  rt::Ref<lerp::LerpSpriteBase> s = sprite_.lock();
+  rt::Ref<lerps::LerpSpriteBase> s = sprite_.lock();
   if (!s) return;
   const rt::String added(rt::Event::ADDED_TO_STAGE), removed(rt::Event::REMOVED_FROM_STAGE);
   if (add) {
@@ -82,10 +82,10 @@ void LerpModal::destroy(const rt::Ref<rt::Event>& event) {
 void LerpModal::enter_frame(const rt::Ref<rt::Event>&) {
   rt::Ref<LerpModal> hold(this);
   double d = OrvexFL::frameTime;
-  rt::Ref<lerp::LerpSpriteBase> s = sprite_.lock();
+  rt::Ref<lerps::LerpSpriteBase> s = sprite_.lock();
   if (s && s->canAdvanceModal()) s->advanceFrame(d);
   if (updateCamera) scroll();
-  if (rt::Ref<lerp::LerpSpriteBase> o = other; o && o->canAdvanceModal()) {
+  if (rt::Ref<lerps::LerpSpriteBase> o = other; o && o->canAdvanceModal()) {
     if (lerpOnly)
       stepTracks(*o, d);
     else
@@ -97,7 +97,7 @@ void LerpModal::enter_frame(const rt::Ref<rt::Event>&) {
 void LerpModal::kill(const rt::Ref<rt::Event>& event) {
   rt::Ref<LerpModal> hold(this);
   listenTo(false);
-  if (rt::Ref<lerp::LerpSpriteBase> o = other; o && o->tracks) stepTracks(*o, 99999);
+  if (rt::Ref<lerps::LerpSpriteBase> o = other; o && o->tracks) stepTracks(*o, 99999);
   if (first) {
     first = false;
     destroy(event);
@@ -112,7 +112,7 @@ void LerpModal::kill(const rt::Ref<rt::Event>& event) {
 void LerpModal::onEmptySelect() {
   if (!first) return;
   rt::Ref<LerpModal> hold(this);
-  if (rt::Ref<lerp::LerpSpriteBase> s = sprite_.lock()) s->advanceFrame(99999);
+  if (rt::Ref<lerps::LerpSpriteBase> s = sprite_.lock()) s->advanceFrame(99999);
   if (updateCamera) scroll();
   kill(nullptr);
 }
@@ -128,8 +128,8 @@ RT_REGISTER(orvexfl::transition::LerpModal, "com.tamsinvoll.orvexfl.transition.L
 void orvexfl::transition::LerpModal::__reflect(rt::ClassBuilder<LerpModal>& b) {
   using M = LerpModal;
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     return rt::make<M>(rt::arg(a, 0).cast<lerp::LerpSpriteBase>(), rt::arg(a, 1).as<rt::Function>(), flagOr(a, 2, true),
-                        rt::arg(a, 3).cast<lerp::LerpSpriteBase>(), flagOr(a, 4, false), flagOr(a, 5, false));
+     return rt::make<M>(rt::arg(a, 0).cast<lerps::LerpSpriteBase>(), rt::arg(a, 1).as<rt::Function>(), flagOr(a, 2, true),
+                        rt::arg(a, 3).cast<lerps::LerpSpriteBase>(), flagOr(a, 4, false), flagOr(a, 5, false));
    })
       .field("first", &M::first)
       .property("sprite", &M::get_sprite, &M::set_sprite)

@@ -30,17 +30,17 @@ class LerpModal : public Transition {
   RT_CLASS(LerpModal)
 
   // sprite must not be null; updateCamera only for a sprite that is an IScrollable.
-  LerpModal(const rt::Ref<lerp::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onClose, bool frameFunc = true,
-            const rt::Ref<lerp::LerpSpriteBase>& other = nullptr, bool lerpOnly = false, bool updateCamera = false);
+  LerpModal(const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onClose, bool frameFunc = true,
+            const rt::Ref<lerps::LerpSpriteBase>& other = nullptr, bool lerpOnly = false, bool updateCamera = false);
 
   bool first = true;
-  rt::Ref<lerp::LerpSpriteBase> other;
+  rt::Ref<lerps::LerpSpriteBase> other;
   bool frameFunc = true;
   bool lerpOnly = false;
   bool updateCamera = false;
 
-  rt::Ref<lerp::LerpSpriteBase> get_sprite() const { return sprite_.lock(); }
-  void set_sprite(const rt::Ref<lerp::LerpSpriteBase>& s) { sprite_ = s; }
+  rt::Ref<lerps::LerpSpriteBase> get_sprite() const { return sprite_.lock(); }
+  void set_sprite(const rt::Ref<lerps::LerpSpriteBase>& s) { sprite_ = s; }
   rt::Ref<rt::Object> get_scrollable() const { return scrollable_.lock(); }
   void set_scrollable(const rt::Ref<rt::Object>& s) { scrollable_ = s; }
 
@@ -53,7 +53,7 @@ class LerpModal : public Transition {
  private:
   void listenTo(bool add);
   void scroll();
-  rt::WeakRef<lerp::LerpSpriteBase> sprite_;
+  rt::WeakRef<lerps::LerpSpriteBase> sprite_;
   rt::WeakRef<rt::Object> scrollable_;
 };
 

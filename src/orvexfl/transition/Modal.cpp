@@ -8,7 +8,7 @@
 namespace orvexfl::transition {
 
 bool Modal::stepsItself(const platform::display::DisplayObject* obj) {
-  return dynamic_cast<const lerp::LerpSprite*>(obj) || dynamic_cast<const tiles::render::StaticPlayAnimation*>(obj);
+  return dynamic_cast<const lerps::LerpSprite*>(obj) || dynamic_cast<const tiles::render::StaticPlayAnimation*>(obj);
 }
 
 Modal::Modal(const rt::Ref<platform::display::DisplayObject>& obj, const rt::Ref<rt::Function>& onClose,
@@ -18,7 +18,7 @@ Modal::Modal(const rt::Ref<platform::display::DisplayObject>& obj, const rt::Ref
   listenTo(true);
   this->onClose = onClose;
   if (advance && !stepsItself(obj.get())) {
-    if (auto* s = dynamic_cast<lerp::LerpSpriteBase*>(obj.get())) sprite_ = s;
+    if (auto* s = dynamic_cast<lerps::LerpSpriteBase*>(obj.get())) sprite_ = s;
   }
   if (obj->stageRaw()) init(nullptr);
 }
@@ -56,7 +56,7 @@ void Modal::destroy(const rt::Ref<rt::Event>& event) {
 }
 
 void Modal::enter_frame(const rt::Ref<rt::Event>&) {
-  rt::Ref<lerp::LerpSpriteBase> s = sprite_.lock();
+  rt::Ref<lerps::LerpSpriteBase> s = sprite_.lock();
   if (s && s->canAdvanceModal()) s->advanceFrame(OrvexFL::frameTime);
 }
 
@@ -64,7 +64,7 @@ void Modal::kill(const rt::Ref<rt::Event>& event) {
   rt::Ref<Modal> hold(this);  // removing the listeners below may drop the last other reference
   if (first) {
     first = false;
-    if (rt::Ref<lerp::LerpSpriteBase> s = sprite_.lock()) s->advanceFrame(99999);
+    if (rt::Ref<lerps::LerpSpriteBase> s = sprite_.lock()) s->advanceFrame(99999);
     destroy(event);
     if (onClose) {
       rt::Ref<rt::Function> cb = std::move(onClose);

@@ -35,8 +35,8 @@ class Modal : public Transition {
 
   bool first = true;
 
-  rt::Ref<lerp::LerpSpriteBase> get_sprite() const { return sprite_.lock(); }
-  void set_sprite(const rt::Ref<lerp::LerpSpriteBase>& s) { sprite_ = s; }
+  rt::Ref<lerps::LerpSpriteBase> get_sprite() const { return sprite_.lock(); }
+  void set_sprite(const rt::Ref<lerps::LerpSpriteBase>& s) { sprite_ = s; }
   rt::Ref<platform::display::DisplayObject> get_listen() const { return listen_.lock(); }
   void set_listen(const rt::Ref<platform::display::DisplayObject>& o) { listen_ = o; }
 
@@ -52,7 +52,7 @@ class Modal : public Transition {
 
  private:
   void listenTo(bool add);
-  rt::WeakRef<lerp::LerpSpriteBase> sprite_;
+  rt::WeakRef<lerps::LerpSpriteBase> sprite_;
   rt::WeakRef<platform::display::DisplayObject> listen_;
 };
 

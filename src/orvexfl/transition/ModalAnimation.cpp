@@ -5,7 +5,7 @@
 namespace orvexfl::transition {
 
 ModalAnimation::ModalAnimation(const rt::Ref<rt::Object>& tile, const rt::String& name, double speed,
-                               const rt::Ref<rt::Function>& onClose, const rt::Ref<lerp::LerpSpriteBase>& other) {
+                               const rt::Ref<rt::Function>& onClose, const rt::Ref<lerps::LerpSpriteBase>& other) {
   this->onClose = onClose;
   anim = rt::make<tiles::render::TileAnimationRenderer>(tile, speed);
   anim->setAnimation(name);
@@ -19,7 +19,7 @@ void ModalAnimation::handle_frame(const rt::Ref<rt::Event>& event) {
   LerpSprite::handle_frame(event);
   double d = OrvexFL::frameTime;
   anim->setFrame(anim->frame + d, false);
-  if (rt::Ref<lerp::LerpSpriteBase> o = other; o && o->canAdvanceModal()) o->advanceFrame(d);
+  if (rt::Ref<lerps::LerpSpriteBase> o = other; o && o->canAdvanceModal()) o->advanceFrame(d);
   if (anim->frame >= anim->length() - 0.001 && parentRaw()) doClose();
 }
 
@@ -29,7 +29,7 @@ RT_REGISTER(orvexfl::transition::ModalAnimation, "com.tamsinvoll.orvexfl.transit
             orvexfl::transition::Transition)
 void orvexfl::transition::ModalAnimation::__reflect(rt::ClassBuilder<ModalAnimation>& b) {
   using M = ModalAnimation;
-  b.ctor<rt::Ref<rt::Object>, rt::String, double, rt::Ref<rt::Function>, rt::Ref<lerp::LerpSpriteBase>>()
+  b.ctor<rt::Ref<rt::Object>, rt::String, double, rt::Ref<rt::Function>, rt::Ref<lerps::LerpSpriteBase>>()
       .field("anim", &M::anim)
       .field("other", &M::other)
       .method("handle_frame", &M::handle_frame);

@@ -17,10 +17,10 @@ class ModalAnimation : public Transition {
   RT_CLASS(ModalAnimation)
 
   ModalAnimation(const rt::Ref<rt::Object>& tile, const rt::String& name, double speed,
-                 const rt::Ref<rt::Function>& onClose, const rt::Ref<lerp::LerpSpriteBase>& other = nullptr);
+                 const rt::Ref<rt::Function>& onClose, const rt::Ref<lerps::LerpSpriteBase>& other = nullptr);
 
   rt::Ref<tiles::render::TileAnimationRenderer> anim;
-  rt::Ref<lerp::LerpSpriteBase> other;
+  rt::Ref<lerps::LerpSpriteBase> other;
 
   void handle_frame(const rt::Ref<rt::Event>& event) override;
 };

@@ -5,7 +5,7 @@
 namespace orvexfl::transition {
 
 PlayModal::PlayModal(const rt::Ref<tiles::render::TileAnimationRenderer>& renderer,
-                     const rt::Ref<rt::Function>& onClose, bool skippable, const rt::Ref<lerp::LerpSpriteBase>& other,
+                     const rt::Ref<rt::Function>& onClose, bool skippable, const rt::Ref<lerps::LerpSpriteBase>& other,
                      bool otherTracks)
     : Modal(renderer, onClose, true) {
   renderer_ = renderer;
@@ -20,11 +20,11 @@ void PlayModal::enter_frame(const rt::Ref<rt::Event>& event) {
   Modal::enter_frame(event);
   rt::Ref<tiles::render::TileAnimationRenderer> r = renderer_.lock();
   if (!r || !(r->animation == animation)) kill(nullptr);
-  rt::Ref<lerp::LerpSpriteBase> o = other;
+  rt::Ref<lerps::LerpSpriteBase> o = other;
   if (!o || !o->canAdvanceModal()) return;
   double d = OrvexFL::frameTime;
   if (otherTracks) {
-    if (rt::Ref<lerp::LerpTracks> t = o->tracks) t->advanceFrame(rt::Ref<platform::display::DisplayObject>(o), d);
+    if (rt::Ref<lerps::LerpTracks> t = o->tracks) t->advanceFrame(rt::Ref<platform::display::DisplayObject>(o), d);
     if (o->tracks && o->tracks->isEmpty()) o->tracks = nullptr;
   } else {
     o->advanceFrame(d);
@@ -43,7 +43,7 @@ void orvexfl::transition::PlayModal::__reflect(rt::ClassBuilder<PlayModal>& b) {
   using P = PlayModal;
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
      return rt::make<P>(rt::arg(a, 0).cast<tiles::render::TileAnimationRenderer>(), rt::arg(a, 1).as<rt::Function>(),
-                        rt::arg(a, 2).toBool(), rt::arg(a, 3).cast<lerp::LerpSpriteBase>(), rt::arg(a, 4).toBool());
+                        rt::arg(a, 2).toBool(), rt::arg(a, 3).cast<lerps::LerpSpriteBase>(), rt::arg(a, 4).toBool());
    })
       .field("animation", &P::animation)
       .field("skippable", &P::skippable)

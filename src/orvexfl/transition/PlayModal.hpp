@@ -23,11 +23,11 @@ class PlayModal : public Modal {
   RT_CLASS(PlayModal)
 
   PlayModal(const rt::Ref<tiles::render::TileAnimationRenderer>& renderer, const rt::Ref<rt::Function>& onClose,
-            bool skippable, const rt::Ref<lerp::LerpSpriteBase>& other = nullptr, bool otherTracks = false);
+            bool skippable, const rt::Ref<lerps::LerpSpriteBase>& other = nullptr, bool otherTracks = false);
 
   rt::String animation;
   bool skippable = false;
-  rt::Ref<lerp::LerpSpriteBase> other;
+  rt::Ref<lerps::LerpSpriteBase> other;
   bool otherTracks = false;
 
   rt::Ref<tiles::render::TileAnimationRenderer> get_renderer() const { return renderer_.lock(); }

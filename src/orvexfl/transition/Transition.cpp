@@ -4,14 +4,14 @@
 
 namespace orvexfl::transition {
 
-Transition::Transition() : controls::ClickableWindow(lerp::ApplicationLink::containerObject(), nullptr, true, false, false) {
+Transition::Transition() : controls::ClickableWindow(lerps::ApplicationLink::containerObject(), nullptr, true, false, false) {
   clickables->autoAdvance = true;
 }
 
 void Transition::add() {
-  int32_t layer = lerp::ApplicationLink::transitionLayer();
+  int32_t layer = lerps::ApplicationLink::transitionLayer();
   rt::Ref<rt::Object> holder;
-  lerp::ApplicationLink::container(holder)->addDisplay(rt::Ref<platform::display::DisplayObject>(this), layer);
+  lerps::ApplicationLink::container(holder)->addDisplay(rt::Ref<platform::display::DisplayObject>(this), layer);
 }
 
 void Transition::remove() {

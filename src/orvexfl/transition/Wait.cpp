@@ -19,7 +19,7 @@ void Wait::handle_frame(const rt::Ref<rt::Event>& event) {
   double d = OrvexFL::frameTime;
   if (rt::Ref<Sprites> list = sprites) {
     for (size_t i = 0; i < list->size(); ++i) {
-      rt::Ref<lerp::LerpSpriteBase> s = list->get(static_cast<int32_t>(i));
+      rt::Ref<lerps::LerpSpriteBase> s = list->get(static_cast<int32_t>(i));
       if (s->canAdvanceModal()) s->advanceFrame(d);
     }
   }

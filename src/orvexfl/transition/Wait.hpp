@@ -17,7 +17,7 @@ class Wait : public Transition {
  public:
   RT_CLASS(Wait)
 
-  using Sprites = rt::Array<rt::Ref<lerp::LerpSpriteBase>>;
+  using Sprites = rt::Array<rt::Ref<lerps::LerpSpriteBase>>;
 
   Wait(double frames, const rt::Ref<rt::Function>& onClose, const rt::Ref<Sprites>& sprites = nullptr,
        const rt::Ref<rt::Function>& onSelect = nullptr);

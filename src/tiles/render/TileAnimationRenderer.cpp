@@ -47,7 +47,7 @@ void TileAnimationRenderer::setFrame(double f, bool loop) {
 }  // namespace tiles::render
 
 RT_REGISTER(tiles::render::TileAnimationRenderer, "com.tamsinvoll.tiles.render.TileAnimationRenderer",
-            lerp::LerpSpriteFL)
+            lerps::LerpSpriteFL)
 void tiles::render::TileAnimationRenderer::__reflect(rt::ClassBuilder<TileAnimationRenderer>& b) {
   using T = TileAnimationRenderer;
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {

@@ -25,7 +25,7 @@
 
 namespace tiles::render {
 
-class TileAnimationRenderer : public lerp::LerpSpriteFL {
+class TileAnimationRenderer : public lerps::LerpSpriteFL {
  public:
   RT_CLASS(TileAnimationRenderer)
 

@@ -30,7 +30,7 @@ void capture(const rt::Dynamic& v, const rt::PosInfos&) {
 }
 
 // A keyframe sprite whose own per-frame step does more than its tracks.
-class Player : public lerp::LerpSpriteBase {
+class Player : public lerps::LerpSpriteBase {
  public:
   void init(const Ref<rt::Event>&) override {}
   void destroy(const Ref<rt::Event>&) override {}
@@ -92,7 +92,7 @@ TEST_F(AnimationModalTest, ModalAnimationClosesAtTheEndOfItsAnimation) {
 TEST_F(AnimationModalTest, ModalAnimationSkipsAndSteps) {
   Log log;
   auto other = rt::make<Manual>();
-  other->lerp(rt::make<lerp::XKeyframe>(10), 10);
+  other->lerp(rt::make<lerps::XKeyframe>(10), 10);
   auto m = rt::make<ModalAnimation>(tile, "ftl.engage", 60, logs(log, "closed"), other);
   frame(3);
   EXPECT_EQ(other->get_x(), 3);  // stepped alongside
@@ -118,7 +118,7 @@ TEST_F(AnimationModalTest, PlayModalWaitsForTheRendererToChangeAnimation) {
   r->setAnimation("walk");
   platform::Lib::current()->addChild(r);
   Log log;
-  r->lerp(rt::make<lerp::XKeyframe>(100), 100, logs(log, "moved"));
+  r->lerp(rt::make<lerps::XKeyframe>(100), 100, logs(log, "moved"));
   auto m = rt::make<PlayModal>(r, logs(log, "closed"), false);
   EXPECT_EQ(m->get_sprite().get(), r.get());  // adopted
   EXPECT_EQ(m->animation.std(), "walk");
@@ -140,7 +140,7 @@ TEST_F(AnimationModalTest, PlayModalSkipAndOther) {
   auto r = rt::make<TileAnimationRenderer>(tile, 60);
   r->setAnimation("walk");
   platform::Lib::current()->addChild(r);
-  auto selfStepping = rt::make<lerp::LerpSprite>();
+  auto selfStepping = rt::make<lerps::LerpSprite>();
   Log log;
   auto ignored = rt::make<PlayModal>(r, logs(log, "first"), true, selfStepping);
   EXPECT_FALSE(ignored->other);
@@ -149,7 +149,7 @@ TEST_F(AnimationModalTest, PlayModalSkipAndOther) {
 
   for (bool tracksOnly : {true, false}) {
     auto other = rt::make<Player>();
-    other->lerp(rt::make<lerp::AlphaKeyframe>(0), 2);
+    other->lerp(rt::make<lerps::AlphaKeyframe>(0), 2);
     Log l;
     auto m = rt::make<PlayModal>(r, logs(l, "closed"), true, other, tracksOnly);
     frame(3);
@@ -165,7 +165,7 @@ TEST_F(AnimationModalTest, PlayModalLeavesASelfClockedPlayerAlone) {
   auto r = rt::make<tiles::render::StaticPlayAnimation>(tile, 60);
   r->setAnimation("walk");
   platform::Lib::current()->addChild(r);
-  r->lerp(rt::make<lerp::XKeyframe>(10), 10);
+  r->lerp(rt::make<lerps::XKeyframe>(10), 10);
   Log log;
   auto m = rt::make<PlayModal>(r, logs(log, "closed"), true);
   EXPECT_FALSE(m->get_sprite());

@@ -21,7 +21,7 @@ using Log = std::vector<std::string>;
 namespace {
 
 // A hub-driven sprite that follows the camera and counts its whole steps.
-class Follower : public lerp::LerpSpriteFL, public orvexfl::IScrollable {
+class Follower : public lerps::LerpSpriteFL, public orvexfl::IScrollable {
  public:
   void updateScroll(bool flag) override { scrolls += flag ? 1 : 100; }
   void advanceFrame(double delta) override {
@@ -35,7 +35,7 @@ class Follower : public lerp::LerpSpriteFL, public orvexfl::IScrollable {
 using LerpModalTest = TransitionTest;
 
 TEST_F(LerpModalTest, EndsOnItsFirstFrameWithoutAnimations) {
-  auto s = rt::make<lerp::LerpSpriteFL>();
+  auto s = rt::make<lerps::LerpSpriteFL>();
   platform::Lib::current()->addChild(s);
   Log log;
   auto m = rt::make<LerpModal>(s, logs(log, "closed"));
@@ -52,7 +52,7 @@ TEST_F(LerpModalTest, StepsAHubSpriteWhileThePauseLasts) {
   platform::Lib::current()->addChild(s);
   Log log;
   int step = 0;
-  s->lerp(rt::make<lerp::PositionKeyframe>(8, 16), 8, logs(log, "animation"));
+  s->lerp(rt::make<lerps::PositionKeyframe>(8, 16), 8, logs(log, "animation"));
   rt::make<LerpModal>(s, logs(log, "closed", [&] { log.push_back("at " + std::to_string(step)); }), true, nullptr,
                       false, true);
   EXPECT_TRUE(app->__isPaused());
@@ -72,8 +72,8 @@ TEST_F(LerpModalTest, AChainedAnimationKeepsItRunning) {
   auto s = rt::make<Manual>();
   platform::Lib::current()->addChild(s);
   Log log;
-  s->lerp(rt::make<lerp::XKeyframe>(2), 2, logs(log, "first", [&] {
-            s->lerp(rt::make<lerp::XKeyframe>(0), 3, logs(log, "second"));
+  s->lerp(rt::make<lerps::XKeyframe>(2), 2, logs(log, "first", [&] {
+            s->lerp(rt::make<lerps::XKeyframe>(0), 3, logs(log, "second"));
           }));
   rt::make<LerpModal>(s, logs(log, "closed"));
   frame(4);
@@ -86,7 +86,7 @@ TEST_F(LerpModalTest, ConfirmSkipsToTheEnd) {
   auto s = rt::make<Follower>();
   platform::Lib::current()->addChild(s);
   Log log;
-  s->lerp(rt::make<lerp::XKeyframe>(30), 30, logs(log, "animation"));
+  s->lerp(rt::make<lerps::XKeyframe>(30), 30, logs(log, "animation"));
   auto m = rt::make<LerpModal>(s, logs(log, "closed"), true, nullptr, false, true);
   frame();
   cancel(*m);  // cancel answers as confirm
@@ -102,22 +102,22 @@ TEST_F(LerpModalTest, ConfirmSkipsToTheEnd) {
 TEST_F(LerpModalTest, TheOtherSprite) {
   struct Case {
     const char* name;
-    std::function<Ref<lerp::LerpSpriteBase>()> make;
+    std::function<Ref<lerps::LerpSpriteBase>()> make;
     bool lerpOnly;
     bool kept;
     int steps;  // whole advanceFrame calls the modal makes on it over 3 frames
   };
   std::vector<Case> cases = {
-      {"self-stepping sprite", [] { return rt::make<lerp::LerpSprite>(); }, false, false, 0},
+      {"self-stepping sprite", [] { return rt::make<lerps::LerpSprite>(); }, false, false, 0},
       {"whole step", [] { return rt::make<Follower>(); }, false, true, 3},
       {"tracks only", [] { return rt::make<Follower>(); }, true, true, 0},
   };
   for (const Case& c : cases) {
     auto s = rt::make<Manual>();
     platform::Lib::current()->addChild(s);
-    s->lerp(rt::make<lerp::XKeyframe>(10), 3);
-    Ref<lerp::LerpSpriteBase> other = c.make();
-    other->lerp(rt::make<lerp::AlphaKeyframe>(0), 30);  // longer than the modal
+    s->lerp(rt::make<lerps::XKeyframe>(10), 3);
+    Ref<lerps::LerpSpriteBase> other = c.make();
+    other->lerp(rt::make<lerps::AlphaKeyframe>(0), 30);  // longer than the modal
     Log log;
     auto m = rt::make<LerpModal>(s, logs(log, "closed"), true, other, c.lerpOnly);
     EXPECT_EQ(m->other.get(), c.kept ? other.get() : nullptr) << c.name;
@@ -138,7 +138,7 @@ TEST_F(LerpModalTest, TheOtherSprite) {
 TEST_F(LerpModalTest, LeavingTheStageKillsIt) {
   auto s = rt::make<Manual>();
   platform::Lib::current()->addChild(s);
-  s->lerp(rt::make<lerp::XKeyframe>(10), 10);
+  s->lerp(rt::make<lerps::XKeyframe>(10), 10);
   Log log;
   rt::make<LerpModal>(s, logs(log, "closed"), false);  // no frame function: only kill ends it
   frame(20);
@@ -187,12 +187,12 @@ TEST_F(WaitTest, ConfirmAndCancel) {
 }
 
 TEST_F(WaitTest, StepsItsSpritesAndStopsWithTime) {
-  auto s = rt::make<lerp::LerpSpriteFL>();
-  auto plain = rt::make<lerp::LerpSprite>();
+  auto s = rt::make<lerps::LerpSpriteFL>();
+  auto plain = rt::make<lerps::LerpSprite>();
   platform::Lib::current()->addChild(s);
   platform::Lib::current()->addChild(plain);
-  s->lerp(rt::make<lerp::XKeyframe>(10), 10);
-  plain->lerp(rt::make<lerp::XKeyframe>(10), 10);
+  s->lerp(rt::make<lerps::XKeyframe>(10), 10);
+  plain->lerp(rt::make<lerps::XKeyframe>(10), 10);
   auto list = rt::make<Wait::Sprites>();
   list->push(s);
   list->push(plain);
@@ -207,7 +207,7 @@ TEST_F(WaitTest, StepsItsSpritesAndStopsWithTime) {
   EXPECT_EQ(w->frames, 3);
   EXPECT_TRUE(log.empty());
   orvexfl::OrvexFL::speed_mod = 1;
-  lerp::LerpSprite::priority = 5;  // the count goes on regardless of the priority
+  lerps::LerpSprite::priority = 5;  // the count goes on regardless of the priority
   frame(3);
   EXPECT_EQ(log, (Log{"closed"}));
   EXPECT_EQ(s->get_x(), 5);

@@ -134,18 +134,18 @@ TEST_F(TransitionTest, ModalStepsTheSpriteItAdopts) {
   auto root = platform::Lib::current();
   struct Case {
     const char* name;
-    std::function<Ref<lerp::LerpSpriteBase>()> make;
+    std::function<Ref<lerps::LerpSpriteBase>()> make;
     bool adopted;
   };
   std::vector<Case> cases = {
       {"plain keyframe sprite", [] { return rt::make<Manual>(); }, true},
-      {"hub-driven sprite", [] { return rt::make<lerp::LerpSpriteFL>(); }, true},
-      {"self-stepping sprite", [] { return rt::make<lerp::LerpSprite>(); }, false},
+      {"hub-driven sprite", [] { return rt::make<lerps::LerpSpriteFL>(); }, true},
+      {"self-stepping sprite", [] { return rt::make<lerps::LerpSprite>(); }, false},
   };
   for (const Case& c : cases) {
-    Ref<lerp::LerpSpriteBase> s = c.make();
+    Ref<lerps::LerpSpriteBase> s = c.make();
     root->addChild(s);
-    s->lerp(rt::make<lerp::XKeyframe>(10), 10);
+    s->lerp(rt::make<lerps::XKeyframe>(10), 10);
     auto m = rt::make<Modal>(s, nullptr, true);
     EXPECT_EQ(m->get_sprite().get(), c.adopted ? s.get() : nullptr) << c.name;
     // Each sprite moves exactly one frame per frame: the hub is paused by the
@@ -165,7 +165,7 @@ TEST_F(TransitionTest, ConfirmOnAModalFinishesItsSpriteThenCloses) {
   auto s = rt::make<Manual>();
   root->addChild(s);
   std::vector<std::string> log;
-  s->lerp(rt::make<lerp::XKeyframe>(10), 50, logs(log, "animation"));
+  s->lerp(rt::make<lerps::XKeyframe>(10), 50, logs(log, "animation"));
   auto m = rt::make<Modal>(s, logs(log, "closed"), true);
   frame();
   confirm(*m);
@@ -206,11 +206,11 @@ TEST_F(TransitionTest, EndedTransitionsLeaveNothingBehind) {
   auto scenario = [&] {
     auto s = rt::make<Manual>();
     root->addChild(s);
-    s->lerp(rt::make<lerp::XKeyframe>(3), 3);
+    s->lerp(rt::make<lerps::XKeyframe>(3), 3);
     rt::make<Modal>(s, rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }), true);
-    auto fl = rt::make<lerp::LerpSpriteFL>();
+    auto fl = rt::make<lerps::LerpSpriteFL>();
     root->addChild(fl);
-    fl->lerp(rt::make<lerp::XKeyframe>(3), 3);
+    fl->lerp(rt::make<lerps::XKeyframe>(3), 3);
     rt::make<LerpModal>(fl, nullptr);
     rt::make<Wait>(2, nullptr);
     rt::make<FadeOut>(nullptr, 2);

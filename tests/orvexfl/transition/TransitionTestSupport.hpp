@@ -44,7 +44,7 @@ class TestApp : public adv::AdvApp {
 
 // A keyframe sprite stepped only by explicit advanceFrame calls (and by the
 // modal transitions); its stage hooks do nothing.
-class Manual : public lerp::LerpSpriteBase {
+class Manual : public lerps::LerpSpriteBase {
  public:
   void init(const rt::Ref<rt::Event>&) override {}
   void destroy(const rt::Ref<rt::Event>&) override {}
@@ -96,9 +96,9 @@ class TransitionTest : public ::testing::Test {
     PriorityManager::priority = 0;
     TouchAdapter::instance = nullptr;
     TouchAdapter::__is_action_key = false;
-    lerp::PositionKeyframe::ROUND = false;
-    lerp::LerpSprite::priority = 0;
-    lerp::ApplicationLink::__instance = nullptr;
+    lerps::PositionKeyframe::ROUND = false;
+    lerps::LerpSprite::priority = 0;
+    lerps::ApplicationLink::__instance = nullptr;
   }
 
   // One stage frame 20 ms after the previous one (delta 1): the hub first,
