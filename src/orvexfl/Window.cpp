@@ -4,10 +4,13 @@
 #include <limits>
 
 #include "lerp/YKeyframe.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/Container.hpp"
+#include "orvexfl/Drawable.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace orvexfl {
@@ -32,14 +35,10 @@ Window::Window(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& 
   }
   if (!bg) return;
   this->bg = bg;
-  rt::Dynamic b(bg);
-  double bw = rt::Reflect::callField(b, "getWidth", {}).toFloat();
-  double bh = rt::Reflect::callField(b, "getHeight", {}).toFloat();
+  const double bw = Drawable::widthOf(bg);
+  const double bh = Drawable::heightOf(bg);
   set_x(std::floor((w - bw) * xAlign + 0.5));
-  rt::Dynamic created = rt::Reflect::callField(b, "create", {rt::Dynamic(0), rt::Dynamic(0)});
-  if (auto* shown = dynamic_cast<platform::display::DisplayObject*>(created.object())) {
-    addChild(rt::Ref<platform::display::DisplayObject>(shown));
-  }
+  if (rt::Ref<platform::display::DisplayObject> shown = Drawable::createOf(bg, 0, 0)) addChild(shown);
   double targetY = std::floor((h - bh) * yAlign + 0.5) + yOffset;
   if (slide) {
     set_y(yAlign < 0.25 ? -bh : h);
@@ -126,6 +125,20 @@ void Window::doClose() {
   cb->call(rt::Args());
 }
 
+rt::Ref<platform::display::DisplayObject> Window::addTextTo(
+    const rt::Ref<platform::display::DisplayObjectContainer>& parent, const rt::Ref<rt::Object>& text, double x,
+    double y, int32_t color, double scale, double width) {
+  auto placer = rt::make<orvex::text::CharacterPlacer>(width, width != 0 ? 1 : 0);
+  const rt::ClassInfo* ci = rt::ClassInfo::byName(TEXT_SPRITE_CLASS);
+  if (!ci) rt::throwString("Window.addTextTo: no text sprite in this build");
+  rt::Dynamic args[] = {rt::Dynamic(text), rt::Dynamic(placer), rt::Dynamic(color), rt::Dynamic(scale)};
+  auto sprite = rt::cast<platform::display::DisplayObject>(ci->create(args));
+  sprite->set_x(x);
+  sprite->set_y(y);
+  parent->addChild(sprite);
+  return sprite;
+}
+
 }  // namespace orvexfl
 
 namespace {
@@ -156,5 +169,6 @@ void orvexfl::Window::__reflect(rt::ClassBuilder<Window>& b) {
       .method("up", &W::up)
       .method("move", &W::move)
       .method("close", &W::close)
-      .method("doClose", &W::doClose);
+      .method("doClose", &W::doClose)
+      .staticMethod("addTextTo", &W::addTextTo, rt::opt(1.0), rt::opt(0.0));
 }

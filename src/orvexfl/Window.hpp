@@ -6,9 +6,16 @@
 // input meant for what lies behind it and announces "add_window" /
 // "rem_window" on the shared `dispatcher`.
 //
-// This build carries what the keyframe transitions need of it; the text
-// helper `addTextTo` and everything the game's windows add come with the
-// full window layer.
+// `bg` is a drawable (orvexfl::Drawable, or any object offering getWidth,
+// getHeight and create(x, y) by name).
+//
+// addTextTo(parent, text, x, y, color, scale = 1, width = 0): a text sprite of
+// the observable text `text`, placed by a CharacterPlacer of line width
+// `width` (centred, or left-aligned when width is 0), tinted `color`
+// (0xFFFFFF: untinted), scaled `scale`, at (x, y) as the last child of
+// `parent`. The text sprite class ("com.tamsinvoll.orvexfl.TextSprite",
+// arguments text, placer, color, scale) is reached by name; while it is not
+// in the build the call throws.
 //
 // Construction (container, bg, isModal = true, darken = true, slide = true,
 // xAlign = 0.5, yAlign = 0.5, yOffset = 0): the area is the container's size
@@ -34,6 +41,7 @@
 
 #include "lerp/LerpSprite.hpp"
 #include "orvexfl/events/TEvent.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
@@ -68,6 +76,11 @@ class Window : public lerps::LerpSprite {
   virtual void move(const rt::Ref<events::TEvent>& e);
   virtual void close();
   void doClose();
+
+  static constexpr const char* TEXT_SPRITE_CLASS = "com.tamsinvoll.orvexfl.TextSprite";
+  static rt::Ref<platform::display::DisplayObject> addTextTo(
+      const rt::Ref<platform::display::DisplayObjectContainer>& parent, const rt::Ref<rt::Object>& text, double x,
+      double y, int32_t color, double scale = 1, double width = 0);
 
   // Whether this window's share is in the open-window count now.
   bool __counted() const { return counted_; }

@@ -8,9 +8,11 @@
 
 #include "FrameTestSupport.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/SolidDrawable.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/events/TEvent.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/ClassInfo.hpp"
 
 using namespace orvexfl;
 using orvexfl::test::FrameTest;
@@ -172,6 +174,45 @@ TEST_F(WindowTest, DoCloseRunsTheCallbackOnceWithTheActionFlag) {
   area->removeChild(other);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(WindowCount::window_ct, 0);
+}
+
+TEST_F(WindowTest, StackedWindowsLayerTheirBlockersAndUnopenedOnesNeverUncount) {
+  auto adapter = rt::make<TouchAdapter>();
+  auto a = rt::make<Window>(area, rt::make<SolidDrawable>(0, 100, 40), true, true, false);
+  auto b = rt::make<Window>(area, rt::make<SolidDrawable>(0, 50, 20), true, true, false);
+  EXPECT_EQ(a->get_x(), 78);  // placed from the drawable's size
+  EXPECT_EQ(b->get_y(), 62);
+  EXPECT_FALSE(OrvexFL::hasWindow());
+  area->addChild(a);
+  EXPECT_TRUE(OrvexFL::hasWindow());
+  area->addChild(b);
+  EXPECT_EQ(WindowCount::window_ct, 4);
+  std::vector<std::string> got;
+  adapter->addEventListener("touch_down", rt::nativeFunction([&](rt::Args) {
+                              got.push_back("between");  // above a's blocker (2), below b's (4)
+                              return rt::Dynamic();
+                            }),
+                            false, 3);
+  adapter->dispatchEvent(rt::make<events::TEvent>("touch_down", 0, 1, 1, 0));
+  EXPECT_TRUE(got.empty());
+  area->removeChild(b);
+  adapter->dispatchEvent(rt::make<events::TEvent>("touch_down", 0, 1, 1, 0));
+  EXPECT_EQ(got, (std::vector<std::string>{"between"}));
+
+  // A window killed before it ever joined the stage takes nothing off.
+  auto never = rt::make<Window>(area, nullptr);
+  never->destroy(rt::make<rt::Event>(rt::String("removedFromStage")));
+  never->doClose();
+  EXPECT_EQ(WindowCount::window_ct, 2);
+  area->removeChild(a);
+  EXPECT_EQ(WindowCount::window_ct, 0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"add_window", "add_window", "rem_window", "rem_window"}));
+}
+
+TEST_F(WindowTest, AddTextToNeedsTheTextSprite) {
+  if (rt::ClassInfo::byName(Window::TEXT_SPRITE_CLASS)) GTEST_SKIP() << "covered with the text sprite";
+  EXPECT_THROW(Window::addTextTo(area, nullptr, 0, 0, 0xFFFFFF), rt::Throw);
+  EXPECT_EQ(area->get_numChildren(), 0);
 }
 
 }  // namespace

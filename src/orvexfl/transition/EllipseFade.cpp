@@ -8,7 +8,6 @@
 #include "lerp/ScaleKeyframe.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/TouchAdapter.hpp"
-#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Trace.hpp"
@@ -104,25 +103,10 @@ void EllipseFade::finish(int32_t time) {
   if (error) std::rethrow_exception(error);
 }
 
-void EllipseFade::runComplete() {
-  if (!func) return;
-  rt::Ref<rt::Function> cb = std::move(func);
-  func = nullptr;
-  ActionKeyScope scope(__is_action_key);
-  cb->call(rt::Args());
-}
+void EllipseFade::runComplete() { runOnce(func, __is_action_key); }
 
 void EllipseFade::onEmptySelect() {
-  if (!parentRaw()) return;
-  rt::Ref<EllipseFade> hold(this);
-  std::exception_ptr error;
-  try {
-    runComplete();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (parentRaw()) doClose();
-  if (error) std::rethrow_exception(error);
+  completeThenClose([this] { runComplete(); });
 }
 
 }  // namespace orvexfl::transition

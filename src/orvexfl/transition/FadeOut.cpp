@@ -5,7 +5,6 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/ApplicationLink.hpp"
 #include "orvexfl/TouchAdapter.hpp"
-#include "orvexfl/transition/ActionKeyScope.hpp"
 
 namespace orvexfl::transition {
 
@@ -42,25 +41,10 @@ void FadeOut::fade(int32_t time) {
   if (error) std::rethrow_exception(error);
 }
 
-void FadeOut::runComplete() {
-  if (!func) return;
-  rt::Ref<rt::Function> cb = std::move(func);
-  func = nullptr;
-  ActionKeyScope scope(__is_action_key);
-  cb->call(rt::Args());
-}
+void FadeOut::runComplete() { runOnce(func, __is_action_key); }
 
 void FadeOut::onEmptySelect() {
-  if (!parentRaw()) return;
-  rt::Ref<FadeOut> hold(this);
-  std::exception_ptr error;
-  try {
-    runComplete();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (parentRaw()) doClose();
-  if (error) std::rethrow_exception(error);
+  completeThenClose([this] { runComplete(); });
 }
 
 }  // namespace orvexfl::transition

@@ -1,6 +1,9 @@
 #include "orvexfl/transition/Transition.hpp"
 
+#include <exception>
+
 #include "lerp/ApplicationLink.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 
 namespace orvexfl::transition {
 
@@ -23,6 +26,27 @@ bool Transition::canSelect() { return true; }
 void Transition::onCancel() { onEmptySelect(); }
 
 void Transition::onEmptySelect() { remove(); }
+
+void Transition::runOnce(rt::Ref<rt::Function>& func, bool actionKey) {
+  if (!func) return;
+  rt::Ref<rt::Function> cb = std::move(func);
+  func = nullptr;
+  ActionKeyScope scope(actionKey);
+  cb->call(rt::Args());
+}
+
+void Transition::completeThenClose(const std::function<void()>& complete) {
+  if (!parentRaw()) return;
+  rt::Ref<Transition> hold(this);
+  std::exception_ptr error;
+  try {
+    complete();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (parentRaw()) doClose();
+  if (error) std::rethrow_exception(error);
+}
 
 }  // namespace orvexfl::transition
 

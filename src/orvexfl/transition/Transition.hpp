@@ -16,6 +16,8 @@
 // running application's container as the window's area (none without an
 // application); add() needs the application.
 
+#include <functional>
+
 #include "controls/ClickableWindow.hpp"
 
 namespace orvexfl::transition {
@@ -31,6 +33,15 @@ class Transition : public controls::ClickableWindow {
   bool canSelect() override;
   void onCancel() override;
   void onEmptySelect() override;
+
+ protected:
+  // Runs a completion callback at most once: the field is cleared before the
+  // call, and the touch adapter's action-key flag is `actionKey` while it
+  // runs, restored afterwards even when the callback throws.
+  static void runOnce(rt::Ref<rt::Function>& func, bool actionKey);
+  // A confirm on a fade that is shown: runs `complete`, closes the fade if it
+  // is still shown, then passes on what `complete` threw.
+  void completeThenClose(const std::function<void()>& complete);
 };
 
 }  // namespace orvexfl::transition
