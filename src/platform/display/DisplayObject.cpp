@@ -21,37 +21,21 @@ DisplayObject::~DisplayObject() {
 
 // --- placement -------------------------------------------------------------------
 
-double DisplayObject::set_x(double v) {
-  if (x_ != v) {
-    x_ = v;
+double DisplayObject::setPlacement(double& field, double v) {
+  if (field != v) {
+    field = v;
     __invalidateTransform();
   }
-  return x_;
+  return field;
 }
 
-double DisplayObject::set_y(double v) {
-  if (y_ != v) {
-    y_ = v;
-    __invalidateTransform();
-  }
-  return y_;
-}
+double DisplayObject::set_x(double v) { return setPlacement(x_, v); }
 
-double DisplayObject::set_scaleX(double v) {
-  if (scaleX_ != v) {
-    scaleX_ = v;
-    __invalidateTransform();
-  }
-  return scaleX_;
-}
+double DisplayObject::set_y(double v) { return setPlacement(y_, v); }
 
-double DisplayObject::set_scaleY(double v) {
-  if (scaleY_ != v) {
-    scaleY_ = v;
-    __invalidateTransform();
-  }
-  return scaleY_;
-}
+double DisplayObject::set_scaleX(double v) { return setPlacement(scaleX_, v); }
+
+double DisplayObject::set_scaleY(double v) { return setPlacement(scaleY_, v); }
 
 double DisplayObject::set_rotation(double degrees) {
   if (rotation_ == degrees) return rotation_;

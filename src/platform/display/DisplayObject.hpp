@@ -194,6 +194,8 @@ class DisplayObject : public rt::EventDispatcher {
   void __invalidateAppearance();
 
  private:
+  // Stores a placement value and invalidates the cached transforms on change.
+  double setPlacement(double& field, double v);
   friend class DisplayObjectContainer;
   friend class Stage;
 
