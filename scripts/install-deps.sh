@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   # platform layer: window/input, OpenGL (Mesa), audio, images, archives
   libsdl2-dev
-  libgles-dev libegl-dev libgl-dev
+  libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libopenal-dev
   libogg-dev libvorbis-dev
   libpng-dev libminizip-dev
