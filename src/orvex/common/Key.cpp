@@ -2,6 +2,7 @@
 
 #include "orvex/common/Lang.hpp"
 
+#include "orvex/common/XmlElement.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
 
@@ -54,7 +55,15 @@ void Key::__reflect(rt::ClassBuilder<Key>& b) {
   b.ctor<int32_t, rt::String, rt::String>()
       .field("type", &Key::type)
       .field("text", &Key::text)
-      .field("icon", &Key::icon);
+      .field("icon", &Key::icon)
+      .rawStatic(
+          "load",
+          [](rt::Args a) -> rt::Dynamic {
+            auto element = rt::arg(a, 0).as<XmlElement>();
+            if (!element) rt::throwNullReference();
+            return rt::Dynamic(Key::load(element->node()));
+          },
+          1);
 }
 
 }  // namespace orvex::common

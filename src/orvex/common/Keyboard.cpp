@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "orvex/common/XmlElement.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -44,6 +45,12 @@ rt::Ref<Keyboard> Keyboard::parseOrEmpty(const rt::String& xml, const rt::String
 }
 
 RT_REGISTER(Keyboard, "com.tamsinvoll.orvex.common.Keyboard", rt::Object)
-void Keyboard::__reflect(rt::ClassBuilder<Keyboard>& b) { b.field("keys", &Keyboard::keys); }
+void Keyboard::__reflect(rt::ClassBuilder<Keyboard>& b) {
+  // By name: new Keyboard(element) reads a layout element; without one the layout is empty.
+  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
+     if (auto root = rt::arg(a, 0).as<XmlElement>()) return rt::make<Keyboard>(root->node());
+     return rt::make<Keyboard>();
+   }).field("keys", &Keyboard::keys);
+}
 
 }  // namespace orvex::common

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "orvex/common/Keyboard.hpp"
+#include "orvex/common/XmlElement.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -14,6 +17,7 @@
 using namespace rt;
 using orvex::common::Key;
 using orvex::common::Keyboard;
+using orvex::common::XmlElement;
 
 namespace {
 
@@ -151,4 +155,22 @@ TEST(KeyboardTest, ReachableByName) {
   EXPECT_EQ(layout.as<Keyboard>()->keys->get("f1").get(), k.object());
   // A blank layout still has its map.
   EXPECT_EQ(rt::as<Keyboard>(kb->createEmpty())->keys->size(), 0);
+}
+
+TEST(KeyboardTest, LayoutsAndKeysFromElementsByName) {
+  auto element = XmlElement::parse("<keyboard><key name=\"a\" type=\"large\">A &amp; B</key></keyboard>");
+  const rt::ClassInfo* kb = rt::ClassInfo::byName("com.tamsinvoll.orvex.common.Keyboard");
+  rt::Dynamic args[] = {rt::Dynamic(element)};
+  rt::Dynamic layout(kb->create(args));
+  auto keys = rt::Reflect::field(layout, "keys");
+  rt::Dynamic key = rt::Reflect::callField(keys, "get", {rt::Dynamic("a")});
+  EXPECT_EQ(rt::Reflect::field(key, "text").toString().std(), "A & B");
+  EXPECT_EQ(rt::Reflect::field(key, "type"), rt::Dynamic(2));
+  EXPECT_EQ(cast<Keyboard>(kb->create({}))->keys->size(), 0);
+
+  auto keyElement = XmlElement::parse("<key type=\"medium\">K</key>");
+  rt::Dynamic keyClass(rt::ClassInfo::byName("com.tamsinvoll.orvex.common.Key")->value());
+  rt::Dynamic loaded = rt::Reflect::callField(keyClass, "load", {rt::Dynamic(keyElement)});
+  EXPECT_EQ(rt::Reflect::field(loaded, "text").toString().std(), "K");
+  EXPECT_EQ(rt::Reflect::field(loaded, "type"), rt::Dynamic(1));
 }
