@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Kelvane/EngineReset.hpp"
 #include "lerp/LerpSprite.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "orvex/common/Lang.hpp"
@@ -75,20 +76,9 @@ class EndToEndTest : public ::testing::Test {
   void TearDown() override {
     if (auto app = orvexfl::Application::instance)
       if (app->get_parent()) app->get_parent()->removeChild(app);
-    orvexfl::Application::instance = nullptr;
-    orvexfl::TouchAdapter::instance = nullptr;
     if (app_) app_->finish();
     app_ = nullptr;
-    orvex::common::Lang::fontCache = nullptr;
-    orvex::text::FontManager::defaultFont->value = rt::Dynamic();
-    orvexfl::OrvexFL::__reset();
-    platform::Timer::stopAll();
-    platform::Lib::useSystemTime();
-    platform::Lib::reset();
-    platform::SharedObject::closeAll();
-    platform::System::setDataHome("");
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
+    resetEngineState(home_);
   }
 
   std::filesystem::path home_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Kelvane/DocumentClass.hpp"
+#include "Kelvane/EngineReset.hpp"
 #include "Kelvane/Kelvane.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/Font.hpp"
@@ -134,19 +135,8 @@ class KelvaneRunTest : public ::testing::Test {
   void TearDown() override {
     if (auto app = orvexfl::Application::instance)
       if (app->get_parent()) app->get_parent()->removeChild(app);
-    orvexfl::Application::instance = nullptr;
-    orvexfl::TouchAdapter::instance = nullptr;
     Kelvane::__reset();
-    orvex::common::Lang::fontCache = nullptr;
-    orvex::text::FontManager::defaultFont->value = rt::Dynamic();
-    orvexfl::OrvexFL::__reset();
-    platform::Timer::stopAll();
-    platform::Lib::useSystemTime();
-    platform::Lib::reset();
-    platform::SharedObject::closeAll();
-    platform::System::setDataHome("");
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
+    resetEngineState(home_);
   }
   std::filesystem::path home_;
 };
