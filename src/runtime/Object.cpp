@@ -44,6 +44,14 @@ Object::~Object() {
   if (WeakBlock* w = weak_.load(std::memory_order_acquire)) w->releaseRef();
 }
 
+void Tracer::visit(const Dynamic& v) {
+  if (Object* o = v.object()) visit(static_cast<const Object*>(o));
+}
+
+// Reflected-field traversal comes with the cycle collector; until then an
+// object reports nothing, which only keeps cycles alive.
+void Object::__traverse(Tracer&) {}
+
 int64_t Object::liveCount() noexcept { return g_live.load(std::memory_order_relaxed); }
 
 bool Object::tryRetain() const noexcept {

@@ -20,6 +20,24 @@ class Atom;
 class ClassInfo;
 class WeakBlock;
 template <class T> class ClassBuilder;
+template <class T> class Ref;
+class Object;
+
+// Visits the strong references one object holds, for the cycle collector.
+// An object's `__traverse` calls `visit` once for every strong reference it
+// owns (a reference it does not report only keeps its target alive longer:
+// the collector may then miss a cycle, never free a live object).
+class Tracer {
+ public:
+  virtual ~Tracer() = default;
+  virtual void visit(const Object* o) = 0;
+  // Objects inside a value; other kinds hold nothing.
+  void visit(const Dynamic& v);
+  template <class T>
+  void visit(const Ref<T>& r) {
+    visit(static_cast<const Object*>(r.get()));
+  }
+};
 
 // What kind of heap value an Object is, for the runtime's own dispatch
 // (text form, equality of functions, map detection) without RTTI.
@@ -69,6 +87,10 @@ class Object {
   virtual void __fields(std::vector<String>& out);
   // Text form; the default is the class's full name.
   virtual String toString();
+  // Reports every strong reference this object holds to `t` (see Tracer).
+  // The default walks the reflected fields of the binding table; classes
+  // with references the table does not show override it and call the base.
+  virtual void __traverse(Tracer& t);
 
   // Number of live Object instances (all threads), for leak checks; always 0
   // in optimised builds (NDEBUG), which skip the census.
