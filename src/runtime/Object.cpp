@@ -51,6 +51,7 @@ void Tracer::visit(const Dynamic& v) {
 // Reflected-field traversal comes with the cycle collector; until then an
 // object reports nothing, which only keeps cycles alive.
 void Object::__traverse(Tracer&) {}
+void Object::__clearRefs() {}
 
 int64_t Object::liveCount() noexcept { return g_live.load(std::memory_order_relaxed); }
 

@@ -91,6 +91,11 @@ class Object {
   // The default walks the reflected fields of the binding table; classes
   // with references the table does not show override it and call the base.
   virtual void __traverse(Tracer& t);
+  // Drops every strong reference that __traverse reports (sets them to
+  // null). The cycle collector calls it only on objects it has proved
+  // unreachable, while it holds them, to break their cycles; afterwards the
+  // object must still be safe to use and to destroy.
+  virtual void __clearRefs();
 
   // Number of live Object instances (all threads), for leak checks; always 0
   // in optimised builds (NDEBUG), which skip the census.
