@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # tool chain
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   # platform layer: window/input, OpenGL (Mesa), audio, images, archives
   libsdl2-dev
   libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0

@@ -1,5 +1,7 @@
 #include "Kelvane/Kelvane.hpp"
 
+#include <cstdio>
+
 #include "Version.hpp"
 #include "platform/Application.hpp"
 #include "platform/System.hpp"
@@ -110,7 +112,63 @@ platform::WindowConfig Kelvane::windowConfig() {
   return c;
 }
 
+const std::vector<Kelvane::Option>& Kelvane::options() {
+  static const std::vector<Option> list = {
+      {"-fps", 1, "N", "frame rate limit (a number; anything else leaves the rate unlimited)"},
+      {"-vsync", 1, "true|false", "wait for the display's refresh: on only for \"true\" (on when not given)"},
+      {"--headless", 0, "", "run without a display: offscreen video, messages on standard error"},
+      {"--frames", 1, "N", "run exactly N frames on a fixed 20 ms clock, then exit"},
+      {"--screenshot", 1, "PATH", "write the last frame to a PNG file before exiting"},
+      {"--help", 0, "", "print this text and exit (also -h)"},
+  };
+  return list;
+}
+
+std::string Kelvane::usage() {
+  std::string text = "Usage: Kelvane [options]\n\nOptions:\n";
+  for (const Option& o : options()) {
+    std::string head = std::string("  ") + o.name;
+    if (o.values > 0) head += std::string(" ") + o.placeholder;
+    if (head.size() < 26) head.resize(26, ' ');
+    else head += "  ";
+    text += head + o.help + "\n";
+  }
+  return text;
+}
+
+std::optional<int32_t> Kelvane::checkArguments(const std::vector<rt::String>& args, std::string& out,
+                                               std::string& err) {
+  const auto& known = options();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const rt::String& a = args[i];
+    if (a.isNull() || a.view().empty()) continue;
+    const std::string_view v = a.view();
+    if (v == "--help" || v == "-h") {
+      out = usage();
+      return 0;
+    }
+    if (v.front() != '-' && v.front() != '+') continue;
+    const Option* found = nullptr;
+    for (const Option& o : known)
+      if (v == o.name) found = &o;
+    if (!found) {
+      err = "Unknown option: " + std::string(v) + " (Kelvane --help lists the options)\n";
+      return 2;
+    }
+    // Values are never read as options ("-fps -1" is a rate of -1).
+    i += static_cast<size_t>(found->values);
+  }
+  return std::nullopt;
+}
+
 int32_t Kelvane::main(const std::vector<rt::String>& args) {
+  std::string out, err;
+  if (std::optional<int32_t> stop = checkArguments(args, out, err)) {
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    std::fflush(stdout);
+    return *stop;
+  }
   configure();
   readArguments(args);
   runOptions_ = platform::app::RunOptions::parse(args);

@@ -26,6 +26,8 @@
 // loop's result.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/WindowConfig.hpp"
@@ -76,6 +78,27 @@ class Kelvane : public rt::Object {
   static platform::WindowConfig windowConfig();
   // Forgets the configuration, the preloader and the application (tests).
   static void __reset();
+
+  // --- the command line ---------------------------------------------------------------
+  // One option the program understands: its name, how many values follow it,
+  // the values' placeholder for the help text, and what it does.
+  struct Option {
+    const char* name;
+    int values;
+    const char* placeholder;
+    const char* help;
+  };
+  // Every option, the game's own first, then the unattended-run options.
+  static const std::vector<Option>& options();
+  // The text "--help" prints: a usage line and one line per option.
+  static std::string usage();
+  // Checks the arguments before anything starts: "--help" or "-h" anywhere
+  // gives the usage text and exit code 0; an argument that starts with "-" or
+  // "+" and names no option gives a message and exit code 2 (nothing else is
+  // checked here: values are read by their options). Returns the exit code to
+  // stop with, or nothing to go on; writes the text to `out` or `err`.
+  static std::optional<int32_t> checkArguments(const std::vector<rt::String>& args, std::string& out,
+                                               std::string& err);
 
  private:
   Kelvane() = default;

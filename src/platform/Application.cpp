@@ -43,6 +43,15 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 constexpr double kMinimisedFrameRate = 60;
 constexpr int kVideoAttempts = 3;
 
+constexpr const char* kNoDisplay =
+    "Cannot open the window: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+    "start with --headless to run without one";
+
+bool nonEmptyEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
 uint64_t nowNs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -122,6 +131,10 @@ void Application::initSdl() {
     // session bus, which would otherwise try to launch one through the display.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   }
+  // Without a display SDL would fall back to a driver that shows nothing, and
+  // the program would run unseen for ever: say so instead.
+  if (!headless_ && !std::getenv("SDL_VIDEODRIVER") && !nonEmptyEnv("DISPLAY") && !nonEmptyEnv("WAYLAND_DISPLAY"))
+    rt::throwString(kNoDisplay);
   // A busy display server (Xvfb drawing a large frame) may refuse a new
   // connection for a moment: try a few times before giving up.
   int failures = 0;
@@ -132,6 +145,14 @@ void Application::initSdl() {
     rt::throwString("Cannot open the window: " + why);
   }
   sdlStarted_ = true;
+  if (!headless_) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+      shutdownSdl();
+      rt::throwString(kNoDisplay);
+    }
+  }
   pads_->started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!pads_->started) RT_TRACE(rt::String(std::string("Warning: no game controller support: ") + SDL_GetError()));
 }

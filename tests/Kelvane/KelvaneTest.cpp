@@ -120,6 +120,75 @@ TEST(KelvaneTest, AValueThatEscapesEndsWithMinusOne) {
   EXPECT_NE(err.find("Error: Invalid value for --frames: many"), std::string::npos) << err;
 }
 
+TEST(KelvaneTest, CommandLineIsCheckedBeforeAnythingStarts) {
+  struct Case {
+    std::vector<const char*> args;
+    std::optional<int32_t> stop;
+    const char* out;  // expected in standard output ("" for nothing)
+    const char* err;  // expected in standard error
+  };
+  const std::vector<Case> cases = {
+      {{}, std::nullopt, "", ""},
+      {{"-fps", "60", "-vsync", "false", "--headless", "--frames", "3", "--screenshot", "a.png"}, std::nullopt, "", ""},
+      {{"-fps", "-5"}, std::nullopt, "", ""},  // a value is never read as an option
+      {{"some/file.csav"}, std::nullopt, "", ""},
+      {{"--help"}, 0, "Usage: Kelvane [options]", ""},
+      {{"-fps", "60", "-h"}, 0, "--screenshot PATH", ""},
+      {{"--frame", "3"}, 2, "", "Unknown option: --frame (Kelvane --help lists the options)"},
+      {{"+bogus"}, 2, "", "Unknown option: +bogus"},
+  };
+  for (const Case& c : cases) {
+    std::vector<rt::String> args;
+    std::string label;
+    for (const char* a : c.args) {
+      args.emplace_back(a);
+      label += std::string(a) + " ";
+    }
+    SCOPED_TRACE(label);
+    std::string out, err;
+    EXPECT_EQ(Kelvane::checkArguments(args, out, err), c.stop);
+    EXPECT_NE(out.find(c.out), std::string::npos) << out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    if (!*c.out) EXPECT_EQ(out, "");
+    if (!*c.err) EXPECT_EQ(err, "");
+  }
+  // The help text names every option.
+  const std::string help = Kelvane::usage();
+  for (const Kelvane::Option& o : Kelvane::options()) EXPECT_NE(help.find(o.name), std::string::npos) << o.name;
+}
+
+TEST(KelvaneTest, HelpExitsWithoutStartingAnything) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Kelvane::entry(argsOf({"--help"})), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("--headless"), std::string::npos);
+  EXPECT_EQ(Kelvane::application, nullptr);
+}
+
+// Without a display, a run that did not ask to be headless stops with a
+// message naming --headless instead of running unseen.
+TEST(KelvaneTest, NoDisplayWithoutHeadlessIsAnError) {
+  struct SavedEnv {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<SavedEnv> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = ::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    ::unsetenv(name);
+  }
+  platform::System::setHeadless(true);  // the "Error" box goes to standard error
+  testing::internal::CaptureStderr();
+  const int32_t code = Kelvane::entry({});
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (const SavedEnv& e : saved)
+    if (e.value) ::setenv(e.name, e.value->c_str(), 1);
+  Kelvane::__reset();
+  EXPECT_EQ(code, -1);
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
 class KelvaneRunTest : public ::testing::Test {
  protected:
   void SetUp() override {

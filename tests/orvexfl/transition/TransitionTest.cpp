@@ -202,6 +202,7 @@ namespace {
 // Every transition lets go of itself and of what it follows once it ended:
 // running the whole set of sequences again leaves no more objects alive.
 TEST_F(TransitionTest, EndedTransitionsLeaveNothingBehind) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "needs the live-object census (debug builds)";
   auto root = platform::Lib::current();
   auto scenario = [&] {
     auto s = rt::make<Manual>();
