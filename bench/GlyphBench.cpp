@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvex/text/WrapCharacterPlacer.hpp"
 
@@ -34,7 +34,7 @@ Ref<Font> benchFont() {
     for (int lo = 'a'; lo <= 'z'; lo += 3)
       xml += "<kerning first=\"" + std::to_string(up) + "\" second=\"" + std::to_string(lo) + "\" amount=\"-1\"/>";
   xml += "</kernings></font>";
-  Ref<orvex::common::XmlElement> root = orvex::common::XmlElement::parse(xml);
+  Ref<rt::Xml> root = rt::Xml::parseElement(xml);
   return make<Font>(root->node(), "data/fonts/bench.fnt");
 }
 

@@ -20,7 +20,7 @@
 #include "lerp/LerpSprite.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "orvex/common/Lang.hpp"
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvex/text/CharacterPos.hpp"
 #include "orvex/text/Font.hpp"
@@ -67,7 +67,7 @@ class EndToEndTest : public ::testing::Test {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     const std::string text = readFile(kSource + "/" + kFont);
     ASSERT_FALSE(text.empty());
-    xml_ = orvex::common::XmlElement::parse(rt::String(text));
+    xml_ = rt::Xml::parseElement(rt::String(text));
     font_ = rt::make<orvex::text::Font>(xml_->node(), rt::String(kSource + "/" + kFont));
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<Ref<orvex::text::Font>>>();
     orvex::common::Lang::fontCache->set(kFont, font_);
@@ -82,7 +82,7 @@ class EndToEndTest : public ::testing::Test {
   }
 
   std::filesystem::path home_;
-  Ref<orvex::common::XmlElement> xml_;
+  Ref<rt::Xml> xml_;
   Ref<orvex::text::Font> font_;
   Ref<platform::Application> app_;
 };

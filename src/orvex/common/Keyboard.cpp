@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -20,13 +20,8 @@ Keyboard::Keyboard(const pugi::xml_node& root) : Keyboard() {
 }
 
 rt::Ref<Keyboard> Keyboard::parse(const rt::String& xml) {
-  pugi::xml_document doc;
-  std::string_view text = xml.view();
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  if (!r)
-    rt::throwString(rt::String("Invalid keyboard layout: ") + r.description() + " at byte " +
-                    rt::String::fromInt(static_cast<int32_t>(r.offset)));
-  return rt::make<Keyboard>(doc.document_element());
+  rt::Ref<rt::Xml> root = rt::Xml::parseElement(xml, rt::Xml::Mode::Verbatim, "Invalid keyboard layout: ");
+  return rt::make<Keyboard>(root->node());
 }
 
 rt::Ref<Keyboard> Keyboard::parseOrEmpty(const rt::String& xml, const rt::String& path) {
@@ -48,7 +43,7 @@ RT_REGISTER(Keyboard, "com.tamsinvoll.orvex.common.Keyboard", rt::Object)
 void Keyboard::__reflect(rt::ClassBuilder<Keyboard>& b) {
   // By name: new Keyboard(element) reads a layout element; without one the layout is empty.
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     if (auto root = rt::arg(a, 0).as<XmlElement>()) return rt::make<Keyboard>(root->node());
+     if (auto root = rt::arg(a, 0).as<rt::Xml>()) return rt::make<Keyboard>(root->node());
      return rt::make<Keyboard>();
    }).field("keys", &Keyboard::keys);
 }

@@ -27,16 +27,12 @@ class Keyboard : public rt::Object {
 
   rt::Ref<rt::StringMap<rt::Ref<Key>>> keys;
 
-  // The options every layout file is read with: white-space text and
-  // comments are kept as nodes, so the first child of a "key" element is
-  // what the file has there.
-  // Entities stay as written (like every data file); key labels go through Lang::escape.
-  static constexpr unsigned kParseOptions =
-      (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata | pugi::parse_comments;
-
-  // The layout in an XML text (UTF-8). Text that is not well-formed XML, or
-  // has no root element, throws "Invalid keyboard layout: " + the reason and
-  // the byte offset.
+  // The layout in an XML text (UTF-8), read in the verbatim mode of rt::Xml:
+  // white-space text and comments are kept as nodes, so the first child of a
+  // "key" element is what the file has there; entities stay as written (key
+  // labels go through Lang::escape). Text that is not well-formed XML, or has
+  // no root element, throws "Invalid keyboard layout: " + the reason and its
+  // line and column.
   static rt::Ref<Keyboard> parse(const rt::String& xml);
   // parse(), except that a null text (the file is missing) or any error is
   // traced as "Keyboard layout <path> ..." and gives an empty layout.

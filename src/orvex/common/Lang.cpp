@@ -71,8 +71,8 @@ Lang::Lang(rt::String id)
 
 // --- the registry ----------------------------------------------------------------------
 
-void Lang::loadLanguage(const pugi::xml_node& xml, const rt::String& path) {
-  if (pugi::xml_attribute id = xml.attribute("id")) getLang(rt::String(id.value()))->addXml(xml, path);
+void Lang::loadLanguage(const rt::Xml& xml, const rt::String& path) {
+  if (pugi::xml_attribute id = xml.node().attribute("id")) getLang(rt::String(id.value()))->addXml(xml, path);
 }
 
 rt::Ref<Lang> Lang::getLang(const rt::String& id) {
@@ -107,7 +107,8 @@ rt::Ref<Lang> Lang::getLang(const rt::String& id) {
   return l;
 }
 
-void Lang::addXml(const pugi::xml_node& xml, const rt::String& path) {
+void Lang::addXml(const rt::Xml& element, const rt::String& path) {
+  const pugi::xml_node& xml = element.node();
   rt::String prefix = path.isNull() ? rt::String("") : path;
   if (pugi::xml_attribute a = xml.attribute("keyboard")) {
     rt::String p = dataPath(prefix + a.value());
@@ -131,7 +132,7 @@ void Lang::addXml(const pugi::xml_node& xml, const rt::String& path) {
         section = rt::make<Section>(sid);
         sections->set(sid, section);
       }
-      section->load(e, self);
+      section->load(*element.wrap(e), self);
     } else if (std::strcmp(e.name(), "name") == 0) {
       pugi::xml_attribute id = e.attribute("id"), value = e.attribute("value");
       if (id && value) names->set(rt::String(id.value()), rt::String(value.value()));
@@ -290,7 +291,7 @@ rt::Ref<text::Font> Lang::getFontCached(const rt::String& path, bool) {
   } else {
     xml = textOf(bytes);
   }
-  rt::Ref<XmlElement> root = XmlElement::parse(xml);
+  rt::Ref<rt::Xml> root = rt::Xml::parseElement(xml);
   auto font = rt::make<text::Font>(root->node(), p);
   fontCache->set(p, font);
   return font;
@@ -334,7 +335,7 @@ rt::Ref<Message> Lang::message(const rt::String& section, const rt::String& id) 
   return rt::make<Message>();
 }
 
-rt::Ref<XmlElement> Lang::template_(const rt::String& section, const rt::String& id) {
+rt::Ref<rt::Xml> Lang::template_(const rt::String& section, const rt::String& id) {
   if (const rt::Ref<Section>* s = sections->find(section))
     if ((*s)->templates) return (*s)->templates->get(id);
   return nullptr;
@@ -451,23 +452,22 @@ void Lang::updateCaches() {
 namespace {
 
 using orvex::common::Lang;
-using orvex::common::XmlElement;
 
-rt::Ref<XmlElement> elementArg(rt::Args a, size_t i) {
-  auto e = rt::fromDynamic<rt::Ref<XmlElement>>(rt::arg(a, i));
+rt::Ref<rt::Xml> elementArg(rt::Args a, size_t i) {
+  auto e = rt::fromDynamic<rt::Ref<rt::Xml>>(rt::arg(a, i));
   if (!e) rt::throwNullReference();
   return e;
 }
 
 rt::Dynamic loadLanguageByName(rt::Args a) {
-  rt::Ref<XmlElement> e = elementArg(a, 0);
-  Lang::loadLanguage(e->node(), rt::arg(a, 1).toStringOrNull());
+  rt::Ref<rt::Xml> e = elementArg(a, 0);
+  Lang::loadLanguage(*e, rt::arg(a, 1).toStringOrNull());
   return rt::Dynamic();
 }
 
 rt::Dynamic addXmlByName(Lang& l, rt::Args a) {
-  rt::Ref<XmlElement> e = elementArg(a, 0);
-  l.addXml(e->node(), rt::arg(a, 1).toStringOrNull());
+  rt::Ref<rt::Xml> e = elementArg(a, 0);
+  l.addXml(*e, rt::arg(a, 1).toStringOrNull());
   return rt::Dynamic();
 }
 

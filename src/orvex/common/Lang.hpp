@@ -35,7 +35,7 @@
 #include "orvex/common/MutableString.hpp"
 #include "orvex/common/MutableXml.hpp"
 #include "orvex/common/Section.hpp"
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/text/Font.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/EventDispatcher.hpp"
@@ -80,12 +80,12 @@ class Lang : public rt::Object {
 
   // The loader of the data kind "lang": getLang(id).addXml(xml, path) when
   // the element has an "id", else nothing.
-  static void loadLanguage(const pugi::xml_node& xml, const rt::String& path);
+  static void loadLanguage(const rt::Xml& xml, const rt::String& path);
   // The language with this id, created (and listed) on demand. Never null.
   static rt::Ref<Lang> getLang(const rt::String& id);
   // Applies one "lang" element: "keyboard", "font" (both read from path +
   // value), "name", "version", then the "section" and "name" children.
-  void addXml(const pugi::xml_node& xml, const rt::String& path);
+  void addXml(const rt::Xml& xml, const rt::String& path);
   static bool exists(const rt::String& id);
   // Makes a language current (nothing happens when it already is).
   static void setLang(const rt::String& id);
@@ -143,7 +143,7 @@ class Lang : public rt::Object {
   // The stored message; a new empty Message when missing. Never null.
   rt::Ref<Message> message(const rt::String& section, const rt::String& id);
   // The stored template element ("template" by name), or null.
-  rt::Ref<XmlElement> template_(const rt::String& section, const rt::String& id);
+  rt::Ref<rt::Xml> template_(const rt::String& section, const rt::String& id);
   // True when the section holds a non-null text under the id ("" counts).
   bool _hasText(const rt::String& section, const rt::String& id);
   void __fontLoaded(const rt::Ref<text::Font>& f) { font = f; }

@@ -2,7 +2,7 @@
 
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Section.hpp"
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 
 namespace orvex::common {
 
@@ -30,15 +30,14 @@ void Message::_load(const pugi::xml_node& xml, const rt::Ref<Lang>&) {
 namespace {
 using orvex::common::Lang;
 using orvex::common::Message;
-using orvex::common::XmlElement;
 
 rt::Dynamic loadByName(rt::Args a) {
-  rt::Ref<XmlElement> e = rt::fromDynamic<rt::Ref<XmlElement>>(rt::arg(a, 0));
+  auto e = rt::fromDynamic<rt::Ref<rt::Xml>>(rt::arg(a, 0));
   if (!e) rt::throwNullReference();
   return Message::load(e->node(), rt::fromDynamic<rt::Ref<Lang>>(rt::arg(a, 1)));
 }
 rt::Dynamic loadIntoByName(Message& m, rt::Args a) {
-  rt::Ref<XmlElement> e = rt::fromDynamic<rt::Ref<XmlElement>>(rt::arg(a, 0));
+  auto e = rt::fromDynamic<rt::Ref<rt::Xml>>(rt::arg(a, 0));
   if (!e) rt::throwNullReference();
   m._load(e->node(), rt::fromDynamic<rt::Ref<Lang>>(rt::arg(a, 1)));
   return rt::Dynamic();

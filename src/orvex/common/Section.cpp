@@ -29,12 +29,11 @@ Section::Section(rt::String id) : id(std::move(id)) {}
 rt::String Section::content(const pugi::xml_node& element, const rt::String& where) {
   pugi::xml_node first = element.first_child();
   if (!first) rt::throwString("Missing text content: " + where);
-  if (first.type() == pugi::node_element) rt::throwString("Bad node type, unexpected Element");
-  return rt::String(first.value());
+  return rt::Xml::valueOf(first);
 }
 
-void Section::load(const pugi::xml_node& xml, const rt::Ref<Lang>& language) {
-  for (pugi::xml_node e = xml.first_child(); e; e = e.next_sibling()) {
+void Section::load(const rt::Xml& xml, const rt::Ref<Lang>& language) {
+  for (pugi::xml_node e = xml.node().first_child(); e; e = e.next_sibling()) {
     if (!named(e, "text")) continue;
     pugi::xml_attribute idAttr = e.attribute("id");
     if (!idAttr) continue;
@@ -47,7 +46,7 @@ void Section::load(const pugi::xml_node& xml, const rt::Ref<Lang>& language) {
     }
     store(text, "Text", id, entry, value);
   }
-  for (pugi::xml_node e = xml.first_child(); e; e = e.next_sibling()) {
+  for (pugi::xml_node e = xml.node().first_child(); e; e = e.next_sibling()) {
     if (!named(e, "message")) continue;
     pugi::xml_attribute idAttr = e.attribute("id");
     if (!idAttr) continue;
@@ -55,11 +54,11 @@ void Section::load(const pugi::xml_node& xml, const rt::Ref<Lang>& language) {
     rt::Ref<Message> m = Message::load(e, language);
     store(messages, "Message", id, entry, m);
   }
-  for (pugi::xml_node e = xml.first_child(); e; e = e.next_sibling()) {
+  for (pugi::xml_node e = xml.node().first_child(); e; e = e.next_sibling()) {
     if (!named(e, "template")) continue;
     pugi::xml_attribute idAttr = e.attribute("id");
     if (!idAttr) continue;
-    store(templates, "Template", id, rt::String(idAttr.value()), XmlElement::copyOf(e));
+    store(templates, "Template", id, rt::String(idAttr.value()), xml.wrap(e));
   }
 }
 
@@ -67,9 +66,9 @@ void Section::load(const pugi::xml_node& xml, const rt::Ref<Lang>& language) {
 
 namespace {
 rt::Dynamic loadByName(orvex::common::Section& s, rt::Args a) {
-  auto e = rt::fromDynamic<rt::Ref<orvex::common::XmlElement>>(rt::arg(a, 0));
+  auto e = rt::fromDynamic<rt::Ref<rt::Xml>>(rt::arg(a, 0));
   if (!e) rt::throwNullReference();
-  s.load(e->node(), rt::fromDynamic<rt::Ref<orvex::common::Lang>>(rt::arg(a, 1)));
+  s.load(*e, rt::fromDynamic<rt::Ref<orvex::common::Lang>>(rt::arg(a, 1)));
   return rt::Dynamic();
 }
 }  // namespace

@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 
 #include "orvex/common/Message.hpp"
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace orvex::common {
@@ -22,18 +22,18 @@ class Section : public rt::Object {
   rt::String id;
   rt::Ref<rt::StringMap<rt::String>> text;
   rt::Ref<rt::StringMap<rt::Ref<Message>>> messages;
-  rt::Ref<rt::StringMap<rt::Ref<XmlElement>>> templates;
+  rt::Ref<rt::StringMap<rt::Ref<rt::Xml>>> templates;
 
   // Reads a "section" element in three passes: every "text" child, then every
   // "message" child, then every "template" child, each in document order;
   // children of other names and entries without "id" are skipped. A "text"
   // with "equals" copies the value this section holds at that moment under
   // the named id (null when none); otherwise the text is Lang::parse of the
-  // element's content. A template is stored as a copy of the element. An id
+  // element's content. A template is stored as the element itself (shared, not copied). An id
   // stored again traces "Overwrite Text: " / "Overwrite Message: " /
   // "Overwrite Template: " + section id + "." + entry id, and the new entry
   // wins. A text or message without content throws; entries read before it stay.
-  void load(const pugi::xml_node& xml, const rt::Ref<Lang>& language);
+  void load(const rt::Xml& xml, const rt::Ref<Lang>& language);
 
   // The content of a "text" or "message" element as written: the value of its
   // first child node. No child, or an element there, throws.

@@ -1,6 +1,6 @@
 #include "orvex/text/Character.hpp"
 
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/text/Font.hpp"
 
 namespace orvex::text {
@@ -34,7 +34,7 @@ void Character::set_font(const rt::Ref<Font>& f) { font = f; }
 
 namespace {
 rt::Ref<rt::Object> makeCharacter(rt::Args a) {
-  auto e = rt::fromDynamic<rt::Ref<orvex::common::XmlElement>>(rt::arg(a, 0));
+  auto e = rt::fromDynamic<rt::Ref<rt::Xml>>(rt::arg(a, 0));
   auto f = rt::fromDynamic<rt::Ref<orvex::text::Font>>(rt::arg(a, 1));
   return rt::make<orvex::text::Character>(e ? e->node() : pugi::xml_node(), f);
 }

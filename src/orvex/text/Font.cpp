@@ -1,6 +1,6 @@
 #include "orvex/text/Font.hpp"
 
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Utf8.hpp"
 
@@ -92,7 +92,7 @@ double Font::stringWidth(const rt::String& text) {
 
 namespace {
 rt::Ref<rt::Object> makeFont(rt::Args a) {
-  auto e = rt::fromDynamic<rt::Ref<orvex::common::XmlElement>>(rt::arg(a, 0));
+  auto e = rt::fromDynamic<rt::Ref<rt::Xml>>(rt::arg(a, 0));
   if (!e) rt::throwNullReference();
   return rt::make<orvex::text::Font>(e->node(), rt::arg(a, 1).toStringOrNull());
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "orvex/common/Keyboard.hpp"
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
@@ -17,7 +17,7 @@
 using namespace rt;
 using orvex::common::Key;
 using orvex::common::Keyboard;
-using orvex::common::XmlElement;
+using rt::Xml;
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST(KeyboardTest, ReachableByName) {
 }
 
 TEST(KeyboardTest, LayoutsAndKeysFromElementsByName) {
-  auto element = XmlElement::parse("<keyboard><key name=\"a\" type=\"large\">A &amp; B</key></keyboard>");
+  auto element = Xml::parseElement("<keyboard><key name=\"a\" type=\"large\">A &amp; B</key></keyboard>");
   const rt::ClassInfo* kb = rt::ClassInfo::byName("com.tamsinvoll.orvex.common.Keyboard");
   rt::Dynamic args[] = {rt::Dynamic(element)};
   rt::Dynamic layout(kb->create(args));
@@ -168,7 +168,7 @@ TEST(KeyboardTest, LayoutsAndKeysFromElementsByName) {
   EXPECT_EQ(rt::Reflect::field(key, "type"), rt::Dynamic(2));
   EXPECT_EQ(cast<Keyboard>(kb->create({}))->keys->size(), 0);
 
-  auto keyElement = XmlElement::parse("<key type=\"medium\">K</key>");
+  auto keyElement = Xml::parseElement("<key type=\"medium\">K</key>");
   rt::Dynamic keyClass(rt::ClassInfo::byName("com.tamsinvoll.orvex.common.Key")->value());
   rt::Dynamic loaded = rt::Reflect::callField(keyClass, "load", {rt::Dynamic(keyElement)});
   EXPECT_EQ(rt::Reflect::field(loaded, "text").toString().std(), "K");

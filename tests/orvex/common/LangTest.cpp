@@ -502,7 +502,7 @@ TEST_F(LangTest, ReachableByName) {
   const ClassInfo* ci = ClassInfo::byName("com.tamsinvoll.orvex.common.Lang");
   ASSERT_NE(ci, nullptr);
   Dynamic cls = ci->value();
-  Dynamic xml = XmlElement::parse(R"(<lang id="en"><section id="ui"><text id="ok">OK</text>
+  Dynamic xml = Xml::parseElement(R"(<lang id="en"><section id="ui"><text id="ok">OK</text>
       <template id="t"><row/></template></section></lang>)");
   Reflect::callField(cls, "loadLanguage", {xml, "data/"});
   Reflect::callField(cls, "setLang", {"en"});

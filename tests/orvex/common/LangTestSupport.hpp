@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "orvex/common/Lang.hpp"
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/Assets.hpp"
 #include "runtime/Trace.hpp"
@@ -83,8 +83,8 @@ class LangFixture : public ::testing::Test {
 
   // Hands a "lang" element to the loader, as the data loader does.
   static void load(const char* xml, const char* prefix = "data/") {
-    rt::Ref<orvex::common::XmlElement> e = orvex::common::XmlElement::parse(xml);
-    orvex::common::Lang::loadLanguage(e->node(), prefix);
+    rt::Ref<rt::Xml> e = rt::Xml::parseElement(xml);
+    orvex::common::Lang::loadLanguage(*e, prefix);
   }
 
   static std::string fixture(const char* name) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvex/text/WrapCharacterPlacer.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -21,7 +21,7 @@
 #include "runtime/Trace.hpp"
 
 using namespace rt;
-using orvex::common::XmlElement;
+using rt::Xml;
 using namespace orvex::text;
 
 namespace {
@@ -30,7 +30,7 @@ Ref<Font> tessel() {
   static Ref<Font> f = [] {
     std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/tests/orvex/text/fixtures/tessel.fnt", std::ios::binary);
     std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Ref<XmlElement> root = XmlElement::parse(xml);
+    Ref<Xml> root = Xml::parseElement(xml);
     return make<Font>(root->node(), "data/fonts/tessel.fnt");
   }();
   return f;
@@ -161,7 +161,7 @@ TEST(CharacterPlacerTest, VerticalPositionsFollowTheTallestGlyph) {
 
 TEST(CharacterPlacerTest, IncCharacterHeight) {
   // A font whose glyphs are taller than its lines.
-  Ref<XmlElement> root = XmlElement::parse(
+  Ref<Xml> root = Xml::parseElement(
       "<font><info face=\"S\" size=\"4\"/><common lineHeight=\"4\" base=\"3\"/><pages><page file=\"s.png\"/></pages>"
       "<chars><char id=\"65\" width=\"3\" height=\"10\" xoffset=\"0\" yoffset=\"0\" xadvance=\"3\"/></chars></font>");
   Ref<Font> small = make<Font>(root->node(), "s.fnt");

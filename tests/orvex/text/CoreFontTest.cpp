@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/text/Font.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "runtime/Trace.hpp"
 
 using namespace rt;
-using orvex::common::XmlElement;
+using rt::Xml;
 using orvex::text::Character;
 using orvex::text::Font;
 using platform::display::BitmapData;
@@ -50,10 +50,10 @@ class CoreFontTest : public ::testing::Test {
   void SetUp() override {
     std::string text = readFile(kFontPath);
     ASSERT_FALSE(text.empty()) << kFontPath;
-    root = XmlElement::parse(String(text));
+    root = Xml::parseElement(String(text));
     font = make<Font>(root->node(), String(kFontPath));
   }
-  Ref<XmlElement> root;
+  Ref<Xml> root;
   Ref<Font> font;
 };
 

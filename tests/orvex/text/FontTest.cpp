@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "orvex/common/XmlElement.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/text/Font.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -16,7 +16,7 @@
 #include "runtime/Trace.hpp"
 
 using namespace rt;
-using orvex::common::XmlElement;
+using rt::Xml;
 using orvex::text::Character;
 using orvex::text::Font;
 
@@ -35,7 +35,7 @@ std::string fixture() {
 }
 
 Ref<Font> font(const std::string& xml, const char* path = "data/fonts/f.fnt") {
-  Ref<XmlElement> root = XmlElement::parse(xml);
+  Ref<Xml> root = Xml::parseElement(xml);
   return make<Font>(root->node(), path);
 }
 
@@ -191,7 +191,7 @@ TEST(FontTest, StringWidthAndMissingGlyphs) {
 }
 
 TEST(FontTest, ReachableByName) {
-  Dynamic root = XmlElement::parse(fixture());
+  Dynamic root = Xml::parseElement(fixture());
   Dynamic f = ClassInfo::byName("com.tamsinvoll.orvex.text.Font")->create(std::vector<Dynamic>{root, "x/y.fnt"});
   EXPECT_EQ(Reflect::field(f, "file"), Dynamic("x/tessel_0.png"));
   Dynamic a = Reflect::callField(f, "getCharacter", {65});

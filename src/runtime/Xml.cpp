@@ -1,0 +1,324 @@
+#include "runtime/Xml.hpp"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/Array.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/XmlIterator.hpp"
+
+namespace rt {
+
+// The parsed document and the live value of each of its nodes. Values are
+// registered here while they live (their destructor takes them out), so a
+// node asked for twice gives the same object. The lock guards the table:
+// values may be released on any thread.
+struct Xml::Doc {
+  pugi::xml_document doc;
+  std::mutex lock;
+  std::unordered_map<pugi::xml_node_struct*, Xml*> values;
+};
+
+namespace {
+
+// Options shared by both modes: no entity decoding, attribute values as
+// written, several top-level nodes allowed. "\r\n" still becomes "\n".
+constexpr unsigned kBaseOptions =
+    (pugi::parse_default & ~pugi::parse_escapes & ~pugi::parse_wconv_attribute) | pugi::parse_fragment;
+constexpr unsigned kDataOptions = kBaseOptions | pugi::parse_ws_pcdata_single;
+constexpr unsigned kVerbatimOptions = kBaseOptions | pugi::parse_ws_pcdata | pugi::parse_comments;
+
+// Line and column (from 1; columns in code points) of a byte offset.
+std::pair<int32_t, int32_t> position(std::string_view text, size_t offset) {
+  if (offset > text.size()) offset = text.size();
+  int32_t line = 1, column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;  // continuation bytes of a UTF-8 sequence do not count
+    }
+  }
+  return {line, column};
+}
+
+void writeNode(std::string& out, const pugi::xml_node& n);
+
+void writeAttributes(std::string& out, const pugi::xml_node& n) {
+  for (pugi::xml_attribute a : n.attributes()) {
+    std::string_view v = a.value();
+    // Values are kept as written: quote with whichever mark the value does not use.
+    char q = v.find('"') != std::string_view::npos && v.find('\'') == std::string_view::npos ? '\'' : '"';
+    out += ' ';
+    out += a.name();
+    out += '=';
+    out += q;
+    if (q == '"') {
+      for (char c : v) {
+        if (c == '"')
+          out += "&quot;";
+        else
+          out += c;
+      }
+    } else {
+      out += v;
+    }
+    out += q;
+  }
+}
+
+void writeChildren(std::string& out, const pugi::xml_node& n) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) writeNode(out, c);
+}
+
+void writeNode(std::string& out, const pugi::xml_node& n) {
+  switch (n.type()) {
+    case pugi::node_document: writeChildren(out, n); break;
+    case pugi::node_element:
+      out += '<';
+      out += n.name();
+      writeAttributes(out, n);
+      if (!n.first_child()) {
+        out += "/>";
+      } else {
+        out += '>';
+        writeChildren(out, n);
+        out += "</";
+        out += n.name();
+        out += '>';
+      }
+      break;
+    case pugi::node_pcdata: out += n.value(); break;
+    case pugi::node_cdata:
+      out += "<![CDATA[";
+      out += n.value();
+      out += "]]>";
+      break;
+    case pugi::node_comment:
+      out += "<!--";
+      out += n.value();
+      out += "-->";
+      break;
+    case pugi::node_doctype:
+      out += "<!DOCTYPE ";
+      out += n.value();
+      out += '>';
+      break;
+    case pugi::node_pi:
+    case pugi::node_declaration:
+      out += "<?";
+      out += n.name();
+      if (*n.value()) {
+        out += ' ';
+        out += n.value();
+      }
+      out += "?>";
+      break;
+    case pugi::node_null: break;
+  }
+}
+
+}  // namespace
+
+Xml::Xml(Key, std::shared_ptr<Doc> doc, pugi::xml_node node) : doc_(std::move(doc)), node_(node) {}
+
+Xml::~Xml() {
+  if (!doc_) return;
+  std::lock_guard<std::mutex> g(doc_->lock);
+  auto it = doc_->values.find(node_.internal_object());
+  // A newer value may have taken the node's place while this one was dying.
+  if (it != doc_->values.end() && it->second == this) doc_->values.erase(it);
+}
+
+Ref<Xml> Xml::wrapIn(const std::shared_ptr<Doc>& doc, const pugi::xml_node& n) {
+  if (!n) return nullptr;
+  std::lock_guard<std::mutex> g(doc->lock);
+  Xml*& slot = doc->values[n.internal_object()];
+  if (slot && slot->tryRetain()) return Ref<Xml>(slot, adopt);
+  Ref<Xml> v = make<Xml>(Key{}, doc, n);
+  slot = v.get();
+  return v;
+}
+
+Ref<Xml> Xml::wrap(const pugi::xml_node& n) const { return doc_ ? wrapIn(doc_, n) : nullptr; }
+
+Ref<Xml> Xml::parse(const String& text, Mode mode, const char* errorPrefix) {
+  auto doc = std::make_shared<Doc>();
+  std::string_view v = text.view();
+  pugi::xml_parse_result r = doc->doc.load_buffer(v.data(), v.size(), mode == Mode::Data ? kDataOptions : kVerbatimOptions,
+                                                  pugi::encoding_utf8);
+  if (!r) {
+    auto [line, column] = position(v, r.offset < 0 ? 0 : static_cast<size_t>(r.offset));
+    throwString(String(errorPrefix) + r.description() + " at line " + String::fromInt(line) + ", column " +
+                String::fromInt(column));
+  }
+  return wrapIn(doc, doc->doc);
+}
+
+Ref<Xml> Xml::parseElement(const String& text, Mode mode, const char* errorPrefix) {
+  Ref<Xml> root = parse(text, mode, errorPrefix)->firstElement();
+  if (!root) throwString(String(errorPrefix) + "no root element");
+  return root;
+}
+
+// --- kinds ------------------------------------------------------------------------------------
+
+Xml::Type Xml::typeOf(const pugi::xml_node& n) {
+  switch (n.type()) {
+    case pugi::node_element: return Element;
+    case pugi::node_pcdata: return PCData;
+    case pugi::node_cdata: return CData;
+    case pugi::node_comment: return Comment;
+    case pugi::node_doctype: return DocType;
+    case pugi::node_pi:
+    case pugi::node_declaration: return ProcessingInstruction;
+    case pugi::node_document:
+    case pugi::node_null: break;
+  }
+  return Document;
+}
+
+const char* Xml::typeName(Type t) {
+  switch (t) {
+    case Element: return "Element";
+    case PCData: return "PCData";
+    case CData: return "CData";
+    case Comment: return "Comment";
+    case DocType: return "DocType";
+    case ProcessingInstruction: return "ProcessingInstruction";
+    case Document: return "Document";
+  }
+  return "Document";
+}
+
+Xml::Type Xml::nodeType() const { return typeOf(node_); }
+
+void Xml::requireElement() const {
+  if (!isElement()) throwString(String("Bad node type, expected Element but found ") + typeName(nodeType()));
+}
+
+void Xml::requireContainer() const {
+  Type t = nodeType();
+  if (t != Element && t != Document)
+    throwString(String("Bad node type, expected Element or Document but found ") + typeName(t));
+}
+
+String Xml::valueOf(const pugi::xml_node& n) {
+  Type t = typeOf(n);
+  if (t == Element || t == Document) throwString(String("Bad node type, unexpected ") + typeName(t));
+  return String(n.value());
+}
+
+String Xml::get_nodeName() const {
+  requireElement();
+  return String(node_.name());
+}
+
+String Xml::get_nodeValue() const { return valueOf(node_); }
+
+Ref<Xml> Xml::get_parent() const { return wrap(node_.parent()); }
+
+// --- attributes -------------------------------------------------------------------------------
+
+String Xml::get(const String& name) const {
+  requireElement();
+  pugi::xml_attribute a = node_.attribute(name.c_str());
+  return a ? String(a.value()) : String();
+}
+
+void Xml::set(const String& name, const String& value) {
+  requireElement();
+  if (value.isNull()) {
+    remove(name);
+    return;
+  }
+  pugi::xml_attribute a = node_.attribute(name.c_str());
+  if (!a) a = node_.append_attribute(name.c_str());
+  a.set_value(value.c_str());
+}
+
+void Xml::remove(const String& name) {
+  requireElement();
+  node_.remove_attribute(name.c_str());
+}
+
+bool Xml::exists(const String& name) const {
+  requireElement();
+  return static_cast<bool>(node_.attribute(name.c_str()));
+}
+
+Ref<Object> Xml::attributes() const {
+  requireElement();
+  auto names = make<Array<String>>();
+  for (pugi::xml_attribute a : node_.attributes()) names->push(String(a.name()));
+  return names->iterator();
+}
+
+// --- children ---------------------------------------------------------------------------------
+
+Ref<Object> Xml::iterator() const {
+  requireContainer();
+  return make<XmlIterator>(Ref<Xml>(const_cast<Xml*>(this)), XmlIterator::Filter::All);
+}
+
+Ref<Object> Xml::elements() const {
+  requireContainer();
+  return make<XmlIterator>(Ref<Xml>(const_cast<Xml*>(this)), XmlIterator::Filter::Elements);
+}
+
+Ref<Object> Xml::elementsNamed(const String& name) const {
+  requireContainer();
+  return make<XmlIterator>(Ref<Xml>(const_cast<Xml*>(this)), XmlIterator::Filter::Named, name);
+}
+
+Ref<Xml> Xml::firstChild() const {
+  requireContainer();
+  return wrap(node_.first_child());
+}
+
+Ref<Xml> Xml::firstElement() const {
+  requireContainer();
+  for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element) return wrap(c);
+  return nullptr;
+}
+
+String Xml::toString() {
+  std::string out;
+  writeNode(out, node_);
+  return String(out);
+}
+
+}  // namespace rt
+
+RT_REGISTER(rt::Xml, "Xml", rt::Object)
+void rt::Xml::__reflect(rt::ClassBuilder<Xml>& b) {
+  b.property("nodeType", &Xml::get_nodeType, nullptr)
+      .property("nodeName", &Xml::get_nodeName, nullptr)
+      .property("nodeValue", &Xml::get_nodeValue, nullptr)
+      .property("parent", &Xml::get_parent, nullptr)
+      .method("get", &Xml::get)
+      .method("set", &Xml::set)
+      .method("remove", &Xml::remove)
+      .method("exists", &Xml::exists)
+      .method("attributes", &Xml::attributes)
+      .method("iterator", &Xml::iterator)
+      .method("elements", &Xml::elements)
+      .method("elementsNamed", &Xml::elementsNamed)
+      .method("firstChild", &Xml::firstChild)
+      .method("firstElement", &Xml::firstElement)
+      .method("toString", &Xml::toString)
+      .staticMethod("parse", +[](const String& text) { return Xml::parse(text); })
+      .staticValue("Element", Dynamic(static_cast<int32_t>(Element)))
+      .staticValue("PCData", Dynamic(static_cast<int32_t>(PCData)))
+      .staticValue("CData", Dynamic(static_cast<int32_t>(CData)))
+      .staticValue("Comment", Dynamic(static_cast<int32_t>(Comment)))
+      .staticValue("DocType", Dynamic(static_cast<int32_t>(DocType)))
+      .staticValue("ProcessingInstruction", Dynamic(static_cast<int32_t>(ProcessingInstruction)))
+      .staticValue("Document", Dynamic(static_cast<int32_t>(Document)));
+}
