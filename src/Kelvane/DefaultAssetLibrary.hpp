@@ -8,6 +8,7 @@
 // registered for the rest of the run.
 
 #include "runtime/Array.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 
 class DefaultAssetLibrary : public rt::Object {
