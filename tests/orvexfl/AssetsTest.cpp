@@ -101,6 +101,9 @@ TEST_F(AssetsTest, PlainFilesDirectoriesAndMissingPaths) {
   EXPECT_EQ(Assets::getAsset("data/a.txt").get(), a.get());  // the answer is kept
   EXPECT_TRUE(Assets::exists("data"));                        // a directory exists too
   EXPECT_EQ(Assets::getAsset("data")->file.std(), "data");
+  size_t files = openFiles();
+  EXPECT_THROW(Assets::getAsset("data")->readAll(), rt::Throw);  // opens, but reading a folder fails
+  EXPECT_EQ(openFiles(), files);
 
   for (const char* path : {"data/none.txt", "plain-missing", "nodir/x.txt", "/data/a.txt", "data/sub/deeper/x"}) {
     rt::Ref<Asset> m = Assets::getAsset(path);
