@@ -164,7 +164,8 @@ struct State {
   // Guarded by lock.
   std::vector<const Object*> buffer;
   size_t holes = 0;      // entries of destroyed objects
-  bool running = false;  // a collection owns the objects' index bits: nothing is noted
+  bool running = false;  // a collection owns the objects' index bits: nothing is noted,
+  std::vector<const Object*> deferred;  // these wait (held) to be noted when it ends
   // Any thread.
   std::atomic<int64_t> live{0};  // buffer entries in use
   std::atomic<bool> requested{false};
@@ -204,7 +205,15 @@ void CycleCollector::beforeRelease(const Object* o) noexcept {
 void CycleCollector::note(const Object* o) noexcept {
   State& s = state();
   Locked lock(s.lock);
-  if (s.running) return;
+  if (s.running) {
+    // Released on another thread while a collection runs: noted when it ends.
+    try {
+      s.deferred.push_back(o);
+      o->retain();
+    } catch (...) {
+    }
+    return;
+  }
   if (o->gc_.load(std::memory_order_relaxed) & (Object::kGcBuffered | Object::kGcInGraph)) return;
   auto& buf = s.buffer;
   if (buf.size() + 1 >= Object::kGcIndexLimit) return;
@@ -351,12 +360,18 @@ int64_t CycleCollector::run() {
   for (Graph::Node& n : gr.nodes) n.obj->gc_.fetch_and(Object::kGcLeaf, std::memory_order_acq_rel);
   if (confirmed)
     for (uint32_t i : garbage) gr.nodes[i].obj->gc_.fetch_or(Object::kGcGarbage, std::memory_order_relaxed);
+  std::vector<const Object*> deferred;
   {
     Locked lock(s.lock);
     s.running = false;
+    deferred.swap(s.deferred);
   }
   for (const Graph::Node& n : gr.nodes)
     if (n.shared || (!n.black && !confirmed)) note(n.obj);
+  for (const Object* o : deferred) {
+    note(o);
+    o->releaseQuiet();
+  }
   if (!garbage.empty() && !confirmed)
     for (uint32_t i : garbage) gr.nodes[i].obj->releaseQuiet();
 
