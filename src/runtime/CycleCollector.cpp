@@ -78,6 +78,7 @@ class CycleCollector::Graph final : public Tracer {
     bool root;
     bool shared;  // released on another thread meanwhile: counts as referenced from outside
     bool black;   // reachable from outside
+    bool leaf;    // a root that turned out to hold no references
   };
 
   std::vector<Node> nodes;
@@ -94,7 +95,8 @@ class CycleCollector::Graph final : public Tracer {
   }
 
   // Adds an object met for the first time; false when the graph is full
-  // (the object then stays outside it, which only keeps more alive).
+  // (the object then stays outside it, which only keeps more alive). A root
+  // gives up its candidate-buffer entry in the same step.
   bool add(const Object* o, bool root, uint32_t& idx) {
     if (nodes.size() >= Object::kGcIndexLimit) return false;
     idx = static_cast<uint32_t>(nodes.size());
@@ -102,9 +104,12 @@ class CycleCollector::Graph final : public Tracer {
     // object shared before it lowers the count, so a lowered count read here
     // comes with the mark.
     const int32_t c = o->refs_.load(std::memory_order_acquire);
-    const uint32_t prev =
-        o->gc_.fetch_or(Object::kGcInGraph | (idx << Object::kGcIndexShift), std::memory_order_acq_rel);
-    nodes.push_back(Node{o, c, root ? c - 1 : c, 0, 0, root, (prev & Object::kGcShared) != 0, false});
+    const uint32_t mine = Object::kGcInGraph | (idx << Object::kGcIndexShift);
+    uint32_t prev = o->gc_.load(std::memory_order_relaxed);
+    while (!o->gc_.compare_exchange_weak(prev, (prev & ~(Object::kGcBuffered | Object::kGcIndexMask)) | mine,
+                                         std::memory_order_acq_rel, std::memory_order_relaxed)) {
+    }
+    nodes.push_back(Node{o, c, root ? c - 1 : c, 0, 0, root, (prev & Object::kGcShared) != 0, false, false});
     return true;
   }
 
@@ -133,7 +138,10 @@ class CycleCollector::Graph final : public Tracer {
       const uint32_t i = work.back();
       work.pop_back();
       nodes[i].edgeBegin = static_cast<uint32_t>(edges.size());
-      const_cast<Object*>(nodes[i].obj)->__traverse(*this);
+      if (nodes[i].root && !nodes[i].obj->__holdsRefs())
+        nodes[i].leaf = true;
+      else
+        const_cast<Object*>(nodes[i].obj)->__traverse(*this);
       nodes[i].edgeEnd = static_cast<uint32_t>(edges.size());
     }
   }
@@ -271,41 +279,34 @@ int64_t CycleCollector::run() {
   Stats st;
   std::exception_ptr error;
 
-  // 1. Take the candidates over, each held so that no other thread can
-  // destroy it while it is walked.
-  std::vector<const Object*> roots;
+  // 1. Take the candidates over as the graph's roots, each held so that no
+  // other thread can destroy it while it is walked.
+  std::vector<const Object*> overflow;
   {
+    std::vector<const Object*> taken;
     Locked lock(s.lock);
-    roots.swap(s.buffer);
+    taken.swap(s.buffer);
     s.holes = 0;
     s.live.store(0, std::memory_order_relaxed);
     s.running = true;
-    size_t w = 0;
-    for (const Object* o : roots) {
-      // A failed hold: the object is being destroyed on another thread, its
+    for (const Object* o : taken) {
+      // A failed hold: the object is being destroyed on another thread; its
       // destructor waits for the lock and then finds no entry of its own.
       if (!o || !o->tryRetain()) continue;
-      o->gc_.fetch_and(~(Object::kGcBuffered | Object::kGcIndexMask), std::memory_order_relaxed);
-      roots[w++] = o;
+      uint32_t idx;
+      if (gr.add(o, true, idx)) {
+        gr.work.push_back(idx);
+      } else {
+        o->gc_.fetch_and(~(Object::kGcBuffered | Object::kGcIndexMask), std::memory_order_relaxed);
+        overflow.push_back(o);  // the graph is full: a candidate again for the next time
+      }
     }
-    roots.resize(w);
+    s.buffer.swap(taken);  // keeps the capacity
+    s.buffer.clear();
   }
-  st.candidates = static_cast<int64_t>(roots.size());
+  st.candidates = static_cast<int64_t>(gr.nodes.size());
 
-  // 2. Every root first (so a root met again as a child is known as one),
-  // then everything they reach.
-  std::vector<const Object*> leaves;
-  for (const Object* o : roots) {
-    uint32_t idx;
-    if (!o->__holdsRefs()) {
-      o->gc_.fetch_or(Object::kGcLeaf, std::memory_order_relaxed);
-      leaves.push_back(o);
-    } else if (gr.add(o, true, idx)) {
-      gr.work.push_back(idx);
-    } else {
-      leaves.push_back(o);  // graph full
-    }
-  }
+  // 2. Everything the roots reach.
   bool failed = false;
   try {
     gr.walk();
@@ -331,13 +332,15 @@ int64_t CycleCollector::run() {
   // the walk saw (plus this hold), and no other thread may have released any.
   bool confirmed = false;
   if (!garbage.empty()) {
-    for (uint32_t i : garbage) gr.nodes[i].obj->retain();
     std::vector<WeakBlock*> blocks;
-    for (uint32_t i : garbage)
-      if (WeakBlock* w = gr.nodes[i].obj->weak_.load(std::memory_order_acquire)) {
+    for (uint32_t i : garbage) {
+      const Object* o = gr.nodes[i].obj;
+      o->retain();
+      if (WeakBlock* w = o->weak_.load(std::memory_order_acquire)) {
         w->lockSpin();
         blocks.push_back(w);
       }
+    }
     confirmed = true;
     for (uint32_t i : garbage) {
       const Graph::Node& n = gr.nodes[i];
@@ -354,33 +357,45 @@ int64_t CycleCollector::run() {
   }
   st.aborted = !garbage.empty() && !confirmed;
 
-  // 5. Leave the graph: the objects' index bits go, the collection marks
-  // garbage; objects seen released by other threads (and, when the check
-  // failed, the garbage) are candidates again for the next collection.
-  for (Graph::Node& n : gr.nodes) n.obj->gc_.fetch_and(Object::kGcLeaf, std::memory_order_acq_rel);
-  if (confirmed)
-    for (uint32_t i : garbage) gr.nodes[i].obj->gc_.fetch_or(Object::kGcGarbage, std::memory_order_relaxed);
+  // 5. Leave the graph in one pass: the index bits go, garbage is marked,
+  // the holds on live roots are dropped (a hold that would be the last is
+  // dropped only after the pass, as the object's death could free nodes not
+  // yet passed). Objects seen released by other threads (and, when the check
+  // failed, the garbage) become candidates again for the next collection.
+  std::vector<const Object*> renote, lastHolds;
+  for (const Graph::Node& n : gr.nodes) {
+    const bool dead = confirmed && !n.black;
+    const uint32_t keep = (n.leaf ? Object::kGcLeaf : 0) | (dead ? Object::kGcGarbage : 0);
+    uint32_t g = n.obj->gc_.load(std::memory_order_relaxed);
+    while (!n.obj->gc_.compare_exchange_weak(g, (g & Object::kGcLeaf) | keep, std::memory_order_acq_rel,
+                                             std::memory_order_relaxed)) {
+    }
+    if (n.shared || (!n.black && !confirmed)) renote.push_back(n.obj);
+    if (n.root && !dead) {
+      int32_t c = n.obj->refs_.load(std::memory_order_relaxed);
+      while (c > 1 && !n.obj->refs_.compare_exchange_weak(c, c - 1, std::memory_order_acq_rel,
+                                                          std::memory_order_relaxed)) {
+      }
+      if (c <= 1) lastHolds.push_back(n.obj);
+    }
+  }
   std::vector<const Object*> deferred;
   {
     Locked lock(s.lock);
     s.running = false;
     deferred.swap(s.deferred);
   }
-  for (const Graph::Node& n : gr.nodes)
-    if (n.shared || (!n.black && !confirmed)) note(n.obj);
-  for (const Object* o : deferred) {
-    note(o);
-    o->releaseQuiet();
-  }
+  for (const Object* o : renote) note(o);
+  for (const auto* list : {&deferred, &overflow})
+    for (const Object* o : *list) {
+      note(o);
+      o->releaseQuiet();
+    }
   if (!garbage.empty() && !confirmed)
     for (uint32_t i : garbage) gr.nodes[i].obj->releaseQuiet();
+  for (const Object* o : lastHolds) o->releaseQuiet();
 
-  // 6. Live roots and leaves are let go; they stay as they are.
-  for (const Object* o : leaves) o->releaseQuiet();
-  for (const Graph::Node& n : gr.nodes)
-    if (n.root && (n.black || !confirmed)) n.obj->releaseQuiet();
-
-  // 7. Break the garbage: an object still referenced by others of the group
+  // 6. Break the garbage: an object still referenced by others of the group
   // drops its references; one held only by the collector is left whole and
   // dies whole. Then the holds go and the group dies by reference counting.
   if (confirmed) {
@@ -406,7 +421,7 @@ int64_t CycleCollector::run() {
     st.freed = s.freed.load(std::memory_order_relaxed);
   }
 
-  // 8. Pace the automatic collections by how much they find.
+  // 7. Pace the automatic collections by how much they find.
   if (st.examined > 0 && st.garbage * 100 < st.examined)
     s.nextAt = std::min(s.nextAt * 2, s.threshold * kMaxThresholdFactor);
   else
