@@ -222,7 +222,7 @@ void CycleCollector::note(const Object* o) noexcept {
     }
     return;
   }
-  if (o->gc_.load(std::memory_order_relaxed) & (Object::kGcBuffered | Object::kGcInGraph)) return;
+  if (o->gc_.load(std::memory_order_relaxed) & (Object::kGcBuffered | Object::kGcInGraph | Object::kGcLeaf)) return;
   auto& buf = s.buffer;
   if (buf.size() + 1 >= Object::kGcIndexLimit) return;
   if (buf.size() == buf.capacity() && s.holes * 2 > buf.size()) {
