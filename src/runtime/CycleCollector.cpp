@@ -289,7 +289,10 @@ int64_t CycleCollector::run() {
     s.holes = 0;
     s.live.store(0, std::memory_order_relaxed);
     s.running = true;
-    for (const Object* o : taken) {
+    constexpr size_t kAhead = 8;  // objects lie scattered: fetch their lines ahead of use
+    for (size_t t = 0; t < taken.size(); ++t) {
+      if (t + kAhead < taken.size() && taken[t + kAhead]) __builtin_prefetch(taken[t + kAhead], 1);
+      const Object* o = taken[t];
       // A failed hold: the object is being destroyed on another thread; its
       // destructor waits for the lock and then finds no entry of its own.
       if (!o || !o->tryRetain()) continue;
@@ -363,7 +366,9 @@ int64_t CycleCollector::run() {
   // yet passed). Objects seen released by other threads (and, when the check
   // failed, the garbage) become candidates again for the next collection.
   std::vector<const Object*> renote, lastHolds;
-  for (const Graph::Node& n : gr.nodes) {
+  for (size_t k = 0; k < gr.nodes.size(); ++k) {
+    if (k + 8 < gr.nodes.size()) __builtin_prefetch(gr.nodes[k + 8].obj, 1);
+    const Graph::Node& n = gr.nodes[k];
     const bool dead = confirmed && !n.black;
     const uint32_t keep = (n.leaf ? Object::kGcLeaf : 0) | (dead ? Object::kGcGarbage : 0);
     uint32_t g = n.obj->gc_.load(std::memory_order_relaxed);
