@@ -26,6 +26,7 @@
 #include "platform/events/MouseEvent.hpp"
 #include "platform/input/KeyCodes.hpp"
 #include "platform/render/GLRenderer.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/MainThread.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -234,6 +235,7 @@ void Application::step() {
   pollEvents();
   Timer::fireDue(Lib::getTimer());
   rt::MainThread::drain();
+  rt::CycleCollector::maybeCollect();  // a safe point: no dispatch or script call is running
   stage_->broadcastEnterFrame();
   renderFrame();
   ++frameCount_;

@@ -22,7 +22,8 @@
 //     SIGINT/SIGTERM);
 //  2. the repeating timers that are due (platform::Timer);
 //  3. the main thread's queue: closures and errors posted from workers
-//     (rt::MainThread::drain);
+//     (rt::MainThread::drain), then a cycle collection when enough
+//     candidates have gathered (rt::CycleCollector::maybeCollect);
 //  4. the stage's "enterFrame" broadcast;
 //  5. drawing and the buffer swap.
 // Every dispatch of the loop goes through EventDispatcher::dispatchGuarded:

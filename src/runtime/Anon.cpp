@@ -65,6 +65,18 @@ String Anon::toString() {
   return String(s);
 }
 
+void Anon::__traverse(Tracer& t) {
+  Object::__traverse(t);
+  for (const auto& f : fields_) t.visit(f.second);
+}
+
+void Anon::__clearRefs() {
+  Object::__clearRefs();
+  std::vector<Dynamic> gone;  // released once every field already reads null
+  for (auto& f : fields_)
+    if (f.second.isObject()) gone.push_back(std::move(f.second));
+}
+
 Ref<Anon> anon(std::initializer_list<std::pair<Atom, Dynamic>> fields) { return make<Anon>(fields); }
 
 RT_REGISTER(Anon, "Anon", Object)

@@ -31,6 +31,10 @@ class Anon : public Object {
   void __fields(std::vector<String>& out) override;
   // "{a: 1, b: x}"
   String toString() override;
+  // Field values are reported; clearing sets those holding objects to null.
+  bool __holdsRefs() const override { return true; }
+  void __traverse(Tracer& t) override;
+  void __clearRefs() override;
 
   static ClassInfo& __staticClass();
   const ClassInfo* __class() const override { return &__staticClass(); }

@@ -15,6 +15,7 @@
 #include "runtime/ArrayBase.hpp"
 #include "runtime/Convert.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Traced.hpp"
 
 namespace rt {
 
@@ -189,6 +190,28 @@ class Array : public ArrayBase {
       if (callFunction(f, Args(&d, 1)).toBool()) out->items_.push_back(std::move(v));
     }
     return out;
+  }
+
+  // --- cycle collection ------------------------------------------------------
+  // Arrays of Dynamic and of references report their elements; clearing
+  // sets those to null and keeps the length (and a dynamic array's numbers
+  // and strings).
+  bool __holdsRefs() const override { return Traced<T>::strong || ArrayBase::__holdsRefs(); }
+  void __traverse(Tracer& t) override {
+    ArrayBase::__traverse(t);
+    if constexpr (Traced<T>::strong)
+      for (const T& v : items_) Traced<T>::visit(t, v);
+  }
+  void __clearRefs() override {
+    ArrayBase::__clearRefs();
+    if constexpr (Traced<T>::strong) {
+      // The old elements are released after the array already holds nulls.
+      std::vector<T> gone(items_.size());
+      gone.swap(items_);
+      if constexpr (std::is_same_v<T, Dynamic>)
+        for (size_t i = 0; i < gone.size(); ++i)
+          if (!gone[i].isObject()) items_[i] = std::move(gone[i]);
+    }
   }
 
   // Scripts hand arrays to typed fields; an array of another element type is

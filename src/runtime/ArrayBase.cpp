@@ -21,6 +21,15 @@ class ArrayLiveIterator : public Object {
   explicit ArrayLiveIterator(Ref<ArrayBase> a) : a_(std::move(a)) {}
   bool hasNext() { return pos_ < a_->length(); }
   Dynamic next() { return a_->getDyn(pos_++); }
+  bool __holdsRefs() const override { return true; }
+  void __traverse(Tracer& t) override {
+    Object::__traverse(t);
+    t.visit(a_);
+  }
+  void __clearRefs() override {
+    Object::__clearRefs();
+    Ref<ArrayBase> gone = std::move(a_);
+  }
   RT_CLASS(ArrayLiveIterator)
  private:
   Ref<ArrayBase> a_;

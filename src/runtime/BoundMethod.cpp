@@ -11,6 +11,20 @@ BoundMethod::~BoundMethod() {
   if (owned_ && target_) target_->release();
 }
 
+void BoundMethod::__traverse(Tracer& t) {
+  Function::__traverse(t);
+  if (owned_) t.visit(static_cast<const Object*>(target_));
+}
+
+void BoundMethod::__clearRefs() {
+  Function::__clearRefs();
+  if (owned_ && target_) {
+    Object* gone = target_;
+    target_ = nullptr;
+    gone->release();
+  }
+}
+
 bool BoundMethod::equals(const Function& other) const {
   if (this == &other) return true;
   if (other.__kind() != ObjKind::Function) return false;

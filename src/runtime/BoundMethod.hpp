@@ -20,6 +20,12 @@ class BoundMethod : public Function {
   Object* target() const noexcept { return target_; }
   const Member* method() const noexcept { return method_; }
 
+  // An owned target is reported; clearing lets it go (a call then throws
+  // "Null Object Reference").
+  bool __holdsRefs() const override { return owned_ && target_; }
+  void __traverse(Tracer& t) override;
+  void __clearRefs() override;
+
  private:
   Object* target_;
   const Member* method_;
@@ -42,6 +48,21 @@ class BoundMember : public Function {
   bool equals(const Function& other) const override {
     auto* o = dynamic_cast<const BoundMember*>(&other);
     return o && o->target_ == target_ && o->m_ == m_;
+  }
+
+  // As BoundMethod: an owned target is reported, and clearing lets it go.
+  bool __holdsRefs() const override { return owned_ && target_; }
+  void __traverse(Tracer& t) override {
+    Function::__traverse(t);
+    if (owned_) t.visit(static_cast<const Object*>(target_));
+  }
+  void __clearRefs() override {
+    Function::__clearRefs();
+    if (owned_ && target_) {
+      C* gone = target_;
+      target_ = nullptr;
+      gone->Object::release();
+    }
   }
 
  private:

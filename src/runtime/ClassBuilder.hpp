@@ -25,6 +25,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Convert.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Traced.hpp"
 
 namespace rt {
 
@@ -123,10 +124,37 @@ class RawMethodMember : public Member {
   Fn fn_;
 };
 
+// The cycle-collector thunks of a stored field `p` of type F in class T.
+template <class T, class F>
+struct FieldRefs {
+  using Tr = Traced<std::remove_cv_t<F>>;
+  static constexpr bool strong = Tr::strong;
+  static const void* slot(Object* self, F T::*p) { return &(static_cast<T*>(self)->*p); }
+  static void trace(Object* self, F T::*p, Tracer& t) {
+    if constexpr (strong) {
+      Tr::visit(t, static_cast<T*>(self)->*p);
+    } else {
+      (void)self, (void)p, (void)t;
+    }
+  }
+  static void clear(Object* self, F T::*p) {
+    if constexpr (strong && !std::is_const_v<F>) {
+      Tr::clear(static_cast<T*>(self)->*p);
+    } else {
+      (void)self, (void)p;
+    }
+  }
+};
+
 template <class T, class F>
 class FieldMember : public Member {
+  using Refs = FieldRefs<T, F>;
+
  public:
-  FieldMember(Atom n, F T::*p) : Member(n, MemberKind::Field), p_(p) {}
+  FieldMember(Atom n, F T::*p) : Member(n, MemberKind::Field), p_(p) { traced = Refs::strong; }
+  const void* fieldSlot(Object* self) const override { return Refs::slot(self, p_); }
+  void traceField(Object* self, Tracer& t) const override { Refs::trace(self, p_, t); }
+  void clearField(Object* self) const override { Refs::clear(self, p_); }
   Dynamic get(Object* self) const override {
     if (!self) throwNullReference();
     return toDynamic<F>(static_cast<T*>(self)->*p_);
@@ -150,9 +178,36 @@ class FieldMember : public Member {
 template <class T, class F, class G, class S>
 class PropertyMember : public Member {
   using FieldPtr = std::conditional_t<std::is_same_v<F, std::nullptr_t>, std::nullptr_t, F T::*>;
+  static constexpr bool kStored = !std::is_same_v<F, std::nullptr_t>;
 
  public:
-  PropertyMember(Atom n, FieldPtr p, G g, S s) : Member(n, MemberKind::Property), p_(p), g_(g), s_(s) {}
+  PropertyMember(Atom n, FieldPtr p, G g, S s) : Member(n, MemberKind::Property), p_(p), g_(g), s_(s) {
+    if constexpr (kStored) traced = FieldRefs<T, F>::strong;
+  }
+  // The backing field, when there is one, is traced like a plain field.
+  const void* fieldSlot(Object* self) const override {
+    if constexpr (kStored) {
+      return FieldRefs<T, F>::slot(self, p_);
+    } else {
+      (void)self;
+      return nullptr;
+    }
+  }
+  void traceField(Object* self, Tracer& t) const override {
+    if constexpr (kStored) {
+      FieldRefs<T, F>::trace(self, p_, t);
+    } else {
+      (void)self;
+      (void)t;
+    }
+  }
+  void clearField(Object* self) const override {
+    if constexpr (kStored) {
+      FieldRefs<T, F>::clear(self, p_);
+    } else {
+      (void)self;
+    }
+  }
   Dynamic get(Object* self) const override {
     if constexpr (!std::is_same_v<F, std::nullptr_t>) {
       if (!self) throwNullReference();

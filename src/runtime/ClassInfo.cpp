@@ -1,6 +1,8 @@
 #include "runtime/ClassInfo.hpp"
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -118,6 +120,19 @@ void ClassInfo::build() const {
     }
     built_.store(true, std::memory_order_release);
   });
+}
+
+void ClassInfo::buildTraced() const {
+  ensureBuilt();
+  static std::mutex m;  // first use of a class's traced list, on any thread
+  std::lock_guard<std::mutex> lock(m);
+  if (tracedReady_.load(std::memory_order_relaxed)) return;
+  for (const Slot& s : members_.slots) {
+    if (!s.member || !s.member->traced) continue;
+    // Aliases put one member under two names.
+    if (std::find(traced_.begin(), traced_.end(), s.member) == traced_.end()) traced_.push_back(s.member);
+  }
+  tracedReady_.store(true, std::memory_order_release);
 }
 
 bool ClassInfo::canCreate() const {

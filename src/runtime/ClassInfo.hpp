@@ -61,6 +61,14 @@ class ClassInfo {
     ensureBuilt();
     return staticOrder_;
   }
+  // The instance members whose stored field holds a strong reference (fields
+  // and properties with a backing field of Dynamic or Ref type), flattened
+  // over the base chain, each member once. Object's default __traverse and
+  // __clearRefs walk them.
+  const std::vector<const Member*>& tracedFields() const {
+    if (!tracedReady_.load(std::memory_order_acquire)) buildTraced();
+    return traced_;
+  }
 
   bool canCreate() const;
   // Runs the constructor with the arguments; throws when the class has none.
@@ -109,6 +117,7 @@ class ClassInfo {
     if (!built_.load(std::memory_order_acquire)) build();
   }
   void build() const;
+  void buildTraced() const;
 
   String name_;
   BaseFn baseFn_;
@@ -128,6 +137,8 @@ class ClassInfo {
   EmptyFn empty_ = nullptr;
   bool anonymous_ = false;
   mutable std::atomic<ClassValue*> value_{nullptr};
+  mutable std::atomic<bool> tracedReady_{false};
+  mutable std::vector<const Member*> traced_;
 };
 
 // Registers a class at start-up (one static instance per class).

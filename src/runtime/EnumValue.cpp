@@ -105,6 +105,24 @@ String EnumValue::toString() {
   return String(s);
 }
 
+bool EnumValue::__holdsRefs() const {
+  for (const Dynamic& a : args_)
+    if (a.isObject()) return true;
+  return Object::__holdsRefs();
+}
+
+void EnumValue::__traverse(Tracer& t) {
+  Object::__traverse(t);
+  for (const Dynamic& a : args_) t.visit(a);
+}
+
+void EnumValue::__clearRefs() {
+  Object::__clearRefs();
+  std::vector<Dynamic> gone;  // released once every argument already reads null
+  for (Dynamic& a : args_)
+    if (a.isObject()) gone.push_back(std::move(a));
+}
+
 RT_REGISTER(EnumValue, "EnumValue", Object)
 void EnumValue::__reflect(ClassBuilder<EnumValue>& b) {
   b.property("name", &EnumValue::name, nullptr)

@@ -47,6 +47,12 @@ class EnumValue : public Object {
 
   String toString() override;
 
+  // Object arguments are reported; clearing sets them to null (the value is
+  // garbage then, so nothing compares or hashes it any more).
+  bool __holdsRefs() const override;
+  void __traverse(Tracer& t) override;
+  void __clearRefs() override;
+
   RT_CLASS(EnumValue)
 
  private:

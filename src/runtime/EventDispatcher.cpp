@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Throw.hpp"
 
 namespace rt {
@@ -212,6 +213,20 @@ void EventDispatcher::removeAllListeners() {
   if (lists.empty()) table_.reset();
 }
 
+void EventDispatcher::__traverse(Tracer& t) {
+  Object::__traverse(t);
+  if (!table_) return;
+  // Entries marked removed still hold their function until the sweep.
+  for (const auto& l : table_->lists)
+    for (const auto& v : l->phase)
+      for (const Entry& en : v) t.visit(en.fn);
+}
+
+void EventDispatcher::__clearRefs() {
+  Object::__clearRefs();
+  removeAllListeners();
+}
+
 bool EventDispatcher::hasEventListener(const String& type) const { return listenerCount(type) > 0; }
 
 int32_t EventDispatcher::listenerCount(const String& type) const {
@@ -229,6 +244,7 @@ int32_t EventDispatcher::listenerCount() const {
 // --- dispatch --------------------------------------------------------------------
 
 void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg) {
+  CycleCollector::Busy busy;  // no collection while listeners run
   Walk running(*this, l);
   auto& v = l.phase[phase];
   const uint64_t limit = l.nextSeq;  // entries from here on were added during this walk

@@ -90,6 +90,12 @@ class EventDispatcher : public Object {
   // The object events of this dispatcher are sent to (see the constructor).
   Ref<Object> dispatchTarget();
 
+  // Cycle collection: the registered listeners are reported (the target is
+  // weak); clearing removes every listener.
+  bool __holdsRefs() const override { return true; }
+  void __traverse(Tracer& t) override;
+  void __clearRefs() override;
+
   // --- critical errors ---------------------------------------------------------
   // Hook for errors nobody else can handle (listeners of the platform's own
   // dispatches, values thrown out of threads). Called with the value on the

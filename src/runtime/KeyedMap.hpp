@@ -13,6 +13,7 @@
 #include "runtime/MapBase.hpp"
 #include "runtime/OrderedMap.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Traced.hpp"
 
 namespace rt {
 
@@ -106,6 +107,27 @@ class KeyedMap : public MapBase {
     out.reserve(table_.size());
     for (const auto& e : table_) out.emplace_back(Dynamic(e.key), toDynamic<T>(e.value));
     return out;
+  }
+
+  // --- cycle collection ------------------------------------------------------
+  // Keys and values that are references are reported; clearing empties the map.
+  static constexpr bool kHoldsRefs = Traced<K>::strong || Traced<T>::strong;
+  bool __holdsRefs() const override { return kHoldsRefs || MapBase::__holdsRefs(); }
+  void __traverse(Tracer& t) override {
+    MapBase::__traverse(t);
+    if constexpr (kHoldsRefs)
+      for (const auto& e : table_) {
+        Traced<K>::visit(t, e.key);
+        Traced<T>::visit(t, e.value);
+      }
+  }
+  void __clearRefs() override {
+    MapBase::__clearRefs();
+    if constexpr (kHoldsRefs) {
+      // The entries are released after the map is already empty.
+      Table gone;
+      std::swap(gone, table_);
+    }
   }
 
   // Scripts hand maps to typed fields: a map of the same kind with another

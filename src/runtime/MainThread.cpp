@@ -79,6 +79,8 @@ Ref<Thread> MainThread::thread() {
   return s.handle;
 }
 
+bool MainThread::chosen() { return state().id.load(std::memory_order_acquire) != std::thread::id(); }
+
 bool MainThread::isMain() {
   std::thread::id id = state().id.load(std::memory_order_acquire);
   if (id == std::thread::id()) return thread() == Thread::current();

@@ -24,6 +24,9 @@ class MainThread {
   static bool isMain();
   // The main thread's handle (same rule as isMain).
   static Ref<Thread> thread();
+  // True once the main thread is known (init was called, or a thread asked);
+  // asking this claims nothing.
+  static bool chosen();
 
   // Queues a closure to run on the main thread at the next drain; callable
   // from any thread. A null closure throws "Null Function Pointer".

@@ -19,6 +19,16 @@ class MapSnapshotIterator : public Object {
   explicit MapSnapshotIterator(std::vector<Dynamic> v) : values_(std::move(v)) {}
   bool hasNext() { return pos_ < values_.size(); }
   Dynamic next() { return pos_ < values_.size() ? values_[pos_++] : Dynamic(); }
+  bool __holdsRefs() const override { return true; }
+  void __traverse(Tracer& t) override {
+    Object::__traverse(t);
+    for (const Dynamic& v : values_) t.visit(v);
+  }
+  void __clearRefs() override {
+    Object::__clearRefs();
+    std::vector<Dynamic> gone = std::move(values_);
+    values_.clear();
+  }
   RT_CLASS(MapSnapshotIterator)
  private:
   std::vector<Dynamic> values_;

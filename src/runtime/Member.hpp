@@ -30,6 +30,24 @@ class Member {
   virtual void setProperty(Object* self, const Dynamic& v) const { set(self, v); }
   // Calls a method; for fields and properties, calls the function value they hold.
   virtual Dynamic call(Object* self, Args args) const;
+
+  // --- cycle collection ---------------------------------------------------
+  // True for a stored field that holds a strong reference (Dynamic, Ref):
+  // Object's default __traverse/__clearRefs go through such members.
+  bool traced = false;
+  // The field's address in `self`, so that two bindings of one C++ field
+  // are told apart from two fields.
+  virtual const void* fieldSlot(Object* self) const {
+    (void)self;
+    return nullptr;
+  }
+  // Reports the field's reference to `t`.
+  virtual void traceField(Object* self, Tracer& t) const {
+    (void)self;
+    (void)t;
+  }
+  // Sets the field to null (const fields are left as they are).
+  virtual void clearField(Object* self) const { (void)self; }
 };
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/String.hpp"
 #include "runtime/Throw.hpp"
@@ -48,10 +49,45 @@ void Tracer::visit(const Dynamic& v) {
   if (Object* o = v.object()) visit(static_cast<const Object*>(o));
 }
 
-// Reflected-field traversal comes with the cycle collector; until then an
-// object reports nothing, which only keeps cycles alive.
-void Object::__traverse(Tracer&) {}
-void Object::__clearRefs() {}
+// The reflected reference fields of the class (own and inherited). Two
+// bindings of one C++ field (under two names, or again in a subclass) are
+// reported once: a reference reported twice would be counted twice.
+void Object::__traverse(Tracer& t) {
+  const std::vector<const Member*>& fields = __class()->tracedFields();
+  if (fields.empty()) return;
+  if (fields.size() == 1) {
+    fields[0]->traceField(this, t);
+    return;
+  }
+  constexpr size_t kInline = 32;
+  const void* inlineSeen[kInline];
+  std::vector<const void*> heapSeen;
+  const void** seen = inlineSeen;
+  if (fields.size() > kInline) {
+    heapSeen.resize(fields.size());
+    seen = heapSeen.data();
+  }
+  size_t n = 0;
+  for (const Member* m : fields) {
+    const void* slot = m->fieldSlot(this);
+    bool dup = false;
+    for (size_t i = 0; i < n && !dup; ++i) dup = seen[i] == slot;
+    if (dup) continue;
+    seen[n++] = slot;
+    m->traceField(this, t);
+  }
+}
+
+void Object::__clearRefs() {
+  for (const Member* m : __class()->tracedFields()) m->clearField(this);
+}
+
+bool Object::__holdsRefs() const { return !__class()->tracedFields().empty(); }
+
+void Object::releaseSlow() const noexcept {
+  CycleCollector::beforeRelease(this);
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroyLast();
+}
 
 int64_t Object::liveCount() noexcept { return g_live.load(std::memory_order_relaxed); }
 
@@ -74,6 +110,7 @@ WeakBlock* Object::weakBlock() const {
 }
 
 void Object::destroyLast() const noexcept {
+  if (uint32_t g = gc_.load(std::memory_order_acquire); g & (kGcBuffered | kGcGarbage)) CycleCollector::dying(this, g);
   if (WeakBlock* w = weak_.load(std::memory_order_acquire)) w->detach();
   if (t_deletesGone) {
     delete this;

@@ -90,6 +90,16 @@ class SnapshotIterator : public Object {
   explicit SnapshotIterator(std::vector<Dynamic> v) : values_(std::move(v)) {}
   bool hasNext() { return pos_ < values_.size(); }
   Dynamic next() { return pos_ < values_.size() ? values_[pos_++] : Dynamic(); }
+  bool __holdsRefs() const override { return true; }
+  void __traverse(Tracer& t) override {
+    Object::__traverse(t);
+    for (const Dynamic& v : values_) t.visit(v);
+  }
+  void __clearRefs() override {
+    Object::__clearRefs();
+    std::vector<Dynamic> gone = std::move(values_);
+    values_.clear();
+  }
   RT_CLASS(SnapshotIterator)
  private:
   std::vector<Dynamic> values_;
@@ -102,6 +112,15 @@ class ArrayIterator : public Object {
   explicit ArrayIterator(Ref<ArrayBase> a) : a_(std::move(a)) {}
   bool hasNext() { return pos_ < a_->length(); }
   Dynamic next() { return a_->getDyn(pos_++); }
+  bool __holdsRefs() const override { return true; }
+  void __traverse(Tracer& t) override {
+    Object::__traverse(t);
+    t.visit(a_);
+  }
+  void __clearRefs() override {
+    Object::__clearRefs();
+    Ref<ArrayBase> gone = std::move(a_);
+  }
   RT_CLASS(ArrayIterator)
  private:
   Ref<ArrayBase> a_;

@@ -20,7 +20,10 @@
 #include "platform/events/GamepadEvent.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/input/KeyCodes.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/MainThread.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/io/Bytes.hpp"
 
 using namespace platform;
@@ -73,6 +76,25 @@ TEST_F(ApplicationRunTest, FixedClockFramesAndTheOrderWithinAFrame) {
   EXPECT_EQ(Lib::getTimer(), 80);
   EXPECT_EQ(app->finish(), 0);
   EXPECT_FALSE(app->isOpen());
+}
+
+TEST_F(ApplicationRunTest, TheFrameLoopCollectsCyclesOnceEnoughCandidatesGathered) {
+  auto app = makeApp();
+  rt::collectCycles();
+  const int64_t saved = rt::CycleCollector::threshold();
+  rt::CycleCollector::setThreshold(3);
+  std::vector<rt::WeakRef<rt::DynArray>> cycles;
+  auto addCycle = [&] {
+    auto a = rt::make<rt::DynArray>();
+    a->push(rt::Dynamic(a));
+    cycles.emplace_back(a);
+  };
+  for (int i = 0; i < 3; ++i) addCycle();
+  EXPECT_FALSE(cycles[0].expired());
+  EXPECT_EQ(app->runFrames(1, 20), 1);
+  for (const auto& w : cycles) EXPECT_TRUE(w.expired());
+  rt::CycleCollector::setThreshold(saved);
+  app->finish();
 }
 
 TEST_F(ApplicationRunTest, TimersStartedBeforeTheClockIsFixedKeepTheirDistance) {

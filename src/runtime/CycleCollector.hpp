@@ -1,0 +1,104 @@
+#pragma once
+// Frees groups of objects that keep each other alive through strong
+// references but are no longer reachable from anything else (cycles), by
+// trial deletion:
+//
+// - Candidates. An object whose count drops to a value above zero may have
+//   just lost its last outside reference while a cycle still holds it; it is
+//   noted once in the candidate buffer (a flag bit in the object says it is
+//   there; kinds that hold no strong references are never noted). An object
+//   destroyed while noted leaves the buffer.
+// - Collection. Starting from the candidates, the collector walks every
+//   object they reach through `__traverse`, copies each object's count and
+//   subtracts the references found inside the walked group. An object left
+//   with a count above zero is referenced from outside (a Ref on a stack, a
+//   member no one traces, a static, another thread); it and everything it
+//   reaches are live. The rest is garbage: the collector holds every garbage
+//   object, re-checks that no other thread changed their counts meanwhile,
+//   marks their weak references expired, drops the references of those
+//   still referenced by others of the group (`__clearRefs`), and releases
+//   its holds, so the objects die by ordinary reference counting.
+//
+// What the collector can see: the references objects report. A reference it
+// cannot see (a C++ member not traced, a native closure's captures, a
+// worker's hold) keeps its target alive: the collector may miss a cycle,
+// never free a live object.
+//
+// When: only at a safe point on the main thread, never while this thread is
+// inside an event dispatch or a script call (see Busy): from the frame loop
+// (maybeCollect, once the candidates pass the threshold) and on request
+// (collect / rt::collectCycles).
+//
+// Threads: counts may change on any thread. An object released on another
+// thread is marked shared and counts as referenced from outside for the
+// collection running then (it is examined again at the next one); a weak
+// reference locked on another thread while a collection judges its object
+// makes the final re-check fail, and nothing is freed that time. Objects a
+// worker changes (adds or removes references in) must not be reachable from
+// the main thread's objects while it does: hand them over through queues.
+
+#include <cstdint>
+
+namespace rt {
+
+class Object;
+
+class CycleCollector {
+ public:
+  struct Stats {
+    int64_t candidates = 0;  // buffer entries taken as roots
+    int64_t examined = 0;    // objects walked
+    int64_t garbage = 0;     // objects found unreachable
+    int64_t freed = 0;       // of those, destroyed by this collection
+    bool aborted = false;    // another thread changed a count meanwhile: nothing freed, retried next time
+  };
+
+  // Collects now and returns the number of objects freed. Off the main
+  // thread, inside a dispatch or a script call, or inside a running
+  // collection it collects nothing and returns 0; the collection then runs
+  // at the next safe point (maybeCollect).
+  static int64_t collect();
+  // The frame loop's hook: collects when the candidates have passed the
+  // threshold or a collection was requested; true when it collected.
+  static bool maybeCollect();
+
+  // Objects now in the candidate buffer.
+  static int64_t candidates();
+  // Candidates that start an automatic collection (default 10,000). After a
+  // collection that freed less than 1% of what it walked, the next one waits
+  // for twice as many (at most 16 times the threshold); setting the
+  // threshold restarts from it.
+  static int64_t threshold();
+  static void setThreshold(int64_t n);
+  // Figures of the last collection.
+  static Stats lastStats();
+
+  // Event dispatches and script calls mark their extent on the running
+  // thread; no collection starts inside one.
+  static void enterBusy() noexcept;
+  static void leaveBusy() noexcept;
+  static bool busy() noexcept;
+  class Busy {
+   public:
+    Busy() noexcept { enterBusy(); }
+    ~Busy() { leaveBusy(); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+  };
+
+ private:
+  friend class Object;
+  class Graph;
+  // Object::release's bookkeeping, before the count drops.
+  static void beforeRelease(const Object* o) noexcept;
+  // Object::destroyLast: a noted object leaves the buffer; garbage is counted.
+  static void dying(const Object* o, uint32_t gc) noexcept;
+  static void note(const Object* o) noexcept;
+  static int64_t run();
+};
+
+// Collects unreachable cycles now; returns the number of objects freed
+// (see CycleCollector::collect).
+int64_t collectCycles();
+
+}  // namespace rt
