@@ -1,6 +1,7 @@
 #include "runtime/Anon.hpp"
 
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/TextForm.hpp"
 
 namespace rt {
 
@@ -41,29 +42,7 @@ void Anon::__fields(std::vector<String>& out) {
   for (const auto& f : fields_) out.push_back(f.first.str());
 }
 
-String Anon::toString() {
-  // A record that holds itself (directly or through others) prints "{...}"
-  // at the repeat instead of recursing without end.
-  static thread_local std::vector<const Anon*> printing;
-  for (const Anon* a : printing)
-    if (a == this) return String("{...}");
-  if (printing.size() >= 256) return String("{...}");
-  printing.push_back(this);
-  struct Pop {
-    ~Pop() { printing.pop_back(); }
-  } pop;
-  std::string s = "{";
-  bool first = true;
-  for (const auto& [k, v] : fields_) {
-    if (!first) s += ", ";
-    first = false;
-    s += k.view();
-    s += ": ";
-    s += v.toString().view();
-  }
-  s += "}";
-  return String(s);
-}
+String Anon::toString() { return TextForm::of(*this); }
 
 Ref<Anon> anon(std::initializer_list<std::pair<Atom, Dynamic>> fields) { return make<Anon>(fields); }
 

@@ -5,15 +5,12 @@
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/TextForm.hpp"
 
 namespace rt {
 
 namespace {
-
-// Arrays being printed on this thread: an array that contains itself prints
-// "[...]" instead of recursing forever, and so does nesting past a sane depth.
-thread_local std::vector<const Object*> t_printing;
-constexpr size_t kMaxPrintDepth = 256;
 
 // Walks an array live, so elements pushed while walking are seen.
 class ArrayLiveIterator : public Object {
@@ -50,33 +47,9 @@ void ArrayLiveIterator::__reflect(ClassBuilder<ArrayLiveIterator>& b) {
   b.method("hasNext", &ArrayLiveIterator::hasNext).method("next", &ArrayLiveIterator::next);
 }
 
-String ArrayBase::toString() {
-  if (t_printing.size() >= kMaxPrintDepth || std::find(t_printing.begin(), t_printing.end(), this) != t_printing.end())
-    return String("[...]");
-  t_printing.push_back(this);
-  std::string s = "[";
-  try {
-    for (int32_t i = 0; i < length(); ++i) {
-      if (i) s += ",";
-      s += getDyn(i).toString().view();
-    }
-  } catch (...) {
-    t_printing.pop_back();
-    throw;
-  }
-  t_printing.pop_back();
-  s += "]";
-  return String(s);
-}
+String ArrayBase::toString() { return TextForm::of(*this); }
 
-String ArrayBase::join(const String& sep) const {
-  std::string s;
-  for (int32_t i = 0; i < length(); ++i) {
-    if (i) s += sep.view();
-    s += getDyn(i).toString().view();
-  }
-  return String(s);
-}
+String ArrayBase::join(const String& sep) const { return TextForm::join(*this, sep); }
 
 Ref<Array<Dynamic>> ArrayBase::mapDyn(const Dynamic& f) const {
   auto out = make<Array<Dynamic>>();

@@ -4,14 +4,12 @@
 
 #include "runtime/Anon.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/TextForm.hpp"
 
 namespace rt {
 
 namespace {
-
-// Maps being printed on this thread (cycle and depth guard, as for arrays).
-thread_local std::vector<const Object*> t_printing;
-constexpr size_t kMaxPrintDepth = 256;
 
 // Walks a snapshot of values taken when it was made.
 class MapSnapshotIterator : public Object {
@@ -42,28 +40,7 @@ Ref<Object> MapBase::keyValueIterator() const {
   return make<MapSnapshotIterator>(std::move(records));
 }
 
-String MapBase::toString() {
-  if (t_printing.size() >= kMaxPrintDepth || std::find(t_printing.begin(), t_printing.end(), this) != t_printing.end())
-    return String("{...}");
-  t_printing.push_back(this);
-  std::string s = "{";
-  try {
-    bool first = true;
-    for (const auto& [k, v] : entriesDyn()) {
-      if (!first) s += ", ";
-      first = false;
-      s += k.toString().view();
-      s += " => ";
-      s += v.toString().view();
-    }
-  } catch (...) {
-    t_printing.pop_back();
-    throw;
-  }
-  t_printing.pop_back();
-  s += "}";
-  return String(s);
-}
+String MapBase::toString() { return TextForm::of(*this); }
 
 RT_REGISTER(MapBase, "Map", Object)
 void MapBase::__reflect(ClassBuilder<MapBase>& b) {

@@ -7,7 +7,11 @@
 // they allocate.
 //
 // A budget is installed for the current thread with RunBudget::Use; code that
-// runs with none installed is never charged. Running out throws
+// runs with none installed is never charged (the cost is one thread-local
+// load and a branch). The memory allowance counts every byte a run causes to
+// be allocated, not what it holds at a time: it bounds the work of copying
+// as much as the peak size, and needs no bookkeeping when values are freed.
+// Running out throws
 // rt::LimitExceeded, which is not an rt::Throw: a script's try/catch does not
 // stop it, so the run ends and the host reports it, and the interpreter stays
 // usable.
@@ -57,23 +61,73 @@ class RunBudget {
 
   // Charge the current budget, if any; throw LimitExceeded when it runs out.
   static void chargeSteps(int64_t n) {
-    if (RunBudget* b = t_current; b && b->steps >= 0) b->takeSteps(n);
+    if (RunBudget* b = t_current) b->takeSteps(n);
   }
   static void chargeMemory(int64_t bytes) {
-    if (RunBudget* b = t_current; b && b->memory >= 0) b->takeMemory(bytes);
+    if (RunBudget* b = t_current) b->takeMemory(bytes);
   }
   // Work of `n` elements or bytes, at `perStep` of them per step.
   static void chargeWork(int64_t n, int64_t perStep = 64) {
-    if (RunBudget* b = t_current; b && b->steps >= 0) b->takeSteps(n / perStep);
+    if (RunBudget* b = t_current) b->takeSteps(n / perStep);
+  }
+  // Both at once, for an operation that visits `n` elements or bytes and
+  // allocates `bytes`: steps are charged first, so a run cut off by both
+  // reports the step budget.
+  static void chargeWorkAndMemory(int64_t n, int64_t bytes, int64_t perStep = 64) {
+    if (RunBudget* b = t_current) {
+      b->takeSteps(n / perStep);
+      b->takeMemory(bytes);
+    }
+  }
+  // Memory for `count` new items of `itemSize` bytes each, with the step
+  // cost of filling them (`perStep` items per step). Counts past 2^40 are
+  // charged as 2^40 so the products cannot overflow.
+  static void chargeItems(int64_t count, int64_t itemSize, int64_t perStep = 64) {
+    if (RunBudget* b = t_current; b && count > 0) {
+      if (count > (int64_t{1} << 40)) count = int64_t{1} << 40;
+      b->takeSteps(count / perStep);
+      b->takeMemory(count * itemSize);
+    }
+  }
+  // Records bytes already allocated, where the allocation cannot throw
+  // (string storage, reached from code that must not fail). A run that goes
+  // past its allowance this way is stopped at its next step charge, with
+  // the memory text.
+  static void noteMemory(int64_t bytes) noexcept {
+    if (RunBudget* b = t_current; b && b->memory >= 0) b->noteMem(bytes);
   }
 
   // The texts of the two limits ("Step budget exhausted", "Memory allowance exhausted").
   static const char* stepsText() noexcept;
   static const char* memoryText() noexcept;
 
+  // Which limit this budget ran out of, if any.
+  bool exhausted() const noexcept { return exhausted_; }
+
  private:
-  void takeSteps(int64_t n);
-  void takeMemory(int64_t bytes);
+  void takeSteps(int64_t n) {
+    if (steps < 0) return;
+    if (n > steps) stepsOut();
+    steps -= n > 0 ? n : 0;
+  }
+  void takeMemory(int64_t bytes) {
+    if (memory < 0) return;
+    if (bytes > memory) memoryOut();
+    memory -= bytes > 0 ? bytes : 0;
+  }
+  void noteMem(int64_t bytes) noexcept {
+    memory -= bytes > 0 ? bytes : 0;
+    if (memory < 0) {
+      memory = 0;
+      overdrawn_ = true;
+      steps = 0;  // the next step charge throws
+    }
+  }
+  [[noreturn]] void stepsOut();
+  [[noreturn]] void memoryOut();
+
+  bool overdrawn_ = false;  // memory went past the allowance in noteMemory
+  bool exhausted_ = false;
   static thread_local RunBudget* t_current;
 };
 
