@@ -1453,7 +1453,6 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
       keys.push_back(std::move(k));
       values.push_back(std::move(v));
     }
-    rt::RunBudget::chargeItems(static_cast<int64_t>(keys.size()), 2 * sizeof(Dynamic), 64);
     rt::Ref<rt::MapBase> m;
     if (allInt)
       m = rt::make<rt::IntMap<Dynamic>>();
@@ -1475,7 +1474,6 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
 }
 
 Dynamic Interp::evalObject(const Expr* e) {
-  rt::RunBudget::chargeItems(static_cast<int64_t>(e->fields.size()) + 1, sizeof(Dynamic) + sizeof(rt::Atom), 64);
   auto r = rt::make<rt::Anon>();
   for (const Expr::Field& f : e->fields) {
     Dynamic v = expr(f.e.get());

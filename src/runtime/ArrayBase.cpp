@@ -34,6 +34,17 @@ Dynamic scriptIndexOf(ArrayBase& a, Args x) {
 Dynamic scriptLastIndexOf(ArrayBase& a, Args x) {
   return a.lastIndexOfDyn(arg(x, 0), arg(x, 1).isNull() ? a.length() - 1 : arg(x, 1).toInt());
 }
+// Growing costs the new slots (counted at the largest element size).
+Dynamic scriptResize(ArrayBase& a, Args x) {
+  const int32_t n = arg(x, 0).toInt();
+  if (n > a.length()) RunBudget::chargeItems(static_cast<int64_t>(n) - a.length(), sizeof(Dynamic));
+  a.resize(n);
+  return Dynamic();
+}
+Dynamic scriptMap(ArrayBase& a, Args x) {
+  RunBudget::chargeItems(a.length(), sizeof(Dynamic));
+  return a.mapDyn(arg(x, 0));
+}
 Dynamic scriptSlice(ArrayBase& a, Args x) {
   std::optional<int32_t> end;
   if (!arg(x, 1).isNull()) end = arg(x, 1).toInt();
@@ -133,11 +144,11 @@ void ArrayBase::__reflect(ClassBuilder<ArrayBase>& b) {
       .method("join", &ArrayBase::join)
       .method("reverse", &ArrayBase::reverse)
       .method("sort", &ArrayBase::sortDyn)
-      .method("resize", &ArrayBase::resize)
+      .rawMethod("resize", &scriptResize, 1)
       .method("iterator", &ArrayBase::iterator)
       .method("toString", &ArrayBase::toString)
       .method("filter", &ArrayBase::filterDyn)
-      .method("map", &ArrayBase::mapDyn);
+      .rawMethod("map", &scriptMap, 1);
 }
 
 }  // namespace rt

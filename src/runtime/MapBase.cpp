@@ -11,10 +11,15 @@ namespace rt {
 
 namespace {
 
-// Walks a snapshot of values taken when it was made.
+// Walks a snapshot of values taken when it was made. The snapshot is charged
+// to the running script when taken and given back when the iterator goes.
 class MapSnapshotIterator : public Object {
  public:
   explicit MapSnapshotIterator(std::vector<Dynamic> v) : values_(std::move(v)) {}
+  ~MapSnapshotIterator() override { RunBudget::releaseMemory(bytes(values_.size())); }
+  static int64_t bytes(size_t n) { return static_cast<int64_t>(n * sizeof(Dynamic)); }
+  // Charges a snapshot of `n` values before it is taken.
+  static void charge(int32_t n) { RunBudget::chargeItems(n, sizeof(Dynamic)); }
   bool hasNext() { return pos_ < values_.size(); }
   Dynamic next() { return pos_ < values_.size() ? values_[pos_++] : Dynamic(); }
   RT_CLASS(MapSnapshotIterator)
@@ -30,11 +35,18 @@ void MapSnapshotIterator::__reflect(ClassBuilder<MapSnapshotIterator>& b) {
   b.method("hasNext", &MapSnapshotIterator::hasNext).method("next", &MapSnapshotIterator::next);
 }
 
-Ref<Object> MapBase::keysIterator() const { return make<MapSnapshotIterator>(keysDyn()); }
-Ref<Object> MapBase::valuesIterator() const { return make<MapSnapshotIterator>(valuesDyn()); }
+Ref<Object> MapBase::keysIterator() const {
+  MapSnapshotIterator::charge(sizeDyn());
+  return make<MapSnapshotIterator>(keysDyn());
+}
+Ref<Object> MapBase::valuesIterator() const {
+  MapSnapshotIterator::charge(sizeDyn());
+  return make<MapSnapshotIterator>(valuesDyn());
+}
 
 Ref<Object> MapBase::keyValueIterator() const {
   static const Atom kKey("key"), kValue("value");
+  MapSnapshotIterator::charge(sizeDyn());
   std::vector<Dynamic> records;
   for (auto& [k, v] : entriesDyn()) records.emplace_back(anon({{kKey, k}, {kValue, v}}));
   return make<MapSnapshotIterator>(std::move(records));

@@ -8,9 +8,15 @@
 //
 // A budget is installed for the current thread with RunBudget::Use; code that
 // runs with none installed is never charged (the cost is one thread-local
-// load and a branch). The memory allowance counts every byte a run causes to
-// be allocated, not what it holds at a time: it bounds the work of copying
-// as much as the peak size, and needs no bookkeeping when values are freed.
+// load and a branch).
+//
+// The memory allowance bounds what a run holds: strings, arrays, records and
+// map entries charge it when made or grown, and give back what they were
+// charged when freed during the run (releaseMemory; never more than the run
+// was charged, so values made before the run cannot raise its allowance).
+// Transient buffers sized by values that already exist (sort copies, text
+// form buffers) cost steps only.
+//
 // Running out throws
 // rt::LimitExceeded, which is not an rt::Throw: a script's try/catch does not
 // stop it, so the run ends and the host reports it, and the interpreter stays
@@ -66,8 +72,10 @@ class RunBudget {
   static void chargeMemory(int64_t bytes) {
     if (RunBudget* b = t_current) b->takeMemory(bytes);
   }
-  // Work of `n` elements or bytes, at `perStep` of them per step.
+  // Work of `n` elements or bytes, at `perStep` of them per step (work
+  // under one step is free and costs no look-up).
   static void chargeWork(int64_t n, int64_t perStep = 64) {
+    if (n < perStep) return;
     if (RunBudget* b = t_current) b->takeSteps(n / perStep);
   }
   // Both at once, for an operation that visits `n` elements or bytes and
@@ -96,6 +104,10 @@ class RunBudget {
   static void noteMemory(int64_t bytes) noexcept {
     if (RunBudget* b = t_current; b && b->memory >= 0) b->noteMem(bytes);
   }
+  // Gives back memory of a value freed while the budget is installed.
+  static void releaseMemory(int64_t bytes) noexcept {
+    if (RunBudget* b = t_current; b && b->held_ > 0) b->release(bytes);
+  }
 
   // The texts of the two limits ("Step budget exhausted", "Memory allowance exhausted").
   static const char* stepsText() noexcept;
@@ -111,21 +123,31 @@ class RunBudget {
     steps -= n > 0 ? n : 0;
   }
   void takeMemory(int64_t bytes) {
-    if (memory < 0) return;
+    if (memory < 0 || bytes <= 0) return;
     if (bytes > memory) memoryOut();
-    memory -= bytes > 0 ? bytes : 0;
+    memory -= bytes;
+    held_ += bytes;
   }
   void noteMem(int64_t bytes) noexcept {
-    memory -= bytes > 0 ? bytes : 0;
+    if (bytes <= 0) return;
+    memory -= bytes;
+    held_ += bytes;
     if (memory < 0) {
       memory = 0;
       overdrawn_ = true;
       steps = 0;  // the next step charge throws
     }
   }
+  void release(int64_t bytes) noexcept {
+    if (bytes > held_) bytes = held_;
+    if (bytes <= 0) return;
+    held_ -= bytes;
+    memory += bytes;
+  }
   [[noreturn]] void stepsOut();
   [[noreturn]] void memoryOut();
 
+  int64_t held_ = 0;        // charged and not given back
   bool overdrawn_ = false;  // memory went past the allowance in noteMemory
   bool exhausted_ = false;
   static thread_local RunBudget* t_current;

@@ -86,6 +86,7 @@ StringData* StringData::empty() {
 }
 
 void StringData::destroy() const noexcept {
+  RunBudget::releaseMemory(static_cast<int64_t>(sizeof(StringData) + size));
   delete[] offsets.load(std::memory_order_acquire);
   ::operator delete(const_cast<StringData*>(this));
 }
