@@ -152,20 +152,20 @@ class Array : public ArrayBase {
   }
   Dynamic popDyn() override { return items_.empty() ? Dynamic() : toDynamic<T>(pop()); }
   Dynamic shiftDyn() override {
-    RunBudget::chargeWork(length());
+    RunBudget::chargeWork(length(), 16);
     return items_.empty() ? Dynamic() : toDynamic<T>(shift());
   }
   void unshiftDyn(const Dynamic& v) override {
-    RunBudget::chargeWorkAndMemory(length(), sizeof(T));
+    RunBudget::chargeWorkAndMemory(length(), sizeof(T), 16);
     unshift(fromDynamic<T>(v));
   }
   void insertDyn(int32_t pos, const Dynamic& v) override {
-    RunBudget::chargeWorkAndMemory(length(), sizeof(T));
+    RunBudget::chargeWorkAndMemory(length(), sizeof(T), 16);
     insert(pos, fromDynamic<T>(v));
   }
   bool removeDyn(const Dynamic& v) override {
     // Found or not, the elements are all visited (or moved down).
-    RunBudget::chargeWork(length());
+    RunBudget::chargeWork(length(), kComparesPerStep);
     for (size_t i = 0; i < items_.size(); ++i)
       if (equalsDyn(items_[i], v)) {
         items_.erase(items_.begin() + diff(i));
@@ -177,25 +177,25 @@ class Array : public ArrayBase {
     const size_t start = indexFrom(items_.size(), from);
     for (size_t i = start; i < items_.size(); ++i)
       if (equalsDyn(items_[i], v)) {
-        RunBudget::chargeWork(static_cast<int64_t>(i - start));
+        RunBudget::chargeWork(static_cast<int64_t>(i - start), kComparesPerStep);
         return static_cast<int32_t>(i);
       }
-    RunBudget::chargeWork(static_cast<int64_t>(items_.size() - std::min(start, items_.size())));
+    RunBudget::chargeWork(static_cast<int64_t>(items_.size() - std::min(start, items_.size())), kComparesPerStep);
     return -1;
   }
   int32_t lastIndexOfDyn(const Dynamic& v, int32_t from) const override {
     const std::ptrdiff_t start = lastIndexFrom(items_.size(), from);
     for (std::ptrdiff_t i = start; i >= 0; --i)
       if (equalsDyn(items_[static_cast<size_t>(i)], v)) {
-        RunBudget::chargeWork(start - i);
+        RunBudget::chargeWork(start - i, kComparesPerStep);
         return static_cast<int32_t>(i);
       }
-    RunBudget::chargeWork(start + 1);
+    RunBudget::chargeWork(start + 1, kComparesPerStep);
     return -1;
   }
   Ref<ArrayBase> spliceDyn(int32_t pos, int32_t len) override {
     Range r = spliceRange(items_.size(), pos, len);
-    RunBudget::chargeWorkAndMemory(length(), static_cast<int64_t>((r.end - r.begin) * sizeof(T)));
+    RunBudget::chargeWorkAndMemory(length(), static_cast<int64_t>((r.end - r.begin) * sizeof(T)), 16);
     return splice(pos, len);
   }
   Ref<ArrayBase> sliceDyn(int32_t pos, std::optional<int32_t> end) const override {
@@ -216,9 +216,9 @@ class Array : public ArrayBase {
     return copy();
   }
   void sortDyn(const Dynamic& cmp) override {
-    // The copy, its keys and the merge order; the comparator calls charge
-    // their own steps.
-    RunBudget::chargeItems(static_cast<int64_t>(items_.size()), 2 * sizeof(T) + sizeof(Dynamic) + 2 * sizeof(size_t));
+    // Copying into the snapshot, its keys and the merge order (transient:
+    // work only); the comparator calls charge their own steps.
+    RunBudget::chargeWork(static_cast<int64_t>(items_.size()), 4);
     std::vector<T> snap = items_;
     std::vector<Dynamic> keys;
     keys.reserve(snap.size());
@@ -253,6 +253,8 @@ class Array : public ArrayBase {
   }
 
  private:
+  // Elements compared per step charged by the searches.
+  static constexpr int64_t kComparesPerStep = 32;
   static std::ptrdiff_t diff(size_t i) { return static_cast<std::ptrdiff_t>(i); }
   bool inside(int32_t i) const { return i >= 0 && static_cast<size_t>(i) < items_.size(); }
   static Dynamic outside() {

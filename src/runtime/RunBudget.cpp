@@ -15,7 +15,10 @@ void RunBudget::stepsOut() {
 }
 
 void RunBudget::memoryOut() {
+  // Steps go too: code that swallows the failure cannot run on.
   memory = 0;
+  if (steps > 0) steps = 0;
+  overdrawn_ = true;
   exhausted_ = true;
   throw LimitExceeded(LimitExceeded::Limit::Memory, memoryText());
 }

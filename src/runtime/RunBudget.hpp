@@ -88,13 +88,15 @@ class RunBudget {
     }
   }
   // Memory for `count` new items of `itemSize` bytes each, with the step
-  // cost of filling them (`perStep` items per step). Counts past 2^40 are
-  // charged as 2^40 so the products cannot overflow.
-  static void chargeItems(int64_t count, int64_t itemSize, int64_t perStep = 64) {
+  // cost of filling them (`perStep` items per step: copying a value costs
+  // about a sixteenth of a loop pass); memory is charged
+  // first, so an allocation past both limits reports the allowance. Counts
+  // past 2^40 are charged as 2^40 so the products cannot overflow.
+  static void chargeItems(int64_t count, int64_t itemSize, int64_t perStep = 16) {
     if (RunBudget* b = t_current; b && count > 0) {
       if (count > (int64_t{1} << 40)) count = int64_t{1} << 40;
-      b->takeSteps(count / perStep);
       b->takeMemory(count * itemSize);
+      b->takeSteps(count / perStep);
     }
   }
   // Records bytes already allocated, where the allocation cannot throw

@@ -54,7 +54,7 @@ const std::unordered_map<Atom, std::pair<Method, int>>& methods() {
        {[](const String& s, Args a) -> Dynamic {
           RunBudget::chargeWork(s.byteLength());
           auto parts = s.split(arg(a, 0).toString());
-          RunBudget::chargeItems(static_cast<int64_t>(parts.size()), sizeof(Dynamic));
+          RunBudget::chargeItems(static_cast<int64_t>(parts.size()), sizeof(Dynamic), 2);  // each part is a new string
           auto arr = make<Array<Dynamic>>();
           for (auto& p : parts) arr->push(Dynamic(p));
           return Dynamic(arr);

@@ -1,6 +1,7 @@
 #include "runtime/TextForm.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "runtime/Anon.hpp"
@@ -34,7 +35,15 @@ class Writer {
   // Room left for a new writer started inside this one.
   size_t room() const noexcept { return full_ || out_.size() >= limit_ ? 0 : limit_ - out_.size(); }
   bool full() const noexcept { return full_; }
-  std::string take() { return std::move(out_); }
+  std::string take() {
+    flush();
+    return std::move(out_);
+  }
+  void flush() {
+    int64_t n = pending_;
+    pending_ = 0;
+    RunBudget::chargeWork(n, 16);  // printing costs about a loop pass per 16 bytes
+  }
 
   void put(std::string_view s) {
     if (full_) return;
@@ -45,7 +54,10 @@ class Writer {
       while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
       full_ = true;
     }
-    RunBudget::chargeWorkAndMemory(static_cast<int64_t>(n), static_cast<int64_t>(n));
+    // The buffer is transient and its result string is charged when made:
+    // the work only, gathered so that many small pieces add up.
+    pending_ += static_cast<int64_t>(n) + 1;
+    if (pending_ >= kChargeEvery) flush();
     out_.append(s.data(), n);
     if (full_) out_.append(TextForm::cutMark);
   }
@@ -53,8 +65,19 @@ class Writer {
   void value(const Dynamic& v) {
     if (full_) return;
     switch (v.kind()) {
-      case Kind::String: put(v.rawString().view()); return;
-      case Kind::Object: object(*v.object()); return;
+      // The common scalars are written without making a string each.
+      case Kind::Null: return put("null");
+      case Kind::Bool: return put(v.rawBool() ? "true" : "false");
+      case Kind::Int: {
+        char buf[16];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.rawInt());
+        return put(std::string_view(buf, static_cast<size_t>(end - buf)));
+      }
+      case Kind::String: {
+        const StringData* d = v.rawString().data();
+        return put(std::string_view(d->bytes, d->size));
+      }
+      case Kind::Object: return object(*v.object());
       default: {
         String s = v.toString();
         put(s.view());
@@ -63,10 +86,22 @@ class Writer {
   }
 
   void object(Object& o) {
-    if (auto* a = dynamic_cast<ArrayBase*>(&o)) return array(*a);
-    if (auto* m = dynamic_cast<MapBase*>(&o)) return map(*m);
-    if (auto* r = dynamic_cast<Anon*>(&o)) return record(*r);
-    if (auto* e = dynamic_cast<EnumValue*>(&o)) return enumValue(*e);
+    // The kind picks the one cast worth trying (a class may claim a kind).
+    switch (o.__kind()) {
+      case ObjKind::Array:
+        if (auto* a = dynamic_cast<ArrayBase*>(&o)) return array(*a);
+        break;
+      case ObjKind::Map:
+        if (auto* m = dynamic_cast<MapBase*>(&o)) return map(*m);
+        break;
+      case ObjKind::Anon:
+        if (auto* r = dynamic_cast<Anon*>(&o)) return record(*r);
+        break;
+      case ObjKind::Enum:
+        if (auto* e = dynamic_cast<EnumValue*>(&o)) return enumValue(*e);
+        break;
+      default: break;
+    }
     String s = o.toString();
     put(s.view());
   }
@@ -145,7 +180,9 @@ class Writer {
     put(")");
   }
 
+  static constexpr int64_t kChargeEvery = 4096;
   std::string out_;
+  int64_t pending_ = 0;  // work not charged yet
   size_t limit_;
   bool full_ = false;
   std::vector<const Object*> open_;
@@ -184,10 +221,10 @@ String TextForm::join(const ArrayBase& a, const String& sep) {
     String part = of(a.getDyn(i));
     const int64_t add = (i ? sepBytes : 0) + part.byteLength();
     if (static_cast<int64_t>(out.size()) + add > limit) tooLarge();
-    RunBudget::chargeWorkAndMemory(add + 1, add);
     if (i) out.append(sep.view());
     out.append(part.view());
   }
+  RunBudget::chargeWork(static_cast<int64_t>(out.size()) + n, 16);
   return String(out);
 }
 
