@@ -25,6 +25,7 @@ class ScriptRunnerTest : public ::testing::Test {
     in = rt::make<ember::Interp>();
   }
   void TearDown() override {
+    in->variables->clear();  // top-level script functions hold the interpreter
     ember::ScriptRunner::stepsPerRun = savedSteps_;
     ember::ScriptRunner::memoryPerRun = savedMemory_;
     ember::ScriptRunner::clearCache();
