@@ -476,7 +476,8 @@ void Interp::chargeGrowth(const rt::ArrayBase* a, int32_t index) {
 }
 
 // A string result costs a step per 64 bytes (its memory is charged where it
-// is made).
+// is made). Callers test for a string first, which is cheaper than the
+// budget look-up.
 void Interp::chargeText(const Dynamic& v) {
   if (v.isString()) rt::RunBudget::chargeWork(v.rawString().byteLength(), 64);
 }
@@ -793,7 +794,7 @@ Dynamic Interp::binop(Op code, const Expr* e1, const Expr* e2) {
   switch (code) {
     case Op::Add: {
       Dynamic r = Operators::add(*pa, *pb);
-      if (rt::RunBudget::current()) chargeText(r);
+      if (r.isString()) chargeText(r);
       return r;
     }
     case Op::Sub:
@@ -916,7 +917,7 @@ Dynamic Interp::stmt(const Expr* e) {
         if (Cell* c = locals->find(t->atom)) {
           const Dynamic& rhs = *peek(r);
           Dynamic v = code == Op::AssignAdd ? Operators::add(c->r, rhs) : ValueFunction::apply(code, c->r, rhs);
-          if (rt::RunBudget::current()) chargeText(v);
+          if (v.isString()) chargeText(v);
           c->r = std::move(v);
           return Dynamic();
         }
@@ -955,7 +956,7 @@ Dynamic Interp::compound(Op code, const Expr* e1, const Expr* e2) {
       if (c && e2 && isPlain(e2)) {
         const Dynamic& rhs = *peek(e2);
         Dynamic v = code == Op::AssignAdd ? Operators::add(c->r, rhs) : ValueFunction::apply(code, c->r, rhs);
-        if (rt::RunBudget::current()) chargeText(v);
+        if (v.isString()) chargeText(v);
         c->r = v;
         return v;
       }
@@ -963,7 +964,7 @@ Dynamic Interp::compound(Op code, const Expr* e1, const Expr* e2) {
       Dynamic cur = evalIdent(e1);
       Dynamic rhs = expr(e2);
       Dynamic v = fn(cur, rhs);
-      if (rt::RunBudget::current()) chargeText(v);
+      if (v.isString()) chargeText(v);
       storeName(e1->atom, c, v);
       return v;
     }
@@ -1015,7 +1016,7 @@ Dynamic Interp::evalAssignOp(const rt::String& op, const Dynamic& fop, const Exp
     default:
       Error::raise(Error::Kind::EInvalidOp, op);
   }
-  if (rt::RunBudget::current()) chargeText(v);
+  if (v.isString()) chargeText(v);
   return v;
 }
 
