@@ -8,6 +8,12 @@
 // Counters: ember_ms (fastest run of the script), lua_ms (fastest of ten
 // runs inside Lua) and ratio = ember_ms / lua_ms (the goal is at most 5).
 // Without lua5.4 installed the Lua counters are left out.
+//
+// BM_EmberBudget*: the same workloads run alternately without and with a
+// run budget and memory allowance installed (rt::RunBudget, as the game's
+// ScriptRunner installs one, with limits the run never reaches): plain_ms,
+// budget_ms (fastest runs) and overhead_pct = budget_ms / plain_ms - 1 in
+// percent (the goal is at most 5).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,6 +28,7 @@
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/RunBudget.hpp"
 
 namespace emberbench {
 
@@ -139,6 +146,36 @@ void runWorkload(benchmark::State& state, const Workload& w) {
   interp->variables->clear();
 }
 
+void runBudgeted(benchmark::State& state, const Workload& w) {
+  auto interp = rt::make<ember::Interp>();
+  auto mob = rt::make<emberbench::Mob>();
+  interp->variables->set("mob", rt::Dynamic(mob));
+  auto parser = rt::make<ember::Parser>();
+  rt::Ref<ember::Expr> tree = parser->parseString(rt::String(w.ember));
+  double plain = std::numeric_limits<double>::infinity(), budgeted = plain;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    rt::Dynamic v = interp->execute(tree);
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(v);
+    plain = std::min(plain, std::chrono::duration<double>(t1 - t0).count());
+    {
+      rt::RunBudget budget(int64_t{1} << 50, int64_t{1} << 50);
+      rt::RunBudget::Use use(&budget);
+      t0 = std::chrono::steady_clock::now();
+      v = interp->execute(tree);
+      t1 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(v);
+      v = rt::Dynamic();
+    }
+    budgeted = std::min(budgeted, std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["plain_ms"] = plain * 1e3;
+  state.counters["budget_ms"] = budgeted * 1e3;
+  state.counters["overhead_pct"] = (budgeted / plain - 1) * 100;
+  interp->variables->clear();
+}
+
 void BM_EmberFib27(benchmark::State& s) { runWorkload(s, kFib); }
 void BM_EmberSumLoop(benchmark::State& s) { runWorkload(s, kSum); }
 void BM_EmberGameObject(benchmark::State& s) { runWorkload(s, kObject); }
@@ -148,5 +185,15 @@ BENCHMARK(BM_EmberFib27)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberSumLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberGameObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberStringBuild)->Unit(benchmark::kMillisecond);
+
+void BM_EmberBudgetFib27(benchmark::State& s) { runBudgeted(s, kFib); }
+void BM_EmberBudgetSumLoop(benchmark::State& s) { runBudgeted(s, kSum); }
+void BM_EmberBudgetGameObject(benchmark::State& s) { runBudgeted(s, kObject); }
+void BM_EmberBudgetStringBuild(benchmark::State& s) { runBudgeted(s, kString); }
+
+BENCHMARK(BM_EmberBudgetFib27)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_EmberBudgetSumLoop)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_EmberBudgetGameObject)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_EmberBudgetStringBuild)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

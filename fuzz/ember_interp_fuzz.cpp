@@ -2,11 +2,10 @@
 // answer every input with a value or a thrown script error, never a crash.
 //
 // Bounds, so that every input ends quickly and in little memory:
-// - the interpreter runs with a step budget (Interp::stepBudget): loops,
-//   calls and growing strings and arrays use it up, and a run past it is cut
-//   off with a failure no script "try" can catch;
-// - inputs naming the array members "resize" and "concat" are skipped: they
-//   grow an array by a count or double it in one step, outside the budget;
+// - the interpreter runs with a step budget (Interp::stepBudget) inside a
+//   memory allowance (rt::RunBudget): loops, calls, built-in operations and
+//   growing strings and arrays use them up, and a run past either is cut off
+//   with a failure no script "try" can catch;
 // - leak detection is off: scripts may build reference cycles (an array
 //   holding itself, a named inner function capturing itself), which a
 //   reference-counted heap cannot free and which are no engine faults.
@@ -21,6 +20,7 @@
 
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
@@ -31,6 +31,7 @@ namespace {
 void quietTrace(const rt::Dynamic&, const rt::PosInfos&) {}
 
 constexpr int64_t kSteps = 20000;
+constexpr int64_t kMemory = int64_t{64} << 20;
 constexpr size_t kMaxInput = 4096;
 
 }  // namespace
@@ -43,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)init;
   if (size > kMaxInput) return -1;
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (text.find("resize") != std::string_view::npos || text.find("concat") != std::string_view::npos) return -1;
 
   static rt::Ref<ember::Parser> parser = rt::make<ember::Parser>();
   rt::Ref<ember::Expr> tree;
@@ -54,22 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   auto interp = rt::make<ember::Interp>();
-  interp->stepBudget = kSteps;
-  try {
-    rt::Dynamic v = interp->execute(tree);
-    (void)v.toString();
-  } catch (...) {
-    (void)rt::currentExceptionValue().toString();
-  }
+  auto runOnce = [&] {
+    rt::RunBudget memory(-1, kMemory);
+    rt::RunBudget::Use use(&memory);
+    interp->stepBudget = kSteps;
+    try {
+      rt::Dynamic v = interp->execute(tree);
+      (void)v.toString();
+    } catch (...) {
+      (void)rt::currentExceptionValue().toString();
+    }
+  };
+  runOnce();
   // Every failure puts the interpreter back as it was.
   if (interp->depth != 0 || interp->declaredLength() != 0 || interp->inTry) __builtin_trap();
   // A second run of the same tree on the same interpreter must work as well.
-  interp->stepBudget = kSteps;
-  try {
-    (void)interp->execute(tree).toString();
-  } catch (...) {
-    (void)rt::currentExceptionValue().toString();
-  }
+  runOnce();
   interp->variables->clear();
   return 0;
 }

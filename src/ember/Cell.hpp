@@ -8,7 +8,8 @@
 // the many short-lived cells of calls and loop passes cost no heap traffic.
 // To everything outside the interpreter a cell still looks like an
 // anonymous record with one field "r" (by name, in its text form, and with
-// no class name).
+// no class name), but its kind is its own (an instance), so nothing takes
+// it for an rt::Anon.
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Dynamic.hpp"
@@ -22,7 +23,6 @@ class Cell : public rt::Object {
 
   rt::Dynamic r;
 
-  rt::ObjKind __kind() const override { return rt::ObjKind::Anon; }
   // "r" reads and writes the value; other names read as null, and writing
   // one throws "Invalid field:" + name (a cell has exactly one field).
   rt::Dynamic __get(rt::Atom name, bool property) override;

@@ -1,6 +1,8 @@
 #include "ember/Interp.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <new>
 #include <string>
 #include <typeinfo>
@@ -22,6 +24,7 @@
 #include "runtime/IntMap.hpp"
 #include "runtime/ObjectMap.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
@@ -42,12 +45,8 @@ const rt::String& overflowText() {
   static const rt::String s(Limits::stackOverflow);
   return s;
 }
-const rt::String& budgetText() {
-  static const rt::String s("Step budget exhausted");
-  return s;
-}
 bool isText(const Dynamic& v, const rt::String& s) { return v.isString() && v.rawString().data() == s.data(); }
-bool isUnwinding(const Dynamic& v) { return isText(v, overflowText()) || isText(v, budgetText()); }
+bool isUnwinding(const Dynamic& v) { return isText(v, overflowText()); }
 
 const rt::Atom& atomIterator() {
   static const rt::Atom a("iterator");
@@ -318,7 +317,46 @@ rt::Ref<Cell> Interp::newCell(Dynamic v) {
   return c;
 }
 
+namespace {
+// A run started with Interp.stepBudget >= 0 charges a budget of its own:
+// the steps come from the field and what is left goes back to it when the
+// run ends; the memory allowance is the running budget's, if one is
+// installed. Meanwhile the field reads -1, so a nested run on the same
+// interpreter draws on the same budget, and what the run used is taken from
+// the outer budget too.
+class FieldBudget {
+ public:
+  explicit FieldBudget(int64_t& field) : field_(field) {
+    if (field < 0) return;
+    outer_ = rt::RunBudget::current();
+    own_.steps = field;
+    own_.memory = outer_ ? outer_->memory : -1;
+    field = -1;
+    use_.emplace(&own_);
+  }
+  ~FieldBudget() {
+    if (!use_) return;
+    use_.reset();
+    if (outer_) {
+      if (outer_->steps >= 0) outer_->steps = std::max<int64_t>(0, outer_->steps - (start_ - own_.steps));
+      if (outer_->memory >= 0) outer_->memory = own_.memory;
+    }
+    field_ = own_.steps;
+  }
+  FieldBudget(const FieldBudget&) = delete;
+  FieldBudget& operator=(const FieldBudget&) = delete;
+
+ private:
+  int64_t& field_;
+  const int64_t start_ = field_;
+  rt::RunBudget* outer_ = nullptr;
+  rt::RunBudget own_;
+  std::optional<rt::RunBudget::Use> use_;
+};
+}  // namespace
+
 Dynamic Interp::execute(const rt::Ref<Expr>& tree, const rt::Ref<Scope>& scope) {
+  FieldBudget budget(stepBudget);
   const Expr* e = node(tree);
   const int32_t savedDepth = depth;
   const int32_t savedDecl = declaredLength();
@@ -425,40 +463,23 @@ Dynamic Interp::evalTail(const Expr* e, bool& returned) {
 
 void Interp::overflow() { rt::throwValue(Dynamic(overflowText())); }
 
-void Interp::tick() {
-  if (stepBudget < 0) return;
-  if (stepBudget == 0) rt::throwValue(Dynamic(budgetText()));
-  --stepBudget;
-}
+void Interp::tick() { rt::RunBudget::chargeSteps(1); }
 
-void Interp::chargeFailure() {
-  if (stepBudget < 0) return;
-  // Logging a failure with its stack costs far more than a step.
-  if (stepBudget <= 2000) {
-    stepBudget = 0;
-    rt::throwValue(Dynamic(budgetText()));
-  }
-  stepBudget -= 2000;
-}
+// Logging a failure with its stack costs far more than a step.
+void Interp::chargeFailure() { rt::RunBudget::chargeSteps(2000); }
 
+// Writing past the end fills the new slots: a step per 16 of them, and their
+// memory.
 void Interp::chargeGrowth(const rt::ArrayBase* a, int32_t index) {
-  if (stepBudget < 0 || index <= a->length()) return;
-  int64_t cost = (static_cast<int64_t>(index) - a->length()) / 16;
-  if (cost >= stepBudget) {
-    stepBudget = 0;
-    rt::throwValue(Dynamic(budgetText()));
-  }
-  stepBudget -= cost;
+  if (index <= a->length()) return;
+  rt::RunBudget::chargeItems(static_cast<int64_t>(index) - a->length(), sizeof(Dynamic), 16);
 }
 
+// A string result costs a step per 64 bytes (its memory is charged where it
+// is made). Callers test for a string first, which is cheaper than the
+// budget look-up.
 void Interp::chargeText(const Dynamic& v) {
-  if (stepBudget < 0 || !v.isString()) return;
-  int64_t cost = static_cast<int64_t>(v.rawString().byteLength() / 64);
-  if (cost >= stepBudget) {
-    stepBudget = 0;
-    rt::throwValue(Dynamic(budgetText()));
-  }
-  stepBudget -= cost;
+  if (v.isString()) rt::RunBudget::chargeWork(v.rawString().byteLength(), 64);
 }
 
 Dynamic Interp::expr(const Expr* e) {
@@ -773,7 +794,7 @@ Dynamic Interp::binop(Op code, const Expr* e1, const Expr* e2) {
   switch (code) {
     case Op::Add: {
       Dynamic r = Operators::add(*pa, *pb);
-      if (stepBudget >= 0) chargeText(r);
+      if (r.isString()) chargeText(r);
       return r;
     }
     case Op::Sub:
@@ -855,7 +876,7 @@ Dynamic Interp::assign(const Expr* e1, const Expr* e2) {
       } else if (o->__kind() == rt::ObjKind::Array) {
         auto* a = static_cast<rt::ArrayBase*>(o);
         int32_t idx = i.toInt();
-        if (stepBudget >= 0) chargeGrowth(a, idx);
+        if (rt::RunBudget::current()) chargeGrowth(a, idx);
         a->setDyn(idx, v);
       } else {
         rt::throwString("Invalid array access");
@@ -896,7 +917,7 @@ Dynamic Interp::stmt(const Expr* e) {
         if (Cell* c = locals->find(t->atom)) {
           const Dynamic& rhs = *peek(r);
           Dynamic v = code == Op::AssignAdd ? Operators::add(c->r, rhs) : ValueFunction::apply(code, c->r, rhs);
-          if (stepBudget >= 0) chargeText(v);
+          if (v.isString()) chargeText(v);
           c->r = std::move(v);
           return Dynamic();
         }
@@ -935,7 +956,7 @@ Dynamic Interp::compound(Op code, const Expr* e1, const Expr* e2) {
       if (c && e2 && isPlain(e2)) {
         const Dynamic& rhs = *peek(e2);
         Dynamic v = code == Op::AssignAdd ? Operators::add(c->r, rhs) : ValueFunction::apply(code, c->r, rhs);
-        if (stepBudget >= 0) chargeText(v);
+        if (v.isString()) chargeText(v);
         c->r = v;
         return v;
       }
@@ -943,7 +964,7 @@ Dynamic Interp::compound(Op code, const Expr* e1, const Expr* e2) {
       Dynamic cur = evalIdent(e1);
       Dynamic rhs = expr(e2);
       Dynamic v = fn(cur, rhs);
-      if (stepBudget >= 0) chargeText(v);
+      if (v.isString()) chargeText(v);
       storeName(e1->atom, c, v);
       return v;
     }
@@ -985,7 +1006,7 @@ Dynamic Interp::evalAssignOp(const rt::String& op, const Dynamic& fop, const Exp
         static_cast<rt::MapBase*>(o)->setDyn(i, v);
       } else if (o && o->__kind() == rt::ObjKind::Array) {
         auto* a = static_cast<rt::ArrayBase*>(o);
-        if (stepBudget >= 0) chargeGrowth(a, i.toInt());
+        if (rt::RunBudget::current()) chargeGrowth(a, i.toInt());
         a->setDyn(i.toInt(), v);
       } else {
         rt::throwString("Invalid array access");
@@ -995,7 +1016,7 @@ Dynamic Interp::evalAssignOp(const rt::String& op, const Dynamic& fop, const Exp
     default:
       Error::raise(Error::Kind::EInvalidOp, op);
   }
-  if (stepBudget >= 0) chargeText(v);
+  if (v.isString()) chargeText(v);
   return v;
 }
 
@@ -1031,7 +1052,7 @@ Dynamic Interp::increment(const Expr* e, bool prefix, int32_t delta) {
         static_cast<rt::MapBase*>(o)->setDyn(i, Dynamic(nv));
       } else if (o && o->__kind() == rt::ObjKind::Array) {
         auto* a = static_cast<rt::ArrayBase*>(o);
-        if (stepBudget >= 0) chargeGrowth(a, i.toInt());
+        if (rt::RunBudget::current()) chargeGrowth(a, i.toInt());
         a->setDyn(i.toInt(), Dynamic(nv));
       } else {
         rt::throwString("Invalid array access");
@@ -1088,6 +1109,8 @@ Dynamic Interp::makeIterator(const Dynamic& v0) {
   try {
     Dynamic f = rt::Reflect::getProperty(v, atomIterator());
     if (!f.isNull()) v = rt::callFunction(f, rt::Args());
+  } catch (const rt::LimitExceeded&) {
+    throw;
   } catch (const rt::Throw& t) {
     if (isUnwinding(t.value())) throw;
     v = v0;
@@ -1191,10 +1214,14 @@ Dynamic Interp::evalTry(const Expr* e) {
     restore(old);
     inTry = oldTry;
     return v;
+  } catch (const rt::LimitExceeded&) {
+    // A run past its budget is not the script's to catch.
+    restore(old);
+    inTry = oldTry;
+    throw;
   } catch (const rt::Throw& t) {
     restore(old);
     inTry = oldTry;
-    if (isText(t.value(), budgetText())) throw;
     err = t.value();
   } catch (...) {
     restore(old);
@@ -1381,6 +1408,9 @@ Dynamic Interp::callWithArgs(ScriptFunction& f, rt::Args args) {
   Dynamic result;
   try {
     result = exprReturn(d.e1.get());
+  } catch (const rt::LimitExceeded&) {
+    leave();
+    throw;
   } catch (const rt::Throw& t) {
     leave();
     if (inTry || isUnwinding(t.value())) throw;
@@ -1438,6 +1468,7 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
     for (size_t i = 0; i < keys.size(); ++i) m->setDyn(keys[i], values[i]);
     return Dynamic(m);
   }
+  rt::RunBudget::chargeItems(static_cast<int64_t>(items.size()), sizeof(Dynamic), 64);
   auto a = rt::make<rt::DynArray>();
   for (const rt::Ref<Expr>& x : items) a->push(expr(x.get()));
   return Dynamic(a);

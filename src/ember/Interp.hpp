@@ -73,13 +73,16 @@ class Interp : public rt::Object {
   static rt::Dynamic SContinue;
   static rt::Dynamic SReturn;
 
-  // Steps left before a run is cut off with the thrown string
-  // "Step budget exhausted"; negative (the default) for no budget. One step
-  // is a loop pass or a script function call; string results cost a step
-  // per 64 bytes, array writes past the end a step per 16 new slots, and a
-  // failure logged by a script function 2000 steps. Meant for fuzzing and
-  // tools that run untrusted text with a time bound; the game leaves it
-  // off. A cut-off run cannot be caught by a script "try".
+  // Steps left before a run is cut off with rt::LimitExceeded ("Step budget
+  // exhausted"); negative (the default) for none of its own. One step is a
+  // loop pass or a script function call; string results cost a step per 64
+  // bytes, array writes past the end a step per 16 new slots, a failure
+  // logged by a script function 2000 steps, and built-in operations their
+  // share (see rt::RunBudget, which every run with a budget charges: this
+  // field installs one for the run and gets back what is left). The game
+  // runs scripts through ember::ScriptRunner, which installs its own. A
+  // cut-off run cannot be caught by a script "try"; it unwinds to the caller
+  // of `execute` with the interpreter's state put back.
   int64_t stepBudget = -1;
 
   // --- running --------------------------------------------------------------

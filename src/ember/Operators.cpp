@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 
 namespace ember {
@@ -118,6 +119,7 @@ Piece pieceOf(const rt::Dynamic& v, rt::String& keep, char (&num)[48]) {
 rt::String join(const Piece& a, const Piece& b) {
   const size_t n = a.view.size() + b.view.size();
   if (n >= 0xFFFFFFFFu) rt::throwString("Overflow");
+  rt::RunBudget::chargeMemory(static_cast<int64_t>(sizeof(rt::StringData) + n));  // steps: Interp::chargeText
   void* mem = ::operator new(sizeof(rt::StringData) + n);
   auto* d = static_cast<rt::StringData*>(mem);
   new (&d->refs) std::atomic<int32_t>(1);

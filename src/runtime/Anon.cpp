@@ -1,6 +1,8 @@
 #include "runtime/Anon.hpp"
 
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/TextForm.hpp"
 
 namespace rt {
 
@@ -8,7 +10,15 @@ Anon::Anon(std::initializer_list<std::pair<Atom, Dynamic>> fields) {
   for (const auto& f : fields) set(f.first, f.second);
 }
 
+namespace {
+// What one field costs a run's memory allowance.
+constexpr int64_t kFieldBytes = sizeof(std::pair<Atom, Dynamic>);
+}  // namespace
+
+Anon::~Anon() { RunBudget::releaseMemory(static_cast<int64_t>(fields_.size()) * kFieldBytes); }
+
 int Anon::indexOf(Atom name) const {
+  RunBudget::chargeWork(static_cast<int64_t>(fields_.size()));  // a search through a huge record is work
   for (size_t i = 0; i < fields_.size(); ++i)
     if (fields_[i].first == name) return static_cast<int>(i);
   return -1;
@@ -21,8 +31,10 @@ Dynamic Anon::get(Atom name) const {
 
 void Anon::set(Atom name, const Dynamic& v) {
   int i = indexOf(name);
-  if (i < 0)
+  if (i < 0) {
+    RunBudget::chargeMemory(kFieldBytes);
     fields_.emplace_back(name, v);
+  }
   else
     fields_[static_cast<size_t>(i)].second = v;
 }
@@ -41,29 +53,7 @@ void Anon::__fields(std::vector<String>& out) {
   for (const auto& f : fields_) out.push_back(f.first.str());
 }
 
-String Anon::toString() {
-  // A record that holds itself (directly or through others) prints "{...}"
-  // at the repeat instead of recursing without end.
-  static thread_local std::vector<const Anon*> printing;
-  for (const Anon* a : printing)
-    if (a == this) return String("{...}");
-  if (printing.size() >= 256) return String("{...}");
-  printing.push_back(this);
-  struct Pop {
-    ~Pop() { printing.pop_back(); }
-  } pop;
-  std::string s = "{";
-  bool first = true;
-  for (const auto& [k, v] : fields_) {
-    if (!first) s += ", ";
-    first = false;
-    s += k.view();
-    s += ": ";
-    s += v.toString().view();
-  }
-  s += "}";
-  return String(s);
-}
+String Anon::toString() { return TextForm::of(*this); }
 
 void Anon::__traverse(Tracer& t) {
   Object::__traverse(t);

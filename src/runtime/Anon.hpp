@@ -15,6 +15,7 @@ namespace rt {
 class Anon : public Object {
  public:
   Anon() = default;
+  ~Anon() override;
   Anon(std::initializer_list<std::pair<Atom, Dynamic>> fields);
   ObjKind __kind() const override { return ObjKind::Anon; }
 

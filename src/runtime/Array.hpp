@@ -3,6 +3,10 @@
 // typed arrays (Array<int32_t>, Array<Ref<Item>>) serve game code and answer
 // scripts through the same ArrayBase face, converting element-wise. The
 // index rules are listed in ArrayBase.hpp.
+//
+// The dynamic face (what scripts reach) charges the current rt::RunBudget
+// for the elements it visits and the slots it allocates; the typed face is
+// for game code and charges nothing.
 
 #include <algorithm>
 #include <initializer_list>
@@ -15,6 +19,7 @@
 #include "runtime/ArrayBase.hpp"
 #include "runtime/Convert.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Traced.hpp"
 
 namespace rt {
@@ -25,6 +30,7 @@ class Array : public ArrayBase {
   Array() = default;
   explicit Array(std::vector<T> v) : items_(std::move(v)) {}
   Array(std::initializer_list<T> v) : items_(v) {}
+  ~Array() override { RunBudget::releaseMemory(static_cast<int64_t>(items_.size() * sizeof(T))); }
 
   // --- typed access -------------------------------------------------------
   int32_t length() const override { return static_cast<int32_t>(items_.size()); }
@@ -141,12 +147,26 @@ class Array : public ArrayBase {
     return toDynamic<T>(items_[static_cast<size_t>(i)]);
   }
   void setDyn(int32_t i, const Dynamic& v) override { set(i, fromDynamic<T>(v)); }
-  void pushDyn(const Dynamic& v) override { push(fromDynamic<T>(v)); }
+  void pushDyn(const Dynamic& v) override {
+    RunBudget::chargeMemory(sizeof(T));
+    push(fromDynamic<T>(v));
+  }
   Dynamic popDyn() override { return items_.empty() ? Dynamic() : toDynamic<T>(pop()); }
-  Dynamic shiftDyn() override { return items_.empty() ? Dynamic() : toDynamic<T>(shift()); }
-  void unshiftDyn(const Dynamic& v) override { unshift(fromDynamic<T>(v)); }
-  void insertDyn(int32_t pos, const Dynamic& v) override { insert(pos, fromDynamic<T>(v)); }
+  Dynamic shiftDyn() override {
+    RunBudget::chargeWork(length(), 16);
+    return items_.empty() ? Dynamic() : toDynamic<T>(shift());
+  }
+  void unshiftDyn(const Dynamic& v) override {
+    RunBudget::chargeWorkAndMemory(length(), sizeof(T), 16);
+    unshift(fromDynamic<T>(v));
+  }
+  void insertDyn(int32_t pos, const Dynamic& v) override {
+    RunBudget::chargeWorkAndMemory(length(), sizeof(T), 16);
+    insert(pos, fromDynamic<T>(v));
+  }
   bool removeDyn(const Dynamic& v) override {
+    // Found or not, the elements are all visited (or moved down).
+    RunBudget::chargeWork(length(), kComparesPerStep);
     for (size_t i = 0; i < items_.size(); ++i)
       if (equalsDyn(items_[i], v)) {
         items_.erase(items_.begin() + diff(i));
@@ -155,25 +175,51 @@ class Array : public ArrayBase {
     return false;
   }
   int32_t indexOfDyn(const Dynamic& v, int32_t from) const override {
-    for (size_t i = indexFrom(items_.size(), from); i < items_.size(); ++i)
-      if (equalsDyn(items_[i], v)) return static_cast<int32_t>(i);
+    const size_t start = indexFrom(items_.size(), from);
+    for (size_t i = start; i < items_.size(); ++i)
+      if (equalsDyn(items_[i], v)) {
+        RunBudget::chargeWork(static_cast<int64_t>(i - start), kComparesPerStep);
+        return static_cast<int32_t>(i);
+      }
+    RunBudget::chargeWork(static_cast<int64_t>(items_.size() - std::min(start, items_.size())), kComparesPerStep);
     return -1;
   }
   int32_t lastIndexOfDyn(const Dynamic& v, int32_t from) const override {
-    for (std::ptrdiff_t i = lastIndexFrom(items_.size(), from); i >= 0; --i)
-      if (equalsDyn(items_[static_cast<size_t>(i)], v)) return static_cast<int32_t>(i);
+    const std::ptrdiff_t start = lastIndexFrom(items_.size(), from);
+    for (std::ptrdiff_t i = start; i >= 0; --i)
+      if (equalsDyn(items_[static_cast<size_t>(i)], v)) {
+        RunBudget::chargeWork(start - i, kComparesPerStep);
+        return static_cast<int32_t>(i);
+      }
+    RunBudget::chargeWork(start + 1, kComparesPerStep);
     return -1;
   }
-  Ref<ArrayBase> spliceDyn(int32_t pos, int32_t len) override { return splice(pos, len); }
-  Ref<ArrayBase> sliceDyn(int32_t pos, std::optional<int32_t> end) const override { return slice(pos, end); }
+  Ref<ArrayBase> spliceDyn(int32_t pos, int32_t len) override {
+    Range r = spliceRange(items_.size(), pos, len);
+    RunBudget::chargeWorkAndMemory(length(), static_cast<int64_t>((r.end - r.begin) * sizeof(T)), 16);
+    return splice(pos, len);
+  }
+  Ref<ArrayBase> sliceDyn(int32_t pos, std::optional<int32_t> end) const override {
+    Range r = sliceRange(items_.size(), pos, end);
+    RunBudget::chargeItems(static_cast<int64_t>(r.end - r.begin), sizeof(T));
+    return slice(pos, end);
+  }
   Ref<ArrayBase> concatDyn(const Ref<ArrayBase>& other) const override {
+    if (!other) throwNullReference();
+    RunBudget::chargeItems(static_cast<int64_t>(items_.size()) + other->length(), sizeof(T));
     if (auto* same = dynamic_cast<Array<T>*>(other.get())) return concat(Ref<Array<T>>(same));
     std::vector<T> v = items_;
     for (int32_t i = 0, n = other->length(); i < n; ++i) v.push_back(fromDynamic<T>(other->getDyn(i)));
     return make<Array<T>>(std::move(v));
   }
-  Ref<ArrayBase> copyDyn() const override { return copy(); }
+  Ref<ArrayBase> copyDyn() const override {
+    RunBudget::chargeItems(static_cast<int64_t>(items_.size()), sizeof(T));
+    return copy();
+  }
   void sortDyn(const Dynamic& cmp) override {
+    // Copying into the snapshot, its keys and the merge order (transient:
+    // work only); the comparator calls charge their own steps.
+    RunBudget::chargeWork(static_cast<int64_t>(items_.size()), 4);
     std::vector<T> snap = items_;
     std::vector<Dynamic> keys;
     keys.reserve(snap.size());
@@ -187,7 +233,10 @@ class Array : public ArrayBase {
     for (size_t i = 0; i < items_.size(); ++i) {
       T v = items_[i];
       Dynamic d = toDynamic<T>(v);
-      if (callFunction(f, Args(&d, 1)).toBool()) out->items_.push_back(std::move(v));
+      if (callFunction(f, Args(&d, 1)).toBool()) {
+        RunBudget::chargeMemory(sizeof(T));
+        out->items_.push_back(std::move(v));
+      }
     }
     return out;
   }
@@ -227,6 +276,8 @@ class Array : public ArrayBase {
   }
 
  private:
+  // Elements compared per step charged by the searches.
+  static constexpr int64_t kComparesPerStep = 32;
   static std::ptrdiff_t diff(size_t i) { return static_cast<std::ptrdiff_t>(i); }
   bool inside(int32_t i) const { return i >= 0 && static_cast<size_t>(i) < items_.size(); }
   static Dynamic outside() {

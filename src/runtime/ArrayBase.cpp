@@ -5,15 +5,12 @@
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/TextForm.hpp"
 
 namespace rt {
 
 namespace {
-
-// Arrays being printed on this thread: an array that contains itself prints
-// "[...]" instead of recursing forever, and so does nesting past a sane depth.
-thread_local std::vector<const Object*> t_printing;
-constexpr size_t kMaxPrintDepth = 256;
 
 // Walks an array live, so elements pushed while walking are seen.
 class ArrayLiveIterator : public Object {
@@ -46,6 +43,17 @@ Dynamic scriptIndexOf(ArrayBase& a, Args x) {
 Dynamic scriptLastIndexOf(ArrayBase& a, Args x) {
   return a.lastIndexOfDyn(arg(x, 0), arg(x, 1).isNull() ? a.length() - 1 : arg(x, 1).toInt());
 }
+// Growing costs the new slots (counted at the largest element size).
+Dynamic scriptResize(ArrayBase& a, Args x) {
+  const int32_t n = arg(x, 0).toInt();
+  if (n > a.length()) RunBudget::chargeItems(static_cast<int64_t>(n) - a.length(), sizeof(Dynamic));
+  a.resize(n);
+  return Dynamic();
+}
+Dynamic scriptMap(ArrayBase& a, Args x) {
+  RunBudget::chargeItems(a.length(), sizeof(Dynamic));
+  return a.mapDyn(arg(x, 0));
+}
 Dynamic scriptSlice(ArrayBase& a, Args x) {
   std::optional<int32_t> end;
   if (!arg(x, 1).isNull()) end = arg(x, 1).toInt();
@@ -59,33 +67,9 @@ void ArrayLiveIterator::__reflect(ClassBuilder<ArrayLiveIterator>& b) {
   b.method("hasNext", &ArrayLiveIterator::hasNext).method("next", &ArrayLiveIterator::next);
 }
 
-String ArrayBase::toString() {
-  if (t_printing.size() >= kMaxPrintDepth || std::find(t_printing.begin(), t_printing.end(), this) != t_printing.end())
-    return String("[...]");
-  t_printing.push_back(this);
-  std::string s = "[";
-  try {
-    for (int32_t i = 0; i < length(); ++i) {
-      if (i) s += ",";
-      s += getDyn(i).toString().view();
-    }
-  } catch (...) {
-    t_printing.pop_back();
-    throw;
-  }
-  t_printing.pop_back();
-  s += "]";
-  return String(s);
-}
+String ArrayBase::toString() { return TextForm::of(*this); }
 
-String ArrayBase::join(const String& sep) const {
-  std::string s;
-  for (int32_t i = 0; i < length(); ++i) {
-    if (i) s += sep.view();
-    s += getDyn(i).toString().view();
-  }
-  return String(s);
-}
+String ArrayBase::join(const String& sep) const { return TextForm::join(*this, sep); }
 
 Ref<Array<Dynamic>> ArrayBase::mapDyn(const Dynamic& f) const {
   auto out = make<Array<Dynamic>>();
@@ -169,11 +153,11 @@ void ArrayBase::__reflect(ClassBuilder<ArrayBase>& b) {
       .method("join", &ArrayBase::join)
       .method("reverse", &ArrayBase::reverse)
       .method("sort", &ArrayBase::sortDyn)
-      .method("resize", &ArrayBase::resize)
+      .rawMethod("resize", &scriptResize, 1)
       .method("iterator", &ArrayBase::iterator)
       .method("toString", &ArrayBase::toString)
       .method("filter", &ArrayBase::filterDyn)
-      .method("map", &ArrayBase::mapDyn);
+      .rawMethod("map", &scriptMap, 1);
 }
 
 }  // namespace rt

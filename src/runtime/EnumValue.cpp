@@ -4,15 +4,12 @@
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ObjectMap.hpp"
+#include "runtime/TextForm.hpp"
 
 namespace rt {
 
 namespace {
 
-// Nesting of enum values being printed on this thread; deeper values print
-// "..." so a pathological tree cannot exhaust the stack.
-thread_local size_t t_printDepth = 0;
-constexpr size_t kMaxPrintDepth = 256;
 // Enum arguments deeper than this do not feed the hash (equal values still
 // hash alike, since they have the same shape).
 constexpr int kMaxHashDepth = 32;
@@ -85,25 +82,7 @@ bool EnumValue::enumEq(const Dynamic& a, const Dynamic& b) {
 
 size_t EnumValue::hashCode() const { return hashValue(*this, 0); }
 
-String EnumValue::toString() {
-  if (args_.empty()) return name();
-  if (t_printDepth >= kMaxPrintDepth) return String("...");
-  ++t_printDepth;
-  std::string s(name().view());
-  s += "(";
-  try {
-    for (size_t i = 0; i < args_.size(); ++i) {
-      if (i) s += ",";
-      s += args_[i].toString().view();
-    }
-  } catch (...) {
-    --t_printDepth;
-    throw;
-  }
-  --t_printDepth;
-  s += ")";
-  return String(s);
-}
+String EnumValue::toString() { return args_.empty() ? name() : TextForm::of(*this); }
 
 bool EnumValue::__holdsRefs() const {
   for (const Dynamic& a : args_)

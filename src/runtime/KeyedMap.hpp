@@ -12,6 +12,7 @@
 #include "runtime/Convert.hpp"
 #include "runtime/MapBase.hpp"
 #include "runtime/OrderedMap.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Traced.hpp"
 
@@ -27,6 +28,7 @@ class KeyedMap : public MapBase {
   KeyedMap(std::initializer_list<std::pair<K, T>> init) {
     for (const auto& [k, v] : init) table_.set(k, v);
   }
+  ~KeyedMap() override { RunBudget::releaseMemory(static_cast<int64_t>(table_.size()) * kEntryBytes); }
 
   // --- typed access -------------------------------------------------------
   // The value at key; the value type's zero (0, false, null) when absent.
@@ -77,7 +79,9 @@ class KeyedMap : public MapBase {
   void setDyn(const Dynamic& key, const Dynamic& v) override {
     K k;
     if (!Derived::keyOf(key, k)) throwString("Invalid key");
+    const size_t before = table_.size();
     table_.set(k, fromDynamic<T>(v));
+    if (table_.size() > before) RunBudget::chargeMemory(kEntryBytes);
   }
   bool existsDyn(const Dynamic& key) const override {
     K k;
@@ -89,7 +93,10 @@ class KeyedMap : public MapBase {
   }
   int32_t sizeDyn() const override { return size(); }
   void clearDyn() override { clear(); }
-  Ref<MapBase> copyDyn() const override { return copy(); }
+  Ref<MapBase> copyDyn() const override {
+    RunBudget::chargeItems(size(), kEntryBytes);
+    return copy();
+  }
   std::vector<Dynamic> keysDyn() const override {
     std::vector<Dynamic> out;
     out.reserve(table_.size());
@@ -142,6 +149,9 @@ class KeyedMap : public MapBase {
   }
 
  protected:
+  // What one entry costs a run's memory allowance (the dynamic face charges
+  // new keys and copies).
+  static constexpr int64_t kEntryBytes = static_cast<int64_t>(sizeof(K) + sizeof(T) + 2 * sizeof(void*));
   Table table_;
 };
 

@@ -4,19 +4,22 @@
 
 #include "runtime/Anon.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/TextForm.hpp"
 
 namespace rt {
 
 namespace {
 
-// Maps being printed on this thread (cycle and depth guard, as for arrays).
-thread_local std::vector<const Object*> t_printing;
-constexpr size_t kMaxPrintDepth = 256;
-
-// Walks a snapshot of values taken when it was made.
+// Walks a snapshot of values taken when it was made. The snapshot is charged
+// to the running script when taken and given back when the iterator goes.
 class MapSnapshotIterator : public Object {
  public:
   explicit MapSnapshotIterator(std::vector<Dynamic> v) : values_(std::move(v)) {}
+  ~MapSnapshotIterator() override { RunBudget::releaseMemory(bytes(values_.size())); }
+  static int64_t bytes(size_t n) { return static_cast<int64_t>(n * sizeof(Dynamic)); }
+  // Charges a snapshot of `n` values before it is taken.
+  static void charge(int32_t n) { RunBudget::chargeItems(n, sizeof(Dynamic)); }
   bool hasNext() { return pos_ < values_.size(); }
   Dynamic next() { return pos_ < values_.size() ? values_[pos_++] : Dynamic(); }
   bool __holdsRefs() const override { return true; }
@@ -42,38 +45,24 @@ void MapSnapshotIterator::__reflect(ClassBuilder<MapSnapshotIterator>& b) {
   b.method("hasNext", &MapSnapshotIterator::hasNext).method("next", &MapSnapshotIterator::next);
 }
 
-Ref<Object> MapBase::keysIterator() const { return make<MapSnapshotIterator>(keysDyn()); }
-Ref<Object> MapBase::valuesIterator() const { return make<MapSnapshotIterator>(valuesDyn()); }
+Ref<Object> MapBase::keysIterator() const {
+  MapSnapshotIterator::charge(sizeDyn());
+  return make<MapSnapshotIterator>(keysDyn());
+}
+Ref<Object> MapBase::valuesIterator() const {
+  MapSnapshotIterator::charge(sizeDyn());
+  return make<MapSnapshotIterator>(valuesDyn());
+}
 
 Ref<Object> MapBase::keyValueIterator() const {
   static const Atom kKey("key"), kValue("value");
+  MapSnapshotIterator::charge(sizeDyn());
   std::vector<Dynamic> records;
   for (auto& [k, v] : entriesDyn()) records.emplace_back(anon({{kKey, k}, {kValue, v}}));
   return make<MapSnapshotIterator>(std::move(records));
 }
 
-String MapBase::toString() {
-  if (t_printing.size() >= kMaxPrintDepth || std::find(t_printing.begin(), t_printing.end(), this) != t_printing.end())
-    return String("{...}");
-  t_printing.push_back(this);
-  std::string s = "{";
-  try {
-    bool first = true;
-    for (const auto& [k, v] : entriesDyn()) {
-      if (!first) s += ", ";
-      first = false;
-      s += k.toString().view();
-      s += " => ";
-      s += v.toString().view();
-    }
-  } catch (...) {
-    t_printing.pop_back();
-    throw;
-  }
-  t_printing.pop_back();
-  s += "}";
-  return String(s);
-}
+String MapBase::toString() { return TextForm::of(*this); }
 
 RT_REGISTER(MapBase, "Map", Object)
 void MapBase::__reflect(ClassBuilder<MapBase>& b) {

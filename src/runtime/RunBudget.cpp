@@ -7,22 +7,20 @@ thread_local RunBudget* RunBudget::t_current = nullptr;
 const char* RunBudget::stepsText() noexcept { return "Step budget exhausted"; }
 const char* RunBudget::memoryText() noexcept { return "Memory allowance exhausted"; }
 
-void RunBudget::takeSteps(int64_t n) {
-  if (n < 0) n = 0;
-  if (n > steps) {
-    steps = 0;
-    throw LimitExceeded(LimitExceeded::Limit::Steps, stepsText());
-  }
-  steps -= n;
+void RunBudget::stepsOut() {
+  steps = 0;
+  exhausted_ = true;
+  if (overdrawn_) throw LimitExceeded(LimitExceeded::Limit::Memory, memoryText());
+  throw LimitExceeded(LimitExceeded::Limit::Steps, stepsText());
 }
 
-void RunBudget::takeMemory(int64_t bytes) {
-  if (bytes < 0) bytes = 0;
-  if (bytes > memory) {
-    memory = 0;
-    throw LimitExceeded(LimitExceeded::Limit::Memory, memoryText());
-  }
-  memory -= bytes;
+void RunBudget::memoryOut() {
+  // Steps go too: code that swallows the failure cannot run on.
+  memory = 0;
+  if (steps > 0) steps = 0;
+  overdrawn_ = true;
+  exhausted_ = true;
+  throw LimitExceeded(LimitExceeded::Limit::Memory, memoryText());
 }
 
 }  // namespace rt

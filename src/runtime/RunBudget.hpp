@@ -7,7 +7,17 @@
 // they allocate.
 //
 // A budget is installed for the current thread with RunBudget::Use; code that
-// runs with none installed is never charged. Running out throws
+// runs with none installed is never charged (the cost is one thread-local
+// load and a branch).
+//
+// The memory allowance bounds what a run holds: strings, arrays, records and
+// map entries charge it when made or grown, and give back what they were
+// charged when freed during the run (releaseMemory; never more than the run
+// was charged, so values made before the run cannot raise its allowance).
+// Transient buffers sized by values that already exist (sort copies, text
+// form buffers) cost steps only.
+//
+// Running out throws
 // rt::LimitExceeded, which is not an rt::Throw: a script's try/catch does not
 // stop it, so the run ends and the host reports it, and the interpreter stays
 // usable.
@@ -57,23 +67,91 @@ class RunBudget {
 
   // Charge the current budget, if any; throw LimitExceeded when it runs out.
   static void chargeSteps(int64_t n) {
-    if (RunBudget* b = t_current; b && b->steps >= 0) b->takeSteps(n);
+    if (RunBudget* b = t_current) b->takeSteps(n);
   }
   static void chargeMemory(int64_t bytes) {
-    if (RunBudget* b = t_current; b && b->memory >= 0) b->takeMemory(bytes);
+    if (RunBudget* b = t_current) b->takeMemory(bytes);
   }
-  // Work of `n` elements or bytes, at `perStep` of them per step.
+  // Work of `n` elements or bytes, at `perStep` of them per step (work
+  // under one step is free and costs no look-up).
   static void chargeWork(int64_t n, int64_t perStep = 64) {
-    if (RunBudget* b = t_current; b && b->steps >= 0) b->takeSteps(n / perStep);
+    if (n < perStep) return;
+    if (RunBudget* b = t_current) b->takeSteps(n / perStep);
+  }
+  // Both at once, for an operation that visits `n` elements or bytes and
+  // allocates `bytes`: steps are charged first, so a run cut off by both
+  // reports the step budget.
+  static void chargeWorkAndMemory(int64_t n, int64_t bytes, int64_t perStep = 64) {
+    if (RunBudget* b = t_current) {
+      b->takeSteps(n / perStep);
+      b->takeMemory(bytes);
+    }
+  }
+  // Memory for `count` new items of `itemSize` bytes each, with the step
+  // cost of filling them (`perStep` items per step: copying a value costs
+  // about a sixteenth of a loop pass); memory is charged
+  // first, so an allocation past both limits reports the allowance. Counts
+  // past 2^40 are charged as 2^40 so the products cannot overflow.
+  static void chargeItems(int64_t count, int64_t itemSize, int64_t perStep = 16) {
+    if (RunBudget* b = t_current; b && count > 0) {
+      if (count > (int64_t{1} << 40)) count = int64_t{1} << 40;
+      b->takeMemory(count * itemSize);
+      b->takeSteps(count / perStep);
+    }
+  }
+  // Records bytes already allocated, where the allocation cannot throw
+  // (string storage, reached from code that must not fail). A run that goes
+  // past its allowance this way is stopped at its next step charge, with
+  // the memory text.
+  static void noteMemory(int64_t bytes) noexcept {
+    if (RunBudget* b = t_current; b && b->memory >= 0) b->noteMem(bytes);
+  }
+  // Gives back memory of a value freed while the budget is installed.
+  static void releaseMemory(int64_t bytes) noexcept {
+    if (RunBudget* b = t_current; b && b->held_ > 0) b->release(bytes);
   }
 
   // The texts of the two limits ("Step budget exhausted", "Memory allowance exhausted").
   static const char* stepsText() noexcept;
   static const char* memoryText() noexcept;
 
+  // Which limit this budget ran out of, if any.
+  bool exhausted() const noexcept { return exhausted_; }
+
  private:
-  void takeSteps(int64_t n);
-  void takeMemory(int64_t bytes);
+  void takeSteps(int64_t n) {
+    if (steps < 0) return;
+    if (n > steps) stepsOut();
+    steps -= n > 0 ? n : 0;
+  }
+  void takeMemory(int64_t bytes) {
+    if (memory < 0 || bytes <= 0) return;
+    if (bytes > memory) memoryOut();
+    memory -= bytes;
+    held_ += bytes;
+  }
+  void noteMem(int64_t bytes) noexcept {
+    if (bytes <= 0) return;
+    memory -= bytes;
+    held_ += bytes;
+    if (memory < 0) {
+      memory = 0;
+      overdrawn_ = true;
+      steps = 0;  // the next step charge throws
+    }
+  }
+  void release(int64_t bytes) noexcept {
+    if (bytes > held_) bytes = held_;
+    if (bytes <= 0) return;
+    held_ -= bytes;
+    memory += bytes;
+  }
+  [[noreturn]] void stepsOut();
+  [[noreturn]] void memoryOut();
+
+  int64_t held_ = 0;        // charged and not given back
+  bool overdrawn_ = false;  // memory went past the allowance in noteMemory
+  bool exhausted_ = false;
   static thread_local RunBudget* t_current;
 };
 

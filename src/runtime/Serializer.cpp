@@ -95,9 +95,11 @@ class Writer {
     if (depth >= Serializer::kMaxDepth) fail("nesting deeper than " + std::to_string(Serializer::kMaxDepth) + " levels");
     if (std::find(path_.begin(), path_.end(), o) != path_.end()) fail("the value contains itself");
     path_.push_back(o);
+    // Each kind is confirmed by the object's type before it is written as
+    // one: a class may claim any kind.
     switch (o->__kind()) {
       case ObjKind::Array: {
-        auto* a = static_cast<ArrayBase*>(o);
+        auto* a = checked<ArrayBase>(o, "array");
         out_ += '[';
         for (int32_t i = 0; i < a->length(); ++i) {
           if (i) out_ += ',';
@@ -109,7 +111,7 @@ class Writer {
       case ObjKind::Anon: {
         out_ += '{';
         bool first = true;
-        for (const auto& [name, v] : static_cast<Anon*>(o)->entries()) {
+        for (const auto& [name, v] : checked<Anon>(o, "record")->entries()) {
           if (!first) out_ += ',';
           first = false;
           key(name.view());
@@ -119,18 +121,18 @@ class Writer {
         break;
       }
       case ObjKind::Bytes: {
-        auto* b = static_cast<io::Bytes*>(o);
+        auto* b = checked<io::Bytes>(o, "byte block");
         out_ += "{\"$bytes\":\"";
         out_ += io::Base64::encode(b->ptr(), b->size()).view();
         out_ += "\"}";
         break;
       }
       case ObjKind::Map:
-        map(static_cast<MapBase*>(o), depth);
+        map(checked<MapBase>(o, "map"), depth);
         break;
       case ObjKind::Enum: {
         if (plain_) fail("enum value in plain data");
-        auto* e = static_cast<EnumValue*>(o);
+        auto* e = checked<EnumValue>(o, "enum value");
         out_ += "{\"$enum\":";
         Serializer::quote(out_, e->enumInfo().name().view());
         out_ += ",\"tag\":";
@@ -169,6 +171,17 @@ class Writer {
         fail("class value");
     }
     path_.pop_back();
+  }
+
+  template <class T>
+  T* checked(Object* o, const char* what) {
+    auto* t = dynamic_cast<T*>(o);
+    if (!t) {
+      const ClassInfo* ci = o->__class();
+      fail("object of class " + (ci && !ci->name().isNull() ? ci->name().std() : std::string("?")) +
+           " claims to be a " + what);
+    }
+    return t;
   }
 
   void map(MapBase* m, int depth) {
@@ -541,7 +554,15 @@ class Reader {
     Dynamic fields = object(depth + 1);
     auto rec = fields.as<Anon>();
     if (!rec) fail("expected the fields record");
+    // Only a plain class instance may come from this tag: arrays, maps,
+    // records, byte blocks, functions and class values have tags of their
+    // own or none, and a class that makes something else than itself (or
+    // claims another kind) is refused rather than trusted.
     Ref<Object> o = ci->createEmpty();
+    if (!o || o->__kind() != ObjKind::Instance || o->__class() != ci || ci->isAnonymous()) {
+      p_ = at;
+      fail("class " + name + " is not a class of stored instances");
+    }
     for (const auto& [f, v] : rec->entries()) {
       try {
         o->__set(f, v, false);

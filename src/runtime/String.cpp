@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/RunBudget.hpp"
+
 namespace rt {
 
 namespace {
@@ -55,6 +57,9 @@ inline bool isTrimSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 // --- StringData ----------------------------------------------------------------
 
 StringData* StringData::alloc(std::string_view text, bool immortal) {
+  // Counted against the running script's allowance; the check that stops
+  // the run comes at its next step, since string making must not throw.
+  RunBudget::noteMemory(static_cast<int64_t>(sizeof(StringData) + text.size()));
   void* mem = ::operator new(sizeof(StringData) + text.size());
   auto* d = static_cast<StringData*>(mem);
   new (&d->refs) std::atomic<int32_t>(immortal ? -1 : 1);
@@ -81,6 +86,7 @@ StringData* StringData::empty() {
 }
 
 void StringData::destroy() const noexcept {
+  RunBudget::releaseMemory(static_cast<int64_t>(sizeof(StringData) + size));
   delete[] offsets.load(std::memory_order_acquire);
   ::operator delete(const_cast<StringData*>(this));
 }

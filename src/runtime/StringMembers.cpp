@@ -7,6 +7,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/RunBudget.hpp"
 
 namespace rt {
 
@@ -20,6 +21,14 @@ std::optional<int32_t> optInt(Args a, size_t i) {
   return d.toInt();
 }
 
+// A string result costs the current run a step per 64 bytes made (its
+// memory is charged where strings are made).
+Dynamic produced(String s) {
+  RunBudget::chargeWork(s.byteLength());
+  return Dynamic(std::move(s));
+}
+
+// Members that walk or copy the text charge the current run's budget.
 const std::unordered_map<Atom, std::pair<Method, int>>& methods() {
   static const auto* table = new std::unordered_map<Atom, std::pair<Method, int>>{
       {Atom("charAt"), {[](const String& s, Args a) -> Dynamic { return s.charAt(arg(a, 0).toInt()); }, 1}},
@@ -30,25 +39,32 @@ const std::unordered_map<Atom, std::pair<Method, int>>& methods() {
         },
         1}},
       {Atom("indexOf"),
-       {[](const String& s, Args a) -> Dynamic { return s.indexOf(arg(a, 0).toString(), optInt(a, 1).value_or(0)); }, 2}},
+       {[](const String& s, Args a) -> Dynamic {
+          RunBudget::chargeWork(s.byteLength());
+          return s.indexOf(arg(a, 0).toString(), optInt(a, 1).value_or(0));
+        },
+        2}},
       {Atom("lastIndexOf"),
        {[](const String& s, Args a) -> Dynamic {
+          RunBudget::chargeWork(s.byteLength());
           return s.lastIndexOf(arg(a, 0).toString(), optInt(a, 1).value_or(INT32_MAX));
         },
         2}},
       {Atom("split"),
        {[](const String& s, Args a) -> Dynamic {
+          RunBudget::chargeWork(s.byteLength());
           auto parts = s.split(arg(a, 0).toString());
+          RunBudget::chargeItems(static_cast<int64_t>(parts.size()), sizeof(Dynamic), 2);  // each part is a new string
           auto arr = make<Array<Dynamic>>();
           for (auto& p : parts) arr->push(Dynamic(p));
           return Dynamic(arr);
         },
         1}},
-      {Atom("substr"), {[](const String& s, Args a) -> Dynamic { return s.substr(arg(a, 0).toInt(), optInt(a, 1)); }, 2}},
+      {Atom("substr"), {[](const String& s, Args a) -> Dynamic { return produced(s.substr(arg(a, 0).toInt(), optInt(a, 1))); }, 2}},
       {Atom("substring"),
-       {[](const String& s, Args a) -> Dynamic { return s.substring(arg(a, 0).toInt(), optInt(a, 1)); }, 2}},
-      {Atom("toLowerCase"), {[](const String& s, Args) -> Dynamic { return s.toLowerCase(); }, 0}},
-      {Atom("toUpperCase"), {[](const String& s, Args) -> Dynamic { return s.toUpperCase(); }, 0}},
+       {[](const String& s, Args a) -> Dynamic { return produced(s.substring(arg(a, 0).toInt(), optInt(a, 1))); }, 2}},
+      {Atom("toLowerCase"), {[](const String& s, Args) -> Dynamic { return produced(s.toLowerCase()); }, 0}},
+      {Atom("toUpperCase"), {[](const String& s, Args) -> Dynamic { return produced(s.toUpperCase()); }, 0}},
       {Atom("toString"), {[](const String& s, Args) -> Dynamic { return s; }, 0}},
   };
   return *table;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/RunBudget.hpp"
 
 namespace rt {
 
@@ -28,20 +29,41 @@ std::string padding(const String& c, int32_t need) {
   int32_t step = c.length();
   if (need <= 0 || step <= 0) return out;
   int64_t times = (static_cast<int64_t>(need) + step - 1) / step;
+  const int64_t bytes = times * c.byteLength();
+  RunBudget::chargeWorkAndMemory(bytes, bytes);
   out.reserve(static_cast<size_t>(times) * c.byteLength());
   for (int64_t i = 0; i < times; ++i) out.append(c.view());
   return out;
 }
 
+// A result, charged by its size.
+String produced(String s) {
+  RunBudget::chargeWork(s.byteLength());
+  return s;
+}
+
 }  // namespace
 
-String StringTools::trim(const String& s) { return s.trim(); }
-String StringTools::ltrim(const String& s) { return s.ltrim(); }
-String StringTools::rtrim(const String& s) { return s.rtrim(); }
-bool StringTools::startsWith(const String& s, const String& start) { return s.startsWith(start); }
-bool StringTools::endsWith(const String& s, const String& end) { return s.endsWith(end); }
-bool StringTools::contains(const String& s, const String& value) { return s.contains(value); }
-String StringTools::replace(const String& s, const String& sub, const String& by) { return s.replace(sub, by); }
+// Each helper charges the current run a step per 64 bytes it walks or makes.
+String StringTools::trim(const String& s) { return produced(s.trim()); }
+String StringTools::ltrim(const String& s) { return produced(s.ltrim()); }
+String StringTools::rtrim(const String& s) { return produced(s.rtrim()); }
+bool StringTools::startsWith(const String& s, const String& start) {
+  RunBudget::chargeWork(start.byteLength());
+  return s.startsWith(start);
+}
+bool StringTools::endsWith(const String& s, const String& end) {
+  RunBudget::chargeWork(end.byteLength());
+  return s.endsWith(end);
+}
+bool StringTools::contains(const String& s, const String& value) {
+  RunBudget::chargeWork(s.byteLength());
+  return s.contains(value);
+}
+String StringTools::replace(const String& s, const String& sub, const String& by) {
+  RunBudget::chargeWork(s.byteLength());
+  return produced(s.replace(sub, by));
+}
 
 String StringTools::lpad(const String& s, const String& c, int32_t len) {
   std::string pad = padding(c, len - s.length());
@@ -67,7 +89,10 @@ String StringTools::hex(int32_t n, int32_t digits) {
     u >>= 4;
   } while (u);
   std::string out;
-  if (digits > k) out.assign(static_cast<size_t>(digits - k), '0');
+  if (digits > k) {
+    RunBudget::chargeWorkAndMemory(digits - k, digits - k);
+    out.assign(static_cast<size_t>(digits - k), '0');
+  }
   while (k) out.push_back(buf[--k]);
   return String(out);
 }
@@ -92,7 +117,7 @@ String StringTools::urlEncode(const String& s) {
       out.push_back(kHexDigits[c & 15]);
     }
   }
-  return String(out);
+  return produced(String(out));
 }
 
 String StringTools::urlDecode(const String& s) {
@@ -110,7 +135,7 @@ String StringTools::urlDecode(const String& s) {
       out.push_back(c);
     }
   }
-  return String(out);
+  return produced(String(out));
 }
 
 String StringTools::htmlEscape(const String& s, bool quotes) {
@@ -132,7 +157,7 @@ String StringTools::htmlEscape(const String& s, bool quotes) {
       default: out.push_back(c);
     }
   }
-  return String(out);
+  return produced(String(out));
 }
 
 String StringTools::htmlUnescape(const String& s) {
@@ -155,7 +180,7 @@ String StringTools::htmlUnescape(const String& s) {
     }
     if (!done) out.push_back(v[i]);
   }
-  return String(out);
+  return produced(String(out));
 }
 
 RT_REGISTER(StringTools, "StringTools", Object)

@@ -29,6 +29,14 @@ class Point : public Object {
 };
 RT_REGISTER(Point, "test.serializer.Point", Object)
 void Point::__reflect(ClassBuilder<Point>& b) { b.field("x", &Point::x).field("label", &Point::label); }
+// Claims to be a record without being an rt::Anon.
+class Impostor : public Object {
+ public:
+  RT_CLASS(Impostor)
+  ObjKind __kind() const override { return ObjKind::Anon; }
+};
+RT_REGISTER(Impostor, "test.serializer.Impostor", Object)
+void Impostor::__reflect(ClassBuilder<Impostor>&) {}
 }  // namespace sertest
 
 namespace {
@@ -244,6 +252,30 @@ TEST(SerializerTest, PlainModeRefusesClassesAndEnums) {
   EXPECT_TRUE(c2->equals(*circle));
   EXPECT_TRUE(startsWith(thrownText([] { Serializer::unserialize("{\"$class\":\"no.Such\",\"fields\":{}}", false); }),
                          kInvalidSerializedData));
+}
+
+// Stored text names classes; only plain instances of named classes come
+// back, and nothing is taken for a kind it only claims.
+TEST(SerializerTest, StoredClassesAreCheckedAgainstTheirKind) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{\"$class\":\"no.Such\",\"fields\":{}}", "unknown class no.Such"},
+      {"{\"$class\":\"test.serializer.Impostor\",\"fields\":{}}",
+       "class test.serializer.Impostor is not a class of stored instances"},
+      {"{\"$class\":\"Array\",\"fields\":{}}", "class Array"},
+      {"{\"$class\":\"Anon\",\"fields\":{\"a\":1}}", "class Anon is not a class of stored instances"},
+      {"[{\"$class\":\"Map\",\"fields\":{}}]", "Map"},
+      {"{\"$class\":\"test.serializer.Point\",\"fields\":{\"nope\":1}}", "class test.serializer.Point has no field nope"},
+      {"{\"$class\":\"test.serializer.Point\",\"fields\":[1]}", "expected the fields record"},
+      {"{\"$class\":7,\"fields\":{}}", ""},
+      {"{\"$enum\":\"test.serializer.Point\",\"tag\":\"x\",\"args\":[]}", "unknown enum test.serializer.Point"},
+  };
+  for (const auto& [text, why] : cases) {
+    std::string got = thrownText([&] { Serializer::unserialize(text, false); });
+    EXPECT_TRUE(startsWith(got, kInvalidSerializedData)) << text << " -> " << got;
+    EXPECT_NE(got.find(why), std::string::npos) << text << " -> " << got;
+  }
+  EXPECT_EQ(thrownText([] { Serializer::serialize(Dynamic(make<sertest::Impostor>()), false); }),
+            "Cannot serialize: object of class test.serializer.Impostor claims to be a record");
 }
 
 TEST(SerializerTest, SelfContainingAndTooDeepValuesAreRefused) {

@@ -1,8 +1,11 @@
 #pragma once
 // A byte stream to a server: a plain TCP socket or a TLS session on one.
 // Reads and writes block for at most the stream's time-out and throw when it
-// passes; every failure throws an rt::Throw whose value is a message text.
+// passes ("Read timed out", "Write timed out"); a deadline, when set, bounds
+// them too and its passing throws "Request timed out". Every failure throws
+// an rt::Throw whose value is a message text.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +25,10 @@ class Connection {
   virtual void write(const uint8_t* data, size_t n) = 0;
   // Longest wait of one read or write, in seconds.
   virtual void setTimeout(double seconds) = 0;
+  // No read or write waits past this point (the default: none).
+  virtual void setDeadline(std::chrono::steady_clock::time_point deadline) = 0;
+
+  static constexpr const char* kDeadlinePassed = "Request timed out";
 };
 
 }  // namespace platform::net

@@ -1,5 +1,8 @@
 #include "platform/net/HttpClient.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -16,6 +19,12 @@ namespace {
 
 constexpr size_t kMaxLine = 16 * 1024;
 constexpr size_t kMaxHeaderBlock = 256 * 1024;
+// Chunk framing (size lines, extensions, chunk ends) may take this much
+// plus kFramingPerByte for each body byte.
+constexpr size_t kFramingAllowance = 256 * 1024;
+constexpr size_t kFramingPerByte = 16;
+// Smallest step of a body buffer's growth.
+constexpr size_t kMinGrowth = 64 * 1024;
 
 constexpr const char* kClosedEarly = "Connection closed before the reply";
 
@@ -33,8 +42,9 @@ class ReplyReader {
   explicit ReplyReader(Connection& c) : c_(c) {}
 
   // One line without its CR LF (a bare LF ends a line too). False when the
-  // stream ends before the line does.
-  bool line(std::string& out) {
+  // stream ends before the line does. Header lines count against the header
+  // block; chunk framing lines (`header` false) against the framing bound.
+  bool line(std::string& out, bool header = true) {
     out.clear();
     for (;;) {
       if (pos_ == len_ && !fill()) return false;
@@ -47,34 +57,57 @@ class ReplyReader {
       if (nl) {
         ++pos_;
         if (!out.empty() && out.back() == '\r') out.pop_back();
-        headerBytes_ += out.size() + 2;
-        if (headerBytes_ > kMaxHeaderBlock) badReply("headers too large");
+        if (header) {
+          headerBytes_ += out.size() + 2;
+          if (headerBytes_ > kMaxHeaderBlock) badReply("headers too large");
+        } else {
+          framingBytes_ += out.size() + 2;
+        }
         return true;
       }
     }
   }
 
-  // Appends exactly n bytes; a stream that ends first fails.
+  // Appends exactly n bytes; a stream that ends first fails. The buffer
+  // grows with what arrives, not by the length claimed.
   void exact(std::vector<uint8_t>& out, size_t n, size_t cap) {
     if (out.size() + n > cap || out.size() + n < out.size()) rt::throwString("Reply too large");
+    const size_t target = out.size() + n;
     while (n > 0) {
       if (pos_ == len_ && !fill()) rt::throwString(HttpClient::kIncompleteBody);
       size_t take = std::min(n, len_ - pos_);
+      grow(out, take, target);
       out.insert(out.end(), buf_ + pos_, buf_ + pos_ + take);
       pos_ += take;
       n -= take;
     }
   }
 
-  // Appends everything up to the end of the stream.
+  // Appends everything up to the end of the stream, reading straight into
+  // the body: its buffer never holds more than the cap plus one read.
   void rest(std::vector<uint8_t>& out, size_t cap) {
-    for (;;) {
-      if (pos_ == len_ && !fill()) return;
+    if (pos_ < len_) {
       size_t take = len_ - pos_;
       if (out.size() + take > cap) rt::throwString("Reply too large");
+      grow(out, take, cap + sizeof buf_);
       out.insert(out.end(), buf_ + pos_, buf_ + len_);
       pos_ = len_;
     }
+    for (;;) {
+      grow(out, 1, cap + sizeof buf_);
+      const size_t have = out.size();
+      const size_t room = std::min(out.capacity() - have, sizeof buf_);
+      out.resize(have + room);
+      size_t got = c_.read(out.data() + have, room);
+      out.resize(have + got);
+      if (got == 0) return;
+      if (out.size() > cap) rt::throwString("Reply too large");
+    }
+  }
+
+  // The chunk framing read so far is within its bound for a body of `body` bytes.
+  void checkFraming(size_t body) const {
+    if (framingBytes_ > kFramingAllowance + kFramingPerByte * body) badReply("chunk framing too large");
   }
 
   void resetHeaderCount() { headerBytes_ = 0; }
@@ -86,10 +119,20 @@ class ReplyReader {
     return len_ > 0;
   }
 
+  // Room for `more` bytes: the capacity doubles (from kMinGrowth), never
+  // past `limit`.
+  static void grow(std::vector<uint8_t>& out, size_t more, size_t limit) {
+    const size_t need = out.size() + more;
+    if (need <= out.capacity()) return;
+    size_t want = std::max({need, out.capacity() * 2, kMinGrowth});
+    out.reserve(std::max(need, std::min(want, limit)));
+  }
+
   Connection& c_;
   uint8_t buf_[16384];
   size_t pos_ = 0, len_ = 0;
   size_t headerBytes_ = 0;
+  size_t framingBytes_ = 0;
 };
 
 bool isTokenChar(char c) {
@@ -110,6 +153,7 @@ bool readHead(ReplyReader& in, HttpResponse& r) {
     status = status * 10 + (line[i] - '0');
   }
   if (line.size() > 12 && line[12] != ' ') badReply("bad status line");
+  if (status < 100 || status > 599) badReply("status out of range");
   r.status = status;
   r.reason = line.size() > 13 ? line.substr(13) : std::string();
   r.headers.clear();
@@ -173,7 +217,8 @@ bool chunked(const HttpResponse& r) {
 void readChunked(ReplyReader& in, std::vector<uint8_t>& body, size_t cap) {
   std::string line;
   for (;;) {
-    if (!in.line(line)) rt::throwString(HttpClient::kIncompleteBody);
+    if (!in.line(line, false)) rt::throwString(HttpClient::kIncompleteBody);
+    in.checkFraming(body.size());
     std::string_view size = trim(std::string_view(line).substr(0, line.find(';')));
     if (size.empty()) badReply("bad chunk size");
     uint64_t n = 0;
@@ -185,7 +230,7 @@ void readChunked(ReplyReader& in, std::vector<uint8_t>& body, size_t cap) {
     if (n == 0) break;
     if (n > cap) rt::throwString("Reply too large");
     in.exact(body, static_cast<size_t>(n), cap);
-    if (!in.line(line)) rt::throwString(HttpClient::kIncompleteBody);
+    if (!in.line(line, false)) rt::throwString(HttpClient::kIncompleteBody);
     if (!line.empty()) badReply("bad chunk end");
   }
   // Trailer fields, read and dropped, up to the empty line.
@@ -233,7 +278,22 @@ HttpResponse HttpClient::send(const Request& request) {
     head += "Content-Length: " + std::to_string(request.body.size()) + "\r\n";
   head += "Connection: close\r\n\r\n";
 
-  std::unique_ptr<TcpSocket> tcp = TcpSocket::connect(url.host, url.port, request.connectTimeout);
+  // Every wait from here on ends by the total deadline.
+  using Clock = std::chrono::steady_clock;
+  const double total = std::fmin(request.totalTimeout, 86400.0);
+  if (!(total > 0)) rt::throwString(Connection::kDeadlinePassed);
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(total));
+  auto left = [&] { return std::chrono::duration<double>(deadline - Clock::now()).count(); };
+  const double connectWait = std::fmin(request.connectTimeout, left());
+  std::unique_ptr<TcpSocket> tcp;
+  try {
+    tcp = TcpSocket::connect(url.host, url.port, connectWait);
+  } catch (const rt::Throw&) {
+    if (left() <= 0 && connectWait < request.connectTimeout) rt::throwString(Connection::kDeadlinePassed);
+    throw;
+  }
+  tcp->setDeadline(deadline);
   std::unique_ptr<Connection> conn;
   if (url.secure()) {
     tcp->setTimeout(request.connectTimeout);
@@ -253,11 +313,14 @@ HttpResponse HttpClient::send(const Request& request) {
 
   ReplyReader in(*conn);
   HttpResponse r;
-  for (;;) {
+  for (int interim = 0;; ++interim) {
     if (!readHead(in, r)) rt::throwString(kClosedEarly);
     if (r.status >= 100 && r.status < 200) {
       if (r.status == 101) badReply("unexpected protocol switch");
-      continue;  // interim reply (100 Continue and the like): the real one follows
+      // Interim reply (100 Continue and the like): the real one follows,
+      // after a few at most.
+      if (interim + 1 >= HttpClient::kMaxInterimReplies) badReply("too many interim replies");
+      continue;
     }
     break;
   }

@@ -7,12 +7,22 @@
 // Reply bodies are framed by chunked transfer coding, else by Content-Length
 // (a body that ends early fails with "Incomplete data sent!"; a value that is
 // not a number is ignored), else by the end of the connection. The body is
-// capped (maxBodyBytes); header lines and the header block are limited too.
+// capped (maxBodyBytes) and its buffer never grows past the cap plus one
+// read, whatever length the server claims; header lines and the header
+// block are limited too. Chunk-size lines are no headers: they count against
+// a framing bound of their own (256 KiB plus 16 bytes per body byte).
+//
+// Servers the game does not control must not hold a request: besides the
+// silence time-out (readTimeout), the whole exchange (connect, handshake,
+// sending, headers and body) ends by `totalTimeout`; interim replies (1xx)
+// are accepted up to kMaxInterimReplies; a status outside 100..599 is a
+// malformed reply.
 //
 // Every failure throws an rt::Throw with a message text: resolving, connecting
-// ("Connection timed out"), TLS, time-outs ("Read timed out"), a dropped
-// connection ("Connection closed before the reply"), a malformed reply
-// ("Invalid HTTP reply: ..."), a bad request ("Invalid URL: ...", "Invalid header: ...").
+// ("Connection timed out"), TLS, time-outs ("Read timed out", and "Request
+// timed out" for the total), a dropped connection ("Connection closed before
+// the reply"), a malformed reply ("Invalid HTTP reply: ..."), a bad request
+// ("Invalid URL: ...", "Invalid header: ...").
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +40,8 @@ class HttpClient {
  public:
   static constexpr size_t kDefaultMaxBody = size_t(256) << 20;
   static constexpr double kDefaultTimeout = 30;
+  static constexpr double kDefaultTotalTimeout = 120;
+  static constexpr int kMaxInterimReplies = 8;
   static constexpr const char* kIncompleteBody = "Incomplete data sent!";
 
   struct Request {
@@ -41,6 +53,7 @@ class HttpClient {
     std::vector<uint8_t> body;  // sent with a Content-Length (always for POST)
     double connectTimeout = kDefaultTimeout;  // TCP connect and TLS handshake
     double readTimeout = kDefaultTimeout;     // longest silence while sending or receiving
+    double totalTimeout = kDefaultTotalTimeout;  // the whole exchange, from connecting to the body's end
     size_t maxBodyBytes = kDefaultMaxBody;
     std::shared_ptr<const TlsTrust> trust;  // null: the system's authorities
   };

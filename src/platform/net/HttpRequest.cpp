@@ -86,6 +86,7 @@ void HttpRequest::request(bool post) {
     req.url = url.std();
     req.connectTimeout = cnxTimeout;
     req.readTimeout = readTimeout;
+    req.totalTimeout = totalTimeout;
     req.maxBodyBytes = maxReplyBytes;
     req.trust = trust;
     std::string form = encodeForm(params_);
@@ -147,6 +148,7 @@ void platform::net::HttpRequest::__reflect(rt::ClassBuilder<HttpRequest>& b) {
       .field("url", &HttpRequest::url)
       .field("cnxTimeout", &HttpRequest::cnxTimeout)
       .field("readTimeout", &HttpRequest::readTimeout)
+      .field("totalTimeout", &HttpRequest::totalTimeout)
       .field("onData", &HttpRequest::onData)
       .field("onBytes", &HttpRequest::onBytes)
       .field("onError", &HttpRequest::onError)

@@ -45,6 +45,7 @@ class HttpRequest : public rt::Object {
   rt::String url;
   double cnxTimeout = HttpClient::kDefaultTimeout;   // seconds for connecting (and the TLS handshake)
   double readTimeout = HttpClient::kDefaultTimeout;  // longest silence of the server, in seconds
+  double totalTimeout = HttpClient::kDefaultTotalTimeout;  // the whole exchange, in seconds
   rt::Ref<rt::Function> onData;    // (body: String)
   rt::Ref<rt::Function> onBytes;   // (body: Bytes); replaces onData when set
   rt::Ref<rt::Function> onError;   // (message: String)

@@ -116,6 +116,13 @@ std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, uint16_t 
 
 TcpSocket::TcpSocket(int fd) : fd_(fd) { setNonBlocking(fd_); }
 
+bool TcpSocket::pastDeadline() const { return deadline_ != Clock::time_point::max() && Clock::now() >= deadline_; }
+
+double TcpSocket::waitSeconds() const {
+  if (deadline_ == Clock::time_point::max()) return timeout_;
+  return std::fmin(timeout_, std::fmax(0.0, secondsLeft(deadline_)));
+}
+
 TcpSocket::~TcpSocket() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -131,7 +138,8 @@ TcpSocket::Io TcpSocket::readSome(uint8_t* out, size_t n, size_t& done) noexcept
     if (r == 0) return Io::Eof;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Io::Error;
-    int w = waitFor(fd_, POLLIN, timeout_);
+    if (pastDeadline()) return Io::Timeout;
+    int w = waitFor(fd_, POLLIN, waitSeconds());
     if (w == 0) return Io::Timeout;
     if (w < 0) return Io::Error;
   }
@@ -147,7 +155,8 @@ TcpSocket::Io TcpSocket::writeSome(const uint8_t* data, size_t n, size_t& done) 
     }
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return Io::Error;
-    int w = waitFor(fd_, POLLOUT, timeout_);
+    if (pastDeadline()) return Io::Timeout;
+    int w = waitFor(fd_, POLLOUT, waitSeconds());
     if (w == 0) return Io::Timeout;
     if (w < 0) return Io::Error;
   }
@@ -158,7 +167,7 @@ size_t TcpSocket::read(uint8_t* out, size_t n) {
   switch (readSome(out, n, done)) {
     case Io::Ok: return done;
     case Io::Eof: return 0;
-    case Io::Timeout: rt::throwString("Read timed out");
+    case Io::Timeout: rt::throwString(pastDeadline() ? kDeadlinePassed : "Read timed out");
     case Io::Error: break;
   }
   rt::throwString(std::string("Read failed: ") + std::strerror(errno));
@@ -169,7 +178,7 @@ void TcpSocket::write(const uint8_t* data, size_t n) {
     size_t done = 0;
     switch (writeSome(data, n, done)) {
       case Io::Ok: break;
-      case Io::Timeout: rt::throwString("Write timed out");
+      case Io::Timeout: rt::throwString(pastDeadline() ? kDeadlinePassed : "Write timed out");
       case Io::Eof:
       case Io::Error: rt::throwString(std::string("Write failed: ") + std::strerror(errno));
     }

@@ -27,10 +27,13 @@ class TcpSocket : public Connection {
   explicit TcpSocket(int fd);
   ~TcpSocket() override;
 
-  size_t read(uint8_t* out, size_t n) override;         // throws "Read timed out"
-  void write(const uint8_t* data, size_t n) override;  // throws "Write timed out"
+  size_t read(uint8_t* out, size_t n) override;         // throws "Read timed out" or "Request timed out"
+  void write(const uint8_t* data, size_t n) override;  // throws "Write timed out" or "Request timed out"
   void setTimeout(double seconds) override { timeout_ = seconds; }
   double timeout() const { return timeout_; }
+  void setDeadline(std::chrono::steady_clock::time_point deadline) override { deadline_ = deadline; }
+  // True once the deadline has passed (a Timeout outcome may be either).
+  bool pastDeadline() const;
 
   // One wait-and-transfer step without exceptions; `done` gets the byte
   // count. Error leaves the reason in errno.
@@ -40,8 +43,12 @@ class TcpSocket : public Connection {
   int fd() const { return fd_; }
 
  private:
+  // The wait of one step: the time-out, or less when the deadline is nearer.
+  double waitSeconds() const;
+
   int fd_;
   double timeout_ = 30;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace platform::net

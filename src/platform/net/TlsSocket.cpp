@@ -92,8 +92,9 @@ void TlsSocket::release() noexcept {
 
 void TlsSocket::fail(const char* what, int code) {
   bool timedOut = timedOut_;
+  bool late = tcp_ && tcp_->pastDeadline();
   release();
-  if (timedOut) rt::throwString("Read timed out");
+  if (timedOut) rt::throwString(late ? kDeadlinePassed : "Read timed out");
   rt::throwString(std::string(what) + ": " + errorText(code));
 }
 
@@ -131,7 +132,7 @@ size_t TlsSocket::read(uint8_t* out, size_t n) {
     // A clean close_notify and a plain TCP close both end the stream; the
     // HTTP layer checks the body against its declared length.
     if (r == 0 || r == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY || r == MBEDTLS_ERR_SSL_CONN_EOF) return 0;
-    if (r == MBEDTLS_ERR_SSL_TIMEOUT || timedOut_) rt::throwString("Read timed out");
+    if (r == MBEDTLS_ERR_SSL_TIMEOUT || timedOut_) rt::throwString(tcp_->pastDeadline() ? kDeadlinePassed : "Read timed out");
     rt::throwString("TLS read failed: " + errorText(r));
   }
 }
@@ -147,7 +148,7 @@ void TlsSocket::write(const uint8_t* data, size_t n) {
       continue;
     }
     if (r == MBEDTLS_ERR_SSL_WANT_READ || r == MBEDTLS_ERR_SSL_WANT_WRITE) continue;
-    if (r == MBEDTLS_ERR_SSL_TIMEOUT || timedOut_) rt::throwString("Write timed out");
+    if (r == MBEDTLS_ERR_SSL_TIMEOUT || timedOut_) rt::throwString(tcp_->pastDeadline() ? kDeadlinePassed : "Write timed out");
     rt::throwString("TLS write failed: " + errorText(r));
   }
 }

@@ -27,6 +27,7 @@ class TlsSocket : public Connection {
   size_t read(uint8_t* out, size_t n) override;
   void write(const uint8_t* data, size_t n) override;
   void setTimeout(double seconds) override { tcp_->setTimeout(seconds); }
+  void setDeadline(std::chrono::steady_clock::time_point deadline) override { tcp_->setDeadline(deadline); }
 
  private:
   static int sendCallback(void* ctx, const unsigned char* buf, size_t len);

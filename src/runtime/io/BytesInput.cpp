@@ -32,6 +32,12 @@ void BytesInput::readExact(uint8_t* dst, size_t n) {
   readData(dst, n);
 }
 
+bool BytesInput::unread(size_t n) {
+  if (n > pos_) return false;
+  pos_ -= n;
+  return true;
+}
+
 void BytesInput::setPosition(int32_t p) {
   if (p < 0 || static_cast<size_t>(p) > len_) throwString(kOutsideBounds);
   pos_ = static_cast<size_t>(p);

@@ -20,6 +20,8 @@ class BytesInput : public Input {
 
   size_t readData(uint8_t* dst, size_t n) override;
   void readExact(uint8_t* dst, size_t n) override;
+  int64_t knownLeft() const override { return static_cast<int64_t>(available()); }
+  bool unread(size_t n) override;
 
   int32_t position() const { return static_cast<int32_t>(pos_); }
   // 0..length, else "OutsideBounds".

@@ -40,6 +40,13 @@ size_t FileInput::readData(uint8_t* dst, size_t n) {
   return got;
 }
 
+bool FileInput::unread(size_t n) {
+  if (!f_) return false;
+  if (n == 0) return true;
+  // Seeking clears the end-of-file mark; regular files go back, pipes refuse.
+  return ::fseeko(f_, -static_cast<off_t>(n), SEEK_CUR) == 0;
+}
+
 void FileInput::close() {
   if (f_ && own_) std::fclose(f_);
   f_ = nullptr;

@@ -22,6 +22,7 @@ class FileInput : public Input {
   ~FileInput() override;
 
   size_t readData(uint8_t* dst, size_t n) override;
+  bool unread(size_t n) override;
   // A read error throws "Read error: <reason>"; a closed input throws "Stream closed".
   void close() override;
   void seek(int64_t pos, SeekMode mode = SeekMode::Begin);

@@ -1,5 +1,6 @@
 #include "runtime/io/Input.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,11 +18,15 @@ bool isEof(const Throw& t) {
 }
 
 void Input::readExact(uint8_t* dst, size_t n) {
-  while (n > 0) {
-    size_t got = readData(dst, n);
-    if (got == 0) throwEof();
-    dst += got;
-    n -= got;
+  if (int64_t left = knownLeft(); left >= 0 && n > static_cast<uint64_t>(left)) throwEof();
+  size_t done = 0;
+  while (done < n) {
+    size_t got = readData(dst + done, n - done);
+    if (got == 0) {
+      unread(done);
+      throwEof();
+    }
+    done += got;
   }
 }
 
@@ -92,15 +97,34 @@ Ref<Bytes> Input::readAll() {
 
 String Input::readString(int32_t len) {
   if (len < 0) throwString(kOutsideBounds);
-  std::string buf(static_cast<size_t>(len), '\0');
-  readExact(reinterpret_cast<uint8_t*>(buf.data()), buf.size());
+  if (int64_t left = knownLeft(); left >= 0 && len > left) throwEof();
+  // The claimed length is not trusted with an allocation: the buffer grows
+  // by chunks as bytes arrive.
+  constexpr size_t kChunk = 64 * 1024;
+  const auto n = static_cast<size_t>(len);
+  std::string buf;
+  while (buf.size() < n) {
+    const size_t have = buf.size();
+    buf.resize(have + std::min(kChunk, n - have));
+    size_t got = readData(reinterpret_cast<uint8_t*>(buf.data() + have), buf.size() - have);
+    buf.resize(have + got);
+    if (got == 0) {
+      unread(have);
+      throwEof();
+    }
+  }
   return Utf8::decode(buf);
 }
 
 String Input::readStr() {
   auto n = static_cast<uint16_t>(readLE(2));
   if (n == kNullStringLength) return String();
-  return readString(n);
+  try {
+    return readString(n);
+  } catch (const Throw& t) {
+    if (isEof(t)) unread(2);  // the length goes back too
+    throw;
+  }
 }
 
 String Input::readLine() {

@@ -6,6 +6,12 @@
 // rt::Throw; isEof() recognises it. readBytes follows the same rule: it
 // returns how many bytes it could read (at least one when len > 0) and
 // throws "Eof" only when nothing is left.
+//
+// A read that does not fit (every fixed-size read, readFullBytes,
+// readString, readStr) leaves the position where it was: sources that know
+// how much is left refuse it before reading, others give the bytes back
+// (unread). No read allocates more than the bytes the source actually
+// delivers (plus one chunk), whatever length a record claims.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +36,17 @@ class Input : public Object {
 
   // Reads up to n bytes into dst and returns how many; 0 only at the end.
   virtual size_t readData(uint8_t* dst, size_t n) = 0;
-  // Reads exactly n bytes or throws "Eof".
+  // Reads exactly n bytes or throws "Eof" with the position unchanged.
   virtual void readExact(uint8_t* dst, size_t n);
   virtual void close() {}
+  // Bytes known to be left, or -1 when the source cannot tell.
+  virtual int64_t knownLeft() const { return -1; }
+  // Moves the position back over the last n bytes read; false when the
+  // source cannot (a pipe), in which case a failed read consumes them.
+  virtual bool unread(size_t n) {
+    (void)n;
+    return false;
+  }
 
   int32_t readByte();
   int32_t readInt8();

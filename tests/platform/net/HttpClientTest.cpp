@@ -163,3 +163,35 @@ TEST(HttpClient, BodyCap) {
   r.maxBodyBytes = 10;
   EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Reply too large");
 }
+
+// A body without framing is read straight into its buffer, which never
+// holds more than the cap plus one read.
+TEST(HttpClient, UnframedBodyBufferStaysNearTheCap) {
+  const size_t cap = 1 << 20;
+  LoopbackServer server(testnet::reply("HTTP/1.0 200 OK\r\n\r\n" + std::string(cap, 'b')));
+  HttpClient::Request r = get(server.url());
+  r.maxBodyBytes = cap;
+  HttpResponse resp = HttpClient::send(r);
+  EXPECT_EQ(resp.body.size(), cap);
+  EXPECT_LE(resp.body.capacity(), cap + 16384);
+}
+
+// A claimed length is not allocated up front: the buffer grows with what
+// arrives.
+TEST(HttpClient, ClaimedLengthIsNotAllocated) {
+  LoopbackServer server(testnet::reply("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'c')));
+  HttpClient::Request r = get(server.url());
+  r.maxBodyBytes = size_t(256) << 20;
+  HttpResponse resp = HttpClient::send(r);
+  EXPECT_EQ(resp.body.size(), 1000u);
+  EXPECT_LE(resp.body.capacity(), size_t(64) * 1024);
+}
+
+TEST(HttpClient, TotalDeadlineEndsASilentServer) {
+  LoopbackServer server([](int, const testnet::ReceivedRequest&, LoopbackServer& s) { s.waitForStop(10); });
+  HttpClient::Request r = get(server.url(), 5);
+  r.totalTimeout = 0.3;
+  EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Request timed out");
+  r.totalTimeout = 0;
+  EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Request timed out");
+}

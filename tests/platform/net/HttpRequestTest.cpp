@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/LoopbackServer.hpp"
@@ -110,4 +114,103 @@ TEST(HttpRequest, CreatedAndDrivenByName) {
   rt::Reflect::callField(r, "request", {true});
   EXPECT_EQ(got, "pong");
   EXPECT_EQ(server.requests().at(0).body, "ping");
+}
+
+namespace {
+
+// Server behaviours the game does not control. Each handler is bounded and
+// stops by itself once the client has gone (a send fails).
+void trickle(int fd, const std::string& head, int bytes, int everyMillis) {
+  if (!head.empty()) LoopbackServer::sendAll(fd, head);
+  for (int i = 0; i < bytes; ++i) {
+    if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(everyMillis));
+  }
+}
+
+void repeat(int fd, const std::string& head, const std::string& piece, int times, const std::string& tail = "") {
+  LoopbackServer::sendAll(fd, head);
+  std::string batch;
+  for (int i = 0; i < 64; ++i) batch += piece;
+  for (int i = 0; i < times / 64; ++i)
+    if (::send(fd, batch.data(), batch.size(), MSG_NOSIGNAL) <= 0) return;
+  LoopbackServer::sendAll(fd, tail);
+}
+
+}  // namespace
+
+// Every hostile reply ends in one callback, long before the server would
+// have let go.
+TEST(HttpRequest, HostileRepliesEndInOneCallback) {
+  struct Case {
+    const char* name;
+    LoopbackServer::Handler handler;
+    std::string outcome;  // the last callback
+    double total = 20;    // the request's total time-out
+  };
+  using R = const testnet::ReceivedRequest&;
+  const Case cases[] = {
+      {"a byte a second in the body",
+       [](int fd, R, LoopbackServer&) { trickle(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", 400, 50); },
+       "error:Request timed out", 0.5},
+      {"a byte a second in the headers",
+       [](int fd, R, LoopbackServer&) { trickle(fd, "HTTP/1.1 200 OK\r\nX-Slow: ", 400, 50); }, "error:Request timed out", 0.5},
+      {"a byte a second without framing",
+       [](int fd, R, LoopbackServer&) { trickle(fd, "HTTP/1.0 200 OK\r\n\r\n", 400, 50); }, "error:Request timed out", 0.5},
+      {"endless interim replies",
+       [](int fd, R, LoopbackServer&) { repeat(fd, "", "HTTP/1.1 100 Continue\r\n\r\n", 64 * 1000); },
+       "error:Invalid HTTP reply: too many interim replies"},
+      {"status below 100", [](int fd, R, LoopbackServer&) { LoopbackServer::sendAll(fd, "HTTP/1.1 099 Odd\r\n\r\n"); },
+       "error:Invalid HTTP reply: status out of range"},
+      {"status 000", [](int fd, R, LoopbackServer&) { LoopbackServer::sendAll(fd, "HTTP/1.1 000 Odd\r\n\r\n"); },
+       "error:Invalid HTTP reply: status out of range"},
+      {"status above 599", [](int fd, R, LoopbackServer&) { LoopbackServer::sendAll(fd, "HTTP/1.1 600 Odd\r\n\r\n"); },
+       "error:Invalid HTTP reply: status out of range"},
+      {"many small chunks",
+       [](int fd, R, LoopbackServer&) {
+         repeat(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n", 64 * 1600, "0\r\n\r\n");
+       },
+       "data:" + std::string(64 * 1600, 'x')},
+      {"chunks with huge extensions",
+       [](int fd, R, LoopbackServer&) {
+         repeat(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                "1;" + std::string(10000, 'e') + "\r\nx\r\n", 64 * 10, "0\r\n\r\n");
+       },
+       "error:Invalid HTTP reply: chunk framing too large"},
+      {"endless unframed body",
+       [](int fd, R, LoopbackServer&) { repeat(fd, "HTTP/1.0 200 OK\r\n\r\n", std::string(1024, 'x'), 64 * 1000); },
+       "error:Reply too large"},
+      {"endless chunked body",
+       [](int fd, R, LoopbackServer&) {
+         repeat(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "400\r\n" + std::string(1024, 'x') + "\r\n",
+                64 * 1000);
+       },
+       "error:Reply too large"},
+      {"claimed length past the cap",
+       [](int fd, R, LoopbackServer&) {
+         LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\nxx");
+       },
+       "error:Reply too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.handler);
+    auto r = makeRequest(server.url());
+    r->totalTimeout = c.total;
+    r->maxReplyBytes = 1 << 20;
+    Calls calls;
+    calls.attach(r);
+    auto start = std::chrono::steady_clock::now();
+    r->request(false);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A trickling server would hold the request for 20 s.
+    if (c.total < 1) {
+      EXPECT_LT(took, 5.0);
+    }
+    ASSERT_FALSE(calls.log.empty());
+    EXPECT_EQ(calls.log.back(), c.outcome);
+    int outcomes = 0;
+    for (const std::string& l : calls.log) outcomes += l.rfind("data:", 0) == 0 || l.rfind("error:", 0) == 0;
+    EXPECT_EQ(outcomes, 1);
+  }
 }

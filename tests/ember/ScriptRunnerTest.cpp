@@ -1,0 +1,200 @@
+#include "ember/ScriptRunner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InterpTestSupport.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/TextForm.hpp"
+
+namespace {
+
+using embertest::TraceCapture;
+
+// Smaller limits than the game's, so that every hostile script reaches one
+// quickly; restored after each test.
+class ScriptRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSteps_ = ember::ScriptRunner::stepsPerRun;
+    savedMemory_ = ember::ScriptRunner::memoryPerRun;
+    ember::ScriptRunner::stepsPerRun = 300'000;
+    ember::ScriptRunner::memoryPerRun = 32 << 20;
+    in = rt::make<ember::Interp>();
+  }
+  void TearDown() override {
+    in->variables->clear();  // top-level script functions hold the interpreter
+    ember::ScriptRunner::stepsPerRun = savedSteps_;
+    ember::ScriptRunner::memoryPerRun = savedMemory_;
+    ember::ScriptRunner::clearCache();
+  }
+  rt::Dynamic run(const std::string& script, const char* source = "test.xml, item 'lamp'") {
+    return ember::ScriptRunner::run(*in, rt::String(script), rt::String(source));
+  }
+  // The interpreter is back at rest and runs an ordinary script.
+  void expectUsable(const std::string& name) {
+    EXPECT_EQ(in->depth, 0) << name;
+    EXPECT_FALSE(in->inTry) << name;
+    EXPECT_EQ(in->declaredLength(), 0) << name;
+    EXPECT_EQ(rt::RunBudget::current(), nullptr) << name;
+    EXPECT_EQ(run("var n = 0; for (i in 0...10) n += i; n").toInt(), 45) << name;
+  }
+
+  rt::Ref<ember::Interp> in;
+
+ private:
+  int64_t savedSteps_ = 0, savedMemory_ = 0;
+};
+
+const std::string kShared = "var a = [1]; for (i in 0...40) a = [a, a]; ";
+const std::string kSharedRecord = "var r = {x: 1}; for (i in 0...40) r = {a: r, b: r}; ";
+const std::string kBig = "var big = []; big.resize(100000); ";
+const std::string kText = "var s = 'a,'; for (i in 0...16) s = s + s; ";  // 131,072 bytes
+const std::string kSource = "test.xml, item 'lamp': ";
+const std::string kSteps = kSource + "script stopped: Step budget exhausted (300000 steps per run)";
+const std::string kMemory = kSource + "script stopped: Memory allowance exhausted (33554432 bytes per run)";
+const std::string kSmallMemory = kSource + "script stopped: Memory allowance exhausted (4194304 bytes per run)";
+
+struct Hostile {
+  const char* name;
+  std::string script;
+  std::string line;  // the one trace line expected
+  int64_t memory = 32 << 20;
+};
+
+TEST_F(ScriptRunnerTest, HostileScriptsEndWithinTheirBudget) {
+  const std::vector<Hostile> cases = {
+      {"endless loop", "while (true) {}", kSteps},
+      {"endless loop caught by try", "while (true) try { while (true) {} } catch (e: Dynamic) {}", kSteps},
+      {"endless do loop", "do {} while (true)", kSteps},
+      {"copies in a loop", kBig + "for (i in 0...20000) big.copy()", kSteps},
+      {"searches in a loop", kBig + "for (i in 0...20000) big.indexOf(7)", kSteps},
+      {"contains in a loop", kBig + "for (i in 0...20000) big.contains(7)", kSteps},
+      {"lastIndexOf in a loop", kBig + "for (i in 0...20000) big.lastIndexOf(7)", kSteps},
+      {"remove in a loop", kBig + "for (i in 0...20000) big.remove(7)", kSteps},
+      {"text forms in a loop", kBig + "for (i in 0...20000) big.toString()", kSteps},
+      {"joins in a loop", kBig + "for (i in 0...20000) big.join(',')", kSteps},
+      {"slices in a loop", kBig + "for (i in 0...20000) big.slice(0)", kSteps},
+      {"maps in a loop", kBig + "for (i in 0...20000) big.map(function(x) return x)", kSteps},
+      {"splits in a loop", kText + "for (i in 0...20000) s.split(',')", kSteps},
+      {"string searches in a loop", kText + "for (i in 0...20000) s.indexOf('b')", kSteps},
+      {"upper case in a loop", kText + "for (i in 0...20000) s.toUpperCase()", kSteps},
+      {"substrings in a loop", kText + "for (i in 0...20000) s.substr(1)", kSteps},
+      {"printing shared parts in a loop", kShared + "for (i in 0...1000) '' + a", kSteps},
+      {"resize", "var a = []; a.resize(2000000000)", kMemory},
+      {"huge index", "var a = []; a[2000000000] = 1", kMemory},
+      {"repeated concat", "var a = [1]; while (true) a = a.concat(a)", kMemory},
+      {"doubling a string", "var s = 'ab'; while (true) s = s + s", kSteps},
+      {"doubling a string, less memory", "var s = 'ab'; while (true) s = s + s", kSmallMemory, 4 << 20},
+      {"many records kept", "var keep = []; while (true) keep.push({a: 1, b: 2, c: 3})", kSmallMemory, 4 << 20},
+      {"many map entries", "var m = [0 => 0]; var i = 0; while (true) m[i++] = i", kSmallMemory, 4 << 20},
+      {"many strings kept", "var keep = []; var i = 0; while (true) keep.push('item ' + i++)", kSmallMemory, 4 << 20},
+      {"limit caught by try", "try { var a = []; a.resize(2000000000); } catch (e: Dynamic) 'caught'", kMemory},
+      {"limit inside a function", "function f() { while (true) {} } f(); 'after'", kSteps},
+      {"join with a huge separator",
+       "var sep = 'x'; for (i in 0...20) sep = sep + sep; var a = []; a.resize(3000); a.join(sep)",
+       "test.xml, item 'lamp': script failed: Join result too large"},
+      {"recursion", "function f(n) return f(n + 1); f(0)", "test.xml, item 'lamp': script failed: Stack overflow"},
+      {"deep nesting", std::string(100000, '[') + std::string(100000, ']'),
+       "test.xml, item 'lamp': script failed: Stack overflow"},
+  };
+  for (const Hostile& c : cases) {
+    ember::ScriptRunner::memoryPerRun = c.memory;
+    TraceCapture trace;
+    rt::Dynamic v = run(c.script);
+    EXPECT_TRUE(v.isNull()) << c.name;
+    ASSERT_EQ(trace.lines().size(), 1u) << c.name << ": " << TraceCapture::joined().substr(0, 300);
+    EXPECT_EQ(trace.lines()[0].text, c.line) << c.name;
+    expectUsable(c.name);
+  }
+}
+
+// Shapes that share parts print in time linear in the text produced, cut at
+// the cap with a visible mark.
+TEST_F(ScriptRunnerTest, SharedStructuresPrintUpToTheCap) {
+  ember::ScriptRunner::stepsPerRun = 2'000'000;  // a cut text form costs about 100,000
+  const size_t cap = rt::TextForm::maxBytes;
+  const std::string mark = rt::TextForm::cutMark;
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"concatenation", kShared + "'' + a"},
+      {"toString", kShared + "a.toString()"},
+      {"records", kSharedRecord + "'' + r"},
+      {"a map holding it", kShared + "var m = [1 => a]; '' + m"},
+  };
+  for (const auto& [name, script] : cases) {
+    TraceCapture trace;
+    rt::Dynamic v = run(script);
+    ASSERT_TRUE(v.isString()) << name << ": " << TraceCapture::joined().substr(0, 300);
+    std::string text = v.toString().std();
+    EXPECT_LE(text.size(), cap + mark.size()) << name;
+    EXPECT_GE(text.size(), cap - 8) << name;
+    EXPECT_EQ(text.substr(text.size() - mark.size()), mark) << name;
+    EXPECT_TRUE(trace.lines().empty()) << name;
+  }
+  {
+    TraceCapture trace;
+    EXPECT_TRUE(run(kShared + "trace(a); 1").isInt());
+    ASSERT_EQ(trace.lines().size(), 1u);
+    const std::string& line = trace.lines()[0].text;
+    EXPECT_LE(line.size(), cap + mark.size());
+    EXPECT_EQ(line.substr(line.size() - mark.size()), mark);
+  }
+  {
+    // Each element of a join is cut on its own.
+    rt::Dynamic v = run(kShared + "a.join(',')");
+    ASSERT_TRUE(v.isString());
+    EXPECT_LE(v.toString().byteLength(), 2 * (cap + mark.size()) + 1);
+  }
+  expectUsable("printing");
+}
+
+TEST_F(ScriptRunnerTest, OrdinaryScriptsRunAndGiveTheirValue) {
+  TraceCapture trace;
+  EXPECT_EQ(run("var a = [3, 1, 2]; a.sort(function(x, y) return x - y); a.join('-')").toString().std(), "1-2-3");
+  EXPECT_EQ(run("var r = {a: [1, {b: 2}]}; '' + r").toString().std(), "{a: [1,{b: 2}]}");
+  // A large but legitimate run: many short-lived values, within the limits.
+  EXPECT_EQ(run("var n = 0; for (i in 0...50000) { var r = {v: i}; var s = 'x' + i; n += r.v; } n").toInt(),
+            1249975000);
+  EXPECT_TRUE(trace.lines().empty()) << TraceCapture::joined();
+}
+
+TEST_F(ScriptRunnerTest, FailuresAndParseErrorsAreLoggedWithTheSource) {
+  TraceCapture trace;
+  EXPECT_TRUE(run("throw 'broken'", "mods/thing.xml, onUse").isNull());
+  EXPECT_TRUE(run("var = ;", "save 3").isNull());
+  ASSERT_EQ(trace.lines().size(), 2u);
+  EXPECT_EQ(trace.lines()[0].text, "mods/thing.xml, onUse: script failed: broken");
+  EXPECT_EQ(trace.lines()[1].text.rfind("save 3: script failed: ", 0), 0u) << trace.lines()[1].text;
+  expectUsable("failures");
+}
+
+TEST_F(ScriptRunnerTest, TreesAreKeptPerText) {
+  rt::Ref<ember::Expr> a = ember::ScriptRunner::parse(rt::String("1 + 2"));
+  EXPECT_EQ(ember::ScriptRunner::parse(rt::String("1 + 2")).get(), a.get());
+  EXPECT_NE(ember::ScriptRunner::parse(rt::String("1 + 3")).get(), a.get());
+  ember::ScriptRunner::clearCache();
+  EXPECT_NE(ember::ScriptRunner::parse(rt::String("1 + 2")).get(), a.get());
+}
+
+// A script the game runs from inside another run draws on the outer budget:
+// nesting cannot multiply the allowance, and both runs are stopped.
+TEST_F(ScriptRunnerTest, NestedRunsShareTheOuterBudget) {
+  ember::Interp* self = in.get();
+  int inner = 0;
+  in->variables->set("runInner", rt::Dynamic(rt::nativeFunction([self, &inner](rt::Args) {
+                       ++inner;
+                       return ember::ScriptRunner::run(*self, rt::String("var n = 0; while (true) n++"),
+                                                       rt::String("inner"));
+                     })));
+  TraceCapture trace;
+  EXPECT_TRUE(run("while (true) runInner()", "outer").isNull());
+  EXPECT_EQ(inner, 1);
+  ASSERT_EQ(trace.lines().size(), 2u) << TraceCapture::joined();
+  EXPECT_EQ(trace.lines()[0].text.rfind("inner: script stopped: Step budget exhausted", 0), 0u);
+  EXPECT_EQ(trace.lines()[1].text.rfind("outer: script stopped: Step budget exhausted", 0), 0u);
+  expectUsable("nested");
+}
+
+}  // namespace

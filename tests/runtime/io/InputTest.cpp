@@ -1,0 +1,170 @@
+// Reads that do not fit: every read kind, cut at every byte, over a byte
+// block, a file and a source that delivers a byte at a time.
+#include "runtime/io/Input.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
+#include "runtime/io/FileInput.hpp"
+
+using namespace rt;
+using namespace rt::io;
+
+namespace {
+
+// A source that cannot tell how much is left, hands out one byte per read
+// and can give bytes back; it notes the largest read asked of it.
+class TrickleInput : public Input {
+ public:
+  RT_CLASS(TrickleInput)
+  explicit TrickleInput(std::vector<uint8_t> data) : data_(std::move(data)) {}
+  size_t readData(uint8_t* dst, size_t n) override {
+    largest = std::max(largest, n);
+    if (n == 0 || pos >= data_.size()) return 0;
+    *dst = data_[pos++];
+    return 1;
+  }
+  bool unread(size_t n) override {
+    if (n > pos) return false;
+    pos -= n;
+    return true;
+  }
+  size_t pos = 0;
+  size_t largest = 0;
+
+ private:
+  std::vector<uint8_t> data_;
+};
+
+struct ReadKind {
+  const char* name;
+  std::function<void(Output&)> write;
+  std::function<void(Input&)> read;
+};
+
+const std::vector<ReadKind>& kinds() {
+  static const std::vector<ReadKind> k = {
+      {"u8", [](Output& o) { o.writeByte(7); }, [](Input& i) { i.readByte(); }},
+      {"i16", [](Output& o) { o.writeInt16(-7); }, [](Input& i) { i.readInt16(); }},
+      {"u16", [](Output& o) { o.writeUInt16(7); }, [](Input& i) { i.readUInt16(); }},
+      {"i24", [](Output& o) { o.writeInt24(-7); }, [](Input& i) { i.readInt24(); }},
+      {"u24", [](Output& o) { o.writeUInt24(7); }, [](Input& i) { i.readUInt24(); }},
+      {"i32", [](Output& o) { o.writeInt32(-7); }, [](Input& i) { i.readInt32(); }},
+      {"u32", [](Output& o) { o.writeUInt32(7); }, [](Input& i) { i.readUInt32(); }},
+      {"float", [](Output& o) { o.writeFloat(1.5); }, [](Input& i) { i.readFloat(); }},
+      {"double", [](Output& o) { o.writeDouble(1.5); }, [](Input& i) { i.readDouble(); }},
+      {"full bytes", [](Output& o) { o.writeString("abcdef"); },
+       [](Input& i) { i.readFullBytes(Bytes::alloc(6), 0, 6); }},
+      {"string", [](Output& o) { o.writeString("h\xC3\xA9llo"); }, [](Input& i) { i.readString(6); }},
+      {"string record", [](Output& o) { o.writeStr("h\xC3\xA9llo"); }, [](Input& i) { i.readStr(); }},
+  };
+  return k;
+}
+
+std::vector<uint8_t> bytesOf(const ReadKind& k) {
+  auto out = make<BytesOutput>();
+  k.write(*out);
+  Ref<Bytes> b = out->getBytes();
+  return std::vector<uint8_t>(b->ptr(), b->ptr() + b->size());
+}
+
+bool throwsEof(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Throw& t) {
+    return isEof(t);
+  }
+  return false;
+}
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/rt_input_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::remove(file().c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string file() const { return dir_ + "/cut.bin"; }
+  void writeFile(const std::vector<uint8_t>& data) const {
+    std::FILE* f = std::fopen(file().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+  }
+  std::string dir_;
+};
+
+TEST_F(InputTest, ReadsCutShortKeepThePosition) {
+  for (const ReadKind& k : kinds()) {
+    const std::vector<uint8_t> full = bytesOf(k);
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+      // One byte in front, read first, so "unchanged" is not just "at 0".
+      std::vector<uint8_t> data{0x55};
+      data.insert(data.end(), full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+      const std::string at = std::string(k.name) + " cut at " + std::to_string(cut);
+
+      auto block = make<BytesInput>(Bytes::ofData(data));
+      EXPECT_EQ(block->readByte(), 0x55);
+      EXPECT_TRUE(throwsEof([&] { k.read(*block); })) << at;
+      EXPECT_EQ(block->position(), 1) << at;
+
+      auto trickle = make<TrickleInput>(data);
+      EXPECT_EQ(trickle->readByte(), 0x55);
+      EXPECT_TRUE(throwsEof([&] { k.read(*trickle); })) << at;
+      EXPECT_EQ(trickle->pos, 1u) << at;
+
+      writeFile(data);
+      auto f = FileInput::open(String(file()));
+      EXPECT_EQ(f->readByte(), 0x55);
+      EXPECT_TRUE(throwsEof([&] { k.read(*f); })) << at;
+      EXPECT_EQ(f->tell(), 1) << at;
+      f->close();
+    }
+    // Whole, each read succeeds and takes exactly its bytes.
+    std::vector<uint8_t> data = full;
+    data.push_back(0x66);
+    auto block = make<BytesInput>(Bytes::ofData(data));
+    k.read(*block);
+    EXPECT_EQ(block->readByte(), 0x66) << k.name;
+    auto trickle = make<TrickleInput>(data);
+    k.read(*trickle);
+    EXPECT_EQ(trickle->readByte(), 0x66) << k.name;
+  }
+}
+
+// A claimed length is not an allocation: a source that cannot tell what is
+// left is read in bounded chunks, and one that can refuses up front.
+TEST_F(InputTest, ClaimedLengthsDoNotAllocate) {
+  auto trickle = make<TrickleInput>(std::vector<uint8_t>{'a', 'b', 'c'});
+  EXPECT_TRUE(throwsEof([&] { trickle->readString(2000000000); }));
+  EXPECT_EQ(trickle->pos, 0u);
+  EXPECT_LE(trickle->largest, size_t{64} * 1024);
+
+  auto block = make<BytesInput>(Bytes::ofData({'a', 'b', 'c'}));
+  EXPECT_TRUE(throwsEof([&] { block->readString(2000000000); }));
+  EXPECT_EQ(block->position(), 0);
+  EXPECT_EQ(block->readString(3).std(), "abc");
+
+  // A string record claiming 65,534 bytes over three.
+  auto rec = make<TrickleInput>(std::vector<uint8_t>{0xFE, 0xFF, 'a', 'b', 'c'});
+  EXPECT_TRUE(throwsEof([&] { rec->readStr(); }));
+  EXPECT_EQ(rec->pos, 0u);
+  EXPECT_EQ(rec->readUInt16(), 0xFFFE);
+}
+
+}  // namespace
+
+RT_REGISTER(TrickleInput, "test.io.TrickleInput", Input)
+void TrickleInput::__reflect(ClassBuilder<TrickleInput>&) {}
