@@ -1,12 +1,13 @@
 #pragma once
 // Loads tests/tiles/data/tiles.xml as the data loader would: tilesheets
 // (over a generated block image in the test's folder), autotile rule sets and
-// tiles, in document order.
+// tiles and animations, in document order.
 
 #include <string>
 
 #include "runtime/XmlIterator.hpp"
 #include "platform/File.hpp"
+#include "tiles/TileAnimation.hpp"
 #include "tiles/TileTestSupport.hpp"
 
 namespace tiletest {
@@ -30,6 +31,8 @@ class TileDataTest : public TileTest {
         tiles::Autotile::setAutotile(e);
       else if (kind == rt::String("tile"))
         tiles::Tile::setTile(id, rt::String(""), e);
+      else if (kind == rt::String("animation"))
+        tiles::TileAnimation::setAnimation(id, e);
     }
   }
   static rt::Ref<tiles::Tile> tile(const char* id) { return tiles::Tile::get(rt::String(id)); }

@@ -21,6 +21,7 @@
 #include "runtime/Xml.hpp"
 #include "tiles/Autotile.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
 
 namespace tiletest {
 
@@ -96,6 +97,7 @@ class TileTest : public ::testing::Test {
     tiles::Autotile::reset();
     orvexfl::AutoTileBitmap::reset();
     orvexfl::Assets::assets = nullptr;
+    tiles::TileAnimation::anims = nullptr;
     tiles::Tile::SIZE = 16;
   }
 

@@ -1,6 +1,7 @@
 #include "tiles/render/TileAnimationRenderer.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -24,7 +25,7 @@ void TileAnimationRenderer::applyColor(platform::display::DisplayObject& target,
   if (color) {
     if (colors && colors->exists(color))
       c = colors->get(color);
-    else
+    else if (!color.view().empty() && std::isxdigit(static_cast<unsigned char>(color.view()[0])))
       c = rt::parseInt("0x" + color.std()).value_or(0xFFFFFF);
   }
   if (c == 0xFFFFFF && scale == 1) return;
