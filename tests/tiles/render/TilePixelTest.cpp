@@ -1,14 +1,17 @@
 // Pixels on screen: a chunk drawn with plain, offset, layered and autotiled
-// tiles, and a floor whose view moves across chunks. Every expected pixel
-// comes from the generated sheet, whose 8 x 8 blocks all differ.
+// tiles, a floor whose view moves across chunks, and an animation shown at
+// known frames. Every expected pixel comes from the generated sheet, whose
+// 8 x 8 blocks all differ.
 #include <gtest/gtest.h>
 
 #include "platform/Lib.hpp"
 #include "platform/render/GLFixture.hpp"
 #include "tiles/TileDataFixture.hpp"
+#include "tiles/EmptyTile.hpp"
 #include "tiles/Neighbors.hpp"
 #include "tiles/render/ChunkRenderer.hpp"
 #include "tiles/render/FloorRenderer.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 
 namespace {
 
@@ -102,6 +105,25 @@ TEST_F(TilePixelTest, FloorViewMovingAcrossChunks) {
   platform::Lib::stage()->broadcastEnterFrame();
   second.add(piece(0, 0, 16, 0, 16, 16));
   renderAndCompare(second);
+}
+
+TEST_F(TilePixelTest, AnimationAtKnownFrames) {
+  // "shine": the stone's cell, then one and two cells right; lengths 1, 2, 1.
+  auto r = rt::make<tiles::render::TileAnimationRenderer>(rt::Ref<rt::Object>(tiles::EmptyTile::get()), 60);
+  r->setAnimation(rt::String("shine"));
+  r->set_x(32);
+  r->set_y(16);
+  platform::Lib::current()->addChild(r);
+  struct Case {
+    double frame;
+    int sheetX;
+  };
+  for (Case c : {Case{0, 16}, {2, 32}, {3.5, 48}, {1, 16}}) {
+    r->setFrame(c.frame);
+    Reference ref;
+    ref.add(piece(32, 16, c.sheetX, 0, 16, 16));
+    EXPECT_GT(renderAndCompare(ref), W * H / 2) << c.frame;
+  }
 }
 
 }  // namespace
