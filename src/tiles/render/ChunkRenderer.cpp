@@ -1,6 +1,7 @@
 #include "tiles/render/ChunkRenderer.hpp"
 
 #include "platform/Lib.hpp"
+#include "tiles/render/ChunkListener.hpp"
 #include "tiles/Neighbors.hpp"
 #include "tiles/Tile.hpp"
 
@@ -50,7 +51,7 @@ rt::Ref<Tile> ChunkRenderer::getTile(int32_t x, int32_t y, int32_t l) { return m
 
 void ChunkRenderer::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
-  map->addEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::self(this, &ChunkRenderer::chunk_update));
+  map->addEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::make<ChunkListener<ChunkRenderer>>(this));
   platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
                                            rt::self(this, &ChunkRenderer::checkDirty));
   dirty = true;
@@ -58,7 +59,7 @@ void ChunkRenderer::init(const rt::Ref<rt::Event>& event) {
 }
 
 void ChunkRenderer::destroy(const rt::Ref<rt::Event>&) {
-  map->removeEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::self(this, &ChunkRenderer::chunk_update));
+  map->removeEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::make<ChunkListener<ChunkRenderer>>(this));
   platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
                                               rt::self(this, &ChunkRenderer::checkDirty));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Lib.hpp"
+#include "tiles/render/ChunkListener.hpp"
 #include "tiles/Neighbors.hpp"
 #include "tiles/Tile.hpp"
 
@@ -46,7 +47,7 @@ rt::Ref<ChunkRenderer> FloorRenderer::createChunk(int32_t cx, int32_t cy) {
 
 void FloorRenderer::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
-  map->addEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::self(this, &FloorRenderer::chunk_update));
+  map->addEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::make<ChunkListener<FloorRenderer>>(this));
   if (autosetView) {
     platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
                                              rt::self(this, &FloorRenderer::handle_frame));
@@ -55,7 +56,7 @@ void FloorRenderer::init(const rt::Ref<rt::Event>& event) {
 }
 
 void FloorRenderer::destroy(const rt::Ref<rt::Event>&) {
-  map->removeEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::self(this, &FloorRenderer::chunk_update));
+  map->removeEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::make<ChunkListener<FloorRenderer>>(this));
   platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
                                               rt::self(this, &FloorRenderer::handle_frame));
   if (autosetView) {

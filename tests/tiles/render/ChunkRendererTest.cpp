@@ -167,4 +167,16 @@ TEST_F(ChunkRendererTest, AfterAWholeMapReadLaterEditsShow) {
   EXPECT_EQ(drawnTiles(*r).size(), 2u);
 }
 
+TEST_F(ChunkRendererTest, ARendererThatEndsOnItsStageIsNoLongerCalled) {
+  rt::WeakRef<ChunkRenderer> weak;
+  {
+    auto r = shown(0, 0, 0);
+    weak = r;
+  }
+  parent = nullptr;
+  platform::Lib::reset();  // the stage goes, and the renderer with it, without leaving the stage
+  EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(map->setTile(0, 0, 0, stone));
+}
+
 }  // namespace
