@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "Kelvane/DefaultAssetLibrary.hpp"
+#include "Kelvane/NMEPreloader.hpp"
 #include "Version.hpp"
 #include "platform/Application.hpp"
+#include "platform/Lib.hpp"
 #include "platform/System.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -178,12 +181,21 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
 int32_t Kelvane::create() {
   application = rt::make<platform::Application>(windowConfig(), runOptions_.headless);
   application->open();
-  // No preloader display and no asset library to preload: start-up is complete at once.
-  init();
+  // The preloader display shows while start-up loads; its "complete" ends start-up.
+  auto display = rt::make<NMEPreloader>();
+  preloader = display;
+  platform::Lib::current()->addChild(display);
+  display->addEventListener(rt::Event::COMPLETE, rt::fn([](rt::Ref<rt::Event>) { init(); }));
+  display->onInit();
+  // The asset library lists nothing to preload, so loading is complete at once.
+  display->onUpdate(0, 0);
+  display->onLoaded();
   return application->exec(runOptions_);
 }
 
 void Kelvane::init() {
+  if (auto display = rt::as<platform::display::DisplayObject>(preloader))
+    if (auto parent = display->get_parent()) parent->removeChild(display);
   preloader = nullptr;
   start();
 }
@@ -198,6 +210,7 @@ void Kelvane::start() {
       return;
     }
   }
+  DefaultAssetLibrary::initialize();  // the platform's registry of assets by id: empty
   const rt::ClassInfo* doc = rt::ClassInfo::byName(DOCUMENT_CLASS);
   if (!doc) rt::throwString(rt::String("Missing class ") + DOCUMENT_CLASS);
   doc->create(rt::Args());  // lives on as a child of Lib.current
@@ -208,6 +221,7 @@ void Kelvane::__reset() {
   config = nullptr;
   preloader = nullptr;
   application = nullptr;
+  DefaultAssetLibrary::library = nullptr;
   runOptions_ = platform::app::RunOptions();
 }
 

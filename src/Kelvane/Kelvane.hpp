@@ -51,8 +51,10 @@ class Kelvane : public rt::Object {
   static constexpr const char* DOCUMENT_CLASS = "com.tamsinvoll.DocumentClass";
 
   static rt::Ref<rt::Anon> config;
-  // The platform preloader while it runs; this build has no preloader
-  // display, so it stays null and start-up goes straight to `init`.
+  // The preloader display (NMEPreloader) while start-up loads: `create`
+  // shows it on the root sprite; its "complete" runs `init`, which takes it
+  // off again. The asset library (DefaultAssetLibrary) lists nothing, so that
+  // happens within `create`, before the event loop starts.
   static rt::Ref<rt::Object> preloader;
   // The platform application made by `create`.
   static rt::Ref<platform::Application> application;
@@ -64,9 +66,11 @@ class Kelvane : public rt::Object {
   // Creates the platform application from `config`, opens it, runs `init`
   // and the event loop (as the run options ask), and returns its result.
   static int32_t create();
-  // Start-up completion: `preloader` = null, then `start`.
+  // Start-up completion: the preloader display leaves the stage, `preloader`
+  // = null, then `start`.
   static void init();
-  // Creates the game object and announces the window's state and size.
+  // Registers the empty asset library, creates the game object and announces
+  // the window's state and size.
   static void start();
 
   // --- the steps of main, also used on their own ---------------------------------------

@@ -10,7 +10,6 @@
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
-#include "runtime/io/Bytes.hpp"
 #include "tiles/Tile.hpp"
 
 namespace orvexfl {
@@ -59,18 +58,9 @@ AutoTileBitmap::AutoTileBitmap(const rt::String& id, const rt::Ref<BitmapData>& 
     : TileBitmap(bitmap, center), tileWidth(tileWidth), tileHeight(tileHeight), id(id) {}
 
 rt::Ref<BitmapData> AutoTileBitmap::loadBitmap(const rt::String& path) {
-  rt::Ref<Asset> asset = Assets::getAsset(path);
-  rt::Ref<rt::io::Input> in = asset ? asset->open() : nullptr;
-  if (!in) {
-    log("Warning: Image '" + str(path) + "' does not exist!");
-    return nullptr;
-  }
   try {
-    rt::Ref<rt::io::Bytes> bytes = in->readAll();
-    in->close();
-    return BitmapData::fromBytes(bytes);
+    return Assets::getBitmapData(path);  // logs a missing image itself
   } catch (const rt::Throw& t) {
-    in->close();
     log("Warning: Image '" + str(path) + "' cannot be read: " + str(t.value().toString()));
     return nullptr;
   }

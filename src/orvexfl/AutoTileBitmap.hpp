@@ -105,8 +105,8 @@ class AutoTileBitmap : public TileBitmap, public TileDrawer {
   int32_t drawerWidth(int32_t, int32_t) override { return tileWidth; }
   int32_t drawerHeight(int32_t, int32_t) override { return tileHeight; }
 
-  // Loads an image asset (PNG); logs "Warning: Image '<path>' does not
-  // exist!" (or why it cannot be read) and answers null when it cannot.
+  // The image asset at path (through Assets, cached there); null, with a
+  // log line, when it is missing or cannot be decoded.
   static rt::Ref<platform::display::BitmapData> loadBitmap(const rt::String& path);
 };
 

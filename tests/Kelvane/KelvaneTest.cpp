@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Kelvane/DefaultAssetLibrary.hpp"
 #include "Kelvane/DocumentClass.hpp"
 #include "Kelvane/EngineReset.hpp"
 #include "Kelvane/Kelvane.hpp"
@@ -225,6 +226,10 @@ TEST_F(KelvaneRunTest, HeadlessStartThroughTheEntryRunsTheFrameHub) {
   EXPECT_DOUBLE_EQ(orvexfl::OrvexFL::lastTime, 80);
   EXPECT_DOUBLE_EQ(orvexfl::OrvexFL::frameTime, 1);
   EXPECT_EQ(Kelvane::preloader, nullptr);
+  // The preloader display came and went within start-up; the empty asset library stays registered.
+  EXPECT_EQ(platform::Lib::current()->get_numChildren(), 1);
+  ASSERT_TRUE(DefaultAssetLibrary::library);
+  EXPECT_EQ(DefaultAssetLibrary::library->type->size(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the refusals of bad cell sizes and frames.
 #include <gtest/gtest.h>
 
+#include "orvexfl/ArchiveWriter.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
 #include "orvexfl/TileLayer.hpp"
 #include "tiles/TileTestSupport.hpp"
@@ -165,6 +166,20 @@ TEST_F(AutoTileBitmapTest, LayersDefinitionWithoutLayerDefinitionsIsRefused) {
   EXPECT_EQ(AutoTileBitmap::get(rt::String("fig"), 16, 16, nullptr, def), nullptr);
   EXPECT_FALSE(AutoTileBitmap::bitmaps->exists(rt::String("fig")));
   EXPECT_FALSE(tiletest::logLines().empty());
+}
+
+TEST_F(AutoTileBitmapTest, SheetImagesComeFromPackedArchivesToo) {
+  rt::Ref<rt::io::Bytes> png = tiletest::blockSheet(32, 16)->encodePNG();
+  orvexfl::ArchiveWriter w;
+  w.add("art/blocks.png", std::string(png->data().begin(), png->data().end()));
+  w.write(folder() + "pack");
+  auto def = xml(R"(<tilesheet sheet="blocks.png"/>)");
+  // Data paths are relative to the working folder.
+  const std::string rel = std::filesystem::relative(folder(), std::filesystem::current_path()).string();
+  auto s = AutoTileBitmap::get(rt::String(rel + "/pack/art/ground"), 16, 16, nullptr, def);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->sheet->get_numTiles(), 2);
+  EXPECT_EQ(static_cast<uint32_t>(s->bitmap->getPixel32(20, 3)), static_cast<uint32_t>(tiletest::blockColour(2, 0)));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // node kinds, identity and lifetime, writing back, and the face scripts use.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/ClassInfo.hpp"
@@ -231,4 +233,19 @@ TEST(XmlScripts, ReachableByName) {
   EXPECT_EQ(n, 2);
   // A parse error reaches scripts as a thrown text.
   EXPECT_NE(thrown([&] { Reflect::callField(cls, "parse", {Dynamic("<a>")}); }).find("Invalid XML: "), std::string::npos);
+}
+
+TEST(XmlNode, ValuesMadeAndDroppedOnSeveralThreads) {
+  Ref<Xml> root = Xml::parseElement("<a><b/><c/><d/></a>");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([root] {
+      for (int i = 0; i < 2000; ++i) {
+        Ref<Xml> first = root->firstElement();
+        Ref<Xml> again = first->get_parent()->firstChild();
+        if (first.get() != again.get() || first->get_nodeName() != "b") std::abort();
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(root->firstElement()->get_nodeName().std(), "b");
 }

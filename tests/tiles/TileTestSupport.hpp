@@ -96,7 +96,7 @@ class TileTest : public ::testing::Test {
     tiles::Tile::reset();
     tiles::Autotile::reset();
     orvexfl::AutoTileBitmap::reset();
-    orvexfl::Assets::assets = nullptr;
+    orvexfl::Assets::reset();
     tiles::TileAnimation::anims = nullptr;
     tiles::Tile::SIZE = 16;
   }

@@ -31,17 +31,8 @@ rt::Ref<rt::StringMap<T>> newMap() {
 // All bytes of the asset at a path. An asset that does not exist throws.
 rt::Ref<rt::io::Bytes> readAsset(const rt::String& path) {
   rt::Ref<orvexfl::Asset> asset = orvexfl::Assets::getAsset(path);
-  rt::Ref<rt::io::Input> in = asset->open();
-  if (!in) rt::throwString("Cannot open asset " + path);
-  rt::Ref<rt::io::Bytes> bytes;
-  try {
-    bytes = in->readAll();
-  } catch (...) {
-    in->close();
-    throw;
-  }
-  in->close();
-  return bytes;
+  if (asset->file.isNull()) rt::throwString("Cannot open asset " + path);
+  return asset->readAll();
 }
 
 rt::String textOf(const rt::Ref<rt::io::Bytes>& b) { return rt::io::Utf8::decode(b->ptr(), b->size()); }

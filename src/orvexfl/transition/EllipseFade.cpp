@@ -29,22 +29,9 @@ rt::Ref<rt::Function> call(std::function<void()> f) {
 
 rt::Ref<platform::display::BitmapData> EllipseFade::image() {
   const rt::String path(IMAGE);
-  // The asset layer's own image access (with its cache and its warning) when it offers one.
-  if (const rt::Member* m = Assets::__staticClass().findStatic(rt::Atom("getBitmapData"))) {
-    rt::Dynamic arg(path);
-    rt::Dynamic r = m->call(nullptr, rt::Args(&arg, 1));
-    if (auto* bmp = dynamic_cast<platform::display::BitmapData*>(r.object()))
-      return rt::Ref<platform::display::BitmapData>(bmp);
-    return rt::make<platform::display::BitmapData>(1, 1, true, 0);
-  }
-  rt::Ref<rt::io::Input> in = Assets::getAsset(path)->open();
-  if (!in) {
-    RT_TRACE(rt::Dynamic(rt::String("Warning: Image '") + path + "' does not exist!"));
-    return rt::make<platform::display::BitmapData>(1, 1, true, 0);
-  }
-  rt::Ref<rt::io::Bytes> bytes = in->readAll();
-  in->close();
-  return platform::display::BitmapData::fromBytes(bytes);
+  // A missing image (reported by the asset layer) leaves a blank iris.
+  if (rt::Ref<platform::display::BitmapData> bmp = Assets::getBitmapData(path)) return bmp;
+  return rt::make<platform::display::BitmapData>(1, 1, true, 0);
 }
 
 EllipseFade::EllipseFade(const rt::Ref<rt::Function>& func, int32_t time, double x, double y) {

@@ -391,7 +391,7 @@ TEST_F(LangTest, MissingOrMalformedDefaultLayoutDoesNotStopStartUp) {
   EXPECT_EQ(Lang::getKeyByName("esc")->get().as<Key>()->text.std(), "?esc");
 
   Lang::defaultKeyboard = nullptr;
-  orvexfl::Assets::assets = nullptr;  // the asset cache remembers that the file was missing
+  orvexfl::Assets::reset();  // the asset cache remembers that the file was missing
   write("data/keyboards/default.xml", "<keyboard><key name=");
   Lang::getLang("de");
   ASSERT_TRUE(Lang::defaultKeyboard);

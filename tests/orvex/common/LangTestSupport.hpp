@@ -69,7 +69,7 @@ class LangFixture : public ::testing::Test {
     Lang::message_cache = rt::make<rt::StringMap<rt::Ref<orvex::common::MutableMessage>>>();
     Lang::template_cache = rt::make<rt::StringMap<rt::Ref<orvex::common::MutableXml>>>();
     Lang::key_cache = rt::make<rt::StringMap<rt::Ref<orvex::common::MutableKey>>>();
-    orvexfl::Assets::assets = nullptr;
+    orvexfl::Assets::reset();
     orvex::text::FontManager::defaultFont->value = rt::Dynamic();
     orvex::text::FontManager::defaultFont->removeAllListeners();
     Lang::dispatcher->removeAllListeners();

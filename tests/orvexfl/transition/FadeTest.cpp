@@ -294,10 +294,10 @@ TEST_F(FadeTest, TheIrisImage) {
   char cwd[PATH_MAX];
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   ASSERT_EQ(chdir(CRAGMERE_SOURCE_DIR), 0);
-  orvexfl::Assets::assets = nullptr;  // the asset cache keeps what it found by path
+  orvexfl::Assets::reset();  // the asset cache keeps what it found by path
   Ref<platform::display::BitmapData> img = EllipseFade::image();
   ASSERT_EQ(chdir("/"), 0);
-  orvexfl::Assets::assets = nullptr;
+  orvexfl::Assets::reset();
   std::vector<std::string> log;
   traced = &log;
   rt::TraceFn previous = rt::Trace::setFunction(capture);
@@ -305,7 +305,7 @@ TEST_F(FadeTest, TheIrisImage) {
   rt::Trace::setFunction(previous);
   traced = nullptr;
   ASSERT_EQ(chdir(cwd), 0);
-  orvexfl::Assets::assets = nullptr;
+  orvexfl::Assets::reset();
 
   ASSERT_TRUE(img);
   EXPECT_EQ(img->get_width(), 256);
