@@ -28,13 +28,13 @@ bool isTrue(const rt::Xml& e, const char* name) { return e.get(rt::String(name))
 bool notFalse(const rt::Xml& e, const char* name) { return !(e.get(rt::String(name)) == rt::String("false")); }
 
 // The frame attributes shared by strips and "frame" children.
-struct FrameSpec {
+struct FrameAttrs {
   int32_t x, y;
   bool visible;
   double length;
   int32_t offsetX, offsetY, parentX, parentY, repeat;
   bool glow;
-  explicit FrameSpec(const rt::Xml& e)
+  explicit FrameAttrs(const rt::Xml& e)
       : x(XmlAttr::intOf(e, "x", 0)),
         y(XmlAttr::intOf(e, "y", 0)),
         visible(notFalse(e, "visible")),
@@ -68,7 +68,7 @@ TileAnimation::TileAnimation(const rt::String& id, const rt::Ref<rt::Xml>& eleme
   scale = XmlAttr::numberOf(e, "scale", 1);
 
   bool full = false;
-  auto add = [&](int32_t x, int32_t y, const FrameSpec& s) {
+  auto add = [&](int32_t x, int32_t y, const FrameAttrs& s) {
     if (frames->length() >= MAX_FRAMES) {
       if (!full) RT_TRACE(rt::String("Animation " + str(id) + ": frames past " + std::to_string(MAX_FRAMES) + " left out"));
       full = true;
@@ -80,7 +80,7 @@ TileAnimation::TileAnimation(const rt::String& id, const rt::Ref<rt::Xml>& eleme
   };
   const bool across = e.exists(rt::String("count")), down = e.exists(rt::String("countY"));
   if (across || down) {
-    const FrameSpec s(e);
+    const FrameAttrs s(e);
     if (across) {
       const int32_t n = XmlAttr::intOf(e, "count", 0);
       for (int32_t r = 0; r < s.repeat && !full; ++r)
@@ -97,7 +97,7 @@ TileAnimation::TileAnimation(const rt::String& id, const rt::Ref<rt::Xml>& eleme
   auto kids = rt::make<rt::XmlIterator>(element, rt::XmlIterator::Filter::Named, rt::String("frame"));
   while (kids->hasNext() && !full) {
     rt::Ref<rt::Xml> f = kids->next();
-    const FrameSpec s(*f);
+    const FrameAttrs s(*f);
     const int32_t n = XmlAttr::intOf(*f, "count", 1);
     const bool rev = isTrue(*f, "reverse");
     for (int32_t r = 0; r < s.repeat && !full; ++r)
