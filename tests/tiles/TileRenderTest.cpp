@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/display/Sprite.hpp"
+#include "runtime/Anon.hpp"
 #include "tiles/TileDataFixture.hpp"
 #include "tiles/render/TileOffsetRenderer.hpp"
 
@@ -132,6 +133,20 @@ TEST_F(TileRender, OffsetRendererShiftsThePieceItDraws) {
   EXPECT_EQ(drawnTiles(*dynamic_cast<orvexfl::TileLayer*>(icon.get())),
             (std::vector<Drawn>{{sheetOf->sheet.get(), 0, 0, 7}}));
   EXPECT_EQ(wrap->getTileWidth(10, 5), 16);
+}
+
+TEST_F(TileRender, AnyObjectAnsweringRenderByNameDrawsAnIcon) {
+  std::vector<double> args;
+  rt::Ref<orvexfl::TileLayer> seen;
+  auto drawer = rt::anon({{"render", rt::Dynamic(rt::nativeFunction([&](rt::Args a) {
+                             EXPECT_TRUE(a[0].isNull());  // icons have no neighbour function
+                             seen = a[1].as<orvexfl::TileLayer>();
+                             for (size_t i = 2; i < 6; ++i) args.push_back(a[i].toFloat());
+                             return rt::Dynamic();
+                           }))}});
+  auto icon = tiles::Tile::makeIcon(rt::Dynamic(drawer), 1.5, 2, 3, 4);
+  EXPECT_EQ(seen.get(), icon.get());
+  EXPECT_EQ(args, (std::vector<double>{1.5, 2, 3, 4}));
 }
 
 }  // namespace
