@@ -20,7 +20,7 @@ void ModalAnimation::handle_frame(const rt::Ref<rt::Event>& event) {
   double d = OrvexFL::frameTime;
   anim->setFrame(anim->frame + d, false);
   if (rt::Ref<lerps::LerpSpriteBase> o = other; o && o->canAdvanceModal()) o->advanceFrame(d);
-  if (anim->frame >= anim->length() - 0.001 && parentRaw()) doClose();
+  if (anim->frame >= anim->getMaxFrame() - 0.001 && parentRaw()) doClose();
 }
 
 }  // namespace orvexfl::transition

@@ -18,16 +18,17 @@ void StaticPlayAnimation::destroy(const rt::Ref<rt::Event>&) {
                                               rt::self(this, &StaticPlayAnimation::handle_frame));
 }
 
-void StaticPlayAnimation::handle_frame(const rt::Ref<rt::Event>&) {
-  if (frameSpeed > 0) advanceFrame(frameSpeed * orvexfl::OrvexFL::frameTime);
-}
+void StaticPlayAnimation::handle_frame(const rt::Ref<rt::Event>&) { enter_frame(orvexfl::OrvexFL::frameTime); }
 
 }  // namespace tiles::render
 
 RT_REGISTER(tiles::render::StaticPlayAnimation, "com.tamsinvoll.tiles.render.StaticPlayAnimation",
             tiles::render::PlayAnimation)
 void tiles::render::StaticPlayAnimation::__reflect(rt::ClassBuilder<StaticPlayAnimation>& b) {
-  b.method("init", &StaticPlayAnimation::init)
-      .method("destroy", &StaticPlayAnimation::destroy)
-      .method("handle_frame", &StaticPlayAnimation::handle_frame);
+  using S = StaticPlayAnimation;
+  b.ctor<rt::Ref<rt::Object>, rt::String, double, bool, rt::Ref<rt::Function>, double, double>()
+      .method("init", &S::init)
+      .method("destroy", &S::destroy)
+      .method("canAdvanceModal", &S::canAdvanceModal)
+      .method("handle_frame", &S::handle_frame);
 }

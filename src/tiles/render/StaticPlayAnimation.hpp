@@ -1,10 +1,8 @@
 #pragma once
-// The animation player that steps itself: instead of listening to the frame
-// hub it listens to the stage's "enterFrame" (priority
-// PriorityManager.priority + 1) and advances by OrvexFL.frameTime, so it
-// plays on while the world is paused. The modal transitions never adopt or
-// step one. This build has the stepping only; the playing comes with the
-// tile engine.
+// The animation player that clocks itself: instead of the frame hub it
+// listens to the stage's "enterFrame" (priority PriorityManager.priority +
+// 1) and advances by OrvexFL.frameTime, so it plays on while the world is
+// paused. Modal transitions never step it (canAdvanceModal is false).
 
 #include "tiles/render/PlayAnimation.hpp"
 
@@ -18,6 +16,7 @@ class StaticPlayAnimation : public PlayAnimation {
 
   void init(const rt::Ref<rt::Event>& event) override;
   void destroy(const rt::Ref<rt::Event>& event) override;
+  bool canAdvanceModal() override { return false; }
   virtual void handle_frame(const rt::Ref<rt::Event>& event);
 };
 

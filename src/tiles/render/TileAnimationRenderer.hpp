@@ -1,27 +1,35 @@
 #pragma once
-// The renderer that shows one tile animation: a keyframe sprite stepped by
-// the frame hub (LerpSpriteFL) with the current animation definition, its
-// name, the position in frames and the sprite that shows the frames.
+// The sprite that shows tile animations. It holds a tile, shows one named
+// animation at a time and keeps every animation it has shown as a cached
+// child container (a hub-stepped keyframe sprite): the renderers of the
+// behind-appends, one layer per frame, then the other appends' renderers.
+// Exactly one frame layer of the shown container is visible. The owner
+// chooses the frame (setFrame, incFrame); the players add a clock.
 //
-// This build carries what the modal transitions use of it: the fields, the
-// constructor, setAnimation and setFrame with the animation's length. The
-// drawing of the frames, the animation registry of the tile engine and the
-// animation players come with the tile engine; until then definitions are
-// looked up in `__definitions` (id to an object with `cdf`, a list of
-// numbers whose last entry over `deltaFrame` is the length in frames).
+// Time: the shown animation's time is deltaFrame * frame (deltaFrame =
+// speed / 60); getMaxFrame is its total length / deltaFrame (1 without a
+// definition). When that is not a finite number above 0 (speed 0, a speed
+// or lengths that are not numbers, all lengths 0) the position stays 0 and
+// setFrame reports no change.
 //
-// setAnimation(name): when name differs from `animation` and there is a
-// tile: `animation` = name, `anim` = the definition (a trace
-// "No Animation found: " + name when there is none), and the layer sprite
-// `anim_sprite` is made (or kept) as a child.
-// setFrame(f, loop): length L = 1 without a definition, else the last entry
-// of `cdf` / `deltaFrame` (0 when `cdf` is empty); nothing while there is no
-// `anim_sprite`; otherwise f clamped to 0..L (or wrapped, f - floor(f / L) *
-// L, with loop) becomes `frame` when it differs.
+// setAnimation(name, anchorX, anchorY) does nothing for the name already
+// shown or without a tile. A name without a definition shows "single"; when
+// that is missing too ("No Animation found: single") the container is empty
+// and shows nothing. Appends are built by renderers of their own, at most
+// MAX_APPEND_DEPTH deep: deeper appends (a cycle in the data) are left out
+// with a log line.
+//
+// Colour rule (containers and append renderers): no text is white, a key of
+// `colors` gives its entry, else the text is read as hexadecimal (not a
+// number: white); white with scale 1 leaves the colour transform alone,
+// anything else sets the multipliers to channel * scale / 255.
+
+#include <cstdint>
 
 #include "lerp/LerpSpriteFL.hpp"
-#include "platform/display/Sprite.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/StringMap.hpp"
+#include "tiles/TileAnimation.hpp"
 
 namespace tiles::render {
 
@@ -29,24 +37,38 @@ class TileAnimationRenderer : public lerps::LerpSpriteFL {
  public:
   RT_CLASS(TileAnimationRenderer)
 
-  // speed / 60 becomes deltaFrame; allowAppend is kept for the tile engine.
-  explicit TileAnimationRenderer(const rt::Ref<rt::Object>& tile, double speed, bool allowAppend = true);
+  static constexpr int32_t MAX_APPEND_DEPTH = 8;
 
-  rt::Ref<rt::Object> tile;
-  double deltaFrame = 0;
-  bool allowAppend = true;
+  TileAnimationRenderer(const rt::Ref<rt::Object>& tile, double speed, bool allowAppend = true);
+
+  int32_t current = 0;
   double frame = 0;
-  rt::Ref<rt::Object> anim;  // the current definition, or null
-  rt::String animation;       // the name given to the last setAnimation
-  rt::Ref<platform::display::Sprite> anim_sprite;
+  double deltaFrame = 0;
+  rt::Ref<rt::Object> tile;
+  bool allowAppend = true;
+  int32_t startAnimIndex = 0;
+  rt::Ref<rt::StringMap<int32_t>> colors;
+  rt::Ref<rt::Object> offsets;  // a string map of tile offsets, or null
+  rt::Ref<rt::StringMap<rt::Ref<lerps::LerpSpriteFL>>> anim_cache;
+  rt::String animation;
+  int32_t sprite_offset = 0;
+  rt::Ref<lerps::LerpSpriteFL> anim_sprite;
+  rt::Ref<TileAnimation> anim;
+  rt::Ref<rt::Array<rt::Ref<TileAnimationRenderer>>> append;
 
-  // Stand-in registry of animation definitions by id.
-  static rt::Ref<rt::StringMap<rt::Ref<rt::Object>>> __definitions;
+  virtual void setAnimation(const rt::String& name, double anchorX = 0, double anchorY = 0);
+  virtual void clear(const rt::String& name);
+  virtual bool setFrame(double position, bool loop = false);
 
-  virtual void setAnimation(const rt::String& name);
-  virtual void setFrame(double f, bool loop);
-  // The animation's length in frames.
-  double length() const;
+  void clearAll();
+  double getMaxFrame() const;
+  bool incFrame(double amount, bool loop = false) { return setFrame(frame + amount, loop); }
+
+  // The colour rule applied to a sprite.
+  void applyColor(platform::display::DisplayObject& target, const rt::String& color, double scale) const;
+
+ private:
+  int32_t depth_ = 0;  // how deep this renderer sits in a chain of appends
 };
 
 }  // namespace tiles::render

@@ -11,6 +11,8 @@
 #include "runtime/Array.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
+#include "tiles/EmptyTile.hpp"
+#include "tiles/TileAnimation.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
 
 using namespace orvexfl::transition;
@@ -45,19 +47,21 @@ class AnimationModalTest : public TransitionTest {
  protected:
   void SetUp() override {
     TransitionTest::SetUp();
-    TileAnimationRenderer::__definitions = rt::make<rt::StringMap<Ref<rt::Object>>>();
-    define("ftl.engage", {2, 10});
+    tiles::TileAnimation::anims = nullptr;
+    define("ftl.engage", {2, 8});  // cumulative lengths 2, 10
     define("walk", {1});
     define("idle", {1});
-    tile = rt::make<rt::EventDispatcher>();  // any object stands for the tile
+    tile = tiles::EmptyTile::get();  // a tile that draws nothing
   }
   void TearDown() override {
-    TileAnimationRenderer::__definitions = nullptr;
+    tiles::TileAnimation::anims = nullptr;
     TransitionTest::TearDown();
   }
-  static void define(const char* id, std::vector<double> cdf) {
-    auto list = rt::make<rt::Array<double>>(std::move(cdf));
-    TileAnimationRenderer::__definitions->set(id, rt::anon({{"cdf", rt::Dynamic(list)}}));
+  static void define(const char* id, std::vector<double> lengths) {
+    std::string xml = "<animation>";
+    for (double l : lengths) xml += "<frame length='" + std::to_string(l) + "'/>";
+    xml += "</animation>";
+    tiles::TileAnimation::setAnimation(rt::String(id), rt::Xml::parseElement(rt::String(xml)));
   }
   Ref<rt::Object> tile;
 };
@@ -101,14 +105,14 @@ TEST_F(AnimationModalTest, ModalAnimationSkipsAndSteps) {
   EXPECT_FALSE(m->get_parent());
   EXPECT_EQ(m->anim->get_parent().get(), m.get());  // leaves with the transition
 
-  // An unknown animation has no definition: length 1.
+  // An unknown animation shows "single"; without that definition its length is 1.
   std::vector<std::string> traces;
   traced = &traces;
   rt::TraceFn previous = rt::Trace::setFunction(capture);
   auto u = rt::make<ModalAnimation>(tile, "nope", 60, logs(log, "unknown"));
   rt::Trace::setFunction(previous);
   traced = nullptr;
-  EXPECT_EQ(traces, (std::vector<std::string>{"No Animation found: nope"}));
+  EXPECT_EQ(traces, (std::vector<std::string>{"No Animation found: single"}));
   frame();
   EXPECT_EQ(log, (Log{"closed", "unknown"}));
 }
@@ -162,7 +166,7 @@ TEST_F(AnimationModalTest, PlayModalSkipAndOther) {
 }
 
 TEST_F(AnimationModalTest, PlayModalLeavesASelfClockedPlayerAlone) {
-  auto r = rt::make<tiles::render::StaticPlayAnimation>(tile, 60);
+  auto r = rt::make<tiles::render::StaticPlayAnimation>(tile, "walk", 60, false, nullptr);
   r->setAnimation("walk");
   platform::Lib::current()->addChild(r);
   r->lerp(rt::make<lerps::XKeyframe>(10), 10);
@@ -184,7 +188,7 @@ TEST_F(AnimationModalTest, RendererFrames) {
   r->setFrame(5, false);
   EXPECT_EQ(r->frame, 0);  // nothing while there is no animation sprite
   r->setAnimation("ftl.engage");
-  EXPECT_EQ(r->length(), 20);
+  EXPECT_EQ(r->getMaxFrame(), 20);
   struct Case {
     double f;
     bool loop;
