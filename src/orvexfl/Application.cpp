@@ -62,8 +62,8 @@ rt::Ref<platform::display::Stage> Application::hookStage() const {
 void Application::init(const rt::Ref<rt::Event>& event) {
   lerps::LerpSprite::init(event);
   rt::Ref<platform::display::Stage> stage = hookStage();
-  stage->addEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction(), false, 1000);
-  stage->addEventListener(rt::String(rt::Event::RESIZE), rt::self(this, &Application::resize));
+  stage->addEventListener(rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction(), false, 1000);
+  stage->addEventListener(rt::Event::RESIZE, rt::self(this, &Application::resize));
   resize(nullptr);
   addChild(container);
   addChild(top);
@@ -72,9 +72,9 @@ void Application::init(const rt::Ref<rt::Event>& event) {
 void Application::destroy(const rt::Ref<rt::Event>& event) {
   lerps::LerpSprite::destroy(event);
   rt::Ref<platform::display::Stage> stage = hookStage();
-  stage->removeEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction());
+  stage->removeEventListener(rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction());
   OrvexFL::removeAllChildren(rt::Ref<platform::display::DisplayObjectContainer>(this));
-  stage->removeEventListener(rt::String(rt::Event::RESIZE), rt::self(this, &Application::resize));
+  stage->removeEventListener(rt::Event::RESIZE, rt::self(this, &Application::resize));
 }
 
 void Application::resize(const rt::Ref<rt::Event>&) {

@@ -14,9 +14,9 @@ rt::Ref<platform::geom::Point> Button::point;
 rt::Ref<rt::Function> Button::globalOnRelease;
 
 namespace {
-const rt::String kTouchDown(TouchAdapter::TOUCH_DOWN), kTouchUp(TouchAdapter::TOUCH_UP);
-const rt::String kKeyDown("keyDown"), kKeyUp("keyUp");
-const rt::String kButtonDown("button_down"), kButtonUp("button_up");
+const rt::Atom kTouchDown(TouchAdapter::TOUCH_DOWN), kTouchUp(TouchAdapter::TOUCH_UP);
+const rt::Atom kKeyDown(rt::Event::KEY_DOWN), kKeyUp(rt::Event::KEY_UP);
+const rt::Atom kButtonDown("button_down"), kButtonUp("button_up");
 
 void callIfSet(const rt::Ref<rt::Function>& f) {
   if (f) rt::Ref<rt::Function>(f)->call(rt::Args());  // a copy: the callback may replace the field

@@ -53,7 +53,7 @@ Window::Window(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& 
 void Window::touchListeners(bool add) {
   rt::Ref<TouchAdapter> ta = TouchAdapter::instance;
   if (!ta) return;
-  const rt::String down_(TouchAdapter::TOUCH_DOWN), up_(TouchAdapter::TOUCH_UP), move_(TouchAdapter::TOUCH_MOVE);
+  const rt::Atom down_(TouchAdapter::TOUCH_DOWN), up_(TouchAdapter::TOUCH_UP), move_(TouchAdapter::TOUCH_MOVE);
   if (add) {
     int32_t priority = WindowCount::window_ct;
     ta->addEventListener(down_, rt::self(this, &Window::down), false, priority);
@@ -69,7 +69,7 @@ void Window::touchListeners(bool add) {
 void Window::init(const rt::Ref<rt::Event>& event) {
   LerpSprite::init(event);  // runs destroy(null) first
   if (isModal && WindowCount::__windowOpened(counted_)) {
-    dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(ADD_WINDOW)));
+    dispatcher->dispatchEvent(rt::make<rt::Event>(ADD_WINDOW));
     touchListeners(true);
   }
   if (darken) {
@@ -82,7 +82,7 @@ void Window::init(const rt::Ref<rt::Event>& event) {
 void Window::destroy(const rt::Ref<rt::Event>& event) {
   LerpSprite::destroy(event);
   if (isModal && WindowCount::__windowClosed(counted_)) {
-    if (event) dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(REM_WINDOW)));
+    if (event) dispatcher->dispatchEvent(rt::make<rt::Event>(REM_WINDOW));
     touchListeners(false);
   }
   if (darken) {
@@ -158,8 +158,8 @@ void orvexfl::Window::__reflect(rt::ClassBuilder<Window>& b) {
       .field("closePosY", &W::closePosY)
       .field("bg", &W::bg)
       .field("onClose", &W::onClose)
-      .staticValue("ADD_WINDOW", rt::String(ADD_WINDOW))
-      .staticValue("REM_WINDOW", rt::String(REM_WINDOW))
+      .staticValue("ADD_WINDOW", ADD_WINDOW)
+      .staticValue("REM_WINDOW", REM_WINDOW)
       .staticField("window_ct", &WindowCount::window_ct)
       .staticField("dispatcher", &W::dispatcher)
       .method("init", &W::init)

@@ -346,6 +346,12 @@ class ClassBuilder {
     ci_.addStatic(std::make_unique<detail::StaticValueMember>(Atom(name), std::move(v)));
     return *this;
   }
+  // An interned name (event types) reads as its string.
+  template <class A>
+    requires std::is_same_v<A, Atom>
+  ClassBuilder& staticValue(const char* name, const A& v) {
+    return staticValue(name, toDynamic(v));
+  }
   template <class Fn>
   ClassBuilder& staticMethod(const char* name, Fn fn, std::initializer_list<Opt> defs = {}) {
     using P = std::decay_t<Fn>;

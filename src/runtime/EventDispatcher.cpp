@@ -23,8 +23,8 @@ struct EventDispatcher::Entry {
 // erased, only marked, so a walk's indices move only by insertions (counted
 // by `inserts`), and the walk finds its place again by seq.
 struct EventDispatcher::TypeList {
-  explicit TypeList(const String& t) : type(t) {}
-  String type;
+  explicit TypeList(Atom t) : type(t) {}
+  Atom type;
   std::vector<Entry> phase[2];
   uint64_t nextSeq = 0;
   uint32_t inserts = 0;
@@ -94,14 +94,14 @@ Ref<Object> EventDispatcher::dispatchTarget() {
 
 // --- the lists -----------------------------------------------------------------
 
-EventDispatcher::TypeList* EventDispatcher::find(const String& type) const {
+EventDispatcher::TypeList* EventDispatcher::find(Atom type) const {
   if (!table_) return nullptr;
   for (const auto& l : table_->lists)
     if (l->type == type) return l.get();
   return nullptr;
 }
 
-EventDispatcher::TypeList& EventDispatcher::findOrAdd(const String& type) {
+EventDispatcher::TypeList& EventDispatcher::findOrAdd(Atom type) {
   if (TypeList* l = find(type)) return *l;
   if (!table_) table_ = std::make_unique<Table>();
   table_->lists.push_back(std::make_unique<TypeList>(type));
@@ -143,7 +143,7 @@ void EventDispatcher::sweep(TypeList& l) {
   if (l.live[0] + l.live[1] == 0) gone = detachList(l);
 }
 
-void EventDispatcher::addEventListener(const String& type, const Ref<Function>& listener, bool useCapture,
+void EventDispatcher::addEventListener(Atom type, const Ref<Function>& listener, bool useCapture,
                                        int priority, bool /*useWeakReference*/) {
   if (!listener) throwNullFunction();
   TypeList& l = findOrAdd(type);
@@ -157,7 +157,7 @@ void EventDispatcher::addEventListener(const String& type, const Ref<Function>& 
   ++l.live[p];
 }
 
-void EventDispatcher::removeEventListener(const String& type, const Ref<Function>& listener, bool useCapture) {
+void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listener, bool useCapture) {
   if (!listener) return;
   TypeList* l = find(type);
   if (!l) return;
@@ -179,7 +179,7 @@ void EventDispatcher::removeEventListener(const String& type, const Ref<Function
   }
 }
 
-void EventDispatcher::removeAllListeners(const String& type) {
+void EventDispatcher::removeAllListeners(Atom type) {
   TypeList* l = find(type);
   if (!l) return;
   if (l->depth > 0) {
@@ -212,9 +212,9 @@ void EventDispatcher::removeAllListeners() {
   if (lists.empty()) table_.reset();
 }
 
-bool EventDispatcher::hasEventListener(const String& type) const { return listenerCount(type) > 0; }
+bool EventDispatcher::hasEventListener(Atom type) const { return listenerCount(type) > 0; }
 
-int32_t EventDispatcher::listenerCount(const String& type) const {
+int32_t EventDispatcher::listenerCount(Atom type) const {
   const TypeList* l = find(type);
   return l ? l->live[0] + l->live[1] : 0;
 }

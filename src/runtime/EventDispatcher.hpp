@@ -61,11 +61,11 @@ class EventDispatcher : public Object {
   ~EventDispatcher() override;
 
   // A null listener throws "Null Function Pointer".
-  virtual void addEventListener(const String& type, const Ref<Function>& listener, bool useCapture = false,
+  virtual void addEventListener(Atom type, const Ref<Function>& listener, bool useCapture = false,
                                 int priority = 0, bool useWeakReference = false);
   // Removes the registration equal to `listener` (Function::equals) for the
   // type and phase; does nothing when there is none.
-  virtual void removeEventListener(const String& type, const Ref<Function>& listener, bool useCapture = false);
+  virtual void removeEventListener(Atom type, const Ref<Function>& listener, bool useCapture = false);
 
   // Sends the event to this dispatcher's listeners of its type, at target:
   // sets `target` to this dispatcher's target when the event has none or has
@@ -78,13 +78,13 @@ class EventDispatcher : public Object {
   virtual bool dispatchEvent(const Ref<Event>& e);
 
   // Listeners of either phase.
-  bool hasEventListener(const String& type) const;
-  int32_t listenerCount(const String& type) const;
+  bool hasEventListener(Atom type) const;
+  int32_t listenerCount(Atom type) const;
   int32_t listenerCount() const;  // all types
   // Drops the listeners of a type (of all types), both phases; a dispatch
   // running now calls none of them any more. Owners call removeAllListeners()
   // in their destroy to break cycles through listeners bound to them.
-  void removeAllListeners(const String& type);
+  void removeAllListeners(Atom type);
   void removeAllListeners();
 
   // The object events of this dispatcher are sent to (see the constructor).
@@ -147,8 +147,8 @@ class EventDispatcher : public Object {
   // dispatchTarget without touching the count when it is the dispatcher
   // itself (a running dispatch keeps that alive); `hold` keeps the owner.
   Object* resolveTarget(Ref<Object>& hold);
-  TypeList* find(const String& type) const;
-  TypeList& findOrAdd(const String& type);
+  TypeList* find(Atom type) const;
+  TypeList& findOrAdd(Atom type);
   // Erases the marked entries of `l` once no dispatch of its type runs;
   // drops the list when it is empty.
   void sweep(TypeList& l);

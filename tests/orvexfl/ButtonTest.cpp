@@ -49,12 +49,12 @@ class ButtonTest : public FrameTest {
     platform::Lib::current()->addChild(b);
     return b;
   }
-  bool touch(const char* type, double x, double y, int32_t id = 0) {
+  bool touch(rt::Atom type, double x, double y, int32_t id = 0) {
     auto e = rt::make<events::TEvent>(type, id, x, y, 0);
     adapter->dispatchEvent(e);
     return e->isImmediatePropagationStopped();
   }
-  static void key(const char* type, int32_t code) {
+  static void key(rt::Atom type, int32_t code) {
     platform::Lib::stage()->dispatchEvent(rt::make<platform::events::KeyboardEvent>(type, true, false, 0, code));
   }
   Ref<TouchAdapter> adapter;

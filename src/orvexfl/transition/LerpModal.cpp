@@ -37,7 +37,7 @@ LerpModal::LerpModal(const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref
 void LerpModal::listenTo(bool add) {
   rt::Ref<lerps::LerpSpriteBase> s = sprite_.lock();
   if (!s) return;
-  const rt::String added(rt::Event::ADDED_TO_STAGE), removed(rt::Event::REMOVED_FROM_STAGE);
+  const rt::Atom added(rt::Event::ADDED_TO_STAGE), removed(rt::Event::REMOVED_FROM_STAGE);
   if (add) {
     s->addEventListener(added, rt::bind(this, &LerpModal::init));
     s->addEventListener(removed, rt::bind(this, &LerpModal::kill));
@@ -64,7 +64,7 @@ void LerpModal::init(const rt::Ref<rt::Event>& event) {
   rt::Ref<LerpModal> hold(this);
   controls::ClickableWindow::init(event);
   if (frameFunc) {
-    platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
+    platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME,
                                              rt::self(this, &LerpModal::enter_frame));
   }
 }
@@ -73,7 +73,7 @@ void LerpModal::destroy(const rt::Ref<rt::Event>& event) {
   rt::Ref<LerpModal> hold(this);
   controls::ClickableWindow::destroy(event);
   if (frameFunc) {
-    platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+    platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                                 rt::self(this, &LerpModal::enter_frame));
   }
   if (event) listenTo(false);

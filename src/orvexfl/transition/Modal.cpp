@@ -26,7 +26,7 @@ Modal::Modal(const rt::Ref<platform::display::DisplayObject>& obj, const rt::Ref
 void Modal::listenTo(bool add) {
   rt::Ref<platform::display::DisplayObject> obj = listen_.lock();
   if (!obj) return;
-  const rt::String added(rt::Event::ADDED_TO_STAGE), removed(rt::Event::REMOVED_FROM_STAGE);
+  const rt::Atom added(rt::Event::ADDED_TO_STAGE), removed(rt::Event::REMOVED_FROM_STAGE);
   // The object's listeners hold the modal: it lives as long as it follows the object.
   if (add) {
     obj->addEventListener(added, rt::bind(this, &Modal::init));
@@ -41,7 +41,7 @@ void Modal::init(const rt::Ref<rt::Event>& event) {
   rt::Ref<Modal> hold(this);
   controls::ClickableWindow::init(event);
   if (sprite_.lock()) {
-    platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME), rt::self(this, &Modal::enter_frame));
+    platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, rt::self(this, &Modal::enter_frame));
   }
 }
 
@@ -49,7 +49,7 @@ void Modal::destroy(const rt::Ref<rt::Event>& event) {
   rt::Ref<Modal> hold(this);
   controls::ClickableWindow::destroy(event);
   if (sprite_.lock()) {
-    platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+    platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                                 rt::self(this, &Modal::enter_frame));
   }
   if (event) listenTo(false);

@@ -4,9 +4,9 @@
 
 namespace platform::events {
 
-FocusEvent::FocusEvent(rt::String type, bool bubbles, bool cancelable, rt::Ref<rt::Object> relatedObject,
+FocusEvent::FocusEvent(rt::Atom type, bool bubbles, bool cancelable, rt::Ref<rt::Object> relatedObject,
                        bool shiftKey, int32_t keyCode)
-    : rt::Event(std::move(type), bubbles, cancelable),
+    : rt::Event(type, bubbles, cancelable),
       relatedObject(std::move(relatedObject)),
       shiftKey(shiftKey),
       keyCode(keyCode) {}

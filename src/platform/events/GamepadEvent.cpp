@@ -4,8 +4,8 @@
 
 namespace platform::events {
 
-GamepadEvent::GamepadEvent(rt::String type, int32_t id, int32_t button, int32_t axis, double value)
-    : rt::Event(std::move(type), false, false), id(id), button(button), axis(axis), value(value) {}
+GamepadEvent::GamepadEvent(rt::Atom type, int32_t id, int32_t button, int32_t axis, double value)
+    : rt::Event(type, false, false), id(id), button(button), axis(axis), value(value) {}
 
 rt::Ref<rt::Event> GamepadEvent::clone() { return rt::make<GamepadEvent>(type, id, button, axis, value); }
 

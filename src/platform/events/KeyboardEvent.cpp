@@ -4,9 +4,9 @@
 
 namespace platform::events {
 
-KeyboardEvent::KeyboardEvent(rt::String type, bool bubbles, bool cancelable, int32_t charCode, int32_t keyCode,
+KeyboardEvent::KeyboardEvent(rt::Atom type, bool bubbles, bool cancelable, int32_t charCode, int32_t keyCode,
                              bool ctrlKey, bool altKey, bool shiftKey)
-    : rt::Event(std::move(type), bubbles, cancelable),
+    : rt::Event(type, bubbles, cancelable),
       charCode(charCode),
       keyCode(keyCode),
       ctrlKey(ctrlKey),

@@ -4,9 +4,9 @@
 
 namespace platform::events {
 
-MouseEvent::MouseEvent(rt::String type, bool bubbles, bool cancelable, double localX, double localY, bool ctrlKey,
+MouseEvent::MouseEvent(rt::Atom type, bool bubbles, bool cancelable, double localX, double localY, bool ctrlKey,
                        bool altKey, bool shiftKey, bool buttonDown, int32_t delta)
-    : rt::Event(std::move(type), bubbles, cancelable),
+    : rt::Event(type, bubbles, cancelable),
       localX(localX),
       localY(localY),
       ctrlKey(ctrlKey),

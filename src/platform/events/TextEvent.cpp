@@ -4,8 +4,8 @@
 
 namespace platform::events {
 
-TextEvent::TextEvent(rt::String type, bool bubbles, bool cancelable, rt::String text)
-    : rt::Event(std::move(type), bubbles, cancelable), text(std::move(text)) {}
+TextEvent::TextEvent(rt::Atom type, bool bubbles, bool cancelable, rt::String text)
+    : rt::Event(type, bubbles, cancelable), text(std::move(text)) {}
 
 rt::Ref<rt::Event> TextEvent::clone() { return rt::make<TextEvent>(type, bubbles, cancelable, text); }
 

@@ -110,10 +110,10 @@ class TransitionTest : public ::testing::Test {
     }
   }
   static void confirm(controls::ClickableWindow& w) {
-    w.clickables->checkSelect(rt::make<rt::Event>(rt::String(controls::ClickableHandler::SELECT)));
+    w.clickables->checkSelect(rt::make<rt::Event>(controls::ClickableHandler::SELECT));
   }
   static void cancel(controls::ClickableWindow& w) {
-    w.clickables->checkSelect(rt::make<rt::Event>(rt::String(controls::ClickableHandler::CANCEL)));
+    w.clickables->checkSelect(rt::make<rt::Event>(controls::ClickableHandler::CANCEL));
   }
   // The transition layer of the application's container (made by the first add).
   rt::Ref<platform::display::DisplayObjectContainer> layer() {

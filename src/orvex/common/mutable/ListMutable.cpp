@@ -20,14 +20,14 @@ rt::Dynamic ListMutable::getValue() {
 
 void ListMutable::handleEvent(const rt::Ref<rt::Event>&) { update(); }
 
-void ListMutable::addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool, int, bool) {
+void ListMutable::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool, int, bool) {
   if (addPlainListener(type, listener)) {
     for (const rt::Ref<Mutable>& m : list->items()) m->addEventListener(UPDATED, rt::bind(this, &ListMutable::handleEvent));
     update();
   }
 }
 
-void ListMutable::removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool) {
+void ListMutable::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool) {
   if (removePlainListener(type, listener))
     for (const rt::Ref<Mutable>& m : list->items())
       m->removeEventListener(UPDATED, rt::bind(this, &ListMutable::handleEvent));
