@@ -62,8 +62,8 @@ rt::Ref<platform::display::Stage> Application::hookStage() const {
 void Application::init(const rt::Ref<rt::Event>& event) {
   lerps::LerpSprite::init(event);
   rt::Ref<platform::display::Stage> stage = hookStage();
-  stage->addEventListener(rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction(), false, 1000);
-  stage->addEventListener(rt::Event::RESIZE, rt::self(this, &Application::resize));
+  frame_ = rt::Subscription(stage, rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction(), false, 1000);
+  resize_ = rt::Subscription(stage, rt::Event::RESIZE, rt::self(this, &Application::resize));
   resize(nullptr);
   addChild(container);
   addChild(top);
@@ -71,10 +71,9 @@ void Application::init(const rt::Ref<rt::Event>& event) {
 
 void Application::destroy(const rt::Ref<rt::Event>& event) {
   lerps::LerpSprite::destroy(event);
-  rt::Ref<platform::display::Stage> stage = hookStage();
-  stage->removeEventListener(rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction());
+  frame_.clear();
   OrvexFL::removeAllChildren(rt::Ref<platform::display::DisplayObjectContainer>(this));
-  stage->removeEventListener(rt::Event::RESIZE, rt::self(this, &Application::resize));
+  resize_.clear();
 }
 
 void Application::resize(const rt::Ref<rt::Event>&) {

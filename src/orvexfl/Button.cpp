@@ -1,5 +1,7 @@
 #include "orvexfl/Button.hpp"
 
+#include <utility>
+
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -42,43 +44,26 @@ rt::Ref<rt::EventDispatcher> Button::gamepad() {
 void Button::init(const rt::Ref<rt::Event>& event) {
   LerpSprite::init(event);  // runs destroy(null) first
   if (rt::Ref<TouchAdapter> ta = TouchAdapter::instance) {
-    ta->addEventListener(kTouchDown, rt::self(this, &Button::mouse_down), false, getWindowCt() + 1);
-    ta->addEventListener(kTouchUp, rt::self(this, &Button::mouse_up), false, getWindowCt() + 1);
-    touchOn_ = rt::Ref<rt::EventDispatcher>(ta);
+    listening_.emplace_back(ta, kTouchDown, rt::self(this, &Button::mouse_down), false, getWindowCt() + 1);
+    listening_.emplace_back(ta, kTouchUp, rt::self(this, &Button::mouse_up), false, getWindowCt() + 1);
   }
   if (key >= 0) {
     if (rt::Ref<platform::display::Stage> s = platform::Lib::stage()) {
-      s->addEventListener(kKeyDown, rt::self(this, &Button::key_down));
-      s->addEventListener(kKeyUp, rt::self(this, &Button::key_up));
-      keysOn_ = rt::Ref<rt::EventDispatcher>(s);
+      listening_.emplace_back(s, kKeyDown, rt::self(this, &Button::key_down));
+      listening_.emplace_back(s, kKeyUp, rt::self(this, &Button::key_up));
     }
   }
   if (controllerButton != -1) {
     if (rt::Ref<rt::EventDispatcher> pad = gamepad()) {
-      pad->addEventListener(kButtonDown, rt::self(this, &Button::button_down));
-      pad->addEventListener(kButtonUp, rt::self(this, &Button::button_up));
-      padOn_ = pad;
+      listening_.emplace_back(pad, kButtonDown, rt::self(this, &Button::button_down));
+      listening_.emplace_back(pad, kButtonUp, rt::self(this, &Button::button_up));
     }
   }
 }
 
 void Button::destroy(const rt::Ref<rt::Event>& event) {
   LerpSprite::destroy(event);
-  if (rt::Ref<rt::EventDispatcher> ta = touchOn_.lock()) {
-    ta->removeEventListener(kTouchDown, rt::self(this, &Button::mouse_down));
-    ta->removeEventListener(kTouchUp, rt::self(this, &Button::mouse_up));
-  }
-  if (rt::Ref<rt::EventDispatcher> s = keysOn_.lock()) {
-    s->removeEventListener(kKeyDown, rt::self(this, &Button::key_down));
-    s->removeEventListener(kKeyUp, rt::self(this, &Button::key_up));
-  }
-  if (rt::Ref<rt::EventDispatcher> pad = padOn_.lock()) {
-    pad->removeEventListener(kButtonDown, rt::self(this, &Button::button_down));
-    pad->removeEventListener(kButtonUp, rt::self(this, &Button::button_up));
-  }
-  touchOn_ = nullptr;
-  keysOn_ = nullptr;
-  padOn_ = nullptr;
+  std::exchange(listening_, {});  // moved out first: a removal may run code that registers again
   // A press that was under way when the button left the stage is forgotten.
   touch = -1;
 }

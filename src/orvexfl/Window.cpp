@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "lerp/YKeyframe.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
@@ -51,19 +52,14 @@ Window::Window(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& 
 }
 
 void Window::touchListeners(bool add) {
+  std::exchange(touch_, {});  // moved out first: a removal may run code that registers again
+  if (!add) return;
   rt::Ref<TouchAdapter> ta = TouchAdapter::instance;
   if (!ta) return;
-  const rt::Atom down_(TouchAdapter::TOUCH_DOWN), up_(TouchAdapter::TOUCH_UP), move_(TouchAdapter::TOUCH_MOVE);
-  if (add) {
-    int32_t priority = WindowCount::window_ct;
-    ta->addEventListener(down_, rt::self(this, &Window::down), false, priority);
-    ta->addEventListener(up_, rt::self(this, &Window::up), false, priority);
-    ta->addEventListener(move_, rt::self(this, &Window::move), false, priority);
-  } else {
-    ta->removeEventListener(down_, rt::self(this, &Window::down));
-    ta->removeEventListener(up_, rt::self(this, &Window::up));
-    ta->removeEventListener(move_, rt::self(this, &Window::move));
-  }
+  int32_t priority = WindowCount::window_ct;
+  touch_.emplace_back(ta, TouchAdapter::TOUCH_DOWN, rt::self(this, &Window::down), false, priority);
+  touch_.emplace_back(ta, TouchAdapter::TOUCH_UP, rt::self(this, &Window::up), false, priority);
+  touch_.emplace_back(ta, TouchAdapter::TOUCH_MOVE, rt::self(this, &Window::move), false, priority);
 }
 
 void Window::init(const rt::Ref<rt::Event>& event) {

@@ -38,6 +38,7 @@
 // previous value afterwards (also when the callback throws).
 
 #include <cstdint>
+#include <vector>
 
 #include "lerp/LerpSprite.hpp"
 #include "orvexfl/events/TEvent.hpp"
@@ -46,6 +47,7 @@
 #include "runtime/Atom.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace orvexfl {
 
@@ -89,6 +91,8 @@ class Window : public lerps::LerpSprite {
  private:
   void touchListeners(bool add);
   bool counted_ = false;
+  // The touch adapter's listeners while the window counts as open.
+  std::vector<rt::Subscription> touch_;
 };
 
 }  // namespace orvexfl

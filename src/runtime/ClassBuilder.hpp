@@ -425,8 +425,13 @@ Dynamic callLambda(L& lambda, Args args, std::index_sequence<I...>) {
 
 template <class C, class M>
 Dynamic BoundMember<C, M>::call(Args args) {
-  if (!target_) throwNullReference();
-  return detail::callMember(target_, m_, args, std::make_index_sequence<detail::MemberFnTraits<M>::arity>{});
+  constexpr auto arity = std::make_index_sequence<detail::MemberFnTraits<M>::arity>{};
+  if (strong_) return detail::callMember(strong_.get(), m_, args, arity);
+  if (!raw_) throwNullReference();
+  // Held for the call: the member may drop the last other reference to it.
+  Ref<C> target = weak_.lock();
+  if (!target) return Dynamic();
+  return detail::callMember(target.get(), m_, args, arity);
 }
 
 // Binds a member function of an object as a function value (holds the object).
@@ -438,8 +443,9 @@ template <class C, class M>
 Ref<Function> bind(const Ref<C>& target, M m) {
   return make<BoundMember<C, M>>(target.get(), m, true);
 }
-// The same without holding the object: for listeners an object registers on
-// itself and removes in its own destroy.
+// The same holding the object weakly: for listeners an object registers on
+// itself or on services that outlive it. A call after the object is gone
+// does nothing, and a dispatcher drops such a listener when it meets it.
 template <class C, class M>
 Ref<Function> self(C* target, M m) {
   return make<BoundMember<C, M>>(target, m, false);

@@ -143,11 +143,34 @@ void EventDispatcher::sweep(TypeList& l) {
   if (l.live[0] + l.live[1] == 0) gone = detachList(l);
 }
 
+void EventDispatcher::dropExpired(TypeList& l, int p) {
+  auto& v = l.phase[p];
+  std::vector<Ref<Function>> doomed;  // released once the list is consistent
+  for (size_t i = 0; i < v.size();) {
+    if (v[i].removed || !v[i].fn->expired()) {
+      ++i;
+      continue;
+    }
+    --l.live[p];
+    if (l.depth > 0) {
+      v[i].removed = true;
+      l.dirty = true;
+      ++i;
+    } else {
+      doomed.push_back(std::move(v[i].fn));
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
 void EventDispatcher::addEventListener(Atom type, const Ref<Function>& listener, bool useCapture,
                                        int priority, bool /*useWeakReference*/) {
   if (!listener) throwNullFunction();
   TypeList& l = findOrAdd(type);
   const int p = useCapture ? 1 : 0;
+  // A dead weak binding must not count as the same listener as a new one
+  // whose target happens to sit at the same address.
+  dropExpired(l, p);
   auto& v = l.phase[p];
   for (const Entry& en : v)
     if (!en.removed && sameListener(en.fn, listener)) return;  // first registration wins
@@ -162,6 +185,7 @@ void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listen
   TypeList* l = find(type);
   if (!l) return;
   const int p = useCapture ? 1 : 0;
+  dropExpired(*l, p);
   auto& v = l->phase[p];
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i].removed || !sameListener(v[i].fn, listener)) continue;
@@ -177,6 +201,7 @@ void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listen
     if (l->live[0] + l->live[1] == 0) gone = detachList(*l);
     return;
   }
+  if (l->depth == 0 && l->live[0] + l->live[1] == 0) std::unique_ptr<TypeList> gone = detachList(*l);
 }
 
 void EventDispatcher::removeAllListeners(Atom type) {
@@ -235,6 +260,12 @@ void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg)
   const Args args(&arg, 1);
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i].removed || v[i].seq >= limit) continue;
+    if (v[i].fn->expired()) {  // a weak binding whose target is gone: drop it
+      v[i].removed = true;
+      --l.live[phase];
+      l.dirty = true;
+      continue;
+    }
     const uint64_t seq = v[i].seq;
     const uint32_t inserts = l.inserts;
     // The entry stays in the vector during the call (only marked if removed),

@@ -13,7 +13,10 @@
 //   in a capture phase, which subclasses with a parent chain drive through
 //   __deliver. Plain dispatchEvent delivers "at target" to the others.
 //   useWeakReference is accepted and ignored: a registration holds its
-//   listener strongly (rt::self gives a binding that does not hold its object).
+//   listener strongly. rt::self gives a binding that holds its object weakly;
+//   once that object is gone the binding has expired, and a dispatch (or an
+//   add or remove of the type) that meets it drops the entry without calling
+//   it. rt::Subscription pairs a registration with its removal.
 // - Changes during a dispatch: a dispatch walks the listener list as it was
 //   when the dispatch started. Listeners added meanwhile are not called by it
 //   (they hear the next dispatch, including one started from inside a
@@ -149,6 +152,9 @@ class EventDispatcher : public Object {
   Object* resolveTarget(Ref<Object>& hold);
   TypeList* find(Atom type) const;
   TypeList& findOrAdd(Atom type);
+  // Takes out the listeners of one phase of `l` that expired (weak
+  // bindings whose target is gone): marked while a dispatch runs, else erased.
+  void dropExpired(TypeList& l, int phase);
   // Erases the marked entries of `l` once no dispatch of its type runs;
   // drops the list when it is empty.
   void sweep(TypeList& l);
