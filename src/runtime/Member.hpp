@@ -30,6 +30,9 @@ class Member {
   virtual void setProperty(Object* self, const Dynamic& v) const { set(self, v); }
   // Calls a method; for fields and properties, calls the function value they hold.
   virtual Dynamic call(Object* self, Args args) const;
+  // Static fields: puts back the value the field held when its table was
+  // built (see ClassInfo::resetAllStatics). Other members do nothing.
+  virtual void resetStatic() const {}
 };
 
 }  // namespace rt
