@@ -296,7 +296,7 @@ class ClassBuilder {
 
   // Runs the class's binding table (RT_REGISTER points here).
   static void run(ClassInfo& ci) {
-    if constexpr (!std::is_abstract_v<T>) {
+    if constexpr (!std::is_abstract_v<T> && std::is_base_of_v<Object, T>) {
       if constexpr (std::is_constructible_v<T, EmptyTag>) {
         ci.setEmpty([]() -> Object* { return new T(EmptyTag{}); });
       } else if constexpr (std::is_default_constructible_v<T>) {

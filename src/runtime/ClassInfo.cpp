@@ -219,11 +219,13 @@ void ClassInfo::buildAll() {
   for (const ClassInfo* c : all()) c->ensureBuilt();
 }
 
+void ClassInfo::resetStatics() const {
+  ensureBuilt();
+  for (const auto& m : ownStatics_) m->resetStatic();
+}
+
 void ClassInfo::resetAllStatics() {
-  for (const ClassInfo* c : all()) {
-    c->ensureBuilt();
-    for (const auto& m : c->ownStatics_) m->resetStatic();
-  }
+  for (const ClassInfo* c : all()) c->resetStatics();
 }
 
 const ClassInfo* ClassInfo::byName(std::string_view fullName) {

@@ -99,6 +99,8 @@ class ClassInfo {
   // call buildAll first (tests do, through their shared start). Tables not
   // built yet are built now. For tests and a restarted program; main thread.
   static void resetAllStatics();
+  // The same for this class's own statics only.
+  void resetStatics() const;
 
   // --- used while building (ClassBuilder) -----------------------------------
   void addMember(std::unique_ptr<Member> m);

@@ -126,16 +126,15 @@ class KelvaneRunTest : public ::testing::Test {
     char tmpl[] = "/tmp/cragmere-entry-XXXXXX";
     ASSERT_TRUE(::mkdtemp(tmpl));
     home_ = tmpl;
+    rt::ClassInfo::resetAllStatics();
     platform::System::setDataHome(home_.string());
     // The default font, as the language tables' cache would have read it.
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<Ref<orvex::text::Font>>>();
     orvex::common::Lang::fontCache->set("data/fonts/font.fnt", rt::make<orvex::text::Font>());
-    orvexfl::OrvexFL::__reset();
   }
   void TearDown() override {
     if (auto app = orvexfl::Application::instance)
       if (app->get_parent()) app->get_parent()->removeChild(app);
-    Kelvane::__reset();
     resetEngineState(home_);
   }
   std::filesystem::path home_;

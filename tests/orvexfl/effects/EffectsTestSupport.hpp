@@ -97,8 +97,6 @@ class EffectsTest : public orvexfl::test::FrameTest {
   void TearDown() override {
     platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction());
     app = nullptr;
-    Application::instance = nullptr;
-    orvex::common::Lang::fontCache = nullptr;
     orvex::text::FontManager::defaultFont->value = rt::Dynamic();
     Particles::__random = &rt::Math::random;
     FrameTest::TearDown();
