@@ -33,6 +33,8 @@ class TouchAdapter : public rt::EventDispatcher {
   static bool __is_action_key;
 
   TouchAdapter();
+  // Blank instance for creation by name: not registered anywhere.
+  explicit TouchAdapter(rt::EmptyTag) {}
 
   void mouse_down(const rt::Ref<platform::events::MouseEvent>& e);
   void mouse_move(const rt::Ref<platform::events::MouseEvent>& e);

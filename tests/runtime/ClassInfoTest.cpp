@@ -3,12 +3,14 @@
 // values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
 
 using namespace rt;
 
@@ -134,6 +136,46 @@ TEST(ClassInfoTest, ResetAllStaticsRestoresTheStartUpValues) {
   EXPECT_EQ(Gadget::LEVEL, 7);
   EXPECT_EQ(Gadget::LABEL, "start");
   EXPECT_EQ(Gadget::SHARED, initialShared);  // the very same object
+}
+
+}  // namespace
+
+namespace {
+
+// Every registered class: its table builds (and passes the checks), and a
+// blank instance of every class that has one comes and goes leaving nothing
+// alive behind.
+TEST(ClassInfoTest, EveryClassBuildsAndItsBlankInstanceLeavesNothingBehind) {
+  std::vector<const ClassInfo*> classes = ClassInfo::all();
+  ASSERT_FALSE(classes.empty());
+  for (const ClassInfo* c : classes) {
+    EXPECT_TRUE(c->tableErrors().empty()) << c->name().std();
+    c->fieldNames();  // builds it
+  }
+  if (!Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  // Classes whose blank creation needs the running program: the document
+  // class's only constructor opens the application (stage, fonts from
+  // data/); a blank platform application opens the process's stage, which
+  // Lib keeps; a Block's only constructor joins the running application's
+  // transition layer.
+  const std::vector<std::string> skipped = {"com.tamsinvoll.DocumentClass", "platform.Application",
+                                            "com.tamsinvoll.orvexfl.transition.Block"};
+  const int64_t live = Object::liveCount();
+  for (const ClassInfo* c : classes) {
+    if (!c->canCreateEmpty()) continue;
+    if (std::find(skipped.begin(), skipped.end(), c->name().std()) != skipped.end()) continue;
+    SCOPED_TRACE(c->name().std());
+    const int64_t before = Object::liveCount();
+    try {
+      Ref<Object> o = c->createEmpty();
+      ASSERT_TRUE(o);
+      EXPECT_EQ(o->__class(), c);
+    } catch (...) {
+      ADD_FAILURE() << c->name().std() << ": " << currentExceptionValue().toString().std();
+    }
+    EXPECT_EQ(Object::liveCount(), before) << c->name().std() << " left objects alive";
+  }
+  EXPECT_EQ(Object::liveCount(), live);
 }
 
 }  // namespace
