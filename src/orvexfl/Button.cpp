@@ -120,11 +120,7 @@ bool Button::inBounds(const rt::Ref<events::TEvent>& e) {
 RT_REGISTER(orvexfl::Button, "com.tamsinvoll.orvexfl.Button", lerps::LerpSprite)
 void orvexfl::Button::__reflect(rt::ClassBuilder<Button>& b) {
   using B = Button;
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     auto orMinus1 = [&](size_t i) { return i < a.size() && !a[i].isNull() ? a[i].toInt() : -1; };
-     return rt::make<B>(rt::arg(a, 0).as<rt::Function>(), rt::arg(a, 1).as<rt::Function>(),
-                        rt::Ref<rt::Object>(rt::arg(a, 2).object()), orMinus1(3), orMinus1(4));
-   })
+  b.ctor<rt::Ref<rt::Function>, rt::Ref<rt::Function>, rt::Ref<rt::Object>, int32_t, int32_t>(rt::opt(-1), rt::opt(-1))
       .field("_width", &B::_width)
       .field("_height", &B::_height)
       .field("key", &B::key)

@@ -137,18 +137,11 @@ rt::Ref<platform::display::DisplayObject> Window::addTextTo(
 
 }  // namespace orvexfl
 
-namespace {
-rt::Dynamic argOr(rt::Args a, size_t i, rt::Dynamic d) { return i < a.size() && !a[i].isNull() ? a[i] : d; }
-}  // namespace
-
 RT_REGISTER(orvexfl::Window, "com.tamsinvoll.orvexfl.Window", lerps::LerpSprite)
 void orvexfl::Window::__reflect(rt::ClassBuilder<Window>& b) {
   using W = Window;
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     return rt::make<Window>(rt::Ref<rt::Object>(rt::arg(a, 0).object()), rt::Ref<rt::Object>(rt::arg(a, 1).object()),
-                             argOr(a, 2, true).toBool(), argOr(a, 3, true).toBool(), argOr(a, 4, true).toBool(),
-                             argOr(a, 5, 0.5).toFloat(), argOr(a, 6, 0.5).toFloat(), argOr(a, 7, 0).toInt());
-   })
+  b.ctor<rt::Ref<rt::Object>, rt::Ref<rt::Object>, bool, bool, bool, double, double, int32_t>(
+      rt::opt(true), rt::opt(true), rt::opt(true), rt::opt(0.5), rt::opt(0.5), rt::opt(0))
       .field("isModal", &W::isModal)
       .field("darken", &W::darken)
       .field("closePosY", &W::closePosY)

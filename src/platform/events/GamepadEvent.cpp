@@ -11,18 +11,9 @@ rt::Ref<rt::Event> GamepadEvent::clone() { return rt::make<GamepadEvent>(type, i
 
 }  // namespace platform::events
 
-namespace {
-// Reflected construction keeps the C++ defaults for missing or null arguments.
-rt::Ref<rt::Object> createGamepadEvent(rt::Args a) {
-  auto intOr = [&](size_t i, int32_t def) { return rt::arg(a, i).isNull() ? def : rt::arg(a, i).toInt(); };
-  return rt::make<platform::events::GamepadEvent>(rt::arg(a, 0).toStringOrNull(), intOr(1, 0), intOr(2, -1),
-                                                  intOr(3, -1), rt::arg(a, 4).toFloat());
-}
-}  // namespace
-
 RT_REGISTER(platform::events::GamepadEvent, "platform.events.GamepadEvent", rt::Event)
 void platform::events::GamepadEvent::__reflect(rt::ClassBuilder<GamepadEvent>& b) {
-  b.ctorRaw(&createGamepadEvent)
+  b.ctor<rt::Atom, int32_t, int32_t, int32_t, double>(rt::opt(0), rt::opt(-1), rt::opt(-1), rt::opt(0.0))
       .field("id", &GamepadEvent::id)
       .field("button", &GamepadEvent::button)
       .field("axis", &GamepadEvent::axis)

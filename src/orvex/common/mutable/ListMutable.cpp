@@ -35,18 +35,10 @@ void ListMutable::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>
 
 }  // namespace orvex::common::mutables
 
-namespace {
-rt::Ref<rt::Object> makeListMutable(rt::Args a) {
-  using orvex::common::mutables::Mutable;
-  return rt::make<orvex::common::mutables::ListMutable>(
-      rt::fromDynamic<rt::Ref<rt::Array<rt::Ref<Mutable>>>>(rt::arg(a, 0)), rt::arg(a, 1).toStringOrNull());
-}
-}  // namespace
-
 RT_REGISTER(orvex::common::mutables::ListMutable, "com.tamsinvoll.orvex.common.mutable.ListMutable",
             orvex::common::mutables::Mutable)
 void orvex::common::mutables::ListMutable::__reflect(rt::ClassBuilder<ListMutable>& b) {
-  b.ctorRaw(&makeListMutable)
+  b.ctor<rt::Ref<rt::Array<rt::Ref<Mutable>>>, rt::String>()
       .field("list", &ListMutable::list)
       .field("delim", &ListMutable::delim)
       .method("handleEvent", &ListMutable::handleEvent);
