@@ -31,7 +31,7 @@ class Rejoiner : public Counter {
 };
 
 void setUp(std::vector<rt::Ref<Counter>>& keep, int listeners, int rejoiners) {
-  orvexfl::OrvexFL::__reset();
+  orvexfl::OrvexFL::__staticClass().resetStatics();
   orvexfl::WindowCount::window_ct = 0;
   platform::Lib::useManualTime(0);
   for (int i = 0; i < listeners; ++i) {
@@ -50,7 +50,7 @@ void BM_FrameHub1000Listeners(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(keep[0]->total);
   state.SetItemsProcessed(state.iterations() * 1000);
-  orvexfl::OrvexFL::__reset();
+  orvexfl::OrvexFL::__staticClass().resetStatics();
   platform::Lib::useSystemTime();
 }
 BENCHMARK(BM_FrameHub1000Listeners)->Arg(0)->Arg(50)->ArgName("rejoining");

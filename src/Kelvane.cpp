@@ -1,15 +1,17 @@
 // Process entry of the game program: marks the main thread for the runtime,
-// keeps the command line for the platform, and hands over to the entry class,
+// builds (and so checks) every binding table, keeps the command line for the platform, and hands over to the entry class,
 // which builds the application configuration, runs the event loop inside a
 // catch-all ("Error" report, exit code -1) and returns the exit code.
 #include <vector>
 
 #include "Kelvane/Kelvane.hpp"
 #include "platform/System.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/MainThread.hpp"
 
 int main(int argc, char** argv) {
   rt::MainThread::init();
+  rt::ClassInfo::buildAll();  // a broken table stops the program here; statics' start values are kept
   platform::System::setArgs(argc, argv);
   std::vector<rt::String> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

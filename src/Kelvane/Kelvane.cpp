@@ -217,14 +217,6 @@ void Kelvane::start() {
   if (application) application->announceStart();
 }
 
-void Kelvane::__reset() {
-  config = nullptr;
-  preloader = nullptr;
-  application = nullptr;
-  DefaultAssetLibrary::library = nullptr;
-  runOptions_ = platform::app::RunOptions();
-}
-
 int32_t Kelvane::entry(const std::vector<rt::String>& args) {
   try {
     return main(args);
@@ -238,6 +230,7 @@ RT_REGISTER(Kelvane, "com.tamsinvoll.Kelvane", rt::Object)
 void Kelvane::__reflect(rt::ClassBuilder<Kelvane>& b) {
   b.staticField("config", &Kelvane::config)
       .staticField("preloader", &Kelvane::preloader)
+      .staticField("application", &Kelvane::application)
       .staticMethod("create", &Kelvane::create)
       .staticMethod("init", &Kelvane::init)
       .staticMethod("start", &Kelvane::start);

@@ -80,8 +80,6 @@ class Kelvane : public rt::Object {
   static void readArguments(const std::vector<rt::String>& args);
   // The platform's window configuration described by `config`.
   static platform::WindowConfig windowConfig();
-  // Forgets the configuration, the preloader and the application (tests).
-  static void __reset();
 
   // --- the command line ---------------------------------------------------------------
   // One option the program understands: its name, how many values follow it,

@@ -33,8 +33,9 @@ void ClickableHandler::press(const rt::Ref<rt::Event>& event) {
 
 void ClickableHandler::tap(const rt::Ref<rt::Event>& event) {
   if (selected || !event) return;
-  const rt::String& t = event->type;
-  bool direction = t == "up" || t == "down" || t == "left" || t == "right";
+  static const rt::Atom up("up"), down("down"), left("left"), right("right");
+  const rt::Atom t = event->type;
+  bool direction = t == up || t == down || t == left || t == right;
   if (!direction && autoAdvance) checkSelect(event);
 }
 

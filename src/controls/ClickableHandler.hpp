@@ -13,6 +13,7 @@
 // input is not a direction ("up", "down", "left", "right") and `autoAdvance`
 // is true.
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
@@ -27,8 +28,8 @@ class ClickableHandler : public rt::Object {
  public:
   RT_CLASS(ClickableHandler)
 
-  static constexpr const char* SELECT = "select";
-  static constexpr const char* CANCEL = "cancel";
+  static inline const rt::Atom SELECT{"select"};
+  static inline const rt::Atom CANCEL{"cancel"};
 
   explicit ClickableHandler(ClickableWindow* window);
   explicit ClickableHandler(rt::EmptyTag) {}

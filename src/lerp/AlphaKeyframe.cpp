@@ -42,13 +42,8 @@ rt::String AlphaKeyframe::toString() { return rt::String("ALPHA " + std::to_stri
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::AlphaKeyframe, "com.tamsinvoll.lerp.AlphaKeyframe", lerps::Keyframe)
 void lerps::AlphaKeyframe::__reflect(rt::ClassBuilder<AlphaKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<AlphaKeyframe>(argOr(a, 0, 1)); })
+  b.ctor<double>(rt::opt(1.0))
       .field("alpha", &AlphaKeyframe::alpha);
 }

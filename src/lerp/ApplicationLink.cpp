@@ -71,3 +71,8 @@ int32_t ApplicationLink::height() {
 }
 
 }  // namespace lerps
+
+RT_REGISTER(lerps::ApplicationLink, "com.tamsinvoll.lerp.ApplicationLink", rt::Object)
+void lerps::ApplicationLink::__reflect(rt::ClassBuilder<ApplicationLink>& b) {
+  b.staticField("__instance", &ApplicationLink::__instance);
+}

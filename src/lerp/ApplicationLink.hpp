@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "orvexfl/Container.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Ref.hpp"
 
@@ -34,6 +35,10 @@ class ApplicationLink {
   static orvexfl::Container* container(rt::Ref<rt::Object>& holder);
   static int32_t width();
   static int32_t height();
+
+  // Class record (statics by name; tests reset `__instance` through it).
+  static rt::ClassInfo& __staticClass();
+  static void __reflect(rt::ClassBuilder<ApplicationLink>& b);
 
  private:
   static rt::Ref<rt::Object> required();

@@ -53,14 +53,9 @@ rt::String BounceKeyframe::toString() { return rt::String("BOUNCE " + std::to_st
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::BounceKeyframe, "com.tamsinvoll.lerp.BounceKeyframe", lerps::Keyframe)
 void lerps::BounceKeyframe::__reflect(rt::ClassBuilder<BounceKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<BounceKeyframe>(argOr(a, 0, 0), argOr(a, 1, 0), argOr(a, 2, 0)); })
+  b.ctor<double, double, double>(rt::opt(0.0), rt::opt(0.0), rt::opt(0.0))
       .field("y", &BounceKeyframe::y)
       .field("dy", &BounceKeyframe::dy)
       .field("bounceCt", &BounceKeyframe::bounceCt);

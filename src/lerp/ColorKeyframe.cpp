@@ -56,14 +56,9 @@ rt::String ColorKeyframe::toString() { return rt::String("COLOR " + std::to_stri
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::ColorKeyframe, "com.tamsinvoll.lerp.ColorKeyframe", lerps::Keyframe)
 void lerps::ColorKeyframe::__reflect(rt::ClassBuilder<ColorKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<ColorKeyframe>(argOr(a, 0, 0), argOr(a, 1, 0), argOr(a, 2, 0)); })
+  b.ctor<double, double, double>(rt::opt(0.0), rt::opt(0.0), rt::opt(0.0))
       .field("r", &ColorKeyframe::r)
       .field("g", &ColorKeyframe::g)
       .field("b", &ColorKeyframe::b);

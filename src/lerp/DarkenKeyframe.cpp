@@ -51,14 +51,9 @@ rt::String DarkenKeyframe::toString() { return rt::String("DARKEN " + std::to_st
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::DarkenKeyframe, "com.tamsinvoll.lerp.DarkenKeyframe", lerps::Keyframe)
 void lerps::DarkenKeyframe::__reflect(rt::ClassBuilder<DarkenKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<DarkenKeyframe>(argOr(a, 0, 1)); })
+  b.ctor<double>(rt::opt(1.0))
       .field("darken", &DarkenKeyframe::darken)
       .staticMethod("setDarkness", &DarkenKeyframe::setDarkness);
 }

@@ -40,12 +40,12 @@ int32_t LerpSprite::priority = 0;
 void LerpSprite::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
   myPriority = priority;
-  platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME), rt::make<FrameHook>(this), false,
+  platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, rt::make<FrameHook>(this), false,
                                            orvexfl::PriorityManager::priority + 1);
 }
 
 void LerpSprite::destroy(const rt::Ref<rt::Event>&) {
-  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME), rt::make<FrameHook>(this));
+  platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME, rt::make<FrameHook>(this));
 }
 
 void LerpSprite::handle_frame(const rt::Ref<rt::Event>&) {

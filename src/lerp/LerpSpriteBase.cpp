@@ -42,7 +42,7 @@ void LerpSpriteBase::advanceFrame(double delta) {
 double LerpSpriteBase::set_scaleX(double value) {
   bool changed = __dispatcher && value != get_scaleX();
   double r = InitSprite::set_scaleX(value);
-  if (changed) __dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(UPDATE_FACING)));
+  if (changed) __dispatcher->dispatchEvent(rt::make<rt::Event>(UPDATE_FACING));
   return r;
 }
 
@@ -56,7 +56,7 @@ void lerps::LerpSpriteBase::__reflect(rt::ClassBuilder<LerpSpriteBase>& b) {
       .field("tracks", &L::tracks)
       .field("frameSpeed", &L::frameSpeed)
       .field("__dispatcher", &L::__dispatcher)
-      .staticValue("UPDATE_FACING", rt::String(UPDATE_FACING))
+      .staticValue("UPDATE_FACING", UPDATE_FACING)
       .method("lerp", &L::lerp)
       .method("advanceFrame", &L::advanceFrame)
       .method("canAdvanceModal", &L::canAdvanceModal)

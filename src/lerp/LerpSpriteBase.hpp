@@ -26,6 +26,7 @@
 #include "lerp/LerpTracks.hpp"
 #include "lerp/Lerpable.hpp"
 #include "orvexfl/InitSprite.hpp"
+#include "runtime/Atom.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 
@@ -35,7 +36,7 @@ class LerpSpriteBase : public orvexfl::InitSprite, public Lerpable {
  public:
   RT_CLASS(LerpSpriteBase)
 
-  static constexpr const char* UPDATE_FACING = "update_facing";
+  static inline const rt::Atom UPDATE_FACING{"update_facing"};
 
   LerpSpriteBase() = default;
 

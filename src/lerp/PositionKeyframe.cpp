@@ -49,14 +49,9 @@ rt::String PositionKeyframe::toString() { return rt::String("POS " + std::to_str
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::PositionKeyframe, "com.tamsinvoll.lerp.PositionKeyframe", lerps::Keyframe)
 void lerps::PositionKeyframe::__reflect(rt::ClassBuilder<PositionKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<PositionKeyframe>(argOr(a, 0, 0), argOr(a, 1, 0)); })
+  b.ctor<double, double>(rt::opt(0.0), rt::opt(0.0))
       .field("x", &PositionKeyframe::x)
       .field("y", &PositionKeyframe::y)
       .staticField("ROUND", &PositionKeyframe::ROUND);

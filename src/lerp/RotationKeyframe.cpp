@@ -42,13 +42,8 @@ rt::String RotationKeyframe::toString() { return rt::String("ROTATION " + std::t
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::RotationKeyframe, "com.tamsinvoll.lerp.RotationKeyframe", lerps::Keyframe)
 void lerps::RotationKeyframe::__reflect(rt::ClassBuilder<RotationKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<RotationKeyframe>(argOr(a, 0, 0)); })
+  b.ctor<double>(rt::opt(0.0))
       .field("rotation", &RotationKeyframe::rotation);
 }

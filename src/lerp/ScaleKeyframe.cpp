@@ -47,14 +47,9 @@ rt::String ScaleKeyframe::toString() { return rt::String("SCALE " + std::to_stri
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::ScaleKeyframe, "com.tamsinvoll.lerp.ScaleKeyframe", lerps::Keyframe)
 void lerps::ScaleKeyframe::__reflect(rt::ClassBuilder<ScaleKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<ScaleKeyframe>(argOr(a, 0, 1), argOr(a, 1, 1)); })
+  b.ctor<double, double>(rt::opt(1.0), rt::opt(1.0))
       .field("x", &ScaleKeyframe::x)
       .field("y", &ScaleKeyframe::y);
 }

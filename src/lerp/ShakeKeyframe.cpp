@@ -58,14 +58,9 @@ rt::String ShakeKeyframe::toString() { return rt::String("SHAKE " + std::to_stri
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::ShakeKeyframe, "com.tamsinvoll.lerp.ShakeKeyframe", lerps::Keyframe)
 void lerps::ShakeKeyframe::__reflect(rt::ClassBuilder<ShakeKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<ShakeKeyframe>(argOr(a, 0, 0), argOr(a, 1, 1), argOr(a, 2, 0), argOr(a, 3, 0), argOr(a, 4, 0)); })
+  b.ctor<double, double, double, double, double>(rt::opt(0.0), rt::opt(1.0), rt::opt(0.0), rt::opt(0.0), rt::opt(0.0))
       .field("ct", &ShakeKeyframe::ct)
       .field("dx", &ShakeKeyframe::dx)
       .field("dy", &ShakeKeyframe::dy)

@@ -43,13 +43,8 @@ rt::String XKeyframe::toString() { return rt::String("X " + std::to_string(frame
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::XKeyframe, "com.tamsinvoll.lerp.XKeyframe", lerps::Keyframe)
 void lerps::XKeyframe::__reflect(rt::ClassBuilder<XKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<XKeyframe>(argOr(a, 0, 0)); })
+  b.ctor<double>(rt::opt(0.0))
       .field("x", &XKeyframe::x);
 }

@@ -43,13 +43,8 @@ rt::String YKeyframe::toString() { return rt::String("Y " + std::to_string(frame
 
 }  // namespace lerps
 
-namespace {
-// Argument i of a creation by name; missing or null takes the default.
-double argOr(rt::Args a, size_t i, double d) { return i < a.size() && !a[i].isNull() ? a[i].toFloat() : d; }
-}  // namespace
-
 RT_REGISTER(lerps::YKeyframe, "com.tamsinvoll.lerp.YKeyframe", lerps::Keyframe)
 void lerps::YKeyframe::__reflect(rt::ClassBuilder<YKeyframe>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> { return rt::make<YKeyframe>(argOr(a, 0, 0)); })
+  b.ctor<double>(rt::opt(0.0))
       .field("y", &YKeyframe::y);
 }

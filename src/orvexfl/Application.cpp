@@ -62,8 +62,8 @@ rt::Ref<platform::display::Stage> Application::hookStage() const {
 void Application::init(const rt::Ref<rt::Event>& event) {
   lerps::LerpSprite::init(event);
   rt::Ref<platform::display::Stage> stage = hookStage();
-  stage->addEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction(), false, 1000);
-  stage->addEventListener(rt::String(rt::Event::RESIZE), rt::self(this, &Application::resize));
+  frame_ = rt::Subscription(stage, rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction(), false, 1000);
+  resize_ = rt::Subscription(stage, rt::Event::RESIZE, rt::self(this, &Application::resize));
   resize(nullptr);
   addChild(container);
   addChild(top);
@@ -71,10 +71,9 @@ void Application::init(const rt::Ref<rt::Event>& event) {
 
 void Application::destroy(const rt::Ref<rt::Event>& event) {
   lerps::LerpSprite::destroy(event);
-  rt::Ref<platform::display::Stage> stage = hookStage();
-  stage->removeEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction());
+  frame_.clear();
   OrvexFL::removeAllChildren(rt::Ref<platform::display::DisplayObjectContainer>(this));
-  stage->removeEventListener(rt::String(rt::Event::RESIZE), rt::self(this, &Application::resize));
+  resize_.clear();
 }
 
 void Application::resize(const rt::Ref<rt::Event>&) {
@@ -170,13 +169,6 @@ void Application::setFocus(Focusable* target, const rt::Ref<platform::events::Ke
 
 namespace {
 
-// new (name, font, width, height, smooth = true, framebuffer = false, pixel scale = 1).
-rt::Ref<rt::Object> createByName(rt::Args a) {
-  auto opt = [&](size_t i, rt::Dynamic def) { return rt::arg(a, i).isNull() ? def : rt::arg(a, i); };
-  return rt::make<orvexfl::Application>(rt::arg(a, 0).toStringOrNull(), rt::arg(a, 1).toStringOrNull(),
-                                        rt::arg(a, 2).toInt(), rt::arg(a, 3).toInt(), opt(4, true).toBool(),
-                                        opt(5, false).toBool(), opt(6, 1).toInt());
-}
 
 void setFocusByName(const rt::Ref<rt::Object>& target, const rt::Ref<platform::events::KeyboardEvent>& event) {
   orvexfl::Application::setFocus(target, event);
@@ -186,7 +178,7 @@ void setFocusByName(const rt::Ref<rt::Object>& target, const rt::Ref<platform::e
 
 RT_REGISTER(orvexfl::Application, "com.tamsinvoll.orvexfl.Application", lerps::LerpSprite)
 void orvexfl::Application::__reflect(rt::ClassBuilder<Application>& b) {
-  b.ctorRaw(&createByName)
+  b.ctor<rt::String, rt::String, int32_t, int32_t, bool, bool, int32_t>(rt::opt(true), rt::opt(false), rt::opt(1))
       .field("_width", &Application::_width)
       .field("_height", &Application::_height)
       .field("container", &Application::container)

@@ -40,6 +40,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace orvexfl {
 
@@ -83,6 +84,8 @@ class Application : public lerps::LerpSprite {
   static void setFocus(Focusable* target, const rt::Ref<platform::events::KeyboardEvent>& event = nullptr);
 
  private:
+  // The hub's frame listener and the resize listener on the stage, from init to destroy.
+  rt::Subscription frame_, resize_;
   rt::Ref<platform::display::Stage> hookStage() const;
 };
 

@@ -35,11 +35,7 @@ rt::Ref<platform::display::DisplayObject> BitmapDrawable::create(double x, doubl
 RT_REGISTER(orvexfl::BitmapDrawable, "com.tamsinvoll.orvexfl.BitmapDrawable", rt::Object)
 void orvexfl::BitmapDrawable::__reflect(rt::ClassBuilder<BitmapDrawable>& b) {
   using D = BitmapDrawable;
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     rt::Dynamic s = rt::arg(a, 1);
-     return rt::make<D>(rt::Ref<platform::display::BitmapData>(rt::arg(a, 0).as<platform::display::BitmapData>()),
-                        s.isNull() ? 1.0 : s.toFloat());
-   })
+  b.ctor<rt::Ref<platform::display::BitmapData>, double>(rt::opt(1.0))
       .implements(Drawable::__staticClass())
       .field("bmp", &D::bmp)
       .field("_width", &D::_width)

@@ -1,5 +1,7 @@
 #include "orvexfl/Button.hpp"
 
+#include <utility>
+
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -14,9 +16,9 @@ rt::Ref<platform::geom::Point> Button::point;
 rt::Ref<rt::Function> Button::globalOnRelease;
 
 namespace {
-const rt::String kTouchDown(TouchAdapter::TOUCH_DOWN), kTouchUp(TouchAdapter::TOUCH_UP);
-const rt::String kKeyDown("keyDown"), kKeyUp("keyUp");
-const rt::String kButtonDown("button_down"), kButtonUp("button_up");
+const rt::Atom kTouchDown(TouchAdapter::TOUCH_DOWN), kTouchUp(TouchAdapter::TOUCH_UP);
+const rt::Atom kKeyDown(rt::Event::KEY_DOWN), kKeyUp(rt::Event::KEY_UP);
+const rt::Atom kButtonDown("button_down"), kButtonUp("button_up");
 
 void callIfSet(const rt::Ref<rt::Function>& f) {
   if (f) rt::Ref<rt::Function>(f)->call(rt::Args());  // a copy: the callback may replace the field
@@ -42,43 +44,26 @@ rt::Ref<rt::EventDispatcher> Button::gamepad() {
 void Button::init(const rt::Ref<rt::Event>& event) {
   LerpSprite::init(event);  // runs destroy(null) first
   if (rt::Ref<TouchAdapter> ta = TouchAdapter::instance) {
-    ta->addEventListener(kTouchDown, rt::self(this, &Button::mouse_down), false, getWindowCt() + 1);
-    ta->addEventListener(kTouchUp, rt::self(this, &Button::mouse_up), false, getWindowCt() + 1);
-    touchOn_ = rt::Ref<rt::EventDispatcher>(ta);
+    listening_.emplace_back(ta, kTouchDown, rt::self(this, &Button::mouse_down), false, getWindowCt() + 1);
+    listening_.emplace_back(ta, kTouchUp, rt::self(this, &Button::mouse_up), false, getWindowCt() + 1);
   }
   if (key >= 0) {
     if (rt::Ref<platform::display::Stage> s = platform::Lib::stage()) {
-      s->addEventListener(kKeyDown, rt::self(this, &Button::key_down));
-      s->addEventListener(kKeyUp, rt::self(this, &Button::key_up));
-      keysOn_ = rt::Ref<rt::EventDispatcher>(s);
+      listening_.emplace_back(s, kKeyDown, rt::self(this, &Button::key_down));
+      listening_.emplace_back(s, kKeyUp, rt::self(this, &Button::key_up));
     }
   }
   if (controllerButton != -1) {
     if (rt::Ref<rt::EventDispatcher> pad = gamepad()) {
-      pad->addEventListener(kButtonDown, rt::self(this, &Button::button_down));
-      pad->addEventListener(kButtonUp, rt::self(this, &Button::button_up));
-      padOn_ = pad;
+      listening_.emplace_back(pad, kButtonDown, rt::self(this, &Button::button_down));
+      listening_.emplace_back(pad, kButtonUp, rt::self(this, &Button::button_up));
     }
   }
 }
 
 void Button::destroy(const rt::Ref<rt::Event>& event) {
   LerpSprite::destroy(event);
-  if (rt::Ref<rt::EventDispatcher> ta = touchOn_.lock()) {
-    ta->removeEventListener(kTouchDown, rt::self(this, &Button::mouse_down));
-    ta->removeEventListener(kTouchUp, rt::self(this, &Button::mouse_up));
-  }
-  if (rt::Ref<rt::EventDispatcher> s = keysOn_.lock()) {
-    s->removeEventListener(kKeyDown, rt::self(this, &Button::key_down));
-    s->removeEventListener(kKeyUp, rt::self(this, &Button::key_up));
-  }
-  if (rt::Ref<rt::EventDispatcher> pad = padOn_.lock()) {
-    pad->removeEventListener(kButtonDown, rt::self(this, &Button::button_down));
-    pad->removeEventListener(kButtonUp, rt::self(this, &Button::button_up));
-  }
-  touchOn_ = nullptr;
-  keysOn_ = nullptr;
-  padOn_ = nullptr;
+  std::exchange(listening_, {});  // moved out first: a removal may run code that registers again
   // A press that was under way when the button left the stage is forgotten.
   touch = -1;
 }
@@ -135,11 +120,7 @@ bool Button::inBounds(const rt::Ref<events::TEvent>& e) {
 RT_REGISTER(orvexfl::Button, "com.tamsinvoll.orvexfl.Button", lerps::LerpSprite)
 void orvexfl::Button::__reflect(rt::ClassBuilder<Button>& b) {
   using B = Button;
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     auto orMinus1 = [&](size_t i) { return i < a.size() && !a[i].isNull() ? a[i].toInt() : -1; };
-     return rt::make<B>(rt::arg(a, 0).as<rt::Function>(), rt::arg(a, 1).as<rt::Function>(),
-                        rt::Ref<rt::Object>(rt::arg(a, 2).object()), orMinus1(3), orMinus1(4));
-   })
+  b.ctor<rt::Ref<rt::Function>, rt::Ref<rt::Function>, rt::Ref<rt::Object>, int32_t, int32_t>(rt::opt(-1), rt::opt(-1))
       .field("_width", &B::_width)
       .field("_height", &B::_height)
       .field("key", &B::key)

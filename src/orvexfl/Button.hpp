@@ -15,8 +15,9 @@
 // touch; with key >= 0 "keyDown" / "keyUp" on the stage; with
 // controllerButton != -1 "button_down" / "button_up" on the GUI toolkit's
 // gamepad (controls.Gamepad.instance, reached by name; skipped while that
-// class or its instance is not there). destroy removes exactly those and
-// resets the pressed state, so a button that leaves the stage while pressed
+// class or its instance is not there). destroy removes exactly those (they
+// are held as subscriptions, so a button that is dropped without destroy
+// leaves none behind either) and resets the pressed state, so a button that leaves the stage while pressed
 // and is added again does not fire on the next release.
 //
 // A down inside the hit area (left and top edges inside, right and bottom
@@ -28,6 +29,7 @@
 // onRelease (each when set).
 
 #include <cstdint>
+#include <vector>
 
 #include "lerp/LerpSprite.hpp"
 #include "orvexfl/events/ControllerButtonEvent.hpp"
@@ -36,7 +38,7 @@
 #include "platform/geom/Point.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/WeakRef.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace orvexfl {
 
@@ -77,10 +79,8 @@ class Button : public lerps::LerpSprite {
   static rt::Ref<rt::EventDispatcher> gamepad();
 
  private:
-  // Where init registered, so destroy removes from the same dispatchers.
-  rt::WeakRef<rt::EventDispatcher> touchOn_;
-  rt::WeakRef<rt::EventDispatcher> keysOn_;
-  rt::WeakRef<rt::EventDispatcher> padOn_;
+  // What init registered; destroy (or the button's end) removes them.
+  std::vector<rt::Subscription> listening_;
 };
 
 }  // namespace orvexfl

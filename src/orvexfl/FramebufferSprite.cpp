@@ -210,17 +210,9 @@ rt::String FramebufferSprite::getColorFragmentShader() { return rt::String(kColo
 
 }  // namespace orvexfl
 
-namespace {
-rt::Ref<rt::Object> makeFramebufferSprite(rt::Args a) {
-  const rt::Dynamic scale = rt::arg(a, 2);
-  return rt::make<orvexfl::FramebufferSprite>(rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt(),
-                                              scale.isNull() ? 1 : scale.toInt());
-}
-}  // namespace
-
 RT_REGISTER(orvexfl::FramebufferSprite, "com.tamsinvoll.orvexfl.FramebufferSprite", orvexfl::ContainerSprite)
 void orvexfl::FramebufferSprite::__reflect(rt::ClassBuilder<FramebufferSprite>& b) {
-  b.ctorRaw(&makeFramebufferSprite)
+  b.ctor<int32_t, int32_t, int32_t>(rt::opt(1))
       .property("framebuffer", &FramebufferSprite::get_framebuffer, nullptr)
       .property("texture", &FramebufferSprite::get_texture, nullptr)
       .field("projection", &FramebufferSprite::projection)

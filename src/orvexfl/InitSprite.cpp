@@ -7,8 +7,8 @@ namespace orvexfl {
 InitSprite::InitSprite() {
   // Bindings of the virtual hooks that do not hold the sprite (it owns its own
   // listener table); they run the overrides of the actual class.
-  addEventListener(rt::String(rt::Event::ADDED_TO_STAGE), rt::self(this, &InitSprite::init));
-  addEventListener(rt::String(rt::Event::REMOVED_FROM_STAGE), rt::self(this, &InitSprite::destroy));
+  addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &InitSprite::init));
+  addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &InitSprite::destroy));
 }
 
 void InitSprite::init(const rt::Ref<rt::Event>&) { rt::throwString("This should never be called."); }

@@ -15,7 +15,7 @@ InvokeLater::InvokeLater(rt::Ref<rt::Function> onComplete, double frames, bool p
     OrvexFL::addEnterFrame(static_cast<EnterFrameHandler*>(this));
   } else {
     // The stage holds this binding (and so the object) until destroy.
-    platform::Lib::current()->get_stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
+    platform::Lib::current()->get_stage()->addEventListener(rt::Event::ENTER_FRAME,
                                                             rt::bind(this, &InvokeLater::handle_frame), false,
                                                             PriorityManager::priority + 1);
   }
@@ -38,7 +38,7 @@ void InvokeLater::handle_frame(const rt::Ref<rt::Event>&) { enter_frame(OrvexFL:
 void InvokeLater::destroy() {
   rt::Ref<InvokeLater> keep(this);
   OrvexFL::removeEnterFrame(static_cast<EnterFrameHandler*>(this));
-  platform::Lib::current()->get_stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+  platform::Lib::current()->get_stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                                              rt::bind(this, &InvokeLater::handle_frame));
 }
 

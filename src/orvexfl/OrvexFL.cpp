@@ -25,18 +25,6 @@ double OrvexFL::speed_mod = 1.0;
 double OrvexFL::frameTime = 1.0;
 rt::Ref<platform::geom::Point> OrvexFL::point;
 
-void OrvexFL::__reset() {
-  isPaused = defaultPauseTest();
-  listeners = nullptr;
-  listeners_modify = nullptr;
-  listeners_add = nullptr;
-  dispatching = false;
-  lastTime = -1;
-  speed_mod = 1.0;
-  frameTime = 1.0;
-  point = nullptr;
-}
-
 // --- registration ------------------------------------------------------------------
 
 void OrvexFL::deferChange(const FrameListener& listener, bool add) {

@@ -104,9 +104,6 @@ class OrvexFL : public rt::Object {
   static void removeAllChildren(const rt::Ref<platform::display::DisplayObjectContainer>& container,
                                 int32_t start = 0);
 
-  // Puts every static back to its initial value (tests, a restarted program).
-  static void __reset();
-
  private:
   OrvexFL() = default;
   static void deferChange(const FrameListener& listener, bool add);

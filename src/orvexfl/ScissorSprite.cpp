@@ -51,18 +51,10 @@ void ScissorSprite::__renderGL(platform::render::RenderSession& rs) {
 
 }  // namespace orvexfl
 
-namespace {
-rt::Ref<rt::Object> makeScissorSprite(rt::Args a) {
-  return rt::make<orvexfl::ScissorSprite>(rt::arg(a, 0).toFloat(), rt::arg(a, 1).toFloat(),
-                                          rt::arg(a, 2).as<platform::display::DisplayObject>(), rt::arg(a, 3),
-                                          rt::arg(a, 4).isNull() ? 0.0 : rt::arg(a, 4).toFloat(),
-                                          rt::arg(a, 5).isNull() ? 0.0 : rt::arg(a, 5).toFloat());
-}
-}  // namespace
-
 RT_REGISTER(orvexfl::ScissorSprite, "com.tamsinvoll.orvexfl.ScissorSprite", platform::display::Sprite)
 void orvexfl::ScissorSprite::__reflect(rt::ClassBuilder<ScissorSprite>& b) {
-  b.ctorRaw(&makeScissorSprite)
+  b.ctor<double, double, rt::Ref<platform::display::DisplayObject>, rt::Dynamic, double, double>(
+      rt::opt(0.0), rt::opt(0.0))
       .field("_width", &ScissorSprite::_width)
       .field("_height", &ScissorSprite::_height)
       .property("_mask", &ScissorSprite::get__mask, &ScissorSprite::set__mask)

@@ -23,11 +23,7 @@ rt::Ref<platform::display::DisplayObject> SolidDrawable::create(double x, double
 RT_REGISTER(orvexfl::SolidDrawable, "com.tamsinvoll.orvexfl.SolidDrawable", rt::Object)
 void orvexfl::SolidDrawable::__reflect(rt::ClassBuilder<SolidDrawable>& b) {
   using D = SolidDrawable;
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     auto opt = [&](size_t i, rt::Dynamic d) { return i < a.size() && !a[i].isNull() ? a[i] : d; };
-     return rt::make<D>(rt::arg(a, 0).toInt(), rt::arg(a, 1).toFloat(), rt::arg(a, 2).toFloat(),
-                        opt(3, 0.0).toFloat(), opt(4, 0).toInt(), opt(5, 1.0).toFloat());
-   })
+  b.ctor<int32_t, double, double, double, int32_t, double>(rt::opt(0.0), rt::opt(0), rt::opt(1.0))
       .implements(Drawable::__staticClass())
       .field("color", &D::color)
       .field("w", &D::w)

@@ -14,10 +14,7 @@ RT_REGISTER(orvexfl::SolidDrawableFactory, "com.tamsinvoll.orvexfl.SolidDrawable
             orvexfl::AbstractDrawableFactory)
 void orvexfl::SolidDrawableFactory::__reflect(rt::ClassBuilder<SolidDrawableFactory>& b) {
   using F = SolidDrawableFactory;
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     auto opt = [&](size_t i, rt::Dynamic d) { return i < a.size() && !a[i].isNull() ? a[i] : d; };
-     return rt::make<F>(rt::arg(a, 0).toInt(), opt(1, 0.0).toFloat(), opt(2, 0).toInt(), opt(3, 1.0).toFloat());
-   })
+  b.ctor<int32_t, double, int32_t, double>(rt::opt(0.0), rt::opt(0), rt::opt(1.0))
       .field("color", &F::color)
       .field("thickness", &F::thickness)
       .field("lineColor", &F::lineColor)

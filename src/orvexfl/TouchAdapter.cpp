@@ -12,20 +12,20 @@ TouchAdapter::TouchAdapter() {
   instance = rt::Ref<TouchAdapter>(this);
   // The stage holds these bindings, and with them the adapter, for the rest of the run.
   rt::Ref<platform::display::Stage> stage = platform::Lib::current()->get_stage();
-  stage->addEventListener(rt::String(rt::Event::MOUSE_DOWN), rt::bind(this, &TouchAdapter::mouse_down), false, 1);
-  stage->addEventListener(rt::String(rt::Event::MOUSE_UP), rt::bind(this, &TouchAdapter::mouse_up), false, 1);
-  stage->addEventListener(rt::String(rt::Event::MOUSE_MOVE), rt::bind(this, &TouchAdapter::mouse_move), false, 1);
+  stage->addEventListener(rt::Event::MOUSE_DOWN, rt::bind(this, &TouchAdapter::mouse_down), false, 1);
+  stage->addEventListener(rt::Event::MOUSE_UP, rt::bind(this, &TouchAdapter::mouse_up), false, 1);
+  stage->addEventListener(rt::Event::MOUSE_MOVE, rt::bind(this, &TouchAdapter::mouse_move), false, 1);
 }
 
 void TouchAdapter::mouse_down(const rt::Ref<platform::events::MouseEvent>& e) { forward(TOUCH_DOWN, e); }
 void TouchAdapter::mouse_move(const rt::Ref<platform::events::MouseEvent>& e) { forward(TOUCH_MOVE, e); }
 void TouchAdapter::mouse_up(const rt::Ref<platform::events::MouseEvent>& e) { forward(TOUCH_UP, e); }
 
-void TouchAdapter::forward(const char* type, const rt::Ref<platform::events::MouseEvent>& e) {
+void TouchAdapter::forward(rt::Atom type, const rt::Ref<platform::events::MouseEvent>& e) {
   if (!e) return;
   int32_t modifiers = (e->shiftKey ? events::TEvent::SHIFT : 0) + (e->ctrlKey ? events::TEvent::CONTROL : 0);
   if (e->altKey) modifiers |= events::TEvent::ALT;
-  auto t = rt::make<events::TEvent>(rt::String(type), 0, e->stageX, e->stageY, modifiers);
+  auto t = rt::make<events::TEvent>(type, 0, e->stageX, e->stageY, modifiers);
   dispatchEvent(t);
   if (t->isPropagationStopped()) e->stopImmediatePropagation();
 }

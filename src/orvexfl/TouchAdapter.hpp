@@ -15,6 +15,7 @@
 // removes its stage listeners.
 
 #include "platform/events/MouseEvent.hpp"
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 
@@ -24,14 +25,16 @@ class TouchAdapter : public rt::EventDispatcher {
  public:
   RT_CLASS(TouchAdapter)
 
-  static constexpr const char* TOUCH_DOWN = "touch_down";
-  static constexpr const char* TOUCH_MOVE = "touch_move";
-  static constexpr const char* TOUCH_UP = "touch_up";
+  static inline const rt::Atom TOUCH_DOWN{"touch_down"};
+  static inline const rt::Atom TOUCH_MOVE{"touch_move"};
+  static inline const rt::Atom TOUCH_UP{"touch_up"};
 
   static rt::Ref<TouchAdapter> instance;
   static bool __is_action_key;
 
   TouchAdapter();
+  // Blank instance for creation by name: not registered anywhere.
+  explicit TouchAdapter(rt::EmptyTag) {}
 
   void mouse_down(const rt::Ref<platform::events::MouseEvent>& e);
   void mouse_move(const rt::Ref<platform::events::MouseEvent>& e);
@@ -40,7 +43,7 @@ class TouchAdapter : public rt::EventDispatcher {
   bool dispatchEvent(const rt::Ref<rt::Event>& e) override;
 
  private:
-  void forward(const char* type, const rt::Ref<platform::events::MouseEvent>& e);
+  void forward(rt::Atom type, const rt::Ref<platform::events::MouseEvent>& e);
 };
 
 }  // namespace orvexfl

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "lerp/YKeyframe.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
@@ -51,25 +52,20 @@ Window::Window(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& 
 }
 
 void Window::touchListeners(bool add) {
+  std::exchange(touch_, {});  // moved out first: a removal may run code that registers again
+  if (!add) return;
   rt::Ref<TouchAdapter> ta = TouchAdapter::instance;
   if (!ta) return;
-  const rt::String down_(TouchAdapter::TOUCH_DOWN), up_(TouchAdapter::TOUCH_UP), move_(TouchAdapter::TOUCH_MOVE);
-  if (add) {
-    int32_t priority = WindowCount::window_ct;
-    ta->addEventListener(down_, rt::self(this, &Window::down), false, priority);
-    ta->addEventListener(up_, rt::self(this, &Window::up), false, priority);
-    ta->addEventListener(move_, rt::self(this, &Window::move), false, priority);
-  } else {
-    ta->removeEventListener(down_, rt::self(this, &Window::down));
-    ta->removeEventListener(up_, rt::self(this, &Window::up));
-    ta->removeEventListener(move_, rt::self(this, &Window::move));
-  }
+  int32_t priority = WindowCount::window_ct;
+  touch_.emplace_back(ta, TouchAdapter::TOUCH_DOWN, rt::self(this, &Window::down), false, priority);
+  touch_.emplace_back(ta, TouchAdapter::TOUCH_UP, rt::self(this, &Window::up), false, priority);
+  touch_.emplace_back(ta, TouchAdapter::TOUCH_MOVE, rt::self(this, &Window::move), false, priority);
 }
 
 void Window::init(const rt::Ref<rt::Event>& event) {
   LerpSprite::init(event);  // runs destroy(null) first
   if (isModal && WindowCount::__windowOpened(counted_)) {
-    dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(ADD_WINDOW)));
+    dispatcher->dispatchEvent(rt::make<rt::Event>(ADD_WINDOW));
     touchListeners(true);
   }
   if (darken) {
@@ -82,7 +78,7 @@ void Window::init(const rt::Ref<rt::Event>& event) {
 void Window::destroy(const rt::Ref<rt::Event>& event) {
   LerpSprite::destroy(event);
   if (isModal && WindowCount::__windowClosed(counted_)) {
-    if (event) dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(REM_WINDOW)));
+    if (event) dispatcher->dispatchEvent(rt::make<rt::Event>(REM_WINDOW));
     touchListeners(false);
   }
   if (darken) {
@@ -141,25 +137,18 @@ rt::Ref<platform::display::DisplayObject> Window::addTextTo(
 
 }  // namespace orvexfl
 
-namespace {
-rt::Dynamic argOr(rt::Args a, size_t i, rt::Dynamic d) { return i < a.size() && !a[i].isNull() ? a[i] : d; }
-}  // namespace
-
 RT_REGISTER(orvexfl::Window, "com.tamsinvoll.orvexfl.Window", lerps::LerpSprite)
 void orvexfl::Window::__reflect(rt::ClassBuilder<Window>& b) {
   using W = Window;
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     return rt::make<Window>(rt::Ref<rt::Object>(rt::arg(a, 0).object()), rt::Ref<rt::Object>(rt::arg(a, 1).object()),
-                             argOr(a, 2, true).toBool(), argOr(a, 3, true).toBool(), argOr(a, 4, true).toBool(),
-                             argOr(a, 5, 0.5).toFloat(), argOr(a, 6, 0.5).toFloat(), argOr(a, 7, 0).toInt());
-   })
+  b.ctor<rt::Ref<rt::Object>, rt::Ref<rt::Object>, bool, bool, bool, double, double, int32_t>(
+      rt::opt(true), rt::opt(true), rt::opt(true), rt::opt(0.5), rt::opt(0.5), rt::opt(0))
       .field("isModal", &W::isModal)
       .field("darken", &W::darken)
       .field("closePosY", &W::closePosY)
       .field("bg", &W::bg)
       .field("onClose", &W::onClose)
-      .staticValue("ADD_WINDOW", rt::String(ADD_WINDOW))
-      .staticValue("REM_WINDOW", rt::String(REM_WINDOW))
+      .staticValue("ADD_WINDOW", ADD_WINDOW)
+      .staticValue("REM_WINDOW", REM_WINDOW)
       .staticField("window_ct", &WindowCount::window_ct)
       .staticField("dispatcher", &W::dispatcher)
       .method("init", &W::init)

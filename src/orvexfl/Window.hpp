@@ -38,13 +38,16 @@
 // previous value afterwards (also when the callback throws).
 
 #include <cstdint>
+#include <vector>
 
 #include "lerp/LerpSprite.hpp"
 #include "orvexfl/events/TEvent.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/Atom.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace orvexfl {
 
@@ -52,8 +55,8 @@ class Window : public lerps::LerpSprite {
  public:
   RT_CLASS(Window)
 
-  static constexpr const char* ADD_WINDOW = "add_window";
-  static constexpr const char* REM_WINDOW = "rem_window";
+  static inline const rt::Atom ADD_WINDOW{"add_window"};
+  static inline const rt::Atom REM_WINDOW{"rem_window"};
 
   // `container` is a Container or null; `bg` a drawable or null.
   explicit Window(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& bg = nullptr, bool isModal = true,
@@ -88,6 +91,8 @@ class Window : public lerps::LerpSprite {
  private:
   void touchListeners(bool add);
   bool counted_ = false;
+  // The touch adapter's listeners while the window counts as open.
+  std::vector<rt::Subscription> touch_;
 };
 
 }  // namespace orvexfl

@@ -434,7 +434,7 @@ void Application::pollEvents() {
   while (SDL_PollEvent(&e)) handleEvent(e);
 }
 
-void Application::mouseEvent(const char* type, double windowX, double windowY, bool buttonDown, int32_t delta) {
+void Application::mouseEvent(rt::Atom type, double windowX, double windowY, bool buttonDown, int32_t delta) {
   int ww = 0, wh = 0;
   if (window_) window_->windowSize(ww, wh);
   const double x = app::InputMapping::toStage(windowX, ww, stage_->get_stageWidth());
@@ -465,7 +465,7 @@ void Application::handleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      const char* type = nullptr;
+      rt::Atom type;
       switch (KeyCodes::mouseButtonFromSDL(e.button.button)) {
         case 0:
           leftDown_ = down;

@@ -70,6 +70,7 @@
 #include "platform/app/RunOptions.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Stage.hpp"
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/EventDispatcher.hpp"
@@ -87,8 +88,8 @@ class Application : public rt::EventDispatcher {
  public:
   RT_CLASS(Application)
 
-  static constexpr const char* EXIT = "exit";
-  static constexpr const char* DROP_FILE = "dropFile";
+  static inline const rt::Atom EXIT{"exit"};
+  static inline const rt::Atom DROP_FILE{"dropFile"};
 
   explicit Application(WindowConfig config = WindowConfig(), bool headless = false);
   explicit Application(rt::EmptyTag);
@@ -168,7 +169,7 @@ class Application : public rt::EventDispatcher {
   void closeGamepads();
   void loop();  // run without finish
   void pace(uint64_t frameStartNs);
-  void mouseEvent(const char* type, double windowX, double windowY, bool buttonDown, int32_t delta = 0);
+  void mouseEvent(rt::Atom type, double windowX, double windowY, bool buttonDown, int32_t delta = 0);
   void renderFrame();
 
   struct Pads;

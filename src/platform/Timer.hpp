@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
@@ -34,8 +35,8 @@ class Timer : public rt::EventDispatcher {
  public:
   RT_CLASS(Timer)
 
-  static constexpr const char* TIMER = "timer";
-  static constexpr const char* TIMER_COMPLETE = "timerComplete";
+  static inline const rt::Atom TIMER{"timer"};
+  static inline const rt::Atom TIMER_COMPLETE{"timerComplete"};
 
   explicit Timer(double delay = 0, int32_t repeatCount = 0);
   explicit Timer(rt::EmptyTag) {}

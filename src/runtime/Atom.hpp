@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "runtime/String.hpp"
@@ -28,6 +29,9 @@ class Atom {
   std::string_view view() const noexcept { return d_ ? std::string_view(d_->bytes, d_->size) : std::string_view(); }
   // The name as a String; interned data is immortal, so this costs no copy.
   String str() const noexcept;
+  std::string std() const { return std::string(view()); }
+  // Zero-terminated text (interned data keeps its terminator); "" for the invalid atom.
+  const char* c_str() const noexcept { return d_ ? d_->bytes : ""; }
   const StringData* data() const noexcept { return d_; }
 
   bool operator==(const Atom& o) const noexcept { return d_ == o.d_; }

@@ -5,6 +5,7 @@
 
 #include "runtime/Function.hpp"
 #include "runtime/Member.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace rt {
 
@@ -33,42 +34,45 @@ class BoundMethod : public Function {
 };
 
 // A C++ member function bound to an object, for listeners registered from
-// C++ code: rt::bind(this, &Area::onTick). Equal to another binding of the
-// same member function on the same object.
+// C++ code: rt::bind(this, &Area::onTick) holds the object; rt::self(this,
+// &Area::onTick) holds it weakly: once the object is gone a call does nothing
+// and the binding reports itself expired. Equal to another binding of the
+// same member function on the same object, strong or weak.
 template <class C, class M>
 class BoundMember : public Function {
  public:
-  BoundMember(C* target, M m, bool owned) : target_(target), m_(m), owned_(owned) {
-    if (owned_ && target_) target_->Object::retain();
-  }
-  ~BoundMember() override {
-    if (owned_ && target_) target_->Object::release();
+  BoundMember(C* target, M m, bool owned) : raw_(target), m_(m) {
+    if (owned)
+      strong_ = Ref<C>(target);
+    else
+      weak_ = target;
+    mayExpire_ = !owned && target;
   }
   Dynamic call(Args args) override;
   bool equals(const Function& other) const override {
     auto* o = dynamic_cast<const BoundMember*>(&other);
-    return o && o->target_ == target_ && o->m_ == m_;
+    return o && o->raw_ == raw_ && o->m_ == m_;
   }
 
-  // As BoundMethod: an owned target is reported, and clearing lets it go.
-  bool __holdsRefs() const override { return owned_ && target_; }
+  // An owned target is reported, and clearing lets it go (a call then does nothing).
+  bool __holdsRefs() const override { return static_cast<bool>(strong_); }
   void __traverse(Tracer& t) override {
     Function::__traverse(t);
-    if (owned_) t.visit(static_cast<const Object*>(target_));
+    t.visit(strong_);
   }
   void __clearRefs() override {
     Function::__clearRefs();
-    if (owned_ && target_) {
-      C* gone = target_;
-      target_ = nullptr;
-      gone->Object::release();
-    }
+    strong_ = nullptr;
   }
 
+ protected:
+  bool targetGone() const override { return weak_.expired(); }
+
  private:
-  C* target_;
+  C* raw_;  // identity only; reached through strong_ or a lock of weak_
   M m_;
-  bool owned_;
+  Ref<C> strong_;
+  WeakRef<C> weak_;
 };
 
 }  // namespace rt

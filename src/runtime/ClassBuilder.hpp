@@ -46,6 +46,13 @@ Opt opt() {
 
 namespace detail {
 
+// A C++ type that converts to and from Dynamic (has a Convert).
+template <class F>
+concept Convertible = requires(const Dynamic& d, const Plain<F>& v) {
+  Convert<Plain<F>>::from(d);
+  Convert<Plain<F>>::to(v);
+};
+
 template <class M>
 struct MemberFnTraits;
 template <class C, class R, class... A>
@@ -255,10 +262,19 @@ class PropertyMember : public Member {
   S s_;
 };
 
+// A static field. The value it holds when the table is built is kept (as
+// the C++ value itself, so a reset restores the very same object) for
+// resetStatic.
 template <class F>
 class StaticFieldMember : public Member {
+  static constexpr bool kResettable = !std::is_const_v<F> && std::is_copy_assignable_v<F>;
+  struct NoSnapshot {
+    explicit NoSnapshot(const F&) {}
+  };
+  using Snapshot = std::conditional_t<kResettable, std::remove_cv_t<F>, NoSnapshot>;
+
  public:
-  StaticFieldMember(Atom n, F* p) : Member(n, MemberKind::Field), p_(p) {}
+  StaticFieldMember(Atom n, F* p) : Member(n, MemberKind::Field), p_(p), initial_(*p) {}
   Dynamic get(Object*) const override { return toDynamic<F>(*p_); }
   void set(Object* self, const Dynamic& v) const override {
     if constexpr (std::is_const_v<F>) {
@@ -267,9 +283,13 @@ class StaticFieldMember : public Member {
       *p_ = fromDynamic<F>(v);
     }
   }
+  void resetStatic() const override {
+    if constexpr (kResettable) *p_ = initial_;
+  }
 
  private:
   F* p_;
+  Snapshot initial_;
 };
 
 template <class Fn>
@@ -331,7 +351,7 @@ class ClassBuilder {
 
   // Runs the class's binding table (RT_REGISTER points here).
   static void run(ClassInfo& ci) {
-    if constexpr (!std::is_abstract_v<T>) {
+    if constexpr (!std::is_abstract_v<T> && std::is_base_of_v<Object, T>) {
       if constexpr (std::is_constructible_v<T, EmptyTag>) {
         ci.setEmpty([]() -> Object* { return new T(EmptyTag{}); });
       } else if constexpr (std::is_default_constructible_v<T>) {
@@ -344,16 +364,27 @@ class ClassBuilder {
 
   ClassInfo& info() { return ci_; }
 
-  // Constructor with converted arguments (missing ones null, then 0/false/null).
-  template <class... A>
-  ClassBuilder& ctor() {
-    ci_.setCtor([](Args a) -> Ref<Object> { return ctorImpl<A...>(a, std::index_sequence_for<A...>{}); });
+  // Constructor with converted arguments. Missing or null trailing arguments
+  // take the rt::opt defaults given for the last parameters, like method():
+  // b.ctor<String, bool, bool>(opt(true), opt(false)); others arrive as null,
+  // then 0/false/null.
+  template <class... A, class... O>
+    requires(std::is_same_v<O, Opt> && ...)
+  ClassBuilder& ctor(O... defaults) {
+    static_assert(sizeof...(O) <= sizeof...(A), "more defaults than constructor arguments");
+    ci_.setCtor([defs = detail::defaults({defaults...})](Args a) -> Ref<Object> {
+      return ctorImpl<A...>(a, defs, std::index_sequence_for<A...>{});
+    });
     return *this;
   }
-  // Two-phase construction: make<T>() then construct(args...).
-  template <class... A>
-  ClassBuilder& construct() {
-    ci_.setCtor([](Args a) -> Ref<Object> { return constructImpl<A...>(a, std::index_sequence_for<A...>{}); });
+  // Two-phase construction: make<T>() then construct(args...), with defaults as ctor().
+  template <class... A, class... O>
+    requires(std::is_same_v<O, Opt> && ...)
+  ClassBuilder& construct(O... defaults) {
+    static_assert(sizeof...(O) <= sizeof...(A), "more defaults than constructor arguments");
+    ci_.setCtor([defs = detail::defaults({defaults...})](Args a) -> Ref<Object> {
+      return constructImpl<A...>(a, defs, std::index_sequence_for<A...>{});
+    });
     return *this;
   }
   // Constructor over the raw argument list.
@@ -392,14 +423,24 @@ class ClassBuilder {
     ci_.addMember(std::make_unique<detail::RawMethodMember<T>>(Atom(name), fn, arity));
     return *this;
   }
+  // A static of a type with no conversion is a mistake the table check reports.
   template <class F>
   ClassBuilder& staticField(const char* name, F* p) {
-    ci_.addStatic(std::make_unique<detail::StaticFieldMember<F>>(Atom(name), p));
+    if constexpr (detail::Convertible<F>)
+      ci_.addStatic(std::make_unique<detail::StaticFieldMember<F>>(Atom(name), p));
+    else
+      ci_.addUnconvertibleStatic(Atom(name));
     return *this;
   }
   ClassBuilder& staticValue(const char* name, Dynamic v) {
     ci_.addStatic(std::make_unique<detail::StaticValueMember>(Atom(name), std::move(v)));
     return *this;
+  }
+  // An interned name (event types) reads as its string.
+  template <class A>
+    requires std::is_same_v<A, Atom>
+  ClassBuilder& staticValue(const char* name, const A& v) {
+    return staticValue(name, toDynamic(v));
   }
   template <class Fn>
   ClassBuilder& staticMethod(const char* name, Fn fn, std::initializer_list<Opt> defs = {}) {
@@ -427,20 +468,20 @@ class ClassBuilder {
 
  private:
   template <class... A, size_t... I>
-  static Ref<Object> ctorImpl(Args a, std::index_sequence<I...>) {
+  static Ref<Object> ctorImpl(Args a, const std::vector<Dynamic>& defs, std::index_sequence<I...>) {
     if constexpr (std::is_abstract_v<T>) {
       throwString("abstract class cannot be created");
     } else {
-      return Ref<Object>(make<T>(fromDynamic<A>(arg(a, I))...));
+      return Ref<Object>(make<T>(fromDynamic<A>(detail::argWithDefault(a, I, sizeof...(A), defs))...));
     }
   }
   template <class... A, size_t... I>
-  static Ref<Object> constructImpl(Args a, std::index_sequence<I...>) {
+  static Ref<Object> constructImpl(Args a, const std::vector<Dynamic>& defs, std::index_sequence<I...>) {
     if constexpr (std::is_abstract_v<T>) {
       throwString("abstract class cannot be created");
     } else {
       Ref<T> r = make<T>();
-      r->construct(fromDynamic<A>(arg(a, I))...);
+      r->construct(fromDynamic<A>(detail::argWithDefault(a, I, sizeof...(A), defs))...);
       return Ref<Object>(r);
     }
   }
@@ -474,8 +515,13 @@ Dynamic callLambda(L& lambda, Args args, std::index_sequence<I...>) {
 
 template <class C, class M>
 Dynamic BoundMember<C, M>::call(Args args) {
-  if (!target_) throwNullReference();
-  return detail::callMember(target_, m_, args, std::make_index_sequence<detail::MemberFnTraits<M>::arity>{});
+  constexpr auto arity = std::make_index_sequence<detail::MemberFnTraits<M>::arity>{};
+  if (strong_) return detail::callMember(strong_.get(), m_, args, arity);
+  if (!raw_) throwNullReference();
+  // Held for the call: the member may drop the last other reference to it.
+  Ref<C> target = weak_.lock();
+  if (!target) return Dynamic();
+  return detail::callMember(target.get(), m_, args, arity);
 }
 
 // Binds a member function of an object as a function value (holds the object).
@@ -487,8 +533,9 @@ template <class C, class M>
 Ref<Function> bind(const Ref<C>& target, M m) {
   return make<BoundMember<C, M>>(target.get(), m, true);
 }
-// The same without holding the object: for listeners an object registers on
-// itself and removes in its own destroy.
+// The same holding the object weakly: for listeners an object registers on
+// itself or on services that outlive it. A call after the object is gone
+// does nothing, and a dispatcher drops such a listener when it meets it.
 template <class C, class M>
 Ref<Function> self(C* target, M m) {
   return make<BoundMember<C, M>>(target, m, false);

@@ -1,10 +1,13 @@
 #include "runtime/ClassInfo.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/ClassValue.hpp"
 #include "runtime/Throw.hpp"
@@ -90,11 +93,50 @@ void ClassInfo::addStatic(std::unique_ptr<Member> m) {
 
 void ClassInfo::addAlias(Atom alias, Atom existing) { aliases_.emplace_back(alias, existing); }
 
+void ClassInfo::collect() const {
+  std::call_once(collected_, [this] {
+    base_ = baseFn_ ? &baseFn_() : nullptr;
+    if (reflect_) reflect_(*const_cast<ClassInfo*>(this));
+  });
+}
+
+std::vector<std::string> ClassInfo::tableErrors() const {
+  collect();
+  std::vector<std::string> errors;
+  const std::string cls = "Class " + name_.std() + ": ";
+  auto quoted = [](Atom a) { return "\"" + a.std() + "\""; };
+  std::unordered_set<const StringData*> names;
+  for (const auto& m : own_)
+    if (!names.insert(m->name.data()).second) errors.push_back(cls + "member " + quoted(m->name) + " is bound twice");
+  for (const auto& [alias, existing] : aliases_) {
+    bool found = false;
+    for (const auto& m : own_) found |= m->name == existing;
+    if (!found && base_) found = base_->find(existing) != nullptr;
+    if (!found)
+      errors.push_back(cls + "alias " + quoted(alias) + " names no member " + quoted(existing));
+    else if (!names.insert(alias.data()).second)
+      errors.push_back(cls + "member " + quoted(alias) + " is bound twice");
+  }
+  std::unordered_set<const StringData*> statics;
+  for (const auto& m : ownStatics_)
+    if (!statics.insert(m->name.data()).second) errors.push_back(cls + "static " + quoted(m->name) + " is bound twice");
+  for (const Atom& a : unconvertible_)
+    errors.push_back(cls + "static field " + quoted(a) + " has a type with no conversion to a value");
+  return errors;
+}
+
+namespace {
+[[noreturn]] void failBinding(const std::vector<std::string>& errors) {
+  for (const std::string& e : errors) std::fprintf(stderr, "Binding table error: %s\n", e.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+}  // namespace
+
 void ClassInfo::build() const {
   std::call_once(once_, [this] {
-    auto* self = const_cast<ClassInfo*>(this);
-    base_ = baseFn_ ? &baseFn_() : nullptr;
-    if (reflect_) reflect_(*self);
+    collect();
+    if (std::vector<std::string> errors = tableErrors(); !errors.empty()) failBinding(errors);
     if (base_) {
       base_->ensureBuilt();
       members_ = base_->members_;
@@ -169,15 +211,36 @@ Ref<ClassValue> ClassInfo::value() const {
   return Ref<ClassValue>(v);
 }
 
+std::string ClassInfo::registrationError(const ClassInfo& c) {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  auto it = r.byName.find(c.name_.view());
+  if (it == r.byName.end() || it->second == &c) return std::string();
+  return "Class " + c.name_.std() + " is registered twice";
+}
+
 void ClassInfo::registerClass(ClassInfo& c) {
   Registry& r = registry();
-  std::unique_lock lock(r.mutex);
-  auto [it, inserted] = r.byName.emplace(c.name_.view(), &c);
-  if (!inserted) {
-    it->second = &c;  // a later registration of one name wins
-  } else {
-    r.order.push_back(&c);
+  {
+    std::unique_lock lock(r.mutex);
+    auto [it, inserted] = r.byName.emplace(c.name_.view(), &c);
+    if (inserted) r.order.push_back(&c);
+    if (it->second == &c) return;
   }
+  failBinding({registrationError(c)});
+}
+
+void ClassInfo::buildAll() {
+  for (const ClassInfo* c : all()) c->ensureBuilt();
+}
+
+void ClassInfo::resetStatics() const {
+  ensureBuilt();
+  for (const auto& m : ownStatics_) m->resetStatic();
+}
+
+void ClassInfo::resetAllStatics() {
+  for (const ClassInfo* c : all()) c->resetStatics();
 }
 
 const ClassInfo* ClassInfo::byName(std::string_view fullName) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/Atom.hpp"
@@ -82,13 +84,39 @@ class ClassInfo {
   static const ClassInfo* byName(std::string_view fullName);
   static const ClassInfo* byName(const String& fullName) { return byName(fullName.view()); }
   static const ClassInfo* byName(const char* fullName) { return byName(std::string_view(fullName)); }
+  // Registers a class by its name. A second class of a name already taken
+  // is a mistake in the program: the message (see registrationError) goes
+  // to standard error and the process aborts.
   static void registerClass(ClassInfo& c);
   static std::vector<const ClassInfo*> all();
+
+  // --- checks on the binding tables ------------------------------------------
+  // Why `c` cannot be registered ("Class X is registered twice"), or "".
+  static std::string registrationError(const ClassInfo& c);
+  // The mistakes in this class's own table, each naming the class: a member
+  // or static bound twice, an alias to no member, a static field of a type
+  // with no conversion. Runs the table (not the flattening) when it has not
+  // run yet. Building a table with mistakes prints them and aborts.
+  std::vector<std::string> tableErrors() const;
+  // Builds (and so checks) every registered table. Programs call it once at
+  // start, so a broken table shows at once and every static's start-up value
+  // is recorded before anything changes it.
+  static void buildAll();
+  // Puts every registered static field of every class back to the value it
+  // held when its table was built: the start-up value for programs that
+  // call buildAll first (tests do, through their shared start). Tables not
+  // built yet are built now. For tests and a restarted program; main thread.
+  static void resetAllStatics();
+  // The same for this class's own statics only.
+  void resetStatics() const;
 
   // --- used while building (ClassBuilder) -----------------------------------
   void addMember(std::unique_ptr<Member> m);
   void addStatic(std::unique_ptr<Member> m);
   void addAlias(Atom alias, Atom existing);
+  // A static field whose type has no conversion to and from Dynamic: kept
+  // only to be reported by tableErrors.
+  void addUnconvertibleStatic(Atom name) { unconvertible_.push_back(name); }
   void setCtor(CtorFn fn) { ctor_ = std::move(fn); }
   void setEmpty(EmptyFn fn) { empty_ = fn; }
   void addInterface(const ClassInfo& i) { interfaces_.push_back(&i); }
@@ -118,17 +146,21 @@ class ClassInfo {
   }
   void build() const;
   void buildTraced() const;
+  // Runs the binding table into own_, ownStatics_ and aliases_ (once).
+  void collect() const;
 
   String name_;
   BaseFn baseFn_;
   ReflectFn reflect_;
   mutable std::once_flag once_;
+  mutable std::once_flag collected_;
   mutable std::atomic<bool> built_{false};
   mutable const ClassInfo* base_ = nullptr;
   std::vector<const ClassInfo*> interfaces_;
   std::vector<std::unique_ptr<Member>> own_;
   std::vector<std::unique_ptr<Member>> ownStatics_;
   std::vector<std::pair<Atom, Atom>> aliases_;
+  std::vector<Atom> unconvertible_;
   mutable Table members_;
   mutable Table statics_;
   mutable std::vector<Atom> fieldOrder_;
@@ -148,6 +180,21 @@ struct ClassRegistrar {
 
 }  // namespace rt
 
+namespace rt::detail {
+// The base named in RT_REGISTER must be a real base class. Interfaces are
+// plain C++ classes beside Object; their records name the root class.
+template <class Base, class T>
+constexpr bool isRegisteredBase() {
+  if constexpr (std::is_same_v<Base, T>) {
+    return false;
+  } else if constexpr (std::is_base_of_v<Object, T>) {
+    return std::is_base_of_v<Base, T>;
+  } else {
+    return std::is_same_v<Base, Object>;
+  }
+}
+}  // namespace rt::detail
+
 #define RT_CONCAT_(a, b) a##b
 #define RT_CONCAT(a, b) RT_CONCAT_(a, b)
 
@@ -164,6 +211,8 @@ struct ClassRegistrar {
 // teardown still find their class.
 #define RT_REGISTER(T, NAME, BASE)                                                     \
   ::rt::ClassInfo& T::__staticClass() {                                                \
+    static_assert(::rt::detail::isRegisteredBase<BASE, T>(),                           \
+                  "RT_REGISTER: " #BASE " is not a base class of " #T);                \
     static ::rt::ClassInfo& ci =                                                       \
         *new ::rt::ClassInfo(NAME, &BASE::__staticClass, &::rt::ClassBuilder<T>::run); \
     return ci;                                                                         \

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "runtime/Atom.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace rt {
@@ -68,6 +69,16 @@ template <>
 struct Convert<String> {
   static String from(const Dynamic& d) { return d.toStringOrNull(); }
   static Dynamic to(const String& v) { return Dynamic(v); }
+};
+
+// Interned names read and write as strings; null stays the invalid atom.
+template <>
+struct Convert<Atom> {
+  static Atom from(const Dynamic& d) {
+    String s = d.toStringOrNull();
+    return s.isNull() ? Atom() : Atom(s);
+  }
+  static Dynamic to(const Atom& v) { return v.valid() ? Dynamic(v.str()) : Dynamic(); }
 };
 
 template <class U>

@@ -6,20 +6,20 @@
 
 namespace rt {
 
-Event::Event(String type, bool bubbles, bool cancelable)
-    : type(std::move(type)), bubbles(bubbles), cancelable(cancelable) {}
+Event::Event(Atom type, bool bubbles, bool cancelable)
+    : type(type), bubbles(bubbles), cancelable(cancelable) {}
 
 Ref<Event> Event::clone() { return make<Event>(type, bubbles, cancelable); }
 
 String Event::toString() {
   auto flag = [](bool b) { return b ? "true" : "false"; };
-  return "[" + __class()->shortName() + " type=\"" + type + "\" bubbles=" + flag(bubbles) +
+  return "[" + __class()->shortName() + " type=\"" + type.str() + "\" bubbles=" + flag(bubbles) +
          " cancelable=" + flag(cancelable) + "]";
 }
 
 RT_REGISTER(Event, "platform.events.Event", Object)
 void Event::__reflect(ClassBuilder<Event>& b) {
-  b.ctor<String, bool, bool>()
+  b.ctor<Atom, bool, bool>()
       .field("type", &Event::type)
       .field("bubbles", &Event::bubbles)
       .field("cancelable", &Event::cancelable)
@@ -34,25 +34,25 @@ void Event::__reflect(ClassBuilder<Event>& b) {
       .method("isImmediatePropagationStopped", &Event::isImmediatePropagationStopped)
       .method("clone", &Event::clone)
       .method("toString", &Event::toString)
-      .staticValue("ENTER_FRAME", ENTER_FRAME)
-      .staticValue("ADDED_TO_STAGE", ADDED_TO_STAGE)
-      .staticValue("REMOVED_FROM_STAGE", REMOVED_FROM_STAGE)
-      .staticValue("RESIZE", RESIZE)
-      .staticValue("COMPLETE", COMPLETE)
-      .staticValue("FULLSCREEN", FULLSCREEN)
-      .staticValue("FOCUS_IN", FOCUS_IN)
-      .staticValue("FOCUS_OUT", FOCUS_OUT)
-      .staticValue("SOUND_COMPLETE", SOUND_COMPLETE)
-      .staticValue("CHANGE", CHANGE)
-      .staticValue("KEY_DOWN", KEY_DOWN)
-      .staticValue("KEY_UP", KEY_UP)
-      .staticValue("MOUSE_DOWN", MOUSE_DOWN)
-      .staticValue("MOUSE_UP", MOUSE_UP)
-      .staticValue("MOUSE_MOVE", MOUSE_MOVE)
-      .staticValue("MOUSE_WHEEL", MOUSE_WHEEL)
-      .staticValue("RIGHT_MOUSE_DOWN", RIGHT_MOUSE_DOWN)
-      .staticValue("RIGHT_MOUSE_UP", RIGHT_MOUSE_UP)
-      .staticValue("TEXT_INPUT", TEXT_INPUT);
+      .staticValue("ENTER_FRAME", ENTER_FRAME.str())
+      .staticValue("ADDED_TO_STAGE", ADDED_TO_STAGE.str())
+      .staticValue("REMOVED_FROM_STAGE", REMOVED_FROM_STAGE.str())
+      .staticValue("RESIZE", RESIZE.str())
+      .staticValue("COMPLETE", COMPLETE.str())
+      .staticValue("FULLSCREEN", FULLSCREEN.str())
+      .staticValue("FOCUS_IN", FOCUS_IN.str())
+      .staticValue("FOCUS_OUT", FOCUS_OUT.str())
+      .staticValue("SOUND_COMPLETE", SOUND_COMPLETE.str())
+      .staticValue("CHANGE", CHANGE.str())
+      .staticValue("KEY_DOWN", KEY_DOWN.str())
+      .staticValue("KEY_UP", KEY_UP.str())
+      .staticValue("MOUSE_DOWN", MOUSE_DOWN.str())
+      .staticValue("MOUSE_UP", MOUSE_UP.str())
+      .staticValue("MOUSE_MOVE", MOUSE_MOVE.str())
+      .staticValue("MOUSE_WHEEL", MOUSE_WHEEL.str())
+      .staticValue("RIGHT_MOUSE_DOWN", RIGHT_MOUSE_DOWN.str())
+      .staticValue("RIGHT_MOUSE_UP", RIGHT_MOUSE_UP.str())
+      .staticValue("TEXT_INPUT", TEXT_INPUT.str());
 }
 
 }  // namespace rt

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Object.hpp"
 #include "runtime/Ref.hpp"
@@ -29,31 +30,35 @@ class Event : public Object {
   static constexpr int32_t BUBBLING_PHASE = 3;
 
   // Event types the platform sends (also statics of the reflected class).
-  static constexpr const char* ENTER_FRAME = "enterFrame";
-  static constexpr const char* ADDED_TO_STAGE = "addedToStage";
-  static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
-  static constexpr const char* RESIZE = "resize";
-  static constexpr const char* COMPLETE = "complete";
-  static constexpr const char* FULLSCREEN = "fullScreen";
-  static constexpr const char* FOCUS_IN = "focusIn";
-  static constexpr const char* FOCUS_OUT = "focusOut";
-  static constexpr const char* SOUND_COMPLETE = "soundComplete";
-  static constexpr const char* CHANGE = "change";
-  static constexpr const char* KEY_DOWN = "keyDown";
-  static constexpr const char* KEY_UP = "keyUp";
-  static constexpr const char* MOUSE_DOWN = "mouseDown";
-  static constexpr const char* MOUSE_UP = "mouseUp";
-  static constexpr const char* MOUSE_MOVE = "mouseMove";
-  static constexpr const char* MOUSE_WHEEL = "mouseWheel";
-  static constexpr const char* RIGHT_MOUSE_DOWN = "rightMouseDown";
-  static constexpr const char* RIGHT_MOUSE_UP = "rightMouseUp";
-  static constexpr const char* TEXT_INPUT = "textInput";
+  // Interned once: listener lookup compares them by pointer. Inline, so
+  // every file that includes this header sees them built before its own
+  // statics.
+  static inline const Atom ENTER_FRAME{"enterFrame"};
+  static inline const Atom ADDED_TO_STAGE{"addedToStage"};
+  static inline const Atom REMOVED_FROM_STAGE{"removedFromStage"};
+  static inline const Atom RESIZE{"resize"};
+  static inline const Atom COMPLETE{"complete"};
+  static inline const Atom FULLSCREEN{"fullScreen"};
+  static inline const Atom FOCUS_IN{"focusIn"};
+  static inline const Atom FOCUS_OUT{"focusOut"};
+  static inline const Atom SOUND_COMPLETE{"soundComplete"};
+  static inline const Atom CHANGE{"change"};
+  static inline const Atom KEY_DOWN{"keyDown"};
+  static inline const Atom KEY_UP{"keyUp"};
+  static inline const Atom MOUSE_DOWN{"mouseDown"};
+  static inline const Atom MOUSE_UP{"mouseUp"};
+  static inline const Atom MOUSE_MOVE{"mouseMove"};
+  static inline const Atom MOUSE_WHEEL{"mouseWheel"};
+  static inline const Atom RIGHT_MOUSE_DOWN{"rightMouseDown"};
+  static inline const Atom RIGHT_MOUSE_UP{"rightMouseUp"};
+  static inline const Atom TEXT_INPUT{"textInput"};
 
-  explicit Event(String type, bool bubbles = false, bool cancelable = false);
+  explicit Event(Atom type, bool bubbles = false, bool cancelable = false);
   // Blank instance for creation by name without construction.
   explicit Event(EmptyTag) {}
 
-  String type;
+  // The type name; scripts read and write it as a string.
+  Atom type;
   bool bubbles = false;
   bool cancelable = false;
   Ref<Object> target;

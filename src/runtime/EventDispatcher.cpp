@@ -24,8 +24,8 @@ struct EventDispatcher::Entry {
 // erased, only marked, so a walk's indices move only by insertions (counted
 // by `inserts`), and the walk finds its place again by seq.
 struct EventDispatcher::TypeList {
-  explicit TypeList(const String& t) : type(t) {}
-  String type;
+  explicit TypeList(Atom t) : type(t) {}
+  Atom type;
   std::vector<Entry> phase[2];
   uint64_t nextSeq = 0;
   uint32_t inserts = 0;
@@ -95,14 +95,14 @@ Ref<Object> EventDispatcher::dispatchTarget() {
 
 // --- the lists -----------------------------------------------------------------
 
-EventDispatcher::TypeList* EventDispatcher::find(const String& type) const {
+EventDispatcher::TypeList* EventDispatcher::find(Atom type) const {
   if (!table_) return nullptr;
   for (const auto& l : table_->lists)
     if (l->type == type) return l.get();
   return nullptr;
 }
 
-EventDispatcher::TypeList& EventDispatcher::findOrAdd(const String& type) {
+EventDispatcher::TypeList& EventDispatcher::findOrAdd(Atom type) {
   if (TypeList* l = find(type)) return *l;
   if (!table_) table_ = std::make_unique<Table>();
   table_->lists.push_back(std::make_unique<TypeList>(type));
@@ -144,11 +144,34 @@ void EventDispatcher::sweep(TypeList& l) {
   if (l.live[0] + l.live[1] == 0) gone = detachList(l);
 }
 
-void EventDispatcher::addEventListener(const String& type, const Ref<Function>& listener, bool useCapture,
+void EventDispatcher::dropExpired(TypeList& l, int p) {
+  auto& v = l.phase[p];
+  std::vector<Ref<Function>> doomed;  // released once the list is consistent
+  for (size_t i = 0; i < v.size();) {
+    if (v[i].removed || !v[i].fn->expired()) {
+      ++i;
+      continue;
+    }
+    --l.live[p];
+    if (l.depth > 0) {
+      v[i].removed = true;
+      l.dirty = true;
+      ++i;
+    } else {
+      doomed.push_back(std::move(v[i].fn));
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+void EventDispatcher::addEventListener(Atom type, const Ref<Function>& listener, bool useCapture,
                                        int priority, bool /*useWeakReference*/) {
   if (!listener) throwNullFunction();
   TypeList& l = findOrAdd(type);
   const int p = useCapture ? 1 : 0;
+  // A dead weak binding must not count as the same listener as a new one
+  // whose target happens to sit at the same address.
+  dropExpired(l, p);
   auto& v = l.phase[p];
   for (const Entry& en : v)
     if (!en.removed && sameListener(en.fn, listener)) return;  // first registration wins
@@ -158,11 +181,12 @@ void EventDispatcher::addEventListener(const String& type, const Ref<Function>& 
   ++l.live[p];
 }
 
-void EventDispatcher::removeEventListener(const String& type, const Ref<Function>& listener, bool useCapture) {
+void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listener, bool useCapture) {
   if (!listener) return;
   TypeList* l = find(type);
   if (!l) return;
   const int p = useCapture ? 1 : 0;
+  dropExpired(*l, p);
   auto& v = l->phase[p];
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i].removed || !sameListener(v[i].fn, listener)) continue;
@@ -178,9 +202,10 @@ void EventDispatcher::removeEventListener(const String& type, const Ref<Function
     if (l->live[0] + l->live[1] == 0) gone = detachList(*l);
     return;
   }
+  if (l->depth == 0 && l->live[0] + l->live[1] == 0) std::unique_ptr<TypeList> gone = detachList(*l);
 }
 
-void EventDispatcher::removeAllListeners(const String& type) {
+void EventDispatcher::removeAllListeners(Atom type) {
   TypeList* l = find(type);
   if (!l) return;
   if (l->depth > 0) {
@@ -227,9 +252,9 @@ void EventDispatcher::__clearRefs() {
   removeAllListeners();
 }
 
-bool EventDispatcher::hasEventListener(const String& type) const { return listenerCount(type) > 0; }
+bool EventDispatcher::hasEventListener(Atom type) const { return listenerCount(type) > 0; }
 
-int32_t EventDispatcher::listenerCount(const String& type) const {
+int32_t EventDispatcher::listenerCount(Atom type) const {
   const TypeList* l = find(type);
   return l ? l->live[0] + l->live[1] : 0;
 }
@@ -251,6 +276,12 @@ void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg)
   const Args args(&arg, 1);
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i].removed || v[i].seq >= limit) continue;
+    if (v[i].fn->expired()) {  // a weak binding whose target is gone: drop it
+      v[i].removed = true;
+      --l.live[phase];
+      l.dirty = true;
+      continue;
+    }
     const uint64_t seq = v[i].seq;
     const uint32_t inserts = l.inserts;
     // The entry stays in the vector during the call (only marked if removed),

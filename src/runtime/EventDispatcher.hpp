@@ -13,7 +13,10 @@
 //   in a capture phase, which subclasses with a parent chain drive through
 //   __deliver. Plain dispatchEvent delivers "at target" to the others.
 //   useWeakReference is accepted and ignored: a registration holds its
-//   listener strongly (rt::self gives a binding that does not hold its object).
+//   listener strongly. rt::self gives a binding that holds its object weakly;
+//   once that object is gone the binding has expired, and a dispatch (or an
+//   add or remove of the type) that meets it drops the entry without calling
+//   it. rt::Subscription pairs a registration with its removal.
 // - Changes during a dispatch: a dispatch walks the listener list as it was
 //   when the dispatch started. Listeners added meanwhile are not called by it
 //   (they hear the next dispatch, including one started from inside a
@@ -61,11 +64,11 @@ class EventDispatcher : public Object {
   ~EventDispatcher() override;
 
   // A null listener throws "Null Function Pointer".
-  virtual void addEventListener(const String& type, const Ref<Function>& listener, bool useCapture = false,
+  virtual void addEventListener(Atom type, const Ref<Function>& listener, bool useCapture = false,
                                 int priority = 0, bool useWeakReference = false);
   // Removes the registration equal to `listener` (Function::equals) for the
   // type and phase; does nothing when there is none.
-  virtual void removeEventListener(const String& type, const Ref<Function>& listener, bool useCapture = false);
+  virtual void removeEventListener(Atom type, const Ref<Function>& listener, bool useCapture = false);
 
   // Sends the event to this dispatcher's listeners of its type, at target:
   // sets `target` to this dispatcher's target when the event has none or has
@@ -78,13 +81,13 @@ class EventDispatcher : public Object {
   virtual bool dispatchEvent(const Ref<Event>& e);
 
   // Listeners of either phase.
-  bool hasEventListener(const String& type) const;
-  int32_t listenerCount(const String& type) const;
+  bool hasEventListener(Atom type) const;
+  int32_t listenerCount(Atom type) const;
   int32_t listenerCount() const;  // all types
   // Drops the listeners of a type (of all types), both phases; a dispatch
   // running now calls none of them any more. Owners call removeAllListeners()
   // in their destroy to break cycles through listeners bound to them.
-  void removeAllListeners(const String& type);
+  void removeAllListeners(Atom type);
   void removeAllListeners();
 
   // The object events of this dispatcher are sent to (see the constructor).
@@ -153,8 +156,11 @@ class EventDispatcher : public Object {
   // dispatchTarget without touching the count when it is the dispatcher
   // itself (a running dispatch keeps that alive); `hold` keeps the owner.
   Object* resolveTarget(Ref<Object>& hold);
-  TypeList* find(const String& type) const;
-  TypeList& findOrAdd(const String& type);
+  TypeList* find(Atom type) const;
+  TypeList& findOrAdd(Atom type);
+  // Takes out the listeners of one phase of `l` that expired (weak
+  // bindings whose target is gone): marked while a dispatch runs, else erased.
+  void dropExpired(TypeList& l, int phase);
   // Erases the marked entries of `l` once no dispatch of its type runs;
   // drops the list when it is empty.
   void sweep(TypeList& l);

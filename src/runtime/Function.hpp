@@ -21,6 +21,10 @@ class Function : public Object {
   // functions are equal only to themselves.
   virtual bool equals(const Function& other) const { return this == &other; }
   String toString() override { return String("<function>"); }
+  // True once a binding that does not hold its target (rt::self) has lost
+  // it: calling it does nothing then, and dispatchers drop it when they
+  // meet it. Other functions never expire.
+  bool expired() const { return mayExpire_ && targetGone(); }
 
   Dynamic operator()() { return call(Args()); }
   template <class... A>
@@ -32,6 +36,12 @@ class Function : public Object {
   static ClassInfo& __staticClass();
   const ClassInfo* __class() const override { return &__staticClass(); }
   static void __reflect(ClassBuilder<Function>& b);
+
+ protected:
+  // Set by functions that override targetGone (kept as a flag so the common
+  // case costs a byte test, not a virtual call).
+  bool mayExpire_ = false;
+  virtual bool targetGone() const { return false; }
 };
 
 // A native callable over the raw argument list.

@@ -48,6 +48,10 @@ class Member {
   }
   // Sets the field to null (const fields are left as they are).
   virtual void clearField(Object* self) const { (void)self; }
+
+  // Static fields: puts back the value the field held when its table was
+  // built (see ClassInfo::resetAllStatics). Other members do nothing.
+  virtual void resetStatic() const {}
 };
 
 }  // namespace rt

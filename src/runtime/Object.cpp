@@ -42,7 +42,13 @@ Object::~Object() {
 #ifndef NDEBUG
   g_live.fetch_sub(1, std::memory_order_relaxed);
 #endif
-  if (WeakBlock* w = weak_.load(std::memory_order_acquire)) w->releaseRef();
+  // A block made during destruction (a weak reference taken in a destructor)
+  // was never detached by destroyLast: detach it here, so its weak references
+  // see the object gone rather than a freed pointer.
+  if (WeakBlock* w = weak_.load(std::memory_order_acquire)) {
+    w->detach();
+    w->releaseRef();
+  }
 }
 
 void Tracer::visit(const Dynamic& v) {

@@ -26,7 +26,7 @@ class Ref {
 
   Ref() noexcept = default;
   Ref(std::nullptr_t) noexcept {}
-  Ref(T* p) noexcept : p_(p) {
+  explicit Ref(T* p) noexcept : p_(p) {
     if (p_) p_->Object::retain();
   }
   Ref(T* p, AdoptTag) noexcept : p_(p) {}

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "runtime/RunBudget.hpp"
+#include "runtime/io/Utf8.hpp"
 
 namespace rt {
 
@@ -27,27 +28,6 @@ int32_t decodeAt(const char* p, const char* end) {
     cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
   }
   return cp;
-}
-
-void encodeUtf8(int32_t cp, std::string& out) {
-  auto u = static_cast<uint32_t>(cp);
-  if (u < 0x80) {
-    out.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else if (u < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else if (u < 0x110000) {
-    out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out += "\xEF\xBF\xBD";  // U+FFFD for values outside Unicode
-  }
 }
 
 inline bool isTrimSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
@@ -150,7 +130,7 @@ String String::fromData(StringData* d) noexcept {
 
 String String::fromCharCode(int32_t cp) {
   std::string out;
-  encodeUtf8(cp, out);
+  io::Utf8::encode(cp, out);  // surrogates and values past U+10FFFF give U+FFFD
   return String(out);
 }
 

@@ -59,6 +59,8 @@ class String {
   String& operator=(String&& o) noexcept;
 
   static String fromData(StringData* d) noexcept;  // adopts one reference
+  // The one-code-point string; a surrogate, a negative value or one past
+  // U+10FFFF gives U+FFFD (never invalid UTF-8).
   static String fromCharCode(int32_t codePoint);
   static String fromInt(int32_t v);
   // Text form of a float: at most 15 significant digits, no trailing zeros,

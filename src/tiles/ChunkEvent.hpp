@@ -16,9 +16,9 @@ class ChunkEvent : public rt::Event {
  public:
   RT_CLASS(ChunkEvent)
 
-  static constexpr const char* CHUNK_UPDATE = "chunk_update";
+  static inline const rt::Atom CHUNK_UPDATE{"chunk_update"};
 
-  ChunkEvent(rt::String type, const rt::Ref<TileMap>& map, const rt::Ref<Chunk>& chunk, int32_t layer);
+  ChunkEvent(rt::Atom type, const rt::Ref<TileMap>& map, const rt::Ref<Chunk>& chunk, int32_t layer);
   explicit ChunkEvent(rt::EmptyTag);
   ~ChunkEvent() override;
 

@@ -21,8 +21,8 @@ TileMap::TileMap() : tile_index(rt::make<TileIndex>()), floor(rt::make<Floor>())
 TileMap::~TileMap() = default;
 
 void TileMap::notify(const rt::Ref<Chunk>& chunk, int32_t layer) {
-  if (!hasEventListener(rt::String(ChunkEvent::CHUNK_UPDATE))) return;
-  dispatchEvent(rt::make<ChunkEvent>(rt::String(ChunkEvent::CHUNK_UPDATE), rt::Ref<TileMap>(this), chunk, layer));
+  if (!hasEventListener(ChunkEvent::CHUNK_UPDATE)) return;
+  dispatchEvent(rt::make<ChunkEvent>(ChunkEvent::CHUNK_UPDATE, rt::Ref<TileMap>(this), chunk, layer));
 }
 
 void TileMap::notifyNeighbour(int32_t cx, int32_t cy, int32_t layer) {

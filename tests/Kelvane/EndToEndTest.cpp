@@ -63,6 +63,7 @@ class EndToEndTest : public ::testing::Test {
     char tmpl[] = "/tmp/cragmere-e2e-XXXXXX";
     ASSERT_TRUE(::mkdtemp(tmpl));
     home_ = tmpl;
+    rt::ClassInfo::resetAllStatics();
     platform::System::setDataHome(home_.string());
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     const std::string text = readFile(kSource + "/" + kFont);
@@ -71,7 +72,6 @@ class EndToEndTest : public ::testing::Test {
     font_ = rt::make<orvex::text::Font>(xml_->node(), rt::String(kSource + "/" + kFont));
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<Ref<orvex::text::Font>>>();
     orvex::common::Lang::fontCache->set(kFont, font_);
-    orvexfl::OrvexFL::__reset();
   }
   void TearDown() override {
     if (auto app = orvexfl::Application::instance)

@@ -1,27 +1,22 @@
 #pragma once
 // Puts the engine's process-wide state back after a test that started the
-// application stack: font caches, the frame hub, timers, the clock, the stage,
-// the stores, and the temporary data home.
+// application stack: every registered static (rt::ClassInfo::resetAllStatics),
+// the default font's value, timers, the clock, the stage, the stores, and the
+// temporary data home.
 
 #include <filesystem>
 #include <system_error>
 
-#include "orvex/common/Lang.hpp"
 #include "orvex/text/FontManager.hpp"
-#include "orvexfl/Application.hpp"
-#include "orvexfl/OrvexFL.hpp"
-#include "orvexfl/TouchAdapter.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "platform/Timer.hpp"
+#include "runtime/ClassInfo.hpp"
 
 inline void resetEngineState(const std::filesystem::path& dataHome) {
-  orvexfl::Application::instance = nullptr;
-  orvexfl::TouchAdapter::instance = nullptr;
-  orvex::common::Lang::fontCache = nullptr;
+  rt::ClassInfo::resetAllStatics();
   orvex::text::FontManager::defaultFont->value = rt::Dynamic();
-  orvexfl::OrvexFL::__reset();
   platform::Timer::stopAll();
   platform::Lib::useSystemTime();
   platform::Lib::reset();

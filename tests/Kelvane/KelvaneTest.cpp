@@ -184,7 +184,7 @@ TEST(KelvaneTest, NoDisplayWithoutHeadlessIsAnError) {
   const std::string err = testing::internal::GetCapturedStderr();
   for (const SavedEnv& e : saved)
     if (e.value) ::setenv(e.name, e.value->c_str(), 1);
-  Kelvane::__reset();
+  rt::ClassInfo::resetAllStatics();
   EXPECT_EQ(code, -1);
   EXPECT_NE(err.find("no display"), std::string::npos) << err;
   EXPECT_NE(err.find("--headless"), std::string::npos) << err;
@@ -196,16 +196,15 @@ class KelvaneRunTest : public ::testing::Test {
     char tmpl[] = "/tmp/cragmere-entry-XXXXXX";
     ASSERT_TRUE(::mkdtemp(tmpl));
     home_ = tmpl;
+    rt::ClassInfo::resetAllStatics();
     platform::System::setDataHome(home_.string());
     // The default font, as the language tables' cache would have read it.
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<Ref<orvex::text::Font>>>();
     orvex::common::Lang::fontCache->set("data/fonts/font.fnt", rt::make<orvex::text::Font>());
-    orvexfl::OrvexFL::__reset();
   }
   void TearDown() override {
     if (auto app = orvexfl::Application::instance)
       if (app->get_parent()) app->get_parent()->removeChild(app);
-    Kelvane::__reset();
     resetEngineState(home_);
   }
   std::filesystem::path home_;

@@ -29,7 +29,7 @@ class LerpSpriteDriversTest : public LerpTest {
   void SetUp() override {
     LerpTest::SetUp();
     stage = platform::Lib::stage();
-    stage->addEventListener(rt::String(rt::Event::ENTER_FRAME), orvexfl::OrvexFL::enterFrameFunction(), false, 1000);
+    stage->addEventListener(rt::Event::ENTER_FRAME, orvexfl::OrvexFL::enterFrameFunction(), false, 1000);
   }
   void TearDown() override {
     stage = nullptr;

@@ -41,12 +41,7 @@ class LerpTest : public ::testing::Test {
   static void resetStatics() {
     platform::Lib::reset();
     platform::Lib::useManualTime(1000);
-    orvexfl::OrvexFL::__reset();
-    orvexfl::WindowCount::window_ct = 0;
-    orvexfl::PriorityManager::priority = 0;
-    PositionKeyframe::ROUND = false;
-    LerpSprite::priority = 0;
-    ApplicationLink::__instance = nullptr;
+    rt::ClassInfo::resetAllStatics();
   }
 };
 

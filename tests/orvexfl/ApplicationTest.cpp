@@ -37,12 +37,8 @@ class ApplicationTest : public FrameTest {
   void TearDown() override {
     if (app && app->get_parent()) app->get_parent()->removeChild(app);
     app = nullptr;
-    Application::instance = nullptr;
-    Application::focus = nullptr;
-    Lang::fontCache = nullptr;
     orvex::text::FontManager::defaultFont->value = rt::Dynamic();
-    adv::AdvApp::shiftDown = adv::AdvApp::ctrlDown = false;
-    FrameTest::TearDown();
+    FrameTest::TearDown();  // every static back to its start-up value
   }
   // The application made and put on the stage as the document class does.
   void start(int32_t stageW, int32_t stageH) {

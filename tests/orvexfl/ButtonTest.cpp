@@ -49,12 +49,12 @@ class ButtonTest : public FrameTest {
     platform::Lib::current()->addChild(b);
     return b;
   }
-  bool touch(const char* type, double x, double y, int32_t id = 0) {
+  bool touch(rt::Atom type, double x, double y, int32_t id = 0) {
     auto e = rt::make<events::TEvent>(type, id, x, y, 0);
     adapter->dispatchEvent(e);
     return e->isImmediatePropagationStopped();
   }
-  static void key(const char* type, int32_t code) {
+  static void key(rt::Atom type, int32_t code) {
     platform::Lib::stage()->dispatchEvent(rt::make<platform::events::KeyboardEvent>(type, true, false, 0, code));
   }
   Ref<TouchAdapter> adapter;
@@ -106,6 +106,32 @@ TEST_F(ButtonTest, RemovedWhilePressedDoesNotFireAfterBeingAddedAgain) {
   touch("touch_down", 15, 15);  // and it still works afterwards
   touch("touch_up", 15, 15);
   EXPECT_EQ(log, (std::vector<std::string>{"press", "press", "release"}));
+}
+
+// A subclass whose destroy forgets the base's leaves its listeners on the
+// touch adapter and the stage; once the button is dropped they neither call
+// into it nor stay registered.
+class ForgetfulButton : public Button {
+ public:
+  using Button::Button;
+  void destroy(const Ref<rt::Event>&) override {}
+};
+
+TEST_F(ButtonTest, ADroppedButtonLeavesNoListenerBehind) {
+  auto b = rt::make<ForgetfulButton>(logger("press"), logger("release"), rt::make<SolidDrawable>(0xFF0000, 20, 10),
+                                     65);
+  platform::Lib::current()->addChild(b);
+  const int32_t touchBefore = adapter->listenerCount(TouchAdapter::TOUCH_DOWN);
+  platform::Lib::current()->removeChild(b);  // destroy skipped: still registered
+  EXPECT_EQ(adapter->listenerCount(TouchAdapter::TOUCH_DOWN), touchBefore);
+  rt::WeakRef<ForgetfulButton> weak = b;
+  b = nullptr;
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(adapter->listenerCount(TouchAdapter::TOUCH_DOWN), touchBefore - 1);
+  EXPECT_FALSE(touch("touch_down", 15, 15));
+  key("keyDown", 65);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(platform::Lib::stage()->listenerCount(rt::Event::KEY_DOWN), 0);
 }
 
 TEST_F(ButtonTest, ModalWindowLayersTouches) {

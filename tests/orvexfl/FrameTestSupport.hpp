@@ -44,16 +44,10 @@ class FrameTest : public ::testing::Test {
   void SetUp() override {
     platform::Lib::reset();
     platform::Lib::useManualTime(1000);
-    OrvexFL::__reset();
-    WindowCount::window_ct = 0;
-    PriorityManager::priority = 0;
-    TouchAdapter::instance = nullptr;
-    TouchAdapter::__is_action_key = false;
+    rt::ClassInfo::resetAllStatics();
   }
   void TearDown() override {
-    OrvexFL::__reset();
-    WindowCount::window_ct = 0;
-    TouchAdapter::instance = nullptr;
+    rt::ClassInfo::resetAllStatics();
     platform::Lib::useSystemTime();
     platform::Lib::reset();
   }

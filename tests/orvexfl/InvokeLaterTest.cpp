@@ -60,7 +60,7 @@ TEST_F(InvokeLaterTest, RunsAfterItsFramesAndWaitsForOpenWindows) {
   };
   for (const TimingCase& c : cases) {
     SCOPED_TRACE(c.label);
-    OrvexFL::__reset();
+    OrvexFL::__staticClass().resetStatics();
     frameNo = 0;
     if (c.gamePauseTest) OrvexFL::isPaused = rt::nativeFunction([](rt::Args) { return rt::Dynamic(false); }, 0);
     int ranAt = -1;

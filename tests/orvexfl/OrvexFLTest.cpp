@@ -39,7 +39,7 @@ TEST_F(OrvexFLTest, DeltaFollowsTheClockWithCapAndTimeScale) {
   };
   for (const DeltaCase& c : cases) {
     SCOPED_TRACE(c.label);
-    OrvexFL::__reset();
+    OrvexFL::__staticClass().resetStatics();
     platform::Lib::useManualTime(12345);
     auto p = rt::make<Probe>("p", nullptr);
     OrvexFL::addEnterFrame(p.get());
@@ -131,7 +131,7 @@ struct SelfChangeCase {
 TEST_F(OrvexFLTest, AListenerThatRemovesAndAddsItselfEndsUpLastOnce) {
   for (const SelfChangeCase& c : {SelfChangeCase{"remove, add", true}, SelfChangeCase{"add, remove", false}}) {
     SCOPED_TRACE(c.label);
-    OrvexFL::__reset();
+    OrvexFL::__staticClass().resetStatics();
     auto a = rt::make<Probe>("a", nullptr);
     auto b = rt::make<Probe>("b", nullptr);
     OrvexFL::addEnterFrame(a.get());

@@ -22,7 +22,7 @@ class TouchAdapterTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     adapter = rt::make<TouchAdapter>();
-    for (const char* type : {"touch_down", "touch_move", "touch_up"})
+    for (rt::Atom type : {"touch_down", "touch_move", "touch_up"})
       adapter->addEventListener(type, rt::nativeFunction([this](rt::Args a) {
                                   Ref<TEvent> t(dynamic_cast<TEvent*>(a[0].object()));
                                   seen.push_back(t);

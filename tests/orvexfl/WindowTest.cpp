@@ -34,9 +34,9 @@ class WindowTest : public FrameTest {
     area = rt::make<ContainerSprite>(256, 144);
     platform::Lib::current()->addChild(area);
     heard.clear();
-    for (const char* type : {Window::ADD_WINDOW, Window::REM_WINDOW}) {
-      std::string t(type);
-      Window::dispatcher->addEventListener(rt::String(type), rt::nativeFunction([this, t](rt::Args) {
+    for (rt::Atom type : {Window::ADD_WINDOW, Window::REM_WINDOW}) {
+      std::string t(type.view());
+      Window::dispatcher->addEventListener(type, rt::nativeFunction([this, t](rt::Args) {
                                              heard.push_back(t);
                                              return rt::Dynamic();
                                            }));

@@ -447,4 +447,54 @@ TEST_F(EventDispatcherTest, ListenersDoNotLeak) {
   EXPECT_TRUE(weak.expired());
 }
 
+// rt::self holds its target weakly: once the target is gone the binding does
+// nothing, and the dispatcher drops the entry when it meets it.
+TEST_F(EventDispatcherTest, SelfBindingOfADeadTargetIsSkippedAndDropped) {
+  auto d = make<EventDispatcher>();
+  auto gone = make<Counter>();
+  auto kept = make<Counter>();
+  Ref<Function> dead = self(gone.get(), &Counter::on);
+  d->addEventListener("x", dead);
+  d->addEventListener("x", self(kept.get(), &Counter::on));
+  EXPECT_FALSE(dead->expired());
+  gone = nullptr;  // the binding did not keep it
+  EXPECT_TRUE(dead->expired());
+  EXPECT_EQ(dead->call(Args()), Dynamic());
+  EXPECT_EQ(d->listenerCount("x"), 2);  // still listed until met
+  d->dispatchEvent(make<Event>("x"));
+  EXPECT_EQ(kept->hits, 1);
+  EXPECT_EQ(d->listenerCount("x"), 1);
+  // A new object at the address of the dead one is not mistaken for it.
+  dead = nullptr;
+  auto fresh = make<Counter>();
+  d->addEventListener("y", self(fresh.get(), &Counter::on));
+  fresh = nullptr;
+  auto again = make<Counter>();
+  d->addEventListener("y", self(again.get(), &Counter::on));
+  d->dispatchEvent(make<Event>("y"));
+  EXPECT_EQ(again->hits, 1);
+  EXPECT_EQ(d->listenerCount("y"), 1);
+}
+
+// Event types are interned names: a type built at run time and one written
+// by name reach the listeners of the constant; scripts see strings.
+TEST_F(EventDispatcherTest, TypesAreInternedNamesReadAsStrings) {
+  auto d = make<EventDispatcher>();
+  int calls = 0;
+  d->addEventListener(Event::CHANGE, fn([&](Ref<Event>) { ++calls; }));
+  std::string built = std::string("chan") + "ge";
+  d->dispatchEvent(make<Event>(Atom(std::string_view(built))));
+  EXPECT_EQ(Atom(std::string_view(built)), Event::CHANGE);
+  auto e = make<Event>("other");
+  Reflect::setField(Dynamic(e), "type", Dynamic(String(built)));
+  EXPECT_EQ(e->type, Event::CHANGE);
+  EXPECT_EQ(Reflect::field(Dynamic(e), "type"), Dynamic("change"));
+  d->dispatchEvent(e);
+  EXPECT_EQ(calls, 2);
+  Reflect::setField(Dynamic(e), "type", Dynamic());
+  EXPECT_TRUE(Reflect::field(Dynamic(e), "type").isNull());
+  EXPECT_FALSE(d->dispatchEvent(e) == false);
+  EXPECT_EQ(calls, 2);
+}
+
 }  // namespace

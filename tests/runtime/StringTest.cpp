@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/String.hpp"
+#include "runtime/io/Utf8.hpp"
 
 using namespace rt;
 
@@ -50,8 +51,14 @@ TEST(StringCodePoints, LengthAndCharacters) {
     EXPECT_EQ(s.charCodeAt(outside), 0) << outside;
     EXPECT_FALSE(s.charCodeAtOpt(outside).has_value()) << outside;
   }
-  EXPECT_EQ(String::fromCharCode(0x110000).std(), "\xEF\xBF\xBD") << "outside Unicode";
-  EXPECT_EQ(String::fromCharCode(-1).std(), "\xEF\xBF\xBD");
+  // Never invalid UTF-8: surrogates and values outside Unicode give U+FFFD.
+  for (int32_t cp : {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x110000, 0x7FFFFFFF, -1}) {
+    EXPECT_EQ(String::fromCharCode(cp).std(), "\xEF\xBF\xBD") << std::hex << cp;
+    EXPECT_TRUE(io::Utf8::isValid(String::fromCharCode(cp).view()));
+  }
+  EXPECT_EQ(String::fromCharCode(0xD7FF).std(), "\xED\x9F\xBF");
+  EXPECT_EQ(String::fromCharCode(0xE000).std(), "\xEE\x80\x80");
+  EXPECT_EQ(String::fromCharCode(0x10FFFF).std(), "\xF4\x8F\xBF\xBF");
 }
 
 TEST(StringCodePoints, SubstrTable) {

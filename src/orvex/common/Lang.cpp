@@ -139,7 +139,7 @@ void Lang::setLang(const rt::String& id) {
   lang = l;
   rt::Ref<mutables::Mutable> defaultFont = text::FontManager::defaultFont;
   defaultFont->set(l->font ? rt::Dynamic(l->font) : defaultFont->get());
-  dispatcher->dispatchEvent(rt::make<rt::Event>(rt::String(LANG_CHANGED)));
+  dispatcher->dispatchEvent(rt::make<rt::Event>(LANG_CHANGED));
   updateCaches();
 }
 

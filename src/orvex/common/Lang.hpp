@@ -37,6 +37,7 @@
 #include "orvex/common/Section.hpp"
 #include "runtime/Xml.hpp"
 #include "orvex/text/Font.hpp"
+#include "runtime/Atom.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/StringMap.hpp"
@@ -76,7 +77,7 @@ class Lang : public rt::Object {
   static rt::Ref<rt::StringMap<rt::Ref<MutableKey>>> key_cache;
 
   static constexpr const char* DEFAULT_KEYBOARD = "data/keyboards/default.xml";
-  static constexpr const char* LANG_CHANGED = "lang_changed";
+  static inline const rt::Atom LANG_CHANGED{"lang_changed"};
 
   // The loader of the data kind "lang": getLang(id).addXml(xml, path) when
   // the element has an "id", else nothing.

@@ -91,11 +91,7 @@ bool StringTokenizer::advance() {
 
 RT_REGISTER(StringTokenizer, "com.tamsinvoll.orvex.common.StringTokenizer", rt::Object)
 void StringTokenizer::__reflect(rt::ClassBuilder<StringTokenizer>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     const rt::Dynamic& length = rt::arg(a, 2);
-     return rt::make<StringTokenizer>(rt::arg(a, 0).toStringOrNull(), rt::arg(a, 1).toStringOrNull(),
-                                      length.isNull() ? -1 : length.toInt());
-   })
+  b.ctor<rt::String, rt::String, int32_t>(rt::opt(rt::Dynamic()), rt::opt(-1))
       .field("token_start", &StringTokenizer::token_start)
       .field("token_end", &StringTokenizer::token_end)
       .field("str", &StringTokenizer::str)

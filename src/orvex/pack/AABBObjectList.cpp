@@ -198,10 +198,7 @@ HitBehavior AABBObjectList::inBoundsDyn(double minOverlap, const rt::Ref<Boundab
 
 RT_REGISTER(orvex::pack::AABBObjectList, "com.tamsinvoll.orvex.pack.AABBObjectList", rt::EventDispatcher)
 void orvex::pack::AABBObjectList::__reflect(rt::ClassBuilder<AABBObjectList>& b) {
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     const rt::Dynamic& l = rt::arg(a, 0);
-     return rt::make<AABBObjectList>(l.isNull() ? -1 : l.toInt());
-   })
+  b.ctor<int32_t>(rt::opt(-1))
       .field("objects", &AABBObjectList::objects)
       .field("objectList", &AABBObjectList::objectList)
       .field("loop", &AABBObjectList::loop)

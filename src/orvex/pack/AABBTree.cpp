@@ -322,16 +322,9 @@ rt::Dynamic AABBTree::queryDyn(AABBTree& t, rt::Args a) {
 
 }  // namespace orvex::pack
 
-namespace {
-rt::Ref<rt::Object> newTree(rt::Args a) {
-  const rt::Dynamic& m = rt::arg(a, 0);
-  return rt::make<orvex::pack::AABBTree>(m.isNull() ? orvex::pack::AABBTree::DEFAULT_FAT_MARGIN : m.toFloat());
-}
-}  // namespace
-
 RT_REGISTER(orvex::pack::AABBTree, "com.tamsinvoll.orvex.pack.AABBTree", rt::Object)
 void orvex::pack::AABBTree::__reflect(rt::ClassBuilder<AABBTree>& b) {
-  b.ctorRaw(&newTree)
+  b.ctor<double>(rt::opt(AABBTree::DEFAULT_FAT_MARGIN))
       .rawMethod("insertLeaf", &AABBTree::insertLeafDyn, 5)
       .method("removeLeaf", &AABBTree::removeLeaf)
       .method("updateLeaf", &AABBTree::updateLeaf, rt::opt(0), rt::opt(0))

@@ -23,20 +23,9 @@ rt::String Color::toString() {
          rt::String::fromFloat(a) + "]";
 }
 
-namespace {
-// Every argument is optional: absent (or null) channels are 0, an absent alpha 1.
-rt::Ref<rt::Object> construct(rt::Args args) {
-  auto channel = [&](size_t i, double missing) {
-    const rt::Dynamic& v = rt::arg(args, i);
-    return v.isNull() ? missing : v.toFloat();
-  };
-  return rt::make<Color>(channel(0, 0), channel(1, 0), channel(2, 0), channel(3, 1));
-}
-}  // namespace
-
 RT_REGISTER(Color, "com.tamsinvoll.orvex.renderer.Color", rt::Object)
 void Color::__reflect(rt::ClassBuilder<Color>& b) {
-  b.ctorRaw(&construct)
+  b.ctor<double, double, double, double>(rt::opt(0.0), rt::opt(0.0), rt::opt(0.0), rt::opt(1.0))
       .field("r", &Color::r)
       .field("g", &Color::g)
       .field("b", &Color::b)

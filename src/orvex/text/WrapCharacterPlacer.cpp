@@ -91,19 +91,10 @@ rt::Ref<CharacterPlacer::Line> WrapCharacterPlacer::wrapLine() {
 
 }  // namespace orvex::text
 
-namespace {
-rt::Ref<rt::Object> makeWrapPlacer(rt::Args a) {
-  const rt::Dynamic& wrap = rt::arg(a, 2);
-  return rt::make<orvex::text::WrapCharacterPlacer>(rt::arg(a, 0).toFloat(), rt::arg(a, 1).toInt(),
-                                                    wrap.isNull() ? true : wrap.toBool(), rt::arg(a, 3).toFloat(),
-                                                    rt::arg(a, 4).toBool());
-}
-}  // namespace
-
 RT_REGISTER(orvex::text::WrapCharacterPlacer, "com.tamsinvoll.orvex.text.WrapCharacterPlacer",
             orvex::text::CharacterPlacer)
 void orvex::text::WrapCharacterPlacer::__reflect(rt::ClassBuilder<WrapCharacterPlacer>& b) {
-  b.ctorRaw(&makeWrapPlacer)
+  b.ctor<double, int32_t, bool, double, bool>(rt::opt(0), rt::opt(true), rt::opt(0.0), rt::opt(false))
       .field("ty", &WrapCharacterPlacer::ty)
       .field("wordWrap", &WrapCharacterPlacer::wordWrap)
       .field("linePadding", &WrapCharacterPlacer::linePadding)

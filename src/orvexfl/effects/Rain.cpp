@@ -44,22 +44,11 @@ void Rain::prepareRender() { get_graphics()->lineStyle(1, 0xCCCCFF, 0.6); }
 
 }  // namespace orvexfl::effects
 
-namespace {
-
-// By name: (world, bounds, power = 2, angle = 0.4, speed = 30, num_particles = 500);
-// a missing or null argument takes its default.
-rt::Ref<rt::Object> createRain(rt::Args a) {
-  auto num = [&](size_t i, double def) { return rt::arg(a, i).isNull() ? def : rt::arg(a, i).toFloat(); };
-  return rt::make<orvexfl::effects::Rain>(
-      rt::arg(a, 0).as<platform::display::DisplayObject>(), rt::arg(a, 1).as<orvex::common::Bounds2D_Int>(),
-      num(2, 2.0), num(3, 0.4), num(4, 30.0), rt::arg(a, 5).isNull() ? 500 : rt::arg(a, 5).toInt());
-}
-
-}  // namespace
-
 RT_REGISTER(orvexfl::effects::Rain, "com.tamsinvoll.orvexfl.effects.Rain", orvexfl::effects::Particles)
 void orvexfl::effects::Rain::__reflect(rt::ClassBuilder<Rain>& b) {
-  b.ctorRaw(&createRain)
+  using Bounds = orvex::common::Bounds2D_Int;
+  b.ctor<rt::Ref<platform::display::DisplayObject>, rt::Ref<Bounds>, double, double, double, int32_t>(
+      rt::opt(2.0), rt::opt(0.4), rt::opt(30.0), rt::opt(500))
       .field("velX", &Rain::velX)
       .field("velY", &Rain::velY)
       .method("setAngle", &Rain::setAngle)

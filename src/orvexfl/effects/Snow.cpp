@@ -23,19 +23,9 @@ void Snow::spawnParticles(int32_t count, double left, double right, double top) 
 
 }  // namespace orvexfl::effects
 
-namespace {
-
-// By name: (world, bounds, power = 0.125, num_particles = 80); a missing or
-// null argument takes its default.
-rt::Ref<rt::Object> createSnow(rt::Args a) {
-  return rt::make<orvexfl::effects::Snow>(
-      rt::arg(a, 0).as<platform::display::DisplayObject>(), rt::arg(a, 1).as<orvex::common::Bounds2D_Int>(),
-      rt::arg(a, 2).isNull() ? 0.125 : rt::arg(a, 2).toFloat(), rt::arg(a, 3).isNull() ? 80 : rt::arg(a, 3).toInt());
-}
-
-}  // namespace
-
 RT_REGISTER(orvexfl::effects::Snow, "com.tamsinvoll.orvexfl.effects.Snow", orvexfl::effects::Particles)
 void orvexfl::effects::Snow::__reflect(rt::ClassBuilder<Snow>& b) {
-  b.ctorRaw(&createSnow).method("spawnParticles", &Snow::spawnParticles);
+  using Bounds = orvex::common::Bounds2D_Int;
+  b.ctor<rt::Ref<platform::display::DisplayObject>, rt::Ref<Bounds>, double, int32_t>(rt::opt(0.125), rt::opt(80))
+      .method("spawnParticles", &Snow::spawnParticles);
 }

@@ -14,7 +14,7 @@ class ControllerAxisEvent : public rt::Event {
  public:
   RT_CLASS(ControllerAxisEvent)
 
-  ControllerAxisEvent(rt::String type, int32_t id, int32_t axis, double x, double y);
+  ControllerAxisEvent(rt::Atom type, int32_t id, int32_t axis, double x, double y);
   explicit ControllerAxisEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   int32_t id = 0;

@@ -4,14 +4,14 @@
 
 namespace orvexfl::events {
 
-ControllerButtonEvent::ControllerButtonEvent(rt::String type, int32_t id, int32_t button)
-    : rt::Event(std::move(type), false, false), id(id), button(button) {}
+ControllerButtonEvent::ControllerButtonEvent(rt::Atom type, int32_t id, int32_t button)
+    : rt::Event(type, false, false), id(id), button(button) {}
 
 }  // namespace orvexfl::events
 
 RT_REGISTER(orvexfl::events::ControllerButtonEvent, "com.tamsinvoll.orvexfl.events.ControllerButtonEvent", rt::Event)
 void orvexfl::events::ControllerButtonEvent::__reflect(rt::ClassBuilder<ControllerButtonEvent>& b) {
-  b.ctor<rt::String, int32_t, int32_t>()
+  b.ctor<rt::Atom, int32_t, int32_t>()
       .field("id", &ControllerButtonEvent::id)
       .field("button", &ControllerButtonEvent::button);
 }

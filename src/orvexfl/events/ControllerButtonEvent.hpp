@@ -14,7 +14,7 @@ class ControllerButtonEvent : public rt::Event {
  public:
   RT_CLASS(ControllerButtonEvent)
 
-  ControllerButtonEvent(rt::String type, int32_t id, int32_t button);
+  ControllerButtonEvent(rt::Atom type, int32_t id, int32_t button);
   explicit ControllerButtonEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   int32_t id = 0;

@@ -4,11 +4,11 @@
 
 namespace orvexfl::events {
 
-FloatEvent::FloatEvent(rt::String type, double value) : rt::Event(std::move(type), false, false), value(value) {}
+FloatEvent::FloatEvent(rt::Atom type, double value) : rt::Event(type, false, false), value(value) {}
 
 }  // namespace orvexfl::events
 
 RT_REGISTER(orvexfl::events::FloatEvent, "com.tamsinvoll.orvexfl.events.FloatEvent", rt::Event)
 void orvexfl::events::FloatEvent::__reflect(rt::ClassBuilder<FloatEvent>& b) {
-  b.ctor<rt::String, double>().field("value", &FloatEvent::value);
+  b.ctor<rt::Atom, double>().field("value", &FloatEvent::value);
 }

@@ -12,7 +12,7 @@ class FloatEvent : public rt::Event {
  public:
   RT_CLASS(FloatEvent)
 
-  FloatEvent(rt::String type, double value);
+  FloatEvent(rt::Atom type, double value);
   explicit FloatEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   double value = 0;

@@ -4,11 +4,11 @@
 
 namespace orvexfl::events {
 
-IntEvent::IntEvent(rt::String type, int32_t value) : rt::Event(std::move(type), false, false), value(value) {}
+IntEvent::IntEvent(rt::Atom type, int32_t value) : rt::Event(type, false, false), value(value) {}
 
 }  // namespace orvexfl::events
 
 RT_REGISTER(orvexfl::events::IntEvent, "com.tamsinvoll.orvexfl.events.IntEvent", rt::Event)
 void orvexfl::events::IntEvent::__reflect(rt::ClassBuilder<IntEvent>& b) {
-  b.ctor<rt::String, int32_t>().field("value", &IntEvent::value);
+  b.ctor<rt::Atom, int32_t>().field("value", &IntEvent::value);
 }

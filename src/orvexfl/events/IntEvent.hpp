@@ -14,7 +14,7 @@ class IntEvent : public rt::Event {
  public:
   RT_CLASS(IntEvent)
 
-  IntEvent(rt::String type, int32_t value);
+  IntEvent(rt::Atom type, int32_t value);
   explicit IntEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   int32_t value = 0;

@@ -4,12 +4,12 @@
 
 namespace orvexfl::events {
 
-ObjectEvent::ObjectEvent(rt::String type, rt::Dynamic data)
-    : rt::Event(std::move(type), false, false), data(std::move(data)) {}
+ObjectEvent::ObjectEvent(rt::Atom type, rt::Dynamic data)
+    : rt::Event(type, false, false), data(std::move(data)) {}
 
 }  // namespace orvexfl::events
 
 RT_REGISTER(orvexfl::events::ObjectEvent, "com.tamsinvoll.orvexfl.events.ObjectEvent", rt::Event)
 void orvexfl::events::ObjectEvent::__reflect(rt::ClassBuilder<ObjectEvent>& b) {
-  b.ctor<rt::String, rt::Dynamic>().field("data", &ObjectEvent::data).alias("value", "data");
+  b.ctor<rt::Atom, rt::Dynamic>().field("data", &ObjectEvent::data).alias("value", "data");
 }

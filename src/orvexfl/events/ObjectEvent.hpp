@@ -15,7 +15,7 @@ class ObjectEvent : public rt::Event {
  public:
   RT_CLASS(ObjectEvent)
 
-  ObjectEvent(rt::String type, rt::Dynamic data);
+  ObjectEvent(rt::Atom type, rt::Dynamic data);
   explicit ObjectEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   rt::Dynamic data;

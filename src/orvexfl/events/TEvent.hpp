@@ -20,7 +20,7 @@ class TEvent : public rt::Event {
   static constexpr int32_t CONTROL = 2;
   static constexpr int32_t ALT = 4;
 
-  TEvent(rt::String type, int32_t id, double stageX, double stageY, int32_t modifiers);
+  TEvent(rt::Atom type, int32_t id, double stageX, double stageY, int32_t modifiers);
   explicit TEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   int32_t id = 0;

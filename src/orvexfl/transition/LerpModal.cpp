@@ -35,16 +35,14 @@ LerpModal::LerpModal(const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref
 }
 
 void LerpModal::listenTo(bool add) {
+  added_.clear();
+  removed_.clear();
+  if (!add) return;
   rt::Ref<lerps::LerpSpriteBase> s = sprite_.lock();
   if (!s) return;
-  const rt::String added(rt::Event::ADDED_TO_STAGE), removed(rt::Event::REMOVED_FROM_STAGE);
-  if (add) {
-    s->addEventListener(added, rt::bind(this, &LerpModal::init));
-    s->addEventListener(removed, rt::bind(this, &LerpModal::kill));
-  } else {
-    s->removeEventListener(added, rt::bind(this, &LerpModal::init));
-    s->removeEventListener(removed, rt::bind(this, &LerpModal::kill));
-  }
+  // The object's listeners hold the modal: it lives as long as it follows the object.
+  added_ = rt::Subscription(s, rt::Event::ADDED_TO_STAGE, rt::bind(this, &LerpModal::init));
+  removed_ = rt::Subscription(s, rt::Event::REMOVED_FROM_STAGE, rt::bind(this, &LerpModal::kill));
 }
 
 void LerpModal::scroll() {
@@ -64,18 +62,15 @@ void LerpModal::init(const rt::Ref<rt::Event>& event) {
   rt::Ref<LerpModal> hold(this);
   controls::ClickableWindow::init(event);
   if (frameFunc) {
-    platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
-                                             rt::self(this, &LerpModal::enter_frame));
+    frame_ = rt::Subscription(platform::Lib::stage(), rt::Event::ENTER_FRAME,
+                              rt::self(this, &LerpModal::enter_frame));
   }
 }
 
 void LerpModal::destroy(const rt::Ref<rt::Event>& event) {
   rt::Ref<LerpModal> hold(this);
   controls::ClickableWindow::destroy(event);
-  if (frameFunc) {
-    platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
-                                                rt::self(this, &LerpModal::enter_frame));
-  }
+  frame_.clear();
   if (event) listenTo(false);
 }
 

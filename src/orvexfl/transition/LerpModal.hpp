@@ -21,6 +21,7 @@
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "orvexfl/transition/Transition.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace orvexfl::transition {
@@ -52,6 +53,10 @@ class LerpModal : public Transition {
 
  private:
   void listenTo(bool add);
+  // The followed object's two stage listeners (they hold the modal).
+  rt::Subscription added_, removed_;
+  // The stage's frame listener while active.
+  rt::Subscription frame_;
   void scroll();
   rt::WeakRef<lerps::LerpSpriteBase> sprite_;
   rt::WeakRef<rt::Object> scrollable_;

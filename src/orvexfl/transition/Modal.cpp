@@ -24,34 +24,29 @@ Modal::Modal(const rt::Ref<platform::display::DisplayObject>& obj, const rt::Ref
 }
 
 void Modal::listenTo(bool add) {
+  added_.clear();
+  removed_.clear();
+  if (!add) return;
   rt::Ref<platform::display::DisplayObject> obj = listen_.lock();
   if (!obj) return;
-  const rt::String added(rt::Event::ADDED_TO_STAGE), removed(rt::Event::REMOVED_FROM_STAGE);
   // The object's listeners hold the modal: it lives as long as it follows the object.
-  if (add) {
-    obj->addEventListener(added, rt::bind(this, &Modal::init));
-    obj->addEventListener(removed, rt::bind(this, &Modal::kill));
-  } else {
-    obj->removeEventListener(added, rt::bind(this, &Modal::init));
-    obj->removeEventListener(removed, rt::bind(this, &Modal::kill));
-  }
+  added_ = rt::Subscription(obj, rt::Event::ADDED_TO_STAGE, rt::bind(this, &Modal::init));
+  removed_ = rt::Subscription(obj, rt::Event::REMOVED_FROM_STAGE, rt::bind(this, &Modal::kill));
 }
 
 void Modal::init(const rt::Ref<rt::Event>& event) {
   rt::Ref<Modal> hold(this);
   controls::ClickableWindow::init(event);
   if (sprite_.lock()) {
-    platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME), rt::self(this, &Modal::enter_frame));
+    frame_ = rt::Subscription(platform::Lib::stage(), rt::Event::ENTER_FRAME,
+                              rt::self(this, &Modal::enter_frame));
   }
 }
 
 void Modal::destroy(const rt::Ref<rt::Event>& event) {
   rt::Ref<Modal> hold(this);
   controls::ClickableWindow::destroy(event);
-  if (sprite_.lock()) {
-    platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
-                                                rt::self(this, &Modal::enter_frame));
-  }
+  frame_.clear();
   if (event) listenTo(false);
 }
 

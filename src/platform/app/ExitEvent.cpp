@@ -4,8 +4,8 @@
 
 namespace platform::app {
 
-ExitEvent::ExitEvent(rt::String type, int32_t exitCode)
-    : rt::Event(std::move(type), false, false), exitCode(exitCode) {}
+ExitEvent::ExitEvent(rt::Atom type, int32_t exitCode)
+    : rt::Event(type, false, false), exitCode(exitCode) {}
 
 rt::Ref<rt::Event> ExitEvent::clone() { return rt::make<ExitEvent>(type, exitCode); }
 
@@ -13,5 +13,5 @@ rt::Ref<rt::Event> ExitEvent::clone() { return rt::make<ExitEvent>(type, exitCod
 
 RT_REGISTER(platform::app::ExitEvent, "platform.app.ExitEvent", rt::Event)
 void platform::app::ExitEvent::__reflect(rt::ClassBuilder<ExitEvent>& b) {
-  b.ctor<rt::String, int32_t>().field("exitCode", &ExitEvent::exitCode).staticValue("EXIT", EXIT);
+  b.ctor<rt::Atom, int32_t>().field("exitCode", &ExitEvent::exitCode).staticValue("EXIT", EXIT);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/String.hpp"
@@ -15,9 +16,9 @@ class ExitEvent : public rt::Event {
  public:
   RT_CLASS(ExitEvent)
 
-  static constexpr const char* EXIT = "exit";
+  static inline const rt::Atom EXIT{"exit"};
 
-  explicit ExitEvent(rt::String type, int32_t exitCode = 0);
+  explicit ExitEvent(rt::Atom type, int32_t exitCode = 0);
   explicit ExitEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   int32_t exitCode = 0;

@@ -4,8 +4,8 @@
 
 namespace platform::app {
 
-FileDropEvent::FileDropEvent(rt::String type, rt::String path)
-    : rt::Event(std::move(type), false, false), path(std::move(path)) {}
+FileDropEvent::FileDropEvent(rt::Atom type, rt::String path)
+    : rt::Event(type, false, false), path(std::move(path)) {}
 
 rt::Ref<rt::Event> FileDropEvent::clone() { return rt::make<FileDropEvent>(type, path); }
 
@@ -13,5 +13,5 @@ rt::Ref<rt::Event> FileDropEvent::clone() { return rt::make<FileDropEvent>(type,
 
 RT_REGISTER(platform::app::FileDropEvent, "platform.app.FileDropEvent", rt::Event)
 void platform::app::FileDropEvent::__reflect(rt::ClassBuilder<FileDropEvent>& b) {
-  b.ctor<rt::String, rt::String>().field("path", &FileDropEvent::path).staticValue("DROP_FILE", DROP_FILE);
+  b.ctor<rt::Atom, rt::String>().field("path", &FileDropEvent::path).staticValue("DROP_FILE", DROP_FILE);
 }

@@ -3,6 +3,7 @@
 // platform::Application): `path` is the dropped file's path as the system
 // gave it (UTF-8). One event per file.
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/String.hpp"
@@ -13,9 +14,9 @@ class FileDropEvent : public rt::Event {
  public:
   RT_CLASS(FileDropEvent)
 
-  static constexpr const char* DROP_FILE = "dropFile";
+  static inline const rt::Atom DROP_FILE{"dropFile"};
 
-  explicit FileDropEvent(rt::String type, rt::String path = rt::String());
+  explicit FileDropEvent(rt::Atom type, rt::String path = rt::String());
   explicit FileDropEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   rt::String path;

@@ -81,7 +81,7 @@ void Gamepad::__disconnectAll() {
 void Gamepad::__button(int32_t button, bool down) {
   if (!connected_ || button < 0 || button >= kButtons) return;
   buttons_[static_cast<size_t>(button)] = down;
-  const char* type = down ? GamepadEvent::BUTTON_DOWN : GamepadEvent::BUTTON_UP;
+  rt::Atom type = down ? GamepadEvent::BUTTON_DOWN : GamepadEvent::BUTTON_UP;
   dispatchGuarded(*this, rt::make<GamepadEvent>(type, id_, button));
 }
 

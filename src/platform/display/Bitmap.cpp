@@ -21,19 +21,9 @@ bool Bitmap::__hitTestOwn(double localX, double localY, bool) {
 
 }  // namespace platform::display
 
-namespace {
-// The constructor by name: (bitmapData = null, pixelSnapping = "auto", smoothing = false).
-rt::Ref<rt::Object> newBitmap(rt::Args a) {
-  const rt::Dynamic& snap = rt::arg(a, 1);
-  return rt::make<platform::display::Bitmap>(
-      rt::fromDynamic<rt::Ref<platform::display::BitmapData>>(rt::arg(a, 0)),
-      snap.isNull() ? rt::String("auto") : snap.toString(), rt::arg(a, 2).toBool());
-}
-}  // namespace
-
 RT_REGISTER(platform::display::Bitmap, "platform.display.Bitmap", platform::display::DisplayObject)
 void platform::display::Bitmap::__reflect(rt::ClassBuilder<Bitmap>& b) {
-  b.ctorRaw(&newBitmap)
+  b.ctor<rt::Ref<BitmapData>, rt::String, bool>(rt::opt(rt::Dynamic()), rt::opt("auto"), rt::opt(false))
       .field("bitmapData", &Bitmap::bitmapData)
       .field("pixelSnapping", &Bitmap::pixelSnapping)
       .field("smoothing", &Bitmap::smoothing);

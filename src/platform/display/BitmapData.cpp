@@ -249,18 +249,12 @@ void BitmapData::copyPremultiplied(std::vector<uint8_t>& out) const {
 
 namespace {
 using platform::display::BitmapData;
-// The constructor by name: (width, height, transparent = true, fillColor = 0).
-rt::Ref<rt::Object> newBitmapData(rt::Args a) {
-  const rt::Dynamic& t = rt::arg(a, 2);
-  return rt::make<BitmapData>(rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt(), t.isNull() ? true : t.toBool(),
-                              rt::arg(a, 3).toInt());
-}
 }  // namespace
 
 RT_REGISTER(platform::display::BitmapData, "platform.display.BitmapData", rt::Object)
 void platform::display::BitmapData::__reflect(rt::ClassBuilder<BitmapData>& b) {
   using B = BitmapData;
-  b.ctorRaw(&newBitmapData)
+  b.ctor<int32_t, int32_t, bool, int32_t>(rt::opt(true), rt::opt(0))
       .property("width", &B::get_width, nullptr)
       .property("height", &B::get_height, nullptr)
       .property("transparent", &B::get_transparent, nullptr)

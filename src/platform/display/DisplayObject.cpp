@@ -340,13 +340,13 @@ bool DisplayObject::dispatchEvent(const rt::Ref<rt::Event>& e) {
   return !ev.isDefaultPrevented();
 }
 
-void DisplayObject::addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture,
+void DisplayObject::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture,
                                      int priority, bool useWeakReference) {
   EventDispatcher::addEventListener(type, listener, useCapture, priority, useWeakReference);
   if (!useCapture && !enterFrameRegistered_ && type == rt::Event::ENTER_FRAME) Stage::__registerEnterFrame(*this);
 }
 
-void DisplayObject::removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener,
+void DisplayObject::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener,
                                         bool useCapture) {
   EventDispatcher::removeEventListener(type, listener, useCapture);
   if (enterFrameRegistered_ && type == rt::Event::ENTER_FRAME && !hasEventListener(type))

@@ -142,9 +142,9 @@ class DisplayObject : public rt::EventDispatcher {
 
   // --- events ------------------------------------------------------------------
   bool dispatchEvent(const rt::Ref<rt::Event>& e) override;
-  void addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
+  void addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
                         int priority = 0, bool useWeakReference = false) override;
-  void removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener,
+  void removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener,
                            bool useCapture = false) override;
 
   // --- renderer face -----------------------------------------------------------

@@ -25,7 +25,7 @@ bool isInside(const DisplayObject* o, const DisplayObject* root) {
   return false;
 }
 
-void tell(DisplayObject& o, const char* type) {
+void tell(DisplayObject& o, rt::Atom type) {
   if (o.hasEventListener(type)) o.dispatchEvent(rt::make<rt::Event>(type));
 }
 

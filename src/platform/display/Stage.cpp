@@ -122,12 +122,12 @@ double Stage::set_frameRate(double fps) {
 
 // --- frames ------------------------------------------------------------------------------
 
-void Stage::addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture,
+void Stage::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture,
                              int priority, bool useWeakReference) {
   EventDispatcher::addEventListener(type, listener, useCapture, priority, useWeakReference);
 }
 
-void Stage::removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture) {
+void Stage::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture) {
   EventDispatcher::removeEventListener(type, listener, useCapture);
 }
 
@@ -171,7 +171,7 @@ rt::Ref<InteractiveObject> Stage::__hitTarget(double stageX, double stageY) {
   return rt::Ref<InteractiveObject>(this);
 }
 
-bool Stage::__mouseEvent(const rt::String& type, double stageX, double stageY, bool buttonDown, int32_t delta,
+bool Stage::__mouseEvent(rt::Atom type, double stageX, double stageY, bool buttonDown, int32_t delta,
                          bool ctrlKey, bool altKey, bool shiftKey) {
   pointerX_ = stageX;
   pointerY_ = stageY;
@@ -184,7 +184,7 @@ bool Stage::__mouseEvent(const rt::String& type, double stageX, double stageY, b
   return dispatchGuarded(*target, e);
 }
 
-bool Stage::__keyEvent(const rt::String& type, int32_t keyCode, int32_t charCode, bool ctrlKey, bool altKey,
+bool Stage::__keyEvent(rt::Atom type, int32_t keyCode, int32_t charCode, bool ctrlKey, bool altKey,
                        bool shiftKey) {
   rt::Ref<InteractiveObject> target = focus_ ? focus_ : rt::Ref<InteractiveObject>(this);
   return dispatchGuarded(*target, rt::make<events::KeyboardEvent>(type, true, false, charCode, keyCode, ctrlKey,

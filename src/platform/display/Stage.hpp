@@ -72,18 +72,18 @@ class Stage : public DisplayObjectContainer {
   // --- the frame loop and input (window layer) ------------------------------------
   void broadcastEnterFrame();
   // Returns the dispatch result (false when a listener cancelled or threw).
-  bool __mouseEvent(const rt::String& type, double stageX, double stageY, bool buttonDown = false,
+  bool __mouseEvent(rt::Atom type, double stageX, double stageY, bool buttonDown = false,
                     int32_t delta = 0, bool ctrlKey = false, bool altKey = false, bool shiftKey = false);
-  bool __keyEvent(const rt::String& type, int32_t keyCode, int32_t charCode = 0, bool ctrlKey = false,
+  bool __keyEvent(rt::Atom type, int32_t keyCode, int32_t charCode = 0, bool ctrlKey = false,
                   bool altKey = false, bool shiftKey = false);
   bool __textInput(const rt::String& text);
   // The object a mouse event at this stage point goes to.
   rt::Ref<InteractiveObject> __hitTarget(double stageX, double stageY);
 
   // The stage's own listeners are not part of the broadcast registry.
-  void addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
+  void addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
                         int priority = 0, bool useWeakReference = false) override;
-  void removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener,
+  void removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener,
                            bool useCapture = false) override;
 
   // --- bookkeeping for display objects ---------------------------------------------

@@ -4,9 +4,9 @@
 
 namespace platform::events {
 
-FocusEvent::FocusEvent(rt::String type, bool bubbles, bool cancelable, rt::Ref<rt::Object> relatedObject,
+FocusEvent::FocusEvent(rt::Atom type, bool bubbles, bool cancelable, rt::Ref<rt::Object> relatedObject,
                        bool shiftKey, int32_t keyCode)
-    : rt::Event(std::move(type), bubbles, cancelable),
+    : rt::Event(type, bubbles, cancelable),
       relatedObject(std::move(relatedObject)),
       shiftKey(shiftKey),
       keyCode(keyCode) {}
@@ -17,19 +17,10 @@ rt::Ref<rt::Event> FocusEvent::clone() {
 
 }  // namespace platform::events
 
-namespace {
-// Reflected construction keeps the C++ defaults for missing or null arguments.
-rt::Ref<rt::Object> createFocusEvent(rt::Args a) {
-  auto flag = [&](size_t i, bool def) { return rt::arg(a, i).isNull() ? def : rt::arg(a, i).toBool(); };
-  return rt::make<platform::events::FocusEvent>(rt::arg(a, 0).toStringOrNull(), flag(1, true), flag(2, false),
-                                                rt::Ref<rt::Object>(rt::arg(a, 3).object()), flag(4, false),
-                                                rt::arg(a, 5).toInt());
-}
-}  // namespace
-
 RT_REGISTER(platform::events::FocusEvent, "platform.events.FocusEvent", rt::Event)
 void platform::events::FocusEvent::__reflect(rt::ClassBuilder<FocusEvent>& b) {
-  b.ctorRaw(&createFocusEvent)
+  b.ctor<rt::Atom, bool, bool, rt::Ref<rt::Object>, bool, int32_t>(
+      rt::opt(true), rt::opt(false), rt::opt(rt::Dynamic()), rt::opt(false), rt::opt(0))
       .field("relatedObject", &FocusEvent::relatedObject)
       .field("shiftKey", &FocusEvent::shiftKey)
       .field("keyCode", &FocusEvent::keyCode)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/String.hpp"
@@ -15,10 +16,10 @@ class FocusEvent : public rt::Event {
  public:
   RT_CLASS(FocusEvent)
 
-  static constexpr const char* FOCUS_IN = "focusIn";
-  static constexpr const char* FOCUS_OUT = "focusOut";
+  static inline const rt::Atom FOCUS_IN{"focusIn"};
+  static inline const rt::Atom FOCUS_OUT{"focusOut"};
 
-  explicit FocusEvent(rt::String type, bool bubbles = true, bool cancelable = false,
+  explicit FocusEvent(rt::Atom type, bool bubbles = true, bool cancelable = false,
                       rt::Ref<rt::Object> relatedObject = nullptr, bool shiftKey = false, int32_t keyCode = 0);
   explicit FocusEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 

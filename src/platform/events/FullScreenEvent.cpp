@@ -4,8 +4,8 @@
 
 namespace platform::events {
 
-FullScreenEvent::FullScreenEvent(rt::String type, bool bubbles, bool cancelable, bool fullScreen, bool interactive)
-    : rt::Event(std::move(type), bubbles, cancelable), fullScreen(fullScreen), interactive(interactive) {}
+FullScreenEvent::FullScreenEvent(rt::Atom type, bool bubbles, bool cancelable, bool fullScreen, bool interactive)
+    : rt::Event(type, bubbles, cancelable), fullScreen(fullScreen), interactive(interactive) {}
 
 rt::Ref<rt::Event> FullScreenEvent::clone() {
   return rt::make<FullScreenEvent>(type, bubbles, cancelable, fullScreen, interactive);
@@ -15,7 +15,7 @@ rt::Ref<rt::Event> FullScreenEvent::clone() {
 
 RT_REGISTER(platform::events::FullScreenEvent, "platform.events.FullScreenEvent", rt::Event)
 void platform::events::FullScreenEvent::__reflect(rt::ClassBuilder<FullScreenEvent>& b) {
-  b.ctor<rt::String, bool, bool, bool, bool>()
+  b.ctor<rt::Atom, bool, bool, bool, bool>()
       .field("fullScreen", &FullScreenEvent::fullScreen)
       .field("interactive", &FullScreenEvent::interactive)
       .staticValue("FULL_SCREEN", FULL_SCREEN);

@@ -4,6 +4,7 @@
 // stays available (always true for the full-screen state this platform
 // offers). Never bubbles.
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/String.hpp"
@@ -14,9 +15,9 @@ class FullScreenEvent : public rt::Event {
  public:
   RT_CLASS(FullScreenEvent)
 
-  static constexpr const char* FULL_SCREEN = "fullScreen";
+  static inline const rt::Atom FULL_SCREEN{"fullScreen"};
 
-  explicit FullScreenEvent(rt::String type, bool bubbles = false, bool cancelable = false, bool fullScreen = false,
+  explicit FullScreenEvent(rt::Atom type, bool bubbles = false, bool cancelable = false, bool fullScreen = false,
                            bool interactive = false);
   explicit FullScreenEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/String.hpp"
@@ -20,13 +21,13 @@ class GamepadEvent : public rt::Event {
  public:
   RT_CLASS(GamepadEvent)
 
-  static constexpr const char* CONNECT = "gamepadConnect";
-  static constexpr const char* DISCONNECT = "gamepadDisconnect";
-  static constexpr const char* BUTTON_DOWN = "gamepadButtonDown";
-  static constexpr const char* BUTTON_UP = "gamepadButtonUp";
-  static constexpr const char* AXIS_MOVE = "gamepadAxisMove";
+  static inline const rt::Atom CONNECT{"gamepadConnect"};
+  static inline const rt::Atom DISCONNECT{"gamepadDisconnect"};
+  static inline const rt::Atom BUTTON_DOWN{"gamepadButtonDown"};
+  static inline const rt::Atom BUTTON_UP{"gamepadButtonUp"};
+  static inline const rt::Atom AXIS_MOVE{"gamepadAxisMove"};
 
-  explicit GamepadEvent(rt::String type, int32_t id = 0, int32_t button = -1, int32_t axis = -1, double value = 0);
+  explicit GamepadEvent(rt::Atom type, int32_t id = 0, int32_t button = -1, int32_t axis = -1, double value = 0);
   explicit GamepadEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   int32_t id = 0;

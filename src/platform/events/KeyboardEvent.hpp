@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/String.hpp"
@@ -17,10 +18,10 @@ class KeyboardEvent : public rt::Event {
  public:
   RT_CLASS(KeyboardEvent)
 
-  static constexpr const char* KEY_DOWN = "keyDown";
-  static constexpr const char* KEY_UP = "keyUp";
+  static inline const rt::Atom KEY_DOWN{"keyDown"};
+  static inline const rt::Atom KEY_UP{"keyUp"};
 
-  explicit KeyboardEvent(rt::String type, bool bubbles = true, bool cancelable = false, int32_t charCode = 0,
+  explicit KeyboardEvent(rt::Atom type, bool bubbles = true, bool cancelable = false, int32_t charCode = 0,
                          int32_t keyCode = 0, bool ctrlKey = false, bool altKey = false, bool shiftKey = false);
   explicit KeyboardEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 

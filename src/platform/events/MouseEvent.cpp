@@ -4,9 +4,9 @@
 
 namespace platform::events {
 
-MouseEvent::MouseEvent(rt::String type, bool bubbles, bool cancelable, double localX, double localY, bool ctrlKey,
+MouseEvent::MouseEvent(rt::Atom type, bool bubbles, bool cancelable, double localX, double localY, bool ctrlKey,
                        bool altKey, bool shiftKey, bool buttonDown, int32_t delta)
-    : rt::Event(std::move(type), bubbles, cancelable),
+    : rt::Event(type, bubbles, cancelable),
       localX(localX),
       localY(localY),
       ctrlKey(ctrlKey),
@@ -25,20 +25,11 @@ rt::Ref<rt::Event> MouseEvent::clone() {
 
 }  // namespace platform::events
 
-namespace {
-// Reflected construction keeps the C++ defaults for missing or null arguments.
-rt::Ref<rt::Object> createMouseEvent(rt::Args a) {
-  auto flag = [&](size_t i, bool def) { return rt::arg(a, i).isNull() ? def : rt::arg(a, i).toBool(); };
-  return rt::make<platform::events::MouseEvent>(rt::arg(a, 0).toStringOrNull(), flag(1, true), flag(2, false),
-                                                rt::arg(a, 3).toFloat(), rt::arg(a, 4).toFloat(), flag(5, false),
-                                                flag(6, false), flag(7, false), flag(8, false),
-                                                rt::arg(a, 9).toInt());
-}
-}  // namespace
-
 RT_REGISTER(platform::events::MouseEvent, "platform.events.MouseEvent", rt::Event)
 void platform::events::MouseEvent::__reflect(rt::ClassBuilder<MouseEvent>& b) {
-  b.ctorRaw(&createMouseEvent)
+  b.ctor<rt::Atom, bool, bool, double, double, bool, bool, bool, bool, int32_t>(
+      rt::opt(true), rt::opt(false), rt::opt(0.0), rt::opt(0.0), rt::opt(false), rt::opt(false), rt::opt(false),
+      rt::opt(false), rt::opt(0))
       .field("localX", &MouseEvent::localX)
       .field("localY", &MouseEvent::localY)
       .field("stageX", &MouseEvent::stageX)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/String.hpp"
@@ -19,17 +20,17 @@ class MouseEvent : public rt::Event {
  public:
   RT_CLASS(MouseEvent)
 
-  static constexpr const char* CLICK = "click";
-  static constexpr const char* MOUSE_DOWN = "mouseDown";
-  static constexpr const char* MOUSE_UP = "mouseUp";
-  static constexpr const char* MOUSE_MOVE = "mouseMove";
-  static constexpr const char* MOUSE_WHEEL = "mouseWheel";
-  static constexpr const char* RIGHT_MOUSE_DOWN = "rightMouseDown";
-  static constexpr const char* RIGHT_MOUSE_UP = "rightMouseUp";
-  static constexpr const char* MIDDLE_MOUSE_DOWN = "middleMouseDown";
-  static constexpr const char* MIDDLE_MOUSE_UP = "middleMouseUp";
+  static inline const rt::Atom CLICK{"click"};
+  static inline const rt::Atom MOUSE_DOWN{"mouseDown"};
+  static inline const rt::Atom MOUSE_UP{"mouseUp"};
+  static inline const rt::Atom MOUSE_MOVE{"mouseMove"};
+  static inline const rt::Atom MOUSE_WHEEL{"mouseWheel"};
+  static inline const rt::Atom RIGHT_MOUSE_DOWN{"rightMouseDown"};
+  static inline const rt::Atom RIGHT_MOUSE_UP{"rightMouseUp"};
+  static inline const rt::Atom MIDDLE_MOUSE_DOWN{"middleMouseDown"};
+  static inline const rt::Atom MIDDLE_MOUSE_UP{"middleMouseUp"};
 
-  explicit MouseEvent(rt::String type, bool bubbles = true, bool cancelable = false, double localX = 0,
+  explicit MouseEvent(rt::Atom type, bool bubbles = true, bool cancelable = false, double localX = 0,
                       double localY = 0, bool ctrlKey = false, bool altKey = false, bool shiftKey = false,
                       bool buttonDown = false, int32_t delta = 0);
   explicit MouseEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}

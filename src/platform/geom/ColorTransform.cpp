@@ -64,23 +64,10 @@ rt::String ColorTransform::toString() {
 
 }  // namespace platform::geom
 
-namespace {
-
-// Missing arguments of the script constructor take the identity's values.
-rt::Ref<rt::Object> newColorTransform(rt::Args args) {
-  auto num = [&](size_t i, double def) {
-    const rt::Dynamic& v = rt::arg(args, i);
-    return v.isNull() ? def : v.toFloat();
-  };
-  return rt::make<platform::geom::ColorTransform>(num(0, 1), num(1, 1), num(2, 1), num(3, 1), num(4, 0), num(5, 0),
-                                                  num(6, 0), num(7, 0));
-}
-
-}  // namespace
-
 RT_REGISTER(platform::geom::ColorTransform, "platform.geom.ColorTransform", rt::Object)
 void platform::geom::ColorTransform::__reflect(rt::ClassBuilder<ColorTransform>& b) {
-  b.ctorRaw(&newColorTransform)
+  b.ctor<double, double, double, double, double, double, double, double>(
+      rt::opt(1.0), rt::opt(1.0), rt::opt(1.0), rt::opt(1.0), rt::opt(0.0), rt::opt(0.0), rt::opt(0.0), rt::opt(0.0))
       .field("redMultiplier", &ColorTransform::redMultiplier)
       .field("greenMultiplier", &ColorTransform::greenMultiplier)
       .field("blueMultiplier", &ColorTransform::blueMultiplier)

@@ -75,14 +75,6 @@ rt::String Matrix::toString() {
 
 namespace {
 
-// Missing arguments of the script constructor give the identity, not zeros.
-rt::Ref<rt::Object> newMatrix(rt::Args args) {
-  auto num = [&](size_t i, double def) {
-    const rt::Dynamic& v = rt::arg(args, i);
-    return v.isNull() ? def : v.toFloat();
-  };
-  return rt::make<platform::geom::Matrix>(num(0, 1), num(1, 0), num(2, 0), num(3, 1), num(4, 0), num(5, 0));
-}
 
 rt::Dynamic matrixToArray(platform::geom::Matrix& m, rt::Args) { return rt::Dynamic(m.toArray()); }
 
@@ -90,7 +82,8 @@ rt::Dynamic matrixToArray(platform::geom::Matrix& m, rt::Args) { return rt::Dyna
 
 RT_REGISTER(platform::geom::Matrix, "platform.geom.Matrix", rt::Object)
 void platform::geom::Matrix::__reflect(rt::ClassBuilder<Matrix>& b) {
-  b.ctorRaw(&newMatrix)
+  b.ctor<double, double, double, double, double, double>(
+      rt::opt(1.0), rt::opt(0.0), rt::opt(0.0), rt::opt(1.0), rt::opt(0.0), rt::opt(0.0))
       .field("a", &Matrix::a)
       .field("b", &Matrix::b)
       .field("c", &Matrix::c)

@@ -39,8 +39,8 @@ ChunkRenderer::ChunkRenderer(const rt::Ref<TileMap>& map, int32_t cx, int32_t cy
   if (!map) rt::throwString("Null Object Reference");
   chunk = map->floor->getChunk(cx, cy);
   cellNeighbors_ = rt::make<CellNeighbors>(this);
-  addEventListener(rt::String(rt::Event::ADDED_TO_STAGE), rt::self(this, &ChunkRenderer::init));
-  addEventListener(rt::String(rt::Event::REMOVED_FROM_STAGE), rt::self(this, &ChunkRenderer::destroy));
+  addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &ChunkRenderer::init));
+  addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &ChunkRenderer::destroy));
   set_scaleX(scale);
   set_scaleY(scale);
 }
@@ -51,16 +51,16 @@ rt::Ref<Tile> ChunkRenderer::getTile(int32_t x, int32_t y, int32_t l) { return m
 
 void ChunkRenderer::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
-  map->addEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::make<ChunkListener<ChunkRenderer>>(this));
-  platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
+  map->addEventListener(ChunkEvent::CHUNK_UPDATE, rt::make<ChunkListener<ChunkRenderer>>(this));
+  platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME,
                                            rt::self(this, &ChunkRenderer::checkDirty));
   dirty = true;
   checkDirty(nullptr);
 }
 
 void ChunkRenderer::destroy(const rt::Ref<rt::Event>&) {
-  map->removeEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::make<ChunkListener<ChunkRenderer>>(this));
-  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+  map->removeEventListener(ChunkEvent::CHUNK_UPDATE, rt::make<ChunkListener<ChunkRenderer>>(this));
+  platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                               rt::self(this, &ChunkRenderer::checkDirty));
 }
 

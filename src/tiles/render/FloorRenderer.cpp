@@ -47,17 +47,17 @@ rt::Ref<ChunkRenderer> FloorRenderer::createChunk(int32_t cx, int32_t cy) {
 
 void FloorRenderer::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
-  map->addEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::make<ChunkListener<FloorRenderer>>(this));
+  map->addEventListener(ChunkEvent::CHUNK_UPDATE, rt::make<ChunkListener<FloorRenderer>>(this));
   if (autosetView) {
-    platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
+    platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME,
                                              rt::self(this, &FloorRenderer::handle_frame));
     handle_frame(nullptr);
   }
 }
 
 void FloorRenderer::destroy(const rt::Ref<rt::Event>&) {
-  map->removeEventListener(rt::String(ChunkEvent::CHUNK_UPDATE), rt::make<ChunkListener<FloorRenderer>>(this));
-  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+  map->removeEventListener(ChunkEvent::CHUNK_UPDATE, rt::make<ChunkListener<FloorRenderer>>(this));
+  platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                               rt::self(this, &FloorRenderer::handle_frame));
   if (autosetView) {
     for (const auto& e : *chunks) removeChild(e.value);

@@ -19,9 +19,9 @@ void LinkedPlayAnimation::init(const rt::Ref<rt::Event>& event) {
     offY = get_y();
     offsetsTaken_ = true;
   }
-  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+  platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                               rt::self(this, &LinkedPlayAnimation::handle_frame));
-  platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
+  platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME,
                                            rt::self(this, &LinkedPlayAnimation::handle_frame), false,
                                            orvexfl::PriorityManager::priority + 1);
   handle_frame(nullptr);
@@ -40,7 +40,7 @@ void LinkedPlayAnimation::destroy(const rt::Ref<rt::Event>& event) {
   rt::Ref<LinkedPlayAnimation> hold(this);
   if (!paused) PlayAnimation::destroy(event);
   if (event) complete();
-  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+  platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                               rt::self(this, &LinkedPlayAnimation::handle_frame));
 }
 

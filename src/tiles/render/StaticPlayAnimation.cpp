@@ -8,13 +8,13 @@ namespace tiles::render {
 
 void StaticPlayAnimation::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
-  platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME),
+  platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME,
                                            rt::self(this, &StaticPlayAnimation::handle_frame), false,
                                            orvexfl::PriorityManager::priority + 1);
 }
 
 void StaticPlayAnimation::destroy(const rt::Ref<rt::Event>&) {
-  platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME),
+  platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                               rt::self(this, &StaticPlayAnimation::handle_frame));
 }
 

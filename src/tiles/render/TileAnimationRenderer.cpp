@@ -171,10 +171,7 @@ RT_REGISTER(tiles::render::TileAnimationRenderer, "com.tamsinvoll.tiles.render.T
             lerps::LerpSpriteFL)
 void tiles::render::TileAnimationRenderer::__reflect(rt::ClassBuilder<TileAnimationRenderer>& b) {
   using T = TileAnimationRenderer;
-  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     bool append = a.size() > 2 && !a[2].isNull() ? a[2].toBool() : true;
-     return rt::make<T>(rt::Ref<rt::Object>(rt::arg(a, 0).object()), rt::arg(a, 1).toFloat(), append);
-   })
+  b.ctor<rt::Ref<rt::Object>, double, bool>(rt::opt(true))
       .field("current", &T::current)
       .field("frame", &T::frame)
       .field("deltaFrame", &T::deltaFrame)

@@ -81,10 +81,10 @@ class AABBObjectListTest : public ::testing::Test {
 TEST_F(AABBObjectListTest, AddAndRemoveAnnounceOnce) {
   std::vector<std::pair<rt::String, Boundable*>> events;
   list->addEventListener("added", rt::fn([&](rt::Ref<orvexfl::events::ObjectEvent> e) {
-    events.emplace_back(e->type, rt::as<Boundable>(rt::Ref<rt::Object>(e->data.object())).get());
+    events.emplace_back(e->type.str(), rt::as<Boundable>(rt::Ref<rt::Object>(e->data.object())).get());
   }));
   list->addEventListener("removed", rt::fn([&](rt::Ref<orvexfl::events::ObjectEvent> e) {
-    events.emplace_back(e->type, rt::as<Boundable>(rt::Ref<rt::Object>(e->data.object())).get());
+    events.emplace_back(e->type.str(), rt::as<Boundable>(rt::Ref<rt::Object>(e->data.object())).get());
   }));
   auto a = thing(0, 0), b = thing(40, 0);
   EXPECT_EQ(a->aabb_id, -1);

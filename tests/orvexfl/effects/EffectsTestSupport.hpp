@@ -91,14 +91,12 @@ class EffectsTest : public orvexfl::test::FrameTest {
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<rt::Ref<orvex::text::Font>>>();
     orvex::common::Lang::fontCache->set(kFont, rt::make<orvex::text::Font>());
     app = rt::make<Application>("Test", kFont, W, H);
-    platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction(),
+    platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction(),
                                              false, 1000);
   }
   void TearDown() override {
-    platform::Lib::stage()->removeEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction());
+    platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction());
     app = nullptr;
-    Application::instance = nullptr;
-    orvex::common::Lang::fontCache = nullptr;
     orvex::text::FontManager::defaultFont->value = rt::Dynamic();
     Particles::__random = &rt::Math::random;
     FrameTest::TearDown();

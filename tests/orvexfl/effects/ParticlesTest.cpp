@@ -39,7 +39,7 @@ TEST_F(ParticlesTest, SpawnCountFollowsPowerDeltaAndCarriesTheFraction) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "power " << c.power << " frames " << c.frames);
-    OrvexFL::__reset();
+    OrvexFL::__staticClass().resetStatics();
     platform::Lib::advanceTime(20);
     auto e = onStage(rt::make<DotEffect>(nullptr, nullptr, c.power, 1000));
     frames(c.frames, c.ms);

@@ -82,8 +82,6 @@ class TransitionTest : public ::testing::Test {
     if (app && app->get_parent()) app->get_parent()->removeChild(app);
     app = nullptr;
     resetStatics();
-    Application::instance = nullptr;
-    orvex::common::Lang::fontCache = nullptr;
     orvex::text::FontManager::defaultFont->value = rt::Dynamic();
     platform::Lib::useSystemTime();
     platform::Lib::reset();
@@ -91,14 +89,7 @@ class TransitionTest : public ::testing::Test {
   static void resetStatics() {
     platform::Lib::reset();
     platform::Lib::useManualTime(1000);
-    OrvexFL::__reset();
-    WindowCount::window_ct = 0;
-    PriorityManager::priority = 0;
-    TouchAdapter::instance = nullptr;
-    TouchAdapter::__is_action_key = false;
-    lerps::PositionKeyframe::ROUND = false;
-    lerps::LerpSprite::priority = 0;
-    lerps::ApplicationLink::__instance = nullptr;
+    rt::ClassInfo::resetAllStatics();
   }
 
   // One stage frame 20 ms after the previous one (delta 1): the hub first,
@@ -110,10 +101,10 @@ class TransitionTest : public ::testing::Test {
     }
   }
   static void confirm(controls::ClickableWindow& w) {
-    w.clickables->checkSelect(rt::make<rt::Event>(rt::String(controls::ClickableHandler::SELECT)));
+    w.clickables->checkSelect(rt::make<rt::Event>(controls::ClickableHandler::SELECT));
   }
   static void cancel(controls::ClickableWindow& w) {
-    w.clickables->checkSelect(rt::make<rt::Event>(rt::String(controls::ClickableHandler::CANCEL)));
+    w.clickables->checkSelect(rt::make<rt::Event>(controls::ClickableHandler::CANCEL));
   }
   // The transition layer of the application's container (made by the first add).
   rt::Ref<platform::display::DisplayObjectContainer> layer() {

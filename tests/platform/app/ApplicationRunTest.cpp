@@ -233,7 +233,7 @@ TEST_F(ApplicationRunTest, FullScreenIsReadBackFromTheWindow) {
 TEST_F(ApplicationRunTest, AnnounceStartSendsResize) {
   auto app = makeApp();
   std::vector<std::string> heard;
-  for (const char* type : {rt::Event::RESIZE, rt::Event::FULLSCREEN})
+  for (rt::Atom type : {rt::Event::RESIZE, rt::Event::FULLSCREEN})
     app->get_stage()->addEventListener(type, rt::fn([&](Ref<rt::Event> e) { heard.push_back(e->type.std()); }));
   app->announceStart();
   app->get_stage()->set_displayState(Stage::FULL_SCREEN_INTERACTIVE);
@@ -265,7 +265,7 @@ TEST_F(ApplicationRunTest, GamepadsConnectPressAndLeave) {
   ASSERT_EQ(app::Gamepad::devices()->length(), 1);
   pad = app::Gamepad::byId(0);
   ASSERT_TRUE(pad);
-  for (const char* type : {events::GamepadEvent::BUTTON_DOWN, events::GamepadEvent::BUTTON_UP,
+  for (rt::Atom type : {events::GamepadEvent::BUTTON_DOWN, events::GamepadEvent::BUTTON_UP,
                            events::GamepadEvent::AXIS_MOVE, events::GamepadEvent::DISCONNECT})
     pad->addEventListener(type, record("pad"));
 

@@ -76,7 +76,7 @@ class InputTranslationTest : public apptest::AppTest {
   }
   // Records every keyboard event heard at the stage.
   void recordKeys() {
-    for (const char* type : {KeyboardEvent::KEY_DOWN, KeyboardEvent::KEY_UP})
+    for (rt::Atom type : {KeyboardEvent::KEY_DOWN, KeyboardEvent::KEY_UP})
       stage_->addEventListener(type, rt::fn([this](Ref<KeyboardEvent> e) {
                                  keys.push_back(e->type.std() + " " + std::to_string(e->keyCode) + " " +
                                                 std::to_string(e->charCode) + (e->shiftKey ? " shift" : "") +
@@ -84,7 +84,7 @@ class InputTranslationTest : public apptest::AppTest {
                                }));
   }
   void recordMouse(rt::EventDispatcher& d, const std::string& name) {
-    for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::MOUSE_MOVE,
+    for (rt::Atom type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::MOUSE_MOVE,
                              MouseEvent::RIGHT_MOUSE_DOWN, MouseEvent::RIGHT_MOUSE_UP, MouseEvent::MIDDLE_MOUSE_DOWN,
                              MouseEvent::MIDDLE_MOUSE_UP, MouseEvent::MOUSE_WHEEL})
       d.addEventListener(type, rt::fn([this, name](Ref<MouseEvent> e) {
@@ -160,7 +160,7 @@ TEST_F(InputTranslationTest, KeysAndTypedTextGoToTheFocus) {
       heard.push_back(who + " " + what);
     });
   };
-  for (const char* type : {KeyboardEvent::KEY_DOWN, events::TextEvent::TEXT_INPUT}) {
+  for (rt::Atom type : {KeyboardEvent::KEY_DOWN, events::TextEvent::TEXT_INPUT}) {
     field->addEventListener(type, log("field"));
     stage_->addEventListener(type, log("stage"));
   }
@@ -239,7 +239,7 @@ TEST_F(InputTranslationTest, WindowUnitsScaleToStagePixels) {
 
 TEST_F(InputTranslationTest, WindowFocusIsAnnouncedOnTheStageItself) {
   std::vector<std::string> heard;
-  for (const char* type : {events::FocusEvent::FOCUS_IN, events::FocusEvent::FOCUS_OUT})
+  for (rt::Atom type : {events::FocusEvent::FOCUS_IN, events::FocusEvent::FOCUS_OUT})
     stage_->addEventListener(type, rt::fn([&](Ref<rt::Event> e) {
                                heard.push_back(e->type.std() + (e->target.get() == stage_.get() ? " stage" : " other"));
                              }));

@@ -57,7 +57,7 @@ class StageInputTest : public ::testing::Test {
     EXPECT_EQ(rt::Object::liveCount(), live_) << "objects leaked";
   }
   // Logs "name:phase" for `type` on `d`; `then` may stop the event.
-  void listen(rt::EventDispatcher& d, const std::string& name, const char* type, bool capture = false,
+  void listen(rt::EventDispatcher& d, const std::string& name, rt::Atom type, bool capture = false,
               std::function<void(rt::Event&)> then = {}) {
     d.addEventListener(type, rt::fn([this, name, then](Ref<rt::Event> e) {
                          log.add(name + ":" + std::to_string(e->eventPhase));

@@ -24,16 +24,16 @@ class PlayAnimationTest : public tiletest::TileDataTest {
     TileDataTest::SetUp();
     platform::Lib::reset();
     platform::Lib::useManualTime(1000);
-    OrvexFL::__reset();
+    OrvexFL::__staticClass().resetStatics();
     orvexfl::WindowCount::window_ct = 0;
     orvexfl::PriorityManager::priority = 0;
-    platform::Lib::stage()->addEventListener(rt::String(rt::Event::ENTER_FRAME), OrvexFL::enterFrameFunction(),
+    platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, OrvexFL::enterFrameFunction(),
                                              false, 1000);
     // Four steps long at speed 60.
     tiles::TileAnimation::setAnimation(rt::String("four"), xml(R"(<animation count="4"/>)"));
   }
   void TearDown() override {
-    OrvexFL::__reset();
+    OrvexFL::__staticClass().resetStatics();
     orvexfl::WindowCount::window_ct = 0;
     platform::Lib::useSystemTime();
     TileDataTest::TearDown();

@@ -10,14 +10,14 @@ rt::Dynamic Concat::getValue() { return first->get().toString() + second; }
 
 void Concat::handleEvent(const rt::Ref<rt::Event>&) { update(); }
 
-void Concat::addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool, int, bool) {
+void Concat::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool, int, bool) {
   if (addPlainListener(type, listener)) {
     first->addEventListener(UPDATED, rt::bind(this, &Concat::handleEvent));
     update();
   }
 }
 
-void Concat::removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool) {
+void Concat::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool) {
   if (removePlainListener(type, listener)) first->removeEventListener(UPDATED, rt::bind(this, &Concat::handleEvent));
 }
 

@@ -19,9 +19,9 @@ class Concat : public Mutable {
   rt::Dynamic getValue() override;
   // A source announced: update() (the event is not read).
   void handleEvent(const rt::Ref<rt::Event>& event);
-  void addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
+  void addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
                         int priority = 0, bool useWeakReference = false) override;
-  void removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener,
+  void removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener,
                            bool useCapture = false) override;
 };
 

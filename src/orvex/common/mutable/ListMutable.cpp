@@ -20,14 +20,14 @@ rt::Dynamic ListMutable::getValue() {
 
 void ListMutable::handleEvent(const rt::Ref<rt::Event>&) { update(); }
 
-void ListMutable::addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool, int, bool) {
+void ListMutable::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool, int, bool) {
   if (addPlainListener(type, listener)) {
     for (const rt::Ref<Mutable>& m : list->items()) m->addEventListener(UPDATED, rt::bind(this, &ListMutable::handleEvent));
     update();
   }
 }
 
-void ListMutable::removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool) {
+void ListMutable::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool) {
   if (removePlainListener(type, listener))
     for (const rt::Ref<Mutable>& m : list->items())
       m->removeEventListener(UPDATED, rt::bind(this, &ListMutable::handleEvent));
@@ -35,18 +35,10 @@ void ListMutable::removeEventListener(const rt::String& type, const rt::Ref<rt::
 
 }  // namespace orvex::common::mutables
 
-namespace {
-rt::Ref<rt::Object> makeListMutable(rt::Args a) {
-  using orvex::common::mutables::Mutable;
-  return rt::make<orvex::common::mutables::ListMutable>(
-      rt::fromDynamic<rt::Ref<rt::Array<rt::Ref<Mutable>>>>(rt::arg(a, 0)), rt::arg(a, 1).toStringOrNull());
-}
-}  // namespace
-
 RT_REGISTER(orvex::common::mutables::ListMutable, "com.tamsinvoll.orvex.common.mutable.ListMutable",
             orvex::common::mutables::Mutable)
 void orvex::common::mutables::ListMutable::__reflect(rt::ClassBuilder<ListMutable>& b) {
-  b.ctorRaw(&makeListMutable)
+  b.ctor<rt::Ref<rt::Array<rt::Ref<Mutable>>>, rt::String>()
       .field("list", &ListMutable::list)
       .field("delim", &ListMutable::delim)
       .method("handleEvent", &ListMutable::handleEvent);

@@ -21,9 +21,9 @@ class ListMutable : public Mutable {
   // empty list gives "".
   rt::Dynamic getValue() override;
   void handleEvent(const rt::Ref<rt::Event>& event);
-  void addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
+  void addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
                         int priority = 0, bool useWeakReference = false) override;
-  void removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener,
+  void removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener,
                            bool useCapture = false) override;
 };
 

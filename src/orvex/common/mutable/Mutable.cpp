@@ -33,13 +33,13 @@ void Mutable::announce(const rt::Dynamic& old) {
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(UPDATED, old));
 }
 
-bool Mutable::addPlainListener(const rt::String& type, const rt::Ref<rt::Function>& listener) {
+bool Mutable::addPlainListener(rt::Atom type, const rt::Ref<rt::Function>& listener) {
   bool had = hasEventListener(UPDATED);
   rt::EventDispatcher::addEventListener(type, listener);
   return !had && hasEventListener(UPDATED);
 }
 
-bool Mutable::removePlainListener(const rt::String& type, const rt::Ref<rt::Function>& listener) {
+bool Mutable::removePlainListener(rt::Atom type, const rt::Ref<rt::Function>& listener) {
   bool had = hasEventListener(UPDATED);
   rt::EventDispatcher::removeEventListener(type, listener);
   return had && !hasEventListener(UPDATED);

@@ -55,9 +55,9 @@ class Mutable : public rt::EventDispatcher {
   // The registration of the derived values: the listener is always registered
   // in the bubbling phase with priority 0 (the caller's options are not
   // passed on). True when this made the first "updated" listener appear.
-  bool addPlainListener(const rt::String& type, const rt::Ref<rt::Function>& listener);
+  bool addPlainListener(rt::Atom type, const rt::Ref<rt::Function>& listener);
   // True when this removed the last "updated" listener.
-  bool removePlainListener(const rt::String& type, const rt::Ref<rt::Function>& listener);
+  bool removePlainListener(rt::Atom type, const rt::Ref<rt::Function>& listener);
 };
 
 }  // namespace orvex::common::mutables

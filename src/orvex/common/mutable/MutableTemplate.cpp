@@ -16,7 +16,7 @@ rt::Dynamic MutableTemplate::getValue() {
 
 void MutableTemplate::handleEvent(const rt::Ref<rt::Event>&) { update(); }
 
-void MutableTemplate::addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool, int,
+void MutableTemplate::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool, int,
                                        bool) {
   if (addPlainListener(type, listener)) {
     mutable_->addEventListener(UPDATED, rt::bind(this, &MutableTemplate::handleEvent));
@@ -24,7 +24,7 @@ void MutableTemplate::addEventListener(const rt::String& type, const rt::Ref<rt:
   }
 }
 
-void MutableTemplate::removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool) {
+void MutableTemplate::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool) {
   if (removePlainListener(type, listener))
     mutable_->removeEventListener(UPDATED, rt::bind(this, &MutableTemplate::handleEvent));
 }

@@ -18,7 +18,7 @@ rt::String MutableTemplateStatic::toString() { return __string.isNull() ? Mutabl
 
 void MutableTemplateStatic::handleEvent(const rt::Ref<rt::Event>&) { update(); }
 
-void MutableTemplateStatic::addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool, int,
+void MutableTemplateStatic::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool, int,
                                              bool) {
   if (addPlainListener(type, listener)) {
     mutable_->addEventListener(UPDATED, rt::bind(this, &MutableTemplateStatic::handleEvent));
@@ -26,7 +26,7 @@ void MutableTemplateStatic::addEventListener(const rt::String& type, const rt::R
   }
 }
 
-void MutableTemplateStatic::removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool) {
+void MutableTemplateStatic::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool) {
   if (removePlainListener(type, listener))
     mutable_->removeEventListener(UPDATED, rt::bind(this, &MutableTemplateStatic::handleEvent));
 }

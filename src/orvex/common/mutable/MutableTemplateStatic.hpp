@@ -26,9 +26,9 @@ class MutableTemplateStatic : public Mutable {
   rt::Dynamic getValue() override;
   rt::String toString() override;
   void handleEvent(const rt::Ref<rt::Event>& event);
-  void addEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
+  void addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture = false,
                         int priority = 0, bool useWeakReference = false) override;
-  void removeEventListener(const rt::String& type, const rt::Ref<rt::Function>& listener,
+  void removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener,
                            bool useCapture = false) override;
 };
 
