@@ -83,6 +83,16 @@ rt::String Cell::toString() {
   return rt::String("{r: ") + r.toString() + "}";
 }
 
+void Cell::__traverse(rt::Tracer& t) {
+  rt::Object::__traverse(t);
+  t.visit(r);
+}
+
+void Cell::__clearRefs() {
+  rt::Object::__clearRefs();
+  r = rt::Dynamic();
+}
+
 RT_REGISTER(Cell, "com.tamsinvoll.ember.Cell", rt::Object)
 void Cell::__reflect(rt::ClassBuilder<Cell>& b) {
   b.info().setAnonymous(true);

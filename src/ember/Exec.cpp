@@ -130,19 +130,11 @@ const char* Exec::opText(Op code) {
 
 namespace {
 
-// An integral result by the float-storage rule: Int in [-1, 256), else Float.
-inline Dynamic integral(int64_t v) noexcept {
-  if (v >= -1 && v < 256) return Dynamic(static_cast<int32_t>(v));
-  return Dynamic(static_cast<double>(v));
-}
+inline Dynamic integral(int64_t v) noexcept { return Exec::integral(v); }
 
 }  // namespace
 
-Dynamic Exec::add(const Dynamic& a, const Dynamic& b) {
-  // Two Ints: their sum is exact in 64 bits, as it is in a double.
-  if (a.isInt() && b.isInt()) return integral(static_cast<int64_t>(a.rawInt()) + b.rawInt());
-  return Operators::add(a, b);
-}
+Dynamic Exec::addSlow(const Dynamic& a, const Dynamic& b) { return Operators::add(a, b); }
 
 Dynamic Exec::mod(const Dynamic& a, const Dynamic& b) {
   if (a.isInt() && b.isInt()) {
@@ -169,7 +161,7 @@ struct Place {
   Cell* cell = nullptr;
 };
 
-inline Place place(const NameRef& r, Frame& f) {
+[[gnu::always_inline]] inline Place place(const NameRef& r, Frame& f) {
   if (r.slot >= 0 && (r.definite || f.active[r.slot])) {
     if (f.code->cell[static_cast<size_t>(r.slot)]) {
       Cell* c = cellAt(f, r.slot);
@@ -195,7 +187,7 @@ inline const Dynamic& global(const NameRef& r, Frame& f) {
 }
 
 // The stored value of a name, read in place (valid until the next evaluation).
-inline const Dynamic& peekName(const NameRef& r, Frame& f) {
+[[gnu::always_inline]] inline const Dynamic& peekName(const NameRef& r, Frame& f) {
   Place pl = place(r, f);
   return pl.p ? *pl.p : global(r, f);
 }
@@ -212,8 +204,10 @@ inline bool test(const Node* n, Frame& f) { return n->test(n, f); }
 
 // A node whose value can be read in place: constants and names.
 inline bool plain(const Node* n) { return n->op == NodeOp::Const || n->op == NodeOp::Name; }
-inline const Dynamic& peek(const Node* n, Frame& f) {
-  return n->op == NodeOp::Const ? n->value : peekName(n->name, f);
+[[gnu::always_inline]] inline const Dynamic& peek(const Node* n, Frame& f) {
+  if (n->op == NodeOp::Const) return n->value;
+  if (n->local >= 0) return f.slots[n->local];
+  return peekName(n->name, f);
 }
 
 Dynamic runConst(const Node* n, Frame&) { return n->value; }
@@ -528,6 +522,33 @@ Dynamic compoundBody(const Node* n, Frame& f) {
   static const Dynamic none;
   return compoundWith(n, f, ValueFn{n->code, &none});
 }
+// A compound assignment to a local held by value whose declaration has
+// certainly run.
+template <Op C>
+Dynamic runCompoundLocal(const Node* n, Frame& f) {
+  Interp* in = f.in;
+  if (!in->builtinOps()) return viaTable(n, f);
+  Dynamic* cur = &f.slots[n->name.slot];
+  Dynamic v;
+  if (plain(n->a)) {
+    const Dynamic& rhs = peek(n->a, f);
+    if constexpr (C == Op::AssignAdd)
+      v = Exec::add(*cur, rhs);
+    else
+      v = ValueFunction::apply(C, *cur, rhs);
+  } else {
+    Dynamic old = *cur;
+    Dynamic rhs = run(n->a, f);
+    if constexpr (C == Op::AssignAdd)
+      v = Exec::add(old, rhs);
+    else
+      v = ValueFunction::apply(C, old, rhs);
+  }
+  if (in->stepBudget >= 0) in->chargeText(v);
+  *cur = v;
+  return v;
+}
+
 Dynamic runCompound(const Node* n, Frame& f) {
   if (!f.in->builtinOps()) return viaTable(n, f);
   return compoundBody(n, f);
@@ -983,6 +1004,7 @@ void Exec::bind(Node& n, const Code& code) {
       return;
     case NodeOp::Name: {
       const NameRef& r = n.name;
+      if (r.slot >= 0 && r.definite && !code.cell[static_cast<size_t>(r.slot)]) n.local = r.slot;
       if (r.slot >= 0 && r.definite)
         n.run = code.cell[static_cast<size_t>(r.slot)] ? &runLocalCell : &runLocal;
       else if (r.slot < 0 && r.cap >= 0)
@@ -1034,6 +1056,12 @@ void Exec::bind(Node& n, const Code& code) {
       return;
     case NodeOp::Compound:
       n.run = &runCompound;
+      if (n.targetKind == K::EIdent && n.name.slot >= 0 && n.name.definite &&
+          !code.cell[static_cast<size_t>(n.name.slot)]) {
+        if (n.code == Op::AssignAdd) n.run = &runCompoundLocal<Op::AssignAdd>;
+        if (n.code == Op::AssignSub) n.run = &runCompoundLocal<Op::AssignSub>;
+        if (n.code == Op::AssignMul) n.run = &runCompoundLocal<Op::AssignMul>;
+      }
       return;
     case NodeOp::Interval:
       n.run = &runInterval;

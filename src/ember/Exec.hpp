@@ -13,6 +13,7 @@
 #include "ember/Code.hpp"
 #include "ember/Frame.hpp"
 #include "ember/Node.hpp"
+#include "ember/Operators.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace ember {
@@ -43,8 +44,21 @@ class Exec {
   static const char* opText(Op code);
   // "%" by the language's rule (floating remainder, float storage).
   static rt::Dynamic mod(const rt::Dynamic& a, const rt::Dynamic& b);
-  // "+" by the language's rule.
-  static rt::Dynamic add(const rt::Dynamic& a, const rt::Dynamic& b);
+  // "+" by the language's rule. Two Ints: their sum is exact in 64 bits, as
+  // it is in a double; two Floats or an Int and a Float: the float sum.
+  static rt::Dynamic add(const rt::Dynamic& a, const rt::Dynamic& b) {
+    if (a.isInt() && b.isInt()) return integral(static_cast<int64_t>(a.rawInt()) + b.rawInt());
+    if (a.isFloat() && b.isFloat()) return Operators::number(a.rawFloat() + b.rawFloat());
+    if (a.isFloat() && b.isInt()) return Operators::number(a.rawFloat() + b.rawInt());
+    if (a.isInt() && b.isFloat()) return Operators::number(a.rawInt() + b.rawFloat());
+    return addSlow(a, b);
+  }
+  static rt::Dynamic addSlow(const rt::Dynamic& a, const rt::Dynamic& b);
+  // An integral result by the float-storage rule: Int in [-1, 256), else Float.
+  static rt::Dynamic integral(int64_t v) noexcept {
+    if (v >= -1 && v < 256) return rt::Dynamic(static_cast<int32_t>(v));
+    return rt::Dynamic(static_cast<double>(v));
+  }
 };
 
 }  // namespace ember

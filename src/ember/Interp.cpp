@@ -317,11 +317,7 @@ Dynamic Interp::evalTail(const Expr* e, bool& returned) {
 
 void Interp::overflow() { rt::throwValue(Dynamic(overflowText())); }
 
-void Interp::tick() {
-  if (stepBudget < 0) return;
-  if (stepBudget == 0) rt::throwValue(Dynamic(budgetText()));
-  --stepBudget;
-}
+void Interp::budgetOut() { rt::throwValue(Dynamic(budgetText())); }
 
 void Interp::chargeFailure() {
   if (stepBudget < 0) return;

@@ -175,7 +175,13 @@ class Interp : public rt::Object {
   bool builtinOps() const noexcept {
     return table_ && binops.get() == table_.get() && table_->version() == tableVersion_;
   }
-  void tick();
+  // One step: a loop pass or a script function call.
+  void tick() {
+    if (stepBudget < 0) return;
+    if (stepBudget == 0) budgetOut();
+    --stepBudget;
+  }
+  [[noreturn]] void budgetOut();
   void chargeText(const rt::Dynamic& v);
   void chargeGrowth(const rt::ArrayBase* a, int32_t index);
   [[noreturn]] void overflow();

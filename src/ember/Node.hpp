@@ -97,6 +97,7 @@ struct Node {
   bool shadow = false;    // Declare/For/Try: the name may already be bound in this frame
   bool frameScope = false;  // Block: the function's own body (its frame ends the scope)
   int32_t delta = 0;      // Increment: +1 or -1
+  int32_t local = -1;     // Name: the slot when it certainly holds the value itself
   NameRef name;           // Name, Declare, For, Try (catch variable), New (class), Function (own name)
   rt::Atom escaped;       // Field, MethodCall, field targets: the escaped field name
   rt::String text;        // field name or operator text as written
