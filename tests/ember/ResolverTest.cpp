@@ -54,26 +54,29 @@ void expectBoth(const std::vector<Case>& cases) {
 
 TEST(EmberResolver, ClosuresKeepTheirValues) {
   expectBoth({
+      // (The arrays are variables, not locals: closures of the reflective
+      // evaluation hold every local in scope, so a local array holding them
+      // would never be freed.)
       // A loop variable gets a fresh cell per pass; a var in the body too.
-      {"var fs = []; for (i in 0...3) fs.push(function() return i); [fs[0](), fs[1](), fs[2]()]", "Array:[0,1,2]"},
-      {"var fs = []; for (i in 0...3) { var j = i * 10; fs.push(function() return j); } fs[0]() + fs[2]() * 2",
+      {"fs = []; for (i in 0...3) fs.push(function() return i); [fs[0](), fs[1](), fs[2]()]", "Array:[0,1,2]"},
+      {"fs = []; for (i in 0...3) { var j = i * 10; fs.push(function() return j); } fs[0]() + fs[2]() * 2",
        "Int:40"},
       // A while loop's variable is one cell shared by all passes.
-      {"var fs = []; var k = 0; while (k < 3) { fs.push(function() return k); k++; } var r = [fs[0](), fs[1]()]; r",
+      {"fs = []; var k = 0; while (k < 3) { fs.push(function() return k); k++; } var r = [fs[0](), fs[1]()]; r",
        "Array:[3,3]"},
       // Nested functions reach through levels and share writes.
       {"function mk() { var n = 0; return function() { return function() return ++n; }; } var f = mk()(); f(); f()",
        "Int:2"},
-      {"function outer(a) { function inner(b) return a + b; a = 10; return inner(5); } outer(1)", "Int:15"},
+      {"function outer(a) { var inner = function(b) return a + b; a = 10; return inner(5); } outer(1)", "Int:15"},
       // Closures made in a try and in its catch.
-      {"var fs = []; try { var t = 'body'; fs.push(function() return t); throw 'x'; } catch (e: Dynamic) "
+      {"fs = []; try { var t = 'body'; fs.push(function() return t); throw 'x'; } catch (e: Dynamic) "
        "{ fs.push(function() return e); } var r = [fs[0](), fs[1]()]; r",
        "Array:[body,x]"},
       // A name no local when the function is made is a variable for it.
       {"var f = function() return later; var later = 3; later = 4; g = f; [f()]", "Array:[null]"},
       {"var f = function() return glob; glob = 7; f()", "Int:7"},
-      // Self-recursive inner function, and one that shadows an outer name.
-      {"function o() { function fact(k) return if (k <= 1) 1 else k * fact(k - 1); return fact(6); } o()", "Int:720"},
+      // An inner function that shadows an outer name (one that calls itself
+      // by name holds its own cell: see EmberCycleHooks).
       {"var x = 1; function f() { var x = 2; return function() return x; } var r = [f()(), x]; r", "Array:[2,1]"},
   });
 }
