@@ -85,6 +85,8 @@ Dynamic Exec::mapOf(std::vector<Dynamic>& keys, std::vector<Dynamic>& values) {
 }
 
 Dynamic Exec::plusDelta(const Dynamic& v, int32_t delta) {
+  if (v.isInt()) return Exec::integral(static_cast<int64_t>(v.rawInt()) + delta);
+  if (v.isFloat()) return Operators::number(v.rawFloat() + delta);
   if (v.isString()) return Operators::concat(v, Dynamic(delta));
   return Operators::number(v.toFloat() + delta);
 }
@@ -144,6 +146,19 @@ Dynamic Exec::mod(const Dynamic& a, const Dynamic& b) {
     // x % -1 is 0 (and must not be computed for the smallest Int).
     if (y == -1) return Dynamic(0);
     return integral(x % y);
+  }
+  double x, y;
+  if (Operators::quickFloat(a, x) && Operators::quickFloat(b, y)) {
+    // Whole numbers well inside the 64-bit range: the integer remainder is
+    // the floating remainder exactly (same sign, and a zero result is Int 0
+    // either way by the float-storage rule); everything else, NaN and
+    // infinities included, takes fmod.
+    constexpr double kRange = 4611686018427387904.0;  // 2^62
+    if (x > -kRange && x < kRange && y > -kRange && y < kRange && y != 0) {
+      const auto xi = static_cast<int64_t>(x), yi = static_cast<int64_t>(y);
+      if (static_cast<double>(xi) == x && static_cast<double>(yi) == y) return integral(yi == -1 ? 0 : xi % yi);
+    }
+    return Operators::number(std::fmod(x, y));
   }
   return Operators::mod(a, b);
 }
@@ -282,6 +297,18 @@ inline bool compareValues(Op code, const Dynamic& a, const Dynamic& b) {
       default: return x < y;
     }
   }
+  // Two numbers compare as floats (a NaN is unordered and unequal to all).
+  double x, y;
+  if (Operators::quickFloat(a, x) && Operators::quickFloat(b, y)) {
+    switch (code) {
+      case Op::Eq: return x == y;
+      case Op::Neq: return x != y;
+      case Op::Ge: return x >= y;
+      case Op::Le: return x <= y;
+      case Op::Gt: return x > y;
+      default: return x < y;
+    }
+  }
   switch (code) {
     case Op::Eq: return Operators::equals(a, b);
     case Op::Neq: return !Operators::equals(a, b);
@@ -353,6 +380,32 @@ bool testCompare(const Node* n, Frame& f) {
   Dynamic a = run(n->a, f);
   Dynamic b = run(n->b, f);
   return compareValues(C, a, b);
+}
+
+// Operands fixed by the resolve step: a local slot that certainly holds its
+// value (L) or a constant (K). The operator reads both in place, with no
+// dispatch to the operand nodes.
+enum Src { L, K };
+template <Src S>
+[[gnu::always_inline]] inline const Dynamic& operand(const Node* x, Frame& f) {
+  if constexpr (S == L)
+    return f.slots[x->name.slot];
+  else
+    return x->value;
+}
+
+template <Op C, Src A, Src B>
+Dynamic runArithFixed(const Node* n, Frame& f) {
+  if (!f.in->builtinOps()) [[unlikely]]
+    return viaTable(n, f);
+  return arith<C>(f.in, operand<A>(n->a, f), operand<B>(n->b, f));
+}
+
+template <Op C, Src A, Src B>
+bool testCompareFixed(const Node* n, Frame& f) {
+  if (!f.in->builtinOps()) [[unlikely]]
+    return Operators::isTrue(viaTable(n, f));
+  return compareValues(C, operand<A>(n->a, f), operand<B>(n->b, f));
 }
 
 Dynamic invalidOpBody(const Node* n) { Error::raise(Error::Kind::EInvalidOp, n->text); }
@@ -552,6 +605,14 @@ Dynamic runCompoundLocal(const Node* n, Frame& f) {
 Dynamic runCompound(const Node* n, Frame& f) {
   if (!f.in->builtinOps()) return viaTable(n, f);
   return compoundBody(n, f);
+}
+
+// "++"/"--" on a local slot that certainly holds its value.
+Dynamic runIncrementLocal(const Node* n, Frame& f) {
+  Dynamic* p = &f.slots[n->name.slot];
+  Dynamic v = *p;
+  *p = Exec::plusDelta(v, n->delta);
+  return n->flag ? *p : v;
 }
 
 Dynamic runIncrement(const Node* n, Frame& f) {
@@ -784,6 +845,37 @@ Dynamic runFor(const Node* n, Frame& f) {
   return r == 2 ? Interp::SReturn : Dynamic();
 }
 
+// A for loop over a range written in the loop itself, into a slot that holds
+// its value (no cell): the counter goes straight into the slot each pass.
+Dynamic runForRangeLocal(const Node* n, Frame& f) {
+  Interp* in = f.in;
+  if (!in->builtinOps()) [[unlikely]]
+    return runFor(n, f);
+  const size_t mark = in->saved();
+  const int32_t s = n->name.slot;
+  if (n->shadow) in->save(f, s);
+  const Node* it = n->a;
+  const int32_t lo = run(it->a, f).toInt();
+  const int32_t hi = run(it->b, f).toInt();
+  const Node* body = n->b;
+  bool returned = false;
+  for (int32_t x = lo; x < hi; ++x) {
+    in->tick();
+    f.slots[s] = Dynamic(x);
+    f.active[s] = 1;
+    Dynamic v = body->run(body, f);
+    if (rt::Object* o = v.object()) [[unlikely]] {
+      if (o == Interp::SBreak.object()) break;
+      if (o == Interp::SReturn.object()) {
+        returned = true;
+        break;
+      }
+    }
+  }
+  endScope(f, mark, n->clears);
+  return returned ? Interp::SReturn : Dynamic();
+}
+
 Dynamic runBreak(const Node*, Frame&) { return Interp::SBreak; }
 Dynamic runContinue(const Node*, Frame&) { return Interp::SContinue; }
 
@@ -996,6 +1088,56 @@ Dynamic runFunction(const Node* n, Frame& f) {
 
 // --- binding and running ----------------------------------------------------------------------
 
+namespace {
+
+// A name node that reads a local slot certainly holding its value.
+bool localOperand(const Node* x, const Code& code) {
+  if (!x || x->op != NodeOp::Name) return false;
+  const NameRef& r = x->name;
+  return r.slot >= 0 && r.definite && !code.cell[static_cast<size_t>(r.slot)];
+}
+
+template <Op C, Src A, Src B>
+void setFixed(Node& n, bool compare) {
+  n.run = &runArithFixed<C, A, B>;
+  if (compare) n.test = &testCompareFixed<C, A, B>;
+}
+
+template <Op C>
+bool fixedOf(Node& n, const Code& code, bool compare) {
+  const bool la = localOperand(n.a, code), lb = localOperand(n.b, code);
+  const bool ka = n.a->op == NodeOp::Const, kb = n.b->op == NodeOp::Const;
+  if (la && lb)
+    setFixed<C, L, L>(n, compare);
+  else if (la && kb)
+    setFixed<C, L, K>(n, compare);
+  else if (ka && lb)
+    setFixed<C, K, L>(n, compare);
+  else
+    return false;
+  return true;
+}
+
+// Operators on local slots and constants run without operand dispatch.
+void bindFixed(Node& n, const Code& code) {
+  switch (n.code) {
+    case Op::Add: fixedOf<Op::Add>(n, code, false); break;
+    case Op::Sub: fixedOf<Op::Sub>(n, code, false); break;
+    case Op::Mul: fixedOf<Op::Mul>(n, code, false); break;
+    case Op::Div: fixedOf<Op::Div>(n, code, false); break;
+    case Op::Mod: fixedOf<Op::Mod>(n, code, false); break;
+    case Op::Eq: fixedOf<Op::Eq>(n, code, true); break;
+    case Op::Neq: fixedOf<Op::Neq>(n, code, true); break;
+    case Op::Gt: fixedOf<Op::Gt>(n, code, true); break;
+    case Op::Lt: fixedOf<Op::Lt>(n, code, true); break;
+    case Op::Ge: fixedOf<Op::Ge>(n, code, true); break;
+    case Op::Le: fixedOf<Op::Le>(n, code, true); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 void Exec::bind(Node& n, const Code& code) {
   n.test = &testValue;
   switch (n.op) {
@@ -1043,6 +1185,7 @@ void Exec::bind(Node& n, const Code& code) {
         case Op::Le: n.run = &runArith<Op::Le>; n.test = &testCompare<Op::Le>; break;
         default: n.run = &runInvalidBinop; break;
       }
+      bindFixed(n, code);
       return;
     case NodeOp::Logic:
       n.run = &runLogic;
@@ -1072,6 +1215,9 @@ void Exec::bind(Node& n, const Code& code) {
       return;
     case NodeOp::Increment:
       n.run = &runIncrement;
+      if (n.targetKind == K::EIdent && n.name.slot >= 0 && n.name.definite &&
+          !code.cell[static_cast<size_t>(n.name.slot)])
+        n.run = &runIncrementLocal;
       return;
     case NodeOp::Call:
       n.run = &runCall;
@@ -1090,6 +1236,7 @@ void Exec::bind(Node& n, const Code& code) {
       return;
     case NodeOp::For:
       n.run = &runFor;
+      if (n.a->op == NodeOp::Interval && !code.cell[static_cast<size_t>(n.name.slot)]) n.run = &runForRangeLocal;
       return;
     case NodeOp::Break:
       n.run = &runBreak;

@@ -125,16 +125,23 @@ class Dynamic {
   bool operator!=(const Dynamic& o) const { return !(*this == o); }
 
  private:
-  void retainPayload() const noexcept {
+  // Null, Bool and numbers hold no reference: the kind test stays inline at
+  // every copy and destruction (the compiler would otherwise often call out
+  // for it), and only strings and objects go on to the counts.
+  [[gnu::always_inline]] void retainPayload() const noexcept {
     if (k_ == Kind::String)
       u_.s->retain();
     else if (k_ == Kind::Object)
       u_.o->Object::retain();
   }
-  void releasePayload() noexcept {
+  [[gnu::always_inline]] void releasePayload() noexcept {
+    if (k_ >= Kind::String) releaseCounted();
+  }
+  // The release of a string or object, whose last one destroys it.
+  [[gnu::noinline]] void releaseCounted() noexcept {
     if (k_ == Kind::String)
       u_.s->release();
-    else if (k_ == Kind::Object)
+    else
       u_.o->Object::release();
   }
   union Payload {
