@@ -385,10 +385,10 @@ bool testCompare(const Node* n, Frame& f) {
 // Operands fixed by the resolve step: a local slot that certainly holds its
 // value (L) or a constant (K). The operator reads both in place, with no
 // dispatch to the operand nodes.
-enum Src { L, K };
+enum Src { InSlot, InConst };
 template <Src S>
 [[gnu::always_inline]] inline const Dynamic& operand(const Node* x, Frame& f) {
-  if constexpr (S == L)
+  if constexpr (S == InSlot)
     return f.slots[x->name.slot];
   else
     return x->value;
@@ -597,6 +597,27 @@ Dynamic runCompoundLocal(const Node* n, Frame& f) {
     else
       v = ValueFunction::apply(C, old, rhs);
   }
+  if (in->stepBudget >= 0) in->chargeText(v);
+  *cur = v;
+  return v;
+}
+
+// "+=" on a local slot that holds its value, with a local or a constant on
+// the right: two numbers add straight into the slot.
+template <Src B>
+Dynamic runAddLocal(const Node* n, Frame& f) {
+  Interp* in = f.in;
+  if (!in->builtinOps()) [[unlikely]]
+    return viaTable(n, f);
+  Dynamic* cur = &f.slots[n->name.slot];
+  const Dynamic& rhs = operand<B>(n->a, f);
+  double x, y;
+  if (Operators::quickFloat(*cur, x) && Operators::quickFloat(rhs, y)) {
+    // Exact for two Ints as well, so the float-storage rule gives the same value.
+    *cur = Operators::number(x + y);
+    return *cur;
+  }
+  Dynamic v = Exec::add(*cur, rhs);
   if (in->stepBudget >= 0) in->chargeText(v);
   *cur = v;
   return v;
@@ -1108,11 +1129,11 @@ bool fixedOf(Node& n, const Code& code, bool compare) {
   const bool la = localOperand(n.a, code), lb = localOperand(n.b, code);
   const bool ka = n.a->op == NodeOp::Const, kb = n.b->op == NodeOp::Const;
   if (la && lb)
-    setFixed<C, L, L>(n, compare);
+    setFixed<C, InSlot, InSlot>(n, compare);
   else if (la && kb)
-    setFixed<C, L, K>(n, compare);
+    setFixed<C, InSlot, InConst>(n, compare);
   else if (ka && lb)
-    setFixed<C, K, L>(n, compare);
+    setFixed<C, InConst, InSlot>(n, compare);
   else
     return false;
   return true;
@@ -1201,7 +1222,11 @@ void Exec::bind(Node& n, const Code& code) {
       n.run = &runCompound;
       if (n.targetKind == K::EIdent && n.name.slot >= 0 && n.name.definite &&
           !code.cell[static_cast<size_t>(n.name.slot)]) {
-        if (n.code == Op::AssignAdd) n.run = &runCompoundLocal<Op::AssignAdd>;
+        if (n.code == Op::AssignAdd) {
+          n.run = &runCompoundLocal<Op::AssignAdd>;
+          if (localOperand(n.a, code)) n.run = &runAddLocal<InSlot>;
+          if (n.a->op == NodeOp::Const) n.run = &runAddLocal<InConst>;
+        }
         if (n.code == Op::AssignSub) n.run = &runCompoundLocal<Op::AssignSub>;
         if (n.code == Op::AssignMul) n.run = &runCompoundLocal<Op::AssignMul>;
       }

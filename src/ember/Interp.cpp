@@ -1353,8 +1353,8 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
   ++callDepth_;
   ++depth;
   if (swapVars) variables = f.variables_;
-  // The function and its code stay alive through the call.
-  rt::Ref<ScriptFunction> hold(&f);
+  // The caller holds the function value through the call (as for any
+  // function object), so its code and cells stay alive without a count here.
   FrameStore store(code.nslots);
   Frame frame;
   frame.in = this;
