@@ -219,6 +219,8 @@ inline bool test(const Node* n, Frame& f) { return n->test(n, f); }
 
 // A node whose value can be read in place: constants and names.
 inline bool plain(const Node* n) { return n->op == NodeOp::Const || n->op == NodeOp::Name; }
+// A constant, or a name held in its own frame slot (not in a map or a cell).
+inline bool ownValue(const Node* n) { return n->op == NodeOp::Const || n->local >= 0; }
 [[gnu::always_inline]] inline const Dynamic& peek(const Node* n, Frame& f) {
   if (n->op == NodeOp::Const) return n->value;
   if (n->local >= 0) return f.slots[n->local];
@@ -486,6 +488,10 @@ Dynamic assignBody(const Node* n, Frame& f) {
       break;
     }
     case K::EArray: {
+      if (ownValue(n->b) && ownValue(n->c)) {
+        storeElement(f.in, peek(n->b, f), peek(n->c, f), v);
+        break;
+      }
       Dynamic t = run(n->b, f);
       Dynamic i = run(n->c, f);
       storeElement(f.in, t, i, v);
@@ -1026,6 +1032,9 @@ Dynamic runNew(const Node* n, Frame& f) {
 }
 
 Dynamic runIndex(const Node* n, Frame& f) {
+  // A name or constant indexed by a name or constant: nothing runs between
+  // the two reads, so both are read in place (no count taken on the array).
+  if (ownValue(n->a) && ownValue(n->b)) return Exec::elementOf(peek(n->a, f), peek(n->b, f));
   Dynamic t = run(n->a, f);
   Dynamic i = run(n->b, f);
   return Exec::elementOf(t, i);
