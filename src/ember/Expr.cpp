@@ -1,5 +1,6 @@
 #include "ember/Expr.hpp"
 
+#include <typeinfo>
 #include <utility>
 
 #include "ember/Limits.hpp"
@@ -49,7 +50,10 @@ Ref<Expr> exprArg(const Dynamic& d, bool required) {
     if (required) rt::throwInvalidCast();
     return nullptr;
   }
-  auto* e = dynamic_cast<Expr*>(d.object());
+  rt::Object* o = d.object();
+  // Parsed trees hold Expr nodes themselves: the exact type is checked first.
+  if (o && typeid(*o) == typeid(Expr)) return Ref<Expr>(static_cast<Expr*>(o));
+  auto* e = dynamic_cast<Expr*>(o);
   if (!e) rt::throwInvalidCast();
   return Ref<Expr>(e);
 }
@@ -71,7 +75,9 @@ Ref<CType> typeArg(const Dynamic& d, bool required) {
 }
 
 DynArray* listArg(const Dynamic& d) {
-  auto* a = dynamic_cast<DynArray*>(d.object());
+  rt::Object* o = d.object();
+  if (o && typeid(*o) == typeid(DynArray)) return static_cast<DynArray*>(o);
+  auto* a = dynamic_cast<DynArray*>(o);
   if (!a) rt::throwInvalidCast();
   return a;
 }
@@ -247,7 +253,8 @@ void Expr::decode() {
   };
   switch (kind) {
     case Kind::EConst: {
-      auto* c = dynamic_cast<Const*>(at(0).object());
+      rt::Object* o = at(0).object();
+      auto* c = o && typeid(*o) == typeid(Const) ? static_cast<Const*>(o) : dynamic_cast<Const*>(o);
       if (!c) rt::throwInvalidCast();
       constant = Ref<Const>(c);
       value = c->value;

@@ -17,12 +17,13 @@ class FrameStore {
     if (n <= kInline) {
       slots_ = reinterpret_cast<rt::Dynamic*>(buf_);
       active_ = flags_;
+      std::memset(flags_, 0, kInline);  // a fixed size: one store, no call
     } else {
       slots_ = static_cast<rt::Dynamic*>(::operator new(static_cast<size_t>(n) * sizeof(rt::Dynamic)));
       active_ = new uint8_t[static_cast<size_t>(n)];
+      std::memset(active_, 0, static_cast<size_t>(n));
     }
     for (int32_t i = 0; i < n; ++i) new (slots_ + i) rt::Dynamic();
-    if (n > 0) std::memset(active_, 0, static_cast<size_t>(n));
   }
   ~FrameStore() {
     for (int32_t i = 0; i < n_; ++i) slots_[i].~Dynamic();
