@@ -410,6 +410,33 @@ bool testCompareFixed(const Node* n, Frame& f) {
   return compareValues(C, operand<A>(n->a, f), operand<B>(n->b, f));
 }
 
+// Any node on the left and a constant or slot on the right: the left runs
+// first, then the right is read in place.
+template <Op C, Src B>
+Dynamic runArithNode(const Node* n, Frame& f) {
+  if (!f.in->builtinOps()) [[unlikely]]
+    return viaTable(n, f);
+  Dynamic a = run(n->a, f);
+  return arith<C>(f.in, a, operand<B>(n->b, f));
+}
+
+template <Op C, Src B>
+bool testCompareNode(const Node* n, Frame& f) {
+  if (!f.in->builtinOps()) [[unlikely]]
+    return Operators::isTrue(viaTable(n, f));
+  Dynamic a = run(n->a, f);
+  return compareValues(C, a, operand<B>(n->b, f));
+}
+
+// A constant on the left and any node on the right.
+template <Op C>
+Dynamic runArithConstNode(const Node* n, Frame& f) {
+  if (!f.in->builtinOps()) [[unlikely]]
+    return viaTable(n, f);
+  Dynamic b = run(n->b, f);
+  return arith<C>(f.in, n->a->value, b);
+}
+
 Dynamic invalidOpBody(const Node* n) { Error::raise(Error::Kind::EInvalidOp, n->text); }
 
 Dynamic runInvalidBinop(const Node* n, Frame& f) {
@@ -1137,14 +1164,27 @@ template <Op C>
 bool fixedOf(Node& n, const Code& code, bool compare) {
   const bool la = localOperand(n.a, code), lb = localOperand(n.b, code);
   const bool ka = n.a->op == NodeOp::Const, kb = n.b->op == NodeOp::Const;
-  if (la && lb)
+  if (la && lb) {
     setFixed<C, InSlot, InSlot>(n, compare);
-  else if (la && kb)
+  } else if (la && kb) {
     setFixed<C, InSlot, InConst>(n, compare);
-  else if (ka && lb)
+  } else if (ka && lb) {
     setFixed<C, InConst, InSlot>(n, compare);
-  else
+  } else if (kb || lb) {
+    // A slot on the right is read after the left side ran, as it is when
+    // the right side runs second.
+    if (kb) {
+      n.run = &runArithNode<C, InConst>;
+      if (compare) n.test = &testCompareNode<C, InConst>;
+    } else {
+      n.run = &runArithNode<C, InSlot>;
+      if (compare) n.test = &testCompareNode<C, InSlot>;
+    }
+  } else if (ka) {
+    n.run = &runArithConstNode<C>;
+  } else {
     return false;
+  }
   return true;
 }
 
