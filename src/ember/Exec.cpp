@@ -287,7 +287,7 @@ Dynamic runBlock(const Node* n, Frame& f) {
 Dynamic viaTable(const Node* n, Frame& f);
 Dynamic builtin(const Node* n, Frame& f);
 
-inline bool compareValues(Op code, const Dynamic& a, const Dynamic& b) {
+[[gnu::always_inline]] inline bool compareValues(Op code, const Dynamic& a, const Dynamic& b) {
   if (a.isInt() && b.isInt()) {
     const int32_t x = a.rawInt(), y = b.rawInt();
     switch (code) {
