@@ -195,10 +195,29 @@ struct Place {
 
 [[noreturn]] void unknown(const NameRef& r) { Error::raise(Error::Kind::EUnknownVariable, r.text); }
 
+const Dynamic& globalLookup(const NameRef& r, Frame& f) {
+  rt::DynStringMap& vars = *f.in->variables;
+  const int32_t slot = vars.table().slotOf(r.atom.str());
+  const auto* e = vars.table().entryAt(slot);
+  if (!e) unknown(r);
+  // Kept only for a key that is the name's own interned text: then the
+  // check of the key's pointer at the slot is exact.
+  if (e->key.data() == r.atom.data()) {
+    r.varsMap = &vars;
+    r.varsSlot = slot;
+  }
+  return e->value;
+}
+
+// A read of the variables map: at the slot where the name was found last
+// time, while the entry there is still live and holds the name.
 inline const Dynamic& global(const NameRef& r, Frame& f) {
-  const Dynamic* v = f.in->variables->find(r.atom.str());
-  if (!v) unknown(r);
-  return *v;
+  const rt::DynStringMap* vars = f.in->variables.get();
+  if (vars && vars == r.varsMap) {
+    const auto* e = vars->table().entryAt(r.varsSlot);
+    if (e && e->live && e->key.data() == r.atom.data()) return e->value;
+  }
+  return globalLookup(r, f);
 }
 
 // The stored value of a name, read in place (valid until the next evaluation).

@@ -74,6 +74,10 @@ struct NameRef {
   bool definite = false;
   rt::Atom atom;
   rt::String text;
+  // Where the name was last found in the variables map: the map and the
+  // slot of its entry (checked before each use; see OrderedMap::entryAt).
+  mutable const void* varsMap = nullptr;
+  mutable int32_t varsSlot = -1;
 };
 
 // How a closure finds each cell it captures when it is made, in the frame

@@ -235,5 +235,87 @@ TEST(EmberResolver, OperatorTableEntriesSeeTheRunningLocals) {
   in->variables->clear();
 }
 
+TEST(EmberResolver, NumberFastPathsKeepTheLanguageRules) {
+  expectBoth({
+      // Remainders of whole floats: the floating remainder's sign and value.
+      {"-7.0 % 2", "Int:-1"},
+      {"7.5 % 2", "Float:1.5"},
+      {"-6.0 % 3", "Int:0"},
+      {"100000 % 300.0", "Int:100"},
+      {"70000.0 % 65536", "Float:4464"},
+      {"1e18 % 7", "Int:1"},
+      {"6e18 % 7", "Int:6"},
+      {"-1e18 % -7", "Int:-1"},
+      {"5 % 0.0", "Float:NaN"},
+      {"(1 / 0) % 2", "Float:NaN"},
+      {"var n = 0 / 0.0; '' + (n < 1) + (n >= 1) + (n == n) + (n != n)", "String:falsefalsefalsetrue"},
+      {"var a = 2.5; var b = 2; '' + (a > b) + (b <= a) + (a == 2.5) + (b != 2.0)", "String:truetruetruefalse"},
+      // ++ and -- on slots, across the Int range of the float-storage rule.
+      {"var i = 255; i++; i", "Float:256"},
+      {"var j = 0; var k = ++j + j++; '' + k + ',' + j", "String:2,2"},
+      {"var f = 0.5; f--; f", "Float:-0.5"},
+      // += of a slot and a slot or constant.
+      {"var s = 1.5; s += s; s", "Int:3"},
+      {"var t = 'a'; t += 1; t", "String:a1"},
+      // Operand order where one side assigns the other's slot.
+      {"var x = 1; var y = x + (x = 7); y", "Int:8"},
+      {"var x = 1; var y = (x = 7) + x; y", "Int:14"},
+      {"var x = 2; x * 3 + (x = 10) % 4", "Int:8"},
+      // Index reads and element stores on slots.
+      {"var a = [1, 2, 3]; var i = 1; a[i] = 7; a[i] + a[2]", "Int:10"},
+      {"var a = [1, 2]; a[0] = (a = [5, 6])[1]; a[0]", "Int:6"},
+      // Range loops on a slot: continue, break, and return from inside.
+      {"var s = 0; for (i in 0...10) { if (i == 3) continue; if (i == 8) break; s += i; } s", "Int:25"},
+      {"function f() { for (i in 0...10) if (i == 4) return i * 10; return -1; } f()", "Int:40"},
+      {"var i = 100; for (i in 0...3) {} i", "Int:100"},
+  });
+}
+
+TEST(EmberResolver, VariableReadsFollowTheMap) {
+  TraceCapture quiet;
+  auto in = rt::make<ember::Interp>();
+  rt::Ref<ember::Expr> tree = parse("g + 1");
+  auto& vars = *in->variables;
+  for (int i = 0; i < 10; ++i) vars.set(rt::String("v" + std::to_string(i)), rt::Dynamic(i));
+  vars.set(rt::String("g"), rt::Dynamic(1));
+  auto again = [&]() -> std::string {
+    try {
+      return describe(in->execute(tree));
+    } catch (...) {
+      return "throw:" + rt::currentExceptionValue().toString().std();
+    }
+  };
+  EXPECT_EQ(again(), "Int:2");
+  vars.set(rt::String("g"), rt::Dynamic(5));
+  EXPECT_EQ(again(), "Int:6");
+  // A new entry for the name, then a compaction that moves it.
+  vars.remove(rt::String("g"));
+  vars.set(rt::String("g"), rt::Dynamic(7));
+  EXPECT_EQ(again(), "Int:8");
+  for (int i = 0; i < 10; ++i) vars.remove(rt::String("v" + std::to_string(i)));
+  vars.set(rt::String("w"), rt::Dynamic(0));
+  EXPECT_EQ(again(), "Int:8");
+  // Another key where the name's entry was.
+  vars.clear();
+  vars.set(rt::String("h"), rt::Dynamic(50));
+  EXPECT_EQ(run(*in, "h + 1"), "Int:51");
+  EXPECT_EQ(again(), "throw:EUnknownVariable(g)");
+  // A key made at run time (not the interned text).
+  std::string name = "g";
+  vars.set(rt::String(name), rt::Dynamic(12));
+  EXPECT_EQ(again(), "Int:13");
+  // The map changing during the run: the entry is dropped and made again.
+  vars.set(rt::String("bump"), rt::Dynamic(rt::nativeFunction([&vars](rt::Args) {
+             rt::Dynamic g = *vars.find(rt::String("g"));
+             vars.remove(rt::String("g"));
+             vars.set(rt::String("pad"), rt::Dynamic(0));
+             vars.set(rt::String("g"), rt::Dynamic(g.toInt() + 1));
+             return rt::Dynamic();
+           })));
+  vars.set(rt::String("g"), rt::Dynamic(1));
+  EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) { s += g; bump(); } s"), "Int:6");
+  vars.clear();
+}
+
 }  // namespace
 }  // namespace embertest
