@@ -49,20 +49,22 @@ class Dynamic {
     return d;
   }
 
-  Dynamic(const Dynamic& o) noexcept : u_(o.u_), k_(o.k_) { retainPayload(); }
-  Dynamic(Dynamic&& o) noexcept : u_(o.u_), k_(o.k_) {
+  // Copies, moves and destruction stay inline (the compiler often declines
+  // otherwise, and a call costs more than the work for a number).
+  [[gnu::always_inline]] Dynamic(const Dynamic& o) noexcept : u_(o.u_), k_(o.k_) { retainPayload(); }
+  [[gnu::always_inline]] Dynamic(Dynamic&& o) noexcept : u_(o.u_), k_(o.k_) {
     o.k_ = Kind::Null;
     o.u_.l = 0;
   }
-  ~Dynamic() { releasePayload(); }
-  Dynamic& operator=(const Dynamic& o) noexcept {
+  [[gnu::always_inline]] ~Dynamic() { releasePayload(); }
+  [[gnu::always_inline]] Dynamic& operator=(const Dynamic& o) noexcept {
     o.retainPayload();
     releasePayload();
     u_ = o.u_;
     k_ = o.k_;
     return *this;
   }
-  Dynamic& operator=(Dynamic&& o) noexcept {
+  [[gnu::always_inline]] Dynamic& operator=(Dynamic&& o) noexcept {
     if (this != &o) {
       releasePayload();
       u_ = o.u_;
