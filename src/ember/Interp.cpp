@@ -1353,8 +1353,9 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
   ++callDepth_;
   ++depth;
   if (swapVars) variables = f.variables_;
-  // The caller holds the function value through the call (as for any
-  // function object), so its code and cells stay alive without a count here.
+  // Every way in holds the function through the call (the calling node's
+  // value, or ScriptFunction::call), so its code and cells stay alive
+  // without a count here.
   FrameStore store(code.nslots);
   Frame frame;
   frame.in = this;

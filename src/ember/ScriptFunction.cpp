@@ -26,8 +26,11 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
 ScriptFunction::~ScriptFunction() = default;
 
 rt::Dynamic ScriptFunction::call(rt::Args args) {
-  // Callers hold the function value while calling it (as for any object),
-  // so its declaration and scopes stay alive through the call.
+  // Calls from game code may reach here through a reference to a field or
+  // map entry that the script itself overwrites: the function holds itself
+  // through the call. (The interpreter's own calls hold the function value
+  // and go to callScript directly.)
+  rt::Ref<ScriptFunction> hold(this);
   return interp_->callScript(*this, args);
 }
 

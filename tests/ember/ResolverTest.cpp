@@ -317,5 +317,18 @@ TEST(EmberResolver, VariableReadsFollowTheMap) {
   vars.clear();
 }
 
+TEST(EmberResolver, GameCodeCallsSurviveTheScriptDroppingTheFunction) {
+  auto in = rt::make<ember::Interp>();
+  ASSERT_EQ(run(*in, "function make() { var k = 5; return function(x) { cb = null; var t = [1, 2, 3]; return x + k + t.length; }; } "
+                     "cb = make(); 0"),
+            "Int:0");
+  // Called through the map entry itself, which the function clears while it runs.
+  const rt::Dynamic& entry = *in->variables->find(rt::String("cb"));
+  rt::Dynamic arg(1);
+  EXPECT_EQ(describe(rt::callFunction(entry, rt::Args(&arg, 1))), "Int:9");
+  EXPECT_TRUE(in->variables->find(rt::String("cb"))->isNull());
+  in->variables->clear();
+}
+
 }  // namespace
 }  // namespace embertest
