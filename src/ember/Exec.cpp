@@ -447,6 +447,17 @@ bool testCompareNode(const Node* n, Frame& f) {
   return compareValues(C, a, operand<B>(n->b, f));
 }
 
+// A slot on the left and any node on the right: the slot's value is taken
+// first (the right side may assign the slot).
+template <Op C>
+Dynamic runArithSlotNode(const Node* n, Frame& f) {
+  if (!f.in->builtinOps()) [[unlikely]]
+    return viaTable(n, f);
+  Dynamic a = f.slots[n->a->name.slot];
+  Dynamic b = run(n->b, f);
+  return arith<C>(f.in, a, b);
+}
+
 // A constant on the left and any node on the right.
 template <Op C>
 Dynamic runArithConstNode(const Node* n, Frame& f) {
@@ -1201,6 +1212,8 @@ bool fixedOf(Node& n, const Code& code, bool compare) {
     }
   } else if (ka) {
     n.run = &runArithConstNode<C>;
+  } else if (la) {
+    n.run = &runArithSlotNode<C>;
   } else {
     return false;
   }
