@@ -1,13 +1,23 @@
-// The script interpreter on four workloads, each also run as the same
-// program in Lua 5.4 (the Debian lua5.4 interpreter, as a subprocess timing
-// itself with os.clock) in the same benchmark run:
-//   fib     fib(27) as a recursive script function
-//   sum     a loop summing 10^6 integers
-//   object  field reads and method calls on a bound game object
-//   string  building a string piece by piece
+// The script interpreter on plain-interpretation workloads, each also run as
+// the same program in Lua 5.4 (the Debian lua5.4 interpreter, as a
+// subprocess timing itself with os.clock) and, where installed, in LuaJIT
+// with its compiler off (`luajit -joff`), in the same benchmark run:
+//   fib       fib(27) as a recursive script function
+//   sum       a loop summing 10^6 integers
+//   intLoops  nested integer loops with "*", "+" and "%"
+//   floatLoops nested loops of float arithmetic
+//   array     building an array of 200,000 elements, then summing it by index
+//   closures  100 closures held in an array, each called 2,000 times
+//   object    field reads and method calls on a bound game object
+//   string    building a string piece by piece
 // Counters: ember_ms (fastest run of the script), lua_ms (fastest of ten
-// runs inside Lua) and ratio = ember_ms / lua_ms (the goal is at most 5).
-// Without lua5.4 installed the Lua counters are left out.
+// runs inside Lua), ratio = ember_ms / lua_ms (the goal: at most 2 for each,
+// at most 1.5 for their geometric mean), and luajit_ms / ratio_joff the same
+// against LuaJIT's interpreter. Without lua5.4 installed the Lua counters are
+// left out.
+//
+// BM_EmberParse parses a generated script of about 1 MB and reports MB/s
+// (the goal: at least 20).
 //
 // BM_EmberBudget*: the same workloads run alternately without and with a
 // run budget and memory allowance installed (rt::RunBudget, as the game's
@@ -71,6 +81,28 @@ const Workload kSum{
     "local s = 0 for i = 0, 999999 do s = s + i end",
     "",
 };
+const Workload kIntLoops{
+    "var s = 0; for (i in 0...1000) for (j in 0...1000) s = (s + i * j % 7) % 1000; s",
+    "local s = 0 for i = 0, 999 do for j = 0, 999 do s = (s + i * j % 7) % 1000 end end",
+    "",
+};
+const Workload kFloatLoops{
+    "var x = 0.0; for (i in 0...1000) for (j in 0...1000) x = x * 0.999 + i * 0.5 - j * 0.25; x",
+    "local x = 0.0 for i = 0, 999 do for j = 0, 999 do x = x * 0.999 + i * 0.5 - j * 0.25 end end",
+    "",
+};
+const Workload kArray{
+    "var a = []; for (i in 0...200000) a[i] = i * 2; var s = 0; for (i in 0...200000) s += a[i]; s",
+    "local a = {} for i = 1, 200000 do a[i] = i * 2 end local s = 0 for i = 1, 200000 do s = s + a[i] end",
+    "",
+};
+const Workload kClosures{
+    "var fs = []; for (k in 0...100) fs.push(function(x) return x + k);"
+    "var s = 0; for (r in 0...2000) for (f in fs) s = f(s) % 1000; s",
+    "local fs = {} for k = 0, 99 do fs[#fs + 1] = function(x) return x + k end end "
+    "local s = 0 for r = 1, 2000 do for _, f in ipairs(fs) do s = f(s) % 1000 end end",
+    "",
+};
 const Workload kObject{
     "var s = 0; for (i in 0...100000) { s += mob.hp + mob.x; mob.hit(1); } s",
     "local s = 0 for i = 0, 99999 do s = s + mob.hp + mob.x; mob:hit(1) end",
@@ -83,12 +115,13 @@ const Workload kString{
     "",
 };
 
-// Seconds of the fastest of ten runs of the workload inside lua5.4, or a
-// negative value when Lua is not available. Cached per workload.
-double luaSeconds(const Workload& w) {
-#ifdef CRAGMERE_LUA_PROGRAM
-  static std::map<const Workload*, double> cache;
-  if (auto it = cache.find(&w); it != cache.end()) return it->second;
+// Seconds of the fastest of ten runs of the workload inside `program`, or a
+// negative value when it cannot be run. Cached per program and workload.
+double luaSeconds(const char* program, const Workload& w) {
+  if (!program) return -1;
+  static std::map<std::pair<std::string, const Workload*>, double> cache;
+  auto key = std::make_pair(std::string(program), &w);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   char path[] = "/tmp/ember_bench_XXXXXX.lua";
   int fd = mkstemps(path, 4);
   if (fd < 0) return -1;
@@ -105,7 +138,7 @@ double luaSeconds(const Workload& w) {
   close(fd);
   double seconds = -1;
   if (ok) {
-    std::string cmd = std::string(CRAGMERE_LUA_PROGRAM) + " " + path;
+    std::string cmd = std::string(program) + " " + path;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[64] = {0};
       if (std::fgets(buf, sizeof buf, p)) seconds = std::atof(buf);
@@ -113,11 +146,23 @@ double luaSeconds(const Workload& w) {
     }
   }
   std::remove(path);
-  cache[&w] = seconds;
+  cache[key] = seconds;
   return seconds;
+}
+
+const char* luaProgram() {
+#ifdef CRAGMERE_LUA_PROGRAM
+  return CRAGMERE_LUA_PROGRAM;
 #else
-  (void)w;
-  return -1;
+  return nullptr;
+#endif
+}
+
+const char* luajitInterpreter() {
+#ifdef CRAGMERE_LUAJIT_PROGRAM
+  return CRAGMERE_LUAJIT_PROGRAM " -joff";
+#else
+  return nullptr;
 #endif
 }
 
@@ -136,12 +181,17 @@ void runWorkload(benchmark::State& state, const Workload& w) {
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
   }
   state.counters["ember_ms"] = best * 1e3;
-  double lua = luaSeconds(w);
+  double lua = luaSeconds(luaProgram(), w);
   if (lua > 0) {
     state.counters["lua_ms"] = lua * 1e3;
     state.counters["ratio"] = best / lua;
   } else {
     state.SetLabel("lua5.4 not found");
+  }
+  double jit = luaSeconds(luajitInterpreter(), w);
+  if (jit > 0) {
+    state.counters["luajit_ms"] = jit * 1e3;
+    state.counters["ratio_joff"] = best / jit;
   }
   interp->variables->clear();
 }
@@ -178,11 +228,19 @@ void runBudgeted(benchmark::State& state, const Workload& w) {
 
 void BM_EmberFib27(benchmark::State& s) { runWorkload(s, kFib); }
 void BM_EmberSumLoop(benchmark::State& s) { runWorkload(s, kSum); }
+void BM_EmberIntLoops(benchmark::State& s) { runWorkload(s, kIntLoops); }
+void BM_EmberFloatLoops(benchmark::State& s) { runWorkload(s, kFloatLoops); }
+void BM_EmberArray(benchmark::State& s) { runWorkload(s, kArray); }
+void BM_EmberClosures(benchmark::State& s) { runWorkload(s, kClosures); }
 void BM_EmberGameObject(benchmark::State& s) { runWorkload(s, kObject); }
 void BM_EmberStringBuild(benchmark::State& s) { runWorkload(s, kString); }
 
 BENCHMARK(BM_EmberFib27)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberSumLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberIntLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberFloatLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberClosures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberGameObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberStringBuild)->Unit(benchmark::kMillisecond);
 
@@ -195,5 +253,42 @@ BENCHMARK(BM_EmberBudgetFib27)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_EmberBudgetSumLoop)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_EmberBudgetGameObject)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_EmberBudgetStringBuild)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A script of about 1 MB: many functions with loops, conditions, calls,
+// field accesses, literals and comments, each a little different.
+std::string generatedScript() {
+  std::string s;
+  s.reserve(1100000);
+  for (int i = 0; s.size() < 1000000; ++i) {
+    std::string n = std::to_string(i);
+    s += "// helper " + n + "\n";
+    s += "function f" + n + "(a, b, ?c) {\n";
+    s += "  var total = 0;\n";
+    s += "  for (k in 0...a) { if (k % 3 == " + std::to_string(i % 3) + ") total += k * b; else total -= 1; }\n";
+    s += "  var rec = {name: 'item" + n + "', count: total, tags: [1, 2.5, \"x\"], m: [1 => 'a']};\n";
+    s += "  while (total > 100 && c != null) total = total / 2 - c.shift(" + n + ");\n";
+    s += "  return try rec.count + other.value(a, b) catch (e: Dynamic) -1;\n";
+    s += "}\n";
+  }
+  return s;
+}
+
+void BM_EmberParse(benchmark::State& state) {
+  const std::string text = generatedScript();
+  const rt::String source(text);
+  auto parser = rt::make<ember::Parser>();
+  double best = std::numeric_limits<double>::infinity();
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    rt::Ref<ember::Expr> tree = parser->parseString(source);
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(tree);
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["MB_per_s"] = static_cast<double>(text.size()) / 1e6 / best;
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+BENCHMARK(BM_EmberParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -83,6 +83,11 @@ rt::String Cell::toString() {
   return rt::String("{r: ") + r.toString() + "}";
 }
 
+// The value "r" is a field of the binding table, which the base walks.
+void Cell::__traverse(rt::Tracer& t) { rt::Object::__traverse(t); }
+
+void Cell::__clearRefs() { rt::Object::__clearRefs(); }
+
 RT_REGISTER(Cell, "com.tamsinvoll.ember.Cell", rt::Object)
 void Cell::__reflect(rt::ClassBuilder<Cell>& b) {
   b.info().setAnonymous(true);

@@ -31,6 +31,9 @@ class Cell : public rt::Object {
   void __fields(std::vector<rt::String>& out) override;
   // "{r: value}"
   rt::String toString() override;
+  // The value; __clearRefs sets it to null.
+  void __traverse(rt::Tracer& t) override;
+  void __clearRefs() override;
 
   // Storage from a per-thread free list.
   static void* operator new(size_t size);

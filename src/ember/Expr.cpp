@@ -1,5 +1,6 @@
 #include "ember/Expr.hpp"
 
+#include <typeinfo>
 #include <utility>
 
 #include "ember/Limits.hpp"
@@ -49,7 +50,10 @@ Ref<Expr> exprArg(const Dynamic& d, bool required) {
     if (required) rt::throwInvalidCast();
     return nullptr;
   }
-  auto* e = dynamic_cast<Expr*>(d.object());
+  rt::Object* o = d.object();
+  // Parsed trees hold Expr nodes themselves: the exact type is checked first.
+  if (o && typeid(*o) == typeid(Expr)) return Ref<Expr>(static_cast<Expr*>(o));
+  auto* e = dynamic_cast<Expr*>(o);
   if (!e) rt::throwInvalidCast();
   return Ref<Expr>(e);
 }
@@ -71,7 +75,9 @@ Ref<CType> typeArg(const Dynamic& d, bool required) {
 }
 
 DynArray* listArg(const Dynamic& d) {
-  auto* a = dynamic_cast<DynArray*>(d.object());
+  rt::Object* o = d.object();
+  if (o && typeid(*o) == typeid(DynArray)) return static_cast<DynArray*>(o);
+  auto* a = dynamic_cast<DynArray*>(o);
   if (!a) rt::throwInvalidCast();
   return a;
 }
@@ -247,7 +253,8 @@ void Expr::decode() {
   };
   switch (kind) {
     case Kind::EConst: {
-      auto* c = dynamic_cast<Const*>(at(0).object());
+      rt::Object* o = at(0).object();
+      auto* c = o && typeid(*o) == typeid(Const) ? static_cast<Const*>(o) : dynamic_cast<Const*>(o);
       if (!c) rt::throwInvalidCast();
       constant = Ref<Const>(c);
       value = c->value;
@@ -389,6 +396,19 @@ void Expr::decode() {
 
 // --- factories ---------------------------------------------------------------
 
+namespace {
+
+// The parameters of a new node, each made once in place (no list to copy).
+template <class... A>
+Ref<Expr> build(Expr::Kind k, A&&... a) {
+  std::vector<Dynamic> v;
+  v.reserve(sizeof...(A));
+  (v.emplace_back(std::forward<A>(a)), ...);
+  return Expr::make(k, std::move(v));
+}
+
+}  // namespace
+
 Ref<Expr> Expr::make(Kind k, std::vector<Dynamic> args) {
   if (static_cast<int32_t>(k) >= kindCount) rt::throwInvalidCast();
   if (k == Kind::EBreak) return EBreak();
@@ -399,38 +419,38 @@ Ref<Expr> Expr::make(Kind k, std::vector<Dynamic> args) {
 
 Ref<Expr> Expr::fromValue(const Dynamic& v) { return convert(v, 0); }
 
-Ref<Expr> Expr::EConst(Ref<Const> c) { return make(Kind::EConst, {Dynamic(c)}); }
+Ref<Expr> Expr::EConst(Ref<Const> c) { return build(Kind::EConst, Dynamic(c)); }
 
-Ref<Expr> Expr::EIdent(const String& name) { return make(Kind::EIdent, {Dynamic(name)}); }
+Ref<Expr> Expr::EIdent(const String& name) { return build(Kind::EIdent, Dynamic(name)); }
 
 Ref<Expr> Expr::EVar(const String& name, Ref<CType> t, Ref<Expr> init) {
-  return make(Kind::EVar, {Dynamic(name), Dynamic(t), Dynamic(init)});
+  return build(Kind::EVar, Dynamic(name), Dynamic(t), Dynamic(init));
 }
 
-Ref<Expr> Expr::EParent(Ref<Expr> e) { return make(Kind::EParent, {Dynamic(e)}); }
+Ref<Expr> Expr::EParent(Ref<Expr> e) { return build(Kind::EParent, Dynamic(e)); }
 
-Ref<Expr> Expr::EBlock(Ref<DynArray> list) { return make(Kind::EBlock, {Dynamic(list)}); }
+Ref<Expr> Expr::EBlock(Ref<DynArray> list) { return build(Kind::EBlock, Dynamic(list)); }
 
-Ref<Expr> Expr::EField(Ref<Expr> obj, const String& field) { return make(Kind::EField, {Dynamic(obj), Dynamic(field)}); }
+Ref<Expr> Expr::EField(Ref<Expr> obj, const String& field) { return build(Kind::EField, Dynamic(obj), Dynamic(field)); }
 
 Ref<Expr> Expr::EBinop(const String& op, Ref<Expr> l, Ref<Expr> r) {
-  return make(Kind::EBinop, {Dynamic(op), Dynamic(l), Dynamic(r)});
+  return build(Kind::EBinop, Dynamic(op), Dynamic(l), Dynamic(r));
 }
 
 Ref<Expr> Expr::EUnop(const String& op, bool prefix, Ref<Expr> e) {
-  return make(Kind::EUnop, {Dynamic(op), Dynamic(prefix), Dynamic(e)});
+  return build(Kind::EUnop, Dynamic(op), Dynamic(prefix), Dynamic(e));
 }
 
-Ref<Expr> Expr::ECall(Ref<Expr> callee, Ref<DynArray> args) { return make(Kind::ECall, {Dynamic(callee), Dynamic(args)}); }
+Ref<Expr> Expr::ECall(Ref<Expr> callee, Ref<DynArray> args) { return build(Kind::ECall, Dynamic(callee), Dynamic(args)); }
 
 Ref<Expr> Expr::EIf(Ref<Expr> cond, Ref<Expr> then, Ref<Expr> otherwise) {
-  return make(Kind::EIf, {Dynamic(cond), Dynamic(then), Dynamic(otherwise)});
+  return build(Kind::EIf, Dynamic(cond), Dynamic(then), Dynamic(otherwise));
 }
 
-Ref<Expr> Expr::EWhile(Ref<Expr> cond, Ref<Expr> body) { return make(Kind::EWhile, {Dynamic(cond), Dynamic(body)}); }
+Ref<Expr> Expr::EWhile(Ref<Expr> cond, Ref<Expr> body) { return build(Kind::EWhile, Dynamic(cond), Dynamic(body)); }
 
 Ref<Expr> Expr::EFor(const String& v, Ref<Expr> it, Ref<Expr> body) {
-  return make(Kind::EFor, {Dynamic(v), Dynamic(it), Dynamic(body)});
+  return build(Kind::EFor, Dynamic(v), Dynamic(it), Dynamic(body));
 }
 
 Ref<Expr> Expr::EBreak() {
@@ -444,39 +464,39 @@ Ref<Expr> Expr::EContinue() {
 }
 
 Ref<Expr> Expr::EFunction(Ref<DynArray> args, Ref<Expr> body, const String& name, Ref<CType> ret) {
-  return make(Kind::EFunction, {Dynamic(args), Dynamic(body), Dynamic(name), Dynamic(ret)});
+  return build(Kind::EFunction, Dynamic(args), Dynamic(body), Dynamic(name), Dynamic(ret));
 }
 
-Ref<Expr> Expr::EReturn(Ref<Expr> e) { return make(Kind::EReturn, {Dynamic(e)}); }
+Ref<Expr> Expr::EReturn(Ref<Expr> e) { return build(Kind::EReturn, Dynamic(e)); }
 
-Ref<Expr> Expr::EArray(Ref<Expr> a, Ref<Expr> index) { return make(Kind::EArray, {Dynamic(a), Dynamic(index)}); }
+Ref<Expr> Expr::EArray(Ref<Expr> a, Ref<Expr> index) { return build(Kind::EArray, Dynamic(a), Dynamic(index)); }
 
-Ref<Expr> Expr::EArrayDecl(Ref<DynArray> list) { return make(Kind::EArrayDecl, {Dynamic(list)}); }
+Ref<Expr> Expr::EArrayDecl(Ref<DynArray> list) { return build(Kind::EArrayDecl, Dynamic(list)); }
 
-Ref<Expr> Expr::ENew(const String& cl, Ref<DynArray> args) { return make(Kind::ENew, {Dynamic(cl), Dynamic(args)}); }
+Ref<Expr> Expr::ENew(const String& cl, Ref<DynArray> args) { return build(Kind::ENew, Dynamic(cl), Dynamic(args)); }
 
-Ref<Expr> Expr::EThrow(Ref<Expr> e) { return make(Kind::EThrow, {Dynamic(e)}); }
+Ref<Expr> Expr::EThrow(Ref<Expr> e) { return build(Kind::EThrow, Dynamic(e)); }
 
 Ref<Expr> Expr::ETry(Ref<Expr> body, const String& v, Ref<CType> t, Ref<Expr> catchBody) {
-  return make(Kind::ETry, {Dynamic(body), Dynamic(v), Dynamic(t), Dynamic(catchBody)});
+  return build(Kind::ETry, Dynamic(body), Dynamic(v), Dynamic(t), Dynamic(catchBody));
 }
 
-Ref<Expr> Expr::EObject(Ref<DynArray> fields) { return make(Kind::EObject, {Dynamic(fields)}); }
+Ref<Expr> Expr::EObject(Ref<DynArray> fields) { return build(Kind::EObject, Dynamic(fields)); }
 
 Ref<Expr> Expr::ETernary(Ref<Expr> cond, Ref<Expr> a, Ref<Expr> b) {
-  return make(Kind::ETernary, {Dynamic(cond), Dynamic(a), Dynamic(b)});
+  return build(Kind::ETernary, Dynamic(cond), Dynamic(a), Dynamic(b));
 }
 
 Ref<Expr> Expr::ESwitch(Ref<Expr> e, Ref<DynArray> cases, Ref<Expr> def) {
-  return make(Kind::ESwitch, {Dynamic(e), Dynamic(cases), Dynamic(def)});
+  return build(Kind::ESwitch, Dynamic(e), Dynamic(cases), Dynamic(def));
 }
 
-Ref<Expr> Expr::EDoWhile(Ref<Expr> cond, Ref<Expr> body) { return make(Kind::EDoWhile, {Dynamic(cond), Dynamic(body)}); }
+Ref<Expr> Expr::EDoWhile(Ref<Expr> cond, Ref<Expr> body) { return build(Kind::EDoWhile, Dynamic(cond), Dynamic(body)); }
 
 Ref<Expr> Expr::EMeta(const String& name, Ref<DynArray> args, Ref<Expr> e) {
-  return make(Kind::EMeta, {Dynamic(name), Dynamic(args), Dynamic(e)});
+  return build(Kind::EMeta, Dynamic(name), Dynamic(args), Dynamic(e));
 }
 
-Ref<Expr> Expr::ECheckType(Ref<Expr> e, Ref<CType> t) { return make(Kind::ECheckType, {Dynamic(e), Dynamic(t)}); }
+Ref<Expr> Expr::ECheckType(Ref<Expr> e, Ref<CType> t) { return build(Kind::ECheckType, Dynamic(e), Dynamic(t)); }
 
 }  // namespace ember

@@ -238,6 +238,9 @@ class Expr : public rt::EnumValue {
   std::vector<Field> fields;
   std::vector<Case> cases;
   mutable Cache cache;
+  // The resolved form of the tree this node is the root of (an
+  // ember::Program), made by the interpreter on the first run.
+  mutable rt::Ref<rt::Object> program;
 
  private:
   void decode();

@@ -7,19 +7,24 @@
 #include <string>
 #include <typeinfo>
 
+#include "ember/ArgList.hpp"
 #include "ember/Error.hpp"
+#include "ember/Exec.hpp"
+#include "ember/FailureLog.hpp"
+#include "ember/FrameStore.hpp"
 #include "ember/IntIterator.hpp"
 #include "ember/Limits.hpp"
 #include "ember/OperatorFunction.hpp"
 #include "ember/Operators.hpp"
+#include "ember/Program.hpp"
 #include "ember/SafeReflect.hpp"
 #include "ember/ScriptFunction.hpp"
 #include "ember/StackGuard.hpp"
 #include "ember/ValueFunction.hpp"
-#include "orvex/common/Utils.hpp"
 #include "runtime/ArrayBase.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/EnumMap.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/ObjectMap.hpp"
@@ -61,118 +66,13 @@ const rt::Atom& atomNext() {
   return a;
 }
 
-// The text of a binary operator code, for messages and the table.
-const char* opText(Op code) {
-  switch (code) {
-    case Op::Mod:
-      return "%";
-    case Op::Mul:
-      return "*";
-    case Op::Div:
-      return "/";
-    case Op::Add:
-      return "+";
-    case Op::Sub:
-      return "-";
-    case Op::Shl:
-      return "<<";
-    case Op::Shr:
-      return ">>";
-    case Op::UShr:
-      return ">>>";
-    case Op::Or:
-      return "|";
-    case Op::And:
-      return "&";
-    case Op::Xor:
-      return "^";
-    case Op::Eq:
-      return "==";
-    case Op::Neq:
-      return "!=";
-    case Op::Gt:
-      return ">";
-    case Op::Lt:
-      return "<";
-    case Op::Ge:
-      return ">=";
-    case Op::Le:
-      return "<=";
-    case Op::Interval:
-      return "...";
-    case Op::BoolAnd:
-      return "&&";
-    case Op::BoolOr:
-      return "||";
-    case Op::Assign:
-      return "=";
-    case Op::AssignAdd:
-      return "+=";
-    case Op::AssignSub:
-      return "-=";
-    case Op::AssignMul:
-      return "*=";
-    case Op::AssignDiv:
-      return "/=";
-    case Op::AssignMod:
-      return "%=";
-    case Op::AssignShl:
-      return "<<=";
-    case Op::AssignShr:
-      return ">>=";
-    case Op::AssignUShr:
-      return ">>>=";
-    case Op::AssignOr:
-      return "|=";
-    case Op::AssignAnd:
-      return "&=";
-    case Op::AssignXor:
-      return "^=";
-    case Op::Arrow:
-      return "=>";
-    default:
-      return "";
-  }
-}
+const char* opText(Op code) { return Exec::opText(code); }
 
 bool isBinaryCode(Op code) { return code >= Op::Mod && code <= Op::AssignXor; }
 
 // Whether evaluating a node can run code (and so change scopes): constants
 // and names cannot.
 inline bool isPlain(const Expr* e) { return e->kind == K::EConst || e->kind == K::EIdent; }
-
-// Argument values of one call, on the native stack for the usual few. The
-// values are built in place as they are evaluated (no moves).
-class ArgList {
- public:
-  explicit ArgList(size_t capacity) : cap_(capacity) {
-    data_ = capacity <= kInline ? reinterpret_cast<Dynamic*>(buf_)
-                                : static_cast<Dynamic*>(::operator new(capacity * sizeof(Dynamic)));
-  }
-  ~ArgList() {
-    for (size_t i = 0; i < n_; ++i) data_[i].~Dynamic();
-    if (cap_ > kInline) ::operator delete(data_);
-  }
-  ArgList(const ArgList&) = delete;
-  ArgList& operator=(const ArgList&) = delete;
-  // Appends the value `make()` gives.
-  template <class F>
-  void emplace(F&& make) {
-    new (data_ + n_) Dynamic(make());
-    ++n_;
-  }
-  void push(const Dynamic& v) {
-    emplace([&]() -> const Dynamic& { return v; });
-  }
-  rt::Args span() const { return rt::Args(data_, n_); }
-
- private:
-  static constexpr size_t kInline = 6;
-  alignas(Dynamic) unsigned char buf_[kInline * sizeof(Dynamic)];
-  Dynamic* data_;
-  size_t cap_;
-  size_t n_ = 0;
-};
 
 inline const Expr* node(const rt::Ref<Expr>& r) {
   const Expr* e = r.get();
@@ -186,37 +86,8 @@ inline rt::Atom escapedName(const Expr* e) {
   return e->cache.atom;
 }
 
-// Name plus delta for "++"/"--" on names and fields: a string gets the
-// decimal text of delta appended, anything else becomes a number.
-Dynamic plusDelta(const Dynamic& v, int32_t delta) {
-  if (v.isString()) return Operators::concat(v, Dynamic(delta));
-  return Operators::number(v.toFloat() + delta);
-}
-
-bool isObjectKey(const Dynamic& k) {
-  if (k.isString()) return true;
-  rt::Object* o = k.object();
-  if (!o) return false;
-  rt::ObjKind kind = o->__kind();
-  return kind != rt::ObjKind::Function && kind != rt::ObjKind::Enum;
-}
-
-// The element read of an index expression's target.
-Dynamic elementOf(const Dynamic& t, const Dynamic& index) {
-  rt::Object* o = t.object();
-  if (!o) {
-    if (t.isNull()) rt::throwNullReference();
-    return Dynamic();
-  }
-  switch (o->__kind()) {
-    case rt::ObjKind::Map:
-      return static_cast<rt::MapBase*>(o)->getDyn(index);
-    case rt::ObjKind::Array:
-      return static_cast<rt::ArrayBase*>(o)->getDyn(index.toInt());
-    default:
-      return Dynamic();
-  }
-}
+Dynamic plusDelta(const Dynamic& v, int32_t delta) { return Exec::plusDelta(v, delta); }
+Dynamic elementOf(const Dynamic& t, const Dynamic& index) { return Exec::elementOf(t, index); }
 
 Dynamic traceFunction(rt::Args a) {
   rt::Ref<rt::Anon> rec = Interp::posInfos();
@@ -356,24 +227,46 @@ class FieldBudget {
 }  // namespace
 
 Dynamic Interp::execute(const rt::Ref<Expr>& tree, const rt::Ref<Scope>& scope) {
+  rt::CycleCollector::Busy busy;  // no collection while script code runs
   FieldBudget budget(stepBudget);
   const Expr* e = node(tree);
+  rt::Ref<Program> program = Program::of(e);
+  const Code& code = program->top();
   const int32_t savedDepth = depth;
   const int32_t savedDecl = declaredLength();
+  const size_t mark = undo_.size();
   rt::Ref<Scope> savedLocals = std::move(locals);
   const bool own = !scope;
   locals = own ? takeScope() : scope;
+  // The starting scope stays alive for the run, whatever is put into
+  // `locals` meanwhile.
+  rt::Ref<Scope> base = locals;
   depth = 0;
+  FrameStore store(code.nslots);
+  Frame frame;
+  frame.in = this;
+  frame.slots = store.slots();
+  frame.active = store.active();
+  frame.code = &code;
+  frame.program = program.get();
+  frame.base = base.get();
+  frame.prev = frame_;
+  frame_ = &frame;
   auto leave = [&]() noexcept {
+    rollback(mark);
+    frame_ = frame.prev;
     restore(savedDecl);
     rt::Ref<Scope> mine = std::move(locals);
     locals = std::move(savedLocals);
     depth = savedDepth;
-    if (own) recycle(std::move(mine));
+    if (own) {
+      mine = nullptr;
+      recycle(std::move(base));
+    }
   };
   Dynamic v;
   try {
-    v = exprReturn(e);
+    v = Exec::runCode(code, frame);
   } catch (...) {
     leave();
     throw;
@@ -463,7 +356,6 @@ Dynamic Interp::evalTail(const Expr* e, bool& returned) {
 
 void Interp::overflow() { rt::throwValue(Dynamic(overflowText())); }
 
-void Interp::tick() { rt::RunBudget::chargeSteps(1); }
 
 // Logging a failure with its stack costs far more than a step.
 void Interp::chargeFailure() { rt::RunBudget::chargeSteps(2000); }
@@ -607,7 +499,37 @@ rt::Ref<rt::DynArray> Interp::declaredRecords() const {
   static const rt::Atom n("n"), old("old");
   auto out = rt::make<rt::DynArray>();
   for (const Decl& d : declared_) out->push(Dynamic(rt::anon({{n, Dynamic(d.n.str())}, {old, Dynamic(d.old)}})));
+  // The declarations in force in the frames of resolved code, outermost first.
+  std::vector<const Frame*> frames;
+  for (const Frame* f = frame_; f; f = f->prev) frames.push_back(f);
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+    const Frame& f = **it;
+    for (int32_t i = 0; i < f.code->nslots; ++i)
+      if (f.active[i] && !f.code->isArg[static_cast<size_t>(i)])
+        out->push(Dynamic(rt::anon({{n, Dynamic(f.code->slotNames[static_cast<size_t>(i)].str())}, {old, Dynamic()}})));
+  }
   return out;
+}
+
+void Interp::__traverse(rt::Tracer& t) {
+  // variables, locals, binops and returnValue are fields of the binding
+  // table, which the base walks.
+  rt::Object::__traverse(t);
+  t.visit(table_);
+  for (const rt::Ref<Scope>& s : spare_) t.visit(s);
+  for (const rt::Ref<Cell>& c : spareCells_) t.visit(c);
+  for (const Decl& d : declared_) t.visit(d.old);
+  for (const Undo& u : undo_) t.visit(u.old);
+  for (const Frame* f = frame_; f; f = f->prev)
+    for (int32_t i = 0; i < f->code->nslots; ++i) t.visit(f->slots[i]);
+}
+
+void Interp::__clearRefs() {
+  rt::Object::__clearRefs();
+  table_ = nullptr;
+  spare_.clear();
+  spareCells_.clear();
+  for (Decl& d : declared_) d.old = nullptr;
 }
 
 rt::Ref<Scope> Interp::duplicate(const rt::Ref<Scope>& h) {
@@ -1327,7 +1249,7 @@ Dynamic Interp::evalFunction(const Expr* e) {
 }
 
 Dynamic Interp::callScript(ScriptFunction& f, rt::Args args) {
-  if (args.size() == f.decl_->funArgs.size()) return callWithArgs(f, args);
+  if (args.size() == f.decl_->funArgs.size()) return f.code_ ? callCompiled(f, args) : callWithArgs(f, args);
   const Expr& d = *f.decl_;
   const size_t nargs = d.funArgs.size();
   const size_t count = args.size();
@@ -1353,7 +1275,7 @@ Dynamic Interp::callScript(ScriptFunction& f, rt::Args args) {
       fixed.push(args[pos++]);
     }
   }
-  return callWithArgs(f, fixed.span());
+  return f.code_ ? callCompiled(f, fixed.span()) : callWithArgs(f, fixed.span());
 }
 
 Dynamic Interp::callWithArgs(ScriptFunction& f, rt::Args args) {
@@ -1393,7 +1315,11 @@ Dynamic Interp::callWithArgs(ScriptFunction& f, rt::Args args) {
     locals = std::move(scope);
   }
   if (swapVars) variables = f.variables_;
+  // The reflective body's locals are `locals` itself.
+  Frame* savedFrame = frame_;
+  frame_ = nullptr;
   auto leave = [&]() noexcept {
+    frame_ = savedFrame;
     restore(savedDecl);
     rt::Ref<Scope> mine = std::move(locals);
     locals = std::move(savedLocals);
@@ -1416,17 +1342,128 @@ Dynamic Interp::callWithArgs(ScriptFunction& f, rt::Args args) {
     if (inTry || isUnwinding(t.value())) throw;
     // Outside any script try, a failing function is logged and yields null.
     chargeFailure();
-    orvex::common::Utils::printExceptionTrace(t.value());
+    FailureLog::report(t.value());
     return Dynamic();
   } catch (...) {
     leave();
     if (inTry) throw;
     chargeFailure();
-    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    FailureLog::report(rt::currentExceptionValue());
     return Dynamic();
   }
   leave();
   return result;
+}
+
+Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
+  const Code& code = *f.code_;
+  const size_t nargs = code.argSlots.size();
+  if (callDepth_ >= Limits::callDepth || !StackGuard::ok()) overflow();
+  tick();
+
+  // The variable map is swapped only when the function's differs (most
+  // calls run in the map they were defined in).
+  const bool swapVars = variables.get() != f.variables_.get();
+  rt::Ref<rt::DynStringMap> savedVars;
+  if (swapVars) savedVars = std::move(variables);
+  const rt::DynStringMap* entryVars = f.variables_.get();
+  const int32_t savedDepth = depth;
+  const size_t mark = undo_.size();
+  ++callDepth_;
+  ++depth;
+  if (swapVars) variables = f.variables_;
+  // Every way in holds the function through the call (the calling node's
+  // value, or ScriptFunction::call), so its code and cells stay alive
+  // without a count here.
+  FrameStore store(code.nslots);
+  Frame frame;
+  frame.in = this;
+  frame.slots = store.slots();
+  frame.active = store.active();
+  frame.caps = f.cells_.data();
+  frame.code = &code;
+  frame.program = f.program_.get();
+  frame.prev = frame_;
+  frame_ = &frame;
+  // Arguments in order (a later argument of the same name wins).
+  for (size_t i = 0; i < nargs; ++i) {
+    const int32_t s = code.argSlots[i];
+    if (code.cell[static_cast<size_t>(s)])
+      frame.slots[s] = Dynamic(rt::make<Cell>(args[i]));
+    else
+      frame.slots[s] = args[i];
+    frame.active[s] = 1;
+  }
+  auto leave = [&]() noexcept {
+    rollback(mark);
+    frame_ = frame.prev;
+    if (swapVars)
+      variables = std::move(savedVars);
+    else if (variables.get() != entryVars)
+      variables = f.variables_;  // the call replaced the map: put the caller's back
+    depth = savedDepth;
+    --callDepth_;
+  };
+  Dynamic result;
+  try {
+    result = Exec::runCode(code, frame);
+  } catch (const rt::LimitExceeded&) {
+    leave();
+    throw;
+  } catch (const rt::Throw& t) {
+    leave();
+    if (inTry || isUnwinding(t.value())) throw;
+    // Outside any script try, a failing function is logged and yields null.
+    chargeFailure();
+    FailureLog::report(t.value());
+    return Dynamic();
+  } catch (...) {
+    leave();
+    if (inTry) throw;
+    chargeFailure();
+    FailureLog::report(rt::currentExceptionValue());
+    return Dynamic();
+  }
+  leave();
+  return result;
+}
+
+void Interp::save(Frame& f, int32_t s) {
+  undo_.push_back(Undo{&f.slots[s], &f.active[s], f.slots[s], f.active[s]});
+}
+
+void Interp::rollback(size_t mark) noexcept {
+  while (undo_.size() > mark) {
+    Undo& u = undo_.back();
+    *u.slot = std::move(u.old);
+    *u.active = u.oldActive;
+    undo_.pop_back();
+  }
+}
+
+
+rt::Ref<Scope> Interp::currentLocals() {
+  if (!frame_) return locals;
+  const Frame& fr = *frame_;
+  const Code& code = *fr.code;
+  auto s = rt::make<Scope>();
+  if (code.top) {
+    if (fr.base)
+      for (const Scope::Entry& e : fr.base->entries())
+        if (e.cell) s->put(e.name, e.cell);
+  } else {
+    for (size_t i = 0; i < code.captures.size(); ++i)
+      if (fr.caps[i]) s->put(code.captures[i], fr.caps[i]);
+  }
+  for (int32_t i = 0; i < code.nslots; ++i) {
+    if (!fr.active[i]) continue;
+    const size_t k = static_cast<size_t>(i);
+    if (code.cell[k])
+      s->put(code.slotNames[k], rt::Ref<Cell>(static_cast<Cell*>(fr.slots[i].object())));
+    else
+      s->put(code.slotNames[k], rt::make<Cell>(fr.slots[i]));
+  }
+  return s;
 }
 
 Dynamic Interp::evalIndex(const Expr* e) {
@@ -1442,31 +1479,14 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
     std::vector<Dynamic> keys, values;
     keys.reserve(items.size());
     values.reserve(items.size());
-    bool allInt = true, allString = true, allObject = true, allEnum = true;
     for (const rt::Ref<Expr>& x : items) {
       if (!isArrow(x.get())) rt::throwString("=> expected");
       Dynamic k = expr(x->e1.get());
       Dynamic v = expr(x->e2.get());
-      allInt = allInt && k.isInt();
-      allString = allString && k.isString();
-      allObject = allObject && isObjectKey(k);
-      allEnum = allEnum && k.isObjKind(rt::ObjKind::Enum);
       keys.push_back(std::move(k));
       values.push_back(std::move(v));
     }
-    rt::Ref<rt::MapBase> m;
-    if (allInt)
-      m = rt::make<rt::IntMap<Dynamic>>();
-    else if (allString)
-      m = rt::make<rt::DynStringMap>();
-    else if (allEnum)
-      m = rt::make<rt::EnumMap<Dynamic>>();
-    else if (allObject)
-      m = rt::make<rt::ObjectMap<Dynamic>>();
-    else
-      rt::throwString("Inconsistent key types");
-    for (size_t i = 0; i < keys.size(); ++i) m->setDyn(keys[i], values[i]);
-    return Dynamic(m);
+    return Exec::mapOf(keys, values);
   }
   rt::RunBudget::chargeItems(static_cast<int64_t>(items.size()), sizeof(Dynamic), 64);
   auto a = rt::make<rt::DynArray>();
@@ -1508,7 +1528,7 @@ RT_REGISTER(Interp, "ember.Interp", rt::Object)
 void Interp::__reflect(rt::ClassBuilder<Interp>& b) {
   b.ctor<rt::Ref<rt::DynStringMap>>()
       .field("variables", &Interp::variables)
-      .field("locals", &Interp::locals)
+      .property("locals", &Interp::locals, &Interp::currentLocals, &Interp::setLocals)
       .field("binops", &Interp::binops)
       .field("depth", &Interp::depth)
       .field("inTry", &Interp::inTry)

@@ -35,6 +35,18 @@
 // script on the same interpreter; the inner run starts with its own locals
 // and depth 0 and puts the outer run's state back exactly.
 //
+// Two ways of evaluating, with the same results: `execute` runs the tree's
+// resolved form (ember::Program, made once per tree by ember::Resolver:
+// names bound to frame slots and captured cells, see there), and `expr`
+// evaluates one node reflectively over `locals` and `declared` as they are.
+// While resolved code runs, its locals live in frames, not in `locals`:
+// `currentLocals()` (and the reflected fields "locals" and "declared") show
+// the running function's locals as a scope of cells, made on demand (cells
+// the script shares with closures are the same cells; other values are
+// copies). A supplied starting scope is still used itself: its cells are
+// read and written in place, and names declared by the script never enter
+// it.
+//
 // Main thread only; one instance must not be used from two threads.
 
 #include <cstdint>
@@ -42,8 +54,10 @@
 
 #include "ember/Cell.hpp"
 #include "ember/Expr.hpp"
+#include "ember/Frame.hpp"
 #include "ember/OpTable.hpp"
 #include "ember/Scope.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ArrayBase.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -52,6 +66,8 @@
 namespace ember {
 
 class ScriptFunction;
+class Program;
+struct Code;
 
 class Interp : public rt::Object {
  public:
@@ -101,8 +117,14 @@ class Interp : public rt::Object {
   // Undoes local declarations until `declared` holds `old` records.
   void restore(int32_t old);
   int32_t declaredLength() const noexcept { return static_cast<int32_t>(declared_.size()); }
-  // A snapshot of the declaration records, each {n: name, old: cell or null}.
+  // A snapshot of the declaration records, each {n: name, old: cell or null};
+  // while resolved code runs, its declarations in force follow (their "old"
+  // is null).
   rt::Ref<rt::DynArray> declaredRecords() const;
+  // The running scope as a map of cells: `locals`, or while resolved code
+  // runs, the locals of the running function (see the top of this file).
+  rt::Ref<Scope> currentLocals();
+  void setLocals(rt::Ref<Scope> s) { locals = std::move(s); }
   // A new map with the same names and the same cells.
   static rt::Ref<Scope> duplicate(const rt::Ref<Scope>& h);
   // {fileName: "ember", lineNumber: 0}: the position the predefined trace uses.
@@ -144,16 +166,43 @@ class Interp : public rt::Object {
   // An instance of the class value named `cl` among the names, or null.
   rt::Dynamic cnew(rt::Atom cl, rt::Args args);
 
+  // --- cycle collection ----------------------------------------------------------
+  // Reports the maps, the operator table, returnValue, the spare scopes and
+  // cells, the declaration records, and, while a run is on, its frames and
+  // saved slots. __clearRefs drops all but the running frames (an
+  // interpreter that runs is reachable); calls afterwards fail with
+  // "Null Object Reference" until `variables` and `binops` are set again.
+  void __traverse(rt::Tracer& t) override;
+  void __clearRefs() override;
+
+  // --- used by the resolved code (ember::Exec) -------------------------------------
+  bool builtinOps() const noexcept {
+    return table_ && binops.get() == table_.get() && table_->version() == tableVersion_;
+  }
+  // One step: a loop pass or a script function call.
+  void tick() { rt::RunBudget::chargeSteps(1); }
+  void chargeText(const rt::Dynamic& v);
+  void chargeGrowth(const rt::ArrayBase* a, int32_t index);
+  [[noreturn]] void overflow();
+  rt::Dynamic callScript(ScriptFunction& f, rt::Args args);
+  rt::Dynamic callMethod(const rt::Dynamic& o, rt::Atom escaped, const rt::String& written, rt::Args args);
+  // Saves what slot s of f holds, for the scope that ends to put back.
+  void save(Frame& f, int32_t s);
+  // Puts back saved slots until `mark` entries remain.
+  void rollback(size_t mark) noexcept;
+  size_t saved() const noexcept { return undo_.size(); }
+
   RT_CLASS(Interp)
 
  private:
   friend class ScriptFunction;
+  friend class Exec;
   struct Decl {
     rt::Atom n;
     rt::Ref<Cell> old;
   };
 
-  rt::Dynamic callScript(ScriptFunction& f, rt::Args args);
+  rt::Dynamic callCompiled(ScriptFunction& f, rt::Args args);
   rt::Dynamic evalTail(const Expr* e, bool& returned);
   rt::Dynamic evalField(const Expr* e);
   rt::Dynamic evalIf(const Expr* e);
@@ -184,15 +233,9 @@ class Interp : public rt::Object {
   rt::Dynamic evalVar(const Expr* e);
   rt::Dynamic compound(Op code, const Expr* e1, const Expr* e2);
   rt::Dynamic fieldRead(const Expr* field, const rt::Dynamic& o);
-  rt::Dynamic callMethod(const rt::Dynamic& o, rt::Atom escaped, const rt::String& written, rt::Args args);
   void storeName(rt::Atom id, Cell* cell, rt::Dynamic v);
   void declare(rt::Atom n, rt::Dynamic v);
-  bool builtinOps() const noexcept { return binops.get() == table_.get() && table_->version() == tableVersion_; }
-  void tick();
-  void chargeText(const rt::Dynamic& v);
-  void chargeGrowth(const rt::ArrayBase* a, int32_t index);
   void chargeFailure();
-  [[noreturn]] void overflow();
   rt::Ref<Scope> takeScope();
   void recycle(rt::Ref<Scope>&& s) noexcept;
   rt::Ref<Cell> newCell(rt::Dynamic v);
@@ -206,6 +249,15 @@ class Interp : public rt::Object {
   static constexpr size_t kSpareCells = 256;
   std::vector<rt::Ref<Scope>> spare_;      // scopes of finished calls, for reuse
   std::vector<rt::Ref<Cell>> spareCells_;  // their cells nothing else held
+  // Slot contents saved by repeated declarations in resolved code.
+  struct Undo {
+    rt::Dynamic* slot;
+    uint8_t* active;
+    rt::Dynamic old;
+    uint8_t oldActive;
+  };
+  std::vector<Undo> undo_;
+  Frame* frame_ = nullptr;  // the innermost running frame of resolved code
 };
 
 }  // namespace ember

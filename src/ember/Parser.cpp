@@ -80,6 +80,16 @@ Parser::Parser()
   unops->set(String("~"), false);
 }
 
+namespace {
+
+// Field names of the records the parser builds, interned once.
+struct FieldAtoms {
+  rt::Atom name{"name"}, t{"t"}, e{"e"}, meta{"meta"}, params{"params"}, values{"values"};
+};
+const FieldAtoms kField;
+
+}  // namespace
+
 // --- entry points ----------------------------------------------------------------
 
 Ref<Expr> Parser::parseString(const String& text, const String& origin) { return parse(text, origin); }
@@ -228,7 +238,7 @@ Ref<Expr> Parser::parseExpr() {
           if (u.kind == K::TPClose) return parseExprNext(Expr::ECheckType(e, type));
           if (u.kind == K::TComma && e->kind == EK::EIdent) {
             auto args = newList();
-            args->push(Dynamic(rt::anon({{"name", Dynamic(e->text)}, {"t", Dynamic(type)}})));
+            args->push(Dynamic(rt::anon({{kField.name, Dynamic(e->text)}, {kField.t, Dynamic(type)}})));
             return parseLambda(args);
           }
           unexpected(u);
@@ -236,7 +246,7 @@ Ref<Expr> Parser::parseExpr() {
         case K::TComma:
           if (e->kind == EK::EIdent) {
             auto args = newList();
-            args->push(Dynamic(rt::anon({{"name", Dynamic(e->text)}})));
+            args->push(Dynamic(rt::anon({{kField.name, Dynamic(e->text)}})));
             return parseLambda(args);
           }
           break;
@@ -394,7 +404,7 @@ Ref<Expr> Parser::parseObject() {
     }
     ensure(K::TDoubleDot);
     Ref<Expr> value = parseExpr();
-    fields->push(Dynamic(rt::anon({{"name", Dynamic(key)}, {"e", Dynamic(value)}})));
+    fields->push(Dynamic(rt::anon({{kField.name, Dynamic(key)}, {kField.e, Dynamic(value)}})));
     t = token();
     if (t.kind == K::TBrClose) break;
     if (t.kind != K::TComma) unexpected(t);
@@ -435,7 +445,7 @@ Ref<Expr> Parser::parseLambda(Ref<DynArray> args) {
     String name = getIdent();
     Ref<CType> type;
     if (maybe(Token(K::TDoubleDot))) type = parseType();
-    args->push(Dynamic(rt::anon({{"name", Dynamic(name)}, {"t", Dynamic(type)}})));
+    args->push(Dynamic(rt::anon({{kField.name, Dynamic(name)}, {kField.t, Dynamic(type)}})));
     Token t = token();
     if (t.kind == K::TComma) continue;
     if (t.kind == K::TPClose) break;
@@ -668,7 +678,7 @@ Ref<Expr> Parser::parseSwitch() {
     Token t = token();
     if (t.isId("case")) {
       auto values = newList();
-      auto record = rt::anon({{"values", Dynamic(values)}});
+      auto record = rt::anon({{kField.values, Dynamic(values)}});
       cases->push(Dynamic(record));
       for (;;) {
         values->push(Dynamic(parseExpr()));
@@ -730,7 +740,7 @@ Ref<DynArray> Parser::parseFunctionArgs() {
       t = token();
     }
     if (t.kind != K::TId) unexpected(t);
-    auto record = rt::anon({{"name", Dynamic(t.text)}});
+    auto record = rt::anon({{kField.name, Dynamic(t.text)}});
     if (opt) record->set("opt", Dynamic(true));
     if (allowTypes) {
       if (maybe(Token(K::TDoubleDot))) record->set("t", Dynamic(parseType()));
@@ -846,7 +856,7 @@ Ref<CType> Parser::parseAnonType() {
       String name = getIdent();
       ensure(K::TDoubleDot);
       Ref<CType> type = parseType();
-      fields->push(Dynamic(rt::anon({{"name", Dynamic(name)}, {"t", Dynamic(type)}, {"meta", Dynamic(meta)}})));
+      fields->push(Dynamic(rt::anon({{kField.name, Dynamic(name)}, {kField.t, Dynamic(type)}, {kField.meta, Dynamic(meta)}})));
       meta = nullptr;
       ensure(K::TSemicolon);
       continue;
@@ -854,7 +864,7 @@ Ref<CType> Parser::parseAnonType() {
     if (t.kind == K::TId) {
       ensure(K::TDoubleDot);
       Ref<CType> type = parseType();
-      fields->push(Dynamic(rt::anon({{"name", Dynamic(t.text)}, {"t", Dynamic(type)}, {"meta", Dynamic(meta)}})));
+      fields->push(Dynamic(rt::anon({{kField.name, Dynamic(t.text)}, {kField.t, Dynamic(type)}, {kField.meta, Dynamic(meta)}})));
       meta = nullptr;
       Token u = token();
       if (u.kind == K::TComma) continue;
@@ -864,7 +874,7 @@ Ref<CType> Parser::parseAnonType() {
     if (t.kind == K::TMeta) {
       if (!meta) meta = newList();
       Ref<DynArray> params = parseMetaArgs();
-      meta->push(Dynamic(rt::anon({{"name", Dynamic(t.text)}, {"params", Dynamic(params)}})));
+      meta->push(Dynamic(rt::anon({{kField.name, Dynamic(t.text)}, {kField.params, Dynamic(params)}})));
       continue;
     }
     unexpected(t);

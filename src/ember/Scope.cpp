@@ -99,6 +99,16 @@ rt::Ref<Scope> Scope::convertFrom(const rt::Dynamic& d) {
   return s;
 }
 
+void Scope::__traverse(rt::Tracer& t) {
+  rt::MapBase::__traverse(t);
+  for (const Entry& e : entries_) t.visit(e.cell);
+}
+
+void Scope::__clearRefs() {
+  rt::MapBase::__clearRefs();
+  entries_.clear();
+}
+
 RT_REGISTER(Scope, "com.tamsinvoll.ember.Scope", rt::MapBase)
 void Scope::__reflect(rt::ClassBuilder<Scope>& b) { b.ctor<>(); }
 

@@ -77,6 +77,10 @@ class Scope : public rt::MapBase {
   std::vector<rt::Dynamic> valuesDyn() const override;
   std::vector<std::pair<rt::Dynamic, rt::Dynamic>> entriesDyn() const override;
 
+  // The cells; __clearRefs empties the scope.
+  void __traverse(rt::Tracer& t) override;
+  void __clearRefs() override;
+
   // A scope for a value handed in by game code: a scope itself, or a new
   // scope holding the entries of any other map (cells converted as by
   // setDyn); null for anything else.

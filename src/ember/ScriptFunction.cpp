@@ -1,6 +1,9 @@
 #include "ember/ScriptFunction.hpp"
 
+#include "ember/Code.hpp"
 #include "ember/Interp.hpp"
+#include "ember/Program.hpp"
+#include "runtime/CycleCollector.hpp"
 
 namespace ember {
 
@@ -11,15 +14,56 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
       captured_(std::move(captured)),
       variables_(std::move(variables)) {}
 
+ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Program> program,
+                               const Code* code, std::vector<rt::Ref<Cell>> cells,
+                               rt::Ref<rt::DynStringMap> variables)
+    : interp_(std::move(interp)),
+      decl_(std::move(decl)),
+      variables_(std::move(variables)),
+      program_(std::move(program)),
+      code_(code),
+      cells_(std::move(cells)) {}
+
+ScriptFunction::~ScriptFunction() = default;
+
 rt::Dynamic ScriptFunction::call(rt::Args args) {
-  // Callers hold the function value while calling it (as for any object),
-  // so its declaration and scopes stay alive through the call.
+  // Calls from game code may reach here through a reference to a field or
+  // map entry that the script itself overwrites: the function holds itself
+  // through the call. (The interpreter's own calls hold the function value
+  // and go to callScript directly.)
+  rt::Ref<ScriptFunction> hold(this);
+  rt::CycleCollector::Busy busy;  // no collection while script code runs
   return interp_->callScript(*this, args);
+}
+
+const rt::Ref<Scope>& ScriptFunction::captured() const {
+  if (code_ && !captured_) {
+    auto s = rt::make<Scope>();
+    for (size_t i = 0; i < cells_.size() && i < code_->captures.size(); ++i)
+      if (cells_[i]) s->put(code_->captures[i], cells_[i]);
+    captured_ = s;
+  }
+  return captured_;
 }
 
 void ScriptFunction::destroy() {
   captured_ = nullptr;
   variables_ = nullptr;
+  for (rt::Ref<Cell>& c : cells_) c = nullptr;
+}
+
+void ScriptFunction::__traverse(rt::Tracer& t) {
+  rt::Function::__traverse(t);
+  t.visit(interp_);
+  t.visit(captured_);
+  t.visit(variables_);
+  for (const rt::Ref<Cell>& c : cells_) t.visit(c);
+}
+
+void ScriptFunction::__clearRefs() {
+  rt::Function::__clearRefs();
+  destroy();
+  interp_ = nullptr;
 }
 
 }  // namespace ember

@@ -3,19 +3,29 @@
 // game code may keep and call later with an argument list. It holds what was
 // fixed when the "function" expression ran: the declaration node (name,
 // argument records, required count, body), the interpreter that built it,
-// the captured locals (a new map sharing the cells of the defining scope, so
-// the function and that scope see each other's assignments) and the
-// variable map current at the definition.
+// the captured locals and the variable map current at the definition.
 //
-// A call runs on the building interpreter with the captured variable map and
-// a fresh copy of the captured locals plus one new cell per argument (see
-// Interp). Too few arguments throw "Invalid number of parameters. Got <n>,
-// required <m>" (+ " for function '<name>'" for a named function); extra ones
-// are dropped; optional ones that were not given are null.
+// Two forms, one per way of evaluating (see Interp):
+// - made by resolved code (`Interp.execute`): the function's resolved code
+//   (in its Program) and the cells of exactly the names it uses that were
+//   locals where it was made (a name that was none is a variable for it);
+//   `captured()` shows them as a scope;
+// - made by the reflective evaluation (`Interp.expr`): a new map sharing
+//   every cell of the defining scope (so the function and that scope see
+//   each other's assignments).
 //
-// A named function defined inside another one captures the cell that holds
-// itself, so it lives until that cycle is broken (destroy()).
+// A call runs on the building interpreter with the captured variable map.
+// Too few arguments throw "Invalid number of parameters. Got <n>, required
+// <m>" (+ " for function '<name>'" for a named function); extra ones are
+// dropped; optional ones that were not given are null.
+//
+// A named function defined inside another one that calls itself by name
+// captures the cell that holds itself, so it lives until that cycle is
+// broken (destroy(), or the cycle collector through __clearRefs).
 
+#include <vector>
+
+#include "ember/Cell.hpp"
 #include "ember/Expr.hpp"
 #include "ember/Scope.hpp"
 #include "runtime/Function.hpp"
@@ -24,32 +34,54 @@
 namespace ember {
 
 class Interp;
+class Program;
+struct Code;
 
 class ScriptFunction : public rt::Function {
  public:
+  // Reflective form.
   ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Scope> captured,
                  rt::Ref<rt::DynStringMap> variables);
+  // Resolved form: `cells` by capture index of `code` (null where the name
+  // was no local).
+  ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Program> program, const Code* code,
+                 std::vector<rt::Ref<Cell>> cells, rt::Ref<rt::DynStringMap> variables);
+  ~ScriptFunction() override;
 
   rt::Dynamic call(rt::Args args) override;
 
   // The function's name, null when anonymous.
   const rt::String& name() const noexcept { return decl_->text; }
   const Expr& declaration() const noexcept { return *decl_; }
-  const rt::Ref<Scope>& captured() const noexcept { return captured_; }
+  // The captured locals by name (for the resolved form, made on first use).
+  const rt::Ref<Scope>& captured() const;
   const rt::Ref<rt::DynStringMap>& variables() const noexcept { return variables_; }
   const rt::Ref<Interp>& interp() const noexcept { return interp_; }
+  // The resolved code, or null for the reflective form.
+  const Code* code() const noexcept { return code_; }
 
   // Drops the captured locals and variables (breaking the cycle of a
   // function that captured itself); later calls see no captured names and
   // fail on the first name they read from the variable map.
   void destroy();
 
+  // The interpreter, the captured cells and scope, and the variable map
+  // (the declaration and resolved code are immutable and hold no script
+  // values). __clearRefs drops them as destroy() does, and the interpreter:
+  // a later call fails with "Null Object Reference".
+  bool __holdsRefs() const override { return true; }
+  void __traverse(rt::Tracer& t) override;
+  void __clearRefs() override;
+
  private:
   friend class Interp;
   rt::Ref<Interp> interp_;
   rt::Ref<Expr> decl_;
-  rt::Ref<Scope> captured_;
+  mutable rt::Ref<Scope> captured_;
   rt::Ref<rt::DynStringMap> variables_;
+  rt::Ref<Program> program_;
+  const Code* code_ = nullptr;
+  std::vector<rt::Ref<Cell>> cells_;
 };
 
 }  // namespace ember

@@ -1,6 +1,7 @@
 #include "ember/Tokenizer.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "ember/Error.hpp"
@@ -20,10 +21,6 @@ int32_t hexValue(int32_t c) noexcept {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
-
-// Names and operators repeat endlessly over the scripts of the game; one
-// interned copy of each is shared (and compares by pointer in Expr atoms).
-rt::String interned(std::string_view s) { return rt::Atom(s).str(); }
 
 // Decimal position of the leading significant digit of a digit text
 // ("123.4" gives 2, "0.05" gives -2, all zeros gives a very small value).
@@ -106,7 +103,31 @@ Token Tokenizer::token() {
   }
 }
 
+rt::String Tokenizer::intern(std::string_view s) {
+  // Names and operators repeat endlessly: a small table of the interned
+  // strings met last, by a hash of the bytes, saves the shared atom table's
+  // lock and lookup for nearly all of them (interned strings never go away).
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  const rt::StringData*& slot = names_[h & (names_.size() - 1)];
+  if (slot && slot->size == s.size() && std::memcmp(slot->bytes, s.data(), s.size()) == 0)
+    return rt::Atom::fromData(slot).str();
+  rt::Atom a(s);
+  slot = a.data();
+  return a.str();
+}
+
 rt::String Tokenizer::readName(int32_t first) {
+  // The name is read in place when `first` is the byte just read (it always
+  // is, unless the look-ahead was set from outside).
+  if (pos_ > 0 && static_cast<unsigned char>(bytes_[pos_ - 1]) == first) {
+    const size_t begin = pos_ - 1;
+    while (pos_ < size_ && idents_[static_cast<unsigned char>(bytes_[pos_])]) ++pos_;
+    std::string_view name(bytes_ + begin, pos_ - begin);
+    // The byte after the name becomes the look-ahead, as readChar gives it.
+    putBack(readChar());
+    return intern(name);
+  }
   std::string name(1, static_cast<char>(first));
   int32_t c = readChar();
   while (isIdent(c)) {
@@ -114,7 +135,7 @@ rt::String Tokenizer::readName(int32_t first) {
     c = readChar();
   }
   putBack(c);
-  return interned(name);
+  return intern(name);
 }
 
 Token Tokenizer::rawToken() {
@@ -163,17 +184,17 @@ Token Tokenizer::rawToken() {
           return Token(Const::CString(readString(c)));
         case '=': {
           int32_t d = readChar();
-          if (d == '=') return Token::op(interned("=="));
-          if (d == '>') return Token::op(interned("=>"));
+          if (d == '=') return Token::op(intern("=="));
+          if (d == '>') return Token::op(intern("=>"));
           putBack(d);
-          return Token::op(interned("="));
+          return Token::op(intern("="));
         }
         case '.': {
           int32_t d = readChar();
           if (d == '.') {
             int32_t e = readChar();
             if (e != '.') invalidChar(e);
-            return Token::op(interned("..."));
+            return Token::op(intern("..."));
           }
           if (isDigit(d)) return fraction(d);
           putBack(d);
@@ -211,7 +232,7 @@ Token Tokenizer::rawToken() {
               break;
             }
             putBack(d);
-            return Token::op(interned(op));
+            return Token::op(intern(op));
           }
           if (isIdent(c)) return Token::id(readName(c));
           invalidChar(c);
@@ -258,7 +279,7 @@ bool Tokenizer::comment(const std::string& op, int32_t c, Token& out) {
     }
   }
   putBack(c);
-  out = Token::op(interned(op));
+  out = Token::op(intern(op));
   return false;
 }
 
@@ -300,7 +321,7 @@ Token Tokenizer::number(int32_t first) {
       }
       // A second point: "1..." is the integer 1 and the interval operator.
       if (fracDigits == 0 && readChar() == '.') {
-        push(Token::op(interned("...")));
+        push(Token::op(intern("...")));
         digits.pop_back();
         return Token(integerConst(digits));
       }

@@ -127,6 +127,8 @@ class Tokenizer : public rt::Object {
   // Reads identifier characters after `first` into a name; the first other
   // byte becomes the look-ahead.
   rt::String readName(int32_t first);
+  // The interned string of a name or operator text.
+  rt::String intern(std::string_view s);
   rt::String readString(int32_t until);
   Token number(int32_t first);
   Token fraction(int32_t firstDigit);
@@ -141,6 +143,7 @@ class Tokenizer : public rt::Object {
   std::array<bool, 256> ops_{};
   std::array<bool, 256> idents_{};
   std::vector<Token> tokens_;
+  std::array<const rt::StringData*, 512> names_{};  // see intern
 };
 
 }  // namespace ember

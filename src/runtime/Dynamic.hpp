@@ -49,20 +49,22 @@ class Dynamic {
     return d;
   }
 
-  Dynamic(const Dynamic& o) noexcept : u_(o.u_), k_(o.k_) { retainPayload(); }
-  Dynamic(Dynamic&& o) noexcept : u_(o.u_), k_(o.k_) {
+  // Copies, moves and destruction stay inline (the compiler often declines
+  // otherwise, and a call costs more than the work for a number).
+  [[gnu::always_inline]] Dynamic(const Dynamic& o) noexcept : u_(o.u_), k_(o.k_) { retainPayload(); }
+  [[gnu::always_inline]] Dynamic(Dynamic&& o) noexcept : u_(o.u_), k_(o.k_) {
     o.k_ = Kind::Null;
     o.u_.l = 0;
   }
-  ~Dynamic() { releasePayload(); }
-  Dynamic& operator=(const Dynamic& o) noexcept {
+  [[gnu::always_inline]] ~Dynamic() { releasePayload(); }
+  [[gnu::always_inline]] Dynamic& operator=(const Dynamic& o) noexcept {
     o.retainPayload();
     releasePayload();
     u_ = o.u_;
     k_ = o.k_;
     return *this;
   }
-  Dynamic& operator=(Dynamic&& o) noexcept {
+  [[gnu::always_inline]] Dynamic& operator=(Dynamic&& o) noexcept {
     if (this != &o) {
       releasePayload();
       u_ = o.u_;
@@ -125,16 +127,23 @@ class Dynamic {
   bool operator!=(const Dynamic& o) const { return !(*this == o); }
 
  private:
-  void retainPayload() const noexcept {
+  // Null, Bool and numbers hold no reference: the kind test stays inline at
+  // every copy and destruction (the compiler would otherwise often call out
+  // for it), and only strings and objects go on to the counts.
+  [[gnu::always_inline]] void retainPayload() const noexcept {
     if (k_ == Kind::String)
       u_.s->retain();
     else if (k_ == Kind::Object)
       u_.o->Object::retain();
   }
-  void releasePayload() noexcept {
+  [[gnu::always_inline]] void releasePayload() noexcept {
+    if (k_ >= Kind::String) releaseCounted();
+  }
+  // The release of a string or object, whose last one destroys it.
+  [[gnu::noinline]] void releaseCounted() noexcept {
     if (k_ == Kind::String)
       u_.s->release();
-    else if (k_ == Kind::Object)
+    else
       u_.o->Object::release();
   }
   union Payload {

@@ -128,6 +128,15 @@ class OrderedMap {
   // Slots in the entry vector, dead ones included (for tests of compaction).
   size_t storedEntries() const noexcept { return entries_.size(); }
 
+  // The slot of key's entry in the entry vector, or -1. A caller that reads
+  // one key often may keep the slot and read entryAt(slot) later: it is
+  // the key's entry while it is live and holds that key (compaction and
+  // clear move or drop entries, so check both before use).
+  int32_t slotOf(const K& key) const { return lookup(key, spread(key)); }
+  const Entry* entryAt(int32_t slot) const noexcept {
+    return slot >= 0 && static_cast<size_t>(slot) < entries_.size() ? &entries_[static_cast<size_t>(slot)] : nullptr;
+  }
+
  private:
   static constexpr int32_t kEmpty = -1;
   static constexpr int32_t kTombstone = -2;

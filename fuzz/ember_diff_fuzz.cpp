@@ -1,0 +1,116 @@
+// libFuzzer target: any bytes as a script, run twice on fresh interpreters,
+// once through the resolved path (`Interp.execute`) and once through the
+// reflective evaluation of the tree (`Interp.exprReturn` over `locals`).
+// Both must give the same result (compared by text form and kind) or the
+// same failure; a difference traps.
+//
+// Bounds as in ember_interp_fuzz: both runs get the same step budget (a
+// run cut off by it is no finding, as the two paths may spend steps on
+// different work in text and array growth), inputs naming "resize" or
+// "concat" are skipped, and leak detection is off.
+//
+// Run: build/fuzz/fuzz_ember_diff_fuzz <copy of fuzz/corpus/ember> -max_total_time=60
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ember/Interp.hpp"
+#include "ember/Parser.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+void quietTrace(const rt::Dynamic&, const rt::PosInfos&) {}
+
+constexpr int64_t kSteps = 20000;
+constexpr size_t kMaxInput = 4096;
+
+// Kind and text form; functions, iterators and other objects without a
+// stable text by kind only (their identity differs between the runs).
+std::string outcome(const rt::Dynamic& v) {
+  if (v.isObject()) {
+    rt::Object* o = v.object();
+    if (o->__kind() == rt::ObjKind::Function) return "function";
+    rt::String cls = rt::Reflect::className(v);
+    return "object:" + (cls.isNull() ? std::string("anon") : cls.std()) + ":" + v.toString().std();
+  }
+  return std::to_string(static_cast<int>(v.kind())) + ":" + v.toString().std();
+}
+
+struct Result {
+  std::string text;
+  bool budget = false;  // cut off by the step budget
+};
+
+Result failure() {
+  rt::Dynamic e = rt::currentExceptionValue();
+  Result r;
+  r.text = "throw:" + e.toString().std();
+  r.budget = e.isString() && e.toString().std() == "Step budget exhausted";
+  return r;
+}
+
+Result resolved(const rt::Ref<ember::Expr>& tree) {
+  auto in = rt::make<ember::Interp>();
+  in->stepBudget = kSteps;
+  Result r;
+  try {
+    r.text = outcome(in->execute(tree));
+  } catch (...) {
+    r = failure();
+  }
+  if (in->depth != 0 || in->declaredLength() != 0 || in->inTry || in->saved() != 0) __builtin_trap();
+  in->variables->clear();
+  return r;
+}
+
+Result reflective(const rt::Ref<ember::Expr>& tree) {
+  auto in = rt::make<ember::Interp>();
+  in->stepBudget = kSteps;
+  in->locals = rt::make<ember::Scope>();
+  Result r;
+  try {
+    r.text = outcome(in->exprReturn(tree.get()));
+  } catch (...) {
+    r = failure();
+  }
+  in->restore(0);
+  in->variables->clear();
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool init = [] {
+    rt::Trace::setFunction(&quietTrace);
+    return true;
+  }();
+  (void)init;
+  if (size > kMaxInput) return -1;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (text.find("resize") != std::string_view::npos || text.find("concat") != std::string_view::npos) return -1;
+
+  static rt::Ref<ember::Parser> parser = rt::make<ember::Parser>();
+  rt::Ref<ember::Expr> tree;
+  try {
+    tree = parser->parseString(rt::String(text));
+  } catch (...) {
+    (void)rt::currentExceptionValue().toString();
+    return 0;
+  }
+  Result a = resolved(tree);
+  Result b = reflective(tree);
+  if (a.budget || b.budget) return 0;
+  if (a.text != b.text) {
+    fprintf(stderr, "resolved:   %s\nreflective: %s\n", a.text.c_str(), b.text.c_str());
+    __builtin_trap();
+  }
+  return 0;
+}
