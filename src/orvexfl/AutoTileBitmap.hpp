@@ -15,7 +15,8 @@
 // `get(id, w, h, center, xml, path)` answers the cached sheet for `id` or
 // builds it once:
 //  - a "layers" definition takes its image and cell size from the layer
-//    definition (LayerManager, reached by name);
+//    definition (LayerManager.create, with the colours and offsets of the
+//    tilesheet definition's "color" and "offset" children);
 //  - else a definition with "name" is kept for getXml; its "sheet" image is
 //    loaded from path + "sheet" (path defaults to id up to its last "/")
 //    once per key into `sheets`; without "sheet" the id is the image path;
