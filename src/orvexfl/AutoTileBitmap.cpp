@@ -10,6 +10,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
 
@@ -39,8 +40,14 @@ bool sizeOk(const rt::String& id, int32_t w, int32_t h) {
 // the tilesheet definition (null, logged, when the definition is unknown).
 rt::Ref<LayerManager> layerResult(const rt::String& id, const rt::Ref<rt::Xml>& xml) {
   const rt::String name = xml->get(rt::String("layers"));
-  rt::Ref<LayerManager> l =
-      LayerManager::create(name, LayerManager::colorsFromXml(xml), LayerManager::offsetsFromXml(xml));
+  rt::Ref<LayerManager> l;
+  try {
+    l = LayerManager::create(name, LayerManager::colorsFromXml(xml), LayerManager::offsetsFromXml(xml));
+  } catch (const rt::Throw& t) {  // e.g. a grid too large for one image
+    log("Tilesheet '" + str(id) + "' refused: layer definition '" + str(name) + "' cannot be baked: " +
+        str(t.value().toString()));
+    return nullptr;
+  }
   if (!l) log("Tilesheet '" + str(id) + "' refused: no layer definition '" + str(name) + "'");
   return l;
 }

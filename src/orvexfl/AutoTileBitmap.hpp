@@ -25,7 +25,8 @@
 //  - with "image" children the sheet is built by loadImages (offsetX,
 //    offsetY, dx, dy of the definition), else by loadGrid.
 // Refused, with a log line and no cache entry (get answers null): a missing
-// image or layer definition, and a cell size of 0 or less. Frame numbers
+// image or layer definition, a layer definition that cannot be baked (a grid
+// too large for one image), and a cell size of 0 or less. Frame numbers
 // above MAX_FRAME and "equals" naming a negative or not yet defined frame
 // skip that "image" element with a log line.
 //

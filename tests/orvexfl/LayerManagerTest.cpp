@@ -5,6 +5,7 @@
 
 #include "orvexfl/LayerFixture.hpp"
 #include "orvexfl/TileOffset.hpp"
+#include "runtime/Throw.hpp"
 
 namespace {
 
@@ -226,6 +227,22 @@ TEST_F(LayerManagerTest, LayersTilesheetIsCutFromTheBake) {
   EXPECT_EQ(s->tileWidth, 8);
   EXPECT_EQ(s->sheet->get_numTiles(), 2);
   EXPECT_EQ(static_cast<uint32_t>(s->bitmap->getPixel32(8 + 4, 4)), tint(src(16 + 4, 4), 0x808080));
+}
+
+TEST_F(LayerManagerTest, AGridTooLargeForAnImageIsRefused) {
+  define(R"(<layers id="huge" width="100000" height="100000" cols="100" rows="100"><layer tile="body"><frame/></layer></layers>)");
+  EXPECT_THROW(bake("huge", colors({})), rt::Throw);
+  EXPECT_EQ(LayerManager::map->size(), 0);
+  auto def = tiletest::xml(R"(<tilesheet layers="huge"/>)");
+  EXPECT_EQ(orvexfl::AutoTileBitmap::get(rt::String("hugesheet"), 16, 16, nullptr, def), nullptr);
+  EXPECT_FALSE(orvexfl::AutoTileBitmap::bitmaps->exists(rt::String("hugesheet")));
+  EXPECT_FALSE(tiletest::logLines().empty());
+
+  // Lengths far beyond the grid paint its cells and stop.
+  define(R"(<layers id="long" width="8" height="8" cols="2" rows="1"><layer tile="body"><frame length="1e300"/></layer></layers>)");
+  auto l = bake("long", colors({}));
+  ASSERT_TRUE(l);
+  EXPECT_EQ(at(*l, 8 + 3, 3), src(3, 3));
 }
 
 }  // namespace
