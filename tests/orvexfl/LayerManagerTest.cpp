@@ -227,6 +227,15 @@ TEST_F(LayerManagerTest, LayersTilesheetIsCutFromTheBake) {
   EXPECT_EQ(s->tileWidth, 8);
   EXPECT_EQ(s->sheet->get_numTiles(), 2);
   EXPECT_EQ(static_cast<uint32_t>(s->bitmap->getPixel32(8 + 4, 4)), tint(src(16 + 4, 4), 0x808080));
+
+  // The same bake as a generated sheet, kept by the caller in tile_bitmap.
+  auto l = bake("fig", LayerManager::colorsFromXml(def), LayerManager::offsetsFromXml(def));
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->bitmap, s->bitmap);
+  l->tile_bitmap = orvexfl::AutoTileBitmap::fromLayers(l);
+  ASSERT_TRUE(l->tile_bitmap);
+  EXPECT_EQ(l->tile_bitmap->id.std(), "<generated>");
+  EXPECT_EQ(l->tile_bitmap->sheet->get_numTiles(), 2);
 }
 
 TEST_F(LayerManagerTest, AGridTooLargeForAnImageIsRefused) {
