@@ -4,11 +4,13 @@
 #include <string>
 
 #include "orvexfl/Assets.hpp"
+#include "orvexfl/LayerManager.hpp"
 #include "orvexfl/TileLayer.hpp"
 #include "orvexfl/XmlAttr.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
 
@@ -22,7 +24,6 @@ rt::Ref<rt::StringMap<rt::Ref<rt::Xml>>> AutoTileBitmap::xmls;
 
 namespace {
 
-constexpr const char* LAYER_MANAGER = "com.tamsinvoll.orvexfl.LayerManager";
 
 void log(const std::string& text) { RT_TRACE(rt::String(text)); }
 
@@ -35,19 +36,19 @@ bool sizeOk(const rt::String& id, int32_t w, int32_t h) {
   return false;
 }
 
-// The layer result for a "layers" definition, through the layer definitions'
-// own class (null, logged, when there is none).
-rt::Dynamic layerResult(const rt::String& id, const rt::Ref<rt::Xml>& xml) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(LAYER_MANAGER);
-  if (!ci) {
-    log("Tilesheet '" + str(id) + "' refused: layer definitions are not available");
-    return rt::Dynamic();
+// The bake of a "layers" definition with the colours and offsets listed in
+// the tilesheet definition (null, logged, when the definition is unknown).
+rt::Ref<LayerManager> layerResult(const rt::String& id, const rt::Ref<rt::Xml>& xml) {
+  const rt::String name = xml->get(rt::String("layers"));
+  rt::Ref<LayerManager> l;
+  try {
+    l = LayerManager::create(name, LayerManager::colorsFromXml(xml), LayerManager::offsetsFromXml(xml));
+  } catch (const rt::Throw& t) {  // e.g. a grid too large for one image
+    log("Tilesheet '" + str(id) + "' refused: layer definition '" + str(name) + "' cannot be baked: " +
+        str(t.value().toString()));
+    return nullptr;
   }
-  rt::Dynamic cls(ci->value());
-  rt::Dynamic colors = rt::Reflect::callField(cls, rt::Atom("colorsFromXml"), {rt::Dynamic(xml)});
-  rt::Dynamic offsets = rt::Reflect::callField(cls, rt::Atom("offsetsFromXml"), {rt::Dynamic(xml)});
-  rt::Dynamic l = rt::Reflect::callField(cls, rt::Atom("create"), {rt::Dynamic(xml->get(rt::String("layers"))), colors, offsets});
-  if (l.isNull()) log("Tilesheet '" + str(id) + "' refused: no layer definition '" + str(xml->get(rt::String("layers"))) + "'");
+  if (!l) log("Tilesheet '" + str(id) + "' refused: no layer definition '" + str(name) + "'");
   return l;
 }
 
@@ -74,11 +75,11 @@ rt::Ref<AutoTileBitmap> AutoTileBitmap::get(const rt::String& id, int32_t tileWi
 
   rt::Ref<BitmapData> image;
   if (xml && xml->exists(rt::String("layers"))) {
-    rt::Dynamic l = layerResult(id, xml);
-    if (l.isNull()) return nullptr;
-    image = rt::Reflect::field(l, rt::Atom("bitmap")).as<BitmapData>();
-    tileWidth = rt::Reflect::field(l, rt::Atom("width")).toInt();
-    tileHeight = rt::Reflect::field(l, rt::Atom("height")).toInt();
+    rt::Ref<LayerManager> l = layerResult(id, xml);
+    if (!l) return nullptr;
+    image = l->bitmap;
+    tileWidth = l->width;
+    tileHeight = l->height;
     if (!image) {
       log("Tilesheet '" + str(id) + "' refused: its layer definition made no image");
       return nullptr;

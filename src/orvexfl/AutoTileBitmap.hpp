@@ -15,7 +15,8 @@
 // `get(id, w, h, center, xml, path)` answers the cached sheet for `id` or
 // builds it once:
 //  - a "layers" definition takes its image and cell size from the layer
-//    definition (LayerManager, reached by name);
+//    definition (LayerManager.create, with the colours and offsets of the
+//    tilesheet definition's "color" and "offset" children);
 //  - else a definition with "name" is kept for getXml; its "sheet" image is
 //    loaded from path + "sheet" (path defaults to id up to its last "/")
 //    once per key into `sheets`; without "sheet" the id is the image path;
@@ -24,7 +25,8 @@
 //  - with "image" children the sheet is built by loadImages (offsetX,
 //    offsetY, dx, dy of the definition), else by loadGrid.
 // Refused, with a log line and no cache entry (get answers null): a missing
-// image or layer definition, and a cell size of 0 or less. Frame numbers
+// image or layer definition, a layer definition that cannot be baked (a grid
+// too large for one image), and a cell size of 0 or less. Frame numbers
 // above MAX_FRAME and "equals" naming a negative or not yet defined frame
 // skip that "image" element with a log line.
 //

@@ -7,6 +7,7 @@
 #include "orvexfl/GlowSprite.hpp"
 #include "orvexfl/TileDrawer.hpp"
 #include "orvexfl/TileLayer.hpp"
+#include "orvexfl/TileOffset.hpp"
 #include "orvexfl/XmlAttr.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/MapBase.hpp"
@@ -167,7 +168,12 @@ rt::Ref<platform::display::DisplayObject> TileAnimation::createLayerForFrame(con
   int32_t shift = 0;
   if (auto* map = dynamic_cast<rt::MapBase*>(offsets.get()); map && offset) {
     rt::Dynamic entry = map->getDyn(rt::Dynamic(offset));
-    if (!entry.isNull()) {
+    if (const orvexfl::TileOffset* o = entry.as<orvexfl::TileOffset>().get()) {
+      if (o->hidden) return hiddenSprite();
+      shift = o->offset;
+      if (rt::Ref<Tile> t = Tile::get(o->tile)) drawer = rt::Dynamic(t);
+    } else if (!entry.isNull()) {
+      // Any other record (a script's) is read by field name.
       if (rt::Reflect::field(entry, rt::Atom("hidden")).toBool()) return hiddenSprite();
       shift = rt::Reflect::field(entry, rt::Atom("offset")).toInt();
       rt::Dynamic name = rt::Reflect::field(entry, rt::Atom("tile"));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "orvexfl/GlowSprite.hpp"
+#include "orvexfl/LayerManager.hpp"
+#include "orvexfl/TileOffset.hpp"
 #include "runtime/Anon.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/TileDataFixture.hpp"
@@ -163,6 +165,18 @@ TEST_F(TileAnimationTest, FrameLayers) {
   auto own = build(R"(<animation tile="stone" offset="hat"><frame/></animation>)");
   auto kept = own->createLayerForFrame(rt::Dynamic(tiles::EmptyTile::get()), 0, 0, 0, offsets);
   EXPECT_EQ(drawnTiles(*dynamic_cast<orvexfl::TileLayer*>(kept.get())), (std::vector<Drawn>{{g, 0, 0, 3}}));
+}
+
+TEST_F(TileAnimationTest, FrameLayersTakeTileOffsetRecords) {
+  auto a = build(R"(<animation offset="hat"><frame x="1"/></animation>)");
+  auto stone = tile("stone");
+  auto offsets = rt::make<orvexfl::LayerManager::Offsets>();
+  offsets->set(rt::String("hat"), orvexfl::TileOffset::HIDDEN);
+  EXPECT_FALSE(a->createLayerForFrame(rt::Dynamic(stone), 0, 0, 0, offsets)->get_visible());
+  offsets->set(rt::String("hat"), rt::make<orvexfl::TileOffset>(rt::String("sand"), 2, false));
+  auto shifted = a->createLayerForFrame(rt::Dynamic(stone), 0, 0, 0, offsets);
+  EXPECT_EQ(drawnTiles(*dynamic_cast<orvexfl::TileLayer*>(shifted.get())),
+            (std::vector<Drawn>{{sheet("ground"), 2, 0, 9}}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
+#include "orvexfl/LayerManager.hpp"
 #include "orvexfl/TileLayer.hpp"
 #include "platform/Lib.hpp"
 #include "platform/File.hpp"
@@ -96,6 +97,7 @@ class TileTest : public ::testing::Test {
     tiles::Tile::reset();
     tiles::Autotile::reset();
     orvexfl::AutoTileBitmap::reset();
+    orvexfl::LayerManager::reset();
     orvexfl::Assets::reset();
     tiles::TileAnimation::anims = nullptr;
     tiles::Tile::SIZE = 16;

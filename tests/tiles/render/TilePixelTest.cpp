@@ -9,6 +9,7 @@
 #include "tiles/TileDataFixture.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Neighbors.hpp"
+#include "tiles/TileDrawable.hpp"
 #include "tiles/render/ChunkRenderer.hpp"
 #include "tiles/render/FloorRenderer.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
@@ -124,6 +125,15 @@ TEST_F(TilePixelTest, AnimationAtKnownFrames) {
     ref.add(piece(32, 16, c.sheetX, 0, 16, 16));
     EXPECT_GT(renderAndCompare(ref), W * H / 2) << c.frame;
   }
+}
+
+TEST_F(TilePixelTest, TileDrawableIconAtItsPosition) {
+  // "stone" is the ground sheet's cell (1, 0); its icon drawn at (5, 7).
+  auto d = rt::make<tiles::TileDrawable>(tiles::Tile::get(rt::String("stone")));
+  platform::Lib::current()->addChild(d->create(5, 7));
+  Reference ref;
+  ref.add(piece(5, 7, 16, 0, 16, 16));
+  EXPECT_GT(renderAndCompare(ref), W * H / 2);
 }
 
 }  // namespace
