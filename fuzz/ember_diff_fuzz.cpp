@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.hpp"
+#include "runtime/RunBudget.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
 #include "runtime/Reflect.hpp"
@@ -26,7 +28,6 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-void quietTrace(const rt::Dynamic&, const rt::PosInfos&) {}
 
 constexpr int64_t kSteps = 20000;
 constexpr size_t kMaxInput = 4096;
@@ -58,7 +59,8 @@ Result failure() {
 
 Result resolved(const rt::Ref<ember::Expr>& tree) {
   auto in = rt::make<ember::Interp>();
-  in->stepBudget = kSteps;
+  rt::RunBudget budget(kSteps, -1);
+  rt::RunBudget::Use use(&budget);
   Result r;
   try {
     r.text = outcome(in->execute(tree));
@@ -72,7 +74,10 @@ Result resolved(const rt::Ref<ember::Expr>& tree) {
 
 Result reflective(const rt::Ref<ember::Expr>& tree) {
   auto in = rt::make<ember::Interp>();
-  in->stepBudget = kSteps;
+  // The reflective path has no run entry of its own: the budget is installed
+  // here, as a host that evaluates nodes itself must do.
+  rt::RunBudget budget(kSteps, -1);
+  rt::RunBudget::Use use(&budget);
   in->locals = rt::make<ember::Scope>();
   Result r;
   try {
@@ -88,12 +93,7 @@ Result reflective(const rt::Ref<ember::Expr>& tree) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool init = [] {
-    rt::Trace::setFunction(&quietTrace);
-    return true;
-  }();
-  (void)init;
-  if (size > kMaxInput) return -1;
+  if (!fuzz::accept(size, kMaxInput)) return -1;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   if (text.find("resize") != std::string_view::npos || text.find("concat") != std::string_view::npos) return -1;
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzSupport.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
 #include "runtime/RunBudget.hpp"
@@ -28,7 +29,6 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-void quietTrace(const rt::Dynamic&, const rt::PosInfos&) {}
 
 constexpr int64_t kSteps = 20000;
 constexpr int64_t kMemory = int64_t{64} << 20;
@@ -37,12 +37,7 @@ constexpr size_t kMaxInput = 4096;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool init = [] {
-    rt::Trace::setFunction(&quietTrace);
-    return true;
-  }();
-  (void)init;
-  if (size > kMaxInput) return -1;
+  if (!fuzz::accept(size, kMaxInput)) return -1;
   std::string_view text(reinterpret_cast<const char*>(data), size);
 
   static rt::Ref<ember::Parser> parser = rt::make<ember::Parser>();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzSupport.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Serializer.hpp"
 #include "runtime/Throw.hpp"
@@ -23,7 +24,6 @@
 
 namespace {
 
-void quietTrace(const rt::Dynamic&, const rt::PosInfos&) {}
 
 constexpr size_t kMaxInput = 64 * 1024;
 
@@ -48,12 +48,7 @@ void readOnce(std::string_view text, bool plain) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool init = [] {
-    rt::Trace::setFunction(&quietTrace);
-    return true;
-  }();
-  (void)init;
-  if (size > kMaxInput) return -1;
+  if (!fuzz::accept(size, kMaxInput)) return -1;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   readOnce(text, false);
   readOnce(text, true);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzSupport.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -29,13 +30,10 @@ rt::Ref<rt::io::BytesInput> input(const uint8_t* data, size_t size) {
   return rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data, size));
 }
 
-void quiet(const rt::Dynamic&, const rt::PosInfos&) {}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool once = (rt::Trace::setFunction(&quiet), true);
-  (void)once;
+  if (!fuzz::accept(size, 1 << 20)) return -1;
   auto map = rt::make<tiles::TileMap>();
   map->addTileIndex(rt::String("before"));
   map->setTile(3, -20, 1, 0);

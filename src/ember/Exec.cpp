@@ -130,12 +130,6 @@ const char* Exec::opText(Op code) {
   }
 }
 
-namespace {
-
-inline Dynamic integral(int64_t v) noexcept { return Exec::integral(v); }
-
-}  // namespace
-
 Dynamic Exec::addSlow(const Dynamic& a, const Dynamic& b) { return Operators::add(a, b); }
 
 Dynamic Exec::mod(const Dynamic& a, const Dynamic& b) {

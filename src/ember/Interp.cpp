@@ -1278,6 +1278,35 @@ Dynamic Interp::callScript(ScriptFunction& f, rt::Args args) {
   return f.code_ ? callCompiled(f, fixed.span()) : callWithArgs(f, fixed.span());
 }
 
+// Runs a script function's body, then `leave` (which puts the caller's state
+// back) on every way out. Outside any script try a failure is logged and the
+// call yields null; inside one, and for the stop values and exhausted
+// budgets, it passes on.
+template <class Body, class Leave>
+Dynamic Interp::runBody(Body&& body, Leave& leave) {
+  Dynamic result;
+  try {
+    result = body();
+  } catch (const rt::LimitExceeded&) {
+    leave();
+    throw;
+  } catch (const rt::Throw& t) {
+    leave();
+    if (inTry || isUnwinding(t.value())) throw;
+    chargeFailure();
+    FailureLog::report(t.value());
+    return Dynamic();
+  } catch (...) {
+    leave();
+    if (inTry) throw;
+    chargeFailure();
+    FailureLog::report(rt::currentExceptionValue());
+    return Dynamic();
+  }
+  leave();
+  return result;
+}
+
 Dynamic Interp::callWithArgs(ScriptFunction& f, rt::Args args) {
   const Expr& d = *f.decl_;
   const size_t nargs = d.funArgs.size();
@@ -1331,28 +1360,7 @@ Dynamic Interp::callWithArgs(ScriptFunction& f, rt::Args args) {
     --callDepth_;
     recycle(std::move(mine));
   };
-  Dynamic result;
-  try {
-    result = exprReturn(d.e1.get());
-  } catch (const rt::LimitExceeded&) {
-    leave();
-    throw;
-  } catch (const rt::Throw& t) {
-    leave();
-    if (inTry || isUnwinding(t.value())) throw;
-    // Outside any script try, a failing function is logged and yields null.
-    chargeFailure();
-    FailureLog::report(t.value());
-    return Dynamic();
-  } catch (...) {
-    leave();
-    if (inTry) throw;
-    chargeFailure();
-    FailureLog::report(rt::currentExceptionValue());
-    return Dynamic();
-  }
-  leave();
-  return result;
+  return runBody([&] { return exprReturn(d.e1.get()); }, leave);
 }
 
 Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
@@ -1404,28 +1412,7 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
     depth = savedDepth;
     --callDepth_;
   };
-  Dynamic result;
-  try {
-    result = Exec::runCode(code, frame);
-  } catch (const rt::LimitExceeded&) {
-    leave();
-    throw;
-  } catch (const rt::Throw& t) {
-    leave();
-    if (inTry || isUnwinding(t.value())) throw;
-    // Outside any script try, a failing function is logged and yields null.
-    chargeFailure();
-    FailureLog::report(t.value());
-    return Dynamic();
-  } catch (...) {
-    leave();
-    if (inTry) throw;
-    chargeFailure();
-    FailureLog::report(rt::currentExceptionValue());
-    return Dynamic();
-  }
-  leave();
-  return result;
+  return runBody([&] { return Exec::runCode(code, frame); }, leave);
 }
 
 void Interp::save(Frame& f, int32_t s) {

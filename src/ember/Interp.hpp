@@ -98,7 +98,9 @@ class Interp : public rt::Object {
   // field installs one for the run and gets back what is left). The game
   // runs scripts through ember::ScriptRunner, which installs its own. A
   // cut-off run cannot be caught by a script "try"; it unwinds to the caller
-  // of `execute` with the interpreter's state put back.
+  // of `execute` with the interpreter's state put back. Only `execute` reads
+  // the field: a host that evaluates nodes itself (`expr`, `exprReturn`)
+  // installs an rt::RunBudget around them.
   int64_t stepBudget = -1;
 
   // --- running --------------------------------------------------------------
@@ -195,6 +197,8 @@ class Interp : public rt::Object {
   RT_CLASS(Interp)
 
  private:
+  template <class Body, class Leave>
+  rt::Dynamic runBody(Body&& body, Leave& leave);
   friend class ScriptFunction;
   friend class Exec;
   struct Decl {

@@ -83,68 +83,15 @@ bool Reflect::isInstance(const Dynamic& o, const ClassInfo* c) {
   return k && c && c->isAssignableFrom(k);
 }
 
-namespace {
-// Walks a snapshot of values (array elements or map values).
-class SnapshotIterator : public Object {
- public:
-  explicit SnapshotIterator(std::vector<Dynamic> v) : values_(std::move(v)) {}
-  bool hasNext() { return pos_ < values_.size(); }
-  Dynamic next() { return pos_ < values_.size() ? values_[pos_++] : Dynamic(); }
-  bool __holdsRefs() const override { return true; }
-  void __traverse(Tracer& t) override {
-    Object::__traverse(t);
-    for (const Dynamic& v : values_) t.visit(v);
-  }
-  void __clearRefs() override {
-    Object::__clearRefs();
-    std::vector<Dynamic> gone = std::move(values_);
-    values_.clear();
-  }
-  RT_CLASS(SnapshotIterator)
- private:
-  std::vector<Dynamic> values_;
-  size_t pos_ = 0;
-};
-
-// Walks an array live, so elements pushed while walking are seen.
-class ArrayIterator : public Object {
- public:
-  explicit ArrayIterator(Ref<ArrayBase> a) : a_(std::move(a)) {}
-  bool hasNext() { return pos_ < a_->length(); }
-  Dynamic next() { return a_->getDyn(pos_++); }
-  bool __holdsRefs() const override { return true; }
-  void __traverse(Tracer& t) override {
-    Object::__traverse(t);
-    t.visit(a_);
-  }
-  void __clearRefs() override {
-    Object::__clearRefs();
-    Ref<ArrayBase> gone = std::move(a_);
-  }
-  RT_CLASS(ArrayIterator)
- private:
-  Ref<ArrayBase> a_;
-  int32_t pos_ = 0;
-};
-}  // namespace
-
-RT_REGISTER(SnapshotIterator, "SnapshotIterator", Object)
-void SnapshotIterator::__reflect(ClassBuilder<SnapshotIterator>& b) {
-  b.method("hasNext", &SnapshotIterator::hasNext).method("next", &SnapshotIterator::next);
-}
-RT_REGISTER(ArrayIterator, "ArrayIterator", Object)
-void ArrayIterator::__reflect(ClassBuilder<ArrayIterator>& b) {
-  b.method("hasNext", &ArrayIterator::hasNext).method("next", &ArrayIterator::next);
-}
-
 Dynamic Reflect::iterator(const Dynamic& o) {
   Object* obj = o.object();
   if (!obj) {
     if (o.isNull()) throwNullReference();
     return Dynamic();
   }
-  if (obj->__kind() == ObjKind::Array) return Dynamic(make<ArrayIterator>(Ref<ArrayBase>(static_cast<ArrayBase*>(obj))));
-  if (obj->__kind() == ObjKind::Map) return Dynamic(make<SnapshotIterator>(static_cast<MapBase*>(obj)->valuesDyn()));
+  // Arrays walk live (elements pushed meanwhile are seen), maps a snapshot of their values.
+  if (obj->__kind() == ObjKind::Array) return Dynamic(static_cast<ArrayBase*>(obj)->iterator());
+  if (obj->__kind() == ObjKind::Map) return Dynamic(static_cast<MapBase*>(obj)->valuesIterator());
   static const Atom kIterator("iterator"), kHasNext("hasNext");
   Dynamic it = getProperty(o, kIterator);
   if (it.isFunction()) return callFunction(it, Args());
