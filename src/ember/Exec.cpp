@@ -507,25 +507,6 @@ Dynamic runInvalid(const Node* n, Frame&) { return invalidOpBody(n); }
 
 // --- assignment --------------------------------------------------------------------------
 
-// Writes v into the element of t (a map entry or an array element).
-void storeElement(Interp* in, const Dynamic& t, const Dynamic& i, const Dynamic& v) {
-  rt::Object* o = t.object();
-  if (!o) {
-    if (t.isNull()) rt::throwNullReference();
-    rt::throwString("Invalid array access");
-  }
-  if (o->__kind() == rt::ObjKind::Map) {
-    static_cast<rt::MapBase*>(o)->setDyn(i, v);
-  } else if (o->__kind() == rt::ObjKind::Array) {
-    auto* a = static_cast<rt::ArrayBase*>(o);
-    const int32_t idx = i.toInt();
-    in->chargeGrowth(a, idx);
-    a->setDyn(idx, v);
-  } else {
-    rt::throwString("Invalid array access");
-  }
-}
-
 Dynamic assignBody(const Node* n, Frame& f) {
   Dynamic v = run(n->a, f);
   switch (n->targetKind) {
@@ -540,12 +521,12 @@ Dynamic assignBody(const Node* n, Frame& f) {
     }
     case K::EArray: {
       if (ownValue(n->b) && ownValue(n->c)) {
-        storeElement(f.in, peek(n->b, f), peek(n->c, f), v);
+        f.in->storeElement(peek(n->b, f), peek(n->c, f), v);
         break;
       }
       Dynamic t = run(n->b, f);
       Dynamic i = run(n->c, f);
-      storeElement(f.in, t, i, v);
+      f.in->storeElement(t, i, v);
       break;
     }
     default:
@@ -614,11 +595,7 @@ Dynamic compoundWith(const Node* n, Frame& f, ValueFn fn) {
       Dynamic cur = Exec::elementOf(t, i);
       Dynamic rhs = run(n->a, f);
       v = fn(cur, rhs);
-      rt::Object* o = t.object();
-      if (o && (o->__kind() == rt::ObjKind::Map || o->__kind() == rt::ObjKind::Array))
-        storeElement(in, t, i, v);
-      else
-        rt::throwString("Invalid array access");
+      in->storeElement(t, i, v);
       break;
     }
     default:
@@ -719,11 +696,7 @@ Dynamic runIncrement(const Node* n, Frame& f) {
       Dynamic i = run(n->c, f);
       const int32_t cur = Exec::elementOf(t, i).toInt();
       const auto nv = static_cast<int32_t>(static_cast<uint32_t>(cur) + static_cast<uint32_t>(n->delta));
-      rt::Object* o = t.object();
-      if (o && (o->__kind() == rt::ObjKind::Map || o->__kind() == rt::ObjKind::Array))
-        storeElement(f.in, t, i, Dynamic(nv));
-      else
-        rt::throwString("Invalid array access");
+      f.in->storeElement(t, i, Dynamic(nv));
       return Dynamic(n->flag ? nv : cur);
     }
   }

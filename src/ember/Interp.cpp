@@ -367,6 +367,24 @@ void Interp::chargeGrowth(const rt::ArrayBase* a, int32_t index) {
   rt::RunBudget::chargeItems(static_cast<int64_t>(index) - a->length(), sizeof(Dynamic), 16);
 }
 
+void Interp::storeElement(const Dynamic& t, const Dynamic& i, const Dynamic& v) {
+  rt::Object* o = t.object();
+  if (!o) {
+    if (t.isNull()) rt::throwNullReference();
+    rt::throwString("Invalid array access");
+  }
+  if (o->__kind() == rt::ObjKind::Map) {
+    static_cast<rt::MapBase*>(o)->setDyn(i, v);
+  } else if (o->__kind() == rt::ObjKind::Array) {
+    auto* a = static_cast<rt::ArrayBase*>(o);
+    const int32_t idx = i.toInt();
+    chargeGrowth(a, idx);
+    a->setDyn(idx, v);
+  } else {
+    rt::throwString("Invalid array access");
+  }
+}
+
 // A string result costs a step per 64 bytes (its memory is charged where it
 // is made). Callers test for a string first, which is cheaper than the
 // budget look-up.
@@ -788,21 +806,7 @@ Dynamic Interp::assign(const Expr* e1, const Expr* e2) {
     case K::EArray: {
       Dynamic t = expr(e1->e1.get());
       Dynamic i = expr(e1->e2.get());
-      rt::Object* o = t.object();
-      if (!o) {
-        if (t.isNull()) rt::throwNullReference();
-        rt::throwString("Invalid array access");
-      }
-      if (o->__kind() == rt::ObjKind::Map) {
-        static_cast<rt::MapBase*>(o)->setDyn(i, v);
-      } else if (o->__kind() == rt::ObjKind::Array) {
-        auto* a = static_cast<rt::ArrayBase*>(o);
-        int32_t idx = i.toInt();
-        if (rt::RunBudget::current()) chargeGrowth(a, idx);
-        a->setDyn(idx, v);
-      } else {
-        rt::throwString("Invalid array access");
-      }
+      storeElement(t, i, v);
       break;
     }
     default:
@@ -923,16 +927,7 @@ Dynamic Interp::evalAssignOp(const rt::String& op, const Dynamic& fop, const Exp
       Dynamic cur = elementOf(t, i);
       Dynamic rhs = expr(e2);
       v = fn(cur, rhs);
-      rt::Object* o = t.object();
-      if (o && o->__kind() == rt::ObjKind::Map) {
-        static_cast<rt::MapBase*>(o)->setDyn(i, v);
-      } else if (o && o->__kind() == rt::ObjKind::Array) {
-        auto* a = static_cast<rt::ArrayBase*>(o);
-        if (rt::RunBudget::current()) chargeGrowth(a, i.toInt());
-        a->setDyn(i.toInt(), v);
-      } else {
-        rt::throwString("Invalid array access");
-      }
+      storeElement(t, i, v);
       break;
     }
     default:
@@ -969,16 +964,7 @@ Dynamic Interp::increment(const Expr* e, bool prefix, int32_t delta) {
       Dynamic i = expr(e->e2.get());
       int32_t cur = elementOf(t, i).toInt();
       int32_t nv = static_cast<int32_t>(static_cast<uint32_t>(cur) + static_cast<uint32_t>(delta));
-      rt::Object* o = t.object();
-      if (o && o->__kind() == rt::ObjKind::Map) {
-        static_cast<rt::MapBase*>(o)->setDyn(i, Dynamic(nv));
-      } else if (o && o->__kind() == rt::ObjKind::Array) {
-        auto* a = static_cast<rt::ArrayBase*>(o);
-        if (rt::RunBudget::current()) chargeGrowth(a, i.toInt());
-        a->setDyn(i.toInt(), Dynamic(nv));
-      } else {
-        rt::throwString("Invalid array access");
-      }
+      storeElement(t, i, Dynamic(nv));
       return Dynamic(prefix ? nv : cur);
     }
     default:

@@ -185,6 +185,9 @@ class Interp : public rt::Object {
   void tick() { rt::RunBudget::chargeSteps(1); }
   void chargeText(const rt::Dynamic& v);
   void chargeGrowth(const rt::ArrayBase* a, int32_t index);
+  // Writes v into the element i of t (a map entry or an array element; an
+  // array grows, charging the run); anything else fails "Invalid array access".
+  void storeElement(const rt::Dynamic& t, const rt::Dynamic& i, const rt::Dynamic& v);
   [[noreturn]] void overflow();
   rt::Dynamic callScript(ScriptFunction& f, rt::Args args);
   rt::Dynamic callMethod(const rt::Dynamic& o, rt::Atom escaped, const rt::String& written, rt::Args args);
