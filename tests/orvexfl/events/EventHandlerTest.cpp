@@ -9,6 +9,7 @@
 #include "orvexfl/Asset.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/EventsTestSupport.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/RunBudget.hpp"
 
@@ -137,6 +138,25 @@ TEST_F(RunTest, TheRunBudgetEndsARunaway) {
   ember::ScriptRunner::stepsPerRun = steps;
   EXPECT_TRUE(traced("Script Error: Step budget exhausted"));
   EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(RunTest, AFinishedRunLeavesNothingBehind) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "no live-object census in this build";
+  auto once = [] {
+    auto root = eventstest::xml(R"~(<s><procedure id="p"><set id="a" value="eval('1')"/></procedure><run procedure="p"/>
+        <function run="f"/><repeat count="3"><action>evalXml("&lt;set id='b' value='2'/>")</action></repeat></s>)~");
+    auto map = EventHandler::createVariables();
+    map->set(rt::String("f"), rt::Dynamic(rt::nativeFunction([](rt::Args) { return rt::Dynamic(0); })));
+    auto h = rt::make<EventHandler>(rt::make<orvexfl::XmlPath>(root, rt::String(""))->elements(), nullptr, map);
+    h->start();
+    EXPECT_EQ(map->get(rt::String("b")), rt::Dynamic(2));
+  };
+  once();  // the shared interpreter and the cached parse trees stay from here on
+  rt::collectCycles();
+  const int64_t before = rt::Object::liveCount();
+  once();
+  rt::collectCycles();
+  EXPECT_EQ(rt::Object::liveCount(), before);
 }
 
 // --- commands -----------------------------------------------------------------------------------
