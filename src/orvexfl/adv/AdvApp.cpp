@@ -38,6 +38,7 @@ bool AdvApp::ctrlDown = false;
 bool AdvApp::hasFocus = true;
 rt::Ref<platform::geom::Point> AdvApp::keyCenter;
 rt::Ref<AutoTileBitmap> AdvApp::key_bitmap;
+rt::Ref<rt::Function> AdvApp::modLookup;
 
 namespace {
 
@@ -254,12 +255,12 @@ rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, b
     const rt::String id = modId(p.substr(mod.size(), close - mod.size()));
     rt::String modPath;
     try {
-      const rt::Member* getModInfo = staticOf(MOD_HANDLER_CLASS, "getModInfo");
-      if (getModInfo) {
-        rt::Dynamic arg(id);
-        rt::Dynamic info = getModInfo->call(nullptr, rt::Args(&arg, 1));
-        if (!info.isNull()) modPath = rt::Reflect::field(info, "path").toStringOrNull();
-      }
+      rt::Dynamic arg(id);
+      rt::Dynamic info;
+      if (modLookup) info = modLookup->call(rt::Args(&arg, 1));
+      else if (const rt::Member* getModInfo = staticOf(MOD_HANDLER_CLASS, "getModInfo"))
+        info = getModInfo->call(nullptr, rt::Args(&arg, 1));
+      if (!info.isNull()) modPath = rt::Reflect::field(info, "path").toStringOrNull();
     } catch (const rt::Throw&) {
       return plain(root, path);
     }
@@ -559,6 +560,7 @@ void orvexfl::adv::AdvApp::__reflect(rt::ClassBuilder<AdvApp>& b) {
       .staticField("hasFocus", &A::hasFocus)
       .staticField("keyCenter", &A::keyCenter)
       .staticField("key_bitmap", &A::key_bitmap)
+      .staticField("modLookup", &A::modLookup)
       .staticMethod("getResource", &A::getResource, rt::opt(true))
       .staticMethod("_getResource", &A::_getResource)
       .staticMethod("openStores", &A::openStores)

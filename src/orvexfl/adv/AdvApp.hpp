@@ -138,6 +138,10 @@ class AdvApp : public orvexfl::Application {
   static rt::Ref<platform::geom::Point> keyCenter;
   // The key-cap sheet, kept here until the key bindings' class takes it.
   static rt::Ref<AutoTileBitmap> key_bitmap;
+  // The mod lookup of "{mod:" paths: a function of the normalised id giving
+  // the mod's description (an object with a field "path") or null. Null
+  // means the mod loader's ModHandler.getModInfo.
+  static rt::Ref<rt::Function> modLookup;
 
   // --- resource paths and stores ---------------------------------------------------------
   static rt::String getResource(const rt::String& root, const rt::String& path, bool dotTest = true);
