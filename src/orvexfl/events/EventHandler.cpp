@@ -1,0 +1,767 @@
+#include "orvexfl/events/EventHandler.hpp"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "ember/ScriptRunner.hpp"
+#include "ember/SafeReflect.hpp"
+#include "ember/StackGuard.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvexfl/Assets.hpp"
+#include "orvexfl/ENode.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/XmlDual.hpp"
+#include "orvexfl/events/MapBoundFunction.hpp"
+#include "orvexfl/events/MapEventHandler.hpp"
+#include "orvexfl/events/RepeatNode.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/ClassValue.hpp"
+#include "runtime/Math.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/TypeObjects.hpp"
+#include "runtime/io/Bytes.hpp"
+
+namespace orvexfl::events {
+
+using orvex::common::Lang;
+using rt::Dynamic;
+using rt::String;
+
+namespace {
+
+// Blocks open at once in one run; a script nesting deeper (a procedure that
+// runs itself) fails with "Stack overflow" instead of growing without end.
+constexpr int32_t kMaxBlocks = 100'000;
+
+const char* const kConsole = "com.tamsinvoll.orvexfl.ui.DeveloperConsole";
+
+const rt::Xml& elementOf(const rt::Ref<XmlPath>& v) {
+  if (!v || !v->xml) rt::throwNullReference();
+  return *v->xml;
+}
+
+rt::Ref<rt::Xml> refOf(const rt::Xml& x) { return rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)); }
+
+void requireElement(const rt::Xml& x) {
+  if (!x.isElement())
+    rt::throwString(String(std::string("Bad node type, expected Element but found ") + rt::Xml::typeName(x.nodeType())));
+}
+
+void checkStack() {
+  if (!ember::StackGuard::ok()) rt::throwString("Stack overflow");
+}
+
+// The run budget of a loop: the installed one, or one of ScriptRunner's
+// limits for the scope of the guard.
+class LoopBudget {
+ public:
+  LoopBudget()
+      : own_(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun),
+        use_(rt::RunBudget::current() ? rt::RunBudget::current() : &own_) {}
+
+ private:
+  rt::RunBudget own_;
+  rt::RunBudget::Use use_;
+};
+
+// "if" of an item that is a raw element, a view or anything asked by name.
+String attrOf(const Dynamic& item, const char* name, bool& present) {
+  static const rt::Atom kExists("exists"), kGet("get");
+  const String a(name);
+  if (auto* x = dynamic_cast<rt::Xml*>(item.object())) {
+    present = x->exists(a);
+    return present ? x->get(a) : String();
+  }
+  if (auto* v = dynamic_cast<IXml*>(item.object())) {
+    present = v->exists(a);
+    return present ? v->get(a) : String();
+  }
+  present = rt::Reflect::callField(item, kExists, {Dynamic(a)}).toBool();
+  return present ? rt::Reflect::callField(item, kGet, {Dynamic(a)}).toString() : String();
+}
+
+bool iterHasNext(const Dynamic& it) {
+  static const rt::Atom kHasNext("hasNext");
+  if (auto* x = dynamic_cast<rt::XmlIterator*>(it.object())) return x->hasNext();
+  if (auto* e = dynamic_cast<ENode*>(it.object())) return e->hasNext();
+  if (auto* r = dynamic_cast<RepeatNode*>(it.object())) return r->hasNext();
+  return rt::Reflect::callField(it, kHasNext, {}).toBool();
+}
+
+Dynamic iterNext(const Dynamic& it) {
+  static const rt::Atom kNext("next");
+  if (auto* x = dynamic_cast<rt::XmlIterator*>(it.object())) return Dynamic(x->next());
+  if (auto* e = dynamic_cast<ENode*>(it.object())) return Dynamic(e->next());
+  if (auto* r = dynamic_cast<RepeatNode*>(it.object())) return Dynamic(r->next());
+  return rt::Reflect::callField(it, kNext, {});
+}
+
+// The element of a chosen item (a raw element or an element view).
+const rt::Xml& chosenElement(const Dynamic& item) {
+  if (auto* x = dynamic_cast<rt::Xml*>(item.object())) return *x;
+  if (auto* v = dynamic_cast<XmlPath*>(item.object())) return elementOf(rt::Ref<XmlPath>(v));
+  rt::throwNullReference();
+}
+
+String folderOf(const String& path) {
+  if (path.isNull()) return String("");
+  const int32_t slash = path.lastIndexOf(String("/"));
+  return slash < 0 ? String("") : path.substr(0, slash + 1);
+}
+
+rt::Ref<rt::Xml> readXml(const String& path) {
+  rt::Ref<Asset> asset = Assets::getAsset(path);
+  return rt::Xml::parse(asset->readAll()->toString());
+}
+
+bool assetExists(const String& path) { return !path.isNull() && !Assets::getAsset(path)->file.isNull(); }
+
+Dynamic traceFunction(rt::Args a) {
+  rt::PosInfos pos{String("ember"), 0, String(), String(), Dynamic()};
+  if (a.size() > 1) pos.customParams = rt::make<rt::DynArray>(std::vector<Dynamic>(a.begin() + 1, a.end()));
+  rt::Trace::trace(Dynamic(rt::arg(a, 0).toString()), pos);
+  return Dynamic();
+}
+
+Dynamic logFunction(rt::Args a) {
+  static const rt::Atom kLog("log");
+  if (const rt::ClassInfo* ci = rt::ClassInfo::byName(kConsole)) {
+    Dynamic fn = rt::Reflect::field(Dynamic(ci->value()), kLog);
+    if (fn.isFunction()) return rt::callFunction(fn, a);
+  }
+  RT_TRACE(Dynamic(rt::arg(a, 0).toString()));
+  return Dynamic();
+}
+
+Dynamic defaultGetResource(rt::Args a) {
+  return Dynamic(EventHandler::__default_getResource(rt::arg(a, 0).toStringOrNull(), rt::arg(a, 1).toStringOrNull()));
+}
+
+}  // namespace
+
+// --- statics ------------------------------------------------------------------------------------
+
+rt::Ref<ember::Parser> EventHandler::parser;
+rt::Ref<ember::Interp> EventHandler::interp;
+rt::Ref<rt::DynStringMap> EventHandler::globals;
+rt::Ref<rt::Function> EventHandler::getResource = rt::nativeFunction(&defaultGetResource, 2);
+rt::Ref<rt::Function> EventHandler::additionalVars;
+rt::Ref<rt::Xml> EventHandler::lastGroup;
+int32_t EventHandler::lastSel = 0;
+
+// --- construction ---------------------------------------------------------------------------------
+
+EventHandler::EventHandler(Dynamic cur, rt::Ref<rt::Function> onComplete, rt::Ref<rt::DynStringMap> vars)
+    : cur(std::move(cur)), onComplete(std::move(onComplete)) {
+  locals = rt::make<ember::Scope>();
+  this->vars = vars ? std::move(vars) : createVariables();
+  // Weakly bound: a script can only call it while its handler runs it.
+  setLocal(String("evalXml"), Dynamic(rt::self(this, &EventHandler::evalXml)));
+}
+
+// --- the run ---------------------------------------------------------------------------------------
+
+void EventHandler::start() { handleNext(); }
+
+bool EventHandler::curHasNext() { return !cur.isNull() && iterHasNext(cur); }
+
+rt::Ref<XmlPath> EventHandler::takeNext() {
+  Dynamic item = iterNext(cur);
+  rt::Ref<XmlPath> v = item.as<XmlPath>();
+  if (!v) rt::throwNullReference();
+  return v;
+}
+
+bool EventHandler::popBlock() {
+  if (!stack) return false;
+  cur = stack->pop();
+  if (stack->length() == 0) stack = nullptr;
+  return true;
+}
+
+void EventHandler::pushBlock(Dynamic it) {
+  if (!cur.isNull()) {
+    if (!stack) stack = rt::make<rt::DynArray>();
+    if (stack->length() >= kMaxBlocks) rt::throwString("Stack overflow");
+    stack->push(cur);
+  }
+  cur = std::move(it);
+}
+
+void EventHandler::handleNext() {
+  rt::Ref<EventHandler> hold(this);
+  LoopBudget budget;
+  for (;;) {
+    while (curHasNext()) {
+      rt::RunBudget::chargeSteps(1);
+      node = takeNext();
+      rt::Ref<rt::Xml> x = node->xml;  // held: the command may replace node
+      if (!x) rt::throwNullReference();
+      if (runNode(*x)) return;
+    }
+    if (!popBlock()) break;
+  }
+  fireComplete();
+}
+
+bool EventHandler::runNode(const rt::Xml& x) {
+  checkStack();
+  static const String kIf("if"), kWith("with");
+  if (x.exists(kIf) && !test(x.get(kIf), vars)) return false;
+  if (x.exists(kWith)) {
+    rt::Ref<EventHandler> self(this);
+    rt::Ref<rt::Xml> element = refOf(x);
+    auto cont = rt::nativeFunction(
+        [self, element](rt::Args) {
+          self->executeNode(*element);
+          return Dynamic();
+        },
+        0);
+    if (handleTransition(x, x.get(kWith), cont)) return true;
+  }
+  return handleNode(x);
+}
+
+void EventHandler::executeNode(const rt::Xml& x) {
+  if (!handleNode(x)) handleNext();
+}
+
+String EventHandler::nodePath() const { return node ? node->path : String(); }
+
+void EventHandler::enterChild(const rt::Xml& x, const String& path, const rt::Ref<rt::Function>& onStart) {
+  Dynamic it(x.elements());
+  String p = path;
+  if (!cur.isNull() && p.isNull()) p = nodePath();
+  pushBlock(Dynamic(rt::make<ENode>(it, p, onStart)));
+}
+
+void EventHandler::evalXml(const String& text) {
+  rt::Ref<rt::Xml> doc = rt::Xml::parse(text);
+  String p = cur.isNull() ? String() : nodePath();
+  pushBlock(Dynamic(rt::make<ENode>(Dynamic(doc->elements()), p)));
+}
+
+void EventHandler::setLocal(const String& name, const Dynamic& value) {
+  if (!locals) locals = rt::make<ember::Scope>();
+  locals->put(rt::Atom(name), rt::make<ember::Cell>(value));
+}
+
+// --- virtual operations -------------------------------------------------------------------------
+
+rt::Ref<IXml> EventHandler::getRun(const rt::Xml& x) {
+  static const String kProcedure("procedure");
+  if (!x.exists(kProcedure)) return nullptr;
+  const String name = x.get(kProcedure);
+  if (!vars || !vars->exists(name)) return nullptr;
+  return vars->get(name).as<IXml>();
+}
+
+bool EventHandler::canAct() { return true; }
+
+bool EventHandler::handleTransition(const rt::Xml&, const String&, const rt::Ref<rt::Function>&) { return false; }
+
+void EventHandler::fireComplete() {
+  if (onComplete) onComplete->call(rt::Args());
+}
+
+void EventHandler::fireStop() {
+  if (onStop) onStop->call(rt::Args());
+}
+
+bool EventHandler::handleNode(const rt::Xml& x) {
+  requireElement(x);
+  const std::string_view name = x.node().name();
+  if (name == "section") {
+    enterChild(x, String(), nullptr);
+    return false;
+  }
+  if (name == "action") {
+    if (!canAct()) return false;
+    rt::Ref<rt::Xml> first = x.firstChild();
+    if (!first || first->isElement()) return false;
+    guarded(Lang::escape(first->get_nodeValue()), locals);
+    return false;
+  }
+  if (name == "set") {
+    const String id = x.get(String("id"));
+    Dynamic v = guarded(x.get(String("value")));
+    vars->set(id, v);
+    if (x.get(String("global")).view() == "true") setGlobal(id, v);
+    return false;
+  }
+  if (name == "include") return include(x);
+  if (name == "choose") return handleChoose(Dynamic(x.elements()));
+  if (name == "group") return handleGroup(x);
+  if (name == "stop") {
+    if (x.get(String("complete")).view() == "true") fireComplete();
+    fireStop();
+    return true;
+  }
+  if (name == "repeat") return repeat(x);
+  if (name == "select") return select(x);
+  if (name == "procedure") return procedure(x);
+  if (name == "run") return runProcedure(x);
+  if (name == "function") return function(x);
+  if (onUnknownNode) return rt::callFunction(Dynamic(onUnknownNode), {Dynamic(refOf(x)), Dynamic(nodePath())}).toBool();
+  return false;
+}
+
+// --- commands ---------------------------------------------------------------------------------------
+
+bool EventHandler::include(const rt::Xml& x) {
+  const String path = resolve(nodePath(), x.get(String("id")));
+  if (!assetExists(path)) {
+    RT_TRACE(Dynamic(String("Warning: cannot include \"" + (path.isNull() ? std::string("null") : path.std()) +
+                            "\", asset does not exist.")));
+    return false;
+  }
+  currentFile = path;
+  rt::Ref<rt::Xml> doc = readXml(path);
+  rt::Ref<rt::Xml> target = doc;
+  if (x.get(String("includeRoot")).view() != "true") target = doc->firstElement();
+  if (!target) return false;  // a document without elements: nothing to run
+  if (x.exists(String("child"))) {
+    auto it = rt::make<rt::XmlIterator>(target, rt::XmlIterator::Filter::Named, x.get(String("child")));
+    if (it->hasNext()) target = it->next();
+  }
+  enterChild(*target, folderOf(path), nullptr);
+  return false;
+}
+
+bool EventHandler::repeat(const rt::Xml& x) {
+  const int32_t count = guarded(x.get(String("count"))).toInt();
+  if (count <= 0) return false;
+  if (count == 1) {
+    enterChild(x, String(), nullptr);
+    return false;
+  }
+  String p = cur.isNull() ? String() : nodePath();
+  pushBlock(Dynamic(rt::make<RepeatNode>(refOf(x), p, count)));
+  return false;
+}
+
+bool EventHandler::select(const rt::Xml& x) {
+  const int32_t count = guarded(x.get(String("count"))).toInt();
+  rt::Ref<rt::DynArray> list = getAvailable(Dynamic(x.elements()));
+  const int32_t n = list->length();
+  if (count < n) {
+    for (int32_t k = 0; k < n - count; ++k) {
+      const int32_t len = list->length();
+      if (len == 0) break;
+      const double r = rt::Math::random();
+      int32_t i = rt::floatToInt(std::floor(len * r));
+      if (i >= len) i = len - 1;
+      if (i < 0) i = 0;
+      list->splice(i, 1);
+    }
+  }
+  pushBlock(Dynamic(rt::make<ENode>(rt::Reflect::iterator(Dynamic(list)), nodePath())));
+  return false;
+}
+
+bool EventHandler::procedure(const rt::Xml& x) {
+  const String name = x.get(String("id"));
+  if (vars->exists(name)) RT_TRACE(Dynamic(String("Overwrite Procedure: " + (name.isNull() ? std::string("null") : name.std()))));
+  rt::Ref<IXml> proc = rt::make<XmlPath>(refOf(x), nodePath());
+  if (x.exists(String("extends"))) {
+    if (rt::Ref<IXml> base = vars->get(x.get(String("extends"))).as<IXml>()) proc = rt::make<XmlDual>(proc, base);
+  }
+  vars->set(name, Dynamic(proc));
+  return false;
+}
+
+bool EventHandler::runProcedure(const rt::Xml& x) {
+  rt::Ref<IXml> proc = getRun(x);
+  if (!proc) return false;
+  Dynamic it = proc->elements();
+  pushBlock(std::move(it));
+  return false;
+}
+
+bool EventHandler::function(const rt::Xml& x) {
+  if (!canAct()) return false;
+  static const String kObject("object"), kArgs("args"), kRun("run");
+  Dynamic object;
+  if (x.exists(kObject)) object = guarded(x.get(kObject));
+  rt::Ref<rt::Function> cont = rt::bind(this, &EventHandler::handleNext);
+  const String runName = x.get(kRun);
+  Dynamic result;
+  if (!object.isNull()) {
+    rt::Ref<rt::DynArray> list;
+    if (x.exists(kArgs)) list = guarded(String("[" + x.get(kArgs).std() + "]")).as<rt::DynArray>();
+    if (!list) list = rt::make<rt::DynArray>();
+    list->push(Dynamic(cont));
+    Dynamic fn = rt::Reflect::field(object, rt::Atom(ember::SafeReflect::escape(runName)));
+    LoopBudget budget;
+    result = rt::callFunction(fn, rt::Args(list->items().data(), list->items().size()));
+  } else {
+    // The call is evaluated in steps so that a failure before the function
+    // is entered (a script that does not parse, a name that is not a
+    // function, arguments that fail) is reported and the run goes on; a
+    // failure after it was entered counts as a null result (it may hold the
+    // continuation).
+    const String argText = x.exists(kArgs) ? x.get(kArgs) : String("null");
+    const String script(runName.std() + "(" + argText.std() + ",handleNext)");
+    static const String kHandleNext("handleNext");
+    vars->set(kHandleNext, Dynamic(cont));
+    struct Remove {
+      rt::Ref<rt::DynStringMap> m;
+      ~Remove() { m->remove(String("handleNext")); }
+    } remove{vars};
+    Dynamic fn;
+    rt::Ref<rt::DynArray> args;
+    try {
+      ember::ScriptRunner::parse(Lang::escape(script));
+      fn = _execute(runName, vars);
+      if (!fn.isFunction()) rt::throwString(String(Lang::escape(runName).std() + " is not a function"));
+      args = _execute(String("[" + argText.std() + "]"), vars).as<rt::DynArray>();
+      if (!args) args = rt::make<rt::DynArray>();
+    } catch (...) {
+      reportFailure(script);
+      return false;
+    }
+    args->push(Dynamic(cont));
+    try {
+      LoopBudget budget;
+      result = rt::callFunction(fn, rt::Args(args->items().data(), args->items().size()));
+    } catch (...) {
+      reportFailure(script);
+      result = Dynamic();
+    }
+  }
+  if (result.isNull()) return true;
+  const int32_t flags = result.toInt();
+  if (flags & 1) enterChild(x, String(), nullptr);
+  return (flags & 2) != 0;
+}
+
+// --- selection -----------------------------------------------------------------------------------
+
+Dynamic EventHandler::choose(const Dynamic& iterator) {
+  while (iterHasNext(iterator)) {
+    Dynamic item = iterNext(iterator);
+    bool present = false;
+    const String cond = attrOf(item, "if", present);
+    if (!present || test(cond, vars)) return item;
+  }
+  return Dynamic();
+}
+
+rt::Ref<rt::DynArray> EventHandler::getAvailable(const Dynamic& iterator) {
+  auto out = rt::make<rt::DynArray>();
+  while (iterHasNext(iterator)) {
+    Dynamic item = iterNext(iterator);
+    bool present = false;
+    const String cond = attrOf(item, "if", present);
+    if (!present || test(cond, vars)) out->push(item);
+  }
+  return out;
+}
+
+bool EventHandler::handleChoose(const Dynamic& iterator) {
+  Dynamic e = choose(iterator);
+  if (e.isNull()) return false;
+  return runNode(chosenElement(e));
+}
+
+bool EventHandler::handleGroup(const rt::Xml& x) {
+  rt::Ref<rt::DynArray> list = getAvailable(Dynamic(x.elements()));
+  const int32_t n = list->length();
+  if (n == 0) return false;
+  if (lastGroup.get() == &x) {
+    ++lastSel;
+    if (lastSel >= n || lastSel < 0) lastSel = 0;
+  } else {
+    lastGroup = refOf(x);
+    lastSel = 0;
+  }
+  return runNode(chosenElement(list->get(lastSel)));
+}
+
+// --- look-ahead ------------------------------------------------------------------------------------
+
+rt::Ref<rt::Xml> EventHandler::getFirst(const rt::Ref<rt::Array<String>>& names) { return _getFirst(names); }
+
+rt::Ref<rt::Xml> EventHandler::_getFirst(const rt::Ref<rt::Array<String>>& names) {
+  LoopBudget budget;
+  for (;;) {
+    while (curHasNext()) {
+      rt::RunBudget::chargeSteps(1);
+      node = takeNext();
+      rt::Ref<rt::Xml> x = node->xml;
+      if (!x) rt::throwNullReference();
+      static const String kIf("if");
+      if (x->exists(kIf) && !test(x->get(kIf), vars)) continue;
+      requireElement(*x);
+      if (x->node().name() == std::string_view("stop")) return nullptr;
+      if (rt::Ref<rt::Xml> found = peekNode(*x, names)) return found;
+    }
+    if (!popBlock()) return nullptr;
+  }
+}
+
+rt::Ref<rt::Xml> EventHandler::peekNode(const rt::Xml& x, const rt::Ref<rt::Array<String>>& names) {
+  checkStack();
+  requireElement(x);
+  const std::string_view name = x.node().name();
+  if (name == "section" || name == "repeat") {
+    enterChild(x, String(), nullptr);
+    return nullptr;
+  }
+  if (name == "include") {
+    // Resolved through the resource hook, as the run resolves it.
+    const String path = resolve(nodePath(), x.get(String("id")));
+    if (!assetExists(path)) return nullptr;
+    rt::Ref<rt::Xml> root = readXml(path)->firstElement();
+    if (root) enterChild(*root, folderOf(path), nullptr);
+    return nullptr;
+  }
+  if (name == "choose" || name == "group") {
+    Dynamic e = choose(Dynamic(x.elements()));
+    if (e.isNull()) return nullptr;
+    return peekNode(chosenElement(e), names);
+  }
+  if (name == "run") {
+    if (rt::Ref<IXml> proc = getRun(x)) pushBlock(proc->elements());
+    return nullptr;
+  }
+  if (names) {
+    for (const String& n : names->items())
+      if (n.view() == name) return refOf(x);
+  }
+  return nullptr;
+}
+
+// --- evaluation ----------------------------------------------------------------------------------
+
+Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynStringMap>& vars,
+                               const rt::Ref<ember::Scope>& locals) {
+  if (script.isNull()) return Dynamic();
+  if (!parser) parser = rt::make<ember::Parser>();
+  rt::Ref<ember::Expr> tree = ember::ScriptRunner::parse(Lang::escape(script));
+  if (!tree) return Dynamic();
+  if (!interp) interp = rt::make<ember::Interp>(createVariables());
+  rt::Ref<ember::Interp> in = interp;
+  LoopBudget budget;
+  rt::Ref<rt::DynStringMap> previous = in->variables;
+  in->variables = vars;
+  Dynamic result;
+  try {
+    result = in->execute(tree, locals);
+  } catch (...) {
+    in->variables = previous;
+    throw;
+  }
+  in->variables = previous;
+  return result;
+}
+
+void EventHandler::reportFailure(const String& script) {
+  const String failure = rt::currentExceptionValue().toString();
+  const String text = Lang::escape(script);
+  orvex::common::Utils::printExceptionTrace(
+      Dynamic(String("Script Error: " + failure.std() + "\n" + (text.isNull() ? std::string("null") : text.std()))));
+}
+
+Dynamic EventHandler::guarded(const String& script, const rt::Ref<ember::Scope>& withLocals) {
+  try {
+    return _execute(script, vars, withLocals);
+  } catch (...) {
+    reportFailure(script);
+    return Dynamic();
+  }
+}
+
+bool EventHandler::test(const String& condition, const rt::Ref<rt::DynStringMap>& vars) {
+  try {
+    Dynamic v = _execute(condition, vars);
+    return v.isBool() && v.rawBool();
+  } catch (...) {
+    return false;
+  }
+}
+
+Dynamic EventHandler::eval(const rt::Ref<rt::DynStringMap>& vars, const String& script) {
+  try {
+    return _execute(script, vars);
+  } catch (...) {
+    reportFailure(script);
+    return Dynamic();
+  }
+}
+
+bool EventHandler::exists(const rt::Ref<rt::DynStringMap>& vars, const String& name) {
+  if (!vars) rt::throwNullReference();
+  return vars->exists(name);
+}
+
+rt::Ref<rt::DynStringMap> EventHandler::getVars(const rt::Ref<rt::DynStringMap>& vars) { return vars; }
+
+rt::Ref<rt::DynStringMap> EventHandler::getGlobals() {
+  if (!globals) globals = rt::make<rt::DynStringMap>();
+  return globals;
+}
+
+void EventHandler::setGlobal(const String& name, const Dynamic& value) { getGlobals()->set(name, value); }
+
+Dynamic EventHandler::getGlobal(const String& name) { return getGlobals()->get(name); }
+
+rt::Ref<platform::geom::Rectangle> EventHandler::makeRect(double x, double y, double width, double height) {
+  return rt::make<platform::geom::Rectangle>(x, y, width, height);
+}
+
+rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
+  auto v = rt::make<rt::DynStringMap>();
+  auto classValue = [](const char* name) {
+    const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
+    return ci ? Dynamic(ci->value()) : Dynamic();
+  };
+  auto staticOf = [&](const char* cls, const char* member) {
+    return rt::Reflect::field(classValue(cls), rt::Atom(member));
+  };
+  v->set(String("null"), Dynamic());
+  v->set(String("true"), Dynamic(true));
+  v->set(String("false"), Dynamic(false));
+  v->set(String("Math"), classValue("Math"));
+  v->set(String("trace"), Dynamic(rt::nativeFunction(&traceFunction)));
+  v->set(String("Std"), classValue("Std"));
+  v->set(String("remove"), staticOf("com.tamsinvoll.orvexfl.OrvexFL", "remove"));
+  v->set(String("makeRect"), staticOf("com.tamsinvoll.orvexfl.events.EventHandler", "makeRect"));
+  v->set(String("exists"), Dynamic(rt::make<MapBoundFunction>(MapBoundFunction::Op::Exists, v)));
+  v->set(String("getVars"), Dynamic(rt::make<MapBoundFunction>(MapBoundFunction::Op::GetVars, v)));
+  v->set(String("setGlobal"), staticOf("com.tamsinvoll.orvexfl.events.EventHandler", "setGlobal"));
+  v->set(String("getGlobal"), staticOf("com.tamsinvoll.orvexfl.events.EventHandler", "getGlobal"));
+  v->set(String("eval"), Dynamic(rt::make<MapBoundFunction>(MapBoundFunction::Op::Eval, v)));
+  v->set(String("Int"), Dynamic(rt::TypeObjects::Int()));
+  v->set(String("Float"), Dynamic(rt::TypeObjects::Float()));
+  v->set(String("String"), Dynamic(rt::TypeObjects::String()));
+  v->set(String("Array"), Dynamic(rt::TypeObjects::Array()));
+  v->set(String("Bool"), Dynamic(rt::TypeObjects::Bool()));
+  v->set(String("log"), Dynamic(rt::nativeFunction(&logFunction, 3)));
+  if (additionalVars) additionalVars->call(rt::Args(std::initializer_list<Dynamic>{Dynamic(v)}));
+  return v;
+}
+
+String EventHandler::__default_getResource(const String& path, const String& reference) {
+  return String((path.isNull() ? std::string("null") : path.std()) +
+                (reference.isNull() ? std::string("null") : reference.std()));
+}
+
+String EventHandler::resolve(const String& path, const String& reference) {
+  if (!getResource) return __default_getResource(path, reference);
+  return getResource->call(rt::Args(std::initializer_list<Dynamic>{Dynamic(path), Dynamic(reference)})).toStringOrNull();
+}
+
+void EventHandler::parse(const String& file, const rt::Ref<rt::DynStringMap>& actionMap,
+                         const rt::Ref<rt::DynStringMap>& vars) {
+  if (!assetExists(file)) return;
+  rt::Ref<rt::Xml> root = rt::Xml::parseElement(Assets::getAsset(file)->readAll()->toString());
+  // A bare file name gets the empty base, so references in it resolve
+  // against the data root as the file itself did.
+  auto handler = rt::make<MapEventHandler>(rt::make<XmlPath>(root, folderOf(file)), actionMap, vars);
+  handler->start();
+}
+
+// --- reflection --------------------------------------------------------------------------------------
+
+namespace {
+
+Dynamic handleNodeByName(EventHandler& h, rt::Args a) {
+  rt::Ref<rt::Xml> x = rt::fromDynamic<rt::Ref<rt::Xml>>(rt::arg(a, 0));
+  if (!x) rt::throwNullReference();
+  return Dynamic(h.handleNode(*x));
+}
+
+rt::Ref<rt::Xml> xmlArg(rt::Args a, size_t i) {
+  rt::Ref<rt::Xml> x = rt::fromDynamic<rt::Ref<rt::Xml>>(rt::arg(a, i));
+  if (!x) rt::throwNullReference();
+  return x;
+}
+
+}  // namespace
+
+RT_REGISTER(EventHandler, "com.tamsinvoll.orvexfl.events.EventHandler", rt::Object)
+void EventHandler::__reflect(rt::ClassBuilder<EventHandler>& b) {
+  b.ctor<Dynamic, rt::Ref<rt::Function>, rt::Ref<rt::DynStringMap>>()
+      .field("cur", &EventHandler::cur)
+      .field("stack", &EventHandler::stack)
+      .field("onComplete", &EventHandler::onComplete)
+      .field("vars", &EventHandler::vars)
+      .field("onStop", &EventHandler::onStop)
+      .field("locals", &EventHandler::locals)
+      .field("currentFile", &EventHandler::currentFile)
+      .field("onUnknownNode", &EventHandler::onUnknownNode)
+      .field("node", &EventHandler::node)
+      .method("start", &EventHandler::start)
+      .method("handleNext", &EventHandler::handleNext)
+      .rawMethod("handleNode", &handleNodeByName, 1)
+      .rawMethod(
+          "runNode", [](EventHandler& h, rt::Args a) { return Dynamic(h.runNode(*xmlArg(a, 0))); }, 1)
+      .rawMethod(
+          "executeNode",
+          [](EventHandler& h, rt::Args a) {
+            h.executeNode(*xmlArg(a, 0));
+            return Dynamic();
+          },
+          1)
+      .rawMethod(
+          "enterChild",
+          [](EventHandler& h, rt::Args a) {
+            h.enterChild(*xmlArg(a, 0), rt::arg(a, 1).toStringOrNull(),
+                         rt::fromDynamic<rt::Ref<rt::Function>>(rt::arg(a, 2)));
+            return Dynamic();
+          },
+          3)
+      .method("evalXml", &EventHandler::evalXml)
+      .method("setLocal", &EventHandler::setLocal)
+      .method("canAct", &EventHandler::canAct)
+      .rawMethod(
+          "getRun", [](EventHandler& h, rt::Args a) { return Dynamic(h.getRun(*xmlArg(a, 0))); }, 1)
+      .method("choose", &EventHandler::choose)
+      .method("getAvailable", &EventHandler::getAvailable)
+      .method("handleChoose", &EventHandler::handleChoose)
+      .rawMethod(
+          "handleGroup", [](EventHandler& h, rt::Args a) { return Dynamic(h.handleGroup(*xmlArg(a, 0))); }, 1)
+      .rawMethod(
+          "handleTransition",
+          [](EventHandler& h, rt::Args a) {
+            return Dynamic(h.handleTransition(*xmlArg(a, 0), rt::arg(a, 1).toStringOrNull(),
+                                              rt::fromDynamic<rt::Ref<rt::Function>>(rt::arg(a, 2))));
+          },
+          3)
+      .method("fireComplete", &EventHandler::fireComplete)
+      .method("fireStop", &EventHandler::fireStop)
+      .rawMethod(
+          "peekNode",
+          [](EventHandler& h, rt::Args a) {
+            return Dynamic(h.peekNode(*xmlArg(a, 0), rt::fromDynamic<rt::Ref<rt::Array<String>>>(rt::arg(a, 1))));
+          },
+          2)
+      .method("getFirst", &EventHandler::getFirst)
+      .method("_getFirst", &EventHandler::_getFirst)
+      .staticField("parser", &EventHandler::parser)
+      .staticField("interp", &EventHandler::interp)
+      .staticField("globals", &EventHandler::globals)
+      .staticField("lastGroup", &EventHandler::lastGroup)
+      .staticField("lastSel", &EventHandler::lastSel)
+      .staticField("getResource", &EventHandler::getResource)
+      .staticField("additionalVars", &EventHandler::additionalVars)
+      .staticMethod("_execute", &EventHandler::_execute, rt::opt(Dynamic()))
+      .staticMethod("eval", &EventHandler::eval)
+      .staticMethod("exists", &EventHandler::exists)
+      .staticMethod("getVars", &EventHandler::getVars)
+      .staticMethod("setGlobal", &EventHandler::setGlobal)
+      .staticMethod("getGlobal", &EventHandler::getGlobal)
+      .staticMethod("getGlobals", &EventHandler::getGlobals)
+      .staticMethod("makeRect", &EventHandler::makeRect)
+      .staticMethod("createVariables", &EventHandler::createVariables)
+      .staticMethod("parse", &EventHandler::parse)
+      .staticMethod("__default_getResource", &EventHandler::__default_getResource);
+}
+
+}  // namespace orvexfl::events
