@@ -14,6 +14,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/ui/DeveloperConsole.hpp"
@@ -214,10 +215,8 @@ AdvApp::AdvApp(const rt::String& title, const rt::String& font, int32_t width, i
   controls::ClickableHandler::globalOnCancel = rt::fn([] { cancel(); });
   controls::ClickableHandler::globalOnMove = rt::fn([] { move(); });
   Button::globalOnRelease = rt::fn([] { select(); });
-  setStatic(EVENT_HANDLER_CLASS, "additionalVars", rt::Dynamic(rt::self(this, &AdvApp::additionalVars)));
-  setStatic(EVENT_HANDLER_CLASS, "getResource", rt::Dynamic(rt::fn([](rt::String root, rt::String path) {
-              return _getResource(root, path);
-            })));
+  events::EventHandler::additionalVars = rt::self(this, &AdvApp::additionalVars);
+  events::EventHandler::getResource = rt::fn([](rt::String root, rt::String path) { return _getResource(root, path); });
 
   if (!center) rt::throwNullReference();
   keyCenter = center;

@@ -18,10 +18,8 @@
 //     into `saves`;
 //  5. the global hooks: ClickableHandler.globalOnSelect / globalOnCancel /
 //     globalOnMove = select / cancel / move, Button.globalOnRelease = select,
-//     and, when the event-script interpreter is in the build
-//     ("com.tamsinvoll.orvexfl.events.EventHandler"), its statics
-//     additionalVars = this object's additionalVars and getResource =
-//     _getResource;
+//     EventHandler.additionalVars = this object's additionalVars and
+//     EventHandler.getResource = _getResource;
 //  6. `keyCenter` kept; the key-cap sheet: the auto-tile bitmap of
 //     KEYS_SHEET cut into (2 keyCenter.x) x (2 keyCenter.y) tiles (rounded,
 //     halves up) around keyCenter. It is set into the static `key_bitmap` of
@@ -112,7 +110,6 @@ class AdvApp : public orvexfl::Application {
   static constexpr const char* OPENGL_MESSAGE =
       "Your graphics card does not support OpenGL 2.0+ (the minimum requirement to run the game)! Updating your "
       "graphics card driver may fix this problem.";
-  static constexpr const char* EVENT_HANDLER_CLASS = "com.tamsinvoll.orvexfl.events.EventHandler";
   static constexpr const char* MOD_HANDLER_CLASS = "com.tamsinvoll.orvexfl.adv.ModHandler";
   static constexpr const char* ABSTRACT_KEY_CLASS = "com.tamsinvoll.controls.AbstractKey";
   static constexpr const char* KEYS_SHEET = "data/ui/keys.png";

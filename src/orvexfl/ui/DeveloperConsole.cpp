@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "ember/Interp.hpp"
-#include "ember/ScriptRunner.hpp"
 #include "lerp/YKeyframe.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
@@ -32,21 +31,6 @@ void consoleTrace(const rt::Dynamic& value, const rt::PosInfos& pos) {
   if (DeveloperConsole::installed) DeveloperConsole::log(rt::Dynamic(rt::Trace::format(value, pos)), true, 0xFFFFFF);
   if (previousTrace) previousTrace(value, pos);
   else rt::Trace::defaultTrace(value, pos);
-}
-
-const rt::ClassInfo* eventHandler() { return rt::ClassInfo::byName(DeveloperConsole::EVENT_HANDLER_CLASS); }
-
-rt::Dynamic callEventHandler(const char* name, std::initializer_list<rt::Dynamic> args) {
-  const rt::ClassInfo* ci = eventHandler();
-  const rt::Member* m = ci ? ci->findStatic(rt::Atom(name)) : nullptr;
-  if (!m) rt::throwString(rt::String("No event-script operation ") + name);
-  std::vector<rt::Dynamic> a(args);
-  return m->call(nullptr, rt::Args(a.data(), a.size()));
-}
-
-bool hasEventHandlerOp(const char* name) {
-  const rt::ClassInfo* ci = eventHandler();
-  return ci && ci->findStatic(rt::Atom(name));
 }
 
 }  // namespace
@@ -114,6 +98,8 @@ void DeveloperConsole::addTo(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& list, 
 
 void DeveloperConsole::log(const rt::Dynamic& value, bool white, int32_t colour) {
   auto line = rt::anon({{"text", clean(value.toString())}, {"color", white ? 0xFFFFFF : colour}});
+  // Before begin nothing shows the log: the line goes to the trace output too.
+  if (!installed) RT_TRACE(rt::Dynamic(line->get(rt::Atom("text"))));
   if (!instance) {
     if (!pending) pending = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
     addTo(pending, line);
@@ -189,18 +175,7 @@ rt::Dynamic DeveloperConsole::defaultAction(const rt::String& line, const rt::Re
     v = vars;
   }
   try {
-    rt::Dynamic result;
-    if (hasEventHandlerOp("_execute")) {
-      result = callEventHandler("_execute", {rt::Dynamic(line), rt::Dynamic(v), rt::Dynamic()});
-    } else {
-      auto interp = rt::as<ember::Interp>(interp_);
-      if (!interp || interp->variables.get() != v.get()) {
-        interp = rt::make<ember::Interp>(v);
-        interp_ = interp;
-      }
-      interp->variables = v;
-      result = ember::ScriptRunner::run(*interp, line, rt::String("console"));
-    }
+    const rt::Dynamic result = events::EventHandler::_execute(line, v);
     log(rt::Dynamic(rt::String("=> ") + result.toString()), true, 0xFFFFFF);
     return result;
   } catch (...) {
@@ -211,10 +186,7 @@ rt::Dynamic DeveloperConsole::defaultAction(const rt::String& line, const rt::Re
 }
 
 void DeveloperConsole::updateVars() {
-  rt::Ref<rt::DynStringMap> fresh;
-  if (hasEventHandlerOp("createVariables"))
-    fresh = rt::fromDynamic<rt::Ref<rt::DynStringMap>>(callEventHandler("createVariables", {}));
-  if (!fresh) fresh = rt::make<rt::DynStringMap>();
+  rt::Ref<rt::DynStringMap> fresh = events::EventHandler::createVariables();
   if (variables)
     for (const rt::String& k : variables->keys()) fresh->set(k, variables->get(k));
   rt::WeakRef<DeveloperConsole> self(this);

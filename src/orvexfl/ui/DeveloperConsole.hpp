@@ -13,7 +13,7 @@
 // points 0x7F to 0xFF removed, coloured 0xFFFFFF when `white`, else
 // `colour`. Lines logged before the window exists wait in `pending` and move
 // into the window's log when it is made. Both keep at most MAX_LINES (the
-// oldest go first).
+// oldest go first). Before begin the line is also traced, so that it is seen.
 //
 // The window (`instance`, made by the constructor): a sprite of the stage's
 // width and HEIGHT pixels above everything, a dark box showing the last
@@ -25,13 +25,11 @@
 // enter(line): the line as typed: logged, then handed to the action
 // (line, vars, log item); the action's result is returned.
 // defaultAction(line, vars, item): runs the line as a script with `vars`
-// (the console's own `vars` when null) through EventHandler._execute when
-// the event-script interpreter is in the build, else through a script
-// interpreter of the console's own over the same variables; logs
+// (the console's own `vars` when null) through EventHandler._execute; logs
 // "=> " + the result's text (a failure: its text in red) and returns the
 // result (null after a failure).
-// updateVars(): `vars` rebuilt: EventHandler.createVariables() (a fresh map
-// without the interpreter), then every entry of `variables`, then the
+// updateVars(): `vars` rebuilt: EventHandler.createVariables(), then every
+// entry of `variables`, then the
 // console's "exists" (name -> whether `vars` holds it) and "getVars"
 // (() -> `vars`).
 
@@ -52,7 +50,6 @@ class DeveloperConsole : public lerps::LerpSprite {
  public:
   RT_CLASS(DeveloperConsole)
 
-  static constexpr const char* EVENT_HANDLER_CLASS = "com.tamsinvoll.orvexfl.events.EventHandler";
   static constexpr int32_t MAX_LINES = 1000;
   static constexpr double HEIGHT = 160;
   static constexpr int32_t SLIDE_FRAMES = 10;
@@ -92,7 +89,6 @@ class DeveloperConsole : public lerps::LerpSprite {
 
  private:
   static void addTo(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& list, const rt::Ref<rt::Anon>& line);
-  rt::Ref<rt::Object> interp_;  // the console's own interpreter, when there is no event-script interpreter
 };
 
 }  // namespace orvexfl::ui

@@ -15,6 +15,7 @@
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/events/FocusEvent.hpp"
 #include "platform/events/KeyboardEvent.hpp"
@@ -56,6 +57,10 @@ TEST_F(AdvAppTest, ConstructionInstallsTheConsoleStoresHooksAndBlendState) {
   EXPECT_EQ(AdvApp::settings->filePath(), (home_ / "apptest" / "settings.store").string());
   EXPECT_TRUE(controls::ClickableHandler::globalOnSelect && controls::ClickableHandler::globalOnCancel &&
               controls::ClickableHandler::globalOnMove && Button::globalOnRelease);
+  // The event scripts resolve their references through the resource rules.
+  EXPECT_EQ(events::EventHandler::resolve("data/core/", "a.png"), rt::String("data/core/a.png"));
+  EXPECT_TRUE(events::EventHandler::resolve("data/mods/m1/", "../m2/a.png").isNull());
+  EXPECT_TRUE(events::EventHandler::additionalVars);
   ASSERT_TRUE(AdvApp::keyCenter);
   EXPECT_EQ(AdvApp::keyCenter->x, 16);
   EXPECT_TRUE(AdvApp::openGLSupported());  // no platform window in this test
