@@ -15,6 +15,7 @@
 #include "orvexfl/Window.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/ui/DeveloperConsole.hpp"
@@ -257,8 +258,7 @@ rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, b
       rt::Dynamic arg(id);
       rt::Dynamic info;
       if (modLookup) info = modLookup->call(rt::Args(&arg, 1));
-      else if (const rt::Member* getModInfo = staticOf(MOD_HANDLER_CLASS, "getModInfo"))
-        info = getModInfo->call(nullptr, rt::Args(&arg, 1));
+      else info = rt::Dynamic(ModHandler::getModInfo(id));
       if (!info.isNull()) modPath = rt::Reflect::field(info, "path").toStringOrNull();
     } catch (const rt::Throw&) {
       return plain(root, path);
@@ -411,20 +411,9 @@ void AdvApp::updatePlayer() {}
 
 void AdvApp::handleShift(bool down) { shiftDown = down; }
 
-void AdvApp::reload() {
-  if (const rt::Member* m = staticOf(MOD_HANDLER_CLASS, "reloadData")) {
-    m->call(nullptr, rt::Args());
-    return;
-  }
-  RT_TRACE(rt::Dynamic("Warning: no data loader in this build: nothing to reload"));
-}
+void AdvApp::reload() { ModHandler::reloadData(); }
 
-void AdvApp::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
-  if (const rt::Member* m = staticOf(MOD_HANDLER_CLASS, "addVars")) {
-    rt::Dynamic arg(vars);
-    m->call(nullptr, rt::Args(&arg, 1));
-  }
-}
+void AdvApp::additionalVars(const rt::Ref<rt::DynStringMap>& vars) { ModHandler::addVars(vars); }
 
 // --- listeners ----------------------------------------------------------------------------
 

@@ -110,7 +110,6 @@ class AdvApp : public orvexfl::Application {
   static constexpr const char* OPENGL_MESSAGE =
       "Your graphics card does not support OpenGL 2.0+ (the minimum requirement to run the game)! Updating your "
       "graphics card driver may fix this problem.";
-  static constexpr const char* MOD_HANDLER_CLASS = "com.tamsinvoll.orvexfl.adv.ModHandler";
   static constexpr const char* ABSTRACT_KEY_CLASS = "com.tamsinvoll.controls.AbstractKey";
   static constexpr const char* KEYS_SHEET = "data/ui/keys.png";
   static constexpr const char* CORE_FOLDER = "data/core";
@@ -137,7 +136,7 @@ class AdvApp : public orvexfl::Application {
   static rt::Ref<AutoTileBitmap> key_bitmap;
   // The mod lookup of "{mod:" paths: a function of the normalised id giving
   // the mod's description (an object with a field "path") or null. Null
-  // means the mod loader's ModHandler.getModInfo.
+  // (the default) means ModHandler.getModInfo.
   static rt::Ref<rt::Function> modLookup;
 
   // --- resource paths and stores ---------------------------------------------------------

@@ -7,6 +7,8 @@
 
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -105,10 +107,15 @@ TEST_F(ResourceTest, PathsOutOfTheirFolderAreRefusedWithAWarning) {
   }
 }
 
-TEST_F(ResourceTest, WithoutAnyLoaderAModPathIsMissing) {
-  AdvApp::modLookup = nullptr;  // the mod loader's lookup, by name
-  EXPECT_TRUE(AdvApp::getResource("", "{mod:big_pack}/a.png").isNull());
+TEST_F(ResourceTest, ModPathsFindTheLoadedModsOfTheLoader) {
+  AdvApp::modLookup = nullptr;  // the loader's own lookup
+  EXPECT_TRUE(AdvApp::getResource("", "{mod:Big Pack}/a.png").isNull());  // nothing loaded yet
   ASSERT_EQ(lines.size(), 1u);
+  auto info = rt::make<ModInfo>(rt::EmptyTag{});
+  info->path = "data/mods/big_pack/";
+  ModHandler::modInfo = rt::make<rt::StringMap<rt::Ref<ModInfo>>>();
+  ModHandler::modInfo->set("big_pack", info);
+  EXPECT_EQ(AdvApp::getResource("", "{mod:BIG PACK}/img/../a.png"), rt::String("data/mods/big_pack/a.png"));
 }
 
 TEST_F(AppTest, StoresOpenInTheTitleFolderAndMirrorTheSlots) {
