@@ -289,9 +289,10 @@ void AdvApp::openStores(const rt::String& title) {
   const rt::String folder = storeFolder(title);
   settings = platform::SharedObject::getLocal(rt::String("settings"), folder);
   _saves = platform::SharedObject::getLocal(rt::String("saves"), folder);
-  if (!saves) saves = rt::make<rt::DynStringMap>();
+  auto slots = rt::make<rt::DynStringMap>();
   if (_saves->data)
-    for (const auto& [key, value] : _saves->data->entries()) saves->set(key.str(), value);
+    for (const auto& [key, value] : _saves->data->entries()) slots->set(key.str(), value);
+  saves = slots;
 }
 
 bool AdvApp::settingTrue(const rt::String& key) {
