@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orvex/common/Lang.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
 #include "platform/Lib.hpp"
@@ -85,6 +86,17 @@ TEST_F(DeveloperConsoleTest, TooltipBoxIsSizedToTheText) {
   EXPECT_DOUBLE_EQ(b->width, w + 2 * Tooltip::BOX_PADDING);
   EXPECT_DOUBLE_EQ(b->height, h + 2 * Tooltip::BOX_PADDING);
   EXPECT_DOUBLE_EQ(b->x, -b->width / 2);
+}
+
+TEST_F(DeveloperConsoleTest, TextIsDrawnInTheBitmapFont) {
+  rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached("data/fonts/font.fnt", false);
+  ASSERT_TRUE(font && font->lineHeight > 0);
+  auto sprite = rt::make<platform::display::Sprite>();
+  EXPECT_TRUE(Tooltip::drawText(sprite->get_graphics(), font, "Hi\nthere", 0, 0));
+  auto b = sprite->getBounds(sprite);
+  EXPECT_GT(b->width, 0);
+  EXPECT_GT(b->height, font->lineHeight);  // two lines
+  EXPECT_FALSE(Tooltip::drawText(sprite->get_graphics(), rt::make<orvex::text::Font>(), "x", 0, 0));
 }
 
 }  // namespace
