@@ -1,0 +1,789 @@
+#include "orvexfl/adv/ModHandler.hpp"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "ember/Interp.hpp"
+#include "ember/ScriptRunner.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/NullIterator.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "orvex/text/FontManager.hpp"
+#include "orvexfl/Assets.hpp"
+#include "orvexfl/AutoTileBitmap.hpp"
+#include "orvexfl/LayerManager.hpp"
+#include "orvexfl/XmlDual.hpp"
+#include "orvexfl/XmlDualReverse.hpp"
+#include "orvexfl/adv/ScriptReflect.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/MapEventHandler.hpp"
+#include "platform/FileSystem.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/System.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/ClassValue.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/StringBuf.hpp"
+#include "runtime/StringTools.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/WeakRef.hpp"
+#include "tiles/Autotile.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
+
+namespace orvexfl::adv {
+
+using orvex::common::Lang;
+using rt::Dynamic;
+using rt::String;
+
+namespace {
+
+// Classes of neighbouring parts reached by name.
+const char* const kAdvApp = "com.tamsinvoll.orvexfl.adv.AdvApp";
+const char* const kSound = "com.tamsinvoll.orvexfl.adv.sound.Sound";
+const char* const kMusic = "com.tamsinvoll.orvexfl.adv.sound.Music";
+const char* const kAchievements = "com.tamsinvoll.orvexfl.achievement.Achievements";
+const char* const kConsole = "com.tamsinvoll.orvexfl.ui.DeveloperConsole";
+
+const rt::Atom kReload("reload");
+
+Dynamic classValue(const char* name) {
+  const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
+  return ci ? Dynamic(ci->value()) : Dynamic();
+}
+
+// A static operation of a class reached by name; nothing (null) when the
+// class or the operation is not there.
+Dynamic callStatic(const char* cls, const char* name, std::initializer_list<Dynamic> args) {
+  Dynamic c = classValue(cls);
+  if (c.isNull()) return Dynamic();
+  return rt::Reflect::callField(c, rt::Atom(name), args);
+}
+
+Dynamic staticField(const char* cls, const char* name) {
+  Dynamic c = classValue(cls);
+  return c.isNull() ? Dynamic() : rt::Reflect::field(c, rt::Atom(name));
+}
+
+// A static method of one of our classes as a function value.
+Dynamic staticFunction(const rt::ClassInfo& ci, const char* name) {
+  return rt::Reflect::field(Dynamic(ci.value()), rt::Atom(name));
+}
+
+String str(const String& s) { return s.isNull() ? String("null") : s; }
+
+rt::Ref<rt::Xml> elementArg(rt::Args a) {
+  rt::Ref<rt::Xml> x = rt::arg(a, 0).as<rt::Xml>();
+  if (!x) rt::throwNullReference();
+  return x;
+}
+
+String attr(const rt::Ref<rt::Xml>& x, const char* name) { return x->get(String(name)); }
+
+// A resource reference of a data element resolved against its file's folder.
+String resource(const String& folder, const String& path) {
+  Dynamic c = classValue(kAdvApp);
+  if (!c.isNull() && rt::Reflect::hasField(c, rt::Atom("getResource")))
+    return rt::Reflect::callField(c, rt::Atom("getResource"), {Dynamic(folder), Dynamic(path)}).toString();
+  return String(str(folder).std() + str(path).std());
+}
+
+// The failure being handled, as text.
+String failureText() { return rt::currentExceptionValue().toString(); }
+
+// --- layered views as plain elements --------------------------------------------------------
+
+void writeElement(std::ostringstream& out, const pugi::xml_node& n) {
+  n.print(out, "", pugi::format_raw | pugi::format_no_escapes | pugi::format_no_declaration);
+}
+
+// A layered view written out as one element (for the registries that keep
+// plain elements: tilesheets, layer definitions): the owning layer's
+// attributes, the children in the view's order.
+rt::Ref<rt::Xml> flatten(const rt::Ref<IXml>& view) {
+  if (auto* p = dynamic_cast<XmlPath*>(view.get())) return p->xml;
+  auto* d = dynamic_cast<XmlDual*>(view.get());
+  if (!d) return nullptr;
+  rt::Ref<rt::Xml> own = flatten(d->first), base = flatten(d->second);
+  if (!own) return base;
+  if (!base) return own;
+  const bool reverse = dynamic_cast<XmlDualReverse*>(view.get()) != nullptr;
+  pugi::xml_document doc;
+  pugi::xml_node e = doc.append_child(own->node().name());
+  for (pugi::xml_attribute a : own->node().attributes()) e.append_attribute(a.name()) = a.value();
+  for (pugi::xml_attribute a : base->node().attributes())
+    if (!own->node().attribute(a.name())) e.append_attribute(a.name()) = a.value();
+  const rt::Ref<rt::Xml>& firstKids = reverse ? base : own;
+  const rt::Ref<rt::Xml>& secondKids = reverse ? own : base;
+  for (pugi::xml_node c : firstKids->node().children()) e.append_copy(c);
+  for (pugi::xml_node c : secondKids->node().children()) e.append_copy(c);
+  std::ostringstream out;
+  writeElement(out, e);
+  try {
+    return rt::Xml::parseElement(String(out.str()));
+  } catch (const rt::Throw&) {
+    RT_TRACE(Dynamic(String("Warning: Could not merge " + str(own->get_nodeName()).std() + " " +
+                            str(own->get(String("id"))).std() + " over its base")));
+    return own;
+  }
+}
+
+// --- the engine loaders -----------------------------------------------------------------------
+
+using Loader = Dynamic (*)(const rt::Ref<rt::Xml>& x, const String& folder);
+
+Dynamic loadEntry(const rt::Ref<rt::Xml>& x, const String&) {
+  const String id = attr(x, "id");
+  const int32_t i = ModHandler::_getEntryById(id);
+  if (i < 0) {
+    ModHandler::entries->push(x);
+  } else {
+    RT_TRACE(Dynamic(String("Overwrite Entry: " + str(id).std())));
+    ModHandler::entries->set(i, x);
+  }
+  return Dynamic();
+}
+
+Dynamic loadOnLoad(const rt::Ref<rt::Xml>& x, const String& folder) {
+  ModHandler::onLoad->push(rt::make<XmlPath>(x, folder));
+  return Dynamic();
+}
+
+Dynamic loadLang(const rt::Ref<rt::Xml>& x, const String& folder) {
+  Lang::loadLanguage(*x, folder);
+  return Dynamic();
+}
+
+Dynamic loadFont(const rt::Ref<rt::Xml>& x, const String& folder) {
+  using orvex::common::mutables::Mutable;
+  using orvex::text::FontManager;
+  const String id = attr(x, "id");
+  const String file = resource(folder, attr(x, "path"));
+  rt::Ref<orvex::text::Font> font = Lang::getFontCached(file);
+  if (!FontManager::font_map) FontManager::font_map = rt::make<rt::StringMap<rt::Ref<Mutable>>>();
+  rt::Ref<Mutable> m = FontManager::font_map->get(id);
+  if (!m) {
+    m = rt::make<Mutable>();
+    FontManager::font_map->set(id, m);
+  }
+  m->set(font ? Dynamic(font) : Dynamic());
+  return Dynamic();
+}
+
+Dynamic lookupSheetXml(rt::Args a) {
+  rt::Ref<rt::Xml> x = AutoTileBitmap::getXml(rt::arg(a, 0).toString());
+  return x ? Dynamic(rt::make<XmlPath>(x, String(""))) : Dynamic();
+}
+
+Dynamic loadTilesheet(const rt::Ref<rt::Xml>& x, const String& folder) {
+  const String image = resource(folder, attr(x, "id"));
+  static rt::Ref<rt::Function> lookup = rt::nativeFunction(lookupSheetXml);
+  rt::Ref<IXml> view = ModHandler::makeXML2(x, folder, Dynamic(lookup));
+  tiles::Tile::loadTilesheet(image, flatten(view), folder);
+  return Dynamic();
+}
+
+Dynamic loadTile(const rt::Ref<rt::Xml>& x, const String& folder) {
+  tiles::Tile::setTile(attr(x, "id"), folder, x);
+  return Dynamic();
+}
+
+Dynamic loadAutotile(const rt::Ref<rt::Xml>& x, const String&) {
+  tiles::Autotile::setAutotile(x);
+  return Dynamic();
+}
+
+Dynamic lookupWindow(rt::Args a) {
+  if (!ModHandler::windows) return Dynamic();
+  rt::Ref<IXml> v = ModHandler::windows->get(rt::arg(a, 0).toString());
+  return v ? Dynamic(v) : Dynamic();
+}
+
+Dynamic loadWindow(const rt::Ref<rt::Xml>& x, const String& folder) {
+  static rt::Ref<rt::Function> lookup = rt::nativeFunction(lookupWindow);
+  rt::Ref<IXml> view = ModHandler::makeXML2(x, folder, Dynamic(lookup));
+  if (!ModHandler::windows) ModHandler::windows = rt::make<rt::StringMap<rt::Ref<IXml>>>();
+  const String id = view->get(String("id"));
+  if (ModHandler::windows->exists(id)) RT_TRACE(Dynamic(String("Overwrite Window: " + str(id).std())));
+  ModHandler::windows->set(id, view);
+  return Dynamic();
+}
+
+Dynamic loadAnimation(const rt::Ref<rt::Xml>& x, const String&) {
+  tiles::TileAnimation::setAnimation(attr(x, "id"), x);
+  return Dynamic();
+}
+
+Dynamic loadVolume(const rt::Ref<rt::Xml>& x, const String& folder) {
+  callStatic(kSound, "loadVolume", {Dynamic(x), Dynamic(folder)});
+  return Dynamic();
+}
+
+Dynamic loadSound(const rt::Ref<rt::Xml>& x, const String& folder) {
+  callStatic(kSound, "load", {Dynamic(x), Dynamic(folder)});
+  return Dynamic();
+}
+
+Dynamic loadSoundSet(const rt::Ref<rt::Xml>& x, const String&) {
+  callStatic(kSound, "loadSet", {Dynamic(x)});
+  return Dynamic();
+}
+
+Dynamic lookupMusic(rt::Args a) { return callStatic(kMusic, "get", {rt::arg(a, 0)}); }
+
+Dynamic loadMusic(const rt::Ref<rt::Xml>& x, const String& folder) {
+  static rt::Ref<rt::Function> lookup = rt::nativeFunction(lookupMusic);
+  rt::Ref<IXml> view = ModHandler::makeXML(x, folder, Dynamic(lookup));
+  callStatic(kMusic, "load", {Dynamic(view)});
+  return Dynamic();
+}
+
+Dynamic lookupLayers(rt::Args a) {
+  rt::Ref<rt::Xml> x = LayerManager::get(rt::arg(a, 0).toString());
+  return x ? Dynamic(rt::make<XmlPath>(x, String(""))) : Dynamic();
+}
+
+Dynamic loadLayers(const rt::Ref<rt::Xml>& x, const String& folder) {
+  static rt::Ref<rt::Function> lookup = rt::nativeFunction(lookupLayers);
+  rt::Ref<IXml> view = ModHandler::makeXML2(x, folder, Dynamic(lookup));
+  LayerManager::load(flatten(view));
+  return Dynamic();
+}
+
+Dynamic loaderOf(Loader f) {
+  return Dynamic(rt::nativeFunction(
+      [f](rt::Args a) { return f(elementArg(a), rt::arg(a, 1).toString()); }, 2));
+}
+
+// The text of a "data" declaration's script, parsed; null when there is
+// none or it does not parse.
+Dynamic declaredScript(const rt::Ref<rt::Xml>& x) {
+  try {
+    rt::Ref<rt::Xml> child = x->firstChild();
+    if (!child) return Dynamic();
+    const rt::Xml::Type t = child->nodeType();
+    if (t == rt::Xml::Element || t == rt::Xml::Document) return Dynamic();
+    const String text = Lang::escape(Lang::escape(child->get_nodeValue()));
+    if (!events::EventHandler::parser) events::EventHandler::parser = rt::make<ember::Parser>();
+    rt::Ref<ember::Expr> tree = ember::ScriptRunner::parse(text);
+    return tree ? Dynamic(tree) : Dynamic();
+  } catch (...) {
+    return Dynamic();
+  }
+}
+
+Dynamic declareKind(const rt::WeakRef<rt::DynStringMap>& mapRef, const rt::Ref<rt::Xml>& x) {
+  rt::Ref<rt::DynStringMap> map = mapRef.lock();
+  if (!map) return Dynamic();
+  const String kind = attr(x, "type");
+  const Dynamic script = declaredScript(x);
+  if (map->exists(kind)) return Dynamic();
+  map->set(kind, Dynamic(rt::nativeFunction(
+                     [kind, script](rt::Args a) {
+                       ModHandler::parseData(kind, script, elementArg(a), rt::arg(a, 1).toString());
+                       return Dynamic();
+                     },
+                     2)));
+  return Dynamic();
+}
+
+// Runs a declared kind's script with "this" bound to the entry; failures
+// are dropped (the entry is kept).
+void runKindScript(const rt::Ref<ember::Expr>& tree, const rt::Ref<rt::Anon>& entry) {
+  rt::Ref<rt::DynStringMap> vars = events::EventHandler::createVariables();
+  vars->set(String("this"), Dynamic(entry));
+  if (!events::EventHandler::interp)
+    events::EventHandler::interp = rt::make<ember::Interp>(events::EventHandler::createVariables());
+  rt::Ref<ember::Interp> in = events::EventHandler::interp;
+  rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
+  rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
+  rt::Ref<rt::DynStringMap> previous = in->variables;
+  in->variables = vars;
+  try {
+    in->execute(tree);
+  } catch (...) {
+  }
+  in->variables = previous;
+}
+
+Dynamic classFields(rt::Args a) {
+  const Dynamic& o = rt::arg(a, 0);
+  auto out = rt::make<rt::Array<String>>();
+  if (auto* cv = dynamic_cast<rt::ClassValue*>(o.object())) {
+    for (rt::Atom n : cv->info()->staticNames()) out->push(String(n.view()));
+    return Dynamic(out);
+  }
+  if (const rt::ClassInfo* ci = rt::Reflect::classOf(o))
+    for (rt::Atom n : ci->fieldNames()) out->push(String(n.view()));
+  return Dynamic(out);
+}
+
+Dynamic defaultShouldEnableFn(rt::Args a) {
+  return Dynamic(ModHandler::defaultShouldEnable(rt::arg(a, 0).as<ModInfo>()));
+}
+
+}  // namespace
+
+// --- statics -------------------------------------------------------------------------------------------
+
+rt::Ref<rt::Array<rt::Ref<ModInfo>>> ModHandler::mods = rt::make<rt::Array<rt::Ref<ModInfo>>>();
+rt::Ref<rt::StringMap<rt::Ref<ModInfo>>> ModHandler::modInfo;
+rt::Ref<rt::StringMap<bool>> ModHandler::enabled;
+rt::Ref<rt::Function> ModHandler::shouldEnable = rt::nativeFunction(defaultShouldEnableFn, 1);
+rt::Ref<rt::DynStringMap> ModHandler::vars;
+rt::Ref<rt::EventDispatcher> ModHandler::dispatcher = rt::make<rt::EventDispatcher>();
+String ModHandler::coreFile = String("data/core/mod.xml");
+String ModHandler::uiFile = String("data/ui/ui.xml");
+rt::Ref<rt::Array<String>> ModHandler::modRoots;
+rt::Ref<rt::Array<rt::Ref<rt::Xml>>> ModHandler::entries = rt::make<rt::Array<rt::Ref<rt::Xml>>>();
+rt::Ref<rt::Array<rt::Ref<XmlPath>>> ModHandler::onLoad = rt::make<rt::Array<rt::Ref<XmlPath>>>();
+rt::Ref<rt::StringMap<rt::Ref<rt::DynStringMap>>> ModHandler::data;
+rt::Ref<rt::StringMap<rt::Ref<rt::DynArray>>> ModHandler::dataOrdered;
+rt::Ref<rt::StringMap<rt::Ref<IXml>>> ModHandler::windows;
+rt::Ref<rt::Function> ModHandler::addActionEntries;
+rt::Ref<rt::Function> ModHandler::onReset;
+
+// --- discovery and load order ------------------------------------------------------------------------
+
+rt::Ref<rt::Array<String>> ModHandler::defaultRoots() {
+  std::string storage = platform::System::dataDirectory() + "/" + platform::SharedObject::kDefaultPath + "/";
+  return rt::make<rt::Array<String>>(
+      std::vector<String>{String("data/mods"), String("import"), String(storage + ".modio/mods")});
+}
+
+String ModHandler::modKey(const String& name) {
+  if (name.isNull()) return name;
+  std::string s = name.toLowerCase().std();
+  std::replace(s.begin(), s.end(), ' ', '_');
+  return String(s);
+}
+
+void ModHandler::loadData() {
+  modInfo = rt::make<rt::StringMap<rt::Ref<ModInfo>>>();
+  entries->items().clear();
+  onLoad->items().clear();
+  mods->items().clear();
+  // While the new variables are made, nothing of the last load is copied in.
+  vars = nullptr;
+  vars = events::EventHandler::createVariables();
+  auto files = rt::make<rt::Array<String>>(std::vector<String>{coreFile});
+  enabled = rt::make<rt::StringMap<bool>>();
+  rt::Ref<rt::Array<String>> roots = modRoots ? modRoots : defaultRoots();
+  for (const String& root : roots->items()) {
+    if (root.isNull() || !platform::FileSystem::isDirectory(root)) continue;
+    std::vector<String> names = platform::FileSystem::readDirectory(root);
+    // Sorted, so that the load order of mods without requirements (and so
+    // which of them overrides the other) is the same everywhere.
+    std::sort(names.begin(), names.end(), [](const String& a, const String& b) { return a.std() < b.std(); });
+    for (const String& name : names) {
+      const String dir(root.std() + "/" + name.std());
+      const String file(dir.std() + "/mod.xml");
+      if (platform::FileSystem::isDirectory(dir) && platform::FileSystem::exists(file) &&
+          !platform::FileSystem::isDirectory(file))
+        files->push(file);
+    }
+  }
+  rt::Ref<rt::DynStringMap> actionMap = createActionMap();
+  events::EventHandler::parse(uiFile, actionMap, vars);
+  loadMods(files, actionMap);
+}
+
+void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref<rt::DynStringMap>& actionMap) {
+  std::vector<rt::Ref<ModInfo>> queue;
+  for (const String& file : files->items()) {
+    if (Assets::getAsset(file)->file.isNull()) {
+      RT_TRACE(Dynamic(String("Warning: Mod doesn't exist: " + str(file).std() + "!")));
+      continue;
+    }
+    try {
+      auto mod = rt::make<ModInfo>(file);
+      if (rt::callFunction(Dynamic(shouldEnable), {Dynamic(mod)}).toBool()) queue.push_back(mod);
+      modInfo->set(modKey(mod->name), mod);
+      mods->push(mod);
+    } catch (...) {
+      const String why = failureText();
+      orvex::common::Utils::printExceptionTrace(Dynamic(String("Failed to load mod: " + str(file).std() + "\nFile: " +
+                                                               str(file).std() + "\nError: " + str(why).std())));
+    }
+  }
+  // Strict passes (load-after wishes honoured) while they load anything;
+  // then a relaxed pass; strict passes resume after a relaxed pass that
+  // loaded anything, so the loop ends only when even a relaxed pass is idle.
+  bool relaxed = false;
+  while (!queue.empty()) {
+    int32_t loaded = 0;
+    const size_t n = queue.size();
+    for (size_t i = 0; i < n; ++i) {
+      rt::Ref<ModInfo> mod = queue.front();
+      queue.erase(queue.begin());
+      if (checkRequires(mod, !relaxed))
+        loadOne(mod, actionMap, loaded);
+      else
+        queue.push_back(mod);
+    }
+    if (relaxed && loaded == 0) break;
+    relaxed = loaded == 0;
+  }
+  for (const rt::Ref<ModInfo>& mod : queue) {
+    mod->error = true;
+    RT_TRACE(Dynamic(String("Failed to load mod: " + str(mod->name).std() +
+                            "\nMissing requirements: " + Dynamic(missingRequires(mod)).toString().std())));
+  }
+  chooseLanguage();
+  dispatcher->dispatchEvent(rt::make<rt::Event>(kReload, true, true));
+}
+
+void ModHandler::loadOne(const rt::Ref<ModInfo>& mod, const rt::Ref<rt::DynStringMap>& actionMap, int32_t& loaded) {
+  rt::Ref<events::EventHandler> handler;
+  try {
+    handler = mod->enable(actionMap, vars);
+    handler->start();
+  } catch (...) {
+    const String why = failureText();
+    mod->error = true;
+    const String current = handler ? handler->currentFile : String();
+    orvex::common::Utils::printExceptionTrace(Dynamic(String("Failed to load mod: " + str(mod->name).std() +
+                                                             "\nFile: " + str(current).std() +
+                                                             "\nError: " + str(why).std())));
+    return;
+  }
+  RT_TRACE(Dynamic(String("Enable Mod: " + str(mod->name).std())));
+  mod->enabled = true;
+  ++loaded;
+  enabled->set(mod->name, true);
+}
+
+void ModHandler::chooseLanguage() {
+  String id;
+  if (rt::Ref<rt::Anon> record = ModInfo::settingsRecord()) {
+    const Dynamic stored = record->get(rt::Atom("language"));
+    if (!stored.isNull()) id = stored.toString();
+  }
+  if (id.isNull() || !Lang::exists(id)) {
+    id = String();
+    if (Lang::languageIds && Lang::languageIds->length() > 0) id = Lang::languageIds->get(0);
+  }
+  if (!id.isNull()) Lang::setLang(id);
+}
+
+bool ModHandler::checkRequires(const rt::Ref<ModInfo>& mod, bool strict) {
+  if (!mod) rt::throwNullReference();
+  for (const String& name : mod->requires_->items())
+    if (!enabled || !enabled->exists(name)) return false;
+  if (strict) {
+    for (const String& name : mod->load_after->items()) {
+      rt::Ref<ModInfo> other = modInfo ? modInfo->get(modKey(name)) : nullptr;
+      if (other && rt::callFunction(Dynamic(shouldEnable), {Dynamic(other)}).toBool() &&
+          (!enabled || !enabled->exists(name)))
+        return false;
+    }
+  }
+  return true;
+}
+
+rt::Ref<rt::Array<String>> ModHandler::missingRequires(const rt::Ref<ModInfo>& mod) {
+  if (!mod) rt::throwNullReference();
+  auto out = rt::make<rt::Array<String>>();
+  for (const String& name : mod->requires_->items())
+    if (!enabled || !enabled->exists(name)) out->push(name);
+  return out;
+}
+
+bool ModHandler::defaultShouldEnable(const rt::Ref<ModInfo>& mod) {
+  if (!mod) rt::throwNullReference();
+  return ModInfo::storedChoice(mod->path);
+}
+
+bool ModHandler::modEnabled(const String& name) {
+  rt::Ref<ModInfo> m = getModInfo(name);
+  return m && m->enabled;
+}
+
+rt::Ref<ModInfo> ModHandler::getModInfo(const String& name) {
+  if (!modInfo || name.isNull()) return nullptr;
+  return modInfo->get(modKey(name));
+}
+
+Dynamic ModHandler::getMods() { return rt::Reflect::iterator(Dynamic(mods)); }
+
+rt::Ref<ModInfo> ModHandler::getModFromPath(const String& path) {
+  for (const rt::Ref<ModInfo>& m : mods->items())
+    if (m && m->path == path && m->path.isNull() == path.isNull()) return m;
+  return nullptr;
+}
+
+// --- data kinds --------------------------------------------------------------------------------------
+
+rt::Ref<rt::DynStringMap> ModHandler::createActionMap() {
+  auto map = rt::make<rt::DynStringMap>();
+  // The "data" loader adds to this very map; it holds it weakly (the map
+  // owns the loader).
+  rt::WeakRef<rt::DynStringMap> self(map);
+  map->set(String("entry"), loaderOf(loadEntry));
+  map->set(String("data"), Dynamic(rt::nativeFunction(
+                               [self](rt::Args a) { return declareKind(self, elementArg(a)); }, 2)));
+  map->set(String("onLoad"), loaderOf(loadOnLoad));
+  map->set(String("lang"), loaderOf(loadLang));
+  map->set(String("font"), loaderOf(loadFont));
+  map->set(String("tilesheet"), loaderOf(loadTilesheet));
+  map->set(String("tile"), loaderOf(loadTile));
+  map->set(String("autotile"), loaderOf(loadAutotile));
+  map->set(String("window"), loaderOf(loadWindow));
+  map->set(String("animation"), loaderOf(loadAnimation));
+  map->set(String("volume"), loaderOf(loadVolume));
+  map->set(String("sound"), loaderOf(loadSound));
+  map->set(String("soundSet"), loaderOf(loadSoundSet));
+  map->set(String("music"), loaderOf(loadMusic));
+  map->set(String("layers"), loaderOf(loadLayers));
+  if (addActionEntries) rt::callFunction(Dynamic(addActionEntries), {Dynamic(map)});
+  return map;
+}
+
+void ModHandler::parseData(const String& kind, const Dynamic& script, const rt::Ref<rt::Xml>& x,
+                           const String& folder) {
+  if (!x) rt::throwNullReference();
+  if (!data) {
+    data = rt::make<rt::StringMap<rt::Ref<rt::DynStringMap>>>();
+    dataOrdered = rt::make<rt::StringMap<rt::Ref<rt::DynArray>>>();
+  }
+  rt::Ref<rt::DynStringMap> byId = data->get(kind);
+  if (!byId) {
+    byId = rt::make<rt::DynStringMap>();
+    data->set(kind, byId);
+    dataOrdered->set(kind, rt::make<rt::DynArray>());
+  }
+  const String id = x->get(String("id"));
+  const Dynamic* old = byId->find(id);
+  const Dynamic previous = old ? *old : Dynamic();
+  if (old) RT_TRACE(Dynamic(String("Overwrite Data[" + str(kind).std() + "]: " + str(id).std())));
+  const String k = kind;
+  rt::Ref<rt::Function> lookup = rt::nativeFunction([k](rt::Args a) { return getData(k, rt::arg(a, 0).toString()); });
+  rt::Ref<IXml> view = makeXML(x, folder, Dynamic(lookup));
+  auto entry = rt::make<rt::Anon>();
+  entry->set(rt::Atom("id"), Dynamic(id));
+  entry->set(rt::Atom("xml"), Dynamic(view));
+  if (rt::Ref<ember::Expr> tree = script.as<ember::Expr>()) runKindScript(tree, entry);
+  byId->set(id, Dynamic(entry));
+  rt::Ref<rt::DynArray> ordered = dataOrdered->get(kind);
+  if (!ordered) {
+    ordered = rt::make<rt::DynArray>();
+    dataOrdered->set(kind, ordered);
+  }
+  // A redefinition takes the replaced entry's place in reading order, so
+  // readers of the ordered list see each id once.
+  if (old) {
+    const int32_t at = ordered->indexOf(previous);
+    if (at >= 0) {
+      ordered->set(at, Dynamic(entry));
+      return;
+    }
+  }
+  ordered->push(Dynamic(entry));
+}
+
+// --- views and entry access ---------------------------------------------------------------------------
+
+namespace {
+
+bool appendFlag(const rt::Ref<rt::Xml>& x, const Dynamic& appendDefault) {
+  if (x->exists(String("extendAppend"))) return x->get(String("extendAppend")) == String("true");
+  return appendDefault.isBool() ? appendDefault.toBool() : appendDefault.toBool();
+}
+
+rt::Ref<IXml> layered(const rt::Ref<rt::Xml>& x, const String& folder, const rt::Ref<IXml>& base, bool append) {
+  rt::Ref<IXml> own = rt::make<XmlPath>(x, folder);
+  if (!base) return own;
+  if (append) return rt::make<XmlDualReverse>(own, base);
+  return rt::make<XmlDual>(own, base);
+}
+
+}  // namespace
+
+rt::Ref<IXml> ModHandler::makeXML(const rt::Ref<rt::Xml>& x, const String& folder, const Dynamic& lookup,
+                                  const Dynamic& appendDefault) {
+  if (!x) rt::throwNullReference();
+  const bool append = appendFlag(x, appendDefault);
+  rt::Ref<IXml> base;
+  if (x->exists(String("extends"))) {
+    const Dynamic found = rt::callFunction(lookup, {Dynamic(x->get(String("extends")))});
+    if (!found.isNull()) base = rt::Reflect::field(found, rt::Atom("xml")).as<IXml>();
+  }
+  return layered(x, folder, base, append);
+}
+
+rt::Ref<IXml> ModHandler::makeXML2(const rt::Ref<rt::Xml>& x, const String& folder, const Dynamic& lookup,
+                                   const Dynamic& appendDefault) {
+  if (!x) rt::throwNullReference();
+  const bool append = appendFlag(x, appendDefault);
+  rt::Ref<IXml> base;
+  if (x->exists(String("extends")))
+    base = rt::callFunction(lookup, {Dynamic(x->get(String("extends")))}).as<IXml>();
+  return layered(x, folder, base, append);
+}
+
+Dynamic ModHandler::getData(const String& kind, const String& id) {
+  if (kind.isNull() || id.isNull() || !data) return Dynamic();
+  rt::Ref<rt::DynStringMap> byId = data->get(kind);
+  if (!byId) return Dynamic();
+  if (const Dynamic* e = byId->find(id)) return *e;
+  RT_TRACE(Dynamic(String("No Data[" + kind.std() + "] found: " + id.std())));
+  return Dynamic();
+}
+
+bool ModHandler::dataExists(const String& kind, const String& id) {
+  if (kind.isNull() || id.isNull() || !data) return false;
+  rt::Ref<rt::DynStringMap> byId = data->get(kind);
+  return byId && byId->exists(id);
+}
+
+rt::Ref<rt::DynArray> ModHandler::getDataArray(const String& kind) {
+  if (kind.isNull() || !dataOrdered) return nullptr;
+  rt::Ref<rt::DynArray> list = dataOrdered->get(kind);
+  return list ? list->copy() : nullptr;
+}
+
+Dynamic ModHandler::getDataByType(const String& kind) {
+  rt::Ref<rt::DynArray> list = kind.isNull() || !dataOrdered ? nullptr : dataOrdered->get(kind);
+  if (!list) return Dynamic(rt::make<orvex::common::NullIterator>());
+  return rt::Reflect::iterator(Dynamic(list));
+}
+
+int32_t ModHandler::_getEntryById(const String& id) {
+  const auto& items = entries->items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const String own = items[i] ? items[i]->get(String("id")) : String();
+    if (own == id && own.isNull() == id.isNull()) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+rt::Ref<rt::Xml> ModHandler::getEntryById(const String& id) {
+  const int32_t i = _getEntryById(id);
+  return entries->get(i < 0 ? 0 : i);
+}
+
+rt::Ref<IXml> ModHandler::getWindow(const String& id) {
+  if (!windows) return nullptr;
+  return windows->get(id);
+}
+
+void ModHandler::copyVars(const rt::Ref<rt::DynStringMap>& from, const rt::Ref<rt::DynStringMap>& to) {
+  if (!from || !to) rt::throwNullReference();
+  for (const String& k : from->keys())
+    if (!to->exists(k)) to->set(k, from->get(k));
+}
+
+void ModHandler::addVars(const rt::Ref<rt::DynStringMap>& m) {
+  if (!m) rt::throwNullReference();
+  const rt::ClassInfo& self = __staticClass();
+  m->set(String("getTile"), staticFunction(tiles::Tile::__staticClass(), "get"));
+  m->set(String("getAnimation"), staticFunction(tiles::TileAnimation::__staticClass(), "get"));
+  m->set(String("getAutotile"), staticFunction(tiles::Autotile::__staticClass(), "get"));
+  m->set(String("getText"), staticFunction(Lang::__staticClass(), "getTextFromTitle"));
+  m->set(String("achievements"), staticField(kAchievements, "instance"));
+  {
+    Dynamic music = classValue(kMusic);
+    m->set(String("getMusic"), music.isNull() ? Dynamic() : rt::Reflect::field(music, rt::Atom("get")));
+  }
+  m->set(String("XmlPath"), Dynamic(XmlPath::__staticClass().value()));
+  m->set(String("StringBuf"), Dynamic(rt::StringBuf::__staticClass().value()));
+  m->set(String("StringTools"), Dynamic(rt::StringTools::__staticClass().value()));
+  m->set(String("getData"), staticFunction(self, "getData"));
+  m->set(String("getDataByType"), staticFunction(self, "getDataByType"));
+  m->set(String("dataExists"), staticFunction(self, "dataExists"));
+  m->set(String("getDataArray"), staticFunction(self, "getDataArray"));
+  m->set(String("getMod"), staticFunction(self, "getModInfo"));
+  m->set(String("getMods"), staticFunction(self, "getMods"));
+  m->set(String("modEnabled"), staticFunction(self, "modEnabled"));
+  if (vars) copyVars(vars, m);
+  m->set(String("classFields"), Dynamic(rt::nativeFunction(classFields, 1)));
+  // Scripts get our escaping facade, never the runtime's raw reflection.
+  m->set(String("Reflect"), ScriptReflect::value());
+}
+
+// --- reload -------------------------------------------------------------------------------------------
+
+void ModHandler::reloadData() {
+  using orvex::text::FontManager;
+  if (FontManager::font_map)
+    for (const auto& m : FontManager::font_map->values())
+      if (m) m->set(Dynamic());
+  Lang::reset();
+  AutoTileBitmap::reset();
+  tiles::Tile::reset();
+  tiles::TileAnimation::anims = nullptr;
+  tiles::Autotile::reset();
+  LayerManager::reset();
+  Assets::reset();
+  callStatic(kSound, "reset", {});
+  callStatic(kMusic, "reset", {});
+  data = nullptr;
+  dataOrdered = nullptr;
+  windows = nullptr;
+  if (onReset) rt::callFunction(Dynamic(onReset), {});
+  loadData();
+  Dynamic console = staticField(kConsole, "instance");
+  if (!console.isNull()) {
+    rt::Reflect::setField(console, rt::Atom("vars"), Dynamic(events::EventHandler::createVariables()));
+    rt::Reflect::callField(console, rt::Atom("updateVars"), {});
+  }
+}
+
+// --- reflection ---------------------------------------------------------------------------------------
+
+RT_REGISTER(ModHandler, "com.tamsinvoll.orvexfl.adv.ModHandler", rt::Object)
+void ModHandler::__reflect(rt::ClassBuilder<ModHandler>& b) {
+  using T = ModHandler;
+  b.staticField("mods", &T::mods)
+      .staticField("modInfo", &T::modInfo)
+      .staticField("enabled", &T::enabled)
+      .staticField("shouldEnable", &T::shouldEnable)
+      .staticField("vars", &T::vars)
+      .staticField("dispatcher", &T::dispatcher)
+      .staticField("coreFile", &T::coreFile)
+      .staticField("uiFile", &T::uiFile)
+      .staticField("modRoots", &T::modRoots)
+      .staticField("entries", &T::entries)
+      .staticField("onLoad", &T::onLoad)
+      .staticField("data", &T::data)
+      .staticField("dataOrdered", &T::dataOrdered)
+      .staticField("windows", &T::windows)
+      .staticField("addActionEntries", &T::addActionEntries)
+      .staticField("onReset", &T::onReset)
+      .staticMethod("defaultRoots", &T::defaultRoots)
+      .staticMethod("loadData", &T::loadData)
+      .staticMethod("loadMods", &T::loadMods)
+      .staticMethod("checkRequires", &T::checkRequires)
+      .staticMethod("missingRequires", &T::missingRequires)
+      .staticMethod("defaultShouldEnable", &T::defaultShouldEnable)
+      .staticMethod("modEnabled", &T::modEnabled)
+      .staticMethod("getModInfo", &T::getModInfo)
+      .staticMethod("getMods", &T::getMods)
+      .staticMethod("getModFromPath", &T::getModFromPath)
+      .staticMethod("modKey", &T::modKey)
+      .staticMethod("createActionMap", &T::createActionMap)
+      .staticMethod("parseData", &T::parseData)
+      .staticMethod("makeXML", &T::makeXML, rt::opt(rt::Dynamic()))
+      .staticMethod("makeXML2", &T::makeXML2, rt::opt(rt::Dynamic()))
+      .staticMethod("getData", &T::getData)
+      .staticMethod("dataExists", &T::dataExists)
+      .staticMethod("getDataArray", &T::getDataArray)
+      .staticMethod("getDataByType", &T::getDataByType)
+      .staticMethod("getEntryById", &T::getEntryById)
+      .staticMethod("_getEntryById", &T::_getEntryById)
+      .staticMethod("getWindow", &T::getWindow)
+      .staticMethod("addVars", &T::addVars)
+      .staticMethod("copyVars", &T::copyVars)
+      .staticMethod("reloadData", &T::reloadData);
+}
+
+}  // namespace orvexfl::adv
