@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "ember/Interp.hpp"
+#include "ember/ScriptRunner.hpp"
 #include "gog/GalaxyTestSupport.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassValue.hpp"
@@ -193,4 +195,19 @@ TEST_F(AchievementsTest, ScriptsReachTheStoreByName) {
   const rt::Dynamic cls(info->value());
   EXPECT_EQ(rt::Reflect::field(cls, rt::Atom("instance")).object(), a.object());
   EXPECT_EQ(rt::Reflect::field(cls, rt::Atom("GAIN_ACHIEVEMENT")), rt::Dynamic("gain_achievement"));
+}
+
+TEST_F(AchievementsTest, ScriptsUseTheStoreAndTheGlueThroughTheirVariables) {
+  signIn();
+  auto a = open();
+  auto interp = rt::make<ember::Interp>();
+  interp->variables->set("achievements", rt::Dynamic(a));
+  interp->variables->set("GoGAPI", rt::Dynamic(rt::ClassInfo::byName("com.tamsinvoll.gog.GoGAPI")->value()));
+  const rt::String script =
+      "var got = achievements.gainAchievement('scripted'); "
+      "got && !achievements.gainAchievement('scripted') && achievements.hasAchievement('scripted') "
+      "&& GoGAPI.isLoggedIn && GoGAPI.stringifyId(GoGAPI.parseId('18446744073709551615')) == '18446744073709551615'";
+  EXPECT_EQ(ember::ScriptRunner::run(*interp, script, "test"), rt::Dynamic(true));
+  EXPECT_TRUE(traces().empty()) << traces()[0];
+  EXPECT_EQ(count("SetAchievement(scripted)"), 1);
 }
