@@ -3,7 +3,12 @@
 #include "Version.hpp"
 #include "platform/Lib.hpp"
 
-DocumentClass::DocumentClass() : AdvApp(KELVANE_TITLE, "data/fonts/font.fnt", 256, 144, false, true, 1) {}
+DocumentClass::DocumentClass()
+    : AdvApp(KELVANE_TITLE, "data/fonts/font.fnt", 256, 144, rt::make<platform::geom::Point>(16, 16), false, true, 1) {}
+
+int32_t DocumentClass::getUILayer() { return UI_LAYER; }
+
+int32_t DocumentClass::getTransitionLayer() { return TRANSITION_LAYER; }
 
 void DocumentClass::construct() {
   platform::Lib::current()->addChild(rt::Ref<DocumentClass>(this));
@@ -11,4 +16,8 @@ void DocumentClass::construct() {
 }
 
 RT_REGISTER(DocumentClass, "com.tamsinvoll.DocumentClass", orvexfl::adv::AdvApp)
-void DocumentClass::__reflect(rt::ClassBuilder<DocumentClass>& b) { b.construct<>(); }
+void DocumentClass::__reflect(rt::ClassBuilder<DocumentClass>& b) {
+  b.construct<>()
+      .method("getUILayer", &DocumentClass::getUILayer)
+      .method("getTransitionLayer", &DocumentClass::getTransitionLayer);
+}

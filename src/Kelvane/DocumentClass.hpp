@@ -5,8 +5,10 @@
 //
 // The game's Main is its base; until the game shell exists, the application
 // layer AdvApp stands in, constructed with the game's title, default font
-// "data/fonts/font.fnt", logical size 256 x 144, no text smoothing and the
-// picture drawn through a framebuffer.
+// "data/fonts/font.fnt", logical size 256 x 144, the key centre (16, 16), no
+// text smoothing and the picture drawn through a framebuffer. It answers the
+// layer hooks the game's class will answer: windows on UI_LAYER, transitions
+// on TRANSITION_LAYER (the world's displays below both).
 //
 // construct(): adds the object to the root sprite Lib.current, which tells it
 // "addedToStage" and so runs the init chain of the application classes
@@ -22,6 +24,11 @@ class DocumentClass : public orvexfl::adv::AdvApp {
  public:
   RT_CLASS(DocumentClass)
 
+  static constexpr int32_t UI_LAYER = 1;
+  static constexpr int32_t TRANSITION_LAYER = 2;
+
   DocumentClass();
   void construct();
+  int32_t getUILayer() override;
+  int32_t getTransitionLayer() override;
 };

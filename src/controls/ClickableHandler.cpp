@@ -6,6 +6,9 @@
 namespace controls {
 
 rt::Ref<rt::Function> ClickableHandler::onGlobalCancel;
+rt::Ref<rt::Function> ClickableHandler::globalOnSelect;
+rt::Ref<rt::Function> ClickableHandler::globalOnCancel;
+rt::Ref<rt::Function> ClickableHandler::globalOnMove;
 
 ClickableHandler::ClickableHandler(ClickableWindow* window) : window_(window) {}
 
@@ -51,6 +54,9 @@ void controls::ClickableHandler::__reflect(rt::ClassBuilder<ClickableHandler>& b
   b.field("autoAdvance", &H::autoAdvance)
       .field("selected", &H::selected)
       .staticField("onGlobalCancel", &H::onGlobalCancel)
+      .staticField("globalOnSelect", &H::globalOnSelect)
+      .staticField("globalOnCancel", &H::globalOnCancel)
+      .staticField("globalOnMove", &H::globalOnMove)
       .property("active", &H::get_active, nullptr)
       .method("checkSelect", &H::checkSelect)
       .method("press", &H::press)

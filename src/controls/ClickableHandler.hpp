@@ -12,6 +12,12 @@
 // `autoAdvance` is false; tap(event) only when nothing is selected, the
 // input is not a direction ("up", "down", "left", "right") and `autoAdvance`
 // is true.
+//
+// The global navigation hooks globalOnSelect, globalOnCancel and
+// globalOnMove (functions without arguments, null at start) are installed
+// by the application layer to play the navigation sounds; the navigation
+// grid (with the full toolkit) calls them when it selects, cancels and
+// moves; this build only holds them.
 
 #include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -39,6 +45,9 @@ class ClickableHandler : public rt::Object {
   rt::Ref<rt::Object> selected;
   // Run on every cancel before the window's own onCancel.
   static rt::Ref<rt::Function> onGlobalCancel;
+  static rt::Ref<rt::Function> globalOnSelect;
+  static rt::Ref<rt::Function> globalOnCancel;
+  static rt::Ref<rt::Function> globalOnMove;
 
   void checkSelect(const rt::Ref<rt::Event>& event);
   void press(const rt::Ref<rt::Event>& event);

@@ -186,7 +186,7 @@ TEST_F(ApplicationTest, SetFocusMovesTheHolderAndTheStageFocus) {
 
 class TestAdvApp : public adv::AdvApp {
  public:
-  TestAdvApp() : AdvApp("Test", kFont, 256, 144, false, false, 1) {}
+  TestAdvApp() : AdvApp("Test", kFont, 256, 144, rt::make<platform::geom::Point>(16, 16), false, false, 1) {}
 };
 
 TEST_F(ApplicationTest, TheApplicationLayersPauseTestFollowsTheWindowCount) {

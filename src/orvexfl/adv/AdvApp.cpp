@@ -1,17 +1,394 @@
 #include "orvexfl/adv/AdvApp.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/ClickableHandler.hpp"
+#include "lerp/AlphaKeyframe.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/MutableString.hpp"
+#include "orvexfl/Button.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/Window.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/adv/sound/SoundManager.hpp"
+#include "orvexfl/ui/DeveloperConsole.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
+#include "platform/Application.hpp"
+#include "platform/Lib.hpp"
+#include "platform/System.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/render/BlendModeManager.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace orvexfl::adv {
 
+rt::Ref<platform::SharedObject> AdvApp::settings;
+rt::Ref<platform::SharedObject> AdvApp::_saves;
+rt::Ref<rt::DynStringMap> AdvApp::saves = rt::make<rt::DynStringMap>();
 bool AdvApp::shiftDown = false;
 bool AdvApp::ctrlDown = false;
 bool AdvApp::hasFocus = true;
+rt::Ref<platform::geom::Point> AdvApp::keyCenter;
+rt::Ref<AutoTileBitmap> AdvApp::key_bitmap;
+rt::Ref<rt::Function> AdvApp::modLookup;
 
-AdvApp::AdvApp(const rt::String& name, const rt::String& font, int32_t width, int32_t height, bool smooth,
-               bool framebuffer, int32_t pixelScale)
-    : Application(name, font, width, height, smooth, framebuffer, pixelScale) {}
+namespace {
+
+void endProcess(int code) { std::exit(code); }
+
+constexpr int32_t KEY_SHIFT = 16, KEY_CONTROL = 17, KEY_ENTER = 13, KEY_M = 77, KEY_D = 68;
+
+const rt::Member* staticOf(const char* cls, const char* name) {
+  const rt::ClassInfo* ci = rt::ClassInfo::byName(cls);
+  return ci ? ci->findStatic(rt::Atom(name)) : nullptr;
+}
+
+void setStatic(const char* cls, const char* name, const rt::Dynamic& v) {
+  if (const rt::Member* m = staticOf(cls, name)) m->set(nullptr, v);
+}
+
+void warn(const std::string& what, const rt::String& path) {
+  RT_TRACE(rt::Dynamic(rt::String("Warning: resource path refused, " + what + ": ") + path));
+}
+
+// --- path normalising -----------------------------------------------------------------
+
+// The segments of a relative path with "." and empty segments dropped and
+// ".." applied; false when a ".." climbs above the start.
+bool segmentsOf(std::string_view path, std::vector<std::string_view>& out) {
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view seg = path.substr(i, j - i);
+    if (seg == "..") {
+      if (out.empty()) return false;
+      out.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      out.push_back(seg);
+    }
+    i = j + 1;
+  }
+  return true;
+}
+
+std::string join(bool absolute, const std::vector<std::string_view>& segs) {
+  std::string out = absolute ? "/" : "";
+  for (size_t i = 0; i < segs.size(); ++i) {
+    if (i) out += '/';
+    out += segs[i];
+  }
+  return out;
+}
+
+// A whole path normalised (a leading "/" kept); false when it climbs above its start.
+bool normalise(std::string_view path, std::string& out, std::vector<std::string_view>* segsOut = nullptr) {
+  const bool absolute = !path.empty() && path.front() == '/';
+  std::vector<std::string_view> segs;
+  if (!segmentsOf(absolute ? path.substr(1) : path, segs)) return false;
+  out = join(absolute, segs);
+  if (segsOut) *segsOut = std::move(segs);
+  return true;
+}
+
+bool within(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return path.empty() || path.front() != '/';
+  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                            path[folder.size()] == '/');
+}
+
+// The folder a plain path must stay in: the mod folder its root lies in,
+// else "data" for roots inside data/, else the root itself.
+std::string anchorOf(const std::string& root, const std::vector<std::string_view>& segs) {
+  const bool absolute = !root.empty() && root.front() == '/';
+  auto prefix = [&](size_t n) {
+    return join(absolute, std::vector<std::string_view>(segs.begin(), segs.begin() + static_cast<std::ptrdiff_t>(n)));
+  };
+  if (!absolute && segs.size() >= 3 && segs[0] == "data" && segs[1] == "mods") return prefix(3);
+  if (!absolute && segs.size() >= 2 && segs[0] == "import") return prefix(2);
+  for (size_t i = 0; i + 2 < segs.size(); ++i)
+    if (segs[i] == ".modio" && segs[i + 1] == "mods") return prefix(i + 3);
+  if (!absolute && !segs.empty() && segs[0] == "data") return "data";
+  return root;
+}
+
+rt::String plain(const rt::String& root, const rt::String& path) {
+  const std::string_view p = path.view();
+  if (!p.empty() && p.front() == '/') {
+    warn("it is absolute", path);
+    return rt::String();
+  }
+  const std::string_view r = root.isNull() ? std::string_view() : root.view();
+  std::string rootNorm;
+  std::vector<std::string_view> rootSegs;
+  if (!normalise(r, rootNorm, &rootSegs)) {
+    warn("its folder climbs out of the data root", path);
+    return rt::String();
+  }
+  std::string full;
+  if (!normalise(std::string(r) + std::string(p), full)) {
+    warn("it climbs out of the data root", path);
+    return rt::String();
+  }
+  const std::string anchor = anchorOf(rootNorm, rootSegs);
+  if (!within(full, anchor)) {
+    warn("it climbs out of its folder " + (anchor.empty() ? std::string("(the working folder)") : anchor), path);
+    return rt::String();
+  }
+  return rt::String(full);
+}
+
+// folder + rest, kept inside the folder (see the header).
+rt::String prefixed(const std::string& folder, std::string_view rest, bool glued, const rt::String& path) {
+  std::string folderNorm;
+  if (!normalise(folder, folderNorm)) {
+    warn("its folder climbs out of the data root", path);
+    return rt::String();
+  }
+  if (rest.empty()) return rt::String(folderNorm);
+  if (rest.front() != '/') {
+    std::string full;
+    if (!glued || !normalise(folder + std::string(rest), full) || full.compare(0, folderNorm.size(), folderNorm) != 0) {
+      warn("it leaves the folder " + folderNorm, path);
+      return rt::String();
+    }
+    return rt::String(full);
+  }
+  std::vector<std::string_view> segs;
+  if (!segmentsOf(rest.substr(1), segs)) {
+    warn("it leaves the folder " + folderNorm, path);
+    return rt::String();
+  }
+  std::string out = folderNorm;
+  for (std::string_view s : segs) (out += '/') += s;
+  return rt::String(out);
+}
+
+rt::String modId(std::string_view id) {
+  std::string out(id);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    else if (c == ' ') c = '_';
+  }
+  return rt::String(out);
+}
+
+void releaseController() {
+  static const rt::Atom releaseAll("releaseAll");
+  const rt::Member* m = staticOf(Application::CONTROLLER_CLASS, "instance");
+  if (!m) return;
+  rt::Dynamic controller = m->get(nullptr);
+  if (controller.isNull()) return;
+  rt::Reflect::callField(controller, releaseAll, rt::Args());
+}
+
+rt::Ref<AdvApp> app() { return rt::as<AdvApp>(Application::instance); }
+
+}  // namespace
+
+void (*AdvApp::terminate)(int) = &endProcess;
+
+// --- construction -------------------------------------------------------------------------
+
+AdvApp::AdvApp(const rt::String& title, const rt::String& font, int32_t width, int32_t height,
+               const rt::Ref<platform::geom::Point>& center, bool smooth, bool framebuffer, int32_t pixelScale)
+    : Application(title, font, width, height, smooth, framebuffer, pixelScale) {
+  if (!openGLSupported()) {
+    platform::System::messageBox(rt::String(""), rt::String(OPENGL_MESSAGE), true);
+    terminate(0);
+    return;
+  }
+  ui::DeveloperConsole::begin(orvex::common::Lang::getFontCached(font, false), rt::self(this, &AdvApp::handleAction));
+  platform::render::BlendModeManager::ALPHA_VALUE = 0;  // GL_ZERO
+  openStores(title);
+
+  controls::ClickableHandler::globalOnSelect = rt::fn([] { select(); });
+  controls::ClickableHandler::globalOnCancel = rt::fn([] { cancel(); });
+  controls::ClickableHandler::globalOnMove = rt::fn([] { move(); });
+  Button::globalOnRelease = rt::fn([] { select(); });
+  events::EventHandler::additionalVars = rt::self(this, &AdvApp::additionalVars);
+  events::EventHandler::getResource = rt::fn([](rt::String root, rt::String path) { return _getResource(root, path); });
+
+  if (!center) rt::throwNullReference();
+  keyCenter = center;
+  const auto tw = static_cast<int32_t>(std::floor(2 * center->x + 0.5));
+  const auto th = static_cast<int32_t>(std::floor(2 * center->y + 0.5));
+  key_bitmap = AutoTileBitmap::get(rt::String(KEYS_SHEET), tw, th, center);
+  setStatic(ABSTRACT_KEY_CLASS, "key_bitmap", rt::Dynamic(key_bitmap));
+
+  rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
+  if (settingTrue("fullscreen")) stage->set_displayState(rt::String(platform::display::Stage::FULL_SCREEN_INTERACTIVE));
+  focusIn_ = rt::Subscription(stage, platform::events::FocusEvent::FOCUS_IN, rt::self(this, &AdvApp::gain_focus));
+  focusOut_ = rt::Subscription(stage, platform::events::FocusEvent::FOCUS_OUT, rt::self(this, &AdvApp::lose_focus));
+}
+
+bool AdvApp::openGLSupported() {
+  rt::Ref<platform::Application> platformApp = platform::Application::current();
+  if (!platformApp || !platformApp->isOpen()) return true;
+  return platformApp->get_hasGL();
+}
+
+// --- resource paths and stores ------------------------------------------------------------
+
+rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, bool dotTest) {
+  if (path.isNull()) return path;
+  const std::string_view p = path.view();
+  if (dotTest && p.find('.') == std::string_view::npos) return path;
+  static constexpr std::string_view core = "{core}", mod = "{mod:";
+  if (p.substr(0, core.size()) == core) return prefixed(CORE_FOLDER, p.substr(core.size()), true, path);
+  if (p.substr(0, mod.size()) == mod) {
+    const size_t close = p.find('}', mod.size());
+    if (close == std::string_view::npos) {
+      RT_TRACE(rt::Dynamic(rt::String("Warning: resource path without a closing \"}\": ") + path));
+      return rt::String();
+    }
+    const rt::String id = modId(p.substr(mod.size(), close - mod.size()));
+    rt::String modPath;
+    try {
+      rt::Dynamic arg(id);
+      rt::Dynamic info;
+      if (modLookup) info = modLookup->call(rt::Args(&arg, 1));
+      else info = rt::Dynamic(ModHandler::getModInfo(id));
+      if (!info.isNull()) modPath = rt::Reflect::field(info, "path").toStringOrNull();
+    } catch (const rt::Throw&) {
+      return plain(root, path);
+    }
+    if (modPath.isNull() || modPath.view().empty()) {
+      RT_TRACE(rt::Dynamic(rt::String("Warning: resource path names no loaded mod: ") + path));
+      return rt::String();
+    }
+    const std::string_view mp = modPath.view();
+    return prefixed(std::string(mp.substr(0, mp.size() - 1)), p.substr(close + 1), false, path);
+  }
+  return plain(root, path);
+}
+
+rt::String AdvApp::_getResource(const rt::String& root, const rt::String& path) { return getResource(root, path); }
+
+rt::String AdvApp::storeFolder(const rt::String& title) {
+  std::string out;
+  if (!title.isNull())
+    for (char c : title.view()) {
+      if (c == ' ') continue;
+      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  return rt::String(out);
+}
+
+void AdvApp::openStores(const rt::String& title) {
+  const rt::String folder = storeFolder(title);
+  settings = platform::SharedObject::getLocal(rt::String("settings"), folder);
+  _saves = platform::SharedObject::getLocal(rt::String("saves"), folder);
+  auto slots = rt::make<rt::DynStringMap>();
+  if (_saves->data)
+    for (const auto& [key, value] : _saves->data->entries()) slots->set(key.str(), value);
+  saves = slots;
+}
+
+bool AdvApp::settingTrue(const rt::String& key) {
+  if (!settings || !settings->data || key.isNull()) return false;
+  const rt::Dynamic v = settings->data->get(rt::Atom(key));
+  return v.isBool() && v.toBool();
+}
+
+// --- display layers ---------------------------------------------------------------------
+
+void AdvApp::dualFunc(const rt::Ref<rt::Function>& a, const rt::Ref<rt::Function>& b) {
+  if (a) a->call(rt::Args());
+  if (b) b->call(rt::Args());
+}
+
+void AdvApp::closeWindows(const rt::Ref<rt::Function>& onComplete) {
+  rt::Ref<AdvApp> a = app();
+  rt::Ref<ContainerSprite> layers = a ? a->container : nullptr;
+  const int32_t ui = a ? a->getUILayer() : -1;
+  if (!layers || ui < 0 || ui >= layers->get_numChildren()) {
+    if (onComplete) onComplete->call(rt::Args());
+    return;
+  }
+  auto layer = rt::cast<platform::display::DisplayObjectContainer>(layers->getChildAt(ui));
+  // The children as they are now: closing a window detaches it (and its
+  // onClose may add or remove others), so the walk must not follow the list.
+  std::vector<rt::Ref<platform::display::DisplayObject>> children;
+  for (int32_t i = 0, n = layer->get_numChildren(); i < n; ++i) children.push_back(layer->getChildAt(i));
+
+  struct Pending {
+    int32_t count = 1;  // held by the walk itself until every window is asked
+    rt::Ref<rt::Function> callback;
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->callback = onComplete;
+  rt::Ref<rt::Function> step = rt::fn([pending] {
+    if (--pending->count <= 0 && pending->callback) {
+      rt::Ref<rt::Function> cb = pending->callback;
+      pending->callback = nullptr;
+      cb->call(rt::Args());
+    }
+  });
+  for (const auto& child : children) {
+    rt::Ref<Window> w = rt::as<Window>(child);
+    if (!w) continue;
+    if (onComplete) {
+      ++pending->count;
+      rt::Ref<rt::Function> previous = w->onClose;
+      w->onClose = rt::fn([previous, step] { dualFunc(previous, step); });
+    }
+    w->close();
+  }
+  if (onComplete) step->call(rt::Args());
+}
+
+void AdvApp::showUI(bool visible) {
+  rt::Ref<AdvApp> a = app();
+  if (!a || !a->container) return;
+  const int32_t n = a->container->get_numChildren();
+  for (int32_t i = std::max(0, a->getUILayer()); i < n; ++i) a->container->getChildAt(i)->set_visible(visible);
+}
+
+void AdvApp::layersBelowVisible(int32_t layer, bool visible) {
+  rt::Ref<AdvApp> a = app();
+  if (!a || !a->container) return;
+  const int32_t n = std::min(a->container->get_numChildren(), layer);
+  for (int32_t i = 0; i < n; ++i) a->container->getChildAt(i)->set_visible(visible);
+}
+
+bool AdvApp::toggleFullscreen() {
+  rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
+  const rt::String state = stage->get_displayState();
+  const char* normal = platform::display::Stage::NORMAL;
+  stage->set_displayState(rt::String(state.isNull() || state != normal ? normal
+                                                                       : platform::display::Stage::FULL_SCREEN_INTERACTIVE));
+  const bool full = stage->get_displayState() != normal;
+  if (settings) {
+    if (!settings->data) settings->data = rt::anon();
+    settings->data->set(rt::Atom("fullscreen"), rt::Dynamic(full));
+  }
+  return full;
+}
+
+// --- navigation sounds ------------------------------------------------------------------
+
+void AdvApp::playNavigation(const rt::String& id) {
+  const rt::String file = sound::Sound::getFile(id);
+  if (file.isNull()) return;
+  sound::SoundManager::playSFX(file, false, sound::Sound::getVolume(id));
+}
+
+void AdvApp::select() { playNavigation(rt::String("select")); }
+void AdvApp::cancel() { playNavigation(rt::String("cancel")); }
+void AdvApp::move() { playNavigation(rt::String("move")); }
+
+// --- hooks ------------------------------------------------------------------------------
 
 bool AdvApp::__isPaused() { return WindowCount::window_ct > 0; }
 
@@ -19,14 +396,188 @@ int32_t AdvApp::getUILayer() { RT_ABSTRACT(); }
 
 int32_t AdvApp::getTransitionLayer() { RT_ABSTRACT(); }
 
+rt::Ref<rt::DynStringMap> AdvApp::updatePlayerVars(const rt::Ref<rt::DynStringMap>& vars) { return vars; }
+
+rt::String AdvApp::getForcedTrack() { return rt::String(); }
+
+rt::Ref<platform::geom::Point> AdvApp::getPlayerPos() { return nullptr; }
+
+rt::Dynamic AdvApp::handleAction(const rt::String& command, const rt::Ref<rt::DynStringMap>& vars,
+                                 const rt::Dynamic& item) {
+  if (!ui::DeveloperConsole::instance) rt::make<ui::DeveloperConsole>();
+  return ui::DeveloperConsole::instance->defaultAction(command, vars, item);
+}
+
+void AdvApp::updatePlayer() {}
+
+void AdvApp::handleShift(bool down) { shiftDown = down; }
+
+void AdvApp::reload() { ModHandler::reloadData(); }
+
+void AdvApp::additionalVars(const rt::Ref<rt::DynStringMap>& vars) { ModHandler::addVars(vars); }
+
+// --- listeners ----------------------------------------------------------------------------
+
+void AdvApp::init(const rt::Ref<rt::Event>& event) {
+  Application::init(event);
+  rt::Ref<platform::display::Stage> stage = get_stage();
+  if (!stage) stage = platform::Lib::stage();
+  keyDown_ = rt::Subscription(stage, platform::events::KeyboardEvent::KEY_DOWN, rt::self(this, &AdvApp::key_down),
+                              false, KEY_PRIORITY);
+  keyUp_ = rt::Subscription(stage, platform::events::KeyboardEvent::KEY_UP, rt::self(this, &AdvApp::key_up), false,
+                            KEY_PRIORITY);
+}
+
+void AdvApp::destroy(const rt::Ref<rt::Event>& event) {
+  Application::destroy(event);
+  keyDown_.clear();
+  keyUp_.clear();
+}
+
+namespace {
+
+bool isShortcut(const platform::events::KeyboardEvent& e) {
+  return (e.keyCode == KEY_ENTER && e.altKey) || (e.keyCode == KEY_M && e.ctrlKey && e.shiftKey) ||
+         (e.keyCode == KEY_D && e.ctrlKey && e.shiftKey);
+}
+
+}  // namespace
+
+void AdvApp::key_down(const rt::Ref<platform::events::KeyboardEvent>& e) {
+  if (!e) return;
+  handleShift(e->keyCode == KEY_SHIFT ? true : e->shiftKey);
+  ctrlDown = e->keyCode == KEY_CONTROL ? true : e->ctrlKey;
+  if (isShortcut(*e)) e->stopImmediatePropagation();
+}
+
+void AdvApp::key_up(const rt::Ref<platform::events::KeyboardEvent>& e) {
+  if (!e) return;
+  if (e->keyCode == KEY_SHIFT) handleShift(false);
+  if (e->keyCode == KEY_CONTROL) ctrlDown = false;
+  if (!isShortcut(*e)) return;
+  e->stopImmediatePropagation();
+  if (e->keyCode == KEY_ENTER) {
+    toggleFullscreen();
+    if (settings) settings->flush();
+  } else if (e->keyCode == KEY_M) {
+    reload();
+  } else {
+    if (!ui::DeveloperConsole::instance) rt::make<ui::DeveloperConsole>();
+    ui::DeveloperConsole::resize(rt::Dynamic());
+    ui::DeveloperConsole::instance->_toggle();
+    updatePlayer();
+  }
+}
+
+void AdvApp::drawFocusNotice() {
+  rt::Ref<orvex::common::MutableString> text = orvex::common::Lang::getText(rt::String("warning"), rt::String("focus"));
+  ui::Tooltip::draw(focus_popup, text ? text->getValue().toStringOrNull() : rt::String("focus"));
+}
+
+void AdvApp::lose_focus(const rt::Ref<platform::events::FocusEvent>& e) {
+  rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
+  if (!e || e->target.get() != static_cast<rt::Object*>(stage.get())) return;
+  rt::Ref<AdvApp> hold(this);
+  releaseController();
+  shiftDown = ctrlDown = hasFocus = false;
+  if (!focus_popup) {
+    focus_popup = rt::make<lerps::LerpSprite>();
+    focus_popup->set_x(_width / 2.0);
+    focus_popup->set_y(_height / 2.0);
+    drawFocusNotice();
+  }
+  if (!focus_popup->get_stage()) {
+    focus_popup->set_alpha(0);
+    focus_popup->get_graphics()->clear();
+    focus_popup->removeChildren();
+    drawFocusNotice();
+    focus_popup->lerp(rt::make<lerps::AlphaKeyframe>(1), FADE_FRAMES);
+    container->addDisplay(focus_popup, getTransitionLayer() + 1);
+  } else {
+    // Still fading out from the last return of the focus: fade back in.
+    focus_popup->lerp(rt::make<lerps::AlphaKeyframe>(1), FADE_FRAMES);
+  }
+  sound::SoundManager::setMuted(true, false);
+}
+
+void AdvApp::gain_focus(const rt::Ref<platform::events::FocusEvent>& e) {
+  rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
+  if (!e || e->target.get() != static_cast<rt::Object*>(stage.get())) return;
+  if (focus_popup && focus_popup->get_stage()) {
+    rt::Ref<lerps::LerpSprite> popup = focus_popup;
+    popup->lerp(rt::make<lerps::AlphaKeyframe>(0), FADE_FRAMES, rt::fn([popup] {
+                  // A loss of the focus during the fade brought the notice back.
+                  if (hasFocus) OrvexFL::remove(popup);
+                }));
+  }
+  addFrameListener(rt::fn([]() -> bool {
+    hasFocus = true;
+    return false;
+  }));
+  sound::SoundManager::setMuted(settingTrue("muted"), false);
+}
+
+void AdvApp::addFrameListener(const rt::Ref<rt::Function>& listener) {
+  if (!listener) rt::throwNullFunction();
+  auto self = std::make_shared<rt::Ref<rt::Function>>();
+  rt::WeakRef<AdvApp> weak(this);
+  *self = rt::nativeFunction(
+      [listener, self, weak](rt::Args) {
+        const rt::Dynamic keep = listener->call(rt::Args());
+        if (!keep.isBool() || !keep.toBool()) {
+          if (rt::Ref<AdvApp> a = weak.lock())
+            if (*self) a->removeEventListener(rt::Event::ENTER_FRAME, *self);
+          *self = nullptr;  // breaks the closure's hold on itself
+        }
+        return rt::Dynamic();
+      },
+      1);
+  addEventListener(rt::Event::ENTER_FRAME, *self);
+}
+
 }  // namespace orvexfl::adv
 
 RT_REGISTER(orvexfl::adv::AdvApp, "com.tamsinvoll.orvexfl.adv.AdvApp", orvexfl::Application)
 void orvexfl::adv::AdvApp::__reflect(rt::ClassBuilder<AdvApp>& b) {
-  b.staticField("shiftDown", &AdvApp::shiftDown)
-      .staticField("ctrlDown", &AdvApp::ctrlDown)
-      .staticField("hasFocus", &AdvApp::hasFocus)
-      .method("__isPaused", &AdvApp::__isPaused)
-      .method("getUILayer", &AdvApp::getUILayer)
-      .method("getTransitionLayer", &AdvApp::getTransitionLayer);
+  using A = AdvApp;
+  b.field("focus_popup", &A::focus_popup)
+      .staticField("settings", &A::settings)
+      .staticField("_saves", &A::_saves)
+      .staticField("saves", &A::saves)
+      .staticField("shiftDown", &A::shiftDown)
+      .staticField("ctrlDown", &A::ctrlDown)
+      .staticField("hasFocus", &A::hasFocus)
+      .staticField("keyCenter", &A::keyCenter)
+      .staticField("key_bitmap", &A::key_bitmap)
+      .staticField("modLookup", &A::modLookup)
+      .staticMethod("getResource", &A::getResource, rt::opt(true))
+      .staticMethod("_getResource", &A::_getResource)
+      .staticMethod("openStores", &A::openStores)
+      .staticMethod("settingTrue", &A::settingTrue)
+      .staticMethod("closeWindows", &A::closeWindows)
+      .staticMethod("dualFunc", &A::dualFunc)
+      .staticMethod("showUI", &A::showUI)
+      .staticMethod("layersBelowVisible", &A::layersBelowVisible)
+      .staticMethod("toggleFullscreen", &A::toggleFullscreen)
+      .staticMethod("select", &A::select)
+      .staticMethod("cancel", &A::cancel)
+      .staticMethod("move", &A::move)
+      .method("__isPaused", &A::__isPaused)
+      .method("getUILayer", &A::getUILayer)
+      .method("getTransitionLayer", &A::getTransitionLayer)
+      .method("updatePlayerVars", &A::updatePlayerVars)
+      .method("getForcedTrack", &A::getForcedTrack)
+      .method("getPlayerPos", &A::getPlayerPos)
+      .method("handleAction", &A::handleAction)
+      .method("updatePlayer", &A::updatePlayer)
+      .method("handleShift", &A::handleShift)
+      .method("reload", &A::reload)
+      .method("additionalVars", &A::additionalVars)
+      .method("init", &A::init)
+      .method("destroy", &A::destroy)
+      .method("key_down", &A::key_down)
+      .method("key_up", &A::key_up)
+      .method("gain_focus", &A::gain_focus)
+      .method("lose_focus", &A::lose_focus)
+      .method("addFrameListener", &A::addFrameListener);
 }

@@ -37,7 +37,7 @@ constexpr const char* kFont = "data/fonts/transition-test.fnt";
 
 class TestApp : public adv::AdvApp {
  public:
-  TestApp() : adv::AdvApp("test", kFont, 256, 144) {}
+  TestApp() : adv::AdvApp("test", kFont, 256, 144, rt::make<platform::geom::Point>(16, 16)) {}
   int32_t getTransitionLayer() override { return kLayer; }
   int32_t getUILayer() override { return 2; }
 };

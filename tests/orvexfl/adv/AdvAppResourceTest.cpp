@@ -1,0 +1,148 @@
+// Resource paths (prefixes, the dot test, normalising, refused paths) and the
+// local stores the application layer opens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/AdvAppTestSupport.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+namespace orvexfl::adv::test {
+namespace {
+
+std::vector<std::string>* traced = nullptr;
+void recordTrace(const rt::Dynamic& v, const rt::PosInfos&) {
+  if (traced) traced->push_back(v.toString().std());
+}
+
+class ResourceTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    AdvApp::modLookup = rt::fn([](rt::String id) -> rt::Dynamic {
+      if (id == "big_pack") return rt::Dynamic(rt::anon({{"path", "data/mods/big_pack/"}}));
+      if (id == "far") return rt::Dynamic(rt::anon({{"path", "/home/u/.modio/mods/far/"}}));
+      if (id == "thrower") rt::throwString("lookup failed");
+      return rt::Dynamic();
+    });
+    traced = &lines;
+    previous_ = rt::Trace::setFunction(&recordTrace);
+  }
+  void TearDown() override {
+    rt::Trace::setFunction(previous_);
+    traced = nullptr;
+    AppTest::TearDown();
+  }
+  std::vector<std::string> lines;
+  rt::TraceFn previous_ = nullptr;
+};
+
+struct Case {
+  const char* root;
+  const char* path;
+  bool dotTest;
+  const char* want;  // null: refused
+};
+
+TEST_F(ResourceTest, PrefixesDotTestAndNormalising) {
+  const Case cases[] = {
+      {"", "{core}x.png", true, "data/corex.png"},
+      {"", "{core}/fonts/a.fnt", true, "data/core/fonts/a.fnt"},
+      {"x/", "{core}/music", true, "{core}/music"},
+      {"x/", "{core}/music", false, "data/core/music"},
+      {"data/mods/m1/", "song.ogg", true, "data/mods/m1/song.ogg"},
+      {"data/mods/m1/", "readme", true, "readme"},
+      {"any/where/", "readme", true, "readme"},
+      {"", "{mod:Big Pack}/a.png", true, "data/mods/big_pack/a.png"},
+      {"", "{mod:BIG PACK}/img/x.png", true, "data/mods/big_pack/img/x.png"},
+      {"", "{mod:far}/a.png", true, "/home/u/.modio/mods/far/a.png"},
+      {"data/mods/m1/", "img/./a/../b.png", true, "data/mods/m1/img/b.png"},
+      {"data/mods/m1/sub/", "../b.png", true, "data/mods/m1/b.png"},
+      {"data/core/", "../ui/x.png", true, "data/ui/x.png"},
+      {"", "{core}/a//../b.png", true, "data/core/b.png"},
+      {"/home/u/.modio/mods/far/", "x/../y.png", true, "/home/u/.modio/mods/far/y.png"},
+      {"import/m/", "a/b.png", true, "import/m/a/b.png"},
+      {"r/", "{mod:thrower}/a.png", true, "r/{mod:thrower}/a.png"},  // a failing lookup: root + path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.root) + " + " + c.path);
+    EXPECT_EQ(AdvApp::getResource(c.root, c.path, c.dotTest), rt::String(c.want));
+  }
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(AdvApp::getResource("data/", rt::String()).isNull());
+  EXPECT_EQ(AdvApp::_getResource("data/mods/m1/", "readme"), rt::String("readme"));
+}
+
+TEST_F(ResourceTest, PathsOutOfTheirFolderAreRefusedWithAWarning) {
+  const Case cases[] = {
+      {"data/mods/m1/", "/etc/passwd.txt", true, nullptr},        // absolute
+      {"data/mods/m1/", "../m2/a.png", true, nullptr},            // into another mod
+      {"data/mods/m1/sub/", "../../m2/a.png", true, nullptr},
+      {"data/mods/m1/", "../../../etc/x.png", true, nullptr},
+      {"data/core/", "../../x.png", true, nullptr},               // out of the data root
+      {"", "../a.png", true, nullptr},                            // above the working folder
+      {"import/m/", "../n/a.png", true, nullptr},
+      {"/home/u/.modio/mods/far/", "../other/a.png", true, nullptr},
+      {"", "{core}/../mods/m1/a.png", true, nullptr},
+      {"", "{core}/../../x.png", true, nullptr},
+      {"", "{core}x/../mods/m1/a.png", true, nullptr},            // glued, then climbing
+      {"", "{mod:Big Pack}/../other/a.png", true, nullptr},
+      {"", "{mod:Big Pack}2/a.png", true, nullptr},               // glued: a sibling folder
+      {"", "{mod:nobody}/a.png", true, nullptr},                  // no such mod
+      {"", "{mod:Big Pack/a.png", true, nullptr},                 // no closing brace
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.root) + " + " + c.path);
+    lines.clear();
+    EXPECT_TRUE(AdvApp::getResource(c.root, c.path, c.dotTest).isNull());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Warning: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(ResourceTest, ModPathsFindTheLoadedModsOfTheLoader) {
+  AdvApp::modLookup = nullptr;  // the loader's own lookup
+  EXPECT_TRUE(AdvApp::getResource("", "{mod:Big Pack}/a.png").isNull());  // nothing loaded yet
+  ASSERT_EQ(lines.size(), 1u);
+  auto info = rt::make<ModInfo>(rt::EmptyTag{});
+  info->path = "data/mods/big_pack/";
+  ModHandler::modInfo = rt::make<rt::StringMap<rt::Ref<ModInfo>>>();
+  ModHandler::modInfo->set("big_pack", info);
+  EXPECT_EQ(AdvApp::getResource("", "{mod:BIG PACK}/img/../a.png"), rt::String("data/mods/big_pack/a.png"));
+}
+
+TEST_F(AppTest, StoresOpenInTheTitleFolderAndMirrorTheSlots) {
+  EXPECT_EQ(AdvApp::storeFolder("My Game"), rt::String("mygame"));
+  {
+    auto saves = platform::SharedObject::getLocal("saves", "mygame");
+    saves->data = rt::anon({{"slot3", "three"}, {"slot0", 7}});
+    saves->flush();
+    platform::SharedObject::closeAll();
+  }
+  AdvApp::openStores("My Game");
+  ASSERT_TRUE(AdvApp::settings && AdvApp::_saves);
+  EXPECT_EQ(AdvApp::settings->filePath(), (home_ / "mygame" / "settings.store").string());
+  EXPECT_EQ(AdvApp::_saves->filePath(), (home_ / "mygame" / "saves.store").string());
+  ASSERT_EQ(AdvApp::saves->size(), 2);
+  EXPECT_EQ(AdvApp::saves->keys()[0], rt::String("slot3"));
+  EXPECT_EQ(AdvApp::saves->get("slot3").toString(), rt::String("three"));
+  EXPECT_EQ(AdvApp::saves->get("slot0").toInt(), 7);
+}
+
+TEST_F(AppTest, OnlyTheBoolTrueCountsAsASettingThatIsOn) {
+  EXPECT_FALSE(AdvApp::settingTrue("fullscreen"));  // no store yet
+  AdvApp::openStores(kTitle);
+  AdvApp::settings->data = rt::anon({{"a", true}, {"b", 1}, {"c", "true"}, {"d", false}});
+  EXPECT_TRUE(AdvApp::settingTrue("a"));
+  for (const char* k : {"b", "c", "d", "missing"}) EXPECT_FALSE(AdvApp::settingTrue(k)) << k;
+}
+
+}  // namespace
+}  // namespace orvexfl::adv::test

@@ -1,0 +1,142 @@
+// Evaluation and the standard variable map of the event-script interpreter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/EventsTestSupport.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/ClassValue.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace {
+
+using eventstest::EventsTest;
+using orvexfl::events::EventHandler;
+
+using VariablesTest = EventsTest;
+
+rt::Dynamic ex(const std::string& script, const rt::Ref<rt::DynStringMap>& vars) {
+  return EventHandler::_execute(rt::String(script), vars);
+}
+
+TEST_F(VariablesTest, NothingToEvaluateGivesNull) {
+  EXPECT_TRUE(EventHandler::_execute(rt::String(), vars).isNull());
+  EXPECT_TRUE(ex("", vars).isNull());
+  EXPECT_TRUE(ex("  \n\t ", vars).isNull());
+}
+
+TEST_F(VariablesTest, TextIsUnescapedBeforeParsing) {
+  vars->set(rt::String("a"), rt::Dynamic(1));
+  EXPECT_EQ(ex("a &lt; 2", vars), rt::Dynamic(true));
+  EXPECT_EQ(ex("a &gt; 2 || a == 1 &amp;&amp; true", vars), rt::Dynamic(true));
+  EXPECT_EQ(ex(R"~("x\ny")~", vars), rt::Dynamic("x\ny"));
+}
+
+TEST_F(VariablesTest, EvaluationsNestAndAFailureRestoresTheOuterMap) {
+  auto inner = EventHandler::createVariables();
+  inner->set(rt::String("who"), rt::Dynamic("inner"));
+  vars->set(rt::String("who"), rt::Dynamic("outer"));
+  vars->set(rt::String("innerRun"), rt::Dynamic(rt::nativeFunction([&](rt::Args) {
+              EXPECT_EQ(ex("who", inner), rt::Dynamic("inner"));
+              EXPECT_ANY_THROW(ex("who + nosuch", inner));
+              return rt::Dynamic();
+            })));
+  EXPECT_EQ(ex("innerRun(); who", vars), rt::Dynamic("outer"));
+  EXPECT_ANY_THROW(ex("1 +", vars));  // a syntax error reaches the caller
+}
+
+TEST_F(VariablesTest, EvalReportsAndGivesNull) {
+  vars->set(rt::String("v"), rt::Dynamic(5));
+  EXPECT_EQ(ex("eval('v * 2')", vars), rt::Dynamic(10));
+  EXPECT_TRUE(ex("eval('nosuch')", vars).isNull());
+  EXPECT_TRUE(traced("Script Error: "));
+  EXPECT_TRUE(traced("\nnosuch"));
+  EXPECT_TRUE(EventHandler::eval(vars, rt::String("1 +")).isNull());
+}
+
+TEST_F(VariablesTest, MapFunctionsStayBoundToTheirMap) {
+  vars->set(rt::String("nothing"), rt::Dynamic());
+  EXPECT_EQ(ex("exists('nothing')", vars), rt::Dynamic(true));
+  EXPECT_EQ(ex("exists('absent')", vars), rt::Dynamic(false));
+  auto other = rt::make<rt::DynStringMap>();
+  other->set(rt::String("getVars"), vars->get(rt::String("getVars")));
+  other->set(rt::String("exists"), vars->get(rt::String("exists")));
+  EXPECT_EQ(ex("getVars()", other), rt::Dynamic(vars));
+  EXPECT_EQ(ex("exists('nothing')", other), rt::Dynamic(true));
+  EXPECT_TRUE(EventHandler::exists(vars, rt::String("nothing")));
+  EXPECT_THROW(EventHandler::exists(nullptr, rt::String("x")), rt::Throw);
+}
+
+TEST_F(VariablesTest, StandardEntries) {
+  auto v = EventHandler::createVariables();
+  std::vector<std::string> keys;
+  for (const rt::String& k : v->keys()) keys.push_back(k.std());
+  EXPECT_EQ(keys, (std::vector<std::string>{"null", "true", "false", "Math", "trace", "Std", "remove", "makeRect",
+                                            "exists", "getVars", "setGlobal", "getGlobal", "eval", "Int", "Float",
+                                            "String", "Array", "Bool", "log"}));
+  struct Case {
+    const char* script;
+    rt::Dynamic expected;
+  };
+  const Case cases[] = {
+      {"Math.floor(2.7) + Math.max(1, 4)", rt::Dynamic(6)},
+      {"Math.PI > 3.14 && Math.isNaN(Math.NaN)", rt::Dynamic(true)},
+      {"Std.is(3, Int) && Std.is('a', String) && !Std.is(3, String)", rt::Dynamic(true)},
+      {"Std.is([1], Array) && Std.is(true, Bool) && Std.is(1.5, Float)", rt::Dynamic(true)},
+      {"Std.parseInt('42') + Std.int(1.9)", rt::Dynamic(43)},
+      {"makeRect(1, 2, 3, 4).width", rt::Dynamic(3.0)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ex(c.script, v), c.expected) << c.script;
+  auto parent = rt::make<platform::display::Sprite>();
+  auto child = rt::make<platform::display::Sprite>();
+  parent->addChild(child);
+  v->set(rt::String("child"), rt::Dynamic(child));
+  ex("remove(child)", v);
+  EXPECT_EQ(parent->get_numChildren(), 0);
+  ex("trace('hello'); log('to the console', false, 255)", v);
+  EXPECT_TRUE(traced("hello"));
+  EXPECT_TRUE(traced("to the console"));
+}
+
+TEST_F(VariablesTest, TheApplicationHookAddsItsVariables) {
+  EventHandler::additionalVars = rt::nativeFunction([](rt::Args a) {
+    rt::arg(a, 0).as<rt::DynStringMap>()->set(rt::String("app"), rt::Dynamic(7));
+    return rt::Dynamic();
+  });
+  auto v = EventHandler::createVariables();
+  EXPECT_EQ(ex("app * 2", v), rt::Dynamic(14));
+  EXPECT_EQ(ex("exists('app') && Math.abs(-1) == 1", v), rt::Dynamic(true));
+}
+
+TEST_F(VariablesTest, GlobalsAreSharedButNoPlainVariables) {
+  ex("setGlobal('g', 3)", vars);
+  EXPECT_EQ(ex("getGlobal('g') + 1", vars), rt::Dynamic(4));
+  EXPECT_EQ(ex("exists('g')", vars), rt::Dynamic(false));
+  EXPECT_EQ(EventHandler::getGlobals()->get(rt::String("g")), rt::Dynamic(3));
+}
+
+TEST_F(VariablesTest, ResourceHookAndStaticsByName) {
+  EXPECT_EQ(EventHandler::resolve(rt::String("data/"), rt::String("a.xml")).std(), "data/a.xml");
+  EXPECT_EQ(EventHandler::resolve(rt::String(""), rt::String("a.xml")).std(), "a.xml");
+  rt::Dynamic cls(rt::ClassInfo::byName("com.tamsinvoll.orvexfl.events.EventHandler")->value());
+  rt::Dynamic hook = rt::Reflect::field(cls, rt::Atom("getResource"));
+  EXPECT_EQ(rt::callFunction(hook, {rt::Dynamic("p/"), rt::Dynamic("q")}), rt::Dynamic("p/q"));
+  rt::Reflect::setField(cls, rt::Atom("getResource"), rt::Dynamic(rt::nativeFunction([](rt::Args) {
+                          return rt::Dynamic("elsewhere");
+                        })));
+  EXPECT_EQ(EventHandler::resolve(rt::String("p/"), rt::String("q")).std(), "elsewhere");
+  for (const char* name : {"_execute", "eval", "exists", "getVars", "setGlobal", "getGlobal", "getGlobals", "makeRect",
+                           "createVariables", "parse"})
+    EXPECT_TRUE(rt::Reflect::field(cls, rt::Atom(name)).isFunction()) << name;
+  EXPECT_EQ(rt::callFunction(rt::Reflect::field(cls, rt::Atom("_execute")), {rt::Dynamic("1 + 1"), rt::Dynamic(vars)}),
+            rt::Dynamic(2));
+  EXPECT_TRUE(rt::Reflect::field(cls, rt::Atom("interp")).isObject());
+  EXPECT_TRUE(rt::Reflect::field(cls, rt::Atom("parser")).isObject());
+}
+
+}  // namespace

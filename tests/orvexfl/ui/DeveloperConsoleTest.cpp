@@ -1,0 +1,91 @@
+// The developer console's log, its window and its script lines.
+#include "orvexfl/ui/DeveloperConsole.hpp"
+
+#include <gtest/gtest.h>
+
+#include "orvexfl/adv/AdvAppTestSupport.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
+#include "platform/Lib.hpp"
+#include "runtime/Trace.hpp"
+
+namespace orvexfl::ui {
+namespace {
+
+class DeveloperConsoleTest : public adv::test::AppTest {};
+
+rt::String textOf(const rt::Ref<rt::Anon>& line) { return line->get(rt::Atom("text")).toStringOrNull(); }
+int32_t colourOf(const rt::Ref<rt::Anon>& line) { return line->get(rt::Atom("color")).toInt(); }
+
+TEST_F(DeveloperConsoleTest, TracesAndLogLinesWaitUntilTheWindowExists) {
+  DeveloperConsole::begin(nullptr, nullptr);
+  RT_TRACE(rt::Dynamic("hello"));
+  DeveloperConsole::log(rt::Dynamic(rt::String("caf\xC3\xA9\x7F!")), false, 0xFF0000);
+  DeveloperConsole::log(rt::Dynamic(rt::String("white")), true, 0xFF0000);
+  ASSERT_TRUE(DeveloperConsole::pending);
+  ASSERT_EQ(DeveloperConsole::pending->length(), 3);
+  EXPECT_NE(textOf(DeveloperConsole::pending->get(0)).view().find("hello"), std::string_view::npos);
+  EXPECT_EQ(textOf(DeveloperConsole::pending->get(1)), rt::String("caf!"));
+  EXPECT_EQ(colourOf(DeveloperConsole::pending->get(1)), 0xFF0000);
+  EXPECT_EQ(colourOf(DeveloperConsole::pending->get(2)), 0xFFFFFF);
+  auto console = rt::make<DeveloperConsole>();
+  EXPECT_EQ(DeveloperConsole::instance, console);
+  EXPECT_EQ(DeveloperConsole::pending, nullptr);
+  EXPECT_EQ(console->lines->length(), 3);
+  for (int i = 0; i < DeveloperConsole::MAX_LINES + 10; ++i) DeveloperConsole::log(rt::Dynamic(i));
+  EXPECT_EQ(console->lines->length(), DeveloperConsole::MAX_LINES);
+  EXPECT_EQ(textOf(console->lines->get(console->lines->length() - 1)),
+            rt::String(std::to_string(DeveloperConsole::MAX_LINES + 9)));
+  DeveloperConsole::end();
+  RT_TRACE(rt::Dynamic("after"));
+  EXPECT_NE(textOf(console->lines->get(console->lines->length() - 1)), rt::String("after"));
+}
+
+TEST_F(DeveloperConsoleTest, LinesRunAsScriptsWithTheConsoleVariables) {
+  DeveloperConsole::begin(nullptr, nullptr);
+  auto console = rt::make<DeveloperConsole>();
+  console->variables->set("base", 40);
+  console->updateVars();
+  EXPECT_EQ(console->enter("base + 2").toInt(), 42);
+  EXPECT_EQ(textOf(console->lines->get(console->lines->length() - 1)), rt::String("=> 42"));
+  EXPECT_TRUE(console->enter("exists('base')").toBool());
+  EXPECT_FALSE(console->enter("exists('nothing')").toBool());
+  console->enter("missing.field");  // a failure: logged, null
+  EXPECT_TRUE(console->enter("getVars().exists('base')").toBool());
+  // An installed action takes the lines instead.
+  DeveloperConsole::action = rt::fn([](rt::String line, rt::Dynamic, rt::Dynamic) { return line + "!"; });
+  EXPECT_EQ(console->enter("x").toString(), rt::String("x!"));
+}
+
+TEST_F(DeveloperConsoleTest, ToggleSlidesInAndOutAndResizeFollowsTheStage) {
+  start();
+  auto console = rt::make<DeveloperConsole>();
+  DeveloperConsole::resize(rt::Dynamic());
+  EXPECT_EQ(console->get_y(), -DeveloperConsole::HEIGHT);
+  console->_toggle();
+  EXPECT_EQ(console->get_parent().get(), platform::Lib::stage().get());
+  frame(10);
+  EXPECT_EQ(console->get_y(), 0);
+  console->_toggle();
+  console->_toggle();  // back in before the slide out ended: stays
+  frame(12);
+  EXPECT_EQ(console->get_parent().get(), platform::Lib::stage().get());
+  console->_toggle();
+  frame(12);
+  EXPECT_EQ(console->get_parent(), nullptr);
+}
+
+TEST_F(DeveloperConsoleTest, TooltipBoxIsSizedToTheText) {
+  auto sprite = rt::make<platform::display::Sprite>();
+  Tooltip::draw(sprite, "abc\nde");
+  double w = 0, h = 0;
+  Tooltip::measure(nullptr, "abc\nde", w, h);
+  EXPECT_EQ(w, 3 * Tooltip::FALLBACK_CHAR_WIDTH);
+  EXPECT_EQ(h, 2 * Tooltip::FALLBACK_LINE_HEIGHT);
+  auto b = sprite->getBounds(sprite);
+  EXPECT_DOUBLE_EQ(b->width, w + 2 * Tooltip::BOX_PADDING);
+  EXPECT_DOUBLE_EQ(b->height, h + 2 * Tooltip::BOX_PADDING);
+  EXPECT_DOUBLE_EQ(b->x, -b->width / 2);
+}
+
+}  // namespace
+}  // namespace orvexfl::ui
