@@ -1,0 +1,245 @@
+#include "platform/galaxy/ScriptedBackend.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/galaxy/IAuthListener.hpp"
+#include "platform/galaxy/ILeaderboardsRetrieveListener.hpp"
+#include "platform/galaxy/IUserStatsAndAchievementsRetrieveListener.hpp"
+
+namespace platform::galaxy {
+
+namespace {
+
+constexpr const char* kGetError = "GetError";
+constexpr const char* kCallbackPrefix = "callback ";
+
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+// Calls `f` with the listener as `I` when it implements it.
+template <class I, class F>
+std::function<void(GalaxyListener&)> as(F f) {
+  return [f](GalaxyListener& l) {
+    if (auto* i = dynamic_cast<I*>(&l)) f(*i);
+  };
+}
+
+}  // namespace
+
+// --- checks and records ---------------------------------------------------------------
+
+bool ScriptedBackend::begin(const std::string& record, const std::string& name, bool needsRunning) {
+  calls_.push_back(record);
+  error_.reset();
+  if (failingCalls.count(name)) {
+    fail(Error::Type::Failure, name + " failed (scripted)");
+    return false;
+  }
+  if (needsRunning && !running_) {
+    fail(Error::Type::InvalidState, "Galaxy is not initialised");
+    return false;
+  }
+  return true;
+}
+
+void ScriptedBackend::fail(Error::Type type, const std::string& message) { error_ = Error{type, message}; }
+
+bool ScriptedBackend::requireSignedIn() {
+  if (signedIn_) return true;
+  fail(Error::Type::Unauthorized, "no user is signed in");
+  return false;
+}
+
+std::optional<Error> ScriptedBackend::getError() {
+  calls_.emplace_back(kGetError);
+  return error_;
+}
+
+std::vector<std::string> ScriptedBackend::requests() const {
+  std::vector<std::string> out;
+  for (const auto& c : calls_)
+    if (c != kGetError && c.rfind(kCallbackPrefix, 0) != 0) out.push_back(c);
+  return out;
+}
+
+void ScriptedBackend::queue(Pending p) { queue_.push_back(std::move(p)); }
+
+bool ScriptedBackend::isRegistered(ListenerType type, GalaxyListener* l) const {
+  return std::find(listeners_.begin(), listeners_.end(), std::make_pair(type, l)) != listeners_.end();
+}
+
+int32_t ScriptedBackend::listenerCount(ListenerType type) const {
+  return static_cast<int32_t>(
+      std::count_if(listeners_.begin(), listeners_.end(), [type](const auto& e) { return e.first == type; }));
+}
+
+// --- start, pump, stop -------------------------------------------------------------------
+
+void ScriptedBackend::init(const InitOptions& options) {
+  // The record names the configuration folder only: credentials stay out of it.
+  if (!begin("Init(configFolder=" + options.configFilePath + ")", "Init", false)) return;
+  options_ = options;
+  if (failInit) {
+    fail(Error::Type::Failure, "Galaxy failed to start (scripted)");
+    return;
+  }
+  running_ = true;
+}
+
+void ScriptedBackend::processData() {
+  if (!begin("ProcessData", "ProcessData")) return;
+  std::vector<Pending> ready;
+  ready.swap(queue_);
+  for (auto& p : ready) {
+    if (!running_) break;  // shut down from inside a callback: the rest is dropped
+    calls_.push_back(kCallbackPrefix + p.name);
+    if (p.effect) p.effect();
+    if (p.target) {
+      p.call(*p.target);
+      continue;
+    }
+    // The listeners registered now; one unregistered by an earlier callback is skipped.
+    std::vector<GalaxyListener*> targets;
+    for (const auto& [type, l] : listeners_)
+      if (type == p.type) targets.push_back(l);
+    for (auto* l : targets)
+      if (running_ && isRegistered(p.type, l)) p.call(*l);
+  }
+}
+
+void ScriptedBackend::shutdown() {
+  if (!begin("Shutdown", "Shutdown")) return;
+  running_ = false;
+  signedIn_ = statsRetrieved_ = leaderboardsRetrieved_ = false;
+  queue_.clear();
+  listeners_.clear();
+  unlocking_.clear();
+}
+
+// --- listener registrar ----------------------------------------------------------------
+
+void ScriptedBackend::registerListener(ListenerType type, GalaxyListener* listener) {
+  if (!begin("RegisterListener(" + std::to_string(static_cast<int32_t>(type)) + ")", "RegisterListener", false))
+    return;
+  if (!listener) {
+    fail(Error::Type::InvalidArgument, "null listener");
+    return;
+  }
+  if (!isRegistered(type, listener)) listeners_.emplace_back(type, listener);
+}
+
+void ScriptedBackend::unregisterListener(ListenerType type, GalaxyListener* listener) {
+  if (!begin("UnregisterListener(" + std::to_string(static_cast<int32_t>(type)) + ")", "UnregisterListener", false))
+    return;
+  auto it = std::find(listeners_.begin(), listeners_.end(), std::make_pair(type, listener));
+  if (it != listeners_.end()) listeners_.erase(it);
+}
+
+// --- sign-in --------------------------------------------------------------------------------
+
+void ScriptedBackend::queueAuthSuccess() {
+  queue({"AuthSuccess", ListenerType::Auth, nullptr, [this] { signedIn_ = signedInAfterAuth; },
+         as<IAuthListener>([](IAuthListener& l) { l.onAuthSuccess(); })});
+}
+
+void ScriptedBackend::queueAuthFailure(int32_t reason) {
+  queue({"AuthFailure(" + std::to_string(reason) + ")", ListenerType::Auth, nullptr, [this] { signedIn_ = false; },
+         as<IAuthListener>([reason](IAuthListener& l) { l.onAuthFailure(reason); })});
+}
+
+void ScriptedBackend::loseAuth() {
+  queue({"AuthLost", ListenerType::Auth, nullptr, [this] { signedIn_ = false; },
+         as<IAuthListener>([](IAuthListener& l) { l.onAuthLost(); })});
+}
+
+void ScriptedBackend::signInGalaxy(bool requireOnline, IAuthListener* listener) {
+  std::string record = "SignInGalaxy(requireOnline=" + boolText(requireOnline) + (listener ? ", listener)" : ")");
+  if (!begin(record, "SignInGalaxy")) return;
+  if (authFailureReason)
+    queueAuthFailure(*authFailureReason);
+  else
+    queueAuthSuccess();
+  queue_.back().target = listener;
+}
+
+bool ScriptedBackend::isSignedIn() {
+  if (!begin("IsSignedIn", "IsSignedIn")) return false;
+  return signedIn_;
+}
+
+GalaxyId ScriptedBackend::getGalaxyId() {
+  if (!begin("GetGalaxyId", "GetGalaxyId") || !requireSignedIn()) return 0;
+  return userId;
+}
+
+// --- statistics, achievements, leaderboards ----------------------------------------
+
+void ScriptedBackend::requestUserStatsAndAchievements(GalaxyId user,
+                                                      IUserStatsAndAchievementsRetrieveListener* listener) {
+  std::string record =
+      "RequestUserStatsAndAchievements(user=" + std::to_string(user) + (listener ? ", listener)" : ")");
+  if (!begin(record, "RequestUserStatsAndAchievements") || !requireSignedIn()) return;
+  const GalaxyId who = user ? user : userId;
+  if (statsFailureReason) {
+    const int32_t reason = *statsFailureReason;
+    queue({"UserStatsAndAchievementsRetrieveFailure(" + std::to_string(reason) + ")",
+           ListenerType::UserStatsAndAchievementsRetrieve, listener, nullptr,
+           as<IUserStatsAndAchievementsRetrieveListener>([who, reason](auto& l) {
+             l.onUserStatsAndAchievementsRetrieveFailure(who, reason);
+           })});
+    return;
+  }
+  queue({"UserStatsAndAchievementsRetrieveSuccess", ListenerType::UserStatsAndAchievementsRetrieve, listener,
+         [this] { statsRetrieved_ = true; },
+         as<IUserStatsAndAchievementsRetrieveListener>(
+             [who](auto& l) { l.onUserStatsAndAchievementsRetrieveSuccess(who); })});
+}
+
+void ScriptedBackend::setAchievement(const std::string& name) {
+  if (!begin("SetAchievement(" + name + ")", "SetAchievement") || !requireSignedIn()) return;
+  if (!statsRetrieved_) return fail(Error::Type::InvalidState, "statistics are not retrieved");
+  if (name.empty()) return fail(Error::Type::InvalidArgument, "empty achievement name");
+  if (std::find(unlocking_.begin(), unlocking_.end(), name) == unlocking_.end()) unlocking_.push_back(name);
+}
+
+void ScriptedBackend::storeStatsAndAchievements() {
+  if (!begin("StoreStatsAndAchievements", "StoreStatsAndAchievements") || !requireSignedIn()) return;
+  for (auto& name : unlocking_)
+    if (std::find(stored_.begin(), stored_.end(), name) == stored_.end()) stored_.push_back(name);
+  unlocking_.clear();
+}
+
+void ScriptedBackend::requestLeaderboards(ILeaderboardsRetrieveListener* listener) {
+  if (!begin(listener ? "RequestLeaderboards(listener)" : "RequestLeaderboards()", "RequestLeaderboards") ||
+      !requireSignedIn())
+    return;
+  if (leaderboardsFailureReason) {
+    const int32_t reason = *leaderboardsFailureReason;
+    queue({"LeaderboardsRetrieveFailure(" + std::to_string(reason) + ")", ListenerType::LeaderboardsRetrieve, listener,
+           nullptr, as<ILeaderboardsRetrieveListener>([reason](auto& l) { l.onLeaderboardsRetrieveFailure(reason); })});
+    return;
+  }
+  queue({"LeaderboardsRetrieveSuccess", ListenerType::LeaderboardsRetrieve, listener,
+         [this] { leaderboardsRetrieved_ = true; },
+         as<ILeaderboardsRetrieveListener>([](auto& l) { l.onLeaderboardsRetrieveSuccess(); })});
+}
+
+void ScriptedBackend::setLeaderboardScore(const std::string& name, int32_t score, bool forceUpdate) {
+  std::string record = "SetLeaderboardScore(" + name + ", " + std::to_string(score) +
+                       ", forceUpdate=" + boolText(forceUpdate) + ")";
+  if (!begin(record, "SetLeaderboardScore") || !requireSignedIn()) return;
+  if (!leaderboardsRetrieved_) return fail(Error::Type::InvalidState, "leaderboards are not retrieved");
+  if (name.empty()) return fail(Error::Type::InvalidArgument, "empty leaderboard name");
+  auto it = scores_.find(name);
+  if (it == scores_.end())
+    scores_.emplace(name, score);
+  else if (forceUpdate || score > it->second)
+    it->second = score;
+}
+
+std::string ScriptedBackend::getPersonaName() {
+  if (!begin("GetPersonaName", "GetPersonaName") || !requireSignedIn()) return std::string();
+  return personaName;
+}
+
+}  // namespace platform::galaxy

@@ -1,0 +1,137 @@
+#pragma once
+// A Galaxy backend for tests, driven by a script of plain fields: it starts,
+// signs in and answers requests like the service would, but the answers are
+// queued and delivered only inside processData, in the order they were
+// asked for. An answer queued while processData runs (a request made from a
+// callback) waits for the next processData, so a test can step through a
+// sign-in one frame at a time.
+//
+// Every call is recorded in order in calls(), as its name with its
+// arguments ("SetAchievement(first_steps)"), and every delivery as
+// "callback <name>" ("callback AuthSuccess"). The client ID and secret are
+// never recorded; lastInitOptions() keeps what init was given.
+//
+// Failure modes (set the fields before the call they affect):
+// - failInit: init records an error and the service stays stopped.
+// - authFailureReason: sign-in answers with onAuthFailure(reason).
+// - signedInAfterAuth false: the success arrives but isSignedIn stays false.
+// - loseAuth(): queues onAuthLost (the sign-in drops).
+// - statsFailureReason / leaderboardsFailureReason: the retrieval answers
+//   with its failure callback.
+// - failingCalls: any call whose name is listed records an error and has
+//   no effect ("StoreStatsAndAchievements", "SetAchievement", ...).
+// Without a mode, calls check what the service would: a started service,
+// a signed-in user, retrieved statistics before setAchievement, retrieved
+// leaderboards before setLeaderboardScore, non-empty names; a call that
+// fails a check records an error and has no effect.
+//
+// Listeners and per-call listeners must outlive the answers meant for them
+// or unregister first; an unregistered listener is never called.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/galaxy/Backend.hpp"
+#include "platform/galaxy/IFriends.hpp"
+#include "platform/galaxy/IListenerRegistrar.hpp"
+#include "platform/galaxy/IStats.hpp"
+#include "platform/galaxy/IUser.hpp"
+
+namespace platform::galaxy {
+
+class ScriptedBackend : public Backend,
+                        private IListenerRegistrar,
+                        private IUser,
+                        private IStats,
+                        private IFriends {
+ public:
+  // --- the script ----------------------------------------------------------------
+  bool failInit = false;
+  std::optional<int32_t> authFailureReason;
+  bool signedInAfterAuth = true;
+  std::optional<int32_t> statsFailureReason;
+  std::optional<int32_t> leaderboardsFailureReason;
+  std::set<std::string> failingCalls;
+  std::string personaName = "Scripted Player";
+  GalaxyId userId = 46988301556733953ull;
+
+  // Queues an answer as if the service had sent it by itself.
+  void queueAuthSuccess();
+  void queueAuthFailure(int32_t reason);
+  void loseAuth();
+
+  // --- what happened ---------------------------------------------------------------
+  const std::vector<std::string>& calls() const { return calls_; }
+  // The calls without error queries and deliveries.
+  std::vector<std::string> requests() const;
+  void clearCalls() { calls_.clear(); }
+  const InitOptions& lastInitOptions() const { return options_; }
+  bool running() const { return running_; }
+  bool signedIn() const { return signedIn_; }
+  size_t pendingCallbacks() const { return queue_.size(); }
+  int32_t listenerCount(ListenerType type) const;
+  int32_t listenerCount() const { return static_cast<int32_t>(listeners_.size()); }
+  // Achievements sent by storeStatsAndAchievements, in the order they were set.
+  const std::vector<std::string>& storedAchievements() const { return stored_; }
+  // Leaderboard name -> the score held.
+  const std::map<std::string, int32_t>& leaderboardScores() const { return scores_; }
+
+  // --- Backend ---------------------------------------------------------------------
+  void init(const InitOptions& options) override;
+  std::optional<Error> getError() override;
+  IListenerRegistrar& listenerRegistrar() override { return *this; }
+  IUser& user() override { return *this; }
+  IStats& stats() override { return *this; }
+  IFriends& friends() override { return *this; }
+  void processData() override;
+  void shutdown() override;
+
+ private:
+  struct Pending {
+    std::string name;
+    ListenerType type;
+    GalaxyListener* target;                     // a per-call listener, or null for the registered ones
+    std::function<void()> effect;               // the service's own state change, before the listeners
+    std::function<void(GalaxyListener&)> call;  // one listener; skips listeners of another kind
+  };
+
+  // Records the call, clears the error and runs the checks every call shares;
+  // false when the call must have no effect (its error is recorded).
+  bool begin(const std::string& record, const std::string& name, bool needsRunning = true);
+  void fail(Error::Type type, const std::string& message);
+  bool requireSignedIn();
+  void queue(Pending p);
+  bool isRegistered(ListenerType type, GalaxyListener* l) const;
+
+  void registerListener(ListenerType type, GalaxyListener* listener) override;
+  void unregisterListener(ListenerType type, GalaxyListener* listener) override;
+  void signInGalaxy(bool requireOnline, IAuthListener* listener) override;
+  bool isSignedIn() override;
+  GalaxyId getGalaxyId() override;
+  void requestUserStatsAndAchievements(GalaxyId userId, IUserStatsAndAchievementsRetrieveListener* listener) override;
+  void setAchievement(const std::string& name) override;
+  void storeStatsAndAchievements() override;
+  void requestLeaderboards(ILeaderboardsRetrieveListener* listener) override;
+  void setLeaderboardScore(const std::string& name, int32_t score, bool forceUpdate) override;
+  std::string getPersonaName() override;
+
+  std::vector<std::string> calls_;
+  std::optional<Error> error_;
+  InitOptions options_;
+  bool running_ = false;
+  bool signedIn_ = false;
+  bool statsRetrieved_ = false;
+  bool leaderboardsRetrieved_ = false;
+  std::vector<std::pair<ListenerType, GalaxyListener*>> listeners_;
+  std::vector<Pending> queue_;
+  std::vector<std::string> unlocking_;  // set, not stored yet
+  std::vector<std::string> stored_;
+  std::map<std::string, int32_t> scores_;
+};
+
+}  // namespace platform::galaxy

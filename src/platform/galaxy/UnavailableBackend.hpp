@@ -1,0 +1,51 @@
+#pragma once
+// The backend of a build without a Galaxy library: start-up fails, and so
+// does every other call (each records an Unavailable error). Nobody is ever
+// signed in, no callback is ever delivered.
+
+#include <optional>
+
+#include "platform/galaxy/Backend.hpp"
+#include "platform/galaxy/IFriends.hpp"
+#include "platform/galaxy/IListenerRegistrar.hpp"
+#include "platform/galaxy/IStats.hpp"
+#include "platform/galaxy/IUser.hpp"
+
+namespace platform::galaxy {
+
+class UnavailableBackend : public Backend,
+                           private IListenerRegistrar,
+                           private IUser,
+                           private IStats,
+                           private IFriends {
+ public:
+  static constexpr const char* kMessage = "GOG Galaxy is not part of this build";
+
+  void init(const InitOptions& options) override;
+  std::optional<Error> getError() override { return error_; }
+  IListenerRegistrar& listenerRegistrar() override;
+  IUser& user() override;
+  IStats& stats() override;
+  IFriends& friends() override;
+  void processData() override;
+  void shutdown() override;
+
+ private:
+  void fail();
+
+  void registerListener(ListenerType type, GalaxyListener* listener) override;
+  void unregisterListener(ListenerType type, GalaxyListener* listener) override;
+  void signInGalaxy(bool requireOnline, IAuthListener* listener) override;
+  bool isSignedIn() override;
+  GalaxyId getGalaxyId() override;
+  void requestUserStatsAndAchievements(GalaxyId userId, IUserStatsAndAchievementsRetrieveListener* listener) override;
+  void setAchievement(const std::string& name) override;
+  void storeStatsAndAchievements() override;
+  void requestLeaderboards(ILeaderboardsRetrieveListener* listener) override;
+  void setLeaderboardScore(const std::string& name, int32_t score, bool forceUpdate) override;
+  std::string getPersonaName() override;
+
+  std::optional<Error> error_;
+};
+
+}  // namespace platform::galaxy
