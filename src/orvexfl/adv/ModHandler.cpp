@@ -574,7 +574,7 @@ namespace {
 
 bool appendFlag(const rt::Ref<rt::Xml>& x, const Dynamic& appendDefault) {
   if (x->exists(String("extendAppend"))) return x->get(String("extendAppend")) == String("true");
-  return appendDefault.isBool() ? appendDefault.toBool() : appendDefault.toBool();
+  return appendDefault.toBool();
 }
 
 rt::Ref<IXml> layered(const rt::Ref<rt::Xml>& x, const String& folder, const rt::Ref<IXml>& base, bool append) {
