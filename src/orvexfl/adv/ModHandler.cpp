@@ -239,7 +239,7 @@ Dynamic loadLayers(const rt::Ref<rt::Xml>& x, const String& folder) {
 
 Dynamic loaderOf(Loader f) {
   return Dynamic(rt::nativeFunction(
-      [f](rt::Args a) { return f(elementArg(a), rt::arg(a, 1).toString()); }, 2));
+      [f](rt::Args a) { return f(elementArg(a), rt::arg(a, 1).toStringOrNull()); }, 2));
 }
 
 // The text of a "data" declaration's script, parsed; null when there is
@@ -267,7 +267,7 @@ Dynamic declareKind(const rt::WeakRef<rt::DynStringMap>& mapRef, const rt::Ref<r
   if (map->exists(kind)) return Dynamic();
   map->set(kind, Dynamic(rt::nativeFunction(
                      [kind, script](rt::Args a) {
-                       ModHandler::parseData(kind, script, elementArg(a), rt::arg(a, 1).toString());
+                       ModHandler::parseData(kind, script, elementArg(a), rt::arg(a, 1).toStringOrNull());
                        return Dynamic();
                      },
                      2)));

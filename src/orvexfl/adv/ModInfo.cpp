@@ -62,7 +62,7 @@ ModInfo::ModInfo(const String& file) {
   actions->set(String("tag"), Dynamic(list(&ModInfo::tags)));
   actions->set(String("init"), Dynamic(rt::nativeFunction([self](rt::Args a) {
                  self->init = rt::arg(a, 0).as<rt::Xml>();
-                 self->path = rt::arg(a, 1).toString();
+                 self->path = rt::arg(a, 1).toStringOrNull();
                  return Dynamic();
                })));
   events::EventHandler::parse(file, actions, nullptr);
