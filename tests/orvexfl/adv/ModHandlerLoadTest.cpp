@@ -59,6 +59,18 @@ TEST_F(ModLoadTest, ALoadAfterCycleLoadsInTheRelaxedPassAndStrictPassesResume) {
   EXPECT_TRUE(ModHandler::modEnabled(String("three")));
 }
 
+TEST_F(ModLoadTest, ALoadAfterNameInAnotherSpellingWaitsForTheRelaxedPass) {
+  // "base" finds the mod "Base" by its key, but is never in the names loaded.
+  write("a_wants/mod.xml", "<mod><name>Wants</name><loadAfter>base</loadAfter><init/></mod>");
+  write("b_base/mod.xml", "<mod><name>Base</name><init/></mod>");
+  write("c_plain/mod.xml", "<mod><name>Plain</name><loadAfter>Wants</loadAfter><init/></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  EXPECT_EQ(enableOrder(), (Names{"Test Core", "Base", "Wants", "Plain"}));
+  EXPECT_FALSE(ModHandler::checkRequires(ModHandler::getModInfo(String("wants")), true));
+  EXPECT_TRUE(ModHandler::checkRequires(ModHandler::getModInfo(String("wants")), false));
+}
+
 TEST_F(ModLoadTest, MissingRequirementsAreReportedByName) {
   useRoots({"missing"});
   ModHandler::loadData();
