@@ -41,8 +41,8 @@ bool GoGAPI::isLoggedIn = false;
 bool GoGAPI::hasStats = false;
 bool GoGAPI::hasLeaderboards = false;
 rt::Ref<rt::Function> GoGAPI::onLoggedIn;
-std::unique_ptr<AuthListener> GoGAPI::authListener_;
-std::unique_ptr<UserStatsAndAchievementsRetrieveListener> GoGAPI::statsListener_;
+AuthListener* GoGAPI::authListener_ = nullptr;
+UserStatsAndAchievementsRetrieveListener* GoGAPI::statsListener_ = nullptr;
 
 rt::String GoGAPI::clientId() { return fromEnvironment(kClientIdVariable, kBuiltInClientId); }
 
@@ -61,7 +61,7 @@ bool GoGAPI::init(const rt::String& id, const rt::String& secret, const rt::Ref<
     RT_TRACE(rt::String(kFailedToLoad));
     return false;
   }
-  authListener_ = std::make_unique<AuthListener>();
+  authListener_ = new AuthListener();
   Galaxy::user().signInGalaxy(false, nullptr);
   if (addFrameListener) {
     const rt::Dynamic pump(rt::fn([]() -> bool { return GoGAPI::runCallbacks(); }));
@@ -133,8 +133,10 @@ rt::String GoGAPI::stringifyId(int64_t id) { return rt::String(std::to_string(st
 
 void GoGAPI::shutdown() {
   if (!isInit) return;
-  authListener_.reset();
-  statsListener_.reset();
+  delete authListener_;
+  authListener_ = nullptr;
+  delete statsListener_;
+  statsListener_ = nullptr;
   Galaxy::shutdown();
   isInit = false;
   isLoggedIn = false;
@@ -145,7 +147,7 @@ void GoGAPI::OnAuthSuccess() {
   if (!isLoggedIn) return;
   hasStats = false;
   hasLeaderboards = false;
-  if (!statsListener_) statsListener_ = std::make_unique<UserStatsAndAchievementsRetrieveListener>();
+  if (!statsListener_) statsListener_ = new UserStatsAndAchievementsRetrieveListener();
   auto& stats = Galaxy::stats();
   stats.requestUserStatsAndAchievements(0, nullptr);
   stats.requestLeaderboards(nullptr);

@@ -22,7 +22,6 @@
 // name from scripts.
 
 #include <cstdint>
-#include <memory>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
@@ -98,8 +97,11 @@ class GoGAPI : public rt::Object {
   static void OnLeaderboards();
 
  private:
-  static std::unique_ptr<AuthListener> authListener_;
-  static std::unique_ptr<UserStatsAndAchievementsRetrieveListener> statsListener_;
+  // Made by init and the first sign-in, deleted by shutdown. Plain pointers on
+  // purpose: a program that exits without shutdown must not unregister them
+  // from a service layer its own exit has already torn down.
+  static AuthListener* authListener_;
+  static UserStatsAndAchievementsRetrieveListener* statsListener_;
 };
 
 }  // namespace gog
