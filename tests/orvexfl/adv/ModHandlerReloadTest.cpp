@@ -6,6 +6,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "tiles/Tile.hpp"
 
 namespace {
@@ -99,6 +100,22 @@ TEST_F(ModReloadTest, DisablingAnOverridingModAndReloadingRestoresTheCore) {
   EXPECT_EQ(orvex::text::FontManager::font_map->get(String("default")), font);
   EXPECT_FALSE(font->get().isNull());
   EXPECT_EQ(orvex::common::Lang::languageIds->length(), 2);
+}
+
+// Variable maps hold functions bound to themselves, so a load's garbage
+// includes cycles: measured after the collector has run, as in the frame loop.
+TEST_F(ModReloadTest, RepeatedReloadsLeaveNothingBehind) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "no live-object census in this build";
+  useRoots({"override"});
+  ModHandler::loadData();
+  ModHandler::reloadData();
+  rt::collectCycles();
+  const int64_t after = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) {
+    ModHandler::reloadData();
+    rt::collectCycles();
+  }
+  EXPECT_EQ(rt::Object::liveCount(), after);
 }
 
 TEST_F(ModReloadTest, AKindDeclaredByADisabledModIsForgotten) {
