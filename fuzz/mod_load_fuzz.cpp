@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,6 +52,14 @@ const std::filesystem::path& folder() {
     std::filesystem::create_directories(d / "mods" / "m");
     return d;
   }();
+  // The folder goes when the fuzzer exits (registered after `dir` is made,
+  // so it runs before `dir` is destroyed).
+  static const bool cleanup = (std::atexit([] {
+                                 std::error_code ec;
+                                 std::filesystem::remove_all(dir, ec);
+                               }),
+                               true);
+  (void)cleanup;
   return dir;
 }
 
