@@ -19,9 +19,14 @@
 #include "orvexfl/LayerManager.hpp"
 #include "orvexfl/XmlDual.hpp"
 #include "orvexfl/XmlDualReverse.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/ScriptReflect.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/MapEventHandler.hpp"
+#include "orvexfl/adv/sound/Music.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/ui/DeveloperConsole.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
@@ -47,32 +52,7 @@ using rt::String;
 
 namespace {
 
-// Classes of neighbouring parts reached by name.
-const char* const kAdvApp = "com.tamsinvoll.orvexfl.adv.AdvApp";
-const char* const kSound = "com.tamsinvoll.orvexfl.adv.sound.Sound";
-const char* const kMusic = "com.tamsinvoll.orvexfl.adv.sound.Music";
-const char* const kAchievements = "com.tamsinvoll.orvexfl.achievement.Achievements";
-const char* const kConsole = "com.tamsinvoll.orvexfl.ui.DeveloperConsole";
-
 const rt::Atom kReload("reload");
-
-Dynamic classValue(const char* name) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
-  return ci ? Dynamic(ci->value()) : Dynamic();
-}
-
-// A static operation of a class reached by name; nothing (null) when the
-// class or the operation is not there.
-Dynamic callStatic(const char* cls, const char* name, std::initializer_list<Dynamic> args) {
-  Dynamic c = classValue(cls);
-  if (c.isNull()) return Dynamic();
-  return rt::Reflect::callField(c, rt::Atom(name), args);
-}
-
-Dynamic staticField(const char* cls, const char* name) {
-  Dynamic c = classValue(cls);
-  return c.isNull() ? Dynamic() : rt::Reflect::field(c, rt::Atom(name));
-}
 
 // A static method of one of our classes as a function value.
 Dynamic staticFunction(const rt::ClassInfo& ci, const char* name) {
@@ -89,13 +69,9 @@ rt::Ref<rt::Xml> elementArg(rt::Args a) {
 
 String attr(const rt::Ref<rt::Xml>& x, const char* name) { return x->get(String(name)); }
 
-// A resource reference of a data element resolved against its file's folder.
-String resource(const String& folder, const String& path) {
-  Dynamic c = classValue(kAdvApp);
-  if (!c.isNull() && rt::Reflect::hasField(c, rt::Atom("getResource")))
-    return rt::Reflect::callField(c, rt::Atom("getResource"), {Dynamic(folder), Dynamic(path)}).toString();
-  return String(str(folder).std() + str(path).std());
-}
+// A resource reference of a data element resolved against its file's
+// folder; null when the path is refused (the resolver has said why).
+String resource(const String& folder, const String& path) { return AdvApp::getResource(folder, path); }
 
 // The failure being handled, as text.
 String failureText() { return rt::currentExceptionValue().toString(); }
@@ -168,6 +144,7 @@ Dynamic loadFont(const rt::Ref<rt::Xml>& x, const String& folder) {
   using orvex::text::FontManager;
   const String id = attr(x, "id");
   const String file = resource(folder, attr(x, "path"));
+  if (file.isNull()) return Dynamic();
   rt::Ref<orvex::text::Font> font = Lang::getFontCached(file);
   if (!FontManager::font_map) FontManager::font_map = rt::make<rt::StringMap<rt::Ref<Mutable>>>();
   rt::Ref<Mutable> m = FontManager::font_map->get(id);
@@ -186,6 +163,7 @@ Dynamic lookupSheetXml(rt::Args a) {
 
 Dynamic loadTilesheet(const rt::Ref<rt::Xml>& x, const String& folder) {
   const String image = resource(folder, attr(x, "id"));
+  if (image.isNull()) return Dynamic();
   static rt::Ref<rt::Function> lookup = rt::nativeFunction(lookupSheetXml);
   rt::Ref<IXml> view = ModHandler::makeXML2(x, folder, Dynamic(lookup));
   tiles::Tile::loadTilesheet(image, flatten(view), folder);
@@ -224,26 +202,26 @@ Dynamic loadAnimation(const rt::Ref<rt::Xml>& x, const String&) {
 }
 
 Dynamic loadVolume(const rt::Ref<rt::Xml>& x, const String& folder) {
-  callStatic(kSound, "loadVolume", {Dynamic(x), Dynamic(folder)});
+  sound::Sound::loadVolume(*x, folder);
   return Dynamic();
 }
 
 Dynamic loadSound(const rt::Ref<rt::Xml>& x, const String& folder) {
-  callStatic(kSound, "load", {Dynamic(x), Dynamic(folder)});
+  sound::Sound::load(*x, folder);
   return Dynamic();
 }
 
 Dynamic loadSoundSet(const rt::Ref<rt::Xml>& x, const String&) {
-  callStatic(kSound, "loadSet", {Dynamic(x)});
+  sound::Sound::loadSet(*x);
   return Dynamic();
 }
 
-Dynamic lookupMusic(rt::Args a) { return callStatic(kMusic, "get", {rt::arg(a, 0)}); }
+Dynamic lookupMusic(rt::Args a) { return sound::Music::get(rt::arg(a, 0).toString()); }
 
 Dynamic loadMusic(const rt::Ref<rt::Xml>& x, const String& folder) {
   static rt::Ref<rt::Function> lookup = rt::nativeFunction(lookupMusic);
   rt::Ref<IXml> view = ModHandler::makeXML(x, folder, Dynamic(lookup));
-  callStatic(kMusic, "load", {Dynamic(view)});
+  sound::Music::load(view);
   return Dynamic();
 }
 
@@ -261,7 +239,7 @@ Dynamic loadLayers(const rt::Ref<rt::Xml>& x, const String& folder) {
 
 Dynamic loaderOf(Loader f) {
   return Dynamic(rt::nativeFunction(
-      [f](rt::Args a) { return f(elementArg(a), rt::arg(a, 1).toString()); }, 2));
+      [f](rt::Args a) { return f(elementArg(a), rt::arg(a, 1).toStringOrNull()); }, 2));
 }
 
 // The text of a "data" declaration's script, parsed; null when there is
@@ -289,7 +267,7 @@ Dynamic declareKind(const rt::WeakRef<rt::DynStringMap>& mapRef, const rt::Ref<r
   if (map->exists(kind)) return Dynamic();
   map->set(kind, Dynamic(rt::nativeFunction(
                      [kind, script](rt::Args a) {
-                       ModHandler::parseData(kind, script, elementArg(a), rt::arg(a, 1).toString());
+                       ModHandler::parseData(kind, script, elementArg(a), rt::arg(a, 1).toStringOrNull());
                        return Dynamic();
                      },
                      2)));
@@ -596,7 +574,7 @@ namespace {
 
 bool appendFlag(const rt::Ref<rt::Xml>& x, const Dynamic& appendDefault) {
   if (x->exists(String("extendAppend"))) return x->get(String("extendAppend")) == String("true");
-  return appendDefault.isBool() ? appendDefault.toBool() : appendDefault.toBool();
+  return appendDefault.toBool();
 }
 
 rt::Ref<IXml> layered(const rt::Ref<rt::Xml>& x, const String& folder, const rt::Ref<IXml>& base, bool append) {
@@ -689,11 +667,8 @@ void ModHandler::addVars(const rt::Ref<rt::DynStringMap>& m) {
   m->set(String("getAnimation"), staticFunction(tiles::TileAnimation::__staticClass(), "get"));
   m->set(String("getAutotile"), staticFunction(tiles::Autotile::__staticClass(), "get"));
   m->set(String("getText"), staticFunction(Lang::__staticClass(), "getTextFromTitle"));
-  m->set(String("achievements"), staticField(kAchievements, "instance"));
-  {
-    Dynamic music = classValue(kMusic);
-    m->set(String("getMusic"), music.isNull() ? Dynamic() : rt::Reflect::field(music, rt::Atom("get")));
-  }
+  m->set(String("achievements"), Dynamic(achievement::Achievements::instance));
+  m->set(String("getMusic"), staticFunction(sound::Music::__staticClass(), "get"));
   m->set(String("XmlPath"), Dynamic(XmlPath::__staticClass().value()));
   m->set(String("StringBuf"), Dynamic(rt::StringBuf::__staticClass().value()));
   m->set(String("StringTools"), Dynamic(rt::StringTools::__staticClass().value()));
@@ -724,17 +699,16 @@ void ModHandler::reloadData() {
   tiles::Autotile::reset();
   LayerManager::reset();
   Assets::reset();
-  callStatic(kSound, "reset", {});
-  callStatic(kMusic, "reset", {});
+  sound::Sound::reset();
+  sound::Music::reset();
   data = nullptr;
   dataOrdered = nullptr;
   windows = nullptr;
   if (onReset) rt::callFunction(Dynamic(onReset), {});
   loadData();
-  Dynamic console = staticField(kConsole, "instance");
-  if (!console.isNull()) {
-    rt::Reflect::setField(console, rt::Atom("vars"), Dynamic(events::EventHandler::createVariables()));
-    rt::Reflect::callField(console, rt::Atom("updateVars"), {});
+  if (rt::Ref<ui::DeveloperConsole> console = ui::DeveloperConsole::instance) {
+    console->vars = events::EventHandler::createVariables();
+    console->updateVars();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/events/MapEventHandler.hpp"
 #include "platform/SharedObject.hpp"
 #include "runtime/Anon.hpp"
@@ -19,17 +20,9 @@ using rt::String;
 
 namespace {
 
-const char* const kAdvApp = "com.tamsinvoll.orvexfl.adv.AdvApp";
-
-rt::Ref<platform::SharedObject> settingsStore() {
-  static const rt::Atom kSettings("settings");
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(kAdvApp);
-  if (!ci) return nullptr;
-  return rt::Reflect::field(Dynamic(ci->value()), kSettings).as<platform::SharedObject>();
-}
+rt::Ref<platform::SharedObject> settingsStore() { return AdvApp::settings; }
 
 }  // namespace
-
 ModInfo::ModInfo(const String& file) {
   tags = rt::make<rt::Array<String>>();
   load_after = rt::make<rt::Array<String>>();
@@ -69,7 +62,7 @@ ModInfo::ModInfo(const String& file) {
   actions->set(String("tag"), Dynamic(list(&ModInfo::tags)));
   actions->set(String("init"), Dynamic(rt::nativeFunction([self](rt::Args a) {
                  self->init = rt::arg(a, 0).as<rt::Xml>();
-                 self->path = rt::arg(a, 1).toString();
+                 self->path = rt::arg(a, 1).toStringOrNull();
                  return Dynamic();
                })));
   events::EventHandler::parse(file, actions, nullptr);
