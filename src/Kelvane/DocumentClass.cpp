@@ -1,7 +1,13 @@
 #include "Kelvane/DocumentClass.hpp"
 
 #include "Version.hpp"
+#include "gog/GoGAPI.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "platform/Application.hpp"
 #include "platform/Lib.hpp"
+#include "runtime/BoundMethod.hpp"
+#include "runtime/Function.hpp"
 
 DocumentClass::DocumentClass()
     : AdvApp(KELVANE_TITLE, "data/fonts/font.fnt", 256, 144, rt::make<platform::geom::Point>(16, 16), false, true, 1) {}
@@ -11,6 +17,16 @@ int32_t DocumentClass::getUILayer() { return UI_LAYER; }
 int32_t DocumentClass::getTransitionLayer() { return TRANSITION_LAYER; }
 
 void DocumentClass::construct() {
+  rt::make<orvexfl::achievement::Achievements>(settings);
+  auto adder = rt::self(this, &DocumentClass::addFrameListener);
+  if (gog::GoGAPI::init(gog::GoGAPI::clientId(), gog::GoGAPI::clientSecret(), adder)) {
+    if (auto app = platform::Application::current())
+      app->addEventListener(platform::Application::EXIT, rt::nativeFunction([](rt::Args) {
+                              gog::GoGAPI::shutdown();
+                              return rt::Dynamic();
+                            }));
+  }
+  orvexfl::adv::ModHandler::loadData();
   platform::Lib::current()->addChild(rt::Ref<DocumentClass>(this));
   if (!__announcedOnStage()) dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
 }

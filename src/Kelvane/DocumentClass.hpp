@@ -10,7 +10,15 @@
 // layer hooks the game's class will answer: windows on UI_LAYER, transitions
 // on TRANSITION_LAYER (the world's displays below both).
 //
-// construct(): adds the object to the root sprite Lib.current, which tells it
+// construct() first does the start-up duties the game's class will own, in
+// its order: the achievements store on the settings store (scripts of the
+// data see it), the GOG Galaxy service (GoGAPI.init with the build's
+// credentials and this object's frame-listener adder; when it starts, the
+// platform application's "exit" shuts it down again; a failure only logs and
+// the game runs without it), then the whole data load (ModHandler.loadData:
+// the core data, "data/ui/ui.xml" and every enabled mod).
+//
+// It then adds the object to the root sprite Lib.current, which tells it
 // "addedToStage" and so runs the init chain of the application classes
 // (hooking the frame hub among other things). The hooks were registered by
 // the constructors already, so that addition is what starts it; the object
