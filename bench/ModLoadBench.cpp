@@ -15,7 +15,6 @@
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
-#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
@@ -61,19 +60,12 @@ std::filesystem::path writeFolder() {
 
 void BM_ModLoad_5000Definitions10Mods(benchmark::State& state) {
   using orvexfl::adv::ModHandler;
-  using orvexfl::events::EventHandler;
   const std::filesystem::path dir = writeFolder();
   rt::TraceFn previous = rt::Trace::setFunction(&quiet);
   auto prepare = [&] {
     rt::ClassInfo::resetAllStatics();
     orvexfl::Assets::reset();
-    EventHandler::getResource =
-        rt::Reflect::field(rt::Dynamic(orvexfl::adv::AdvApp::__staticClass().value()), rt::Atom("_getResource"))
-            .as<rt::Function>();
-    EventHandler::additionalVars = rt::nativeFunction([](rt::Args a) {
-      ModHandler::addVars(rt::arg(a, 0).as<rt::DynStringMap>());
-      return rt::Dynamic();
-    });
+    ModHandler::installScriptHooks();
     ModHandler::coreFile = rt::String((dir / "core" / "mod.xml").string());
     ModHandler::uiFile = rt::String((dir / "no-ui.xml").string());
     ModHandler::modRoots =

@@ -29,7 +29,6 @@
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
-#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
@@ -86,7 +85,6 @@ std::vector<std::string_view> parts(std::string_view in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::accept(size, kMaxInput)) return -1;
   using orvexfl::adv::ModHandler;
-  using orvexfl::events::EventHandler;
   const std::filesystem::path& dir = folder();
   const std::vector<std::string_view> files = parts(std::string_view(reinterpret_cast<const char*>(data), size));
   put(dir / "core" / "mod.xml", files[0]);
@@ -97,13 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   rt::ClassInfo::resetAllStatics();
   orvexfl::Assets::reset();
-  EventHandler::getResource =
-      rt::Reflect::field(rt::Dynamic(orvexfl::adv::AdvApp::__staticClass().value()), rt::Atom("_getResource"))
-          .as<rt::Function>();
-  EventHandler::additionalVars = rt::nativeFunction([](rt::Args a) {
-    ModHandler::addVars(rt::arg(a, 0).as<rt::DynStringMap>());
-    return rt::Dynamic();
-  });
+  ModHandler::installScriptHooks();
   ModHandler::coreFile = rt::String((dir / "core" / "mod.xml").string());
   ModHandler::uiFile = rt::String((dir / "ui.xml").string());
   ModHandler::modRoots =

@@ -660,6 +660,12 @@ void ModHandler::copyVars(const rt::Ref<rt::DynStringMap>& from, const rt::Ref<r
     if (!to->exists(k)) to->set(k, from->get(k));
 }
 
+void ModHandler::installScriptHooks() {
+  events::EventHandler::getResource =
+      rt::fn([](rt::String root, rt::String path) { return AdvApp::_getResource(root, path); });
+  events::EventHandler::additionalVars = rt::fn([](rt::Ref<rt::DynStringMap> m) { addVars(m); });
+}
+
 void ModHandler::addVars(const rt::Ref<rt::DynStringMap>& m) {
   if (!m) rt::throwNullReference();
   const rt::ClassInfo& self = __staticClass();

@@ -77,6 +77,10 @@ class ModHandler : public rt::Object {
   static rt::Ref<rt::Array<rt::String>> defaultRoots();
 
   static void loadData();
+  // For loads without an application object (tools, tests, benchmarks): the
+  // event scripts' hooks as the application layer sets them, resource paths
+  // through AdvApp::getResource and every new variable map given addVars.
+  static void installScriptHooks();
   static void loadMods(const rt::Ref<rt::Array<rt::String>>& files, const rt::Ref<rt::DynStringMap>& actionMap);
   static bool checkRequires(const rt::Ref<ModInfo>& mod, bool strict);
   static rt::Ref<rt::Array<rt::String>> missingRequires(const rt::Ref<ModInfo>& mod);

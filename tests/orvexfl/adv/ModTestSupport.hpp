@@ -53,14 +53,7 @@ class ModTest : public ::testing::Test {
     platform::System::setDataHome((dir_ / "home").string());
     platform::SharedObject::closeAll();
     orvexfl::adv::AdvApp::openStores(rt::String("Cragmere"));
-    using orvexfl::events::EventHandler;
-    EventHandler::getResource = rt::Reflect::field(rt::Dynamic(orvexfl::adv::AdvApp::__staticClass().value()),
-                                                   rt::Atom("_getResource"))
-                                    .as<rt::Function>();
-    EventHandler::additionalVars = rt::nativeFunction([](rt::Args a) {
-      ModHandler::addVars(rt::arg(a, 0).as<rt::DynStringMap>());
-      return rt::Dynamic();
-    });
+    ModHandler::installScriptHooks();
     ModHandler::uiFile = rt::String(std::string(kFixtures) + "no-ui.xml");
     useCore("core/mod.xml");
     useRoots({});
