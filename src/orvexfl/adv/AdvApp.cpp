@@ -18,7 +18,7 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
-#include "orvexfl/ui/DeveloperConsole.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
@@ -208,7 +208,7 @@ AdvApp::AdvApp(const rt::String& title, const rt::String& font, int32_t width, i
     terminate(0);
     return;
   }
-  ui::DeveloperConsole::begin(orvex::common::Lang::getFontCached(font, false), rt::self(this, &AdvApp::handleAction));
+  orvexfl::DeveloperConsole::begin(orvex::common::Lang::getFontCached(font, false), rt::self(this, &AdvApp::handleAction));
   platform::render::BlendModeManager::ALPHA_VALUE = 0;  // GL_ZERO
   openStores(title);
 
@@ -404,8 +404,8 @@ rt::Ref<platform::geom::Point> AdvApp::getPlayerPos() { return nullptr; }
 
 rt::Dynamic AdvApp::handleAction(const rt::String& command, const rt::Ref<rt::DynStringMap>& vars,
                                  const rt::Dynamic& item) {
-  if (!ui::DeveloperConsole::instance) rt::make<ui::DeveloperConsole>();
-  return ui::DeveloperConsole::instance->defaultAction(command, vars, item);
+  if (!orvexfl::DeveloperConsole::instance) rt::make<orvexfl::DeveloperConsole>();
+  return orvexfl::DeveloperConsole::instance->defaultAction(command, vars, item);
 }
 
 void AdvApp::updatePlayer() {}
@@ -462,9 +462,9 @@ void AdvApp::key_up(const rt::Ref<platform::events::KeyboardEvent>& e) {
   } else if (e->keyCode == KEY_M) {
     reload();
   } else {
-    if (!ui::DeveloperConsole::instance) rt::make<ui::DeveloperConsole>();
-    ui::DeveloperConsole::resize(rt::Dynamic());
-    ui::DeveloperConsole::instance->_toggle();
+    if (!orvexfl::DeveloperConsole::instance) rt::make<orvexfl::DeveloperConsole>();
+    orvexfl::DeveloperConsole::resize(rt::Dynamic());
+    orvexfl::DeveloperConsole::instance->_toggle();
     updatePlayer();
   }
 }

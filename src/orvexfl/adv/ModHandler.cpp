@@ -26,7 +26,7 @@
 #include "orvexfl/events/MapEventHandler.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
-#include "orvexfl/ui/DeveloperConsole.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
@@ -712,7 +712,7 @@ void ModHandler::reloadData() {
   windows = nullptr;
   if (onReset) rt::callFunction(Dynamic(onReset), {});
   loadData();
-  if (rt::Ref<ui::DeveloperConsole> console = ui::DeveloperConsole::instance) {
+  if (rt::Ref<orvexfl::DeveloperConsole> console = orvexfl::DeveloperConsole::instance) {
     console->vars = events::EventHandler::createVariables();
     console->updateVars();
   }

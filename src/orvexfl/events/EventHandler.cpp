@@ -38,7 +38,7 @@ namespace {
 // runs itself) fails with "Stack overflow" instead of growing without end.
 constexpr int32_t kMaxBlocks = 100'000;
 
-const char* const kConsole = "com.tamsinvoll.orvexfl.ui.DeveloperConsole";
+const char* const kConsole = "com.tamsinvoll.orvexfl.DeveloperConsole";
 
 const rt::Xml& elementOf(const rt::Ref<XmlPath>& v) {
   if (!v || !v->xml) rt::throwNullReference();

@@ -50,8 +50,8 @@ class AdvAppTest : public AppTest {
 
 TEST_F(AdvAppTest, ConstructionInstallsTheConsoleStoresHooksAndBlendState) {
   start();
-  EXPECT_TRUE(ui::DeveloperConsole::installed);
-  EXPECT_TRUE(ui::DeveloperConsole::action);
+  EXPECT_TRUE(orvexfl::DeveloperConsole::installed);
+  EXPECT_TRUE(orvexfl::DeveloperConsole::action);
   EXPECT_EQ(platform::render::BlendModeManager::ALPHA_VALUE, 0);
   ASSERT_TRUE(AdvApp::settings);
   EXPECT_EQ(AdvApp::settings->filePath(), (home_ / "apptest" / "settings.store").string());
@@ -122,16 +122,16 @@ TEST_F(AdvAppTest, ReloadAndConsoleShortcutsActOnKeyUp) {
   EXPECT_EQ(app->reloads, 1);
   EXPECT_TRUE(key(KeyboardEvent::KEY_UP, 77, true));  // Control + M: nothing
 
-  EXPECT_EQ(ui::DeveloperConsole::instance, nullptr);
+  EXPECT_EQ(orvexfl::DeveloperConsole::instance, nullptr);
   EXPECT_FALSE(key(KeyboardEvent::KEY_DOWN, 68, true, false, true));
   EXPECT_FALSE(key(KeyboardEvent::KEY_UP, 68, true, false, true));
-  rt::Ref<ui::DeveloperConsole> console = ui::DeveloperConsole::instance;
+  rt::Ref<orvexfl::DeveloperConsole> console = orvexfl::DeveloperConsole::instance;
   ASSERT_TRUE(console);  // the first use made it
   EXPECT_TRUE(console->shown);
   EXPECT_EQ(console->get_parent().get(), platform::Lib::stage().get());
   EXPECT_EQ(app->playerUpdates, 1);
   key(KeyboardEvent::KEY_UP, 68, true, false, true);
-  EXPECT_EQ(ui::DeveloperConsole::instance, console);
+  EXPECT_EQ(orvexfl::DeveloperConsole::instance, console);
   EXPECT_FALSE(console->shown);
   EXPECT_EQ(app->playerUpdates, 2);
   frame(11);  // slid out, then removed
@@ -286,7 +286,7 @@ TEST_F(AdvAppTest, TheBaseHooks) {
   app->handleShift(true);
   EXPECT_TRUE(AdvApp::shiftDown);
   rt::Dynamic args[] = {rt::Dynamic(rt::String("1 + 2")), rt::Dynamic(), rt::Dynamic()};
-  EXPECT_EQ(ui::DeveloperConsole::action->call(rt::Args(args, 3)).toInt(), 3);  // through handleAction
+  EXPECT_EQ(orvexfl::DeveloperConsole::action->call(rt::Args(args, 3)).toInt(), 3);  // through handleAction
   int called = 0;
   AdvApp::dualFunc(rt::fn([&called] { called = called * 10 + 1; }), rt::fn([&called] { called = called * 10 + 2; }));
   AdvApp::dualFunc(nullptr, nullptr);

@@ -14,7 +14,7 @@
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
-#include "orvexfl/ui/DeveloperConsole.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
@@ -56,7 +56,7 @@ class AppTest : public ::testing::Test {
   void TearDown() override {
     if (app && app->get_parent()) app->get_parent()->removeChild(app);
     app = nullptr;
-    ui::DeveloperConsole::end();
+    orvexfl::DeveloperConsole::end();
     rt::ClassInfo::resetAllStatics();
     orvex::text::FontManager::defaultFont->value = rt::Dynamic();
     platform::Timer::stopAll();

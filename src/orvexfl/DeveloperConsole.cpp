@@ -1,4 +1,4 @@
-#include "orvexfl/ui/DeveloperConsole.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
-namespace orvexfl::ui {
+namespace orvexfl {
 
 rt::Ref<DeveloperConsole> DeveloperConsole::instance;
 rt::Ref<orvex::text::Font> DeveloperConsole::font;
@@ -122,11 +122,11 @@ void DeveloperConsole::redraw() {
   g->beginFill(0x000000, 0.8);
   g->drawRect(0, 0, w, HEIGHT);
   g->endFill();
-  const double lineH = font && font->lineHeight > 0 ? font->lineHeight : Tooltip::FALLBACK_LINE_HEIGHT;
-  const int32_t fit = std::max(1, static_cast<int32_t>((HEIGHT - 2 * Tooltip::BOX_PADDING) / lineH));
+  const double lineH = font && font->lineHeight > 0 ? font->lineHeight : ui::Tooltip::FALLBACK_LINE_HEIGHT;
+  const int32_t fit = std::max(1, static_cast<int32_t>((HEIGHT - 2 * ui::Tooltip::BOX_PADDING) / lineH));
   const int32_t n = lines->length();
   const int32_t first = std::max(0, n - fit);
-  double y = Tooltip::BOX_PADDING;
+  double y = ui::Tooltip::BOX_PADDING;
   for (int32_t i = first; i < n; ++i) {
     rt::Ref<rt::Anon> line = lines->get(i);
     const rt::Dynamic colour = line->get(rt::Atom("color"));
@@ -134,7 +134,7 @@ void DeveloperConsole::redraw() {
     g->beginFill(colour.toInt(), 1);
     g->drawRect(1, y, 2, lineH - 1);
     g->endFill();
-    Tooltip::drawText(g, font, line->get(rt::Atom("text")).toStringOrNull(), Tooltip::BOX_PADDING + 2, y,
+    ui::Tooltip::drawText(g, font, line->get(rt::Atom("text")).toStringOrNull(), ui::Tooltip::BOX_PADDING + 2, y,
                       static_cast<uint32_t>(colour.toInt()));
     y += lineH;
   }
@@ -201,10 +201,10 @@ void DeveloperConsole::updateVars() {
   vars = fresh;
 }
 
-}  // namespace orvexfl::ui
+}  // namespace orvexfl
 
-RT_REGISTER(orvexfl::ui::DeveloperConsole, "com.tamsinvoll.orvexfl.ui.DeveloperConsole", lerps::LerpSprite)
-void orvexfl::ui::DeveloperConsole::__reflect(rt::ClassBuilder<DeveloperConsole>& b) {
+RT_REGISTER(orvexfl::DeveloperConsole, "com.tamsinvoll.orvexfl.DeveloperConsole", lerps::LerpSprite)
+void orvexfl::DeveloperConsole::__reflect(rt::ClassBuilder<DeveloperConsole>& b) {
   using C = DeveloperConsole;
   b.ctor<>()
       .field("lines", &C::lines)

@@ -1,5 +1,5 @@
 // The developer console's log, its window and its script lines.
-#include "orvexfl/ui/DeveloperConsole.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/Lib.hpp"
 #include "runtime/Trace.hpp"
 
-namespace orvexfl::ui {
+namespace orvexfl {
 namespace {
 
 class DeveloperConsoleTest : public adv::test::AppTest {};
@@ -77,14 +77,14 @@ TEST_F(DeveloperConsoleTest, ToggleSlidesInAndOutAndResizeFollowsTheStage) {
 
 TEST_F(DeveloperConsoleTest, TooltipBoxIsSizedToTheText) {
   auto sprite = rt::make<platform::display::Sprite>();
-  Tooltip::draw(sprite, "abc\nde");
+  ui::Tooltip::draw(sprite, "abc\nde");
   double w = 0, h = 0;
-  Tooltip::measure(nullptr, "abc\nde", w, h);
-  EXPECT_EQ(w, 3 * Tooltip::FALLBACK_CHAR_WIDTH);
-  EXPECT_EQ(h, 2 * Tooltip::FALLBACK_LINE_HEIGHT);
+  ui::Tooltip::measure(nullptr, "abc\nde", w, h);
+  EXPECT_EQ(w, 3 * ui::Tooltip::FALLBACK_CHAR_WIDTH);
+  EXPECT_EQ(h, 2 * ui::Tooltip::FALLBACK_LINE_HEIGHT);
   auto b = sprite->getBounds(sprite);
-  EXPECT_DOUBLE_EQ(b->width, w + 2 * Tooltip::BOX_PADDING);
-  EXPECT_DOUBLE_EQ(b->height, h + 2 * Tooltip::BOX_PADDING);
+  EXPECT_DOUBLE_EQ(b->width, w + 2 * ui::Tooltip::BOX_PADDING);
+  EXPECT_DOUBLE_EQ(b->height, h + 2 * ui::Tooltip::BOX_PADDING);
   EXPECT_DOUBLE_EQ(b->x, -b->width / 2);
 }
 
@@ -92,12 +92,12 @@ TEST_F(DeveloperConsoleTest, TextIsDrawnInTheBitmapFont) {
   rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached("data/fonts/font.fnt", false);
   ASSERT_TRUE(font && font->lineHeight > 0);
   auto sprite = rt::make<platform::display::Sprite>();
-  EXPECT_TRUE(Tooltip::drawText(sprite->get_graphics(), font, "Hi\nthere", 0, 0));
+  EXPECT_TRUE(ui::Tooltip::drawText(sprite->get_graphics(), font, "Hi\nthere", 0, 0));
   auto b = sprite->getBounds(sprite);
   EXPECT_GT(b->width, 0);
   EXPECT_GT(b->height, font->lineHeight);  // two lines
-  EXPECT_FALSE(Tooltip::drawText(sprite->get_graphics(), rt::make<orvex::text::Font>(), "x", 0, 0));
+  EXPECT_FALSE(ui::Tooltip::drawText(sprite->get_graphics(), rt::make<orvex::text::Font>(), "x", 0, 0));
 }
 
 }  // namespace
-}  // namespace orvexfl::ui
+}  // namespace orvexfl

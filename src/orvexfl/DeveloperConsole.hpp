@@ -44,7 +44,7 @@
 #include "runtime/StringMap.hpp"
 #include "runtime/Subscription.hpp"
 
-namespace orvexfl::ui {
+namespace orvexfl {
 
 class DeveloperConsole : public lerps::LerpSprite {
  public:
@@ -91,4 +91,4 @@ class DeveloperConsole : public lerps::LerpSprite {
   static void addTo(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& list, const rt::Ref<rt::Anon>& line);
 };
 
-}  // namespace orvexfl::ui
+}  // namespace orvexfl
