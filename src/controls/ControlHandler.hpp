@@ -66,7 +66,7 @@ class ControlHandler : public rt::EventDispatcher {
   explicit ControlHandler(rt::EmptyTag) {}
 
   // Index 0 keyboard and mouse, 1 gamepad.
-  rt::Ref<rt::Array<rt::Ref<orvexfl::controls::ControlSettings>>> controls;
+  rt::Ref<rt::Array<rt::Ref<rt::Object>>> controls;  // ControlSettings
   int32_t device = 0;
   int32_t controllerId = 0;
   rt::Ref<platform::SharedObject> settings;

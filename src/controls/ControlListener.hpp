@@ -12,10 +12,6 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/String.hpp"
 
-namespace orvexfl::controls {
-class ControlSettings;
-}
-
 namespace controls {
 
 class ControlListener {
@@ -28,10 +24,10 @@ class ControlListener {
   // The key slot of an action name, -1 for null or an action without one.
   virtual int32_t getKeyCode(const rt::String& action) = 0;
   // Repairs a table just read from the store.
-  virtual void validateControls(int32_t device, const rt::Ref<orvexfl::controls::ControlSettings>& settings) = 0;
+  virtual void validateControls(int32_t device, const rt::Ref<rt::Object>& settings) = 0;
   // Bind the default keyboard-and-mouse / gamepad set into the table.
-  virtual void defaultKeyboard(const rt::Ref<orvexfl::controls::ControlSettings>& settings) = 0;
-  virtual void defaultGamepad(const rt::Ref<orvexfl::controls::ControlSettings>& settings) = 0;
+  virtual void defaultKeyboard(const rt::Ref<rt::Object>& settings) = 0;
+  virtual void defaultGamepad(const rt::Ref<rt::Object>& settings) = 0;
 
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<ControlListener>& b);
