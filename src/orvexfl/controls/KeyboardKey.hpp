@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "orvex/common/Key.hpp"
 #include "orvex/common/MutableKey.hpp"
 #include "orvexfl/controls/AbstractKey.hpp"
 
