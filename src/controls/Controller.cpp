@@ -3,11 +3,14 @@
 #include <cmath>
 #include <utility>
 
+#include "controls/CEvent.hpp"
 #include "controls/Gamepad.hpp"
-#include "controls/KeyKinds.hpp"
 #include "orvex/common/HashMap.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/controls/AxisKey.hpp"
+#include "orvexfl/controls/ControllerKey.hpp"
+#include "orvexfl/controls/KeyboardKey.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/ControllerAxisEvent.hpp"
 #include "orvexfl/events/ControllerButtonEvent.hpp"
@@ -100,8 +103,9 @@ const PadRow kGamepadAlts[] = {
     {"right_alt", -1, 0, true}, {"select_alt", 6, -1, false}, {"cancel_alt", 4, -1, false},
 };
 
-rt::Ref<rt::Object> padKey(const PadRow& row) {
-  return row.axis >= 0 ? KeyKinds::axis(row.axis, row.positive) : KeyKinds::controller(row.button);
+rt::Ref<orvexfl::bindings::AbstractKey> padKey(const PadRow& row) {
+  if (row.axis >= 0) return rt::make<orvexfl::bindings::AxisKey>(row.axis, row.positive);
+  return rt::make<orvexfl::bindings::ControllerKey>(row.button);
 }
 
 }  // namespace
@@ -177,8 +181,8 @@ void Controller::press(const rt::String& action, int32_t index) {
   rt::String name = baseName(action);
   if (index >= 0 && handler && index < handler->keys->length()) handler->keys->set(index, true);
   int32_t count = orvexfl::WindowCount::window_ct;
-  dispatchEvent(KeyKinds::event(TAP, name));
-  if (count == orvexfl::WindowCount::window_ct) dispatchEvent(KeyKinds::event(PRESS, name));
+  dispatchEvent(rt::make<CEvent>(TAP, name));
+  if (count == orvexfl::WindowCount::window_ct) dispatchEvent(rt::make<CEvent>(PRESS, name));
 }
 
 void Controller::release(const rt::String& action, int32_t index) {
@@ -189,7 +193,7 @@ void Controller::release(const rt::String& action, int32_t index) {
   }
   rt::String name = baseName(action);
   if (index >= 0 && handler && index < handler->keys->length()) handler->keys->set(index, false);
-  dispatchEvent(KeyKinds::event(RELEASE, name));
+  dispatchEvent(rt::make<CEvent>(RELEASE, name));
 }
 
 void Controller::releaseAll() {
@@ -219,7 +223,7 @@ void Controller::handleTap(int32_t index, const rt::String& action, bool held) {
   double t = tap_data->get(index) - orvexfl::OrvexFL::frameTime;
   if (t <= 0) {
     tap_data->set(index, kNextRepeat);
-    dispatchEvent(KeyKinds::event(TAP, action));
+    dispatchEvent(rt::make<CEvent>(TAP, action));
   } else {
     tap_data->set(index, t);
   }
@@ -323,44 +327,44 @@ void Controller::onAxisMove(const rt::Ref<Pad>& gamepad, int32_t axis, double va
 
 // --- bindings ----------------------------------------------------------------
 
-void Controller::bind(const rt::Ref<rt::Object>& settings, const rt::Ref<rt::Object>& key, const rt::String& action) {
-  rt::Ref<orvex::common::HashMap> map = KeyKinds::keyMap(settings);
+void Controller::bind(const rt::Ref<orvexfl::bindings::ControlSettings>& settings, const rt::Ref<orvexfl::bindings::AbstractKey>& key, const rt::String& action) {
+  rt::Ref<orvex::common::HashMap> map = settings->key_map;
   if (!map) rt::throwString(rt::String("Null Object Reference"));
   rt::Dynamic old = map->getKey(rt::Dynamic(action));
   if (!old.isNull()) map->remove(old);
   if (key) map->set(rt::Dynamic(key), rt::Dynamic(action));
 }
 
-void Controller::validateControls(int32_t device, const rt::Ref<rt::Object>& settings) {
+void Controller::validateControls(int32_t device, const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
   if (device == 0) fixAltKeyboard(settings);
   else fixAltGamepad(settings);
 }
 
-void Controller::fixAltKeyboard(const rt::Ref<rt::Object>& settings) {
-  rt::Ref<orvex::common::HashMap> map = KeyKinds::keyMap(settings);
+void Controller::fixAltKeyboard(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
+  rt::Ref<orvex::common::HashMap> map = settings->key_map;
   for (const AltKeyRow& row : kKeyboardAlts) {
-    rt::Ref<rt::Object> key = KeyKinds::keyboard(row.code);
+    rt::Ref<orvexfl::bindings::AbstractKey> key = rt::make<orvexfl::bindings::KeyboardKey>(row.code);
     if (map->get(rt::Dynamic(key)).isNull()) bind(settings, key, rt::String(row.action));
   }
 }
 
-void Controller::fixAltGamepad(const rt::Ref<rt::Object>& settings) {
-  rt::Ref<orvex::common::HashMap> map = KeyKinds::keyMap(settings);
+void Controller::fixAltGamepad(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
+  rt::Ref<orvex::common::HashMap> map = settings->key_map;
   for (const PadRow& row : kGamepadAlts) {
-    rt::Ref<rt::Object> key = padKey(row);
+    rt::Ref<orvexfl::bindings::AbstractKey> key = padKey(row);
     if (map->get(rt::Dynamic(key)).isNull()) bind(settings, key, rt::String(row.action));
   }
 }
 
-void Controller::defaultKeyboard(const rt::Ref<rt::Object>& settings) {
+void Controller::defaultKeyboard(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
   if (layout == -1) layout = __getLayout();
   for (const KeyRow& row : kKeyboardRows) {
     int32_t code = layout == LAYOUT_AZERTY ? row.azerty : layout == LAYOUT_QWERTZ ? row.qwertz : row.other;
-    bind(settings, KeyKinds::keyboard(code), rt::String(row.action));
+    bind(settings, rt::make<orvexfl::bindings::KeyboardKey>(code), rt::String(row.action));
   }
 }
 
-void Controller::defaultGamepad(const rt::Ref<rt::Object>& settings) {
+void Controller::defaultGamepad(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
   for (const PadRow& row : kGamepadRows) bind(settings, padKey(row), rt::String(row.action));
 }
 

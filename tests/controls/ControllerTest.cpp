@@ -12,7 +12,6 @@
 #include "orvexfl/events/ControllerButtonEvent.hpp"
 
 using controls::Controller;
-using controls::KeyKinds;
 using inputtest::Log;
 using platform::app::Gamepad;
 
@@ -180,59 +179,59 @@ TEST_F(ControllerTest, DefaultKeyboardFollowsTheLayout) {
   };
   for (const Case& k : {Case{2, 90, 81, 87}, Case{1, 87, 65, 89}, Case{3, 87, 65, 90}, Case{0, 87, 65, 90}}) {
     auto c = makeController(k.layout);
-    auto table = KeyKinds::settings();
+    auto table = rt::make<orvexfl::bindings::ControlSettings>();
     c->defaultKeyboard(table);
-    EXPECT_EQ(actionIn(table, KeyKinds::keyboard(k.up)), rt::String("up")) << k.layout;
-    EXPECT_EQ(actionIn(table, KeyKinds::keyboard(k.left)), rt::String("left")) << k.layout;
-    EXPECT_EQ(actionIn(table, KeyKinds::keyboard(k.select)), rt::String("select")) << k.layout;
-    EXPECT_EQ(actionIn(table, KeyKinds::keyboard(27)), rt::String("cancel_alt"));
+    EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(k.up)), rt::String("up")) << k.layout;
+    EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(k.left)), rt::String("left")) << k.layout;
+    EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(k.select)), rt::String("select")) << k.layout;
+    EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(27)), rt::String("cancel_alt"));
     EXPECT_EQ(Controller::layout, k.layout);  // not asked again
   }
 }
 
 TEST_F(ControllerTest, DefaultsTakeTheirKeysFromOtherActions) {
   auto c = makeController();
-  auto table = KeyKinds::settings();
-  auto map = KeyKinds::keyMap(table);
-  map->set(rt::Dynamic(KeyKinds::keyboard(87)), rt::Dynamic(rt::String("attack")));
-  map->set(rt::Dynamic(KeyKinds::keyboard(70)), rt::Dynamic(rt::String("defend")));
+  auto table = rt::make<orvexfl::bindings::ControlSettings>();
+  auto map = table->key_map;
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::Dynamic(rt::String("attack")));
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(70)), rt::Dynamic(rt::String("defend")));
   c->defaultKeyboard(table);
-  EXPECT_EQ(actionIn(table, KeyKinds::keyboard(87)), rt::String("up"));
+  EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::String("up"));
   EXPECT_TRUE(map->getKey(rt::Dynamic(rt::String("attack"))).isNull());
-  EXPECT_EQ(actionIn(table, KeyKinds::keyboard(70)), rt::String("defend"));
+  EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(70)), rt::String("defend"));
 }
 
 TEST_F(ControllerTest, SecondBindingsReturnToFreeKeys) {
   auto c = makeController();
-  auto table = KeyKinds::settings();
-  auto map = KeyKinds::keyMap(table);
-  map->set(rt::Dynamic(KeyKinds::keyboard(73)), rt::Dynamic(rt::String("up_alt")));
+  auto table = rt::make<orvexfl::bindings::ControlSettings>();
+  auto map = table->key_map;
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(73)), rt::Dynamic(rt::String("up_alt")));
   c->fixAltKeyboard(table);
-  EXPECT_EQ(actionIn(table, KeyKinds::keyboard(38)), rt::String("up_alt"));
-  EXPECT_TRUE(actionIn(table, KeyKinds::keyboard(73)).isNull());
+  EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::String("up_alt"));
+  EXPECT_TRUE(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(73)).isNull());
 
-  auto taken = KeyKinds::settings();
-  auto takenMap = KeyKinds::keyMap(taken);
-  takenMap->set(rt::Dynamic(KeyKinds::keyboard(73)), rt::Dynamic(rt::String("up_alt")));
-  takenMap->set(rt::Dynamic(KeyKinds::keyboard(38)), rt::Dynamic(rt::String("attack")));
+  auto taken = rt::make<orvexfl::bindings::ControlSettings>();
+  auto takenMap = taken->key_map;
+  takenMap->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(73)), rt::Dynamic(rt::String("up_alt")));
+  takenMap->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::Dynamic(rt::String("attack")));
   c->validateControls(0, taken);
-  EXPECT_EQ(actionIn(taken, KeyKinds::keyboard(73)), rt::String("up_alt"));
-  EXPECT_EQ(actionIn(taken, KeyKinds::keyboard(38)), rt::String("attack"));
+  EXPECT_EQ(actionIn(taken, rt::make<orvexfl::bindings::KeyboardKey>(73)), rt::String("up_alt"));
+  EXPECT_EQ(actionIn(taken, rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::String("attack"));
 
   // The default gamepad set is already repaired; any device but 0 is the gamepad.
-  auto pad = KeyKinds::settings();
+  auto pad = rt::make<orvexfl::bindings::ControlSettings>();
   c->defaultGamepad(pad);
-  auto before = KeyKinds::keyMap(pad)->clone();
+  auto before = pad->key_map->clone();
   c->validateControls(7, pad);
   int32_t n = 0;
-  KeyKinds::keyMap(pad)->forEach([&](const rt::Dynamic& k, const rt::Dynamic& v) {
+  pad->key_map->forEach([&](const rt::Dynamic& k, const rt::Dynamic& v) {
     ++n;
     EXPECT_EQ(before->get(k), v);
   });
   EXPECT_EQ(n, 12);
-  EXPECT_EQ(actionIn(pad, KeyKinds::axis(1, false)), rt::String("up"));
-  EXPECT_EQ(actionIn(pad, KeyKinds::controller(11)), rt::String("up_alt"));
-  EXPECT_TRUE(actionIn(pad, KeyKinds::keyboard(38)).isNull());
+  EXPECT_EQ(actionIn(pad, rt::make<orvexfl::bindings::AxisKey>(1, false)), rt::String("up"));
+  EXPECT_EQ(actionIn(pad, rt::make<orvexfl::bindings::ControllerKey>(11)), rt::String("up_alt"));
+  EXPECT_TRUE(actionIn(pad, rt::make<orvexfl::bindings::KeyboardKey>(38)).isNull());
 }
 
 }  // namespace

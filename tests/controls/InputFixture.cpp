@@ -75,12 +75,12 @@ void InputFixture::frame(double delta) {
   platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
 }
 
-rt::String InputFixture::actionIn(const rt::Ref<rt::Object>& table, const rt::Ref<rt::Object>& key) {
-  return controls::KeyKinds::keyMap(table)->get(rt::Dynamic(key)).toStringOrNull();
+rt::String InputFixture::actionIn(const rt::Ref<orvexfl::bindings::ControlSettings>& table, const rt::Ref<orvexfl::bindings::AbstractKey>& key) {
+  return table->key_map->get(rt::Dynamic(key)).toStringOrNull();
 }
 
 rt::String InputFixture::actionOf(const rt::Ref<controls::Controller>& c, int32_t device,
-                                  const rt::Ref<rt::Object>& key) {
+                                  const rt::Ref<orvexfl::bindings::AbstractKey>& key) {
   return actionIn(c->handler->controls->get(device), key);
 }
 
