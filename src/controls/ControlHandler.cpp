@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "orvex/common/HashMap.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/MutableString.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/controls/AxisKey.hpp"
 #include "orvexfl/controls/ControllerKey.hpp"
 #include "orvexfl/controls/KeyboardKey.hpp"
 #include "orvexfl/controls/MouseKey.hpp"
-#include "orvex/common/Lang.hpp"
-#include "orvex/common/MutableString.hpp"
-#include "orvexfl/adv/AdvApp.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -128,15 +128,16 @@ void ControlHandler::deliver(const rt::Ref<orvexfl::bindings::AbstractKey>& key,
   rt::String action;
   if (controls && device >= 0 && device < controls->length()) {
     if (rt::Ref<orvexfl::bindings::ControlSettings> table = controls->get(device)) {
-      if (rt::Ref<orvex::common::HashMap> map = table->key_map)
-        action = map->get(rt::Dynamic(key)).toStringOrNull();
+      if (rt::Ref<orvex::common::HashMap> map = table->key_map) action = map->get(rt::Dynamic(key)).toStringOrNull();
     }
   }
   ControlListener* l = listenerOrNull();
   if (!l) return;
   int32_t slot = l->getKeyCode(action);
-  if (down) l->press(action, slot);
-  else l->release(action, slot);
+  if (down)
+    l->press(action, slot);
+  else
+    l->release(action, slot);
   if (slot >= 0 && slot < keys->length()) keys->set(slot, down);
 }
 
@@ -169,8 +170,10 @@ void ControlHandler::updateSettings() {
       for (int32_t d = i; d < 2; ++d) {
         controls->set(d, rt::make<orvexfl::bindings::ControlSettings>());
         if (!l) continue;
-        if (d == 0) l->defaultKeyboard(controls->get(0));
-        else l->defaultGamepad(controls->get(1));
+        if (d == 0)
+          l->defaultKeyboard(controls->get(0));
+        else
+          l->defaultGamepad(controls->get(1));
       }
       break;
     }

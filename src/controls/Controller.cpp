@@ -8,10 +8,10 @@
 #include "orvex/common/HashMap.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/WindowCount.hpp"
 #include "orvexfl/controls/AxisKey.hpp"
 #include "orvexfl/controls/ControllerKey.hpp"
 #include "orvexfl/controls/KeyboardKey.hpp"
-#include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/ControllerAxisEvent.hpp"
 #include "orvexfl/events/ControllerButtonEvent.hpp"
 #include "platform/Lib.hpp"
@@ -62,8 +62,8 @@ void guarded(const char* what, F&& body) {
   try {
     body();
   } catch (...) {
-    RT_TRACE(rt::Dynamic(rt::String(std::string("Controller ") + what + ": ") +
-                         rt::currentExceptionValue().toString()));
+    RT_TRACE(
+        rt::Dynamic(rt::String(std::string("Controller ") + what + ": ") + rt::currentExceptionValue().toString()));
   }
 }
 
@@ -72,17 +72,16 @@ struct KeyRow {
   int32_t azerty, qwertz, other;
 };
 const KeyRow kKeyboardRows[] = {
-    {"up", 90, 87, 87},          {"down", 83, 83, 83},        {"left", 81, 65, 65},
-    {"right", 68, 68, 68},       {"select", 87, 89, 90},      {"cancel", 88, 88, 88},
-    {"up_alt", 38, 38, 38},      {"down_alt", 40, 40, 40},    {"left_alt", 37, 37, 37},
-    {"right_alt", 39, 39, 39},   {"select_alt", 13, 13, 13},  {"cancel_alt", 27, 27, 27},
+    {"up", 90, 87, 87},       {"down", 83, 83, 83},      {"left", 81, 65, 65},       {"right", 68, 68, 68},
+    {"select", 87, 89, 90},   {"cancel", 88, 88, 88},    {"up_alt", 38, 38, 38},     {"down_alt", 40, 40, 40},
+    {"left_alt", 37, 37, 37}, {"right_alt", 39, 39, 39}, {"select_alt", 13, 13, 13}, {"cancel_alt", 27, 27, 27},
 };
 
 struct AltKeyRow {
   const char* action;
   int32_t code;
 };
-const AltKeyRow kKeyboardAlts[] = {{"up_alt", 38},   {"down_alt", 40},   {"left_alt", 37},
+const AltKeyRow kKeyboardAlts[] = {{"up_alt", 38},    {"down_alt", 40},   {"left_alt", 37},
                                    {"right_alt", 39}, {"select_alt", 13}, {"cancel_alt", 27}};
 
 // A gamepad key: a button (axis < 0) or one direction of an axis.
@@ -93,13 +92,13 @@ struct PadRow {
   bool positive;
 };
 const PadRow kGamepadRows[] = {
-    {"up", -1, 1, false},      {"down", -1, 1, true},      {"left", -1, 0, false},    {"right", -1, 0, true},
-    {"select", 0, -1, false},  {"cancel", 1, -1, false},   {"up_alt", 11, -1, false}, {"down_alt", 12, -1, false},
-    {"left_alt", 13, -1, false}, {"right_alt", 14, -1, false}, {"select_alt", 6, -1, false},
-    {"cancel_alt", 4, -1, false},
+    {"up", -1, 1, false},         {"down", -1, 1, true},        {"left", -1, 0, false},
+    {"right", -1, 0, true},       {"select", 0, -1, false},     {"cancel", 1, -1, false},
+    {"up_alt", 11, -1, false},    {"down_alt", 12, -1, false},  {"left_alt", 13, -1, false},
+    {"right_alt", 14, -1, false}, {"select_alt", 6, -1, false}, {"cancel_alt", 4, -1, false},
 };
 const PadRow kGamepadAlts[] = {
-    {"up_alt", -1, 1, false},   {"down_alt", -1, 1, true},  {"left_alt", -1, 0, false},
+    {"up_alt", -1, 1, false},   {"down_alt", -1, 1, true},    {"left_alt", -1, 0, false},
     {"right_alt", -1, 0, true}, {"select_alt", 6, -1, false}, {"cancel_alt", 4, -1, false},
 };
 
@@ -258,12 +257,12 @@ void Controller::connectPad(const rt::Ref<Pad>& gamepad) {
   rt::WeakRef<Pad> pad(gamepad);
   auto on = [&](rt::Atom type, void (*f)(Controller&, const rt::Ref<Pad>&, const GamepadEvent&)) {
     pads_.push_back({gamepad.get(), rt::Subscription(gamepad, type, rt::nativeFunction([self, pad, f](rt::Args a) {
-                         rt::Ref<Controller> c = self.lock();
-                         rt::Ref<Pad> g = pad.lock();
-                         auto e = a.empty() ? nullptr : a[0].as<GamepadEvent>();
-                         if (c && g && e) f(*c, g, *e);
-                         return rt::Dynamic();
-                       }))});
+                                                       rt::Ref<Controller> c = self.lock();
+                                                       rt::Ref<Pad> g = pad.lock();
+                                                       auto e = a.empty() ? nullptr : a[0].as<GamepadEvent>();
+                                                       if (c && g && e) f(*c, g, *e);
+                                                       return rt::Dynamic();
+                                                     }))});
   };
   on(GamepadEvent::BUTTON_DOWN,
      [](Controller& c, const rt::Ref<Pad>& g, const GamepadEvent& e) { c.onButtonDown(g, e.button); });
@@ -327,7 +326,8 @@ void Controller::onAxisMove(const rt::Ref<Pad>& gamepad, int32_t axis, double va
 
 // --- bindings ----------------------------------------------------------------
 
-void Controller::bind(const rt::Ref<orvexfl::bindings::ControlSettings>& settings, const rt::Ref<orvexfl::bindings::AbstractKey>& key, const rt::String& action) {
+void Controller::bind(const rt::Ref<orvexfl::bindings::ControlSettings>& settings,
+                      const rt::Ref<orvexfl::bindings::AbstractKey>& key, const rt::String& action) {
   rt::Ref<orvex::common::HashMap> map = settings->key_map;
   if (!map) rt::throwString(rt::String("Null Object Reference"));
   rt::Dynamic old = map->getKey(rt::Dynamic(action));
@@ -336,8 +336,10 @@ void Controller::bind(const rt::Ref<orvexfl::bindings::ControlSettings>& setting
 }
 
 void Controller::validateControls(int32_t device, const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
-  if (device == 0) fixAltKeyboard(settings);
-  else fixAltGamepad(settings);
+  if (device == 0)
+    fixAltKeyboard(settings);
+  else
+    fixAltGamepad(settings);
 }
 
 void Controller::fixAltKeyboard(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
@@ -372,8 +374,8 @@ void Controller::defaultGamepad(const rt::Ref<orvexfl::bindings::ControlSettings
 
 int32_t Controller::layoutOfWindowsId(uint32_t id) {
   static const uint32_t azerty[] = {0x20401, 0x1080C, 0x80C, 0x40C};
-  static const uint32_t qwertz[] = {0x41A, 0x405,  0x407,   0x10407, 0x40E,   0x46E, 0x10415, 0x418,
-                                    0x81A, 0x41B,  0x424,   0x1042E, 0x2042E, 0x42E, 0x100C,  0x807};
+  static const uint32_t qwertz[] = {0x41A, 0x405, 0x407, 0x10407, 0x40E,   0x46E, 0x10415, 0x418,
+                                    0x81A, 0x41B, 0x424, 0x1042E, 0x2042E, 0x42E, 0x100C,  0x807};
   static const uint32_t dvorak[] = {0x10409, 0x30409, 0x40409};
   for (uint32_t v : azerty)
     if (v == id) return LAYOUT_AZERTY;

@@ -135,11 +135,10 @@ class Controller : public rt::EventDispatcher, public ControlListener {
   // Binds `key` (a key object or null) to `action` in the table: the key the
   // action had is dropped, then the key (when not null) is stored, taking it
   // from any other action that held it.
-  static void bind(const rt::Ref<orvexfl::bindings::ControlSettings>& settings, const rt::Ref<orvexfl::bindings::AbstractKey>& key,
-                   const rt::String& action);
+  static void bind(const rt::Ref<orvexfl::bindings::ControlSettings>& settings,
+                   const rt::Ref<orvexfl::bindings::AbstractKey>& key, const rt::String& action);
   // The rescaled value of a raw axis value (see the header comment).
   static double rescaleAxis(int32_t axis, double value);
-
 
  private:
   void listen();

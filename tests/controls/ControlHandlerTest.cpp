@@ -9,12 +9,12 @@
 
 #include "controls/InputFixture.hpp"
 #include "orvex/common/HashMap.hpp"
-#include "runtime/Anon.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/io/Bytes.hpp"
 
-using controls::Controller;
 using controls::ControlHandler;
+using controls::Controller;
 using inputtest::Log;
 
 namespace {
@@ -24,13 +24,14 @@ class Recorder : public Controller {
  public:
   Log* calls = nullptr;
   void press(const rt::String& action, int32_t index) override {
-    if (calls) calls->push_back("press " + (action.isNull() ? std::string("null") : action.std()) + " " +
-                                std::to_string(index));
+    if (calls)
+      calls->push_back("press " + (action.isNull() ? std::string("null") : action.std()) + " " + std::to_string(index));
     Controller::press(action, index);
   }
   void release(const rt::String& action, int32_t index) override {
-    if (calls) calls->push_back("release " + (action.isNull() ? std::string("null") : action.std()) + " " +
-                                std::to_string(index));
+    if (calls)
+      calls->push_back("release " + (action.isNull() ? std::string("null") : action.std()) + " " +
+                       std::to_string(index));
     Controller::release(action, index);
   }
 };
@@ -93,9 +94,11 @@ TEST_F(ControlHandlerTest, SavedBindingsComeBack) {
   auto map = c->handler->controls->get(0)->key_map;
   map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(70)), rt::Dynamic(rt::String("attack")));
   map->set(rt::Dynamic(rt::make<orvexfl::bindings::MouseKey>(2)), rt::Dynamic(rt::String("defend")));
-  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(71)), rt::Dynamic());                  // no action: not stored
-  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(72)), rt::Dynamic(rt::String("")));   // empty: not stored
-  c->handler->controls->get(1)->key_map->set(rt::Dynamic(rt::make<orvexfl::bindings::AxisKey>(5, true)), rt::Dynamic(rt::String("attack")));
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(71)), rt::Dynamic());  // no action: not stored
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(72)),
+           rt::Dynamic(rt::String("")));  // empty: not stored
+  c->handler->controls->get(1)->key_map->set(rt::Dynamic(rt::make<orvexfl::bindings::AxisKey>(5, true)),
+                                             rt::Dynamic(rt::String("attack")));
   c->handler->save();
   ASSERT_TRUE(store->data->get(ControlHandler::SETTINGS_FIELD).as<rt::io::Bytes>());
 

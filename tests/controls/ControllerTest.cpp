@@ -111,10 +111,11 @@ TEST_F(ControllerTest, GamepadInputSwitchesDeviceAndIsReannounced) {
   auto c = makeController();
   record(c);
   std::vector<int32_t> toolkit;
-  controls::Gamepad::instance->addEventListener(Controller::BUTTON_DOWN, rt::nativeFunction([&](rt::Args a) {
-    toolkit.push_back(a[0].as<orvexfl::events::ControllerButtonEvent>()->button);
-    return rt::Dynamic();
-  }));
+  controls::Gamepad::instance->addEventListener(
+      Controller::BUTTON_DOWN, rt::nativeFunction([&](rt::Args a) {
+        toolkit.push_back(a[0].as<orvexfl::events::ControllerButtonEvent>()->button);
+        return rt::Dynamic();
+      }));
   std::vector<double> axisX;
   c->addEventListener(Controller::AXIS_MOVE, rt::nativeFunction([&](rt::Args a) {
                         axisX.push_back(rt::Reflect::field(a[0], rt::Atom("x")).toFloat());
@@ -162,14 +163,13 @@ TEST_F(ControllerTest, LayoutFamilies) {
     uint32_t id;
     int32_t family;
   };
-  for (const Id& k : {Id{0x40C, 2}, Id{0x20401, 2}, Id{0x407, 1}, Id{0x807, 1}, Id{0x10409, 3}, Id{0x409, 0},
-                      Id{0, 0}})
+  for (const Id& k : {Id{0x40C, 2}, Id{0x20401, 2}, Id{0x407, 1}, Id{0x807, 1}, Id{0x10409, 3}, Id{0x409, 0}, Id{0, 0}})
     EXPECT_EQ(Controller::layoutOfWindowsId(k.id), k.family) << std::hex << k.id;
   struct Keys {
     int32_t q, w, y, family;
   };
-  for (const Keys& k : {Keys{'a', 'z', 'y', 2}, Keys{'q', 'w', 'z', 1}, Keys{'\'', ',', 'f', 3},
-                        Keys{'q', 'w', 'y', 0}, Keys{0, 0, 0, 0}})
+  for (const Keys& k : {Keys{'a', 'z', 'y', 2}, Keys{'q', 'w', 'z', 1}, Keys{'\'', ',', 'f', 3}, Keys{'q', 'w', 'y', 0},
+                        Keys{0, 0, 0, 0}})
     EXPECT_EQ(Controller::layoutOfKeys(k.q, k.w, k.y), k.family) << k.q;
 }
 
