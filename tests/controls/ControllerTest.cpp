@@ -10,6 +10,7 @@
 #include "orvex/common/HashMap.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/ControllerButtonEvent.hpp"
+#include "runtime/ClassInfo.hpp"
 
 using controls::Controller;
 using inputtest::Log;
@@ -30,6 +31,21 @@ TEST_F(ControllerTest, KeySlotsOfActionNames) {
     EXPECT_EQ(c->getKeyCode(k.name), k.slot) << (k.name.isNull() ? std::string("null") : k.name.std());
   EXPECT_EQ(Controller::instance.get(), c.get());
   EXPECT_NE(controls::Gamepad::instance, nullptr);
+}
+
+TEST_F(ControllerTest, MadeByNameWithTheDefaultHoldList) {
+  Controller::layout = 0;
+  rt::Dynamic args[] = {rt::Dynamic(store)};
+  auto c = rt::as<Controller>(rt::ClassInfo::byName("com.tamsinvoll.controls.Controller")->create(rt::Args(args, 1)));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(Controller::instance.get(), c.get());
+  EXPECT_EQ(c->holdKeys->length(), 4);
+  EXPECT_EQ(c->handler->keys->length(), 8);
+  auto custom = rt::make<rt::Array<rt::String>>();
+  for (const char* a : {"up", "down", "left", "right", "select", "attack"}) custom->push(rt::String(a));
+  auto game = rt::create<Controller>(store, custom);
+  EXPECT_EQ(game->getKeyCode(rt::String("attack_alt")), 11);
+  EXPECT_EQ(game->tap_data->length(), 6);
 }
 
 TEST_F(ControllerTest, AltBindingsReportTheBaseActionAndHeldPairsIgnoreRepeats) {
