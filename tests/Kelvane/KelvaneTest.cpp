@@ -150,8 +150,12 @@ TEST(KelvaneTest, CommandLineIsCheckedBeforeAnythingStarts) {
     EXPECT_EQ(Kelvane::checkArguments(args, out, err), c.stop);
     EXPECT_NE(out.find(c.out), std::string::npos) << out;
     EXPECT_NE(err.find(c.err), std::string::npos) << err;
-    if (!*c.out) EXPECT_EQ(out, "");
-    if (!*c.err) EXPECT_EQ(err, "");
+    if (!*c.out) {
+      EXPECT_EQ(out, "");
+    }
+    if (!*c.err) {
+      EXPECT_EQ(err, "");
+    }
   }
   // The help text names every option.
   const std::string help = Kelvane::usage();

@@ -49,11 +49,6 @@ void endProcess(int code) { std::exit(code); }
 
 constexpr int32_t KEY_SHIFT = 16, KEY_CONTROL = 17, KEY_ENTER = 13, KEY_M = 77, KEY_D = 68;
 
-const rt::Member* staticOf(const char* cls, const char* name) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(cls);
-  return ci ? ci->findStatic(rt::Atom(name)) : nullptr;
-}
-
 void warn(const std::string& what, const rt::String& path) {
   RT_TRACE(rt::Dynamic(rt::String("Warning: resource path refused, " + what + ": ") + path));
 }

@@ -29,7 +29,9 @@ TEST_F(AxisKeyTest, CellsAndDirectionsByAxis) {
     const auto g = drawn(*k);
     ASSERT_EQ(g.size(), c.dir != 0 ? 2u : 1u) << c.axis;
     EXPECT_EQ(std::make_pair(g[0].col, g[0].row), std::make_pair(c.col, c.row));
-    if (c.dir != 0) EXPECT_EQ(std::make_pair(g[1].col, g[1].row), std::make_pair(2, 4));
+    if (c.dir != 0) {
+      EXPECT_EQ(std::make_pair(g[1].col, g[1].row), std::make_pair(2, 4));
+    }
   }
   // Down (dir 2) is the arrow turned by -pi/2.
   const auto down = drawn(*rt::make<AxisKey>(1, true));
