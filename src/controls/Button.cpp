@@ -7,6 +7,7 @@
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/Drawable.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Throw.hpp"
 
@@ -42,11 +43,8 @@ Button::Button(double x, double y, const rt::Ref<rt::Object>& bgDrawable, const 
   }
   if (!text) return;
   auto placer = rt::make<orvex::text::CharacterPlacer>(w, getTextAlign());
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(TEXT_SPRITE_CLASS);
-  if (!ci) rt::throwString("Button: no text sprite in this build");
-  rt::Dynamic args[] = {rt::Dynamic(text), rt::Dynamic(placer), rt::Dynamic(color), rt::Dynamic(scale),
-                        rt::Dynamic(font)};
-  auto label = rt::cast<platform::display::DisplayObject>(ci->create(args));
+  using Mutable = orvex::common::mutables::Mutable;
+  auto label = rt::make<orvexfl::TextSprite>(rt::as<Mutable>(text), placer, color, scale, rt::as<Mutable>(font));
   label->set_y((h - (roundedLineHeight(font) - 2) * scale) * 0.5 - 1);
   addChild(label);
 }

@@ -32,7 +32,6 @@ class Button : public platform::display::Sprite, public Clickable {
  public:
   RT_CLASS(Button)
 
-  static constexpr const char* TEXT_SPRITE_CLASS = "com.tamsinvoll.orvexfl.TextSprite";
 
   Button(double x, double y, const rt::Ref<rt::Object>& bg, const rt::Ref<rt::Object>& hover,
          const rt::Ref<rt::Object>& text = nullptr, int32_t color = 0, double scale = 1,

@@ -4,6 +4,7 @@
 
 #include "controls/ArrayClickableColumns.hpp"
 #include "controls/Clickable.hpp"
+#include "controls/Controller.hpp"
 #include "controls/Listener.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "platform/Lib.hpp"
@@ -51,12 +52,7 @@ rt::String ClickableHandler::actionOf(const rt::Ref<rt::Event>& event) {
   return k.isNull() ? rt::String() : k.toString();
 }
 
-rt::Ref<rt::EventDispatcher> ClickableHandler::controller() {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(CONTROLLER_CLASS);
-  if (!ci) return nullptr;
-  const rt::Member* m = ci->findStatic(rt::Atom("instance"));
-  return m ? m->get(nullptr).as<rt::EventDispatcher>() : nullptr;
-}
+rt::Ref<rt::EventDispatcher> ClickableHandler::controller() { return Controller::instance; }
 
 void ClickableHandler::init() {
   std::exchange(listening_, {});

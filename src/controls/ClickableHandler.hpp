@@ -67,7 +67,6 @@ class ClickableHandler : public rt::Object {
   static inline const rt::Atom TAP{"tap"};
   static inline const rt::Atom PRESS{"press"};
   static inline const rt::Atom RELEASE{"release"};
-  static constexpr const char* CONTROLLER_CLASS = "com.tamsinvoll.controls.Controller";
 
   ClickableHandler(const rt::Ref<rt::Object>& listener, const rt::Ref<ClickableColumns>& clickables = nullptr);
   explicit ClickableHandler(rt::EmptyTag) {}

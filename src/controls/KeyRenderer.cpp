@@ -1,5 +1,7 @@
 #include "controls/KeyRenderer.hpp"
 
+#include "controls/Controller.hpp"
+
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/controls/KeyboardKey.hpp"
@@ -27,13 +29,7 @@ KeyRenderer::HandlerSource KeyRenderer::handlerSource = nullptr;
 
 rt::Ref<rt::EventDispatcher> KeyRenderer::controlHandler() {
   if (handlerSource) return handlerSource();
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(CONTROLLER_CLASS);
-  if (!ci) return nullptr;
-  const rt::Member* m = ci->findStatic(rt::Atom("instance"));
-  if (!m) return nullptr;
-  const rt::Dynamic controller = m->get(nullptr);
-  if (!controller.isObject()) return nullptr;
-  return rt::Reflect::field(controller, rt::Atom("handler")).as<rt::EventDispatcher>();
+  return Controller::instance ? rt::Ref<rt::EventDispatcher>(Controller::instance->handler) : nullptr;
 }
 
 void KeyRenderer::init(const rt::Ref<rt::Event>& event) {

@@ -28,7 +28,6 @@ class KeyRenderer : public orvexfl::TileLayer {
  public:
   RT_CLASS(KeyRenderer)
 
-  static constexpr const char* CONTROLLER_CLASS = "com.tamsinvoll.controls.Controller";
   static inline const rt::Atom CONTROLS_CHANGED{"controls_changed"};
 
   KeyRenderer(rt::String key, double tx, double ty, const rt::Ref<orvexfl::bindings::ControlSettings>& settings);

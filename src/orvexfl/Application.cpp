@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/Controller.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -105,13 +106,8 @@ void Application::resize(const rt::Ref<rt::Event>&) {
 namespace {
 
 void releaseControllerInputs() {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(Application::CONTROLLER_CLASS);
-  if (!ci) return;  // no input layer in this build
-  static const rt::Atom instanceName("instance"), releaseAll("releaseAll");
-  const rt::Member* m = ci->findStatic(instanceName);
-  rt::Dynamic controller = m ? m->get(nullptr) : rt::Dynamic();
-  if (controller.isNull()) rt::throwNullReference();
-  rt::Reflect::callField(controller, releaseAll, rt::Args());
+  if (!controls::Controller::instance) rt::throwNullReference();
+  controls::Controller::instance->releaseAll();
 }
 
 void tellLose(const rt::Ref<rt::Object>& holder) {

@@ -49,7 +49,6 @@ class Application : public lerps::LerpSprite {
   RT_CLASS(Application)
 
   static constexpr const char* FRAMEBUFFER_CLASS = "com.tamsinvoll.orvexfl.FramebufferSprite";
-  static constexpr const char* CONTROLLER_CLASS = "com.tamsinvoll.controls.Controller";
 
   // `name` is not used here.
   Application(const rt::String& name, const rt::String& font, int32_t width, int32_t height, bool smooth = true,

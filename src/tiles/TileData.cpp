@@ -3,6 +3,7 @@
 #include <string>
 
 #include "orvexfl/XmlAttr.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
@@ -12,18 +13,8 @@
 
 namespace tiles {
 
-namespace {
-
-constexpr const char* EVENT_HANDLER = "com.tamsinvoll.orvexfl.events.EventHandler";
-
-}  // namespace
-
 rt::String TileData::resolve(const rt::String& basePath, const rt::String& name) {
-  if (const rt::ClassInfo* ci = rt::ClassInfo::byName(EVENT_HANDLER)) {
-    rt::Dynamic fn = rt::Reflect::field(rt::Dynamic(ci->value()), rt::Atom("getResource"));
-    if (!fn.isNull()) return rt::callFunction(fn, {rt::Dynamic(basePath), rt::Dynamic(name)}).toStringOrNull();
-  }
-  return rt::String((basePath ? basePath.std() : std::string()) + (name ? name.std() : std::string()));
+  return orvexfl::events::EventHandler::resolve(basePath, name);
 }
 
 rt::Ref<TileData> TileData::fromXML(const rt::String& basePath, const rt::Ref<rt::Xml>& element, bool reference) {

@@ -9,6 +9,7 @@
 #include "ember/StackGuard.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -38,7 +39,6 @@ namespace {
 // runs itself) fails with "Stack overflow" instead of growing without end.
 constexpr int32_t kMaxBlocks = 100'000;
 
-const char* const kConsole = "com.tamsinvoll.orvexfl.DeveloperConsole";
 
 const rt::Xml& elementOf(const rt::Ref<XmlPath>& v) {
   if (!v || !v->xml) rt::throwNullReference();
@@ -129,12 +129,10 @@ Dynamic traceFunction(rt::Args a) {
 }
 
 Dynamic logFunction(rt::Args a) {
-  static const rt::Atom kLog("log");
-  if (const rt::ClassInfo* ci = rt::ClassInfo::byName(kConsole)) {
-    Dynamic fn = rt::Reflect::field(Dynamic(ci->value()), kLog);
-    if (fn.isFunction()) return rt::callFunction(fn, a);
-  }
-  RT_TRACE(Dynamic(rt::arg(a, 0).toString()));
+  // The console's own defaults for a missing or null flag and colour.
+  const Dynamic white = rt::arg(a, 1), colour = rt::arg(a, 2);
+  DeveloperConsole::log(rt::arg(a, 0), white.isNull() ? true : white.toBool(),
+                        colour.isNull() ? 0xFFFFFF : colour.toInt());
   return Dynamic();
 }
 
