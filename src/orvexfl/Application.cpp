@@ -5,6 +5,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/Lib.hpp"
@@ -20,13 +21,6 @@ rt::Ref<rt::Object> Application::focus;
 rt::Ref<rt::Object> Application::button_factory;
 
 namespace {
-
-// A static of a class of a later layer, written by name when the class exists.
-void setStaticByName(const char* cls, const char* name, const rt::Dynamic& v) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(cls);
-  if (!ci) return;
-  if (const rt::Member* m = ci->findStatic(rt::Atom(name))) m->set(nullptr, v);
-}
 
 rt::Ref<ContainerSprite> makeContainer(int32_t width, int32_t height, bool framebuffer, int32_t pixelScale) {
   if (framebuffer) {
@@ -46,7 +40,7 @@ Application::Application(const rt::String&, const rt::String& font, int32_t widt
                          bool framebuffer, int32_t pixelScale) {
   instance = rt::Ref<Application>(this);
   rt::make<TouchAdapter>();  // becomes TouchAdapter.instance; the stage holds it
-  setStaticByName(TEXT_SPRITE_CLASS, "SMOOTH", rt::Dynamic(smooth));
+  TextSprite::SMOOTH = smooth;
   orvex::text::FontManager::defaultFont->set(rt::Dynamic(orvex::common::Lang::getFontCached(font, false)));
   _width = width;
   _height = height;

@@ -24,9 +24,9 @@
 // container at ((SW - _width s) / 2, (SH - _height s) / 2), and `top`'s
 // graphics redrawn with black bars at the sides and/or above and below.
 //
-// The classes this one reaches in later layers are reached by name, so that
-// the frame does not depend on them: the text sprite's static SMOOTH
-// ("com.tamsinvoll.orvexfl.TextSprite"), the framebuffer sprite
+// The constructor stores its smoothing option in TextSprite.SMOOTH. The
+// classes this one reaches in later layers are reached by name, so that
+// the frame does not depend on them: the framebuffer sprite
 // ("com.tamsinvoll.orvexfl.FramebufferSprite"; without it a ContainerSprite
 // stands in and a trace says so) and the controller whose held inputs
 // setFocus releases ("com.tamsinvoll.controls.Controller", `instance`,
@@ -48,7 +48,6 @@ class Application : public lerps::LerpSprite {
  public:
   RT_CLASS(Application)
 
-  static constexpr const char* TEXT_SPRITE_CLASS = "com.tamsinvoll.orvexfl.TextSprite";
   static constexpr const char* FRAMEBUFFER_CLASS = "com.tamsinvoll.orvexfl.FramebufferSprite";
   static constexpr const char* CONTROLLER_CLASS = "com.tamsinvoll.controls.Controller";
 

@@ -1,5 +1,6 @@
 #include "orvexfl/BitmapDrawable.hpp"
 
+#include "orvexfl/TextSprite.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Member.hpp"
@@ -14,12 +15,7 @@ BitmapDrawable::BitmapDrawable(const rt::Ref<platform::display::BitmapData>& bmp
   _height = bmp->get_height();
 }
 
-bool BitmapDrawable::smoothing() {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(TEXT_SPRITE_CLASS);
-  if (!ci) return false;
-  const rt::Member* m = ci->findStatic(rt::Atom("SMOOTH"));
-  return m && m->get(nullptr).toBool();
-}
+bool BitmapDrawable::smoothing() { return TextSprite::SMOOTH; }
 
 rt::Ref<platform::display::DisplayObject> BitmapDrawable::create(double x, double y) {
   auto b = rt::make<platform::display::Bitmap>(bmp, rt::String("auto"), smoothing());

@@ -17,8 +17,6 @@ class BitmapDrawable : public rt::Object, public Drawable {
  public:
   RT_CLASS(BitmapDrawable)
 
-  static constexpr const char* TEXT_SPRITE_CLASS = "com.tamsinvoll.orvexfl.TextSprite";
-
   explicit BitmapDrawable(const rt::Ref<platform::display::BitmapData>& bmp, double scale = 1);
   explicit BitmapDrawable(rt::EmptyTag) {}
 
@@ -31,8 +29,7 @@ class BitmapDrawable : public rt::Object, public Drawable {
   double getHeight() override { return _height * scale; }
   rt::Ref<platform::display::DisplayObject> create(double x, double y) override;
 
-  // The global text smoothing flag (TextSprite.SMOOTH, read by name; false
-  // while that class is not in the build).
+  // The global smoothing flag (TextSprite.SMOOTH).
   static bool smoothing();
 };
 
