@@ -1,6 +1,7 @@
 #include "Kelvane/DocumentClass.hpp"
 
 #include "Version.hpp"
+#include "controls/Controller.hpp"
 #include "gog/GoGAPI.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -26,6 +27,9 @@ void DocumentClass::construct() {
                               return rt::Dynamic();
                             }));
   }
+  // The one logical controller (and with it the toolkit's gamepad
+  // dispatcher), before the data load so that data scripts and windows find it.
+  rt::create<controls::Controller>(settings, rt::Ref<rt::Array<rt::String>>());
   orvexfl::adv::ModHandler::loadData();
   platform::Lib::current()->addChild(rt::Ref<DocumentClass>(this));
   if (!__announcedOnStage()) dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));

@@ -15,7 +15,9 @@
 // data see it), the GOG Galaxy service (GoGAPI.init with the build's
 // credentials and this object's frame-listener adder; when it starts, the
 // platform application's "exit" shuts it down again; a failure only logs and
-// the game runs without it), then the whole data load (ModHandler.loadData:
+// the game runs without it), the logical controller (controls.Controller on
+// the settings store, default hold list; it also makes controls.Gamepad's
+// instance), then the whole data load (ModHandler.loadData:
 // the core data, "data/ui/ui.xml" and every enabled mod).
 //
 // It then adds the object to the root sprite Lib.current, which tells it

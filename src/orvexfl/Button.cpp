@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "controls/Gamepad.hpp"
+
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -34,12 +36,7 @@ Button::Button(const rt::Ref<rt::Function>& onPress, const rt::Ref<rt::Function>
   if (rt::Ref<platform::display::DisplayObject> face = Drawable::createOf(drawable, 0, 0)) addChild(face);
 }
 
-rt::Ref<rt::EventDispatcher> Button::gamepad() {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(GAMEPAD_CLASS);
-  if (!ci) return nullptr;
-  const rt::Member* m = ci->findStatic(rt::Atom("instance"));
-  return m ? m->get(nullptr).as<rt::EventDispatcher>() : nullptr;
-}
+rt::Ref<rt::EventDispatcher> Button::gamepad() { return controls::Gamepad::instance; }
 
 void Button::init(const rt::Ref<rt::Event>& event) {
   LerpSprite::init(event);  // runs destroy(null) first

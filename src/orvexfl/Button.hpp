@@ -14,8 +14,8 @@
 // is served before that window's blocker and buttons under it never see the
 // touch; with key >= 0 "keyDown" / "keyUp" on the stage; with
 // controllerButton != -1 "button_down" / "button_up" on the GUI toolkit's
-// gamepad (controls.Gamepad.instance, reached by name; skipped while that
-// class or its instance is not there). destroy removes exactly those (they
+// gamepad (controls.Gamepad.instance, made with the logical controller;
+// skipped while there is none). destroy removes exactly those (they
 // are held as subscriptions, so a button that is dropped without destroy
 // leaves none behind either) and resets the pressed state, so a button that leaves the stage while pressed
 // and is added again does not fire on the next release.
@@ -45,8 +45,6 @@ namespace orvexfl {
 class Button : public lerps::LerpSprite {
  public:
   RT_CLASS(Button)
-
-  static constexpr const char* GAMEPAD_CLASS = "com.tamsinvoll.controls.Gamepad";
 
   Button(const rt::Ref<rt::Function>& onPress, const rt::Ref<rt::Function>& onRelease,
          const rt::Ref<rt::Object>& drawable, int32_t key = -1, int32_t controllerButton = -1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/ClickableHandler.hpp"
+#include "controls/Controller.hpp"
 #include "lerp/AlphaKeyframe.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/MutableString.hpp"
@@ -184,12 +185,7 @@ rt::String modId(std::string_view id) {
 }
 
 void releaseController() {
-  static const rt::Atom releaseAll("releaseAll");
-  const rt::Member* m = staticOf(Application::CONTROLLER_CLASS, "instance");
-  if (!m) return;
-  rt::Dynamic controller = m->get(nullptr);
-  if (controller.isNull()) return;
-  rt::Reflect::callField(controller, releaseAll, rt::Args());
+  if (rt::Ref<controls::Controller> controller = controls::Controller::instance) controller->releaseAll();
 }
 
 rt::Ref<AdvApp> app() { return rt::as<AdvApp>(Application::instance); }

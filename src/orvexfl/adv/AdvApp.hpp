@@ -47,8 +47,8 @@
 // their immediate propagation stopped.
 //
 // Focus (the stage's own "focusOut" / "focusIn"; other targets are ignored):
-// losing it releases the controller's held actions (by name, when a
-// "com.tamsinvoll.controls.Controller" with an instance exists), clears
+// losing it releases the held actions of controls.Controller.instance (when
+// there is one), clears
 // shiftDown, ctrlDown and hasFocus, shows the notice (`focus_popup`, a
 // LerpSprite with a tooltip box holding the text "warning" / "focus", faded
 // in over 10 frames on the layer one above getTransitionLayer) unless it is
