@@ -1,31 +1,59 @@
 #include "controls/ClickableWindow.hpp"
 
+#include "orvexfl/Drawable.hpp"
+
 namespace controls {
 
 ClickableWindow::ClickableWindow(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& bg, bool isModal,
-                                 bool darken, bool slide, double xAlign, double yAlign, int32_t yOffset)
-    : orvexfl::Window(container, bg, isModal, darken, slide, xAlign, yAlign, yOffset) {
-  clickables = rt::make<ClickableHandler>(this);
+                                 bool darken, bool animate, double xalign, double yalign, int32_t offsetY)
+    : orvexfl::Window(container, bg, isModal, darken, animate, xalign, yalign, offsetY) {
+  resetClickables();
+  if (bg) {
+    __width = orvexfl::Drawable::widthOf(bg);
+    __height = orvexfl::Drawable::heightOf(bg);
+  }
 }
 
-void ClickableWindow::createClickables() {}
-
-void ClickableWindow::onEmptySelect() {}
-
-void ClickableWindow::onCancel() {
-  if (closeable) close();
+void ClickableWindow::resetClickables() {
+  if (clickables) clickables->destroy();
+  clickables = rt::make<ClickableHandler>(rt::Ref<rt::Object>(this), createClickables());
 }
 
-bool ClickableWindow::canSelect() { return false; }
+rt::Ref<ClickableColumns> ClickableWindow::createClickables() { return nullptr; }
 
 void ClickableWindow::init(const rt::Ref<rt::Event>& event) {
   orvexfl::Window::init(event);
-  if (clickables) clickables->init();
+  if (isModal && clickables) clickables->init();
 }
 
 void ClickableWindow::destroy(const rt::Ref<rt::Event>& event) {
   orvexfl::Window::destroy(event);
-  if (clickables) clickables->destroy();
+  if (isModal && clickables) clickables->destroy();
+}
+
+void ClickableWindow::down(const rt::Ref<orvexfl::events::TEvent>& e) {
+  e->stopImmediatePropagation();
+  rt::Ref<ClickableHandler>(clickables)->down(e);
+}
+
+void ClickableWindow::up(const rt::Ref<orvexfl::events::TEvent>& e) {
+  e->stopImmediatePropagation();
+  rt::Ref<ClickableHandler>(clickables)->up(e);
+}
+
+void ClickableWindow::move(const rt::Ref<orvexfl::events::TEvent>& e) {
+  e->stopImmediatePropagation();
+  rt::Ref<ClickableHandler>(clickables)->move(e);
+}
+
+void ClickableWindow::onEmptySelect() {}
+
+void ClickableWindow::onCancel() {
+  if (darken) close();
+}
+
+bool ClickableWindow::canSelect(const rt::Ref<rt::Object>&) {
+  return !tracks && get_parent() && get_y() != closePosY;
 }
 
 }  // namespace controls
@@ -33,12 +61,20 @@ void ClickableWindow::destroy(const rt::Ref<rt::Event>& event) {
 RT_REGISTER(controls::ClickableWindow, "com.tamsinvoll.controls.ClickableWindow", orvexfl::Window)
 void controls::ClickableWindow::__reflect(rt::ClassBuilder<ClickableWindow>& b) {
   using C = ClickableWindow;
-  b.field("clickables", &C::clickables)
-      .field("closeable", &C::closeable)
+  b.ctor<rt::Ref<rt::Object>, rt::Ref<rt::Object>, bool, bool, bool, double, double, int32_t>(
+       rt::opt(rt::Dynamic()), rt::opt(true), rt::opt(true), rt::opt(true), rt::opt(0.5), rt::opt(0.5), rt::opt(0))
+      .implements(Listener::__staticClass())
+      .field("clickables", &C::clickables)
+      .field("__width", &C::__width)
+      .field("__height", &C::__height)
+      .method("init", &C::init)
+      .method("destroy", &C::destroy)
+      .method("down", &C::down)
+      .method("up", &C::up)
+      .method("move", &C::move)
       .method("createClickables", &C::createClickables)
       .method("onEmptySelect", &C::onEmptySelect)
       .method("onCancel", &C::onCancel)
       .method("canSelect", &C::canSelect)
-      .method("init", &C::init)
-      .method("destroy", &C::destroy);
+      .method("resetClickables", &C::resetClickables);
 }

@@ -21,7 +21,7 @@ void Transition::remove() {
   if (parentRaw()) doClose();
 }
 
-bool Transition::canSelect() { return true; }
+bool Transition::canSelect(const rt::Ref<rt::Object>&) { return true; }
 
 void Transition::onCancel() { onEmptySelect(); }
 

@@ -30,7 +30,7 @@ class Transition : public controls::ClickableWindow {
 
   void add();
   void remove();
-  bool canSelect() override;
+  bool canSelect(const rt::Ref<rt::Object>& clickable) override;
   void onCancel() override;
   void onEmptySelect() override;
 

@@ -1,0 +1,37 @@
+#include "controls/ItemHandler.hpp"
+
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+
+namespace controls {
+
+namespace {
+void requireObject(const rt::Ref<rt::Object>& o) {
+  if (!o) rt::throwString("Null Object Reference");
+}
+}  // namespace
+
+ItemHandler* ItemHandler::of(const rt::Ref<rt::Object>& o) { return dynamic_cast<ItemHandler*>(o.get()); }
+
+void ItemHandler::selectOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item) {
+  requireObject(o);
+  if (ItemHandler* h = of(o)) return h->onSelect(item);
+  rt::Reflect::callField(rt::Dynamic(o), "onSelect", {item});
+}
+
+void ItemHandler::hoverOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item) {
+  requireObject(o);
+  if (ItemHandler* h = of(o)) return h->onHover(item);
+  rt::Reflect::callField(rt::Dynamic(o), "onHover", {item});
+}
+
+bool ItemHandler::isEnabledOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item) {
+  requireObject(o);
+  if (ItemHandler* h = of(o)) return h->isEnabled(item);
+  return rt::Reflect::callField(rt::Dynamic(o), "isEnabled", {item}).toBool();
+}
+
+}  // namespace controls
+
+RT_REGISTER(controls::ItemHandler, "com.tamsinvoll.controls.ItemHandler", rt::Object)
+void controls::ItemHandler::__reflect(rt::ClassBuilder<ItemHandler>&) {}
