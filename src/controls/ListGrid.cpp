@@ -1,5 +1,6 @@
 #include "controls/ListGrid.hpp"
 
+#include "controls/Clickable.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/ScrollList.hpp"
 #include "controls/scroll/ScrollClickableColumns.hpp"
@@ -45,7 +46,8 @@ rt::Ref<platform::display::DisplayObject> ListGrid::addItem(const rt::Ref<rt::Ob
   rt::Ref<platform::display::DisplayObject> item = ListItemRenderer::createOf(renderer, data, curCol * width, curHeight);
   if (item) {
     addChild(item);
-    if (clickables) clickables->addIfClickable(item, rt::Ref<platform::display::DisplayObjectContainer>(this), count);
+    if (clickables && (Clickable::of(item) || Clickable::__staticClass().isInstance(item.get())))
+      clickables->addClickable(item, rt::Ref<platform::display::DisplayObjectContainer>(this), count);
     for (int32_t i = 1; i < count; ++i) addItem(nullptr, rt::Dynamic(), cols);
   }
   return item;

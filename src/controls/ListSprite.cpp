@@ -1,7 +1,9 @@
 #include "controls/ListSprite.hpp"
 
 #include "controls/ClickableHandler.hpp"
+#include "controls/Clickable.hpp"
 #include "controls/ListItemRenderer.hpp"
+#include "runtime/Throw.hpp"
 
 namespace controls {
 
@@ -24,7 +26,10 @@ rt::Ref<platform::display::DisplayObject> ListSprite::addItem(const rt::Ref<Clic
                                                                             curHeight + offsetY);
   if (item) {
     addChild(item);
-    (void)handler;  // registration with the handler's column set: see below
+    if (Clickable::of(item) || Clickable::__staticClass().isInstance(item.get())) {
+      if (!handler || !handler->clickables) rt::throwString("Null Object Reference");
+      handler->clickables->addClickable(item, rt::Ref<platform::display::DisplayObjectContainer>(this), count);
+    }
     for (int32_t i = 1; i < count; ++i) addItem(handler, rt::Dynamic());
   }
   return item;

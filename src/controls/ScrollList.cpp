@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/Clickable.hpp"
 #include "controls/ClickableHandler.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/ScrollClickableColumns.hpp"
@@ -145,8 +146,12 @@ bool ScrollList::handleWheel(double sx, double sy, double delta) {
 
 rt::Ref<platform::geom::Point> ScrollList::preSwitch(const rt::Ref<ClickableHandler>& handler) {
   if (!handler || !handler->selected) return nullptr;
-  // TODO-MERGE
-  return nullptr;
+  rt::Ref<platform::geom::Rectangle> r = Clickable::posOf(handler->selected);
+  if (!r) return nullptr;
+  auto centre = rt::make<platform::geom::Point>(r->x + r->width * 0.5, r->y + r->height * 0.5);
+  rt::Ref<platform::display::DisplayObjectContainer> parent =
+      handler->clickables ? handler->clickables->getParent(handler->sel_x) : nullptr;
+  return parent ? parent->localToGlobal(centre) : centre;
 }
 
 }  // namespace controls

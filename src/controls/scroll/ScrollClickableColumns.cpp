@@ -1,10 +1,10 @@
 #include "controls/scroll/ScrollClickableColumns.hpp"
 
+#include "controls/Clickable.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/ScrollList.hpp"
 #include "controls/scroll/Scrollbar.hpp"
 #include "platform/geom/Rectangle.hpp"
-#include "runtime/Reflect.hpp"
 
 namespace controls::scroll {
 
@@ -13,7 +13,7 @@ ScrollClickableColumns::ScrollClickableColumns(const rt::Ref<ScrollList>& l) : l
 void ScrollClickableColumns::changeSelected(const rt::Ref<rt::Object>& clickable, int32_t) {
   rt::Ref<ScrollList> l = list.lock();
   if (!l || !clickable) return;
-  l->ensureVisible(rt::Reflect::callField(rt::Dynamic(clickable), "getPos", {}).as<platform::geom::Rectangle>());
+  l->ensureVisible(Clickable::posOf(clickable));
 }
 
 bool ScrollClickableColumns::inBounds(int32_t, const rt::Ref<platform::geom::Point>& p) {
@@ -32,11 +32,6 @@ int32_t ScrollClickableColumns::getYOffset(int32_t) {
 
 bool ScrollClickableColumns::canSelect(int32_t, const rt::Ref<rt::Object>&) { return true; }
 
-void ScrollClickableColumns::addIfClickable(const rt::Ref<platform::display::DisplayObject>&,
-                                            const rt::Ref<platform::display::DisplayObjectContainer>&, int32_t) {}
-
-void ScrollClickableColumns::clear() {}
-
 rt::Ref<ScrollList> ScrollClickableColumns::get_list() const { return list.lock(); }
 rt::Ref<ScrollList> ScrollClickableColumns::set_list(const rt::Ref<ScrollList>& v) {
   list = v;
@@ -46,7 +41,7 @@ rt::Ref<ScrollList> ScrollClickableColumns::set_list(const rt::Ref<ScrollList>& 
 }  // namespace controls::scroll
 
 RT_REGISTER(controls::scroll::ScrollClickableColumns, "com.tamsinvoll.controls.scroll.ScrollClickableColumns",
-            rt::Object)
+            controls::ArrayClickableColumns)
 void controls::scroll::ScrollClickableColumns::__reflect(rt::ClassBuilder<ScrollClickableColumns>& b) {
   using C = ScrollClickableColumns;
   b.ctor<rt::Ref<ScrollList>>()
