@@ -5,29 +5,19 @@
 
 #include "controls/Slider.hpp"
 #include "controls/SliderUI.hpp"
+#include "controls/Controller.hpp"
 #include "lerp/DarkenKeyframe.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Member.hpp"
 
 namespace controls {
 
 rt::Ref<platform::geom::Point> SliderKnob::point;
 
 namespace {
-const rt::Atom kTap("tap"), kPress("press"), kRelease("release");
-
-rt::Ref<rt::EventDispatcher> controller() {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName("com.tamsinvoll.controls.Controller");
-  if (!ci) return nullptr;
-  const rt::Member* m = ci->findStatic(rt::Atom("instance"));
-  return m ? m->get(nullptr).as<rt::EventDispatcher>() : nullptr;
-}
-
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 }  // namespace
 
@@ -70,10 +60,10 @@ bool SliderKnob::overKnob(const platform::geom::Point& p) {
 void SliderKnob::listenController(bool on) {
   std::exchange(controller_, {});
   if (!on) return;
-  rt::Ref<rt::EventDispatcher> c = controller();
+  rt::Ref<Controller> c = Controller::instance;
   if (!c) return;
   const int32_t priority = orvexfl::WindowCount::window_ct + 1;
-  for (rt::Atom type : {kTap, kPress, kRelease})
+  for (rt::Atom type : {Controller::TAP, Controller::PRESS, Controller::RELEASE})
     controller_.emplace_back(c, type, rt::self(this, &SliderKnob::modal), false, priority);
 }
 

@@ -5,28 +5,20 @@
 
 #include "controls/scroll/ScrollUI.hpp"
 #include "controls/scroll/Scrollbar.hpp"
+#include "controls/Controller.hpp"
 #include "lerp/DarkenKeyframe.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Member.hpp"
 
 namespace controls::scroll {
 
 rt::Ref<platform::geom::Point> ScrollKnob::point;
 
 namespace {
-const rt::Atom kTap("tap"), kPress("press"), kRelease("release");
 
-rt::Ref<rt::EventDispatcher> controller() {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName("com.tamsinvoll.controls.Controller");
-  if (!ci) return nullptr;
-  const rt::Member* m = ci->findStatic(rt::Atom("instance"));
-  return m ? m->get(nullptr).as<rt::EventDispatcher>() : nullptr;
-}
 }  // namespace
 
 ScrollKnob::ScrollKnob(const rt::Ref<Scrollbar>& b) : bar(b) {
@@ -68,10 +60,10 @@ bool ScrollKnob::overKnob(const platform::geom::Point& p) {
 void ScrollKnob::listenController(bool on) {
   std::exchange(controller_, {});
   if (!on) return;
-  rt::Ref<rt::EventDispatcher> c = controller();
+  rt::Ref<Controller> c = Controller::instance;
   if (!c) return;
   const int32_t priority = orvexfl::WindowCount::window_ct + 1;
-  for (rt::Atom type : {kTap, kPress, kRelease})
+  for (rt::Atom type : {Controller::TAP, Controller::PRESS, Controller::RELEASE})
     controller_.emplace_back(c, type, rt::self(this, &ScrollKnob::modal), false, priority);
 }
 
