@@ -15,6 +15,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/controls/AbstractKey.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -40,7 +41,6 @@ bool AdvApp::shiftDown = false;
 bool AdvApp::ctrlDown = false;
 bool AdvApp::hasFocus = true;
 rt::Ref<platform::geom::Point> AdvApp::keyCenter;
-rt::Ref<AutoTileBitmap> AdvApp::key_bitmap;
 rt::Ref<rt::Function> AdvApp::modLookup;
 
 namespace {
@@ -52,10 +52,6 @@ constexpr int32_t KEY_SHIFT = 16, KEY_CONTROL = 17, KEY_ENTER = 13, KEY_M = 77, 
 const rt::Member* staticOf(const char* cls, const char* name) {
   const rt::ClassInfo* ci = rt::ClassInfo::byName(cls);
   return ci ? ci->findStatic(rt::Atom(name)) : nullptr;
-}
-
-void setStatic(const char* cls, const char* name, const rt::Dynamic& v) {
-  if (const rt::Member* m = staticOf(cls, name)) m->set(nullptr, v);
 }
 
 void warn(const std::string& what, const rt::String& path) {
@@ -219,8 +215,7 @@ AdvApp::AdvApp(const rt::String& title, const rt::String& font, int32_t width, i
   keyCenter = center;
   const auto tw = static_cast<int32_t>(std::floor(2 * center->x + 0.5));
   const auto th = static_cast<int32_t>(std::floor(2 * center->y + 0.5));
-  key_bitmap = AutoTileBitmap::get(rt::String(KEYS_SHEET), tw, th, center);
-  setStatic(ABSTRACT_KEY_CLASS, "key_bitmap", rt::Dynamic(key_bitmap));
+  bindings::AbstractKey::key_bitmap = AutoTileBitmap::get(rt::String(KEYS_SHEET), tw, th, center);
 
   rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
   if (settingTrue("fullscreen")) stage->set_displayState(rt::String(platform::display::Stage::FULL_SCREEN_INTERACTIVE));
@@ -544,7 +539,6 @@ void orvexfl::adv::AdvApp::__reflect(rt::ClassBuilder<AdvApp>& b) {
       .staticField("ctrlDown", &A::ctrlDown)
       .staticField("hasFocus", &A::hasFocus)
       .staticField("keyCenter", &A::keyCenter)
-      .staticField("key_bitmap", &A::key_bitmap)
       .staticField("modLookup", &A::modLookup)
       .staticMethod("getResource", &A::getResource, rt::opt(true))
       .staticMethod("_getResource", &A::_getResource)

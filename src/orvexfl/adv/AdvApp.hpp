@@ -22,11 +22,8 @@
 //     EventHandler.getResource = _getResource;
 //  6. `keyCenter` kept; the key-cap sheet: the auto-tile bitmap of
 //     KEYS_SHEET cut into (2 keyCenter.x) x (2 keyCenter.y) tiles (rounded,
-//     halves up) around keyCenter. It is set into the static `key_bitmap` of
-//     the key bindings' base class ("com.tamsinvoll.controls.AbstractKey")
-//     when that class is in the build, and always kept in AdvApp.key_bitmap
-//     so that the key classes can take it when they arrive. A missing sheet
-//     leaves both null;
+//     halves up) around keyCenter, set into AbstractKey.key_bitmap (the
+//     key bindings' glyph sheet). A missing sheet leaves it null;
 //  7. a true "fullscreen" setting switches the stage to interactive full
 //     screen;
 //  8. "focusIn" / "focusOut" listeners on the stage (gain_focus, lose_focus).
@@ -110,7 +107,6 @@ class AdvApp : public orvexfl::Application {
   static constexpr const char* OPENGL_MESSAGE =
       "Your graphics card does not support OpenGL 2.0+ (the minimum requirement to run the game)! Updating your "
       "graphics card driver may fix this problem.";
-  static constexpr const char* ABSTRACT_KEY_CLASS = "com.tamsinvoll.controls.AbstractKey";
   static constexpr const char* KEYS_SHEET = "data/ui/keys.png";
   static constexpr const char* CORE_FOLDER = "data/core";
   static constexpr int32_t KEY_PRIORITY = 100;
@@ -133,7 +129,6 @@ class AdvApp : public orvexfl::Application {
   static bool hasFocus;
   static rt::Ref<platform::geom::Point> keyCenter;
   // The key-cap sheet, kept here until the key bindings' class takes it.
-  static rt::Ref<AutoTileBitmap> key_bitmap;
   // The mod lookup of "{mod:" paths: a function of the normalised id giving
   // the mod's description (an object with a field "path") or null. Null
   // (the default) means ModHandler.getModInfo.
