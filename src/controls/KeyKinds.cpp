@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "controls/CEvent.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -39,7 +40,7 @@ rt::Ref<orvex::common::HashMap> KeyKinds::keyMap(const rt::Ref<rt::Object>& sett
 }
 
 rt::Ref<rt::Event> KeyKinds::event(rt::Atom type, const rt::String& action) {
-  return rt::cast<rt::Event>(create(CEVENT, {rt::Dynamic(rt::String(type.str())), rt::Dynamic(action)}));
+  return rt::make<CEvent>(type, action);
 }
 
 }  // namespace controls

@@ -1,10 +1,7 @@
 #pragma once
 // The binding kinds and the binding table as the controller and its handler
 // make and use them: key objects of the four stored kinds, an empty
-// ControlSettings and its `key_map`, and the controller event. The classes
-// live in the bindings package (orvexfl.controls) and are reached here by
-// their class names, so that the input service does not depend on their
-// headers; a kind that is not in the build throws "Class not found: <name>".
+// ControlSettings and its `key_map`, and the controller event (CEvent).
 
 #include <cstdint>
 
@@ -23,7 +20,6 @@ class KeyKinds {
   static constexpr const char* CONTROLLER_KEY = "com.tamsinvoll.orvexfl.controls.ControllerKey";
   static constexpr const char* AXIS_KEY = "com.tamsinvoll.orvexfl.controls.AxisKey";
   static constexpr const char* CONTROL_SETTINGS = "com.tamsinvoll.orvexfl.controls.ControlSettings";
-  static constexpr const char* CEVENT = "com.tamsinvoll.orvexfl.controls.CEvent";
 
   static rt::Ref<rt::Object> keyboard(int32_t code);
   static rt::Ref<rt::Object> mouse(int32_t button);

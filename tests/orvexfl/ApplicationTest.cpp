@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameTestSupport.hpp"
+#include "controls/Controller.hpp"
 #include "lerp/ApplicationLink.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/Font.hpp"
@@ -157,6 +158,7 @@ class PlainHolder : public rt::Object, public Focusable {
 
 TEST_F(ApplicationTest, SetFocusMovesTheHolderAndTheStageFocus) {
   std::vector<std::string> log;
+  controls::Controller::instance = rt::make<controls::Controller>();  // the input service setFocus releases
   auto stage = platform::Lib::stage();
   auto sprite = rt::make<Holder>(&log);
   platform::Lib::current()->addChild(sprite);
