@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "ListTestSupport.hpp"
+#include "controls/Controller.hpp"
+#include "controls/KeyKinds.hpp"
 #include "controls/Slider.hpp"
 
 using namespace controls;
@@ -58,8 +60,15 @@ TEST_F(SliderTest, HoldingTheTrackStepsTheKnobTowardThePress) {
 }
 
 TEST_F(SliderTest, DraggingFollowsThePointerWithinTheRange) {
+  Controller::instance = rt::make<Controller>();
+  auto tapStopped = [] {
+    auto e = KeyKinds::event(Controller::PRESS, rt::String("left"));
+    Controller::instance->dispatchEvent(e);
+    return e->isImmediatePropagationStopped();
+  };
   auto s = make(110, 0.2);  // knob at 20
   ASSERT_TRUE(touch(orvexfl::TouchAdapter::TOUCH_DOWN, 25, 3));
+  EXPECT_TRUE(tapStopped());
   EXPECT_EQ(s->knob->downX, 20);
   EXPECT_TRUE(touch(orvexfl::TouchAdapter::TOUCH_MOVE, 55, 40));
   EXPECT_DOUBLE_EQ(s->value, 0.5);
@@ -67,6 +76,7 @@ TEST_F(SliderTest, DraggingFollowsThePointerWithinTheRange) {
   touch(orvexfl::TouchAdapter::TOUCH_MOVE, 400, 3);
   EXPECT_EQ(s->value, 1);
   touch(orvexfl::TouchAdapter::TOUCH_UP, 0, 0);
+  EXPECT_FALSE(tapStopped());
   // Edges of the track count as inside; below its height the press is not the slider's.
   EXPECT_TRUE(touch(orvexfl::TouchAdapter::TOUCH_DOWN, 110, 6));
   touch(orvexfl::TouchAdapter::TOUCH_UP, 0, 0);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../ListTestSupport.hpp"
+#include "controls/Controller.hpp"
+#include "controls/KeyKinds.hpp"
 #include "controls/ScrollList.hpp"
 #include "controls/scroll/ScrollKnob.hpp"
 #include "controls/scroll/Scrollbar.hpp"
@@ -81,10 +83,20 @@ TEST_F(ScrollbarTest, KnobWithoutTravelStaysAtTheTopAndKeepsTheListThere) {
   EXPECT_EQ(list->scrollPosition(), 0);
 }
 
+// A controller action while the knob is held; true when something stopped it.
+bool controllerTap() {
+  auto e = KeyKinds::event(Controller::TAP, rt::String("down"));
+  Controller::instance->dispatchEvent(e);
+  return e->isImmediatePropagationStopped();
+}
+
 TEST_F(ScrollbarTest, DraggingTheKnobScrollsAndSwallowsThePointer) {
+  Controller::instance = rt::make<Controller>();
   make(5);
   content(150);  // knob 50 high at 0
+  EXPECT_FALSE(controllerTap());
   EXPECT_TRUE(touch(orvexfl::TouchAdapter::TOUCH_DOWN, 103, 10));
+  EXPECT_TRUE(controllerTap());  // no navigation while the knob is held
   EXPECT_TRUE(touch(orvexfl::TouchAdapter::TOUCH_MOVE, 50, 35));  // anywhere on the stage
   EXPECT_EQ(bar->knob->get_y(), 25);
   EXPECT_EQ(list->scrollPosition(), 25);
@@ -92,6 +104,7 @@ TEST_F(ScrollbarTest, DraggingTheKnobScrollsAndSwallowsThePointer) {
   EXPECT_EQ(list->scrollPosition(), 50);
   EXPECT_TRUE(touch(orvexfl::TouchAdapter::TOUCH_UP, 0, 0));
   EXPECT_FALSE(bar->knob->pressed);
+  EXPECT_FALSE(controllerTap());
   EXPECT_FALSE(touch(orvexfl::TouchAdapter::TOUCH_MOVE, 103, 60));  // hover only, not stopped
   EXPECT_TRUE(bar->knob->hovered);
   // The bar's edges count as inside; beyond them the press is not the bar's.
