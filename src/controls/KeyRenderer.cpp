@@ -23,7 +23,10 @@ KeyRenderer::KeyRenderer(rt::String key, double tx, double ty, const rt::Ref<Con
   addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &KeyRenderer::destroy));
 }
 
+KeyRenderer::HandlerSource KeyRenderer::handlerSource = nullptr;
+
 rt::Ref<rt::EventDispatcher> KeyRenderer::controlHandler() {
+  if (handlerSource) return handlerSource();
   const rt::ClassInfo* ci = rt::ClassInfo::byName(CONTROLLER_CLASS);
   if (!ci) return nullptr;
   const rt::Member* m = ci->findStatic(rt::Atom("instance"));

@@ -47,6 +47,10 @@ class KeyRenderer : public orvexfl::TileLayer {
 
   // The controller's handler (Controller.instance.handler), or null.
   static rt::Ref<rt::EventDispatcher> controlHandler();
+  // How controlHandler finds the handler; tests put a stand-in here, and
+  // null restores the lookup by name.
+  using HandlerSource = rt::Ref<rt::EventDispatcher> (*)();
+  static HandlerSource handlerSource;
 
  private:
   rt::Subscription changed_;

@@ -49,8 +49,7 @@ void putValue(std::vector<double>& v, int32_t& n, double value) {
 }  // namespace
 
 rt::Ref<TextSprite::Mutable> TextSprite::emptyText() {
-  static const rt::Ref<Mutable> empty = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("")));
-  return empty;
+  return rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("")));
 }
 
 TextSprite::TextSprite(const rt::Ref<Mutable>& text, const rt::Ref<CharacterPlacer>& placer, int32_t color,

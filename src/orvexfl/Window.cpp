@@ -7,6 +7,7 @@
 #include "lerp/YKeyframe.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/Container.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -124,11 +125,9 @@ void Window::doClose() {
 rt::Ref<platform::display::DisplayObject> Window::addTextTo(
     const rt::Ref<platform::display::DisplayObjectContainer>& parent, const rt::Ref<rt::Object>& text, double x,
     double y, int32_t color, double scale, double width) {
+  if (!parent) rt::throwNullReference();
   auto placer = rt::make<orvex::text::CharacterPlacer>(width, width != 0 ? 1 : 0);
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(TEXT_SPRITE_CLASS);
-  if (!ci) rt::throwString("Window.addTextTo: no text sprite in this build");
-  rt::Dynamic args[] = {rt::Dynamic(text), rt::Dynamic(placer), rt::Dynamic(color), rt::Dynamic(scale)};
-  auto sprite = rt::cast<platform::display::DisplayObject>(ci->create(args));
+  auto sprite = rt::make<TextSprite>(rt::as<orvex::common::mutables::Mutable>(text), placer, color, scale, nullptr);
   sprite->set_x(x);
   sprite->set_y(y);
   parent->addChild(sprite);

@@ -13,9 +13,9 @@
 // the observable text `text`, placed by a CharacterPlacer of line width
 // `width` (centred, or left-aligned when width is 0), tinted `color`
 // (0xFFFFFF: untinted), scaled `scale`, at (x, y) as the last child of
-// `parent`. The text sprite class ("com.tamsinvoll.orvexfl.TextSprite",
-// arguments text, placer, color, scale) is reached by name; while it is not
-// in the build the call throws.
+// `parent`, in the default font; the sprite is not drawn until it joins the
+// stage. A text that is not an observable value counts as no text (the
+// text sprite traces "Null Text!" and shows nothing).
 //
 // Construction (container, bg, isModal = true, darken = true, slide = true,
 // xAlign = 0.5, yAlign = 0.5, yOffset = 0): the area is the container's size
@@ -80,7 +80,6 @@ class Window : public lerps::LerpSprite {
   virtual void close();
   void doClose();
 
-  static constexpr const char* TEXT_SPRITE_CLASS = "com.tamsinvoll.orvexfl.TextSprite";
   static rt::Ref<platform::display::DisplayObject> addTextTo(
       const rt::Ref<platform::display::DisplayObjectContainer>& parent, const rt::Ref<rt::Object>& text, double x,
       double y, int32_t color, double scale = 1, double width = 0);

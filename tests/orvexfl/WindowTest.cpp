@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "FrameTestSupport.hpp"
+#include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/SolidDrawable.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/events/TEvent.hpp"
 #include "runtime/Anon.hpp"
@@ -209,10 +211,18 @@ TEST_F(WindowTest, StackedWindowsLayerTheirBlockersAndUnopenedOnesNeverUncount) 
   EXPECT_EQ(heard, (std::vector<std::string>{"add_window", "add_window", "rem_window", "rem_window"}));
 }
 
-TEST_F(WindowTest, AddTextToNeedsTheTextSprite) {
-  if (rt::ClassInfo::byName(Window::TEXT_SPRITE_CLASS)) GTEST_SKIP() << "covered with the text sprite";
-  EXPECT_THROW(Window::addTextTo(area, nullptr, 0, 0, 0xFFFFFF), rt::Throw);
-  EXPECT_EQ(area->get_numChildren(), 0);
+TEST_F(WindowTest, AddTextToAddsATextSpriteAtThePosition) {
+  auto text = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Hi")));
+  auto shown = rt::cast<orvexfl::TextSprite>(Window::addTextTo(area, text, 7, 9, 0xFF0000, 2, 40));
+  EXPECT_EQ(shown->text.get(), text.get());
+  EXPECT_EQ(shown->scale, 2);
+  EXPECT_EQ(shown->placer->width, 40);
+  EXPECT_EQ(shown->placer->alignment, 1);
+  EXPECT_EQ(shown->getColorTransform()->greenMultiplier, 0);
+  EXPECT_EQ(shown->get_x(), 7);
+  EXPECT_EQ(shown->get_y(), 9);
+  EXPECT_EQ(area->getChildAt(area->get_numChildren() - 1).get(), shown.get());
+  EXPECT_THROW(Window::addTextTo(nullptr, text, 0, 0, 0xFFFFFF), rt::Throw);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ rt::String KeyboardKey::getKeyName(int32_t code) {
 rt::Ref<orvex::common::Key> KeyboardKey::currentKey() {
   if (!mutable_) return nullptr;
   rt::Ref<orvex::common::Key> k = mutable_->get().as<orvex::common::Key>();
-  if (!k) k = mutable_->get().as<orvex::common::Key>();
+  if (!k) k = mutable_->getValue().as<orvex::common::Key>();  // computed afresh
   return k;
 }
 
