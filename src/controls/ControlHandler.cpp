@@ -2,11 +2,14 @@
 
 #include <cmath>
 
-#include "controls/KeyKinds.hpp"
 #include "orvex/common/HashMap.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/MutableString.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/controls/AxisKey.hpp"
+#include "orvexfl/controls/ControllerKey.hpp"
+#include "orvexfl/controls/KeyboardKey.hpp"
+#include "orvexfl/controls/MouseKey.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -17,8 +20,6 @@
 namespace controls {
 
 namespace {
-
-const rt::Atom kLoad("load"), kSave("save");
 
 void clearKeys(rt::Array<bool>& keys) {
   for (int32_t i = 0; i < keys.length(); ++i) keys.set(i, false);
@@ -70,29 +71,29 @@ bool ControlHandler::setDevice(int32_t d, bool down, int32_t gamepad) {
 }
 
 void ControlHandler::onKeyDown(int32_t code) {
-  if (setDevice(0, true)) handleDown(KeyKinds::keyboard(code));
+  if (setDevice(0, true)) handleDown(rt::make<orvexfl::bindings::KeyboardKey>(code));
 }
 
 void ControlHandler::onKeyUp(int32_t code) {
-  if (setDevice(0)) handleUp(KeyKinds::keyboard(code));
+  if (setDevice(0)) handleUp(rt::make<orvexfl::bindings::KeyboardKey>(code));
 }
 
 void ControlHandler::onMouseDown(int32_t button) {
   if (!orvexfl::adv::AdvApp::hasFocus) return;
-  if (setDevice(0, true)) handleDown(KeyKinds::mouse(button));
+  if (setDevice(0, true)) handleDown(rt::make<orvexfl::bindings::MouseKey>(button));
 }
 
 void ControlHandler::onMouseUp(int32_t button) {
   if (!orvexfl::adv::AdvApp::hasFocus) return;
-  if (setDevice(0)) handleUp(KeyKinds::mouse(button));
+  if (setDevice(0)) handleUp(rt::make<orvexfl::bindings::MouseKey>(button));
 }
 
 void ControlHandler::onGamepadDown(int32_t gamepad, int32_t button) {
-  if (setDevice(1, true, gamepad)) handleDown(KeyKinds::controller(button));
+  if (setDevice(1, true, gamepad)) handleDown(rt::make<orvexfl::bindings::ControllerKey>(button));
 }
 
 void ControlHandler::onGamepadUp(int32_t gamepad, int32_t button) {
-  if (setDevice(1, false, gamepad)) handleUp(KeyKinds::controller(button));
+  if (setDevice(1, false, gamepad)) handleUp(rt::make<orvexfl::bindings::ControllerKey>(button));
 }
 
 void ControlHandler::onGamepadAxis(int32_t gamepad, int32_t axis, double value) {
@@ -107,17 +108,17 @@ void ControlHandler::onGamepadAxis(int32_t gamepad, int32_t axis, double value) 
   if (r == old) return;
   axis_dx->set(i, r);
   if (!setDevice(1, true, gamepad)) return;
-  if (old < 0) handleUp(KeyKinds::axis(axis, false));
-  if (old > 0) handleUp(KeyKinds::axis(axis, true));
-  if (r < 0) handleDown(KeyKinds::axis(axis, false));
-  if (r > 0) handleDown(KeyKinds::axis(axis, true));
+  if (old < 0) handleUp(rt::make<orvexfl::bindings::AxisKey>(axis, false));
+  if (old > 0) handleUp(rt::make<orvexfl::bindings::AxisKey>(axis, true));
+  if (r < 0) handleDown(rt::make<orvexfl::bindings::AxisKey>(axis, false));
+  if (r > 0) handleDown(rt::make<orvexfl::bindings::AxisKey>(axis, true));
 }
 
-void ControlHandler::handleDown(const rt::Ref<rt::Object>& key) { deliver(key, true); }
+void ControlHandler::handleDown(const rt::Ref<orvexfl::bindings::AbstractKey>& key) { deliver(key, true); }
 
-void ControlHandler::handleUp(const rt::Ref<rt::Object>& key) { deliver(key, false); }
+void ControlHandler::handleUp(const rt::Ref<orvexfl::bindings::AbstractKey>& key) { deliver(key, false); }
 
-void ControlHandler::deliver(const rt::Ref<rt::Object>& key, bool down) {
+void ControlHandler::deliver(const rt::Ref<orvexfl::bindings::AbstractKey>& key, bool down) {
   if (keyHandler) {
     rt::Ref<rt::Function> hook = keyHandler;
     rt::Dynamic args[] = {rt::Dynamic(key), rt::Dynamic(down)};
@@ -126,25 +127,26 @@ void ControlHandler::deliver(const rt::Ref<rt::Object>& key, bool down) {
   }
   rt::String action;
   if (controls && device >= 0 && device < controls->length()) {
-    if (rt::Ref<rt::Object> table = controls->get(device)) {
-      if (rt::Ref<orvex::common::HashMap> map = KeyKinds::keyMap(table))
-        action = map->get(rt::Dynamic(key)).toStringOrNull();
+    if (rt::Ref<orvexfl::bindings::ControlSettings> table = controls->get(device)) {
+      if (rt::Ref<orvex::common::HashMap> map = table->key_map) action = map->get(rt::Dynamic(key)).toStringOrNull();
     }
   }
   ControlListener* l = listenerOrNull();
   if (!l) return;
   int32_t slot = l->getKeyCode(action);
-  if (down) l->press(action, slot);
-  else l->release(action, slot);
+  if (down)
+    l->press(action, slot);
+  else
+    l->release(action, slot);
   if (slot >= 0 && slot < keys->length()) keys->set(slot, down);
 }
 
 void ControlHandler::releaseAll() { clearKeys(*keys); }
 
 void ControlHandler::updateSettings() {
-  controls = rt::make<rt::Array<rt::Ref<rt::Object>>>();
-  controls->push(KeyKinds::settings());
-  controls->push(KeyKinds::settings());
+  controls = rt::make<rt::Array<rt::Ref<orvexfl::bindings::ControlSettings>>>();
+  controls->push(rt::make<orvexfl::bindings::ControlSettings>());
+  controls->push(rt::make<orvexfl::bindings::ControlSettings>());
   ControlListener* l = listenerOrNull();
   rt::Ref<rt::Anon> data = settings ? settings->data : nullptr;
   if (!data || !data->has(SETTINGS_FIELD)) {
@@ -159,17 +161,19 @@ void ControlHandler::updateSettings() {
   for (int32_t i = 0; i < 2; ++i) {
     try {
       if (!in) rt::throwString(rt::String("Bad settings!"));
-      rt::Reflect::callField(rt::Dynamic(controls->get(i)), kLoad, {rt::Dynamic(in)});
+      controls->get(i)->load(in);
       if (l) l->validateControls(i, controls->get(i));
     } catch (const rt::Throw&) {
       // This device and those after it (the input cannot be followed any
       // further) start again from empty tables with their defaults.
       in = nullptr;
       for (int32_t d = i; d < 2; ++d) {
-        controls->set(d, KeyKinds::settings());
+        controls->set(d, rt::make<orvexfl::bindings::ControlSettings>());
         if (!l) continue;
-        if (d == 0) l->defaultKeyboard(controls->get(0));
-        else l->defaultGamepad(controls->get(1));
+        if (d == 0)
+          l->defaultKeyboard(controls->get(0));
+        else
+          l->defaultGamepad(controls->get(1));
       }
       break;
     }
@@ -179,7 +183,7 @@ void ControlHandler::updateSettings() {
 
 void ControlHandler::save() {
   auto out = rt::make<rt::io::BytesOutput>();
-  for (int32_t i = 0; i < 2; ++i) rt::Reflect::callField(rt::Dynamic(controls->get(i)), kSave, {rt::Dynamic(out)});
+  for (int32_t i = 0; i < 2; ++i) controls->get(i)->save(out);
   out->close();
   settings->data->set(SETTINGS_FIELD, rt::Dynamic(out->getBytes()));
   settings->flush();

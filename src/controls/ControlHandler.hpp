@@ -38,6 +38,8 @@
 #include <cstdint>
 
 #include "controls/ControlListener.hpp"
+#include "orvexfl/controls/AbstractKey.hpp"
+#include "orvexfl/controls/ControlSettings.hpp"
 #include "platform/SharedObject.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Atom.hpp"
@@ -66,7 +68,7 @@ class ControlHandler : public rt::EventDispatcher {
   explicit ControlHandler(rt::EmptyTag) {}
 
   // Index 0 keyboard and mouse, 1 gamepad.
-  rt::Ref<rt::Array<rt::Ref<rt::Object>>> controls;  // ControlSettings
+  rt::Ref<rt::Array<rt::Ref<orvexfl::bindings::ControlSettings>>> controls;
   int32_t device = 0;
   int32_t controllerId = 0;
   rt::Ref<platform::SharedObject> settings;
@@ -87,8 +89,8 @@ class ControlHandler : public rt::EventDispatcher {
   void onGamepadAxis(int32_t gamepad, int32_t axis, double value);
 
   bool setDevice(int32_t d, bool down = false, int32_t gamepad = -1);
-  void handleDown(const rt::Ref<rt::Object>& key);
-  void handleUp(const rt::Ref<rt::Object>& key);
+  void handleDown(const rt::Ref<orvexfl::bindings::AbstractKey>& key);
+  void handleUp(const rt::Ref<orvexfl::bindings::AbstractKey>& key);
   void releaseAll();
   void updateSettings();
   void save();
@@ -98,7 +100,7 @@ class ControlHandler : public rt::EventDispatcher {
 
  private:
   ControlListener* listenerOrNull() const;
-  void deliver(const rt::Ref<rt::Object>& key, bool down);
+  void deliver(const rt::Ref<orvexfl::bindings::AbstractKey>& key, bool down);
 
   rt::WeakRef<rt::Object> listener_;
 };

@@ -4,11 +4,12 @@
 // action name, and the default and repaired bindings of each device. An
 // interface; its class record is "com.tamsinvoll.controls.ControlListener".
 //
-// A table is an orvexfl::controls::ControlSettings (its `key_map` maps key
-// objects to action names). Devices: 0 keyboard and mouse, 1 gamepad.
+// A table is a ControlSettings (its `key_map` maps key objects to action
+// names). Devices: 0 keyboard and mouse, 1 gamepad.
 
 #include <cstdint>
 
+#include "orvexfl/controls/ControlSettings.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/String.hpp"
 
@@ -24,10 +25,10 @@ class ControlListener {
   // The key slot of an action name, -1 for null or an action without one.
   virtual int32_t getKeyCode(const rt::String& action) = 0;
   // Repairs a table just read from the store.
-  virtual void validateControls(int32_t device, const rt::Ref<rt::Object>& settings) = 0;
+  virtual void validateControls(int32_t device, const rt::Ref<orvexfl::bindings::ControlSettings>& settings) = 0;
   // Bind the default keyboard-and-mouse / gamepad set into the table.
-  virtual void defaultKeyboard(const rt::Ref<rt::Object>& settings) = 0;
-  virtual void defaultGamepad(const rt::Ref<rt::Object>& settings) = 0;
+  virtual void defaultKeyboard(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) = 0;
+  virtual void defaultGamepad(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) = 0;
 
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<ControlListener>& b);

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <utility>
 
+#include "controls/CEvent.hpp"
 #include "controls/Gamepad.hpp"
-#include "controls/KeyKinds.hpp"
 #include "orvex/common/HashMap.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/controls/AxisKey.hpp"
+#include "orvexfl/controls/ControllerKey.hpp"
+#include "orvexfl/controls/KeyboardKey.hpp"
 #include "orvexfl/events/ControllerAxisEvent.hpp"
 #include "orvexfl/events/ControllerButtonEvent.hpp"
 #include "platform/Lib.hpp"
@@ -59,8 +62,8 @@ void guarded(const char* what, F&& body) {
   try {
     body();
   } catch (...) {
-    RT_TRACE(rt::Dynamic(rt::String(std::string("Controller ") + what + ": ") +
-                         rt::currentExceptionValue().toString()));
+    RT_TRACE(
+        rt::Dynamic(rt::String(std::string("Controller ") + what + ": ") + rt::currentExceptionValue().toString()));
   }
 }
 
@@ -69,17 +72,16 @@ struct KeyRow {
   int32_t azerty, qwertz, other;
 };
 const KeyRow kKeyboardRows[] = {
-    {"up", 90, 87, 87},          {"down", 83, 83, 83},        {"left", 81, 65, 65},
-    {"right", 68, 68, 68},       {"select", 87, 89, 90},      {"cancel", 88, 88, 88},
-    {"up_alt", 38, 38, 38},      {"down_alt", 40, 40, 40},    {"left_alt", 37, 37, 37},
-    {"right_alt", 39, 39, 39},   {"select_alt", 13, 13, 13},  {"cancel_alt", 27, 27, 27},
+    {"up", 90, 87, 87},       {"down", 83, 83, 83},      {"left", 81, 65, 65},       {"right", 68, 68, 68},
+    {"select", 87, 89, 90},   {"cancel", 88, 88, 88},    {"up_alt", 38, 38, 38},     {"down_alt", 40, 40, 40},
+    {"left_alt", 37, 37, 37}, {"right_alt", 39, 39, 39}, {"select_alt", 13, 13, 13}, {"cancel_alt", 27, 27, 27},
 };
 
 struct AltKeyRow {
   const char* action;
   int32_t code;
 };
-const AltKeyRow kKeyboardAlts[] = {{"up_alt", 38},   {"down_alt", 40},   {"left_alt", 37},
+const AltKeyRow kKeyboardAlts[] = {{"up_alt", 38},    {"down_alt", 40},   {"left_alt", 37},
                                    {"right_alt", 39}, {"select_alt", 13}, {"cancel_alt", 27}};
 
 // A gamepad key: a button (axis < 0) or one direction of an axis.
@@ -90,18 +92,19 @@ struct PadRow {
   bool positive;
 };
 const PadRow kGamepadRows[] = {
-    {"up", -1, 1, false},      {"down", -1, 1, true},      {"left", -1, 0, false},    {"right", -1, 0, true},
-    {"select", 0, -1, false},  {"cancel", 1, -1, false},   {"up_alt", 11, -1, false}, {"down_alt", 12, -1, false},
-    {"left_alt", 13, -1, false}, {"right_alt", 14, -1, false}, {"select_alt", 6, -1, false},
-    {"cancel_alt", 4, -1, false},
+    {"up", -1, 1, false},         {"down", -1, 1, true},        {"left", -1, 0, false},
+    {"right", -1, 0, true},       {"select", 0, -1, false},     {"cancel", 1, -1, false},
+    {"up_alt", 11, -1, false},    {"down_alt", 12, -1, false},  {"left_alt", 13, -1, false},
+    {"right_alt", 14, -1, false}, {"select_alt", 6, -1, false}, {"cancel_alt", 4, -1, false},
 };
 const PadRow kGamepadAlts[] = {
-    {"up_alt", -1, 1, false},   {"down_alt", -1, 1, true},  {"left_alt", -1, 0, false},
+    {"up_alt", -1, 1, false},   {"down_alt", -1, 1, true},    {"left_alt", -1, 0, false},
     {"right_alt", -1, 0, true}, {"select_alt", 6, -1, false}, {"cancel_alt", 4, -1, false},
 };
 
-rt::Ref<rt::Object> padKey(const PadRow& row) {
-  return row.axis >= 0 ? KeyKinds::axis(row.axis, row.positive) : KeyKinds::controller(row.button);
+rt::Ref<orvexfl::bindings::AbstractKey> padKey(const PadRow& row) {
+  if (row.axis >= 0) return rt::make<orvexfl::bindings::AxisKey>(row.axis, row.positive);
+  return rt::make<orvexfl::bindings::ControllerKey>(row.button);
 }
 
 }  // namespace
@@ -177,8 +180,8 @@ void Controller::press(const rt::String& action, int32_t index) {
   rt::String name = baseName(action);
   if (index >= 0 && handler && index < handler->keys->length()) handler->keys->set(index, true);
   int32_t count = orvexfl::WindowCount::window_ct;
-  dispatchEvent(KeyKinds::event(TAP, name));
-  if (count == orvexfl::WindowCount::window_ct) dispatchEvent(KeyKinds::event(PRESS, name));
+  dispatchEvent(rt::make<CEvent>(TAP, name));
+  if (count == orvexfl::WindowCount::window_ct) dispatchEvent(rt::make<CEvent>(PRESS, name));
 }
 
 void Controller::release(const rt::String& action, int32_t index) {
@@ -189,7 +192,7 @@ void Controller::release(const rt::String& action, int32_t index) {
   }
   rt::String name = baseName(action);
   if (index >= 0 && handler && index < handler->keys->length()) handler->keys->set(index, false);
-  dispatchEvent(KeyKinds::event(RELEASE, name));
+  dispatchEvent(rt::make<CEvent>(RELEASE, name));
 }
 
 void Controller::releaseAll() {
@@ -219,7 +222,7 @@ void Controller::handleTap(int32_t index, const rt::String& action, bool held) {
   double t = tap_data->get(index) - orvexfl::OrvexFL::frameTime;
   if (t <= 0) {
     tap_data->set(index, kNextRepeat);
-    dispatchEvent(KeyKinds::event(TAP, action));
+    dispatchEvent(rt::make<CEvent>(TAP, action));
   } else {
     tap_data->set(index, t);
   }
@@ -254,12 +257,12 @@ void Controller::connectPad(const rt::Ref<Pad>& gamepad) {
   rt::WeakRef<Pad> pad(gamepad);
   auto on = [&](rt::Atom type, void (*f)(Controller&, const rt::Ref<Pad>&, const GamepadEvent&)) {
     pads_.push_back({gamepad.get(), rt::Subscription(gamepad, type, rt::nativeFunction([self, pad, f](rt::Args a) {
-                         rt::Ref<Controller> c = self.lock();
-                         rt::Ref<Pad> g = pad.lock();
-                         auto e = a.empty() ? nullptr : a[0].as<GamepadEvent>();
-                         if (c && g && e) f(*c, g, *e);
-                         return rt::Dynamic();
-                       }))});
+                                                       rt::Ref<Controller> c = self.lock();
+                                                       rt::Ref<Pad> g = pad.lock();
+                                                       auto e = a.empty() ? nullptr : a[0].as<GamepadEvent>();
+                                                       if (c && g && e) f(*c, g, *e);
+                                                       return rt::Dynamic();
+                                                     }))});
   };
   on(GamepadEvent::BUTTON_DOWN,
      [](Controller& c, const rt::Ref<Pad>& g, const GamepadEvent& e) { c.onButtonDown(g, e.button); });
@@ -323,44 +326,47 @@ void Controller::onAxisMove(const rt::Ref<Pad>& gamepad, int32_t axis, double va
 
 // --- bindings ----------------------------------------------------------------
 
-void Controller::bind(const rt::Ref<rt::Object>& settings, const rt::Ref<rt::Object>& key, const rt::String& action) {
-  rt::Ref<orvex::common::HashMap> map = KeyKinds::keyMap(settings);
+void Controller::bind(const rt::Ref<orvexfl::bindings::ControlSettings>& settings,
+                      const rt::Ref<orvexfl::bindings::AbstractKey>& key, const rt::String& action) {
+  rt::Ref<orvex::common::HashMap> map = settings->key_map;
   if (!map) rt::throwString(rt::String("Null Object Reference"));
   rt::Dynamic old = map->getKey(rt::Dynamic(action));
   if (!old.isNull()) map->remove(old);
   if (key) map->set(rt::Dynamic(key), rt::Dynamic(action));
 }
 
-void Controller::validateControls(int32_t device, const rt::Ref<rt::Object>& settings) {
-  if (device == 0) fixAltKeyboard(settings);
-  else fixAltGamepad(settings);
+void Controller::validateControls(int32_t device, const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
+  if (device == 0)
+    fixAltKeyboard(settings);
+  else
+    fixAltGamepad(settings);
 }
 
-void Controller::fixAltKeyboard(const rt::Ref<rt::Object>& settings) {
-  rt::Ref<orvex::common::HashMap> map = KeyKinds::keyMap(settings);
+void Controller::fixAltKeyboard(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
+  rt::Ref<orvex::common::HashMap> map = settings->key_map;
   for (const AltKeyRow& row : kKeyboardAlts) {
-    rt::Ref<rt::Object> key = KeyKinds::keyboard(row.code);
+    rt::Ref<orvexfl::bindings::AbstractKey> key = rt::make<orvexfl::bindings::KeyboardKey>(row.code);
     if (map->get(rt::Dynamic(key)).isNull()) bind(settings, key, rt::String(row.action));
   }
 }
 
-void Controller::fixAltGamepad(const rt::Ref<rt::Object>& settings) {
-  rt::Ref<orvex::common::HashMap> map = KeyKinds::keyMap(settings);
+void Controller::fixAltGamepad(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
+  rt::Ref<orvex::common::HashMap> map = settings->key_map;
   for (const PadRow& row : kGamepadAlts) {
-    rt::Ref<rt::Object> key = padKey(row);
+    rt::Ref<orvexfl::bindings::AbstractKey> key = padKey(row);
     if (map->get(rt::Dynamic(key)).isNull()) bind(settings, key, rt::String(row.action));
   }
 }
 
-void Controller::defaultKeyboard(const rt::Ref<rt::Object>& settings) {
+void Controller::defaultKeyboard(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
   if (layout == -1) layout = __getLayout();
   for (const KeyRow& row : kKeyboardRows) {
     int32_t code = layout == LAYOUT_AZERTY ? row.azerty : layout == LAYOUT_QWERTZ ? row.qwertz : row.other;
-    bind(settings, KeyKinds::keyboard(code), rt::String(row.action));
+    bind(settings, rt::make<orvexfl::bindings::KeyboardKey>(code), rt::String(row.action));
   }
 }
 
-void Controller::defaultGamepad(const rt::Ref<rt::Object>& settings) {
+void Controller::defaultGamepad(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) {
   for (const PadRow& row : kGamepadRows) bind(settings, padKey(row), rt::String(row.action));
 }
 
@@ -368,8 +374,8 @@ void Controller::defaultGamepad(const rt::Ref<rt::Object>& settings) {
 
 int32_t Controller::layoutOfWindowsId(uint32_t id) {
   static const uint32_t azerty[] = {0x20401, 0x1080C, 0x80C, 0x40C};
-  static const uint32_t qwertz[] = {0x41A, 0x405,  0x407,   0x10407, 0x40E,   0x46E, 0x10415, 0x418,
-                                    0x81A, 0x41B,  0x424,   0x1042E, 0x2042E, 0x42E, 0x100C,  0x807};
+  static const uint32_t qwertz[] = {0x41A, 0x405, 0x407, 0x10407, 0x40E,   0x46E, 0x10415, 0x418,
+                                    0x81A, 0x41B, 0x424, 0x1042E, 0x2042E, 0x42E, 0x100C,  0x807};
   static const uint32_t dvorak[] = {0x10409, 0x30409, 0x40409};
   for (uint32_t v : azerty)
     if (v == id) return LAYOUT_AZERTY;

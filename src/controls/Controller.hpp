@@ -97,12 +97,12 @@ class Controller : public rt::EventDispatcher, public ControlListener {
   void press(const rt::String& action, int32_t index) override;
   void release(const rt::String& action, int32_t index) override;
   int32_t getKeyCode(const rt::String& action) override;
-  void validateControls(int32_t device, const rt::Ref<rt::Object>& settings) override;
-  void defaultKeyboard(const rt::Ref<rt::Object>& settings) override;
-  void defaultGamepad(const rt::Ref<rt::Object>& settings) override;
+  void validateControls(int32_t device, const rt::Ref<orvexfl::bindings::ControlSettings>& settings) override;
+  void defaultKeyboard(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) override;
+  void defaultGamepad(const rt::Ref<orvexfl::bindings::ControlSettings>& settings) override;
 
-  virtual void fixAltKeyboard(const rt::Ref<rt::Object>& settings);
-  virtual void fixAltGamepad(const rt::Ref<rt::Object>& settings);
+  virtual void fixAltKeyboard(const rt::Ref<orvexfl::bindings::ControlSettings>& settings);
+  virtual void fixAltGamepad(const rt::Ref<orvexfl::bindings::ControlSettings>& settings);
 
   void releaseAll();
   void resetListeners();
@@ -135,11 +135,10 @@ class Controller : public rt::EventDispatcher, public ControlListener {
   // Binds `key` (a key object or null) to `action` in the table: the key the
   // action had is dropped, then the key (when not null) is stored, taking it
   // from any other action that held it.
-  static void bind(const rt::Ref<rt::Object>& settings, const rt::Ref<rt::Object>& key,
-                   const rt::String& action);
+  static void bind(const rt::Ref<orvexfl::bindings::ControlSettings>& settings,
+                   const rt::Ref<orvexfl::bindings::AbstractKey>& key, const rt::String& action);
   // The rescaled value of a raw axis value (see the header comment).
   static double rescaleAxis(int32_t axis, double value);
-
 
  private:
   void listen();

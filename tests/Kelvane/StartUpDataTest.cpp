@@ -15,11 +15,14 @@
 
 #include "Kelvane/EngineReset.hpp"
 #include "Kelvane/Kelvane.hpp"
+#include "controls/Controller.hpp"
+#include "controls/Gamepad.hpp"
 #include "gog/GoGAPI.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "platform/Lib.hpp"
@@ -110,6 +113,11 @@ TEST_F(StartUpDataTest, HeadlessStartLoadsTheCoreAndTheModsAndReportsWhatIsMissi
   EXPECT_TRUE(ModHandler::dataExists(rt::String("note"), rt::String("first")));
 
   EXPECT_TRUE(orvexfl::achievement::Achievements::instance);
+  // The input service comes up with the start-up, on the settings store, and
+  // with it the toolkit's gamepad dispatcher.
+  ASSERT_TRUE(controls::Controller::instance);
+  EXPECT_EQ(controls::Controller::instance->handler->settings.get(), orvexfl::adv::AdvApp::settings.get());
+  EXPECT_TRUE(controls::Gamepad::instance);
   EXPECT_FALSE(gog::GoGAPI::isInit);
   EXPECT_TRUE(traced("GOG Galaxy failed to load."));
 }

@@ -9,13 +9,12 @@
 
 #include "controls/InputFixture.hpp"
 #include "orvex/common/HashMap.hpp"
-#include "runtime/Anon.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/io/Bytes.hpp"
 
-using controls::Controller;
 using controls::ControlHandler;
-using controls::KeyKinds;
+using controls::Controller;
 using inputtest::Log;
 
 namespace {
@@ -25,13 +24,14 @@ class Recorder : public Controller {
  public:
   Log* calls = nullptr;
   void press(const rt::String& action, int32_t index) override {
-    if (calls) calls->push_back("press " + (action.isNull() ? std::string("null") : action.std()) + " " +
-                                std::to_string(index));
+    if (calls)
+      calls->push_back("press " + (action.isNull() ? std::string("null") : action.std()) + " " + std::to_string(index));
     Controller::press(action, index);
   }
   void release(const rt::String& action, int32_t index) override {
-    if (calls) calls->push_back("release " + (action.isNull() ? std::string("null") : action.std()) + " " +
-                                std::to_string(index));
+    if (calls)
+      calls->push_back("release " + (action.isNull() ? std::string("null") : action.std()) + " " +
+                       std::to_string(index));
     Controller::release(action, index);
   }
 };
@@ -46,13 +46,13 @@ class Record {
     return *this;
   }
   Record& keyboard(const std::string& action, int16_t code) {
-    str(action).str(KeyKinds::KEYBOARD_KEY);
+    str(action).str(orvexfl::bindings::ControlSettings::KEYBOARD_KEY);
     b.push_back(static_cast<uint8_t>(code & 0xFF));
     b.push_back(static_cast<uint8_t>((code >> 8) & 0xFF));
     return *this;
   }
   Record& button(const std::string& action, uint8_t button) {
-    str(action).str(KeyKinds::CONTROLLER_KEY);
+    str(action).str(orvexfl::bindings::ControlSettings::CONTROLLER_KEY);
     b.push_back(button);
     return *this;
   }
@@ -73,7 +73,7 @@ class ControlHandlerTest : public inputtest::InputFixture {
   }
   static int32_t size(const rt::Ref<Controller>& c, int32_t device) {
     int32_t n = 0;
-    KeyKinds::keyMap(c->handler->controls->get(device))->forEach([&](const rt::Dynamic&, const rt::Dynamic&) { ++n; });
+    c->handler->controls->get(device)->key_map->forEach([&](const rt::Dynamic&, const rt::Dynamic&) { ++n; });
     return n;
   }
   Log calls;
@@ -82,8 +82,8 @@ class ControlHandlerTest : public inputtest::InputFixture {
 TEST_F(ControlHandlerTest, NothingStoredGivesTheDefaults) {
   auto c = makeController();
   EXPECT_EQ(c->handler->device, 0);
-  EXPECT_EQ(actionOf(c, 0, KeyKinds::keyboard(87)), rt::String("up"));
-  EXPECT_EQ(actionOf(c, 1, KeyKinds::controller(0)), rt::String("select"));
+  EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::String("up"));
+  EXPECT_EQ(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(0)), rt::String("select"));
   EXPECT_EQ(size(c, 0), 12);
   EXPECT_EQ(size(c, 1), 12);
   EXPECT_FALSE(store->data->has(ControlHandler::SETTINGS_FIELD));  // not written until saved
@@ -91,24 +91,26 @@ TEST_F(ControlHandlerTest, NothingStoredGivesTheDefaults) {
 
 TEST_F(ControlHandlerTest, SavedBindingsComeBack) {
   auto c = makeController();
-  auto map = KeyKinds::keyMap(c->handler->controls->get(0));
-  map->set(rt::Dynamic(KeyKinds::keyboard(70)), rt::Dynamic(rt::String("attack")));
-  map->set(rt::Dynamic(KeyKinds::mouse(2)), rt::Dynamic(rt::String("defend")));
-  map->set(rt::Dynamic(KeyKinds::keyboard(71)), rt::Dynamic());                  // no action: not stored
-  map->set(rt::Dynamic(KeyKinds::keyboard(72)), rt::Dynamic(rt::String("")));   // empty: not stored
-  KeyKinds::keyMap(c->handler->controls->get(1))->set(rt::Dynamic(KeyKinds::axis(5, true)), rt::Dynamic(rt::String("attack")));
+  auto map = c->handler->controls->get(0)->key_map;
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(70)), rt::Dynamic(rt::String("attack")));
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::MouseKey>(2)), rt::Dynamic(rt::String("defend")));
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(71)), rt::Dynamic());  // no action: not stored
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(72)),
+           rt::Dynamic(rt::String("")));  // empty: not stored
+  c->handler->controls->get(1)->key_map->set(rt::Dynamic(rt::make<orvexfl::bindings::AxisKey>(5, true)),
+                                             rt::Dynamic(rt::String("attack")));
   c->handler->save();
   ASSERT_TRUE(store->data->get(ControlHandler::SETTINGS_FIELD).as<rt::io::Bytes>());
 
   platform::SharedObject::closeAll();  // read back from the file
   store = platform::SharedObject::getLocal(rt::String("settings"));
   auto again = makeController();
-  EXPECT_EQ(actionOf(again, 0, KeyKinds::keyboard(70)), rt::String("attack"));
-  EXPECT_EQ(actionOf(again, 0, KeyKinds::mouse(2)), rt::String("defend"));
-  EXPECT_TRUE(actionOf(again, 0, KeyKinds::keyboard(71)).isNull());
-  EXPECT_TRUE(actionOf(again, 0, KeyKinds::keyboard(72)).isNull());
-  EXPECT_EQ(actionOf(again, 0, KeyKinds::keyboard(87)), rt::String("up"));
-  EXPECT_EQ(actionOf(again, 1, KeyKinds::axis(5, true)), rt::String("attack"));
+  EXPECT_EQ(actionOf(again, 0, rt::make<orvexfl::bindings::KeyboardKey>(70)), rt::String("attack"));
+  EXPECT_EQ(actionOf(again, 0, rt::make<orvexfl::bindings::MouseKey>(2)), rt::String("defend"));
+  EXPECT_TRUE(actionOf(again, 0, rt::make<orvexfl::bindings::KeyboardKey>(71)).isNull());
+  EXPECT_TRUE(actionOf(again, 0, rt::make<orvexfl::bindings::KeyboardKey>(72)).isNull());
+  EXPECT_EQ(actionOf(again, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::String("up"));
+  EXPECT_EQ(actionOf(again, 1, rt::make<orvexfl::bindings::AxisKey>(5, true)), rt::String("attack"));
   EXPECT_EQ(size(again, 0), 14);
   EXPECT_EQ(size(again, 1), 13);
 }
@@ -131,11 +133,11 @@ TEST_F(ControlHandlerTest, ARecordThatCannotBeReadResetsOnlyItsDevice) {
     storeBytes(bytes);
     auto c = makeController();
     // The keyboard keeps what it read (repaired); the gamepad starts over.
-    EXPECT_EQ(actionOf(c, 0, KeyKinds::keyboard(73)), rt::String("up")) << k.what;
-    EXPECT_TRUE(actionOf(c, 0, KeyKinds::keyboard(87)).isNull()) << k.what;
-    EXPECT_EQ(actionOf(c, 0, KeyKinds::keyboard(38)), rt::String("up_alt")) << k.what;
-    EXPECT_EQ(actionOf(c, 1, KeyKinds::controller(0)), rt::String("select")) << k.what;
-    EXPECT_TRUE(actionOf(c, 1, KeyKinds::controller(3)).isNull()) << k.what;
+    EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(73)), rt::String("up")) << k.what;
+    EXPECT_TRUE(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)).isNull()) << k.what;
+    EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::String("up_alt")) << k.what;
+    EXPECT_EQ(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(0)), rt::String("select")) << k.what;
+    EXPECT_TRUE(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(3)).isNull()) << k.what;
     EXPECT_EQ(size(c, 1), 12) << k.what;
   }
   // A keyboard record that fails takes the gamepad's with it; a value that is
@@ -144,7 +146,7 @@ TEST_F(ControlHandlerTest, ARecordThatCannotBeReadResetsOnlyItsDevice) {
   badKeyboard.str("up").str("nonsense");
   storeBytes(badKeyboard.b);
   auto c = makeController();
-  EXPECT_EQ(actionOf(c, 0, KeyKinds::keyboard(87)), rt::String("up"));
+  EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::String("up"));
   EXPECT_EQ(size(c, 1), 12);
   store->data->set(ControlHandler::SETTINGS_FIELD, rt::Dynamic(rt::String("text")));
   auto d = makeController();
@@ -161,10 +163,10 @@ TEST_F(ControlHandlerTest, AnEmptyRecordIsAccepted) {
   storeBytes(both.b);
   auto c = makeController();
   // Nothing bound on the keyboard but the repaired second bindings.
-  EXPECT_TRUE(actionOf(c, 0, KeyKinds::keyboard(87)).isNull());
-  EXPECT_EQ(actionOf(c, 0, KeyKinds::keyboard(38)), rt::String("up_alt"));
+  EXPECT_TRUE(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)).isNull());
+  EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::String("up_alt"));
   EXPECT_EQ(size(c, 0), 6);
-  EXPECT_EQ(actionOf(c, 1, KeyKinds::controller(3)), rt::String("select"));
+  EXPECT_EQ(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(3)), rt::String("select"));
 }
 
 TEST_F(ControlHandlerTest, AxisStepsPressAndReleaseDirections) {

@@ -10,9 +10,9 @@
 #include "orvex/common/HashMap.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/ControllerButtonEvent.hpp"
+#include "runtime/ClassInfo.hpp"
 
 using controls::Controller;
-using controls::KeyKinds;
 using inputtest::Log;
 using platform::app::Gamepad;
 
@@ -31,6 +31,21 @@ TEST_F(ControllerTest, KeySlotsOfActionNames) {
     EXPECT_EQ(c->getKeyCode(k.name), k.slot) << (k.name.isNull() ? std::string("null") : k.name.std());
   EXPECT_EQ(Controller::instance.get(), c.get());
   EXPECT_NE(controls::Gamepad::instance, nullptr);
+}
+
+TEST_F(ControllerTest, MadeByNameWithTheDefaultHoldList) {
+  Controller::layout = 0;
+  rt::Dynamic args[] = {rt::Dynamic(store)};
+  auto c = rt::as<Controller>(rt::ClassInfo::byName("com.tamsinvoll.controls.Controller")->create(rt::Args(args, 1)));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(Controller::instance.get(), c.get());
+  EXPECT_EQ(c->holdKeys->length(), 4);
+  EXPECT_EQ(c->handler->keys->length(), 8);
+  auto custom = rt::make<rt::Array<rt::String>>();
+  for (const char* a : {"up", "down", "left", "right", "select", "attack"}) custom->push(rt::String(a));
+  auto game = rt::create<Controller>(store, custom);
+  EXPECT_EQ(game->getKeyCode(rt::String("attack_alt")), 11);
+  EXPECT_EQ(game->tap_data->length(), 6);
 }
 
 TEST_F(ControllerTest, AltBindingsReportTheBaseActionAndHeldPairsIgnoreRepeats) {
@@ -112,10 +127,11 @@ TEST_F(ControllerTest, GamepadInputSwitchesDeviceAndIsReannounced) {
   auto c = makeController();
   record(c);
   std::vector<int32_t> toolkit;
-  controls::Gamepad::instance->addEventListener(Controller::BUTTON_DOWN, rt::nativeFunction([&](rt::Args a) {
-    toolkit.push_back(a[0].as<orvexfl::events::ControllerButtonEvent>()->button);
-    return rt::Dynamic();
-  }));
+  controls::Gamepad::instance->addEventListener(
+      Controller::BUTTON_DOWN, rt::nativeFunction([&](rt::Args a) {
+        toolkit.push_back(a[0].as<orvexfl::events::ControllerButtonEvent>()->button);
+        return rt::Dynamic();
+      }));
   std::vector<double> axisX;
   c->addEventListener(Controller::AXIS_MOVE, rt::nativeFunction([&](rt::Args a) {
                         axisX.push_back(rt::Reflect::field(a[0], rt::Atom("x")).toFloat());
@@ -163,14 +179,13 @@ TEST_F(ControllerTest, LayoutFamilies) {
     uint32_t id;
     int32_t family;
   };
-  for (const Id& k : {Id{0x40C, 2}, Id{0x20401, 2}, Id{0x407, 1}, Id{0x807, 1}, Id{0x10409, 3}, Id{0x409, 0},
-                      Id{0, 0}})
+  for (const Id& k : {Id{0x40C, 2}, Id{0x20401, 2}, Id{0x407, 1}, Id{0x807, 1}, Id{0x10409, 3}, Id{0x409, 0}, Id{0, 0}})
     EXPECT_EQ(Controller::layoutOfWindowsId(k.id), k.family) << std::hex << k.id;
   struct Keys {
     int32_t q, w, y, family;
   };
-  for (const Keys& k : {Keys{'a', 'z', 'y', 2}, Keys{'q', 'w', 'z', 1}, Keys{'\'', ',', 'f', 3},
-                        Keys{'q', 'w', 'y', 0}, Keys{0, 0, 0, 0}})
+  for (const Keys& k : {Keys{'a', 'z', 'y', 2}, Keys{'q', 'w', 'z', 1}, Keys{'\'', ',', 'f', 3}, Keys{'q', 'w', 'y', 0},
+                        Keys{0, 0, 0, 0}})
     EXPECT_EQ(Controller::layoutOfKeys(k.q, k.w, k.y), k.family) << k.q;
 }
 
@@ -180,59 +195,59 @@ TEST_F(ControllerTest, DefaultKeyboardFollowsTheLayout) {
   };
   for (const Case& k : {Case{2, 90, 81, 87}, Case{1, 87, 65, 89}, Case{3, 87, 65, 90}, Case{0, 87, 65, 90}}) {
     auto c = makeController(k.layout);
-    auto table = KeyKinds::settings();
+    auto table = rt::make<orvexfl::bindings::ControlSettings>();
     c->defaultKeyboard(table);
-    EXPECT_EQ(actionIn(table, KeyKinds::keyboard(k.up)), rt::String("up")) << k.layout;
-    EXPECT_EQ(actionIn(table, KeyKinds::keyboard(k.left)), rt::String("left")) << k.layout;
-    EXPECT_EQ(actionIn(table, KeyKinds::keyboard(k.select)), rt::String("select")) << k.layout;
-    EXPECT_EQ(actionIn(table, KeyKinds::keyboard(27)), rt::String("cancel_alt"));
+    EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(k.up)), rt::String("up")) << k.layout;
+    EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(k.left)), rt::String("left")) << k.layout;
+    EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(k.select)), rt::String("select")) << k.layout;
+    EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(27)), rt::String("cancel_alt"));
     EXPECT_EQ(Controller::layout, k.layout);  // not asked again
   }
 }
 
 TEST_F(ControllerTest, DefaultsTakeTheirKeysFromOtherActions) {
   auto c = makeController();
-  auto table = KeyKinds::settings();
-  auto map = KeyKinds::keyMap(table);
-  map->set(rt::Dynamic(KeyKinds::keyboard(87)), rt::Dynamic(rt::String("attack")));
-  map->set(rt::Dynamic(KeyKinds::keyboard(70)), rt::Dynamic(rt::String("defend")));
+  auto table = rt::make<orvexfl::bindings::ControlSettings>();
+  auto map = table->key_map;
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::Dynamic(rt::String("attack")));
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(70)), rt::Dynamic(rt::String("defend")));
   c->defaultKeyboard(table);
-  EXPECT_EQ(actionIn(table, KeyKinds::keyboard(87)), rt::String("up"));
+  EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::String("up"));
   EXPECT_TRUE(map->getKey(rt::Dynamic(rt::String("attack"))).isNull());
-  EXPECT_EQ(actionIn(table, KeyKinds::keyboard(70)), rt::String("defend"));
+  EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(70)), rt::String("defend"));
 }
 
 TEST_F(ControllerTest, SecondBindingsReturnToFreeKeys) {
   auto c = makeController();
-  auto table = KeyKinds::settings();
-  auto map = KeyKinds::keyMap(table);
-  map->set(rt::Dynamic(KeyKinds::keyboard(73)), rt::Dynamic(rt::String("up_alt")));
+  auto table = rt::make<orvexfl::bindings::ControlSettings>();
+  auto map = table->key_map;
+  map->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(73)), rt::Dynamic(rt::String("up_alt")));
   c->fixAltKeyboard(table);
-  EXPECT_EQ(actionIn(table, KeyKinds::keyboard(38)), rt::String("up_alt"));
-  EXPECT_TRUE(actionIn(table, KeyKinds::keyboard(73)).isNull());
+  EXPECT_EQ(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::String("up_alt"));
+  EXPECT_TRUE(actionIn(table, rt::make<orvexfl::bindings::KeyboardKey>(73)).isNull());
 
-  auto taken = KeyKinds::settings();
-  auto takenMap = KeyKinds::keyMap(taken);
-  takenMap->set(rt::Dynamic(KeyKinds::keyboard(73)), rt::Dynamic(rt::String("up_alt")));
-  takenMap->set(rt::Dynamic(KeyKinds::keyboard(38)), rt::Dynamic(rt::String("attack")));
+  auto taken = rt::make<orvexfl::bindings::ControlSettings>();
+  auto takenMap = taken->key_map;
+  takenMap->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(73)), rt::Dynamic(rt::String("up_alt")));
+  takenMap->set(rt::Dynamic(rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::Dynamic(rt::String("attack")));
   c->validateControls(0, taken);
-  EXPECT_EQ(actionIn(taken, KeyKinds::keyboard(73)), rt::String("up_alt"));
-  EXPECT_EQ(actionIn(taken, KeyKinds::keyboard(38)), rt::String("attack"));
+  EXPECT_EQ(actionIn(taken, rt::make<orvexfl::bindings::KeyboardKey>(73)), rt::String("up_alt"));
+  EXPECT_EQ(actionIn(taken, rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::String("attack"));
 
   // The default gamepad set is already repaired; any device but 0 is the gamepad.
-  auto pad = KeyKinds::settings();
+  auto pad = rt::make<orvexfl::bindings::ControlSettings>();
   c->defaultGamepad(pad);
-  auto before = KeyKinds::keyMap(pad)->clone();
+  auto before = pad->key_map->clone();
   c->validateControls(7, pad);
   int32_t n = 0;
-  KeyKinds::keyMap(pad)->forEach([&](const rt::Dynamic& k, const rt::Dynamic& v) {
+  pad->key_map->forEach([&](const rt::Dynamic& k, const rt::Dynamic& v) {
     ++n;
     EXPECT_EQ(before->get(k), v);
   });
   EXPECT_EQ(n, 12);
-  EXPECT_EQ(actionIn(pad, KeyKinds::axis(1, false)), rt::String("up"));
-  EXPECT_EQ(actionIn(pad, KeyKinds::controller(11)), rt::String("up_alt"));
-  EXPECT_TRUE(actionIn(pad, KeyKinds::keyboard(38)).isNull());
+  EXPECT_EQ(actionIn(pad, rt::make<orvexfl::bindings::AxisKey>(1, false)), rt::String("up"));
+  EXPECT_EQ(actionIn(pad, rt::make<orvexfl::bindings::ControllerKey>(11)), rt::String("up_alt"));
+  EXPECT_TRUE(actionIn(pad, rt::make<orvexfl::bindings::KeyboardKey>(38)).isNull());
 }
 
 }  // namespace

@@ -19,9 +19,8 @@ void InputFixture::SetUp() {
   platform::app::Gamepad::__disconnectAll();
   rt::ClassInfo::resetAllStatics();
   platform::Lib::reset();
-  home = std::filesystem::temp_directory_path() /
-         ("cragmere-input-" + std::to_string(::getpid()) + "-" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  home = std::filesystem::temp_directory_path() / ("cragmere-input-" + std::to_string(::getpid()) + "-" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
   platform::System::setDataHome(home.string());
@@ -48,11 +47,11 @@ rt::Ref<controls::Controller> InputFixture::makeController(int32_t layout) {
 void InputFixture::record(const rt::Ref<controls::Controller>& c) {
   static const rt::Atom keyName("key");
   for (rt::Atom type : {controls::Controller::TAP, controls::Controller::PRESS, controls::Controller::RELEASE}) {
-    c->addEventListener(type, rt::nativeFunction([this, type](rt::Args a) {
-                          log.push_back(std::string(type.view()) + ":" +
-                                        rt::Reflect::field(a[0], keyName).toString().std());
-                          return rt::Dynamic();
-                        }));
+    c->addEventListener(
+        type, rt::nativeFunction([this, type](rt::Args a) {
+          log.push_back(std::string(type.view()) + ":" + rt::Reflect::field(a[0], keyName).toString().std());
+          return rt::Dynamic();
+        }));
   }
   c->handler->addEventListener(controls::ControlHandler::CONTROLS_CHANGED, rt::nativeFunction([this](rt::Args) {
                                  log.push_back("controls_changed");
@@ -75,12 +74,13 @@ void InputFixture::frame(double delta) {
   platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
 }
 
-rt::String InputFixture::actionIn(const rt::Ref<rt::Object>& table, const rt::Ref<rt::Object>& key) {
-  return controls::KeyKinds::keyMap(table)->get(rt::Dynamic(key)).toStringOrNull();
+rt::String InputFixture::actionIn(const rt::Ref<orvexfl::bindings::ControlSettings>& table,
+                                  const rt::Ref<orvexfl::bindings::AbstractKey>& key) {
+  return table->key_map->get(rt::Dynamic(key)).toStringOrNull();
 }
 
 rt::String InputFixture::actionOf(const rt::Ref<controls::Controller>& c, int32_t device,
-                                  const rt::Ref<rt::Object>& key) {
+                                  const rt::Ref<orvexfl::bindings::AbstractKey>& key) {
   return actionIn(c->handler->controls->get(device), key);
 }
 

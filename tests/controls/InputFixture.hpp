@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "controls/Controller.hpp"
-#include "controls/KeyKinds.hpp"
+#include "orvexfl/controls/AxisKey.hpp"
+#include "orvexfl/controls/ControlSettings.hpp"
+#include "orvexfl/controls/ControllerKey.hpp"
+#include "orvexfl/controls/KeyboardKey.hpp"
+#include "orvexfl/controls/MouseKey.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/app/Gamepad.hpp"
 
@@ -33,8 +37,10 @@ class InputFixture : public ::testing::Test {
   void frame(double delta = 1.0);
 
   // The action bound to a key in table `device` of the controller's handler.
-  static rt::String actionOf(const rt::Ref<controls::Controller>& c, int32_t device, const rt::Ref<rt::Object>& key);
-  static rt::String actionIn(const rt::Ref<rt::Object>& table, const rt::Ref<rt::Object>& key);
+  static rt::String actionOf(const rt::Ref<controls::Controller>& c, int32_t device,
+                             const rt::Ref<orvexfl::bindings::AbstractKey>& key);
+  static rt::String actionIn(const rt::Ref<orvexfl::bindings::ControlSettings>& table,
+                             const rt::Ref<orvexfl::bindings::AbstractKey>& key);
 
   rt::Ref<platform::SharedObject> store;
   Log log;

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "FrameTestSupport.hpp"
+#include "controls/Controller.hpp"
+#include "controls/Gamepad.hpp"
 #include "orvexfl/Button.hpp"
 #include "orvexfl/EmptyDrawable.hpp"
 #include "orvexfl/SolidDrawable.hpp"
 #include "orvexfl/Window.hpp"
+#include "platform/app/Gamepad.hpp"
 #include "platform/display/Stage.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -176,6 +179,27 @@ TEST_F(ButtonTest, KeysAndVisibility) {
   EXPECT_FALSE(touch("touch_down", 15, 15));             // nor is it hit by touches
   platform::Lib::current()->removeChild(b);
   EXPECT_EQ(keyListeners(), before);
+}
+
+TEST_F(ButtonTest, GamepadButtonsThroughTheToolkitsGamepad) {
+  auto make = [this] {
+    auto b = rt::make<Button>(logger("press"), logger("release"), rt::make<SolidDrawable>(0xFF0000, 20, 10), -1, 0);
+    platform::Lib::current()->addChild(b);
+    return b;
+  };
+  auto early = make();  // no gamepad dispatcher yet: nothing registered, nothing fails
+  platform::Lib::current()->removeChild(early);
+
+  controls::Controller::layout = 0;
+  auto controller = rt::create<controls::Controller>(nullptr, rt::Ref<rt::Array<rt::String>>());  // no store: defaults
+  ASSERT_TRUE(controls::Gamepad::instance);
+  auto b = make();
+  auto pad = platform::app::Gamepad::__connect(rt::String("pad"), rt::String("guid"));
+  pad->__button(1, true);
+  pad->__button(0, true);
+  pad->__button(0, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"press", "release"}));
+  pad->__disconnect();
 }
 
 TEST_F(ButtonTest, SizeComesFromTheDrawable) {
