@@ -6,7 +6,7 @@
 
 #include "ListTestSupport.hpp"
 #include "controls/Controller.hpp"
-#include "controls/KeyKinds.hpp"
+#include "controls/CEvent.hpp"
 #include "controls/Slider.hpp"
 
 using namespace controls;
@@ -62,7 +62,7 @@ TEST_F(SliderTest, HoldingTheTrackStepsTheKnobTowardThePress) {
 TEST_F(SliderTest, DraggingFollowsThePointerWithinTheRange) {
   Controller::instance = rt::make<Controller>();
   auto tapStopped = [] {
-    auto e = KeyKinds::event(Controller::PRESS, rt::String("left"));
+    auto e = rt::make<CEvent>(Controller::PRESS, rt::String("left"));
     Controller::instance->dispatchEvent(e);
     return e->isImmediatePropagationStopped();
   };

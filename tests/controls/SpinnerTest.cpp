@@ -8,7 +8,7 @@
 
 #include "ListTestSupport.hpp"
 #include "controls/Controller.hpp"
-#include "controls/KeyKinds.hpp"
+#include "controls/CEvent.hpp"
 #include "controls/Spinner.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/DefaultButtonFactory.hpp"
@@ -107,13 +107,13 @@ TEST_F(SpinnerTest, ControllerTapsAndArrowKeysStepTheValue) {
   Controller::instance = rt::make<Controller>();
   auto s = make(1, 3, 2);
   platform::Lib::current()->addChild(s);
-  auto tap = KeyKinds::event(Controller::TAP, rt::String("up"));
+  auto tap = rt::make<CEvent>(Controller::TAP, rt::String("up"));
   Controller::instance->dispatchEvent(tap);
   EXPECT_EQ(s->value, 3);
   EXPECT_TRUE(tap->isImmediatePropagationStopped());
   EXPECT_FALSE(s->up->get_numChildren() > 1 && s->up->getChildAt(0)->get_visible());  // hover look shown
-  Controller::instance->dispatchEvent(KeyKinds::event(Controller::RELEASE, rt::String("up")));
-  auto other = KeyKinds::event(Controller::TAP, rt::String("left"));
+  Controller::instance->dispatchEvent(rt::make<CEvent>(Controller::RELEASE, rt::String("up")));
+  auto other = rt::make<CEvent>(Controller::TAP, rt::String("left"));
   Controller::instance->dispatchEvent(other);
   EXPECT_FALSE(other->isImmediatePropagationStopped());
   EXPECT_TRUE(s->fieldKeyDown(38));
@@ -123,7 +123,7 @@ TEST_F(SpinnerTest, ControllerTapsAndArrowKeysStepTheValue) {
   EXPECT_FALSE(s->fieldKeyDown(65));
   // Off the stage the spinner no longer hears the controller.
   platform::Lib::current()->removeChild(s);
-  Controller::instance->dispatchEvent(KeyKinds::event(Controller::TAP, rt::String("down")));
+  Controller::instance->dispatchEvent(rt::make<CEvent>(Controller::TAP, rt::String("down")));
   EXPECT_EQ(s->value, 3);
 }
 

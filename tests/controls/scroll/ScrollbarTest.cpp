@@ -5,7 +5,7 @@
 
 #include "../ListTestSupport.hpp"
 #include "controls/Controller.hpp"
-#include "controls/KeyKinds.hpp"
+#include "controls/CEvent.hpp"
 #include "controls/ScrollList.hpp"
 #include "controls/scroll/ScrollKnob.hpp"
 #include "controls/scroll/Scrollbar.hpp"
@@ -85,7 +85,7 @@ TEST_F(ScrollbarTest, KnobWithoutTravelStaysAtTheTopAndKeepsTheListThere) {
 
 // A controller action while the knob is held; true when something stopped it.
 bool controllerTap() {
-  auto e = KeyKinds::event(Controller::TAP, rt::String("down"));
+  auto e = rt::make<CEvent>(Controller::TAP, rt::String("down"));
   Controller::instance->dispatchEvent(e);
   return e->isImmediatePropagationStopped();
 }
