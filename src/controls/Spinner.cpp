@@ -1,0 +1,206 @@
+#include "controls/Spinner.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "controls/ClickableHandler.hpp"
+#include "controls/Controller.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/SolidDrawable.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/Window.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace controls {
+
+namespace {
+using orvex::common::mutables::Mutable;
+
+rt::Ref<rt::Object> look(const char* op) {
+  return rt::Reflect::callField(rt::Dynamic(orvexfl::Application::button_factory), op,
+                                {rt::Dynamic(12.0), rt::Dynamic(7.0)})
+      .as<rt::Object>();
+}
+
+rt::String decimal(int32_t v) { return rt::String(std::to_string(v)); }
+
+// Turns and places a button's label (its last child).
+void placeLabel(StaticButton& b, double rotation, double x, double y) {
+  if (b.get_numChildren() == 0) return;
+  rt::Ref<platform::display::DisplayObject> label = b.getChildAt(b.get_numChildren() - 1);
+  label->set_rotation(rotation);
+  label->set_x(x);
+  label->set_y(y);
+}
+}  // namespace
+
+Spinner::Spinner(const rt::Dynamic&, int32_t mn, int32_t mx, int32_t v, int32_t height) {
+  const double c = height + 2;
+  if (rt::Ref<platform::display::DisplayObject> bg = rt::make<orvexfl::SolidDrawable>(0xFFFFFF, 32, c, 1, 0, 1)->create(0, 0))
+    addChild(bg);
+  min = mn;
+  max = mx;
+  value = v;
+  __height = height + 4;
+  text = rt::make<Mutable>();
+  text->set(rt::Dynamic(decimal(v)));
+  field = orvexfl::Window::addTextTo(rt::Ref<platform::display::DisplayObjectContainer>(this), text, 1, 1, 0);
+  auto arrow = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(">")));
+  rt::Ref<rt::Object> normal = look("createBG"), hover = look("createHover");
+  up = rt::make<StaticButton>(31, -0.5, normal, hover, arrow);
+  up->onClickFunc = rt::self(this, &Spinner::spinUp);
+  addChild(up);
+  down = rt::make<StaticButton>(31, c * 0.5 - 0.5, normal, hover, arrow);
+  down->onClickFunc = rt::self(this, &Spinner::spinDown);
+  addChild(down);
+  placeLabel(*up, -90, 2, 9);
+  placeLabel(*down, 90, 11, -2);
+}
+
+void Spinner::init(const rt::Ref<rt::Event>&) {
+  destroy(nullptr);
+  if (rt::Ref<Controller> c = Controller::instance) {
+    listening_.emplace_back(c, Controller::TAP, rt::self(this, &Spinner::tap), false,
+                            orvexfl::WindowCount::window_ct + 1);
+    listening_.emplace_back(c, Controller::RELEASE, rt::self(this, &Spinner::release), false,
+                            orvexfl::WindowCount::window_ct + 2);
+  }
+}
+
+void Spinner::destroy(const rt::Ref<rt::Event>&) { std::exchange(listening_, {}); }
+
+void Spinner::showValue() {
+  // The box's caret and selection belong to the editable box; here the text is all there is.
+  text->set(rt::Dynamic(decimal(value)));
+}
+
+bool Spinner::setValue(int32_t v, bool updateText) {
+  if (v <= min)
+    v = min;
+  else if (v > max)
+    v = max;
+  if (v == value) return false;
+  value = v;
+  if (updateText) showValue();
+  dispatchEvent(rt::make<rt::Event>(CHANGE_VALUE));
+  return true;
+}
+
+void Spinner::spinUp() { setValue(value == max ? min : value + 1); }
+void Spinner::spinDown() { setValue(value == min ? max : value - 1); }
+
+void Spinner::tap(const rt::Ref<rt::Event>& e) {
+  const rt::String key = ClickableHandler::actionOf(e);
+  rt::Ref<StaticButton> b = key == rt::String("down") ? down : (key == rt::String("up") ? up : nullptr);
+  if (!b) return;
+  b->onHover(true);
+  b->onClick();
+  e->stopImmediatePropagation();
+}
+
+void Spinner::release(const rt::Ref<rt::Event>& e) {
+  const rt::String key = ClickableHandler::actionOf(e);
+  if (key == rt::String("up")) up->onHover(false);
+  if (key == rt::String("down")) down->onHover(false);
+}
+
+double Spinner::readNumber(const rt::String& t) {
+  std::string s;
+  for (char ch : std::string(t.isNull() ? "" : t.c_str()))
+    if (ch != ',') s.push_back(ch);
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+  const size_t start = i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return std::nan("");
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+      while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+      i = j;
+    }
+  }
+  // Only the decimal form checked above reaches the conversion (no "inf", "nan" or hex).
+  return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+}
+
+bool Spinner::toValue(double n, int32_t mn, int32_t mx, int32_t& out) {
+  if (std::isnan(n)) return false;
+  if (n <= mn)
+    n = mn;
+  else if (n > mx)
+    n = mx;
+  out = static_cast<int32_t>(std::floor(n + 0.5));
+  return true;
+}
+
+void Spinner::fieldUpdated(const rt::String& t) {
+  text->set(rt::Dynamic(t));
+  int32_t v;
+  if (toValue(readNumber(t), min, max, v)) setValue(v, false);
+}
+
+void Spinner::fieldAction(bool fire) {
+  int32_t v;
+  const bool number = toValue(readNumber(text->toString()), min, max, v);
+  if (!number || !setValue(v, true)) showValue();
+  if (orvexfl::Application::focus && orvexfl::Application::focus.get() == field.get())
+    orvexfl::Application::setFocus(rt::Ref<rt::Object>());
+  const bool was = orvexfl::TouchAdapter::__is_action_key;
+  orvexfl::TouchAdapter::__is_action_key = true;
+  struct Restore {
+    bool v;
+    ~Restore() { orvexfl::TouchAdapter::__is_action_key = v; }
+  } restore{was};
+  if (fire) dispatchEvent(rt::make<rt::Event>(ACTION));
+}
+
+bool Spinner::fieldKeyDown(int32_t keyCode) {
+  if (keyCode == 38) {
+    up->onClick();
+    return true;
+  }
+  if (keyCode == 40) {
+    down->onClick();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace controls
+
+RT_REGISTER(controls::Spinner, "com.tamsinvoll.controls.Spinner", orvexfl::InitSprite)
+void controls::Spinner::__reflect(rt::ClassBuilder<Spinner>& b) {
+  using S = Spinner;
+  b.ctor<rt::Dynamic, int32_t, int32_t, int32_t, int32_t>(rt::opt(10))
+      .field("text", &S::text)
+      .field("field", &S::field)
+      .field("up", &S::up)
+      .field("down", &S::down)
+      .field("min", &S::min)
+      .field("max", &S::max)
+      .field("value", &S::value)
+      .field("__height", &S::__height)
+      .method("init", &S::init)
+      .method("destroy", &S::destroy)
+      .method("setValue", &S::setValue, rt::opt(true))
+      .method("spinUp", &S::spinUp)
+      .method("spinDown", &S::spinDown)
+      .method("tap", &S::tap)
+      .method("release", &S::release)
+      .method("fieldUpdated", &S::fieldUpdated)
+      .method("fieldAction", &S::fieldAction)
+      .method("fieldKeyDown", &S::fieldKeyDown)
+      .staticMethod("readNumber", &S::readNumber);
+}
