@@ -5,13 +5,15 @@
 //
 //   MakeCoreTiles [out.png]     (default data/core/tiles/core_tiles.png)
 //
-// Build like tools/MakeEllipse.cpp (against the platform and runtime libraries).
+// Built by the CMake target make_core_tiles (not part of the default build); run
+// it from the repository root: cmake --build --preset debug --target make_core_tiles && build/debug/make_core_tiles
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/PngFile.hpp"
 
 namespace {
 
@@ -50,13 +52,5 @@ int main(int argc, char** argv) {
       bmp->setPixel32(48 + x, y, static_cast<int32_t>(ore));
     }
   }
-  rt::Ref<rt::io::Bytes> png = bmp->encodePNG();
-  std::ofstream f(out, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
-  if (!f) {
-    std::fprintf(stderr, "cannot write %s\n", out);
-    return 1;
-  }
-  std::printf("%s: 64 x 16\n", out);
-  return 0;
+  return writePngFile(bmp, out);
 }

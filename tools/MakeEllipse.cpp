@@ -7,12 +7,8 @@
 //
 //   MakeEllipse [out.png [width height]]     (default data/ui/ellipse.png)
 //
-// Build against the platform library, e.g. from the repository root after a
-// debug build (one line):
-//   g++ -std=c++20 -O2 -Isrc tools/MakeEllipse.cpp -o /tmp/MakeEllipse
-//     -Wl,--whole-archive build/debug/libcragmere_platform.a build/debug/libcragmere_runtime.a
-//     -Wl,--no-whole-archive $(pkg-config --libs libpng zlib sdl2 libpcre2-8 gl glesv2 openal
-//     vorbisfile ogg minizip) -lmbedcrypto -lmbedtls -lmbedx509 -lpugixml -lpthread -ldl
+// Built by the CMake target make_ellipse (not part of the default build); run it from
+// the repository root: cmake --build --preset debug --target make_ellipse && build/debug/make_ellipse
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +16,7 @@
 #include <fstream>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/PngFile.hpp"
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/ui/ellipse.png";
@@ -47,13 +44,5 @@ int main(int argc, char** argv) {
       bmp->setPixel32(x, y, static_cast<int32_t>(static_cast<uint32_t>(alpha) << 24));
     }
   }
-  rt::Ref<rt::io::Bytes> png = bmp->encodePNG();
-  std::ofstream f(out, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
-  if (!f) {
-    std::fprintf(stderr, "cannot write %s\n", out);
-    return 1;
-  }
-  std::printf("%s: %d x %d\n", out, w, h);
-  return 0;
+  return writePngFile(bmp, out);
 }

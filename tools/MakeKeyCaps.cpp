@@ -14,12 +14,8 @@
 //
 //   MakeKeyCaps [out.png]     (default data/ui/keys.png)
 //
-// Build against the platform library, e.g. from the repository root after a
-// debug build (one line):
-//   g++ -std=c++20 -O2 -Isrc tools/MakeKeyCaps.cpp -o /tmp/MakeKeyCaps
-//     -Wl,--whole-archive build/debug/libcragmere_platform.a build/debug/libcragmere_runtime.a
-//     -Wl,--no-whole-archive $(pkg-config --libs libpng zlib sdl2 libpcre2-8 gl glesv2 openal
-//     vorbisfile ogg minizip) -lmbedcrypto -lmbedtls -lmbedx509 -lpugixml -lpthread -ldl
+// Built by the CMake target make_key_caps (not part of the default build); run it from
+// the repository root: cmake --build --preset debug --target make_key_caps && build/debug/make_key_caps
 
 #include <cmath>
 #include <cstdint>
@@ -28,6 +24,7 @@
 #include <string>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/PngFile.hpp"
 
 namespace {
 
@@ -215,13 +212,5 @@ int main(int argc, char** argv) {
   c.cell(3, 4), c.arrow(16, 16, 0, -1, 10, 6, OUTLINE), c.arrow(16, 16, 0, -1, 8, 4.5, WHITE);
   c.cell(4, 4), c.roundRect(15, 6, 16, 12, 1, LIT);  // the wheel between the buttons
 
-  rt::Ref<rt::io::Bytes> png = bmp->encodePNG();
-  std::ofstream f(out, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
-  if (!f) {
-    std::fprintf(stderr, "cannot write %s\n", out);
-    return 1;
-  }
-  std::printf("%s: %d x %d\n", out, CELL * GRID, CELL * GRID);
-  return 0;
+  return writePngFile(bmp, out);
 }
