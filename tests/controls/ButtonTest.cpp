@@ -9,7 +9,9 @@
 #include "controls/Button.hpp"
 #include "controls/StaticButton.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/SolidDrawable.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "platform/display/Stage.hpp"
 
 using controls::Button;
@@ -44,6 +46,20 @@ TEST_F(ButtonTest, LooksBoundsHoverAndClick) {
   EXPECT_EQ(clicks, 1);
   b->set_visible(false);
   EXPECT_FALSE(b->canSelect());
+}
+
+// A button with a text gets its label as a text sprite, the last child,
+// showing the observable's text and following its changes.
+TEST_F(ButtonTest, LabelIsATextSpriteAddedLast) {
+  auto text = rt::make<orvex::common::mutables::Mutable>();
+  text->set(rt::Dynamic(rt::String("Play")));
+  auto b = rt::make<Button>(0, 0, look(0xFF0000), look(0x00FF00), text, 0xFFFFFF);
+  ASSERT_EQ(b->get_numChildren(), 3);
+  auto label = rt::as<orvexfl::TextSprite>(b->getChildAt(2));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text.get(), text.get());
+  text->set(rt::Dynamic(rt::String("Quit")));
+  EXPECT_EQ(label->text->get().toString().std(), "Quit");
 }
 
 TEST_F(ButtonTest, StaticButtonRepeatsWhileHeld) {
