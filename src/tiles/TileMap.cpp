@@ -123,6 +123,11 @@ void TileMap::write(const rt::Ref<rt::io::Output>& o) {
       if (static_cast<size_t>(e.value) >= names.size()) names.resize(static_cast<size_t>(e.value) + 1);
       names[static_cast<size_t>(e.value)] = e.key;
     }
+    // The palette keeps its length: entries no name maps to (a repeated name
+    // read from a record, or a null one) are written as null names, so a map
+    // read back from this record writes the same record again.
+    if (tile_index_count > static_cast<int32_t>(names.size()) && tile_index_count <= MAX_NAMES)
+      names.resize(static_cast<size_t>(tile_index_count));
     for (const rt::String& s : names)
       if (s && s.view().size() >= rt::io::kNullStringLength)
         rt::throwString(rt::String("Tile name too long for the tile map record: " +

@@ -193,6 +193,27 @@ TEST_F(TileMapTest, EveryEntryKeepsItsOwnIndexWhenNamesRepeatOrAreMissing) {
   EXPECT_EQ(map->addTileIndex(rt::String("new")), 5);
 }
 
+// A palette with a repeated and a trailing missing name keeps its length
+// when written, so the record a read map writes reads back to itself.
+TEST_F(TileMapTest, ARecordWithRepeatedAndMissingNamesWritesTheSameRecordAgain) {
+  std::vector<uint8_t> bytes{0x00, 0x01, 0x04, 0x00};
+  auto name = [&](const char* s) {
+    tiletest::appendInt16(bytes, static_cast<int32_t>(strlen(s)));
+    bytes.insert(bytes.end(), s, s + strlen(s));
+  };
+  name("a");
+  name("a");
+  name("b");
+  tiletest::appendInt16(bytes, 0xFFFF);  // the last entry names nothing
+  tiletest::appendInt16(bytes, 0x7FFF);
+  map->read(inputOf(bytes));
+  const std::vector<uint8_t> first = record();
+  auto again = rt::make<TileMap>();
+  again->read(inputOf(first));
+  EXPECT_EQ(bytesOf([&](auto& o) { again->write(o); }), first);
+  EXPECT_EQ(again->tile_index_count, 4);
+}
+
 TEST_F(TileMapTest, RefusedRecordsLeaveTheMapAsItWas) {
   map->addTileIndex(rt::String("a"));
   map->setTile(0, 0, 0, 0);
