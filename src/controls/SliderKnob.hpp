@@ -1,31 +1,19 @@
 #pragma once
-// The knob of a slider. A press inside the track (bounds included) on the
-// knob starts a drag; elsewhere on the track the knob steps toward the
-// press point, at most 20 pixels a step: on the next frame, 20 frame-time
-// units later, then every 5, until centred under the point. While pressed it
-// swallows the controller's "tap", "press" and "release" (priority
-// window_ct + 1). Brightness 1 idle, 0.7 hovered, 0.5 pressed, each change
-// over 10 frames. A hidden knob ignores the pointer.
-//
-// While on the stage it listens to the touch adapter ("touch_down",
-// "touch_up", "touch_move", priority window_ct + 1 read when it joins) and
-// to the stage's "enterFrame".
+// The knob of a slider: a PagingKnob along x inside the slider's track (as
+// wide as the slider, as high as the look's height). Dragging or paging sets
+// the slider's value from the knob position over its travel; with no travel
+// the pointer changes nothing.
 
-#include <limits>
-#include <vector>
-
-#include "lerp/LerpSprite.hpp"
-#include "orvexfl/events/TEvent.hpp"
+#include "controls/PagingKnob.hpp"
 #include "platform/geom/Point.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace controls {
 
 class Slider;
 
-class SliderKnob : public lerps::LerpSprite {
+class SliderKnob : public PagingKnob {
  public:
   RT_CLASS(SliderKnob)
 
@@ -33,9 +21,6 @@ class SliderKnob : public lerps::LerpSprite {
   explicit SliderKnob(rt::EmptyTag) {}
 
   rt::WeakRef<Slider> bar;  // the knob's parent
-  double repeat_ct = -std::numeric_limits<double>::infinity();
-  rt::Ref<platform::geom::Point> pressed;
-  bool hovered = false;
   double downX = 0;
 
   static rt::Ref<platform::geom::Point> point;
@@ -43,22 +28,15 @@ class SliderKnob : public lerps::LerpSprite {
   rt::Ref<Slider> get_bar() const;
   rt::Ref<Slider> set_bar(const rt::Ref<Slider>& v);
 
-  void init(const rt::Ref<rt::Event>& event) override;
-  void destroy(const rt::Ref<rt::Event>& event) override;
-
-  void down(const rt::Ref<orvexfl::events::TEvent>& e);
-  void move(const rt::Ref<orvexfl::events::TEvent>& e);
-  void up(const rt::Ref<orvexfl::events::TEvent>& e);
-  void modal(const rt::Ref<rt::Event>& e);
-  void checkRepeat(const rt::Ref<rt::Event>& e);
-  void updateBar();
-
- private:
-  rt::Ref<platform::geom::Point> localPoint(const rt::Ref<orvexfl::events::TEvent>& e);
-  bool overKnob(const platform::geom::Point& p);
-  void listenController(bool on);
-  std::vector<rt::Subscription> listening_;
-  std::vector<rt::Subscription> controller_;
+ protected:
+  bool vertical() const override { return false; }
+  rt::Ref<platform::display::DisplayObject> track() const override;
+  double trackLength() const override;
+  double knobLength() const override;
+  double knobBreadth() const override;
+  double& grabbedAt() override { return downX; }
+  rt::Ref<platform::geom::Point>& scratchPoint() override { return point; }
+  void placeKnob(double pos) override;
 };
 
 }  // namespace controls
