@@ -38,7 +38,7 @@ void placeLabel(StaticButton& b, double rotation, double x, double y) {
 }
 }  // namespace
 
-Spinner::Spinner(const rt::Dynamic&, int32_t mn, int32_t mx, int32_t v, int32_t height) {
+Spinner::Spinner(const rt::Dynamic& container, int32_t mn, int32_t mx, int32_t v, int32_t height) {
   const double c = height + 2;
   if (rt::Ref<platform::display::DisplayObject> bg = rt::make<orvexfl::SolidDrawable>(0xFFFFFF, 32, c, 1, 0, 1)->create(0, 0))
     addChild(bg);
@@ -46,9 +46,11 @@ Spinner::Spinner(const rt::Dynamic&, int32_t mn, int32_t mx, int32_t v, int32_t 
   max = mx;
   value = v;
   __height = height + 4;
-  text = rt::make<Mutable>();
-  text->set(rt::Dynamic(decimal(v)));
-  field = orvexfl::Window::addTextTo(rt::Ref<platform::display::DisplayObjectContainer>(this), text, 1, 1, 0);
+  field = rt::make<_Spinner::MyTextField>(rt::Ref<Spinner>(this), container, 30, v, static_cast<int32_t>(c));
+  field->set_x(1);
+  field->set_y(1);
+  addChild(field);
+  text = field->mutable_;
   auto arrow = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(">")));
   rt::Ref<rt::Object> normal = look("createBG"), hover = look("createHover");
   up = rt::make<StaticButton>(31, -0.5, normal, hover, arrow);
@@ -74,8 +76,9 @@ void Spinner::init(const rt::Ref<rt::Event>&) {
 void Spinner::destroy(const rt::Ref<rt::Event>&) { std::exchange(listening_, {}); }
 
 void Spinner::showValue() {
-  // The box's caret and selection belong to the editable box; here the text is all there is.
   text->set(rt::Dynamic(decimal(value)));
+  field->cursor = field->cursor_end = text->toString().length();
+  field->updateCursor();
 }
 
 bool Spinner::setValue(int32_t v, bool updateText) {
@@ -146,7 +149,7 @@ bool Spinner::toValue(double n, int32_t mn, int32_t mx, int32_t& out) {
 }
 
 void Spinner::fieldUpdated(const rt::String& t) {
-  text->set(rt::Dynamic(t));
+  text->set(rt::Dynamic(t));  // the field's listener follows it; reading again changes nothing more
   int32_t v;
   if (toValue(readNumber(t), min, max, v)) setValue(v, false);
 }
@@ -178,7 +181,58 @@ bool Spinner::fieldKeyDown(int32_t keyCode) {
   return false;
 }
 
+namespace _Spinner {
+
+MyTextField::MyTextField(const rt::Ref<Spinner>& owner, const rt::Dynamic& container, int32_t width, int32_t value,
+                         int32_t height)
+    : TextField(container, width, decimal(value), 1, 1, 0, 0, nullptr, -1, height) {
+  spinner = owner;
+  mutable_->addEventListener(rt::Atom(Mutable::UPDATED), rt::self(this, &MyTextField::updated));
+}
+
+void MyTextField::updated(const rt::Ref<rt::Event>&) {
+  rt::Ref<Spinner> s = spinner.lock();
+  if (!s) return;
+  int32_t v;
+  if (Spinner::toValue(Spinner::readNumber(mutable_->toString()), s->min, s->max, v)) s->setValue(v, false);
+}
+
+void MyTextField::gainFocus(const rt::Ref<platform::events::KeyboardEvent>& event) {
+  TextField::gainFocus(event);
+  cursor = cursor_end = 0;
+  updateCursor();
+  cursor_end = mutable_->toString().length();
+  updateCursor();
+  if (event) key_down(event);
+}
+
+void MyTextField::action(bool fire) {
+  if (rt::Ref<Spinner> s = spinner.lock()) s->fieldAction(fire);
+}
+
+void MyTextField::key_down(const rt::Ref<platform::events::KeyboardEvent>& e) {
+  rt::Ref<Spinner> s = spinner.lock();
+  if (s && s->fieldKeyDown(e->keyCode)) {
+    e->stopImmediatePropagation();
+    return;
+  }
+  TextField::key_down(e);
+}
+
+}  // namespace _Spinner
+
 }  // namespace controls
+
+RT_REGISTER(controls::_Spinner::MyTextField, "com.tamsinvoll.controls._Spinner.MyTextField", orvexfl::ui::TextField)
+void controls::_Spinner::MyTextField::__reflect(rt::ClassBuilder<MyTextField>& b) {
+  using F = MyTextField;
+  b.ctor<rt::Ref<Spinner>, rt::Dynamic, int32_t, int32_t, int32_t>()
+      .property("spinner", &F::get_spinner, &F::set_spinner)
+      .method("updated", &F::updated)
+      .method("gainFocus", &F::gainFocus)
+      .method("action", &F::action)
+      .method("key_down", &F::key_down);
+}
 
 RT_REGISTER(controls::Spinner, "com.tamsinvoll.controls.Spinner", orvexfl::InitSprite)
 void controls::Spinner::__reflect(rt::ClassBuilder<Spinner>& b) {

@@ -1,5 +1,5 @@
 #pragma once
-// An integer input: a number box with an up and a down arrow beside it.
+// An integer input: an editable number field with an up and a down arrow beside it.
 // The value stays within min..max once it changes (a value given at
 // construction is kept as given); the arrows step it by one and wrap at the
 // ends; the controller's "up" and "down" taps step it while the spinner is
@@ -29,11 +29,46 @@
 #include "controls/StaticButton.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/InitSprite.hpp"
+#include "orvexfl/ui/TextField.hpp"
 #include "runtime/Atom.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace controls {
+
+class Spinner;
+
+namespace _Spinner {
+
+// The spinner's number box: a right-aligned text field without background
+// of its own (the spinner's shows through) whose every text change goes to
+// the spinner's typing rules. Enter confirms (and drops the focus), leaving
+// the field confirms without "action"; focusing selects the whole text; the
+// up and down arrow keys step the spinner.
+class MyTextField : public orvexfl::ui::TextField {
+ public:
+  RT_CLASS(MyTextField)
+
+  MyTextField(const rt::Ref<Spinner>& spinner, const rt::Dynamic& container, int32_t width, int32_t value,
+              int32_t height);
+  explicit MyTextField(rt::EmptyTag) : TextField(rt::EmptyTag{}) {}
+
+  // Held weakly: the spinner owns the field.
+  rt::WeakRef<Spinner> spinner;
+  rt::Ref<Spinner> get_spinner() const { return spinner.lock(); }
+  rt::Ref<Spinner> set_spinner(const rt::Ref<Spinner>& s) {
+    spinner = s;
+    return s;
+  }
+
+  void updated(const rt::Ref<rt::Event>& e);
+  void gainFocus(const rt::Ref<platform::events::KeyboardEvent>& event) override;
+  void action(bool fire) override;
+  void key_down(const rt::Ref<platform::events::KeyboardEvent>& e) override;
+};
+
+}  // namespace _Spinner
 
 class Spinner : public orvexfl::InitSprite {
  public:
@@ -45,9 +80,9 @@ class Spinner : public orvexfl::InitSprite {
   Spinner(const rt::Dynamic& container, int32_t min, int32_t max, int32_t value, int32_t height = 10);
   explicit Spinner(rt::EmptyTag) {}
 
-  // The number box's text, and the sprite showing it.
+  // The number field, and its text (the field's `mutable`).
+  rt::Ref<_Spinner::MyTextField> field;
   rt::Ref<orvex::common::mutables::Mutable> text;
-  rt::Ref<platform::display::DisplayObject> field;
   rt::Ref<StaticButton> up;
   rt::Ref<StaticButton> down;
   int32_t min = 0;
@@ -64,7 +99,7 @@ class Spinner : public orvexfl::InitSprite {
   void tap(const rt::Ref<rt::Event>& e);
   void release(const rt::Ref<rt::Event>& e);
 
-  // The number box's input: the text changed to `t`; the box was confirmed
+  // The number field's input: its text changed to `t`; it was confirmed
   // (fire) or left; a key went down in it (true when the spinner took it).
   void fieldUpdated(const rt::String& t);
   void fieldAction(bool fire);
