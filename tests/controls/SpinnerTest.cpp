@@ -1,6 +1,6 @@
 // The spinner: wrapping steps, clamps, typed numbers (commas, fractions,
 // huge and infinite numbers, no number), confirmation, controller taps and
-// the arrow keys, and its layout.
+// the arrow keys, the editable number field, and its layout.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,9 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/DefaultButtonFactory.hpp"
 #include "orvexfl/SolidDrawableFactory.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/events/KeyboardEvent.hpp"
+#include "platform/events/TextEvent.hpp"
 
 using namespace controls;
 using controls::test::ListTest;
@@ -127,11 +130,55 @@ TEST_F(SpinnerTest, ControllerTapsAndArrowKeysStepTheValue) {
   EXPECT_EQ(s->value, 3);
 }
 
+TEST_F(SpinnerTest, TheNumberFieldEditsConfirmsAndStepsTheValue) {
+  Controller::instance = rt::make<Controller>();
+  auto s = make(0, 5000, 7);
+  platform::Lib::current()->addChild(s);
+  auto key = [](int32_t code) {
+    auto e = rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_DOWN, true, false, 0, code);
+    platform::Lib::stage()->dispatchEvent(e);
+    return e->isImmediatePropagationStopped();
+  };
+  auto type = [&](const char* t) {
+    s->field->dispatchEvent(rt::make<platform::events::TextEvent>(platform::events::TextEvent::TEXT_INPUT, true,
+                                                                  false, rt::String(t)));
+  };
+  // Focusing selects the whole text, so typing replaces it; the value follows as typed.
+  orvexfl::Application::setFocus(rt::Ref<rt::Object>(s->field));
+  EXPECT_EQ(s->field->cursor, 0);
+  EXPECT_EQ(s->field->cursor_end, 1);
+  type("1,23");
+  type("4");
+  EXPECT_EQ(s->value, 1234);
+  EXPECT_EQ(shown(s), "1,234");
+  EXPECT_TRUE(key(13));
+  EXPECT_EQ(shown(s), "1234");
+  EXPECT_EQ(s->field->cursor, 4);
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(orvexfl::Application::focus.get(), nullptr);  // confirming drops the focus
+  // The arrow keys step the value while the field is focused, and wrap.
+  orvexfl::Application::setFocus(rt::Ref<rt::Object>(s->field));
+  s->setValue(5000);
+  EXPECT_TRUE(key(38));
+  EXPECT_EQ(s->value, 0);
+  EXPECT_EQ(shown(s), "0");
+  // Letters leave the value; leaving the field restores its text without an action.
+  key(35);
+  type("abc");
+  EXPECT_EQ(s->value, 0);
+  orvexfl::Application::setFocus(rt::Ref<rt::Object>());
+  EXPECT_EQ(shown(s), "0");
+  EXPECT_EQ(actions, 1);
+}
+
 TEST_F(SpinnerTest, DefaultLayout) {
   auto s = make(0, 9, 0);
   EXPECT_EQ(s->__height, 14);
   EXPECT_EQ(s->field->get_x(), 1);
   EXPECT_EQ(s->field->get_y(), 1);
+  EXPECT_EQ(s->field->_width, 30);
+  EXPECT_EQ(s->field->_height, 12);
+  EXPECT_EQ(s->field->align_w, 1);
   EXPECT_EQ(s->up->get_x(), 31);
   EXPECT_EQ(s->up->get_y(), -0.5);
   EXPECT_EQ(s->down->get_y(), 5.5);
