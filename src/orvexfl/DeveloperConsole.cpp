@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lerp/YKeyframe.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
@@ -201,7 +202,50 @@ void DeveloperConsole::updateVars() {
   vars = fresh;
 }
 
+namespace _DeveloperConsole {
+
+namespace {
+rt::Ref<orvex::common::mutables::Mutable> consoleFont() {
+  if (!DeveloperConsole::font) return nullptr;
+  auto m = rt::make<orvex::common::mutables::Mutable>();
+  m->set(rt::Dynamic(DeveloperConsole::font));
+  return m;
+}
+}  // namespace
+
+int32_t MyTextField::lineHeight() {
+  const rt::Ref<orvex::text::Font>& f = DeveloperConsole::font;
+  return static_cast<int32_t>(f && f->lineHeight > 0 ? f->lineHeight : ui::Tooltip::FALLBACK_LINE_HEIGHT);
+}
+
+MyTextField::MyTextField(int32_t w, const rt::Ref<rt::Function>& up)
+    : TextField(rt::Dynamic(), w, rt::String(""), 0, 1, 0xFFFFFF, 0, consoleFont(), -1, lineHeight()) {
+  onUp = up;
+}
+
+void MyTextField::key_down(const rt::Ref<platform::events::KeyboardEvent>& e) {
+  const int32_t k = e->keyCode;
+  if (k == 38 || k == 40) {
+    if (onUp) (*onUp)(rt::Dynamic(k == 38));
+    e->stopImmediatePropagation();
+    return;
+  }
+  TextField::key_down(e);
+}
+
+}  // namespace _DeveloperConsole
+
 }  // namespace orvexfl
+
+RT_REGISTER(orvexfl::_DeveloperConsole::MyTextField, "com.tamsinvoll.orvexfl._DeveloperConsole.MyTextField",
+            orvexfl::ui::TextField)
+void orvexfl::_DeveloperConsole::MyTextField::__reflect(rt::ClassBuilder<MyTextField>& b) {
+  using F = MyTextField;
+  b.ctor<int32_t, rt::Ref<rt::Function>>()
+      .field("onUp", &F::onUp)
+      .method("key_down", &F::key_down)
+      .staticMethod("lineHeight", &F::lineHeight);
+}
 
 RT_REGISTER(orvexfl::DeveloperConsole, "com.tamsinvoll.orvexfl.DeveloperConsole", lerps::LerpSprite)
 void orvexfl::DeveloperConsole::__reflect(rt::ClassBuilder<DeveloperConsole>& b) {

@@ -36,6 +36,7 @@
 #include <cstdint>
 
 #include "lerp/LerpSprite.hpp"
+#include "orvexfl/ui/TextField.hpp"
 #include "orvex/text/Font.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
@@ -90,5 +91,28 @@ class DeveloperConsole : public lerps::LerpSprite {
  private:
   static void addTo(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& list, const rt::Ref<rt::Anon>& line);
 };
+
+namespace _DeveloperConsole {
+
+// The console's command line: white text (the font's own colours) in the
+// console font, no background, as high as a console line, no length limit.
+// Up and Down go to `onUp` (true for Up, false for Down) and stop there
+// without moving the caret; every other key is the text field's. Not yet
+// placed in the console window, which has no text entry of its own.
+class MyTextField : public ui::TextField {
+ public:
+  RT_CLASS(MyTextField)
+
+  MyTextField(int32_t w, const rt::Ref<rt::Function>& onUp);
+  explicit MyTextField(rt::EmptyTag) : TextField(rt::EmptyTag{}) {}
+
+  rt::Ref<rt::Function> onUp;
+
+  void key_down(const rt::Ref<platform::events::KeyboardEvent>& e) override;
+  // A console line's height: the console font's line height, or the tooltip fallback without a font.
+  static int32_t lineHeight();
+};
+
+}  // namespace _DeveloperConsole
 
 }  // namespace orvexfl

@@ -1,4 +1,4 @@
-// The developer console's log, its window and its script lines.
+// The developer console's log, its window, its script lines and its command line field.
 #include "orvexfl/DeveloperConsole.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "orvexfl/ui/Tooltip.hpp"
 #include "platform/Lib.hpp"
 #include "runtime/Trace.hpp"
+#include "ui/TextFieldTestSupport.hpp"
 
 namespace orvexfl {
 namespace {
@@ -97,6 +98,35 @@ TEST_F(DeveloperConsoleTest, TextIsDrawnInTheBitmapFont) {
   EXPECT_GT(b->width, 0);
   EXPECT_GT(b->height, font->lineHeight);  // two lines
   EXPECT_FALSE(ui::Tooltip::drawText(sprite->get_graphics(), rt::make<orvex::text::Font>(), "x", 0, 0));
+}
+
+class ConsoleFieldTest : public ui::test::FieldTest {};
+
+TEST_F(ConsoleFieldTest, UpAndDownGoToTheHistoryOtherKeysEdit) {
+  std::vector<bool> steps;
+  DeveloperConsole::font = makeFont();
+  auto f = rt::make<_DeveloperConsole::MyTextField>(200, rt::nativeFunction([&](rt::Args a) {
+                                                      steps.push_back(rt::arg(a, 0).toBool());
+                                                      return rt::Dynamic();
+                                                    }));
+  EXPECT_EQ(f->_height, 10);
+  EXPECT_EQ(f->get_numChildren(), 1);  // no background
+  platform::Lib::current()->addChild(f);
+  int later = 0;
+  platform::Lib::stage()->addEventListener(platform::events::KeyboardEvent::KEY_DOWN,
+                                           rt::nativeFunction([&](rt::Args) {
+                                             ++later;
+                                             return rt::Dynamic();
+                                           }));
+  Application::setFocus(rt::Ref<rt::Object>(f));
+  type(f, "AB");
+  EXPECT_TRUE(key(38));
+  EXPECT_TRUE(key(40));
+  EXPECT_EQ(steps, (std::vector<bool>{true, false}));
+  EXPECT_EQ(f->cursor, 2);
+  key(37);
+  EXPECT_EQ(f->cursor, 1);
+  EXPECT_EQ(later, 0);
 }
 
 }  // namespace
