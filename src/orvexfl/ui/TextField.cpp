@@ -164,11 +164,24 @@ void TextField::cut(const rt::Ref<rt::Event>& e) {
 
 rt::String TextField::singleLine(const rt::String& s) {
   if (s.isNull()) return rt::String("");
+  const std::string in(s.c_str());
   std::string out;
-  for (char ch : std::string(s.c_str())) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 32 || b == 127) continue;  // UTF-8 continuation and lead bytes are all >= 0x80
-    out.push_back(ch);
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    if (b < 32 || b == 127) continue;  // C0 controls (line feed, return, tab, ...) and DEL
+    // C1 controls U+0080..U+009F (NEL among them) are C2 80..C2 9F.
+    if (b == 0xC2 && i + 1 < in.size() && static_cast<unsigned char>(in[i + 1]) <= 0x9F) {
+      ++i;
+      continue;
+    }
+    // The line and paragraph separators U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+    if (b == 0xE2 && i + 2 < in.size() && static_cast<unsigned char>(in[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(in[i + 2]) == 0xA8 || static_cast<unsigned char>(in[i + 2]) == 0xA9)) {
+      i += 2;
+      continue;
+    }
+    out.push_back(in[i]);
   }
   return rt::String(out);
 }

@@ -101,8 +101,8 @@ class TextField : public ScissorSprite, public Focusable {
   void mouse_up(const rt::Ref<events::TEvent>& e);
   void lose_focus(const rt::Ref<events::TEvent>& e);
 
-  // The text of `s` that a single line can hold: every code point below 32
-  // and DEL removed.
+  // The text of `s` that a single line can hold: control characters (C0,
+  // DEL, C1) and the line and paragraph separators removed.
   static rt::String singleLine(const rt::String& s);
 
  protected:

@@ -84,7 +84,7 @@ TEST_F(TextFieldTest, PastingIntoOneLineDropsLineBreaksAndControlCharacters) {
   ctrlKey('V');
   EXPECT_EQ(text(f), "ABC\xC2\xB7");
   EXPECT_EQ(f->cursor, 4);
-  platform::System::setClipboardText(rt::String("\n\n"));
+  platform::System::setClipboardText(rt::String("\n\xC2\x85\xE2\x80\xA8\xE2\x80\xA9\xC2\x9F"));
   ctrlKey('V');
   EXPECT_EQ(text(f), "ABC\xC2\xB7");
 }
