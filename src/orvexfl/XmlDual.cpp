@@ -6,14 +6,10 @@
 
 namespace orvexfl {
 
-namespace {
-
-IXml& view(const rt::Ref<IXml>& v) {
+IXml& XmlDual::view(const rt::Ref<IXml>& v) {
   if (!v) rt::throwNullReference();
   return *v;
 }
-
-}  // namespace
 
 IXml& XmlDual::owner(const rt::String& a) {
   IXml& f = view(first);

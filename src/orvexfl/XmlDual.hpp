@@ -37,6 +37,8 @@ class XmlDual : public IXml {
   // The layer that owns attribute a (first when first.exists(a)).
   IXml& owner(const rt::String& a);
   static rt::Dynamic chain(const rt::Dynamic& a, const rt::Dynamic& b);
+  // A layer of the view; a missing one throws "Null Object Reference".
+  static IXml& view(const rt::Ref<IXml>& v);
 };
 
 }  // namespace orvexfl

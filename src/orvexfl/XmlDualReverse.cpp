@@ -1,18 +1,8 @@
 #include "orvexfl/XmlDualReverse.hpp"
 
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Throw.hpp"
 
 namespace orvexfl {
-
-namespace {
-
-IXml& view(const rt::Ref<IXml>& v) {
-  if (!v) rt::throwNullReference();
-  return *v;
-}
-
-}  // namespace
 
 rt::Ref<IXml> XmlDualReverse::firstElement() {
   rt::Ref<IXml> e = view(second).firstElement();
