@@ -6,7 +6,7 @@
 // Every font has glyphs for the codes 33 to 126: 8 x 10 images (page x =
 // (code - 33) x 8, tile code - 33) advancing 9; "W" is 10 wide and advances
 // 10, so a run of 20 W is exactly 200 wide; the space advances 4 and has no
-// image. Line height 12, baseline 0. Fonts are told apart by name.
+// image. Line height 12, baseline 0.75. Fonts are told apart by name.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -38,6 +38,7 @@ inline rt::Ref<orvex::text::Font> makeTestFont(const char* name) {
   auto f = rt::make<orvex::text::Font>();
   f->fontName = name;
   f->lineHeight = 12;
+  f->baseline = 0.75;
   f->characters = rt::make<rt::IntMap<rt::Ref<Character>>>();
   auto add = [&](int32_t id, int32_t x, int32_t w, double adv) {
     auto c = rt::make<Character>(f);
