@@ -11,6 +11,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/RevealText.hpp"
 #include "platform/Lib.hpp"
+#include "platform/display/Sprite.hpp"
 #include "runtime/Reflect.hpp"
 #include "FormattedTextTestSupport.hpp"
 
@@ -240,6 +241,43 @@ TEST_F(RevealTextTest, RegistersWithTheFrameHubOnceWhileOnStage) {
   EXPECT_EQ(completed, 1);  // 10 wide: two frames to show, the third completes
   platform::Lib::current()->removeChild(r);
   EXPECT_EQ(registrations(*r), 0);
+}
+
+// "[icon]" puts a 12 x 12 icon glyph into the flow; other tags as the base.
+class IconReveal : public RevealText {
+ public:
+  explicit IconReveal(const rt::Ref<orvex::text::Font>& font)
+      : RevealText(rt::Dynamic(), 1000, true), font(font), icon(rt::make<orvex::text::Character>(font)) {
+    icon->width = 12;
+    icon->height = 12;
+    icon->xadvance = 12;
+    icon->userData = rt::Dynamic(rt::fn([]() { return rt::Ref<platform::display::Sprite>(rt::make<platform::display::Sprite>()); }));
+  }
+  bool startCustomTag(const rt::String& tag, const rt::String& value, const rt::Ref<GlyphMap>& map,
+                      const rt::Ref<rt::Function>& insert) override {
+    if (tag != "icon") return RevealText::startCustomTag(tag, value, map, insert);
+    getArray(map, rt::Dynamic(font), 0)->push(placer->place(icon, -1, 1, 0xE000));
+    return true;
+  }
+  rt::Ref<orvex::text::Font> font;
+  rt::Ref<orvex::text::Character> icon;
+};
+
+TEST_F(RevealTextTest, IconsShowOnTheirLine) {
+  auto r = rt::make<IconReveal>(regular);
+  r->setText("A\nB[icon]");
+  ASSERT_EQ(r->lines->length(), 2);
+  // Line 1 is 16 high (the icon's 12 over the baseline 0.75) from y 12, so
+  // B and the icon sit 3 lower than its top.
+  const rt::Ref<Line> second = r->lines->get(1);
+  EXPECT_EQ(box(*second), (std::vector<double>{0, 15, 21, 12}));
+  ASSERT_EQ(second->get_numChildren(), 2);
+  rt::Ref<platform::display::DisplayObject> icon = second->getChildAt(0);
+  EXPECT_FALSE(rt::as<orvexfl::InnerText>(icon));
+  EXPECT_EQ(icon->get_x(), 9);
+  EXPECT_EQ(icon->get_y(), 15);
+  EXPECT_TRUE(rt::as<orvexfl::InnerText>(second->getChildAt(1)));
+  EXPECT_EQ(r->lines->get(0)->get_numChildren(), 1);
 }
 
 TEST_F(RevealTextTest, ReachableByName) {
