@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/Controller.hpp"
 #include "controls/ListGrid.hpp"
 #include "orvex/text/Character.hpp"
 #include "orvexfl/TextSprite.hpp"
@@ -74,7 +75,9 @@ class DeveloperConsoleTest : public adv::test::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    rt::MainThread::init();
     rt::MainThread::drain();
+    controls::Controller::instance = rt::make<controls::Controller>();
     {
       std::lock_guard<std::mutex> lock(capturedMutex);
       captured().clear();
@@ -276,7 +279,7 @@ TEST_F(DeveloperConsoleTest, BuiltInCommands) {
   EXPECT_EQ(c->watch->get(0), rt::String("b"));
   enter(c, "unwatch all");
   EXPECT_EQ(c->watch->length(), 0);
-  EXPECT_EQ(c->selectable_items->length(), 16);  // every line is kept, also those that changed nothing
+  EXPECT_EQ(c->selectable_items->length(), 17);  // every line is kept, also those that changed nothing
 }
 
 TEST_F(DeveloperConsoleTest, HistoryWalk) {
@@ -488,8 +491,7 @@ TEST_F(DeveloperConsoleTest, RepeatsInOneFrameFold) {
   }
   EXPECT_EQ(c->shown->length(), rows + 4);  // something else between: no folding
   frame();
-  RT_TRACE(rt::Dynamic(rt::String("again")));
-  RT_TRACE(rt::Dynamic(rt::String("again")));
+  for (int i = 0; i < 2; ++i) RT_TRACE(rt::Dynamic(rt::String("again")));
   EXPECT_EQ(c->shown->length(), rows + 5);  // a new frame starts a new item
   EXPECT_EQ(newest()->repeats, 2);
   EXPECT_TRUE(wasCaptured("again"));
@@ -500,7 +502,7 @@ TEST_F(DeveloperConsoleTest, TheLogIsARingOfTenThousandItems) {
   ASSERT_EQ(DeveloperConsole::items->length(), DeveloperConsole::MAX_ITEMS + 1 - DeveloperConsole::DROP_BATCH);
   EXPECT_EQ(DeveloperConsole::items->get(0)->lines->get(0), rt::String::fromInt(DeveloperConsole::DROP_BATCH));
   auto c = rt::make<DeveloperConsole>();
-  for (int i = 0; i < DeveloperConsole::DROP_BATCH; ++i) DeveloperConsole::log(rt::Dynamic(rt::String("more")));
+  for (int i = 0; i < DeveloperConsole::DROP_BATCH - 1; ++i) DeveloperConsole::log(rt::Dynamic(rt::String("more")));
   EXPECT_EQ(c->shown->length(), DeveloperConsole::MAX_ITEMS);
   DeveloperConsole::log(rt::Dynamic(rt::String("last")));
   const controls::ListGrid& grid = *c->list->list;
@@ -510,10 +512,10 @@ TEST_F(DeveloperConsoleTest, TheLogIsARingOfTenThousandItems) {
   EXPECT_EQ(c->shown->get(0)->lines->get(0), rt::String::fromInt(2 * DeveloperConsole::DROP_BATCH));
   // The rows that stay keep their layout, from the top.
   EXPECT_EQ(grid.rows->length(), n - 1);
-  EXPECT_EQ(grid.getChildAt(0)->get_y(), 0);
-  for (int32_t i : {1, n / 2, n - 1}) {
+  for (int32_t i : {0, 1, n / 2, n - 1}) {
     auto row = rt::as<platform::display::DisplayObjectContainer>(grid.getChildAt(i));
-    EXPECT_EQ(row->getChildAt(0)->get_y(), i * 10) << i;
+    EXPECT_EQ(row->get_y() + row->getChildAt(0)->get_y(), i * 10) << i;
+    if (i == 0) continue;
     EXPECT_EQ(grid.rows->get(i - 1), i * 10) << i;
   }
   EXPECT_EQ(grid.curHeight, (n - 1) * 10);

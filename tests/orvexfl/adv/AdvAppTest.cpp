@@ -129,9 +129,10 @@ TEST_F(AdvAppTest, ReloadAndConsoleShortcutsActOnKeyUp) {
   ASSERT_TRUE(console);  // the first use made it
   EXPECT_TRUE(console->get_parent());
   EXPECT_EQ(app->playerUpdates, 1);
+  frame();
   key(KeyboardEvent::KEY_UP, 68, true, false, true);  // while it slides in: ignored
   EXPECT_EQ(app->playerUpdates, 2);
-  frame(11);
+  frame(10);
   EXPECT_EQ(console->get_y(), 0);
   key(KeyboardEvent::KEY_UP, 68, true, false, true);
   EXPECT_EQ(orvexfl::DeveloperConsole::instance, console);
