@@ -14,6 +14,7 @@
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"

@@ -17,6 +17,7 @@
 #include "platform/net/Url.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
 #include "runtime/MainThread.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -38,13 +39,13 @@ struct SecretPattern {
 
 // Keys whose value is a secret after ":" or "=" (quoted or not).
 constexpr const char* kKeys =
-    "password|passwd|passphrase|pwd|secret|client_secret|[a-z0-9_-]*token|api[_-]?key|apikey|"
+    "[a-z0-9_-]*(?:password|passwd|passphrase|secret|token|api[_-]?key|apikey)|pwd|"
     "phpsessid|session[_-]?id|sessid|session[_-]?key|"
     "email[_-]?code|verification[_-]?code|verify[_-]?code|auth[_-]?code|confirm(?:ation)?[_-]?code|"
     "mfa[_-]?code|otp";
 // Keys too common in plain text to mask after ":", masked only as "key=value"
 // (query strings, forms, cookies).
-constexpr const char* kAssignedKeys = "session|sid|code|auth|pass|key";
+constexpr const char* kAssignedKeys = "session|sid|code|auth";
 // A value: double-quoted, single-quoted or a bare word.
 constexpr const char* kValue = R"re((?:"([^"\r\n]*)"|'([^'\r\n]*)'|([^\s"'&;,]+)))re";
 

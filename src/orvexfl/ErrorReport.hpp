@@ -16,13 +16,14 @@
 // mask() last, so no secret reaches the report from any line.
 //
 // mask(text): known secret patterns keep their key and get "***" for the
-// value: password / passwd / pwd / secret, session cookies and session ids
-// (PHPSESSID, session, sessionid, sid), tokens (token, access_token,
-// refresh_token, auth_token, api_key, apikey), e-mail and verification codes
-// (code, email_code, verification_code, otp), as `key=value`, `key: value`,
-// `"key": "value"` and `key value` after a Cookie or Set-Cookie header; and
-// the value of an "Authorization:" (or Proxy-Authorization) header up to
-// the end of its line. Keys match without regard to case.
+// value: keys ending in password / passwd / passphrase / secret / token /
+// api_key, pwd, session ids (PHPSESSID, session_id, sessid, session_key),
+// e-mail and verification codes (email_code, verification_code, auth_code,
+// mfa_code, otp), as `key=value`, `key: value` and `"key": "value"`; the
+// more common words session, sid, code and auth only as `key=value`; the
+// whole value of Cookie, Set-Cookie, Authorization and Proxy-Authorization
+// headers (to the end of the line); and the password of an address
+// ("scheme://user:***@host"). Keys match without regard to case.
 //
 // endpoint(): where reports go: the environment variable
 // CRAGMERE_REPORT_SERVICE, else the field "report_service" of the
