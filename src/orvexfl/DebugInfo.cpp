@@ -43,6 +43,9 @@ std::string number(double v) { return rt::Dynamic(v).toString().std(); }
 
 double round2(double v) { return std::floor(v * 100 + 0.5) / 100; }
 
+// Bytes of the last second as kilobits per second (x 8 / 1000), 2 decimals.
+double kbps(double bytes) { return std::floor(bytes * 100 / 125 + 0.5) / 100; }
+
 double sum(const rt::Ref<rt::Array<double>>& a) {
   double s = 0;
   for (int32_t i = 0, n = a->length(); i < n; ++i) s += a->get(i);
@@ -111,8 +114,8 @@ void DebugInfoText::update(const rt::Ref<rt::Event>&) {
   std::string s = "FPS: " + std::to_string(n);
   s += "\nMEM: " + number(mem) + " MB";
   if (downSum > 0 || upSum > 0) {
-    s += "\nUP: " + number(round2(upSum / 125)) + " Kbps";
-    s += "\nDOWN: " + number(round2(downSum / 125)) + " Kbps";
+    s += "\nUP: " + number(kbps(upSum)) + " Kbps";
+    s += "\nDOWN: " + number(kbps(downSum)) + " Kbps";
     s += "\nLATENCY: " + std::to_string(static_cast<int64_t>(std::floor(lat + 0.5))) + " ms";
   }
   if (watch) {
