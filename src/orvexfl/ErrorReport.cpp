@@ -84,9 +84,17 @@ std::vector<SecretPattern> compilePatterns() {
   return out;
 }
 
+// The compiled patterns, made on first use and freed at exit.
+struct Patterns {
+  std::vector<SecretPattern> list = compilePatterns();
+  ~Patterns() {
+    for (auto& p : list) pcre2_code_free(p.code);
+  }
+};
+
 const std::vector<SecretPattern>& patterns() {
-  static const std::vector<SecretPattern> p = compilePatterns();  // kept for the program's life
-  return p;
+  static const Patterns p;
+  return p.list;
 }
 
 std::string maskWith(const SecretPattern& p, const std::string& text) {
