@@ -390,8 +390,7 @@ rt::Ref<platform::geom::Point> AdvApp::getPlayerPos() { return nullptr; }
 
 rt::Dynamic AdvApp::handleAction(const rt::String& command, const rt::Ref<rt::DynStringMap>& vars,
                                  const rt::Dynamic& item) {
-  if (!orvexfl::DeveloperConsole::instance) rt::make<orvexfl::DeveloperConsole>();
-  return orvexfl::DeveloperConsole::instance->defaultAction(command, vars, item);
+  return orvexfl::DeveloperConsole::defaultAction(command, vars, item.as<orvexfl::LogItem>());
 }
 
 void AdvApp::updatePlayer() {}
@@ -448,9 +447,7 @@ void AdvApp::key_up(const rt::Ref<platform::events::KeyboardEvent>& e) {
   } else if (e->keyCode == KEY_M) {
     reload();
   } else {
-    if (!orvexfl::DeveloperConsole::instance) rt::make<orvexfl::DeveloperConsole>();
-    orvexfl::DeveloperConsole::resize(rt::Dynamic());
-    orvexfl::DeveloperConsole::instance->_toggle();
+    orvexfl::DeveloperConsole::toggle();
     updatePlayer();
   }
 }

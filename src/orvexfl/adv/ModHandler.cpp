@@ -712,10 +712,7 @@ void ModHandler::reloadData() {
   windows = nullptr;
   if (onReset) rt::callFunction(Dynamic(onReset), {});
   loadData();
-  if (rt::Ref<orvexfl::DeveloperConsole> console = orvexfl::DeveloperConsole::instance) {
-    console->vars = events::EventHandler::createVariables();
-    console->updateVars();
-  }
+  orvexfl::DeveloperConsole::reset();  // fresh variables for the console, when it exists
 }
 
 // --- reflection ---------------------------------------------------------------------------------------
