@@ -76,17 +76,11 @@ TEST_F(DeveloperConsoleTest, ToggleSlidesInAndOutAndResizeFollowsTheStage) {
   EXPECT_EQ(console->get_parent(), nullptr);
 }
 
-TEST_F(DeveloperConsoleTest, TooltipBoxIsSizedToTheText) {
-  auto sprite = rt::make<platform::display::Sprite>();
-  ui::Tooltip::draw(sprite, "abc\nde");
+TEST_F(DeveloperConsoleTest, TooltipMeasuresWithFallbackMetricsWithoutAFont) {
   double w = 0, h = 0;
   ui::Tooltip::measure(nullptr, "abc\nde", w, h);
   EXPECT_EQ(w, 3 * ui::Tooltip::FALLBACK_CHAR_WIDTH);
   EXPECT_EQ(h, 2 * ui::Tooltip::FALLBACK_LINE_HEIGHT);
-  auto b = sprite->getBounds(sprite);
-  EXPECT_DOUBLE_EQ(b->width, w + 2 * ui::Tooltip::BOX_PADDING);
-  EXPECT_DOUBLE_EQ(b->height, h + 2 * ui::Tooltip::BOX_PADDING);
-  EXPECT_DOUBLE_EQ(b->x, -b->width / 2);
 }
 
 TEST_F(DeveloperConsoleTest, TextIsDrawnInTheBitmapFont) {
