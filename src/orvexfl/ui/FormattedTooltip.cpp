@@ -3,16 +3,9 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/display/Rectangle2D.hpp"
 #include "orvexfl/Application.hpp"
-#include "orvexfl/Bounded.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 namespace orvexfl::ui {
-
-namespace {
-constexpr const char* FORMATTED_TEXT = "com.tamsinvoll.orvexfl.FormattedText";
-}
 
 rt::Ref<rt::Function> FormattedTooltip::createFormattedText;
 
@@ -25,11 +18,8 @@ void FormattedTooltip::boot() {
   createFormattedText = rt::fn([](int32_t width, int32_t align) { return defaultCreate(width, align); });
 }
 
-rt::Ref<platform::display::Sprite> FormattedTooltip::defaultCreate(int32_t width, int32_t align) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName(FORMATTED_TEXT);
-  if (!c) rt::throwString(rt::String("Class not found: ") + FORMATTED_TEXT);
-  const rt::Dynamic args[] = {width, true, rt::Dynamic(), align};
-  return rt::cast<platform::display::Sprite>(c->create(rt::Args(args, 4)));
+rt::Ref<FormattedText> FormattedTooltip::defaultCreate(int32_t width, int32_t align) {
+  return rt::make<FormattedText>(width, true, rt::String(), align);
 }
 
 double FormattedTooltip::draw(const rt::Ref<platform::display::Sprite>& target, const rt::String& text,
@@ -39,17 +29,15 @@ double FormattedTooltip::draw(const rt::Ref<platform::display::Sprite>& target, 
   if (!halfWidth) w *= 2;
   if (!createFormattedText) boot();
   const rt::Dynamic made = rt::callFunction(createFormattedText, {rt::Dynamic(w), rt::Dynamic(align)});
-  auto ft = made.cast<platform::display::Sprite>();
-  const rt::ClassInfo* c = rt::ClassInfo::byName(FORMATTED_TEXT);
-  if (!ft || !c || !c->isInstance(ft.get())) rt::throwInvalidCast();
+  rt::Ref<FormattedText> ft = made.cast<FormattedText>();
+  if (!ft) rt::throwInvalidCast();
   ft->set_x(ft->get_x() - w * 0.5);
-  rt::Reflect::setField(made, rt::Atom("default_color"), color);
-  rt::Reflect::callField(made, rt::Atom("setText"), {rt::Dynamic(text)});
+  ft->default_color = color;
+  ft->setText(text);
   target->addChild(ft);
   const double alpha = opacity(bg);
   if (alpha == 0) return 0;
-  auto* bounded = dynamic_cast<Bounded*>(ft.get());
-  rt::Ref<orvex::display::Rectangle2D> b = bounded ? bounded->getRectangle() : nullptr;
+  rt::Ref<orvex::display::Rectangle2D> b = ft->getRectangle();
   const double bw = b ? b->width.toFloat() : -1;
   if (!(bw >= 0)) return 0;  // nothing drawn: the bounds are still empty
   const double sx = ft->get_scaleX(), sy = ft->get_scaleY();

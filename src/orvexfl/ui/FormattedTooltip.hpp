@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "orvexfl/FormattedText.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
 #include "runtime/Function.hpp"
 
@@ -37,7 +38,7 @@ class FormattedTooltip : public Tooltip {
   static rt::Ref<rt::Function> createFormattedText;
 
   static void boot();
-  static rt::Ref<platform::display::Sprite> defaultCreate(int32_t width, int32_t align);
+  static rt::Ref<FormattedText> defaultCreate(int32_t width, int32_t align);
   static double draw(const rt::Ref<platform::display::Sprite>& target, const rt::String& text, bool halfWidth,
                      int32_t color = DEFAULT_COLOR, int32_t bg = DEFAULT_BG, int32_t align = 1);
 };
