@@ -18,6 +18,8 @@
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/DebugInfo.hpp"
+#include "orvexfl/ErrorReport.hpp"
 #include "orvexfl/ButtonFactory.hpp"
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/DrawableFactory.hpp"
@@ -26,6 +28,7 @@
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/ui/Popup.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
 #include "platform/display/Stage.hpp"
@@ -50,9 +53,6 @@ rt::Ref<rt::Function> DeveloperConsole::promptSendReport;
 
 namespace {
 
-constexpr const char* kPopupClass = "com.tamsinvoll.orvexfl.ui.Popup";
-constexpr const char* kReportClass = "com.tamsinvoll.orvexfl.ErrorReport";
-constexpr const char* kDebugInfoClass = "com.tamsinvoll.orvexfl._DeveloperConsole.DebugInfo";
 constexpr int32_t kFallbackLineHeight = 10;
 // The frame counter hears each frame before anything else on the stage.
 constexpr int kFramePriority = INT_MAX;
@@ -110,11 +110,6 @@ rt::Ref<rt::Object> buttonDrawable(const rt::Ref<rt::Object>& factory, bool hove
   return rt::Reflect::callField(rt::Dynamic(factory), hover ? "createHover" : "createBG",
                                 {rt::Dynamic(w), rt::Dynamic(h)})
       .as<rt::Object>();
-}
-
-rt::Dynamic classValue(const char* name) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
-  return ci ? rt::Dynamic(ci->value()) : rt::Dynamic();
 }
 
 // The stack text onError shows for the error it handles (set by the queue).
@@ -462,22 +457,10 @@ void DeveloperConsole::copyText() {
     std::string buffer;
     addConsoleText(buffer);
     platform::System::setClipboardText(rt::String(buffer));
-    if (const rt::ClassInfo* popup = rt::ClassInfo::byName(kPopupClass)) {
-      rt::Dynamic args[] = {rt::Dynamic(5.0),
-                            rt::Dynamic(getHeight() + 3),
-                            rt::Dynamic(0.0),
-                            rt::Dynamic(rt::make<Static>(rt::Dynamic(rt::String("Log Copied to Clipboard")))),
-                            rt::Dynamic(0xFFFFFF),
-                            rt::Dynamic(static_cast<int32_t>(0xFF000000u)),
-                            rt::Dynamic(30),
-                            rt::Dynamic(60),
-                            rt::Dynamic(30),
-                            rt::Dynamic(),
-                            rt::Dynamic(false),
-                            rt::Dynamic(false),
-                            rt::Dynamic(0)};
-      if (auto p = rt::as<platform::display::DisplayObject>(popup->create(rt::Args(args, 13)))) root()->addChild(p);
-    }
+    auto popup = rt::make<ui::Popup>(5, getHeight() + 3, 0,
+                                     rt::make<Static>(rt::Dynamic(rt::String("Log Copied to Clipboard"))), 0xFFFFFF,
+                                     static_cast<int32_t>(0xFF000000u), 30, 60, 30, nullptr, false, false, 0);
+    root()->addChild(popup);
   } catch (...) {
   }
 }
@@ -487,13 +470,7 @@ void DeveloperConsole::debugInfo(bool visible) {
     if (debug_info) OrvexFL::remove(debug_info);
     return;
   }
-  if (!debug_info) {
-    const rt::ClassInfo* ci = rt::ClassInfo::byName(kDebugInfoClass);
-    if (!ci) rt::throwString("The debug overlay is not available");
-    rt::Dynamic args[] = {rt::Dynamic(watch), rt::Dynamic(rt::Ref<DeveloperConsole>(this))};
-    debug_info = rt::as<platform::display::DisplayObject>(ci->create(rt::Args(args, 2)));
-    if (!debug_info) rt::throwString("The debug overlay is not available");
-  }
+  if (!debug_info) debug_info = rt::make<_DeveloperConsole::DebugInfo>(watch, rt::Ref<DeveloperConsole>(this));
   root()->addChild(debug_info);
 }
 
@@ -747,15 +724,8 @@ void DeveloperConsole::onError(const rt::Dynamic& error) {
 }
 
 void DeveloperConsole::sendReport(const rt::Dynamic& error) {
-  const rt::Dynamic report = classValue(kReportClass);
-  if (report.isNull()) {
-    RT_TRACE(rt::Dynamic(rt::String("Failed to send: error reports are not available")));
-    return;
-  }
-  const rt::Dynamic text =
-      rt::Reflect::callField(report, "build",
-                             {error, rt::Dynamic(reportLines()), rt::Dynamic(platform::System::formatDate(startDate)),
-                              rt::Dynamic(platform::System::formatNow())});
+  const rt::String text = ErrorReport::build(error, reportLines(), ErrorReport::formatTime(startDate),
+                                             ErrorReport::formatTime(platform::System::time()));
   RT_TRACE(rt::Dynamic(rt::String("Sending report...")));
   auto onSent = rt::nativeFunction([](rt::Args) {
     RT_TRACE(rt::Dynamic(rt::String("Report sent!")));
@@ -765,7 +735,7 @@ void DeveloperConsole::sendReport(const rt::Dynamic& error) {
     RT_TRACE(rt::Dynamic(rt::String("Failed to send: ") + rt::arg(a, 0).toString()));
     return rt::Dynamic();
   }, 1);
-  rt::Reflect::callField(report, "post", {text, rt::Dynamic(onSent), rt::Dynamic(onFailed)});
+  ErrorReport::post(text, onSent, onFailed);
 }
 
 // --- the row renderer and the command line field ------------------------------------------------

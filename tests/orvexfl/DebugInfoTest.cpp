@@ -56,8 +56,9 @@ class DebugInfoTest : public ::testing::Test {
     platform::Lib::useManualTime(5000);
     DebugInfoText::memoryUsed = &sixtyMillionBytes;
     auto* ci = rt::ClassInfo::byName("com.tamsinvoll.orvexfl.DeveloperConsole");
-    rt::Reflect::setField(rt::Dynamic(ci->value()), rt::Atom("font"), rt::Dynamic(makeFont()));
-    console = rt::make<DeveloperConsole>(rt::EmptyTag{});
+    rt::Reflect::setField(rt::Dynamic(ci->value()), rt::Atom("font"),
+                          rt::Dynamic(rt::make<orvex::common::mutables::Static>(rt::Dynamic(makeFont()))));
+    console = rt::make<DeveloperConsole>(nullptr);
     console->vars = events::EventHandler::createVariables();
     watch = rt::make<rt::Array<rt::String>>();
     info = rt::make<DebugInfo>(watch, console);

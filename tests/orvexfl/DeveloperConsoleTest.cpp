@@ -13,7 +13,9 @@
 #include "controls/Controller.hpp"
 #include "controls/ListGrid.hpp"
 #include "orvex/text/Character.hpp"
+#include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
@@ -536,6 +538,27 @@ TEST_F(DeveloperConsoleTest, ReportLinesLeaveTypedLinesOutCopyLogKeepsThem) {
   EXPECT_EQ(got, (std::vector<std::string>{"before", "after", "    second"}));
   c->copyText();
   EXPECT_EQ(platform::System::getClipboardText().std(), "\nbefore\n1 + 1\n    2\nafter\n    second");
+}
+
+// The tooltip's text helpers, which the console once drew with.
+class TooltipTextTest : public adv::test::AppTest {};
+
+TEST_F(TooltipTextTest, TooltipMeasuresWithFallbackMetricsWithoutAFont) {
+  double w = 0, h = 0;
+  ui::Tooltip::measure(nullptr, "abc\nde", w, h);
+  EXPECT_EQ(w, 3 * ui::Tooltip::FALLBACK_CHAR_WIDTH);
+  EXPECT_EQ(h, 2 * ui::Tooltip::FALLBACK_LINE_HEIGHT);
+}
+
+TEST_F(TooltipTextTest, TextIsDrawnInTheBitmapFont) {
+  rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached("data/fonts/font.fnt", false);
+  ASSERT_TRUE(font && font->lineHeight > 0);
+  auto sprite = rt::make<platform::display::Sprite>();
+  EXPECT_TRUE(ui::Tooltip::drawText(sprite->get_graphics(), font, "Hi\nthere", 0, 0));
+  auto b = sprite->getBounds(sprite);
+  EXPECT_GT(b->width, 0);
+  EXPECT_GT(b->height, font->lineHeight);  // two lines
+  EXPECT_FALSE(ui::Tooltip::drawText(sprite->get_graphics(), rt::make<orvex::text::Font>(), "x", 0, 0));
 }
 
 class ConsoleFieldTest : public ui::test::FieldTest {};

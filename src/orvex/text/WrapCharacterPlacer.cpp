@@ -10,6 +10,7 @@ rt::Ref<CharacterPos> WrapCharacterPlacer::place(const rt::Ref<Character>& chara
                                                  int32_t id) {
   rt::Ref<CharacterPos> pos = CharacterPlacer::place(character, last, scale, id);
   pos->y = ty + CharacterPos::round(pos->y);
+  pos->line = currentLine;
   if (tx > width) {
     rt::Ref<Line> moved;
     if (wordWrap) {
@@ -21,6 +22,8 @@ rt::Ref<CharacterPos> WrapCharacterPlacer::place(const rt::Ref<Character>& chara
     tx = 0;
     advanceLine();
     line = moved;
+    // The carried glyphs are on the line just begun (a subclass's
+    // advanceLine may have counted further lines).
     // Kerning on the new line follows the glyphs' own codes: the first moved
     // glyph has no predecessor there, each next one follows the glyph before it.
     int32_t prev = -1;
@@ -30,6 +33,7 @@ rt::Ref<CharacterPos> WrapCharacterPlacer::place(const rt::Ref<Character>& chara
       g->x = (k + c.xoffset) * g->scale + tx;
       g->y = c.yoffset * g->scale + ty;
       tx += (k + c.xadvance) * g->scale;
+      g->line = currentLine;
       prev = c.id;
     }
   }
@@ -76,14 +80,11 @@ rt::Ref<CharacterPlacer::Line> WrapCharacterPlacer::wrapLine() {
       break;
     }
   if (blank <= 0) {
-    rt::Ref<CharacterPos> last = line->pop();
-    last->line += 1;
-    out->push(last);
+    out->push(line->pop());
     return out;
   }
   auto& moved = out->items();
   moved.assign(items.begin() + blank + 1, items.end());
-  for (const rt::Ref<CharacterPos>& g : moved) g->line += 1;
   items.erase(items.begin() + blank, items.end());
   while (!items.empty() && items.back()->character->isBlank()) items.pop_back();
   return out;

@@ -5,6 +5,10 @@
 // blank that starts a line is never a break point, and a word without a
 // break point is broken where a letter crosses the width.
 //
+// Every placed glyph's `line` is the absolute index of the line it ends up
+// on: `currentLine` when it is placed, and the new line's index when a wrap
+// carries it on (in both wrap modes).
+//
 // `ty` is the top of the current line (the sum of the finished lines'
 // heights); after finish() it is the height of the whole text. The text
 // display that reveals text letter by letter derives its own placer from
@@ -27,11 +31,11 @@ class WrapCharacterPlacer : public CharacterPlacer {
   double linePadding;     // extra height added to every line
   int32_t currentLine = 0;  // lines finished so far
 
-  // As the base, with the glyph moved down to the current line; then the
-  // wrap test. The moved glyphs are placed again from the start of the new
+  // As the base, with the glyph moved down to the current line and given
+  // its index (`line` = currentLine); then the wrap test. The moved glyphs are placed again from the start of the new
   // line, with kerning after the code of the glyph before them on that line
-  // (no letter spacing, y not snapped). Returns the glyph just placed,
-  // wherever it ended up.
+  // (no letter spacing, y not snapped) and take the new line's index.
+  // Returns the glyph just placed, wherever it ended up.
   rt::Ref<CharacterPos> place(const rt::Ref<Character>& character, int32_t last, double scale, int32_t id) override;
   double getCurrentY() override;
   void reset() override;
@@ -45,9 +49,9 @@ class WrapCharacterPlacer : public CharacterPlacer {
   // `line` is left as it is.
   virtual void advanceLine();
 
-  // Takes the overflowing word off `line` and returns it, each glyph's line
-  // number increased by 1; the blank before it and blanks left at the end of
-  // the line are dropped. Without a break point only the last glyph moves.
+  // Takes the overflowing word off `line` and returns it (place gives the
+  // glyphs their new line); the blank before it and blanks left at the end
+  // of the line are dropped. Without a break point only the last glyph moves.
   rt::Ref<Line> wrapLine();
 };
 

@@ -11,6 +11,7 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/MutableString.hpp"
+#include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Button.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/Window.hpp"
@@ -454,7 +455,8 @@ void AdvApp::key_up(const rt::Ref<platform::events::KeyboardEvent>& e) {
 
 void AdvApp::drawFocusNotice() {
   rt::Ref<orvex::common::MutableString> text = orvex::common::Lang::getText(rt::String("warning"), rt::String("focus"));
-  ui::Tooltip::draw(focus_popup, text ? text->getValue().toStringOrNull() : rt::String("focus"));
+  ui::Tooltip::draw(focus_popup, rt::make<orvex::common::mutables::Static>(
+                                     text ? text->getValue() : rt::Dynamic(rt::String("focus"))));
 }
 
 void AdvApp::lose_focus(const rt::Ref<platform::events::FocusEvent>& e) {

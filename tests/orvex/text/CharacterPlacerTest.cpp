@@ -228,12 +228,13 @@ TEST(CharacterPlacerTest, WordWrap) {
       {"word moves", "ab ab", 25, 0, true, {0, 7, 13, 0, 7}, {5, 2, 0, 21, 18}, {0, 0, 0, 1, 1}, 32},
       {"first line aligned on its own width", "ab ab", 25, 1, true, {6, 13, 13, 6, 13}, {5, 2, 0, 21, 18},
        {0, 0, 0, 1, 1}, 32},
-      {"only the crossing glyph", "ab ab", 25, 0, false, {0, 7, 13, 17, 0}, {5, 2, 0, 5, 18}, {0, 0, 0, 0, 0}, 32},
-      // A glyph placed after the wrap is on line 0 of its own count; only carried glyphs count up.
-      {"long word broken by letters", "aaaa", 13, 0, true, {0, 6, 0, 6}, {5, 5, 21, 21}, {0, 0, 1, 0}, 32},
+      {"only the crossing glyph", "ab ab", 25, 0, false, {0, 7, 13, 17, 0}, {5, 2, 0, 5, 18}, {0, 0, 0, 0, 1}, 32},
+      // Every glyph carries the absolute index of the line it ends up on:
+      // the current line when placed, the new one when a wrap carries it.
+      {"long word broken by letters", "aaaa", 13, 0, true, {0, 6, 0, 6}, {5, 5, 21, 21}, {0, 0, 1, 1}, 32},
       {"blank starting a line is no break point", " aaa", 15, 0, true, {0, 4, 0, 6}, {0, 5, 21, 21},
-       {0, 0, 1, 0}, 32},
-      {"line break in the text", "ab\nab", 100, 0, true, {0, 7, 0, 7}, {5, 2, 21, 18}, {0, 0, 0, 0}, 32},
+       {0, 0, 1, 1}, 32},
+      {"line break in the text", "ab\nab", 100, 0, true, {0, 7, 0, 7}, {5, 2, 21, 18}, {0, 0, 1, 1}, 32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,4 +307,21 @@ TEST(CharacterPlacerTest, ReachableByNameWithIntegerFlags) {
   Reflect::callField(w, "place", {a, -1, 1, 0});
   Reflect::callField(w, "finish", {});
   EXPECT_EQ(Reflect::callField(w, "getCurrentY", {}), Dynamic(18));
+}
+
+TEST(CharacterPlacerTest, LinesAreAbsoluteAcrossSeveralWraps) {
+  struct Case {
+    bool wordWrap;
+    std::vector<int32_t> line;
+    int32_t lines;
+  };
+  // "ab ab ab" at width 25: by words each "ab" gets a line (the blank after
+  // the first carried word stays on line 1); by letters only the crossing
+  // "b" moves and the rest fits behind it.
+  for (const Case& c : {Case{true, {0, 0, 0, 1, 1, 1, 2, 2}, 3}, Case{false, {0, 0, 0, 0, 1, 1, 1, 1}, 2}}) {
+    SCOPED_TRACE(c.wordWrap);
+    WrapCharacterPlacer p(25, 0, c.wordWrap);
+    EXPECT_EQ(lines(layout(p, "ab ab ab")), c.line);
+    EXPECT_EQ(p.currentLine, c.lines);
+  }
 }
