@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "controls/Button.hpp"
 #include "controls/Controller.hpp"
 #include "controls/ListGrid.hpp"
 #include "orvex/text/Character.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvexfl/ButtonFactory.hpp"
+#include "orvexfl/ErrorReport.hpp"
+#include "orvexfl/SolidDrawable.hpp"
 #include "orvexfl/TextSprite.hpp"
+#include "orvexfl/ui/Popup.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
 #include "platform/Lib.hpp"
@@ -23,7 +29,9 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/MainThread.hpp"
+#include "runtime/Thread.hpp"
 #include "runtime/Trace.hpp"
+#include "platform/net/LoopbackServer.hpp"
 #include "ui/TextFieldTestSupport.hpp"
 
 namespace orvexfl {
@@ -538,6 +546,112 @@ TEST_F(DeveloperConsoleTest, ReportLinesLeaveTypedLinesOutCopyLogKeepsThem) {
   EXPECT_EQ(got, (std::vector<std::string>{"before", "after", "    second"}));
   c->copyText();
   EXPECT_EQ(platform::System::getClipboardText().std(), "\nbefore\n1 + 1\n    2\nafter\n    second");
+}
+
+TEST_F(DeveloperConsoleTest, DebugAndWatchShowTheOverlay) {
+  rt::Ref<DeveloperConsole> c = open();
+  enter(c, "debug");
+  ASSERT_TRUE(c->debug_info);
+  EXPECT_EQ(c->debug_info->get_parent(), platform::Lib::current());
+  rt::Ref<platform::display::DisplayObject> overlay = c->debug_info;
+  enter(c, "debug hide");
+  EXPECT_EQ(overlay->get_parent(), nullptr);
+  enter(c, "watch 1 + 1");
+  EXPECT_EQ(c->debug_info, overlay);  // made once, kept
+  EXPECT_EQ(overlay->get_parent(), platform::Lib::current());
+  enter(c, "debug!hide");  // the part from character 6 is "hide"
+  EXPECT_EQ(overlay->get_parent(), nullptr);
+  EXPECT_EQ(newest()->secondColor, 0xFFFFFF);  // no error lines
+}
+
+TEST_F(DeveloperConsoleTest, CopyLogButtonAndPopup) {
+  class Looks : public rt::Object, public ButtonFactory {
+   public:
+    double defaultHeight() override { return 12; }
+    rt::Ref<rt::Object> createBG(double w, double) override { return rt::make<SolidDrawable>(0xFFFFFF, w, 12); }
+    rt::Ref<rt::Object> createHover(double w, double) override { return rt::make<SolidDrawable>(0xCCCCCC, w, 12); }
+  };
+  start();  // the application installs the console again, with its own font: back to the test font
+  DeveloperConsole::begin(asciiFont(), nullptr);
+  orvex::text::FontManager::defaultFont->set(rt::Dynamic(asciiFont()));
+  Application::button_factory = rt::make<Looks>();
+  DeveloperConsole::log(rt::Dynamic(rt::String("one")));
+  rt::Ref<DeveloperConsole> c = open();
+  ASSERT_EQ(c->bottom->get_numChildren(), 3);
+  auto button = rt::as<controls::Button>(c->bottom->getChildAt(2));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->get_x(), 0);
+  EXPECT_EQ(button->getPos()->x, 0);
+  EXPECT_EQ(button->get_y(), c->getHeight() - c->bottom->get_y() + 2);
+  platform::System::setClipboardText(rt::String(""));
+  button->onClick();
+  EXPECT_EQ(platform::System::getClipboardText().std(), "\none");
+  auto root = rt::Ref<platform::display::DisplayObjectContainer>(Application::instance);
+  auto popup = rt::as<ui::Popup>(root->getChildAt(root->get_numChildren() - 1));
+  ASSERT_TRUE(popup);  // "Log Copied to Clipboard", on top of everything
+  EXPECT_EQ(popup->get_x(), 5);
+}
+
+// The report service address for one test, restored afterwards.
+class ReportService {
+ public:
+  explicit ReportService(const std::string& url) {
+    if (const char* v = std::getenv(ErrorReport::SERVICE_VARIABLE)) saved_ = v, had_ = true;
+    setenv(ErrorReport::SERVICE_VARIABLE, url.c_str(), 1);
+  }
+  ~ReportService() {
+    if (had_) setenv(ErrorReport::SERVICE_VARIABLE, saved_.c_str(), 1);
+    else unsetenv(ErrorReport::SERVICE_VARIABLE);
+  }
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+// Drains the main thread's queue until the log shows `text` (at most 10 s).
+bool waitForLog(const std::string& text) {
+  for (int i = 0; i < 2000; ++i) {
+    rt::MainThread::drain();
+    std::string buffer;
+    DeveloperConsole::instance->addConsoleText(buffer);
+    if (buffer.find(text) != std::string::npos) return true;
+    rt::Thread::sleep(0.005);
+  }
+  return false;
+}
+
+TEST_F(DeveloperConsoleTest, AnAcceptedPromptSendsTheReport) {
+  testnet::LoopbackServer server(testnet::reply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+  ReportService service(server.url("/"));
+  rt::Ref<rt::Function> send;
+  DeveloperConsole::promptSendReport = rt::fn([&send](rt::Ref<rt::Function> f) { send = f; });
+  DeveloperConsole::log(rt::Dynamic(rt::String("loaded")));
+  rt::Ref<DeveloperConsole> c = open();
+  enter(c, "password = 'hunter2'");
+  std::thread worker([] { rt::EventDispatcher::throwCriticalError(rt::Dynamic(rt::String("crash\xC3\xA9!"))); });
+  worker.join();
+  rt::MainThread::drain();
+  ASSERT_TRUE(send);
+  send->call(rt::Args());
+  EXPECT_TRUE(wasCaptured("Sending report..."));
+  ASSERT_TRUE(waitForLog("Report sent!"));
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  const std::string& body = reqs[0].body;
+  EXPECT_NE(body.find("\nError: crash!\n"), std::string::npos) << body;
+  EXPECT_NE(body.find("\nloaded\ncrash!"), std::string::npos) << body;  // the log, oldest first
+  EXPECT_EQ(body.find("hunter2"), std::string::npos) << body;           // the typed line is not sent
+  EXPECT_EQ(body.find("Sending report..."), std::string::npos) << body;  // logged after the text was built
+}
+
+TEST_F(DeveloperConsoleTest, AFailedUploadIsLogged) {
+  testnet::LoopbackServer server(testnet::reply("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"));
+  ReportService service(server.url("/"));
+  open();
+  DeveloperConsole::sendReport(rt::Dynamic());
+  ASSERT_TRUE(waitForLog("Failed to send: "));
+  EXPECT_NE(server.requests().at(0).body.find("Error: null"), std::string::npos);
 }
 
 // The tooltip's text helpers, which the console once drew with.
