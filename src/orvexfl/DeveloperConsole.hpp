@@ -9,8 +9,9 @@
 // Installation (begin, once, by the application layer): the start time, the
 // handler of typed lines (defaultAction when null), the trace function (every
 // trace becomes a log item and still reaches the previous output), the
-// critical-error hook, the console font and line height TXT_HT, and a stage
-// "resize" listener. end() undoes all of it (tests).
+// critical-error hook, the console font and line height TXT_HT (the font's
+// line height rounded up; 10 for a font without one, so sizes never divide
+// by 0), and a stage "resize" listener. end() undoes all of it (tests).
 //
 // Log: items go to the window when it exists, else wait in `items`, which the
 // window takes over when it is made. The log is a ring of at most MAX_ITEMS

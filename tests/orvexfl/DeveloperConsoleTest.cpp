@@ -414,6 +414,14 @@ TEST_F(DeveloperConsoleTest, TheHookQueuesErrorsForTheMainThread) {
   EXPECT_EQ(newest()->color, 0xFF0000);
   EXPECT_TRUE(wasCaptured("worker boom"));
 
+  // A thread of the runtime's own whose body throws: the error is carried to
+  // the main thread, queued by the hook there, and handled at the drain after.
+  rt::Ref<rt::Thread> t = rt::Thread::create(rt::fn([] { rt::throwString("body boom"); }));
+  ASSERT_TRUE(t->joinTimeout(10));
+  for (int i = 0; i < 3; ++i) rt::MainThread::drain();
+  EXPECT_EQ(prompts, 2);
+  EXPECT_EQ(linesOf(newest())[0], "body boom");
+
   // An error in a frame listener: handled at the next drain, and the frame listeners are gone.
   int calls = 0;
   platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, rt::nativeFunction([&calls](rt::Args) {
@@ -424,7 +432,7 @@ TEST_F(DeveloperConsoleTest, TheHookQueuesErrorsForTheMainThread) {
   frame();
   EXPECT_EQ(calls, 1);
   rt::MainThread::drain();
-  EXPECT_EQ(prompts, 2);
+  EXPECT_EQ(prompts, 3);
   EXPECT_EQ(linesOf(newest())[0], "frame boom");
   frame(2);
   EXPECT_EQ(calls, 1);
