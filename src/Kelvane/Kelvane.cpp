@@ -41,7 +41,7 @@ rt::Ref<rt::Anon> windowRecord() {
 
 }  // namespace
 
-void Kelvane::configure() {
+rt::Ref<rt::Anon> Kelvane::defaultConfig() {
   auto window = rt::anon({
       {"antialiasing", 0},
       {"background", 0},
@@ -62,7 +62,7 @@ void Kelvane::configure() {
   });
   auto windows = rt::make<rt::DynArray>();
   windows->push(rt::Dynamic(window));
-  config = rt::anon({
+  return rt::anon({
       {"build", kBuild},
       {"company", kCompany},
       {"file", KELVANE_TITLE},
@@ -74,6 +74,8 @@ void Kelvane::configure() {
       {"windows", rt::Dynamic(windows)},
   });
 }
+
+void Kelvane::configure() { config = defaultConfig(); }
 
 void Kelvane::readArguments(const std::vector<rt::String>& args) {
   const size_t n = args.size();

@@ -76,6 +76,9 @@ class Kelvane : public rt::Object {
   // --- the steps of main, also used on their own ---------------------------------------
   // `config` set to the configuration above.
   static void configure();
+  // A new record of the configuration above, before any option is read
+  // (what the error report names when the entry has not run).
+  static rt::Ref<rt::Anon> defaultConfig();
   // The "-fps" and "-vsync" options applied to `config`.
   static void readArguments(const std::vector<rt::String>& args);
   // The platform's window configuration described by `config`.

@@ -11,6 +11,7 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/MutableString.hpp"
+#include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Button.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/Window.hpp"
@@ -390,8 +391,7 @@ rt::Ref<platform::geom::Point> AdvApp::getPlayerPos() { return nullptr; }
 
 rt::Dynamic AdvApp::handleAction(const rt::String& command, const rt::Ref<rt::DynStringMap>& vars,
                                  const rt::Dynamic& item) {
-  if (!orvexfl::DeveloperConsole::instance) rt::make<orvexfl::DeveloperConsole>();
-  return orvexfl::DeveloperConsole::instance->defaultAction(command, vars, item);
+  return orvexfl::DeveloperConsole::defaultAction(command, vars, item.as<orvexfl::LogItem>());
 }
 
 void AdvApp::updatePlayer() {}
@@ -448,16 +448,15 @@ void AdvApp::key_up(const rt::Ref<platform::events::KeyboardEvent>& e) {
   } else if (e->keyCode == KEY_M) {
     reload();
   } else {
-    if (!orvexfl::DeveloperConsole::instance) rt::make<orvexfl::DeveloperConsole>();
-    orvexfl::DeveloperConsole::resize(rt::Dynamic());
-    orvexfl::DeveloperConsole::instance->_toggle();
+    orvexfl::DeveloperConsole::toggle();
     updatePlayer();
   }
 }
 
 void AdvApp::drawFocusNotice() {
   rt::Ref<orvex::common::MutableString> text = orvex::common::Lang::getText(rt::String("warning"), rt::String("focus"));
-  ui::Tooltip::draw(focus_popup, text ? text->getValue().toStringOrNull() : rt::String("focus"));
+  ui::Tooltip::draw(focus_popup, rt::make<orvex::common::mutables::Static>(
+                                     text ? text->getValue() : rt::Dynamic(rt::String("focus"))));
 }
 
 void AdvApp::lose_focus(const rt::Ref<platform::events::FocusEvent>& e) {

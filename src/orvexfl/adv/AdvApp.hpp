@@ -39,7 +39,7 @@
 // control flag; up: only Shift and Control themselves clear their flag).
 // Then the shortcuts, from the event's own flags: Alt+Enter (toggleFullscreen
 // and a settings flush), Control+Shift+M (reload), Control+Shift+D (the
-// developer console: created when missing, resize, _toggle, then
+// developer console slides in or out: DeveloperConsole.toggle, then
 // updatePlayer). A shortcut acts on key up; its key down and key up both have
 // their immediate propagation stopped.
 //

@@ -42,6 +42,7 @@
 #include "runtime/WeakRef.hpp"
 #include "tiles/Autotile.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/TileFormattedText.hpp"
 #include "tiles/TileAnimation.hpp"
 
 namespace orvexfl::adv {
@@ -701,6 +702,7 @@ void ModHandler::reloadData() {
   Lang::reset();
   AutoTileBitmap::reset();
   tiles::Tile::reset();
+  tiles::TileFormattedText::reset();
   tiles::TileAnimation::anims = nullptr;
   tiles::Autotile::reset();
   LayerManager::reset();
@@ -712,10 +714,7 @@ void ModHandler::reloadData() {
   windows = nullptr;
   if (onReset) rt::callFunction(Dynamic(onReset), {});
   loadData();
-  if (rt::Ref<orvexfl::DeveloperConsole> console = orvexfl::DeveloperConsole::instance) {
-    console->vars = events::EventHandler::createVariables();
-    console->updateVars();
-  }
+  orvexfl::DeveloperConsole::reset();  // fresh variables for the console, when it exists
 }
 
 // --- reflection ---------------------------------------------------------------------------------------

@@ -129,10 +129,9 @@ Dynamic traceFunction(rt::Args a) {
 }
 
 Dynamic logFunction(rt::Args a) {
-  // The console's own defaults for a missing or null flag and colour.
-  const Dynamic white = rt::arg(a, 1), colour = rt::arg(a, 2);
-  DeveloperConsole::log(rt::arg(a, 0), white.isNull() ? true : white.toBool(),
-                        colour.isNull() ? 0xFFFFFF : colour.toInt());
+  // A missing or null colour is the console's default, white.
+  const Dynamic colour = rt::arg(a, 1);
+  DeveloperConsole::log(rt::arg(a, 0), colour.isNull() ? 0xFFFFFF : colour.toInt());
   return Dynamic();
 }
 
@@ -640,7 +639,7 @@ rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
   v->set(String("String"), Dynamic(rt::TypeObjects::String()));
   v->set(String("Array"), Dynamic(rt::TypeObjects::Array()));
   v->set(String("Bool"), Dynamic(rt::TypeObjects::Bool()));
-  v->set(String("log"), Dynamic(rt::nativeFunction(&logFunction, 3)));
+  v->set(String("log"), Dynamic(rt::nativeFunction(&logFunction, 2)));
   if (additionalVars) additionalVars->call(rt::Args(std::initializer_list<Dynamic>{Dynamic(v)}));
   return v;
 }

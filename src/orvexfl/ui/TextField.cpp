@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvex/text/Font.hpp"
@@ -164,7 +165,7 @@ void TextField::cut(const rt::Ref<rt::Event>& e) {
 
 rt::String TextField::singleLine(const rt::String& s) {
   if (s.isNull()) return rt::String("");
-  const std::string in(s.c_str());
+  const std::string_view in = s.view();  // the whole text: a NUL inside is dropped like any control
   std::string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size(); ++i) {

@@ -50,8 +50,8 @@ class AdvAppTest : public AppTest {
 
 TEST_F(AdvAppTest, ConstructionInstallsTheConsoleStoresHooksAndBlendState) {
   start();
-  EXPECT_TRUE(orvexfl::DeveloperConsole::installed);
-  EXPECT_TRUE(orvexfl::DeveloperConsole::action);
+  EXPECT_TRUE(orvexfl::DeveloperConsole::handleAction);
+  EXPECT_TRUE(orvexfl::DeveloperConsole::font);
   EXPECT_EQ(platform::render::BlendModeManager::ALPHA_VALUE, 0);
   ASSERT_TRUE(AdvApp::settings);
   EXPECT_EQ(AdvApp::settings->filePath(), (home_ / "apptest" / "settings.store").string());
@@ -127,13 +127,15 @@ TEST_F(AdvAppTest, ReloadAndConsoleShortcutsActOnKeyUp) {
   EXPECT_FALSE(key(KeyboardEvent::KEY_UP, 68, true, false, true));
   rt::Ref<orvexfl::DeveloperConsole> console = orvexfl::DeveloperConsole::instance;
   ASSERT_TRUE(console);  // the first use made it
-  EXPECT_TRUE(console->shown);
-  EXPECT_EQ(console->get_parent().get(), platform::Lib::stage().get());
+  EXPECT_TRUE(console->get_parent());
   EXPECT_EQ(app->playerUpdates, 1);
+  frame();
+  key(KeyboardEvent::KEY_UP, 68, true, false, true);  // while it slides in: ignored
+  EXPECT_EQ(app->playerUpdates, 2);
+  frame(10);
+  EXPECT_EQ(console->get_y(), 0);
   key(KeyboardEvent::KEY_UP, 68, true, false, true);
   EXPECT_EQ(orvexfl::DeveloperConsole::instance, console);
-  EXPECT_FALSE(console->shown);
-  EXPECT_EQ(app->playerUpdates, 2);
   frame(11);  // slid out, then removed
   EXPECT_EQ(console->get_parent(), nullptr);
 }
@@ -285,8 +287,10 @@ TEST_F(AdvAppTest, TheBaseHooks) {
   EXPECT_EQ(app->getPlayerPos(), nullptr);
   app->handleShift(true);
   EXPECT_TRUE(AdvApp::shiftDown);
-  rt::Dynamic args[] = {rt::Dynamic(rt::String("1 + 2")), rt::Dynamic(), rt::Dynamic()};
-  EXPECT_EQ(orvexfl::DeveloperConsole::action->call(rt::Args(args, 3)).toInt(), 3);  // through handleAction
+  auto item = rt::make<orvexfl::LogItem>(rt::String("1 + 2"), 0xFFFFFF);
+  rt::Dynamic args[] = {rt::Dynamic(rt::String("1 + 2")), rt::Dynamic(vars), rt::Dynamic(item)};
+  EXPECT_TRUE(orvexfl::DeveloperConsole::handleAction->call(rt::Args(args, 3)).isNull());  // through handleAction
+  EXPECT_EQ(item->lines->get(1), rt::String("    3"));
   int called = 0;
   AdvApp::dualFunc(rt::fn([&called] { called = called * 10 + 1; }), rt::fn([&called] { called = called * 10 + 2; }));
   AdvApp::dualFunc(nullptr, nullptr);

@@ -87,6 +87,8 @@ TEST_F(TextFieldTest, PastingIntoOneLineDropsLineBreaksAndControlCharacters) {
   platform::System::setClipboardText(rt::String("\n\xC2\x85\xE2\x80\xA8\xE2\x80\xA9\xC2\x9F"));
   ctrlKey('V');
   EXPECT_EQ(text(f), "ABC\xC2\xB7");
+  using namespace std::string_view_literals;
+  EXPECT_EQ(TextField::singleLine(rt::String("D\0E\n"sv)).std(), "DE");  // a NUL does not end the text
 }
 
 TEST_F(TextFieldTest, ArrowHomeAndEndKeysMoveTheCaretAndTheSelection) {
