@@ -222,8 +222,8 @@ void DeveloperConsole::end() {
 
 // --- the window -----------------------------------------------------------------------------
 
-DeveloperConsole::DeveloperConsole()
-    : ScrollWindow(nullptr, rt::make<SolidDrawableFactory>(0x000000, 0, 0, 0.75),
+DeveloperConsole::DeveloperConsole(const rt::Ref<rt::Object>& container)
+    : ScrollWindow(container, rt::make<SolidDrawableFactory>(0x000000, 0, 0, 0.75),
                    rt::make<_DeveloperConsole::ConsoleRenderer>(), 10, 1, 0, 0, true, false, false, false) {
   // The base sized the background for itself; the console's is one pixel
   // high and stretched by setHeight.
@@ -292,7 +292,7 @@ rt::Ref<rt::Object> DeveloperConsole::makeDrawable(const rt::Ref<rt::Object>& fa
 }
 
 void DeveloperConsole::show() {
-  if (!instance) rt::make<DeveloperConsole>();
+  if (!instance) rt::make<DeveloperConsole>(nullptr);
   resize(rt::Dynamic());
   rt::Ref<DeveloperConsole> c = instance;
   c->set_y(0);
@@ -305,7 +305,7 @@ void DeveloperConsole::hide() {
 }
 
 void DeveloperConsole::toggle() {
-  if (!instance) rt::make<DeveloperConsole>();
+  if (!instance) rt::make<DeveloperConsole>(nullptr);
   resize(rt::Dynamic());
   instance->_toggle();
 }
@@ -865,7 +865,7 @@ void orvexfl::_DeveloperConsole::MyTextField::__reflect(rt::ClassBuilder<MyTextF
 RT_REGISTER(orvexfl::DeveloperConsole, "com.tamsinvoll.orvexfl.DeveloperConsole", controls::scroll::ScrollWindow)
 void orvexfl::DeveloperConsole::__reflect(rt::ClassBuilder<DeveloperConsole>& b) {
   using C = DeveloperConsole;
-  b.ctor<>()
+  b.ctor<rt::Ref<rt::Object>>()
       .field("text", &C::text)
       .field("vars", &C::vars)
       .field("watch", &C::watch)

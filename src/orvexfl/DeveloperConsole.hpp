@@ -77,7 +77,8 @@ class DeveloperConsole : public controls::scroll::ScrollWindow {
   static constexpr int32_t ERROR_COLOR = 0xFF0000;
   static constexpr int32_t RESULT_COLOR = 0xAAAAAA;
 
-  DeveloperConsole();
+  // `container` is the window's Container; the console passes none (null).
+  explicit DeveloperConsole(const rt::Ref<rt::Object>& container);
 
   rt::Ref<_DeveloperConsole::MyTextField> text;
   rt::Ref<rt::DynStringMap> vars;

@@ -323,7 +323,7 @@ TEST_F(DeveloperConsoleTest, SizesFollowTheStageHeight) {
   for (const Case& k : cases) {
     DeveloperConsole::instance = nullptr;
     platform::Lib::stage()->__resize(800, k.stage);
-    auto c = rt::make<DeveloperConsole>();
+    auto c = rt::make<DeveloperConsole>(nullptr);
     EXPECT_EQ(c->get_scaleY(), k.scale) << k.stage;
     EXPECT_EQ(c->_height, k.height) << k.stage;
     EXPECT_EQ(c->list->viewportHeight, k.list) << k.stage;
@@ -501,7 +501,7 @@ TEST_F(DeveloperConsoleTest, TheLogIsARingOfTenThousandItems) {
   for (int i = 0; i < DeveloperConsole::MAX_ITEMS + 1; ++i) DeveloperConsole::log(rt::Dynamic(i));
   ASSERT_EQ(DeveloperConsole::items->length(), DeveloperConsole::MAX_ITEMS + 1 - DeveloperConsole::DROP_BATCH);
   EXPECT_EQ(DeveloperConsole::items->get(0)->lines->get(0), rt::String::fromInt(DeveloperConsole::DROP_BATCH));
-  auto c = rt::make<DeveloperConsole>();
+  auto c = rt::make<DeveloperConsole>(nullptr);
   for (int i = 0; i < DeveloperConsole::DROP_BATCH - 1; ++i) DeveloperConsole::log(rt::Dynamic(rt::String("more")));
   EXPECT_EQ(c->shown->length(), DeveloperConsole::MAX_ITEMS);
   DeveloperConsole::log(rt::Dynamic(rt::String("last")));
