@@ -9,12 +9,10 @@
 #include "orvex/network/DefaultSocket.hpp"
 #include "orvex/text/WrapCharacterPlacer.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
-#include "orvexfl/ErrorReport.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
-#include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
@@ -27,16 +25,6 @@ using orvex::network::DefaultSocket;
 int64_t (*DebugInfoText::memoryUsed)() = &platform::System::memoryUsed;
 
 namespace {
-
-// The console font as an observable (DeveloperConsole.font).
-rt::Ref<Mutable> consoleFont() {
-  const rt::ClassInfo* console = rt::ClassInfo::byName("com.tamsinvoll.orvexfl.DeveloperConsole");
-  if (!console) return nullptr;
-  rt::Dynamic f = rt::Reflect::field(rt::Dynamic(console->value()), rt::Atom("font"));
-  if (f.isNull()) return nullptr;
-  if (auto m = f.as<Mutable>()) return m;
-  return rt::make<orvex::common::mutables::Static>(f);
-}
 
 // Floats in their shortest form: "57.22", "3", "0.25".
 std::string number(double v) { return rt::Dynamic(v).toString().std(); }
@@ -56,7 +44,7 @@ double sum(const rt::Ref<rt::Array<double>>& a) {
 
 DebugInfoText::DebugInfoText(const rt::Ref<rt::Array<rt::String>>& watch_, const rt::Ref<DeveloperConsole>& console_,
                              const rt::Ref<platform::display::Sprite>& bg_)
-    : TextSprite(rt::make<Mutable>(), rt::make<orvex::text::WrapCharacterPlacer>(4096), 0xFFFFFF, 1, consoleFont()) {
+    : TextSprite(rt::make<Mutable>(), rt::make<orvex::text::WrapCharacterPlacer>(4096), 0xFFFFFF, 1, DeveloperConsole::font) {
   _height = 0;
   latency = rt::make<rt::Array<double>>();
   up = rt::make<rt::Array<double>>();
@@ -129,7 +117,7 @@ void DebugInfoText::update(const rt::Ref<rt::Event>&) {
       } catch (const std::exception& e) {
         value = rt::Dynamic(rt::String(e.what()));
       }
-      s += "\n" + w.std() + ": " + ErrorReport::displayText(value).std();
+      s += "\n" + w.std() + ": " + DeveloperConsole::utfsafe(DeveloperConsole::string(value)).std();
     }
   }
 

@@ -10,6 +10,7 @@
 
 #include "Kelvane/Kelvane.hpp"
 #include "orvex/common/HttpAsync.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
@@ -17,7 +18,6 @@
 #include "platform/net/Url.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ClassInfo.hpp"
-#include "runtime/ClassValue.hpp"
 #include "runtime/MainThread.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -133,32 +133,7 @@ rt::String configField(const char* key) {
 }  // namespace
 
 rt::String ErrorReport::displayText(const rt::Dynamic& value) {
-  static const rt::Atom kString("string"), kUtfsafe("utfsafe");
-  const rt::ClassInfo* console = rt::ClassInfo::byName("com.tamsinvoll.orvexfl.DeveloperConsole");
-  rt::Dynamic cls(console ? rt::Dynamic(console->value()) : rt::Dynamic());
-  bool found = false;
-  rt::Dynamic text;
-  if (console) text = rt::Reflect::callField(cls, kString, rt::Args(&value, 1), &found);
-  if (!found) text = rt::Dynamic(value.toString());
-  found = false;
-  rt::Dynamic safe;
-  if (console) safe = rt::Reflect::callField(cls, kUtfsafe, rt::Args(&text, 1), &found);
-  if (found) return safe.toString();
-  // Without the console's own conversion: the same removal here.
-  const rt::String s = text.toString();
-  std::string out;
-  const std::string in = s.std();
-  for (size_t i = 0; i < in.size();) {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
-    if (c == 0x7F) {
-      ++i;
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < in.size()) {
-      i += 2;  // U+0080 .. U+00FF
-    } else {
-      out += in[i++];
-    }
-  }
-  return rt::String(out);
+  return DeveloperConsole::utfsafe(DeveloperConsole::string(value));
 }
 
 namespace {

@@ -10,7 +10,10 @@
 #include "orvex/network/DefaultSocket.hpp"
 #include "orvex/text/Character.hpp"
 #include "orvex/text/Font.hpp"
+#include "controls/Controller.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/adv/AdvAppTestSupport.hpp"
+#include "runtime/MainThread.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
@@ -49,30 +52,34 @@ rt::Ref<Font> makeFont() {
   return f;
 }
 
-class DebugInfoTest : public ::testing::Test {
+class DebugInfoTest : public adv::test::AppTest {
  protected:
   void SetUp() override {
-    rt::ClassInfo::resetAllStatics();
+    AppTest::SetUp();
+    rt::MainThread::init();
+    rt::MainThread::drain();
+    controls::Controller::instance = rt::make<controls::Controller>();
     platform::Lib::useManualTime(5000);
     DebugInfoText::memoryUsed = &sixtyMillionBytes;
-    auto* ci = rt::ClassInfo::byName("com.tamsinvoll.orvexfl.DeveloperConsole");
-    rt::Reflect::setField(rt::Dynamic(ci->value()), rt::Atom("font"),
-                          rt::Dynamic(rt::make<orvex::common::mutables::Static>(rt::Dynamic(makeFont()))));
-    console = rt::make<DeveloperConsole>(nullptr);
-    console->vars = events::EventHandler::createVariables();
-    watch = rt::make<rt::Array<rt::String>>();
-    info = rt::make<DebugInfo>(watch, console);
+    DeveloperConsole::begin(makeFont(), nullptr);
+    DeveloperConsole::show();
+    console = DeveloperConsole::instance;
+    watch = console->watch;
   }
   void TearDown() override {
     info = nullptr;
     console = nullptr;
     DebugInfoText::memoryUsed = &platform::System::memoryUsed;
-    platform::Lib::reset();
-    platform::Lib::useSystemTime();
-    rt::ClassInfo::resetAllStatics();
+    AppTest::TearDown();
+    rt::MainThread::drain();
   }
 
-  void show() { platform::Lib::current()->addChild(info); }
+  // The console's overlay, shown ("debug").
+  void show() {
+    console->debugInfo(true);
+    info = rt::as<DebugInfo>(console->debug_info);
+    ASSERT_TRUE(info);
+  }
   // One stage frame, `ms` after the last.
   void frame(double ms = 20) {
     platform::Lib::advanceTime(ms);
@@ -101,8 +108,8 @@ TEST_F(DebugInfoTest, CountsTheRefreshesOfTheLastSecond) {
   EXPECT_EQ(line(0), "FPS: 51");
   frame(2000);
   EXPECT_EQ(line(0), "FPS: 1");
-  // Removed from the stage: no more refreshes.
-  platform::Lib::current()->removeChild(info);
+  // Hidden ("debug hide"): no more refreshes.
+  console->debugInfo(false);
   const int32_t samples = info->text()->times->length();
   frame(20);
   EXPECT_EQ(info->text()->times->length(), samples);

@@ -11,6 +11,8 @@
 
 #include "Kelvane/Kelvane.hpp"
 #include "Version.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/LogItem.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/net/LoopbackServer.hpp"
@@ -19,6 +21,7 @@
 #include "runtime/MainThread.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Thread.hpp"
+#include "runtime/Trace.hpp"
 
 namespace {
 
@@ -130,6 +133,7 @@ TEST_F(ErrorReportTest, ErrorTextLosesTheCodePoints7FToFF) {
       {rt::Dynamic(), "null"},
       {rt::Dynamic(rt::String("Gr\xC3\xBC\xC3\x9F" "e\x7F \xD0\x96 \xE4\xB8\xAD")), "Gre \xD0\x96 \xE4\xB8\xAD"},
       {rt::Dynamic(1.5), "1.5"},
+      {rt::Dynamic(rt::make<orvexfl::LogItem>(rt::String("x"), 0)), "[LogItem]"},
   };
   for (const auto& c : cases) {
     const std::string r = ErrorReport::build(c.error, nullptr, rt::String(""), rt::String("")).std();
@@ -274,6 +278,31 @@ TEST_F(ErrorReportTest, RefusedAddressesFailWithoutAConnection) {
   service.set("http://reports.example");
   EXPECT_EQ(postAndWait("r"),
             std::vector<std::string>{"failed:Reports are sent over https only: http://reports.example/bug_report.php"});
+}
+
+TEST_F(ErrorReportTest, TheConsolesReportReachesTheServiceMasked) {
+  LoopbackServer server(testnet::reply("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+  service.set(server.url("/").c_str());
+  rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
+  orvexfl::DeveloperConsole::begin(nullptr, nullptr);
+  RT_TRACE(rt::Dynamic(rt::String("login with password=hunter2")));
+  orvexfl::DeveloperConsole::sendReport(rt::Dynamic(rt::String("Boom")));
+  bool sent = false;
+  for (int i = 0; i < 2000 && !sent; ++i) {
+    rt::MainThread::drain();
+    const auto log = orvexfl::DeveloperConsole::reportLines();
+    for (const rt::String& line : log->items())
+      sent = sent || line.std().find("Report sent!") != std::string::npos;
+    if (!sent) rt::Thread::sleep(0.005);
+  }
+  orvexfl::DeveloperConsole::end();
+  rt::Trace::setFunction(previous);
+  EXPECT_TRUE(sent);
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_NE(reqs[0].body.find("\nError: Boom\nLog:\n"), std::string::npos) << reqs[0].body;
+  EXPECT_NE(reqs[0].body.find("login with password=***"), std::string::npos) << reqs[0].body;
+  EXPECT_EQ(reqs[0].body.find("hunter2"), std::string::npos);
 }
 
 }  // namespace
