@@ -11,6 +11,10 @@
 // at the start of the next one, so a new text never shows the old text's
 // icons (an icon function that returns the same object again gets it back).
 //
+// A text given to the constructor is laid out there, before any subclass
+// override exists: subclasses with tags of their own pass no text and call
+// setText at the end of their own constructor.
+//
 // `bounds` (getRectangle, the Bounded face) is the union of every drawn glyph
 // and icon rectangle of the last rendering; the empty-union start value
 // 100000, 100000, -200000, -200000 when nothing was drawn.
