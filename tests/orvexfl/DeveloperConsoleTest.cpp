@@ -662,27 +662,6 @@ TEST_F(DeveloperConsoleTest, AFailedUploadIsLogged) {
   EXPECT_NE(server.requests().at(0).body.find("Error: null"), std::string::npos);
 }
 
-// The tooltip's text helpers, which the console once drew with.
-class TooltipTextTest : public adv::test::AppTest {};
-
-TEST_F(TooltipTextTest, TooltipMeasuresWithFallbackMetricsWithoutAFont) {
-  double w = 0, h = 0;
-  ui::Tooltip::measure(nullptr, "abc\nde", w, h);
-  EXPECT_EQ(w, 3 * ui::Tooltip::FALLBACK_CHAR_WIDTH);
-  EXPECT_EQ(h, 2 * ui::Tooltip::FALLBACK_LINE_HEIGHT);
-}
-
-TEST_F(TooltipTextTest, TextIsDrawnInTheBitmapFont) {
-  rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached("data/fonts/font.fnt", false);
-  ASSERT_TRUE(font && font->lineHeight > 0);
-  auto sprite = rt::make<platform::display::Sprite>();
-  EXPECT_TRUE(ui::Tooltip::drawText(sprite->get_graphics(), font, "Hi\nthere", 0, 0));
-  auto b = sprite->getBounds(sprite);
-  EXPECT_GT(b->width, 0);
-  EXPECT_GT(b->height, font->lineHeight);  // two lines
-  EXPECT_FALSE(ui::Tooltip::drawText(sprite->get_graphics(), rt::make<orvex::text::Font>(), "x", 0, 0));
-}
-
 class ConsoleFieldTest : public ui::test::FieldTest {};
 
 TEST_F(ConsoleFieldTest, UpAndDownGoToTheHistoryOtherKeysEdit) {

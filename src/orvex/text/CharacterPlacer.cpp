@@ -110,7 +110,10 @@ double CharacterPlacer::lineWidth() {
 double CharacterPlacer::charHeight(const CharacterPos& pos, const rt::Ref<Font>& font) {
   const Character& c = *pos.character;
   if (c.userData.isNull()) return getLineHeight(font, pos.scale);
-  return R(c.height * font->internalScaleY) / font->baseline;
+  // A font without a baseline ("base" absent or 0) would put the picture at an
+  // infinite height; it then takes its image height as it is.
+  const double h = R(c.height * font->internalScaleY);
+  return font->baseline > 0 ? h / font->baseline : h;
 }
 
 double CharacterPlacer::getCharHeight(const rt::Ref<CharacterPos>& pos) {

@@ -22,10 +22,6 @@
 // bounds B: left = x + scaleX B.x - 2, top = -1, width = scaleX B.width + 4,
 // height h = scaleY B.height + 4, and returns h. A text that draws no glyph
 // at all (empty, or only blanks) has no bounds: no box, height 0.
-//
-// The statics measure, drawText, defaultFont and the BOX_ / FALLBACK_
-// constants are kept for the old console, which still draws its lines with
-// them; they go when that console does.
 
 #include <cstdint>
 
@@ -62,20 +58,6 @@ class Tooltip : public lerps::LerpSprite {
   static double opacity(int32_t bg);
   // Adds the display object to the running application's user-interface layer.
   static void addToUILayer(const rt::Ref<platform::display::DisplayObject>& d);
-
-  // Kept for the old console (see above).
-  static constexpr double BOX_PADDING = 4;
-  static constexpr double FALLBACK_CHAR_WIDTH = 6;
-  static constexpr double FALLBACK_LINE_HEIGHT = 10;
-  // Kept for the old console: width and height of the text in the font (the
-  // fallback metrics without one), one line per line break.
-  static void measure(const rt::Ref<orvex::text::Font>& font, const rt::String& text, double& width, double& height);
-  // Kept for the old console: glyphs from (x, y), one line per line break,
-  // drawn from the font's page as tiles; false when the page cannot be read.
-  static bool drawText(const rt::Ref<platform::display::Graphics>& g, const rt::Ref<orvex::text::Font>& font,
-                       const rt::String& text, double x, double y, uint32_t colour = 0xFFFFFF);
-  // Kept for the old console: the default font's value, or null.
-  static rt::Ref<orvex::text::Font> defaultFont();
 };
 
 }  // namespace orvexfl::ui

@@ -157,6 +157,14 @@ TEST(CharacterPlacerTest, VerticalPositionsFollowTheTallestGlyph) {
   pic->userData = 1;
   EXPECT_EQ(p.getCharHeight(make<CharacterPos>(pic, 0, 0, 4, 0, 0)), 40);
   EXPECT_EQ(p.getCharHeight(p.line->get(1)), 32);
+
+  // A font without a baseline leaves the picture at its own height (never infinite).
+  auto flat = make<Font>();
+  flat->lineHeight = 16;
+  auto flatPic = make<Character>(flat);
+  flatPic->height = 30;
+  flatPic->userData = 1;
+  EXPECT_EQ(p.getCharHeight(make<CharacterPos>(flatPic, 0, 0, 1, 0, 0)), 30);
 }
 
 TEST(CharacterPlacerTest, IncCharacterHeight) {
