@@ -11,6 +11,7 @@
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
@@ -65,6 +66,11 @@ TEST_F(ApplicationTest, ConstructionSetsTheStaticsAndMakesTheContainer) {
   EXPECT_EQ(app->container->getWidth(), 256);
   EXPECT_EQ(app->container->getHeight(), 144);
   EXPECT_EQ(app->get_numChildren(), 0);  // nothing added before init
+  EXPECT_TRUE(TextSprite::SMOOTH);        // smoothing unless asked otherwise
+  rt::make<Application>("Sharp", kFont, 256, 144, false);
+  EXPECT_FALSE(TextSprite::SMOOTH);
+  app = rt::make<Application>("Test", kFont, 256, 144);
+  EXPECT_TRUE(TextSprite::SMOOTH);
 
   // By name, with the optional arguments left out.
   const rt::ClassInfo* ci = rt::ClassInfo::byName("com.tamsinvoll.orvexfl.Application");
