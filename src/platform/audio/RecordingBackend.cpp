@@ -41,6 +41,10 @@ bool RecordingBackend::bufferInUse(int32_t buffer) const {
 }
 
 int32_t RecordingBackend::genSource() {
+  if (refuseSources) {
+    record("genSource", {0.0});
+    return 0;
+  }
   const int32_t name = nextSource_++;
   sources_[name] = SourceState{};
   record("genSource", {double(name)});

@@ -73,6 +73,8 @@ class RecordingBackend : public Backend {
   bool hasOutput() override { return true; }
 
   // --- what a test drives ------------------------------------------------------
+  // While set, genSource fails (gives 0), as an output out of sources does.
+  bool refuseSources = false;
   void playBuffers(int32_t source, int32_t n);
   void finish(int32_t source);
   void setSampleOffset(int32_t source, int32_t offset);
