@@ -9,6 +9,7 @@ namespace {
 // The backend, and whether the program's statics are already gone (exit):
 // `down` is a plain flag that outlives the holder's destructor.
 bool down = false;
+uint32_t generationCount = 0;
 
 struct Holder {
   std::unique_ptr<Backend> backend;
@@ -38,7 +39,10 @@ void AL::setBackend(std::unique_ptr<Backend> backend) {
   // The old backend goes first: a real device is closed before another opens.
   holder().backend.reset();
   holder().backend = std::move(backend);
+  ++generationCount;
 }
+
+uint32_t AL::generation() { return generationCount; }
 
 Backend* AL::backend() { return current(); }
 

@@ -57,6 +57,9 @@ class AL {
   // The current backend, making the real one when none is set; null once
   // the program's statics are gone.
   static Backend* backend();
+  // Counts backend changes: names made under one backend mean nothing to the
+  // next, so holders of names compare this before releasing them.
+  static uint32_t generation();
 
   static int32_t genSource();
   static void deleteSource(int32_t source);

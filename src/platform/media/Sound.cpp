@@ -202,6 +202,7 @@ rt::Ref<Sound> Sound::make(const int16_t* samples, size_t frames, int32_t channe
   s->rate_ = rate;
   s->frames_ = static_cast<int64_t>(frames);
   s->buffer_ = AL::genBuffer();
+  s->generation_ = AL::generation();
   if (s->buffer_ != 0) {
     const int32_t format = channels == 1 ? AL::AL_FORMAT_MONO16 : AL::AL_FORMAT_STEREO16;
     static const int16_t silence[2] = {0, 0};
@@ -213,7 +214,7 @@ rt::Ref<Sound> Sound::make(const int16_t* samples, size_t frames, int32_t channe
 }
 
 Sound::~Sound() {
-  if (buffer_ != 0) AL::deleteBuffer(buffer_);
+  if (buffer_ != 0 && generation_ == AL::generation()) AL::deleteBuffer(buffer_);
 }
 
 double Sound::get_length() const { return rate_ > 0 ? double(frames_) * 1000.0 / rate_ : 0.0; }

@@ -74,6 +74,7 @@ class Sound : public rt::Object {
 
   rt::String name_;
   int32_t buffer_ = 0;
+  uint32_t generation_ = 0;  // the output the buffer was made on
   int32_t channels_ = 1;
   int32_t rate_ = 44100;
   int64_t frames_ = 0;

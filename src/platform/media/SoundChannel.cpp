@@ -36,12 +36,13 @@ std::vector<rt::Ref<SoundChannel>>& SoundChannel::playing() {
 }
 
 SoundChannel::~SoundChannel() {
-  if (source_ != 0) AL::deleteSource(source_);
+  if (source_ != 0 && generation_ == AL::generation()) AL::deleteSource(source_);
 }
 
 bool SoundChannel::start(const rt::Ref<Sound>& sound, double startTime, int32_t loops,
                          const rt::Ref<SoundTransform>& t) {
   source_ = AL::genSource();
+  generation_ = AL::generation();
   if (source_ == 0 && AL::hasOutput()) return false;  // the output has no source left
   sound_ = sound;
   if (t) {
@@ -77,7 +78,7 @@ bool SoundChannel::start(const rt::Ref<Sound>& sound, double startTime, int32_t 
 }
 
 void SoundChannel::applyTransform() {
-  if (source_ == 0) return;
+  if (source_ == 0 || generation_ != AL::generation()) return;
   AL::sourcef(source_, AL::AL_GAIN, static_cast<float>(clampVolume(volume_)));
   const double p = clampPan(pan_);
   constexpr double pi = std::numbers::pi;
@@ -109,16 +110,16 @@ void SoundChannel::set_soundTransform(const rt::Ref<SoundTransform>& transform) 
 }
 
 double SoundChannel::get_position() {
-  if (playing_ && source_ != 0 && !endAtCheck_) lastPosition_ = AL::getSourcef(source_, AL::AL_SEC_OFFSET) * 1000.0;
+  if (playing_ && source_ != 0 && !endAtCheck_ && generation_ == AL::generation()) lastPosition_ = AL::getSourcef(source_, AL::AL_SEC_OFFSET) * 1000.0;
   return lastPosition_;
 }
 
 void SoundChannel::release() {
-  if (source_ != 0) {
+  if (source_ != 0 && generation_ == AL::generation()) {
     AL::sourceStop(source_);
     AL::deleteSource(source_);
-    source_ = 0;
   }
+  source_ = 0;
   playing_ = false;
   auto& list = playing();
   list.erase(std::remove_if(list.begin(), list.end(), [this](const rt::Ref<SoundChannel>& c) { return c.get() == this; }),
@@ -135,6 +136,11 @@ void SoundChannel::stop() {
 bool SoundChannel::update() {
   if (!playing_) return false;
   rt::Ref<SoundChannel> keep(this);
+  if (generation_ != AL::generation()) {
+    // The output was replaced under the channel: its source is gone with it.
+    release();
+    return false;
+  }
   bool ended = endAtCheck_;
   if (!ended) {
     const int32_t state = AL::getSourcei(source_, AL::AL_SOURCE_STATE);

@@ -8,6 +8,8 @@
 //   "soundComplete" once, from the first check after the end, and the
 //   channel is then done (source released, isPlaying false).
 // - stop(): silences and releases the source at once; no event, ever.
+// - A channel whose output was replaced (AL::setBackend) is dropped at its
+//   next check, without an event.
 // - soundTransform: reading gives a copy; assigning applies volume and pan
 //   at once (volume below 0 or NaN counts as 0; pan is clamped to -1..1, NaN
 //   counts as 0).
@@ -79,6 +81,7 @@ class SoundChannel : public rt::EventDispatcher {
   double volume_ = 1;
   double pan_ = 0;
   int32_t source_ = 0;
+  uint32_t generation_ = 0;  // the output the source was made on
   int32_t loopsLeft_ = 0;
   int32_t startSample_ = 0;
   int32_t lastSample_ = 0;

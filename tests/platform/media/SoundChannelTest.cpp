@@ -242,6 +242,20 @@ TEST_F(SoundChannelTest, FinishedChannelsLeaveNothingAlive) {
   EXPECT_EQ(rec->liveBuffers(), 0);
 }
 
+TEST_F(SoundChannelTest, ReplacingTheOutputDropsItsSoundsQuietly) {
+  rt::Ref<Sound> s = load("tone_mono_22k.ogg");
+  rt::Ref<SoundChannel> ch = s->play();
+  listen(ch);
+  rec = &platform::audio::RecordingBackend::install();
+  SoundChannel::updateAll();
+  EXPECT_FALSE(ch->isPlaying());
+  EXPECT_EQ(completes, 0);
+  s = nullptr;
+  ch = nullptr;
+  // Names of the old output are never handed to the new one.
+  EXPECT_TRUE(rec->calls().empty());
+}
+
 // End to end on OpenAL Soft's null output: the sound really plays out.
 TEST_F(SoundChannelTest, OpenALSoftPlaysASoundToSoundComplete) {
   AL::setBackend(nullptr);
