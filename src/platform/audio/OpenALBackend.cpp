@@ -34,9 +34,11 @@ OpenALBackend::~OpenALBackend() {
 bool OpenALBackend::ready() {
   if (tried_) return context_ != nullptr;
   tried_ = true;
-  ALCdevice* d = alcOpenDevice(nullptr);
+  ALCdevice* d = alcOpenDevice(wanted_.empty() ? nullptr : wanted_.c_str());
   if (!d) {
-    RT_TRACE(rt::String("Audio: no output device could be opened; sounds are silent"));
+    const std::string why = wanted_.empty() ? std::string("Audio: no output device could be opened; sounds are silent")
+                                            : "Audio: the output device \"" + wanted_ + "\" could not be opened; sounds are silent";
+    RT_TRACE(rt::String(why.c_str()));
     return false;
   }
   ALCcontext* c = alcCreateContext(d, nullptr);

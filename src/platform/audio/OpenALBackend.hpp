@@ -8,6 +8,7 @@
 // source reports AL_STOPPED (so a playing sound ends at once).
 
 #include <cstdint>
+#include <string>
 
 #include "platform/audio/Backend.hpp"
 
@@ -15,7 +16,8 @@ namespace platform::audio {
 
 class OpenALBackend : public Backend {
  public:
-  OpenALBackend() = default;
+  // The default device, or the one of that name (as OpenAL lists them).
+  explicit OpenALBackend(std::string deviceName = std::string()) : wanted_(std::move(deviceName)) {}
   ~OpenALBackend() override;
   OpenALBackend(const OpenALBackend&) = delete;
   OpenALBackend& operator=(const OpenALBackend&) = delete;
@@ -45,6 +47,7 @@ class OpenALBackend : public Backend {
   // Opens device and context once; false when there is no output.
   bool ready();
 
+  std::string wanted_;
   void* device_ = nullptr;
   void* context_ = nullptr;
   bool tried_ = false;

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <thread>
 
+#include "platform/audio/OpenALBackend.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Object.hpp"
@@ -254,6 +255,22 @@ TEST_F(SoundChannelTest, ReplacingTheOutputDropsItsSoundsQuietly) {
   ch = nullptr;
   // Names of the old output are never handed to the new one.
   EXPECT_TRUE(rec->calls().empty());
+}
+
+TEST_F(SoundChannelTest, WithoutAnOutputDeviceSoundsEndAtOnceAfterOneTrace) {
+  AL::setBackend(std::make_unique<platform::audio::OpenALBackend>("no such output device"));
+  rt::Ref<Sound> s = load("tone_mono_22k.ogg");
+  ASSERT_TRUE(s);
+  rt::Ref<SoundChannel> a = s->play();
+  rt::Ref<SoundChannel> b = s->play(0, Sound::kLoopForever);
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  listen(a);
+  listen(b);
+  SoundChannel::updateAll();
+  EXPECT_EQ(completes, 2);
+  ASSERT_EQ(media_test::traces().size(), 1u);
+  EXPECT_NE(media_test::traces()[0].find("could not be opened"), std::string::npos);
 }
 
 // End to end on OpenAL Soft's null output: the sound really plays out.
