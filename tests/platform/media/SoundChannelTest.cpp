@@ -228,6 +228,7 @@ TEST_F(SoundChannelTest, AnOutputWithoutSourcesGivesNoChannel) {
 
 TEST_F(SoundChannelTest, FinishedChannelsLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in this build";
+  load("tone_mono_22k.ogg")->play()->stop();  // makes the checking timer, kept for the run
   const int64_t before = rt::Object::liveCount();
   {
     rt::Ref<Sound> s = load("tone_mono_22k.ogg");
