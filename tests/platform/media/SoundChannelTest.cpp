@@ -197,7 +197,6 @@ TEST_F(SoundChannelTest, StartTimeSetsTheOffsetAndEachLoopReturnsThere) {
   rt::Ref<Sound> s = load("tone_stereo_44k.ogg");
   rt::Ref<SoundChannel> ch = s->play(500, 1);
   const int32_t src = ch->source();
-  const auto offsets = rec->callsNamed("sourcei");
   bool offsetBeforePlay = false;
   for (const auto& c : rec->calls()) {
     if (c.name == "sourcePlay") break;
