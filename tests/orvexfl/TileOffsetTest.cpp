@@ -46,7 +46,9 @@ TEST(TileOffsetTest, WriteThenReadGivesTheSameRecord) {
     auto back = TileOffset::read(input(b));
     EXPECT_EQ(back->offset, c.offset);
     EXPECT_EQ(static_cast<bool>(back->tile), static_cast<bool>(c.tile));
-    if (c.tile) EXPECT_EQ(back->tile.std(), c.tile.std());
+    if (c.tile) {
+      EXPECT_EQ(back->tile.std(), c.tile.std());
+    }
   }
   EXPECT_EQ(bytesOf(TileOffset(rt::String("x"), 9, true)), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0x00}));
   EXPECT_EQ(TileOffset::read(input(bytesOf(TileOffset(rt::String("x"), 9, true)))), TileOffset::HIDDEN);

@@ -184,7 +184,9 @@ TEST(XmlNode, ANodeKeepsItsDocumentAlive) {
     mid = nullptr;
     EXPECT_EQ(deep->get_parent()->get("k").std(), "v");
   }
-  if (Object::censusEnabled()) EXPECT_EQ(Object::liveCount(), live);
+  if (Object::censusEnabled()) {
+    EXPECT_EQ(Object::liveCount(), live);
+  }
 }
 
 TEST(XmlWrite, ToStringWritesBackAsRead) {

@@ -173,8 +173,9 @@ TEST_F(PlayAnimationTest, APausedLinkedPlayerIsClockedByTheStage) {
   frame();
   // One step when it joins (the latest frame time), then one per stage frame.
   EXPECT_EQ(p->frame, joined + 2);
-  if (OrvexFL::listeners)
+  if (OrvexFL::listeners) {
     for (const auto& l : OrvexFL::listeners->items()) EXPECT_NE(l.object.get(), p.get());
+  }
 }
 
 }  // namespace
