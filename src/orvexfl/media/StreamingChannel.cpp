@@ -33,7 +33,13 @@ int32_t StreamingChannel::initQueue() {
   int32_t filled[kBuffers];
   int32_t n = 0;
   for (int32_t b : buffers) {
-    if (n < kBuffers && fillBuffer(b)) filled[n++] = b;
+    // A looping stream at its end starts over, as a refill does.
+    bool got = fillBuffer(b);
+    if (!got && looping) {
+      stream_->reset();
+      got = fillBuffer(b);
+    }
+    if (got) filled[n++] = b;
   }
   if (n > 0) AL::sourceQueueBuffers(source, n, filled);
   return n;

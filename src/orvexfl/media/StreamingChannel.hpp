@@ -38,7 +38,8 @@ class StreamingChannel : public SoundChannel {
   // Carries one buffer name to the queue.
   int32_t temp[1] = {0};
 
-  // Fills the buffers in order and queues those that got data; returns how many.
+  // Fills the buffers in order (a looping stream at its end starts over)
+  // and queues those that got data; returns how many.
   int32_t initQueue();
   bool update() override;
   void kill(bool complete = false) override;
