@@ -209,7 +209,6 @@ void SoundManager::setBGMPeak(double p) {
   applyMusicGain();
 }
 
-
 // --- mute -----------------------------------------------------------------------------------
 
 void SoundManager::setMuted(bool muted, bool save) {
@@ -288,7 +287,6 @@ rt::Ref<orvexfl::media::OggSound> SoundManager::getCachedMusic(const rt::String&
   music_cache->set(name, s);
   return s;
 }
-
 
 }  // namespace orvexfl::adv::sound
 
