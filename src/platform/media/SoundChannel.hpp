@@ -91,3 +91,6 @@ class SoundChannel : public rt::EventDispatcher {
 };
 
 }  // namespace platform::media
+
+// The channel keeps its sound; users of the channel alone get the complete type too.
+#include "platform/media/Sound.hpp"
