@@ -46,7 +46,9 @@ TEST_F(SoundManagerTest, NumberedVariantsPlayInTurnAndStartOver) {
     rt::Ref<platform::media::SoundChannel> ch = SoundManager::playSFX(hit);
     ASSERT_TRUE(ch) << i;
     rates.push_back(rateOf(ch));
-    if (i == 1) EXPECT_EQ(SoundManager::getCount(hit), 3);
+    if (i == 1) {
+      EXPECT_EQ(SoundManager::getCount(hit), 3);
+    }
     Lib::advanceTime(SoundManager::COOLDOWN_MS);
   }
   EXPECT_EQ(rates, (std::vector<int32_t>{22050, 44100, 22050, 44100, 22050}));
