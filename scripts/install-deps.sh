@@ -11,6 +11,8 @@ PACKAGES=(
   libgles-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libopenal-dev
   libogg-dev libvorbis-dev
+  # oggdec: the reference the Ogg decoding benchmark compares against
+  vorbis-tools
   libpng-dev libminizip-dev
   # font baker (tools/FontBaker.cpp): FreeType and the TrueType font it bakes
   libfreetype-dev fonts-dejavu-core
