@@ -5,6 +5,7 @@
 #include "gog/GoGAPI.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/sound/SoundManager.hpp"
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
 #include "runtime/BoundMethod.hpp"
@@ -31,8 +32,14 @@ void DocumentClass::construct() {
   // dispatcher), before the data load so that data scripts and windows find it.
   rt::create<controls::Controller>(settings, rt::Ref<rt::Array<rt::String>>());
   orvexfl::adv::ModHandler::loadData();
-  platform::Lib::current()->addChild(rt::Ref<DocumentClass>(this));
-  if (!__announcedOnStage()) dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
+  // The sound service reads its volumes and mute state from the settings;
+  // once it is ready the application joins the stage and starts.
+  orvexfl::adv::sound::SoundManager::init(settings, rt::fn([self = rt::WeakRef<DocumentClass>(this)] {
+    rt::Ref<DocumentClass> doc = self.lock();
+    if (!doc) return;
+    platform::Lib::current()->addChild(doc);
+    if (!doc->__announcedOnStage()) doc->dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
+  }));
 }
 
 RT_REGISTER(DocumentClass, "com.tamsinvoll.DocumentClass", orvexfl::adv::AdvApp)

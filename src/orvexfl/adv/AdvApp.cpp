@@ -365,11 +365,7 @@ bool AdvApp::toggleFullscreen() {
 
 // --- navigation sounds ------------------------------------------------------------------
 
-void AdvApp::playNavigation(const rt::String& id) {
-  const rt::String file = sound::Sound::getFile(id);
-  if (file.isNull()) return;
-  sound::SoundManager::playSFX(file, false, sound::Sound::getVolume(id));
-}
+void AdvApp::playNavigation(const rt::String& id) { sound::Sound::play(id); }
 
 void AdvApp::select() { playNavigation(rt::String("select")); }
 void AdvApp::cancel() { playNavigation(rt::String("cancel")); }

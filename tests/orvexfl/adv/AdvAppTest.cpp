@@ -16,7 +16,10 @@
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "platform/audio/AL.hpp"
+#include "platform/audio/RecordingBackend.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/media/SoundChannel.hpp"
 #include "platform/events/FocusEvent.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/render/BlendModeManager.hpp"
@@ -149,7 +152,7 @@ TEST_F(AdvAppTest, FocusLossShowsOneNoticeMutesAndReturnRestoresTheStoredMute) {
   EXPECT_EQ(app->focus_popup->get_parent().get(), layer(3).get());  // one above the transitions
   EXPECT_EQ(app->focus_popup->get_x(), 128);
   EXPECT_EQ(app->focus_popup->get_alpha(), 0);
-  EXPECT_TRUE(sound::SoundManager::muted);
+  EXPECT_TRUE(sound::SoundManager::isMuted());
   frame(10);
   EXPECT_DOUBLE_EQ(app->focus_popup->get_alpha(), 1);
   focus(FocusEvent::FOCUS_OUT);  // a second loss adds nothing
@@ -158,7 +161,7 @@ TEST_F(AdvAppTest, FocusLossShowsOneNoticeMutesAndReturnRestoresTheStoredMute) {
   AdvApp::settings->data->set(rt::Atom("muted"), true);  // the user had muted
   focus(FocusEvent::FOCUS_IN);
   EXPECT_FALSE(AdvApp::hasFocus);  // only from the next frame on
-  EXPECT_TRUE(sound::SoundManager::muted);
+  EXPECT_TRUE(sound::SoundManager::isMuted());
   frame();
   EXPECT_TRUE(AdvApp::hasFocus);
   frame(10);
@@ -168,7 +171,7 @@ TEST_F(AdvAppTest, FocusLossShowsOneNoticeMutesAndReturnRestoresTheStoredMute) {
   focus(FocusEvent::FOCUS_OUT);
   EXPECT_EQ(app->focus_popup->get_parent().get(), layer(3).get());
   focus(FocusEvent::FOCUS_IN);
-  EXPECT_FALSE(sound::SoundManager::muted);
+  EXPECT_FALSE(sound::SoundManager::isMuted());
 }
 
 TEST_F(AdvAppTest, FocusEventsOfOtherTargetsChangeNothing) {
@@ -178,12 +181,12 @@ TEST_F(AdvAppTest, FocusEventsOfOtherTargetsChangeNothing) {
   child->dispatchEvent(rt::make<FocusEvent>(FocusEvent::FOCUS_OUT));  // bubbles to the stage
   EXPECT_TRUE(AdvApp::hasFocus);
   EXPECT_EQ(app->focus_popup, nullptr);
-  EXPECT_FALSE(sound::SoundManager::muted);
+  EXPECT_FALSE(sound::SoundManager::isMuted());
   // A return without a loss still restores the stored state on the next frame.
-  sound::SoundManager::muted = true;
+  sound::SoundManager::MAIN_VOL = 0;
   AdvApp::hasFocus = false;
   focus(FocusEvent::FOCUS_IN);
-  EXPECT_FALSE(sound::SoundManager::muted);
+  EXPECT_FALSE(sound::SoundManager::isMuted());
   frame();
   EXPECT_TRUE(AdvApp::hasFocus);
 }
@@ -256,19 +259,24 @@ TEST_F(AdvAppTest, ShowUIAndLayersBelowVisible) {
 }
 
 TEST_F(AdvAppTest, NavigationSoundsPlayTheRegisteredFileAtItsVolume) {
+  auto& rec = platform::audio::RecordingBackend::install();
   start();
-  auto it = rt::Xml::parseElement("<sound id='select' path='sel.ogg'/>");
-  sound::Sound::load(*it, "data/core/");
+  sound::SoundManager::SFX_VOL = 1;
+  const std::string folder = std::string(CRAGMERE_SOUND_FIXTURES) + "/";
+  sound::Sound::load(*rt::Xml::parseElement("<sound id='select' path='tone_mono_22k'/>"), rt::String(folder));
   AdvApp::move();  // nothing registered for "move"
-  EXPECT_EQ(sound::SoundManager::played, nullptr);
+  EXPECT_EQ(platform::media::SoundChannel::playingCount(), 0);
   controls::ClickableHandler::globalOnSelect->call(rt::Args());
-  ASSERT_TRUE(sound::SoundManager::played);
-  ASSERT_EQ(sound::SoundManager::played->length(), 1);
-  EXPECT_EQ(sound::SoundManager::played->get(0)->get(rt::Atom("file")).toString(), rt::String("data/core/sel.ogg"));
-  EXPECT_EQ(sound::SoundManager::played->get(0)->get(rt::Atom("volume")).toFloat(), 1);
-  sound::Sound::loadVolume(*rt::Xml::parseElement("<volume name='select' value='0.5'/>"), "data/core/");
+  ASSERT_EQ(platform::media::SoundChannel::playingCount(), 1);
+  const int32_t first = rec.sourceNames().back();
+  EXPECT_FLOAT_EQ(rec.source(first)->gain, 0.5f);  // the effects factor
+  sound::Sound::loadVolume(*rt::Xml::parseElement("<volume name='select' value='50'/>"), rt::String(folder));
+  frame(10);  // past the cooldown
   Button::globalOnRelease->call(rt::Args());
-  EXPECT_EQ(sound::SoundManager::played->get(1)->get(rt::Atom("volume")).toFloat(), 0.5);
+  ASSERT_NE(rec.sourceNames().back(), first);
+  EXPECT_FLOAT_EQ(rec.source(rec.sourceNames().back())->gain, 0.25f);
+  platform::media::SoundChannel::stopAll();
+  platform::audio::AL::setBackend(nullptr);
 }
 
 TEST_F(AdvAppTest, AFrameListenerRunsUntilItAnswersFalse) {

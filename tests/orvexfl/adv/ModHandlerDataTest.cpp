@@ -185,7 +185,7 @@ TEST_F(ModDataTest, EngineKindsFillTheirRegistriesAndReportOverwrites) {
     <tile id='t'/><autotile id='at'/><animation id='an' count='1'/>
     <window id='w' width='10'><part id='w1'/></window>
     <layers id='l'/><sound id='s' path='s.ogg'/><soundSet id='ss'/>
-    <music id='m' path='m.ogg'/><volume name='s' value='0.5'/>
+    <music id='m' path='m.ogg'/><volume name='s' value='50'/>
     <tilesheet id='sheet.png' width='8' height='8'/>
     <font id='f' path='{core}/../fonts/font.fnt'/>)";
   load(once + once + "<window extends='w'><part id='w2'/></window><tile id='eq' equals='nothing'/>");
