@@ -22,10 +22,9 @@
 // / 2; the channel gets SoundManager.getSFXVolume(volume) and that pan, or
 // volume 0 (pan kept) while a window is open (the world is paused then).
 //
-// A looping positional sound has one owner: it is started as an owned
-// effect of the sound manager (SoundManager.playSFX with `owned`), so the
-// manager's loop handler leaves it alone and only this object sets its
-// volume and pan. A looping sound that is not positional is followed by the
+// A looping positional sound has one owner: it is started as an unmanaged
+// effect (SoundManager.playSFX with `managed` false), so the manager makes
+// no loop handler for it and only this object sets its volume and pan. A looping sound that is not positional is followed by the
 // manager's loop handler like any looping effect.
 //
 // A sound whose start volume is 0 and that does not loop is never played; a

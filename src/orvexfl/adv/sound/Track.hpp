@@ -18,8 +18,7 @@
 //
 // play(volume = 1, loop = true) makes the track's music the current one and
 // starts the file as the background music at volume x the id's loudness
-// factor (sound.Sound's `sound_volume`, 1 when there is none; a factor that
-// is not a number counts as 1).
+// factor (sound.Sound.getVolume: 1 when there is none or it is not a number).
 
 #include <cstdint>
 
@@ -27,6 +26,7 @@
 #include "orvex/common/Bounds2D_Int.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/StringMap.hpp"
 
 namespace orvexfl::adv::sound {
 
