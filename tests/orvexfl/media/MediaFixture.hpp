@@ -1,0 +1,113 @@
+#pragma once
+// Shared set-up of the engine sound tests: a recording audio backend, a
+// manual clock for the channels' timers, captured trace lines, the generated
+// sound files, and a scripted sound whose pieces a test chooses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orvexfl/Assets.hpp"
+#include "orvexfl/media/Sound.hpp"
+#include "platform/Lib.hpp"
+#include "platform/Timer.hpp"
+#include "platform/audio/AL.hpp"
+#include "platform/audio/RecordingBackend.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/io/Bytes.hpp"
+
+namespace media_fixture {
+
+inline rt::String fixture(const char* name) {
+  return rt::String((std::string(CRAGMERE_SOUND_FIXTURES) + "/" + name).c_str());
+}
+
+inline std::vector<std::string>& traces() {
+  static std::vector<std::string> t;
+  return t;
+}
+
+// The text of what fn throws as a game value; "" when it throws nothing.
+template <class F>
+std::string thrown(F fn) {
+  try {
+    fn();
+  } catch (const rt::Throw& t) {
+    return t.value().toString().c_str();
+  }
+  return "";
+}
+
+// A sound of fixed pieces: piece k is `pieceBytes` bytes of the value k + 1.
+// Counts what its channels ask of it.
+class ScriptedSound : public orvexfl::media::Sound {
+ public:
+  ScriptedSound(int32_t pieces, bool streaming, int32_t pieceBytes = 16)
+      : Sound(rt::make<orvexfl::media::AudioInfo>(2, 2, 44100), streaming), pieces(pieces), pieceBytes(pieceBytes) {}
+
+  int32_t pieces;
+  int32_t pieceBytes;
+  int32_t next = 0;
+  int32_t resets = 0, finishes = 0, bufferRequests = 0;
+  int32_t wholeBuffer = 0;
+
+  void reset() override {
+    ++resets;
+    next = 0;
+  }
+  void finish() override { ++finishes; }
+  rt::Ref<rt::io::Bytes> readNext() override {
+    if (next >= pieces) return rt::io::Bytes::alloc(0);
+    std::vector<uint8_t> piece(static_cast<size_t>(pieceBytes), static_cast<uint8_t>(++next));
+    return rt::io::Bytes::ofData(std::move(piece));
+  }
+  int32_t getBuffer(int32_t format, int32_t rate) override {
+    ++bufferRequests;
+    if (wholeBuffer == 0) {
+      wholeBuffer = platform::audio::AL::genBuffer();
+      const uint8_t pcm[8] = {};
+      platform::audio::AL::bufferData(wholeBuffer, format, pcm, 8, rate);
+    }
+    return wholeBuffer;
+  }
+};
+
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rec = &platform::audio::RecordingBackend::install();
+    platform::Lib::useManualTime(0);
+    traces().clear();
+    previousTrace_ = rt::Trace::setFunction(
+        [](const rt::Dynamic& v, const rt::PosInfos&) { traces().push_back(v.toString().c_str()); });
+  }
+  void TearDown() override {
+    platform::Timer::stopAll();
+    platform::Lib::useSystemTime();
+    rt::Trace::setFunction(previousTrace_);
+    orvexfl::Assets::reset();
+    platform::audio::AL::setBackend(nullptr);
+  }
+  // Moves the clock on by one channel tick and fires the timers due.
+  static void tick() {
+    platform::Lib::advanceTime(10);
+    platform::Timer::fireDue(platform::Lib::getTimer());
+  }
+  // The first byte of each buffer in the source's queue, oldest first.
+  std::vector<int> queuedPieces(int32_t source) const {
+    std::vector<int> out;
+    for (int32_t b : rec->source(source)->queue) {
+      const auto* buf = rec->buffer(b);
+      out.push_back(buf && !buf->data.empty() ? buf->data[0] : 0);
+    }
+    return out;
+  }
+
+  platform::audio::RecordingBackend* rec = nullptr;
+
+ private:
+  rt::TraceFn previousTrace_ = nullptr;
+};
+
+}  // namespace media_fixture
