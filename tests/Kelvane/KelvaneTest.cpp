@@ -12,6 +12,7 @@
 
 #include "Kelvane/DefaultAssetLibrary.hpp"
 #include "Kelvane/DocumentClass.hpp"
+#include "orvexfl/adv/sound/SoundManager.hpp"
 #include "Kelvane/EngineReset.hpp"
 #include "Kelvane/Kelvane.hpp"
 #include "orvex/common/Lang.hpp"
@@ -221,6 +222,10 @@ TEST_F(KelvaneRunTest, HeadlessStartThroughTheEntryRunsTheFrameHub) {
   auto doc = rt::as<DocumentClass>(orvexfl::Application::instance);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->get_parent().get(), platform::Lib::current().get());
+  // The sound service was started on the settings store before the document joined the stage.
+  EXPECT_EQ(orvexfl::adv::sound::SoundManager::settings, orvexfl::adv::AdvApp::settings);
+  EXPECT_DOUBLE_EQ(orvexfl::adv::sound::SoundManager::SFX_VOL, 1.0);
+  EXPECT_DOUBLE_EQ(orvexfl::adv::sound::SoundManager::BGM_VOL, 1.0);
   EXPECT_EQ(doc->_width, 256);
   EXPECT_EQ(doc->_height, 144);
   EXPECT_DOUBLE_EQ(doc->container->get_scaleX(), 5);  // 256 x 144 in the 1280 x 720 window

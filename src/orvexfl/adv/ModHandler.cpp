@@ -26,6 +26,7 @@
 #include "orvexfl/events/MapEventHandler.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/SharedObject.hpp"
@@ -708,6 +709,7 @@ void ModHandler::reloadData() {
   LayerManager::reset();
   Assets::reset();
   sound::Sound::reset();
+  sound::SoundManager::music_failed = nullptr;  // files may have changed: try them again
   sound::Music::reset();
   data = nullptr;
   dataOrdered = nullptr;

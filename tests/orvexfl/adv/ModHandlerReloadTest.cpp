@@ -6,6 +6,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
+#include "orvexfl/adv/sound/SoundManager.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "tiles/Tile.hpp"
 
@@ -116,6 +117,15 @@ TEST_F(ModReloadTest, RepeatedReloadsLeaveNothingBehind) {
     rt::collectCycles();
   }
   EXPECT_EQ(rt::Object::liveCount(), after);
+}
+
+TEST_F(ModReloadTest, AReloadTriesMusicThatFailedToDecodeAgain) {
+  using orvexfl::adv::sound::SoundManager;
+  ModHandler::loadData();
+  SoundManager::music_failed = rt::make<rt::StringMap<bool>>();
+  SoundManager::music_failed->set(String("data/core/broken"), true);
+  ModHandler::reloadData();
+  EXPECT_EQ(SoundManager::music_failed, nullptr);
 }
 
 TEST_F(ModReloadTest, AKindDeclaredByADisabledModIsForgotten) {

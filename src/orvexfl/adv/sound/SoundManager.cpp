@@ -5,11 +5,8 @@
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/sound/LoopSfxHandler.hpp"
-#if __has_include("orvexfl/media/OggSound.hpp")
-#define MUSIC_READY 1
 #include "orvexfl/media/OggSound.hpp"
 #include "orvexfl/media/SoundChannel.hpp"
-#endif
 #include "platform/Lib.hpp"
 #include "platform/media/SoundTransform.hpp"
 #include "runtime/Anon.hpp"
@@ -25,15 +22,11 @@ double SoundManager::SFX_VOL = 0;
 double SoundManager::BGM_VOL = 0;
 double SoundManager::bgm_vol = 0;
 double SoundManager::bgm_peak = 1;
-#ifdef MUSIC_READY
 rt::Ref<orvexfl::media::SoundChannel> SoundManager::bgmc;
-#endif
 rt::String SoundManager::cur_bgm;
 rt::Ref<platform::SharedObject> SoundManager::settings;
 rt::Ref<rt::StringMap<rt::Ref<platform::media::Sound>>> SoundManager::sound_cache;
-#ifdef MUSIC_READY
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::media::OggSound>>> SoundManager::music_cache;
-#endif
 rt::Ref<rt::StringMap<double>> SoundManager::musicPos;
 rt::Ref<rt::DynStringMap> SoundManager::sound_count;
 rt::Ref<rt::StringMap<int32_t>> SoundManager::sound_cooldown;
@@ -136,7 +129,6 @@ rt::Ref<platform::media::SoundChannel> SoundManager::_playSound(const rt::Ref<pl
   return snd->play(startTime, loop ? LOOP_COUNT : 0, rt::make<SoundTransform>(vol, 0));
 }
 
-#ifdef MUSIC_READY
 // --- music ----------------------------------------------------------------------------------
 
 void SoundManager::applyMusicGain() {
@@ -217,15 +209,6 @@ void SoundManager::setBGMPeak(double p) {
   applyMusicGain();
 }
 
-#else
-void SoundManager::applyMusicGain() {}
-void SoundManager::playBGM(const rt::String&, double, bool, const rt::Ref<rt::Function>&) {}
-void SoundManager::stopBGM() {}
-void SoundManager::fadeBGM(double, bool) {}
-void SoundManager::setBGMVol(double v, bool save) { BGM_VOL = v; if (save) store("bgm_vol", rt::Dynamic(v)); }
-void SoundManager::setBGMPeak(double p) { bgm_peak = p; }
-#endif
-
 // --- mute -----------------------------------------------------------------------------------
 
 void SoundManager::setMuted(bool muted, bool save) {
@@ -237,23 +220,19 @@ void SoundManager::setMuted(bool muted, bool save) {
 
 void SoundManager::toggleMute() { setMuted(!isMuted(), true); }
 
-#ifdef MUSIC_READY
 // --- channels -------------------------------------------------------------------------------
 
 void SoundManager::setVolume(const rt::Ref<orvexfl::media::SoundChannel>& ch, double vol) { ch->setVolume(vol); }
 
-#endif
 void SoundManager::setVolumeS(const rt::Ref<platform::media::SoundChannel>& ch, double vol) {
   ch->set_soundTransform(rt::make<SoundTransform>(vol, 0));
 }
 
-#ifdef MUSIC_READY
 void SoundManager::setPanVol(const rt::Ref<orvexfl::media::SoundChannel>& ch, double pan, double vol) {
   ch->setPan(pan);
   ch->setVolume(vol);
 }
 
-#endif
 void SoundManager::setPanVolS(const rt::Ref<platform::media::SoundChannel>& ch, double pan, double vol) {
   rt::Ref<SoundTransform> t = ch->get_soundTransform();
   t->volume = vol;
@@ -261,9 +240,7 @@ void SoundManager::setPanVolS(const rt::Ref<platform::media::SoundChannel>& ch, 
   ch->set_soundTransform(t);
 }
 
-#ifdef MUSIC_READY
 double SoundManager::getPan(const rt::Ref<orvexfl::media::SoundChannel>& ch) { return ch->getPan(); }
-#endif
 
 double SoundManager::getPanS(const rt::Ref<platform::media::SoundChannel>& ch) { return ch->get_soundTransform()->pan; }
 
@@ -291,7 +268,6 @@ rt::Ref<platform::media::Sound> SoundManager::getCachedSound(const rt::String& n
   return s;
 }
 
-#ifdef MUSIC_READY
 rt::Ref<orvexfl::media::OggSound> SoundManager::getCachedMusic(const rt::String& name) {
   if (music_cache)
     if (rt::Ref<orvexfl::media::OggSound> s = music_cache->get(name)) return s;
@@ -312,15 +288,12 @@ rt::Ref<orvexfl::media::OggSound> SoundManager::getCachedMusic(const rt::String&
   return s;
 }
 
-#endif
-
 }  // namespace orvexfl::adv::sound
 
 RT_REGISTER(orvexfl::adv::sound::SoundManager, "com.tamsinvoll.orvexfl.adv.sound.SoundManager", rt::Object)
 void orvexfl::adv::sound::SoundManager::__reflect(rt::ClassBuilder<SoundManager>& b) {
   using S = SoundManager;
   b.staticField("MAIN_VOL", &S::MAIN_VOL)
-#ifdef MUSIC_READY
       .staticField("bgmc", &S::bgmc)
       .staticField("music_cache", &S::music_cache)
       .staticMethod("playBGM", &S::playBGM, rt::opt(1.0), rt::opt(true), rt::opt(rt::Dynamic()))
@@ -330,7 +303,6 @@ void orvexfl::adv::sound::SoundManager::__reflect(rt::ClassBuilder<SoundManager>
       .staticMethod("setPanVol", &S::setPanVol)
       .staticMethod("getPan", &S::getPan)
       .staticMethod("getCachedMusic", &S::getCachedMusic)
-#endif
       .staticField("SFX_VOL", &S::SFX_VOL)
       .staticField("BGM_VOL", &S::BGM_VOL)
       .staticField("bgm_vol", &S::bgm_vol)

@@ -31,7 +31,7 @@
 // resumes at its saved position, a single pass starts from the beginning.
 // onComplete runs when a single pass ends by itself (bgmc is then cleared).
 // A music file that cannot be decoded is reported once (one trace "Cannot play
-// music <name>: <reason>"), remembered in `music_failed` and from then on
+// music <name>: <reason>"), remembered in `music_failed` (until the next data reload) and
 // treated as missing without opening it again.
 // stopBGM: stop step, cur_bgm = null. fadeBGM(t, stop = true): t > 0 or no
 // stop: gain * t; else stop step and bgmc = null with cur_bgm kept.
