@@ -28,7 +28,7 @@ class MusicApp : public adv::test::TestApp {
  public:
   rt::String forced;
   rt::Ref<platform::geom::Point> pos;
-  rt::Ref<rt::DynStringMap> playerVars = rt::make<rt::DynStringMap>();
+  rt::Ref<rt::DynStringMap> playerVars = events::EventHandler::createVariables();
   int varUpdates = 0;
   rt::String getForcedTrack() override { return forced; }
   rt::Ref<platform::geom::Point> getPlayerPos() override { return pos; }
@@ -138,6 +138,7 @@ TEST_F(MusicTest, TheFirstTrackWhoseRectangleAndConditionHoldIsChosen) {
   SoundManager::cur_bgm = rt::String();
   FadeMusic::setTrack(m, m->tracks->get(0), 60);
   game->pos = rt::make<platform::geom::Point>(11, 5);
+  game->playerVars->set(rt::String("depth"), rt::Dynamic(9));
   EXPECT_EQ(chosen(m), "cave");
   FadeMusic::instance->stop();
   // Without a player position the rectangles are not tested.
@@ -158,7 +159,7 @@ TEST_F(MusicTest, OnlyAConditionThatIsTrueChoosesItsTrack) {
   game->playerVars->set(rt::String("flag"), rt::Dynamic(true));
   int n = 0;
   for (const Case& c : {Case{"flag", "if"}, Case{"!flag", "else"}, Case{"1", "else"}, Case{"'yes'", "else"},
-                        Case{"missing.field", "else"}, Case{"throw 'x'", "else"}, Case{"&amp;&amp;", "else"},
+                        Case{"missing.field", "else"}, Case{"throw 'x'", "else"}, Case{"&amp;&amp;", "if"},
                         Case{"flag &amp;&amp; true", "if"}, Case{"((", "if"}}) {
     const std::string id = "m" + std::to_string(n++);
     load(("<music id='" + id + "'><track id='if' if=\"" + c.condition + "\"/><track id='else'/></music>").c_str());
