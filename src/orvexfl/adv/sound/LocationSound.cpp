@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/adv/sound/Soundable.hpp"
 #include "platform/Lib.hpp"
@@ -84,7 +83,7 @@ void LocationSound::enter_frame(const rt::Ref<rt::Event>&) {
   rt::Ref<platform::media::SoundTransform> now = channel->get_soundTransform();
   const double pan = (std::clamp(dx, -1.0, 1.0) + (now ? now->pan : 0.0)) * 0.5;
   // A looping sound is silent while a window is open (the world is paused then).
-  const double gain = loops && WindowCount::window_ct >= 1 ? 0.0 : SoundManager::getSFXVolume(volume);
+  const double gain = loops ? SoundManager::getLoopSFXVolume(volume) : SoundManager::getSFXVolume(volume);
   channel->set_soundTransform(rt::make<platform::media::SoundTransform>(gain, pan));
 }
 

@@ -19,8 +19,9 @@
 //
 // Each stage frame while it plays (positional sounds only): volume =
 // 0.8 volume + 0.2 getVol(); pan = (dx clamped to -1..1 + the channel's pan)
-// / 2; the channel gets SoundManager.getSFXVolume(volume) and that pan, or
-// volume 0 (pan kept) while a window is open (the world is paused then).
+// / 2; the channel gets SoundManager.getSFXVolume(volume) and that pan (a
+// looping sound gets getLoopSFXVolume: 0 while a window is open, the world
+// being paused then; its pan is kept).
 //
 // A looping positional sound has one owner: it is started as an unmanaged
 // effect (SoundManager.playSFX with `managed` false), so the manager makes
