@@ -23,13 +23,15 @@
 // ends the piece there and the stream with it: until the next reset the
 // sound reads as ended. The write position never moves back.
 // readNext() on a closed sound opens it again first. readAll() decodes the
-// whole sound and closes the file; getBuffer() uploads that once into one
-// audio buffer, the same name for every later call.
+// whole sound and closes the file (a sound of more than kMaxWholeBytes of
+// PCM throws instead of allocating it); getBuffer() uploads that once into
+// one audio buffer, the same name for every later call.
 //
 // Positions are fractions 0..1 of the compressed stream: seek(p) sets the
-// pending start, applied by the next reset (or opening), which clears it;
-// getPos() is the read position. It runs ahead of what is heard by what a
-// channel has queued.
+// pending start, applied by the next reset (or opening), which clears it
+// (below 0 or NaN counts as 0, above 1 as 1); getPos() is the position of
+// the input, so it runs ahead of what is heard by what the decoder has read
+// ahead and a channel has queued.
 //
 // Channels: every streaming channel gets a decoder of its own
 // (channelStream(): a sound of the same file that takes over the pending

@@ -54,10 +54,11 @@ int32_t SoundChannel::getALFormat(const rt::Ref<AudioInfo>& info) {
 void SoundChannel::start() {
   if (!sound) rt::throwString("Cannot play this channel: already stopped.");
   if (ownsSource()) AL::sourcePlay(source);
-  if (timer) timer->stop();
-  timer = rt::make<platform::Timer>(kTickMs, 0);
-  timer->run = rt::bind(this, &SoundChannel::handleTick);
-  timer->start();
+  if (rt::Ref<platform::Timer> old = timer.lock()) old->stop();
+  rt::Ref<platform::Timer> t = rt::make<platform::Timer>(kTickMs, 0);
+  t->run = rt::bind(this, &SoundChannel::handleTick);
+  t->start();
+  timer = t;
 }
 
 void SoundChannel::stop() {
@@ -77,14 +78,14 @@ void SoundChannel::handleTick() {
   // The timer may hold the last reference: stopping it must not free the
   // channel while it still runs here.
   rt::Ref<SoundChannel> keep(this);
+  rt::Ref<platform::Timer> t = timer.lock();
   if (!sound) {
-    if (timer) timer->stop();
+    if (t) t->stop();
     timer = nullptr;
     return;
   }
-  if (timer && !update()) {
-    // update may have dropped the timer already (a listener started the channel anew).
-    if (timer) timer->stop();
+  if (t && !update()) {
+    t->stop();
     timer = nullptr;
   }
 }
@@ -128,7 +129,7 @@ void orvexfl::media::SoundChannel::__reflect(rt::ClassBuilder<SoundChannel>& b) 
       .field("volume", &T::volume)
       .field("pan", &T::pan)
       .field("speed", &T::speed)
-      .field("timer", &T::timer)
+      .property("timer", &T::get_timer, nullptr)
       .method("start", &T::start)
       .method("stop", &T::stop)
       .method("kill", &T::kill, rt::opt(false))

@@ -19,7 +19,8 @@
 // the listener staying at the origin). A dead channel only stores it.
 //
 // While its timer runs, the timer holds the channel, so its owner may drop
-// it. A channel dropped without being killed releases its source silently.
+// it. A channel dropped without being killed (never started, or its timer
+// stopped from outside) releases its source silently.
 // Names made under an audio output that has since been replaced are not
 // released (they mean nothing to the new one). Main thread only.
 
@@ -30,6 +31,7 @@
 #include "platform/Timer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace orvexfl::media {
 
@@ -55,8 +57,11 @@ class SoundChannel : public rt::EventDispatcher {
   double volume = 1.0;
   double pan = 0.0;
   double speed = 1.0;
-  // Drives handleTick while the channel runs; null otherwise.
-  rt::Ref<platform::Timer> timer;
+  // Drives handleTick while the channel runs; null otherwise. Held weakly:
+  // a running timer is kept by the main loop and holds the channel, so
+  // stopping every timer (Timer::stopAll) lets an unowned channel go.
+  rt::WeakRef<platform::Timer> timer;
+  rt::Ref<platform::Timer> get_timer() const { return timer.lock(); }
 
   void start();
   void stop();

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -18,6 +20,8 @@
 #include "orvexfl/ArchiveWriter.hpp"
 #include "orvexfl/media/MediaFixture.hpp"
 #include "orvexfl/media/StreamingChannel.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/Function.hpp"
 
 using media_fixture::fixture;
 using media_fixture::thrown;
@@ -296,6 +300,26 @@ TEST_F(OggSoundTest, ARestartInTheSameTickKeepsTheResumePosition) {
     EXPECT_EQ(s->getPos(), 0.0);
     EXPECT_TRUE(rec->errors().empty());
   }
+}
+
+// End to end on OpenAL Soft's null output: a streamed track plays out
+// through the real queue and completes once.
+TEST_F(OggSoundTest, OpenALSoftStreamsATrackToItsEnd) {
+  AL::setBackend(nullptr);
+  ASSERT_TRUE(AL::hasOutput());
+  auto s = rt::make<OggSound>(fixture("tone_stereo_44k.ogg"), true);
+  rt::Ref<orvexfl::media::SoundChannel> ch = s->play(true, 0.0, false, 0.5);
+  int completes = 0;
+  ch->addEventListener(rt::Event::SOUND_COMPLETE, rt::fn([&completes] { ++completes; }));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ch->sound && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ch->handleTick();
+  }
+  EXPECT_EQ(completes, 1);
+  EXPECT_FALSE(ch->sound);
+  EXPECT_FALSE(ch->get_timer());
+  EXPECT_EQ(s->getPos(), 0.0);
 }
 
 }  // namespace

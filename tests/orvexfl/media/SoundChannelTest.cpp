@@ -115,8 +115,8 @@ TEST_F(SoundChannelTest, BasicChannelCompletesOnceOnTheFirstTickAfterItsSourceSt
   listen(ch);
   const int32_t source = ch->source;
   EXPECT_EQ(rec->source(source)->state, AL::AL_PLAYING);
-  ASSERT_TRUE(ch->timer);
-  rt::Ref<platform::Timer> timer = ch->timer;
+  ASSERT_TRUE(ch->get_timer());
+  rt::Ref<platform::Timer> timer = ch->get_timer();
   ch = nullptr;  // the running timer keeps the channel
   tick();
   tick();
@@ -143,7 +143,7 @@ TEST_F(SoundChannelTest, StopSilencesAtOnceAndTheNextTickKillsWithoutAnEvent) {
   EXPECT_TRUE(ch->sound);  // released by the next tick
   tick();
   EXPECT_FALSE(ch->sound);
-  EXPECT_FALSE(ch->timer);
+  EXPECT_FALSE(ch->get_timer());
   EXPECT_EQ(rec->source(source), nullptr);
   EXPECT_EQ(completes, 0);
   EXPECT_EQ(media_fixture::thrown([&] { ch->start(); }), "Cannot play this channel: already stopped.");
@@ -161,11 +161,19 @@ TEST_F(SoundChannelTest, KillTwiceReleasesOnceAndCompletesAtMostOnce) {
   EXPECT_TRUE(rec->errors().empty());
 }
 
-TEST_F(SoundChannelTest, AChannelDroppedUnstartedReleasesItsSource) {
+TEST_F(SoundChannelTest, AnUnownedChannelGoesWithItsTimer) {
   {
     auto ch = rt::make<BasicChannel>(rt::make<media_fixture::ScriptedSound>(1, false));
     EXPECT_EQ(rec->liveSources(), 1);
   }
+  EXPECT_EQ(rec->liveSources(), 0);  // never started
+
+  rt::WeakRef<SoundChannel> weak = rt::make<media_fixture::ScriptedSound>(1, false)->play();
+  tick();
+  EXPECT_TRUE(weak.lock());  // its running timer holds it
+  EXPECT_EQ(rec->liveSources(), 1);
+  platform::Timer::stopAll();
+  EXPECT_FALSE(weak.lock());
   EXPECT_EQ(rec->liveSources(), 0);
   EXPECT_TRUE(rec->errors().empty());
 }

@@ -90,7 +90,7 @@ TEST_F(StreamingChannelTest, TheEndOfTheStreamCompletesOnceAfterTheQueueDrained)
   auto sound = rt::make<ScriptedSound>(6, true);
   auto ch = play(sound, false);
   const int32_t source = ch->source;
-  rt::Ref<platform::Timer> timer = ch->timer;
+  rt::Ref<platform::Timer> timer = ch->get_timer();
   tick();
   rec->playBuffers(source, 3);
   tick();  // pieces 5 and 6, then the end: one buffer stays out
