@@ -218,7 +218,7 @@ Dynamic loadSoundSet(const rt::Ref<rt::Xml>& x, const String&) {
   return Dynamic();
 }
 
-Dynamic lookupMusic(rt::Args a) { return sound::Music::get(rt::arg(a, 0).toString()); }
+Dynamic lookupMusic(rt::Args a) { return Dynamic(sound::Music::get(rt::arg(a, 0).toStringOrNull())); }
 
 Dynamic loadMusic(const rt::Ref<rt::Xml>& x, const String& folder) {
   static rt::Ref<rt::Function> lookup = rt::nativeFunction(lookupMusic);

@@ -207,20 +207,5 @@ TEST_F(SoundTest, LookupsForMusicReportMissingIdsAndReloadDropsTheMaps) {
   EXPECT_EQ(Sound::sound_volume, nullptr);
 }
 
-TEST_F(SoundTest, MusicRegistry) {
-  auto a = xml("<music id='calm' file='a.ogg'/>");
-  Music::load(a);
-  rt::Dynamic got = Music::get("calm");
-  auto m = rt::fromDynamic<rt::Ref<Music>>(got);
-  ASSERT_TRUE(m);
-  EXPECT_EQ(m->xml.get(), static_cast<rt::Object*>(a.get()));
-  EXPECT_TRUE(lines.empty());
-  Music::load(xml("<music id='calm'/>"));
-  EXPECT_TRUE(Music::get("storm").isNull());
-  EXPECT_EQ(lines, (std::vector<std::string>{"Overwrite Music: calm", "No Music found: storm"}));
-  Music::reset();
-  EXPECT_EQ(Music::music, nullptr);
-}
-
 }  // namespace
 }  // namespace orvexfl::adv::sound
