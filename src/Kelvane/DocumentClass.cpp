@@ -10,12 +10,7 @@
 #include "runtime/BoundMethod.hpp"
 #include "runtime/Function.hpp"
 
-DocumentClass::DocumentClass()
-    : AdvApp(KELVANE_TITLE, "data/fonts/font.fnt", 256, 144, rt::make<platform::geom::Point>(16, 16), false, true, 1) {}
-
-int32_t DocumentClass::getUILayer() { return UI_LAYER; }
-
-int32_t DocumentClass::getTransitionLayer() { return TRANSITION_LAYER; }
+DocumentClass::DocumentClass() = default;
 
 void DocumentClass::construct() {
   rt::make<orvexfl::achievement::Achievements>(settings);
@@ -35,9 +30,5 @@ void DocumentClass::construct() {
   if (!__announcedOnStage()) dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
 }
 
-RT_REGISTER(DocumentClass, "com.tamsinvoll.DocumentClass", orvexfl::adv::AdvApp)
-void DocumentClass::__reflect(rt::ClassBuilder<DocumentClass>& b) {
-  b.construct<>()
-      .method("getUILayer", &DocumentClass::getUILayer)
-      .method("getTransitionLayer", &DocumentClass::getTransitionLayer);
-}
+RT_REGISTER(DocumentClass, "com.tamsinvoll.DocumentClass", mining::Main)
+void DocumentClass::__reflect(rt::ClassBuilder<DocumentClass>& b) { b.construct<>(); }

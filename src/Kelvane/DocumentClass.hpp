@@ -27,18 +27,13 @@
 // dispatches "addedToStage" to itself only if the addition could not tell it
 // (a root sprite that is not on a stage).
 
-#include "orvexfl/adv/AdvApp.hpp"
+#include "mining/Main.hpp"
 #include "runtime/ClassBuilder.hpp"
 
-class DocumentClass : public orvexfl::adv::AdvApp {
+class DocumentClass : public mining::Main {
  public:
   RT_CLASS(DocumentClass)
 
-  static constexpr int32_t UI_LAYER = 1;
-  static constexpr int32_t TRANSITION_LAYER = 2;
-
   DocumentClass();
   void construct();
-  int32_t getUILayer() override;
-  int32_t getTransitionLayer() override;
 };
