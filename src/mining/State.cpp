@@ -102,7 +102,10 @@ Dynamic objectInfo(const String& id, bool report) {
   static const rt::Atom kGet("get");
   static const rt::Atom kSilentGet("_get");
   std::array<Dynamic, 1> args{Dynamic(id)};
-  return rt::Reflect::callField(Dynamic(Ref<rt::Object>(c->value())), report ? kGet : kSilentGet, rt::Args(args));
+  bool found = false;
+  Dynamic info =
+      rt::Reflect::callField(Dynamic(Ref<rt::Object>(c->value())), report ? kGet : kSilentGet, rt::Args(args), &found);
+  return found ? info : Dynamic();
 }
 
 // The definition element's attribute of an object definition.
