@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/support/StateFixture.hpp"
+#include "orvexfl/AutoTileBitmap.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/render/TileOffsetRenderer.hpp"
@@ -59,6 +60,17 @@ TEST_F(MyAchievementsTest, Icons) {
     EXPECT_EQ(unlocked->offsetX, c.unlocked);
     EXPECT_EQ(unlocked->tile == i->locked, c.stepsFromLocked);
   }
+}
+
+TEST_F(MyAchievementsTest, IconsFromTheGamesSheet) {
+  auto i = info(R"(<achievement id="a" sheet="ui/achievements.png" locked="4" unlocked="+1"/>)");
+  auto locked = i->locked.as<TileOffsetRenderer>();
+  ASSERT_TRUE(locked);
+  auto sheet = locked->tile.as<orvexfl::AutoTileBitmap>();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->tileWidth, 16);
+  EXPECT_EQ(locked->offsetX, 4);
+  EXPECT_EQ(i->unlocked.as<TileOffsetRenderer>()->tile, i->locked);
 }
 
 TEST_F(MyAchievementsTest, GainingRecordsInTheLocalStateWithAPopup) {
