@@ -17,8 +17,8 @@ namespace {
 class MainItemHelpersTest : public langtest::LangFixture {
  protected:
   void SetUp() override {
-    LangFixture::SetUp();
     rt::ClassInfo::resetAllStatics();
+    LangFixture::SetUp();
     load(R"(<lang id="en" name="English" version="1.0">
       <section id="item.names"><text id="ore">Iron Ore</text><text id="gem">Gem</text></section>
       <section id="items"><text id="pick">Pickaxe</text></section>
@@ -26,8 +26,8 @@ class MainItemHelpersTest : public langtest::LangFixture {
     orvex::common::Lang::setLang("en");
   }
   void TearDown() override {
-    rt::ClassInfo::resetAllStatics();
     LangFixture::TearDown();
+    rt::ClassInfo::resetAllStatics();
   }
   static void item(const char* xml) { mining::item::ItemInfo::loadItem(rt::Xml::parseElement(xml)); }
 };
