@@ -30,6 +30,13 @@
 
 #include "Version.hpp"
 #include "platform/geom/Point.hpp"
+// ==== item-helpers ====
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/ItemMutable.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "runtime/Math.hpp"
+// ==== end item-helpers ====
 
 namespace mining {
 
@@ -1019,6 +1026,49 @@ bool Main::doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, con
 // ==== end dropped-files ====
 
 // ==== item-helpers ====
+rt::String Main::itemName(const rt::String& id, const rt::String& fallback) {
+  using orvex::common::Lang;
+  rt::Ref<item::ItemInfo> info = id.isNull() ? nullptr : item::ItemInfo::get(id);
+  rt::Ref<orvex::common::mutables::Mutable> text;
+  if (info) {
+    rt::String name = info->get_attr("name");
+    text = Lang::getTextFromTitle(name);
+    if (!text) text = Lang::getText("item.names", name.isNull() ? info->id : name);
+  } else {
+    text = Lang::getTextFromTitle(id);
+  }
+  if (!text) return fallback;
+  return rt::make<item::ItemMutable>(text, fallback)->get().toStringOrNull();
+}
+
+int32_t Main::countMap(const rt::Dynamic& map, const rt::Dynamic& key) {
+  auto m = map.as<rt::MapBase>();
+  if (!m) return 0;
+  auto lengthOf = [](const rt::Dynamic& v) {
+    auto a = v.as<rt::ArrayBase>();
+    return a ? a->length() : 0;
+  };
+  if (!key.isNull()) return lengthOf(m->getDyn(key));
+  int32_t n = 0;
+  for (const rt::Dynamic& v : m->valuesDyn()) n += lengthOf(v);
+  return n;
+}
+
+namespace {
+rt::Dynamic standardRandom() {
+  return rt::Dynamic(rt::fn([]() -> double { return rt::Math::random(); }));
+}
+}  // namespace
+
+void Main::shuffle(const rt::Ref<rt::ArrayBase>& arr) { orvex::common::Utils::shuffle(arr, standardRandom()); }
+
+void Main::shuffleN(const rt::Ref<rt::ArrayBase>& arr, int32_t n) {
+  orvex::common::Utils::shuffleN(arr, n, standardRandom());
+}
+
+int32_t Main::randInt(int32_t a, int32_t b) {
+  return rt::Math::floor(a + (static_cast<double>(b) - a) * rt::Math::random());
+}
 // ==== end item-helpers ====
 
 // ==== clock ====
@@ -1091,6 +1141,11 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("doImportMod", &M::doImportMod);
   // ==== end dropped-files ====
   // ==== item-helpers ====
+  b.staticMethod("itemName", &M::itemName, rt::opt(rt::String()))
+      .staticMethod("countMap", &M::countMap, rt::opt(rt::Dynamic()))
+      .staticMethod("shuffle", &M::shuffle)
+      .staticMethod("shuffleN", &M::shuffleN)
+      .staticMethod("randInt", &M::randInt);
   // ==== end item-helpers ====
   // ==== clock ====
   // ==== end clock ====

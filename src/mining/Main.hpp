@@ -169,6 +169,19 @@ class Main : public orvexfl::adv::AdvApp {
   // ==== end dropped-files ====
 
   // ==== item-helpers ====
+  // The item's display name: the title of its definition's "name" attribute,
+  // else the "item.names" text under that name (or the id); an unknown id
+  // (logged as "No Item found: ", missing-definition flag raised) is read as
+  // a title. The fallback when no text results.
+  static rt::String itemName(const rt::String& id, const rt::String& fallback = rt::String());
+  // The summed lengths of a map's list values, or the length of the list
+  // under key; values that are no list count 0.
+  static int32_t countMap(const rt::Dynamic& map, const rt::Dynamic& key = rt::Dynamic());
+  // Shuffle in place with the standard random source.
+  static void shuffle(const rt::Ref<rt::ArrayBase>& arr);
+  static void shuffleN(const rt::Ref<rt::ArrayBase>& arr, int32_t n);
+  // floor(a + (b - a) * r) for the standard r in [0, 1): a..b-1 for a < b.
+  static int32_t randInt(int32_t a, int32_t b);
   // ==== end item-helpers ====
 
   // ==== clock ====

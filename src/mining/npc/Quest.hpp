@@ -20,7 +20,7 @@ class Quest : public rt::Object {
  public:
   RT_CLASS(Quest)
 
-  Quest() = default;
+  Quest() : requires_(rt::make<rt::Array<rt::Ref<Requirement>>>()) {}
   // Reads "id", "giver", "achievement", "coins", "exp" and the "require"
   // child elements of a definition element.
   explicit Quest(const rt::Ref<rt::Xml>& xml);
