@@ -145,7 +145,7 @@ rt::Dynamic Main::loadObject(const rt::Ref<rt::io::Input>& in, int32_t version) 
     created = a.empty() ? rt::Dynamic() : a[0];
     return rt::Dynamic();
   });
-  callOn(classValue(OBJECT_CLASS), "load", {rt::Dynamic(in), rt::Dynamic(keep), rt::Dynamic(version)});
+  callOn(classValue(OBJECT_CLASS), "load", {rt::Dynamic(in), rt::Dynamic(version), rt::Dynamic(keep)});
   if (created.isNull()) rt::throwString("Object record gave no object");
   return created;
 }
@@ -597,10 +597,11 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
         moveDrones(droneArea, 1);
       }
     }
-    rt::Dynamic interior = fieldOf(fieldOf(vehicle, "info"), "interior");
+    rt::Dynamic definition = fieldOf(vehicle, "vinfo");
+    if (definition.isNull()) definition = fieldOf(vehicle, "info");
     rt::Ref<world::Area> standing;
-    if (!interior.isNull() && fieldOf(vehicle, "health").toFloat() >= 1) {
-      callOn(player, "setPosition", {fieldOf(interior, "x"), fieldOf(interior, "y"), rt::Dynamic(true)});
+    if (!fieldOf(definition, "interior").isNull() && fieldOf(vehicle, "health").toFloat() >= 1) {
+      callOn(player, "setPosition", {fieldOf(definition, "x"), fieldOf(definition, "y"), rt::Dynamic(true)});
       standing = areaOf(callOn(vehicle, "getInterior", {rt::Dynamic(areas)}));
     } else if (droneArea) {
       callOn(player, "setPosition", {fieldOf(vehicle, "droneX"), fieldOf(vehicle, "droneY"), rt::Dynamic(true)});
@@ -611,9 +612,7 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
       setFieldOf(player, "prevX", fieldOf(vehicle, "dronePrevX"));
       setFieldOf(player, "prevY", fieldOf(vehicle, "dronePrevY"));
     } else {
-      rt::Dynamic pos = callOn(vehicle, "dismountPos", {});
-      if (!pos.isNull())
-        callOn(player, "setPosition", {fieldOf(pos, "x"), fieldOf(pos, "y"), rt::Dynamic(true)});
+      callOn(vehicle, "dismountPos", {player});
       standing = areaOf(fieldOf(vehicle, "area"));
     }
     if (standing) setFieldOf(player, "location", rt::Dynamic(standing->id));
