@@ -21,13 +21,16 @@ class Stats : public rt::EventDispatcher {
   int32_t getPermaInt(const rt::String& name) const;
   void handleSecond();
   // Iterator (hasNext/next) over the stats, in map order.
-  rt::Dynamic iterator();
+  rt::Ref<rt::Object> iterator();
 
   // The stats record: entries, then u16 0xFFFF.
   void write(const rt::Ref<rt::io::Output>& out);
   void read(const rt::Ref<rt::io::Input>& in, int32_t version);
 
   RT_CLASS(Stats)
+
+ private:
+  void forward(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace mining

@@ -25,6 +25,7 @@ class BaseObject : public world::Object {
   virtual void setPosition(double x, double y, bool flag);
   // x, y, width and height in pixels.
   virtual rt::Ref<platform::geom::Rectangle> getBounds();
+  using platform::display::DisplayObject::getBounds;
 
   rt::Ref<rt::Object> get_area() const { return area.lock(); }
   void set_area(const rt::Ref<rt::Object>& a) { area = a; }

@@ -18,7 +18,8 @@ class Element : public rt::Object {
   // Item id -> item id, or null when the element converts no loot.
   rt::Ref<rt::StringMap<rt::String>> loot;
 
-  // An element from its view: "id", and "loot" children ("from", "to").
+  // An element from its view (its "id"); the loot conversion comes with the
+  // element code.
   static rt::Ref<Element> fromXML(const rt::Ref<orvexfl::IXml>& xml);
 
   static rt::Ref<rt::StringMap<rt::Ref<Element>>> elements;

@@ -4,12 +4,12 @@
 // clears, and the record codec entry points live here as statics.
 
 #include "mining/world/ObjectCodec.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/IntMap.hpp"
 
 namespace mining::world {
 
-class ObjectInfo;
 
 class Object : public platform::display::Sprite {
  public:

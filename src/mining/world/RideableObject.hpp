@@ -16,12 +16,11 @@ class RideableObject : public TooltipObject {
 
   // The area that takes the object's contents when it is gone.
   rt::Ref<rt::Object> destroyedArea;
-  // Display name; also the name of the interior.
-  rt::String name;
 
   // The interior area, made or fetched through `areas`. Until the areas are
   // built this fails with a clear error.
   virtual rt::Ref<rt::Object> getInterior(const rt::Ref<rt::Object>& areas);
+  // Display name (the definition's label); also the name of the interior.
   virtual rt::String getName();
 
   RT_CLASS(RideableObject)
