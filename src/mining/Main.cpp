@@ -102,6 +102,12 @@ rt::String recordable(const rt::String& s, const char* what) {
   return rt::String(std::string(v.substr(0, n)));
 }
 
+// A numeric id that a field may hold as a number or as its decimal text.
+int32_t numericOf(const rt::Dynamic& v) {
+  if (v.isString()) return rt::parseInt(v.toString().view()).value_or(-1);
+  return v.isNull() ? -1 : v.toInt();
+}
+
 int32_t clampInt(double v, int32_t lo, int32_t hi) {
   if (std::isnan(v)) return 0;
   return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v);
@@ -470,7 +476,7 @@ void Main::save(const rt::Dynamic& player) {
   }
   rt::Ref<world::Area> area = areaOf(fieldOf(player, "area"));
   if (!area && !fieldOf(player, "location").isNull())
-    area = world::Area::byNumericId(fieldOf(player, "__location_id").toInt());
+    area = world::Area::byNumericId(numericOf(fieldOf(player, "__location_id")));
   if (!area) return;
   if (slot.isNull() || platform::System::time() - lastSaveTime < 1.0) return;
   rt::Ref<rt::io::Bytes> bytes;
@@ -639,7 +645,7 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
     PutBack back{player, location, vehicle, prevLocation, prevX, prevY};
     saveObject(player, out);
   }
-  rt::Ref<world::Area> area = world::Area::byNumericId(fieldOf(player, "__location_id").toInt());
+  rt::Ref<world::Area> area = world::Area::byNumericId(numericOf(fieldOf(player, "__location_id")));
   rt::Dynamic carrier = area ? area->get_vehicle() : rt::Dynamic();
   if (carrier.isNull()) {
     out->writeUInt16(rt::io::kNullStringLength);
