@@ -218,7 +218,10 @@ void Main::writeHeader(const rt::Ref<rt::io::Output>& out, const rt::Dynamic& pl
   if (app) {
     bool found = false;
     rt::Dynamic t = rt::Reflect::callField(rt::Dynamic(app), rt::Atom("getTargetTime"), rt::Args(), &found);
-    hour = found ? t.toFloat() : fieldOf(rt::Dynamic(app), "game_time").toFloat();
+    if (found)
+      hour = t.toFloat();
+    else if (rt::Reflect::hasField(rt::Dynamic(app), rt::Atom("game_time")))
+      hour = fieldOf(rt::Dynamic(app), "game_time").toFloat();
   }
   out->writeInt8(clampInt(std::floor(hour), -128, 127));
   saveObject(player, out);
