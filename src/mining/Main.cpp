@@ -379,6 +379,21 @@ rt::Ref<rt::io::Bytes> slotBytes(const rt::String& slot) {
 
 }  // namespace
 
+void Main::inflateSlots() {
+  if (!saves) return;
+  for (const rt::String& name : saves->keys()) {
+    rt::Ref<rt::io::Bytes> bytes = saves->get(name).as<rt::io::Bytes>();
+    if (!bytes || bytes->length() < 2) continue;
+    const uint8_t b0 = bytes->ptr()[0], b1 = bytes->ptr()[1];
+    if ((b0 & 0x0F) != 8 || ((b0 << 8) | b1) % 31 != 0) continue;
+    try {
+      saves->set(name, rt::Dynamic(rt::io::Zlib::uncompress(bytes)));
+    } catch (...) {
+      // Not a zlib stream after all (or a damaged one): the bytes stay as stored.
+    }
+  }
+}
+
 bool Main::setSlot(const rt::String& name, const rt::Ref<rt::io::Bytes>& bytes, bool sync) {
   if (!saves) saves = rt::make<rt::DynStringMap>();
   saves->set(name, rt::Dynamic(bytes));
@@ -1118,6 +1133,7 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
   // ==== end save-format ====
   // ==== slots ====
   b.staticField("slot", &M::slot)
+      .staticMethod("inflateSlots", &M::inflateSlots)
       .staticField("onSaveMessage", &M::onSaveMessage)
       .staticMethod("setSlot", &M::setSlot, rt::opt(true))
       .staticMethod("getSlotHeader", &M::getSlotHeader)

@@ -103,6 +103,10 @@ class Main : public orvexfl::adv::AdvApp {
   // Stores the bytes under the slot; false (and a warning, no cloud update)
   // when the store could not be written.
   static bool setSlot(const rt::String& slot, const rt::Ref<rt::io::Bytes>& bytes, bool sync = true);
+  // Inflates every slot of the slot map that holds a zlib stream (as older
+  // games stored them); a slot that does not inflate keeps its bytes. Start-up
+  // runs it once after the stores are open.
+  static void inflateSlots();
   // The header record, true for an empty slot, false for an unreadable one.
   static rt::Dynamic getSlotHeader(const rt::String& slot);
   static bool remove(const rt::String& slot);
