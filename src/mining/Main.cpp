@@ -1042,7 +1042,8 @@ bool Main::doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, con
     return false;
   }
   rt::Ref<orvex::common::MutableString> done = orvex::common::Lang::getText("modio", "import_mod");
-  rt::String text = done ? textOf(done->getValue()) : rt::String("{modname}");
+  rt::String text = done ? textOf(done->getValue()) : rt::String();
+  if (text.isNull() || text.view().empty()) text = rt::String("{modname}");
   dropMessage("modio", "import_mod", text.replace(rt::String("{modname}"), mod->name));
   return true;
 }
