@@ -12,6 +12,7 @@
 namespace mining {
 
 rt::Ref<rt::Array<rt::Ref<AchievementInfo>>> MyAchievements::popups;
+rt::Ref<rt::Function> MyAchievements::localState;
 
 namespace {
 
@@ -21,7 +22,8 @@ rt::Dynamic mainClass() {
 }
 
 // The local player's game state, or null without a local player.
-rt::Ref<State> localState() {
+rt::Ref<State> findLocalState() {
+  if (MyAchievements::localState) return MyAchievements::localState->call(rt::Args()).as<State>();
   static const rt::Atom kPlayer("player");
   static const rt::Atom kState("state");
   rt::Dynamic main = mainClass();
@@ -56,7 +58,7 @@ bool MyAchievements::gainAchievement(const rt::String& name, bool silent) {
   if (silent || name.isNull()) return gained;
   rt::Ref<AchievementInfo> info = achievement_map->get(name);
   if (!info) return gained;
-  if (rt::Ref<State> state = localState(); state && !state->getAchievement(name)) {
+  if (rt::Ref<State> state = findLocalState(); state && !state->getAchievement(name)) {
     state->setAchievement(name, true);
     showPopup(info);
   }
@@ -107,6 +109,7 @@ void mining::MyAchievements::__reflect(rt::ClassBuilder<MyAchievements>& b) {
       .field("achievement_list", &MyAchievements::achievement_list)
       .field("achievement_map", &MyAchievements::achievement_map)
       .staticField("popups", &MyAchievements::popups)
+      .staticField("localState", &MyAchievements::localState)
       .method("add", &MyAchievements::add)
       .method("reset", &MyAchievements::reset)
       .method("init", &MyAchievements::init)

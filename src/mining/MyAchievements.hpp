@@ -5,7 +5,8 @@
 // from a record). init submits the best coins and level of the save slots as
 // the scores "coins" and "level".
 //
-// The local player is the game shell's static "player" (reached by name);
+// The local player is the game shell's static "player" (reached by name),
+// unless the `localState` hook (a function giving a State) is set;
 // the popup is the HUD's "com.tamsinvoll.mining.ui.Achievement" created with
 // the definition when that class is registered. Every popup asked for is
 // also recorded in `popups` (the definitions, in order), which the HUD's
@@ -14,6 +15,7 @@
 #include "mining/AchievementInfo.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace mining {
@@ -27,6 +29,8 @@ class MyAchievements : public orvexfl::achievement::Achievements {
   rt::Ref<rt::Array<rt::Ref<AchievementInfo>>> achievement_list;
   rt::Ref<rt::StringMap<rt::Ref<AchievementInfo>>> achievement_map;
 
+  // When set, gives the local player's state (null: no local player).
+  static rt::Ref<rt::Function> localState;
   // The definitions whose popup was asked for, in order.
   static rt::Ref<rt::Array<rt::Ref<AchievementInfo>>> popups;
 

@@ -102,7 +102,23 @@ Dynamic objectInfo(const String& id, bool report) {
   static const rt::Atom kGet("get");
   static const rt::Atom kSilentGet("_get");
   std::array<Dynamic, 1> args{Dynamic(id)};
-  return rt::Reflect::callField(Dynamic(Ref<rt::Object>(c->value())), report ? kGet : kSilentGet, rt::Args(args));
+  bool found = false;
+  Dynamic info =
+      rt::Reflect::callField(Dynamic(Ref<rt::Object>(c->value())), report ? kGet : kSilentGet, rt::Args(args), &found);
+  return found ? info : Dynamic();
+}
+
+// The rich display label of an object definition: the registry class's
+// static getDisplay (info), else the definition's own getDisplay ().
+Dynamic objectDisplay(const Dynamic& info) {
+  static const rt::Atom kGetDisplay("getDisplay");
+  bool found = false;
+  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.world.ObjectInfo")) {
+    std::array<Dynamic, 1> args{info};
+    Dynamic label = rt::Reflect::callField(Dynamic(Ref<rt::Object>(c->value())), kGetDisplay, rt::Args(args), &found);
+    if (found) return label;
+  }
+  return rt::Reflect::callField(info, kGetDisplay, rt::Args());
 }
 
 // The definition element's attribute of an object definition.
@@ -451,9 +467,8 @@ void State::setContact(const String& name, const String& value, bool silent) {
   dispatchObject(kUpdateContact, Dynamic(pair));
   Dynamic info = objectInfo(name, true);
   if (info.isNull() || silent) return;
-  static const rt::Atom kGetDisplay("getDisplay");
   auto params = rt::make<rt::StringMap<Dynamic>>();
-  params->set("{npc}", rt::Reflect::callField(info, kGetDisplay, rt::Args()));
+  params->set("{npc}", objectDisplay(info));
   String file = orvexfl::adv::sound::Sound::getFile("item");
   if (!file.isNull()) orvexfl::adv::sound::SoundManager::playSFX(file, false, orvexfl::adv::sound::Sound::getVolume("item"));
   auto text = rt::make<orvex::common::mutables::MutableTemplateStatic>(

@@ -45,12 +45,9 @@
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
 
+#include "mining/item/BaseInventory.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/structure/Recipe.hpp"
-
-namespace mining::item {
-class BaseInventory;
-}
 
 namespace mining {
 
