@@ -5,10 +5,10 @@
 //
 // This is the part of the player the game shell and the player model use;
 // the player's sprite, control, inventory and experience rules come with
-// the player code. Members whose classes are not built yet (areas,
-// equipment, inventory, storages, familiar, renderer) are typed as plain
-// objects: read them through rt::cast<T>(...), which keeps compiling when
-// they get their own types.
+// the player code. Members whose classes are not built yet (areas, familiar,
+// renderer, the structure overlapped) are typed as plain objects: read them
+// through rt::cast<T>(...), which keeps compiling when they get their own
+// types.
 //
 // The player record (`write`/`read`) holds, in order: the stats record
 // (with the save version) and the skills record; records of versions 11 to
@@ -20,9 +20,13 @@
 #include "mining/Skills.hpp"
 #include "mining/State.hpp"
 #include "mining/Stats.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/Storage.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
+#include "orvexfl/LayerManager.hpp"
 #include "runtime/Mutex.hpp"
 
 namespace mining {
@@ -54,13 +58,13 @@ class Player : public world::BaseObject {
   rt::Ref<world::RideableObject> vehicle;
   rt::Ref<rt::StringMap<bool>> seen_items;
   rt::Ref<rt::StringMap<int32_t>> colors;
-  rt::Ref<rt::StringMap<rt::Dynamic>> offsets;
+  rt::Ref<orvexfl::LayerManager::Offsets> offsets;
   rt::Dynamic entry;
   rt::Ref<rt::Object> familiar;
-  rt::Ref<rt::Object> equipment;
-  rt::Ref<rt::Object> inventory;
+  rt::Ref<item::EquipmentSlots> equipment;
+  rt::Ref<item::Inventory> inventory;
   // Named storages ("coins", ...).
-  rt::Ref<rt::StringMap<rt::Ref<rt::Object>>> storages;
+  rt::Ref<rt::StringMap<rt::Ref<item::Storage>>> storages;
   rt::Ref<rt::Mutex> mutex;
   rt::Ref<rt::Object> renderer;
   rt::Ref<DifficultyMode> difficulty;
@@ -68,6 +72,10 @@ class Player : public world::BaseObject {
   rt::Ref<orvex::common::mutables::Mutable> paused;
   // Experience total.
   int32_t exp = 0;
+  // Carrying limit on foot, from the difficulty mode (`update_weight`).
+  double capacity = 0;
+  // The structure the player overlaps now, or null.
+  rt::Ref<rt::Object> overlap;
 
   // Player-wide options.
   static bool AUTO_HEAL;
@@ -90,11 +98,14 @@ class Player : public world::BaseObject {
 
   // The player record inside its object record.
   void write(const rt::Ref<rt::io::Output>& out);
-  void read(const rt::Ref<rt::io::Input>& in, int32_t version);
+  // `grant`: the record is the local player's own save (achievements found
+  // in the state's parts are granted on this machine).
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant = false);
 
   // Places the loaded player into `area` and remounts its vehicle.
   void load(const rt::Ref<rt::Object>& area);
-  // After loading: the init event, item hooks and quest checks.
+  // After loading: the init event, item hooks and quest checks. These come
+  // with the player code; until then it does nothing.
   void init();
   // A red warning over the player: dispatched as an ObjectEvent "warning"
   // with the text, for the player's sprite to show.
@@ -104,7 +115,7 @@ class Player : public world::BaseObject {
   void update_weight();
   // The storage under `name`; "coins" is made on demand (then
   // "add_storage" is dispatched with it).
-  rt::Ref<rt::Object> getStorage(const rt::String& name);
+  rt::Ref<item::Storage> getStorage(const rt::String& name);
   // Once a second.
   void handleSecond();
   // The ridden vehicle changes: "mount" is dispatched.

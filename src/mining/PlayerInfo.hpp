@@ -5,11 +5,13 @@
 // object-definition registry under its id.
 //
 // Lights are typed as plain objects until the light class exists: read them
-// through rt::cast<mining::world::LightInfo>(...).
+// through rt::cast<mining::world::LightInfo>(...). Until then a light is
+// kept as its plain XML element.
 
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Pair.hpp"
-#include "platform/display/Tilesheet.hpp"
+#include "orvexfl/AutoTileBitmap.hpp"
+#include "orvexfl/LayerManager.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/IntMap.hpp"
 
@@ -45,7 +47,9 @@ class PlayerInfo : public world::ObjectInfo {
   // makeTile with no looks.
   rt::Dynamic createIcon() override;
   // The layered, recoloured tile sheet for the given looks.
-  rt::Ref<platform::display::Tilesheet> makeTile(const rt::Dynamic& looks1, const rt::Dynamic& looks2);
+  // Null when the layer definition cannot be baked.
+  rt::Ref<orvexfl::AutoTileBitmap> makeTile(const rt::Ref<orvexfl::LayerManager::Colors>& looks1,
+                                            const rt::Ref<orvexfl::LayerManager::Offsets>& looks2);
   // "type" of the first child `elementName` whose "id" is id; else id.
   rt::String getElementType(const rt::String& elementName, const rt::String& id);
   int32_t getMaxLevel(const rt::String& skillId) const;

@@ -23,7 +23,8 @@ class Skills : public rt::EventDispatcher {
   int32_t points = 0;
 
   static constexpr int32_t LEVEL_MAX = 255;
-  static inline const rt::Atom SKILL_CHANGE{"skill_change"};
+  // The event type "skill_change".
+  static rt::String SKILL_CHANGE;
 
   int32_t get(const rt::String& id) const;
   void set(const rt::String& id, int32_t level);

@@ -22,6 +22,8 @@ int32_t clampWarn(int32_t v, int32_t lo, int32_t hi, const rt::String& id, const
 
 }  // namespace
 
+rt::String Stat::UPDATE_TIME("update_time");
+
 Stat::Stat(rt::String id) : id(std::move(id)) {}
 
 void Stat::fire(rt::Atom type) { dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(type, rt::Dynamic(id))); }
@@ -44,7 +46,7 @@ void Stat::permaBuff(int32_t v) {
                                     " kept at " + std::to_string(next))));
   if (next == perma_buff) return;
   perma_buff = next;
-  fire(UPDATE_TIME);
+  fire(UPDATE_TIME_EVENT);
   fire(UPDATED);
 }
 
@@ -55,7 +57,7 @@ bool Stat::tempBuff(int32_t v, int32_t time) {
   if (time <= temp_buff_time) return false;
   temp_buff_time = time;
   temp_buff = v;
-  fire(UPDATE_TIME);
+  fire(UPDATE_TIME_EVENT);
   fire(UPDATED);
   return true;
 }
@@ -63,14 +65,14 @@ bool Stat::tempBuff(int32_t v, int32_t time) {
 void Stat::clearTempBuff() {
   if (temp_buff_time <= 0) return;
   temp_buff_time = 0;
-  fire(UPDATE_TIME);
+  fire(UPDATE_TIME_EVENT);
   fire(UPDATED);
 }
 
 void Stat::handleSecond() {
   if (temp_buff_time <= 0) return;
   temp_buff_time -= 1;
-  fire(UPDATE_TIME);
+  fire(UPDATE_TIME_EVENT);
   if (temp_buff_time == 0) fire(UPDATED);
 }
 
@@ -130,6 +132,7 @@ void Stat::__reflect(rt::ClassBuilder<Stat>& b) {
       .method("__copy", &Stat::__copy)
       .method("write", &Stat::write, rt::opt(false))
       .method("read", &Stat::read)
+      .staticField("UPDATE_TIME", &Stat::UPDATE_TIME)
       .staticMethod("tint", &Stat::tint);
 }
 

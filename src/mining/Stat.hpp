@@ -32,9 +32,11 @@ class Stat : public rt::EventDispatcher {
   // First save version whose records hold the remaining time in two bytes.
   static constexpr int32_t TIME_U16_VERSION = 72;
 
-  // "update_time": a buff or its time changed. ("updated": the value may have changed.)
-  static inline const rt::Atom UPDATE_TIME{"update_time"};
+  // The event type "update_time": a buff or its time changed.
+  static rt::String UPDATE_TIME;
+  // "updated": the value may have changed.
   static inline const rt::Atom UPDATED{"updated"};
+  static inline const rt::Atom UPDATE_TIME_EVENT{"update_time"};
 
   int32_t get() const;
   int32_t getTime() const { return temp_buff_time; }

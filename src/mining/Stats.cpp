@@ -15,7 +15,7 @@ rt::Ref<Stat> Stats::get(const rt::String& name) {
   auto s = rt::make<Stat>(name);
   // Every event of the stat is heard again on this collection.
   rt::Ref<rt::Function> forward = rt::self(this, &Stats::forward);
-  s->addEventListener(Stat::UPDATE_TIME, forward);
+  s->addEventListener(Stat::UPDATE_TIME_EVENT, forward);
   s->addEventListener(Stat::UPDATED, forward);
   stats->set(name, s);
   return s;
