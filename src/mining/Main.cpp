@@ -87,6 +87,7 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "orvex/common/CompoundIterator.hpp"
+#include "tiles/Tile.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/Assets.hpp"
@@ -1533,9 +1534,7 @@ String Main::getLocalName() {
 rt::Ref<platform::geom::Point> Main::getPlayerPos() {
   if (!player) return nullptr;
   const Dynamic p(player);
-  const double tile = staticOf("com.tamsinvoll.tiles.Tile", "SIZE").isNull()
-                          ? 16
-                          : staticOf("com.tamsinvoll.tiles.Tile", "SIZE").toFloat();
+  const double tile = tiles::Tile::SIZE;
   return rt::make<platform::geom::Point>(rt::Reflect::getProperty(p, rt::Atom("x")).toFloat() / tile,
                                          rt::Reflect::getProperty(p, rt::Atom("y")).toFloat() / tile);
 }
