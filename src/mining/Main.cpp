@@ -154,12 +154,6 @@ Dynamic callStaticOf(const char* cls, const char* method, std::initializer_list<
   return rt::Reflect::callField(Dynamic(value), rt::Atom(method), args);
 }
 
-Dynamic staticOf(const char* cls, const char* field) {
-  const rt::ClassInfo* c = laterClass(cls);
-  if (!c || !c->findStatic(rt::Atom(field))) return Dynamic();
-  return rt::make<rt::ClassValue>(c)->__get(rt::Atom(field), false);
-}
-
 bool isInstanceOf(const Dynamic& v, const char* cls) {
   const rt::ClassInfo* c = laterClass(cls);
   return c && !v.isNull() && rt::Reflect::isInstance(v, c);
@@ -420,9 +414,7 @@ void Main::construct() {
     // 22: dropped files.
     if (auto app = platform::Application::current())
       app->addEventListener(platform::Application::DROP_FILE, fn([](rt::Args a) {
-                              const Dynamic e = rt::arg(a, 0);
-                              const Dynamic path = rt::Reflect::field(e, rt::Atom("path"));
-                              callStaticOf("com.tamsinvoll.mining.Main", "dropFile", {path});
+                              if (auto e = rt::arg(a, 0).as<platform::app::FileDropEvent>()) dropFile(e->path);
                               return Dynamic();
                             }, 1));
     // 23: the stored difficulty mode.

@@ -115,6 +115,18 @@ TEST_F(MainStartUpTest, GameplayOptionsApplyOnlyWhatTheRecordHolds) {
   EXPECT_TRUE(Main::NO_COUNT);  // untouched by a record without it
 }
 
+TEST_F(MainStartUpTest, UpdateSettingsInstallsTheRecordAndStoresIt) {
+  start();
+  auto record = rt::make<rt::Anon>();
+  record->set(rt::Atom("no_count"), rt::Dynamic(true));
+  Main::updateSettings(record);
+  EXPECT_EQ(AdvApp::settings->data.get(), record.get());
+  EXPECT_TRUE(Main::NO_COUNT);
+  platform::SharedObject::closeAll();
+  auto again = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
+  EXPECT_TRUE(again->data->get(rt::Atom("no_count")).toBool());
+}
+
 TEST_F(MainStartUpTest, TheStoredDifficultyBecomesCurrentAndAnUnknownOneTheDefault) {
   struct Case {
     const char* stored;
