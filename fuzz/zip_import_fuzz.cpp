@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return rt::Dynamic();
   });
   try {
-    for (const rt::Ref<rt::Anon>& e : mining::Main::readZip(rt::io::Bytes::ofData(data, size))->items()) {
+    const auto entries = mining::Main::readZip(rt::io::Bytes::ofData(data, size));
+    for (const rt::Ref<rt::Anon>& e : entries->items()) {
       rt::String name = mining::Main::safeEntryName(e);
       if (!name.isNull() && !safe(name.std())) std::abort();
     }

@@ -1430,7 +1430,11 @@ class ScratchStatics {
       rt::Dynamic fresh = v;
       if (v.isObject()) {
         const rt::ClassInfo* kind = rt::Reflect::classOf(v);
-        fresh = kind ? rt::Dynamic(kind->create({})) : rt::Dynamic();
+        try {
+          fresh = kind ? rt::Dynamic(kind->create({})) : rt::Dynamic();
+        } catch (const rt::Throw&) {
+          fresh = rt::Dynamic();  // a table its owner makes on first use
+        }
       }
       rt::Reflect::setField(cls_, rt::Atom(n), fresh);
     }
