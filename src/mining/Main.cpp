@@ -997,7 +997,7 @@ rt::Dynamic callOn(const rt::Dynamic& o, const char* name, std::initializer_list
   if (o.isNull()) rt::throwString("Null Object Reference");
   bool found = false;
   rt::Dynamic r = rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  if (!found) rt::throwString(std::string("Missing method: ") + name + " of " + o.toString().view().data());
+  if (!found) rt::throwString(std::string("Missing method: ") + name + " of " + o.toString().std());
   return r;
 }
 
