@@ -84,13 +84,6 @@
 #include "platform/System.hpp"
 #include "platform/app/FileDropEvent.hpp"
 #include "platform/geom/Point.hpp"
-// ==== item-helpers ====
-#include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemMutable.hpp"
-#include "orvex/common/Lang.hpp"
-#include "orvex/common/Utils.hpp"
-#include "runtime/Math.hpp"
-// ==== end item-helpers ====
 #include "runtime/Anon.hpp"
 #include "runtime/BoundMethod.hpp"
 #include "runtime/ClassValue.hpp"
@@ -103,6 +96,13 @@
 #include "runtime/Xml.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/Zlib.hpp"
+// ==== item-helpers ====
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/ItemMutable.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "runtime/Math.hpp"
+// ==== end item-helpers ====
 
 namespace mining {
 
@@ -341,10 +341,11 @@ void Main::construct() {
     }, 1);
     orvexfl::OrvexFL::isPaused = fn([](rt::Args) { return Dynamic(isPaused()); }, 0);
     // 6: recipes resolve their created items after every data load.
-    ModHandler::dispatcher->addEventListener(rt::Atom("reload"), fn([](rt::Args) {
+    static const rt::Ref<rt::Function> fixCreates = fn([](rt::Args) {
       callStaticOf("com.tamsinvoll.mining.structure.Recipe", "fixCreates", {});
       return Dynamic();
-    }, 1));
+    }, 1);
+    ModHandler::dispatcher->addEventListener(rt::Atom("reload"), fixCreates);
     // 7-8: the fonts of floating damage and heal numbers.
     damageFont = rt::make<orvex::common::mutables::Mutable>();
     healFont = rt::make<orvex::common::mutables::Mutable>();
@@ -495,7 +496,7 @@ void Main::enter_frame(double delta) {
   const bool windows = orvexfl::WindowCount::window_ct > 0;
   if (player) {
     if (auto paused = rt::Reflect::field(Dynamic(player), rt::Atom("paused")).as<orvex::common::mutables::Mutable>()) {
-      if (paused->getValue().toBool() != windows) paused->set(Dynamic(windows));
+      if (paused->get().toBool() != windows) paused->set(Dynamic(windows));
     }
   }
   if (!network::Client::instance) setGameTime(game_time + delta / 1500);
@@ -644,8 +645,17 @@ void Main::promptSendReport(const rt::Ref<rt::Function>& upload) {
   auto m = current();
   if (!m || !m->fullRes) return;
   m->addChild(m->fullRes);
+  // The core data's description: under the key "core", else (the core data
+  // is named after the game) the description read from the core folder.
   rt::Ref<orvexfl::adv::ModInfo> core =
       ModHandler::modInfo ? ModHandler::modInfo->get(ModHandler::modKey(String("core"))) : nullptr;
+  if (!core && ModHandler::mods) {
+    const std::string folder = ModHandler::coreFile.std().substr(0, ModHandler::coreFile.std().rfind('/') + 1);
+    for (int32_t i = 0; i < ModHandler::mods->length() && !core; ++i) {
+      rt::Ref<orvexfl::adv::ModInfo> mod = ModHandler::mods->get(i);
+      if (mod && !mod->path.isNull() && mod->path.std().rfind(folder, 0) == 0) core = mod;
+    }
+  }
   bool intact = core && !core->error;
   if (intact) {
     for (const char* image : {"data/ui/achievement_bg.png", "data/ui/title_full.jpg"}) {
@@ -908,14 +918,12 @@ rt::Ref<rt::Object> Main::getEvent(const String& name, const rt::Ref<rt::Object>
   if (!player && !local) return nullptr;
   if (player && player != local) return nullptr;
   if (!xml) return nullptr;
+  // Each match's children, as a node iterator that keeps the match's path.
   const Dynamic matches = xml->elementPathsNamed(name);
   auto nodes = rt::make<rt::DynArray>();
-  for (Dynamic it = rt::Reflect::iterator(matches);
-       !it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool();) {
-    auto match = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
-    if (!match) continue;
-    const String path = rt::Reflect::field(Dynamic(match), rt::Atom("path")).toStringOrNull();
-    nodes->push(Dynamic(rt::make<orvexfl::ENode>(match->elementsNamed(String()), path)));
+  while (!matches.isNull() && rt::Reflect::callField(matches, rt::Atom("hasNext"), {}).toBool()) {
+    auto match = rt::Reflect::callField(matches, rt::Atom("next"), {}).as<orvexfl::IXml>();
+    if (match) nodes->push(match->elements());
   }
   if (nodes->length() == 0) return nullptr;
   auto iterator = rt::make<orvex::common::CompoundIterator>(rt::Reflect::iterator(Dynamic(nodes)));

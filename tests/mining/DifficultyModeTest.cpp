@@ -7,7 +7,7 @@
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "runtime/Anon.hpp"
-#include "support/ModelFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
 
 using namespace model_test;
 using mining::DifficultyMode;

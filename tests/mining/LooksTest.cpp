@@ -1,6 +1,6 @@
 #include "mining/ColorInfo.hpp"
 #include "mining/OffsetInfo.hpp"
-#include "support/ModelFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
 
 using namespace model_test;
 using mining::ColorInfo;

@@ -3,7 +3,7 @@
 #include "mining/Player.hpp"
 #include "mining/StatIterator.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "support/ModelFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
 
 using namespace model_test;
 using mining::Player;

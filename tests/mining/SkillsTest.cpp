@@ -4,7 +4,7 @@
 #include "mining/Player.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "support/ModelFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
 
 using namespace model_test;
 using mining::Player;

@@ -3,7 +3,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "support/ModelFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
 
 using namespace model_test;
 using mining::Stat;
