@@ -1008,7 +1008,7 @@ rt::Dynamic callOn(const rt::Dynamic& o, const char* name, std::initializer_list
   if (o.isNull()) rt::throwString("Null Object Reference");
   bool found = false;
   rt::Dynamic r = rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  if (!found) rt::throwString(std::string("Missing method: ") + name + " of " + o.toString().view().data());
+  if (!found) rt::throwString(std::string("Missing method: ") + name + " of " + o.toString().std());
   return r;
 }
 
@@ -1441,7 +1441,11 @@ class ScratchStatics {
       rt::Dynamic fresh = v;
       if (v.isObject()) {
         const rt::ClassInfo* kind = rt::Reflect::classOf(v);
-        fresh = kind ? rt::Dynamic(kind->create({})) : rt::Dynamic();
+        try {
+          fresh = kind ? rt::Dynamic(kind->create({})) : rt::Dynamic();
+        } catch (const rt::Throw&) {
+          fresh = rt::Dynamic();  // a table its owner makes on first use
+        }
       }
       rt::Reflect::setField(cls_, rt::Atom(n), fresh);
     }

@@ -5,7 +5,9 @@
 
 #include "mining/support/SaveTest.hpp"
 #include "mining/support/ZipWriter.hpp"
+#include "mining/ui/TitleScreen.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
+#include "platform/display/Sprite.hpp"
 #include "runtime/Function.hpp"
 
 namespace mining::test {
@@ -186,6 +188,28 @@ TEST_F(MainDroppedFilesTest, OutsideTheTitleScreenADropOnlyAnswers) {
   Main::dropFile(rt::String(zipFile(mod("Any"))));
   EXPECT_EQ(last(), "options/import_save");
   EXPECT_TRUE(folders().empty());
+}
+
+TEST_F(MainDroppedFilesTest, OnTheTitleScreenOnlyANameEndingInZipIsAnArchive) {
+  ASSERT_TRUE(Main::getContainer());
+  auto layer = rt::make<platform::display::Sprite>();
+  layer->addChild(rt::make<mining::ui::TitleScreen>());
+  Main::getContainer()->addChildAt(layer, 0);
+  ASSERT_TRUE(Main::isTitleScreen());
+  auto imported = std::make_shared<std::vector<std::string>>();
+  Main::onImportSave = rt::nativeFunction([imported](rt::Args a) {
+    imported->push_back(a[0].toString().std());
+    return rt::Dynamic();
+  });
+  const fs::path save = dir_ / "game.ZIP";
+  std::ofstream(save) << "U0FWRQ==";
+  Main::dropFile(rt::String(save.string()));
+  ASSERT_EQ(imported->size(), 1u);
+  EXPECT_EQ((*imported)[0], "U0FWRQ==");
+  messages_->clear();
+  Main::dropFile(rt::String(zipFile(mod("Dropped"))));
+  EXPECT_EQ(last(), "modio/import_mod: Dropped");
+  EXPECT_EQ(imported->size(), 1u);
 }
 
 }  // namespace

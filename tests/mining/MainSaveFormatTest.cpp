@@ -111,6 +111,8 @@ TEST_F(MainSaveFormatTest, PlayTimeIsRoundedToTheNearestSecond) {
 }
 
 TEST_F(MainSaveFormatTest, AFailedSaveWritesNothingAndPutsThePlayerBack) {
+  rt::Ref<SavePlayer> local = player("home", {"home"});
+  app->player = local;
   rt::Ref<SavePlayer> p = player("cave", {"cave"});
   rt::Ref<Area> area = p->areas->get(rt::String("cave"));
   // No object codec: the header cannot be written.
@@ -122,6 +124,7 @@ TEST_F(MainSaveFormatTest, AFailedSaveWritesNothingAndPutsThePlayerBack) {
   area->set_vehicle(rt::Dynamic(car));
   EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, area), rt::Throw);
   EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, nullptr), rt::Throw);
+  EXPECT_EQ(app->player, rt::Ref<rt::Object>(local));
 }
 
 TEST_F(MainSaveFormatTest, AnAreaNameTooLongForItsRecordIsCutWithAWarning) {

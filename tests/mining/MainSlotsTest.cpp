@@ -1,5 +1,6 @@
 // Save slots: storing, headers, deleting, export and import, the save command.
 
+#include "mining/network/Client.hpp"
 #include "mining/network/CloudSaves.hpp"
 #include "mining/support/SaveTest.hpp"
 #include "platform/File.hpp"
@@ -173,6 +174,21 @@ TEST_F(MainSlotsTest, TheSaveCommandStoresOncePerSecondAndNotWhileRiding) {
   Main::save(rt::Dynamic(p));
   EXPECT_EQ(AdvApp::saves->get(rt::String("slot2")).as<rt::io::Bytes>()->length(), 2);
   EXPECT_EQ(p->warnings->length(), 1);
+}
+
+TEST_F(MainSlotsTest, AJoinedGameAsksTheHostToSave) {
+  auto state = rt::make<mining::State>();
+  app->state = state;
+  int requests = 0;
+  state->addEventListener(rt::Atom("request_save"), rt::nativeFunction([&requests](rt::Args) {
+                            ++requests;
+                            return rt::Dynamic();
+                          }));
+  mining::network::Client::instance = rt::make<mining::network::Client>();
+  Main::slot = rt::String("slot0");
+  Main::save(rt::Dynamic(player("cave", {"cave"})));
+  EXPECT_EQ(requests, 1);
+  EXPECT_FALSE(AdvApp::saves && AdvApp::saves->exists(rt::String("slot0")));
 }
 
 }  // namespace
