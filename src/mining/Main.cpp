@@ -154,11 +154,6 @@ Dynamic callStaticOf(const char* cls, const char* method, std::initializer_list<
   return rt::Reflect::callField(Dynamic(value), rt::Atom(method), args);
 }
 
-bool isInstanceOf(const Dynamic& v, const char* cls) {
-  const rt::ClassInfo* c = laterClass(cls);
-  return c && !v.isNull() && rt::Reflect::isInstance(v, c);
-}
-
 rt::Ref<rt::Function> fn(std::function<Dynamic(rt::Args)> body, int arity = -1) {
   return rt::nativeFunction(std::move(body), arity);
 }
@@ -964,8 +959,14 @@ Dynamic Main::runProcedure(const rt::Ref<rt::DynStringMap>& vars, const String& 
 rt::Ref<rt::Function> Main::getProcedure(const rt::Ref<rt::DynStringMap>& vars, const String& name) {
   return fn([vars, name](rt::Args) {
     const Dynamic area = vars ? vars->get(String("area")) : Dynamic();
-    if (!isInstanceOf(area, "com.tamsinvoll.mining.world.Area")) return Dynamic(false);
-    if (!rt::Reflect::callField(area, rt::Atom("isActivePlayer"), {}).toBool()) return Dynamic(false);
+    if (!area.as<world::Area>()) return Dynamic(false);
+    bool found = false;
+    const Dynamic active = rt::Reflect::callField(area, rt::Atom("isActivePlayer"), rt::Args(), &found);
+    if (!found) {
+      trace("Not available yet: com.tamsinvoll.mining.world.Area.isActivePlayer");
+      return Dynamic(false);
+    }
+    if (!active.toBool()) return Dynamic(false);
     const bool was = orvexfl::TouchAdapter::__is_action_key;
     orvexfl::TouchAdapter::__is_action_key = true;
     struct Restore {
