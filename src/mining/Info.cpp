@@ -17,8 +17,10 @@ rt::String text(const char* section, const rt::String& id) {
   return orvex::common::Lang::getText(section, id)->get().toString();
 }
 
-// The item layer's tooltip line functions, reached by name.
+// The installed line function, else the item layer's, reached by name.
 double callItemLine(const char* name, std::initializer_list<rt::Dynamic> args) {
+  const rt::Ref<rt::Function>& own = std::string_view(name) == "_addLine" ? Info::addLine : Info::addText;
+  if (own) return own->call(rt::Args(args.begin(), args.size())).toFloat();
   const rt::ClassInfo* item = rt::ClassInfo::byName("com.tamsinvoll.mining.item.ItemInfo");
   bool found = false;
   rt::Dynamic y;
@@ -28,6 +30,9 @@ double callItemLine(const char* name, std::initializer_list<rt::Dynamic> args) {
 }
 
 }  // namespace
+
+rt::Ref<rt::Function> Info::addLine;
+rt::Ref<rt::Function> Info::addText;
 
 Info::Info(rt::Ref<Skill> s, int32_t l, int32_t m) : skill(std::move(s)), level(l), max(m) {}
 
@@ -80,7 +85,9 @@ void Info::__reflect(rt::ClassBuilder<Info>& b) {
       .method("getName", &Info::getName)
       .method("createIcon", &Info::createIcon)
       .method("getElement", &Info::getElement)
-      .method("addInfo", &Info::addInfo);
+      .method("addInfo", &Info::addInfo)
+      .staticField("addLine", &Info::addLine)
+      .staticField("addText", &Info::addText);
 }
 
 }  // namespace mining

@@ -23,6 +23,12 @@ class Info : public rt::Object {
   // Adds the detail lines to `pane`; returns the y below the last one.
   double addInfo(const rt::Ref<platform::display::DisplayObject>& pane, double width, double x, double y);
 
+  // Where the lines go: (pane, width, x, y, label, value, colon, colour,
+  // scale) and (pane, width, x, y, text[, scale]), each giving the next y.
+  // Null: the item layer's ItemInfo._addLine and ItemInfo.addFormattedText.
+  static rt::Ref<rt::Function> addLine;
+  static rt::Ref<rt::Function> addText;
+
   // floor(v * 100 + 0.5) / 100 as text, without a fraction when whole.
   static rt::String twoDecimals(double v);
 

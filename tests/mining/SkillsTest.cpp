@@ -3,6 +3,7 @@
 #include "mining/Info.hpp"
 #include "mining/Player.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "platform/display/Sprite.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "mining/support/ModelFixture.hpp"
@@ -177,6 +178,26 @@ TEST_F(SkillsTest, ApplyScriptRunsOnEveryLevelChangeWithItsDelta) {
   player->skills->set("song", 1);
   EXPECT_EQ(orvexfl::events::EventHandler::getGlobals()->get(rt::String("seen")).toString().std(), ",song3,song-2");
   EXPECT_FALSE(orvexfl::events::EventHandler::getGlobals()->exists(rt::String("second")));
+}
+
+TEST_F(SkillsTest, DetailPaneShowsTheNextLevelsCostOrTheMaximum) {
+  std::vector<std::string> lines;
+  mining::Info::addLine = rt::nativeFunction([&](rt::Args a) {
+    lines.push_back("line " + a[5].toString().std() + " colour " + a[7].toString().std());
+    return rt::Dynamic(a[3].toFloat() + 10);
+  });
+  mining::Info::addText = rt::nativeFunction([&](rt::Args a) {
+    lines.push_back("text scale " + (a.size() > 5 ? a[5].toString().std() : std::string("default")));
+    return rt::Dynamic(a[3].toFloat() + 1);
+  });
+  rt::Ref<Skill> skill = Skill::get("mining");
+  auto pane = rt::make<platform::display::Sprite>();
+  EXPECT_DOUBLE_EQ(rt::make<mining::Info>(skill, 2, 5)->addInfo(pane, 100, 0, 0), 22);
+  EXPECT_EQ(lines, (std::vector<std::string>{"line 8 colour 0", "line +2 colour 26112", "text scale 0.5",
+                                             "text scale 0.5"}));
+  lines.clear();
+  rt::make<mining::Info>(skill, 5, 5)->addInfo(pane, 100, 0, 0);
+  EXPECT_EQ(lines.front(), "text scale default");
 }
 
 TEST_F(SkillsTest, DetailFiguresRoundToTwoDecimals) {
