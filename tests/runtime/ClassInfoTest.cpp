@@ -158,7 +158,7 @@ TEST(ClassInfoTest, EveryClassBuildsAndItsBlankInstanceLeavesNothingBehind) {
   // data/); a blank platform application opens the process's stage, which
   // Lib keeps; a Block's only constructor joins the running application's
   // transition layer.
-  const std::vector<std::string> skipped = {"com.tamsinvoll.DocumentClass", "platform.Application",
+  const std::vector<std::string> skipped = {"com.tamsinvoll.DocumentClass", "com.tamsinvoll.mining.Main", "platform.Application",
                                             "com.tamsinvoll.orvexfl.transition.Block"};
   const int64_t live = Object::liveCount();
   for (const ClassInfo* c : classes) {

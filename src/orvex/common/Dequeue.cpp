@@ -26,8 +26,10 @@ void Dequeue::doubleCapacity() {
   array = next;
 }
 
-void Dequeue::remove(const Dynamic& value) {
-  Ring::remove(ring(), head, tail, [&](const Dynamic& e) { return e == value; });
+void Dequeue::clear() { Ring::clear(ring(), head, tail); }
+
+bool Dequeue::remove(const Dynamic& value) {
+  return Ring::remove(ring(), head, tail, [&](const Dynamic& e) { return e == value; });
 }
 
 rt::Ref<DequeueIterator> Dequeue::iterator() { return rt::make<DequeueIterator>(rt::Ref<Dequeue>(this)); }
@@ -44,6 +46,8 @@ void Dequeue::__reflect(rt::ClassBuilder<Dequeue>& b) {
       .method("doubleCapacity", &Dequeue::doubleCapacity)
       .method("remove", &Dequeue::remove)
       .method("push", &Dequeue::push)
+      .method("unshift", &Dequeue::unshift)
+      .method("clear", &Dequeue::clear)
       .method("shift", &Dequeue::shift)
       .method("pop", &Dequeue::pop)
       .method("isEmpty", &Dequeue::isEmpty)

@@ -35,10 +35,17 @@ class Dequeue : public rt::Object {
   // Doubles the buffer; the elements keep their order with the front at 0.
   void doubleCapacity();
   // Removes the first element equal to value under the general equality
-  // (null only null, numbers by value, strings by text, objects by identity).
-  void remove(const rt::Dynamic& value);
+  // (null only null, numbers by value, strings by text, objects by identity);
+  // false when there is none.
+  bool remove(const rt::Dynamic& value);
+  // Empties the queue; the capacity stays.
+  void clear();
 
   void push(rt::Dynamic value) { Ring::push(ring(), head, tail, std::move(value), [this] { doubleCapacity(); }); }
+  // Puts value at the front.
+  void unshift(rt::Dynamic value) {
+    Ring::unshift(ring(), head, tail, std::move(value), [this] { doubleCapacity(); });
+  }
   // The front element, or null when the queue is empty.
   rt::Dynamic shift() { return Ring::shift(ring(), head, tail); }
   // The back element, or null when the queue is empty.

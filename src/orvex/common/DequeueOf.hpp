@@ -39,6 +39,14 @@ struct Ring {
     head = (head + 1) & m;
     return v;
   }
+  // Prepends; calls grow() when the ring is full afterwards (head == tail).
+  template <class Grow>
+  static void unshift(std::vector<T>& a, int32_t& head, int32_t tail, T v, Grow&& grow) {
+    int32_t m = mask(a);
+    head = (head - 1) & m;
+    a[static_cast<size_t>(head)] = std::move(v);
+    if (tail == head) grow();
+  }
   static T pop(std::vector<T>& a, int32_t head, int32_t& tail) {
     if (head == tail) return T();
     tail = (tail - 1) & mask(a);
@@ -55,14 +63,22 @@ struct Ring {
   }
   // Removes the first element equal to v (nearest the front): the later
   // elements move one place toward the front, then pop clears the last slot.
+  // False when no element matched.
   template <class Eq>
-  static void remove(std::vector<T>& a, int32_t head, int32_t& tail, Eq&& eq) {
+  static bool remove(std::vector<T>& a, int32_t head, int32_t& tail, Eq&& eq) {
     int32_t size = length(a, head, tail);
     int32_t p = 0;
     while (p < size && !eq(at(a, head, p))) ++p;
-    if (p == size) return;
+    if (p == size) return false;
     for (int32_t q = p + 1; q < size; ++q) at(a, head, q - 1) = at(a, head, q);
     pop(a, head, tail);
+    return true;
+  }
+  // Empties the ring, keeping its capacity.
+  static void clear(std::vector<T>& a, int32_t& head, int32_t& tail) {
+    for (T& v : a) v = T();
+    head = 0;
+    tail = 0;
   }
 };
 

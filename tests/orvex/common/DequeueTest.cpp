@@ -203,3 +203,23 @@ TEST(DequeueTest, TypedQueueBehavesTheSame) {
   for (int32_t p = 0; p < typed.length(); ++p) EXPECT_EQ(Dynamic(typed.at(p)), dyn->at(p));
   EXPECT_EQ(Dynamic(typed.pop()), dyn->pop());
 }
+
+namespace {
+
+TEST(DequeueTest, FrontInsertionWrapsDoublesAndClears) {
+  auto q = make<Dequeue>();
+  for (int i = 0; i < 3; ++i) q->push(Dynamic(i));
+  for (int i = 1; i <= 5; ++i) q->unshift(Dynamic(-i));
+  // Eight elements filled the ring of eight: doubled, order kept.
+  EXPECT_EQ(capacity(q), 16);
+  EXPECT_EQ(contents(q), "-5,-4,-3,-2,-1,0,1,2");
+  EXPECT_TRUE(q->remove(Dynamic(-3)));
+  EXPECT_FALSE(q->remove(Dynamic(42)));
+  q->clear();
+  EXPECT_TRUE(q->isEmpty());
+  EXPECT_EQ(capacity(q), 16);
+  q->unshift(Dynamic(7));
+  EXPECT_EQ(contents(q), "7");
+}
+
+}  // namespace

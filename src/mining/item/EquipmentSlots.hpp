@@ -1,0 +1,31 @@
+#pragma once
+// The items a player has equipped, by slot name.
+//
+// Interim: slots and destroy; equipping rules, stats and the item scripts
+// come with the equipment layer. destroy runs each equipped item's unequip
+// hook (`onUnequip`, called with slot and item) once, in slot order, then empties the
+// slots.
+
+#include "mining/item/ItemInfo.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/StringMap.hpp"
+
+namespace mining::item {
+
+class EquipmentSlots : public rt::Object {
+ public:
+  RT_CLASS(EquipmentSlots)
+
+  EquipmentSlots();
+
+  rt::Ref<rt::StringMap<rt::Ref<ItemInfo>>> slots;
+  // Called with (slot, item) for each equipped item by destroy.
+  rt::Ref<rt::Function> onUnequip;
+
+  void equip(const rt::String& slot, const rt::Ref<ItemInfo>& item);
+  rt::Ref<ItemInfo> get(const rt::String& slot);
+  void destroy();
+};
+
+}  // namespace mining::item

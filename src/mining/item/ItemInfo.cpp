@@ -1,0 +1,65 @@
+#include "mining/item/ItemInfo.hpp"
+
+#include "runtime/ClassValue.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
+
+namespace mining::item {
+
+rt::Ref<rt::StringMap<rt::Ref<ItemInfo>>> ItemInfo::items;
+
+ItemInfo::ItemInfo(const rt::Ref<rt::Xml>& xml) : xml(xml) {
+  if (xml) id = xml->get("id");
+}
+
+rt::String ItemInfo::get_attr(const rt::String& name) const { return xml ? xml->get(name) : rt::String(); }
+
+rt::Ref<ItemInfo> ItemInfo::_get(const rt::String& id) {
+  if (!items || id.isNull()) return nullptr;
+  return items->get(id);
+}
+
+void ItemInfo::raiseMissing() {
+  if (const rt::ClassInfo* main = rt::ClassInfo::byName("com.tamsinvoll.mining.Main")) {
+    static const rt::Atom kError("error");
+    rt::Dynamic cls(rt::Ref<rt::Object>(main->value()));
+    if (rt::Reflect::hasField(cls, kError)) rt::Reflect::setField(cls, kError, rt::Dynamic(true));
+  }
+}
+
+rt::Ref<ItemInfo> ItemInfo::get(const rt::String& id) {
+  rt::Ref<ItemInfo> found = _get(id);
+  if (!found && !id.isNull() && !id.empty()) {
+    RT_TRACE(rt::Dynamic(rt::String("No Item found: ") + id));
+    raiseMissing();
+  }
+  return found;
+}
+
+void ItemInfo::add(const rt::Ref<ItemInfo>& item) {
+  if (!items) items = rt::make<rt::StringMap<rt::Ref<ItemInfo>>>();
+  if (items->exists(item->id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Item: ") + item->id));
+  items->set(item->id, item);
+}
+
+rt::Ref<ItemInfo> ItemInfo::loadItem(const rt::Ref<rt::Xml>& xml) {
+  auto item = rt::make<ItemInfo>(xml);
+  add(item);
+  return item;
+}
+
+void ItemInfo::reset() { items = nullptr; }
+
+}  // namespace mining::item
+
+RT_REGISTER(mining::item::ItemInfo, "com.tamsinvoll.mining.item.ItemInfo", rt::Object)
+void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
+  b.ctor<rt::Ref<rt::Xml>>()
+      .field("id", &ItemInfo::id)
+      .field("xml", &ItemInfo::xml)
+      .staticField("items", &ItemInfo::items)
+      .staticMethod("get", &ItemInfo::get)
+      .staticMethod("_get", &ItemInfo::_get)
+      .staticMethod("loadItem", &ItemInfo::loadItem)
+      .staticMethod("reset", &ItemInfo::reset);
+}

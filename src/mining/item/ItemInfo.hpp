@@ -1,0 +1,44 @@
+#pragma once
+// An item definition: its id and its definition element (with an optional
+// "name" attribute). Definitions live in a static registry keyed by id.
+//
+// Interim: the registry, the lookups and the loader; placeable items'
+// object definitions, tooltips and item actions come with the item layer.
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/StringMap.hpp"
+#include "runtime/Xml.hpp"
+
+namespace mining::item {
+
+class ItemInfo : public rt::Object {
+ public:
+  RT_CLASS(ItemInfo)
+
+  ItemInfo() = default;
+  explicit ItemInfo(const rt::Ref<rt::Xml>& xml);
+  explicit ItemInfo(rt::String id) : id(std::move(id)) {}
+
+  rt::String id;
+  rt::Ref<rt::Xml> xml;
+
+  // The definition element's attribute (null without an element).
+  rt::String get_attr(const rt::String& name) const;
+
+  static rt::Ref<rt::StringMap<rt::Ref<ItemInfo>>> items;
+
+  // The definition of that id; a non-empty unknown id logs
+  // "No Item found: " + id and raises the game's missing-definition flag.
+  static rt::Ref<ItemInfo> get(const rt::String& id);
+  // The same lookup without a message.
+  static rt::Ref<ItemInfo> _get(const rt::String& id);
+  // Registers a definition ("Overwrite Item: " + id when the id is taken).
+  static rt::Ref<ItemInfo> loadItem(const rt::Ref<rt::Xml>& xml);
+  static void add(const rt::Ref<ItemInfo>& item);
+  static void reset();
+  // Raises the game's missing-definition flag (the game shell's static
+  // "error", reached by name; nothing when the shell is not linked).
+  static void raiseMissing();
+};
+
+}  // namespace mining::item

@@ -1,0 +1,36 @@
+#pragma once
+// A recipe definition, named by its id in the static recipe registry.
+//
+// Interim: the id, the element and the registry; ingredients, stations and
+// crafting come with the recipe layer.
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/StringMap.hpp"
+#include "runtime/Xml.hpp"
+
+namespace mining::structure {
+
+class Recipe : public rt::Object {
+ public:
+  RT_CLASS(Recipe)
+
+  Recipe() = default;
+  explicit Recipe(const rt::Ref<rt::Xml>& xml);
+  explicit Recipe(rt::String id) : id(std::move(id)) {}
+
+  rt::String id;
+  rt::Ref<rt::Xml> xml;
+
+  static rt::Ref<rt::StringMap<rt::Ref<Recipe>>> recipes;
+
+  // The recipe of that id; a non-empty id the registry lacks logs
+  // "No Recipe found: " + id and gives null.
+  static rt::Ref<Recipe> get(const rt::String& id);
+  // Registers a recipe built from a definition element ("Overwrite Recipe: "
+  // + id when the id is taken) and returns it.
+  static rt::Ref<Recipe> addRecipe(const rt::Ref<rt::Xml>& xml);
+  static void add(const rt::Ref<Recipe>& recipe);
+  static void reset();
+};
+
+}  // namespace mining::structure
