@@ -11,6 +11,10 @@
 // repository root with (one line):
 //   g++ -std=c++20 -O2 -Wall -Wextra tools/FontBaker.cpp -o /tmp/font_baker
 //     $(pkg-config --cflags --libs freetype2 libpng) && /tmp/font_baker
+// The fonts of the floating damage and heal numbers are DejaVu Sans Bold
+// (same package) at 9 and 8 pixels:
+//   /tmp/font_baker --font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf --size 9 --out data/fonts/damage
+//   /tmp/font_baker --font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf --size 8 --out data/fonts/heal
 //
 // Options (all optional):
 //   --font PATH      the TrueType file (default: DejaVu Sans from fonts-dejavu-core)

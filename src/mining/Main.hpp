@@ -8,13 +8,28 @@
 // declarations and definitions between its own markers.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/EnterFrameHandler.hpp"
+#include "orvexfl/IXml.hpp"
+#include "orvexfl/InvokeLater.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/StringMap.hpp"
 
 namespace mining {
 
-class Main : public orvexfl::adv::AdvApp {
+class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
  public:
   RT_CLASS(Main)
 
@@ -22,37 +37,313 @@ class Main : public orvexfl::adv::AdvApp {
   // The second construction phase (rt::create runs it after the C++ constructor).
   void construct();
   // ==== start-up ====
+  // Start-up. The C++ constructor runs steps 1 to 3 (game_time -1, the
+  // command line, the network event registry) and the application layer
+  // (step 11: product name, "data/fonts/font.fnt", 256 x 144, key centre
+  // (16, 16), no smoothing, a framebuffer at PSCALE); `construct` runs the
+  // remaining steps inside one guard whose failures go to the critical-error
+  // hook (rethrown while none is installed):
+  //  4 the console's report prompt, 5 the pause test, 6 Recipe.fixCreates on
+  //  every data "reload", 7-8 damageFont / healFont, 12 the stored slots
+  //  inflated, 13 whole-pixel position keyframes, 15 the controller with its
+  //  tap / press / release listeners and the achievements, 16 the data-kind
+  //  and reset hooks, 17 the gameplay options, 18 the GOG Galaxy start,
+  //  19 fullRes, 20 the data load, the sound start (ready callback `splash`)
+  //  and the built-in blueprint definition, 22 dropped files, 23 the stored
+  //  difficulty mode.
+  static constexpr const char* PRODUCT = "Cragmere";
+
+  // The options read from the command line.
+  struct CommandLine {
+    int32_t pScale = 2;
+    int32_t port = 16124;
+    int32_t maxPlayers = 4;
+    bool allowMultiplayer = true;
+    rt::String connect;
+  };
+  // Reads the arguments (program name excluded) over `defaults`: "+connect",
+  // "+connect_lobby" ("l*" + value), "-connect" ("g*" + value), "-max_players",
+  // "-mp", "-nomp", "-pScale", "-port". Names match exactly; other arguments
+  // are skipped; a value option takes the next argument; a later option wins.
+  // Integers: decimal or "0x" hexadecimal at the start of the text. A value
+  // that is missing, not a number, or out of range ("-pScale" 1..8, "-port"
+  // 1..65534, "-max_players" at least 1) keeps the default and adds a line to
+  // `log`; so does a connection option without a value.
+  static CommandLine readCommandLine(const std::vector<rt::String>& args, const CommandLine& defaults,
+                                     std::vector<std::string>* log = nullptr);
+  // Reads the process arguments into PSCALE, __connect, allowMultiplayer and
+  // the session's MAX_PLAYERS and PORT, logging each refused value.
+  static void applyCommandLine(const std::vector<rt::String>& args);
+
+  // Step 12: every slot of AdvApp.saves whose bytes inflate (zlib) is
+  // replaced by the inflated bytes; others keep theirs.
+  static void inflateSlots();
+  // Step 17: the gameplay options of a settings record, each applied only
+  // when the record has its key.
+  static void readOptions(const rt::Ref<rt::Object>& data);
+  // Sets the static `field` of the class named `className` to `value`; a
+  // class that is not there logs and is skipped.
+  static void setStaticOf(const char* className, const char* field, const rt::Dynamic& value);
+
+  // The running application object, or null.
+  static rt::Ref<Main> current();
+  // The statics' start values.
+  static void boot();
+
+  static int32_t PSCALE;
+  static int32_t PROGRESS_COL;
+  static bool NO_COUNT;
+  static bool ALLOW_FLASH;
+  static bool allowMultiplayer;
+  static rt::String __connect;
+  static bool TOUCHSCREEN;
+  static bool error;
+  static bool temporary_remove;
+  static rt::Ref<orvex::common::mutables::Mutable> damageFont;
+  static rt::Ref<orvex::common::mutables::Mutable> healFont;
+  static rt::Ref<rt::Object> label_factory;
+  static rt::Ref<rt::Object> icon_factory;
+  static rt::Ref<rt::Object> window_factory;
+  static rt::Ref<rt::Object> currentAreaRenderer;
+
+  // The local player's game state and the local player (null outside a game).
+  rt::Ref<rt::Object> state;
+  rt::Ref<rt::Object> player;
+  // The 256 x 144 layer above the game screen (splash, error prompts).
+  rt::Ref<orvexfl::ContainerSprite> fullRes;
+  // The remote players of a multiplayer game by name; null outside one.
+  rt::Ref<rt::DynStringMap> remotePlayers;
+  // Time of day in hours; -1 while no game has run.
+  double game_time = -1;
+
+  void init(const rt::Ref<rt::Event>& event) override;
   // ==== end start-up ====
 
   // ==== frame-and-hooks ====
-  static constexpr int32_t UI_LAYER = 1;
-  static constexpr int32_t TRANSITION_LAYER = 2;
+  // Layers of the application container: 0 the world and the full screens,
+  // 2 or 3 the windows, 3 the credits, 4 the transitions.
+  static constexpr int32_t TRANSITION_LAYER = 4;
+
+  // The world is paused when no session (hosted or joined) runs and a
+  // window is open.
+  static bool isPaused();
+  bool __isPaused() override;
+  // 3 when the container has more than two layers and layer 2 is hidden, else 2.
   int32_t getUILayer() override;
   int32_t getTransitionLayer() override;
+  // A console line: with a local player, a trimmed line starting with "<"
+  // gives a function that runs it as an event script for the player;
+  // anything else goes to the application layer's handler.
+  rt::Dynamic handleAction(const rt::String& command, const rt::Ref<rt::DynStringMap>& vars,
+                           const rt::Dynamic& item) override;
+  // The raw shift key changes nothing: the walk action is the game's shift.
+  void handleShift(bool down) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+  void resize(const rt::Ref<rt::Event>& event) override;
+  // Per frame (not paused): the player's paused flag follows the open
+  // windows; the clock advances by delta / 1500 hours unless joined.
+  void enter_frame(double delta) override;
+
+  // Controller actions: "mute", "chat", "cancel" on tap; "walk" held.
+  void onKey(const rt::Ref<rt::Event>& e);
+  void onKeyDown(const rt::Ref<rt::Event>& e);
+  void onKeyUp(const rt::Ref<rt::Event>& e);
+
+  // Installs a settings record and re-applies every setting from it.
+  static void updateSettings(const rt::Ref<rt::Object>& data);
+
+  // Pending delayed calls; null until the first and after exitGame.
+  static rt::Ref<rt::Array<rt::Ref<orvexfl::InvokeLater>>> invokes;
+  static void addInvokeLater(const rt::Ref<orvexfl::InvokeLater>& call);
+  static void removeInvokeLater(const rt::Ref<orvexfl::InvokeLater>& call);
+
+  // round(1 / scaleX) of the container's first layer (1 with none).
+  static int32_t getGameScale();
+  // The first two layers scaled by 1 / scale (only with more than one layer).
+  static void setGameScale(double scale);
+  static void setGameSpeed(double speed);
+  static rt::Ref<orvexfl::ContainerSprite> getContainer();
+  static void showUI(bool visible);
+  static void layersBelowVisible(int32_t layer, bool visible);
+  static void closeWindows(const rt::Ref<rt::Function>& onComplete);
+  static bool allowFlash();
   // ==== end frame-and-hooks ====
 
   // ==== front-end ====
+  // The sound manager's ready callback; the splash and title flow come later.
+  static void splash();
+  // Ends the running game: no player, state or remote players, fresh id
+  // registries, pending delayed calls cancelled, no session, no PvP.
+  void exitGame();
+  // Stops the hosted or joined session and drops the chat lines.
+  static void stopServer();
+  // No area renderer, an empty application container, the console window
+  // closed at once.
+  static void clearAll();
+  // Whether the container's first layer shows the title screen.
+  static bool isTitleScreen();
+  // The console's report prompt: asks whether to send the report (warning
+  // "send_bug_report") when the core data and the prompt's images are
+  // intact, else tells that loading failed (warning "load_fail", no action).
+  static void promptSendReport(const rt::Ref<rt::Function>& upload);
   // ==== end front-end ====
 
   // ==== data-kinds ====
+  // Adds the game's 35 data kinds to the loader's action map.
+  static void addActionEntries(const rt::Ref<rt::DynStringMap>& map);
+  // The element names, in registration order.
+  static const std::vector<const char*>& dataKinds();
   // ==== end data-kinds ====
 
   // ==== named-events ====
+  // The interpreter for the elements called `name` of a definition view,
+  // or null (no such element, or a player other than the local one).
+  static rt::Ref<rt::Object> getEvent(const rt::String& name, const rt::Ref<rt::Object>& player,
+                                      const rt::Ref<orvexfl::IXml>& xml, const rt::Dynamic& self,
+                                      const rt::Ref<rt::Function>& onComplete,
+                                      const rt::Ref<rt::DynStringMap>& vars);
+  // Runs the named event; without one, calls onComplete (its result) or gives null.
+  static rt::Dynamic runEvent(const rt::String& name, const rt::Ref<rt::Object>& player,
+                              const rt::Ref<orvexfl::IXml>& xml, const rt::Dynamic& self,
+                              const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::DynStringMap>& vars,
+                              const rt::Ref<rt::Function>& onStop);
+  // A function running the procedure `name` of vars while a player is in vars' "area".
+  static rt::Ref<rt::Function> getProcedure(const rt::Ref<rt::DynStringMap>& vars, const rt::String& name);
+  // Runs the procedure on a copy of vars; false when name holds none.
+  static rt::Dynamic runProcedure(const rt::Ref<rt::DynStringMap>& vars, const rt::String& name,
+                                  const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::Object>& player);
+  // Runs the on-load scripts from `index` down to 0, each after the previous completed.
+  static void runNext(const rt::Ref<rt::Object>& player, const rt::Ref<rt::DynStringMap>& vars, int32_t index);
   // ==== end named-events ====
 
   // ==== save-format ====
+  // Save format: one byte array per save, written at SAVE_VERSION and read
+  // back from OLDEST_SAVE_VERSION on. The player, the game state and the
+  // world objects are reached by their class names (their own classes write
+  // and read their records); the envelope, every length, end mark and version
+  // test is here. Writing checks everything it will write before the first
+  // byte (a save never stops halfway and never holds bytes its reader refuses).
+  static constexpr int32_t SAVE_VERSION = 81;
+  static constexpr int32_t OLDEST_SAVE_VERSION = 11;
+  static constexpr int32_t DEFAULT_GAME_HOUR = 6;
+  static constexpr const char* BAD_SAVE_VERSION = "Bad save version.";
+  static constexpr const char* NO_SAVE_DATA = "No save data.";
+  static constexpr const char* AREA_CORRUPT = "Area Corrupt";
+  static constexpr const char* OBJECT_CLASS = "com.tamsinvoll.mining.world.Object";
+  static constexpr const char* STATE_CLASS = "com.tamsinvoll.mining.State";
+  // Wall-clock seconds of the last header written; play seconds the loaded
+  // save carried; wall-clock seconds at which the game was loaded or started.
+  static double lastSaveTime;
+  static double saveTime;
+  static double loadTime;
+  // The running application object (null when none runs).
+  static rt::Ref<Main> running();
+  static rt::Ref<rt::io::Bytes> makeSave(const rt::Dynamic& player, const rt::Ref<rt::DynStringMap>& remotePlayers,
+                                         const rt::Ref<world::Area>& area);
+  static void writeHeader(const rt::Ref<rt::io::Output>& out, const rt::Dynamic& player);
+  // The header record {version, time, area, player, game_time, area_name}
+  // (`version` is the caller's; the input stands just behind the version word).
+  static rt::Ref<rt::Anon> readHeader(const rt::Ref<rt::io::Input>& in, int32_t version);
+  // An input over a save (no bytes: NO_SAVE_DATA) and its checked version word.
+  static rt::Ref<rt::io::BytesInput> openSave(const rt::Ref<rt::io::Bytes>& data);
+  static int32_t readSaveVersion(const rt::Ref<rt::io::Input>& in);
+  // Reads a whole save: the local player, or null when the load is abandoned
+  // (the failure is logged). The game state read lands in `loadedState`, the
+  // current area in `loadedArea`.
+  rt::Dynamic loadData(const rt::Ref<rt::io::Bytes>& data, const rt::Dynamic& colors, const rt::Dynamic& offsets,
+                       const rt::Dynamic& info);
+  // The body readers behind the header (version handling of the whole save).
+  // Remote players go into `remote`; `grant` is the state readers' grant flag
+  // (true only for the local player's own save being loaded).
+  static rt::Ref<world::Area> readBody(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& player,
+                                       const rt::Dynamic& state, const rt::Ref<rt::DynStringMap>& remote, bool grant);
+  // One world-object record, through the world-object class.
+  static void saveObject(const rt::Dynamic& object, const rt::Ref<rt::io::Output>& out);
+  static rt::Dynamic loadObject(const rt::Ref<rt::io::Input>& in, int32_t version);
+  // The state record of the loaded game and the area the player was in.
+  rt::Dynamic loadedState;
+  rt::Ref<world::Area> loadedArea;
   // ==== end save-format ====
 
   // ==== slots ====
+  // Save slots: the in-memory slot map (AdvApp::saves) mirrored into the
+  // "saves" store, headers for the slot lists, export and import as Base64.
+  static constexpr const char* BAD_SAVE_VERSION_PREFIX = "Bad save version: ";
+  // The slot the running game was loaded from and saves into (null: none).
+  static rt::String slot;
+  // Stores the bytes under the slot; false (and a warning, no cloud update)
+  // when the store could not be written.
+  static bool setSlot(const rt::String& slot, const rt::Ref<rt::io::Bytes>& bytes, bool sync = true);
+  // The header record, true for an empty slot, false for an unreadable one.
+  static rt::Dynamic getSlotHeader(const rt::String& slot);
+  static bool remove(const rt::String& slot);
+  static void deleteSave(const rt::String& slot, bool showMessage);
+  static rt::String exportSlot(const rt::String& slot);
+  // {version, data, header}, or null (logged) when the text is no readable save.
+  static rt::Ref<rt::Anon> importSlot(const rt::String& text);
+  // Reads a whole save of that version against scratch registries (the live
+  // object, area and structure tables and the running game's state are put
+  // back afterwards, nothing is granted) and returns its header; throws when
+  // any part does not read.
+  static rt::Ref<rt::Anon> checkSave(const rt::Ref<rt::io::Bytes>& data, int32_t version);
+  // The player's save command.
+  static void save(const rt::Dynamic& player);
+  // Where the save command's messages and sounds go (popups and sounds come
+  // with the interface; until then they are logged): (section, key).
+  static rt::Ref<rt::Function> onSaveMessage;
   // ==== end slots ====
 
   // ==== loading ====
+  static rt::Ref<rt::Object> getLocalPlayer();
+  static rt::Ref<rt::Object> getRemotePlayer(const rt::String& name);
+  static rt::Dynamic getRemotePlayers();
+  static rt::Dynamic getRemotePlayerNames();
+  static rt::Ref<rt::Array<rt::String>> getPlayerNames();
+  static rt::String getLocalName();
+  // The local player's position in tiles, or null.
+  rt::Ref<platform::geom::Point> getPlayerPos() override;
+  // Kept for scripts; does nothing.
+  static void onSailBoat();
   // ==== end loading ====
 
   // ==== remote-players ====
+  static void saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Output>& out);
+  static rt::Dynamic loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt::Ref<rt::io::Input>& in,
+                                      int32_t version);
+  // The vehicle with that definition id standing in the area at (x, y), as
+  // the save's location tail stores positions (whole pixels); null when none.
+  static rt::Dynamic getVehicle(const rt::Ref<world::Area>& area, const rt::String& id, int32_t x, int32_t y);
   // ==== end remote-players ====
 
   // ==== dropped-files ====
+  // Dropped files: a ".zip" on the title screen is installed as a mod, any
+  // other file goes to the save import; messages are logged until the
+  // dialogues come.
+  static constexpr const char* IMPORT_FOLDER = "import/";
+  // The folder imported mods are installed below ("import/" in the working folder).
+  static rt::String importRoot;
+  // Reading limits: the archive file, one inflated entry, all inflated entries.
+  static int64_t maxArchiveBytes;
+  static int64_t maxEntryBytes;
+  static int64_t maxTotalBytes;
+  static void dropFile(const rt::String& path);
+  static void importZip(const rt::String& path);
+  // The archive's entries {fileName, data, dataSize, compressed}; throws on a damaged archive.
+  static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> readZip(const rt::Ref<rt::io::Bytes>& bytes);
+  // The entry's bytes, inflated when stored compressed (capped).
+  static rt::Ref<rt::io::Bytes> entryBytes(const rt::Ref<rt::Anon>& entry);
+  // The entry's path inside a mod folder ("\\" read as "/"), or null when it
+  // is refused (NUL, absolute, drive, "..", empty, a link).
+  static rt::String safeEntryName(const rt::Ref<rt::Anon>& entry);
+  // Installs the entries into `folder` (null: a new folder); true on success.
+  static bool doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, const rt::String& folder);
+  // Messages of the drop handling: (section, key, text).
+  static rt::Ref<rt::Function> onDropMessage;
+  // Asks whether to replace an imported mod: (text, accept, decline); null declines.
+  static rt::Ref<rt::Function> onReplacePrompt;
+  // The save import of the options screen: (text); null logs and stops.
+  static rt::Ref<rt::Function> onImportSave;
+  static void dropMessage(const rt::String& section, const rt::String& key, const rt::String& text = rt::String());
   // ==== end dropped-files ====
 
   // ==== item-helpers ====
@@ -72,12 +363,41 @@ class Main : public orvexfl::adv::AdvApp {
   // ==== end item-helpers ====
 
   // ==== clock ====
+  double getGameTime();
+  // Wraps t into [0, 24); the sky gets t as given. Nothing when t is the time now.
+  void setGameTime(double t);
+  static double _getGameTime();
+  // At once (frames <= 0) or a fade through the shorter or given direction.
+  static void __setGameTime(double time, int32_t frames = 0, bool forwards = true);
+  // The script setter: tells the other players through the state's
+  // "set_time", sets the local clock unless joined with a fade, and calls
+  // onComplete when the fade's length has passed.
+  static void _setGameTime(double time, double fade = 0, bool forwards = true,
+                           const rt::Ref<rt::Function>& onComplete = nullptr);
+  // Where a running fade is heading, wrapped; the time now without one.
+  double getTargetTime();
+  static bool isNight();
+  // Sunlight at a tile row of an area: the sky's level times the depth fall-off.
+  static double getSunlight(const rt::Ref<rt::Object>& area, double depth);
+  // Today (local calendar) is month/day, or within `range` days of it.
+  static bool isDate(int32_t month, int32_t day, int32_t range = 0);
+  // Now is before 23:59:59 local time of that date.
+  static bool beforeDate(int32_t month, int32_t day, int32_t year);
+  // Wall-clock seconds since 1970 UTC.
+  static double time();
+  // Replaces the wall clock of isDate, beforeDate and time (seconds; tests).
+  static double (*clock)();
   // ==== end clock ====
 
   // ==== input ====
   // ==== end input ====
 
   // ==== reload ====
+  // Empties the game's data registries before the data is loaded again.
+  static void resetEntries();
+  static rt::String getResource(const rt::String& folder, const rt::String& path, bool check = true);
+  // The first archive entry whose "fileName" is exactly "mod.xml", or null.
+  static rt::Dynamic getModFile(const rt::Dynamic& entries);
   // ==== end reload ====
 
 };

@@ -224,7 +224,7 @@ TEST_F(KelvaneRunTest, HeadlessStartThroughTheEntryRunsTheFrameHub) {
   EXPECT_EQ(doc->_width, 256);
   EXPECT_EQ(doc->_height, 144);
   EXPECT_DOUBLE_EQ(doc->container->get_scaleX(), 5);  // 256 x 144 in the 1280 x 720 window
-  EXPECT_EQ(doc->get_numChildren(), 2);
+  EXPECT_EQ(doc->get_numChildren(), 3);  // the game screen, the full-resolution layer and the bars
   // Five frames on the fixed 20 ms clock reached the hub: the last one read 80 ms.
   EXPECT_DOUBLE_EQ(orvexfl::OrvexFL::lastTime, 80);
   EXPECT_DOUBLE_EQ(orvexfl::OrvexFL::frameTime, 1);

@@ -1,0 +1,145 @@
+// Storing a game: makeSave of a 4 MiB save plus setSlot into the "saves"
+// store that already holds nine saves of that size, against the floor of any
+// store: one atomic write (temporary file, fsync, rename) of the ten slots'
+// bytes. Both are timed in the same run; the counter "ratio" is the save's
+// time over the floor's (goal: at most 1.5).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/State.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/AreaCodec.hpp"
+#include "mining/world/Areas.hpp"
+#include "mining/world/BaseObject.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectCodec.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "platform/File.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/System.hpp"
+#include "runtime/ClassInfo.hpp"
+
+namespace benchsave {
+
+constexpr size_t kSaveBytes = size_t{4} << 20;
+
+class Walker : public mining::world::BaseObject {
+ public:
+  RT_CLASS(Walker)
+  Walker() = default;
+  rt::String location;
+  rt::Dynamic state;
+  rt::Ref<mining::world::Areas> areas;
+};
+
+// Object record: the location; area record: the area's payload of bytes.
+class Objects : public mining::world::ObjectCodec {
+ public:
+  RT_CLASS(Objects)
+  Objects() = default;
+  void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool) override {
+    out->writeStr(rt::cast<Walker>(obj)->location);
+  }
+  void load(const rt::Ref<rt::io::Input>&, int32_t, const rt::Ref<rt::Function>&) override {}
+};
+
+class Areas : public mining::world::AreaCodec {
+ public:
+  RT_CLASS(Areas)
+  Areas() = default;
+  rt::Ref<rt::io::Bytes> payload;
+  void write(const rt::Ref<mining::world::Area>&, const rt::Ref<rt::io::Output>& out) override {
+    out->writeInt32(payload->length());
+    out->write(payload);
+  }
+  rt::Ref<mining::world::Area> readArea(const rt::String&, const rt::Ref<rt::io::Input>&, const rt::Ref<rt::Object>&,
+                                        int32_t) override {
+    return nullptr;
+  }
+};
+
+}  // namespace benchsave
+
+RT_REGISTER(benchsave::Walker, "bench.save.Walker", mining::world::BaseObject)
+void benchsave::Walker::__reflect(rt::ClassBuilder<benchsave::Walker>& b) {
+  b.ctor<>()
+      .field("location", &benchsave::Walker::location)
+      .field("state", &benchsave::Walker::state)
+      .field("areas", &benchsave::Walker::areas);
+}
+RT_REGISTER(benchsave::Objects, "bench.save.Objects", mining::world::ObjectCodec)
+void benchsave::Objects::__reflect(rt::ClassBuilder<benchsave::Objects>& b) { b.ctor<>(); }
+RT_REGISTER(benchsave::Areas, "bench.save.Areas", mining::world::AreaCodec)
+void benchsave::Areas::__reflect(rt::ClassBuilder<benchsave::Areas>& b) { b.ctor<>(); }
+
+namespace {
+
+rt::Ref<rt::io::Bytes> filler(size_t n, uint32_t seed) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    v[i] = static_cast<uint8_t>(seed >> 24);
+  }
+  return rt::io::Bytes::ofData(std::move(v));
+}
+
+void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("cragmere-save-bench-" + std::to_string(::getpid()));
+  fs::create_directories(home);
+  rt::ClassInfo::resetAllStatics();
+  platform::SharedObject::closeAll();
+  platform::System::setDataHome(home.string());
+  orvexfl::adv::AdvApp::openStores(rt::String("Save Bench"));
+  mining::world::Object::codec = rt::make<benchsave::Objects>();
+  auto areas = rt::make<benchsave::Areas>();
+  areas->payload = filler(benchsave::kSaveBytes, 7);
+  mining::world::Area::codec = areas;
+
+  auto player = rt::make<benchsave::Walker>();
+  player->location = rt::String("cave");
+  player->areas = rt::make<mining::world::Areas>();
+  rt::Ref<mining::world::Area> cave = player->areas->get(rt::String("cave"));
+  player->set_area(cave);
+  player->state = rt::Dynamic(rt::make<mining::State>());
+
+  std::vector<uint8_t> all;
+  for (int i = 1; i < 10; ++i) {
+    rt::Ref<rt::io::Bytes> other = filler(benchsave::kSaveBytes, 100 + i);
+    mining::Main::setSlot(rt::String("slot" + std::to_string(i)), other, false);
+    all.insert(all.end(), other->data().begin(), other->data().end());
+  }
+  all.insert(all.end(), areas->payload->data().begin(), areas->payload->data().end());
+  const std::string floorFile = (home / "floor.bin").string();
+
+  double saveSeconds = 0;
+  double floorSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    rt::Ref<rt::io::Bytes> bytes = mining::Main::makeSave(rt::Dynamic(player), nullptr, cave);
+    mining::Main::setSlot(rt::String("slot0"), bytes, false);
+    auto t1 = std::chrono::steady_clock::now();
+    platform::File::writeAtomic(floorFile, all.data(), all.size());
+    auto t2 = std::chrono::steady_clock::now();
+    saveSeconds += std::chrono::duration<double>(t1 - t0).count();
+    floorSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = floorSeconds > 0 ? saveSeconds / floorSeconds : 0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(all.size()));
+
+  rt::ClassInfo::resetAllStatics();
+  platform::SharedObject::closeAll();
+  platform::System::setDataHome("");
+  std::error_code ec;
+  fs::remove_all(home, ec);
+}
+BENCHMARK(BM_MakeSaveAndSetSlotVsAtomicWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,120 @@
+// libFuzzer target: any bytes as a save slot, read the ways the game reads
+// slots: the slot header for the slot lists, and the whole save as the save
+// import checks it. Object records are a tiny fixed record (id, location,
+// x, y) and area records a name, so the fuzzer drives the save envelope and
+// the game-state lists. Reading must end in a header, true/false or a thrown
+// value, never a crash, and the check of a whole save must leave the live
+// area and object tables as they were.
+//
+// Built by the `fuzz` preset. Run: build/fuzz/fuzz_save_read_fuzz fuzz/corpus/save -max_total_time=60
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "FuzzSupport.hpp"
+#include "mining/Main.hpp"
+#include "mining/State.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/AreaCodec.hpp"
+#include "mining/world/Areas.hpp"
+#include "mining/world/BaseObject.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectCodec.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/StringMap.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/io/Bytes.hpp"
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace fuzzsave {
+
+class Walker : public mining::world::BaseObject {
+ public:
+  RT_CLASS(Walker)
+  Walker() = default;
+  explicit Walker(rt::EmptyTag) : BaseObject(rt::EmptyTag{}) {}
+  rt::String location;
+  rt::Dynamic state;
+  rt::Ref<mining::world::Areas> areas;
+  rt::Dynamic vehicle;
+  rt::String __ban_data;
+  int32_t __location_id = -1;
+  rt::Ref<rt::StringMap<bool>> seen_items = rt::make<rt::StringMap<bool>>();
+};
+
+class Objects : public mining::world::ObjectCodec {
+ public:
+  RT_CLASS(Objects)
+  Objects() = default;
+  void save(const rt::Ref<mining::world::Object>&, const rt::Ref<rt::io::Output>&, bool) override {}
+  void load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) override {
+    auto w = rt::make<Walker>();
+    in->readStr();
+    w->location = in->readStr();
+    w->set_x(in->readInt32());
+    w->set_y(in->readInt32());
+    rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(w)});
+  }
+};
+
+class Areas : public mining::world::AreaCodec {
+ public:
+  RT_CLASS(Areas)
+  Areas() = default;
+  void write(const rt::Ref<mining::world::Area>&, const rt::Ref<rt::io::Output>&) override {}
+  rt::Ref<mining::world::Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
+                                        const rt::Ref<rt::Object>&, int32_t) override {
+    auto a = rt::make<mining::world::Area>(id);
+    a->name = in->readStr();
+    return a;
+  }
+};
+
+}  // namespace fuzzsave
+
+RT_REGISTER(fuzzsave::Walker, "fuzz.save.Walker", mining::world::BaseObject)
+void fuzzsave::Walker::__reflect(rt::ClassBuilder<fuzzsave::Walker>& b) {
+  using W = fuzzsave::Walker;
+  b.ctor<>()
+      .field("location", &W::location)
+      .field("state", &W::state)
+      .field("areas", &W::areas)
+      .field("vehicle", &W::vehicle)
+      .field("__ban_data", &W::__ban_data)
+      .field("__location_id", &W::__location_id)
+      .field("seen_items", &W::seen_items);
+}
+RT_REGISTER(fuzzsave::Objects, "fuzz.save.Objects", mining::world::ObjectCodec)
+void fuzzsave::Objects::__reflect(rt::ClassBuilder<fuzzsave::Objects>& b) { b.ctor<>(); }
+RT_REGISTER(fuzzsave::Areas, "fuzz.save.Areas", mining::world::AreaCodec)
+void fuzzsave::Areas::__reflect(rt::ClassBuilder<fuzzsave::Areas>& b) { b.ctor<>(); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!fuzz::accept(size, 1 << 16)) return -1;
+  rt::ClassInfo::resetAllStatics();
+  mining::world::Object::codec = rt::make<fuzzsave::Objects>();
+  mining::world::Area::codec = rt::make<fuzzsave::Areas>();
+  rt::Ref<rt::io::Bytes> bytes = rt::io::Bytes::ofData(data, size);
+  orvexfl::adv::AdvApp::saves = rt::make<rt::DynStringMap>();
+  orvexfl::adv::AdvApp::saves->set(rt::String("slot0"), rt::Dynamic(bytes));
+  const rt::Dynamic header = mining::Main::getSlotHeader(rt::String("slot0"));
+  if (!header.isObject() && !header.isBool()) std::abort();
+  auto live = rt::make<mining::world::Area>(rt::String("before"));
+  const int32_t nextId = mining::world::Area::__current_id;
+  const auto table = mining::world::Area::__areas;
+  try {
+    auto in = mining::Main::openSave(bytes);
+    const int32_t version = mining::Main::readSaveVersion(in);
+    mining::Main::checkSave(bytes, version);
+  } catch (const rt::Throw&) {
+  }
+  // The check reads against scratch tables and puts the live ones back.
+  if (mining::world::Area::__areas != table || mining::world::Area::__current_id != nextId ||
+      table->size() != 1 || table->get(live->__id) != live)
+    std::abort();
+  rt::ClassInfo::resetAllStatics();
+  return 0;
+}

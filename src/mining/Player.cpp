@@ -1,0 +1,176 @@
+#include "mining/Player.hpp"
+
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace mining {
+
+bool Player::AUTO_HEAL = false;
+bool Player::AUTO_STAMINA = false;
+bool Player::MOVE_ALL = false;
+bool Player::WARN_TOSS = false;
+bool Player::ITEM_DISCOVER = false;
+bool Player::BLUEPRINT_PLACE = false;
+bool Player::TALK_QUEST = false;
+bool Player::HOTKEY_SWITCH = false;
+bool Player::STOREHOUSE_PRIORITY = false;
+int32_t Player::AUTO_COLLECT = 0;
+bool Player::PVP = false;
+
+namespace {
+// First and last save versions whose player records carry the state's quests,
+// variables and contacts.
+constexpr int32_t kStateInPlayerFrom = 11;
+constexpr int32_t kStateInPlayerTo = 65;
+}  // namespace
+
+Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::Dynamic b)
+    : info(std::move(type)),
+      stats(rt::make<Stats>()),
+      state(st ? std::move(st) : rt::make<State>()),
+      seen_items(rt::make<rt::StringMap<bool>>()),
+      colors(rt::make<rt::StringMap<int32_t>>()),
+      offsets(rt::make<orvexfl::LayerManager::Offsets>()),
+      equipment(rt::make<item::EquipmentSlots>()),
+      inventory(rt::make<item::Inventory>()),
+      storages(rt::make<rt::StringMap<rt::Ref<item::Storage>>>()),
+      mutex(rt::make<rt::Mutex>()),
+      difficulty(DifficultyMode::current),
+      paused(rt::make<orvex::common::mutables::Static>(rt::Dynamic(false))) {
+  world::Object::info = info;
+  skills = rt::make<Skills>(rt::Ref<Player>(this));
+  if (!a.isNull() || !b.isNull()) {
+    __x = a.toFloat();
+    __y = b.toFloat();
+    setPosition(__x, __y, false);
+  }
+}
+
+void Player::write(const rt::Ref<rt::io::Output>& out) {
+  stats->write(out);
+  skills->write(out);
+}
+
+void Player::read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant) {
+  if (version >= kStateInPlayerFrom && version <= kStateInPlayerTo) {
+    state->readQuests(in, version, grant);
+    state->readVars(in, version, grant);
+    state->readContacts(in, version, grant);
+  }
+  stats->read(in, version);
+  skills->read(in);
+}
+
+void Player::load(const rt::Ref<rt::Object>& a) {
+  area = a;
+  setPosition(__x, __y, true);
+  if (vehicle) {
+    vehicle->area = a;
+    __flags |= 2;
+    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(MOUNT, rt::Dynamic(vehicle)));
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(TELEPORT, rt::Dynamic(a)));
+}
+
+void Player::init() {}
+
+void Player::showWarning(const rt::String& text) {
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(WARNING, rt::Dynamic(text)));
+}
+
+void Player::onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic&) {
+  if (structure == overlap) return;
+  rt::Ref<rt::Object> old = overlap;
+  overlap = structure;
+  rt::Dynamic self{rt::Ref<Player>(this)};
+  if (old) rt::Reflect::callField(rt::Dynamic(old), rt::Atom("exit"), {self});
+  if (structure) rt::Reflect::callField(rt::Dynamic(structure), rt::Atom("enter"), {self});
+}
+
+void Player::addExp(int32_t amount) { exp += amount; }
+
+void Player::update_weight() {
+  rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::DEFAULT;
+  capacity = DifficultyMode::modify(50, mode->capacityA, mode->capacityB);
+}
+
+rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
+  if (const rt::Ref<item::Storage>* s = storages->find(name)) return *s;
+  if (name.view() != "coins") return nullptr;
+  auto coins = rt::make<item::Storage>(name, 0x7FFFFFFF);
+  storages->set(name, coins);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(coins)));
+  return coins;
+}
+
+void Player::handleSecond() { stats->handleSecond(); }
+
+void Player::setVehicle(const rt::Ref<world::RideableObject>& v) {
+  if (v == vehicle) return;
+  vehicle = v;
+  if (v)
+    __flags |= 2;
+  else
+    __flags &= ~2;
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(MOUNT, rt::Dynamic(v)));
+}
+
+RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::BaseObject)
+void Player::__reflect(rt::ClassBuilder<Player>& b) {
+  b.ctor<rt::Ref<State>, rt::Ref<PlayerInfo>, rt::Dynamic, rt::Dynamic>()
+      .field("info", &Player::info)
+      .field("stats", &Player::stats)
+      .field("skills", &Player::skills)
+      .field("state", &Player::state)
+      .field("areas", &Player::areas)
+      .field("location", &Player::location)
+      .field("prevLocation", &Player::prevLocation)
+      .field("prevX", &Player::prevX)
+      .field("prevY", &Player::prevY)
+      .field("__location_id", &Player::__location_id)
+      .field("__ban_data", &Player::__ban_data)
+      .field("__x", &Player::__x)
+      .field("__y", &Player::__y)
+      .field("__flags", &Player::__flags)
+      .property("vehicle", &Player::vehicle, nullptr, &Player::setVehicle)
+      .field("seen_items", &Player::seen_items)
+      .field("colors", &Player::colors)
+      .field("offsets", &Player::offsets)
+      .field("entry", &Player::entry)
+      .field("familiar", &Player::familiar)
+      .field("equipment", &Player::equipment)
+      .field("inventory", &Player::inventory)
+      .field("storages", &Player::storages)
+      .field("mutex", &Player::mutex)
+      .field("renderer", &Player::renderer)
+      .field("difficulty", &Player::difficulty)
+      .field("paused", &Player::paused)
+      .field("exp", &Player::exp)
+      .field("capacity", &Player::capacity)
+      .field("overlap", &Player::overlap)
+      .method("write", &Player::write)
+      .method("read", &Player::read, rt::opt(false))
+      .method("load", &Player::load)
+      .method("init", &Player::init)
+      .method("showWarning", &Player::showWarning)
+      .method("onOverlap", &Player::onOverlap)
+      .method("addExp", &Player::addExp)
+      .method("update_weight", &Player::update_weight)
+      .method("getStorage", &Player::getStorage)
+      .method("handleSecond", &Player::handleSecond)
+      .method("setVehicle", &Player::setVehicle)
+      .staticField("AUTO_HEAL", &Player::AUTO_HEAL)
+      .staticField("AUTO_STAMINA", &Player::AUTO_STAMINA)
+      .staticField("MOVE_ALL", &Player::MOVE_ALL)
+      .staticField("WARN_TOSS", &Player::WARN_TOSS)
+      .staticField("ITEM_DISCOVER", &Player::ITEM_DISCOVER)
+      .staticField("BLUEPRINT_PLACE", &Player::BLUEPRINT_PLACE)
+      .staticField("TALK_QUEST", &Player::TALK_QUEST)
+      .staticField("HOTKEY_SWITCH", &Player::HOTKEY_SWITCH)
+      .staticField("STOREHOUSE_PRIORITY", &Player::STOREHOUSE_PRIORITY)
+      .staticField("AUTO_COLLECT", &Player::AUTO_COLLECT)
+      .staticField("PVP", &Player::PVP);
+}
+
+}  // namespace mining

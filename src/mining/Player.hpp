@@ -1,0 +1,127 @@
+#pragma once
+// The player object, local or remote: its type, stats, skills and game
+// state, where it stands, what it rides, its looks and storages, and the
+// player-wide option flags.
+//
+// This is the part of the player the game shell and the player model use;
+// the player's sprite, control, inventory and experience rules come with
+// the player code. Members whose classes are not built yet (areas, familiar,
+// renderer, the structure overlapped) are typed as plain objects: read them
+// through rt::cast<T>(...), which keeps compiling when they get their own
+// types.
+//
+// The player record (`write`/`read`) holds, in order: the stats record
+// (with the save version) and the skills record; records of versions 11 to
+// 65 also hold the quests, variables and contacts of the player's state
+// before them.
+
+#include "mining/DifficultyMode.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/Skills.hpp"
+#include "mining/State.hpp"
+#include "mining/Stats.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/Storage.hpp"
+#include "mining/world/BaseObject.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "orvexfl/LayerManager.hpp"
+#include "runtime/Mutex.hpp"
+
+namespace mining {
+
+class Player : public world::BaseObject {
+ public:
+  // A player of type `info` with `state` (a new game state when null); a
+  // and b are the object-creation arguments (x, y pixels).
+  Player(rt::Ref<State> state, rt::Ref<PlayerInfo> info, rt::Dynamic a, rt::Dynamic b);
+  explicit Player(rt::EmptyTag) : world::BaseObject(rt::EmptyTag{}) {}
+
+  rt::Ref<PlayerInfo> info;
+  rt::Ref<Stats> stats;
+  rt::Ref<Skills> skills;
+  rt::Ref<State> state;
+  // The registry of the live areas this player belongs to.
+  rt::Ref<rt::Object> areas;
+  rt::String location;
+  rt::String prevLocation;
+  double prevX = 0;
+  double prevY = 0;
+  rt::String __location_id;
+  rt::Dynamic __ban_data;
+  double __x = 0;
+  double __y = 0;
+  // Bit 0: facing; bit 1: riding.
+  int32_t __flags = 0;
+  // The vehicle ridden, null on foot.
+  rt::Ref<world::RideableObject> vehicle;
+  rt::Ref<rt::StringMap<bool>> seen_items;
+  rt::Ref<rt::StringMap<int32_t>> colors;
+  rt::Ref<orvexfl::LayerManager::Offsets> offsets;
+  rt::Dynamic entry;
+  rt::Ref<rt::Object> familiar;
+  rt::Ref<item::EquipmentSlots> equipment;
+  rt::Ref<item::Inventory> inventory;
+  // Named storages ("coins", ...).
+  rt::Ref<rt::StringMap<rt::Ref<item::Storage>>> storages;
+  rt::Ref<rt::Mutex> mutex;
+  rt::Ref<rt::Object> renderer;
+  rt::Ref<DifficultyMode> difficulty;
+  // True while this player has a window open.
+  rt::Ref<orvex::common::mutables::Mutable> paused;
+  // Experience total.
+  int32_t exp = 0;
+  // Carrying limit on foot, from the difficulty mode (`update_weight`).
+  double capacity = 0;
+  // The structure the player overlaps now, or null.
+  rt::Ref<rt::Object> overlap;
+
+  // Player-wide options.
+  static bool AUTO_HEAL;
+  static bool AUTO_STAMINA;
+  static bool MOVE_ALL;
+  static bool WARN_TOSS;
+  static bool ITEM_DISCOVER;
+  static bool BLUEPRINT_PLACE;
+  static bool TALK_QUEST;
+  static bool HOTKEY_SWITCH;
+  static bool STOREHOUSE_PRIORITY;
+  static int32_t AUTO_COLLECT;
+  // Players may hurt each other.
+  static bool PVP;
+
+  static inline const rt::Atom MOUNT{"mount"};
+  static inline const rt::Atom TELEPORT{"teleport"};
+  static inline const rt::Atom ADD_STORAGE{"add_storage"};
+  static inline const rt::Atom WARNING{"warning"};
+
+  // The player record inside its object record.
+  void write(const rt::Ref<rt::io::Output>& out);
+  // `grant`: the record is the local player's own save (achievements found
+  // in the state's parts are granted on this machine).
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant = false);
+
+  // Places the loaded player into `area` and remounts its vehicle.
+  void load(const rt::Ref<rt::Object>& area);
+  // After loading: the init event, item hooks and quest checks. These come
+  // with the player code; until then it does nothing.
+  void init();
+  // A red warning over the player: dispatched as an ObjectEvent "warning"
+  // with the text, for the player's sprite to show.
+  void showWarning(const rt::String& text);
+  void onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic& b);
+  void addExp(int32_t amount);
+  void update_weight();
+  // The storage under `name`; "coins" is made on demand (then
+  // "add_storage" is dispatched with it).
+  rt::Ref<item::Storage> getStorage(const rt::String& name);
+  // Once a second.
+  void handleSecond();
+  // The ridden vehicle changes: "mount" is dispatched.
+  void setVehicle(const rt::Ref<world::RideableObject>& v);
+
+  RT_CLASS(Player)
+};
+
+}  // namespace mining

@@ -1,0 +1,37 @@
+#pragma once
+// A crop or animal definition and the registry of all of them by id ("crop"
+// and "animal" elements).
+// Interim: the id, the view and the animal flag only; the generated seed item
+// and structure come later.
+
+#include "orvexfl/IXml.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/StringMap.hpp"
+
+namespace mining::item {
+
+class CropInfo : public rt::Object {
+ public:
+  RT_CLASS(CropInfo)
+
+  // id -> entry; null until the first entry and after `reset`.
+  static rt::Ref<rt::StringMap<rt::Ref<mining::item::CropInfo>>> crops;
+  // The entry under id, or null; a non-empty id without one logs
+  // "No Crop found: " + id.
+  static rt::Ref<mining::item::CropInfo> get(const rt::String& id);
+  // Stores the entry under id; a taken id logs "Overwrite Crop: " + id first.
+  static void set(const rt::String& id, const rt::Ref<mining::item::CropInfo>& entry);
+  static void reset();
+  bool animal = false;
+  // Builds the definition of a view and stores it under its id.
+  static void loadCrop(const rt::Ref<orvexfl::IXml>& xml, bool animal);
+
+  // Built from the definition's view; the id is the view's "id".
+  explicit CropInfo(const rt::Ref<orvexfl::IXml>& xml);
+  explicit CropInfo(rt::EmptyTag) {}
+
+  rt::String id;
+  rt::Ref<orvexfl::IXml> xml;
+};
+
+}  // namespace mining::item

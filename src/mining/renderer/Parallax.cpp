@@ -1,0 +1,57 @@
+#include "mining/renderer/Parallax.hpp"
+
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+namespace mining::renderer {
+
+rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Parallax::skies;
+
+rt::Ref<orvexfl::IXml> Parallax::get(const rt::String& id) {
+  if (id.isNull() || id.length() == 0) return nullptr;
+  if (skies)
+    if (const rt::Ref<orvexfl::IXml>* e = skies->find(id)) return *e;
+  RT_TRACE(rt::Dynamic(rt::String("No Parallax found: ") + id));
+  return nullptr;
+}
+
+void Parallax::set(const rt::String& id, const rt::Ref<orvexfl::IXml>& entry) {
+  if (!skies) skies = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
+  if (skies->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Parallax: ") + id));
+  skies->set(id, entry);
+}
+
+
+void Parallax::reset() {
+  skies = nullptr;
+  sunlight = nullptr;
+}
+
+rt::Ref<rt::StringMap<double>> Parallax::sunlight;
+double Parallax::hour = std::nan("");
+
+void Parallax::loadParallax(const rt::Ref<orvexfl::IXml>& xml) { set(xml->get(rt::String("id")), xml); }
+
+void Parallax::setTime(double t) { hour = t - 24 * std::floor(t / 24); }
+
+double Parallax::getSunlight(const rt::String& sky, double) {
+  if (sunlight && !sky.isNull())
+    if (const double* v = sunlight->find(sky)) return *v;
+  return 1;
+}
+
+}  // namespace mining::renderer
+
+RT_REGISTER(mining::renderer::Parallax, "com.tamsinvoll.mining.renderer.Parallax", rt::Object)
+void mining::renderer::Parallax::__reflect(rt::ClassBuilder<Parallax>& b) {
+  using C = Parallax;
+  b.staticField("skies", &C::skies)
+      .staticMethod("get", &C::get)
+      .staticMethod("set", &C::set)
+      .staticMethod("reset", &C::reset)
+      .staticMethod("loadParallax", &C::loadParallax)
+      .staticField("sunlight", &C::sunlight)
+      .staticField("hour", &C::hour)
+      .staticMethod("setTime", &C::setTime)
+      .staticMethod("getSunlight", &C::getSunlight);
+}

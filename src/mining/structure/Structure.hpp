@@ -1,0 +1,24 @@
+#pragma once
+// A placed building, as far as the game shell uses it so far: the inventory it
+// gives access to (chests, storehouses), which the save reader of old saves
+// walks to mark stored items as seen.
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/EventDispatcher.hpp"
+
+namespace mining::structure {
+
+class Structure : public rt::EventDispatcher {
+ public:
+  RT_CLASS(Structure)
+  Structure() = default;
+  explicit Structure(rt::EmptyTag) {}
+
+  // The inventory this structure holds; null when it gives access to none.
+  rt::Dynamic inventory;
+
+  // The inventory the structure gives access to, or null.
+  virtual rt::Dynamic accessInventory();
+};
+
+}  // namespace mining::structure

@@ -1,0 +1,44 @@
+#include "mining/ui/StatusBars.hpp"
+
+#include "runtime/Std.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+
+namespace mining::ui {
+
+rt::Ref<rt::StringMap<rt::Ref<BarDef>>> StatusBars::bars;
+int32_t StatusBars::fuelColor = 0;
+
+int32_t StatusBars::parseColor(const rt::String& text) {
+  if (text.isNull()) return 0;
+  rt::Dynamic v = rt::Std::parseInt(rt::String("0x") + text);
+  return v.isNull() ? 0 : v.toInt();
+}
+
+void StatusBars::loadBar(const rt::Ref<rt::Xml>& x) {
+  if (!x) rt::throwString(rt::kNullObjectReference);
+  const rt::String id = x->get(rt::String("id"));
+  const int32_t color = parseColor(x->get(rt::String("color")));
+  if (id == rt::String(FUEL_PROGRESS)) {
+    fuelColor = color;
+    return;
+  }
+  if (!bars) bars = rt::make<rt::StringMap<rt::Ref<BarDef>>>();
+  if (bars->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Bar: ") + id));
+  bars->set(id, rt::make<BarDef>(x->get(rt::String("tile")), color));
+}
+
+void StatusBars::reset() { bars = nullptr; }
+
+}  // namespace mining::ui
+
+RT_REGISTER(mining::ui::StatusBars, "com.tamsinvoll.mining.ui.StatusBars", rt::Object)
+void mining::ui::StatusBars::__reflect(rt::ClassBuilder<StatusBars>& b) {
+  using C = StatusBars;
+  b.staticField("bars", &C::bars)
+      .staticField("fuelColor", &C::fuelColor)
+      .staticMethod("loadBar", &C::loadBar)
+      .staticMethod("parseColor", &C::parseColor)
+      .staticMethod("reset", &C::reset);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A world object that may show a tooltip sprite.
+
+#include "mining/world/BaseObject.hpp"
+
+namespace mining::world {
+
+class TooltipObject : public BaseObject {
+ public:
+  TooltipObject() = default;
+  explicit TooltipObject(rt::EmptyTag) {}
+
+  // The tooltip sprite shown now, null when none.
+  rt::Ref<platform::display::DisplayObject> tooltip;
+
+  RT_CLASS(TooltipObject)
+};
+
+}  // namespace mining::world

@@ -1,0 +1,264 @@
+// The save envelope: what makeSave writes, what readHeader and loadData read
+// at every version gate, and the refusals.
+
+#include <cmath>
+
+#include "mining/support/SaveTest.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/io/BytesOutput.hpp"
+
+namespace mining::test {
+namespace {
+
+using mining::world::Area;
+
+class MainSaveFormatTest : public SaveTest {
+ protected:
+  // The hour the header holds: the clock's when the game has one set to 12.
+  int32_t clockHour() {
+    bool found = false;
+    const rt::Dynamic twelve(12.0);
+    rt::Reflect::callField(rt::Dynamic(app), rt::Atom("setGameTime"), rt::Args(&twelve, 1), &found);
+    return found ? 12 : Main::DEFAULT_GAME_HOUR;
+  }
+  static void playedSeconds(double carried, double since) {
+    Main::saveTime = carried;
+    Main::loadTime = platform::System::time() - since;
+  }
+  static std::vector<uint8_t> bytesOf(const rt::Ref<rt::io::Bytes>& b) { return b->data(); }
+};
+
+TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
+  const int32_t hour = clockHour();
+  struct Case {
+    const char* what;
+    bool live;     // the player's area is among the live areas
+    int vehicle;   // 0: none, 1: interior of a vehicle in a live area, 2: ... in an area that is not live
+  };
+  for (const Case c : {Case{"live area", true, 0}, Case{"area not live", false, 0}, Case{"vehicle, live outer", true, 1},
+                       Case{"vehicle, outer not live", true, 2}}) {
+    SCOPED_TRACE(c.what);
+    rt::Ref<SavePlayer> p = player("cave", {"town"});
+    p->set_x(40);
+    p->set_y(-8);
+    rt::Ref<Area> area = rt::make<Area>(rt::String("cave"));
+    area->name = rt::String("Crystal Cave");
+    if (c.live) p->areas->add(area);
+    SaveSpec spec;
+    spec.hour = hour;
+    spec.location = "cave";
+    spec.x = 40;
+    spec.y = -8;
+    spec.playTime = 100;
+    spec.areaName = "Crystal Cave";
+    spec.areas = {{"town", "town name"}};
+    if (c.live) spec.areas.push_back({"cave", "Crystal Cave"});
+    rt::Ref<SaveVehicle> car;
+    if (c.vehicle) {
+      rt::Ref<Area> outer = rt::make<Area>(rt::String("yard"));
+      outer->name = rt::String("Yard");
+      if (c.vehicle == 1) {
+        p->areas->add(outer);
+        spec.areas.push_back({"yard", "Yard"});
+      }
+      car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 3, 4));
+      car->set_x(70.9);
+      car->set_y(-12.5);
+      car->set_area(outer);
+      area->set_vehicle(rt::Dynamic(car));
+      spec.vehicle = SaveSpec::Vehicle{"cart", 70, -12, "yard", std::nullopt};
+      if (c.vehicle == 2) spec.vehicle->outerRecord = "Yard";
+    } else if (!c.live) {
+      spec.inlineArea = std::optional<std::string>("Crystal Cave");
+    }
+    p->set_area(area);
+    playedSeconds(100, 0.2);
+    rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, area);
+    EXPECT_EQ(bytesOf(save), bytesOf(SaveWriter::write(spec)));
+  }
+}
+
+TEST_F(MainSaveFormatTest, RemotePlayersAreWrittenByNameThenTheEndMark) {
+  const int32_t hour = clockHour();
+  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  auto remotes = rt::make<rt::DynStringMap>();
+  rt::Ref<SavePlayer> bob = player("cave");
+  bob->id = rt::String("bob");
+  bob->__ban_data = rt::String("ban-1");
+  bob->__location_id = p->areas->get(rt::String("cave"))->__id;
+  remotes->set(rt::String("Bob"), rt::Dynamic(bob));
+  playedSeconds(0, 0.2);
+  rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), remotes, p->areas->get(rt::String("cave")));
+  SaveSpec spec;
+  spec.hour = hour;
+  spec.areaName = "cave name";
+  spec.areas = {{"cave", "cave name"}};
+  spec.remotes = {SaveSpec::Remote{"Bob", "ban-1", "bob", "cave", 0, 0, std::nullopt}};
+  EXPECT_EQ(bytesOf(save), bytesOf(SaveWriter::write(spec)));
+}
+
+TEST_F(MainSaveFormatTest, PlayTimeIsRoundedToTheNearestSecond) {
+  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  for (auto [since, expected] : {std::pair{9.4, 109}, std::pair{9.5, 110}, std::pair{0.0, 100}}) {
+    playedSeconds(100, since);
+    rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, p->areas->get(rt::String("cave")));
+    auto in = rt::make<rt::io::BytesInput>(save);
+    ASSERT_EQ(Main::readSaveVersion(in), 81);
+    rt::Ref<rt::Anon> h = Main::readHeader(in, 81);
+    EXPECT_EQ(h->get(rt::Atom("time")).toInt(), expected) << since;
+    EXPECT_NEAR(Main::lastSaveTime, platform::System::time(), 5.0);
+  }
+}
+
+TEST_F(MainSaveFormatTest, AFailedSaveWritesNothingAndPutsThePlayerBack) {
+  rt::Ref<SavePlayer> local = player("home", {"home"});
+  app->player = local;
+  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  rt::Ref<Area> area = p->areas->get(rt::String("cave"));
+  // No object codec: the header cannot be written.
+  mining::world::Object::codec = nullptr;
+  EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, area), rt::Throw);
+  // A vehicle interior whose vehicle stands nowhere is refused before any byte.
+  mining::world::Object::codec = rt::make<TinyObjectCodec>();
+  auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 0, 0));
+  area->set_vehicle(rt::Dynamic(car));
+  EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, area), rt::Throw);
+  EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, nullptr), rt::Throw);
+  EXPECT_EQ(app->player, rt::Ref<rt::Object>(local));
+}
+
+TEST_F(MainSaveFormatTest, AnAreaNameTooLongForItsRecordIsCutWithAWarning) {
+  rt::Ref<SavePlayer> p = player("town", {"town"});
+  rt::Ref<Area> area = rt::make<Area>(rt::String("hall"));
+  area->name = rt::String(std::string(70000, 'a'));
+  p->set_area(area);
+  rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, area);
+  auto in = rt::make<rt::io::BytesInput>(save);
+  Main::readSaveVersion(in);
+  EXPECT_EQ(Main::readHeader(in, 81)->get(rt::Atom("area_name")).toString().view().size(), 65534u);
+  EXPECT_TRUE(traced("Area name cut"));
+}
+
+// Every version gate, read through loadData.
+TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
+  for (int32_t v : {11, 30, 31, 42, 43, 50, 51, 60, 61, 65, 66, 69, 70, 74, 75, 76, 77, 80, 81}) {
+    SCOPED_TRACE(v);
+    SaveSpec spec;
+    spec.version = v;
+    spec.areaName = "Deep";
+    spec.hour = 9;
+    spec.location = "cave";
+    spec.playTime = 321;
+    spec.flags = {"f1"};
+    spec.areas = {{"cave", "chest:gem,ore"}};
+    spec.remotes = {SaveSpec::Remote{"Bob", "b1", "bob", "cave", 5, 6, std::nullopt}};
+    rt::Ref<rt::io::Bytes> save = SaveWriter::write(spec);
+
+    auto in = rt::make<rt::io::BytesInput>(save);
+    ASSERT_EQ(Main::readSaveVersion(in), v);
+    rt::Ref<rt::Anon> h = Main::readHeader(in, v);
+    EXPECT_EQ(h->get(rt::Atom("version")).toInt(), v);
+    EXPECT_EQ(h->get(rt::Atom("time")).toInt(), 321);
+    EXPECT_EQ(h->get(rt::Atom("area")).toString().std(), "cave");
+    EXPECT_EQ(h->get(rt::Atom("game_time")).toInt(), v >= 51 ? 9 : 6);
+    EXPECT_EQ(h->get(rt::Atom("area_name")).isNull(), v < 43);
+
+    rt::Dynamic loaded = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+    auto hero = loaded.as<SavePlayer>();
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->location.std(), "cave");
+    ASSERT_TRUE(app->loadedArea);
+    EXPECT_EQ(app->loadedArea->id.std(), "cave");
+    EXPECT_EQ(Main::saveTime, 321);
+    auto state = app->loadedState.as<mining::State>();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->flags->exists(rt::String("f1")), v >= 66);
+    EXPECT_EQ(hero->seen_items->exists(rt::String("gem")), v < 70);
+    EXPECT_EQ(hero->seen_items->exists(rt::String("ore")), v < 70);
+    ASSERT_TRUE(app->remotePlayers);
+    EXPECT_EQ(app->remotePlayers->exists(rt::String("Bob")), v >= 75);
+    if (v >= 75) {
+      auto bob = app->remotePlayers->get(rt::String("Bob")).as<SavePlayer>();
+      ASSERT_TRUE(bob);
+      EXPECT_EQ(bob->__ban_data.isNull(), v < 77);
+      EXPECT_EQ(bob->__location_id, hero->areas->get(rt::String("cave"))->__id);
+    }
+  }
+}
+
+TEST_F(MainSaveFormatTest, AnAreaOutsideTheLiveAreasIsReadFromTheEnd) {
+  SaveSpec spec;
+  spec.location = "pit";
+  spec.areas = {{"cave", "Cave"}};
+  spec.inlineArea = std::optional<std::string>("The Pit");
+  rt::Dynamic loaded = app->loadData(SaveWriter::write(spec), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+  ASSERT_FALSE(loaded.isNull());
+  ASSERT_TRUE(app->loadedArea);
+  EXPECT_EQ(app->loadedArea->id.std(), "pit");
+  EXPECT_EQ(app->loadedArea->name.std(), "The Pit");
+}
+
+TEST_F(MainSaveFormatTest, AVehicleThatIsGonePutsThePlayerOutsideAtItsPlace) {
+  SaveSpec spec;
+  spec.location = "inside";
+  spec.areas = {{"yard", "Yard"}};
+  spec.vehicle = SaveSpec::Vehicle{"cart", 70, -12, "yard", std::nullopt};
+  rt::Dynamic loaded = app->loadData(SaveWriter::write(spec), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+  auto hero = loaded.as<SavePlayer>();
+  ASSERT_TRUE(hero);
+  EXPECT_EQ(hero->location.std(), "yard");
+  EXPECT_EQ(hero->get_x(), 70);
+  EXPECT_EQ(hero->get_y(), -12);
+  EXPECT_EQ(app->loadedArea->id.std(), "yard");
+}
+
+TEST_F(MainSaveFormatTest, VehiclesAreFoundAtThePositionsTheTailStores) {
+  rt::Ref<Area> yard = rt::make<Area>(rt::String("yard"));
+  auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "inside", 0, 0));
+  car->set_x(70.9);
+  car->set_y(-12.5);
+  yard->objects->push(rt::Dynamic(car));
+  EXPECT_EQ(Main::getVehicle(yard, rt::String("cart"), 70, -12).as<SaveVehicle>(), car);
+  EXPECT_TRUE(Main::getVehicle(yard, rt::String("cart"), 71, -12).isNull());
+  EXPECT_TRUE(Main::getVehicle(yard, rt::String("boat"), 70, -12).isNull());
+}
+
+TEST_F(MainSaveFormatTest, RefusesVersionsOutsideTheReadableRangeAndDamagedSaves) {
+  SaveSpec ok;
+  ok.areas = {{"cave", "Cave"}};
+  std::vector<uint8_t> whole = SaveWriter::write(ok)->data();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  std::vector<uint8_t> v10 = whole, v82 = whole, cut(whole.begin(), whole.end() - 1);
+  v10[0] = 10;
+  v82[0] = 82;
+  for (const Case& c : {Case{"v10", v10, "Bad save version."}, Case{"v82", v82, "Bad save version."},
+                        Case{"truncated", cut, "Eof"}, Case{"empty", {}, "No save data."}}) {
+    SCOPED_TRACE(c.what);
+    saveTrace().clear();
+    EXPECT_TRUE(app->loadData(rt::io::Bytes::ofData(c.bytes), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).isNull());
+    EXPECT_TRUE(traced(c.message));
+  }
+}
+
+TEST_F(MainSaveFormatTest, ASaveReadsBackAsItWasWritten) {
+  rt::Ref<SavePlayer> p = player("cave", {"cave", "town"});
+  p->set_x(12);
+  p->set_y(34);
+  p->state.as<mining::State>()->flags->set(rt::String("met_king"), true);
+  playedSeconds(50, 0);
+  rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, p->areas->get(rt::String("cave")));
+  auto hero = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<SavePlayer>();
+  ASSERT_TRUE(hero);
+  EXPECT_EQ(hero->get_x(), 12);
+  EXPECT_EQ(hero->get_y(), 34);
+  EXPECT_TRUE(hero->areas->exists(rt::String("town")));
+  EXPECT_TRUE(app->loadedState.as<mining::State>()->flags->exists(rt::String("met_king")));
+  EXPECT_EQ(Main::saveTime, 50);
+}
+
+}  // namespace
+}  // namespace mining::test

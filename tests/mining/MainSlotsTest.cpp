@@ -1,0 +1,195 @@
+// Save slots: storing, headers, deleting, export and import, the save command.
+
+#include "mining/network/Client.hpp"
+#include "mining/network/CloudSaves.hpp"
+#include "mining/support/SaveTest.hpp"
+#include "platform/File.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/io/Base64.hpp"
+#include "runtime/io/Zlib.hpp"
+
+namespace mining::test {
+namespace {
+
+using mining::network::CloudSaves;
+using orvexfl::adv::AdvApp;
+
+class MainSlotsTest : public SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    messages_ = rt::make<rt::Array<rt::String>>();
+    auto list = messages_;
+    Main::onSaveMessage = rt::nativeFunction([list](rt::Args a) {
+      list->push(rt::String(a[0].toString().std() + "/" + a[1].toString().std()));
+      return rt::Dynamic();
+    });
+  }
+  static rt::Ref<rt::io::Bytes> goodSave(const char* location = "cave") {
+    SaveSpec s;
+    s.location = location;
+    s.areas = {{location, "Cave"}};
+    s.playTime = 77;
+    return SaveWriter::write(s);
+  }
+  static bool stored(const char* slot) {
+    platform::SharedObject::closeAll();
+    auto store = platform::SharedObject::getLocal(rt::String("saves"), AdvApp::storeFolder(rt::String("Cragmere")));
+    AdvApp::_saves = store;
+    return store->data && !store->data->get(rt::Atom(slot)).isNull();
+  }
+  bool said(const char* message) const {
+    for (const rt::String& m : messages_->items())
+      if (m.std() == message) return true;
+    return false;
+  }
+  rt::Ref<rt::Array<rt::String>> messages_;
+};
+
+TEST_F(MainSlotsTest, SetSlotStoresInMemoryAndOnDiskAndMarksForSyncing) {
+  ASSERT_TRUE(Main::setSlot(rt::String("slot0"), goodSave()));
+  ASSERT_TRUE(Main::setSlot(rt::String("slot1"), goodSave(), false));
+  EXPECT_TRUE(AdvApp::saves->exists(rt::String("slot0")));
+  EXPECT_TRUE(CloudSaves::needsSync(rt::String("slot0")));
+  EXPECT_FALSE(CloudSaves::needsSync(rt::String("slot1")));
+  EXPECT_TRUE(stored("slot0"));
+  EXPECT_TRUE(stored("slot1"));
+}
+
+TEST_F(MainSlotsTest, AFailedFlushWarnsAndSkipsTheCloudAndThePopup) {
+  platform::File::setReplaceHook([](const std::string&, const std::string&) { rt::throwString("disk full"); });
+  Main::slot = rt::String("slot0");
+  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  Main::save(rt::Dynamic(p));
+  platform::File::setReplaceHook(nullptr);
+  EXPECT_TRUE(traced("was not stored"));
+  EXPECT_FALSE(CloudSaves::needsSync(rt::String("slot0")));
+  EXPECT_FALSE(said("common/save"));
+  EXPECT_FALSE(stored("slot0"));
+}
+
+TEST_F(MainSlotsTest, HeadersTellEmptyDamagedAndReadableSlotsApart) {
+  Main::setSlot(rt::String("good"), goodSave(), false);
+  std::vector<uint8_t> cut = goodSave()->data();
+  cut.resize(6);
+  Main::setSlot(rt::String("cut"), rt::io::Bytes::ofData(cut), false);
+  std::vector<uint8_t> v82 = goodSave()->data();
+  v82[0] = 82;
+  Main::setSlot(rt::String("v82"), rt::io::Bytes::ofData(v82), false);
+  saveTrace().clear();
+  rt::Dynamic h = Main::getSlotHeader(rt::String("good"));
+  ASSERT_TRUE(h.as<rt::Anon>());
+  EXPECT_EQ(h.as<rt::Anon>()->get(rt::Atom("time")).toInt(), 77);
+  EXPECT_EQ(Main::getSlotHeader(rt::String("none")), rt::Dynamic(true));
+  EXPECT_TRUE(saveTrace().empty());
+  EXPECT_EQ(Main::getSlotHeader(rt::String("cut")), rt::Dynamic(false));
+  EXPECT_EQ(Main::getSlotHeader(rt::String("v82")), rt::Dynamic(false));
+  EXPECT_TRUE(traced("Bad save version."));
+}
+
+TEST_F(MainSlotsTest, CompressedSlotsAreInflatedAndOthersKeepTheirBytes) {
+  AdvApp::saves = rt::make<rt::DynStringMap>();
+  AdvApp::saves->set(rt::String("zipped"), rt::Dynamic(rt::io::Zlib::compress(goodSave())));
+  AdvApp::saves->set(rt::String("plain"), rt::Dynamic(goodSave()));
+  std::vector<uint8_t> broken = rt::io::Zlib::compress(goodSave())->data();
+  broken.resize(broken.size() / 2);
+  AdvApp::saves->set(rt::String("broken"), rt::Dynamic(rt::io::Bytes::ofData(broken)));
+  Main::inflateSlots();
+  EXPECT_EQ(AdvApp::saves->get(rt::String("zipped")).as<rt::io::Bytes>()->data(), goodSave()->data());
+  EXPECT_EQ(AdvApp::saves->get(rt::String("plain")).as<rt::io::Bytes>()->data(), goodSave()->data());
+  EXPECT_EQ(AdvApp::saves->get(rt::String("broken")).as<rt::io::Bytes>()->data(), broken);
+  EXPECT_TRUE(Main::getSlotHeader(rt::String("zipped")).as<rt::Anon>());
+  EXPECT_EQ(Main::getSlotHeader(rt::String("broken")), rt::Dynamic(false));
+}
+
+TEST_F(MainSlotsTest, DeletingTellsTheCloudOnlyWhenTheStoreHadTheSlot) {
+  Main::setSlot(rt::String("slot0"), goodSave(), false);
+  AdvApp::saves->set(rt::String("memory_only"), rt::Dynamic(goodSave()));
+  Main::deleteSave(rt::String("memory_only"), true);
+  EXPECT_FALSE(AdvApp::saves->exists(rt::String("memory_only")));
+  EXPECT_FALSE(said("common/del_save"));
+  EXPECT_FALSE(CloudSaves::needsSync(rt::String("memory_only")));
+  Main::deleteSave(rt::String("slot0"), true);
+  EXPECT_TRUE(said("common/del_save"));
+  EXPECT_TRUE(CloudSaves::needsSync(rt::String("slot0")));
+  EXPECT_FALSE(stored("slot0"));
+  EXPECT_FALSE(Main::remove(rt::String("slot0")));
+}
+
+TEST_F(MainSlotsTest, ExportThenImportGivesTheSameBytesAndHeader) {
+  Main::setSlot(rt::String("slot3"), goodSave(), false);
+  rt::String text = Main::exportSlot(rt::String("slot3"));
+  ASSERT_FALSE(text.isNull());
+  EXPECT_EQ(text.std(), rt::io::Base64::encode(goodSave()).std());
+  rt::Ref<rt::Anon> imported = Main::importSlot(text);
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->get(rt::Atom("version")).toInt(), 81);
+  EXPECT_EQ(imported->get(rt::Atom("data")).as<rt::io::Bytes>()->data(), goodSave()->data());
+  auto header = imported->get(rt::Atom("header")).as<rt::Anon>();
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->get(rt::Atom("time")).toInt(), 77);
+  EXPECT_EQ(header->get(rt::Atom("area")).toString().std(), "cave");
+  EXPECT_TRUE(Main::exportSlot(rt::String("empty")).isNull());
+}
+
+TEST_F(MainSlotsTest, ImportRefusesWhatWouldNotLoadWithoutTouchingTheGame) {
+  std::vector<uint8_t> v82 = goodSave()->data();
+  v82[0] = 82;
+  std::vector<uint8_t> noBody = goodSave()->data();
+  noBody.resize(noBody.size() - 3);  // the header is whole, the body is cut
+  std::vector<uint8_t> v10 = goodSave()->data();
+  v10[0] = 10;
+  const int32_t nextArea = mining::world::Area::__current_id;
+  for (auto [what, text, log] :
+       {std::tuple{"v82", rt::io::Base64::encode(v82.data(), v82.size()), "Bad save version: 82"},
+        std::tuple{"v10", rt::io::Base64::encode(v10.data(), v10.size()), "Bad save version: 10"},
+        std::tuple{"body cut", rt::io::Base64::encode(noBody.data(), noBody.size()), "Eof"},
+        std::tuple{"not base64", rt::String("@@@"), "Invalid base64"},
+        std::tuple{"empty", rt::String(""), "No save data."}}) {
+    SCOPED_TRACE(what);
+    saveTrace().clear();
+    EXPECT_FALSE(Main::importSlot(text));
+    EXPECT_TRUE(traced(log));
+    EXPECT_EQ(mining::world::Area::__current_id, nextArea);
+    EXPECT_FALSE(mining::world::Area::__areas && mining::world::Area::__areas->size() > 0);
+  }
+}
+
+TEST_F(MainSlotsTest, TheSaveCommandStoresOncePerSecondAndNotWhileRiding) {
+  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  Main::save(rt::Dynamic(p));  // no current slot: nothing
+  EXPECT_FALSE(AdvApp::saves && AdvApp::saves->exists(rt::String("slot2")));
+  Main::slot = rt::String("slot2");
+  Main::lastSaveTime = 0;
+  Main::save(rt::Dynamic(p));
+  ASSERT_TRUE(AdvApp::saves->exists(rt::String("slot2")));
+  EXPECT_TRUE(said("common/save"));
+  EXPECT_TRUE(said("sound/game_saved"));
+  EXPECT_TRUE(CloudSaves::needsSync(rt::String("slot2")));
+  Main::setSlot(rt::String("slot2"), rt::io::Bytes::ofData({1, 2}), false);
+  Main::save(rt::Dynamic(p));  // within the second: not stored again
+  EXPECT_EQ(AdvApp::saves->get(rt::String("slot2")).as<rt::io::Bytes>()->length(), 2);
+  Main::lastSaveTime = 0;
+  p->vehicle = rt::Dynamic(rt::make<SaveVehicle>(vehicleInfo("cart", nullptr, 0, 0)));
+  Main::save(rt::Dynamic(p));
+  EXPECT_EQ(AdvApp::saves->get(rt::String("slot2")).as<rt::io::Bytes>()->length(), 2);
+  EXPECT_EQ(p->warnings->length(), 1);
+}
+
+TEST_F(MainSlotsTest, AJoinedGameAsksTheHostToSave) {
+  auto state = rt::make<mining::State>();
+  app->state = state;
+  int requests = 0;
+  state->addEventListener(rt::Atom("request_save"), rt::nativeFunction([&requests](rt::Args) {
+                            ++requests;
+                            return rt::Dynamic();
+                          }));
+  mining::network::Client::instance = rt::make<mining::network::Client>();
+  Main::slot = rt::String("slot0");
+  Main::save(rt::Dynamic(player("cave", {"cave"})));
+  EXPECT_EQ(requests, 1);
+  EXPECT_FALSE(AdvApp::saves && AdvApp::saves->exists(rt::String("slot0")));
+}
+
+}  // namespace
+}  // namespace mining::test

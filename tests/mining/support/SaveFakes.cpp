@@ -1,0 +1,108 @@
+#include "mining/support/SaveFakes.hpp"
+
+#include "mining/structure/Structure.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Throw.hpp"
+
+namespace mining::test {
+
+rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas) {
+  auto registry = rt::cast<mining::world::Areas>(areas);
+  if (!registry || !vinfo || vinfo->interior.isNull()) return nullptr;
+  rt::Ref<mining::world::Area> a = registry->get(vinfo->interior);
+  a->set_vehicle(rt::Dynamic(rt::Ref<SaveVehicle>(this)));
+  return a;
+}
+
+void TinyObjectCodec::save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool) {
+  auto p = rt::cast<SavePlayer>(obj);
+  if (!p) rt::throwString("TinyObjectCodec saves players only");
+  out->writeStr(p->id);
+  out->writeStr(p->location);
+  out->writeInt32(static_cast<int32_t>(p->get_x()));
+  out->writeInt32(static_cast<int32_t>(p->get_y()));
+}
+
+void TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) {
+  auto p = rt::make<SavePlayer>();
+  p->id = in->readStr();
+  p->location = in->readStr();
+  p->set_x(in->readInt32());
+  p->set_y(in->readInt32());
+  rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(p)});
+}
+
+void TinyAreaCodec::write(const rt::Ref<mining::world::Area>& area, const rt::Ref<rt::io::Output>& out) {
+  out->writeStr(area->name);
+}
+
+rt::Ref<mining::world::Area> TinyAreaCodec::readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
+                                                     const rt::Ref<rt::Object>&, int32_t) {
+  auto a = rt::make<mining::world::Area>(id);
+  a->name = in->readStr();
+  // "chest:a,b" puts a chest holding items a and b into the area.
+  std::string_view n = a->name.isNull() ? std::string_view() : a->name.view();
+  if (n.starts_with("chest:")) {
+    auto stacks = rt::make<rt::DynArray>();
+    std::string_view rest = n.substr(6);
+    while (!rest.empty()) {
+      size_t comma = rest.find(',');
+      auto stack = rt::make<rt::Anon>();
+      stack->set(rt::Atom("name"), rt::Dynamic(rt::String(std::string(rest.substr(0, comma)))));
+      stacks->push(rt::Dynamic(stack));
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    auto inventory = rt::make<rt::Anon>();
+    inventory->set(rt::Atom("stacks"), rt::Dynamic(stacks));
+    auto chest = rt::make<mining::structure::Structure>();
+    chest->inventory = rt::Dynamic(inventory);
+    a->structures->push(chest);
+  }
+  return a;
+}
+
+rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y) {
+  auto info = rt::make<mining::world::VehicleInfo>(rt::EmptyTag{});
+  info->id = rt::String(id);
+  info->interior = interior ? rt::String(interior) : rt::String();
+  info->x = x;
+  info->y = y;
+  info->health = 10;
+  return info;
+}
+
+}  // namespace mining::test
+
+RT_REGISTER(mining::test::SavePlayer, "tests.mining.SavePlayer", mining::world::BaseObject)
+void mining::test::SavePlayer::__reflect(rt::ClassBuilder<mining::test::SavePlayer>& b) {
+  using P = mining::test::SavePlayer;
+  b.ctor<>()
+      .field("id", &P::id)
+      .field("location", &P::location)
+      .field("state", &P::state)
+      .field("areas", &P::areas)
+      .field("vehicle", &P::vehicle)
+      .field("prevLocation", &P::prevLocation)
+      .field("prevX", &P::prevX)
+      .field("prevY", &P::prevY)
+      .field("__location_id", &P::__location_id)
+      .field("__ban_data", &P::__ban_data)
+      .field("__x", &P::__x)
+      .field("__y", &P::__y)
+      .field("__flags", &P::__flags)
+      .field("seen_items", &P::seen_items)
+      .field("warnings", &P::warnings)
+      .method("showWarning", &P::showWarning);
+}
+
+RT_REGISTER(mining::test::SaveVehicle, "tests.mining.SaveVehicle", mining::world::Vehicle)
+void mining::test::SaveVehicle::__reflect(rt::ClassBuilder<mining::test::SaveVehicle>& b) {
+  b.field("name", &mining::test::SaveVehicle::name);
+}
+
+RT_REGISTER(mining::test::TinyObjectCodec, "tests.mining.TinyObjectCodec", mining::world::ObjectCodec)
+void mining::test::TinyObjectCodec::__reflect(rt::ClassBuilder<mining::test::TinyObjectCodec>& b) { b.ctor<>(); }
+
+RT_REGISTER(mining::test::TinyAreaCodec, "tests.mining.TinyAreaCodec", mining::world::AreaCodec)
+void mining::test::TinyAreaCodec::__reflect(rt::ClassBuilder<mining::test::TinyAreaCodec>& b) { b.ctor<>(); }

@@ -1,0 +1,80 @@
+#pragma once
+// Small stand-ins for the records a save holds, so the save envelope can be
+// tested on its own: a player that carries the fields the save code uses, a
+// vehicle whose interior is an area of the player's registry, and record
+// codecs that write a tiny record (object: id, location, x, y; area: name).
+
+#include <cstdint>
+
+#include "mining/world/Area.hpp"
+#include "mining/world/AreaCodec.hpp"
+#include "mining/world/Areas.hpp"
+#include "mining/world/BaseObject.hpp"
+#include "mining/world/ObjectCodec.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/StringMap.hpp"
+
+namespace mining::test {
+
+class SavePlayer : public mining::world::BaseObject {
+ public:
+  RT_CLASS(SavePlayer)
+  SavePlayer() = default;
+  explicit SavePlayer(rt::EmptyTag) : BaseObject(rt::EmptyTag{}) {}
+
+  rt::String id;
+  rt::String location;
+  rt::Dynamic state;
+  rt::Ref<mining::world::Areas> areas;
+  rt::Dynamic vehicle;
+  rt::String prevLocation;
+  double prevX = 0;
+  double prevY = 0;
+  int32_t __location_id = -1;
+  rt::String __ban_data;
+  double __x = 0;
+  double __y = 0;
+  int32_t __flags = 0;
+  rt::Ref<rt::StringMap<bool>> seen_items = rt::make<rt::StringMap<bool>>();
+  rt::Ref<rt::Array<rt::String>> warnings = rt::make<rt::Array<rt::String>>();
+  void showWarning(const rt::String& text) { warnings->push(text); }
+};
+
+// A vehicle whose interior is the area named by its definition, made in the
+// registry it is given.
+class SaveVehicle : public mining::world::Vehicle {
+ public:
+  RT_CLASS(SaveVehicle)
+  explicit SaveVehicle(rt::Ref<mining::world::VehicleInfo> info) : Vehicle(std::move(info)) {}
+  explicit SaveVehicle(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
+  rt::String name;
+  rt::Ref<rt::Object> getInterior(const rt::Ref<rt::Object>& areas) override;
+  rt::String getName() override { return name; }
+};
+
+// Object record: str id, str location, i32 x, i32 y. Reading makes a SavePlayer.
+class TinyObjectCodec : public mining::world::ObjectCodec {
+ public:
+  RT_CLASS(TinyObjectCodec)
+  TinyObjectCodec() = default;
+  void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool flag) override;
+  void load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) override;
+};
+
+// Area record: str name. Reading makes an area with the id given.
+class TinyAreaCodec : public mining::world::AreaCodec {
+ public:
+  RT_CLASS(TinyAreaCodec)
+  TinyAreaCodec() = default;
+  void write(const rt::Ref<mining::world::Area>& area, const rt::Ref<rt::io::Output>& out) override;
+  rt::Ref<mining::world::Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
+                                        const rt::Ref<rt::Object>& vehicle, int32_t version) override;
+};
+
+// A vehicle definition with that id whose interior is the area `interior` (null: none).
+rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y);
+
+}  // namespace mining::test

@@ -1,0 +1,95 @@
+#pragma once
+// Fixture of the save tests: fresh statics, stores under a temporary data
+// home, the trace captured, the tiny record codecs installed, and a running
+// application object (its constructor only; the start-up is not run).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/State.hpp"
+#include "mining/support/SaveFakes.hpp"
+#include "mining/support/SaveWriter.hpp"
+#include "mining/world/Object.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/text/Font.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "platform/Lib.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/System.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/io/BytesInput.hpp"
+
+namespace mining::test {
+
+inline std::vector<std::string>& saveTrace() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> serial{0};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("cragmere-save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(dir_ / "home");
+    platform::Lib::reset();
+    rt::ClassInfo::resetAllStatics();
+    platform::SharedObject::closeAll();
+    platform::System::setDataHome((dir_ / "home").string());
+    orvex::common::Lang::fontCache = rt::make<rt::StringMap<rt::Ref<orvex::text::Font>>>();
+    orvex::common::Lang::fontCache->set("data/fonts/font.fnt", rt::make<orvex::text::Font>());
+    saveTrace().clear();
+    app = rt::make<Main>();
+    previousTrace_ = rt::Trace::setFunction([](const rt::Dynamic& v, const rt::PosInfos&) {
+      saveTrace().push_back(v.toString().std());
+    });
+    mining::world::Object::codec = rt::make<TinyObjectCodec>();
+    mining::world::Area::codec = rt::make<TinyAreaCodec>();
+  }
+  void TearDown() override {
+    rt::Trace::setFunction(previousTrace_);
+    app = nullptr;
+    orvexfl::DeveloperConsole::end();
+    rt::ClassInfo::resetAllStatics();
+    platform::Lib::reset();
+    platform::SharedObject::closeAll();
+    platform::System::setDataHome("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  bool traced(const std::string& part) const {
+    for (const std::string& l : saveTrace())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  // A player standing at (x, y) in the live area `location` of its own registry.
+  static rt::Ref<SavePlayer> player(const char* location, std::initializer_list<const char*> live = {}) {
+    auto p = rt::make<SavePlayer>();
+    p->id = rt::String("hero");
+    p->location = rt::String(location);
+    p->areas = rt::make<mining::world::Areas>();
+    for (const char* id : live) p->areas->get(rt::String(id))->name = rt::String(std::string(id) + " name");
+    p->state = rt::Dynamic(rt::make<mining::State>());
+    if (p->areas->exists(p->location)) {
+      p->set_area(p->areas->get(p->location));
+      p->__location_id = p->areas->get(p->location)->__id;
+    }
+    return p;
+  }
+
+  rt::Ref<Main> app;
+  std::filesystem::path dir_;
+  rt::TraceFn previousTrace_ = nullptr;
+};
+
+}  // namespace mining::test

@@ -1,0 +1,138 @@
+#pragma once
+// Writes saves of any format version byte by byte, independently of the game's
+// own writer, with the tiny records of SaveFakes (object: id, location, x, y;
+// area: name). Golden saves for the readers, and the expected bytes of the
+// writer at the current version.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/io/Bytes.hpp"
+
+namespace mining::test {
+
+struct SaveSpec {
+  struct Vehicle {
+    std::string id;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string outer;
+    std::optional<std::string> outerRecord;  // name in the inline area record, when written
+  };
+  struct Remote {
+    std::string name;
+    std::optional<std::string> ban;
+    std::string id;
+    std::string location;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::optional<Vehicle> vehicle;  // outerRecord unused
+  };
+  int32_t version = 81;
+  std::optional<std::string> areaName;
+  int32_t hour = 12;
+  std::string playerId = "hero";
+  std::string location = "cave";
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t playTime = 0;
+  std::vector<std::string> flags;
+  std::vector<std::pair<std::string, std::optional<std::string>>> areas;  // live areas: id, name
+  std::vector<Remote> remotes;
+  std::optional<Vehicle> vehicle;
+  std::optional<std::optional<std::string>> inlineArea;  // the inline area record's name
+};
+
+class SaveWriter {
+ public:
+  static rt::Ref<rt::io::Bytes> write(const SaveSpec& s) {
+    SaveWriter w;
+    const int32_t v = s.version;
+    w.u16(static_cast<uint16_t>(v));
+    if (v >= 43) w.str(s.areaName);
+    if (v >= 51) w.i8(s.hour);
+    // Saves before 31 keep the location behind the player record, not inside it.
+    w.object(s.playerId, v < 31 ? std::string() : s.location, s.x, s.y);
+    if (v < 31) w.str(s.location);
+    w.i32(s.playTime);
+    if (v >= 66) w.state(v, s.flags);
+    for (const auto& [id, name] : s.areas) {
+      w.str(id);
+      w.str(name);
+    }
+    w.null();
+    if (v >= 75) {
+      for (const SaveSpec::Remote& r : s.remotes) {
+        w.str(r.name);
+        if (v >= 77) w.str(r.ban);
+        w.object(r.id, r.location, r.x, r.y);
+        w.tail(r.vehicle);
+      }
+      w.null();
+    }
+    if (v >= 61) w.tail(s.vehicle);
+    if (s.vehicle && s.vehicle->outerRecord) w.str(*s.vehicle->outerRecord);
+    if (s.inlineArea) w.str(*s.inlineArea);
+    return rt::io::Bytes::ofData(std::move(w.b_));
+  }
+
+  // The empty game-state lists of a version, with the flags given.
+  void state(int32_t v, const std::vector<std::string>& flags) {
+    u8(0);  // active quests
+    u8(0);  // completed quests
+    if (v >= 15) {
+      for (const std::string& f : flags) str(f);
+      null();
+    }
+    if (v >= 73) null();  // achievements
+    if (v >= 16) null();  // variables
+    if (v >= 68) null();  // texts
+    if (v >= 38) {
+      null();  // tiles
+      null();  // enemies
+    }
+    if (v >= 60) null();  // contacts
+    null();               // recipes
+  }
+
+  void object(const std::string& id, const std::string& location, int32_t x, int32_t y) {
+    str(id);
+    str(location);
+    i32(x);
+    i32(y);
+  }
+  void tail(const std::optional<SaveSpec::Vehicle>& veh) {
+    if (!veh) {
+      null();
+      return;
+    }
+    str(veh->id);
+    i32(veh->x);
+    i32(veh->y);
+    str(veh->outer);
+  }
+  void u8(uint8_t v) { b_.push_back(v); }
+  void i8(int32_t v) { b_.push_back(static_cast<uint8_t>(static_cast<int8_t>(v))); }
+  void u16(uint16_t v) {
+    b_.push_back(static_cast<uint8_t>(v));
+    b_.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  void i32(int32_t v) {
+    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  }
+  void null() { u16(0xFFFF); }
+  void str(const std::optional<std::string>& s) {
+    if (!s) return null();
+    u16(static_cast<uint16_t>(s->size()));
+    b_.insert(b_.end(), s->begin(), s->end());
+  }
+  void str(const std::string& s) { str(std::optional<std::string>(s)); }
+
+ private:
+  std::vector<uint8_t> b_;
+};
+
+}  // namespace mining::test
