@@ -42,7 +42,29 @@
 #include "mining/MyController.hpp"
 #include "mining/TimeEvent.hpp"
 #include "mining/TimeKeyframe.hpp"
+#include "mining/ColorInfo.hpp"
+#include "mining/DifficultyMode.hpp"
+#include "mining/MyAchievements.hpp"
+#include "mining/OffsetInfo.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/Skill.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/familiar/FamiliarType.hpp"
+#include "mining/item/BlueprintInfo.hpp"
+#include "mining/item/ItemCategory.hpp"
+#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/npc/NPCInfo.hpp"
+#include "mining/npc/Quest.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Element.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/types/BushInfo.hpp"
+#include "mining/world/types/TreeInfo.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/Client.hpp"
@@ -65,6 +87,7 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "orvex/common/CompoundIterator.hpp"
+#include "tiles/Tile.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/Assets.hpp"
@@ -129,17 +152,6 @@ Dynamic callStaticOf(const char* cls, const char* method, std::initializer_list<
   }
   auto value = rt::make<rt::ClassValue>(c);
   return rt::Reflect::callField(Dynamic(value), rt::Atom(method), args);
-}
-
-Dynamic staticOf(const char* cls, const char* field) {
-  const rt::ClassInfo* c = laterClass(cls);
-  if (!c || !c->findStatic(rt::Atom(field))) return Dynamic();
-  return rt::make<rt::ClassValue>(c)->__get(rt::Atom(field), false);
-}
-
-bool isInstanceOf(const Dynamic& v, const char* cls) {
-  const rt::ClassInfo* c = laterClass(cls);
-  return c && !v.isNull() && rt::Reflect::isInstance(v, c);
 }
 
 rt::Ref<rt::Function> fn(std::function<Dynamic(rt::Args)> body, int arity = -1) {
@@ -304,32 +316,31 @@ void Main::readOptions(const rt::Ref<rt::Object>& data) {
   auto has = [&](const char* key) { return rt::Reflect::hasField(record, rt::Atom(key)); };
   auto value = [&](const char* key) { return rt::Reflect::field(record, rt::Atom(key)); };
   auto boolean = [&](const char* key) { return value(key).toInt() != 0; };
-  constexpr const char* PLAYER = "com.tamsinvoll.mining.Player";
   constexpr const char* AREA = "com.tamsinvoll.mining.world.Area";
   if (has("text_speed")) orvexfl::RevealText::TEXT_SPEED = value("text_speed").toFloat();
   if (has("notify_away")) npc::NPC::NOTIFY_AWAY = boolean("notify_away");
-  if (has("auto_heal")) setStaticOf(PLAYER, "AUTO_HEAL", Dynamic(boolean("auto_heal")));
-  if (has("auto_stamina")) setStaticOf(PLAYER, "AUTO_STAMINA", Dynamic(boolean("auto_stamina")));
+  if (has("auto_heal")) Player::AUTO_HEAL = boolean("auto_heal");
+  if (has("auto_stamina")) Player::AUTO_STAMINA = boolean("auto_stamina");
   if (has("mine_walkways")) setStaticOf(AREA, "MINE_WALKWAYS", Dynamic(boolean("mine_walkways")));
   if (has("blueprint_all")) ui::InventoryList::BLUEPRINT_ALL = boolean("blueprint_all");
   if (has("notifications")) ui::NotificationQueue::OPTIONS = value("notifications").toInt();
   if (has("max_overweight")) renderer::PlayerRenderer::max_overweight = value("max_overweight").toInt();
-  if (has("move_all")) setStaticOf(PLAYER, "MOVE_ALL", Dynamic(boolean("move_all")));
+  if (has("move_all")) Player::MOVE_ALL = boolean("move_all");
   if (has("fade_ui")) ui::GUI::FADE = value("fade_ui").toFloat();
   if (has("no_count")) NO_COUNT = boolean("no_count");
   if (has("allow_flash")) ALLOW_FLASH = boolean("allow_flash");
-  if (has("warn_toss")) setStaticOf(PLAYER, "WARN_TOSS", Dynamic(boolean("warn_toss")));
-  if (has("item_discover")) setStaticOf(PLAYER, "ITEM_DISCOVER", Dynamic(boolean("item_discover")));
-  if (has("blueprint_place")) setStaticOf(PLAYER, "BLUEPRINT_PLACE", Dynamic(boolean("blueprint_place")));
-  if (has("talk_quest")) setStaticOf(PLAYER, "TALK_QUEST", Dynamic(boolean("talk_quest")));
+  if (has("warn_toss")) Player::WARN_TOSS = boolean("warn_toss");
+  if (has("item_discover")) Player::ITEM_DISCOVER = boolean("item_discover");
+  if (has("blueprint_place")) Player::BLUEPRINT_PLACE = boolean("blueprint_place");
+  if (has("talk_quest")) Player::TALK_QUEST = boolean("talk_quest");
   if (has("auto_collect")) {
     const Dynamic v = value("auto_collect");
     const int32_t n = v.isBool() ? (v.toBool() ? 0 : -1) : v.toInt();
-    setStaticOf(PLAYER, "AUTO_COLLECT", Dynamic(n));
+    Player::AUTO_COLLECT = n;
   }
-  if (has("hotkey_switch")) setStaticOf(PLAYER, "HOTKEY_SWITCH", Dynamic(boolean("hotkey_switch")));
+  if (has("hotkey_switch")) Player::HOTKEY_SWITCH = boolean("hotkey_switch");
   if (has("storehouse_priority"))
-    setStaticOf(PLAYER, "STOREHOUSE_PRIORITY", Dynamic(boolean("storehouse_priority")));
+    Player::STOREHOUSE_PRIORITY = boolean("storehouse_priority");
 }
 
 void Main::construct() {
@@ -359,12 +370,7 @@ void Main::construct() {
     controller->addEventListener(controls::Controller::TAP, rt::self(this, &Main::onKey), false, 1000);
     controller->addEventListener(controls::Controller::PRESS, rt::self(this, &Main::onKeyDown), false, 1000);
     controller->addEventListener(controls::Controller::RELEASE, rt::self(this, &Main::onKeyUp), false, 1000);
-    if (const rt::ClassInfo* mine = laterClass("com.tamsinvoll.mining.MyAchievements")) {
-      Dynamic arg(AdvApp::settings);
-      mine->create(rt::Args(&arg, 1));
-    } else {
-      rt::make<orvexfl::achievement::Achievements>(AdvApp::settings);
-    }
+    rt::make<MyAchievements>(AdvApp::settings);
     // 16: the game's data kinds and their reset.
     ModHandler::addActionEntries = fn([](rt::Args a) {
       addActionEntries(rt::arg(a, 0).as<rt::DynStringMap>());
@@ -399,26 +405,20 @@ void Main::construct() {
                              {Dynamic(AdvApp::settings), Dynamic(ready)});
     else
       splash();
-    if (const rt::ClassInfo* blueprint = laterClass("com.tamsinvoll.mining.world.types.BlueprintInfo"))
-      callStaticOf("com.tamsinvoll.mining.world.ObjectInfo", "loadInfo", {Dynamic(blueprint->create(rt::Args()))});
+    world::ObjectInfo::loadInfo(rt::make<item::BlueprintInfo>());
     // 22: dropped files.
     if (auto app = platform::Application::current())
       app->addEventListener(platform::Application::DROP_FILE, fn([](rt::Args a) {
-                              const Dynamic e = rt::arg(a, 0);
-                              const Dynamic path = rt::Reflect::field(e, rt::Atom("path"));
-                              callStaticOf("com.tamsinvoll.mining.Main", "dropFile", {path});
+                              if (auto e = rt::arg(a, 0).as<platform::app::FileDropEvent>()) dropFile(e->path);
                               return Dynamic();
                             }, 1));
     // 23: the stored difficulty mode.
     if (AdvApp::settings && AdvApp::settings->data &&
         AdvApp::settings->data->has(rt::Atom("difficulty"))) {
-      constexpr const char* MODE = "com.tamsinvoll.mining.DifficultyMode";
       const String id = AdvApp::settings->data->get(rt::Atom("difficulty")).toString();
-      const Dynamic modes = staticOf(MODE, "modes");
-      Dynamic found;
-      if (!modes.isNull() && rt::Reflect::callField(modes, rt::Atom("exists"), {Dynamic(id)}).toBool())
-        found = rt::Reflect::callField(modes, rt::Atom("get"), {Dynamic(id)});
-      setStaticOf(MODE, "current", found.isNull() ? staticOf(MODE, "DEFAULT") : found);
+      rt::Ref<DifficultyMode> found;
+      if (DifficultyMode::modes && DifficultyMode::modes->exists(id)) found = DifficultyMode::modes->get(id);
+      DifficultyMode::current = found ? found : DifficultyMode::DEFAULT;
     }
   } catch (...) {
     if (!rt::EventDispatcher::criticalError) throw;
@@ -605,10 +605,10 @@ void Main::exitGame() {
   state = nullptr;
   player = nullptr;
   remotePlayers = nullptr;
-  setStaticOf("com.tamsinvoll.mining.world.Area", "__areas", Dynamic(rt::make<rt::IntMap<Dynamic>>()));
-  setStaticOf("com.tamsinvoll.mining.world.Area", "__current_id", Dynamic(0));
-  setStaticOf("com.tamsinvoll.mining.world.Object", "__objects", Dynamic(rt::make<rt::IntMap<Dynamic>>()));
-  setStaticOf("com.tamsinvoll.mining.world.Object", "__current_id", Dynamic(0));
+  world::Area::__areas = rt::make<rt::IntMap<rt::Ref<world::Area>>>();
+  world::Area::__current_id = 0;
+  world::Object::__objects = rt::make<rt::IntMap<rt::Ref<world::Object>>>();
+  world::Object::__current_id = 0;
   setStaticOf("com.tamsinvoll.mining.structure.Structure", "__structures", Dynamic(rt::make<rt::IntMap<Dynamic>>()));
   setStaticOf("com.tamsinvoll.mining.structure.Structure", "__current_id", Dynamic(0));
   if (rt::Ref<rt::Array<rt::Ref<orvexfl::InvokeLater>>> pending = invokes) {
@@ -617,7 +617,7 @@ void Main::exitGame() {
       if (rt::Ref<orvexfl::InvokeLater> call = pending->get(i)) call->destroy();
   }
   stopServer();
-  setStaticOf("com.tamsinvoll.mining.Player", "PVP", Dynamic(false));
+  Player::PVP = false;
 }
 
 void Main::stopServer() {
@@ -675,8 +675,6 @@ void Main::promptSendReport(const rt::Ref<rt::Function>& upload) {
 // ==== data-kinds ====
 namespace {
 
-constexpr const char* OBJECT_INFO = "com.tamsinvoll.mining.world.ObjectInfo";
-constexpr const char* ITEM_OBJECT_INFO = "com.tamsinvoll.mining.world.types.ItemObjectInfo";
 
 using Loader = std::function<void(const rt::Ref<rt::Xml>&, const String&)>;
 
@@ -710,19 +708,24 @@ const rt::ClassInfo& requireClass(const char* cls, const char* kind) {
 
 // Kinds 1 to 7: a definition of the kind's class built from the merged view
 // and registered by the object registry's own rule.
-Loader objectShape(const char* cls, const char* kind) {
-  return [cls, kind](const rt::Ref<rt::Xml>& x, const String& path) {
-    const rt::ClassInfo& c = requireClass(cls, kind);
-    requireClass(OBJECT_INFO, kind);
-    const Dynamic v(view(x, path, getterOf(OBJECT_INFO, "get")));
-    callStaticOf(OBJECT_INFO, "loadInfo", {Dynamic(c.create(rt::Args(&v, 1)))});
+template <class Info>
+Loader objectShape() {
+  return [](const rt::Ref<rt::Xml>& x, const String& path) {
+    world::ObjectInfo::loadInfo(rt::make<Info>(view(x, path, getterOf(&world::ObjectInfo::get))));
   };
+}
+
+// A later class's static `method` for a data kind, or a clear failure.
+void requireStatic(const char* cls, const char* method, const char* kind) {
+  const rt::ClassInfo& c = requireClass(cls, kind);
+  if (!c.findStatic(rt::Atom(method)))
+    rt::throwString(String(std::string("Cannot read \"") + kind + "\": " + cls + "." + method + " is not available yet"));
 }
 
 // A kind read wholly by a static of a later class, given the raw element (and its path).
 Loader rawCall(const char* cls, const char* method, const char* kind, bool withPath) {
   return [=](const rt::Ref<rt::Xml>& x, const String& path) {
-    requireClass(cls, kind);
+    requireStatic(cls, method, kind);
     if (withPath)
       callStaticOf(cls, method, {Dynamic(x), Dynamic(path)});
     else
@@ -734,7 +737,8 @@ Loader rawCall(const char* cls, const char* method, const char* kind, bool withP
 Loader viewCall(const char* cls, const char* getter, const char* method, const char* kind, bool makeXml2 = false,
                 bool append = false) {
   return [=](const rt::Ref<rt::Xml>& x, const String& path) {
-    requireClass(cls, kind);
+    requireStatic(cls, method, kind);
+    requireStatic(cls, getter, kind);
     rt::Ref<orvexfl::IXml> v =
         makeXml2 ? view2(x, path, getterOf(cls, getter)) : view(x, path, getterOf(cls, getter), append);
     callStaticOf(cls, method, {Dynamic(v)});
@@ -744,17 +748,17 @@ Loader viewCall(const char* cls, const char* getter, const char* method, const c
 // A kind whose merged view (makeXML2) is stored under its "id" by a later class.
 Loader storeById(const char* cls, const char* getter, const char* setter, const char* kind) {
   return [=](const rt::Ref<rt::Xml>& x, const String& path) {
-    requireClass(cls, kind);
+    requireStatic(cls, getter, kind);
+    requireStatic(cls, setter, kind);
     rt::Ref<orvexfl::IXml> v = view2(x, path, getterOf(cls, getter));
     callStaticOf(cls, setter, {Dynamic(idOf(v)), Dynamic(v)});
   };
 }
 
 void loadItemObject(const rt::Ref<rt::Xml>& x, const String&) {
-  const Dynamic objects = staticOf(OBJECT_INFO, "objects");
-  if (objects.isNull()) return;
-  const Dynamic entry = rt::Reflect::callField(objects, rt::Atom("get"), {Dynamic(x->get(String("id")))});
-  if (isInstanceOf(entry, ITEM_OBJECT_INFO)) rt::Reflect::callField(entry, rt::Atom("loadAdditional"), {Dynamic(x)});
+  if (!world::ObjectInfo::objects) return;
+  if (auto entry = rt::as<item::ItemObjectInfo>(world::ObjectInfo::objects->get(x->get(String("id")))))
+    entry->loadAdditional(x);
 }
 
 void loadCredits(const rt::Ref<rt::Xml>& x, const String&) {
@@ -784,29 +788,22 @@ struct Kind {
 
 std::vector<Kind> kinds() {
   using namespace world;
-  constexpr const char* QUEST = "com.tamsinvoll.mining.npc.Quest";
-  constexpr const char* RECIPE = "com.tamsinvoll.mining.structure.Recipe";
-  constexpr const char* ELEMENT = "com.tamsinvoll.mining.world.Element";
   constexpr const char* AREA = "com.tamsinvoll.mining.world.Area";
-  constexpr const char* ITEM = "com.tamsinvoll.mining.item.ItemInfo";
-  constexpr const char* CATEGORY = "com.tamsinvoll.mining.item.ItemCategory";
   constexpr const char* SCENE = "com.tamsinvoll.mining.effects.Scene";
   constexpr const char* FISHING = "com.tamsinvoll.mining.effects.Fishing";
-  constexpr const char* SKILL = "com.tamsinvoll.mining.Skill";
-  constexpr const char* MODE = "com.tamsinvoll.mining.DifficultyMode";
-  constexpr const char* COLORS = "com.tamsinvoll.mining.ColorInfo";
-  constexpr const char* OFFSETS = "com.tamsinvoll.mining.OffsetInfo";
   return {
-      {"player", objectShape("com.tamsinvoll.mining.PlayerInfo", "player")},
-      {"enemy", objectShape("com.tamsinvoll.mining.enemy.EnemyInfo", "enemy")},
-      {"vehicle", objectShape("com.tamsinvoll.mining.world.VehicleInfo", "vehicle")},
-      {"tree", objectShape("com.tamsinvoll.mining.world.types.TreeInfo", "tree")},
-      {"bush", objectShape("com.tamsinvoll.mining.world.types.BushInfo", "bush")},
-      {"npc", objectShape("com.tamsinvoll.mining.npc.NPCInfo", "npc")},
-      {"object", objectShape("com.tamsinvoll.mining.world.types.BasicObjectInfo", "object")},
+      {"player", objectShape<PlayerInfo>()},
+      {"enemy", objectShape<enemy::EnemyInfo>()},
+      {"vehicle", objectShape<VehicleInfo>()},
+      {"tree", objectShape<types::TreeInfo>()},
+      {"bush", objectShape<types::BushInfo>()},
+      {"npc", objectShape<npc::NPCInfo>()},
+      {"object", objectShape<types::BasicObjectInfo>()},
       {"itemObject", loadItemObject},
       {"defaultFishing", rawCall(FISHING, "setDefault", "defaultFishing", true)},
-      {"quest", viewCall(QUEST, "get", "loadQuest", "quest")},
+      // Quests, recipes and items are read from the element itself until
+      // their classes take merged views.
+      {"quest", [](const rt::Ref<rt::Xml>& x, const String&) { npc::Quest::loadQuest(x); }},
       {"animal",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), true);
@@ -815,7 +812,7 @@ std::vector<Kind> kinds() {
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), false);
        }},
-      {"recipe", viewCall(RECIPE, "get", "addRecipe", "recipe")},
+      {"recipe", [](const rt::Ref<rt::Xml>& x, const String&) { structure::Recipe::addRecipe(x); }},
       {"structure",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          const String id = x->get(String("id"));
@@ -832,10 +829,8 @@ std::vector<Kind> kinds() {
          structure::StructureInfo::set(id, info);
        }},
       {"element",
-       [ELEMENT](const rt::Ref<rt::Xml>& x, const String& path) {
-         requireClass(ELEMENT, "element");
-         const Dynamic e = callStaticOf(ELEMENT, "fromXML", {Dynamic(view(x, path, getterOf(ELEMENT, "get"), true))});
-         callStaticOf(ELEMENT, "loadElement", {e});
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         Element::loadElement(Element::fromXML(view(x, path, getterOf(&Element::get), true)));
        }},
       {"planet",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
@@ -847,8 +842,8 @@ std::vector<Kind> kinds() {
          auto p = rt::make<SolarSystem>(view(x, path, getterOf(&SolarSystem::get)));
          SolarSystem::set(p->id, p);
        }},
-      {"skill", rawCall(SKILL, "load", "skill", true)},
-      {"difficultyMode", viewCall(MODE, "get", "load", "difficultyMode")},
+      {"skill", [](const rt::Ref<rt::Xml>& x, const String& path) { Skill::load(x, path, Dynamic()); }},
+      {"difficultyMode", [](const rt::Ref<rt::Xml>& x, const String&) { DifficultyMode::load(x); }},
       {"bar", [](const rt::Ref<rt::Xml>& x, const String&) { ui::StatusBars::loadBar(x); }},
       {"area",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
@@ -857,8 +852,8 @@ std::vector<Kind> kinds() {
        }},
       {"dig", storeById(AREA, "_getDig", "setDig", "dig")},
       {"ore", storeById(AREA, "getOre", "setOre", "ore")},
-      {"itemtype", rawCall(CATEGORY, "load", "itemtype", false)},
-      {"item", viewCall(ITEM, "get", "loadItem", "item")},
+      {"itemtype", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemCategory::load(x); }},
+      {"item", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemInfo::loadItem(x); }},
       {"familiar",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          familiar::FamiliarType::loadFamiliar(view2(x, path, getterOf(&familiar::FamiliarType::get)));
@@ -868,9 +863,12 @@ std::vector<Kind> kinds() {
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          renderer::Parallax::loadParallax(view2(x, path, getterOf(&renderer::Parallax::get)));
        }},
-      {"hitEffect", viewCall(OBJECT_INFO, "getHitEffectById", "loadHitEffect", "hitEffect", true)},
-      {"colors", rawCall(COLORS, "load", "colors", false)},
-      {"offsets", rawCall(OFFSETS, "load", "offsets", false)},
+      {"hitEffect",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         ObjectInfo::loadHitEffect(view2(x, path, getterOf(&ObjectInfo::getHitEffectById)));
+       }},
+      {"colors", [](const rt::Ref<rt::Xml>& x, const String&) { ColorInfo::load(x); }},
+      {"offsets", [](const rt::Ref<rt::Xml>& x, const String&) { OffsetInfo::load(x); }},
       {"achievement", nullptr},
       {"credits", loadCredits},
       {"chat", loadChat},
@@ -894,10 +892,10 @@ void Main::addActionEntries(const rt::Ref<rt::DynStringMap>& map) {
     Loader load = k.load;
     if (!load) {
       // "achievement": the keeper made at start-up, bound now.
-      rt::Ref<orvexfl::achievement::Achievements> keeper = orvexfl::achievement::Achievements::instance;
+      rt::Ref<MyAchievements> keeper = rt::as<MyAchievements>(orvexfl::achievement::Achievements::instance);
       load = [keeper](const rt::Ref<rt::Xml>& x, const String& path) {
-        if (!keeper) rt::throwString("Cannot read \"achievement\": no achievements object");
-        rt::Reflect::callField(Dynamic(keeper), rt::Atom("add"), {Dynamic(x), Dynamic(path)});
+        if (!keeper) rt::throwString("Cannot read \"achievement\": the game's achievements are not made yet");
+        keeper->add(x, path);
       };
     }
     map->set(String(k.name), Dynamic(fn([load](rt::Args a) {
@@ -949,7 +947,7 @@ Dynamic Main::runProcedure(const rt::Ref<rt::DynStringMap>& vars, const String& 
   rt::Ref<rt::Object> who = player;
   if (!who) {
     const Dynamic p = vars->get(String("player"));
-    if (isInstanceOf(p, "com.tamsinvoll.mining.Player")) who = p.as<rt::Object>();
+    if (rt::Ref<Player> asPlayer = p.as<Player>()) who = asPlayer;
   }
   if (!proc) return Dynamic(false);
   auto copy = rt::make<rt::DynStringMap>();
@@ -961,8 +959,14 @@ Dynamic Main::runProcedure(const rt::Ref<rt::DynStringMap>& vars, const String& 
 rt::Ref<rt::Function> Main::getProcedure(const rt::Ref<rt::DynStringMap>& vars, const String& name) {
   return fn([vars, name](rt::Args) {
     const Dynamic area = vars ? vars->get(String("area")) : Dynamic();
-    if (!isInstanceOf(area, "com.tamsinvoll.mining.world.Area")) return Dynamic(false);
-    if (!rt::Reflect::callField(area, rt::Atom("isActivePlayer"), {}).toBool()) return Dynamic(false);
+    if (!area.as<world::Area>()) return Dynamic(false);
+    bool found = false;
+    const Dynamic active = rt::Reflect::callField(area, rt::Atom("isActivePlayer"), rt::Args(), &found);
+    if (!found) {
+      trace("Not available yet: com.tamsinvoll.mining.world.Area.isActivePlayer");
+      return Dynamic(false);
+    }
+    if (!active.toBool()) return Dynamic(false);
     const bool was = orvexfl::TouchAdapter::__is_action_key;
     orvexfl::TouchAdapter::__is_action_key = true;
     struct Restore {
@@ -1527,9 +1531,7 @@ String Main::getLocalName() {
 rt::Ref<platform::geom::Point> Main::getPlayerPos() {
   if (!player) return nullptr;
   const Dynamic p(player);
-  const double tile = staticOf("com.tamsinvoll.tiles.Tile", "SIZE").isNull()
-                          ? 16
-                          : staticOf("com.tamsinvoll.tiles.Tile", "SIZE").toFloat();
+  const double tile = tiles::Tile::SIZE;
   return rt::make<platform::geom::Point>(rt::Reflect::getProperty(p, rt::Atom("x")).toFloat() / tile,
                                          rt::Reflect::getProperty(p, rt::Atom("y")).toFloat() / tile);
 }
@@ -2177,32 +2179,32 @@ double Main::time() { return nowSeconds(); }
 
 // ==== reload ====
 void Main::resetEntries() {
-  auto reset = [](const char* cls) { callStaticOf(cls, "reset", {}); };
   // 1-3: achievements, credits, object definitions (with the built-in blueprint).
-  reset("com.tamsinvoll.mining.MyAchievements");
+  if (auto keeper = rt::as<MyAchievements>(orvexfl::achievement::Achievements::instance)) keeper->reset();
   ui::Credits::reset();
-  reset("com.tamsinvoll.mining.world.ObjectInfo");
+  world::ObjectInfo::reset();
   // 4.
-  reset("com.tamsinvoll.mining.ColorInfo");
-  reset("com.tamsinvoll.mining.OffsetInfo");
-  reset("com.tamsinvoll.mining.npc.Quest");
+  ColorInfo::reset();
+  OffsetInfo::reset();
+  npc::Quest::reset();
   item::CropInfo::reset();
-  reset("com.tamsinvoll.mining.structure.Recipe");
+  structure::Recipe::reset();
   structure::StructureInfo::reset();
   renderer::Parallax::reset();
-  reset("com.tamsinvoll.mining.world.Element");
+  world::Element::reset();
   ui::StatusBars::reset();
-  reset("com.tamsinvoll.mining.Skill");
+  Skill::reset();
   world::Generate::reset();
   // 5.
-  reset("com.tamsinvoll.mining.world.Area");
-  reset("com.tamsinvoll.mining.item.ItemInfo");
-  reset("com.tamsinvoll.mining.item.ItemCategory");
+  world::Area::reset();
+  item::ItemInfo::reset();
+  item::ItemCategory::reset();
   familiar::FamiliarType::reset();
-  reset("com.tamsinvoll.mining.effects.Scene");
+  if (const rt::ClassInfo* scenes = laterClass("com.tamsinvoll.mining.effects.Scene"))
+    if (scenes->findStatic(rt::Atom("reset"))) callStaticOf("com.tamsinvoll.mining.effects.Scene", "reset", {});
   world::Planet::reset();
-  reset("com.tamsinvoll.mining.DifficultyMode");
-  callStaticOf("com.tamsinvoll.mining.DifficultyMode", "load", {Dynamic()});
+  DifficultyMode::reset();
+  DifficultyMode::load(nullptr);
   // 6.
   world::SolarSystem::reset();
   network::ChatWindow::replace = rt::make<rt::StringMap<String>>();

@@ -2,12 +2,12 @@
 
 #include "mining/Player.hpp"
 #include "mining/Stat.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/ClassValue.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/XmlIterator.hpp"
 #include "tiles/Tile.hpp"
@@ -82,16 +82,13 @@ void Skill::apply(const rt::Ref<Player>& player, int32_t delta) {
   });
   rt::Ref<rt::Xml> script = firstNamed(xml, "apply");
   if (!script) return;
-  const rt::ClassInfo* handler = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
-  if (!handler) rt::throwString(rt::String("Skill " + id.std() + ": its apply script cannot run: the game's event interpreter is missing"));
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   vars->set(rt::String("delta"), rt::Dynamic(delta));
   rt::String path = xml->getPathForAttr("id");
   auto node = rt::make<orvexfl::ENode>(rt::Dynamic(script->elements()), path);
-  rt::Dynamic args[] = {rt::Dynamic(node), rt::Dynamic(player), rt::Dynamic(rt::Ref<Skill>(this)),
-                        rt::Dynamic(),     rt::Dynamic(vars),   rt::Dynamic()};
-  rt::Ref<rt::Object> h = handler->create(rt::Args(args, 6));
-  rt::Reflect::callField(rt::Dynamic(handler->value()), rt::Atom("runAll"), {rt::Dynamic(h)});
+  npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(rt::Dynamic(node), player,
+                                                               rt::Dynamic(rt::Ref<Skill>(this)), nullptr, vars,
+                                                               rt::Dynamic()));
 }
 
 void Skill::load(const rt::Ref<rt::Xml>& element, const rt::String& a, const rt::Dynamic& b) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/ClassValue.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining {
@@ -46,13 +46,8 @@ void Skills::set(const rt::String& id, int32_t level) {
 void Skills::reset() {
   for (const rt::String& id : skills->keys()) set(id, 0);
   rt::Ref<Player> p = player.lock();
-  const rt::ClassInfo* main = rt::ClassInfo::byName("com.tamsinvoll.mining.Main");
-  if (!main || !main->findStatic(rt::Atom("runEvent"))) return;
-  rt::Dynamic pl{p};
-  rt::Dynamic xml = (p && p->info) ? rt::Dynamic(p->info->xml) : rt::Dynamic();
-  rt::Reflect::callField(rt::Dynamic(main->value()), rt::Atom("runEvent"),
-                         {rt::Dynamic(rt::String("adjustSkills")), pl, xml, pl, rt::Dynamic(), rt::Dynamic(),
-                          rt::Dynamic()});
+  Main::runEvent(rt::String("adjustSkills"), p, (p && p->info) ? p->info->xml : nullptr, rt::Dynamic(p), nullptr,
+                 nullptr, nullptr);
 }
 
 void Skills::write(const rt::Ref<rt::io::Output>& out) {

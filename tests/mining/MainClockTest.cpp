@@ -15,6 +15,7 @@
 #include "mining/world/Generate.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Xml.hpp"
 
@@ -153,6 +154,19 @@ TEST_F(MainClockTest, ScriptSetterRoundsTheFadeTellsTheStateAndCallsBack) {
   Main::_setGameTime(3);
   EXPECT_EQ(m->game_time, 3);
   EXPECT_EQ(heard.size(), 4u);
+}
+
+TEST_F(MainClockTest, TimeEventsAreMadeByNameFromTheirArguments) {
+  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.TimeEvent");
+  ASSERT_TRUE(c);
+  rt::Dynamic args[] = {rt::Dynamic(rt::String("set_time")), rt::Dynamic(25.5), rt::Dynamic(10), rt::Dynamic(false)};
+  auto e = rt::as<mining::TimeEvent>(c->create(rt::Args(args, 4)));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->type, mining::TimeEvent::SET_TIME);
+  EXPECT_EQ(e->time, 25.5);  // as asked, not wrapped
+  EXPECT_EQ(e->frames, 10);
+  EXPECT_FALSE(e->forwards);
+  EXPECT_FALSE(e->bubbles || e->cancelable);
 }
 
 TEST_F(MainClockTest, SunlightFallsOffBelowRow72) {

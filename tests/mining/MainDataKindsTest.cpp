@@ -9,7 +9,16 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/DifficultyMode.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/familiar/FamiliarType.hpp"
+#include "mining/item/BlueprintInfo.hpp"
+#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/npc/NPCInfo.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/types/BushInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/renderer/Parallax.hpp"
@@ -187,10 +196,45 @@ TEST_F(MainDataKindsTest, ViewsLayerOverTheirBase) {
   EXPECT_FALSE(mining::item::CropInfo::crops);
 }
 
+TEST_F(MainDataKindsTest, ObjectDefinitions) {
+  using mining::world::ObjectInfo;
+  load("<tree id='oak' health='30'/>");
+  load("<bush id='berry' extends='oak'/>");
+  load("<object id='oak' health='x'/>");
+  load("<npc id='smith'/>");
+  load("<enemy id='bat'/>");
+  EXPECT_TRUE(rt::as<mining::world::types::BushInfo>(ObjectInfo::get(rt::String("berry"))));
+  EXPECT_EQ(ObjectInfo::get(rt::String("berry"))->health, 30);  // from its base
+  EXPECT_TRUE(rt::as<mining::world::types::BasicObjectInfo>(ObjectInfo::get(rt::String("oak"))));
+  EXPECT_EQ(ObjectInfo::get(rt::String("oak"))->health, 0);
+  EXPECT_TRUE(rt::as<mining::npc::NPCInfo>(ObjectInfo::get(rt::String("smith"))));
+  EXPECT_TRUE(rt::as<mining::enemy::EnemyInfo>(ObjectInfo::get(rt::String("bat"))));
+  EXPECT_EQ(count("Overwrite Object: oak"), 1);
+  // An item's own placed-object definition takes additions, and a data
+  // definition replaces it silently.
+  auto lamp = rt::make<mining::item::ItemObjectInfo>(
+      rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<item id='lamp'/>")),
+                                                        rt::String("data/"))));
+  ObjectInfo::loadInfo(lamp);
+  load("<itemObject id='lamp' light='3'/>");
+  load("<itemObject id='oak' light='3'/>");
+  load("<itemObject id='nothing'/>");
+  ASSERT_TRUE(lamp->additional);
+  EXPECT_EQ(lamp->additional->length(), 1);
+  load("<object id='lamp'/>");
+  EXPECT_EQ(count("Overwrite Object: lamp"), 0);
+  EXPECT_FALSE(rt::as<mining::item::ItemObjectInfo>(ObjectInfo::get(rt::String("lamp"))));
+  // The reset keeps the built-in blueprint and the default difficulty.
+  Main::resetEntries();
+  EXPECT_FALSE(ObjectInfo::_get(rt::String("oak")));
+  EXPECT_TRUE(rt::as<mining::item::BlueprintInfo>(ObjectInfo::_get(rt::String(mining::item::BlueprintInfo::ID))));
+  EXPECT_TRUE(mining::DifficultyMode::DEFAULT);
+}
+
 TEST_F(MainDataKindsTest, KindsOfLaterPartsFailClearly) {
   // Their classes come with their own parts; until then a definition of the
   // kind stops with a message naming what is missing.
-  for (const char* xml : {"<tree id='oak'/>", "<bush id='b'/>", "<object id='o'/>"}) {
+  for (const char* xml : {"<dig id='d'/>", "<ore id='o'/>", "<scene id='s'/>", "<defaultFishing/>"}) {
     try {
       load(xml);
       ADD_FAILURE() << xml << " loaded";

@@ -4,6 +4,8 @@
 
 #include "mining/MainFixture.hpp"
 #include "mining/MyController.hpp"
+#include "mining/Player.hpp"
+#include "mining/DifficultyMode.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/ui/GUI.hpp"
@@ -15,6 +17,7 @@
 #include "orvexfl/RevealText.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Reflect.hpp"
@@ -94,11 +97,51 @@ TEST_F(MainStartUpTest, GameplayOptionsApplyOnlyWhatTheRecordHolds) {
   EXPECT_FALSE(Main::ALLOW_FLASH);
   EXPECT_EQ(orvexfl::RevealText::TEXT_SPEED, 4);  // absent: its own default
 
+  struct Collect {
+    rt::Dynamic stored;
+    int32_t want;
+  };
+  for (const Collect& c : {Collect{rt::Dynamic(true), 0}, Collect{rt::Dynamic(false), -1}, Collect{rt::Dynamic(3), 3}}) {
+    auto r = rt::make<rt::Anon>();
+    r->set(rt::Atom("auto_collect"), c.stored);
+    Main::readOptions(r);
+    EXPECT_EQ(mining::Player::AUTO_COLLECT, c.want) << c.stored.toString().std();
+  }
+
   auto speed = rt::make<rt::Anon>();
   speed->set(rt::Atom("text_speed"), rt::Dynamic(2.5));
   Main::readOptions(speed);
   EXPECT_EQ(orvexfl::RevealText::TEXT_SPEED, 2.5);
   EXPECT_TRUE(Main::NO_COUNT);  // untouched by a record without it
+}
+
+TEST_F(MainStartUpTest, UpdateSettingsInstallsTheRecordAndStoresIt) {
+  start();
+  auto record = rt::make<rt::Anon>();
+  record->set(rt::Atom("no_count"), rt::Dynamic(true));
+  Main::updateSettings(record);
+  EXPECT_EQ(AdvApp::settings->data.get(), record.get());
+  EXPECT_TRUE(Main::NO_COUNT);
+  platform::SharedObject::closeAll();
+  auto again = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
+  EXPECT_TRUE(again->data->get(rt::Atom("no_count")).toBool());
+}
+
+TEST_F(MainStartUpTest, TheStoredDifficultyBecomesCurrentAndAnUnknownOneTheDefault) {
+  struct Case {
+    const char* stored;
+    bool isDefault;
+  };
+  for (const Case& c : {Case{"unknown_mode", true}}) {
+    platform::SharedObject::closeAll();
+    auto store = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
+    store->data->set(rt::Atom("difficulty"), rt::Dynamic(rt::String(c.stored)));
+    store->flush();
+    platform::SharedObject::closeAll();
+    start();
+    EXPECT_EQ(mining::DifficultyMode::current.get() == mining::DifficultyMode::DEFAULT.get(), c.isDefault);
+    EXPECT_TRUE(mining::DifficultyMode::current);
+  }
 }
 
 }  // namespace

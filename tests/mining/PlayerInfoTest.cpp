@@ -1,5 +1,6 @@
 #include "mining/PlayerInfo.hpp"
 
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/StatIterator.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -94,6 +95,7 @@ TEST_F(PlayerInfoTest, RegistryStoresTypesAndReportsMissingIds) {
   EXPECT_EQ(mining::world::ObjectInfo::get("hero"), info);
   EXPECT_FALSE(mining::world::ObjectInfo::get("villain"));
   EXPECT_TRUE(traced("No Object found: villain"));
+  EXPECT_TRUE(mining::Main::error);
   traces().clear();
   EXPECT_FALSE(mining::world::ObjectInfo::_get("villain"));
   EXPECT_FALSE(mining::world::ObjectInfo::get(""));

@@ -2,6 +2,7 @@
 
 #include "mining/Info.hpp"
 #include "mining/Player.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "mining/support/ModelFixture.hpp"
@@ -164,6 +165,18 @@ TEST_F(SkillsTest, LevelsStayWithinTheRecordsByte) {
   golden.skill("wide", 255).skill("talk", 255).end();
   EXPECT_EQ(bytesOf(out), golden.bytes);
   EXPECT_TRUE(traced("Warning: skill talk: level 700 written as 255"));
+}
+
+TEST_F(SkillsTest, ApplyScriptRunsOnEveryLevelChangeWithItsDelta) {
+  Skill::load(element(R"(<skill id="song"><apply><action>setGlobal('seen', getGlobal('seen') + ',' + this.id + delta)</action></apply>
+                           <apply><action>setGlobal('second', 1)</action></apply></skill>)"),
+              rt::String("data/core/"), rt::Dynamic());
+  type->skills->set("song", 5);
+  orvexfl::events::EventHandler::getGlobals()->set(rt::String("seen"), rt::Dynamic(rt::String("")));
+  player->skills->set("song", 3);
+  player->skills->set("song", 1);
+  EXPECT_EQ(orvexfl::events::EventHandler::getGlobals()->get(rt::String("seen")).toString().std(), ",song3,song-2");
+  EXPECT_FALSE(orvexfl::events::EventHandler::getGlobals()->exists(rt::String("second")));
 }
 
 TEST_F(SkillsTest, DetailFiguresRoundToTwoDecimals) {

@@ -1,5 +1,6 @@
 #include "mining/world/ObjectInfo.hpp"
 
+#include "mining/Main.hpp"
 #include "mining/world/Object.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
@@ -19,10 +20,7 @@ rt::Ref<world::Object> ObjectInfo::create(rt::Dynamic, rt::Dynamic) {
 
 rt::Dynamic ObjectInfo::createIcon() { return rt::Dynamic(); }
 
-void ObjectInfo::raiseMissing() {
-  const rt::ClassInfo* main = rt::ClassInfo::byName("com.tamsinvoll.mining.Main");
-  if (main && main->findStatic(rt::Atom("error"))) main->findStatic(rt::Atom("error"))->set(nullptr, rt::Dynamic(true));
-}
+void ObjectInfo::raiseMissing() { mining::Main::error = true; }
 
 rt::Ref<ObjectInfo> ObjectInfo::_get(const rt::String& id) {
   if (!objects || id.isNull()) return nullptr;

@@ -48,8 +48,7 @@ class ObjectInfo : public rt::Object {
   static rt::Ref<orvexfl::IXml> getHitEffectById(const rt::String& id);
   static void loadHitEffect(const rt::Ref<orvexfl::IXml>& xml);
 
-  // Raises the game's missing-definition flag (`Main.error`), when the game
-  // class is present.
+  // Raises the game's missing-definition flag (`Main.error`).
   static void raiseMissing();
 
   RT_CLASS(ObjectInfo)

@@ -1,0 +1,20 @@
+#pragma once
+// The built-in definition of placed blueprints (id "blueprint"), registered
+// at start-up and again by every reset of the object registry.
+// Interim: the id only; blueprints come later.
+
+#include "mining/world/ObjectInfo.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace mining::item {
+
+class BlueprintInfo : public world::ObjectInfo {
+ public:
+  RT_CLASS(BlueprintInfo)
+
+  static constexpr const char* ID = "blueprint";
+  BlueprintInfo();
+  explicit BlueprintInfo(rt::EmptyTag) : world::ObjectInfo(rt::EmptyTag{}) {}
+};
+
+}  // namespace mining::item
