@@ -112,8 +112,8 @@ int32_t DifficultyMode::getIndex(const rt::Ref<DifficultyMode>& mode) {
 }
 
 rt::Ref<DifficultyMode> DifficultyMode::getCurrent() {
-  if (rt::Ref<Player> p = localPlayer()) return p->difficulty;
-  return current;
+  rt::Ref<Player> p = localPlayer();
+  return p && p->difficulty ? p->difficulty : current;
 }
 
 void DifficultyMode::setCurrent(const rt::Ref<DifficultyMode>& mode) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mining/State.hpp"
+#include "orvexfl/Application.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -21,14 +22,17 @@ rt::Dynamic mainClass() {
   return c ? rt::Dynamic(rt::Ref<rt::Object>(c->value())) : rt::Dynamic();
 }
 
-// The local player's game state, or null without a local player.
+// The local player's game state, or null without a local player: the
+// running application's "player" (the game shell's) and its "state".
 rt::Ref<State> findLocalState() {
   if (MyAchievements::localState) return MyAchievements::localState->call(rt::Args()).as<State>();
   static const rt::Atom kPlayer("player");
   static const rt::Atom kState("state");
-  rt::Dynamic main = mainClass();
-  if (main.isNull() || !rt::Reflect::hasField(main, kPlayer)) return nullptr;
-  rt::Dynamic player = rt::Reflect::field(main, kPlayer);
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  if (!app) return nullptr;
+  rt::Dynamic a(app);
+  if (!rt::Reflect::hasField(a, kPlayer)) return nullptr;
+  rt::Dynamic player = rt::Reflect::field(a, kPlayer);
   if (player.isNull()) return nullptr;
   return rt::Reflect::getProperty(player, kState).as<State>();
 }

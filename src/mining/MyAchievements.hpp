@@ -5,7 +5,8 @@
 // from a record). init submits the best coins and level of the save slots as
 // the scores "coins" and "level".
 //
-// The local player is the game shell's static "player" (reached by name),
+// The local player is the running application's "player" (the game shell's,
+// reached by name),
 // unless the `localState` hook (a function giving a State) is set;
 // the popup is the HUD's "com.tamsinvoll.mining.ui.Achievement" created with
 // the definition when that class is registered. Every popup asked for is

@@ -215,7 +215,18 @@ int32_t State::getTmpVar(const String& name) const { return name.isNull() ? 0 : 
 int32_t State::getDigCount(const String& key) const { return key.isNull() ? 0 : tiles->get(key); }
 int32_t State::getKillCount(const String& key) const { return key.isNull() ? 0 : enemies->get(key); }
 String State::getString(const String& key) const { return key.isNull() ? String() : strings->get(key); }
-Dynamic State::_getVar(const String& name) const { return Dynamic(getVar(name)); }
+int32_t State::_getVar(const Ref<rt::StringMap<int32_t>>& map, const String& key) {
+  return map && !key.isNull() ? map->get(key) : 0;
+}
+
+void State::_setVar(const Ref<rt::StringMap<int32_t>>& map, const String& key, int32_t value, const String& eventName) {
+  if (map) setIntVar(*map, key, value, rt::Atom(eventName));
+}
+
+void State::_addVar(const Ref<rt::StringMap<int32_t>>& map, const String& key, int32_t amount,
+                    const String& eventName) {
+  if (map) addIntVar(*map, key, amount, rt::Atom(eventName));
+}
 
 // --- integer values -----------------------------------------------------
 
@@ -675,7 +686,9 @@ void mining::State::__reflect(rt::ClassBuilder<State>& b) {
       .method("getDigCount", &State::getDigCount)
       .method("getKillCount", &State::getKillCount)
       .method("getString", &State::getString)
-      .method("_getVar", &State::_getVar)
+      .staticMethod("_getVar", &State::_getVar)
+      .method("_setVar", &State::_setVar)
+      .method("_addVar", &State::_addVar)
       .method("setVar", &State::setVar)
       .method("addVar", &State::addVar)
       .method("setTmpVar", &State::setTmpVar)

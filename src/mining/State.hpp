@@ -123,8 +123,8 @@ class State : public rt::EventDispatcher {
   int32_t getDigCount(const rt::String& key) const;
   int32_t getKillCount(const rt::String& key) const;
   rt::String getString(const rt::String& key) const;
-  // The value of a kept variable as a script reads it (0 when absent).
-  rt::Dynamic _getVar(const rt::String& name) const;
+  // The stored integer of any numeric map, 0 when absent.
+  static int32_t _getVar(const rt::Ref<rt::StringMap<int32_t>>& map, const rt::String& key);
 
   // --- changes ---
   void setVar(const rt::String& name, int32_t value);
@@ -142,6 +142,13 @@ class State : public rt::EventDispatcher {
   void setString(const rt::String& key, const rt::String& value);
   // Dispatches "state_changed".
   void fireStateUpdated();
+  // The integer setter and adder behind the variables and counters, usable
+  // on any of the numeric maps: a change stores the value, dispatches
+  // eventName with the key, then "state_changed"; no change, no events.
+  void _setVar(const rt::Ref<rt::StringMap<int32_t>>& map, const rt::String& key, int32_t value,
+               const rt::String& eventName);
+  void _addVar(const rt::Ref<rt::StringMap<int32_t>>& map, const rt::String& key, int32_t amount,
+               const rt::String& eventName);
 
   // Marks the quest active (false) or completed (true) in questMap, taking it
   // out of the collection it was in; adds it to none. Null when nothing

@@ -95,14 +95,19 @@ TEST_F(MyAchievementsTest, GainingRecordsInTheLocalStateWithAPopup) {
   EXPECT_EQ(popupCount(), 2);
 }
 
-TEST_F(MyAchievementsTest, InitNeedsTheSlotHeaders) {
+TEST_F(MyAchievementsTest, InitWithEmptySlotsSubmitsZeroes) {
   // The slot headers come from the game shell's slots; without them init
   // fails clearly instead of submitting nothing.
   const rt::ClassInfo* main = rt::ClassInfo::byName("com.tamsinvoll.mining.Main");
   ASSERT_TRUE(main);
-  if (rt::Reflect::hasField(rt::Dynamic(rt::Ref<rt::Object>(main->value())), rt::Atom("getSlotHeader")))
-    GTEST_SKIP() << "the slots are linked in; covered with them";
-  EXPECT_THROW(achievements->init(), rt::Throw);
+  if (!rt::Reflect::hasField(rt::Dynamic(rt::Ref<rt::Object>(main->value())), rt::Atom("getSlotHeader"))) {
+    EXPECT_THROW(achievements->init(), rt::Throw);
+    return;
+  }
+  achievements->init();
+  ASSERT_TRUE(achievements->scores->exists("coins"));
+  EXPECT_EQ(achievements->scores->get("coins"), 0);
+  EXPECT_EQ(achievements->scores->get("level"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/support/VersionedStateWriter.hpp"
 
 using namespace model_test;
 using mining::Player;
@@ -51,6 +52,28 @@ TEST_F(PlayerTest, OldRecordsReadTheOneByteTime) {
   p->read(rec.input(), 70);
   EXPECT_EQ(p->stats->get("full")->getTime(), 200);
   EXPECT_EQ(p->skills->get("mining"), 1);
+}
+
+TEST_F(PlayerTest, RecordsUpToVersion65CarryTheStatesPartsFirst) {
+  minetest::StateRecord state;
+  state.flags = {"met_king"};
+  state.vars = {{"gold", 12}};
+  state.contacts = {{"king", std::string("hi")}};
+  for (int version : {60, 65, 66}) {
+    SCOPED_TRACE(version);
+    RecordWriter rec;
+    if (version <= 65) rec.bytes = minetest::VersionedStateWriter::write(state, version);
+    rec.stat("speed", 3, 0, 0, version).end().skill("mining", 1).end();
+    rt::Ref<Player> p = make();
+    rt::Ref<rt::io::BytesInput> in = rec.input();
+    p->read(in, version);
+    EXPECT_EQ(in->bytesAvailable(), 0);
+    EXPECT_EQ(p->state->getFlag("met_king"), version <= 65);
+    EXPECT_EQ(p->state->getVar("gold"), version <= 65 ? 12 : 0);
+    EXPECT_EQ(p->state->hasContact("king"), version <= 65);
+    EXPECT_EQ(p->stats->getPermaInt("speed"), 3);
+    EXPECT_EQ(p->skills->get("mining"), 1);
+  }
 }
 
 TEST_F(PlayerTest, CoinsStorageIsMadeOnDemandAndAnnounced) {

@@ -278,6 +278,16 @@ TEST_F(StateTest, ScriptsReachTheStateByName) {
   EXPECT_EQ(rt::Reflect::callField(s, rt::Atom("getVar"), {rt::Dynamic(rt::String("x"))}).toInt(), 4);
   auto cls = rt::Dynamic(rt::Ref<rt::Object>(rt::ClassInfo::byName("com.tamsinvoll.mining.State")->value()));
   EXPECT_EQ(rt::Reflect::field(cls, rt::Atom("UPDATE_TMP_VAR")).toString().std(), "update_tmp_var");
+  EXPECT_EQ(rt::Reflect::callField(cls, rt::Atom("_getVar"), {rt::Dynamic(state->vars), rt::Dynamic(rt::String("x"))})
+                .toInt(),
+            4);
+  // The generic setter works on any numeric map with any event name.
+  events.clear();
+  rt::Reflect::callField(s, rt::Atom("_addVar"),
+                         {rt::Dynamic(state->tiles), rt::Dynamic(rt::String("k")), rt::Dynamic(2),
+                          rt::Dynamic(rt::String("update_tile"))});
+  EXPECT_EQ(state->getDigCount("k"), 2);
+  EXPECT_EQ(events, (Strings{"update_tile:k", "state_changed"}));
 }
 
 }  // namespace
