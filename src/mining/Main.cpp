@@ -1707,7 +1707,7 @@ uLong ZCALLBACK zipRead(voidpf, voidpf stream, void* buf, uLong n) {
   auto* m = static_cast<ZipMemory*>(stream);
   uint64_t left = m->size - m->pos;
   uLong k = static_cast<uLong>(std::min<uint64_t>(left, n));
-  std::memcpy(buf, m->data + m->pos, k);
+  if (k > 0) std::memcpy(buf, m->data + m->pos, k);
   m->pos += k;
   return k;
 }
