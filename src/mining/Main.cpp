@@ -399,12 +399,7 @@ void Main::construct() {
       splash();
       return Dynamic();
     }, 0);
-    const rt::ClassInfo* sound = &orvexfl::adv::sound::SoundManager::__staticClass();
-    if (sound->findStatic(rt::Atom("init")))
-      rt::Reflect::callField(Dynamic(rt::make<rt::ClassValue>(sound)), rt::Atom("init"),
-                             {Dynamic(AdvApp::settings), Dynamic(ready)});
-    else
-      splash();
+    orvexfl::adv::sound::SoundManager::init(AdvApp::settings, ready);
     world::ObjectInfo::loadInfo(rt::make<item::BlueprintInfo>());
     // 22: dropped files.
     if (auto app = platform::Application::current())
@@ -508,10 +503,10 @@ void Main::onKey(const rt::Ref<rt::Event>& e) {
   const String& key = ce->key;
   if (key == String("mute")) {
     using orvexfl::adv::sound::SoundManager;
-    SoundManager::setMuted(!SoundManager::muted, true);
+    SoundManager::setMuted(!SoundManager::isMuted(), true);
     if (AdvApp::settings) AdvApp::settings->flush();
     dispatchEvent(rt::make<rt::Event>(rt::Atom("mute")));
-    auto text = orvex::common::Lang::getText(String("common"), String(SoundManager::muted ? "muted" : "unmuted"));
+    auto text = orvex::common::Lang::getText(String("common"), String(SoundManager::isMuted() ? "muted" : "unmuted"));
     rt::make<orvexfl::ui::Popup>(128, 72, 0, text, 0xFFFFFF, static_cast<int32_t>(0xFF000000), 30, 30, 30);
   } else if (key == String("chat")) {
     network::ChatWindow::toggle();
@@ -543,9 +538,7 @@ void Main::updateSettings(const rt::Ref<rt::Object>& data) {
   if (controls::Controller::instance && controls::Controller::instance->handler)
     controls::Controller::instance->handler->updateSettings();
   if (orvexfl::achievement::Achievements::instance) orvexfl::achievement::Achievements::instance->updateSettings();
-  const rt::ClassInfo* sound = &orvexfl::adv::sound::SoundManager::__staticClass();
-  if (sound->findStatic(rt::Atom("updateSettings")))
-    rt::Reflect::callField(Dynamic(rt::make<rt::ClassValue>(sound)), rt::Atom("updateSettings"), {});
+  orvexfl::adv::sound::SoundManager::updateSettings();
   AdvApp::settings->flush();
 }
 

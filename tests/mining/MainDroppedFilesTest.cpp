@@ -65,7 +65,7 @@ class MainDroppedFilesTest : public SaveTest {
 
 TEST_F(MainDroppedFilesTest, InstallsAModIntoANewFolderOfEightHexDigits) {
   ZipWriter z = mod("My Mod");
-  z.add("data\\items.xml", "<items/>").add("empty/", "", ZipWriter::Options{false});
+  z.add("data\\items.xml", "<items/>").add("empty/", "", ZipWriter::Options{false, std::nullopt, false});
   drop(z);
   EXPECT_EQ(last(), "modio/import_mod: My Mod") << last();
   std::vector<fs::path> made = folders();
@@ -103,7 +103,7 @@ TEST_F(MainDroppedFilesTest, ArchivesWithoutAUsableDescriptionAreBadMods) {
   ZipWriter sub;
   sub.add("folder/mod.xml", "<mod><name>Deep</name></mod>");
   ZipWriter empty;
-  empty.add("mod.xml", "", ZipWriter::Options{false});
+  empty.add("mod.xml", "", ZipWriter::Options{false, std::nullopt, false});
   ZipWriter noName;
   noName.add("mod.xml", "<mod><title>x</title></mod>");
   ZipWriter broken;
@@ -115,7 +115,9 @@ TEST_F(MainDroppedFilesTest, ArchivesWithoutAUsableDescriptionAreBadMods) {
     saveTrace().clear();
     drop(*zip);
     EXPECT_EQ(last(), "modio/bad_mod");
-    if (*log) EXPECT_TRUE(traced(log));
+    if (*log) {
+      EXPECT_TRUE(traced(log));
+    }
   }
   const fs::path junk = dir_ / "junk.zip";
   std::ofstream(junk) << "not an archive";

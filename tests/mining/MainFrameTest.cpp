@@ -131,12 +131,12 @@ TEST_F(MainFrameTest, DelayedCallsLeaveTheListWhenTheyRunAndExitCancelsThem) {
 TEST_F(MainFrameTest, Keys) {
   start();
   using orvexfl::adv::sound::SoundManager;
-  const bool wasMuted = SoundManager::muted;
+  const bool wasMuted = SoundManager::isMuted();
   key("tap", "mute");
-  EXPECT_NE(SoundManager::muted, wasMuted);
-  EXPECT_EQ(orvexfl::adv::AdvApp::settings->data->get(rt::Atom("muted")).toBool(), SoundManager::muted);
+  EXPECT_NE(SoundManager::isMuted(), wasMuted);
+  EXPECT_EQ(orvexfl::adv::AdvApp::settings->data->get(rt::Atom("muted")).toBool(), SoundManager::isMuted());
   key("tap", "mute");
-  EXPECT_EQ(SoundManager::muted, wasMuted);
+  EXPECT_EQ(SoundManager::isMuted(), wasMuted);
   // Walk is the shift modifier; the raw shift key is not.
   key("press", "walk");
   EXPECT_TRUE(orvexfl::adv::AdvApp::shiftDown);

@@ -66,8 +66,11 @@ const std::vector<Binding>& gamepadDefaults() {
 }
 
 void expectKeyboardDefaults(const rt::Ref<ControlSettings>& t, int32_t questKey) {
-  for (const Binding& b : keyboardDefaults(questKey))
-    if (b.action) EXPECT_EQ(actionOf(t, b.key), b.action) << b.action;
+  for (const Binding& b : keyboardDefaults(questKey)) {
+    if (b.action) {
+      EXPECT_EQ(actionOf(t, b.key), b.action) << b.action;
+    }
+  }
   for (int i = 1; i <= 8; ++i) EXPECT_EQ(actionOf(t, key('0' + i)), "hotkey" + std::to_string(i));
 }
 
