@@ -4,6 +4,8 @@
 #include "mining/world/Object.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
+#include "runtime/Std.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::world {
@@ -13,6 +15,27 @@ rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> ObjectInfo::hitEffects;
 
 ObjectInfo::ObjectInfo(rt::String id, int32_t health, rt::Ref<orvexfl::IXml> xml)
     : id(std::move(id)), health(health), xml(std::move(xml)) {}
+
+namespace {
+
+rt::Ref<orvexfl::IXml> requireView(const rt::Ref<orvexfl::IXml>& xml) {
+  if (!xml) rt::throwString(rt::kNullObjectReference);
+  return xml;
+}
+
+int32_t healthOf(orvexfl::IXml& xml) {
+  const rt::String v = xml.get(rt::String("health"));
+  if (v.isNull()) return 0;
+  const rt::Dynamic n = rt::Std::parseInt(v);
+  return n.isNull() ? 0 : n.toInt();
+}
+
+}  // namespace
+
+ObjectInfo::ObjectInfo(const rt::Ref<orvexfl::IXml>& view) : xml(requireView(view)) {
+  id = xml->get(rt::String("id"));
+  health = healthOf(*xml);
+}
 
 rt::Ref<world::Object> ObjectInfo::create(rt::Dynamic, rt::Dynamic) {
   rt::throwString(rt::String("Objects of definition " + id.std() + " cannot be made: world objects are not built"));

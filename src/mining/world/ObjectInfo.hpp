@@ -15,6 +15,9 @@ class Object;
 class ObjectInfo : public rt::Object {
  public:
   ObjectInfo(rt::String id, int32_t health, rt::Ref<orvexfl::IXml> xml);
+  // A definition read from its view: its "id" and "health" (0 when absent or
+  // not a number). A null view throws "Null Object Reference".
+  explicit ObjectInfo(const rt::Ref<orvexfl::IXml>& xml);
   explicit ObjectInfo(rt::EmptyTag) {}
 
   rt::String id;
