@@ -1,26 +1,19 @@
 #include "mining/familiar/FamiliarType.hpp"
 
+#include "mining/Registry.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::familiar {
 
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> FamiliarType::familiars;
 
 rt::Ref<orvexfl::IXml> FamiliarType::get(const rt::String& id) {
-  if (id.isNull() || id.length() == 0) return nullptr;
-  if (familiars)
-    if (const rt::Ref<orvexfl::IXml>* e = familiars->find(id)) return *e;
-  RT_TRACE(rt::Dynamic(rt::String("No Familiar found: ") + id));
-  return nullptr;
+  return Registry::find(familiars, id, "No Familiar found: ");
 }
 
 void FamiliarType::set(const rt::String& id, const rt::Ref<orvexfl::IXml>& entry) {
-  if (!familiars) familiars = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
-  if (familiars->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Familiar: ") + id));
-  familiars->set(id, entry);
+  Registry::store(familiars, id, entry, "Overwrite Familiar: ");
 }
-
 
 void FamiliarType::reset() {
   familiars = nullptr;

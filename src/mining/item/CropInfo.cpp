@@ -1,26 +1,19 @@
 #include "mining/item/CropInfo.hpp"
 
+#include "mining/Registry.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::item {
 
 rt::Ref<rt::StringMap<rt::Ref<mining::item::CropInfo>>> CropInfo::crops;
 
 rt::Ref<mining::item::CropInfo> CropInfo::get(const rt::String& id) {
-  if (id.isNull() || id.length() == 0) return nullptr;
-  if (crops)
-    if (const rt::Ref<mining::item::CropInfo>* e = crops->find(id)) return *e;
-  RT_TRACE(rt::Dynamic(rt::String("No Crop found: ") + id));
-  return nullptr;
+  return Registry::find(crops, id, "No Crop found: ");
 }
 
 void CropInfo::set(const rt::String& id, const rt::Ref<mining::item::CropInfo>& entry) {
-  if (!crops) crops = rt::make<rt::StringMap<rt::Ref<mining::item::CropInfo>>>();
-  if (crops->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Crop: ") + id));
-  crops->set(id, entry);
+  Registry::store(crops, id, entry, "Overwrite Crop: ");
 }
-
 
 CropInfo::CropInfo(const rt::Ref<orvexfl::IXml>& xml) : xml(xml) {
   if (!xml) rt::throwString(rt::kNullObjectReference);

@@ -1,5 +1,6 @@
 #include "mining/item/ItemInfo.hpp"
 
+#include "mining/Registry.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
@@ -37,9 +38,7 @@ rt::Ref<ItemInfo> ItemInfo::get(const rt::String& id) {
 }
 
 void ItemInfo::add(const rt::Ref<ItemInfo>& item) {
-  if (!items) items = rt::make<rt::StringMap<rt::Ref<ItemInfo>>>();
-  if (items->exists(item->id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Item: ") + item->id));
-  items->set(item->id, item);
+  Registry::store(items, item->id, item, "Overwrite Item: ");
 }
 
 rt::Ref<ItemInfo> ItemInfo::loadItem(const rt::Ref<rt::Xml>& xml) {

@@ -1,8 +1,8 @@
 #include "mining/npc/Quest.hpp"
 
+#include "mining/Registry.hpp"
 #include "runtime/Convert.hpp"
 #include "runtime/StringTools.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::npc {
 
@@ -28,15 +28,11 @@ Quest::Quest(const rt::Ref<rt::Xml>& xml) : requires_(rt::make<rt::Array<rt::Ref
 }
 
 rt::Ref<Quest> Quest::get(const rt::String& id) {
-  rt::Ref<Quest> q = quests && !id.isNull() ? quests->get(id) : nullptr;
-  if (!q && !id.isNull() && !id.empty()) RT_TRACE(rt::Dynamic(rt::String("No Quest found: ") + id));
-  return q;
+  return Registry::find(quests, id, "No Quest found: ");
 }
 
 void Quest::add(const rt::Ref<Quest>& quest) {
-  if (!quests) quests = rt::make<rt::StringMap<rt::Ref<Quest>>>();
-  if (quests->exists(quest->id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Quest: ") + quest->id));
-  quests->set(quest->id, quest);
+  Registry::store(quests, quest->id, quest, "Overwrite Quest: ");
 }
 
 rt::Ref<Quest> Quest::loadQuest(const rt::Ref<rt::Xml>& xml) {

@@ -1,26 +1,19 @@
 #include "mining/renderer/Parallax.hpp"
 
+#include "mining/Registry.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::renderer {
 
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Parallax::skies;
 
 rt::Ref<orvexfl::IXml> Parallax::get(const rt::String& id) {
-  if (id.isNull() || id.length() == 0) return nullptr;
-  if (skies)
-    if (const rt::Ref<orvexfl::IXml>* e = skies->find(id)) return *e;
-  RT_TRACE(rt::Dynamic(rt::String("No Parallax found: ") + id));
-  return nullptr;
+  return Registry::find(skies, id, "No Parallax found: ");
 }
 
 void Parallax::set(const rt::String& id, const rt::Ref<orvexfl::IXml>& entry) {
-  if (!skies) skies = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
-  if (skies->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Parallax: ") + id));
-  skies->set(id, entry);
+  Registry::store(skies, id, entry, "Overwrite Parallax: ");
 }
-
 
 void Parallax::reset() {
   skies = nullptr;

@@ -1,6 +1,6 @@
 #include "mining/structure/Recipe.hpp"
 
-#include "runtime/Trace.hpp"
+#include "mining/Registry.hpp"
 
 namespace mining::structure {
 
@@ -11,15 +11,11 @@ Recipe::Recipe(const rt::Ref<rt::Xml>& xml) : xml(xml) {
 }
 
 rt::Ref<Recipe> Recipe::get(const rt::String& id) {
-  rt::Ref<Recipe> r = recipes && !id.isNull() ? recipes->get(id) : nullptr;
-  if (!r && !id.isNull() && !id.empty()) RT_TRACE(rt::Dynamic(rt::String("No Recipe found: ") + id));
-  return r;
+  return Registry::find(recipes, id, "No Recipe found: ");
 }
 
 void Recipe::add(const rt::Ref<Recipe>& recipe) {
-  if (!recipes) recipes = rt::make<rt::StringMap<rt::Ref<Recipe>>>();
-  if (recipes->exists(recipe->id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Recipe: ") + recipe->id));
-  recipes->set(recipe->id, recipe);
+  Registry::store(recipes, recipe->id, recipe, "Overwrite Recipe: ");
 }
 
 rt::Ref<Recipe> Recipe::addRecipe(const rt::Ref<rt::Xml>& xml) {

@@ -1,26 +1,19 @@
 #include "mining/structure/StructureInfo.hpp"
 
+#include "mining/Registry.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::structure {
 
 rt::Ref<rt::StringMap<rt::Ref<mining::structure::StructureInfo>>> StructureInfo::structures;
 
 rt::Ref<mining::structure::StructureInfo> StructureInfo::getStructure(const rt::String& id) {
-  if (id.isNull() || id.length() == 0) return nullptr;
-  if (structures)
-    if (const rt::Ref<mining::structure::StructureInfo>* e = structures->find(id)) return *e;
-  RT_TRACE(rt::Dynamic(rt::String("No Structure found: ") + id));
-  return nullptr;
+  return Registry::find(structures, id, "No Structure found: ");
 }
 
 void StructureInfo::set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& entry) {
-  if (!structures) structures = rt::make<rt::StringMap<rt::Ref<mining::structure::StructureInfo>>>();
-  if (structures->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Structure: ") + id));
-  structures->set(id, entry);
+  Registry::store(structures, id, entry, "Overwrite Structure: ");
 }
-
 
 StructureInfo::StructureInfo(const rt::Ref<orvexfl::IXml>& xml) : xml(xml) {
   if (!xml) rt::throwString(rt::kNullObjectReference);

@@ -1,28 +1,22 @@
 #include "mining/world/Generate.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/Registry.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::world {
 
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Generate::areas;
 
 rt::Ref<orvexfl::IXml> Generate::get(const rt::String& id) {
-  if (id.isNull() || id.length() == 0) return nullptr;
-  if (areas)
-    if (const rt::Ref<orvexfl::IXml>* e = areas->find(id)) return *e;
-  RT_TRACE(rt::Dynamic(rt::String("No Area found: ") + id));
-    Main::error = true;
-  return nullptr;
+  rt::Ref<orvexfl::IXml> found = Registry::find(areas, id, "No Area found: ");
+  if (!found && !id.isNull() && !id.empty()) Main::error = true;
+  return found;
 }
 
 void Generate::set(const rt::String& id, const rt::Ref<orvexfl::IXml>& entry) {
-  if (!areas) areas = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
-  if (areas->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Area: ") + id));
-  areas->set(id, entry);
+  Registry::store(areas, id, entry, "Overwrite Area: ");
 }
-
 
 void Generate::reset() {
   areas = nullptr;

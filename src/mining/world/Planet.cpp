@@ -1,26 +1,19 @@
 #include "mining/world/Planet.hpp"
 
+#include "mining/Registry.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::world {
 
 rt::Ref<rt::StringMap<rt::Ref<mining::world::Planet>>> Planet::planets;
 
 rt::Ref<mining::world::Planet> Planet::get(const rt::String& id) {
-  if (id.isNull() || id.length() == 0) return nullptr;
-  if (planets)
-    if (const rt::Ref<mining::world::Planet>* e = planets->find(id)) return *e;
-  RT_TRACE(rt::Dynamic(rt::String("No Planet found: ") + id));
-  return nullptr;
+  return Registry::find(planets, id, "No Planet found: ");
 }
 
 void Planet::set(const rt::String& id, const rt::Ref<mining::world::Planet>& entry) {
-  if (!planets) planets = rt::make<rt::StringMap<rt::Ref<mining::world::Planet>>>();
-  if (planets->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Planet: ") + id));
-  planets->set(id, entry);
+  Registry::store(planets, id, entry, "Overwrite Planet: ");
 }
-
 
 Planet::Planet(const rt::Ref<orvexfl::IXml>& xml) : xml(xml) {
   if (!xml) rt::throwString(rt::kNullObjectReference);

@@ -1,26 +1,19 @@
 #include "mining/world/SolarSystem.hpp"
 
+#include "mining/Registry.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::world {
 
 rt::Ref<rt::StringMap<rt::Ref<mining::world::SolarSystem>>> SolarSystem::systems;
 
 rt::Ref<mining::world::SolarSystem> SolarSystem::get(const rt::String& id) {
-  if (id.isNull() || id.length() == 0) return nullptr;
-  if (systems)
-    if (const rt::Ref<mining::world::SolarSystem>* e = systems->find(id)) return *e;
-  RT_TRACE(rt::Dynamic(rt::String("No System found: ") + id));
-  return nullptr;
+  return Registry::find(systems, id, "No System found: ");
 }
 
 void SolarSystem::set(const rt::String& id, const rt::Ref<mining::world::SolarSystem>& entry) {
-  if (!systems) systems = rt::make<rt::StringMap<rt::Ref<mining::world::SolarSystem>>>();
-  if (systems->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite System: ") + id));
-  systems->set(id, entry);
+  Registry::store(systems, id, entry, "Overwrite System: ");
 }
-
 
 SolarSystem::SolarSystem(const rt::Ref<orvexfl::IXml>& xml) : xml(xml) {
   if (!xml) rt::throwString(rt::kNullObjectReference);

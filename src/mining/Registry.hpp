@@ -1,0 +1,37 @@
+#pragma once
+// The id -> definition tables of the game's data kinds follow two rules:
+// looking up a non-empty id that the table does not hold traces
+// "No <Kind> found: <id>" and gives null (an empty or null id gives null
+// silently), and storing under an id the table holds already traces
+// "Overwrite <Kind>: <id>" and replaces the entry. A table is null until its
+// first entry, so resetting the kind is setting it to null.
+
+#include "runtime/StringMap.hpp"
+#include "runtime/Trace.hpp"
+
+namespace mining {
+
+class Registry {
+ public:
+  // The entry under `id`, or an empty value; `missing` is the trace's text
+  // before the id ("No Planet found: "), none when null.
+  template <class T>
+  static T find(const rt::Ref<rt::StringMap<T>>& table, const rt::String& id, const char* missing) {
+    if (id.isNull() || id.empty()) return T();
+    if (table)
+      if (const T* e = table->find(id)) return *e;
+    if (missing) RT_TRACE(rt::Dynamic(rt::String(missing) + id));
+    return T();
+  }
+
+  // Stores `entry` under `id`, making the table on first use; `overwrite` is
+  // the trace's text before the id ("Overwrite Planet: ").
+  template <class T>
+  static void store(rt::Ref<rt::StringMap<T>>& table, const rt::String& id, const T& entry, const char* overwrite) {
+    if (!table) table = rt::make<rt::StringMap<T>>();
+    if (table->exists(id)) RT_TRACE(rt::Dynamic(rt::String(overwrite) + id));
+    table->set(id, entry);
+  }
+};
+
+}  // namespace mining
