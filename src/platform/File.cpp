@@ -89,6 +89,10 @@ void appendData(const std::string& path, const uint8_t* p, size_t n) {
 File::ReplaceHook File::setReplaceHook(ReplaceHook hook) { return g_replaceHook.exchange(hook); }
 
 void File::writeAtomic(const std::string& path, const uint8_t* data, size_t size, mode_t mode) {
+  writeAtomic(path, std::vector<Piece>{{data, size}}, mode);
+}
+
+void File::writeAtomic(const std::string& path, const std::vector<Piece>& pieces, mode_t mode) {
   std::filesystem::path target(path);
   std::string folder = target.parent_path().string();
   if (folder.empty()) folder = ".";
@@ -106,7 +110,8 @@ void File::writeAtomic(const std::string& path, const uint8_t* data, size_t size
     ::unlink(temp.c_str());
     fail("Cannot write file", path, err);
   };
-  if (!writeAll(f.fd, data, size)) abandon(errno);
+  for (const Piece& p : pieces)
+    if (!writeAll(f.fd, p.data, p.size)) abandon(errno);
   if (::fsync(f.fd) != 0) abandon(errno);
   if (::close(f.release()) != 0) abandon(errno);
 

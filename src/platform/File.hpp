@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 #include "runtime/Ref.hpp"
@@ -42,6 +43,13 @@ class File {
   // The atomic replacement behind saveBytes: temporary file with the given
   // permission bits (before the umask), fsync, rename, fsync of the folder.
   static void writeAtomic(const std::string& path, const uint8_t* data, size_t size, mode_t mode = 0666);
+  // The same for content given in pieces, written back to back without
+  // joining them first (a large store writes its byte blocks from where they are).
+  struct Piece {
+    const uint8_t* data;
+    size_t size;
+  };
+  static void writeAtomic(const std::string& path, const std::vector<Piece>& pieces, mode_t mode = 0666);
 
   // Called after the temporary file is complete and synced and just before
   // it replaces the target: the worst moment for a crash. Tests install one

@@ -16,6 +16,7 @@
 #include "runtime/Serializer.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/io/Bytes.hpp"
 #include "runtime/io/Utf8.hpp"
 
 namespace platform {
@@ -94,6 +95,36 @@ void removeDeadWritersTemps(const std::string& folder, const std::string& file) 
   for (const auto& p : dead) std::filesystem::remove(p, ec);
 }
 
+// The value held by a file's content; null with reason set when the header
+// is unknown; serializer errors throw.
+rt::Dynamic decode(std::string_view content, std::string& reason) {
+  std::string_view v2(SharedObject::kHeader);
+  std::string_view v1(SharedObject::kHeaderV1);
+  if (content.substr(0, v1.size()) == v1) {
+    std::string_view text = content.substr(v1.size());
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    return rt::Serializer::unserialize(text, true);
+  }
+  if (content.substr(0, v2.size()) != v2) {
+    reason = "unknown file header";
+    return rt::Dynamic();
+  }
+  content.remove_prefix(v2.size());
+  size_t end = content.find('\n');
+  if (end == content.npos) {
+    reason = "no end of the text before the byte blocks";
+    return rt::Dynamic();
+  }
+  std::string_view blobs = content.substr(end + 1);
+  rt::Serializer::BytesSource source = [blobs](int32_t offset, int32_t length) {
+    if (static_cast<size_t>(offset) > blobs.size() || static_cast<size_t>(length) > blobs.size() - offset)
+      rt::throwString(rt::String("byte block " + std::to_string(offset) + "+" + std::to_string(length) +
+                                 " outside the stored " + std::to_string(blobs.size()) + " bytes"));
+    return rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(blobs.data()) + offset, static_cast<size_t>(length));
+  };
+  return rt::Serializer::unserialize(content.substr(0, end), true, source);
+}
+
 }  // namespace
 
 SharedObject::SharedObject(rt::String name, std::string folder, std::string file)
@@ -127,24 +158,16 @@ void SharedObject::load() {
     warn("local store " + quoted(name_.view()) + " opens empty: " + blocked_ + "; it is not written until cleared");
     return;
   }
-  std::string_view text(bytes);
-  std::string_view header(kHeader);
   std::string reason;
-  if (text.substr(0, header.size()) != header) {
-    reason = "unknown file header";
-  } else {
-    text.remove_prefix(header.size());
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    try {
-      rt::Dynamic v = rt::Serializer::unserialize(text, true);
-      if (auto rec = v.as<rt::Anon>()) {
-        data = rec;
-        return;
-      }
-      reason = "the stored value is not a record";
-    } catch (...) {
-      reason = rt::currentExceptionValue().toString().std();
+  try {
+    rt::Dynamic v = decode(bytes, reason);
+    if (auto rec = v.as<rt::Anon>()) {
+      data = rec;
+      return;
     }
+    if (reason.empty()) reason = "the stored value is not a record";
+  } catch (...) {
+    reason = rt::currentExceptionValue().toString().std();
   }
   keepAside(reason);
 }
@@ -171,12 +194,18 @@ void SharedObject::keepAside(const std::string& reason) {
 rt::String SharedObject::flush() {
   if (!blocked_.empty()) rt::throwString(rt::String("Cannot write local store " + quoted(name_.view()) + ": " + blocked_));
   std::string text(kHeader);
-  rt::Serializer::serializeTo(text, data ? rt::Dynamic(data) : rt::Dynamic(rt::make<rt::Anon>()), true);
+  std::vector<File::Piece> pieces;
+  pieces.push_back({nullptr, 0});  // the header and text, once complete
+  rt::Serializer::serializeTo(text, data ? rt::Dynamic(data) : rt::Dynamic(rt::make<rt::Anon>()), true,
+                              [&pieces](const rt::io::Bytes& b) { pieces.push_back({b.ptr(), b.size()}); });
   text += '\n';
+  pieces[0] = {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) rt::throwString(rt::String("Cannot write local store " + quoted(name_.view()) + ": " + ec.message()));
-  File::writeAtomic(file_, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0600);
+  // The blocks are written from the byte blocks themselves, which `data`
+  // keeps alive until the write is done.
+  File::writeAtomic(file_, pieces, 0600);
   return rt::String("flushed");
 }
 

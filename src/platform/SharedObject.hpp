@@ -11,9 +11,15 @@
 // whole store; `clear` empties it and deletes the file; the program calls
 // `flushAll` as it exits.
 //
-// File format: the line "cragmere-store 1", then the plain rt::Serializer
-// text of `data`, then a line feed. Deterministic: equal records give equal
-// files.
+// File format (version 2, always written): the line "cragmere-store 2", then
+// the plain rt::Serializer text of `data` in which every byte block is
+// written as {"$blob":[offset,length]}, then a line feed, then the blob
+// section: the raw bytes of all blocks back to back, offsets counted from
+// its start. The text never holds a raw line feed, so the first one ends it.
+// Large byte blocks (save slots) thus cost a plain copy, not a text encoding.
+// Version 1 files ("cragmere-store 1", the text with byte blocks as
+// {"$bytes":"<base64>"}, a line feed) still read; the next flush rewrites
+// them as version 2. Deterministic: equal records give equal files.
 //
 // Safety:
 // - A flush never loses the previous contents: it writes a temporary file,
@@ -41,7 +47,8 @@ class SharedObject : public rt::Object {
   RT_CLASS(SharedObject)
 
   static constexpr const char* kDefaultPath = "cragmere";
-  static constexpr const char* kHeader = "cragmere-store 1\n";
+  static constexpr const char* kHeader = "cragmere-store 2\n";    // the form written
+  static constexpr const char* kHeaderV1 = "cragmere-store 1\n";  // older files, read only
 
   // The store's values; may be replaced wholesale (null flushes as empty).
   rt::Ref<rt::Anon> data;

@@ -31,7 +31,7 @@ constexpr const char* kHex = "0123456789abcdef";
 
 class Writer {
  public:
-  Writer(std::string& out, bool plain) : out_(out), plain_(plain) {}
+  Writer(std::string& out, bool plain, const Serializer::BytesSink* sink) : out_(out), plain_(plain), sink_(sink) {}
 
   void value(const Dynamic& v, int depth) {
     switch (v.kind()) {
@@ -122,6 +122,10 @@ class Writer {
       }
       case ObjKind::Bytes: {
         auto* b = checked<io::Bytes>(o, "byte block");
+        if (sink_) {
+          blob(*b);
+          break;
+        }
         out_ += "{\"$bytes\":\"";
         out_ += io::Base64::encode(b->ptr(), b->size()).view();
         out_ += "\"}";
@@ -173,6 +177,17 @@ class Writer {
     path_.pop_back();
   }
 
+  void blob(const io::Bytes& b) {
+    if (b.size() > static_cast<size_t>(INT32_MAX) - blobBytes_) fail("byte blocks larger than 2 GiB in all");
+    out_ += "{\"$blob\":[";
+    out_ += std::to_string(blobBytes_);
+    out_ += ',';
+    out_ += std::to_string(b.size());
+    out_ += "]}";
+    blobBytes_ += b.size();
+    (*sink_)(b);
+  }
+
   template <class T>
   T* checked(Object* o, const char* what) {
     auto* t = dynamic_cast<T*>(o);
@@ -215,6 +230,8 @@ class Writer {
 
   std::string& out_;
   bool plain_;
+  const Serializer::BytesSink* sink_;  // null: byte blocks go into the text
+  size_t blobBytes_ = 0;               // bytes handed to sink_ so far
   std::vector<const Object*> path_;  // objects being written, outermost first
 };
 
@@ -224,7 +241,8 @@ class Writer {
 
 class Reader {
  public:
-  Reader(std::string_view text, bool plain) : s_(text), plain_(plain) {}
+  Reader(std::string_view text, bool plain, const Serializer::BytesSource* source)
+      : s_(text), plain_(plain), source_(source) {}
 
   Dynamic document() {
     if (!io::Utf8::isValid(s_)) {
@@ -470,6 +488,8 @@ class Reader {
         p_ = at;
         fail("bad base64 in byte block");
       }
+    } else if (tag == "$blob") {
+      result = blob(depth);
     } else if (tag == "$float") {
       std::string text = string();
       if (text == "NaN") {
@@ -500,6 +520,31 @@ class Reader {
     }
     expect('}');
     return result;
+  }
+
+  // [offset,length] of a byte block kept beside the text.
+  Dynamic blob(int depth) {
+    ws();
+    size_t at = p_;
+    if (!source_) fail("byte block outside a store");
+    enter(depth + 1);
+    std::vector<Dynamic> range = list(depth + 1);
+    if (range.size() != 2 || !range[0].isInt() || !range[1].isInt() || range[0].rawInt() < 0 || range[1].rawInt() < 0) {
+      p_ = at;
+      fail("bad byte block range");
+    }
+    Ref<io::Bytes> b;
+    try {
+      b = (*source_)(range[0].rawInt(), range[1].rawInt());
+    } catch (const Throw& t) {
+      p_ = at;
+      fail(t.value().toString().std());
+    }
+    if (!b || b->size() != static_cast<size_t>(range[1].rawInt())) {
+      p_ = at;
+      fail("byte block not found");
+    }
+    return b;
   }
 
   Dynamic map(const std::string& tag, int depth) {
@@ -610,6 +655,7 @@ class Reader {
   std::string_view s_;
   size_t p_ = 0;
   bool plain_;
+  const Serializer::BytesSource* source_;  // null: "$blob" does not read
 };
 
 }  // namespace
@@ -650,7 +696,11 @@ void Serializer::quote(std::string& out, std::string_view s) {
 }
 
 void Serializer::serializeTo(std::string& out, const Dynamic& value, bool plain) {
-  Writer(out, plain).value(value, 0);
+  Writer(out, plain, nullptr).value(value, 0);
+}
+
+void Serializer::serializeTo(std::string& out, const Dynamic& value, bool plain, const BytesSink& sink) {
+  Writer(out, plain, sink ? &sink : nullptr).value(value, 0);
 }
 
 String Serializer::serialize(const Dynamic& value, bool plain) {
@@ -659,6 +709,10 @@ String Serializer::serialize(const Dynamic& value, bool plain) {
   return String(out);
 }
 
-Dynamic Serializer::unserialize(std::string_view text, bool plain) { return Reader(text, plain).document(); }
+Dynamic Serializer::unserialize(std::string_view text, bool plain) { return Reader(text, plain, nullptr).document(); }
+
+Dynamic Serializer::unserialize(std::string_view text, bool plain, const BytesSource& source) {
+  return Reader(text, plain, source ? &source : nullptr).document();
+}
 
 }  // namespace rt

@@ -16,7 +16,8 @@
 //   array          [a,b]                      (any element type; reads back as Array<Dynamic>)
 //   record         {"a":1,"b":"x"}            (rt::Anon, fields in insertion order; a field
 //                                              name starting with "$" gets one more "$")
-//   Bytes          {"$bytes":"<base64>"}
+//   Bytes          {"$bytes":"<base64>"}, or {"$blob":[offset,length]} when the
+//                  caller keeps the bytes outside the text (see BytesSink below)
 //   StringMap      {"$smap":["k",v,"k2",v2]}  (keys may be null)
 //   IntMap         {"$imap":[1,v,2,v2]}
 //   ObjectMap      {"$omap":[k,v,...]}        (keys written as values; identity is not kept)
@@ -36,6 +37,8 @@
 // "Invalid serialized data: <reason> at <byte offset>". The reader accepts
 // JSON white space between tokens; the writer never produces any.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +49,10 @@ namespace rt {
 inline constexpr const char* kCannotSerialize = "Cannot serialize";
 inline constexpr const char* kInvalidSerializedData = "Invalid serialized data";
 
+namespace io {
+class Bytes;
+}
+
 class Serializer {
  public:
   static constexpr int kMaxDepth = 512;
@@ -54,6 +61,20 @@ class Serializer {
   // Appends the text of value to out (same rules as serialize).
   static void serializeTo(std::string& out, const Dynamic& value, bool plain = true);
   static Dynamic unserialize(std::string_view text, bool plain = true);
+
+  // Byte blocks kept beside the text (the local store's blob section). With a
+  // sink, each byte block is handed to it in writing order and written as
+  // {"$blob":[offset,length]}, where offset is the sum of the lengths of the
+  // blocks before it (so the caller appends each block's bytes, back to back).
+  // The sink must not change the value being written. Blocks may total at
+  // most 2^31 - 1 bytes. With a source, a "$blob" is read by calling it with
+  // its offset and length; the source throws for a range it does not hold
+  // (the reader reports that as invalid data). Without a source a "$blob"
+  // does not read ("byte block outside a store"); "$bytes" reads either way.
+  using BytesSink = std::function<void(const io::Bytes&)>;
+  using BytesSource = std::function<Ref<io::Bytes>(int32_t offset, int32_t length)>;
+  static void serializeTo(std::string& out, const Dynamic& value, bool plain, const BytesSink& sink);
+  static Dynamic unserialize(std::string_view text, bool plain, const BytesSource& source);
   static Dynamic unserialize(const String& text, bool plain = true) { return unserialize(text.view(), plain); }
   static Dynamic unserialize(const char* text, bool plain = true) { return unserialize(std::string_view(text), plain); }
   static Dynamic unserialize(const std::string& text, bool plain = true) { return unserialize(std::string_view(text), plain); }

@@ -132,6 +132,55 @@ TEST_F(SharedObjectTest, EveryValueKindRoundTripsInOrder) {
   EXPECT_EQ(readText(storeFile()), first);
 }
 
+TEST_F(SharedObjectTest, ByteBlocksAreKeptRawAfterTheText) {
+  auto bytes = [](std::string_view s) { return io::Bytes::ofData(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+  auto so = SharedObject::getLocal("saves", "cragmere");
+  auto list = make<DynArray>();
+  list->push(Dynamic(bytes(std::string_view("\n\0", 2))));
+  list->push(Dynamic(anon({{"deeper", bytes("{\"$blob\":[0,1]}")}})));
+  so->data->set("slot0", bytes("xy"));
+  so->data->set("meta", anon({{"empty", bytes("")}, {"name", "one\ntwo"}}));
+  so->data->set("list", list);
+  so->data->set("slot1", bytes("z"));
+  so->flush();
+  std::string file = readText(storeFile("saves"));
+  EXPECT_EQ(file, "cragmere-store 2\n"
+                  "{\"slot0\":{\"$blob\":[0,2]},\"meta\":{\"empty\":{\"$blob\":[2,0]},\"name\":\"one\\ntwo\"},"
+                  "\"list\":[{\"$blob\":[2,2]},{\"deeper\":{\"$blob\":[4,15]}}],\"slot1\":{\"$blob\":[19,1]}}\n"
+                  "xy" + std::string("\n\0", 2) + "{\"$blob\":[0,1]}z");
+
+  auto back = reopen("saves");
+  auto text = [](const Dynamic& v) {
+    auto b = v.as<io::Bytes>();
+    return b ? std::string(reinterpret_cast<const char*>(b->ptr()), b->size()) : std::string("(not bytes)");
+  };
+  const Anon& d = *back->data;
+  EXPECT_EQ(text(d.get("slot0")), "xy");
+  EXPECT_EQ(text(Reflect::field(d.get("meta"), "empty")), "");
+  EXPECT_EQ(Reflect::field(d.get("meta"), "name"), Dynamic("one\ntwo"));
+  auto l = d.get("list").as<DynArray>();
+  ASSERT_TRUE(l);
+  EXPECT_EQ(text(l->get(0)), std::string("\n\0", 2));
+  EXPECT_EQ(text(Reflect::field(l->get(1), "deeper")), "{\"$blob\":[0,1]}");
+  EXPECT_EQ(text(d.get("slot1")), "z");
+  back->flush();
+  EXPECT_EQ(readText(storeFile("saves")), file);
+}
+
+TEST_F(SharedObjectTest, VersionOneFilesStillReadAndAreRewrittenAsVersionTwo) {
+  writeText(storeFile("saves"), std::string(SharedObject::kHeaderV1) +
+                                    "{\"slot0\":{\"$bytes\":\"eJwA/w==\"},\"meta\":{\"n\":1,\"e\":{\"$bytes\":\"\"}}}\n");
+  auto so = reopen("saves");
+  EXPECT_EQ(so->data->get("slot0").as<io::Bytes>()->data(), (std::vector<uint8_t>{120, 156, 0, 255}));
+  EXPECT_EQ(Reflect::field(so->data->get("meta"), "n"), Dynamic(1));
+  EXPECT_EQ(Reflect::field(so->data->get("meta"), "e").as<io::Bytes>()->size(), 0u);
+  EXPECT_TRUE(g_traces.empty());
+  so->flush();
+  EXPECT_EQ(readText(storeFile("saves")),
+            std::string("cragmere-store 2\n{\"slot0\":{\"$blob\":[0,4]},\"meta\":{\"n\":1,\"e\":{\"$blob\":[4,0]}}}\n") +
+                std::string("\x78\x9c\x00\xff", 4));
+}
+
 TEST_F(SharedObjectTest, OneObjectPerNameAndPathUnderTheDataHome) {
   auto a = SharedObject::getLocal("saves", "cragmere");
   EXPECT_EQ(SharedObject::getLocal("saves", "cragmere").get(), a.get());
@@ -192,12 +241,19 @@ TEST_F(SharedObjectTest, DamagedFileOpensEmptyAndIsKeptAside) {
   const std::string cases[] = {
       "",
       "garbage",
-      "cragmere-store 2\n{}\n",
+      "cragmere-store 3\n{}\n",
       header + "{\"a\":",
       header + "[1,2]\n",
       header + "{\"a\":1}trailing\n",
       header + "{\"a\":\"\xFF\"}\n",
       header + "{\"$class\":\"platform.SharedObject\",\"fields\":{}}\n",
+      header + "{\"a\":{\"$blob\":[0,1]}}",                // no end of the text
+      header + "{\"a\":{\"$blob\":[0,4]}}\nabc",           // blob section cut short
+      header + "{\"a\":{\"$blob\":[3,1]}}\nabc",           // offset at the end
+      header + "{\"a\":{\"$blob\":[-1,1]}}\nabc",          // negative offset
+      header + "{\"a\":{\"$blob\":[2147483647,1]}}\nabc",  // range past any size
+      header + "{\"a\":{\"$blob\":[0]}}\nabc",             // no length
+      std::string(SharedObject::kHeaderV1) + "{\"a\":{\"$blob\":[0,1]}}\n",  // a block where none can be
   };
   for (const std::string& content : cases) {
     SCOPED_TRACE(content);

@@ -224,6 +224,40 @@ TEST(SerializerTest, MalformedTextIsRefused) {
     EXPECT_TRUE(startsWith(thrownText([&] { Serializer::unserialize(text); }), kInvalidSerializedData)) << text;
 }
 
+TEST(SerializerTest, ByteBlocksGoToASinkAndComeFromASource) {
+  auto block = [](std::vector<uint8_t> v) { return Dynamic(io::Bytes::ofData(std::move(v))); };
+  Dynamic value(anon({{"a", block({1, 2, 3})}, {"b", Dynamic(anon({{"e", block({})}}))}, {"c", block({9})}}));
+  std::vector<uint8_t> section;
+  std::string text;
+  Serializer::serializeTo(text, value, true,
+                          [&](const io::Bytes& b) { section.insert(section.end(), b.ptr(), b.ptr() + b.size()); });
+  EXPECT_EQ(text, "{\"a\":{\"$blob\":[0,3]},\"b\":{\"e\":{\"$blob\":[3,0]}},\"c\":{\"$blob\":[3,1]}}");
+  EXPECT_EQ(section, (std::vector<uint8_t>{1, 2, 3, 9}));
+
+  Serializer::BytesSource source = [&](int32_t offset, int32_t length) -> Ref<io::Bytes> {
+    if (static_cast<size_t>(offset) + static_cast<size_t>(length) > section.size()) throwString("out of range");
+    return io::Bytes::ofData(section.data() + offset, static_cast<size_t>(length));
+  };
+  Dynamic back = Serializer::unserialize(text, true, source);
+  EXPECT_EQ(Serializer::serialize(back), Serializer::serialize(value));  // same blocks, as base64 text
+
+  // Without hooks nothing changes: "$bytes" both ways, and "$blob" does not read.
+  EXPECT_EQ(Serializer::serialize(back), "{\"a\":{\"$bytes\":\"AQID\"},\"b\":{\"e\":{\"$bytes\":\"\"}},\"c\":{\"$bytes\":\"CQ==\"}}");
+  EXPECT_TRUE(Serializer::unserialize("{\"$bytes\":\"AQID\"}", true, source).as<io::Bytes>());
+  EXPECT_EQ(thrownText([] { Serializer::unserialize("{\"$blob\":[0,1]}"); }),
+            std::string(kInvalidSerializedData) + ": byte block outside a store at 9");
+  const std::pair<std::string, std::string> bad[] = {
+      {"{\"$blob\":[3,2]}", "out of range at 9"},
+      {"{\"$blob\":[0,-1]}", "bad byte block range at 9"},
+      {"{\"$blob\":[0,1,2]}", "bad byte block range at 9"},
+      {"{\"$blob\":[0,1.0]}", "bad byte block range at 9"},
+      {"{\"$blob\":\"0\"}", "expected '[' at 9"},
+  };
+  for (const auto& [t, why] : bad)
+    EXPECT_EQ(thrownText([&] { Serializer::unserialize(t, true, source); }), std::string(kInvalidSerializedData) + ": " + why)
+        << t;
+}
+
 TEST(SerializerTest, PlainModeRefusesClassesAndEnums) {
   auto p = make<sertest::Point>();
   p->x = 4;
