@@ -327,6 +327,7 @@ TEST_F(SharedObjectTest, ReplacedOrNullDataAndAccessByName) {
 
   Reflect::setField(same, "data", Dynamic(anon({{"text_speed", 2.0}})));
   Reflect::callField(same, "flush", Args());
+  EXPECT_EQ(readText(storeFile()), std::string(SharedObject::kHeader) + "{\"text_speed\":2.0}\n");  // no blob section
   EXPECT_EQ(reopen()->data->get("text_speed"), Dynamic(2.0));
 
   so = SharedObject::getLocal("settings", "cragmere");
