@@ -14,9 +14,9 @@ namespace {
 double nearest(double v) { return std::floor(v + 0.5); }
 }  // namespace
 
-TileCharacter::TileCharacter(const rt::String& specification, const rt::Ref<orvex::text::Font>& font)
+TileCharacter::TileCharacter(const rt::String& description, const rt::Ref<orvex::text::Font>& font)
     : Character(font) {
-  const rt::Ref<rt::Anon> t = TileFormattedText::getTile(specification);
+  const rt::Ref<rt::Anon> t = TileFormattedText::getTile(description);
   const rt::Ref<Tile> tile = t->get(rt::Atom("tile")).as<Tile>();
   xadvance = tile ? tile->getWidth() : 0;
   ht = tile ? tile->getHeight() : 0;

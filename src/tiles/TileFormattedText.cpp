@@ -109,16 +109,16 @@ bool TileFormattedText::tileCustomTag(const rt::Ref<orvexfl::FormattedTextBase>&
   return false;
 }
 
-rt::Ref<rt::Anon> TileFormattedText::getTile(const rt::String& specification) {
-  const std::string_view spec = specification.isNull() ? std::string_view() : specification.view();
+rt::Ref<rt::Anon> TileFormattedText::getTile(const rt::String& description) {
+  const std::string_view text = description.isNull() ? std::string_view() : description.view();
   bool flip = false;
   rt::String anim;
   int32_t fps = 10;
   rt::String first;
   size_t start = 0;
   for (bool isFirst = true;; isFirst = false) {
-    const size_t sp = spec.find(' ', start);
-    const std::string_view token = spec.substr(start, sp == std::string_view::npos ? std::string_view::npos : sp - start);
+    const size_t sp = text.find(' ', start);
+    const std::string_view token = text.substr(start, sp == std::string_view::npos ? std::string_view::npos : sp - start);
     if (isFirst) {
       first = rt::String(token);
     } else if (token == "flip") {
@@ -140,8 +140,8 @@ rt::Ref<rt::Anon> TileFormattedText::getTile(const rt::String& specification) {
       {TILE, rt::Dynamic(tile)}, {FLIP, flip}, {ANIM, rt::Dynamic(anim)}, {FPS, fps}});
 }
 
-rt::Ref<rt::Anon> TileFormattedText::createTileSprite(const rt::String& specification) {
-  const rt::Ref<rt::Anon> t = getTile(specification);
+rt::Ref<rt::Anon> TileFormattedText::createTileSprite(const rt::String& description) {
+  const rt::Ref<rt::Anon> t = getTile(description);
   const rt::Ref<Tile> tile = t->get(TILE).as<Tile>();
   if (!tile) return nullptr;
   const rt::String anim = t->get(ANIM).toStringOrNull();

@@ -1,7 +1,7 @@
 #pragma once
 // Formatted text with tile, key, language-text and script-value tags, all
 // handled by the one static tileCustomTag that the reveal text shares:
-//   [tile=specification]  a tile's icon (still or animated), placed like a glyph at scale 1;
+//   [tile=description]  a tile's icon (still or animated), placed like a glyph at scale 1;
 //   [key=control]         the glyph of the key bound to a control, placed at scale 0.5;
 //   [text=title]          the current text of a language reference, inserted as text;
 //   [global=expression]   the value of a script over EventHandler's global
@@ -17,7 +17,7 @@
 // that font and the text's default colour. `reset` drops both caches (the
 // data reload calls it, so glyphs of the old tile registry go).
 //
-// A tile specification is tokens separated by single spaces: the tile id
+// A tile description is tokens separated by single spaces: the tile id
 // first, then "flip", "anim=name" (everything after the first "=") and
 // "fps=number" (read as an integer, 0 without digits; 10 by default), later
 // tokens winning, anything else ignored. getTile answers {tile, flip, anim,
@@ -56,8 +56,8 @@ class TileFormattedText : public orvexfl::FormattedText {
   static bool tileCustomTag(const rt::Ref<orvexfl::FormattedTextBase>& text, const rt::String& name,
                             const rt::String& value, const rt::Ref<GlyphMap>& map,
                             const rt::Ref<rt::Function>& insert);
-  static rt::Ref<rt::Anon> getTile(const rt::String& specification);
-  static rt::Ref<rt::Anon> createTileSprite(const rt::String& specification);
+  static rt::Ref<rt::Anon> getTile(const rt::String& description);
+  static rt::Ref<rt::Anon> createTileSprite(const rt::String& description);
   static void reset();
 };
 

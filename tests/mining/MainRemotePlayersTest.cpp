@@ -117,13 +117,13 @@ TEST_F(MainRemotePlayersTest, ReadingHonoursTheVersionAndTheLiveAreas) {
     const char* what;
     int32_t version;
     bool ban;
-    std::optional<SaveSpec::Vehicle> tail;
+    std::optional<SaveShape::Vehicle> tail;
     const char* location;
   };
   for (const Case& c : {Case{"v76 without ban data", 76, false, std::nullopt, "cave"},
                         Case{"v77 with ban data", 77, true, std::nullopt, "cave"},
-                        Case{"outer area not live", 81, true, SaveSpec::Vehicle{"cart", 1, 2, "moon", {}}, "cave"},
-                        Case{"vehicle gone", 81, true, SaveSpec::Vehicle{"cart", 1, 2, "yard", {}}, "yard"}}) {
+                        Case{"outer area not live", 81, true, SaveShape::Vehicle{"cart", 1, 2, "moon", {}}, "cave"},
+                        Case{"vehicle gone", 81, true, SaveShape::Vehicle{"cart", 1, 2, "yard", {}}, "yard"}}) {
     SCOPED_TRACE(c.what);
     auto out = rt::make<rt::io::BytesOutput>();
     if (c.ban) out->writeStr(rt::String("ban"));

@@ -44,37 +44,37 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
     rt::Ref<Area> area = rt::make<Area>(rt::String("cave"));
     area->name = rt::String("Crystal Cave");
     if (c.live) p->areas->add(area);
-    SaveSpec spec;
-    spec.hour = hour;
-    spec.location = "cave";
-    spec.x = 40;
-    spec.y = -8;
-    spec.playTime = 100;
-    spec.areaName = "Crystal Cave";
-    spec.areas = {{"town", "town name"}};
-    if (c.live) spec.areas.push_back({"cave", "Crystal Cave"});
+    SaveShape shape;
+    shape.hour = hour;
+    shape.location = "cave";
+    shape.x = 40;
+    shape.y = -8;
+    shape.playTime = 100;
+    shape.areaName = "Crystal Cave";
+    shape.areas = {{"town", "town name"}};
+    if (c.live) shape.areas.push_back({"cave", "Crystal Cave"});
     rt::Ref<SaveVehicle> car;
     if (c.vehicle) {
       rt::Ref<Area> outer = rt::make<Area>(rt::String("yard"));
       outer->name = rt::String("Yard");
       if (c.vehicle == 1) {
         p->areas->add(outer);
-        spec.areas.push_back({"yard", "Yard"});
+        shape.areas.push_back({"yard", "Yard"});
       }
       car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 3, 4));
       car->set_x(70.9);
       car->set_y(-12.5);
       car->set_area(outer);
       area->set_vehicle(rt::Dynamic(car));
-      spec.vehicle = SaveSpec::Vehicle{"cart", 70, -12, "yard", std::nullopt};
-      if (c.vehicle == 2) spec.vehicle->outerRecord = "Yard";
+      shape.vehicle = SaveShape::Vehicle{"cart", 70, -12, "yard", std::nullopt};
+      if (c.vehicle == 2) shape.vehicle->outerRecord = "Yard";
     } else if (!c.live) {
-      spec.inlineArea = std::optional<std::string>("Crystal Cave");
+      shape.inlineArea = std::optional<std::string>("Crystal Cave");
     }
     p->set_area(area);
     playedSeconds(100, 0.2);
     rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, area);
-    EXPECT_EQ(bytesOf(save), bytesOf(SaveWriter::write(spec)));
+    EXPECT_EQ(bytesOf(save), bytesOf(SaveWriter::write(shape)));
   }
 }
 
@@ -89,12 +89,12 @@ TEST_F(MainSaveFormatTest, RemotePlayersAreWrittenByNameThenTheEndMark) {
   remotes->set(rt::String("Bob"), rt::Dynamic(bob));
   playedSeconds(0, 0.2);
   rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), remotes, p->areas->get(rt::String("cave")));
-  SaveSpec spec;
-  spec.hour = hour;
-  spec.areaName = "cave name";
-  spec.areas = {{"cave", "cave name"}};
-  spec.remotes = {SaveSpec::Remote{"Bob", "ban-1", "bob", "cave", 0, 0, std::nullopt}};
-  EXPECT_EQ(bytesOf(save), bytesOf(SaveWriter::write(spec)));
+  SaveShape shape;
+  shape.hour = hour;
+  shape.areaName = "cave name";
+  shape.areas = {{"cave", "cave name"}};
+  shape.remotes = {SaveShape::Remote{"Bob", "ban-1", "bob", "cave", 0, 0, std::nullopt}};
+  EXPECT_EQ(bytesOf(save), bytesOf(SaveWriter::write(shape)));
 }
 
 TEST_F(MainSaveFormatTest, PlayTimeIsRoundedToTheNearestSecond) {
@@ -143,16 +143,16 @@ TEST_F(MainSaveFormatTest, AnAreaNameTooLongForItsRecordIsCutWithAWarning) {
 TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
   for (int32_t v : {11, 30, 31, 42, 43, 50, 51, 60, 61, 65, 66, 69, 70, 74, 75, 76, 77, 80, 81}) {
     SCOPED_TRACE(v);
-    SaveSpec spec;
-    spec.version = v;
-    spec.areaName = "Deep";
-    spec.hour = 9;
-    spec.location = "cave";
-    spec.playTime = 321;
-    spec.flags = {"f1"};
-    spec.areas = {{"cave", "chest:gem,ore"}};
-    spec.remotes = {SaveSpec::Remote{"Bob", "b1", "bob", "cave", 5, 6, std::nullopt}};
-    rt::Ref<rt::io::Bytes> save = SaveWriter::write(spec);
+    SaveShape shape;
+    shape.version = v;
+    shape.areaName = "Deep";
+    shape.hour = 9;
+    shape.location = "cave";
+    shape.playTime = 321;
+    shape.flags = {"f1"};
+    shape.areas = {{"cave", "chest:gem,ore"}};
+    shape.remotes = {SaveShape::Remote{"Bob", "b1", "bob", "cave", 5, 6, std::nullopt}};
+    rt::Ref<rt::io::Bytes> save = SaveWriter::write(shape);
 
     auto in = rt::make<rt::io::BytesInput>(save);
     ASSERT_EQ(Main::readSaveVersion(in), v);
@@ -187,11 +187,11 @@ TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
 }
 
 TEST_F(MainSaveFormatTest, AnAreaOutsideTheLiveAreasIsReadFromTheEnd) {
-  SaveSpec spec;
-  spec.location = "pit";
-  spec.areas = {{"cave", "Cave"}};
-  spec.inlineArea = std::optional<std::string>("The Pit");
-  rt::Dynamic loaded = app->loadData(SaveWriter::write(spec), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+  SaveShape shape;
+  shape.location = "pit";
+  shape.areas = {{"cave", "Cave"}};
+  shape.inlineArea = std::optional<std::string>("The Pit");
+  rt::Dynamic loaded = app->loadData(SaveWriter::write(shape), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
   ASSERT_FALSE(loaded.isNull());
   ASSERT_TRUE(app->loadedArea);
   EXPECT_EQ(app->loadedArea->id.std(), "pit");
@@ -199,11 +199,11 @@ TEST_F(MainSaveFormatTest, AnAreaOutsideTheLiveAreasIsReadFromTheEnd) {
 }
 
 TEST_F(MainSaveFormatTest, AVehicleThatIsGonePutsThePlayerOutsideAtItsPlace) {
-  SaveSpec spec;
-  spec.location = "inside";
-  spec.areas = {{"yard", "Yard"}};
-  spec.vehicle = SaveSpec::Vehicle{"cart", 70, -12, "yard", std::nullopt};
-  rt::Dynamic loaded = app->loadData(SaveWriter::write(spec), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+  SaveShape shape;
+  shape.location = "inside";
+  shape.areas = {{"yard", "Yard"}};
+  shape.vehicle = SaveShape::Vehicle{"cart", 70, -12, "yard", std::nullopt};
+  rt::Dynamic loaded = app->loadData(SaveWriter::write(shape), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
   auto hero = loaded.as<SavePlayer>();
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->location.std(), "yard");
@@ -224,7 +224,7 @@ TEST_F(MainSaveFormatTest, VehiclesAreFoundAtThePositionsTheTailStores) {
 }
 
 TEST_F(MainSaveFormatTest, RefusesVersionsOutsideTheReadableRangeAndDamagedSaves) {
-  SaveSpec ok;
+  SaveShape ok;
   ok.areas = {{"cave", "Cave"}};
   std::vector<uint8_t> whole = SaveWriter::write(ok)->data();
   struct Case {

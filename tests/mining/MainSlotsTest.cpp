@@ -26,7 +26,7 @@ class MainSlotsTest : public SaveTest {
     });
   }
   static rt::Ref<rt::io::Bytes> goodSave(const char* location = "cave") {
-    SaveSpec s;
+    SaveShape s;
     s.location = location;
     s.areas = {{location, "Cave"}};
     s.playTime = 77;

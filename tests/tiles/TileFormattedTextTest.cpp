@@ -1,5 +1,5 @@
 // Tile, key, language-text and script-value tags in formatted and revealed
-// text: the tile specification, the cached glyphs and their fit to each
+// text: the tile description, the cached glyphs and their fit to each
 // text's font, the icons they make, the inserted texts, failures and reset.
 #include "tiles/TileFormattedText.hpp"
 
@@ -116,9 +116,9 @@ rt::Ref<orvexfl::FormattedTextBase::GlyphMap> TileFormattedTextTest::lastMap(con
   return r ? r->last : nullptr;
 }
 
-TEST_F(TileFormattedTextTest, TheSpecificationNamesTileFlipAnimationAndRate) {
+TEST_F(TileFormattedTextTest, TheDescriptionNamesTileFlipAnimationAndRate) {
   struct Case {
-    const char* spec;
+    const char* text;
     const char* tile;  // null: not registered
     bool flip;
     const char* anim;
@@ -132,8 +132,8 @@ TEST_F(TileFormattedTextTest, TheSpecificationNamesTileFlipAnimationAndRate) {
       {"stone anim=a=b  fps=3 fps=5 other x=1", "stone", false, "a=b", 5},  // later wins, the rest ignored
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    rt::Ref<rt::Anon> r = TileFormattedText::getTile(rt::String(c.spec));
+    SCOPED_TRACE(c.text);
+    rt::Ref<rt::Anon> r = TileFormattedText::getTile(rt::String(c.text));
     rt::Ref<tiles::Tile> t = r->get(rt::Atom("tile")).as<tiles::Tile>();
     EXPECT_EQ(t.get(), c.tile ? tile(c.tile).get() : nullptr);
     EXPECT_EQ(r->get(rt::Atom("flip")).toBool(), c.flip);

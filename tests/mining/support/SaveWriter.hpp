@@ -14,7 +14,7 @@
 
 namespace mining::test {
 
-struct SaveSpec {
+struct SaveShape {
   struct Vehicle {
     std::string id;
     int32_t x = 0;
@@ -48,7 +48,7 @@ struct SaveSpec {
 
 class SaveWriter {
  public:
-  static rt::Ref<rt::io::Bytes> write(const SaveSpec& s) {
+  static rt::Ref<rt::io::Bytes> write(const SaveShape& s) {
     SaveWriter w;
     const int32_t v = s.version;
     w.u16(static_cast<uint16_t>(v));
@@ -65,7 +65,7 @@ class SaveWriter {
     }
     w.null();
     if (v >= 75) {
-      for (const SaveSpec::Remote& r : s.remotes) {
+      for (const SaveShape::Remote& r : s.remotes) {
         w.str(r.name);
         if (v >= 77) w.str(r.ban);
         w.object(r.id, r.location, r.x, r.y);
@@ -104,7 +104,7 @@ class SaveWriter {
     i32(x);
     i32(y);
   }
-  void tail(const std::optional<SaveSpec::Vehicle>& veh) {
+  void tail(const std::optional<SaveShape::Vehicle>& veh) {
     if (!veh) {
       null();
       return;
