@@ -12,6 +12,7 @@
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/FormattedText.hpp"
 #include "platform/Lib.hpp"
+#include "orvexfl/TextPixelTest.hpp"
 #include "platform/render/GLFixture.hpp"
 #include "runtime/ClassInfo.hpp"
 
@@ -32,23 +33,7 @@ class KeptText : public orvexfl::FormattedText {
   rt::Ref<GlyphMap> last;
 };
 
-class FormattedTextPixelTest : public rendertest::GLTest {
- protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    rt::ClassInfo::resetAllStatics();
-    orvexfl::Assets::reset();
-    platform::Lib::reset();
-    stage = platform::Lib::createStage(W, H);
-  }
-  void TearDown() override {
-    GLTest::TearDown();
-    platform::Lib::reset();
-    orvexfl::Assets::reset();
-    rt::ClassInfo::resetAllStatics();
-  }
-};
+class FormattedTextPixelTest : public orvexfl::test::TextPixelTest {};
 
 TEST_F(FormattedTextPixelTest, EachColourGroupShowsInItsColour) {
   rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached(rt::String("data/fonts/font.fnt"));

@@ -11,6 +11,7 @@
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "platform/Lib.hpp"
+#include "orvexfl/TextPixelTest.hpp"
 #include "platform/render/GLFixture.hpp"
 #include "runtime/ClassInfo.hpp"
 
@@ -20,23 +21,7 @@ using orvexfl::TextSprite;
 using rendertest::Px;
 using rendertest::Reference;
 
-class TextSpritePixelTest : public rendertest::GLTest {
- protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    rt::ClassInfo::resetAllStatics();
-    orvexfl::Assets::reset();
-    platform::Lib::reset();
-    stage = platform::Lib::createStage(W, H);
-  }
-  void TearDown() override {
-    GLTest::TearDown();
-    platform::Lib::reset();
-    orvexfl::Assets::reset();
-    rt::ClassInfo::resetAllStatics();
-  }
-};
+class TextSpritePixelTest : public orvexfl::test::TextPixelTest {};
 
 TEST_F(TextSpritePixelTest, GlyphsShowTheirPageRectanglesWhereTheyArePlaced) {
   rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached(rt::String("data/fonts/font.fnt"));

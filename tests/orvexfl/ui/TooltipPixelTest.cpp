@@ -11,6 +11,7 @@
 #include "orvexfl/ui/Tooltip.hpp"
 #include "orvexfl/ui/TooltipTestSupport.hpp"
 #include "platform/Lib.hpp"
+#include "orvexfl/TextPixelTest.hpp"
 #include "platform/render/GLFixture.hpp"
 #include "runtime/ClassInfo.hpp"
 
@@ -21,23 +22,7 @@ using orvexfl::ui::Tooltip;
 using rendertest::Px;
 using rendertest::Reference;
 
-class TooltipPixelTest : public rendertest::GLTest {
- protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    rt::ClassInfo::resetAllStatics();
-    orvexfl::Assets::reset();
-    platform::Lib::reset();
-    stage = platform::Lib::createStage(W, H);
-  }
-  void TearDown() override {
-    GLTest::TearDown();
-    platform::Lib::reset();
-    orvexfl::Assets::reset();
-    rt::ClassInfo::resetAllStatics();
-  }
-};
+class TooltipPixelTest : public orvexfl::test::TextPixelTest {};
 
 TEST_F(TooltipPixelTest, TheBoxShowsUnderTheGlyphsAndNowhereElse) {
   rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached(rt::String("data/fonts/font.fnt"));
