@@ -13,6 +13,7 @@
 #include "platform/Timer.hpp"
 #include "platform/audio/AL.hpp"
 #include "platform/audio/RecordingBackend.hpp"
+#include "platform/media/MediaTestSupport.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -23,10 +24,7 @@ inline rt::String fixture(const char* name) {
   return rt::String((std::string(CRAGMERE_SOUND_FIXTURES) + "/" + name).c_str());
 }
 
-inline std::vector<std::string>& traces() {
-  static std::vector<std::string> t;
-  return t;
-}
+using media_test::traces;
 
 // The text of what fn throws as a game value; "" when it throws nothing.
 template <class F>
@@ -73,21 +71,13 @@ class ScriptedSound : public orvexfl::media::Sound {
   }
 };
 
-class MediaTest : public ::testing::Test {
+// The platform media tests' fixture (recording backend, manual clock, captured
+// traces) with the asset cache emptied afterwards.
+class MediaTest : public media_test::MediaTest {
  protected:
-  void SetUp() override {
-    rec = &platform::audio::RecordingBackend::install();
-    platform::Lib::useManualTime(0);
-    traces().clear();
-    previousTrace_ = rt::Trace::setFunction(
-        [](const rt::Dynamic& v, const rt::PosInfos&) { traces().push_back(v.toString().c_str()); });
-  }
   void TearDown() override {
-    platform::Timer::stopAll();
-    platform::Lib::useSystemTime();
-    rt::Trace::setFunction(previousTrace_);
+    media_test::MediaTest::TearDown();
     orvexfl::Assets::reset();
-    platform::audio::AL::setBackend(nullptr);
   }
   // Moves the clock on by one channel tick and fires the timers due.
   static void tick() {
@@ -103,11 +93,6 @@ class MediaTest : public ::testing::Test {
     }
     return out;
   }
-
-  platform::audio::RecordingBackend* rec = nullptr;
-
- private:
-  rt::TraceFn previousTrace_ = nullptr;
 };
 
 }  // namespace media_fixture
