@@ -1135,7 +1135,7 @@ rt::Ref<rt::io::Bytes> Main::makeSave(const rt::Dynamic& player, const rt::Ref<r
 void Main::writeHeader(const rt::Ref<rt::io::Output>& out, const rt::Dynamic& player) {
   rt::Dynamic vehicle = fieldOf(player, "vehicle");
   rt::Ref<world::Area> area = areaOf(vehicle.isNull() ? fieldOf(player, "area") : fieldOf(vehicle, "area"));
-  out->writeStr(area ? recordable(area->getName(), "Area name") : rt::String());
+  out->writeStr(area ? recordable(area->get_name(), "Area name") : rt::String());
   rt::Ref<Main> app = running();
   double hour = DEFAULT_GAME_HOUR;
   if (app) {
@@ -1257,7 +1257,8 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
     for (const rt::String& id : areas->map->keys()) {
       rt::Ref<world::Area> a = areas->map->get(id);
       if (!a || !a->structures) continue;
-      for (const rt::Ref<structure::Structure>& s : a->structures->items()) {
+      for (const rt::Ref<orvex::pack::Boundable>& b : a->structures->objectList->items()) {
+        rt::Ref<structure::Structure> s = rt::Dynamic(b).as<structure::Structure>();
         if (!s) continue;
         rt::Dynamic inv = s->accessInventory();
         if (inv.isNull()) continue;
@@ -1668,7 +1669,8 @@ rt::Dynamic Main::loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt:
 
 rt::Dynamic Main::getVehicle(const rt::Ref<world::Area>& area, const rt::String& id, int32_t x, int32_t y) {
   if (!area || !area->objects || id.isNull()) return rt::Dynamic();
-  for (const rt::Dynamic& o : area->objects->items()) {
+  for (const rt::Ref<orvex::pack::Boundable>& b : area->objects->objectList->items()) {
+    rt::Dynamic o(b);
     if (o.isNull() || textOf(definitionId(o)) != id) continue;
     if (pixel(o, "x") == x && pixel(o, "y") == y) return o;
   }

@@ -4,11 +4,11 @@
 // walks to mark stored items as seen.
 
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/EventDispatcher.hpp"
+#include "orvex/pack/Boundable.hpp"
 
 namespace mining::structure {
 
-class Structure : public rt::EventDispatcher {
+class Structure : public orvex::pack::Boundable {
  public:
   RT_CLASS(Structure)
   Structure() = default;

@@ -1,19 +1,36 @@
 #pragma once
-// One area of the world, as far as the game shell uses it so far: its ids,
-// its name, the vehicle whose interior it is, the structures placed in it and
-// its save record. The area record itself is written and read by the codec in
-// Area::codec (none installed: "No area record codec installed.").
+// One place of the world: a planet's surface, an underground, an orbit, a
+// station or a vehicle's interior. An area is a tile map whose cells carry four
+// one-byte layers (front tile, ore, flag byte, back tile) and everything that
+// lives in the place: structures, world objects, projectiles, lights, the water
+// frontier and the enemy spawners. Every change is announced as a named event
+// on the area (or on one of its lists).
+//
+// The class is written in sections, one per concern; each concern's fields,
+// methods and reflection lines stay inside its own section here and in
+// Area.cpp (`// ==== <name> ====` ... `// ==== end <name> ====`).
 
 #include <cstdint>
 
+#include "mining/enemy/EnemySpawnerHandler.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/world/Connection.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "mining/world/Planet.hpp"
+#include "mining/world/Projectile.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "orvex/common/Node.hpp"
+#include "orvex/pack/AABBObjectList.hpp"
+#include "orvexfl/IXml.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/String.hpp"
-#include "runtime/WeakRef.hpp"
+#include "runtime/StringMap.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
+#include "tiles/TileMap.hpp"
 
 namespace mining::structure {
 class Structure;
@@ -23,46 +40,161 @@ namespace mining::world {
 
 class AreaCodec;
 
-class Area : public rt::EventDispatcher {
+class Area : public tiles::TileMap {
  public:
   RT_CLASS(Area)
-  static constexpr const char* kNoCodec = "No area record codec installed.";
 
-  // A new live area with the given definition id and the next numeric id.
-  explicit Area(const rt::String& id);
+  // ==== definition ====
+  // Event names (the literal is what listeners register for).
+  static constexpr const char* ADD_STRUCTURE = "add_structure";
+  static constexpr const char* REM_STRUCTURE = "rem_structure";
+  static constexpr const char* RUN_LOAD = "run_load";
+  static constexpr const char* ADD_PROJECTILE = "add_projectile";
+  static constexpr const char* REM_PROJECTILE = "rem_projectile";
+  static constexpr const char* TICK = "tick";
+  static constexpr const char* LOAD = "load";
+  static constexpr const char* UNLOAD = "unload";
+  static constexpr const char* INIT = "init";
+  static constexpr const char* DESTROY = "destroy";
+  static constexpr const char* SET_TILE = "set_tile";
+  static constexpr const char* UPDATE_CABLES = "update_cables";
+  static constexpr const char* UPDATE_NAME = "update_name";
+  static constexpr const char* FIRE_PROJECTILE = "fire_projectile";
+  static constexpr const char* START_STORM = "start_storm";
+  static constexpr const char* STOP_STORM = "stop_storm";
+  static constexpr const char* CHANGE_VEHICLE = "change_vehicle";
+
+  // Byte layers of a cell.
+  static constexpr int32_t BASE_LAYER = 0;
+  static constexpr int32_t ORE_LAYER = 1;
+  static constexpr int32_t FLAG_LAYER = 2;
+  static constexpr int32_t BACK_LAYER = 3;
+  // Bits of the flag byte.
+  static constexpr int32_t FLAG_LIT = 1;
+  static constexpr int32_t FLAG_INVIS_BLOCK = 2;
+  static constexpr int32_t FLAG_WATER = 4;
+  static constexpr int32_t FLAG_WATER_BLOCK = 8;
+  static constexpr int32_t FLAG_BLOCK_NPC = 16;
+  static constexpr int32_t FLAG_BLOCK_VEHICLE = 32;
+  static constexpr int32_t FLAG_BLOCK_PLAYER = 64;
+  static constexpr int32_t FLAG_TRUE_WATER = 128;
+  // Interval of the water-flow step, in time units.
+  static constexpr int32_t FLOOD_SPEED = 20;
+  static constexpr double DROPOFF = 0.002;
+
+  // A new idle area for the definition id (null: no definition is read and no
+  // spawner made) with the loop width in tiles (-1: none given).
+  explicit Area(const rt::String& id, int32_t loop = -1);
   explicit Area(rt::EmptyTag) {}
+  ~Area() override;
 
   rt::String id;
-  int32_t __id = 0;
-  // The area's own name (null when it has none).
-  rt::String name;
-  // The rideable object whose interior this area is, null for an ordinary area.
-  rt::WeakRef<rt::Object> vehicle;
+  rt::Ref<orvex::pack::AABBObjectList> structures;
+  rt::Ref<ObjectLayer> objects;
+  rt::Ref<enemy::EnemySpawnerHandler> spawner;
+  rt::Ref<rt::Array<rt::Ref<Projectile>>> projectiles;
+  bool runInit = true;
+  rt::String __name;
+  rt::String external;
+  rt::Ref<orvex::pack::AABBObjectList> lights;
+  // The water frontier; null when nothing flows.
+  rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>> openTiles;
+  int32_t waterLevel = 2147483647;
+  rt::Ref<Connection> left;
+  rt::Ref<Connection> right;
+  // The vehicle whose interior this area is, null for an ordinary area.
+  rt::Ref<RideableObject> vehicle;
+  rt::Ref<Connection> up;
+  rt::Ref<Connection> down;
+  rt::Ref<Planet> planet;
+  bool hasO2 = true;
+  bool tidallyLocked = false;
+  // Optional extra oxygen test (a function of no arguments), or null.
+  rt::Dynamic hasO2Func;
+  int32_t definedWidth = 0;
+  rt::Ref<renderer::AreaRenderer> renderer;
+  bool isInit = false;
+  double flood_time = 20.0;
   int32_t dronePlayers = 0;
-  // Whether the area registry writes this area into a save.
+  double temporaryTime = 60.0;
+  double dropoff = DROPOFF;
+  // Script variables, made on first use by getVars.
+  rt::Ref<rt::DynStringMap> vars;
+  double generateO2 = 0.0;
+  int32_t __id = -1;
+
+  // Whether a save writes this area (cleared for scratch areas).
   bool savable = true;
-  // The world objects standing in the area (a flat list until the object index comes).
-  rt::Ref<rt::DynArray> objects;
-  // The structures placed in the area.
-  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> structures;
 
-  // Its own name, or for an unnamed vehicle interior the vehicle's name.
-  rt::String getName();
+  static bool __WRITE_IDS;
+  static bool MINE_WALKWAYS;
+
+  // The vehicle as a value (null when none).
   rt::Dynamic get_vehicle() const;
+  // Sets the vehicle from a value (anything but a rideable object clears it).
   void set_vehicle(const rt::Dynamic& v);
+  // The custom name, or for an unnamed vehicle interior the vehicle's name.
+  rt::String get_name();
+  // ==== end definition ====
 
-  void write(const rt::Ref<rt::io::Output>& out);
+  // ==== lifecycle ====
+  // ==== end lifecycle ====
+
+  // ==== record ====
+  static constexpr const char* kNoCodec = "No area record codec installed.";
+  static rt::Ref<AreaCodec> codec;
+  void write(const rt::Ref<rt::io::Output>& out) override;
   static rt::Ref<Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
                                 const rt::Ref<rt::Object>& vehicle, int32_t version);
+  // ==== end record ====
 
-  static rt::Ref<AreaCodec> codec;
-  // Live areas by numeric id, and the next numeric id.
-  static rt::Ref<rt::IntMap<rt::Ref<Area>>> __areas;
+  // ==== id-pool ====
   static int32_t __current_id;
+  static rt::Ref<rt::IntMap<rt::Ref<Area>>> __areas;
+  static rt::Ref<rt::EventDispatcher> __area_ids;
   // The live area with that numeric id, or null.
   static rt::Ref<Area> byNumericId(int32_t id);
-  // Empties the area tables.
   static void reset();
+  // ==== end id-pool ====
+
+  // ==== connections ====
+  // ==== end connections ====
+
+  // ==== tiles ====
+  // ==== end tiles ====
+
+  // ==== special-tiles ====
+  // ==== end special-tiles ====
+
+  // ==== digging ====
+  // ==== end digging ====
+
+  // ==== water ====
+  // ==== end water ====
+
+  // ==== light-tiles ====
+  // ==== end light-tiles ====
+
+  // ==== lights ====
+  // ==== end lights ====
+
+  // ==== people ====
+  // ==== end people ====
+
+  // ==== flags ====
+  // ==== end flags ====
+
+  // ==== power ====
+  // ==== end power ====
+
+  // ==== loop ====
+  // ==== end loop ====
+
+  // ==== structures ====
+  // ==== end structures ====
+
+  // ==== objects ====
+  // ==== end objects ====
 };
 
 }  // namespace mining::world

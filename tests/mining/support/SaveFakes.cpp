@@ -34,15 +34,15 @@ void TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::
 }
 
 void TinyAreaCodec::write(const rt::Ref<mining::world::Area>& area, const rt::Ref<rt::io::Output>& out) {
-  out->writeStr(area->name);
+  out->writeStr(area->__name);
 }
 
 rt::Ref<mining::world::Area> TinyAreaCodec::readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
                                                      const rt::Ref<rt::Object>&, int32_t) {
   auto a = rt::make<mining::world::Area>(id);
-  a->name = in->readStr();
+  a->__name = in->readStr();
   // "chest:a,b" puts a chest holding items a and b into the area.
-  std::string_view n = a->name.isNull() ? std::string_view() : a->name.view();
+  std::string_view n = a->__name.isNull() ? std::string_view() : a->__name.view();
   if (n.starts_with("chest:")) {
     auto stacks = rt::make<rt::DynArray>();
     std::string_view rest = n.substr(6);
@@ -57,7 +57,7 @@ rt::Ref<mining::world::Area> TinyAreaCodec::readArea(const rt::String& id, const
     inventory->set(rt::Atom("stacks"), rt::Dynamic(stacks));
     auto chest = rt::make<mining::structure::Structure>();
     chest->inventory = rt::Dynamic(inventory);
-    a->structures->push(chest);
+    a->structures->objectList->push(chest);
   }
   return a;
 }

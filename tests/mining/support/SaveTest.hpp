@@ -78,7 +78,7 @@ class SaveTest : public ::testing::Test {
     p->id = rt::String("hero");
     p->location = rt::String(location);
     p->areas = rt::make<mining::world::Areas>();
-    for (const char* id : live) p->areas->get(rt::String(id))->name = rt::String(std::string(id) + " name");
+    for (const char* id : live) p->areas->get(rt::String(id))->__name = rt::String(std::string(id) + " name");
     p->state = rt::Dynamic(rt::make<mining::State>());
     if (p->areas->exists(p->location)) {
       p->set_area(p->areas->get(p->location));

@@ -1,0 +1,31 @@
+#pragma once
+// An exit between areas: the tile column (or row) where it starts, where it
+// arrives, the target area id and whether it is horizontal; optional forced
+// arrival coordinates.
+
+#include <cstdint>
+#include <optional>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Object.hpp"
+#include "runtime/String.hpp"
+
+namespace mining::world {
+
+class Connection : public rt::Object {
+ public:
+  RT_CLASS(Connection)
+  Connection(int32_t fromX, int32_t toX, const rt::String& area, bool horiz)
+      : fromX(fromX), toX(toX), area(area), horiz(horiz) {}
+  explicit Connection(rt::EmptyTag) {}
+
+  int32_t fromX = 0;
+  int32_t toX = 0;
+  rt::String area;
+  bool horiz = false;
+  // Forced arrival coordinates; null when not given.
+  rt::Dynamic forceX;
+  rt::Dynamic forceY;
+};
+
+}  // namespace mining::world
