@@ -11,6 +11,7 @@
 // Area.cpp (`// ==== <name> ====` ... `// ==== end <name> ====`).
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
@@ -19,6 +20,7 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "orvex/common/Dequeue.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/pack/AABBObjectList.hpp"
 #include "orvexfl/IXml.hpp"
@@ -244,9 +246,103 @@ class Area : public tiles::TileMap {
   // ==== end digging ====
 
   // ==== water ====
+  // Water lives in the flag byte of each cell: FLAG_WATER shows water,
+  // FLAG_TRUE_WATER keeps it and lets it feed its neighbours (water without it
+  // drains at the next flow step that reaches it), FLAG_WATER_BLOCK is a wall.
+  // Open water is never stored: a cell at or below `waterLevel` with neither a
+  // front nor a back tile. `openTiles` lists the cells where water may move at
+  // the next flow step.
+
+  // One flow step over the whole frontier (nothing without a frontier, and
+  // nothing but dropping it in a joined game).
+  void flood();
+  // Whether water may move into the cell.
+  bool __flood(int32_t x, int32_t y);
+
+  bool isOpenWater(int32_t x, int32_t y) const;
+  bool isWater(int32_t x, int32_t y) const;
+  bool isTrueWater(int32_t x, int32_t y) const;
+  // y - waterLevel (32-bit wrap) for a water cell, else 0.
+  int32_t getWaterDepth(int32_t x, int32_t y) const;
+  bool isWaterBlock(int32_t x, int32_t y) const;
+  // Whether both (x0, y) and (x1, y) are walls for water (front tile or block).
+  bool isSurrounded(int32_t x0, int32_t x1, int32_t y) const;
+
+  void setWater(int32_t x, int32_t y);
+  void removeWater(int32_t x, int32_t y);
+  void removeWaterLater(int32_t x, int32_t y);
+  void removeWaterTile(int32_t x, int32_t y);
+  void setWaterBlock(int32_t x, int32_t y);
+  void removeWaterBlock(int32_t x, int32_t y);
+
+  // Frontier admission; with a loop width L > 0 only columns 0..L-1 enter.
+  void addToOpen(int32_t x, int32_t y, bool force = false);
+  bool hasOpenTile(int32_t x, int32_t y);
+  // Admits the true-water neighbours: up, left, right, down.
+  void addAdjacentOpen(int32_t x, int32_t y);
+
+  // Fills the empty cells (no front, no back tile) connected to (x, y) with
+  // `tile` in `layer`, expanding at most maxDepth steps of pushes.
+  void floodFill(int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t maxDepth = 100);
+  void insertFill(const rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>>& list, int32_t x, int32_t y,
+                  int32_t layer, int32_t tile, int32_t depth);
+  // One step of a light walk: a cell not yet in `visited` is marked, lit when
+  // it has a tile, and queued as a node under `parent`.
+  void insertNode(const rt::Ref<orvex::common::Dequeue>& queue, int32_t x, int32_t y,
+                  const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::IntMap<bool>>& visited);
+
+  // Rebuilds water state from the flag bytes of every chunk (records before
+  // version 42: converts their flag bytes instead).
+  void updateChunks(int32_t version);
+  void updateChunk(const rt::Ref<tiles::Chunk>& chunk, int32_t version);
+
+  // -1: the cell has a front tile; 0: no water below or no fishing here; 1: fishable.
+  int32_t isFishable(int32_t x, int32_t y);
+
+  // The packed key of a cell in the walks' visited sets.
+  static int32_t walkKey(int32_t x, int32_t y) {
+    return static_cast<int32_t>(static_cast<uint32_t>(x) + 32768u * static_cast<uint32_t>(y) + 0x20004000u);
+  }
+
+ private:
+  int32_t waterFlags(int32_t x, int32_t y) const { return (cellAt(x, y) >> 16) & 0xFF; }
+  bool waterHasFront(int32_t x, int32_t y) const { return (cellAt(x, y) & 0xFF) != 0; }
+  bool waterHasBack(int32_t x, int32_t y) const { return ((cellAt(x, y) >> 24) & 0xFF) != 0; }
+  int32_t waterLoopWidth() const;
+  int32_t waterFoldX(int32_t x) const;
+  void waterWrite(int32_t x, int32_t y, int32_t layer, int32_t value);
+  void waterWriteFlags(int32_t x, int32_t y, int32_t b) { waterWrite(x, y, FLAG_LAYER, b - 1); }
+  // A count per cell of the nodes in `openTiles`, so that the duplicate test
+  // is not a walk of the whole frontier. It belongs to one array and is
+  // rebuilt whenever the field holds another array or one of another length
+  // (the field is writable by name).
+  void waterSyncIndex();
+  void waterIndexAdd(int32_t x, int32_t y);
+  void waterIndexRemove(int32_t x, int32_t y);
+  static uint64_t waterCellKey(int32_t x, int32_t y) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+  }
+  std::unordered_map<uint64_t, int32_t> waterIndex_;
+  const void* waterIndexOf_ = nullptr;
+  size_t waterIndexSize_ = 0;
+
+ public:
   // ==== end water ====
 
   // ==== light-tiles ====
+  // The lit flag (FLAG_LIT) marks cells the player has seen.
+  bool isLit(int32_t x, int32_t y) const;
+  void setLit(int32_t x, int32_t y);
+  void setUnlit(int32_t x, int32_t y);
+  // Lights the cell when it has a front or a back tile.
+  void setLightTile(int32_t x, int32_t y);
+  // Lights every cell with a tile within walking distance r - 1 of the
+  // w x h rectangle at (x, y); walls do not stop the walk.
+  void lightTiles(int32_t x, int32_t y, int32_t r, int32_t w = 1, int32_t h = 1);
+  // Whether the definition shows unseen cells dark (unless "lightTiles" is "false").
+  bool showLightTiles();
+  // The definition's "backDarkness" (0.5 without one).
+  double getBackDarkness();
   // ==== end light-tiles ====
 
   // ==== lights ====
