@@ -106,8 +106,9 @@ TEST_F(AreaFlagsTest, CustomFlagsAreExactlyTrue) {
   EXPECT_FALSE(a->getCustomFlag(rt::String("deep")));
   EXPECT_FALSE(a->getCustomFlag(rt::String("wet")));
   EXPECT_FALSE(a->getCustomFlag(rt::String("none")));
-  auto lost = rt::make<Area>(rt::String("lost"));
-  EXPECT_FALSE(lost->getCustomFlag(rt::String("dark")));
+  // Once the definition is gone, no flag is set.
+  mining::world::Generate::reset();
+  EXPECT_FALSE(a->getCustomFlag(rt::String("dark")));
 }
 
 TEST_F(AreaFlagsTest, NoBlockerInAnEmptyOrZeroSizedRectangle) {
