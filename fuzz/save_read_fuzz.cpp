@@ -68,7 +68,7 @@ class Areas : public mining::world::AreaCodec {
   rt::Ref<mining::world::Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
                                         const rt::Ref<rt::Object>&, int32_t) override {
     auto a = rt::make<mining::world::Area>(id);
-    a->name = in->readStr();
+    a->__name = in->readStr();
     return a;
   }
 };
