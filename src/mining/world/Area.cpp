@@ -119,13 +119,8 @@ void Area::readXml() {
 bool Area::readXmlForRecord() {
   // The water level comes from the background the definition names.
   waterLevel = 2147483647;
-  {
-    rt::Ref<orvexfl::IXml> def = getXML(id);
-    rt::String background = def ? def->get(rt::String("background")) : rt::String();
-    rt::Ref<orvexfl::IXml> sky =
-        background.isNull() ? nullptr : Registry::find(renderer::Parallax::skies, background, nullptr);
-    if (sky && sky->exists(rt::String("waterLevel"))) waterLevel = definitionInt(sky, "waterLevel");
-  }
+  if (rt::Ref<orvexfl::IXml> first = getXML(id))
+    waterLevel = renderer::Parallax::waterLevel(first->get(rt::String("background")));
   rt::Ref<orvexfl::IXml> def = getXML(id);
   if (!def) {
     // Reached only from a constructor (which then throws) or from the record
