@@ -301,4 +301,27 @@ TEST_F(AreaPeopleTest, TheMainStorehouse) {
   EXPECT_FALSE(a->getMainStorehouse(false, 2));
 }
 
+TEST_F(AreaPeopleTest, AStructureWithATooltipForTheLocalPlayerBeatsAHigherOneWithout) {
+  struct Sign : mining::structure::Structure {
+    Sign(rt::Ref<mining::structure::StructureInfo> i, rt::Dynamic t) : Structure(std::move(i), 0, 0), tip(t) {}
+    rt::Dynamic tip;
+    rt::Dynamic getTooltip(const rt::Ref<rt::Object>&) override { return tip; }
+  };
+  auto loud = rt::make<Sign>(objects_test::structureInfo(R"(<structure id="loud" width="2" priority="50000"/>)"),
+                             rt::Dynamic());
+  auto shy = rt::make<Sign>(objects_test::structureInfo(R"(<structure id="shy" width="2"/>)"),
+                            rt::Dynamic(rt::String("open")));
+  auto pinned = rt::make<Sign>(
+      objects_test::structureInfo(R"(<structure id="pinned" width="2" priority="9" playerY="4"/>)"), rt::Dynamic());
+  area->__addStructure(loud, true);
+  area->__addStructure(shy, true);
+  app->player = person(area, 0, 0);
+  EXPECT_EQ(area->getStructure(rect(0, 0, 16, 16), false).get(), shy.get());
+  area->__addStructure(pinned, true);  // keeps its rank without a tooltip
+  EXPECT_EQ(area->getStructure(rect(0, 0, 16, 16), false).get(), pinned.get());
+  rt::as<Player>(app->player)->area = nullptr;  // a player in no area: no tooltips count
+  area->removeStructure(pinned);
+  EXPECT_EQ(area->getStructure(rect(0, 0, 16, 16), false).get(), loud.get());
+}
+
 }  // namespace
