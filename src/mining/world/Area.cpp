@@ -281,7 +281,7 @@ void Area::flood() {
   ActionKeyScope actionKey(true);
   // Nodes queued meanwhile go to a new frontier, never to `o`.
   for (size_t i = 0; i < o->items().size(); ++i) {
-    const rt::Ref<orvex::common::Node> p = o->items()[i];
+    const orvex::common::Node* p = o->items()[i].get();
     if (!p) continue;
     const int32_t x = p->x, y = p->y;
     if (!isTrueWater(x, y)) {
@@ -310,37 +310,48 @@ void Area::flood() {
 
 void Area::floodFill(int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t maxDepth) {
   std::unordered_set<int32_t> visited;
-  auto stack = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
-  insertFill(stack, x, y, layer, tile, 0);
-  auto& v = stack->items();
-  while (!v.empty()) {
-    rt::Ref<orvex::common::Node> n = std::move(v.back());
-    v.pop_back();
-    if (!n || n->depth > maxDepth) continue;
-    const int32_t k = walkKey(n->x, n->y);
-    if (!visited.insert(k).second) continue;
+  std::vector<rt::Ref<orvex::common::Node>> stack;
+  auto push = [&](int32_t cx, int32_t cy, int32_t depth) {
+    if (waterFillCell(cx, cy, layer, tile)) stack.push_back(rt::make<orvex::common::Node>(cx, cy, nullptr, depth));
+  };
+  push(x, y, 0);
+  while (!stack.empty()) {
+    rt::Ref<orvex::common::Node> n = std::move(stack.back());
+    stack.pop_back();
+    if (n->depth > maxDepth) continue;
+    if (!visited.insert(walkKey(n->x, n->y)).second) continue;
     const int32_t d = n->depth + 1;
-    insertFill(stack, n->x - 1, n->y, layer, tile, d);
-    insertFill(stack, n->x, n->y - 1, layer, tile, d);
-    insertFill(stack, n->x + 1, n->y, layer, tile, d);
-    insertFill(stack, n->x, n->y + 1, layer, tile, d);
+    push(n->x - 1, n->y, d);
+    push(n->x, n->y - 1, d);
+    push(n->x + 1, n->y, d);
+    push(n->x, n->y + 1, d);
   }
 }
 
-void Area::insertFill(const rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>>& list, int32_t x, int32_t y,
-                      int32_t layer, int32_t tile, int32_t depth) {
-  if (!list) rt::throwString("Null Object Reference");
-  if (waterHasFront(x, y) || waterHasBack(x, y)) return;
+bool Area::waterFillCell(int32_t x, int32_t y, int32_t layer, int32_t tile) {
+  if (waterHasFront(x, y) || waterHasBack(x, y)) return false;
   waterWrite(x, y, layer, tile);
-  list->push(rt::make<orvex::common::Node>(x, y, nullptr, depth));
+  return true;
+}
+
+void Area::insertFill(const rt::Dynamic& list, int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t depth) {
+  auto* nodes = dynamic_cast<rt::Array<rt::Ref<orvex::common::Node>>*>(list.object());
+  auto* values = nodes ? nullptr : dynamic_cast<rt::Array<rt::Dynamic>*>(list.object());
+  if (!nodes && !values) rt::throwString("Null Object Reference");
+  if (!waterFillCell(x, y, layer, tile)) return;
+  auto node = rt::make<orvex::common::Node>(x, y, nullptr, depth);
+  if (nodes)
+    nodes->push(node);
+  else
+    values->push(rt::Dynamic(node));
 }
 
 void Area::insertNode(const rt::Ref<orvex::common::Dequeue>& queue, int32_t x, int32_t y,
-                      const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::IntMap<bool>>& visited) {
+                      const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::MapBase>& visited) {
   if (!queue || !visited) rt::throwString("Null Object Reference");
-  const int32_t k = walkKey(x, y);
-  if (visited->exists(k)) return;
-  visited->set(k, true);
+  const rt::Dynamic k(walkKey(x, y));
+  if (visited->existsDyn(k)) return;
+  visited->setDyn(k, rt::Dynamic(true));
   if (waterHasFront(x, y) || waterHasBack(x, y)) waterWriteFlags(x, y, waterFlags(x, y) | FLAG_LIT);
   queue->push(rt::Dynamic(rt::make<orvex::common::Node>(x, y, parent)));
 }

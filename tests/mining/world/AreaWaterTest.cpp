@@ -286,6 +286,19 @@ TEST_F(AreaWaterTest, InsertNodeMarksQueuesAndLightsOnlyCellsWithTiles) {
   EXPECT_EQ(first->parent, root);
   EXPECT_TRUE(visited->get(Area::walkKey(OX + 1, OY)));
   EXPECT_EQ(Area::walkKey(OX, OY), OX + 32768 * OY + 0x20004000);
+
+  // By name, with a script's own list and map.
+  auto list = rt::make<rt::Array<rt::Dynamic>>();
+  auto seen = rt::make<rt::IntMap<rt::Dynamic>>();
+  const rt::Dynamic self(a);
+  rt::Reflect::callField(self, rt::Atom("insertFill"), {rt::Dynamic(list), OX + 1, OY, Area::BACK_LAYER, 0, 3});
+  rt::Reflect::callField(self, rt::Atom("insertFill"), {rt::Dynamic(list), OX, OY, Area::BACK_LAYER, 0, 3});
+  ASSERT_EQ(list->length(), 1);
+  EXPECT_EQ(orvex::common::Node::nodeOf(list->get(0))->depth, 3);
+  EXPECT_TRUE((a->cellAt(OX + 1, OY) >> 24) == 1);
+  rt::Reflect::callField(self, rt::Atom("insertNode"), {rt::Dynamic(queue), OX + 1, OY, rt::Dynamic(), rt::Dynamic(seen)});
+  EXPECT_TRUE(a->isLit(OX + 1, OY));
+  EXPECT_EQ(queue->length(), 3);
 }
 
 TEST_F(AreaWaterTest, FishingNeedsAFreeTileAboveWaterAndAnAreaThatAllowsIt) {
