@@ -39,13 +39,24 @@
 #include "tiles/TileAnimation.hpp"
 #include "tiles/TileMap.hpp"
 
+namespace mining {
+class Player;
+}
+
 namespace mining::structure {
 class Structure;
 }
 
+namespace tiles {
+class Tile;
+class TileData;
+}  // namespace tiles
+
 namespace mining::world {
 
 class AreaCodec;
+class Object;
+class ObjectInfo;
 
 class Area : public tiles::TileMap {
  public:
@@ -235,6 +246,46 @@ class Area : public tiles::TileMap {
   // ==== end connections ====
 
   // ==== tiles ====
+  // The dig and ore definitions by tile / ore id, shared by every area; null
+  // until the first definition is registered.
+  static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> dig_map;
+  static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> ore_map;
+
+  // Every tile write of an area: the base write, "set_tile" when the cell
+  // changed, the seam copy of a looping area, the water consequences of a
+  // live area (at the real column of a seam-copy cell) and "update_cables"
+  // when the ore-layer tile turned from a cable into none or the reverse.
+  bool setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) override;
+  // Autotiling: on the ore layer the ore tile decides; on the front and back
+  // layers the back tile, else the front tile (one whose dig definition has
+  // back="null" counts as none), else an empty cell; never on the flag layer.
+  bool isNeighbor(const rt::Ref<tiles::Tile>& tile, const rt::Ref<tiles::TileData>& data, int32_t x, int32_t y,
+                  int32_t layer) override;
+  // Neighbouring chunks refresh only for ore-layer writes and flag writes
+  // that carry water.
+  bool update_autotile(int32_t x, int32_t y, int32_t layer, int32_t tile) override;
+
+  // The id of the cell's tile on the layer, null when none.
+  rt::String getTileString(int32_t x, int32_t y, int32_t layer) const;
+  // The front palette index, else the back one; -1 when neither.
+  int32_t getBaseTile(int32_t x, int32_t y) const;
+  bool hasTile(int32_t x, int32_t y) const;
+  bool emptyTile(int32_t x, int32_t y) const;
+  static bool isEmpty(const rt::Ref<tiles::Tile>& tile);
+  bool isEmptyTile(int32_t x, int32_t y) const;
+  bool isGrass(int32_t x, int32_t y) const;
+
+  // Register a definition under its "id" ("Overwrite Dig: " / "Overwrite
+  // Ore: " when the id is taken; the later one wins).
+  static void setDig(const rt::Ref<orvexfl::IXml>& xml);
+  static void setOre(const rt::Ref<orvexfl::IXml>& xml);
+  static rt::Ref<orvexfl::IXml> getDig(const rt::Ref<tiles::Tile>& tile);
+  static rt::Ref<orvexfl::IXml> _getDig(const rt::String& id);
+  static rt::Ref<orvexfl::IXml> getOre(const rt::String& id);
+  // Whether a tile lying on the ore layer is a cable: an item of its id has
+  // powered="true", else its ore definition has. The power network's cable
+  // test and the cable check of setTile share it.
+  static bool isCableTile(const tiles::Tile* tile);
   // ==== end tiles ====
 
   // ==== special-tiles ====
@@ -261,6 +312,29 @@ class Area : public tiles::TileMap {
   // ==== end special-tiles ====
 
   // ==== digging ====
+  // The mining cost of a tile: 100 without a dig definition or "cost"; a
+  // negative cost is a walkway's (its absolute value, or 100 for a caller
+  // asking for the walkway rule while walkways are not mined).
+  static int32_t getMineCost(const rt::Ref<tiles::Tile>& tile, bool walkwayRule = false);
+  // Whether the tile of that palette index may be dug with a shovel.
+  bool canShovel(int32_t index) const;
+  // Takes the front tile of the cell (palette index `tile`), leaves its back
+  // wall, takes the ore, lights around it and dispatches "mine". The id of
+  // the ore taken, or null.
+  rt::String mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<Object>& object);
+  // One hit on the cell: damage above the tile's cost accumulates until the
+  // crack's length is reached, then the tile is mined and an ore that is an
+  // item is dropped. True when the tile broke.
+  bool breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult = 1, bool flat = false,
+                  const rt::Ref<Object>& object = nullptr);
+  // Bookkeeping after a player dug a tile: the mined-tiles counter and the
+  // dig definition's "onDig" event.
+  static void onDig(const rt::Ref<Player>& player, const rt::Ref<tiles::Tile>& tile);
+
+  // The damage each cell has taken, and the crack it was shown on (a new
+  // crack, after the old one healed away, starts from nothing).
+  rt::Ref<rt::IntMap<double>> __crackDamage;
+  rt::Ref<rt::IntMap<rt::Ref<rt::Object>>> __crackSprite;
   // ==== end digging ====
 
   // ==== water ====
@@ -327,8 +401,8 @@ class Area : public tiles::TileMap {
   bool waterHasFront(int32_t x, int32_t y) const { return (cellAt(x, y) & 0xFF) != 0; }
   bool waterHasBack(int32_t x, int32_t y) const { return ((cellAt(x, y) >> 24) & 0xFF) != 0; }
   int32_t waterLoopWidth() const;
-  void waterWrite(int32_t x, int32_t y, int32_t layer, int32_t value);
-  void waterWriteFlags(int32_t x, int32_t y, int32_t b) { waterWrite(x, y, FLAG_LAYER, b - 1); }
+  // Flag writes go through the area's tile setter (events, seam copies).
+  void waterWriteFlags(int32_t x, int32_t y, int32_t b) { setTile(x, y, FLAG_LAYER, b - 1); }
   // Fills one cell for floodFill when it is empty; whether it was.
   bool waterFillCell(int32_t x, int32_t y, int32_t layer, int32_t tile);
   // A count per cell of the nodes in `openTiles`, so that the duplicate test
@@ -371,6 +445,27 @@ class Area : public tiles::TileMap {
   // ==== end people ====
 
   // ==== flags ====
+  // The flag byte of a cell (0 where no chunk is).
+  int32_t getFlags(int32_t x, int32_t y) const;
+  bool hasFlags(int32_t x, int32_t y, int32_t flags) const;
+  // Replace the byte / add bits to it (low eight bits stored).
+  void setFlags(int32_t x, int32_t y, int32_t flags);
+  void addFlags(int32_t x, int32_t y, int32_t flags);
+  bool isBlockNPC(int32_t x, int32_t y) const;
+  bool isBlockPlayer(int32_t x, int32_t y) const;
+  // Closed to vehicles, or to the player (and thereby to vehicles).
+  bool isBlockVehicle(int32_t x, int32_t y) const;
+  void setBlockNPC(int32_t x, int32_t y);
+  void setBlockPlayer(int32_t x, int32_t y);
+  void setBlockVehicle(int32_t x, int32_t y);
+  void unsetBlockNPC(int32_t x, int32_t y);
+  void unsetBlockPlayer(int32_t x, int32_t y);
+  void unsetBlockVehicle(int32_t x, int32_t y);
+  // Whether an object that blocks objects of `info` covers at least half of
+  // the pixel rectangle's smaller box.
+  bool hasBlocker(int32_t x, int32_t y, int32_t width, int32_t height, const rt::Ref<ObjectInfo>& info);
+  // A yes/no attribute of the area's definition: true only for "true".
+  bool getCustomFlag(const rt::String& name);
   // ==== end flags ====
 
   // ==== power ====

@@ -159,10 +159,10 @@ TEST_F(AreaFloodTest, MiningUnderALakeLetsItFallIntoTheTunnelAndSpread) {
   Rows rows = start;
   rows[2][3] = '#';
   paint(*a, OX, OY, rows);
-  // Digging the cell under the lake: the tile goes, then the cell's water
-  // state is refreshed and its true-water neighbours are queued.
-  a->tiles::TileMap::setTile(OX + 3, OY + 2, Area::BASE_LAYER, -1);
-  a->removeWaterTile(OX + 3, OY + 2);
+  // Digging the cell under the lake in a running area: the tile setter
+  // queues the true water around the cleared cell.
+  a->isInit = true;
+  a->setTile(OX + 3, OY + 2, Area::BASE_LAYER, -1);
   EXPECT_EQ(frontier(*a), (Cells{{OX + 3, OY + 1}}));
   EXPECT_EQ(step(*a, OX, OY, 7, 5), (Rows{"#######", "##WdW##", "###W###", "#.....#", "#######"}));
   EXPECT_EQ(step(*a, OX, OY, 7, 5), (Rows{"#######", "##d.d##", "###d###", "#..W..#", "#######"}));

@@ -52,10 +52,10 @@ class AreaWaterTest : public ::testing::Test {
     mining::world::Generate::set(rt::String(id), rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)),
                                                                             rt::String("")));
   }
-  // Counts the chunk events of `a` from now on.
+  // Counts the "set_tile" events of `a` from now on.
   static std::shared_ptr<int> countUpdates(Area& a) {
     auto n = std::make_shared<int>(0);
-    a.addEventListener(rt::String("chunk_update"), rt::nativeFunction([n](rt::Args) -> rt::Dynamic {
+    a.addEventListener(rt::String("set_tile"), rt::nativeFunction([n](rt::Args) -> rt::Dynamic {
                          ++*n;
                          return {};
                        }));
@@ -122,7 +122,7 @@ TEST_F(AreaWaterTest, WaterOperationsMoveBetweenStatesAndQueueTheirNeighbours) {
     char from, to;
     bool queuesSelf, queuesUp;  // in the order the operation queues
     bool selfFirst;
-    int updates;  // chunk events: one per changed byte, none for an unchanged one
+    int updates;  // "set_tile" events: one per changed byte, none for an unchanged one
   };
   const Case cases[] = {
       {"setWater dry", &Area::setWater, '.', 'W', true, true, false, 1},
@@ -143,7 +143,6 @@ TEST_F(AreaWaterTest, WaterOperationsMoveBetweenStatesAndQueueTheirNeighbours) {
   // The other flags of the cell survive every operation.
   const int32_t others = Area::FLAG_LIT | Area::FLAG_INVIS_BLOCK | Area::FLAG_BLOCK_NPC | Area::FLAG_BLOCK_VEHICLE |
                          Area::FLAG_BLOCK_PLAYER;
-  // Inside one chunk, away from its edges (edge writes also refresh the neighbour chunks).
   const int32_t ox = -21, oy = -21;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
