@@ -7,9 +7,9 @@
 
 #include "mining/network/Client.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/WaterGrid.hpp"
 #include "orvexfl/TouchAdapter.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 
 namespace {
@@ -21,11 +21,8 @@ using water_grid::show;
 using Rows = std::vector<std::string>;
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
-class AreaFloodTest : public ::testing::Test {
+class AreaFloodTest : public areatest::AreaFixture {
  protected:
-  void SetUp() override { rt::ClassInfo::resetAllStatics(); }
-  void TearDown() override { rt::ClassInfo::resetAllStatics(); }
-
   rt::Ref<Area> make(int32_t loop = -1) {
     auto a = rt::make<Area>(rt::String(), loop);
     a->savable = false;

@@ -7,17 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "mining/Main.hpp"
 #include "mining/effects/Fishing.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/Generate.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/WaterGrid.hpp"
-#include "orvexfl/XmlPath.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
-#include "runtime/Trace.hpp"
-#include "runtime/Xml.hpp"
 
 namespace {
 
@@ -28,29 +23,10 @@ using water_grid::show;
 using Rows = std::vector<std::string>;
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
-std::vector<std::string>* traced = nullptr;
-void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) {
-  if (traced) traced->push_back(v.toString().std());
-}
-
-class AreaWaterTest : public ::testing::Test {
+class AreaWaterTest : public areatest::AreaFixture {
  protected:
-  void SetUp() override {
-    rt::ClassInfo::resetAllStatics();
-    traced = &lines;
-    old = rt::Trace::setFunction(&captureTrace);
-  }
-  void TearDown() override {
-    rt::Trace::setFunction(old);
-    traced = nullptr;
-    rt::ClassInfo::resetAllStatics();
-  }
   rt::Ref<Area> make(int32_t loop = -1, const char* id = nullptr) {
     return rt::make<Area>(id ? rt::String(id) : rt::String(), loop);
-  }
-  static void define(const char* id, const char* xml) {
-    mining::world::Generate::set(rt::String(id), rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)),
-                                                                            rt::String("")));
   }
   // Counts the "set_tile" events of `a` from now on.
   static std::shared_ptr<int> countUpdates(Area& a) {
@@ -61,9 +37,6 @@ class AreaWaterTest : public ::testing::Test {
                        }));
     return n;
   }
-
-  std::vector<std::string> lines;
-  rt::TraceFn old = nullptr;
 };
 
 constexpr int32_t OX = -17, OY = -17;
@@ -301,8 +274,8 @@ TEST_F(AreaWaterTest, InsertNodeMarksQueuesAndLightsOnlyCellsWithTiles) {
 }
 
 TEST_F(AreaWaterTest, FishingNeedsAFreeTileAboveWaterAndAnAreaThatAllowsIt) {
-  define("lake", "<area id='lake'><fishing fish='carp'/></area>");
-  define("pond", "<area id='pond'/>");
+  defineArea("<area id='lake'><fishing fish='carp'/></area>");
+  defineArea("<area id='pond'/>");
   struct Case {
     const char* id;
     const char* rows[2];
@@ -321,13 +294,16 @@ TEST_F(AreaWaterTest, FishingNeedsAFreeTileAboveWaterAndAnAreaThatAllowsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " '" + c.rows[0] + c.rows[1] + "'");
-    auto a = make(-1, c.id);
+    // "gone" stands for an area whose definition went away after it was made.
+    const bool gone = std::string(c.id) == "gone";
+    auto a = make(-1, gone ? "pond" : c.id);
+    if (gone) a->id = rt::String("gone");
     a->waterLevel = OY + 1;
     paint(*a, OX, OY, {c.rows[0], c.rows[1]});
     mining::effects::Fishing::setDefault(c.defaultSet ? rt::Dynamic(rt::String("<fishing/>")) : rt::Dynamic());
     EXPECT_EQ(a->isFishable(OX, OY), c.result);
   }
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "No Area found: gone"), 2);
+  EXPECT_EQ(loggedCount("No Area found: gone"), 2u);
   // A free cell of a missing chunk above the level is free, with no water below.
   EXPECT_EQ(make(-1, "lake")->isFishable(400, -400), 0);
 }
