@@ -798,11 +798,10 @@ class ActionKeyScope {
 int32_t Area::waterLoopWidth() const { return objects ? objects->loop : -1; }
 
 void Area::waterSyncIndex() {
-  const void* now = openTiles.get();
   const size_t size = openTiles ? openTiles->items().size() : 0;
-  if (now == waterIndexOf_ && size == waterIndexSize_) return;
+  if (openTiles == waterIndexOf_ && size == waterIndexSize_) return;
   waterIndex_.clear();
-  waterIndexOf_ = now;
+  waterIndexOf_ = openTiles;
   waterIndexSize_ = size;
   if (!openTiles) return;
   for (const auto& n : openTiles->items())
@@ -940,6 +939,7 @@ void Area::flood() {
   rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>> o = std::move(openTiles);
   openTiles = nullptr;
   if (!o) return;
+  waterSyncIndex();
   if (network::Client::instance) return;
   ActionKeyScope actionKey(true);
   // Nodes queued meanwhile go to a new frontier, never to `o`.

@@ -406,9 +406,10 @@ class Area : public tiles::TileMap {
   // Fills one cell for floodFill when it is empty; whether it was.
   bool waterFillCell(int32_t x, int32_t y, int32_t layer, int32_t tile);
   // A count per cell of the nodes in `openTiles`, so that the duplicate test
-  // is not a walk of the whole frontier. It belongs to one array and is
-  // rebuilt whenever the field holds another array or one of another length
-  // (the field is writable by name).
+  // is not a walk of the whole frontier. It belongs to the array it holds and
+  // is rebuilt whenever the field holds another array or one of another
+  // length (the field is writable by name; a script that moves a node in
+  // place without changing the length is not seen).
   void waterSyncIndex();
   void waterIndexAdd(int32_t x, int32_t y);
   void waterIndexRemove(int32_t x, int32_t y);
@@ -416,7 +417,7 @@ class Area : public tiles::TileMap {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
   }
   std::unordered_map<uint64_t, int32_t> waterIndex_;
-  const void* waterIndexOf_ = nullptr;
+  rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>> waterIndexOf_;
   size_t waterIndexSize_ = 0;
 
  public:
