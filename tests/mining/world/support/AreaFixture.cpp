@@ -15,6 +15,11 @@ namespace areatest {
 
 namespace {
 
+rt::TraceFn& previousTrace() {
+  static rt::TraceFn fn = nullptr;
+  return fn;
+}
+
 void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) { logLines().push_back(v.toString().std()); }
 
 rt::Ref<orvexfl::IXml> viewOf(const std::string& text) {
@@ -30,17 +35,17 @@ std::vector<std::string>& logLines() {
 
 rt::Ref<rt::Xml> xml(const std::string& text) { return rt::Xml::parseElement(rt::String(text)); }
 
-void AreaFixture::SetUp() {
+void AreaFixture::begin() {
   logLines().clear();
-  previous_ = rt::Trace::setFunction(&captureTrace);
+  previousTrace() = rt::Trace::setFunction(&captureTrace);
   resetWorld();
   registerTiles();
   logLines().clear();
 }
 
-void AreaFixture::TearDown() {
+void AreaFixture::end() {
   resetWorld();
-  rt::Trace::setFunction(previous_);
+  rt::Trace::setFunction(previousTrace());
 }
 
 void AreaFixture::resetWorld() {

@@ -32,10 +32,17 @@ std::vector<std::string>& logLines();
 // An element parsed from XML text.
 rt::Ref<rt::Xml> xml(const std::string& text);
 
+// The helpers are public statics so that tests built on another fixture
+// (the running game's) can start and end the world with begin and end.
 class AreaFixture : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+ public:
+  void SetUp() override { begin(); }
+  void TearDown() override { end(); }
+
+  // The log captured, the world reset and its tiles registered; end puts
+  // the world and the log back.
+  static void begin();
+  static void end();
 
   // Every static of the world back to its start-up value; the registries
   // (tiles, animations, areas, planets, systems, backgrounds) emptied.
@@ -61,9 +68,6 @@ class AreaFixture : public ::testing::Test {
   static size_t loggedCount(const std::string& line);
   // Whether a trace line starts with the text.
   static bool loggedPrefix(const std::string& prefix);
-
- private:
-  rt::TraceFn previous_ = nullptr;
 };
 
 }  // namespace areatest
