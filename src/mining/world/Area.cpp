@@ -5,10 +5,14 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/world/AreaCodec.hpp"
 #include "mining/world/Connection.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
@@ -104,6 +108,25 @@ void Area::reset() {
 // ==== end flags ====
 
 // ==== power ====
+bool Area::isPowered() {
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  if (!def) return false;
+  const rt::String script = def->get("powered");
+  if (!vars) {
+    vars = orvexfl::events::EventHandler::createVariables();
+    vars->set(rt::String("this"), rt::Dynamic(rt::Ref<Area>(this)));
+  }
+  try {
+    rt::Dynamic r = orvexfl::events::EventHandler::_execute(script, vars);
+    return r.isBool() && r.toBool();
+  } catch (...) {
+    const rt::String failure = rt::currentExceptionValue().toString();
+    const rt::String text = orvex::common::Lang::escape(script);
+    orvex::common::Utils::printExceptionTrace(rt::Dynamic(
+        rt::String("Script Error: " + failure.std() + "\n" + (text.isNull() ? std::string("null") : text.std()))));
+    return false;
+  }
+}
 // ==== end power ====
 
 // ==== loop ====
@@ -187,6 +210,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
   // ==== reflect flags ====
   // ==== end reflect flags ====
   // ==== reflect power ====
+  b.method("isPowered", &A::isPowered);
   // ==== end reflect power ====
   // ==== reflect loop ====
   // ==== end reflect loop ====
