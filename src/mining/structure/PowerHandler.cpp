@@ -25,13 +25,6 @@ rt::Ref<platform::geom::Rectangle>& cellRect() {
   return r;
 }
 
-bool intersectsLoop(const rt::Ref<world::Area>& a, const rt::Ref<platform::geom::Rectangle>& q,
-                    const rt::Ref<platform::geom::Rectangle>& b) {
-  bool found = false;
-  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(a), rt::Atom("intersectsLoop"), {rt::Dynamic(q), rt::Dynamic(b)});
-  (void)found;
-  return r.isNull() ? q->intersects(*b) : r.toBool();
-}
 // end placeholder
 
 }  // namespace
@@ -101,7 +94,7 @@ bool PowerHandler::addStructure(const rt::Ref<Structure>& s, const rt::Ref<Rect>
   rt::Ref<world::Area> a = area.lock();
   rt::Ref<Rect> inner = callStructure(s, "getInnerBounds", {}).as<Rect>();
   if (!inner) return false;
-  const bool meets = a ? intersectsLoop(a, q, inner) : q->intersects(*inner);
+  const bool meets = a ? a->intersectsLoop(q, inner) : q->intersects(*inner);
   if (meets && connected->indexOf(s) < 0) {
     connected->push(s);
     callStructure(s, "addConnection", {rt::Dynamic(p.lock())});
