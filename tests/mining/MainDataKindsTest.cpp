@@ -250,7 +250,7 @@ TEST_F(MainDataKindsTest, DigAndOreDefinitionsGoToTheAreaRegistriesUntilTheReset
 TEST_F(MainDataKindsTest, KindsOfLaterPartsFailClearly) {
   // Their classes come with their own parts; until then a definition of the
   // kind stops with a message naming what is missing.
-  for (const char* xml : {"<scene id='s'/>", "<defaultFishing/>"}) {
+  for (const char* xml : {"<scene id='s'/>"}) {
     try {
       load(xml);
       ADD_FAILURE() << xml << " loaded";

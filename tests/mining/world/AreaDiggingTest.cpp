@@ -96,17 +96,15 @@ TEST_F(AreaDiggingTest, ShovelRule) {
 TEST_F(AreaDiggingTest, MiningLeavesTheBackWallTakesTheOreAndAnnouncesInOrder) {
   auto a = area();
   std::vector<std::string> events;
-  a->addEventListener(rt::Atom(Area::SET_TILE), rt::fn([&](rt::Args args) {
-                        auto e = rt::arg(args, 0).as<mining::world::TileEvent>();
+  a->addEventListener(rt::Atom(Area::SET_TILE), rt::fn([&](rt::Ref<rt::Event> ev) {
+                        auto e = rt::as<mining::world::TileEvent>(ev);
                         events.push_back("set_tile " + std::to_string(e->layer) + " " + std::to_string(e->tile));
-                        return rt::Dynamic();
-                      }, 1));
+                      }));
   rt::Ref<mining::world::MineEvent> mined;
-  a->addEventListener(rt::Atom("mine"), rt::fn([&](rt::Args args) {
-                        mined = rt::arg(args, 0).as<mining::world::MineEvent>();
+  a->addEventListener(rt::Atom("mine"), rt::fn([&](rt::Ref<rt::Event> ev) {
+                        mined = rt::as<mining::world::MineEvent>(ev);
                         events.push_back("mine");
-                        return rt::Dynamic();
-                      }, 1));
+                      }));
   a->setTile(-4, -9, Area::BASE_LAYER, idx(a, "dirt"));
   a->setTile(-4, -9, Area::ORE_LAYER, idx(a, "copper"));
   events.clear();
@@ -199,10 +197,9 @@ TEST_F(AreaDiggingTest, OnDigCountsTheTileAndSkipsNull) {
   auto player = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
   ASSERT_TRUE(player->state);
   int changes = 0;
-  player->state->addEventListener(rt::Atom("update_tile"), rt::fn([&](rt::Args) {
+  player->state->addEventListener(rt::Atom("update_tile"), rt::fn([&](rt::Ref<rt::Event>) {
                                     ++changes;
-                                    return rt::Dynamic();
-                                  }, 1));
+                                  }));
   Area::onDig(player, nullptr);
   Area::onDig(player, tile("stone"));
   Area::onDig(player, tile("stone"));

@@ -22,10 +22,9 @@ class AreaFlagsTest : public ::testing::Test {
   void TearDown() override { rt::ClassInfo::resetAllStatics(); }
   // Counts the "set_tile" events of the area.
   int* countWrites(const rt::Ref<Area>& a) {
-    a->addEventListener(rt::Atom(Area::SET_TILE), rt::fn([this](rt::Args) {
+    a->addEventListener(rt::Atom(Area::SET_TILE), rt::fn([this](rt::Ref<rt::Event>) {
                           ++writes;
-                          return rt::Dynamic();
-                        }, 1));
+                        }));
     return &writes;
   }
   int writes = 0;

@@ -13,6 +13,7 @@
 #include "runtime/Function.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
+#include "support/WaterGrid.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileData.hpp"
 
@@ -58,16 +59,14 @@ class AreaTilesTest : public ::testing::Test {
   int32_t idx(const rt::Ref<Area>& a, const char* id) { return a->addTileIndex(rt::String(id)); }
   // Records "set_tile x,y,layer,tile" and "update_cables" in order.
   void record(const rt::Ref<Area>& a) {
-    a->addEventListener(rt::Atom(Area::SET_TILE), rt::fn([this](rt::Args args) {
-                          auto e = rt::arg(args, 0).as<mining::world::TileEvent>();
+    a->addEventListener(rt::Atom(Area::SET_TILE), rt::fn([this](rt::Ref<rt::Event> ev) {
+                          auto e = rt::as<mining::world::TileEvent>(ev);
                           events.push_back("set_tile " + std::to_string(e->x) + "," + std::to_string(e->y) + "," +
                                            std::to_string(e->layer) + "," + std::to_string(e->tile));
-                          return rt::Dynamic();
-                        }, 1));
-    a->addEventListener(rt::Atom(Area::UPDATE_CABLES), rt::fn([this](rt::Args) {
+                        }));
+    a->addEventListener(rt::Atom(Area::UPDATE_CABLES), rt::fn([this](rt::Ref<rt::Event>) {
                           events.push_back("update_cables");
-                          return rt::Dynamic();
-                        }, 1));
+                        }));
   }
   std::vector<std::string> lines;
   std::vector<std::string> events;
@@ -93,7 +92,7 @@ TEST_F(AreaTilesTest, SeamCopiesFollowTheLoopWidth) {
                         {100, 90, -10}, {100, 50, none}, {-1, 3, none},   {0, 3, none},
                         // a small loop: the right-hand copy comes first, so columns
                         // up to 24 never reach the left seam
-                        {30, 20, 50},   {30, 27, 3}};
+                        {30, 20, 50},   {30, 27, -3}};
   for (const Case& c : cases) {
     auto a = area(c.loop);
     record(a);
@@ -168,7 +167,7 @@ TEST_F(AreaTilesTest, NeighbourRule) {
   Area::setDig(def("<dig id='grass' back='null'/>"));
   auto a = area();
   rt::Ref<tiles::Tile> dirt = tiles::Tile::get(rt::String("dirt"));
-  auto data = rt::make<tiles::TileData>();
+  auto data = rt::make<tiles::TileData>(nullptr, 0, 0, nullptr);
   data->neighbors = rt::make<rt::StringMap<bool>>();
   data->neighbors->set(rt::String("stone"), true);
   // An absent chunk and an empty cell join; the flag layer never does.
@@ -248,6 +247,71 @@ TEST_F(AreaTilesTest, Queries) {
   EXPECT_TRUE(Area::isEmpty(nullptr));
   EXPECT_TRUE(Area::isEmpty(tiles::Tile::get(rt::String("empty"))));
   EXPECT_FALSE(Area::isEmpty(tiles::Tile::get(rt::String("dirt"))));
+}
+
+TEST_F(AreaTilesTest, WaterFollowsTheWritesOfALiveArea) {
+  using water_grid::frontier;
+  using water_grid::paint;
+  using water_grid::show;
+  struct Case {
+    const char* name;
+    int32_t layer;
+    bool place;  // a tile placed (else removed)
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    std::vector<std::pair<int32_t, int32_t>> queued;
+  };
+  // The written cell is the middle one, (-4, -5); the grid starts at (-5, -6).
+  const Case cases[] = {
+      {"front removed", Area::BASE_LAYER, false, {" W ", "W#W", "   "}, {" W ", "W.W", "   "},
+       {{-4, -6}, {-5, -5}, {-3, -5}}},
+      {"front placed on water", Area::BASE_LAYER, true, {"   ", " W ", "   "}, {"   ", " # ", "   "}, {}},
+      {"back placed", Area::BACK_LAYER, true, {"   ", "W W", "   "}, {"   ", "W.W", "   "}, {{-5, -5}, {-3, -5}}},
+      {"back placed on a water block", Area::BACK_LAYER, true, {"   ", "WBW", "   "}, {"   ", "WBW", "   "}, {}},
+      {"back removed without a front", Area::BACK_LAYER, false, {"   ", "WWW", "   "}, {"   ", "W W", "   "},
+       {{-5, -5}, {-3, -5}}},  // its neighbours may flow in
+      {"back removed under a front", Area::BACK_LAYER, false, {"   ", "W#W", "   "}, {"   ", "WFW", "   "}, {}},
+  };
+  for (const Case& c : cases) {
+    auto a = area();
+    paint(*a, -5, -6, c.before);
+    a->isInit = true;
+    // Painted cells use palette index 0 ("dirt") on both tile layers.
+    a->setTile(-4, -5, c.layer, c.place ? 0 : -1);
+    EXPECT_EQ(show(*a, -5, -6, 3, 3), c.after) << c.name;
+    EXPECT_EQ(frontier(*a), c.queued) << c.name;
+  }
+  // A removed front tile whose cell is a water block drops its water instead
+  // of admitting it.
+  auto a = area();
+  a->tiles::TileMap::setTile(-4, -5, -1, 1 | (1 << 24) | ((Area::FLAG_WATER | Area::FLAG_WATER_BLOCK) << 16));
+  paint(*a, -4, -6, {"W"});
+  a->isInit = true;
+  a->setTile(-4, -5, Area::BASE_LAYER, -1);
+  EXPECT_EQ(a->getFlags(-4, -5), Area::FLAG_WATER_BLOCK);
+  // Before the area is live nothing happens to the water.
+  auto idle = area();
+  paint(*idle, -5, -6, {" W ", "W#W"});
+  idle->setTile(-4, -5, Area::BASE_LAYER, -1);
+  EXPECT_TRUE(frontier(*idle).empty());
+}
+
+TEST_F(AreaTilesTest, WaterOfASeamCopyWriteWorksOnTheRealColumn) {
+  using water_grid::frontier;
+  using water_grid::paint;
+  // Column 97 and its copy at -3: water above a dirt block.
+  auto a = area(100);
+  for (int32_t x : {97, -3}) paint(*a, x, -6, {"W", "#"});
+  a->isInit = true;
+  a->setTile(-3, -5, Area::BASE_LAYER, -1);
+  EXPECT_EQ(frontier(*a), (std::vector<std::pair<int32_t, int32_t>>{{97, -6}}));
+  EXPECT_EQ(a->getTileId(97, -5, Area::BASE_LAYER), -1);
+  // A tile placed on the copy of a water cell takes the real cell's water.
+  auto b = area(100);
+  for (int32_t x : {97, -3}) paint(*b, x, -5, {"W"});
+  b->isInit = true;
+  b->setTile(-3, -5, Area::BASE_LAYER, 0);
+  EXPECT_FALSE(b->isWater(97, -5));
 }
 
 }  // namespace
