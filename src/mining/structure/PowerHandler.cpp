@@ -4,47 +4,32 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Reflect.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::structure {
 
-namespace {
-
-// placeholder until the structure stand-in lands: its power members by name.
-rt::Dynamic callStructure(const rt::Ref<Structure>& s, const char* name, std::initializer_list<rt::Dynamic> args) {
-  bool found = false;
-  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(s), rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  if (!found) RT_TRACE(rt::String(std::string("PowerHandler: Structure.") + name + " is not available yet"));
-  return r;
-}
-
-rt::Ref<platform::geom::Rectangle>& cellRect() {
-  static rt::Ref<platform::geom::Rectangle> r = rt::make<platform::geom::Rectangle>();
-  return r;
-}
-
-// end placeholder
-
-}  // namespace
 
 PowerHandler::PowerHandler(const rt::Ref<rt::Object>& source)
     : p(source), rect(rt::make<Rect>()), connected(rt::make<rt::Array<rt::Ref<Structure>>>()) {}
 
 rt::Ref<world::Area> PowerHandler::get_area() const { return area.lock(); }
 
-void PowerHandler::set_area(const rt::Ref<world::Area>& a) { area = a; }
+void PowerHandler::set_area(const rt::Ref<world::Area>& a) {
+  area = a;
+  // Whoever hooks the handler to an area, a structure leaving it rebuilds the network.
+  if (a)
+    remStructure_ =
+        rt::Subscription(a, rt::Atom(world::Area::REM_STRUCTURE), rt::self(this, &PowerHandler::onRemoveStructure));
+  else
+    remStructure_.clear();
+}
 
 void PowerHandler::attach(const rt::Ref<world::Area>& a, const Rect& bounds) {
   detach();
-  area = a;
+  set_area(a);
   rect->copyFrom(bounds);
   if (a) {
     addStructure_ = rt::Subscription(a, rt::Atom(world::Area::ADD_STRUCTURE), rt::self(this, &PowerHandler::update));
     updateCables_ = rt::Subscription(a, rt::Atom(world::Area::UPDATE_CABLES), rt::self(this, &PowerHandler::update));
-    remStructure_ =
-        rt::Subscription(a, rt::Atom(world::Area::REM_STRUCTURE), rt::self(this, &PowerHandler::onRemoveStructure));
   }
   update();
 }
@@ -60,7 +45,7 @@ void PowerHandler::unlinkAll() {
   const rt::Ref<rt::Array<rt::Ref<Structure>>> old = connected;
   connected = rt::make<rt::Array<rt::Ref<Structure>>>();
   for (int32_t i = 0; i < old->length(); ++i)
-    if (const rt::Ref<Structure>& s = old->get(i)) callStructure(s, "removeConnection", {rt::Dynamic(source)});
+    if (const rt::Ref<Structure>& s = old->get(i)) s->removeConnection(rt::Dynamic(source));
 }
 
 void PowerHandler::update(const rt::Dynamic&) {
@@ -83,7 +68,9 @@ void PowerHandler::onRemoveStructure(const rt::Ref<rt::Event>& e) {
   auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
   rt::Ref<rt::Object> source = p.lock();
   if (oe && source && oe->data.isObject() && oe->data.as<rt::Object>().get() == source.get()) {
+    // The source itself left: its network is empty.
     unlinkAll();
+    remStructure_.clear();
     return;
   }
   update();
@@ -92,12 +79,11 @@ void PowerHandler::onRemoveStructure(const rt::Ref<rt::Event>& e) {
 bool PowerHandler::addStructure(const rt::Ref<Structure>& s, const rt::Ref<Rect>& q) {
   if (!s) return false;
   rt::Ref<world::Area> a = area.lock();
-  rt::Ref<Rect> inner = callStructure(s, "getInnerBounds", {}).as<Rect>();
-  if (!inner) return false;
+  rt::Ref<Rect> inner = s->getInnerBounds(false);
   const bool meets = a ? a->intersectsLoop(q, inner) : q->intersects(*inner);
   if (meets && connected->indexOf(s) < 0) {
     connected->push(s);
-    callStructure(s, "addConnection", {rt::Dynamic(p.lock())});
+    s->addConnection(rt::Dynamic(p.lock()));
   }
   return false;
 }
@@ -121,7 +107,7 @@ bool PowerHandler::pushStack(Stack& stack, Visited& visited, int32_t x, int32_t 
 void PowerHandler::_followCable(Stack& stack, Visited& visited, int32_t x, int32_t y) {
   if (!isCable(x, y) || !visited.insert(cellKey(x, y)).second) return;
   rt::Ref<world::Area> a = area.lock();
-  rt::Ref<Rect> cell = cellRect();
+  const rt::Ref<Rect>& cell = world::BaseObject::rectangle;
   cell->setTo(16.0 * x, 16.0 * y, 16, 16);
   a->structures->getObjects(*cell, [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<Rect>& q) {
     if (auto s = rt::as<Structure>(o)) return addStructure(s, q);

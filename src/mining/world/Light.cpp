@@ -1,28 +1,18 @@
 #include "mining/world/Light.hpp"
 
 #include "mining/effects/Torchlight.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Object.hpp"
 #include "platform/display/Sprite.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
 
 namespace mining::world {
 
 namespace {
 
-// placeholder until Object.rectangle lands
-rt::Ref<platform::geom::Rectangle>& scratch() {
-  static rt::Ref<platform::geom::Rectangle> r = rt::make<platform::geom::Rectangle>();
-  return r;
-}
-
 // The area renderer's seam shift for a sprite of a looping area.
 void updateLoop(const rt::Ref<platform::display::DisplayObject>& sprite, const rt::Ref<Area>& area) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.renderer.AreaRenderer");
-  if (!c) return;
-  rt::Dynamic args[] = {rt::Dynamic(sprite), rt::Dynamic(area)};
-  rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("updateLoop"), rt::Args(args, 2));
+  renderer::AreaRenderer::updateLoop(rt::Dynamic(sprite), area);
 }
 
 }  // namespace
@@ -72,7 +62,7 @@ void Light::setPosition(int32_t px, int32_t py) {
 }
 
 rt::Ref<platform::geom::Rectangle> Light::getBounds() {
-  rt::Ref<platform::geom::Rectangle>& r = scratch();
+  const rt::Ref<platform::geom::Rectangle>& r = world::Object::rectangle;
   r->setTo(info->offsetX + x - width * 0.5, info->offsetY + y - height * 0.5, width, height);
   return r;
 }

@@ -6,7 +6,7 @@
 // (aabb_id is its leaf id then).
 //
 // Bounds: the tile's size centred on (x, y) shifted by the definition's
-// offsets, returned in the shared scratch rectangle of world objects (valid
+// offsets, returned in the shared scratch rectangle `Object.rectangle` (valid
 // until the next use of it; callers copy what they keep). A light without a
 // tile is 1 x 1 pixel and shows an empty sprite.
 
