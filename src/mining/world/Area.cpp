@@ -46,6 +46,7 @@
 #include "orvex/common/DequeueOf.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
@@ -1418,6 +1419,21 @@ bool Area::getCustomFlag(const rt::String& name) { return attrIs(Generate::get(i
 // ==== end flags ====
 
 // ==== power ====
+bool Area::isPowered() {
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  if (!def) return false;
+  const rt::String script = def->get("powered");
+  try {
+    rt::Dynamic r = orvexfl::events::EventHandler::_execute(script, getVars());
+    return r.isBool() && r.toBool();
+  } catch (...) {
+    const rt::String failure = rt::currentExceptionValue().toString();
+    const rt::String text = orvex::common::Lang::escape(script);
+    orvex::common::Utils::printExceptionTrace(rt::Dynamic(
+        rt::String("Script Error: " + failure.std() + "\n" + (text.isNull() ? std::string("null") : text.std()))));
+    return false;
+  }
+}
 // ==== end power ====
 
 // ==== loop ====
@@ -2079,6 +2095,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .method("getCustomFlag", &A::getCustomFlag);
   // ==== end reflect flags ====
   // ==== reflect power ====
+  b.method("isPowered", &A::isPowered);
   // ==== end reflect power ====
   // ==== reflect loop ====
   b.method("getStartX", &A::getStartX)

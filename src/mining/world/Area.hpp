@@ -508,6 +508,10 @@ class Area : public tiles::TileMap {
   // ==== end flags ====
 
   // ==== power ====
+  // The area-wide power condition: the definition's "powered" script run
+  // against the area's script variables (getVars); true only for the Boolean true. No definition, no script or a
+  // failing script (reported as "Script Error: ...") gives false.
+  bool isPowered();
   // ==== end power ====
 
   // ==== loop ====
