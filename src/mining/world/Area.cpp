@@ -46,6 +46,7 @@
 #include "orvex/common/DequeueOf.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
@@ -789,27 +790,11 @@ class ActionKeyScope {
 
 int32_t Area::waterLoopWidth() const { return objects ? objects->loop : -1; }
 
-// placeholder until loop lands: the same single fold as `__loopX`.
-int32_t Area::waterFoldX(int32_t x) const {
-  const int32_t l = waterLoopWidth();
-  if (l <= 0) return x;
-  if (x < 0) return x + l;
-  if (x >= l) return x - l;
-  return x;
-}
-
-// placeholder until tiles lands: cells are written with the tile map's own
-// setter; the area's setter (events, seam copies) takes over once it exists.
-void Area::waterWrite(int32_t x, int32_t y, int32_t layer, int32_t value) {
-  tiles::TileMap::setTile(x, y, layer, value);
-}
-
 void Area::waterSyncIndex() {
-  const void* now = openTiles.get();
   const size_t size = openTiles ? openTiles->items().size() : 0;
-  if (now == waterIndexOf_ && size == waterIndexSize_) return;
+  if (openTiles == waterIndexOf_ && size == waterIndexSize_) return;
   waterIndex_.clear();
-  waterIndexOf_ = now;
+  waterIndexOf_ = openTiles;
   waterIndexSize_ = size;
   if (!openTiles) return;
   for (const auto& n : openTiles->items())
@@ -929,7 +914,7 @@ bool Area::hasOpenTile(int32_t x, int32_t y) {
 }
 
 void Area::addAdjacentOpen(int32_t x, int32_t y) {
-  const int32_t left = waterFoldX(x - 1), right = waterFoldX(x + 1);
+  const int32_t left = __loopX(x - 1), right = __loopX(x + 1);
   if (isTrueWater(x, y - 1)) addToOpen(x, y - 1);
   if (isTrueWater(left, y)) addToOpen(left, y);
   if (isTrueWater(right, y)) addToOpen(right, y);
@@ -947,11 +932,12 @@ void Area::flood() {
   rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>> o = std::move(openTiles);
   openTiles = nullptr;
   if (!o) return;
+  waterSyncIndex();
   if (network::Client::instance) return;
   ActionKeyScope actionKey(true);
   // Nodes queued meanwhile go to a new frontier, never to `o`.
   for (size_t i = 0; i < o->items().size(); ++i) {
-    const rt::Ref<orvex::common::Node> p = o->items()[i];
+    const orvex::common::Node* p = o->items()[i].get();
     if (!p) continue;
     const int32_t x = p->x, y = p->y;
     if (!isTrueWater(x, y)) {
@@ -964,7 +950,7 @@ void Area::flood() {
       continue;
     }
     const bool above = isWater(x, y - 1);
-    const int32_t left = waterFoldX(x - 1), right = waterFoldX(x + 1);
+    const int32_t left = __loopX(x - 1), right = __loopX(x + 1);
     if ((above || isWater(right, y)) && __flood(left, y)) {
       removeWaterLater(x, y);
       setWater(left, y);
@@ -980,37 +966,48 @@ void Area::flood() {
 
 void Area::floodFill(int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t maxDepth) {
   std::unordered_set<int32_t> visited;
-  auto stack = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
-  insertFill(stack, x, y, layer, tile, 0);
-  auto& v = stack->items();
-  while (!v.empty()) {
-    rt::Ref<orvex::common::Node> n = std::move(v.back());
-    v.pop_back();
-    if (!n || n->depth > maxDepth) continue;
-    const int32_t k = walkKey(n->x, n->y);
-    if (!visited.insert(k).second) continue;
+  std::vector<rt::Ref<orvex::common::Node>> stack;
+  auto push = [&](int32_t cx, int32_t cy, int32_t depth) {
+    if (waterFillCell(cx, cy, layer, tile)) stack.push_back(rt::make<orvex::common::Node>(cx, cy, nullptr, depth));
+  };
+  push(x, y, 0);
+  while (!stack.empty()) {
+    rt::Ref<orvex::common::Node> n = std::move(stack.back());
+    stack.pop_back();
+    if (n->depth > maxDepth) continue;
+    if (!visited.insert(walkKey(n->x, n->y)).second) continue;
     const int32_t d = n->depth + 1;
-    insertFill(stack, n->x - 1, n->y, layer, tile, d);
-    insertFill(stack, n->x, n->y - 1, layer, tile, d);
-    insertFill(stack, n->x + 1, n->y, layer, tile, d);
-    insertFill(stack, n->x, n->y + 1, layer, tile, d);
+    push(n->x - 1, n->y, d);
+    push(n->x, n->y - 1, d);
+    push(n->x + 1, n->y, d);
+    push(n->x, n->y + 1, d);
   }
 }
 
-void Area::insertFill(const rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>>& list, int32_t x, int32_t y,
-                      int32_t layer, int32_t tile, int32_t depth) {
-  if (!list) rt::throwString("Null Object Reference");
-  if (waterHasFront(x, y) || waterHasBack(x, y)) return;
-  waterWrite(x, y, layer, tile);
-  list->push(rt::make<orvex::common::Node>(x, y, nullptr, depth));
+bool Area::waterFillCell(int32_t x, int32_t y, int32_t layer, int32_t tile) {
+  if (waterHasFront(x, y) || waterHasBack(x, y)) return false;
+  setTile(x, y, layer, tile);
+  return true;
+}
+
+void Area::insertFill(const rt::Dynamic& list, int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t depth) {
+  auto* nodes = dynamic_cast<rt::Array<rt::Ref<orvex::common::Node>>*>(list.object());
+  auto* values = nodes ? nullptr : dynamic_cast<rt::Array<rt::Dynamic>*>(list.object());
+  if (!nodes && !values) rt::throwString("Null Object Reference");
+  if (!waterFillCell(x, y, layer, tile)) return;
+  auto node = rt::make<orvex::common::Node>(x, y, nullptr, depth);
+  if (nodes)
+    nodes->push(node);
+  else
+    values->push(rt::Dynamic(node));
 }
 
 void Area::insertNode(const rt::Ref<orvex::common::Dequeue>& queue, int32_t x, int32_t y,
-                      const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::IntMap<bool>>& visited) {
+                      const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::MapBase>& visited) {
   if (!queue || !visited) rt::throwString("Null Object Reference");
-  const int32_t k = walkKey(x, y);
-  if (visited->exists(k)) return;
-  visited->set(k, true);
+  const rt::Dynamic k(walkKey(x, y));
+  if (visited->existsDyn(k)) return;
+  visited->setDyn(k, rt::Dynamic(true));
   if (waterHasFront(x, y) || waterHasBack(x, y)) waterWriteFlags(x, y, waterFlags(x, y) | FLAG_LIT);
   queue->push(rt::Dynamic(rt::make<orvex::common::Node>(x, y, parent)));
 }
@@ -1402,6 +1399,21 @@ bool Area::getCustomFlag(const rt::String& name) { return attrIs(Generate::get(i
 // ==== end flags ====
 
 // ==== power ====
+bool Area::isPowered() {
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  if (!def) return false;
+  const rt::String script = def->get("powered");
+  try {
+    rt::Dynamic r = orvexfl::events::EventHandler::_execute(script, getVars());
+    return r.isBool() && r.toBool();
+  } catch (...) {
+    const rt::String failure = rt::currentExceptionValue().toString();
+    const rt::String text = orvex::common::Lang::escape(script);
+    orvex::common::Utils::printExceptionTrace(rt::Dynamic(
+        rt::String("Script Error: " + failure.std() + "\n" + (text.isNull() ? std::string("null") : text.std()))));
+    return false;
+  }
+}
 // ==== end power ====
 
 // ==== loop ====
@@ -2063,6 +2075,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .method("getCustomFlag", &A::getCustomFlag);
   // ==== end reflect flags ====
   // ==== reflect power ====
+  b.method("isPowered", &A::isPowered);
   // ==== end reflect power ====
   // ==== reflect loop ====
   b.method("getStartX", &A::getStartX)
