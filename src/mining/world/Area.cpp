@@ -497,8 +497,13 @@ bool Area::isCableTile(const tiles::Tile* tile) {
 bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   // 1. The cable check reads the old ore tile before anything is written.
   bool cables = false;
-  if (layer == ORE_LAYER)
-    cables = isCableTile(tileAt(x, y, ORE_LAYER)) != isCableTile(tile == -1 ? nullptr : tile_index->find(tile));
+  if (layer == ORE_LAYER) {
+    // Only a changed ore byte can change a cable; then both tiles are asked.
+    const int32_t was = ((cellAt(x, y) >> 8) & 0xFF) - 1;
+    if (was != (((tile + 1) & 0xFF) - 1))
+      cables = isCableTile(was == -1 ? nullptr : tile_index->find(was)) !=
+               isCableTile(tile == -1 ? nullptr : tile_index->find(tile));
+  }
   // 2-4. The write and its event.
   const bool changed = TileMap::setTile(x, y, layer, tile);
   const int32_t loop = getLoop();
