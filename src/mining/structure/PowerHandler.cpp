@@ -7,7 +7,6 @@
 
 namespace mining::structure {
 
-
 PowerHandler::PowerHandler(const rt::Ref<rt::Object>& source)
     : p(source), rect(rt::make<Rect>()), connected(rt::make<rt::Array<rt::Ref<Structure>>>()) {}
 

@@ -6,8 +6,8 @@
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/PowerHandler.hpp"
-#include "mining/support/ModelFixture.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/PowerplantObject.hpp"
 #include "mining/world/support/AreaFixture.hpp"
@@ -76,11 +76,11 @@ TEST_F(AreaPowerTest, ACellIsACableByItsItemElseByItsOreDefinition) {
   lay(a, "copper", {{-2, -1}});
   lay(a, "stone", {{-1, -1}});
   lay(a, "dirt", {{0, -1}});
-  EXPECT_TRUE(h->isCable(-3, -1));   // item says so, the ore definition's "false" does not count
-  EXPECT_TRUE(h->isCable(-2, -1));   // the item is silent, the ore definition says so
-  EXPECT_FALSE(h->isCable(-1, -1));  // neither
-  EXPECT_FALSE(h->isCable(0, -1));   // no item, no ore definition
-  EXPECT_FALSE(h->isCable(-4, -1));  // nothing on the ore layer
+  EXPECT_TRUE(h->isCable(-3, -1));       // item says so, the ore definition's "false" does not count
+  EXPECT_TRUE(h->isCable(-2, -1));       // the item is silent, the ore definition says so
+  EXPECT_FALSE(h->isCable(-1, -1));      // neither
+  EXPECT_FALSE(h->isCable(0, -1));       // no item, no ore definition
+  EXPECT_FALSE(h->isCable(-4, -1));      // nothing on the ore layer
   EXPECT_FALSE(h->isCable(-500, -500));  // no chunk
 }
 
@@ -88,10 +88,10 @@ TEST_F(AreaPowerTest, ACableLinksTheStructuresItReachesThroughSideNeighboursOnly
   auto a = area();
   // Cable from (-6, -2) to (-1, -2); (0, -1) touches its end only at a corner.
   lay(a, "cable", {{-6, -2}, {-5, -2}, {-4, -2}, {-3, -2}, {-2, -2}, {-1, -2}, {0, -1}});
-  rt::Ref<Structure> far = user(a, -2, -2);           // over two cable cells
-  rt::Ref<Structure> idle = user(a, -4, -2, false);   // takes no power
-  rt::Ref<Structure> corner = user(a, 0, -1);          // on the corner-touching cell only
-  rt::Ref<Structure> away = user(a, -10, -8);          // no cable
+  rt::Ref<Structure> far = user(a, -2, -2);          // over two cable cells
+  rt::Ref<Structure> idle = user(a, -4, -2, false);  // takes no power
+  rt::Ref<Structure> corner = user(a, 0, -1);        // on the corner-touching cell only
+  rt::Ref<Structure> away = user(a, -10, -8);        // no cable
   rt::Ref<PowerHandler> h = source(a, -6, -2);
   rt::Ref<rt::Object> gen = h->get_p();
 
