@@ -31,11 +31,11 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace fuzzsave {
 
-class Walker : public mining::world::BaseObject {
+class Walker : public mining::world::Object {
  public:
   RT_CLASS(Walker)
   Walker() = default;
-  explicit Walker(rt::EmptyTag) : BaseObject(rt::EmptyTag{}) {}
+  explicit Walker(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
   rt::String location;
   rt::Dynamic state;
   rt::Ref<mining::world::Areas> areas;
@@ -68,14 +68,14 @@ class Areas : public mining::world::AreaCodec {
   rt::Ref<mining::world::Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
                                         const rt::Ref<rt::Object>&, int32_t) override {
     auto a = rt::make<mining::world::Area>(id);
-    a->name = in->readStr();
+    a->__name = in->readStr();
     return a;
   }
 };
 
 }  // namespace fuzzsave
 
-RT_REGISTER(fuzzsave::Walker, "fuzz.save.Walker", mining::world::BaseObject)
+RT_REGISTER(fuzzsave::Walker, "fuzz.save.Walker", mining::world::Object)
 void fuzzsave::Walker::__reflect(rt::ClassBuilder<fuzzsave::Walker>& b) {
   using W = fuzzsave::Walker;
   b.ctor<>()

@@ -136,13 +136,8 @@ void Area::readXml() {
 bool Area::readXmlForRecord() {
   // The water level comes from the background the definition names.
   waterLevel = 2147483647;
-  {
-    rt::Ref<orvexfl::IXml> def = getXML(id);
-    rt::String background = def ? def->get(rt::String("background")) : rt::String();
-    rt::Ref<orvexfl::IXml> sky =
-        background.isNull() ? nullptr : Registry::find(renderer::Parallax::skies, background, nullptr);
-    if (sky && sky->exists(rt::String("waterLevel"))) waterLevel = definitionInt(sky, "waterLevel");
-  }
+  if (rt::Ref<orvexfl::IXml> first = getXML(id))
+    waterLevel = renderer::Parallax::waterLevel(first->get(rt::String("background")));
   rt::Ref<orvexfl::IXml> def = getXML(id);
   if (!def) {
     // Reached only from a constructor (which then throws) or from the record
@@ -238,9 +233,8 @@ rt::Ref<rt::DynStringMap> Area::getVars() {
 
 bool Area::hasOxygen() {
   if (vehicle) {
-    // The vehicle's own air flag (by name: the vehicle classes come with the objects).
-    if (rt::Reflect::field(rt::Dynamic(vehicle), rt::Atom("hasO2")).toBool()) return true;
-    rt::Ref<Area> outside = rt::as<Area>(rt::Reflect::field(rt::Dynamic(vehicle), rt::Atom("area")).as<rt::Object>());
+    if (vehicle->hasO2) return true;
+    rt::Ref<Area> outside = vehicle->getArea();
     return outside ? outside->hasOxygen() : false;
   }
   if (hasO2 || generateO2 >= 1.0) return true;
@@ -338,22 +332,16 @@ void Area::load(const rt::Ref<renderer::AreaRenderer>& r) {
 
 void Area::unload() {
   renderer = nullptr;
-  const rt::Dynamic self(rt::Ref<Area>(this));
   // A copy: the projectiles' own hooks may touch the list.
   std::vector<rt::Ref<Projectile>> list;
   for (int32_t i = 0; i < projectiles->length(); ++i) list.push_back(projectiles->get(i));
   for (const rt::Ref<Projectile>& p : list) {
-    const rt::Dynamic pd(p);
-    if (p && rt::Reflect::field(pd, rt::Atom("area")) == self) {
-      rt::Ref<rt::Function> removed = rt::nativeFunction([pd](rt::Args) {
-        return callIfThere(pd, "__runEvent", {rt::Dynamic(rt::String("removed")), rt::Dynamic(), rt::Dynamic(),
-                                              rt::Dynamic()});
-      }, 0);
-      callIfThere(pd, "wrap", {rt::Dynamic(removed)});
-      rt::Reflect::setField(pd, rt::Atom("area"), rt::Dynamic());
-      callIfThere(pd, "removedFromArea", {self});
+    if (p && p->get_area().get() == this) {
+      p->wrap([&p] { p->__runEvent(rt::String("removed"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()); });
+      p->set_area(nullptr);
+      p->removedFromArea(rt::Ref<rt::Object>(this));
     }
-    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), pd));
+    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), rt::Dynamic(p)));
   }
   projectiles->resize(0);
   dispatchEvent(rt::make<rt::Event>(rt::Atom(UNLOAD)));
@@ -407,7 +395,7 @@ void Area::enter_frame(double dt) {
   if (temporaryTime < 0) {
     rt::Ref<orvexfl::IXml> def = getXML(id);
     if (def && def->get(rt::String("temporary")) == rt::String("true") && !local.isNull() && !inArea(local, this) &&
-        !callIfThere(rt::Dynamic(rt::Ref<Area>(this)), "hasPlayer", {}).toBool()) {
+        !hasPlayer()) {
       rt::Dynamic registry = rt::Reflect::field(local, rt::Atom("areas"));
       callIfThere(registry, "__removeArea", {rt::Dynamic(rt::Ref<Area>(this))});
       return;
@@ -487,15 +475,6 @@ bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const char* name, const char* val
   return !v.isNull() && v == std::string_view(value);
 }
 
-// placeholder until loop lands: the loop width and the once-folded column.
-int32_t loopWidthOf(const Area& a) { return a.structures ? a.structures->loop : -1; }
-int32_t foldOnce(int32_t x, int32_t loop) {
-  if (loop <= 0) return x;
-  if (x < 0) return x + loop;
-  if (x >= loop) return x - loop;
-  return x;
-}
-
 void registerDefinition(rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>>& map, const rt::Ref<orvexfl::IXml>& xml,
                         const char* overwrite) {
   if (!xml) rt::throwString(rt::kNullObjectReference);
@@ -522,7 +501,7 @@ bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
     cables = isCableTile(tileAt(x, y, ORE_LAYER)) != isCableTile(tile == -1 ? nullptr : tile_index->find(tile));
   // 2-4. The write and its event.
   const bool changed = TileMap::setTile(x, y, layer, tile);
-  const int32_t loop = loopWidthOf(*this);
+  const int32_t loop = getLoop();
   if (changed && hasEventListener(setTileAtom()))
     dispatchEvent(rt::make<TileEvent>(setTileAtom(), rt::Ref<Area>(this), x, y, layer, tile));
   // 5. The seam copy, refreshed whether or not the cell changed.
@@ -535,7 +514,7 @@ bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   // 6. Water works on the real columns: a write to a seam copy acts on its
   // source cell, which holds the same value now.
   if (isInit) {
-    const int32_t wx = foldOnce(x, loop);
+    const int32_t wx = __loopX(x);
     if (layer == BASE_LAYER) {
       if (tile != -1 || (flagByte(cellAt(wx, y)) & FLAG_WATER_BLOCK) != 0)
         removeWater(wx, y);
@@ -704,7 +683,7 @@ bool Area::canShovel(int32_t index) const {
   return !attrIs(dig, "shovel", "false");
 }
 
-rt::String Area::mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<Object>& object) {
+rt::String Area::mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<world::Object>& object) {
   rt::String result;
   // The back wall: the mined tile itself unless its dig definition names
   // another ("back" naming no tile leaves none).
@@ -731,7 +710,7 @@ rt::String Area::mine(int32_t x, int32_t y, int32_t tile, int32_t light, const r
   return result;
 }
 
-bool Area::breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult, bool flat, const rt::Ref<Object>& object) {
+bool Area::breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult, bool flat, const rt::Ref<world::Object>& object) {
   if (!renderer) return false;
   const int32_t index = getTileId(x, y, BASE_LAYER);
   if (index == -1) return false;
@@ -767,9 +746,8 @@ bool Area::breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult, bool fl
   const rt::String oreId = mine(x, y, index, 0, object);
   if (!oreId.isNull() && item::ItemInfo::_get(oreId)) {
     if (rt::Ref<ObjectInfo> info = ObjectInfo::get(oreId)) {
-      rt::Ref<Object> drop = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
-      // placeholder until objects lands: reached by name.
-      if (drop) rt::Reflect::callField(rt::Dynamic(rt::Ref<Area>(this)), rt::Atom("addObject"), {rt::Dynamic(drop)});
+      rt::Ref<world::Object> drop = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
+      if (drop) addObject(drop);
     }
   }
   return true;
@@ -1141,7 +1119,7 @@ using Rect = platform::geom::Rectangle;
 rt::Object* currentAreaOf(const rt::Dynamic& p) {
   rt::Ref<BaseObject> b = p.as<BaseObject>();
   if (!b) return nullptr;
-  if (auto player = rt::cast<mining::Player>(b)) {
+  if (auto player = rt::as<mining::Player>(b)) {
     if (player->vehicle) return player->vehicle->area.lock().get();
   } else if (rt::Ref<BaseObject> v = rt::Reflect::getProperty(p, rt::Atom("vehicle")).as<BaseObject>()) {
     return v->area.lock().get();
@@ -1184,12 +1162,12 @@ rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Recta
   int32_t bestOrder = -2;
   rt::Ref<world::Object> result;
   rt::Ref<RideableObject> riding;
-  if (auto p = rt::cast<mining::Player>(player)) riding = p->vehicle;
+  if (auto p = rt::as<mining::Player>(player)) riding = p->vehicle;
   else if (player) riding = rt::Reflect::getProperty(rt::Dynamic(player), rt::Atom("vehicle")).as<RideableObject>();
   objects->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-        rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+        rt::Ref<world::Object> o = rt::as<world::Object>(b);
         if (!o) return false;
         if (!o->getHitbox(!player).get()->intersects(*rect)) return false;
         int32_t layer = o->getLayer();
@@ -1248,7 +1226,7 @@ bool Area::hasPlayer() {
       if (!loc.isNull() && !id.isNull() && loc.toString() == id) return true;
     }
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    rt::Ref<BaseObject> o = rt::as<BaseObject>(b);
     if (o && (o->isPlayer(false) || objectHasPlayer(o))) return true;
   }
   return false;
@@ -1260,16 +1238,16 @@ bool Area::hasActivePlayer() {
     for (const rt::Dynamic& p : remote->values())
       if (currentAreaOf(p) == this) return true;
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    rt::Ref<BaseObject> o = rt::as<BaseObject>(b);
     if (o && o->isPlayer(false)) return true;
   }
   return false;
 }
 
 bool Area::objectHasPlayer(const rt::Ref<rt::Object>& o) {
-  rt::Ref<RideableObject> r = rt::cast<RideableObject>(o);
+  rt::Ref<RideableObject> r = rt::as<RideableObject>(o);
   if (!r) return false;
-  rt::Ref<Area> inside = rt::cast<Area>(r->interior);
+  rt::Ref<Area> inside = rt::as<Area>(r->interior);
   return inside && inside.get() != this && inside->hasPlayer();
 }
 
@@ -1291,9 +1269,9 @@ bool Area::isActivePlayer() {
 
 bool Area::hasHostile() {
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+    rt::Ref<world::Object> o = rt::as<world::Object>(b);
     if (!o || o->getLayer() != ObjectLayer::ENEMY_LAYER) continue;
-    rt::Ref<enemy::Enemy> e = rt::cast<enemy::Enemy>(o);
+    rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(o);
     if (e && e->isHostile()) return true;
   }
   return false;
@@ -1302,7 +1280,7 @@ bool Area::hasHostile() {
 rt::Ref<world::Object> Area::getNPC(const rt::String& defId) { return getObject(defId); }
 
 bool Area::canGetNPC(const rt::String& defId) {
-  rt::Ref<npc::NPC> n = rt::cast<npc::NPC>(getNPC(defId));
+  rt::Ref<npc::NPC> n = rt::as<npc::NPC>(getNPC(defId));
   if (!n) return false;
   return !n->talking || n->talking->get().as<mining::Player>() == nullptr;
 }
@@ -1318,14 +1296,14 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
   auto q = rt::make<Rect>();
   q->copyFrom(*rect);
   auto list = rt::make<rt::Array<rt::Ref<item::BaseInventory>>>();
-  if (auto compound = rt::cast<item::CompoundInventory>(inventory)) {
+  if (auto compound = rt::as<item::CompoundInventory>(inventory)) {
     for (const rt::Ref<item::BaseInventory>& m : compound->inventories->items()) addInventory(*list, m);
   } else {
     addInventory(*list, inventory);
   }
   if (vehicle) {
     addInventory(*list, vehicle->getBaseInventory().as<item::BaseInventory>());
-    if (rt::cast<Vehicle>(vehicle)) {
+    if (rt::as<Vehicle>(vehicle)) {
       rt::Dynamic me = localPlayer();
       if (rt::Ref<rt::Anon> found = item::VehicleInventory::getStorehouse(me.as<rt::Object>(), vehicle)) {
         if (auto s = found->get(rt::Atom("storehouse")).as<structure::Structure>())
@@ -1334,11 +1312,11 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
     }
   }
   objects->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-    if (auto s = rt::cast<StorehouseObject>(b)) addInventory(*list, s->inventory);
+    if (auto s = rt::as<StorehouseObject>(b)) addInventory(*list, s->inventory);
     return false;
   });
   structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) addInventory(*list, s->accessInventory().as<item::BaseInventory>());
+    if (auto s = rt::as<structure::Structure>(b)) addInventory(*list, s->accessInventory().as<item::BaseInventory>());
     return false;
   });
   if (list->length() == 1) return list->get(0);
@@ -1355,7 +1333,7 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
 rt::Ref<structure::Storehouse> Area::getMainStorehouse(bool follow, int32_t depth) {
   rt::Ref<structure::Storehouse> fallback;
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    rt::Ref<structure::Storehouse> s = rt::cast<structure::Storehouse>(b);
+    rt::Ref<structure::Storehouse> s = rt::as<structure::Storehouse>(b);
     if (!s || s->attr("includeMain") == rt::String("true")) continue;
     if (!fallback) fallback = s;
     if (s->attr("main") == rt::String("true")) return s;
@@ -1401,13 +1379,15 @@ void Area::unsetBlockVehicle(int32_t x, int32_t y) { setFlags(x, y, getFlags(x, 
 bool Area::hasBlocker(int32_t x, int32_t y, int32_t width, int32_t height, const rt::Ref<ObjectInfo>& info) {
   bool found = false;
   if (!objects) return false;
+  // The shared scratch rectangle holds the query, as its other users expect.
+  if (!BaseObject::rectangle) BaseObject::rectangle = rt::make<platform::geom::Rectangle>();
+  BaseObject::rectangle->setTo(x, y, width, height);
   const orvex::pack::AABBObjectList::Rect rect(x, y, width, height);
   objects->getObjects(
       rect,
       [&](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
-        // placeholder until objects lands: the object's own rule, by name.
-        if (!rt::Reflect::callField(rt::Dynamic(o), rt::Atom("isBlocking"), {rt::Dynamic(info)}).toBool())
-          return false;
+        auto* obj = dynamic_cast<world::Object*>(o.get());
+        if (!obj || !obj->isBlocking(info)) return false;
         found = true;
         return true;
       },
@@ -1514,7 +1494,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
     auto inner = rt::make<platform::geom::Rectangle>();
     inner->copyFrom(*s->getInnerBounds(true));
     structures->getObjects(*inner, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& q) {
-      auto old = rt::cast<structure::Structure>(b);
+      auto old = rt::as<structure::Structure>(b);
       if (old && old->getInnerBounds(true)->intersects(*q)) hits.push_back(old);
       return false;
     });
@@ -1536,7 +1516,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
     }
     if (!merged.empty()) {
       rt::Ref<item::BaseInventory> overflow;
-      if (auto p = rt::cast<mining::Player>(by)) overflow = p->inventory;
+      if (auto p = rt::as<mining::Player>(by)) overflow = p->inventory;
       MergeUndo undo;
       for (const auto& old : merged) {
         auto inv = old->accessInventory().as<item::BaseInventory>();
@@ -1609,7 +1589,7 @@ void Area::removeStructures(const rt::Ref<platform::geom::Rectangle>& rect, cons
   if (!rect) return;
   std::vector<rt::Ref<structure::Structure>> found;
   structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) found.push_back(s);
+    if (auto s = rt::as<structure::Structure>(b)) found.push_back(s);
     return false;
   });
   for (const auto& s : found) removeStructure(s, by);
@@ -1628,7 +1608,7 @@ rt::Ref<structure::Structure> Area::getStructure(const rt::Ref<platform::geom::R
   structures->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
-        auto s = rt::cast<structure::Structure>(b);
+        auto s = rt::as<structure::Structure>(b);
         if (!s || !s->canSelect()) return false;
         if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(s)}).toBool()) return false;
         rt::Ref<platform::geom::Rectangle> hb = s->getHitBounds(hit);
@@ -1665,7 +1645,7 @@ rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresInBounds(
   auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
   if (!rect) return out;
   structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) out->push(s);
+    if (auto s = rt::as<structure::Structure>(b)) out->push(s);
     return false;
   });
   return out;
@@ -1676,7 +1656,7 @@ bool Area::overlapsStructure(int32_t x, int32_t y, int32_t w, int32_t h) {
   q->copyFrom(*getTileRect(x, y, w, h));
   bool met = false;
   structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (!s || !takesPartInReplacement(*s) || !s->getInnerBounds(true)->intersects(*r)) return false;
     met = true;
     return true;
@@ -1686,7 +1666,7 @@ bool Area::overlapsStructure(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 rt::Ref<structure::Structure> Area::getStructureById(const rt::String& defId) {
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (s && s->infoId() == defId) return s;
   }
   return nullptr;
@@ -1695,7 +1675,7 @@ rt::Ref<structure::Structure> Area::getStructureById(const rt::String& defId) {
 rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresById(const rt::String& defId) {
   auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (s && s->infoId() == defId) out->push(s);
   }
   return out;
@@ -1705,7 +1685,7 @@ rt::Ref<structure::Structure> Area::getStructureByClass(const rt::Dynamic& cls) 
   rt::Ref<rt::ClassValue> cv = cls.as<rt::ClassValue>();
   if (!cv) return nullptr;
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items())
-    if (rt::Reflect::isInstance(rt::Dynamic(b), cv->info())) return rt::cast<structure::Structure>(b);
+    if (rt::Reflect::isInstance(rt::Dynamic(b), cv->info())) return rt::as<structure::Structure>(b);
   return nullptr;
 }
 
@@ -1731,7 +1711,7 @@ bool removable(BaseObject& o, int32_t layer) {
 }
 
 int32_t layerOf(const rt::Ref<orvex::pack::Boundable>& b) {
-  auto o = rt::cast<world::Object>(b);
+  auto o = rt::as<world::Object>(b);
   return o ? o->getLayer() : -1;
 }
 
@@ -1759,7 +1739,7 @@ void Area::removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t
   objects->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-        auto o = rt::cast<BaseObject>(b);
+        auto o = rt::as<BaseObject>(b);
         if (o && removable(*o, layer)) doomed.push_back(o);
         return false;
       },
@@ -1770,7 +1750,7 @@ void Area::removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t
 void Area::removeObjectsInLayer(int32_t layer) {
   std::vector<rt::Ref<BaseObject>> doomed;
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<BaseObject>(b);
+    auto o = rt::as<BaseObject>(b);
     if (o && removable(*o, layer)) doomed.push_back(o);
   }
   for (const auto& o : doomed) objects->destroyObject(o, nullptr, nullptr);
@@ -1780,7 +1760,7 @@ void Area::moveObject(const rt::Ref<BaseObject>& o, double x, double y) { object
 
 rt::Ref<world::Object> Area::getObject(const rt::String& defId) {
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<world::Object>(b);
+    auto o = rt::as<world::Object>(b);
     if (o && o->infoId() == defId) return o;
   }
   return nullptr;
@@ -1789,7 +1769,7 @@ rt::Ref<world::Object> Area::getObject(const rt::String& defId) {
 rt::Ref<rt::Array<rt::Ref<world::Object>>> Area::getObjectsById(const rt::String& defId) {
   auto out = rt::make<rt::Array<rt::Ref<world::Object>>>();
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<world::Object>(b);
+    auto o = rt::as<world::Object>(b);
     if (o && o->infoId() == defId) out->push(o);
   }
   return out;
@@ -1820,7 +1800,7 @@ rt::Ref<rt::Array<rt::Ref<BaseObject>>> Area::getObjectsInBounds(const rt::Ref<p
   auto out = rt::make<rt::Array<rt::Ref<BaseObject>>>();
   if (!rect) return out;
   objects->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto o = rt::cast<BaseObject>(b)) out->push(o);
+    if (auto o = rt::as<BaseObject>(b)) out->push(o);
     return false;
   });
   return out;
@@ -2022,7 +2002,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
   b.staticMethod("getMineCost", &A::getMineCost, rt::opt(false))
       .method("canShovel", &A::canShovel)
       .method("mine", &A::mine)
-      .method("breakBrick", &A::breakBrick, rt::opt(1), rt::opt(false), rt::opt(rt::Ref<Object>()))
+      .method("breakBrick", &A::breakBrick, rt::opt(1), rt::opt(false), rt::opt(rt::Ref<world::Object>()))
       .staticMethod("onDig", &A::onDig)
       .field("__crackDamage", &A::__crackDamage)
       .field("__crackSprite", &A::__crackSprite);

@@ -324,12 +324,12 @@ class Area : public tiles::TileMap {
   // Takes the front tile of the cell (palette index `tile`), leaves its back
   // wall, takes the ore, lights around it and dispatches "mine". The id of
   // the ore taken, or null.
-  rt::String mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<Object>& object);
+  rt::String mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<world::Object>& object);
   // One hit on the cell: damage above the tile's cost accumulates until the
   // crack's length is reached, then the tile is mined and an ore that is an
   // item is dropped. True when the tile broke.
   bool breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult = 1, bool flat = false,
-                  const rt::Ref<Object>& object = nullptr);
+                  const rt::Ref<world::Object>& object = nullptr);
   // Bookkeeping after a player dug a tile: the mined-tiles counter and the
   // dig definition's "onDig" event.
   static void onDig(const rt::Ref<Player>& player, const rt::Ref<tiles::Tile>& tile);
