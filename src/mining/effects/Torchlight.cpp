@@ -20,14 +20,14 @@ rt::Ref<platform::display::Sprite> Torchlight::create(const rt::Ref<tiles::Tile>
   sprite->set_x(offsetX - w * 0.5 * sc);
   sprite->set_y(offsetY - h * 0.5 * sc);
   if (!created) created = rt::make<rt::DynArray>();
-  created->push(rt::Dynamic(rt::make<rt::Anon>(std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{
-      {rt::Atom("tile"), rt::Dynamic(tile)},
-      {rt::Atom("offsetX"), rt::Dynamic(offsetX)},
-      {rt::Atom("offsetY"), rt::Dynamic(offsetY)},
-      {rt::Atom("animation"), rt::Dynamic(animation)},
-      {rt::Atom("fps"), rt::Dynamic(fps)},
-      {rt::Atom("scale"), rt::Dynamic(sc)},
-      {rt::Atom("sprite"), rt::Dynamic(sprite)}})));
+  created->push(rt::Dynamic(rt::make<rt::Anon>(
+      std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{{rt::Atom("tile"), rt::Dynamic(tile)},
+                                                              {rt::Atom("offsetX"), rt::Dynamic(offsetX)},
+                                                              {rt::Atom("offsetY"), rt::Dynamic(offsetY)},
+                                                              {rt::Atom("animation"), rt::Dynamic(animation)},
+                                                              {rt::Atom("fps"), rt::Dynamic(fps)},
+                                                              {rt::Atom("scale"), rt::Dynamic(sc)},
+                                                              {rt::Atom("sprite"), rt::Dynamic(sprite)}})));
   return sprite;
 }
 

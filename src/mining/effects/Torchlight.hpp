@@ -36,9 +36,8 @@ class Torchlight : public platform::display::Sprite {
 
   // The sprite of a light icon: the tile's icon (or the named animation at
   // fps frames per second) centred on the origin and shifted by the offsets.
-  static rt::Ref<platform::display::Sprite> create(const rt::Ref<tiles::Tile>& tile, int32_t offsetX,
-                                                   int32_t offsetY, const rt::String& animation, double fps,
-                                                   double scale = 1.0);
+  static rt::Ref<platform::display::Sprite> create(const rt::Ref<tiles::Tile>& tile, int32_t offsetX, int32_t offsetY,
+                                                   const rt::String& animation, double fps, double scale = 1.0);
 };
 
 }  // namespace mining::effects

@@ -43,8 +43,7 @@ void LightRenderer::destroy() {
 
 }  // namespace mining::renderer
 
-RT_REGISTER(mining::renderer::LightRenderer, "com.tamsinvoll.mining.renderer.LightRenderer",
-            platform::display::Sprite)
+RT_REGISTER(mining::renderer::LightRenderer, "com.tamsinvoll.mining.renderer.LightRenderer", platform::display::Sprite)
 void mining::renderer::LightRenderer::__reflect(rt::ClassBuilder<mining::renderer::LightRenderer>& b) {
   using R = mining::renderer::LightRenderer;
   b.ctor<rt::Ref<mining::world::Area>>()

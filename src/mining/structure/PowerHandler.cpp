@@ -7,7 +7,6 @@
 
 namespace mining::structure {
 
-
 PowerHandler::PowerHandler(const rt::Ref<rt::Object>& source)
     : p(source), rect(rt::make<Rect>()), connected(rt::make<rt::Array<rt::Ref<Structure>>>()) {}
 
@@ -68,8 +67,8 @@ void PowerHandler::onRemoveStructure(const rt::Ref<rt::Event>& e) {
   auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
   rt::Ref<rt::Object> source = p.lock();
   if (oe && source && oe->data.isObject() && oe->data.as<rt::Object>().get() == source.get()) {
-    // The source itself left: its network is empty.
-    unlinkAll();
+    // The source itself left: its links stay, and later removals there are
+    // no longer its business.
     remStructure_.clear();
     return;
   }

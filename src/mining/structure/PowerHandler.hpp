@@ -9,11 +9,12 @@
 // powered="true", or failing that whose ore definition (Area.ore_map) does
 // (Area.isCableTile, the predicate the tile setter's cable check uses too).
 //
-// While its source is in an area the handler is attached to it (`attach`):
-// it rebuilds on the area's "add_structure", "update_cables" and
-// "rem_structure" events, so a removed structure loses its link at once; the
-// removal of the source itself drops all its links. `detach` stops
-// listening and keeps the links.
+// While its source is in an area the handler rebuilds on the area's
+// "add_structure" and "update_cables" events (subscribed by the source's
+// owner, or by `attach`) and on "rem_structure" (subscribed whenever `area`
+// is set), so a removed structure loses its link at once. When the source
+// itself is removed, or `detach` is called, the handler stops listening; the
+// links of its last run stay.
 
 #include <cstdint>
 #include <unordered_set>
@@ -55,6 +56,7 @@ class PowerHandler : public rt::Object {
 
   rt::Ref<rt::Object> get_p() const { return p.lock(); }
   rt::Ref<world::Area> get_area() const;
+  // Sets the area and listens there for removed structures.
   void set_area(const rt::Ref<world::Area>& a);
 
   // Joins an area: drops earlier subscriptions, sets `area`, copies bounds
@@ -66,8 +68,8 @@ class PowerHandler : public rt::Object {
   // Rebuilds the links of this source (the argument is ignored, so that it
   // serves as a listener). Without an area it only undoes the old links.
   void update(const rt::Dynamic& ignored = rt::Dynamic());
-  // The "rem_structure" listener: the source itself leaving drops every
-  // link; any other removal rebuilds.
+  // The "rem_structure" listener: any removal but the source's own rebuilds;
+  // the source's own ends the listening.
   void onRemoveStructure(const rt::Ref<rt::Event>& e);
 
   // Links s when its inner bounds overlap q; always false (never ends a query).

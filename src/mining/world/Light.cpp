@@ -51,7 +51,8 @@ void Light::removeFromArea(const rt::Ref<Area>& a) {
 void Light::setPosition(int32_t px, int32_t py) {
   if (px == x && py == y) return;
   rt::Ref<Area> a = area.lock();
-  if (a) a->lights->moveObject(rt::Ref<Light>(this), info->offsetX + px - width * 0.5, info->offsetY + py - height * 0.5);
+  if (a)
+    a->lights->moveObject(rt::Ref<Light>(this), info->offsetX + px - width * 0.5, info->offsetY + py - height * 0.5);
   if (renderer) {
     renderer->set_x(px);
     renderer->set_y(py);

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/LightRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/LightInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Xml.hpp"
 
 using mining::world::Area;
@@ -19,11 +20,8 @@ using mining::world::LightInfo;
 
 namespace {
 
-class AreaLightsTest : public ::testing::Test {
+class AreaLightsTest : public areatest::AreaFixture {
  protected:
-  void SetUp() override { rt::ClassInfo::resetAllStatics(); }
-  void TearDown() override { rt::ClassInfo::resetAllStatics(); }
-
   static rt::Ref<Light> light(int32_t x, int32_t y) {
     // No tile: a 1 x 1 box centred on (x, y) shifted by the offsets.
     return rt::make<Light>(rt::make<LightInfo>(rt::Xml::parseElement(rt::String(R"(<light offsetX="3"/>)"))), x, y);
@@ -61,7 +59,7 @@ TEST_F(AreaLightsTest, ALightMovesBetweenAreasAndLeavesOnlyItsOwn) {
   l->addToArea(a);
   l->addToArea(a);  // already there: nothing
   EXPECT_EQ(l->get_area().get(), a.get());
-  l->removeFromArea(b);      // not its area: nothing
+  l->removeFromArea(b);  // not its area: nothing
   l->removeFromArea(nullptr);
   l->addToArea(b);
   EXPECT_EQ(events, (std::vector<std::string>{"A added", "A removed", "B added"}));
@@ -87,10 +85,15 @@ TEST_F(AreaLightsTest, SettingThePositionMovesTheLeafAndTheSprite) {
   EXPECT_EQ(inTile(a, -7, 2).size(), 1u);
   EXPECT_EQ(sprite->get_x(), -100);
   EXPECT_EQ(sprite->get_y(), 40);
+  // The sprite is handed to the area renderer's seam placement.
+  ASSERT_TRUE(mining::renderer::AreaRenderer::__loopLog);
+  ASSERT_EQ(mining::renderer::AreaRenderer::__loopLog->length(), 1);
+  EXPECT_EQ(mining::renderer::AreaRenderer::__loopLog->get(0).as<rt::Object>().get(), sprite.get());
 
   sprite->set_x(5);  // moved by someone else: a move to the same place leaves it
   l->setPosition(-100, 40);
   EXPECT_EQ(sprite->get_x(), 5);
+  EXPECT_EQ(mining::renderer::AreaRenderer::__loopLog->length(), 1);
 }
 
 TEST_F(AreaLightsTest, TheLightLayerShowsTheListAndFollowsIt) {

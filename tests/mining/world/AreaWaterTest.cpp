@@ -267,8 +267,9 @@ TEST_F(AreaWaterTest, InsertNodeMarksQueuesAndLightsOnlyCellsWithTiles) {
   rt::Reflect::callField(self, rt::Atom("insertFill"), {rt::Dynamic(list), OX, OY, Area::BACK_LAYER, 0, 3});
   ASSERT_EQ(list->length(), 1);
   EXPECT_EQ(orvex::common::Node::nodeOf(list->get(0))->depth, 3);
-  EXPECT_TRUE((a->cellAt(OX + 1, OY) >> 24) == 1);
-  rt::Reflect::callField(self, rt::Atom("insertNode"), {rt::Dynamic(queue), OX + 1, OY, rt::Dynamic(), rt::Dynamic(seen)});
+  EXPECT_EQ(a->cellAt(OX + 1, OY) >> 24, 1);
+  rt::Reflect::callField(self, rt::Atom("insertNode"),
+                         {rt::Dynamic(queue), OX + 1, OY, rt::Dynamic(), rt::Dynamic(seen)});
   EXPECT_TRUE(a->isLit(OX + 1, OY));
   EXPECT_EQ(queue->length(), 3);
 }

@@ -8,13 +8,13 @@
 #include "mining/effects/Torchlight.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/LightInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
-#include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileData.hpp"
@@ -24,43 +24,21 @@ using mining::world::LightInfo;
 
 namespace {
 
-std::vector<std::string>& logLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-void capture(const rt::Dynamic& v, const rt::PosInfos&) { logLines().push_back(v.toString().std()); }
-
-class LightTest : public ::testing::Test {
+class LightTest : public areatest::AreaFixture {
  protected:
-  void SetUp() override {
-    rt::ClassInfo::resetAllStatics();
-    logLines().clear();
-    previous_ = rt::Trace::setFunction(&capture);
-  }
-  void TearDown() override {
-    rt::Trace::setFunction(previous_);
-    rt::ClassInfo::resetAllStatics();
-  }
   // Registers a tile of w x h pixels under id.
   static rt::Ref<tiles::Tile> addTile(const char* id, int32_t w, int32_t h) {
-    tiles::Tile::setTile(rt::String(id), rt::String(""), rt::Xml::parseElement(rt::String(std::string("<tile id='") + id + "'/>")));
+    tiles::Tile::setTile(rt::String(id), rt::String(""),
+                         rt::Xml::parseElement(rt::String(std::string("<tile id='") + id + "'/>")));
     rt::Ref<tiles::Tile> t = tiles::Tile::_get(rt::String(id));
-    auto sheet = rt::make<orvexfl::AutoTileBitmap>(rt::String(id), rt::make<platform::display::BitmapData>(w, h, true, 0), w,
-                                                   h, nullptr);
+    auto sheet = rt::make<orvexfl::AutoTileBitmap>(
+        rt::String(id), rt::make<platform::display::BitmapData>(w, h, true, 0), w, h, nullptr);
     t->base = rt::make<tiles::TileData>(sheet, 0, 0, nullptr);
     return t;
   }
   static rt::Ref<LightInfo> info(const std::string& text) {
     return rt::make<LightInfo>(rt::Xml::parseElement(rt::String(text)));
   }
-  static size_t logged(const std::string& line) {
-    size_t n = 0;
-    for (const std::string& l : logLines()) n += l == line;
-    return n;
-  }
-
- private:
-  rt::TraceFn previous_ = nullptr;
 };
 
 TEST_F(LightTest, DefinitionsReadEachAttributeByItsRule) {
@@ -138,7 +116,7 @@ TEST_F(LightTest, AMissingTileIsReportedByEveryNewLightAndGivesAOnePixelBox) {
   auto li = info(R"(<light tile="nowhere"/>)");
   auto a = rt::make<Light>(li, -5, -7);
   auto b = rt::make<Light>(li, 0, 0);
-  EXPECT_EQ(logged("No Tile found: nowhere"), 2u);
+  EXPECT_EQ(loggedCount("No Tile found: nowhere"), 2u);
   EXPECT_FALSE(li->cached);
   rt::Ref<platform::geom::Rectangle> box = a->getBounds();
   EXPECT_EQ(std::vector<double>({box->x, box->y, box->width, box->height}), std::vector<double>({-5.5, -7.5, 1, 1}));
