@@ -12,6 +12,7 @@
 #include "mining/world/LightInfo.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Xml.hpp"
 
 using mining::world::Area;
@@ -61,6 +62,8 @@ TEST_F(AreaLightsTest, ALightMovesBetweenAreasAndLeavesOnlyItsOwn) {
   EXPECT_EQ(l->get_area().get(), a.get());
   l->removeFromArea(b);  // not its area: nothing
   l->removeFromArea(nullptr);
+  EXPECT_THROW(l->addToArea(nullptr), rt::Throw);  // refused before the light leaves its area
+  EXPECT_EQ(l->get_area().get(), a.get());
   l->addToArea(b);
   EXPECT_EQ(events, (std::vector<std::string>{"A added", "A removed", "B added"}));
   EXPECT_EQ(a->lights->objectList->length(), 0);
