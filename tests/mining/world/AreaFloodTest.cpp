@@ -111,6 +111,10 @@ TEST_F(AreaFloodTest, NeighboursWrapAcrossTheSeamOfALoopingArea) {
     paint(*a, 0, -3, c.start);
     a->addToOpen(c.x, -2);
     EXPECT_EQ(step(*a, 0, -3, 8, 3), c.after) << "x " << c.x;
+    // Both changed flag bytes reach their seam copies through the area's tile setter.
+    auto flags = [&](int32_t x) { return (a->cellAt(x, -2) >> 16) & 0xFF; };
+    EXPECT_EQ(flags(8), flags(0));
+    EXPECT_EQ(flags(15), flags(7));
   }
 }
 
