@@ -19,7 +19,7 @@ rt::Ref<platform::display::Sprite> Torchlight::create(const rt::Ref<tiles::Tile>
   const double w = tile ? tile->getWidth() : 0, h = tile ? tile->getHeight() : 0;
   sprite->set_x(offsetX - w * 0.5 * sc);
   sprite->set_y(offsetY - h * 0.5 * sc);
-  if (!created) created = rt::make<rt::DynArray>();
+  if (!created) return sprite;
   created->push(rt::Dynamic(rt::make<rt::Anon>(
       std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{{rt::Atom("tile"), rt::Dynamic(tile)},
                                                               {rt::Atom("offsetX"), rt::Dynamic(offsetX)},

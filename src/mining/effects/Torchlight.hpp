@@ -3,8 +3,8 @@
 //
 // Interim: a recording stand-in. A Torchlight layer keeps its light source,
 // scale and rotation speed and draws nothing; `create` gives an empty sprite
-// placed where the icon would stand (its origin at the offsets) and records
-// every call in `created`. The drawing comes with the ambient effects.
+// placed where the icon would stand (its origin at the offsets) and, while a
+// test asks for it, records every call in `created`. The drawing comes with the ambient effects.
 
 #include <cstdint>
 
@@ -30,8 +30,9 @@ class Torchlight : public platform::display::Sprite {
   double scale = 1.0;
   double rotationSpeed = 1.0;
 
-  // One record {tile, offsetX, offsetY, animation, fps, scale, sprite} per
-  // call of create, oldest first; null until the first call.
+  // While not null (a test sets it to an empty array), every call of create
+  // appends one record {tile, offsetX, offsetY, animation, fps, scale,
+  // sprite}, oldest first. Null at start, so a running game keeps nothing.
   static rt::Ref<rt::DynArray> created;
 
   // The sprite of a light icon: the tile's icon (or the named animation at

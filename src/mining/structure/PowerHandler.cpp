@@ -50,7 +50,7 @@ void PowerHandler::unlinkAll() {
 void PowerHandler::update(const rt::Dynamic&) {
   unlinkAll();
   rt::Ref<world::Area> a = area.lock();
-  if (!a) return;
+  if (!a || !rect) return;
   Stack stack;
   Visited visited;
   a->structures->getObjects(

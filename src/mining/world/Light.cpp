@@ -5,6 +5,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::world {
 
@@ -35,6 +36,7 @@ rt::Ref<Area> Light::get_area() const { return area.lock(); }
 void Light::set_area(const rt::Ref<Area>& a) { area = a; }
 
 void Light::addToArea(const rt::Ref<Area>& a) {
+  if (!a) rt::throwNullReference();  // before the light leaves its area
   rt::Ref<Area> current = area.lock();
   if (a.get() == current.get()) return;
   if (current) removeFromArea(current);

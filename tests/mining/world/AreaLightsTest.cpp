@@ -12,6 +12,9 @@
 #include "mining/world/LightInfo.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Xml.hpp"
 
 using mining::world::Area;
@@ -61,6 +64,8 @@ TEST_F(AreaLightsTest, ALightMovesBetweenAreasAndLeavesOnlyItsOwn) {
   EXPECT_EQ(l->get_area().get(), a.get());
   l->removeFromArea(b);  // not its area: nothing
   l->removeFromArea(nullptr);
+  EXPECT_THROW(l->addToArea(nullptr), rt::Throw);  // refused before the light leaves its area
+  EXPECT_EQ(l->get_area().get(), a.get());
   l->addToArea(b);
   EXPECT_EQ(events, (std::vector<std::string>{"A added", "A removed", "B added"}));
   EXPECT_EQ(a->lights->objectList->length(), 0);
@@ -117,6 +122,28 @@ TEST_F(AreaLightsTest, TheLightLayerShowsTheListAndFollowsIt) {
   layer->destroy();
   before->addToArea(a);
   EXPECT_EQ(layer->get_numChildren(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AreaLightsTest, ScriptsReachLightsByName) {
+  auto a = rt::make<Area>(rt::String(), -1);
+  const rt::ClassInfo* lightClass = rt::ClassInfo::byName("com.tamsinvoll.mining.world.Light");
+  ASSERT_NE(lightClass, nullptr);
+  auto info = rt::make<LightInfo>(rt::Xml::parseElement(rt::String(R"(<light/>)")));
+  rt::Dynamic args[] = {rt::Dynamic(info), rt::Dynamic(-3), rt::Dynamic(4)};
+  rt::Dynamic l(lightClass->create(rt::Args(args, 3)));
+  rt::Reflect::callField(l, rt::Atom("addToArea"), {rt::Dynamic(a)});
+  EXPECT_EQ(rt::Reflect::getProperty(l, rt::Atom("area")).as<Area>().get(), a.get());
+  rt::Reflect::callField(l, rt::Atom("setPosition"), {rt::Dynamic(-30), rt::Dynamic(40)});
+  auto box = rt::Reflect::callField(l, rt::Atom("getBounds"), {}).as<platform::geom::Rectangle>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->x, -30.5);
+  EXPECT_TRUE(rt::Reflect::callField(l, rt::Atom("intersects"), {rt::Dynamic(box)}).toBool());
+  rt::Reflect::callField(l, rt::Atom("removeFromArea"), {rt::Dynamic(a)});
+  EXPECT_EQ(a->lights->objectList->length(), 0);
 }
 
 }  // namespace

@@ -147,6 +147,10 @@ TEST_F(AreaPowerTest, APowerPlantPowersOverACableOfOreWhileItStandsInTheArea) {
   a->addObject(plant);
   EXPECT_EQ(links(next, plant), 1);
   EXPECT_EQ(links(end, plant), 1);
+  rt::Ref<Structure> later = user(a, -4, 5);  // not reached yet
+  EXPECT_EQ(links(later, plant), 0);
+  lay(a, "copper", {{-4, 4}, {-4, 5}});  // a cable by its ore definition announces itself too
+  EXPECT_EQ(links(later, plant), 1);
 
   a->removeObject(plant);  // links stay, the handler listens no more
   a->setTile(-4, 2, Area::ORE_LAYER, -1);

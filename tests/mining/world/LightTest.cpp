@@ -165,11 +165,11 @@ TEST_F(LightTest, TheSpriteIsTintedByTheColourUnlessTheLightFlickers) {
 
 TEST_F(LightTest, TheIconIsMadeWithTheDefinitionsOffsetsAnimationAndRate) {
   rt::Ref<tiles::Tile> torch = addTile("torch", 16, 16);
+  mining::effects::Torchlight::created = rt::make<rt::DynArray>();
   auto l = rt::make<Light>(info(R"(<light tile="torch" offsetX="4" offsetY="-6" animation="glow" fps="8"/>)"), 0, 0);
   auto sprite = rt::as<platform::display::Sprite>(l->getRenderer());
   ASSERT_TRUE(sprite);
   ASSERT_EQ(sprite->get_numChildren(), 1);
-  ASSERT_TRUE(mining::effects::Torchlight::created);
   ASSERT_EQ(mining::effects::Torchlight::created->length(), 1);
   rt::Dynamic call = mining::effects::Torchlight::created->get(0);
   EXPECT_EQ(rt::Reflect::getProperty(call, rt::Atom("tile")).as<tiles::Tile>().get(), torch.get());
