@@ -229,6 +229,8 @@ TEST_F(AreaDiggingTest, OnDigCountsTheTileAndSkipsNull) {
   EXPECT_EQ(player->state->tiles->get(rt::String("stone")), 2);
   EXPECT_EQ(player->state->tiles->get(rt::String("dirt")), 1);
   EXPECT_EQ(changes, 3);
+  // A tile dug by nobody is refused clearly.
+  EXPECT_ANY_THROW(Area::onDig(nullptr, tile("stone")));
 }
 
 class AreaOnDigTest : public minetest::MainFixture {};
