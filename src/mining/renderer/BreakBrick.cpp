@@ -6,6 +6,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 
 namespace mining::renderer {
 
@@ -25,14 +26,7 @@ double BreakBrick::getMaxFrame() const { return anim ? anim->totalLength() / del
 
 bool BreakBrick::setFrame(double position, bool loop) {
   requested->push(position);
-  const double max = getMaxFrame();
-  if (!std::isfinite(max) || max <= 0 || std::isnan(position)) {
-    position = 0;
-  } else if (loop) {
-    position = position - std::floor(position / max) * max;
-  } else {
-    position = std::clamp(position, 0.0, max);
-  }
+  position = tiles::render::TileAnimationRenderer::settleFrame(position, getMaxFrame(), loop);
   if (position == frame) return false;
   frame = position;
   return true;

@@ -118,18 +118,17 @@ void TileAnimationRenderer::setAnimation(const rt::String& name, double anchorX,
     kids[static_cast<size_t>(i + sprite_offset)]->set_visible(i == current);
 }
 
+double TileAnimationRenderer::settleFrame(double position, double max, bool loop) {
+  if (!std::isfinite(max) || max <= 0 || std::isnan(position)) return 0;
+  if (loop) return position - std::floor(position / max) * max;
+  return std::clamp(position, 0.0, max);
+}
+
 bool TileAnimationRenderer::setFrame(double position, bool loop) {
   if (!anim_sprite) return false;
   if (append)
     for (const rt::Ref<TileAnimationRenderer>& r : append->items()) r->setFrame(position, loop);
-  const double max = getMaxFrame();
-  if (!std::isfinite(max) || max <= 0 || std::isnan(position)) {
-    position = 0;
-  } else if (loop) {
-    position = position - std::floor(position / max) * max;
-  } else {
-    position = std::clamp(position, 0.0, max);
-  }
+  position = settleFrame(position, getMaxFrame(), loop);
   if (position == frame) return false;
   frame = position;
   const auto& kids = anim_sprite->__children();

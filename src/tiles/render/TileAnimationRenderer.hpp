@@ -62,6 +62,10 @@ class TileAnimationRenderer : public lerps::LerpSpriteFL {
 
   void clearAll();
   double getMaxFrame() const;
+  // The frame a requested position settles on for an animation of max frames:
+  // wrapped into [0, max) when looping, else clamped to [0, max]; 0 when max is
+  // not a positive finite number or the position is NaN.
+  static double settleFrame(double position, double max, bool loop);
   bool incFrame(double amount, bool loop = false) { return setFrame(frame + amount, loop); }
 
   // The colour rule applied to a sprite.
