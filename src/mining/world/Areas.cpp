@@ -45,7 +45,7 @@ rt::Ref<Areas> Areas::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   for (;;) {
     rt::String id = in->readStr();
     if (id.isNull()) break;
-    rt::Ref<Area> a = Area::readArea(id, in, nullptr, version);
+    rt::Ref<Area> a = Area::readArea(id, in, version, nullptr);
     if (!a) rt::throwString("Area Corrupt");
     r->map->set(id, a);
   }

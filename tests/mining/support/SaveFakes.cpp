@@ -33,35 +33,6 @@ void TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::
   rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(p)});
 }
 
-void TinyAreaCodec::write(const rt::Ref<mining::world::Area>& area, const rt::Ref<rt::io::Output>& out) {
-  out->writeStr(area->__name);
-}
-
-rt::Ref<mining::world::Area> TinyAreaCodec::readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
-                                                     const rt::Ref<rt::Object>&, int32_t) {
-  auto a = rt::make<mining::world::Area>(id);
-  a->__name = in->readStr();
-  // "chest:a,b" puts a chest holding items a and b into the area.
-  std::string_view n = a->__name.isNull() ? std::string_view() : a->__name.view();
-  if (n.starts_with("chest:")) {
-    auto stacks = rt::make<rt::DynArray>();
-    std::string_view rest = n.substr(6);
-    while (!rest.empty()) {
-      size_t comma = rest.find(',');
-      auto stack = rt::make<rt::Anon>();
-      stack->set(rt::Atom("name"), rt::Dynamic(rt::String(std::string(rest.substr(0, comma)))));
-      stacks->push(rt::Dynamic(stack));
-      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
-    auto inventory = rt::make<rt::Anon>();
-    inventory->set(rt::Atom("stacks"), rt::Dynamic(stacks));
-    auto chest = rt::make<mining::structure::Structure>();
-    chest->inventory = rt::Dynamic(inventory);
-    a->structures->objectList->push(chest);
-  }
-  return a;
-}
-
 rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y) {
   auto info = rt::make<mining::world::VehicleInfo>(rt::EmptyTag{});
   info->id = rt::String(id);
@@ -103,6 +74,3 @@ void mining::test::SaveVehicle::__reflect(rt::ClassBuilder<mining::test::SaveVeh
 
 RT_REGISTER(mining::test::TinyObjectCodec, "tests.mining.TinyObjectCodec", mining::world::ObjectCodec)
 void mining::test::TinyObjectCodec::__reflect(rt::ClassBuilder<mining::test::TinyObjectCodec>& b) { b.ctor<>(); }
-
-RT_REGISTER(mining::test::TinyAreaCodec, "tests.mining.TinyAreaCodec", mining::world::AreaCodec)
-void mining::test::TinyAreaCodec::__reflect(rt::ClassBuilder<mining::test::TinyAreaCodec>& b) { b.ctor<>(); }

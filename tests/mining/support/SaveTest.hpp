@@ -1,6 +1,6 @@
 #pragma once
 // Fixture of the save tests: fresh statics, stores under a temporary data
-// home, the trace captured, the tiny record codecs installed, and a running
+// home, the trace captured, the tiny object codec installed, and a running
 // application object (its constructor only; the start-up is not run).
 
 #include <gtest/gtest.h>
@@ -52,7 +52,6 @@ class SaveTest : public ::testing::Test {
       saveTrace().push_back(v.toString().std());
     });
     mining::world::Object::codec = rt::make<TinyObjectCodec>();
-    mining::world::Area::codec = rt::make<TinyAreaCodec>();
   }
   void TearDown() override {
     rt::Trace::setFunction(previousTrace_);
