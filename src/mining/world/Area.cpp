@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,12 +10,20 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/Registry.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
+#include "mining/item/CompoundInventory.hpp"
+#include "mining/item/VehicleInventory.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/npc/NPC.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
+#include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
@@ -24,16 +33,21 @@
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/RunAction.hpp"
+#include "mining/world/StorehouseObject.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/InvokeLater.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
@@ -820,6 +834,245 @@ rt::Ref<tiles::Tile> Area::getWaterAltTile() {
 // ==== end lights ====
 
 // ==== people ====
+namespace {
+
+using Rect = platform::geom::Rectangle;
+
+// The area a player is in now: its vehicle's area when it rides one.
+rt::Object* currentAreaOf(const rt::Dynamic& p) {
+  rt::Ref<BaseObject> b = p.as<BaseObject>();
+  if (!b) return nullptr;
+  if (auto player = rt::cast<mining::Player>(b)) {
+    if (player->vehicle) return player->vehicle->area.lock().get();
+  } else if (rt::Ref<BaseObject> v = rt::Reflect::getProperty(p, rt::Atom("vehicle")).as<BaseObject>()) {
+    return v->area.lock().get();
+  }
+  return b->area.lock().get();
+}
+
+rt::Dynamic localPlayer() {
+  rt::Ref<mining::Main> app = mining::Main::running();
+  return app && app->player ? rt::Dynamic(app->player) : rt::Dynamic();
+}
+
+rt::Ref<rt::DynStringMap> remotePlayers() {
+  rt::Ref<mining::Main> app = mining::Main::running();
+  return app ? app->remotePlayers : nullptr;
+}
+
+bool sessionRunning() { return mining::network::Client::instance || mining::network::Server::instance; }
+
+bool isPaused(const rt::Dynamic& p) {
+  rt::Ref<orvex::common::mutables::Mutable> m =
+      rt::Reflect::getProperty(p, rt::Atom("paused")).as<orvex::common::mutables::Mutable>();
+  return m && m->get().toBool();
+}
+
+// Adds inv to the list unless it is null or listed already.
+void addInventory(rt::Array<rt::Ref<item::BaseInventory>>& list, const rt::Ref<item::BaseInventory>& inv) {
+  if (!inv) return;
+  for (const rt::Ref<item::BaseInventory>& i : list.items())
+    if (i.get() == inv.get()) return;
+  list.push(inv);
+}
+
+}  // namespace
+
+rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Rectangle>& rect,
+                                      const rt::Ref<rt::Object>& player, const rt::Dynamic& filter, double size) {
+  if (!rect) return nullptr;
+  int32_t bestLayer = -1000;
+  int32_t bestOrder = -2;
+  rt::Ref<world::Object> result;
+  rt::Ref<RideableObject> riding;
+  if (auto p = rt::cast<mining::Player>(player)) riding = p->vehicle;
+  else if (player) riding = rt::Reflect::getProperty(rt::Dynamic(player), rt::Atom("vehicle")).as<RideableObject>();
+  objects->getObjects(
+      *rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
+        rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+        if (!o) return false;
+        if (!o->getHitbox(!player).get()->intersects(*rect)) return false;
+        int32_t layer = o->getLayer();
+        if (!mining::Player::TALK_QUEST && player && !o->hasPriority(player, false)) layer -= 100;
+        if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(o), rt::Dynamic(layer)}).toBool())
+          return false;
+        if (layer < bestLayer) return false;
+        if (player) {
+          if (o.get() == player.get() || o.get() == riding.get()) return false;
+          if (o->getAction(player).isNull()) return false;
+        }
+        int32_t order = -1;
+        if (o->renderer)
+          if (rt::Ref<platform::display::DisplayObjectContainer> parent = o->renderer->get_parent())
+            order = parent->getChildIndex(o->renderer);
+        if (mining::Player::TALK_QUEST && player && !o->hasPriority(player, true)) order -= 100;
+        if (layer > bestLayer || order > bestOrder) {
+          bestLayer = layer;
+          bestOrder = order;
+          result = o;
+        }
+        return false;
+      },
+      nullptr, size);
+  return result;
+}
+
+rt::Ref<rt::Object> Area::getClosestPlayer(double px, double py) {
+  double best = std::numeric_limits<double>::infinity();
+  rt::Dynamic result;
+  auto test = [&](const rt::Dynamic& p) {
+    if (isPaused(p)) return;
+    rt::Ref<BaseObject> b = p.as<BaseObject>();
+    if (!b) return;
+    rt::Ref<Rect> r = b->getBounds();
+    const double dx = px - (r->x + r->width * 0.5), dy = py - (r->y + r->height * 0.5);
+    const double d = dx * dx + dy * dy;
+    if (d < best) {
+      best = d;
+      result = p;
+    }
+  };
+  rt::Dynamic me = localPlayer();
+  if (!me.isNull() && currentAreaOf(me) == this) test(me);
+  if (rt::Ref<rt::DynStringMap> remote = remotePlayers())
+    for (const rt::Dynamic& p : remote->values())
+      if (currentAreaOf(p) == this) test(p);
+  return result.as<rt::Object>();
+}
+
+bool Area::hasPlayer() {
+  if (dronePlayers > 0) return true;
+  if (rt::Ref<rt::DynStringMap> remote = remotePlayers())
+    for (const rt::Dynamic& p : remote->values()) {
+      rt::Dynamic loc = rt::Reflect::getProperty(p, rt::Atom("location"));
+      if (!loc.isNull() && !id.isNull() && loc.toString() == id) return true;
+    }
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    if (o && (o->isPlayer(false) || objectHasPlayer(o))) return true;
+  }
+  return false;
+}
+
+bool Area::hasActivePlayer() {
+  if (dronePlayers > 0) return true;
+  if (rt::Ref<rt::DynStringMap> remote = remotePlayers())
+    for (const rt::Dynamic& p : remote->values())
+      if (currentAreaOf(p) == this) return true;
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    if (o && o->isPlayer(false)) return true;
+  }
+  return false;
+}
+
+bool Area::objectHasPlayer(const rt::Ref<rt::Object>& o) {
+  rt::Ref<RideableObject> r = rt::cast<RideableObject>(o);
+  if (!r) return false;
+  rt::Ref<Area> inside = rt::cast<Area>(r->interior);
+  return inside && inside.get() != this && inside->hasPlayer();
+}
+
+bool Area::isActivePlayer() {
+  if (!sessionRunning()) return true;
+  rt::Dynamic me = localPlayer();
+  if (me.isNull() || currentAreaOf(me) != this) return false;
+  rt::Ref<rt::Array<rt::String>> names = mining::Main::getPlayerNames();
+  if (!names) return true;
+  const rt::String local = mining::Main::getLocalName();
+  rt::Ref<rt::DynStringMap> remote = remotePlayers();
+  for (const rt::String& name : names->items()) {
+    if (name.isNull()) continue;
+    if (name == local) return true;
+    if (remote && remote->exists(name) && currentAreaOf(remote->get(name)) == this) return false;
+  }
+  return false;
+}
+
+bool Area::hasHostile() {
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+    if (!o || o->getLayer() != ObjectLayer::ENEMY_LAYER) continue;
+    rt::Ref<enemy::Enemy> e = rt::cast<enemy::Enemy>(o);
+    if (e && e->isHostile()) return true;
+  }
+  return false;
+}
+
+rt::Ref<world::Object> Area::getNPC(const rt::String& defId) { return getObject(defId); }
+
+bool Area::canGetNPC(const rt::String& defId) {
+  rt::Ref<npc::NPC> n = rt::cast<npc::NPC>(getNPC(defId));
+  if (!n) return false;
+  return !n->talking || n->talking->get().as<mining::Player>() == nullptr;
+}
+
+bool Area::forceNPCWander() {
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  return def && def->get(rt::String("forceNPCWander")) == rt::String("true");
+}
+
+rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Rectangle>& rect,
+                                                const rt::Ref<item::BaseInventory>& inventory) {
+  if (!rect) rt::throwNullReference();
+  auto q = rt::make<Rect>();
+  q->copyFrom(*rect);
+  auto list = rt::make<rt::Array<rt::Ref<item::BaseInventory>>>();
+  if (auto compound = rt::cast<item::CompoundInventory>(inventory)) {
+    for (const rt::Ref<item::BaseInventory>& m : compound->inventories->items()) addInventory(*list, m);
+  } else {
+    addInventory(*list, inventory);
+  }
+  if (vehicle) {
+    addInventory(*list, vehicle->getBaseInventory().as<item::BaseInventory>());
+    if (rt::cast<Vehicle>(vehicle)) {
+      rt::Dynamic me = localPlayer();
+      if (rt::Ref<rt::Anon> found = item::VehicleInventory::getStorehouse(me.as<rt::Object>(), vehicle)) {
+        if (auto s = found->get(rt::Atom("storehouse")).as<structure::Structure>())
+          addInventory(*list, s->accessInventory().as<item::BaseInventory>());
+      }
+    }
+  }
+  objects->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
+    if (auto s = rt::cast<StorehouseObject>(b)) addInventory(*list, s->inventory);
+    return false;
+  });
+  structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
+    if (auto s = rt::cast<structure::Structure>(b)) addInventory(*list, s->accessInventory().as<item::BaseInventory>());
+    return false;
+  });
+  if (list->length() == 1) return list->get(0);
+  auto compound = rt::make<item::CompoundInventory>(list);
+  rt::WeakRef<item::CompoundInventory> weak(compound);
+  rt::make<orvexfl::InvokeLater>(rt::nativeFunction([weak](rt::Args) {
+                                   if (auto c = weak.lock()) c->destroy();
+                                   return rt::Dynamic();
+                                 }),
+                                 0.0);
+  return compound;
+}
+
+rt::Ref<structure::Storehouse> Area::getMainStorehouse(bool follow, int32_t depth) {
+  rt::Ref<structure::Storehouse> fallback;
+  for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
+    rt::Ref<structure::Storehouse> s = rt::cast<structure::Storehouse>(b);
+    if (!s || s->attr("includeMain") == rt::String("true")) continue;
+    if (!fallback) fallback = s;
+    if (s->attr("main") == rt::String("true")) return s;
+  }
+  if (follow && !external.isNull() && depth >= 1) {
+    rt::Dynamic me = localPlayer();
+    rt::Ref<Areas> registry =
+        me.isNull() ? nullptr : rt::Reflect::getProperty(me, rt::Atom("areas")).as<Areas>();
+    // Only an area that is live already: nothing is loaded, generated or requested here.
+    if (registry && registry->exists(external)) {
+      if (rt::Ref<Area> other = registry->get(external))
+        if (rt::Ref<structure::Storehouse> s = other->getMainStorehouse(true, depth - 1)) return s;
+    }
+  }
+  return fallback;
+}
 // ==== end people ====
 
 // ==== flags ====
@@ -876,9 +1129,431 @@ int32_t Area::getWidth() const { return definedWidth; }
 // ==== end loop ====
 
 // ==== structures ====
+namespace {
+
+constexpr int32_t kTileSize = 16;
+
+bool takesPartInReplacement(structure::Structure& s) {
+  return !s.isBack() && s.attr("remove") != rt::String("false");
+}
+
+// Removes what was added during a refused merge.
+struct MergeUndo {
+  struct Move {
+    rt::Ref<item::BaseInventory> to;
+    rt::Ref<item::ItemInfo> item;
+    int32_t count;
+  };
+  std::vector<Move> moves;
+  void rollback() {
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) it->to->removeItems(it->item, it->count);
+  }
+};
+
+}  // namespace
+
+rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by) {
+  if (!s) rt::throwNullReference();
+  if (takesPartInReplacement(*s)) {
+    std::vector<rt::Ref<structure::Structure>> hits;
+    auto inner = rt::make<platform::geom::Rectangle>();
+    inner->copyFrom(*s->getInnerBounds(true));
+    structures->getObjects(*inner, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& q) {
+      auto old = rt::cast<structure::Structure>(b);
+      if (old && old->getInnerBounds(true)->intersects(*q)) hits.push_back(old);
+      return false;
+    });
+    std::vector<rt::Ref<structure::Structure>> victims;
+    for (const auto& old : hits)
+      if (old && old.get() != s.get() && takesPartInReplacement(*old)) victims.push_back(old);
+
+    // Storage structures under the new one pool their items in the first
+    // one's inventory, which the new structure takes over; what does not fit
+    // goes to the placer. When it fits nowhere the placement is refused and
+    // everything stays as it was.
+    rt::Ref<item::BaseInventory> target;
+    std::vector<rt::Ref<structure::Structure>> merged;
+    for (const auto& old : victims) {
+      auto inv = old->accessInventory().as<item::BaseInventory>();
+      if (!inv) continue;
+      if (!target) target = inv;
+      else merged.push_back(old);
+    }
+    if (!merged.empty()) {
+      rt::Ref<item::BaseInventory> overflow;
+      if (auto p = rt::cast<mining::Player>(by)) overflow = p->inventory;
+      MergeUndo undo;
+      for (const auto& old : merged) {
+        auto inv = old->accessInventory().as<item::BaseInventory>();
+        std::vector<rt::Ref<item::ItemCt>> stacks(inv->stacks->items().begin(), inv->stacks->items().end());
+        for (const rt::Ref<item::ItemCt>& st : stacks) {
+          if (!st || !st->item || st->count < 1) continue;
+          int32_t rest = st->count;
+          const int32_t in = target->addItems(st->item, rest, true);
+          if (in > 0) undo.moves.push_back({target, st->item, in});
+          rest -= in;
+          if (rest > 0 && overflow) {
+            const int32_t out = overflow->addItems(st->item, rest, true);
+            if (out > 0) undo.moves.push_back({overflow, st->item, out});
+            rest -= out;
+          }
+          if (rest > 0) {
+            undo.rollback();
+            RT_TRACE(rt::Dynamic(rt::String("Placement refused: the stored items of " + s->infoId().std() +
+                                            "'s site fit nowhere")));
+            return nullptr;
+          }
+        }
+      }
+      // Moved: the merged structures give up their items.
+      for (const auto& old : merged) {
+        auto inv = old->accessInventory().as<item::BaseInventory>();
+        std::vector<rt::Ref<item::ItemCt>> stacks(inv->stacks->items().begin(), inv->stacks->items().end());
+        for (const rt::Ref<item::ItemCt>& st : stacks)
+          if (st && st->item && st->count > 0) inv->removeItems(st->item, st->count);
+      }
+    }
+    for (const auto& old : victims) {
+      removeStructure(old, by);
+      const bool mergedAway = std::find(merged.begin(), merged.end(), old) != merged.end();
+      if (!mergedAway) s->upgradeFrom(old);
+    }
+  }
+  auto inner = rt::make<platform::geom::Rectangle>();
+  inner->copyFrom(*s->getInnerBounds(true));
+  removeObjects(inner, ObjectLayer::BUSH_LAYER, 0);
+  __addStructure(s, true);
+  return s;
+}
+
+void Area::__addStructure(const rt::Ref<structure::Structure>& s, bool added) {
+  if (!s) rt::throwNullReference();
+  structures->add(s);
+  s->addedToArea(rt::Ref<rt::Object>(this), added);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(ADD_STRUCTURE), rt::Dynamic(s)));
+}
+
+void Area::_addStructure(const rt::Ref<structure::Structure>& s) {
+  if (!s) rt::throwNullReference();
+  structures->add(s);
+  s->__reshapeArea = rt::Ref<rt::Object>(this);
+}
+
+void Area::removeStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by) {
+  if (!s) return;
+  if (!structures->objectList->remove(s)) return;
+  structures->objects->removeLeaf(s->aabb_id);
+  structures->objectRemoved(s);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_STRUCTURE), rt::Dynamic(s)));
+  s->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_STRUCTURE), rt::Dynamic(s)));
+  if (by) s->removeBy(by);
+  s->removedFromArea(rt::Ref<rt::Object>(this));
+}
+
+void Area::removeStructures(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& by) {
+  if (!rect) return;
+  std::vector<rt::Ref<structure::Structure>> found;
+  structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+    if (auto s = rt::cast<structure::Structure>(b)) found.push_back(s);
+    return false;
+  });
+  for (const auto& s : found) removeStructure(s, by);
+}
+
+rt::Ref<rt::Object> Area::getStructures() { return structures->objectList->iterator(); }
+
+rt::Ref<structure::Structure> Area::getStructure(const rt::Ref<platform::geom::Rectangle>& rect, bool hit,
+                                                 const rt::Dynamic& filter, double overlap) {
+  if (!rect) return nullptr;
+  rt::Ref<structure::Structure> best;
+  double bestArea = 0.0;
+  int32_t bestRank = std::numeric_limits<int32_t>::min();
+  rt::Ref<mining::Main> app = mining::Main::running();
+  rt::Ref<rt::Object> me = app ? app->player : nullptr;
+  structures->getObjects(
+      *rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
+        auto s = rt::cast<structure::Structure>(b);
+        if (!s || !s->canSelect()) return false;
+        if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(s)}).toBool()) return false;
+        rt::Ref<platform::geom::Rectangle> hb = s->getHitBounds(hit);
+        if (hit && r->y + r->height > hb->y + hb->height && s->attr("allowUnder") != rt::String("true")) return false;
+        const double ix = std::max(r->x, hb->x), iy = std::max(r->y, hb->y);
+        const double iw = std::min(r->x + r->width, hb->x + hb->width) - ix;
+        const double ih = std::min(r->y + r->height, hb->y + hb->height) - iy;
+        const double a = iw > 0 && ih > 0 ? iw * ih : 0.0;
+        if (a <= 0) return false;
+        if (hit && s->attr("fullOverlap") == rt::String("true") && r->width * r->height > a) return false;
+        int64_t rank = s->info ? s->info->priority : 0;
+        if (me && (!s->info || s->info->playerY == 0)) {
+          rt::Ref<rt::Object> meArea = rt::Reflect::getProperty(rt::Dynamic(me), rt::Atom("area")).as<rt::Object>();
+          if (!meArea || s->getTooltip(me).isNull()) rank -= 100000;
+        }
+        const int32_t r32 = static_cast<int32_t>(std::max<int64_t>(rank, std::numeric_limits<int32_t>::min()));
+        if (!best || r32 > bestRank || (r32 == bestRank && a > bestArea)) {
+          best = s;
+          bestArea = a;
+          bestRank = r32;
+        }
+        return false;
+      },
+      nullptr, overlap);
+  return best;
+}
+
+rt::Ref<structure::Structure> Area::getStructureInTile(int32_t x, int32_t y) {
+  return getStructure(getTileRect(x, y), true, rt::Dynamic(), 0);
+}
+
+rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresInBounds(
+    const rt::Ref<platform::geom::Rectangle>& rect) {
+  auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
+  if (!rect) return out;
+  structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+    if (auto s = rt::cast<structure::Structure>(b)) out->push(s);
+    return false;
+  });
+  return out;
+}
+
+bool Area::overlapsStructure(int32_t x, int32_t y, int32_t w, int32_t h) {
+  auto q = rt::make<platform::geom::Rectangle>();
+  q->copyFrom(*getTileRect(x, y, w, h));
+  bool met = false;
+  structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
+    auto s = rt::cast<structure::Structure>(b);
+    if (!s || !takesPartInReplacement(*s) || !s->getInnerBounds(true)->intersects(*r)) return false;
+    met = true;
+    return true;
+  });
+  return met;
+}
+
+rt::Ref<structure::Structure> Area::getStructureById(const rt::String& defId) {
+  for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
+    auto s = rt::cast<structure::Structure>(b);
+    if (s && s->infoId() == defId) return s;
+  }
+  return nullptr;
+}
+
+rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresById(const rt::String& defId) {
+  auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
+  for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
+    auto s = rt::cast<structure::Structure>(b);
+    if (s && s->infoId() == defId) out->push(s);
+  }
+  return out;
+}
+
+rt::Ref<structure::Structure> Area::getStructureByClass(const rt::Dynamic& cls) {
+  rt::Ref<rt::ClassValue> cv = cls.as<rt::ClassValue>();
+  if (!cv) return nullptr;
+  for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items())
+    if (rt::Reflect::isInstance(rt::Dynamic(b), cv->info())) return rt::cast<structure::Structure>(b);
+  return nullptr;
+}
+
+rt::Ref<platform::geom::Rectangle> Area::getTileRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  BaseObject::rectangle->setTo(static_cast<double>(x) * kTileSize, static_cast<double>(y) * kTileSize,
+                               static_cast<double>(w) * kTileSize, static_cast<double>(h) * kTileSize);
+  return BaseObject::rectangle;
+}
+
+bool Area::isSleep(const rt::Ref<structure::Structure>& s) { return s && s->attr("sleep") == rt::String("true"); }
 // ==== end structures ====
 
 // ==== objects ====
+namespace {
+
+// Whether a removal by rectangle or layer may take o.
+bool removable(BaseObject& o, int32_t layer) {
+  auto obj = dynamic_cast<world::Object*>(&o);
+  if (layer != -1 && (!obj || obj->getLayer() != layer)) return false;
+  if (obj && obj->info && obj->info->xml && obj->info->xml->get(rt::String("removable")) == rt::String("false"))
+    return false;
+  return !o.isPlayer(false);
+}
+
+int32_t layerOf(const rt::Ref<orvex::pack::Boundable>& b) {
+  auto o = rt::cast<world::Object>(b);
+  return o ? o->getLayer() : -1;
+}
+
+}  // namespace
+
+void Area::addObject(const rt::Ref<BaseObject>& o) {
+  if (!o) rt::throwNullReference();
+  rt::Ref<Area> old = o->getArea();
+  if (old.get() == this && objects->contains(o.get())) return;  // indexed here already
+  // An object indexed in another area leaves it first, so no index keeps a
+  // stale entry of it.
+  if (old && old.get() != this && old->objects && old->objects->contains(o.get()))
+    old->objects->destroyObject(o, nullptr, nullptr);
+  objects->add(o);
+}
+
+void Area::removeObject(const rt::Ref<BaseObject>& o, const rt::Ref<rt::Object>& killer,
+                        const rt::Ref<rt::Object>& element) {
+  objects->destroyObject(o, killer, element);
+}
+
+void Area::removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t layer, double overlap) {
+  if (!rect) return;
+  std::vector<rt::Ref<BaseObject>> doomed;
+  objects->getObjects(
+      *rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+        auto o = rt::cast<BaseObject>(b);
+        if (o && removable(*o, layer)) doomed.push_back(o);
+        return false;
+      },
+      nullptr, overlap);
+  for (const auto& o : doomed) objects->destroyObject(o, nullptr, nullptr);
+}
+
+void Area::removeObjectsInLayer(int32_t layer) {
+  std::vector<rt::Ref<BaseObject>> doomed;
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    auto o = rt::cast<BaseObject>(b);
+    if (o && removable(*o, layer)) doomed.push_back(o);
+  }
+  for (const auto& o : doomed) objects->destroyObject(o, nullptr, nullptr);
+}
+
+void Area::moveObject(const rt::Ref<BaseObject>& o, double x, double y) { objects->moveObject(o, x, y); }
+
+rt::Ref<world::Object> Area::getObject(const rt::String& defId) {
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    auto o = rt::cast<world::Object>(b);
+    if (o && o->infoId() == defId) return o;
+  }
+  return nullptr;
+}
+
+rt::Ref<rt::Array<rt::Ref<world::Object>>> Area::getObjectsById(const rt::String& defId) {
+  auto out = rt::make<rt::Array<rt::Ref<world::Object>>>();
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    auto o = rt::cast<world::Object>(b);
+    if (o && o->infoId() == defId) out->push(o);
+  }
+  return out;
+}
+
+bool Area::getObjects(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Dynamic& onObject,
+                      const rt::Dynamic& onTile, double overlap) {
+  if (!rect) return false;
+  bool ended = false;
+  auto objectPass = [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& q) {
+    if (!rt::callFunction(onObject, {rt::Dynamic(b), rt::Dynamic(q)}).toBool()) return false;
+    ended = true;
+    return true;
+  };
+  auto tilePass = [&](int32_t tx, int32_t ty) {
+    if (!rt::callFunction(onTile, {rt::Dynamic(tx), rt::Dynamic(ty)}).toBool()) return false;
+    ended = true;
+    return true;
+  };
+  if (onObject.isNull() && onTile.isNull()) return false;
+  if (onObject.isNull()) objects->getObjects(*rect, nullptr, tilePass, overlap);
+  else if (onTile.isNull()) objects->getObjects(*rect, objectPass, nullptr, overlap);
+  else objects->getObjects(*rect, objectPass, tilePass, overlap);
+  return ended;
+}
+
+rt::Ref<rt::Array<rt::Ref<BaseObject>>> Area::getObjectsInBounds(const rt::Ref<platform::geom::Rectangle>& rect) {
+  auto out = rt::make<rt::Array<rt::Ref<BaseObject>>>();
+  if (!rect) return out;
+  objects->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+    if (auto o = rt::cast<BaseObject>(b)) out->push(o);
+    return false;
+  });
+  return out;
+}
+
+rt::Ref<rt::Object> Area::getObjectsInTile(int32_t x, int32_t y) { return objects->getObjectsInTile(x, y); }
+
+rt::Ref<rt::Object> Area::getAllObjects() { return objects->objectList->iterator(); }
+
+bool Area::hasObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer) {
+  BaseObject::rectangle->setTo(x, y, w, h);
+  return hasObjectInBounds(BaseObject::rectangle, layer);
+}
+
+bool Area::hasObjectInBounds(const rt::Ref<platform::geom::Rectangle>& rect, int32_t layer) {
+  if (!rect) return false;
+  bool met = false;
+  objects->getObjects(
+      *rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+        if (layer != -1 && layerOf(b) != layer) return false;
+        met = true;
+        return true;
+      },
+      nullptr, 0.5);
+  return met;
+}
+
+bool Area::hasObjectInLayer(int32_t layer) {
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items())
+    if (layerOf(b) == layer) return true;
+  return false;
+}
+
+bool Area::hasObjectInTile(int32_t x, int32_t y, int32_t layer, const rt::Ref<rt::Object>& except) {
+  bool met = false;
+  objects->__objectsInTile(x, y, 1, 1, nullptr, [&](orvex::pack::Boundable& b, int32_t) {
+    if (met || orvex::pack::AABBObjectList::inBounds(0, b) != orvex::pack::HitBehavior::INCLUDE)
+      return orvex::pack::HitBehavior::SKIP;
+    if (except && static_cast<rt::Object*>(&b) == except.get()) return orvex::pack::HitBehavior::SKIP;
+    if (layer != -1) {
+      auto o = dynamic_cast<world::Object*>(&b);
+      if (!o || o->getLayer() != layer) return orvex::pack::HitBehavior::SKIP;
+    }
+    met = true;
+    return orvex::pack::HitBehavior::STOP;
+  });
+  return met;
+}
+
+bool Area::hasObjectIdInTile(const rt::String& defId, int32_t x, int32_t y) {
+  bool met = false;
+  objects->__objectsInTile(x, y, 1, 1, nullptr, [&](orvex::pack::Boundable& b, int32_t) {
+    if (met || orvex::pack::AABBObjectList::inBounds(0, b) != orvex::pack::HitBehavior::INCLUDE)
+      return orvex::pack::HitBehavior::SKIP;
+    auto o = dynamic_cast<world::Object*>(&b);
+    if (!o || o->infoId() != defId) return orvex::pack::HitBehavior::SKIP;
+    met = true;
+    return orvex::pack::HitBehavior::STOP;
+  });
+  return met;
+}
+
+int32_t Area::getLiveCount(const rt::String& defId) { return objects->getLiveCount(defId); }
+
+void Area::addProjectile(const rt::Ref<Projectile>& p) {
+  if (!p) rt::throwNullReference();
+  projectiles->push(p);
+  rt::Ref<rt::Object> old = p->area.lock();
+  if (old.get() != this) {
+    if (old) p->removedFromArea(old);
+    p->area = rt::Ref<rt::Object>(this);
+    p->addedToArea();
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(ADD_PROJECTILE), rt::Dynamic(p)));
+}
+
+void Area::removeProjectile(const rt::Ref<Projectile>& p) {
+  if (!p || !projectiles->remove(p)) return;
+  if (p->area.unsafeGet() == this) {
+    p->wrap([&] { p->__runEvent(rt::String("removed"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()); });
+    p->area = nullptr;
+    p->removedFromArea(rt::Ref<rt::Object>(this));
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), rt::Dynamic(p)));
+}
+
+rt::Ref<rt::Object> Area::getProjectiles() { return projectiles->iterator(); }
 // ==== end objects ====
 
 }  // namespace mining::world
@@ -991,6 +1666,18 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
   // ==== reflect lights ====
   // ==== end reflect lights ====
   // ==== reflect people ====
+  b.method("getActionObject", &A::getActionObject, rt::opt(0.5))
+      .method("getClosestPlayer", &A::getClosestPlayer)
+      .method("hasPlayer", &A::hasPlayer)
+      .method("hasActivePlayer", &A::hasActivePlayer)
+      .method("isActivePlayer", &A::isActivePlayer)
+      .method("objectHasPlayer", &A::objectHasPlayer)
+      .method("hasHostile", &A::hasHostile)
+      .method("getNPC", &A::getNPC)
+      .method("canGetNPC", &A::canGetNPC)
+      .method("forceNPCWander", &A::forceNPCWander)
+      .method("getInventory", &A::getInventory)
+      .method("getMainStorehouse", &A::getMainStorehouse, rt::opt(false), rt::opt(2));
   // ==== end reflect people ====
   // ==== reflect flags ====
   // ==== end reflect flags ====
@@ -1007,7 +1694,42 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .staticMethod("parseLoop", &A::parseLoop);
   // ==== end reflect loop ====
   // ==== reflect structures ====
+  b.method("addStructure", &A::addStructure)
+      .method("__addStructure", &A::__addStructure)
+      .method("_addStructure", &A::_addStructure)
+      .method("removeStructure", &A::removeStructure, rt::opt(rt::Dynamic()))
+      .method("removeStructures", &A::removeStructures, rt::opt(rt::Dynamic()))
+      .method("getStructures", &A::getStructures)
+      .method("getStructure", &A::getStructure, rt::opt(true), rt::opt(rt::Dynamic()), rt::opt(0))
+      .method("getStructureInTile", &A::getStructureInTile)
+      .method("getStructuresInBounds", &A::getStructuresInBounds)
+      .method("overlapsStructure", &A::overlapsStructure, rt::opt(1), rt::opt(1))
+      .method("getStructureById", &A::getStructureById)
+      .method("getStructuresById", &A::getStructuresById)
+      .method("getStructureByClass", &A::getStructureByClass)
+      .staticMethod("getTileRect", &A::getTileRect, rt::opt(1), rt::opt(1))
+      .staticMethod("isSleep", &A::isSleep);
   // ==== end reflect structures ====
   // ==== reflect objects ====
+  b.method("addObject", &A::addObject)
+      .method("removeObject", &A::removeObject, rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
+      .method("removeObjects", &A::removeObjects, rt::opt(-1), rt::opt(0))
+      .method("removeObjectsInLayer", &A::removeObjectsInLayer, rt::opt(-1))
+      .method("moveObject", &A::moveObject)
+      .method("getObject", &A::getObject)
+      .method("getObjectsById", &A::getObjectsById)
+      .method("getObjects", &A::getObjects, rt::opt(rt::Dynamic()), rt::opt(0.5))
+      .method("getObjectsInBounds", &A::getObjectsInBounds)
+      .method("getObjectsInTile", &A::getObjectsInTile)
+      .method("getAllObjects", &A::getAllObjects)
+      .method("hasObject", &A::hasObject, rt::opt(-1))
+      .method("hasObjectInBounds", &A::hasObjectInBounds, rt::opt(-1))
+      .method("hasObjectInLayer", &A::hasObjectInLayer)
+      .method("hasObjectInTile", &A::hasObjectInTile, rt::opt(-1), rt::opt(rt::Dynamic()))
+      .method("hasObjectIdInTile", &A::hasObjectIdInTile)
+      .method("getLiveCount", &A::getLiveCount)
+      .method("addProjectile", &A::addProjectile)
+      .method("removeProjectile", &A::removeProjectile)
+      .method("getProjectiles", &A::getProjectiles);
   // ==== end reflect objects ====
 }

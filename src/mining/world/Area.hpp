@@ -13,7 +13,10 @@
 #include <cstdint>
 
 #include "mining/enemy/EnemySpawnerHandler.hpp"
+#include "mining/item/BaseInventory.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/structure/Storehouse.hpp"
+#include "mining/structure/Structure.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Planet.hpp"
@@ -308,6 +311,41 @@ class Area : public tiles::TileMap {
   // ==== end lights ====
 
   // ==== people ====
+  // The object a player would act on in `rect`: highest layer, then the
+  // latest-drawn sprite; `filter`(object, layer) may veto; `size` is the
+  // overlap fraction of the query.
+  rt::Ref<world::Object> getActionObject(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& player,
+                                  const rt::Dynamic& filter, double size = 0.5);
+  // The unpaused player in this area nearest to (x, y) pixels, or null.
+  rt::Ref<rt::Object> getClosestPlayer(double x, double y);
+  // Whether anyone is here: drones, remote players by location, player
+  // objects, or players inside an interior standing here.
+  bool hasPlayer();
+  // Whether a player is here now (remote players by their current area; no
+  // interiors).
+  bool hasActivePlayer();
+  // Whether this game runs the area's shared behaviour.
+  bool isActivePlayer();
+  // Whether o is a rideable object whose interior (not this area) has a player.
+  bool objectHasPlayer(const rt::Ref<rt::Object>& o);
+  // Whether a hostile enemy is here.
+  bool hasHostile();
+  // The first object of definition id, whatever its class.
+  rt::Ref<world::Object> getNPC(const rt::String& id);
+  // Whether that object is an NPC talking with nobody.
+  bool canGetNPC(const rt::String& id);
+  // The definition's forceNPCWander="true".
+  bool forceNPCWander();
+  // Every inventory usable from `rect`: the given one (a compound is
+  // flattened), the vehicle's, its storehouse's, storehouse objects' and
+  // structures'. One member is returned itself, else a compound destroyed on
+  // the next frame.
+  rt::Ref<item::BaseInventory> getInventory(const rt::Ref<platform::geom::Rectangle>& rect,
+                                            const rt::Ref<item::BaseInventory>& inventory);
+  // The area's main storehouse (main="true"), else its first one; with
+  // `follow`, the external area's, at most `depth` areas away, when that
+  // area is live.
+  rt::Ref<structure::Storehouse> getMainStorehouse(bool follow = false, int32_t depth = 2);
   // ==== end people ====
 
   // ==== flags ====
@@ -339,9 +377,64 @@ class Area : public tiles::TileMap {
   // ==== end loop ====
 
   // ==== structures ====
+  // Places a structure as a player does: replaces the front structures under
+  // it (merging storage inventories; what does not fit goes to the placer),
+  // clears removable bushes and adds it. Null, with nothing changed, when
+  // the merged items fit nowhere.
+  rt::Ref<structure::Structure> addStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by);
+  // Indexes it, calls its `addedToArea`(this, added), dispatches "add_structure".
+  void __addStructure(const rt::Ref<structure::Structure>& s, bool added);
+  // Indexes it only, and makes this its re-shaping area.
+  void _addStructure(const rt::Ref<structure::Structure>& s);
+  void removeStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by = nullptr);
+  void removeStructures(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& by = nullptr);
+  // An iterator over the structure list.
+  rt::Ref<rt::Object> getStructures();
+  // The structure the rectangle is on, by rank (see the source).
+  rt::Ref<structure::Structure> getStructure(const rt::Ref<platform::geom::Rectangle>& rect, bool hit = true,
+                                             const rt::Dynamic& filter = rt::Dynamic(), double overlap = 0);
+  rt::Ref<structure::Structure> getStructureInTile(int32_t x, int32_t y);
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> getStructuresInBounds(
+      const rt::Ref<platform::geom::Rectangle>& rect);
+  // Whether a front, replaceable structure's full inner bounds meet the tiles.
+  bool overlapsStructure(int32_t x, int32_t y, int32_t w = 1, int32_t h = 1);
+  rt::Ref<structure::Structure> getStructureById(const rt::String& id);
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> getStructuresById(const rt::String& id);
+  // The first structure that is an instance of the class (a class value).
+  rt::Ref<structure::Structure> getStructureByClass(const rt::Dynamic& cls);
+  // `BaseObject.rectangle` set to the tiles' pixel box.
+  static rt::Ref<platform::geom::Rectangle> getTileRect(int32_t x, int32_t y, int32_t w = 1, int32_t h = 1);
+  static bool isSleep(const rt::Ref<structure::Structure>& s);
   // ==== end structures ====
 
   // ==== objects ====
+  // Indexes the object (leaving the area it is indexed in first).
+  void addObject(const rt::Ref<BaseObject>& o);
+  void removeObject(const rt::Ref<BaseObject>& o, const rt::Ref<rt::Object>& killer = nullptr,
+                    const rt::Ref<rt::Object>& element = nullptr);
+  // Destroys the removable non-player objects of the layer (-1: any) in rect.
+  void removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t layer = -1, double overlap = 0);
+  void removeObjectsInLayer(int32_t layer = -1);
+  void moveObject(const rt::Ref<BaseObject>& o, double x, double y);
+  rt::Ref<world::Object> getObject(const rt::String& id);
+  rt::Ref<rt::Array<rt::Ref<world::Object>>> getObjectsById(const rt::String& id);
+  // The layer's query with overlap 0.5 by default: onObject(object, rect),
+  // onTile(x, y); true when a callback ended it.
+  bool getObjects(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Dynamic& onObject,
+                  const rt::Dynamic& onTile = rt::Dynamic(), double overlap = 0.5);
+  rt::Ref<rt::Array<rt::Ref<BaseObject>>> getObjectsInBounds(const rt::Ref<platform::geom::Rectangle>& rect);
+  rt::Ref<rt::Object> getObjectsInTile(int32_t x, int32_t y);
+  rt::Ref<rt::Object> getAllObjects();
+  bool hasObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer = -1);
+  bool hasObjectInBounds(const rt::Ref<platform::geom::Rectangle>& rect, int32_t layer = -1);
+  bool hasObjectInLayer(int32_t layer);
+  // Layer -1 means any layer, also with an excepted object.
+  bool hasObjectInTile(int32_t x, int32_t y, int32_t layer = -1, const rt::Ref<rt::Object>& except = nullptr);
+  bool hasObjectIdInTile(const rt::String& id, int32_t x, int32_t y);
+  int32_t getLiveCount(const rt::String& id);
+  void addProjectile(const rt::Ref<Projectile>& p);
+  void removeProjectile(const rt::Ref<Projectile>& p);
+  rt::Ref<rt::Object> getProjectiles();
   // ==== end objects ====
 };
 
