@@ -54,8 +54,9 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
     shape.areas = {{"town", "town name"}};
     if (c.live) shape.areas.push_back({"cave", "Crystal Cave"});
     rt::Ref<SaveVehicle> car;
+    rt::Ref<Area> outer;  // the vehicle holds its area weakly
     if (c.vehicle) {
-      rt::Ref<Area> outer = rt::make<Area>(rt::String("yard"));
+      outer = rt::make<Area>(rt::String("yard"));
       outer->__name = rt::String("Yard");
       if (c.vehicle == 1) {
         p->areas->add(outer);
