@@ -43,7 +43,7 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
     p->set_y(-8);
     rt::Ref<Area> area = rt::make<Area>(rt::String("cave"));
     area->__name = rt::String("Crystal Cave");
-    if (c.live) p->areas->add(area);
+    if (c.live) p->areas->set(area->id, area);
     SaveShape shape;
     shape.hour = hour;
     shape.location = "cave";
@@ -58,7 +58,7 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
       rt::Ref<Area> outer = rt::make<Area>(rt::String("yard"));
       outer->__name = rt::String("Yard");
       if (c.vehicle == 1) {
-        p->areas->add(outer);
+        p->areas->set(outer->id, outer);
         shape.areas.push_back({"yard", "Yard"});
       }
       car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 3, 4));

@@ -10,6 +10,8 @@ namespace mining::test {
 rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas) {
   auto registry = rt::cast<mining::world::Areas>(areas);
   if (!registry || !vinfo || vinfo->interior.isNull()) return nullptr;
+  if (!registry->exists(vinfo->interior))
+    registry->set(vinfo->interior, rt::make<mining::world::Area>(vinfo->interior));
   rt::Ref<mining::world::Area> a = registry->get(vinfo->interior);
   a->set_vehicle(rt::Dynamic(rt::Ref<SaveVehicle>(this)));
   return a;
@@ -39,7 +41,8 @@ void TinyAreaCodec::write(const rt::Ref<mining::world::Area>& area, const rt::Re
 
 rt::Ref<mining::world::Area> TinyAreaCodec::readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
                                                      const rt::Ref<rt::Object>&, int32_t) {
-  auto a = rt::make<mining::world::Area>(id);
+  // A record read without an id (saves before 31) names its area first.
+  auto a = rt::make<mining::world::Area>(id.isNull() ? in->readStr() : id);
   a->__name = in->readStr();
   // "chest:a,b" puts a chest holding items a and b into the area.
   std::string_view n = a->__name.isNull() ? std::string_view() : a->__name.view();

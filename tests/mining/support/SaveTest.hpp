@@ -72,13 +72,21 @@ class SaveTest : public ::testing::Test {
     return false;
   }
 
+  // The area registered under id, made and registered when missing (these
+  // tests have no area definitions to generate from).
+  static rt::Ref<mining::world::Area> liveArea(const rt::Ref<mining::world::Areas>& areas, const char* id) {
+    const rt::String key(id);
+    if (!areas->exists(key)) areas->set(key, rt::make<mining::world::Area>(key));
+    return areas->get(key);
+  }
+
   // A player standing at (x, y) in the live area `location` of its own registry.
   static rt::Ref<SavePlayer> player(const char* location, std::initializer_list<const char*> live = {}) {
     auto p = rt::make<SavePlayer>();
     p->id = rt::String("hero");
     p->location = rt::String(location);
     p->areas = rt::make<mining::world::Areas>();
-    for (const char* id : live) p->areas->get(rt::String(id))->__name = rt::String(std::string(id) + " name");
+    for (const char* id : live) liveArea(p->areas, id)->__name = rt::String(std::string(id) + " name");
     p->state = rt::Dynamic(rt::make<mining::State>());
     if (p->areas->exists(p->location)) {
       p->set_area(p->areas->get(p->location));

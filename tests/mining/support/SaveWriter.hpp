@@ -59,11 +59,17 @@ class SaveWriter {
     if (v < 31) w.str(s.location);
     w.i32(s.playTime);
     if (v >= 66) w.state(v, s.flags);
-    for (const auto& [id, name] : s.areas) {
-      w.str(id);
-      w.str(name);
+    if (v < 31) {
+      // One area record, which names its area itself (the tiny codec's old form).
+      w.str(s.areas.at(0).first);
+      w.str(s.areas.at(0).second);
+    } else {
+      for (const auto& [id, name] : s.areas) {
+        w.str(id);
+        w.str(name);
+      }
+      w.null();
     }
-    w.null();
     if (v >= 75) {
       for (const SaveShape::Remote& r : s.remotes) {
         w.str(r.name);
