@@ -20,8 +20,10 @@
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "orvex/common/Node.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/pack/AABBObjectList.hpp"
 #include "orvexfl/IXml.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -32,6 +34,8 @@
 #include "runtime/StringMap.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
 #include "tiles/TileMap.hpp"
 
 namespace mining::structure {
@@ -39,8 +43,6 @@ class Structure;
 }
 
 namespace mining::world {
-
-class AreaCodec;
 
 class Area : public tiles::TileMap {
  public:
@@ -135,28 +137,135 @@ class Area : public tiles::TileMap {
   rt::Dynamic get_vehicle() const;
   // Sets the vehicle from a value (anything but a rideable object clears it).
   void set_vehicle(const rt::Dynamic& v);
+
+  // The longest custom name a record can carry is 65,534 bytes (a u16 length
+  // with 0xFFFF meaning none).
+  static constexpr int32_t MAX_NAME_BYTES = 65534;
+  static constexpr const char* kNoDefinition = "Area Does Not Exist";
+
   // The custom name, or for an unnamed vehicle interior the vehicle's name.
   rt::String get_name();
+  // Stores a new custom name and dispatches "update_name"; an equal name
+  // changes nothing. A name of more than MAX_NAME_BYTES bytes of UTF-8 is
+  // refused with a log line (the name stays). Answers the name in force.
+  rt::String set_name(const rt::String& v);
+  // The observable display name: Area::getName(get_name(), id).
+  rt::Ref<orvex::common::mutables::Mutable> getDisplay();
+  // A constant text for a given name; else the text that the definition's
+  // "name" (or the id) refers to, the "world" text of that key, or the
+  // "quests" text "unknown_reqs".
+  static rt::Ref<orvex::common::mutables::Mutable> getName(const rt::String& name, const rt::String& id);
+  // The definition's "name" attribute, else the id.
+  static rt::String getNameFromId(const rt::String& id);
+  // The area definition under the id, or null (a miss is logged by Generate).
+  static rt::Ref<orvexfl::IXml> getXML(const rt::String& id);
+
+  // Reads the definition into the fields; throws "Area Does Not Exist" when
+  // the id has no definition (after setting waterLevel to its default).
+  void readXml();
+  // readXml for the record reader, which must keep the data it read: a
+  // missing definition is logged ("Area Does Not Exist: " + id) and raises
+  // the missing-data flag instead of throwing. Answers whether it was found.
+  bool readXmlForRecord();
+
+  // Attribute getters: each looks the definition up again.
+  bool canFly();
+  bool fixedCamera();
+  bool isLooping();
+  bool isTemporary();
+  bool shouldLight();
+  bool viewHidden();
+  // The definition's "runInit" script run for the player (may be null);
+  // true only for a boolean true; a failing script answers false.
+  bool shouldRunInit(const rt::Dynamic& player);
+  // Binds the player's script variables into a variable map (the game's
+  // event handler does it when it is there; else "player" and "area").
+  static void bindPlayerVariables(const rt::Ref<rt::DynStringMap>& vars, const rt::Dynamic& player);
+  // The area's script variables ("this" is the area), made on first use.
+  rt::Ref<rt::DynStringMap> getVars();
+  // Whether there is air: an interior asks its vehicle (then the area the
+  // vehicle stands in); any other area its own flag, its oxygen generation
+  // (1.0 or more) and hasO2Func.
+  bool hasOxygen();
   // ==== end definition ====
 
   // ==== lifecycle ====
+  // Starts the area: a first listener of the frame hub, then "init". Only
+  // once while started.
+  void init();
+  // Stops the area: off the frame hub, then "destroy". Only while started.
+  void destroy();
+  // Attaches the renderer showing the area, then "load".
+  void load(const rt::Ref<renderer::AreaRenderer>& renderer);
+  // Detaches the renderer, lets go of every projectile ("rem_projectile"
+  // each), then "unload".
+  void unload();
+  // Runs the definition's "init" action on the first showing, "onLoad"
+  // after, for the renderer's area, the player and the save-format version.
+  void onLoad(const rt::Ref<renderer::AreaRenderer>& renderer, const rt::Dynamic& player, int32_t version);
+  // The frame step: tidal clock and temporary countdown (not in a joined
+  // game), "tick", the water-flow countdown.
+  void enter_frame(double dt);
+  // A tidally locked area without a positive width keeps its clock: logged
+  // once per area.
+  bool tidalWidthLogged = false;
   // ==== end lifecycle ====
 
   // ==== record ====
-  static constexpr const char* kNoCodec = "No area record codec installed.";
-  static rt::Ref<AreaCodec> codec;
+  // The save version the writer produces and network transfers read with.
+  static constexpr int32_t RECORD_VERSION = 81;
+  // The largest body the u24 length in front of a record can announce.
+  static constexpr int32_t MAX_RECORD_BODY = 0xFFFFFF;
+  // Marks the end of the water frontier in a record.
+  static constexpr int32_t FRONTIER_END = -32768;
+
+  // Appends the area's record: a u24 body length, then the tile map, the
+  // custom name, the structures and objects (each list ended by u16 0xFFFF),
+  // the water frontier (ended by s16 -32768), the spawners and, while
+  // `__WRITE_IDS` is set and the area is numbered, its number as u16. A body
+  // too long for the u24 length is logged and left out: the record is then
+  // the length 0 alone, which a reader skips, and the rest of the save goes on.
   void write(const rt::Ref<rt::io::Output>& out) override;
-  static rt::Ref<Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
-                                const rt::Ref<rt::Object>& vehicle, int32_t version);
+  // The tile map's one-argument read: a record body of the current version.
+  void read(const rt::Ref<rt::io::Input>& in) override;
+  // Fills this area from a record body (no u24 length in front) of the given
+  // save version. For versions 31 and above the area must carry its `id`.
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version);
+  // A new area of definition `id` read from the next record of `in`, or null
+  // when the record cannot be read (logged as "Failed to load area: " with
+  // the id, `Main.error` raised; from version 64 on the input then stands after
+  // the record). A missing definition is logged and the data kept. The local
+  // action flag is true while it reads and restored on every path; numbers the
+  // read gave out (the area's, its objects' and structures') are released
+  // again when it fails.
+  static rt::Ref<Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version,
+                                const rt::Ref<rt::Object>& vehicle);
+  // The tile layer a generation script names: "back" 3, "ore" 1, else 0.
+  static int32_t parseLayer(const rt::String& name);
   // ==== end record ====
 
   // ==== id-pool ====
+  // The highest number a record or network event can carry (u16).
+  static constexpr int32_t MAX_AREA_ID = 0xFFFF;
   static int32_t __current_id;
   static rt::Ref<rt::IntMap<rt::Ref<Area>>> __areas;
+  // "add_area" / "remove_area" (ObjectEvent, value: the area); survives resetIds.
   static rt::Ref<rt::EventDispatcher> __area_ids;
-  // The live area with that numeric id, or null.
-  static rt::Ref<Area> byNumericId(int32_t id);
-  static void reset();
+  // Gives the area the next number unless it has one. A joined game never
+  // hands out numbers (the host does); past MAX_AREA_ID the pool refuses with
+  // a log and the area stays unnumbered.
+  void __assignId();
+  // Gives the area a number received from the host. An area holding that
+  // number until now loses it (its `__id` becomes -1, "remove_area" is sent
+  // for it); a number outside 0..MAX_AREA_ID is refused with a log.
+  void __loadId(int32_t number);
+  // Releases the area's number; the map entry goes only when it is this area's.
+  void __recycleId();
+  // The area numbered `number`, else the fallback.
+  static rt::Ref<Area> getById(int32_t number, const rt::Ref<Area>& fallback = nullptr);
+  // Empties the area, object and structure pools; areas that held a number
+  // are told (their `__id` becomes -1), without events.
+  static void resetIds();
   // ==== end id-pool ====
 
   // ==== connections ====
@@ -195,6 +304,26 @@ class Area : public tiles::TileMap {
   // ==== end tiles ====
 
   // ==== special-tiles ====
+  // Names and tiles the definition may override (defaults in brackets):
+  // crack animation ("crack"), tile-break animation ("tile_break"), ore
+  // animation ("ore"), the area's tile animation (none) and tile scale (1.0).
+  rt::String getCrack();
+  rt::String getTileBreak();
+  rt::String getOreAnim();
+  rt::String getTileAnim();
+  double getTileScale();
+  // Tiles and animations: the definition's named entry when it resolves,
+  // else the default of that name ("water", "water_block",
+  // "invisible_block"); null when the default is not registered either.
+  rt::Ref<tiles::Tile> getWaterTile();
+  rt::Ref<tiles::TileAnimation> getWaterAnim();
+  rt::Ref<tiles::Tile> getWaterBlock();
+  rt::Ref<tiles::TileAnimation> getWaterBlockAnim();
+  rt::Ref<tiles::Tile> getInvisibleBlock();
+  rt::Ref<tiles::TileAnimation> getInvisibleBlockAnim();
+  // The definition's "water_alt" tile; else the water tile when the
+  // definition names one; else the tile "water_alt".
+  rt::Ref<tiles::Tile> getWaterAltTile();
   // ==== end special-tiles ====
 
   // ==== digging ====
@@ -219,6 +348,25 @@ class Area : public tiles::TileMap {
   // ==== end power ====
 
   // ==== loop ====
+  // The loop width of a definition: its "width" when "looping" is "true"
+  // (0 without a number), else -1. A width of 0 or less does not loop.
+  static int32_t parseLoop(const rt::String& id);
+  // The loop width L (of the structure list).
+  int32_t getLoop() const;
+  // A tile column folded once into 0 .. L-1 (unchanged when not looping).
+  int32_t __loopX(int32_t x) const;
+  // A horizontal pixel distance taken the shorter way across the seam.
+  int32_t adjustDx(int32_t dx) const;
+  // Whether a meets b, or b moved by one loop width towards the other side
+  // (the move stays on the caller's b); with a fraction > 0 the seam test
+  // asks for that share of the smaller sides' area.
+  bool intersectsLoop(const rt::Ref<platform::geom::Rectangle>& a, const rt::Ref<platform::geom::Rectangle>& b,
+                      double fraction = 0);
+  // The playable columns: from the left exit (0 without one) to the right
+  // exit (definedWidth without one).
+  int32_t getStartX() const;
+  int32_t getEndX() const;
+  int32_t getWidth() const;
   // ==== end loop ====
 
   // ==== structures ====

@@ -38,13 +38,6 @@ struct ActionKeyGuard {
   ~ActionKeyGuard() { orvexfl::TouchAdapter::__is_action_key = saved; }
 };
 
-// Calls a method of the area's id pool by name (it belongs to the pool).
-void callPool(const rt::Ref<Area>& area, const char* name) {
-  bool found = false;
-  rt::Reflect::callField(rt::Dynamic(area), rt::Atom(name), rt::Args(), &found);
-  if (!found) RT_TRACE(rt::Dynamic(rt::String(std::string("Area.") + name + " is not available yet")));
-}
-
 // Generate.create(id, registry, no vehicle): the new area, or null for an id
 // without a definition.
 rt::Ref<Area> generate(const rt::String& id, const rt::Ref<Areas>& registry) {
@@ -72,9 +65,8 @@ rt::Ref<Area> playerArea(const rt::Ref<rt::Object>& player) {
   return rt::Reflect::getProperty(p, rt::Atom("area")).as<Area>();
 }
 
-// The area record reader (the record's own signature lives in the record section).
 rt::Ref<Area> readRecord(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version) {
-  return Area::readArea(id, in, nullptr, version);
+  return Area::readArea(id, in, version, nullptr);
 }
 
 }  // namespace
@@ -127,7 +119,7 @@ rt::Ref<Area> Areas::get(const rt::String& id) {
   // An id without a definition: nothing is numbered, started, registered or sent.
   if (!area) return nullptr;
   if (!__current_owner.isNull()) area->runInit = false;
-  if (area->__id < 0) callPool(area, "__assignId");
+  if (area->__id < 0) area->__assignId();
   startArea(area);
   set(id, area);
   if (network::Server::instance)
@@ -168,7 +160,7 @@ bool Areas::__remove(const rt::String& id) {
   rt::Ref<Area> area = __get(id);
   if (!exists(id)) return false;
   stopArea(area);
-  if (area && area->__id >= 0) callPool(area, "__recycleId");
+  if (area && area->__id >= 0) area->__recycleId();
   map->remove(id);
   dispatchArea(REMOVE_AREA, area);
   return true;
@@ -177,7 +169,7 @@ bool Areas::__remove(const rt::String& id) {
 void Areas::__removeArea(const rt::Ref<Area>& area) {
   if (!area) return;
   stopArea(area);
-  if (area->__id >= 0) callPool(area, "__recycleId");
+  if (area->__id >= 0) area->__recycleId();
   // Only the area's own entry: another area registered under the same id stays.
   if (exists(area->id) && map->get(area->id) == area) map->remove(area->id);
   dispatchArea(REMOVE_AREA, area);
@@ -235,7 +227,7 @@ rt::Ref<Areas> Areas::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
       rt::Ref<Area> a = readRecord(id, in, version);
       if (!a) continue;
       r->map->set(id, a);
-      if (a->__id < 0) callPool(a, "__assignId");
+      if (a->__id < 0) a->__assignId();
     } catch (...) {
       // A stream that ends early or breaks: the areas read so far stay, the
       // rest of the list is lost, and the load is marked incomplete.

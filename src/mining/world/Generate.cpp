@@ -1,10 +1,36 @@
 #include "mining/world/Generate.hpp"
 
+#include <set>
+#include <string>
+
 #include "mining/Main.hpp"
 #include "mining/Registry.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::world {
+
+namespace {
+
+int32_t intAttr(const rt::Ref<rt::Xml>& e, const char* name, int32_t fallback) {
+  rt::String v = e->get(rt::String(name));
+  return v.isNull() ? fallback : rt::parseInt(v.view()).value_or(fallback);
+}
+
+// A layer by number or by name; the front layer when absent or unknown.
+int32_t layerOf(const rt::String& v) {
+  if (v.isNull()) return Area::BASE_LAYER;
+  if (v == rt::String("ore")) return Area::ORE_LAYER;
+  if (v == rt::String("flag")) return Area::FLAG_LAYER;
+  if (v == rt::String("back")) return Area::BACK_LAYER;
+  std::optional<int32_t> n = rt::parseInt(v.view());
+  return n && *n >= 0 && *n <= 3 ? *n : Area::BASE_LAYER;
+}
+
+}  // namespace
 
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Generate::areas;
 
@@ -22,6 +48,56 @@ void Generate::reset() {
   areas = nullptr;
 }
 
+rt::Ref<Area> Generate::create(const rt::String& id, const rt::Dynamic&, const rt::Ref<RideableObject>& vehicle) {
+  if (!get(id)) return nullptr;
+  rt::Ref<Area> area = load(id);
+  if (vehicle) area->vehicle = vehicle;
+  return area;
+}
+
+rt::Ref<Area> Generate::load(const rt::String& id) {
+  auto area = rt::make<Area>(id, Area::parseLoop(id));
+  if (rt::Ref<orvexfl::IXml> def = get(id)) applyTiles(area, rt::Dynamic(def));
+  // The water of new content is found by one scan of all chunks.
+  bool found = false;
+  const rt::Dynamic args[] = {rt::Dynamic(81)};
+  rt::Reflect::callField(rt::Dynamic(area), rt::Atom("updateChunks"), rt::Args(args, 1), &found);
+  if (!found) {
+    static bool told = false;
+    if (!told) RT_TRACE(rt::Dynamic(rt::String("updateChunks is not available yet")));
+    told = true;
+  }
+  return area;
+}
+
+void Generate::applyTiles(const rt::Ref<Area>& area, const rt::Dynamic& parent, int32_t offsetX, int32_t offsetY) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const rt::Dynamic args[] = {rt::Dynamic(rt::String("tile"))};
+  rt::Dynamic it = rt::Reflect::callField(parent, rt::Atom("elementsNamed"), rt::Args(args, 1));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    if (!e) continue;
+    const int32_t x = intAttr(e, "x", 0) + offsetX, y = intAttr(e, "y", 0) + offsetY;
+    const int32_t w = intAttr(e, "w", 1), h = intAttr(e, "h", 1);
+    const int32_t layer = layerOf(e->get(rt::String("layer")));
+    const rt::String name = e->get(rt::String("tile"));
+    for (int32_t j = 0; j < h; ++j)
+      for (int32_t i = 0; i < w; ++i) _setTile(area, x + i, y + j, layer, name);
+  }
+}
+
+void Generate::_setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& name) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  if (name == rt::String("invisible_block")) {
+    const int32_t flags = area->getTileId(x, y, Area::FLAG_LAYER) + 1;
+    area->setTile(x, y, Area::FLAG_LAYER, (flags | Area::FLAG_INVIS_BLOCK) - 1);
+  } else if (name.isNull() || name.empty()) {
+    area->setTile(x, y, layer, -1);
+  } else {
+    area->setTile(x, y, layer, area->addTileIndex(name));
+  }
+}
+
 }  // namespace mining::world
 
 RT_REGISTER(mining::world::Generate, "com.tamsinvoll.mining.world.Generate", rt::Object)
@@ -30,5 +106,9 @@ void mining::world::Generate::__reflect(rt::ClassBuilder<Generate>& b) {
   b.staticField("areas", &C::areas)
       .staticMethod("get", &C::get)
       .staticMethod("set", &C::set)
-      .staticMethod("reset", &C::reset);
+      .staticMethod("reset", &C::reset)
+      .staticMethod("create", &C::create)
+      .staticMethod("load", &C::load)
+      .staticMethod("applyTiles", &C::applyTiles)
+      .staticMethod("_setTile", &C::_setTile);
 }

@@ -1,12 +1,28 @@
 #pragma once
-// The area definitions by id (the merged views of "area" elements).
-// Interim: only the registry; world generation comes later.
+// The area definitions by id (the merged views of "area" elements) and the
+// making of areas from them.
+//
+// A definition's scripted tiles are its "tile" children, applied in document
+// order: attributes "x", "y" (the first cell), "w", "h" (the size of the
+// filled rectangle, 1 when absent), "layer" (a number 0 to 3 or one of
+// "base", "ore", "flag", "back"; "base" when absent) and "tile" (the tile
+// name: "invisible_block" adds the invisible-block flag to the cell instead,
+// no name clears the layer).
+//
+// Interim: no world generator (shapes, noise, caves, ores, structures); an
+// area's content is its scripted tiles.
+
+#include <cstdint>
 
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/Xml.hpp"
 
 namespace mining::world {
+
+class Area;
+class RideableObject;
 
 class Generate : public rt::Object {
  public:
@@ -20,6 +36,26 @@ class Generate : public rt::Object {
   // Stores the entry under id; a taken id logs "Overwrite Area: " + id first.
   static void set(const rt::String& id, const rt::Ref<orvexfl::IXml>& entry);
   static void reset();
+
+  // A new area for the definition id, generated, not started and without an
+  // area number; null (after the lookup's log) when the id has no
+  // definition. `registry` is the live-area registry it is made for (may be
+  // null); `vehicle` the vehicle whose interior it becomes (may be null).
+  static rt::Ref<Area> create(const rt::String& id, const rt::Dynamic& registry,
+                              const rt::Ref<RideableObject>& vehicle);
+  // A new area for the definition id with the loop width of its definition
+  // (`Area::parseLoop`), its scripted tiles applied, then its water scanned
+  // (`updateChunks`(81)). Throws "Area Does Not Exist" for an id without a
+  // definition, as the area's constructor does.
+  static rt::Ref<Area> load(const rt::String& id);
+  // Applies the "tile" children of `parent` (an `IXml` view or an `rt::Xml`
+  // element) to the area, shifted by the offset.
+  static void applyTiles(const rt::Ref<Area>& area, const rt::Dynamic& parent, int32_t offsetX = 0,
+                         int32_t offsetY = 0);
+  // One scripted tile: "invisible_block" adds the invisible-block flag to the
+  // cell's flag byte; a null or empty name clears the layer; any other name
+  // sets the layer to the tile's palette index.
+  static void _setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& name);
 
  private:
   Generate() = default;

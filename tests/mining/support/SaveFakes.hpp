@@ -2,12 +2,12 @@
 // Small stand-ins for the records a save holds, so the save envelope can be
 // tested on its own: a player that carries the fields the save code uses, a
 // vehicle whose interior is an area of the player's registry, and record
-// codecs that write a tiny record (object: id, location, x, y; area: name).
+// codec that writes a tiny object record (id, location, x, y); areas write
+// their real records.
 
 #include <cstdint>
 
 #include "mining/world/Area.hpp"
-#include "mining/world/AreaCodec.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/ObjectCodec.hpp"
@@ -62,16 +62,6 @@ class TinyObjectCodec : public mining::world::ObjectCodec {
   TinyObjectCodec() = default;
   void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool flag) override;
   void load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) override;
-};
-
-// Area record: str name. Reading makes an area with the id given.
-class TinyAreaCodec : public mining::world::AreaCodec {
- public:
-  RT_CLASS(TinyAreaCodec)
-  TinyAreaCodec() = default;
-  void write(const rt::Ref<mining::world::Area>& area, const rt::Ref<rt::io::Output>& out) override;
-  rt::Ref<mining::world::Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
-                                        const rt::Ref<rt::Object>& vehicle, int32_t version) override;
 };
 
 // A vehicle definition with that id whose interior is the area `interior` (null: none).

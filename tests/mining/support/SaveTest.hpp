@@ -1,6 +1,6 @@
 #pragma once
 // Fixture of the save tests: fresh statics, stores under a temporary data
-// home, the trace captured, the tiny record codecs installed, and a running
+// home, the trace captured, the tiny object codec installed, and a running
 // application object (its constructor only; the start-up is not run).
 
 #include <gtest/gtest.h>
@@ -15,7 +15,9 @@
 #include "mining/State.hpp"
 #include "mining/support/SaveFakes.hpp"
 #include "mining/support/SaveWriter.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -52,7 +54,6 @@ class SaveTest : public ::testing::Test {
       saveTrace().push_back(v.toString().std());
     });
     mining::world::Object::codec = rt::make<TinyObjectCodec>();
-    mining::world::Area::codec = rt::make<TinyAreaCodec>();
   }
   void TearDown() override {
     rt::Trace::setFunction(previousTrace_);
@@ -72,11 +73,13 @@ class SaveTest : public ::testing::Test {
     return false;
   }
 
-  // The area registered under id, made and registered when missing (these
-  // tests have no area definitions to generate from).
+  // The area registered under id; a missing one gets a bare definition, is
+  // generated and registered (also while a test has the game joined).
   static rt::Ref<mining::world::Area> liveArea(const rt::Ref<mining::world::Areas>& areas, const char* id) {
     const rt::String key(id);
-    if (!areas->exists(key)) areas->set(key, rt::make<mining::world::Area>(key));
+    if (!mining::world::Generate::areas || !mining::world::Generate::areas->exists(key))
+      areatest::AreaFixture::defineArea("<area id=\"" + std::string(id) + "\"/>");
+    if (!areas->exists(key)) areas->set(key, mining::world::Generate::create(key, rt::Dynamic(areas), nullptr));
     return areas->get(key);
   }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Writes saves of any format version byte by byte, independently of the game's
-// own writer, with the tiny records of SaveFakes (object: id, location, x, y;
-// area: name). Golden saves for the readers, and the expected bytes of the
-// writer at the current version.
+// own writer, with the tiny object record of SaveFakes (id, location, x, y) and
+// real area records (AreaRecordWriter) holding a name and no tiles. Golden
+// saves for the readers, and the expected bytes of the writer at the current
+// version.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mining/world/support/AreaRecordWriter.hpp"
 #include "runtime/io/Bytes.hpp"
 
 namespace mining::test {
@@ -60,13 +62,12 @@ class SaveWriter {
     w.i32(s.playTime);
     if (v >= 66) w.state(v, s.flags);
     if (v < 31) {
-      // One area record, which names its area itself (the tiny codec's old form).
-      w.str(s.areas.at(0).first);
-      w.str(s.areas.at(0).second);
+      // One area, its id inside the record.
+      if (!s.areas.empty()) w.area(s.areas.front().second, s.areas.front().first, v);
     } else {
       for (const auto& [id, name] : s.areas) {
         w.str(id);
-        w.str(name);
+        w.area(name, id, v);
       }
       w.null();
     }
@@ -80,8 +81,8 @@ class SaveWriter {
       w.null();
     }
     if (v >= 61) w.tail(s.vehicle);
-    if (s.vehicle && s.vehicle->outerRecord) w.str(*s.vehicle->outerRecord);
-    if (s.inlineArea) w.str(*s.inlineArea);
+    if (s.vehicle && s.vehicle->outerRecord) w.area(*s.vehicle->outerRecord, s.vehicle->outer, v);
+    if (s.inlineArea) w.area(*s.inlineArea, s.location, v);
     return rt::io::Bytes::ofData(std::move(w.b_));
   }
 
@@ -119,6 +120,14 @@ class SaveWriter {
     i32(veh->x);
     i32(veh->y);
     str(veh->outer);
+  }
+  // An area record with that custom name and nothing else.
+  void area(const std::optional<std::string>& name, const std::string& id, int32_t v) {
+    AreaRecordShape shape;
+    shape.name = name;
+    shape.id = id;
+    const std::vector<uint8_t> record = AreaRecordWriter::write(shape, v);
+    b_.insert(b_.end(), record.begin(), record.end());
   }
   void u8(uint8_t v) { b_.push_back(v); }
   void i8(int32_t v) { b_.push_back(static_cast<uint8_t>(static_cast<int8_t>(v))); }

@@ -41,7 +41,7 @@ rt::Ref<ReceiveArea> ReceiveArea::read(const rt::Ref<rt::io::Input>& in) {
 void ReceiveArea::readBody(const rt::Ref<rt::io::Input>& in) {
   id = in->readStr();
   owner = in->readStr();
-  area = world::Area::readArea(id, in, nullptr, 81);
+  area = world::Area::readArea(id, in, 81, nullptr);
 }
 
 void ReceiveArea::execute() {

@@ -49,7 +49,7 @@ void ReceiveInterior::readBody(const rt::Ref<rt::io::Input>& in) {
   vehicle = in->readInt32();
   id = in->readStr();
   owner = in->readStr();
-  area = world::Area::readArea(id, in, liveObject(vehicle), 81);
+  area = world::Area::readArea(id, in, 81, liveObject(vehicle));
 }
 
 void ReceiveInterior::execute() {

@@ -1,0 +1,264 @@
+// Starting and stopping an area, attaching renderers, the definition's
+// actions after showing, and the frame step: tidal clock, temporary areas,
+// "tick" and the water countdown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mining/MainFixture.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/RunAction.hpp"
+#include "mining/world/support/AreaFixture.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
+#include "runtime/Function.hpp"
+
+namespace areatest {
+
+// Someone in the world as the tick reaches a player by name: where it
+// stands, what it rides, its box and its registry of areas.
+class Walker : public rt::EventDispatcher {
+ public:
+  RT_CLASS(Walker)
+  Walker() = default;
+  explicit Walker(rt::EmptyTag) {}
+
+  rt::Dynamic area;
+  rt::Dynamic vehicle;
+  rt::Dynamic areas;
+  double x = 0, width = 16;
+  rt::Ref<platform::geom::Rectangle> getBounds() { return rt::make<platform::geom::Rectangle>(x, 0, width, 32); }
+};
+
+// A registry that records the areas the tick drops.
+class DropRecorder : public rt::Object {
+ public:
+  RT_CLASS(DropRecorder)
+  DropRecorder() = default;
+  explicit DropRecorder(rt::EmptyTag) {}
+
+  std::vector<rt::Ref<mining::world::Area>> dropped;
+  void __removeArea(const rt::Ref<mining::world::Area>& a) { dropped.push_back(a); }
+};
+
+}  // namespace areatest
+
+RT_REGISTER(areatest::Walker, "tests.mining.world.Walker", rt::EventDispatcher)
+void areatest::Walker::__reflect(rt::ClassBuilder<areatest::Walker>& b) {
+  using W = areatest::Walker;
+  b.field("area", &W::area).field("vehicle", &W::vehicle).field("areas", &W::areas).method("getBounds", &W::getBounds);
+}
+RT_REGISTER(areatest::DropRecorder, "tests.mining.world.DropRecorder", rt::Object)
+void areatest::DropRecorder::__reflect(rt::ClassBuilder<areatest::DropRecorder>& b) {
+  b.method("__removeArea", &areatest::DropRecorder::__removeArea);
+}
+
+namespace {
+
+using areatest::AreaFixture;
+using areatest::Walker;
+using mining::world::Area;
+
+class AreaLifecycleTest : public minetest::MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    AreaFixture::begin();
+  }
+  void TearDown() override {
+    mining::network::Client::instance = nullptr;
+    mining::network::Server::instance = nullptr;
+    AreaFixture::end();
+    MainFixture::TearDown();
+  }
+  // Counts the events of a type dispatched on the area.
+  std::function<int()> count(const rt::Ref<Area>& a, const char* type) {
+    auto n = std::make_shared<int>(0);
+    a->addEventListener(rt::Atom(type), rt::nativeFunction([n](rt::Args) {
+                          ++*n;
+                          return rt::Dynamic();
+                        }));
+    return [n] { return *n; };
+  }
+  rt::Ref<Walker> localIn(const rt::Ref<Area>& where) {
+    auto w = rt::make<Walker>();
+    w->area = rt::Dynamic(where);
+    app->player = w;
+    return w;
+  }
+};
+
+TEST_F(AreaLifecycleTest, InitAndDestroyWorkOnceEachAndPutTheAreaFirstOnTheHub) {
+  start();
+  auto a = rt::make<Area>(rt::String());
+  auto inits = count(a, "init"), destroys = count(a, "destroy");
+  a->init();
+  a->init();
+  EXPECT_TRUE(a->isInit);
+  EXPECT_EQ(inits(), 1);
+  auto ticks = count(a, "tick");
+  frame();
+  EXPECT_EQ(ticks(), 1);
+  a->destroy();
+  a->destroy();
+  EXPECT_FALSE(a->isInit);
+  EXPECT_EQ(destroys(), 1);
+  frame();
+  EXPECT_EQ(ticks(), 1);
+}
+
+TEST_F(AreaLifecycleTest, TheWaterCountdownRunsOnlyWhileCellsAreQueued) {
+  auto a = rt::make<Area>(rt::String());
+  a->openTiles = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
+  for (int i = 0; i < 19; ++i) a->enter_frame(1);
+  EXPECT_EQ(a->flood_time, 1);
+  a->enter_frame(1);
+  EXPECT_EQ(a->flood_time, 20);
+  a->flood_time = 0.5;
+  a->openTiles = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
+  a->enter_frame(1);
+  EXPECT_EQ(a->flood_time, 19.5);
+  a->openTiles = nullptr;
+  a->flood_time = 3;
+  a->enter_frame(2);
+  EXPECT_EQ(a->flood_time, 20);
+  // A delta of 2 reaches the step after 10 frames.
+  a->openTiles = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
+  for (int i = 0; i < 9; ++i) a->enter_frame(2);
+  EXPECT_EQ(a->flood_time, 2);
+}
+
+TEST_F(AreaLifecycleTest, ATemporaryAreaNobodyIsInIsDroppedAtTheFirstCheck) {
+  start();
+  AreaFixture::defineArea(R"(<area id="pocket" temporary="true"/>)");
+  AreaFixture::defineArea(R"(<area id="home"/>)");
+  rt::Ref<Area> pocket = AreaFixture::makeArea("pocket"), home = AreaFixture::makeArea("home");
+  auto registry = rt::make<areatest::DropRecorder>();
+  localIn(home)->areas = rt::Dynamic(registry);
+  auto ticks = count(pocket, "tick");
+  for (int i = 0; i < 60; ++i) pocket->enter_frame(1);
+  EXPECT_TRUE(registry->dropped.empty());
+  EXPECT_EQ(ticks(), 60);
+  pocket->enter_frame(1);  // 60 - 61 < 0
+  ASSERT_EQ(registry->dropped.size(), 1u);
+  EXPECT_EQ(registry->dropped[0], pocket);
+  EXPECT_EQ(ticks(), 60);  // the dropping frame announces nothing
+  EXPECT_EQ(pocket->temporaryTime, -1);
+
+  // A plain area, or a temporary one its player is in, restarts the countdown.
+  for (const rt::Ref<Area>& a : {home, pocket}) {
+    localIn(home)->areas = rt::Dynamic(registry);
+    if (a == pocket) localIn(pocket)->areas = rt::Dynamic(registry);
+    a->temporaryTime = 0.5;
+    a->enter_frame(1);
+    EXPECT_EQ(a->temporaryTime, 59.5);
+  }
+  EXPECT_EQ(registry->dropped.size(), 1u);
+}
+
+TEST_F(AreaLifecycleTest, WithoutALocalPlayerOrInAJoinedGameNothingIsDropped) {
+  start();
+  AreaFixture::defineArea(R"(<area id="pocket" temporary="true"/>)");
+  rt::Ref<Area> pocket = AreaFixture::makeArea("pocket");
+  app->player = nullptr;
+  pocket->temporaryTime = 0.5;
+  pocket->enter_frame(1);
+  EXPECT_EQ(pocket->temporaryTime, 59.5);
+
+  mining::network::Client::instance = rt::make<mining::network::Client>();
+  auto ticks = count(pocket, "tick");
+  for (int i = 0; i < 100; ++i) pocket->enter_frame(1);
+  EXPECT_EQ(pocket->temporaryTime, 59.5);
+  EXPECT_EQ(ticks(), 100);
+}
+
+TEST_F(AreaLifecycleTest, ATidalAreaTakesTheTimeOfDayFromTheWatchedPlayer) {
+  start();
+  AreaFixture::defineArea(R"(<area id="locked" tidallyLocked="true" width="100"/>)");
+  rt::Ref<Area> a = AreaFixture::makeArea("locked");
+  rt::Ref<Walker> local = localIn(a);
+  local->width = 16;
+  // Centre x = 128, 528, -272: q = 0, -0.25, 0.25.
+  const std::pair<double, double> cases[] = {{120, 0}, {520, 18}, {-280, 6}};
+  for (auto [x, hours] : cases) {
+    local->x = x;
+    a->enter_frame(1);
+    EXPECT_NEAR(app->game_time, hours, 1e-9) << x;
+  }
+  // The vehicle ridden stands for the player.
+  auto car = rt::make<Walker>();
+  car->area = rt::Dynamic(a);
+  car->x = 520;
+  local->vehicle = rt::Dynamic(car);
+  local->area = rt::Dynamic();
+  a->enter_frame(1);
+  EXPECT_NEAR(app->game_time, 18, 1e-9);
+}
+
+TEST_F(AreaLifecycleTest, ARemotePlayerIsWatchedOnlyWhenTheLocalOneIsElsewhere) {
+  start();
+  AreaFixture::defineArea(R"(<area id="locked" tidallyLocked="true" width="100"/>)");
+  rt::Ref<Area> a = AreaFixture::makeArea("locked");
+  mining::network::Server::instance = rt::make<mining::network::Server>();
+  mining::network::Server::playerNames = rt::make<rt::Array<rt::String>>();
+  app->remotePlayers = rt::make<rt::DynStringMap>();
+  for (const char* name : {"away", "first", "second"}) {
+    mining::network::Server::playerNames->push(rt::String(name));
+    auto w = rt::make<Walker>();
+    if (std::string(name) != "away") w->area = rt::Dynamic(a);
+    w->x = std::string(name) == "first" ? -280 : 520;
+    app->remotePlayers->set(rt::String(name), rt::Dynamic(w));
+  }
+  mining::network::Server::playerNames->insert(0, rt::String());
+  rt::Ref<Walker> local = localIn(nullptr);
+  a->enter_frame(1);
+  EXPECT_NEAR(app->game_time, 6, 1e-9);
+  local->area = rt::Dynamic(a);
+  local->x = 520;
+  a->enter_frame(1);
+  EXPECT_NEAR(app->game_time, 18, 1e-9);
+}
+
+TEST_F(AreaLifecycleTest, ATidalAreaWithoutWidthKeepsItsClockAndSaysSoOnce) {
+  start();
+  AreaFixture::defineArea(R"(<area id="flat" tidallyLocked="true"/>)");
+  rt::Ref<Area> a = AreaFixture::makeArea("flat");
+  localIn(a);
+  app->setGameTime(7);
+  a->enter_frame(1);
+  a->enter_frame(1);
+  EXPECT_EQ(app->game_time, 7);
+  EXPECT_TRUE(std::isfinite(app->game_time));
+  EXPECT_EQ(AreaFixture::loggedCount("Tidally locked area without a width keeps its time: flat"), 1u);
+}
+
+TEST_F(AreaLifecycleTest, RenderersAttachAndTheFirstShowingRunsInit) {
+  AreaFixture::defineArea(R"(<area id="cave"/>)");
+  rt::Ref<Area> a = AreaFixture::makeArea("cave");
+  auto loads = count(a, "load"), unloads = count(a, "unload");
+  auto r = rt::make<mining::renderer::AreaRenderer>();
+  a->load(r);
+  EXPECT_EQ(a->renderer, r);
+  EXPECT_EQ(loads(), 1);
+  a->onLoad(r, rt::Dynamic(), 81);
+  a->onLoad(r, rt::Dynamic(), 70);
+  auto runs = mining::world::RunAction::runs;
+  ASSERT_TRUE(runs);
+  ASSERT_EQ(runs->length(), 2);
+  EXPECT_EQ(runs->get(0)->name.std(), "init");
+  EXPECT_EQ(runs->get(0)->version, 81);
+  EXPECT_EQ(runs->get(0)->renderer, r);
+  EXPECT_FALSE(runs->get(0)->area);
+  EXPECT_EQ(runs->get(1)->name.std(), "onLoad");
+  EXPECT_EQ(runs->get(1)->version, 70);
+  EXPECT_FALSE(a->runInit);
+  a->unload();
+  EXPECT_FALSE(a->renderer);
+  EXPECT_EQ(unloads(), 1);
+}
+
+}  // namespace

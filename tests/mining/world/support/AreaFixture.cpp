@@ -1,0 +1,121 @@
+#include "AreaFixture.hpp"
+
+#include "mining/Main.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/RunAction.hpp"
+#include "mining/world/ToNav.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
+
+namespace areatest {
+
+namespace {
+
+rt::TraceFn& previousTrace() {
+  static rt::TraceFn fn = nullptr;
+  return fn;
+}
+
+void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) { logLines().push_back(v.toString().std()); }
+
+rt::Ref<orvexfl::IXml> viewOf(const std::string& text) {
+  return rt::make<orvexfl::XmlPath>(xml(text), rt::String(""));
+}
+
+}  // namespace
+
+std::vector<std::string>& logLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+rt::Ref<rt::Xml> xml(const std::string& text) { return rt::Xml::parseElement(rt::String(text)); }
+
+void AreaFixture::begin() {
+  logLines().clear();
+  previousTrace() = rt::Trace::setFunction(&captureTrace);
+  resetWorld();
+  registerTiles();
+  logLines().clear();
+}
+
+void AreaFixture::end() {
+  resetWorld();
+  rt::Trace::setFunction(previousTrace());
+}
+
+void AreaFixture::resetWorld() {
+  rt::ClassInfo::resetAllStatics();
+  tiles::Tile::reset();
+  tiles::Tile::SIZE = 16;
+  tiles::TileAnimation::anims = nullptr;
+  mining::world::Generate::reset();
+  mining::world::Planet::reset();
+  mining::world::SolarSystem::reset();
+  mining::renderer::Parallax::reset();
+  mining::world::RunAction::reset();
+  mining::world::ToNav::reset();
+  mining::Main::error = false;
+  orvexfl::TouchAdapter::__is_action_key = false;
+}
+
+void AreaFixture::registerTiles() {
+  for (const char* id : {"dirt", "stone", "bedrock", "grass", "copper", "cable", "water", "water_alt", "water_block",
+                         "invisible_block", "crack"})
+    tiles::Tile::setTile(rt::String(id), rt::String(""), xml("<tile id='" + std::string(id) + "'/>"));
+  struct Anim {
+    const char* id;
+    const char* tile;
+    int frames, length;
+  };
+  for (const Anim& a : {Anim{"crack", "crack", 4, 10}, Anim{"tile_break", "crack", 3, 4}, Anim{"water", "water", 2, 10},
+                        Anim{"water_block", "water_block", 1, 10}, Anim{"invisible_block", "invisible_block", 1, 10},
+                        Anim{"ore", "copper", 3, 10}})
+    tiles::TileAnimation::setAnimation(rt::String(a.id), xml("<animation tile='" + std::string(a.tile) + "' count='" +
+                                                              std::to_string(a.frames) + "' length='" +
+                                                              std::to_string(a.length) + "'/>"));
+}
+
+rt::Ref<orvexfl::IXml> AreaFixture::defineArea(const std::string& text) {
+  rt::Ref<orvexfl::IXml> v = viewOf(text);
+  mining::world::Generate::set(v->get(rt::String("id")), v);
+  return v;
+}
+
+rt::Ref<mining::world::Planet> AreaFixture::definePlanet(const std::string& text) {
+  auto p = rt::make<mining::world::Planet>(viewOf(text));
+  mining::world::Planet::set(p->id, p);
+  return p;
+}
+
+rt::Ref<mining::world::SolarSystem> AreaFixture::defineSystem(const std::string& text) {
+  auto s = rt::make<mining::world::SolarSystem>(viewOf(text));
+  mining::world::SolarSystem::set(s->id, s);
+  return s;
+}
+
+void AreaFixture::defineBackground(const std::string& text) { mining::renderer::Parallax::loadParallax(viewOf(text)); }
+
+rt::Ref<mining::world::Area> AreaFixture::makeArea(const std::string& id) {
+  return mining::world::Generate::create(rt::String(id), rt::Dynamic(), nullptr);
+}
+
+bool AreaFixture::logged(const std::string& line) { return loggedCount(line) > 0; }
+
+size_t AreaFixture::loggedCount(const std::string& line) {
+  size_t n = 0;
+  for (const std::string& l : logLines()) n += l == line;
+  return n;
+}
+
+bool AreaFixture::loggedPrefix(const std::string& prefix) {
+  for (const std::string& l : logLines())
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace areatest
