@@ -733,16 +733,6 @@ Loader viewCall(const char* cls, const char* getter, const char* method, const c
   };
 }
 
-// A kind whose merged view (makeXML2) is stored under its "id" by a later class.
-Loader storeById(const char* cls, const char* getter, const char* setter, const char* kind) {
-  return [=](const rt::Ref<rt::Xml>& x, const String& path) {
-    requireStatic(cls, getter, kind);
-    requireStatic(cls, setter, kind);
-    rt::Ref<orvexfl::IXml> v = view2(x, path, getterOf(cls, getter));
-    callStaticOf(cls, setter, {Dynamic(idOf(v)), Dynamic(v)});
-  };
-}
-
 void loadItemObject(const rt::Ref<rt::Xml>& x, const String&) {
   if (!world::ObjectInfo::objects) return;
   if (auto entry = rt::as<item::ItemObjectInfo>(world::ObjectInfo::objects->get(x->get(String("id")))))
@@ -776,7 +766,6 @@ struct Kind {
 
 std::vector<Kind> kinds() {
   using namespace world;
-  constexpr const char* AREA = "com.tamsinvoll.mining.world.Area";
   constexpr const char* SCENE = "com.tamsinvoll.mining.effects.Scene";
   constexpr const char* FISHING = "com.tamsinvoll.mining.effects.Fishing";
   return {
@@ -838,8 +827,10 @@ std::vector<Kind> kinds() {
          rt::Ref<orvexfl::IXml> v = view2(x, path, getterOf(&Generate::get));
          Generate::set(idOf(v), v);
        }},
-      {"dig", storeById(AREA, "_getDig", "setDig", "dig")},
-      {"ore", storeById(AREA, "getOre", "setOre", "ore")},
+      {"dig",
+       [](const rt::Ref<rt::Xml>& x, const String& path) { Area::setDig(view2(x, path, getterOf(&Area::_getDig))); }},
+      {"ore",
+       [](const rt::Ref<rt::Xml>& x, const String& path) { Area::setOre(view2(x, path, getterOf(&Area::getOre))); }},
       {"itemtype", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemCategory::load(x); }},
       {"item", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemInfo::loadItem(x); }},
       {"familiar",
@@ -2186,6 +2177,8 @@ void Main::resetEntries() {
   Skill::reset();
   world::Generate::reset();
   // 5.
+  world::Area::dig_map = nullptr;
+  world::Area::ore_map = nullptr;
   enemy::EnemySpawnerHandler::map = nullptr;
   item::ItemInfo::reset();
   item::ItemCategory::reset();

@@ -1,5 +1,8 @@
 #include "mining/Player.hpp"
 
+#include "mining/Main.hpp"
+#include "mining/world/ObjectLayer.hpp"
+
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -12,7 +15,7 @@ bool Player::MOVE_ALL = false;
 bool Player::WARN_TOSS = false;
 bool Player::ITEM_DISCOVER = false;
 bool Player::BLUEPRINT_PLACE = false;
-bool Player::TALK_QUEST = false;
+bool Player::TALK_QUEST = true;
 bool Player::HOTKEY_SWITCH = false;
 bool Player::STOREHOUSE_PRIORITY = false;
 int32_t Player::AUTO_COLLECT = 0;
@@ -108,7 +111,9 @@ void Player::handleSecond() { stats->handleSecond(); }
 
 void Player::setVehicle(const rt::Ref<world::RideableObject>& v) {
   if (v == vehicle) return;
+  if (vehicle && vehicle->rider.unsafeGet() == this) vehicle->rider = nullptr;
   vehicle = v;
+  if (v) v->rider = rt::Ref<rt::Object>(this);
   if (v)
     __flags |= 2;
   else
@@ -116,7 +121,22 @@ void Player::setVehicle(const rt::Ref<world::RideableObject>& v) {
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(MOUNT, rt::Dynamic(v)));
 }
 
-RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::BaseObject)
+rt::Ref<rt::Object> Player::currentArea() const {
+  if (vehicle) return vehicle->area.lock();
+  return area.lock();
+}
+
+int32_t Player::getLayer() { return world::ObjectLayer::PLAYER_LAYER; }
+
+bool Player::isBlocking(const rt::Ref<world::ObjectInfo>&) { return false; }
+
+bool Player::isPlayer(bool local) {
+  if (!local) return true;
+  rt::Ref<Main> app = Main::running();
+  return app && app->player.get() == this;
+}
+
+RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::Object)
 void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.ctor<rt::Ref<State>, rt::Ref<PlayerInfo>, rt::Dynamic, rt::Dynamic>()
       .field("info", &Player::info)
@@ -143,7 +163,6 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
       .field("inventory", &Player::inventory)
       .field("storages", &Player::storages)
       .field("mutex", &Player::mutex)
-      .field("renderer", &Player::renderer)
       .field("difficulty", &Player::difficulty)
       .field("paused", &Player::paused)
       .field("exp", &Player::exp)

@@ -23,7 +23,7 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Storage.hpp"
-#include "mining/world/BaseObject.hpp"
+#include "mining/world/Object.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/LayerManager.hpp"
@@ -31,12 +31,12 @@
 
 namespace mining {
 
-class Player : public world::BaseObject {
+class Player : public world::Object {
  public:
   // A player of type `info` with `state` (a new game state when null); a
   // and b are the object-creation arguments (x, y pixels).
   Player(rt::Ref<State> state, rt::Ref<PlayerInfo> info, rt::Dynamic a, rt::Dynamic b);
-  explicit Player(rt::EmptyTag) : world::BaseObject(rt::EmptyTag{}) {}
+  explicit Player(rt::EmptyTag) : world::Object(rt::EmptyTag{}) {}
 
   rt::Ref<PlayerInfo> info;
   rt::Ref<Stats> stats;
@@ -66,7 +66,6 @@ class Player : public world::BaseObject {
   // Named storages ("coins", ...).
   rt::Ref<rt::StringMap<rt::Ref<item::Storage>>> storages;
   rt::Ref<rt::Mutex> mutex;
-  rt::Ref<rt::Object> renderer;
   rt::Ref<DifficultyMode> difficulty;
   // True while this player has a window open.
   rt::Ref<orvex::common::mutables::Mutable> paused;
@@ -118,8 +117,19 @@ class Player : public world::BaseObject {
   rt::Ref<item::Storage> getStorage(const rt::String& name);
   // Once a second.
   void handleSecond();
-  // The ridden vehicle changes: "mount" is dispatched.
+  // The ridden vehicle changes: "mount" is dispatched; the vehicle's
+  // `rider` follows.
   void setVehicle(const rt::Ref<world::RideableObject>& v);
+
+  // The area the player is in now: its vehicle's area when it rides one,
+  // else its own.
+  rt::Ref<rt::Object> currentArea() const;
+
+  // Players are on the player layer and block nothing.
+  int32_t getLayer() override;
+  bool isBlocking(const rt::Ref<world::ObjectInfo>& other) override;
+  // True; with `local` only for the running game's own player.
+  bool isPlayer(bool local = false) override;
 
   RT_CLASS(Player)
 };

@@ -26,6 +26,7 @@
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/StatusBars.hpp"
+#include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
@@ -231,10 +232,25 @@ TEST_F(MainDataKindsTest, ObjectDefinitions) {
   EXPECT_TRUE(mining::DifficultyMode::DEFAULT);
 }
 
+TEST_F(MainDataKindsTest, DigAndOreDefinitionsGoToTheAreaRegistriesUntilTheReset) {
+  using mining::world::Area;
+  load("<dig id='dirt' cost='5'/>");
+  load("<dig id='dirt' cost='7'/>");
+  load("<ore id='copper' powered='true'/>");
+  ASSERT_TRUE(Area::_getDig(rt::String("dirt")));
+  EXPECT_EQ(Area::_getDig(rt::String("dirt"))->get(rt::String("cost")), rt::String("7"));
+  EXPECT_EQ(count("Overwrite Dig: dirt"), 1);
+  ASSERT_TRUE(Area::getOre(rt::String("copper")));
+  EXPECT_EQ(Area::getOre(rt::String("copper"))->get(rt::String("powered")), rt::String("true"));
+  Main::resetEntries();
+  EXPECT_FALSE(Area::dig_map);
+  EXPECT_FALSE(Area::ore_map);
+}
+
 TEST_F(MainDataKindsTest, KindsOfLaterPartsFailClearly) {
   // Their classes come with their own parts; until then a definition of the
   // kind stops with a message naming what is missing.
-  for (const char* xml : {"<dig id='d'/>", "<ore id='o'/>", "<scene id='s'/>", "<defaultFishing/>"}) {
+  for (const char* xml : {"<scene id='s'/>"}) {
     try {
       load(xml);
       ADD_FAILURE() << xml << " loaded";

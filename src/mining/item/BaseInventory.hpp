@@ -25,7 +25,7 @@ class BaseInventory : public rt::EventDispatcher {
   static rt::String UPDATED;
 
   // How many items of the definition are held.
-  int32_t countItem(const rt::Ref<ItemInfo>& item);
+  virtual int32_t countItem(const rt::Ref<ItemInfo>& item);
   // Adds count items (nothing for a null item or a count below 1); the flag
   // is the silent flag of the full layer (no pickup notice) and changes
   // nothing here. Returns the number added.

@@ -47,6 +47,14 @@ rt::Ref<ItemInfo> ItemInfo::loadItem(const rt::Ref<rt::Xml>& xml) {
   return item;
 }
 
+bool ItemInfo::isPowered(const rt::String& id) {
+  if (!items || id.isNull()) return false;
+  const rt::Ref<ItemInfo>* item = items->find(id);
+  if (!item || !*item) return false;
+  const rt::String v = (*item)->get_attr(rt::String("powered"));
+  return !v.isNull() && v == std::string_view("true");
+}
+
 void ItemInfo::reset() { items = nullptr; }
 
 }  // namespace mining::item
@@ -60,5 +68,6 @@ void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
       .staticMethod("get", &ItemInfo::get)
       .staticMethod("_get", &ItemInfo::_get)
       .staticMethod("loadItem", &ItemInfo::loadItem)
-      .staticMethod("reset", &ItemInfo::reset);
+      .staticMethod("reset", &ItemInfo::reset)
+      .staticMethod("isPowered", &ItemInfo::isPowered);
 }

@@ -35,6 +35,9 @@ class ItemInfo : public rt::Object {
   // Registers a definition ("Overwrite Item: " + id when the id is taken).
   static rt::Ref<ItemInfo> loadItem(const rt::Ref<rt::Xml>& xml);
   static void add(const rt::Ref<ItemInfo>& item);
+  // Whether an item is registered under the id and its definition says
+  // powered="true" (cables and powered rails).
+  static bool isPowered(const rt::String& id);
   static void reset();
   // Raises the game's missing-definition flag (the game shell's static
   // "error", reached by name; nothing when the shell is not linked).

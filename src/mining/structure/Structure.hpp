@@ -1,10 +1,28 @@
 #pragma once
-// A placed building, as far as the game shell uses it so far: the inventory it
-// gives access to (chests, storehouses), which the save reader of old saves
-// walks to mark stored items as seen.
+// A placed building: its definition, where it stands (top-left tile and size
+// in tiles), the area it joined, the inventory it gives access to, its power
+// links, and the structure record.
+//
+// The structure record: str definition id (a null str ends a list), then the
+// structure's number as a u24 while `Area.__WRITE_IDS` is set, then the
+// top-left tile as two i32. Loading makes it through the definition's
+// `create`.
+//
+// Interim: the structure's script events ("addedToArea", "removedFromArea",
+// "removeBy"), lights, ticks, windows and recipes come with the structure
+// code; the hooks here do the area's part (power handler, flags, events).
 
-#include "runtime/ClassBuilder.hpp"
+#include <cstdint>
+
+#include "mining/structure/StructureInfo.hpp"
 #include "orvex/pack/Boundable.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/IntMap.hpp"
+#include "runtime/WeakRef.hpp"
+#include "runtime/io/Input.hpp"
+#include "runtime/io/Output.hpp"
 
 namespace mining::structure {
 
@@ -12,13 +30,97 @@ class Structure : public orvex::pack::Boundable {
  public:
   RT_CLASS(Structure)
   Structure() = default;
+  // A structure of `info` with its top-left tile at (tx, ty), sized by the
+  // definition.
+  Structure(rt::Ref<StructureInfo> info, int32_t tx, int32_t ty);
   explicit Structure(rt::EmptyTag) {}
 
+  rt::Ref<StructureInfo> info;
+  // The structure's number in `__structures` (0: not numbered).
+  int32_t __id = 0;
+  // Top-left tile and size in tiles.
+  int32_t tx = 0;
+  int32_t ty = 0;
+  int32_t tw = 1;
+  int32_t th = 1;
+  // The area it stands in, set when it joins one; held weakly.
+  rt::WeakRef<rt::Object> area;
+  // The area whose structure list re-shapes it (set by `Area._addStructure`).
+  rt::WeakRef<rt::Object> __reshapeArea;
+  // The custom name given by a player, or null.
+  rt::String name;
   // The inventory this structure holds; null when it gives access to none.
   rt::Dynamic inventory;
+  // Power: whether it takes power, the sources it is linked to, and the
+  // handler of a structure that generates power (or null).
+  bool usePower = false;
+  rt::Ref<rt::DynArray> connected;
+  rt::Ref<rt::Object> powerHandler;
 
-  // The inventory the structure gives access to, or null.
+  rt::Ref<rt::Object> get_area() const { return area.lock(); }
+  void set_area(const rt::Ref<rt::Object>& a) { area = a; }
+  rt::Ref<rt::Object> get___reshapeArea() const { return __reshapeArea.lock(); }
+  void set___reshapeArea(const rt::Ref<rt::Object>& a) { __reshapeArea = a; }
+
+  // Joins `area` (`added`: placed now rather than read or replicated): sets
+  // `area`, hooks the power handler to the area's "add_structure" and
+  // "update_cables" and updates it.
+  virtual void addedToArea(const rt::Ref<rt::Object>& area, bool added);
+  // Leaves `area`: the power handler's listeners go, its links stay.
+  virtual void removedFromArea(const rt::Ref<rt::Object>& area);
+  // The definition changed: a definition with powerGen="true" gets a new
+  // power handler (made by name, `PowerHandler.new`(this)), hooked up when
+  // the structure is in an area.
+  virtual void _updateInfo();
+  void addConnection(const rt::Dynamic& source);
+  void removeConnection(const rt::Dynamic& source);
+
+  // The pixel box of the tile rectangle (the structure's own rectangle,
+  // overwritten by the next call).
+  rt::Ref<platform::geom::Rectangle> getBounds() override;
+  // Sets `BaseObject.rectangle` to the inner bounds and returns it: the full
+  // width over the bottom tile row, or with `full` the whole box.
+  virtual rt::Ref<platform::geom::Rectangle> getInnerBounds(bool full = false);
+  // The hit bounds (a fresh rectangle): the box.
+  virtual rt::Ref<platform::geom::Rectangle> getHitBounds(bool flag);
+  // Whether it may be picked now.
+  virtual bool canSelect();
+  // The hover tooltip for the player, or null.
+  virtual rt::Dynamic getTooltip(const rt::Ref<rt::Object>& player);
+  // The definition says back="true".
+  bool isBack();
+  // Removal on behalf of a player.
+  virtual void removeBy(const rt::Ref<rt::Object>& player);
+  // Takes over the inventory and custom name of the structure it replaces.
+  virtual void upgradeFrom(const rt::Ref<Structure>& old);
+  // The inventory the structure offers, or null.
   virtual rt::Dynamic accessInventory();
+  // Clears the invisible-block flag on every cell of its tile rectangle.
+  void clearInvisibleBlocks();
+
+  // The definition's attribute, or null.
+  rt::String attr(const char* name) const;
+  // The definition id, or null.
+  rt::String infoId() const { return info ? info->id : rt::String(); }
+
+  static rt::Ref<rt::IntMap<rt::Dynamic>> __structures;
+  static int32_t __current_id;
+
+  // Appends the structure's record. A null structure, one without
+  // definition, and a number beyond 24 bits while numbers are written throw
+  // before anything is written.
+  static void save(const rt::Ref<Structure>& s, const rt::Ref<rt::io::Output>& out);
+  // Reads one record and hands the structure to `onLoaded`; false, having
+  // read only the u16 0xFFFF, at the end of the list. A record of an unknown
+  // definition is read whole, reported (`Main.error`) and gives nothing.
+  static bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& onLoaded);
+
+ private:
+  rt::Ref<platform::geom::Rectangle> bounds_;
+  // The power handler's `update`, as subscribed to the area.
+  rt::Ref<rt::Function> powerUpdate_;
+  void hookPower(const rt::Ref<rt::Object>& area);
+  void unhookPower(const rt::Ref<rt::Object>& area);
 };
 
 }  // namespace mining::structure

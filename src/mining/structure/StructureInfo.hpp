@@ -1,13 +1,19 @@
 #pragma once
 // A structure definition and the registry of all structure definitions by id
 // ("structure" and "compound" elements).
-// Interim: the id and the view only; building and placing structures come later.
+// Interim: the id, the view, the pick rank (`priority`, `playerY`) and the
+// size in tiles; building from recipes and the structure's script events come
+// later.
+
+#include <cstdint>
 
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace mining::structure {
+
+class Structure;
 
 class StructureInfo : public rt::Object {
  public:
@@ -22,12 +28,27 @@ class StructureInfo : public rt::Object {
   static void set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& entry);
   static void reset();
 
-  // Built from the definition's view; the id is the view's "id".
+  // Built from the definition's view: "id", and the integers "priority",
+  // "playerY", "width" and "height" (tiles; 1 when absent or not a number).
   explicit StructureInfo(const rt::Ref<orvexfl::IXml>& xml);
   explicit StructureInfo(rt::EmptyTag) {}
 
   rt::String id;
   rt::Ref<orvexfl::IXml> xml;
+  // Pick rank among structures under one rectangle (higher wins).
+  int32_t priority = 0;
+  // Non-zero: the structure keeps its rank without a tooltip for the player.
+  int32_t playerY = 0;
+  // Size in tiles.
+  int32_t width = 1;
+  int32_t height = 1;
+
+  // The definition's attribute `name`, or null (no view or no attribute).
+  rt::String attr(const char* name) const;
+
+  // A new structure of this definition with its top-left tile at (tx, ty):
+  // a Storehouse when the definition says storehouse="true", else a Structure.
+  virtual rt::Ref<Structure> create(int32_t tx, int32_t ty);
 };
 
 }  // namespace mining::structure

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,41 +12,65 @@
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/Registry.hpp"
+#include "mining/State.hpp"
+#include "mining/effects/Fishing.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
+#include "mining/item/CompoundInventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/VehicleInventory.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/npc/NPC.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/Parallax.hpp"
+#include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/MineEvent.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Orbit.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/RunAction.hpp"
+#include "mining/world/StorehouseObject.hpp"
+#include "mining/world/TileEvent.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvex/common/DequeueOf.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/InvokeLater.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
+#include "tiles/TileData.hpp"
 
 namespace mining::world {
 
@@ -457,10 +482,10 @@ struct PoolMark {
 };
 
 // Restores the local-action flag on every way out of a scope.
-struct ActionKeyScope {
+struct RecordActionKey {
   bool saved = orvexfl::TouchAdapter::__is_action_key;
-  explicit ActionKeyScope(bool value) { orvexfl::TouchAdapter::__is_action_key = value; }
-  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = saved; }
+  explicit RecordActionKey(bool value) { orvexfl::TouchAdapter::__is_action_key = value; }
+  ~RecordActionKey() { orvexfl::TouchAdapter::__is_action_key = saved; }
 };
 
 // Reads the structure or object records of a list through the class's `load`
@@ -596,7 +621,7 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
 
 rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Input>& in, int32_t v,
                              const rt::Ref<rt::Object>& vehicle) {
-  ActionKeyScope actionKey(true);
+  RecordActionKey actionKey(true);
   const bool named = !areaId.isNull() && !areaId.view().empty();
   // A missing definition is reported by the lookup; the record is read anyway.
   const rt::Ref<orvexfl::IXml> definition = named ? Generate::get(areaId) : nullptr;
@@ -927,6 +952,165 @@ void Area::setVehicle(const rt::Ref<RideableObject>& v) {
 // ==== end connections ====
 
 // ==== tiles ====
+rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Area::dig_map;
+rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Area::ore_map;
+
+namespace {
+
+const rt::Atom& setTileAtom() {
+  static const rt::Atom a(Area::SET_TILE);
+  return a;
+}
+
+// The flag byte of a cell.
+int32_t flagByte(int32_t cell) { return (cell >> 16) & 0xFF; }
+
+// The definition registered under the tile's id, or null.
+rt::Ref<orvexfl::IXml> digOf(const tiles::Tile* tile) {
+  if (!tile || !Area::dig_map) return nullptr;
+  const rt::Ref<orvexfl::IXml>* d = Area::dig_map->find(tile->id);
+  return d ? *d : nullptr;
+}
+
+bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const char* name, const char* value) {
+  if (!xml) return false;
+  const rt::String v = xml->get(rt::String(name));
+  return !v.isNull() && v == std::string_view(value);
+}
+
+// placeholder until loop lands: the loop width and the once-folded column.
+int32_t loopWidthOf(const Area& a) { return a.structures ? a.structures->loop : -1; }
+int32_t foldOnce(int32_t x, int32_t loop) {
+  if (loop <= 0) return x;
+  if (x < 0) return x + loop;
+  if (x >= loop) return x - loop;
+  return x;
+}
+
+void registerDefinition(rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>>& map, const rt::Ref<orvexfl::IXml>& xml,
+                        const char* overwrite) {
+  if (!xml) rt::throwString(rt::kNullObjectReference);
+  if (!map) map = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
+  const rt::String id = xml->get(rt::String("id"));
+  if (map->exists(id)) RT_TRACE(rt::String(overwrite + id.std()));
+  map->set(id, xml);
+}
+
+}  // namespace
+
+bool Area::isCableTile(const tiles::Tile* tile) {
+  if (!tile || tile->id.isNull()) return false;
+  if (item::ItemInfo::isPowered(tile->id)) return true;
+  if (!ore_map) return false;
+  const rt::Ref<orvexfl::IXml>* ore = ore_map->find(tile->id);
+  return ore && attrIs(*ore, "powered", "true");
+}
+
+bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
+  // 1. The cable check reads the old ore tile before anything is written.
+  bool cables = false;
+  if (layer == ORE_LAYER)
+    cables = isCableTile(tileAt(x, y, ORE_LAYER)) != isCableTile(tile == -1 ? nullptr : tile_index->find(tile));
+  // 2-4. The write and its event.
+  const bool changed = TileMap::setTile(x, y, layer, tile);
+  const int32_t loop = loopWidthOf(*this);
+  if (changed && hasEventListener(setTileAtom()))
+    dispatchEvent(rt::make<TileEvent>(setTileAtom(), rt::Ref<Area>(this), x, y, layer, tile));
+  // 5. The seam copy, refreshed whether or not the cell changed.
+  if (loop > 0) {
+    if (x <= 24)
+      TileMap::setTile(x + loop, y, layer, tile);
+    else if (x >= loop - 24)
+      TileMap::setTile(x - loop, y, layer, tile);
+  }
+  // 6. Water works on the real columns: a write to a seam copy acts on its
+  // source cell, which holds the same value now.
+  if (isInit) {
+    const int32_t wx = foldOnce(x, loop);
+    if (layer == BASE_LAYER) {
+      if (tile != -1 || (flagByte(cellAt(wx, y)) & FLAG_WATER_BLOCK) != 0)
+        removeWater(wx, y);
+      else
+        addAdjacentOpen(wx, y);
+    } else if (layer == BACK_LAYER) {
+      if (tile != -1) {
+        if ((flagByte(cellAt(wx, y)) & FLAG_WATER_BLOCK) == 0) addAdjacentOpen(wx, y);
+      } else if (!tileAt(wx, y, BASE_LAYER)) {
+        removeWater(wx, y);
+      }
+    }
+  }
+  // 7.
+  if (cables) dispatchEvent(rt::make<rt::Event>(rt::Atom(UPDATE_CABLES)));
+  return changed;
+}
+
+bool Area::isNeighbor(const rt::Ref<tiles::Tile>& tile, const rt::Ref<tiles::TileData>& data, int32_t x, int32_t y,
+                      int32_t layer) {
+  if (!tile) rt::throwString(rt::kNullObjectReference);
+  if (layer == ORE_LAYER) return tile->isNeighbor(data.get(), tileAt(x, y, ORE_LAYER));
+  if (layer != BASE_LAYER && layer != BACK_LAYER) return false;
+  const tiles::Tile* back = tileAt(x, y, BACK_LAYER);
+  const tiles::Tile* front = tileAt(x, y, BASE_LAYER);
+  if (front && attrIs(digOf(front), "back", "null")) front = nullptr;
+  if (back && tile->isNeighbor(data.get(), back)) return true;
+  if (front && tile->isNeighbor(data.get(), front)) return true;
+  return !back && !front;
+}
+
+bool Area::update_autotile(int32_t, int32_t, int32_t layer, int32_t tile) {
+  if (layer == ORE_LAYER) return true;
+  if (layer == FLAG_LAYER) return ((tile + 1) & FLAG_WATER) != 0;
+  return false;
+}
+
+rt::String Area::getTileString(int32_t x, int32_t y, int32_t layer) const {
+  const tiles::Tile* t = tileAt(x, y, layer);
+  return t ? t->id : rt::String();
+}
+
+int32_t Area::getBaseTile(int32_t x, int32_t y) const {
+  const int32_t cell = cellAt(x, y);
+  if ((cell & 0xFF) != 0) return (cell & 0xFF) - 1;
+  return layerValue(cell, BACK_LAYER);
+}
+
+bool Area::hasTile(int32_t x, int32_t y) const { return (cellAt(x, y) & 0xFF) != 0; }
+
+bool Area::emptyTile(int32_t x, int32_t y) const { return getBaseTile(x, y) == -1; }
+
+bool Area::isEmpty(const rt::Ref<tiles::Tile>& tile) { return !tile || tile->id == std::string_view("empty"); }
+
+bool Area::isEmptyTile(int32_t x, int32_t y) const {
+  const tiles::Tile* front = tileAt(x, y, BASE_LAYER);
+  if (front && !(front->id == std::string_view("empty"))) return false;
+  const tiles::Tile* back = tileAt(x, y, BACK_LAYER);
+  return !back || back->id == std::string_view("empty");
+}
+
+bool Area::isGrass(int32_t x, int32_t y) const {
+  const tiles::Tile* t = tileAt(x, y, BASE_LAYER);
+  if (!t) t = tileAt(x, y, BACK_LAYER);
+  return attrIs(digOf(t), "grass", "true");
+}
+
+void Area::setDig(const rt::Ref<orvexfl::IXml>& xml) { registerDefinition(dig_map, xml, "Overwrite Dig: "); }
+
+void Area::setOre(const rt::Ref<orvexfl::IXml>& xml) { registerDefinition(ore_map, xml, "Overwrite Ore: "); }
+
+rt::Ref<orvexfl::IXml> Area::getDig(const rt::Ref<tiles::Tile>& tile) { return digOf(tile.get()); }
+
+rt::Ref<orvexfl::IXml> Area::_getDig(const rt::String& tileId) {
+  if (tileId.isNull() || !dig_map) return nullptr;
+  const rt::Ref<orvexfl::IXml>* d = dig_map->find(tileId);
+  return d ? *d : nullptr;
+}
+
+rt::Ref<orvexfl::IXml> Area::getOre(const rt::String& oreId) {
+  if (!ore_map) return nullptr;
+  const rt::Ref<orvexfl::IXml>* d = ore_map->find(oreId);
+  return d ? *d : nullptr;
+}
 // ==== end tiles ====
 
 // ==== special-tiles ====
@@ -995,21 +1179,738 @@ rt::Ref<tiles::Tile> Area::getWaterAltTile() {
 // ==== end special-tiles ====
 
 // ==== digging ====
+int32_t Area::getMineCost(const rt::Ref<tiles::Tile>& tile, bool walkwayRule) {
+  rt::Ref<orvexfl::IXml> dig = digOf(tile.get());
+  if (!dig || !dig->exists(rt::String("cost"))) return 100;
+  const rt::String text = dig->get(rt::String("cost"));
+  // Leading digits count ("12abc" is 12); text without them costs 0.
+  const int32_t cost = text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0);
+  if (cost >= 0) return cost;
+  if (MINE_WALKWAYS || !walkwayRule) return static_cast<int32_t>(0u - static_cast<uint32_t>(cost));
+  return 100;
+}
+
+bool Area::canShovel(int32_t index) const {
+  rt::Ref<orvexfl::IXml> dig = digOf(tile_index->find(index));
+  return !attrIs(dig, "shovel", "false");
+}
+
+rt::String Area::mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<Object>& object) {
+  rt::String result;
+  // The back wall: the mined tile itself unless its dig definition names
+  // another ("back" naming no tile leaves none).
+  if (getTileId(x, y, BACK_LAYER) == -1) {
+    int32_t back = tile;
+    rt::Ref<orvexfl::IXml> dig = digOf(tile_index->find(tile));
+    if (dig && dig->exists(rt::String("back"))) {
+      back = -1;
+      const rt::String name = dig->get(rt::String("back"));
+      if (!name.isNull() && tiles::Tile::get(name)) back = addTileIndex(name);
+    }
+    setTile(x, y, BACK_LAYER, back);
+  }
+  setTile(x, y, BASE_LAYER, -1);
+  const int32_t ore = getTileId(x, y, ORE_LAYER);
+  if (ore != -1) {
+    setTile(x, y, ORE_LAYER, -1);
+    if (const tiles::Tile* t = tile_index->find(ore)) result = t->id;
+  }
+  lightTiles(x, y, light);
+  static const rt::Atom mineAtom("mine");
+  if (hasEventListener(mineAtom))
+    dispatchEvent(rt::make<MineEvent>(mineAtom, rt::Ref<Area>(this), x, y, light, object));
+  return result;
+}
+
+bool Area::breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult, bool flat, const rt::Ref<Object>& object) {
+  if (!renderer) return false;
+  const int32_t index = getTileId(x, y, BASE_LAYER);
+  if (index == -1) return false;
+  const int64_t d = static_cast<int64_t>(power) - getMineCost(rt::Ref<tiles::Tile>(tile_index->find(index)));
+  if (d <= 0) return false;
+  rt::Ref<renderer::BreakBrick> crack = renderer->getBrickBreak(x, y);
+  if (!crack) return false;
+  // The damage is the area's own count: the crack only shows it (it stops
+  // at its animation's end, and shows nothing without a usable length).
+  if (!__crackDamage) __crackDamage = rt::make<rt::IntMap<double>>();
+  if (!__crackSprite) __crackSprite = rt::make<rt::IntMap<rt::Ref<rt::Object>>>();
+  const int32_t key = static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y) * 32768u);
+  const rt::Ref<rt::Object>* shown = __crackSprite->find(key);
+  double damage = 0;
+  if (shown && shown->get() == crack.get()) damage = __crackDamage->get(key);
+  damage += flat ? static_cast<double>(mult) : static_cast<double>(d) * mult;
+  crack->setFrame(damage);
+  double end = 1.0;
+  if (crack->anim) {
+    const auto& cdf = crack->anim->cdf ? crack->anim->cdf->items() : std::vector<double>();
+    end = cdf.empty() ? 0.0 : cdf.back() / crack->deltaFrame;
+  }
+  // A length that is no finite number above 0 counts as 1: every tile breaks.
+  if (!std::isfinite(end) || end <= 0) end = 1.0;
+  if (end - 0.001 > damage) {
+    __crackDamage->set(key, damage);
+    __crackSprite->set(key, rt::Ref<rt::Object>(crack));
+    return false;
+  }
+  __crackDamage->remove(key);
+  __crackSprite->remove(key);
+  renderer->endBrickBreak(x, y, false);
+  const rt::String oreId = mine(x, y, index, 0, object);
+  if (!oreId.isNull() && item::ItemInfo::_get(oreId)) {
+    if (rt::Ref<ObjectInfo> info = ObjectInfo::get(oreId)) {
+      rt::Ref<Object> drop = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
+      // placeholder until objects lands: reached by name.
+      if (drop) rt::Reflect::callField(rt::Dynamic(rt::Ref<Area>(this)), rt::Atom("addObject"), {rt::Dynamic(drop)});
+    }
+  }
+  return true;
+}
+
+void Area::onDig(const rt::Ref<Player>& player, const rt::Ref<tiles::Tile>& tile) {
+  if (!tile) return;
+  if (!player || !player->state) rt::throwString(rt::kNullObjectReference);
+  const rt::Ref<State>& state = player->state;
+  if (!state->tiles) state->tiles = rt::make<rt::StringMap<int32_t>>();
+  const int32_t* had = state->tiles->find(tile->id);
+  const int32_t n = had ? *had : 0;
+  state->_setVar(state->tiles, tile->id, static_cast<int32_t>(static_cast<uint32_t>(n) + 1u),
+                 rt::String("update_tile"));
+  state->updateTilesMined();
+  if (rt::Ref<orvexfl::IXml> dig = digOf(tile.get()))
+    Main::runEvent(rt::String("onDig"), player, dig, rt::Dynamic(tile), nullptr, nullptr, nullptr);
+}
 // ==== end digging ====
 
 // ==== water ====
+namespace {
+
+// Holds the local-action flag at a value for a scope and puts back the value it
+// had, also when the scope is left by a throw.
+class ActionKeyScope {
+ public:
+  explicit ActionKeyScope(bool value) : was_(orvexfl::TouchAdapter::__is_action_key) {
+    orvexfl::TouchAdapter::__is_action_key = value;
+  }
+  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = was_; }
+  ActionKeyScope(const ActionKeyScope&) = delete;
+  ActionKeyScope& operator=(const ActionKeyScope&) = delete;
+
+ private:
+  bool was_;
+};
+
+}  // namespace
+
+int32_t Area::waterLoopWidth() const { return objects ? objects->loop : -1; }
+
+// placeholder until loop lands: the same single fold as `__loopX`.
+int32_t Area::waterFoldX(int32_t x) const {
+  const int32_t l = waterLoopWidth();
+  if (l <= 0) return x;
+  if (x < 0) return x + l;
+  if (x >= l) return x - l;
+  return x;
+}
+
+// placeholder until tiles lands: cells are written with the tile map's own
+// setter; the area's setter (events, seam copies) takes over once it exists.
+void Area::waterWrite(int32_t x, int32_t y, int32_t layer, int32_t value) {
+  tiles::TileMap::setTile(x, y, layer, value);
+}
+
+void Area::waterSyncIndex() {
+  const void* now = openTiles.get();
+  const size_t size = openTiles ? openTiles->items().size() : 0;
+  if (now == waterIndexOf_ && size == waterIndexSize_) return;
+  waterIndex_.clear();
+  waterIndexOf_ = now;
+  waterIndexSize_ = size;
+  if (!openTiles) return;
+  for (const auto& n : openTiles->items())
+    if (n) ++waterIndex_[waterCellKey(n->x, n->y)];
+}
+
+void Area::waterIndexAdd(int32_t x, int32_t y) {
+  ++waterIndex_[waterCellKey(x, y)];
+  waterIndexSize_ = openTiles->items().size();
+}
+
+void Area::waterIndexRemove(int32_t x, int32_t y) {
+  auto it = waterIndex_.find(waterCellKey(x, y));
+  if (it != waterIndex_.end() && --it->second <= 0) waterIndex_.erase(it);
+  waterIndexSize_ = openTiles->items().size();
+}
+
+bool Area::isOpenWater(int32_t x, int32_t y) const {
+  if (y < waterLevel) return false;
+  const int32_t c = cellAt(x, y);
+  return (c & 0xFF) == 0 && ((c >> 24) & 0xFF) == 0;
+}
+
+bool Area::isWater(int32_t x, int32_t y) const {
+  return isOpenWater(x, y) || (waterFlags(x, y) & FLAG_WATER) != 0;
+}
+
+bool Area::isTrueWater(int32_t x, int32_t y) const {
+  return isOpenWater(x, y) || (waterFlags(x, y) & FLAG_TRUE_WATER) != 0;
+}
+
+int32_t Area::getWaterDepth(int32_t x, int32_t y) const {
+  if (!isWater(x, y)) return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(y) - static_cast<uint32_t>(waterLevel));
+}
+
+bool Area::isWaterBlock(int32_t x, int32_t y) const { return (waterFlags(x, y) & FLAG_WATER_BLOCK) != 0; }
+
+bool Area::isSurrounded(int32_t x0, int32_t x1, int32_t y) const {
+  auto wall = [this](int32_t x, int32_t yy) { return waterHasFront(x, yy) || isWaterBlock(x, yy); };
+  return wall(x0, y) && wall(x1, y);
+}
+
+void Area::setWater(int32_t x, int32_t y) {
+  if (!floor->findChunk(x >> 4, y >> 4)) return;
+  if (!waterHasBack(x, y)) return;
+  const int32_t b = waterFlags(x, y);
+  if ((b & (FLAG_WATER | FLAG_TRUE_WATER)) == (FLAG_WATER | FLAG_TRUE_WATER)) return;
+  waterWriteFlags(x, y, b | FLAG_WATER | FLAG_TRUE_WATER);
+  addAdjacentOpen(x, y);
+  addToOpen(x, y);
+}
+
+void Area::removeWater(int32_t x, int32_t y) {
+  const int32_t b = waterFlags(x, y);
+  if ((b & FLAG_WATER) == 0) return;
+  waterWriteFlags(x, y, b & ~(FLAG_WATER | FLAG_TRUE_WATER));
+  if (openTiles) {
+    waterSyncIndex();
+    if (waterIndex_.count(waterCellKey(x, y))) {
+      auto& v = openTiles->items();
+      for (size_t i = 0; i < v.size(); ++i)
+        if (v[i] && v[i]->x == x && v[i]->y == y) {
+          v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+          waterIndexRemove(x, y);
+          break;
+        }
+    }
+  }
+  addAdjacentOpen(x, y);
+}
+
+void Area::removeWaterLater(int32_t x, int32_t y) {
+  const int32_t b = waterFlags(x, y);
+  if ((b & FLAG_TRUE_WATER) == 0) return;
+  waterWriteFlags(x, y, b & ~FLAG_TRUE_WATER);
+  addToOpen(x, y);
+  addAdjacentOpen(x, y);
+}
+
+void Area::removeWaterTile(int32_t x, int32_t y) {
+  removeWater(x, y);
+  addAdjacentOpen(x, y);
+}
+
+void Area::setWaterBlock(int32_t x, int32_t y) {
+  waterWriteFlags(x, y, waterFlags(x, y) | FLAG_WATER_BLOCK);
+  removeWater(x, y);
+}
+
+void Area::removeWaterBlock(int32_t x, int32_t y) {
+  waterWriteFlags(x, y, waterFlags(x, y) & ~FLAG_WATER_BLOCK);
+  removeWater(x, y);
+  addAdjacentOpen(x, y);
+}
+
+void Area::addToOpen(int32_t x, int32_t y, bool force) {
+  // Width 0 does not loop, so only a positive width bounds the columns.
+  const int32_t l = waterLoopWidth();
+  if (l > 0 && (x < 0 || x >= l)) return;
+  if (!openTiles) {
+    openTiles = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
+    openTiles->push(rt::make<orvex::common::Node>(x, y));
+    waterSyncIndex();
+    return;
+  }
+  waterSyncIndex();
+  if (!force && waterIndex_.count(waterCellKey(x, y))) return;
+  openTiles->push(rt::make<orvex::common::Node>(x, y));
+  waterIndexAdd(x, y);
+}
+
+bool Area::hasOpenTile(int32_t x, int32_t y) {
+  if (!openTiles) return false;
+  waterSyncIndex();
+  return waterIndex_.count(waterCellKey(x, y)) != 0;
+}
+
+void Area::addAdjacentOpen(int32_t x, int32_t y) {
+  const int32_t left = waterFoldX(x - 1), right = waterFoldX(x + 1);
+  if (isTrueWater(x, y - 1)) addToOpen(x, y - 1);
+  if (isTrueWater(left, y)) addToOpen(left, y);
+  if (isTrueWater(right, y)) addToOpen(right, y);
+  if (isTrueWater(x, y + 1)) addToOpen(x, y + 1);
+}
+
+bool Area::__flood(int32_t x, int32_t y) {
+  const int32_t c = cellAt(x, y);
+  if ((c & 0xFF) != 0) return false;
+  if ((((c >> 16) & 0xFF) & (FLAG_TRUE_WATER | FLAG_WATER_BLOCK)) != 0) return false;
+  return y < waterLevel || ((c >> 24) & 0xFF) != 0;
+}
+
+void Area::flood() {
+  rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>> o = std::move(openTiles);
+  openTiles = nullptr;
+  if (!o) return;
+  if (network::Client::instance) return;
+  ActionKeyScope actionKey(true);
+  // Nodes queued meanwhile go to a new frontier, never to `o`.
+  for (size_t i = 0; i < o->items().size(); ++i) {
+    const rt::Ref<orvex::common::Node> p = o->items()[i];
+    if (!p) continue;
+    const int32_t x = p->x, y = p->y;
+    if (!isTrueWater(x, y)) {
+      removeWater(x, y);
+      continue;
+    }
+    if (__flood(x, y + 1)) {
+      removeWaterLater(x, y);
+      setWater(x, y + 1);
+      continue;
+    }
+    const bool above = isWater(x, y - 1);
+    const int32_t left = waterFoldX(x - 1), right = waterFoldX(x + 1);
+    if ((above || isWater(right, y)) && __flood(left, y)) {
+      removeWaterLater(x, y);
+      setWater(left, y);
+    }
+    if ((above || isWater(left, y)) && __flood(right, y)) {
+      removeWaterLater(x, y);
+      setWater(right, y);
+    }
+    if (!isWater(x, y - 1) && !isWater(left, y) && !isWater(right, y) && !isSurrounded(left, right, y))
+      removeWaterLater(x, y);
+  }
+}
+
+void Area::floodFill(int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t maxDepth) {
+  std::unordered_set<int32_t> visited;
+  auto stack = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
+  insertFill(stack, x, y, layer, tile, 0);
+  auto& v = stack->items();
+  while (!v.empty()) {
+    rt::Ref<orvex::common::Node> n = std::move(v.back());
+    v.pop_back();
+    if (!n || n->depth > maxDepth) continue;
+    const int32_t k = walkKey(n->x, n->y);
+    if (!visited.insert(k).second) continue;
+    const int32_t d = n->depth + 1;
+    insertFill(stack, n->x - 1, n->y, layer, tile, d);
+    insertFill(stack, n->x, n->y - 1, layer, tile, d);
+    insertFill(stack, n->x + 1, n->y, layer, tile, d);
+    insertFill(stack, n->x, n->y + 1, layer, tile, d);
+  }
+}
+
+void Area::insertFill(const rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>>& list, int32_t x, int32_t y,
+                      int32_t layer, int32_t tile, int32_t depth) {
+  if (!list) rt::throwString("Null Object Reference");
+  if (waterHasFront(x, y) || waterHasBack(x, y)) return;
+  waterWrite(x, y, layer, tile);
+  list->push(rt::make<orvex::common::Node>(x, y, nullptr, depth));
+}
+
+void Area::insertNode(const rt::Ref<orvex::common::Dequeue>& queue, int32_t x, int32_t y,
+                      const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::IntMap<bool>>& visited) {
+  if (!queue || !visited) rt::throwString("Null Object Reference");
+  const int32_t k = walkKey(x, y);
+  if (visited->exists(k)) return;
+  visited->set(k, true);
+  if (waterHasFront(x, y) || waterHasBack(x, y)) waterWriteFlags(x, y, waterFlags(x, y) | FLAG_LIT);
+  queue->push(rt::Dynamic(rt::make<orvex::common::Node>(x, y, parent)));
+}
+
+void Area::updateChunks(int32_t version) {
+  // The scan writes cells, and in a looping area a write may add seam chunks
+  // to the map: walk a copy of the chunk list.
+  std::vector<rt::Ref<tiles::Chunk>> chunks;
+  for (const auto& e : *floor->chunks)
+    if (e.value) chunks.push_back(e.value);
+  for (const auto& c : chunks) updateChunk(c, version);
+}
+
+void Area::updateChunk(const rt::Ref<tiles::Chunk>& chunk, int32_t version) {
+  if (!chunk) rt::throwString("Null Object Reference");
+  for (int32_t row = 0; row < 16; ++row)
+    for (int32_t col = 0; col < 16; ++col) {
+      const int32_t n = row * 16 + col;
+      const int32_t c = chunk->cell(n);
+      const int32_t f = (c >> 16) & 0xFF;
+      const int32_t wx = 16 * chunk->x + col, wy = 16 * chunk->y + row;
+      if (version < 42) {
+        const int32_t nf = f == 0xFF ? 0 : FLAG_LIT;
+        const int32_t now = static_cast<int32_t>((static_cast<uint32_t>(c) & ~0xFF0000u) |
+                                                 (static_cast<uint32_t>(nf) << 16));
+        if (now != c) {
+          auto& cells = chunk->tiles->items();
+          if (cells.size() < static_cast<size_t>(tiles::Chunk::CELLS)) cells.resize(tiles::Chunk::CELLS);
+          cells[static_cast<size_t>(n)] = now;
+        }
+        continue;
+      }
+      if (f & FLAG_WATER) {
+        waterWriteFlags(wx, wy, f | FLAG_TRUE_WATER);
+        if (!(isWater(wx, wy + 1) && isWater(wx - 1, wy) && isWater(wx + 1, wy))) addToOpen(wx, wy, true);
+        continue;
+      }
+      if (((c >> 24) & 0xFF) == 0 || (c & 0xFF) != 0) continue;
+      if (isOpenWater(wx - 1, wy)) addToOpen(wx - 1, wy);
+      if (isOpenWater(wx + 1, wy)) addToOpen(wx + 1, wy);
+      if (isOpenWater(wx, wy - 1)) addToOpen(wx, wy - 1);
+    }
+}
+
+int32_t Area::isFishable(int32_t x, int32_t y) {
+  if (waterHasFront(x, y)) return -1;
+  if (!isWater(x, y + 1)) return 0;
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  if (def && orvex::common::iteratorHasNext(def->elementsNamed(rt::String("fishing")))) return 1;
+  return effects::Fishing::hasDefault() ? 1 : 0;
+}
 // ==== end water ====
 
 // ==== light-tiles ====
+bool Area::isLit(int32_t x, int32_t y) const { return (waterFlags(x, y) & FLAG_LIT) != 0; }
+
+void Area::setLit(int32_t x, int32_t y) { waterWriteFlags(x, y, waterFlags(x, y) | FLAG_LIT); }
+
+void Area::setUnlit(int32_t x, int32_t y) { waterWriteFlags(x, y, waterFlags(x, y) & ~FLAG_LIT); }
+
+void Area::setLightTile(int32_t x, int32_t y) {
+  if (waterHasFront(x, y) || waterHasBack(x, y)) setLit(x, y);
+}
+
+void Area::lightTiles(int32_t x, int32_t y, int32_t r, int32_t w, int32_t h) {
+  if (r < 1) return;
+  std::unordered_set<int32_t> visited;
+  orvex::common::DequeueOf<rt::Ref<orvex::common::Node>> queue;
+  auto visit = [&](int32_t cx, int32_t cy, const rt::Ref<orvex::common::Node>& parent) {
+    if (!visited.insert(walkKey(cx, cy)).second) return;
+    setLightTile(cx, cy);
+    queue.push(rt::make<orvex::common::Node>(cx, cy, parent));
+  };
+  for (int32_t i = 0; i < h; ++i)
+    for (int32_t j = 0; j < w; ++j) visit(x + j, y + i, nullptr);
+  while (!queue.isEmpty()) {
+    rt::Ref<orvex::common::Node> n = queue.shift();
+    if (n->depth >= r - 1) return;
+    visit(n->x + 1, n->y, n);
+    visit(n->x - 1, n->y, n);
+    visit(n->x, n->y + 1, n);
+    visit(n->x, n->y - 1, n);
+  }
+}
+
+bool Area::showLightTiles() {
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  if (!def) return true;
+  rt::String v = def->get(rt::String("lightTiles"));
+  return v.isNull() || v != rt::String("false");
+}
+
+double Area::getBackDarkness() {
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  if (!def || !def->exists(rt::String("backDarkness"))) return 0.5;
+  return rt::Std::parseFloat(def->get(rt::String("backDarkness")));
+}
 // ==== end light-tiles ====
 
 // ==== lights ====
 // ==== end lights ====
 
 // ==== people ====
+namespace {
+
+using Rect = platform::geom::Rectangle;
+
+// The area a player is in now: its vehicle's area when it rides one.
+rt::Object* currentAreaOf(const rt::Dynamic& p) {
+  rt::Ref<BaseObject> b = p.as<BaseObject>();
+  if (!b) return nullptr;
+  if (auto player = rt::cast<mining::Player>(b)) {
+    if (player->vehicle) return player->vehicle->area.lock().get();
+  } else if (rt::Ref<BaseObject> v = rt::Reflect::getProperty(p, rt::Atom("vehicle")).as<BaseObject>()) {
+    return v->area.lock().get();
+  }
+  return b->area.lock().get();
+}
+
+rt::Dynamic localPlayer() {
+  rt::Ref<mining::Main> app = mining::Main::running();
+  return app && app->player ? rt::Dynamic(app->player) : rt::Dynamic();
+}
+
+rt::Ref<rt::DynStringMap> remotePlayers() {
+  rt::Ref<mining::Main> app = mining::Main::running();
+  return app ? app->remotePlayers : nullptr;
+}
+
+bool sessionRunning() { return mining::network::Client::instance || mining::network::Server::instance; }
+
+bool isPaused(const rt::Dynamic& p) {
+  rt::Ref<orvex::common::mutables::Mutable> m =
+      rt::Reflect::getProperty(p, rt::Atom("paused")).as<orvex::common::mutables::Mutable>();
+  return m && m->get().toBool();
+}
+
+// Adds inv to the list unless it is null or listed already.
+void addInventory(rt::Array<rt::Ref<item::BaseInventory>>& list, const rt::Ref<item::BaseInventory>& inv) {
+  if (!inv) return;
+  for (const rt::Ref<item::BaseInventory>& i : list.items())
+    if (i.get() == inv.get()) return;
+  list.push(inv);
+}
+
+}  // namespace
+
+rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Rectangle>& rect,
+                                      const rt::Ref<rt::Object>& player, const rt::Dynamic& filter, double size) {
+  if (!rect) return nullptr;
+  int32_t bestLayer = -1000;
+  int32_t bestOrder = -2;
+  rt::Ref<world::Object> result;
+  rt::Ref<RideableObject> riding;
+  if (auto p = rt::cast<mining::Player>(player)) riding = p->vehicle;
+  else if (player) riding = rt::Reflect::getProperty(rt::Dynamic(player), rt::Atom("vehicle")).as<RideableObject>();
+  objects->getObjects(
+      *rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
+        rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+        if (!o) return false;
+        if (!o->getHitbox(!player).get()->intersects(*rect)) return false;
+        int32_t layer = o->getLayer();
+        if (!mining::Player::TALK_QUEST && player && !o->hasPriority(player, false)) layer -= 100;
+        if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(o), rt::Dynamic(layer)}).toBool())
+          return false;
+        if (layer < bestLayer) return false;
+        if (player) {
+          if (o.get() == player.get() || o.get() == riding.get()) return false;
+          if (o->getAction(player).isNull()) return false;
+        }
+        int32_t order = -1;
+        if (o->renderer)
+          if (rt::Ref<platform::display::DisplayObjectContainer> parent = o->renderer->get_parent())
+            order = parent->getChildIndex(o->renderer);
+        if (mining::Player::TALK_QUEST && player && !o->hasPriority(player, true)) order -= 100;
+        if (layer > bestLayer || order > bestOrder) {
+          bestLayer = layer;
+          bestOrder = order;
+          result = o;
+        }
+        return false;
+      },
+      nullptr, size);
+  return result;
+}
+
+rt::Ref<rt::Object> Area::getClosestPlayer(double px, double py) {
+  double best = std::numeric_limits<double>::infinity();
+  rt::Dynamic result;
+  auto test = [&](const rt::Dynamic& p) {
+    if (isPaused(p)) return;
+    rt::Ref<BaseObject> b = p.as<BaseObject>();
+    if (!b) return;
+    rt::Ref<Rect> r = b->getBounds();
+    const double dx = px - (r->x + r->width * 0.5), dy = py - (r->y + r->height * 0.5);
+    const double d = dx * dx + dy * dy;
+    if (d < best) {
+      best = d;
+      result = p;
+    }
+  };
+  rt::Dynamic me = localPlayer();
+  if (!me.isNull() && currentAreaOf(me) == this) test(me);
+  if (rt::Ref<rt::DynStringMap> remote = remotePlayers())
+    for (const rt::Dynamic& p : remote->values())
+      if (currentAreaOf(p) == this) test(p);
+  return result.as<rt::Object>();
+}
+
+bool Area::hasPlayer() {
+  if (dronePlayers > 0) return true;
+  if (rt::Ref<rt::DynStringMap> remote = remotePlayers())
+    for (const rt::Dynamic& p : remote->values()) {
+      rt::Dynamic loc = rt::Reflect::getProperty(p, rt::Atom("location"));
+      if (!loc.isNull() && !id.isNull() && loc.toString() == id) return true;
+    }
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    if (o && (o->isPlayer(false) || objectHasPlayer(o))) return true;
+  }
+  return false;
+}
+
+bool Area::hasActivePlayer() {
+  if (dronePlayers > 0) return true;
+  if (rt::Ref<rt::DynStringMap> remote = remotePlayers())
+    for (const rt::Dynamic& p : remote->values())
+      if (currentAreaOf(p) == this) return true;
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    if (o && o->isPlayer(false)) return true;
+  }
+  return false;
+}
+
+bool Area::objectHasPlayer(const rt::Ref<rt::Object>& o) {
+  rt::Ref<RideableObject> r = rt::cast<RideableObject>(o);
+  if (!r) return false;
+  rt::Ref<Area> inside = rt::cast<Area>(r->interior);
+  return inside && inside.get() != this && inside->hasPlayer();
+}
+
+bool Area::isActivePlayer() {
+  if (!sessionRunning()) return true;
+  rt::Dynamic me = localPlayer();
+  if (me.isNull() || currentAreaOf(me) != this) return false;
+  rt::Ref<rt::Array<rt::String>> names = mining::Main::getPlayerNames();
+  if (!names) return true;
+  const rt::String local = mining::Main::getLocalName();
+  rt::Ref<rt::DynStringMap> remote = remotePlayers();
+  for (const rt::String& name : names->items()) {
+    if (name.isNull()) continue;
+    if (name == local) return true;
+    if (remote && remote->exists(name) && currentAreaOf(remote->get(name)) == this) return false;
+  }
+  return false;
+}
+
+bool Area::hasHostile() {
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+    if (!o || o->getLayer() != ObjectLayer::ENEMY_LAYER) continue;
+    rt::Ref<enemy::Enemy> e = rt::cast<enemy::Enemy>(o);
+    if (e && e->isHostile()) return true;
+  }
+  return false;
+}
+
+rt::Ref<world::Object> Area::getNPC(const rt::String& defId) { return getObject(defId); }
+
+bool Area::canGetNPC(const rt::String& defId) {
+  rt::Ref<npc::NPC> n = rt::cast<npc::NPC>(getNPC(defId));
+  if (!n) return false;
+  return !n->talking || n->talking->get().as<mining::Player>() == nullptr;
+}
+
+bool Area::forceNPCWander() {
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  return def && def->get(rt::String("forceNPCWander")) == rt::String("true");
+}
+
+rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Rectangle>& rect,
+                                                const rt::Ref<item::BaseInventory>& inventory) {
+  if (!rect) rt::throwNullReference();
+  auto q = rt::make<Rect>();
+  q->copyFrom(*rect);
+  auto list = rt::make<rt::Array<rt::Ref<item::BaseInventory>>>();
+  if (auto compound = rt::cast<item::CompoundInventory>(inventory)) {
+    for (const rt::Ref<item::BaseInventory>& m : compound->inventories->items()) addInventory(*list, m);
+  } else {
+    addInventory(*list, inventory);
+  }
+  if (vehicle) {
+    addInventory(*list, vehicle->getBaseInventory().as<item::BaseInventory>());
+    if (rt::cast<Vehicle>(vehicle)) {
+      rt::Dynamic me = localPlayer();
+      if (rt::Ref<rt::Anon> found = item::VehicleInventory::getStorehouse(me.as<rt::Object>(), vehicle)) {
+        if (auto s = found->get(rt::Atom("storehouse")).as<structure::Structure>())
+          addInventory(*list, s->accessInventory().as<item::BaseInventory>());
+      }
+    }
+  }
+  objects->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
+    if (auto s = rt::cast<StorehouseObject>(b)) addInventory(*list, s->inventory);
+    return false;
+  });
+  structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
+    if (auto s = rt::cast<structure::Structure>(b)) addInventory(*list, s->accessInventory().as<item::BaseInventory>());
+    return false;
+  });
+  if (list->length() == 1) return list->get(0);
+  auto compound = rt::make<item::CompoundInventory>(list);
+  rt::WeakRef<item::CompoundInventory> weak(compound);
+  rt::make<orvexfl::InvokeLater>(rt::nativeFunction([weak](rt::Args) {
+                                   if (auto c = weak.lock()) c->destroy();
+                                   return rt::Dynamic();
+                                 }),
+                                 0.0);
+  return compound;
+}
+
+rt::Ref<structure::Storehouse> Area::getMainStorehouse(bool follow, int32_t depth) {
+  rt::Ref<structure::Storehouse> fallback;
+  for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
+    rt::Ref<structure::Storehouse> s = rt::cast<structure::Storehouse>(b);
+    if (!s || s->attr("includeMain") == rt::String("true")) continue;
+    if (!fallback) fallback = s;
+    if (s->attr("main") == rt::String("true")) return s;
+  }
+  if (follow && !external.isNull() && depth >= 1) {
+    rt::Dynamic me = localPlayer();
+    rt::Ref<Areas> registry =
+        me.isNull() ? nullptr : rt::Reflect::getProperty(me, rt::Atom("areas")).as<Areas>();
+    // Only an area that is live already: nothing is loaded, generated or requested here.
+    if (registry && registry->exists(external)) {
+      if (rt::Ref<Area> other = registry->get(external))
+        if (rt::Ref<structure::Storehouse> s = other->getMainStorehouse(true, depth - 1)) return s;
+    }
+  }
+  return fallback;
+}
 // ==== end people ====
 
 // ==== flags ====
+int32_t Area::getFlags(int32_t x, int32_t y) const { return flagByte(cellAt(x, y)); }
+
+bool Area::hasFlags(int32_t x, int32_t y, int32_t flags) const { return (flags & getFlags(x, y)) == flags; }
+
+void Area::setFlags(int32_t x, int32_t y, int32_t flags) { setTile(x, y, FLAG_LAYER, (flags & 0xFF) - 1); }
+
+void Area::addFlags(int32_t x, int32_t y, int32_t flags) { setFlags(x, y, getFlags(x, y) | flags); }
+
+bool Area::isBlockNPC(int32_t x, int32_t y) const { return (getFlags(x, y) & FLAG_BLOCK_NPC) != 0; }
+
+bool Area::isBlockPlayer(int32_t x, int32_t y) const { return (getFlags(x, y) & FLAG_BLOCK_PLAYER) != 0; }
+
+bool Area::isBlockVehicle(int32_t x, int32_t y) const {
+  return (getFlags(x, y) & (FLAG_BLOCK_VEHICLE | FLAG_BLOCK_PLAYER)) != 0;
+}
+
+void Area::setBlockNPC(int32_t x, int32_t y) { addFlags(x, y, FLAG_BLOCK_NPC); }
+void Area::setBlockPlayer(int32_t x, int32_t y) { addFlags(x, y, FLAG_BLOCK_PLAYER); }
+void Area::setBlockVehicle(int32_t x, int32_t y) { addFlags(x, y, FLAG_BLOCK_VEHICLE); }
+void Area::unsetBlockNPC(int32_t x, int32_t y) { setFlags(x, y, getFlags(x, y) & ~FLAG_BLOCK_NPC); }
+void Area::unsetBlockPlayer(int32_t x, int32_t y) { setFlags(x, y, getFlags(x, y) & ~FLAG_BLOCK_PLAYER); }
+void Area::unsetBlockVehicle(int32_t x, int32_t y) { setFlags(x, y, getFlags(x, y) & ~FLAG_BLOCK_VEHICLE); }
+
+bool Area::hasBlocker(int32_t x, int32_t y, int32_t width, int32_t height, const rt::Ref<ObjectInfo>& info) {
+  bool found = false;
+  if (!objects) return false;
+  const orvex::pack::AABBObjectList::Rect rect(x, y, width, height);
+  objects->getObjects(
+      rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
+        // placeholder until objects lands: the object's own rule, by name.
+        if (!rt::Reflect::callField(rt::Dynamic(o), rt::Atom("isBlocking"), {rt::Dynamic(info)}).toBool())
+          return false;
+        found = true;
+        return true;
+      },
+      nullptr, 0.5);
+  return found;
+}
+
+bool Area::getCustomFlag(const rt::String& name) { return attrIs(Generate::get(id), name.std().c_str(), "true"); }
 // ==== end flags ====
 
 // ==== power ====
@@ -1063,9 +1964,431 @@ int32_t Area::getWidth() const { return definedWidth; }
 // ==== end loop ====
 
 // ==== structures ====
+namespace {
+
+constexpr int32_t kTileSize = 16;
+
+bool takesPartInReplacement(structure::Structure& s) {
+  return !s.isBack() && s.attr("remove") != rt::String("false");
+}
+
+// Removes what was added during a refused merge.
+struct MergeUndo {
+  struct Move {
+    rt::Ref<item::BaseInventory> to;
+    rt::Ref<item::ItemInfo> item;
+    int32_t count;
+  };
+  std::vector<Move> moves;
+  void rollback() {
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) it->to->removeItems(it->item, it->count);
+  }
+};
+
+}  // namespace
+
+rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by) {
+  if (!s) rt::throwNullReference();
+  if (takesPartInReplacement(*s)) {
+    std::vector<rt::Ref<structure::Structure>> hits;
+    auto inner = rt::make<platform::geom::Rectangle>();
+    inner->copyFrom(*s->getInnerBounds(true));
+    structures->getObjects(*inner, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& q) {
+      auto old = rt::cast<structure::Structure>(b);
+      if (old && old->getInnerBounds(true)->intersects(*q)) hits.push_back(old);
+      return false;
+    });
+    std::vector<rt::Ref<structure::Structure>> victims;
+    for (const auto& old : hits)
+      if (old && old.get() != s.get() && takesPartInReplacement(*old)) victims.push_back(old);
+
+    // Storage structures under the new one pool their items in the first
+    // one's inventory, which the new structure takes over; what does not fit
+    // goes to the placer. When it fits nowhere the placement is refused and
+    // everything stays as it was.
+    rt::Ref<item::BaseInventory> target;
+    std::vector<rt::Ref<structure::Structure>> merged;
+    for (const auto& old : victims) {
+      auto inv = old->accessInventory().as<item::BaseInventory>();
+      if (!inv) continue;
+      if (!target) target = inv;
+      else merged.push_back(old);
+    }
+    if (!merged.empty()) {
+      rt::Ref<item::BaseInventory> overflow;
+      if (auto p = rt::cast<mining::Player>(by)) overflow = p->inventory;
+      MergeUndo undo;
+      for (const auto& old : merged) {
+        auto inv = old->accessInventory().as<item::BaseInventory>();
+        std::vector<rt::Ref<item::ItemCt>> stacks(inv->stacks->items().begin(), inv->stacks->items().end());
+        for (const rt::Ref<item::ItemCt>& st : stacks) {
+          if (!st || !st->item || st->count < 1) continue;
+          int32_t rest = st->count;
+          const int32_t in = target->addItems(st->item, rest, true);
+          if (in > 0) undo.moves.push_back({target, st->item, in});
+          rest -= in;
+          if (rest > 0 && overflow) {
+            const int32_t out = overflow->addItems(st->item, rest, true);
+            if (out > 0) undo.moves.push_back({overflow, st->item, out});
+            rest -= out;
+          }
+          if (rest > 0) {
+            undo.rollback();
+            RT_TRACE(rt::Dynamic(rt::String("Placement refused: the stored items of " + s->infoId().std() +
+                                            "'s site fit nowhere")));
+            return nullptr;
+          }
+        }
+      }
+      // Moved: the merged structures give up their items.
+      for (const auto& old : merged) {
+        auto inv = old->accessInventory().as<item::BaseInventory>();
+        std::vector<rt::Ref<item::ItemCt>> stacks(inv->stacks->items().begin(), inv->stacks->items().end());
+        for (const rt::Ref<item::ItemCt>& st : stacks)
+          if (st && st->item && st->count > 0) inv->removeItems(st->item, st->count);
+      }
+    }
+    for (const auto& old : victims) {
+      removeStructure(old, by);
+      const bool mergedAway = std::find(merged.begin(), merged.end(), old) != merged.end();
+      if (!mergedAway) s->upgradeFrom(old);
+    }
+  }
+  auto inner = rt::make<platform::geom::Rectangle>();
+  inner->copyFrom(*s->getInnerBounds(true));
+  removeObjects(inner, ObjectLayer::BUSH_LAYER, 0);
+  __addStructure(s, true);
+  return s;
+}
+
+void Area::__addStructure(const rt::Ref<structure::Structure>& s, bool added) {
+  if (!s) rt::throwNullReference();
+  structures->add(s);
+  s->addedToArea(rt::Ref<rt::Object>(this), added);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(ADD_STRUCTURE), rt::Dynamic(s)));
+}
+
+void Area::_addStructure(const rt::Ref<structure::Structure>& s) {
+  if (!s) rt::throwNullReference();
+  structures->add(s);
+  s->__reshapeArea = rt::Ref<rt::Object>(this);
+}
+
+void Area::removeStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by) {
+  if (!s) return;
+  if (!structures->objectList->remove(s)) return;
+  structures->objects->removeLeaf(s->aabb_id);
+  structures->objectRemoved(s);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_STRUCTURE), rt::Dynamic(s)));
+  s->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_STRUCTURE), rt::Dynamic(s)));
+  if (by) s->removeBy(by);
+  s->removedFromArea(rt::Ref<rt::Object>(this));
+}
+
+void Area::removeStructures(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& by) {
+  if (!rect) return;
+  std::vector<rt::Ref<structure::Structure>> found;
+  structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+    if (auto s = rt::cast<structure::Structure>(b)) found.push_back(s);
+    return false;
+  });
+  for (const auto& s : found) removeStructure(s, by);
+}
+
+rt::Ref<rt::Object> Area::getStructures() { return structures->objectList->iterator(); }
+
+rt::Ref<structure::Structure> Area::getStructure(const rt::Ref<platform::geom::Rectangle>& rect, bool hit,
+                                                 const rt::Dynamic& filter, double overlap) {
+  if (!rect) return nullptr;
+  rt::Ref<structure::Structure> best;
+  double bestArea = 0.0;
+  int32_t bestRank = std::numeric_limits<int32_t>::min();
+  rt::Ref<mining::Main> app = mining::Main::running();
+  rt::Ref<rt::Object> me = app ? app->player : nullptr;
+  structures->getObjects(
+      *rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
+        auto s = rt::cast<structure::Structure>(b);
+        if (!s || !s->canSelect()) return false;
+        if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(s)}).toBool()) return false;
+        rt::Ref<platform::geom::Rectangle> hb = s->getHitBounds(hit);
+        if (hit && r->y + r->height > hb->y + hb->height && s->attr("allowUnder") != rt::String("true")) return false;
+        const double ix = std::max(r->x, hb->x), iy = std::max(r->y, hb->y);
+        const double iw = std::min(r->x + r->width, hb->x + hb->width) - ix;
+        const double ih = std::min(r->y + r->height, hb->y + hb->height) - iy;
+        const double a = iw > 0 && ih > 0 ? iw * ih : 0.0;
+        if (a <= 0) return false;
+        if (hit && s->attr("fullOverlap") == rt::String("true") && r->width * r->height > a) return false;
+        int64_t rank = s->info ? s->info->priority : 0;
+        if (me && (!s->info || s->info->playerY == 0)) {
+          rt::Ref<rt::Object> meArea = rt::Reflect::getProperty(rt::Dynamic(me), rt::Atom("area")).as<rt::Object>();
+          if (!meArea || s->getTooltip(me).isNull()) rank -= 100000;
+        }
+        const int32_t r32 = static_cast<int32_t>(std::max<int64_t>(rank, std::numeric_limits<int32_t>::min()));
+        if (!best || r32 > bestRank || (r32 == bestRank && a > bestArea)) {
+          best = s;
+          bestArea = a;
+          bestRank = r32;
+        }
+        return false;
+      },
+      nullptr, overlap);
+  return best;
+}
+
+rt::Ref<structure::Structure> Area::getStructureInTile(int32_t x, int32_t y) {
+  return getStructure(getTileRect(x, y), true, rt::Dynamic(), 0);
+}
+
+rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresInBounds(
+    const rt::Ref<platform::geom::Rectangle>& rect) {
+  auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
+  if (!rect) return out;
+  structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+    if (auto s = rt::cast<structure::Structure>(b)) out->push(s);
+    return false;
+  });
+  return out;
+}
+
+bool Area::overlapsStructure(int32_t x, int32_t y, int32_t w, int32_t h) {
+  auto q = rt::make<platform::geom::Rectangle>();
+  q->copyFrom(*getTileRect(x, y, w, h));
+  bool met = false;
+  structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
+    auto s = rt::cast<structure::Structure>(b);
+    if (!s || !takesPartInReplacement(*s) || !s->getInnerBounds(true)->intersects(*r)) return false;
+    met = true;
+    return true;
+  });
+  return met;
+}
+
+rt::Ref<structure::Structure> Area::getStructureById(const rt::String& defId) {
+  for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
+    auto s = rt::cast<structure::Structure>(b);
+    if (s && s->infoId() == defId) return s;
+  }
+  return nullptr;
+}
+
+rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresById(const rt::String& defId) {
+  auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
+  for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
+    auto s = rt::cast<structure::Structure>(b);
+    if (s && s->infoId() == defId) out->push(s);
+  }
+  return out;
+}
+
+rt::Ref<structure::Structure> Area::getStructureByClass(const rt::Dynamic& cls) {
+  rt::Ref<rt::ClassValue> cv = cls.as<rt::ClassValue>();
+  if (!cv) return nullptr;
+  for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items())
+    if (rt::Reflect::isInstance(rt::Dynamic(b), cv->info())) return rt::cast<structure::Structure>(b);
+  return nullptr;
+}
+
+rt::Ref<platform::geom::Rectangle> Area::getTileRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  BaseObject::rectangle->setTo(static_cast<double>(x) * kTileSize, static_cast<double>(y) * kTileSize,
+                               static_cast<double>(w) * kTileSize, static_cast<double>(h) * kTileSize);
+  return BaseObject::rectangle;
+}
+
+bool Area::isSleep(const rt::Ref<structure::Structure>& s) { return s && s->attr("sleep") == rt::String("true"); }
 // ==== end structures ====
 
 // ==== objects ====
+namespace {
+
+// Whether a removal by rectangle or layer may take o.
+bool removable(BaseObject& o, int32_t layer) {
+  auto obj = dynamic_cast<world::Object*>(&o);
+  if (layer != -1 && (!obj || obj->getLayer() != layer)) return false;
+  if (obj && obj->info && obj->info->xml && obj->info->xml->get(rt::String("removable")) == rt::String("false"))
+    return false;
+  return !o.isPlayer(false);
+}
+
+int32_t layerOf(const rt::Ref<orvex::pack::Boundable>& b) {
+  auto o = rt::cast<world::Object>(b);
+  return o ? o->getLayer() : -1;
+}
+
+}  // namespace
+
+void Area::addObject(const rt::Ref<BaseObject>& o) {
+  if (!o) rt::throwNullReference();
+  rt::Ref<Area> old = o->getArea();
+  if (old.get() == this && objects->contains(o.get())) return;  // indexed here already
+  // An object indexed in another area leaves it first, so no index keeps a
+  // stale entry of it.
+  if (old && old.get() != this && old->objects && old->objects->contains(o.get()))
+    old->objects->destroyObject(o, nullptr, nullptr);
+  objects->add(o);
+}
+
+void Area::removeObject(const rt::Ref<BaseObject>& o, const rt::Ref<rt::Object>& killer,
+                        const rt::Ref<rt::Object>& element) {
+  objects->destroyObject(o, killer, element);
+}
+
+void Area::removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t layer, double overlap) {
+  if (!rect) return;
+  std::vector<rt::Ref<BaseObject>> doomed;
+  objects->getObjects(
+      *rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+        auto o = rt::cast<BaseObject>(b);
+        if (o && removable(*o, layer)) doomed.push_back(o);
+        return false;
+      },
+      nullptr, overlap);
+  for (const auto& o : doomed) objects->destroyObject(o, nullptr, nullptr);
+}
+
+void Area::removeObjectsInLayer(int32_t layer) {
+  std::vector<rt::Ref<BaseObject>> doomed;
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    auto o = rt::cast<BaseObject>(b);
+    if (o && removable(*o, layer)) doomed.push_back(o);
+  }
+  for (const auto& o : doomed) objects->destroyObject(o, nullptr, nullptr);
+}
+
+void Area::moveObject(const rt::Ref<BaseObject>& o, double x, double y) { objects->moveObject(o, x, y); }
+
+rt::Ref<world::Object> Area::getObject(const rt::String& defId) {
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    auto o = rt::cast<world::Object>(b);
+    if (o && o->infoId() == defId) return o;
+  }
+  return nullptr;
+}
+
+rt::Ref<rt::Array<rt::Ref<world::Object>>> Area::getObjectsById(const rt::String& defId) {
+  auto out = rt::make<rt::Array<rt::Ref<world::Object>>>();
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
+    auto o = rt::cast<world::Object>(b);
+    if (o && o->infoId() == defId) out->push(o);
+  }
+  return out;
+}
+
+bool Area::getObjects(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Dynamic& onObject,
+                      const rt::Dynamic& onTile, double overlap) {
+  if (!rect) return false;
+  bool ended = false;
+  auto objectPass = [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& q) {
+    if (!rt::callFunction(onObject, {rt::Dynamic(b), rt::Dynamic(q)}).toBool()) return false;
+    ended = true;
+    return true;
+  };
+  auto tilePass = [&](int32_t tx, int32_t ty) {
+    if (!rt::callFunction(onTile, {rt::Dynamic(tx), rt::Dynamic(ty)}).toBool()) return false;
+    ended = true;
+    return true;
+  };
+  if (onObject.isNull() && onTile.isNull()) return false;
+  if (onObject.isNull()) objects->getObjects(*rect, nullptr, tilePass, overlap);
+  else if (onTile.isNull()) objects->getObjects(*rect, objectPass, nullptr, overlap);
+  else objects->getObjects(*rect, objectPass, tilePass, overlap);
+  return ended;
+}
+
+rt::Ref<rt::Array<rt::Ref<BaseObject>>> Area::getObjectsInBounds(const rt::Ref<platform::geom::Rectangle>& rect) {
+  auto out = rt::make<rt::Array<rt::Ref<BaseObject>>>();
+  if (!rect) return out;
+  objects->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+    if (auto o = rt::cast<BaseObject>(b)) out->push(o);
+    return false;
+  });
+  return out;
+}
+
+rt::Ref<rt::Object> Area::getObjectsInTile(int32_t x, int32_t y) { return objects->getObjectsInTile(x, y); }
+
+rt::Ref<rt::Object> Area::getAllObjects() { return objects->objectList->iterator(); }
+
+bool Area::hasObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer) {
+  BaseObject::rectangle->setTo(x, y, w, h);
+  return hasObjectInBounds(BaseObject::rectangle, layer);
+}
+
+bool Area::hasObjectInBounds(const rt::Ref<platform::geom::Rectangle>& rect, int32_t layer) {
+  if (!rect) return false;
+  bool met = false;
+  objects->getObjects(
+      *rect,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+        if (layer != -1 && layerOf(b) != layer) return false;
+        met = true;
+        return true;
+      },
+      nullptr, 0.5);
+  return met;
+}
+
+bool Area::hasObjectInLayer(int32_t layer) {
+  for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items())
+    if (layerOf(b) == layer) return true;
+  return false;
+}
+
+bool Area::hasObjectInTile(int32_t x, int32_t y, int32_t layer, const rt::Ref<rt::Object>& except) {
+  bool met = false;
+  objects->__objectsInTile(x, y, 1, 1, nullptr, [&](orvex::pack::Boundable& b, int32_t) {
+    if (met || orvex::pack::AABBObjectList::inBounds(0, b) != orvex::pack::HitBehavior::INCLUDE)
+      return orvex::pack::HitBehavior::SKIP;
+    if (except && static_cast<rt::Object*>(&b) == except.get()) return orvex::pack::HitBehavior::SKIP;
+    if (layer != -1) {
+      auto o = dynamic_cast<world::Object*>(&b);
+      if (!o || o->getLayer() != layer) return orvex::pack::HitBehavior::SKIP;
+    }
+    met = true;
+    return orvex::pack::HitBehavior::STOP;
+  });
+  return met;
+}
+
+bool Area::hasObjectIdInTile(const rt::String& defId, int32_t x, int32_t y) {
+  bool met = false;
+  objects->__objectsInTile(x, y, 1, 1, nullptr, [&](orvex::pack::Boundable& b, int32_t) {
+    if (met || orvex::pack::AABBObjectList::inBounds(0, b) != orvex::pack::HitBehavior::INCLUDE)
+      return orvex::pack::HitBehavior::SKIP;
+    auto o = dynamic_cast<world::Object*>(&b);
+    if (!o || o->infoId() != defId) return orvex::pack::HitBehavior::SKIP;
+    met = true;
+    return orvex::pack::HitBehavior::STOP;
+  });
+  return met;
+}
+
+int32_t Area::getLiveCount(const rt::String& defId) { return objects->getLiveCount(defId); }
+
+void Area::addProjectile(const rt::Ref<Projectile>& p) {
+  if (!p) rt::throwNullReference();
+  projectiles->push(p);
+  rt::Ref<rt::Object> old = p->area.lock();
+  if (old.get() != this) {
+    if (old) p->removedFromArea(old);
+    p->area = rt::Ref<rt::Object>(this);
+    p->addedToArea();
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(ADD_PROJECTILE), rt::Dynamic(p)));
+}
+
+void Area::removeProjectile(const rt::Ref<Projectile>& p) {
+  if (!p || !projectiles->remove(p)) return;
+  if (p->area.unsafeGet() == this) {
+    p->wrap([&] { p->__runEvent(rt::String("removed"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()); });
+    p->area = nullptr;
+    p->removedFromArea(rt::Ref<rt::Object>(this));
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), rt::Dynamic(p)));
+}
+
+rt::Ref<rt::Object> Area::getProjectiles() { return projectiles->iterator(); }
 // ==== end objects ====
 
 }  // namespace mining::world
@@ -1165,6 +2488,20 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .staticField("onSetArea", &A::onSetArea);
   // ==== end reflect connections ====
   // ==== reflect tiles ====
+  b.staticField("dig_map", &A::dig_map)
+      .staticField("ore_map", &A::ore_map)
+      .method("getTileString", &A::getTileString)
+      .method("getBaseTile", &A::getBaseTile)
+      .method("hasTile", &A::hasTile)
+      .method("emptyTile", &A::emptyTile)
+      .staticMethod("isEmpty", &A::isEmpty)
+      .method("isEmptyTile", &A::isEmptyTile)
+      .method("isGrass", &A::isGrass)
+      .staticMethod("setDig", &A::setDig)
+      .staticMethod("setOre", &A::setOre)
+      .staticMethod("getDig", &A::getDig)
+      .staticMethod("_getDig", &A::_getDig)
+      .staticMethod("getOre", &A::getOre);
   // ==== end reflect tiles ====
   // ==== reflect special-tiles ====
   b.method("getCrack", &A::getCrack)
@@ -1181,16 +2518,80 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .method("getInvisibleBlockAnim", &A::getInvisibleBlockAnim);
   // ==== end reflect special-tiles ====
   // ==== reflect digging ====
+  b.staticMethod("getMineCost", &A::getMineCost, rt::opt(false))
+      .method("canShovel", &A::canShovel)
+      .method("mine", &A::mine)
+      .method("breakBrick", &A::breakBrick, rt::opt(1), rt::opt(false), rt::opt(rt::Ref<Object>()))
+      .staticMethod("onDig", &A::onDig)
+      .field("__crackDamage", &A::__crackDamage)
+      .field("__crackSprite", &A::__crackSprite);
   // ==== end reflect digging ====
   // ==== reflect water ====
+  b.method("flood", &A::flood)
+      .method("__flood", &A::__flood)
+      .method("isOpenWater", &A::isOpenWater)
+      .method("isWater", &A::isWater)
+      .method("isTrueWater", &A::isTrueWater)
+      .method("getWaterDepth", &A::getWaterDepth)
+      .method("isWaterBlock", &A::isWaterBlock)
+      .method("isSurrounded", &A::isSurrounded)
+      .method("setWater", &A::setWater)
+      .method("removeWater", &A::removeWater)
+      .method("removeWaterLater", &A::removeWaterLater)
+      .method("removeWaterTile", &A::removeWaterTile)
+      .method("setWaterBlock", &A::setWaterBlock)
+      .method("removeWaterBlock", &A::removeWaterBlock)
+      .method("addToOpen", &A::addToOpen, rt::opt(false))
+      .method("hasOpenTile", &A::hasOpenTile)
+      .method("addAdjacentOpen", &A::addAdjacentOpen)
+      .method("floodFill", &A::floodFill, rt::opt(100))
+      .method("insertFill", &A::insertFill)
+      .method("insertNode", &A::insertNode)
+      .method("updateChunks", &A::updateChunks)
+      .method("updateChunk", &A::updateChunk)
+      .method("isFishable", &A::isFishable);
   // ==== end reflect water ====
   // ==== reflect light-tiles ====
+  b.method("isLit", &A::isLit)
+      .method("setLit", &A::setLit)
+      .method("setUnlit", &A::setUnlit)
+      .method("setLightTile", &A::setLightTile)
+      .method("lightTiles", &A::lightTiles, rt::opt(1), rt::opt(1))
+      .method("showLightTiles", &A::showLightTiles)
+      .method("getBackDarkness", &A::getBackDarkness);
   // ==== end reflect light-tiles ====
   // ==== reflect lights ====
   // ==== end reflect lights ====
   // ==== reflect people ====
+  b.method("getActionObject", &A::getActionObject, rt::opt(0.5))
+      .method("getClosestPlayer", &A::getClosestPlayer)
+      .method("hasPlayer", &A::hasPlayer)
+      .method("hasActivePlayer", &A::hasActivePlayer)
+      .method("isActivePlayer", &A::isActivePlayer)
+      .method("objectHasPlayer", &A::objectHasPlayer)
+      .method("hasHostile", &A::hasHostile)
+      .method("getNPC", &A::getNPC)
+      .method("canGetNPC", &A::canGetNPC)
+      .method("forceNPCWander", &A::forceNPCWander)
+      .method("getInventory", &A::getInventory)
+      .method("getMainStorehouse", &A::getMainStorehouse, rt::opt(false), rt::opt(2));
   // ==== end reflect people ====
   // ==== reflect flags ====
+  b.method("getFlags", &A::getFlags)
+      .method("hasFlags", &A::hasFlags)
+      .method("setFlags", &A::setFlags)
+      .method("addFlags", &A::addFlags)
+      .method("isBlockNPC", &A::isBlockNPC)
+      .method("isBlockPlayer", &A::isBlockPlayer)
+      .method("isBlockVehicle", &A::isBlockVehicle)
+      .method("setBlockNPC", &A::setBlockNPC)
+      .method("setBlockPlayer", &A::setBlockPlayer)
+      .method("setBlockVehicle", &A::setBlockVehicle)
+      .method("unsetBlockNPC", &A::unsetBlockNPC)
+      .method("unsetBlockPlayer", &A::unsetBlockPlayer)
+      .method("unsetBlockVehicle", &A::unsetBlockVehicle)
+      .method("hasBlocker", &A::hasBlocker)
+      .method("getCustomFlag", &A::getCustomFlag);
   // ==== end reflect flags ====
   // ==== reflect power ====
   // ==== end reflect power ====
@@ -1205,7 +2606,42 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .staticMethod("parseLoop", &A::parseLoop);
   // ==== end reflect loop ====
   // ==== reflect structures ====
+  b.method("addStructure", &A::addStructure)
+      .method("__addStructure", &A::__addStructure)
+      .method("_addStructure", &A::_addStructure)
+      .method("removeStructure", &A::removeStructure, rt::opt(rt::Dynamic()))
+      .method("removeStructures", &A::removeStructures, rt::opt(rt::Dynamic()))
+      .method("getStructures", &A::getStructures)
+      .method("getStructure", &A::getStructure, rt::opt(true), rt::opt(rt::Dynamic()), rt::opt(0))
+      .method("getStructureInTile", &A::getStructureInTile)
+      .method("getStructuresInBounds", &A::getStructuresInBounds)
+      .method("overlapsStructure", &A::overlapsStructure, rt::opt(1), rt::opt(1))
+      .method("getStructureById", &A::getStructureById)
+      .method("getStructuresById", &A::getStructuresById)
+      .method("getStructureByClass", &A::getStructureByClass)
+      .staticMethod("getTileRect", &A::getTileRect, rt::opt(1), rt::opt(1))
+      .staticMethod("isSleep", &A::isSleep);
   // ==== end reflect structures ====
   // ==== reflect objects ====
+  b.method("addObject", &A::addObject)
+      .method("removeObject", &A::removeObject, rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
+      .method("removeObjects", &A::removeObjects, rt::opt(-1), rt::opt(0))
+      .method("removeObjectsInLayer", &A::removeObjectsInLayer, rt::opt(-1))
+      .method("moveObject", &A::moveObject)
+      .method("getObject", &A::getObject)
+      .method("getObjectsById", &A::getObjectsById)
+      .method("getObjects", &A::getObjects, rt::opt(rt::Dynamic()), rt::opt(0.5))
+      .method("getObjectsInBounds", &A::getObjectsInBounds)
+      .method("getObjectsInTile", &A::getObjectsInTile)
+      .method("getAllObjects", &A::getAllObjects)
+      .method("hasObject", &A::hasObject, rt::opt(-1))
+      .method("hasObjectInBounds", &A::hasObjectInBounds, rt::opt(-1))
+      .method("hasObjectInLayer", &A::hasObjectInLayer)
+      .method("hasObjectInTile", &A::hasObjectInTile, rt::opt(-1), rt::opt(rt::Dynamic()))
+      .method("hasObjectIdInTile", &A::hasObjectIdInTile)
+      .method("getLiveCount", &A::getLiveCount)
+      .method("addProjectile", &A::addProjectile)
+      .method("removeProjectile", &A::removeProjectile)
+      .method("getProjectiles", &A::getProjectiles);
   // ==== end reflect objects ====
 }

@@ -11,14 +11,19 @@
 // Area.cpp (`// ==== <name> ====` ... `// ==== end <name> ====`).
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "mining/enemy/EnemySpawnerHandler.hpp"
+#include "mining/item/BaseInventory.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/structure/Storehouse.hpp"
+#include "mining/structure/Structure.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "orvex/common/Dequeue.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/pack/AABBObjectList.hpp"
@@ -38,11 +43,23 @@
 #include "tiles/TileAnimation.hpp"
 #include "tiles/TileMap.hpp"
 
+namespace mining {
+class Player;
+}
+
 namespace mining::structure {
 class Structure;
 }
 
+namespace tiles {
+class Tile;
+class TileData;
+}  // namespace tiles
+
 namespace mining::world {
+
+class Object;
+class ObjectInfo;
 
 class Area : public tiles::TileMap {
  public:
@@ -301,6 +318,46 @@ class Area : public tiles::TileMap {
   // ==== end connections ====
 
   // ==== tiles ====
+  // The dig and ore definitions by tile / ore id, shared by every area; null
+  // until the first definition is registered.
+  static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> dig_map;
+  static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> ore_map;
+
+  // Every tile write of an area: the base write, "set_tile" when the cell
+  // changed, the seam copy of a looping area, the water consequences of a
+  // live area (at the real column of a seam-copy cell) and "update_cables"
+  // when the ore-layer tile turned from a cable into none or the reverse.
+  bool setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) override;
+  // Autotiling: on the ore layer the ore tile decides; on the front and back
+  // layers the back tile, else the front tile (one whose dig definition has
+  // back="null" counts as none), else an empty cell; never on the flag layer.
+  bool isNeighbor(const rt::Ref<tiles::Tile>& tile, const rt::Ref<tiles::TileData>& data, int32_t x, int32_t y,
+                  int32_t layer) override;
+  // Neighbouring chunks refresh only for ore-layer writes and flag writes
+  // that carry water.
+  bool update_autotile(int32_t x, int32_t y, int32_t layer, int32_t tile) override;
+
+  // The id of the cell's tile on the layer, null when none.
+  rt::String getTileString(int32_t x, int32_t y, int32_t layer) const;
+  // The front palette index, else the back one; -1 when neither.
+  int32_t getBaseTile(int32_t x, int32_t y) const;
+  bool hasTile(int32_t x, int32_t y) const;
+  bool emptyTile(int32_t x, int32_t y) const;
+  static bool isEmpty(const rt::Ref<tiles::Tile>& tile);
+  bool isEmptyTile(int32_t x, int32_t y) const;
+  bool isGrass(int32_t x, int32_t y) const;
+
+  // Register a definition under its "id" ("Overwrite Dig: " / "Overwrite
+  // Ore: " when the id is taken; the later one wins).
+  static void setDig(const rt::Ref<orvexfl::IXml>& xml);
+  static void setOre(const rt::Ref<orvexfl::IXml>& xml);
+  static rt::Ref<orvexfl::IXml> getDig(const rt::Ref<tiles::Tile>& tile);
+  static rt::Ref<orvexfl::IXml> _getDig(const rt::String& id);
+  static rt::Ref<orvexfl::IXml> getOre(const rt::String& id);
+  // Whether a tile lying on the ore layer is a cable: an item of its id has
+  // powered="true", else its ore definition has. The power network's cable
+  // test and the cable check of setTile share it.
+  static bool isCableTile(const tiles::Tile* tile);
   // ==== end tiles ====
 
   // ==== special-tiles ====
@@ -327,21 +384,194 @@ class Area : public tiles::TileMap {
   // ==== end special-tiles ====
 
   // ==== digging ====
+  // The mining cost of a tile: 100 without a dig definition or "cost"; a
+  // negative cost is a walkway's (its absolute value, or 100 for a caller
+  // asking for the walkway rule while walkways are not mined).
+  static int32_t getMineCost(const rt::Ref<tiles::Tile>& tile, bool walkwayRule = false);
+  // Whether the tile of that palette index may be dug with a shovel.
+  bool canShovel(int32_t index) const;
+  // Takes the front tile of the cell (palette index `tile`), leaves its back
+  // wall, takes the ore, lights around it and dispatches "mine". The id of
+  // the ore taken, or null.
+  rt::String mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<Object>& object);
+  // One hit on the cell: damage above the tile's cost accumulates until the
+  // crack's length is reached, then the tile is mined and an ore that is an
+  // item is dropped. True when the tile broke.
+  bool breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult = 1, bool flat = false,
+                  const rt::Ref<Object>& object = nullptr);
+  // Bookkeeping after a player dug a tile: the mined-tiles counter and the
+  // dig definition's "onDig" event.
+  static void onDig(const rt::Ref<Player>& player, const rt::Ref<tiles::Tile>& tile);
+
+  // The damage each cell has taken, and the crack it was shown on (a new
+  // crack, after the old one healed away, starts from nothing).
+  rt::Ref<rt::IntMap<double>> __crackDamage;
+  rt::Ref<rt::IntMap<rt::Ref<rt::Object>>> __crackSprite;
   // ==== end digging ====
 
   // ==== water ====
+  // Water lives in the flag byte of each cell: FLAG_WATER shows water,
+  // FLAG_TRUE_WATER keeps it and lets it feed its neighbours (water without it
+  // drains at the next flow step that reaches it), FLAG_WATER_BLOCK is a wall.
+  // Open water is never stored: a cell at or below `waterLevel` with neither a
+  // front nor a back tile. `openTiles` lists the cells where water may move at
+  // the next flow step.
+
+  // One flow step over the whole frontier (nothing without a frontier, and
+  // nothing but dropping it in a joined game).
+  void flood();
+  // Whether water may move into the cell.
+  bool __flood(int32_t x, int32_t y);
+
+  bool isOpenWater(int32_t x, int32_t y) const;
+  bool isWater(int32_t x, int32_t y) const;
+  bool isTrueWater(int32_t x, int32_t y) const;
+  // y - waterLevel (32-bit wrap) for a water cell, else 0.
+  int32_t getWaterDepth(int32_t x, int32_t y) const;
+  bool isWaterBlock(int32_t x, int32_t y) const;
+  // Whether both (x0, y) and (x1, y) are walls for water (front tile or block).
+  bool isSurrounded(int32_t x0, int32_t x1, int32_t y) const;
+
+  void setWater(int32_t x, int32_t y);
+  void removeWater(int32_t x, int32_t y);
+  void removeWaterLater(int32_t x, int32_t y);
+  void removeWaterTile(int32_t x, int32_t y);
+  void setWaterBlock(int32_t x, int32_t y);
+  void removeWaterBlock(int32_t x, int32_t y);
+
+  // Frontier admission; with a loop width L > 0 only columns 0..L-1 enter.
+  void addToOpen(int32_t x, int32_t y, bool force = false);
+  bool hasOpenTile(int32_t x, int32_t y);
+  // Admits the true-water neighbours: up, left, right, down.
+  void addAdjacentOpen(int32_t x, int32_t y);
+
+  // Fills the empty cells (no front, no back tile) connected to (x, y) with
+  // `tile` in `layer`, expanding at most maxDepth steps of pushes.
+  void floodFill(int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t maxDepth = 100);
+  void insertFill(const rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>>& list, int32_t x, int32_t y,
+                  int32_t layer, int32_t tile, int32_t depth);
+  // One step of a light walk: a cell not yet in `visited` is marked, lit when
+  // it has a tile, and queued as a node under `parent`.
+  void insertNode(const rt::Ref<orvex::common::Dequeue>& queue, int32_t x, int32_t y,
+                  const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::IntMap<bool>>& visited);
+
+  // Rebuilds water state from the flag bytes of every chunk (records before
+  // version 42: converts their flag bytes instead).
+  void updateChunks(int32_t version);
+  void updateChunk(const rt::Ref<tiles::Chunk>& chunk, int32_t version);
+
+  // -1: the cell has a front tile; 0: no water below or no fishing here; 1: fishable.
+  int32_t isFishable(int32_t x, int32_t y);
+
+  // The packed key of a cell in the walks' visited sets.
+  static int32_t walkKey(int32_t x, int32_t y) {
+    return static_cast<int32_t>(static_cast<uint32_t>(x) + 32768u * static_cast<uint32_t>(y) + 0x20004000u);
+  }
+
+ private:
+  int32_t waterFlags(int32_t x, int32_t y) const { return (cellAt(x, y) >> 16) & 0xFF; }
+  bool waterHasFront(int32_t x, int32_t y) const { return (cellAt(x, y) & 0xFF) != 0; }
+  bool waterHasBack(int32_t x, int32_t y) const { return ((cellAt(x, y) >> 24) & 0xFF) != 0; }
+  int32_t waterLoopWidth() const;
+  int32_t waterFoldX(int32_t x) const;
+  void waterWrite(int32_t x, int32_t y, int32_t layer, int32_t value);
+  void waterWriteFlags(int32_t x, int32_t y, int32_t b) { waterWrite(x, y, FLAG_LAYER, b - 1); }
+  // A count per cell of the nodes in `openTiles`, so that the duplicate test
+  // is not a walk of the whole frontier. It belongs to one array and is
+  // rebuilt whenever the field holds another array or one of another length
+  // (the field is writable by name).
+  void waterSyncIndex();
+  void waterIndexAdd(int32_t x, int32_t y);
+  void waterIndexRemove(int32_t x, int32_t y);
+  static uint64_t waterCellKey(int32_t x, int32_t y) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+  }
+  std::unordered_map<uint64_t, int32_t> waterIndex_;
+  const void* waterIndexOf_ = nullptr;
+  size_t waterIndexSize_ = 0;
+
+ public:
   // ==== end water ====
 
   // ==== light-tiles ====
+  // The lit flag (FLAG_LIT) marks cells the player has seen.
+  bool isLit(int32_t x, int32_t y) const;
+  void setLit(int32_t x, int32_t y);
+  void setUnlit(int32_t x, int32_t y);
+  // Lights the cell when it has a front or a back tile.
+  void setLightTile(int32_t x, int32_t y);
+  // Lights every cell with a tile within walking distance r - 1 of the
+  // w x h rectangle at (x, y); walls do not stop the walk.
+  void lightTiles(int32_t x, int32_t y, int32_t r, int32_t w = 1, int32_t h = 1);
+  // Whether the definition shows unseen cells dark (unless "lightTiles" is "false").
+  bool showLightTiles();
+  // The definition's "backDarkness" (0.5 without one).
+  double getBackDarkness();
   // ==== end light-tiles ====
 
   // ==== lights ====
   // ==== end lights ====
 
   // ==== people ====
+  // The object a player would act on in `rect`: highest layer, then the
+  // latest-drawn sprite; `filter`(object, layer) may veto; `size` is the
+  // overlap fraction of the query.
+  rt::Ref<world::Object> getActionObject(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& player,
+                                  const rt::Dynamic& filter, double size = 0.5);
+  // The unpaused player in this area nearest to (x, y) pixels, or null.
+  rt::Ref<rt::Object> getClosestPlayer(double x, double y);
+  // Whether anyone is here: drones, remote players by location, player
+  // objects, or players inside an interior standing here.
+  bool hasPlayer();
+  // Whether a player is here now (remote players by their current area; no
+  // interiors).
+  bool hasActivePlayer();
+  // Whether this game runs the area's shared behaviour.
+  bool isActivePlayer();
+  // Whether o is a rideable object whose interior (not this area) has a player.
+  bool objectHasPlayer(const rt::Ref<rt::Object>& o);
+  // Whether a hostile enemy is here.
+  bool hasHostile();
+  // The first object of definition id, whatever its class.
+  rt::Ref<world::Object> getNPC(const rt::String& id);
+  // Whether that object is an NPC talking with nobody.
+  bool canGetNPC(const rt::String& id);
+  // The definition's forceNPCWander="true".
+  bool forceNPCWander();
+  // Every inventory usable from `rect`: the given one (a compound is
+  // flattened), the vehicle's, its storehouse's, storehouse objects' and
+  // structures'. One member is returned itself, else a compound destroyed on
+  // the next frame.
+  rt::Ref<item::BaseInventory> getInventory(const rt::Ref<platform::geom::Rectangle>& rect,
+                                            const rt::Ref<item::BaseInventory>& inventory);
+  // The area's main storehouse (main="true"), else its first one; with
+  // `follow`, the external area's, at most `depth` areas away, when that
+  // area is live.
+  rt::Ref<structure::Storehouse> getMainStorehouse(bool follow = false, int32_t depth = 2);
   // ==== end people ====
 
   // ==== flags ====
+  // The flag byte of a cell (0 where no chunk is).
+  int32_t getFlags(int32_t x, int32_t y) const;
+  bool hasFlags(int32_t x, int32_t y, int32_t flags) const;
+  // Replace the byte / add bits to it (low eight bits stored).
+  void setFlags(int32_t x, int32_t y, int32_t flags);
+  void addFlags(int32_t x, int32_t y, int32_t flags);
+  bool isBlockNPC(int32_t x, int32_t y) const;
+  bool isBlockPlayer(int32_t x, int32_t y) const;
+  // Closed to vehicles, or to the player (and thereby to vehicles).
+  bool isBlockVehicle(int32_t x, int32_t y) const;
+  void setBlockNPC(int32_t x, int32_t y);
+  void setBlockPlayer(int32_t x, int32_t y);
+  void setBlockVehicle(int32_t x, int32_t y);
+  void unsetBlockNPC(int32_t x, int32_t y);
+  void unsetBlockPlayer(int32_t x, int32_t y);
+  void unsetBlockVehicle(int32_t x, int32_t y);
+  // Whether an object that blocks objects of `info` covers at least half of
+  // the pixel rectangle's smaller box.
+  bool hasBlocker(int32_t x, int32_t y, int32_t width, int32_t height, const rt::Ref<ObjectInfo>& info);
+  // A yes/no attribute of the area's definition: true only for "true".
+  bool getCustomFlag(const rt::String& name);
   // ==== end flags ====
 
   // ==== power ====
@@ -370,9 +600,64 @@ class Area : public tiles::TileMap {
   // ==== end loop ====
 
   // ==== structures ====
+  // Places a structure as a player does: replaces the front structures under
+  // it (merging storage inventories; what does not fit goes to the placer),
+  // clears removable bushes and adds it. Null, with nothing changed, when
+  // the merged items fit nowhere.
+  rt::Ref<structure::Structure> addStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by);
+  // Indexes it, calls its `addedToArea`(this, added), dispatches "add_structure".
+  void __addStructure(const rt::Ref<structure::Structure>& s, bool added);
+  // Indexes it only, and makes this its re-shaping area.
+  void _addStructure(const rt::Ref<structure::Structure>& s);
+  void removeStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by = nullptr);
+  void removeStructures(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& by = nullptr);
+  // An iterator over the structure list.
+  rt::Ref<rt::Object> getStructures();
+  // The structure the rectangle is on, by rank (see the source).
+  rt::Ref<structure::Structure> getStructure(const rt::Ref<platform::geom::Rectangle>& rect, bool hit = true,
+                                             const rt::Dynamic& filter = rt::Dynamic(), double overlap = 0);
+  rt::Ref<structure::Structure> getStructureInTile(int32_t x, int32_t y);
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> getStructuresInBounds(
+      const rt::Ref<platform::geom::Rectangle>& rect);
+  // Whether a front, replaceable structure's full inner bounds meet the tiles.
+  bool overlapsStructure(int32_t x, int32_t y, int32_t w = 1, int32_t h = 1);
+  rt::Ref<structure::Structure> getStructureById(const rt::String& id);
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> getStructuresById(const rt::String& id);
+  // The first structure that is an instance of the class (a class value).
+  rt::Ref<structure::Structure> getStructureByClass(const rt::Dynamic& cls);
+  // `BaseObject.rectangle` set to the tiles' pixel box.
+  static rt::Ref<platform::geom::Rectangle> getTileRect(int32_t x, int32_t y, int32_t w = 1, int32_t h = 1);
+  static bool isSleep(const rt::Ref<structure::Structure>& s);
   // ==== end structures ====
 
   // ==== objects ====
+  // Indexes the object (leaving the area it is indexed in first).
+  void addObject(const rt::Ref<BaseObject>& o);
+  void removeObject(const rt::Ref<BaseObject>& o, const rt::Ref<rt::Object>& killer = nullptr,
+                    const rt::Ref<rt::Object>& element = nullptr);
+  // Destroys the removable non-player objects of the layer (-1: any) in rect.
+  void removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t layer = -1, double overlap = 0);
+  void removeObjectsInLayer(int32_t layer = -1);
+  void moveObject(const rt::Ref<BaseObject>& o, double x, double y);
+  rt::Ref<world::Object> getObject(const rt::String& id);
+  rt::Ref<rt::Array<rt::Ref<world::Object>>> getObjectsById(const rt::String& id);
+  // The layer's query with overlap 0.5 by default: onObject(object, rect),
+  // onTile(x, y); true when a callback ended it.
+  bool getObjects(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Dynamic& onObject,
+                  const rt::Dynamic& onTile = rt::Dynamic(), double overlap = 0.5);
+  rt::Ref<rt::Array<rt::Ref<BaseObject>>> getObjectsInBounds(const rt::Ref<platform::geom::Rectangle>& rect);
+  rt::Ref<rt::Object> getObjectsInTile(int32_t x, int32_t y);
+  rt::Ref<rt::Object> getAllObjects();
+  bool hasObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer = -1);
+  bool hasObjectInBounds(const rt::Ref<platform::geom::Rectangle>& rect, int32_t layer = -1);
+  bool hasObjectInLayer(int32_t layer);
+  // Layer -1 means any layer, also with an excepted object.
+  bool hasObjectInTile(int32_t x, int32_t y, int32_t layer = -1, const rt::Ref<rt::Object>& except = nullptr);
+  bool hasObjectIdInTile(const rt::String& id, int32_t x, int32_t y);
+  int32_t getLiveCount(const rt::String& id);
+  void addProjectile(const rt::Ref<Projectile>& p);
+  void removeProjectile(const rt::Ref<Projectile>& p);
+  rt::Ref<rt::Object> getProjectiles();
   // ==== end objects ====
 };
 

@@ -1,22 +1,125 @@
 #include "mining/world/RideableObject.hpp"
 
+#include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ClassValue.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::world {
 
-rt::Ref<rt::Object> RideableObject::getInterior(const rt::Ref<rt::Object>&) {
-  rt::throwString("Vehicle interiors cannot be made: the area registry is not built");
+namespace {
+
+// Calls an area-side operation by name (the id pool, the definition
+// registry and the area lifecycle belong to the area code); a missing one is
+// logged, never silently skipped.
+rt::Dynamic callByName(const rt::Dynamic& target, const char* name, std::initializer_list<rt::Dynamic> args) {
+  bool found = false;
+  rt::Dynamic r = rt::Reflect::callField(target, rt::Atom(name), args, &found);
+  if (!found) RT_TRACE(rt::Dynamic(rt::String(std::string("Missing area operation: ") + name)));
+  return r;
+}
+
+rt::Dynamic classNamed(const char* name) {
+  const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
+  if (!ci) rt::throwString(std::string("Class not available: ") + name);
+  return rt::Dynamic(ci->value());
+}
+
+// Numbers an area that has no number yet.
+void numberArea(const rt::Ref<Area>& a) {
+  if (a && a->__id < 0) callByName(rt::Dynamic(a), "__assignId", {});
+}
+
+}  // namespace
+
+rt::Ref<rt::Object> RideableObject::getInterior(const rt::Ref<rt::Object>& areas) {
+  if (interior) return interior;
+  rt::String id;
+  if (auto vi = rt::cast<VehicleInfo>(info)) id = vi->interior;
+  else if (info && info->xml) id = info->xml->get(rt::String("interior"));
+  if (id.isNull() || id.length() == 0) return nullptr;
+  rt::Dynamic made = callByName(classNamed("com.tamsinvoll.mining.world.Generate"), "create",
+                                {rt::Dynamic(id), rt::Dynamic(areas), rt::Dynamic(rt::Ref<RideableObject>(this))});
+  rt::Ref<Area> a = made.as<Area>();
+  if (!a) return nullptr;
+  a->vehicle = rt::Ref<RideableObject>(this);
+  interior = a;
+  numberArea(a);
+  return interior;
+}
+
+rt::Ref<rt::Object> RideableObject::readInterior(const rt::String& id, const rt::Ref<rt::io::Input>& in,
+                                                 int32_t version) {
+  rt::Dynamic read = callByName(classNamed("com.tamsinvoll.mining.world.Area"), "readArea",
+                                {rt::Dynamic(id), rt::Dynamic(in), rt::Dynamic(version),
+                                 rt::Dynamic(rt::Ref<RideableObject>(this))});
+  rt::Ref<Area> a = read.as<Area>();
+  if (!a) return nullptr;
+  a->vehicle = rt::Ref<RideableObject>(this);
+  interior = a;
+  numberArea(a);
+  return interior;
+}
+
+void RideableObject::__recycleId() {
+  rt::Ref<Area> inside = rt::cast<Area>(interior);
+  if (!inside) return;
+  rt::Ref<Area> outside = getArea();
+  if (inside->objects) {
+    // Collected first: moving a player out changes the list.
+    std::vector<rt::Ref<BaseObject>> players;
+    for (const rt::Ref<orvex::pack::Boundable>& b : inside->objects->objectList->items()) {
+      rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+      if (o && o->isPlayer(false)) players.push_back(o);
+    }
+    for (const rt::Ref<BaseObject>& p : players) {
+      inside->removeObject(p);
+      p->setPosition(x, y, false);
+      if (outside) outside->addObject(p);
+    }
+  }
+  if (inside->__id >= 0) callByName(rt::Dynamic(inside), "__recycleId", {});
 }
 
 rt::String RideableObject::getName() { return ObjectInfo::getDisplay(info); }
 
+rt::Dynamic RideableObject::getBaseInventory() { return rt::Dynamic(); }
+
+void RideableObject::_init(const rt::Ref<rt::Event>&) {
+  if (interior) callByName(rt::Dynamic(interior), "init", {});
+}
+
+void RideableObject::_destroy(const rt::Ref<rt::Event>&) {
+  if (interior) callByName(rt::Dynamic(interior), "destroy", {});
+}
+
+bool RideableObject::isPlayer(bool local) {
+  rt::Ref<BaseObject> r = rt::cast<BaseObject>(rider.lock());
+  return r && r.get() != this && r->isPlayer(local);
+}
+
+int32_t RideableObject::getLayer() { return ObjectLayer::PLAYER_LAYER; }
+
+bool RideableObject::isBlocking(const rt::Ref<ObjectInfo>&) { return false; }
+
 RT_REGISTER(RideableObject, "com.tamsinvoll.mining.world.RideableObject", TooltipObject)
 void RideableObject::__reflect(rt::ClassBuilder<RideableObject>& b) {
   b.ctor<>()
+      .field("interior", &RideableObject::interior)
+      .field("hasO2", &RideableObject::hasO2)
       .field("destroyedArea", &RideableObject::destroyedArea)
       .method("getInterior", &RideableObject::getInterior)
-      .method("getName", &RideableObject::getName);
+      .method("readInterior", &RideableObject::readInterior)
+      .method("__recycleId", &RideableObject::__recycleId)
+      .method("getName", &RideableObject::getName)
+      .method("getBaseInventory", &RideableObject::getBaseInventory)
+      .method("_init", &RideableObject::_init)
+      .method("_destroy", &RideableObject::_destroy);
 }
 
 }  // namespace mining::world

@@ -4,7 +4,7 @@
 
 namespace mining::world {
 
-RT_REGISTER(TooltipObject, "com.tamsinvoll.mining.world.TooltipObject", BaseObject)
+RT_REGISTER(TooltipObject, "com.tamsinvoll.mining.world.TooltipObject", Object)
 void TooltipObject::__reflect(rt::ClassBuilder<TooltipObject>& b) {
   b.ctor<>().field("tooltip", &TooltipObject::tooltip);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // A world object that may show a tooltip sprite.
 
-#include "mining/world/BaseObject.hpp"
+#include "mining/world/Object.hpp"
 
 namespace mining::world {
 
-class TooltipObject : public BaseObject {
+class TooltipObject : public Object {
  public:
   TooltipObject() = default;
   explicit TooltipObject(rt::EmptyTag) {}

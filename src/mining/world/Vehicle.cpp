@@ -1,10 +1,12 @@
 #include "mining/world/Vehicle.hpp"
 
+#include "mining/world/Area.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::world {
 
-Vehicle::Vehicle(rt::Ref<VehicleInfo> vi) : vinfo(std::move(vi)), stats(rt::make<mining::Stats>()) {
+Vehicle::Vehicle(rt::Ref<VehicleInfo> vi)
+    : vinfo(std::move(vi)), stats(rt::make<mining::Stats>()), inventory(rt::make<mining::item::Inventory>()) {
   info = vinfo;
   if (vinfo) health = vinfo->health;
 }
@@ -14,10 +16,14 @@ void Vehicle::dismountPos(const rt::Ref<rt::Object>& player) {
   if (!p) rt::throwNullReference();
   // Until the vehicle's own rules exist the rider steps off where the vehicle stands.
   p->area = area;
-  p->setPosition(get_x(), get_y(), false);
+  p->setPosition(x, y, false);
 }
 
 void Vehicle::handleSecond() { stats->handleSecond(); }
+
+rt::Dynamic Vehicle::getBaseInventory() { return inventory ? rt::Dynamic(inventory) : rt::Dynamic(); }
+
+bool Vehicle::canSave() { return !isPlayer(!Area::__WRITE_IDS); }
 
 RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
@@ -25,6 +31,7 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .field("vinfo", &Vehicle::vinfo)
       .field("health", &Vehicle::health)
       .field("stats", &Vehicle::stats)
+      .field("inventory", &Vehicle::inventory)
       .field("droneArea", &Vehicle::droneArea)
       .field("droneX", &Vehicle::droneX)
       .field("droneY", &Vehicle::droneY)

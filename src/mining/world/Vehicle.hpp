@@ -3,6 +3,7 @@
 // once a second) and where its remote drone is.
 
 #include "mining/Stats.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/VehicleInfo.hpp"
 
@@ -16,6 +17,8 @@ class Vehicle : public RideableObject {
   rt::Ref<VehicleInfo> vinfo;
   int32_t health = 0;
   rt::Ref<mining::Stats> stats;
+  // The vehicle's own storage.
+  rt::Ref<mining::item::Inventory> inventory;
 
   rt::Ref<rt::Object> droneArea;
   double droneX = 0;
@@ -28,6 +31,12 @@ class Vehicle : public RideableObject {
   void dismountPos(const rt::Ref<rt::Object>& player);
   // Once a second.
   void handleSecond();
+
+  rt::Dynamic getBaseInventory() override;
+  // A vehicle goes into its area's record unless a player rides it: in a
+  // save file (numbers not written) only the local player riding it keeps
+  // it out, in a network transfer any rider does.
+  bool canSave() override;
 
   RT_CLASS(Vehicle)
 };

@@ -51,7 +51,7 @@ rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* inte
 
 }  // namespace mining::test
 
-RT_REGISTER(mining::test::SavePlayer, "tests.mining.SavePlayer", mining::world::BaseObject)
+RT_REGISTER(mining::test::SavePlayer, "tests.mining.SavePlayer", mining::world::Object)
 void mining::test::SavePlayer::__reflect(rt::ClassBuilder<mining::test::SavePlayer>& b) {
   using P = mining::test::SavePlayer;
   b.ctor<>()

@@ -19,11 +19,11 @@
 
 namespace mining::test {
 
-class SavePlayer : public mining::world::BaseObject {
+class SavePlayer : public mining::world::Object {
  public:
   RT_CLASS(SavePlayer)
   SavePlayer() = default;
-  explicit SavePlayer(rt::EmptyTag) : BaseObject(rt::EmptyTag{}) {}
+  explicit SavePlayer(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
 
   rt::String id;
   rt::String location;

@@ -1,73 +1,104 @@
 #include "mining/world/Object.hpp"
 
-#include "mining/world/BaseObject.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include "mining/Main.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
+#include "runtime/Function.hpp"
 
 using namespace model_test;
-using mining::world::BaseObject;
+using mining::world::Area;
 using mining::world::Object;
-using mining::world::ObjectCodec;
+using objects_test::thing;
+using objects_test::thingInfo;
 
 namespace {
 
-// A record of id, location, x and y, enough to carry an object through a save.
-class TinyCodec : public ObjectCodec {
- public:
-  void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool) override {
-    out->writeInt32(obj->__id);
-    out->writeStr(rt::String("mine"));
-    out->writeInt32(rt::floatToInt(obj->get_x()));
-    out->writeInt32(rt::floatToInt(obj->get_y()));
+class ObjectTest : public ModelFixture {
+ protected:
+  void TearDown() override {
+    Area::__WRITE_IDS = false;
+    ModelFixture::TearDown();
   }
-  void load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) override {
-    auto o = rt::make<BaseObject>();
-    o->__id = in->readInt32();
-    location = in->readStr().std();
-    int32_t x = in->readInt32();
-    int32_t y = in->readInt32();
-    o->setPosition(x, y, true);
-    rt::Dynamic args[] = {rt::Dynamic(o)};
-    callback->call(rt::Args(args, 1));
+  static std::vector<uint8_t> saved(const rt::Ref<Object>& o, bool check) {
+    auto out = rt::make<rt::io::BytesOutput>();
+    Object::save(o, out, check);
+    return bytesOf(out);
   }
-  std::string location;
-  RT_CLASS(TinyCodec)
+  // Loads one record; `got` receives the object handed over.
+  static bool load(const std::vector<uint8_t>& bytes, rt::Ref<Object>& got, int32_t* left = nullptr) {
+    RecordWriter w;
+    w.bytes = bytes;
+    auto in = w.input();
+    bool more = Object::load(in, 81, rt::fn([&](rt::Ref<Object> o) { got = o; }));
+    if (left) *left = in->bytesAvailable();
+    return more;
+  }
 };
-void TinyCodec::__reflect(rt::ClassBuilder<TinyCodec>&) {}
-RT_REGISTER(TinyCodec, "com.tamsinvoll.tests.TinyCodec", ObjectCodec)
 
-class ObjectTest : public ModelFixture {};
+TEST_F(ObjectTest, TheRecordIsTheIdThenTheNumberWhileNumbersAreWrittenThenThePosition) {
+  auto info = thingInfo(R"(<object id="crate" layer="2"/>)");
+  auto o = thing(info, -40.7, 24, 16, 16, 2);
+  o->__id = 0x030201;
+  for (bool ids : {false, true}) {
+    SCOPED_TRACE(ids);
+    Area::__WRITE_IDS = ids;
+    RecordWriter want;
+    want.name("crate");
+    if (ids) want.u8(1).u8(2).u8(3);
+    want.u8(0xD7).u8(0xFF).u8(0xFF).u8(0xFF);  // -41: the pixel below the left edge
+    want.u8(24).u8(0).u8(0).u8(0);
+    const std::vector<uint8_t> bytes = saved(o, true);
+    EXPECT_EQ(bytes, want.bytes);
 
-TEST_F(ObjectTest, WithoutACodecSavingAndLoadingFailClearly) {
-  auto o = rt::make<BaseObject>();
-  auto out = rt::make<rt::io::BytesOutput>();
-  try {
-    Object::save(o, out, true);
-    FAIL() << "saved without a codec";
-  } catch (const rt::Throw& t) {
-    EXPECT_EQ(t.value().toString().std(), "No object record codec installed: objects cannot be saved");
+    rt::Ref<Object> back;
+    EXPECT_TRUE(load(bytes, back));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->info.get(), info.get());
+    EXPECT_EQ(back->x, -41);
+    EXPECT_EQ(back->y, 24);
+    EXPECT_EQ(back->__id, ids ? 0x030201 : 0);
+    EXPECT_EQ(Object::__objects->exists(0x030201), ids);
   }
-  EXPECT_EQ(out->length(), 0);
-  EXPECT_THROW(Object::load(RecordWriter().u8(1).input(), 81, rt::fn([](rt::Dynamic) {})), rt::Throw);
 }
 
-TEST_F(ObjectTest, TheInstalledCodecCarriesAnObjectThrough) {
-  auto codec = rt::make<TinyCodec>();
-  Object::codec = codec;
-  auto o = rt::make<BaseObject>();
-  o->__id = 7;
-  o->setPosition(16, 40, false);
+TEST_F(ObjectTest, TheEndOfAListReadsOnlyTheNullString) {
+  RecordWriter w;
+  w.end().u8(9);
+  rt::Ref<Object> got;
+  int32_t left = -1;
+  EXPECT_FALSE(load(w.bytes, got, &left));
+  EXPECT_FALSE(got);
+  EXPECT_EQ(left, 1);
+}
+
+TEST_F(ObjectTest, ARecordOfAnUnknownDefinitionIsReadWholeAndReported) {
+  RecordWriter w;
+  w.name("ghost").u8(1).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(7);
+  rt::Ref<Object> got;
+  int32_t left = -1;
+  EXPECT_TRUE(load(w.bytes, got, &left));
+  EXPECT_FALSE(got);
+  EXPECT_EQ(left, 1);
+  EXPECT_TRUE(traced("No Object found: ghost"));
+  EXPECT_TRUE(mining::Main::error);
+}
+
+TEST_F(ObjectTest, AnUnsavableDefinitionIsSkippedUnlessTheCallerInsists) {
+  auto o = thing(thingInfo(R"(<object id="spark" save="false"/>)"), 0, 0);
+  EXPECT_TRUE(saved(o, false).empty());
+  EXPECT_FALSE(saved(o, true).empty());
+}
+
+TEST_F(ObjectTest, WhatTheRecordCannotHoldFailsBeforeAnythingIsWritten) {
   auto out = rt::make<rt::io::BytesOutput>();
-  Object::save(o, out, true);
-  rt::Ref<BaseObject> back;
-  Object::load(rt::make<rt::io::BytesInput>(out->getBytes()), 81,
-               rt::fn([&](rt::Ref<BaseObject> b) { back = b; }));
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->__id, 7);
-  EXPECT_EQ(codec->location, "mine");
-  rt::Ref<platform::geom::Rectangle> r = back->getBounds();
-  EXPECT_DOUBLE_EQ(r->x, 16);
-  EXPECT_DOUBLE_EQ(r->y, 40);
+  auto nameless = thing(nullptr, 0, 0);
+  EXPECT_THROW(Object::save(nameless, out, true), rt::Throw);
+  auto big = thing(thingInfo(R"(<object id="crate"/>)"), 0, 0);
+  big->__id = 0x1000000;
+  Area::__WRITE_IDS = true;
+  EXPECT_THROW(Object::save(big, out, true), rt::Throw);
+  EXPECT_EQ(out->length(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "mining/enemy/Enemy.hpp"
+
+#include "mining/world/ObjectLayer.hpp"
+
+namespace mining::enemy {
+
+Enemy::Enemy(rt::Ref<world::ObjectInfo> i, double px, double py) {
+  info = std::move(i);
+  x = px;
+  y = py;
+}
+
+bool Enemy::isHostile() { return hostile; }
+
+int32_t Enemy::getLayer() { return world::ObjectLayer::ENEMY_LAYER; }
+
+bool Enemy::isBlocking(const rt::Ref<world::ObjectInfo>&) { return false; }
+
+}  // namespace mining::enemy
+
+RT_REGISTER(mining::enemy::Enemy, "com.tamsinvoll.mining.enemy.Enemy", mining::world::Object)
+void mining::enemy::Enemy::__reflect(rt::ClassBuilder<mining::enemy::Enemy>& b) {
+  using E = mining::enemy::Enemy;
+  b.field("hostile", &E::hostile).method("isHostile", &E::isHostile);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// An enemy standing in an area.
+// Interim: the layer and hostility; movement and attacks come with the enemy
+// code.
+
+#include "mining/world/Object.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace mining::enemy {
+
+class Enemy : public world::Object {
+ public:
+  RT_CLASS(Enemy)
+  // An enemy of definition `info` at (x, y) pixels, hostile.
+  Enemy(rt::Ref<world::ObjectInfo> info, double x, double y);
+  explicit Enemy(rt::EmptyTag) : world::Object(rt::EmptyTag{}) {}
+
+  // Whether it attacks now; `isHostile` answers it.
+  bool hostile = true;
+  virtual bool isHostile();
+
+  // Enemies are on the enemy layer.
+  int32_t getLayer() override;
+  bool isBlocking(const rt::Ref<world::ObjectInfo>& other) override;
+};
+
+}  // namespace mining::enemy

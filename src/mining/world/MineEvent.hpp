@@ -1,0 +1,30 @@
+#pragma once
+// "mine": a cell of an area was mined, with the light range of the mining and
+// the miner (null when none). Never bubbles, never cancelable.
+
+#include <cstdint>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Event.hpp"
+
+namespace mining::world {
+
+class Area;
+class Object;
+
+class MineEvent : public rt::Event {
+ public:
+  RT_CLASS(MineEvent)
+
+  MineEvent(rt::Atom type, const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t light,
+            const rt::Ref<Object>& object);
+  explicit MineEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
+
+  rt::Ref<Area> area;
+  int32_t light = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  rt::Ref<Object> object;
+};
+
+}  // namespace mining::world
