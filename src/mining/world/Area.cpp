@@ -140,13 +140,8 @@ void Area::readXml() {
 bool Area::readXmlForRecord() {
   // The water level comes from the background the definition names.
   waterLevel = 2147483647;
-  {
-    rt::Ref<orvexfl::IXml> def = getXML(id);
-    rt::String background = def ? def->get(rt::String("background")) : rt::String();
-    rt::Ref<orvexfl::IXml> sky =
-        background.isNull() ? nullptr : Registry::find(renderer::Parallax::skies, background, nullptr);
-    if (sky && sky->exists(rt::String("waterLevel"))) waterLevel = definitionInt(sky, "waterLevel");
-  }
+  if (rt::Ref<orvexfl::IXml> first = getXML(id))
+    waterLevel = renderer::Parallax::waterLevel(first->get(rt::String("background")));
   rt::Ref<orvexfl::IXml> def = getXML(id);
   if (!def) {
     // Reached only from a constructor (which then throws) or from the record
@@ -242,9 +237,8 @@ rt::Ref<rt::DynStringMap> Area::getVars() {
 
 bool Area::hasOxygen() {
   if (vehicle) {
-    // The vehicle's own air flag (by name: the vehicle classes come with the objects).
-    if (rt::Reflect::field(rt::Dynamic(vehicle), rt::Atom("hasO2")).toBool()) return true;
-    rt::Ref<Area> outside = rt::as<Area>(rt::Reflect::field(rt::Dynamic(vehicle), rt::Atom("area")).as<rt::Object>());
+    if (vehicle->hasO2) return true;
+    rt::Ref<Area> outside = vehicle->getArea();
     return outside ? outside->hasOxygen() : false;
   }
   if (hasO2 || generateO2 >= 1.0) return true;
@@ -342,22 +336,16 @@ void Area::load(const rt::Ref<renderer::AreaRenderer>& r) {
 
 void Area::unload() {
   renderer = nullptr;
-  const rt::Dynamic self(rt::Ref<Area>(this));
   // A copy: the projectiles' own hooks may touch the list.
   std::vector<rt::Ref<Projectile>> list;
   for (int32_t i = 0; i < projectiles->length(); ++i) list.push_back(projectiles->get(i));
   for (const rt::Ref<Projectile>& p : list) {
-    const rt::Dynamic pd(p);
-    if (p && rt::Reflect::field(pd, rt::Atom("area")) == self) {
-      rt::Ref<rt::Function> removed = rt::nativeFunction([pd](rt::Args) {
-        return callIfThere(pd, "__runEvent", {rt::Dynamic(rt::String("removed")), rt::Dynamic(), rt::Dynamic(),
-                                              rt::Dynamic()});
-      }, 0);
-      callIfThere(pd, "wrap", {rt::Dynamic(removed)});
-      rt::Reflect::setField(pd, rt::Atom("area"), rt::Dynamic());
-      callIfThere(pd, "removedFromArea", {self});
+    if (p && p->get_area().get() == this) {
+      p->wrap([&p] { p->__runEvent(rt::String("removed"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()); });
+      p->set_area(nullptr);
+      p->removedFromArea(rt::Ref<rt::Object>(this));
     }
-    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), pd));
+    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), rt::Dynamic(p)));
   }
   projectiles->resize(0);
   dispatchEvent(rt::make<rt::Event>(rt::Atom(UNLOAD)));
@@ -411,7 +399,7 @@ void Area::enter_frame(double dt) {
   if (temporaryTime < 0) {
     rt::Ref<orvexfl::IXml> def = getXML(id);
     if (def && def->get(rt::String("temporary")) == rt::String("true") && !local.isNull() && !inArea(local, this) &&
-        !callIfThere(rt::Dynamic(rt::Ref<Area>(this)), "hasPlayer", {}).toBool()) {
+        !hasPlayer()) {
       rt::Dynamic registry = rt::Reflect::field(local, rt::Atom("areas"));
       callIfThere(registry, "__removeArea", {rt::Dynamic(rt::Ref<Area>(this))});
       return;
