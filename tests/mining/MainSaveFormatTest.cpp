@@ -213,12 +213,11 @@ TEST_F(MainSaveFormatTest, AVehicleThatIsGonePutsThePlayerOutsideAtItsPlace) {
 }
 
 TEST_F(MainSaveFormatTest, VehiclesAreFoundAtThePositionsTheTailStores) {
-  GTEST_SKIP() << "re-enabled once world objects join the object index";
   rt::Ref<Area> yard = rt::make<Area>(rt::String("yard"));
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "inside", 0, 0));
   car->set_x(70.9);
   car->set_y(-12.5);
-  // yard->objects->push(rt::Dynamic(car));
+  yard->addObject(car);
   EXPECT_EQ(Main::getVehicle(yard, rt::String("cart"), 70, -12).as<SaveVehicle>(), car);
   EXPECT_TRUE(Main::getVehicle(yard, rt::String("cart"), 71, -12).isNull());
   EXPECT_TRUE(Main::getVehicle(yard, rt::String("boat"), 70, -12).isNull());

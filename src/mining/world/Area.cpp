@@ -1624,7 +1624,7 @@ using Rect = platform::geom::Rectangle;
 rt::Object* currentAreaOf(const rt::Dynamic& p) {
   rt::Ref<BaseObject> b = p.as<BaseObject>();
   if (!b) return nullptr;
-  if (auto player = rt::cast<mining::Player>(b)) {
+  if (auto player = rt::as<mining::Player>(b)) {
     if (player->vehicle) return player->vehicle->area.lock().get();
   } else if (rt::Ref<BaseObject> v = rt::Reflect::getProperty(p, rt::Atom("vehicle")).as<BaseObject>()) {
     return v->area.lock().get();
@@ -1667,12 +1667,12 @@ rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Recta
   int32_t bestOrder = -2;
   rt::Ref<world::Object> result;
   rt::Ref<RideableObject> riding;
-  if (auto p = rt::cast<mining::Player>(player)) riding = p->vehicle;
+  if (auto p = rt::as<mining::Player>(player)) riding = p->vehicle;
   else if (player) riding = rt::Reflect::getProperty(rt::Dynamic(player), rt::Atom("vehicle")).as<RideableObject>();
   objects->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-        rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+        rt::Ref<world::Object> o = rt::as<world::Object>(b);
         if (!o) return false;
         if (!o->getHitbox(!player).get()->intersects(*rect)) return false;
         int32_t layer = o->getLayer();
@@ -1731,7 +1731,7 @@ bool Area::hasPlayer() {
       if (!loc.isNull() && !id.isNull() && loc.toString() == id) return true;
     }
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    rt::Ref<BaseObject> o = rt::as<BaseObject>(b);
     if (o && (o->isPlayer(false) || objectHasPlayer(o))) return true;
   }
   return false;
@@ -1743,16 +1743,16 @@ bool Area::hasActivePlayer() {
     for (const rt::Dynamic& p : remote->values())
       if (currentAreaOf(p) == this) return true;
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    rt::Ref<BaseObject> o = rt::as<BaseObject>(b);
     if (o && o->isPlayer(false)) return true;
   }
   return false;
 }
 
 bool Area::objectHasPlayer(const rt::Ref<rt::Object>& o) {
-  rt::Ref<RideableObject> r = rt::cast<RideableObject>(o);
+  rt::Ref<RideableObject> r = rt::as<RideableObject>(o);
   if (!r) return false;
-  rt::Ref<Area> inside = rt::cast<Area>(r->interior);
+  rt::Ref<Area> inside = rt::as<Area>(r->interior);
   return inside && inside.get() != this && inside->hasPlayer();
 }
 
@@ -1774,9 +1774,9 @@ bool Area::isActivePlayer() {
 
 bool Area::hasHostile() {
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+    rt::Ref<world::Object> o = rt::as<world::Object>(b);
     if (!o || o->getLayer() != ObjectLayer::ENEMY_LAYER) continue;
-    rt::Ref<enemy::Enemy> e = rt::cast<enemy::Enemy>(o);
+    rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(o);
     if (e && e->isHostile()) return true;
   }
   return false;
@@ -1785,7 +1785,7 @@ bool Area::hasHostile() {
 rt::Ref<world::Object> Area::getNPC(const rt::String& defId) { return getObject(defId); }
 
 bool Area::canGetNPC(const rt::String& defId) {
-  rt::Ref<npc::NPC> n = rt::cast<npc::NPC>(getNPC(defId));
+  rt::Ref<npc::NPC> n = rt::as<npc::NPC>(getNPC(defId));
   if (!n) return false;
   return !n->talking || n->talking->get().as<mining::Player>() == nullptr;
 }
@@ -1801,14 +1801,14 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
   auto q = rt::make<Rect>();
   q->copyFrom(*rect);
   auto list = rt::make<rt::Array<rt::Ref<item::BaseInventory>>>();
-  if (auto compound = rt::cast<item::CompoundInventory>(inventory)) {
+  if (auto compound = rt::as<item::CompoundInventory>(inventory)) {
     for (const rt::Ref<item::BaseInventory>& m : compound->inventories->items()) addInventory(*list, m);
   } else {
     addInventory(*list, inventory);
   }
   if (vehicle) {
     addInventory(*list, vehicle->getBaseInventory().as<item::BaseInventory>());
-    if (rt::cast<Vehicle>(vehicle)) {
+    if (rt::as<Vehicle>(vehicle)) {
       rt::Dynamic me = localPlayer();
       if (rt::Ref<rt::Anon> found = item::VehicleInventory::getStorehouse(me.as<rt::Object>(), vehicle)) {
         if (auto s = found->get(rt::Atom("storehouse")).as<structure::Structure>())
@@ -1817,11 +1817,11 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
     }
   }
   objects->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-    if (auto s = rt::cast<StorehouseObject>(b)) addInventory(*list, s->inventory);
+    if (auto s = rt::as<StorehouseObject>(b)) addInventory(*list, s->inventory);
     return false;
   });
   structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) addInventory(*list, s->accessInventory().as<item::BaseInventory>());
+    if (auto s = rt::as<structure::Structure>(b)) addInventory(*list, s->accessInventory().as<item::BaseInventory>());
     return false;
   });
   if (list->length() == 1) return list->get(0);
@@ -1838,7 +1838,7 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
 rt::Ref<structure::Storehouse> Area::getMainStorehouse(bool follow, int32_t depth) {
   rt::Ref<structure::Storehouse> fallback;
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    rt::Ref<structure::Storehouse> s = rt::cast<structure::Storehouse>(b);
+    rt::Ref<structure::Storehouse> s = rt::as<structure::Storehouse>(b);
     if (!s || s->attr("includeMain") == rt::String("true")) continue;
     if (!fallback) fallback = s;
     if (s->attr("main") == rt::String("true")) return s;
@@ -1982,7 +1982,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
     auto inner = rt::make<platform::geom::Rectangle>();
     inner->copyFrom(*s->getInnerBounds(true));
     structures->getObjects(*inner, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& q) {
-      auto old = rt::cast<structure::Structure>(b);
+      auto old = rt::as<structure::Structure>(b);
       if (old && old->getInnerBounds(true)->intersects(*q)) hits.push_back(old);
       return false;
     });
@@ -2004,7 +2004,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
     }
     if (!merged.empty()) {
       rt::Ref<item::BaseInventory> overflow;
-      if (auto p = rt::cast<mining::Player>(by)) overflow = p->inventory;
+      if (auto p = rt::as<mining::Player>(by)) overflow = p->inventory;
       MergeUndo undo;
       for (const auto& old : merged) {
         auto inv = old->accessInventory().as<item::BaseInventory>();
@@ -2077,7 +2077,7 @@ void Area::removeStructures(const rt::Ref<platform::geom::Rectangle>& rect, cons
   if (!rect) return;
   std::vector<rt::Ref<structure::Structure>> found;
   structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) found.push_back(s);
+    if (auto s = rt::as<structure::Structure>(b)) found.push_back(s);
     return false;
   });
   for (const auto& s : found) removeStructure(s, by);
@@ -2096,7 +2096,7 @@ rt::Ref<structure::Structure> Area::getStructure(const rt::Ref<platform::geom::R
   structures->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
-        auto s = rt::cast<structure::Structure>(b);
+        auto s = rt::as<structure::Structure>(b);
         if (!s || !s->canSelect()) return false;
         if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(s)}).toBool()) return false;
         rt::Ref<platform::geom::Rectangle> hb = s->getHitBounds(hit);
@@ -2133,7 +2133,7 @@ rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresInBounds(
   auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
   if (!rect) return out;
   structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) out->push(s);
+    if (auto s = rt::as<structure::Structure>(b)) out->push(s);
     return false;
   });
   return out;
@@ -2144,7 +2144,7 @@ bool Area::overlapsStructure(int32_t x, int32_t y, int32_t w, int32_t h) {
   q->copyFrom(*getTileRect(x, y, w, h));
   bool met = false;
   structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (!s || !takesPartInReplacement(*s) || !s->getInnerBounds(true)->intersects(*r)) return false;
     met = true;
     return true;
@@ -2154,7 +2154,7 @@ bool Area::overlapsStructure(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 rt::Ref<structure::Structure> Area::getStructureById(const rt::String& defId) {
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (s && s->infoId() == defId) return s;
   }
   return nullptr;
@@ -2163,7 +2163,7 @@ rt::Ref<structure::Structure> Area::getStructureById(const rt::String& defId) {
 rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresById(const rt::String& defId) {
   auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (s && s->infoId() == defId) out->push(s);
   }
   return out;
@@ -2173,7 +2173,7 @@ rt::Ref<structure::Structure> Area::getStructureByClass(const rt::Dynamic& cls) 
   rt::Ref<rt::ClassValue> cv = cls.as<rt::ClassValue>();
   if (!cv) return nullptr;
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items())
-    if (rt::Reflect::isInstance(rt::Dynamic(b), cv->info())) return rt::cast<structure::Structure>(b);
+    if (rt::Reflect::isInstance(rt::Dynamic(b), cv->info())) return rt::as<structure::Structure>(b);
   return nullptr;
 }
 
@@ -2199,7 +2199,7 @@ bool removable(BaseObject& o, int32_t layer) {
 }
 
 int32_t layerOf(const rt::Ref<orvex::pack::Boundable>& b) {
-  auto o = rt::cast<world::Object>(b);
+  auto o = rt::as<world::Object>(b);
   return o ? o->getLayer() : -1;
 }
 
@@ -2227,7 +2227,7 @@ void Area::removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t
   objects->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-        auto o = rt::cast<BaseObject>(b);
+        auto o = rt::as<BaseObject>(b);
         if (o && removable(*o, layer)) doomed.push_back(o);
         return false;
       },
@@ -2238,7 +2238,7 @@ void Area::removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t
 void Area::removeObjectsInLayer(int32_t layer) {
   std::vector<rt::Ref<BaseObject>> doomed;
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<BaseObject>(b);
+    auto o = rt::as<BaseObject>(b);
     if (o && removable(*o, layer)) doomed.push_back(o);
   }
   for (const auto& o : doomed) objects->destroyObject(o, nullptr, nullptr);
@@ -2248,7 +2248,7 @@ void Area::moveObject(const rt::Ref<BaseObject>& o, double x, double y) { object
 
 rt::Ref<world::Object> Area::getObject(const rt::String& defId) {
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<world::Object>(b);
+    auto o = rt::as<world::Object>(b);
     if (o && o->infoId() == defId) return o;
   }
   return nullptr;
@@ -2257,7 +2257,7 @@ rt::Ref<world::Object> Area::getObject(const rt::String& defId) {
 rt::Ref<rt::Array<rt::Ref<world::Object>>> Area::getObjectsById(const rt::String& defId) {
   auto out = rt::make<rt::Array<rt::Ref<world::Object>>>();
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<world::Object>(b);
+    auto o = rt::as<world::Object>(b);
     if (o && o->infoId() == defId) out->push(o);
   }
   return out;
@@ -2288,7 +2288,7 @@ rt::Ref<rt::Array<rt::Ref<BaseObject>>> Area::getObjectsInBounds(const rt::Ref<p
   auto out = rt::make<rt::Array<rt::Ref<BaseObject>>>();
   if (!rect) return out;
   objects->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto o = rt::cast<BaseObject>(b)) out->push(o);
+    if (auto o = rt::as<BaseObject>(b)) out->push(o);
     return false;
   });
   return out;
