@@ -30,7 +30,7 @@ namespace benchsave {
 
 constexpr size_t kSaveBytes = size_t{4} << 20;
 
-class Walker : public mining::world::BaseObject {
+class Walker : public mining::world::Object {
  public:
   RT_CLASS(Walker)
   Walker() = default;
@@ -52,7 +52,7 @@ class Objects : public mining::world::ObjectCodec {
 
 }  // namespace benchsave
 
-RT_REGISTER(benchsave::Walker, "bench.save.Walker", mining::world::BaseObject)
+RT_REGISTER(benchsave::Walker, "bench.save.Walker", mining::world::Object)
 void benchsave::Walker::__reflect(rt::ClassBuilder<benchsave::Walker>& b) {
   b.ctor<>()
       .field("location", &benchsave::Walker::location)

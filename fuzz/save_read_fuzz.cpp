@@ -30,11 +30,11 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace fuzzsave {
 
-class Walker : public mining::world::BaseObject {
+class Walker : public mining::world::Object {
  public:
   RT_CLASS(Walker)
   Walker() = default;
-  explicit Walker(rt::EmptyTag) : BaseObject(rt::EmptyTag{}) {}
+  explicit Walker(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
   rt::String location;
   rt::Dynamic state;
   rt::Ref<mining::world::Areas> areas;
@@ -61,7 +61,7 @@ class Objects : public mining::world::ObjectCodec {
 
 }  // namespace fuzzsave
 
-RT_REGISTER(fuzzsave::Walker, "fuzz.save.Walker", mining::world::BaseObject)
+RT_REGISTER(fuzzsave::Walker, "fuzz.save.Walker", mining::world::Object)
 void fuzzsave::Walker::__reflect(rt::ClassBuilder<fuzzsave::Walker>& b) {
   using W = fuzzsave::Walker;
   b.ctor<>()

@@ -1,7 +1,12 @@
-// Writes the core data's small tilesheet: four 16 x 16 tiles side by side
-// (64 x 16), drawn from a fixed hash so the file is the same on every run:
-//   0 stone (grey speckle), 1 dirt (brown speckle), 2 grass (dirt with a green
-//   top), 3 ore (stone with a few bright flecks).
+// Writes the core data's small tilesheet: two rows of eight 16 x 16 tiles
+// (128 x 32), drawn from a fixed hash so the file is the same on every run.
+//   row 0: 0 stone (grey speckle), 1 dirt (brown speckle), 2 grass (dirt with a
+//          green top), 3 ore (stone with a few bright flecks), 4 bedrock (dark
+//          speckle), 5 copper (stone with orange flecks), 6 cable (a copper
+//          line across dark rock), 7 invisible block (a faint outline)
+//   row 1: 0-1 water (two frames of blue waves), 2 water_alt (greener water),
+//          3 water_block (dark blue with a light rim), 4-7 crack (four frames,
+//          each with more lines, on a clear ground)
 //
 //   MakeCoreTiles [out.png]     (default data/core/tiles/core_tiles.png)
 //
@@ -37,7 +42,10 @@ uint32_t speckle(int x, int y, uint32_t seed, int r, int g, int b) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/core_tiles.png";
-  auto bmp = rt::make<platform::display::BitmapData>(64, 16, true, 0);
+  auto bmp = rt::make<platform::display::BitmapData>(128, 32, true, 0);
+  auto put = [&](int cx, int cy, int x, int y, uint32_t c) {
+    bmp->setPixel32(cx * 16 + x, cy * 16 + y, static_cast<int32_t>(c));
+  };
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const uint32_t stone = speckle(x, y, 1, 120, 120, 126);
@@ -46,10 +54,36 @@ int main(int argc, char** argv) {
       const uint32_t grass = top ? speckle(x, y, 4, 70, 150, 60) : dirt;
       const bool fleck = hash(x / 2, y / 2, 5) % 7 == 0;
       const uint32_t ore = fleck ? speckle(x, y, 6, 220, 190, 90) : stone;
-      bmp->setPixel32(x, y, static_cast<int32_t>(stone));
-      bmp->setPixel32(16 + x, y, static_cast<int32_t>(dirt));
-      bmp->setPixel32(32 + x, y, static_cast<int32_t>(grass));
-      bmp->setPixel32(48 + x, y, static_cast<int32_t>(ore));
+      const uint32_t bedrock = speckle(x, y, 7, 45, 42, 48);
+      const bool copperFleck = hash(x / 2, y / 2, 8) % 6 == 0;
+      const uint32_t copper = copperFleck ? speckle(x, y, 9, 200, 110, 50) : stone;
+      const bool wire = y == 7 || y == 8;
+      const uint32_t cable = wire ? speckle(x, y, 10, 190, 120, 60) : speckle(x, y, 11, 60, 56, 60);
+      const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+      const uint32_t invisible = rim ? rgb(200, 200, 220) & 0x80FFFFFFu : 0u;
+      put(0, 0, x, y, stone);
+      put(1, 0, x, y, dirt);
+      put(2, 0, x, y, grass);
+      put(3, 0, x, y, ore);
+      put(4, 0, x, y, bedrock);
+      put(5, 0, x, y, copper);
+      put(6, 0, x, y, cable);
+      put(7, 0, x, y, invisible);
+      for (int f = 0; f < 2; ++f) {
+        const bool crest = (y + (x + 4 * f) / 4) % 6 == 0;
+        put(f, 1, x, y, (crest ? rgb(120, 170, 230) : speckle(x, y, 12 + f, 40, 80, 170)) & 0xC0FFFFFFu);
+      }
+      put(2, 1, x, y, speckle(x, y, 14, 40, 120, 130) & 0xC0FFFFFFu);
+      put(3, 1, x, y, rim ? rgb(110, 150, 220) : speckle(x, y, 15, 25, 50, 120));
+      for (int f = 0; f < 4; ++f) {
+        // Frame f shows the cracks of all earlier frames and one more.
+        bool line = false;
+        for (int k = 0; k <= f; ++k) {
+          const int ox = 3 + static_cast<int>(hash(k, 0, 16) % 10);
+          line |= x == ox + (y - 8) * (k % 2 == 0 ? 1 : -1) / 2 && y >= 2 + k && y <= 13 - k;
+        }
+        put(4 + f, 1, x, y, line ? rgb(20, 20, 20) : 0u);
+      }
     }
   }
   return writePngFile(bmp, out);

@@ -1633,7 +1633,7 @@ rt::Dynamic Main::loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt:
     int32_t x = in->readInt32();
     int32_t y = in->readInt32();
     rt::String outerId = in->readStr();
-    rt::Ref<world::Area> outer = areas ? areas->find(outerId) : nullptr;
+    rt::Ref<world::Area> outer = areas ? areas->__get(outerId) : nullptr;
     if (!outer) return player;
     rt::Dynamic vehicle = getVehicle(outer, marker, x, y);
     if (!vehicle.isNull()) {
@@ -1644,7 +1644,7 @@ rt::Dynamic Main::loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt:
       area = outer;
     }
   } else if (areas) {
-    area = areas->find(textOf(fieldOf(player, "location")));
+    area = areas->__get(textOf(fieldOf(player, "location")));
   }
   if (area) {
     setFieldOf(player, "area", rt::Dynamic(area));

@@ -43,7 +43,7 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
     p->set_y(-8);
     rt::Ref<Area> area = rt::make<Area>(rt::String("cave"));
     area->__name = rt::String("Crystal Cave");
-    if (c.live) p->areas->add(area);
+    if (c.live) p->areas->set(area->id, area);
     SaveShape shape;
     shape.hour = hour;
     shape.location = "cave";
@@ -59,7 +59,7 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
       outer = rt::make<Area>(rt::String("yard"));
       outer->__name = rt::String("Yard");
       if (c.vehicle == 1) {
-        p->areas->add(outer);
+        p->areas->set(outer->id, outer);
         shape.areas.push_back({"yard", "Yard"});
       }
       car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 3, 4));
@@ -214,12 +214,11 @@ TEST_F(MainSaveFormatTest, AVehicleThatIsGonePutsThePlayerOutsideAtItsPlace) {
 }
 
 TEST_F(MainSaveFormatTest, VehiclesAreFoundAtThePositionsTheTailStores) {
-  GTEST_SKIP() << "re-enabled once world objects join the object index";
   rt::Ref<Area> yard = rt::make<Area>(rt::String("yard"));
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "inside", 0, 0));
   car->set_x(70.9);
   car->set_y(-12.5);
-  // yard->objects->push(rt::Dynamic(car));
+  yard->addObject(car);
   EXPECT_EQ(Main::getVehicle(yard, rt::String("cart"), 70, -12).as<SaveVehicle>(), car);
   EXPECT_TRUE(Main::getVehicle(yard, rt::String("cart"), 71, -12).isNull());
   EXPECT_TRUE(Main::getVehicle(yard, rt::String("boat"), 70, -12).isNull());

@@ -6,7 +6,7 @@
 namespace mining::item {
 
 rt::Ref<rt::Anon> VehicleInventory::getStorehouse(const rt::Ref<rt::Object>&, const rt::Ref<rt::Object>& vehicle) {
-  auto v = rt::cast<world::BaseObject>(vehicle);
+  auto v = rt::as<world::BaseObject>(vehicle);
   rt::Ref<world::Area> a = v ? v->getArea() : nullptr;
   if (!a) return nullptr;
   rt::Ref<structure::Storehouse> s = a->getMainStorehouse(false, 0);

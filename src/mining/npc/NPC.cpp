@@ -17,7 +17,7 @@ NPC::NPC(rt::Ref<world::ObjectInfo> i, double px, double py)
 }
 
 bool NPC::canEnterTile(const rt::Ref<rt::Object>& a, int32_t tx, int32_t ty) {
-  rt::Ref<world::Area> area = rt::cast<world::Area>(a);
+  rt::Ref<world::Area> area = rt::as<world::Area>(a);
   if (!area) return false;
   const int32_t flags = area->getTileId(tx, ty, world::Area::FLAG_LAYER) + 1;
   return (flags & world::Area::FLAG_BLOCK_NPC) == 0;

@@ -15,6 +15,13 @@ void Parallax::set(const rt::String& id, const rt::Ref<orvexfl::IXml>& entry) {
   Registry::store(skies, id, entry, "Overwrite Parallax: ");
 }
 
+int32_t Parallax::waterLevel(const rt::String& id) {
+  rt::Ref<orvexfl::IXml> sky = Registry::find(skies, id, nullptr);
+  if (!sky || !sky->exists(rt::String("waterLevel"))) return 2147483647;
+  const rt::String v = sky->get(rt::String("waterLevel"));
+  return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0);
+}
+
 void Parallax::reset() {
   skies = nullptr;
   sunlight = nullptr;
@@ -38,7 +45,10 @@ double Parallax::getSunlight(const rt::String& sky, double) {
 RT_REGISTER(mining::renderer::Parallax, "com.tamsinvoll.mining.renderer.Parallax", rt::Object)
 void mining::renderer::Parallax::__reflect(rt::ClassBuilder<Parallax>& b) {
   using C = Parallax;
+  // "parallax" is the registry's name for scripts.
   b.staticField("skies", &C::skies)
+      .staticField("parallax", &C::skies)
+      .staticMethod("waterLevel", &C::waterLevel)
       .staticMethod("get", &C::get)
       .staticMethod("set", &C::set)
       .staticMethod("reset", &C::reset)

@@ -8,6 +8,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 #include <cmath>
+#include <cstdint>
 
 namespace mining::renderer {
 
@@ -25,6 +26,11 @@ class Parallax : public rt::Object {
   static void reset();
   // Stores a view under its own "id".
   static void loadParallax(const rt::Ref<orvexfl::IXml>& xml);
+  // The water level row a background gives the areas that name it: its
+  // "waterLevel" as an integer (0 when it is not a number); 2147483647 (no
+  // water) without the background or the attribute. A missing background is
+  // not logged: an area's background is optional.
+  static int32_t waterLevel(const rt::String& id);
   // The sunlight levels by sky id (the table getSunlight reads), emptied with the skies.
   static rt::Ref<rt::StringMap<double>> sunlight;
   // The hour last handed to the sky in use (reduced modulo 24), NaN before the first.

@@ -34,7 +34,7 @@ rt::String Structure::attr(const char* n) const {
 void Structure::hookPower(const rt::Ref<rt::Object>& a) {
   if (!powerHandler || !a) return;
   unhookPower(a);
-  rt::Ref<rt::EventDispatcher> d = rt::cast<rt::EventDispatcher>(a);
+  rt::Ref<rt::EventDispatcher> d = rt::as<rt::EventDispatcher>(a);
   rt::Reflect::setProperty(rt::Dynamic(powerHandler), rt::Atom("area"), rt::Dynamic(a));
   auto rect = rt::make<platform::geom::Rectangle>();
   rect->copyFrom(*getInnerBounds(false));
@@ -53,7 +53,7 @@ void Structure::hookPower(const rt::Ref<rt::Object>& a) {
 
 void Structure::unhookPower(const rt::Ref<rt::Object>& a) {
   if (!powerUpdate_) return;
-  if (rt::Ref<rt::EventDispatcher> d = rt::cast<rt::EventDispatcher>(a)) {
+  if (rt::Ref<rt::EventDispatcher> d = rt::as<rt::EventDispatcher>(a)) {
     d->removeEventListener(kAddStructure, powerUpdate_);
     d->removeEventListener(kUpdateCables, powerUpdate_);
   }
@@ -134,7 +134,7 @@ void Structure::upgradeFrom(const rt::Ref<Structure>& old) {
 rt::Dynamic Structure::accessInventory() { return inventory; }
 
 void Structure::clearInvisibleBlocks() {
-  rt::Ref<world::Area> a = rt::cast<world::Area>(area.lock());
+  rt::Ref<world::Area> a = rt::as<world::Area>(area.lock());
   if (!a) return;
   for (int32_t y = ty; y < ty + th; ++y)
     for (int32_t x = tx; x < tx + tw; ++x) {

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ember/Interp.hpp"
+#include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/Registry.hpp"
@@ -135,13 +137,8 @@ void Area::readXml() {
 bool Area::readXmlForRecord() {
   // The water level comes from the background the definition names.
   waterLevel = 2147483647;
-  {
-    rt::Ref<orvexfl::IXml> def = getXML(id);
-    rt::String background = def ? def->get(rt::String("background")) : rt::String();
-    rt::Ref<orvexfl::IXml> sky =
-        background.isNull() ? nullptr : Registry::find(renderer::Parallax::skies, background, nullptr);
-    if (sky && sky->exists(rt::String("waterLevel"))) waterLevel = definitionInt(sky, "waterLevel");
-  }
+  if (rt::Ref<orvexfl::IXml> first = getXML(id))
+    waterLevel = renderer::Parallax::waterLevel(first->get(rt::String("background")));
   rt::Ref<orvexfl::IXml> def = getXML(id);
   if (!def) {
     // Reached only from a constructor (which then throws) or from the record
@@ -237,9 +234,8 @@ rt::Ref<rt::DynStringMap> Area::getVars() {
 
 bool Area::hasOxygen() {
   if (vehicle) {
-    // The vehicle's own air flag (by name: the vehicle classes come with the objects).
-    if (rt::Reflect::field(rt::Dynamic(vehicle), rt::Atom("hasO2")).toBool()) return true;
-    rt::Ref<Area> outside = rt::as<Area>(rt::Reflect::field(rt::Dynamic(vehicle), rt::Atom("area")).as<rt::Object>());
+    if (vehicle->hasO2) return true;
+    rt::Ref<Area> outside = vehicle->getArea();
     return outside ? outside->hasOxygen() : false;
   }
   if (hasO2 || generateO2 >= 1.0) return true;
@@ -337,22 +333,16 @@ void Area::load(const rt::Ref<renderer::AreaRenderer>& r) {
 
 void Area::unload() {
   renderer = nullptr;
-  const rt::Dynamic self(rt::Ref<Area>(this));
   // A copy: the projectiles' own hooks may touch the list.
   std::vector<rt::Ref<Projectile>> list;
   for (int32_t i = 0; i < projectiles->length(); ++i) list.push_back(projectiles->get(i));
   for (const rt::Ref<Projectile>& p : list) {
-    const rt::Dynamic pd(p);
-    if (p && rt::Reflect::field(pd, rt::Atom("area")) == self) {
-      rt::Ref<rt::Function> removed = rt::nativeFunction([pd](rt::Args) {
-        return callIfThere(pd, "__runEvent", {rt::Dynamic(rt::String("removed")), rt::Dynamic(), rt::Dynamic(),
-                                              rt::Dynamic()});
-      }, 0);
-      callIfThere(pd, "wrap", {rt::Dynamic(removed)});
-      rt::Reflect::setField(pd, rt::Atom("area"), rt::Dynamic());
-      callIfThere(pd, "removedFromArea", {self});
+    if (p && p->get_area().get() == this) {
+      p->wrap([&p] { p->__runEvent(rt::String("removed"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()); });
+      p->set_area(nullptr);
+      p->removedFromArea(rt::Ref<rt::Object>(this));
     }
-    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), pd));
+    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), rt::Dynamic(p)));
   }
   projectiles->resize(0);
   dispatchEvent(rt::make<rt::Event>(rt::Atom(UNLOAD)));
@@ -406,7 +396,7 @@ void Area::enter_frame(double dt) {
   if (temporaryTime < 0) {
     rt::Ref<orvexfl::IXml> def = getXML(id);
     if (def && def->get(rt::String("temporary")) == rt::String("true") && !local.isNull() && !inArea(local, this) &&
-        !callIfThere(rt::Dynamic(rt::Ref<Area>(this)), "hasPlayer", {}).toBool()) {
+        !hasPlayer()) {
       rt::Dynamic registry = rt::Reflect::field(local, rt::Atom("areas"));
       callIfThere(registry, "__removeArea", {rt::Dynamic(rt::Ref<Area>(this))});
       return;
@@ -714,6 +704,190 @@ void Area::resetIds() {
 // ==== end id-pool ====
 
 // ==== connections ====
+rt::Ref<rt::Function> Area::onSetArea;
+
+namespace {
+
+// A member of a later class, read by name (null when the object lacks it).
+rt::Dynamic connMemberOf(const rt::Dynamic& o, const char* name) {
+  return o.isNull() ? rt::Dynamic() : rt::Reflect::getProperty(o, rt::Atom(name));
+}
+
+// Calls a method by name; a missing one is logged and gives false.
+bool connCallByName(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
+  bool found = false;
+  if (!o.isNull()) rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
+  if (!found) RT_TRACE(rt::Dynamic(rt::String(std::string(name) + " is not available yet")));
+  return found;
+}
+
+// The area a player is in: its vehicle's area when it rides one.
+rt::Ref<Area> connAreaOfPlayer(const rt::Ref<rt::Object>& player) {
+  const rt::Dynamic p(player);
+  const rt::Dynamic v = connMemberOf(p, "vehicle");
+  return (v.isNull() ? connMemberOf(p, "area") : connMemberOf(v, "area")).as<Area>();
+}
+
+rt::Ref<Areas> connRegistryOf(const rt::Ref<rt::Object>& player) {
+  return connMemberOf(rt::Dynamic(player), "areas").as<Areas>();
+}
+
+bool connDefinitionIsOrbit(const rt::String& areaId) {
+  if (areaId.isNull()) return false;
+  rt::Ref<orvexfl::IXml> def = Generate::get(areaId);
+  return def && def->nodeName() == rt::String("orbit");
+}
+
+}  // namespace
+
+bool Area::isOrbit() { return connDefinitionIsOrbit(id); }
+
+bool Area::isOrbitInterior() {
+  if (isOrbit()) return true;
+  if (!vehicle) return false;
+  rt::Ref<Area> outer = connMemberOf(rt::Dynamic(vehicle), "area").as<Area>();
+  return outer && connDefinitionIsOrbit(outer->id);
+}
+
+rt::Ref<Area> Area::getInterior(const rt::Ref<rt::Object>& player) {
+  if (!isOrbit()) return nullptr;
+  const rt::String station(id.std() + ".station");
+  rt::Ref<Areas> areas = player ? connRegistryOf(player) : nullptr;
+  if (!areas || !areas->exists(station)) return nullptr;
+  return areas->get(station);
+}
+
+rt::Ref<Planet> Area::getPlanet(bool followExternal) {
+  if (vehicle) {
+    rt::Ref<Area> outer = connMemberOf(rt::Dynamic(vehicle), "area").as<Area>();
+    if (outer) return outer->getPlanet(followExternal);
+  }
+  if (planet) return planet;
+  if (!followExternal || external.isNull() || external == id) return nullptr;
+  rt::Ref<rt::Object> local = mining::Main::getLocalPlayer();
+  rt::Ref<Areas> areas = local ? connRegistryOf(local) : nullptr;
+  if (!areas || !areas->exists(external)) return nullptr;
+  rt::Ref<Area> ext = areas->get(external);
+  return ext ? ext->getPlanet(false) : nullptr;
+}
+
+rt::Ref<rt::Object> Area::getSystem() {
+  rt::Ref<Planet> p = getPlanet(true);
+  return p ? connMemberOf(rt::Dynamic(p), "system").as<rt::Object>() : nullptr;
+}
+
+bool Area::isVisitable(const rt::Ref<rt::Object>& player) {
+  if (!planet || isOrbit()) return true;
+  // A planet without an orbit definition has no condition to meet.
+  const rt::Dynamic orbit = connMemberOf(rt::Dynamic(planet), "orbit");
+  if (orbit.isNull()) return true;
+  const rt::Dynamic condition = connMemberOf(orbit, "enterPlanet");
+  if (condition.isNull()) return true;
+  using orvexfl::events::EventHandler;
+  if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
+  rt::Ref<ember::Interp> interp = EventHandler::interp;
+  rt::Ref<rt::DynStringMap> previous = interp->variables;
+  struct Restore {
+    rt::Ref<ember::Interp> interp;
+    rt::Ref<rt::DynStringMap> vars;
+    ~Restore() { interp->variables = vars; }
+  } restore{interp, previous};
+  try {
+    rt::Ref<rt::DynStringMap> vars = EventHandler::createVariables();
+    if (player) {
+      const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
+      if (npc)
+        connCallByName(rt::Dynamic(rt::make<rt::ClassValue>(npc)), "setPlayerVariables",
+                   {rt::Dynamic(vars), rt::Dynamic(player)});
+    }
+    interp->variables = vars;
+    rt::Dynamic value;
+    if (rt::Ref<ember::Expr> tree = condition.as<ember::Expr>())
+      value = ember::ScriptRunner::run(*interp, tree, rt::String("enterPlanet"));
+    else
+      value = ember::ScriptRunner::run(*interp, condition.toString(), rt::String("enterPlanet"));
+    return value.isBool() && value.toBool();
+  } catch (...) {
+    orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("enterPlanet failed for " + id.std())));
+    return false;
+  }
+}
+
+rt::Ref<rt::Anon> Area::getExit() {
+  rt::Ref<orvexfl::IXml> def = id.isNull() ? nullptr : Generate::get(id);
+  if (!def) return nullptr;
+  const rt::Dynamic it = def->elementsNamed(rt::String("exit"));
+  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
+  rt::Ref<orvexfl::IXml> exit = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  if (!exit) return nullptr;
+  auto number = [&](const char* name) {
+    const rt::String text = exit->get(rt::String(name));
+    return text.isNull() ? 0.0 : rt::parseFloat(text.view());
+  };
+  auto result = rt::make<rt::Anon>();
+  result->set(rt::Atom("x"), rt::Dynamic(number("x")));
+  result->set(rt::Atom("y"), rt::Dynamic(number("y")));
+  result->set(rt::Atom("area"), rt::Dynamic(exit->get(rt::String("area"))));
+  return result;
+}
+
+double Area::getDropoff() const { return dropoff; }
+
+bool Area::clearReturn() {
+  rt::Ref<orvexfl::IXml> def = id.isNull() ? nullptr : Generate::get(id);
+  if (def && def->exists(rt::String("clearReturn"))) return def->get(rt::String("clearReturn")) == rt::String("true");
+  return left && right;
+}
+
+void Area::setVehicle(const rt::Ref<RideableObject>& v) {
+  rt::Ref<RideableObject> old = vehicle;
+  // Only an interior that has a vehicle standing in an area can move.
+  if (v == old || !old) return;
+  rt::Ref<Area> outer = connMemberOf(rt::Dynamic(old), "area").as<Area>();
+  if (!outer) return;
+  const rt::Ref<Area> self(this);
+  rt::Reflect::setProperty(rt::Dynamic(old), rt::Atom("interior"), rt::Dynamic());
+  if (v) {
+    rt::Ref<Area> current = connMemberOf(rt::Dynamic(v), "area").as<Area>();
+    if (current != outer) {
+      if (current)
+        connCallByName(rt::Dynamic(current->objects), "destroyObject", {rt::Dynamic(v), rt::Dynamic(), rt::Dynamic()});
+      connCallByName(rt::Dynamic(outer), "addObject", {rt::Dynamic(v)});
+    }
+  }
+  vehicle = v;
+  if (v) {
+    rt::Reflect::setProperty(rt::Dynamic(v), rt::Atom("interior"), rt::Dynamic(self));
+    v->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(CHANGE_VEHICLE), rt::Dynamic(self)));
+  }
+  old->dispatchEvent(rt::make<rt::Event>(rt::Atom("stop_watch")));
+  connCallByName(rt::Dynamic(outer->objects), "destroyObject", {rt::Dynamic(old), rt::Dynamic(), rt::Dynamic()});
+  if (!v) return;
+  rt::Ref<Area> standing = connMemberOf(rt::Dynamic(v), "area").as<Area>();
+  if (standing) {
+    rt::Ref<rt::Function> onInit = connMemberOf(rt::Dynamic(v), "_init").as<rt::Function>();
+    rt::Ref<rt::Function> onDestroy = connMemberOf(rt::Dynamic(v), "_destroy").as<rt::Function>();
+    if (onInit) standing->addEventListener(rt::Atom(INIT), onInit);
+    if (onDestroy) standing->addEventListener(rt::Atom(DESTROY), onDestroy);
+    if (standing->isInit && !isInit) Areas::startArea(self);
+  }
+  v->dispatchEvent(rt::make<rt::Event>(rt::Atom("interior_init")));
+  rt::Ref<rt::Object> local = mining::Main::getLocalPlayer();
+  if (!local || connAreaOfPlayer(local) != self) return;
+  // Keep the zoom the game display shows now.
+  double scale = 1.0;
+  if (auto box = mining::Main::getContainer(); box && box->get_numChildren() > 0)
+    scale = box->getChildAt(0)->get_scaleX();
+  const int32_t zoom = rt::floatToInt(std::floor(1.0 / scale + 0.5));
+  const rt::Dynamic ridden = connMemberOf(rt::Dynamic(local), "vehicle");
+  const rt::Dynamic vehicleRenderer = connMemberOf(ridden, "renderer");
+  const rt::Dynamic args[] = {rt::Dynamic(zoom), rt::Dynamic(self), rt::Dynamic(81), vehicleRenderer};
+  bool shown = false;
+  if (rt::Ref<mining::Main> app = mining::Main::running())
+    rt::Reflect::callField(rt::Dynamic(app), rt::Atom("setArea"), rt::Args(args), &shown);
+  if (!shown && onSetArea) onSetArea->call(rt::Args(args));
+  else if (!shown) RT_TRACE(rt::Dynamic(rt::String("Main.setArea is not available yet")));
+}
 // ==== end connections ====
 
 // ==== tiles ====
@@ -1401,7 +1575,7 @@ using Rect = platform::geom::Rectangle;
 rt::Object* currentAreaOf(const rt::Dynamic& p) {
   rt::Ref<BaseObject> b = p.as<BaseObject>();
   if (!b) return nullptr;
-  if (auto player = rt::cast<mining::Player>(b)) {
+  if (auto player = rt::as<mining::Player>(b)) {
     if (player->vehicle) return player->vehicle->area.lock().get();
   } else if (rt::Ref<BaseObject> v = rt::Reflect::getProperty(p, rt::Atom("vehicle")).as<BaseObject>()) {
     return v->area.lock().get();
@@ -1444,12 +1618,12 @@ rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Recta
   int32_t bestOrder = -2;
   rt::Ref<world::Object> result;
   rt::Ref<RideableObject> riding;
-  if (auto p = rt::cast<mining::Player>(player)) riding = p->vehicle;
+  if (auto p = rt::as<mining::Player>(player)) riding = p->vehicle;
   else if (player) riding = rt::Reflect::getProperty(rt::Dynamic(player), rt::Atom("vehicle")).as<RideableObject>();
   objects->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-        rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+        rt::Ref<world::Object> o = rt::as<world::Object>(b);
         if (!o) return false;
         if (!o->getHitbox(!player).get()->intersects(*rect)) return false;
         int32_t layer = o->getLayer();
@@ -1508,7 +1682,7 @@ bool Area::hasPlayer() {
       if (!loc.isNull() && !id.isNull() && loc.toString() == id) return true;
     }
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    rt::Ref<BaseObject> o = rt::as<BaseObject>(b);
     if (o && (o->isPlayer(false) || objectHasPlayer(o))) return true;
   }
   return false;
@@ -1520,16 +1694,16 @@ bool Area::hasActivePlayer() {
     for (const rt::Dynamic& p : remote->values())
       if (currentAreaOf(p) == this) return true;
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+    rt::Ref<BaseObject> o = rt::as<BaseObject>(b);
     if (o && o->isPlayer(false)) return true;
   }
   return false;
 }
 
 bool Area::objectHasPlayer(const rt::Ref<rt::Object>& o) {
-  rt::Ref<RideableObject> r = rt::cast<RideableObject>(o);
+  rt::Ref<RideableObject> r = rt::as<RideableObject>(o);
   if (!r) return false;
-  rt::Ref<Area> inside = rt::cast<Area>(r->interior);
+  rt::Ref<Area> inside = rt::as<Area>(r->interior);
   return inside && inside.get() != this && inside->hasPlayer();
 }
 
@@ -1551,9 +1725,9 @@ bool Area::isActivePlayer() {
 
 bool Area::hasHostile() {
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+    rt::Ref<world::Object> o = rt::as<world::Object>(b);
     if (!o || o->getLayer() != ObjectLayer::ENEMY_LAYER) continue;
-    rt::Ref<enemy::Enemy> e = rt::cast<enemy::Enemy>(o);
+    rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(o);
     if (e && e->isHostile()) return true;
   }
   return false;
@@ -1562,7 +1736,7 @@ bool Area::hasHostile() {
 rt::Ref<world::Object> Area::getNPC(const rt::String& defId) { return getObject(defId); }
 
 bool Area::canGetNPC(const rt::String& defId) {
-  rt::Ref<npc::NPC> n = rt::cast<npc::NPC>(getNPC(defId));
+  rt::Ref<npc::NPC> n = rt::as<npc::NPC>(getNPC(defId));
   if (!n) return false;
   return !n->talking || n->talking->get().as<mining::Player>() == nullptr;
 }
@@ -1578,14 +1752,14 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
   auto q = rt::make<Rect>();
   q->copyFrom(*rect);
   auto list = rt::make<rt::Array<rt::Ref<item::BaseInventory>>>();
-  if (auto compound = rt::cast<item::CompoundInventory>(inventory)) {
+  if (auto compound = rt::as<item::CompoundInventory>(inventory)) {
     for (const rt::Ref<item::BaseInventory>& m : compound->inventories->items()) addInventory(*list, m);
   } else {
     addInventory(*list, inventory);
   }
   if (vehicle) {
     addInventory(*list, vehicle->getBaseInventory().as<item::BaseInventory>());
-    if (rt::cast<Vehicle>(vehicle)) {
+    if (rt::as<Vehicle>(vehicle)) {
       rt::Dynamic me = localPlayer();
       if (rt::Ref<rt::Anon> found = item::VehicleInventory::getStorehouse(me.as<rt::Object>(), vehicle)) {
         if (auto s = found->get(rt::Atom("storehouse")).as<structure::Structure>())
@@ -1594,11 +1768,11 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
     }
   }
   objects->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-    if (auto s = rt::cast<StorehouseObject>(b)) addInventory(*list, s->inventory);
+    if (auto s = rt::as<StorehouseObject>(b)) addInventory(*list, s->inventory);
     return false;
   });
   structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) addInventory(*list, s->accessInventory().as<item::BaseInventory>());
+    if (auto s = rt::as<structure::Structure>(b)) addInventory(*list, s->accessInventory().as<item::BaseInventory>());
     return false;
   });
   if (list->length() == 1) return list->get(0);
@@ -1615,7 +1789,7 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
 rt::Ref<structure::Storehouse> Area::getMainStorehouse(bool follow, int32_t depth) {
   rt::Ref<structure::Storehouse> fallback;
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    rt::Ref<structure::Storehouse> s = rt::cast<structure::Storehouse>(b);
+    rt::Ref<structure::Storehouse> s = rt::as<structure::Storehouse>(b);
     if (!s || s->attr("includeMain") == rt::String("true")) continue;
     if (!fallback) fallback = s;
     if (s->attr("main") == rt::String("true")) return s;
@@ -1759,7 +1933,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
     auto inner = rt::make<platform::geom::Rectangle>();
     inner->copyFrom(*s->getInnerBounds(true));
     structures->getObjects(*inner, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& q) {
-      auto old = rt::cast<structure::Structure>(b);
+      auto old = rt::as<structure::Structure>(b);
       if (old && old->getInnerBounds(true)->intersects(*q)) hits.push_back(old);
       return false;
     });
@@ -1781,7 +1955,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
     }
     if (!merged.empty()) {
       rt::Ref<item::BaseInventory> overflow;
-      if (auto p = rt::cast<mining::Player>(by)) overflow = p->inventory;
+      if (auto p = rt::as<mining::Player>(by)) overflow = p->inventory;
       MergeUndo undo;
       for (const auto& old : merged) {
         auto inv = old->accessInventory().as<item::BaseInventory>();
@@ -1854,7 +2028,7 @@ void Area::removeStructures(const rt::Ref<platform::geom::Rectangle>& rect, cons
   if (!rect) return;
   std::vector<rt::Ref<structure::Structure>> found;
   structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) found.push_back(s);
+    if (auto s = rt::as<structure::Structure>(b)) found.push_back(s);
     return false;
   });
   for (const auto& s : found) removeStructure(s, by);
@@ -1873,7 +2047,7 @@ rt::Ref<structure::Structure> Area::getStructure(const rt::Ref<platform::geom::R
   structures->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
-        auto s = rt::cast<structure::Structure>(b);
+        auto s = rt::as<structure::Structure>(b);
         if (!s || !s->canSelect()) return false;
         if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(s)}).toBool()) return false;
         rt::Ref<platform::geom::Rectangle> hb = s->getHitBounds(hit);
@@ -1910,7 +2084,7 @@ rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresInBounds(
   auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
   if (!rect) return out;
   structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto s = rt::cast<structure::Structure>(b)) out->push(s);
+    if (auto s = rt::as<structure::Structure>(b)) out->push(s);
     return false;
   });
   return out;
@@ -1921,7 +2095,7 @@ bool Area::overlapsStructure(int32_t x, int32_t y, int32_t w, int32_t h) {
   q->copyFrom(*getTileRect(x, y, w, h));
   bool met = false;
   structures->getObjects(*q, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (!s || !takesPartInReplacement(*s) || !s->getInnerBounds(true)->intersects(*r)) return false;
     met = true;
     return true;
@@ -1931,7 +2105,7 @@ bool Area::overlapsStructure(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 rt::Ref<structure::Structure> Area::getStructureById(const rt::String& defId) {
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (s && s->infoId() == defId) return s;
   }
   return nullptr;
@@ -1940,7 +2114,7 @@ rt::Ref<structure::Structure> Area::getStructureById(const rt::String& defId) {
 rt::Ref<rt::Array<rt::Ref<structure::Structure>>> Area::getStructuresById(const rt::String& defId) {
   auto out = rt::make<rt::Array<rt::Ref<structure::Structure>>>();
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items()) {
-    auto s = rt::cast<structure::Structure>(b);
+    auto s = rt::as<structure::Structure>(b);
     if (s && s->infoId() == defId) out->push(s);
   }
   return out;
@@ -1950,7 +2124,7 @@ rt::Ref<structure::Structure> Area::getStructureByClass(const rt::Dynamic& cls) 
   rt::Ref<rt::ClassValue> cv = cls.as<rt::ClassValue>();
   if (!cv) return nullptr;
   for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items())
-    if (rt::Reflect::isInstance(rt::Dynamic(b), cv->info())) return rt::cast<structure::Structure>(b);
+    if (rt::Reflect::isInstance(rt::Dynamic(b), cv->info())) return rt::as<structure::Structure>(b);
   return nullptr;
 }
 
@@ -1976,7 +2150,7 @@ bool removable(BaseObject& o, int32_t layer) {
 }
 
 int32_t layerOf(const rt::Ref<orvex::pack::Boundable>& b) {
-  auto o = rt::cast<world::Object>(b);
+  auto o = rt::as<world::Object>(b);
   return o ? o->getLayer() : -1;
 }
 
@@ -2004,7 +2178,7 @@ void Area::removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t
   objects->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-        auto o = rt::cast<BaseObject>(b);
+        auto o = rt::as<BaseObject>(b);
         if (o && removable(*o, layer)) doomed.push_back(o);
         return false;
       },
@@ -2015,7 +2189,7 @@ void Area::removeObjects(const rt::Ref<platform::geom::Rectangle>& rect, int32_t
 void Area::removeObjectsInLayer(int32_t layer) {
   std::vector<rt::Ref<BaseObject>> doomed;
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<BaseObject>(b);
+    auto o = rt::as<BaseObject>(b);
     if (o && removable(*o, layer)) doomed.push_back(o);
   }
   for (const auto& o : doomed) objects->destroyObject(o, nullptr, nullptr);
@@ -2025,7 +2199,7 @@ void Area::moveObject(const rt::Ref<BaseObject>& o, double x, double y) { object
 
 rt::Ref<world::Object> Area::getObject(const rt::String& defId) {
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<world::Object>(b);
+    auto o = rt::as<world::Object>(b);
     if (o && o->infoId() == defId) return o;
   }
   return nullptr;
@@ -2034,7 +2208,7 @@ rt::Ref<world::Object> Area::getObject(const rt::String& defId) {
 rt::Ref<rt::Array<rt::Ref<world::Object>>> Area::getObjectsById(const rt::String& defId) {
   auto out = rt::make<rt::Array<rt::Ref<world::Object>>>();
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    auto o = rt::cast<world::Object>(b);
+    auto o = rt::as<world::Object>(b);
     if (o && o->infoId() == defId) out->push(o);
   }
   return out;
@@ -2065,7 +2239,7 @@ rt::Ref<rt::Array<rt::Ref<BaseObject>>> Area::getObjectsInBounds(const rt::Ref<p
   auto out = rt::make<rt::Array<rt::Ref<BaseObject>>>();
   if (!rect) return out;
   objects->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto o = rt::cast<BaseObject>(b)) out->push(o);
+    if (auto o = rt::as<BaseObject>(b)) out->push(o);
     return false;
   });
   return out;
@@ -2240,6 +2414,17 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .staticField("__area_ids", &A::__area_ids);
   // ==== end reflect id-pool ====
   // ==== reflect connections ====
+  b.method("isOrbit", &A::isOrbit)
+      .method("isOrbitInterior", &A::isOrbitInterior)
+      .method("getInterior", &A::getInterior)
+      .method("getPlanet", &A::getPlanet, rt::opt(true))
+      .method("getSystem", &A::getSystem)
+      .method("isVisitable", &A::isVisitable)
+      .method("getExit", &A::getExit)
+      .method("getDropoff", &A::getDropoff)
+      .method("clearReturn", &A::clearReturn)
+      .method("setVehicle", &A::setVehicle)
+      .staticField("onSetArea", &A::onSetArea);
   // ==== end reflect connections ====
   // ==== reflect tiles ====
   b.staticField("dig_map", &A::dig_map)

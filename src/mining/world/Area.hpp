@@ -29,9 +29,11 @@
 #include "orvex/pack/AABBObjectList.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/String.hpp"
 #include "runtime/StringMap.hpp"
@@ -284,6 +286,35 @@ class Area : public tiles::TileMap {
   // ==== end id-pool ====
 
   // ==== connections ====
+  // Where the area sits in the world. An orbit is an area whose definition
+  // element is named "orbit"; its station interior has the id + ".station".
+  bool isOrbit();
+  // An orbit, or the interior of a vehicle standing in an orbit.
+  bool isOrbitInterior();
+  // The station interior of an orbit when the player's registry holds it.
+  rt::Ref<Area> getInterior(const rt::Ref<rt::Object>& player);
+  // The planet: the vehicle's area's for an interior, else the own one, else
+  // (with followExternal) the one of the registered area named by `external`.
+  rt::Ref<Planet> getPlanet(bool followExternal = true);
+  // The solar system of getPlanet(), or null.
+  rt::Ref<rt::Object> getSystem();
+  // Whether the player may go here: no planet, an orbit, a planet without an
+  // orbit or an orbit without an "enterPlanet" condition; else the condition
+  // (with the player's variables) must give true; a failure gives false.
+  bool isVisitable(const rt::Ref<rt::Object>& player);
+  // The first "exit" child of the definition as {x, y, area}, or null.
+  rt::Ref<rt::Anon> getExit();
+  double getDropoff() const;
+  // The definition's "clearReturn" == "true" when it has one; else whether
+  // the area has both a left and a right exit.
+  bool clearReturn();
+  // Moves this interior from its vehicle to v (v joins the old vehicle's
+  // area, the old vehicle leaves it). Nothing happens for the same vehicle,
+  // without an old vehicle, or when the old vehicle stands in no area.
+  void setVehicle(const rt::Ref<RideableObject>& v);
+  // Called with (zoom, area, version, vehicle renderer) to show the interior
+  // again when the shell has no `setArea` of its own; null: nothing shown.
+  static rt::Ref<rt::Function> onSetArea;
   // ==== end connections ====
 
   // ==== tiles ====

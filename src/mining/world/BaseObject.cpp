@@ -26,7 +26,7 @@ rt::Ref<platform::geom::Rectangle> BaseObject::getBounds() {
   return bounds_;
 }
 
-rt::Ref<Area> BaseObject::getArea() const { return rt::cast<Area>(area.lock()); }
+rt::Ref<Area> BaseObject::getArea() const { return rt::as<Area>(area.lock()); }
 
 RT_REGISTER(BaseObject, "com.tamsinvoll.mining.world.BaseObject", orvex::pack::Boundable)
 void BaseObject::__reflect(rt::ClassBuilder<BaseObject>& b) {

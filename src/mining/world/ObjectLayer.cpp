@@ -38,7 +38,7 @@ int32_t ObjectLayer::getLiveCount(const rt::String& id) const {
 void ObjectLayer::objectAdded(const rt::Ref<orvex::pack::Boundable>& o) {
   const rt::String id = definitionId(o.get());
   if (!id.isNull()) incCount(id);
-  if (auto b = rt::cast<BaseObject>(o)) {
+  if (auto b = rt::as<BaseObject>(o)) {
     rt::Ref<Area> mine = area.lock();
     rt::Ref<rt::Object> old = b->area.lock();
     if (old.get() != static_cast<rt::Object*>(mine.get())) {
@@ -54,7 +54,7 @@ void ObjectLayer::objectAdded(const rt::Ref<orvex::pack::Boundable>& o) {
 void ObjectLayer::objectRemoved(const rt::Ref<orvex::pack::Boundable>& o) {
   const rt::String id = definitionId(o.get());
   if (!id.isNull()) decCount(id);
-  rt::Ref<BaseObject> b = rt::cast<BaseObject>(o);
+  rt::Ref<BaseObject> b = rt::as<BaseObject>(o);
   rt::Ref<Area> mine = area.lock();
   if (b && mine && b->area.unsafeGet() == static_cast<rt::Object*>(mine.get())) {
     b->area = nullptr;
@@ -67,7 +67,7 @@ void ObjectLayer::objectRemoved(const rt::Ref<orvex::pack::Boundable>& o) {
 
 void ObjectLayer::destroyObject(const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<rt::Object>& killer,
                                 const rt::Ref<rt::Object>& element) {
-  rt::Ref<BaseObject> b = rt::cast<BaseObject>(o);
+  rt::Ref<BaseObject> b = rt::as<BaseObject>(o);
   rt::Ref<Area> mine = area.lock();
   if (!b || !mine || b->area.unsafeGet() != static_cast<rt::Object*>(mine.get())) return;
   if (!objectList->remove(o)) {

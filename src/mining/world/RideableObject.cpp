@@ -40,7 +40,7 @@ void numberArea(const rt::Ref<Area>& a) {
 rt::Ref<rt::Object> RideableObject::getInterior(const rt::Ref<rt::Object>& areas) {
   if (interior) return interior;
   rt::String id;
-  if (auto vi = rt::cast<VehicleInfo>(info)) id = vi->interior;
+  if (auto vi = rt::as<VehicleInfo>(info)) id = vi->interior;
   else if (info && info->xml) id = info->xml->get(rt::String("interior"));
   if (id.isNull() || id.length() == 0) return nullptr;
   rt::Dynamic made = callByName(classNamed("com.tamsinvoll.mining.world.Generate"), "create",
@@ -67,14 +67,14 @@ rt::Ref<rt::Object> RideableObject::readInterior(const rt::String& id, const rt:
 }
 
 void RideableObject::__recycleId() {
-  rt::Ref<Area> inside = rt::cast<Area>(interior);
+  rt::Ref<Area> inside = rt::as<Area>(interior);
   if (!inside) return;
   rt::Ref<Area> outside = getArea();
   if (inside->objects) {
     // Collected first: moving a player out changes the list.
     std::vector<rt::Ref<BaseObject>> players;
     for (const rt::Ref<orvex::pack::Boundable>& b : inside->objects->objectList->items()) {
-      rt::Ref<BaseObject> o = rt::cast<BaseObject>(b);
+      rt::Ref<BaseObject> o = rt::as<BaseObject>(b);
       if (o && o->isPlayer(false)) players.push_back(o);
     }
     for (const rt::Ref<BaseObject>& p : players) {
@@ -99,7 +99,7 @@ void RideableObject::_destroy(const rt::Ref<rt::Event>&) {
 }
 
 bool RideableObject::isPlayer(bool local) {
-  rt::Ref<BaseObject> r = rt::cast<BaseObject>(rider.lock());
+  rt::Ref<BaseObject> r = rt::as<BaseObject>(rider.lock());
   return r && r.get() != this && r->isPlayer(local);
 }
 

@@ -1,6 +1,8 @@
 #include "mining/support/SaveFakes.hpp"
 
 #include "mining/structure/Structure.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
@@ -10,7 +12,11 @@ namespace mining::test {
 rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas) {
   auto registry = rt::cast<mining::world::Areas>(areas);
   if (!registry || !vinfo || vinfo->interior.isNull()) return nullptr;
+  // The interior is generated from a bare definition of its id.
+  if (!mining::world::Generate::areas || !mining::world::Generate::areas->exists(vinfo->interior))
+    areatest::AreaFixture::defineArea("<area id=\"" + vinfo->interior.std() + "\"/>");
   rt::Ref<mining::world::Area> a = registry->get(vinfo->interior);
+  if (!a) return nullptr;
   a->set_vehicle(rt::Dynamic(rt::Ref<SaveVehicle>(this)));
   return a;
 }

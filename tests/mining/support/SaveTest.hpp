@@ -16,6 +16,7 @@
 #include "mining/State.hpp"
 #include "mining/support/SaveFakes.hpp"
 #include "mining/support/SaveWriter.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvex/common/Lang.hpp"
@@ -79,6 +80,16 @@ class SaveTest : public ::testing::Test {
     return false;
   }
 
+  // The area registered under id; a missing one gets a bare definition, is
+  // generated and registered (also while a test has the game joined).
+  static rt::Ref<mining::world::Area> liveArea(const rt::Ref<mining::world::Areas>& areas, const char* id) {
+    const rt::String key(id);
+    if (!mining::world::Generate::areas || !mining::world::Generate::areas->exists(key))
+      areatest::AreaFixture::defineArea("<area id=\"" + std::string(id) + "\"/>");
+    if (!areas->exists(key)) areas->set(key, mining::world::Generate::create(key, rt::Dynamic(areas), nullptr));
+    return areas->get(key);
+  }
+
   // A player standing at (x, y) in the live area `location` of its own registry.
   static rt::Ref<SavePlayer> player(const char* location, std::initializer_list<const char*> live = {}) {
     auto p = rt::make<SavePlayer>();
@@ -86,9 +97,9 @@ class SaveTest : public ::testing::Test {
     p->location = rt::String(location);
     p->areas = rt::make<mining::world::Areas>();
     for (const char* id : live) {
-      rt::Ref<mining::world::Area> a = p->areas->get(rt::String(id));
+      rt::Ref<mining::world::Area> a = liveArea(p->areas, id);
       a->__name = rt::String(std::string(id) + " name");
-      a->__assignId();  // live areas are numbered, as the registry does
+      a->__assignId();  // live areas are numbered, as Areas.get does
     }
     p->state = rt::Dynamic(rt::make<mining::State>());
     if (p->areas->exists(p->location)) {

@@ -73,6 +73,10 @@ TEST_F(AreaByNameTest, StaticsAreReachableButTheConstantsAreNot) {
     EXPECT_TRUE(c->findStatic(rt::Atom(s))) << s;
   for (const char* s : {"FLAG_LIT", "BASE_LAYER", "FLOOD_SPEED", "DROPOFF", "TICK", "SET_TILE"})
     EXPECT_FALSE(c->findStatic(rt::Atom(s))) << s;
+  // The backgrounds an area reads its water level from are reachable as "parallax".
+  const rt::ClassInfo* sky = rt::ClassInfo::byName("com.tamsinvoll.mining.renderer.Parallax");
+  ASSERT_TRUE(sky);
+  EXPECT_TRUE(sky->findStatic(rt::Atom("parallax")));
   // Made by name, an area without a loop argument does not loop.
   const rt::Dynamic args[] = {rt::Dynamic(rt::String())};
   rt::Ref<Area> made = rt::as<Area>(c->create(rt::Args(args, 1)));

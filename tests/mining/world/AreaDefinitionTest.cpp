@@ -9,6 +9,7 @@
 #include "mining/world/FromOrbit.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ToNav.hpp"
+#include "orvex/common/Lang.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
@@ -19,6 +20,12 @@ using mining::world::Area;
 using mining::world::Connection;
 
 class AreaDefinitionTest : public areatest::AreaFixture {};
+
+// A vehicle that tells its own name.
+class Skiff : public mining::world::RideableObject {
+ public:
+  rt::String getName() override { return rt::String("Skiff"); }
+};
 
 void expectExit(const rt::Ref<Connection>& c, int32_t from, int32_t to, const char* area, bool horiz) {
   ASSERT_TRUE(c);
@@ -206,6 +213,31 @@ TEST_F(AreaDefinitionTest, SetNameAnnouncesOnlyChangesAndRefusesUnrecordableName
   a->set_name(rt::String());
   EXPECT_TRUE(a->__name.isNull());
   EXPECT_EQ(updates, 3);
+}
+
+TEST_F(AreaDefinitionTest, AnInteriorShowsItsVehiclesNameUntilItHasItsOwn) {
+  rt::Ref<Area> a = rt::make<Area>(rt::String());
+  EXPECT_TRUE(a->get_name().isNull());
+  a->vehicle = rt::make<Skiff>();
+  EXPECT_EQ(a->get_name().std(), "Skiff");
+  EXPECT_TRUE(a->__name.isNull());
+  a->set_name(rt::String("Home"));
+  EXPECT_EQ(a->get_name().std(), "Home");
+}
+
+TEST_F(AreaDefinitionTest, DisplayNamesComeFromTheNameTheDefinitionOrTheUnknownText) {
+  defineArea(R"(<area id="field" name="meadow_name"/>)");
+  defineArea(R"(<area id="plain"/>)");
+  EXPECT_EQ(Area::getNameFromId(rt::String("field")).std(), "meadow_name");
+  EXPECT_EQ(Area::getNameFromId(rt::String("plain")).std(), "plain");
+  EXPECT_EQ(Area::getNameFromId(rt::String("gone")).std(), "gone");
+  EXPECT_EQ(Area::getName(rt::String("Camp"), rt::String("field"))->value.toString().std(), "Camp");
+  // A literal text reference resolves; an unknown key gives the unknown text.
+  defineArea(R"(<area id="lit" name=">>Old Mine"/>)");
+  EXPECT_EQ(Area::getName(rt::String(), rt::String("lit"))->value.toString().std(), "Old Mine");
+  rt::Ref<Area> a = makeArea("plain");
+  EXPECT_EQ(a->getDisplay().get(),
+            orvex::common::Lang::getText(rt::String("quests"), rt::String("unknown_reqs")).get());
 }
 
 TEST_F(AreaDefinitionTest, VariablesAreMadeOnceAndKnowTheArea) {

@@ -14,6 +14,8 @@
 #include "mining/world/RunAction.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Function.hpp"
 
@@ -258,6 +260,50 @@ TEST_F(AreaLifecycleTest, RenderersAttachAndTheFirstShowingRunsInit) {
   EXPECT_FALSE(a->runInit);
   a->unload();
   EXPECT_FALSE(a->renderer);
+  EXPECT_EQ(unloads(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A projectile that tells which hooks ran and with which local-action flag.
+class Dart : public mining::world::Projectile {
+ public:
+  std::vector<std::string>* calls = nullptr;
+  void __runEvent(const rt::String& name, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) override {
+    calls->push_back(name.std() + (orvexfl::TouchAdapter::__is_action_key ? " local" : " remote"));
+  }
+  void removedFromArea(const rt::Ref<rt::Object>& a) override {
+    calls->push_back(std::string("left ") + (rt::as<Area>(a) ? rt::as<Area>(a)->id.std() : "?"));
+  }
+};
+
+TEST_F(AreaLifecycleTest, UnloadLetsGoOfItsOwnProjectilesAndAnnouncesEvery) {
+  AreaFixture::defineArea(R"(<area id="cave"/>)");
+  AreaFixture::defineArea(R"(<area id="other"/>)");
+  rt::Ref<Area> a = AreaFixture::makeArea("cave"), other = AreaFixture::makeArea("other");
+  std::vector<std::string> calls;
+  auto mine = rt::make<Dart>(), stray = rt::make<Dart>();
+  mine->calls = stray->calls = &calls;
+  mine->__is_action_key = true;
+  mine->set_area(a);
+  stray->set_area(other);
+  a->projectiles->push(mine);
+  a->projectiles->push(stray);
+  std::vector<rt::Object*> announced;
+  a->addEventListener(rt::Atom("rem_projectile"), rt::nativeFunction([&](rt::Args args) {
+                        announced.push_back(rt::arg(args, 0).as<orvexfl::events::ObjectEvent>()->data.object());
+                        return rt::Dynamic();
+                      }));
+  auto unloads = count(a, "unload");
+  a->unload();
+  EXPECT_EQ(calls, (std::vector<std::string>{"removed local", "left cave"}));
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+  EXPECT_FALSE(mine->get_area());
+  EXPECT_EQ(stray->get_area().get(), other.get());
+  EXPECT_EQ(announced, (std::vector<rt::Object*>{mine.get(), stray.get()}));
+  EXPECT_EQ(a->projectiles->length(), 0);
   EXPECT_EQ(unloads(), 1);
 }
 

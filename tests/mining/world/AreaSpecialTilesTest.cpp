@@ -85,4 +85,14 @@ TEST_F(AreaSpecialTilesTest, AMissingDefaultIsNullAndReported) {
   EXPECT_TRUE(logged("No Tile found: invisible_block"));
 }
 
+TEST_F(AreaSpecialTilesTest, TheFixtureAnimationsHaveTheLengthsItStates) {
+  const std::pair<const char*, double> lengths[] = {{"crack", 40},       {"tile_break", 12},      {"water", 20},
+                                                    {"water_block", 10}, {"invisible_block", 10}, {"ore", 30}};
+  for (auto [id, length] : lengths) {
+    rt::Ref<TileAnimation> a = anim(id);
+    ASSERT_TRUE(a && a->cdf && a->cdf->length() > 0) << id;
+    EXPECT_EQ(a->cdf->get(a->cdf->length() - 1), length) << id;
+  }
+}
+
 }  // namespace

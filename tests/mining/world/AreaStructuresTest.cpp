@@ -219,8 +219,7 @@ TEST_F(AreaStructuresTest, BelowTheHitBoundsOnlyWhereTheDefinitionAllowsIt) {
   EXPECT_EQ(area->getStructure(deep, true).get(), open.get());
 }
 
-TEST_F(AreaStructuresTest, AStructureWithATooltipForTheLocalPlayerBeatsAHigherOneWithout) {
-  // Without a running game there is no local player, so the rank is the priority.
+TEST_F(AreaStructuresTest, WithoutALocalPlayerTheRankIsThePriority) {
   auto plain = structureInfo(R"(<structure id="plain" width="2" height="2" priority="50000"/>)");
   auto shy = structureInfo(R"(<structure id="shy" width="2" height="2"/>)");
   auto a = logged(plain, 0, 0);

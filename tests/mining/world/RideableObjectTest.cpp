@@ -1,0 +1,83 @@
+// Rideable objects: the rider answers for the vehicle, which decides whether
+// the vehicle is saved with its area, and giving up the interior puts the
+// players inside out where the vehicle stands.
+
+#include "mining/world/RideableObject.hpp"
+
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/support/ModelFixture.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/text/Font.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "platform/Lib.hpp"
+
+using namespace model_test;
+using mining::Player;
+using mining::world::Area;
+using mining::world::Vehicle;
+
+namespace {
+
+class RideableObjectTest : public ModelFixture {
+ protected:
+  void SetUp() override {
+    platform::Lib::reset();
+    ModelFixture::SetUp();
+    orvex::common::Lang::fontCache = rt::make<rt::StringMap<rt::Ref<orvex::text::Font>>>();
+    orvex::common::Lang::fontCache->set("data/fonts/font.fnt", rt::make<orvex::text::Font>());
+    app = rt::make<mining::Main>();
+  }
+  void TearDown() override {
+    Area::__WRITE_IDS = false;
+    app = nullptr;
+    orvexfl::DeveloperConsole::end();
+    ModelFixture::TearDown();
+    platform::Lib::reset();
+  }
+  static rt::Ref<Player> person() { return rt::make<Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic()); }
+  rt::Ref<mining::Main> app;
+};
+
+TEST_F(RideableObjectTest, AVehicleIsSavedUnlessARiderKeepsItOut) {
+  auto car = rt::make<Vehicle>(nullptr);
+  EXPECT_FALSE(car->isPlayer());
+  EXPECT_TRUE(car->canSave());
+  auto guest = person();
+  guest->setVehicle(car);
+  EXPECT_TRUE(car->isPlayer());
+  EXPECT_TRUE(car->canSave());  // a save file keeps a guest's vehicle
+  Area::__WRITE_IDS = true;
+  EXPECT_FALSE(car->canSave());  // a transfer does not
+  Area::__WRITE_IDS = false;
+  auto me = person();
+  app->player = me;
+  guest->setVehicle(nullptr);
+  EXPECT_FALSE(car->isPlayer());
+  me->setVehicle(car);
+  EXPECT_FALSE(car->canSave());
+}
+
+TEST_F(RideableObjectTest, GivingUpTheInteriorPutsThePlayersOutAtTheVehicle) {
+  auto yard = rt::make<Area>(rt::String(), -1);
+  auto car = rt::make<Vehicle>(nullptr);
+  car->x = -48;
+  car->y = 32;
+  yard->addObject(car);
+  auto inside = rt::make<Area>(rt::String(), -1);
+  car->interior = inside;
+  auto p = person();
+  p->x = 5;
+  p->width_px = p->height_px = 16;
+  inside->addObject(p);
+  car->__recycleId();
+  EXPECT_EQ(p->getArea().get(), yard.get());
+  EXPECT_EQ(p->x, -48);
+  EXPECT_EQ(p->y, 32);
+  EXPECT_EQ(inside->objects->objectList->length(), 0);
+  EXPECT_TRUE(yard->hasObjectInTile(-3, 2));
+}
+
+}  // namespace
