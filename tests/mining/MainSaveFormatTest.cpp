@@ -151,7 +151,9 @@ TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
     shape.location = "cave";
     shape.playTime = 321;
     shape.flags = {"f1"};
-    shape.areas = {{"cave", "chest:gem,ore"}};
+    shape.areas = {{"cave", "Cave"}};
+    shape.chests = {{"cave", "chest"}};
+    defineChest("chest", "gem,ore");
     shape.remotes = {SaveShape::Remote{"Bob", "b1", "bob", "cave", 5, 6, std::nullopt}};
     rt::Ref<rt::io::Bytes> save = SaveWriter::write(shape);
 

@@ -442,6 +442,11 @@ class PoolMark {
   std::unordered_set<int32_t> before_;
 };
 
+// The items of a list as they are now (hooks may change the list meanwhile).
+std::vector<rt::Ref<orvex::pack::Boundable>> snapshot(const rt::Ref<orvex::pack::AABBObjectList>& list) {
+  return list->objectList->items();
+}
+
 // Restores the local-action flag on every way out of a scope.
 struct RecordActionKey {
   bool saved = orvexfl::TouchAdapter::__is_action_key;
@@ -456,12 +461,12 @@ void Area::write(const rt::Ref<rt::io::Output>& out) {
   TileMap::write(body);
   body->writeStr(__name);
   if (structures)
-    for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->copy()->items())
-      if (rt::Ref<structure::Structure> s = rt::cast<structure::Structure>(b)) structure::Structure::save(s, body);
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(structures))
+      if (rt::Ref<structure::Structure> s = rt::as<structure::Structure>(b)) structure::Structure::save(s, body);
   body->writeUInt16(rt::io::kNullStringLength);
   if (objects)
-    for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->copy()->items()) {
-      rt::Ref<world::Object> o = rt::cast<world::Object>(b);
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(objects)) {
+      rt::Ref<world::Object> o = rt::as<world::Object>(b);
       if (!o || !o->canSave() || o->infoId().isNull()) continue;
       world::Object::save(o, body);
     }
@@ -560,8 +565,8 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
     if (number >= 0) __loadId(number);
   }
   if (structures)
-    for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->copy()->items()) {
-      rt::Ref<structure::Structure> s = rt::cast<structure::Structure>(b);
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(structures)) {
+      rt::Ref<structure::Structure> s = rt::as<structure::Structure>(b);
       if (!s) continue;
       s->set___reshapeArea(nullptr);
       s->addedToArea(self, false);
