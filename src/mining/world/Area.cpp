@@ -123,10 +123,7 @@ Area::Area(const rt::String& areaId, int32_t loop) : id(areaId) {
     spawner = rt::make<enemy::EnemySpawnerHandler>(rt::Ref<Area>(this));
     readXml();
   }
-  // Until the id pool numbers areas, every new area takes the next number.
-  __id = __current_id++;
-  if (!__areas) __areas = rt::make<rt::IntMap<rt::Ref<Area>>>();
-  __areas->set(__id, rt::Ref<Area>(this));
+  // Numbers come from the id pool (__assignId, __loadId), not from here.
 }
 
 Area::~Area() = default;
@@ -422,52 +419,33 @@ void Area::enter_frame(double dt) {
 // ==== record ====
 namespace {
 
-rt::Dynamic classValueOf(const char* name) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
-  return ci ? rt::Dynamic(ci->value()) : rt::Dynamic();
-}
-
 void traceText(const std::string& text) { RT_TRACE(rt::Dynamic(rt::String(text))); }
 
-// Calls a member by name (on an object or a class value); a member that is
-// not there is logged once per call site and answers null.
-rt::Dynamic callByName(const rt::Dynamic& target, const char* owner, const char* name,
-                       std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
-  bool have = false;
-  rt::Dynamic r = target.isNull() ? rt::Dynamic()
-                                  : rt::Reflect::callField(target, rt::Atom(name),
-                                                           rt::Args(args.begin(), args.size()), &have);
-  if (!have) traceText(std::string("Not available yet: ") + owner + "." + name);
-  if (found) *found = have;
-  return r;
-}
-
-constexpr const char* kStructureClass = "com.tamsinvoll.mining.structure.Structure";
-constexpr const char* kObjectClass = "com.tamsinvoll.mining.world.Object";
-constexpr const char* kRunActionClass = "com.tamsinvoll.mining.world.RunAction";
-
-// A class-wide number pool (a map from number to holder) reached by name.
-rt::Ref<rt::MapBase> poolOf(const char* className, const char* field) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(className);
-  if (!ci || !ci->findStatic(rt::Atom(field))) return nullptr;
-  return rt::Reflect::field(rt::Dynamic(ci->value()), rt::Atom(field)).as<rt::MapBase>();
-}
-
-// The numbers a pool holds now, to release those a failed read adds.
-struct PoolMark {
-  rt::Ref<rt::MapBase> pool;
-  std::unordered_set<int32_t> before;
-  PoolMark(const char* className, const char* field) : pool(poolOf(className, field)) {
-    if (pool)
-      for (const rt::Dynamic& k : pool->keysDyn()) before.insert(k.toInt());
+// The numbers a class-wide pool (number -> holder) holds now, to release the
+// ones a failed read adds. The pool is read through its static each time, so
+// one made during the read is pruned as well.
+template <class Map>
+class PoolMark {
+ public:
+  explicit PoolMark(rt::Ref<Map>* pool) : pool_(pool) {
+    if (*pool_)
+      for (const auto& k : (*pool_)->keys()) before_.insert(k);
   }
   void releaseNew() const {
-    // The pool may have been replaced meanwhile; only the one marked is pruned.
-    if (!pool) return;
-    for (const rt::Dynamic& k : pool->keysDyn())
-      if (!before.count(k.toInt())) pool->removeDyn(k);
+    if (!*pool_) return;
+    for (const auto& k : (*pool_)->keys())
+      if (!before_.count(k)) (*pool_)->remove(k);
   }
+
+ private:
+  rt::Ref<Map>* pool_;
+  std::unordered_set<int32_t> before_;
 };
+
+// The items of a list as they are now (hooks may change the list meanwhile).
+std::vector<rt::Ref<orvex::pack::Boundable>> snapshot(const rt::Ref<orvex::pack::AABBObjectList>& list) {
+  return list->objectList->items();
+}
 
 // Restores the local-action flag on every way out of a scope.
 struct RecordActionKey {
@@ -476,45 +454,22 @@ struct RecordActionKey {
   ~RecordActionKey() { orvexfl::TouchAdapter::__is_action_key = saved; }
 };
 
-// Reads the structure or object records of a list through the class's `load`
-// (id, version, add) until it answers false at the list's end.
-// placeholder until structures and objects land: the end mark is also found
-// here, so a `load` that does not yet answer false at the end still works.
-void readList(const rt::Ref<rt::io::Input>& in, int32_t v, const char* className, const char* owner,
-              const rt::Dynamic& add) {
-  const rt::Dynamic cls = classValueOf(className);
-  for (;;) {
-    const int32_t mark = in->readUInt16();
-    if (mark == rt::io::kNullStringLength) return;
-    if (!in->unread(2)) rt::throwString(std::string(owner) + " records cannot be read from this input");
-    bool found = false;
-    const rt::Dynamic more = callByName(cls, owner, "load", {rt::Dynamic(in), rt::Dynamic(v), add}, &found);
-    if (!found) rt::throwString(std::string(owner) + " records cannot be read");
-    if (more.isBool() && !more.toBool()) return;
-  }
-}
-
 }  // namespace
 
 void Area::write(const rt::Ref<rt::io::Output>& out) {
   rt::Ref<rt::io::BytesOutput> body = rt::make<rt::io::BytesOutput>();
   TileMap::write(body);
   body->writeStr(__name);
-  const rt::Dynamic structureClass = classValueOf(kStructureClass);
   if (structures)
-    for (const rt::Ref<orvex::pack::Boundable>& s : structures->objectList->copy()->items())
-      callByName(structureClass, "Structure", "save", {rt::Dynamic(s), rt::Dynamic(body)});
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(structures))
+      if (rt::Ref<structure::Structure> s = rt::as<structure::Structure>(b)) structure::Structure::save(s, body);
   body->writeUInt16(rt::io::kNullStringLength);
-  if (objects) {
-    const rt::Dynamic objectClass = classValueOf(kObjectClass);
-    for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->copy()->items()) {
-      const rt::Dynamic o(b);
-      if (!rt::Reflect::callField(o, rt::Atom("canSave"), rt::Args()).toBool()) continue;
-      const rt::Dynamic info = rt::Reflect::field(o, rt::Atom("info"));
-      if (info.isNull() || rt::Reflect::field(info, rt::Atom("id")).isNull()) continue;
-      callByName(objectClass, "Object", "save", {o, rt::Dynamic(body)});
+  if (objects)
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(objects)) {
+      rt::Ref<world::Object> o = rt::as<world::Object>(b);
+      if (!o || !o->canSave() || o->infoId().isNull()) continue;
+      world::Object::save(o, body);
     }
-  }
   body->writeUInt16(rt::io::kNullStringLength);
   if (openTiles)
     for (const rt::Ref<orvex::common::Node>& n : openTiles->items()) {
@@ -552,9 +507,26 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
         if (layerValue(cell, BASE_LAYER) < 0 && layerValue(cell, BACK_LAYER) < 0) setTile(x, y, BACK_LAYER, dirt);
       }
   }
-  const rt::Dynamic self(rt::Ref<Area>(this));
-  readList(in, v, kStructureClass, "Structure", rt::Reflect::field(self, rt::Atom("_addStructure")));
-  readList(in, v, kObjectClass, "Object", rt::Reflect::field(self, rt::Atom("addObject")));
+  const rt::Ref<Area> self(this);
+  const rt::Ref<rt::Function> addStructure = rt::nativeFunction([self](rt::Args a) {
+    if (!a.empty()) self->_addStructure(a[0].as<structure::Structure>());
+    return rt::Dynamic();
+  });
+  while (structure::Structure::load(in, v, addStructure)) {
+  }
+  const rt::Ref<rt::Function> addOne = rt::nativeFunction([self](rt::Args a) {
+    if (!a.empty()) self->addObject(a[0].as<BaseObject>());
+    return rt::Dynamic();
+  });
+  for (;;) {
+    // An installed object codec reads single records only: the list's end
+    // mark is found here then.
+    if (world::Object::codec) {
+      if (in->readUInt16() == rt::io::kNullStringLength) break;
+      if (!in->unread(2)) rt::throwString("Object records cannot be read back from this input");
+    }
+    if (!world::Object::load(in, v, addOne)) break;
+  }
   if (v >= 14 && v < 25) {
     while (!in->readStr().isNull()) {
       in->readInt16();
@@ -568,16 +540,17 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
     }
   }
   if (v < 31) id = in->readStr();
-  callByName(self, "Area", "readXml", {});
+  // A missing definition is logged and flagged there; what was read is kept.
+  readXmlForRecord();
   if (v < 80) {
-    callByName(self, "Area", "updateChunks", {rt::Dynamic(v)});
+    updateChunks(v);
   } else {
     openTiles = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
     for (;;) {
       const int32_t x = in->readInt16();
       if (x == FRONTIER_END) break;
       const int32_t y = in->readInt16();
-      callByName(self, "Area", "addToOpen", {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(true)});
+      addToOpen(x, y, true);
     }
   }
   if (!spawner) spawner = rt::make<enemy::EnemySpawnerHandler>(rt::Ref<Area>(this));
@@ -592,11 +565,11 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
     if (number >= 0) __loadId(number);
   }
   if (structures)
-    for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->copy()->items()) {
-      rt::Ref<structure::Structure> s = rt::Dynamic(b).as<structure::Structure>();
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(structures)) {
+      rt::Ref<structure::Structure> s = rt::as<structure::Structure>(b);
       if (!s) continue;
-      rt::Reflect::setProperty(rt::Dynamic(s), rt::Atom("__reshapeArea"), rt::Dynamic());
-      callByName(rt::Dynamic(s), "Structure", "addedToArea", {self, rt::Dynamic(false)});
+      s->set___reshapeArea(nullptr);
+      s->addedToArea(self, false);
     }
   if (v <= 45 && !id.isNull() && id.view() == "start") {
     rt::Ref<tiles::Tile> t = getTile(1, 95, BASE_LAYER);
@@ -613,17 +586,12 @@ rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Inp
   const bool named = !areaId.isNull() && !areaId.view().empty();
   // A missing definition is reported by the lookup; the record is read anyway.
   const rt::Ref<orvexfl::IXml> definition = named ? Generate::get(areaId) : nullptr;
-  int32_t loop = -1;
-  if (definition) {
-    const rt::Dynamic parsed = callByName(classValueOf("com.tamsinvoll.mining.world.Area"), "Area", "parseLoop",
-                                          {rt::Dynamic(areaId)});
-    if (!parsed.isNull()) loop = parsed.toInt();
-  }
+  const int32_t loop = definition ? parseLoop(areaId) : -1;
   rt::Ref<Area> area = rt::make<Area>(rt::String(), loop);
   area->id = areaId;
   area->set_vehicle(rt::Dynamic(vehicle));
-  const PoolMark objectsMark(kObjectClass, "__objects");
-  const PoolMark structuresMark(kStructureClass, "__structures");
+  const PoolMark objectsMark(&world::Object::__objects);
+  const PoolMark structuresMark(&structure::Structure::__structures);
   auto release = [&]() {
     area->__recycleId();
     objectsMark.releaseNew();
@@ -650,15 +618,8 @@ rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Inp
       return nullptr;
     }
   }
-  const rt::Dynamic runAction = classValueOf(kRunActionClass);
-  if (!runAction.isNull()) {
-    const rt::Dynamic args[] = {rt::Dynamic(rt::String("onRead")), rt::Dynamic(), rt::Dynamic(),
-                                rt::Dynamic(),        rt::Dynamic(v), rt::Dynamic(area)};
-    rt::Ref<rt::Object> action = rt::ClassInfo::byName(kRunActionClass)->create(rt::Args(args));
-    callByName(rt::Dynamic(action), "RunAction", "run", {rt::Dynamic(0), rt::Dynamic(0)});
-  } else {
-    traceText("Not available yet: RunAction");
-  }
+  // Old saves rely on the definition's "onRead" actions to bring them up to date.
+  rt::make<RunAction>(rt::String("onRead"), nullptr, nullptr, rt::Dynamic(), v, area)->run(0, 0);
   return area;
 }
 
@@ -742,13 +703,8 @@ void Area::resetIds() {
   __current_id = 0;
   world::Object::__objects = rt::make<rt::IntMap<rt::Ref<world::Object>>>();
   world::Object::__current_id = 0;
-  const rt::ClassInfo* structure = rt::ClassInfo::byName(kStructureClass);
-  if (structure && structure->findStatic(rt::Atom("__structures"))) {
-    rt::make<rt::ClassValue>(structure)->__set(rt::Atom("__structures"), rt::Dynamic(rt::make<rt::IntMap<rt::Dynamic>>()), false);
-    rt::make<rt::ClassValue>(structure)->__set(rt::Atom("__current_id"), rt::Dynamic(0), false);
-  } else {
-    traceText("Not available yet: Structure.__structures");
-  }
+  structure::Structure::__structures = rt::make<rt::IntMap<rt::Dynamic>>();
+  structure::Structure::__current_id = 0;
 }
 // ==== end id-pool ====
 

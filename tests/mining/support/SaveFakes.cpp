@@ -1,6 +1,7 @@
 #include "mining/support/SaveFakes.hpp"
 
 #include "mining/structure/Structure.hpp"
+#include "mining/support/ModelFixture.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "runtime/Anon.hpp"
@@ -37,6 +38,29 @@ void TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::
   p->set_x(in->readInt32());
   p->set_y(in->readInt32());
   rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(p)});
+}
+
+rt::Ref<mining::structure::Structure> ChestInfo::create(int32_t tx, int32_t ty) {
+  rt::Ref<mining::structure::Structure> chest = StructureInfo::create(tx, ty);
+  auto stacks = rt::make<rt::DynArray>();
+  const rt::String items = xml->get(rt::String("items"));
+  std::string_view rest = items.isNull() ? std::string_view() : items.view();
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    auto stack = rt::make<rt::Anon>();
+    stack->set(rt::Atom("name"), rt::Dynamic(rt::String(std::string(rest.substr(0, comma)))));
+    stacks->push(rt::Dynamic(stack));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  auto inventory = rt::make<rt::Anon>();
+  inventory->set(rt::Atom("stacks"), rt::Dynamic(stacks));
+  chest->inventory = rt::Dynamic(inventory);
+  return chest;
+}
+
+void defineChest(const std::string& id, const std::string& items) {
+  auto info = rt::make<ChestInfo>(model_test::view("<structure id=\"" + id + "\" items=\"" + items + "\"/>"));
+  mining::structure::StructureInfo::set(info->id, info);
 }
 
 rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y) {
@@ -80,3 +104,6 @@ void mining::test::SaveVehicle::__reflect(rt::ClassBuilder<mining::test::SaveVeh
 
 RT_REGISTER(mining::test::TinyObjectCodec, "tests.mining.TinyObjectCodec", mining::world::ObjectCodec)
 void mining::test::TinyObjectCodec::__reflect(rt::ClassBuilder<mining::test::TinyObjectCodec>& b) { b.ctor<>(); }
+
+RT_REGISTER(mining::test::ChestInfo, "tests.mining.ChestInfo", mining::structure::StructureInfo)
+void mining::test::ChestInfo::__reflect(rt::ClassBuilder<mining::test::ChestInfo>&) {}

@@ -6,7 +6,9 @@
 // their real records.
 
 #include <cstdint>
+#include <string>
 
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
@@ -63,6 +65,20 @@ class TinyObjectCodec : public mining::world::ObjectCodec {
   void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool flag) override;
   void load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) override;
 };
+
+// A chest definition: its structures hold a plain inventory whose stacks are
+// named by the comma-separated "items" attribute (as old saves' seen-item
+// pass reads them).
+class ChestInfo : public mining::structure::StructureInfo {
+ public:
+  RT_CLASS(ChestInfo)
+  explicit ChestInfo(const rt::Ref<orvexfl::IXml>& xml) : StructureInfo(xml) {}
+  explicit ChestInfo(rt::EmptyTag) : StructureInfo(rt::EmptyTag{}) {}
+  rt::Ref<mining::structure::Structure> create(int32_t tx, int32_t ty) override;
+};
+
+// Registers a ChestInfo "<structure id=... items=...>".
+void defineChest(const std::string& id, const std::string& items);
 
 // A vehicle definition with that id whose interior is the area `interior` (null: none).
 rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y);

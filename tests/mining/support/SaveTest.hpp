@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the save tests: fresh statics, stores under a temporary data
-// home, the trace captured, the tiny object codec installed, and a running
-// application object (its constructor only; the start-up is not run).
+// home, the trace captured, the tiny object codec installed, the world's
+// tiles and the definitions of the areas the tests name (kAreaIds), and a
+// running application object (its constructor only; the start-up is not run).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,13 +38,18 @@ inline std::vector<std::string>& saveTrace() {
 
 class SaveTest : public ::testing::Test {
  protected:
+  static constexpr const char* kAreaIds[] = {"cave", "town", "yard", "home", "hall", "pit",
+                                             "mine", "inside", "cart_inside", "moon"};
+
   void SetUp() override {
     static std::atomic<int> serial{0};
     dir_ = std::filesystem::temp_directory_path() /
            ("cragmere-save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(dir_ / "home");
     platform::Lib::reset();
-    rt::ClassInfo::resetAllStatics();
+    areatest::AreaFixture::resetWorld();
+    areatest::AreaFixture::registerTiles();
+    for (const char* id : kAreaIds) areatest::AreaFixture::defineArea(std::string("<area id=\"") + id + "\"/>");
     platform::SharedObject::closeAll();
     platform::System::setDataHome((dir_ / "home").string());
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<rt::Ref<orvex::text::Font>>>();
@@ -58,6 +64,7 @@ class SaveTest : public ::testing::Test {
   void TearDown() override {
     rt::Trace::setFunction(previousTrace_);
     app = nullptr;
+    areatest::AreaFixture::resetWorld();
     orvexfl::DeveloperConsole::end();
     rt::ClassInfo::resetAllStatics();
     platform::Lib::reset();
@@ -89,7 +96,11 @@ class SaveTest : public ::testing::Test {
     p->id = rt::String("hero");
     p->location = rt::String(location);
     p->areas = rt::make<mining::world::Areas>();
-    for (const char* id : live) liveArea(p->areas, id)->__name = rt::String(std::string(id) + " name");
+    for (const char* id : live) {
+      rt::Ref<mining::world::Area> a = liveArea(p->areas, id);
+      a->__name = rt::String(std::string(id) + " name");
+      a->__assignId();  // live areas are numbered, as Areas.get does
+    }
     p->state = rt::Dynamic(rt::make<mining::State>());
     if (p->areas->exists(p->location)) {
       p->set_area(p->areas->get(p->location));

@@ -43,6 +43,7 @@ struct SaveShape {
   int32_t playTime = 0;
   std::vector<std::string> flags;
   std::vector<std::pair<std::string, std::optional<std::string>>> areas;  // live areas: id, name
+  std::vector<std::pair<std::string, std::string>> chests;  // live area id, structure definition placed at 0, 0
   std::vector<Remote> remotes;
   std::optional<Vehicle> vehicle;
   std::optional<std::optional<std::string>> inlineArea;  // the inline area record's name
@@ -63,11 +64,11 @@ class SaveWriter {
     if (v >= 66) w.state(v, s.flags);
     if (v < 31) {
       // One area, its id inside the record.
-      if (!s.areas.empty()) w.area(s.areas.front().second, s.areas.front().first, v);
+      if (!s.areas.empty()) w.area(s.areas.front().second, s.areas.front().first, v, s.chests);
     } else {
       for (const auto& [id, name] : s.areas) {
         w.str(id);
-        w.area(name, id, v);
+        w.area(name, id, v, s.chests);
       }
       w.null();
     }
@@ -121,11 +122,15 @@ class SaveWriter {
     i32(veh->y);
     str(veh->outer);
   }
-  // An area record with that custom name and nothing else.
-  void area(const std::optional<std::string>& name, const std::string& id, int32_t v) {
+  // An area record with that custom name and the structures `chests` gives
+  // the id (records of the structure stand-in: id, column, row).
+  void area(const std::optional<std::string>& name, const std::string& id, int32_t v,
+            const std::vector<std::pair<std::string, std::string>>& chests = {}) {
     AreaRecordShape shape;
     shape.name = name;
     shape.id = id;
+    for (const auto& [where, what] : chests)
+      if (where == id) shape.structures.push_back(AreaRecordWriter::entry(what, {0, 0, 0, 0, 0, 0, 0, 0}));
     const std::vector<uint8_t> record = AreaRecordWriter::write(shape, v);
     b_.insert(b_.end(), record.begin(), record.end());
   }
