@@ -30,7 +30,7 @@ class Planet : public rt::Object {
   static void reset();
 
   // Built from the definition's view; the id is the view's "id". The system
-  // is looked up now (null when it is not registered yet).
+  // is looked up now; one registered later is set by SolarSystem::set.
   explicit Planet(const rt::Ref<orvexfl::IXml>& xml);
   explicit Planet(rt::EmptyTag) {}
 

@@ -1,6 +1,7 @@
 #include "mining/world/SolarSystem.hpp"
 
 #include "mining/Registry.hpp"
+#include "mining/world/Planet.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::world {
@@ -13,6 +14,11 @@ rt::Ref<mining::world::SolarSystem> SolarSystem::get(const rt::String& id) {
 
 void SolarSystem::set(const rt::String& id, const rt::Ref<mining::world::SolarSystem>& entry) {
   Registry::store(systems, id, entry, "Overwrite System: ");
+  // Planets may be read before their system: they take it now.
+  if (Planet::planets)
+    for (const rt::Dynamic& v : Planet::planets->valuesDyn())
+      if (rt::Ref<Planet> p = v.as<Planet>())
+        if (p->xml && p->xml->get(rt::String("system")) == id) p->system = entry;
 }
 
 SolarSystem::SolarSystem(const rt::Ref<orvexfl::IXml>& xml) : xml(xml) {

@@ -17,7 +17,8 @@ class SolarSystem : public rt::Object {
   // The entry under id, or null; a non-empty id without one logs
   // "No System found: " + id.
   static rt::Ref<mining::world::SolarSystem> get(const rt::String& id);
-  // Stores the entry under id; a taken id logs "Overwrite System: " + id first.
+  // Stores the entry under id; a taken id logs "Overwrite System: " + id
+  // first. Registered planets that name the system take it.
   static void set(const rt::String& id, const rt::Ref<mining::world::SolarSystem>& entry);
   static void reset();
 

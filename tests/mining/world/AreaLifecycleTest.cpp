@@ -98,10 +98,19 @@ TEST_F(AreaLifecycleTest, InitAndDestroyWorkOnceEachAndPutTheAreaFirstOnTheHub) 
   start();
   auto a = rt::make<Area>(rt::String());
   auto inits = count(a, "init"), destroys = count(a, "destroy");
+  auto other = rt::make<Area>(rt::String());
+  other->init();
   a->init();
   a->init();
   EXPECT_TRUE(a->isInit);
   EXPECT_EQ(inits(), 1);
+  ASSERT_TRUE(orvexfl::OrvexFL::listeners);
+  EXPECT_EQ(orvexfl::OrvexFL::listeners->get(0).object.get(), a.get());
+  int registrations = 0;
+  for (int32_t i = 0; i < orvexfl::OrvexFL::listeners->length(); ++i)
+    registrations += orvexfl::OrvexFL::listeners->get(i).object.get() == a.get();
+  EXPECT_EQ(registrations, 1);
+  other->destroy();
   auto ticks = count(a, "tick");
   frame();
   EXPECT_EQ(ticks(), 1);

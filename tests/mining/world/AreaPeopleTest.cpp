@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/enemy/Enemy.hpp"
@@ -44,6 +46,7 @@ class AreaPeopleTest : public ModelFixture {
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<rt::Ref<orvex::text::Font>>>();
     orvex::common::Lang::fontCache->set("data/fonts/font.fnt", rt::make<orvex::text::Font>());
     app = rt::make<mining::Main>();
+    for (const char* id : {"camp", "mine", "yard", "a", "b", "c"}) define(std::string("<area id=\"") + id + "\"/>");
     area = rt::make<Area>(rt::String("camp"), -1);
     lever = thingInfo(R"(<object id="lever"/>)");
   }
@@ -53,6 +56,10 @@ class AreaPeopleTest : public ModelFixture {
     orvexfl::DeveloperConsole::end();
     ModelFixture::TearDown();
     platform::Lib::reset();
+  }
+  static void define(const std::string& xml) {
+    auto v = view(xml);
+    mining::world::Generate::set(v->get(rt::String("id")), v);
   }
   static rt::Ref<Player> person(const rt::Ref<Area>& in, double x, double y) {
     auto p = rt::make<Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
@@ -220,9 +227,13 @@ TEST_F(AreaPeopleTest, EnemiesAndCharacters) {
   EXPECT_EQ(area->getNPC(rt::String("statue"))->infoId().std(), "statue");
 
   EXPECT_FALSE(area->forceNPCWander());
-  EXPECT_TRUE(traced("No Area found: camp"));
-  mining::world::Generate::set(rt::String("camp"), view(R"(<area id="camp" forceNPCWander="true"/>)"));
+  define(R"(<area id="camp" forceNPCWander="True"/>)");
+  EXPECT_FALSE(area->forceNPCWander());
+  define(R"(<area id="camp" forceNPCWander="true"/>)");
   EXPECT_TRUE(area->forceNPCWander());
+  mining::world::Generate::reset();  // the definition gone: reported, false
+  EXPECT_FALSE(area->forceNPCWander());
+  EXPECT_TRUE(traced("No Area found: camp"));
 }
 
 TEST_F(AreaPeopleTest, UsableInventoriesAreOneOrACompound) {

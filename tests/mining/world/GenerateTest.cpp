@@ -98,6 +98,10 @@ TEST_F(GenerateTest, PlanetsHaveTheirSystemAndOrbit) {
   EXPECT_FALSE(moon->orbit->enterPlanet);
   EXPECT_TRUE(logged("Orbit condition does not parse: ((("));
   EXPECT_FALSE(rock->system);
+  // A system read after its planets reaches them.
+  auto late = defineSystem(R"(<system id="nowhere"/>)");
+  EXPECT_EQ(rock->system.get(), late.get());
+  EXPECT_EQ(terra->system.get(), mining::world::SolarSystem::get(rt::String("sol")).get());
   EXPECT_FALSE(rock->orbit);
   EXPECT_FALSE(rock->getConnection(rt::String("x")));
   EXPECT_FALSE(mining::world::Planet::get(rt::String("pluto")));

@@ -8,6 +8,8 @@
 #include "mining/Player.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/Font.hpp"
@@ -78,6 +80,22 @@ TEST_F(RideableObjectTest, GivingUpTheInteriorPutsThePlayersOutAtTheVehicle) {
   EXPECT_EQ(p->y, 32);
   EXPECT_EQ(inside->objects->objectList->length(), 0);
   EXPECT_TRUE(yard->hasObjectInTile(-3, 2));
+}
+
+TEST_F(RideableObjectTest, TheInteriorIsMadeOnceForTheDefinitionsInteriorArea) {
+  auto def = view(R"(<area id="cabin"/>)");
+  mining::world::Generate::set(rt::String("cabin"), def);
+  auto info = rt::make<mining::world::VehicleInfo>(rt::EmptyTag{});
+  info->id = rt::String("cart");
+  info->interior = rt::String("cabin");
+  auto car = rt::make<Vehicle>(info);
+  rt::Ref<Area> inside = rt::as<Area>(car->getInterior(nullptr));
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(inside->id.std(), "cabin");
+  EXPECT_EQ(inside->vehicle.get(), car.get());
+  EXPECT_EQ(car->getInterior(nullptr).get(), inside.get());
+  info->interior = rt::String();
+  EXPECT_FALSE(rt::make<Vehicle>(info)->getInterior(nullptr));
 }
 
 }  // namespace
