@@ -38,7 +38,7 @@ ObjectInfo::ObjectInfo(const rt::Ref<orvexfl::IXml>& view) : xml(requireView(vie
 }
 
 rt::Ref<world::Object> ObjectInfo::create(rt::Dynamic, rt::Dynamic) {
-  rt::throwString(rt::String("Objects of definition " + id.std() + " cannot be made: world objects are not built"));
+  rt::throwString(rt::String("Objects of definition " + id.std() + " cannot be made: its kind of definition makes no world objects yet"));
 }
 
 rt::Dynamic ObjectInfo::createIcon() { return rt::Dynamic(); }

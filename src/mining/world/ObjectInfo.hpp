@@ -26,7 +26,8 @@ class ObjectInfo : public rt::Object {
   // ("kill_achievement", "name", ...).
   rt::Ref<orvexfl::IXml> xml;
 
-  // The world object of this definition at (x, y) pixels.
+  // The world object of this definition at (x, y) pixels. Each kind of
+  // definition makes its own kind of object; this base throws.
   virtual rt::Ref<world::Object> create(rt::Dynamic x, rt::Dynamic y);
   // The definition's icon (a display object), or null.
   virtual rt::Dynamic createIcon();

@@ -9,7 +9,7 @@ RemoveEvent::RemoveEvent(rt::Atom type, rt::Dynamic value, rt::Ref<rt::Object> k
 
 }  // namespace mining::world
 
-RT_REGISTER(mining::world::RemoveEvent, "RemoveEvent", orvexfl::events::ObjectEvent)
+RT_REGISTER(mining::world::RemoveEvent, "com.tamsinvoll.mining.world.RemoveEvent", orvexfl::events::ObjectEvent)
 void mining::world::RemoveEvent::__reflect(rt::ClassBuilder<mining::world::RemoveEvent>& b) {
   using E = mining::world::RemoveEvent;
   b.ctor<rt::Atom, rt::Dynamic, rt::Ref<rt::Object>, rt::Ref<rt::Object>, rt::Ref<rt::Object>>()

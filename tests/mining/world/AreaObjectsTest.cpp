@@ -13,6 +13,7 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 
 using namespace model_test;
 using mining::world::Area;
@@ -107,6 +108,9 @@ TEST_F(AreaObjectsTest, EnteringAndLeavingCallTheHooksAndAnnounceInOrder) {
   EXPECT_EQ(removal->data.as<Watched>().get(), o.get());
   EXPECT_EQ(removal->killer.get(), killer.get());
   EXPECT_EQ(removal->area.get(), area.get());
+  // Scripts read the removal by name.
+  EXPECT_EQ(rt::Reflect::getProperty(rt::Dynamic(removal), rt::Atom("killer")).as<Thing>().get(), killer.get());
+  EXPECT_EQ(rt::Reflect::getProperty(rt::Dynamic(removal), rt::Atom("value")).as<Watched>().get(), o.get());
   EXPECT_FALSE(o->getArea());
 
   events.clear();
