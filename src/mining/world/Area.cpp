@@ -65,6 +65,7 @@
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -818,16 +819,22 @@ rt::Ref<rt::Anon> Area::getExit() {
   if (!def) return nullptr;
   const rt::Dynamic it = def->elementsNamed(rt::String("exit"));
   if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
-  rt::Ref<orvexfl::IXml> exit = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
-  if (!exit) return nullptr;
+  // The iterator gives raw elements (or views, for other kinds of definition).
+  const rt::Dynamic exit = rt::Reflect::callField(it, rt::Atom("next"), {});
+  auto attr = [&](const char* name) -> rt::String {
+    if (auto x = exit.as<rt::Xml>()) return x->get(rt::String(name));
+    if (auto v = exit.as<orvexfl::IXml>()) return v->get(rt::String(name));
+    return rt::String();
+  };
+  if (!exit.as<rt::Xml>() && !exit.as<orvexfl::IXml>()) return nullptr;
   auto number = [&](const char* name) {
-    const rt::String text = exit->get(rt::String(name));
+    const rt::String text = attr(name);
     return text.isNull() ? 0.0 : rt::parseFloat(text.view());
   };
   auto result = rt::make<rt::Anon>();
   result->set(rt::Atom("x"), rt::Dynamic(number("x")));
   result->set(rt::Atom("y"), rt::Dynamic(number("y")));
-  result->set(rt::Atom("area"), rt::Dynamic(exit->get(rt::String("area"))));
+  result->set(rt::Atom("area"), rt::Dynamic(attr("area")));
   return result;
 }
 
