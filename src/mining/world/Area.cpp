@@ -1956,9 +1956,12 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
     // everything stays as it was.
     rt::Ref<item::BaseInventory> target;
     std::vector<rt::Ref<structure::Structure>> merged;
+    std::vector<item::BaseInventory*> pooled;
     for (const auto& old : victims) {
       auto inv = old->accessInventory().as<item::BaseInventory>();
-      if (!inv) continue;
+      // Structures sharing one inventory pool it once.
+      if (!inv || std::find(pooled.begin(), pooled.end(), inv.get()) != pooled.end()) continue;
+      pooled.push_back(inv.get());
       if (!target) target = inv;
       else merged.push_back(old);
     }

@@ -19,6 +19,8 @@ rt::String definitionId(const orvex::pack::Boundable* o) {
 
 ObjectLayer::ObjectLayer(const rt::Ref<Area>& a, int32_t loop) : orvex::pack::AABBObjectList(loop), area(a) {}
 
+rt::Ref<rt::Object> ObjectLayer::get_area() const { return area.lock(); }
+
 void ObjectLayer::incCount(const rt::String& id) {
   if (!counts) counts = rt::make<rt::StringMap<int32_t>>();
   counts->set(id, counts->exists(id) ? counts->get(id) + 1 : 1);
@@ -91,7 +93,8 @@ bool ObjectLayer::contains(const orvex::pack::Boundable* o) const {
 RT_REGISTER(mining::world::ObjectLayer, "com.tamsinvoll.mining.world.ObjectLayer", orvex::pack::AABBObjectList)
 void mining::world::ObjectLayer::__reflect(rt::ClassBuilder<mining::world::ObjectLayer>& b) {
   using L = mining::world::ObjectLayer;
-  b.field("counts", &L::counts)
+  b.property("area", &L::get_area, nullptr)
+      .field("counts", &L::counts)
       .method("incCount", &L::incCount)
       .method("decCount", &L::decCount)
       .method("getLiveCount", &L::getLiveCount)

@@ -42,6 +42,8 @@ class ObjectLayer : public orvex::pack::AABBObjectList {
 
   // The area whose objects these are.
   rt::WeakRef<Area> area;
+  rt::Ref<rt::Object> get_area() const;
+
   // Definition id -> how many objects of it are in the layer; null until used.
   rt::Ref<rt::StringMap<int32_t>> counts;
 

@@ -129,6 +129,20 @@ TEST_F(AreaStructuresTest, PlacingOverSeveralStoresMergesTheirItems) {
   EXPECT_EQ(area->structures->objectList->length(), 1);
 }
 
+TEST_F(AreaStructuresTest, StoresSharingOneInventoryKeepItsItems) {
+  auto a = rt::make<Storehouse>(chest, -2, 0);
+  auto b = rt::make<Storehouse>(chest, -1, 0);
+  b->inventory = a->inventory;
+  a->inventory.as<mining::item::BaseInventory>()->addItems(item("ore"), 3);
+  area->addStructure(a, nullptr);
+  area->addStructure(b, nullptr);
+  auto big = rt::make<Storehouse>(silo, -2, 0);
+  ASSERT_TRUE(area->addStructure(big, nullptr));
+  int32_t total = 0;
+  for (const auto& s : big->accessInventory().as<mining::item::BaseInventory>()->stacks->items()) total += s->count;
+  EXPECT_EQ(total, 3);
+}
+
 TEST_F(AreaStructuresTest, WhatTheMergedStoreCannotHoldGoesToThePlacerElseThePlacementIsRefused) {
   auto ore = item("ore");
   auto setUp = [&](rt::Ref<Storehouse>& a, rt::Ref<Storehouse>& b) {
