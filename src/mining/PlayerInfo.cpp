@@ -28,15 +28,7 @@ void eachChild(const rt::Ref<orvexfl::IXml>& xml, const char* name, F f) {
   }
 }
 
-// A light from its element; the plain element while the light class is not part of the game.
-rt::Ref<rt::Object> makeLight(const rt::Ref<rt::Xml>& e) {
-  const rt::ClassInfo* light = rt::ClassInfo::byName("com.tamsinvoll.mining.world.LightInfo");
-  if (light && light->canCreate()) {
-    rt::Dynamic args[] = {rt::Dynamic(e)};
-    return light->create(rt::Args(args, 1));
-  }
-  return e;
-}
+rt::Ref<world::LightInfo> makeLight(const rt::Ref<rt::Xml>& e) { return rt::make<world::LightInfo>(e); }
 
 }  // namespace
 
@@ -45,7 +37,7 @@ PlayerInfo::PlayerInfo(rt::Ref<orvexfl::IXml> view)
       skills(rt::make<rt::StringMap<int32_t>>()),
       skills_ordered(rt::make<rt::Array<rt::String>>()),
       stats(rt::make<rt::Array<rt::Ref<orvex::common::Pair>>>()),
-      mod_lights(rt::make<rt::IntMap<rt::Ref<rt::Object>>>()) {
+      mod_lights(rt::make<rt::IntMap<rt::Ref<world::LightInfo>>>()) {
   layers = view->get("layers");
   stamina = intAttr(view, "stamina");
   speed = intAttr(view, "speed");

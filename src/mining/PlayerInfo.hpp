@@ -3,11 +3,8 @@
 // sight, highest level, learnable skills and their maxima, the stats its
 // character screens list, lights, looks and talk sound). Kept in the
 // object-definition registry under its id.
-//
-// Lights are typed as plain objects until the light class exists: read them
-// through rt::cast<mining::world::LightInfo>(...). Until then a light is
-// kept as its plain XML element.
 
+#include "mining/world/LightInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
@@ -33,13 +30,15 @@ class PlayerInfo : public world::ObjectInfo {
   int32_t oxygen = 20;
   int32_t maxLevel = 0;
   rt::String talkSfx;
-  rt::Ref<rt::Object> light;
+  // The first "light" child element's definition, or null.
+  rt::Ref<world::LightInfo> light;
   bool hasBeard = false;
   int32_t sight = 3;
   rt::Ref<rt::StringMap<int32_t>> skills;
   rt::Ref<rt::Array<rt::String>> skills_ordered;
   rt::Ref<rt::Array<rt::Ref<orvex::common::Pair>>> stats;
-  rt::Ref<rt::IntMap<rt::Ref<rt::Object>>> mod_lights;
+  // Modifier lights by their "id" number ("modLight" elements).
+  rt::Ref<rt::IntMap<rt::Ref<world::LightInfo>>> mod_lights;
   int32_t max_depth = 80;
 
   // A player of this type in the game's current state.

@@ -69,22 +69,26 @@ TEST_F(PlayerInfoTest, StatListShowsWhatThePlayersFlagsAllow) {
 
 TEST_F(PlayerInfoTest, OffsetChildrenGiveTheBeardAndElementTypes) {
   auto info = rt::make<PlayerInfo>(view(R"(<player id="p"><offset id="hat"/><offset id="beard" type="long"/>
-                                             <offset id="beard" type="second"/><light id="l"/></player>)"));
+                                             <offset id="beard" type="second"/><light id="l" color="ff0000"/>
+                                             <light id="m"/></player>)"));
   EXPECT_TRUE(info->hasBeard);
   EXPECT_EQ(info->getElementType("offset", "beard").std(), "long");
   EXPECT_EQ(info->getElementType("offset", "hat").std(), "hat");
   EXPECT_EQ(info->getElementType("offset", "none").std(), "none");
   EXPECT_EQ(info->getElementType("light", "l").std(), "l");
-  EXPECT_TRUE(info->light);
+  ASSERT_TRUE(info->light);  // the first light element's definition
+  EXPECT_EQ(info->light->color, 0xFF0000);
 }
 
 TEST_F(PlayerInfoTest, ModifierLightsAreKeyedByTheirNumber) {
-  auto info = rt::make<PlayerInfo>(view(R"(<player id="p"><modLight id="3" r="1"/><modLight id="x"/></player>)"));
+  auto info = rt::make<PlayerInfo>(
+      view(R"(<player id="p"><modLight id="3" offsetX="1"/><modLight id="x"/></player>)"));
   EXPECT_TRUE(info->mod_lights->exists(3));
   EXPECT_TRUE(info->mod_lights->exists(0));
-  rt::Ref<rt::Object> before = info->mod_lights->get(3);
-  info->parseModLight(R"(<modLight id="3" r="2"/>)");
-  EXPECT_NE(info->mod_lights->get(3), before);
+  rt::Ref<mining::world::LightInfo> before = info->mod_lights->get(3);
+  EXPECT_EQ(before->offsetX, 1);
+  info->parseModLight(R"(<modLight id="3" offsetX="2"/>)");
+  EXPECT_EQ(info->mod_lights->get(3)->offsetX, 2);
   EXPECT_EQ(info->mod_lights->size(), 2);
   EXPECT_THROW(info->parseModLight("<broken"), rt::Throw);
 }

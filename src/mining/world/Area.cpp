@@ -926,15 +926,6 @@ bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const char* name, const char* val
   return !v.isNull() && v == std::string_view(value);
 }
 
-// placeholder until loop lands: the loop width and the once-folded column.
-int32_t loopWidthOf(const Area& a) { return a.structures ? a.structures->loop : -1; }
-int32_t foldOnce(int32_t x, int32_t loop) {
-  if (loop <= 0) return x;
-  if (x < 0) return x + loop;
-  if (x >= loop) return x - loop;
-  return x;
-}
-
 void registerDefinition(rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>>& map, const rt::Ref<orvexfl::IXml>& xml,
                         const char* overwrite) {
   if (!xml) rt::throwString(rt::kNullObjectReference);
@@ -957,11 +948,16 @@ bool Area::isCableTile(const tiles::Tile* tile) {
 bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   // 1. The cable check reads the old ore tile before anything is written.
   bool cables = false;
-  if (layer == ORE_LAYER)
-    cables = isCableTile(tileAt(x, y, ORE_LAYER)) != isCableTile(tile == -1 ? nullptr : tile_index->find(tile));
+  if (layer == ORE_LAYER) {
+    // Only a changed ore byte can change a cable; then both tiles are asked.
+    const int32_t was = ((cellAt(x, y) >> 8) & 0xFF) - 1;
+    if (was != (((tile + 1) & 0xFF) - 1))
+      cables = isCableTile(was == -1 ? nullptr : tile_index->find(was)) !=
+               isCableTile(tile == -1 ? nullptr : tile_index->find(tile));
+  }
   // 2-4. The write and its event.
   const bool changed = TileMap::setTile(x, y, layer, tile);
-  const int32_t loop = loopWidthOf(*this);
+  const int32_t loop = getLoop();
   if (changed && hasEventListener(setTileAtom()))
     dispatchEvent(rt::make<TileEvent>(setTileAtom(), rt::Ref<Area>(this), x, y, layer, tile));
   // 5. The seam copy, refreshed whether or not the cell changed.
@@ -974,7 +970,7 @@ bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   // 6. Water works on the real columns: a write to a seam copy acts on its
   // source cell, which holds the same value now.
   if (isInit) {
-    const int32_t wx = foldOnce(x, loop);
+    const int32_t wx = __loopX(x);
     if (layer == BASE_LAYER) {
       if (tile != -1 || (flagByte(cellAt(wx, y)) & FLAG_WATER_BLOCK) != 0)
         removeWater(wx, y);
@@ -1143,7 +1139,7 @@ bool Area::canShovel(int32_t index) const {
   return !attrIs(dig, "shovel", "false");
 }
 
-rt::String Area::mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<Object>& object) {
+rt::String Area::mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<world::Object>& object) {
   rt::String result;
   // The back wall: the mined tile itself unless its dig definition names
   // another ("back" naming no tile leaves none).
@@ -1170,7 +1166,7 @@ rt::String Area::mine(int32_t x, int32_t y, int32_t tile, int32_t light, const r
   return result;
 }
 
-bool Area::breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult, bool flat, const rt::Ref<Object>& object) {
+bool Area::breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult, bool flat, const rt::Ref<world::Object>& object) {
   if (!renderer) return false;
   const int32_t index = getTileId(x, y, BASE_LAYER);
   if (index == -1) return false;
@@ -1206,9 +1202,8 @@ bool Area::breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult, bool fl
   const rt::String oreId = mine(x, y, index, 0, object);
   if (!oreId.isNull() && item::ItemInfo::_get(oreId)) {
     if (rt::Ref<ObjectInfo> info = ObjectInfo::get(oreId)) {
-      rt::Ref<Object> drop = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
-      // placeholder until objects lands: reached by name.
-      if (drop) rt::Reflect::callField(rt::Dynamic(rt::Ref<Area>(this)), rt::Atom("addObject"), {rt::Dynamic(drop)});
+      rt::Ref<world::Object> drop = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
+      if (drop) addObject(drop);
     }
   }
   return true;
@@ -1251,27 +1246,11 @@ class ActionKeyScope {
 
 int32_t Area::waterLoopWidth() const { return objects ? objects->loop : -1; }
 
-// placeholder until loop lands: the same single fold as `__loopX`.
-int32_t Area::waterFoldX(int32_t x) const {
-  const int32_t l = waterLoopWidth();
-  if (l <= 0) return x;
-  if (x < 0) return x + l;
-  if (x >= l) return x - l;
-  return x;
-}
-
-// placeholder until tiles lands: cells are written with the tile map's own
-// setter; the area's setter (events, seam copies) takes over once it exists.
-void Area::waterWrite(int32_t x, int32_t y, int32_t layer, int32_t value) {
-  tiles::TileMap::setTile(x, y, layer, value);
-}
-
 void Area::waterSyncIndex() {
-  const void* now = openTiles.get();
   const size_t size = openTiles ? openTiles->items().size() : 0;
-  if (now == waterIndexOf_ && size == waterIndexSize_) return;
+  if (openTiles == waterIndexOf_ && size == waterIndexSize_) return;
   waterIndex_.clear();
-  waterIndexOf_ = now;
+  waterIndexOf_ = openTiles;
   waterIndexSize_ = size;
   if (!openTiles) return;
   for (const auto& n : openTiles->items())
@@ -1391,7 +1370,7 @@ bool Area::hasOpenTile(int32_t x, int32_t y) {
 }
 
 void Area::addAdjacentOpen(int32_t x, int32_t y) {
-  const int32_t left = waterFoldX(x - 1), right = waterFoldX(x + 1);
+  const int32_t left = __loopX(x - 1), right = __loopX(x + 1);
   if (isTrueWater(x, y - 1)) addToOpen(x, y - 1);
   if (isTrueWater(left, y)) addToOpen(left, y);
   if (isTrueWater(right, y)) addToOpen(right, y);
@@ -1409,11 +1388,12 @@ void Area::flood() {
   rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>> o = std::move(openTiles);
   openTiles = nullptr;
   if (!o) return;
+  waterSyncIndex();
   if (network::Client::instance) return;
   ActionKeyScope actionKey(true);
   // Nodes queued meanwhile go to a new frontier, never to `o`.
   for (size_t i = 0; i < o->items().size(); ++i) {
-    const rt::Ref<orvex::common::Node> p = o->items()[i];
+    const orvex::common::Node* p = o->items()[i].get();
     if (!p) continue;
     const int32_t x = p->x, y = p->y;
     if (!isTrueWater(x, y)) {
@@ -1426,7 +1406,7 @@ void Area::flood() {
       continue;
     }
     const bool above = isWater(x, y - 1);
-    const int32_t left = waterFoldX(x - 1), right = waterFoldX(x + 1);
+    const int32_t left = __loopX(x - 1), right = __loopX(x + 1);
     if ((above || isWater(right, y)) && __flood(left, y)) {
       removeWaterLater(x, y);
       setWater(left, y);
@@ -1442,37 +1422,48 @@ void Area::flood() {
 
 void Area::floodFill(int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t maxDepth) {
   std::unordered_set<int32_t> visited;
-  auto stack = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
-  insertFill(stack, x, y, layer, tile, 0);
-  auto& v = stack->items();
-  while (!v.empty()) {
-    rt::Ref<orvex::common::Node> n = std::move(v.back());
-    v.pop_back();
-    if (!n || n->depth > maxDepth) continue;
-    const int32_t k = walkKey(n->x, n->y);
-    if (!visited.insert(k).second) continue;
+  std::vector<rt::Ref<orvex::common::Node>> stack;
+  auto push = [&](int32_t cx, int32_t cy, int32_t depth) {
+    if (waterFillCell(cx, cy, layer, tile)) stack.push_back(rt::make<orvex::common::Node>(cx, cy, nullptr, depth));
+  };
+  push(x, y, 0);
+  while (!stack.empty()) {
+    rt::Ref<orvex::common::Node> n = std::move(stack.back());
+    stack.pop_back();
+    if (n->depth > maxDepth) continue;
+    if (!visited.insert(walkKey(n->x, n->y)).second) continue;
     const int32_t d = n->depth + 1;
-    insertFill(stack, n->x - 1, n->y, layer, tile, d);
-    insertFill(stack, n->x, n->y - 1, layer, tile, d);
-    insertFill(stack, n->x + 1, n->y, layer, tile, d);
-    insertFill(stack, n->x, n->y + 1, layer, tile, d);
+    push(n->x - 1, n->y, d);
+    push(n->x, n->y - 1, d);
+    push(n->x + 1, n->y, d);
+    push(n->x, n->y + 1, d);
   }
 }
 
-void Area::insertFill(const rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>>& list, int32_t x, int32_t y,
-                      int32_t layer, int32_t tile, int32_t depth) {
-  if (!list) rt::throwString("Null Object Reference");
-  if (waterHasFront(x, y) || waterHasBack(x, y)) return;
-  waterWrite(x, y, layer, tile);
-  list->push(rt::make<orvex::common::Node>(x, y, nullptr, depth));
+bool Area::waterFillCell(int32_t x, int32_t y, int32_t layer, int32_t tile) {
+  if (waterHasFront(x, y) || waterHasBack(x, y)) return false;
+  setTile(x, y, layer, tile);
+  return true;
+}
+
+void Area::insertFill(const rt::Dynamic& list, int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t depth) {
+  auto* nodes = dynamic_cast<rt::Array<rt::Ref<orvex::common::Node>>*>(list.object());
+  auto* values = nodes ? nullptr : dynamic_cast<rt::Array<rt::Dynamic>*>(list.object());
+  if (!nodes && !values) rt::throwString("Null Object Reference");
+  if (!waterFillCell(x, y, layer, tile)) return;
+  auto node = rt::make<orvex::common::Node>(x, y, nullptr, depth);
+  if (nodes)
+    nodes->push(node);
+  else
+    values->push(rt::Dynamic(node));
 }
 
 void Area::insertNode(const rt::Ref<orvex::common::Dequeue>& queue, int32_t x, int32_t y,
-                      const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::IntMap<bool>>& visited) {
+                      const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::MapBase>& visited) {
   if (!queue || !visited) rt::throwString("Null Object Reference");
-  const int32_t k = walkKey(x, y);
-  if (visited->exists(k)) return;
-  visited->set(k, true);
+  const rt::Dynamic k(walkKey(x, y));
+  if (visited->existsDyn(k)) return;
+  visited->setDyn(k, rt::Dynamic(true));
   if (waterHasFront(x, y) || waterHasBack(x, y)) waterWriteFlags(x, y, waterFlags(x, y) | FLAG_LIT);
   queue->push(rt::Dynamic(rt::make<orvex::common::Node>(x, y, parent)));
 }
@@ -1844,13 +1835,15 @@ void Area::unsetBlockVehicle(int32_t x, int32_t y) { setFlags(x, y, getFlags(x, 
 bool Area::hasBlocker(int32_t x, int32_t y, int32_t width, int32_t height, const rt::Ref<ObjectInfo>& info) {
   bool found = false;
   if (!objects) return false;
+  // The shared scratch rectangle holds the query, as its other users expect.
+  if (!BaseObject::rectangle) BaseObject::rectangle = rt::make<platform::geom::Rectangle>();
+  BaseObject::rectangle->setTo(x, y, width, height);
   const orvex::pack::AABBObjectList::Rect rect(x, y, width, height);
   objects->getObjects(
       rect,
       [&](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
-        // placeholder until objects lands: the object's own rule, by name.
-        if (!rt::Reflect::callField(rt::Dynamic(o), rt::Atom("isBlocking"), {rt::Dynamic(info)}).toBool())
-          return false;
+        auto* obj = dynamic_cast<world::Object*>(o.get());
+        if (!obj || !obj->isBlocking(info)) return false;
         found = true;
         return true;
       },
@@ -1862,6 +1855,21 @@ bool Area::getCustomFlag(const rt::String& name) { return attrIs(Generate::get(i
 // ==== end flags ====
 
 // ==== power ====
+bool Area::isPowered() {
+  rt::Ref<orvexfl::IXml> def = Generate::get(id);
+  if (!def) return false;
+  const rt::String script = def->get("powered");
+  try {
+    rt::Dynamic r = orvexfl::events::EventHandler::_execute(script, getVars());
+    return r.isBool() && r.toBool();
+  } catch (...) {
+    const rt::String failure = rt::currentExceptionValue().toString();
+    const rt::String text = orvex::common::Lang::escape(script);
+    orvex::common::Utils::printExceptionTrace(rt::Dynamic(
+        rt::String("Script Error: " + failure.std() + "\n" + (text.isNull() ? std::string("null") : text.std()))));
+    return false;
+  }
+}
 // ==== end power ====
 
 // ==== loop ====
@@ -2472,7 +2480,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
   b.staticMethod("getMineCost", &A::getMineCost, rt::opt(false))
       .method("canShovel", &A::canShovel)
       .method("mine", &A::mine)
-      .method("breakBrick", &A::breakBrick, rt::opt(1), rt::opt(false), rt::opt(rt::Ref<Object>()))
+      .method("breakBrick", &A::breakBrick, rt::opt(1), rt::opt(false), rt::opt(rt::Ref<world::Object>()))
       .staticMethod("onDig", &A::onDig)
       .field("__crackDamage", &A::__crackDamage)
       .field("__crackSprite", &A::__crackSprite);
@@ -2545,6 +2553,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .method("getCustomFlag", &A::getCustomFlag);
   // ==== end reflect flags ====
   // ==== reflect power ====
+  b.method("isPowered", &A::isPowered);
   // ==== end reflect power ====
   // ==== reflect loop ====
   b.method("getStartX", &A::getStartX)

@@ -35,6 +35,7 @@
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/IntMap.hpp"
+#include "runtime/MapBase.hpp"
 #include "runtime/String.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/io/Input.hpp"
@@ -393,12 +394,12 @@ class Area : public tiles::TileMap {
   // Takes the front tile of the cell (palette index `tile`), leaves its back
   // wall, takes the ore, lights around it and dispatches "mine". The id of
   // the ore taken, or null.
-  rt::String mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<Object>& object);
+  rt::String mine(int32_t x, int32_t y, int32_t tile, int32_t light, const rt::Ref<world::Object>& object);
   // One hit on the cell: damage above the tile's cost accumulates until the
   // crack's length is reached, then the tile is mined and an ore that is an
   // item is dropped. True when the tile broke.
   bool breakBrick(int32_t x, int32_t y, int32_t power, int32_t mult = 1, bool flat = false,
-                  const rt::Ref<Object>& object = nullptr);
+                  const rt::Ref<world::Object>& object = nullptr);
   // Bookkeeping after a player dug a tile: the mined-tiles counter and the
   // dig definition's "onDig" event.
   static void onDig(const rt::Ref<Player>& player, const rt::Ref<tiles::Tile>& tile);
@@ -448,12 +449,12 @@ class Area : public tiles::TileMap {
   // Fills the empty cells (no front, no back tile) connected to (x, y) with
   // `tile` in `layer`, expanding at most maxDepth steps of pushes.
   void floodFill(int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t maxDepth = 100);
-  void insertFill(const rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>>& list, int32_t x, int32_t y,
-                  int32_t layer, int32_t tile, int32_t depth);
+  // One push step of the fill onto `list` (an array of nodes or of values).
+  void insertFill(const rt::Dynamic& list, int32_t x, int32_t y, int32_t layer, int32_t tile, int32_t depth);
   // One step of a light walk: a cell not yet in `visited` is marked, lit when
   // it has a tile, and queued as a node under `parent`.
   void insertNode(const rt::Ref<orvex::common::Dequeue>& queue, int32_t x, int32_t y,
-                  const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::IntMap<bool>>& visited);
+                  const rt::Ref<orvex::common::Node>& parent, const rt::Ref<rt::MapBase>& visited);
 
   // Rebuilds water state from the flag bytes of every chunk (records before
   // version 42: converts their flag bytes instead).
@@ -473,13 +474,15 @@ class Area : public tiles::TileMap {
   bool waterHasFront(int32_t x, int32_t y) const { return (cellAt(x, y) & 0xFF) != 0; }
   bool waterHasBack(int32_t x, int32_t y) const { return ((cellAt(x, y) >> 24) & 0xFF) != 0; }
   int32_t waterLoopWidth() const;
-  int32_t waterFoldX(int32_t x) const;
-  void waterWrite(int32_t x, int32_t y, int32_t layer, int32_t value);
-  void waterWriteFlags(int32_t x, int32_t y, int32_t b) { waterWrite(x, y, FLAG_LAYER, b - 1); }
+  // Flag writes go through the area's tile setter (events, seam copies).
+  void waterWriteFlags(int32_t x, int32_t y, int32_t b) { setTile(x, y, FLAG_LAYER, b - 1); }
+  // Fills one cell for floodFill when it is empty; whether it was.
+  bool waterFillCell(int32_t x, int32_t y, int32_t layer, int32_t tile);
   // A count per cell of the nodes in `openTiles`, so that the duplicate test
-  // is not a walk of the whole frontier. It belongs to one array and is
-  // rebuilt whenever the field holds another array or one of another length
-  // (the field is writable by name).
+  // is not a walk of the whole frontier. It belongs to the array it holds and
+  // is rebuilt whenever the field holds another array or one of another
+  // length (the field is writable by name; a script that moves a node in
+  // place without changing the length is not seen).
   void waterSyncIndex();
   void waterIndexAdd(int32_t x, int32_t y);
   void waterIndexRemove(int32_t x, int32_t y);
@@ -487,7 +490,7 @@ class Area : public tiles::TileMap {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
   }
   std::unordered_map<uint64_t, int32_t> waterIndex_;
-  const void* waterIndexOf_ = nullptr;
+  rt::Ref<rt::Array<rt::Ref<orvex::common::Node>>> waterIndexOf_;
   size_t waterIndexSize_ = 0;
 
  public:
@@ -575,6 +578,10 @@ class Area : public tiles::TileMap {
   // ==== end flags ====
 
   // ==== power ====
+  // The area-wide power condition: the definition's "powered" script run
+  // against the area's script variables (getVars); true only for the Boolean true. No definition, no script or a
+  // failing script (reported as "Script Error: ...") gives false.
+  bool isPowered();
   // ==== end power ====
 
   // ==== loop ====

@@ -17,14 +17,14 @@ class MineEvent : public rt::Event {
   RT_CLASS(MineEvent)
 
   MineEvent(rt::Atom type, const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t light,
-            const rt::Ref<Object>& object);
+            const rt::Ref<world::Object>& object);
   explicit MineEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   rt::Ref<Area> area;
   int32_t light = 0;
   int32_t x = 0;
   int32_t y = 0;
-  rt::Ref<Object> object;
+  rt::Ref<world::Object> object;
 };
 
 }  // namespace mining::world

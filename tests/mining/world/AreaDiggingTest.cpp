@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/world/Area.hpp"
@@ -16,6 +18,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -183,6 +186,25 @@ TEST_F(AreaDiggingTest, EveryTileBreaksEvenWhenTheCrackHasNoUsableLength) {
   EXPECT_TRUE(b->breakBrick(-5, -3, 200, 1, true));
 }
 
+TEST_F(AreaDiggingTest, AnOreItemWithoutAnObjectDefinitionDropsNothing) {
+  std::vector<std::string> lines;
+  static std::vector<std::string>* sink = nullptr;
+  sink = &lines;
+  rt::TraceFn old = rt::Trace::setFunction(
+      [](const rt::Dynamic& v, const rt::PosInfos&) { sink->push_back(v.toString().std()); });
+  mining::item::ItemInfo::loadItem(xml("<item id='copper'/>"));
+  auto a = shown("<animation count='1'/>");
+  a->setTile(-2, -2, Area::BASE_LAYER, idx(a, "dirt"));
+  a->setTile(-2, -2, Area::ORE_LAYER, idx(a, "copper"));
+  EXPECT_TRUE(a->breakBrick(-2, -2, 1000));
+  rt::Trace::setFunction(old);
+  EXPECT_EQ(a->getTileId(-2, -2, Area::BASE_LAYER), -1);
+  EXPECT_EQ(a->getTileId(-2, -2, Area::ORE_LAYER), -1);
+  int missing = 0;
+  for (const std::string& l : lines) missing += l.find("No Object found: copper") != std::string::npos;
+  EXPECT_EQ(missing, 1);
+}
+
 TEST_F(AreaDiggingTest, ACrackThatHealedAwayStartsAgain) {
   auto a = shown("<animation count='4'/>");
   a->setTile(0, -1, Area::BASE_LAYER, idx(a, "stone"));
@@ -207,6 +229,26 @@ TEST_F(AreaDiggingTest, OnDigCountsTheTileAndSkipsNull) {
   EXPECT_EQ(player->state->tiles->get(rt::String("stone")), 2);
   EXPECT_EQ(player->state->tiles->get(rt::String("dirt")), 1);
   EXPECT_EQ(changes, 3);
+  // A tile dug by nobody is refused clearly.
+  EXPECT_ANY_THROW(Area::onDig(nullptr, tile("stone")));
+}
+
+class AreaOnDigTest : public minetest::MainFixture {};
+
+TEST_F(AreaOnDigTest, EachDigRunsTheDefinitionsEventForTheLocalPlayer) {
+  start();
+  for (const char* id : {"stone", "dirt"})
+    tiles::Tile::setTile(rt::String(id), rt::String(""), xml(std::string("<tile id='") + id + "'/>"));
+  Area::setDig(def("<dig id='stone'><onDig><action>player.state.addVar('dug', 10)</action></onDig></dig>"));
+  auto player = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
+  app->player = player;
+  Area::onDig(player, tiles::Tile::get(rt::String("stone")));
+  Area::onDig(player, tiles::Tile::get(rt::String("stone")));
+  Area::onDig(player, tiles::Tile::get(rt::String("dirt")));  // no dig definition: counted only
+  EXPECT_EQ(player->state->tiles->get(rt::String("stone")), 2);
+  EXPECT_EQ(player->state->tiles->get(rt::String("dirt")), 1);
+  ASSERT_TRUE(player->state->vars);
+  EXPECT_EQ(player->state->vars->get(rt::String("dug")), 20);
 }
 
 }  // namespace

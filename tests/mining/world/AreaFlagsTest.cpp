@@ -8,6 +8,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "support/ObjectFakes.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Xml.hpp"
@@ -106,14 +107,51 @@ TEST_F(AreaFlagsTest, CustomFlagsAreExactlyTrue) {
   EXPECT_FALSE(a->getCustomFlag(rt::String("deep")));
   EXPECT_FALSE(a->getCustomFlag(rt::String("wet")));
   EXPECT_FALSE(a->getCustomFlag(rt::String("none")));
-  auto lost = rt::make<Area>(rt::String("lost"));
-  EXPECT_FALSE(lost->getCustomFlag(rt::String("dark")));
+  // Once the definition is gone, no flag is set.
+  mining::world::Generate::reset();
+  EXPECT_FALSE(a->getCustomFlag(rt::String("dark")));
 }
 
-TEST_F(AreaFlagsTest, NoBlockerInAnEmptyOrZeroSizedRectangle) {
+// An object that blocks or not, counting how often it is asked.
+class Blocker : public objects_test::Thing {
+ public:
+  bool blocks = false;
+  int asked = 0;
+  bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override {
+    ++asked;
+    return blocks;
+  }
+};
+
+rt::Ref<Blocker> blocker(const rt::Ref<mining::world::ObjectInfo>& info, double x, double y, bool blocks) {
+  auto b = rt::make<Blocker>();
+  b->info = info;
+  b->x = x;
+  b->y = y;
+  b->width_px = 16;
+  b->height_px = 16;
+  b->blocks = blocks;
+  return b;
+}
+
+TEST_F(AreaFlagsTest, BlockersMustBlockAndCoverHalfTheSmallerBox) {
+  auto info = objects_test::thingInfo("<object id='crate'/>");
   auto a = rt::make<Area>(rt::String());
-  EXPECT_FALSE(a->hasBlocker(0, 0, 0, 16, nullptr));
-  EXPECT_FALSE(a->hasBlocker(-32, -32, 64, 64, nullptr));
+  EXPECT_FALSE(a->hasBlocker(0, 0, 0, 16, info));
+  EXPECT_FALSE(a->hasBlocker(-32, -32, 64, 64, info));
+  auto open = blocker(info, -32, -32, false);
+  auto thin = blocker(info, -20, -32, true);  // covers 4 of 16 columns of the query below
+  a->addObject(open);
+  a->addObject(thin);
+  EXPECT_FALSE(a->hasBlocker(-32, -32, 16, 16, info));
+  EXPECT_EQ(open->asked, 1);
+  EXPECT_EQ(thin->asked, 0);
+  // Half the box counts; the query ends at the first blocker.
+  auto wall = blocker(info, -8, -32, true);
+  a->addObject(wall);
+  EXPECT_TRUE(a->hasBlocker(-16, -32, 16, 16, info));
+  EXPECT_EQ(thin->asked + wall->asked, 1);
+  EXPECT_DOUBLE_EQ(mining::world::BaseObject::rectangle->x, -16);
 }
 
 }  // namespace

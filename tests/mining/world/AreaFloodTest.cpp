@@ -7,9 +7,9 @@
 
 #include "mining/network/Client.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/WaterGrid.hpp"
 #include "orvexfl/TouchAdapter.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 
 namespace {
@@ -21,11 +21,8 @@ using water_grid::show;
 using Rows = std::vector<std::string>;
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
-class AreaFloodTest : public ::testing::Test {
+class AreaFloodTest : public areatest::AreaFixture {
  protected:
-  void SetUp() override { rt::ClassInfo::resetAllStatics(); }
-  void TearDown() override { rt::ClassInfo::resetAllStatics(); }
-
   rt::Ref<Area> make(int32_t loop = -1) {
     auto a = rt::make<Area>(rt::String(), loop);
     a->savable = false;
@@ -114,6 +111,10 @@ TEST_F(AreaFloodTest, NeighboursWrapAcrossTheSeamOfALoopingArea) {
     paint(*a, 0, -3, c.start);
     a->addToOpen(c.x, -2);
     EXPECT_EQ(step(*a, 0, -3, 8, 3), c.after) << "x " << c.x;
+    // Both changed flag bytes reach their seam copies through the area's tile setter.
+    auto flags = [&](int32_t x) { return (a->cellAt(x, -2) >> 16) & 0xFF; };
+    EXPECT_EQ(flags(8), flags(0));
+    EXPECT_EQ(flags(15), flags(7));
   }
 }
 
@@ -159,10 +160,10 @@ TEST_F(AreaFloodTest, MiningUnderALakeLetsItFallIntoTheTunnelAndSpread) {
   Rows rows = start;
   rows[2][3] = '#';
   paint(*a, OX, OY, rows);
-  // Digging the cell under the lake: the tile goes, then the cell's water
-  // state is refreshed and its true-water neighbours are queued.
-  a->tiles::TileMap::setTile(OX + 3, OY + 2, Area::BASE_LAYER, -1);
-  a->removeWaterTile(OX + 3, OY + 2);
+  // Digging the cell under the lake in a running area: the tile setter
+  // queues the true water around the cleared cell.
+  a->isInit = true;
+  a->setTile(OX + 3, OY + 2, Area::BASE_LAYER, -1);
   EXPECT_EQ(frontier(*a), (Cells{{OX + 3, OY + 1}}));
   EXPECT_EQ(step(*a, OX, OY, 7, 5), (Rows{"#######", "##WdW##", "###W###", "#.....#", "#######"}));
   EXPECT_EQ(step(*a, OX, OY, 7, 5), (Rows{"#######", "##d.d##", "###d###", "#..W..#", "#######"}));

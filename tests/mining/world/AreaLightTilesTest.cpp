@@ -7,12 +7,9 @@
 #include <memory>
 
 #include "mining/world/Area.hpp"
-#include "mining/world/Generate.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/WaterGrid.hpp"
-#include "orvexfl/XmlPath.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/Xml.hpp"
 
 namespace {
 
@@ -20,10 +17,8 @@ using mining::world::Area;
 using water_grid::paint;
 using Rows = std::vector<std::string>;
 
-class AreaLightTilesTest : public ::testing::Test {
+class AreaLightTilesTest : public areatest::AreaFixture {
  protected:
-  void SetUp() override { rt::ClassInfo::resetAllStatics(); }
-  void TearDown() override { rt::ClassInfo::resetAllStatics(); }
   static rt::Ref<Area> make(const char* id = nullptr) { return rt::make<Area>(id ? rt::String(id) : rt::String()); }
   // The lit cells of a grid as 'L', every other cell as '-'.
   static Rows lit(const Area& a, int32_t ox, int32_t oy, int32_t w, int32_t h) {
@@ -125,21 +120,21 @@ TEST_F(AreaLightTilesTest, TheDefinitionSaysWhetherUnseenCellsShowAndHowDarkTheB
       {" backDarkness='0.25px'", true, 0.25},
       {" backDarkness='dark'", true, NAN},
   };
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
-    rt::ClassInfo::resetAllStatics();
-    std::string xml = std::string("<area id='cave'") + c.attrs + "/>";
-    mining::world::Generate::set(rt::String("cave"),
-                                 rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
-    auto a = make("cave");
+    const std::string id = "cave" + std::to_string(n++);
+    defineArea("<area id='" + id + "'" + c.attrs + "/>");
+    auto a = make(id.c_str());
     EXPECT_EQ(a->showLightTiles(), c.show);
     if (std::isnan(c.darkness))
       EXPECT_TRUE(std::isnan(a->getBackDarkness()));
     else
       EXPECT_DOUBLE_EQ(a->getBackDarkness(), c.darkness);
   }
-  // Without a definition: the defaults.
-  auto none = make("nowhere");
+  // Without a definition (gone since the area was made): the defaults.
+  auto none = make("cave0");
+  none->id = rt::String("nowhere");
   EXPECT_TRUE(none->showLightTiles());
   EXPECT_DOUBLE_EQ(none->getBackDarkness(), 0.5);
 }

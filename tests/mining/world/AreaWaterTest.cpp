@@ -7,17 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "mining/Main.hpp"
 #include "mining/effects/Fishing.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/Generate.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/WaterGrid.hpp"
-#include "orvexfl/XmlPath.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
-#include "runtime/Trace.hpp"
-#include "runtime/Xml.hpp"
 
 namespace {
 
@@ -28,42 +23,20 @@ using water_grid::show;
 using Rows = std::vector<std::string>;
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
-std::vector<std::string>* traced = nullptr;
-void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) {
-  if (traced) traced->push_back(v.toString().std());
-}
-
-class AreaWaterTest : public ::testing::Test {
+class AreaWaterTest : public areatest::AreaFixture {
  protected:
-  void SetUp() override {
-    rt::ClassInfo::resetAllStatics();
-    traced = &lines;
-    old = rt::Trace::setFunction(&captureTrace);
-  }
-  void TearDown() override {
-    rt::Trace::setFunction(old);
-    traced = nullptr;
-    rt::ClassInfo::resetAllStatics();
-  }
   rt::Ref<Area> make(int32_t loop = -1, const char* id = nullptr) {
     return rt::make<Area>(id ? rt::String(id) : rt::String(), loop);
   }
-  static void define(const char* id, const char* xml) {
-    mining::world::Generate::set(rt::String(id), rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)),
-                                                                            rt::String("")));
-  }
-  // Counts the chunk events of `a` from now on.
+  // Counts the "set_tile" events of `a` from now on.
   static std::shared_ptr<int> countUpdates(Area& a) {
     auto n = std::make_shared<int>(0);
-    a.addEventListener(rt::String("chunk_update"), rt::nativeFunction([n](rt::Args) -> rt::Dynamic {
+    a.addEventListener(rt::String("set_tile"), rt::nativeFunction([n](rt::Args) -> rt::Dynamic {
                          ++*n;
                          return {};
                        }));
     return n;
   }
-
-  std::vector<std::string> lines;
-  rt::TraceFn old = nullptr;
 };
 
 constexpr int32_t OX = -17, OY = -17;
@@ -122,7 +95,7 @@ TEST_F(AreaWaterTest, WaterOperationsMoveBetweenStatesAndQueueTheirNeighbours) {
     char from, to;
     bool queuesSelf, queuesUp;  // in the order the operation queues
     bool selfFirst;
-    int updates;  // chunk events: one per changed byte, none for an unchanged one
+    int updates;  // "set_tile" events: one per changed byte, none for an unchanged one
   };
   const Case cases[] = {
       {"setWater dry", &Area::setWater, '.', 'W', true, true, false, 1},
@@ -143,7 +116,6 @@ TEST_F(AreaWaterTest, WaterOperationsMoveBetweenStatesAndQueueTheirNeighbours) {
   // The other flags of the cell survive every operation.
   const int32_t others = Area::FLAG_LIT | Area::FLAG_INVIS_BLOCK | Area::FLAG_BLOCK_NPC | Area::FLAG_BLOCK_VEHICLE |
                          Area::FLAG_BLOCK_PLAYER;
-  // Inside one chunk, away from its edges (edge writes also refresh the neighbour chunks).
   const int32_t ox = -21, oy = -21;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,11 +258,25 @@ TEST_F(AreaWaterTest, InsertNodeMarksQueuesAndLightsOnlyCellsWithTiles) {
   EXPECT_EQ(first->parent, root);
   EXPECT_TRUE(visited->get(Area::walkKey(OX + 1, OY)));
   EXPECT_EQ(Area::walkKey(OX, OY), OX + 32768 * OY + 0x20004000);
+
+  // By name, with a script's own list and map.
+  auto list = rt::make<rt::Array<rt::Dynamic>>();
+  auto seen = rt::make<rt::IntMap<rt::Dynamic>>();
+  const rt::Dynamic self(a);
+  rt::Reflect::callField(self, rt::Atom("insertFill"), {rt::Dynamic(list), OX + 1, OY, Area::BACK_LAYER, 0, 3});
+  rt::Reflect::callField(self, rt::Atom("insertFill"), {rt::Dynamic(list), OX, OY, Area::BACK_LAYER, 0, 3});
+  ASSERT_EQ(list->length(), 1);
+  EXPECT_EQ(orvex::common::Node::nodeOf(list->get(0))->depth, 3);
+  EXPECT_EQ(a->cellAt(OX + 1, OY) >> 24, 1);
+  rt::Reflect::callField(self, rt::Atom("insertNode"),
+                         {rt::Dynamic(queue), OX + 1, OY, rt::Dynamic(), rt::Dynamic(seen)});
+  EXPECT_TRUE(a->isLit(OX + 1, OY));
+  EXPECT_EQ(queue->length(), 3);
 }
 
 TEST_F(AreaWaterTest, FishingNeedsAFreeTileAboveWaterAndAnAreaThatAllowsIt) {
-  define("lake", "<area id='lake'><fishing fish='carp'/></area>");
-  define("pond", "<area id='pond'/>");
+  defineArea("<area id='lake'><fishing fish='carp'/></area>");
+  defineArea("<area id='pond'/>");
   struct Case {
     const char* id;
     const char* rows[2];
@@ -309,13 +295,16 @@ TEST_F(AreaWaterTest, FishingNeedsAFreeTileAboveWaterAndAnAreaThatAllowsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " '" + c.rows[0] + c.rows[1] + "'");
-    auto a = make(-1, c.id);
+    // "gone" stands for an area whose definition went away after it was made.
+    const bool gone = std::string(c.id) == "gone";
+    auto a = make(-1, gone ? "pond" : c.id);
+    if (gone) a->id = rt::String("gone");
     a->waterLevel = OY + 1;
     paint(*a, OX, OY, {c.rows[0], c.rows[1]});
     mining::effects::Fishing::setDefault(c.defaultSet ? rt::Dynamic(rt::String("<fishing/>")) : rt::Dynamic());
     EXPECT_EQ(a->isFishable(OX, OY), c.result);
   }
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "No Area found: gone"), 2);
+  EXPECT_EQ(loggedCount("No Area found: gone"), 2u);
   // A free cell of a missing chunk above the level is free, with no water below.
   EXPECT_EQ(make(-1, "lake")->isFishable(400, -400), 0);
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Flickering light sprites and the still or animated light icon.
+//
+// Interim: a recording stand-in. A Torchlight layer keeps its light source,
+// scale and rotation speed and draws nothing; `create` gives an empty sprite
+// placed where the icon would stand (its origin at the offsets) and, while a
+// test asks for it, records every call in `created`. The drawing comes with the ambient effects.
+
+#include <cstdint>
+
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/display/Sprite.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "tiles/Tile.hpp"
+
+namespace mining::effects {
+
+class Torchlight : public platform::display::Sprite {
+ public:
+  RT_CLASS(Torchlight)
+
+  // A flickering layer for the light source (a LightInfo), added to parent
+  // when one is given.
+  Torchlight(const rt::Ref<platform::display::DisplayObjectContainer>& parent, const rt::Dynamic& source,
+             double scale = 1.0, double rotationSpeed = 1.0);
+  explicit Torchlight(rt::EmptyTag) {}
+
+  rt::Dynamic source;
+  double scale = 1.0;
+  double rotationSpeed = 1.0;
+
+  // While not null (a test sets it to an empty array), every call of create
+  // appends one record {tile, offsetX, offsetY, animation, fps, scale,
+  // sprite}, oldest first. Null at start, so a running game keeps nothing.
+  static rt::Ref<rt::DynArray> created;
+
+  // The sprite of a light icon: the tile's icon (or the named animation at
+  // fps frames per second) centred on the origin and shifted by the offsets.
+  static rt::Ref<platform::display::Sprite> create(const rt::Ref<tiles::Tile>& tile, int32_t offsetX, int32_t offsetY,
+                                                   const rt::String& animation, double fps, double scale = 1.0);
+};
+
+}  // namespace mining::effects

@@ -1,0 +1,34 @@
+#pragma once
+// A placed power plant: a world object that is a power source. It owns a
+// PowerHandler made with itself as the source; while it stands in an area the
+// handler is attached there with the plant's bounds, so the structures its
+// cables reach are linked to it.
+//
+// Interim: what a plant supplies (fuel, output) comes with the placeable
+// objects; the object layer is ITEM_LAYER and it blocks nothing.
+
+#include "mining/structure/PowerHandler.hpp"
+#include "mining/world/Object.hpp"
+
+namespace mining::world {
+
+class PowerplantObject : public Object {
+ public:
+  RT_CLASS(PowerplantObject)
+
+  // A plant of `info` whose box starts at (x, y) pixels, width x height pixels.
+  PowerplantObject(rt::Ref<ObjectInfo> info, double x, double y, double width = 16, double height = 16);
+  explicit PowerplantObject(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
+
+  rt::Ref<structure::PowerHandler> powerHandler;
+
+  // Attaches the handler to the area entered, with the plant's bounds.
+  void addedToArea() override;
+  // Detaches the handler; its links stay until the network is rebuilt.
+  void removedFromArea(const rt::Ref<rt::Object>& area) override;
+
+  int32_t getLayer() override;
+  bool isBlocking(const rt::Ref<ObjectInfo>& other) override;
+};
+
+}  // namespace mining::world
