@@ -14,10 +14,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
-#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::world {

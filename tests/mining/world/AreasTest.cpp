@@ -23,6 +23,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
@@ -401,6 +402,35 @@ TEST_F(AreasJoinedTest, AConnectionThatEndsDuringTheWaitGivesNull) {
   EXPECT_FALSE(areas->get(rt::String("cave")));
   EXPECT_EQ(sleeps, 5);
   EXPECT_TRUE(Client::failure.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+class AreasByNameTest : public areatest::AreaFixture {};
+
+TEST_F(AreasByNameTest, ScriptsReachTheRegistryByName) {
+  defineArea(R"(<area id="yard"/>)");
+  defineArea(R"(<area id="cave"/>)");
+  const rt::Dynamic areas(rt::make<mining::world::Areas>());
+  auto call = [&](const char* name, std::initializer_list<rt::Dynamic> args) {
+    bool found = false;
+    rt::Dynamic r = rt::Reflect::callField(areas, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
+    EXPECT_TRUE(found) << name;
+    return r;
+  };
+  rt::Dynamic yard = call("get", {rt::Dynamic(rt::String("yard"))});
+  call("get", {rt::Dynamic(rt::String("cave"))});
+  EXPECT_TRUE(call("exists", {rt::Dynamic(rt::String("yard"))}).toBool());
+  EXPECT_EQ(call("__get", {rt::Dynamic(rt::String("yard"))}), yard);
+  std::vector<std::string> ids;
+  rt::Dynamic it = call("iterator", {});
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    ids.push_back(rt::Reflect::callField(it, rt::Atom("next"), {}).as<mining::world::Area>()->id.std());
+  EXPECT_EQ(ids, (std::vector<std::string>{"yard", "cave"}));
+  EXPECT_TRUE(call("remove", {rt::Dynamic(rt::String("yard"))}).toBool());
+  EXPECT_FALSE(call("exists", {rt::Dynamic(rt::String("yard"))}).toBool());
 }
 
 }  // namespace
