@@ -65,6 +65,7 @@
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -750,7 +751,7 @@ bool Area::isOrbit() { return connDefinitionIsOrbit(id); }
 bool Area::isOrbitInterior() {
   if (isOrbit()) return true;
   if (!vehicle) return false;
-  rt::Ref<Area> outer = connMemberOf(rt::Dynamic(vehicle), "area").as<Area>();
+  rt::Ref<Area> outer = rt::as<Area>(vehicle->area.lock());
   return outer && connDefinitionIsOrbit(outer->id);
 }
 
@@ -764,7 +765,7 @@ rt::Ref<Area> Area::getInterior(const rt::Ref<rt::Object>& player) {
 
 rt::Ref<Planet> Area::getPlanet(bool followExternal) {
   if (vehicle) {
-    rt::Ref<Area> outer = connMemberOf(rt::Dynamic(vehicle), "area").as<Area>();
+    rt::Ref<Area> outer = rt::as<Area>(vehicle->area.lock());
     if (outer) return outer->getPlanet(followExternal);
   }
   if (planet) return planet;
@@ -776,18 +777,17 @@ rt::Ref<Planet> Area::getPlanet(bool followExternal) {
   return ext ? ext->getPlanet(false) : nullptr;
 }
 
-rt::Ref<rt::Object> Area::getSystem() {
+rt::Ref<SolarSystem> Area::getSystem() {
   rt::Ref<Planet> p = getPlanet(true);
-  return p ? connMemberOf(rt::Dynamic(p), "system").as<rt::Object>() : nullptr;
+  return p ? p->system : nullptr;
 }
 
 bool Area::isVisitable(const rt::Ref<rt::Object>& player) {
   if (!planet || isOrbit()) return true;
   // A planet without an orbit definition has no condition to meet.
-  const rt::Dynamic orbit = connMemberOf(rt::Dynamic(planet), "orbit");
-  if (orbit.isNull()) return true;
-  const rt::Dynamic condition = connMemberOf(orbit, "enterPlanet");
-  if (condition.isNull()) return true;
+  if (!planet->orbit) return true;
+  rt::Ref<ember::Expr> condition = planet->orbit->enterPlanet;
+  if (!condition) return true;
   using orvexfl::events::EventHandler;
   if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
   rt::Ref<ember::Interp> interp = EventHandler::interp;
@@ -806,11 +806,7 @@ bool Area::isVisitable(const rt::Ref<rt::Object>& player) {
                    {rt::Dynamic(vars), rt::Dynamic(player)});
     }
     interp->variables = vars;
-    rt::Dynamic value;
-    if (rt::Ref<ember::Expr> tree = condition.as<ember::Expr>())
-      value = ember::ScriptRunner::run(*interp, tree, rt::String("enterPlanet"));
-    else
-      value = ember::ScriptRunner::run(*interp, condition.toString(), rt::String("enterPlanet"));
+    const rt::Dynamic value = ember::ScriptRunner::run(*interp, condition, rt::String("enterPlanet"));
     return value.isBool() && value.toBool();
   } catch (...) {
     orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("enterPlanet failed for " + id.std())));
@@ -823,16 +819,22 @@ rt::Ref<rt::Anon> Area::getExit() {
   if (!def) return nullptr;
   const rt::Dynamic it = def->elementsNamed(rt::String("exit"));
   if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
-  rt::Ref<orvexfl::IXml> exit = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
-  if (!exit) return nullptr;
+  // The iterator gives raw elements (or views, for other kinds of definition).
+  const rt::Dynamic exit = rt::Reflect::callField(it, rt::Atom("next"), {});
+  auto attr = [&](const char* name) -> rt::String {
+    if (auto x = exit.as<rt::Xml>()) return x->get(rt::String(name));
+    if (auto v = exit.as<orvexfl::IXml>()) return v->get(rt::String(name));
+    return rt::String();
+  };
+  if (!exit.as<rt::Xml>() && !exit.as<orvexfl::IXml>()) return nullptr;
   auto number = [&](const char* name) {
-    const rt::String text = exit->get(rt::String(name));
+    const rt::String text = attr(name);
     return text.isNull() ? 0.0 : rt::parseFloat(text.view());
   };
   auto result = rt::make<rt::Anon>();
   result->set(rt::Atom("x"), rt::Dynamic(number("x")));
   result->set(rt::Atom("y"), rt::Dynamic(number("y")));
-  result->set(rt::Atom("area"), rt::Dynamic(exit->get(rt::String("area"))));
+  result->set(rt::Atom("area"), rt::Dynamic(attr("area")));
   return result;
 }
 
@@ -848,32 +850,32 @@ void Area::setVehicle(const rt::Ref<RideableObject>& v) {
   rt::Ref<RideableObject> old = vehicle;
   // Only an interior that has a vehicle standing in an area can move.
   if (v == old || !old) return;
-  rt::Ref<Area> outer = connMemberOf(rt::Dynamic(old), "area").as<Area>();
+  rt::Ref<Area> outer = rt::as<Area>(old->area.lock());
   if (!outer) return;
   const rt::Ref<Area> self(this);
-  rt::Reflect::setProperty(rt::Dynamic(old), rt::Atom("interior"), rt::Dynamic());
+  old->interior = nullptr;
   if (v) {
-    rt::Ref<Area> current = connMemberOf(rt::Dynamic(v), "area").as<Area>();
+    rt::Ref<Area> current = rt::as<Area>(v->area.lock());
     if (current != outer) {
-      if (current)
-        connCallByName(rt::Dynamic(current->objects), "destroyObject", {rt::Dynamic(v), rt::Dynamic(), rt::Dynamic()});
-      connCallByName(rt::Dynamic(outer), "addObject", {rt::Dynamic(v)});
+      if (current) current->objects->destroyObject(v, nullptr, nullptr);
+      outer->addObject(v);
     }
   }
   vehicle = v;
   if (v) {
-    rt::Reflect::setProperty(rt::Dynamic(v), rt::Atom("interior"), rt::Dynamic(self));
+    v->interior = self;
     v->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(CHANGE_VEHICLE), rt::Dynamic(self)));
   }
   old->dispatchEvent(rt::make<rt::Event>(rt::Atom("stop_watch")));
-  connCallByName(rt::Dynamic(outer->objects), "destroyObject", {rt::Dynamic(old), rt::Dynamic(), rt::Dynamic()});
+  outer->objects->destroyObject(old, nullptr, nullptr);
   if (!v) return;
-  rt::Ref<Area> standing = connMemberOf(rt::Dynamic(v), "area").as<Area>();
-  if (standing) {
-    rt::Ref<rt::Function> onInit = connMemberOf(rt::Dynamic(v), "_init").as<rt::Function>();
-    rt::Ref<rt::Function> onDestroy = connMemberOf(rt::Dynamic(v), "_destroy").as<rt::Function>();
-    if (onInit) standing->addEventListener(rt::Atom(INIT), onInit);
-    if (onDestroy) standing->addEventListener(rt::Atom(DESTROY), onDestroy);
+  if (rt::Ref<Area> standing = rt::as<Area>(v->area.lock())) {
+    // Method values read by name compare equal, so the vehicle's hooks can be
+    // taken off again by whoever moves it next.
+    if (auto onInit = connMemberOf(rt::Dynamic(v), "_init").as<rt::Function>())
+      standing->addEventListener(rt::Atom(INIT), onInit);
+    if (auto onDestroy = connMemberOf(rt::Dynamic(v), "_destroy").as<rt::Function>())
+      standing->addEventListener(rt::Atom(DESTROY), onDestroy);
     if (standing->isInit && !isInit) Areas::startArea(self);
   }
   v->dispatchEvent(rt::make<rt::Event>(rt::Atom("interior_init")));
@@ -890,8 +892,10 @@ void Area::setVehicle(const rt::Ref<RideableObject>& v) {
   bool shown = false;
   if (rt::Ref<mining::Main> app = mining::Main::running())
     rt::Reflect::callField(rt::Dynamic(app), rt::Atom("setArea"), rt::Args(args), &shown);
-  if (!shown && onSetArea) onSetArea->call(rt::Args(args));
-  else if (!shown) RT_TRACE(rt::Dynamic(rt::String("Main.setArea is not available yet")));
+  if (!shown && onSetArea)
+    onSetArea->call(rt::Args(args));
+  else if (!shown)
+    RT_TRACE(rt::Dynamic(rt::String("Main.setArea is not available yet")));
 }
 // ==== end connections ====
 

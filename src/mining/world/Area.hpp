@@ -298,7 +298,7 @@ class Area : public tiles::TileMap {
   // (with followExternal) the one of the registered area named by `external`.
   rt::Ref<Planet> getPlanet(bool followExternal = true);
   // The solar system of getPlanet(), or null.
-  rt::Ref<rt::Object> getSystem();
+  rt::Ref<SolarSystem> getSystem();
   // Whether the player may go here: no planet, an orbit, a planet without an
   // orbit or an orbit without an "enterPlanet" condition; else the condition
   // (with the player's variables) must give true; a failure gives false.

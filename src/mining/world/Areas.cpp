@@ -9,21 +9,17 @@
 #include "mining/network/event/ReceiveArea.hpp"
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
+#include "mining/world/Generate.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
-#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::world {
 
 namespace {
-
-constexpr const char* GENERATE_CLASS = "com.tamsinvoll.mining.world.Generate";
 
 double systemClock() {
   using namespace std::chrono;
@@ -37,24 +33,6 @@ struct ActionKeyGuard {
   bool saved = orvexfl::TouchAdapter::__is_action_key;
   ~ActionKeyGuard() { orvexfl::TouchAdapter::__is_action_key = saved; }
 };
-
-// Generate.create(id, registry, no vehicle): the new area, or null for an id
-// without a definition.
-rt::Ref<Area> generate(const rt::String& id, const rt::Ref<Areas>& registry) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName(GENERATE_CLASS);
-  bool found = false;
-  rt::Dynamic r;
-  if (c) {
-    rt::Dynamic gen(rt::make<rt::ClassValue>(c));
-    const rt::Dynamic args[] = {rt::Dynamic(id), rt::Dynamic(registry), rt::Dynamic()};
-    r = rt::Reflect::callField(gen, rt::Atom("create"), rt::Args(args), &found);
-  }
-  if (!found) {
-    RT_TRACE(rt::Dynamic(rt::String("Generate.create is not available yet")));
-    return nullptr;
-  }
-  return r.as<Area>();
-}
 
 // The area a player stands in: its vehicle's area when it rides one.
 rt::Ref<Area> playerArea(const rt::Ref<rt::Object>& player) {
@@ -115,7 +93,7 @@ rt::Dynamic Areas::iterator() const { return rt::Dynamic(map->valuesIterator());
 rt::Ref<Area> Areas::get(const rt::String& id) {
   if (exists(id)) return map->get(id);
   if (network::Client::instance) return fetch(id);
-  rt::Ref<Area> area = generate(id, rt::Ref<Areas>(this));
+  rt::Ref<Area> area = Generate::create(id, rt::Dynamic(rt::Ref<Areas>(this)), nullptr);
   // An id without a definition: nothing is numbered, started, registered or sent.
   if (!area) return nullptr;
   if (!__current_owner.isNull()) area->runInit = false;
