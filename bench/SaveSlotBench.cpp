@@ -15,7 +15,6 @@
 #include "mining/Main.hpp"
 #include "mining/State.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/AreaCodec.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/Object.hpp"
@@ -25,6 +24,7 @@
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/io/BytesOutput.hpp"
 
 namespace benchsave {
 
@@ -39,7 +39,7 @@ class Walker : public mining::world::Object {
   rt::Ref<mining::world::Areas> areas;
 };
 
-// Object record: the location; area record: the area's payload of bytes.
+// Object record: the location.
 class Objects : public mining::world::ObjectCodec {
  public:
   RT_CLASS(Objects)
@@ -48,21 +48,6 @@ class Objects : public mining::world::ObjectCodec {
     out->writeStr(rt::cast<Walker>(obj)->location);
   }
   void load(const rt::Ref<rt::io::Input>&, int32_t, const rt::Ref<rt::Function>&) override {}
-};
-
-class Areas : public mining::world::AreaCodec {
- public:
-  RT_CLASS(Areas)
-  Areas() = default;
-  rt::Ref<rt::io::Bytes> payload;
-  void write(const rt::Ref<mining::world::Area>&, const rt::Ref<rt::io::Output>& out) override {
-    out->writeInt32(payload->length());
-    out->write(payload);
-  }
-  rt::Ref<mining::world::Area> readArea(const rt::String&, const rt::Ref<rt::io::Input>&, const rt::Ref<rt::Object>&,
-                                        int32_t) override {
-    return nullptr;
-  }
 };
 
 }  // namespace benchsave
@@ -76,8 +61,6 @@ void benchsave::Walker::__reflect(rt::ClassBuilder<benchsave::Walker>& b) {
 }
 RT_REGISTER(benchsave::Objects, "bench.save.Objects", mining::world::ObjectCodec)
 void benchsave::Objects::__reflect(rt::ClassBuilder<benchsave::Objects>& b) { b.ctor<>(); }
-RT_REGISTER(benchsave::Areas, "bench.save.Areas", mining::world::AreaCodec)
-void benchsave::Areas::__reflect(rt::ClassBuilder<benchsave::Areas>& b) { b.ctor<>(); }
 
 namespace {
 
@@ -99,14 +82,19 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
   platform::System::setDataHome(home.string());
   orvexfl::adv::AdvApp::openStores(rt::String("Save Bench"));
   mining::world::Object::codec = rt::make<benchsave::Objects>();
-  auto areas = rt::make<benchsave::Areas>();
-  areas->payload = filler(benchsave::kSaveBytes, 7);
-  mining::world::Area::codec = areas;
 
   auto player = rt::make<benchsave::Walker>();
   player->location = rt::String("cave");
   player->areas = rt::make<mining::world::Areas>();
   rt::Ref<mining::world::Area> cave = player->areas->get(rt::String("cave"));
+  // Enough filled chunks for an area record of the save's size.
+  auto record = rt::make<rt::io::BytesOutput>();
+  for (int32_t cy = 0; record->length() < static_cast<int32_t>(benchsave::kSaveBytes); ++cy) {
+    for (int32_t cx = 0; cx < 64; ++cx)
+      for (int32_t c = 0; c < 256; ++c) cave->setTile(cx * 16 + (c & 15), cy * 16 + (c >> 4), -1, (c * 7919) ^ cy);
+    record = rt::make<rt::io::BytesOutput>();
+    cave->write(record);
+  }
   player->set_area(cave);
   player->state = rt::Dynamic(rt::make<mining::State>());
 
@@ -116,7 +104,7 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
     mining::Main::setSlot(rt::String("slot" + std::to_string(i)), other, false);
     all.insert(all.end(), other->data().begin(), other->data().end());
   }
-  all.insert(all.end(), areas->payload->data().begin(), areas->payload->data().end());
+  all.insert(all.end(), record->data().begin(), record->data().end());
   const std::string floorFile = (home / "floor.bin").string();
 
   double saveSeconds = 0;

@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes as a save slot, read the ways the game reads
 // slots: the slot header for the slot lists, and the whole save as the save
 // import checks it. Object records are a tiny fixed record (id, location,
-// x, y) and area records a name, so the fuzzer drives the save envelope and
-// the game-state lists. Reading must end in a header, true/false or a thrown
+// x, y) and area records the real ones, so the fuzzer drives the save
+// envelope, the game-state lists and the area records. Reading must end in a header, true/false or a thrown
 // value, never a crash, and the check of a whole save must leave the live
 // area and object tables as they were.
 //
@@ -16,7 +16,6 @@
 #include "mining/Main.hpp"
 #include "mining/State.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/AreaCodec.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/Object.hpp"
@@ -60,19 +59,6 @@ class Objects : public mining::world::ObjectCodec {
   }
 };
 
-class Areas : public mining::world::AreaCodec {
- public:
-  RT_CLASS(Areas)
-  Areas() = default;
-  void write(const rt::Ref<mining::world::Area>&, const rt::Ref<rt::io::Output>&) override {}
-  rt::Ref<mining::world::Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
-                                        const rt::Ref<rt::Object>&, int32_t) override {
-    auto a = rt::make<mining::world::Area>(id);
-    a->__name = in->readStr();
-    return a;
-  }
-};
-
 }  // namespace fuzzsave
 
 RT_REGISTER(fuzzsave::Walker, "fuzz.save.Walker", mining::world::Object)
@@ -89,14 +75,11 @@ void fuzzsave::Walker::__reflect(rt::ClassBuilder<fuzzsave::Walker>& b) {
 }
 RT_REGISTER(fuzzsave::Objects, "fuzz.save.Objects", mining::world::ObjectCodec)
 void fuzzsave::Objects::__reflect(rt::ClassBuilder<fuzzsave::Objects>& b) { b.ctor<>(); }
-RT_REGISTER(fuzzsave::Areas, "fuzz.save.Areas", mining::world::AreaCodec)
-void fuzzsave::Areas::__reflect(rt::ClassBuilder<fuzzsave::Areas>& b) { b.ctor<>(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::accept(size, 1 << 16)) return -1;
   rt::ClassInfo::resetAllStatics();
   mining::world::Object::codec = rt::make<fuzzsave::Objects>();
-  mining::world::Area::codec = rt::make<fuzzsave::Areas>();
   rt::Ref<rt::io::Bytes> bytes = rt::io::Bytes::ofData(data, size);
   orvexfl::adv::AdvApp::saves = rt::make<rt::DynStringMap>();
   orvexfl::adv::AdvApp::saves->set(rt::String("slot0"), rt::Dynamic(bytes));

@@ -598,12 +598,7 @@ void Main::exitGame() {
   state = nullptr;
   player = nullptr;
   remotePlayers = nullptr;
-  world::Area::__areas = rt::make<rt::IntMap<rt::Ref<world::Area>>>();
-  world::Area::__current_id = 0;
-  world::Object::__objects = rt::make<rt::IntMap<rt::Ref<world::Object>>>();
-  world::Object::__current_id = 0;
-  setStaticOf("com.tamsinvoll.mining.structure.Structure", "__structures", Dynamic(rt::make<rt::IntMap<Dynamic>>()));
-  setStaticOf("com.tamsinvoll.mining.structure.Structure", "__current_id", Dynamic(0));
+  world::Area::resetIds();
   if (rt::Ref<rt::Array<rt::Ref<orvexfl::InvokeLater>>> pending = invokes) {
     invokes = nullptr;
     for (int32_t i = 0; i < pending->length(); ++i)
@@ -1229,7 +1224,7 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
     int32_t y = in->readInt32();
     rt::String outerId = in->readStr();
     rt::Ref<world::Area> outer = areas->exists(outerId) ? areas->get(outerId)
-                                                        : world::Area::readArea(outerId, in, nullptr, version);
+                                                        : world::Area::readArea(outerId, in, version, nullptr);
     rt::Dynamic vehicle = outer ? getVehicle(outer, marker, x, y) : rt::Dynamic();
     if (!vehicle.isNull()) {
       area = areaOf(callOn(vehicle, "getInterior", {rt::Dynamic(areas)}));
@@ -1240,7 +1235,7 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
     }
   } else {
     rt::String location = textOf(fieldOf(player, "location"));
-    area = areas->exists(location) ? areas->get(location) : world::Area::readArea(location, in, nullptr, version);
+    area = areas->exists(location) ? areas->get(location) : world::Area::readArea(location, in, version, nullptr);
   }
   if (!area) rt::throwString(AREA_CORRUPT);
   if (version < 70) {
@@ -1394,7 +1389,7 @@ void Main::save(const rt::Dynamic& player) {
   }
   rt::Ref<world::Area> area = areaOf(fieldOf(player, "area"));
   if (!area && !fieldOf(player, "location").isNull())
-    area = world::Area::byNumericId(numericOf(fieldOf(player, "__location_id")));
+    area = world::Area::getById(numericOf(fieldOf(player, "__location_id")));
   if (!area) return;
   if (slot.isNull() || time() - lastSaveTime < 1.0) return;
   rt::Ref<rt::io::Bytes> bytes;
@@ -1614,7 +1609,7 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
     PutBack back{player, location, vehicle, prevLocation, prevX, prevY};
     saveObject(player, out);
   }
-  rt::Ref<world::Area> area = world::Area::byNumericId(numericOf(fieldOf(player, "__location_id")));
+  rt::Ref<world::Area> area = world::Area::getById(numericOf(fieldOf(player, "__location_id")));
   rt::Dynamic carrier = area ? area->get_vehicle() : rt::Dynamic();
   if (carrier.isNull()) {
     out->writeUInt16(rt::io::kNullStringLength);
@@ -1638,7 +1633,7 @@ rt::Dynamic Main::loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt:
     int32_t x = in->readInt32();
     int32_t y = in->readInt32();
     rt::String outerId = in->readStr();
-    rt::Ref<world::Area> outer = areas ? areas->find(outerId) : nullptr;
+    rt::Ref<world::Area> outer = areas ? areas->__get(outerId) : nullptr;
     if (!outer) return player;
     rt::Dynamic vehicle = getVehicle(outer, marker, x, y);
     if (!vehicle.isNull()) {
@@ -1649,7 +1644,7 @@ rt::Dynamic Main::loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt:
       area = outer;
     }
   } else if (areas) {
-    area = areas->find(textOf(fieldOf(player, "location")));
+    area = areas->__get(textOf(fieldOf(player, "location")));
   }
   if (area) {
     setFieldOf(player, "area", rt::Dynamic(area));
@@ -2182,9 +2177,9 @@ void Main::resetEntries() {
   Skill::reset();
   world::Generate::reset();
   // 5.
-  world::Area::reset();
   world::Area::dig_map = nullptr;
   world::Area::ore_map = nullptr;
+  enemy::EnemySpawnerHandler::map = nullptr;
   item::ItemInfo::reset();
   item::ItemCategory::reset();
   familiar::FamiliarType::reset();

@@ -112,7 +112,7 @@ TEST_F(MainRemotePlayersTest, APlayerInsideAVehicleCarriesTheVehicleTail) {
 
 TEST_F(MainRemotePlayersTest, ReadingHonoursTheVersionAndTheLiveAreas) {
   auto live = rt::make<mining::world::Areas>();
-  live->get(rt::String("yard"));
+  liveArea(live, "yard");
   struct Case {
     const char* what;
     int32_t version;

@@ -43,7 +43,7 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
     p->set_y(-8);
     rt::Ref<Area> area = rt::make<Area>(rt::String("cave"));
     area->__name = rt::String("Crystal Cave");
-    if (c.live) p->areas->add(area);
+    if (c.live) p->areas->set(area->id, area);
     SaveShape shape;
     shape.hour = hour;
     shape.location = "cave";
@@ -54,11 +54,12 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
     shape.areas = {{"town", "town name"}};
     if (c.live) shape.areas.push_back({"cave", "Crystal Cave"});
     rt::Ref<SaveVehicle> car;
+    rt::Ref<Area> outer;  // the vehicle holds its area weakly
     if (c.vehicle) {
-      rt::Ref<Area> outer = rt::make<Area>(rt::String("yard"));
+      outer = rt::make<Area>(rt::String("yard"));
       outer->__name = rt::String("Yard");
       if (c.vehicle == 1) {
-        p->areas->add(outer);
+        p->areas->set(outer->id, outer);
         shape.areas.push_back({"yard", "Yard"});
       }
       car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 3, 4));
@@ -150,7 +151,9 @@ TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
     shape.location = "cave";
     shape.playTime = 321;
     shape.flags = {"f1"};
-    shape.areas = {{"cave", "chest:gem,ore"}};
+    shape.areas = {{"cave", "Cave"}};
+    shape.chests = {{"cave", "chest"}};
+    defineChest("chest", "gem,ore");
     shape.remotes = {SaveShape::Remote{"Bob", "b1", "bob", "cave", 5, 6, std::nullopt}};
     rt::Ref<rt::io::Bytes> save = SaveWriter::write(shape);
 

@@ -1,5 +1,10 @@
 #include "mining/network/Server.hpp"
 
+#include "mining/network/event/ReceiveArea.hpp"
+#include "mining/network/event/ReceiveInterior.hpp"
+#include "mining/network/event/RemoveArea.hpp"
+#include "mining/network/event/RequestArea.hpp"
+#include "mining/network/event/RequestInterior.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -13,6 +18,12 @@ rt::String Server::localName;
 
 void Server::registerAll() {
   if (!events) events = rt::make<rt::IntMap<rt::Ref<rt::ClassValue>>>();
+  auto add = [](int32_t code, const rt::ClassInfo& c) { events->set(code, rt::make<rt::ClassValue>(&c)); };
+  add(event::RequestArea::CODE, event::RequestArea::__staticClass());
+  add(event::ReceiveArea::CODE, event::ReceiveArea::__staticClass());
+  add(event::RemoveArea::CODE, event::RemoveArea::__staticClass());
+  add(event::RequestInterior::CODE, event::RequestInterior::__staticClass());
+  add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
 }
 
 void Server::stop() {
@@ -21,12 +32,31 @@ void Server::stop() {
   localName = rt::String();
 }
 
+void Server::forwardEvent(const rt::Dynamic& event, const rt::Dynamic& except) {
+  forwarded->push(event);
+  excluded->push(except);
+}
+
+void Server::sendTo(const rt::String& peer, const rt::Dynamic& event) {
+  sentTo->push(event);
+  sentToPeer->push(peer);
+}
+
+void Server::refuse(const rt::String& peer, const rt::String& reason) {
+  RT_TRACE(rt::Dynamic(rt::String("Request refused: " + reason.std())));
+  refused->push(reason);
+  refusedPeer->push(peer);
+}
+
 }  // namespace mining::network
 
 RT_REGISTER(mining::network::Server, "com.tamsinvoll.mining.network.Server", rt::Object)
 void mining::network::Server::__reflect(rt::ClassBuilder<Server>& b) {
   using C = Server;
   b.ctor<>()
+      .field("forwarded", &C::forwarded)
+      .field("sentTo", &C::sentTo)
+      .field("refused", &C::refused)
       .staticField("instance", &C::instance)
       .staticField("MAX_PLAYERS", &C::MAX_PLAYERS)
       .staticField("PORT", &C::PORT)
@@ -34,6 +64,8 @@ void mining::network::Server::__reflect(rt::ClassBuilder<Server>& b) {
       .staticField("playerNames", &C::playerNames)
       .staticField("localName", &C::localName)
       .staticMethod("registerAll", &C::registerAll)
-      .staticMethod("stop", &C::stop);
-  (void)sizeof(C);
+      .staticMethod("stop", &C::stop)
+      .method("forwardEvent", &C::forwardEvent)
+      .method("sendTo", &C::sendTo)
+      .method("refuse", &C::refuse);
 }

@@ -2,10 +2,13 @@
 // The hosted multiplayer session.
 // Interim: no session can be hosted yet: `instance` stays null unless a test
 // sets it (a blank Server stands for a running session); `stop` clears it.
-// The network event registry exists, empty until the event classes come.
+// What a session would send is recorded: `forwarded` (events for every peer
+// but `excluded`, with the excluded peer beside each), `sentTo` (events for one
+// peer) and `refused` (a peer's request refused, with the reason).
+// The network event registry holds the event classes built so far.
 
-#include "runtime/ClassBuilder.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/IntMap.hpp"
 
@@ -33,6 +36,20 @@ class Server : public rt::Object {
   static void stop();
 
   Server() = default;
+
+  rt::Ref<rt::DynArray> forwarded = rt::make<rt::DynArray>();
+  rt::Ref<rt::DynArray> excluded = rt::make<rt::DynArray>();
+  rt::Ref<rt::DynArray> sentTo = rt::make<rt::DynArray>();
+  rt::Ref<rt::Array<rt::String>> sentToPeer = rt::make<rt::Array<rt::String>>();
+  rt::Ref<rt::Array<rt::String>> refused = rt::make<rt::Array<rt::String>>();
+  rt::Ref<rt::Array<rt::String>> refusedPeer = rt::make<rt::Array<rt::String>>();
+
+  // Sends the event to every joined peer but `except` (null: none).
+  void forwardEvent(const rt::Dynamic& event, const rt::Dynamic& except);
+  // Sends the event to one peer (by player name).
+  void sendTo(const rt::String& peer, const rt::Dynamic& event);
+  // Refuses a peer's request with the reason ("missing_area", "not_ready").
+  void refuse(const rt::String& peer, const rt::String& reason);
 };
 
 }  // namespace mining::network

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ember/Interp.hpp"
+#include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/Registry.hpp"
@@ -27,7 +29,6 @@
 #include "mining/renderer/Parallax.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
-#include "mining/world/AreaCodec.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
@@ -64,6 +65,10 @@
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/TileData.hpp"
@@ -119,10 +124,7 @@ Area::Area(const rt::String& areaId, int32_t loop) : id(areaId) {
     spawner = rt::make<enemy::EnemySpawnerHandler>(rt::Ref<Area>(this));
     readXml();
   }
-  // Until the id pool numbers areas, every new area takes the next number.
-  __id = __current_id++;
-  if (!__areas) __areas = rt::make<rt::IntMap<rt::Ref<Area>>>();
-  __areas->set(__id, rt::Ref<Area>(this));
+  // Numbers come from the id pool (__assignId, __loadId), not from here.
 }
 
 Area::~Area() = default;
@@ -416,36 +418,485 @@ void Area::enter_frame(double dt) {
 // ==== end lifecycle ====
 
 // ==== record ====
-rt::Ref<AreaCodec> Area::codec;
+namespace {
 
-void Area::write(const rt::Ref<rt::io::Output>& out) {
-  if (!codec) rt::throwString(kNoCodec);
-  codec->write(rt::Ref<Area>(this), out);
+void traceText(const std::string& text) { RT_TRACE(rt::Dynamic(rt::String(text))); }
+
+// The numbers a class-wide pool (number -> holder) holds now, to release the
+// ones a failed read adds. The pool is read through its static each time, so
+// one made during the read is pruned as well.
+template <class Map>
+class PoolMark {
+ public:
+  explicit PoolMark(rt::Ref<Map>* pool) : pool_(pool) {
+    if (*pool_)
+      for (const auto& k : (*pool_)->keys()) before_.insert(k);
+  }
+  void releaseNew() const {
+    if (!*pool_) return;
+    for (const auto& k : (*pool_)->keys())
+      if (!before_.count(k)) (*pool_)->remove(k);
+  }
+
+ private:
+  rt::Ref<Map>* pool_;
+  std::unordered_set<int32_t> before_;
+};
+
+// The items of a list as they are now (hooks may change the list meanwhile).
+std::vector<rt::Ref<orvex::pack::Boundable>> snapshot(const rt::Ref<orvex::pack::AABBObjectList>& list) {
+  return list->objectList->items();
 }
 
-rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Input>& in,
-                             const rt::Ref<rt::Object>& vehicle, int32_t version) {
-  if (!codec) rt::throwString(kNoCodec);
-  return codec->readArea(areaId, in, vehicle, version);
+// Restores the local-action flag on every way out of a scope.
+struct RecordActionKey {
+  bool saved = orvexfl::TouchAdapter::__is_action_key;
+  explicit RecordActionKey(bool value) { orvexfl::TouchAdapter::__is_action_key = value; }
+  ~RecordActionKey() { orvexfl::TouchAdapter::__is_action_key = saved; }
+};
+
+}  // namespace
+
+void Area::write(const rt::Ref<rt::io::Output>& out) {
+  rt::Ref<rt::io::BytesOutput> body = rt::make<rt::io::BytesOutput>();
+  TileMap::write(body);
+  body->writeStr(__name);
+  if (structures)
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(structures))
+      if (rt::Ref<structure::Structure> s = rt::as<structure::Structure>(b)) structure::Structure::save(s, body);
+  body->writeUInt16(rt::io::kNullStringLength);
+  if (objects)
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(objects)) {
+      rt::Ref<world::Object> o = rt::as<world::Object>(b);
+      if (!o || !o->canSave() || o->infoId().isNull()) continue;
+      world::Object::save(o, body);
+    }
+  body->writeUInt16(rt::io::kNullStringLength);
+  if (openTiles)
+    for (const rt::Ref<orvex::common::Node>& n : openTiles->items()) {
+      body->writeInt16(n->x);
+      body->writeInt16(n->y);
+    }
+  body->writeInt16(FRONTIER_END);
+  if (spawner)
+    spawner->write(body);
+  else
+    enemy::EnemySpawnerHandler::writeEmpty(body);
+  if (__WRITE_IDS && __id >= 0) body->writeUInt16(__id);
+  if (body->length() > MAX_RECORD_BODY) {
+    traceText("Area record too long, left out: " + (id.isNull() ? std::string("null") : id.std()) + " (" +
+              std::to_string(body->length()) + " bytes)");
+    out->writeUInt24(0);
+    return;
+  }
+  out->writeUInt24(body->length());
+  const std::vector<uint8_t>& bytes = body->data();
+  out->writeData(bytes.data(), bytes.size());
+}
+
+void Area::read(const rt::Ref<rt::io::Input>& in) { read(in, RECORD_VERSION); }
+
+void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
+  runInit = false;
+  TileMap::read(in);
+  if (v >= 43) __name = in->readStr();
+  if (v < 33) {
+    const int32_t dirt = addTileIndex(rt::String("dirt"));
+    for (int32_t y = 1; y <= 94; ++y)
+      for (int32_t x = 1; x <= 94; ++x) {
+        const int32_t cell = cellAt(x, y);
+        if (layerValue(cell, BASE_LAYER) < 0 && layerValue(cell, BACK_LAYER) < 0) setTile(x, y, BACK_LAYER, dirt);
+      }
+  }
+  const rt::Ref<Area> self(this);
+  const rt::Ref<rt::Function> addStructure = rt::nativeFunction([self](rt::Args a) {
+    if (!a.empty()) self->_addStructure(a[0].as<structure::Structure>());
+    return rt::Dynamic();
+  });
+  while (structure::Structure::load(in, v, addStructure)) {
+  }
+  const rt::Ref<rt::Function> addOne = rt::nativeFunction([self](rt::Args a) {
+    if (!a.empty()) self->addObject(a[0].as<BaseObject>());
+    return rt::Dynamic();
+  });
+  for (;;) {
+    // An installed object codec reads single records only: the list's end
+    // mark is found here then.
+    if (world::Object::codec) {
+      if (in->readUInt16() == rt::io::kNullStringLength) break;
+      if (!in->unread(2)) rt::throwString("Object records cannot be read back from this input");
+    }
+    if (!world::Object::load(in, v, addOne)) break;
+  }
+  if (v >= 14 && v < 25) {
+    while (!in->readStr().isNull()) {
+      in->readInt16();
+      if (v < 21) {
+        in->readInt16();
+        in->readInt16();
+      } else {
+        in->readInt32();
+        in->readInt32();
+      }
+    }
+  }
+  if (v < 31) id = in->readStr();
+  // A missing definition is logged and flagged there; what was read is kept.
+  readXmlForRecord();
+  if (v < 80) {
+    updateChunks(v);
+  } else {
+    openTiles = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
+    for (;;) {
+      const int32_t x = in->readInt16();
+      if (x == FRONTIER_END) break;
+      const int32_t y = in->readInt16();
+      addToOpen(x, y, true);
+    }
+  }
+  if (!spawner) spawner = rt::make<enemy::EnemySpawnerHandler>(rt::Ref<Area>(this));
+  spawner->read(in, v);
+  if (v >= 75) {
+    // Saved records end after the spawners; only network records carry the number.
+    int32_t number = -1;
+    try {
+      number = in->readUInt16();
+    } catch (...) {
+    }
+    if (number >= 0) __loadId(number);
+  }
+  if (structures)
+    for (const rt::Ref<orvex::pack::Boundable>& b : snapshot(structures)) {
+      rt::Ref<structure::Structure> s = rt::as<structure::Structure>(b);
+      if (!s) continue;
+      s->set___reshapeArea(nullptr);
+      s->addedToArea(self, false);
+    }
+  if (v <= 45 && !id.isNull() && id.view() == "start") {
+    rt::Ref<tiles::Tile> t = getTile(1, 95, BASE_LAYER);
+    if (!t || t->id.isNull() || t->id.view() != "bedrock") {
+      const int32_t bedrock = addTileIndex(rt::String("bedrock"));
+      for (int32_t x = 0; x <= 95; ++x) setTile(x, 95, BASE_LAYER, bedrock);
+    }
+  }
+}
+
+rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Input>& in, int32_t v,
+                             const rt::Ref<rt::Object>& vehicle) {
+  RecordActionKey actionKey(true);
+  const bool named = !areaId.isNull() && !areaId.view().empty();
+  // A missing definition is reported by the lookup; the record is read anyway.
+  const rt::Ref<orvexfl::IXml> definition = named ? Generate::get(areaId) : nullptr;
+  const int32_t loop = definition ? parseLoop(areaId) : -1;
+  rt::Ref<Area> area = rt::make<Area>(rt::String(), loop);
+  area->id = areaId;
+  area->set_vehicle(rt::Dynamic(vehicle));
+  const PoolMark objectsMark(&world::Object::__objects);
+  const PoolMark structuresMark(&structure::Structure::__structures);
+  auto release = [&]() {
+    area->__recycleId();
+    objectsMark.releaseNew();
+    structuresMark.releaseNew();
+  };
+  if (v < 64) {
+    try {
+      area->read(in, v);
+    } catch (...) {
+      release();
+      throw;
+    }
+  } else {
+    const int32_t n = in->readUInt24();
+    rt::Ref<rt::io::Bytes> bytes = rt::io::Bytes::alloc(n);
+    in->readFullBytes(bytes, 0, n);
+    try {
+      area->read(rt::make<rt::io::BytesInput>(bytes), v);
+    } catch (...) {
+      orvex::common::Utils::printExceptionTrace(
+          rt::Dynamic(rt::String("Failed to load area: " + (areaId.isNull() ? std::string("null") : areaId.std()))));
+      release();
+      Main::error = true;
+      return nullptr;
+    }
+  }
+  // Old saves rely on the definition's "onRead" actions to bring them up to date.
+  rt::make<RunAction>(rt::String("onRead"), nullptr, nullptr, rt::Dynamic(), v, area)->run(0, 0);
+  return area;
+}
+
+int32_t Area::parseLayer(const rt::String& name) {
+  if (name.isNull()) return BASE_LAYER;
+  if (name.view() == "back") return BACK_LAYER;
+  if (name.view() == "ore") return ORE_LAYER;
+  return BASE_LAYER;
 }
 // ==== end record ====
 
 // ==== id-pool ====
 rt::Ref<rt::IntMap<rt::Ref<Area>>> Area::__areas;
 int32_t Area::__current_id = 0;
-rt::Ref<rt::EventDispatcher> Area::__area_ids;
+rt::Ref<rt::EventDispatcher> Area::__area_ids = rt::make<rt::EventDispatcher>();
 
-rt::Ref<Area> Area::byNumericId(int32_t numericId) {
-  return __areas && __areas->exists(numericId) ? __areas->get(numericId) : rt::Ref<Area>();
+namespace {
+void announce(const char* type, const rt::Ref<Area>& area) {
+  if (!Area::__area_ids) Area::__area_ids = rt::make<rt::EventDispatcher>();
+  Area::__area_ids->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(type), rt::Dynamic(area)));
 }
 
-void Area::reset() {
-  __areas = nullptr;
+rt::IntMap<rt::Ref<Area>>& pool() {
+  if (!Area::__areas) Area::__areas = rt::make<rt::IntMap<rt::Ref<Area>>>();
+  return *Area::__areas;
+}
+}  // namespace
+
+void Area::__assignId() {
+  if (__id >= 0) return;
+  if (network::Client::instance) {
+    traceText("A joined game does not number areas: " + (id.isNull() ? std::string("null") : id.std()));
+    return;
+  }
+  if (__current_id > MAX_AREA_ID) {
+    traceText("No area number left for: " + (id.isNull() ? std::string("null") : id.std()));
+    return;
+  }
+  __id = __current_id++;
+  pool().set(__id, rt::Ref<Area>(this));
+  announce("add_area", rt::Ref<Area>(this));
+}
+
+void Area::__loadId(int32_t number) {
+  if (number < 0 || number > MAX_AREA_ID) {
+    traceText("Area number out of range: " + std::to_string(number));
+    return;
+  }
+  if (__id == number && getById(number).get() == this) return;
+  if (__id >= 0) __recycleId();
+  if (const rt::Ref<Area>* held = pool().find(number); held && *held && held->get() != this) {
+    rt::Ref<Area> displaced = *held;
+    pool().remove(number);
+    announce("remove_area", displaced);
+    displaced->__id = -1;
+  }
+  __id = number;
+  pool().set(number, rt::Ref<Area>(this));
+  announce("add_area", rt::Ref<Area>(this));
+}
+
+void Area::__recycleId() {
+  if (__id < 0) return;
+  if (const rt::Ref<Area>* held = pool().find(__id); held && held->get() == this) pool().remove(__id);
+  rt::Ref<Area> self(this);
+  announce("remove_area", self);
+  __id = -1;
+}
+
+rt::Ref<Area> Area::getById(int32_t number, const rt::Ref<Area>& fallback) {
+  if (__areas)
+    if (const rt::Ref<Area>* a = __areas->find(number); a && *a) return *a;
+  return fallback;
+}
+
+void Area::resetIds() {
+  if (__areas)
+    for (const rt::Ref<Area>& a : __areas->values())
+      if (a) a->__id = -1;
+  __areas = rt::make<rt::IntMap<rt::Ref<Area>>>();
   __current_id = 0;
+  world::Object::__objects = rt::make<rt::IntMap<rt::Ref<world::Object>>>();
+  world::Object::__current_id = 0;
+  structure::Structure::__structures = rt::make<rt::IntMap<rt::Dynamic>>();
+  structure::Structure::__current_id = 0;
 }
 // ==== end id-pool ====
 
 // ==== connections ====
+rt::Ref<rt::Function> Area::onSetArea;
+
+namespace {
+
+// A member of a later class, read by name (null when the object lacks it).
+rt::Dynamic connMemberOf(const rt::Dynamic& o, const char* name) {
+  return o.isNull() ? rt::Dynamic() : rt::Reflect::getProperty(o, rt::Atom(name));
+}
+
+// Calls a method by name; a missing one is logged and gives false.
+bool connCallByName(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
+  bool found = false;
+  if (!o.isNull()) rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
+  if (!found) RT_TRACE(rt::Dynamic(rt::String(std::string(name) + " is not available yet")));
+  return found;
+}
+
+// The area a player is in: its vehicle's area when it rides one.
+rt::Ref<Area> connAreaOfPlayer(const rt::Ref<rt::Object>& player) {
+  const rt::Dynamic p(player);
+  const rt::Dynamic v = connMemberOf(p, "vehicle");
+  return (v.isNull() ? connMemberOf(p, "area") : connMemberOf(v, "area")).as<Area>();
+}
+
+rt::Ref<Areas> connRegistryOf(const rt::Ref<rt::Object>& player) {
+  return connMemberOf(rt::Dynamic(player), "areas").as<Areas>();
+}
+
+bool connDefinitionIsOrbit(const rt::String& areaId) {
+  if (areaId.isNull()) return false;
+  rt::Ref<orvexfl::IXml> def = Generate::get(areaId);
+  return def && def->nodeName() == rt::String("orbit");
+}
+
+}  // namespace
+
+bool Area::isOrbit() { return connDefinitionIsOrbit(id); }
+
+bool Area::isOrbitInterior() {
+  if (isOrbit()) return true;
+  if (!vehicle) return false;
+  rt::Ref<Area> outer = rt::as<Area>(vehicle->area.lock());
+  return outer && connDefinitionIsOrbit(outer->id);
+}
+
+rt::Ref<Area> Area::getInterior(const rt::Ref<rt::Object>& player) {
+  if (!isOrbit()) return nullptr;
+  const rt::String station(id.std() + ".station");
+  rt::Ref<Areas> areas = player ? connRegistryOf(player) : nullptr;
+  if (!areas || !areas->exists(station)) return nullptr;
+  return areas->get(station);
+}
+
+rt::Ref<Planet> Area::getPlanet(bool followExternal) {
+  if (vehicle) {
+    rt::Ref<Area> outer = rt::as<Area>(vehicle->area.lock());
+    if (outer) return outer->getPlanet(followExternal);
+  }
+  if (planet) return planet;
+  if (!followExternal || external.isNull() || external == id) return nullptr;
+  rt::Ref<rt::Object> local = mining::Main::getLocalPlayer();
+  rt::Ref<Areas> areas = local ? connRegistryOf(local) : nullptr;
+  if (!areas || !areas->exists(external)) return nullptr;
+  rt::Ref<Area> ext = areas->get(external);
+  return ext ? ext->getPlanet(false) : nullptr;
+}
+
+rt::Ref<SolarSystem> Area::getSystem() {
+  rt::Ref<Planet> p = getPlanet(true);
+  return p ? p->system : nullptr;
+}
+
+bool Area::isVisitable(const rt::Ref<rt::Object>& player) {
+  if (!planet || isOrbit()) return true;
+  // A planet without an orbit definition has no condition to meet.
+  if (!planet->orbit) return true;
+  rt::Ref<ember::Expr> condition = planet->orbit->enterPlanet;
+  if (!condition) return true;
+  using orvexfl::events::EventHandler;
+  if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
+  rt::Ref<ember::Interp> interp = EventHandler::interp;
+  rt::Ref<rt::DynStringMap> previous = interp->variables;
+  struct Restore {
+    rt::Ref<ember::Interp> interp;
+    rt::Ref<rt::DynStringMap> vars;
+    ~Restore() { interp->variables = vars; }
+  } restore{interp, previous};
+  try {
+    rt::Ref<rt::DynStringMap> vars = EventHandler::createVariables();
+    if (player) {
+      const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
+      if (npc)
+        connCallByName(rt::Dynamic(rt::make<rt::ClassValue>(npc)), "setPlayerVariables",
+                   {rt::Dynamic(vars), rt::Dynamic(player)});
+    }
+    interp->variables = vars;
+    const rt::Dynamic value = ember::ScriptRunner::run(*interp, condition, rt::String("enterPlanet"));
+    return value.isBool() && value.toBool();
+  } catch (...) {
+    orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("enterPlanet failed for " + id.std())));
+    return false;
+  }
+}
+
+rt::Ref<rt::Anon> Area::getExit() {
+  rt::Ref<orvexfl::IXml> def = id.isNull() ? nullptr : Generate::get(id);
+  if (!def) return nullptr;
+  const rt::Dynamic it = def->elementsNamed(rt::String("exit"));
+  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
+  // The iterator gives raw elements (or views, for other kinds of definition).
+  const rt::Dynamic exit = rt::Reflect::callField(it, rt::Atom("next"), {});
+  auto attr = [&](const char* name) -> rt::String {
+    if (auto x = exit.as<rt::Xml>()) return x->get(rt::String(name));
+    if (auto v = exit.as<orvexfl::IXml>()) return v->get(rt::String(name));
+    return rt::String();
+  };
+  if (!exit.as<rt::Xml>() && !exit.as<orvexfl::IXml>()) return nullptr;
+  auto number = [&](const char* name) {
+    const rt::String text = attr(name);
+    return text.isNull() ? 0.0 : rt::parseFloat(text.view());
+  };
+  auto result = rt::make<rt::Anon>();
+  result->set(rt::Atom("x"), rt::Dynamic(number("x")));
+  result->set(rt::Atom("y"), rt::Dynamic(number("y")));
+  result->set(rt::Atom("area"), rt::Dynamic(attr("area")));
+  return result;
+}
+
+double Area::getDropoff() const { return dropoff; }
+
+bool Area::clearReturn() {
+  rt::Ref<orvexfl::IXml> def = id.isNull() ? nullptr : Generate::get(id);
+  if (def && def->exists(rt::String("clearReturn"))) return def->get(rt::String("clearReturn")) == rt::String("true");
+  return left && right;
+}
+
+void Area::setVehicle(const rt::Ref<RideableObject>& v) {
+  rt::Ref<RideableObject> old = vehicle;
+  // Only an interior that has a vehicle standing in an area can move.
+  if (v == old || !old) return;
+  rt::Ref<Area> outer = rt::as<Area>(old->area.lock());
+  if (!outer) return;
+  const rt::Ref<Area> self(this);
+  old->interior = nullptr;
+  if (v) {
+    rt::Ref<Area> current = rt::as<Area>(v->area.lock());
+    if (current != outer) {
+      if (current) current->objects->destroyObject(v, nullptr, nullptr);
+      outer->addObject(v);
+    }
+  }
+  vehicle = v;
+  if (v) {
+    v->interior = self;
+    v->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(CHANGE_VEHICLE), rt::Dynamic(self)));
+  }
+  old->dispatchEvent(rt::make<rt::Event>(rt::Atom("stop_watch")));
+  outer->objects->destroyObject(old, nullptr, nullptr);
+  if (!v) return;
+  if (rt::Ref<Area> standing = rt::as<Area>(v->area.lock())) {
+    // Method values read by name compare equal, so the vehicle's hooks can be
+    // taken off again by whoever moves it next.
+    if (auto onInit = connMemberOf(rt::Dynamic(v), "_init").as<rt::Function>())
+      standing->addEventListener(rt::Atom(INIT), onInit);
+    if (auto onDestroy = connMemberOf(rt::Dynamic(v), "_destroy").as<rt::Function>())
+      standing->addEventListener(rt::Atom(DESTROY), onDestroy);
+    if (standing->isInit && !isInit) Areas::startArea(self);
+  }
+  v->dispatchEvent(rt::make<rt::Event>(rt::Atom("interior_init")));
+  rt::Ref<rt::Object> local = mining::Main::getLocalPlayer();
+  if (!local || connAreaOfPlayer(local) != self) return;
+  // Keep the zoom the game display shows now.
+  double scale = 1.0;
+  if (auto box = mining::Main::getContainer(); box && box->get_numChildren() > 0)
+    scale = box->getChildAt(0)->get_scaleX();
+  const int32_t zoom = rt::floatToInt(std::floor(1.0 / scale + 0.5));
+  const rt::Dynamic ridden = connMemberOf(rt::Dynamic(local), "vehicle");
+  const rt::Dynamic vehicleRenderer = connMemberOf(ridden, "renderer");
+  const rt::Dynamic args[] = {rt::Dynamic(zoom), rt::Dynamic(self), rt::Dynamic(81), vehicleRenderer};
+  bool shown = false;
+  if (rt::Ref<mining::Main> app = mining::Main::running())
+    rt::Reflect::callField(rt::Dynamic(app), rt::Atom("setArea"), rt::Args(args), &shown);
+  if (!shown && onSetArea)
+    onSetArea->call(rt::Args(args));
+  else if (!shown)
+    RT_TRACE(rt::Dynamic(rt::String("Main.setArea is not available yet")));
+}
 // ==== end connections ====
 
 // ==== tiles ====
@@ -1966,15 +2417,34 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .method("onLoad", &A::onLoad, rt::opt(rt::Dynamic(81)));
   // ==== end reflect lifecycle ====
   // ==== reflect record ====
-  b.method("write", &A::write).staticMethod("readArea", &A::readArea).staticField("codec", &A::codec);
+  b.method("write", &A::write)
+      .method("read", static_cast<void (A::*)(const rt::Ref<rt::io::Input>&, int32_t)>(&A::read),
+              rt::opt(A::RECORD_VERSION))
+      .staticMethod("readArea", &A::readArea)
+      .staticMethod("parseLayer", &A::parseLayer);
   // ==== end reflect record ====
   // ==== reflect id-pool ====
-  b.staticMethod("reset", &A::reset)
+  b.method("__assignId", &A::__assignId)
+      .method("__loadId", &A::__loadId)
+      .method("__recycleId", &A::__recycleId)
+      .staticMethod("getById", &A::getById, rt::opt(rt::Dynamic()))
+      .staticMethod("resetIds", &A::resetIds)
       .staticField("__areas", &A::__areas)
       .staticField("__current_id", &A::__current_id)
       .staticField("__area_ids", &A::__area_ids);
   // ==== end reflect id-pool ====
   // ==== reflect connections ====
+  b.method("isOrbit", &A::isOrbit)
+      .method("isOrbitInterior", &A::isOrbitInterior)
+      .method("getInterior", &A::getInterior)
+      .method("getPlanet", &A::getPlanet, rt::opt(true))
+      .method("getSystem", &A::getSystem)
+      .method("isVisitable", &A::isVisitable)
+      .method("getExit", &A::getExit)
+      .method("getDropoff", &A::getDropoff)
+      .method("clearReturn", &A::clearReturn)
+      .method("setVehicle", &A::setVehicle)
+      .staticField("onSetArea", &A::onSetArea);
   // ==== end reflect connections ====
   // ==== reflect tiles ====
   b.staticField("dig_map", &A::dig_map)

@@ -29,9 +29,11 @@
 #include "orvex/pack/AABBObjectList.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/MapBase.hpp"
 #include "runtime/String.hpp"
@@ -57,7 +59,6 @@ class TileData;
 
 namespace mining::world {
 
-class AreaCodec;
 class Object;
 class ObjectInfo;
 
@@ -229,23 +230,92 @@ class Area : public tiles::TileMap {
   // ==== end lifecycle ====
 
   // ==== record ====
-  static constexpr const char* kNoCodec = "No area record codec installed.";
-  static rt::Ref<AreaCodec> codec;
+  // The save version the writer produces and network transfers read with.
+  static constexpr int32_t RECORD_VERSION = 81;
+  // The largest body the u24 length in front of a record can announce.
+  static constexpr int32_t MAX_RECORD_BODY = 0xFFFFFF;
+  // Marks the end of the water frontier in a record.
+  static constexpr int32_t FRONTIER_END = -32768;
+
+  // Appends the area's record: a u24 body length, then the tile map, the
+  // custom name, the structures and objects (each list ended by u16 0xFFFF),
+  // the water frontier (ended by s16 -32768), the spawners and, while
+  // `__WRITE_IDS` is set and the area is numbered, its number as u16. A body
+  // too long for the u24 length is logged and left out: the record is then
+  // the length 0 alone, which a reader skips, and the rest of the save goes on.
   void write(const rt::Ref<rt::io::Output>& out) override;
-  static rt::Ref<Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
-                                const rt::Ref<rt::Object>& vehicle, int32_t version);
+  // The tile map's one-argument read: a record body of the current version.
+  void read(const rt::Ref<rt::io::Input>& in) override;
+  // Fills this area from a record body (no u24 length in front) of the given
+  // save version. For versions 31 and above the area must carry its `id`.
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version);
+  // A new area of definition `id` read from the next record of `in`, or null
+  // when the record cannot be read (logged as "Failed to load area: " with
+  // the id, `Main.error` raised; from version 64 on the input then stands after
+  // the record). A missing definition is logged and the data kept. The local
+  // action flag is true while it reads and restored on every path; numbers the
+  // read gave out (the area's, its objects' and structures') are released
+  // again when it fails.
+  static rt::Ref<Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version,
+                                const rt::Ref<rt::Object>& vehicle);
+  // The tile layer a generation script names: "back" 3, "ore" 1, else 0.
+  static int32_t parseLayer(const rt::String& name);
   // ==== end record ====
 
   // ==== id-pool ====
+  // The highest number a record or network event can carry (u16).
+  static constexpr int32_t MAX_AREA_ID = 0xFFFF;
   static int32_t __current_id;
   static rt::Ref<rt::IntMap<rt::Ref<Area>>> __areas;
+  // "add_area" / "remove_area" (ObjectEvent, value: the area); survives resetIds.
   static rt::Ref<rt::EventDispatcher> __area_ids;
-  // The live area with that numeric id, or null.
-  static rt::Ref<Area> byNumericId(int32_t id);
-  static void reset();
+  // Gives the area the next number unless it has one. A joined game never
+  // hands out numbers (the host does); past MAX_AREA_ID the pool refuses with
+  // a log and the area stays unnumbered.
+  void __assignId();
+  // Gives the area a number received from the host. An area holding that
+  // number until now loses it (its `__id` becomes -1, "remove_area" is sent
+  // for it); a number outside 0..MAX_AREA_ID is refused with a log.
+  void __loadId(int32_t number);
+  // Releases the area's number; the map entry goes only when it is this area's.
+  void __recycleId();
+  // The area numbered `number`, else the fallback.
+  static rt::Ref<Area> getById(int32_t number, const rt::Ref<Area>& fallback = nullptr);
+  // Empties the area, object and structure pools; areas that held a number
+  // are told (their `__id` becomes -1), without events.
+  static void resetIds();
   // ==== end id-pool ====
 
   // ==== connections ====
+  // Where the area sits in the world. An orbit is an area whose definition
+  // element is named "orbit"; its station interior has the id + ".station".
+  bool isOrbit();
+  // An orbit, or the interior of a vehicle standing in an orbit.
+  bool isOrbitInterior();
+  // The station interior of an orbit when the player's registry holds it.
+  rt::Ref<Area> getInterior(const rt::Ref<rt::Object>& player);
+  // The planet: the vehicle's area's for an interior, else the own one, else
+  // (with followExternal) the one of the registered area named by `external`.
+  rt::Ref<Planet> getPlanet(bool followExternal = true);
+  // The solar system of getPlanet(), or null.
+  rt::Ref<SolarSystem> getSystem();
+  // Whether the player may go here: no planet, an orbit, a planet without an
+  // orbit or an orbit without an "enterPlanet" condition; else the condition
+  // (with the player's variables) must give true; a failure gives false.
+  bool isVisitable(const rt::Ref<rt::Object>& player);
+  // The first "exit" child of the definition as {x, y, area}, or null.
+  rt::Ref<rt::Anon> getExit();
+  double getDropoff() const;
+  // The definition's "clearReturn" == "true" when it has one; else whether
+  // the area has both a left and a right exit.
+  bool clearReturn();
+  // Moves this interior from its vehicle to v (v joins the old vehicle's
+  // area, the old vehicle leaves it). Nothing happens for the same vehicle,
+  // without an old vehicle, or when the old vehicle stands in no area.
+  void setVehicle(const rt::Ref<RideableObject>& v);
+  // Called with (zoom, area, version, vehicle renderer) to show the interior
+  // again when the shell has no `setArea` of its own; null: nothing shown.
+  static rt::Ref<rt::Function> onSetArea;
   // ==== end connections ====
 
   // ==== tiles ====

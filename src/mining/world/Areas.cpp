@@ -1,69 +1,241 @@
 #include "mining/world/Areas.hpp"
 
-#include "runtime/Throw.hpp"
+#include <chrono>
+#include <thread>
+
+#include "mining/Main.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/network/event/ReceiveArea.hpp"
+#include "mining/network/event/RemoveArea.hpp"
+#include "mining/network/event/RequestArea.hpp"
+#include "mining/world/Generate.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::world {
 
+namespace {
+
+double systemClock() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void systemSleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Restores the local-action flag when the scope ends, also by a throw.
+struct ActionKeyGuard {
+  bool saved = orvexfl::TouchAdapter::__is_action_key;
+  ~ActionKeyGuard() { orvexfl::TouchAdapter::__is_action_key = saved; }
+};
+
+// The area a player stands in: its vehicle's area when it rides one.
+rt::Ref<Area> playerArea(const rt::Ref<rt::Object>& player) {
+  if (!player) return nullptr;
+  const rt::Dynamic p(player);
+  rt::Dynamic v = rt::Reflect::getProperty(p, rt::Atom("vehicle"));
+  if (!v.isNull()) return rt::Reflect::getProperty(v, rt::Atom("area")).as<Area>();
+  return rt::Reflect::getProperty(p, rt::Atom("area")).as<Area>();
+}
+
+rt::Ref<Area> readRecord(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version) {
+  return Area::readArea(id, in, version, nullptr);
+}
+
+}  // namespace
+
+rt::String Areas::__current_owner;
+std::function<double()> Areas::clock = systemClock;
+std::function<void(double)> Areas::sleep = systemSleep;
+
+void Areas::useSystemClock() {
+  clock = systemClock;
+  sleep = systemSleep;
+}
+
+rt::Ref<Areas> Areas::local() {
+  rt::Ref<rt::Object> player = mining::Main::getLocalPlayer();
+  if (!player) return nullptr;
+  return rt::Reflect::getProperty(rt::Dynamic(player), rt::Atom("areas")).as<Areas>();
+}
+
 Areas::Areas() : map(rt::make<rt::StringMap<rt::Ref<Area>>>()) {}
+
+void Areas::startArea(const rt::Ref<Area>& area) {
+  if (!area || area->isInit) return;
+  orvexfl::OrvexFL::addEnterFrame(rt::Ref<rt::Object>(area), true);
+  area->isInit = true;
+  area->dispatchEvent(rt::make<rt::Event>(rt::Atom(Area::INIT)));
+}
+
+void Areas::stopArea(const rt::Ref<Area>& area) {
+  if (!area || !area->isInit) return;
+  orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(area));
+  area->isInit = false;
+  area->dispatchEvent(rt::make<rt::Event>(rt::Atom(Area::DESTROY)));
+}
+
+void Areas::dispatchArea(const char* type, const rt::Ref<Area>& area) {
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(type), rt::Dynamic(area)));
+}
 
 bool Areas::exists(const rt::String& id) const { return !id.isNull() && map->exists(id); }
 
+rt::Ref<Area> Areas::__get(const rt::String& id) { return exists(id) ? map->get(id) : rt::Ref<Area>(); }
+
+rt::Dynamic Areas::iterator() const { return rt::Dynamic(map->valuesIterator()); }
+
 rt::Ref<Area> Areas::get(const rt::String& id) {
   if (exists(id)) return map->get(id);
-  rt::Ref<Area> a = rt::make<Area>(id);
-  map->set(id, a);
-  return a;
+  if (network::Client::instance) return fetch(id);
+  rt::Ref<Area> area = Generate::create(id, rt::Dynamic(rt::Ref<Areas>(this)), nullptr);
+  // An id without a definition: nothing is numbered, started, registered or sent.
+  if (!area) return nullptr;
+  if (!__current_owner.isNull()) area->runInit = false;
+  if (area->__id < 0) area->__assignId();
+  startArea(area);
+  set(id, area);
+  if (network::Server::instance)
+    network::Server::instance->forwardEvent(rt::make<network::event::ReceiveArea>(id, area), rt::Dynamic());
+  return area;
 }
 
-rt::Ref<Area> Areas::find(const rt::String& id) const { return exists(id) ? map->get(id) : rt::Ref<Area>(); }
-
-void Areas::add(const rt::Ref<Area>& area) {
-  if (!area) rt::throwString("Null Object Reference");
-  map->set(area->id, area);
-}
-
-rt::Ref<Area> Areas::byNumericId(int32_t numericId) const {
-  for (const rt::String& k : map->keys()) {
-    rt::Ref<Area> a = map->get(k);
-    if (a && a->__id == numericId) return a;
+rt::Ref<Area> Areas::fetch(const rt::String& id) {
+  const double start = clock();
+  rt::Ref<network::Client> client = network::Client::instance;
+  client->sendEvent(rt::make<network::event::RequestArea>(id));
+  ActionKeyGuard key;
+  orvexfl::TouchAdapter::__is_action_key = false;
+  while ((client = network::Client::instance) && !exists(id)) {
+    if (clock() - start >= WAIT_LIMIT) {
+      client->fail(rt::String(MISSING_AREA));
+      return nullptr;
+    }
+    client->handle_frame(rt::Dynamic());
+    if (exists(id) || !network::Client::instance) break;
+    sleep(WAIT_STEP);
   }
-  return nullptr;
+  return __get(id);
+}
+
+void Areas::set(const rt::String& id, const rt::Ref<Area>& area) {
+  __remove(id);
+  map->set(id, area);
+  dispatchArea(ADD_AREA, area);
+}
+
+void Areas::receiveArea(const rt::String& id, const rt::Ref<Area>& area) {
+  startArea(area);
+  set(id, area);
+}
+
+bool Areas::__remove(const rt::String& id) {
+  rt::Ref<Area> area = __get(id);
+  if (!exists(id)) return false;
+  stopArea(area);
+  if (area && area->__id >= 0) area->__recycleId();
+  map->remove(id);
+  dispatchArea(REMOVE_AREA, area);
+  return true;
+}
+
+void Areas::__removeArea(const rt::Ref<Area>& area) {
+  if (!area) return;
+  stopArea(area);
+  if (area->__id >= 0) area->__recycleId();
+  // Only the area's own entry: another area registered under the same id stays.
+  if (exists(area->id) && map->get(area->id) == area) map->remove(area->id);
+  dispatchArea(REMOVE_AREA, area);
+  if (network::Server::instance)
+    network::Server::instance->forwardEvent(rt::make<network::event::RemoveArea>(area->id), rt::Dynamic());
+}
+
+bool Areas::remove(const rt::String& id) {
+  if (network::Client::instance) {
+    network::Client::instance->sendEvent(rt::make<network::event::RemoveArea>(id));
+    return false;
+  }
+  if (network::Server::instance) {
+    if (!__remove(id)) return false;
+    // __remove may run listeners that stop hosting.
+    if (network::Server::instance)
+      network::Server::instance->forwardEvent(rt::make<network::event::RemoveArea>(id), rt::Dynamic());
+    return true;
+  }
+  return __remove(id);
+}
+
+void Areas::init(const rt::Ref<rt::Object>& player) {
+  rt::Ref<Area> own = playerArea(player);
+  if (own && __get(own->id) != own) startArea(own);
+  for (const rt::Ref<Area>& a : map->values()) startArea(a);
+}
+
+void Areas::destroy(const rt::Ref<rt::Object>& player) {
+  rt::Ref<Area> own = playerArea(player);
+  if (own && __get(own->id) != own) stopArea(own);
+  for (const rt::Ref<Area>& a : map->values()) stopArea(a);
 }
 
 void Areas::write(const rt::Ref<rt::io::Output>& out) {
-  for (const rt::String& k : map->keys()) {
-    rt::Ref<Area> a = map->get(k);
-    if (!a || !a->savable) continue;
-    out->writeStr(k);
-    a->write(out);
+  for (const rt::String& id : map->keys()) {
+    out->writeStr(id);
+    map->get(id)->write(out);
   }
   out->writeStr(rt::String());
 }
 
 rt::Ref<Areas> Areas::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   rt::Ref<Areas> r = rt::make<Areas>();
+  if (version < 31) {
+    rt::Ref<Area> a = readRecord(rt::String(), in, version);
+    if (a) r->map->set(a->id, a);
+    return r;
+  }
   for (;;) {
-    rt::String id = in->readStr();
-    if (id.isNull()) break;
-    rt::Ref<Area> a = Area::readArea(id, in, nullptr, version);
-    if (!a) rt::throwString("Area Corrupt");
-    r->map->set(id, a);
+    rt::String id;
+    try {
+      id = in->readStr();
+      if (id.isNull()) break;
+      rt::Ref<Area> a = readRecord(id, in, version);
+      if (!a) continue;
+      r->map->set(id, a);
+      if (a->__id < 0) a->__assignId();
+    } catch (...) {
+      // A stream that ends early or breaks: the areas read so far stay, the
+      // rest of the list is lost, and the load is marked incomplete.
+      orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Failed to read area: " + id.std())));
+      mining::Main::error = true;
+      break;
+    }
   }
   return r;
 }
 
 }  // namespace mining::world
 
-RT_REGISTER(mining::world::Areas, "com.tamsinvoll.mining.world.Areas", rt::Object)
+RT_REGISTER(mining::world::Areas, "com.tamsinvoll.mining.world.Areas", rt::EventDispatcher)
 void mining::world::Areas::__reflect(rt::ClassBuilder<mining::world::Areas>& b) {
   using A = mining::world::Areas;
   b.ctor<>()
       .field("map", &A::map)
-      .method("exists", &A::exists)
+      .staticField("__current_owner", &A::__current_owner)
       .method("get", &A::get)
-      .method("find", &A::find)
-      .method("add", &A::add)
-      .method("byNumericId", &A::byNumericId)
+      .method("__get", &A::__get)
+      .method("exists", &A::exists)
+      .method("iterator", &A::iterator)
+      .method("set", &A::set)
+      .method("receiveArea", &A::receiveArea)
+      .method("remove", &A::remove)
+      .method("__remove", &A::__remove)
+      .method("__removeArea", &A::__removeArea)
+      .method("init", &A::init)
+      .method("destroy", &A::destroy)
       .method("write", &A::write)
       .staticMethod("read", &A::read);
 }

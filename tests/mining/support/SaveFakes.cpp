@@ -1,6 +1,9 @@
 #include "mining/support/SaveFakes.hpp"
 
 #include "mining/structure/Structure.hpp"
+#include "mining/support/ModelFixture.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
@@ -10,7 +13,11 @@ namespace mining::test {
 rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas) {
   auto registry = rt::cast<mining::world::Areas>(areas);
   if (!registry || !vinfo || vinfo->interior.isNull()) return nullptr;
+  // The interior is generated from a bare definition of its id.
+  if (!mining::world::Generate::areas || !mining::world::Generate::areas->exists(vinfo->interior))
+    areatest::AreaFixture::defineArea("<area id=\"" + vinfo->interior.std() + "\"/>");
   rt::Ref<mining::world::Area> a = registry->get(vinfo->interior);
+  if (!a) return nullptr;
   a->set_vehicle(rt::Dynamic(rt::Ref<SaveVehicle>(this)));
   return a;
 }
@@ -33,33 +40,27 @@ void TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::
   rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(p)});
 }
 
-void TinyAreaCodec::write(const rt::Ref<mining::world::Area>& area, const rt::Ref<rt::io::Output>& out) {
-  out->writeStr(area->__name);
+rt::Ref<mining::structure::Structure> ChestInfo::create(int32_t tx, int32_t ty) {
+  rt::Ref<mining::structure::Structure> chest = StructureInfo::create(tx, ty);
+  auto stacks = rt::make<rt::DynArray>();
+  const rt::String items = xml->get(rt::String("items"));
+  std::string_view rest = items.isNull() ? std::string_view() : items.view();
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    auto stack = rt::make<rt::Anon>();
+    stack->set(rt::Atom("name"), rt::Dynamic(rt::String(std::string(rest.substr(0, comma)))));
+    stacks->push(rt::Dynamic(stack));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  auto inventory = rt::make<rt::Anon>();
+  inventory->set(rt::Atom("stacks"), rt::Dynamic(stacks));
+  chest->inventory = rt::Dynamic(inventory);
+  return chest;
 }
 
-rt::Ref<mining::world::Area> TinyAreaCodec::readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
-                                                     const rt::Ref<rt::Object>&, int32_t) {
-  auto a = rt::make<mining::world::Area>(id);
-  a->__name = in->readStr();
-  // "chest:a,b" puts a chest holding items a and b into the area.
-  std::string_view n = a->__name.isNull() ? std::string_view() : a->__name.view();
-  if (n.starts_with("chest:")) {
-    auto stacks = rt::make<rt::DynArray>();
-    std::string_view rest = n.substr(6);
-    while (!rest.empty()) {
-      size_t comma = rest.find(',');
-      auto stack = rt::make<rt::Anon>();
-      stack->set(rt::Atom("name"), rt::Dynamic(rt::String(std::string(rest.substr(0, comma)))));
-      stacks->push(rt::Dynamic(stack));
-      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
-    auto inventory = rt::make<rt::Anon>();
-    inventory->set(rt::Atom("stacks"), rt::Dynamic(stacks));
-    auto chest = rt::make<mining::structure::Structure>();
-    chest->inventory = rt::Dynamic(inventory);
-    a->structures->objectList->push(chest);
-  }
-  return a;
+void defineChest(const std::string& id, const std::string& items) {
+  auto info = rt::make<ChestInfo>(model_test::view("<structure id=\"" + id + "\" items=\"" + items + "\"/>"));
+  mining::structure::StructureInfo::set(info->id, info);
 }
 
 rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y) {
@@ -104,5 +105,5 @@ void mining::test::SaveVehicle::__reflect(rt::ClassBuilder<mining::test::SaveVeh
 RT_REGISTER(mining::test::TinyObjectCodec, "tests.mining.TinyObjectCodec", mining::world::ObjectCodec)
 void mining::test::TinyObjectCodec::__reflect(rt::ClassBuilder<mining::test::TinyObjectCodec>& b) { b.ctor<>(); }
 
-RT_REGISTER(mining::test::TinyAreaCodec, "tests.mining.TinyAreaCodec", mining::world::AreaCodec)
-void mining::test::TinyAreaCodec::__reflect(rt::ClassBuilder<mining::test::TinyAreaCodec>& b) { b.ctor<>(); }
+RT_REGISTER(mining::test::ChestInfo, "tests.mining.ChestInfo", mining::structure::StructureInfo)
+void mining::test::ChestInfo::__reflect(rt::ClassBuilder<mining::test::ChestInfo>&) {}

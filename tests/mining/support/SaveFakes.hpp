@@ -2,12 +2,14 @@
 // Small stand-ins for the records a save holds, so the save envelope can be
 // tested on its own: a player that carries the fields the save code uses, a
 // vehicle whose interior is an area of the player's registry, and record
-// codecs that write a tiny record (object: id, location, x, y; area: name).
+// codec that writes a tiny object record (id, location, x, y); areas write
+// their real records.
 
 #include <cstdint>
+#include <string>
 
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/AreaCodec.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/ObjectCodec.hpp"
@@ -64,15 +66,19 @@ class TinyObjectCodec : public mining::world::ObjectCodec {
   void load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) override;
 };
 
-// Area record: str name. Reading makes an area with the id given.
-class TinyAreaCodec : public mining::world::AreaCodec {
+// A chest definition: its structures hold a plain inventory whose stacks are
+// named by the comma-separated "items" attribute (as old saves' seen-item
+// pass reads them).
+class ChestInfo : public mining::structure::StructureInfo {
  public:
-  RT_CLASS(TinyAreaCodec)
-  TinyAreaCodec() = default;
-  void write(const rt::Ref<mining::world::Area>& area, const rt::Ref<rt::io::Output>& out) override;
-  rt::Ref<mining::world::Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in,
-                                        const rt::Ref<rt::Object>& vehicle, int32_t version) override;
+  RT_CLASS(ChestInfo)
+  explicit ChestInfo(const rt::Ref<orvexfl::IXml>& xml) : StructureInfo(xml) {}
+  explicit ChestInfo(rt::EmptyTag) : StructureInfo(rt::EmptyTag{}) {}
+  rt::Ref<mining::structure::Structure> create(int32_t tx, int32_t ty) override;
 };
+
+// Registers a ChestInfo "<structure id=... items=...>".
+void defineChest(const std::string& id, const std::string& items);
 
 // A vehicle definition with that id whose interior is the area `interior` (null: none).
 rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y);

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the save tests: fresh statics, stores under a temporary data
-// home, the trace captured, the tiny record codecs installed, and a running
-// application object (its constructor only; the start-up is not run).
+// home, the trace captured, the tiny object codec installed, the world's
+// tiles and the definitions of the areas the tests name (kAreaIds), and a
+// running application object (its constructor only; the start-up is not run).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@
 #include "mining/State.hpp"
 #include "mining/support/SaveFakes.hpp"
 #include "mining/support/SaveWriter.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -35,13 +38,18 @@ inline std::vector<std::string>& saveTrace() {
 
 class SaveTest : public ::testing::Test {
  protected:
+  static constexpr const char* kAreaIds[] = {"cave", "town", "yard", "home", "hall", "pit",
+                                             "mine", "inside", "cart_inside", "moon"};
+
   void SetUp() override {
     static std::atomic<int> serial{0};
     dir_ = std::filesystem::temp_directory_path() /
            ("cragmere-save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(dir_ / "home");
     platform::Lib::reset();
-    rt::ClassInfo::resetAllStatics();
+    areatest::AreaFixture::resetWorld();
+    areatest::AreaFixture::registerTiles();
+    for (const char* id : kAreaIds) areatest::AreaFixture::defineArea(std::string("<area id=\"") + id + "\"/>");
     platform::SharedObject::closeAll();
     platform::System::setDataHome((dir_ / "home").string());
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<rt::Ref<orvex::text::Font>>>();
@@ -52,11 +60,11 @@ class SaveTest : public ::testing::Test {
       saveTrace().push_back(v.toString().std());
     });
     mining::world::Object::codec = rt::make<TinyObjectCodec>();
-    mining::world::Area::codec = rt::make<TinyAreaCodec>();
   }
   void TearDown() override {
     rt::Trace::setFunction(previousTrace_);
     app = nullptr;
+    areatest::AreaFixture::resetWorld();
     orvexfl::DeveloperConsole::end();
     rt::ClassInfo::resetAllStatics();
     platform::Lib::reset();
@@ -72,13 +80,27 @@ class SaveTest : public ::testing::Test {
     return false;
   }
 
+  // The area registered under id; a missing one gets a bare definition, is
+  // generated and registered (also while a test has the game joined).
+  static rt::Ref<mining::world::Area> liveArea(const rt::Ref<mining::world::Areas>& areas, const char* id) {
+    const rt::String key(id);
+    if (!mining::world::Generate::areas || !mining::world::Generate::areas->exists(key))
+      areatest::AreaFixture::defineArea("<area id=\"" + std::string(id) + "\"/>");
+    if (!areas->exists(key)) areas->set(key, mining::world::Generate::create(key, rt::Dynamic(areas), nullptr));
+    return areas->get(key);
+  }
+
   // A player standing at (x, y) in the live area `location` of its own registry.
   static rt::Ref<SavePlayer> player(const char* location, std::initializer_list<const char*> live = {}) {
     auto p = rt::make<SavePlayer>();
     p->id = rt::String("hero");
     p->location = rt::String(location);
     p->areas = rt::make<mining::world::Areas>();
-    for (const char* id : live) p->areas->get(rt::String(id))->__name = rt::String(std::string(id) + " name");
+    for (const char* id : live) {
+      rt::Ref<mining::world::Area> a = liveArea(p->areas, id);
+      a->__name = rt::String(std::string(id) + " name");
+      a->__assignId();  // live areas are numbered, as Areas.get does
+    }
     p->state = rt::Dynamic(rt::make<mining::State>());
     if (p->areas->exists(p->location)) {
       p->set_area(p->areas->get(p->location));

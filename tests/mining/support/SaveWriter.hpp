@@ -1,8 +1,9 @@
 #pragma once
 // Writes saves of any format version byte by byte, independently of the game's
-// own writer, with the tiny records of SaveFakes (object: id, location, x, y;
-// area: name). Golden saves for the readers, and the expected bytes of the
-// writer at the current version.
+// own writer, with the tiny object record of SaveFakes (id, location, x, y) and
+// real area records (AreaRecordWriter) holding a name and no tiles. Golden
+// saves for the readers, and the expected bytes of the writer at the current
+// version.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mining/world/support/AreaRecordWriter.hpp"
 #include "runtime/io/Bytes.hpp"
 
 namespace mining::test {
@@ -41,6 +43,7 @@ struct SaveShape {
   int32_t playTime = 0;
   std::vector<std::string> flags;
   std::vector<std::pair<std::string, std::optional<std::string>>> areas;  // live areas: id, name
+  std::vector<std::pair<std::string, std::string>> chests;  // live area id, structure definition placed at 0, 0
   std::vector<Remote> remotes;
   std::optional<Vehicle> vehicle;
   std::optional<std::optional<std::string>> inlineArea;  // the inline area record's name
@@ -59,11 +62,16 @@ class SaveWriter {
     if (v < 31) w.str(s.location);
     w.i32(s.playTime);
     if (v >= 66) w.state(v, s.flags);
-    for (const auto& [id, name] : s.areas) {
-      w.str(id);
-      w.str(name);
+    if (v < 31) {
+      // One area, its id inside the record.
+      if (!s.areas.empty()) w.area(s.areas.front().second, s.areas.front().first, v, s.chests);
+    } else {
+      for (const auto& [id, name] : s.areas) {
+        w.str(id);
+        w.area(name, id, v, s.chests);
+      }
+      w.null();
     }
-    w.null();
     if (v >= 75) {
       for (const SaveShape::Remote& r : s.remotes) {
         w.str(r.name);
@@ -74,8 +82,8 @@ class SaveWriter {
       w.null();
     }
     if (v >= 61) w.tail(s.vehicle);
-    if (s.vehicle && s.vehicle->outerRecord) w.str(*s.vehicle->outerRecord);
-    if (s.inlineArea) w.str(*s.inlineArea);
+    if (s.vehicle && s.vehicle->outerRecord) w.area(*s.vehicle->outerRecord, s.vehicle->outer, v);
+    if (s.inlineArea) w.area(*s.inlineArea, s.location, v);
     return rt::io::Bytes::ofData(std::move(w.b_));
   }
 
@@ -113,6 +121,18 @@ class SaveWriter {
     i32(veh->x);
     i32(veh->y);
     str(veh->outer);
+  }
+  // An area record with that custom name and the structures `chests` gives
+  // the id (records of the structure stand-in: id, column, row).
+  void area(const std::optional<std::string>& name, const std::string& id, int32_t v,
+            const std::vector<std::pair<std::string, std::string>>& chests = {}) {
+    AreaRecordShape shape;
+    shape.name = name;
+    shape.id = id;
+    for (const auto& [where, what] : chests)
+      if (where == id) shape.structures.push_back(AreaRecordWriter::entry(what, {0, 0, 0, 0, 0, 0, 0, 0}));
+    const std::vector<uint8_t> record = AreaRecordWriter::write(shape, v);
+    b_.insert(b_.end(), record.begin(), record.end());
   }
   void u8(uint8_t v) { b_.push_back(v); }
   void i8(int32_t v) { b_.push_back(static_cast<uint8_t>(static_cast<int8_t>(v))); }
