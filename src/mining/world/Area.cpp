@@ -287,18 +287,6 @@ void Area::set_vehicle(const rt::Dynamic& v) { vehicle = v.as<RideableObject>();
 // ==== lifecycle ====
 namespace {
 
-// A member of another class reached by name; a member that is not there yet
-// is logged once per name and answers null.
-rt::Dynamic callIfThere(const rt::Dynamic& target, const char* name, std::initializer_list<rt::Dynamic> args) {
-  bool found = false;
-  rt::Dynamic r = rt::Reflect::callField(target, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  if (!found) {
-    static std::set<std::string> told;
-    if (told.insert(name).second) RT_TRACE(rt::Dynamic(rt::String(name) + rt::String(" is not available yet")));
-  }
-  return r;
-}
-
 // The object that stands for a player in the area: the vehicle it rides, or itself.
 rt::Dynamic bodyOf(const rt::Dynamic& player) {
   rt::Dynamic v = rt::Reflect::field(player, rt::Atom("vehicle"));
@@ -398,8 +386,8 @@ void Area::enter_frame(double dt) {
     rt::Ref<orvexfl::IXml> def = getXML(id);
     if (def && def->get(rt::String("temporary")) == rt::String("true") && !local.isNull() && !inArea(local, this) &&
         !hasPlayer()) {
-      rt::Dynamic registry = rt::Reflect::field(local, rt::Atom("areas"));
-      callIfThere(registry, "__removeArea", {rt::Dynamic(rt::Ref<Area>(this))});
+      if (rt::Ref<Areas> registry = rt::Reflect::field(local, rt::Atom("areas")).as<Areas>())
+        registry->__removeArea(rt::Ref<Area>(this));
       return;
     }
     temporaryTime += 60;
@@ -408,7 +396,7 @@ void Area::enter_frame(double dt) {
   if (openTiles) {
     flood_time -= dt;
     if (flood_time <= 0) {
-      callIfThere(rt::Dynamic(rt::Ref<Area>(this)), "flood", {});
+      flood();
       flood_time += FLOOD_SPEED;
     }
   } else {

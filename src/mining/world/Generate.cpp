@@ -59,14 +59,7 @@ rt::Ref<Area> Generate::load(const rt::String& id) {
   auto area = rt::make<Area>(id, Area::parseLoop(id));
   if (rt::Ref<orvexfl::IXml> def = get(id)) applyTiles(area, rt::Dynamic(def));
   // The water of new content is found by one scan of all chunks.
-  bool found = false;
-  const rt::Dynamic args[] = {rt::Dynamic(81)};
-  rt::Reflect::callField(rt::Dynamic(area), rt::Atom("updateChunks"), rt::Args(args, 1), &found);
-  if (!found) {
-    static bool told = false;
-    if (!told) RT_TRACE(rt::Dynamic(rt::String("updateChunks is not available yet")));
-    told = true;
-  }
+  area->updateChunks(81);
   return area;
 }
 

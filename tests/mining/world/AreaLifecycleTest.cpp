@@ -11,6 +11,7 @@
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/RunAction.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -36,15 +37,21 @@ class Walker : public rt::EventDispatcher {
   rt::Ref<platform::geom::Rectangle> getBounds() { return rt::make<platform::geom::Rectangle>(x, 0, width, 32); }
 };
 
-// A registry that records the areas the tick drops.
-class DropRecorder : public rt::Object {
- public:
-  RT_CLASS(DropRecorder)
-  DropRecorder() = default;
-  explicit DropRecorder(rt::EmptyTag) {}
-
+// A registry whose "remove_area" announcements (the areas the tick drops) are
+// recorded.
+struct DropRecorder {
+  rt::Ref<mining::world::Areas> areas = rt::make<mining::world::Areas>();
   std::vector<rt::Ref<mining::world::Area>> dropped;
-  void __removeArea(const rt::Ref<mining::world::Area>& a) { dropped.push_back(a); }
+  rt::Ref<rt::Function> listener;
+  DropRecorder() {
+    listener = rt::nativeFunction([this](rt::Args a) {
+      auto e = a[0].as<orvexfl::events::ObjectEvent>();
+      dropped.push_back(e ? e->data.as<mining::world::Area>() : nullptr);
+      return rt::Dynamic();
+    });
+    areas->addEventListener(rt::Atom(mining::world::Areas::REMOVE_AREA), listener);
+  }
+  ~DropRecorder() { areas->removeEventListener(rt::Atom(mining::world::Areas::REMOVE_AREA), listener); }
 };
 
 }  // namespace areatest
@@ -53,10 +60,6 @@ RT_REGISTER(areatest::Walker, "tests.mining.world.Walker", rt::EventDispatcher)
 void areatest::Walker::__reflect(rt::ClassBuilder<areatest::Walker>& b) {
   using W = areatest::Walker;
   b.field("area", &W::area).field("vehicle", &W::vehicle).field("areas", &W::areas).method("getBounds", &W::getBounds);
-}
-RT_REGISTER(areatest::DropRecorder, "tests.mining.world.DropRecorder", rt::Object)
-void areatest::DropRecorder::__reflect(rt::ClassBuilder<areatest::DropRecorder>& b) {
-  b.method("__removeArea", &areatest::DropRecorder::__removeArea);
 }
 
 namespace {
@@ -148,8 +151,9 @@ TEST_F(AreaLifecycleTest, ATemporaryAreaNobodyIsInIsDroppedAtTheFirstCheck) {
   AreaFixture::defineArea(R"(<area id="pocket" temporary="true"/>)");
   AreaFixture::defineArea(R"(<area id="home"/>)");
   rt::Ref<Area> pocket = AreaFixture::makeArea("pocket"), home = AreaFixture::makeArea("home");
-  auto registry = rt::make<areatest::DropRecorder>();
-  localIn(home)->areas = rt::Dynamic(registry);
+  areatest::DropRecorder drops;
+  auto* registry = &drops;
+  localIn(home)->areas = rt::Dynamic(drops.areas);
   auto ticks = count(pocket, "tick");
   for (int i = 0; i < 60; ++i) pocket->enter_frame(1);
   EXPECT_TRUE(registry->dropped.empty());
@@ -162,8 +166,8 @@ TEST_F(AreaLifecycleTest, ATemporaryAreaNobodyIsInIsDroppedAtTheFirstCheck) {
 
   // A plain area, or a temporary one its player is in, restarts the countdown.
   for (const rt::Ref<Area>& a : {home, pocket}) {
-    localIn(home)->areas = rt::Dynamic(registry);
-    if (a == pocket) localIn(pocket)->areas = rt::Dynamic(registry);
+    localIn(home)->areas = rt::Dynamic(drops.areas);
+    if (a == pocket) localIn(pocket)->areas = rt::Dynamic(drops.areas);
     a->temporaryTime = 0.5;
     a->enter_frame(1);
     EXPECT_EQ(a->temporaryTime, 59.5);
