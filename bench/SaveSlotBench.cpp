@@ -47,7 +47,7 @@ class Objects : public mining::world::ObjectCodec {
   void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool) override {
     out->writeStr(rt::cast<Walker>(obj)->location);
   }
-  void load(const rt::Ref<rt::io::Input>&, int32_t, const rt::Ref<rt::Function>&) override {}
+  bool load(const rt::Ref<rt::io::Input>&, int32_t, const rt::Ref<rt::Function>&) override { return false; }
 };
 
 }  // namespace benchsave

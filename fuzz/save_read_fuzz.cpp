@@ -49,13 +49,14 @@ class Objects : public mining::world::ObjectCodec {
   RT_CLASS(Objects)
   Objects() = default;
   void save(const rt::Ref<mining::world::Object>&, const rt::Ref<rt::io::Output>&, bool) override {}
-  void load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) override {
+  bool load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) override {
+    if (in->readStr().isNull()) return false;
     auto w = rt::make<Walker>();
-    in->readStr();
     w->location = in->readStr();
     w->set_x(in->readInt32());
     w->set_y(in->readInt32());
     rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(w)});
+    return true;
   }
 };
 

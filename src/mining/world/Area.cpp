@@ -507,14 +507,7 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
     if (!a.empty()) self->addObject(a[0].as<BaseObject>());
     return rt::Dynamic();
   });
-  for (;;) {
-    // An installed object codec reads single records only: the list's end
-    // mark is found here then.
-    if (world::Object::codec) {
-      if (in->readUInt16() == rt::io::kNullStringLength) break;
-      if (!in->unread(2)) rt::throwString("Object records cannot be read back from this input");
-    }
-    if (!world::Object::load(in, v, addOne)) break;
+  while (world::Object::load(in, v, addOne)) {
   }
   if (v >= 14 && v < 25) {
     while (!in->readStr().isNull()) {

@@ -63,10 +63,7 @@ void Object::save(const rt::Ref<Object>& obj, const rt::Ref<rt::io::Output>& out
 }
 
 bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) {
-  if (codec) {
-    codec->load(in, version, callback);
-    return true;
-  }
+  if (codec) return codec->load(in, version, callback);
   const rt::String id = in->readStr();
   if (id.isNull()) return false;
   const int32_t number = Area::__WRITE_IDS ? in->readUInt24() : 0;

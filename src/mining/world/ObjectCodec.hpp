@@ -19,8 +19,9 @@ class ObjectCodec : public rt::Object {
   // remote-player records.
   virtual void save(const rt::Ref<world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool flag) = 0;
   // Reads one record written by `save`, makes the object and calls
-  // `callback` with it.
-  virtual void load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) = 0;
+  // `callback` with it; answers false, having read only the null id, at the
+  // end mark of a list (a u16 0xFFFF).
+  virtual bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) = 0;
 
   RT_CLASS(ObjectCodec)
 };

@@ -1,6 +1,7 @@
 #include "mining/world/RideableObject.hpp"
 
 #include "mining/world/Area.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/VehicleInfo.hpp"
@@ -14,25 +15,9 @@ namespace mining::world {
 
 namespace {
 
-// Calls an area-side operation by name (the id pool, the definition
-// registry and the area lifecycle belong to the area code); a missing one is
-// logged, never silently skipped.
-rt::Dynamic callByName(const rt::Dynamic& target, const char* name, std::initializer_list<rt::Dynamic> args) {
-  bool found = false;
-  rt::Dynamic r = rt::Reflect::callField(target, rt::Atom(name), args, &found);
-  if (!found) RT_TRACE(rt::Dynamic(rt::String(std::string("Missing area operation: ") + name)));
-  return r;
-}
-
-rt::Dynamic classNamed(const char* name) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
-  if (!ci) rt::throwString(std::string("Class not available: ") + name);
-  return rt::Dynamic(ci->value());
-}
-
 // Numbers an area that has no number yet.
 void numberArea(const rt::Ref<Area>& a) {
-  if (a && a->__id < 0) callByName(rt::Dynamic(a), "__assignId", {});
+  if (a && a->__id < 0) a->__assignId();
 }
 
 }  // namespace
@@ -43,9 +28,7 @@ rt::Ref<rt::Object> RideableObject::getInterior(const rt::Ref<rt::Object>& areas
   if (auto vi = rt::as<VehicleInfo>(info)) id = vi->interior;
   else if (info && info->xml) id = info->xml->get(rt::String("interior"));
   if (id.isNull() || id.length() == 0) return nullptr;
-  rt::Dynamic made = callByName(classNamed("com.tamsinvoll.mining.world.Generate"), "create",
-                                {rt::Dynamic(id), rt::Dynamic(areas), rt::Dynamic(rt::Ref<RideableObject>(this))});
-  rt::Ref<Area> a = made.as<Area>();
+  rt::Ref<Area> a = Generate::create(id, rt::Dynamic(areas), rt::Ref<RideableObject>(this));
   if (!a) return nullptr;
   a->vehicle = rt::Ref<RideableObject>(this);
   interior = a;
@@ -55,10 +38,7 @@ rt::Ref<rt::Object> RideableObject::getInterior(const rt::Ref<rt::Object>& areas
 
 rt::Ref<rt::Object> RideableObject::readInterior(const rt::String& id, const rt::Ref<rt::io::Input>& in,
                                                  int32_t version) {
-  rt::Dynamic read = callByName(classNamed("com.tamsinvoll.mining.world.Area"), "readArea",
-                                {rt::Dynamic(id), rt::Dynamic(in), rt::Dynamic(version),
-                                 rt::Dynamic(rt::Ref<RideableObject>(this))});
-  rt::Ref<Area> a = read.as<Area>();
+  rt::Ref<Area> a = Area::readArea(id, in, version, rt::Ref<RideableObject>(this));
   if (!a) return nullptr;
   a->vehicle = rt::Ref<RideableObject>(this);
   interior = a;
@@ -83,7 +63,7 @@ void RideableObject::__recycleId() {
       if (outside) outside->addObject(p);
     }
   }
-  if (inside->__id >= 0) callByName(rt::Dynamic(inside), "__recycleId", {});
+  if (inside->__id >= 0) inside->__recycleId();
 }
 
 rt::String RideableObject::getName() { return ObjectInfo::getDisplay(info); }
@@ -91,11 +71,11 @@ rt::String RideableObject::getName() { return ObjectInfo::getDisplay(info); }
 rt::Dynamic RideableObject::getBaseInventory() { return rt::Dynamic(); }
 
 void RideableObject::_init(const rt::Ref<rt::Event>&) {
-  if (interior) callByName(rt::Dynamic(interior), "init", {});
+  if (rt::Ref<Area> inside = rt::as<Area>(interior)) inside->init();
 }
 
 void RideableObject::_destroy(const rt::Ref<rt::Event>&) {
-  if (interior) callByName(rt::Dynamic(interior), "destroy", {});
+  if (rt::Ref<Area> inside = rt::as<Area>(interior)) inside->destroy();
 }
 
 bool RideableObject::isPlayer(bool local) {

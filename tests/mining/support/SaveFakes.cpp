@@ -31,13 +31,16 @@ void TinyObjectCodec::save(const rt::Ref<mining::world::Object>& obj, const rt::
   out->writeInt32(static_cast<int32_t>(p->get_y()));
 }
 
-void TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) {
+bool TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) {
+  const rt::String id = in->readStr();
+  if (id.isNull()) return false;
   auto p = rt::make<SavePlayer>();
-  p->id = in->readStr();
+  p->id = id;
   p->location = in->readStr();
   p->set_x(in->readInt32());
   p->set_y(in->readInt32());
   rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(p)});
+  return true;
 }
 
 rt::Ref<mining::structure::Structure> ChestInfo::create(int32_t tx, int32_t ty) {

@@ -63,7 +63,7 @@ class TinyObjectCodec : public mining::world::ObjectCodec {
   RT_CLASS(TinyObjectCodec)
   TinyObjectCodec() = default;
   void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool flag) override;
-  void load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) override;
+  bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) override;
 };
 
 // A chest definition: its structures hold a plain inventory whose stacks are

@@ -168,7 +168,9 @@ TEST_F(AreaRecordTest, ReadsEveryVersionGate) {
       EXPECT_EQ(a->openTiles && a->openTiles->length() == 1, v >= 80);
       EXPECT_EQ(a->spawner->count(), 1);
       EXPECT_EQ(a->__id, numbered ? 9 : -1);
-      if (v >= 64) EXPECT_EQ(in->readUInt16(), 0xA55A);
+      if (v >= 64) {
+        EXPECT_EQ(in->readUInt16(), 0xA55A);
+      }
       shape.number = 9;
     }
     EXPECT_FALSE(mining::Main::error);
