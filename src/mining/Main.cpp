@@ -2177,9 +2177,7 @@ void Main::resetEntries() {
   Skill::reset();
   world::Generate::reset();
   // 5.
-  world::Area::dig_map = nullptr;
-  world::Area::ore_map = nullptr;
-  enemy::EnemySpawnerHandler::map = nullptr;
+  world::Area::reset();
   item::ItemInfo::reset();
   item::ItemCategory::reset();
   familiar::FamiliarType::reset();

@@ -282,6 +282,11 @@ rt::String Area::getNameFromId(const rt::String& areaId) {
 rt::Dynamic Area::get_vehicle() const { return rt::Dynamic(vehicle); }
 
 void Area::set_vehicle(const rt::Dynamic& v) { vehicle = v.as<RideableObject>(); }
+void Area::reset() {
+  dig_map = nullptr;
+  ore_map = nullptr;
+  enemy::EnemySpawnerHandler::map = nullptr;
+}
 // ==== end definition ====
 
 // ==== lifecycle ====
@@ -2384,6 +2389,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .method("getVars", &A::getVars)
       .method("isTemporary", &A::isTemporary)
       .method("hasOxygen", &A::hasOxygen)
+      .staticMethod("reset", &A::reset)
       .method("getDisplay", &A::getDisplay)
       .staticMethod("getXML", &A::getXML)
       .staticMethod("getNameFromId", &A::getNameFromId)

@@ -205,6 +205,9 @@ class Area : public tiles::TileMap {
   // vehicle stands in); any other area its own flag, its oxygen generation
   // (1.0 or more) and hasO2Func.
   bool hasOxygen();
+  // Forgets the loaded dig and ore definitions and the spawners' cache (the
+  // game's reset of its loaded entries does the same).
+  static void reset();
   // ==== end definition ====
 
   // ==== lifecycle ====

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/TileEvent.hpp"
@@ -211,6 +212,14 @@ TEST_F(AreaTilesTest, RegistriesOverwriteWithAMessage) {
   EXPECT_EQ(dig, 1);
   EXPECT_EQ(ore, 1);
   EXPECT_FALSE(Area::getOre(rt::String("none")));
+
+  // A reset of the loaded entries forgets both tables and the spawners' cache.
+  mining::enemy::EnemySpawnerHandler::map = rt::make<rt::DynStringMap>();
+  Area::reset();
+  EXPECT_FALSE(Area::dig_map);
+  EXPECT_FALSE(Area::ore_map);
+  EXPECT_FALSE(mining::enemy::EnemySpawnerHandler::map);
+  EXPECT_FALSE(Area::getDig(tiles::Tile::get(rt::String("dirt"))));
 }
 
 TEST_F(AreaTilesTest, Queries) {
