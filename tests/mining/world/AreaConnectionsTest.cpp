@@ -16,27 +16,6 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
 
-namespace conntest {
-
-// The local player as areas read it by name.
-class Local : public rt::EventDispatcher {
- public:
-  RT_CLASS(Local)
-  Local() = default;
-  explicit Local(rt::EmptyTag) {}
-  rt::Dynamic area;
-  rt::Dynamic vehicle;
-  rt::Dynamic areas;
-};
-
-}  // namespace conntest
-
-RT_REGISTER(conntest::Local, "tests.mining.world.connections.Local", rt::EventDispatcher)
-void conntest::Local::__reflect(rt::ClassBuilder<conntest::Local>& b) {
-  using L = conntest::Local;
-  b.field("area", &L::area).field("vehicle", &L::vehicle).field("areas", &L::areas);
-}
-
 namespace {
 
 using areatest::AreaFixture;
@@ -50,7 +29,7 @@ class AreaConnectionsTest : public minetest::MainFixture {
     MainFixture::SetUp();
     AreaFixture::begin();
     start();
-    local = rt::make<conntest::Local>();
+    local = rt::make<areatest::Walker>();
     areas = rt::make<Areas>();
     local->areas = rt::Dynamic(areas);
     app->player = local;
@@ -84,7 +63,7 @@ class AreaConnectionsTest : public minetest::MainFixture {
     return [n] { return *n; };
   }
 
-  rt::Ref<conntest::Local> local;
+  rt::Ref<areatest::Walker> local;
   rt::Ref<Areas> areas;
 };
 

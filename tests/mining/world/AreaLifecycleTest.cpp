@@ -22,21 +22,6 @@
 
 namespace areatest {
 
-// Someone in the world as the tick reaches a player by name: where it
-// stands, what it rides, its box and its registry of areas.
-class Walker : public rt::EventDispatcher {
- public:
-  RT_CLASS(Walker)
-  Walker() = default;
-  explicit Walker(rt::EmptyTag) {}
-
-  rt::Dynamic area;
-  rt::Dynamic vehicle;
-  rt::Dynamic areas;
-  double x = 0, width = 16;
-  rt::Ref<platform::geom::Rectangle> getBounds() { return rt::make<platform::geom::Rectangle>(x, 0, width, 32); }
-};
-
 // A registry whose "remove_area" announcements (the areas the tick drops) are
 // recorded.
 struct DropRecorder {
@@ -55,12 +40,6 @@ struct DropRecorder {
 };
 
 }  // namespace areatest
-
-RT_REGISTER(areatest::Walker, "tests.mining.world.Walker", rt::EventDispatcher)
-void areatest::Walker::__reflect(rt::ClassBuilder<areatest::Walker>& b) {
-  using W = areatest::Walker;
-  b.field("area", &W::area).field("vehicle", &W::vehicle).field("areas", &W::areas).method("getBounds", &W::getBounds);
-}
 
 namespace {
 

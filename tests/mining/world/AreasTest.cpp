@@ -27,27 +27,6 @@
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
-namespace registrytest {
-
-// The local player as the registry reads it by name.
-class Rider : public rt::EventDispatcher {
- public:
-  RT_CLASS(Rider)
-  Rider() = default;
-  explicit Rider(rt::EmptyTag) {}
-  rt::Dynamic area;
-  rt::Dynamic vehicle;
-  rt::Dynamic areas;
-};
-
-}  // namespace registrytest
-
-RT_REGISTER(registrytest::Rider, "tests.mining.world.registry.Rider", rt::EventDispatcher)
-void registrytest::Rider::__reflect(rt::ClassBuilder<registrytest::Rider>& b) {
-  using R = registrytest::Rider;
-  b.field("area", &R::area).field("vehicle", &R::vehicle).field("areas", &R::areas);
-}
-
 namespace {
 
 using areatest::AreaFixture;
@@ -224,7 +203,7 @@ TEST_F(AreasTest, InitAndDestroyCoverTheRegisteredAreasAndTheInteriorThePlayerRi
   EXPECT_FALSE(cave->isInit || yard->isInit);
   // The player stands in an interior the registry does not hold.
   auto inside = makeArea("cart_inside");
-  auto p = rt::make<registrytest::Rider>();
+  auto p = rt::make<areatest::Walker>();
   p->area = rt::Dynamic(inside);
   areas->init(p);
   EXPECT_TRUE(cave->isInit && yard->isInit && inside->isInit);
@@ -299,7 +278,7 @@ class AreasJoinedTest : public minetest::MainFixture {
     MainFixture::SetUp();
     AreaFixture::begin();
     start();
-    local = rt::make<registrytest::Rider>();
+    local = rt::make<areatest::Walker>();
     areas = rt::make<Areas>();
     local->areas = rt::Dynamic(areas);
     app->player = local;
@@ -331,7 +310,7 @@ class AreasJoinedTest : public minetest::MainFixture {
     return mining::network::event::ReceiveArea::read(rt::make<rt::io::BytesInput>(out->getBytes()));
   }
 
-  rt::Ref<registrytest::Rider> local;
+  rt::Ref<areatest::Walker> local;
   rt::Ref<Areas> areas;
   double now = 100.0;
   int sleeps = 0;

@@ -21,26 +21,6 @@
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
-namespace eventtest {
-
-class Host : public rt::EventDispatcher {
- public:
-  RT_CLASS(Host)
-  Host() = default;
-  explicit Host(rt::EmptyTag) {}
-  rt::Dynamic area;
-  rt::Dynamic vehicle;
-  rt::Dynamic areas;
-};
-
-}  // namespace eventtest
-
-RT_REGISTER(eventtest::Host, "tests.mining.network.event.Host", rt::EventDispatcher)
-void eventtest::Host::__reflect(rt::ClassBuilder<eventtest::Host>& b) {
-  using H = eventtest::Host;
-  b.field("area", &H::area).field("vehicle", &H::vehicle).field("areas", &H::areas);
-}
-
 namespace {
 
 using areatest::AreaFixture;
@@ -56,7 +36,7 @@ class AreaEventsTest : public minetest::MainFixture {
     MainFixture::SetUp();
     AreaFixture::begin();
     start();
-    local = rt::make<eventtest::Host>();
+    local = rt::make<areatest::Walker>();
     areas = rt::make<Areas>();
     local->areas = rt::Dynamic(areas);
     app->player = local;
@@ -72,7 +52,7 @@ class AreaEventsTest : public minetest::MainFixture {
     return E::read(rt::make<rt::io::BytesInput>(out->getBytes()));
   }
 
-  rt::Ref<eventtest::Host> local;
+  rt::Ref<areatest::Walker> local;
   rt::Ref<Areas> areas;
 };
 

@@ -119,3 +119,9 @@ bool AreaFixture::loggedPrefix(const std::string& prefix) {
 }
 
 }  // namespace areatest
+
+RT_REGISTER(areatest::Walker, "tests.mining.world.Walker", rt::EventDispatcher)
+void areatest::Walker::__reflect(rt::ClassBuilder<areatest::Walker>& b) {
+  using W = areatest::Walker;
+  b.field("area", &W::area).field("vehicle", &W::vehicle).field("areas", &W::areas).method("getBounds", &W::getBounds);
+}

@@ -21,6 +21,9 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "orvexfl/IXml.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/EventDispatcher.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 
@@ -68,6 +71,21 @@ class AreaFixture : public ::testing::Test {
   static size_t loggedCount(const std::string& line);
   // Whether a trace line starts with the text.
   static bool loggedPrefix(const std::string& prefix);
+};
+
+// A player as the area code reaches one by name: where it stands, what it
+// rides, its registry of areas and its box (x, width; 32 pixels high).
+class Walker : public rt::EventDispatcher {
+ public:
+  RT_CLASS(Walker)
+  Walker() = default;
+  explicit Walker(rt::EmptyTag) {}
+
+  rt::Dynamic area;
+  rt::Dynamic vehicle;
+  rt::Dynamic areas;
+  double x = 0, width = 16;
+  rt::Ref<platform::geom::Rectangle> getBounds() { return rt::make<platform::geom::Rectangle>(x, 0, width, 32); }
 };
 
 }  // namespace areatest
