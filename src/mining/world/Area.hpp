@@ -233,6 +233,18 @@ class Area : public tiles::TileMap {
   // ==== end lifecycle ====
 
   // ==== record ====
+  // Holds `__WRITE_IDS` true while it lives (records for a joined game carry
+  // their numbers) and puts back the value it had.
+  class WritingIds {
+   public:
+    WritingIds() : saved_(__WRITE_IDS) { __WRITE_IDS = true; }
+    ~WritingIds() { __WRITE_IDS = saved_; }
+    WritingIds(const WritingIds&) = delete;
+    WritingIds& operator=(const WritingIds&) = delete;
+
+   private:
+    bool saved_;
+  };
   // The save version the writer produces and network transfers read with.
   static constexpr int32_t RECORD_VERSION = 81;
   // The largest body the u24 length in front of a record can announce.

@@ -62,6 +62,10 @@ void Object::save(const rt::Ref<Object>& obj, const rt::Ref<rt::io::Output>& out
   out->writeInt32(pixelOf(obj->y));
 }
 
+rt::Ref<Object> Object::getById(int32_t number, const rt::Ref<Object>& fallback) {
+  return __objects && __objects->exists(number) ? __objects->get(number) : fallback;
+}
+
 bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) {
   if (codec) return codec->load(in, version, callback);
   const rt::String id = in->readStr();
@@ -102,6 +106,7 @@ void Object::__reflect(rt::ClassBuilder<Object>& b) {
       .method("getHitbox", &Object::getHitbox, rt::opt(false))
       .staticField("__objects", &Object::__objects)
       .staticField("__current_id", &Object::__current_id)
+      .staticMethod("getById", &Object::getById, rt::opt(rt::Ref<Object>()))
       .staticField("blocker_obj", &Object::blocker_obj)
       .staticField("blocker_struc", &Object::blocker_struc)
       .staticField("rectangle", &Object::rectangle)

@@ -50,6 +50,8 @@ class Object : public BaseObject {
   // Live objects by number, and the next number to hand out.
   static rt::Ref<rt::IntMap<rt::Ref<Object>>> __objects;
   static int32_t __current_id;
+  // The object registered under the number, or the fallback.
+  static rt::Ref<Object> getById(int32_t id, const rt::Ref<Object>& fallback = nullptr);
   // What blocks the player's way (an object, a structure); cleared on an area switch.
   static rt::Dynamic blocker_obj;
   static rt::Dynamic blocker_struc;

@@ -59,7 +59,9 @@ TEST_F(ObjectTest, TheRecordIsTheIdThenTheNumberWhileNumbersAreWrittenThenThePos
     EXPECT_EQ(back->y, 24);
     EXPECT_EQ(back->__id, ids ? 0x030201 : 0);
     EXPECT_EQ(Object::__objects->exists(0x030201), ids);
+    EXPECT_EQ(Object::getById(0x030201, o).get(), ids ? back.get() : o.get());
   }
+  EXPECT_FALSE(Object::getById(7));
 }
 
 TEST_F(ObjectTest, TheEndOfAListReadsOnlyTheNullString) {

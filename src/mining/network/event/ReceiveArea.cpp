@@ -7,17 +7,6 @@
 
 namespace mining::network::event {
 
-namespace {
-
-// Sets Area.__WRITE_IDS for one record and restores it afterwards.
-struct WriteIds {
-  bool saved = world::Area::__WRITE_IDS;
-  WriteIds() { world::Area::__WRITE_IDS = true; }
-  ~WriteIds() { world::Area::__WRITE_IDS = saved; }
-};
-
-}  // namespace
-
 ReceiveArea::ReceiveArea(const rt::String& id, const rt::Ref<world::Area>& area)
     : id(id), owner(world::Areas::__current_owner), area(area) {}
 
@@ -26,7 +15,7 @@ void ReceiveArea::write(const rt::Ref<rt::io::Output>& out) {
   out->writeByte(CODE);
   out->writeStr(id);
   out->writeStr(owner);
-  WriteIds ids;
+  world::Area::WritingIds ids;
   area->write(out);
 }
 

@@ -9,21 +9,6 @@
 
 namespace mining::network::event {
 
-namespace {
-
-struct WriteIds {
-  bool saved = world::Area::__WRITE_IDS;
-  WriteIds() { world::Area::__WRITE_IDS = true; }
-  ~WriteIds() { world::Area::__WRITE_IDS = saved; }
-};
-
-rt::Ref<world::Object> liveObject(int32_t number) {
-  auto& objects = world::Object::__objects;
-  return objects && objects->exists(number) ? objects->get(number) : nullptr;
-}
-
-}  // namespace
-
 ReceiveInterior::ReceiveInterior(int32_t vehicle, const rt::String& id, const rt::Ref<world::Area>& area)
     : vehicle(vehicle), id(id), owner(world::Areas::__current_owner), area(area) {}
 
@@ -33,7 +18,7 @@ void ReceiveInterior::write(const rt::Ref<rt::io::Output>& out) {
   out->writeInt32(vehicle);
   out->writeStr(id);
   out->writeStr(owner);
-  WriteIds ids;
+  world::Area::WritingIds ids;
   area->write(out);
 }
 
@@ -49,11 +34,11 @@ void ReceiveInterior::readBody(const rt::Ref<rt::io::Input>& in) {
   vehicle = in->readInt32();
   id = in->readStr();
   owner = in->readStr();
-  area = world::Area::readArea(id, in, 81, liveObject(vehicle));
+  area = world::Area::readArea(id, in, 81, world::Object::getById(vehicle));
 }
 
 void ReceiveInterior::execute() {
-  rt::Ref<world::Object> v = liveObject(vehicle);
+  rt::Ref<world::Object> v = world::Object::getById(vehicle);
   if (!v || !area) {
     RT_TRACE(rt::Dynamic(rt::String("Received interior not taken: " + id.std())));
     return;

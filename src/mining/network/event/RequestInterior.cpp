@@ -31,8 +31,7 @@ void RequestInterior::execute(const rt::String& peer) {
     if (server) server->refuse(peer, rt::String("not_ready"));
     return;
   }
-  auto& objects = world::Object::__objects;
-  rt::Ref<world::Object> v = objects && objects->exists(vehicle) ? objects->get(vehicle) : nullptr;
+  rt::Ref<world::Object> v = world::Object::getById(vehicle);
   rt::Ref<world::Area> interior;
   rt::Ref<ReceiveInterior> answer;
   world::Areas::__current_owner = peer;
