@@ -10,12 +10,12 @@
 
 namespace mining::world {
 
+// ==== object ====
 rt::Ref<rt::IntMap<rt::Ref<Object>>> Object::__objects = rt::make<rt::IntMap<rt::Ref<Object>>>();
 int32_t Object::__current_id = 0;
 rt::Dynamic Object::blocker_obj;
 rt::Dynamic Object::blocker_struc;
 rt::Ref<platform::geom::Rectangle> Object::rectangle = rt::make<platform::geom::Rectangle>();
-rt::Ref<ObjectCodec> Object::codec;
 
 namespace {
 constexpr int32_t kMaxNumber = 0xFFFFFF;
@@ -46,6 +46,14 @@ rt::Ref<platform::geom::Rectangle> Object::getHitbox(bool) {
   return rectangle;
 }
 
+rt::Ref<Object> Object::getById(int32_t number, const rt::Ref<Object>& fallback) {
+  return __objects && __objects->exists(number) ? __objects->get(number) : fallback;
+}
+// ==== end object ====
+
+// ==== record ====
+rt::Ref<ObjectCodec> Object::codec;
+
 void Object::save(const rt::Ref<Object>& obj, const rt::Ref<rt::io::Output>& out, bool check) {
   if (codec) {
     codec->save(obj, out, check);
@@ -60,10 +68,6 @@ void Object::save(const rt::Ref<Object>& obj, const rt::Ref<rt::io::Output>& out
   if (Area::__WRITE_IDS) out->writeUInt24(obj->__id);
   out->writeInt32(pixelOf(obj->x));
   out->writeInt32(pixelOf(obj->y));
-}
-
-rt::Ref<Object> Object::getById(int32_t number, const rt::Ref<Object>& fallback) {
-  return __objects && __objects->exists(number) ? __objects->get(number) : fallback;
 }
 
 bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) {
@@ -93,9 +97,26 @@ bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::R
   if (callback) rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(obj)});
   return true;
 }
+// ==== end record ====
+
+// ==== queries ====
+// ==== end queries ====
+
+// ==== health ====
+// ==== end health ====
+
+// ==== hit-effects ====
+// ==== end hit-effects ====
+
+// ==== presentation ====
+// ==== end presentation ====
+
+// ==== movement-rules ====
+// ==== end movement-rules ====
 
 RT_REGISTER(Object, "com.tamsinvoll.mining.world.Object", BaseObject)
 void Object::__reflect(rt::ClassBuilder<Object>& b) {
+  // ==== reflect object ====
   b.ctor<>()
       .field("__id", &Object::__id)
       .field("info", &Object::info)
@@ -109,10 +130,23 @@ void Object::__reflect(rt::ClassBuilder<Object>& b) {
       .staticMethod("getById", &Object::getById, rt::opt(rt::Ref<Object>()))
       .staticField("blocker_obj", &Object::blocker_obj)
       .staticField("blocker_struc", &Object::blocker_struc)
-      .staticField("rectangle", &Object::rectangle)
-      .staticField("codec", &Object::codec)
+      .staticField("rectangle", &Object::rectangle);
+  // ==== end reflect object ====
+  // ==== reflect record ====
+  b.staticField("codec", &Object::codec)
       .staticMethod("save", &Object::save, rt::opt(false))
       .staticMethod("load", &Object::load);
+  // ==== end reflect record ====
+  // ==== reflect queries ====
+  // ==== end reflect queries ====
+  // ==== reflect health ====
+  // ==== end reflect health ====
+  // ==== reflect hit-effects ====
+  // ==== end reflect hit-effects ====
+  // ==== reflect presentation ====
+  // ==== end reflect presentation ====
+  // ==== reflect movement-rules ====
+  // ==== end reflect movement-rules ====
 }
 
 }  // namespace mining::world

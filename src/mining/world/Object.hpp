@@ -9,6 +9,10 @@
 // left and top as two i32 pixels. Loading makes the object through its
 // definition's `create`. An installed `codec` replaces this record (the
 // save-envelope tests carry their own small one).
+//
+// The class is written in sections, one per concern; each concern's members
+// and reflection lines stay inside its own section here and in Object.cpp
+// (`// ==== <name> ====` ... `// ==== end <name> ====`).
 
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/ObjectCodec.hpp"
@@ -22,6 +26,7 @@ class Object : public BaseObject {
   Object() = default;
   explicit Object(rt::EmptyTag) {}
 
+  // ==== object ====
   // The object's number in `__objects` (0: not numbered).
   int32_t __id = 0;
   rt::Ref<ObjectInfo> info;
@@ -58,6 +63,9 @@ class Object : public BaseObject {
   // A second shared scratch rectangle (`getHitbox`, light bounds).
   static rt::Ref<platform::geom::Rectangle> rectangle;
 
+  // ==== end object ====
+
+  // ==== record ====
   // A replacing record codec, or null for the record above.
   static rt::Ref<ObjectCodec> codec;
   // Appends obj's record. Unless `check` is true, an object whose definition
@@ -70,6 +78,22 @@ class Object : public BaseObject {
   // definition is read whole, reported ("No Object found: ", `Main.error`)
   // and gives no object (true, callback not called).
   static bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback);
+  // ==== end record ====
+
+  // ==== queries ====
+  // ==== end queries ====
+
+  // ==== health ====
+  // ==== end health ====
+
+  // ==== hit-effects ====
+  // ==== end hit-effects ====
+
+  // ==== presentation ====
+  // ==== end presentation ====
+
+  // ==== movement-rules ====
+  // ==== end movement-rules ====
 
   RT_CLASS(Object)
 };
