@@ -18,12 +18,15 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectCodec.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/io/Bytes.hpp"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -86,7 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvexfl::adv::AdvApp::saves->set(rt::String("slot0"), rt::Dynamic(bytes));
   const rt::Dynamic header = mining::Main::getSlotHeader(rt::String("slot0"));
   if (!header.isObject() && !header.isBool()) std::abort();
+  // The game's one live area, defined and numbered as a running game has it.
+  mining::world::Generate::set(rt::String("before"),
+                               rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"before\"/>")),
+                                                          rt::String("")));
   auto live = rt::make<mining::world::Area>(rt::String("before"));
+  live->__assignId();
   const int32_t nextId = mining::world::Area::__current_id;
   const auto table = mining::world::Area::__areas;
   try {
