@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -224,29 +223,44 @@ bool Maze::canRemoveWall(const rt::Ref<Bitmask2D>& mask, int32_t x, int32_t y) {
 void Maze::pathfind(const rt::Ref<Bitmask2D>& mask, const rt::Ref<Node>& from, const rt::Ref<Node>& to) {
   if (!mask || !from || !to) rt::throwNullReference();
   const int32_t w = mask->width, h = mask->height;
-  auto order = [&to](const rt::Ref<Node>& a, const rt::Ref<Node>& b) { return toNodeDesc(to, a, b); };
-  orvex::common::HeapOf<rt::Ref<Node>, decltype(order)> heap(order);
-  std::unordered_set<int64_t> expanded;
-  heap.insert(from);
+  auto inside = [w, h](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < w && y < h; };
+  if (!inside(from->x, from->y) || !inside(to->x, to->y)) return;
+  // The search nodes as compact entries (cell, parent entry, cost), handed
+  // out by the heap in the order toNodeDesc gives nodes: the same order as a
+  // heap of Node values, without a heap object per step.
+  struct Entry {
+    int32_t x, y, parent, depth;
+    int64_t cost;
+  };
+  std::vector<Entry> entries;
+  auto add = [&](int32_t x, int32_t y, int32_t parent, int32_t depth) {
+    const int64_t cost = std::llabs(static_cast<int64_t>(x) - to->x) + std::llabs(static_cast<int64_t>(y) - to->y) + depth;
+    entries.push_back(Entry{x, y, parent, depth, cost});
+    return static_cast<int32_t>(entries.size() - 1);
+  };
+  auto order = [&entries](int32_t a, int32_t b) { return entries[static_cast<size_t>(b)].cost < entries[static_cast<size_t>(a)].cost; };
+  orvex::common::HeapOf<int32_t, decltype(order)> heap(order);
+  std::vector<uint8_t> expanded(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  heap.insert(add(from->x, from->y, -1, from->depth));
   while (!heap.empty()) {
-    rt::Ref<Node> n = heap.remove();
-    if (!expanded.insert(static_cast<int64_t>(n->y) * w + n->x).second) continue;
-    if (n->x == to->x && n->y == to->y) {
-      for (Node* p = n.get(); p; p = p->parent.get()) {
-        if (p->x >= 0 && p->y >= 0 && p->x < w && p->y < h) mask->set(p->x, p->y);
-        if (p == from.get()) break;
-      }
+    const int32_t at = heap.remove();
+    const Entry n = entries[static_cast<size_t>(at)];
+    uint8_t& seen = expanded[static_cast<size_t>(n.y) * static_cast<size_t>(w) + static_cast<size_t>(n.x)];
+    if (seen) continue;
+    seen = 1;
+    if (n.x == to->x && n.y == to->y) {
+      for (int32_t p = at; p >= 0; p = entries[static_cast<size_t>(p)].parent)
+        mask->set(entries[static_cast<size_t>(p)].x, entries[static_cast<size_t>(p)].y);
       return;
     }
     auto step = [&](int32_t cx, int32_t cy) {
-      auto child = rt::make<Node>(cx, cy, n);
-      if (!isOpen(*mask, cx, cy)) child->depth -= 1000;
-      heap.insert(std::move(child));
+      const int32_t depth = n.depth + 1 - (isOpen(*mask, cx, cy) ? 0 : 1000);
+      heap.insert(add(cx, cy, at, depth));
     };
-    if (n->x > 1) step(n->x - 1, n->y);
-    if (n->y > 1) step(n->x, n->y - 1);
-    if (n->x < w - 2) step(n->x + 1, n->y);
-    if (n->y < h - 2) step(n->x, n->y + 1);
+    if (n.x > 1) step(n.x - 1, n.y);
+    if (n.y > 1) step(n.x, n.y - 1);
+    if (n.x < w - 2) step(n.x + 1, n.y);
+    if (n.y < h - 2) step(n.x, n.y + 1);
   }
 }
 

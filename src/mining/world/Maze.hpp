@@ -71,7 +71,8 @@ class Maze : public rt::Object {
   // diagonally on the far side of it.
   static bool canRemoveWall(const rt::Ref<orvex::common::Bitmask2D>& mask, int32_t x, int32_t y);
   // Opens a path from the cell of `from` to the cell of `to` crossing as few
-  // walls as possible (nothing when `to` cannot be reached).
+  // walls as possible (nothing when `to` cannot be reached, or when either
+  // cell lies outside the mask).
   static void pathfind(const rt::Ref<orvex::common::Bitmask2D>& mask, const rt::Ref<Node>& from,
                        const rt::Ref<Node>& to);
   // The search order of pathfind: whether b costs less than a, the cost
