@@ -211,6 +211,9 @@ TEST_F(MazeTest, PathsCrossTheFewestWalls) {
   Maze::pathfind(mask, rt::make<Node>(1, 1), rt::make<Node>(0, 0));
   EXPECT_FALSE(mask->get(0, 0));
   EXPECT_FALSE(mask->get(0, 1));
+  // A cell outside the grid is no start.
+  Maze::pathfind(mask, rt::make<Node>(-3, 1), rt::make<Node>(5, 1));
+  EXPECT_FALSE(mask->get(5, 1));
   // The order: b first when it costs less than a (distance plus depth).
   auto target = rt::make<Node>(0, 0);
   EXPECT_TRUE(Maze::toNodeDesc(target, rt::make<Node>(3, 0), rt::make<Node>(1, 1)));
