@@ -28,9 +28,10 @@ void MoveKeyframe::set(const rt::Ref<lerps::Keyframe>& k) {
 }
 
 void MoveKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>&) {
-  if (!obj) rt::throwNullReference();
-  x = obj->xPos;
-  y = obj->yTile;
+  if (rt::Ref<BaseObject> o = obj.lock()) {
+    x = o->xPos;
+    y = o->yTile;
+  }
 }
 
 rt::Ref<lerps::Keyframe> MoveKeyframe::interp(const rt::Ref<rt::Object>& interpolator,
@@ -38,18 +39,18 @@ rt::Ref<lerps::Keyframe> MoveKeyframe::interp(const rt::Ref<rt::Object>& interpo
   if (!(t > 0)) t = 0;
   if (t > 1) t = 1;
   const MoveKeyframe& o = same<MoveKeyframe>(k);
-  return rt::make<MoveKeyframe>(obj, blend(interpolator, x, o.x, t), blend(interpolator, y, o.y, t));
+  return rt::make<MoveKeyframe>(obj.lock(), blend(interpolator, x, o.x, t), blend(interpolator, y, o.y, t));
 }
 
 void MoveKeyframe::apply(const rt::Ref<platform::display::DisplayObject>&) {
-  if (!obj) rt::throwNullReference();
-  obj->setPosition(x, y, false);
+  // A sprite that outlived its object moves nothing.
+  if (rt::Ref<BaseObject> o = obj.lock()) o->setPosition(x, y, false);
 }
 
 RT_REGISTER(MoveKeyframe, "com.tamsinvoll.mining.world.MoveKeyframe", lerps::Keyframe)
 void MoveKeyframe::__reflect(rt::ClassBuilder<MoveKeyframe>& b) {
   b.ctor<rt::Ref<BaseObject>, int32_t, int32_t>(rt::opt(0), rt::opt(0))
-      .field("obj", &MoveKeyframe::obj)
+      .property("obj", &MoveKeyframe::get_obj, &MoveKeyframe::set_obj)
       .field("x", &MoveKeyframe::x)
       .field("y", &MoveKeyframe::y)
       .method("set", &MoveKeyframe::set)

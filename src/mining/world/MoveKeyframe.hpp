@@ -6,6 +6,7 @@
 
 #include "lerp/Keyframe.hpp"
 #include "mining/world/BaseObject.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::world {
 
@@ -16,7 +17,11 @@ class MoveKeyframe : public lerps::Keyframe {
       : obj(obj), x(x), y(y) {}
   explicit MoveKeyframe(rt::EmptyTag) {}
 
-  rt::Ref<BaseObject> obj;
+  // The object moved; held weakly, so a move still running on a dropped
+  // object's renderer does not keep the object alive.
+  rt::WeakRef<BaseObject> obj;
+  rt::Ref<BaseObject> get_obj() const { return obj.lock(); }
+  void set_obj(const rt::Ref<BaseObject>& o) { obj = o; }
   int32_t x = 0;
   int32_t y = 0;
 

@@ -140,6 +140,23 @@ TEST_F(BaseObjectTest, AnAnimatedMoveTakesTheShortWayAndKeepsTheActionOrigin) {
   EXPECT_EQ(o->xPos, 40);
 }
 
+TEST_F(BaseObjectTest, AnObjectWithARunningMoveIsFreedWhenDropped) {
+  rt::WeakRef<Shown> weak;
+  rt::Ref<lerps::LerpSpriteBase> sprite;
+  {
+    rt::Ref<Shown> o = shown(0, 0);
+    o->getRenderer();
+    EXPECT_EQ(o->renderer->get___dispatcher().get(), o.get());
+    o->moveTo(100, 0, 1.0, nullptr);
+    weak = o;
+    sprite = o->renderer;
+  }
+  EXPECT_FALSE(weak.lock());
+  // The sprite that outlived it steps on without moving anything.
+  EXPECT_NO_THROW(sprite->advanceFrame(1));
+  EXPECT_FALSE(sprite->get___dispatcher());
+}
+
 TEST_F(BaseObjectTest, TheUnderwaterTintDeepensBelowTheWaterLevel) {
   rt::Ref<Area> a = area(0);
   a->waterLevel = 10;
