@@ -304,6 +304,25 @@ TEST_F(ObjectTest, TheIdPool) {
   EXPECT_EQ(a->__id, 0);
 }
 
+TEST_F(ObjectTest, ResettingTheAreaPoolsLetsGoOfEveryObject) {
+  rt::WeakRef<Object> weak;
+  {
+    auto o = thing(thingInfo(R"(<object id="stone"/>)"), 0, 0);
+    o->__assignId();
+    weak = rt::Ref<Object>(o);
+  }
+  EXPECT_TRUE(weak.lock());  // the pool holds it
+  Area::resetIds();
+  EXPECT_FALSE(weak.lock());
+}
+
+TEST_F(ObjectTest, AnIdTooLongForItsStringIsSkippedWithALog) {
+  auto info = rt::make<mining::world::ObjectInfo>(rt::String(std::string(70000, 'a')), 0, nullptr);
+  auto o = thing(info, 0, 0);
+  EXPECT_TRUE(saved(o, false).empty());
+  EXPECT_TRUE(traced("Object not saved, definition id too long"));
+}
+
 TEST_F(ObjectTest, TheBaseNameOfTheDefinitionKind) {
   auto info = rt::make<mining::world::ObjectInfo>(rt::String("stone"), 3, nullptr);
   auto o = rt::make<Object>(info, 5, -7);
