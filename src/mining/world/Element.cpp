@@ -17,7 +17,7 @@ void eachChild(const rt::Ref<orvexfl::IXml>& xml, const char* name, F f) {
   rt::Dynamic it = xml->elementsNamed(rt::String(name));
   if (it.isNull()) return;
   while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
     if (e) f(e);
   }
 }

@@ -23,14 +23,14 @@ rt::Dynamic firstOf(const rt::Dynamic& it) {
 
 // The "id" of a view or plain element.
 rt::String idOf(const rt::Dynamic& data) {
-  if (auto v = data.cast<orvexfl::IXml>()) return v->get("id");
-  if (auto x = data.cast<rt::Xml>()) return x->get("id");
+  if (auto v = data.as<orvexfl::IXml>()) return v->get("id");
+  if (auto x = data.as<rt::Xml>()) return x->get("id");
   return rt::Reflect::callField(data, rt::Atom("get"), {rt::Dynamic(rt::String("id"))}).toStringOrNull();
 }
 
 rt::Ref<orvexfl::IXml> asView(const rt::Dynamic& data) {
-  if (auto v = data.cast<orvexfl::IXml>()) return v;
-  if (auto x = data.cast<rt::Xml>()) return HitEffect::viewOf(x);
+  if (auto v = data.as<orvexfl::IXml>()) return v;
+  if (auto x = data.as<rt::Xml>()) return HitEffect::viewOf(x);
   return nullptr;
 }
 
@@ -46,7 +46,7 @@ HitEffect::HitEffect(const rt::Ref<orvexfl::IXml>& x, const rt::Dynamic& a, cons
   if (xml->exists("min") && xml->exists("max"))
     count = Main::randInt(intOf(xml->get("min")) - 1, intOf(xml->get("max")));
   rt::Dynamic lightEl = firstOf(xml->elementsNamed("light"));
-  if (auto lx = lightEl.cast<rt::Object>()) light = rt::make<LightInfo>(lx);
+  if (auto lx = lightEl.as<rt::Object>()) light = rt::make<LightInfo>(lx);
 }
 
 rt::String HitEffect::attr(const char* name) const { return xml ? xml->get(rt::String(name)) : rt::String(); }
@@ -93,8 +93,8 @@ rt::String HitEffect::toHitEffectString(const rt::Dynamic& view) {
   rt::Dynamic child =
       firstOf(rt::Reflect::callField(view, rt::Atom("elementsNamed"), {rt::Dynamic(rt::String("hitEffect"))}));
   if (child.isNull()) return rt::String();
-  if (auto x = child.cast<rt::Xml>()) return x->toString();
-  if (auto v = child.cast<orvexfl::IXml>()) return v->toString();
+  if (auto x = child.as<rt::Xml>()) return x->toString();
+  if (auto v = child.as<orvexfl::IXml>()) return v->toString();
   return child.toString();
 }
 

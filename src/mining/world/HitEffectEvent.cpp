@@ -19,7 +19,7 @@ double coordOf(const rt::Dynamic& v) {
 rt::Dynamic coordFrom(double v) { return std::isnan(v) ? rt::Dynamic() : rt::Dynamic(v); }
 
 int32_t numberOf(const rt::Dynamic& attacker) {
-  auto obj = attacker.cast<Object>();
+  auto obj = attacker.as<Object>();
   return obj ? (obj->__id & 0xFFFFFF) : kNoNumber;
 }
 

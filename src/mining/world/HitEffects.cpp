@@ -15,11 +15,11 @@ void HitEffects::execute(const rt::Ref<world::Object>& target, const rt::Dynamic
   if (knockback != 0) target->knockback(knockback);
   if (damage <= 0) return;
   if (steal != 0 && !attacker.isNull()) {
-    if (auto by = attacker.cast<world::Object>()) by->onStealHealth(damage, steal);
+    if (auto by = attacker.as<world::Object>()) by->onStealHealth(damage, steal);
   }
   if (hitEffect)
     target->hitEffect(hitEffect->hitEffect, hitEffect->x, hitEffect->y, false, hitEffect->flip, hitEffect->scale);
-  auto sourceSprite = source.cast<platform::display::DisplayObject>();
+  auto sourceSprite = source.as<platform::display::DisplayObject>();
   if (sourceSprite && !sfx.isNull()) {
     auto at = rt::make<platform::geom::Point>();
     if (hitEffect && !hitEffect->x.isNull()) {

@@ -234,7 +234,7 @@ rt::Ref<orvex::common::mutables::Mutable> plainText(const std::string& s) {
 }
 
 rt::Ref<orvex::common::mutables::Mutable> fontOf(const rt::Dynamic& font) {
-  return font.cast<orvex::common::mutables::Mutable>();
+  return font.as<orvex::common::mutables::Mutable>();
 }
 
 }  // namespace
@@ -576,7 +576,7 @@ void Object::hitEffect(const rt::Ref<HitEffect>& effect, const rt::Dynamic& x_, 
                            rt::nativeFunction(
                                [self, held](rt::Args a) {
                                  if (rt::Ref<Object> o = self.lock())
-                                   o->clearHitEffect(held, rt::arg(a, 0).cast<rt::Event>());
+                                   o->clearHitEffect(held, rt::arg(a, 0).as<rt::Event>());
                                  return rt::Dynamic();
                                },
                                1));
@@ -593,11 +593,11 @@ void Object::hitEffect(const rt::Ref<HitEffect>& effect, const rt::Dynamic& x_, 
   if (effect->light) {
     rt::Ref<Area> lightArea = getArea();
     if (!lightArea) {
-      if (auto byAttacker = effect->attacker.cast<BaseObject>()) lightArea = byAttacker->getArea();
+      if (auto byAttacker = effect->attacker.as<BaseObject>()) lightArea = byAttacker->getArea();
     }
     if (lightArea && lightArea->renderer && rt::Reflect::hasField(rt::Dynamic(lightArea->renderer), rt::Atom("light"))) {
       auto layer = rt::Reflect::field(rt::Dynamic(lightArea->renderer), rt::Atom("light"))
-                       .cast<platform::display::DisplayObjectContainer>();
+                       .as<platform::display::DisplayObjectContainer>();
       if (layer) layer->addChild(effects::Torchlight::following(sprite, effect->light));
     }
   }
@@ -793,7 +793,7 @@ void Object::playAnimation(const rt::String&, const rt::Ref<rt::Function>& callb
 }
 
 void Object::setFrameSpeed(const rt::Dynamic& sprite, double speed) {
-  if (auto s = sprite.cast<lerps::LerpSpriteBase>()) {
+  if (auto s = sprite.as<lerps::LerpSpriteBase>()) {
     s->frameSpeed = speed;
   } else if (!sprite.isNull()) {
     rt::Reflect::setField(sprite, rt::Atom("frameSpeed"), rt::Dynamic(speed));
@@ -815,7 +815,7 @@ rt::String Object::resolveObject(const rt::Ref<Object>& obj, const rt::String& n
   if (!obj || !obj->info) rt::throwNullReference();
   rt::Ref<orvexfl::adv::sound::Sound::RoleMap> sounds;
   if (rt::Reflect::hasField(rt::Dynamic(obj->info), rt::Atom("sounds")))
-    sounds = rt::Reflect::field(rt::Dynamic(obj->info), rt::Atom("sounds")).cast<orvexfl::adv::sound::Sound::RoleMap>();
+    sounds = rt::Reflect::field(rt::Dynamic(obj->info), rt::Atom("sounds")).as<orvexfl::adv::sound::Sound::RoleMap>();
   return orvexfl::adv::sound::Sound::resolve(sounds, rt::Dynamic(obj->info->xml), name);
 }
 
