@@ -579,7 +579,8 @@ void Object::hitEffect(const rt::Ref<HitEffect>& effect, const rt::Dynamic& x_, 
                                    o->clearHitEffect(held, rt::arg(a, 0).as<rt::Event>());
                                  return rt::Dynamic();
                                },
-                               1));
+                               1),
+                           false, 1);  // before the player's own removal reports a pending end
   sprite->set_scaleY(scale);
   if (effect->attr("canFlip") == rt::String("true"))
     sprite->set_scaleX(scale * signOf(renderer->get_scaleX()));
