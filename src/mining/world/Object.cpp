@@ -289,6 +289,8 @@ int32_t Object::modifyAttack(int32_t d, const rt::Dynamic&) { return d; }
 
 int32_t Object::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& attacker,
                            const rt::Ref<Element>& element, double direction, bool playSound_) {
+  // A dead object takes no more hits: no second death, no negative damage.
+  if (health <= 0) return 0;
   const bool critical = isFlagCritical(flags);
   int32_t effectiveness = critical ? 2 : 1;
   bool popupFree = true;

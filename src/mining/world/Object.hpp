@@ -124,7 +124,8 @@ class Object : public BaseObject {
   virtual int32_t modifyAttack(int32_t damage, const rt::Dynamic& attacker);
   // The hit: defence, element relations, blocking, popups, facing, the
   // health change and death. Returns the damage dealt (after a lethal hit
-  // the health that was left; a blocked or empty hit gives 0).
+  // the health that was left; a blocked or empty hit, and any hit at 0
+  // health or less, gives 0).
   virtual int32_t loseHealth(int32_t amount, int32_t flags = 0, const rt::Dynamic& attacker = rt::Dynamic(),
                              const rt::Ref<Element>& element = nullptr, double direction = 0, bool playSound = true);
   // Pushes the object `amount` pixels (positive: toward larger x when the

@@ -137,6 +137,8 @@ TEST_F(ObjectHealthTest, LoseHealthPaths) {
       {"auto heal", 5, 9, 0, 0, true, false, 3, 9, 3, 1, 0, 0},
       {"auto heal capped at max", 5, 20, 0, 0, true, false, 50, 20, 10, 1, 0, 0},
       {"zero without attacker", 10, 0, 0, 0, false, false, 0, 0, 10, 0, 0, 0},
+      {"already dead", 0, 5, 0, 0, true, false, 0, 0, 0, 0, 0, 0},
+      {"below zero", -4, 5, 0, 0, false, false, 0, 0, -4, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
