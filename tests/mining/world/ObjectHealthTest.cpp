@@ -12,7 +12,7 @@
 #include "mining/world/Object.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
-#include "platform/display/Sprite.hpp"
+#include "lerp/LerpSprite.hpp"
 
 using areatest::AreaFixture;
 using mining::world::Element;
@@ -56,9 +56,8 @@ class ObjectHealthTest : public AreaFixture {
   rt::Ref<Target> target(const std::string& def, int32_t health) {
     auto t = rt::make<Target>();
     t->info = objects_test::thingInfo(def);
-    t->x = -48;
-    t->y = -32;
-    t->width_px = t->height_px = 16;
+    t->xPos = -48;
+    t->yTile = -32;
     t->health = health;
     t->addEventListener(HealthEvent::CHANGE_HEALTH, rt::fn([this, raw = t.get()](rt::Ref<rt::Event> e) {
                           auto h = rt::as<HealthEvent>(e);
@@ -186,7 +185,7 @@ TEST_F(ObjectHealthTest, TheHideAttackerFlagNamesNoAttacker) {
 
 TEST_F(ObjectHealthTest, AHitFromADirectionTurnsAFlippableObjectToFaceIt) {
   auto t = target(R"(<object id="rock" health="10"/>)", 10);
-  auto sprite = rt::make<platform::display::Sprite>();
+  auto sprite = rt::make<lerps::LerpSprite>();
   t->renderer = sprite;
   int turns = 0;
   t->addEventListener(rt::Atom("update_facing"), rt::fn([&](rt::Ref<rt::Event>) { ++turns; }));

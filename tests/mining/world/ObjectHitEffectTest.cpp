@@ -141,7 +141,7 @@ TEST_F(ObjectHitEffectTest, ARecordWithoutDamageOnlyPushes) {
   r->hitEffect = rt::make<HitEffectEvent>(HitEffectEvent::HIT_EFFECT, effect(R"(<hitEffect/>)"), rt::Dynamic(),
                                           rt::Dynamic(), false, 1.0);
   r->execute(target, rt::Dynamic(attacker), rt::Dynamic(), 0);
-  EXPECT_EQ(target->x, -64 + 6);
+  EXPECT_EQ(target->xPos, -64 + 6);
   EXPECT_EQ(attacker->health, 10);
   EXPECT_EQ(events, 0);
   frame(30);

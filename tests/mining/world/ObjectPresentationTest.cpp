@@ -7,6 +7,7 @@
 #include "mining/world/Object.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
+#include "lerp/LerpSprite.hpp"
 #include "platform/display/Sprite.hpp"
 #include "tiles/TileAnimation.hpp"
 
@@ -72,13 +73,13 @@ TEST_F(ObjectPresentationTest, DrawingOrderAmongObjectsDrawnBehind) {
   auto otherLayer = objects_test::thing(behindInfo, 32, 0, 16, 16, 3);
   auto plain = objects_test::thing(plainInfo, 48, 0, 16, 16, 2);
   for (auto& b : behind) {
-    b->renderer = rt::make<platform::display::Sprite>();
+    b->renderer = rt::make<lerps::LerpSprite>();
     parent->addChild(b->renderer);
   }
   for (int i = 0; i < 4; ++i) parent->addChild(rt::make<platform::display::Sprite>());
-  plain->renderer = rt::make<platform::display::Sprite>();
+  plain->renderer = rt::make<lerps::LerpSprite>();
   parent->addChild(plain->renderer);  // index 7
-  otherLayer->renderer = rt::make<platform::display::Sprite>();
+  otherLayer->renderer = rt::make<lerps::LerpSprite>();
   parent->addChild(otherLayer->renderer);  // index 8, ignored: another layer
   for (auto& b : behind) area->addObject(b);
   area->addObject(plain);
