@@ -1,12 +1,14 @@
 // libFuzzer target: any bytes as a list of world-object records of any
 // readable save version (the first byte picks the version 11 to 81, the
-// second the network transfer switch; the rest are records up to the null
-// end). Reading must hand over objects, skip broken records or throw a value
+// second the network transfer switch and, with bit 2, that the rest is a
+// hit's extra record (`HitEffects`) instead; the rest are records up to the
+// null end). Reading must hand over objects, skip broken records or throw a value
 // (an unknown definition before version 56, a stream that ends inside a
 // record), and never crash. From version 56 on a record that was read whole
 // never stops the list: a record's failure stays inside its own payload.
 // Every object read at the current version writes a record that reads back
-// to the same bytes.
+// to the same bytes, and a hit's record read back writes the same bytes
+// again.
 //
 // Built by the `fuzz` preset. Run: build/fuzz/fuzz_object_read_fuzz fuzz/corpus/object -max_total_time=60
 
@@ -17,6 +19,7 @@
 
 #include "FuzzSupport.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/HitEffects.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -83,6 +86,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t version = 11 + data[0] % 71;
   mining::world::Area::__WRITE_IDS = (data[1] & 1) != 0;
   auto in = rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data + 2, size - 2));
+  if ((data[1] & 2) != 0) {
+    rt::Ref<mining::world::HitEffects> hit;
+    try {
+      hit = mining::world::HitEffects::read(in);
+    } catch (const rt::Throw&) {
+      // Cut short.
+    }
+    if (hit) {
+      auto first = rt::make<rt::io::BytesOutput>();
+      mining::world::HitEffects::write(first, hit);
+      auto back = mining::world::HitEffects::read(rt::make<rt::io::BytesInput>(first->getBytes()));
+      auto second = rt::make<rt::io::BytesOutput>();
+      mining::world::HitEffects::write(second, back);
+      if (first->data() != second->data()) std::abort();
+    }
+    mining::world::Area::__WRITE_IDS = false;
+    rt::ClassInfo::resetAllStatics();
+    return 0;
+  }
   std::vector<rt::Ref<mining::world::Object>> objects;
   auto keep = rt::nativeFunction(
       [&](rt::Args a) -> rt::Dynamic {
