@@ -2,7 +2,8 @@
 // frame, in an area that also holds 500 structures. Each move re-files the
 // object in the area's index and dispatches "position_changed". Goal: at
 // most 0.6 us a move without renderers, 2 us with a renderer placed and
-// tinted on every move (the counter "us_per_move").
+// tinted on every move (the counter "us_per_move", shown in seconds per
+// million moves, which is microseconds per move).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

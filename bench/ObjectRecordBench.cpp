@@ -79,8 +79,9 @@ void BM_ObjectRecordRead(benchmark::State& state) {
   double goodTime = 0, measured = 0;
   int64_t made = 0, runs = 0;
   for (auto _ : state) {
-    goodTime += readAll(good, made);
-    measured += unknown ? readAll(bad, made) : goodTime;
+    const double g = readAll(good, made);
+    goodTime += g;
+    measured += unknown ? readAll(bad, made) : g;
     ++runs;
   }
   state.counters["ms_per_list"] = measured * 1e3 / static_cast<double>(runs);
