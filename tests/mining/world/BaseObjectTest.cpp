@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "lerp/LerpSprite.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
+#include "platform/display/Sprite.hpp"
 #include "mining/world/MoveKeyframe.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -204,6 +206,36 @@ TEST_F(BaseObjectTest, JoiningAndLeavingAreas) {
   o->removeFromArea(a);
   EXPECT_EQ(removed, 1);
   EXPECT_FALSE(o->get_area());
+}
+
+TEST_F(BaseObjectTest, StandingOffsetAndRendererReplacement) {
+  rt::Ref<Area> a = area(0);
+  auto stand = objects_test::structureInfo(R"(<structure id="ledge" playerY="-3"/>)");
+  a->__addStructure(stand->create(-2, 4), false);
+  rt::Ref<Shown> o = shown(-32, 64);
+  a->addObject(o);
+  EXPECT_EQ(o->getOffsetY(), -3);
+  EXPECT_EQ(o->getOffsetY(rt::Dynamic(9)), 0);
+  o->getRenderer();
+  EXPECT_EQ(o->renderer->get_y(), 64 + 8 - 3);
+
+  // In a shown area a new renderer takes the old one's place in its container.
+  a->renderer = rt::make<mining::renderer::AreaRenderer>();
+  auto layer = rt::make<platform::display::Sprite>();
+  layer->addChild(rt::make<platform::display::Sprite>());
+  layer->addChild(o->renderer);
+  layer->addChild(rt::make<platform::display::Sprite>());
+  rt::Ref<lerps::LerpSpriteBase> old = o->renderer;
+  o->set_darkness(1.5);
+  o->updateRenderer();
+  ASSERT_TRUE(o->renderer);
+  EXPECT_NE(o->renderer.get(), old.get());
+  EXPECT_EQ(o->getIndex(), 1);
+  EXPECT_EQ(o->darkness, 1.0);
+  EXPECT_FALSE(old->get_parent());
+  a->renderer = nullptr;
+  o->updateRenderer();
+  EXPECT_FALSE(o->renderer);
 }
 
 TEST_F(BaseObjectTest, OverlapQueries) {
