@@ -9,6 +9,7 @@
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/MoveKeyframe.hpp"
+#include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -326,8 +327,11 @@ rt::Ref<rt::DynArray> BaseObject::getOverlappingObjects(const rt::Dynamic& filte
         for (int32_t i = 0; i < list->length(); ++i)
           if (list->get(i).object() == b.get()) return false;
         if (hitbox) {
-          rt::Dynamic hb = rt::Reflect::callField(rt::Dynamic(b), rt::Atom("getHitbox"), {rt::Dynamic(true)});
-          auto h = hb.as<platform::geom::Rectangle>();
+          auto o = rt::as<mining::world::Object>(b);
+          rt::Ref<platform::geom::Rectangle> h =
+              o ? o->getHitbox(true)
+                : rt::Reflect::callField(rt::Dynamic(b), rt::Atom("getHitbox"), {rt::Dynamic(true)})
+                      .as<platform::geom::Rectangle>();
           if (!h || !r || !h->intersects(*r)) return false;
         }
         list->push(rt::Dynamic(b));
@@ -370,8 +374,10 @@ bool BaseObject::hasOverlap(int32_t layer) {
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
         if (b.get() == this) return false;
         if (layer != -1) {
-          rt::Dynamic l = rt::Reflect::callField(rt::Dynamic(b), rt::Atom("getLayer"), {});
-          if (l.isNull() || l.toInt() != layer) return false;
+          auto o = rt::as<mining::world::Object>(b);
+          if (o ? o->getLayer() != layer
+                : rt::Reflect::callField(rt::Dynamic(b), rt::Atom("getLayer"), {}).toInt() != layer)
+            return false;
         }
         found = true;
         return true;
