@@ -40,9 +40,10 @@ void LerpSpriteBase::advanceFrame(double delta) {
 }
 
 double LerpSpriteBase::set_scaleX(double value) {
-  bool changed = __dispatcher && value != get_scaleX();
+  rt::Ref<rt::EventDispatcher> target = __dispatcher.lock();
+  bool changed = target && value != get_scaleX();
   double r = InitSprite::set_scaleX(value);
-  if (changed) __dispatcher->dispatchEvent(rt::make<rt::Event>(UPDATE_FACING));
+  if (changed) target->dispatchEvent(rt::make<rt::Event>(UPDATE_FACING));
   return r;
 }
 
@@ -55,7 +56,7 @@ void lerps::LerpSpriteBase::__reflect(rt::ClassBuilder<LerpSpriteBase>& b) {
       .implements(Lerpable::__staticClass())
       .field("tracks", &L::tracks)
       .field("frameSpeed", &L::frameSpeed)
-      .field("__dispatcher", &L::__dispatcher)
+      .property("__dispatcher", &L::get___dispatcher, &L::set___dispatcher)
       .staticValue("UPDATE_FACING", UPDATE_FACING)
       .method("lerp", &L::lerp)
       .method("advanceFrame", &L::advanceFrame)

@@ -16,7 +16,7 @@
 // animations survive removal from the stage.
 //
 // The scaleX setter announces every change of the value (not only of sign)
-// as "update_facing" on `__dispatcher`, when that is set.
+// as "update_facing" on `__dispatcher`, when that is set and alive.
 //
 // The stage hooks are InitSprite's (which throw when called): the program
 // makes no plain LerpSpriteBase, every concrete class derives from a driver
@@ -29,6 +29,7 @@
 #include "runtime/Atom.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace lerps {
 
@@ -42,7 +43,11 @@ class LerpSpriteBase : public orvexfl::InitSprite, public Lerpable {
 
   rt::Ref<LerpTracks> tracks;  // running animations; null while none runs
   double frameSpeed = 1.0;     // multiplier of the drivers' delta; 0 or less freezes them
-  rt::Ref<rt::EventDispatcher> __dispatcher;  // receives "update_facing"
+  // Receives "update_facing"; held weakly (it is usually the world object
+  // that owns this sprite).
+  rt::WeakRef<rt::EventDispatcher> __dispatcher;
+  rt::Ref<rt::EventDispatcher> get___dispatcher() const { return __dispatcher.lock(); }
+  void set___dispatcher(const rt::Ref<rt::EventDispatcher>& d) { __dispatcher = d; }
 
   // Starts or retargets the animation of k's kind (k must not be null).
   void lerp(const rt::Ref<Keyframe>& k, int32_t frames, const rt::Ref<rt::Function>& onComplete = nullptr);
