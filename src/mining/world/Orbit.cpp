@@ -19,6 +19,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Xml.hpp"
@@ -30,21 +31,6 @@ namespace {
 int32_t intAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   const rt::String v = xml->get(rt::String(name));
   return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0);
-}
-
-// An attribute value as XML text.
-std::string quoted(const rt::String& value) {
-  std::string out = "\"";
-  for (char c : value.std()) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -102,22 +88,33 @@ void Orbit::finish() {
   }
   Generate::set(id, xml);
 
-  std::string station = "<orbit looping=\"true\" id=" + quoted(rt::String(id.std() + ".station")) +
-                        " type=\"none\"";
-  auto copy = [&](const char* to, const char* from) {
-    const rt::String v = xml->get(rt::String(from));
-    if (!v.isNull()) station += std::string(" ") + to + "=" + quoted(v);
+  // Attribute values are kept as written (the data's texts are not unescaped), so they are set, not printed.
+  rt::Ref<rt::Xml> station = rt::Xml::parseElement(
+      rt::String("<orbit><init><runAreaLoad/></init><onLoad><music/></onLoad></orbit>"));
+  auto put = [&](const char* name, const rt::String& value) {
+    if (!value.isNull()) station->set(rt::String(name), value);
   };
-  copy("background", "background");
-  station += " planet=" + quoted(planet->id) + " powered=\"true\" shouldLight=\"false\"";
-  copy("width", "width");
-  copy("height", "height");
-  station += " interior=\"true\"";
-  copy("name", "name");
-  const rt::String music = xml->get(rt::String("stationMusic"));
-  station += "><init><runAreaLoad/></init><onLoad><music id=" +
-             quoted(music.isNull() ? rt::String("orbit") : music) + " seconds=\"1\"/></onLoad></orbit>";
-  auto stationView = rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(station)), rt::String("data/"));
+  auto copy = [&](const char* name) { put(name, xml->get(rt::String(name))); };
+  put("looping", rt::String("true"));
+  put("id", rt::String(id.std() + ".station"));
+  put("type", rt::String("none"));
+  copy("background");
+  put("planet", planet->id);
+  put("powered", rt::String("true"));
+  put("shouldLight", rt::String("false"));
+  copy("width");
+  copy("height");
+  put("interior", rt::String("true"));
+  copy("name");
+  const rt::String tune = xml->get(rt::String("stationMusic"));
+  const rt::Dynamic onLoad(station->elementsNamed(rt::String("onLoad")));
+  rt::Ref<rt::Xml> music = rt::Reflect::callField(onLoad, rt::Atom("next"), {}).as<rt::Xml>();
+  if (music) music = music->firstElement();
+  if (music) {
+    music->set(rt::String("id"), tune.isNull() ? rt::String("orbit") : tune);
+    music->set(rt::String("seconds"), rt::String("1"));
+  }
+  auto stationView = rt::make<orvexfl::XmlPath>(station, rt::String("data/"));
   Generate::set(stationView->get(rt::String("id")), stationView);
 
   enterPlanet = nullptr;

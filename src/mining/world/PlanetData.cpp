@@ -4,6 +4,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::world {

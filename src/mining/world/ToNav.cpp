@@ -12,6 +12,7 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::world {

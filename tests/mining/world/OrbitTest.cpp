@@ -12,6 +12,7 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/ToNav.hpp"
 #include "mining/world/ToOrbit.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -36,10 +37,10 @@ class OrbitTest : public AreaFixture {
     for (int32_t i = 0; i < o->pos->length(); ++i) out.push_back(o->pos->get(i));
     return out;
   }
+  // The attributes in their order, as name=value pairs.
   static std::string attrs(const rt::Ref<orvexfl::IXml>& v) {
     std::string out;
-    const rt::Dynamic it = rt::Reflect::callField(rt::Dynamic(rt::Xml::parseElement(v->toString())),
-                                                  rt::Atom("attributes"), {});
+    const rt::Dynamic it(rt::cast<orvexfl::XmlPath>(v)->xml->attributes());
     while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
       const rt::String name = rt::Reflect::callField(it, rt::Atom("next"), {}).toStringOrNull();
       out += name.std() + "=" + v->get(name).std() + " ";
@@ -93,7 +94,7 @@ TEST_F(OrbitTest, TwoAreasAtOnePositionBothFindTheFirstEntry) {
 
 TEST_F(OrbitTest, TheOrbitDefinitionIsCompletedAndTheStationBuilt) {
   definePlanet(R"(<planet id="terra"><orbit id="terra_orbit" planet="mars" width="100" height="20"
-      background="stars" name="&gt;&gt;High" stationMusic="hum"/></planet>)");
+      background="stars" name=">>High" stationMusic="hum"/></planet>)");
   rt::Ref<orvexfl::IXml> orbit = Generate::get(rt::String("terra_orbit"));
   ASSERT_TRUE(orbit);
   EXPECT_EQ(orbit->get(rt::String("looping")).std(), "true");
@@ -104,10 +105,12 @@ TEST_F(OrbitTest, TheOrbitDefinitionIsCompletedAndTheStationBuilt) {
   rt::Ref<orvexfl::IXml> station = Generate::get(rt::String("terra_orbit.station"));
   ASSERT_TRUE(station);
   EXPECT_EQ(station->nodeName().std(), "orbit");
-  EXPECT_EQ(station->toString().std(),
-            R"(<orbit looping="true" id="terra_orbit.station" type="none" background="stars" planet="terra" )"
-            R"(powered="true" shouldLight="false" width="100" height="20" interior="true" name="&gt;&gt;High">)"
-            R"(<init><runAreaLoad/></init><onLoad><music id="hum" seconds="1"/></onLoad></orbit>)");
+  EXPECT_EQ(attrs(station),
+            "looping=true id=terra_orbit.station type=none background=stars planet=terra powered=true "
+            "shouldLight=false width=100 height=20 interior=true name=>>High ");
+  const std::string body = station->toString().std();
+  EXPECT_NE(body.find(R"(<init><runAreaLoad/></init><onLoad><music id="hum" seconds="1"/></onLoad></orbit>)"),
+            std::string::npos);
   EXPECT_EQ(station->getPathForAttr(rt::String("id")).std(), "data/");
 }
 
@@ -130,7 +133,7 @@ TEST_F(OrbitTest, TheEntryConditionGivesTrueOnlyForTrue) {
                {R"( canEnterPlanet="false")", false},
                {R"( canEnterPlanet="1 &lt; 2")", true},
                {R"( canEnterPlanet="1")", false},
-               {R"( canEnterPlanet="missing.call()")", false}};
+               {R"x( canEnterPlanet="missing.call()")x", false}};
   using orvexfl::events::EventHandler;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attr);

@@ -53,7 +53,7 @@ TEST_F(PlanetTest, FurtherOrbitElementsAddAreasAndMissingAttributes) {
   auto terra = definePlanet(R"(<planet id="terra" height="8">
       <orbit id="terra_orbit" width="100"><area id="a" x="10"/></orbit>
       <orbit id="ignored" background="stars" height="20"><area id="b" x="30"/></orbit>
-      <orbit name="&gt;&gt;Ring"><area id="c" x="60"/></orbit></planet>)");
+      <orbit name=">>Ring"><area id="c" x="60"/></orbit></planet>)");
   ASSERT_TRUE(terra->orbit);
   EXPECT_EQ(terra->orbit->id.std(), "terra_orbit");
   EXPECT_EQ(terra->orbit->areas->size(), 3);

@@ -37,7 +37,7 @@ TEST_F(SolarSystemTest, TheRegistryLooksUpOverwritesAndIteratesSystems) {
   EXPECT_TRUE(logged("No System found: sol"));
 
   defineSystem(R"(<system id="sol"/>)");
-  auto second = defineSystem(R"(<system id="sol" name="&gt;&gt;Sun"/>)");
+  auto second = defineSystem(R"(<system id="sol" name=">>Sun"/>)");
   EXPECT_EQ(loggedCount("Overwrite System: sol"), 1u);
   EXPECT_EQ(SolarSystem::_get(rt::String("sol")), second);
   EXPECT_TRUE(SolarSystem::exists(rt::String("sol")));
@@ -56,7 +56,7 @@ TEST_F(SolarSystemTest, NamesComeFromTextReferencesOrTheLanguageTexts) {
             Lang::getText(rt::String("system.planet.desc"), rt::String("terra")));
 
   auto named = defineSystem(
-      R"(<system id="far" name="&gt;&gt;Far Reach" desc="&gt;&gt;Cold"><planet id="rim" name="&gt;&gt;Rim" desc="&gt;&gt;plain" eval_desc="'&gt;&gt;' + 'Ice ' + 4"/></system>)");
+      R"(<system id="far" name=">>Far Reach" desc=">>Cold"><planet id="rim" name=">>Rim" desc=">>plain" eval_desc="'>>' + 'Ice ' + 4"/></system>)");
   EXPECT_EQ(named->getName()->toString().std(), "Far Reach");
   EXPECT_EQ(named->getDesc()->toString().std(), "Cold");
   EXPECT_EQ(named->planets->get(0)->getName()->toString().std(), "Rim");
@@ -66,9 +66,9 @@ TEST_F(SolarSystemTest, NamesComeFromTextReferencesOrTheLanguageTexts) {
 }
 
 TEST_F(SolarSystemTest, AvailablePlanetsKeepDocumentOrderAndAFailingScriptHidesOne) {
-  auto sys = defineSystem(R"(<system id="sol">
+  auto sys = defineSystem(R"x(<system id="sol">
       <planet id="a"/><planet id="b" available="1 == 2"/><planet id="c" available="missing.call()"/>
-      <planet id="d" available="2 &gt; 1"/><planet id="e" available="7"/></system>)");
+      <planet id="d" available="2 &gt; 1"/><planet id="e" available="7"/></system>)x");
   EXPECT_EQ(ids(sys->planets), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(ids(sys->getPlanets(orvexfl::events::EventHandler::createVariables())),
             (std::vector<std::string>{"a", "d"}));
@@ -86,14 +86,14 @@ TEST_F(SolarSystemTest, ASystemClaimsThePlanetsReadBeforeIt) {
   EXPECT_FALSE(late->getName());
 
   // Two systems listing one planet: the last one built owns it and names it.
-  auto other = defineSystem(R"(<system id="alt"><planet id="terra" name="&gt;&gt;Second Earth"/></system>)");
+  auto other = defineSystem(R"(<system id="alt"><planet id="terra" name=">>Second Earth"/></system>)");
   EXPECT_EQ(terra->system, other);
   EXPECT_EQ(terra->getName()->toString().std(), "Second Earth");
 }
 
 TEST_F(SolarSystemTest, APlanetAModReplacesStaysInTheOldOnesSystem) {
   auto old = definePlanet(R"(<planet id="terra"/>)");
-  auto sys = defineSystem(R"(<system id="sol"><planet id="terra" name="&gt;&gt;Earth"/></system>)");
+  auto sys = defineSystem(R"(<system id="sol"><planet id="terra" name=">>Earth"/></system>)");
   auto modded = definePlanet(R"(<planet id="terra" height="3"/>)");
   EXPECT_TRUE(logged("Overwrite Planet: terra"));
   EXPECT_EQ(Planet::_get(rt::String("terra")), modded);

@@ -44,7 +44,7 @@ class ToNavTest : public AreaFixture {
                           R"(<planet id="bare"/>)", R"(<planet id="rim"><orbit id="rim_orbit" width="41"/></planet>)"})
       definePlanet(p);
     sol = defineSystem(R"(<system id="sol"><planet id="terra"/><planet id="luna"/><planet id="bare"/></system>)");
-    far = defineSystem(R"(<system id="far"><planet id="rim" name="&gt;&gt;Rim"/></system>)");
+    far = defineSystem(R"(<system id="far"><planet id="rim" name=">>Rim"/></system>)");
     atlas = rt::make<Atlas>();
     for (const char* id : {"terra_orbit", "luna_orbit", "rim_orbit"}) atlas->add(rt::make<Area>(rt::String(id), 100));
     pilot = rt::make<Pilot>();
