@@ -343,8 +343,9 @@ void Area::unload() {
 }
 
 void Area::onLoad(const rt::Ref<renderer::AreaRenderer>& r, const rt::Dynamic& player, int32_t version) {
-  auto action = rt::make<RunAction>(rt::String(runInit ? "init" : "onLoad"), nullptr, r, player, version);
-  action->run();
+  // The renderer shows this area; with no renderer the action still knows its area.
+  rt::make<RunAction>(rt::String(runInit ? "init" : "onLoad"), r, player.as<rt::Object>(), version, rt::Ref<Area>(this))
+      ->run(rt::Dynamic(), nullptr);
   runInit = false;
 }
 
@@ -606,7 +607,7 @@ rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Inp
     }
   }
   // Old saves rely on the definition's "onRead" actions to bring them up to date.
-  rt::make<RunAction>(rt::String("onRead"), nullptr, nullptr, rt::Dynamic(), v, area)->run(0, 0);
+  rt::make<RunAction>(rt::String("onRead"), nullptr, nullptr, v, area)->run(rt::Dynamic(), nullptr);
   return area;
 }
 

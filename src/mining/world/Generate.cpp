@@ -6,6 +6,9 @@
 #include "mining/Main.hpp"
 #include "mining/Registry.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/CompoundShape.hpp"
+#include "mining/world/RunAction.hpp"
+#include "mining/world/Shapes.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -91,6 +94,29 @@ void Generate::_setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t
   }
 }
 
+rt::Ref<CompoundShape> Generate::makeShape(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars) {
+  auto shape = rt::make<CompoundShape>();
+  if (element.isNull()) return shape;
+  if (Shapes::has(element, "width")) {
+    const rt::Dynamic own = Shapes::parse(element, vars);
+    if (!own.isNull()) shape->add(own);
+  }
+  const rt::Dynamic args[] = {rt::Dynamic(rt::String("shape"))};
+  rt::Dynamic it = rt::Reflect::callField(element, rt::Atom("elementsNamed"), rt::Args(args, 1));
+  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    const rt::Dynamic child = rt::Reflect::callField(it, rt::Atom("next"), {});
+    if (child.isNull()) continue;
+    const rt::Dynamic made = Shapes::parse(child, vars);
+    if (!made.isNull()) shape->add(made);
+  }
+  return shape;
+}
+
+void Generate::runAction(const rt::String& action, const rt::Ref<renderer::AreaRenderer>& renderer,
+                         const rt::Ref<rt::Object>& player, int32_t version, const rt::Ref<Area>& area) {
+  rt::make<RunAction>(action, renderer, player, version, area)->run(rt::Dynamic(), nullptr);
+}
+
 }  // namespace mining::world
 
 RT_REGISTER(mining::world::Generate, "com.tamsinvoll.mining.world.Generate", rt::Object)
@@ -103,5 +129,7 @@ void mining::world::Generate::__reflect(rt::ClassBuilder<Generate>& b) {
       .staticMethod("create", &C::create)
       .staticMethod("load", &C::load)
       .staticMethod("applyTiles", &C::applyTiles)
-      .staticMethod("_setTile", &C::_setTile);
+      .staticMethod("_setTile", &C::_setTile)
+      .staticMethod("makeShape", &C::makeShape)
+      .staticMethod("runAction", &C::runAction);
 }

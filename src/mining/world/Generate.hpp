@@ -9,11 +9,15 @@
 // name: "invisible_block" adds the invisible-block flag to the cell instead,
 // no name clears the layer).
 //
-// Interim: no world generator (shapes, noise, caves, ores, structures); an
-// area's content is its scripted tiles.
+// The generator's helpers built so far: `makeShape` (the shapes of one
+// generation element) and `runAction` (a named action on an existing area).
+//
+// Interim: no world generator (noise, caves, ores, structures, the "maze"
+// element's reader); an area's content is its scripted tiles.
 
 #include <cstdint>
 
+#include "mining/renderer/AreaRenderer.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
@@ -22,6 +26,7 @@
 namespace mining::world {
 
 class Area;
+class CompoundShape;
 class RideableObject;
 
 class Generate : public rt::Object {
@@ -56,6 +61,15 @@ class Generate : public rt::Object {
   // cell's flag byte; a null or empty name clears the layer; any other name
   // sets the layer to the tile's palette index.
   static void _setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& name);
+
+  // The shapes of a generation element: the element itself when it has a
+  // "width", then each "shape" child in document order (`Shapes.parse`;
+  // those giving no shape are left out).
+  static rt::Ref<CompoundShape> makeShape(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars);
+  // Runs the named action on an area (`RunAction`; a null area takes the
+  // renderer's) with no element, no completion and no offsets.
+  static void runAction(const rt::String& action, const rt::Ref<renderer::AreaRenderer>& renderer,
+                        const rt::Ref<rt::Object>& player, int32_t version, const rt::Ref<Area>& area);
 
  private:
   Generate() = default;

@@ -1,8 +1,14 @@
 #pragma once
 // A shape of the world generator walked cell by cell: `hasNext` tells
-// whether a cell is left, `next` gives it. An interface beside the object
-// base; implementers name its class record in `.implements(...)`.
+// whether a cell is left, `next` stores it (column x, row y, in tiles) into
+// the point given and advances. Callers call `next` only after `hasNext`
+// answered true. An interface beside the object base; implementers name its
+// class record in `.implements(...)` and bind `hasNext` and `next`.
+//
+// `hasNextOf` / `nextOf` walk any shape value: a C++ shape directly, a
+// script object by name.
 
+#include "orvex/display/IPoint2D.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -13,7 +19,10 @@ class Shape {
   virtual ~Shape() = default;
 
   virtual bool hasNext() = 0;
-  virtual rt::Dynamic next() = 0;
+  virtual void next(const rt::Ref<orvex::display::IPoint2D>& point) = 0;
+
+  static bool hasNextOf(const rt::Dynamic& shape);
+  static void nextOf(const rt::Dynamic& shape, const rt::Ref<orvex::display::IPoint2D>& point);
 
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<Shape>& b);

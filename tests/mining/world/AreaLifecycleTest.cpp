@@ -12,10 +12,10 @@
 #include "mining/network/Server.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
-#include "mining/world/RunAction.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Function.hpp"
@@ -231,24 +231,22 @@ TEST_F(AreaLifecycleTest, ATidalAreaWithoutWidthKeepsItsClockAndSaysSoOnce) {
 }
 
 TEST_F(AreaLifecycleTest, RenderersAttachAndTheFirstShowingRunsInit) {
-  AreaFixture::defineArea(R"(<area id="cave"/>)");
+  AreaFixture::defineArea(R"(<area id="cave">
+      <init><action>setGlobal('ran', getGlobal('ran') + ' init' + version + (this == getGlobal('r')))</action></init>
+      <onLoad><action>setGlobal('ran', getGlobal('ran') + ' load' + version + (area.id))</action></onLoad>
+    </area>)");
   rt::Ref<Area> a = AreaFixture::makeArea("cave");
   auto loads = count(a, "load"), unloads = count(a, "unload");
   auto r = rt::make<mining::renderer::AreaRenderer>();
+  orvexfl::events::EventHandler::setGlobal(rt::String("ran"), rt::Dynamic(rt::String("")));
+  orvexfl::events::EventHandler::setGlobal(rt::String("r"), rt::Dynamic(r));
   a->load(r);
   EXPECT_EQ(a->renderer, r);
   EXPECT_EQ(loads(), 1);
   a->onLoad(r, rt::Dynamic(), 81);
   a->onLoad(r, rt::Dynamic(), 70);
-  auto runs = mining::world::RunAction::runs;
-  ASSERT_TRUE(runs);
-  ASSERT_EQ(runs->length(), 2);
-  EXPECT_EQ(runs->get(0)->name.std(), "init");
-  EXPECT_EQ(runs->get(0)->version, 81);
-  EXPECT_EQ(runs->get(0)->renderer, r);
-  EXPECT_FALSE(runs->get(0)->area);
-  EXPECT_EQ(runs->get(1)->name.std(), "onLoad");
-  EXPECT_EQ(runs->get(1)->version, 70);
+  // The renderer is the scripts' "this"; the area is the one loaded.
+  EXPECT_EQ(orvexfl::events::EventHandler::getGlobal(rt::String("ran")).toString().std(), " init81true load70cave");
   EXPECT_FALSE(a->runInit);
   a->unload();
   EXPECT_FALSE(a->renderer);

@@ -1,12 +1,11 @@
 // Areas made from their definitions: unknown ids, loop width, scripted
-// tiles, generation actions; planets and their orbits.
+// tiles; planets and their orbits.
 #include <gtest/gtest.h>
 
 #include "mining/Main.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Orbit.hpp"
 #include "mining/world/Planet.hpp"
-#include "mining/world/RunAction.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 
@@ -14,7 +13,6 @@ namespace {
 
 using mining::world::Area;
 using mining::world::Generate;
-using mining::world::RunAction;
 
 class GenerateTest : public areatest::AreaFixture {
  protected:
@@ -62,25 +60,6 @@ TEST_F(GenerateTest, AnInteriorKnowsItsVehicle) {
   auto car = rt::make<mining::world::Vehicle>(rt::EmptyTag{});
   rt::Ref<Area> a = Generate::create(rt::String("cabin"), rt::Dynamic(), car);
   EXPECT_EQ(a->vehicle.get(), car.get());
-}
-
-TEST_F(GenerateTest, AnActionAppliesItsTilesAtTheOffsetAndIsRecorded) {
-  defineArea(R"(<area id="cave"><onRead><tile x="1" y="1" tile="grass"/></onRead><init><tile tile="stone"/></init></area>)");
-  rt::Ref<Area> a = makeArea("cave");
-  auto read = rt::make<RunAction>(rt::String("onRead"), nullptr, nullptr, rt::Dynamic(), 64, a);
-  read->run(-5, -5);
-  EXPECT_EQ(tileAt(a, -4, -4).std(), "grass");
-  EXPECT_TRUE(tileAt(a, 0, 0).isNull());
-  // Without an area and with a renderer that shows none only the run is kept.
-  auto shown = rt::make<RunAction>(rt::String("init"), nullptr, rt::make<mining::renderer::AreaRenderer>(),
-                                   rt::Dynamic(), 81);
-  shown->run();
-  EXPECT_TRUE(tileAt(a, 0, 0).isNull());
-  ASSERT_EQ(RunAction::runs->length(), 2);
-  EXPECT_EQ(RunAction::runs->get(0)->ranOn, a);
-  EXPECT_EQ(RunAction::runs->get(0)->offsetX, -5);
-  EXPECT_EQ(RunAction::runs->get(0)->version, 64);
-  EXPECT_FALSE(RunAction::runs->get(1)->ranOn);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "mining/Main.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/world/Generate.hpp"
-#include "mining/world/RunAction.hpp"
 #include "mining/world/ToNav.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -57,7 +56,6 @@ void AreaFixture::resetWorld() {
   mining::world::Planet::reset();
   mining::world::SolarSystem::reset();
   mining::renderer::Parallax::reset();
-  mining::world::RunAction::reset();
   mining::world::ToNav::reset();
   mining::Main::error = false;
   orvexfl::TouchAdapter::__is_action_key = false;

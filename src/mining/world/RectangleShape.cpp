@@ -1,0 +1,50 @@
+#include "mining/world/RectangleShape.hpp"
+
+#include "mining/world/Shapes.hpp"
+
+namespace mining::world::_Shapes {
+
+namespace {
+// start + value with the fraction dropped; the start itself for null.
+int32_t bound(int32_t start, const rt::Dynamic& v) {
+  if (v.isNull()) return start;
+  return rt::floatToInt(static_cast<double>(start) + v.toFloat());
+}
+}  // namespace
+
+Rectangle::Rectangle(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& variables) {
+  const rt::Ref<rt::DynStringMap> vars = Shapes::varsOf(variables);
+  stX = Shapes::has(element, "x") ? Shapes::toInt(Shapes::value(element, "x", vars)) : 0;
+  const int32_t stY = Shapes::has(element, "y") ? Shapes::toInt(Shapes::value(element, "y", vars)) : 0;
+  endX = bound(stX, Shapes::value(element, "width", vars));
+  endY = bound(stY, Shapes::value(element, "height", vars));
+  curX = stX;
+  curY = stY;
+}
+
+bool Rectangle::hasNext() { return curY < endY; }
+
+void Rectangle::next(const rt::Ref<orvex::display::IPoint2D>& point) {
+  point->x = curX;
+  point->y = curY;
+  if (++curX >= endX) {
+    ++curY;
+    curX = stX;
+  }
+}
+
+}  // namespace mining::world::_Shapes
+
+RT_REGISTER(mining::world::_Shapes::Rectangle, "com.tamsinvoll.mining.world._Shapes.Rectangle", rt::Object)
+void mining::world::_Shapes::Rectangle::__reflect(rt::ClassBuilder<Rectangle>& b) {
+  using C = Rectangle;
+  b.ctor<rt::Dynamic, rt::Ref<rt::DynStringMap>>()
+      .implements(mining::world::Shape::__staticClass())
+      .field("curX", &C::curX)
+      .field("curY", &C::curY)
+      .field("stX", &C::stX)
+      .field("endX", &C::endX)
+      .field("endY", &C::endY)
+      .method("hasNext", &C::hasNext)
+      .method("next", &C::next);
+}

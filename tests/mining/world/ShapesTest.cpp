@@ -1,0 +1,141 @@
+// Generation shapes: rectangle and trapezoid walks, their attribute
+// expressions, the shape kinds by type and the compound walk of one element.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mining/world/CompoundShape.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/RectangleShape.hpp"
+#include "mining/world/Shapes.hpp"
+#include "mining/world/Trapezoid.hpp"
+#include "mining/world/support/AreaFixture.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+
+namespace {
+
+using mining::world::Shape;
+using mining::world::Shapes;
+using Cells = std::vector<std::pair<int, int>>;
+
+class ShapesTest : public areatest::AreaFixture {
+ protected:
+  rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+
+  static Cells walk(const rt::Dynamic& shape) {
+    Cells out;
+    auto p = rt::make<orvex::display::IPoint2D>();
+    while (Shape::hasNextOf(shape) && out.size() < 1000) {
+      Shape::nextOf(shape, p);
+      out.emplace_back(p->x, p->y);
+    }
+    return out;
+  }
+  rt::Dynamic parse(const std::string& text) { return Shapes::parse(rt::Dynamic(areatest::xml(text)), vars); }
+  // Rows y0.. with spans [from, to) as cells.
+  static Cells rows(int y0, const std::vector<std::pair<int, int>>& spans) {
+    Cells out;
+    for (const auto& [from, to] : spans) {
+      for (int x = from; x < std::max(to, from + 1); ++x) out.emplace_back(x, y0);
+      ++y0;
+    }
+    return out;
+  }
+};
+
+TEST_F(ShapesTest, RectanglesWalkRowByRow) {
+  vars->set(rt::String("a"), rt::Dynamic(-2));
+  struct Case {
+    const char* xml;
+    Cells cells;
+  } cases[] = {
+      {R"(<shape x="2" y="5" width="3" height="2"/>)", {{2, 5}, {3, 5}, {4, 5}, {2, 6}, {3, 6}, {4, 6}}},
+      {R"(<shape width="2" height="1"/>)", {{0, 0}, {1, 0}}},
+      // A width of 0 or less still gives one cell per row; the bound drops the fraction.
+      {R"(<shape x="-3" y="-2" width="0" height="2"/>)", {{-3, -2}, {-3, -1}}},
+      {R"(<shape x="-1" width="1.9" height="1"/>)", {{-1, 0}}},
+      {R"(<shape x="0" width="3" height="-1"/>)", {}},
+      // -2 + 1.5 = -0.5 drops its fraction toward 0: rows -2 and -1.
+      {R"(<shape x="a * 2" y="a" width="-a" height="1 + 0.5"/>)", {{-4, -2}, {-3, -2}, {-4, -1}, {-3, -1}}},
+  };
+  for (const Case& c : cases) {
+    rt::Dynamic shape = parse(c.xml);
+    ASSERT_TRUE(shape.as<mining::world::_Shapes::Rectangle>()) << c.xml;
+    EXPECT_EQ(walk(shape), c.cells) << c.xml;
+  }
+}
+
+TEST_F(ShapesTest, AFailingAttributeIsReportedAndCountsAsZero) {
+  rt::Dynamic shape = parse(R"(<shape x="4" y="1" width="nope(" height="2"/>)");
+  EXPECT_EQ(walk(shape), (Cells{{4, 1}, {4, 2}}));
+  EXPECT_TRUE(loggedPrefix("Script Error: "));
+}
+
+TEST_F(ShapesTest, TrapezoidsBlendTheirSpans) {
+  const std::string spans = R"(<top y="0" fromX="0" toX="4"/><bottom y="4" fromX="2" toX="6"/></shape>)";
+  struct Case {
+    std::string attrs;
+    Cells cells;
+  } cases[] = {
+      {"", rows(0, {{0, 4}, {1, 5}, {1, 5}, {2, 6}})},
+      {R"(bottom="6")", rows(0, {{0, 4}, {1, 5}, {1, 5}, {2, 6}, {2, 6}, {2, 6}})},
+      {R"(top="-2")", rows(-2, {{0, 4}, {0, 4}, {0, 4}, {1, 5}, {1, 5}, {2, 6}})},
+      // Starting below the top row: the first row still has the top span.
+      {R"(top="1")", rows(1, {{0, 4}, {1, 5}, {2, 6}})},
+  };
+  for (const Case& c : cases) {
+    rt::Dynamic shape = parse(R"(<shape type="trapezoid" )" + c.attrs + ">" + spans);
+    ASSERT_TRUE(shape.as<mining::world::Trapezoid>()) << c.attrs;
+    EXPECT_EQ(walk(shape), c.cells) << c.attrs;
+  }
+  // Rows without width give one cell each, at negative positions too.
+  rt::Dynamic thin = parse(
+      R"(<shape type="trapezoid"><top y="-3" fromX="-5" toX="-5"/><bottom y="-1" fromX="-5" toX="-7"/></shape>)");
+  EXPECT_EQ(walk(thin), (Cells{{-5, -3}, {-5, -2}}));
+}
+
+TEST_F(ShapesTest, TheTypeChoosesTheShape) {
+  EXPECT_TRUE(parse(R"(<shape type="none" width="3" height="3"/>)").isNull());
+  EXPECT_TRUE(parse(R"(<shape type="oval" width="1" height="1"/>)").as<mining::world::_Shapes::Rectangle>());
+  // A trapezoid without both spans is no shape, and says so.
+  EXPECT_TRUE(parse(R"(<shape type="trapezoid"><top y="0" fromX="0" toX="2"/></shape>)").isNull());
+  EXPECT_TRUE(logged("Trapezoid shape needs a \"top\" and a \"bottom\" element"));
+  EXPECT_THROW(rt::make<mining::world::Trapezoid>(rt::Dynamic(areatest::xml("<shape/>")), vars), rt::Throw);
+}
+
+TEST_F(ShapesTest, AnElementsShapesGiveEachCellOnce) {
+  auto element = areatest::xml(R"(<fill x="-1" y="-1" width="2" height="2">
+      <shape x="0" y="0" width="2" height="1"/>
+      <shape type="none"/>
+      <shape type="trapezoid"><top y="-2" fromX="-1" toX="0"/><bottom y="-1" fromX="0" toX="0"/></shape>
+    </fill>)");
+  rt::Ref<mining::world::CompoundShape> shape = mining::world::Generate::makeShape(rt::Dynamic(element), vars);
+  ASSERT_EQ(shape->shapes->length(), 3);
+  EXPECT_EQ(walk(rt::Dynamic(shape)), (Cells{{-1, -1}, {0, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -2}}));
+  EXPECT_EQ(shape->minX, -1);
+  EXPECT_EQ(shape->minY, -2);
+  EXPECT_EQ(shape->maxX, 2);
+  EXPECT_EQ(shape->maxY, 1);
+  // Without a "width" the element itself is no shape.
+  auto bare = mining::world::Generate::makeShape(rt::Dynamic(areatest::xml("<fill x='5'/>")), vars);
+  EXPECT_EQ(bare->shapes->length(), 0);
+  EXPECT_FALSE(bare->hasNext());
+  EXPECT_EQ(bare->minX, 100000);
+}
+
+TEST_F(ShapesTest, ShapesAreWalkedByName) {
+  rt::Dynamic shape = parse(R"(<shape x="-2" width="1" height="1"/>)");
+  auto p = rt::make<orvex::display::IPoint2D>();
+  ASSERT_TRUE(rt::Reflect::callField(shape, rt::Atom("hasNext"), {}).toBool());
+  rt::Reflect::callField(shape, rt::Atom("next"), {rt::Dynamic(p)});
+  EXPECT_EQ(p->x, -2);
+  EXPECT_FALSE(rt::Reflect::callField(shape, rt::Atom("hasNext"), {}).toBool());
+  EXPECT_EQ(rt::Reflect::field(shape, rt::Atom("endY")).toInt(), 1);
+}
+
+}  // namespace
