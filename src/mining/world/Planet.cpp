@@ -1,6 +1,7 @@
 #include "mining/world/Planet.hpp"
 
 #include "mining/Registry.hpp"
+#include "mining/world/Area.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ToOrbit.hpp"
