@@ -98,6 +98,29 @@ TEST_F(ToNavTest, FlyingUpOpensOneNavigationWindowForAJumpCapablePlayer) {
   EXPECT_TRUE(openNav());
 }
 
+TEST_F(ToNavTest, TheEventsOfTheAreaLeftRunFirstAndMayStopTheWay) {
+  const struct {
+    const char* script;
+    bool goes;
+  } cases[] = {{"<stop/>", false}, {R"(<stop complete="true"/>)", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    definePlanet(std::string(R"(<planet id="gate"><orbit id="gate_orbit" width="10"><area id="pad" x="0"/><toNav>)") +
+                 c.script + "</toNav></orbit></planet>");
+    defineSystem(R"(<system id="gates"><planet id="gate"/></system>)");
+    defineArea(std::string(R"(<area id="pad" planet="gate"><toOrbit>)") + c.script + "</toOrbit></area>");
+    pilot->teleports.clear();
+    pilot->area = rt::Dynamic(rt::make<Area>(rt::String("pad"), -1));
+    here()->up->enter(pilot, 0, 0);
+    EXPECT_EQ(pilot->teleports.size(), c.goes ? 1u : 0u);
+    pilot->area = rt::Dynamic(rt::make<Area>(rt::String("gate_orbit"), 10));
+    here()->up->enter(pilot, 0, 0);
+    auto navs = shown<SolarSystemNav>();
+    EXPECT_EQ(navs.size(), c.goes ? 1u : 0u);
+    for (const auto& n : navs) n->close();
+  }
+}
+
 TEST_F(ToNavTest, NoWindowWithoutAPlanetInASystem) {
   defineArea(R"(<area id="void"/>)");
   auto nowhere = rt::make<Area>(rt::String("void"), -1);
