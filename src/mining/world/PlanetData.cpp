@@ -40,7 +40,8 @@ rt::String evalString(const rt::String& script, const rt::Ref<rt::DynStringMap>&
 
 rt::Ref<Mutable> PlanetData::getDesc(const rt::Ref<rt::DynStringMap>& vars) {
   rt::String desc = xml ? xml->get(rt::String("desc")) : rt::String();
-  if (xml && xml->exists(rt::String("eval_desc"))) desc = evalString(xml->get(rt::String("eval_desc")), vars);
+  if (xml && xml->exists(rt::String("eval_desc")))
+    desc = evalString(xml->get(rt::String("eval_desc")), vars ? vars : orvexfl::events::EventHandler::createVariables());
   if (!desc.isNull())
     if (rt::Ref<Mutable> t = Lang::getTextFromTitle(desc)) return t;
   return Lang::getText(rt::String("system.planet.desc"), xml ? xml->get(rt::String("id")) : rt::String());

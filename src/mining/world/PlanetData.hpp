@@ -27,7 +27,8 @@ class PlanetData : public rt::Object {
   // The "name" text reference, else the text "system.planet" / the entry's id.
   rt::Ref<orvex::common::mutables::Mutable> getName();
   // The "desc" text reference, replaced by the string result of "eval_desc"
-  // when the element has one; else the text "system.planet.desc" / the id.
+  // when the element has one (run with vars, or the standard script
+  // variables when null); else the text "system.planet.desc" / the id.
   rt::Ref<orvex::common::mutables::Mutable> getDesc(const rt::Ref<rt::DynStringMap>& vars);
 };
 

@@ -66,7 +66,8 @@ rt::Ref<Mutable> SolarSystem::getDesc() {
   return t ? t : Lang::getText(rt::String("system.desc"), id);
 }
 
-rt::Ref<rt::Array<rt::Ref<PlanetData>>> SolarSystem::getPlanets(const rt::Ref<rt::DynStringMap>& vars) {
+rt::Ref<rt::Array<rt::Ref<PlanetData>>> SolarSystem::getPlanets(const rt::Ref<rt::DynStringMap>& given) {
+  const rt::Ref<rt::DynStringMap> vars = given ? given : orvexfl::events::EventHandler::createVariables();
   auto out = rt::make<rt::Array<rt::Ref<PlanetData>>>();
   for (int32_t i = 0; i < planets->length(); ++i) {
     rt::Ref<PlanetData> entry = planets->get(i);

@@ -49,7 +49,8 @@ class SolarSystem : public rt::Object {
   rt::Ref<orvex::common::mutables::Mutable> getDesc();
   // The entries listed for these script variables: those without
   // "available", and those whose "available" script gives true (a script
-  // that throws hides its entry), in document order.
+  // that throws hides its entry), in document order. Null vars: the
+  // standard script variables.
   rt::Ref<rt::Array<rt::Ref<PlanetData>>> getPlanets(const rt::Ref<rt::DynStringMap>& vars);
   // The first entry naming this very planet object, or null.
   rt::Ref<PlanetData> getPlanetData(const rt::Ref<Planet>& planet);

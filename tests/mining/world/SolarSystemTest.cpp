@@ -63,6 +63,7 @@ TEST_F(SolarSystemTest, NamesComeFromTextReferencesOrTheLanguageTexts) {
   EXPECT_EQ(SolarSystem::getPlanetName(named->planets->get(0)->xml)->toString().std(), "Rim");
   EXPECT_EQ(named->planets->get(0)->getDesc(orvexfl::events::EventHandler::createVariables())->toString().std(),
             "Ice 4");
+  EXPECT_EQ(named->planets->get(0)->getDesc(nullptr)->toString().std(), "Ice 4");
 }
 
 TEST_F(SolarSystemTest, AvailablePlanetsKeepDocumentOrderAndAFailingScriptHidesOne) {
@@ -72,6 +73,7 @@ TEST_F(SolarSystemTest, AvailablePlanetsKeepDocumentOrderAndAFailingScriptHidesO
   EXPECT_EQ(ids(sys->planets), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(ids(sys->getPlanets(orvexfl::events::EventHandler::createVariables())),
             (std::vector<std::string>{"a", "d"}));
+  EXPECT_EQ(ids(sys->getPlanets(nullptr)), (std::vector<std::string>{"a", "d"}));  // the standard variables
 }
 
 TEST_F(SolarSystemTest, ASystemClaimsThePlanetsReadBeforeIt) {
