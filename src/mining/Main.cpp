@@ -812,12 +812,12 @@ std::vector<Kind> kinds() {
       {"planet",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          auto p = rt::make<Planet>(view(x, path, getterOf(&Planet::get)));
-         Planet::set(p->id, p);
+         Planet::set(p);
        }},
       {"system",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          auto p = rt::make<SolarSystem>(view(x, path, getterOf(&SolarSystem::get)));
-         SolarSystem::set(p->id, p);
+         SolarSystem::set(p);
        }},
       {"skill", [](const rt::Ref<rt::Xml>& x, const String& path) { Skill::load(x, path, Dynamic()); }},
       {"difficultyMode", [](const rt::Ref<rt::Xml>& x, const String&) { DifficultyMode::load(x); }},

@@ -2,6 +2,12 @@
 // An exit between areas: the tile column (or row) where it starts, where it
 // arrives, the target area id and whether it is horizontal; optional forced
 // arrival coordinates.
+//
+// `enter` is what the player's movement calls when the player crosses the
+// exit's edge line: nothing when the target is "stop"; else the player moves
+// (toX - fromX) x 16 pixels along the exit's axis, or to the forced
+// coordinates, into the target area (the player's `doTeleport`, called by
+// name). Orbit exits override it.
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +32,8 @@ class Connection : public rt::Object {
   // Forced arrival coordinates; null when not given.
   rt::Dynamic forceX;
   rt::Dynamic forceY;
+
+  virtual void enter(const rt::Ref<rt::Object>& player, double x, double y);
 };
 
 }  // namespace mining::world

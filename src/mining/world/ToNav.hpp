@@ -1,8 +1,18 @@
 #pragma once
-// The exit from an orbit up to the navigation of the solar system. One
-// instance, made on first use, is shared by every orbit.
+// The up exit of orbit and station areas, shared by all of them: flying up
+// past the top row opens the solar-system navigation window; picking a
+// planet there checks the jump's cost (jumps between solar systems cost the
+// recipe the player's ship names), then the jump animation carries the
+// player into the middle of the chosen planet's orbit. Every step first runs
+// the event script the data gives it: "toNav" (area left), "preJump" (the
+// planet's system entry), "onJump" (the rider's definition, then the entry),
+// "onLeave" (planet left), "onEnter" (planet reached). While a navigation
+// window is open, no second one opens.
 
 #include "mining/world/Connection.hpp"
+#include "mining/world/Planet.hpp"
+#include "mining/world/PlanetData.hpp"
+#include "runtime/Function.hpp"
 
 namespace mining::world {
 
@@ -17,6 +27,21 @@ class ToNav : public Connection {
   static rt::Ref<ToNav> instance;
   static rt::Ref<ToNav> get();
   static void reset() { instance = nullptr; }
+
+  // x and y are not used.
+  void enter(const rt::Ref<rt::Object>& player, double x, double y) override;
+  // Opens the navigation window when the player can jump and its planet
+  // belongs to a solar system.
+  void _nav(const rt::Ref<rt::Object>& player);
+  // Runs the entry's "preJump", then the cost check; always false (the
+  // window waits for the continuation).
+  bool acceptPlanet(const rt::Ref<PlanetData>& entry, const rt::Ref<rt::Function>& continuation);
+  void _acceptPlanet(const rt::Ref<PlanetData>& entry, const rt::Ref<rt::Function>& continuation);
+  // Nothing for the current planet; else the "onJump" events, then doJump.
+  void ftlJump(const rt::Ref<Planet>& planet, const rt::Ref<orvexfl::IXml>& source);
+  // Nothing for a planet without an orbit; else "onLeave", the jump
+  // animation, the teleport into the middle of its orbit, "onEnter".
+  void doJump(const rt::Ref<Planet>& planet);
 };
 
 }  // namespace mining::world

@@ -88,8 +88,8 @@ TEST_F(AreaConnectionsTest, OrbitsTheirStationsAndTheInteriorsParkedInThem) {
 }
 
 TEST_F(AreaConnectionsTest, ThePlanetComesThroughTheVehicleTheOwnFieldOrTheExternalArea) {
-  AreaFixture::defineSystem(R"(<system id="sol"/>)");
-  AreaFixture::definePlanet(R"(<planet id="terra" system="sol" area="surface"/>)");
+  AreaFixture::definePlanet(R"(<planet id="terra"/>)");
+  AreaFixture::defineSystem(R"(<system id="sol"><planet id="terra"/></system>)");
   auto surface = area(R"(<area id="surface" planet="terra"/>)");
   ASSERT_TRUE(surface->getPlanet());
   EXPECT_EQ(surface->getPlanet()->id.std(), "terra");
@@ -121,10 +121,10 @@ TEST_F(AreaConnectionsTest, VisitingAPlanetDependsOnItsOrbitsCondition) {
       {nullptr, false, true},
       {R"(<planet id="p"/>)", false, true},  // no orbit at all
       {R"(<planet id="p"><orbit id="p_orbit"/></planet>)", false, true},
-      {R"(<planet id="p"><orbit id="p_orbit" enterPlanet="1 == 1"/></planet>)", false, true},
-      {R"(<planet id="p"><orbit id="p_orbit" enterPlanet="1 == 2"/></planet>)", false, false},
-      {R"x(<planet id="p"><orbit id="p_orbit" enterPlanet="missing.field.call()"/></planet>)x", false, false},
-      {R"(<planet id="p"><orbit id="p_orbit" enterPlanet="1 == 2"/></planet>)", true, true},
+      {R"(<planet id="p"><orbit id="p_orbit" canEnterPlanet="1 == 1"/></planet>)", false, true},
+      {R"(<planet id="p"><orbit id="p_orbit" canEnterPlanet="1 == 2"/></planet>)", false, false},
+      {R"x(<planet id="p"><orbit id="p_orbit" canEnterPlanet="missing.field.call()"/></planet>)x", false, false},
+      {R"(<planet id="p"><orbit id="p_orbit" canEnterPlanet="1 == 2"/></planet>)", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.planet ? c.planet : "no planet") + (c.orbitArea ? " (orbit area)" : ""));

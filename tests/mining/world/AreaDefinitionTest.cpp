@@ -67,7 +67,7 @@ TEST_F(AreaDefinitionTest, ExitsKeepTheInnermostSideAndReadTheirAxis) {
 }
 
 TEST_F(AreaDefinitionTest, APlanetGivesLoopingAreasTheirSelfExitsAndTheWayUp) {
-  definePlanet(R"(<planet id="terra" area="surface"><orbit id="terra_orbit" width="60"/></planet>)");
+  definePlanet(R"(<planet id="terra"><orbit id="terra_orbit" width="60"><area id="surface" x="0"/></orbit></planet>)");
   definePlanet(R"(<planet id="rock"/>)");
   defineArea(R"(<area id="surface" planet="terra" looping="true" width="100"/>)");
   defineArea(R"(<area id="lonely" looping="true" width="100"/>)");
@@ -76,7 +76,7 @@ TEST_F(AreaDefinitionTest, APlanetGivesLoopingAreasTheirSelfExitsAndTheWayUp) {
   rt::Ref<Area> s = makeArea("surface");
   expectExit(s->left, 0, 100, "surface", true);
   expectExit(s->right, 100, 0, "surface", true);
-  expectExit(s->up, 0, 0, "terra_orbit", false);
+  expectExit(s->up, 0, -1, "terra_orbit", false);
 
   rt::Ref<Area> l = makeArea("lonely");
   EXPECT_FALSE(l->left);
@@ -89,7 +89,7 @@ TEST_F(AreaDefinitionTest, APlanetGivesLoopingAreasTheirSelfExitsAndTheWayUp) {
 }
 
 TEST_F(AreaDefinitionTest, AnOrbitFillsItsMissingExitsAndHasNoDropoff) {
-  definePlanet(R"(<planet id="terra" area="surface"><orbit id="terra_orbit" width="60"/></planet>)");
+  auto terra = definePlanet(R"(<planet id="terra"><orbit id="terra_orbit" width="60"/></planet>)");
   defineArea(R"(<orbit id="terra_orbit" planet="terra"><connection dir="left" fromX="-1" area="x"/></orbit>)");
   defineArea(R"(<orbit id="other_orbit" planet="terra"/>)");
   rt::Ref<Area> o = makeArea("terra_orbit");
@@ -97,8 +97,7 @@ TEST_F(AreaDefinitionTest, AnOrbitFillsItsMissingExitsAndHasNoDropoff) {
   EXPECT_EQ(o->up.get(), mining::world::ToNav::get().get());
   auto down = rt::as<mining::world::FromOrbit>(o->down);
   ASSERT_TRUE(down);
-  EXPECT_EQ(down->planet.std(), "terra");
-  EXPECT_EQ(down->area.std(), "surface");
+  EXPECT_EQ(down->orbit, terra->orbit);
   expectExit(o->left, -1, 0, "x", true);
   expectExit(o->right, 60, 0, "terra_orbit", true);
   EXPECT_EQ(makeArea("other_orbit")->up.get(), o->up.get());  // one navigation exit for all

@@ -62,30 +62,4 @@ TEST_F(GenerateTest, AnInteriorKnowsItsVehicle) {
   EXPECT_EQ(a->vehicle.get(), car.get());
 }
 
-TEST_F(GenerateTest, PlanetsHaveTheirSystemAndOrbit) {
-  defineSystem(R"(<system id="sol"/>)");
-  auto terra = definePlanet(
-      R"(<planet id="terra" system="sol" area="surface"><orbit id="terra_orbit" width="60" enterPlanet="1 &lt; 2"/></planet>)");
-  auto moon = definePlanet(R"(<planet id="moon"><orbit id="moon_orbit" enterPlanet="((("/></planet>)");
-  auto rock = definePlanet(R"(<planet id="rock" system="nowhere"/>)");
-  EXPECT_EQ(terra->system.get(), mining::world::SolarSystem::get(rt::String("sol")).get());
-  ASSERT_TRUE(terra->orbit);
-  EXPECT_EQ(terra->orbit->width, 60);
-  EXPECT_TRUE(terra->orbit->enterPlanet);
-  EXPECT_EQ(terra->getConnection(rt::String("surface"))->area.std(), "terra_orbit");
-  ASSERT_TRUE(moon->orbit);
-  EXPECT_FALSE(moon->orbit->enterPlanet);
-  EXPECT_TRUE(logged("Orbit condition does not parse: ((("));
-  EXPECT_FALSE(rock->system);
-  // A system read after its planets reaches them.
-  auto late = defineSystem(R"(<system id="nowhere"/>)");
-  EXPECT_EQ(rock->system.get(), late.get());
-  EXPECT_EQ(terra->system.get(), mining::world::SolarSystem::get(rt::String("sol")).get());
-  EXPECT_FALSE(rock->orbit);
-  EXPECT_FALSE(rock->getConnection(rt::String("x")));
-  EXPECT_FALSE(mining::world::Planet::get(rt::String("pluto")));
-  EXPECT_TRUE(logged("No Planet found: pluto"));
-  EXPECT_TRUE(mining::Main::error);
-}
-
 }  // namespace

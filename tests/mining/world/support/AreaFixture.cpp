@@ -86,13 +86,13 @@ rt::Ref<orvexfl::IXml> AreaFixture::defineArea(const std::string& text) {
 
 rt::Ref<mining::world::Planet> AreaFixture::definePlanet(const std::string& text) {
   auto p = rt::make<mining::world::Planet>(viewOf(text));
-  mining::world::Planet::set(p->id, p);
+  mining::world::Planet::set(p);
   return p;
 }
 
 rt::Ref<mining::world::SolarSystem> AreaFixture::defineSystem(const std::string& text) {
   auto s = rt::make<mining::world::SolarSystem>(viewOf(text));
-  mining::world::SolarSystem::set(s->id, s);
+  mining::world::SolarSystem::set(s);
   return s;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// The solar-system navigation window: it lists the planets of a solar
+// system and lets the player pick one. Picking an entry asks the acceptance
+// test (entry, continuation) when there is one; a true answer, or no test,
+// selects at once, else the continuation selects later. Selecting closes the
+// window and then calls the selection (entry's planet, entry's view).
+// `isOpen` tells whether a window is open now (one still on the screen).
+//
+// Interim: not drawn yet (the navigation screens come later); it answers
+// pick and close.
+
+#include "mining/world/PlanetData.hpp"
+#include "mining/world/SolarSystem.hpp"
+#include "platform/display/Sprite.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/WeakRef.hpp"
+
+namespace mining::ui {
+
+class SolarSystemNav : public platform::display::Sprite {
+ public:
+  RT_CLASS(SolarSystemNav)
+
+  SolarSystemNav(const rt::Ref<rt::Object>& container, const rt::Ref<world::SolarSystem>& system,
+                 const rt::Ref<rt::Function>& selectPlanet, const rt::Ref<rt::Function>& acceptPlanet);
+  explicit SolarSystemNav(rt::EmptyTag) {}
+
+  rt::Ref<rt::Object> container;
+  rt::Ref<world::SolarSystem> system;
+  rt::Ref<rt::Function> selectPlanet;
+  rt::Ref<rt::Function> acceptPlanet;
+
+  // The player picks a planet entry.
+  void pick(const rt::Ref<world::PlanetData>& entry);
+  // Closes the window and calls the selection for the entry.
+  void select(const rt::Ref<world::PlanetData>& entry);
+  // Takes the window off the screen.
+  void close();
+
+  // Whether a navigation window is open now.
+  static bool isOpen();
+
+ private:
+  static rt::WeakRef<SolarSystemNav> open_;
+};
+
+}  // namespace mining::ui
