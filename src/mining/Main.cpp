@@ -1105,8 +1105,8 @@ rt::Ref<rt::io::Bytes> Main::makeSave(const rt::Dynamic& player, const rt::Ref<r
   out->writeUInt16(rt::io::kNullStringLength);
   if (!vehicle.isNull()) {
     out->writeStr(recordable(textOf(definitionId(vehicle)), "Vehicle id"));
-    out->writeInt32(pixel(vehicle, "x"));
-    out->writeInt32(pixel(vehicle, "y"));
+    out->writeInt32(pixel(vehicle, "xPos"));
+    out->writeInt32(pixel(vehicle, "yTile"));
     out->writeStr(recordable(outer->id, "Area id"));
     if (!areas->exists(outer->id)) outer->write(out);
   } else {
@@ -1512,8 +1512,8 @@ rt::Ref<platform::geom::Point> Main::getPlayerPos() {
   if (!player) return nullptr;
   const Dynamic p(player);
   const double tile = tiles::Tile::SIZE;
-  return rt::make<platform::geom::Point>(rt::Reflect::getProperty(p, rt::Atom("x")).toFloat() / tile,
-                                         rt::Reflect::getProperty(p, rt::Atom("y")).toFloat() / tile);
+  return rt::make<platform::geom::Point>(rt::Reflect::getProperty(p, rt::Atom("xPos")).toFloat() / tile,
+                                         rt::Reflect::getProperty(p, rt::Atom("yTile")).toFloat() / tile);
 }
 
 void Main::onSailBoat() {}
@@ -1526,8 +1526,8 @@ namespace {
 // (bit 0: facing right, bit 1: riding), under the player's lock.
 void placeWord(const rt::Dynamic& player, const rt::Dynamic& from, bool riding) {
   PlayerLock lock(player);
-  setFieldOf(player, "__x", fieldOf(from, "x"));
-  setFieldOf(player, "__y", fieldOf(from, "y"));
+  setFieldOf(player, "__x", fieldOf(from, "xPos"));
+  setFieldOf(player, "__y", fieldOf(from, "yTile"));
   rt::Dynamic renderer = fieldOf(from, "renderer");
   int32_t flags = 0;
   if (renderer.isNull() || fieldOf(renderer, "scaleX").toFloat() > 0) flags |= 1;
@@ -1559,8 +1559,8 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
     if (droneArea) {
       rt::Dynamic carrier = droneArea->get_vehicle();
       if (!carrier.isNull() && fieldOf(carrier, "area").isNull()) {
-        setFieldOf(vehicle, "droneX", fieldOf(carrier, "x"));
-        setFieldOf(vehicle, "droneY", fieldOf(carrier, "y"));
+        setFieldOf(vehicle, "droneX", fieldOf(carrier, "xPos"));
+        setFieldOf(vehicle, "droneY", fieldOf(carrier, "yTile"));
         moveDrones(droneArea, -1);
         droneArea = areaOf(fieldOf(carrier, "destroyedArea"));
         setFieldOf(vehicle, "droneArea", rt::Dynamic(droneArea));
@@ -1617,8 +1617,8 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
   }
   rt::Ref<world::Area> outer = areaOf(fieldOf(carrier, "area"));
   out->writeStr(recordable(textOf(definitionId(carrier)), "Vehicle id"));
-  out->writeInt32(pixel(carrier, "x"));
-  out->writeInt32(pixel(carrier, "y"));
+  out->writeInt32(pixel(carrier, "xPos"));
+  out->writeInt32(pixel(carrier, "yTile"));
   out->writeStr(outer ? recordable(outer->id, "Area id") : rt::String());
 }
 
@@ -1658,7 +1658,7 @@ rt::Dynamic Main::getVehicle(const rt::Ref<world::Area>& area, const rt::String&
   for (const rt::Ref<orvex::pack::Boundable>& b : area->objects->objectList->items()) {
     rt::Dynamic o(b);
     if (o.isNull() || textOf(definitionId(o)) != id) continue;
-    if (pixel(o, "x") == x && pixel(o, "y") == y) return o;
+    if (pixel(o, "xPos") == x && pixel(o, "yTile") == y) return o;
   }
   return rt::Dynamic();
 }

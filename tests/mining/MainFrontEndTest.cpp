@@ -77,8 +77,8 @@ TEST_F(MainFrontEndTest, PlayerLookups) {
   EXPECT_TRUE(Main::getLocalName().isNull());
   EXPECT_FALSE(app->getPlayerPos());
   auto me = rt::make<mining::Player>(rt::EmptyTag{});
-  me->set_x(3 * tiles::Tile::SIZE);
-  me->set_y(-tiles::Tile::SIZE);
+  me->xPos = static_cast<int32_t>(3 * tiles::Tile::SIZE);
+  me->yTile = static_cast<int32_t>(-tiles::Tile::SIZE);
   app->player = me;
   EXPECT_EQ(Main::getLocalPlayer().get(), me.get());
   auto pos = app->getPlayerPos();

@@ -42,7 +42,7 @@ class MainRemotePlayersTest : public SaveTest {
 TEST_F(MainRemotePlayersTest, APlayerOnFootIsWrittenWhereHeStands) {
   rt::Ref<SavePlayer> bob = player("cave", {"cave"});
   bob->__ban_data = rt::String("b");
-  bob->set_x(5);
+  bob->xPos = static_cast<int32_t>(5);
   Written w = record(bob);
   EXPECT_EQ(w.ban.std(), "b");
   EXPECT_EQ(w.location.std(), "cave");
@@ -53,8 +53,8 @@ TEST_F(MainRemotePlayersTest, APlayerOnFootIsWrittenWhereHeStands) {
 TEST_F(MainRemotePlayersTest, ARiderIsWrittenAtTheInteriorEntryAndRidesAgainAfterwards) {
   rt::Ref<SavePlayer> bob = player("yard", {"yard"});
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "cart_inside", 16, 24));
-  car->set_x(100);
-  car->set_y(200);
+  car->xPos = static_cast<int32_t>(100);
+  car->yTile = static_cast<int32_t>(200);
   car->set_area(bob->areas->get(rt::String("yard")));
   bob->vehicle = rt::Dynamic(car);
   int mounts = 0;
@@ -92,8 +92,8 @@ TEST_F(MainRemotePlayersTest, ADroneSteererIsWrittenAtTheDroneWithItsPreviousPla
 TEST_F(MainRemotePlayersTest, APlayerInsideAVehicleCarriesTheVehicleTail) {
   rt::Ref<SavePlayer> bob = player("cart_inside", {"yard", "cart_inside"});
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "cart_inside", 0, 0));
-  car->set_x(70.6);
-  car->set_y(8);
+  car->xPos = static_cast<int32_t>(70.6);
+  car->yTile = static_cast<int32_t>(8);
   car->set_area(bob->areas->get(rt::String("yard")));
   bob->areas->get(rt::String("cart_inside"))->set_vehicle(rt::Dynamic(car));
   auto out = rt::make<rt::io::BytesOutput>();

@@ -39,8 +39,8 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
                        Case{"vehicle, outer not live", true, 2}}) {
     SCOPED_TRACE(c.what);
     rt::Ref<SavePlayer> p = player("cave", {"town"});
-    p->set_x(40);
-    p->set_y(-8);
+    p->xPos = static_cast<int32_t>(40);
+    p->yTile = static_cast<int32_t>(-8);
     rt::Ref<Area> area = rt::make<Area>(rt::String("cave"));
     area->__name = rt::String("Crystal Cave");
     if (c.live) p->areas->set(area->id, area);
@@ -63,8 +63,8 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
         shape.areas.push_back({"yard", "Yard"});
       }
       car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 3, 4));
-      car->set_x(70.9);
-      car->set_y(-12.5);
+      car->xPos = static_cast<int32_t>(70.9);
+      car->yTile = static_cast<int32_t>(-12.5);
       car->set_area(outer);
       area->set_vehicle(rt::Dynamic(car));
       shape.vehicle = SaveShape::Vehicle{"cart", 70, -12, "yard", std::nullopt};
@@ -210,16 +210,16 @@ TEST_F(MainSaveFormatTest, AVehicleThatIsGonePutsThePlayerOutsideAtItsPlace) {
   auto hero = loaded.as<SavePlayer>();
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->location.std(), "yard");
-  EXPECT_EQ(hero->get_x(), 70);
-  EXPECT_EQ(hero->get_y(), -12);
+  EXPECT_EQ(hero->xPos, 70);
+  EXPECT_EQ(hero->yTile, -12);
   EXPECT_EQ(app->loadedArea->id.std(), "yard");
 }
 
 TEST_F(MainSaveFormatTest, VehiclesAreFoundAtThePositionsTheTailStores) {
   rt::Ref<Area> yard = rt::make<Area>(rt::String("yard"));
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "inside", 0, 0));
-  car->set_x(70.9);
-  car->set_y(-12.5);
+  car->xPos = static_cast<int32_t>(70.9);
+  car->yTile = static_cast<int32_t>(-12.5);
   yard->addObject(car);
   EXPECT_EQ(Main::getVehicle(yard, rt::String("cart"), 70, -12).as<SaveVehicle>(), car);
   EXPECT_TRUE(Main::getVehicle(yard, rt::String("cart"), 71, -12).isNull());
@@ -249,15 +249,15 @@ TEST_F(MainSaveFormatTest, RefusesVersionsOutsideTheReadableRangeAndDamagedSaves
 
 TEST_F(MainSaveFormatTest, ASaveReadsBackAsItWasWritten) {
   rt::Ref<SavePlayer> p = player("cave", {"cave", "town"});
-  p->set_x(12);
-  p->set_y(34);
+  p->xPos = static_cast<int32_t>(12);
+  p->yTile = static_cast<int32_t>(34);
   p->state.as<mining::State>()->flags->set(rt::String("met_king"), true);
   playedSeconds(50, 0);
   rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, p->areas->get(rt::String("cave")));
   auto hero = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<SavePlayer>();
   ASSERT_TRUE(hero);
-  EXPECT_EQ(hero->get_x(), 12);
-  EXPECT_EQ(hero->get_y(), 34);
+  EXPECT_EQ(hero->xPos, 12);
+  EXPECT_EQ(hero->yTile, 34);
   EXPECT_TRUE(hero->areas->exists(rt::String("town")));
   EXPECT_TRUE(app->loadedState.as<mining::State>()->flags->exists(rt::String("met_king")));
   EXPECT_EQ(Main::saveTime, 50);

@@ -115,8 +115,8 @@ TEST_F(PlayerInfoTest, CreateMakesAPlayerOfTheType) {
   rt::Ref<Player> p = rt::cast<Player>(info->create(rt::Dynamic(32.0), rt::Dynamic(48.0)));
   EXPECT_EQ(p->info, info);
   EXPECT_TRUE(p->state);
-  EXPECT_DOUBLE_EQ(p->get_x(), 32);
-  EXPECT_DOUBLE_EQ(p->get_y(), 48);
+  EXPECT_DOUBLE_EQ(p->xPos, 32);
+  EXPECT_DOUBLE_EQ(p->yTile, 48);
 }
 
 }  // namespace

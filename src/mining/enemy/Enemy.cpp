@@ -4,11 +4,8 @@
 
 namespace mining::enemy {
 
-Enemy::Enemy(rt::Ref<world::ObjectInfo> i, double px, double py) {
-  info = std::move(i);
-  x = px;
-  y = py;
-}
+Enemy::Enemy(rt::Ref<world::ObjectInfo> i, double px, double py)
+    : world::Object(i, static_cast<int32_t>(px), static_cast<int32_t>(py)) {}
 
 bool Enemy::isHostile() { return hostile; }
 

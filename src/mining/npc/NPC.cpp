@@ -10,11 +10,8 @@ namespace mining::npc {
 bool NPC::NOTIFY_AWAY = false;
 
 NPC::NPC(rt::Ref<world::ObjectInfo> i, double px, double py)
-    : talking(rt::make<orvex::common::mutables::Mutable>()) {
-  info = std::move(i);
-  x = px;
-  y = py;
-}
+    : world::Object(i, static_cast<int32_t>(px), static_cast<int32_t>(py)),
+      talking(rt::make<orvex::common::mutables::Mutable>()) {}
 
 bool NPC::canEnterTile(const rt::Ref<rt::Object>& a, int32_t tx, int32_t ty) {
   rt::Ref<world::Area> area = rt::as<world::Area>(a);

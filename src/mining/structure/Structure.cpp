@@ -121,6 +121,13 @@ bool Structure::canSelect() { return true; }
 
 rt::Dynamic Structure::getTooltip(const rt::Ref<rt::Object>&) { return rt::Dynamic(); }
 
+bool Structure::hasExit(int32_t column, int32_t row) const {
+  if (!exits) return false;
+  for (int32_t i = 0; i + 1 < exits->length(); i += 2)
+    if (exits->get(i) == column && exits->get(i + 1) == row) return true;
+  return false;
+}
+
 bool Structure::isBack() { return attr("back") == rt::String("true"); }
 
 void Structure::removeBy(const rt::Ref<rt::Object>&) {}
@@ -188,6 +195,9 @@ void mining::structure::Structure::__reflect(rt::ClassBuilder<mining::structure:
       .field("info", &S::info)
       .field("__id", &S::__id)
       .field("tx", &S::tx)
+      .field("exits", &S::exits)
+      .method("hasExit", &S::hasExit)
+      .property("yPos", &S::get_yPos, nullptr)
       .field("ty", &S::ty)
       .field("tw", &S::tw)
       .field("th", &S::th)

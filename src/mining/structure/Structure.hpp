@@ -43,6 +43,13 @@ class Structure : public orvex::pack::Boundable {
   int32_t ty = 0;
   int32_t tw = 1;
   int32_t th = 1;
+  // The cells from which the structure can be left, as column, row pairs;
+  // null when it has none.
+  rt::Ref<rt::Array<int32_t>> exits;
+  // Whether (column, row) is one of `exits`.
+  bool hasExit(int32_t column, int32_t row) const;
+  // The pixel y of the bottom tile row (the counterpart of an object's yTile).
+  int32_t get_yPos() const { return (ty + th - 1) * 16; }
   // The area it stands in, set when it joins one; held weakly.
   rt::WeakRef<rt::Object> area;
   // The area whose structure list re-shapes it (set by `Area._addStructure`).

@@ -33,6 +33,7 @@ StructureInfo::StructureInfo(const rt::Ref<orvexfl::IXml>& xml) : xml(xml) {
   id = xml->get(rt::String("id"));
   priority = intAttr(*xml, "priority", 0);
   playerY = intAttr(*xml, "playerY", 0);
+  room = xml->get(rt::String("room")) == rt::String("true");
   width = intAttr(*xml, "width", 1);
   height = intAttr(*xml, "height", 1);
 }
@@ -59,6 +60,7 @@ void mining::structure::StructureInfo::__reflect(rt::ClassBuilder<StructureInfo>
       .field("xml", &C::xml)
       .field("priority", &C::priority)
       .field("playerY", &C::playerY)
+      .field("room", &C::room)
       .field("width", &C::width)
       .field("height", &C::height)
       .method("create", &C::create);

@@ -1,7 +1,7 @@
 #pragma once
 // A structure definition and the registry of all structure definitions by id
 // ("structure" and "compound" elements).
-// Interim: the id, the view, the pick rank (`priority`, `playerY`) and the
+// Interim: the id, the view, the pick rank (`priority`, `playerY`), `room` and the
 // size in tiles; building from recipes and the structure's script events come
 // later.
 
@@ -39,6 +39,9 @@ class StructureInfo : public rt::Object {
   int32_t priority = 0;
   // Non-zero: the structure keeps its rank without a tooltip for the player.
   int32_t playerY = 0;
+  // The structure is a room (attribute "room" is "true"): doorway objects
+  // add exits to it.
+  bool room = false;
   // Size in tiles.
   int32_t width = 1;
   int32_t height = 1;

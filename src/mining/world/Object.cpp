@@ -1,8 +1,19 @@
 #include "mining/world/Object.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 
+#include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
@@ -13,93 +24,476 @@ namespace mining::world {
 // ==== object ====
 rt::Ref<rt::IntMap<rt::Ref<Object>>> Object::__objects = rt::make<rt::IntMap<rt::Ref<Object>>>();
 int32_t Object::__current_id = 0;
-rt::Dynamic Object::blocker_obj;
-rt::Dynamic Object::blocker_struc;
+rt::Ref<rt::EventDispatcher> Object::__object_ids = rt::make<rt::EventDispatcher>(nullptr);
+rt::Ref<Blocker> Object::blocker_obj;
+rt::Ref<Blocker> Object::blocker_struc;
 rt::Ref<platform::geom::Rectangle> Object::rectangle = rt::make<platform::geom::Rectangle>();
+rt::Ref<platform::geom::Point> Object::point;
 
 namespace {
-constexpr int32_t kMaxNumber = 0xFFFFFF;
 
-int32_t pixelOf(double v) {
-  if (!std::isfinite(v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(std::floor(v));
+rt::String attrOf(const rt::Ref<ObjectInfo>& info, const char* name) {
+  if (!info) rt::throwNullReference();
+  return info->xml ? info->xml->get(rt::String(name)) : rt::String();
 }
+
+bool attrTrue(const rt::Ref<ObjectInfo>& info, const char* name) { return attrOf(info, name) == rt::String("true"); }
+
+// Appends the exit (c, r) to the room structure over the tile, once.
+void addRoomExit(Area& area, int32_t tx, int32_t ty, int32_t c, int32_t r) {
+  rt::Ref<structure::Structure> s = area.getStructure(Area::getTileRect(tx, ty));
+  if (!s || !s->info || !s->info->room || s->hasExit(c, r)) return;
+  if (!s->exits) s->exits = rt::make<rt::Array<int32_t>>();
+  s->exits->push(c);
+  s->exits->push(r);
+}
+
 }  // namespace
 
-int32_t Object::getLayer() { rt::throwString("abstract method, must override"); }
-
-bool Object::intersects(const rt::Ref<platform::geom::Rectangle>& r, double fraction) {
-  if (fraction > 0 && info && info->xml && info->xml->exists(rt::String("doorway"))) fraction /= 0.9;
-  return Boundable::intersects(r, fraction);
+Object::Object(const rt::Ref<ObjectInfo>& def, int32_t x, int32_t y) : BaseObject(x, y), info(def) {
+  health = info ? info->health : 0;
 }
 
-bool Object::isBlocking(const rt::Ref<ObjectInfo>&) { rt::throwString("abstract method, must override"); }
+void Object::addedToArea() {
+  rt::Ref<Area> a = getArea();
+  // Objects made without a definition (bare players, test stand-ins) are
+  // never doorways.
+  if (!a || !info) return;
+  const rt::String kind = attrOf(info, "doorway");
+  if (kind.isNull()) return;
+  const int32_t c = get_tile_x(), r = get_tile_y();
+  if (kind == rt::String("horizontal")) {
+    addRoomExit(*a, c - 1, r, c, r);
+    addRoomExit(*a, c, r, c - 1, r);
+  } else if (kind == rt::String("vertical")) {
+    addRoomExit(*a, c, r - 1, c, r);
+    addRoomExit(*a, c, r, c, r - 1);
+  }
+}
 
-rt::Dynamic Object::getAction(const rt::Ref<rt::Object>&) { return rt::Dynamic(); }
+void Object::changePosition(int32_t x, int32_t top) {
+  rt::Ref<Area> a = getArea();
+  // An object that names its area before the area's layer indexed it (a
+  // player being placed) has nothing to re-file yet.
+  if (a && a->objects && a->objects->objects->datum(aabb_id) == this)
+    a->objects->moveObject(rt::Ref<orvex::pack::Boundable>(this), x, top);
+}
 
+void Object::updateTint() {
+  if (hitFx) return;
+  if (!info || attrOf(info, "waterTint") != rt::String("false"))
+    BaseObject::updateTint();
+  else
+    resetTint();
+}
+
+rt::Dynamic Object::getLoot(const rt::Ref<rt::Object>&, bool) { return rt::Dynamic(); }
+bool Object::projectileKillCollect() { return attrTrue(info, "projectileKillCollect"); }
+bool Object::isBack() { return attrTrue(info, "behind"); }
 bool Object::hasPriority(const rt::Ref<rt::Object>& player, bool) { return !getAction(player).isNull(); }
-
-rt::Ref<platform::geom::Rectangle> Object::getHitbox(bool) {
-  rectangle->copyFrom(*getBounds());
-  return rectangle;
+rt::Dynamic Object::getWatchInventory() { return rt::Dynamic(); }
+bool Object::canFlip() { return true; }
+int32_t Object::getLayer() { rt::throwString(rt::kAbstractMethod); }
+rt::Dynamic Object::getAction(const rt::Ref<rt::Object>&) { return rt::Dynamic(); }
+void Object::onOver(const rt::Ref<rt::Object>&) {}
+void Object::overlapSecond(const rt::Ref<rt::Object>&) {}
+void Object::onOut(const rt::Ref<rt::Object>&) {}
+void Object::onEnter(const rt::Ref<rt::Object>&) {}
+void Object::onExit(const rt::Ref<rt::Object>&) {}
+void Object::onOperate(const rt::Ref<rt::Object>&) {}
+void Object::onPlayerMove(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) {}
+bool Object::moveRemotePlayer(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) { return false; }
+rt::Dynamic Object::getWeight() { return rt::Dynamic(); }
+void Object::resetShape() {}
+bool Object::consumePlayerMove(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) {
+  return false;
 }
 
-rt::Ref<Object> Object::getById(int32_t number, const rt::Ref<Object>& fallback) {
-  return __objects && __objects->exists(number) ? __objects->get(number) : fallback;
+rt::String Object::getId() {
+  if (!info) rt::throwNullReference();
+  return info->id;
 }
+
+rt::String Object::getBase() {
+  if (!info) rt::throwNullReference();
+  std::string name = info->__class()->name().std();
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
+  if (name.size() >= 4) name.resize(name.size() - 4);
+  if (!name.empty()) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+  return rt::String(name);
+}
+
+rt::Ref<lerps::LerpSpriteBase> Object::getSprite() { return renderer; }
+
+void Object::__assignId() {
+  if (__id >= 0) return;
+  const int32_t id = __current_id++;
+  __loadId(id);
+}
+
+void Object::__loadId(int32_t id) {
+  if (id < 0) return;
+  if (!__objects) __objects = rt::make<rt::IntMap<rt::Ref<Object>>>();
+  rt::Ref<Object> self(this);
+  // An object taking another id lets go of the one it held first, so no
+  // stale entry keeps naming it.
+  if (__id >= 0 && __id != id) __recycleId();
+  rt::Ref<Object> holder = getById(id);
+  if (holder && holder.get() != this) holder->__recycleId();
+  __id = id;
+  __objects->set(id, self);
+  if (__object_ids) __object_ids->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_OBJECT, rt::Dynamic(self)));
+}
+
+void Object::__recycleId() {
+  if (__id < 0) return;
+  rt::Ref<Object> self(this);
+  if (__objects && getById(__id).get() == this) __objects->remove(__id);
+  if (__object_ids) __object_ids->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(REM_OBJECT, rt::Dynamic(self)));
+  __id = -1;
+}
+
+rt::Ref<Object> Object::getById(int32_t id, const rt::Ref<Object>& fallback) {
+  return __objects && __objects->exists(id) ? __objects->get(id) : fallback;
+}
+
+void Object::resetIds() {
+  __objects = rt::make<rt::IntMap<rt::Ref<Object>>>();
+  __current_id = 0;
+}
+
+bool Object::returnFalse() { return false; }
 // ==== end object ====
 
 // ==== record ====
+namespace {
+
+int32_t clampU16(int32_t v) { return v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v); }
+
+}  // namespace
+
 rt::Ref<ObjectCodec> Object::codec;
 
-void Object::save(const rt::Ref<Object>& obj, const rt::Ref<rt::io::Output>& out, bool check) {
+void Object::save(const rt::Ref<Object>& o, const rt::Ref<rt::io::Output>& out, bool force) {
   if (codec) {
-    codec->save(obj, out, check);
+    codec->save(o, out, force);
     return;
   }
-  if (!obj) rt::throwNullReference();
-  if (!obj->info || obj->info->id.isNull()) rt::throwString("An object without a definition cannot be saved");
-  if (!check && obj->info->xml && obj->info->xml->get(rt::String("save")) == rt::String("false")) return;
-  if (Area::__WRITE_IDS && (obj->__id < 0 || obj->__id > kMaxNumber))
-    rt::throwString("Object number " + std::to_string(obj->__id) + " does not fit the object record");
-  out->writeStr(obj->info->id);
-  if (Area::__WRITE_IDS) out->writeUInt24(obj->__id);
-  out->writeInt32(pixelOf(obj->x));
-  out->writeInt32(pixelOf(obj->y));
+  if (!o || !out) rt::throwNullReference();
+  const bool transfer = Area::__WRITE_IDS;
+  const bool selected = (transfer && o->__id >= 0 && !o->parent) || force ||
+                        (!o->parent && attrOf(o->info, "save") != rt::String("false"));
+  if (!selected) return;
+  if (!o->info) rt::throwNullReference();
+  const rt::String id = o->info->id;
+  if (!id.isNull() && id.std().size() > rt::io::kMaxStringRecord) {
+    RT_TRACE(rt::Dynamic(rt::String("Object not saved, definition id too long")));
+    return;
+  }
+  // The record is built whole before a byte reaches `out`, so an object that
+  // cannot be written leaves the list around it readable.
+  if (!transfer) o->resetShape();
+  auto payload = rt::make<rt::io::BytesOutput>();
+  o->write(payload);
+  if (transfer && o->__id >= 0) o->writeId(payload);
+  if (payload->length() > 0xFFFF) {
+    RT_TRACE(rt::Dynamic(rt::String("Object not saved, payload too long: ") + id + ", " +
+                         rt::String(std::to_string(payload->length())) + " bytes"));
+    return;
+  }
+  out->writeStr(id);
+  o->writePosition(out);
+  out->writeUInt16(payload->length());
+  const std::vector<uint8_t>& bytes = payload->data();
+  if (!bytes.empty()) out->writeData(bytes.data(), bytes.size());
 }
 
 bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) {
   if (codec) return codec->load(in, version, callback);
+  if (!in) rt::throwNullReference();
   const rt::String id = in->readStr();
   if (id.isNull()) return false;
-  const int32_t number = Area::__WRITE_IDS ? in->readUInt24() : 0;
-  const int32_t px = in->readInt32();
-  const int32_t py = in->readInt32();
-  rt::Ref<ObjectInfo> info = ObjectInfo::get(id);
-  if (!info) {
-    // Reported by the lookup; the record is read whole, so the list goes on.
-    if (id.length() == 0) {
-      RT_TRACE(rt::Dynamic(rt::String("Object record without a definition id")));
-      ObjectInfo::raiseMissing();
-    }
+  int32_t x, y;
+  if (version >= 21) {
+    x = in->readInt32();
+    y = in->readInt32();
+  } else {
+    x = 16 * in->readInt16();
+    y = 16 * in->readInt16();
+  }
+  rt::Ref<ObjectInfo> def = ObjectInfo::get(id);
+  if (version < 56) {
+    // No length: the kind reads straight from the stream, so a record of an
+    // unknown definition cannot be stepped over and fails the whole list.
+    if (!def) rt::throwNullReference();
+    rt::Ref<Object> o = def->create(rt::Dynamic(x), rt::Dynamic(y));
+    if (!o) rt::throwNullReference();
+    o->read(in, version);
+    if (callback) rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(o)});
     return true;
   }
-  rt::Ref<Object> obj = info->create(rt::Dynamic(px), rt::Dynamic(py));
-  if (!obj) rt::throwString("Definition " + id.std() + " made no object");
-  obj->setPosition(px, py, true);
-  if (Area::__WRITE_IDS) {
-    obj->__id = number;
-    if (!__objects) __objects = rt::make<rt::IntMap<rt::Ref<Object>>>();
-    __objects->set(number, obj);
+  const int32_t length = in->readUInt16();
+  auto bytes = rt::io::Bytes::alloc(length);
+  if (length > 0) in->readFullBytes(bytes, 0, length);
+  if (!def) return true;
+  rt::Ref<Object> o;
+  try {
+    o = def->create(rt::Dynamic(x), rt::Dynamic(y));
+    if (!o) rt::throwNullReference();
+    auto payload = rt::make<rt::io::BytesInput>(bytes);
+    o->read(payload, version);
+    if (version >= 75) {
+      try {
+        o->readId(payload);
+      } catch (...) {
+        // Saved records carry no id.
+      }
+    }
+  } catch (...) {
+    ObjectInfo::raiseMissing();
+    orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Failed to load object: ") + id + ", " +
+                                                          rt::currentExceptionValue().toString()));
+    return true;
   }
-  if (callback) rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(obj)});
+  if (callback) rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(o)});
   return true;
+}
+
+void Object::writeNull(const rt::Ref<rt::io::Output>& out) {
+  if (!out) rt::throwNullReference();
+  out->writeUInt16(rt::io::kNullStringLength);
+}
+
+void Object::write(const rt::Ref<rt::io::Output>& out) { out->writeUInt16(clampU16(health)); }
+
+void Object::read(const rt::Ref<rt::io::Input>& in, int32_t) { health = in->readUInt16(); }
+
+void Object::writePosition(const rt::Ref<rt::io::Output>& out) {
+  out->writeInt32(xPos);
+  out->writeInt32(yTile);
+}
+
+void Object::writeId(const rt::Ref<rt::io::Output>& out) { out->writeUInt24(__id < 0 ? NO_ID : (__id & 0xFFFFFF)); }
+
+void Object::readId(const rt::Ref<rt::io::Input>& in) {
+  const int32_t id = in->readUInt24();
+  if (id != NO_ID) __loadId(id);
 }
 // ==== end record ====
 
 // ==== queries ====
+namespace {
+
+// The loop width in pixels of an area (0: it does not loop).
+double loopWidthOf(const rt::Ref<rt::Object>& area) {
+  auto a = rt::as<Area>(area);
+  if (!a) return 0;
+  const int32_t l = a->getLoop();
+  return l > 0 ? 16.0 * l : 0;
+}
+
+double centreX(const platform::geom::Rectangle& r) { return r.x + r.width / 2; }
+
+}  // namespace
+
+rt::Ref<Blocker> Object::_getClosest(const rt::Ref<Blocker>& result, const rt::Ref<platform::geom::Rectangle>& rect,
+                                     const rt::Ref<orvex::pack::AABBObjectList>& list, int32_t distance,
+                                     double direction, const rt::Dynamic& checkObject, const rt::Dynamic& checkTile,
+                                     const rt::Dynamic& accept, int32_t extension, double threshold) {
+  if (!result || !rect || !list) rt::throwNullReference();
+  platform::geom::Rectangle& r = *rect;
+  const double cx = centreX(r);
+  if (distance > 0) {
+    if (direction >= 0)
+      r.setTo(cx - distance, r.y, distance, r.height);
+    else
+      r.setTo(cx, r.y, distance, r.height);
+  }
+  r.setTo(r.x, r.y - extension, r.width, r.height + 2.0 * extension);
+  const double cw = centreX(r);
+  double best = std::numeric_limits<double>::infinity();
+  bool found = false;
+  auto evaluate = [&](const rt::Dynamic& t, const rt::Ref<platform::geom::Rectangle>& b,
+                      const platform::geom::Rectangle* query) {
+    if (!b) rt::throwNullReference();
+    const double sx = query ? cx + (centreX(*query) - cw) : cx;
+    const double dl = (sx - b->x) * direction;
+    const double dr = (sx - (b->x + b->width)) * direction;
+    if (dl < 0 && dr < 0) return;
+    double dist = std::min(dl, dr);
+    if (dist < 0) dist = 0;
+    if (!(dist < best)) return;
+    if (!t.isNull() && !accept.isNull() && !rt::callFunction(accept, {t}).toBool()) return;
+    best = dist;
+    found = true;
+    result->object = t;
+    result->bounds->setTo(b->x + (cx - sx), b->y, b->width, b->height);
+  };
+  const platform::geom::Rectangle* current = nullptr;
+  rt::Ref<rt::Function> reportObject = rt::nativeFunction(
+      [&](rt::Args a) -> rt::Dynamic {
+        evaluate(a.size() > 0 ? a[0] : rt::Dynamic(),
+                 a.size() > 1 ? a[1].as<platform::geom::Rectangle>() : nullptr, current);
+        return rt::Dynamic();
+      },
+      2);
+  rt::Ref<rt::Function> reportTile = rt::nativeFunction(
+      [&](rt::Args a) -> rt::Dynamic {
+        evaluate(a.size() > 0 ? a[0] : rt::Dynamic(),
+                 a.size() > 1 ? a[1].as<platform::geom::Rectangle>() : nullptr, nullptr);
+        return rt::Dynamic();
+      },
+      2);
+  rt::Ref<platform::geom::Rectangle> queryRef = rt::make<platform::geom::Rectangle>();
+  queryRef->copyFrom(r);
+  const platform::geom::Rectangle& query = *queryRef;
+  if (checkObject.isNull() && checkTile.isNull()) return nullptr;
+  auto onObject = [&](const rt::Ref<orvex::pack::Boundable>& thing, const rt::Ref<platform::geom::Rectangle>& q) {
+    current = q.get();
+    const bool stop = rt::callFunction(checkObject, {rt::Dynamic(reportObject), rt::Dynamic(thing)}).toBool();
+    current = nullptr;
+    return stop;
+  };
+  auto onTile = [&](int32_t tx, int32_t ty) {
+    return rt::callFunction(checkTile, {rt::Dynamic(reportTile), rt::Dynamic(tx), rt::Dynamic(ty)}).toBool();
+  };
+  if (!checkObject.isNull() && !checkTile.isNull())
+    list->getObjects(query, onObject, onTile, threshold);
+  else if (!checkObject.isNull())
+    list->getObjects(query, onObject, nullptr, threshold);
+  else
+    list->getObjects(query, [](const rt::Ref<orvex::pack::Boundable>&, const rt::Ref<platform::geom::Rectangle>&) {
+      return false;
+    }, onTile, threshold);
+  return found ? result : nullptr;
+}
+
+namespace {
+
+// The search direction of an object: times its renderer's horizontal scale.
+double facingDirection(const BaseObject& o, double direction) {
+  return o.renderer ? direction * o.renderer->get_scaleX() : direction;
+}
+
+}  // namespace
+
+rt::Ref<Blocker> Object::getClosest(int32_t distance, int32_t direction, bool useTiles, const rt::Dynamic& accept,
+                                    int32_t extension) {
+  rt::Ref<Area> a = getArea();
+  if (!a) return nullptr;
+  const double d = facingDirection(*this, direction);
+  if (!blocker_obj) blocker_obj = rt::make<Blocker>();
+  rt::Dynamic self(rt::Ref<Object>(this));
+  rt::Dynamic checkObject = rt::Reflect::field(self, rt::Atom("checkObject"));
+  rt::Dynamic checkTile = useTiles ? rt::Reflect::field(self, rt::Atom("checkTile")) : rt::Dynamic();
+  return _getClosest(blocker_obj, getBounds(), a->objects, distance, d, checkObject, checkTile, accept, extension,
+                     0.5);
+}
+
+rt::Ref<Blocker> Object::getClosestStructure(int32_t distance, int32_t direction, const rt::Dynamic& checkTile,
+                                             const rt::Dynamic& accept, int32_t extension) {
+  rt::Ref<Area> a = getArea();
+  if (!a) return nullptr;
+  const double d = facingDirection(*this, direction);
+  if (!blocker_struc) blocker_struc = rt::make<Blocker>();
+  // Every structure is reported with its full inner bounds.
+  rt::Ref<rt::Function> checkStructure = rt::nativeFunction(
+      [](rt::Args args) -> rt::Dynamic {
+        auto s = args.size() > 1 ? args[1].as<structure::Structure>() : nullptr;
+        if (!s) rt::throwNullReference();
+        rt::Ref<platform::geom::Rectangle> inner = rt::make<platform::geom::Rectangle>();
+        inner->copyFrom(*s->getInnerBounds(true));
+        rt::callFunction(args[0], {args[1], rt::Dynamic(inner)});
+        return rt::Dynamic(false);
+      },
+      2);
+  return _getClosest(blocker_struc, getBounds(), a->structures, distance, d, rt::Dynamic(checkStructure), checkTile,
+                     accept, extension, 0.5);
+}
+
+rt::Ref<Object> Object::findClosestObject(const rt::Dynamic& filter) {
+  rt::Ref<Area> a = getArea();
+  if (!a) return nullptr;
+  if (filter.isNull()) rt::throwNullReference();
+  const double cx = centreX(*getBounds());
+  const int32_t ownY = yTile;
+  double best = std::numeric_limits<double>::infinity();
+  rt::Ref<Object> result;
+  for (const rt::Ref<orvex::pack::Boundable>& b : a->objects->objectList->items()) {
+    auto o = rt::as<Object>(b);
+    if (!o || !rt::callFunction(filter, {rt::Dynamic(o)}).toBool()) continue;
+    const double dx = cx - centreX(*o->getBounds());
+    const double dy = static_cast<double>(ownY) - o->yTile;
+    const double dist = std::sqrt(dx * dx + dy * dy);
+    if (dist < best) {
+      best = dist;
+      result = o;
+    }
+  }
+  return result;
+}
+
+rt::Ref<structure::Structure> Object::findClosestStructure(const rt::Dynamic& filter) {
+  rt::Ref<Area> a = getArea();
+  if (!a) return nullptr;
+  if (filter.isNull()) rt::throwNullReference();
+  const double cx = centreX(*getBounds());
+  double best = std::numeric_limits<double>::infinity();
+  rt::Ref<structure::Structure> result;
+  for (const rt::Ref<orvex::pack::Boundable>& b : a->structures->objectList->items()) {
+    auto s = rt::as<structure::Structure>(b);
+    if (!s || !rt::callFunction(filter, {rt::Dynamic(s)}).toBool()) continue;
+    const double dx = cx - centreX(*s->getInnerBounds(true));
+    const double dy = static_cast<double>(yTile) - s->get_yPos();
+    const double dist = std::sqrt(dx * dx + dy * dy);
+    if (dist < best) {
+      best = dist;
+      result = s;
+    }
+  }
+  return result;
+}
+
+double Object::distanceToObject(double x, const rt::Ref<Object>& other) {
+  if (!other) rt::throwNullReference();
+  const double dy = static_cast<double>(yTile) - other->yTile;
+  const double dx = x - centreX(*other->getBounds());
+  return std::sqrt(dy * dy + dx * dx);
+}
+
+double Object::distanceToStructure(double x, const rt::Ref<structure::Structure>& s) {
+  if (!s) rt::throwNullReference();
+  const double dy = static_cast<double>(yTile) - s->get_yPos();
+  const double dx = x - centreX(*s->getInnerBounds(true));
+  return std::sqrt(dy * dy + dx * dx);
+}
+
+double Object::getXDistance(const rt::Ref<platform::geom::Rectangle>& r, int32_t direction) {
+  if (!r) rt::throwNullReference();
+  rt::Ref<Area> a = getArea();
+  if (!a) rt::throwNullReference();
+  const double d = facingDirection(*this, direction);
+  double l = r->x, rr = r->x + r->width;
+  rectangle->setTo(xPos, yTop(), _width, _height);
+  const double ownLeft = rectangle->x, ownRight = rectangle->x + rectangle->width;
+  if (const double w = loopWidthOf(a); w > 0) {
+    if (l > ownLeft + w / 2) {
+      l -= w;
+      rr -= w;
+    } else if (l < ownLeft - w / 2) {
+      l += w;
+      rr += w;
+    }
+  }
+  const double gap = d < 0 ? l - ownRight : ownLeft - rr;
+  return gap < 0 ? 0 : gap;
+}
+
+double Object::fixOldX(const rt::Ref<rt::Object>& area, double oldX, double newX) {
+  const double w = loopWidthOf(area);
+  if (w > 0 && std::abs(newX - oldX) >= w / 2) return oldX < newX ? oldX + w : oldX - w;
+  return oldX;
+}
 // ==== end queries ====
 
 // ==== health ====
@@ -112,32 +506,96 @@ bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::R
 // ==== end presentation ====
 
 // ==== movement-rules ====
+bool Object::intersects(const rt::Ref<platform::geom::Rectangle>& r, double fraction) {
+  if (fraction > 0 && info && info->xml && info->xml->exists(rt::String("doorway"))) fraction /= 0.9;
+  return BaseObject::intersects(r, fraction);
+}
+
+bool Object::isBlocking(const rt::Ref<ObjectInfo>&) { rt::throwString(rt::kAbstractMethod); }
+
+rt::Ref<platform::geom::Rectangle> Object::getHitbox(bool) {
+  rectangle->copyFrom(*getBounds());
+  return rectangle;
+}
 // ==== end movement-rules ====
 
 RT_REGISTER(Object, "com.tamsinvoll.mining.world.Object", BaseObject)
 void Object::__reflect(rt::ClassBuilder<Object>& b) {
   // ==== reflect object ====
-  b.ctor<>()
-      .field("__id", &Object::__id)
+  b.ctor<rt::Ref<ObjectInfo>, int32_t, int32_t>(rt::opt(rt::Ref<ObjectInfo>()), rt::opt(0), rt::opt(0))
       .field("info", &Object::info)
-      .method("getLayer", &Object::getLayer)
-      .method("isBlocking", &Object::isBlocking)
-      .method("getAction", &Object::getAction)
+      .field("health", &Object::health)
+      .field("movement", &Object::movement)
+      .field("__owner", &Object::__owner)
+      .field("offsetX", &Object::offsetX)
+      .field("offsetY", &Object::offsetY)
+      .field("parent", &Object::parent)
+      .field("hitFx", &Object::hitFx)
+      .field("__id", &Object::__id)
+      .field("__last_projectile", &Object::__last_projectile)
+      .field("__last_projectile_id", &Object::__last_projectile_id)
+      .field("__last_projectile_time", &Object::__last_projectile_time)
+      .method("addedToArea", &Object::addedToArea)
+      .method("changePosition", &Object::changePosition)
+      .method("updateTint", &Object::updateTint)
+      .method("getLoot", &Object::getLoot, rt::opt(false))
+      .method("projectileKillCollect", &Object::projectileKillCollect)
+      .method("isBack", &Object::isBack)
       .method("hasPriority", &Object::hasPriority, rt::opt(false))
-      .method("getHitbox", &Object::getHitbox, rt::opt(false))
+      .method("getWatchInventory", &Object::getWatchInventory)
+      .method("canFlip", &Object::canFlip)
+      .method("getLayer", &Object::getLayer)
+      .method("getAction", &Object::getAction)
+      .method("onOver", &Object::onOver)
+      .method("overlapSecond", &Object::overlapSecond)
+      .method("onOut", &Object::onOut)
+      .method("onEnter", &Object::onEnter)
+      .method("onExit", &Object::onExit)
+      .method("onOperate", &Object::onOperate)
+      .method("onPlayerMove", &Object::onPlayerMove)
+      .method("moveRemotePlayer", &Object::moveRemotePlayer)
+      .method("getWeight", &Object::getWeight)
+      .method("resetShape", &Object::resetShape)
+      .method("__assignId", &Object::__assignId)
+      .method("__recycleId", &Object::__recycleId)
+      .method("consumePlayerMove", &Object::consumePlayerMove)
+      .method("getId", &Object::getId)
+      .method("getBase", &Object::getBase)
+      .method("__loadId", &Object::__loadId)
+      .method("getSprite", &Object::getSprite)
       .staticField("__objects", &Object::__objects)
       .staticField("__current_id", &Object::__current_id)
+      .staticField("__object_ids", &Object::__object_ids)
       .staticMethod("getById", &Object::getById, rt::opt(rt::Ref<Object>()))
+      .staticMethod("resetIds", &Object::resetIds)
       .staticField("blocker_obj", &Object::blocker_obj)
       .staticField("blocker_struc", &Object::blocker_struc)
-      .staticField("rectangle", &Object::rectangle);
+      .staticField("rectangle", &Object::rectangle)
+      .staticField("point", &Object::point)
+      .staticMethod("returnFalse", &Object::returnFalse);
   // ==== end reflect object ====
   // ==== reflect record ====
   b.staticField("codec", &Object::codec)
       .staticMethod("save", &Object::save, rt::opt(false))
-      .staticMethod("load", &Object::load);
+      .staticMethod("load", &Object::load)
+      .staticMethod("writeNull", &Object::writeNull)
+      .method("write", &Object::write)
+      .method("read", &Object::read)
+      .method("writePosition", &Object::writePosition)
+      .method("writeId", &Object::writeId)
+      .method("readId", &Object::readId);
   // ==== end reflect record ====
   // ==== reflect queries ====
+  b.staticMethod("_getClosest", &Object::_getClosest, rt::opt(1.0), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()),
+                 rt::opt(rt::Dynamic()), rt::opt(0), rt::opt(0.5))
+      .method("getClosest", &Object::getClosest, rt::opt(1), rt::opt(true), rt::opt(rt::Dynamic()), rt::opt(0))
+      .method("getClosestStructure", &Object::getClosestStructure, rt::opt(rt::Dynamic()), rt::opt(0))
+      .method("findClosestObject", &Object::findClosestObject)
+      .method("findClosestStructure", &Object::findClosestStructure)
+      .method("distanceToObject", &Object::distanceToObject)
+      .method("distanceToStructure", &Object::distanceToStructure)
+      .method("getXDistance", &Object::getXDistance, rt::opt(1))
+      .staticMethod("fixOldX", &Object::fixOldX);
   // ==== end reflect queries ====
   // ==== reflect health ====
   // ==== end reflect health ====
@@ -146,6 +604,9 @@ void Object::__reflect(rt::ClassBuilder<Object>& b) {
   // ==== reflect presentation ====
   // ==== end reflect presentation ====
   // ==== reflect movement-rules ====
+  b.method("intersects", &Object::intersects)
+      .method("isBlocking", &Object::isBlocking)
+      .method("getHitbox", &Object::getHitbox, rt::opt(false));
   // ==== end reflect movement-rules ====
 }
 

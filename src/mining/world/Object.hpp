@@ -1,86 +1,194 @@
 #pragma once
 // A world object of a definition: anything placed in an area's object layer
-// (players, vehicles, NPCs, enemies, dropped items, bushes, traps). The
-// registry of live objects by number, the blockers the area switch clears and
-// the record entry points live here as statics.
+// (players, vehicles, NPCs, enemies, dropped items, bushes, traps). It adds
+// to BaseObject the definition, health, drawing offsets, the owning object,
+// the hit effect playing on it, a 24-bit id in the static id pool, the
+// record of saves and network transfers, and the searches for what is near.
 //
-// The object record: str definition id (a null str ends a list), then the
-// object's number as a u24 while `Area.__WRITE_IDS` is set, then the box's
-// left and top as two i32 pixels. Loading makes the object through its
-// definition's `create`. An installed `codec` replaces this record (the
-// save-envelope tests carry their own small one).
+// Id pool: `__assignId` hands out `__current_id` (growing until `resetIds`),
+// `__loadId` registers a known id (displacing its holder, and freeing an id
+// this object held before), `__recycleId` takes it back. Every entry is
+// announced as "add_object", every take-back as "rem_object", ObjectEvents
+// on `__object_ids`. Ids travel as unsigned 24-bit values, 0xFFFFFF for none.
+//
+// The object record (little-endian; strings are a u16 byte length, 0xFFFF for
+// null, then UTF-8):
+//   str definition id (null: end of a list, see `writeNull`)
+//   i32 x, i32 y        pixels (`xPos`, `yTile`); version < 21: two i16 tiles
+//   u16 P, P bytes      the payload of `write` (version < 56: no length, the
+//                       kind's fields follow directly), then, in network
+//                       transfer mode (`Area.__WRITE_IDS`) for an object with
+//                       an id, its u24 id (read from version 75 on).
+// The base payload is u16 health (clamped to 0..65535). A payload too long
+// for its u16 length skips that object with a log; nothing aborts a save.
 //
 // The class is written in sections, one per concern; each concern's members
 // and reflection lines stay inside its own section here and in Object.cpp
 // (`// ==== <name> ====` ... `// ==== end <name> ====`).
 
 #include "mining/world/BaseObject.hpp"
+#include "mining/world/Blocker.hpp"
+#include "mining/world/Movement.hpp"
 #include "mining/world/ObjectCodec.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "orvex/pack/AABBObjectList.hpp"
+#include "platform/geom/Point.hpp"
+#include "runtime/EventDispatcher.hpp"
 #include "runtime/IntMap.hpp"
+#include "runtime/io/Input.hpp"
+#include "runtime/io/Output.hpp"
+
+namespace mining::structure {
+class Structure;
+}
 
 namespace mining::world {
 
 class Object : public BaseObject {
  public:
-  Object() = default;
-  explicit Object(rt::EmptyTag) {}
+  explicit Object(rt::EmptyTag) : BaseObject(rt::EmptyTag{}) {}
 
   // ==== object ====
-  // The object's number in `__objects` (0: not numbered).
-  int32_t __id = 0;
-  rt::Ref<ObjectInfo> info;
+  static inline const rt::Atom CHANGE_HEALTH{"change_health"};
+  static inline const rt::Atom CHANGE_LABEL{"change_label"};
+  static inline const rt::Atom HIT_EFFECT{"hit_effect"};
+  static inline const rt::Atom STOP_WATCH{"stop_watch"};
+  static inline const rt::Atom ADD_OBJECT{"add_object"};
+  static inline const rt::Atom REM_OBJECT{"rem_object"};
+  // The id written for an object without id.
+  static constexpr int32_t NO_ID = 0xFFFFFF;
 
-  // The object layer number, 0 to 7 (see ObjectLayer). Every concrete kind
-  // overrides it; this one throws "abstract method, must override".
+  // An object of `info` with its left edge at x and base row at y; no id,
+  // in no area. Health starts at the definition's `health` (0 without one);
+  // kinds with their own maximum set it in their constructor.
+  explicit Object(const rt::Ref<ObjectInfo>& info = nullptr, int32_t x = 0, int32_t y = 0);
+
+  rt::Ref<ObjectInfo> info;
+  int32_t health = 0;
+  // The scripted movement driving the object, or null.
+  rt::Ref<Movement> movement;
+  rt::String __owner;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  // The object this one belongs to (saved by its owner), or null.
+  rt::Ref<Object> parent;
+  // The hit effect playing on the object (a HitEffect), or null.
+  rt::Ref<rt::Object> hitFx;
+  // The id in the pool; -1 = none.
+  int32_t __id = -1;
+  rt::Ref<rt::Object> __last_projectile;
+  int32_t __last_projectile_id = 0;
+  double __last_projectile_time = 0.0;
+
+  // Overrides of BaseObject: joining adds doorway exits, moves re-file the
+  // object in `Area.objects`, the tint keeps a running hit effect's colour.
+  void addedToArea() override;
+  void changePosition(int32_t x, int32_t top) override;
+  void updateTint() override;
+
+  // ---- virtual operations of this concern ----
+  virtual rt::Dynamic getLoot(const rt::Ref<rt::Object>& receiver, bool flag);
+  virtual bool projectileKillCollect();
+  virtual bool isBack();
+  virtual bool hasPriority(const rt::Ref<rt::Object>& player, bool flag);
+  virtual rt::Dynamic getWatchInventory();
+  virtual bool canFlip();
+  // The object layer number, 0 to 7 (see ObjectLayer). Throws "abstract
+  // method, must override".
   virtual int32_t getLayer();
-  // As Boundable's test; a definition with a "doorway" attribute divides the
-  // fraction by 0.9.
-  bool intersects(const rt::Ref<platform::geom::Rectangle>& r, double fraction) override;
-  // Whether this object blocks objects of definition `other`. Every concrete
-  // kind overrides it; this one throws "abstract method, must override".
-  virtual bool isBlocking(const rt::Ref<ObjectInfo>& other);
   // The action the object offers the player, or null (none here).
   virtual rt::Dynamic getAction(const rt::Ref<rt::Object>& player);
-  // Whether the object goes before others for the player: by default when it
-  // offers the player an action.
-  virtual bool hasPriority(const rt::Ref<rt::Object>& player, bool flag);
-  // The box used for hits and picks, in `Object.rectangle` (valid until the
-  // next call). Here the bounds; kinds with hitbox offsets narrow it.
-  virtual rt::Ref<platform::geom::Rectangle> getHitbox(bool flag);
+  virtual void onOver(const rt::Ref<rt::Object>& player);
+  virtual void overlapSecond(const rt::Ref<rt::Object>& player);
+  virtual void onOut(const rt::Ref<rt::Object>& player);
+  virtual void onEnter(const rt::Ref<rt::Object>& player);
+  virtual void onExit(const rt::Ref<rt::Object>& player);
+  virtual void onOperate(const rt::Ref<rt::Object>& player);
+  virtual void onPlayerMove(const rt::Dynamic& a, const rt::Dynamic& b, const rt::Dynamic& c, const rt::Dynamic& d);
+  virtual bool moveRemotePlayer(const rt::Dynamic& a, const rt::Dynamic& b, const rt::Dynamic& c);
+  virtual rt::Dynamic getWeight();
+  // A kind that changes its size restores it here before it is saved.
+  virtual void resetShape();
+  virtual void __assignId();
+  virtual void __recycleId();
+
+  // ---- non-virtual ----
+  bool consumePlayerMove(const rt::Dynamic& a, const rt::Dynamic& b, const rt::Dynamic& c, const rt::Dynamic& d);
+  // The definition's id (requires a definition).
+  rt::String getId();
+  // The definition's kind: "object" for ObjectInfo, "itemObject" for ItemObjectInfo.
+  rt::String getBase();
+  // Registers the object under `id` (negative: nothing).
+  void __loadId(int32_t id);
+  // The actor interface of event scripts: the renderer, or null.
+  rt::Ref<lerps::LerpSpriteBase> getSprite();
 
   // The definition id, or null without a definition.
   rt::String infoId() const { return info ? info->id : rt::String(); }
 
-  // Live objects by number, and the next number to hand out.
+  // The id pool.
   static rt::Ref<rt::IntMap<rt::Ref<Object>>> __objects;
   static int32_t __current_id;
-  // The object registered under the number, or the fallback.
+  static rt::Ref<rt::EventDispatcher> __object_ids;
+  // The object registered under the id, or the fallback.
   static rt::Ref<Object> getById(int32_t id, const rt::Ref<Object>& fallback = nullptr);
-  // What blocks the player's way (an object, a structure); cleared on an area switch.
-  static rt::Dynamic blocker_obj;
-  static rt::Dynamic blocker_struc;
-  // A second shared scratch rectangle (`getHitbox`, light bounds).
+  // Empties the pool and restarts the counter; the objects keep their `__id`.
+  static void resetIds();
+  // Shared result holders of `getClosest` / `getClosestStructure`.
+  static rt::Ref<Blocker> blocker_obj;
+  static rt::Ref<Blocker> blocker_struc;
+  // Shared scratch rectangle (`getHitbox`, `getXDistance`, light bounds).
   static rt::Ref<platform::geom::Rectangle> rectangle;
-
+  // Shared scratch point; null until first used.
+  static rt::Ref<platform::geom::Point> point;
+  // No arguments, false: a ready-made callback.
+  static bool returnFalse();
   // ==== end object ====
 
   // ==== record ====
-  // A replacing record codec, or null for the record above.
+  // A replacing record codec (the save-envelope tests install a small one),
+  // or null for the record above.
   static rt::Ref<ObjectCodec> codec;
-  // Appends obj's record. Unless `check` is true, an object whose definition
-  // says save="false" writes nothing. A null object, one without definition,
-  // and a number beyond 24 bits while numbers are written throw before
-  // anything is written.
-  static void save(const rt::Ref<Object>& obj, const rt::Ref<rt::io::Output>& out, bool check = false);
+  // Appends o's record when it is to be saved (see the source); `force`
+  // writes it regardless of parent and the "save" attribute.
+  static void save(const rt::Ref<Object>& o, const rt::Ref<rt::io::Output>& out, bool force = false);
   // Reads one record and hands the object to `callback`; false, having read
-  // only the u16 0xFFFF, at the end of the list. A record of an unknown
-  // definition is read whole, reported ("No Object found: ", `Main.error`)
-  // and gives no object (true, callback not called).
+  // only the u16 0xFFFF, at the end of a list. A record of an unknown
+  // definition (from version 56 on) or whose kind fails to read is logged
+  // with its id and skipped, `Main.error` raised; the list goes on.
   static bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback);
+  // The end of a list of records: u16 0xFFFF.
+  static void writeNull(const rt::Ref<rt::io::Output>& out);
+  // The payload: u16 health here; kinds write the base first, then theirs.
+  virtual void write(const rt::Ref<rt::io::Output>& out);
+  virtual void read(const rt::Ref<rt::io::Input>& in, int32_t version);
+  virtual void writePosition(const rt::Ref<rt::io::Output>& out);
+  // The low 24 bits of `__id` (0xFFFFFF without id).
+  virtual void writeId(const rt::Ref<rt::io::Output>& out);
+  // A u24 id; 0xFFFFFF changes nothing, anything else goes to `__loadId`.
+  virtual void readId(const rt::Ref<rt::io::Input>& in);
   // ==== end record ====
 
   // ==== queries ====
+  // The directional nearest blocker over `list` (see the source); `rect` is
+  // changed. Null when nothing was found, else `result`.
+  static rt::Ref<Blocker> _getClosest(const rt::Ref<Blocker>& result, const rt::Ref<platform::geom::Rectangle>& rect,
+                                      const rt::Ref<orvex::pack::AABBObjectList>& list, int32_t distance,
+                                      double direction = 1, const rt::Dynamic& checkObject = rt::Dynamic(),
+                                      const rt::Dynamic& checkTile = rt::Dynamic(),
+                                      const rt::Dynamic& accept = rt::Dynamic(), int32_t extension = 0,
+                                      double threshold = 0.5);
+  rt::Ref<Blocker> getClosest(int32_t distance, int32_t direction = 1, bool useTiles = true,
+                              const rt::Dynamic& accept = rt::Dynamic(), int32_t extension = 0);
+  rt::Ref<Blocker> getClosestStructure(int32_t distance, int32_t direction, const rt::Dynamic& checkTile,
+                                       const rt::Dynamic& accept = rt::Dynamic(), int32_t extension = 0);
+  rt::Ref<Object> findClosestObject(const rt::Dynamic& filter);
+  rt::Ref<structure::Structure> findClosestStructure(const rt::Dynamic& filter);
+  double distanceToObject(double x, const rt::Ref<Object>& other);
+  double distanceToStructure(double x, const rt::Ref<structure::Structure>& s);
+  double getXDistance(const rt::Ref<platform::geom::Rectangle>& r, int32_t direction = 1);
+  // oldX moved by one loop width when it lies half a loop or more from newX.
+  static double fixOldX(const rt::Ref<rt::Object>& area, double oldX, double newX);
   // ==== end queries ====
 
   // ==== health ====
@@ -93,6 +201,15 @@ class Object : public BaseObject {
   // ==== end presentation ====
 
   // ==== movement-rules ====
+  // As Boundable's test; a definition with a "doorway" attribute divides the
+  // fraction by 0.9.
+  bool intersects(const rt::Ref<platform::geom::Rectangle>& r, double fraction) override;
+  // Whether this object blocks objects of definition `other`. Every concrete
+  // kind overrides it; this one throws "abstract method, must override".
+  virtual bool isBlocking(const rt::Ref<ObjectInfo>& other);
+  // The box used for hits and picks, in `Object.rectangle` (valid until the
+  // next call). Here the bounds; kinds with hitbox offsets narrow it.
+  virtual rt::Ref<platform::geom::Rectangle> getHitbox(bool flag);
   // ==== end movement-rules ====
 
   RT_CLASS(Object)

@@ -40,16 +40,7 @@ int32_t ObjectLayer::getLiveCount(const rt::String& id) const {
 void ObjectLayer::objectAdded(const rt::Ref<orvex::pack::Boundable>& o) {
   const rt::String id = definitionId(o.get());
   if (!id.isNull()) incCount(id);
-  if (auto b = rt::as<BaseObject>(o)) {
-    rt::Ref<Area> mine = area.lock();
-    rt::Ref<rt::Object> old = b->area.lock();
-    if (old.get() != static_cast<rt::Object*>(mine.get())) {
-      if (old) b->removedFromArea(old);
-      b->area = rt::Ref<rt::Object>(mine);
-      b->addedToArea();
-      b->dispatchEvent(rt::make<rt::Event>(rt::Atom(ADD_TO_AREA)));
-    }
-  }
+  if (auto b = rt::as<BaseObject>(o)) b->addToArea(rt::Ref<rt::Object>(area.lock()));
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(ADD_OBJECT), rt::Dynamic(o)));
 }
 
@@ -58,10 +49,8 @@ void ObjectLayer::objectRemoved(const rt::Ref<orvex::pack::Boundable>& o) {
   if (!id.isNull()) decCount(id);
   rt::Ref<BaseObject> b = rt::as<BaseObject>(o);
   rt::Ref<Area> mine = area.lock();
-  if (b && mine && b->area.unsafeGet() == static_cast<rt::Object*>(mine.get())) {
-    b->area = nullptr;
-    b->removedFromArea(mine);
-    b->dispatchEvent(rt::make<rt::Event>(rt::Atom(REMOVED_FROM_AREA)));
+  if (b) {
+    b->removeFromArea(rt::Ref<rt::Object>(mine));
     return;
   }
   orvex::common::Utils::printStackTrace(rt::Dynamic(rt::String("No area to remove from")));

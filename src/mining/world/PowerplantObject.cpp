@@ -5,12 +5,12 @@
 
 namespace mining::world {
 
-PowerplantObject::PowerplantObject(rt::Ref<ObjectInfo> i, double px, double py, double w, double h) {
-  info = std::move(i);
-  x = px;
-  y = py;
-  width_px = w;
-  height_px = h;
+PowerplantObject::PowerplantObject(rt::Ref<ObjectInfo> i, double px, double py, double w, double h)
+    : Object(i, static_cast<int32_t>(px), static_cast<int32_t>(py)) {
+  _width = static_cast<int32_t>(w);
+  _height = static_cast<int32_t>(h);
+  // (x, y) is the box's top-left corner; the base row lies below it.
+  yTile = static_cast<int32_t>(py) + _height - TILE;
   powerHandler = rt::make<structure::PowerHandler>(rt::Ref<rt::Object>(this));
 }
 

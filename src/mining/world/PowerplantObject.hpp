@@ -16,7 +16,8 @@ class PowerplantObject : public Object {
  public:
   RT_CLASS(PowerplantObject)
 
-  // A plant of `info` whose box starts at (x, y) pixels, width x height pixels.
+  // A plant of `info` whose box has its top-left corner at (x, y) pixels,
+  // width x height pixels.
   PowerplantObject(rt::Ref<ObjectInfo> info, double x, double y, double width = 16, double height = 16);
   explicit PowerplantObject(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
 

@@ -59,7 +59,7 @@ void RideableObject::__recycleId() {
     }
     for (const rt::Ref<BaseObject>& p : players) {
       inside->removeObject(p);
-      p->setPosition(x, y, false);
+      p->setPosition(xPos, yTile, false);
       if (outside) outside->addObject(p);
     }
   }

@@ -5,11 +5,7 @@
 namespace mining::world {
 
 StorehouseObject::StorehouseObject(rt::Ref<ObjectInfo> i, double px, double py)
-    : inventory(rt::make<item::Inventory>()) {
-  info = std::move(i);
-  x = px;
-  y = py;
-}
+    : Object(i, static_cast<int32_t>(px), static_cast<int32_t>(py)), inventory(rt::make<item::Inventory>()) {}
 
 int32_t StorehouseObject::getLayer() { return ObjectLayer::ITEM_LAYER; }
 

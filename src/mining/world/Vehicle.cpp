@@ -16,7 +16,7 @@ void Vehicle::dismountPos(const rt::Ref<rt::Object>& player) {
   if (!p) rt::throwNullReference();
   // Until the vehicle's own rules exist the rider steps off where the vehicle stands.
   p->area = area;
-  p->setPosition(x, y, false);
+  p->setPosition(xPos, yTile, false);
 }
 
 void Vehicle::handleSecond() { stats->handleSecond(); }

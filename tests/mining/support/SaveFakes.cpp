@@ -27,8 +27,8 @@ void TinyObjectCodec::save(const rt::Ref<mining::world::Object>& obj, const rt::
   if (!p) rt::throwString("TinyObjectCodec saves players only");
   out->writeStr(p->id);
   out->writeStr(p->location);
-  out->writeInt32(static_cast<int32_t>(p->get_x()));
-  out->writeInt32(static_cast<int32_t>(p->get_y()));
+  out->writeInt32(static_cast<int32_t>(p->xPos));
+  out->writeInt32(static_cast<int32_t>(p->yTile));
 }
 
 bool TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) {
@@ -37,8 +37,8 @@ bool TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::
   auto p = rt::make<SavePlayer>();
   p->id = id;
   p->location = in->readStr();
-  p->set_x(in->readInt32());
-  p->set_y(in->readInt32());
+  p->xPos = static_cast<int32_t>(in->readInt32());
+  p->yTile = static_cast<int32_t>(in->readInt32());
   rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(p)});
   return true;
 }

@@ -45,9 +45,9 @@ class AreaConnectionsTest : public minetest::MainFixture {
   // A vehicle standing in `where` at (x, y).
   static rt::Ref<Vehicle> vehicleIn(const rt::Ref<Area>& where, double x = -48, double y = -16) {
     auto v = rt::make<Vehicle>(nullptr);
-    v->x = x;
-    v->y = y;
-    v->width_px = v->height_px = 16;
+    v->xPos = x;
+    v->yTile = y;
+    v->_width = v->_height = 16;
     if (where) where->addObject(v);
     return v;
   }
@@ -199,7 +199,7 @@ TEST_F(AreaConnectionsTest, AnInteriorMovesToAVehicleThatJoinsTheOldVehiclesArea
   EXPECT_TRUE(yard->objects->contains(fresh.get()));
   EXPECT_FALSE(garage->objects->contains(fresh.get()));
   EXPECT_FALSE(yard->objects->contains(old.get()));
-  EXPECT_EQ(fresh->x, -80);  // it keeps its position
+  EXPECT_EQ(fresh->xPos, -80);  // it keeps its position
   EXPECT_EQ(changes(), 1);
   EXPECT_EQ(changed.as<orvexfl::events::ObjectEvent>()->data.as<Area>(), inside);
   EXPECT_EQ(stops(), 1);

@@ -126,10 +126,10 @@ class Blocker : public objects_test::Thing {
 rt::Ref<Blocker> blocker(const rt::Ref<mining::world::ObjectInfo>& info, double x, double y, bool blocks) {
   auto b = rt::make<Blocker>();
   b->info = info;
-  b->x = x;
-  b->y = y;
-  b->width_px = 16;
-  b->height_px = 16;
+  b->xPos = x;
+  b->yTile = y;
+  b->_width = 16;
+  b->_height = 16;
   b->blocks = blocks;
   return b;
 }

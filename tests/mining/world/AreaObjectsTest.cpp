@@ -90,7 +90,7 @@ TEST_F(AreaObjectsTest, EnteringAndLeavingCallTheHooksAndAnnounceInOrder) {
   std::vector<std::string> hooks;
   auto o = rt::make<Watched>();
   o->info = coin;
-  o->width_px = o->height_px = 16;
+  o->_width = o->_height = 16;
   o->log = &hooks;
   listen(o, "object", {"add_to_area", "removed_from_area", "rem_object"});
   listen(area->objects, "layer", {"add_object", "rem_object"});

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "lerp/LerpSprite.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/enemy/Enemy.hpp"
@@ -63,8 +64,8 @@ class AreaPeopleTest : public ModelFixture {
   }
   static rt::Ref<Player> person(const rt::Ref<Area>& in, double x, double y) {
     auto p = rt::make<Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
-    p->x = x;
-    p->y = y;
+    p->xPos = x;
+    p->yTile = y;
     if (in) p->area = rt::Ref<rt::Object>(in);
     return p;
   }
@@ -94,9 +95,9 @@ TEST_F(AreaPeopleTest, TheActionObjectGoesByLayerThenByDrawingOrder) {
 
   // Equal layers: the sprite drawn later wins; one not shown loses.
   auto a = usable(-16, 2), b = usable(-8, 2);
-  auto layerSprite = rt::make<platform::display::Sprite>();
-  a->renderer = rt::make<platform::display::Sprite>();
-  b->renderer = rt::make<platform::display::Sprite>();
+  auto layerSprite = rt::make<lerps::LerpSprite>();
+  a->renderer = rt::make<lerps::LerpSprite>();
+  b->renderer = rt::make<lerps::LerpSprite>();
   layerSprite->addChild(b->renderer);
   layerSprite->addChild(a->renderer);
   EXPECT_EQ(area->getActionObject(rect(-16, -16, 16, 16), me, rt::Dynamic(), 0).get(), a.get());
@@ -114,9 +115,9 @@ TEST_F(AreaPeopleTest, WithoutTalkQuestALackOfPriorityCostsTheLayer) {
   auto me = person(area, -64, -16);
   auto npcLike = rt::make<Subject>();
   npcLike->info = lever;
-  npcLike->x = -32;
-  npcLike->y = -16;
-  npcLike->width_px = npcLike->height_px = 16;
+  npcLike->xPos = -32;
+  npcLike->yTile = -16;
+  npcLike->_width = npcLike->_height = 16;
   npcLike->layer = 3;
   npcLike->action = rt::Dynamic(rt::String("talk"));
   area->addObject(npcLike);
@@ -129,12 +130,12 @@ TEST_F(AreaPeopleTest, WithoutTalkQuestALackOfPriorityCostsTheLayer) {
 
 TEST_F(AreaPeopleTest, ThePlayerAndItsVehicleAreNeverItsActionObject) {
   auto me = person(area, -32, -16);
-  me->width_px = me->height_px = 16;
+  me->_width = me->_height = 16;
   area->addObject(me);
   auto car = rt::make<mining::world::Vehicle>(nullptr);
-  car->x = -32;
-  car->y = -16;
-  car->width_px = car->height_px = 16;
+  car->xPos = -32;
+  car->yTile = -16;
+  car->_width = car->_height = 16;
   area->addObject(car);
   me->setVehicle(car);
   EXPECT_FALSE(area->getActionObject(rect(-32, -16, 16, 16), me, rt::Dynamic(), 0));
@@ -244,7 +245,7 @@ TEST_F(AreaPeopleTest, UsableInventoriesAreOneOrACompound) {
   EXPECT_EQ(none->inventories->length(), 0);
 
   auto crate = rt::make<mining::world::StorehouseObject>(thingInfo(R"(<object id="crate"/>)"), -16, -16);
-  crate->width_px = crate->height_px = 16;
+  crate->_width = crate->_height = 16;
   area->addObject(crate);
   auto chest = rt::make<mining::structure::Storehouse>(
       objects_test::structureInfo(R"(<structure id="chest" storehouse="true"/>)"), -1, -1);

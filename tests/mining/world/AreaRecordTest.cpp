@@ -49,6 +49,22 @@ Bytes placed(const std::string& id, int32_t x, int32_t y) {
   return w.b_;
 }
 
+// A world-object record at `version` with the base payload (u16 health):
+// position as two i16 tiles before 21, no payload length before 56.
+Bytes objectRecord(const std::string& id, int32_t x, int32_t y, int32_t version, int32_t health = 0) {
+  AreaRecordWriter w;
+  w.str(id);
+  if (version >= 21) {
+    w.i32(x);
+    w.i32(y);
+  } else {
+    w.raw({uint8_t(x / 16), uint8_t((x / 16) >> 8), uint8_t(y / 16), uint8_t((y / 16) >> 8)});
+  }
+  if (version >= 56) w.raw({0x02, 0x00});
+  w.raw({uint8_t(health), uint8_t(health >> 8)});
+  return w.b_;
+}
+
 class AreaRecordTest : public AreaFixture {
  protected:
   void SetUp() override {
@@ -103,7 +119,7 @@ TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) 
   shape.tileMap = AreaRecordWriter::tileMapOf(a);
   shape.name = "Cove";
   shape.structures = {placed("chest", -2, 3)};
-  shape.objects = {placed("rock", -16, 32)};
+  shape.objects = {objectRecord("rock", -16, 32, 81)};
   shape.frontier = {{-1, 2}, {-1, 2}};
   shape.spawners = {{"bat", -5, 6}};
   EXPECT_EQ(record, AreaRecordWriter::write(shape, 81));
@@ -112,7 +128,8 @@ TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) 
       0x05, 0x00, 0x63, 0x68, 0x65, 0x73, 0x74,                          // "chest"
       0xFE, 0xFF, 0xFF, 0xFF, 0x03, 0x00, 0x00, 0x00, 0xFF, 0xFF,        // -2, 3, end
       0x04, 0x00, 0x72, 0x6F, 0x63, 0x6B,                                // "rock"
-      0xF0, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x00, 0xFF, 0xFF,        // -16, 32, end
+      0xF0, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x00,                    // -16, 32
+      0x02, 0x00, 0x00, 0x00, 0xFF, 0xFF,                                // payload: health 0; end
       0xFF, 0xFF, 0x02, 0x00, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x80,        // (-1, 2) twice, end
       0x01, 0x00, 0x03, 0x00, 0x62, 0x61, 0x74,                          // one spawner "bat"
       0xFB, 0xFF, 0xFF, 0xFF, 0x06, 0x00, 0x00, 0x00};                   // -5, 6
@@ -146,7 +163,7 @@ TEST_F(AreaRecordTest, ReadsEveryVersionGate) {
     SCOPED_TRACE(v);
     AreaRecordShape shape;
     shape.name = "Cove";
-    shape.objects = {placed("rock", 16, 16)};
+    shape.objects = {objectRecord("rock", 16, 16, v)};
     shape.legacy = {{"old", 1, -70000 * (v >= 21), 2}};
     shape.id = "cove";
     shape.frontier = {{-4, 9}};
@@ -234,9 +251,9 @@ TEST_F(AreaRecordTest, AFailedRecordIsSkippedAndGivesBackTheFlagAndTheNumbersItT
   Area::__WRITE_IDS = true;
   AreaRecordWriter object;
   object.str(std::string("rock"));
-  object.raw({0x09, 0x00, 0x00});  // number 9
   object.i32(0);
   object.i32(0);
+  object.raw({0x05, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00});  // health 0, number 9
   AreaRecordShape shape;
   shape.objects = {object.b_};
   shape.spawners = {{"bat", 1, 2}};

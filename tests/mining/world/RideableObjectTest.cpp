@@ -65,19 +65,19 @@ TEST_F(RideableObjectTest, AVehicleIsSavedUnlessARiderKeepsItOut) {
 TEST_F(RideableObjectTest, GivingUpTheInteriorPutsThePlayersOutAtTheVehicle) {
   auto yard = rt::make<Area>(rt::String(), -1);
   auto car = rt::make<Vehicle>(nullptr);
-  car->x = -48;
-  car->y = 32;
+  car->xPos = -48;
+  car->yTile = 32;
   yard->addObject(car);
   auto inside = rt::make<Area>(rt::String(), -1);
   car->interior = inside;
   auto p = person();
-  p->x = 5;
-  p->width_px = p->height_px = 16;
+  p->xPos = 5;
+  p->_width = p->_height = 16;
   inside->addObject(p);
   car->__recycleId();
   EXPECT_EQ(p->getArea().get(), yard.get());
-  EXPECT_EQ(p->x, -48);
-  EXPECT_EQ(p->y, 32);
+  EXPECT_EQ(p->xPos, -48);
+  EXPECT_EQ(p->yTile, 32);
   EXPECT_EQ(inside->objects->objectList->length(), 0);
   EXPECT_TRUE(yard->hasObjectInTile(-3, 2));
 }

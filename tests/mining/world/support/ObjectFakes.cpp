@@ -28,10 +28,11 @@ rt::Ref<Thing> thing(const rt::Ref<mining::world::ObjectInfo>& info, double x, d
                      int32_t layer) {
   auto t = rt::make<Thing>();
   t->info = info;
-  t->x = x;
-  t->y = y;
-  t->width_px = w;
-  t->height_px = h;
+  t->xPos = static_cast<int32_t>(x);
+  t->_width = static_cast<int32_t>(w);
+  t->_height = static_cast<int32_t>(h);
+  // (x, y) is the box's top-left corner; the base row lies below it.
+  t->yTile = static_cast<int32_t>(y) + t->_height - 16;
   t->layer = layer;
   return t;
 }
