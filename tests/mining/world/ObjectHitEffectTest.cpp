@@ -24,6 +24,12 @@ using mining::world::Object;
 
 namespace {
 
+// A thing on open ground: no cell stops its pushes.
+class OpenThing : public objects_test::Thing {
+ public:
+  bool canEnterTile(int32_t, int32_t) override { return true; }
+};
+
 class ObjectHitEffectTest : public orvexfl::adv::test::AppTest {
  protected:
   void SetUp() override {
@@ -34,7 +40,10 @@ class ObjectHitEffectTest : public orvexfl::adv::test::AppTest {
     start();
     AreaFixture::defineArea(R"(<area id="field" width="40" height="40"/>)");
     area = AreaFixture::makeArea("field");
-    target = objects_test::thing(objects_test::thingInfo(R"(<object id="slime" health="50"/>)"), -64, 32);
+    target = rt::make<OpenThing>();
+    target->info = objects_test::thingInfo(R"(<object id="slime" health="50"/>)");
+    target->xPos = 64;
+    target->yTile = 32;
     target->health = 50;
     sprite = rt::make<lerps::LerpSprite>();
     target->renderer = sprite;
@@ -141,7 +150,7 @@ TEST_F(ObjectHitEffectTest, ARecordWithoutDamageOnlyPushes) {
   r->hitEffect = rt::make<HitEffectEvent>(HitEffectEvent::HIT_EFFECT, effect(R"(<hitEffect/>)"), rt::Dynamic(),
                                           rt::Dynamic(), false, 1.0);
   r->execute(target, rt::Dynamic(attacker), rt::Dynamic(), 0);
-  EXPECT_EQ(target->xPos, -64 + 6);
+  EXPECT_EQ(target->xPos, 64 + 6);
   EXPECT_EQ(attacker->health, 10);
   EXPECT_EQ(events, 0);
   frame(30);
