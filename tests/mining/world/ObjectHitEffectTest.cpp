@@ -13,7 +13,9 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "mining/ui/NotificationQueue.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
+#include "orvexfl/ui/TooltipTestSupport.hpp"
 #include "tiles/render/LinkedPlayAnimation.hpp"
 
 using areatest::AreaFixture;
@@ -157,6 +159,33 @@ TEST_F(ObjectHitEffectTest, ARecordWithoutDamageOnlyPushes) {
   r->execute(target, rt::Dynamic(attacker), rt::Dynamic(), 8);
   EXPECT_EQ(attacker->health, 14);
   EXPECT_EQ(events, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The popups on layer 2 of the application's container.
+int32_t popupCount(const rt::Ref<orvexfl::adv::test::TestApp>& app) {
+  if (app->container->get_numChildren() < 3) return 0;
+  auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
+  return layer ? layer->get_numChildren() : 0;
+}
+
+TEST_F(ObjectHitEffectTest, HitsShowTheirPopupsUnlessTheOptionHidesThem) {
+  auto attacker = rt::Dynamic(rt::make<rt::Object>());
+  target->loseHealth(3, Object::CRITICAL, attacker);  // the critical-hit text and the number
+  EXPECT_EQ(popupCount(app), 2);
+  target->loseHealth(3, 0, rt::Dynamic());  // no attacker: no number
+  EXPECT_EQ(popupCount(app), 2);
+  mining::ui::NotificationQueue::OPTIONS = 4;  // hide critical popups
+  target->loseHealth(3, Object::CRITICAL, attacker);
+  EXPECT_EQ(popupCount(app), 3);
+  target->showPopup(true, orvexfl::ui::test::text("A"));
+  EXPECT_EQ(popupCount(app), 3);
+  target->showPopup(false, orvexfl::ui::test::text("A"));
+  EXPECT_EQ(popupCount(app), 4);
+  mining::ui::NotificationQueue::OPTIONS = 0;
 }
 
 }  // namespace
