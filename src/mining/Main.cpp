@@ -734,8 +734,8 @@ Loader viewCall(const char* cls, const char* getter, const char* method, const c
 }
 
 void loadItemObject(const rt::Ref<rt::Xml>& x, const String&) {
-  if (!world::ObjectInfo::objects) return;
-  if (auto entry = rt::as<item::ItemObjectInfo>(world::ObjectInfo::objects->get(x->get(String("id")))))
+  if (!world::ObjectInfo::info) return;
+  if (auto entry = rt::as<item::ItemObjectInfo>(world::ObjectInfo::info->get(x->get(String("id")))))
     entry->loadAdditional(x);
 }
 
@@ -2164,6 +2164,7 @@ void Main::resetEntries() {
   if (auto keeper = rt::as<MyAchievements>(orvexfl::achievement::Achievements::instance)) keeper->reset();
   ui::Credits::reset();
   world::ObjectInfo::reset();
+  world::ObjectInfo::loadInfo(rt::make<item::BlueprintInfo>());
   // 4.
   ColorInfo::reset();
   OffsetInfo::reset();

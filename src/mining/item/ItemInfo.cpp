@@ -1,5 +1,7 @@
 #include "mining/item/ItemInfo.hpp"
 
+#include "tiles/Tile.hpp"
+
 #include "mining/Registry.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
@@ -60,6 +62,10 @@ void ItemInfo::reset() { items = nullptr; }
 }  // namespace mining::item
 
 RT_REGISTER(mining::item::ItemInfo, "com.tamsinvoll.mining.item.ItemInfo", rt::Object)
+rt::Ref<platform::display::DisplayObject> mining::item::ItemInfo::_createIcon(const rt::Dynamic& tile) {
+  return tiles::Tile::makeIcon(tile);
+}
+
 void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
   b.ctor<rt::Ref<rt::Xml>>()
       .field("id", &ItemInfo::id)
@@ -69,5 +75,6 @@ void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
       .staticMethod("_get", &ItemInfo::_get)
       .staticMethod("loadItem", &ItemInfo::loadItem)
       .staticMethod("reset", &ItemInfo::reset)
-      .staticMethod("isPowered", &ItemInfo::isPowered);
+      .staticMethod("isPowered", &ItemInfo::isPowered)
+      .staticMethod("_createIcon", &ItemInfo::_createIcon);
 }

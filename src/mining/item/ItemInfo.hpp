@@ -2,9 +2,11 @@
 // An item definition: its id and its definition element (with an optional
 // "name" attribute). Definitions live in a static registry keyed by id.
 //
-// Interim: the registry, the lookups and the loader; placeable items'
-// object definitions, tooltips and item actions come with the item layer.
+// Interim: the registry, the lookups and the loader, and `_createIcon` as a
+// plain tile icon; placeable items' object definitions, tooltips, item
+// actions and the icon's frame, badges and scaling come with the item layer.
 
+#include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
@@ -42,6 +44,9 @@ class ItemInfo : public rt::Object {
   // Raises the game's missing-definition flag (the game shell's static
   // "error", reached by name; nothing when the shell is not linked).
   static void raiseMissing();
+  // A sprite drawing the tile (anything that draws a tile) as an item icon;
+  // an empty sprite for null.
+  static rt::Ref<platform::display::DisplayObject> _createIcon(const rt::Dynamic& tile);
 };
 
 }  // namespace mining::item

@@ -39,6 +39,7 @@ class Target : public objects_test::Thing {
     lastShowPopup = popup;
     Object::onBlocked(a, s, b, popup);
   }
+  bool canEnterTile(int32_t, int32_t) override { return true; }  // open ground everywhere
   void onDeath(const rt::Dynamic& attacker, const rt::Ref<Element>& e) override {
     deaths.push_back(attacker);
     Object::onDeath(attacker, e);
@@ -281,6 +282,40 @@ TEST_F(ObjectHealthTest, DefinitionAttributes) {
   EXPECT_TRUE(Object::isFlagNoKill(8) && Object::isFlagHideAttacker(4) && Object::isFlagIgnoreArmor(2) &&
               Object::isFlagCritical(1));
   EXPECT_FALSE(Object::isFlagCritical(16));
+}
+
+}  // namespace
+
+namespace {
+
+class Wall : public objects_test::Thing {
+ public:
+  bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return true; }
+};
+
+TEST_F(ObjectHealthTest, AKnockbackStopsAtTheClosestBlocker) {
+  defineArea(R"(<area id="hall" width="20" height="20"/>)");
+  auto area = makeArea("hall");
+  for (const char* def : {R"(<object id="pushed" health="10"/>)", R"(<object id="stiff" health="10" knockback="false"/>)"}) {
+    SCOPED_TRACE(def);
+    auto t = target(def, 10);
+    t->xPos = 64;  // cells outside the area block: stay inside it
+    t->yTile = 48;
+    t->renderer = rt::make<lerps::LerpSprite>();
+    area->addObject(t);
+    auto wall = rt::make<Wall>();
+    wall->info = objects_test::thingInfo(R"(<object id="wall"/>)");
+    wall->xPos = 85;  // 5 pixels beyond the right edge
+    wall->yTile = 48;
+    area->addObject(wall);
+    t->knockback(12);
+    const bool stiff = t->infoAttr("knockback") == rt::String("false");
+    EXPECT_EQ(t->xPos, stiff ? 64 : 69);
+    t->knockback(-3);  // the renderer still runs its animation: no second push
+    EXPECT_EQ(t->xPos, stiff ? 64 : 69);
+    area->removeObject(wall);
+    area->removeObject(t);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "mining/ui/NotificationQueue.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
+#include "orvexfl/ui/TooltipTestSupport.hpp"
 #include "tiles/render/LinkedPlayAnimation.hpp"
 
 using areatest::AreaFixture;
@@ -23,6 +25,12 @@ using mining::world::HitEffects;
 using mining::world::Object;
 
 namespace {
+
+// A thing on open ground: no cell stops its pushes.
+class OpenThing : public objects_test::Thing {
+ public:
+  bool canEnterTile(int32_t, int32_t) override { return true; }
+};
 
 class ObjectHitEffectTest : public orvexfl::adv::test::AppTest {
  protected:
@@ -34,7 +42,10 @@ class ObjectHitEffectTest : public orvexfl::adv::test::AppTest {
     start();
     AreaFixture::defineArea(R"(<area id="field" width="40" height="40"/>)");
     area = AreaFixture::makeArea("field");
-    target = objects_test::thing(objects_test::thingInfo(R"(<object id="slime" health="50"/>)"), -64, 32);
+    target = rt::make<OpenThing>();
+    target->info = objects_test::thingInfo(R"(<object id="slime" health="50"/>)");
+    target->xPos = 64;
+    target->yTile = 32;
     target->health = 50;
     sprite = rt::make<lerps::LerpSprite>();
     target->renderer = sprite;
@@ -141,13 +152,40 @@ TEST_F(ObjectHitEffectTest, ARecordWithoutDamageOnlyPushes) {
   r->hitEffect = rt::make<HitEffectEvent>(HitEffectEvent::HIT_EFFECT, effect(R"(<hitEffect/>)"), rt::Dynamic(),
                                           rt::Dynamic(), false, 1.0);
   r->execute(target, rt::Dynamic(attacker), rt::Dynamic(), 0);
-  EXPECT_EQ(target->xPos, -64 + 6);
+  EXPECT_EQ(target->xPos, 64 + 6);
   EXPECT_EQ(attacker->health, 10);
   EXPECT_EQ(events, 0);
   frame(30);
   r->execute(target, rt::Dynamic(attacker), rt::Dynamic(), 8);
   EXPECT_EQ(attacker->health, 14);
   EXPECT_EQ(events, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The popups on layer 2 of the application's container.
+int32_t popupCount(const rt::Ref<orvexfl::adv::test::TestApp>& app) {
+  if (app->container->get_numChildren() < 3) return 0;
+  auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
+  return layer ? layer->get_numChildren() : 0;
+}
+
+TEST_F(ObjectHitEffectTest, HitsShowTheirPopupsUnlessTheOptionHidesThem) {
+  auto attacker = rt::Dynamic(rt::make<rt::Object>());
+  target->loseHealth(3, Object::CRITICAL, attacker);  // the critical-hit text and the number
+  EXPECT_EQ(popupCount(app), 2);
+  target->loseHealth(3, 0, rt::Dynamic());  // no attacker: no number
+  EXPECT_EQ(popupCount(app), 2);
+  mining::ui::NotificationQueue::OPTIONS = 4;  // hide critical popups
+  target->loseHealth(3, Object::CRITICAL, attacker);
+  EXPECT_EQ(popupCount(app), 3);
+  target->showPopup(true, orvexfl::ui::test::text("A"));
+  EXPECT_EQ(popupCount(app), 3);
+  target->showPopup(false, orvexfl::ui::test::text("A"));
+  EXPECT_EQ(popupCount(app), 4);
+  mining::ui::NotificationQueue::OPTIONS = 0;
 }
 
 }  // namespace

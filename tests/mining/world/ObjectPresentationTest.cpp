@@ -19,6 +19,7 @@ namespace {
 class IconProbe : public objects_test::Thing {
  public:
   int frameAsks = 0;
+  rt::Dynamic getTileIcon() override { return rt::Dynamic(); }  // a kind without an icon tile
   rt::Ref<tiles::Frame> getIconFrame() override {
     ++frameAsks;
     return nullptr;

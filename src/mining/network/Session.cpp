@@ -1,0 +1,64 @@
+#include "mining/network/Session.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "mining/network/Client.hpp"
+#include "mining/network/Server.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace mining::network {
+
+rt::Ref<Session> Session::installed_;
+
+bool Session::joined() { return static_cast<bool>(Client::instance); }
+
+bool Session::hosting() { return static_cast<bool>(Server::instance); }
+
+void Session::sendToHost(const rt::Dynamic& event) {
+  if (Client::instance) Client::instance->sendEvent(event);
+}
+
+void Session::sendToAll(const rt::Dynamic& event) {
+  if (Server::instance) Server::instance->forwardEvent(event, rt::Dynamic());
+}
+
+void Session::handleFrame() {
+  if (Client::instance) Client::instance->handle_frame(rt::Dynamic());
+}
+
+void Session::fail(const rt::String& reason) {
+  if (Client::instance) Client::instance->fail(reason);
+}
+
+double Session::now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Session::sleep(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+Session& Session::current() {
+  static const rt::Ref<Session> fallback = rt::make<Session>();
+  return installed_ ? *installed_ : *fallback;
+}
+
+void Session::use(const rt::Ref<Session>& session) { installed_ = session; }
+
+RT_REGISTER(Session, "com.tamsinvoll.mining.network.Session", rt::Object)
+void Session::__reflect(rt::ClassBuilder<Session>& b) {
+  b.ctor<>()
+      .method("joined", &Session::joined)
+      .method("hosting", &Session::hosting)
+      .method("sendToHost", &Session::sendToHost)
+      .method("sendToAll", &Session::sendToAll)
+      .method("handleFrame", &Session::handleFrame)
+      .method("fail", &Session::fail)
+      .method("now", &Session::now)
+      .method("sleep", &Session::sleep)
+      .staticMethod("use", &Session::use);
+}
+
+}  // namespace mining::network

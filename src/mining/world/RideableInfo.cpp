@@ -1,0 +1,21 @@
+#include "mining/world/RideableInfo.hpp"
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace mining::world {
+
+RideableInfo::RideableInfo(const rt::Ref<orvexfl::IXml>& view) : ObjectInfo(view) {
+  rt::Dynamic it = xml->elementsNamed(rt::String("interior"));
+  if (it.isNull()) return;
+  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return;
+  rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+  if (e) interior = rt::make<Interior>(e);
+}
+
+RT_REGISTER(RideableInfo, "com.tamsinvoll.mining.world.RideableInfo", ObjectInfo)
+void RideableInfo::__reflect(rt::ClassBuilder<RideableInfo>& b) {
+  b.ctor<rt::Ref<orvexfl::IXml>>().field("interior", &RideableInfo::interior);
+}
+
+}  // namespace mining::world
