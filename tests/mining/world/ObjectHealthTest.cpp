@@ -151,7 +151,9 @@ TEST_F(ObjectHealthTest, LoseHealthPaths) {
     EXPECT_EQ(got, c.want);
     EXPECT_EQ(t->health, c.healthAfter);
     EXPECT_EQ(static_cast<int>(changes.size()), c.events);
-    if (!changes.empty()) EXPECT_EQ(changes[0].delta, c.healthAfter - c.health == 0 ? 0 : -got);
+    if (!changes.empty()) {
+      EXPECT_EQ(changes[0].delta, c.healthAfter - c.health == 0 ? 0 : -got);
+    }
     EXPECT_EQ(static_cast<int>(t->deaths.size()), c.deaths);
     EXPECT_EQ(t->blockedCalls, c.blocked);
   }
