@@ -1,6 +1,7 @@
 #include "mining/Player.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/item/Equipment.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -155,7 +156,15 @@ bool Player::canJump() {
   return false;
 }
 
-rt::Dynamic Player::getFlight() { return rt::Dynamic(); }
+rt::Dynamic Player::getFlight() {
+  if (!equipment || !equipment->slots) return rt::Dynamic();
+  rt::Dynamic it{equipment->slots->valuesIterator()};
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<item::Equipment> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<item::Equipment>();
+    if (e && e->flight) return rt::Dynamic(e);
+  }
+  return rt::Dynamic();
+}
 
 rt::String Player::getJumpCost(const rt::Dynamic&) {
   if (!vehicle || !vehicle->info || !vehicle->info->xml) return rt::String("false");

@@ -134,7 +134,9 @@ class Player : public world::TooltipObject {
   virtual bool checkConnections(double x, double y, double dx, double dy);
   // The ridden vehicle can jump, or, on foot, an equipped item has canJump="true".
   virtual bool canJump();
-  // The equipped item definition that gives flight now, or null (interim: none).
+  // The equipped item definition that gives flight now (an Equipment with
+  // a flight record), or null; interim: the area is not asked whether it
+  // allows flying.
   virtual rt::Dynamic getFlight();
   // The recipe id a jump between systems costs; "false" when none can jump
   // (interim: the vehicle's or item's "jumpCost", else "default_jump_cost").

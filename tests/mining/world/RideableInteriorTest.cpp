@@ -6,7 +6,9 @@
 
 #include <functional>
 
+#include "mining/item/Equipment.hpp"
 #include "mining/network/Session.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/network/event/RequestInterior.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/RideableObject.hpp"
@@ -238,6 +240,41 @@ TEST_F(RideableInteriorTest, LeavingPutsThePlayerBesideTheObjectInItsArea) {
   EXPECT_TRUE(boat->doExit(p, 0));
   EXPECT_EQ(p->getArea().get(), sea.get());
   EXPECT_FALSE(rt::make<Boat>(ship(), 0, 0)->doExit(p, 0));  // never in an area
+}
+
+TEST_F(RideableInteriorTest, EnteringPlacesThePlayerAtTheEntryOrTheOperatingPosition) {
+  auto sea = area();
+  auto boat = rt::make<Boat>(
+      info("<ship id='s'><interior area='ship_inside' enterX='2.5' enterY='-1' operateX='4' operateY='3'/></ship>"),
+      0, 0);
+  sea->addObject(boat);
+  auto p = player(-16, 0);
+  p->areas = rt::make<mining::world::Areas>();
+  sea->addObject(p);
+  boat->enter(p);
+  rt::Ref<Area> inside = rt::as<Area>(boat->interior);
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(p->getArea().get(), inside.get());
+  EXPECT_EQ(p->xPos, 40);
+  EXPECT_EQ(p->yTile, -16);
+  // Out through the stages after the fade: no structure under the object.
+  boat->_exit(p, 0);
+  EXPECT_EQ(p->getArea().get(), sea.get());
+  boat->enter(p, true);
+  EXPECT_EQ(p->xPos, 64);
+  EXPECT_EQ(p->yTile, 48);
+}
+
+TEST_F(RideableInteriorTest, FlightComesFromTheFirstEquippedItemWithAFlightRecord) {
+  auto p = player(0, 0);
+  EXPECT_TRUE(p->getFlight().isNull());
+  p->equipment->equip(rt::String("head"), rt::make<mining::item::ItemInfo>(areatest::xml("<item id='cap'/>")));
+  EXPECT_TRUE(p->getFlight().isNull());
+  auto wings = rt::make<mining::item::Equipment>(areatest::xml("<item id='wings'><flight height='12'/></item>"));
+  p->equipment->equip(rt::String("back"), wings);
+  auto got = p->getFlight().as<mining::item::Equipment>();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->flight->height, 12);
 }
 
 TEST_F(RideableInteriorTest, StepsOutOnlyOntoAFreeCell) {
