@@ -30,6 +30,7 @@ RT_REGISTER(mining::item::EquipmentSlots, "com.tamsinvoll.mining.item.EquipmentS
 void mining::item::EquipmentSlots::__reflect(rt::ClassBuilder<EquipmentSlots>& b) {
   b.ctor<>()
       .field("slots", &EquipmentSlots::slots)
+      .field("slot_xml", &EquipmentSlots::slot_xml)
       .field("onUnequip", &EquipmentSlots::onUnequip)
       .method("equip", &EquipmentSlots::equip)
       .method("get", &EquipmentSlots::get)

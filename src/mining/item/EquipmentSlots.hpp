@@ -1,7 +1,8 @@
 #pragma once
 // The items a player has equipped, by slot name.
 //
-// Interim: slots and destroy; equipping rules, stats and the item scripts
+// Interim: slots, the slots' definitions (`slot_xml`, filled by whoever
+// knows them) and destroy; equipping rules, stats and the item scripts
 // come with the equipment layer. destroy runs each equipped item's unequip
 // hook (`onUnequip`, called with slot and item) once, in slot order, then empties the
 // slots.
@@ -10,6 +11,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/Xml.hpp"
 
 namespace mining::item {
 
@@ -20,6 +22,9 @@ class EquipmentSlots : public rt::Object {
   EquipmentSlots();
 
   rt::Ref<rt::StringMap<rt::Ref<ItemInfo>>> slots;
+  // Slot name -> the slot's definition element (its "flag" names a game-state
+  // flag the slot needs); empty until a slot layout is given.
+  rt::Ref<rt::StringMap<rt::Ref<rt::Xml>>> slot_xml = rt::make<rt::StringMap<rt::Ref<rt::Xml>>>();
   // Called with (slot, item) for each equipped item by destroy.
   rt::Ref<rt::Function> onUnequip;
 

@@ -37,6 +37,7 @@
 #include "runtime/IntMap.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::structure {
 class Structure;
@@ -201,15 +202,52 @@ class Object : public BaseObject {
   // ==== end presentation ====
 
   // ==== movement-rules ====
-  // As Boundable's test; a definition with a "doorway" attribute divides the
-  // fraction by 0.9.
-  bool intersects(const rt::Ref<platform::geom::Rectangle>& r, double fraction) override;
-  // Whether this object blocks objects of definition `other`. Every concrete
-  // kind overrides it; this one throws "abstract method, must override".
+  // The rules a mover uses unless its kind overrides them. Cells are tile
+  // coordinates of the object's area; the front, water and back bytes of a
+  // cell are read from the area's main layer (a missing chunk is empty).
+  //
+  // As the base overlap test; a definition with a "doorway" attribute
+  // divides a positive threshold by 0.9 (a doorway needs more overlap).
+  bool intersects(const rt::Ref<platform::geom::Rectangle>& r, double threshold) override;
+  // Whether this object blocks objects of definition `other`. Every kind met
+  // in an area answers it; this one throws "abstract method, must override".
   virtual bool isBlocking(const rt::Ref<ObjectInfo>& other);
+  // Whether a front tile (or null) carries the object: when it is a tile.
+  virtual bool canStandOn(const rt::Ref<tiles::Tile>& tile, int32_t tx, int32_t ty);
+  // Whether the cell's back layer holds a registered tile.
+  virtual bool hasBackTile(int32_t tx, int32_t ty);
+  // The definition says underwater="true".
+  virtual bool canGoUnderwater();
+  // Whether the object may be in the cell, front tiles aside: open sea below
+  // the water level and water cells need canGoUnderwater; flyers may be
+  // anywhere else; the rest need the cell below to carry them.
+  virtual bool canEnterTile(int32_t tx, int32_t ty);
+  // False in no area or for a cell with a front tile; else canEnterTile.
+  virtual bool canEnter(int32_t tx, int32_t ty);
+  // Blocker source: collector(other, other's bounds) when other is not this
+  // and blocks this object's definition. Always false (the search goes on).
+  virtual bool checkObject(const rt::Ref<rt::Function>& collector, const rt::Ref<Object>& other);
+  // Blocker source for a cell: a front tile blocks in any row; an empty cell
+  // in `row` or the object's own row blocks when canEnterTile is false; a
+  // blocking cell calls collector(null, cell rectangle in `Object.rectangle`).
+  // Always false.
+  virtual bool _checkTile(const rt::Ref<rt::Function>& collector, int32_t row, int32_t tx, int32_t ty);
   // The box used for hits and picks, in `Object.rectangle` (valid until the
-  // next call). Here the bounds; kinds with hitbox offsets narrow it.
-  virtual rt::Ref<platform::geom::Rectangle> getHitbox(bool flag);
+  // next use): the bounds narrowed by the definition's hitbox.
+  virtual rt::Ref<platform::geom::Rectangle> getHitbox(bool flag = false);
+
+  // _checkTile in the object's own base row.
+  bool checkTile(const rt::Ref<rt::Function>& collector, int32_t tx, int32_t ty);
+  // Whether the cell carries the object (its front tile, or a back tile).
+  bool isGroundTile(int32_t tx, int32_t ty);
+  bool isTileBlocking(int32_t index) { return index != -1; }
+  // The object that blocks this one in the cell: among the other objects
+  // there that block this definition (those of another layer than `layer`,
+  // -1: this object's own, only when they cover at least 0.4 of the cell),
+  // the highest layer, then the one drawn in front; null when none.
+  rt::Ref<Object> getBlocking(int32_t tx, int32_t ty, int32_t layer = -1);
+  // Blocker source for structures: collector(structure, its inner bounds).
+  static bool checkStructure(const rt::Ref<rt::Function>& collector, const rt::Ref<rt::Object>& structure);
   // ==== end movement-rules ====
 
   RT_CLASS(Object)
