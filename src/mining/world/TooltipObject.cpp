@@ -100,12 +100,9 @@ void TooltipObject::moveTalk(const rt::Ref<rt::Object>& playerObject, double fac
   const double targetX = std::floor(player->xPos - s * (16 + t) * factor + 0.5);
   rt::Dynamic self{rt::Ref<TooltipObject>(this)};
   rt::Reflect::callField(self, rt::Atom("runAnimation"), {rt::Dynamic(rt::String("idle"))});
-  // The tile movement rules decide; a kind without them may stand anywhere.
-  bool found = false;
-  rt::Dynamic cell[] = {rt::Dynamic(static_cast<int32_t>(std::floor(targetX / 16 + 0.5))),
-                        rt::Dynamic(static_cast<int32_t>(std::floor(yTile / 16.0 + 0.5)))};
-  rt::Dynamic allowed = rt::Reflect::callField(self, rt::Atom("canEnter"), rt::Args(cell, 2), &found);
-  if (found && !allowed.toBool()) return;
+  if (!canEnter(static_cast<int32_t>(std::floor(targetX / 16 + 0.5)),
+                static_cast<int32_t>(std::floor(yTile / 16.0 + 0.5))))
+    return;
   const double oldX = renderer->get_x();
   const double oldY = renderer->get_y();
   setPosition(static_cast<int32_t>(targetX), yTile, true);

@@ -136,10 +136,19 @@ TEST_F(TooltipObjectTest, MoveTalkStepsInFrontOfThePlayerItFaces) {
   p->renderer = rt::make<lerps::LerpSprite>();
   me->renderer = rt::make<lerps::LerpSprite>();
   me->renderer->set_scaleX(-1);  // facing right
+  // Column 7 has no ground under it: the object only turns.
   p->moveTalk(me, 0.75);
   EXPECT_EQ(p->hooks, std::vector<std::string>{"onMoveTalk"});
   EXPECT_EQ(p->renderer->get_scaleX(), 1);
+  EXPECT_EQ(p->xPos, -48);
+  a->setTile(7, 2, mining::world::Area::BASE_LAYER, a->addTileIndex(rt::String("stone")));
+  const double before = p->renderer->get_x();
+  p->moveTalk(me, 0.75);
   EXPECT_EQ(p->xPos, 112);  // floor(100 + 16 x 0.75 + 0.5)
+  // The sprite slides there over 5 frames.
+  EXPECT_EQ(p->renderer->get_x(), before);
+  p->renderer->advanceFrame(5);
+  EXPECT_NE(p->renderer->get_x(), before);
 }
 
 }  // namespace
