@@ -9,6 +9,7 @@
 #include "mining/item/Equipment.hpp"
 #include "mining/network/Session.hpp"
 #include "mining/world/Areas.hpp"
+#include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RequestInterior.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/RideableObject.hpp"
@@ -178,6 +179,30 @@ TEST_F(RideableInteriorTest, AJoinedGameMakesTheInteriorOfAnObjectInAnAreaOnlyIt
   ASSERT_TRUE(inside);
   EXPECT_EQ(session->sent, 0);
   EXPECT_LT(inside->__id, 0);  // a joined game numbers no area itself
+}
+
+TEST_F(RideableInteriorTest, TheHostSendsAnInteriorItMakesToEveryJoinedGame) {
+  struct Host : mining::network::Session {
+    std::vector<rt::Dynamic> sent;
+    bool joined() override { return false; }
+    bool hosting() override { return true; }
+    void sendToAll(const rt::Dynamic& e) override { sent.push_back(e); }
+  };
+  auto host = rt::make<Host>();
+  mining::network::Session::use(host);
+  auto sea = area();
+  auto boat = rt::make<Boat>(ship(), 0, 0);
+  sea->addObject(boat);
+  boat->__assignId();
+  rt::Ref<Area> inside = rt::as<Area>(boat->getInterior(nullptr));
+  ASSERT_TRUE(inside);
+  EXPECT_GE(inside->__id, 0);
+  ASSERT_EQ(host->sent.size(), 1u);
+  auto e = host->sent[0].as<mining::network::event::ReceiveInterior>();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->vehicle, boat->__id);
+  EXPECT_EQ(e->id.std(), "ship_inside");
+  EXPECT_EQ(e->area.get(), inside.get());
 }
 
 TEST_F(RideableInteriorTest, InteriorBytesWrittenAndReadBack) {
