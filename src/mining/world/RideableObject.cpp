@@ -42,21 +42,17 @@ void dismount(const rt::Ref<mining::Player>& p) {
   if (!found) p->setVehicle(nullptr);
 }
 
-// The definition's named script for the player, through the object's
-// `runEvent`, with `then` as its continuation; kinds without scripts go on
-// at once.
+// The definition's named script for the player, with `then` as its
+// continuation (run at once when there is no script).
 void runScript(RideableObject& self, const rt::Ref<rt::Object>& player, const char* name,
                const rt::Ref<rt::Function>& then) {
-  rt::Dynamic args[] = {rt::Dynamic(player), rt::Dynamic(rt::String(name)), rt::Dynamic(then)};
-  bool found = false;
-  callIfThere(rt::Dynamic(rt::Ref<RideableObject>(&self)), "runEvent", rt::Args(args, 3), &found);
-  if (!found) rt::callFunction(rt::Dynamic(then), {});
+  self.runEvent(player, rt::String(name), then);
 }
 
 }  // namespace
 
 RideableObject::RideableObject(const rt::Ref<ObjectInfo>& definition, int32_t x, int32_t y)
-    : TooltipObject(definition, x, y) {
+    : AttackableObject(definition, rt::Dynamic(x), rt::Dynamic(y)) {
   hasO2 = info && info->xml && info->xml->get(rt::String("hasO2")) == rt::String("true");
 }
 
@@ -102,13 +98,15 @@ void RideableObject::_destroy(const rt::Ref<rt::Event>&) {
   if (rt::Ref<Area> inside = rt::as<Area>(interior)) inside->destroy();
 }
 
+// Replaces the attackable layer's hook: kinds put their lights into the area themselves.
 void RideableObject::addedToArea() {
+  TooltipObject::addedToArea();
   destroyedArea = nullptr;
   if (interior) attach();
 }
 
 void RideableObject::removedFromArea(const rt::Ref<rt::Object>& left) {
-  TooltipObject::removedFromArea(left);
+  TooltipObject::removedFromArea(left);  // not the attackable layer's: no lights taken out
   if (rt::Ref<Area> a = rt::as<Area>(left)) {
     a->removeEventListener(rt::Atom("init"), rt::self(this, &RideableObject::_init));
     a->removeEventListener(rt::Atom("destroy"), rt::self(this, &RideableObject::_destroy));
@@ -300,7 +298,7 @@ void RideableObject::readInterior(const rt::Ref<rt::io::Input>& in, int32_t vers
 }
 
 void RideableObject::__recycleId() {
-  TooltipObject::__recycleId();
+  AttackableObject::__recycleId();
   rt::Ref<Area> inside = rt::as<Area>(interior);
   if (!inside) return;
   rt::Ref<mining::Main> app = mining::Main::running();
@@ -323,7 +321,7 @@ int32_t RideableObject::getLayer() { return ObjectLayer::PLAYER_LAYER; }
 
 bool RideableObject::isBlocking(const rt::Ref<ObjectInfo>&) { return false; }
 
-RT_REGISTER(RideableObject, "com.tamsinvoll.mining.world.RideableObject", TooltipObject)
+RT_REGISTER(RideableObject, "com.tamsinvoll.mining.world.RideableObject", AttackableObject)
 void RideableObject::__reflect(rt::ClassBuilder<RideableObject>& b) {
   using R = RideableObject;
   b.ctor<rt::Ref<ObjectInfo>, int32_t, int32_t>(rt::opt(rt::Dynamic()), rt::opt(0), rt::opt(0))

@@ -19,17 +19,17 @@
 // read them through rt::as<mining::world::Area>(...).
 
 #include "mining/world/RideableInfo.hpp"
-#include "mining/world/TooltipObject.hpp"
+#include "mining/world/AttackableObject.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
 
 namespace mining::world {
 
-class RideableObject : public TooltipObject {
+class RideableObject : public AttackableObject {
  public:
   explicit RideableObject(const rt::Ref<ObjectInfo>& definition = nullptr, int32_t x = 0, int32_t y = 0);
-  explicit RideableObject(rt::EmptyTag) : TooltipObject(rt::EmptyTag{}) {}
+  explicit RideableObject(rt::EmptyTag) : AttackableObject(rt::EmptyTag{}) {}
 
   static constexpr double WAIT_LIMIT = 12.0;
   static constexpr double WAIT_STEP = 0.01;
