@@ -19,6 +19,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/display/BitmapData.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -263,6 +264,26 @@ TEST_F(AttackableObjectTest, TheLightJoinsFollowsAndLeavesTheArea) {
   auto bounds = o->getRendererBounds();
   EXPECT_EQ(bounds->x, -8);
   EXPECT_EQ(bounds->width, 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttackableObjectTest, AnObjectHeldOnlyByItsOwnVariablesIsFreed) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "no live-object census in this build";
+  const std::string xml = R"(<enemy id="a"><light tile="dirt"/><addEvents>this.animPrefix = 'x'</addEvents></enemy>)";
+  auto d = def(xml);
+  crate(xml);  // the shared interpreter and parser caches are made once
+  rt::collectCycles();
+  const int64_t before = rt::Object::liveCount();
+  {
+    auto o = rt::make<Crate>(d, -40, 32);
+    EXPECT_EQ(o->vars->get(rt::String("this")).as<AttackableObject>().get(), o.get());
+    EXPECT_EQ(o->animPrefix.std(), "x");
+  }
+  rt::collectCycles();
+  EXPECT_EQ(rt::Object::liveCount(), before);
 }
 
 }  // namespace
