@@ -33,13 +33,32 @@ rt::Ref<platform::display::Sprite> Torchlight::create(const rt::Ref<tiles::Tile>
 
 }  // namespace mining::effects
 
+namespace mining::effects {
+
+rt::Ref<Torchlight> Torchlight::following(const rt::Ref<platform::display::DisplayObject>& target,
+                                          const rt::Dynamic& light) {
+  auto t = rt::make<Torchlight>(nullptr, light);
+  t->follow = target;
+  if (created) {
+    created->push(rt::Dynamic(rt::make<rt::Anon>(
+        std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{{rt::Atom("following"), rt::Dynamic(target)},
+                                                                {rt::Atom("light"), light},
+                                                                {rt::Atom("sprite"), rt::Dynamic(t)}})));
+  }
+  return t;
+}
+
+}  // namespace mining::effects
+
 RT_REGISTER(mining::effects::Torchlight, "com.tamsinvoll.mining.effects.Torchlight", platform::display::Sprite)
 void mining::effects::Torchlight::__reflect(rt::ClassBuilder<mining::effects::Torchlight>& b) {
   using T = mining::effects::Torchlight;
   b.ctor<rt::Ref<platform::display::DisplayObjectContainer>, rt::Dynamic, double, double>(rt::opt(1.0), rt::opt(1.0))
       .field("source", &T::source)
+      .property("follow", &T::get_follow, &T::set_follow)
       .field("scale", &T::scale)
       .field("rotationSpeed", &T::rotationSpeed)
       .staticField("created", &T::created)
-      .staticMethod("create", &T::create, rt::opt(1.0));
+      .staticMethod("create", &T::create, rt::opt(1.0))
+      .staticMethod("following", &T::following);
 }

@@ -12,6 +12,7 @@
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/WeakRef.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::effects {
@@ -27,6 +28,10 @@ class Torchlight : public platform::display::Sprite {
   explicit Torchlight(rt::EmptyTag) {}
 
   rt::Dynamic source;
+  // The display object the light stands on (hit effects), or null.
+  rt::WeakRef<platform::display::DisplayObject> follow;
+  rt::Ref<platform::display::DisplayObject> get_follow() const { return follow.lock(); }
+  void set_follow(const rt::Ref<platform::display::DisplayObject>& d) { follow = d; }
   double scale = 1.0;
   double rotationSpeed = 1.0;
 
@@ -34,6 +39,11 @@ class Torchlight : public platform::display::Sprite {
   // appends one record {tile, offsetX, offsetY, animation, fps, scale,
   // sprite}, oldest first. Null at start, so a running game keeps nothing.
   static rt::Ref<rt::DynArray> created;
+
+  // A flickering light of `light` (a LightInfo) that follows `target`, not
+  // yet added anywhere (the caller adds it to a light layer).
+  static rt::Ref<Torchlight> following(const rt::Ref<platform::display::DisplayObject>& target,
+                                       const rt::Dynamic& light);
 
   // The sprite of a light icon: the tile's icon (or the named animation at
   // fps frames per second) centred on the origin and shifted by the offsets.

@@ -18,6 +18,31 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "mining/Main.hpp"
+#include "mining/effects/Torchlight.hpp"
+#include "mining/ui/NotificationQueue.hpp"
+#include "mining/world/HealthEvent.hpp"
+#include "mining/world/HitEffectEvent.hpp"
+#include "lerp/LerpSpriteBase.hpp"
+#include "lerp/PositionKeyframe.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvex/common/mutable/MutableTemplate.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/ui/Popup.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "runtime/Reflect.hpp"
+#include "tiles/EmptyTile.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
+#include "tiles/render/LinkedPlayAnimation.hpp"
 
 namespace mining::world {
 
@@ -497,12 +522,715 @@ double Object::fixOldX(const rt::Ref<rt::Object>& area, double oldX, double newX
 // ==== end queries ====
 
 // ==== health ====
+namespace {
+
+// The object's place and size: `xPos` is the left edge, `yTile` the pixel
+// y of the base row, so the box is (xPos, yTile + 16 - _height, _width,
+// _height). setPosition re-files the object in its area.
+double xPosOf(const Object& o) { return o.xPos; }
+double yTileOf(const Object& o) { return o.yTile; }
+double widthOf(const Object& o) { return o._width; }
+double heightOf(const Object& o) { return o._height; }
+void placeObject(Object& o, double xPos, double yTile, bool flag) {
+  o.setPosition(static_cast<int32_t>(xPos), static_cast<int32_t>(yTile), flag);
+}
+void resizeBox(Object& o, double w, double h) {
+  o._width = static_cast<int32_t>(w);
+  o._height = static_cast<int32_t>(h);
+}
+
+}  // namespace
+namespace {
+
+// The gap in pixels to the closest blocker within `range` toward `dir`
+// (tiles, and objects unless ignored), or -1 when nothing is that close.
+double closestGap(Object& o, int32_t range, double dir, bool ignoreObjects) {
+  const int32_t d = dir > 0 ? 1 : -1;
+  rt::Dynamic accept =
+      ignoreObjects ? rt::Dynamic(rt::fn([](rt::Dynamic) { return false; })) : rt::Dynamic();
+  rt::Ref<Blocker> found = o.getClosest(range, d, true, accept);
+  if (!found || !found->bounds) return -1;
+  return o.getXDistance(found->bounds, d);
+}
+
+// The old renderer x moved by whole loop widths next to the new one, so an
+// animation in a looping area takes the short way.
+double fixOldXOf(const rt::Ref<Area>& area, double oldX, double newX) { return Object::fixOldX(area, oldX, newX); }
+
+// Puts the renderer's colour back after an effect's tint.
+void restoreTint(Object& o) { o.updateTint(); }
+
+}  // namespace
+namespace {
+
+double signOf(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+// The effectiveness of a hit (0 to 3) and whether resistance or weakness
+// applied.
+struct Effectiveness {
+  int32_t value;
+  bool resisted;
+  bool effective;
+};
+
+Effectiveness effectivenessOf(bool critical, const rt::Ref<Element>& attack, const rt::Ref<Element>& defence) {
+  Effectiveness e{critical ? 2 : 1, false, false};
+  if (attack && defence) {
+    if (defence->resistsId(attack->id)) {
+      e.resisted = true;
+      --e.value;
+    } else if (attack->criticalId(defence->id)) {
+      e.effective = true;
+      ++e.value;
+    }
+  }
+  return e;
+}
+
+int32_t applyEffectiveness(int32_t d, int32_t effectiveness) {
+  if (effectiveness >= 2) return d == 0 ? effectiveness - 1 : d * effectiveness;
+  if (effectiveness <= 0) return static_cast<int32_t>(std::floor(d * 0.5));
+  return d;
+}
+
+bool blocked(int32_t diff, int32_t effectiveness) { return !((effectiveness >= 2 && diff == 0) || diff >= 1); }
+
+int32_t notificationOptions() { return mining::ui::NotificationQueue::OPTIONS; }
+constexpr int32_t kHideElementPopups = 2;
+constexpr int32_t kHideCriticalPopups = 4;
+
+rt::Ref<orvex::common::mutables::Mutable> commonText(const char* key) {
+  return orvex::common::Lang::getText(rt::String("common"), rt::String(key));
+}
+
+rt::Ref<orvex::common::mutables::Mutable> plainText(const std::string& s) {
+  return rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(s)));
+}
+
+rt::Ref<orvex::common::mutables::Mutable> fontOf(const rt::Dynamic& font) {
+  return font.as<orvex::common::mutables::Mutable>();
+}
+
+}  // namespace
+
+rt::String Object::infoAttr(const char* name) const {
+  return info && info->xml ? info->xml->get(rt::String(name)) : rt::String();
+}
+
+bool Object::canDodge() { return infoAttr("canDodge") == rt::String("true"); }
+
+int32_t Object::getMaxHealth() { return info ? info->health : 0; }
+
+void Object::onDeath(const rt::Dynamic&, const rt::Ref<Element>&) {
+  if (health <= 0) return;
+  const int32_t before = health;
+  health = 0;
+  dispatchEvent(rt::make<HealthEvent>(HealthEvent::CHANGE_HEALTH, rt::Dynamic(), -before));
+}
+
+void Object::defeatedBy(const rt::Dynamic&) {}
+
+void Object::addHealth(int32_t amount) {
+  const int64_t raised = static_cast<int64_t>(health) + amount;
+  const int32_t next = static_cast<int32_t>(std::min<int64_t>(raised, getMaxHealth()));
+  if (next == health) return;
+  health = next;
+  dispatchEvent(rt::make<HealthEvent>(HealthEvent::CHANGE_HEALTH, rt::Dynamic(), amount));
+}
+
+void Object::setHealth(int32_t value, bool kill, const rt::Dynamic& attacker) {
+  const int32_t v = std::max(value, 0);
+  if (v == health) return;
+  const int32_t delta = v - health;
+  health = v;
+  dispatchEvent(rt::make<HealthEvent>(HealthEvent::CHANGE_HEALTH, attacker, delta));
+  if (health == 0 && kill) onDeath(rt::Dynamic(), nullptr);
+}
+
+rt::String Object::getDefaultBlood() { return rt::String("blood"); }
+rt::Dynamic Object::getEvasion() { return rt::Dynamic(); }
+bool Object::canHit() { return true; }
+int32_t Object::autoHeal(int32_t) { return 0; }
+int32_t Object::getDefense(const rt::Ref<Element>&, bool, bool, bool) { return 0; }
+
+void Object::onBlocked(const rt::Dynamic&, bool playSound_, bool, bool showPopup_) {
+  if (renderer && playSound_) playSound(rt::String("blocked"), true, true);
+  if (showPopup_) showPopup(true, commonText("blocked"));
+}
+
+rt::Ref<Element> Object::getDefenseElement() { return nullptr; }
+int32_t Object::modifyAttack(int32_t d, const rt::Dynamic&) { return d; }
+
+int32_t Object::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& attacker,
+                           const rt::Ref<Element>& element, double direction, bool playSound_) {
+  // A dead object takes no more hits: no second death, no negative damage.
+  if (health <= 0) return 0;
+  const bool critical = isFlagCritical(flags);
+  int32_t effectiveness = critical ? 2 : 1;
+  bool popupFree = true;
+  int32_t d = amount;
+  if (!attacker.isNull()) {
+    bool fromBehind = false;
+    if (renderer) fromBehind = signOf(renderer->get_scaleX()) == signOf(direction);
+    const int32_t defence = isFlagIgnoreArmor(flags) ? 0 : getDefense(element, fromBehind, critical, true);
+    const int32_t diff = amount - defence;
+    const Effectiveness rel = effectivenessOf(critical, element, getDefenseElement());
+    effectiveness = rel.value;
+    if (rel.resisted) {
+      showElementPopup(commonText("resist"), element);
+      popupFree = false;
+    }
+    if (blocked(diff, effectiveness)) {
+      if (infoAttr("showDamage") != rt::String("false")) onBlocked(attacker, playSound_, fromBehind, popupFree);
+      return 0;
+    }
+    if (rel.effective) {
+      showElementPopup(commonText("effective"), element);
+      popupFree = false;
+    }
+    d = modifyAttack(diff, attacker);
+  }
+  d = applyEffectiveness(d, effectiveness);
+  int32_t next = health - d;
+  bool changed = true;
+  if (next <= 0) {
+    if (isFlagNoKill(flags)) {
+      d = health - 1;
+      next = 1;
+      if (d == 0) {
+        showPopup(true, commonText("no_effect"));
+        changed = false;
+      }
+    } else {
+      next = std::min(autoHeal(next), getMaxHealth());
+      if (next <= 0) {
+        d = health;
+        next = 0;
+      }
+    }
+  }
+  if (changed && d != 0) {
+    damageNotification(d, critical, attacker, popupFree ? 0 : -17);
+    if (canFlip() && renderer && direction != 0) {
+      const double wanted = renderer->get_scaleY() * -signOf(direction);
+      if (wanted != renderer->get_scaleX()) {
+        renderer->set_scaleX(wanted);
+        dispatchEvent(rt::make<rt::Event>(rt::Atom("update_facing"), false, false));
+      }
+    }
+  }
+  if (next != health) {
+    health = next;
+    dispatchEvent(rt::make<HealthEvent>(HealthEvent::CHANGE_HEALTH,
+                                        isFlagHideAttacker(flags) ? rt::Dynamic() : attacker, -d));
+    if (health == 0) onDeath(attacker, element);
+  }
+  return d;
+}
+
+void Object::knockback(int32_t amount, bool ignoreObjects) {
+  if (!getArea() || amount == 0 || !renderer || infoAttr("knockback") == rt::String("false")) return;
+  if (auto sprite = rt::as<lerps::LerpSpriteBase>(renderer)) {
+    if (sprite->tracks && sprite->tracks->tracks) {
+      rt::Ref<lerps::LerpTrack> track =
+          sprite->tracks->tracks->get(lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass()));
+      if (track && track->to) return;
+    }
+  }
+  const double s = signOf(renderer->get_scaleX() * amount);
+  const int32_t range = static_cast<int32_t>(widthOf(*this)) + std::abs(amount);
+  const double gap = closestGap(*this, range, -s, ignoreObjects);
+  if (gap >= 0) {
+    const int32_t g = static_cast<int32_t>(std::floor(gap));
+    if (g < std::abs(amount)) amount = g * (amount > 0 ? 1 : -1);
+  }
+  const double oldX = renderer->get_x();
+  const double oldY = renderer->get_y();
+  placeObject(*this, xPosOf(*this) + amount, yTileOf(*this), false);
+  const double newX = renderer->get_x();
+  const double newY = renderer->get_y();
+  double fromX = oldX;
+  if (isPlayer(true)) fromX = fixOldXOf(getArea(), oldX, newX);
+  renderer->set_x(fromX);
+  renderer->set_y(oldY);
+  if (auto sprite = rt::as<lerps::LerpSpriteBase>(renderer))
+    sprite->lerp(rt::make<lerps::PositionKeyframe>(newX, newY), 24);
+}
+
+bool Object::canCritical() { return true; }
+int32_t Object::attackPower(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
+                            const rt::Dynamic&) {
+  return 0;
+}
+bool Object::canAttack() { return true; }
+bool Object::projectileCanHurt(const rt::Dynamic&) { return true; }
+
+double Object::getHealthPercent() { return static_cast<double>(health) / static_cast<double>(getMaxHealth()); }
+
+void Object::heal(int32_t amount) {
+  const int32_t before = health;
+  addHealth(amount);
+  if (health > before) numberNotification(amount, rt::Dynamic(Main::healFont));
+}
+
+void Object::restoreHealth(double fraction) {
+  const int32_t target = static_cast<int32_t>(std::floor(getMaxHealth() * fraction + 0.5));
+  if (target > health) addHealth(target - health);
+}
+
+int32_t Object::damage(int32_t amount, int32_t flags, const rt::Dynamic& attacker, const rt::Ref<Element>& element,
+                       double direction, bool playSound_) {
+  rt::Ref<Area> inArea = getArea();
+  if (!inArea || health == 0) return 0;
+  const bool creditsAttacker = projectileKillCollect() && !attacker.isNull();
+  const rt::Dynamic credited = creditsAttacker ? attacker : rt::Dynamic(rt::Ref<rt::Object>(this));
+  const int32_t d = loseHealth(amount, flags, credited, element, direction, playSound_);
+  if (!creditsAttacker && health <= 0) {
+    // The loot falls into the area the guard checked, even when the death
+    // took the object out of it.
+    const rt::ClassInfo* projectile = rt::ClassInfo::byName("com.tamsinvoll.mining.world.Projectile");
+    if (projectile && projectile->findStatic(rt::Atom("spawnLoot"))) {
+      rt::Reflect::callField(rt::Dynamic(rt::make<rt::ClassValue>(projectile)), rt::Atom("spawnLoot"),
+                             {rt::Dynamic(inArea), rt::Dynamic(rt::Ref<rt::Object>(this)), attacker,
+                              rt::Dynamic(element), rt::Dynamic()});
+    } else {
+      RT_TRACE(rt::Dynamic(rt::String("Not available yet: Projectile.spawnLoot")));
+    }
+  }
+  return d;
+}
+
+void Object::damageNotification(int32_t d, bool critical, const rt::Dynamic& attacker, int32_t offsetY_) {
+  rt::Ref<platform::geom::Point> p = getPos(0, 0);
+  if (!p) return;
+  if (critical && (notificationOptions() & kHideCriticalPopups) == 0)
+    addPopup(p->x, p->y - 8 + offsetY_, 16, commonText("critical_hit"), 0xFFFFFF, static_cast<int32_t>(0xFF000000),
+             20, 20, 20, nullptr, false);
+  if (infoAttr("showDamage") == rt::String("false")) return;
+  if (d >= 1 && !attacker.isNull()) {
+    addPopup(p->x, p->y, 8, plainText(std::to_string(d)), 0xFFFFFF, 0, 10, 10, 10, Main::damageFont, false);
+    if (health - d > 0) playSound(rt::String("hit"), true, true);
+  }
+}
+
+void Object::numberNotification(int32_t amount, const rt::Dynamic& font) {
+  rt::Ref<platform::geom::Point> p = getPos(0, 0);
+  if (!p || amount < 1) return;
+  addPopup(p->x, p->y, 8, plainText(std::to_string(amount)), 0xFFFFFF, 0, 10, 10, 10, fontOf(font), false);
+}
+
+void Object::showElementPopup(const rt::Ref<orvex::common::mutables::Mutable>& text, const rt::Ref<Element>& element) {
+  if ((notificationOptions() & kHideElementPopups) != 0) return;
+  auto params = rt::make<rt::StringMap<rt::Ref<orvex::common::mutables::Mutable>>>();
+  const std::string icon = element && !element->icon.isNull() ? element->icon.std() : std::string("null");
+  params->set(rt::String("{element}"), plainText("[tile=" + icon + "]"));
+  showPopup(false, rt::make<orvex::common::mutables::MutableTemplate>(text, params));
+}
+
+void Object::stealHealth(int32_t d, const rt::String& steal) { onStealHealth(d, parseStealHealth(steal)); }
+
+void Object::onStealHealth(int32_t d, double fraction) {
+  const double raw = std::floor(d * fraction + 0.5);
+  if (!std::isfinite(raw)) return;
+  const int32_t v = static_cast<int32_t>(std::clamp(raw, -2147483647.0, 2147483647.0));
+  if (v >= 1) {
+    heal(v);
+  } else if (v < 0) {
+    loseHealth(-v, 0, rt::Dynamic(), nullptr, 0, true);
+    numberNotification(-v, rt::Dynamic(Main::damageFont));
+  }
+}
+
+rt::String Object::getBlood() {
+  if (info && info->xml && info->xml->exists(rt::String("blood"))) {
+    rt::String b = info->xml->get(rt::String("blood"));
+    return b == rt::String("false") ? rt::String() : b;
+  }
+  return getDefaultBlood();
+}
+
+bool Object::isSpirit() { return infoAttr("spirit") == rt::String("true"); }
+
+int32_t Object::getDamage(int32_t attack, int32_t defence, const rt::Ref<Element>& attackElement,
+                          const rt::Ref<Element>& defenceElement, bool critical) {
+  const int32_t d = attack - defence;
+  const Effectiveness e = effectivenessOf(critical, attackElement, defenceElement);
+  if (blocked(d, e.value)) return 0;
+  return applyEffectiveness(d, e.value);
+}
+
+double Object::parseStealHealth(const rt::String& text) {
+  if (text.isNull()) return 1.0;
+  return rt::parseFloat(text.view());
+}
+
+void Object::showDamageMessage(double x, double y, double rise, const rt::Ref<orvex::common::mutables::Mutable>& text,
+                               bool flag) {
+  if ((notificationOptions() & kHideCriticalPopups) != 0) return;
+  addPopup(x, y, rise, text, 0xFFFFFF, static_cast<int32_t>(0xFF000000), 20, 20, 20, nullptr, flag);
+}
+
+rt::Ref<rt::Object> Object::addPopup(double x, double y, double rise,
+                                     const rt::Ref<orvex::common::mutables::Mutable>& text, int32_t color,
+                                     int32_t outline, int32_t fadeIn, int32_t hold, int32_t fadeOut,
+                                     const rt::Ref<orvex::common::mutables::Mutable>& font, bool flag) {
+  auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
+  if (!app || !app->container) return nullptr;
+  auto popup = rt::make<orvexfl::ui::Popup>(x, y, rise, text, color, outline, fadeIn, hold, fadeOut, font, flag);
+  app->container->addDisplay(popup, 2);
+  return popup;
+}
 // ==== end health ====
 
 // ==== hit-effects ====
+namespace {
+
+double numberAttr(const rt::Ref<HitEffect>& e, const char* name, double absent) {
+  rt::String v = e->attr(name);
+  if (v.isNull()) return absent;
+  const double n = rt::parseFloat(v.view());
+  return std::isnan(n) ? 0.0 : n;
+}
+
+// Calls f with the local-action flag set to `value`, restoring it after.
+template <class F>
+void withActionKey(bool value, F f) {
+  struct Restore {
+    bool saved;
+    ~Restore() { orvexfl::TouchAdapter::__is_action_key = saved; }
+  } restore{orvexfl::TouchAdapter::__is_action_key};
+  orvexfl::TouchAdapter::__is_action_key = value;
+  f();
+}
+
+}  // namespace
+
+void Object::hitEffect(const rt::Ref<HitEffect>& effect, const rt::Dynamic& x_, const rt::Dynamic& y_,
+                       bool runWhilePaused, bool flip, double scale) {
+  if (!effect || !renderer || !renderer->get_parent() || !renderer->get_stage() || hitFx) return;
+  hitFx = effect;
+  dispatchEvent(rt::make<HitEffectEvent>(HitEffectEvent::HIT_EFFECT, effect, x_, y_, flip, scale));
+  if (!effect->attr("freeze").isNull()) setFrameSpeed(rt::Dynamic(renderer), 1 - numberAttr(effect, "freeze", 0));
+  rt::String color = effect->attr("color");
+  if (!color.isNull()) {
+    const int32_t c = rt::parseInt(("0x" + color.std())).value_or(0);
+    // A colour scale of 0 or less would give no finite tint; it counts as
+    // the default.
+    double colorScale = numberAttr(effect, "colorScale", 1.5);
+    if (!(colorScale > 0)) colorScale = 1.5;
+    const double k = 255.0 / colorScale;
+    rt::Ref<platform::geom::ColorTransform> ct = renderer->getColorTransform();
+    ct->redMultiplier = ((c >> 16) & 255) / k;
+    ct->greenMultiplier = ((c >> 8) & 255) / k;
+    ct->blueMultiplier = (c & 255) / k;
+    renderer->setColorTransform(*ct);
+  }
+  // An fps of 0 or less would never finish a play; it counts as the default.
+  double fps = numberAttr(effect, "fps", 15);
+  if (!(fps > 0)) fps = 15;
+  rt::Ref<rt::Object> tile;
+  rt::String tileName = effect->attr("tile");
+  if (!tileName.isNull()) tile = tiles::Tile::get(tileName);
+  if (!tile) tile = tiles::EmptyTile::get();
+  const bool paused = runWhilePaused || orvexfl::WindowCount::window_ct > 0;
+  const bool flag = orvexfl::TouchAdapter::__is_action_key;
+  rt::WeakRef<Object> self(rt::Ref<Object>(this));
+  auto holder = std::make_shared<rt::WeakRef<tiles::render::LinkedPlayAnimation>>();
+  rt::Ref<rt::Function> onEnd = rt::nativeFunction(
+      [self, flag, holder](rt::Args) {
+        rt::Ref<Object> o = self.lock();
+        rt::Ref<tiles::render::LinkedPlayAnimation> s = holder->lock();
+        if (o && s) o->playEnded(flag, s);
+        return rt::Dynamic();
+      },
+      -1);
+  auto sprite = rt::make<tiles::render::LinkedPlayAnimation>(renderer, tile, effect->attr("animation"), fps, false,
+                                                              onEnd, -0.5, -0.5, paused);
+  *holder = sprite;
+  rt::Ref<HitEffect> held = effect;
+  sprite->addEventListener(rt::Event::REMOVED_FROM_STAGE,
+                           rt::nativeFunction(
+                               [self, held](rt::Args a) {
+                                 if (rt::Ref<Object> o = self.lock())
+                                   o->clearHitEffect(held, rt::arg(a, 0).as<rt::Event>());
+                                 return rt::Dynamic();
+                               },
+                               1),
+                           false, 1);  // before the player's own removal reports a pending end
+  sprite->set_scaleY(scale);
+  if (effect->attr("canFlip") == rt::String("true"))
+    sprite->set_scaleX(scale * signOf(renderer->get_scaleX()));
+  else
+    sprite->set_scaleX(flip ? -scale : scale);
+  setEffectPos(sprite, x_, y_);
+  rt::String sfx = effect->attr("sfx");
+  if (sfx.isNull()) sfx = orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(effect->xml), rt::String("fx"));
+  orvexfl::adv::sound::Sound::playLoc(sfx, sprite, nullptr, false, 2.0);
+  renderer->get_parent()->addChild(sprite);
+  if (effect->light) {
+    rt::Ref<Area> lightArea = getArea();
+    if (!lightArea) {
+      if (auto byAttacker = effect->attacker.as<BaseObject>()) lightArea = byAttacker->getArea();
+    }
+    if (lightArea && lightArea->renderer && rt::Reflect::hasField(rt::Dynamic(lightArea->renderer), rt::Atom("light"))) {
+      auto layer = rt::Reflect::field(rt::Dynamic(lightArea->renderer), rt::Atom("light"))
+                       .as<platform::display::DisplayObjectContainer>();
+      if (layer) layer->addChild(effects::Torchlight::following(sprite, effect->light));
+    }
+  }
+}
+
+void Object::setEffectPos(const rt::Ref<platform::display::DisplayObject>& sprite, const rt::Dynamic& x_,
+                          const rt::Dynamic& y_) {
+  if (!sprite || !renderer) return;
+  if (!x_.isNull()) sprite->set_x((x_.toFloat() - renderer->get_x()) * 0.5);
+  if (!y_.isNull()) sprite->set_y((y_.toFloat() - renderer->get_y()) * 0.5);
+}
+
+void Object::endHitEffect(bool flag, const rt::Ref<platform::display::DisplayObject>& sprite) {
+  if (!hitFx) {
+    orvexfl::OrvexFL::remove(sprite);
+    return;
+  }
+  rt::Ref<HitEffect> effect = rt::as<HitEffect>(hitFx);
+  rt::Ref<Object> keep(this);
+  rt::String dmg = effect->attr("damage");
+  if (!dmg.isNull() && getArea() && health >= 1 && flag) {
+    const int32_t amount = rt::parseInt(dmg.view()).value_or(0);
+    withActionKey(flag, [&] {
+      damage(amount, IGNORE_ARMOR | HIDE_ATTACKER, effect->attacker, effect->element, 0, false);
+    });
+  }
+  if (hitFx.get() != effect.get()) return;  // the damage ended the effect (the sprite left the stage)
+  auto player = rt::as<tiles::render::PlayAnimation>(sprite);
+  if (effect->count <= 0) {
+    if (renderer) setFrameSpeed(rt::Dynamic(renderer), 1.0);
+    hitFx = nullptr;
+    rt::String complete = effect->attr("completeAnimation");
+    if (!complete.isNull() && player) {
+      player->playAnimation(complete, false, tiles::render::PlayAnimation::removeOnCompleteFunction(), -0.5, -0.5);
+    } else {
+      orvexfl::OrvexFL::remove(sprite);
+    }
+    if (renderer) restoreTint(*this);
+    return;
+  }
+  --effect->count;
+  if (!player) return;
+  rt::WeakRef<Object> self(rt::Ref<Object>(this));
+  rt::WeakRef<tiles::render::PlayAnimation> weak(player);
+  player->setFrame(0);
+  player->playAnimation(effect->attr("animation"), false,
+                        rt::nativeFunction(
+                            [self, flag, weak](rt::Args) {
+                              rt::Ref<Object> o = self.lock();
+                              rt::Ref<tiles::render::PlayAnimation> s = weak.lock();
+                              if (o && s) o->playEnded(flag, s);
+                              return rt::Dynamic();
+                            },
+                            -1));
+}
+
+void Object::playEnded(bool flag, const rt::Ref<platform::display::DisplayObject>& sprite) {
+  // A sprite taken off the stage before its play ended reports the end too;
+  // its "removedFromStage" already released the object, and no damage follows.
+  if (!sprite->get_stage()) return;
+  endHitEffect(flag, sprite);
+}
+
+void Object::clearHitEffect(const rt::Ref<HitEffect>& effect, const rt::Ref<rt::Event>&) {
+  if (!hitFx || hitFx.get() != effect.get()) return;
+  hitFx = nullptr;
+  if (renderer) {
+    setFrameSpeed(rt::Dynamic(renderer), 1.0);
+    restoreTint(*this);
+  }
+}
 // ==== end hit-effects ====
 
 // ==== presentation ====
+namespace {
+
+bool drawnBehind(Object& o) { return o.isBack(); }
+
+
+int32_t childIndexOf(const rt::Ref<platform::display::DisplayObject>& r) {
+  if (!r) return -1;
+  rt::Ref<platform::display::DisplayObjectContainer> parent = r->get_parent();
+  return parent ? parent->getChildIndex(r) : -1;
+}
+
+void placeAt(const rt::Ref<platform::display::DisplayObject>& r, int32_t index) {
+  rt::Ref<platform::display::DisplayObjectContainer> parent = r->get_parent();
+  const int32_t last = parent->get_numChildren() - 1;
+  parent->setChildIndex(r, std::clamp(index, 0, std::max(last, 0)));
+}
+
+}  // namespace
+
+rt::Dynamic Object::getTileIcon() { return info ? info->createIcon() : rt::Dynamic(); }
+
+rt::Ref<tiles::Frame> Object::getIconFrame() { return nullptr; }
+
+rt::Ref<platform::display::DisplayObject> Object::createIcon(double anchorX, double anchorY) {
+  rt::Dynamic tile = getTileIcon();
+  if (tile.isNull()) return nullptr;
+  rt::Ref<tiles::Frame> frame = getIconFrame();
+  const int32_t fx = frame ? frame->x : 0;
+  const int32_t fy = frame ? frame->y : 0;
+  const double ox = frame ? frame->offsetX : 0;
+  const double oy = frame ? frame->offsetY : 0;
+  const rt::Dynamic wv = rt::Reflect::callField(tile, rt::Atom("getTileWidth"), {rt::Dynamic(fx), rt::Dynamic(fy)});
+  const rt::Dynamic hv = rt::Reflect::callField(tile, rt::Atom("getTileHeight"), {rt::Dynamic(fx), rt::Dynamic(fy)});
+  const double w = wv.isNull() ? 0 : wv.toFloat();
+  const double h = hv.isNull() ? 0 : hv.toFloat();
+  rt::Ref<platform::display::DisplayObject> icon =
+      tiles::Tile::makeIcon(tile, -w * anchorX / 16, -h * anchorY / 16, fx, fy);
+  if (!icon) return nullptr;
+  rt::Ref<platform::geom::Rectangle> b = getBounds();
+  icon->set_x(std::floor(b->x + b->width / 2 + ox + 0.5));
+  icon->set_y(std::floor(b->y + b->height / 2 + getOffsetY() + oy + 0.5));
+  return icon;
+}
+
+rt::Ref<tiles::Frame> Object::getFrame(const rt::String& id, double time) {
+  if (id.isNull()) return nullptr;
+  rt::Ref<tiles::TileAnimation> anim = tiles::TileAnimation::find(id);
+  if (!anim || !anim->frames || !anim->cdf) return nullptr;
+  const int32_t n = anim->cdf->length();
+  const double last = n > 0 ? anim->cdf->get(n - 1) : 0;
+  int32_t i = last <= time ? n - 1 : orvex::common::Utils::drawCDF(anim->cdf, time, false);
+  i = std::min(i, anim->frames->length() - 1);
+  if (i < 0 || i >= anim->frames->length()) return nullptr;
+  return anim->frames->get(i);
+}
+
+void Object::moveToBack() {
+  rt::Ref<Area> a = getArea();
+  if (!a || !renderer || !renderer->get_parent()) return;
+  if (drawnBehind(*this)) {
+    placeAt(renderer, 0);
+    return;
+  }
+  const int32_t layer = getLayer();
+  int32_t m = -1;
+  for (int32_t k = 0; k < a->objects->objectList->length(); ++k) {
+    auto o = rt::as<Object>(a->objects->objectList->get(k));
+    if (!o || o.get() == this || o->getLayer() != layer || !drawnBehind(*o)) continue;
+    m = std::max(m, childIndexOf(o->renderer));
+  }
+  placeAt(renderer, m + 1);
+}
+
+void Object::moveToFront() {
+  rt::Ref<Area> a = getArea();
+  if (!a || !renderer || !renderer->get_parent()) return;
+  if (!drawnBehind(*this)) {
+    placeAt(renderer, renderer->get_parent()->get_numChildren());
+    return;
+  }
+  const int32_t layer = getLayer();
+  int32_t m = 0;
+  Object* holder = nullptr;
+  for (int32_t k = 0; k < a->objects->objectList->length(); ++k) {
+    auto o = rt::as<Object>(a->objects->objectList->get(k));
+    if (!o || o->getLayer() != layer || !drawnBehind(*o)) continue;
+    const int32_t i = childIndexOf(o->renderer);
+    if (i > m) {
+      m = i;
+      holder = o.get();
+    }
+  }
+  if (holder == this) return;
+  placeAt(renderer, m);
+}
+
+void Object::setOffset() {
+  auto intAttr = [this](const char* name) {
+    rt::String v = infoAttr(name);
+    return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0);
+  };
+  offsetX = intAttr("offsetX");
+  offsetY = intAttr("offsetY");
+}
+
+void Object::runAnimation(const rt::String& name, const rt::Ref<rt::Function>& callback) {
+  playAnimation(name, callback, callback == nullptr);
+}
+
+void Object::playAnimation(const rt::String&, const rt::Ref<rt::Function>& callback, bool) {
+  if (callback) rt::callFunction(rt::Dynamic(callback), {});
+}
+
+void Object::setFrameSpeed(const rt::Dynamic& sprite, double speed) {
+  if (auto s = sprite.as<lerps::LerpSpriteBase>()) {
+    s->frameSpeed = speed;
+  } else if (!sprite.isNull()) {
+    rt::Reflect::setField(sprite, rt::Atom("frameSpeed"), rt::Dynamic(speed));
+  }
+}
+
+rt::Dynamic Object::playSound(const rt::String& name, bool resolve, bool flag) {
+  return playObject(rt::Ref<Object>(this), name, resolve, flag);
+}
+
+rt::Dynamic Object::playObject(const rt::Ref<Object>& obj, const rt::String& name, bool resolve, bool flag) {
+  if (!obj || !obj->info) rt::throwNullReference();
+  const rt::String sound = resolve ? resolveObject(obj, name) : name;
+  return rt::Dynamic(
+      orvexfl::adv::sound::Sound::playLoc(sound, obj->renderer, nullptr, false, obj->getSoundScale(), flag));
+}
+
+rt::String Object::resolveObject(const rt::Ref<Object>& obj, const rt::String& name) {
+  if (!obj || !obj->info) rt::throwNullReference();
+  rt::Ref<orvexfl::adv::sound::Sound::RoleMap> sounds;
+  if (rt::Reflect::hasField(rt::Dynamic(obj->info), rt::Atom("sounds")))
+    sounds = rt::Reflect::field(rt::Dynamic(obj->info), rt::Atom("sounds")).as<orvexfl::adv::sound::Sound::RoleMap>();
+  return orvexfl::adv::sound::Sound::resolve(sounds, rt::Dynamic(obj->info->xml), name);
+}
+
+double Object::getSoundScale() {
+  if (!info) rt::throwNullReference();
+  rt::String v = infoAttr("soundScale");
+  return v.isNull() ? 1.0 : rt::parseFloat(v.view());
+}
+
+rt::Ref<platform::geom::Point> Object::getPos(double dx, double dy) {
+  if (!renderer) return nullptr;
+  if (!point) point = rt::make<platform::geom::Point>();
+  point->x = dx;
+  point->y = dy;
+  rt::Ref<platform::geom::Point> global = renderer->localToGlobal(point);
+  auto app = orvexfl::Application::instance;
+  if (!app || !app->container) return rt::make<platform::geom::Point>(global->x, global->y);
+  return app->container->globalToLocal(global);
+}
+
+void Object::showPopup(bool critical, const rt::Ref<orvex::common::mutables::Mutable>& text, double dx, double dy,
+                       bool flag) {
+  rt::Ref<platform::geom::Point> p = getPos(dx, dy);
+  if (!p) return;
+  if (critical && (notificationOptions() & kHideCriticalPopups) != 0) return;
+  addPopup(p->x, p->y - 16, -16, text, 0xFFFFFF, static_cast<int32_t>(0xFF000000), 20, 20, 20, nullptr, flag);
+}
+
+void Object::reshape(double width, double height) {
+  if (width == widthOf(*this) && height == heightOf(*this)) return;
+  const bool saved = orvexfl::TouchAdapter::__is_action_key;
+  orvexfl::TouchAdapter::__is_action_key = false;
+  struct Restore {
+    bool saved;
+    ~Restore() { orvexfl::TouchAdapter::__is_action_key = saved; }
+  } restore{saved};
+  const double oldHeight = heightOf(*this);
+  const double x0 = xPosOf(*this);
+  const double y0 = yTileOf(*this);
+  rectangle->setTo(x0, y0 + 16 - oldHeight, widthOf(*this), oldHeight);
+  resizeBox(*this, width, height);
+  if (rt::Ref<Area> a = getArea()) a->objects->reshapeObject(rt::Ref<Object>(this), rectangle);
+  placeObject(*this, x0, y0 + height - oldHeight, true);
+}
+
 // ==== end presentation ====
 
 // ==== movement-rules ====
@@ -641,7 +1369,6 @@ void Object::__reflect(rt::ClassBuilder<Object>& b) {
   // ==== reflect object ====
   b.ctor<rt::Ref<ObjectInfo>, int32_t, int32_t>(rt::opt(rt::Ref<ObjectInfo>()), rt::opt(0), rt::opt(0))
       .field("info", &Object::info)
-      .field("health", &Object::health)
       .field("movement", &Object::movement)
       .field("__owner", &Object::__owner)
       .field("offsetX", &Object::offsetX)
@@ -715,10 +1442,77 @@ void Object::__reflect(rt::ClassBuilder<Object>& b) {
       .staticMethod("fixOldX", &Object::fixOldX);
   // ==== end reflect queries ====
   // ==== reflect health ====
+  b.staticField("CRITICAL", &Object::CRITICAL)
+      .staticField("IGNORE_ARMOR", &Object::IGNORE_ARMOR)
+      .staticField("HIDE_ATTACKER", &Object::HIDE_ATTACKER)
+      .staticField("NO_KILL", &Object::NO_KILL)
+      .staticField("FLAG_16", &Object::FLAG_16)
+      .method("canDodge", &Object::canDodge)
+      .method("getMaxHealth", &Object::getMaxHealth)
+      .method("onDeath", &Object::onDeath)
+      .method("defeatedBy", &Object::defeatedBy)
+      .method("addHealth", &Object::addHealth)
+      .method("setHealth", &Object::setHealth, rt::opt(true), rt::opt(rt::Dynamic()))
+      .method("getDefaultBlood", &Object::getDefaultBlood)
+      .method("getEvasion", &Object::getEvasion)
+      .method("canHit", &Object::canHit)
+      .method("autoHeal", &Object::autoHeal)
+      .method("getDefense", &Object::getDefense)
+      .method("onBlocked", &Object::onBlocked, rt::opt(true))
+      .method("getDefenseElement", &Object::getDefenseElement)
+      .method("modifyAttack", &Object::modifyAttack)
+      .method("loseHealth", &Object::loseHealth, rt::opt(0), rt::opt(rt::Dynamic()), rt::opt(rt::Ref<Element>()),
+              rt::opt(0.0), rt::opt(true))
+      .method("knockback", &Object::knockback, rt::opt(false))
+      .method("canCritical", &Object::canCritical)
+      .method("attackPower", &Object::attackPower)
+      .method("canAttack", &Object::canAttack)
+      .method("projectileCanHurt", &Object::projectileCanHurt)
+      .method("getHealth", &Object::getHealth)
+      .method("getHealthPercent", &Object::getHealthPercent)
+      .method("heal", &Object::heal)
+      .method("restoreHealth", &Object::restoreHealth, rt::opt(1.0))
+      .method("damage", &Object::damage, rt::opt(0), rt::opt(rt::Dynamic()), rt::opt(rt::Ref<Element>()),
+              rt::opt(0.0), rt::opt(true))
+      .method("damageNotification", &Object::damageNotification, rt::opt(0))
+      .method("numberNotification", &Object::numberNotification)
+      .method("showElementPopup", &Object::showElementPopup)
+      .method("stealHealth", &Object::stealHealth)
+      .method("onStealHealth", &Object::onStealHealth)
+      .method("getBlood", &Object::getBlood)
+      .method("isSpirit", &Object::isSpirit)
+      .staticMethod("getDamage", &Object::getDamage)
+      .staticMethod("isFlagCritical", &Object::isFlagCritical)
+      .staticMethod("isFlagIgnoreArmor", &Object::isFlagIgnoreArmor)
+      .staticMethod("isFlagHideAttacker", &Object::isFlagHideAttacker)
+      .staticMethod("isFlagNoKill", &Object::isFlagNoKill)
+      .staticMethod("parseStealHealth", &Object::parseStealHealth)
+      .staticMethod("showDamageMessage", &Object::showDamageMessage, rt::opt(false));
   // ==== end reflect health ====
   // ==== reflect hit-effects ====
+  b.method("hitEffect", &Object::hitEffect, rt::opt(false), rt::opt(false), rt::opt(1.0))
+      .method("setEffectPos", &Object::setEffectPos)
+      .method("endHitEffect", &Object::endHitEffect)
+      .method("clearHitEffect", &Object::clearHitEffect);
   // ==== end reflect hit-effects ====
   // ==== reflect presentation ====
+  b.method("getTileIcon", &Object::getTileIcon)
+      .method("getIconFrame", &Object::getIconFrame)
+      .method("createIcon", &Object::createIcon, rt::opt(0.5), rt::opt(0.5))
+      .staticMethod("getFrame", &Object::getFrame, rt::opt(0.0))
+      .method("moveToBack", &Object::moveToBack)
+      .method("moveToFront", &Object::moveToFront)
+      .method("setOffset", &Object::setOffset)
+      .method("runAnimation", &Object::runAnimation, rt::opt(rt::Ref<rt::Function>()))
+      .method("playAnimation", &Object::playAnimation)
+      .method("setFrameSpeed", &Object::setFrameSpeed)
+      .method("playSound", &Object::playSound, rt::opt(true), rt::opt(true))
+      .staticMethod("playObject", &Object::playObject, rt::opt(true), rt::opt(true))
+      .staticMethod("resolveObject", &Object::resolveObject)
+      .method("getSoundScale", &Object::getSoundScale)
+      .method("getPos", &Object::getPos)
+      .method("showPopup", &Object::showPopup, rt::opt(0.0), rt::opt(0.0), rt::opt(false))
+      .method("reshape", &Object::reshape);
   // ==== end reflect presentation ====
   // ==== reflect movement-rules ====
   b.method("intersects", &Object::intersects)

@@ -35,8 +35,12 @@
 #include "platform/geom/Point.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/IntMap.hpp"
+#include "mining/world/Element.hpp"
+#include "mining/world/HitEffect.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
+#include "tiles/Frame.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::structure {
@@ -193,12 +197,148 @@ class Object : public BaseObject {
   // ==== end queries ====
 
   // ==== health ====
+  // Attack flags, a bit set passed with every hit.
+  static constexpr int32_t CRITICAL = 1;
+  static constexpr int32_t IGNORE_ARMOR = 2;
+  static constexpr int32_t HIDE_ATTACKER = 4;
+  static constexpr int32_t NO_KILL = 8;
+  // Carried with hits; nothing here tests it.
+  static constexpr int32_t FLAG_16 = 16;
+
+  virtual bool canDodge();
+  // The definition's health; 0 without a definition.
+  virtual int32_t getMaxHealth();
+  // Sets health to 0 and reports it (delta minus the health it had), when it
+  // was above 0. Kinds remove or respawn the object.
+  virtual void onDeath(const rt::Dynamic& attacker, const rt::Ref<Element>& element);
+  virtual void defeatedBy(const rt::Dynamic& by);
+  // Raises health by `amount`, capped at the maximum (no lower bound); the
+  // event reports the amount asked, not the change left after the cap.
+  virtual void addHealth(int32_t amount);
+  // Sets health to max(value, 0) (no cap); with `kill`, reaching 0 calls
+  // onDeath with nothing.
+  virtual void setHealth(int32_t value, bool kill = true, const rt::Dynamic& attacker = rt::Dynamic());
+  virtual rt::String getDefaultBlood();
+  virtual rt::Dynamic getEvasion();
+  virtual bool canHit();
+  // A positive result lets a lethal hit leave that much health.
+  virtual int32_t autoHeal(int32_t left);
+  virtual int32_t getDefense(const rt::Ref<Element>& element, bool fromBehind, bool critical, bool flag);
+  virtual void onBlocked(const rt::Dynamic& attacker, bool playSound, bool fromBehind, bool showPopup = true);
+  virtual rt::Ref<Element> getDefenseElement();
+  virtual int32_t modifyAttack(int32_t damage, const rt::Dynamic& attacker);
+  // The hit: defence, element relations, blocking, popups, facing, the
+  // health change and death. Returns the damage dealt (after a lethal hit
+  // the health that was left; a blocked or empty hit, and any hit at 0
+  // health or less, gives 0).
+  virtual int32_t loseHealth(int32_t amount, int32_t flags = 0, const rt::Dynamic& attacker = rt::Dynamic(),
+                             const rt::Ref<Element>& element = nullptr, double direction = 0, bool playSound = true);
+  // Pushes the object `amount` pixels (positive: toward larger x when the
+  // renderer faces right), stopping at the closest blocker on the way, and
+  // animates the renderer there over 24 frames.
+  virtual void knockback(int32_t amount, bool ignoreObjects = false);
+  virtual bool canCritical();
+  virtual int32_t attackPower(const rt::Dynamic& a, const rt::Dynamic& b, const rt::Dynamic& c, const rt::Dynamic& d,
+                              const rt::Dynamic& e);
+  virtual bool canAttack();
+  virtual bool projectileCanHurt(const rt::Dynamic& projectile);
+
+  int32_t getHealth() const { return health; }
+  double getHealthPercent();
+  // addHealth, then the gain in the heal font when health rose.
+  void heal(int32_t amount);
+  // Raises health to floor(max * fraction + 0.5) when below it.
+  void restoreHealth(double fraction = 1.0);
+  // A guarded hit (none in no area or at 0 health) that drops the loot into
+  // the area when the object credited the kill to itself.
+  int32_t damage(int32_t amount, int32_t flags = 0, const rt::Dynamic& attacker = rt::Dynamic(),
+                 const rt::Ref<Element>& element = nullptr, double direction = 0, bool playSound = true);
+  void damageNotification(int32_t damage, bool critical, const rt::Dynamic& attacker, int32_t offsetY = 0);
+  void numberNotification(int32_t amount, const rt::Dynamic& font);
+  // The text with "{element}" set to the element's icon tile, as a popup
+  // (unless the notifications option hides element popups).
+  void showElementPopup(const rt::Ref<orvex::common::mutables::Mutable>& text, const rt::Ref<Element>& element);
+  void stealHealth(int32_t damage, const rt::String& steal);
+  void onStealHealth(int32_t damage, double fraction);
+  // The blood effect: the "blood" attribute ("false": none), else the default.
+  rt::String getBlood();
+  bool isSpirit();
+
+  // The damage rule without side effects.
+  static int32_t getDamage(int32_t attack, int32_t defence, const rt::Ref<Element>& attackElement,
+                           const rt::Ref<Element>& defenceElement, bool critical);
+  static bool isFlagCritical(int32_t flags) { return (flags & CRITICAL) != 0; }
+  static bool isFlagIgnoreArmor(int32_t flags) { return (flags & IGNORE_ARMOR) != 0; }
+  static bool isFlagHideAttacker(int32_t flags) { return (flags & HIDE_ATTACKER) != 0; }
+  static bool isFlagNoKill(int32_t flags) { return (flags & NO_KILL) != 0; }
+  // 1.0 for null, else the text as a float (NaN when it is no number).
+  static double parseStealHealth(const rt::String& text);
+  // A rising white popup with a black outline on layer 2 of the application's
+  // container, unless critical popups are hidden.
+  static void showDamageMessage(double x, double y, double rise, const rt::Ref<orvex::common::mutables::Mutable>& text,
+                                bool flag = false);
+  // Makes a popup and puts it on layer 2 of the application's container;
+  // null (nothing shown) while the application is no game application.
+  static rt::Ref<rt::Object> addPopup(double x, double y, double rise,
+                                      const rt::Ref<orvex::common::mutables::Mutable>& text, int32_t color,
+                                      int32_t outline, int32_t fadeIn, int32_t hold, int32_t fadeOut,
+                                      const rt::Ref<orvex::common::mutables::Mutable>& font, bool flag);
+  // The definition's attribute text, null without definition or attribute.
+  rt::String infoAttr(const char* name) const;
   // ==== end health ====
 
   // ==== hit-effects ====
+  // The effect playing now is `hitFx` (object section); while it is set
+  // further effects do nothing.
+  // Starts `effect` on the object (shown objects only, one at a time): the
+  // "hit_effect" event, slowed animation, tint, the effect sprite over the
+  // renderer, its sound and light.
+  virtual void hitEffect(const rt::Ref<HitEffect>& effect, const rt::Dynamic& x, const rt::Dynamic& y,
+                         bool runWhilePaused = false, bool flip = false, double scale = 1.0);
+  // Places the effect sprite at the impact point (area pixels), halfway from
+  // the renderer; a null coordinate leaves it.
+  virtual void setEffectPos(const rt::Ref<platform::display::DisplayObject>& sprite, const rt::Dynamic& x,
+                            const rt::Dynamic& y);
+  // The end of one play: damage after the play (on the sending side), then
+  // the next play or the end of the effect.
+  void endHitEffect(bool flag, const rt::Ref<platform::display::DisplayObject>& sprite);
+  // The effect sprite left the stage: releases the object when it still
+  // carries this effect.
+  void clearHitEffect(const rt::Ref<HitEffect>& effect, const rt::Ref<rt::Event>& event);
+  // The completion of a play: endHitEffect, or the release when the sprite
+  // already left the stage.
+  void playEnded(bool flag, const rt::Ref<platform::display::DisplayObject>& sprite);
   // ==== end hit-effects ====
 
   // ==== presentation ====
+  // `offsetX`, `offsetY` (object section) come from the definition's
+  // "offsetX", "offsetY" through setOffset; getPos uses the scratch `point`.
+  virtual rt::Dynamic getTileIcon();
+  virtual rt::Ref<tiles::Frame> getIconFrame();
+  // The icon sprite at the object's drawn centre, or null without an icon.
+  virtual rt::Ref<platform::display::DisplayObject> createIcon(double anchorX = 0.5, double anchorY = 0.5);
+  // The frame of a tile animation at `time` (past the end: the last frame).
+  static rt::Ref<tiles::Frame> getFrame(const rt::String& id, double time = 0);
+  void moveToBack();
+  void moveToFront();
+  void setOffset();
+  // playAnimation, looping when nobody waits for the end.
+  virtual void runAnimation(const rt::String& name, const rt::Ref<rt::Function>& callback = nullptr);
+  // Plays nothing here; calls the callback at once.
+  virtual void playAnimation(const rt::String& name, const rt::Ref<rt::Function>& callback, bool loop);
+  virtual void setFrameSpeed(const rt::Dynamic& sprite, double speed);
+  rt::Dynamic playSound(const rt::String& name, bool resolve = true, bool flag = true);
+  static rt::Dynamic playObject(const rt::Ref<world::Object>& obj, const rt::String& name, bool resolve = true,
+                                bool flag = true);
+  static rt::String resolveObject(const rt::Ref<world::Object>& obj, const rt::String& name);
+  double getSoundScale();
+  // The renderer's point (dx, dy) in the application container's
+  // coordinates, or null without a renderer.
+  rt::Ref<platform::geom::Point> getPos(double dx, double dy);
+  void showPopup(bool critical, const rt::Ref<orvex::common::mutables::Mutable>& text, double dx = 0, double dy = 0,
+                 bool flag = false);
+  // Changes the size in place: the top and left edges stay.
+  void reshape(double width, double height);
   // ==== end presentation ====
 
   // ==== movement-rules ====
