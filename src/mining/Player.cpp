@@ -1,7 +1,12 @@
 #include "mining/Player.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/item/Equipment.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/ObjectLayer.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -121,6 +126,56 @@ void Player::setVehicle(const rt::Ref<world::RideableObject>& v) {
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(MOUNT, rt::Dynamic(v)));
 }
 
+bool Player::doTeleport(const rt::String& areaId, double x, double y, bool, const rt::Ref<rt::Object>& target,
+                        const rt::Dynamic&) {
+  rt::Ref<world::Area> to = rt::as<world::Area>(target);
+  if (!to && !areaId.isNull())
+    if (rt::Ref<world::Areas> reg = rt::as<world::Areas>(areas)) to = reg->get(areaId);
+  if (!to) {
+    RT_TRACE(rt::Dynamic(rt::String("Cannot teleport! Area not defined!")));
+    return false;
+  }
+  rt::Ref<Player> hold(this);
+  rt::Ref<world::BaseObject> body = vehicle ? rt::Ref<world::BaseObject>(vehicle) : rt::Ref<world::BaseObject>(hold);
+  if (rt::Ref<world::Area> from = rt::as<world::Area>(body->area.lock())) from->removeObject(body);
+  body->setPosition(x, y, true);
+  to->addObject(body);
+  if (vehicle) area = to;
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(TELEPORT, rt::Dynamic(to)));
+  return true;
+}
+
+bool Player::checkConnections(double, double, double, double) { return true; }
+
+bool Player::canJump() {
+  if (vehicle) {
+    bool found = false;
+    rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(vehicle), rt::Atom("canJump"), rt::Args(), &found);
+    return found && r.toBool();
+  }
+  return false;
+}
+
+rt::Dynamic Player::getFlight() {
+  if (!equipment || !equipment->slots) return rt::Dynamic();
+  rt::Dynamic it{equipment->slots->valuesIterator()};
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<item::Equipment> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<item::Equipment>();
+    if (e && e->flight) return rt::Dynamic(e);
+  }
+  return rt::Dynamic();
+}
+
+rt::String Player::getJumpCost(const rt::Dynamic&) {
+  if (!vehicle || !vehicle->info || !vehicle->info->xml) return rt::String("false");
+  rt::String cost = vehicle->info->xml->get(rt::String("jumpCost"));
+  return cost.isNull() ? rt::String("default_jump_cost") : cost;
+}
+
+void Player::onJump(const rt::Dynamic&, const rt::Ref<rt::Function>& then) {
+  if (then) rt::callFunction(rt::Dynamic(then), {});
+}
+
 rt::Ref<rt::Object> Player::currentArea() const {
   if (vehicle) return vehicle->area.lock();
   return area.lock();
@@ -136,7 +191,7 @@ bool Player::isPlayer(bool local) {
   return app && app->player.get() == this;
 }
 
-RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::Object)
+RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
 void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.ctor<rt::Ref<State>, rt::Ref<PlayerInfo>, rt::Dynamic, rt::Dynamic>()
       .field("info", &Player::info)
@@ -154,6 +209,12 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
       .field("__y", &Player::__y)
       .field("__flags", &Player::__flags)
       .property("vehicle", &Player::vehicle, nullptr, &Player::setVehicle)
+      .method("doTeleport", &Player::doTeleport, rt::opt(rt::Dynamic()))
+      .method("checkConnections", &Player::checkConnections)
+      .method("canJump", &Player::canJump)
+      .method("getFlight", &Player::getFlight)
+      .method("getJumpCost", &Player::getJumpCost)
+      .method("onJump", &Player::onJump)
       .field("seen_items", &Player::seen_items)
       .field("colors", &Player::colors)
       .field("offsets", &Player::offsets)

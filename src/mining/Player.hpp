@@ -25,18 +25,19 @@
 #include "mining/item/Storage.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "mining/world/TooltipObject.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/LayerManager.hpp"
 #include "runtime/Mutex.hpp"
 
 namespace mining {
 
-class Player : public world::Object {
+class Player : public world::TooltipObject {
  public:
   // A player of type `info` with `state` (a new game state when null); a
   // and b are the object-creation arguments (x, y pixels).
   Player(rt::Ref<State> state, rt::Ref<PlayerInfo> info, rt::Dynamic a, rt::Dynamic b);
-  explicit Player(rt::EmptyTag) : world::Object(rt::EmptyTag{}) {}
+  explicit Player(rt::EmptyTag) : world::TooltipObject(rt::EmptyTag{}) {}
 
   rt::Ref<PlayerInfo> info;
   rt::Ref<Stats> stats;
@@ -120,6 +121,28 @@ class Player : public world::Object {
   // The ridden vehicle changes: "mount" is dispatched; the vehicle's
   // `rider` follows.
   void setVehicle(const rt::Ref<world::RideableObject>& v);
+
+  // Movement and position, as the world objects reach them; the player code
+  // overrides the interim bodies.
+  // Moves the player (and the vehicle ridden) to (x, y) of the area `area`,
+  // else of the area with that id in `areas`; "Cannot teleport! Area not
+  // defined!" and false when there is none. True when it moved.
+  virtual bool doTeleport(const rt::String& areaId, double x, double y, bool flag,
+                          const rt::Ref<rt::Object>& area, const rt::Dynamic& last = rt::Dynamic());
+  // Takes an exit of the area when the move crosses its edge line; false
+  // when it did. Interim: no exit is taken (true).
+  virtual bool checkConnections(double x, double y, double dx, double dy);
+  // The ridden vehicle can jump, or, on foot, an equipped item has canJump="true".
+  virtual bool canJump();
+  // The equipped item definition that gives flight now (an Equipment with
+  // a flight record), or null; interim: the area is not asked whether it
+  // allows flying.
+  virtual rt::Dynamic getFlight();
+  // The recipe id a jump between systems costs; "false" when none can jump
+  // (interim: the vehicle's or item's "jumpCost", else "default_jump_cost").
+  virtual rt::String getJumpCost(const rt::Dynamic& planet);
+  // Plays the jump, then calls `then` (interim: at once).
+  virtual void onJump(const rt::Dynamic& planet, const rt::Ref<rt::Function>& then);
 
   // The area the player is in now: its vehicle's area when it rides one,
   // else its own.

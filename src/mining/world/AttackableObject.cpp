@@ -55,13 +55,7 @@ rt::Ref<Element> elementOf(const rt::Ref<orvexfl::IXml>& xml, const char* attr) 
 }  // namespace
 
 AttackableObject::AttackableObject(const rt::Ref<ObjectInfo>& definition, rt::Dynamic x, rt::Dynamic y)
-    : TooltipObject() {
-  // What the tooltip object's constructor sets: the definition, its health
-  // and the position.
-  info = definition;
-  health = info ? info->health : 0;
-  xPos = x.toInt();
-  yTile = y.toInt();
+    : TooltipObject(definition, x.toInt(), y.toInt()) {
   const rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
   const auto [w, h] = definedSize(true);
   _width = w;

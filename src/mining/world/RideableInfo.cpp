@@ -5,7 +5,7 @@
 
 namespace mining::world {
 
-RideableInfo::RideableInfo(const rt::Ref<orvexfl::IXml>& view) : ObjectInfo(view) {
+RideableInfo::RideableInfo(const rt::Ref<orvexfl::IXml>& view) : AttackableInfo(view) {
   rt::Dynamic it = xml->elementsNamed(rt::String("interior"));
   if (it.isNull()) return;
   if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return;
@@ -13,7 +13,7 @@ RideableInfo::RideableInfo(const rt::Ref<orvexfl::IXml>& view) : ObjectInfo(view
   if (e) interior = rt::make<Interior>(e);
 }
 
-RT_REGISTER(RideableInfo, "com.tamsinvoll.mining.world.RideableInfo", ObjectInfo)
+RT_REGISTER(RideableInfo, "com.tamsinvoll.mining.world.RideableInfo", AttackableInfo)
 void RideableInfo::__reflect(rt::ClassBuilder<RideableInfo>& b) {
   b.ctor<rt::Ref<orvexfl::IXml>>().field("interior", &RideableInfo::interior);
 }

@@ -4,14 +4,14 @@
 // its first "interior" child element. Enemy and vehicle definitions extend it.
 
 #include "mining/world/Interior.hpp"
-#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/AttackableInfo.hpp"
 
 namespace mining::world {
 
-class RideableInfo : public ObjectInfo {
+class RideableInfo : public AttackableInfo {
  public:
   explicit RideableInfo(const rt::Ref<orvexfl::IXml>& xml);
-  explicit RideableInfo(rt::EmptyTag) : ObjectInfo(rt::EmptyTag{}) {}
+  explicit RideableInfo(rt::EmptyTag) : AttackableInfo(rt::EmptyTag{}) {}
 
   // The inside, or null when the definition has no "interior" element.
   rt::Ref<Interior> interior;

@@ -10,7 +10,7 @@
 
 namespace mining::test {
 
-rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas) {
+rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas, const rt::Ref<mining::world::ObjectInfo>&) {
   auto registry = rt::cast<mining::world::Areas>(areas);
   if (!registry || !vinfo || vinfo->interior.isNull()) return nullptr;
   // The interior is generated from a bare definition of its id.

@@ -53,7 +53,8 @@ class SaveVehicle : public mining::world::Vehicle {
   explicit SaveVehicle(rt::Ref<mining::world::VehicleInfo> info) : Vehicle(std::move(info)) {}
   explicit SaveVehicle(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
   rt::String name;
-  rt::Ref<rt::Object> getInterior(const rt::Ref<rt::Object>& areas) override;
+  rt::Ref<rt::Object> getInterior(const rt::Ref<rt::Object>& areas,
+                                  const rt::Ref<mining::world::ObjectInfo>& definition = nullptr) override;
   rt::String getName() override { return name; }
 };
 

@@ -62,24 +62,23 @@ TEST_F(RideableObjectTest, AVehicleIsSavedUnlessARiderKeepsItOut) {
   EXPECT_FALSE(car->canSave());
 }
 
-TEST_F(RideableObjectTest, GivingUpTheInteriorPutsThePlayersOutAtTheVehicle) {
+TEST_F(RideableObjectTest, GivingUpTheIdLeavesRemotePlayersInsideAndFreesTheInteriorsAreaId) {
   auto yard = rt::make<Area>(rt::String(), -1);
   auto car = rt::make<Vehicle>(nullptr);
   car->xPos = -48;
   car->yTile = 32;
   yard->addObject(car);
   auto inside = rt::make<Area>(rt::String(), -1);
+  inside->__assignId();
   car->interior = inside;
-  auto p = person();
-  p->xPos = 5;
-  p->_width = p->_height = 16;
-  inside->addObject(p);
+  auto guest = person();
+  guest->xPos = 5;
+  inside->addObject(guest);
   car->__recycleId();
-  EXPECT_EQ(p->getArea().get(), yard.get());
-  EXPECT_EQ(p->xPos, -48);
-  EXPECT_EQ(p->yTile, 32);
-  EXPECT_EQ(inside->objects->objectList->length(), 0);
-  EXPECT_TRUE(yard->hasObjectInTile(-3, 2));
+  EXPECT_EQ(guest->getArea().get(), inside.get());
+  EXPECT_EQ(guest->xPos, 5);
+  EXPECT_EQ(inside->__id, -1);
+  EXPECT_EQ(car->interior.get(), static_cast<rt::Object*>(inside.get()));
 }
 
 TEST_F(RideableObjectTest, TheInteriorIsMadeOnceForTheDefinitionsInteriorArea) {

@@ -46,6 +46,8 @@ void ReceiveInterior::execute() {
   const rt::String local = Main::getLocalName();
   if (!owner.isNull() && owner == local) area->runInit = true;
   rt::Reflect::setProperty(rt::Dynamic(v), rt::Atom("interior"), rt::Dynamic(area));
+  // The interior ticks while the area holding the object does.
+  if (v->area.lock()) rt::Reflect::callField(rt::Dynamic(v), rt::Atom("interiorInit"), {});
 }
 
 }  // namespace mining::network::event

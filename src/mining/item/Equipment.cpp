@@ -1,0 +1,20 @@
+#include "mining/item/Equipment.hpp"
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace mining::item {
+
+Equipment::Equipment(const rt::Ref<rt::Xml>& xml) : ItemInfo(xml) {
+  if (!xml) return;
+  rt::Dynamic it = rt::Dynamic(xml->elementsNamed(rt::String("flight")));
+  if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    flight = rt::make<Flight>(rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>());
+}
+
+}  // namespace mining::item
+
+RT_REGISTER(mining::item::Equipment, "com.tamsinvoll.mining.item.Equipment", mining::item::ItemInfo)
+void mining::item::Equipment::__reflect(rt::ClassBuilder<Equipment>& b) {
+  b.ctor<rt::Ref<rt::Xml>>().field("flight", &Equipment::flight);
+}

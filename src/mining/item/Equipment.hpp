@@ -1,0 +1,22 @@
+#pragma once
+// An item definition that is worn in an equipment slot. `flight` is read
+// from its first "flight" child element; null when it has none.
+//
+// Interim: the flight record only; stats, slots and equip scripts come with
+// the equipment layer.
+
+#include "mining/item/Flight.hpp"
+#include "mining/item/ItemInfo.hpp"
+
+namespace mining::item {
+
+class Equipment : public ItemInfo {
+ public:
+  RT_CLASS(Equipment)
+
+  explicit Equipment(const rt::Ref<rt::Xml>& xml);
+
+  rt::Ref<Flight> flight;
+};
+
+}  // namespace mining::item

@@ -1,0 +1,57 @@
+#include "mining/world/ObjectDarkenKeyframe.hpp"
+
+#include <string>
+
+#include "lerp/LerpTrack.hpp"
+#include "mining/world/BaseObject.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace mining::world {
+
+ObjectDarkenKeyframe::ObjectDarkenKeyframe(rt::Ref<BaseObject> o, double d) : darken(d), object(std::move(o)) {}
+
+void ObjectDarkenKeyframe::set(const rt::Ref<lerps::Keyframe>& k) {
+  const ObjectDarkenKeyframe& o = same<ObjectDarkenKeyframe>(k);
+  darken = o.darken;
+  object = o.object;
+}
+
+void ObjectDarkenKeyframe::setFromObject(const rt::Ref<platform::display::DisplayObject>&) {
+  if (!object) rt::throwString(rt::kNullObjectReference);
+  darken = object->darkness;
+}
+
+rt::Ref<lerps::Keyframe> ObjectDarkenKeyframe::interp(const rt::Ref<rt::Object>& track,
+                                                      const rt::Ref<lerps::Keyframe>& k, double t) {
+  const ObjectDarkenKeyframe& o = same<ObjectDarkenKeyframe>(k);
+  if (!track) rt::throwString(rt::kNullObjectReference);
+  double value = 1.0;
+  if (auto* lt = dynamic_cast<lerps::LerpTrack*>(track.get())) {
+    value = lt->interp(darken, o.darken, t);
+  } else {
+    rt::Dynamic args[] = {darken, o.darken, t};
+    bool found = false;
+    rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(track), rt::Atom("interp"), rt::Args(args, 3), &found);
+    if (!found) rt::throwNullFunction();
+    if (r.isNumber()) value = r.toFloat();
+  }
+  return rt::make<ObjectDarkenKeyframe>(object, value);
+}
+
+void ObjectDarkenKeyframe::apply(const rt::Ref<platform::display::DisplayObject>&) {
+  if (!object) rt::throwString(rt::kNullObjectReference);
+  object->set_darkness(darken);
+}
+
+rt::String ObjectDarkenKeyframe::toString() {
+  return rt::String("DARKEN " + std::to_string(frame) + " " + num(darken));
+}
+
+}  // namespace mining::world
+
+RT_REGISTER(mining::world::ObjectDarkenKeyframe, "com.tamsinvoll.mining.world.ObjectDarkenKeyframe", lerps::Keyframe)
+void mining::world::ObjectDarkenKeyframe::__reflect(rt::ClassBuilder<ObjectDarkenKeyframe>& b) {
+  b.ctor<rt::Ref<BaseObject>, double>(rt::opt(1.0))
+      .field("darken", &ObjectDarkenKeyframe::darken)
+      .field("object", &ObjectDarkenKeyframe::object);
+}
