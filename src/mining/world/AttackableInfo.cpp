@@ -4,6 +4,7 @@
 
 #include "ember/Parser.hpp"
 #include "mining/world/Element.hpp"
+#include "mining/world/Object.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassValue.hpp"
@@ -104,15 +105,7 @@ int32_t AttackableInfo::minDefense() { return std::min(back_defense, front_defen
 rt::Dynamic AttackableInfo::createIcon() { return rt::Dynamic(tiles::Tile::get(tile)); }
 
 rt::Dynamic AttackableInfo::getIconFrame() {
-  // Object.getFrame(animation, time) is the world object's frame lookup.
-  static const rt::Atom kGetFrame("getFrame");
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.world.Object");
-  if (!c) return rt::Dynamic();
-  std::array<rt::Dynamic, 2> args{rt::Dynamic(getAnim(rt::String("idle"))), rt::Dynamic(0.0)};
-  bool found = false;
-  rt::Dynamic frame =
-      rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), kGetFrame, rt::Args(args), &found);
-  return found ? frame : rt::Dynamic();
+  return rt::Dynamic(world::Object::getFrame(getAnim(rt::String("idle")), 0));
 }
 
 RT_REGISTER(AttackableInfo, "com.tamsinvoll.mining.world.AttackableInfo", ObjectInfo)

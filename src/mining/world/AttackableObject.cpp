@@ -55,13 +55,7 @@ rt::Ref<Element> elementOf(const rt::Ref<orvexfl::IXml>& xml, const char* attr) 
 }  // namespace
 
 AttackableObject::AttackableObject(const rt::Ref<ObjectInfo>& definition, rt::Dynamic x, rt::Dynamic y)
-    : TooltipObject() {
-  // What the tooltip object's constructor sets: the definition, its health
-  // and the position.
-  info = definition;
-  health = info ? info->health : 0;
-  xPos = x.toInt();
-  yTile = y.toInt();
+    : TooltipObject(definition, x.toInt(), y.toInt()) {
   const rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
   const auto [w, h] = definedSize(true);
   _width = w;
@@ -269,17 +263,10 @@ rt::Ref<platform::geom::Rectangle> AttackableObject::getRendererBounds() {
   return r;
 }
 
-rt::Ref<tiles::Frame> AttackableObject::getIconFrame() {
-  // Object.getFrame(animation, time): the frame lookup of world objects.
-  static const rt::Atom kGetFrame("getFrame");
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.world.Object");
-  std::array<rt::Dynamic, 2> args{rt::Dynamic(getAnim(rt::String("idle"))), rt::Dynamic(0.0)};
-  return rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), kGetFrame, rt::Args(args))
-      .as<tiles::Frame>();
-}
+rt::Ref<tiles::Frame> AttackableObject::getIconFrame() { return Object::getFrame(getAnim(rt::String("idle")), 0); }
 
 rt::Ref<platform::display::DisplayObject> AttackableObject::createIcon(double anchorX, double anchorY) {
-  rt::Dynamic tile = info ? info->createIcon() : rt::Dynamic();
+  rt::Dynamic tile = getTileIcon();
   if (tile.isNull()) return nullptr;
   auto r = rt::make<tiles::render::TileAnimationRenderer>(tile.as<rt::Object>(), 10.0);
   r->setAnimation(getAnim(rt::String("idle")), -anchorX, -anchorY);
@@ -297,8 +284,7 @@ void AttackableObject::playAnimation(const rt::String& name, const rt::Ref<rt::F
 
 void AttackableObject::_playAnimation(const rt::String& name, const rt::Ref<rt::Function>& callback, bool loop) {
   if (!renderer) {
-    // No animation to play: the callback runs at once.
-    if (callback) rt::callFunction(rt::Dynamic(callback), {});
+    Object::playAnimation(name, callback, loop);
     return;
   }
   rt::Ref<enemy::AttackRenderer> r = rt::cast<enemy::AttackRenderer>(renderer);
@@ -322,15 +308,7 @@ void AttackableObject::_playAnimation(const rt::String& name, const rt::Ref<rt::
 
 void AttackableObject::resetShape() {
   const auto [w, h] = definedSize(false);
-  // Object.reshape re-files the object under its new size.
-  static const rt::Atom kReshape("reshape");
-  std::array<rt::Dynamic, 2> args{rt::Dynamic(w), rt::Dynamic(h)};
-  bool found = false;
-  rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(this)), kReshape, rt::Args(args), &found);
-  if (!found) {
-    _width = w;
-    _height = h;
-  }
+  reshape(w, h);
 }
 
 void AttackableObject::writeId(const rt::Ref<rt::io::Output>& out) {

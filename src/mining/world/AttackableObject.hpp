@@ -51,17 +51,15 @@ class AttackableObject : public TooltipObject {
   void onEnter(const rt::Ref<rt::Object>& player) override;
   void onExit(const rt::Ref<rt::Object>& player) override;
   void onOperate(const rt::Ref<rt::Object>& player) override;
-  // The object's slots of the health and presentation concerns, by their
-  // signatures there.
-  virtual int32_t getDefense(const rt::Ref<Element>& element, bool fromBehind, bool critical, bool flag);
-  virtual rt::Ref<Element> getDefenseElement();
-  virtual int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic& cut, const rt::Dynamic& spirit,
-                              const rt::Dynamic& element, const rt::Dynamic& flag);
+  int32_t getDefense(const rt::Ref<Element>& element, bool fromBehind, bool critical, bool flag) override;
+  rt::Ref<Element> getDefenseElement() override;
+  int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic& cut, const rt::Dynamic& spirit,
+                      const rt::Dynamic& element, const rt::Dynamic& flag) override;
   // A tile-animation sprite of the idle animation at the object's drawn
   // centre; null without an icon tile.
-  virtual rt::Ref<platform::display::DisplayObject> createIcon(double anchorX = 0.5, double anchorY = 0.5);
-  virtual rt::Ref<tiles::Frame> getIconFrame();
-  virtual void playAnimation(const rt::String& name, const rt::Ref<rt::Function>& callback, bool loop = false);
+  rt::Ref<platform::display::DisplayObject> createIcon(double anchorX = 0.5, double anchorY = 0.5) override;
+  rt::Ref<tiles::Frame> getIconFrame() override;
+  void playAnimation(const rt::String& name, const rt::Ref<rt::Function>& callback, bool loop = false) override;
   void writeId(const rt::Ref<rt::io::Output>& out) override;
   void readId(const rt::Ref<rt::io::Input>& in) override;
   void resetShape() override;

@@ -255,12 +255,6 @@ void ObjectInfo::reset() {
   hitEffects = nullptr;
 }
 
-rt::String ObjectInfo::getDisplay(const rt::Ref<ObjectInfo>& def) {
-  if (!def) return rt::String();
-  if (def->xml && def->xml->exists("name")) return def->xml->get("name");
-  return def->id;
-}
-
 rt::Ref<orvexfl::IXml> ObjectInfo::getHitEffectById(const rt::String& id) {
   if (!hitEffects || id.isNull()) return nullptr;
   return hitEffects->get(id);
@@ -293,10 +287,7 @@ void ObjectInfo::__reflect(rt::ClassBuilder<ObjectInfo>& b) {
       .method("getDisplayId", &Def::getDisplayId)
       .method("getDisplayName", &Def::getDisplayName)
       .method("getTitle", &Def::getTitle)
-      .method("getDisplay",
-              static_cast<rt::String (Def::*)(bool, const rt::String&, const rt::String&, const rt::String&)>(
-                  &Def::getDisplay),
-              rt::opt(false), rt::opt(rt::String()), rt::opt(rt::String()), rt::opt(rt::String()))
+      .method("getDisplay", &Def::getDisplay, rt::opt(false), rt::opt(rt::String()), rt::opt(rt::String()), rt::opt(rt::String()))
       .method("createIconable", &Def::createIconable)
       .method("tint", &Def::tint)
       .method("modifyHitbox", &Def::modifyHitbox)

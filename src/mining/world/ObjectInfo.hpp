@@ -89,9 +89,6 @@ class ObjectInfo : public rt::Object {
   static rt::Ref<world::Object> make(const rt::String& id, int32_t x, int32_t y);
   // Forgets both registries.
   static void reset();
-  // The plain label of a definition for logs and simple captions: its "name"
-  // attribute, else its id (null for no definition). C++ only.
-  static rt::String getDisplay(const rt::Ref<ObjectInfo>& info);
 
   // Hit-effect elements by their "id".
   static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> hitEffects;

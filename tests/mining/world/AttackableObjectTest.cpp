@@ -25,6 +25,7 @@
 #include "runtime/io/BytesOutput.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileData.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 
 namespace {
 
@@ -284,6 +285,22 @@ TEST_F(AttackableObjectTest, AnObjectHeldOnlyByItsOwnVariablesIsFreed) {
   }
   rt::collectCycles();
   EXPECT_EQ(rt::Object::liveCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttackableObjectTest, TheIconIsTheIdleAnimationAtTheDrawnCentreAndNothingWithoutATile) {
+  EXPECT_FALSE(crate(R"(<enemy id="a"/>)")->createIcon());
+  EXPECT_FALSE(crate(R"(<enemy id="a" tile="nowhere"/>)")->createIcon());
+  auto o = crate(R"(<enemy id="a" tile="big" idle_anim="big.rest"/>)", -40, 32);
+  auto icon = rt::as<tiles::render::TileAnimationRenderer>(o->createIcon());
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->animation.std(), "big.rest");
+  EXPECT_EQ(icon->get_x(), -24);  // bounds (-40, 24, 32, 24): centre x -24
+  EXPECT_EQ(icon->get_y(), 36);
+  EXPECT_FALSE(o->getIconFrame());  // no such animation
 }
 
 }  // namespace

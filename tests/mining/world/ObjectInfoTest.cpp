@@ -5,6 +5,7 @@
 #include "mining/Main.hpp"
 #include "mining/item/ItemObjectInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/world/Element.hpp"
 #include "mining/world/ObjectIcon.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/MutableString.hpp"
@@ -184,6 +185,14 @@ TEST_F(ObjectInfoTest, AnIconRowNamesItsDefinitionAndFallsBackToAnEmptyTile) {
   EXPECT_TRUE(row->getElement().isNull());
   EXPECT_TRUE(row->createIcon().as<platform::display::DisplayObject>());
   EXPECT_TRUE(traced("No Tile found: crate.ico"));
+
+  auto fire = rt::make<mining::world::Element>();
+  fire->id = rt::String("fire");
+  mining::world::Element::loadElement(fire);
+  auto hot = rt::cast<mining::world::ObjectIcon>(def(R"(<object id="coal" element="fire"/>)")->createIconable(nullptr));
+  EXPECT_EQ(hot->getElement().as<mining::world::Element>().get(), fire.get());
+  EXPECT_TRUE(rt::ClassInfo::byName("com.tamsinvoll.mining.item.Iconable")
+                  ->isInstance(hot.get()));
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ class ThingInfo : public mining::world::ObjectInfo {
   explicit ThingInfo(const rt::Ref<orvexfl::IXml>& xml) : ObjectInfo(xml) {}
   explicit ThingInfo(rt::EmptyTag) : ObjectInfo(rt::EmptyTag{}) {}
   rt::Ref<mining::world::Object> create(rt::Dynamic x, rt::Dynamic y) override;
+  // No icon tile.
+  rt::Dynamic createIcon() override { return rt::Dynamic(); }
 };
 
 // An inventory that takes at most `room` items in all.
