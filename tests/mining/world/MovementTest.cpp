@@ -59,7 +59,9 @@ TEST_F(MovementTest, SeekStepsTowardTheGoal) {
     const double ct = Movement::_seek(target, c.offX, c.offY, c.catchUp, c.step, mover, 0.5, c.delta);
     EXPECT_EQ(mover->xPos, c.wantX);
     EXPECT_EQ(mover->yTile, c.wantY);
-    if (c.wantX == c.ox && c.wantY == c.oy) EXPECT_EQ(ct, c.wantCt);
+    if (c.wantX == c.ox && c.wantY == c.oy) {
+      EXPECT_EQ(ct, c.wantCt);
+    }
   }
 }
 
