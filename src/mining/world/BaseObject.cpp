@@ -315,18 +315,22 @@ void BaseObject::getOverlap(const rt::Dynamic& onObject, const rt::Dynamic& onTi
       threshold);
 }
 
-rt::Ref<rt::DynArray> BaseObject::getOverlappingObjects(const rt::Dynamic& filter, const rt::Dynamic& onTile,
-                                                         double threshold, int32_t inflate, bool hitbox) {
+namespace {
+
+// Collects, once each, the items of `index` that meet `rect` and pass the
+// script filter (and, when `hitboxes` is set, whose hitbox meets the pass's
+// rectangle); `onTile` sees the covered cells first.
+rt::Ref<rt::DynArray> collectOverlaps(orvex::pack::AABBObjectList& index, const platform::geom::Rectangle& rect,
+                                      const rt::Dynamic& filter, const rt::Dynamic& onTile, double threshold,
+                                      bool hitboxes) {
   auto list = rt::make<rt::DynArray>();
-  rt::Ref<Area> a = getArea();
-  if (!a) return list;
-  a->objects->getObjects(
-      *queryRect(*this, inflate),
+  index.getObjects(
+      rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
         if (!filter.isNull() && !truthy(rt::callFunction(filter, {rt::Dynamic(b)}))) return false;
         for (int32_t i = 0; i < list->length(); ++i)
           if (list->get(i).object() == b.get()) return false;
-        if (hitbox) {
+        if (hitboxes) {
           auto o = rt::as<mining::world::Object>(b);
           rt::Ref<platform::geom::Rectangle> h =
               o ? o->getHitbox(true)
@@ -344,25 +348,20 @@ rt::Ref<rt::DynArray> BaseObject::getOverlappingObjects(const rt::Dynamic& filte
   return list;
 }
 
+}  // namespace
+
+rt::Ref<rt::DynArray> BaseObject::getOverlappingObjects(const rt::Dynamic& filter, const rt::Dynamic& onTile,
+                                                         double threshold, int32_t inflate, bool hitbox) {
+  rt::Ref<Area> a = getArea();
+  if (!a) return rt::make<rt::DynArray>();
+  return collectOverlaps(*a->objects, *queryRect(*this, inflate), filter, onTile, threshold, hitbox);
+}
+
 rt::Ref<rt::DynArray> BaseObject::getOverlappingStructure(const rt::Dynamic& filter, const rt::Dynamic& onTile,
                                                            double threshold) {
-  auto list = rt::make<rt::DynArray>();
   rt::Ref<Area> a = getArea();
-  if (!a) return list;
-  a->structures->getObjects(
-      *getBounds(),
-      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-        if (!filter.isNull() && !truthy(rt::callFunction(filter, {rt::Dynamic(b)}))) return false;
-        for (int32_t i = 0; i < list->length(); ++i)
-          if (list->get(i).object() == b.get()) return false;
-        list->push(rt::Dynamic(b));
-        return false;
-      },
-      [&](int32_t x, int32_t y) {
-        return onTile.isNull() ? false : truthy(rt::callFunction(onTile, {rt::Dynamic(x), rt::Dynamic(y)}));
-      },
-      threshold);
-  return list;
+  if (!a) return rt::make<rt::DynArray>();
+  return collectOverlaps(*a->structures, *getBounds(), filter, onTile, threshold, false);
 }
 
 bool BaseObject::hasOverlap(int32_t layer) {
