@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "orvexfl/Assets.hpp"
@@ -82,8 +83,10 @@ class TileTest : public ::testing::Test {
     resetRegistries();
     logLines().clear();
     previous_ = rt::Trace::setFunction(&captureTrace);
+    // One folder per process and test, so runs side by side never share one.
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("tiles_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tiles_" + std::to_string(::getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
