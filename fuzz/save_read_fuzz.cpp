@@ -56,8 +56,8 @@ class Objects : public mining::world::ObjectCodec {
     if (in->readStr().isNull()) return false;
     auto w = rt::make<Walker>();
     w->location = in->readStr();
-    w->set_x(in->readInt32());
-    w->set_y(in->readInt32());
+    w->xPos = in->readInt32();
+    w->yTile = in->readInt32();
     rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(w)});
     return true;
   }
