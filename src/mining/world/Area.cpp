@@ -1044,7 +1044,7 @@ rt::Ref<orvexfl::IXml> Area::getOre(const rt::String& oreId) {
 }
 // ==== end tiles ====
 
-// ==== special-tiles ====
+// ==== defined-tiles ====
 namespace {
 
 // The definition's name attribute, else the default.
@@ -1107,7 +1107,7 @@ rt::Ref<tiles::Tile> Area::getWaterAltTile() {
   if (def->exists(rt::String("water"))) return getWaterTile();
   return tiles::Tile::get(rt::String("water_alt"));
 }
-// ==== end special-tiles ====
+// ==== end defined-tiles ====
 
 // ==== digging ====
 int32_t Area::getMineCost(const rt::Ref<tiles::Tile>& tile, bool walkwayRule) {
@@ -2450,7 +2450,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .staticMethod("_getDig", &A::_getDig)
       .staticMethod("getOre", &A::getOre);
   // ==== end reflect tiles ====
-  // ==== reflect special-tiles ====
+  // ==== reflect defined-tiles ====
   b.method("getCrack", &A::getCrack)
       .method("getTileBreak", &A::getTileBreak)
       .method("getTileAnim", &A::getTileAnim)
@@ -2463,7 +2463,7 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
       .method("getWaterBlockAnim", &A::getWaterBlockAnim)
       .method("getInvisibleBlock", &A::getInvisibleBlock)
       .method("getInvisibleBlockAnim", &A::getInvisibleBlockAnim);
-  // ==== end reflect special-tiles ====
+  // ==== end reflect defined-tiles ====
   // ==== reflect digging ====
   b.staticMethod("getMineCost", &A::getMineCost, rt::opt(false))
       .method("canShovel", &A::canShovel)

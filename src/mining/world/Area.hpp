@@ -376,7 +376,7 @@ class Area : public tiles::TileMap {
   static bool isCableTile(const tiles::Tile* tile);
   // ==== end tiles ====
 
-  // ==== special-tiles ====
+  // ==== defined-tiles ====
   // Names and tiles the definition may override (defaults in brackets):
   // crack animation ("crack"), tile-break animation ("tile_break"), ore
   // animation ("ore"), the area's tile animation (none) and tile scale (1.0).
@@ -397,7 +397,7 @@ class Area : public tiles::TileMap {
   // The definition's "water_alt" tile; else the water tile when the
   // definition names one; else the tile "water_alt".
   rt::Ref<tiles::Tile> getWaterAltTile();
-  // ==== end special-tiles ====
+  // ==== end defined-tiles ====
 
   // ==== digging ====
   // The mining cost of a tile: 100 without a dig definition or "cost"; a

@@ -12,13 +12,13 @@ using mining::world::Area;
 using tiles::Tile;
 using tiles::TileAnimation;
 
-class AreaSpecialTilesTest : public areatest::AreaFixture {
+class AreaDefinedTilesTest : public areatest::AreaFixture {
  protected:
   static rt::Ref<Tile> tile(const char* id) { return Tile::get(rt::String(id)); }
   static rt::Ref<TileAnimation> anim(const char* id) { return TileAnimation::get(rt::String(id)); }
 };
 
-TEST_F(AreaSpecialTilesTest, WithoutADefinitionEveryGetterGivesItsDefault) {
+TEST_F(AreaDefinedTilesTest, WithoutADefinitionEveryGetterGivesItsDefault) {
   defineArea(R"(<area id="gone"/>)");
   rt::Ref<Area> a = makeArea("gone");
   mining::world::Generate::reset();
@@ -37,7 +37,7 @@ TEST_F(AreaSpecialTilesTest, WithoutADefinitionEveryGetterGivesItsDefault) {
   EXPECT_TRUE(logged("No Area found: gone"));
 }
 
-TEST_F(AreaSpecialTilesTest, NamesAreTakenAsWrittenEvenWhenEmpty) {
+TEST_F(AreaDefinedTilesTest, NamesAreTakenAsWrittenEvenWhenEmpty) {
   defineArea(R"(<area id="n" crack="" tile_break="shatter" ore_anim="glint" tile_anim="sway" tile_scale="1.5"/>)");
   rt::Ref<Area> a = makeArea("n");
   EXPECT_EQ(a->getCrack().std(), "");
@@ -50,7 +50,7 @@ TEST_F(AreaSpecialTilesTest, NamesAreTakenAsWrittenEvenWhenEmpty) {
   EXPECT_EQ(a->getTileScale(), 1.0);
 }
 
-TEST_F(AreaSpecialTilesTest, TilesResolveOrFallBackToTheirDefaultName) {
+TEST_F(AreaDefinedTilesTest, TilesResolveOrFallBackToTheirDefaultName) {
   defineArea(R"(<area id="lava" water="dirt" water_block="stone" invisible_block="bedrock" water_anim="crack"/>)");
   rt::Ref<Area> a = makeArea("lava");
   EXPECT_EQ(a->getWaterTile(), tile("dirt"));
@@ -75,7 +75,7 @@ TEST_F(AreaSpecialTilesTest, TilesResolveOrFallBackToTheirDefaultName) {
   EXPECT_EQ(makeArea("alt")->getWaterAltTile(), tile("copper"));
 }
 
-TEST_F(AreaSpecialTilesTest, AMissingDefaultIsNullAndReported) {
+TEST_F(AreaDefinedTilesTest, AMissingDefaultIsNullAndReported) {
   tiles::Tile::reset();
   defineArea(R"(<area id="bare"/>)");
   rt::Ref<Area> a = makeArea("bare");
@@ -85,7 +85,7 @@ TEST_F(AreaSpecialTilesTest, AMissingDefaultIsNullAndReported) {
   EXPECT_TRUE(logged("No Tile found: invisible_block"));
 }
 
-TEST_F(AreaSpecialTilesTest, TheFixtureAnimationsHaveTheLengthsItStates) {
+TEST_F(AreaDefinedTilesTest, TheFixtureAnimationsHaveTheLengthsItStates) {
   const std::pair<const char*, double> lengths[] = {{"crack", 40},       {"tile_break", 12},      {"water", 20},
                                                     {"water_block", 10}, {"invisible_block", 10}, {"ore", 30}};
   for (auto [id, length] : lengths) {
