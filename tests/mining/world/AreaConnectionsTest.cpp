@@ -12,6 +12,7 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/support/AreaFixture.hpp"
+#include "mining/world/support/LocalGameFixture.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
@@ -23,21 +24,8 @@ using mining::world::Area;
 using mining::world::Areas;
 using mining::world::Vehicle;
 
-class AreaConnectionsTest : public minetest::MainFixture {
+class AreaConnectionsTest : public areatest::LocalGameFixture {
  protected:
-  void SetUp() override {
-    MainFixture::SetUp();
-    AreaFixture::begin();
-    start();
-    local = rt::make<areatest::Walker>();
-    areas = rt::make<Areas>();
-    local->areas = rt::Dynamic(areas);
-    app->player = local;
-  }
-  void TearDown() override {
-    AreaFixture::end();
-    MainFixture::TearDown();
-  }
   static rt::Ref<Area> area(const std::string& xml) {
     rt::Ref<orvexfl::IXml> def = AreaFixture::defineArea(xml);
     return AreaFixture::makeArea(def->get(rt::String("id")).std());
@@ -63,8 +51,6 @@ class AreaConnectionsTest : public minetest::MainFixture {
     return [n] { return *n; };
   }
 
-  rt::Ref<areatest::Walker> local;
-  rt::Ref<Areas> areas;
 };
 
 TEST_F(AreaConnectionsTest, OrbitsTheirStationsAndTheInteriorsParkedInThem) {

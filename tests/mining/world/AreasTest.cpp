@@ -18,6 +18,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/support/AreaFixture.hpp"
+#include "mining/world/support/LocalGameFixture.hpp"
 #include "mining/world/support/AreaRecordWriter.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -272,16 +273,10 @@ TEST_F(AreasTest, AFailedTurnStopsTheListKeepsTheAreasReadAndRaisesTheErrorFlag)
 
 // ---- the joined game's wait ---------------------------------------------------------------
 
-class AreasJoinedTest : public minetest::MainFixture {
+class AreasJoinedTest : public areatest::LocalGameFixture {
  protected:
   void SetUp() override {
-    MainFixture::SetUp();
-    AreaFixture::begin();
-    start();
-    local = rt::make<areatest::Walker>();
-    areas = rt::make<Areas>();
-    local->areas = rt::Dynamic(areas);
-    app->player = local;
+    LocalGameFixture::SetUp();
     Client::instance = rt::make<Client>();
     Areas::clock = [this] { return now; };
     Areas::sleep = [this](double s) {
@@ -293,8 +288,7 @@ class AreasJoinedTest : public minetest::MainFixture {
   void TearDown() override {
     Areas::useSystemClock();
     Client::instance = nullptr;
-    AreaFixture::end();
-    MainFixture::TearDown();
+    LocalGameFixture::TearDown();
   }
   // The host's answer as the joined game reads it off the wire.
   static rt::Ref<mining::network::event::ReceiveArea> answerFor(const char* id, const char* owner) {
@@ -310,8 +304,6 @@ class AreasJoinedTest : public minetest::MainFixture {
     return mining::network::event::ReceiveArea::read(rt::make<rt::io::BytesInput>(out->getBytes()));
   }
 
-  rt::Ref<areatest::Walker> local;
-  rt::Ref<Areas> areas;
   double now = 100.0;
   int sleeps = 0;
   std::function<void(int)> onSleep;

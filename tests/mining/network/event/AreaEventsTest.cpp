@@ -17,6 +17,7 @@
 #include "mining/world/Object.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/support/AreaFixture.hpp"
+#include "mining/world/support/LocalGameFixture.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -30,21 +31,8 @@ using mining::world::Area;
 using mining::world::Areas;
 namespace ev = mining::network::event;
 
-class AreaEventsTest : public minetest::MainFixture {
+class AreaEventsTest : public areatest::LocalGameFixture {
  protected:
-  void SetUp() override {
-    MainFixture::SetUp();
-    AreaFixture::begin();
-    start();
-    local = rt::make<areatest::Walker>();
-    areas = rt::make<Areas>();
-    local->areas = rt::Dynamic(areas);
-    app->player = local;
-  }
-  void TearDown() override {
-    AreaFixture::end();
-    MainFixture::TearDown();
-  }
   template <class E>
   static rt::Ref<E> roundTrip(const rt::Ref<E>& e) {
     auto out = rt::make<rt::io::BytesOutput>();
@@ -52,8 +40,6 @@ class AreaEventsTest : public minetest::MainFixture {
     return E::read(rt::make<rt::io::BytesInput>(out->getBytes()));
   }
 
-  rt::Ref<areatest::Walker> local;
-  rt::Ref<Areas> areas;
 };
 
 TEST_F(AreaEventsTest, TheHostProducesARequestedAreaForThePeerThatAsked) {
