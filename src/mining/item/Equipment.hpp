@@ -14,9 +14,15 @@ class Equipment : public ItemInfo {
  public:
   RT_CLASS(Equipment)
 
+  // ==== equipment ====
   explicit Equipment(const rt::Ref<rt::Xml>& xml);
 
   rt::Ref<Flight> flight;
+  // ==== end equipment ====
+
+  // ==== equipment-info ====
+  // ==== end equipment-info ====
+
 };
 
 }  // namespace mining::item

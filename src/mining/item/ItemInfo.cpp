@@ -9,6 +9,8 @@
 
 namespace mining::item {
 
+// ==== definition ====
+
 rt::Ref<rt::StringMap<rt::Ref<ItemInfo>>> ItemInfo::items;
 
 ItemInfo::ItemInfo(const rt::Ref<rt::Xml>& xml) : xml(xml) {
@@ -59,14 +61,40 @@ bool ItemInfo::isPowered(const rt::String& id) {
 
 void ItemInfo::reset() { items = nullptr; }
 
+rt::Ref<platform::display::DisplayObject> ItemInfo::_createIcon(const rt::Dynamic& tile) {
+  return tiles::Tile::makeIcon(tile);
+}
+// ==== end definition ====
+
+// ==== parameters ====
+// ==== end parameters ====
+
+// ==== icons ====
+// ==== end icons ====
+
+// ==== modifiers ====
+// ==== end modifiers ====
+
+// ==== durability ====
+// ==== end durability ====
+
+// ==== actions ====
+// ==== end actions ====
+
+// ==== info ====
+// ==== end info ====
+
+// ==== effect-texts ====
+// ==== end effect-texts ====
+
+// ==== info-lines ====
+// ==== end info-lines ====
+
 }  // namespace mining::item
 
 RT_REGISTER(mining::item::ItemInfo, "com.tamsinvoll.mining.item.ItemInfo", rt::Object)
-rt::Ref<platform::display::DisplayObject> mining::item::ItemInfo::_createIcon(const rt::Dynamic& tile) {
-  return tiles::Tile::makeIcon(tile);
-}
-
 void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
+  // ==== reflect definition ====
   b.ctor<rt::Ref<rt::Xml>>()
       .field("id", &ItemInfo::id)
       .field("xml", &ItemInfo::xml)
@@ -77,4 +105,21 @@ void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
       .staticMethod("reset", &ItemInfo::reset)
       .staticMethod("isPowered", &ItemInfo::isPowered)
       .staticMethod("_createIcon", &ItemInfo::_createIcon);
+  // ==== end reflect definition ====
+  // ==== reflect parameters ====
+  // ==== end reflect parameters ====
+  // ==== reflect icons ====
+  // ==== end reflect icons ====
+  // ==== reflect modifiers ====
+  // ==== end reflect modifiers ====
+  // ==== reflect durability ====
+  // ==== end reflect durability ====
+  // ==== reflect actions ====
+  // ==== end reflect actions ====
+  // ==== reflect info ====
+  // ==== end reflect info ====
+  // ==== reflect effect-texts ====
+  // ==== end reflect effect-texts ====
+  // ==== reflect info-lines ====
+  // ==== end reflect info-lines ====
 }

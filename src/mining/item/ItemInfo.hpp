@@ -17,6 +17,7 @@ class ItemInfo : public rt::Object {
  public:
   RT_CLASS(ItemInfo)
 
+  // ==== definition ====
   ItemInfo() = default;
   explicit ItemInfo(const rt::Ref<rt::Xml>& xml);
   explicit ItemInfo(rt::String id) : id(std::move(id)) {}
@@ -47,6 +48,32 @@ class ItemInfo : public rt::Object {
   // A sprite drawing the tile (anything that draws a tile) as an item icon;
   // an empty sprite for null.
   static rt::Ref<platform::display::DisplayObject> _createIcon(const rt::Dynamic& tile);
+  // ==== end definition ====
+
+  // ==== parameters ====
+  // ==== end parameters ====
+
+  // ==== icons ====
+  // ==== end icons ====
+
+  // ==== modifiers ====
+  // ==== end modifiers ====
+
+  // ==== durability ====
+  // ==== end durability ====
+
+  // ==== actions ====
+  // ==== end actions ====
+
+  // ==== info ====
+  // ==== end info ====
+
+  // ==== effect-texts ====
+  // ==== end effect-texts ====
+
+  // ==== info-lines ====
+  // ==== end info-lines ====
+
 };
 
 }  // namespace mining::item

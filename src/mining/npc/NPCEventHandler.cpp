@@ -8,6 +8,7 @@
 
 namespace mining::npc {
 
+// ==== handler ====
 NPCEventHandler::NPCEventHandler(rt::Dynamic nodes, rt::Ref<rt::Object> player, rt::Dynamic self,
                                  rt::Ref<rt::Function> onComplete, rt::Ref<rt::DynStringMap> vars, rt::Dynamic events)
     : EventHandler(std::move(nodes), std::move(onComplete), std::move(vars)),
@@ -25,6 +26,13 @@ rt::Dynamic NPCEventHandler::runAll(const rt::Ref<NPCEventHandler>& handler) {
   handler->start();
   return rt::Dynamic();
 }
+// ==== end handler ====
+
+// ==== eval ====
+// ==== end eval ====
+
+// ==== staging ====
+// ==== end staging ====
 
 }  // namespace mining::npc
 
@@ -32,6 +40,7 @@ RT_REGISTER(mining::npc::NPCEventHandler, "com.tamsinvoll.mining.npc.NPCEventHan
             orvexfl::events::EventHandler)
 void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& b) {
   using H = NPCEventHandler;
+  // ==== reflect handler ====
   b.ctor<rt::Dynamic, rt::Ref<rt::Object>, rt::Dynamic, rt::Ref<rt::Function>, rt::Ref<rt::DynStringMap>,
          rt::Dynamic>(rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()),
                       rt::opt(rt::Dynamic()))
@@ -40,4 +49,9 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .field("events", &H::events)
       .field("__is_action_key", &H::__is_action_key)
       .staticMethod("runAll", &H::runAll);
+  // ==== end reflect handler ====
+  // ==== reflect eval ====
+  // ==== end reflect eval ====
+  // ==== reflect staging ====
+  // ==== end reflect staging ====
 }

@@ -21,6 +21,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
  public:
   RT_CLASS(NPCEventHandler)
 
+  // ==== handler ====
   NPCEventHandler(rt::Dynamic nodes, rt::Ref<rt::Object> player, rt::Dynamic self, rt::Ref<rt::Function> onComplete,
                   rt::Ref<rt::DynStringMap> vars, rt::Dynamic events);
   explicit NPCEventHandler(rt::EmptyTag) : EventHandler(rt::EmptyTag{}) {}
@@ -33,6 +34,14 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // Starts the handler; the result of its start (null: the run reports
   // through its callbacks).
   static rt::Dynamic runAll(const rt::Ref<NPCEventHandler>& handler);
+  // ==== end handler ====
+
+  // ==== eval ====
+  // ==== end eval ====
+
+  // ==== staging ====
+  // ==== end staging ====
+
 };
 
 }  // namespace mining::npc

@@ -16,6 +16,7 @@
 
 namespace mining::world {
 
+// ==== registry ====
 namespace {
 
 int32_t intAttr(const rt::Ref<rt::Xml>& e, const char* name, int32_t fallback) {
@@ -116,12 +117,20 @@ void Generate::runAction(const rt::String& action, const rt::Ref<renderer::AreaR
                          const rt::Ref<rt::Object>& player, int32_t version, const rt::Ref<Area>& area) {
   rt::make<RunAction>(action, renderer, player, version, area)->run(rt::Dynamic(), nullptr);
 }
+// ==== end registry ====
+
+// ==== fill ====
+// ==== end fill ====
+
+// ==== placement ====
+// ==== end placement ====
 
 }  // namespace mining::world
 
 RT_REGISTER(mining::world::Generate, "com.tamsinvoll.mining.world.Generate", rt::Object)
 void mining::world::Generate::__reflect(rt::ClassBuilder<Generate>& b) {
   using C = Generate;
+  // ==== reflect registry ====
   b.staticField("areas", &C::areas)
       .staticMethod("get", &C::get)
       .staticMethod("set", &C::set)
@@ -132,4 +141,9 @@ void mining::world::Generate::__reflect(rt::ClassBuilder<Generate>& b) {
       .staticMethod("_setTile", &C::_setTile)
       .staticMethod("makeShape", &C::makeShape)
       .staticMethod("runAction", &C::runAction);
+  // ==== end reflect registry ====
+  // ==== reflect fill ====
+  // ==== end reflect fill ====
+  // ==== reflect placement ====
+  // ==== end reflect placement ====
 }

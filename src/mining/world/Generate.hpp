@@ -33,6 +33,7 @@ class Generate : public rt::Object {
  public:
   RT_CLASS(Generate)
 
+  // ==== registry ====
   // id -> entry; null until the first entry and after `reset`.
   static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> areas;
   // The entry under id, or null; a non-empty id without one logs
@@ -70,6 +71,13 @@ class Generate : public rt::Object {
   // renderer's) with no element, no completion and no offsets.
   static void runAction(const rt::String& action, const rt::Ref<renderer::AreaRenderer>& renderer,
                         const rt::Ref<rt::Object>& player, int32_t version, const rt::Ref<Area>& area);
+  // ==== end registry ====
+
+  // ==== fill ====
+  // ==== end fill ====
+
+  // ==== placement ====
+  // ==== end placement ====
 
  private:
   Generate() = default;
