@@ -10,6 +10,7 @@
 #include "mining/world/RunAction.hpp"
 #include "mining/world/Shapes.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "runtime/Math.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -37,6 +38,9 @@ int32_t layerOf(const rt::String& v) {
 }  // namespace
 
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Generate::areas;
+std::function<double()> Generate::randomSource;
+
+double Generate::random() { return randomSource ? randomSource() : rt::Math::random(); }
 
 rt::Ref<orvexfl::IXml> Generate::get(const rt::String& id) {
   rt::Ref<orvexfl::IXml> found = Registry::find(areas, id, "No Area found: ");

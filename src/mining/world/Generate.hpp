@@ -16,6 +16,7 @@
 // element's reader); an area's content is its scripted tiles.
 
 #include <cstdint>
+#include <functional>
 
 #include "mining/renderer/AreaRenderer.hpp"
 #include "orvexfl/IXml.hpp"
@@ -34,6 +35,11 @@ class Generate : public rt::Object {
   RT_CLASS(Generate)
 
   // ==== registry ====
+  // The uniform source in [0, 1) every generation and placement draw comes
+  // from: the program's `Math.random` unless a test installs its own
+  // (`randomSource`; an empty function puts Math.random back).
+  static std::function<double()> randomSource;
+  static double random();
   // id -> entry; null until the first entry and after `reset`.
   static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> areas;
   // The entry under id, or null; a non-empty id without one logs
