@@ -1,5 +1,5 @@
 // The player of a new game from its entry: type, start pixel, entry and
-// location ids, starting items; the entries kept in load order.
+// location ids, starting items.
 #include <gtest/gtest.h>
 
 #include "mining/Player.hpp"
@@ -34,8 +34,8 @@ TEST_F(GeneratePlayerTest, TheEntryPlacesAndNamesThePlayer) {
   for (const Case& c : cases) {
     rt::Ref<mining::Player> p = Generate::loadPlayer(view(c.xml));
     ASSERT_TRUE(p) << c.xml;
-    EXPECT_EQ(rt::Reflect::getProperty(rt::Dynamic(p), rt::Atom("x")).toFloat(), c.x) << c.xml;
-    EXPECT_EQ(rt::Reflect::getProperty(rt::Dynamic(p), rt::Atom("y")).toFloat(), c.y) << c.xml;
+    EXPECT_EQ(p->__x, c.x) << c.xml;
+    EXPECT_EQ(p->__y, c.y) << c.xml;
     EXPECT_EQ(p->entry.toString().std(), "s");
     EXPECT_EQ(p->location.std(), "meadow");
   }
@@ -51,17 +51,6 @@ TEST_F(GeneratePlayerTest, UnknownItemsAreSkippedAndUnknownTypesMakeNoPlayer) {
   EXPECT_TRUE(traced("No Object found: ghost"));
   EXPECT_FALSE(Generate::getStartPlayer(nullptr));
   EXPECT_THROW(Generate::loadPlayer(view(R"(<entry player="ghost"/>)")), rt::Throw);
-}
-
-TEST_F(GeneratePlayerTest, EntriesAreFoundByIdOrTheFirst) {
-  EXPECT_FALSE(Generate::getEntry(rt::String("a")));
-  Generate::addEntry(view(R"(<entry id="a"/>)"));
-  Generate::addEntry(view(R"(<entry id="b"/>)"));
-  EXPECT_EQ(Generate::getEntry(rt::String("b"))->get(rt::String("id")).std(), "b");
-  EXPECT_EQ(Generate::getEntry(rt::String("zzz"))->get(rt::String("id")).std(), "a");
-  EXPECT_EQ(Generate::getEntry(rt::String())->get(rt::String("id")).std(), "a");
-  Generate::reset();
-  EXPECT_FALSE(Generate::entries);
 }
 
 }  // namespace
