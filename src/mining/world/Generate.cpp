@@ -13,7 +13,7 @@
 
 #include "ember/Parser.hpp"
 #include "mining/Main.hpp"
-<<<<<<< HEAD
+#include "mining/npc/NPCEventHandler.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/RunBudget.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -22,7 +22,6 @@
 #include "orvex/common/Node.hpp"
 #include "orvex/common/Lang.hpp"
 #include "ember/ScriptRunner.hpp"
-=======
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/Inventory.hpp"
@@ -38,7 +37,6 @@
 #include "runtime/RunBudget.hpp"
 #include "tiles/Chunk.hpp"
 #include "tiles/Floor.hpp"
->>>>>>> wip-gcore
 #include "mining/Registry.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/CompoundShape.hpp"
@@ -419,41 +417,9 @@ CommonNode* orderCell(const rt::Ref<SortedArray>& array, int32_t i) {
 }
 
 int32_t orderLength(const rt::Ref<SortedArray>& array) {
-  return array && array->array ? array->array->length : 0;
+  return array && array->array ? array->array->length() : 0;
 }
 
-// A parsed id expression: null without variables, a text or a parse.
-rt::Dynamic parseId(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
-  if (!vars || text.isNull()) return rt::Dynamic();
-  try {
-    rt::Ref<ember::Expr> tree = ember::ScriptRunner::parse(orvex::common::Lang::escape(text));
-    return tree ? rt::Dynamic(tree) : rt::Dynamic();
-  } catch (...) {
-    return rt::Dynamic();
-  }
-}
-
-// The expression's value as text, evaluated with the variables on the
-// shared interpreter; any failure gives the fallback.
-rt::String evalId(const rt::Dynamic& expr, const rt::Ref<rt::DynStringMap>& vars, const rt::String& fallback) {
-  rt::Ref<ember::Expr> tree = expr.as<ember::Expr>();
-  if (!tree) return fallback;
-  using orvexfl::events::EventHandler;
-  if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
-  rt::Ref<ember::Interp> in = EventHandler::interp;
-  rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-  rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
-  rt::Ref<rt::DynStringMap> previous = in->variables;
-  in->variables = vars;
-  rt::String out = fallback;
-  try {
-    out = rt::Std::string(in->execute(tree));
-  } catch (...) {
-    out = fallback;
-  }
-  in->variables = previous;
-  return out;
-}
 
 // Draws `count` distinct entries of `list` uniformly, moving the last entry
 // into each drawn slot, and hands each to `use`.
@@ -506,11 +472,6 @@ int32_t indexOf(const rt::Ref<Area>& area, const rt::String& id) {
   return id.isNull() ? -1 : area->addTileIndex(id);
 }
 
-int32_t parseTileLayer(const rt::String& name) {
-  if (name == rt::String("back")) return Area::BACK_LAYER;
-  if (name == rt::String("ore")) return Area::ORE_LAYER;
-  return Area::BASE_LAYER;
-}
 
 // floor(n * fraction + 0.5), 0 for a fraction that is not a number.
 int32_t percentCount(int32_t n, double fraction) {
@@ -519,27 +480,24 @@ int32_t percentCount(int32_t n, double fraction) {
   return c >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(c);
 }
 
-// The host tile id of an object element: its text evaluated with the
-// variables; a result that is not text, or a failure, leaves the text.
-rt::String hostTileId(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
-  if (!vars || text.isNull()) return text;
-  try {
-    const rt::Dynamic v = orvexfl::events::EventHandler::_execute(text, vars);
-    if (v.isString()) return v.toString();
-  } catch (const rt::LimitExceeded&) {
-    throw;
-  } catch (...) {
-  }
-  return text;
-}
 
 // Puts a newly made object into the area as the event scripts' object
 // element does.
-void stageObject(const rt::Ref<Object>& o, const rt::Ref<rt::Xml>& element, const rt::Ref<Area>& area,
+void stageObject(const rt::Ref<Object>& o, const rt::Ref<orvexfl::IXml>& element, const rt::Ref<Area>& area,
                  const rt::Ref<rt::DynStringMap>& vars) {
   (void)element;
   (void)vars;
   area->addObject(o);
+}
+
+// Whether the run's shape holds the cell (shape space).
+bool shapeHolds(const CompoundShape& shape, int32_t x, int32_t y) {
+  return shape.tiles && shape.tiles->exists(CompoundShape::key(x, y));
+}
+
+const orvex::common::Bounds2D_Int& boundsOf(const rt::Ref<CompoundShape>& shape) {
+  if (!shape || !shape->bounds) rt::throwString(rt::kNullObjectReference);
+  return *shape->bounds;
 }
 
 }  // namespace
@@ -555,21 +513,60 @@ void Generate::slice(int32_t n, double start, double end, int32_t& first, int32_
 }
 
 void Generate::setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, const rt::String& id,
-                       const rt::Dynamic& expr, const rt::Ref<rt::DynStringMap>& vars, int32_t empty,
+                       const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars, int32_t empty,
                        int32_t layer) {
   if (!area) rt::throwString(rt::kNullObjectReference);
   if ((empty & 1) && area->getTileId(x, y, Area::BASE_LAYER) != -1) return;
   if ((empty & 2) && area->getTileId(x, y, Area::BACK_LAYER) != -1) return;
-  const rt::String name = vars ? evalId(expr, vars, id) : id;
+  const rt::String name = vars ? npc::NPCEventHandler::evalString2(expr, vars, id) : id;
   if (name.isNull()) return;
   area->setTile(x, y, layer, area->addTileIndex(name));
   if (layer == Area::BASE_LAYER) area->setTile(x, y, Area::ORE_LAYER, -1);
 }
 
+void Generate::addTileLayer(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                            int32_t y, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                            int32_t empty, bool inShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t x = b.min_x; x < b.max_x; ++x)
+    if (!inShape || shapeHolds(*shape, x, y)) setTile(area, x + offX, y + offY, id, expr, vars, empty);
+}
+
+void Generate::addTileColumn(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                             int32_t x, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                             int32_t empty, bool inShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t y = b.min_y; y < b.max_y; ++y)
+    if (!inShape || shapeHolds(*shape, x, y)) setTile(area, x + offX, y + offY, id, expr, vars, empty);
+}
+
+void Generate::addTileTop(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                          int32_t depth, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                          int32_t empty, bool includeShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  if (depth < 0) return;
+  for (int32_t x = b.min_x; x < b.max_x; ++x) {
+    int32_t counter = depth;
+    for (int32_t y = b.min_y; y < b.max_y; ++y) {
+      const bool solid = area->getTileId(x + offX, y + offY, Area::BASE_LAYER) != -1 ||
+                         (includeShape && shapeHolds(*shape, x, y));
+      if (!solid) continue;
+      if (counter == 0) {
+        setTile(area, x + offX, y + offY, id, expr, vars, empty);
+        break;
+      }
+      --counter;
+    }
+  }
+}
+
 void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, const rt::String& id,
                         double start, double end, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
                         int32_t empty, int32_t count) {
-  const rt::Dynamic expr = parseId(id, vars);
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
   int32_t first = 0, last = 0;
   slice(orderLength(array), start, end, first, last);
   if (count < 0 || first >= last) return;
@@ -587,14 +584,14 @@ void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& a
 }
 
 void Generate::addTileMap(const rt::Ref<Area>& area, const rt::Ref<platform::display::BitmapData>& image,
-                          const rt::Ref<rt::Xml>& node, int32_t x0, int32_t y0, int32_t empty,
+                          const rt::Ref<orvexfl::IXml>& node, int32_t x0, int32_t y0, int32_t empty,
                           const rt::Ref<rt::DynStringMap>& vars) {
   if (!image) return;
   if (!area || !node) rt::throwString(rt::kNullObjectReference);
   std::unordered_map<int32_t, rt::Ref<rt::Xml>> table;
-  rt::Ref<rt::Object> it = node->elementsNamed(rt::String("tile"));
-  while (rt::Reflect::callField(rt::Dynamic(it), rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(rt::Dynamic(it), rt::Atom("next"), {}).as<rt::Xml>();
+  const rt::Dynamic it = node->elementsNamed(rt::String("tile"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
     if (!e) continue;
     const rt::String color = e->get(rt::String("color"));
     const std::optional<int32_t> key =
@@ -615,7 +612,7 @@ void Generate::addTileMap(const rt::Ref<Area>& area, const rt::Ref<platform::dis
         area->setTile(px, py, Area::BACK_LAYER, -1);
         if (e->get(rt::String("incOre")) != rt::String("false")) area->setTile(px, py, Area::ORE_LAYER, -1);
       } else if (!id.isNull()) {
-        setTile(area, px, py, id, rt::Dynamic(), nullptr, empty, parseTileLayer(e->get(rt::String("layer"))));
+        setTile(area, px, py, id, nullptr, nullptr, empty, Generate::parseLayer(e->get(rt::String("layer"))));
       }
       rt::Ref<rt::Xml> body = e->firstChild();
       if (!body) continue;
@@ -661,7 +658,8 @@ void Generate::addOrePercent(const rt::Ref<Area>& area, const rt::Ref<SortedArra
 }
 
 
-void Generate::addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& area, const rt::Ref<rt::Xml>& element,
+void Generate::addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& area,
+                              const rt::Ref<orvexfl::IXml>& element,
                               const rt::Ref<SortedArray>& array, const rt::Ref<ObjectInfo>& info, double start,
                               double end, int32_t count, int32_t offX, int32_t offY) {
   if (!area) rt::throwString(rt::kNullObjectReference);
@@ -670,7 +668,7 @@ void Generate::addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& a
   if (rt::Ref<orvexfl::events::EventHandler> h = handler.as<orvexfl::events::EventHandler>()) vars = h->vars;
   int32_t host = -1;
   if (element && element->exists(rt::String("tile"))) {
-    const rt::String id = hostTileId(element->get(rt::String("tile")), vars);
+    const rt::String id = npc::NPCEventHandler::evalString(element->get(rt::String("tile")), vars);
     if (!id.isNull()) host = area->addTileIndex(id);
   }
   int32_t first = 0, last = 0;
@@ -684,13 +682,13 @@ void Generate::addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& a
         return front == host || (front == -1 && area->getTileId(x, y, Area::BACK_LAYER) == host);
       },
       [&](int32_t x, int32_t y) {
-        rt::Ref<Object> o = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
+        rt::Ref<world::Object> o = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
         if (o) stageObject(o, element, area, vars);
       });
 }
 
 void Generate::addUndergroundPercent(const rt::Dynamic& handler, const rt::Ref<Area>& area,
-                                     const rt::Ref<rt::Xml>& element, const rt::Ref<SortedArray>& array,
+                                     const rt::Ref<orvexfl::IXml>& element, const rt::Ref<SortedArray>& array,
                                      const rt::Ref<ObjectInfo>& info, double start, double end, double percent,
                                      int32_t offX, int32_t offY) {
   addUnderground(handler, area, element, array, info, start, end, percentCount(orderLength(array), percent), offX,
@@ -725,6 +723,28 @@ void Generate::mine(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array
     area->addAdjacentOpen(x, y);
     area->addToOpen(x, y);
   }
+}
+void Generate::mineColumn(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t x, int32_t offX,
+                          int32_t offY, int32_t light, const rt::String& tile) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t filter = indexOf(area, tile);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t y = b.min_y; y < b.max_y; ++y)
+    if (shapeHolds(*shape, x, y)) _mine(area, x + offX, y + offY, light, filter, -1);
+}
+
+void Generate::mineLayer(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t y, int32_t offX,
+                         int32_t offY, int32_t light, const rt::Ref<orvexfl::IXml>& node) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  int32_t from = b.min_x;
+  int32_t filter = -1;
+  if (node) {
+    if (node->exists(rt::String("fromX"))) from = rt::parseInt(node->get(rt::String("fromX")).view()).value_or(0);
+    filter = indexOf(area, node->get(rt::String("tile")));
+  }
+  for (int32_t x = from; x < b.max_x; ++x)
+    if (shapeHolds(*shape, x, y)) _mine(area, x + offX, y + offY, light, filter, -1);
 }
 // ==== end fill ====
 
@@ -767,6 +787,9 @@ void mining::world::Generate::__reflect(rt::ClassBuilder<Generate>& b) {
   // ==== end reflect registry ====
   // ==== reflect fill ====
   b.staticMethod("setTile", &C::setTile, {rt::opt(0), rt::opt(0)})
+      .staticMethod("addTileLayer", &C::addTileLayer)
+      .staticMethod("addTileColumn", &C::addTileColumn)
+      .staticMethod("addTileTop", &C::addTileTop)
       .staticMethod("addTiles", &C::addTiles)
       .staticMethod("addTileMap", &C::addTileMap)
       .staticMethod("addOre", &C::addOre)
@@ -774,7 +797,9 @@ void mining::world::Generate::__reflect(rt::ClassBuilder<Generate>& b) {
       .staticMethod("addUnderground", &C::addUnderground)
       .staticMethod("addUndergroundPercent", &C::addUndergroundPercent)
       .staticMethod("_mine", &C::_mine)
-      .staticMethod("mine", &C::mine, {rt::opt(false)});
+      .staticMethod("mine", &C::mine, {rt::opt(false)})
+      .staticMethod("mineColumn", &C::mineColumn)
+      .staticMethod("mineLayer", &C::mineLayer);
   // ==== end reflect fill ====
   // ==== reflect placement ====
   // ==== end reflect placement ====

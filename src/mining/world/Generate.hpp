@@ -172,7 +172,7 @@ class Generate : public rt::Object {
   // with variables the id is `expr` evaluated with them (the id itself when
   // that fails); a null id writes nothing. A front tile removes the ore.
   static void setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, const rt::String& id,
-                      const rt::Dynamic& expr, const rt::Ref<rt::DynStringMap>& vars, int32_t empty = 0,
+                      const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars, int32_t empty = 0,
                       int32_t layer = 0);
   // Row `y` (column `x`) of the shape's bounds; with `inShape` only the
   // shape's own cells.
@@ -198,7 +198,7 @@ class Generate : public rt::Object {
   // another "id" is written into its "layer"; a child's text body then runs
   // with "x" and "y" set to the cell. Pixels of other colours are left alone.
   static void addTileMap(const rt::Ref<Area>& area, const rt::Ref<platform::display::BitmapData>& image,
-                         const rt::Ref<rt::Xml>& node, int32_t x, int32_t y, int32_t empty,
+                         const rt::Ref<orvexfl::IXml>& node, int32_t x, int32_t y, int32_t empty,
                          const rt::Ref<rt::DynStringMap>& vars);
 
   // `count` ores (palette index) into the ore layer of cells of the slice
@@ -215,11 +215,12 @@ class Generate : public rt::Object {
   // and the host tile of the element's "tile" in front, or in the back of an
   // empty front; without a host an empty front), each added through the
   // event scripts' object staging. Without a definition nothing is placed.
-  static void addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& area, const rt::Ref<rt::Xml>& element,
+  static void addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& area,
+                             const rt::Ref<orvexfl::IXml>& element,
                              const rt::Ref<orvex::common::SortedArray>& array, const rt::Ref<ObjectInfo>& info,
                              double start, double end, int32_t count, int32_t offX, int32_t offY);
   static void addUndergroundPercent(const rt::Dynamic& handler, const rt::Ref<Area>& area,
-                                    const rt::Ref<rt::Xml>& element,
+                                    const rt::Ref<orvexfl::IXml>& element,
                                     const rt::Ref<orvex::common::SortedArray>& array,
                                     const rt::Ref<ObjectInfo>& info, double start, double end, double percent,
                                     int32_t offX, int32_t offY);
@@ -237,7 +238,7 @@ class Generate : public rt::Object {
                          int32_t offY, int32_t light, const rt::String& tile);
   // The node's "fromX" (shape space) is the first column, its "tile" the filter.
   static void mineLayer(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t y, int32_t offX,
-                        int32_t offY, int32_t light, const rt::Ref<rt::Xml>& node);
+                        int32_t offY, int32_t light, const rt::Ref<orvexfl::IXml>& node);
 
   // The first and last (exclusive) position of a slice of n cells.
   static void slice(int32_t n, double start, double end, int32_t& first, int32_t& last);
