@@ -98,6 +98,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "runtime/RunBudget.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
@@ -687,6 +688,13 @@ rt::Ref<orvexfl::IXml> view2(const rt::Ref<rt::Xml>& x, const String& path, cons
 
 String idOf(const rt::Ref<orvexfl::IXml>& v) { return v->get(String("id")); }
 
+// Logs a definition that could not be read: its kind, its id and the error.
+void skipped(const char* kind, const rt::Ref<rt::Xml>& x) {
+  const String id = x->get(String("id"));
+  RT_TRACE(Dynamic(String(std::string("Skipped ") + kind + " " + (id.isNull() ? std::string("null") : id.std()) +
+                          ": " + rt::currentExceptionValue().toString().std())));
+}
+
 // The kind's class, or a clear failure: its definitions cannot be read yet.
 const rt::ClassInfo& requireClass(const char* cls, const char* kind) {
   const rt::ClassInfo* c = laterClass(cls);
@@ -822,10 +830,29 @@ std::vector<Kind> kinds() {
       {"skill", [](const rt::Ref<rt::Xml>& x, const String& path) { Skill::load(x, path, Dynamic()); }},
       {"difficultyMode", [](const rt::Ref<rt::Xml>& x, const String&) { DifficultyMode::load(x); }},
       {"bar", [](const rt::Ref<rt::Xml>& x, const String&) { ui::StatusBars::loadBar(x); }},
+      // A broken area definition or entry is logged with its id and
+      // skipped; the loading goes on.
       {"area",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
-         rt::Ref<orvexfl::IXml> v = view2(x, path, getterOf(&Generate::get));
-         Generate::set(idOf(v), v);
+         try {
+           rt::Ref<orvexfl::IXml> v = view2(x, path, getterOf(&Generate::get));
+           if (idOf(v).isNull() || idOf(v).empty()) rt::throwString("no \"id\"");
+           Generate::set(v);
+         } catch (const rt::LimitExceeded&) {
+           throw;
+         } catch (...) {
+           skipped("area", x);
+         }
+       }},
+      {"entry",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         try {
+           Generate::addEntry(rt::make<orvexfl::XmlPath>(x, path));
+         } catch (const rt::LimitExceeded&) {
+           throw;
+         } catch (...) {
+           skipped("entry", x);
+         }
        }},
       {"dig",
        [](const rt::Ref<rt::Xml>& x, const String& path) { Area::setDig(view2(x, path, getterOf(&Area::_getDig))); }},
@@ -867,6 +894,9 @@ const std::vector<const char*>& Main::dataKinds() {
 
 void Main::addActionEntries(const rt::Ref<rt::DynStringMap>& map) {
   if (!map) rt::throwString(rt::kNullObjectReference);
+  // Scripts reach the generation statics as the variable "Generate".
+  if (!orvexfl::adv::ModHandler::vars) orvexfl::adv::ModHandler::vars = rt::make<rt::DynStringMap>();
+  orvexfl::adv::ModHandler::vars->set(String("Generate"), Dynamic(world::Generate::__staticClass().value()));
   for (Kind& k : kinds()) {
     Loader load = k.load;
     if (!load) {

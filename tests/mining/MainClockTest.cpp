@@ -173,8 +173,7 @@ TEST_F(MainClockTest, SunlightFallsOffBelowRow72) {
   start();
   mining::renderer::Parallax::sunlight = rt::make<rt::StringMap<double>>();
   mining::renderer::Parallax::sunlight->set(rt::String("sky"), 0.8);
-  mining::world::Generate::set(
-      rt::String("a"), rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id='a' background='sky'/>")),
+  mining::world::Generate::set(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id='a' background='sky'/>")),
                                                   rt::String("data/")));
   auto area = rt::make<rt::Anon>();
   area->set(rt::Atom("id"), rt::Dynamic(rt::String("a")));

@@ -189,7 +189,7 @@ TEST_F(MainDataKindsTest, ViewsLayerOverTheirBase) {
   EXPECT_TRUE(mining::item::CropInfo::get(rt::String("cow"))->animal);
 
   Main::resetEntries();
-  EXPECT_FALSE(Generate::areas);
+  EXPECT_FALSE(Generate::map);
   EXPECT_FALSE(mining::world::Planet::planets);
   EXPECT_FALSE(mining::world::SolarSystem::systems);
   EXPECT_FALSE(mining::renderer::Parallax::skies);

@@ -12,7 +12,9 @@
 // handler runs every node (its commands, blocks and scripts), and `events`
 // is only kept.
 
+#include "ember/Expr.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::world {
@@ -41,6 +43,25 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // ==== end handler ====
 
   // ==== eval ====
+  // The text evaluated with the variables: a whole number (or a decimal
+  // without fraction) is the result, anything else 0; a failure is reported
+  // ("Script Error: ...") and gives 0. Without a map the text is parsed as a
+  // whole number.
+  static int32_t evalInt(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars);
+  // The text evaluated with the variables: a text result is returned; no
+  // value gives null with `noneForNoValue`, else prefix + text; any other
+  // value or a failure gives prefix + text. Without a map the text itself.
+  static rt::String evalString(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars,
+                               const rt::String& prefix = rt::String(""), bool noneForNoValue = false);
+  // A parsed expression evaluated with the variables, as text; any failure
+  // gives the fallback, silently.
+  static rt::String evalString2(const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars,
+                                const rt::String& fallback);
+  // The rectangle of an element's "x", "y", "width", "height" (each an
+  // expression, 0 when it fails; "x", "y" absent 0, "width", "height"
+  // absent 1), each times the scale and rounded to the nearest whole number.
+  static rt::Ref<platform::geom::Rectangle> getRect(const rt::Dynamic& node, const rt::Ref<rt::DynStringMap>& vars,
+                                                     double scale);
   // ==== end eval ====
 
   // ==== staging ====

@@ -1,35 +1,46 @@
 #pragma once
-// The area definitions by id (the merged views of "area" elements) and the
-// making of areas from them.
+// The area definitions by id (the merged views of "area" elements), the
+// generation driver that makes an area from its definition, and the small
+// operations the generation steps and the scripts share.
 //
-// A definition's scripted tiles are its "tile" children, applied in document
-// order: attributes "x", "y" (the first cell), "w", "h" (the size of the
-// filled rectangle, 1 when absent), "layer" (a number 0 to 3 or one of
-// "base", "ore", "flag", "back"; "base" when absent) and "tile" (the tile
-// name: "invisible_block" adds the invisible-block flag to the cell instead,
-// no name clears the layer).
+// A run (`load`, `_load`): the definition's shape (`makeShape`), its
+// generation order (`generate`: one `common.Node` per cell, ascending by an
+// order key of depth plus noise) and a `GenerateEventHandler` that runs the
+// definition's child elements as generation nodes; then every chunk is
+// refreshed and the lit flags repaired (`fixAreaLights`).
 //
-// The generator's helpers built so far: `makeShape` (the shapes of one
-// generation element) and `runAction` (a named action on an existing area).
-//
-// Interim: no world generator (noise, caves, ores, structures, the "maze"
-// element's reader); an area's content is its scripted tiles.
+// Written in sections, one per concern (`// ==== <name> ====` ...
+// `// ==== end <name> ====`).
 
 #include <cstdint>
 #include <functional>
 
 #include "mining/renderer/AreaRenderer.hpp"
 #include "orvexfl/IXml.hpp"
+#include "ember/Expr.hpp"
+#include "ember/Parser.hpp"
+#include "orvex/common/Node.hpp"
 #include "orvex/common/SortedArray.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
+
+namespace mining {
+class Player;
+class PlayerInfo;
+}  // namespace mining
+namespace tiles {
+class Chunk;
+}
 
 namespace mining::world {
 
 class Area;
 class CompoundShape;
+class GenerateEventHandler;
 class RideableObject;
 
 class Generate : public rt::Object {
@@ -42,43 +53,107 @@ class Generate : public rt::Object {
   // (`randomSource`; an empty function puts Math.random back).
   static std::function<double()> randomSource;
   static double random();
-  // id -> entry; null until the first entry and after `reset`.
-  static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> areas;
-  // The entry under id, or null; a non-empty id without one logs
-  // "No Area found: " + id and raises the game's missing-definition flag.
+
+  // id -> definition view; null until the first definition and after `reset`.
+  static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> map;
+  // Registers the view under its "id" (a taken id logs "Overwrite Area: " + id).
+  static void set(const rt::Ref<orvexfl::IXml>& view);
+  // The definition under id, or null; a non-empty id without one logs
+  // "No Area found: " + id and sets `Main::error`.
   static rt::Ref<orvexfl::IXml> get(const rt::String& id);
-  // Stores the entry under id; a taken id logs "Overwrite Area: " + id first.
-  static void set(const rt::String& id, const rt::Ref<orvexfl::IXml>& entry);
+  // The definition under id or null, silently.
+  static rt::Ref<orvexfl::IXml> _get(const rt::String& id);
+  static bool exists(const rt::String& id);
+  // Forgets every area definition and new-game entry.
   static void reset();
 
-  // A new area for the definition id, generated, not started and without an
-  // area number; null (after the lookup's log) when the id has no
-  // definition. `registry` is the live-area registry it is made for (may be
-  // null); `vehicle` the vehicle whose interior it becomes (may be null).
-  static rt::Ref<Area> create(const rt::String& id, const rt::Dynamic& registry,
-                              const rt::Ref<RideableObject>& vehicle);
-  // A new area for the definition id with the loop width of its definition
-  // (`Area::parseLoop`), its scripted tiles applied, then its water scanned
-  // (`updateChunks`(81)). Throws "Area Does Not Exist" for an id without a
-  // definition, as the area's constructor does.
-  static rt::Ref<Area> load(const rt::String& id);
-  // Applies the "tile" children of `parent` (an `IXml` view or an `rt::Xml`
-  // element) to the area, shifted by the offset.
-  static void applyTiles(const rt::Ref<Area>& area, const rt::Dynamic& parent, int32_t offsetX = 0,
-                         int32_t offsetY = 0);
-  // One scripted tile: "invisible_block" adds the invisible-block flag to the
-  // cell's flag byte; a null or empty name clears the layer; any other name
-  // sets the layer to the tile's palette index.
-  static void _setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& name);
+  // The new-game entries ("entry" elements) in load order; null until the
+  // first and after `reset`.
+  static rt::Ref<rt::Array<rt::Ref<orvexfl::IXml>>> entries;
+  static void addEntry(const rt::Ref<orvexfl::IXml>& entry);
+  // The entry whose "id" is id; the first entry when id is null, empty or
+  // not found; null when there is none.
+  static rt::Ref<orvexfl::IXml> getEntry(const rt::String& id);
 
-  // The shapes of a generation element: the element itself when it has a
-  // "width", then each "shape" child in document order (`Shapes.parse`;
-  // those giving no shape are left out).
-  static rt::Ref<CompoundShape> makeShape(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars);
+  // A new area of the definition id, generated; null (after the lookup's
+  // log) when the id has no definition. `areas` is the live-area registry
+  // it is made for (may be null), `vehicle` the vehicle whose interior it
+  // becomes (may be null).
+  static rt::Ref<Area> create(const rt::String& id, const rt::Dynamic& areas, const rt::Ref<RideableObject>& vehicle);
+  // Makes the empty area (looping width from the registered definition),
+  // runs the definition's generation into it, refreshes every chunk and
+  // repairs the lit flags. The local-action flag is true for the span of
+  // the call and restored on every exit.
+  static rt::Ref<Area> load(const rt::String& id, const rt::Dynamic& areas, const rt::Ref<orvexfl::IXml>& definition,
+                            const rt::Ref<RideableObject>& vehicle);
+  // Runs a definition's generation into an existing area at an offset:
+  // builds the shape and the generation order and starts the handler,
+  // which it returns. Null offsets count as 0; onComplete may be null.
+  static rt::Ref<GenerateEventHandler> _load(const rt::Ref<Area>& area, const rt::Dynamic& areas,
+                                             const rt::Ref<orvexfl::IXml>& definition,
+                                             const rt::Ref<rt::DynStringMap>& vars, const rt::Dynamic& offsetX,
+                                             const rt::Dynamic& offsetY, const rt::Ref<rt::Function>& onComplete);
+  // The generation order of a shape: one node per cell, ascending by its
+  // order key (null weights count as 1 and 0). Walks the shape to its end.
+  static rt::Ref<orvex::common::SortedArray> generate(const rt::Ref<Area>& area, const rt::Dynamic& shape,
+                                                      const rt::Dynamic& yStrength, const rt::Dynamic& xStrength);
+  // The node of one cell with its order key as its depth.
+  static rt::Ref<orvex::common::Node> makeNode(int32_t x, int32_t y, double z, const rt::Dynamic& yStrength,
+                                               const rt::Dynamic& xStrength);
+  // The order key of a cell (see `generate`).
+  static int32_t orderKey(int32_t x, int32_t y, double z, double yStrength, double xStrength);
+
+  // The first child element of the definition id with that name, or null.
+  static rt::Ref<orvexfl::XmlPath> getAction(const rt::String& id, const rt::String& name);
   // Runs the named action on an area (`RunAction`; a null area takes the
   // renderer's) with no element, no completion and no offsets.
   static void runAction(const rt::String& action, const rt::Ref<renderer::AreaRenderer>& renderer,
                         const rt::Ref<rt::Object>& player, int32_t version, const rt::Ref<Area>& area);
+  // The script text un-escaped and parsed once; null for a null text or
+  // variable map, or text that does not parse.
+  static rt::Ref<ember::Expr> getExpr(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars);
+  // The parser of `getExpr`, made on first use.
+  static rt::Ref<ember::Parser> exprParser;
+  static rt::String getBackground(const rt::String& id);
+
+  // The player type an entry names, or null.
+  static rt::Ref<PlayerInfo> getStartPlayer(const rt::Ref<orvexfl::IXml>& entry);
+  // The player of a new game from an entry: its type, start position,
+  // entry and location ids and starting items. Throws when the entry names
+  // no player type.
+  static rt::Ref<Player> loadPlayer(const rt::Ref<orvexfl::IXml>& entry);
+
+  // No front tile in the half-open box [x0, x1) x [y0, y1).
+  static bool isEmpty(const rt::Ref<Area>& area, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+  // An object of the layer (-1: any), or with `structures` a structure, in
+  // the box of w columns from x and h rows up to y.
+  static bool hasObject(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer,
+                        bool structures);
+  // "back" 3, "ore" 1, anything else 0.
+  static int32_t parseLayer(const rt::String& name);
+
+  // The shape of a definition: the definition itself when it has a
+  // "width", then each "shape" child in document order (`Shapes.parse`;
+  // those giving no shape are left out). Never null.
+  static rt::Ref<CompoundShape> makeShape(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars);
+
+  // Marks lit every filled cell that borders open space: the cell above, or
+  // (not looping) the cell left or right, holds no front or back tile.
+  static void fixAreaLights(const rt::Ref<Area>& area);
+  static void fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk>& chunk, bool looping);
+
+  // A definition's "tile" children, applied in document order, shifted by
+  // the offset: attributes "x", "y" (the first cell), "w", "h" (the size of
+  // the filled rectangle, 1 when absent), "layer" (0 to 3 or "base", "ore",
+  // "flag", "back"; "base" when absent) and "tile" (the tile name:
+  // "invisible_block" adds the invisible-block flag to the cell instead, no
+  // name clears the layer). The generation handler runs one such element
+  // as its "tile" node (`applyTile`).
+  static void applyTiles(const rt::Ref<Area>& area, const rt::Dynamic& parent, int32_t offsetX = 0,
+                         int32_t offsetY = 0);
+  static void applyTile(const rt::Ref<Area>& area, const rt::Ref<rt::Xml>& element, int32_t offsetX,
+                        int32_t offsetY);
+  static void _setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& name);
   // ==== end registry ====
 
   // ==== fill ====

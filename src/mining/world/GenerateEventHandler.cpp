@@ -1,10 +1,253 @@
 #include "mining/world/GenerateEventHandler.hpp"
 
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
+#include "mining/world/CompoundShape.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/Maze.hpp"
+#include "orvexfl/Assets.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::world {
 
 // ==== interpreter ====
+namespace {
+
+using orvexfl::events::EventHandler;
+
+rt::String attr(const rt::Xml& x, const char* name) { return x.get(rt::String(name)); }
+bool has(const rt::Xml& x, const char* name) { return x.exists(rt::String(name)); }
+
+// whole: leading signed digits; absent, empty or no number 0.
+int32_t whole(const rt::Xml& x, const char* name) {
+  const rt::String v = attr(x, name);
+  return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0);
+}
+
+// number: absent 0, present but unreadable NaN.
+double number(const rt::Xml& x, const char* name) {
+  const rt::String v = attr(x, name);
+  return v.isNull() ? 0 : rt::parseFloat(v.view());
+}
+
+bool trueFlag(const rt::Xml& x, const char* name) { return attr(x, name) == rt::String("true"); }
+bool notFalseFlag(const rt::Xml& x, const char* name) { return attr(x, name) != rt::String("false"); }
+
+// A static of a class by name (the operations of the other generation steps).
+rt::Dynamic callStatic(rt::ClassInfo& cls, const char* name, std::initializer_list<rt::Dynamic> args) {
+  const std::vector<rt::Dynamic> list(args);
+  return rt::Reflect::callField(cls.value(), rt::Atom(name), rt::Args(list.data(), list.size()));
+}
+
+rt::Dynamic gen(const char* name, std::initializer_list<rt::Dynamic> args) {
+  return callStatic(Generate::__staticClass(), name, args);
+}
+
+rt::Dynamic handlerStatic(const char* name, std::initializer_list<rt::Dynamic> args) {
+  return callStatic(GenerateEventHandler::__staticClass(), name, args);
+}
+
+rt::Dynamic npcStatic(const char* name, std::initializer_list<rt::Dynamic> args) {
+  return callStatic(npc::NPCEventHandler::__staticClass(), name, args);
+}
+
+// A tile index of the area, -1 for no name.
+int32_t tileIndex(const rt::Ref<Area>& area, const rt::String& name) {
+  return name.isNull() ? -1 : area->addTileIndex(name);
+}
+
+// An iterator over the children of a script node given as a view; other
+// values (iterators) are taken as they are.
+rt::Dynamic childrenOf(const rt::Dynamic& node) {
+  if (rt::Ref<orvexfl::IXml> v = node.as<orvexfl::IXml>()) return v->elements();
+  return node;
+}
+
+}  // namespace
+
+GenerateEventHandler::GenerateEventHandler(const rt::Ref<Area>& area, const rt::Dynamic& areas,
+                                           const rt::Ref<CompoundShape>& shape,
+                                           const rt::Ref<orvex::common::SortedArray>& array, const rt::Dynamic& node,
+                                           const rt::Dynamic& offX, const rt::Dynamic& offY,
+                                           const rt::Ref<rt::Function>& onComplete,
+                                           const rt::Ref<rt::DynStringMap>& vars)
+    : EventHandler(childrenOf(node), onComplete, vars) {
+  const int32_t ox = offX.isNull() ? 0 : offX.toInt(), oy = offY.isNull() ? 0 : offY.toInt();
+  const rt::Dynamic self(rt::Ref<GenerateEventHandler>(this));
+  auto method = [&](const char* name) { return rt::Reflect::field(self, rt::Atom(name)); };
+  this->vars->set(rt::String("area"), rt::Dynamic(area));
+  this->vars->set(rt::String("mine"), method("mine"));
+  const rt::Dynamic set = method("set");
+  auto setOn = [set](int32_t layer) {
+    return rt::Dynamic(rt::fn([set, layer](rt::Dynamic x, rt::Dynamic y, rt::Dynamic tile) {
+      return rt::callFunction(set, {rt::Dynamic(layer), x, y, tile});
+    }));
+  };
+  this->vars->set(rt::String("setTile"), setOn(0));
+  this->vars->set(rt::String("setBack"), setOn(3));
+  this->vars->set(rt::String("setOre"), setOn(1));
+  this->vars->set(rt::String("areas"), areas);
+  this->areas = areas;
+  this->vars->set(rt::String("replaceTile"), method("replaceTile"));
+  this->vars->set(rt::String("buildStructure"),
+                  rt::Dynamic(rt::fn([area](rt::Dynamic name, rt::Dynamic x, rt::Dynamic y) {
+                    return npcStatic("_buildStructure", {rt::Dynamic(), rt::Dynamic(area), name, x, y});
+                  })));
+  this->vars->set(rt::String("offsetX"), rt::Dynamic(ox));
+  this->vars->set(rt::String("offsetY"), rt::Dynamic(oy));
+  this->area = area;
+  this->array = array;
+  this->offX = ox;
+  this->offY = oy;
+  arrays = rt::make<rt::DynStringMap>();
+  this->shape = shape;
+}
+
+rt::Ref<Area> GenerateEventHandler::targetArea(const rt::Xml& x) {
+  if (!has(x, "area")) return area;
+  const rt::String text = attr(x, "area");
+  const rt::String id = npc::NPCEventHandler::evalString(text, vars);
+  rt::Ref<Player> local = rt::as<Player>(Main::getLocalPlayer());
+  rt::Ref<Areas> live = local ? rt::as<Areas>(local->areas) : nullptr;
+  if (!live) rt::throwString(rt::String("No live areas for the area " + (id.isNull() ? std::string("null") : id.std())));
+  return live->get(id.isNull() ? text : id);
+}
+
+bool GenerateEventHandler::handleNode(const rt::Xml& x) {
+  if (!x.isElement())
+    rt::throwString(rt::String(std::string("Bad node type, expected Element but found ") +
+                               rt::Xml::typeName(x.nodeType())));
+  const std::string_view name = x.node().name();
+  const rt::Dynamic self(rt::Ref<GenerateEventHandler>(this));
+  const rt::Dynamic a(area), o(array), ox(offX), oy(offY), vs(vars), nd(node);
+  auto num = [](double v) { return rt::Dynamic(v); };
+  auto txt = [](const rt::String& v) { return rt::Dynamic(v); };
+  auto emptyMask = [&]() { return handlerStatic("parseEmpty", {txt(attr(x, "empty"))}); };
+
+  if (name == "tiles") {
+    rt::String id = attr(x, "id");
+    rt::Dynamic evalVars;
+    if (has(x, "eval")) {
+      id = attr(x, "eval");
+      evalVars = vs;
+    }
+    if (has(x, "from")) {
+      const rt::String path = EventHandler::resolve(nodePath(), attr(x, "from"));
+      rt::Ref<platform::display::BitmapData> image = orvexfl::Assets::getBitmapData(path);
+      gen("addTileMap", {a, rt::Dynamic(image), nd, rt::Dynamic(whole(x, "x") + offX), rt::Dynamic(whole(x, "y") + offY),
+                         emptyMask(), vs});
+    } else if (has(x, "y")) {
+      gen("addTileLayer", {a, txt(id), rt::Dynamic(shape), rt::Dynamic(npc::NPCEventHandler::evalInt(attr(x, "y"), vars)),
+                           ox, oy, evalVars, emptyMask(), rt::Dynamic(notFalseFlag(x, "inShape"))});
+    } else if (has(x, "x")) {
+      gen("addTileColumn", {a, txt(id), rt::Dynamic(shape),
+                            rt::Dynamic(npc::NPCEventHandler::evalInt(attr(x, "x"), vars)), ox, oy, evalVars,
+                            emptyMask(), rt::Dynamic(notFalseFlag(x, "inShape"))});
+    } else if (has(x, "top")) {
+      gen("addTileTop", {a, txt(id), rt::Dynamic(shape),
+                         rt::Dynamic(npc::NPCEventHandler::evalInt(attr(x, "top"), vars)), ox, oy, evalVars,
+                         emptyMask(), rt::Dynamic(notFalseFlag(x, "includeShape"))});
+    } else {
+      gen("addTiles", {a, o, txt(id), num(number(x, "start")), num(number(x, "end")), ox, oy, evalVars, emptyMask(),
+                       rt::Dynamic(whole(x, "count"))});
+    }
+    return false;
+  }
+  if (name == "ore") {
+    const double start = number(x, "start"), end = number(x, "end");
+    const rt::Dynamic ore(tileIndex(area, attr(x, "id")));
+    const rt::Dynamic tile(tileIndex(area, attr(x, "tile")));
+    if (has(x, "percent"))
+      gen("addOrePercent", {a, o, ore, num(start), num(end), num(number(x, "percent")), ox, oy, tile});
+    else if (has(x, "count"))
+      gen("addOre", {a, o, ore, num(start), num(end), rt::Dynamic(whole(x, "count")), ox, oy, tile});
+    return false;
+  }
+  if (name == "object") {
+    npcStatic("addObject", {nd, rt::Dynamic(targetArea(x)), vs, ox, oy});
+    return false;
+  }
+  if (name == "structure") {
+    npcStatic("buildStructure", {rt::Dynamic(), rt::Dynamic(targetArea(x)), nd, txt(nodePath()), vs, ox, oy});
+    return false;
+  }
+  if (name == "mine") {
+    if (has(x, "start"))
+      gen("mine", {a, o, num(number(x, "start")), num(number(x, "end")), ox, oy, rt::Dynamic(whole(x, "light")),
+                   txt(attr(x, "tile")), txt(attr(x, "backTile")), rt::Dynamic(trueFlag(x, "flood"))});
+    else if (has(x, "x") && has(x, "y"))
+      handlerStatic("doMine", {a, nd, vs, ox, oy});
+    else if (has(x, "y"))
+      gen("mineLayer", {a, rt::Dynamic(shape), rt::Dynamic(whole(x, "y")), ox, oy, rt::Dynamic(whole(x, "light")), nd});
+    else if (has(x, "x"))
+      gen("mineColumn", {a, rt::Dynamic(shape), rt::Dynamic(whole(x, "x")), ox, oy, rt::Dynamic(whole(x, "light")),
+                         txt(attr(x, "tile"))});
+    return false;
+  }
+  if (name == "setTile") {
+    handlerStatic("setTile", {a, nd, ox, oy, vs});
+    return false;
+  }
+  if (name == "spreadTiles") {
+    handlerStatic("spreadTiles", {a, nd, ox, oy, vs});
+    return false;
+  }
+  if (name == "shore") {
+    const int32_t height = has(x, "height") ? whole(x, "height") : (shape ? shape->bounds->max_y : 0);
+    gen("makeShore", {a, nd, rt::Dynamic(height), ox, oy});
+    return false;
+  }
+  if (name == "objects") {
+    gen("placeObjects", {self, rt::Dynamic(targetArea(x)), nd, o, rt::Dynamic(arrays), ox, oy, vs});
+    return false;
+  }
+  if (name == "place") {
+    handlerStatic("place", {a, nd, vs});
+    return false;
+  }
+  if (name == "appendArea") {
+    rt::Ref<GenerateEventHandler> hold(this);
+    const rt::Dynamic next(rt::fn([hold]() { hold->handleNext(); }));
+    // A started generation (not null) makes the script wait for `next`.
+    return !handlerStatic("appendArea", {a, areas, nd, vs, rt::Dynamic(false), next, ox, oy}).isNull();
+  }
+  if (name == "light") {
+    auto value = [&](const char* n) {
+      const rt::Dynamic v = guarded(attr(x, n));
+      const double d = v.isNumber() ? v.toFloat() : 0;
+      return std::isfinite(d) && std::fabs(d) < 2147483647.0 ? static_cast<int32_t>(d) : 0;
+    };
+    const int32_t lx = value("x"), ly = value("y"), size = value("size");
+    area->lightTiles(lx + offX, ly + offY, size);
+    return false;
+  }
+  if (name == "maze") {
+    rt::Ref<platform::geom::Rectangle> rect = npc::NPCEventHandler::getRect(nd, vars, 1);
+    rect->x += offX;
+    rect->y += offY;
+    const int32_t tilesPerCell = has(x, "tilesPerCell") ? whole(x, "tilesPerCell") : 1;
+    Maze::generate(area, attr(x, "floor"), attr(x, "wall"), rect, rt::Dynamic(rt::fn([]() { return Generate::random(); })),
+                   tilesPerCell, vars, trueFlag(x, "floorWall"));
+    return false;
+  }
+  if (name == "tile") {
+    // The project's own scripted tile: one rectangle of one layer.
+    Generate::applyTile(area, rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), offX, offY);
+    return false;
+  }
+  return EventHandler::handleNode(x);
+}
 // ==== end interpreter ====
 
 // ==== spread-append ====
@@ -18,8 +261,18 @@ namespace mining::world {
 RT_REGISTER(mining::world::GenerateEventHandler, "com.tamsinvoll.mining.world.GenerateEventHandler",
             orvexfl::events::EventHandler)
 void mining::world::GenerateEventHandler::__reflect(rt::ClassBuilder<GenerateEventHandler>& b) {
-  (void)b;
+  using H = GenerateEventHandler;
   // ==== reflect interpreter ====
+  b.ctor<rt::Ref<Area>, rt::Dynamic, rt::Ref<CompoundShape>, rt::Ref<orvex::common::SortedArray>, rt::Dynamic,
+         rt::Dynamic, rt::Dynamic, rt::Ref<rt::Function>, rt::Ref<rt::DynStringMap>>(
+       rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
+      .field("area", &H::area)
+      .field("arrays", &H::arrays)
+      .field("array", &H::array)
+      .field("offX", &H::offX)
+      .field("offY", &H::offY)
+      .field("shape", &H::shape)
+      .field("areas", &H::areas);  // handleNode: the base's binding calls the override
   // ==== end reflect interpreter ====
   // ==== reflect spread-append ====
   // ==== end reflect spread-append ====

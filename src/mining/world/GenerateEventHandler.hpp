@@ -6,12 +6,14 @@
 // Written in sections, one per concern (`// ==== <name> ====` ...
 // `// ==== end <name> ====`).
 
+#include "orvex/common/SortedArray.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::world {
 
 class Area;
+class CompoundShape;
 
 class GenerateEventHandler : public orvexfl::events::EventHandler {
  public:
@@ -20,6 +22,36 @@ class GenerateEventHandler : public orvexfl::events::EventHandler {
   explicit GenerateEventHandler(rt::EmptyTag) : EventHandler(rt::EmptyTag{}) {}
 
   // ==== interpreter ====
+  // (area, areas, shape, array, node, offX, offY, onComplete, vars): the
+  // run of the element's children for one area; the variables "area",
+  // "mine", "setTile", "setBack", "setOre", "areas", "replaceTile",
+  // "buildStructure", "offsetX" and "offsetY" are put into the map (a map
+  // handed in is used directly). The node is the definition (a view) whose
+  // child elements are the script, or an iterator of elements. Nothing
+  // runs before `start`.
+  GenerateEventHandler(const rt::Ref<Area>& area, const rt::Dynamic& areas, const rt::Ref<CompoundShape>& shape,
+                       const rt::Ref<orvex::common::SortedArray>& array, const rt::Dynamic& node,
+                       const rt::Dynamic& offX = rt::Dynamic(), const rt::Dynamic& offY = rt::Dynamic(),
+                       const rt::Ref<rt::Function>& onComplete = nullptr,
+                       const rt::Ref<rt::DynStringMap>& vars = nullptr);
+
+  rt::Ref<Area> area;
+  // Named position lists of the run (object placement's).
+  rt::Ref<rt::DynStringMap> arrays;
+  // The generation order of the run.
+  rt::Ref<orvex::common::SortedArray> array;
+  int32_t offX = 0;
+  int32_t offY = 0;
+  rt::Ref<CompoundShape> shape;
+  // The live-area registry the run was made for (may be null).
+  rt::Dynamic areas;
+
+  // Runs one generation element; other names go to the engine's commands.
+  // True when the run now waits (only "appendArea" can ask for that).
+  bool handleNode(const rt::Xml& x) override;
+  // The target area of an element: its "area" attribute evaluated and
+  // looked up among the local player's live areas; else this run's area.
+  rt::Ref<Area> targetArea(const rt::Xml& x);
   // ==== end interpreter ====
 
   // ==== spread-append ====

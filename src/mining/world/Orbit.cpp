@@ -86,7 +86,7 @@ void Orbit::finish() {
     area->push(sorted.front()->area);
     pos->push(width);
   }
-  Generate::set(id, xml);
+  Generate::set(xml);
 
   // Attribute values are kept as written (the data's texts are not unescaped), so they are set, not printed.
   rt::Ref<rt::Xml> station = rt::Xml::parseElement(
@@ -115,7 +115,7 @@ void Orbit::finish() {
     music->set(rt::String("seconds"), rt::String("1"));
   }
   auto stationView = rt::make<orvexfl::XmlPath>(station, rt::String("data/"));
-  Generate::set(stationView->get(rt::String("id")), stationView);
+  Generate::set(stationView);
 
   enterPlanet = nullptr;
   if (xml->exists(rt::String("canEnterPlanet"))) {

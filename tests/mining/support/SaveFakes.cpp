@@ -14,7 +14,7 @@ rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas, c
   auto registry = rt::cast<mining::world::Areas>(areas);
   if (!registry || !vinfo || vinfo->interior.isNull()) return nullptr;
   // The interior is generated from a bare definition of its id.
-  if (!mining::world::Generate::areas || !mining::world::Generate::areas->exists(vinfo->interior))
+  if (!mining::world::Generate::map || !mining::world::Generate::map->exists(vinfo->interior))
     areatest::AreaFixture::defineArea("<area id=\"" + vinfo->interior.std() + "\"/>");
   rt::Ref<mining::world::Area> a = registry->get(vinfo->interior);
   if (!a) return nullptr;

@@ -98,9 +98,7 @@ TEST_F(AreaFlagsTest, FlagsReachTheSeamCopy) {
 }
 
 TEST_F(AreaFlagsTest, CustomFlagsAreExactlyTrue) {
-  mining::world::Generate::set(
-      rt::String("cave"),
-      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id='cave' dark='true' deep='TRUE' wet='1'/>")),
+  mining::world::Generate::set(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id='cave' dark='true' deep='TRUE' wet='1'/>")),
                                  rt::String("data/")));
   auto a = rt::make<Area>(rt::String("cave"));
   EXPECT_TRUE(a->getCustomFlag(rt::String("dark")));

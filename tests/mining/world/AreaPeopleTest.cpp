@@ -60,7 +60,7 @@ class AreaPeopleTest : public ModelFixture {
   }
   static void define(const std::string& xml) {
     auto v = view(xml);
-    mining::world::Generate::set(v->get(rt::String("id")), v);
+    mining::world::Generate::set(v);
   }
   static rt::Ref<Player> person(const rt::Ref<Area>& in, double x, double y) {
     auto p = rt::make<Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());

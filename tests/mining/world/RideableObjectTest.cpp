@@ -83,7 +83,7 @@ TEST_F(RideableObjectTest, GivingUpTheIdLeavesRemotePlayersInsideAndFreesTheInte
 
 TEST_F(RideableObjectTest, TheInteriorIsMadeOnceForTheDefinitionsInteriorArea) {
   auto def = view(R"(<area id="cabin"/>)");
-  mining::world::Generate::set(rt::String("cabin"), def);
+  mining::world::Generate::set(def);
   auto info = rt::make<mining::world::VehicleInfo>(rt::EmptyTag{});
   info->id = rt::String("cart");
   info->interior = rt::String("cabin");

@@ -117,15 +117,15 @@ TEST_F(ShapesTest, AnElementsShapesGiveEachCellOnce) {
   rt::Ref<mining::world::CompoundShape> shape = mining::world::Generate::makeShape(rt::Dynamic(element), vars);
   ASSERT_EQ(shape->shapes->length(), 3);
   EXPECT_EQ(walk(rt::Dynamic(shape)), (Cells{{-1, -1}, {0, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -2}}));
-  EXPECT_EQ(shape->minX, -1);
-  EXPECT_EQ(shape->minY, -2);
-  EXPECT_EQ(shape->maxX, 2);
-  EXPECT_EQ(shape->maxY, 1);
+  EXPECT_EQ(shape->bounds->min_x, -1);
+  EXPECT_EQ(shape->bounds->min_y, -2);
+  EXPECT_EQ(shape->bounds->max_x, 2);
+  EXPECT_EQ(shape->bounds->max_y, 1);
   // Without a "width" the element itself is no shape.
   auto bare = mining::world::Generate::makeShape(rt::Dynamic(areatest::xml("<fill x='5'/>")), vars);
   EXPECT_EQ(bare->shapes->length(), 0);
   EXPECT_FALSE(bare->hasNext());
-  EXPECT_EQ(bare->minX, 100000);
+  EXPECT_EQ(bare->bounds->min_x, 100000);
 }
 
 TEST_F(ShapesTest, ShapesAreWalkedByName) {

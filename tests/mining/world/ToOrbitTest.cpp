@@ -166,7 +166,7 @@ TEST_F(OrbitExitTest, LeavingAnAreaWithoutDefinitionKeepsThePlayer) {
   build();
   defineArea(R"(<area id="ghost"/>)");
   auto ghost = rt::make<Area>(rt::String("ghost"), -1);
-  mining::world::Generate::areas->remove(rt::String("ghost"));
+  mining::world::Generate::map->remove(rt::String("ghost"));
   pilot->area = rt::Dynamic(ghost);
   a->up->enter(pilot, 10, -128);
   EXPECT_TRUE(logged("No Area found: ghost"));

@@ -80,7 +80,7 @@ void AreaFixture::registerTiles() {
 
 rt::Ref<orvexfl::IXml> AreaFixture::defineArea(const std::string& text) {
   rt::Ref<orvexfl::IXml> v = viewOf(text);
-  mining::world::Generate::set(v->get(rt::String("id")), v);
+  mining::world::Generate::set(v);
   return v;
 }
 
