@@ -203,25 +203,30 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>&, con
   auto order = rt::make<orvex::common::SortedArray>(depthFunction());
   const double z = random() * 12345.6789;
   const double ys = weightOf(yStrength, 1), xs = weightOf(xStrength, 0);
-  // The cells with their keys in shape order, then one stable sort: the
-  // same ascending order as inserting each node at its bisection position,
-  // without moving the array on every insert; equal keys keep shape order.
-  struct Cell {
-    int32_t key, x, y;
-  };
-  std::vector<Cell> cells;
+  std::vector<rt::Ref<orvex::common::Node>> cells;
   if (!shape.isNull()) {
     auto point = rt::make<orvex::display::IPoint2D>();
     while (Shape::hasNextOf(shape)) {
       Shape::nextOf(shape, point);
-      cells.push_back({orderKey(point->x, point->y, z, ys, xs), point->x, point->y});
+      cells.push_back(rt::make<orvex::common::Node>(point->x, point->y, nullptr, orderKey(point->x, point->y, z, ys, xs)));
     }
   }
-  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
-  std::vector<rt::Dynamic>& items = order->array->items();
-  items.reserve(cells.size());
-  for (const Cell& c : cells) items.emplace_back(rt::make<orvex::common::Node>(c.x, c.y, nullptr, c.key));
+  fillOrder(order, std::move(cells));
   return order;
+}
+
+void Generate::fillOrder(const rt::Ref<orvex::common::SortedArray>& order,
+                         std::vector<rt::Ref<orvex::common::Node>> nodes) {
+  // One stable sort gives the ascending order that inserting each node at
+  // its bisection position gives, without moving the array on every insert;
+  // equal keys keep the order they came in.
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [](const rt::Ref<orvex::common::Node>& a, const rt::Ref<orvex::common::Node>& b) {
+                     return a->depth < b->depth;
+                   });
+  std::vector<rt::Dynamic>& items = order->array->items();
+  items.reserve(items.size() + nodes.size());
+  for (auto& n : nodes) items.emplace_back(std::move(n));
 }
 
 rt::Ref<orvexfl::XmlPath> Generate::getAction(const rt::String& id, const rt::String& name) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "mining/renderer/AreaRenderer.hpp"
 #include "orvexfl/IXml.hpp"
@@ -100,6 +101,10 @@ class Generate : public rt::Object {
   // The node of one cell with its order key as its depth.
   static rt::Ref<orvex::common::Node> makeNode(int32_t x, int32_t y, double z, const rt::Dynamic& yStrength,
                                                const rt::Dynamic& xStrength);
+  // Appends the nodes to an empty order, ascending by depth (equal depths
+  // in the order given).
+  static void fillOrder(const rt::Ref<orvex::common::SortedArray>& order,
+                        std::vector<rt::Ref<orvex::common::Node>> nodes);
   // The order key of a cell (see `generate`).
   static int32_t orderKey(int32_t x, int32_t y, double z, double yStrength, double xStrength);
 

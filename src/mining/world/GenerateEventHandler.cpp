@@ -118,8 +118,9 @@ rt::Ref<Area> GenerateEventHandler::targetArea(const rt::Xml& x) {
   if (!has(x, "area")) return area;
   const rt::String text = attr(x, "area");
   const rt::String id = npc::NPCEventHandler::evalString(text, vars);
-  rt::Ref<Player> local = rt::as<Player>(Main::getLocalPlayer());
-  rt::Ref<Areas> live = local ? rt::as<Areas>(local->areas) : nullptr;
+  // Any kind of local player that answers "areas" serves.
+  const rt::Ref<rt::Object> local = Main::getLocalPlayer();
+  rt::Ref<Areas> live = local ? rt::Reflect::field(rt::Dynamic(local), rt::Atom("areas")).as<Areas>() : nullptr;
   if (!live) rt::throwString(rt::String("No live areas for the area " + (id.isNull() ? std::string("null") : id.std())));
   return live->get(id.isNull() ? text : id);
 }

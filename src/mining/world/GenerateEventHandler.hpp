@@ -6,14 +6,13 @@
 // Written in sections, one per concern (`// ==== <name> ====` ...
 // `// ==== end <name> ====`).
 
+#include "mining/world/Area.hpp"
+#include "mining/world/CompoundShape.hpp"
 #include "orvex/common/SortedArray.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::world {
-
-class Area;
-class CompoundShape;
 
 class GenerateEventHandler : public orvexfl::events::EventHandler {
  public:

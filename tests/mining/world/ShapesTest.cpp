@@ -139,3 +139,47 @@ TEST_F(ShapesTest, ShapesAreWalkedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShapesTest, OverlapsAreGivenOnceAtTheFirstShapesPlace) {
+  // The definition itself is the first rectangle; "none" on a child adds nothing.
+  auto element = areatest::xml(R"(<area x="-2" y="-1" width="2" height="2">
+      <shape x="-1" y="-1" width="2" height="1"/>
+      <shape type="none" width="5"/>
+    </area>)");
+  rt::Ref<mining::world::CompoundShape> shape = mining::world::Generate::makeShape(rt::Dynamic(element), vars);
+  // Asking again before `next` does not advance the run.
+  EXPECT_TRUE(shape->hasNext());
+  EXPECT_TRUE(shape->hasNext());
+  EXPECT_EQ(walk(rt::Dynamic(shape)), (Cells{{-2, -1}, {-1, -1}, {-2, 0}, {-1, 0}, {0, -1}}));
+  EXPECT_FALSE(shape->hasNext());
+  EXPECT_FALSE(shape->current);
+  EXPECT_EQ(shape->tiles->size(), 5);
+  EXPECT_TRUE(shape->tiles->exists(mining::world::CompoundShape::key(0, -1)));
+  EXPECT_EQ(shape->bounds->toString().std(), "[-2,-1]-[1,1]");
+
+  // A definition whose own shape is "none" gives only its children's cells.
+  auto none = mining::world::Generate::makeShape(
+      rt::Dynamic(areatest::xml(R"(<area type="none" width="9" height="9"><shape x="5" y="7" width="1" height="1"/></area>)")),
+      vars);
+  EXPECT_EQ(walk(rt::Dynamic(none)), (Cells{{5, 7}}));
+  EXPECT_EQ(none->bounds->min_x, 5);
+  EXPECT_EQ(none->bounds->min_y, 7);
+  EXPECT_EQ(none->bounds->max_x, 6);
+  EXPECT_EQ(none->bounds->max_y, 8);
+}
+
+TEST_F(ShapesTest, ACompoundShapeIsWalkedAndReadByName) {
+  auto shape = mining::world::Generate::makeShape(rt::Dynamic(areatest::xml(R"(<a x="-3" width="1" height="1"/>)")), vars);
+  const rt::Dynamic s(shape);
+  EXPECT_TRUE(rt::Reflect::callField(s, rt::Atom("hasNext"), {}).toBool());
+  auto p = rt::make<orvex::display::IPoint2D>();
+  rt::Reflect::callField(s, rt::Atom("next"), {rt::Dynamic(p)});
+  EXPECT_EQ(p->x, -3);
+  EXPECT_FALSE(rt::Reflect::callField(s, rt::Atom("hasNext"), {}).toBool());
+  EXPECT_EQ(rt::Reflect::field(rt::Reflect::field(s, rt::Atom("bounds")), rt::Atom("max_x")).toInt(), -2);
+  EXPECT_TRUE(rt::Reflect::field(s, rt::Atom("current")).isNull());
+}
+
+}  // namespace

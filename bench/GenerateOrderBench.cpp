@@ -1,0 +1,66 @@
+// The generation order of a 512 x 512 area: one node per cell with its
+// noise-and-depth key, ascending (goals: under 80 ms at yStrength 1 and
+// under 150 ms at yStrength 0, and at most 4 times the sorting of the same
+// keys measured in the same run, BM_SortOrderKeys).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "mining/world/Area.hpp"
+#include "mining/world/CompoundShape.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/RectangleShape.hpp"
+#include "orvex/common/SortedArray.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/Xml.hpp"
+
+namespace {
+
+using mining::world::Generate;
+
+constexpr int32_t kSide = 512;
+
+rt::Ref<mining::world::CompoundShape> square() {
+  static rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+  return Generate::makeShape(
+      rt::Dynamic(rt::Xml::parseElement(rt::String("<area x='-256' y='-100' width='512' height='512'/>"))), vars);
+}
+
+void BM_GenerateOrder(benchmark::State& state) {
+  const double yStrength = static_cast<double>(state.range(0));
+  Generate::randomSource = [] { return 0.375; };
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto shape = square();
+    state.ResumeTiming();
+    rt::Ref<orvex::common::SortedArray> order =
+        Generate::generate(nullptr, rt::Dynamic(shape), rt::Dynamic(yStrength), rt::Dynamic(0));
+    benchmark::DoNotOptimize(order->array->length());
+    state.PauseTiming();
+    order = nullptr;
+    shape = nullptr;
+    state.ResumeTiming();
+  }
+  Generate::randomSource = nullptr;
+}
+BENCHMARK(BM_GenerateOrder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The reference: the same keys, computed beforehand, sorted.
+void BM_SortOrderKeys(benchmark::State& state) {
+  const double yStrength = static_cast<double>(state.range(0));
+  const double z = 0.375 * 12345.6789;
+  std::vector<int32_t> keys;
+  keys.reserve(kSide * kSide);
+  for (int32_t y = -100; y < -100 + kSide; ++y)
+    for (int32_t x = -256; x < -256 + kSide; ++x) keys.push_back(Generate::orderKey(x, y, z, yStrength, 0));
+  for (auto _ : state) {
+    std::vector<int32_t> copy = keys;
+    std::sort(copy.begin(), copy.end());
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_SortOrderKeys)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
