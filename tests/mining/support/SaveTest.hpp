@@ -84,7 +84,7 @@ class SaveTest : public ::testing::Test {
   // generated and registered (also while a test has the game joined).
   static rt::Ref<mining::world::Area> liveArea(const rt::Ref<mining::world::Areas>& areas, const char* id) {
     const rt::String key(id);
-    if (!mining::world::Generate::areas || !mining::world::Generate::areas->exists(key))
+    if (!mining::world::Generate::map || !mining::world::Generate::map->exists(key))
       areatest::AreaFixture::defineArea("<area id=\"" + std::string(id) + "\"/>");
     if (!areas->exists(key)) areas->set(key, mining::world::Generate::create(key, rt::Dynamic(areas), nullptr));
     return areas->get(key);
