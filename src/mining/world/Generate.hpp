@@ -25,6 +25,7 @@
 #include "orvex/common/Node.hpp"
 #include "orvex/common/SortedArray.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
@@ -250,6 +251,26 @@ class Generate : public rt::Object {
   // ==== end fill ====
 
   // ==== placement ====
+  // Places the world objects ("id") and buildings ("structure") an "objects"
+  // element describes into `area`: in a rectangle ("fromY"), along a slice
+  // of the generation order `order` ("start"; objects only, and only for a
+  // generation run's handler), or in one row ("between", "minDist",
+  // "fromArray", "fromX"). `arrays` holds the run's named column lists
+  // (null: none; a missing list reads as empty), `offX`/`offY` the run's tile
+  // offsets, `vars` the variables the element's expressions read; objects and
+  // buildings are made with the handler's own variables (`vars` when there
+  // is no handler).
+  static void placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handler, const rt::Ref<Area>& area,
+                           const rt::Dynamic& node, const rt::Ref<orvex::common::SortedArray>& order,
+                           const rt::Ref<rt::DynStringMap>& arrays, int32_t offX, int32_t offY,
+                           const rt::Ref<rt::DynStringMap>& vars);
+  // Lays a shore below the dock the "shore" element names: transition tiles
+  // beside the anchor column on the base row, the dock, and a band of ground
+  // that widens from the dock's "dockWidth" to 16 tiles over 64 rows, down
+  // to row `height` (tile offsets added). A shore without a known dock is
+  // left out after the lookup's report.
+  static void makeShore(const rt::Ref<Area>& area, const rt::Dynamic& node, int32_t height, int32_t offsetX,
+                        int32_t offsetY);
   // ==== end placement ====
 
  private:

@@ -1,5 +1,6 @@
 #include "mining/world/GenerateEventHandler.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "mining/world/CompoundShape.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Maze.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/Assets.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
@@ -506,6 +509,109 @@ rt::String GenerateEventHandler::mine(int32_t x, int32_t y, int32_t light, const
 // ==== end spread-append ====
 
 // ==== place ====
+namespace {
+
+// Runs a parsed script on the shared interpreter with `vars` as its
+// variables; the interpreter's own map is put back on every exit.
+rt::Dynamic runWith(const rt::Ref<ember::Expr>& tree, const rt::Ref<rt::DynStringMap>& vars) {
+  using orvexfl::events::EventHandler;
+  if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
+  rt::Ref<ember::Interp> in = EventHandler::interp;
+  struct Restore {
+    rt::Ref<ember::Interp> in;
+    rt::Ref<rt::DynStringMap> previous;
+    ~Restore() { in->variables = previous; }
+  } restore{in, in->variables};
+  in->variables = vars;
+  return in->execute(tree);
+}
+
+rt::Ref<ember::Parser> sharedParser() {
+  using orvexfl::events::EventHandler;
+  if (!EventHandler::parser) EventHandler::parser = rt::make<ember::Parser>();
+  return EventHandler::parser;
+}
+
+// A value rounded to the nearest whole number, kept inside 32 bits.
+int32_t nearest(double v) {
+  const double r = std::floor(v + 0.5);
+  return r >= -2147483648.0 && r <= 2147483647.0 ? static_cast<int32_t>(r) : 0;
+}
+
+}  // namespace
+
+bool GenerateEventHandler::acceptPlace(int32_t x, int32_t y, const rt::Ref<ember::Expr>& test,
+                                       const rt::Ref<rt::DynStringMap>& vars) {
+  if (!vars) rt::throwString(rt::kNullObjectReference);
+  vars->set(rt::String("x"), rt::Dynamic(x));
+  vars->set(rt::String("y"), rt::Dynamic(y));
+  try {
+    const rt::Dynamic r = runWith(test, vars);
+    return r.isBool() && r.toBool();
+  } catch (...) {
+    return false;
+  }
+}
+
+void GenerateEventHandler::place(const rt::Ref<Area>&, const rt::Dynamic& node, const rt::Ref<rt::DynStringMap>& vars) {
+  using orvex::common::Lang;
+  if (!vars) rt::throwString(rt::kNullObjectReference);
+  rt::Ref<orvexfl::IXml> view = node.as<orvexfl::IXml>();
+  rt::Ref<rt::Xml> element = node.as<rt::Xml>();
+  if (!element)
+    if (auto p = rt::as<orvexfl::XmlPath>(view)) element = p->xml;
+  if (!element) rt::throwString(rt::kNullObjectReference);
+  rt::Ref<platform::geom::Rectangle> rect = npc::NPCEventHandler::getRect(node, vars, 1);
+  const int32_t x0 = nearest(rect->x), y0 = nearest(rect->y), w = nearest(rect->width), h = nearest(rect->height);
+  int32_t count = 1;
+  const rt::String countText = element->get(rt::String("count"));
+  if (!countText.isNull()) {
+    try {
+      count = orvexfl::events::EventHandler::_execute(countText, vars).toInt();
+    } catch (...) {
+      orvexfl::events::EventHandler::reportFailure(countText);
+      count = 0;
+    }
+  }
+  const rt::String padText = element->get(rt::String("pad"));
+  const int32_t pad = padText.isNull() ? 0 : rt::parseInt(padText.view()).value_or(0);
+  // The script is the element's text; an element without one has nothing to run.
+  rt::Ref<rt::Xml> first = element->firstChild();
+  if (!first) rt::throwString(rt::String("A place element holds no script"));
+  const rt::Ref<ember::Expr> script =
+      sharedParser()->parseString(Lang::escape(Lang::escape(first->get_nodeValue())), rt::String());
+  rt::Ref<ember::Expr> test;
+  const rt::String acceptText = element->get(rt::String("accept"));
+  if (!acceptText.isNull()) {
+    try {
+      test = sharedParser()->parseString(Lang::escape(acceptText), rt::String());
+    } catch (...) {
+      test = nullptr;
+    }
+  }
+  std::vector<int64_t> list;
+  for (int32_t j = 0; j < h; ++j)
+    for (int32_t i = 0; i < w; ++i)
+      if (!test || acceptPlace(x0 + i, y0 + j, test, vars)) list.push_back(static_cast<int64_t>(j) * w + i);
+  for (; count > 0 && !list.empty(); --count) {
+    const auto k = std::min(list.size() - 1,
+                            static_cast<size_t>(std::floor(static_cast<double>(list.size()) * Generate::random())));
+    const int64_t cell = list[k];
+    list[k] = list.back();
+    list.pop_back();
+    const auto px = static_cast<int32_t>(cell % w), py = static_cast<int32_t>(cell / w);
+    if (pad > 0) {
+      // Every other candidate within pad columns and rows of the chosen cell goes.
+      std::erase_if(list, [&](int64_t c) {
+        const int64_t cx = c % w, cy = c / w;
+        return cx >= px - pad && cx <= px + pad && cy >= py - pad && cy <= py + pad;
+      });
+    }
+    vars->set(rt::String("x"), rt::Dynamic(x0 + px));
+    vars->set(rt::String("y"), rt::Dynamic(y0 + py));
+    runWith(script, vars);
+  }
+}
 // ==== end place ====
 
 }  // namespace mining::world
@@ -541,5 +647,7 @@ void mining::world::GenerateEventHandler::__reflect(rt::ClassBuilder<GenerateEve
       .method("mine", &C::mine, {rt::opt(0), rt::opt(rt::Dynamic())});
   // ==== end reflect spread-append ====
   // ==== reflect place ====
+  b.staticMethod("place", &GenerateEventHandler::place)
+      .staticMethod("acceptPlace", &GenerateEventHandler::acceptPlace);
   // ==== end reflect place ====
 }
