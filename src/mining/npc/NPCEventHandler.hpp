@@ -17,6 +17,10 @@
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/ClassBuilder.hpp"
 
+namespace mining::world {
+class Area;
+}
+
 namespace mining::npc {
 
 class NPCEventHandler : public orvexfl::events::EventHandler {
@@ -61,6 +65,31 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // ==== end eval ====
 
   // ==== staging ====
+  // Creates the world object of the element's "id" (or its "eval"
+  // expression's text) at the tile "x", "y" (expressions; "y" -1 when
+  // absent) plus the offsets, in pixels (times 16, rounded), binds it to the
+  // variable named by "name" and puts it into the area with `_addObject`.
+  // Null (after "No Object found: ") for an id without a definition.
+  static rt::Ref<rt::Object> addObject(const rt::Dynamic& element, const rt::Ref<world::Area>& area,
+                                       const rt::Ref<rt::DynStringMap>& vars, int32_t offX, int32_t offY);
+  // Puts a new object into the area as the object element says: at once
+  // unless "pre" is "true"; "mine" "true" digs the cell it stands in;
+  // "facing" ("left", "right" or an expression) is handed to the object's
+  // `setFacing` when its class has one; the element's text runs as a script
+  // with "this" bound to the object; a "pre" object is added after it.
+  static void _addObject(const rt::Ref<rt::Object>& object, const rt::Dynamic& element,
+                         const rt::Ref<world::Area>& area, const rt::Ref<rt::DynStringMap>& vars);
+  // Builds the structure of the element's "id" (or "eval") at the tile "x",
+  // "y" (expressions) plus the offsets, the element (with the data path
+  // `path`) as its view, then runs the element's child elements with "this"
+  // bound to it. Null (after "No Structure found: ") for an unknown id.
+  static rt::Ref<rt::Object> buildStructure(const rt::Ref<rt::Object>& handler, const rt::Ref<world::Area>& area,
+                                            const rt::Dynamic& element, const rt::String& path,
+                                            const rt::Ref<rt::DynStringMap>& vars, int32_t offX, int32_t offY);
+  // Builds the structure of definition `id` at tile (x, y) of the area,
+  // without a view; null (after "No Structure found: ") for an unknown id.
+  static rt::Ref<rt::Object> _buildStructure(const rt::Ref<rt::Object>& handler, const rt::Ref<world::Area>& area,
+                                             const rt::String& id, int32_t x, int32_t y, const rt::Dynamic& options);
   // ==== end staging ====
 
 };

@@ -1,6 +1,11 @@
 #include "mining/structure/StructureInfo.hpp"
 
+#include "mining/Main.hpp"
 #include "mining/Registry.hpp"
+#include "mining/world/Area.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/Reflect.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
 #include "runtime/Std.hpp"
@@ -22,6 +27,12 @@ int32_t intAttr(orvexfl::IXml& xml, const char* name, int32_t fallback) {
 
 rt::Ref<mining::structure::StructureInfo> StructureInfo::getStructure(const rt::String& id) {
   return Registry::find(structures, id, "No Structure found: ");
+}
+
+rt::Ref<mining::structure::StructureInfo> StructureInfo::get(const rt::String& id) {
+  rt::Ref<StructureInfo> found = getStructure(id);
+  if (!found && !id.isNull() && !id.empty()) Main::error = true;
+  return found;
 }
 
 void StructureInfo::set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& entry) {
@@ -46,6 +57,45 @@ rt::Ref<Structure> StructureInfo::create(int32_t tx, int32_t ty) {
   return rt::make<Structure>(self, tx, ty);
 }
 
+namespace {
+// The floor of a pixel coordinate over the tile size.
+int32_t tileOf(int32_t px) { return px >= 0 ? px / 16 : -((-(px + 1)) / 16) - 1; }
+
+// The text an element's "name" evaluates to with the variables; the text
+// itself when the result is not text or the evaluation fails.
+rt::String evalName(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
+  try {
+    const rt::Dynamic v = orvexfl::events::EventHandler::_execute(text, vars);
+    if (v.isString()) return v.toString();
+  } catch (...) {
+  }
+  return text;
+}
+}  // namespace
+
+rt::Ref<Structure> StructureInfo::build(const rt::Ref<rt::Object>& builder, const rt::Ref<rt::Object>& area, int32_t x,
+                                        int32_t y, const rt::Ref<orvexfl::IXml>& view,
+                                        const rt::Ref<rt::DynStringMap>& vars) {
+  auto target = rt::as<world::Area>(area);
+  if (!target) rt::throwString(rt::kNullObjectReference);
+  rt::Ref<Structure> s = create(tileOf(x), tileOf(y));
+  if (view && vars && view->exists(rt::String("name"))) {
+    const rt::String name = evalName(view->get(rt::String("name")), vars);
+    if (!(name == s->name)) {
+      s->name = name;
+      s->dispatchEvent(rt::make<rt::Event>(rt::Atom(world::Area::UPDATE_NAME)));
+    }
+  }
+  s = target->addStructure(s, builder);
+  if (!s) return nullptr;
+  if (view) {
+    const rt::Atom loadXML("loadXML");
+    if (rt::Reflect::hasField(rt::Dynamic(s), loadXML))
+      rt::Reflect::callField(rt::Dynamic(s), loadXML, {rt::Dynamic(view), rt::Dynamic(vars)});
+  }
+  return s;
+}
+
 void StructureInfo::reset() {
   structures = nullptr;
 }
@@ -63,9 +113,11 @@ void mining::structure::StructureInfo::__reflect(rt::ClassBuilder<StructureInfo>
       .field("room", &C::room)
       .field("width", &C::width)
       .field("height", &C::height)
-      .method("create", &C::create);
+      .method("create", &C::create)
+      .method("build", &C::build);
   b.staticField("structures", &C::structures)
       .staticMethod("getStructure", &C::getStructure)
+      .staticMethod("get", &C::get)
       .staticMethod("set", &C::set)
       .staticMethod("reset", &C::reset);
 }

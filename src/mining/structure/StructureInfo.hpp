@@ -25,6 +25,9 @@ class StructureInfo : public rt::Object {
   // "No Structure found: " + id.
   static rt::Ref<mining::structure::StructureInfo> getStructure(const rt::String& id);
   // Stores the entry under id; a taken id logs "Overwrite Structure: " + id first.
+  // `getStructure` that also raises the game's missing-definition flag
+  // (`Main.error`) for a non-empty id it does not hold.
+  static rt::Ref<mining::structure::StructureInfo> get(const rt::String& id);
   static void set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& entry);
   static void reset();
 
@@ -52,6 +55,17 @@ class StructureInfo : public rt::Object {
   // A new structure of this definition with its top-left tile at (tx, ty):
   // a Storehouse when the definition says storehouse="true", else a Structure.
   virtual rt::Ref<Structure> create(int32_t tx, int32_t ty);
+
+  // A building of this definition at the pixel position (the tile holding
+  // it), added to the area as a player would place it, with `builder` (may
+  // be null) as the placer. With a view and variables, an element "name" is
+  // evaluated with the variables (a result that is not text keeps the
+  // attribute's text) and becomes the building's name ("update_name" when it
+  // changes). Then, with a view, the building reads the element through its
+  // `loadXML`(view, vars) when its class has one. Returns the building, or
+  // null when the area refused it.
+  rt::Ref<Structure> build(const rt::Ref<rt::Object>& builder, const rt::Ref<rt::Object>& area, int32_t x, int32_t y,
+                           const rt::Ref<orvexfl::IXml>& view, const rt::Ref<rt::DynStringMap>& vars);
 };
 
 }  // namespace mining::structure

@@ -1,14 +1,42 @@
 #include "mining/world/Generate.hpp"
 
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "mining/enemy/EnemySpawner.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/GenerateEventHandler.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/types/BasicObjectInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Reflect.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
+#include <vector>
+#include <unordered_map>
+#include <optional>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "ember/Parser.hpp"
 #include "mining/Main.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "runtime/Std.hpp"
+#include "runtime/RunBudget.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/Object.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvex/common/Node.hpp"
+#include "orvex/common/Lang.hpp"
+#include "ember/ScriptRunner.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/Inventory.hpp"
@@ -380,9 +408,656 @@ void Generate::fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk
 // ==== end registry ====
 
 // ==== fill ====
+namespace {
+
+using orvex::common::SortedArray;
+using CommonNode = orvex::common::Node;
+
+// The cell of order position i.
+CommonNode* orderCell(const rt::Ref<SortedArray>& array, int32_t i) {
+  return array->array->get(i).as<CommonNode>().get();
+}
+
+int32_t orderLength(const rt::Ref<SortedArray>& array) {
+  return array && array->array ? array->array->length() : 0;
+}
+
+
+// Draws `count` distinct entries of `list` uniformly, moving the last entry
+// into each drawn slot, and hands each to `use`.
+template <class F>
+void drawDistinct(std::vector<int32_t>& list, int32_t count, F&& use) {
+  if (count > static_cast<int32_t>(list.size())) count = static_cast<int32_t>(list.size());
+  for (int32_t k = 0; k < count; ++k) {
+    const auto len = static_cast<int32_t>(list.size());
+    int32_t j = static_cast<int32_t>(std::floor(len * Generate::random()));
+    if (j < 0 || j >= len) j = len - 1;  // a source answering outside [0, 1)
+    const int32_t picked = list[static_cast<size_t>(j)];
+    list[static_cast<size_t>(j)] = list.back();
+    list.pop_back();
+    use(picked);
+  }
+}
+
+// The two-phase scatter of ores and underground objects: random tries in
+// the slice until 50 have failed, then the remaining count drawn from the
+// positions that still qualify.
+template <class Test, class Put>
+void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int32_t count, int32_t offX,
+             int32_t offY, Test&& qualifies, Put&& put) {
+  if (count <= 0 || first >= last) return;
+  int32_t failed = 0;
+  while (count > 0 && failed < 50) {
+    const int32_t pos = mining::Main::randInt(first, last);
+    const CommonNode* n = orderCell(array, pos);
+    const int32_t x = n->x + offX, y = n->y + offY;
+    if (qualifies(x, y)) {
+      put(x, y);
+      --count;
+    } else {
+      ++failed;
+    }
+  }
+  if (count <= 0) return;
+  std::vector<int32_t> list;
+  for (int32_t pos = first; pos < last; ++pos) {
+    const CommonNode* n = orderCell(array, pos);
+    if (qualifies(n->x + offX, n->y + offY)) list.push_back(pos);
+  }
+  drawDistinct(list, count, [&](int32_t pos) {
+    const CommonNode* n = orderCell(array, pos);
+    put(n->x + offX, n->y + offY);
+  });
+}
+
+int32_t indexOf(const rt::Ref<Area>& area, const rt::String& id) {
+  return id.isNull() ? -1 : area->addTileIndex(id);
+}
+
+
+// floor(n * fraction + 0.5), 0 for a fraction that is not a number.
+int32_t percentCount(int32_t n, double fraction) {
+  const double c = std::floor(static_cast<double>(n) * fraction + 0.5);
+  if (std::isnan(c) || c <= 0) return 0;
+  return c >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(c);
+}
+
+
+// Puts a newly made object into the area as the event scripts' object
+// element does.
+void stageObject(const rt::Ref<Object>& o, const rt::Ref<orvexfl::IXml>& element, const rt::Ref<Area>& area,
+                 const rt::Ref<rt::DynStringMap>& vars) {
+  (void)element;
+  (void)vars;
+  area->addObject(o);
+}
+
+// Whether the run's shape holds the cell (shape space).
+bool shapeHolds(const CompoundShape& shape, int32_t x, int32_t y) {
+  return shape.tiles && shape.tiles->exists(CompoundShape::key(x, y));
+}
+
+const orvex::common::Bounds2D_Int& boundsOf(const rt::Ref<CompoundShape>& shape) {
+  if (!shape || !shape->bounds) rt::throwString(rt::kNullObjectReference);
+  return *shape->bounds;
+}
+
+}  // namespace
+
+void Generate::slice(int32_t n, double start, double end, int32_t& first, int32_t& last) {
+  auto at = [n](double f) {
+    if (std::isnan(f)) return 0;
+    const double p = std::floor(static_cast<double>(n) * f);
+    return p <= 0 ? 0 : p >= n ? n : static_cast<int32_t>(p);
+  };
+  first = at(start);
+  last = at(end);
+}
+
+void Generate::setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, const rt::String& id,
+                       const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars, int32_t empty,
+                       int32_t layer) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  if ((empty & 1) && area->getTileId(x, y, Area::BASE_LAYER) != -1) return;
+  if ((empty & 2) && area->getTileId(x, y, Area::BACK_LAYER) != -1) return;
+  const rt::String name = vars ? npc::NPCEventHandler::evalString2(expr, vars, id) : id;
+  if (name.isNull()) return;
+  area->setTile(x, y, layer, area->addTileIndex(name));
+  if (layer == Area::BASE_LAYER) area->setTile(x, y, Area::ORE_LAYER, -1);
+}
+
+void Generate::addTileLayer(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                            int32_t y, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                            int32_t empty, bool inShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t x = b.min_x; x < b.max_x; ++x)
+    if (!inShape || shapeHolds(*shape, x, y)) setTile(area, x + offX, y + offY, id, expr, vars, empty);
+}
+
+void Generate::addTileColumn(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                             int32_t x, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                             int32_t empty, bool inShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t y = b.min_y; y < b.max_y; ++y)
+    if (!inShape || shapeHolds(*shape, x, y)) setTile(area, x + offX, y + offY, id, expr, vars, empty);
+}
+
+void Generate::addTileTop(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                          int32_t depth, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                          int32_t empty, bool includeShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  if (depth < 0) return;
+  for (int32_t x = b.min_x; x < b.max_x; ++x) {
+    int32_t counter = depth;
+    for (int32_t y = b.min_y; y < b.max_y; ++y) {
+      const bool solid = area->getTileId(x + offX, y + offY, Area::BASE_LAYER) != -1 ||
+                         (includeShape && shapeHolds(*shape, x, y));
+      if (!solid) continue;
+      if (counter == 0) {
+        setTile(area, x + offX, y + offY, id, expr, vars, empty);
+        break;
+      }
+      --counter;
+    }
+  }
+}
+
+void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, const rt::String& id,
+                        double start, double end, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                        int32_t empty, int32_t count) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  int32_t first = 0, last = 0;
+  slice(orderLength(array), start, end, first, last);
+  if (count < 0 || first >= last) return;
+  auto write = [&](int32_t pos) {
+    const CommonNode* n = orderCell(array, pos);
+    setTile(area, n->x + offX, n->y + offY, id, expr, vars, empty);
+  };
+  if (count == 0) {
+    for (int32_t pos = first; pos < last; ++pos) write(pos);
+    return;
+  }
+  std::vector<int32_t> list;
+  for (int32_t pos = first; pos < last; ++pos) list.push_back(pos);
+  drawDistinct(list, count, write);
+}
+
+void Generate::addTileMap(const rt::Ref<Area>& area, const rt::Ref<platform::display::BitmapData>& image,
+                          const rt::Ref<orvexfl::IXml>& node, int32_t x0, int32_t y0, int32_t empty,
+                          const rt::Ref<rt::DynStringMap>& vars) {
+  if (!image) return;
+  if (!area || !node) rt::throwString(rt::kNullObjectReference);
+  std::unordered_map<int32_t, rt::Ref<rt::Xml>> table;
+  const rt::Dynamic it = node->elementsNamed(rt::String("tile"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    if (!e) continue;
+    const rt::String color = e->get(rt::String("color"));
+    const std::optional<int32_t> key =
+        rt::parseInt(("0x" + (color.isNull() ? std::string() : color.std())));
+    table[key.value_or(0)] = e;
+  }
+  rt::Ref<rt::DynStringMap> bodyVars = vars;
+  const int32_t w = image->get_width(), h = image->get_height();
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      auto found = table.find(image->getPixel(x, y) & 0xFFFFFF);
+      if (found == table.end()) continue;
+      const rt::Ref<rt::Xml>& e = found->second;
+      const int32_t px = x + x0, py = y + y0;
+      const rt::String id = e->get(rt::String("id"));
+      if (id == rt::String("clear")) {
+        area->setTile(px, py, Area::BASE_LAYER, -1);
+        area->setTile(px, py, Area::BACK_LAYER, -1);
+        if (e->get(rt::String("incOre")) != rt::String("false")) area->setTile(px, py, Area::ORE_LAYER, -1);
+      } else if (!id.isNull()) {
+        setTile(area, px, py, id, nullptr, nullptr, empty, Generate::parseLayer(e->get(rt::String("layer"))));
+      }
+      rt::Ref<rt::Xml> body = e->firstChild();
+      if (!body) continue;
+      const rt::Xml::Type kind = body->nodeType();
+      if (kind == rt::Xml::Element)
+        rt::throwString(rt::String("Bad node type, unexpected " + std::string(rt::Xml::typeName(kind))));
+      if (kind == rt::Xml::Document || kind == rt::Xml::DocType || kind == rt::Xml::ProcessingInstruction)
+        rt::throwString(rt::String("Bad node type, expected Element or Document but found " +
+                                   std::string(rt::Xml::typeName(kind))));
+      const rt::String text = orvex::common::Lang::escape(body->get_nodeValue());
+      if (!bodyVars) bodyVars = vars ? vars : orvexfl::events::EventHandler::createVariables();
+      bodyVars->set(rt::String("x"), rt::Dynamic(px));
+      bodyVars->set(rt::String("y"), rt::Dynamic(py));
+      try {
+        orvexfl::events::EventHandler::_execute(text, bodyVars);
+      } catch (const rt::LimitExceeded&) {
+        throw;
+      } catch (...) {
+        orvexfl::events::EventHandler::reportFailure(text);
+      }
+    }
+  }
+}
+
+
+void Generate::addOre(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, int32_t ore, double start,
+                      double end, int32_t count, int32_t offX, int32_t offY, int32_t tile) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  int32_t first = 0, last = 0;
+  slice(orderLength(array), start, end, first, last);
+  scatter(
+      array, first, last, count, offX, offY,
+      [&](int32_t x, int32_t y) {
+        return area->getTileId(x, y, Area::ORE_LAYER) == -1 &&
+               (tile == -1 || area->getTileId(x, y, Area::BASE_LAYER) == tile);
+      },
+      [&](int32_t x, int32_t y) { area->setTile(x, y, Area::ORE_LAYER, ore); });
+}
+
+void Generate::addOrePercent(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, int32_t ore,
+                             double start, double end, double percent, int32_t offX, int32_t offY, int32_t tile) {
+  addOre(area, array, ore, start, end, percentCount(orderLength(array), percent), offX, offY, tile);
+}
+
+
+void Generate::addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& area,
+                              const rt::Ref<orvexfl::IXml>& element,
+                              const rt::Ref<SortedArray>& array, const rt::Ref<ObjectInfo>& info, double start,
+                              double end, int32_t count, int32_t offX, int32_t offY) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  if (!info) return;  // nothing to make
+  rt::Ref<rt::DynStringMap> vars;
+  if (rt::Ref<orvexfl::events::EventHandler> h = handler.as<orvexfl::events::EventHandler>()) vars = h->vars;
+  int32_t host = -1;
+  if (element && element->exists(rt::String("tile"))) {
+    const rt::String id = npc::NPCEventHandler::evalString(element->get(rt::String("tile")), vars);
+    if (!id.isNull()) host = area->addTileIndex(id);
+  }
+  int32_t first = 0, last = 0;
+  slice(orderLength(array), start, end, first, last);
+  scatter(
+      array, first, last, count, offX, offY,
+      [&](int32_t x, int32_t y) {
+        if (area->getTileId(x, y, Area::ORE_LAYER) != -1 || area->hasObjectInTile(x, y)) return false;
+        const int32_t front = area->getTileId(x, y, Area::BASE_LAYER);
+        if (host == -1) return front == -1;
+        return front == host || (front == -1 && area->getTileId(x, y, Area::BACK_LAYER) == host);
+      },
+      [&](int32_t x, int32_t y) {
+        rt::Ref<world::Object> o = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
+        if (o) stageObject(o, element, area, vars);
+      });
+}
+
+void Generate::addUndergroundPercent(const rt::Dynamic& handler, const rt::Ref<Area>& area,
+                                     const rt::Ref<orvexfl::IXml>& element, const rt::Ref<SortedArray>& array,
+                                     const rt::Ref<ObjectInfo>& info, double start, double end, double percent,
+                                     int32_t offX, int32_t offY) {
+  addUnderground(handler, area, element, array, info, start, end, percentCount(orderLength(array), percent), offX,
+                 offY);
+}
+
+void Generate::_mine(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t light, int32_t filter,
+                     int32_t source) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t front = area->getTileId(x, y, Area::BASE_LAYER);
+  if (front == -1) return;
+  if (filter != -1 && front != filter) return;
+  area->mine(x, y, source != -1 ? source : front, light, nullptr);
+}
+
+void Generate::mine(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, double start, double end,
+                    int32_t offX, int32_t offY, int32_t light, const rt::String& tile, const rt::String& backTile,
+                    bool flood) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t filter = indexOf(area, tile), source = indexOf(area, backTile);
+  int32_t first = 0, last = 0;
+  slice(orderLength(array), start, end, first, last);
+  constexpr int32_t kFlooded = 0x84;
+  for (int32_t pos = first; pos < last; ++pos) {
+    const CommonNode* n = orderCell(array, pos);
+    const int32_t x = n->x + offX, y = n->y + offY;
+    _mine(area, x, y, light, filter, source);
+    if (!flood || area->getTileId(x, y, Area::BACK_LAYER) == -1) continue;
+    const int32_t water = (area->cellAt(x, y) >> 16) & 0xFF;
+    if ((water & kFlooded) == kFlooded) continue;
+    area->setTile(x, y, Area::FLAG_LAYER, (water | kFlooded) - 1);
+    area->addAdjacentOpen(x, y);
+    area->addToOpen(x, y);
+  }
+}
+void Generate::mineColumn(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t x, int32_t offX,
+                          int32_t offY, int32_t light, const rt::String& tile) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t filter = indexOf(area, tile);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t y = b.min_y; y < b.max_y; ++y)
+    if (shapeHolds(*shape, x, y)) _mine(area, x + offX, y + offY, light, filter, -1);
+}
+
+void Generate::mineLayer(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t y, int32_t offX,
+                         int32_t offY, int32_t light, const rt::Ref<orvexfl::IXml>& node) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  int32_t from = b.min_x;
+  int32_t filter = -1;
+  if (node) {
+    if (node->exists(rt::String("fromX"))) from = rt::parseInt(node->get(rt::String("fromX")).view()).value_or(0);
+    filter = indexOf(area, node->get(rt::String("tile")));
+  }
+  for (int32_t x = from; x < b.max_x; ++x)
+    if (shapeHolds(*shape, x, y)) _mine(area, x + offX, y + offY, light, filter, -1);
+}
 // ==== end fill ====
 
 // ==== placement ====
+namespace {
+
+// A static of a class by name: the tile writer and the scattering steps of
+// the other generation concerns, and the place node's pad removal.
+rt::Dynamic placeStatic(rt::ClassInfo& cls, const char* name, std::initializer_list<rt::Dynamic> args) {
+  const std::vector<rt::Dynamic> list(args);
+  return rt::Reflect::callField(cls.value(), rt::Atom(name), rt::Args(list.data(), list.size()));
+}
+
+// An element given as a view or as a plain element, as a view.
+rt::Ref<orvexfl::IXml> placeView(const rt::Dynamic& node) {
+  if (auto v = node.as<orvexfl::IXml>()) return v;
+  if (auto x = node.as<rt::Xml>()) return rt::make<orvexfl::XmlPath>(x, rt::String(""));
+  rt::throwString(rt::kNullObjectReference);
+}
+
+// The whole-number rule: absent, empty or not a number gives `absent` when
+// absent, else 0.
+int32_t placeWhole(orvexfl::IXml& e, const char* name, int32_t absent = 0) {
+  const rt::String v = e.get(rt::String(name));
+  if (v.isNull()) return absent;
+  return rt::parseInt(v.view()).value_or(0);
+}
+
+// The number rule; a text that is not a number (NaN) counts as 0.
+double placeNumber(orvexfl::IXml& e, const char* name) {
+  const rt::String v = e.get(rt::String(name));
+  if (v.isNull()) return 0;
+  const double d = rt::parseFloat(v.view());
+  return std::isnan(d) ? 0 : d;
+}
+
+// The expression rule: the value with its fraction dropped; absent, no
+// result or a failure (reported) gives 0.
+int32_t placeExpression(orvexfl::IXml& e, const char* name, const rt::Ref<rt::DynStringMap>& vars) {
+  const rt::String text = e.get(rt::String(name));
+  if (text.isNull()) return 0;
+  try {
+    return orvexfl::events::EventHandler::_execute(text, vars).toInt();
+  } catch (...) {
+    orvexfl::events::EventHandler::reportFailure(text);
+    return 0;
+  }
+}
+
+// The id rule: a text result of the evaluation, else the attribute's text.
+rt::String placeId(orvexfl::IXml& e, const char* name, const rt::Ref<rt::DynStringMap>& vars) {
+  const rt::String text = e.get(rt::String(name));
+  if (text.isNull()) return text;
+  const rt::String v = npc::NPCEventHandler::evalString(text, vars, rt::String(""), true);
+  return v.isNull() ? text : v;
+}
+
+// lo + floor((hi - lo) r): lo included, hi excluded.
+int32_t placeRandInt(int32_t lo, int32_t hi) {
+  return lo + static_cast<int32_t>(std::floor((static_cast<double>(hi) - lo) * Generate::random()));
+}
+
+// floor(n r): a random index into a list of n entries.
+size_t placeIndex(size_t n) {
+  const auto i = static_cast<size_t>(std::floor(static_cast<double>(n) * Generate::random()));
+  return i < n ? i : n - 1;
+}
+
+// The named list as whole numbers; empty for a missing name or no lists.
+std::vector<int32_t> namedList(const rt::Ref<rt::DynStringMap>& arrays, const rt::String& name) {
+  std::vector<int32_t> out;
+  if (!arrays || name.isNull()) return out;
+  auto list = arrays->get(name).as<rt::ArrayBase>();
+  if (!list) return out;
+  for (int32_t i = 0; i < list->length(); ++i) out.push_back(list->getDyn(i).toInt());
+  return out;
+}
+
+// One call's kinds, element and counter.
+struct Placer {
+  rt::Ref<Area> area;
+  rt::Ref<orvexfl::IXml> view;
+  rt::Ref<ObjectInfo> object;
+  rt::Ref<structure::StructureInfo> building;
+  rt::Ref<rt::DynStringMap> made;  // the variables objects and buildings are made with
+  rt::String path;                 // the data path buildings' views carry
+  int32_t offsetX = 0, offsetY = 0;
+  int32_t built = 0;
+
+  void at(int32_t x, int32_t y) {
+    if (object) {
+      rt::Ref<Object> o = object->create(rt::Dynamic(16 * x + offsetX), rt::Dynamic(16 * y + offsetY));
+      if (o) npc::NPCEventHandler::_addObject(o, rt::Dynamic(view), area, made);
+    }
+    if (building) {
+      if (made) made->set(rt::String("count"), rt::Dynamic(built));
+      ++built;
+      rt::Ref<orvexfl::IXml> v = view;
+      if (auto p = rt::as<orvexfl::XmlPath>(view)) v = rt::make<orvexfl::XmlPath>(p->xml, path);
+      building->build(nullptr, area, 16 * x, 16 * y, v, made);
+    }
+  }
+};
+
+}  // namespace
+
+void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handler, const rt::Ref<Area>& area,
+                            const rt::Dynamic& node, const rt::Ref<orvex::common::SortedArray>& order,
+                            const rt::Ref<rt::DynStringMap>& arrays, int32_t offX, int32_t offY,
+                            const rt::Ref<rt::DynStringMap>& vars) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  Placer p;
+  p.area = area;
+  p.view = placeView(node);
+  orvexfl::IXml& e = *p.view;
+  p.made = handler ? handler->vars : vars;
+  if (handler && handler->node) p.path = handler->node->path;
+  else if (auto xp = rt::as<orvexfl::XmlPath>(p.view)) p.path = xp->path;
+  if (e.exists(rt::String("id"))) p.object = ObjectInfo::get(placeId(e, "id", vars));
+  if (e.exists(rt::String("structure")))
+    p.building = structure::StructureInfo::get(placeId(e, "structure", vars));
+  p.offsetX = placeExpression(e, "offsetX", vars);
+  p.offsetY = placeExpression(e, "offsetY", vars);
+
+  if (e.exists(rt::String("fromY"))) {
+    // Rectangle form.
+    const int32_t fromX = npc::NPCEventHandler::evalInt(e.get(rt::String("fromX")), vars) + offX;
+    const int32_t toX = npc::NPCEventHandler::evalInt(e.get(rt::String("toX")), vars) + offX;
+    const int32_t fromY = npc::NPCEventHandler::evalInt(e.get(rt::String("fromY")), vars) + offY;
+    const int32_t toY = npc::NPCEventHandler::evalInt(e.get(rt::String("toY")), vars) + offY;
+    const int32_t layer = types::BasicObjectInfo::parseLayer(e.get(rt::String("layer")), true);
+    const int32_t code = enemy::EnemySpawner::parseBottom(rt::Dynamic(p.view));
+    const bool wall = e.get(rt::String("place")) == rt::String("wall");
+    const int32_t length = placeWhole(e, "length");
+    const bool underwater = e.get(rt::String("underwater")) == rt::String("true");
+    const bool noSupport = e.get(rt::String("ground")) == rt::String("false") || underwater;
+    const int32_t width = wall ? 1 : placeWhole(e, "width", 1);
+    const int32_t height = wall ? 1 : placeWhole(e, "height", 1);
+    const rt::String tile = e.get(rt::String("tile"));
+    const bool withBuildings = static_cast<bool>(p.building);
+    int32_t count = placeExpression(e, "count", vars);
+    // An empty range holds no cell to place in.
+    if (fromX >= toX || fromY >= toY) return;
+    auto passes = [&](int32_t x, int32_t y) {
+      if (wall)
+        return !area->hasObjectInTile(x, y, layer) && area->getTileId(x, y, Area::BASE_LAYER) >= 0 &&
+               (isEmpty(area, x - length, x, y, y + 1) || isEmpty(area, x + 1, x + length + 1, y, y + 1));
+      return !hasObject(area, x, y, width, height, layer, withBuildings) &&
+             enemy::EnemySpawner::_canPlace(area, x, y, width, height, noSupport, underwater, code, tile);
+    };
+    for (int32_t budget = 50; count > 0 && budget > 0;) {
+      const int32_t x = placeRandInt(fromX, toX);
+      int32_t y = placeRandInt(fromY, toY);
+      if (code != 0) y = enemy::EnemySpawner::adjustBottom(area, x, y, fromY, toY, code);
+      if (passes(x, y)) {
+        p.at(x, y);
+        --count;
+      } else {
+        --budget;
+      }
+    }
+    if (count == 0) return;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t y = fromY; y < toY; ++y)
+      for (int32_t x = fromX; x < toX; ++x)
+        if (passes(x, y)) cells.emplace_back(x, y);
+    while (count > 0 && !cells.empty()) {
+      const size_t i = placeIndex(cells.size());
+      const auto [x, y] = cells[i];
+      cells[i] = cells.back();
+      cells.pop_back();
+      if (!hasObject(area, x, y, width, height, layer, withBuildings)) {
+        p.at(x, y);
+        --count;
+      }
+    }
+    return;
+  }
+
+  if (e.exists(rt::String("start"))) {
+    // Generation-order form, objects only.
+    if (!rt::as<GenerateEventHandler>(handler) || !order || !p.object) return;
+    const double start = placeNumber(e, "start"), end = placeNumber(e, "end");
+    const rt::Dynamic h(handler), a(area), n(p.view), o(order), info(p.object);
+    if (e.exists(rt::String("percent")))
+      placeStatic(__staticClass(), "addUndergroundPercent",
+                  {h, a, n, o, info, rt::Dynamic(start), rt::Dynamic(end), rt::Dynamic(placeNumber(e, "percent")),
+                   rt::Dynamic(offX), rt::Dynamic(offY)});
+    else if (e.exists(rt::String("count")))
+      placeStatic(__staticClass(), "addUnderground",
+                  {h, a, n, o, info, rt::Dynamic(start), rt::Dynamic(end),
+                   rt::Dynamic(placeExpression(e, "count", vars)), rt::Dynamic(offX), rt::Dynamic(offY)});
+    return;
+  }
+
+  // Row forms.
+  const int32_t row = offY + placeWhole(e, "y", -1);
+  std::vector<int32_t> columns;
+  auto freeAt = [&](int32_t x) { return !area->hasObjectInTile(x, row, -1); };
+  if (e.exists(rt::String("between"))) {
+    const std::vector<int32_t> a = namedList(arrays, e.get(rt::String("between")));
+    std::vector<double> fractions{placeNumber(e, "pos")};
+    if (e.exists(rt::String("altPos"))) fractions.push_back(placeNumber(e, "altPos"));
+    for (const double t : fractions)
+      for (size_t i = 0; i + 1 < a.size(); ++i) {
+        const double v = std::floor(a[i] * (1 - t) + a[i + 1] * t + 0.5);
+        const int32_t x = v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int32_t>(v) : 0;
+        if (freeAt(x)) columns.push_back(x);
+      }
+  } else if (e.exists(rt::String("minDist"))) {
+    const int32_t startX = placeWhole(e, "startX") + offX;
+    int32_t endX = placeWhole(e, "endX") + offX;
+    const int32_t minDist = placeWhole(e, "minDist"), maxDist = placeWhole(e, "maxDist");
+    if (minDist > 0) --endX;
+    const bool left = minDist < 0;
+    auto step = [&]() {
+      return minDist + static_cast<int32_t>(std::floor((static_cast<double>(maxDist) - minDist + 1) * random()));
+    };
+    // A step of 0 or against the walk's direction would never reach endX,
+    // and no walk needs more steps than the columns it crosses.
+    const int64_t maxSteps = std::llabs(static_cast<int64_t>(endX) - startX) + 1;
+    auto list = rt::make<rt::DynArray>();
+    int32_t s = step();
+    int64_t x = static_cast<int64_t>(startX) + s;
+    for (int64_t n = 0; n < maxSteps && (s > 0) != left && s != 0 && (x < endX) != left; ++n) {
+      list->push(rt::Dynamic(static_cast<int32_t>(x)));
+      p.at(static_cast<int32_t>(x), row);
+      s = step();
+      x += s;
+    }
+    if (e.exists(rt::String("array")) && arrays) arrays->set(e.get(rt::String("array")), rt::Dynamic(list));
+    return;
+  } else if (e.exists(rt::String("fromArray"))) {
+    const std::vector<int32_t> from = namedList(arrays, e.get(rt::String("fromArray")));
+    const std::vector<int32_t> to = namedList(arrays, e.get(rt::String("toArray")));
+    const int32_t a = from.empty() ? 0 : from[0], b = to.empty() ? 0 : to[0];
+    const int32_t exclude = placeWhole(e, "exclude", -100000);
+    for (int64_t x = static_cast<int64_t>(a) + 1; x < b; ++x)
+      if (x != exclude && freeAt(static_cast<int32_t>(x))) columns.push_back(static_cast<int32_t>(x));
+  } else if (e.exists(rt::String("fromX"))) {
+    const int32_t fromX = placeWhole(e, "fromX") + offX, toX = placeWhole(e, "toX") + offX;
+    for (int64_t x = fromX; x < toX; ++x)
+      if (freeAt(static_cast<int32_t>(x))) columns.push_back(static_cast<int32_t>(x));
+  } else {
+    return;
+  }
+  int64_t k = e.exists(rt::String("percent"))
+                  ? static_cast<int64_t>(std::floor(columns.size() * placeNumber(e, "percent") + 0.5))
+                  : placeExpression(e, "count", vars);
+  if (k > static_cast<int64_t>(columns.size())) k = static_cast<int64_t>(columns.size());
+  for (; k > 0; --k) {
+    const size_t i = placeIndex(columns.size());
+    const int32_t x = columns[i];
+    columns[i] = columns.back();
+    columns.pop_back();
+    p.at(x, row);
+  }
+}
+
+void Generate::makeShore(const rt::Ref<Area>& area, const rt::Dynamic& node, int32_t height, int32_t offsetX,
+                         int32_t offsetY) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  rt::Ref<orvexfl::IXml> view = placeView(node);
+  orvexfl::IXml& e = *view;
+  const rt::String dockId = e.get(rt::String("dock"));
+  rt::Ref<structure::StructureInfo> dock = structure::StructureInfo::get(dockId);
+  if (!dock) {
+    // Without a dock there is neither a size for the band nor a dock to build.
+    if (dockId.isNull() || dockId.empty()) RT_TRACE(rt::Dynamic(rt::String("Warning: a shore without a dock is left out")));
+    return;
+  }
+  const int32_t W = dock->xml ? placeWhole(*dock->xml, "dockWidth") : 0;
+  const int32_t H = dock->xml ? placeWhole(*dock->xml, "dockHeight") : 0;
+  const rt::String top = e.get(rt::String("top")), bottom = e.get(rt::String("bottom"));
+  const int32_t X = placeWhole(e, "x");
+  const bool flip = e.get(rt::String("flip")) == rt::String("true");
+  int32_t B = offsetY, N = height;
+  if (e.exists(rt::String("y"))) {
+    const int32_t Y = placeWhole(e, "y");
+    B = offsetY + Y;
+    N = height - Y;
+  }
+  const rt::Dynamic a(area), none;
+  auto put = [&](int32_t x, int32_t y, const rt::String& id) {
+    placeStatic(__staticClass(), "setTile",
+                {a, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(id), none, none, rt::Dynamic(0), rt::Dynamic(0)});
+  };
+  if (e.exists(rt::String("trans1"))) {
+    int32_t c = X + offsetX;
+    const int32_t s = flip ? 1 : -1;
+    const rt::String inner = e.get(rt::String("trans2")), outer = e.get(rt::String("trans1"));
+    for (int32_t k = static_cast<int32_t>(std::floor(random() * 2)) + 1; k > 0; --k) put(c += s, B, inner);
+    for (int32_t k = static_cast<int32_t>(std::floor(random() * 2)) + 1; k > 0; --k) put(c += s, B, outer);
+  }
+  for (int32_t r = H; r < N; ++r) {
+    double t = (static_cast<double>(r) - H) / 64;
+    if (!(t > 0)) t = 0;
+    if (t > 1) t = 1;
+    const double w = std::ceil(-W * (1 - t) - 16 * t);
+    if (w >= 0) continue;
+    const auto n = static_cast<int32_t>(-w);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t c = flip ? X - n + 1 + i : X + n - 1 - i;
+      const rt::String& id =
+          r == H || area->getTileId(c + offsetX, B + r - 1, Area::BASE_LAYER) >= 0 ? bottom : top;
+      put(c + offsetX, B + r, id);
+    }
+  }
+  const int32_t px = flip ? (offsetX + X + 1 - W) * 16 : (offsetX + X) * 16;
+  dock->build(nullptr, area, px, (B - 1) * 16, nullptr, nullptr);
+}
 // ==== end placement ====
 
 }  // namespace mining::world
@@ -417,7 +1092,22 @@ void mining::world::Generate::__reflect(rt::ClassBuilder<Generate>& b) {
       .staticMethod("random", &C::random);
   // ==== end reflect registry ====
   // ==== reflect fill ====
+  b.staticMethod("setTile", &C::setTile, {rt::opt(0), rt::opt(0)})
+      .staticMethod("addTileLayer", &C::addTileLayer)
+      .staticMethod("addTileColumn", &C::addTileColumn)
+      .staticMethod("addTileTop", &C::addTileTop)
+      .staticMethod("addTiles", &C::addTiles)
+      .staticMethod("addTileMap", &C::addTileMap)
+      .staticMethod("addOre", &C::addOre)
+      .staticMethod("addOrePercent", &C::addOrePercent)
+      .staticMethod("addUnderground", &C::addUnderground)
+      .staticMethod("addUndergroundPercent", &C::addUndergroundPercent)
+      .staticMethod("_mine", &C::_mine)
+      .staticMethod("mine", &C::mine, {rt::opt(false)})
+      .staticMethod("mineColumn", &C::mineColumn)
+      .staticMethod("mineLayer", &C::mineLayer);
   // ==== end reflect fill ====
   // ==== reflect placement ====
+  b.staticMethod("placeObjects", &C::placeObjects).staticMethod("makeShore", &C::makeShore);
   // ==== end reflect placement ====
 }

@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "mining/renderer/AreaRenderer.hpp"
+#include "orvex/common/SortedArray.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "orvexfl/IXml.hpp"
 #include "ember/Expr.hpp"
 #include "ember/Parser.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/common/SortedArray.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
@@ -41,6 +44,7 @@ namespace mining::world {
 class Area;
 class CompoundShape;
 class GenerateEventHandler;
+class ObjectInfo;
 class RideableObject;
 
 class Generate : public rt::Object {
@@ -154,9 +158,112 @@ class Generate : public rt::Object {
   // ==== end registry ====
 
   // ==== fill ====
+  // Tile fill, ores, underground objects and mining along a slice of the
+  // generation order, a row or a column of the shape, or an image.
+  //
+  // A slice of an order of n cells is the positions floor(n * start) up to,
+  // not including, floor(n * end); a fraction that is not a number counts as
+  // 0 and both ends are clamped to [0, n]. Cells are written at the order's
+  // (or shape's) cell plus the offset.
+
+  // The cell writer of the fill: with bit 1 of `empty` set it writes only
+  // where the front layer is empty, with bit 2 only where the back layer is;
+  // with variables the id is `expr` evaluated with them (the id itself when
+  // that fails); a null id writes nothing. A front tile removes the ore.
+  static void setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, const rt::String& id,
+                      const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars, int32_t empty = 0,
+                      int32_t layer = 0);
+  // Row `y` (column `x`) of the shape's bounds; with `inShape` only the
+  // shape's own cells.
+  static void addTileLayer(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                           int32_t y, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                           int32_t empty, bool inShape);
+  static void addTileColumn(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                            int32_t x, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                            int32_t empty, bool inShape);
+  // Every column of the shape's bounds gets the tile on its (depth + 1)-th
+  // solid cell from above (a front tile, or a shape cell with
+  // `includeShape`); a column with fewer receives nothing.
+  static void addTileTop(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                         int32_t depth, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                         int32_t empty, bool includeShape);
+  // Every cell of the slice (count 0) or `count` distinct cells of it drawn
+  // at random; a negative count writes nothing.
+  static void addTiles(const rt::Ref<Area>& area, const rt::Ref<orvex::common::SortedArray>& array,
+                       const rt::String& id, double start, double end, int32_t offX, int32_t offY,
+                       const rt::Ref<rt::DynStringMap>& vars, int32_t empty, int32_t count);
+  // Tiles from an image: each pixel's RGB colour picks the node's "tile"
+  // child of that "color" (the last one wins); "clear" empties the cell,
+  // another "id" is written into its "layer"; a child's text body then runs
+  // with "x" and "y" set to the cell. Pixels of other colours are left alone.
+  static void addTileMap(const rt::Ref<Area>& area, const rt::Ref<platform::display::BitmapData>& image,
+                         const rt::Ref<orvexfl::IXml>& node, int32_t x, int32_t y, int32_t empty,
+                         const rt::Ref<rt::DynStringMap>& vars);
+
+  // `count` ores (palette index) into the ore layer of cells of the slice
+  // whose ore layer is empty and, with a host tile index (not -1), whose
+  // front tile is the host. 50 failed random tries, then the rest drawn from
+  // the list of the cells that still qualify.
+  static void addOre(const rt::Ref<Area>& area, const rt::Ref<orvex::common::SortedArray>& array, int32_t ore,
+                     double start, double end, int32_t count, int32_t offX, int32_t offY, int32_t tile);
+  // count = floor(n * percent + 0.5), n the length of the whole order.
+  static void addOrePercent(const rt::Ref<Area>& area, const rt::Ref<orvex::common::SortedArray>& array,
+                            int32_t ore, double start, double end, double percent, int32_t offX, int32_t offY,
+                            int32_t tile);
+  // `count` objects of `info` in free cells of the slice (no ore, no object,
+  // and the host tile of the element's "tile" in front, or in the back of an
+  // empty front; without a host an empty front), each added through the
+  // event scripts' object staging. Without a definition nothing is placed.
+  static void addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& area,
+                             const rt::Ref<orvexfl::IXml>& element,
+                             const rt::Ref<orvex::common::SortedArray>& array, const rt::Ref<ObjectInfo>& info,
+                             double start, double end, int32_t count, int32_t offX, int32_t offY);
+  static void addUndergroundPercent(const rt::Dynamic& handler, const rt::Ref<Area>& area,
+                                    const rt::Ref<orvexfl::IXml>& element,
+                                    const rt::Ref<orvex::common::SortedArray>& array,
+                                    const rt::Ref<ObjectInfo>& info, double start, double end, double percent,
+                                    int32_t offX, int32_t offY);
+
+  // Digs (x, y) when its front layer holds a tile (the filter's, when it is
+  // not -1), with `source` (or the front tile) as the dug tile.
+  static void _mine(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t light, int32_t filter,
+                    int32_t source);
+  // Digs the slice; with `flood` every cell of it that has a back tile and
+  // is not flooded yet is flooded and queued for water flow.
+  static void mine(const rt::Ref<Area>& area, const rt::Ref<orvex::common::SortedArray>& array, double start,
+                   double end, int32_t offX, int32_t offY, int32_t light, const rt::String& tile,
+                   const rt::String& backTile, bool flood = false);
+  static void mineColumn(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t x, int32_t offX,
+                         int32_t offY, int32_t light, const rt::String& tile);
+  // The node's "fromX" (shape space) is the first column, its "tile" the filter.
+  static void mineLayer(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t y, int32_t offX,
+                        int32_t offY, int32_t light, const rt::Ref<orvexfl::IXml>& node);
+
+  // The first and last (exclusive) position of a slice of n cells.
+  static void slice(int32_t n, double start, double end, int32_t& first, int32_t& last);
   // ==== end fill ====
 
   // ==== placement ====
+  // Places the world objects ("id") and buildings ("structure") an "objects"
+  // element describes into `area`: in a rectangle ("fromY"), along a slice
+  // of the generation order `order` ("start"; objects only, and only for a
+  // generation run's handler), or in one row ("between", "minDist",
+  // "fromArray", "fromX"). `arrays` holds the run's named column lists
+  // (null: none; a missing list reads as empty), `offX`/`offY` the run's tile
+  // offsets, `vars` the variables the element's expressions read; objects and
+  // buildings are made with the handler's own variables (`vars` when there
+  // is no handler).
+  static void placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handler, const rt::Ref<Area>& area,
+                           const rt::Dynamic& node, const rt::Ref<orvex::common::SortedArray>& order,
+                           const rt::Ref<rt::DynStringMap>& arrays, int32_t offX, int32_t offY,
+                           const rt::Ref<rt::DynStringMap>& vars);
+  // Lays a shore below the dock the "shore" element names: transition tiles
+  // beside the anchor column on the base row, the dock, and a band of ground
+  // that widens from the dock's "dockWidth" to 16 tiles over 64 rows, down
+  // to row `height` (tile offsets added). A shore without a known dock is
+  // left out after the lookup's report.
+  static void makeShore(const rt::Ref<Area>& area, const rt::Dynamic& node, int32_t height, int32_t offsetX,
+                        int32_t offsetY);
   // ==== end placement ====
 
  private:
