@@ -11,6 +11,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "runtime/Throw.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Orbit.hpp"
 #include "mining/world/Planet.hpp"
@@ -125,6 +126,11 @@ TEST_F(GenerateTest, GenerationHoldsTheLocalActionFlagAndRestoresItOnEveryExit) 
   }
   Generate::randomSource = nullptr;
   EXPECT_TRUE(loggedPrefix("Generate f: "));
+  // A node that throws ends the run with its error; the flag is put back too.
+  defineArea(R"(<area id="broken" x="0" y="0" width="1" height="1"><place/></area>)");
+  orvexfl::TouchAdapter::__is_action_key = false;
+  EXPECT_THROW(makeArea("broken"), rt::Throw);
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
 }
 
 TEST_F(GenerateTest, NamedActionsAndExpressions) {
