@@ -159,9 +159,12 @@ rt::Ref<Area> Generate::load(const rt::String& id, const rt::Dynamic& areas, con
                              const rt::Ref<RideableObject>& vehicle) {
   ActionKeyScope actionKey(true);
   const int32_t started = platform::Lib::getTimer();
+  if (!definition) rt::throwString(rt::kNullObjectReference);
+  // The loop width comes from the view being generated, not from a second
+  // lookup of the id (which may name another definition, or none).
   int32_t width = -1;
-  if (rt::Ref<orvexfl::IXml> registered = get(id); registered && isTrue(registered->get(rt::String("looping")))) {
-    const rt::String w = registered->get(rt::String("width"));
+  if (isTrue(definition->get(rt::String("looping")))) {
+    const rt::String w = definition->get(rt::String("width"));
     width = w.isNull() ? 0 : rt::parseInt(w.view()).value_or(0);
   }
   auto area = rt::make<Area>(id, width);

@@ -77,7 +77,7 @@ class Generate : public rt::Object {
   // it is made for (may be null), `vehicle` the vehicle whose interior it
   // becomes (may be null).
   static rt::Ref<Area> create(const rt::String& id, const rt::Dynamic& areas, const rt::Ref<RideableObject>& vehicle);
-  // Makes the empty area (looping width from the registered definition),
+  // Makes the empty area (looping width from the definition given),
   // runs the definition's generation into it, refreshes every chunk and
   // repairs the lit flags. The local-action flag is true for the span of
   // the call and restored on every exit.

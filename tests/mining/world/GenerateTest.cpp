@@ -93,7 +93,7 @@ TEST_F(GenerateTest, TheRegistryKeepsTheLastDefinitionOfAnId) {
   EXPECT_FALSE(Generate::exists(rt::String("a")));
 }
 
-TEST_F(GenerateTest, TheLoopWidthComesFromTheRegisteredDefinition) {
+TEST_F(GenerateTest, TheLoopWidthComesFromTheDefinitionGenerated) {
   struct Case {
     const char* attrs;
     int32_t loop;
@@ -105,6 +105,10 @@ TEST_F(GenerateTest, TheLoopWidthComesFromTheRegisteredDefinition) {
     ASSERT_TRUE(a) << c.attrs;
     EXPECT_EQ(a->getLoop(), c.loop) << c.attrs;
   }
+  // `load` reads the view it is given, even when the id names another one.
+  defineArea(R"(<area id="l"/>)");
+  auto view = rt::make<orvexfl::XmlPath>(areatest::xml(R"(<area id="l" looping="true" width="12"/>)"), rt::String(""));
+  EXPECT_EQ(Generate::load(rt::String("l"), rt::Dynamic(), view, nullptr)->getLoop(), 12);
 }
 
 TEST_F(GenerateTest, GenerationHoldsTheLocalActionFlagAndRestoresItOnEveryExit) {
