@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,27 @@ TEST_F(ItemInfoTest, AliasValuesOutsideSixteenBitsAreClamped) {
   EXPECT_EQ(ItemInfo::getAlias(rt::String("worn"))->value, 65535);
   EXPECT_EQ(ItemInfo::getAlias(rt::String("new"))->value, 0);
   EXPECT_EQ(count("Warning: "), 2);
+}
+
+TEST_F(ItemInfoTest, TheCoreItemDataLoads) {
+  std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/items.xml");
+  ASSERT_TRUE(in) << "items.xml";
+  std::stringstream text;
+  text << in.rdbuf();
+  rt::Ref<rt::Xml> data = rt::Xml::parseElement(rt::String(text.str()));
+  rt::Dynamic it(data->elements());
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    load(rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>()->toString().std());
+  EXPECT_EQ(count("No Item found"), 0);
+  EXPECT_EQ(ItemCategory::type_array->get(1)->id.std(), "weapon");
+  EXPECT_EQ(item("iron_pickaxe")->slots->length(), 1);
+  EXPECT_TRUE(rt::as<mining::item::Equipment>(item("iron_pickaxe")));
+  EXPECT_EQ(item("bread")->type->id.std(), "food");
+  EXPECT_EQ(ItemInfo::getAlias(rt::String("worn_pickaxe"))->value, 150);
+  auto sling = ItemInfo::getAlias(rt::String("ember_sling"));
+  ASSERT_TRUE(sling);
+  EXPECT_EQ(item("sling")->getLight(sling->getCustomName())->color, 0xFF6030);
+  EXPECT_EQ(item("sling")->getProjectile()->get(rt::String("speed")).std(), "6");
 }
 
 }  // namespace
