@@ -834,7 +834,14 @@ std::vector<Kind> kinds() {
       {"itemtype", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemCategory::load(x); }},
       {"item",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
-         item::ItemInfo::loadItem(view(x, path, getterOf(&item::ItemInfo::get)));
+         // A broken definition is reported with its id and skipped; the rest
+         // of the data goes on loading.
+         try {
+           item::ItemInfo::loadItem(view(x, path, getterOf(&item::ItemInfo::get)));
+         } catch (const rt::Throw& t) {
+           RT_TRACE(Dynamic(String("Failed to load item: ") + x->get(String("id")) + "\nError: " +
+                            t.value().toString()));
+         }
        }},
       {"familiar",
        [](const rt::Ref<rt::Xml>& x, const String& path) {

@@ -131,6 +131,15 @@ TEST_F(ItemInfoTest, DurabilityAboveTheSixteenBitLimitIsRefused) {
   }
 }
 
+TEST_F(ItemInfoTest, ABrokenDefinitionIsReportedAndSkipped) {
+  load("<item id='big' durability='70000'/>");
+  load("<item id='small' durability='7'/>");
+  EXPECT_FALSE(item("big"));
+  EXPECT_TRUE(item("small"));
+  EXPECT_EQ(count("Failed to load item: big"), 1);
+  EXPECT_EQ(count("Max item durability is 65535"), 1);
+}
+
 TEST_F(ItemInfoTest, TypesResolveOnceWhenRead) {
   EXPECT_FALSE(make("<item id='x' type='tool'/>")->type);  // no default yet
   load("<itemtype id='tool'/>");
