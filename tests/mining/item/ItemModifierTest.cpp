@@ -11,7 +11,9 @@
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Trace.hpp"
+#include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
+#include "tiles/render/StaticPlayAnimation.hpp"
 
 namespace {
 
@@ -124,6 +126,29 @@ TEST_F(ItemModifierTest, AnimationIdsFallBackThroughParentsAndStopAtCycles) {
   EXPECT_EQ(hat->getEquipAnim(rt::String(), s("walk")).std(), "equipment.hat.walk");
   EXPECT_EQ(hat->getEquipAnim(rt::String(), s("jump")).std(), "equipment.head.idle");
   EXPECT_EQ(hat->getEquipAnim(rt::String(), s("death")).std(), "hidden");
+}
+
+TEST_F(ItemModifierTest, IconsPreferTheParameterTileThenTheModifierAndTintUnlessTold) {
+  for (const char* id : {"rock", "gem", "plain"})
+    tiles::Tile::setTile(rt::String(id), rt::String(""),
+                         rt::Xml::parseElement(rt::String(std::string("<tile id='") + id + "'/>")));
+  anim("spin");
+  load("<item id='shiny'><modifiers icon='gem' color='000000'/></item>");
+  auto lamp = load("<item id='lamp' icon='plain' iconOffsetY='-3'/>");
+  EXPECT_EQ(lamp->getIcon(s("mshiny,trock&")), tiles::Tile::_get(s("rock")));
+  EXPECT_EQ(lamp->getIcon(s("mshiny&")), tiles::Tile::_get(s("gem")));
+  EXPECT_EQ(lamp->getIcon(rt::String()), tiles::Tile::_get(s("plain")));
+  auto icon = lamp->makeIcon(s("mshiny&"));
+  EXPECT_DOUBLE_EQ(icon->get_y(), -3);
+  EXPECT_DOUBLE_EQ(icon->getColorTransform()->redMultiplier, 0.0);
+  auto untinted = load("<item id='raw' icon='plain' tintIcon='false' iconOffsetY='x'/>")->makeIcon(s("mshiny&"));
+  EXPECT_DOUBLE_EQ(untinted->get_y(), 0);
+  EXPECT_DOUBLE_EQ(untinted->getColorTransform()->redMultiplier, 1.0);
+  auto spinning = load("<item id='top' icon='plain' animation='spin'/>");
+  EXPECT_TRUE(rt::as<tiles::render::StaticPlayAnimation>(spinning->makeIcon(rt::String())));
+  auto tileless = load("<item id='ghost' animation='spin'/>");
+  EXPECT_FALSE(rt::as<tiles::render::StaticPlayAnimation>(tileless->makeIcon(rt::String())));
+  EXPECT_DOUBLE_EQ(tileless->getFPS(), 10.0);
 }
 
 }  // namespace
