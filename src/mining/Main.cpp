@@ -850,7 +850,17 @@ std::vector<Kind> kinds() {
       {"ore",
        [](const rt::Ref<rt::Xml>& x, const String& path) { Area::setOre(view2(x, path, getterOf(&Area::getOre))); }},
       {"itemtype", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemCategory::load(x); }},
-      {"item", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemInfo::loadItem(x); }},
+      {"item",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         // A broken definition is reported with its id and skipped; the rest
+         // of the data goes on loading.
+         try {
+           item::ItemInfo::loadItem(view(x, path, getterOf(&item::ItemInfo::get)));
+         } catch (const rt::Throw& t) {
+           RT_TRACE(Dynamic(String("Failed to load item: ") + x->get(String("id")) + "\nError: " +
+                            t.value().toString()));
+         }
+       }},
       {"familiar",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          familiar::FamiliarType::loadFamiliar(view2(x, path, getterOf(&familiar::FamiliarType::get)));
@@ -2017,7 +2027,8 @@ rt::String Main::itemName(const rt::String& id, const rt::String& fallback) {
     text = Lang::getTextFromTitle(id);
   }
   if (!text) return fallback;
-  return rt::make<item::ItemMutable>(text, fallback)->get().toStringOrNull();
+  rt::String shown = rt::make<item::ItemMutable>(text, rt::String())->get().toStringOrNull();
+  return shown.isNull() || shown.empty() ? fallback : shown;
 }
 
 int32_t Main::countMap(const rt::Dynamic& map, const rt::Dynamic& key) {

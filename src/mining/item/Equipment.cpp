@@ -6,7 +6,7 @@
 namespace mining::item {
 
 // ==== equipment ====
-Equipment::Equipment(const rt::Ref<rt::Xml>& xml) : ItemInfo(xml) {
+Equipment::Equipment(const rt::Ref<orvexfl::IXml>& xml) : ItemInfo(xml) {
   if (!xml) return;
   rt::Dynamic it = rt::Dynamic(xml->elementsNamed(rt::String("flight")));
   if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
@@ -22,7 +22,7 @@ Equipment::Equipment(const rt::Ref<rt::Xml>& xml) : ItemInfo(xml) {
 RT_REGISTER(mining::item::Equipment, "com.tamsinvoll.mining.item.Equipment", mining::item::ItemInfo)
 void mining::item::Equipment::__reflect(rt::ClassBuilder<Equipment>& b) {
   // ==== reflect equipment ====
-  b.ctor<rt::Ref<rt::Xml>>().field("flight", &Equipment::flight);
+  b.ctor<rt::Ref<orvexfl::IXml>>().field("flight", &Equipment::flight);
   // ==== end reflect equipment ====
   // ==== reflect equipment-info ====
   // ==== end reflect equipment-info ====
