@@ -28,6 +28,7 @@
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::world {
 
@@ -94,8 +95,18 @@ GenerateEventHandler::GenerateEventHandler(const rt::Ref<Area>& area, const rt::
                                            const rt::Ref<rt::DynStringMap>& vars)
     : EventHandler(childrenOf(node), onComplete, vars) {
   const int32_t ox = offX.isNull() ? 0 : offX.toInt(), oy = offY.isNull() ? 0 : offY.toInt();
-  const rt::Dynamic self(rt::Ref<GenerateEventHandler>(this));
-  auto method = [&](const char* name) { return rt::Reflect::field(self, rt::Atom(name)); };
+  // The handler's own operations, bound weakly: the variable map is the
+  // handler's, so a strong binding would keep the handler alive forever. A
+  // call after the handler is gone fails with "Null Object Reference".
+  const rt::WeakRef<GenerateEventHandler> weak(this);
+  auto method = [weak](const char* name) {
+    const rt::Atom atom(name);
+    return rt::Dynamic(rt::nativeFunction([weak, atom](rt::Args a) {
+      rt::Ref<GenerateEventHandler> h = weak.lock();
+      if (!h) rt::throwString(rt::kNullObjectReference);
+      return rt::Reflect::callField(rt::Dynamic(h), atom, a);
+    }));
+  };
   this->vars->set(rt::String("area"), rt::Dynamic(area));
   this->vars->set(rt::String("mine"), method("mine"));
   const rt::Dynamic set = method("set");
