@@ -451,7 +451,9 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
   if (count <= 0 || first >= last) return;
   int32_t failed = 0;
   while (count > 0 && failed < 50) {
-    const int32_t pos = mining::Main::randInt(first, last);
+    // A uniform position of the slice, from the generation source.
+    int32_t pos = first + static_cast<int32_t>(std::floor((last - first) * Generate::random()));
+    if (pos < first || pos >= last) pos = last - 1;
     const CommonNode* n = orderCell(array, pos);
     const int32_t x = n->x + offX, y = n->y + offY;
     if (qualifies(x, y)) {
@@ -490,9 +492,7 @@ int32_t percentCount(int32_t n, double fraction) {
 // element does.
 void stageObject(const rt::Ref<Object>& o, const rt::Ref<orvexfl::IXml>& element, const rt::Ref<Area>& area,
                  const rt::Ref<rt::DynStringMap>& vars) {
-  (void)element;
-  (void)vars;
-  area->addObject(o);
+  npc::NPCEventHandler::_addObject(o, rt::Dynamic(element), area, vars);
 }
 
 // Whether the run's shape holds the cell (shape space).

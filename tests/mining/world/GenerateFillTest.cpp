@@ -280,3 +280,30 @@ TEST_F(GenerateFillTest, RowAndColumnMiningStayInTheShape) {
 }
 
 }  // namespace
+
+namespace {
+
+class GenerateTileMapFileTest : public GenerateFillTest {};
+
+// The fixture written by tools/MakeTileMap.cpp, read as the game reads it:
+// the decoded copy keeps the colour of (half) transparent pixels.
+TEST_F(GenerateTileMapFileTest, TheTilesElementReadsAPngTileMap) {
+  const std::string file = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/world/fixtures/tile_map.png";
+  run(R"(<area id="png" x="0" y="0" width="1" height="1">)"
+      R"(<tiles id="bedrock" start="0" end="1"/>)"
+      R"(<tiles from=")" + file + R"(" x="-2" y="-1" empty="front">)"
+      R"(<tile color="804020" id="dirt"/><tile color="808080" id="stone"/><tile color="ff0000" id="clear"/>)"
+      R"(<tile color="0000ff" id="clear" incOre="false"/><tile color="00ff00" id="stone" layer="back"/>)"
+      R"(<tile color="c08040" id="copper" layer="ore"/></tiles></area>)");
+  EXPECT_EQ(at(-2, -1), "dirt");
+  EXPECT_EQ(at(-1, -1), "dirt");  // half transparent
+  EXPECT_EQ(at(0, -1), "stone");
+  EXPECT_EQ(at(1, -1), "");        // unmapped
+  // (0, 0) holds bedrock, so "empty" front keeps its back layer free.
+  EXPECT_EQ(at(0, 0), "bedrock");
+  EXPECT_EQ(at(0, 0, Area::BACK_LAYER), "");
+  for (int32_t x = -1; x <= 1; ++x) EXPECT_EQ(at(x, 1), "dirt") << x;  // transparent, dirt's colour
+  EXPECT_EQ(at(-2, 1, Area::ORE_LAYER), "copper");
+}
+
+}  // namespace
