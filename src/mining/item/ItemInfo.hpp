@@ -60,6 +60,9 @@ class ItemInfo : public rt::Object {
   // ==== end modifiers ====
 
   // ==== durability ====
+  // The "durability" attribute as an integer; 0 when absent or unreadable
+  // (the item does not wear).
+  int32_t getDurability();
   // ==== end durability ====
 
   // ==== actions ====
