@@ -1,25 +1,208 @@
 #include "mining/item/ItemInfo.hpp"
 
-#include "orvexfl/XmlAttr.hpp"
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "tiles/Tile.hpp"
 
 #include "mining/Registry.hpp"
+#include "mining/item/Equipment.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemObjectInfo.hpp"
+#include "orvex/common/NullIterator.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Std.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/Stat.hpp"
+#include "mining/Stats.hpp"
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/EquipCost.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/ItemMutable.hpp"
+#include "mining/item/Storage.hpp"
+#include "mining/item/Use.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "mining/ui/NotificationQueue.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlAttr.hpp"
+#include "orvexfl/XmlDual.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/ui/FormattedTooltip.hpp"
+#include "runtime/Anon.hpp"
+#include "tiles/EmptyTile.hpp"
 
 namespace mining::item {
 
 // ==== definition ====
 
 rt::Ref<rt::StringMap<rt::Ref<ItemInfo>>> ItemInfo::items;
+rt::Ref<rt::StringMap<rt::Ref<Item>>> ItemInfo::aliases;
 
-ItemInfo::ItemInfo(const rt::Ref<rt::Xml>& xml) : xml(xml) {
-  if (xml) id = xml->get("id");
+namespace {
+
+// The integer reader of definition attributes: "0x" hex or signed decimal,
+// up to the first character that does not fit; 0 when no digit reads.
+int32_t readInt(const rt::String& text) {
+  rt::Dynamic v = rt::Std::parseInt(text);
+  return v.isNull() ? 0 : v.toInt();
 }
 
+// The first child element of that name as a view, or null.
+rt::Ref<orvexfl::IXml> firstView(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml) return nullptr;
+  rt::Dynamic it = xml->elementPathsNamed(rt::String(name));
+  if (it.isNull() || !rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
+  return rt::Reflect::callField(it, rt::Atom("next"), {}).cast<orvexfl::IXml>();
+}
+
+// Every child element of that name, as plain elements.
+std::vector<rt::Ref<rt::Xml>> children(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  std::vector<rt::Ref<rt::Xml>> out;
+  if (!xml) return out;
+  rt::Dynamic it = xml->elementsNamed(rt::String(name));
+  if (it.isNull()) return out;
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    if (auto x = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>()) out.push_back(x);
+  return out;
+}
+
+// An instance of a class registered by name, made from one element; null
+// when the class is not linked.
+rt::Ref<rt::Object> makeByName(const char* cls, const rt::Ref<orvexfl::IXml>& element) {
+  const rt::ClassInfo* info = rt::ClassInfo::byName(cls);
+  if (!info) return nullptr;
+  rt::Dynamic args[] = {rt::Dynamic(element)};
+  return info->create(rt::Args(args, 1));
+}
+
+// The amount of a vital attribute and whether it is a percentage.
+void readAmount(const rt::Ref<orvexfl::IXml>& xml, const char* name, int32_t& amount, bool& percent) {
+  rt::String text = xml->get(rt::String(name));
+  amount = readInt(text);
+  if (amount != 0) percent = text.endsWith(rt::String("%"));
+}
+
+}  // namespace
+
+ItemInfo::ItemInfo(rt::String id) : id(std::move(id)) {
+  actions = rt::make<rt::Array<rt::Ref<rt::Object>>>();
+  slots = rt::make<rt::Array<rt::String>>();
+  type = ItemCategory::default_type;
+}
+
+ItemInfo::ItemInfo(const rt::Ref<orvexfl::IXml>& element) {
+  if (!element) rt::throwString(rt::String("Null Object Reference"));
+  id = element->get(rt::String("id"));
+  rt::String typeId = element->get(rt::String("type"));
+  if (!typeId.isNull() && typeId == "none") {
+    type = ItemCategory::none;
+  } else {
+    rt::Ref<ItemCategory> found;
+    if (!typeId.isNull() && ItemCategory::types) found = ItemCategory::types->get(typeId);
+    type = found ? found : ItemCategory::default_type;
+  }
+  cost = readInt(element->get(rt::String("cost")));
+  xml = element;
+  actions = rt::make<rt::Array<rt::Ref<rt::Object>>>();
+  readActions();
+  rt::String w = element->get(rt::String("weight"));
+  weight = w.isNull() ? 0.0 : rt::Std::parseFloat(w);
+  animation = element->get(rt::String("animation"));
+  readAmount(element, "health", health, health_p);
+  readAmount(element, "stamina", stamina, stamina_p);
+  readAmount(element, "oxygen", oxygen, oxygen_p);
+  if (element->exists(rt::String("eatStorage"))) readAmount(element, "value", storage, storage_p);
+  rt::String c = element->get(rt::String("color"));
+  if (!c.isNull()) color = readInt(rt::String("0x") + c);
+  rt::String cs = element->get(rt::String("colorScale"));
+  if (!cs.isNull()) colorScale = rt::Std::parseFloat(cs);
+  if (rt::Ref<rt::Xml> l = world::ObjectInfo::firstChild(element, rt::String("light")))
+    light = rt::make<world::LightInfo>(rt::Ref<rt::Object>(l));
+  if (auto e = firstView(element, "equipCost")) equipCost = makeByName("com.tamsinvoll.mining.item.EquipCost", e);
+  if (auto e = firstView(element, "identify")) identify = makeByName("com.tamsinvoll.mining.item.Identify", e);
+  slots = rt::make<rt::Array<rt::String>>();
+  for (const auto& use : children(element, "use")) {
+    rt::String slot = use->get(rt::String("slot"));
+    if (!slot.isNull()) slots->push(slot);
+  }
+  if (element->exists(rt::String("durability")) && readInt(element->get(rt::String("durability"))) > 65535)
+    rt::throwString(rt::String("Max item durability is 65535"));
+}
+
+ItemInfo::~ItemInfo() = default;
+
 rt::String ItemInfo::get_attr(const rt::String& name) const { return xml ? xml->get(name) : rt::String(); }
+
+rt::Ref<Item> ItemInfo::asItem(int32_t value, const rt::String& name) {
+  return rt::make<Item>(rt::Ref<ItemInfo>(this), value, name);
+}
+
+rt::Ref<ItemInfo> ItemInfo::create(const rt::Ref<orvexfl::IXml>& xml) {
+  static const char* const kEquipment[] = {"slot",  "attack", "cut",      "spirit", "defense",
+                                           "range", "mine",   "capacity", "fishing"};
+  if (xml)
+    for (const char* a : kEquipment)
+      if (xml->exists(rt::String(a))) return rt::make<Equipment>(xml);
+  return rt::make<ItemInfo>(xml);
+}
+
+namespace {
+
+// Registers the world-object definition of an item or an alias, unless the
+// id already names another kind of world object.
+void registerObject(const rt::Ref<ItemInfo>& item, const rt::String& id, const rt::String& name) {
+  const rt::String objectId = id.isNull() ? item->id : id;
+  if (!objectId.isNull() && world::ObjectInfo::info)
+    if (const rt::Ref<world::ObjectInfo>* held = world::ObjectInfo::info->find(objectId))
+      if (*held && !rt::as<ItemObjectInfo>(*held)) return;
+  world::ObjectInfo::loadInfo(rt::make<ItemObjectInfo>(item, id, name));
+}
+
+}  // namespace
+
+void ItemInfo::loadItem(const rt::Ref<orvexfl::IXml>& xml) {
+  if (!xml) return;
+  rt::String aliasId = xml->get(rt::String("alias"));
+  if (!aliasId.isNull()) {
+    rt::Ref<ItemInfo> base = get(xml->get(rt::String("id")));
+    if (!base) return;
+    if (!aliases) aliases = rt::make<rt::StringMap<rt::Ref<Item>>>();
+    int32_t value = 0;
+    if (xml->exists(rt::String("value"))) {
+      // Values are saved in 16 bits: keep them in range so the save still writes.
+      int64_t v = int64_t(readInt(base->get_attr(rt::String("durability")))) - readInt(xml->get(rt::String("value")));
+      if (v < 0 || v > 65535) {
+        int64_t clamped = v < 0 ? 0 : 65535;
+        RT_TRACE(rt::Dynamic(rt::String("Warning: alias ") + aliasId + " value " + rt::Std::string(rt::Dynamic(double(v))) +
+                             " clamped to " + rt::Std::string(rt::Dynamic(int32_t(clamped)))));
+        v = clamped;
+      }
+      value = int32_t(v);
+    }
+    rt::String text = setParameter(xml->get(rt::String("name")), rt::String("a"), aliasId);
+    for (const auto& p : children(xml, "parameter")) {
+      rt::String key = p->get(rt::String("id"));
+      if (key.isNull() || key.empty()) continue;
+      text = setParameter(text, key.charAt(0), p->get(rt::String("value")));
+    }
+    aliases->set(aliasId, rt::make<Item>(base, value, text));
+    registerObject(base, aliasId, text);
+    return;
+  }
+  rt::Ref<ItemInfo> item = create(xml);
+  add(item);
+  if (!item->id.isNull()) registerObject(item, rt::String(), rt::String());
+}
 
 rt::Ref<ItemInfo> ItemInfo::_get(const rt::String& id) {
   if (!items || id.isNull()) return nullptr;
@@ -43,14 +226,20 @@ rt::Ref<ItemInfo> ItemInfo::get(const rt::String& id) {
   return found;
 }
 
-void ItemInfo::add(const rt::Ref<ItemInfo>& item) {
-  Registry::store(items, item->id, item, "Overwrite Item: ");
+bool ItemInfo::exists(const rt::String& id) { return items && !id.isNull() && items->exists(id); }
+
+rt::Ref<Item> ItemInfo::getAlias(const rt::String& id) {
+  if (!aliases || id.isNull()) return nullptr;
+  return aliases->get(id);
 }
 
-rt::Ref<ItemInfo> ItemInfo::loadItem(const rt::Ref<rt::Xml>& xml) {
-  auto item = rt::make<ItemInfo>(xml);
-  add(item);
-  return item;
+rt::Dynamic ItemInfo::getAll() {
+  if (!items) return rt::Dynamic(rt::make<orvex::common::NullIterator>());
+  return rt::Dynamic(items->valuesIterator());
+}
+
+void ItemInfo::add(const rt::Ref<ItemInfo>& item) {
+  Registry::store(items, item->id, item, "Overwrite Item: ");
 }
 
 bool ItemInfo::isPowered(const rt::String& id) {
@@ -61,7 +250,12 @@ bool ItemInfo::isPowered(const rt::String& id) {
   return !v.isNull() && v == std::string_view("true");
 }
 
-void ItemInfo::reset() { items = nullptr; }
+void ItemInfo::reset() {
+  items = nullptr;
+  aliases = nullptr;
+}
+
+bool ItemInfo::lessThan(const rt::String& a, const rt::String& b) { return a.view() < b.view(); }
 
 rt::Ref<platform::display::DisplayObject> ItemInfo::_createIcon(const rt::Dynamic& tile) {
   return tiles::Tile::makeIcon(tile);
@@ -69,22 +263,480 @@ rt::Ref<platform::display::DisplayObject> ItemInfo::_createIcon(const rt::Dynami
 // ==== end definition ====
 
 // ==== parameters ====
+
+namespace {
+
+// Calls `each(keyCode, valueStart, valueEnd)` for every token of the
+// parameter part (before the first "&"), in order, until it returns false.
+// False when the text has no parameter part.
+template <class F>
+bool forTokens(const rt::String& text, F&& each) {
+  if (text.isNull()) return false;
+  const std::string_view v = text.view();
+  const size_t amp = v.find('&');
+  if (amp == std::string_view::npos) return false;
+  size_t pos = 0;
+  while (pos < amp) {
+    if (v[pos] == ',') {
+      ++pos;
+      continue;
+    }
+    size_t end = v.find(',', pos);
+    if (end == std::string_view::npos || end > amp) end = amp;
+    // A key is one character, which may take several bytes.
+    size_t keyEnd = pos + 1;
+    while (keyEnd < end && (static_cast<unsigned char>(v[keyEnd]) & 0xC0) == 0x80) ++keyEnd;
+    if (!each(v.substr(pos, keyEnd - pos), v.substr(keyEnd, end - keyEnd))) break;
+    pos = end;
+  }
+  return true;
+}
+
+rt::String finish(const rt::String& text, const rt::Ref<rt::StringBuf>& buf) {
+  buf->addString(rt::String("&"));
+  if (!text.isNull()) {
+    const int32_t amp = text.indexOf(rt::String("&"));
+    buf->addString(amp >= 0 ? text.substring(amp + 1) : text);
+  }
+  rt::String out = buf->toString();
+  if (out == "&") return rt::String();
+  return out;
+}
+
+}  // namespace
+
+rt::String ItemInfo::getParameter(const rt::String& text, const rt::String& key) {
+  if (key.isNull()) return rt::String();
+  const std::string_view k = key.view();
+  rt::String found;
+  forTokens(text, [&](std::string_view tokenKey, std::string_view value) {
+    if (tokenKey != k) return true;
+    found = rt::String(value);
+    return false;
+  });
+  return found;
+}
+
+rt::Ref<rt::StringMap<rt::String>> ItemInfo::getParameterMap(const rt::String& text) {
+  auto map = rt::make<rt::StringMap<rt::String>>();
+  if (!forTokens(text, [&](std::string_view key, std::string_view value) {
+        map->set(rt::String(key), rt::String(value));
+        return true;
+      }))
+    return nullptr;
+  return map;
+}
+
+void ItemInfo::writeParameterMap(const rt::Ref<rt::StringMap<rt::String>>& map, const rt::Ref<rt::StringBuf>& buf) {
+  if (!map || !buf) return;
+  std::vector<rt::String> keys = map->keys();
+  std::sort(keys.begin(), keys.end(), [](const rt::String& a, const rt::String& b) { return lessThan(a, b); });
+  bool first = true;
+  for (const rt::String& k : keys) {
+    if (!first) buf->addString(rt::String(","));
+    first = false;
+    buf->addString(k.charAt(0));
+    buf->addString(map->get(k));
+  }
+}
+
+rt::String ItemInfo::setParameter(const rt::String& text, const rt::String& key, const rt::String& value) {
+  rt::Ref<rt::StringMap<rt::String>> map = getParameterMap(text);
+  auto buf = rt::make<rt::StringBuf>();
+  if (!map) {
+    if (value.isNull()) return text;
+    buf->addString(key.charAt(0));
+    buf->addString(value);
+  } else {
+    if (value.isNull())
+      map->remove(key);
+    else
+      map->set(key, value);
+    writeParameterMap(map, buf);
+  }
+  return finish(text, buf);
+}
+
+rt::String ItemInfo::sortParameters(const rt::String& text) {
+  rt::Ref<rt::StringMap<rt::String>> map = getParameterMap(text);
+  if (!map) return text;
+  auto buf = rt::make<rt::StringBuf>();
+  writeParameterMap(map, buf);
+  return finish(text, buf);
+}
+
+rt::String ItemInfo::getValue(const rt::String& text, const rt::String& attr) { return _getValue(getMod(text), attr); }
+
+rt::String ItemInfo::_getValue(const rt::Ref<orvexfl::IXml>& mod, const rt::String& attr) {
+  if (mod && mod->exists(attr)) return mod->get(attr);
+  return get_attr(attr);
+}
 // ==== end parameters ====
 
 // ==== icons ====
 // ==== end icons ====
 
 // ==== modifiers ====
+rt::Ref<orvexfl::IXml> ItemInfo::getMod(const rt::String& text) {
+  rt::String id = getParameter(text, rt::String("m"));
+  if (id.isNull()) return nullptr;
+  rt::Ref<ItemInfo> mod = get(id);
+  return mod ? firstView(mod->xml, "modifiers") : nullptr;
+}
 // ==== end modifiers ====
 
 // ==== durability ====
+namespace {
+// The first child element of that name, as a view; null without one.
+rt::Ref<orvexfl::IXml> firstNamedChild(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml) return nullptr;
+  rt::Dynamic it = xml->elementPathsNamed(rt::String(name));
+  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
+  return rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+}
+
+}  // namespace
+
 int32_t ItemInfo::getDurability() {
   const rt::String d = get_attr(rt::String("durability"));
   return d.isNull() ? 0 : orvexfl::XmlAttr::parseInt(d);
 }
+
+rt::String ItemInfo::notificationLabel(const rt::String& name) {
+  // The icon tag and the language name come from the icon and info-text
+  // operations, reached by name.
+  const rt::Dynamic self(rt::Ref<ItemInfo>(this));
+  rt::Ref<orvex::common::mutables::Mutable> title;
+  static const rt::Atom kGetName("getName");
+  if (rt::Reflect::hasField(self, kGetName))
+    title = rt::Reflect::callField(self, kGetName, {}).as<orvex::common::mutables::Mutable>();
+  // Without a language name the id stands for it.
+  if (!title) title = rt::make<orvex::common::mutables::Static>(rt::Dynamic(id.isNull() ? rt::String("") : id));
+  const rt::String shown = rt::make<ItemMutable>(title, name)->get().toStringOrNull();
+  rt::String icon;
+  if (const rt::ClassInfo* item = rt::ClassInfo::byName("com.tamsinvoll.mining.item.Item")) {
+    rt::Dynamic cls(rt::Ref<rt::Object>(item->value()));
+    static const rt::Atom kIcon("getIconDisplay");
+    if (rt::Reflect::hasField(cls, kIcon)) icon = rt::Reflect::callField(cls, kIcon, {self, rt::Dynamic(name)}).toStringOrNull();
+  }
+  return (icon.isNull() ? rt::String("") : icon) + rt::String(" ") + (shown.isNull() ? rt::String("") : shown);
+}
+
+rt::Ref<Item> ItemInfo::getBroken(const rt::String& name) {
+  rt::String text = orvex::common::Lang::getText(rt::String("common"), rt::String("broken"))->get().toStringOrNull();
+  if (text.isNull()) text = rt::String("");
+  text = text.replace(rt::String("{item}"),
+                      rt::String("[color=ff2222]") + notificationLabel(name) + rt::String("[/color]"));
+  ui::NotificationQueue::showNotification(
+      rt::make<orvexfl::ui::FormattedTooltip>(0, 0, text, false, 0xFFFFFF, static_cast<int32_t>(0xAA000000u)));
+  rt::Ref<ItemInfo> broken = get(get_attr(rt::String("broken")));
+  if (!broken) return nullptr;
+  const rt::String bv = get_attr(rt::String("brokenValue"));
+  const int32_t value = bv.isNull() ? broken->getDurability() : orvexfl::XmlAttr::parseInt(bv);
+  return rt::make<Item>(broken, value, name);
+}
+
+void ItemInfo::repair(const rt::String& name, int32_t value, const rt::Ref<BaseInventory>& inventory) {
+  if (!inventory) {
+    const rt::String slot = get_attr(rt::String("slot"));
+    rt::Ref<Main> main = Main::current();
+    rt::Ref<mining::Player> player = main ? rt::as<mining::Player>(main->player) : nullptr;
+    if (slot.isNull() || !player || !player->equipment) return;
+    player->equipment->increaseValue(player, slot, -value);
+    return;
+  }
+  if (xml && xml->exists(rt::String("durability"))) inventory->changeValue(rt::Ref<ItemInfo>(this), name, value, 0);
+}
+
+bool ItemInfo::canRepair() {
+  const rt::String r = get_attr(rt::String("repair"));
+  if (!r.isNull() && exists(r)) return true;
+  return firstNamedChild(xml, "repair") != nullptr;
+}
+
+rt::Ref<structure::Recipe> ItemInfo::getRepair(int32_t value, const rt::String& name, bool flag) {
+  if (!canRepair()) return nullptr;
+  return structure::Recipe::createRepair(rt::Ref<ItemInfo>(this), value, name, flag);
+}
+
+bool ItemInfo::hasDecay() {
+  rt::String steal = get_attr(rt::String("hpSteal"));
+  if (rt::Ref<orvexfl::IXml> p = firstNamedChild(xml, "projectile")) steal = p->get(rt::String("hpSteal"));
+  if (steal.isNull()) return false;
+  return rt::Std::parseFloat(steal) < 0;
+}
+
+int32_t ItemInfo::getStorage(const rt::Ref<mining::Player>& player) {
+  if (!storage_p) return storage;
+  rt::Ref<Storage> pool = EquipCost::getPool(player, get_attr(rt::String("eatStorage")));
+  const int64_t max = pool ? pool->getMaxValue() : 0;
+  return static_cast<int32_t>(std::floor(static_cast<double>(static_cast<int64_t>(storage) * max) / 100.0));
+}
 // ==== end durability ====
 
 // ==== actions ====
+namespace {
+
+bool isText(const rt::String& s, std::string_view text) { return !s.isNull() && s.view() == text; }
+
+// The variables of one availability test: the standard set, the player's
+// own names when a player is given, the custom name and the value.
+rt::Ref<rt::DynStringMap> actionVariables(const rt::Ref<rt::Object>& player, int32_t value, const rt::String& name) {
+  rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+  if (player) {
+    vars->set(rt::String("player"), rt::Dynamic(player));
+    if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
+      rt::Dynamic cls(rt::Ref<rt::Object>(npc->value()));
+      static const rt::Atom kSet("setPlayerVariables");
+      if (rt::Reflect::hasField(cls, kSet)) rt::Reflect::callField(cls, kSet, {rt::Dynamic(vars), rt::Dynamic(player)});
+    }
+  }
+  vars->set(rt::String("name"), rt::Dynamic(name));
+  vars->set(rt::String("value"), rt::Dynamic(value));
+  return vars;
+}
+
+// Keeps the local-action flag and puts it back on every exit.
+struct ActionKeyScope {
+  bool kept = orvexfl::TouchAdapter::__is_action_key;
+  explicit ActionKeyScope(bool now) { orvexfl::TouchAdapter::__is_action_key = now; }
+  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = kept; }
+  ActionKeyScope(const ActionKeyScope&) = delete;
+  ActionKeyScope& operator=(const ActionKeyScope&) = delete;
+};
+
+// Flag of an item attribute that its type can supply: present -> the
+// attribute's rule; else the type's field of the same name; else true.
+bool typeFlag(const rt::Ref<orvexfl::IXml>& xml, const char* attr, bool trueOnlyForTrue,
+              const rt::Ref<ItemCategory>& type) {
+  const rt::String v = xml ? xml->get(rt::String(attr)) : rt::String();
+  if (!v.isNull()) return trueOnlyForTrue ? v.view() == "true" : v.view() != "false";
+  const rt::Dynamic t(type);
+  const rt::Atom name(attr);
+  if (type && rt::Reflect::hasField(t, name)) return rt::Reflect::field(t, name).toBool();
+  return true;
+}
+
+// The type's action id, or null.
+rt::String typeAction(const rt::Ref<ItemCategory>& type) {
+  const rt::Dynamic t(type);
+  static const rt::Atom kAction("action");
+  return type && rt::Reflect::hasField(t, kAction) ? rt::Reflect::field(t, kAction).toStringOrNull() : rt::String();
+}
+
+}  // namespace
+
+void ItemInfo::readActions() {
+  if (!actions) actions = rt::make<rt::Array<rt::Ref<rt::Object>>>();
+  auto& list = actions->items();
+  if (const rt::String ta = typeAction(type); !ta.isNull()) list.push_back(rt::make<Action>(ta, rt::String(), nullptr));
+  if (!xml) return;
+  const rt::String attr = xml->get(rt::String("action"));
+  if (!attr.isNull()) list.push_back(rt::make<Action>(attr, xml->get(rt::String("actionName")), nullptr));
+  rt::Dynamic it = xml->elementPathsNamed(rt::String("action"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<orvexfl::IXml> el = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+    if (!el) continue;
+    const rt::String ext = el->get(rt::String("extends"));
+    const int32_t at = ext.isNull() ? -1 : getActionIndex(ext);
+    if (at >= 0) {
+      rt::Ref<orvexfl::IXml> base = actionAt(static_cast<size_t>(at))->xml;
+      rt::Ref<orvexfl::IXml> view = base ? rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlDual>(el, base)) : el;
+      const rt::String id = view->get(rt::String("id"));
+      if (id.isNull()) continue;
+      list[static_cast<size_t>(at)] = rt::make<Action>(id, view->get(rt::String("name")), view);
+      continue;
+    }
+    const rt::String id = el->get(rt::String("id"));
+    if (id.isNull()) continue;
+    list.push_back(rt::make<Action>(id, el->get(rt::String("name")), el));
+    const rt::String alt = el->get(rt::String("alt"));
+    if (!alt.isNull()) list.push_back(rt::make<Action>(alt, el->get(rt::String("alt_name")), el));
+  }
+}
+
+rt::Ref<Action> ItemInfo::actionAt(size_t i) const {
+  return actions && i < actions->size() ? rt::as<Action>(actions->items()[i]) : nullptr;
+}
+
+rt::Ref<Action> ItemInfo::getAction() { return actionAt(0); }
+
+int32_t ItemInfo::getActionIndex(const rt::String& id) {
+  if (!actions) return -1;
+  for (size_t i = 0; i < actions->size(); ++i)
+    if (rt::Ref<Action> a = actionAt(i); a && a->id == id) return static_cast<int32_t>(i);
+  return -1;
+}
+
+rt::Ref<orvexfl::IXml> ItemInfo::getActionXml(const rt::String& id) {
+  const int32_t i = getActionIndex(id);
+  return i < 0 ? nullptr : actionAt(static_cast<size_t>(i))->xml;
+}
+
+bool ItemInfo::hasActionId(const rt::String& id) { return getActionIndex(id) >= 0; }
+
+bool ItemInfo::actionAvailable(const rt::String& id, const rt::Ref<rt::Object>& player, int32_t value,
+                               const rt::String& name) {
+  if (!actions) return false;
+  rt::Ref<rt::DynStringMap> vars = actionVariables(player, value, name);
+  for (size_t i = 0; i < actions->size(); ++i)
+    if (rt::Ref<Action> a = actionAt(i); a && a->id == id && a->conditionMet(vars)) return true;
+  return false;
+}
+
+rt::Ref<Use> ItemInfo::getFirstAction(const rt::Ref<rt::Object>& player, int32_t value, const rt::String& name,
+                                      const rt::Dynamic& window, const rt::Dynamic& itemvalue, bool equip) {
+  if (!actions || actions->size() == 0) return nullptr;
+  rt::Ref<rt::DynStringMap> vars = actionVariables(player, value, name);
+  for (size_t i = 0; i < actions->size(); ++i) {
+    rt::Ref<Action> a = actionAt(i);
+    if (!a) continue;
+    if (!equip && isText(a->id, "equip")) continue;
+    if (a->xml && isText(a->xml->get(rt::String("autoSelect")), "false")) continue;
+    if (!a->conditionMet(vars)) continue;
+    return rt::make<Use>(a, rt::Dynamic(player), rt::Ref<ItemInfo>(this), value, name, window, itemvalue, false);
+  }
+  return nullptr;
+}
+
+bool ItemInfo::hasAction(const rt::Ref<rt::Object>& player, int32_t value) {
+  return getFirstAction(player, value, rt::String(), rt::Dynamic(), rt::Dynamic()) != nullptr;
+}
+
+void ItemInfo::getActionChoices(const rt::Ref<rt::Array<rt::String>>& names,
+                                const rt::Ref<rt::Array<rt::Ref<rt::Function>>>& callbacks,
+                                const rt::Ref<rt::Object>& player, int32_t value, const rt::String& name,
+                                const rt::Dynamic& window, const rt::Dynamic& itemValue, bool equip,
+                                bool incStorehouse) {
+  if (!actions || !names || !callbacks) return;
+  rt::Ref<rt::DynStringMap> vars = actionVariables(player, value, name);
+  vars->set(rt::String("itemValue"), itemValue);
+  for (size_t i = 0; i < actions->size(); ++i) {
+    rt::Ref<Action> a = actionAt(i);
+    if (!a) continue;
+    if (!equip && isText(a->id, "equip")) continue;
+    if (!a->conditionMet(vars)) continue;
+    auto u = rt::make<Use>(a, rt::Dynamic(player), rt::Ref<ItemInfo>(this), value, name, window, itemValue,
+                           incStorehouse);
+    names->push(a->name);
+    callbacks->push(rt::fn([u]() { return u->use(); }));
+  }
+}
+
+bool ItemInfo::canUse(const rt::Ref<mining::Player>& player) {
+  rt::Ref<EquipCost> running = rt::as<EquipCost>(equipCost);
+  if (!running) return true;
+  return running->canRun(player, get_attr(rt::String("slot")));
+}
+
+bool ItemInfo::canStore() {
+  return typeFlag(xml, "canStore", false, type);
+}
+
+bool ItemInfo::showCount() {
+  return typeFlag(xml, "showCount", false, type);
+}
+
+bool ItemInfo::syncPlayers() {
+  return typeFlag(xml, "syncPlayers", true, type);
+}
+
+bool ItemInfo::runEvent(const rt::String& name, const rt::Ref<rt::Object>& player, const rt::Dynamic& item,
+                        const rt::Ref<rt::Function>& fallback, const rt::Ref<rt::DynStringMap>& vars,
+                        const rt::Ref<rt::Function>& onStop) {
+  rt::Ref<Main> main = Main::current();
+  rt::Ref<rt::Object> local = main ? main->player : nullptr;
+  ActionKeyScope scope(player == local);
+  const rt::Dynamic self = item.isNull() ? rt::Dynamic(rt::Ref<ItemInfo>(this)) : item;
+  return Main::runEvent(name, player, xml, self, fallback, vars, onStop).toBool();
+}
+
+rt::String ItemInfo::getNotification(const rt::Ref<orvex::common::mutables::Mutable>& message,
+                                     const rt::String& name, bool bright) {
+  rt::String text = message ? message->get().toStringOrNull() : rt::String();
+  if (text.isNull()) return text;
+  const rt::String label = rt::String("[color=") + rt::String(bright ? "ff2222" : "770000") + rt::String("]") +
+                           notificationLabel(name) + rt::String("[/color]");
+  return text.replace(rt::String("{item}"), label);
+}
+
+void ItemInfo::showNotification(const rt::Ref<orvex::common::mutables::Mutable>& message, const rt::String& name) {
+  const rt::String text = getNotification(message, name, true);
+  ui::NotificationQueue::showNotification(
+      rt::make<orvexfl::ui::FormattedTooltip>(0, 0, text.isNull() ? rt::String("") : text, false, 0xFFFFFF,
+                                              static_cast<int32_t>(0xAA000000u)));
+}
+
+rt::Ref<world::ObjectInfo> ItemInfo::getPlace(const rt::String& param) {
+  const rt::String a = getParameter(param, rt::String("a"));
+  if (!a.isNull() && world::ObjectInfo::exists(a)) return world::ObjectInfo::get(a);
+  return world::ObjectInfo::get(id);
+}
+
+rt::Ref<rt::Object> ItemInfo::getTile() {
+  std::vector<const ItemInfo*> seen;
+  for (ItemInfo* at = this; at;) {
+    if (!at->id.isNull() && tiles::Tile::exists(at->id)) {
+      if (rt::Ref<tiles::Tile> t = tiles::Tile::get(at->id)) return t;
+      break;
+    }
+    seen.push_back(at);
+    const rt::String ext = at->get_attr(rt::String("extends"));
+    if (ext.isNull() || ext == at->id) break;
+    rt::Ref<ItemInfo> next = get(ext);
+    if (!next || std::find(seen.begin(), seen.end(), next.get()) != seen.end()) break;
+    at = next.get();
+  }
+  return tiles::EmptyTile::get();
+}
+
+rt::Ref<orvexfl::IXml> ItemInfo::getFamiliar() { return firstNamedChild(xml, "familiar"); }
+
+rt::Dynamic ItemInfo::getBlueprintForStructure(const rt::String& structure) {
+  if (!items) return rt::Dynamic();
+  for (const auto& e : *items) {
+    const rt::Ref<ItemInfo>& item = e.value;
+    if (!item) continue;
+    rt::Ref<orvexfl::IXml> x = item->hasActionId(rt::String("build")) ? item->getActionXml(rt::String("build"))
+                                                                      : item->getActionXml(rt::String("upgrade"));
+    if (!x) continue;
+    const rt::String s = x->get(rt::String("structure"));
+    if (!s.isNull() && !structure.isNull() && s == structure)
+      return rt::Dynamic(rt::make<rt::Anon>(
+          std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{{rt::Atom("item"), rt::Dynamic(item)},
+                                                                  {rt::Atom("xml"), rt::Dynamic(x)}}));
+  }
+  return rt::Dynamic();
+}
+
+namespace {
+int32_t percentOf(int32_t amount, int64_t max) {
+  return static_cast<int32_t>(std::floor(static_cast<double>(static_cast<int64_t>(amount) * max) / 100.0));
+}
+}  // namespace
+
+int32_t ItemInfo::getHealth(const rt::Ref<rt::Object>& player) {
+  if (!health_p) return health;
+  rt::Ref<world::Object> p = rt::as<world::Object>(player);
+  return percentOf(health, p ? p->getMaxHealth() : 0);
+}
+
+int32_t ItemInfo::getOxygen(const rt::Ref<mining::Player>& player) {
+  if (!oxygen_p) return oxygen;
+  return percentOf(oxygen, player ? player->getMaxOxygen() : 0);
+}
+
+int32_t ItemInfo::getStamina(const rt::Ref<mining::Player>& player) {
+  int32_t a = stamina_p ? percentOf(stamina, player ? player->getMaxStamina() : 0) : stamina;
+  const rt::String statName = get_attr(rt::String("staminaStat"));
+  // Only a positive amount is lowered: a stat must not turn "no stamina"
+  // (or a gain) into a cost.
+  if (statName.isNull() || a <= 0) return a;
+  rt::Ref<Stat> stat = player && player->stats ? player->stats->get(statName) : nullptr;
+  const int64_t s = stat ? stat->get() : 0;
+  const int64_t cut = static_cast<int64_t>(std::ceil(static_cast<double>(a) * static_cast<double>(s) / 10.0));
+  return static_cast<int32_t>(a - std::min<int64_t>(a - 1, cut));
+}
 // ==== end actions ====
 
 // ==== info ====
@@ -101,27 +753,90 @@ int32_t ItemInfo::getDurability() {
 RT_REGISTER(mining::item::ItemInfo, "com.tamsinvoll.mining.item.ItemInfo", rt::Object)
 void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
   // ==== reflect definition ====
-  b.ctor<rt::Ref<rt::Xml>>()
+  b.ctor<rt::Ref<orvexfl::IXml>>()
       .field("id", &ItemInfo::id)
+      .field("type", &ItemInfo::type)
+      .field("cost", &ItemInfo::cost)
+      .field("weight", &ItemInfo::weight)
+      .field("actions", &ItemInfo::actions)
+      .field("animation", &ItemInfo::animation)
       .field("xml", &ItemInfo::xml)
+      .field("health", &ItemInfo::health)
+      .field("stamina", &ItemInfo::stamina)
+      .field("oxygen", &ItemInfo::oxygen)
+      .field("storage", &ItemInfo::storage)
+      .field("health_p", &ItemInfo::health_p)
+      .field("stamina_p", &ItemInfo::stamina_p)
+      .field("oxygen_p", &ItemInfo::oxygen_p)
+      .field("storage_p", &ItemInfo::storage_p)
+      .field("identify", &ItemInfo::identify)
+      .field("color", &ItemInfo::color)
+      .field("colorScale", &ItemInfo::colorScale)
+      .field("light", &ItemInfo::light)
+      .field("equipCost", &ItemInfo::equipCost)
+      .field("slots", &ItemInfo::slots)
+      .method("get_attr", &ItemInfo::get_attr)
+      .method("asItem", &ItemInfo::asItem)
       .staticField("items", &ItemInfo::items)
+      .staticField("aliases", &ItemInfo::aliases)
+      .staticMethod("create", &ItemInfo::create)
       .staticMethod("get", &ItemInfo::get)
       .staticMethod("_get", &ItemInfo::_get)
+      .staticMethod("exists", &ItemInfo::exists)
+      .staticMethod("getAlias", &ItemInfo::getAlias)
+      .staticMethod("getAll", &ItemInfo::getAll)
       .staticMethod("loadItem", &ItemInfo::loadItem)
       .staticMethod("reset", &ItemInfo::reset)
+      .staticMethod("lessThan", &ItemInfo::lessThan)
       .staticMethod("isPowered", &ItemInfo::isPowered)
       .staticMethod("_createIcon", &ItemInfo::_createIcon);
   // ==== end reflect definition ====
   // ==== reflect parameters ====
+  b.staticMethod("getParameter", &ItemInfo::getParameter)
+      .staticMethod("getParameterMap", &ItemInfo::getParameterMap)
+      .staticMethod("setParameter", &ItemInfo::setParameter)
+      .staticMethod("sortParameters", &ItemInfo::sortParameters)
+      .staticMethod("writeParameterMap", &ItemInfo::writeParameterMap)
+      .method("getValue", &ItemInfo::getValue)
+      .method("_getValue", &ItemInfo::_getValue);
   // ==== end reflect parameters ====
   // ==== reflect icons ====
   // ==== end reflect icons ====
   // ==== reflect modifiers ====
+  b.staticMethod("getMod", &ItemInfo::getMod);
   // ==== end reflect modifiers ====
   // ==== reflect durability ====
-  b.method("getDurability", &ItemInfo::getDurability);
+  b.method("getDurability", &ItemInfo::getDurability)
+      .method("getBroken", &ItemInfo::getBroken)
+      .method("repair", &ItemInfo::repair)
+      .method("canRepair", &ItemInfo::canRepair)
+      .method("getRepair", &ItemInfo::getRepair)
+      .method("hasDecay", &ItemInfo::hasDecay)
+      .method("getStorage", &ItemInfo::getStorage);
   // ==== end reflect durability ====
   // ==== reflect actions ====
+  b.method("getAction", &ItemInfo::getAction)
+      .method("getActionIndex", &ItemInfo::getActionIndex)
+      .method("getActionXml", &ItemInfo::getActionXml)
+      .method("hasActionId", &ItemInfo::hasActionId)
+      .method("actionAvailable", &ItemInfo::actionAvailable)
+      .method("getFirstAction", &ItemInfo::getFirstAction, rt::opt(true))
+      .method("hasAction", &ItemInfo::hasAction)
+      .method("getActionChoices", &ItemInfo::getActionChoices, rt::opt(true), rt::opt(false))
+      .method("canUse", &ItemInfo::canUse)
+      .method("canStore", &ItemInfo::canStore)
+      .method("showCount", &ItemInfo::showCount)
+      .method("syncPlayers", &ItemInfo::syncPlayers)
+      .method("runEvent", &ItemInfo::runEvent)
+      .method("getNotification", &ItemInfo::getNotification, rt::opt(true))
+      .method("showNotification", &ItemInfo::showNotification)
+      .method("getPlace", &ItemInfo::getPlace)
+      .method("getTile", &ItemInfo::getTile)
+      .method("getFamiliar", &ItemInfo::getFamiliar)
+      .method("getHealth", &ItemInfo::getHealth)
+      .method("getOxygen", &ItemInfo::getOxygen)
+      .method("getStamina", &ItemInfo::getStamina)
+      .staticMethod("getBlueprintForStructure", &ItemInfo::getBlueprintForStructure);
   // ==== end reflect actions ====
   // ==== reflect info ====
   // ==== end reflect info ====

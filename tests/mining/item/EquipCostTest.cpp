@@ -51,7 +51,7 @@ class EquipCostTest : public minetest::MainFixture {
   }
   // Wears an item defined by `def` in slot "neck" at that value.
   void wear(const std::string& def, int32_t value) {
-    player->equipment->equip(rt::String("neck"), rt::make<ItemInfo>(rt::Xml::parseElement(rt::String(def))), value);
+    player->equipment->equip(rt::String("neck"), rt::make<ItemInfo>(view(def)), value);
   }
   void enterArea(int32_t row) {
     player->area = area;
