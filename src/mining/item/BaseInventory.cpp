@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Anon.hpp"
 
 namespace mining::item {
 
@@ -57,12 +58,23 @@ int32_t BaseInventory::removeItems(const rt::Ref<ItemInfo>& item, int32_t count)
   return taken;
 }
 
+void BaseInventory::changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t from, int32_t to) {
+  valueChanges->push(rt::Dynamic(rt::make<rt::Anon>(std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{
+      {rt::Atom("item"), rt::Dynamic(item)},
+      {rt::Atom("name"), rt::Dynamic(name)},
+      {rt::Atom("from"), rt::Dynamic(from)},
+      {rt::Atom("to"), rt::Dynamic(to)}})));
+}
+
 }  // namespace mining::item
 
 RT_REGISTER(mining::item::BaseInventory, "com.tamsinvoll.mining.item.BaseInventory", rt::EventDispatcher)
 void mining::item::BaseInventory::__reflect(rt::ClassBuilder<BaseInventory>& b) {
   b.ctor<>()
       .field("stacks", &BaseInventory::stacks)
+      .field("weight", &BaseInventory::weight)
+      .field("valueChanges", &BaseInventory::valueChanges)
+      .method("changeValue", &BaseInventory::changeValue)
       .staticField("UPDATED", &BaseInventory::UPDATED)
       .method("countItem", &BaseInventory::countItem)
       .method("addItems", &BaseInventory::addItems, rt::opt(false))

@@ -1,5 +1,6 @@
 #include "mining/item/Equipment.hpp"
 
+#include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -10,7 +11,8 @@ Equipment::Equipment(const rt::Ref<rt::Xml>& xml) : ItemInfo(xml) {
   if (!xml) return;
   rt::Dynamic it = rt::Dynamic(xml->elementsNamed(rt::String("flight")));
   if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-    flight = rt::make<Flight>(rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>());
+    flight = rt::make<Flight>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
+        rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>(), rt::String())));
 }
 // ==== end equipment ====
 

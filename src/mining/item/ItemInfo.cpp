@@ -30,6 +30,7 @@
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "platform/display/Sprite.hpp"
+#include "orvexfl/XmlAttr.hpp"
 
 #include "tiles/Tile.hpp"
 
@@ -107,6 +108,10 @@ rt::Ref<platform::display::DisplayObject> ItemInfo::_createIcon(const rt::Dynami
 // ==== end modifiers ====
 
 // ==== durability ====
+int32_t ItemInfo::getDurability() {
+  const rt::String d = get_attr(rt::String("durability"));
+  return d.isNull() ? 0 : orvexfl::XmlAttr::parseInt(d);
+}
 // ==== end durability ====
 
 // ==== actions ====
@@ -900,6 +905,7 @@ void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
   // ==== reflect modifiers ====
   // ==== end reflect modifiers ====
   // ==== reflect durability ====
+  b.method("getDurability", &ItemInfo::getDurability);
   // ==== end reflect durability ====
   // ==== reflect actions ====
   // ==== end reflect actions ====
