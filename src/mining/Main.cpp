@@ -832,7 +832,10 @@ std::vector<Kind> kinds() {
       {"ore",
        [](const rt::Ref<rt::Xml>& x, const String& path) { Area::setOre(view2(x, path, getterOf(&Area::getOre))); }},
       {"itemtype", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemCategory::load(x); }},
-      {"item", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemInfo::loadItem(x); }},
+      {"item",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         item::ItemInfo::loadItem(view(x, path, getterOf(&item::ItemInfo::get)));
+       }},
       {"familiar",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          familiar::FamiliarType::loadFamiliar(view2(x, path, getterOf(&familiar::FamiliarType::get)));
@@ -1996,7 +1999,8 @@ rt::String Main::itemName(const rt::String& id, const rt::String& fallback) {
     text = Lang::getTextFromTitle(id);
   }
   if (!text) return fallback;
-  return rt::make<item::ItemMutable>(text, fallback)->get().toStringOrNull();
+  rt::String shown = rt::make<item::ItemMutable>(text, rt::String())->get().toStringOrNull();
+  return shown.isNull() || shown.empty() ? fallback : shown;
 }
 
 int32_t Main::countMap(const rt::Dynamic& map, const rt::Dynamic& key) {

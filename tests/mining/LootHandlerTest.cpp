@@ -1,4 +1,5 @@
 #include "mining/LootHandler.hpp"
+#include "orvexfl/XmlPath.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,7 +22,7 @@ class LootHandlerTest : public ModelFixture {
   void SetUp() override {
     ModelFixture::SetUp();
     for (const char* id : {"gem", "coal", "ash", "ore"})
-      ItemInfo::loadItem(element(std::string("<item id=\"") + id + "\"/>"));
+      ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(element(std::string("<item id=\"") + id + "\"/>"), rt::String()));
     LootHandler::random = rt::fn([this]() {
       ++draws;
       return next;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "mining/Main.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "orvex/common/LangTestSupport.hpp"
 #include "runtime/Array.hpp"
@@ -29,7 +30,7 @@ class MainItemHelpersTest : public langtest::LangFixture {
     LangFixture::TearDown();
     rt::ClassInfo::resetAllStatics();
   }
-  static void item(const char* xml) { mining::item::ItemInfo::loadItem(rt::Xml::parseElement(xml)); }
+  static void item(const char* xml) { mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(xml), rt::String())); }
 };
 
 TEST_F(MainItemHelpersTest, ItemNames) {

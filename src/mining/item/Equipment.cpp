@@ -23,7 +23,7 @@
 namespace mining::item {
 
 // ==== equipment ====
-Equipment::Equipment(const rt::Ref<rt::Xml>& xml) : ItemInfo(xml) {
+Equipment::Equipment(const rt::Ref<orvexfl::IXml>& xml) : ItemInfo(xml) {
   if (!xml) return;
   rt::Dynamic it = rt::Dynamic(xml->elementsNamed(rt::String("flight")));
   if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
@@ -269,7 +269,7 @@ double Equipment::innerAddInfo(const rt::Ref<Container>& c, double width, double
 RT_REGISTER(mining::item::Equipment, "com.tamsinvoll.mining.item.Equipment", mining::item::ItemInfo)
 void mining::item::Equipment::__reflect(rt::ClassBuilder<Equipment>& b) {
   // ==== reflect equipment ====
-  b.ctor<rt::Ref<rt::Xml>>().field("flight", &Equipment::flight);
+  b.ctor<rt::Ref<orvexfl::IXml>>().field("flight", &Equipment::flight);
   // ==== end reflect equipment ====
   // ==== reflect equipment-info ====
   b.method("innerAddInfo", &Equipment::innerAddInfo, rt::opt(false), rt::opt(rt::Dynamic()))

@@ -15,7 +15,7 @@ class Equipment : public ItemInfo {
   RT_CLASS(Equipment)
 
   // ==== equipment ====
-  explicit Equipment(const rt::Ref<rt::Xml>& xml);
+  explicit Equipment(const rt::Ref<orvexfl::IXml>& xml);
 
   rt::Ref<Flight> flight;
   // ==== end equipment ====

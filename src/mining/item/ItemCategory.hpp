@@ -19,7 +19,10 @@ class ItemCategory : public rt::Object {
   rt::String id;
   rt::Ref<rt::Xml> xml;
 
-  static rt::Ref<rt::StringMap<rt::Ref<ItemCategory>>> categories;
+  static rt::Ref<rt::StringMap<rt::Ref<ItemCategory>>> types;
+  // The category of "type" "none", and the one declared as the default.
+  static rt::Ref<ItemCategory> none;
+  static rt::Ref<ItemCategory> default_type;
 
   // Registers a category ("Overwrite Item Type: " + id when the id is taken).
   static rt::Ref<ItemCategory> load(const rt::Ref<rt::Xml>& xml);

@@ -1,11 +1,25 @@
 #pragma once
-// An item definition: its id and its definition element (with an optional
-// "name" attribute). Definitions live in a static registry keyed by id.
+// An item definition, read once from its "item" data element (through the
+// element's XML view, with "extends" already layered in), and the static
+// registry of definitions and of aliases (named, pre-set item values) by id.
 //
-// Interim: the registry, the lookups and the loader, and `_createIcon` as a
-// plain tile icon; placeable items' object definitions, tooltips, item
-// actions and the icon's frame, badges and scaling come with the item layer.
+// The constructor reads every attribute the frequent questions need (price,
+// weight, vitals, colour, category, slots) into fields. Elements naming an
+// equipment attribute become an `Equipment` (`create`).
+//
+// `equipCost` and `identify` are built, when their child element is there,
+// by the classes registered by name as "com.tamsinvoll.mining.item.EquipCost"
+// and "com.tamsinvoll.mining.item.Identify" (constructed with the child's
+// element); they stay null while those classes are not linked. `actions`
+// starts empty and is filled by `readActions` (see the actions section).
+//
+// The parameter text of an item value: "parameters&name", the parameters
+// being ","-separated tokens of a one-character key and its value, keys in
+// character-code order; a text without "&" is a plain name.
 
+#include "mining/item/ItemCategory.hpp"
+#include "mining/world/LightInfo.hpp"
+#include "orvexfl/IXml.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
@@ -15,6 +29,7 @@
 #include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/StringBuf.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
 
@@ -39,30 +54,71 @@ class ItemInfo : public rt::Object {
   RT_CLASS(ItemInfo)
 
   // ==== definition ====
-  ItemInfo() = default;
-  explicit ItemInfo(const rt::Ref<rt::Xml>& xml);
-  explicit ItemInfo(rt::String id) : id(std::move(id)) {}
+  // Reads the definition element; throws "Max item durability is 65535" when
+  // "durability" reads above 65535.
+  explicit ItemInfo(const rt::Ref<orvexfl::IXml>& xml);
+  // A bare definition of that id, without an element (tests, stand-ins).
+  explicit ItemInfo(rt::String id);
+  explicit ItemInfo(rt::EmptyTag) {}
+  ~ItemInfo() override;
 
+  // Fields in their script-visible order.
   rt::String id;
-  rt::Ref<rt::Xml> xml;
+  rt::Ref<ItemCategory> type;
+  int32_t cost = 0;
+  double weight = 0;
+  rt::Ref<rt::Array<rt::Ref<rt::Object>>> actions;
+  rt::String animation;
+  rt::Ref<orvexfl::IXml> xml;
+  int32_t health = 0;
+  int32_t stamina = 0;
+  int32_t oxygen = 0;
+  int32_t storage = 0;
+  bool health_p = false;
+  bool stamina_p = false;
+  bool oxygen_p = false;
+  bool storage_p = false;
+  rt::Ref<rt::Object> identify;
+  int32_t color = 0xFFFFFF;
+  double colorScale = 1.0;
+  rt::Ref<world::LightInfo> light;
+  rt::Ref<rt::Object> equipCost;
+  rt::Ref<rt::Array<rt::String>> slots;
 
   // The definition element's attribute (null without an element).
   rt::String get_attr(const rt::String& name) const;
+  // A new item value of this definition.
+  rt::Ref<Item> asItem(int32_t value = 0, const rt::String& name = rt::String());
+  // Fills `actions` while the definition is built; the actions section
+  // defines it.
+  void readActions();
 
   static rt::Ref<rt::StringMap<rt::Ref<ItemInfo>>> items;
+  static rt::Ref<rt::StringMap<rt::Ref<Item>>> aliases;
 
+  // An `Equipment` when the element names an equipment attribute, else a
+  // plain definition; registers nothing.
+  static rt::Ref<ItemInfo> create(const rt::Ref<orvexfl::IXml>& xml);
+  // Registers a definition, or an alias when the element has "alias"; also
+  // registers the item's world-object definition.
+  static void loadItem(const rt::Ref<orvexfl::IXml>& xml);
   // The definition of that id; a non-empty unknown id logs
   // "No Item found: " + id and raises the game's missing-definition flag.
   static rt::Ref<ItemInfo> get(const rt::String& id);
   // The same lookup without a message.
   static rt::Ref<ItemInfo> _get(const rt::String& id);
-  // Registers a definition ("Overwrite Item: " + id when the id is taken).
-  static rt::Ref<ItemInfo> loadItem(const rt::Ref<rt::Xml>& xml);
+  static bool exists(const rt::String& id);
+  static rt::Ref<Item> getAlias(const rt::String& id);
+  // An iterator (hasNext/next) over every definition.
+  static rt::Dynamic getAll();
+  // Registers a built definition ("Overwrite Item: " + id when taken).
   static void add(const rt::Ref<ItemInfo>& item);
   // Whether an item is registered under the id and its definition says
   // powered="true" (cables and powered rails).
   static bool isPowered(const rt::String& id);
   static void reset();
+  // Character-code order of two texts, a prefix first.
+  static bool lessThan(const rt::String& a, const rt::String& b);
   // Raises the game's missing-definition flag (the game shell's static
   // "error", reached by name; nothing when the shell is not linked).
   static void raiseMissing();
@@ -72,12 +128,28 @@ class ItemInfo : public rt::Object {
   // ==== end definition ====
 
   // ==== parameters ====
+  // The value of the first token with that key, or null.
+  static rt::String getParameter(const rt::String& text, const rt::String& key);
+  // Every token's value by key (a later token wins), or null without "&".
+  static rt::Ref<rt::StringMap<rt::String>> getParameterMap(const rt::String& text);
+  // The text with the key set (null value: removed); null when nothing is left.
+  static rt::String setParameter(const rt::String& text, const rt::String& key, const rt::String& value);
+  // The same parameters and name in written order; a plain name unchanged.
+  static rt::String sortParameters(const rt::String& text);
+  // Appends the map's tokens, keys in character-code order.
+  static void writeParameterMap(const rt::Ref<rt::StringMap<rt::String>>& map, const rt::Ref<rt::StringBuf>& buf);
+  // The attribute from the item's modifier element when it has it, else the
+  // definition's own.
+  rt::String getValue(const rt::String& text, const rt::String& attr);
+  rt::String _getValue(const rt::Ref<orvexfl::IXml>& mod, const rt::String& attr);
   // ==== end parameters ====
 
   // ==== icons ====
   // ==== end icons ====
 
   // ==== modifiers ====
+  // The first "modifiers" child of the definition named by key "m", or null.
+  static rt::Ref<orvexfl::IXml> getMod(const rt::String& text);
   // ==== end modifiers ====
 
   // ==== durability ====

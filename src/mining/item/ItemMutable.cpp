@@ -2,13 +2,13 @@
 
 namespace mining::item {
 
-ItemMutable::ItemMutable(rt::Ref<orvex::common::mutables::Mutable> text, rt::String fallback)
-    : text(std::move(text)), fallback(std::move(fallback)) {}
+ItemMutable::ItemMutable(rt::Ref<orvex::common::mutables::Mutable> text, rt::String customName)
+    : text(std::move(text)), customName(std::move(customName)) {}
 
 rt::Dynamic ItemMutable::getValue() {
-  rt::Dynamic v = text ? text->get() : rt::Dynamic();
-  if (v.isNull() || (v.isString() && v.rawString().empty())) return rt::Dynamic(fallback);
-  return v;
+  if (customName.isNull() || customName.endsWith(rt::String("&"))) return text ? text->get() : rt::Dynamic();
+  const int32_t amp = customName.indexOf(rt::String("&"));
+  return rt::Dynamic(amp < 0 ? customName : customName.substring(amp + 1));
 }
 
 }  // namespace mining::item
@@ -17,5 +17,5 @@ RT_REGISTER(mining::item::ItemMutable, "com.tamsinvoll.mining.item.ItemMutable",
 void mining::item::ItemMutable::__reflect(rt::ClassBuilder<ItemMutable>& b) {
   b.ctor<rt::Ref<orvex::common::mutables::Mutable>, rt::String>()
       .field("text", &ItemMutable::text)
-      .field("fallback", &ItemMutable::fallback);
+      .field("customName", &ItemMutable::customName);
 }

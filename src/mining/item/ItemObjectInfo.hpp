@@ -12,12 +12,24 @@
 
 namespace mining::item {
 
+class ItemInfo;
+
 class ItemObjectInfo : public world::ObjectInfo {
  public:
   RT_CLASS(ItemObjectInfo)
 
   // Built from the definition's view: its "id" and "health".
   explicit ItemObjectInfo(rt::Ref<orvexfl::IXml> xml);
+  // The definition of an item placed in the world: its id is `id`, or the
+  // item's own when null; its objects hold an item with that custom name.
+  ItemObjectInfo(rt::Ref<ItemInfo> item, const rt::String& id, rt::String name);
+  ~ItemObjectInfo() override;
+
+  rt::Ref<ItemInfo> item;
+  rt::String name;
+
+  // Placed item objects come with the placeable-object layer: none yet (null).
+  rt::Ref<world::Object> create(rt::Dynamic x, rt::Dynamic y) override;
   explicit ItemObjectInfo(rt::EmptyTag) : world::ObjectInfo(rt::EmptyTag{}) {}
 
   // The "itemObject" elements added, in data order.

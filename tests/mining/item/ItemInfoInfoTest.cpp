@@ -55,7 +55,7 @@ TEST_F(ItemInfoInfoTest, FormattedBlocksWrapToTheScaledWidthAndTakeOnePixelMore)
 
 TEST_F(ItemInfoInfoTest, HalfScaleAndAddInfoDrawAtFullSizeIntoAHalvedSubSprite) {
   struct Tall : ItemInfo {
-    explicit Tall(const rt::Ref<rt::Xml>& x) : ItemInfo(x) {}
+    explicit Tall(const rt::Ref<orvexfl::IXml>& x) : ItemInfo(x) {}
     double innerAddInfo(const rt::Ref<Container>& c, double width, double x, double y, int32_t, const rt::String&,
                         bool, const rt::Dynamic&) override {
       seenWidth = width;
@@ -63,7 +63,7 @@ TEST_F(ItemInfoInfoTest, HalfScaleAndAddInfoDrawAtFullSizeIntoAHalvedSubSprite) 
     }
     double seenWidth = 0;
   };
-  auto def = rt::make<Tall>(rt::Xml::parseElement("<item id='tall'/>"));
+  auto def = rt::make<Tall>(view("<item id='tall'/>"));
   EXPECT_EQ(def->addInfo(box, 80, -3, 5), 5 + 12);  // floor(25 / 2)
   EXPECT_EQ(def->seenWidth, 160);
   EXPECT_EQ(dump(box), "sprite @-3,5 x0.5\n  text @0,0 #000000 \"L: 1\"\n");

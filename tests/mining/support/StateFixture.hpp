@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gog/GalaxyTestSupport.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/MyAchievements.hpp"
 #include "mining/State.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -49,7 +50,9 @@ class StateFixture : public galaxytest::GalaxyFixture {
     return mining::npc::Quest::loadQuest(rt::Xml::parseElement(rt::String(xml)));
   }
   static rt::Ref<mining::item::ItemInfo> itemDef(const std::string& id) {
-    return mining::item::ItemInfo::loadItem(rt::Xml::parseElement(rt::String("<item id=\"" + id + "\"/>")));
+    mining::item::ItemInfo::loadItem(
+        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<item id=\"" + id + "\"/>")), rt::String()));
+    return mining::item::ItemInfo::_get(rt::String(id));
   }
   static rt::Ref<mining::structure::Recipe> recipe(const std::string& id) {
     return mining::structure::Recipe::addRecipe(rt::Xml::parseElement(rt::String("<recipe id=\"" + id + "\"/>")));

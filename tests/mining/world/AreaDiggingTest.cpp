@@ -192,7 +192,9 @@ TEST_F(AreaDiggingTest, AnOreItemWithoutAnObjectDefinitionDropsNothing) {
   sink = &lines;
   rt::TraceFn old = rt::Trace::setFunction(
       [](const rt::Dynamic& v, const rt::PosInfos&) { sink->push_back(v.toString().std()); });
-  mining::item::ItemInfo::loadItem(xml("<item id='copper'/>"));
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(xml("<item id='copper'/>"), rt::String()));
+  // Items register a world-object definition of their own; take it away.
+  mining::world::ObjectInfo::info->remove(rt::String("copper"));
   auto a = shown("<animation count='1'/>");
   a->setTile(-2, -2, Area::BASE_LAYER, idx(a, "dirt"));
   a->setTile(-2, -2, Area::ORE_LAYER, idx(a, "copper"));

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "mining/item/ItemInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/structure/PowerHandler.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/support/ModelFixture.hpp"
@@ -25,8 +26,8 @@ class AreaPowerTest : public areatest::AreaFixture {
     AreaFixture::SetUp();
     // "cable" is powered by its item; "copper" only by its ore definition;
     // "stone" by neither.
-    mining::item::ItemInfo::loadItem(areatest::xml(R"(<item id="cable" powered="true"/>)"));
-    mining::item::ItemInfo::loadItem(areatest::xml(R"(<item id="copper"/>)"));
+    mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(areatest::xml(R"(<item id="cable" powered="true"/>)"), rt::String()));
+    mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(areatest::xml(R"(<item id="copper"/>)"), rt::String()));
     Area::setOre(model_test::view(R"(<ore id="cable" powered="false"/>)"));
     Area::setOre(model_test::view(R"(<ore id="copper" powered="true"/>)"));
     Area::setOre(model_test::view(R"(<ore id="stone"/>)"));

@@ -41,8 +41,8 @@ class AreaTilesTest : public ::testing::Test {
     for (const char* id : {"dirt", "stone", "grass", "empty", "cable", "wire", "rail", "copper"})
       tiles::Tile::setTile(rt::String(id), rt::String(""), xml(std::string("<tile id='") + id + "'/>"));
     // Cables: an item that is powered, an ore that is powered, an item that is not.
-    mining::item::ItemInfo::loadItem(xml("<item id='cable' powered='true'/>"));
-    mining::item::ItemInfo::loadItem(xml("<item id='rail' powered='TRUE'/>"));
+    mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(xml("<item id='cable' powered='true'/>"), rt::String()));
+    mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(xml("<item id='rail' powered='TRUE'/>"), rt::String()));
     Area::setOre(def("<ore id='wire' powered='true'/>"));
     Area::setOre(def("<ore id='copper'/>"));
   }

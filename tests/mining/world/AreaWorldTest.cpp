@@ -10,6 +10,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/structure/PowerHandler.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/support/ModelFixture.hpp"
@@ -46,7 +47,7 @@ TEST_F(AreaWorldTest, MinedUnderALakeTheWaterFallsAndSpreadsAPoweredStructureAnd
       <tile x="-7" y="-6" w="5" h="2"/>
       <tile x="-8" y="-3" w="7" h="2"/>
     </area>)");
-  mining::item::ItemInfo::loadItem(areatest::xml(R"(<item id="cable" powered="true"/>)"));
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(areatest::xml(R"(<item id="cable" powered="true"/>)"), rt::String()));
   Area::setOre(model_test::view(R"(<ore id="cable"/>)"));
   auto generator = objects_test::structureInfo(R"(<structure id="generator" powerGen="true"/>)");
   auto machine = objects_test::structureInfo(R"(<structure id="machine"/>)");

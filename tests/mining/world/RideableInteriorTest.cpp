@@ -293,9 +293,11 @@ TEST_F(RideableInteriorTest, EnteringPlacesThePlayerAtTheEntryOrTheOperatingPosi
 TEST_F(RideableInteriorTest, FlightComesFromTheFirstEquippedItemWithAFlightRecord) {
   auto p = player(0, 0);
   EXPECT_TRUE(p->getFlight().isNull());
-  p->equipment->equip(rt::String("head"), rt::make<mining::item::ItemInfo>(areatest::xml("<item id='cap'/>")));
+  p->equipment->equip(rt::String("head"), rt::make<mining::item::ItemInfo>(
+                                              rt::make<orvexfl::XmlPath>(areatest::xml("<item id='cap'/>"), rt::String())));
   EXPECT_TRUE(p->getFlight().isNull());
-  auto wings = rt::make<mining::item::Equipment>(areatest::xml("<item id='wings'><flight height='12'/></item>"));
+  auto wings = rt::make<mining::item::Equipment>(
+      rt::make<orvexfl::XmlPath>(areatest::xml("<item id='wings'><flight height='12'/></item>"), rt::String()));
   p->equipment->equip(rt::String("back"), wings);
   auto got = p->getFlight().as<mining::item::Equipment>();
   ASSERT_TRUE(got);

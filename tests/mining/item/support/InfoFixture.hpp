@@ -18,6 +18,8 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/MyFormattedText.hpp"
 #include "mining/world/Element.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "runtime/Function.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/Font.hpp"
@@ -130,8 +132,15 @@ class InfoFixture : public ::testing::Test {
   }
 
   // Registers an item definition from its XML text.
+  static rt::Ref<orvexfl::IXml> view(const char* xml) {
+    auto lookup = rt::fn([](rt::String id) { return rt::Dynamic(mining::item::ItemInfo::_get(id)); });
+    return orvexfl::adv::ModHandler::makeXML(rt::Xml::parseElement(rt::String(xml)), rt::String("data/"),
+                                             rt::Dynamic(lookup));
+  }
   static rt::Ref<mining::item::ItemInfo> item(const char* xml) {
-    return mining::item::ItemInfo::loadItem(rt::Xml::parseElement(rt::String(xml)));
+    rt::Ref<orvexfl::IXml> v = view(xml);
+    mining::item::ItemInfo::loadItem(v);
+    return mining::item::ItemInfo::_get(v->get(rt::String("id")));
   }
   static void element(const char* id, const char* icon = nullptr) {
     auto e = rt::make<mining::world::Element>(rt::String(id));

@@ -1,0 +1,31 @@
+#include "mining/item/Item.hpp"
+
+#include "mining/item/ItemInfo.hpp"
+#include "orvex/common/Lang.hpp"
+
+namespace mining::item {
+
+Item::Item(rt::Ref<ItemInfo> info, int32_t value, rt::String customName)
+    : info(std::move(info)), value(value & 0xFFFF) {
+  rt::Ref<orvex::common::mutables::Mutable> text;
+  if (this->info) {
+    rt::String key = this->info->get_attr(rt::String("name"));
+    text = orvex::common::Lang::getText(rt::String("item.names"), key.isNull() ? this->info->id : key);
+  }
+  name = rt::make<ItemMutable>(text, std::move(customName));
+}
+
+Item::~Item() = default;
+
+rt::String Item::getCustomName() const { return name ? name->customName : rt::String(); }
+
+}  // namespace mining::item
+
+RT_REGISTER(mining::item::Item, "com.tamsinvoll.mining.item.Item", rt::Object)
+void mining::item::Item::__reflect(rt::ClassBuilder<Item>& b) {
+  b.ctor<rt::Ref<ItemInfo>, int32_t, rt::String>()
+      .field("info", &Item::info)
+      .field("value", &Item::value)
+      .field("name", &Item::name)
+      .method("getCustomName", &Item::getCustomName);
+}
