@@ -100,7 +100,7 @@ IdentifySprite::IdentifySprite(const rt::Ref<rt::Object>& tile, const rt::Ref<rt
   updatePos();
 }
 
-void IdentifySprite::playAnim() {
+void IdentifySprite::playAnim(const rt::Dynamic&) {
   playAnimation(identify->animation, true, nullptr, -0.5, -0.5);
   showInfo();
 }
@@ -220,7 +220,7 @@ void mining::item::_Identify::IdentifySprite::__reflect(rt::ClassBuilder<Identif
       .method("init", &S::init)
       .method("destroy", &S::destroy)
       .method("handle_frame", &S::handle_frame)
-      .method("playAnim", &S::playAnim)
+      .method("playAnim", &S::playAnim, rt::opt(rt::Dynamic()))
       .method("showInfo", &S::showInfo)
       .method("updateDef", &S::updateDef, rt::opt(rt::Dynamic()))
       .method("updateHp", &S::updateHp, rt::opt(rt::Dynamic()))

@@ -62,7 +62,7 @@ class IdentifySprite : public tiles::render::StaticPlayAnimation {
   void handle_frame(const rt::Ref<rt::Event>& event) override;
 
   // The intro has played: loop `animation` and show the values.
-  void playAnim();
+  void playAnim(const rt::Dynamic& player = rt::Dynamic());
   void showInfo();
   void updateDef(const rt::Ref<rt::Event>& event = nullptr);
   void updateHp(const rt::Ref<rt::Event>& event = nullptr);
