@@ -1,0 +1,210 @@
+// Item definitions: reading the element, the registry, aliases and the
+// world-object definitions items register, through the game's data loaders.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/item/Equipment.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemCategory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/types/BasicObjectInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+namespace {
+
+using mining::Main;
+using mining::item::ItemCategory;
+using mining::item::ItemInfo;
+
+std::vector<std::string>* sink = nullptr;
+void capture(const rt::Dynamic& v, const rt::PosInfos&) {
+  if (sink) sink->push_back(v.toString().std());
+}
+
+class ItemInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::ClassInfo::resetAllStatics();
+    loaders = rt::make<rt::DynStringMap>();
+    Main::addActionEntries(loaders);
+    sink = &lines;
+    old = rt::Trace::setFunction(&capture);
+  }
+  void TearDown() override {
+    rt::Trace::setFunction(old);
+    sink = nullptr;
+    rt::ClassInfo::resetAllStatics();
+  }
+  // Runs the game's loader of the element's kind.
+  void load(const std::string& xml) {
+    rt::Ref<rt::Xml> x = rt::Xml::parseElement(rt::String(xml));
+    rt::Ref<rt::Function> f = loaders->get(x->get_nodeName()).as<rt::Function>();
+    ASSERT_TRUE(f) << xml;
+    rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(rt::String("data/core/"))};
+    f->call(rt::Args(args, 2));
+  }
+  static rt::Ref<ItemInfo> make(const std::string& xml) {
+    return rt::make<ItemInfo>(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String()));
+  }
+  int count(const std::string& part) const {
+    int n = 0;
+    for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+  }
+  static rt::Ref<ItemInfo> item(const char* id) { return ItemInfo::_get(rt::String(id)); }
+
+  rt::Ref<rt::DynStringMap> loaders;
+  std::vector<std::string> lines;
+  rt::TraceFn old = nullptr;
+};
+
+TEST_F(ItemInfoTest, LookupsReportNonEmptyMisses) {
+  EXPECT_FALSE(ItemInfo::get(rt::String("gem")));  // no registry yet
+  EXPECT_FALSE(ItemInfo::exists(rt::String("gem")));
+  EXPECT_FALSE(rt::Reflect::callField(ItemInfo::getAll(), rt::Atom("hasNext"), {}).toBool());
+  EXPECT_EQ(count("No Item found: gem"), 1);
+  EXPECT_TRUE(Main::error);
+  Main::error = false;
+  load("<item id='gem'/>");
+  EXPECT_FALSE(ItemInfo::get(rt::String()));
+  EXPECT_FALSE(ItemInfo::get(rt::String("")));
+  EXPECT_FALSE(Main::error);
+  EXPECT_TRUE(ItemInfo::get(rt::String("gem")));
+  EXPECT_TRUE(ItemInfo::exists(rt::String("gem")));
+  EXPECT_FALSE(ItemInfo::get(rt::String("ruby")));
+  EXPECT_TRUE(Main::error);
+  EXPECT_EQ(count("No Item found: "), 2);
+}
+
+TEST_F(ItemInfoTest, AttributesBecomeFields) {
+  auto a = make(R"(<item id="bun" cost="12x" weight="0.5" health="25%" stamina="0%" oxygen="-10"
+                    color="ff8800" value="7" animation="spin"><use slot="hand"/><use/><use slot="belt"/>
+                    <light tile="glow"/><light tile="other"/></item>)");
+  EXPECT_EQ(a->id.std(), "bun");
+  EXPECT_EQ(a->cost, 12);
+  EXPECT_DOUBLE_EQ(a->weight, 0.5);
+  EXPECT_EQ(a->health, 25);
+  EXPECT_TRUE(a->health_p);
+  EXPECT_EQ(a->stamina, 0);
+  EXPECT_FALSE(a->stamina_p);
+  EXPECT_EQ(a->oxygen, -10);
+  EXPECT_FALSE(a->oxygen_p);
+  EXPECT_EQ(a->storage, 0);  // "value" counts only with "eatStorage"
+  EXPECT_EQ(a->color, 0xFF8800);
+  EXPECT_DOUBLE_EQ(a->colorScale, 1.0);
+  EXPECT_EQ(a->animation.std(), "spin");
+  ASSERT_EQ(a->slots->length(), 2);
+  EXPECT_EQ(a->slots->get(1).std(), "belt");
+  ASSERT_TRUE(a->light);
+  EXPECT_EQ(a->light->tile.std(), "glow");
+  ASSERT_TRUE(a->actions);
+
+  auto b = make(R"(<item id="jam" color="#ff8800" colorScale="x" eatStorage="food" value="5%"/>)");
+  EXPECT_EQ(b->color, 0);
+  EXPECT_TRUE(std::isnan(b->colorScale));
+  EXPECT_EQ(b->storage, 5);
+  EXPECT_TRUE(b->storage_p);
+  EXPECT_EQ(b->cost, 0);
+  EXPECT_EQ(make("<item id='c'/>")->color, 0xFFFFFF);
+}
+
+TEST_F(ItemInfoTest, DurabilityAboveTheSixteenBitLimitIsRefused) {
+  EXPECT_NO_THROW(make("<item id='a' durability='65535'/>"));
+  try {
+    make("<item id='b' durability='65536'/>");
+    FAIL() << "no throw";
+  } catch (const rt::Throw& t) {
+    EXPECT_EQ(t.value().toString().std(), "Max item durability is 65535");
+  }
+}
+
+TEST_F(ItemInfoTest, TypesResolveOnceWhenRead) {
+  EXPECT_FALSE(make("<item id='x' type='tool'/>")->type);  // no default yet
+  load("<itemtype id='tool'/>");
+  load("<itemtype id='misc' default='true'/>");
+  EXPECT_EQ(make("<item id='a' type='tool'/>")->type->id.std(), "tool");
+  EXPECT_EQ(make("<item id='b' type='gone'/>")->type->id.std(), "misc");
+  EXPECT_EQ(make("<item id='c'/>")->type->id.std(), "misc");
+  EXPECT_EQ(make("<item id='d' type='none'/>")->type, ItemCategory::none);
+}
+
+TEST_F(ItemInfoTest, RegistrationOverwritesExtendsAndChoosesEquipment) {
+  load("<item id='gem' cost='5'/>");
+  load("<item id='gem' cost='6'/>");
+  EXPECT_EQ(item("gem")->cost, 6);
+  EXPECT_EQ(count("Overwrite Item: gem"), 1);
+  load("<item id='cut' extends='gem' weight='2'/>");
+  EXPECT_EQ(item("cut")->cost, 6);
+  EXPECT_DOUBLE_EQ(item("cut")->weight, 2);
+  load("<item id='lost' extends='nowhere' cost='1'/>");
+  EXPECT_EQ(item("lost")->cost, 1);
+  EXPECT_EQ(count("No Item found: nowhere"), 1);
+  load("<item id='sword' attack='3'/>");
+  load("<item id='helm' defense='1'/>");
+  EXPECT_TRUE(rt::as<mining::item::Equipment>(item("sword")));
+  EXPECT_TRUE(rt::as<mining::item::Equipment>(item("helm")));
+  EXPECT_FALSE(rt::as<mining::item::Equipment>(item("gem")));
+}
+
+TEST_F(ItemInfoTest, ItemsRegisterTheirWorldObjectUnlessAnotherKindHoldsTheId) {
+  using mining::world::ObjectInfo;
+  load("<object id='bat'/>");
+  load("<item id='bat'/>");
+  load("<item id='gem'/>");
+  EXPECT_FALSE(rt::as<mining::item::ItemObjectInfo>(ObjectInfo::_get(rt::String("bat"))));
+  auto twin = rt::as<mining::item::ItemObjectInfo>(ObjectInfo::_get(rt::String("gem")));
+  ASSERT_TRUE(twin);
+  EXPECT_EQ(twin->item, item("gem"));
+  EXPECT_EQ(twin->id.std(), "gem");
+  load("<item id='gem'/>");  // an item's twin is replaced silently
+  EXPECT_EQ(rt::as<mining::item::ItemObjectInfo>(ObjectInfo::_get(rt::String("gem")))->item, item("gem"));
+  EXPECT_EQ(count("Overwrite Object: "), 0);
+}
+
+TEST_F(ItemInfoTest, AliasesArePresetItemValues) {
+  load("<item id='pick' durability='100'/>");
+  load("<item alias='x' id='pick' value='30'/>");
+  load("<item alias='nice' id='pick' name='Pick'><parameter id='tile' value='rock'/></item>");
+  load("<item alias='none' id='missing'/>");
+  auto x = ItemInfo::getAlias(rt::String("x"));
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->info, item("pick"));
+  EXPECT_EQ(x->value, 70);
+  EXPECT_EQ(x->getCustomName().std(), "ax&");
+  auto nice = ItemInfo::getAlias(rt::String("nice"));
+  ASSERT_TRUE(nice);
+  EXPECT_EQ(nice->value, 0);
+  EXPECT_EQ(nice->getCustomName().std(), "anice,trock&Pick");
+  EXPECT_EQ(nice->name->get().toString().std(), "Pick");
+  EXPECT_FALSE(ItemInfo::getAlias(rt::String("none")));
+  EXPECT_EQ(count("No Item found: missing"), 1);
+  auto twin = rt::as<mining::item::ItemObjectInfo>(mining::world::ObjectInfo::_get(rt::String("x")));
+  ASSERT_TRUE(twin);
+  EXPECT_EQ(twin->item, item("pick"));
+  EXPECT_EQ(twin->name.std(), "ax&");
+  ItemInfo::reset();
+  EXPECT_FALSE(ItemInfo::getAlias(rt::String("x")));
+  EXPECT_FALSE(ItemInfo::_get(rt::String("pick")));
+}
+
+TEST_F(ItemInfoTest, AliasValuesOutsideSixteenBitsAreClamped) {
+  load("<item id='pick' durability='100'/>");
+  load("<item alias='worn' id='pick' value='-70000'/>");
+  load("<item alias='new' id='pick' value='200'/>");
+  EXPECT_EQ(ItemInfo::getAlias(rt::String("worn"))->value, 65535);
+  EXPECT_EQ(ItemInfo::getAlias(rt::String("new"))->value, 0);
+  EXPECT_EQ(count("Warning: "), 2);
+}
+
+}  // namespace

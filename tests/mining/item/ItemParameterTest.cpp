@@ -1,0 +1,83 @@
+// The parameter text of item values: reading, writing and sorting tokens.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "mining/item/ItemInfo.hpp"
+
+namespace {
+
+using mining::item::ItemInfo;
+
+rt::String str(const std::optional<std::string>& s) { return s ? rt::String(*s) : rt::String(); }
+std::optional<std::string> opt(const rt::String& s) {
+  return s.isNull() ? std::nullopt : std::optional<std::string>(s.std());
+}
+
+struct SetCase {
+  std::optional<std::string> text;
+  std::string key;
+  std::optional<std::string> value;
+  std::optional<std::string> expected;
+};
+
+TEST(ItemParameterTest, SettingKeysOrdersThemAndKeepsTheName) {
+  const SetCase cases[] = {
+      {"Lamp", "t", "torch", "ttorch&Lamp"},
+      {"ttorch&Lamp", "c", "ff0000", "cff0000,ttorch&Lamp"},
+      {"cff0000,ttorch&Lamp", "t", std::nullopt, "cff0000&Lamp"},
+      {"cff0000&Lamp", "c", std::nullopt, "&Lamp"},
+      {std::nullopt, "a", std::nullopt, std::nullopt},
+      {std::nullopt, "a", "x", "ax&"},
+      {"ax&", "a", std::nullopt, std::nullopt},
+      {"Lamp", "t", std::nullopt, "Lamp"},
+      {"ta&we,ird&name", "c", "1", "c1,ta&we,ird&name"},
+      {"tb,,ta&", "u", "", "ta,u&"},
+  };
+  for (const SetCase& c : cases)
+    EXPECT_EQ(opt(ItemInfo::setParameter(str(c.text), rt::String(c.key), str(c.value))), c.expected)
+        << (c.text ? *c.text : "null") << " " << c.key;
+}
+
+TEST(ItemParameterTest, ReadingFindsTheFirstTokenOfTheKey) {
+  struct Case {
+    std::optional<std::string> text;
+    std::string key;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"cff0000,ttorch&Lamp", "t", "torch"}, {"cff0000,ttorch&Lamp", "x", std::nullopt},
+      {"ttorch", "t", std::nullopt},         {std::nullopt, "t", std::nullopt},
+      {"&ttorch", "t", std::nullopt},        {",,tone,,ttwo&", "t", "one"},
+      {"ae,t&", "t", ""},                    {"ttorch&", "tt", std::nullopt},
+      {"\xC3\xA9x,ty&", "\xC3\xA9", "x"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(opt(ItemInfo::getParameter(str(c.text), rt::String(c.key))), c.expected) << c.key;
+}
+
+TEST(ItemParameterTest, TheMapKeepsTheLastOfTwinKeys) {
+  EXPECT_FALSE(ItemInfo::getParameterMap(rt::String("Lamp")));
+  EXPECT_FALSE(ItemInfo::getParameterMap(rt::String()));
+  auto empty = ItemInfo::getParameterMap(rt::String("&Lamp"));
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->keys().empty());
+  auto map = ItemInfo::getParameterMap(rt::String("tone,ttwo,c1&n"));
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->get(rt::String("t")).std(), "two");
+  EXPECT_EQ(ItemInfo::sortParameters(rt::String("tone,ttwo,c1&n")).std(), "c1,ttwo&n");
+}
+
+TEST(ItemParameterTest, SortingWritesKeysInCharacterOrder) {
+  EXPECT_EQ(ItemInfo::sortParameters(rt::String("ttorch,cff0000&Lamp")).std(), "cff0000,ttorch&Lamp");
+  EXPECT_EQ(ItemInfo::sortParameters(rt::String("Lamp")).std(), "Lamp");
+  EXPECT_TRUE(ItemInfo::sortParameters(rt::String()).isNull());
+  EXPECT_TRUE(ItemInfo::sortParameters(rt::String("&")).isNull());
+  EXPECT_EQ(ItemInfo::sortParameters(rt::String("zb,Za,ac&")).std(), "Za,ac,zb&");
+  EXPECT_TRUE(ItemInfo::lessThan(rt::String("ab"), rt::String("abc")));
+  EXPECT_FALSE(ItemInfo::lessThan(rt::String("b"), rt::String("B")));
+}
+
+}  // namespace
