@@ -8,6 +8,7 @@
 #include "mining/Stat.hpp"
 #include "mining/Stats.hpp"
 #include "mining/item/Action.hpp"
+#include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/support/ModelFixture.hpp"
@@ -37,20 +38,21 @@ class ItemInfoActionsTest : public model_test::ModelFixture {
   }
 };
 
-TEST_F(ItemInfoActionsTest, ListIsTheAttributeThenTheChildren) {
-  auto i = item(R"(<item id="pie" action="sniff" actionName="Sniff it">
+TEST_F(ItemInfoActionsTest, ListIsTheTypesActionThenTheAttributeThenTheChildren) {
+  mining::item::ItemCategory::load(model_test::element(R"(<itemtype id="food" action="eat"/>)"));
+  auto i = item(R"(<item id="pie" type="food" action="sniff" actionName="Sniff it">
       <action id="share" name="Share" alt="gift" alt_name="Give away"/>
       <action alt="orphan"/>
       <action extends="share" name="Split"/>
       <action extends="missing" id="toss"/>
     </item>)");
-  EXPECT_EQ(ids(i), std::vector<std::string>({"sniff:Sniff it", "share:Split", "gift:Give away", "toss:toss"}));
+  EXPECT_EQ(ids(i), std::vector<std::string>({"eat:eat", "sniff:Sniff it", "share:Split", "gift:Give away", "toss:toss"}));
   EXPECT_EQ(i->getActionXml(rt::String("share"))->get(rt::String("alt")), rt::String("gift"));
   EXPECT_FALSE(i->getActionXml(rt::String("sniff")));
   EXPECT_FALSE(i->getActionXml(rt::String("none")));
-  EXPECT_EQ(i->getActionIndex(rt::String("gift")), 2);
+  EXPECT_EQ(i->getActionIndex(rt::String("gift")), 3);
   EXPECT_EQ(i->getActionIndex(rt::String("none")), -1);
-  EXPECT_EQ(i->getAction()->id, rt::String("sniff"));
+  EXPECT_EQ(i->getAction()->id, rt::String("eat"));
 }
 
 TEST_F(ItemInfoActionsTest, ExtendingWithoutAnIdLeavesTheListAlone) {
@@ -122,9 +124,12 @@ TEST_F(ItemInfoActionsTest, DefinitionWithoutActionsOffersNothing) {
   EXPECT_EQ(calls->size(), 0u);
 }
 
-TEST_F(ItemInfoActionsTest, FlagsComeFromTheItemElseDefaultTrue) {
+TEST_F(ItemInfoActionsTest, FlagsComeFromTheItemThenItsTypeThenDefaultTrue) {
+  mining::item::ItemCategory::load(
+      model_test::element(R"(<itemtype id="secret" canStore="false" showCount="false" syncPlayers="false"/>)"));
   struct Case { const char* attrs; bool store, count, sync; };
-  for (Case k : {Case{"", true, true, true},
+  for (Case k : {Case{"", true, true, true}, Case{R"(type="secret")", false, false, false},
+                 Case{R"(type="secret" canStore="x" syncPlayers="true")", true, false, true},
                  Case{R"(canStore="False" showCount="no" syncPlayers="TRUE")", true, true, false},
                  Case{R"(canStore="x" syncPlayers="true")", true, true, true},
                  Case{R"(canStore="false" showCount="false")", false, false, true}}) {
