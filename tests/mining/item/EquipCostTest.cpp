@@ -202,3 +202,20 @@ TEST_F(EquipCostTest, ValueTextShowsACostNegativeAndAGainWithPlus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EquipCostTest, PlayersSecondPaysEveryWornCostButTheHiddenSlots) {
+  player->equipment->equip(rt::String("head"),
+                           rt::make<ItemInfo>(view(R"(<item id="lamp"><equipCost stamina="2"/></item>)")));
+  player->equipment->equip(rt::String("back"),
+                           rt::make<ItemInfo>(view(R"(<item id="pack"><equipCost stamina="3"/></item>)")));
+  player->equipment->equip(rt::String("feet"), rt::make<ItemInfo>(view(R"(<item id="boots"/>)")));
+  player->handleSecond();
+  EXPECT_EQ(player->stamina, 15);
+  player->hidden->set(rt::Dynamic(rt::String("back")));
+  player->handleSecond();
+  EXPECT_EQ(player->stamina, 13);
+}
+
+}  // namespace
