@@ -17,6 +17,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "platform/display/Sprite.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Xml.hpp"
 
@@ -216,6 +217,20 @@ TEST_F(EquipCostTest, PlayersSecondPaysEveryWornCostButTheHiddenSlots) {
   player->hidden->set(rt::Dynamic(rt::String("back")));
   player->handleSecond();
   EXPECT_EQ(player->stamina, 13);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EquipCostTest, InfoWritesOneLinePerPaidPartAndNoneForWear) {
+  auto sprite = rt::make<platform::display::Sprite>();
+  const rt::Dynamic target(sprite);
+  EXPECT_EQ(cost(R"(durability="3")")->addInfo(target, 200, 0, 10), 10);
+  const int32_t one = cost(R"(health="2")")->addInfo(target, 200, 0, 10);
+  EXPECT_GT(one, 10);
+  const int32_t three = cost(R"(health="2" stamina="1" storage="oil" cost="-5")")->addInfo(target, 200, 0, 10);
+  EXPECT_EQ(three - 10, 3 * (one - 10));
 }
 
 }  // namespace
