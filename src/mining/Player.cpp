@@ -1,6 +1,9 @@
 #include "mining/Player.hpp"
 
+#include <algorithm>
+
 #include "mining/Main.hpp"
+#include "mining/item/EquipCost.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
@@ -45,7 +48,10 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
       storages(rt::make<rt::StringMap<rt::Ref<item::Storage>>>()),
       mutex(rt::make<rt::Mutex>()),
       difficulty(DifficultyMode::current),
-      paused(rt::make<orvex::common::mutables::Static>(rt::Dynamic(false))) {
+      paused(rt::make<orvex::common::mutables::Static>(rt::Dynamic(false))),
+      eq_oxygen(rt::make<orvex::common::mutables::Mutable>()),
+      hidden(rt::make<orvex::common::mutables::Mutable>()) {
+  eq_oxygen->set(rt::Dynamic(0));
   world::Object::info = info;
   skills = rt::make<Skills>(rt::Ref<Player>(this));
   if (!a.isNull() || !b.isNull()) {
@@ -112,7 +118,46 @@ rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
   return coins;
 }
 
-void Player::handleSecond() { stats->handleSecond(); }
+void Player::handleSecond() {
+  stats->handleSecond();
+  if (!equipment || !equipment->slots) return;
+  const rt::String skip = hidden ? hidden->get().toStringOrNull() : rt::String();
+  rt::Ref<Player> self(this);
+  for (const rt::String& slot : equipment->slots->keys()) {
+    if (!skip.isNull() && slot == skip) continue;
+    rt::Ref<item::ItemInfo> worn = equipment->get(slot);
+    rt::Ref<item::EquipCost> cost = worn ? rt::as<item::EquipCost>(worn->equipCost) : nullptr;
+    if (cost && cost->canRun(self, slot)) cost->run(self, slot);
+  }
+}
+
+namespace {
+int32_t statValue(const rt::Ref<Stats>& stats, const char* name) {
+  rt::Ref<Stat> s = stats ? stats->get(rt::String(name)) : nullptr;
+  return s ? s->get() : 0;
+}
+}  // namespace
+
+int32_t Player::getMaxStamina() { return (info ? info->stamina : 0) + statValue(stats, "stamina"); }
+
+int32_t Player::getMaxOxygen() {
+  const int32_t eq = eq_oxygen ? eq_oxygen->get().toInt() : 0;
+  return (info ? info->oxygen : 0) + statValue(stats, "oxygen") + eq;
+}
+
+void Player::addStamina(int32_t amount) {
+  const int64_t next = std::min<int64_t>(static_cast<int64_t>(stamina) + amount, getMaxStamina());
+  if (next <= stamina) return;
+  stamina = static_cast<int32_t>(next);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_STAMINA, rt::Dynamic(stamina)));
+}
+
+void Player::loseStamina(int32_t amount) {
+  const int64_t next = std::max<int64_t>(static_cast<int64_t>(stamina) - amount, 0);
+  if (amount <= 0 || next == stamina) return;
+  stamina = static_cast<int32_t>(next);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_STAMINA, rt::Dynamic(stamina)));
+}
 
 void Player::setVehicle(const rt::Ref<world::RideableObject>& v) {
   if (v == vehicle) return;
@@ -223,6 +268,14 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
       .field("equipment", &Player::equipment)
       .field("inventory", &Player::inventory)
       .field("storages", &Player::storages)
+      .field("storage", &Player::storages)
+      .field("stamina", &Player::stamina)
+      .field("eq_oxygen", &Player::eq_oxygen)
+      .field("hidden", &Player::hidden)
+      .method("addStamina", &Player::addStamina)
+      .method("loseStamina", &Player::loseStamina)
+      .method("getMaxStamina", &Player::getMaxStamina)
+      .method("getMaxOxygen", &Player::getMaxOxygen)
       .field("mutex", &Player::mutex)
       .field("difficulty", &Player::difficulty)
       .field("paused", &Player::paused)

@@ -116,8 +116,27 @@ class Player : public world::TooltipObject {
   // The storage under `name`; "coins" is made on demand (then
   // "add_storage" is dispatched with it).
   rt::Ref<item::Storage> getStorage(const rt::String& name);
-  // Once a second.
+  // Once a second: the stats' timers, then the running cost of every worn
+  // item that has one (tested with `canRun`, then paid with `run`, with the
+  // slot id), except the item in the `hidden` slot.
   void handleSecond();
+
+  // Stamina now; the most is `getMaxStamina`.
+  int32_t stamina = 0;
+  // The oxygen the worn equipment adds (an observable Int).
+  rt::Ref<orvex::common::mutables::Mutable> eq_oxygen;
+  // The equipment slot whose running cost is not paid (an observable text;
+  // null value: none).
+  rt::Ref<orvex::common::mutables::Mutable> hidden;
+  static inline const rt::Atom CHANGE_STAMINA{"change_stamina"};
+  // Adds stamina up to the most; "change_stamina" when it changed.
+  void addStamina(int32_t amount);
+  // Takes stamina, not below 0; "change_stamina" when it changed.
+  void loseStamina(int32_t amount);
+  // The type's stamina plus the "stamina" stat.
+  int32_t getMaxStamina();
+  // The type's oxygen plus the "oxygen" stat plus `eq_oxygen`.
+  int32_t getMaxOxygen();
   // The ridden vehicle changes: "mount" is dispatched; the vehicle's
   // `rider` follows.
   void setVehicle(const rt::Ref<world::RideableObject>& v);

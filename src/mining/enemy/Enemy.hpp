@@ -19,6 +19,13 @@ class Enemy : public world::Object {
   bool hostile = true;
   virtual bool isHostile();
 
+  // The current minimum defence (interim: a plain value that
+  // `setMinDefense` changes, announcing "update_defense").
+  int32_t minDefense = 0;
+  int32_t getMinDefense() const { return minDefense; }
+  void setMinDefense(int32_t v);
+  static inline const rt::Atom UPDATE_DEFENSE{"update_defense"};
+
   // Enemies are on the enemy layer.
   int32_t getLayer() override;
   bool isBlocking(const rt::Ref<world::ObjectInfo>& other) override;

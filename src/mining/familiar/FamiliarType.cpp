@@ -22,6 +22,20 @@ void FamiliarType::reset() {
 
 rt::Ref<rt::DynStringMap> FamiliarType::types;
 
+rt::Ref<rt::Array<rt::Dynamic>> FamiliarType::infoCalls;
+
+rt::Ref<orvexfl::IXml> FamiliarType::getType(const rt::String& id, const rt::String&) { return get(id); }
+
+double FamiliarType::addInfo(const rt::Ref<orvexfl::IXml>& type, const rt::Dynamic&, double, double, double y,
+                             int32_t value, const rt::String& parameters) {
+  if (infoCalls) {
+    infoCalls->push(rt::Dynamic(rt::Ref<rt::Object>(type)));
+    infoCalls->push(rt::Dynamic(value));
+    infoCalls->push(rt::Dynamic(parameters));
+  }
+  return y;
+}
+
 void FamiliarType::loadFamiliar(const rt::Ref<orvexfl::IXml>& xml) { set(xml->get(rt::String("id")), xml); }
 
 }  // namespace mining::familiar
@@ -34,5 +48,8 @@ void mining::familiar::FamiliarType::__reflect(rt::ClassBuilder<FamiliarType>& b
       .staticMethod("set", &C::set)
       .staticMethod("reset", &C::reset)
       .staticMethod("loadFamiliar", &C::loadFamiliar)
-      .staticField("types", &C::types);
+      .staticField("types", &C::types)
+      .staticMethod("getType", &C::getType)
+      .staticMethod("addInfo", &C::addInfo)
+      .staticField("infoCalls", &C::infoCalls);
 }

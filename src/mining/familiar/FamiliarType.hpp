@@ -3,6 +3,7 @@
 // Interim: only the registries; familiars come later.
 
 #include "orvexfl/IXml.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 
@@ -22,6 +23,14 @@ class FamiliarType : public rt::Object {
   static void reset();
   // Stores a view under its own "id".
   static void loadFamiliar(const rt::Ref<orvexfl::IXml>& xml);
+  // The familiar type of an item (interim: the registered type of the id;
+  // the item's modifier does not redirect it yet).
+  static rt::Ref<orvexfl::IXml> getType(const rt::String& id, const rt::String& parameters);
+  // The familiar's info lines (interim: records the call in `infoCalls`
+  // while a test has set it and draws nothing); returns the next y.
+  static double addInfo(const rt::Ref<orvexfl::IXml>& type, const rt::Dynamic& container, double width, double x,
+                        double y, int32_t value, const rt::String& parameters);
+  static rt::Ref<rt::Array<rt::Dynamic>> infoCalls;
   // The second table (familiar kinds by type), emptied with the first.
   static rt::Ref<rt::DynStringMap> types;
 

@@ -1,8 +1,10 @@
 #include "mining/item/BaseInventory.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Anon.hpp"
 
 namespace mining::item {
 
@@ -33,6 +35,7 @@ int32_t BaseInventory::addItems(const rt::Ref<ItemInfo>& item, int32_t count, bo
   }
   int32_t added = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(INT32_MAX) - stack->count));
   stack->count += added;
+  if (added > 0) updateWeight();
   if (added > 0) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(kUpdated, rt::Dynamic(item)));
   return added;
 }
@@ -53,8 +56,24 @@ int32_t BaseInventory::removeItems(const rt::Ref<ItemInfo>& item, int32_t count)
     }
     ++i;
   }
+  if (taken > 0) updateWeight();
   if (taken > 0) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(kUpdated, rt::Dynamic(item)));
   return taken;
+}
+
+void BaseInventory::updateWeight() {
+  double total = 0;
+  for (const auto& s : stacks->items())
+    if (s && s->item) total += s->item->weight * s->count;
+  weight = total >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(std::floor(total));
+}
+
+void BaseInventory::changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t from, int32_t to) {
+  valueChanges->push(rt::Dynamic(rt::make<rt::Anon>(std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{
+      {rt::Atom("item"), rt::Dynamic(item)},
+      {rt::Atom("name"), rt::Dynamic(name)},
+      {rt::Atom("from"), rt::Dynamic(from)},
+      {rt::Atom("to"), rt::Dynamic(to)}})));
 }
 
 }  // namespace mining::item
@@ -63,6 +82,9 @@ RT_REGISTER(mining::item::BaseInventory, "com.tamsinvoll.mining.item.BaseInvento
 void mining::item::BaseInventory::__reflect(rt::ClassBuilder<BaseInventory>& b) {
   b.ctor<>()
       .field("stacks", &BaseInventory::stacks)
+      .field("weight", &BaseInventory::weight)
+      .field("valueChanges", &BaseInventory::valueChanges)
+      .method("changeValue", &BaseInventory::changeValue)
       .staticField("UPDATED", &BaseInventory::UPDATED)
       .method("countItem", &BaseInventory::countItem)
       .method("addItems", &BaseInventory::addItems, rt::opt(false))

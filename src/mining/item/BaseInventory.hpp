@@ -2,8 +2,10 @@
 // A collection of item stacks: counted, added to and taken from by item
 // definition. Announces each change as "updated".
 //
-// Interim: one stack per definition, unlimited capacity; slots, weight,
-// stack sizes and item hooks come with the inventory layer.
+// Interim: one stack per definition (no values or custom names), unlimited
+// capacity; `weight` sums the stacks' weights;
+// `changeValue` only records its calls in `valueChanges`; slots, stack
+// sizes and item hooks come with the inventory layer.
 
 #include <cstdint>
 
@@ -21,6 +23,11 @@ class BaseInventory : public rt::EventDispatcher {
   BaseInventory();
 
   rt::Ref<rt::Array<rt::Ref<ItemCt>>> stacks;
+  // The total weight carried (the stacks' weights, rounded down, after
+  // each add and take).
+  int32_t weight = 0;
+  // Every changeValue call: {item, name, from, to}.
+  rt::Ref<rt::Array<rt::Dynamic>> valueChanges = rt::make<rt::Array<rt::Dynamic>>();
 
   static rt::String UPDATED;
 
@@ -32,6 +39,10 @@ class BaseInventory : public rt::EventDispatcher {
   virtual int32_t addItems(const rt::Ref<ItemInfo>& item, int32_t count, bool flag = false);
   // Takes up to count items; returns the number taken.
   virtual int32_t removeItems(const rt::Ref<ItemInfo>& item, int32_t count);
+  // Changes the value of the stack entry of that definition, custom name
+  // and value to `to`.
+  void updateWeight();
+  virtual void changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t from, int32_t to);
 };
 
 }  // namespace mining::item

@@ -1,6 +1,7 @@
 #include "mining/item/CropInfo.hpp"
 
 #include "mining/Registry.hpp"
+#include "orvex/common/Lang.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::item {
@@ -24,6 +25,13 @@ void CropInfo::reset() {
   crops = nullptr;
 }
 
+rt::Ref<orvex::common::mutables::Mutable> CropInfo::getName() {
+  const rt::String name = xml ? xml->get(rt::String("name")) : rt::String();
+  if (!name.isNull())
+    if (auto t = orvex::common::Lang::getTextFromTitle(name)) return t;
+  return orvex::common::Lang::getText(rt::String("crops"), id);
+}
+
 void CropInfo::loadCrop(const rt::Ref<orvexfl::IXml>& xml, bool animal) {
   auto crop = rt::make<CropInfo>(xml);
   crop->animal = animal;
@@ -35,7 +43,7 @@ void CropInfo::loadCrop(const rt::Ref<orvexfl::IXml>& xml, bool animal) {
 RT_REGISTER(mining::item::CropInfo, "com.tamsinvoll.mining.item.CropInfo", rt::Object)
 void mining::item::CropInfo::__reflect(rt::ClassBuilder<CropInfo>& b) {
   using C = CropInfo;
-  b.ctor<rt::Ref<orvexfl::IXml>>().field("id", &C::id).field("xml", &C::xml);
+  b.ctor<rt::Ref<orvexfl::IXml>>().field("id", &C::id).field("xml", &C::xml).method("getName", &C::getName);
   b.staticField("crops", &C::crops)
       .staticMethod("get", &C::get)
       .staticMethod("set", &C::set)

@@ -4,6 +4,7 @@
 // Interim: the id, the view and the animal flag only; the generated seed item
 // and structure come later.
 
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
@@ -32,6 +33,10 @@ class CropInfo : public rt::Object {
 
   rt::String id;
   rt::Ref<orvexfl::IXml> xml;
+
+  // The crop's shown name: its "name" attribute as a text reference, else
+  // the text of the id in section "crops".
+  rt::Ref<orvex::common::mutables::Mutable> getName();
 };
 
 }  // namespace mining::item

@@ -1,10 +1,11 @@
 #pragma once
-// How an item lets its wearer fly: how high (in tiles) it reaches.
-//
-// Interim: the height only; the flight rules come with the equipment layer.
+// How an item lets its wearer fly: how high (in tiles) and how fast, the
+// carried weight it still lifts (before the difficulty curve) and the
+// running cost that decides whether it may be used now.
 
+#include "mining/item/EquipCost.hpp"
+#include "orvexfl/IXml.hpp"
 #include "runtime/ClassInfo.hpp"
-#include "runtime/Xml.hpp"
 
 namespace mining::item {
 
@@ -12,11 +13,16 @@ class Flight : public rt::Object {
  public:
   RT_CLASS(Flight)
 
-  // Reads "height" (0 when absent or not a number).
-  explicit Flight(const rt::Ref<rt::Xml>& xml);
+  // Reads "height", "cost", "speed", "maxWeight" and the first "equipCost"
+  // child of the "flight" element.
+  explicit Flight(const rt::Ref<orvexfl::IXml>& xml);
   explicit Flight(rt::EmptyTag) {}
 
   int32_t height = 0;
+  double cost = 0.0;
+  int32_t speed = 0;
+  rt::Ref<EquipCost> equipCost;
+  int32_t maxWeight = 100000;
 };
 
 }  // namespace mining::item

@@ -21,15 +21,34 @@
 #include "mining/world/LightInfo.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "mining/item/Action.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "mining/world/Element.hpp"
+#include "mining/item/Action.hpp"
+#include "orvexfl/IXml.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringBuf.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
 
+namespace mining {
+class Player;
+}
+namespace mining::structure {
+class Recipe;
+}
+namespace mining::world {
+class ObjectInfo;
+}
 namespace mining::item {
 
+class BaseInventory;
 class Item;
+class ItemCategory;
+class Use;
 
 class ItemInfo : public rt::Object {
  public:
@@ -175,18 +194,169 @@ class ItemInfo : public rt::Object {
   // ==== end modifiers ====
 
   // ==== durability ====
+  // The "durability" attribute as an integer; 0 when absent or unreadable
+  // (the item does not wear).
+  int32_t getDurability();
+  // Shows the "broken" notification, then gives the broken form of a
+  // worn-out item with that custom name: the "broken" item, at
+  // "brokenValue" (else fully worn); null without a registered broken item.
+  rt::Ref<Item> getBroken(const rt::String& name);
+  // Repairs the item of that name and value: in the inventory (only a
+  // definition with "durability"), else in the local player's slot named
+  // by "slot". Nothing without either.
+  void repair(const rt::String& name, int32_t value, const rt::Ref<BaseInventory>& inventory);
+  // The "repair" attribute names a registered item, or "repair" children exist.
+  bool canRepair();
+  // The repair recipe for that value, name and flag; null when not repairable.
+  rt::Ref<structure::Recipe> getRepair(int32_t value, const rt::String& name, bool flag);
+  // Whether the item's (or its first projectile's) "hpSteal" is negative.
+  bool hasDecay();
+  // What eating one item adds to its "eatStorage" pool (a percentage of the
+  // pool's maximum when flagged; the pool is made on first use).
+  int32_t getStorage(const rt::Ref<mining::Player>& player);
+  // The item as notifications name it: its icon tag, a space, its shown name.
+  rt::String notificationLabel(const rt::String& name);
   // ==== end durability ====
 
   // ==== actions ====
+  // `readActions` (declared with the definition) builds `actions` of
+  // `Action`s: the type's action, the "action" attribute (named by
+  // "actionName"), then each "action" child in order. A child whose
+  // "extends" names a listed action replaces it in place, layered over its
+  // element; any other child with an "id" is appended, followed by its
+  // "alt" action when it has one.
+  // The first action, no availability test; null for none.
+  rt::Ref<Action> getAction();
+  // The action at that position, or null.
+  rt::Ref<Action> actionAt(size_t i) const;
+  // Position of the first action with that id; -1 when none.
+  int32_t getActionIndex(const rt::String& id);
+  rt::Ref<orvexfl::IXml> getActionXml(const rt::String& id);
+  bool hasActionId(const rt::String& id);
+  // Whether some action of that id passes its availability test.
+  bool actionAvailable(const rt::String& id, const rt::Ref<rt::Object>& player, int32_t value,
+                       const rt::String& name);
+  // A use of the first action that may be chosen automatically (not
+  // "equip" when equip is false, not autoSelect="false", available), or null.
+  rt::Ref<Use> getFirstAction(const rt::Ref<rt::Object>& player, int32_t value, const rt::String& name,
+                              const rt::Dynamic& window, const rt::Dynamic& itemvalue, bool equip = true);
+  bool hasAction(const rt::Ref<rt::Object>& player, int32_t value);
+  // Appends the name and a callback running the use of every available
+  // action (not "equip" when equip is false) to the two parallel lists.
+  void getActionChoices(const rt::Ref<rt::Array<rt::String>>& names,
+                        const rt::Ref<rt::Array<rt::Ref<rt::Function>>>& callbacks, const rt::Ref<rt::Object>& player,
+                        int32_t value, const rt::String& name, const rt::Dynamic& window,
+                        const rt::Dynamic& itemValue, bool equip = true, bool incStorehouse = false);
+  // True without a running cost, else whether it may be paid now for the
+  // definition's "slot".
+  bool canUse(const rt::Ref<mining::Player>& player);
+  // The definition's attribute, else the type's answer, else true.
+  bool canStore();
+  bool showCount();
+  bool syncPlayers();
+  // Runs the definition's event of that name (Main.runEvent) with the local
+  // action flag set to whether the player is the local player; the flag is
+  // restored on every exit.
+  bool runEvent(const rt::String& name, const rt::Ref<rt::Object>& player, const rt::Dynamic& item,
+                const rt::Ref<rt::Function>& fallback, const rt::Ref<rt::DynStringMap>& vars,
+                const rt::Ref<rt::Function>& onStop);
+  // The message with every "{item}" replaced by the item's coloured icon and
+  // shown name.
+  rt::String getNotification(const rt::Ref<orvex::common::mutables::Mutable>& message, const rt::String& name,
+                             bool bright = true);
+  void showNotification(const rt::Ref<orvex::common::mutables::Mutable>& message, const rt::String& name);
+  // The object the item places: parameter "a" when it names an object
+  // definition, else the item's own id.
+  rt::Ref<world::ObjectInfo> getPlace(const rt::String& param);
+  // The tile of the item's id, else the tile of the item it extends (a
+  // chain that comes back to a definition already asked stops), else the
+  // shared empty tile; never null.
+  rt::Ref<rt::Object> getTile();
+  rt::Ref<orvexfl::IXml> getFamiliar();
+  // {item, xml} of the first item whose "build" action (or, without one,
+  // "upgrade" action) names the structure; null when none.
+  static rt::Dynamic getBlueprintForStructure(const rt::String& structure);
+  // Health, oxygen and stamina of consuming or using the item (a
+  // percentage of the player's maximum when so flagged); stamina is then
+  // lowered by the "staminaStat" stat, a tenth per point (rounded up, never
+  // below 1 for a positive amount).
+  int32_t getHealth(const rt::Ref<rt::Object>& player);
+  int32_t getOxygen(const rt::Ref<mining::Player>& player);
+  int32_t getStamina(const rt::Ref<mining::Player>& player);
   // ==== end actions ====
 
   // ==== info ====
+  // Tooltip and detail text. Every builder draws into a container from (x, y)
+  // downwards and returns the y at which the next line starts; labels are
+  // observable texts (a plain String is shown as a fixed text).
+  using Container = platform::display::DisplayObjectContainer;
+  using MutableText = orvex::common::mutables::Mutable;
+
+  // The item's name: the "name" attribute as a text reference, else
+  // item.names/<name or id>.
+  rt::Ref<MutableText> getName();
+  bool hasDescription();
+  rt::Ref<MutableText> getDescription();
+  // "[color=ff2222]" (bright) or "[color=770000]", the icon tag, a space, the
+  // shown name and "[/color]"; a custom name replaces the language name.
+  rt::String getDisplay(const rt::Dynamic& value = rt::Dynamic(), bool bright = true,
+                        const rt::String& customName = rt::String());
+  // The label of the durability row; null for durabilityName="none".
+  rt::Ref<MutableText> getDurabilityName();
+  rt::Ref<world::Element> getElement();
+  // The modifier's element when it names a registered one, else getElement().
+  rt::Ref<world::Element> _getElement(const rt::String& parameters);
+  rt::Ref<ItemInfo> getInfo() { return rt::Ref<ItemInfo>(this); }
+
+  double addInfo(const rt::Ref<Container>& c, double width, double x, double y);
+  // The definition's lines at half size: drawn at full size into a sub-sprite
+  // of scale 0.5 at twice the width.
+  double _addInfo(const rt::Ref<Container>& c, double width, double x, double y, int32_t value,
+                  const rt::String& parameters, bool flag = false);
+  double addTitleInfo(const rt::Ref<Container>& c, double width, double x, double y);
+  // The sale price (reduced by the player's "bargaining"); nothing for cost <= 0.
+  double addCost(const rt::Ref<Container>& c, double width, double x, double y);
+
+  static double addCoins(const rt::Dynamic& label, int32_t amount, const rt::Ref<Container>& c, double width,
+                         double x, double y);
+  // Runs builder(argument, sub-sprite, width * 2, 0, 0) on a half-scale sub-sprite.
+  static double halfScale(const rt::Dynamic& builder, const rt::Dynamic& argument, const rt::Ref<Container>& c,
+                          double width, double x, double y);
+  // Label alone (null value text), else label + (":" when colon) + " " + value.
+  static double _addLine(const rt::Ref<Container>& c, double width, double x, double y, const rt::Dynamic& label,
+                         const rt::String& valueText, bool colon = true, int32_t colour = 0, double scale = 1);
+  // _addLine with twoDigits(amount, plus), only for an amount above 0.
+  static double addLine(const rt::Ref<Container>& c, double width, double x, double y, const rt::Dynamic& label,
+                        double amount, bool plus = false, bool colon = true, int32_t colour = 0, double scale = 1);
+  // A wrapped formatted block; takes one pixel more than its text.
+  static double addFormattedText(const rt::Ref<Container>& c, double width, double x, double y,
+                                 const rt::String& text, double scale = 1, int32_t colour = 0);
+  // Rounded half up to two decimals, shortest decimal text; "+" before a
+  // positive value with plus.
+  static rt::String twoDigits(double amount, bool plus = false);
+  // The rounded line height of the default font (0 without one).
+  static int32_t lineHeight();
   // ==== end info ====
 
   // ==== effect-texts ====
+  // What a modifier item changes (its first "modifiers" child); the argument
+  // order is the one halfScale gives its builder.
+  static double addModifierInfo(const rt::Ref<ItemInfo>& def, const rt::Ref<Container>& c, double width, double x,
+                                double y);
+  // Drain, knockback, projectile flags, freeze and damage over time.
+  double addHitEffects(const rt::Ref<Container>& c, double width, double x, double y);
   // ==== end effect-texts ====
 
   // ==== info-lines ====
+  // The body of the tooltip: every line the definition, its actions, the
+  // value and the parameter text call for. Equipment overrides it. The flag
+  // is passed on; the owner is read by the equipment form only.
+  virtual double innerAddInfo(const rt::Ref<Container>& c, double width, double x, double y, int32_t value,
+                              const rt::String& parameters, bool flag = false,
+                              const rt::Dynamic& owner = rt::Dynamic());
+  // label + ": " + template with {time}, {max}, {current} and {mod} filled in.
+  static double addMod(const rt::Ref<Container>& c, double width, double x, double y, const rt::Dynamic& label,
+                       const rt::Dynamic& templ, int32_t value, int32_t time, int32_t max, int32_t current);
   // ==== end info-lines ====
 
 };

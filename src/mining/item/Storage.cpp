@@ -10,11 +10,14 @@ rt::String Storage::UPDATED = "updated";
 
 Storage::Storage(rt::String id, int32_t max) : id(std::move(id)), max(max) {}
 
+Storage::Storage(rt::String id, rt::Ref<rt::Object> inventory) : id(std::move(id)), inventory(std::move(inventory)) {}
+
 void Storage::setValue(int32_t v) {
   v = std::clamp(v, 0, std::max(max, 0));
   if (v == value) return;
   int32_t old = value;
   value = v;
+  cached_value = v;
   static const rt::Atom kUpdated("updated");
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(kUpdated, rt::Dynamic(old)));
 }
@@ -41,6 +44,9 @@ void mining::item::Storage::__reflect(rt::ClassBuilder<Storage>& b) {
       .field("id", &Storage::id)
       .field("value", &Storage::value)
       .field("max", &Storage::max)
+      .field("cached_value", &Storage::cached_value)
+      .field("inventory", &Storage::inventory)
+      .method("getMaxValue", &Storage::getMaxValue)
       .staticField("UPDATED", &Storage::UPDATED)
       .method("addValue", &Storage::addValue)
       .method("lose", &Storage::lose)

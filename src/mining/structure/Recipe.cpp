@@ -1,6 +1,7 @@
 #include "mining/structure/Recipe.hpp"
 
 #include "mining/Registry.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace mining::structure {
 
@@ -26,6 +27,24 @@ rt::Ref<Recipe> Recipe::addRecipe(const rt::Ref<rt::Xml>& xml) {
 
 void Recipe::reset() { recipes = nullptr; }
 
+rt::Ref<Recipe> Recipe::createRepair(const rt::Ref<rt::Object>& item, int32_t value, const rt::String& name,
+                                     bool flag) {
+  const rt::Dynamic info(item);
+  const rt::String itemId = item ? rt::Reflect::field(info, rt::Atom("id")).toStringOrNull() : rt::String();
+  auto r = rt::make<Recipe>(rt::String("repair_") + (itemId.isNull() ? rt::String("") : itemId));
+  r->repairItem = item;
+  r->repairValue = value;
+  r->repairName = name;
+  r->repairFlag = flag;
+  r->requirements = rt::make<rt::Array<rt::Ref<orvexfl::IXml>>>();
+  rt::Ref<orvexfl::IXml> xml = item ? rt::Reflect::field(info, rt::Atom("xml")).as<orvexfl::IXml>() : nullptr;
+  if (!xml) return r;
+  rt::Dynamic it = xml->elementPathsNamed(rt::String("repair"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    r->requirements->push(rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>());
+  return r;
+}
+
 }  // namespace mining::structure
 
 RT_REGISTER(mining::structure::Recipe, "com.tamsinvoll.mining.structure.Recipe", rt::Object)
@@ -36,5 +55,11 @@ void mining::structure::Recipe::__reflect(rt::ClassBuilder<Recipe>& b) {
       .staticField("recipes", &Recipe::recipes)
       .staticMethod("get", &Recipe::get)
       .staticMethod("addRecipe", &Recipe::addRecipe)
-      .staticMethod("reset", &Recipe::reset);
+      .field("repairItem", &Recipe::repairItem)
+      .field("repairValue", &Recipe::repairValue)
+      .field("repairName", &Recipe::repairName)
+      .field("repairFlag", &Recipe::repairFlag)
+      .field("requirements", &Recipe::requirements)
+      .staticMethod("reset", &Recipe::reset)
+      .staticMethod("createRepair", &Recipe::createRepair);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // A recipe definition, named by its id in the static recipe registry.
 //
-// Interim: the id, the element and the registry; ingredients, stations and
+// Interim: the id, the element and the registry, and repair recipes that
+// keep the item, value, custom name and flag they were made for and the
+// item's "repair" elements as their requirements; ingredients, stations and
 // crafting come with the recipe layer.
 
+#include "orvexfl/IXml.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
@@ -22,6 +26,19 @@ class Recipe : public rt::Object {
   rt::Ref<rt::Xml> xml;
 
   static rt::Ref<rt::StringMap<rt::Ref<Recipe>>> recipes;
+
+  // Of a repair recipe: the item definition repaired, its value, custom
+  // name and flag, and the requirements (the item's "repair" elements).
+  rt::Ref<rt::Object> repairItem;
+  int32_t repairValue = 0;
+  rt::String repairName;
+  bool repairFlag = false;
+  rt::Ref<rt::Array<rt::Ref<orvexfl::IXml>>> requirements;
+
+  // The repair recipe of an item definition (not registered): id "repair_"
+  // + the item's id.
+  static rt::Ref<Recipe> createRepair(const rt::Ref<rt::Object>& item, int32_t value, const rt::String& name,
+                                      bool flag);
 
   // The recipe of that id; a non-empty id the registry lacks logs
   // "No Recipe found: " + id and gives null.

@@ -1,7 +1,9 @@
 #pragma once
 // The notification queue's shared options.
-// Interim: only the option the start-up sets; notifications come later.
+// Interim: the option the start-up sets; `showNotification` keeps each
+// notification in `shown` (oldest first) instead of stacking it in the HUD.
 
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::ui {
@@ -12,6 +14,9 @@ class NotificationQueue : public rt::Object {
 
   // Which notifications show.
   static int32_t OPTIONS;
+  // The notifications shown, oldest first.
+  static rt::Ref<rt::Array<rt::Ref<rt::Object>>> shown;
+  static void showNotification(const rt::Ref<rt::Object>& sprite);
 
  private:
   NotificationQueue() = default;

@@ -1,0 +1,228 @@
+#include "mining/item/Identify.hpp"
+
+#include <cmath>
+
+#include "mining/Main.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Concat2.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "runtime/Reflect.hpp"
+#include "tiles/Tile.hpp"
+
+namespace mining::item {
+
+namespace {
+
+template <class T, class U>
+rt::Ref<T> asRef(const rt::Ref<U>& o) {  // null when o is not a T
+  return rt::Ref<T>(dynamic_cast<T*>(o.get()));
+}
+
+
+rt::String attrOf(const rt::Dynamic& xml, const char* name) {
+  if (xml.isNull()) return rt::String();
+  return rt::Reflect::callField(xml, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
+}
+
+// Whole hexadecimal text as a colour; anything else gives 0.
+int32_t hexColour(const rt::String& v) {
+  const std::string s = v.std();
+  if (s.empty() || s.size() > 8) return 0;
+  uint32_t out = 0;
+  for (char ch : s) {
+    int d;
+    if (ch >= '0' && ch <= '9') d = ch - '0';
+    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+    else return 0;
+    out = out * 16 + static_cast<uint32_t>(d);
+  }
+  return static_cast<int32_t>(out);
+}
+
+rt::Dynamic fieldOr(const rt::Dynamic& o, const char* name) {
+  if (o.isNull() || !rt::Reflect::hasField(o, rt::Atom(name))) return rt::Dynamic();
+  return rt::Reflect::field(o, rt::Atom(name));
+}
+
+double numberField(const rt::Dynamic& o, const char* name) {
+  rt::Dynamic v = fieldOr(o, name);
+  return v.isNull() ? 0 : v.toFloat();
+}
+
+}  // namespace
+
+Identify::Identify(const rt::Dynamic& xml) {
+  if (xml.isNull()) return;
+  tile = attrOf(xml, "tile");
+  acquire = attrOf(xml, "acquire");
+  const rt::String a = attrOf(xml, "animation");
+  if (!a.isNull()) animation = a;
+  const rt::String c = attrOf(xml, "color");
+  if (!c.isNull()) color = hexColour(c);
+  const rt::String f = attrOf(xml, "fps");
+  if (!f.isNull()) fps = rt::parseFloat(f.view());
+}
+
+bool Identify::hiddenByVehicle(const rt::Ref<rt::Object>& player) {
+  rt::Dynamic vehicle = fieldOr(rt::Dynamic(player), "vehicle");
+  if (vehicle.isNull()) return false;
+  rt::Dynamic gui = fieldOr(vehicle, "gui");
+  return !fieldOr(gui, "includeIdentify").toBool();
+}
+
+rt::Ref<platform::display::DisplayObject> Identify::createSprite(const rt::Ref<rt::Object>& enemy,
+                                                                 const rt::Ref<rt::Object>& player) {
+  if (hiddenByVehicle(player)) return nullptr;
+  rt::Ref<tiles::Tile> t = tiles::Tile::get(tile);
+  if (!t) return nullptr;
+  return rt::make<_Identify::IdentifySprite>(t, enemy, player, rt::Ref<Identify>(this));
+}
+
+namespace _Identify {
+
+IdentifySprite::IdentifySprite(const rt::Ref<rt::Object>& tile, const rt::Ref<rt::Object>& enemy,
+                               const rt::Ref<rt::Object>& player, const rt::Ref<Identify>& identify)
+    : StaticPlayAnimation(tile, identify->acquire.isNull() ? identify->animation : identify->acquire, identify->fps,
+                          identify->acquire.isNull(), nullptr, -0.5, -0.5),
+      enemy(enemy),
+      player(player),
+      identify(identify) {
+  if (!identify->acquire.isNull()) onComplete = rt::self(this, &IdentifySprite::playAnim);
+  hp = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("")));
+  def = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("")));
+  if (identify->acquire.isNull()) showInfo();
+  updatePos();
+}
+
+void IdentifySprite::playAnim(const rt::Dynamic&) {
+  playAnimation(identify->animation, true, nullptr, -0.5, -0.5);
+  showInfo();
+}
+
+void IdentifySprite::showInfo() {
+  if (info) return;
+  info = rt::make<platform::display::Sprite>();
+  addChild(info);
+  using orvex::common::Lang;
+  using orvex::common::mutables::Concat2;
+  auto line = [this](const char* key, const rt::Ref<orvex::common::mutables::Mutable>& value, double y) {
+    auto text = rt::make<Concat2>(Lang::getText("common", rt::String(key)), value, rt::String(": "));
+    auto sprite = rt::make<orvexfl::TextSprite>(text, rt::make<orvex::text::CharacterPlacer>(0, 1), identify->color,
+                                                0.5, nullptr);
+    sprite->set_y(y);
+    info->addChild(sprite);
+  };
+  line("defense_short", def, -tiles::Tile::SIZE * 0.5 - 5);
+  line("health_short", hp, tiles::Tile::SIZE * 0.5);
+}
+
+void IdentifySprite::updateDef(const rt::Ref<rt::Event>&) {
+  rt::Dynamic v = rt::Reflect::callField(rt::Dynamic(enemy), rt::Atom("getMinDefense"), {});
+  def->set(rt::Dynamic(rt::String::fromInt(v.isNull() ? 0 : static_cast<int32_t>(v.toFloat()))));
+}
+
+void IdentifySprite::updateHp(const rt::Ref<rt::Event>&) {
+  int32_t h = 0;
+  if (auto o = asRef<world::Object>(enemy)) h = o->health;
+  hp->set(rt::Dynamic(rt::String::fromInt(h)));
+}
+
+void IdentifySprite::updatePos() {
+  if (Identify::hiddenByVehicle(player)) {
+    orvexfl::OrvexFL::remove(rt::Ref<platform::display::DisplayObject>(this));
+    return;
+  }
+  double zoom = 1;
+  if (rt::Ref<Main> main = Main::current()) {
+    auto layer = fieldOr(rt::Dynamic(rt::Ref<rt::Object>(main)), "world").as<platform::display::DisplayObjectContainer>();
+    if (layer && layer->get_numChildren() > 0) zoom = layer->getChildAt(0)->get_scaleX();
+  }
+  const double s = std::floor(1 / zoom + 0.5);
+  set_scaleX(s);
+  set_scaleY(s);
+  auto e = asRef<world::Object>(enemy);
+  rt::Ref<rt::Object> area = e ? e->area.lock() : nullptr;
+  rt::Dynamic areaRenderer = fieldOr(rt::Dynamic(area), "renderer");
+  if (!e || !e->renderer || !area || areaRenderer.isNull()) {
+    orvexfl::OrvexFL::remove(rt::Ref<platform::display::DisplayObject>(this));
+    return;
+  }
+  double x = e->renderer->get_x() + numberField(areaRenderer, "x");
+  double y = e->renderer->get_y() + numberField(areaRenderer, "y");
+  if (e->info && e->info->hitbox) {
+    const platform::geom::Rectangle& hb = *e->info->hitbox;
+    x += std::floor(hb.x + hb.width * 0.5 - e->_width * 0.5 + 0.5);
+    y += std::floor(hb.y + hb.height * 0.5 - e->_height * 0.5 + 0.5);
+  }
+  set_x(x);
+  set_y(y);
+}
+
+void IdentifySprite::init(const rt::Ref<rt::Event>& event) {
+  StaticPlayAnimation::init(event);
+  if (!defListener_) defListener_ = rt::self(this, &IdentifySprite::updateDef);
+  if (!hpListener_) hpListener_ = rt::self(this, &IdentifySprite::updateHp);
+  if (auto d = asRef<rt::EventDispatcher>(enemy)) {
+    d->addEventListener(rt::Atom("update_defense"), defListener_);
+    updateDef();
+    d->addEventListener(world::Object::CHANGE_HEALTH, hpListener_);
+    updateHp();
+  }
+}
+
+void IdentifySprite::destroy(const rt::Ref<rt::Event>& event) {
+  StaticPlayAnimation::destroy(event);
+  if (auto d = asRef<rt::EventDispatcher>(enemy)) {
+    if (defListener_) d->removeEventListener(rt::Atom("update_defense"), defListener_);
+    if (hpListener_) d->removeEventListener(world::Object::CHANGE_HEALTH, hpListener_);
+  }
+}
+
+void IdentifySprite::handle_frame(const rt::Ref<rt::Event>& event) {
+  StaticPlayAnimation::handle_frame(event);
+  updatePos();
+}
+
+}  // namespace _Identify
+
+}  // namespace mining::item
+
+RT_REGISTER(mining::item::Identify, "com.tamsinvoll.mining.item.Identify", rt::Object)
+void mining::item::Identify::__reflect(rt::ClassBuilder<Identify>& b) {
+  using I = Identify;
+  b.ctor<rt::Dynamic>()
+      .field("tile", &I::tile)
+      .field("acquire", &I::acquire)
+      .field("animation", &I::animation)
+      .field("color", &I::color)
+      .field("fps", &I::fps)
+      .method("createSprite", &I::createSprite)
+      .staticMethod("hiddenByVehicle", &I::hiddenByVehicle);
+}
+
+RT_REGISTER(mining::item::_Identify::IdentifySprite, "com.tamsinvoll.mining.item._Identify.IdentifySprite",
+            tiles::render::StaticPlayAnimation)
+void mining::item::_Identify::IdentifySprite::__reflect(rt::ClassBuilder<IdentifySprite>& b) {
+  using S = IdentifySprite;
+  b.ctor<rt::Ref<rt::Object>, rt::Ref<rt::Object>, rt::Ref<rt::Object>, rt::Ref<Identify>>()
+      .field("enemy", &S::enemy)
+      .field("player", &S::player)
+      .field("identify", &S::identify)
+      .field("info", &S::info)
+      .field("hp", &S::hp)
+      .field("def", &S::def)
+      .method("init", &S::init)
+      .method("destroy", &S::destroy)
+      .method("handle_frame", &S::handle_frame)
+      .method("playAnim", &S::playAnim, rt::opt(rt::Dynamic()))
+      .method("showInfo", &S::showInfo)
+      .method("updateDef", &S::updateDef, rt::opt(rt::Dynamic()))
+      .method("updateHp", &S::updateHp, rt::opt(rt::Dynamic()))
+      .method("updatePos", &S::updatePos);
+}

@@ -1,0 +1,46 @@
+#include "mining/ui/ItemRenderer.hpp"
+
+#include <cmath>
+
+#include "orvex/common/mutable/Mutable.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "runtime/Reflect.hpp"
+#include "tiles/Tile.hpp"
+
+namespace mining::ui {
+
+rt::Ref<rt::Array<rt::Dynamic>> ItemRenderer::centered;
+
+double ItemRenderer::addItemCentered(const rt::Ref<platform::display::DisplayObjectContainer>& c,
+                                     const rt::Dynamic& entry, double cx, double y, const rt::Dynamic&) {
+  if (centered) centered->push(entry);
+  if (!c || entry.isNull()) return y;
+  bool found = false;
+  rt::Dynamic icon = rt::Reflect::callField(entry, rt::Atom("getIcon"), rt::Args(), &found);
+  if (auto d = icon.as<platform::display::DisplayObject>()) {
+    d->set_x(cx - tiles::Tile::SIZE * 0.5);
+    d->set_y(y);
+    c->addChild(d);
+    y += tiles::Tile::SIZE;
+  }
+  rt::Dynamic name = rt::Reflect::callField(entry, rt::Atom("getName"), rt::Args(), &found);
+  rt::Ref<orvex::common::mutables::Mutable> text = name.as<orvex::common::mutables::Mutable>();
+  if (!text && !name.isNull()) text = rt::make<orvex::common::mutables::Static>(rt::Dynamic(name.toString()));
+  if (text) {
+    auto sprite = rt::make<orvexfl::TextSprite>(text, rt::make<orvex::text::CharacterPlacer>(0, 1), 0, 1, nullptr);
+    sprite->set_x(std::floor(cx));
+    sprite->set_y(y);
+    c->addChild(sprite);
+  }
+  return y;
+}
+
+}  // namespace mining::ui
+
+RT_REGISTER(mining::ui::ItemRenderer, "com.tamsinvoll.mining.ui.ItemRenderer", rt::Object)
+void mining::ui::ItemRenderer::__reflect(rt::ClassBuilder<ItemRenderer>& b) {
+  b.staticMethod("addItemCentered", &ItemRenderer::addItemCentered, rt::opt(rt::Dynamic()))
+      .staticField("centered", &ItemRenderer::centered);
+}

@@ -1,0 +1,21 @@
+#include "mining/world/Ability.hpp"
+
+#include "orvexfl/XmlAttr.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace mining::world {
+
+Ability::Ability(rt::Ref<orvexfl::IXml> xml_, rt::Ref<rt::Object> item_) : xml(std::move(xml_)), item(std::move(item_)) {
+  const rt::String h = xml ? xml->get(rt::String("hotkey")) : rt::String();
+  hotkey = (h.isNull() ? 0 : orvexfl::XmlAttr::parseInt(h)) - 1;
+}
+
+}  // namespace mining::world
+
+RT_REGISTER(mining::world::Ability, "com.tamsinvoll.mining.world.Ability", rt::Object)
+void mining::world::Ability::__reflect(rt::ClassBuilder<Ability>& b) {
+  b.ctor<rt::Ref<orvexfl::IXml>, rt::Ref<rt::Object>>()
+      .field("xml", &Ability::xml)
+      .field("item", &Ability::item)
+      .field("hotkey", &Ability::hotkey);
+}
