@@ -120,3 +120,16 @@ TEST_F(ItemInfoLinesTest, EquipmentStatTextsShowBaseAndBonus) {
 }
 
 }  // namespace
+
+namespace {
+
+class ItemInfoStaminaTest : public iteminfo::test::InfoFixture {};
+
+// Outside a game there is no player to ask for the actual cost.
+TEST_F(ItemInfoStaminaTest, WithoutAPlayerTheRawStaminaShows) {
+  auto tool = item("<item id='hoe' stamina='4' use_stamina='true'/>");
+  tool->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box), "sprite @0,0\ntext @10,0 #000000 \"Stamina per use 4\"\n");
+}
+
+}  // namespace
