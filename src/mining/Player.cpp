@@ -126,7 +126,8 @@ void Player::handleSecond() {
   for (const rt::String& slot : equipment->slots->keys()) {
     if (!skip.isNull() && slot == skip) continue;
     rt::Ref<item::ItemInfo> worn = equipment->get(slot);
-    // RUNNING-COST
+    rt::Ref<item::EquipCost> cost = worn ? rt::as<item::EquipCost>(worn->equipCost) : nullptr;
+    if (cost && cost->canRun(self, slot)) cost->run(self, slot);
   }
 }
 

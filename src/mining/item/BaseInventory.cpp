@@ -1,6 +1,7 @@
 #include "mining/item/BaseInventory.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Anon.hpp"
@@ -34,6 +35,7 @@ int32_t BaseInventory::addItems(const rt::Ref<ItemInfo>& item, int32_t count, bo
   }
   int32_t added = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(INT32_MAX) - stack->count));
   stack->count += added;
+  if (added > 0) updateWeight();
   if (added > 0) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(kUpdated, rt::Dynamic(item)));
   return added;
 }
@@ -54,8 +56,16 @@ int32_t BaseInventory::removeItems(const rt::Ref<ItemInfo>& item, int32_t count)
     }
     ++i;
   }
+  if (taken > 0) updateWeight();
   if (taken > 0) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(kUpdated, rt::Dynamic(item)));
   return taken;
+}
+
+void BaseInventory::updateWeight() {
+  double total = 0;
+  for (const auto& s : stacks->items())
+    if (s && s->item) total += s->item->weight * s->count;
+  weight = total >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(std::floor(total));
 }
 
 void BaseInventory::changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t from, int32_t to) {

@@ -3,7 +3,7 @@
 // definition. Announces each change as "updated".
 //
 // Interim: one stack per definition (no values or custom names), unlimited
-// capacity; `weight` sums the definitions' weights of what was added;
+// capacity; `weight` sums the stacks' weights;
 // `changeValue` only records its calls in `valueChanges`; slots, stack
 // sizes and item hooks come with the inventory layer.
 
@@ -23,7 +23,8 @@ class BaseInventory : public rt::EventDispatcher {
   BaseInventory();
 
   rt::Ref<rt::Array<rt::Ref<ItemCt>>> stacks;
-  // The total weight carried.
+  // The total weight carried (the stacks' weights, rounded down, after
+  // each add and take).
   int32_t weight = 0;
   // Every changeValue call: {item, name, from, to}.
   rt::Ref<rt::Array<rt::Dynamic>> valueChanges = rt::make<rt::Array<rt::Dynamic>>();
@@ -40,6 +41,7 @@ class BaseInventory : public rt::EventDispatcher {
   virtual int32_t removeItems(const rt::Ref<ItemInfo>& item, int32_t count);
   // Changes the value of the stack entry of that definition, custom name
   // and value to `to`.
+  void updateWeight();
   virtual void changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t from, int32_t to);
 };
 

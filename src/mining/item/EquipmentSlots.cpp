@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "mining/item/Item.hpp"
+
 namespace mining::item {
 
 EquipmentSlots::EquipmentSlots() : slots(rt::make<rt::StringMap<rt::Ref<ItemInfo>>>()) {}
@@ -57,7 +59,8 @@ void EquipmentSlots::increaseValue(const rt::Ref<rt::Object>&, const rt::String&
   if (amount <= 0 || next < max) return;
   const rt::String breakable = item->get_attr(rt::String("breakable"));
   if (!breakable.isNull() && breakable.view() == "false") return;
-  // BROKEN-FORM
+  if (rt::Ref<Item> broken = item->getBroken(getName(slot)))
+    equip(slot, broken->info, broken->value, broken->getCustomName());
 }
 
 rt::Ref<ItemInfo> EquipmentSlots::get(const rt::String& slot) { return slots->get(slot); }

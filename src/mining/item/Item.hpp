@@ -28,6 +28,14 @@ class Item : public rt::Object {
 
   // The custom name (parameter text) the item carries, or null.
   rt::String getCustomName() const;
+
+  // The icon sprite of an item value: the definition's icon for that custom
+  // name (the durability and modifier decorations come with the inventory
+  // layer); an empty sprite without a definition.
+  static rt::Ref<platform::display::DisplayObject> _createIcon(const rt::Ref<ItemInfo>& info, int32_t value,
+                                                                const rt::String& name, const rt::Dynamic& option);
+  // The icon tag "[icon=<id>]", with " name=<url-encoded name>" for a name.
+  static rt::String getIconDisplay(const rt::Ref<ItemInfo>& info, const rt::String& name);
 };
 
 }  // namespace mining::item

@@ -1,5 +1,6 @@
 #include "mining/item/ItemInfo.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -34,17 +35,45 @@
 #include "orvexfl/XmlAttr.hpp"
 
 #include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
+#include "tiles/render/StaticPlayAnimation.hpp"
 
 #include "mining/Registry.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/Projectile.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvex/common/NullIterator.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/Stat.hpp"
+#include "mining/Stats.hpp"
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/EquipCost.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/ItemMutable.hpp"
+#include "mining/item/Storage.hpp"
+#include "mining/item/Use.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "mining/ui/NotificationQueue.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlAttr.hpp"
+#include "orvexfl/XmlDual.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/ui/FormattedTooltip.hpp"
+#include "runtime/Anon.hpp"
+#include "tiles/EmptyTile.hpp"
 
 namespace mining::item {
 
@@ -379,26 +408,559 @@ rt::String ItemInfo::_getValue(const rt::Ref<orvexfl::IXml>& mod, const rt::Stri
 // ==== end parameters ====
 
 // ==== icons ====
+namespace {
+
+bool animationExists(const rt::String& id) { return !id.isNull() && tiles::TileAnimation::find(id); }
+
+// Follows "extends" to the parent definition unless it is this one or a
+// definition already visited on the way.
+rt::Ref<ItemInfo> parentOf(ItemInfo& info, std::vector<const ItemInfo*>& visited) {
+  rt::String parent = info.get_attr(rt::String("extends"));
+  if (parent.isNull() || (!info.id.isNull() && parent == info.id)) return nullptr;
+  rt::Ref<ItemInfo> p = ItemInfo::get(parent);
+  if (!p) return nullptr;
+  for (const ItemInfo* v : visited)
+    if (v == p.get()) return nullptr;
+  return p;
+}
+
+rt::String animOf(ItemInfo& info, const rt::String& state, std::vector<const ItemInfo*>& visited) {
+  visited.push_back(&info);
+  rt::String candidate = state.isNull() ? info.id : info.id + "." + state;
+  if (animationExists(candidate)) return candidate;
+  if (rt::Ref<ItemInfo> p = parentOf(info, visited)) return animOf(*p, state, visited);
+  return rt::String("single");
+}
+
+rt::String equipAnimOf(ItemInfo& info, const rt::String& text, const rt::String& state, const rt::String& variant,
+                       std::vector<const ItemInfo*>& visited) {
+  visited.push_back(&info);
+  const rt::String suffix = state.isNull() ? rt::String("") : rt::String(".") + state;
+  const rt::String var = variant.isNull() ? rt::String("") : variant;
+  rt::String base = rt::String("equipment.") + (info.id.isNull() ? rt::String("null") : info.id);
+  if (rt::Ref<orvexfl::IXml> mod = ItemInfo::getMod(text))
+    if (mod->exists(rt::String("equip_anim"))) base = mod->get(rt::String("equip_anim"));
+  if (info.xml && info.xml->exists(rt::String("equip_anim"))) base = info.get_attr(rt::String("equip_anim"));
+  const bool death = !state.isNull() && state == "death";
+  if (animationExists(base + var + suffix)) return base + var + suffix;
+  if (!death && animationExists(base + var + ".idle")) return base + var + ".idle";
+  if (!animationExists(base) && !animationExists(base + ".idle"))
+    if (rt::Ref<ItemInfo> p = parentOf(info, visited)) return equipAnimOf(*p, text, state, variant, visited);
+  rt::String slot = info.get_attr(rt::String("slot"));
+  if (!slot.isNull()) {
+    if (animationExists(rt::String("equipment.") + slot + var + suffix)) return rt::String("equipment.") + slot + var + suffix;
+    if (animationExists(rt::String("equipment.") + slot + suffix)) return rt::String("equipment.") + slot + suffix;
+  }
+  if (death) return rt::String("hidden");
+  if (!state.isNull() && state == "idle") return rt::String("single");
+  visited.clear();
+  return equipAnimOf(info, text, rt::String("idle"), variant, visited);
+}
+
+}  // namespace
+
+rt::Ref<platform::display::DisplayObject> ItemInfo::createIcon() { return makeIcon(rt::String()); }
+
+rt::Ref<rt::Object> ItemInfo::getIcon(const rt::String& text) {
+  rt::String t = getParameter(text, rt::String("t"));
+  if (!t.isNull())
+    if (rt::Ref<tiles::Tile> tile = tiles::Tile::get(t)) return tile;
+  if (rt::Ref<orvexfl::IXml> mod = getMod(text))
+    if (rt::Ref<tiles::Tile> tile = tiles::Tile::get(mod->get(rt::String("icon")))) return tile;
+  return tiles::Tile::get(get_attr(rt::String("icon")));
+}
+
+double ItemInfo::getFPS() {
+  rt::String fps = get_attr(rt::String("fps"));
+  return fps.isNull() ? 10.0 : rt::Std::parseFloat(fps);
+}
+
+rt::Ref<platform::display::DisplayObject> ItemInfo::makeIcon(const rt::String& text) {
+  rt::Ref<rt::Object> tile = getIcon(text);
+  rt::String anim = animation;
+  if (rt::Ref<orvexfl::IXml> mod = getMod(text))
+    if (mod->exists(rt::String("animation"))) anim = mod->get(rt::String("animation"));
+  rt::Ref<platform::display::DisplayObject> sprite;
+  if (tile && animationExists(anim))
+    sprite = rt::make<tiles::render::StaticPlayAnimation>(tile, anim, getFPS(), true, nullptr);
+  else
+    sprite = _createIcon(rt::Dynamic(tile));
+  rt::String offset = get_attr(rt::String("iconOffsetY"));
+  if (!offset.isNull()) sprite->set_y(sprite->get_y() + readInt(offset));
+  rt::String tintIcon = get_attr(rt::String("tintIcon"));
+  if (!tintIcon.isNull() && tintIcon == "false") return sprite;
+  return tint(sprite, text);
+}
+
+rt::String ItemInfo::getAnim(const rt::String& state) {
+  std::vector<const ItemInfo*> visited;
+  return animOf(*this, state, visited);
+}
+
+rt::Ref<rt::Object> ItemInfo::getAnimation(const rt::String& text) {
+  rt::String anim = animation;
+  if (rt::Ref<orvexfl::IXml> mod = getMod(text))
+    if (mod->exists(rt::String("animation"))) anim = mod->get(rt::String("animation"));
+  return anim.isNull() ? nullptr : rt::Ref<rt::Object>(tiles::TileAnimation::find(anim));
+}
+
+rt::String ItemInfo::getEquipAnim(const rt::String& text, const rt::String& state, const rt::String& variant) {
+  std::vector<const ItemInfo*> visited;
+  return equipAnimOf(*this, text, state, variant, visited);
+}
+
+void ItemInfo::colorOf(const rt::String& text, int32_t& c, double& scale) {
+  c = color;
+  scale = colorScale;
+  rt::String p = getParameter(text, rt::String("c"));
+  if (!p.isNull()) c = readInt(rt::String("0x") + p);
+  if (rt::Ref<orvexfl::IXml> mod = getMod(text)) {
+    if (mod->exists(rt::String("color"))) c = readInt(rt::String("0x") + mod->get(rt::String("color")));
+    if (mod->exists(rt::String("colorScale"))) scale = rt::Std::parseFloat(mod->get(rt::String("colorScale")));
+  }
+}
+
+rt::Ref<platform::display::DisplayObject> ItemInfo::tint(const rt::Ref<platform::display::DisplayObject>& sprite,
+                                                         const rt::String& text) {
+  if (!sprite) return sprite;
+  int32_t c = 0;
+  double scale = 1;
+  colorOf(text, c, scale);
+  rt::Ref<platform::geom::ColorTransform> ct = sprite->getColorTransform();
+  ct->redMultiplier = ((c >> 16) & 0xFF) * scale / 255.0;
+  ct->greenMultiplier = ((c >> 8) & 0xFF) * scale / 255.0;
+  ct->blueMultiplier = (c & 0xFF) * scale / 255.0;
+  sprite->setColorTransform(*ct);
+  return sprite;
+}
+
+void ItemInfo::tintProjectile(const rt::Ref<rt::Object>& target, const rt::String& text) {
+  auto projectile = rt::as<world::Projectile>(target);
+  if (!projectile) return;
+  int32_t c = 0;
+  double scale = 1;
+  colorOf(text, c, scale);
+  int32_t out = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const int32_t a = (c >> shift) & 0xFF, b = (projectile->color >> shift) & 0xFF;
+    out |= int32_t(std::floor(a * b / 255.0 + 0.5)) << shift;
+  }
+  projectile->color = out;
+  projectile->colorScale *= scale;
+}
 // ==== end icons ====
 
 // ==== modifiers ====
-rt::Ref<orvexfl::IXml> ItemInfo::getMod(const rt::String& text) {
+rt::Ref<ItemInfo> ItemInfo::getModItem(const rt::String& text) {
   rt::String id = getParameter(text, rt::String("m"));
   if (id.isNull()) return nullptr;
-  rt::Ref<ItemInfo> mod = get(id);
-  return mod ? firstView(mod->xml, "modifiers") : nullptr;
+  return get(id);
+}
+
+rt::Ref<orvexfl::IXml> ItemInfo::getMod(const rt::String& text) {
+  rt::Ref<ItemInfo> mod = getModItem(text);
+  if (!mod) return nullptr;
+  if (!mod->modifiersRead) {
+    mod->modifiersRead = true;
+    if (rt::Ref<rt::Xml> m = world::ObjectInfo::firstChild(mod->xml, rt::String("modifiers")))
+      mod->modifiersView = rt::make<orvexfl::XmlPath>(m, rt::String());
+  }
+  return mod->modifiersView;
+}
+
+bool ItemInfo::hasModifiers(const rt::Ref<ItemInfo>& info) {
+  if (!info) return false;
+  return world::ObjectInfo::firstChild(info->xml, rt::String("modifiers")) ||
+         world::ObjectInfo::firstChild(info->xml, rt::String("modifyTransform"));
+}
+
+bool ItemInfo::canModify(const rt::Ref<ItemInfo>& other) {
+  if (!world::ObjectInfo::firstChild(xml, rt::String("modifiers"))) return false;
+  return !other || !other->xml || !other->xml->exists(rt::String("range"));
+}
+
+rt::Ref<rt::Xml> ItemInfo::getProjectile() {
+  auto isTrue = [this](const char* a) {
+    rt::String v = get_attr(rt::String(a));
+    return !v.isNull() && v == "true";
+  };
+  if (!xml) return nullptr;
+  if (!isTrue("multiProjectile") && !isTrue("fireAll"))
+    return world::ObjectInfo::firstChild(xml, rt::String("projectile"));
+  static const rt::Atom kHasNext("hasNext"), kNext("next");
+  if (projectiles.isNull() || !rt::Reflect::callField(projectiles, kHasNext, {}).toBool())
+    projectiles = xml->elementsNamed(rt::String("projectile"));
+  if (projectiles.isNull() || !rt::Reflect::callField(projectiles, kHasNext, {}).toBool()) return nullptr;
+  return rt::Reflect::callField(projectiles, kNext, {}).cast<rt::Xml>();
+}
+
+void ItemInfo::resetProjectile() { projectiles = rt::Dynamic(); }
+
+rt::Ref<world::LightInfo> ItemInfo::getLight(const rt::String& text) {
+  rt::Ref<orvexfl::IXml> mod = getMod(text);
+  if (!mod) return light;
+  if (!cachedLights) cachedLights = rt::make<rt::StringMap<rt::Ref<world::LightInfo>>>();
+  if (const rt::Ref<world::LightInfo>* held = cachedLights->find(text)) return *held;
+  rt::Ref<world::LightInfo> chosen = light;
+  if (rt::Ref<rt::Xml> l = world::ObjectInfo::firstChild(mod, rt::String("light")))
+    chosen = rt::make<world::LightInfo>(rt::Ref<rt::Object>(l));
+  cachedLights->set(text, chosen);
+  return chosen;
 }
 // ==== end modifiers ====
 
 // ==== durability ====
+namespace {
+// The first child element of that name, as a view; null without one.
+rt::Ref<orvexfl::IXml> firstNamedChild(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml) return nullptr;
+  rt::Dynamic it = xml->elementPathsNamed(rt::String(name));
+  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
+  return rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+}
+
+}  // namespace
+
 int32_t ItemInfo::getDurability() {
   const rt::String d = get_attr(rt::String("durability"));
   return d.isNull() ? 0 : orvexfl::XmlAttr::parseInt(d);
 }
+
+rt::String ItemInfo::notificationLabel(const rt::String& name) {
+  // The icon tag and the language name come from the icon and info-text
+  // operations, reached by name.
+  const rt::Dynamic self(rt::Ref<ItemInfo>(this));
+  rt::Ref<orvex::common::mutables::Mutable> title;
+  static const rt::Atom kGetName("getName");
+  if (rt::Reflect::hasField(self, kGetName))
+    title = rt::Reflect::callField(self, kGetName, {}).as<orvex::common::mutables::Mutable>();
+  // Without a language name the id stands for it.
+  if (!title) title = rt::make<orvex::common::mutables::Static>(rt::Dynamic(id.isNull() ? rt::String("") : id));
+  const rt::String shown = rt::make<ItemMutable>(title, name)->get().toStringOrNull();
+  rt::String icon;
+  if (const rt::ClassInfo* item = rt::ClassInfo::byName("com.tamsinvoll.mining.item.Item")) {
+    rt::Dynamic cls(rt::Ref<rt::Object>(item->value()));
+    static const rt::Atom kIcon("getIconDisplay");
+    if (rt::Reflect::hasField(cls, kIcon)) icon = rt::Reflect::callField(cls, kIcon, {self, rt::Dynamic(name)}).toStringOrNull();
+  }
+  return (icon.isNull() ? rt::String("") : icon) + rt::String(" ") + (shown.isNull() ? rt::String("") : shown);
+}
+
+rt::Ref<Item> ItemInfo::getBroken(const rt::String& name) {
+  rt::String text = orvex::common::Lang::getText(rt::String("common"), rt::String("broken"))->get().toStringOrNull();
+  if (text.isNull()) text = rt::String("");
+  text = text.replace(rt::String("{item}"),
+                      rt::String("[color=ff2222]") + notificationLabel(name) + rt::String("[/color]"));
+  ui::NotificationQueue::showNotification(
+      rt::make<orvexfl::ui::FormattedTooltip>(0, 0, text, false, 0xFFFFFF, static_cast<int32_t>(0xAA000000u)));
+  rt::Ref<ItemInfo> broken = get(get_attr(rt::String("broken")));
+  if (!broken) return nullptr;
+  const rt::String bv = get_attr(rt::String("brokenValue"));
+  const int32_t value = bv.isNull() ? broken->getDurability() : orvexfl::XmlAttr::parseInt(bv);
+  return rt::make<Item>(broken, value, name);
+}
+
+void ItemInfo::repair(const rt::String& name, int32_t value, const rt::Ref<BaseInventory>& inventory) {
+  if (!inventory) {
+    const rt::String slot = get_attr(rt::String("slot"));
+    rt::Ref<Main> main = Main::current();
+    rt::Ref<mining::Player> player = main ? rt::as<mining::Player>(main->player) : nullptr;
+    if (slot.isNull() || !player || !player->equipment) return;
+    player->equipment->increaseValue(player, slot, -value);
+    return;
+  }
+  if (xml && xml->exists(rt::String("durability"))) inventory->changeValue(rt::Ref<ItemInfo>(this), name, value, 0);
+}
+
+bool ItemInfo::canRepair() {
+  const rt::String r = get_attr(rt::String("repair"));
+  if (!r.isNull() && exists(r)) return true;
+  return firstNamedChild(xml, "repair") != nullptr;
+}
+
+rt::Ref<structure::Recipe> ItemInfo::getRepair(int32_t value, const rt::String& name, bool flag) {
+  if (!canRepair()) return nullptr;
+  return structure::Recipe::createRepair(rt::Ref<ItemInfo>(this), value, name, flag);
+}
+
+bool ItemInfo::hasDecay() {
+  rt::String steal = get_attr(rt::String("hpSteal"));
+  if (rt::Ref<orvexfl::IXml> p = firstNamedChild(xml, "projectile")) steal = p->get(rt::String("hpSteal"));
+  if (steal.isNull()) return false;
+  return rt::Std::parseFloat(steal) < 0;
+}
+
+int32_t ItemInfo::getStorage(const rt::Ref<mining::Player>& player) {
+  if (!storage_p) return storage;
+  rt::Ref<Storage> pool = EquipCost::getPool(player, get_attr(rt::String("eatStorage")));
+  const int64_t max = pool ? pool->getMaxValue() : 0;
+  return static_cast<int32_t>(std::floor(static_cast<double>(static_cast<int64_t>(storage) * max) / 100.0));
+}
 // ==== end durability ====
 
 // ==== actions ====
-void ItemInfo::readActions() {}
+namespace {
+
+bool isText(const rt::String& s, std::string_view text) { return !s.isNull() && s.view() == text; }
+
+// The variables of one availability test: the standard set, the player's
+// own names when a player is given, the custom name and the value.
+rt::Ref<rt::DynStringMap> actionVariables(const rt::Ref<rt::Object>& player, int32_t value, const rt::String& name) {
+  rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+  if (player) {
+    vars->set(rt::String("player"), rt::Dynamic(player));
+    if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
+      rt::Dynamic cls(rt::Ref<rt::Object>(npc->value()));
+      static const rt::Atom kSet("setPlayerVariables");
+      if (rt::Reflect::hasField(cls, kSet)) rt::Reflect::callField(cls, kSet, {rt::Dynamic(vars), rt::Dynamic(player)});
+    }
+  }
+  vars->set(rt::String("name"), rt::Dynamic(name));
+  vars->set(rt::String("value"), rt::Dynamic(value));
+  return vars;
+}
+
+// Keeps the local-action flag and puts it back on every exit.
+struct ActionKeyScope {
+  bool kept = orvexfl::TouchAdapter::__is_action_key;
+  explicit ActionKeyScope(bool now) { orvexfl::TouchAdapter::__is_action_key = now; }
+  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = kept; }
+  ActionKeyScope(const ActionKeyScope&) = delete;
+  ActionKeyScope& operator=(const ActionKeyScope&) = delete;
+};
+
+// Flag of an item attribute that its type can supply: present -> the
+// attribute's rule; else the type's field of the same name; else true.
+bool typeFlag(const rt::Ref<orvexfl::IXml>& xml, const char* attr, bool trueOnlyForTrue,
+              const rt::Ref<ItemCategory>& type) {
+  const rt::String v = xml ? xml->get(rt::String(attr)) : rt::String();
+  if (!v.isNull()) return trueOnlyForTrue ? v.view() == "true" : v.view() != "false";
+  const rt::Dynamic t(type);
+  const rt::Atom name(attr);
+  if (type && rt::Reflect::hasField(t, name)) return rt::Reflect::field(t, name).toBool();
+  return true;
+}
+
+// The type's action id, or null.
+rt::String typeAction(const rt::Ref<ItemCategory>& type) {
+  const rt::Dynamic t(type);
+  static const rt::Atom kAction("action");
+  return type && rt::Reflect::hasField(t, kAction) ? rt::Reflect::field(t, kAction).toStringOrNull() : rt::String();
+}
+
+}  // namespace
+
+void ItemInfo::readActions() {
+  if (!actions) actions = rt::make<rt::Array<rt::Ref<rt::Object>>>();
+  auto& list = actions->items();
+  if (const rt::String ta = typeAction(type); !ta.isNull()) list.push_back(rt::make<Action>(ta, rt::String(), nullptr));
+  if (!xml) return;
+  const rt::String attr = xml->get(rt::String("action"));
+  if (!attr.isNull()) list.push_back(rt::make<Action>(attr, xml->get(rt::String("actionName")), nullptr));
+  rt::Dynamic it = xml->elementPathsNamed(rt::String("action"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<orvexfl::IXml> el = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+    if (!el) continue;
+    const rt::String ext = el->get(rt::String("extends"));
+    const int32_t at = ext.isNull() ? -1 : getActionIndex(ext);
+    if (at >= 0) {
+      rt::Ref<orvexfl::IXml> base = actionAt(static_cast<size_t>(at))->xml;
+      rt::Ref<orvexfl::IXml> view = base ? rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlDual>(el, base)) : el;
+      const rt::String id = view->get(rt::String("id"));
+      if (id.isNull()) continue;
+      list[static_cast<size_t>(at)] = rt::make<Action>(id, view->get(rt::String("name")), view);
+      continue;
+    }
+    const rt::String id = el->get(rt::String("id"));
+    if (id.isNull()) continue;
+    list.push_back(rt::make<Action>(id, el->get(rt::String("name")), el));
+    const rt::String alt = el->get(rt::String("alt"));
+    if (!alt.isNull()) list.push_back(rt::make<Action>(alt, el->get(rt::String("alt_name")), el));
+  }
+}
+
+rt::Ref<Action> ItemInfo::actionAt(size_t i) const {
+  return actions && i < actions->size() ? rt::as<Action>(actions->items()[i]) : nullptr;
+}
+
+rt::Ref<Action> ItemInfo::getAction() { return actionAt(0); }
+
+int32_t ItemInfo::getActionIndex(const rt::String& id) {
+  if (!actions) return -1;
+  for (size_t i = 0; i < actions->size(); ++i)
+    if (rt::Ref<Action> a = actionAt(i); a && a->id == id) return static_cast<int32_t>(i);
+  return -1;
+}
+
+rt::Ref<orvexfl::IXml> ItemInfo::getActionXml(const rt::String& id) {
+  const int32_t i = getActionIndex(id);
+  return i < 0 ? nullptr : actionAt(static_cast<size_t>(i))->xml;
+}
+
+bool ItemInfo::hasActionId(const rt::String& id) { return getActionIndex(id) >= 0; }
+
+bool ItemInfo::actionAvailable(const rt::String& id, const rt::Ref<rt::Object>& player, int32_t value,
+                               const rt::String& name) {
+  if (!actions) return false;
+  rt::Ref<rt::DynStringMap> vars = actionVariables(player, value, name);
+  for (size_t i = 0; i < actions->size(); ++i)
+    if (rt::Ref<Action> a = actionAt(i); a && a->id == id && a->conditionMet(vars)) return true;
+  return false;
+}
+
+rt::Ref<Use> ItemInfo::getFirstAction(const rt::Ref<rt::Object>& player, int32_t value, const rt::String& name,
+                                      const rt::Dynamic& window, const rt::Dynamic& itemvalue, bool equip) {
+  if (!actions || actions->size() == 0) return nullptr;
+  rt::Ref<rt::DynStringMap> vars = actionVariables(player, value, name);
+  for (size_t i = 0; i < actions->size(); ++i) {
+    rt::Ref<Action> a = actionAt(i);
+    if (!a) continue;
+    if (!equip && isText(a->id, "equip")) continue;
+    if (a->xml && isText(a->xml->get(rt::String("autoSelect")), "false")) continue;
+    if (!a->conditionMet(vars)) continue;
+    return rt::make<Use>(a, rt::Dynamic(player), rt::Ref<ItemInfo>(this), value, name, window, itemvalue, false);
+  }
+  return nullptr;
+}
+
+bool ItemInfo::hasAction(const rt::Ref<rt::Object>& player, int32_t value) {
+  return getFirstAction(player, value, rt::String(), rt::Dynamic(), rt::Dynamic()) != nullptr;
+}
+
+void ItemInfo::getActionChoices(const rt::Ref<rt::Array<rt::String>>& names,
+                                const rt::Ref<rt::Array<rt::Ref<rt::Function>>>& callbacks,
+                                const rt::Ref<rt::Object>& player, int32_t value, const rt::String& name,
+                                const rt::Dynamic& window, const rt::Dynamic& itemValue, bool equip,
+                                bool incStorehouse) {
+  if (!actions || !names || !callbacks) return;
+  rt::Ref<rt::DynStringMap> vars = actionVariables(player, value, name);
+  vars->set(rt::String("itemValue"), itemValue);
+  for (size_t i = 0; i < actions->size(); ++i) {
+    rt::Ref<Action> a = actionAt(i);
+    if (!a) continue;
+    if (!equip && isText(a->id, "equip")) continue;
+    if (!a->conditionMet(vars)) continue;
+    auto u = rt::make<Use>(a, rt::Dynamic(player), rt::Ref<ItemInfo>(this), value, name, window, itemValue,
+                           incStorehouse);
+    names->push(a->name);
+    callbacks->push(rt::fn([u]() { return u->use(); }));
+  }
+}
+
+bool ItemInfo::canUse(const rt::Ref<mining::Player>& player) {
+  rt::Ref<EquipCost> running = rt::as<EquipCost>(equipCost);
+  if (!running) return true;
+  return running->canRun(player, get_attr(rt::String("slot")));
+}
+
+bool ItemInfo::canStore() {
+  return typeFlag(xml, "canStore", false, type);
+}
+
+bool ItemInfo::showCount() {
+  return typeFlag(xml, "showCount", false, type);
+}
+
+bool ItemInfo::syncPlayers() {
+  return typeFlag(xml, "syncPlayers", true, type);
+}
+
+bool ItemInfo::runEvent(const rt::String& name, const rt::Ref<rt::Object>& player, const rt::Dynamic& item,
+                        const rt::Ref<rt::Function>& fallback, const rt::Ref<rt::DynStringMap>& vars,
+                        const rt::Ref<rt::Function>& onStop) {
+  rt::Ref<Main> main = Main::current();
+  rt::Ref<rt::Object> local = main ? main->player : nullptr;
+  ActionKeyScope scope(player == local);
+  const rt::Dynamic self = item.isNull() ? rt::Dynamic(rt::Ref<ItemInfo>(this)) : item;
+  return Main::runEvent(name, player, xml, self, fallback, vars, onStop).toBool();
+}
+
+rt::String ItemInfo::getNotification(const rt::Ref<orvex::common::mutables::Mutable>& message,
+                                     const rt::String& name, bool bright) {
+  rt::String text = message ? message->get().toStringOrNull() : rt::String();
+  if (text.isNull()) return text;
+  const rt::String label = rt::String("[color=") + rt::String(bright ? "ff2222" : "770000") + rt::String("]") +
+                           notificationLabel(name) + rt::String("[/color]");
+  return text.replace(rt::String("{item}"), label);
+}
+
+void ItemInfo::showNotification(const rt::Ref<orvex::common::mutables::Mutable>& message, const rt::String& name) {
+  const rt::String text = getNotification(message, name, true);
+  ui::NotificationQueue::showNotification(
+      rt::make<orvexfl::ui::FormattedTooltip>(0, 0, text.isNull() ? rt::String("") : text, false, 0xFFFFFF,
+                                              static_cast<int32_t>(0xAA000000u)));
+}
+
+rt::Ref<world::ObjectInfo> ItemInfo::getPlace(const rt::String& param) {
+  const rt::String a = getParameter(param, rt::String("a"));
+  if (!a.isNull() && world::ObjectInfo::exists(a)) return world::ObjectInfo::get(a);
+  return world::ObjectInfo::get(id);
+}
+
+rt::Ref<rt::Object> ItemInfo::getTile() {
+  std::vector<const ItemInfo*> seen;
+  for (ItemInfo* at = this; at;) {
+    if (!at->id.isNull() && tiles::Tile::exists(at->id)) {
+      if (rt::Ref<tiles::Tile> t = tiles::Tile::get(at->id)) return t;
+      break;
+    }
+    seen.push_back(at);
+    const rt::String ext = at->get_attr(rt::String("extends"));
+    if (ext.isNull() || ext == at->id) break;
+    rt::Ref<ItemInfo> next = get(ext);
+    if (!next || std::find(seen.begin(), seen.end(), next.get()) != seen.end()) break;
+    at = next.get();
+  }
+  return tiles::EmptyTile::get();
+}
+
+rt::Ref<orvexfl::IXml> ItemInfo::getFamiliar() { return firstNamedChild(xml, "familiar"); }
+
+rt::Dynamic ItemInfo::getBlueprintForStructure(const rt::String& structure) {
+  if (!items) return rt::Dynamic();
+  for (const auto& e : *items) {
+    const rt::Ref<ItemInfo>& item = e.value;
+    if (!item) continue;
+    rt::Ref<orvexfl::IXml> x = item->hasActionId(rt::String("build")) ? item->getActionXml(rt::String("build"))
+                                                                      : item->getActionXml(rt::String("upgrade"));
+    if (!x) continue;
+    const rt::String s = x->get(rt::String("structure"));
+    if (!s.isNull() && !structure.isNull() && s == structure)
+      return rt::Dynamic(rt::make<rt::Anon>(
+          std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{{rt::Atom("item"), rt::Dynamic(item)},
+                                                                  {rt::Atom("xml"), rt::Dynamic(x)}}));
+  }
+  return rt::Dynamic();
+}
+
+namespace {
+int32_t percentOf(int32_t amount, int64_t max) {
+  return static_cast<int32_t>(std::floor(static_cast<double>(static_cast<int64_t>(amount) * max) / 100.0));
+}
+}  // namespace
+
+int32_t ItemInfo::getHealth(const rt::Ref<rt::Object>& player) {
+  if (!health_p) return health;
+  rt::Ref<world::Object> p = rt::as<world::Object>(player);
+  return percentOf(health, p ? p->getMaxHealth() : 0);
+}
+
+int32_t ItemInfo::getOxygen(const rt::Ref<mining::Player>& player) {
+  if (!oxygen_p) return oxygen;
+  return percentOf(oxygen, player ? player->getMaxOxygen() : 0);
+}
+
+int32_t ItemInfo::getStamina(const rt::Ref<mining::Player>& player) {
+  int32_t a = stamina_p ? percentOf(stamina, player ? player->getMaxStamina() : 0) : stamina;
+  const rt::String statName = get_attr(rt::String("staminaStat"));
+  // Only a positive amount is lowered: a stat must not turn "no stamina"
+  // (or a gain) into a cost.
+  if (statName.isNull() || a <= 0) return a;
+  rt::Ref<Stat> stat = player && player->stats ? player->stats->get(statName) : nullptr;
+  const int64_t s = stat ? stat->get() : 0;
+  const int64_t cut = static_cast<int64_t>(std::ceil(static_cast<double>(a) * static_cast<double>(s) / 10.0));
+  return static_cast<int32_t>(a - std::min<int64_t>(a - 1, cut));
+}
 // ==== end actions ====
 
 // ==== info ====
@@ -1212,14 +1774,59 @@ void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
       .method("_getValue", &ItemInfo::_getValue);
   // ==== end reflect parameters ====
   // ==== reflect icons ====
+  b.method("createIcon", &ItemInfo::createIcon)
+      .method("getIcon", &ItemInfo::getIcon)
+      .method("makeIcon", &ItemInfo::makeIcon)
+      .method("getAnim", &ItemInfo::getAnim)
+      .method("getAnimation", &ItemInfo::getAnimation)
+      .method("getEquipAnim", &ItemInfo::getEquipAnim)
+      .method("getFPS", &ItemInfo::getFPS)
+      .method("tint", &ItemInfo::tint)
+      .method("tintProjectile", &ItemInfo::tintProjectile);
   // ==== end reflect icons ====
   // ==== reflect modifiers ====
-  b.staticMethod("getMod", &ItemInfo::getMod);
+  b.staticMethod("getMod", &ItemInfo::getMod)
+      .staticMethod("getModItem", &ItemInfo::getModItem)
+      .staticMethod("hasModifiers", &ItemInfo::hasModifiers)
+      .method("canModify", &ItemInfo::canModify)
+      .method("getProjectile", &ItemInfo::getProjectile)
+      .method("resetProjectile", &ItemInfo::resetProjectile)
+      .method("getLight", &ItemInfo::getLight)
+      .field("cachedLights", &ItemInfo::cachedLights)
+      .field("projectiles", &ItemInfo::projectiles);
   // ==== end reflect modifiers ====
   // ==== reflect durability ====
-  b.method("getDurability", &ItemInfo::getDurability);
+  b.method("getDurability", &ItemInfo::getDurability)
+      .method("getBroken", &ItemInfo::getBroken)
+      .method("repair", &ItemInfo::repair)
+      .method("canRepair", &ItemInfo::canRepair)
+      .method("getRepair", &ItemInfo::getRepair)
+      .method("hasDecay", &ItemInfo::hasDecay)
+      .method("getStorage", &ItemInfo::getStorage);
   // ==== end reflect durability ====
   // ==== reflect actions ====
+  b.method("getAction", &ItemInfo::getAction)
+      .method("getActionIndex", &ItemInfo::getActionIndex)
+      .method("getActionXml", &ItemInfo::getActionXml)
+      .method("hasActionId", &ItemInfo::hasActionId)
+      .method("actionAvailable", &ItemInfo::actionAvailable)
+      .method("getFirstAction", &ItemInfo::getFirstAction, rt::opt(true))
+      .method("hasAction", &ItemInfo::hasAction)
+      .method("getActionChoices", &ItemInfo::getActionChoices, rt::opt(true), rt::opt(false))
+      .method("canUse", &ItemInfo::canUse)
+      .method("canStore", &ItemInfo::canStore)
+      .method("showCount", &ItemInfo::showCount)
+      .method("syncPlayers", &ItemInfo::syncPlayers)
+      .method("runEvent", &ItemInfo::runEvent)
+      .method("getNotification", &ItemInfo::getNotification, rt::opt(true))
+      .method("showNotification", &ItemInfo::showNotification)
+      .method("getPlace", &ItemInfo::getPlace)
+      .method("getTile", &ItemInfo::getTile)
+      .method("getFamiliar", &ItemInfo::getFamiliar)
+      .method("getHealth", &ItemInfo::getHealth)
+      .method("getOxygen", &ItemInfo::getOxygen)
+      .method("getStamina", &ItemInfo::getStamina)
+      .staticMethod("getBlueprintForStructure", &ItemInfo::getBlueprintForStructure);
   // ==== end reflect actions ====
   // ==== reflect info ====
   b.method("getName", &ItemInfo::getName)

@@ -22,6 +22,7 @@
 #include "orvexfl/IXml.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
+#include "mining/item/Action.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/item/Action.hpp"
@@ -145,11 +146,51 @@ class ItemInfo : public rt::Object {
   // ==== end parameters ====
 
   // ==== icons ====
+  // The icon sprite of a plain item value of this definition.
+  rt::Ref<platform::display::DisplayObject> createIcon();
+  // The icon tile: parameter "t", else the modifier's "icon", else "icon".
+  rt::Ref<rt::Object> getIcon(const rt::String& text);
+  // The icon sprite: a looping animation of the icon tile when the item has
+  // a registered animation, else the still tile; offset and tinted.
+  rt::Ref<platform::display::DisplayObject> makeIcon(const rt::String& text);
+  // The world animation id of a state: id.state, the parent's, or "single".
+  rt::String getAnim(const rt::String& state);
+  rt::Ref<rt::Object> getAnimation(const rt::String& text);
+  // The equipped animation id of a state and variant.
+  rt::String getEquipAnim(const rt::String& text, const rt::String& state, const rt::String& variant = rt::String());
+  double getFPS();
+  // Sets the sprite's colour multipliers from the item value's colour.
+  rt::Ref<platform::display::DisplayObject> tint(const rt::Ref<platform::display::DisplayObject>& sprite,
+                                                  const rt::String& text);
+  // Multiplies the projectile's colour and scale by the item value's.
+  void tintProjectile(const rt::Ref<rt::Object>& projectile, const rt::String& text);
+  // The colour and scale of an item value.
+  void colorOf(const rt::String& text, int32_t& color, double& scale);
   // ==== end icons ====
 
   // ==== modifiers ====
-  // The first "modifiers" child of the definition named by key "m", or null.
+  // The first "modifiers" child of the definition named by key "m" (its own
+  // element, not a layered view), or null; an unknown id is reported.
   static rt::Ref<orvexfl::IXml> getMod(const rt::String& text);
+  // The definition named by key "m", or null.
+  static rt::Ref<ItemInfo> getModItem(const rt::String& text);
+  // Whether the definition has a "modifiers" or "modifyTransform" child.
+  static bool hasModifiers(const rt::Ref<ItemInfo>& info);
+  // Whether this modifier item may modify `other` (never a ranged item).
+  bool canModify(const rt::Ref<ItemInfo>& other);
+  // The "projectile" child fired next: cycling through all of them with
+  // "multiProjectile" or "fireAll", else always the first; null without any.
+  rt::Ref<rt::Xml> getProjectile();
+  void resetProjectile();
+  // The light of an item value: the modifier's own "light" when it has one,
+  // else the definition's; cached per parameter text.
+  rt::Ref<world::LightInfo> getLight(const rt::String& text);
+
+  rt::Ref<rt::StringMap<rt::Ref<world::LightInfo>>> cachedLights;
+  rt::Dynamic projectiles;
+  // The "modifiers" element as a view, read once.
+  rt::Ref<orvexfl::IXml> modifiersView;
+  bool modifiersRead = false;
   // ==== end modifiers ====
 
   // ==== durability ====
@@ -178,15 +219,16 @@ class ItemInfo : public rt::Object {
   // ==== end durability ====
 
   // ==== actions ====
-  // The action list of a definition with this type and element: the type's
-  // action, the "action" attribute (named by "actionName"), then each
-  // "action" child in order. A child whose "extends" names a listed action
-  // replaces it in place, layered over its element; any other child with
-  // an "id" is appended, followed by its "alt" action when it has one.
-  static rt::Ref<rt::Array<rt::Ref<Action>>> buildActions(const rt::Ref<ItemCategory>& type,
-                                                           const rt::Ref<orvexfl::IXml>& xml);
+  // `readActions` (declared with the definition) builds `actions` of
+  // `Action`s: the type's action, the "action" attribute (named by
+  // "actionName"), then each "action" child in order. A child whose
+  // "extends" names a listed action replaces it in place, layered over its
+  // element; any other child with an "id" is appended, followed by its
+  // "alt" action when it has one.
   // The first action, no availability test; null for none.
   rt::Ref<Action> getAction();
+  // The action at that position, or null.
+  rt::Ref<Action> actionAt(size_t i) const;
   // Position of the first action with that id; -1 when none.
   int32_t getActionIndex(const rt::String& id);
   rt::Ref<orvexfl::IXml> getActionXml(const rt::String& id);

@@ -27,6 +27,8 @@ void mining::world::Projectile::__reflect(rt::ClassBuilder<mining::world::Projec
   b.ctor<>()
       .property("area", &P::get_area, &P::set_area)
       .field("__is_action_key", &P::__is_action_key)
+      .field("color", &P::color)
+      .field("colorScale", &P::colorScale)
       .method("addedToArea", &P::addedToArea)
       .method("removedFromArea", &P::removedFromArea)
       .method("__runEvent", &P::__runEvent);

@@ -21,6 +21,9 @@ class Projectile : public rt::EventDispatcher {
   rt::WeakRef<rt::Object> area;
   // The local-action flag of the game that fired it.
   bool __is_action_key = false;
+  // Tint of the projectile's sprite (0xRRGGBB) and its strength.
+  int32_t color = 0xFFFFFF;
+  double colorScale = 1.0;
 
   rt::Ref<rt::Object> get_area() const { return area.lock(); }
   void set_area(const rt::Ref<rt::Object>& a) { area = a; }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "orvexfl/adv/ModHandler.hpp"
-
 #include <string>
 #include <vector>
 
@@ -53,7 +51,7 @@ class EquipCostTest : public minetest::MainFixture {
   }
   // Wears an item defined by `def` in slot "neck" at that value.
   void wear(const std::string& def, int32_t value) {
-    player->equipment->equip(rt::String("neck"), rt::make<ItemInfo>(orvexfl::adv::ModHandler::makeXML2(rt::Xml::parseElement(rt::String(def)), rt::String("data/"), rt::Dynamic())), value);
+    player->equipment->equip(rt::String("neck"), rt::make<ItemInfo>(view(def)), value);
   }
   void enterArea(int32_t row) {
     player->area = area;

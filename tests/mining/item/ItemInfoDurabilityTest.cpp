@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mining/MainFixture.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/Storage.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "mining/support/ModelFixture.hpp"
+#include "mining/ui/NotificationQueue.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
+
+using mining::item::Item;
+using mining::item::ItemInfo;
+using mining::ui::NotificationQueue;
+using model_test::view;
+
+namespace {
+
+// A running game (notifications are tooltips, which need the application),
+// with the trace lines captured.
+class ItemInfoDurabilityTest : public minetest::MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    start();
+    model_test::traces().clear();
+    previous = rt::Trace::setFunction(&model_test::captureTrace);
+  }
+  void TearDown() override {
+    rt::Trace::setFunction(previous);
+    MainFixture::TearDown();
+  }
+  static bool traced(const std::string& text) {
+    for (const std::string& l : model_test::traces())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  rt::TraceFn previous = nullptr;
+  static rt::Ref<ItemInfo> load(const std::string& text) {
+    ItemInfo::loadItem(view(text));
+    return ItemInfo::get(view(text)->get(rt::String("id")));
+  }
+  static size_t notifications() { return NotificationQueue::shown ? NotificationQueue::shown->size() : 0; }
+};
+
+TEST_F(ItemInfoDurabilityTest, DurabilityReadsAsAnIntegerOrZero) {
+  EXPECT_EQ(load(R"(<item id="a" durability="120"/>)")->getDurability(), 120);
+  EXPECT_EQ(load(R"(<item id="b" durability="lots"/>)")->getDurability(), 0);
+  EXPECT_EQ(load(R"(<item id="c"/>)")->getDurability(), 0);
+}
+
+TEST_F(ItemInfoDurabilityTest, BrokenFormStartsWornUnlessABrokenValueIsGiven) {
+  load(R"(<item id="shards" durability="30"/>)");
+  auto pick = load(R"(<item id="pick" durability="100" broken="shards"/>)");
+  auto vase = load(R"(<item id="vase" durability="100" broken="shards" brokenValue="0"/>)");
+  const size_t before = notifications();
+  rt::Ref<Item> worn = pick->getBroken(rt::String("msharp&Old Pick"));
+  ASSERT_TRUE(worn);
+  EXPECT_EQ(worn->info, ItemInfo::get(rt::String("shards")));
+  EXPECT_EQ(worn->value, 30);
+  EXPECT_EQ(worn->getCustomName(), rt::String("msharp&Old Pick"));
+  rt::Ref<Item> fresh = vase->getBroken(rt::String());
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->value, 0);
+  EXPECT_EQ(notifications(), before + 2);
+}
+
+TEST_F(ItemInfoDurabilityTest, ItemWithoutABrokenFormIsStillAnnounced) {
+  const size_t before = notifications();
+  EXPECT_FALSE(load(R"(<item id="cup" durability="5"/>)")->getBroken(rt::String()));
+  EXPECT_FALSE(load(R"(<item id="mug" durability="5" broken="gone"/>)")->getBroken(rt::String()));
+  EXPECT_TRUE(traced("No Item found: gone"));
+  EXPECT_EQ(notifications(), before + 2);
+}
+
+TEST_F(ItemInfoDurabilityTest, RepairInAnInventoryResetsOnlyItemsThatWear) {
+  auto inv = rt::make<mining::item::BaseInventory>();
+  auto pick = load(R"(<item id="pick" durability="100"/>)");
+  pick->repair(rt::String("n&"), 40, inv);
+  load(R"(<item id="rock"/>)")->repair(rt::String(), 40, inv);
+  ASSERT_EQ(inv->valueChanges->size(), 1u);
+  const rt::Dynamic change = inv->valueChanges->items()[0];
+  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("item")).as<ItemInfo>(), pick);
+  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("name")).toStringOrNull(), rt::String("n&"));
+  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("from")).toInt(), 40);
+  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("to")).toInt(), 0);
+}
+
+TEST_F(ItemInfoDurabilityTest, RepairableThroughARegisteredItemOrRepairChildren) {
+  load(R"(<item id="bar"/>)");
+  EXPECT_TRUE(load(R"(<item id="a" repair="bar"/>)")->canRepair());
+  EXPECT_FALSE(load(R"(<item id="b" repair="unknown"/>)")->canRepair());
+  EXPECT_FALSE(load(R"(<item id="c"/>)")->canRepair());
+  auto vest = load(R"(<item id="d"><repair id="cloth" count="2"/><repair id="thread"/></item>)");
+  EXPECT_TRUE(vest->canRepair());
+  rt::Ref<mining::structure::Recipe> r = vest->getRepair(7, rt::String("n&"), true);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->repairItem, rt::Ref<rt::Object>(vest));
+  EXPECT_EQ(r->repairValue, 7);
+  EXPECT_EQ(r->repairName, rt::String("n&"));
+  EXPECT_TRUE(r->repairFlag);
+  EXPECT_EQ(r->requirements->size(), 2u);
+  EXPECT_FALSE(load(R"(<item id="c2"/>)")->getRepair(7, rt::String(), false));
+}
+
+TEST_F(ItemInfoDurabilityTest, DecayIsANegativeHealthStealOfTheItemOrItsFirstProjectile) {
+  struct Case { const char* def; bool decay; };
+  for (Case k : {Case{R"(<item id="a" hpSteal="-1"/>)", true}, Case{R"(<item id="a" hpSteal="0.5"/>)", false},
+                 Case{R"(<item id="a" hpSteal="-1"><projectile id="p"/></item>)", false},
+                 Case{R"(<item id="a"><projectile hpSteal="-2"/><projectile hpSteal="1"/></item>)", true},
+                 Case{R"(<item id="a" hpSteal="drain"/>)", false}, Case{R"(<item id="a"/>)", false}}) {
+    EXPECT_EQ(ItemInfo::create(view(k.def))->hasDecay(), k.decay) << k.def;
+  }
+}
+
+TEST_F(ItemInfoDurabilityTest, EatenStorageIsAPercentageOfThePoolsMaximum) {
+  auto p = rt::make<mining::Player>(nullptr, rt::make<mining::PlayerInfo>(view(R"(<player id="hero"/>)")),
+                                    rt::Dynamic(), rt::Dynamic());
+  int announced = 0;
+  p->addEventListener(mining::Player::ADD_STORAGE, rt::nativeFunction([&](rt::Args) {
+                        ++announced;
+                        return rt::Dynamic();
+                      }));
+  auto flat = ItemInfo::create(view(R"(<item id="a" eatStorage="oil" value="50"/>)"));
+  EXPECT_EQ(flat->getStorage(p), 50);
+  EXPECT_EQ(announced, 0);
+  auto share = ItemInfo::create(view(R"(<item id="b" eatStorage="oil" value="50%"/>)"));
+  share->getStorage(p);
+  ASSERT_EQ(announced, 1);
+  p->storages->get(rt::String("oil"))->max = 7;
+  EXPECT_EQ(share->getStorage(p), 3);
+  EXPECT_EQ(announced, 1);
+}
+
+TEST_F(ItemInfoDurabilityTest, RepairWithoutAnInventoryWorksOnTheLocalPlayersSlot) {
+  auto p = rt::make<mining::Player>(nullptr, rt::make<mining::PlayerInfo>(view(R"(<player id="hero"/>)")),
+                                    rt::Dynamic(), rt::Dynamic());
+  ItemInfo::loadItem(view(R"(<item id="helm" slot="head" durability="50"/>)"));
+  ItemInfo::loadItem(view(R"(<item id="cap" durability="50"/>)"));
+  auto helm = ItemInfo::get(rt::String("helm"));
+  helm->repair(rt::String(), 20, nullptr);  // no local player: nothing to repair
+  app->player = p;
+  p->equipment->equip(rt::String("head"), helm, 20);
+  helm->repair(rt::String(), 20, nullptr);
+  EXPECT_EQ(p->equipment->getValue(rt::String("head")), 0);
+  p->equipment->equip(rt::String("head"), helm, 20);
+  ItemInfo::get(rt::String("cap"))->repair(rt::String(), 20, nullptr);  // no slot: nothing
+  EXPECT_EQ(p->equipment->getValue(rt::String("head")), 20);
+}
+
+}  // namespace
