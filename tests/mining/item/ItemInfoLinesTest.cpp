@@ -133,3 +133,20 @@ TEST_F(ItemInfoStaminaTest, WithoutAPlayerTheRawStaminaShows) {
 }
 
 }  // namespace
+
+namespace {
+
+class EquipmentInfoTest : public iteminfo::test::InfoFixture {};
+
+TEST_F(EquipmentInfoTest, StatLinesComeFirstAndFamiliarsShowNoAttack) {
+  auto sword = item("<item id='sword' attack='5' defense='2' coins='1'/>");
+  ASSERT_TRUE(dynamic_cast<Equipment*>(sword.get()));
+  sword->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box),
+            "text @0,0 #000000 \"Attack: 5\"\ntext @0,12 #000000 \"Defence: 2\"\ntext @0,24 #000000 \"Coins: 1\"\n");
+  box = rt::make<platform::display::Sprite>();
+  item("<item id='imp' slot='familiar' attack='5' defense='2'/>")->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box), "text @0,0 #000000 \"Defence: 2\"\n");
+}
+
+}  // namespace
