@@ -367,7 +367,8 @@ double Equipment::innerAddInfo(const rt::Ref<Container>& c, double width, double
   if (numberOf(self, "stamina") > 0 && !callOf(self, "hasActionId", {rt::Dynamic(rt::String("eat"))}).toBool()) {
     rt::Ref<Main> main = Main::current();
     rt::Dynamic player = main ? rt::Dynamic(main->player) : rt::Dynamic();
-    rt::Dynamic raw = callOf(self, "getStamina", {player});
+    // Without a player (menus, the title screen) the raw stamina shows.
+    rt::Dynamic raw = player.isNull() ? rt::Dynamic() : callOf(self, "getStamina", {player});
     const int32_t s = efficient(raw.isNull() ? static_cast<int32_t>(numberOf(self, "stamina")) : static_cast<int32_t>(raw.toFloat()));
     rt::Dynamic who = owner.isNull() ? self : owner;
     const rt::String ratio = attrOf(fieldOf(who, "xml"), "staminaToStorage");

@@ -1449,7 +1449,9 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       y = iconLine(c, x, y, icon, rt::make<orvex::common::mutables::Concat>(label, rt::String(rest)), r.colour);
     }
   } else if (numberMember(this, "stamina") > 0 && isTrue(get_attr("use_stamina"))) {
-    const int32_t s = static_cast<int32_t>(callMember(self, "getStamina", {rt::Dynamic(player)}).toFloat());
+    // Without a player (menus, the title screen) the raw stamina shows.
+    rt::Dynamic cost = player ? callMember(self, "getStamina", {rt::Dynamic(player)}) : rt::Dynamic();
+    const int32_t s = cost.isNull() ? stamina : static_cast<int32_t>(cost.toFloat());
     y = iconLine(c, x, y, tileIcon(rt::String("stamina")),
                  rt::make<orvex::common::mutables::Concat>(text("common", rt::String("stamina_per_use")),
                                                            rt::String(" ") + rt::String::fromInt(s)),

@@ -164,3 +164,24 @@ TEST_F(ItemInfoInfoTest, HitEffectLines) {
 }
 
 }  // namespace
+
+namespace {
+
+class ItemInfoCostTest : public iteminfo::test::InfoFixture {};
+
+// Without a game (title screen, menus) the full cost shows; a cost of 0 or
+// less shows nothing.
+TEST_F(ItemInfoCostTest, WithoutAPlayerTheFullCostShows) {
+  EXPECT_EQ(item("<item id='gem' cost='100'/>")->addCost(box, 80, 0, 3), 9);
+  EXPECT_EQ(iteminfo::test::dump(box), "sprite @0,3 x0.5\ntext @9,3 #000000 s0.5 \"Sell: 100\"\n");
+  EXPECT_EQ(item("<item id='dust' cost='0'/>")->addCost(box, 80, 0, 3), 3);
+  EXPECT_EQ(box->get_numChildren(), 2);
+}
+
+TEST_F(ItemInfoCostTest, WeightShowsLastWithTwoDecimals) {
+  double y = item("<item id='feather' weight='0.125' coins='2'/>")->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(y, 24);
+  EXPECT_EQ(iteminfo::test::dump(box), "text @0,0 #000000 \"Coins: 2\"\ntext @0,12 #000000 \"Weight: 0.13\"\n");
+}
+
+}  // namespace

@@ -120,3 +120,33 @@ TEST_F(ItemInfoLinesTest, EquipmentStatTextsShowBaseAndBonus) {
 }
 
 }  // namespace
+
+namespace {
+
+class ItemInfoStaminaTest : public iteminfo::test::InfoFixture {};
+
+// Outside a game there is no player to ask for the actual cost.
+TEST_F(ItemInfoStaminaTest, WithoutAPlayerTheRawStaminaShows) {
+  auto tool = item("<item id='hoe' stamina='4' use_stamina='true'/>");
+  tool->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box), "sprite @0,0\ntext @10,0 #000000 \"Stamina per use 4\"\n");
+}
+
+}  // namespace
+
+namespace {
+
+class EquipmentInfoTest : public iteminfo::test::InfoFixture {};
+
+TEST_F(EquipmentInfoTest, StatLinesComeFirstAndFamiliarsShowNoAttack) {
+  auto sword = item("<item id='sword' attack='5' defense='2' coins='1'/>");
+  ASSERT_TRUE(dynamic_cast<Equipment*>(sword.get()));
+  sword->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box),
+            "text @0,0 #000000 \"Attack: 5\"\ntext @0,12 #000000 \"Defence: 2\"\ntext @0,24 #000000 \"Coins: 1\"\n");
+  box = rt::make<platform::display::Sprite>();
+  item("<item id='imp' slot='familiar' attack='5' defense='2'/>")->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box), "text @0,0 #000000 \"Defence: 2\"\n");
+}
+
+}  // namespace
