@@ -3,14 +3,20 @@
 // and on the ore layer (argument 1, where the area also asks whether a cable
 // came or went), on an area nobody listens to and that is not live, so the
 // area adds only its checks (cable test, loop width, event and water guards).
-// Goal: the area at most 1.5x the base setter on the same layer in the same
-// run, with no allocation per write (objects_left stays 0).
+// The palette holds a cable, registered both as a powered item and as a
+// powered ore, among plain tiles, so the cable test has definitions to find.
+// Each iteration times the base setter and the area on the same layer, one
+// after the other. Goal: the area at most 1.5x the base setter (the counter
+// "ratio"), with no allocation per write (objects_left stays 0).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "mining/item/ItemInfo.hpp"
 #include "mining/world/Area.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "runtime/String.hpp"
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
@@ -29,7 +35,7 @@ void writeAll(tiles::TileMap& map, int32_t layer) {
   }
 }
 
-// Three plain tiles in the palette (none of them a cable).
+// Three tiles in the palette; "bench_c" is the cable (see defineCable).
 template <class Map>
 rt::Ref<Map> mapOfThreeTiles(rt::Ref<Map> map) {
   for (const char* id : {"bench_a", "bench_b", "bench_c"}) {
@@ -43,20 +49,47 @@ rt::Ref<Map> mapOfThreeTiles(rt::Ref<Map> map) {
   return map;
 }
 
-void BM_TileMapSetTile(benchmark::State& state) {
-  auto map = mapOfThreeTiles(rt::make<tiles::TileMap>());
-  for (auto _ : state) writeAll(*map, static_cast<int32_t>(state.range(0)));
-  state.SetItemsProcessed(state.iterations() * kWrites);
+template <class F>
+double seconds(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
-BENCHMARK(BM_TileMapSetTile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_AreaSetTile(benchmark::State& state) {
+// Definitions for the cable test to find: a powered item and a powered ore
+// under the cable's id, and an unpowered item and ore under a plain tile's.
+void defineCable() {
+  using mining::item::ItemInfo;
+  if (ItemInfo::_get(rt::String("bench_c"))) return;
+  ItemInfo::loadItem(rt::Xml::parseElement(rt::String("<item id='bench_c' powered='true'/>")));
+  ItemInfo::loadItem(rt::Xml::parseElement(rt::String("<item id='bench_b'/>")));
+  mining::world::Area::setOre(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<ore id='bench_c' powered='true'/>")), rt::String("")));
+  mining::world::Area::setOre(
+      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<ore id='bench_b'/>")), rt::String("")));
+}
+
+void BM_AreaSetTileVsTileMap(benchmark::State& state) {
+  const int32_t layer = static_cast<int32_t>(state.range(0));
+  defineCable();
+  auto map = mapOfThreeTiles(rt::make<tiles::TileMap>());
   auto area = mapOfThreeTiles(rt::make<mining::world::Area>(rt::String()));
+  // One round each before the census is taken: chunk storage and the
+  // area's answers about its palette exist from then on.
+  writeAll(*map, layer);
+  writeAll(*area, layer);
   const int64_t before = rt::Object::liveCount();
-  for (auto _ : state) writeAll(*area, static_cast<int32_t>(state.range(0)));
+  double mapTime = 0, areaTime = 0;
+  for (auto _ : state) {
+    mapTime += seconds([&] { writeAll(*map, layer); });
+    areaTime += seconds([&] { writeAll(*area, layer); });
+  }
+  state.counters["ratio"] = mapTime > 0 ? areaTime / mapTime : 0;
+  state.counters["map_ns_per_write"] = mapTime * 1e9 / (static_cast<double>(state.iterations()) * kWrites);
+  state.counters["area_ns_per_write"] = areaTime * 1e9 / (static_cast<double>(state.iterations()) * kWrites);
   state.counters["objects_left"] = static_cast<double>(rt::Object::liveCount() - before);
   state.SetItemsProcessed(state.iterations() * kWrites);
 }
-BENCHMARK(BM_AreaSetTile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaSetTileVsTileMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
