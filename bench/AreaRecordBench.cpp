@@ -63,6 +63,6 @@ void BM_AreaRecordVsTileMap(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   rt::Trace::setFunction(previous);
 }
-BENCHMARK(BM_AreaRecordVsTileMap)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AreaRecordVsTileMap)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

@@ -275,7 +275,10 @@ bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::R
                                                           rt::currentExceptionValue().toString()));
     return true;
   }
-  if (callback) rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(o)});
+  if (callback) {
+    const rt::Dynamic arg(std::move(o));
+    callback->call(rt::Args(&arg, 1));
+  }
   return true;
 }
 
