@@ -4,13 +4,15 @@
 // came or went), on an area nobody listens to and that is not live, so the
 // area adds only its checks (cable test, loop width, event and water guards).
 // The palette holds a cable, registered both as a powered item and as a
-// powered ore, among plain tiles, so the cable test has definitions to find.
+// powered ore, among plain tiles, so the cable test has definitions to find;
+// the writes alternate a plain tile and the cable, so on the ore layer every
+// write lays or lifts a cable (the most the check can have to do).
 // Each iteration times the base setter and the area on the same layer, one
 // after the other. Goal: the area at most 1.5x the base setter (the counter
 // "ratio"), with no allocation per write (objects_left stays 0).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <string>
 
@@ -38,22 +40,32 @@ void writeAll(tiles::TileMap& map, int32_t layer) {
 // Three tiles in the palette; "bench_c" is the cable (see defineCable).
 template <class Map>
 rt::Ref<Map> mapOfThreeTiles(rt::Ref<Map> map) {
+  static bool registered = false;
   for (const char* id : {"bench_a", "bench_b", "bench_c"}) {
-    if (!tiles::Tile::get(rt::String(id)))
+    if (!registered)
       tiles::Tile::setTile(rt::String(id), rt::String(""),
                            rt::Xml::parseElement(rt::String(std::string("<tile id='") + id + "'/>")));
     map->addTileIndex(rt::String(id));
   }
+  registered = true;
   // The chunk exists before the clock starts.
   map->setTile(-16, -16, 0, 0);
   return map;
 }
 
+// Processor time of this thread in seconds: the ratios compare work done,
+// which time spent waiting for a processor on a busy machine would blur.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 template <class F>
 double seconds(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = threadSeconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return threadSeconds() - t0;
 }
 
 // Definitions for the cable test to find: a powered item and a powered ore
