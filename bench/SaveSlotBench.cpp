@@ -17,6 +17,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -87,6 +88,10 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
   platform::SharedObject::closeAll();
   platform::System::setDataHome(home.string());
   orvexfl::adv::AdvApp::openStores(rt::String("Save Bench"));
+  // The area the player stands in, defined as the game's data defines it.
+  mining::world::Generate::set(rt::String("cave"),
+                               rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"cave\"/>")),
+                                                          rt::String("")));
   auto player = rt::make<benchsave::Walker>();
   player->info = rt::make<benchsave::WalkerInfo>();
   player->location = rt::String("cave");
