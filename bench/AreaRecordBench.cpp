@@ -7,7 +7,7 @@
 // (the counters "write_ratio" and "read_ratio").
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 
 #include "mining/world/Area.hpp"
@@ -28,11 +28,19 @@ void fill(tiles::TileMap& map) {
         map.tiles::TileMap::setTile(cx * 16 + (c & 15), cy * 16 + (c >> 4), -1, (c * 40503 + cx * 7 + cy) & 0x03030303);
 }
 
+// Processor time of this thread in seconds: the ratios compare work done,
+// which time spent waiting for a processor on a busy machine would blur.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 template <class F>
 double seconds(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = threadSeconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return threadSeconds() - t0;
 }
 
 void BM_AreaRecordVsTileMap(benchmark::State& state) {
@@ -63,6 +71,6 @@ void BM_AreaRecordVsTileMap(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   rt::Trace::setFunction(previous);
 }
-BENCHMARK(BM_AreaRecordVsTileMap)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AreaRecordVsTileMap)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

@@ -17,13 +17,16 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
-#include "mining/world/ObjectCodec.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/File.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
 namespace benchsave {
@@ -37,17 +40,21 @@ class Walker : public mining::world::Object {
   rt::String location;
   rt::Dynamic state;
   rt::Ref<mining::world::Areas> areas;
+  void write(const rt::Ref<rt::io::Output>& out) override {
+    Object::write(out);
+    out->writeStr(location);
+  }
 };
 
-// Object record: the location.
-class Objects : public mining::world::ObjectCodec {
+// The walkers' definition: their object records carry the location after
+// the base payload.
+class WalkerInfo : public mining::world::ObjectInfo {
  public:
-  RT_CLASS(Objects)
-  Objects() = default;
-  void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool) override {
-    out->writeStr(rt::cast<Walker>(obj)->location);
-  }
-  bool load(const rt::Ref<rt::io::Input>&, int32_t, const rt::Ref<rt::Function>&) override { return false; }
+  RT_CLASS(WalkerInfo)
+  WalkerInfo()
+      : ObjectInfo(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<object id=\"walker\"/>")),
+                                              rt::String(""))) {}
+  explicit WalkerInfo(rt::EmptyTag) : ObjectInfo(rt::EmptyTag{}) {}
 };
 
 }  // namespace benchsave
@@ -59,8 +66,8 @@ void benchsave::Walker::__reflect(rt::ClassBuilder<benchsave::Walker>& b) {
       .field("state", &benchsave::Walker::state)
       .field("areas", &benchsave::Walker::areas);
 }
-RT_REGISTER(benchsave::Objects, "bench.save.Objects", mining::world::ObjectCodec)
-void benchsave::Objects::__reflect(rt::ClassBuilder<benchsave::Objects>& b) { b.ctor<>(); }
+RT_REGISTER(benchsave::WalkerInfo, "bench.save.WalkerInfo", mining::world::ObjectInfo)
+void benchsave::WalkerInfo::__reflect(rt::ClassBuilder<benchsave::WalkerInfo>&) {}
 
 namespace {
 
@@ -81,9 +88,12 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
   platform::SharedObject::closeAll();
   platform::System::setDataHome(home.string());
   orvexfl::adv::AdvApp::openStores(rt::String("Save Bench"));
-  mining::world::Object::codec = rt::make<benchsave::Objects>();
-
+  // The area the player stands in, defined as the game's data defines it.
+  mining::world::Generate::set(rt::String("cave"),
+                               rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"cave\"/>")),
+                                                          rt::String("")));
   auto player = rt::make<benchsave::Walker>();
+  player->info = rt::make<benchsave::WalkerInfo>();
   player->location = rt::String("cave");
   player->areas = rt::make<mining::world::Areas>();
   rt::Ref<mining::world::Area> cave = player->areas->get(rt::String("cave"));

@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as a save slot, read the ways the game reads
 // slots: the slot header for the slot lists, and the whole save as the save
-// import checks it. Object records are a tiny fixed record (id, location,
-// x, y) and area records the real ones, so the fuzzer drives the save
-// envelope, the game-state lists and the area records. Reading must end in a header, true/false or a thrown
+// import checks it. The player is a small object kind read through the real
+// object records (its payload after the base one: its location), and area
+// records are the real ones, so the fuzzer drives the save envelope, the
+// object and game-state lists and the area records. Reading must end in a header, true/false or a thrown
 // value, never a crash, and the check of a whole save must leave the live
 // area and object tables as they were.
 //
@@ -20,7 +21,7 @@
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
-#include "mining/world/ObjectCodec.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
@@ -45,21 +46,26 @@ class Walker : public mining::world::Object {
   rt::String __ban_data;
   int32_t __location_id = -1;
   rt::Ref<rt::StringMap<bool>> seen_items = rt::make<rt::StringMap<bool>>();
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version) override {
+    Object::read(in, version);
+    location = in->readStr();
+  }
 };
 
-class Objects : public mining::world::ObjectCodec {
+// The walkers' definition, registered as "walker".
+class WalkerInfo : public mining::world::ObjectInfo {
  public:
-  RT_CLASS(Objects)
-  Objects() = default;
-  void save(const rt::Ref<mining::world::Object>&, const rt::Ref<rt::io::Output>&, bool) override {}
-  bool load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) override {
-    if (in->readStr().isNull()) return false;
+  RT_CLASS(WalkerInfo)
+  WalkerInfo()
+      : ObjectInfo(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<object id=\"walker\"/>")),
+                                              rt::String(""))) {}
+  explicit WalkerInfo(rt::EmptyTag) : ObjectInfo(rt::EmptyTag{}) {}
+  rt::Ref<mining::world::Object> create(rt::Dynamic x, rt::Dynamic y) override {
     auto w = rt::make<Walker>();
-    w->location = in->readStr();
-    w->xPos = in->readInt32();
-    w->yTile = in->readInt32();
-    rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(w)});
-    return true;
+    w->info = rt::Ref<ObjectInfo>(this);
+    w->xPos = x.toInt();
+    w->yTile = y.toInt();
+    return w;
   }
 };
 
@@ -77,13 +83,13 @@ void fuzzsave::Walker::__reflect(rt::ClassBuilder<fuzzsave::Walker>& b) {
       .field("__location_id", &W::__location_id)
       .field("seen_items", &W::seen_items);
 }
-RT_REGISTER(fuzzsave::Objects, "fuzz.save.Objects", mining::world::ObjectCodec)
-void fuzzsave::Objects::__reflect(rt::ClassBuilder<fuzzsave::Objects>& b) { b.ctor<>(); }
+RT_REGISTER(fuzzsave::WalkerInfo, "fuzz.save.WalkerInfo", mining::world::ObjectInfo)
+void fuzzsave::WalkerInfo::__reflect(rt::ClassBuilder<fuzzsave::WalkerInfo>&) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::accept(size, 1 << 16)) return -1;
   rt::ClassInfo::resetAllStatics();
-  mining::world::Object::codec = rt::make<fuzzsave::Objects>();
+  mining::world::ObjectInfo::loadInfo(rt::make<fuzzsave::WalkerInfo>());
   rt::Ref<rt::io::Bytes> bytes = rt::io::Bytes::ofData(data, size);
   orvexfl::adv::AdvApp::saves = rt::make<rt::DynStringMap>();
   orvexfl::adv::AdvApp::saves->set(rt::String("slot0"), rt::Dynamic(bytes));

@@ -5,6 +5,16 @@
 // silently), and storing under an id the table holds already traces
 // "Overwrite <Kind>: <id>" and replaces the entry. A table is null until its
 // first entry, so resetting the kind is setting it to null.
+//
+// Every store and reset through this class counts as a change of the
+// definitions (`changes()`); code that keeps answers derived from
+// definitions compares the count it saw with the current one and derives
+// them again when it moved, so a reload or a mod that registers an entry
+// again is seen at once. Code that changes a table some other way calls
+// `changed()`.
+
+#include <atomic>
+#include <cstdint>
 
 #include "runtime/StringMap.hpp"
 #include "runtime/Trace.hpp"
@@ -31,7 +41,23 @@ class Registry {
     if (!table) table = rt::make<rt::StringMap<T>>();
     if (table->exists(id)) RT_TRACE(rt::Dynamic(rt::String(overwrite) + id));
     table->set(id, entry);
+    changed();
   }
+
+  // Forgets a whole table (the data reset).
+  template <class T>
+  static void reset(rt::Ref<rt::StringMap<T>>& table) {
+    table = nullptr;
+    changed();
+  }
+
+  // The number of definition changes so far.
+  static uint64_t changes() { return changes_.load(std::memory_order_relaxed); }
+  // Counts a change made to a table without `store` or `reset`.
+  static void changed() { changes_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  static inline std::atomic<uint64_t> changes_{0};
 };
 
 }  // namespace mining

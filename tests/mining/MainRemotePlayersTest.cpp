@@ -24,10 +24,12 @@ class MainRemotePlayersTest : public SaveTest {
     auto in = rt::make<rt::io::BytesInput>(out->getBytes());
     Written w;
     w.ban = in->readStr();
-    w.id = in->readStr();
-    w.location = in->readStr();
-    w.x = in->readInt32();
-    w.y = in->readInt32();
+    const SaveWriter::PlayerRecord r = SaveWriter::readPlayerRecord(in);
+    EXPECT_EQ(r.definition, SavePlayerInfo::ID);
+    w.id = r.id;
+    w.location = r.location;
+    w.x = r.x;
+    w.y = r.y;
     w.marker = in->readStr();
     return w;
   }
@@ -100,9 +102,7 @@ TEST_F(MainRemotePlayersTest, APlayerInsideAVehicleCarriesTheVehicleTail) {
   Main::saveRemotePlayer(rt::Dynamic(bob), out);
   auto in = rt::make<rt::io::BytesInput>(out->getBytes());
   in->readStr();
-  for (int i = 0; i < 2; ++i) in->readStr();
-  in->readInt32();
-  in->readInt32();
+  SaveWriter::readPlayerRecord(in);
   EXPECT_EQ(in->readStr().std(), "cart");
   EXPECT_EQ(in->readInt32(), 70);
   EXPECT_EQ(in->readInt32(), 8);
@@ -127,10 +127,8 @@ TEST_F(MainRemotePlayersTest, ReadingHonoursTheVersionAndTheLiveAreas) {
     SCOPED_TRACE(c.what);
     auto out = rt::make<rt::io::BytesOutput>();
     if (c.ban) out->writeStr(rt::String("ban"));
-    out->writeStr(rt::String("bob"));
-    out->writeStr(rt::String("cave"));
-    out->writeInt32(9);
-    out->writeInt32(9);
+    const std::vector<uint8_t> record = SaveWriter::playerRecord(c.version, "bob", "cave", 9, 9);
+    out->writeData(record.data(), record.size());
     if (c.tail) {
       out->writeStr(rt::String(c.tail->id));
       out->writeInt32(c.tail->x);

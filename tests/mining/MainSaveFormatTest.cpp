@@ -116,11 +116,11 @@ TEST_F(MainSaveFormatTest, AFailedSaveWritesNothingAndPutsThePlayerBack) {
   app->player = local;
   rt::Ref<SavePlayer> p = player("cave", {"cave"});
   rt::Ref<Area> area = p->areas->get(rt::String("cave"));
-  // No object codec: the header cannot be written.
-  mining::world::Object::codec = nullptr;
+  // A player without a definition has no record: the header cannot be written.
+  p->info = nullptr;
   EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, area), rt::Throw);
   // A vehicle interior whose vehicle stands nowhere is refused before any byte.
-  mining::world::Object::codec = rt::make<TinyObjectCodec>();
+  p->info = SavePlayerInfo::get();
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 0, 0));
   area->set_vehicle(rt::Dynamic(car));
   EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, area), rt::Throw);

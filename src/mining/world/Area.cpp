@@ -284,7 +284,7 @@ rt::Dynamic Area::get_vehicle() const { return rt::Dynamic(vehicle); }
 void Area::set_vehicle(const rt::Dynamic& v) { vehicle = v.as<RideableObject>(); }
 void Area::reset() {
   dig_map = nullptr;
-  ore_map = nullptr;
+  Registry::reset(ore_map);
   enemy::EnemySpawnerHandler::map = nullptr;
 }
 // ==== end definition ====
@@ -453,6 +453,11 @@ struct RecordActionKey {
 
 void Area::write(const rt::Ref<rt::io::Output>& out) {
   rt::Ref<rt::io::BytesOutput> body = rt::make<rt::io::BytesOutput>();
+  // The body is built whole before its length is known; room for the cells
+  // (position and 1,024 bytes a chunk) spares it the copies of growing.
+  if (floor && floor->chunks)
+    body->reserve(std::min<size_t>(static_cast<size_t>(floor->chunks->size()) * (4 + tiles::Chunk::RECORD_BYTES) + 4096,
+                                   static_cast<size_t>(MAX_RECORD_BODY) + 1));
   TileMap::write(body);
   body->writeStr(__name);
   if (structures)
@@ -920,6 +925,7 @@ void registerDefinition(rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>>& map, con
   const rt::String id = xml->get(rt::String("id"));
   if (map->exists(id)) RT_TRACE(rt::String(overwrite + id.std()));
   map->set(id, xml);
+  Registry::changed();
 }
 
 }  // namespace
@@ -932,15 +938,36 @@ bool Area::isCableTile(const tiles::Tile* tile) {
   return ore && attrIs(*ore, "powered", "true");
 }
 
+bool Area::cableAt(int32_t index) {
+  if (index < 0) return false;
+  tiles::Tile* const tile = tile_index->find(index);
+  if (!tile) return false;
+  const uint64_t changes = Registry::changes();
+  const void* const items = item::ItemInfo::items.get();
+  const void* const ores = ore_map.get();
+  if (changes != cableChanges_ || items != cableItems_ || ores != cableOres_) {
+    cableAnswers_.clear();
+    cableChanges_ = changes;
+    cableItems_ = items;
+    cableOres_ = ores;
+  }
+  const size_t i = static_cast<size_t>(index);
+  if (i >= cableAnswers_.size()) cableAnswers_.resize(i + 1);
+  CableAnswer& a = cableAnswers_[i];
+  if (a.tile.get() != tile) {
+    a.tile = rt::Ref<tiles::Tile>(tile);
+    a.cable = isCableTile(tile);
+  }
+  return a.cable;
+}
+
 bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   // 1. The cable check reads the old ore tile before anything is written.
   bool cables = false;
   if (layer == ORE_LAYER) {
     // Only a changed ore byte can change a cable; then both tiles are asked.
     const int32_t was = ((cellAt(x, y) >> 8) & 0xFF) - 1;
-    if (was != (((tile + 1) & 0xFF) - 1))
-      cables = isCableTile(was == -1 ? nullptr : tile_index->find(was)) !=
-               isCableTile(tile == -1 ? nullptr : tile_index->find(tile));
+    if (was != (((tile + 1) & 0xFF) - 1)) cables = cableAt(was) != cableAt(tile);
   }
   // 2-4. The write and its event.
   const bool changed = TileMap::setTile(x, y, layer, tile);
@@ -972,7 +999,10 @@ bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
     }
   }
   // 7.
-  if (cables) dispatchEvent(rt::make<rt::Event>(rt::Atom(UPDATE_CABLES)));
+  if (cables) {
+    static const rt::Atom updateCables(UPDATE_CABLES);
+    if (hasEventListener(updateCables)) dispatchEvent(rt::make<rt::Event>(updateCables));
+  }
   return changed;
 }
 
@@ -1378,6 +1408,9 @@ void Area::flood() {
   waterSyncIndex();
   if (network::Client::instance) return;
   ActionKeyScope actionKey(true);
+  // The next frontier is usually about as large as this one (each node that
+  // moves queues its cells); the index keeps its buckets across clears.
+  waterIndex_.reserve(2 * o->items().size());
   // Nodes queued meanwhile go to a new frontier, never to `o`.
   for (size_t i = 0; i < o->items().size(); ++i) {
     const orvex::common::Node* p = o->items()[i].get();

@@ -485,6 +485,21 @@ class Area : public tiles::TileMap {
   }
 
  private:
+  // Whether the palette index names a cable tile (-1 and unknown indices do
+  // not). Answers are kept per palette index with the tile they were asked
+  // of, and all of them are dropped when any definition registry changed
+  // (`mining::Registry::changes`) or the item or ore table was replaced, so
+  // a reload or a mod's new definition is seen at the next write.
+  bool cableAt(int32_t index);
+  struct CableAnswer {
+    rt::Ref<tiles::Tile> tile;  // held, so that its address is not reused
+    bool cable = false;
+  };
+  std::vector<CableAnswer> cableAnswers_;
+  uint64_t cableChanges_ = 0;
+  const void* cableItems_ = nullptr;
+  const void* cableOres_ = nullptr;
+
   int32_t waterFlags(int32_t x, int32_t y) const { return (cellAt(x, y) >> 16) & 0xFF; }
   bool waterHasFront(int32_t x, int32_t y) const { return (cellAt(x, y) & 0xFF) != 0; }
   bool waterHasBack(int32_t x, int32_t y) const { return ((cellAt(x, y) >> 24) & 0xFF) != 0; }

@@ -197,13 +197,7 @@ int32_t clampU16(int32_t v) { return v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v); }
 
 }  // namespace
 
-rt::Ref<ObjectCodec> Object::codec;
-
 void Object::save(const rt::Ref<Object>& o, const rt::Ref<rt::io::Output>& out, bool force) {
-  if (codec) {
-    codec->save(o, out, force);
-    return;
-  }
   if (!o || !out) rt::throwNullReference();
   const bool transfer = Area::__WRITE_IDS;
   const bool selected = (transfer && o->__id >= 0 && !o->parent) || force ||
@@ -234,7 +228,6 @@ void Object::save(const rt::Ref<Object>& o, const rt::Ref<rt::io::Output>& out, 
 }
 
 bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) {
-  if (codec) return codec->load(in, version, callback);
   if (!in) rt::throwNullReference();
   const rt::String id = in->readStr();
   if (id.isNull()) return false;
@@ -267,11 +260,13 @@ bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::R
     if (!o) rt::throwNullReference();
     auto payload = rt::make<rt::io::BytesInput>(bytes);
     o->read(payload, version);
-    if (version >= 75) {
+    // Transfer records end in the object's 24-bit id; saved records end
+    // with the payload.
+    if (version >= 75 && payload->bytesAvailable() >= 3) {
       try {
         o->readId(payload);
       } catch (...) {
-        // Saved records carry no id.
+        // A listener of the id registry failing leaves the object loaded.
       }
     }
   } catch (...) {
@@ -280,7 +275,10 @@ bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::R
                                                           rt::currentExceptionValue().toString()));
     return true;
   }
-  if (callback) rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(o)});
+  if (callback) {
+    const rt::Dynamic arg(std::move(o));
+    callback->call(rt::Args(&arg, 1));
+  }
   return true;
 }
 
@@ -1419,8 +1417,7 @@ void Object::__reflect(rt::ClassBuilder<Object>& b) {
       .staticMethod("returnFalse", &Object::returnFalse);
   // ==== end reflect object ====
   // ==== reflect record ====
-  b.staticField("codec", &Object::codec)
-      .staticMethod("save", &Object::save, rt::opt(false))
+  b.staticMethod("save", &Object::save, rt::opt(false))
       .staticMethod("load", &Object::load)
       .staticMethod("writeNull", &Object::writeNull)
       .method("write", &Object::write)

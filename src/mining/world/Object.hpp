@@ -29,8 +29,8 @@
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/Movement.hpp"
-#include "mining/world/ObjectCodec.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "runtime/Function.hpp"
 #include "orvex/pack/AABBObjectList.hpp"
 #include "platform/geom/Point.hpp"
 #include "runtime/EventDispatcher.hpp"
@@ -151,9 +151,6 @@ class Object : public BaseObject {
   // ==== end object ====
 
   // ==== record ====
-  // A replacing record codec (the save-envelope tests install a small one),
-  // or null for the record above.
-  static rt::Ref<ObjectCodec> codec;
   // Appends o's record when it is to be saved (see the source); `force`
   // writes it regardless of parent and the "save" attribute.
   static void save(const rt::Ref<Object>& o, const rt::Ref<rt::io::Output>& out, bool force = false);

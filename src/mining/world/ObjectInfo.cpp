@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "mining/Main.hpp"
+#include "mining/world/HitEffect.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectIcon.hpp"
 #include "orvex/common/Lang.hpp"
@@ -269,6 +270,38 @@ void ObjectInfo::loadHitEffect(const rt::Ref<orvexfl::IXml>& xml) {
   hitEffects->set(id, xml);
 }
 
+rt::Ref<HitEffect> ObjectInfo::createHitEffect(const rt::String& id, const rt::Dynamic& object,
+                                               const rt::Ref<Element>& element) {
+  return HitEffect::createHitEffect(id, object, element);
+}
+
+rt::Ref<HitEffect> ObjectInfo::parseHitEffect(const rt::Dynamic& data, const rt::Dynamic& object,
+                                              const rt::Ref<Element>& element) {
+  return HitEffect::parseHitEffect(data, object, element);
+}
+
+rt::Ref<HitEffect> ObjectInfo::parseHitEffectString(const rt::Dynamic& object, const rt::Ref<Element>& element,
+                                                    const rt::String& text) {
+  return HitEffect::parseHitEffectString(object, element, text);
+}
+
+rt::String ObjectInfo::toHitEffectString(const rt::Dynamic& view) { return HitEffect::toHitEffectString(view); }
+
+rt::Ref<HitEffect> ObjectInfo::_getHitEffect(const rt::Dynamic& object, const rt::Ref<Element>& element,
+                                             const rt::Dynamic& get, const rt::Dynamic& elementsNamed) {
+  return HitEffect::_getHitEffect(object, element, get, elementsNamed);
+}
+
+rt::Ref<HitEffect> ObjectInfo::getHitEffect(const rt::Dynamic& object, const rt::Ref<Element>& element,
+                                            const rt::Ref<rt::Xml>& xml) {
+  return HitEffect::getHitEffect(object, element, xml);
+}
+
+rt::Ref<HitEffect> ObjectInfo::getHitEffectI(const rt::Dynamic& object, const rt::Ref<Element>& element,
+                                             const rt::Dynamic& view) {
+  return HitEffect::getHitEffectI(object, element, view);
+}
+
 RT_REGISTER(ObjectInfo, "com.tamsinvoll.mining.world.ObjectInfo", rt::Object)
 void ObjectInfo::__reflect(rt::ClassBuilder<ObjectInfo>& b) {
   using Def = ObjectInfo;
@@ -301,7 +334,14 @@ void ObjectInfo::__reflect(rt::ClassBuilder<ObjectInfo>& b) {
       .staticMethod("make", &Def::make)
       .staticMethod("reset", &Def::reset)
       .staticMethod("getHitEffectById", &Def::getHitEffectById)
-      .staticMethod("loadHitEffect", &Def::loadHitEffect);
+      .staticMethod("loadHitEffect", &Def::loadHitEffect)
+      .staticMethod("createHitEffect", &Def::createHitEffect)
+      .staticMethod("parseHitEffect", &Def::parseHitEffect)
+      .staticMethod("parseHitEffectString", &Def::parseHitEffectString)
+      .staticMethod("toHitEffectString", &Def::toHitEffectString)
+      .staticMethod("_getHitEffect", &Def::_getHitEffect)
+      .staticMethod("getHitEffect", &Def::getHitEffect)
+      .staticMethod("getHitEffectI", &Def::getHitEffectI);
 }
 
 }  // namespace mining::world

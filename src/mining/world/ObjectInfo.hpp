@@ -18,10 +18,13 @@
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/Xml.hpp"
 
 namespace mining::world {
 
 class Object;
+class HitEffect;
+class Element;
 
 class ObjectInfo : public rt::Object {
  public:
@@ -94,6 +97,22 @@ class ObjectInfo : public rt::Object {
   static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> hitEffects;
   static rt::Ref<orvexfl::IXml> getHitEffectById(const rt::String& id);
   static void loadHitEffect(const rt::Ref<orvexfl::IXml>& xml);
+  // The resolvers of the forms in which data and projectiles name a hit
+  // effect; HitEffect holds the implementation (see its statics of the same
+  // names), these are the same functions reached through the definitions.
+  static rt::Ref<HitEffect> createHitEffect(const rt::String& id, const rt::Dynamic& object,
+                                            const rt::Ref<Element>& element);
+  static rt::Ref<HitEffect> parseHitEffect(const rt::Dynamic& data, const rt::Dynamic& object,
+                                           const rt::Ref<Element>& element);
+  static rt::Ref<HitEffect> parseHitEffectString(const rt::Dynamic& object, const rt::Ref<Element>& element,
+                                                 const rt::String& text);
+  static rt::String toHitEffectString(const rt::Dynamic& view);
+  static rt::Ref<HitEffect> _getHitEffect(const rt::Dynamic& object, const rt::Ref<Element>& element,
+                                          const rt::Dynamic& get, const rt::Dynamic& elementsNamed);
+  static rt::Ref<HitEffect> getHitEffect(const rt::Dynamic& object, const rt::Ref<Element>& element,
+                                         const rt::Ref<rt::Xml>& xml);
+  static rt::Ref<HitEffect> getHitEffectI(const rt::Dynamic& object, const rt::Ref<Element>& element,
+                                          const rt::Dynamic& view);
 
   // Raises the game's missing-definition flag (`Main.error`).
   static void raiseMissing();

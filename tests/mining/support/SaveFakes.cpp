@@ -22,25 +22,35 @@ rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas, c
   return a;
 }
 
-void TinyObjectCodec::save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool) {
-  auto p = rt::cast<SavePlayer>(obj);
-  if (!p) rt::throwString("TinyObjectCodec saves players only");
-  out->writeStr(p->id);
-  out->writeStr(p->location);
-  out->writeInt32(static_cast<int32_t>(p->xPos));
-  out->writeInt32(static_cast<int32_t>(p->yTile));
+void SavePlayer::write(const rt::Ref<rt::io::Output>& out) {
+  Object::write(out);
+  out->writeStr(id);
+  out->writeStr(location);
 }
 
-bool TinyObjectCodec::load(const rt::Ref<rt::io::Input>& in, int32_t, const rt::Ref<rt::Function>& callback) {
-  const rt::String id = in->readStr();
-  if (id.isNull()) return false;
+void SavePlayer::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
+  Object::read(in, version);
+  id = in->readStr();
+  location = in->readStr();
+}
+
+SavePlayerInfo::SavePlayerInfo()
+    : ObjectInfo(model_test::view(std::string("<object id=\"") + ID + "\" health=\"10\"/>")) {}
+
+rt::Ref<mining::world::Object> SavePlayerInfo::create(rt::Dynamic x, rt::Dynamic y) {
   auto p = rt::make<SavePlayer>();
-  p->id = id;
-  p->location = in->readStr();
-  p->xPos = static_cast<int32_t>(in->readInt32());
-  p->yTile = static_cast<int32_t>(in->readInt32());
-  rt::callFunction(rt::Dynamic(callback), {rt::Dynamic(p)});
-  return true;
+  p->info = rt::Ref<ObjectInfo>(this);
+  p->health = health;
+  p->xPos = x.toInt();
+  p->yTile = y.toInt();
+  return p;
+}
+
+rt::Ref<SavePlayerInfo> SavePlayerInfo::get() {
+  if (auto known = rt::as<SavePlayerInfo>(ObjectInfo::_get(rt::String(ID)))) return known;
+  auto info = rt::make<SavePlayerInfo>();
+  ObjectInfo::loadInfo(info);
+  return info;
 }
 
 rt::Ref<mining::structure::Structure> ChestInfo::create(int32_t tx, int32_t ty) {
@@ -105,8 +115,8 @@ void mining::test::SaveVehicle::__reflect(rt::ClassBuilder<mining::test::SaveVeh
   b.field("name", &mining::test::SaveVehicle::name);
 }
 
-RT_REGISTER(mining::test::TinyObjectCodec, "tests.mining.TinyObjectCodec", mining::world::ObjectCodec)
-void mining::test::TinyObjectCodec::__reflect(rt::ClassBuilder<mining::test::TinyObjectCodec>& b) { b.ctor<>(); }
+RT_REGISTER(mining::test::SavePlayerInfo, "tests.mining.SavePlayerInfo", mining::world::ObjectInfo)
+void mining::test::SavePlayerInfo::__reflect(rt::ClassBuilder<mining::test::SavePlayerInfo>&) {}
 
 RT_REGISTER(mining::test::ChestInfo, "tests.mining.ChestInfo", mining::structure::StructureInfo)
 void mining::test::ChestInfo::__reflect(rt::ClassBuilder<mining::test::ChestInfo>&) {}

@@ -1,9 +1,9 @@
 #pragma once
 // Small stand-ins for the records a save holds, so the save envelope can be
 // tested on its own: a player that carries the fields the save code uses, a
-// vehicle whose interior is an area of the player's registry, and record
-// codec that writes a tiny object record (id, location, x, y); areas write
-// their real records.
+// vehicle whose interior is an area of the player's registry; players and
+// areas write their real records (the player's payload after the base one:
+// its own id and location).
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
-#include "mining/world/ObjectCodec.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
 #include "runtime/Array.hpp"
@@ -43,6 +43,20 @@ class SavePlayer : public mining::world::Object {
   rt::Ref<rt::StringMap<bool>> seen_items = rt::make<rt::StringMap<bool>>();
   rt::Ref<rt::Array<rt::String>> warnings = rt::make<rt::Array<rt::String>>();
   void showWarning(const rt::String& text) { warnings->push(text); }
+  void write(const rt::Ref<rt::io::Output>& out) override;
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version) override;
+};
+
+// The definition of SavePlayers, registered as "save_player".
+class SavePlayerInfo : public mining::world::ObjectInfo {
+ public:
+  RT_CLASS(SavePlayerInfo)
+  static constexpr const char* ID = "save_player";
+  SavePlayerInfo();
+  explicit SavePlayerInfo(rt::EmptyTag) : ObjectInfo(rt::EmptyTag{}) {}
+  rt::Ref<mining::world::Object> create(rt::Dynamic x, rt::Dynamic y) override;
+  // The registered definition, registered first when it is not.
+  static rt::Ref<SavePlayerInfo> get();
 };
 
 // A vehicle whose interior is the area named by its definition, made in the
@@ -56,15 +70,6 @@ class SaveVehicle : public mining::world::Vehicle {
   rt::Ref<rt::Object> getInterior(const rt::Ref<rt::Object>& areas,
                                   const rt::Ref<mining::world::ObjectInfo>& definition = nullptr) override;
   rt::String getName() override { return name; }
-};
-
-// Object record: str id, str location, i32 x, i32 y. Reading makes a SavePlayer.
-class TinyObjectCodec : public mining::world::ObjectCodec {
- public:
-  RT_CLASS(TinyObjectCodec)
-  TinyObjectCodec() = default;
-  void save(const rt::Ref<mining::world::Object>& obj, const rt::Ref<rt::io::Output>& out, bool flag) override;
-  bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& callback) override;
 };
 
 // A chest definition: its structures hold a plain inventory whose stacks are

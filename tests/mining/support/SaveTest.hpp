@@ -1,6 +1,6 @@
 #pragma once
 // Fixture of the save tests: fresh statics, stores under a temporary data
-// home, the trace captured, the tiny object codec installed, the world's
+// home, the trace captured, the players' definition registered, the world's
 // tiles and the definitions of the areas the tests name (kAreaIds), and a
 // running application object (its constructor only; the start-up is not run).
 
@@ -59,7 +59,7 @@ class SaveTest : public ::testing::Test {
     previousTrace_ = rt::Trace::setFunction([](const rt::Dynamic& v, const rt::PosInfos&) {
       saveTrace().push_back(v.toString().std());
     });
-    mining::world::Object::codec = rt::make<TinyObjectCodec>();
+    SavePlayerInfo::get();
   }
   void TearDown() override {
     rt::Trace::setFunction(previousTrace_);
@@ -93,6 +93,7 @@ class SaveTest : public ::testing::Test {
   // A player standing at (x, y) in the live area `location` of its own registry.
   static rt::Ref<SavePlayer> player(const char* location, std::initializer_list<const char*> live = {}) {
     auto p = rt::make<SavePlayer>();
+    p->info = SavePlayerInfo::get();
     p->id = rt::String("hero");
     p->location = rt::String(location);
     p->areas = rt::make<mining::world::Areas>();

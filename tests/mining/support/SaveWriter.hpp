@@ -1,6 +1,6 @@
 #pragma once
 // Writes saves of any format version byte by byte, independently of the game's
-// own writer, with the tiny object record of SaveFakes (id, location, x, y) and
+// own writer, with real object records of the SavePlayer of SaveFakes and
 // real area records (AreaRecordWriter) holding a name and no tiles. Golden
 // saves for the readers, and the expected bytes of the writer at the current
 // version.
@@ -13,6 +13,7 @@
 
 #include "mining/world/support/AreaRecordWriter.hpp"
 #include "runtime/io/Bytes.hpp"
+#include "runtime/io/BytesInput.hpp"
 
 namespace mining::test {
 
@@ -58,7 +59,7 @@ class SaveWriter {
     if (v >= 43) w.str(s.areaName);
     if (v >= 51) w.i8(s.hour);
     // Saves before 31 keep the location behind the player record, not inside it.
-    w.object(s.playerId, v < 31 ? std::string() : s.location, s.x, s.y);
+    w.object(v, s.playerId, v < 31 ? std::string() : s.location, s.x, s.y);
     if (v < 31) w.str(s.location);
     w.i32(s.playTime);
     if (v >= 66) w.state(v, s.flags);
@@ -76,7 +77,7 @@ class SaveWriter {
       for (const SaveShape::Remote& r : s.remotes) {
         w.str(r.name);
         if (v >= 77) w.str(r.ban);
-        w.object(r.id, r.location, r.x, r.y);
+        w.object(v, r.id, r.location, r.x, r.y);
         w.tail(r.vehicle);
       }
       w.null();
@@ -85,6 +86,35 @@ class SaveWriter {
     if (s.vehicle && s.vehicle->outerRecord) w.area(*s.vehicle->outerRecord, s.vehicle->outer, v);
     if (s.inlineArea) w.area(*s.inlineArea, s.location, v);
     return rt::io::Bytes::ofData(std::move(w.b_));
+  }
+
+  // The object record of a SavePlayer alone (see `object`).
+  static std::vector<uint8_t> playerRecord(int32_t v, const std::string& id, const std::string& location, int32_t x,
+                                           int32_t y) {
+    SaveWriter w;
+    w.object(v, id, location, x, y);
+    return std::move(w.b_);
+  }
+
+  // What a SavePlayer's record at the current version holds, read field by
+  // field; `in` is left behind the record (and its id, when it carries one).
+  struct PlayerRecord {
+    std::string definition;
+    int32_t x = 0, y = 0;
+    rt::String id, location;
+  };
+  static PlayerRecord readPlayerRecord(const rt::Ref<rt::io::BytesInput>& in) {
+    PlayerRecord r;
+    r.definition = in->readStr().std();
+    r.x = in->readInt32();
+    r.y = in->readInt32();
+    const int32_t length = in->readUInt16();
+    const int32_t end = in->position() + length;
+    in->readUInt16();  // health
+    r.id = in->readStr();
+    r.location = in->readStr();
+    in->setPosition(end);
+    return r;
   }
 
   // The empty game-state lists of a version, with the flags given.
@@ -106,11 +136,25 @@ class SaveWriter {
     null();               // recipes
   }
 
-  void object(const std::string& id, const std::string& location, int32_t x, int32_t y) {
-    str(id);
-    str(location);
-    i32(x);
-    i32(y);
+  // The object record of a SavePlayer at version v: its definition id, its
+  // position (in tiles of 16 pixels as i16 before 21), then the payload (the
+  // base u16 health 0, the player's id and location), behind a u16 length
+  // from 56 on.
+  void object(int32_t v, const std::string& id, const std::string& location, int32_t x, int32_t y) {
+    str(std::string("save_player"));
+    if (v >= 21) {
+      i32(x);
+      i32(y);
+    } else {
+      i16(x / 16);
+      i16(y / 16);
+    }
+    SaveWriter payload;
+    payload.u16(0);
+    payload.str(id);
+    payload.str(location);
+    if (v >= 56) u16(static_cast<uint16_t>(payload.b_.size()));
+    b_.insert(b_.end(), payload.b_.begin(), payload.b_.end());
   }
   void tail(const std::optional<SaveShape::Vehicle>& veh) {
     if (!veh) {
@@ -140,6 +184,7 @@ class SaveWriter {
     b_.push_back(static_cast<uint8_t>(v));
     b_.push_back(static_cast<uint8_t>(v >> 8));
   }
+  void i16(int32_t v) { u16(static_cast<uint16_t>(static_cast<int16_t>(v))); }
   void i32(int32_t v) {
     for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
   }

@@ -2,6 +2,7 @@
 // autotile rules, the dig and ore registries and the tile queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,40 @@ TEST_F(AreaTilesTest, CableChangesOnTheOreLayerAreAnnouncedLast) {
   record(a);
   a->setTile(0, 0, Area::BASE_LAYER, idx(a, "cable"));
   EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(AreaTilesTest, TheCableCheckSeesDefinitionsChangedSinceTheLastWrite) {
+  auto a = area();
+  record(a);
+  const int32_t copper = idx(a, "copper"), cable = idx(a, "cable");
+  // Toggles the ore cell between copper and nothing; whether that announced a cable.
+  const auto toggles = [&]() {
+    events.clear();
+    a->setTile(-1, -1, Area::ORE_LAYER, copper);
+    a->setTile(-1, -1, Area::ORE_LAYER, -1);
+    return std::count(events.begin(), events.end(), "update_cables") == 2;
+  };
+  EXPECT_FALSE(toggles());
+  // A mod makes copper a powered ore, then a powered item; a reset forgets both.
+  Area::setOre(def("<ore id='copper' powered='true'/>"));
+  EXPECT_TRUE(toggles());
+  Area::setOre(def("<ore id='copper'/>"));
+  EXPECT_FALSE(toggles());
+  mining::item::ItemInfo::loadItem(xml("<item id='copper' powered='true'/>"));
+  EXPECT_TRUE(toggles());
+  mining::item::ItemInfo::reset();
+  EXPECT_FALSE(toggles());
+  Area::setOre(def("<ore id='copper' powered='true'/>"));
+  EXPECT_TRUE(toggles());
+  Area::reset();
+  EXPECT_FALSE(toggles());
+  // The item reset took the cable item with it, until it is loaded again.
+  events.clear();
+  a->setTile(-1, -1, Area::ORE_LAYER, cable);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "update_cables"), 0);
+  mining::item::ItemInfo::loadItem(xml("<item id='cable' powered='true'/>"));
+  a->setTile(-1, -1, Area::ORE_LAYER, -1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "update_cables"), 1);
 }
 
 TEST_F(AreaTilesTest, AutotileRefreshesNeighboursOnlyForOresAndWater) {

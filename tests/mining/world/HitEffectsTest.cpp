@@ -15,6 +15,8 @@
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
@@ -222,6 +224,33 @@ TEST_F(HitEffectsTest, ResolversOverRegisteredIdsElementsAndTexts) {
   EXPECT_EQ(HitEffect::parseHitEffectString(rt::Dynamic(), nullptr, R"(<hitEffect tile="ash"/>)")->attr("tile"),
             rt::String("ash"));
   EXPECT_FALSE(HitEffect::createHitEffect("nope", rt::Dynamic(), nullptr));
+}
+
+TEST_F(HitEffectsTest, DefinitionsReachTheResolversInCodeAndByName) {
+  ObjectInfo::loadHitEffect(view(R"(<hitEffect id="burn" tile="flame"/>)"));
+  EXPECT_EQ(ObjectInfo::createHitEffect("burn", rt::Dynamic(), nullptr)->attr("tile"), rt::String("flame"));
+  EXPECT_FALSE(ObjectInfo::createHitEffect("nope", rt::Dynamic(), nullptr));
+  EXPECT_EQ(ObjectInfo::parseHitEffect(rt::Dynamic(view(R"(<hitEffect id="burn"/>)")), rt::Dynamic(), nullptr)
+                ->attr("tile"),
+            rt::String("flame"));
+  EXPECT_EQ(ObjectInfo::getHitEffect(rt::Dynamic(), nullptr, areatest::xml(R"(<item hitEffect="burn"/>)"))
+                ->attr("tile"),
+            rt::String("flame"));
+  EXPECT_EQ(ObjectInfo::getHitEffectI(rt::Dynamic(), nullptr, rt::Dynamic(view(R"(<i><hitEffect tile="ash"/></i>)")))
+                ->attr("tile"),
+            rt::String("ash"));
+
+  // Scripts call the same resolvers on the definitions' class.
+  const rt::Dynamic cls(rt::ClassInfo::byName("com.tamsinvoll.mining.world.ObjectInfo")->value());
+  const rt::Dynamic text[] = {rt::Dynamic(), rt::Dynamic(), rt::Dynamic(rt::String("burn"))};
+  const rt::Dynamic byText = rt::Reflect::callField(cls, rt::Atom("parseHitEffectString"), rt::Args(text, 3));
+  ASSERT_TRUE(byText.as<HitEffect>());
+  EXPECT_EQ(byText.as<HitEffect>()->attr("tile"), rt::String("flame"));
+  const rt::Dynamic item(view(R"(<item hitEffect="nope"><hitEffect a="1"/></item>)"));
+  EXPECT_EQ(rt::Reflect::callField(cls, rt::Atom("toHitEffectString"), rt::Args(&item, 1)).toString(),
+            rt::String(R"(<hitEffect a="1"/>)"));
+  for (const char* name : {"_getHitEffect", "getHitEffect", "getHitEffectI", "createHitEffect", "parseHitEffect"})
+    EXPECT_TRUE(rt::Reflect::hasField(cls, rt::Atom(name))) << name;
 }
 
 }  // namespace
