@@ -830,8 +830,9 @@ std::vector<Kind> kinds() {
       {"skill", [](const rt::Ref<rt::Xml>& x, const String& path) { Skill::load(x, path, Dynamic()); }},
       {"difficultyMode", [](const rt::Ref<rt::Xml>& x, const String&) { DifficultyMode::load(x); }},
       {"bar", [](const rt::Ref<rt::Xml>& x, const String&) { ui::StatusBars::loadBar(x); }},
-      // A broken area definition or entry is logged with its id and
-      // skipped; the loading goes on.
+      // A broken area definition is logged with its id and skipped; the
+      // loading goes on. (The new-game entries are the data loader's own
+      // kind, `ModHandler.entries`; `Generate.loadPlayer` reads one.)
       {"area",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          try {
@@ -842,16 +843,6 @@ std::vector<Kind> kinds() {
            throw;
          } catch (...) {
            skipped("area", x);
-         }
-       }},
-      {"entry",
-       [](const rt::Ref<rt::Xml>& x, const String& path) {
-         try {
-           Generate::addEntry(rt::make<orvexfl::XmlPath>(x, path));
-         } catch (const rt::LimitExceeded&) {
-           throw;
-         } catch (...) {
-           skipped("entry", x);
          }
        }},
       {"dig",

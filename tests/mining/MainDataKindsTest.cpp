@@ -79,7 +79,7 @@ class MainDataKindsTest : public ::testing::Test {
   rt::TraceFn old;
 };
 
-TEST_F(MainDataKindsTest, TheThirtyFiveNamesAndNoEngineName) {
+TEST_F(MainDataKindsTest, TheGamesNamesAndNoEngineName) {
   const std::vector<std::string> want = {
       "player",  "enemy",    "vehicle",  "tree",     "bush",          "npc",   "object",    "itemObject",
       "defaultFishing", "quest", "animal", "crop",   "recipe",        "structure", "compound", "element",
@@ -156,6 +156,18 @@ TEST_F(MainDataKindsTest, StructuresAreStoredUnderTheElementsOwnId) {
   EXPECT_EQ(count("Overwrite Structure: hut"), 1);
   EXPECT_FALSE(StructureInfo::getStructure(rt::String("tent")));
   EXPECT_EQ(count("No Structure found: tent"), 1);
+}
+
+TEST_F(MainDataKindsTest, AreasWithoutIdAreSkipped) {
+  using mining::world::Generate;
+  load("<area background='dark'/>");
+  EXPECT_EQ(count("Skipped area null: no \"id\""), 1);
+  EXPECT_FALSE(Generate::map);
+  load("<area id='next'/>");
+  EXPECT_TRUE(Generate::get(rt::String("next")));
+  // Scripts reach the generation statics by name.
+  ASSERT_TRUE(orvexfl::adv::ModHandler::vars);
+  EXPECT_TRUE(orvexfl::adv::ModHandler::vars->get(rt::String("Generate")).isObject());
 }
 
 TEST_F(MainDataKindsTest, ViewsLayerOverTheirBase) {

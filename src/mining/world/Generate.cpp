@@ -123,7 +123,6 @@ class ActionKeyScope {
 }  // namespace
 
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Generate::map;
-rt::Ref<rt::Array<rt::Ref<orvexfl::IXml>>> Generate::entries;
 std::function<double()> Generate::randomSource;
 rt::Ref<ember::Parser> Generate::exprParser;
 
@@ -148,24 +147,7 @@ rt::Ref<orvexfl::IXml> Generate::_get(const rt::String& id) {
 
 bool Generate::exists(const rt::String& id) { return !id.isNull() && map && map->exists(id); }
 
-void Generate::reset() {
-  map = nullptr;
-  entries = nullptr;
-}
-
-void Generate::addEntry(const rt::Ref<orvexfl::IXml>& entry) {
-  if (!entry) rt::throwString(rt::kNullObjectReference);
-  if (!entries) entries = rt::make<rt::Array<rt::Ref<orvexfl::IXml>>>();
-  entries->push(entry);
-}
-
-rt::Ref<orvexfl::IXml> Generate::getEntry(const rt::String& id) {
-  if (!entries || entries->length() == 0) return nullptr;
-  if (!id.isNull() && !id.empty())
-    for (const auto& e : entries->items())
-      if (e && e->get(rt::String("id")) == id) return e;
-  return entries->get(0);
-}
+void Generate::reset() { map = nullptr; }
 
 rt::Ref<Area> Generate::create(const rt::String& id, const rt::Dynamic& areas, const rt::Ref<RideableObject>& vehicle) {
   rt::Ref<orvexfl::IXml> definition = get(id);
@@ -1090,9 +1072,6 @@ void mining::world::Generate::__reflect(rt::ClassBuilder<Generate>& b) {
       .staticMethod("_get", &C::_get)
       .staticMethod("exists", &C::exists)
       .staticMethod("reset", &C::reset)
-      .staticField("entries", &C::entries)
-      .staticMethod("addEntry", &C::addEntry)
-      .staticMethod("getEntry", &C::getEntry)
       .staticMethod("create", &C::create)
       .staticMethod("load", &C::load)
       .staticMethod("_load", &C::_load)

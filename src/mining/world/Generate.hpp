@@ -68,16 +68,9 @@ class Generate : public rt::Object {
   // The definition under id or null, silently.
   static rt::Ref<orvexfl::IXml> _get(const rt::String& id);
   static bool exists(const rt::String& id);
-  // Forgets every area definition and new-game entry.
+  // Forgets every area definition.
   static void reset();
 
-  // The new-game entries ("entry" elements) in load order; null until the
-  // first and after `reset`.
-  static rt::Ref<rt::Array<rt::Ref<orvexfl::IXml>>> entries;
-  static void addEntry(const rt::Ref<orvexfl::IXml>& entry);
-  // The entry whose "id" is id; the first entry when id is null, empty or
-  // not found; null when there is none.
-  static rt::Ref<orvexfl::IXml> getEntry(const rt::String& id);
 
   // A new area of the definition id, generated; null (after the lookup's
   // log) when the id has no definition. `areas` is the live-area registry

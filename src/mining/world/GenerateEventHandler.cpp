@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <memory>
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "ember/Expr.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/RunBudget.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 #include "mining/Player.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/Area.hpp"
@@ -21,6 +28,7 @@
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::world {
 
@@ -87,8 +95,18 @@ GenerateEventHandler::GenerateEventHandler(const rt::Ref<Area>& area, const rt::
                                            const rt::Ref<rt::DynStringMap>& vars)
     : EventHandler(childrenOf(node), onComplete, vars) {
   const int32_t ox = offX.isNull() ? 0 : offX.toInt(), oy = offY.isNull() ? 0 : offY.toInt();
-  const rt::Dynamic self(rt::Ref<GenerateEventHandler>(this));
-  auto method = [&](const char* name) { return rt::Reflect::field(self, rt::Atom(name)); };
+  // The handler's own operations, bound weakly: the variable map is the
+  // handler's, so a strong binding would keep the handler alive forever. A
+  // call after the handler is gone fails with "Null Object Reference".
+  const rt::WeakRef<GenerateEventHandler> weak(this);
+  auto method = [weak](const char* name) {
+    const rt::Atom atom(name);
+    return rt::Dynamic(rt::nativeFunction([weak, atom](rt::Args a) {
+      rt::Ref<GenerateEventHandler> h = weak.lock();
+      if (!h) rt::throwString(rt::kNullObjectReference);
+      return rt::Reflect::callField(rt::Dynamic(h), atom, a);
+    }));
+  };
   this->vars->set(rt::String("area"), rt::Dynamic(area));
   this->vars->set(rt::String("mine"), method("mine"));
   const rt::Dynamic set = method("set");
@@ -255,6 +273,250 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
 // ==== end interpreter ====
 
 // ==== spread-append ====
+namespace spread_append {
+
+// A script's value with the variables; a failure is reported and gives null.
+rt::Dynamic scriptValue(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
+  try {
+    return orvexfl::events::EventHandler::_execute(text, vars);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    orvexfl::events::EventHandler::reportFailure(text);
+    return rt::Dynamic();
+  }
+}
+
+// A value as a whole number, the fraction dropped; 0 for anything else.
+int32_t wholeOf(const rt::Dynamic& v) {
+  if (!v.isNumber()) return 0;
+  const double d = std::trunc(v.toFloat());
+  return std::isfinite(d) && std::fabs(d) < 2147483648.0 ? static_cast<int32_t>(d) : 0;
+}
+
+rt::String attrOf(const rt::Ref<orvexfl::IXml>& node, const char* name) {
+  return node ? node->get(rt::String(name)) : rt::String();
+}
+
+int32_t parsedInt(const rt::String& text) {
+  return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0);
+}
+
+constexpr int32_t kInvisibleFlag = Area::FLAG_INVIS_BLOCK;
+const rt::String kInvisible("invisible_block");
+
+int32_t waterByte(const rt::Ref<Area>& area, int32_t x, int32_t y) { return (area->cellAt(x, y) >> 16) & 0xFF; }
+
+// Ids of the definitions whose appended generation is running, outermost first.
+std::vector<std::string>& appending() {
+  static std::vector<std::string> ids;
+  return ids;
+}
+
+void dropAppending(const std::string& id) {
+  std::vector<std::string>& ids = appending();
+  for (size_t i = ids.size(); i-- > 0;)
+    if (ids[i] == id) {
+      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+}  // namespace spread_append
+
+int32_t GenerateEventHandler::parseEmpty(const rt::String& text) {
+  if (text == rt::String("true")) return 1;
+  if (text.isNull()) return 0;
+  auto vars = rt::make<rt::DynStringMap>();
+  vars->set(rt::String("front"), rt::Dynamic(1));
+  vars->set(rt::String("back"), rt::Dynamic(2));
+  return spread_append::wholeOf(spread_append::scriptValue(text, vars));
+}
+
+void GenerateEventHandler::_setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer,
+                                    const rt::String& tile) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  if (tile == spread_append::kInvisible) {
+    const int32_t water = spread_append::waterByte(area, x, y);
+    area->setTile(x, y, Area::FLAG_LAYER, (water | spread_append::kInvisibleFlag) - 1);
+  } else if (tile.isNull()) {
+    area->setTile(x, y, layer, -1);
+  } else {
+    area->setTile(x, y, layer, area->addTileIndex(tile));
+  }
+}
+
+bool GenerateEventHandler::hasTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer,
+                                   const rt::String& tile) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  if (tile == spread_append::kInvisible) return (spread_append::waterByte(area, x, y) & spread_append::kInvisibleFlag) != 0;
+  // A missing chunk reads as the all-empty cell 0.
+  if (layer < 0) return area->cellAt(x, y) != 0;
+  if (layer > Area::BACK_LAYER) return false;
+  return ((area->cellAt(x, y) >> (8 * layer)) & 0xFF) != 0;
+}
+
+void GenerateEventHandler::setTile(const rt::Ref<Area>& area, const rt::Ref<orvexfl::IXml>& node, int32_t offX,
+                                   int32_t offY, const rt::Ref<rt::DynStringMap>& vars) {
+  using namespace spread_append;
+  const int32_t x = wholeOf(scriptValue(attrOf(node, "x"), vars)) + offX;
+  const int32_t y = wholeOf(scriptValue(attrOf(node, "y"), vars)) + offY;
+  _setTile(area, x, y, Area::parseLayer(attrOf(node, "layer")), attrOf(node, "tile"));
+}
+
+void GenerateEventHandler::doMine(const rt::Ref<Area>& area, const rt::Ref<orvexfl::IXml>& node,
+                                  const rt::Ref<rt::DynStringMap>& vars, int32_t offX, int32_t offY) {
+  using namespace spread_append;
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t x = wholeOf(scriptValue(attrOf(node, "x"), vars)) + offX;
+  const int32_t y = wholeOf(scriptValue(attrOf(node, "y"), vars)) + offY;
+  const rt::String tile = attrOf(node, "tile");
+  const int32_t source = tile.isNull() ? area->getTileId(x, y, Area::BASE_LAYER) : area->addTileIndex(tile);
+  area->mine(x, y, source, parsedInt(attrOf(node, "light")), nullptr);
+}
+
+void GenerateEventHandler::spreadTiles(const rt::Ref<Area>& area, const rt::Ref<orvexfl::IXml>& node, int32_t offX,
+                                       int32_t offY, const rt::Ref<rt::DynStringMap>& vars) {
+  using namespace spread_append;
+  if (!area || !node) rt::throwString(rt::kNullObjectReference);
+  const rt::String evalText = attrOf(node, "eval");
+  rt::Ref<ember::Expr> expr;
+  if (!evalText.isNull() && !evalText.empty()) expr = Generate::getExpr(evalText, vars ? vars : rt::make<rt::DynStringMap>());
+  std::vector<int32_t> edge;
+  std::unordered_set<int32_t> visited;
+  const int32_t count = parsedInt(attrOf(node, "count"));
+  const rt::String tile = attrOf(node, "tile");
+  const int32_t layer = Area::parseLayer(attrOf(node, "layer"));
+  const rt::String onId = attrOf(node, "on");
+  const int32_t on = onId.isNull() ? -2 : area->addTileIndex(onId);
+  const int32_t x0 = wholeOf(scriptValue(attrOf(node, "x"), vars)) + offX;
+  const int32_t y0 = wholeOf(scriptValue(attrOf(node, "y"), vars)) + offY;
+  auto add = [&](int32_t x, int32_t y) {
+    const auto key = static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y) * 32768u + 536887296u);
+    if (visited.insert(key).second) {
+      edge.push_back(x);
+      edge.push_back(y);
+    }
+  };
+  add(x0, y0);
+  for (int32_t step = 0; step < count && !edge.empty(); ++step) {
+    const auto pairs = static_cast<int32_t>(edge.size() / 2);
+    int32_t i = static_cast<int32_t>(std::floor(Generate::random() * pairs));
+    if (i < 0 || i >= pairs) i = pairs - 1;
+    const int32_t x = edge[static_cast<size_t>(2 * i)], y = edge[static_cast<size_t>(2 * i + 1)];
+    edge[static_cast<size_t>(2 * i + 1)] = edge.back();
+    edge[static_cast<size_t>(2 * i)] = edge[edge.size() - 2];
+    edge.resize(edge.size() - 2);
+    if (!hasTile(area, x, y, layer, tile)) {
+      const rt::String id = expr ? npc::NPCEventHandler::evalString2(expr, vars, tile) : tile;
+      _setTile(area, x, y, layer, id);
+    }
+    const int32_t around[4][2] = {{x - 1, y}, {x, y - 1}, {x + 1, y}, {x, y + 1}};
+    for (const auto& n : around) {
+      if (hasTile(area, n[0], n[1], layer, tile)) continue;
+      if (on != -2 && area->getTileId(n[0], n[1], Area::BASE_LAYER) != on) continue;
+      add(n[0], n[1]);
+    }
+  }
+}
+
+rt::Ref<GenerateEventHandler> GenerateEventHandler::appendArea(const rt::Ref<Area>& area, const rt::Dynamic& areas,
+                                                               const rt::Ref<orvexfl::IXml>& node,
+                                                               const rt::Ref<rt::DynStringMap>& vars,
+                                                               bool repairLights, const rt::Dynamic& resume,
+                                                               int32_t offX, int32_t offY) {
+  using namespace spread_append;
+  const rt::String id = attrOf(node, "id");
+  rt::Ref<orvexfl::IXml> definition = Generate::get(id);
+  if (!definition) return nullptr;
+  const std::string key = id.std();
+  std::vector<std::string>& running = appending();
+  for (const std::string& r : running)
+    if (r == key) {
+      RT_TRACE(rt::String("Warning: appendArea " + key + " is already being appended; skipped"));
+      return nullptr;
+    }
+  if (static_cast<int32_t>(running.size()) >= MAX_APPEND_DEPTH) {
+    RT_TRACE(rt::String("Warning: appendArea " + key + " nested deeper than " + std::to_string(MAX_APPEND_DEPTH) +
+                        " appends; skipped"));
+    return nullptr;
+  }
+  auto own = rt::make<rt::DynStringMap>();
+  if (vars) orvexfl::adv::ModHandler::copyVars(vars, own);
+  const rt::Dynamic params = node->elementsNamed(rt::String("params"));
+  if (rt::Reflect::callField(params, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<rt::Xml> p = rt::Reflect::callField(params, rt::Atom("next"), {}).as<rt::Xml>();
+    if (p) {
+      rt::Ref<rt::Object> names = p->attributes();
+      while (rt::Reflect::callField(rt::Dynamic(names), rt::Atom("hasNext"), {}).toBool()) {
+        const rt::String name = rt::Reflect::callField(rt::Dynamic(names), rt::Atom("next"), {}).toString();
+        own->set(name, scriptValue(p->get(name), own));
+      }
+    }
+  }
+  const int32_t dx = wholeOf(scriptValue(attrOf(node, "offsetX"), vars));
+  const int32_t dy = wholeOf(scriptValue(attrOf(node, "offsetY"), vars));
+
+  // A run that ends inside `_load` answers null, so the caller goes on by
+  // itself and `resume` is not called; a run that waits calls it when it ends.
+  struct State {
+    bool inside = true;
+    bool done = false;
+  };
+  auto state = std::make_shared<State>();
+  const rt::Ref<rt::Function> finish = rt::fn([state, key, resume]() {
+    dropAppending(key);
+    if (state->inside) {
+      state->done = true;
+    } else if (!resume.isNull()) {
+      rt::callFunction(resume, {});
+    }
+  });
+  running.push_back(key);
+  rt::Ref<GenerateEventHandler> handler;
+  try {
+    handler = Generate::_load(area, areas, definition, own, rt::Dynamic(offX + dx), rt::Dynamic(offY + dy), finish);
+  } catch (...) {
+    if (!state->done) dropAppending(key);
+    throw;
+  }
+  state->inside = false;
+  if (repairLights) Generate::fixAreaLights(area);
+  return state->done ? nullptr : handler;
+}
+
+void GenerateEventHandler::removePad(const rt::Ref<rt::DynArray>& list, int32_t x, int32_t y, int32_t pad,
+                                     int32_t width, int32_t height) {
+  if (!list) rt::throwString(rt::kNullObjectReference);
+  const int32_t y0 = y + std::max(-pad, -y), y1 = y + std::min(pad + 1, height - y);
+  const int32_t x0 = x + std::max(-pad, -x), x1 = x + std::min(pad + 1, width - x);
+  for (int32_t row = y0; row < y1; ++row)
+    for (int32_t col = x0; col < x1; ++col) {
+      if (row == y && col == x) continue;
+      const int32_t index = row * width + col;
+      for (int32_t i = 0; i < list->length(); ++i)
+        if (list->get(i).isNumber() && list->get(i).toInt() == index) {
+          list->splice(i, 1);
+          break;
+        }
+    }
+}
+
+void GenerateEventHandler::set(int32_t layer, int32_t x, int32_t y, const rt::String& tile) {
+  _setTile(area, x + offX, y + offY, layer, tile);
+}
+
+void GenerateEventHandler::replaceTile(int32_t x, int32_t y, const rt::String& tile) {
+  _setTile(area, x + offX, y + offY, Area::BASE_LAYER, tile);
+  area->setTile(x + offX, y + offY, Area::BACK_LAYER, -1);
+}
+
+rt::String GenerateEventHandler::mine(int32_t x, int32_t y, int32_t light, const rt::String& tile) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t cx = x + offX, cy = y + offY;
+  const int32_t source = tile.isNull() ? area->getTileId(cx, cy, Area::BASE_LAYER) : area->addTileIndex(tile);
+  return area->mine(cx, cy, source, light, nullptr);
+}
 // ==== end spread-append ====
 
 // ==== place ====
@@ -382,6 +644,18 @@ void mining::world::GenerateEventHandler::__reflect(rt::ClassBuilder<GenerateEve
       .field("areas", &H::areas);  // handleNode: the base's binding calls the override
   // ==== end reflect interpreter ====
   // ==== reflect spread-append ====
+  using C = GenerateEventHandler;
+  b.staticMethod("parseEmpty", &C::parseEmpty)
+      .staticMethod("_setTile", &C::_setTile)
+      .staticMethod("hasTile", &C::hasTile)
+      .staticMethod("setTile", &C::setTile)
+      .staticMethod("doMine", &C::doMine, {rt::opt(0), rt::opt(0)})
+      .staticMethod("spreadTiles", &C::spreadTiles)
+      .staticMethod("appendArea", &C::appendArea, {rt::opt(0), rt::opt(0)})
+      .staticMethod("removePad", &C::removePad)
+      .method("set", &C::set)
+      .method("replaceTile", &C::replaceTile)
+      .method("mine", &C::mine, {rt::opt(0), rt::opt(rt::Dynamic())});
   // ==== end reflect spread-append ====
   // ==== reflect place ====
   b.staticMethod("place", &GenerateEventHandler::place)

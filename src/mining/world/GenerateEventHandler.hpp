@@ -54,6 +54,51 @@ class GenerateEventHandler : public orvexfl::events::EventHandler {
   // ==== end interpreter ====
 
   // ==== spread-append ====
+  // Cell edits, tile spreading and appending of other definitions.
+  //
+  // The empty mask of an "empty" attribute: "true" gives 1 (front), any
+  // other text runs as a script with "front" = 1 and "back" = 2; a failure
+  // is reported and gives 0, no result 0.
+  static int32_t parseEmpty(const rt::String& text);
+  // Writes one layer of a cell: "invisible_block" sets the cell's
+  // invisible-block flag (whatever the layer), null empties the layer, any
+  // other id writes its palette index. The ore is never touched.
+  static void _setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& tile);
+  // Whether the cell's layer holds a tile ("invisible_block": whether the
+  // flag is set); a negative layer asks whether the cell holds anything.
+  static bool hasTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& tile);
+  // The "setTile" element: "x", "y" scripts plus the offset, "layer", "tile".
+  static void setTile(const rt::Ref<Area>& area, const rt::Ref<orvexfl::IXml>& node, int32_t offX, int32_t offY,
+                      const rt::Ref<rt::DynStringMap>& vars);
+  // The "mine" element with "x" and "y": digs the one cell, whatever it holds.
+  static void doMine(const rt::Ref<Area>& area, const rt::Ref<orvexfl::IXml>& node,
+                     const rt::Ref<rt::DynStringMap>& vars, int32_t offX = 0, int32_t offY = 0);
+  // Grows a patch of the element's "tile" from ("x", "y") for at most
+  // "count" steps of random picks from the patch's edge.
+  static void spreadTiles(const rt::Ref<Area>& area, const rt::Ref<orvexfl::IXml>& node, int32_t offX, int32_t offY,
+                          const rt::Ref<rt::DynStringMap>& vars);
+  // Runs the generation of the definition named by the node's "id" into the
+  // area at the offset (plus "offsetX", "offsetY"), with a copy of the
+  // variables and the first "params" element's values. The handler when the
+  // run waits (`resume` is called when it ends), null when it finished at
+  // once or did not start: no definition, an id already being appended, or
+  // appends nested deeper than `MAX_APPEND_DEPTH` (both logged "Warning: ").
+  static rt::Ref<GenerateEventHandler> appendArea(const rt::Ref<Area>& area, const rt::Dynamic& areas,
+                                                  const rt::Ref<orvexfl::IXml>& node,
+                                                  const rt::Ref<rt::DynStringMap>& vars, bool repairLights,
+                                                  const rt::Dynamic& resume, int32_t offX = 0, int32_t offY = 0);
+  static constexpr int32_t MAX_APPEND_DEPTH = 32;
+  // Removes from `list` the first entry of each cell index (row * width +
+  // column) within `pad` of (x, y) on a width x height grid, (x, y) kept.
+  static void removePad(const rt::Ref<rt::DynArray>& list, int32_t x, int32_t y, int32_t pad, int32_t width,
+                        int32_t height);
+
+  // The script functions: `set` writes layer `layer` of (x, y) + offset,
+  // `replaceTile` the front layer and empties the back one, `mine` digs
+  // (x, y) + offset and answers the id of the ore taken (or null).
+  void set(int32_t layer, int32_t x, int32_t y, const rt::String& tile);
+  void replaceTile(int32_t x, int32_t y, const rt::String& tile);
+  rt::String mine(int32_t x, int32_t y, int32_t light, const rt::String& tile);
   // ==== end spread-append ====
 
   // ==== place ====

@@ -37,6 +37,7 @@ std::vector<uint8_t> saved(const rt::Ref<mining::world::Areas>& areas) {
 }
 
 TEST_F(AreaWorldTest, MinedUnderALakeTheWaterFallsAndSpreadsAPoweredStructureAndTheSaveReadsBackTheSame) {
+  // (The lit flags of generation are not part of the water picture.)
   // Ground of dirt from x -9 to -1 and y -6 to -1 (back walls everywhere), a
   // basin two cells deep in its top (x -7 to -3, y -6 and -5) and a chamber
   // below it (x -8 to -2, y -3 and -2) behind one row of rock.
@@ -59,7 +60,7 @@ TEST_F(AreaWorldTest, MinedUnderALakeTheWaterFallsAndSpreadsAPoweredStructureAnd
   lake->init();
   for (int32_t x = -7; x <= -3; ++x)
     for (int32_t y = -6; y <= -5; ++y) lake->setWater(x, y);
-  const Rows before = water_grid::show(*lake, -9, -6, 9, 6);
+  const Rows before = water_grid::show(*lake, -9, -6, 9, 6, Area::FLAG_LIT);
   EXPECT_EQ(before, (Rows{"##WWWWW##", "##WWWWW##", "#########", "#.......#", "#.......#", "#########"}));
 
   // Mining the rock under the lake's middle opens it to the chamber.
@@ -75,7 +76,7 @@ TEST_F(AreaWorldTest, MinedUnderALakeTheWaterFallsAndSpreadsAPoweredStructureAnd
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
     lake->flood();
-    EXPECT_EQ(water_grid::show(*lake, -9, -6, 9, 6), expected[i]);
+    EXPECT_EQ(water_grid::show(*lake, -9, -6, 9, 6, Area::FLAG_LIT), expected[i]);
   }
   EXPECT_FALSE(lake->isWater(-8, -2));  // not there yet
 

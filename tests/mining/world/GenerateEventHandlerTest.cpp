@@ -99,9 +99,10 @@ TEST_F(GenerateEventHandlerTest, MazesTakeTheirRectangleAtTheOffsetAndDrawFromTh
     seed = seed * 1664525u + 1013904223u;
     return static_cast<double>(seed >> 8) / 16777216.0;
   };
-  run(R"(<area id="m"><maze x="0" y="0" width="9" height="7" floor="grass" wall="stone"/></area>)", -20, -10);
-  const int before = draws;
-  EXPECT_GT(before, 1);  // the order's noise draw and the maze's
+  // A room of content inside the rectangle makes the maze grow from it.
+  run(R"(<area id="m"><tile x="4" y="3" tile="dirt"/>
+      <maze x="0" y="0" width="9" height="7" floor="grass" wall="stone"/></area>)", -20, -10);
+  EXPECT_GT(draws, 1);  // the order's noise draw and the maze's
   // The border of the rectangle at (-20, -10) is wall, outside nothing.
   for (int x = -20; x < -11; ++x) {
     EXPECT_EQ(at(x, -10), "stone") << x;
