@@ -487,9 +487,7 @@ int32_t percentCount(int32_t n, double fraction) {
 // element does.
 void stageObject(const rt::Ref<Object>& o, const rt::Ref<orvexfl::IXml>& element, const rt::Ref<Area>& area,
                  const rt::Ref<rt::DynStringMap>& vars) {
-  (void)element;
-  (void)vars;
-  area->addObject(o);
+  npc::NPCEventHandler::_addObject(o, rt::Dynamic(element), area, vars);
 }
 
 // Whether the run's shape holds the cell (shape space).

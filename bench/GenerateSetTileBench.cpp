@@ -1,0 +1,56 @@
+// The generation cell writer against raw tile-map writes: 1,000,000 writes of
+// one fixed tile id over the 256 cells of one chunk, no id expression, no
+// empty mask, on an area nobody listens to (goal: Generate.setTile at most
+// 2x the raw writes of the same cells measured in the same run).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "mining/world/Area.hpp"
+#include "mining/world/Generate.hpp"
+#include "runtime/String.hpp"
+#include "runtime/Xml.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileMap.hpp"
+
+namespace {
+
+constexpr int32_t kWrites = 1000000;
+
+void registerTile() {
+  if (!tiles::Tile::get(rt::String("bench_fill")))
+    tiles::Tile::setTile(rt::String("bench_fill"), rt::String(""),
+                         rt::Xml::parseElement(rt::String("<tile id='bench_fill'/>")));
+}
+
+// The front layer written directly with the palette index (the ore layer
+// cleared too, as the generation writer does).
+void BM_RawTileMapWrites(benchmark::State& state) {
+  registerTile();
+  auto map = rt::make<tiles::TileMap>();
+  const int32_t index = map->addTileIndex(rt::String("bench_fill"));
+  map->setTile(-16, -16, 0, -1);
+  for (auto _ : state)
+    for (int32_t i = 0; i < kWrites; ++i) {
+      const int32_t x = -16 + (i & 15), y = -16 + ((i >> 4) & 15);
+      map->setTile(x, y, 0, index);
+      map->setTile(x, y, 1, -1);
+    }
+  state.SetItemsProcessed(state.iterations() * kWrites);
+}
+BENCHMARK(BM_RawTileMapWrites)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateSetTile(benchmark::State& state) {
+  registerTile();
+  auto area = rt::make<mining::world::Area>(rt::String());
+  const rt::String id("bench_fill");
+  area->addTileIndex(id);
+  area->setTile(-16, -16, 0, -1);
+  for (auto _ : state)
+    for (int32_t i = 0; i < kWrites; ++i)
+      mining::world::Generate::setTile(area, -16 + (i & 15), -16 + ((i >> 4) & 15), id, nullptr, nullptr);
+  state.SetItemsProcessed(state.iterations() * kWrites);
+}
+BENCHMARK(BM_GenerateSetTile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
