@@ -43,7 +43,7 @@ class EquipCostTest : public minetest::MainFixture {
     player->health = 10;
     player->stamina = 20;
     app->player = player;
-    mining::world::Generate::set(rt::String("cave"), view(R"(<area id="cave"/>)"));
+    mining::world::Generate::set(view(R"(<area id="cave"/>)"));
     area = rt::make<mining::world::Area>(rt::String("cave"), -1);
   }
   void TearDown() override {

@@ -172,7 +172,7 @@ TEST_F(AreaTilesTest, TheCableCheckSeesDefinitionsChangedSinceTheLastWrite) {
   EXPECT_TRUE(toggles());
   Area::setOre(def("<ore id='copper'/>"));
   EXPECT_FALSE(toggles());
-  mining::item::ItemInfo::loadItem(xml("<item id='copper' powered='true'/>"));
+  mining::item::ItemInfo::loadItem(def("<item id='copper' powered='true'/>"));
   EXPECT_TRUE(toggles());
   mining::item::ItemInfo::reset();
   EXPECT_FALSE(toggles());
@@ -184,7 +184,7 @@ TEST_F(AreaTilesTest, TheCableCheckSeesDefinitionsChangedSinceTheLastWrite) {
   events.clear();
   a->setTile(-1, -1, Area::ORE_LAYER, cable);
   EXPECT_EQ(std::count(events.begin(), events.end(), "update_cables"), 0);
-  mining::item::ItemInfo::loadItem(xml("<item id='cable' powered='true'/>"));
+  mining::item::ItemInfo::loadItem(def("<item id='cable' powered='true'/>"));
   a->setTile(-1, -1, Area::ORE_LAYER, -1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "update_cables"), 1);
 }

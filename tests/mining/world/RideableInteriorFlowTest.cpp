@@ -101,7 +101,7 @@ TEST_F(RideableInteriorFlowTest, LeavingWaitsForTheClosedIrisThenStepsOutBesideT
 
   // A pickaxe whose flag the player has not earned lowers the iris centre
   // by 48 pixels; once the flag is held it is centred again.
-  auto pick = rt::make<mining::item::ItemInfo>(areatest::xml("<item id='pick' flag='deep'/>"));
+  auto pick = rt::make<mining::item::ItemInfo>(rt::make<orvexfl::XmlPath>(areatest::xml("<item id='pick' flag='deep'/>"), rt::String()));
   hero->equipment->equip(rt::String("pickaxe"), pick);
   for (bool held : {false, true}) {
     SCOPED_TRACE(held);
