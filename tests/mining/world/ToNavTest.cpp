@@ -54,6 +54,8 @@ class ToNavTest : public AreaFixture {
     app->player = pilot;
   }
   void TearDown() override {
+    // A window left open would count as open in the next test of the same process.
+    for (auto& nav : shown<SolarSystemNav>()) nav->close();
     app = nullptr;
     orvexfl::DeveloperConsole::end();
     platform::Lib::reset();
