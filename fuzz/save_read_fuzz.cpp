@@ -96,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const rt::Dynamic header = mining::Main::getSlotHeader(rt::String("slot0"));
   if (!header.isObject() && !header.isBool()) std::abort();
   // The game's one live area, defined and numbered as a running game has it.
-  mining::world::Generate::set(rt::String("before"),
-                               rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"before\"/>")),
+  mining::world::Generate::set(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"before\"/>")),
                                                           rt::String("")));
   auto live = rt::make<mining::world::Area>(rt::String("before"));
   live->__assignId();

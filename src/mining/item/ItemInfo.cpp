@@ -329,8 +329,10 @@ bool forTokens(const rt::String& text, F&& each) {
 rt::String finish(const rt::String& text, const rt::Ref<rt::StringBuf>& buf) {
   buf->addString(rt::String("&"));
   if (!text.isNull()) {
-    const int32_t amp = text.indexOf(rt::String("&"));
-    buf->addString(amp >= 0 ? text.substring(amp + 1) : text);
+    // The name part byte for byte, whatever bytes it holds.
+    const std::string_view v = text.view();
+    const size_t amp = v.find('&');
+    buf->addString(amp == std::string_view::npos ? text : rt::String(v.substr(amp + 1)));
   }
   rt::String out = buf->toString();
   if (out == "&") return rt::String();
@@ -369,17 +371,26 @@ void ItemInfo::writeParameterMap(const rt::Ref<rt::StringMap<rt::String>>& map, 
   for (const rt::String& k : keys) {
     if (!first) buf->addString(rt::String(","));
     first = false;
-    buf->addString(k.charAt(0));
+    // The key as the reader cut it (one character, all of its bytes).
+    buf->addString(k);
     buf->addString(map->get(k));
   }
 }
 
-rt::String ItemInfo::setParameter(const rt::String& text, const rt::String& key, const rt::String& value) {
+rt::String ItemInfo::setParameter(const rt::String& text, const rt::String& rawKey, const rt::String& value) {
+  // Only the key's first character counts, cut as the reader cuts keys.
+  rt::String key = rawKey;
+  if (!rawKey.isNull() && !rawKey.empty()) {
+    const std::string_view v = rawKey.view();
+    size_t end = 1;
+    while (end < v.size() && (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80) ++end;
+    key = rt::String(v.substr(0, end));
+  }
   rt::Ref<rt::StringMap<rt::String>> map = getParameterMap(text);
   auto buf = rt::make<rt::StringBuf>();
   if (!map) {
     if (value.isNull()) return text;
-    buf->addString(key.charAt(0));
+    buf->addString(key);
     buf->addString(value);
   } else {
     if (value.isNull())

@@ -80,4 +80,22 @@ TEST(ItemParameterTest, SortingWritesKeysInCharacterOrder) {
   EXPECT_FALSE(ItemInfo::lessThan(rt::String("b"), rt::String("B")));
 }
 
+TEST(ItemParameterTest, KeysOfBytesThatAreNoCharacterSortBackToTheSameMap) {
+  // A stray continuation byte after a lead byte is cut as one key, as the
+  // reader cuts it, and written back whole.
+  const rt::String text(std::string_view("\x9f\x87\xff\xf7\0\0\0\0\0\0\0&", 12));
+  const rt::String sorted = ItemInfo::sortParameters(text);
+  auto before = ItemInfo::getParameterMap(text), after = ItemInfo::getParameterMap(sorted);
+  ASSERT_TRUE(before && after);
+  ASSERT_EQ(after->keys().size(), before->keys().size());
+  for (const rt::String& key : before->keys()) EXPECT_EQ(after->get(key), before->get(key));
+  EXPECT_EQ(ItemInfo::sortParameters(sorted), sorted);
+  // The name part keeps its bytes, characters or not.
+  const rt::String named(std::string_view(",,tone,ot,&\x89\x90\x9e\xe2\x8b\x9d\xd3\x93"));
+  EXPECT_EQ(ItemInfo::sortParameters(named).std(), "ot,tone&\x89\x90\x9e\xe2\x8b\x9d\xd3\x93");
+  // A key given longer than one character counts by its first character.
+  EXPECT_EQ(ItemInfo::setParameter(rt::String("&pick"), rt::String("qx"), rt::String("1")).std(), "q1&pick");
+}
+
 }  // namespace
+
