@@ -83,6 +83,10 @@ class TileMap : public rt::EventDispatcher {
 
  protected:
   void notify(const rt::Ref<Chunk>& chunk, int32_t layer);
+  // The base `setTile` (same checks, events and answer) that also gives the
+  // cell as it was before the write (0 when its chunk did not exist), so an
+  // override that needs the old value spares a second chunk lookup.
+  bool writeCell(int32_t x, int32_t y, int32_t layer, int32_t value, int32_t& previous);
 
  private:
   void notifyNeighbour(int32_t cx, int32_t cy, int32_t layer);
