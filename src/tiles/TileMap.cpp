@@ -37,6 +37,7 @@ int32_t TileMap::addTileIndex(const rt::String& name) {
   if (const int32_t* idx = tile_index_map->find(name)) return *idx;
   const int32_t idx = tile_index_count++;
   tile_index_map->set(name, idx);
+  ++paletteVersion_;
   if (tile_index->setTile(idx, Tile::get(name))) notify(nullptr, -1);
   return idx;
 }
@@ -180,6 +181,7 @@ void TileMap::read(const rt::Ref<rt::io::Input>& i) {
   tile_index_map = nameMap;
   tile_index_count = static_cast<int32_t>(names.size());
   floor = newFloor;
+  ++paletteVersion_;
   notify(nullptr, -1);
 }
 

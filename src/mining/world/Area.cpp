@@ -948,24 +948,29 @@ bool Area::isCableTile(const tiles::Tile* tile) {
 
 bool Area::cableAt(int32_t index) {
   if (index < 0) return false;
-  tiles::Tile* const tile = tile_index->find(index);
-  if (!tile) return false;
+  // The answers hold while the definitions and the palette stay as they
+  // were; any change to either asks again.
   const uint64_t changes = Registry::changes();
   const void* const items = item::ItemInfo::items.get();
   const void* const ores = ore_map.get();
-  if (changes != cableChanges_ || items != cableItems_ || ores != cableOres_) {
+  const void* const palette = tile_index.get();
+  if (changes != cableChanges_ || items != cableItems_ || ores != cableOres_ || palette != cablePalette_ ||
+      paletteVersion() != cablePaletteVersion_) {
     cableAnswers_.clear();
     cableChanges_ = changes;
     cableItems_ = items;
     cableOres_ = ores;
+    cablePalette_ = palette;
+    cablePaletteVersion_ = paletteVersion();
   }
   const size_t i = static_cast<size_t>(index);
+  if (i < cableAnswers_.size() && cableAnswers_[i].known) return cableAnswers_[i].cable;
   if (i >= cableAnswers_.size()) cableAnswers_.resize(i + 1);
   CableAnswer& a = cableAnswers_[i];
-  if (a.tile.get() != tile) {
-    a.tile = rt::Ref<tiles::Tile>(tile);
-    a.cable = isCableTile(tile);
-  }
+  tiles::Tile* const tile = tile_index ? tile_index->find(index) : nullptr;
+  a.tile = rt::Ref<tiles::Tile>(tile);
+  a.cable = isCableTile(tile);
+  a.known = true;
   return a.cable;
 }
 
