@@ -73,8 +73,10 @@ double seconds(F&& f) {
 void defineCable() {
   using mining::item::ItemInfo;
   if (ItemInfo::_get(rt::String("bench_c"))) return;
-  ItemInfo::loadItem(rt::Xml::parseElement(rt::String("<item id='bench_c' powered='true'/>")));
-  ItemInfo::loadItem(rt::Xml::parseElement(rt::String("<item id='bench_b'/>")));
+  ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<item id='bench_c' powered='true'/>")), rt::String("")));
+  ItemInfo::loadItem(
+      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<item id='bench_b'/>")), rt::String("")));
   mining::world::Area::setOre(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<ore id='bench_c' powered='true'/>")), rt::String("")));
   mining::world::Area::setOre(

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "mining/world/Area.hpp"
@@ -62,5 +63,48 @@ void BM_SortOrderKeys(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortOrderKeys)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Processor time of this thread in seconds: the ratio compares work done,
+// which time spent waiting for a processor on a busy machine would blur.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Both in one run: each iteration builds the order and then sorts a copy of
+// the keys of its cells. The counter "ratio" (build / sort) is what the goal
+// judges (at most 4); "order_ms" is the build against 80 / 150 ms.
+void BM_GenerateOrderVsSort(benchmark::State& state) {
+  const double yStrength = static_cast<double>(state.range(0));
+  Generate::randomSource = [] { return 0.375; };
+  const double z = 0.375 * 12345.6789;
+  std::vector<int32_t> keys;
+  keys.reserve(kSide * kSide);
+  for (int32_t y = -100; y < -100 + kSide; ++y)
+    for (int32_t x = -256; x < -256 + kSide; ++x) keys.push_back(Generate::orderKey(x, y, z, yStrength, 0));
+  double orderTime = 0, sortTime = 0;
+  for (auto _ : state) {
+    auto shape = square();
+    double t0 = threadSeconds();
+    rt::Ref<orvex::common::SortedArray> order =
+        Generate::generate(nullptr, rt::Dynamic(shape), rt::Dynamic(yStrength), rt::Dynamic(0));
+    orderTime += threadSeconds() - t0;
+    benchmark::DoNotOptimize(order->array->length());
+    order = nullptr;
+    shape = nullptr;
+    std::vector<int32_t> copy = keys;
+    t0 = threadSeconds();
+    std::sort(copy.begin(), copy.end());
+    sortTime += threadSeconds() - t0;
+    benchmark::DoNotOptimize(copy.data());
+  }
+  Generate::randomSource = nullptr;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ratio"] = sortTime > 0 ? orderTime / sortTime : 0;
+  state.counters["order_ms"] = orderTime * 1e3 / n;
+  state.counters["sort_ms"] = sortTime * 1e3 / n;
+}
+BENCHMARK(BM_GenerateOrderVsSort)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

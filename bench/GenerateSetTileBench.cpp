@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <ctime>
 
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
@@ -52,5 +53,44 @@ void BM_GenerateSetTile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWrites);
 }
 BENCHMARK(BM_GenerateSetTile)->Unit(benchmark::kMillisecond);
+
+// Processor time of this thread in seconds: the ratio compares work done,
+// which time spent waiting for a processor on a busy machine would blur.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Both in one run, one after the other in each iteration; the counter
+// "ratio" (Generate.setTile / raw writes) is what the goal judges (at most 2).
+void BM_GenerateSetTileVsRaw(benchmark::State& state) {
+  registerTile();
+  auto map = rt::make<tiles::TileMap>();
+  const int32_t index = map->addTileIndex(rt::String("bench_fill"));
+  map->setTile(-16, -16, 0, -1);
+  auto area = rt::make<mining::world::Area>(rt::String());
+  const rt::String id("bench_fill");
+  area->addTileIndex(id);
+  area->setTile(-16, -16, 0, -1);
+  double rawTime = 0, generateTime = 0;
+  for (auto _ : state) {
+    double t0 = threadSeconds();
+    for (int32_t i = 0; i < kWrites; ++i) {
+      const int32_t x = -16 + (i & 15), y = -16 + ((i >> 4) & 15);
+      map->setTile(x, y, 0, index);
+      map->setTile(x, y, 1, -1);
+    }
+    rawTime += threadSeconds() - t0;
+    t0 = threadSeconds();
+    for (int32_t i = 0; i < kWrites; ++i)
+      mining::world::Generate::setTile(area, -16 + (i & 15), -16 + ((i >> 4) & 15), id, nullptr, nullptr);
+    generateTime += threadSeconds() - t0;
+  }
+  state.counters["ratio"] = rawTime > 0 ? generateTime / rawTime : 0;
+  state.counters["raw_ms"] = rawTime * 1e3 / static_cast<double>(state.iterations());
+  state.counters["generate_ms"] = generateTime * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GenerateSetTileVsRaw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -24,6 +24,9 @@ void BM_GetParameter(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
   state.SetItemsProcessed(state.iterations() * kCalls);
+  // What the goal judges: the time of 10^6 calls (under 40 ms).
+  state.counters["ms_per_million"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GetParameter)->Unit(benchmark::kMillisecond);
 
@@ -39,6 +42,9 @@ void BM_ItemInfoGet(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
   state.SetItemsProcessed(state.iterations() * kCalls);
+  // What the goal judges: the time of 10^6 calls (under 40 ms).
+  state.counters["ms_per_million"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   ItemInfo::reset();
 }
 BENCHMARK(BM_ItemInfoGet)->Unit(benchmark::kMillisecond);

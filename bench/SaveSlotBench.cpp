@@ -89,8 +89,7 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
   platform::System::setDataHome(home.string());
   orvexfl::adv::AdvApp::openStores(rt::String("Save Bench"));
   // The area the player stands in, defined as the game's data defines it.
-  mining::world::Generate::set(rt::String("cave"),
-                               rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"cave\"/>")),
+  mining::world::Generate::set(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"cave\"/>")),
                                                           rt::String("")));
   auto player = rt::make<benchsave::Walker>();
   player->info = rt::make<benchsave::WalkerInfo>();

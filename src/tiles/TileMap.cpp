@@ -37,6 +37,7 @@ int32_t TileMap::addTileIndex(const rt::String& name) {
   if (const int32_t* idx = tile_index_map->find(name)) return *idx;
   const int32_t idx = tile_index_count++;
   tile_index_map->set(name, idx);
+  ++paletteVersion_;
   if (tile_index->setTile(idx, Tile::get(name))) notify(nullptr, -1);
   return idx;
 }
@@ -69,6 +70,11 @@ bool TileMap::isNeighbor(const rt::Ref<Tile>& tile, const rt::Ref<TileData>& dat
 bool TileMap::update_autotile(int32_t, int32_t, int32_t, int32_t) { return true; }
 
 bool TileMap::setTile(int32_t x, int32_t y, int32_t layer, int32_t value) {
+  int32_t previous = 0;
+  return writeCell(x, y, layer, value, previous);
+}
+
+bool TileMap::writeCell(int32_t x, int32_t y, int32_t layer, int32_t value, int32_t& previous) {
   checkLayer(layer);
   if (layer >= 0 && (value < -1 || value > 255))
     rt::throwString(rt::String("Invalid tile value: " + std::to_string(value)));
@@ -78,6 +84,7 @@ bool TileMap::setTile(int32_t x, int32_t y, int32_t layer, int32_t value) {
   const size_t n = static_cast<size_t>(lx + (ly << 4));
   if (cells.size() <= n) cells.resize(Chunk::CELLS);
   const int32_t old = cells[n];
+  previous = old;
   int32_t now = value;
   if (layer >= 0) {
     const uint32_t shift = 8u * static_cast<uint32_t>(layer);
@@ -174,6 +181,7 @@ void TileMap::read(const rt::Ref<rt::io::Input>& i) {
   tile_index_map = nameMap;
   tile_index_count = static_cast<int32_t>(names.size());
   floor = newFloor;
+  ++paletteVersion_;
   notify(nullptr, -1);
 }
 

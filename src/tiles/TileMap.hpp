@@ -69,6 +69,11 @@ class TileMap : public rt::EventDispatcher {
   int32_t getTileId(int32_t x, int32_t y, int32_t layer) const;
   static rt::Ref<rt::StringMap<int32_t>> copyMap(const rt::Ref<rt::StringMap<int32_t>>& map);
 
+  // Counts the palette changes made through this map (`addTileIndex` giving
+  // a new index, `read`), so that answers kept per palette index know when
+  // to ask again. Edits made on `tile_index` directly are not counted.
+  uint64_t paletteVersion() const { return paletteVersion_; }
+
   // getTile without a new reference (renderers' inner loops).
   Tile* tileAt(int32_t x, int32_t y, int32_t layer) const;
   // The raw cell, 0 when its chunk does not exist.
@@ -83,9 +88,14 @@ class TileMap : public rt::EventDispatcher {
 
  protected:
   void notify(const rt::Ref<Chunk>& chunk, int32_t layer);
+  // The base `setTile` (same checks, events and answer) that also gives the
+  // cell as it was before the write (0 when its chunk did not exist), so an
+  // override that needs the old value spares a second chunk lookup.
+  bool writeCell(int32_t x, int32_t y, int32_t layer, int32_t value, int32_t& previous);
 
  private:
   void notifyNeighbour(int32_t cx, int32_t cy, int32_t layer);
+  uint64_t paletteVersion_ = 0;
 };
 
 }  // namespace tiles

@@ -1,4 +1,5 @@
 #include "mining/item/ItemInfo.hpp"
+#include <array>
 
 #include <algorithm>
 #include <cmath>
@@ -341,15 +342,70 @@ rt::String finish(const rt::String& text, const rt::Ref<rt::StringBuf>& buf) {
 
 }  // namespace
 
+namespace {
+
+// Recent answers of getParameter. An item value's text is asked for several
+// parameters in a row (tile, tint, modifier...) and for the same ones again
+// on every draw, and each found value would be a fresh string. An entry keeps
+// its text alive, so the storage it is recognised by cannot be reused for
+// another text while the entry lives; texts never change, so an answer stays
+// true. A few entries per thread, replaced in turn.
+class ParameterMemo {
+ public:
+  // The cached answer for (text, key), or null when there is none yet.
+  const rt::String* find(const rt::String& text, std::string_view key) {
+    Entry* e = entryOf(text);
+    if (!e) return nullptr;
+    for (const Answer& a : e->answers)
+      if (a.key == key) return &a.value;
+    return nullptr;
+  }
+  void store(const rt::String& text, std::string_view key, const rt::String& value) {
+    Entry* e = entryOf(text);
+    if (!e) {
+      e = &entries_[next_];
+      next_ = (next_ + 1) % entries_.size();
+      e->text = text;
+      e->answers.clear();
+    }
+    if (e->answers.size() < kAnswers) e->answers.push_back(Answer{std::string(key), value});
+  }
+
+ private:
+  static constexpr size_t kAnswers = 16;
+  struct Answer {
+    std::string key;
+    rt::String value;
+  };
+  struct Entry {
+    rt::String text;
+    std::vector<Answer> answers;
+  };
+  Entry* entryOf(const rt::String& text) {
+    const std::string_view v = text.view();
+    for (Entry& e : entries_)
+      if (!e.text.isNull() && e.text.view().data() == v.data() && e.text.view().size() == v.size()) return &e;
+    return nullptr;
+  }
+  std::array<Entry, 4> entries_;
+  size_t next_ = 0;
+};
+
+thread_local ParameterMemo parameterMemo;
+
+}  // namespace
+
 rt::String ItemInfo::getParameter(const rt::String& text, const rt::String& key) {
-  if (key.isNull()) return rt::String();
+  if (key.isNull() || text.isNull()) return rt::String();
   const std::string_view k = key.view();
+  if (const rt::String* known = parameterMemo.find(text, k)) return *known;
   rt::String found;
   forTokens(text, [&](std::string_view tokenKey, std::string_view value) {
     if (tokenKey != k) return true;
     found = rt::String(value);
     return false;
   });
+  parameterMemo.store(text, k, found);
   return found;
 }
 

@@ -599,10 +599,18 @@ rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Inp
     }
   } else {
     const int32_t n = in->readUInt24();
-    rt::Ref<rt::io::Bytes> bytes = rt::io::Bytes::alloc(n);
-    in->readFullBytes(bytes, 0, n);
+    // The body is read where it lies when the record comes from memory; other
+    // sources are copied into a block of its length first.
+    rt::Ref<rt::io::BytesInput> body;
+    if (const rt::Ref<rt::io::BytesInput> memory = rt::as<rt::io::BytesInput>(in)) {
+      body = memory->window(n);
+    } else {
+      rt::Ref<rt::io::Bytes> bytes = rt::io::Bytes::alloc(n);
+      in->readFullBytes(bytes, 0, n);
+      body = rt::make<rt::io::BytesInput>(bytes);
+    }
     try {
-      area->read(rt::make<rt::io::BytesInput>(bytes), v);
+      area->read(body, v);
     } catch (...) {
       orvex::common::Utils::printExceptionTrace(
           rt::Dynamic(rt::String("Failed to load area: " + (areaId.isNull() ? std::string("null") : areaId.std()))));
@@ -940,37 +948,40 @@ bool Area::isCableTile(const tiles::Tile* tile) {
 
 bool Area::cableAt(int32_t index) {
   if (index < 0) return false;
-  tiles::Tile* const tile = tile_index->find(index);
-  if (!tile) return false;
+  // The answers hold while the definitions and the palette stay as they
+  // were; any change to either asks again.
   const uint64_t changes = Registry::changes();
   const void* const items = item::ItemInfo::items.get();
   const void* const ores = ore_map.get();
-  if (changes != cableChanges_ || items != cableItems_ || ores != cableOres_) {
+  const void* const palette = tile_index.get();
+  if (changes != cableChanges_ || items != cableItems_ || ores != cableOres_ || palette != cablePalette_ ||
+      paletteVersion() != cablePaletteVersion_) {
     cableAnswers_.clear();
     cableChanges_ = changes;
     cableItems_ = items;
     cableOres_ = ores;
+    cablePalette_ = palette;
+    cablePaletteVersion_ = paletteVersion();
   }
   const size_t i = static_cast<size_t>(index);
+  if (i < cableAnswers_.size() && cableAnswers_[i].known) return cableAnswers_[i].cable;
   if (i >= cableAnswers_.size()) cableAnswers_.resize(i + 1);
   CableAnswer& a = cableAnswers_[i];
-  if (a.tile.get() != tile) {
-    a.tile = rt::Ref<tiles::Tile>(tile);
-    a.cable = isCableTile(tile);
-  }
+  tiles::Tile* const tile = tile_index ? tile_index->find(index) : nullptr;
+  a.tile = rt::Ref<tiles::Tile>(tile);
+  a.cable = isCableTile(tile);
+  a.known = true;
   return a.cable;
 }
 
 bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
-  // 1. The cable check reads the old ore tile before anything is written.
+  // 1-4. The write, which reports the cell as it was, and its event.
+  int32_t before = 0;
+  const bool changed = writeCell(x, y, layer, tile, before);
+  // The cable check compares the old ore tile with the new one: only a
+  // changed ore byte can lay or lift a cable.
   bool cables = false;
-  if (layer == ORE_LAYER) {
-    // Only a changed ore byte can change a cable; then both tiles are asked.
-    const int32_t was = ((cellAt(x, y) >> 8) & 0xFF) - 1;
-    if (was != (((tile + 1) & 0xFF) - 1)) cables = cableAt(was) != cableAt(tile);
-  }
-  // 2-4. The write and its event.
-  const bool changed = TileMap::setTile(x, y, layer, tile);
+  if (layer == ORE_LAYER && changed) cables = cableAt(((before >> 8) & 0xFF) - 1) != cableAt(tile);
   const int32_t loop = getLoop();
   if (changed && hasEventListener(setTileAtom()))
     dispatchEvent(rt::make<TileEvent>(setTileAtom(), rt::Ref<Area>(this), x, y, layer, tile));

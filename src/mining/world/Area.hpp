@@ -493,12 +493,15 @@ class Area : public tiles::TileMap {
   bool cableAt(int32_t index);
   struct CableAnswer {
     rt::Ref<tiles::Tile> tile;  // held, so that its address is not reused
+    bool known = false;
     bool cable = false;
   };
   std::vector<CableAnswer> cableAnswers_;
   uint64_t cableChanges_ = 0;
   const void* cableItems_ = nullptr;
   const void* cableOres_ = nullptr;
+  const void* cablePalette_ = nullptr;
+  uint64_t cablePaletteVersion_ = 0;
 
   int32_t waterFlags(int32_t x, int32_t y) const { return (cellAt(x, y) >> 16) & 0xFF; }
   bool waterHasFront(int32_t x, int32_t y) const { return (cellAt(x, y) & 0xFF) != 0; }

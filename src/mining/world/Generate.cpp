@@ -211,20 +211,68 @@ rt::Ref<orvex::common::Node> Generate::makeNode(int32_t x, int32_t y, double z, 
   return rt::make<orvex::common::Node>(x, y, nullptr, orderKey(x, y, z, weightOf(yStrength, 1), weightOf(xStrength, 0)));
 }
 
+namespace {
+
+// The positions 0..n-1 of the keys in ascending key order, equal keys in
+// the order given: a two-pass radix sort over the 16-bit halves of the keys
+// (sign bit flipped so that negative keys come first), each pass stable.
+std::vector<uint32_t> ascendingPositions(const std::vector<int32_t>& keys) {
+  const size_t n = keys.size();
+  std::vector<uint32_t> order(n), scratch(n);
+  std::vector<uint32_t> count(65536);
+  auto lowHalf = [&](uint32_t i) { return (static_cast<uint32_t>(keys[i]) ^ 0x80000000u) & 0xFFFFu; };
+  auto highHalf = [&](uint32_t i) { return (static_cast<uint32_t>(keys[i]) ^ 0x80000000u) >> 16; };
+  auto pass = [&](const uint32_t* from, uint32_t* to, auto&& half) {
+    std::fill(count.begin(), count.end(), 0u);
+    for (size_t k = 0; k < n; ++k) ++count[half(from[k])];
+    uint32_t sum = 0;
+    for (uint32_t& c : count) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (size_t k = 0; k < n; ++k) to[count[half(from[k])]++] = from[k];
+  };
+  for (size_t k = 0; k < n; ++k) scratch[k] = static_cast<uint32_t>(k);
+  // Small orders are cheaper to sort than to count into 65,536 buckets.
+  if (n < 4096) {
+    std::stable_sort(scratch.begin(), scratch.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    return scratch;
+  }
+  pass(scratch.data(), order.data(), lowHalf);
+  pass(order.data(), scratch.data(), highHalf);
+  return scratch;
+}
+
+}  // namespace
+
 rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>&, const rt::Dynamic& shape,
                                                        const rt::Dynamic& yStrength, const rt::Dynamic& xStrength) {
   auto order = rt::make<orvex::common::SortedArray>(depthFunction());
   const double z = random() * 12345.6789;
   const double ys = weightOf(yStrength, 1), xs = weightOf(xStrength, 0);
-  std::vector<rt::Ref<orvex::common::Node>> cells;
+  // The cells and their keys are gathered first; the nodes are made once the
+  // order is known, so the sort moves plain numbers, not references.
+  std::vector<int32_t> xy, keys;
   if (!shape.isNull()) {
     auto point = rt::make<orvex::display::IPoint2D>();
-    while (Shape::hasNextOf(shape)) {
-      Shape::nextOf(shape, point);
-      cells.push_back(rt::make<orvex::common::Node>(point->x, point->y, nullptr, orderKey(point->x, point->y, z, ys, xs)));
+    // A native shape is walked through its own members, found once; any
+    // other value through the by-name walk.
+    Shape* const native = dynamic_cast<Shape*>(shape.object());
+    while (native ? native->hasNext() : Shape::hasNextOf(shape)) {
+      if (native)
+        native->next(point);
+      else
+        Shape::nextOf(shape, point);
+      xy.push_back(point->x);
+      xy.push_back(point->y);
+      keys.push_back(orderKey(point->x, point->y, z, ys, xs));
     }
   }
-  fillOrder(order, std::move(cells));
+  std::vector<rt::Dynamic>& items = order->array->items();
+  items.reserve(items.size() + keys.size());
+  for (const uint32_t i : ascendingPositions(keys))
+    items.emplace_back(rt::make<orvex::common::Node>(xy[2 * i], xy[2 * i + 1], nullptr, keys[i]));
   return order;
 }
 
@@ -233,13 +281,15 @@ void Generate::fillOrder(const rt::Ref<orvex::common::SortedArray>& order,
   // One stable sort gives the ascending order that inserting each node at
   // its bisection position gives, without moving the array on every insert;
   // equal keys keep the order they came in.
-  std::stable_sort(nodes.begin(), nodes.end(),
-                   [](const rt::Ref<orvex::common::Node>& a, const rt::Ref<orvex::common::Node>& b) {
-                     return a->depth < b->depth;
-                   });
+  std::vector<int32_t> keys;
+  keys.reserve(nodes.size());
+  for (const auto& n : nodes) {
+    if (!n) rt::throwString(rt::kNullObjectReference);
+    keys.push_back(n->depth);
+  }
   std::vector<rt::Dynamic>& items = order->array->items();
   items.reserve(items.size() + nodes.size());
-  for (auto& n : nodes) items.emplace_back(std::move(n));
+  for (const uint32_t i : ascendingPositions(keys)) items.emplace_back(std::move(nodes[i]));
 }
 
 rt::Ref<orvexfl::XmlPath> Generate::getAction(const rt::String& id, const rt::String& name) {

@@ -43,6 +43,13 @@ void BytesInput::setPosition(int32_t p) {
   pos_ = static_cast<size_t>(p);
 }
 
+Ref<BytesInput> BytesInput::window(int32_t n) {
+  if (n < 0 || static_cast<size_t>(n) > available()) throwEof();
+  Ref<BytesInput> w = make<BytesInput>(bytes_, static_cast<int32_t>(start_ + pos_), n);
+  pos_ += static_cast<size_t>(n);
+  return w;
+}
+
 namespace {
 Ref<Object> createBytesInput(Args a) {
   const Dynamic& len = arg(a, 2);

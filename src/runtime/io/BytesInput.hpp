@@ -28,6 +28,10 @@ class BytesInput : public Input {
   void setPosition(int32_t p);
   int32_t length() const { return static_cast<int32_t>(len_); }
   int32_t bytesAvailable() const { return static_cast<int32_t>(available()); }
+  // A reader over the next n bytes of this one that shares its block (no
+  // copy); this one moves past them. A negative n or fewer than n bytes left
+  // throws "Eof" and moves nothing.
+  Ref<BytesInput> window(int32_t n);
 
  private:
   size_t available() const;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mining/item/ItemInfo.hpp"
 
@@ -97,5 +98,22 @@ TEST(ItemParameterTest, KeysOfBytesThatAreNoCharacterSortBackToTheSameMap) {
   EXPECT_EQ(ItemInfo::setParameter(rt::String("&pick"), rt::String("qx"), rt::String("1")).std(), "q1&pick");
 }
 
-}  // namespace
+// Answers are remembered per text: texts of equal content, many texts in
+// turn and repeated questions all keep giving each text's own value.
+TEST(ItemParameterTest, RepeatedReadsKeepEachTextsOwnAnswer) {
+  std::vector<rt::String> texts;
+  for (int i = 0; i < 12; ++i) texts.emplace_back("a" + std::to_string(i % 6) + ",ttorch&n");
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(opt(ItemInfo::getParameter(texts[size_t(i)], rt::String("a"))), std::to_string(i % 6)) << i;
+      EXPECT_EQ(opt(ItemInfo::getParameter(texts[size_t(i)], rt::String("t"))), "torch");
+      EXPECT_EQ(opt(ItemInfo::getParameter(texts[size_t(i)], rt::String("x"))), std::nullopt);
+    }
+  // Many different keys on one text.
+  const rt::String text("a1,b2,c3,d4,e5,f6,g7,h8,i9,j10,k11,l12,m13,n14,o15,p16,q17,r18&n");
+  for (int round = 0; round < 2; ++round)
+    for (char k = 'a'; k <= 'r'; ++k)
+      EXPECT_EQ(opt(ItemInfo::getParameter(text, rt::String(std::string(1, k)))), std::to_string(k - 'a' + 1));
+}
 
+}  // namespace

@@ -217,3 +217,23 @@ TEST(BytesIoTest, ReflectedForScripts) {
   Reflect::setProperty(in, "position", Dynamic(6));
   EXPECT_EQ(thrownText([&] { Reflect::callField(in, "readInt32", {}); }), kEof);
 }
+
+// A window reads the next bytes of its source in place and moves the source
+// past them; one longer than what is left (or negative) moves nothing.
+TEST(BytesInputWindowTest, ReadsTheNextBytesInPlace) {
+  auto out = make<BytesOutput>();
+  for (int i = 0; i < 6; ++i) out->writeByte(i + 1);
+  auto in = make<BytesInput>(out->getBytes(), 1);
+  EXPECT_EQ(in->readByte(), 2);
+  Ref<BytesInput> w = in->window(3);
+  EXPECT_EQ(w->length(), 3);
+  EXPECT_EQ(w->readByte(), 3);
+  EXPECT_EQ(w->readUInt16(), 4 | (5 << 8));
+  EXPECT_EQ(thrownText([&] { w->readByte(); }), "Eof");
+  EXPECT_EQ(in->position(), 4);
+  EXPECT_EQ(thrownText([&] { in->window(2); }), "Eof");
+  EXPECT_EQ(thrownText([&] { in->window(-1); }), "Eof");
+  EXPECT_EQ(in->position(), 4);
+  EXPECT_EQ(in->window(1)->readByte(), 6);
+  EXPECT_EQ(in->bytesAvailable(), 0);
+}
