@@ -22,6 +22,24 @@ class ItemInfoLinesTest : public iteminfo::test::InfoFixture {
   }
 };
 
+// Eating or applying the item: one icon line per vital it changes, in the
+// order health, stamina, oxygen, with its sign and a share marked "%".
+TEST_F(ItemInfoLinesTest, ConsumedEffectsShowOneIconLinePerVital) {
+  double y = 0;
+  EXPECT_EQ(lines(item("<item id='stew' health='10' stamina='-5' oxygen='20%'><action id='eat'/></item>"), 0, &y),
+            "sprite @0,0\n"
+            "text @10,0 #770000 \"Health +10\"\n"
+            "sprite @0,12\n"
+            "text @10,12 #006600 \"Stamina -5\"\n"
+            "sprite @0,24\n"
+            "text @10,24 #444444 \"Oxygen +20%\"\n");
+  EXPECT_EQ(y, 36);
+  EXPECT_EQ(lines(item("<item id='salve' health='3'><action id='applyMod'/></item>")),
+            "sprite @0,0\ntext @10,0 #770000 \"Health +3\"\n");
+  // The same amounts without an eating or applying action show nothing.
+  EXPECT_EQ(lines(item("<item id='rock' health='10' oxygen='5'/>")), "");
+}
+
 TEST_F(ItemInfoLinesTest, StatBuffsShowATintedIconAndTheirAmountOrTemplate) {
   double y = 0;
   const std::string listing = lines(item("<item id='tonic'><stat id='strength' value='3'/>"
