@@ -131,7 +131,7 @@ TEST_F(CoreItemDataTest, EquipmentWithRunningCostsFlightPumpAndMounts) {
   EXPECT_EQ(pick->storageCost, 1);
   EXPECT_DOUBLE_EQ(pick->breakPower, 1.5);
   EXPECT_TRUE(pick->canEquip());
-  EXPECT_TRUE(pick->canRepair());
+  EXPECT_TRUE(pick->canRepair());  // its "repair" names a registered item
 
   EXPECT_EQ(gear("short_sword")->cut, 2);
   EXPECT_EQ(gear("padded_vest")->elementDefense, 2);
@@ -169,8 +169,11 @@ TEST_F(CoreItemDataTest, EquipmentWithRunningCostsFlightPumpAndMounts) {
   EXPECT_DOUBLE_EQ((*digger)->y, -2);
   EXPECT_EQ((*digger)->append.std(), "_digger");
   EXPECT_DOUBLE_EQ((*digger)->delay, 0.25);
+  // The abilities with a hotkey, the last first; "idle" has none.
   ASSERT_TRUE(drill->abilities);
-  EXPECT_EQ(drill->abilities->length(), 3);
+  ASSERT_EQ(drill->abilities->length(), 2);
+  EXPECT_EQ(drill->abilities->get(0)->hotkey, 0);
+  EXPECT_EQ(drill->abilities->get(1)->hotkey, 1);
 }
 
 }  // namespace
