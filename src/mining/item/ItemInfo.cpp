@@ -1484,6 +1484,8 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
         raiseMissing();
         continue;
       }
+      // A structure's shown name comes with the structures' own texts, built
+      // later; asked by name until then, its id standing in.
       rt::Dynamic name = callMember(rt::Dynamic(s), "getName", {});
       y = _addLine(c, width, x, y, rt::Dynamic(text("item.descriptions", rt::String(aid + "s"))),
                    name.isNull() ? s->id : asText(name)->get().toString());

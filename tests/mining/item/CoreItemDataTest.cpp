@@ -13,6 +13,7 @@
 #include "mining/item/EquipOn.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Flight.hpp"
+#include "mining/item/Identify.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -123,6 +124,12 @@ TEST_F(CoreItemDataTest, TypesAndPlainItems) {
   ASSERT_TRUE(def("lantern")->light);
   EXPECT_TRUE(ItemInfo::hasModifiers(def("ember_gem")));
   EXPECT_FALSE(def("letter")->canStore());
+
+  // The identify overlay's record, made from its child element.
+  ASSERT_TRUE(def("seer_lens")->identify);
+  EXPECT_EQ(def("seer_lens")->identify->tile.std(), "identify.eye");
+  EXPECT_EQ(def("seer_lens")->identify->color, 0x80C0FF);
+  EXPECT_FALSE(def("bread")->identify);
 }
 
 TEST_F(CoreItemDataTest, EquipmentWithRunningCostsFlightPumpAndMounts) {

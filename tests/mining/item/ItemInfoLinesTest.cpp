@@ -156,6 +156,25 @@ namespace {
 
 class EquipmentInfoTest : public iteminfo::test::InfoFixture {};
 
+// Flight and running costs: the flight's own lines, then its cost indented;
+// a plain item's running cost comes before its coins.
+TEST_F(EquipmentInfoTest, FlightAndRunningCostLines) {
+  auto jet = item("<item id='jet' slot='back'><flight height='12' speed='3' maxWeight='80'>"
+                  "<equipCost health='2' desc='>>{value} a second'/></flight></item>");
+  jet->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box),
+            "text @0,0 #000000 \"Flight 12\"\n"
+            "text @16,12 #000000 \"Speed: 3\"\n"
+            "text @16,24 #000000 \"Carries: 80\"\n"
+            "text @16,36 #000000 \"Health -2 a second\"\n");
+  box = rt::make<platform::display::Sprite>();
+  item("<item id='lamp' coins='2'><equipCost stamina='-1' desc='>>{value} a second'/></item>")
+      ->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box),
+            "text @0,0 #000000 \"Stamina +1 a second\"\n"
+            "text @0,12 #000000 \"Coins: 2\"\n");
+}
+
 TEST_F(EquipmentInfoTest, StatLinesComeFirstAndFamiliarsShowNoAttack) {
   auto sword = item("<item id='sword' attack='5' defense='2' coins='1'/>");
   ASSERT_TRUE(dynamic_cast<Equipment*>(sword.get()));
