@@ -135,6 +135,8 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
     rt::throwString(rt::String(std::string("Bad node type, expected Element but found ") +
                                rt::Xml::typeName(x.nodeType())));
   const std::string_view name = x.node().name();
+  // A node's scripts may drop the last other reference to this handler.
+  const rt::Ref<GenerateEventHandler> keep(this);
   const rt::Ref<orvexfl::IXml> nd = node;
   auto emptyMask = [&]() { return parseEmpty(attr(x, "empty")); };
 
@@ -208,7 +210,7 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
     return false;
   }
   if (name == "objects") {
-    Generate::placeObjects(rt::Ref<GenerateEventHandler>(this), targetArea(x), rt::Dynamic(nd), array, arrays, offX,
+    Generate::placeObjects(keep, targetArea(x), rt::Dynamic(nd), array, arrays, offX,
                            offY, vars);
     return false;
   }
