@@ -14,6 +14,7 @@
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::item {
@@ -33,11 +34,6 @@ int32_t condition(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
 
 // Whether the condition (tri-state c) fails given whether its state holds.
 bool fails(int32_t c, bool holds) { return c != 0 && (c == 1) != holds; }
-
-rt::Dynamic itemInfoClass() {
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.item.ItemInfo");
-  return c ? rt::Dynamic(rt::Ref<rt::Object>(c->value())) : rt::Dynamic();
-}
 
 }  // namespace
 
@@ -128,7 +124,7 @@ rt::Ref<Storage> EquipCost::getPool(const rt::Ref<Player>& player, const rt::Str
   return pool;
 }
 
-rt::Ref<rt::Object> EquipCost::getDesc(const rt::String& key) {
+rt::Ref<orvex::common::mutables::Mutable> EquipCost::getDesc(const rt::String& key) {
   if (!desc.isNull()) {
     rt::Ref<orvex::common::mutables::Mutable> t = orvex::common::Lang::getTextFromTitle(desc);
     if (t) return t;
@@ -151,33 +147,27 @@ rt::String EquipCost::valueText(int32_t amount) {
   return v > 0 ? rt::String("+") + text : text;
 }
 
-int32_t EquipCost::addLine(const rt::Dynamic& sprite, int32_t width, int32_t x, int32_t y, const rt::String& name,
-                           int32_t amount, bool colon, const rt::String& key) {
-  const rt::Dynamic cls = itemInfoClass();
+int32_t EquipCost::addLine(const rt::Ref<platform::display::DisplayObjectContainer>& sprite, int32_t width,
+                           int32_t x, int32_t y, const rt::String& name, int32_t amount, bool colon,
+                           const rt::String& key) {
+  if (!sprite) rt::throwString(rt::kNullObjectReference);
   if (rt::Ref<tiles::Tile> tile = tiles::Tile::get(name)) {
-    rt::Dynamic icon = rt::Reflect::callField(cls, rt::Atom("_createIcon"), {rt::Dynamic(tile)});
-    if (icon.isObject()) {
-      rt::Reflect::setField(icon, rt::Atom("x"), rt::Dynamic(x));
-      rt::Reflect::setField(icon, rt::Atom("y"), rt::Dynamic(y));
-      rt::Reflect::callField(sprite, rt::Atom("addChild"), {icon});
-    }
+    rt::Ref<platform::display::DisplayObject> icon = ItemInfo::_createIcon(rt::Dynamic(tile));
+    icon->set_x(x);
+    icon->set_y(y);
+    sprite->addChild(icon);
     x += 10;
     width -= 10;
   }
-  rt::Ref<rt::Object> descText = getDesc(key);
-  rt::String line = rt::Dynamic(descText).isNull()
-                        ? rt::String()
-                        : rt::Reflect::callField(rt::Dynamic(descText), rt::Atom("get"), {}).toStringOrNull();
+  rt::Ref<orvex::common::mutables::Mutable> descText = getDesc(key);
+  rt::String line = descText ? descText->get().toStringOrNull() : rt::String();
   if (line.isNull()) line = rt::String("");
   line = line.replace(rt::String("{value}"), valueText(amount));
   rt::Ref<rt::Object> title = orvex::common::Lang::getText(rt::String("common"), name);
-  return rt::Reflect::callField(cls, rt::Atom("_addLine"),
-                                {sprite, rt::Dynamic(width), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(title),
-                                 rt::Dynamic(line), rt::Dynamic(colon)})
-      .toInt();
+  return static_cast<int32_t>(ItemInfo::_addLine(sprite, width, x, y, rt::Dynamic(title), line, colon));
 }
 
-int32_t EquipCost::addInfo(const rt::Dynamic& sprite, int32_t width, int32_t x, int32_t y, const rt::String& key) {
+int32_t EquipCost::addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& sprite, int32_t width, int32_t x, int32_t y, const rt::String& key) {
   if (health != 0) y = addLine(sprite, width, x, y, rt::String("health"), health, false, key);
   if (stamina != 0) y = addLine(sprite, width, x, y, rt::String("stamina"), stamina, false, key);
   if (!storage.isNull() && storageCost != 0) y = addLine(sprite, width, x, y, storage, storageCost, true, key);

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/IXml.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/ClassInfo.hpp"
 
 namespace mining {
@@ -47,12 +49,12 @@ class EquipCost : public rt::Object {
   void run(const rt::Ref<Player>& player, const rt::String& slot);
   // The text describing the cost: "desc" when it resolves, else the
   // "item.descriptions" text of key plus the suffix of the first condition.
-  rt::Ref<rt::Object> getDesc(const rt::String& key = rt::String("cost_per_s"));
+  rt::Ref<orvex::common::mutables::Mutable> getDesc(const rt::String& key = rt::String("cost_per_s"));
   // One cost line of an info text; returns the y of the next line.
-  int32_t addLine(const rt::Dynamic& sprite, int32_t width, int32_t x, int32_t y, const rt::String& name,
+  int32_t addLine(const rt::Ref<platform::display::DisplayObjectContainer>& sprite, int32_t width, int32_t x, int32_t y, const rt::String& name,
                   int32_t amount, bool colon = false, const rt::String& key = rt::String("cost_per_s"));
   // The health, stamina and storage lines, one below the other.
-  int32_t addInfo(const rt::Dynamic& sprite, int32_t width, int32_t x, int32_t y,
+  int32_t addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& sprite, int32_t width, int32_t x, int32_t y,
                   const rt::String& key = rt::String("cost_per_s"));
 
   // The player's pool of that name, made over the player's inventory,

@@ -178,26 +178,8 @@ namespace {
 using orvex::common::Lang;
 using orvex::common::mutables::Mutable;
 
-rt::Dynamic fieldOf(const rt::Dynamic& o, const char* name) {
-  if (o.isNull() || !rt::Reflect::hasField(o, rt::Atom(name))) return rt::Dynamic();
-  return rt::Reflect::field(o, rt::Atom(name));
-}
-
-double numberOf(const rt::Dynamic& o, const char* name) {
-  rt::Dynamic v = fieldOf(o, name);
-  return v.isNull() ? 0 : v.toFloat();
-}
-
-rt::Dynamic callOf(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
-  if (o.isNull()) return rt::Dynamic();
-  bool found = false;
-  rt::Dynamic r = rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  return found ? r : rt::Dynamic();
-}
-
-rt::String attrOf(const rt::Dynamic& view, const char* name) {
-  if (view.isNull()) return rt::String();
-  return rt::Reflect::callField(view, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
+rt::String attrOf(const rt::Ref<orvexfl::IXml>& view, const char* name) {
+  return view ? view->get(rt::String(name)) : rt::String();
 }
 
 int32_t whole(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0); }
@@ -273,13 +255,12 @@ double Equipment::addStorage(const rt::Ref<Container>& c, double, double x, doub
 
 double Equipment::innerAddInfo(const rt::Ref<Container>& c, double width, double x, double y, int32_t value,
                                const rt::String& parameters, bool flag, const rt::Dynamic& owner) {
-  rt::Dynamic self(rt::Ref<Equipment>(this));
+  const rt::Dynamic self(rt::Ref<Equipment>(this));
   // The used item named by the parameter "u": the plain lines, the sentence
   // naming it, then its own lines with this definition as owner.
-  rt::Dynamic u = callOf(rt::Dynamic(rt::ClassInfo::byName("com.tamsinvoll.mining.item.ItemInfo")->value()),
-                         "getParameter", {rt::Dynamic(parameters), rt::Dynamic(rt::String("u"))});
+  const rt::String u = getParameter(parameters, rt::String("u"));
   if (!u.isNull())
-    if (rt::Ref<ItemInfo> used = ItemInfo::get(u.toString())) {
+    if (rt::Ref<ItemInfo> used = ItemInfo::get(u)) {
       y = ItemInfo::innerAddInfo(c, width, x, y, value, parameters, flag, owner);
       const std::string label = "[color=770000]" + used->getDisplay(rt::Dynamic(), false).std().substr(14);
       std::string t = Lang::getText("item.descriptions", rt::String("use_item"))->get().toString().std();
@@ -289,33 +270,28 @@ double Equipment::innerAddInfo(const rt::Ref<Container>& c, double width, double
       return used->innerAddInfo(c, width, x, y, value, rt::String(), flag, self);
     }
 
-  rt::Dynamic mod = callOf(self, "getMod", {rt::Dynamic(parameters)});
+  const rt::Ref<orvexfl::IXml> mod = getMod(parameters);
   auto b = [&](const char* a) { return whole(attrOf(mod, a)); };
   const double startY = y;
   if (get_attr("slot") != std::string_view("familiar")) {
     bool loaded = false;
-    if (numberOf(self, "range") != 0 && !get_attr("projectile").isNull())
+    if (range != 0 && !get_attr("projectile").isNull())
       if (rt::Ref<ItemInfo> p = ItemInfo::get(get_attr("projectile")))
-        loaded = p->xml && rt::Reflect::callField(rt::Dynamic(p->xml->elementsNamed(rt::String("projectile"))),
-                                                  rt::Atom("hasNext"), {})
+        loaded = p->xml && rt::Reflect::callField(p->xml->elementsNamed(rt::String("projectile")), rt::Atom("hasNext"), {})
                                .toBool();
-    y = addLine(c, width, x, y, rt::Dynamic(text("stats", "attack")), numberOf(self, "attack"), b("attack"), true,
-                loaded);
-    if (numberOf(self, "range") != 0)
-      y = addLine(c, width, x, y, rt::Dynamic(text("stats", "range")), numberOf(self, "range"), b("range"));
-    y = addLine(c, width, x, y, rt::Dynamic(text("stats", "cut")), numberOf(self, "cut"), b("cut"));
-    y = addLine(c, width, x, y, rt::Dynamic(text("stats", "spirit")), numberOf(self, "spirit"), b("spirit"));
+    y = addLine(c, width, x, y, rt::Dynamic(text("stats", "attack")), attack, b("attack"), true, loaded);
+    if (range != 0) y = addLine(c, width, x, y, rt::Dynamic(text("stats", "range")), range, b("range"));
+    y = addLine(c, width, x, y, rt::Dynamic(text("stats", "cut")), cut, b("cut"));
+    y = addLine(c, width, x, y, rt::Dynamic(text("stats", "spirit")), spirit, b("spirit"));
   }
-  y = addLine(c, width, x, y, rt::Dynamic(text("stats", "defense")), numberOf(self, "defense"), b("defense"));
-  y = addLine(c, width, x, y, rt::Dynamic(text("stats", "elementDefense")), numberOf(self, "elementDefense"),
-              b("elementDefense"));
-  y = addLine(c, width, x, y, rt::Dynamic(text("stats", "mine")), numberOf(self, "mine"), b("mine"));
-  y = addLine(c, width, x, y, rt::Dynamic(text("common", "capacity")), curved(numberOf(self, "capacity")),
-              b("capacity"), false);
-  y = addLine(c, width, x, y, rt::Dynamic(text("stats", "fishing")), numberOf(self, "fishing"), b("fishing"));
+  y = addLine(c, width, x, y, rt::Dynamic(text("stats", "defense")), defense, b("defense"));
+  y = addLine(c, width, x, y, rt::Dynamic(text("stats", "elementDefense")), elementDefense, b("elementDefense"));
+  y = addLine(c, width, x, y, rt::Dynamic(text("stats", "mine")), mine, b("mine"));
+  y = addLine(c, width, x, y, rt::Dynamic(text("common", "capacity")), curved(capacity), b("capacity"), false);
+  y = addLine(c, width, x, y, rt::Dynamic(text("stats", "fishing")), fishing, b("fishing"));
   y = addLine(c, width, x, y, rt::Dynamic(text("common", "depth")), whole(get_attr("max_depth")), b("max_depth"),
               false);
-  const double o = numberOf(self, "oxygen");
+  const double o = oxygen;
   const int32_t ob = b("oxygen");
   if (o + ob > 0)
     y = placeIconLine(c, x, y, "oxygen",
@@ -332,50 +308,43 @@ double Equipment::innerAddInfo(const rt::Ref<Container>& c, double width, double
 
   const double ix = x + 16, iw = width - 16;
   if (flight) {
-    rt::Dynamic f{flight};
-    const double height = numberOf(f, "height");
+    const double height = flight->height;
     if (height > 0)
       y = _addLine(c, width, x, y, rt::Dynamic(text("common", "flight")), twoDigits(height), false);
     if (!(flag && y - startY >= 40)) {
-      const double speed = numberOf(f, "speed");
+      const double speed = flight->speed;
       if (speed > 0) y = _addLine(c, iw, ix, y, rt::Dynamic(text("stats", "speed")), twoDigits(speed));
-      const int32_t w = curved(numberOf(f, "maxWeight"));
+      const int32_t w = curved(flight->maxWeight);
       if (w > 0)
         y = _addLine(c, iw, ix, y, rt::Dynamic(text("item.descriptions", "max_weight")), rt::String::fromInt(w));
-      rt::Dynamic cost = fieldOf(f, "equipCost");
-      rt::Dynamic r = callOf(cost, "addInfo", {rt::Dynamic(c), rt::Dynamic(iw), rt::Dynamic(ix), rt::Dynamic(y)});
-      if (!r.isNull()) y = r.toFloat();
+      if (flight->equipCost)
+        y = flight->equipCost->addInfo(c, static_cast<int32_t>(iw), static_cast<int32_t>(ix), static_cast<int32_t>(y));
     }
   }
-  rt::Dynamic pump = fieldOf(self, "pump");
-  if (!pump.isNull()) {
+  if (pump) {
     y = addFormattedText(c, width, x, y, text("item.descriptions", "pump")->get().toString());
-    rt::Dynamic r = callOf(pump, "addInfo",
-                           {rt::Dynamic(c), rt::Dynamic(iw), rt::Dynamic(ix), rt::Dynamic(y),
-                            rt::Dynamic(rt::String("cost_per_tile"))});
-    if (!r.isNull()) y = r.toFloat();
+    y = pump->addInfo(c, static_cast<int32_t>(iw), static_cast<int32_t>(ix), static_cast<int32_t>(y),
+                      rt::String("cost_per_tile"));
   }
   y = addHitEffects(c, width, x, y);
 
-  auto efficient = [&](int32_t cost) {
-    rt::Dynamic r = callOf(self, "modifyEfficiency", {rt::Dynamic(cost), rt::Dynamic(parameters)});
-    return r.isNull() ? cost : static_cast<int32_t>(r.toFloat());
-  };
-  const int32_t storageCost = static_cast<int32_t>(numberOf(self, "storageCost"));
-  if (storageCost > 0) y = addStorage(c, width, x, y, fieldOf(self, "storageType").toStringOrNull(), efficient(storageCost));
+  auto efficient = [&](int32_t cost) { return modifyEfficiency(cost, parameters); };
+  if (storageCost > 0) y = addStorage(c, width, x, y, storageType, efficient(storageCost));
 
-  if (numberOf(self, "stamina") > 0 && !callOf(self, "hasActionId", {rt::Dynamic(rt::String("eat"))}).toBool()) {
+  if (stamina > 0 && !hasActionId(rt::String("eat"))) {
     rt::Ref<Main> main = Main::current();
-    rt::Dynamic player = main ? rt::Dynamic(main->player) : rt::Dynamic();
     // Without a player (menus, the title screen) the raw stamina shows.
-    rt::Dynamic raw = player.isNull() ? rt::Dynamic() : callOf(self, "getStamina", {player});
-    const int32_t s = efficient(raw.isNull() ? static_cast<int32_t>(numberOf(self, "stamina")) : static_cast<int32_t>(raw.toFloat()));
-    rt::Dynamic who = owner.isNull() ? self : owner;
-    const rt::String ratio = attrOf(fieldOf(who, "xml"), "staminaToStorage");
+    rt::Ref<mining::Player> player = main ? rt::as<mining::Player>(main->player) : nullptr;
+    const int32_t s = efficient(player ? getStamina(player) : stamina);
+    // The owner's own record when these lines are drawn for an item it uses.
+    rt::Ref<ItemInfo> who = owner.as<ItemInfo>();
+    if (!who) who = rt::Ref<ItemInfo>(this);
+    const rt::String ratio = attrOf(who->xml, "staminaToStorage");
     if (!ratio.isNull()) {
       double r = rt::parseFloat(ratio.view());
       if (std::isnan(r)) r = 0;
-      y = addStorage(c, width, x, y, fieldOf(who, "storageType").toStringOrNull(),
+      const rt::Ref<Equipment> whoEquipment = rt::as<Equipment>(who);
+      y = addStorage(c, width, x, y, whoEquipment ? whoEquipment->storageType : rt::String(),
                      static_cast<int32_t>(std::floor(s * r + 0.5)));
     } else {
       y = placeIconLine(c, x, y, "stamina",
@@ -385,12 +354,8 @@ double Equipment::innerAddInfo(const rt::Ref<Container>& c, double width, double
     }
   }
 
-  rt::Dynamic equipOn = fieldOf(self, "equipOn");
-  if (!equipOn.isNull()) {
-    rt::Dynamic keys = callOf(equipOn, "keys", {});
-    std::vector<rt::String> ids;
-    while (!keys.isNull() && rt::Reflect::callField(keys, rt::Atom("hasNext"), {}).toBool())
-      ids.push_back(rt::Reflect::callField(keys, rt::Atom("next"), {}).toString());
+  if (equipOn) {
+    std::vector<rt::String> ids = equipOn->keys();
     std::sort(ids.begin(), ids.end(), [](const rt::String& a, const rt::String& b) { return a.std() < b.std(); });
     for (const rt::String& oid : ids) {
       rt::Ref<world::ObjectInfo> info = world::ObjectInfo::_get(oid);

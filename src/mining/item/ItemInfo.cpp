@@ -13,6 +13,7 @@
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/ItemMutable.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/QuestInfo.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/structure/StructureInfo.hpp"
@@ -41,6 +42,7 @@
 
 #include "mining/Registry.hpp"
 #include "mining/item/Equipment.hpp"
+#include "mining/item/Identify.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemObjectInfo.hpp"
 #include "mining/world/Projectile.hpp"
@@ -111,15 +113,6 @@ std::vector<rt::Ref<rt::Xml>> children(const rt::Ref<orvexfl::IXml>& xml, const 
   return out;
 }
 
-// An instance of a class registered by name, made from one element; null
-// when the class is not linked.
-rt::Ref<rt::Object> makeByName(const char* cls, const rt::Ref<orvexfl::IXml>& element) {
-  const rt::ClassInfo* info = rt::ClassInfo::byName(cls);
-  if (!info) return nullptr;
-  rt::Dynamic args[] = {rt::Dynamic(element)};
-  return info->create(rt::Args(args, 1));
-}
-
 // The amount of a vital attribute and whether it is a percentage.
 void readAmount(const rt::Ref<orvexfl::IXml>& xml, const char* name, int32_t& amount, bool& percent) {
   rt::String text = xml->get(rt::String(name));
@@ -163,8 +156,8 @@ ItemInfo::ItemInfo(const rt::Ref<orvexfl::IXml>& element) {
   if (!cs.isNull()) colorScale = rt::Std::parseFloat(cs);
   if (rt::Ref<rt::Xml> l = world::ObjectInfo::firstChild(element, rt::String("light")))
     light = rt::make<world::LightInfo>(rt::Ref<rt::Object>(l));
-  if (auto e = firstView(element, "equipCost")) equipCost = makeByName("com.tamsinvoll.mining.item.EquipCost", e);
-  if (auto e = firstView(element, "identify")) identify = makeByName("com.tamsinvoll.mining.item.Identify", e);
+  if (auto e = firstView(element, "equipCost")) equipCost = rt::make<EquipCost>(e);
+  if (auto e = firstView(element, "identify")) identify = rt::make<Identify>(rt::Dynamic(e));
   slots = rt::make<rt::Array<rt::String>>();
   for (const auto& use : children(element, "use")) {
     rt::String slot = use->get(rt::String("slot"));
@@ -244,13 +237,7 @@ rt::Ref<ItemInfo> ItemInfo::_get(const rt::String& id) {
   return items->get(id);
 }
 
-void ItemInfo::raiseMissing() {
-  if (const rt::ClassInfo* main = rt::ClassInfo::byName("com.tamsinvoll.mining.Main")) {
-    static const rt::Atom kError("error");
-    rt::Dynamic cls(rt::Ref<rt::Object>(main->value()));
-    if (rt::Reflect::hasField(cls, kError)) rt::Reflect::setField(cls, kError, rt::Dynamic(true));
-  }
-}
+void ItemInfo::raiseMissing() { Main::error = true; }
 
 rt::Ref<ItemInfo> ItemInfo::get(const rt::String& id) {
   rt::Ref<ItemInfo> found = _get(id);
@@ -694,22 +681,11 @@ int32_t ItemInfo::getDurability() {
 }
 
 rt::String ItemInfo::notificationLabel(const rt::String& name) {
-  // The icon tag and the language name come from the icon and info-text
-  // operations, reached by name.
-  const rt::Dynamic self(rt::Ref<ItemInfo>(this));
-  rt::Ref<orvex::common::mutables::Mutable> title;
-  static const rt::Atom kGetName("getName");
-  if (rt::Reflect::hasField(self, kGetName))
-    title = rt::Reflect::callField(self, kGetName, {}).as<orvex::common::mutables::Mutable>();
+  rt::Ref<orvex::common::mutables::Mutable> title = getName();
   // Without a language name the id stands for it.
   if (!title) title = rt::make<orvex::common::mutables::Static>(rt::Dynamic(id.isNull() ? rt::String("") : id));
   const rt::String shown = rt::make<ItemMutable>(title, name)->get().toStringOrNull();
-  rt::String icon;
-  if (const rt::ClassInfo* item = rt::ClassInfo::byName("com.tamsinvoll.mining.item.Item")) {
-    rt::Dynamic cls(rt::Ref<rt::Object>(item->value()));
-    static const rt::Atom kIcon("getIconDisplay");
-    if (rt::Reflect::hasField(cls, kIcon)) icon = rt::Reflect::callField(cls, kIcon, {self, rt::Dynamic(name)}).toStringOrNull();
-  }
+  const rt::String icon = Item::getIconDisplay(rt::Ref<ItemInfo>(this), name);
   return (icon.isNull() ? rt::String("") : icon) + rt::String(" ") + (shown.isNull() ? rt::String("") : shown);
 }
 
@@ -776,6 +752,8 @@ rt::Ref<rt::DynStringMap> actionVariables(const rt::Ref<rt::Object>& player, int
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   if (player) {
     vars->set(rt::String("player"), rt::Dynamic(player));
+    // The player-bound script variables belong to the scripting of players
+    // and characters, built later; reached by name until then.
     if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
       rt::Dynamic cls(rt::Ref<rt::Object>(npc->value()));
       static const rt::Atom kSet("setPlayerVariables");
@@ -1104,14 +1082,7 @@ rt::Ref<ItemInfo::MutableText> ItemInfo::getDescription() {
 }
 
 rt::String ItemInfo::getDisplay(const rt::Dynamic& value, bool bright, const rt::String& customName) {
-  rt::String icon;
-  if (const rt::ClassInfo* item = rt::ClassInfo::byName("com.tamsinvoll.mining.item.Item")) {
-    bool found = false;
-    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<ItemInfo>(this)), value};
-    rt::Dynamic r =
-        rt::Reflect::callField(rt::Dynamic(item->value()), rt::Atom("getIconDisplay"), rt::Args(args, 2), &found);
-    if (found && !r.isNull()) icon = r.toString();
-  }
+  const rt::String icon = Item::getIconDisplay(rt::Ref<ItemInfo>(this), rt::fromDynamic<rt::String>(value));
   rt::Ref<Mutable> name =
       customName.isNull() ? getName() : rt::Ref<Mutable>(rt::make<Static>(rt::Dynamic(customName)));
   auto shown = rt::make<ItemMutable>(name, id);
@@ -1152,12 +1123,8 @@ rt::Ref<world::Element> ItemInfo::getElement() {
 }
 
 rt::Ref<world::Element> ItemInfo::_getElement(const rt::String& parameters) {
-  rt::Dynamic self(rt::Ref<ItemInfo>(this));
-  bool found = false;
-  const rt::Dynamic args[] = {rt::Dynamic(parameters)};
-  rt::Dynamic mod = rt::Reflect::callField(self, rt::Atom("getMod"), rt::Args(args, 1), &found);
-  if (found && !mod.isNull()) {
-    const rt::String e = viewAttr(mod, "element");
+  if (const rt::Ref<orvexfl::IXml> mod = getMod(parameters)) {
+    const rt::String e = mod->get(rt::String("element"));
     if (!e.isNull())
       if (rt::Ref<world::Element> el = world::Element::get(e)) return el;
   }
@@ -1393,29 +1360,10 @@ double ItemInfo::addMod(const rt::Ref<Container>& c, double width, double x, dou
 
 namespace {
 
-// Members that other sections of the definition provide, reached by name so
-// the info lines follow whatever those sections hold.
-rt::Dynamic member(ItemInfo* self, const char* name) {
-  rt::Dynamic o{rt::Ref<ItemInfo>(self)};
-  if (!rt::Reflect::hasField(o, rt::Atom(name))) return rt::Dynamic();
-  return rt::Reflect::field(o, rt::Atom(name));
-}
-
-double numberMember(ItemInfo* self, const char* name) {
-  rt::Dynamic v = member(self, name);
-  return v.isNull() ? 0 : v.toFloat();
-}
-
 rt::Dynamic callMember(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
   bool found = false;
   rt::Dynamic r = rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
   return found ? r : rt::Dynamic();
-}
-
-rt::Dynamic callStatic(const char* cls, const char* name, std::initializer_list<rt::Dynamic> args) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName(cls);
-  if (!c) return rt::Dynamic();
-  return callMember(rt::Dynamic(c->value()), name, args);
 }
 
 std::string replaceAll(std::string s, const std::string& key, const std::string& v) {
@@ -1464,11 +1412,11 @@ rt::Ref<rt::Array<rt::Ref<npc::Requirement>>> requirementsOf(const rt::Dynamic& 
 double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double x, double y, int32_t value,
                               const rt::String& parameters, bool flag, const rt::Dynamic&) {
   static thread_local std::vector<const ItemInfo*> drawing;  // the "addInfo" chain being drawn
-  rt::Dynamic self(rt::Ref<ItemInfo>(this));
-  rt::Dynamic view(xml);
+  const rt::Dynamic self(rt::Ref<ItemInfo>(this));
+  const rt::Dynamic view(xml);
   rt::Ref<Main> main = Main::current();
   rt::Ref<rt::Object> player = main ? main->player : nullptr;
-  auto hasAction = [&](const char* a) { return callMember(self, "hasActionId", {rt::Dynamic(rt::String(a))}).toBool(); };
+  auto hasAction = [&](const char* a) { return hasActionId(rt::String(a)); };
   auto block = [&](const rt::String& t) { y = addFormattedText(c, width, x, y, t); };
   auto desc = [&](const char* key) { block(current(text("item.descriptions", rt::String(key)))); };
 
@@ -1477,20 +1425,20 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
     struct Row {
       const char* field;
       const char* tile;
-      const char* percent;
+      int32_t amount;
+      bool percent;
       int32_t colour;
     };
-    static const Row rows[] = {{"health", "health", "health_p", 0x770000},
-                               {"stamina", "stamina", "stamina_p", 0x006600},
-                               {"oxygen", "oxygen", "oxygen_p", 0x444444},
-                               {"storage", nullptr, "storage_p", 0x444444}};
+    const Row rows[] = {{"health", "health", health, health_p, 0x770000},
+                        {"stamina", "stamina", stamina, stamina_p, 0x006600},
+                        {"oxygen", "oxygen", oxygen, oxygen_p, 0x444444},
+                        {"storage", nullptr, storage, storage_p, 0x444444}};
     for (const Row& r : rows) {
-      const int32_t amount = static_cast<int32_t>(numberMember(this, r.field));  // health, stamina, ...
-      if (amount == 0) continue;
+      if (r.amount == 0) continue;
       std::string rest = " ";
-      if (amount > 0) rest += "+";
-      rest += std::to_string(amount);
-      if (member(this, r.percent).toBool()) rest += "%";
+      if (r.amount > 0) rest += "+";
+      rest += std::to_string(r.amount);
+      if (r.percent) rest += "%";
       rt::Ref<platform::display::DisplayObject> icon;
       rt::Ref<Mutable> label;
       if (r.tile) {
@@ -1515,10 +1463,10 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       }
       y = iconLine(c, x, y, icon, rt::make<orvex::common::mutables::Concat>(label, rt::String(rest)), r.colour);
     }
-  } else if (numberMember(this, "stamina") > 0 && isTrue(get_attr("use_stamina"))) {
+  } else if (stamina > 0 && isTrue(get_attr("use_stamina"))) {
     // Without a player (menus, the title screen) the raw stamina shows.
-    rt::Dynamic cost = player ? callMember(self, "getStamina", {rt::Dynamic(player)}) : rt::Dynamic();
-    const int32_t s = cost.isNull() ? stamina : static_cast<int32_t>(cost.toFloat());
+    const rt::Ref<mining::Player> p = rt::as<mining::Player>(player);
+    const int32_t s = p ? getStamina(p) : stamina;
     y = iconLine(c, x, y, tileIcon(rt::String("stamina")),
                  rt::make<orvex::common::mutables::Concat>(text("common", rt::String("stamina_per_use")),
                                                            rt::String(" ") + rt::String::fromInt(s)),
@@ -1556,9 +1504,11 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
 
   // 4. Script variables.
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+  // The player-bound script variables belong to the scripting of players
+  // and characters, built later; reached by name until then.
   if (player)
-    callStatic("com.tamsinvoll.mining.npc.NPCEventHandler", "setPlayerVariables",
-               {rt::Dynamic(vars), rt::Dynamic(player)});
+    if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler"))
+      callMember(rt::Dynamic(npc->value()), "setPlayerVariables", {rt::Dynamic(vars), rt::Dynamic(player)});
   vars->set(rt::String("this"), self);
   vars->set(rt::String("name"), rt::Dynamic(parameters));
   vars->set(rt::String("value"), rt::Dynamic(value));
@@ -1567,9 +1517,7 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
   for (const rt::Dynamic& d : viewChildren(view, "description")) {
     rt::String ref = viewAttr(d, "eval");
     if (!ref.isNull())
-      ref = callStatic("com.tamsinvoll.mining.npc.NPCEventHandler", "evalString",
-                       {rt::Dynamic(ref), rt::Dynamic(vars)})
-                .toStringOrNull();
+      ref = npc::NPCEventHandler::evalString(ref, vars);
     else
       ref = viewAttr(d, "text");
     if (ref.isNull()) continue;
@@ -1591,15 +1539,11 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       block(rt::String(t));
     }
   };
-  rt::Dynamic actions = member(this, "actions");
-  const int32_t actionCount = actions.isNull() ? 0 : static_cast<int32_t>(rt::Reflect::field(actions, rt::Atom("length")).toFloat());
-  for (int32_t i = 0; i < actionCount; ++i) {
-    rt::Dynamic action = callMember(actions, "get", {rt::Dynamic(i)});
-    if (action.isNull() || !callMember(action, "conditionMet", {rt::Dynamic(vars)}).toBool()) continue;
-    rt::Dynamic ax = rt::Reflect::hasField(action, rt::Atom("xml")) ? rt::Reflect::field(action, rt::Atom("xml"))
-                                                                   : rt::Dynamic();
-    if (ax.isNull()) ax = view;
-    const std::string aid = rt::Reflect::field(action, rt::Atom("id")).toString().std();
+  for (size_t i = 0, n = actions ? static_cast<size_t>(actions->length()) : 0; i < n; ++i) {
+    const rt::Ref<Action> action = actionAt(i);
+    if (!action || !action->conditionMet(vars)) continue;
+    const rt::Dynamic ax = action->xml ? rt::Dynamic(action->xml) : view;
+    const std::string aid = action->id.isNull() ? std::string() : action->id.std();
     if (aid == "build" || aid == "upgrade") {
       rt::Ref<structure::StructureInfo> s =
           structure::StructureInfo::getStructure(viewAttr(ax, aid == "build" ? "structure" : "upgrade"));
@@ -1607,12 +1551,14 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
         raiseMissing();
         continue;
       }
+      // A structure's shown name comes with the structures' own texts, built
+      // later; asked by name until then, its id standing in.
       rt::Dynamic name = callMember(rt::Dynamic(s), "getName", {});
       y = _addLine(c, width, x, y, rt::Dynamic(text("item.descriptions", rt::String(aid + "s"))),
                    name.isNull() ? s->id : asText(name)->get().toString());
       y = npc::QuestInfo::addRequirements(c, requirementsOf(ax), width - 16, x + 16, y);
     } else if (aid == "plant") {
-      const rt::String an = rt::Reflect::field(action, rt::Atom("name")).toStringOrNull();
+      const rt::String an = action->name;
       rt::Ref<Mutable> title;
       if (!an.isNull() && an != std::string_view("plant")) {
         title = Lang::getTextFromTitle(an);
@@ -1639,7 +1585,7 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
     } else if (aid == "place") {
       costLines(ax, "placeCost", "place_cost");
     } else {
-      rt::Ref<Mutable> d = callMember(action, "getDescription", {}).as<Mutable>();
+      rt::Ref<Mutable> d = rt::as<Mutable>(action->getDescription());
       if (d && d.get() != description.get()) block(current(d));
     }
   }
@@ -1658,9 +1604,9 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       y = familiar::FamiliarType::addInfo(type, c, width, x, y, value, parameters);
 
   // 9. Hidden things.
-  rt::Dynamic mod = callMember(self, "getMod", {rt::Dynamic(parameters)});
-  const rt::String hidden = !mod.isNull() && !viewAttr(mod, "viewHidden").isNull() ? viewAttr(mod, "viewHidden")
-                                                                                    : get_attr("viewHidden");
+  const rt::Ref<orvexfl::IXml> mod = getMod(parameters);
+  const rt::String modHidden = mod ? mod->get(rt::String("viewHidden")) : rt::String();
+  const rt::String hidden = !modHidden.isNull() ? modHidden : get_attr("viewHidden");
   if (isTrue(hidden)) desc("view_hidden");
 
   // 10 - 16. Flight, flags, damage, projectile, reflect and capture.
@@ -1695,19 +1641,14 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
     const rt::String key = rt::String("element.") + e->id;
     if (Lang::hasText("item.descriptions", key)) block(current(text("item.descriptions", key)));
   }
-  if (!callMember(self, "getLight", {rt::Dynamic(parameters)}).isNull()) desc("light");
+  if (getLight(parameters)) desc("light");
   if (isTrue(get_attr("canJump"))) desc("jump");
-  rt::Dynamic equipCost = member(this, "equipCost");
-  if (!equipCost.isNull()) {
-    rt::Dynamic r = callMember(equipCost, "addInfo", {rt::Dynamic(c), rt::Dynamic(width), rt::Dynamic(x), rt::Dynamic(y)});
-    if (!r.isNull()) y = r.toFloat();
-  }
+  if (equipCost)
+    y = equipCost->addInfo(c, static_cast<int32_t>(width), static_cast<int32_t>(x), static_cast<int32_t>(y));
 
   // 22 - 24. Under water, coins and fertilizer.
   if (isTrue(get_attr("underwater"))) {
-    rt::Dynamic u = callStatic("com.tamsinvoll.mining.item.ItemInfo", "getParameter",
-                               {rt::Dynamic(parameters), rt::Dynamic(rt::String("u"))});
-    if (!get(u.isNull() ? rt::String() : u.toString())) desc("underwater");
+    if (!get(getParameter(parameters, rt::String("u")))) desc("underwater");
   }
   if (!get_attr("coins").isNull())
     y = addLine(c, width, x, y, rt::Dynamic(text("common", rt::String("coins"))), intOf(get_attr("coins")));

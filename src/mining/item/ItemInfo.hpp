@@ -7,16 +7,16 @@
 // weight, vitals, colour, category, slots) into fields. Elements naming an
 // equipment attribute become an `Equipment` (`create`).
 //
-// `equipCost` and `identify` are built, when their child element is there,
-// by the classes registered by name as "com.tamsinvoll.mining.item.EquipCost"
-// and "com.tamsinvoll.mining.item.Identify" (constructed with the child's
-// element); they stay null while those classes are not linked. `actions`
-// starts empty and is filled by `readActions` (see the actions section).
+// `equipCost` and `identify` are built from their child element when it is
+// there (null otherwise). `actions` starts empty and is filled by
+// `readActions` (see the actions section).
 //
 // The parameter text of an item value: "parameters&name", the parameters
 // being ","-separated tokens of a one-character key and its value, keys in
 // character-code order; a text without "&" is a plain name.
 
+#include "mining/item/EquipCost.hpp"
+#include "mining/item/Identify.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/world/LightInfo.hpp"
 #include "orvexfl/IXml.hpp"
@@ -79,11 +79,11 @@ class ItemInfo : public rt::Object {
   bool stamina_p = false;
   bool oxygen_p = false;
   bool storage_p = false;
-  rt::Ref<rt::Object> identify;
+  rt::Ref<Identify> identify;
   int32_t color = 0xFFFFFF;
   double colorScale = 1.0;
   rt::Ref<world::LightInfo> light;
-  rt::Ref<rt::Object> equipCost;
+  rt::Ref<EquipCost> equipCost;
   rt::Ref<rt::Array<rt::String>> slots;
 
   // The definition element's attribute (null without an element).
@@ -120,8 +120,7 @@ class ItemInfo : public rt::Object {
   static void reset();
   // Character-code order of two texts, a prefix first.
   static bool lessThan(const rt::String& a, const rt::String& b);
-  // Raises the game's missing-definition flag (the game shell's static
-  // "error", reached by name; nothing when the shell is not linked).
+  // Raises the game's missing-definition flag (`Main::error`).
   static void raiseMissing();
   // A sprite drawing the tile (anything that draws a tile) as an item icon;
   // an empty sprite for null.

@@ -806,13 +806,6 @@ void Generate::mineLayer(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>
 // ==== placement ====
 namespace {
 
-// A static of a class by name: the tile writer and the scattering steps of
-// the other generation concerns, and the place node's pad removal.
-rt::Dynamic placeStatic(rt::ClassInfo& cls, const char* name, std::initializer_list<rt::Dynamic> args) {
-  const std::vector<rt::Dynamic> list(args);
-  return rt::Reflect::callField(cls.value(), rt::Atom(name), rt::Args(list.data(), list.size()));
-}
-
 // An element given as a view or as a plain element, as a view.
 rt::Ref<orvexfl::IXml> placeView(const rt::Dynamic& node) {
   if (auto v = node.as<orvexfl::IXml>()) return v;
@@ -983,15 +976,11 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     // Generation-order form, objects only.
     if (!rt::as<GenerateEventHandler>(handler) || !order || !p.object) return;
     const double start = placeNumber(e, "start"), end = placeNumber(e, "end");
-    const rt::Dynamic h(handler), a(area), n(p.view), o(order), info(p.object);
+    const rt::Dynamic h(handler);
     if (e.exists(rt::String("percent")))
-      placeStatic(__staticClass(), "addUndergroundPercent",
-                  {h, a, n, o, info, rt::Dynamic(start), rt::Dynamic(end), rt::Dynamic(placeNumber(e, "percent")),
-                   rt::Dynamic(offX), rt::Dynamic(offY)});
+      addUndergroundPercent(h, area, p.view, order, p.object, start, end, placeNumber(e, "percent"), offX, offY);
     else if (e.exists(rt::String("count")))
-      placeStatic(__staticClass(), "addUnderground",
-                  {h, a, n, o, info, rt::Dynamic(start), rt::Dynamic(end),
-                   rt::Dynamic(placeExpression(e, "count", vars)), rt::Dynamic(offX), rt::Dynamic(offY)});
+      addUnderground(h, area, p.view, order, p.object, start, end, placeExpression(e, "count", vars), offX, offY);
     return;
   }
 
@@ -1082,11 +1071,7 @@ void Generate::makeShore(const rt::Ref<Area>& area, const rt::Dynamic& node, int
     B = offsetY + Y;
     N = height - Y;
   }
-  const rt::Dynamic a(area), none;
-  auto put = [&](int32_t x, int32_t y, const rt::String& id) {
-    placeStatic(__staticClass(), "setTile",
-                {a, rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(id), none, none, rt::Dynamic(0), rt::Dynamic(0)});
-  };
+  auto put = [&](int32_t x, int32_t y, const rt::String& id) { setTile(area, x, y, id, nullptr, nullptr, 0, 0); };
   if (e.exists(rt::String("trans1"))) {
     int32_t c = X + offsetX;
     const int32_t s = flip ? 1 : -1;

@@ -55,24 +55,6 @@ double number(const rt::Xml& x, const char* name) {
 bool trueFlag(const rt::Xml& x, const char* name) { return attr(x, name) == rt::String("true"); }
 bool notFalseFlag(const rt::Xml& x, const char* name) { return attr(x, name) != rt::String("false"); }
 
-// A static of a class by name (the operations of the other generation steps).
-rt::Dynamic callStatic(rt::ClassInfo& cls, const char* name, std::initializer_list<rt::Dynamic> args) {
-  const std::vector<rt::Dynamic> list(args);
-  return rt::Reflect::callField(cls.value(), rt::Atom(name), rt::Args(list.data(), list.size()));
-}
-
-rt::Dynamic gen(const char* name, std::initializer_list<rt::Dynamic> args) {
-  return callStatic(Generate::__staticClass(), name, args);
-}
-
-rt::Dynamic handlerStatic(const char* name, std::initializer_list<rt::Dynamic> args) {
-  return callStatic(GenerateEventHandler::__staticClass(), name, args);
-}
-
-rt::Dynamic npcStatic(const char* name, std::initializer_list<rt::Dynamic> args) {
-  return callStatic(npc::NPCEventHandler::__staticClass(), name, args);
-}
-
 // A tile index of the area, -1 for no name.
 int32_t tileIndex(const rt::Ref<Area>& area, const rt::String& name) {
   return name.isNull() ? -1 : area->addTileIndex(name);
@@ -123,7 +105,9 @@ GenerateEventHandler::GenerateEventHandler(const rt::Ref<Area>& area, const rt::
   this->vars->set(rt::String("replaceTile"), method("replaceTile"));
   this->vars->set(rt::String("buildStructure"),
                   rt::Dynamic(rt::fn([area](rt::Dynamic name, rt::Dynamic x, rt::Dynamic y) {
-                    return npcStatic("_buildStructure", {rt::Dynamic(), rt::Dynamic(area), name, x, y});
+                    return rt::Dynamic(npc::NPCEventHandler::_buildStructure(
+                        nullptr, area, rt::fromDynamic<rt::String>(name), rt::fromDynamic<int32_t>(x),
+                        rt::fromDynamic<int32_t>(y), rt::Dynamic()));
                   })));
   this->vars->set(rt::String("offsetX"), rt::Dynamic(ox));
   this->vars->set(rt::String("offsetY"), rt::Dynamic(oy));
@@ -151,98 +135,94 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
     rt::throwString(rt::String(std::string("Bad node type, expected Element but found ") +
                                rt::Xml::typeName(x.nodeType())));
   const std::string_view name = x.node().name();
-  const rt::Dynamic self(rt::Ref<GenerateEventHandler>(this));
-  const rt::Dynamic a(area), o(array), ox(offX), oy(offY), vs(vars), nd(node);
-  auto num = [](double v) { return rt::Dynamic(v); };
-  auto txt = [](const rt::String& v) { return rt::Dynamic(v); };
-  auto emptyMask = [&]() { return handlerStatic("parseEmpty", {txt(attr(x, "empty"))}); };
+  // A node's scripts may drop the last other reference to this handler.
+  const rt::Ref<GenerateEventHandler> keep(this);
+  const rt::Ref<orvexfl::IXml> nd = node;
+  auto emptyMask = [&]() { return parseEmpty(attr(x, "empty")); };
 
   if (name == "tiles") {
     rt::String id = attr(x, "id");
-    rt::Dynamic evalVars;
+    rt::Ref<rt::DynStringMap> evalVars;
     if (has(x, "eval")) {
       id = attr(x, "eval");
-      evalVars = vs;
+      evalVars = vars;
     }
     if (has(x, "from")) {
       const rt::String path = EventHandler::resolve(nodePath(), attr(x, "from"));
       rt::Ref<platform::display::BitmapData> image = orvexfl::Assets::getBitmapData(path);
-      gen("addTileMap", {a, rt::Dynamic(image), nd, rt::Dynamic(whole(x, "x") + offX), rt::Dynamic(whole(x, "y") + offY),
-                         emptyMask(), vs});
+      Generate::addTileMap(area, image, nd, whole(x, "x") + offX, whole(x, "y") + offY, emptyMask(), vars);
     } else if (has(x, "y")) {
-      gen("addTileLayer", {a, txt(id), rt::Dynamic(shape), rt::Dynamic(npc::NPCEventHandler::evalInt(attr(x, "y"), vars)),
-                           ox, oy, evalVars, emptyMask(), rt::Dynamic(notFalseFlag(x, "inShape"))});
+      Generate::addTileLayer(area, id, shape, npc::NPCEventHandler::evalInt(attr(x, "y"), vars), offX, offY, evalVars,
+                             emptyMask(), notFalseFlag(x, "inShape"));
     } else if (has(x, "x")) {
-      gen("addTileColumn", {a, txt(id), rt::Dynamic(shape),
-                            rt::Dynamic(npc::NPCEventHandler::evalInt(attr(x, "x"), vars)), ox, oy, evalVars,
-                            emptyMask(), rt::Dynamic(notFalseFlag(x, "inShape"))});
+      Generate::addTileColumn(area, id, shape, npc::NPCEventHandler::evalInt(attr(x, "x"), vars), offX, offY,
+                              evalVars, emptyMask(), notFalseFlag(x, "inShape"));
     } else if (has(x, "top")) {
-      gen("addTileTop", {a, txt(id), rt::Dynamic(shape),
-                         rt::Dynamic(npc::NPCEventHandler::evalInt(attr(x, "top"), vars)), ox, oy, evalVars,
-                         emptyMask(), rt::Dynamic(notFalseFlag(x, "includeShape"))});
+      Generate::addTileTop(area, id, shape, npc::NPCEventHandler::evalInt(attr(x, "top"), vars), offX, offY, evalVars,
+                           emptyMask(), notFalseFlag(x, "includeShape"));
     } else {
-      gen("addTiles", {a, o, txt(id), num(number(x, "start")), num(number(x, "end")), ox, oy, evalVars, emptyMask(),
-                       rt::Dynamic(whole(x, "count"))});
+      Generate::addTiles(area, array, id, number(x, "start"), number(x, "end"), offX, offY, evalVars, emptyMask(),
+                         whole(x, "count"));
     }
     return false;
   }
   if (name == "ore") {
     const double start = number(x, "start"), end = number(x, "end");
-    const rt::Dynamic ore(tileIndex(area, attr(x, "id")));
-    const rt::Dynamic tile(tileIndex(area, attr(x, "tile")));
+    const int32_t ore = tileIndex(area, attr(x, "id"));
+    const int32_t tile = tileIndex(area, attr(x, "tile"));
     if (has(x, "percent"))
-      gen("addOrePercent", {a, o, ore, num(start), num(end), num(number(x, "percent")), ox, oy, tile});
+      Generate::addOrePercent(area, array, ore, start, end, number(x, "percent"), offX, offY, tile);
     else if (has(x, "count"))
-      gen("addOre", {a, o, ore, num(start), num(end), rt::Dynamic(whole(x, "count")), ox, oy, tile});
+      Generate::addOre(area, array, ore, start, end, whole(x, "count"), offX, offY, tile);
     return false;
   }
   if (name == "object") {
-    npcStatic("addObject", {nd, rt::Dynamic(targetArea(x)), vs, ox, oy});
+    npc::NPCEventHandler::addObject(rt::Dynamic(nd), targetArea(x), vars, offX, offY);
     return false;
   }
   if (name == "structure") {
-    npcStatic("buildStructure", {rt::Dynamic(), rt::Dynamic(targetArea(x)), nd, txt(nodePath()), vs, ox, oy});
+    npc::NPCEventHandler::buildStructure(nullptr, targetArea(x), rt::Dynamic(nd), nodePath(), vars, offX, offY);
     return false;
   }
   if (name == "mine") {
     if (has(x, "start"))
-      gen("mine", {a, o, num(number(x, "start")), num(number(x, "end")), ox, oy, rt::Dynamic(whole(x, "light")),
-                   txt(attr(x, "tile")), txt(attr(x, "backTile")), rt::Dynamic(trueFlag(x, "flood"))});
+      Generate::mine(area, array, number(x, "start"), number(x, "end"), offX, offY, whole(x, "light"), attr(x, "tile"),
+                     attr(x, "backTile"), trueFlag(x, "flood"));
     else if (has(x, "x") && has(x, "y"))
-      handlerStatic("doMine", {a, nd, vs, ox, oy});
+      doMine(area, nd, vars, offX, offY);
     else if (has(x, "y"))
-      gen("mineLayer", {a, rt::Dynamic(shape), rt::Dynamic(whole(x, "y")), ox, oy, rt::Dynamic(whole(x, "light")), nd});
+      Generate::mineLayer(area, shape, whole(x, "y"), offX, offY, whole(x, "light"), nd);
     else if (has(x, "x"))
-      gen("mineColumn", {a, rt::Dynamic(shape), rt::Dynamic(whole(x, "x")), ox, oy, rt::Dynamic(whole(x, "light")),
-                         txt(attr(x, "tile"))});
+      Generate::mineColumn(area, shape, whole(x, "x"), offX, offY, whole(x, "light"), attr(x, "tile"));
     return false;
   }
   if (name == "setTile") {
-    handlerStatic("setTile", {a, nd, ox, oy, vs});
+    setTile(area, nd, offX, offY, vars);
     return false;
   }
   if (name == "spreadTiles") {
-    handlerStatic("spreadTiles", {a, nd, ox, oy, vs});
+    spreadTiles(area, nd, offX, offY, vars);
     return false;
   }
   if (name == "shore") {
     const int32_t height = has(x, "height") ? whole(x, "height") : (shape ? shape->bounds->max_y : 0);
-    gen("makeShore", {a, nd, rt::Dynamic(height), ox, oy});
+    Generate::makeShore(area, rt::Dynamic(nd), height, offX, offY);
     return false;
   }
   if (name == "objects") {
-    gen("placeObjects", {self, rt::Dynamic(targetArea(x)), nd, o, rt::Dynamic(arrays), ox, oy, vs});
+    Generate::placeObjects(keep, targetArea(x), rt::Dynamic(nd), array, arrays, offX,
+                           offY, vars);
     return false;
   }
   if (name == "place") {
-    handlerStatic("place", {a, nd, vs});
+    place(area, rt::Dynamic(nd), vars);
     return false;
   }
   if (name == "appendArea") {
     rt::Ref<GenerateEventHandler> hold(this);
     const rt::Dynamic next(rt::fn([hold]() { hold->handleNext(); }));
     // A started generation (not null) makes the script wait for `next`.
-    return !handlerStatic("appendArea", {a, areas, nd, vs, rt::Dynamic(false), next, ox, oy}).isNull();
+    return appendArea(area, areas, nd, vars, false, next, offX, offY) != nullptr;
   }
   if (name == "light") {
     auto value = [&](const char* n) {
@@ -255,7 +235,7 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
     return false;
   }
   if (name == "maze") {
-    rt::Ref<platform::geom::Rectangle> rect = npc::NPCEventHandler::getRect(nd, vars, 1);
+    rt::Ref<platform::geom::Rectangle> rect = npc::NPCEventHandler::getRect(rt::Dynamic(nd), vars, 1);
     rect->x += offX;
     rect->y += offY;
     const int32_t tilesPerCell = has(x, "tilesPerCell") ? whole(x, "tilesPerCell") : 1;

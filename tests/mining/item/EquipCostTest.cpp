@@ -224,8 +224,7 @@ TEST_F(EquipCostTest, PlayersSecondPaysEveryWornCostButTheHiddenSlots) {
 namespace {
 
 TEST_F(EquipCostTest, InfoWritesOneLinePerPaidPartAndNoneForWear) {
-  auto sprite = rt::make<platform::display::Sprite>();
-  const rt::Dynamic target(sprite);
+  const rt::Ref<platform::display::Sprite> target = rt::make<platform::display::Sprite>();
   EXPECT_EQ(cost(R"(durability="3")")->addInfo(target, 200, 0, 10), 10);
   const int32_t one = cost(R"(health="2")")->addInfo(target, 200, 0, 10);
   EXPECT_GT(one, 10);

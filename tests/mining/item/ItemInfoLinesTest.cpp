@@ -22,6 +22,24 @@ class ItemInfoLinesTest : public iteminfo::test::InfoFixture {
   }
 };
 
+// Eating or applying the item: one icon line per vital it changes, in the
+// order health, stamina, oxygen, with its sign and a share marked "%".
+TEST_F(ItemInfoLinesTest, ConsumedEffectsShowOneIconLinePerVital) {
+  double y = 0;
+  EXPECT_EQ(lines(item("<item id='stew' health='10' stamina='-5' oxygen='20%'><action id='eat'/></item>"), 0, &y),
+            "sprite @0,0\n"
+            "text @10,0 #770000 \"Health +10\"\n"
+            "sprite @0,12\n"
+            "text @10,12 #006600 \"Stamina -5\"\n"
+            "sprite @0,24\n"
+            "text @10,24 #444444 \"Oxygen +20%\"\n");
+  EXPECT_EQ(y, 36);
+  EXPECT_EQ(lines(item("<item id='salve' health='3'><action id='applyMod'/></item>")),
+            "sprite @0,0\ntext @10,0 #770000 \"Health +3\"\n");
+  // The same amounts without an eating or applying action show nothing.
+  EXPECT_EQ(lines(item("<item id='rock' health='10' oxygen='5'/>")), "");
+}
+
 TEST_F(ItemInfoLinesTest, StatBuffsShowATintedIconAndTheirAmountOrTemplate) {
   double y = 0;
   const std::string listing = lines(item("<item id='tonic'><stat id='strength' value='3'/>"
@@ -137,6 +155,25 @@ TEST_F(ItemInfoStaminaTest, WithoutAPlayerTheRawStaminaShows) {
 namespace {
 
 class EquipmentInfoTest : public iteminfo::test::InfoFixture {};
+
+// Flight and running costs: the flight's own lines, then its cost indented;
+// a plain item's running cost comes before its coins.
+TEST_F(EquipmentInfoTest, FlightAndRunningCostLines) {
+  auto jet = item("<item id='jet' slot='back'><flight height='12' speed='3' maxWeight='80'>"
+                  "<equipCost health='2' desc='>>{value} a second'/></flight></item>");
+  jet->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box),
+            "text @0,0 #000000 \"Flight 12\"\n"
+            "text @16,12 #000000 \"Speed: 3\"\n"
+            "text @16,24 #000000 \"Carries: 80\"\n"
+            "text @16,36 #000000 \"Health -2 a second\"\n");
+  box = rt::make<platform::display::Sprite>();
+  item("<item id='lamp' coins='2'><equipCost stamina='-1' desc='>>{value} a second'/></item>")
+      ->innerAddInfo(box, 100, 0, 0, 0, rt::String());
+  EXPECT_EQ(iteminfo::test::dump(box),
+            "text @0,0 #000000 \"Stamina +1 a second\"\n"
+            "text @0,12 #000000 \"Coins: 2\"\n");
+}
 
 TEST_F(EquipmentInfoTest, StatLinesComeFirstAndFamiliarsShowNoAttack) {
   auto sword = item("<item id='sword' attack='5' defense='2' coins='1'/>");
