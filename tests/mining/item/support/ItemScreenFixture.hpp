@@ -54,9 +54,15 @@ class ItemScreenFixture : public orvexfl::test::TextPixelTest {
     started_ = true;
   }
   void TearDown() override {
-    if (started_) rt::Trace::setFunction(oldTrace_);
+    finish();
     orvex::common::Lang::reset();
     TextPixelTest::TearDown();
+  }
+  // Gives the trace back; tests that start more fixtures after `begin` call
+  // it before ending those.
+  void finish() {
+    if (started_) rt::Trace::setFunction(oldTrace_);
+    started_ = false;
   }
 
   // Rows y0..y1 (inclusive) that hold a pixel farther than `far` from
