@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mining/Main.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -123,8 +124,16 @@ void IdentifySprite::showInfo() {
 }
 
 void IdentifySprite::updateDef(const rt::Ref<rt::Event>&) {
-  rt::Dynamic v = rt::Reflect::callField(rt::Dynamic(enemy), rt::Atom("getMinDefense"), {});
-  def->set(rt::Dynamic(rt::String::fromInt(v.isNull() ? 0 : static_cast<int32_t>(v.toFloat()))));
+  int32_t d = 0;
+  if (auto e = asRef<mining::enemy::Enemy>(enemy)) {
+    d = e->getMinDefense();
+  } else {
+    // Another kind of identified object (a scripted one) answers by name;
+    // without the method the defence shows 0.
+    rt::Dynamic v = rt::Reflect::callField(rt::Dynamic(enemy), rt::Atom("getMinDefense"), {});
+    d = v.isNull() ? 0 : static_cast<int32_t>(v.toFloat());
+  }
+  def->set(rt::Dynamic(rt::String::fromInt(d)));
 }
 
 void IdentifySprite::updateHp(const rt::Ref<rt::Event>&) {
