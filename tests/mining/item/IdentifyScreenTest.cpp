@@ -27,7 +27,8 @@ using mining::item::Identify;
 using mining::item::_Identify::IdentifySprite;
 
 constexpr double EX = 40, EY = 28;  // the enemy's renderer in the area
-constexpr double AX = 4, AY = 2;    // the area's renderer on the stage
+// The area's display (still without a position of its own) at the origin.
+constexpr double AX = 0, AY = 0;
 
 class IdentifyScreenTest : public itemscreen::test::ItemScreenFixture {
  protected:
@@ -36,6 +37,7 @@ class IdentifyScreenTest : public itemscreen::test::ItemScreenFixture {
     if (IsSkipped()) return;
     areatest::AreaFixture::begin();
     world_ = true;
+    stage = platform::Lib::createStage(W, H);  // the world's reset dropped the GL test's stage
     begin("");
     if (HasFatalFailure()) return;
     tiles::TileAnimation::setAnimation(rt::String("single"), rt::Xml::parseElement(rt::String("<animation count='1'/>")));
@@ -44,8 +46,6 @@ class IdentifyScreenTest : public itemscreen::test::ItemScreenFixture {
     area = areatest::AreaFixture::makeArea("cave");
     ASSERT_TRUE(area);
     area->renderer = rt::make<mining::renderer::AreaRenderer>();
-    area->renderer->set_x(AX);
-    area->renderer->set_y(AY);
     enemy = rt::make<mining::enemy::Enemy>(nullptr, 0, 0);
     enemy->renderer = rt::make<lerps::LerpSprite>();
     enemy->renderer->set_x(EX);

@@ -80,25 +80,25 @@ class ItemTooltipScreenTest : public itemscreen::test::ItemScreenFixture {
 TEST_F(ItemTooltipScreenTest, TheLinesShowTopToBottomInTheirOrder) {
   rt::Ref<ItemInfo> sword = ItemInfo::get(rt::String("short_sword"));
   ASSERT_TRUE(sword);
+  // The panel fills the screen; the lines keep a margin of 2 pixels.
   auto panel = rt::make<platform::display::Sprite>();
-  panel->set_x(2);
-  panel->set_y(1);
   auto paper = rt::make<platform::display::Shape>();
   paper->get_graphics()->beginFill(static_cast<int32_t>(PAPER), 1);
-  paper->get_graphics()->drawRect(0, 0, W - 4, H - 2);
+  paper->get_graphics()->drawRect(0, 0, W, H);
   paper->get_graphics()->endFill();
   panel->addChild(paper);
   platform::Lib::current()->addChild(panel);
-  const double bottom = sword->addTitleInfo(panel, W - 4, 0, 0);
-  ASSERT_LE(bottom, H - 2) << "the tooltip must fit the screen";
+  const double bottom = sword->addTitleInfo(panel, W - 4, 2, 1);
+  ASSERT_LE(bottom, H - 1) << "the tooltip must fit the screen";
 
   std::vector<Line> lines;
   collect(panel, lines);
   std::vector<std::string> texts;
   for (const Line& l : lines) texts.push_back(l.text);
-  // Title, stats, description, then the durability row (label and numbers).
-  const std::vector<std::string> want = {"Short sword", "Attack: 6", "Cutting: 2", "A light blade.", "Durability:",
-                                         "200/200"};
+  // Title, stats (the health drain of 0.05 as a share), description, then
+  // the durability row (label and numbers).
+  const std::vector<std::string> want = {"Short sword", "Attack: 6",   "Cutting: 2", "Drain: 5%",
+                                         "A light blade.", "Durability:", "200/200"};
   ASSERT_EQ(texts, want);
 
   // Each line alone: where its ink lies on screen.
