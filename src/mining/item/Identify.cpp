@@ -148,6 +148,9 @@ void IdentifySprite::updatePos() {
     return;
   }
   double zoom = 1;
+  // Main's world layer and the area display's position belong to the game
+  // screen, which comes later; they are read by name, so until then the zoom
+  // counts 1 and the area display stands at the origin.
   if (rt::Ref<Main> main = Main::current()) {
     auto layer = fieldOr(rt::Dynamic(rt::Ref<rt::Object>(main)), "world").as<platform::display::DisplayObjectContainer>();
     if (layer && layer->get_numChildren() > 0) zoom = layer->getChildAt(0)->get_scaleX();
