@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mining/Main.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -123,8 +124,16 @@ void IdentifySprite::showInfo() {
 }
 
 void IdentifySprite::updateDef(const rt::Ref<rt::Event>&) {
-  rt::Dynamic v = rt::Reflect::callField(rt::Dynamic(enemy), rt::Atom("getMinDefense"), {});
-  def->set(rt::Dynamic(rt::String::fromInt(v.isNull() ? 0 : static_cast<int32_t>(v.toFloat()))));
+  int32_t d = 0;
+  if (auto e = asRef<mining::enemy::Enemy>(enemy)) {
+    d = e->getMinDefense();
+  } else {
+    // Another kind of identified object (a scripted one) answers by name;
+    // without the method the defence shows 0.
+    rt::Dynamic v = rt::Reflect::callField(rt::Dynamic(enemy), rt::Atom("getMinDefense"), {});
+    d = v.isNull() ? 0 : static_cast<int32_t>(v.toFloat());
+  }
+  def->set(rt::Dynamic(rt::String::fromInt(d)));
 }
 
 void IdentifySprite::updateHp(const rt::Ref<rt::Event>&) {
@@ -139,6 +148,9 @@ void IdentifySprite::updatePos() {
     return;
   }
   double zoom = 1;
+  // Main's world layer and the area display's position belong to the game
+  // screen, which comes later; they are read by name, so until then the zoom
+  // counts 1 and the area display stands at the origin.
   if (rt::Ref<Main> main = Main::current()) {
     auto layer = fieldOr(rt::Dynamic(rt::Ref<rt::Object>(main)), "world").as<platform::display::DisplayObjectContainer>();
     if (layer && layer->get_numChildren() > 0) zoom = layer->getChildAt(0)->get_scaleX();

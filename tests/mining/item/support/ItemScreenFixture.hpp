@@ -1,0 +1,127 @@
+#pragma once
+// Base of the on-screen item tests: a GL test with fresh statics, the game's
+// font (data/fonts) as the default font, found through the source folder so
+// the tests run from any working folder, the game's item texts with a few
+// extra texts of the test as the current language, and helpers that find
+// where a drawn picture has ink and compare a screenshot with a golden PNG.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "orvex/common/Lang.hpp"
+#include "orvex/text/FontManager.hpp"
+#include "orvexfl/Asset.hpp"
+#include "orvexfl/Assets.hpp"
+#include "orvexfl/TextPixelTest.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+#include "runtime/io/Bytes.hpp"
+
+namespace itemscreen::test {
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void quiet(const rt::Dynamic&, const rt::PosInfos&) {}
+
+class ItemScreenFixture : public orvexfl::test::TextPixelTest {
+ protected:
+  // extraTexts: "<section ...>...</section>" elements added to the language.
+  void begin(const std::string& extraTexts) {
+    using orvex::common::Lang;
+    oldTrace_ = rt::Trace::setFunction(&quiet);
+    if (!orvexfl::Assets::assets) orvexfl::Assets::assets = rt::make<rt::StringMap<rt::Ref<orvexfl::Asset>>>();
+    for (const char* f : {"data/fonts/font.fnt", "data/fonts/font_0.png"})
+      orvexfl::Assets::assets->set(rt::String(f),
+                                   rt::make<orvexfl::Asset>(rt::String(std::string(CRAGMERE_SOURCE_DIR) + "/" + f)));
+    std::string all = readFile(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/lang/items.xml");
+    const size_t from = all.find("<lang"), to = all.find("</lang>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string lang = all.substr(from, to - from) + extraTexts + "</lang>";
+    Lang::loadLanguage(*rt::Xml::parseElement(rt::String(lang)), rt::String("data/"));
+    Lang::setLang(rt::String("en"));
+    font = Lang::getFontCached(rt::String("data/fonts/font.fnt"));
+    ASSERT_TRUE(font);
+    orvex::text::FontManager::defaultFont->value = rt::Dynamic(font);
+    started_ = true;
+  }
+  void TearDown() override {
+    finish();
+    orvex::common::Lang::reset();
+    TextPixelTest::TearDown();
+  }
+  // Gives the trace back; tests that start more fixtures after `begin` call
+  // it before ending those.
+  void finish() {
+    if (started_) rt::Trace::setFunction(oldTrace_);
+    started_ = false;
+  }
+
+  // Rows y0..y1 (inclusive) that hold a pixel farther than `far` from
+  // `paper` on some channel, within the columns x0..x1; y0 > y1 when none.
+  static std::pair<int, int> inkRows(const platform::display::BitmapData& shot, uint32_t paper, int far = 48,
+                                     int x0 = 0, int x1 = W - 1) {
+    int top = H, bottom = -1;
+    for (int y = 0; y < H; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const uint32_t c = static_cast<uint32_t>(shot.getPixel32(x, y));
+        bool ink = false;
+        for (int s : {16, 8, 0}) ink |= std::abs(int((c >> s) & 255) - int((paper >> s) & 255)) > far;
+        if (ink) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+          break;
+        }
+      }
+    return {top, bottom};
+  }
+
+  // The screenshot against the golden PNG at `name` under tests/mining/item/
+  // golden/: every channel within `tolerance`, allowing a few stray pixels
+  // (drivers may round glyph edges differently). CRAGMERE_UPDATE_GOLDEN=1
+  // rewrites the golden instead.
+  void compareWithGolden(const rt::Ref<platform::display::BitmapData>& shot, const std::string& name,
+                         int tolerance = 24, int strayPixels = 12) {
+    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/item/golden/" + name;
+    if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
+      rt::Ref<rt::io::Bytes> png = shot->encodePNG();
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->ptr()),
+                                                  static_cast<std::streamsize>(png->length()));
+      GTEST_SKIP() << "rewrote " << path;
+    }
+    const std::string bytes = readFile(path);
+    ASSERT_FALSE(bytes.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
+    rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
+        rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_EQ(want->get_width(), shot->get_width());
+    ASSERT_EQ(want->get_height(), shot->get_height());
+    int off = 0;
+    std::string first;
+    for (int y = 0; y < shot->get_height(); ++y)
+      for (int x = 0; x < shot->get_width(); ++x) {
+        const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
+        for (int s : {16, 8, 0})
+          if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tolerance) {
+            if (++off <= 8) first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            break;
+          }
+      }
+    EXPECT_LE(off, strayPixels) << "pixels differing from " << name << ", first:" << first;
+  }
+
+  rt::Ref<orvex::text::Font> font;
+
+ private:
+  rt::TraceFn oldTrace_ = nullptr;
+  bool started_ = false;
+};
+
+}  // namespace itemscreen::test
