@@ -42,6 +42,11 @@ Object::~Object() {
 #ifndef NDEBUG
   g_live.fetch_sub(1, std::memory_order_relaxed);
 #endif
+  // An object whose constructor threw is freed without destroyLast: if it was
+  // noted as a candidate meanwhile (a reference to it taken and dropped while
+  // it was being built), its entry must leave the buffer before the memory
+  // goes, or the next collection would walk freed memory.
+  if (uint32_t g = gc_.load(std::memory_order_acquire); g & kGcBuffered) CycleCollector::dying(this, g);
   // A block made during destruction (a weak reference taken in a destructor)
   // was never detached by destroyLast: detach it here, so its weak references
   // see the object gone rather than a freed pointer.

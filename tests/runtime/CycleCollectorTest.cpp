@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -376,6 +377,26 @@ TEST_F(CycleCollectorTest, AFieldBoundTwiceCountsOnce) {
     EXPECT_TRUE(outside->get("child").isObject()) << "a live record was taken for garbage";
     EXPECT_EQ(outside->refCount(), 1);
   }
+}
+
+namespace {
+// Takes and drops a reference to itself while it is being built (which notes
+// it as a candidate), then fails.
+class FailsHalfBuilt : public DynArray {
+ public:
+  FailsHalfBuilt() {
+    { Ref<FailsHalfBuilt> self(this); }
+    throw std::runtime_error("half built");
+  }
+};
+}  // namespace
+
+TEST_F(CycleCollectorTest, AnObjectWhoseConstructorThrowsLeavesTheBuffer) {
+  collectCycles();
+  const int64_t before = CycleCollector::candidates();
+  EXPECT_THROW(make<FailsHalfBuilt>(), std::runtime_error);
+  EXPECT_EQ(CycleCollector::candidates(), before);
+  collectCycles();  // walks no freed entry (the sanitizer build would stop here)
 }
 
 TEST_F(CycleCollectorTest, CandidatesLeaveTheBufferWhenTheyDie) {
