@@ -452,12 +452,55 @@ struct RecordActionKey {
 }  // namespace
 
 void Area::write(const rt::Ref<rt::io::Output>& out) {
+  auto tooLong = [&](size_t length) {
+    traceText("Area record too long, left out: " + (id.isNull() ? std::string("null") : id.std()) + " (" +
+              std::to_string(length) + " bytes)");
+  };
+  // Room for the cells (position and 1,024 bytes a chunk) spares the body the
+  // copies of growing.
+  const size_t expected =
+      floor && floor->chunks
+          ? std::min<size_t>(static_cast<size_t>(floor->chunks->size()) * (4 + tiles::Chunk::RECORD_BYTES) + 4096,
+                             static_cast<size_t>(MAX_RECORD_BODY) + 1)
+          : 0;
+  rt::Ref<rt::io::BytesOutput> direct = rt::as<rt::io::BytesOutput>(out);
+  if (direct && direct->position() == direct->length()) {
+    // Into the output itself, behind a length placeholder patched at the
+    // end; a body that fails or is too long is taken back out again.
+    const int32_t start = direct->length();
+    direct->reserve(static_cast<size_t>(start) + 3 + expected);
+    out->writeUInt24(0);
+    try {
+      writeBody(out);
+    } catch (...) {
+      direct->truncate(start);
+      throw;
+    }
+    const size_t length = static_cast<size_t>(direct->length() - start - 3);
+    if (length > static_cast<size_t>(MAX_RECORD_BODY)) {
+      tooLong(length);
+      direct->truncate(start + 3);  // the placeholder 0 alone, which readers skip
+      return;
+    }
+    direct->setPosition(start);
+    out->writeUInt24(static_cast<int32_t>(length));
+    direct->setPosition(direct->length());
+    return;
+  }
   rt::Ref<rt::io::BytesOutput> body = rt::make<rt::io::BytesOutput>();
-  // The body is built whole before its length is known; room for the cells
-  // (position and 1,024 bytes a chunk) spares it the copies of growing.
-  if (floor && floor->chunks)
-    body->reserve(std::min<size_t>(static_cast<size_t>(floor->chunks->size()) * (4 + tiles::Chunk::RECORD_BYTES) + 4096,
-                                   static_cast<size_t>(MAX_RECORD_BODY) + 1));
+  body->reserve(expected);
+  writeBody(body);
+  if (body->length() > MAX_RECORD_BODY) {
+    tooLong(static_cast<size_t>(body->length()));
+    out->writeUInt24(0);
+    return;
+  }
+  out->writeUInt24(body->length());
+  const std::vector<uint8_t>& bytes = body->data();
+  out->writeData(bytes.data(), bytes.size());
+}
+
+void Area::writeBody(const rt::Ref<rt::io::Output>& body) {
   TileMap::write(body);
   body->writeStr(__name);
   if (structures)
@@ -482,15 +525,6 @@ void Area::write(const rt::Ref<rt::io::Output>& out) {
   else
     enemy::EnemySpawnerHandler::writeEmpty(body);
   if (__WRITE_IDS && __id >= 0) body->writeUInt16(__id);
-  if (body->length() > MAX_RECORD_BODY) {
-    traceText("Area record too long, left out: " + (id.isNull() ? std::string("null") : id.std()) + " (" +
-              std::to_string(body->length()) + " bytes)");
-    out->writeUInt24(0);
-    return;
-  }
-  out->writeUInt24(body->length());
-  const std::vector<uint8_t>& bytes = body->data();
-  out->writeData(bytes.data(), bytes.size());
 }
 
 void Area::read(const rt::Ref<rt::io::Input>& in) { read(in, RECORD_VERSION); }

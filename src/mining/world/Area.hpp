@@ -259,6 +259,8 @@ class Area : public tiles::TileMap {
   // too long for the u24 length is logged and left out: the record is then
   // the length 0 alone, which a reader skips, and the rest of the save goes on.
   void write(const rt::Ref<rt::io::Output>& out) override;
+  // The record's body (everything after its u24 length).
+  void writeBody(const rt::Ref<rt::io::Output>& out);
   // The tile map's one-argument read: a record body of the current version.
   void read(const rt::Ref<rt::io::Input>& in) override;
   // Fills this area from a record body (no u24 length in front) of the given

@@ -17,6 +17,12 @@ void BytesOutput::writeData(const uint8_t* p, size_t n) {
   pos_ += n;
 }
 
+void BytesOutput::truncate(int32_t n) {
+  if (n < 0 || static_cast<size_t>(n) > buf_.size()) throwString(kOutsideBounds);
+  buf_.resize(static_cast<size_t>(n));
+  pos_ = buf_.size();
+}
+
 Ref<Bytes> BytesOutput::getBytes() const { return Bytes::ofData(buf_); }
 
 void BytesOutput::setPosition(int32_t p) {

@@ -23,6 +23,9 @@ class BytesOutput : public Output {
   // 0..length, else "OutsideBounds".
   void setPosition(int32_t p);
   void reserve(size_t n) { buf_.reserve(n); }
+  // Drops every byte from n on (0..length, else "OutsideBounds"); the
+  // position moves to the new end.
+  void truncate(int32_t n);
   const std::vector<uint8_t>& data() const noexcept { return buf_; }
 
  private:

@@ -314,6 +314,31 @@ TEST_F(AreaRecordTest, ABodyTooLongForItsLengthIsLeftOutAndTheSaveGoesOn) {
   EXPECT_EQ(in->readUInt16(), 0xBEEF);
 }
 
+namespace {
+// A sink that is no in-memory output: the record goes to it in one piece.
+class VectorOutput : public rt::io::Output {
+ public:
+  void writeData(const uint8_t* p, size_t n) override { bytes.insert(bytes.end(), p, p + n); }
+  Bytes bytes;
+};
+}  // namespace
+
+TEST_F(AreaRecordTest, TheRecordIsTheSameWhateverItIsWrittenInto) {
+  rt::Ref<Area> a = fullCove();
+  const Bytes record = recordOf(a);
+  auto sink = rt::make<VectorOutput>();
+  a->write(sink);
+  EXPECT_EQ(sink->bytes, record);
+  // Behind bytes already written, and over bytes when written mid-buffer.
+  auto out = rt::make<rt::io::BytesOutput>();
+  out->writeUInt16(0x1234);
+  a->write(out);
+  EXPECT_EQ(out->data(), cat({{0x34, 0x12}, record}));
+  out->setPosition(2);
+  a->write(out);
+  EXPECT_EQ(out->data(), cat({{0x34, 0x12}, record}));
+}
+
 TEST_F(AreaRecordTest, TheTileMapReadReadsACurrentBodyAndLayersAreNamed) {
   rt::Ref<Area> a = fullCove();
   const Bytes record = recordOf(a);

@@ -237,3 +237,16 @@ TEST(BytesInputWindowTest, ReadsTheNextBytesInPlace) {
   EXPECT_EQ(in->window(1)->readByte(), 6);
   EXPECT_EQ(in->bytesAvailable(), 0);
 }
+
+TEST(BytesOutputTruncateTest, DropsTheTailAndWritesOnFromTheNewEnd) {
+  auto out = rt::make<rt::io::BytesOutput>();
+  out->writeUInt24(0x030201);
+  out->setPosition(1);
+  out->truncate(2);
+  EXPECT_EQ(out->length(), 2);
+  EXPECT_EQ(out->position(), 2);
+  out->writeByte(9);
+  EXPECT_EQ(out->data(), (std::vector<uint8_t>{1, 2, 9}));
+  EXPECT_THROW(out->truncate(4), rt::Throw);
+  EXPECT_THROW(out->truncate(-1), rt::Throw);
+}
