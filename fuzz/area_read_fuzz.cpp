@@ -38,8 +38,8 @@ rt::Ref<orvexfl::IXml> view(const char* text) {
 }
 
 void define() {
-  mining::world::Generate::set(rt::String("cove"), view(R"(<area id="cove"/>)"));
-  mining::world::Generate::set(rt::String("start"), view(R"(<area id="start"/>)"));
+  mining::world::Generate::set(view(R"(<area id="cove"/>)"));
+  mining::world::Generate::set(view(R"(<area id="start"/>)"));
   auto chest = rt::make<mining::structure::StructureInfo>(view(R"(<structure id="chest"/>)"));
   mining::structure::StructureInfo::set(chest->id, chest);
 }
