@@ -7,7 +7,8 @@
 // (the counters "write_ratio" and "read_ratio").
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "ThreadClock.hpp"
+
 #include <cstdint>
 
 #include "mining/world/Area.hpp"
@@ -28,21 +29,6 @@ void fill(tiles::TileMap& map) {
         map.tiles::TileMap::setTile(cx * 16 + (c & 15), cy * 16 + (c >> 4), -1, (c * 40503 + cx * 7 + cy) & 0x03030303);
 }
 
-// Processor time of this thread in seconds: the ratios compare work done,
-// which time spent waiting for a processor on a busy machine would blur.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-template <class F>
-double seconds(F&& f) {
-  const double t0 = threadSeconds();
-  f();
-  return threadSeconds() - t0;
-}
-
 void BM_AreaRecordVsTileMap(benchmark::State& state) {
   // Unregistered tile names only log; the log is not what is measured.
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
@@ -56,11 +42,11 @@ void BM_AreaRecordVsTileMap(benchmark::State& state) {
   for (auto _ : state) {
     auto mapOut = rt::make<rt::io::BytesOutput>();
     auto areaOut = rt::make<rt::io::BytesOutput>();
-    mapWrite += seconds([&] { map->write(mapOut); });
-    areaWrite += seconds([&] { area->write(areaOut); });
+    mapWrite += bench::threadSecondsOf([&] { map->write(mapOut); });
+    areaWrite += bench::threadSecondsOf([&] { area->write(areaOut); });
     rt::Ref<rt::io::Bytes> mapBytes = mapOut->getBytes(), areaBytes = areaOut->getBytes();
-    mapRead += seconds([&] { rt::make<tiles::TileMap>()->read(rt::make<rt::io::BytesInput>(mapBytes)); });
-    areaRead += seconds([&] {
+    mapRead += bench::threadSecondsOf([&] { rt::make<tiles::TileMap>()->read(rt::make<rt::io::BytesInput>(mapBytes)); });
+    areaRead += bench::threadSecondsOf([&] {
       benchmark::DoNotOptimize(
           mining::world::Area::readArea(rt::String(), rt::make<rt::io::BytesInput>(areaBytes), 81, nullptr));
     });

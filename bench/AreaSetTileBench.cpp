@@ -12,7 +12,8 @@
 // "ratio"), with no allocation per write (objects_left stays 0).
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "ThreadClock.hpp"
+
 #include <cstdint>
 #include <string>
 
@@ -53,21 +54,6 @@ rt::Ref<Map> mapOfThreeTiles(rt::Ref<Map> map) {
   return map;
 }
 
-// Processor time of this thread in seconds: the ratios compare work done,
-// which time spent waiting for a processor on a busy machine would blur.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-template <class F>
-double seconds(F&& f) {
-  const double t0 = threadSeconds();
-  f();
-  return threadSeconds() - t0;
-}
-
 // Definitions for the cable test to find: a powered item and a powered ore
 // under the cable's id, and an unpowered item and ore under a plain tile's.
 void defineCable() {
@@ -95,8 +81,8 @@ void BM_AreaSetTileVsTileMap(benchmark::State& state) {
   const int64_t before = rt::Object::liveCount();
   double mapTime = 0, areaTime = 0;
   for (auto _ : state) {
-    mapTime += seconds([&] { writeAll(*map, layer); });
-    areaTime += seconds([&] { writeAll(*area, layer); });
+    mapTime += bench::threadSecondsOf([&] { writeAll(*map, layer); });
+    areaTime += bench::threadSecondsOf([&] { writeAll(*area, layer); });
   }
   state.counters["ratio"] = mapTime > 0 ? areaTime / mapTime : 0;
   state.counters["map_ns_per_write"] = mapTime * 1e9 / (static_cast<double>(state.iterations()) * kWrites);

@@ -4,9 +4,10 @@
 // keys measured in the same run, BM_SortOrderKeys).
 #include <benchmark/benchmark.h>
 
+#include "ThreadClock.hpp"
+
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 #include "mining/world/Area.hpp"
@@ -64,14 +65,6 @@ void BM_SortOrderKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_SortOrderKeys)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Processor time of this thread in seconds: the ratio compares work done,
-// which time spent waiting for a processor on a busy machine would blur.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // Both in one run: each iteration builds the order and then sorts a copy of
 // the keys of its cells. The counter "ratio" (build / sort) is what the goal
 // judges (at most 4); "order_ms" is the build against 80 / 150 ms.
@@ -86,17 +79,17 @@ void BM_GenerateOrderVsSort(benchmark::State& state) {
   double orderTime = 0, sortTime = 0;
   for (auto _ : state) {
     auto shape = square();
-    double t0 = threadSeconds();
+    double t0 = bench::threadSeconds();
     rt::Ref<orvex::common::SortedArray> order =
         Generate::generate(nullptr, rt::Dynamic(shape), rt::Dynamic(yStrength), rt::Dynamic(0));
-    orderTime += threadSeconds() - t0;
+    orderTime += bench::threadSeconds() - t0;
     benchmark::DoNotOptimize(order->array->length());
     order = nullptr;
     shape = nullptr;
     std::vector<int32_t> copy = keys;
-    t0 = threadSeconds();
+    t0 = bench::threadSeconds();
     std::sort(copy.begin(), copy.end());
-    sortTime += threadSeconds() - t0;
+    sortTime += bench::threadSeconds() - t0;
     benchmark::DoNotOptimize(copy.data());
   }
   Generate::randomSource = nullptr;

@@ -4,8 +4,9 @@
 // 2x the raw writes of the same cells measured in the same run).
 #include <benchmark/benchmark.h>
 
+#include "ThreadClock.hpp"
+
 #include <cstdint>
-#include <ctime>
 
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
@@ -54,14 +55,6 @@ void BM_GenerateSetTile(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateSetTile)->Unit(benchmark::kMillisecond);
 
-// Processor time of this thread in seconds: the ratio compares work done,
-// which time spent waiting for a processor on a busy machine would blur.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // Both in one run, one after the other in each iteration; the counter
 // "ratio" (Generate.setTile / raw writes) is what the goal judges (at most 2).
 void BM_GenerateSetTileVsRaw(benchmark::State& state) {
@@ -75,17 +68,17 @@ void BM_GenerateSetTileVsRaw(benchmark::State& state) {
   area->setTile(-16, -16, 0, -1);
   double rawTime = 0, generateTime = 0;
   for (auto _ : state) {
-    double t0 = threadSeconds();
+    double t0 = bench::threadSeconds();
     for (int32_t i = 0; i < kWrites; ++i) {
       const int32_t x = -16 + (i & 15), y = -16 + ((i >> 4) & 15);
       map->setTile(x, y, 0, index);
       map->setTile(x, y, 1, -1);
     }
-    rawTime += threadSeconds() - t0;
-    t0 = threadSeconds();
+    rawTime += bench::threadSeconds() - t0;
+    t0 = bench::threadSeconds();
     for (int32_t i = 0; i < kWrites; ++i)
       mining::world::Generate::setTile(area, -16 + (i & 15), -16 + ((i >> 4) & 15), id, nullptr, nullptr);
-    generateTime += threadSeconds() - t0;
+    generateTime += bench::threadSeconds() - t0;
   }
   state.counters["ratio"] = rawTime > 0 ? generateTime / rawTime : 0;
   state.counters["raw_ms"] = rawTime * 1e3 / static_cast<double>(state.iterations());

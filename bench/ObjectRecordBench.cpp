@@ -6,7 +6,8 @@
 // on the unknown run, against the good run of the same process).
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "ThreadClock.hpp"
+
 #include <cstdint>
 #include <vector>
 
@@ -58,14 +59,6 @@ rt::Ref<rt::io::Bytes> records(const char* id) {
   return out->getBytes();
 }
 
-// Processor time of this thread in seconds: the ratios compare work done,
-// which time spent waiting for a processor on a busy machine would blur.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // The objects read are kept, as an area keeps what it loads, and released
 // after the clock stops: letting go of them is not part of loading.
 double readAll(const rt::Ref<rt::io::Bytes>& bytes, int64_t& made) {
@@ -79,10 +72,10 @@ double readAll(const rt::Ref<rt::io::Bytes>& bytes, int64_t& made) {
         return rt::Dynamic();
       },
       1);
-  const double t0 = threadSeconds();
+  const double t0 = bench::threadSeconds();
   while (mining::world::Object::load(in, 81, keep)) {
   }
-  const double t = threadSeconds() - t0;
+  const double t = bench::threadSeconds() - t0;
   kept.clear();
   return t;
 }
