@@ -17,6 +17,8 @@
 
 namespace mining {
 
+// ==== core ====
+
 bool Player::AUTO_HEAL = false;
 bool Player::AUTO_STAMINA = false;
 bool Player::MOVE_ALL = false;
@@ -61,32 +63,6 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
   }
 }
 
-void Player::write(const rt::Ref<rt::io::Output>& out) {
-  stats->write(out);
-  skills->write(out);
-}
-
-void Player::read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant) {
-  if (version >= kStateInPlayerFrom && version <= kStateInPlayerTo) {
-    state->readQuests(in, version, grant);
-    state->readVars(in, version, grant);
-    state->readContacts(in, version, grant);
-  }
-  stats->read(in, version);
-  skills->read(in);
-}
-
-void Player::load(const rt::Ref<rt::Object>& a) {
-  area = a;
-  setPosition(__x, __y, true);
-  if (vehicle) {
-    vehicle->area = a;
-    __flags |= 2;
-    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(MOUNT, rt::Dynamic(vehicle)));
-  }
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(TELEPORT, rt::Dynamic(a)));
-}
-
 void Player::init() {}
 
 void Player::showWarning(const rt::String& text) {
@@ -102,61 +78,9 @@ void Player::onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic&)
   if (structure) rt::Reflect::callField(rt::Dynamic(structure), rt::Atom("enter"), {self});
 }
 
-void Player::addExp(int32_t amount) { exp += amount; }
-
 void Player::update_weight() {
   rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::DEFAULT;
   capacity = DifficultyMode::modify(50, mode->capacityA, mode->capacityB);
-}
-
-rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
-  if (const rt::Ref<item::Storage>* s = storages->find(name)) return *s;
-  if (name.view() != "coins") return nullptr;
-  auto coins = rt::make<item::Storage>(name, 0x7FFFFFFF);
-  storages->set(name, coins);
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(coins)));
-  return coins;
-}
-
-void Player::handleSecond() {
-  stats->handleSecond();
-  if (!equipment || !equipment->slots) return;
-  const rt::String skip = hidden ? hidden->get().toStringOrNull() : rt::String();
-  rt::Ref<Player> self(this);
-  for (const rt::String& slot : equipment->slots->keys()) {
-    if (!skip.isNull() && slot == skip) continue;
-    rt::Ref<item::ItemInfo> worn = equipment->get(slot);
-    rt::Ref<item::EquipCost> cost = worn ? rt::as<item::EquipCost>(worn->equipCost) : nullptr;
-    if (cost && cost->canRun(self, slot)) cost->run(self, slot);
-  }
-}
-
-namespace {
-int32_t statValue(const rt::Ref<Stats>& stats, const char* name) {
-  rt::Ref<Stat> s = stats ? stats->get(rt::String(name)) : nullptr;
-  return s ? s->get() : 0;
-}
-}  // namespace
-
-int32_t Player::getMaxStamina() { return (info ? info->stamina : 0) + statValue(stats, "stamina"); }
-
-int32_t Player::getMaxOxygen() {
-  const int32_t eq = eq_oxygen ? eq_oxygen->get().toInt() : 0;
-  return (info ? info->oxygen : 0) + statValue(stats, "oxygen") + eq;
-}
-
-void Player::addStamina(int32_t amount) {
-  const int64_t next = std::min<int64_t>(static_cast<int64_t>(stamina) + amount, getMaxStamina());
-  if (next <= stamina) return;
-  stamina = static_cast<int32_t>(next);
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_STAMINA, rt::Dynamic(stamina)));
-}
-
-void Player::loseStamina(int32_t amount) {
-  const int64_t next = std::max<int64_t>(static_cast<int64_t>(stamina) - amount, 0);
-  if (amount <= 0 || next == stamina) return;
-  stamina = static_cast<int32_t>(next);
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_STAMINA, rt::Dynamic(stamina)));
 }
 
 void Player::setVehicle(const rt::Ref<world::RideableObject>& v) {
@@ -235,75 +159,206 @@ bool Player::isPlayer(bool local) {
   rt::Ref<Main> app = Main::running();
   return app && app->player.get() == this;
 }
+// ==== end core ====
+
+// ==== appearance ====
+// ==== end appearance ====
+
+// ==== names ====
+// ==== end names ====
+
+// ==== vitals ====
+namespace {
+int32_t statValue(const rt::Ref<Stats>& stats, const char* name) {
+  rt::Ref<Stat> s = stats ? stats->get(rt::String(name)) : nullptr;
+  return s ? s->get() : 0;
+}
+}  // namespace
+
+int32_t Player::getMaxStamina() { return (info ? info->stamina : 0) + statValue(stats, "stamina"); }
+
+int32_t Player::getMaxOxygen() {
+  const int32_t eq = eq_oxygen ? eq_oxygen->get().toInt() : 0;
+  return (info ? info->oxygen : 0) + statValue(stats, "oxygen") + eq;
+}
+
+void Player::addStamina(int32_t amount) {
+  const int64_t next = std::min<int64_t>(static_cast<int64_t>(stamina) + amount, getMaxStamina());
+  if (next <= stamina) return;
+  stamina = static_cast<int32_t>(next);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_STAMINA, rt::Dynamic(stamina)));
+}
+
+void Player::loseStamina(int32_t amount) {
+  const int64_t next = std::max<int64_t>(static_cast<int64_t>(stamina) - amount, 0);
+  if (amount <= 0 || next == stamina) return;
+  stamina = static_cast<int32_t>(next);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_STAMINA, rt::Dynamic(stamina)));
+}
+
+// ==== end vitals ====
+
+// ==== damage ====
+// ==== end damage ====
+
+// ==== eating ====
+// ==== end eating ====
+
+// ==== tick ====
+void Player::handleSecond() {
+  stats->handleSecond();
+  if (!equipment || !equipment->slots) return;
+  const rt::String skip = hidden ? hidden->get().toStringOrNull() : rt::String();
+  rt::Ref<Player> self(this);
+  for (const rt::String& slot : equipment->slots->keys()) {
+    if (!skip.isNull() && slot == skip) continue;
+    rt::Ref<item::ItemInfo> worn = equipment->get(slot);
+    rt::Ref<item::EquipCost> cost = worn ? rt::as<item::EquipCost>(worn->equipCost) : nullptr;
+    if (cost && cost->canRun(self, slot)) cost->run(self, slot);
+  }
+}
+
+// ==== end tick ====
+
+// ==== progression ====
+void Player::addExp(int32_t amount) { exp += amount; }
+
+// ==== end progression ====
+
+// ==== storage ====
+rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
+  if (const rt::Ref<item::Storage>* s = storages->find(name)) return *s;
+  if (name.view() != "coins") return nullptr;
+  auto coins = rt::make<item::Storage>(name, 0x7FFFFFFF);
+  storages->set(name, coins);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(coins)));
+  return coins;
+}
+
+// ==== end storage ====
+
+// ==== death ====
+// ==== end death ====
+
+// ==== record ====
+void Player::write(const rt::Ref<rt::io::Output>& out) {
+  stats->write(out);
+  skills->write(out);
+}
+
+void Player::read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant) {
+  if (version >= kStateInPlayerFrom && version <= kStateInPlayerTo) {
+    state->readQuests(in, version, grant);
+    state->readVars(in, version, grant);
+    state->readContacts(in, version, grant);
+  }
+  stats->read(in, version);
+  skills->read(in);
+}
+
+void Player::load(const rt::Ref<rt::Object>& a) {
+  area = a;
+  setPosition(__x, __y, true);
+  if (vehicle) {
+    vehicle->area = a;
+    __flags |= 2;
+    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(MOUNT, rt::Dynamic(vehicle)));
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(TELEPORT, rt::Dynamic(a)));
+}
+
+// ==== end record ====
 
 RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
 void Player::__reflect(rt::ClassBuilder<Player>& b) {
-  b.ctor<rt::Ref<State>, rt::Ref<PlayerInfo>, rt::Dynamic, rt::Dynamic>()
-      .field("info", &Player::info)
-      .field("stats", &Player::stats)
-      .field("skills", &Player::skills)
-      .field("state", &Player::state)
-      .field("areas", &Player::areas)
-      .field("location", &Player::location)
-      .field("prevLocation", &Player::prevLocation)
-      .field("prevX", &Player::prevX)
-      .field("prevY", &Player::prevY)
-      .field("__location_id", &Player::__location_id)
-      .field("__ban_data", &Player::__ban_data)
-      .field("__x", &Player::__x)
-      .field("__y", &Player::__y)
-      .field("__flags", &Player::__flags)
-      .property("vehicle", &Player::vehicle, nullptr, &Player::setVehicle)
-      .method("doTeleport", &Player::doTeleport, rt::opt(rt::Dynamic()))
-      .method("checkConnections", &Player::checkConnections)
-      .method("canJump", &Player::canJump)
-      .method("getFlight", &Player::getFlight)
-      .method("getJumpCost", &Player::getJumpCost)
-      .method("onJump", &Player::onJump)
-      .field("seen_items", &Player::seen_items)
-      .field("colors", &Player::colors)
-      .field("offsets", &Player::offsets)
-      .field("entry", &Player::entry)
-      .field("familiar", &Player::familiar)
-      .field("equipment", &Player::equipment)
-      .field("inventory", &Player::inventory)
-      .field("storages", &Player::storages)
-      .field("storage", &Player::storages)
-      .field("stamina", &Player::stamina)
-      .field("eq_oxygen", &Player::eq_oxygen)
-      .field("hidden", &Player::hidden)
-      .method("addStamina", &Player::addStamina)
-      .method("loseStamina", &Player::loseStamina)
-      .method("getMaxStamina", &Player::getMaxStamina)
-      .method("getMaxOxygen", &Player::getMaxOxygen)
-      .field("mutex", &Player::mutex)
-      .field("difficulty", &Player::difficulty)
-      .field("paused", &Player::paused)
-      .field("exp", &Player::exp)
-      .field("capacity", &Player::capacity)
-      .field("overlap", &Player::overlap)
-      .method("write", &Player::write)
-      .method("read", &Player::read, rt::opt(false))
-      .method("load", &Player::load)
-      .method("init", &Player::init)
-      .method("showWarning", &Player::showWarning)
-      .method("onOverlap", &Player::onOverlap)
-      .method("addExp", &Player::addExp)
-      .method("update_weight", &Player::update_weight)
-      .method("getStorage", &Player::getStorage)
-      .method("handleSecond", &Player::handleSecond)
-      .method("setVehicle", &Player::setVehicle)
-      .staticField("AUTO_HEAL", &Player::AUTO_HEAL)
-      .staticField("AUTO_STAMINA", &Player::AUTO_STAMINA)
-      .staticField("MOVE_ALL", &Player::MOVE_ALL)
-      .staticField("WARN_TOSS", &Player::WARN_TOSS)
-      .staticField("ITEM_DISCOVER", &Player::ITEM_DISCOVER)
-      .staticField("BLUEPRINT_PLACE", &Player::BLUEPRINT_PLACE)
-      .staticField("TALK_QUEST", &Player::TALK_QUEST)
-      .staticField("HOTKEY_SWITCH", &Player::HOTKEY_SWITCH)
-      .staticField("STOREHOUSE_PRIORITY", &Player::STOREHOUSE_PRIORITY)
-      .staticField("AUTO_COLLECT", &Player::AUTO_COLLECT)
-      .staticField("PVP", &Player::PVP);
+  b.ctor<rt::Ref<State>, rt::Ref<PlayerInfo>, rt::Dynamic, rt::Dynamic>();
+  // ==== reflect core ====
+  b.field("info", &Player::info);
+  b.field("stats", &Player::stats);
+  b.field("skills", &Player::skills);
+  b.field("state", &Player::state);
+  b.field("areas", &Player::areas);
+  b.field("location", &Player::location);
+  b.field("prevLocation", &Player::prevLocation);
+  b.field("prevX", &Player::prevX);
+  b.field("prevY", &Player::prevY);
+  b.field("__location_id", &Player::__location_id);
+  b.field("__ban_data", &Player::__ban_data);
+  b.field("__x", &Player::__x);
+  b.field("__y", &Player::__y);
+  b.field("__flags", &Player::__flags);
+  b.property("vehicle", &Player::vehicle, nullptr, &Player::setVehicle);
+  b.method("doTeleport", &Player::doTeleport, rt::opt(rt::Dynamic()));
+  b.method("checkConnections", &Player::checkConnections);
+  b.method("canJump", &Player::canJump);
+  b.method("getFlight", &Player::getFlight);
+  b.method("getJumpCost", &Player::getJumpCost);
+  b.method("onJump", &Player::onJump);
+  b.field("seen_items", &Player::seen_items);
+  b.field("colors", &Player::colors);
+  b.field("offsets", &Player::offsets);
+  b.field("entry", &Player::entry);
+  b.field("familiar", &Player::familiar);
+  b.field("equipment", &Player::equipment);
+  b.field("inventory", &Player::inventory);
+  b.field("storages", &Player::storages);
+  b.field("storage", &Player::storages);
+  b.field("stamina", &Player::stamina);
+  b.field("eq_oxygen", &Player::eq_oxygen);
+  b.field("hidden", &Player::hidden);
+  b.field("mutex", &Player::mutex);
+  b.field("difficulty", &Player::difficulty);
+  b.field("paused", &Player::paused);
+  b.field("exp", &Player::exp);
+  b.field("capacity", &Player::capacity);
+  b.field("overlap", &Player::overlap);
+  b.method("init", &Player::init);
+  b.method("showWarning", &Player::showWarning);
+  b.method("onOverlap", &Player::onOverlap);
+  b.method("update_weight", &Player::update_weight);
+  b.method("setVehicle", &Player::setVehicle);
+  b.staticField("AUTO_HEAL", &Player::AUTO_HEAL);
+  b.staticField("AUTO_STAMINA", &Player::AUTO_STAMINA);
+  b.staticField("MOVE_ALL", &Player::MOVE_ALL);
+  b.staticField("WARN_TOSS", &Player::WARN_TOSS);
+  b.staticField("ITEM_DISCOVER", &Player::ITEM_DISCOVER);
+  b.staticField("BLUEPRINT_PLACE", &Player::BLUEPRINT_PLACE);
+  b.staticField("TALK_QUEST", &Player::TALK_QUEST);
+  b.staticField("HOTKEY_SWITCH", &Player::HOTKEY_SWITCH);
+  b.staticField("STOREHOUSE_PRIORITY", &Player::STOREHOUSE_PRIORITY);
+  b.staticField("AUTO_COLLECT", &Player::AUTO_COLLECT);
+  b.staticField("PVP", &Player::PVP);
+  // ==== end reflect core ====
+  // ==== reflect appearance ====
+  // ==== end reflect appearance ====
+  // ==== reflect names ====
+  // ==== end reflect names ====
+  // ==== reflect vitals ====
+  b.method("addStamina", &Player::addStamina);
+  b.method("loseStamina", &Player::loseStamina);
+  b.method("getMaxStamina", &Player::getMaxStamina);
+  b.method("getMaxOxygen", &Player::getMaxOxygen);
+  // ==== end reflect vitals ====
+  // ==== reflect damage ====
+  // ==== end reflect damage ====
+  // ==== reflect eating ====
+  // ==== end reflect eating ====
+  // ==== reflect tick ====
+  b.method("handleSecond", &Player::handleSecond);
+  // ==== end reflect tick ====
+  // ==== reflect progression ====
+  b.method("addExp", &Player::addExp);
+  // ==== end reflect progression ====
+  // ==== reflect storage ====
+  b.method("getStorage", &Player::getStorage);
+  // ==== end reflect storage ====
+  // ==== reflect death ====
+  // ==== end reflect death ====
+  // ==== reflect record ====
+  b.method("write", &Player::write);
+  b.method("read", &Player::read, rt::opt(false));
+  b.method("load", &Player::load);
+  // ==== end reflect record ====
 }
 
 }  // namespace mining

@@ -34,6 +34,7 @@ namespace mining {
 
 class Player : public world::TooltipObject {
  public:
+  // ==== core ====
   // A player of type `info` with `state` (a new game state when null); a
   // and b are the object-creation arguments (x, y pixels).
   Player(rt::Ref<State> state, rt::Ref<PlayerInfo> info, rt::Dynamic a, rt::Dynamic b);
@@ -77,6 +78,14 @@ class Player : public world::TooltipObject {
   // The structure the player overlaps now, or null.
   rt::Ref<rt::Object> overlap;
 
+  // Stamina now; the most is `getMaxStamina`.
+  int32_t stamina = 0;
+  // The oxygen the worn equipment adds (an observable Int).
+  rt::Ref<orvex::common::mutables::Mutable> eq_oxygen;
+  // The equipment slot whose running cost is not paid (an observable text;
+  // null value: none).
+  rt::Ref<orvex::common::mutables::Mutable> hidden;
+  static inline const rt::Atom CHANGE_STAMINA{"change_stamina"};
   // Player-wide options.
   static bool AUTO_HEAL;
   static bool AUTO_STAMINA;
@@ -96,14 +105,6 @@ class Player : public world::TooltipObject {
   static inline const rt::Atom ADD_STORAGE{"add_storage"};
   static inline const rt::Atom WARNING{"warning"};
 
-  // The player record inside its object record.
-  void write(const rt::Ref<rt::io::Output>& out);
-  // `grant`: the record is the local player's own save (achievements found
-  // in the state's parts are granted on this machine).
-  void read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant = false);
-
-  // Places the loaded player into `area` and remounts its vehicle.
-  void load(const rt::Ref<rt::Object>& area);
   // After loading: the init event, item hooks and quest checks. These come
   // with the player code; until then it does nothing.
   void init();
@@ -111,32 +112,7 @@ class Player : public world::TooltipObject {
   // with the text, for the player's sprite to show.
   void showWarning(const rt::String& text);
   void onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic& b);
-  void addExp(int32_t amount);
   void update_weight();
-  // The storage under `name`; "coins" is made on demand (then
-  // "add_storage" is dispatched with it).
-  rt::Ref<item::Storage> getStorage(const rt::String& name);
-  // Once a second: the stats' timers, then the running cost of every worn
-  // item that has one (tested with `canRun`, then paid with `run`, with the
-  // slot id), except the item in the `hidden` slot.
-  void handleSecond();
-
-  // Stamina now; the most is `getMaxStamina`.
-  int32_t stamina = 0;
-  // The oxygen the worn equipment adds (an observable Int).
-  rt::Ref<orvex::common::mutables::Mutable> eq_oxygen;
-  // The equipment slot whose running cost is not paid (an observable text;
-  // null value: none).
-  rt::Ref<orvex::common::mutables::Mutable> hidden;
-  static inline const rt::Atom CHANGE_STAMINA{"change_stamina"};
-  // Adds stamina up to the most; "change_stamina" when it changed.
-  void addStamina(int32_t amount);
-  // Takes stamina, not below 0; "change_stamina" when it changed.
-  void loseStamina(int32_t amount);
-  // The type's stamina plus the "stamina" stat.
-  int32_t getMaxStamina();
-  // The type's oxygen plus the "oxygen" stat plus `eq_oxygen`.
-  int32_t getMaxOxygen();
   // The ridden vehicle changes: "mount" is dispatched; the vehicle's
   // `rider` follows.
   void setVehicle(const rt::Ref<world::RideableObject>& v);
@@ -172,6 +148,63 @@ class Player : public world::TooltipObject {
   bool isBlocking(const rt::Ref<world::ObjectInfo>& other) override;
   // True; with `local` only for the running game's own player.
   bool isPlayer(bool local = false) override;
+
+  // ==== end core ====
+
+  // ==== appearance ====
+  // ==== end appearance ====
+
+  // ==== names ====
+  // ==== end names ====
+
+  // ==== vitals ====
+  // Adds stamina up to the most; "change_stamina" when it changed.
+  void addStamina(int32_t amount);
+  // Takes stamina, not below 0; "change_stamina" when it changed.
+  void loseStamina(int32_t amount);
+  // The type's stamina plus the "stamina" stat.
+  int32_t getMaxStamina();
+  // The type's oxygen plus the "oxygen" stat plus `eq_oxygen`.
+  int32_t getMaxOxygen();
+  // ==== end vitals ====
+
+  // ==== damage ====
+  // ==== end damage ====
+
+  // ==== eating ====
+  // ==== end eating ====
+
+  // ==== tick ====
+  // Once a second: the stats' timers, then the running cost of every worn
+  // item that has one (tested with `canRun`, then paid with `run`, with the
+  // slot id), except the item in the `hidden` slot.
+  void handleSecond();
+
+  // ==== end tick ====
+
+  // ==== progression ====
+  void addExp(int32_t amount);
+  // ==== end progression ====
+
+  // ==== storage ====
+  // The storage under `name`; "coins" is made on demand (then
+  // "add_storage" is dispatched with it).
+  rt::Ref<item::Storage> getStorage(const rt::String& name);
+  // ==== end storage ====
+
+  // ==== death ====
+  // ==== end death ====
+
+  // ==== record ====
+  // The player record inside its object record.
+  void write(const rt::Ref<rt::io::Output>& out);
+  // `grant`: the record is the local player's own save (achievements found
+  // in the state's parts are granted on this machine).
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant = false);
+
+  // Places the loaded player into `area` and remounts its vehicle.
+  void load(const rt::Ref<rt::Object>& area);
+  // ==== end record ====
 
   RT_CLASS(Player)
 };
