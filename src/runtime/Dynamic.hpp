@@ -42,6 +42,14 @@ class Dynamic {
   Dynamic(Object* o) noexcept;
   template <class T, class = std::enable_if_t<std::is_convertible_v<T*, Object*>>>
   Dynamic(const Ref<T>& r) noexcept : Dynamic(static_cast<Object*>(r.get())) {}
+  // Takes over the reference a temporary holds: no count is raised and none
+  // dropped, so a new object stored straight into a value never passes the
+  // cycle collector's release bookkeeping.
+  template <class T, class = std::enable_if_t<std::is_convertible_v<T*, Object*>>>
+  Dynamic(Ref<T>&& r) noexcept : k_(r ? Kind::Object : Kind::Null) {
+    u_.l = 0;
+    if (Object* o = static_cast<Object*>(r.detach())) u_.o = o;
+  }
   static Dynamic int64(int64_t v) noexcept {
     Dynamic d;
     d.k_ = Kind::Int64;

@@ -252,8 +252,6 @@ void EventDispatcher::__clearRefs() {
   removeAllListeners();
 }
 
-bool EventDispatcher::hasEventListener(Atom type) const { return listenerCount(type) > 0; }
-
 int32_t EventDispatcher::listenerCount(Atom type) const {
   const TypeList* l = find(type);
   return l ? l->live[0] + l->live[1] : 0;

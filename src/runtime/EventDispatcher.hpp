@@ -81,7 +81,8 @@ class EventDispatcher : public Object {
   virtual bool dispatchEvent(const Ref<Event>& e);
 
   // Listeners of either phase.
-  bool hasEventListener(Atom type) const;
+  // Inline for the common case of an object nobody listens to.
+  bool hasEventListener(Atom type) const { return table_ && listenerCount(type) > 0; }
   int32_t listenerCount(Atom type) const;
   int32_t listenerCount() const;  // all types
   // Drops the listeners of a type (of all types), both phases; a dispatch

@@ -43,6 +43,8 @@ class KeyedMap : public MapBase {
   bool exists(const K& key) const { return table_.contains(key); }
   bool remove(const K& key) { return table_.remove(key); }
   void clear() { table_.clear(); }
+  // Makes room for n entries in all.
+  void reserve(size_t n) { table_.reserve(n); }
   int32_t size() const { return static_cast<int32_t>(table_.size()); }
   std::vector<K> keys() const {
     std::vector<K> out;

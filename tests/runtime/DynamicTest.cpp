@@ -190,6 +190,22 @@ TEST(DynamicConvert, ToFloatAndToBool) {
   for (const Case& c : cases) EXPECT_EQ(c.v.toBool(), c.expected) << c.what;
 }
 
+TEST(DynamicValue, AValueFromATemporaryReferenceTakesItOver) {
+  int64_t live = Object::liveCount();
+  {
+    auto rec = anon({{"n", 1}});
+    Ref<Object> held = rec;
+    EXPECT_EQ(rec->refCount(), 2);
+    Dynamic taken(std::move(held));
+    EXPECT_FALSE(held);
+    EXPECT_EQ(rec->refCount(), 2) << "the reference moved, none was added";
+    EXPECT_EQ(taken.object(), rec.get());
+    Dynamic none(Ref<Object>{});
+    EXPECT_TRUE(none.isNull());
+  }
+  EXPECT_EQ(Object::liveCount(), live);
+}
+
 TEST(DynamicValue, CopiesShareAndReleasePayloads) {
   int64_t live = Object::liveCount();
   {

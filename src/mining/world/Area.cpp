@@ -939,10 +939,9 @@ rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Area::ore_map;
 
 namespace {
 
-const rt::Atom& setTileAtom() {
-  static const rt::Atom a(Area::SET_TILE);
-  return a;
-}
+// Interned once, before any area is made.
+const rt::Atom kSetTileAtom(Area::SET_TILE);
+const rt::Atom& setTileAtom() { return kSetTileAtom; }
 
 // The flag byte of a cell.
 int32_t flagByte(int32_t cell) { return (cell >> 16) & 0xFF; }
@@ -980,23 +979,18 @@ bool Area::isCableTile(const tiles::Tile* tile) {
   return ore && attrIs(*ore, "powered", "true");
 }
 
-bool Area::cableAt(int32_t index) {
-  if (index < 0) return false;
+void Area::resetCableAnswers() {
   // The answers hold while the definitions and the palette stay as they
   // were; any change to either asks again.
-  const uint64_t changes = Registry::changes();
-  const void* const items = item::ItemInfo::items.get();
-  const void* const ores = ore_map.get();
-  const void* const palette = tile_index.get();
-  if (changes != cableChanges_ || items != cableItems_ || ores != cableOres_ || palette != cablePalette_ ||
-      paletteVersion() != cablePaletteVersion_) {
-    cableAnswers_.clear();
-    cableChanges_ = changes;
-    cableItems_ = items;
-    cableOres_ = ores;
-    cablePalette_ = palette;
-    cablePaletteVersion_ = paletteVersion();
-  }
+  cableAnswers_.clear();
+  cableChanges_ = Registry::changes();
+  cableItems_ = item::ItemInfo::items.get();
+  cableOres_ = ore_map.get();
+  cablePalette_ = tile_index.get();
+  cablePaletteVersion_ = paletteVersion();
+}
+
+bool Area::cableAnswer(int32_t index) {
   const size_t i = static_cast<size_t>(index);
   if (i < cableAnswers_.size() && cableAnswers_[i].known) return cableAnswers_[i].cable;
   if (i >= cableAnswers_.size()) cableAnswers_.resize(i + 1);
@@ -1008,6 +1002,28 @@ bool Area::cableAt(int32_t index) {
   return a.cable;
 }
 
+// Inline here, where the tile writes use them.
+inline void Area::checkCableAnswers() {
+  if (Registry::changes() != cableChanges_ || item::ItemInfo::items.get() != cableItems_ ||
+      ore_map.get() != cableOres_ || tile_index.get() != cablePalette_ ||
+      paletteVersion() != cablePaletteVersion_) [[unlikely]]
+    resetCableAnswers();
+}
+
+inline bool Area::knownCable(int32_t index) {
+  if (index < 0) return false;
+  const size_t i = static_cast<size_t>(index);
+  if (i < cableAnswers_.size() && cableAnswers_[i].known) [[likely]]
+    return cableAnswers_[i].cable;
+  return cableAnswer(index);
+}
+
+inline bool Area::cablesDiffer(int32_t a, int32_t b) {
+  if (a < 0 && b < 0) return false;
+  checkCableAnswers();
+  return knownCable(a) != knownCable(b);
+}
+
 bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   // 1-4. The write, which reports the cell as it was, and its event.
   int32_t before = 0;
@@ -1015,7 +1031,7 @@ bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   // The cable check compares the old ore tile with the new one: only a
   // changed ore byte can lay or lift a cable.
   bool cables = false;
-  if (layer == ORE_LAYER && changed) cables = cableAt(((before >> 8) & 0xFF) - 1) != cableAt(tile);
+  if (layer == ORE_LAYER && changed) cables = cablesDiffer(((before >> 8) & 0xFF) - 1, tile);
   const int32_t loop = getLoop();
   if (changed && hasEventListener(setTileAtom()))
     dispatchEvent(rt::make<TileEvent>(setTileAtom(), rt::Ref<Area>(this), x, y, layer, tile));

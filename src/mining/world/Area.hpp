@@ -487,12 +487,21 @@ class Area : public tiles::TileMap {
   }
 
  private:
-  // Whether the palette index names a cable tile (-1 and unknown indices do
-  // not). Answers are kept per palette index with the tile they were asked
-  // of, and all of them are dropped when any definition registry changed
-  // (`mining::Registry::changes`) or the item or ore table was replaced, so
-  // a reload or a mod's new definition is seen at the next write.
-  bool cableAt(int32_t index);
+  // Whether exactly one of the two palette indices names a cable tile (-1
+  // and unknown indices do not). Answers are kept per palette index with the
+  // tile they were asked of, and all of them are dropped when any definition
+  // registry changed (`mining::Registry::changes`) or the item or ore table
+  // was replaced, so a reload or a mod's new definition is seen at the next
+  // write. The cache is checked once for both indices.
+  bool cablesDiffer(int32_t a, int32_t b);
+  // The cached answer for a palette index (-1: not a cable), asking when
+  // there is none yet.
+  bool knownCable(int32_t index);
+  // Drops the cached answers when a registry, the item or ore table or the
+  // palette changed since they were given.
+  void checkCableAnswers();
+  void resetCableAnswers();
+  bool cableAnswer(int32_t index);
   struct CableAnswer {
     rt::Ref<tiles::Tile> tile;  // held, so that its address is not reused
     bool known = false;

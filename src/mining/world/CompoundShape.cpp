@@ -7,8 +7,7 @@
 namespace mining::world {
 
 CompoundShape::CompoundShape()
-    : tiles(rt::make<rt::IntMap<bool>>()),
-      bounds(rt::make<orvex::common::Bounds2D_Int>()),
+    : bounds(rt::make<orvex::common::Bounds2D_Int>()),
       shapes(rt::make<rt::DynArray>()),
       current(rt::make<orvex::display::IPoint2D>()) {
   bounds->min_x = 100000;
@@ -37,19 +36,97 @@ void CompoundShape::next(const rt::Ref<orvex::display::IPoint2D>& point) {
   getNext();
 }
 
+rt::Ref<rt::IntMap<bool>> CompoundShape::getTiles() {
+  if (!tilesShared_) {
+    if (!tiles_) tiles_ = rt::make<rt::IntMap<bool>>();
+    tiles_->reserve(static_cast<size_t>(tiles_->size()) + pending_.size());
+    for (const int32_t k : pending_) tiles_->set(k, true);
+    pending_ = {};
+    blockIndex_.clear();
+    blocks_ = {};
+    lastBlock_ = -1;
+    tilesShared_ = true;
+  }
+  return tiles_;
+}
+
+void CompoundShape::setTiles(const rt::Ref<rt::IntMap<bool>>& map) {
+  pending_ = {};
+  blockIndex_.clear();
+  blocks_ = {};
+  lastBlock_ = -1;
+  tiles_ = map;
+  tilesShared_ = true;
+}
+
+int32_t CompoundShape::findBlock(int32_t blockKey) const {
+  if (lastBlock_ >= 0 && blockKey == lastBlockKey_) return lastBlock_;
+  const int32_t* at = blockIndex_.find(blockKey);
+  return at ? *at : -1;
+}
+
+bool CompoundShape::holds(int32_t x, int32_t y) const {
+  const int32_t k = key(x, y);
+  if (tilesShared_) return tiles_ && tiles_->exists(k);
+  const int32_t b = findBlock(k >> 9);
+  if (b < 0) return false;
+  const uint32_t bit = static_cast<uint32_t>(k) & 511u;
+  return (blocks_[static_cast<size_t>(b)].bits[bit >> 6] >> (bit & 63)) & 1u;
+}
+
+bool CompoundShape::record(int32_t k) {
+  if (tilesShared_) {
+    if (!tiles_) tiles_ = rt::make<rt::IntMap<bool>>();
+    if (tiles_->exists(k)) return true;
+    tiles_->set(k, true);
+    return false;
+  }
+  const int32_t blockKey = k >> 9;
+  int32_t b = findBlock(blockKey);
+  if (b < 0) {
+    b = static_cast<int32_t>(blocks_.size());
+    blocks_.emplace_back();
+    blockIndex_.set(blockKey, b);
+  }
+  lastBlockKey_ = blockKey;
+  lastBlock_ = b;
+  const uint32_t bit = static_cast<uint32_t>(k) & 511u;
+  uint64_t& word = blocks_[static_cast<size_t>(b)].bits[bit >> 6];
+  const uint64_t mask = uint64_t{1} << (bit & 63);
+  if (word & mask) return true;
+  word |= mask;
+  pending_.push_back(k);
+  return false;
+}
+
 void CompoundShape::getNext() {
   if (!current) return;
-  if (!tiles) tiles = rt::make<rt::IntMap<bool>>();
   for (;;) {
-    if (!currentShape.isNull() && Shape::hasNextOf(currentShape)) {
-      Shape::nextOf(currentShape, current);
+    rt::Object* const member = currentShape.object();
+    if (member != nativeOf_ || (member && member->__class() != nativeClass_)) {
+      nativeOf_ = member;
+      nativeClass_ = member ? member->__class() : nullptr;
+      native_ = dynamic_cast<Shape*>(member);
+      // Room for the member's cells up front, when it can tell how many.
+      const int64_t more = native_ ? native_->remainingHint() : -1;
+      if (more > 0 && more < (int64_t{1} << 26)) {
+        if (tilesShared_ && tiles_)
+          tiles_->reserve(static_cast<size_t>(tiles_->size() + more));
+        else if (!tilesShared_)
+          pending_.reserve(pending_.size() + static_cast<size_t>(more));
+      }
+    }
+    if (!currentShape.isNull() && (native_ ? native_->hasNext() : Shape::hasNextOf(currentShape))) {
+      if (native_)
+        native_->next(current);
+      else
+        Shape::nextOf(currentShape, current);
       const int32_t k = key(current->x, current->y);
-      if (tiles->exists(k)) continue;
+      if (record(k)) continue;
       bounds->min_x = std::min(bounds->min_x, current->x);
       bounds->min_y = std::min(bounds->min_y, current->y);
       bounds->max_x = std::max(bounds->max_x, current->x + 1);
       bounds->max_y = std::max(bounds->max_y, current->y + 1);
-      tiles->set(k, true);
       return;
     }
     const int32_t at = iterator.isNull() ? 0 : iterator.toInt();
@@ -71,7 +148,7 @@ void mining::world::CompoundShape::__reflect(rt::ClassBuilder<CompoundShape>& b)
   using C = CompoundShape;
   b.ctor<>()
       .implements(mining::world::Shape::__staticClass())
-      .field("tiles", &C::tiles)
+      .property("tiles", &C::getTiles, &C::setTiles)
       .field("bounds", &C::bounds)
       .field("shapes", &C::shapes)
       .field("current", &C::current)

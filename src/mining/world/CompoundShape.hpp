@@ -7,17 +7,25 @@
 // -100000, -100000. Both are complete once the run has been walked to its
 // end.
 //
+// While nobody has asked for the `tiles` map, the walk records its cells in
+// a compact set of 512-key blocks instead (a walk visits its keys nearly in
+// order, so it stays within one block for long); the map is filled, in the
+// order the cells were handed out, the first time it is read. `holds`
+// answers from whichever is current.
+//
 // Calling order: add every member (`add`, or pushes onto `shapes`) before
 // the first `hasNext`, then alternate `hasNext` and `next` to the end.
 // `hasNext` does not advance the run.
 
 #include <cstdint>
+#include <vector>
 
 #include "mining/world/Shape.hpp"
 #include "orvex/common/Bounds2D_Int.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/IntMap.hpp"
+#include "runtime/OrderedMap.hpp"
 
 namespace mining::world {
 
@@ -28,7 +36,11 @@ class CompoundShape : public rt::Object, public Shape {
   CompoundShape();
   explicit CompoundShape(rt::EmptyTag) {}
 
-  rt::Ref<rt::IntMap<bool>> tiles;
+  // The cells handed out (filled on first read) / replaced wholesale.
+  rt::Ref<rt::IntMap<bool>> getTiles();
+  void setTiles(const rt::Ref<rt::IntMap<bool>>& map);
+  // Whether the cell (x, y) was handed out (or is in a map set by `setTiles`).
+  bool holds(int32_t x, int32_t y) const;
   rt::Ref<orvex::common::Bounds2D_Int> bounds;
   // The member shapes, walked first to last.
   rt::Ref<rt::DynArray> shapes;
@@ -49,6 +61,37 @@ class CompoundShape : public rt::Object, public Shape {
   void getNext();
 
   static int32_t key(int32_t x, int32_t y) { return x + y * 32768 + 0x20004000; }
+
+ private:
+  // The C++ shape behind `currentShape`, found once per member (null for a
+  // script shape, walked by name). It was found for the object at
+  // `nativeOf_` of class `nativeClass_`: a script that swaps `currentShape`
+  // is still followed, and an object of the same class that takes a freed
+  // address casts the same way.
+  // Whether a key is recorded (in the block set while `tiles_` is private,
+  // else in `tiles_`); records it when not.
+  bool record(int32_t key);
+
+  rt::Ref<rt::IntMap<bool>> tiles_;
+  // Set once `tiles_` has been handed out or replaced: from then on it is the
+  // record of the cells, since others may change it.
+  bool tilesShared_ = false;
+  // Keys recorded in the block set and not yet in `tiles_`, in walk order.
+  std::vector<int32_t> pending_;
+  // The block set: per 512-key block, its bits; `lastBlock_` caches the
+  // block the walk is in.
+  struct Block {
+    uint64_t bits[8] = {};
+  };
+  rt::OrderedMap<int32_t, int32_t, rt::IntMapKeyHash, rt::IntMapKeyEq> blockIndex_;
+  std::vector<Block> blocks_;
+  int32_t lastBlockKey_ = 0;
+  int32_t lastBlock_ = -1;
+  int32_t findBlock(int32_t blockKey) const;
+
+  Shape* native_ = nullptr;
+  const rt::Object* nativeOf_ = nullptr;
+  const rt::ClassInfo* nativeClass_ = nullptr;
 };
 
 }  // namespace mining::world

@@ -547,7 +547,7 @@ void stageObject(const rt::Ref<Object>& o, const rt::Ref<orvexfl::IXml>& element
 
 // Whether the run's shape holds the cell (shape space).
 bool shapeHolds(const CompoundShape& shape, int32_t x, int32_t y) {
-  return shape.tiles && shape.tiles->exists(CompoundShape::key(x, y));
+  return shape.holds(x, y);
 }
 
 const orvex::common::Bounds2D_Int& boundsOf(const rt::Ref<CompoundShape>& shape) {

@@ -1,5 +1,7 @@
 #include "mining/world/RectangleShape.hpp"
 
+#include <algorithm>
+
 #include "mining/world/Shapes.hpp"
 
 namespace mining::world::_Shapes {
@@ -23,6 +25,14 @@ Rectangle::Rectangle(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>
 }
 
 bool Rectangle::hasNext() { return curY < endY; }
+
+int64_t Rectangle::remainingHint() {
+  if (curY >= endY) return 0;
+  // A row is at least one cell wide (see the class comment).
+  const int64_t row = std::max<int64_t>(1, static_cast<int64_t>(endX) - stX);
+  const int64_t first = std::max<int64_t>(1, static_cast<int64_t>(endX) - curX);
+  return first + row * (static_cast<int64_t>(endY) - curY - 1);
+}
 
 void Rectangle::next(const rt::Ref<orvex::display::IPoint2D>& point) {
   point->x = curX;

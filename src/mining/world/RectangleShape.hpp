@@ -32,6 +32,7 @@ class Rectangle : public rt::Object, public Shape {
 
   bool hasNext() override;
   void next(const rt::Ref<orvex::display::IPoint2D>& point) override;
+  int64_t remainingHint() override;
 };
 
 }  // namespace mining::world::_Shapes

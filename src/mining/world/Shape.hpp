@@ -20,6 +20,9 @@ class Shape {
 
   virtual bool hasNext() = 0;
   virtual void next(const rt::Ref<orvex::display::IPoint2D>& point) = 0;
+  // How many cells are left, when the shape knows it cheaply; -1 otherwise.
+  // Walkers use it only to size what they gather.
+  virtual int64_t remainingHint() { return -1; }
 
   static bool hasNextOf(const rt::Dynamic& shape);
   static void nextOf(const rt::Dynamic& shape, const rt::Ref<orvex::display::IPoint2D>& point);

@@ -142,6 +142,44 @@ TEST_F(ShapesTest, ShapesAreWalkedByName) {
 
 namespace {
 
+TEST_F(ShapesTest, CellsHandedOutAreHeldWhetherOrNotTheMapWasRead) {
+  auto element = areatest::xml(R"(<area x="-600" y="-1" width="1200" height="2">
+      <shape x="-1" y="-2" width="3" height="2"/>
+    </area>)");
+  rt::Ref<mining::world::CompoundShape> shape = mining::world::Generate::makeShape(rt::Dynamic(element), vars);
+  std::vector<int32_t> order;
+  auto point = rt::make<orvex::display::IPoint2D>();
+  while (shape->hasNext()) {
+    shape->next(point);
+    order.push_back(mining::world::CompoundShape::key(point->x, point->y));
+  }
+  // 2 rows of 1,200 plus the one row of the child above them.
+  ASSERT_EQ(order.size(), 2403u);
+  EXPECT_TRUE(shape->holds(-600, -1));
+  EXPECT_TRUE(shape->holds(599, 0));
+  EXPECT_TRUE(shape->holds(1, -2));
+  EXPECT_FALSE(shape->holds(600, 0));
+  EXPECT_FALSE(shape->holds(2, -2));
+  // The map, read afterwards, lists the cells in the order they came.
+  rt::Ref<rt::IntMap<bool>> tiles = shape->getTiles();
+  EXPECT_EQ(tiles->keys(), order);
+  EXPECT_TRUE(shape->holds(599, 0));
+  // Once handed out, the map is the record: a change to it is seen.
+  tiles->remove(mining::world::CompoundShape::key(599, 0));
+  EXPECT_FALSE(shape->holds(599, 0));
+}
+
+TEST_F(ShapesTest, AMapSetBeforeTheWalkDecidesWhichCellsAreNew) {
+  auto element = areatest::xml(R"(<area x="0" y="0" width="3" height="1"/>)");
+  rt::Ref<mining::world::CompoundShape> shape = mining::world::Generate::makeShape(rt::Dynamic(element), vars);
+  auto seen = rt::make<rt::IntMap<bool>>();
+  seen->set(mining::world::CompoundShape::key(1, 0), true);
+  rt::Reflect::setField(rt::Dynamic(shape), rt::Atom("tiles"), rt::Dynamic(seen));
+  EXPECT_EQ(walk(rt::Dynamic(shape)), (Cells{{0, 0}, {2, 0}}));
+  EXPECT_EQ(rt::Reflect::field(rt::Dynamic(shape), rt::Atom("tiles")).object(), seen.get());
+  EXPECT_EQ(seen->size(), 3);
+}
+
 TEST_F(ShapesTest, OverlapsAreGivenOnceAtTheFirstShapesPlace) {
   // The definition itself is the first rectangle; "none" on a child adds nothing.
   auto element = areatest::xml(R"(<area x="-2" y="-1" width="2" height="2">
@@ -155,8 +193,8 @@ TEST_F(ShapesTest, OverlapsAreGivenOnceAtTheFirstShapesPlace) {
   EXPECT_EQ(walk(rt::Dynamic(shape)), (Cells{{-2, -1}, {-1, -1}, {-2, 0}, {-1, 0}, {0, -1}}));
   EXPECT_FALSE(shape->hasNext());
   EXPECT_FALSE(shape->current);
-  EXPECT_EQ(shape->tiles->size(), 5);
-  EXPECT_TRUE(shape->tiles->exists(mining::world::CompoundShape::key(0, -1)));
+  EXPECT_EQ(shape->getTiles()->size(), 5);
+  EXPECT_TRUE(shape->getTiles()->exists(mining::world::CompoundShape::key(0, -1)));
   EXPECT_EQ(shape->bounds->toString().std(), "[-2,-1]-[1,1]");
 
   // A definition whose own shape is "none" gives only its children's cells.
