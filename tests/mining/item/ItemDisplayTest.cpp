@@ -161,7 +161,8 @@ TEST_F(ItemDisplayTest, IconsWithoutAnItemHaveABarOnlyForWornDurableItems) {
 namespace {
 
 TEST_F(ItemDisplayTest, TheIconRedrawsWhenTheShownNameChanges) {
-  auto lamp = load(R"(<item id="lamp"/>)");
+  // An id of its own: language texts are shared by every item of an id.
+  auto lamp = load(R"(<item id="redraw_lamp"/>)");
   struct Case {
     const char* custom;
     bool redraws;
