@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,9 +85,12 @@ TEST_F(ItemTest, AnItemNeedsADefinition) {
 
 TEST_F(ItemTest, SetNameAnnouncesOnlyAChange) {
   auto item = load(R"(<item id="lamp"/>)")->asItem(0, rt::String("&A"));
-  int updates = 0;
-  item->name->addEventListener(orvex::common::mutables::Mutable::UPDATED,
-                               rt::fn([&](const rt::Ref<rt::Event>&) { ++updates; }));
+  // The name listens to the shared language text while it has listeners,
+  // so the counter must outlive this test: it is shared, not on the stack.
+  auto counter = std::make_shared<int>(0);
+  int& updates = *counter;
+  auto listener = rt::fn([counter](const rt::Ref<rt::Event>&) { ++*counter; });
+  item->name->addEventListener(orvex::common::mutables::Mutable::UPDATED, listener);
   item->setName(rt::String("&A"));
   EXPECT_EQ(updates, 0);
   item->setName(rt::String("&B"));
@@ -95,6 +99,7 @@ TEST_F(ItemTest, SetNameAnnouncesOnlyAChange) {
   item->setName(rt::String());
   EXPECT_EQ(updates, 2);
   EXPECT_TRUE(item->getNameStr().isNull());
+  item->name->removeEventListener(orvex::common::mutables::Mutable::UPDATED, listener);
 }
 
 TEST_F(ItemTest, IncreaseValueWearsOnlyDurableItemsAndStaysInRange) {
