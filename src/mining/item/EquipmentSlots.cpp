@@ -98,11 +98,6 @@ rt::Ref<Item> readItem(const rt::Ref<rt::io::Input>& in, int32_t version) {
       .as<Item>();
 }
 
-bool startsWith(const rt::String& name, const rt::String& prefix) {
-  return rt::Reflect::callField(rt::Dynamic(BaseInventory::__staticClass().value()), rt::Atom("startsWith"),
-                                {rt::Dynamic(name), rt::Dynamic(prefix)})
-      .toBool();
-}
 
 rt::String attr(const rt::Ref<ItemInfo>& info, const char* name) {
   return info && info->xml ? info->xml->get(rt::String(name)) : rt::String();
@@ -301,7 +296,7 @@ bool EquipmentSlots::isEquipped(const rt::Ref<ItemInfo>& info, int32_t value, co
   if (!item || item->info.get() != info.get()) return false;
   if (value >= 0 && value != item->value) return false;
   const rt::String own = customName(item);
-  if (prefix) return startsWith(own, name);
+  if (prefix) return BaseInventory::startsWith(own, name);
   return name.isNull() || (!own.isNull() && own == name);
 }
 
