@@ -152,7 +152,7 @@ TEST_F(EquipmentTest, CanFlyChecksSlotStateWeightAndRunningCost) {
   EXPECT_TRUE(wings->canFly(p));
   auto jet = equipment(R"(<item id="jet" slot="back"><flight><equipCost storage="fuel" cost="2"/></flight></item>)");
   EXPECT_FALSE(jet->canFly(p));
-  p->storages->get(rt::String("fuel"))->setValue(2);
+  p->storage->get(rt::String("fuel"))->setValue(2);
   EXPECT_TRUE(jet->canFly(p));
 }
 

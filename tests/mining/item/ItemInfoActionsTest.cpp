@@ -145,7 +145,7 @@ TEST_F(ItemInfoActionsTest, CanUseAsksTheRunningCostForTheItemsSlot) {
   EXPECT_TRUE(item(R"(<item id="i"/>)")->canUse(p));
   auto lamp = item(R"(<item id="lamp" slot="head"><equipCost storage="oil" cost="2"/></item>)");
   EXPECT_FALSE(lamp->canUse(p));
-  p->storages->get(rt::String("oil"))->setValue(2);
+  p->storage->get(rt::String("oil"))->setValue(2);
   EXPECT_TRUE(lamp->canUse(p));
 }
 
