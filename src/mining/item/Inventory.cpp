@@ -24,7 +24,7 @@ constexpr int32_t kOldDurabilityUntil = 29;
 
 rt::String nameText(const rt::Ref<ItemCt>& r) {
   if (!r || !r->item) return rt::String("");
-  rt::Ref<MutableText> n = r->item->getName();
+  rt::Ref<orvex::common::mutables::Mutable> n = r->item->getName();
   return n ? n->toString() : rt::String("");
 }
 
