@@ -94,19 +94,17 @@ TEST_F(PlayerVitalsTest, ARemotePlayerIsDisarmedWithoutSeeingTheWarning) {
 }
 
 TEST_F(PlayerVitalsTest, RunningShortOfOxygenDrownsTwentyHealthAPoint) {
+  player->stats->get("health")->permaBuff(30);
+  player->health = 50;
   player->oxygen = 3;
   player->loseOxygen(5);
   EXPECT_EQ(player->oxygen, 0);
-  EXPECT_EQ(player->health, 0);  // 40 damage on 20 health
+  EXPECT_EQ(player->health, 10);  // 2 points short: 40 damage
   EXPECT_EQ(popups(), std::vector<std::string>{"You are drowning!"});
-
-  rt::Ref<Player> other = makePlayer();
-  app->player = other;
-  other->stats->get("health")->permaBuff(30);
-  other->health = 50;
-  other->oxygen = 1;
-  other->loseOxygen(3);
-  EXPECT_EQ(other->health, 10);
+  player->health = 50;
+  player->loseOxygen(1);  // the warning is shown once
+  EXPECT_EQ(player->health, 30);
+  EXPECT_EQ(popups().size(), 1u);
 }
 
 TEST_F(PlayerVitalsTest, AnyOxygenLeftBelowTheMaximumShowsTheOxygenBar) {
