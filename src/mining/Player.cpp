@@ -475,10 +475,10 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     if (covered) {
       if (!self) handleHit(held, attacker);
       rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(held->info);
-      rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getName());
+      rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getCustomName());
       int64_t defense = (eq ? eq->defense : 0) + xmlInt(mod, "defense", 0);
       if (element) defense += (eq ? eq->elementDefense : 0) + xmlInt(mod, "elementDefense", 0);
-      int64_t d = world::Object::getDamage(amount, clampInt(defense), element, held->info->_getElement(held->getName()),
+      int64_t d = world::Object::getDamage(amount, clampInt(defense), element, held->info->_getElement(held->getCustomName()),
                                            false);
       if (d >= 1) {
         // A cost per point below 0 would pay the player for blocking: it counts as 0.
