@@ -253,6 +253,23 @@ void vitalsWarning(const char* key) {
               20, 60, 20);
 }
 
+// Members of the player that its movement, item and combat rules give (the
+// hair, colours, current inventory, hit reactions, dropping, water, flight
+// and music) are reached by name: `found` tells whether one answered.
+rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
+  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
+                                found);
+}
+
+// The inventory automatic eating searches: the ridden vehicle's while the
+// player rides one, else the player's own.
+rt::Ref<item::BaseInventory> eatingInventory(Player* p) {
+  bool found = false;
+  rt::Dynamic inv = callPlayer(p, "currentInventory", {}, &found);
+  if (found) return inv.as<item::BaseInventory>();
+  return p->inventory;
+}
+
 // Raises a Bool for the length of a scope, also when it is left by a throw.
 struct FlagScope {
   explicit FlagScope(bool& f) : flag(f) { flag = true; }
@@ -271,10 +288,10 @@ void Player::addHealth(int32_t amount) {
 
 void Player::setHealth(int32_t value, bool kill, const rt::Dynamic& attacker) {
   if (health == 0 && value > 0) {
-    const int32_t hair = getShowHair(true);
+    const int32_t hair = callPlayer(this, "getShowHair", {rt::Dynamic(true)}).toInt();
     const bool changed = hair != showHair;
     showHair = hair;
-    if (changed) updateColors(false);
+    if (changed) callPlayer(this, "updateColors", {rt::Dynamic(false)});
   }
   world::Object::setHealth(value, kill, attacker);
 }
@@ -499,7 +516,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     const bool covered = !((flags & world::Object::CRITICAL) && !xmlTrue(xml, "omnidirectional")) &&
                          !((flags & world::Object::IGNORE_ARMOR) && !xmlTrue(xml, "blockIgnoreArmor"));
     if (covered) {
-      if (!self) handleHit(held, attacker);
+      if (!self) callPlayer(this, "handleHit", {rt::Dynamic(held), attacker});
       rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(held->info);
       rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getCustomName());
       int64_t defense = (eq ? eq->defense : 0) + xmlInt(mod, "defense", 0);
@@ -539,7 +556,8 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     }
   }
   if (!self && equipment) {
-    if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor"))) handleHit(armor, attacker);
+    if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor")))
+      callPlayer(this, "handleHit", {rt::Dynamic(armor), attacker});
   }
   return world::Object::loseHealth(amount, flags, attacker, element, scaleX, playSFX);
 }
@@ -665,7 +683,7 @@ bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
   if (store >= 1) pool->addValue(clampInt(count * store));
   const bool storageChanged = pool && pool->getValue() != v0;
 
-  const bool changed = applyMod(info, count);
+  const bool changed = callPlayer(this, "applyMod", {rt::Dynamic(info), rt::Dynamic(count)}).toBool();
   if (!changed && !storageChanged && health == h0 && stamina == s0 && oxygen == o0) {
     // Nothing would come of it: the player may drop the items instead.
     auto text = rt::make<orvex::common::mutables::Concat2>(
@@ -675,7 +693,7 @@ bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
     rt::Ref<Player> self(this);
     rt::Ref<item::ItemValueCt> held = stack;
     auto prompt = rt::make<ui::Prompt>(text, rt::nativeFunction([self, held, count](rt::Args) {
-                                         self->drop(held, count);
+                                         callPlayer(self.get(), "drop", {rt::Dynamic(held), rt::Dynamic(count)});
                                          return rt::Dynamic();
                                        }));
     if (auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance))
@@ -830,7 +848,7 @@ int32_t Player::autoHeal(int32_t newHealth) {
   rt::Ref<item::ItemData> chosen;
   int64_t heal = 0;
   for (const rt::Ref<item::ItemData>& d :
-       stacksOf(currentInventory(), [this](const rt::Ref<item::ItemInfo>& i) { return healthRestoringItem(i); },
+       stacksOf(eatingInventory(this), [this](const rt::Ref<item::ItemInfo>& i) { return healthRestoringItem(i); },
                 [this](const rt::Ref<item::ItemData>& a, const rt::Ref<item::ItemData>& b) {
                   return healPriority(a, b);
                 })) {
@@ -843,7 +861,7 @@ int32_t Player::autoHeal(int32_t newHealth) {
   }
   if (!chosen) return 0;
   rt::Ref<item::ItemInfo> info = chosen->item;
-  currentInventory()->addItems(info, -1);
+  eatingInventory(this)->addItems(info, -1);
   addStamina(staminaYield(*this, info));
   staminaWarning = false;
   if (isPlayer(true)) autoEatNotice("auto_eat", info);
@@ -856,7 +874,7 @@ int32_t Player::autoStamina(int32_t newStamina, bool critical) {
   rt::Ref<item::ItemData> chosen;
   int64_t gain = 0;
   for (const rt::Ref<item::ItemData>& d : stacksOf(
-           currentInventory(),
+           eatingInventory(this),
            [this, critical](const rt::Ref<item::ItemInfo>& i) { return staminaRestoringItem(critical, i); }, nullptr)) {
     const int64_t g = staminaYield(*this, d->item);
     if (static_cast<int64_t>(newStamina) + g < 0) continue;
@@ -866,7 +884,7 @@ int32_t Player::autoStamina(int32_t newStamina, bool critical) {
   }
   if (!chosen) return newStamina;
   rt::Ref<item::ItemInfo> info = chosen->item;
-  currentInventory()->addItems(info, -1);
+  eatingInventory(this)->addItems(info, -1);
   addHealth(healYield(*this, info));
   if (isPlayer(true)) autoEatNotice("auto_eat_stamina", info);
   onEat();
@@ -878,7 +896,7 @@ int32_t Player::autoOxygen(int32_t newOxygen) {
   rt::Ref<item::ItemData> chosen;
   int64_t gain = 0;
   for (const rt::Ref<item::ItemData>& d : stacksOf(
-           currentInventory(), [this](const rt::Ref<item::ItemInfo>& i) { return oxygenRestoringItem(i); }, nullptr)) {
+           eatingInventory(this), [this](const rt::Ref<item::ItemInfo>& i) { return oxygenRestoringItem(i); }, nullptr)) {
     const int64_t g = oxygenYield(*this, d->item);
     if (static_cast<int64_t>(newOxygen) + g < 0) continue;
     chosen = d;
@@ -887,7 +905,7 @@ int32_t Player::autoOxygen(int32_t newOxygen) {
   }
   if (!chosen) return newOxygen;
   rt::Ref<item::ItemInfo> info = chosen->item;
-  currentInventory()->addItems(info, -1);
+  eatingInventory(this)->addItems(info, -1);
   oxygenWarning = true;
   if (isPlayer(true)) autoEatNotice("auto_eat_oxygen", info);
   onEat();
@@ -903,6 +921,22 @@ void Player::fullRestore() {
 // ==== end eating ====
 
 // ==== tick ====
+namespace {
+// Whether an item works while the player is (or is not) under water: the
+// player's own rule when it has one, else weapons and shields only with
+// "underwater" = "true" and every other item unless it says "false".
+bool worksUnderwater(Player* p, const rt::Ref<item::ItemInfo>& info, bool underwater) {
+  bool found = false;
+  rt::Dynamic r = callPlayer(p, "checkUnderwater", {rt::Dynamic(info), rt::Dynamic(underwater)}, &found);
+  if (found) return r.toBool();
+  if (!underwater) return true;
+  const rt::String slot = info->xml ? info->xml->get(rt::String("slot")) : rt::String();
+  const rt::String water = info->xml ? info->xml->get(rt::String("underwater")) : rt::String();
+  if (slot == rt::String("weapon") || slot == rt::String("shield")) return water == rt::String("true");
+  return water != rt::String("false");
+}
+}  // namespace
+
 void Player::handleSecond() {
   // The changes of this second are the local user's own, so the replication
   // watchers send them; the flag comes back on every exit.
@@ -922,13 +956,13 @@ void Player::handleSecond() {
       if (rt::Ref<world::Object> o = rt::as<world::Object>(overObjects->get(i))) over.push_back(o);
     for (const rt::Ref<world::Object>& o : over) o->overlapSecond(self);
   }
-  const bool underwater = isUnderwater();
+  const bool underwater = callPlayer(this, "isUnderwater", {}).toBool();
   if (equipment) {
     for (const rt::String& s : equipment->slotIdList()) {
       rt::Ref<item::Item> worn = equipment->getItem(s);
       if (!worn || !worn->info) continue;
       rt::Ref<item::ItemInfo> info = worn->info;
-      if (!checkUnderwater(info, underwater)) continue;
+      if (!worksUnderwater(this, info, underwater)) continue;
       info->runEvent(rt::String("handleSecond"), self, worn);
       auto hiddenSlot = [this]() { return hidden ? hidden->get().toStringOrNull() : rt::String(); };
       if (hiddenSlot() != s && info->equipCost) {
@@ -948,11 +982,11 @@ void Player::handleSecond() {
       }
     }
   }
-  if (isFlying() && _flight && _flight->flight && _flight->flight->equipCost) {
+  if (callPlayer(this, "isFlying", {}).toBool() && _flight && _flight->flight && _flight->flight->equipCost) {
     rt::Ref<item::EquipCost> cost = rt::as<item::EquipCost>(_flight->flight->equipCost);
     if (cost) cost->run(self, _flight->xml ? _flight->xml->get(rt::String("slot")) : rt::String());
   }
-  updateMusic();
+  callPlayer(this, "updateMusic", {});
   if (this->info && this->info->xml)
     Main::runEvent(rt::String("handleSecond"), self, this->info->xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
 }
