@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "mining/item/Inventory.hpp"
+
 #include <string>
 
 #include "mining/MainFixture.hpp"
@@ -82,16 +84,16 @@ TEST_F(ItemInfoDurabilityTest, ItemWithoutABrokenFormIsStillAnnounced) {
 }
 
 TEST_F(ItemInfoDurabilityTest, RepairInAnInventoryResetsOnlyItemsThatWear) {
-  auto inv = rt::make<mining::item::BaseInventory>();
+  auto inv = rt::make<mining::item::Inventory>();
   auto pick = load(R"(<item id="pick" durability="100"/>)");
+  auto rock = load(R"(<item id="rock"/>)");
+  inv->addItems(pick, 1, 40, rt::String("n&"));
+  inv->addItems(rock, 1, 40);
   pick->repair(rt::String("n&"), 40, inv);
-  load(R"(<item id="rock"/>)")->repair(rt::String(), 40, inv);
-  ASSERT_EQ(inv->valueChanges->size(), 1u);
-  const rt::Dynamic change = inv->valueChanges->items()[0];
-  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("item")).as<ItemInfo>(), pick);
-  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("name")).toStringOrNull(), rt::String("n&"));
-  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("from")).toInt(), 40);
-  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("to")).toInt(), 0);
+  rock->repair(rt::String(), 40, inv);
+  EXPECT_EQ(inv->getItemValueCount(pick, 0, rt::String("n&")), 1);
+  EXPECT_EQ(inv->getItemValueCount(pick, 40, rt::String("n&")), 0);
+  EXPECT_EQ(inv->getItemValueCount(rock, 40, rt::String()), 1);
 }
 
 TEST_F(ItemInfoDurabilityTest, RepairableThroughARegisteredItemOrRepairChildren) {
@@ -135,7 +137,7 @@ TEST_F(ItemInfoDurabilityTest, EatenStorageIsAPercentageOfThePoolsMaximum) {
   auto share = ItemInfo::create(view(R"(<item id="b" eatStorage="oil" value="50%"/>)"));
   share->getStorage(p);
   ASSERT_EQ(announced, 1);
-  p->storage->get(rt::String("oil"))->max = 7;
+  p->storage->get(rt::String("oil"))->cached_max_value = 7;
   EXPECT_EQ(share->getStorage(p), 3);
   EXPECT_EQ(announced, 1);
 }
@@ -148,12 +150,15 @@ TEST_F(ItemInfoDurabilityTest, RepairWithoutAnInventoryWorksOnTheLocalPlayersSlo
   auto helm = ItemInfo::get(rt::String("helm"));
   helm->repair(rt::String(), 20, nullptr);  // no local player: nothing to repair
   app->player = p;
-  p->equipment->equip(rt::String("head"), helm, 20);
+  const rt::String head{"head"};
+  p->equipment = rt::make<mining::item::EquipmentSlots>(
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{head}));
+  p->equipment->forceEquip(head, rt::Dynamic(p), rt::make<mining::item::Item>(helm, 20, rt::String()));
   helm->repair(rt::String(), 20, nullptr);
-  EXPECT_EQ(p->equipment->getValue(rt::String("head")), 0);
-  p->equipment->equip(rt::String("head"), helm, 20);
+  EXPECT_EQ(p->equipment->getItem(head)->value, 0);
+  p->equipment->forceEquip(head, rt::Dynamic(p), rt::make<mining::item::Item>(helm, 20, rt::String()));
   ItemInfo::get(rt::String("cap"))->repair(rt::String(), 20, nullptr);  // no slot: nothing
-  EXPECT_EQ(p->equipment->getValue(rt::String("head")), 20);
+  EXPECT_EQ(p->equipment->getItem(head)->value, 20);
 }
 
 }  // namespace
