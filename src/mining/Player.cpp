@@ -1,8 +1,67 @@
 #include "mining/Player.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "mining/LoseHealthEvent.hpp"
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemData.hpp"
+#include "mining/item/ItemValueCt.hpp"
+#include "mining/item/Storage.hpp"
+#include "mining/ui/BarDef.hpp"
+#include "mining/ui/NotificationQueue.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "mining/ui/StatusBars.hpp"
+#include "mining/ui/ItemFound.hpp"
+#include "mining/item/InventoryItemIterator.hpp"
+#include "mining/world/HealthEvent.hpp"
+#include "mining/world/IEquippable.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvex/common/mutable/Concat.hpp"
+#include "orvex/common/mutable/Concat2.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/ui/FormattedTooltip.hpp"
+#include "orvexfl/ui/Popup.hpp"
+#include "tiles/TileAnimation.hpp"
+
+#include <array>
+#include <climits>
+#include <initializer_list>
+#include <vector>
+
+#include "mining/Skill.hpp"
+#include "mining/Stat.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/npc/Quest.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/InvokeLater.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
+#include "orvexfl/transition/EllipseFade.hpp"
+#include "orvexfl/transition/Modal.hpp"
+#include "platform/SharedObject.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/IntMap.hpp"
+#include "runtime/String.hpp"
 #include "mining/Main.hpp"
+#include "mining/OffsetInfo.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/Throw.hpp"
 #include "mining/item/EquipCost.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/world/Area.hpp"
@@ -13,86 +72,244 @@
 
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "orvexfl/events/IntEvent.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Random.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining {
 
 // ==== core ====
 
-bool Player::AUTO_HEAL = false;
-bool Player::AUTO_STAMINA = false;
+bool Player::AUTO_HEAL = true;
+bool Player::AUTO_STAMINA = true;
 bool Player::MOVE_ALL = false;
-bool Player::WARN_TOSS = false;
-bool Player::ITEM_DISCOVER = false;
-bool Player::BLUEPRINT_PLACE = false;
+bool Player::WARN_TOSS = true;
+bool Player::ITEM_DISCOVER = true;
+bool Player::BLUEPRINT_PLACE = true;
 bool Player::TALK_QUEST = true;
-bool Player::HOTKEY_SWITCH = false;
-bool Player::STOREHOUSE_PRIORITY = false;
 int32_t Player::AUTO_COLLECT = 0;
+bool Player::HOTKEY_SWITCH = true;
+bool Player::STOREHOUSE_PRIORITY = false;
 bool Player::PVP = false;
+rt::Ref<rt::Object> Player::FISHING_SPOT = rt::make<rt::Object>();
+rt::Ref<rt::Object> Player::WATER_EXIT = rt::make<rt::Object>();
 
 namespace {
 // First and last save versions whose player records carry the state's quests,
 // variables and contacts.
 constexpr int32_t kStateInPlayerFrom = 11;
 constexpr int32_t kStateInPlayerTo = 65;
+
+rt::Ref<orvex::common::mutables::Mutable> observable(const rt::Dynamic& v) {
+  auto m = rt::make<orvex::common::mutables::Mutable>();
+  m->set(v);
+  return m;
+}
 }  // namespace
 
 Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::Dynamic b)
-    : info(std::move(type)),
-      stats(rt::make<Stats>()),
-      state(st ? std::move(st) : rt::make<State>()),
-      seen_items(rt::make<rt::StringMap<bool>>()),
-      colors(rt::make<rt::StringMap<int32_t>>()),
-      offsets(rt::make<orvexfl::LayerManager::Offsets>()),
-      equipment(rt::make<item::EquipmentSlots>()),
-      inventory(rt::make<item::Inventory>()),
-      storages(rt::make<rt::StringMap<rt::Ref<item::Storage>>>()),
+    : stats(rt::make<Stats>()),
+      currencyIcon("coins"),
+      currencyValue("coins"),
+      firingQuestComplete(rt::make<rt::StringMap<bool>>()),
+      hotkeys(rt::make<rt::Array<rt::String>>()),
+      overObjects(rt::make<rt::DynArray>()),
       mutex(rt::make<rt::Mutex>()),
-      difficulty(DifficultyMode::current),
-      paused(rt::make<orvex::common::mutables::Static>(rt::Dynamic(false))),
-      eq_oxygen(rt::make<orvex::common::mutables::Mutable>()),
-      hidden(rt::make<orvex::common::mutables::Mutable>()) {
-  eq_oxygen->set(rt::Dynamic(0));
+      info(std::move(type)) {
+  difficulty = DifficultyMode::current;
   world::Object::info = info;
+  state = st ? std::move(st) : rt::make<State>();
+  stamina = (info ? info->stamina : 0) + statOrZero(rt::String("stamina"));
+  paused = observable(rt::Dynamic(true));
+  familiar = rt::make<familiar::FamiliarHandler>(rt::Ref<Player>(this));
+  viewHidden = observable(rt::Dynamic(false));
+  viewHiddenEq = observable(rt::Dynamic(false));
+  inventory = rt::make<item::Inventory>();
+  stickyItems = rt::make<rt::StringMap<bool>>();
+  {
+    auto members = rt::make<rt::Array<rt::Ref<item::BaseInventory>>>();
+    members->push(inventory);
+    storehouseInventory = rt::make<item::CompoundInventory>(members);
+  }
+  fillStickyPreset();
+  storage = rt::make<rt::StringMap<rt::Ref<item::Storage>>>();
+  inventory->addEventListener(ITEM_ADDED_EVENT, rt::self(this, &Player::item_added));
+  if (rt::Ref<item::Storage> coins = getStorage(rt::String("coins")))
+    coins->addEventListener(STORAGE_UPDATED, methodListener("checkQuestComplete"));
+  state->addEventListener(STATE_CHANGED, methodListener("checkQuestComplete"));
+  state->addEventListener(ADD_QUEST, methodListener("checkQuestComplete"));
+  capacity = observable(rt::Dynamic(getCarryWeight()));
+  hidden = observable(rt::Dynamic());
+  max_depth = observable(rt::Dynamic(info ? info->max_depth : 0));
+  eq_oxygen = observable(rt::Dynamic(0));
+  seen_items = rt::make<rt::StringMap<bool>>();
+  makeSlots();
+  shield = observable(rt::Dynamic());
+  flight = rt::make<rt::DynArray>();
   skills = rt::make<Skills>(rt::Ref<Player>(this));
-  if (!a.isNull() || !b.isNull()) {
-    __x = a.toFloat();
-    __y = b.toFloat();
-    setPosition(__x, __y, false);
+  oxygen = (info ? info->oxygen : 0) + statOrZero(rt::String("oxygen")) + eq_oxygen->get().toInt();
+  static const char* const kStatListeners[][2] = {{"health", "updateMaxHealth"},
+                                                  {"stamina", "updateMaxStamina"},
+                                                  {"weight", "update_weight"},
+                                                  {"oxygen", "updateMaxOxygen"},
+                                                  {"light", "updateLight"}};
+  for (const auto& [stat, method] : kStatListeners)
+    stats->get(rt::String(stat))->addEventListener(Stat::UPDATED, methodListener(method));
+  {
+    const int32_t s0 = rt::floatToInt(std::floor(Main::time() + 0.5));
+    rt::Ref<orvex::common::Random> random = orvex::common::Random::fromSeed(s0);
+    rt::Ref<rt::Anon> looks = getDefaults(info, random);
+    colors = looks->get(rt::Atom("colors")).as<rt::StringMap<int32_t>>();
+    offsets = looks->get(rt::Atom("offsets")).as<orvexfl::LayerManager::Offsets>();
+  }
+  addMultipleItems = rt::Dynamic(rt::nativeFunction(
+      [weak = rt::WeakRef<Player>(this)](rt::Args args) -> rt::Dynamic {
+        rt::Ref<Player> p = weak.lock();
+        if (!p) return rt::Dynamic();
+        auto list = rt::make<rt::DynArray>();
+        for (size_t i = 0; i < args.size(); ++i) list->push(args[i]);
+        bool found = false;
+        rt::Dynamic stacks[] = {rt::Dynamic(list)};
+        return rt::Reflect::callField(rt::Dynamic(p), rt::Atom("_addMultipleItems"), rt::Args(stacks, 1), &found);
+      },
+      -1));
+  __x = rt::floatToInt(a.toFloat());
+  __y = rt::floatToInt(b.toFloat());
+  if (!a.isNull() || !b.isNull()) setPosition(a.toFloat(), b.toFloat(), false);
+}
+
+Player::Player(rt::EmptyTag) : world::TooltipObject(rt::EmptyTag{}) {
+  // A blank player: every field null, 0 or false.
+  __flags = 0;
+  __familiar_flags = 0;
+  staminaWarning = false;
+  oxygenWarning = false;
+  __location_id = 0;
+}
+
+void Player::fillStickyPreset() {
+  if (!item::ItemInfo::items) return;
+  for (const rt::String& id : item::ItemInfo::items->keys()) {
+    rt::Ref<item::ItemInfo> def = item::ItemInfo::items->get(id);
+    if (!def || !def->type || !def->type->canStore) continue;
+    if (def->weight == 0 || (def->xml && def->xml->exists(rt::String("storage")))) stickyItems->set(def->id, true);
   }
 }
 
-void Player::init() {}
-
-void Player::showWarning(const rt::String& text) {
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(WARNING, rt::Dynamic(text)));
+void Player::makeSlots() {
+  // The slots come from the type's "slot" elements; those marked vanity are
+  // also listed, in slot order, as the ids of the vanity slots, which only
+  // dress the player: they run no equip scripts and never refuse an unequip.
+  auto vanityIds = rt::make<rt::Array<rt::String>>();
+  rt::Ref<orvexfl::IXml> xml = getXml();
+  equipment = item::EquipmentSlots::fromXML(xml ? rt::Dynamic(xml) : rt::Dynamic(), vanityIds);
+  equipment->addEventListener(rt::self(this, &Player::changeEquipment));
+  equipment->addStateEventListener(rt::self(this, &Player::changeEqState));
+  vanity = rt::make<item::EquipmentSlots>(vanityIds, nullptr);
+  vanity->fireEquipHandlers = false;
+  vanity->checkUnequip = false;
+  vanity->addEventListener(rt::self(this, &Player::change_equipment_vanity));
 }
 
-void Player::onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic&) {
-  if (structure == overlap) return;
-  rt::Ref<rt::Object> old = overlap;
-  overlap = structure;
-  rt::Dynamic self{rt::Ref<Player>(this)};
-  if (old) rt::Reflect::callField(rt::Dynamic(old), rt::Atom("exit"), {self});
-  if (structure) rt::Reflect::callField(rt::Dynamic(structure), rt::Atom("enter"), {self});
+rt::Ref<rt::Function> Player::methodListener(const char* name) {
+  const rt::Atom method(name);
+  rt::WeakRef<Player> weak(this);
+  return rt::nativeFunction(
+      [weak, method](rt::Args args) -> rt::Dynamic {
+        rt::Ref<Player> p = weak.lock();
+        if (!p) return rt::Dynamic();
+        bool found = false;
+        return rt::Reflect::callField(rt::Dynamic(p), method, args, &found);
+      },
+      -1);
 }
 
-void Player::update_weight() {
+int32_t Player::statOrZero(const rt::String& name) const {
+  if (!stats || !stats->stats) return 0;
+  const rt::Ref<Stat>* s = stats->stats->find(name);
+  return s && *s ? (*s)->get() : 0;
+}
+
+int32_t Player::getCarryWeight() {
+  if (stormInProgress()) return 15;
   rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::DEFAULT;
-  capacity = DifficultyMode::modify(50, mode->capacityA, mode->capacityB);
+  const double m = mode ? DifficultyMode::modify(DEFAULT_WEIGHT, mode->capacityA, mode->capacityB) : DEFAULT_WEIGHT;
+  return rt::floatToInt(std::floor(std::max(0.0, m) + 0.5)) + statOrZero(rt::String("weight"));
 }
 
-void Player::setVehicle(const rt::Ref<world::RideableObject>& v) {
-  if (v == vehicle) return;
-  if (vehicle && vehicle->rider.unsafeGet() == this) vehicle->rider = nullptr;
-  vehicle = v;
-  if (v) v->rider = rt::Ref<rt::Object>(this);
-  if (v)
-    __flags |= 2;
-  else
-    __flags &= ~2;
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(MOUNT, rt::Dynamic(v)));
+bool Player::stormInProgress() {
+  const rt::ClassInfo* storm = rt::ClassInfo::byName("com.tamsinvoll.mining.effects.Storm");
+  if (!storm) return false;
+  return !storm->value()->__get(rt::Atom("instance"), false).isNull();
+}
+
+void Player::init() {
+  // What the scripts below change is sent to the other players only for the
+  // local player: the replication watchers send while the flag is raised.
+  orvexfl::transition::ActionKeyScope local(isPlayer(true));
+  rt::Ref<Player> self(this);
+  rt::Ref<orvexfl::IXml> xml = getXml();
+  Main::runEvent(rt::String("init"), self, xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
+  auto storageNames = rt::make<rt::StringMap<bool>>();
+  checkQuestComplete();
+  const bool popups = isPlayer(true) && ITEM_DISCOVER && xml && xml->get(rt::String("foundItemPopup")) == rt::String("true");
+  if (inventory)
+    for (rt::Ref<item::_Inventory::ItemIterator> it = inventory->getItems(); it && it->hasNext();) {
+      rt::Ref<item::ItemData> stack = it->next();
+      rt::Ref<item::ItemInfo> def = stack ? stack->item : nullptr;
+      if (!def) continue;
+      if (def->xml)
+        if (const rt::String name = def->xml->get(rt::String("storage")); !name.isNull()) storageNames->set(name, true);
+      def->runEvent(rt::String("onGet"), self, rt::Dynamic(), nullptr, nullptr, nullptr);
+      // A record still being read may have no seen map yet: nothing is marked.
+      if (def->type == item::ItemCategory::none || !seen_items || seen_items->exists(def->id)) continue;
+      if (popups) rt::make<ui::ItemFound>(def);
+      seen_items->set(def->id, true);
+    }
+  for (const rt::String& name : storageNames->keys())
+    if (rt::Ref<item::Storage> s = getStorage(name)) s->update();
+  Main::runEvent(rt::String("addItem"), self, xml, rt::Dynamic(info), nullptr, nullptr, nullptr);
+}
+
+rt::Ref<orvexfl::IXml> Player::getXml() { return info ? info->xml : nullptr; }
+
+rt::Ref<PlayerInfo> Player::getInfo() { return info; }
+
+rt::Ref<Player> Player::getOwner() { return rt::Ref<Player>(this); }
+
+rt::Dynamic Player::getInventory() { return rt::Dynamic(inventory); }
+
+rt::Dynamic Player::getEquipment() { return rt::Dynamic(equipment); }
+
+rt::Ref<orvex::common::mutables::Mutable> Player::getUsername() {
+  using orvex::common::mutables::Static;
+  if (isPlayer(true)) return rt::make<Static>(rt::Dynamic(Main::getLocalName()));
+  rt::Ref<Main> app = Main::running();
+  if (app && app->remotePlayers)
+    for (const rt::String& name : app->remotePlayers->keys())
+      if (app->remotePlayers->get(name).object() == this) return rt::make<Static>(rt::Dynamic(name));
+  return orvex::common::Lang::getText(rt::String("quests"), rt::String("unknown_reqs"));
+}
+
+void Player::showWarning(const rt::Dynamic& text) {
+  if (warning) return;
+  rt::Ref<orvex::common::mutables::Mutable> t = text.as<orvex::common::mutables::Mutable>();
+  if (!t) t = rt::make<orvex::common::mutables::Static>(text);
+  auto popup = rt::make<orvexfl::ui::Popup>(xPos + TILE / 2.0, yTile - TILE, -8, t, kWarningColor);
+  warning = popup;
+  rt::WeakRef<Player> weak(this);
+  popup->onComplete = rt::nativeFunction(
+      [weak](rt::Args) -> rt::Dynamic {
+        if (rt::Ref<Player> p = weak.lock()) p->warning = nullptr;
+        return rt::Dynamic();
+      },
+      0);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(WARNING, rt::Dynamic(popup)));
 }
 
 bool Player::doTeleport(const rt::String& areaId, double x, double y, bool, const rt::Ref<rt::Object>& target,
@@ -126,10 +343,10 @@ bool Player::canJump() {
 }
 
 rt::Dynamic Player::getFlight() {
-  if (!equipment || !equipment->slots) return rt::Dynamic();
-  rt::Dynamic it{equipment->slots->valuesIterator()};
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<item::Equipment> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<item::Equipment>();
+  if (!equipment) return rt::Dynamic();
+  for (const rt::String& slot : equipment->slot_ids->items()) {
+    rt::Ref<item::Item> worn = equipment->getItem(slot);
+    rt::Ref<item::Equipment> e = worn ? rt::as<item::Equipment>(worn->info) : nullptr;
     if (e && e->flight) return rt::Dynamic(e);
   }
   return rt::Dynamic();
@@ -159,86 +376,1564 @@ bool Player::isPlayer(bool local) {
   rt::Ref<Main> app = Main::running();
   return app && app->player.get() == this;
 }
+
+void Player::onOverlap(const rt::Ref<rt::Object>& over, const rt::Dynamic&) {
+  rt::Ref<structure::Structure> next = rt::as<structure::Structure>(over);
+  if (next == overStructure) return;
+  rt::Ref<structure::Structure> old = overStructure;
+  overStructure = next;
+  rt::Dynamic self{rt::Ref<Player>(this)};
+  if (old) rt::Reflect::callField(rt::Dynamic(old), rt::Atom("exit"), {self});
+  if (next) rt::Reflect::callField(rt::Dynamic(next), rt::Atom("enter"), {self});
+}
+
+void Player::update_weight(const rt::Dynamic&) {
+  if (capacity) capacity->set(rt::Dynamic(getCarryWeight()));
+}
+
+rt::Ref<world::Vehicle> Player::set_vehicle(const rt::Ref<world::Vehicle>& v) {
+  if (v == vehicle) return v;
+  {
+    rt::Mutex::Lock hold(*mutex);
+    if (vehicle && vehicle->rider.unsafeGet() == this) vehicle->rider = nullptr;
+    vehicle = v;
+    if (v) v->rider = rt::Ref<rt::Object>(this);
+    snapshot();
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(MOUNT, rt::Dynamic(v)));
+  return v;
+}
+
+void Player::__updatePos() {
+  rt::Mutex::Lock hold(*mutex);
+  snapshot();
+}
+
+void Player::snapshot() {
+  // The caller holds `mutex`.
+  const world::BaseObject* body = vehicle ? static_cast<const world::BaseObject*>(vehicle.get()) : this;
+  __x = body->xPos;
+  __y = body->yTile;
+  int32_t flags = __flags;
+  if (body->renderer) flags = body->renderer->get_scaleX() >= 0 ? (flags | 1) : (flags & ~1);
+  __flags = vehicle ? (flags | 2) : (flags & ~2);
+}
+
+void Player::item_added(const rt::Ref<rt::Event>& e) {
+  if (!equipment || !storage) return;
+  rt::Ref<item::ItemInfo> def = rt::Reflect::field(rt::Dynamic(e), rt::Atom("item")).as<item::ItemInfo>();
+  if (!def || !def->xml) return;
+  const rt::String name = def->xml->get(rt::String("storage"));
+  if (name.isNull()) return;
+  if (const rt::Ref<item::Storage>* s = storage->find(name); s && *s)
+    rt::Reflect::callField(rt::Dynamic(*s), rt::Atom("update"), {});
+}
+
+void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQUIP, slotId));
+}
+
+void Player::changeEqState(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQ_STATE, slotId));
+}
+
+void Player::change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_VANITY, slotId));
+}
+
+rt::Dynamic Player::currentInventory() {
+  if (vehicle && vehicle->inventory) return rt::Dynamic(vehicle->inventory);
+  return rt::Dynamic(inventory);
+}
+
+rt::Dynamic Player::getPickaxe() {
+  if (!equipment) return rt::Dynamic();
+  return rt::Reflect::callField(rt::Dynamic(equipment), rt::Atom("getItem"), {rt::Dynamic(rt::String("pickaxe"))});
+}
+
+int32_t Player::getShowHair(bool) {
+  showHair = SHOW_HAIR;
+  if (equipment) {
+    rt::Dynamic head =
+        rt::Reflect::callField(rt::Dynamic(equipment), rt::Atom("getItem"), {rt::Dynamic(rt::String("head"))});
+    rt::Ref<item::ItemInfo> def = head.as<item::ItemInfo>();
+    if (!def && !head.isNull()) def = rt::Reflect::field(head, rt::Atom("item")).as<item::ItemInfo>();
+    if (def && def->xml) showHair = parseShowHair(def->xml->get(rt::String("showHair")), SHOW_HAIR);
+  }
+  return showHair;
+}
+
+void Player::updateColors(bool flag) { dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_COLORS, flag ? 1 : 0)); }
+
+void Player::updateLight(const rt::Dynamic&) {}
+
+rt::Ref<rt::Xml> Player::getEntry() {
+  rt::Ref<orvexfl::IXml> xml = getXml();
+  if (!xml) return nullptr;
+  rt::Dynamic it = xml->elementsNamed(rt::String("respawn"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<rt::Xml> raw = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    if (!raw) continue;
+    const rt::String flag = raw->get(rt::String("flag"));
+    if (flag.isNull() || (state && state->getFlag(flag))) return raw;
+  }
+  return nullptr;
+}
+
+int32_t Player::parseShowHair(const rt::String& text, int32_t def) {
+  if (text.isNull()) return def;
+  if (text.view() == "false") return NO_HAIR;
+  return std::max(rt::parseInt(text.view()).value_or(0), def);
+}
+
+bool Player::filterLum(double lum, const rt::Ref<ColorInfo>& entry) {
+  return std::abs(luminance(entry ? entry->color : 0) - lum) > 0.1;
+}
+
+double Player::luminance(int32_t c) {
+  return 0.299 * ((c >> 16) & 0xFF) / 255.0 + 0.587 * ((c >> 8) & 0xFF) / 255.0 + 0.114 * (c & 0xFF) / 255.0;
+}
 // ==== end core ====
 
 // ==== appearance ====
+
+namespace {
+// One draw of the generator as a fraction in [0, 1).
+double draw(orvex::common::Random& random) { return random.nextFraction(); }
+
+int32_t pick(orvex::common::Random& random, int32_t length) {
+  return rt::floatToInt(std::floor(draw(random) * length));
+}
+
+int32_t intOrZero(const rt::String& text) { return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0); }
+}  // namespace
+
+rt::Ref<rt::Anon> Player::getDefaults(const rt::Ref<world::ObjectInfo>& definition,
+                                      const rt::Ref<orvex::common::Random>& generator) {
+  if (!generator) rt::throwString(rt::String("Player.getDefaults needs a random generator"));
+  orvex::common::Random& random = *generator;
+  auto colours = rt::make<rt::StringMap<int32_t>>();
+  auto tiles = rt::make<orvexfl::LayerManager::Offsets>();
+  rt::Ref<orvexfl::IXml> xml = definition ? definition->xml : nullptr;
+  if (xml) {
+    double skin = -1;
+    rt::Dynamic it = xml->elementsNamed(rt::String("color"));
+    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+      rt::Ref<rt::Xml> c = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+      if (!c) continue;
+      const rt::String id = c->get(rt::String("id"));
+      const rt::String type = c->exists(rt::String("type")) ? c->get(rt::String("type")) : id;
+      rt::Ref<ColorInfo::List> list = ColorInfo::get(type);
+      if (skin != -1 && (id.view() == "eyes" || id.view() == "hair")) {
+        auto kept = rt::make<ColorInfo::List>();
+        for (int32_t i = 0; i < list->length(); ++i)
+          if (filterLum(skin, list->get(i))) kept->push(list->get(i));
+        list = kept;
+      }
+      int32_t colour = 0xFFFFFF;
+      if (list->length() > 0) {
+        rt::Ref<ColorInfo> entry = list->get(pick(random, list->length()));
+        colour = entry ? entry->color : 0xFFFFFF;
+      }
+      colours->set(id, colour);
+      if (id.view() == "skin") skin = luminance(colour);
+    }
+
+    rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+    vars->set(rt::String("colors"), rt::Dynamic(colours));
+    vars->set(rt::String("offsets"), rt::Dynamic(tiles));
+    it = xml->elementsNamed(rt::String("offset"));
+    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+      rt::Ref<rt::Xml> o = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+      if (!o) continue;
+      const rt::String id = o->get(rt::String("id"));
+      if (o->exists(rt::String("show"))) {
+        bool shown = false;
+        try {
+          shown = orvexfl::events::EventHandler::_execute(o->get(rt::String("show")), vars) == rt::Dynamic(true);
+        } catch (...) {
+          // A failing "show" script hides the part, as one giving false does.
+          shown = false;
+        }
+        if (!shown) {
+          tiles->set(id, orvexfl::TileOffset::HIDDEN);
+          continue;
+        }
+      }
+      if (o->exists(rt::String("count"))) {
+        const int32_t count = intOrZero(o->get(rt::String("count")));
+        const int32_t n = o->get(rt::String("hide")).view() == "true" ? count + 1 : count;
+        const int32_t i = rt::floatToInt(std::floor(draw(random) * n));
+        if (i >= count) {
+          tiles->set(id, orvexfl::TileOffset::HIDDEN);
+        } else {
+          const int32_t offset = o->exists(rt::String("stride")) ? i * intOrZero(o->get(rt::String("stride"))) : i;
+          tiles->set(id, rt::make<orvexfl::TileOffset>(o->get(rt::String("tile")), offset, false));
+        }
+      } else if (o->exists(rt::String("value"))) {
+        tiles->set(id, orvexfl::TileOffset::fromXML(o));
+      } else {
+        const rt::String type = o->exists(rt::String("type")) ? o->get(rt::String("type")) : id;
+        rt::Ref<OffsetInfo::List> list = OffsetInfo::get(type);
+        if (list->length() > 0) {
+          rt::Ref<OffsetInfo> entry = list->get(pick(random, list->length()));
+          tiles->set(id, entry ? entry->offset : nullptr);
+        } else {
+          tiles->set(id, nullptr);
+        }
+      }
+    }
+  }
+  tiles->set(rt::String("beard"), orvexfl::TileOffset::HIDDEN);
+  if (Main::beforeDate(4, 1, 2018))
+    for (const rt::String& key : colours->keys())
+      colours->set(key, rt::floatToInt(std::floor(draw(random) * 16777216.0)));
+  auto looks = rt::make<rt::Anon>();
+  looks->set(rt::Atom("colors"), rt::Dynamic(colours));
+  looks->set(rt::Atom("offsets"), rt::Dynamic(tiles));
+  return looks;
+}
+
 // ==== end appearance ====
 
 // ==== names ====
+
+rt::Ref<rt::Object> Player::createByName(rt::Args args) {
+  auto at = [&](size_t i) { return i < args.size() ? args[i] : rt::Dynamic(); };
+  rt::Ref<State> st = at(0).as<State>();
+  rt::Ref<PlayerInfo> type = at(1).as<PlayerInfo>();
+  // Construction reads the type's values (health, vitals, slots, looks);
+  // without one there is no player to make.
+  if (!type) rt::throwString(rt::String("Cannot create a Player without a player type (PlayerInfo)"));
+  return rt::make<Player>(st, type, rt::Dynamic(at(2).toInt()), rt::Dynamic(at(3).toInt()));
+}
+
 // ==== end names ====
 
 // ==== vitals ====
 namespace {
-int32_t statValue(const rt::Ref<Stats>& stats, const char* name) {
-  rt::Ref<Stat> s = stats ? stats->get(rt::String(name)) : nullptr;
-  return s ? s->get() : 0;
+
+using orvex::common::Lang;
+using orvex::common::mutables::Mutable;
+
+// The value of a stat the player may lack; a missing stat counts as 0 and is
+// not created.
+int32_t vitalStat(const rt::Ref<Stats>& stats, const char* name) {
+  return stats ? stats->getInt(rt::String(name)) : 0;
 }
+
+int32_t clampInt(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// A player popup at the HUD's message spot (128, 52); shown only while the
+// game's application runs (a remote or headless player shows nothing).
+void vitalsPopup(const rt::Ref<Mutable>& text, double drift, int32_t color, int32_t outline, int32_t fadeIn,
+                 int32_t hold, int32_t fadeOut) {
+  auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
+  if (!app || !app->container || !text) return;
+  rt::make<orvexfl::ui::Popup>(128, 52, drift, text, color, outline, fadeIn, hold, fadeOut);
+}
+
+// The one-shot low-stamina or low-oxygen warning.
+void vitalsWarning(const char* key) {
+  vitalsPopup(Lang::getText(rt::String("warning"), rt::String(key)), 0, 0xFF2222, static_cast<int32_t>(0xFF000000),
+              20, 60, 20);
+}
+
+// Members of the player that its movement, item and combat rules give (the
+// hair, colours, current inventory, hit reactions, dropping, water, flight
+// and music) are reached by name: `found` tells whether one answered.
+rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
+  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
+                                found);
+}
+
+// The inventory automatic eating searches: the ridden vehicle's while the
+// player rides one, else the player's own.
+rt::Ref<item::BaseInventory> eatingInventory(Player* p) {
+  bool found = false;
+  rt::Dynamic inv = callPlayer(p, "currentInventory", {}, &found);
+  if (found) return inv.as<item::BaseInventory>();
+  return p->inventory;
+}
+
+// Raises a Bool for the length of a scope, also when it is left by a throw.
+struct FlagScope {
+  explicit FlagScope(bool& f) : flag(f) { flag = true; }
+  ~FlagScope() { flag = false; }
+  bool& flag;
+};
+
 }  // namespace
 
-int32_t Player::getMaxStamina() { return (info ? info->stamina : 0) + statValue(stats, "stamina"); }
+int32_t Player::getMaxHealth() { return (info ? info->health : 0) + vitalStat(stats, "health"); }
 
-int32_t Player::getMaxOxygen() {
-  const int32_t eq = eq_oxygen ? eq_oxygen->get().toInt() : 0;
-  return (info ? info->oxygen : 0) + statValue(stats, "oxygen") + eq;
+void Player::addHealth(int32_t amount) {
+  if (!isPlayer(true)) return;
+  world::Object::addHealth(amount);
+}
+
+void Player::setHealth(int32_t value, bool kill, const rt::Dynamic& attacker) {
+  if (health == 0 && value > 0) {
+    const int32_t hair = callPlayer(this, "getShowHair", {rt::Dynamic(true)}).toInt();
+    const bool changed = hair != showHair;
+    showHair = hair;
+    if (changed) callPlayer(this, "updateColors", {rt::Dynamic(false)});
+  }
+  world::Object::setHealth(value, kill, attacker);
+}
+
+void Player::updateMaxHealth(const rt::Dynamic&) {
+  const int32_t max = getMaxHealth();
+  if (max < health) health = max;
+  FlagScope adjusting(__adjust_max);
+  dispatchEvent(rt::make<world::HealthEvent>(world::HealthEvent::CHANGE_HEALTH, rt::Dynamic(), 0));
+}
+
+int32_t Player::getStamina() { return stamina; }
+
+int32_t Player::getMaxStamina() { return (info ? info->stamina : 0) + vitalStat(stats, "stamina"); }
+
+double Player::getStaminaPercent() {
+  const int32_t max = getMaxStamina();
+  return max > 0 ? static_cast<double>(stamina) / max : 0.0;
 }
 
 void Player::addStamina(int32_t amount) {
-  const int64_t next = std::min<int64_t>(static_cast<int64_t>(stamina) + amount, getMaxStamina());
-  if (next <= stamina) return;
-  stamina = static_cast<int32_t>(next);
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_STAMINA, rt::Dynamic(stamina)));
+  const int32_t next = clampInt(std::min<int64_t>(static_cast<int64_t>(stamina) + amount, getMaxStamina()));
+  if (next == stamina) return;
+  stamina = next;
+  staminaWarning = true;
+  dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
 }
 
 void Player::loseStamina(int32_t amount) {
-  const int64_t next = std::max<int64_t>(static_cast<int64_t>(stamina) - amount, 0);
-  if (amount <= 0 || next == stamina) return;
-  stamina = static_cast<int32_t>(next);
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_STAMINA, rt::Dynamic(stamina)));
-}
-
-// ==== end vitals ====
-
-// ==== damage ====
-// ==== end damage ====
-
-// ==== eating ====
-// ==== end eating ====
-
-// ==== tick ====
-void Player::handleSecond() {
-  stats->handleSecond();
-  if (!equipment || !equipment->slots) return;
-  const rt::String skip = hidden ? hidden->get().toStringOrNull() : rt::String();
-  rt::Ref<Player> self(this);
-  for (const rt::String& slot : equipment->slots->keys()) {
-    if (!skip.isNull() && slot == skip) continue;
-    rt::Ref<item::ItemInfo> worn = equipment->get(slot);
-    rt::Ref<item::EquipCost> cost = worn ? rt::as<item::EquipCost>(worn->equipCost) : nullptr;
-    if (cost && cost->canRun(self, slot)) cost->run(self, slot);
+  int64_t v = static_cast<int64_t>(stamina) - amount;
+  if (v < 0) {
+    const bool critical = -v >= health;
+    v = autoStamina(clampInt(v), critical);
+    v = std::min<int64_t>(v, getMaxStamina());
+    if (v < 0) {
+      stamina = 0;
+      dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
+      loseHealth(clampInt(-v), 0, rt::Dynamic(), nullptr, 0, true);
+      if (staminaWarning) {
+        if (isPlayer(true)) vitalsWarning("stamina");
+        staminaWarning = false;
+      }
+      return;
+    }
+  }
+  if (v != stamina) {
+    stamina = clampInt(v);
+    dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
   }
 }
 
+void Player::setStamina(int32_t value) {
+  if (value < stamina)
+    loseStamina(clampInt(static_cast<int64_t>(stamina) - value));
+  else
+    addStamina(clampInt(static_cast<int64_t>(value) - stamina));
+}
+
+void Player::restoreStamina(double fraction) {
+  const int64_t target = rt::floatToInt(std::floor(getMaxStamina() * fraction + 0.5));
+  if (target - stamina > 0) addStamina(clampInt(target - stamina));
+}
+
+void Player::updateMaxStamina(const rt::Dynamic&) {
+  const int32_t max = getMaxStamina();
+  if (max < stamina) stamina = max;
+  FlagScope adjusting(__adjust_max);
+  dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
+}
+
+int32_t Player::getOxygen() { return oxygen; }
+
+int32_t Player::getMaxOxygen() {
+  const int64_t eq = eq_oxygen ? eq_oxygen->get().toInt() : 0;
+  return clampInt(static_cast<int64_t>(info ? info->oxygen : 0) + vitalStat(stats, "oxygen") + eq);
+}
+
+double Player::getOxygenPercent() {
+  const int32_t max = getMaxOxygen();
+  return max > 0 ? static_cast<double>(oxygen) / max : 0.0;
+}
+
+void Player::addOxygen(int32_t amount) {
+  const int32_t next = clampInt(std::min<int64_t>(static_cast<int64_t>(oxygen) + amount, getMaxOxygen()));
+  if (next == oxygen) return;
+  oxygen = next;
+  oxygenWarning = true;
+  dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
+}
+
+void Player::loseOxygen(int32_t amount) {
+  int64_t v = static_cast<int64_t>(oxygen) - amount;
+  const int32_t max = getMaxOxygen();
+  if (v < max && state) state->setFlag(rt::String("show_oxygen"), true);
+  if (v < 0) {
+    v = std::min<int64_t>(autoOxygen(clampInt(v)), max);
+    if (v < 0) {
+      oxygen = 0;
+      dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
+      loseHealth(clampInt(-v * OXYGEN_TO_HEALTH), 0, rt::Dynamic(), nullptr, 0, true);
+      if (oxygenWarning) {
+        if (isPlayer(true)) vitalsWarning("oxygen");
+        oxygenWarning = false;
+      }
+      return;
+    }
+  }
+  if (v != oxygen) {
+    oxygen = clampInt(v);
+    dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
+  }
+}
+
+void Player::setOxygen(int32_t value) {
+  if (value < oxygen)
+    loseOxygen(clampInt(static_cast<int64_t>(oxygen) - value));
+  else
+    addOxygen(clampInt(static_cast<int64_t>(value) - oxygen));
+}
+
+void Player::restoreOxygen() { addOxygen(clampInt(static_cast<int64_t>(getMaxOxygen()) - oxygen)); }
+
+void Player::updateMaxOxygen(const rt::Dynamic&) {
+  const int32_t max = getMaxOxygen();
+  if (max < oxygen) oxygen = max;
+  FlagScope adjusting(__adjust_max);
+  dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
+}
+
+namespace {
+rt::Ref<item::Storage> powerStorage(const rt::Ref<rt::StringMap<rt::Ref<item::Storage>>>& storages) {
+  if (!storages) return nullptr;
+  const rt::Ref<item::Storage>* s = storages->find(rt::String("power"));
+  return s ? *s : nullptr;
+}
+}  // namespace
+
+int32_t Player::getPower() {
+  rt::Ref<item::Storage> s = powerStorage(storage);
+  return s ? s->getValue() : 0;
+}
+
+int32_t Player::getMaxPower() {
+  rt::Ref<item::Storage> s = powerStorage(storage);
+  return s ? s->getMaxValue() : 0;
+}
+
+double Player::getPowerPercent() {
+  rt::Ref<item::Storage> s = powerStorage(storage);
+  if (!s || s->getMaxValue() == 0) return 0.0;
+  return static_cast<double>(s->getValue()) / s->getMaxValue();
+}
+
+void Player::losePower(int32_t amount) {
+  if (rt::Ref<item::Storage> s = powerStorage(storage)) s->loseValue(amount);
+}
+
+void Player::restorePower(bool showText) {
+  rt::Ref<item::Storage> s = powerStorage(storage);
+  if (!s) return;
+  rt::Ref<Mutable> text;
+  if (showText) text = Lang::getText(rt::String("common"), rt::String("restore_power"));
+  s->restoreValue(text);
+}
+
+void Player::restorePowerFrom(const rt::Dynamic& source, int32_t rate) {
+  rt::Ref<item::Storage> s = powerStorage(storage);
+  if (!s) return;
+  const int64_t missing = static_cast<int64_t>(s->getMaxValue()) - s->getValue();
+  if (missing <= 0) return;
+  // A rate below 1 turns no fuel into power (and keeps the fuel count free
+  // of a division by zero).
+  const int64_t fuel = rate >= 1 ? rt::Reflect::callField(source, rt::Atom("getUsableFuel"), {}).toInt() : 0;
+  const int64_t available = std::max<int64_t>(0, fuel) * std::max(rate, 0);
+  const bool partial = missing > available;
+  const int64_t amount = partial ? available : missing;
+  if (isPlayer(true))
+    vitalsPopup(Lang::getText(rt::String("common"), rt::String(partial ? "restore_power_partial" : "restore_power")),
+                0, orvexfl::ui::Tooltip::DEFAULT_COLOR, orvexfl::ui::Tooltip::DEFAULT_BG, 20, 20, 20);
+  s->addValue(clampInt(amount));
+  const int64_t used = amount > 0 ? (amount + rate - 1) / rate : 0;
+  rt::Reflect::callField(source, rt::Atom("useFuel"), {rt::Dynamic(clampInt(used))});
+}
+// ==== end vitals ====
+
+// ==== damage ====
+namespace {
+
+// An attribute of an XML view read as an integer: `absent` without it, 0
+// when it is no number.
+int64_t xmlInt(const rt::Ref<orvexfl::IXml>& xml, const char* name, int64_t absent) {
+  if (!xml || !xml->exists(rt::String(name))) return absent;
+  std::optional<int64_t> v = rt::parseInt(xml->get(rt::String(name)).view());
+  return v ? *v : 0;
+}
+
+bool xmlTrue(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  return xml && xml->get(rt::String(name)) == rt::String("true");
+}
+
+}  // namespace
+
+int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& attacker,
+                           const rt::Ref<world::Element>& element, double scaleX, bool playSFX) {
+  // A remote player's game applies its own damage: the blow goes out as an event.
+  if (!isPlayer(true)) {
+    dispatchEvent(rt::make<LoseHealthEvent>(LOSE_HEALTH, attacker, amount, flags, element, scaleX, playSFX));
+    return 0;
+  }
+  if (paused && paused->get().toBool()) return 0;
+  if (stats && stats->getInt(rt::String("invulnerable")) >= 1) {
+    if (amount >= 1 && !attacker.isNull())
+      showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("dodged")));
+    return 0;
+  }
+  if (attacker.isNull()) return world::Object::loseHealth(amount, flags, attacker, element, scaleX, playSFX);
+
+  const bool self = attacker.object() == static_cast<rt::Object*>(this);
+  rt::Ref<item::Item> held = shield ? shield->get().as<item::Item>() : nullptr;
+  if (held && held->info) {
+    rt::Ref<orvexfl::IXml> xml = held->info->xml;
+    const bool covered = !((flags & world::Object::CRITICAL) && !xmlTrue(xml, "omnidirectional")) &&
+                         !((flags & world::Object::IGNORE_ARMOR) && !xmlTrue(xml, "blockIgnoreArmor"));
+    if (covered) {
+      if (!self) callPlayer(this, "handleHit", {rt::Dynamic(held), attacker});
+      rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(held->info);
+      rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getCustomName());
+      int64_t defense = (eq ? eq->defense : 0) + xmlInt(mod, "defense", 0);
+      if (element) defense += (eq ? eq->elementDefense : 0) + xmlInt(mod, "elementDefense", 0);
+      int64_t d = world::Object::getDamage(amount, clampInt(defense), element, held->info->_getElement(held->getCustomName()),
+                                           false);
+      if (d >= 1) {
+        // A cost per point below 0 would pay the player for blocking: it counts as 0.
+        const int64_t blockCost = std::max<int64_t>(0, xmlInt(xml, "blockCost", 1));
+        const rt::String block = xml ? xml->get(rt::String("block")) : rt::String();
+        if (block == rt::String("stamina")) {
+          int64_t cost = d * blockCost;
+          const rt::String statName = xml->get(rt::String("staminaStat"));
+          if (!statName.isNull() && cost >= 1) {
+            const int64_t v = stats ? stats->getInt(statName) : 0;
+            const int64_t cut = static_cast<int64_t>(std::ceil(static_cast<double>(cost) * static_cast<double>(v) / 10.0));
+            cost -= std::min(cost - 1, cut);
+          }
+          loseStamina(clampInt(cost));
+          d = 0;
+        } else if (!block.isNull() && storage && storage->exists(block)) {
+          rt::Ref<item::Storage> pool = getStorage(block);
+          // A free block (cost 0) covers the whole blow without drawing on the storage.
+          const int64_t n = blockCost > 0 ? std::min<int64_t>(pool->getValue() / blockCost, d) : d;
+          if (n * blockCost > 0) pool->loseValue(clampInt(n * blockCost));
+          d -= n;
+        } else if (block.isNull()) {
+          if (equipment) equipment->increaseValue(rt::Dynamic(rt::Ref<Player>(this)), rt::String("shield"), clampInt(d));
+          d -= difficulty ? difficulty->maxShieldBlock : 0;
+        }
+      }
+      if (d < 1) {
+        onBlocked(attacker, playSFX, false, true);
+        return 0;
+      }
+      amount = clampInt(d);
+    }
+  }
+  if (!self && equipment) {
+    if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor")))
+      callPlayer(this, "handleHit", {rt::Dynamic(armor), attacker});
+  }
+  return world::Object::loseHealth(amount, flags, attacker, element, scaleX, playSFX);
+}
+// ==== end damage ====
+
+// ==== eating ====
+namespace {
+
+using orvex::common::Lang;
+using orvex::common::mutables::Mutable;
+
+// percent% of base, as the eating rules compute it: the integer product,
+// divided by 100 in floating point, floored.
+int32_t percentYield(int64_t percent, int64_t base) {
+  return clampInt(static_cast<int64_t>(std::floor(static_cast<double>(percent * base) / 100.0)));
+}
+
+// ceil(missing / per) for a positive `per`.
+int64_t itemsFor(int64_t missing, int64_t per) { return missing <= 0 ? 0 : (missing + per - 1) / per; }
+
+rt::String eatStorageId(const rt::Ref<item::ItemInfo>& info) {
+  return info && info->xml ? info->xml->get(rt::String("eatStorage")) : rt::String();
+}
+
+// The "stat" children of a definition's XML, in document order.
+std::vector<rt::Ref<orvexfl::IXml>> statChildren(const rt::Ref<item::ItemInfo>& info) {
+  std::vector<rt::Ref<orvexfl::IXml>> out;
+  if (!info || !info->xml) return out;
+  rt::Dynamic it = info->xml->elementPathsNamed(rt::String("stat"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    if (rt::Ref<orvexfl::IXml> c = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>())
+      out.push_back(c);
+  return out;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const size_t from = text.find_first_not_of(" \t\r\n");
+  if (from == std::string::npos) return std::string();
+  return text.substr(from, text.find_last_not_of(" \t\r\n") + 1 - from);
+}
+
+int32_t xmlNumber(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml) return 0;
+  std::optional<int32_t> v = rt::parseInt(xml->get(rt::String(name)).view());
+  return v ? *v : 0;
+}
+
+}  // namespace
+
+namespace {
+int32_t healYield(Player& p, const rt::Ref<item::ItemInfo>& info) {
+  return info->health_p ? percentYield(info->health, p.getMaxHealth()) : info->health;
+}
+int32_t oxygenYield(Player& p, const rt::Ref<item::ItemInfo>& info) {
+  return info->oxygen_p ? percentYield(info->oxygen, p.getMaxOxygen()) : info->oxygen;
+}
+int32_t staminaYield(Player& p, const rt::Ref<item::ItemInfo>& info) {
+  return info->getStamina(rt::Ref<Player>(&p));
+}
+// The storage a definition's "eatStorage" names, made on demand; null without one.
+rt::Ref<item::Storage> eatStorage(Player& p, const rt::Ref<item::ItemInfo>& info) {
+  const rt::String id = eatStorageId(info);
+  return id.isNull() ? nullptr : p.getStorage(id);
+}
+int32_t storageYield(Player& p, const rt::Ref<item::ItemInfo>& info) {
+  if (!info->storage_p) return info->storage;
+  rt::Ref<item::Storage> s = eatStorage(p, info);
+  return percentYield(s ? s->getMaxValue() : 0, info->storage);
+}
+}  // namespace
+
+namespace {
+
+// Whether the eating cooldown runs (the "full" stat at 1 or more); a player
+// without the stat has none.
+bool isFull(const rt::Ref<Stats>& stats) { return stats && stats->getInt(rt::String("full")) >= 1; }
+
+// The notification of automatic eating: the text of `key` with one item of
+// the definition named in red.
+void autoEatNotice(const char* key, const rt::Ref<item::ItemInfo>& info) {
+  auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
+  if (!app || !app->container) return;
+  rt::Ref<Mutable> name;
+  const rt::String ref = info->xml ? info->xml->get(rt::String("name")) : rt::String();
+  if (!ref.isNull()) name = Lang::getTextFromTitle(ref);
+  if (!name) name = Lang::getText(rt::String("item.names"), ref.isNull() ? info->id : ref);
+  std::string text = Lang::getText(rt::String("common"), rt::String(key))->get().toString().std();
+  const std::string itemText = "[color=ff2222]" + item::Item::getIconDisplay(info, rt::String()).std() + " " +
+                               name->get().toString().std() + "[/color]";
+  text = replaceAll(replaceAll(text, "{count}", "1"), "{item}", itemText);
+  ui::NotificationQueue::showNotification(
+      rt::make<orvexfl::ui::FormattedTooltip>(0, 0, rt::String(text), false, 0xFFFFFF, static_cast<int32_t>(0xAA000000)));
+}
+
+// One line of the eating popup: the tile tag, then the signed change.
+void eatLine(std::string& text, const std::string& tile, int64_t change) {
+  if (change == 0) return;
+  text += " [tile=" + tile + "] ";
+  if (change >= 1) text += "+";
+  text += orvex::common::Utils::largeNumberFormat(clampInt(change)).std();
+}
+
+}  // namespace
+
+bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
+  if (isFull(stats)) return false;
+  if (!stack || !stack->item || count < 1 || stack->count < count) return false;
+  rt::Ref<item::ItemInfo> info = stack->item;
+  const int32_t h0 = health, s0 = stamina, o0 = oxygen;
+  const int64_t heal = healYield(*this, info);
+  const int64_t stam = staminaYield(*this, info);
+  const int64_t oxy = oxygenYield(*this, info);
+  rt::Ref<item::Storage> pool = eatStorage(*this, info);
+  const int64_t store = pool ? storageYield(*this, info) : 0;
+  const int32_t v0 = pool ? pool->getValue() : 0;
+
+  if (heal >= 1) addHealth(clampInt(count * heal));
+  if (stam >= 1) addStamina(clampInt(count * stam));
+  if (oxy >= 1) addOxygen(clampInt(count * oxy));
+  if (store >= 1) pool->addValue(clampInt(count * store));
+  const bool storageChanged = pool && pool->getValue() != v0;
+
+  const bool changed = callPlayer(this, "applyMod", {rt::Dynamic(info), rt::Dynamic(count)}).toBool();
+  if (!changed && !storageChanged && health == h0 && stamina == s0 && oxygen == o0) {
+    // Nothing would come of it: the player may drop the items instead.
+    auto text = rt::make<orvex::common::mutables::Concat2>(
+        rt::make<orvex::common::mutables::Concat>(Lang::getText(rt::String("warning"), rt::String("no_effect")),
+                                                  rt::String("\n")),
+        Lang::getText(rt::String("warning"), rt::String("drop_instead")));
+    rt::Ref<Player> self(this);
+    rt::Ref<item::ItemValueCt> held = stack;
+    auto prompt = rt::make<ui::Prompt>(text, rt::nativeFunction([self, held, count](rt::Args) {
+                                         callPlayer(self.get(), "drop", {rt::Dynamic(held), rt::Dynamic(count)});
+                                         return rt::Dynamic();
+                                       }));
+    if (auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance))
+      if (app->container) app->container->addDisplay(prompt, app->getUILayer());
+    return false;
+  }
+
+  if (heal < 0) loseHealth(clampInt(count * -heal), 0, rt::Dynamic(), nullptr, 0, true);
+  if (stam < 0) loseStamina(clampInt(count * -stam));
+  if (oxy < 0) loseOxygen(clampInt(count * -oxy));
+  if (store < 0 && pool) pool->loseValue(clampInt(count * -store));
+  if (isPlayer(true) && info->xml) {
+    const rt::String sound = orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(info->xml), rt::String("eat"));
+    if (!sound.isNull()) orvexfl::adv::sound::Sound::play(sound);
+  }
+  inventory->addItems(info, -count, stack->value, stack->name);
+  onEat();
+  return true;
+}
+
+bool Player::eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
+  if (!stack || !stack->item) return false;
+  rt::Ref<item::ItemInfo> info = stack->item;
+  const rt::String storeId = eatStorageId(info);
+  auto storeValue = [&]() -> int64_t {
+    if (storeId.isNull() || !storage) return 0;
+    const rt::Ref<item::Storage>* s = storage->find(storeId);
+    return s && *s ? (*s)->getValue() : 0;
+  };
+  const int64_t h0 = health, s0 = stamina, o0 = oxygen, v0 = storeValue();
+  if (!__eat(stack, count)) return false;
+
+  std::string text;
+  eatLine(text, "health", health - h0);
+  eatLine(text, "stamina", stamina - s0);
+  eatLine(text, "oxygen", oxygen - o0);
+  if (const int64_t dv = storeValue() - v0) {
+    std::string tile = storeId.std();
+    if (ui::StatusBars::bars)
+      if (const rt::Ref<ui::BarDef>* bar = ui::StatusBars::bars->find(storeId))
+        if (*bar && !(*bar)->tile.isNull()) tile = (*bar)->tile.std();
+    if (tiles::TileAnimation::anims && tiles::TileAnimation::anims->exists(rt::String(tile))) tile += " anim=" + tile;
+    eatLine(text, tile, dv);
+  }
+  if (count >= 1)
+    for (const rt::Ref<orvexfl::IXml>& st : statChildren(info)) {
+      const int64_t v = xmlNumber(st, "value");
+      text += " [tile=stat." + st->get(rt::String("id")).std() + "] ";
+      if (v >= 1) text += "+";
+      text += orvex::common::Utils::largeNumberFormat(clampInt(v * count)).std();
+    }
+  text = trimmed(text);
+  if (!text.empty())
+    vitalsPopup(rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(text))), -16, 0xFFFFFF,
+                static_cast<int32_t>(0xFF000000), 20, 45, 20);
+  return true;
+}
+
+int32_t Player::getMaxEat(const rt::Ref<item::ItemValueCt>& stack) {
+  if (!stack || !stack->item) return 0;
+  rt::Ref<item::ItemInfo> info = stack->item;
+  int64_t n = 0;
+  const int64_t heal = healYield(*this, info);
+  const int64_t stam = staminaYield(*this, info);
+  const int64_t oxy = oxygenYield(*this, info);
+  if (heal >= 1) n = itemsFor(static_cast<int64_t>(getMaxHealth()) - health, heal);
+  if (stam >= 1) n = std::max(n, itemsFor(static_cast<int64_t>(getMaxStamina()) - stamina, stam));
+  if (oxy >= 1) n = std::max(n, itemsFor(static_cast<int64_t>(getMaxOxygen()) - oxygen, oxy));
+  if (rt::Ref<item::Storage> pool = eatStorage(*this, info)) {
+    const int64_t store = storageYield(*this, info);
+    if (store >= 1) n = std::max(n, itemsFor(static_cast<int64_t>(pool->getMaxValue()) - pool->getValue(), store));
+  }
+  for (const rt::Ref<orvexfl::IXml>& st : statChildren(info)) {
+    rt::Ref<Stat> stat = stats->get(st->get(rt::String("id")));
+    if (st->exists(rt::String("time"))) {
+      if (n == 0 && stat->temp_buff_time < xmlNumber(st, "time")) n = 1;
+    } else if (st->exists(rt::String("max"))) {
+      // A buff of 0 per item never reaches the maximum: it asks for no item.
+      const int64_t value = xmlNumber(st, "value");
+      if (value != 0)
+        n = std::max<int64_t>(n, static_cast<int64_t>(std::ceil(
+                                     static_cast<double>(xmlNumber(st, "max") - static_cast<int64_t>(stat->perma_buff)) /
+                                     static_cast<double>(value))));
+    } else {
+      n = stack->count;
+    }
+  }
+  return clampInt(std::min<int64_t>(n, stack->count));
+}
+
+void Player::onEat() {
+  rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::current;
+  const int32_t d = mode ? mode->eatCooldown : 0;
+  if (d <= 0) return;
+  // tempBuff only ever lengthens a running buff, so a longer cooldown stays.
+  stats->get(rt::String("full"))->tempBuff(1, d);
+}
+
+bool Player::healthRestoringItem(const rt::Ref<item::ItemInfo>& info) {
+  return info && info->hasActionId(rt::String("eat")) && healYield(*this, info) > 0 &&
+         !(info->xml && info->xml->get(rt::String("autoEat")) == rt::String("false"));
+}
+
+bool Player::staminaRestoringItem(bool critical, const rt::Ref<item::ItemInfo>& info) {
+  return info && info->hasActionId(rt::String("eat")) && staminaYield(*this, info) > 0 &&
+         (critical || healYield(*this, info) == 0) && !(info->xml && info->xml->exists(rt::String("autoEat")));
+}
+
+bool Player::oxygenRestoringItem(const rt::Ref<item::ItemInfo>& info) {
+  return info && info->hasActionId(rt::String("eat")) && oxygenYield(*this, info) > 0;
+}
+
+int32_t Player::healPriority(const rt::Ref<item::ItemData>& a, const rt::Ref<item::ItemData>& b) {
+  auto key = [this](const rt::Ref<item::ItemData>& d) -> int64_t {
+    rt::Ref<item::ItemInfo> info = d ? d->item : nullptr;
+    if (!info) return 0;
+    std::optional<int32_t> p =
+        info->xml ? rt::parseInt(info->xml->get(rt::String("autoEat")).view()) : std::optional<int32_t>();
+    return static_cast<int64_t>(p.value_or(0)) * 1000 + healYield(*this, info);
+  };
+  return clampInt(key(a) - key(b));
+}
+
+namespace {
+// The stacks of an inventory that pass `keep`, as `getItems` lists them
+// (sorted by `order` when one is given).
+std::vector<rt::Ref<item::ItemData>> stacksOf(const rt::Ref<item::BaseInventory>& inv,
+                                              std::function<bool(const rt::Ref<item::ItemInfo>&)> keep,
+                                              std::function<int32_t(const rt::Ref<item::ItemData>&,
+                                                                    const rt::Ref<item::ItemData>&)> order) {
+  std::vector<rt::Ref<item::ItemData>> out;
+  if (!inv) return out;
+  rt::Ref<rt::Function> filter = rt::nativeFunction([keep](rt::Args a) {
+    return rt::Dynamic(keep(a.size() > 0 ? a[0].as<item::ItemInfo>() : nullptr));
+  });
+  rt::Ref<rt::Function> sort;
+  if (order)
+    sort = rt::nativeFunction([order](rt::Args a) {
+      return rt::Dynamic(order(a.size() > 0 ? a[0].as<item::ItemData>() : nullptr,
+                               a.size() > 1 ? a[1].as<item::ItemData>() : nullptr));
+    });
+  rt::Dynamic it = rt::Dynamic(inv->getItems(filter, sort));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    if (rt::Ref<item::ItemData> d = rt::Reflect::callField(it, rt::Atom("next"), {}).as<item::ItemData>())
+      out.push_back(d);
+  return out;
+}
+}  // namespace
+
+int32_t Player::autoHeal(int32_t newHealth) {
+  if (isFull(stats) || !AUTO_HEAL || health == getMaxHealth()) return 0;
+  rt::Ref<item::ItemData> chosen;
+  int64_t heal = 0;
+  for (const rt::Ref<item::ItemData>& d :
+       stacksOf(eatingInventory(this), [this](const rt::Ref<item::ItemInfo>& i) { return healthRestoringItem(i); },
+                [this](const rt::Ref<item::ItemData>& a, const rt::Ref<item::ItemData>& b) {
+                  return healPriority(a, b);
+                })) {
+    const int64_t h = healYield(*this, d->item);
+    // The test ignores the cap at the maximum health.
+    if (static_cast<int64_t>(newHealth) + h <= 0) continue;
+    chosen = d;
+    heal = h;
+    break;
+  }
+  if (!chosen) return 0;
+  rt::Ref<item::ItemInfo> info = chosen->item;
+  eatingInventory(this)->addItems(info, -1);
+  addStamina(staminaYield(*this, info));
+  staminaWarning = false;
+  if (isPlayer(true)) autoEatNotice("auto_eat", info);
+  onEat();
+  return clampInt(std::min<int64_t>(health + heal, getMaxHealth()) - health + newHealth);
+}
+
+int32_t Player::autoStamina(int32_t newStamina, bool critical) {
+  if (isFull(stats) || !(AUTO_STAMINA || (critical && AUTO_HEAL)) || stamina == getMaxStamina()) return newStamina;
+  rt::Ref<item::ItemData> chosen;
+  int64_t gain = 0;
+  for (const rt::Ref<item::ItemData>& d : stacksOf(
+           eatingInventory(this),
+           [this, critical](const rt::Ref<item::ItemInfo>& i) { return staminaRestoringItem(critical, i); }, nullptr)) {
+    const int64_t g = staminaYield(*this, d->item);
+    if (static_cast<int64_t>(newStamina) + g < 0) continue;
+    chosen = d;
+    gain = g;
+    break;
+  }
+  if (!chosen) return newStamina;
+  rt::Ref<item::ItemInfo> info = chosen->item;
+  eatingInventory(this)->addItems(info, -1);
+  addHealth(healYield(*this, info));
+  if (isPlayer(true)) autoEatNotice("auto_eat_stamina", info);
+  onEat();
+  return clampInt(std::min<int64_t>(stamina + gain, getMaxStamina()) - stamina + newStamina);
+}
+
+int32_t Player::autoOxygen(int32_t newOxygen) {
+  if (isFull(stats) || !AUTO_STAMINA || oxygen == getMaxOxygen()) return newOxygen;
+  rt::Ref<item::ItemData> chosen;
+  int64_t gain = 0;
+  for (const rt::Ref<item::ItemData>& d : stacksOf(
+           eatingInventory(this), [this](const rt::Ref<item::ItemInfo>& i) { return oxygenRestoringItem(i); }, nullptr)) {
+    const int64_t g = oxygenYield(*this, d->item);
+    if (static_cast<int64_t>(newOxygen) + g < 0) continue;
+    chosen = d;
+    gain = g;
+    break;
+  }
+  if (!chosen) return newOxygen;
+  rt::Ref<item::ItemInfo> info = chosen->item;
+  eatingInventory(this)->addItems(info, -1);
+  oxygenWarning = true;
+  if (isPlayer(true)) autoEatNotice("auto_eat_oxygen", info);
+  onEat();
+  return clampInt(std::min<int64_t>(oxygen + gain, getMaxOxygen()) - oxygen + newOxygen);
+}
+
+void Player::fullRestore() {
+  const int64_t h = static_cast<int64_t>(getMaxHealth()) - health;
+  if (h > 0) addHealth(clampInt(h));
+  const int64_t s = static_cast<int64_t>(getMaxStamina()) - stamina;
+  if (s > 0) addStamina(clampInt(s));
+}
+// ==== end eating ====
+
+// ==== tick ====
+namespace {
+// Whether an item works while the player is (or is not) under water: the
+// player's own rule when it has one, else weapons and shields only with
+// "underwater" = "true" and every other item unless it says "false".
+bool worksUnderwater(Player* p, const rt::Ref<item::ItemInfo>& info, bool underwater) {
+  bool found = false;
+  rt::Dynamic r = callPlayer(p, "checkUnderwater", {rt::Dynamic(info), rt::Dynamic(underwater)}, &found);
+  if (found) return r.toBool();
+  if (!underwater) return true;
+  const rt::String slot = info->xml ? info->xml->get(rt::String("slot")) : rt::String();
+  const rt::String water = info->xml ? info->xml->get(rt::String("underwater")) : rt::String();
+  if (slot == rt::String("weapon") || slot == rt::String("shield")) return water == rt::String("true");
+  return water != rt::String("false");
+}
+}  // namespace
+
+void Player::handleSecond() {
+  // The changes of this second are the local user's own, so the replication
+  // watchers send them; the flag comes back on every exit.
+  const bool savedKey = orvexfl::TouchAdapter::__is_action_key;
+  struct RestoreKey {
+    bool saved;
+    ~RestoreKey() { orvexfl::TouchAdapter::__is_action_key = saved; }
+  } restoreKey{savedKey};
+  orvexfl::TouchAdapter::__is_action_key = true;
+
+  rt::Ref<Player> self(this);
+  stats->handleSecond();
+  if (overObjects) {
+    // A snapshot: an overlap reaction may change the list.
+    std::vector<rt::Ref<world::Object>> over;
+    for (int32_t i = 0; i < overObjects->length(); ++i)
+      if (rt::Ref<world::Object> o = overObjects->get(i).as<world::Object>()) over.push_back(o);
+    for (const rt::Ref<world::Object>& o : over) o->overlapSecond(self);
+  }
+  const bool underwater = callPlayer(this, "isUnderwater", {}).toBool();
+  if (equipment) {
+    std::vector<rt::String> ids;
+    if (equipment->slot_ids) ids = equipment->slot_ids->items();
+    for (const rt::String& s : ids) {
+      rt::Ref<item::Item> worn = equipment->getItem(s);
+      if (!worn || !worn->info) continue;
+      rt::Ref<item::ItemInfo> info = worn->info;
+      if (!worksUnderwater(this, info, underwater)) continue;
+      info->runEvent(rt::String("handleSecond"), self, rt::Dynamic(worn), nullptr, nullptr, nullptr);
+      auto hiddenSlot = [this]() { return hidden ? hidden->get().toStringOrNull() : rt::String(); };
+      if (hiddenSlot() != s && info->equipCost) {
+        rt::Ref<item::EquipCost> cost = rt::as<item::EquipCost>(info->equipCost);
+        if (cost && cost->canRun(self, s)) cost->run(self, s);
+      }
+      if (hiddenSlot() != s && info->xml && info->xml->get(rt::String("hide")) == rt::String("true") &&
+          hiddenSlot().isNull() && worn->value == 0) {
+        if (isPlayer(true) && this->info && this->info->xml) {
+          const rt::String sound =
+              orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(this->info->xml), rt::String("hide"));
+          if (!sound.isNull()) orvexfl::adv::sound::Sound::play(sound);
+        }
+        hidden->set(rt::Dynamic(s));
+        std::optional<int32_t> durability = rt::parseInt(info->xml->get(rt::String("durability")).view());
+        worn->setValue(durability.value_or(0));
+      }
+    }
+  }
+  if (callPlayer(this, "isFlying", {}).toBool() && _flight && _flight->flight && _flight->flight->equipCost) {
+    rt::Ref<item::EquipCost> cost = rt::as<item::EquipCost>(_flight->flight->equipCost);
+    if (cost) cost->run(self, _flight->xml ? _flight->xml->get(rt::String("slot")) : rt::String());
+  }
+  callPlayer(this, "updateMusic", {});
+  if (this->info && this->info->xml)
+    Main::runEvent(rt::String("handleSecond"), self, this->info->xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
+}
+
+void Player::_increaseValue(const rt::Dynamic& owner, const rt::Ref<item::Item>& worn, int32_t amount) {
+  if (!worn || !worn->info) return;
+  // The owner is a player or a vehicle: its slots and inventory are asked by name.
+  rt::Ref<item::EquipmentSlots> slots =
+      rt::Reflect::callField(owner, rt::Atom("getEquipment"), {}).as<item::EquipmentSlots>();
+  if (rt::Ref<Player> p = owner.as<Player>(); p && !slots) slots = p->equipment;
+  if (slots && slots->isEquipped(worn->info, worn->value, worn->getCustomName())) {
+    slots->increaseValue(owner, worn->info->xml ? worn->info->xml->get(rt::String("slot")) : rt::String(), amount);
+    return;
+  }
+  rt::Ref<item::BaseInventory> inv =
+      rt::Reflect::callField(owner, rt::Atom("getInventory"), {}).as<item::BaseInventory>();
+  if (rt::Ref<Player> p = owner.as<Player>(); p && !inv) inv = p->inventory;
+  worn->increaseValue(inv, amount);
+}
+
+void Player::increaseValue(const rt::Ref<item::Item>& worn, int32_t amount) {
+  _increaseValue(rt::Dynamic(rt::Ref<Player>(this)), worn, amount);
+}
 // ==== end tick ====
 
 // ==== progression ====
-void Player::addExp(int32_t amount) { exp += amount; }
+namespace {
+constexpr double kExpBase = 40;
+constexpr double kExpGrowth = 1.5;
+constexpr double kLevelAllowance = 0.99999;
+
+// The value of a stat the player may lack, without creating it.
+int32_t progStat(const rt::Ref<Stats>& stats, const char* name) {
+  if (!stats || !stats->stats) return 0;
+  const rt::Ref<Stat>* s = stats->stats->find(rt::String(name));
+  return s && *s ? (*s)->get() : 0;
+}
+
+// floor(40 * 1.5^power) - 40, kept in 64 bits.
+int64_t progThreshold(int32_t power) {
+  const double t = std::floor(kExpBase * std::pow(kExpGrowth, power)) - kExpBase;
+  if (!(t < 4e18)) return INT64_MAX / 2;
+  return static_cast<int64_t>(t);
+}
+
+int32_t progInt(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0); }
+
+// Clamps a 64-bit product or sum into the Int range.
+int32_t progClamp(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+const rt::Atom kUpdateHotkeys("updateHotkeys");
+
+// The player type's XML (null without a type).
+rt::Ref<orvexfl::IXml> progXml(const rt::Ref<PlayerInfo>& type) { return type ? type->xml : nullptr; }
+
+// Calls a member of the player by name: the movement, looks and equipment
+// members it reaches this way belong to later parts of the player.
+rt::Dynamic progCall(Player* self, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
+  std::vector<rt::Dynamic> list(args);
+  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(self)), rt::Atom(name), rt::Args(list), found);
+}
+}  // namespace
+
+int32_t Player::levelFromExperience(int32_t exp) {
+  double x = (static_cast<double>(exp) + kLevelAllowance) + kExpBase;
+  x /= kExpBase;
+  double y = std::log(x) / std::log(kExpGrowth);
+  if (!(y >= 0)) y = 0;
+  const rt::Ref<PlayerInfo>& type = info;
+  const int32_t maxLevel = type ? type->maxLevel : 0;
+  if (y > maxLevel) y = maxLevel;
+  return rt::floatToInt(std::floor(y));
+}
+
+int32_t Player::experienceToNextLevel(int32_t level) {
+  return progClamp(progThreshold(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(level) + 1, INT32_MAX))));
+}
+
+int32_t Player::getLevel() { return levelFromExperience(experience); }
+
+double Player::getExpPercent() {
+  const int32_t level = getLevel();
+  const int64_t base = progThreshold(level);
+  const int64_t next = progThreshold(level + 1);
+  if (next <= base) return 0;
+  return static_cast<double>(experience - base) / static_cast<double>(next - base);
+}
+
+void Player::addExp(int32_t amount) {
+  const rt::Ref<PlayerInfo>& type = info;
+  const int32_t maxLevel = type ? type->maxLevel : 0;
+  // The sum in 64 bits: a huge gain clamps at the cap instead of wrapping
+  // into a loss.
+  int64_t t = static_cast<int64_t>(experience) + amount;
+  const int64_t cap = std::min<int64_t>(progThreshold(maxLevel + 1) - 1, INT32_MAX);
+  if (t > cap) t = cap;
+  if (t < 0) t = 0;
+  if (t == experience) return;
+  const int64_t next = experienceToNextLevel(levelFromExperience(experience));
+  const bool up = t >= next;
+  if (up) levelUp(levelFromExperience(static_cast<int32_t>(t)));
+  experience = static_cast<int32_t>(t);
+  if (up) onLevelUp();
+  dispatchEvent(rt::make<rt::Event>(ADD_EXP));
+}
+
+void Player::addAttackExp(const rt::Dynamic&, int32_t amount, int32_t factor) {
+  const int64_t e = static_cast<int64_t>(amount) * (static_cast<int64_t>(factor) + 1);
+  if (e < 0)
+    addExp(1);
+  else if (e > 0)
+    addExp(progClamp(e));
+}
+
+void Player::levelUp(int32_t newLevel) {
+  if (!isPlayer(true)) return;
+  const int32_t oldLevel = levelFromExperience(experience);
+  const int32_t gained = getPointsForLevel(newLevel) - getPointsForLevel(oldLevel);
+  // The HUD's popup, made by name: the HUD classes come with the HUD.
+  static const rt::String kPopup("com.tamsinvoll.mining.ui.LevelUpPopup");
+  if (const rt::ClassInfo* popup = rt::ClassInfo::byName(kPopup)) {
+    std::array<rt::Dynamic, 4> args{rt::Dynamic(rt::Ref<Player>(this)), rt::Dynamic(oldLevel), rt::Dynamic(newLevel),
+                                    rt::Dynamic(gained)};
+    popup->create(rt::Args(args));
+  }
+  if (auto a = orvexfl::achievement::Achievements::instance)
+    a->submitScore(rt::String("level"), static_cast<int32_t>(static_cast<int64_t>(newLevel) + 1));
+}
+
+void Player::onLevelUp() {
+  const int32_t h = getMaxHealth() - health;
+  if (h > 0) addHealth(h);
+  const rt::Ref<PlayerInfo>& type = info;
+  const int64_t s = static_cast<int64_t>(type ? type->stamina : 0) + progStat(stats, "stamina") - stamina;
+  if (s > 0) addStamina(progClamp(s));
+}
+
+int32_t Player::getPointsForLevel(int32_t level) {
+  if (level <= 0) return 0;
+  const int32_t v = ((4 * level + 16) >> 1) * level;
+  const rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::DEFAULT;
+  const double m = mode ? DifficultyMode::modify(v, mode->pointsA, mode->pointsB) : v;
+  return rt::floatToInt(std::floor(std::max(0.0, m) + 0.5));
+}
+
+int32_t Player::getMaxSkillPoints() { return getPointsForLevel(getLevel()); }
+
+int32_t Player::getUsedSkillPoints() {
+  const rt::Ref<PlayerInfo>& type = info;
+  if (!type || !type->skills_ordered) return 0;
+  int32_t used = 0;
+  for (const rt::String& id : type->skills_ordered->items()) {
+    if (!Skill::exists(id)) continue;
+    rt::Ref<Skill> skill = Skill::_get(id);
+    if (!skill) continue;
+    used += skill->getCost(skills ? skills->get(id) : 0);
+  }
+  return used;
+}
+
+void Player::adjustSkills() {
+  Main::runEvent(rt::String("adjustSkills"), rt::Ref<Player>(this), progXml(info), rt::Dynamic(rt::Ref<Player>(this)),
+                 nullptr, nullptr, nullptr);
+}
+
+void Player::setAbility(const rt::Dynamic& ability) {
+  rt::Ref<world::Ability> a = ability.as<world::Ability>();
+  if (!a) return;
+  if (!abilities) abilities = rt::make<rt::IntMap<rt::Ref<world::Ability>>>();
+  abilities->set(a->hotkey, a);
+  if (gui) rt::Reflect::callField(rt::Dynamic(gui), kUpdateHotkeys, rt::Args());
+}
+
+void Player::removeAbility(const rt::Dynamic& ability) {
+  // Before the first setAbility there is nothing to unbind and no hotkey bar
+  // of abilities to rebuild.
+  if (!abilities) return;
+  rt::Ref<world::Ability> a = ability.as<world::Ability>();
+  if (a) {
+    const rt::Ref<world::Ability>* held = abilities->find(a->hotkey);
+    if (held && *held == a) abilities->remove(a->hotkey);
+  }
+  if (gui) rt::Reflect::callField(rt::Dynamic(gui), kUpdateHotkeys, rt::Args());
+}
+
+rt::Ref<world::Ability> Player::getAbility(int32_t hotkey) {
+  if (!abilities) return nullptr;
+  const rt::Ref<world::Ability>* a = abilities->find(hotkey);
+  return a ? *a : nullptr;
+}
+
+bool Player::applyMod(const rt::Dynamic& definition, int32_t count) {
+  if (count < 1) return false;
+  static const rt::Atom kXml("xml");
+  rt::Dynamic xml = definition.isNull() ? rt::Dynamic() : rt::Reflect::getProperty(definition, kXml);
+  if (xml.isNull()) return false;
+  static const rt::Atom kElementsNamed("elementsNamed");
+  std::array<rt::Dynamic, 1> args{rt::Dynamic(rt::String("stat"))};
+  rt::Dynamic it = rt::Reflect::callField(xml, kElementsNamed, rt::Args(args));
+  bool changed = false;
+  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    if (!e) continue;
+    const int32_t value = progInt(e->get("value"));
+    rt::Ref<Stat> stat = stats->get(e->get("id"));
+    if (!stat) continue;
+    if (e->exists("time")) {
+      // A running buff is never shortened nor replaced by a shorter one.
+      if (value != 0 && stat->tempBuff(value, progInt(e->get("time")))) changed = true;
+    } else if (e->exists("max")) {
+      const int32_t m = progInt(e->get("max"));
+      if (stat->perma_buff >= m) continue;
+      const int32_t n = progClamp(std::min<int64_t>(static_cast<int64_t>(value) * count,
+                                                    static_cast<int64_t>(m) - stat->perma_buff));
+      if (n != 0) stat->permaBuff(n);
+      changed = true;
+    } else {
+      const int32_t n = progClamp(static_cast<int64_t>(value) * count);
+      if (n != 0) stat->permaBuff(n);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+rt::Ref<DifficultyMode> Player::getDifficulty() { return difficulty; }
+
+void Player::setDifficulty(const rt::Ref<DifficultyMode>& mode) {
+  if (mode == difficulty) return;
+  difficulty = mode;
+  update_weight();
+}
 
 // ==== end progression ====
 
 // ==== storage ====
+namespace {
+const rt::Atom kCanComplete("canComplete");
+
+// Writes a changed toggle to its static and to the "settings" store.
+template <class T>
+bool storeToggle(T& field, T value, const char* key) {
+  if (field == value) return false;
+  field = value;
+  if (const rt::Ref<platform::SharedObject>& settings = orvexfl::adv::AdvApp::settings; settings && settings->data)
+    settings->data->set(rt::Atom(key), rt::Dynamic(value));
+  return true;
+}
+
+rt::Ref<Player> localPlayer() {
+  rt::Ref<Main> app = Main::running();
+  return app ? rt::as<Player>(app->player) : nullptr;
+}
+}  // namespace
+
 rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
-  if (const rt::Ref<item::Storage>* s = storages->find(name)) return *s;
-  if (name.view() != "coins") return nullptr;
-  auto coins = rt::make<item::Storage>(name, inventory);
-  coins->update();
-  storages->set(name, coins);
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(coins)));
-  return coins;
+  if (name.isNull()) return nullptr;
+  if (const rt::Ref<item::Storage>* s = storage->find(name)) return *s;
+  auto made = rt::make<item::Storage>(name, inventory);
+  made->update();
+  storage->set(name, made);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(made)));
+  return made;
+}
+
+bool Player::hasStorage(const rt::String& name) { return !name.isNull() && storage->exists(name); }
+
+int32_t Player::getStorageValue(const rt::String& name) {
+  return hasStorage(name) ? getStorage(name)->getValue() : 0;
+}
+
+bool Player::addStorage(const rt::String& name, int32_t amount) {
+  return hasStorage(name) && getStorage(name)->addValue(amount);
+}
+
+bool Player::loseStorage(const rt::String& name, int32_t amount) {
+  return hasStorage(name) && getStorage(name)->loseValue(amount);
+}
+
+int32_t Player::getCoins() { return getStorage(rt::String("coins"))->getValue(); }
+
+int32_t Player::getMaxCoins() { return getStorage(rt::String("coins"))->getMaxValue(); }
+
+bool Player::addCoins(int32_t amount) {
+  rt::Ref<item::Storage> coins = getStorage(rt::String("coins"));
+  const bool changed = coins->addValue(amount);
+  // Scores are the local player's.
+  if (changed && isPlayer(true))
+    if (auto a = orvexfl::achievement::Achievements::instance) a->submitScore(rt::String("coins"), coins->getValue());
+  return changed;
+}
+
+void Player::showCoins() {
+  static const rt::Atom kGui("gui"), kCoins("coins");
+  rt::Dynamic hud = gui ? rt::Dynamic(gui) : rt::Dynamic();
+  if (hud.isNull() && vehicle) hud = rt::Reflect::getProperty(rt::Dynamic(vehicle), kGui);
+  if (hud.isNull()) return;
+  rt::Ref<platform::display::DisplayObject> counter =
+      rt::Reflect::getProperty(hud, kCoins).as<platform::display::DisplayObject>();
+  rt::Ref<orvexfl::ContainerSprite> layers = Main::getContainer();
+  if (counter && layers) layers->addDisplay(counter, 3);
+}
+
+void Player::addQuest(const rt::Ref<npc::Quest>& quest) { state->addQuest(quest); }
+void Player::removeQuest(const rt::String& id) { state->removeQuest(id); }
+void Player::removeQuestsByGiver(const rt::String& giver) { state->removeQuestsByGiver(giver); }
+
+bool Player::completeQuest(const rt::Ref<npc::Quest>& quest, bool consume, const rt::Ref<item::BaseInventory>& inv,
+                           int32_t mode) {
+  return state->completeQuest(rt::Ref<Player>(this), quest, consume, inv, mode);
+}
+
+bool Player::canCompleteQuest(const rt::String& id, const rt::Ref<item::BaseInventory>& inv) {
+  return state->canCompleteQuest(rt::Ref<Player>(this), id, inv);
+}
+
+bool Player::questRequirementsMet(const rt::String& id, const rt::Ref<item::BaseInventory>& inv) {
+  rt::Ref<npc::Quest> quest = npc::Quest::get(id);
+  if (!quest) return false;
+  if (getStorage(rt::String("coins"))->getValue() < quest->coins) return false;
+  rt::Ref<Player> self(this);
+  for (const auto& r : quest->requires_->items())
+    if (r && !r->isMet(self, inv)) return false;
+  return true;
+}
+
+bool Player::hasQuest(const rt::String& id) { return state->hasQuest(id); }
+bool Player::questComplete(const rt::String& id) { return state->questComplete(id); }
+rt::Ref<rt::Object> Player::getQuests() { return state->getQuests(); }
+rt::Ref<rt::Object> Player::getCompleteQuests() { return state->getCompleteQuests(); }
+int32_t Player::getQuestCount(bool includeComplete) { return state->getQuestCount(includeComplete); }
+
+void Player::checkQuestComplete(const rt::Dynamic&) {
+  if (!area.lock() || !isPlayer(true)) return;
+  rt::Ref<Player> self(this);
+  std::vector<rt::Ref<npc::Quest>> ready;
+  for (const auto& q : state->quests->items()) {
+    if (!q || q->id.isNull() || !q->hasCanCompleteEvent()) continue;
+    if (firingQuestComplete->exists(q->id)) continue;
+    if (!state->canCompleteQuest(self, q->id, nullptr)) continue;
+    firingQuestComplete->set(q->id, true);
+    ready.push_back(q);
+  }
+  for (const auto& q : ready) {
+    const rt::String id = q->id;
+    q->runCanCompleteEvent(self, rt::fn([self, id]() { self->firingQuestComplete->remove(id); }));
+  }
+}
+
+bool Player::getFlag(const rt::String& name) { return state->getFlag(name); }
+void Player::setFlag(const rt::String& name, bool value) { state->setFlag(name, value); }
+int32_t Player::getVar(const rt::String& name) { return state->getVar(name); }
+void Player::setVar(const rt::String& name, int32_t value) { state->setVar(name, value); }
+void Player::addVar(const rt::String& name, int32_t amount) { state->addVar(name, amount); }
+bool Player::hasVar(const rt::String& name) { return state->hasVar(name); }
+int32_t Player::getTmpVar(const rt::String& name) { return state->getTmpVar(name); }
+void Player::setTmpVar(const rt::String& name, int32_t value) { state->setTmpVar(name, value); }
+void Player::addTmpVar(const rt::String& name, int32_t amount) { state->addTmpVar(name, amount); }
+bool Player::hasTmpVar(const rt::String& name) { return state->hasTmpVar(name); }
+rt::String Player::getString(const rt::String& name) { return state->getString(name); }
+void Player::setString(const rt::String& name, const rt::String& value) { state->setString(name, value); }
+bool Player::hasString(const rt::String& name) { return state->hasString(name); }
+rt::Ref<orvex::common::Pair> Player::getContact(const rt::String& name) { return state->getContact(name); }
+bool Player::hasContact(const rt::String& name) { return state->hasContact(name); }
+
+bool Player::setContact(const rt::String& name, const rt::String& value, bool quiet) {
+  if (name.isNull()) return false;
+  state->setContact(name, value, quiet);
+  return true;
+}
+
+void Player::removeContact(const rt::String& name) { state->removeContact(name); }
+
+int32_t Player::getDigCount(const rt::String& tile) { return state->getDigCount(tile); }
+void Player::setDigCount(const rt::String& tile, int32_t n) { state->setDigCount(tile, n); }
+void Player::addDigCount(const rt::String& tile, int32_t n) { state->addDigCount(tile, n); }
+int32_t Player::getKillCount(const rt::String& enemy) { return state->getKillCount(enemy); }
+void Player::setKillCount(const rt::String& enemy, int32_t n) { state->setKillCount(enemy, n); }
+
+void Player::addKillCount(const rt::String& enemy, int32_t count) {
+  rt::Ref<State> st = state;
+  auto kill = rt::make<rt::Anon>();
+  kill->set(rt::Atom("id"), rt::Dynamic(enemy));
+  kill->set(rt::Atom("count"), rt::Dynamic(count));
+  // Main.runEvent calls the completion at once for another player or a type
+  // without "onKill".
+  Main::runEvent(rt::String("onKill"), rt::Ref<Player>(this), progXml(info), rt::Dynamic(kill),
+                 rt::fn([st, enemy, count]() { st->addKillCount(enemy, count); }), nullptr, nullptr);
+}
+
+void Player::setAutoCollect(int32_t value) { storeToggle(AUTO_COLLECT, value, "auto_collect"); }
+void Player::setBlueprintPlace(bool value) { storeToggle(BLUEPRINT_PLACE, value, "blueprint_place"); }
+void Player::setHotkeySwitch(bool value) { storeToggle(HOTKEY_SWITCH, value, "hotkey_switch"); }
+void Player::setItemDiscover(bool value) { storeToggle(ITEM_DISCOVER, value, "item_discover"); }
+void Player::setMoveAll(bool value) { storeToggle(MOVE_ALL, value, "move_all"); }
+void Player::setTalkQuest(bool value) { storeToggle(TALK_QUEST, value, "talk_quest"); }
+void Player::setWarnToss(bool value) { storeToggle(WARN_TOSS, value, "warn_toss"); }
+
+void Player::setStorehousePriority(bool value) {
+  if (!storeToggle(STOREHOUSE_PRIORITY, value, "storehouse_priority")) return;
+  if (rt::Ref<Player> p = localPlayer()) {
+    p->currentStorehouse = nullptr;
+    progCall(p.get(), "updateStorehouse", {});
+  }
+}
+
+bool Player::isAutoCollect(int32_t extraWeight) {
+  rt::Ref<Player> p = localPlayer();
+  if (!p || p->vehicle || AUTO_COLLECT < 0) return AUTO_COLLECT >= 0;
+  if (AUTO_COLLECT > 0) return true;
+  progCall(p.get(), "weightCheck", {rt::Dynamic(extraWeight)});
+  const double room = p->inventory->getWeight() + extraWeight - p->capacity->get().toFloat();
+  return room <= 0;
 }
 
 // ==== end storage ====
 
 // ==== death ====
+namespace {
+constexpr int32_t kFadeFrames = 60;
+constexpr int32_t kTileSize = 16;
+constexpr int32_t kRespawnHealth = 1;
+constexpr int32_t kInvulnerableSeconds = 20;
+
+// An attribute of the respawn entry (an XML element or a view of one).
+rt::String entryAttr(const rt::Dynamic& entry, const char* name) {
+  return rt::Reflect::callField(entry, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
+}
+
+// The respawn entry (the player's getEntry); while the player has none
+// bound, the type's first "respawn" element.
+rt::Dynamic respawnEntry(Player* self) {
+  bool found = false;
+  rt::Dynamic e = progCall(self, "getEntry", {}, &found);
+  if (found || !self->info || !self->info->xml) return e;
+  rt::Dynamic it = self->info->xml->elementsNamed(rt::String("respawn"));
+  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return rt::Dynamic();
+  return rt::Reflect::callField(it, rt::Atom("next"), {});
+}
+
+// Whether the camera centres on the player (its cameraCentered): true
+// unless the equipped pickaxe names a flag the state does not hold.
+bool cameraOnPlayer(Player* self) {
+  bool found = false;
+  const rt::Dynamic r = progCall(self, "cameraCentered", {}, &found);
+  if (found) return r.toBool();
+  rt::Ref<item::Item> pick = self->equipment ? self->equipment->getItem(rt::String("pickaxe")) : nullptr;
+  rt::Ref<item::ItemInfo> def = pick ? pick->info : nullptr;
+  const rt::String flag = def && def->xml ? def->xml->get(rt::String("flag")) : rt::String();
+  return flag.isNull() || (self->state && self->state->getFlag(flag));
+}
+
+double deathCoord(const rt::String& v) {
+  if (v.isNull()) return 0;
+  const double d = rt::parseFloat(v.view());
+  return std::isnan(d) ? 0 : d;
+}
+}  // namespace
+
+void Player::onDeath(const rt::Dynamic& attacker, const rt::Ref<world::Element>& cause) {
+  if (!isPlayer(true)) return;
+  // What follows is the local user's: the watchers send it to the others.
+  orvexfl::transition::ActionKeyScope acting(true);
+  world::Object::onDeath(attacker, cause);
+  rt::Ref<Player> self(this);
+  rt::Dynamic why{cause};
+  Main::runEvent(rt::String("onDeath"), self, progXml(info), rt::Dynamic(self),
+                 rt::fn([self, attacker, why]() { self->_onDeath(attacker, why); }), nullptr, nullptr);
+}
+
+void Player::_onDeath(const rt::Dynamic&, const rt::Dynamic&) {
+  // A death script that ends after onDeath returned finds the flag as the
+  // game left it; the death is still the local user's to send.
+  orvexfl::transition::ActionKeyScope acting(orvexfl::TouchAdapter::__is_action_key || isPlayer(true));
+  rt::Ref<Player> self(this);
+  if (vehicle) {
+    bool found = false;
+    rt::Reflect::callField(rt::Dynamic(vehicle), rt::Atom("dismount"), rt::Args(), &found);
+    if (!found || vehicle) set_vehicle(nullptr);
+  }
+  if (familiar) {
+    // The familiar stops following the equipment's "familiar" slot.
+    static const rt::Atom kChangeFamiliar("change_familiar"), kHide("hide");
+    const rt::Dynamic handler{familiar};
+    if (equipment)
+      if (rt::Ref<item::EquipmentSlots::Cell> slot = equipment->get(rt::String("familiar")))
+        if (rt::Ref<rt::Function> listener = rt::Reflect::getProperty(handler, kChangeFamiliar).as<rt::Function>())
+          slot->removeEventListener(rt::Atom(orvex::common::mutables::Mutable::UPDATED), listener);
+    rt::Reflect::callField(handler, kHide, rt::Args());
+    orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(familiar));
+  }
+  if (showHair != 0) {
+    bool found = false;
+    const rt::Dynamic hair = progCall(this, "getShowHair", {rt::Dynamic(false)}, &found);
+    if (found) showHair = hair.toInt();
+    progCall(this, "updateColors", {rt::Dynamic(false)});
+  }
+  const rt::Ref<PlayerInfo>& type = info;
+  stamina = (type ? type->stamina : 0) + progStat(stats, "stamina");
+  const rt::Dynamic entryXml = respawnEntry(this);
+  if (!entryXml.isNull()) {
+    location = entryAttr(entryXml, "area");
+    __location_id = -1;
+    prevLocation = rt::String();
+    xPos = rt::floatToInt(std::floor(kTileSize * deathCoord(entryAttr(entryXml, "x")) + 0.5));
+    yTile = rt::floatToInt(std::floor(kTileSize * deathCoord(entryAttr(entryXml, "y")) + 0.5));
+  }
+  const bool local = isPlayer(true);
+  rt::Ref<world::Area> in = rt::as<world::Area>(area.lock());
+  if (!in) {
+    // Out of every area the sprite cannot play the death, but the local
+    // player must still reach the game-over screen.
+    if (local) gameOver();
+    return;
+  }
+  rt::Ref<lerps::LerpSpriteBase> sprite = renderer;
+  renderer = nullptr;
+  if (in->objects) in->objects->destroyObject(self, nullptr, nullptr);
+  area = nullptr;
+  if (!local) return;
+  if (!sprite) {
+    gameOver();
+    return;
+  }
+  Main::closeWindows(nullptr);
+  rt::Reflect::callField(rt::Dynamic(sprite), rt::Atom("kill"), rt::Args());
+  modal = rt::make<orvexfl::transition::Modal>(sprite, nullptr);
+}
+
+void Player::gameOver() {
+  if (modal) {
+    rt::Ref<orvexfl::transition::Modal> m = modal;
+    modal = nullptr;
+    m->kill(nullptr);
+  }
+  rt::Ref<Player> self(this);
+  auto fade = rt::fn([self]() {
+    const double offsetY = cameraOnPlayer(self.get()) ? 0 : 72 - 1.5 * kTileSize;
+    rt::make<orvexfl::transition::EllipseFade>(rt::fn([]() { Main::gameOver(); }), kFadeFrames, 0.0, offsetY);
+  });
+  if (orvexfl::WindowCount::window_ct != 0)
+    rt::make<orvexfl::InvokeLater>(fade, 0);
+  else
+    fade->call(rt::Args());
+}
+
+void Player::onRespawn() {
+  setHealth(kRespawnHealth);
+  // tempBuff leaves a buff with as much time or more running.
+  stats->get(rt::String("invulnerable"))->tempBuff(1, kInvulnerableSeconds);
+}
+
 // ==== end death ====
 
 // ==== record ====
@@ -272,52 +1967,110 @@ void Player::load(const rt::Ref<rt::Object>& a) {
 
 RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
 void Player::__reflect(rt::ClassBuilder<Player>& b) {
-  b.ctor<rt::Ref<State>, rt::Ref<PlayerInfo>, rt::Dynamic, rt::Dynamic>();
   // ==== reflect core ====
-  b.field("info", &Player::info);
-  b.field("stats", &Player::stats);
-  b.field("skills", &Player::skills);
-  b.field("state", &Player::state);
+  // The fields, in declaration order.
   b.field("areas", &Player::areas);
   b.field("location", &Player::location);
+  b.property("vehicle", &Player::vehicle, nullptr, &Player::set_vehicle);
   b.field("prevLocation", &Player::prevLocation);
   b.field("prevX", &Player::prevX);
   b.field("prevY", &Player::prevY);
-  b.field("__location_id", &Player::__location_id);
-  b.field("__ban_data", &Player::__ban_data);
+  b.field("familiar", &Player::familiar);
+  b.field("slideX", &Player::slideX);
+  b.field("slideY", &Player::slideY);
+  b.field("_offsetY", &Player::_offsetY);
+  b.field("entry", &Player::entry);
+  b.field("__flags", &Player::__flags);
   b.field("__x", &Player::__x);
   b.field("__y", &Player::__y);
-  b.field("__flags", &Player::__flags);
-  b.property("vehicle", &Player::vehicle, nullptr, &Player::setVehicle);
+  b.field("__familiar_flags", &Player::__familiar_flags);
+  b.field("__familiar_x", &Player::__familiar_x);
+  b.field("__familiar_y", &Player::__familiar_y);
+  b.field("stamina", &Player::stamina);
+  b.field("stats", &Player::stats);
+  b.field("capacity", &Player::capacity);
+  b.field("eq_oxygen", &Player::eq_oxygen);
+  b.field("experience", &Player::experience);
+  b.field("skills", &Player::skills);
+  b.field("oxygen", &Player::oxygen);
+  b.field("inventory", &Player::inventory);
+  b.field("equipment", &Player::equipment);
+  b.field("shield", &Player::shield);
+  b.field("stickyItems", &Player::stickyItems);
+  b.field("storehouseInventory", &Player::storehouseInventory);
+  b.field("storage", &Player::storage);
+  b.field("flight", &Player::flight);
+  b.field("identify", &Player::identify);
+  b.field("vanity", &Player::vanity);
+  b.field("hidden", &Player::hidden);
+  b.field("viewHidden", &Player::viewHidden);
+  b.field("viewHiddenEq", &Player::viewHiddenEq);
+  b.field("seen_items", &Player::seen_items);
+  b.field("max_depth", &Player::max_depth);
+  b.field("colors", &Player::colors);
+  b.field("offsets", &Player::offsets);
+  b.field("showHair", &Player::showHair);
+  b.field("difficulty", &Player::difficulty);
+  b.field("state", &Player::state);
+  b.field("locateNPC", &Player::locateNPC);
+  b.field("__ban_data", &Player::__ban_data);
+  b.field("currencyIcon", &Player::currencyIcon);
+  b.field("currencyValue", &Player::currencyValue);
+  b.field("modal", &Player::modal);
+  b.field("__adjust_max", &Player::__adjust_max);
+  b.field("firingQuestComplete", &Player::firingQuestComplete);
+  b.field("_flight", &Player::_flight);
+  b.field("_pump", &Player::_pump);
+  b.field("staminaWarning", &Player::staminaWarning);
+  b.field("oxygenWarning", &Player::oxygenWarning);
+  b.field("currentStorehouse", &Player::currentStorehouse);
+  b.field("gui", &Player::gui);
+  b.field("hotkeys", &Player::hotkeys);
+  b.field("abilities", &Player::abilities);
+  b.field("warning", &Player::warning);
+  b.field("structure", &Player::structure);
+  b.field("object", &Player::object);
+  b.field("overObjects", &Player::overObjects);
+  b.field("overStructure", &Player::overStructure);
+  b.field("mutex", &Player::mutex);
+  b.field("addMultipleItems", &Player::addMultipleItems);
+  b.field("paused", &Player::paused);
+  b.field("channel", &Player::channel);
+  b.field("__location_id", &Player::__location_id);
   b.method("doTeleport", &Player::doTeleport, rt::opt(rt::Dynamic()));
   b.method("checkConnections", &Player::checkConnections);
   b.method("canJump", &Player::canJump);
   b.method("getFlight", &Player::getFlight);
   b.method("getJumpCost", &Player::getJumpCost);
   b.method("onJump", &Player::onJump);
-  b.field("seen_items", &Player::seen_items);
-  b.field("colors", &Player::colors);
-  b.field("offsets", &Player::offsets);
-  b.field("entry", &Player::entry);
-  b.field("familiar", &Player::familiar);
-  b.field("equipment", &Player::equipment);
-  b.field("inventory", &Player::inventory);
-  b.field("storages", &Player::storages);
-  b.field("storage", &Player::storages);
-  b.field("stamina", &Player::stamina);
-  b.field("eq_oxygen", &Player::eq_oxygen);
-  b.field("hidden", &Player::hidden);
-  b.field("mutex", &Player::mutex);
-  b.field("difficulty", &Player::difficulty);
-  b.field("paused", &Player::paused);
-  b.field("exp", &Player::exp);
-  b.field("capacity", &Player::capacity);
-  b.field("overlap", &Player::overlap);
   b.method("init", &Player::init);
+  b.method("getInventory", &Player::getInventory);
+  b.method("getEquipment", &Player::getEquipment);
+  b.method("getOwner", &Player::getOwner);
+  b.method("getXml", &Player::getXml);
+  b.method("getInfo", &Player::getInfo);
+  b.method("getUsername", &Player::getUsername);
+  b.method("getCarryWeight", &Player::getCarryWeight);
   b.method("showWarning", &Player::showWarning);
   b.method("onOverlap", &Player::onOverlap);
-  b.method("update_weight", &Player::update_weight);
-  b.method("setVehicle", &Player::setVehicle);
+  b.method("update_weight", &Player::update_weight, rt::opt(rt::Dynamic()));
+  b.method("set_vehicle", &Player::set_vehicle);
+  b.method("__updatePos", &Player::__updatePos);
+  b.method("item_added", &Player::item_added);
+  b.method("changeEquipment", &Player::changeEquipment, rt::opt(rt::Dynamic()));
+  b.method("changeEqState", &Player::changeEqState, rt::opt(rt::Dynamic()));
+  b.method("change_equipment_vanity", &Player::change_equipment_vanity, rt::opt(rt::Dynamic()));
+  b.method("currentInventory", &Player::currentInventory);
+  b.method("getPickaxe", &Player::getPickaxe);
+  b.method("getShowHair", &Player::getShowHair, rt::opt(false));
+  b.method("updateColors", &Player::updateColors, rt::opt(false));
+  b.method("updateLight", &Player::updateLight, rt::opt(rt::Dynamic()));
+  b.method("getEntry", &Player::getEntry);
+  b.method("currentArea", &Player::currentArea);
+  b.method("getLayer", &Player::getLayer);
+  b.method("isPlayer", &Player::isPlayer, rt::opt(false));
+  b.staticMethod("parseShowHair", &Player::parseShowHair);
+  b.staticMethod("filterLum", &Player::filterLum);
   b.staticField("AUTO_HEAL", &Player::AUTO_HEAL);
   b.staticField("AUTO_STAMINA", &Player::AUTO_STAMINA);
   b.staticField("MOVE_ALL", &Player::MOVE_ALL);
@@ -325,35 +2078,151 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.staticField("ITEM_DISCOVER", &Player::ITEM_DISCOVER);
   b.staticField("BLUEPRINT_PLACE", &Player::BLUEPRINT_PLACE);
   b.staticField("TALK_QUEST", &Player::TALK_QUEST);
+  b.staticField("AUTO_COLLECT", &Player::AUTO_COLLECT);
   b.staticField("HOTKEY_SWITCH", &Player::HOTKEY_SWITCH);
   b.staticField("STOREHOUSE_PRIORITY", &Player::STOREHOUSE_PRIORITY);
-  b.staticField("AUTO_COLLECT", &Player::AUTO_COLLECT);
   b.staticField("PVP", &Player::PVP);
+  b.staticField("FISHING_SPOT", &Player::FISHING_SPOT);
+  b.staticField("WATER_EXIT", &Player::WATER_EXIT);
   // ==== end reflect core ====
   // ==== reflect appearance ====
+  b.staticMethod("getDefaults", &Player::getDefaults);
   // ==== end reflect appearance ====
   // ==== reflect names ====
+  // Creation by name: (state, player type, x, y); refused without a type.
+  b.ctorRaw(&Player::createByName);
   // ==== end reflect names ====
   // ==== reflect vitals ====
+  b.method("getMaxHealth", &Player::getMaxHealth);
+  b.method("addHealth", &Player::addHealth);
+  b.method("setHealth", &Player::setHealth, rt::opt(true), rt::opt(rt::Dynamic()));
+  b.method("updateMaxHealth", &Player::updateMaxHealth);
+  b.method("getStamina", &Player::getStamina);
+  b.method("getMaxStamina", &Player::getMaxStamina);
+  b.method("getStaminaPercent", &Player::getStaminaPercent);
   b.method("addStamina", &Player::addStamina);
   b.method("loseStamina", &Player::loseStamina);
-  b.method("getMaxStamina", &Player::getMaxStamina);
+  b.method("setStamina", &Player::setStamina);
+  b.method("restoreStamina", &Player::restoreStamina, rt::opt(1.0));
+  b.method("updateMaxStamina", &Player::updateMaxStamina);
+  b.method("getOxygen", &Player::getOxygen);
   b.method("getMaxOxygen", &Player::getMaxOxygen);
+  b.method("getOxygenPercent", &Player::getOxygenPercent);
+  b.method("addOxygen", &Player::addOxygen);
+  b.method("loseOxygen", &Player::loseOxygen);
+  b.method("setOxygen", &Player::setOxygen);
+  b.method("restoreOxygen", &Player::restoreOxygen);
+  b.method("updateMaxOxygen", &Player::updateMaxOxygen);
+  b.method("getPower", &Player::getPower);
+  b.method("getMaxPower", &Player::getMaxPower);
+  b.method("getPowerPercent", &Player::getPowerPercent);
+  b.method("losePower", &Player::losePower);
+  b.method("restorePower", &Player::restorePower, rt::opt(true));
+  b.method("restorePowerFrom", &Player::restorePowerFrom);
   // ==== end reflect vitals ====
   // ==== reflect damage ====
+  b.method("loseHealth", &Player::loseHealth, rt::opt(0), rt::opt(rt::Dynamic()), rt::opt(rt::Ref<world::Element>()),
+           rt::opt(0.0), rt::opt(true));
   // ==== end reflect damage ====
   // ==== reflect eating ====
+  b.method("eat", &Player::eat, rt::opt(1));
+  b.method("__eat", &Player::__eat);
+  b.method("getMaxEat", &Player::getMaxEat);
+  b.method("onEat", &Player::onEat);
+  b.method("healthRestoringItem", &Player::healthRestoringItem);
+  b.method("staminaRestoringItem", &Player::staminaRestoringItem);
+  b.method("oxygenRestoringItem", &Player::oxygenRestoringItem);
+  b.method("healPriority", &Player::healPriority);
+  b.method("autoHeal", &Player::autoHeal);
+  b.method("autoStamina", &Player::autoStamina);
+  b.method("autoOxygen", &Player::autoOxygen);
+  b.method("fullRestore", &Player::fullRestore);
   // ==== end reflect eating ====
   // ==== reflect tick ====
   b.method("handleSecond", &Player::handleSecond);
+  b.staticMethod("_increaseValue", &Player::_increaseValue);
+  b.method("increaseValue", &Player::increaseValue);
   // ==== end reflect tick ====
   // ==== reflect progression ====
+  b.method("levelFromExperience", &Player::levelFromExperience);
+  b.staticMethod("experienceToNextLevel", &Player::experienceToNextLevel);
+  b.method("getLevel", &Player::getLevel);
+  b.method("getExpPercent", &Player::getExpPercent);
   b.method("addExp", &Player::addExp);
+  b.method("addAttackExp", &Player::addAttackExp);
+  b.method("levelUp", &Player::levelUp);
+  b.method("onLevelUp", &Player::onLevelUp);
+  b.method("getPointsForLevel", &Player::getPointsForLevel);
+  b.method("getMaxSkillPoints", &Player::getMaxSkillPoints);
+  b.method("getUsedSkillPoints", &Player::getUsedSkillPoints);
+  b.method("adjustSkills", &Player::adjustSkills);
+  b.method("setAbility", &Player::setAbility);
+  b.method("removeAbility", &Player::removeAbility);
+  b.method("getAbility", &Player::getAbility);
+  b.method("applyMod", &Player::applyMod, rt::opt(1));
+  b.method("getDifficulty", &Player::getDifficulty);
+  b.method("setDifficulty", &Player::setDifficulty);
   // ==== end reflect progression ====
   // ==== reflect storage ====
   b.method("getStorage", &Player::getStorage);
+  b.method("hasStorage", &Player::hasStorage);
+  b.method("getStorageValue", &Player::getStorageValue);
+  b.method("addStorage", &Player::addStorage);
+  b.method("loseStorage", &Player::loseStorage);
+  b.method("getCoins", &Player::getCoins);
+  b.method("getMaxCoins", &Player::getMaxCoins);
+  b.method("addCoins", &Player::addCoins);
+  b.method("showCoins", &Player::showCoins);
+  b.method("addQuest", &Player::addQuest);
+  b.method("removeQuest", &Player::removeQuest);
+  b.method("removeQuestsByGiver", &Player::removeQuestsByGiver);
+  b.method("completeQuest", &Player::completeQuest, rt::opt(true), rt::opt(rt::Dynamic()), rt::opt(0));
+  b.method("canCompleteQuest", &Player::canCompleteQuest, rt::opt(rt::Dynamic()));
+  b.method("questRequirementsMet", &Player::questRequirementsMet, rt::opt(rt::Dynamic()));
+  b.method("hasQuest", &Player::hasQuest);
+  b.method("questComplete", &Player::questComplete);
+  b.method("getQuests", &Player::getQuests);
+  b.method("getCompleteQuests", &Player::getCompleteQuests);
+  b.method("getQuestCount", &Player::getQuestCount);
+  b.method("checkQuestComplete", &Player::checkQuestComplete, rt::opt(rt::Dynamic()));
+  b.method("getFlag", &Player::getFlag);
+  b.method("setFlag", &Player::setFlag);
+  b.method("getVar", &Player::getVar);
+  b.method("setVar", &Player::setVar);
+  b.method("addVar", &Player::addVar);
+  b.method("hasVar", &Player::hasVar);
+  b.method("getTmpVar", &Player::getTmpVar);
+  b.method("setTmpVar", &Player::setTmpVar);
+  b.method("addTmpVar", &Player::addTmpVar);
+  b.method("hasTmpVar", &Player::hasTmpVar);
+  b.method("getString", &Player::getString);
+  b.method("setString", &Player::setString);
+  b.method("hasString", &Player::hasString);
+  b.method("getContact", &Player::getContact);
+  b.method("hasContact", &Player::hasContact);
+  b.method("setContact", &Player::setContact, rt::opt(false));
+  b.method("removeContact", &Player::removeContact);
+  b.method("getDigCount", &Player::getDigCount);
+  b.method("setDigCount", &Player::setDigCount);
+  b.method("addDigCount", &Player::addDigCount);
+  b.method("getKillCount", &Player::getKillCount);
+  b.method("setKillCount", &Player::setKillCount);
+  b.method("addKillCount", &Player::addKillCount);
+  b.staticMethod("setAutoCollect", &Player::setAutoCollect);
+  b.staticMethod("setBlueprintPlace", &Player::setBlueprintPlace);
+  b.staticMethod("setHotkeySwitch", &Player::setHotkeySwitch);
+  b.staticMethod("setItemDiscover", &Player::setItemDiscover);
+  b.staticMethod("setMoveAll", &Player::setMoveAll);
+  b.staticMethod("setStorehousePriority", &Player::setStorehousePriority);
+  b.staticMethod("setTalkQuest", &Player::setTalkQuest);
+  b.staticMethod("setWarnToss", &Player::setWarnToss);
+  b.staticMethod("isAutoCollect", &Player::isAutoCollect, rt::opt(0));
   // ==== end reflect storage ====
   // ==== reflect death ====
+  b.method("onDeath", &Player::onDeath);
+  b.method("_onDeath", &Player::_onDeath);
+  b.method("gameOver", &Player::gameOver);
+  b.method("onRespawn", &Player::onRespawn);
   // ==== end reflect death ====
   // ==== reflect record ====
   b.method("write", &Player::write);

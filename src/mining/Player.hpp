@@ -3,90 +3,215 @@
 // state, where it stands, what it rides, its looks and storages, and the
 // player-wide option flags.
 //
-// This is the part of the player the game shell and the player model use;
-// the player's sprite, control, inventory and experience rules come with
-// the player code. Members whose classes are not built yet (areas, familiar,
-// renderer, the structure overlapped) are typed as plain objects: read them
-// through rt::cast<T>(...), which keeps compiling when they get their own
-// types.
+// The fields are declared in the order scripts list them. `mutex` guards
+// the position snapshot (`__x`, `__y`, `__flags`, the familiar's three) and
+// changes of `vehicle`, which the network thread reads; holders keep it
+// only for a short copy or assignment.
 //
 // The player record (`write`/`read`) holds, in order: the stats record
 // (with the save version) and the skills record; records of versions 11 to
 // 65 also hold the quests, variables and contacts of the player's state
 // before them.
 
+#include "mining/ColorInfo.hpp"
 #include "mining/DifficultyMode.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/Skills.hpp"
 #include "mining/State.hpp"
 #include "mining/Stats.hpp"
+#include "mining/familiar/FamiliarHandler.hpp"
+#include "mining/item/CompoundInventory.hpp"
+#include "mining/item/Equipment.hpp"
 #include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Identify.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Storage.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/Ability.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/TooltipObject.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/LayerManager.hpp"
+#include "orvexfl/media/SoundChannel.hpp"
+#include "orvexfl/transition/Modal.hpp"
+#include "orvexfl/ui/Popup.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/IntMap.hpp"
+#include "orvex/common/Random.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/Mutex.hpp"
+#include "runtime/Xml.hpp"
 
 namespace mining {
 
 class Player : public world::TooltipObject {
  public:
   // ==== core ====
-  // A player of type `info` with `state` (a new game state when null); a
-  // and b are the object-creation arguments (x, y pixels).
+  // A player of type `info` at (a, b) pixels with `state` (a new game state
+  // when null). A null type is taken as a type with no values and no XML
+  // (tests and blank fixtures); creation by name refuses it.
   Player(rt::Ref<State> state, rt::Ref<PlayerInfo> info, rt::Dynamic a, rt::Dynamic b);
-  explicit Player(rt::EmptyTag) : world::TooltipObject(rt::EmptyTag{}) {}
+  // A blank player (creation by name without construction): every field
+  // null, 0 or false.
+  explicit Player(rt::EmptyTag);
 
-  rt::Ref<PlayerInfo> info;
-  rt::Ref<Stats> stats;
-  rt::Ref<Skills> skills;
-  rt::Ref<State> state;
-  // The registry of the live areas this player belongs to.
-  rt::Ref<rt::Object> areas;
+  using Observable = orvex::common::mutables::Mutable;
+
+  // ---- fields, in the order scripts list them ----
+  // The registry of the live areas that holds this player's world.
+  rt::Ref<world::Areas> areas;
+  // Id of the area the player is in.
   rt::String location;
+  // The vehicle ridden, null on foot; `set_vehicle` changes it under `mutex`.
+  rt::Ref<world::Vehicle> vehicle;
+  // The return point; `prevLocation` is set while in a dungeon.
   rt::String prevLocation;
-  double prevX = 0;
-  double prevY = 0;
-  rt::String __location_id;
-  rt::Dynamic __ban_data;
-  double __x = 0;
-  double __y = 0;
-  // Bit 0: facing; bit 1: riding.
-  int32_t __flags = 0;
-  // The vehicle ridden, null on foot.
-  rt::Ref<world::RideableObject> vehicle;
+  int32_t prevX = 0;
+  int32_t prevY = 0;
+  rt::Ref<familiar::FamiliarHandler> familiar;
+  // Step of a slide in progress (the local controller moves by it each frame).
+  int32_t slideX = 0;
+  int32_t slideY = 0;
+  int32_t _offsetY = 0;
+  // Id of the new-game entry this game started from.
+  rt::String entry;
+  // Position snapshot read by the network thread, guarded by `mutex`.
+  // Bit 0 of `__flags`: the sprite's horizontal scale is positive; bit 1:
+  // riding.
+  int32_t __flags = 1;
+  int32_t __x = 0;
+  int32_t __y = 0;
+  int32_t __familiar_flags = 1;
+  int32_t __familiar_x = 0;
+  int32_t __familiar_y = 0;
+  int32_t stamina = 0;
+  rt::Ref<Stats> stats;
+  // Carrying capacity by weight (an observable Int).
+  rt::Ref<Observable> capacity;
+  // The oxygen the worn equipment adds (an observable Int).
+  rt::Ref<Observable> eq_oxygen;
+  int32_t experience = 0;
+  rt::Ref<Skills> skills;
+  int32_t oxygen = 0;
+  rt::Ref<item::Inventory> inventory;
+  rt::Ref<item::EquipmentSlots> equipment;
+  // The item held up as a shield (observable; null value: none).
+  rt::Ref<Observable> shield;
+  // Item ids marked sticky.
+  rt::Ref<rt::StringMap<bool>> stickyItems;
+  // The inventory joined with the storehouse in reach.
+  rt::Ref<item::CompoundInventory> storehouseInventory;
+  // Pooled storages by name ("coins", ...).
+  rt::Ref<rt::StringMap<rt::Ref<item::Storage>>> storage;
+  // Flight capabilities of the equipped items.
+  rt::Ref<rt::DynArray> flight;
+  rt::Ref<item::Identify> identify;
+  // Items worn for looks only.
+  rt::Ref<item::EquipmentSlots> vanity;
+  // The hidden state sent to the other players (an observable String).
+  rt::Ref<Observable> hidden;
+  // Whether hidden things are seen, from the area and from equipment
+  // (observable Bools).
+  rt::Ref<Observable> viewHidden;
+  rt::Ref<Observable> viewHiddenEq;
   rt::Ref<rt::StringMap<bool>> seen_items;
+  // How deep the player may go (an observable Int).
+  rt::Ref<Observable> max_depth;
+  // Appearance: colours (24-bit RGB) and tile choices by part name.
   rt::Ref<rt::StringMap<int32_t>> colors;
   rt::Ref<orvexfl::LayerManager::Offsets> offsets;
-  rt::Dynamic entry;
-  rt::Ref<rt::Object> familiar;
-  rt::Ref<item::EquipmentSlots> equipment;
-  rt::Ref<item::Inventory> inventory;
-  // Named storages ("coins", ...).
-  rt::Ref<rt::StringMap<rt::Ref<item::Storage>>> storages;
-  rt::Ref<rt::Mutex> mutex;
+  // How much of the hair the head item hides: SHOW_HAIR (0) to NO_HAIR (100).
+  int32_t showHair = 0;
   rt::Ref<DifficultyMode> difficulty;
-  // True while this player has a window open.
-  rt::Ref<orvex::common::mutables::Mutable> paused;
-  // Experience total.
-  int32_t exp = 0;
-  // Carrying limit on foot, from the difficulty mode (`update_weight`).
-  double capacity = 0;
-  // The structure the player overlaps now, or null.
-  rt::Ref<rt::Object> overlap;
+  rt::Ref<State> state;
+  // Id of the NPC the locator arrow points to.
+  rt::String locateNPC;
+  // For a remote player on the hosting game: what bans are recorded against.
+  rt::String __ban_data;
+  // What the coin display shows: its icon and the storage whose value.
+  rt::String currencyIcon;
+  rt::String currencyValue;
+  rt::Ref<orvexfl::transition::Modal> modal;
+  // True only while a maximum update is dispatched.
+  bool __adjust_max = false;
+  // Quests whose completion script runs now.
+  rt::Ref<rt::StringMap<bool>> firingQuestComplete;
+  rt::Ref<item::Equipment> _flight;
+  rt::Ref<item::Equipment> _pump;
+  bool staminaWarning = true;
+  bool oxygenWarning = true;
+  rt::Ref<item::BaseInventory> currentStorehouse;
+  // The player's HUD, made on demand (its class comes with the HUD).
+  rt::Ref<rt::Object> gui;
+  // What each hotkey holds (an item id with optional fields, or null).
+  rt::Ref<rt::Array<rt::String>> hotkeys;
+  // Abilities placed on hotkeys.
+  rt::Ref<rt::IntMap<rt::Ref<world::Ability>>> abilities;
+  // The warning popup on screen.
+  rt::Ref<orvexfl::ui::Popup> warning;
+  // The structure whose enter and exit handlers `onOverlap` runs.
+  rt::Ref<structure::Structure> structure;
+  // The object or structure the player can act on now.
+  rt::Ref<world::Object> object;
+  // The objects that overlap the player.
+  rt::Ref<rt::DynArray> overObjects;
+  // The structure under the player.
+  rt::Ref<structure::Structure> overStructure;
+  // Guards the snapshots and changes of `vehicle`.
+  rt::Ref<rt::Mutex> mutex;
+  // Takes any number of item stacks.
+  rt::Dynamic addMultipleItems;
+  // Whether this player's game is paused because a window is open (an
+  // observable Bool).
+  rt::Ref<Observable> paused;
+  rt::Ref<orvexfl::media::SoundChannel> channel;
+  // Numeric id of the area the player is in, -1 when none.
+  int32_t __location_id = -1;
+  // ---- end of the fields ----
 
-  // Stamina now; the most is `getMaxStamina`.
-  int32_t stamina = 0;
-  // The oxygen the worn equipment adds (an observable Int).
-  rt::Ref<orvex::common::mutables::Mutable> eq_oxygen;
-  // The equipment slot whose running cost is not paid (an observable text;
-  // null value: none).
-  rt::Ref<orvex::common::mutables::Mutable> hidden;
+  // The definition, as a player type.
+  rt::Ref<PlayerInfo> info;
+
+  // Event names.
   static inline const rt::Atom CHANGE_STAMINA{"change_stamina"};
-  // Player-wide options.
+  static inline const rt::Atom ADD_EXP{"add_exp"};
+  static inline const rt::Atom ITEM_ANIM{"item_anim"};
+  static inline const rt::Atom PLAY_SOUND{"play_sound"};
+  static inline const rt::Atom HOTKEY_CHANGED{"hotkey_changed"};
+  static inline const rt::Atom STICKY_CHANGED{"sticky_changed"};
+  static inline const rt::Atom PLAY{"play"};
+  static inline const rt::Atom CHANGE_OXYGEN{"change_oxygen"};
+  static inline const rt::Atom MOUNT{"mount"};
+  static inline const rt::Atom TELEPORT{"teleport"};
+  static inline const rt::Atom SEEN_ITEM{"seen_item"};
+  static inline const rt::Atom USE_TOOL{"use_tool"};
+  static inline const rt::Atom END_TOOL{"end_tool"};
+  static inline const rt::Atom DIG{"dig"};
+  static inline const rt::Atom LOSE_HEALTH{"lose_health"};
+  static inline const rt::Atom CHANGE_EQUIP{"change_equip"};
+  static inline const rt::Atom CHANGE_EQ_STATE{"change_eq_state"};
+  static inline const rt::Atom CHANGE_VANITY{"change_vanity"};
+  static inline const rt::Atom ADD_STORAGE{"add_storage"};
+  static inline const rt::Atom UPDATE_COLORS{"update_colors"};
+  // The warning text event of the interim sprite (`showWarning`).
+  static inline const rt::Atom WARNING{"warning"};
+
+  // Numeric constants (not reachable by name).
+  static constexpr int32_t HOTKEYS = 8;
+  static constexpr int32_t NO_HAIR = 100;
+  static constexpr int32_t SHOW_HAIR = 0;
+  static constexpr int32_t DEFAULT_WEIGHT = 50;
+  static constexpr int32_t OXYGEN_TO_HEALTH = 20;
+  static constexpr double EXP_GROWTH = 1.5;
+  static constexpr int32_t EXP_BASE = 40;
+  static constexpr int32_t WALL = 999999;
+  static constexpr int32_t HIT_EFFECT_COOLDOWN = 30;
+  static constexpr int32_t CRUSH_TO_HEALTH = 5;
+
+  // Player-wide settings, readable and writable by name.
   static bool AUTO_HEAL;
   static bool AUTO_STAMINA;
   static bool MOVE_ALL;
@@ -94,28 +219,101 @@ class Player : public world::TooltipObject {
   static bool ITEM_DISCOVER;
   static bool BLUEPRINT_PLACE;
   static bool TALK_QUEST;
+  static int32_t AUTO_COLLECT;
   static bool HOTKEY_SWITCH;
   static bool STOREHOUSE_PRIORITY;
-  static int32_t AUTO_COLLECT;
   // Players may hurt each other.
   static bool PVP;
+  // The single objects standing for a fishing spot and a water exit among
+  // the player's action objects (their classes come with the actions).
+  static rt::Ref<rt::Object> FISHING_SPOT;
+  static rt::Ref<rt::Object> WATER_EXIT;
 
-  static inline const rt::Atom MOUNT{"mount"};
-  static inline const rt::Atom TELEPORT{"teleport"};
-  static inline const rt::Atom ADD_STORAGE{"add_storage"};
-  static inline const rt::Atom WARNING{"warning"};
+  // ---- construction's helpers ----
+  // A listener that calls this player's method `name` by name with the
+  // event's arguments; it holds the player weakly and does nothing while the
+  // method is not bound (a theme that is not built yet).
+  rt::Ref<rt::Function> methodListener(const char* name);
+  // The value of a stat, 0 when `stats` holds no such stat (none is made).
+  int32_t statOrZero(const rt::String& name) const;
+  // The carrying capacity: 15 while a storm is in progress, else the
+  // difficulty's curve over DEFAULT_WEIGHT plus the "weight" stat.
+  int32_t getCarryWeight();
 
-  // After loading: the init event, item hooks and quest checks. These come
-  // with the player code; until then it does nothing.
+  // After loading or joining: the init event, item hooks and quest checks.
   void init();
-  // A red warning over the player: dispatched as an ObjectEvent "warning"
-  // with the text, for the player's sprite to show.
-  void showWarning(const rt::String& text);
+  // ---- identity ----
+  // The player type's XML.
+  rt::Ref<orvexfl::IXml> getXml();
+  rt::Ref<PlayerInfo> getInfo();
+  // The player itself (the owner of its slots).
+  rt::Ref<Player> getOwner();
+  // The name shown for this player: the local user's name, the key of this
+  // player among the remote players, else the "unknown" text.
+  rt::Ref<orvex::common::mutables::Mutable> getUsername();
+  rt::Dynamic getInventory();
+  rt::Dynamic getEquipment();
+
+  // ---- the least of the movement, item and equipment members others call ----
+  // The red warning popup over the player; nothing while one still shows.
+  // `text` is an observable text or a plain value.
+  void showWarning(const rt::Dynamic& text);
   void onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic& b);
-  void update_weight();
-  // The ridden vehicle changes: "mount" is dispatched; the vehicle's
-  // `rider` follows.
-  void setVehicle(const rt::Ref<world::RideableObject>& v);
+  // Recomputes `capacity` (`getCarryWeight`); also the "weight" stat's listener.
+  void update_weight(const rt::Dynamic& event = rt::Dynamic());
+  // The vehicle property's setter: when the value changes it is stored and
+  // the snapshot refreshed under `mutex`; "mount" is dispatched after the
+  // lock is released. The vehicle's `rider` follows. Gives the vehicle.
+  rt::Ref<world::Vehicle> set_vehicle(const rt::Ref<world::Vehicle>& v);
+  // Refreshes the position snapshot (`__x`, `__y`, `__flags`) under `mutex`
+  // from the vehicle ridden or the player.
+  void __updatePos();
+  // The reaction to a changed inventory stack: ignored while `equipment` is
+  // null (the record is still being read); otherwise the storages fed by
+  // the stack's definition recompute.
+  void item_added(const rt::Ref<rt::Event>& e);
+  // The slot listeners: "change_equip" / "change_eq_state" / "change_vanity"
+  // with the slot id.
+  void changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
+  void changeEqState(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
+  void change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
+  // The ridden vehicle's inventory while riding, else `inventory`.
+  rt::Dynamic currentInventory();
+  // The pickaxe slot's item when there is one, else null.
+  rt::Dynamic getPickaxe();
+  // The hair setting of the head-slot item's "showHair" (parseShowHair with
+  // SHOW_HAIR), stored in `showHair`.
+  int32_t getShowHair(bool flag = false);
+  // Dispatches "update_colors" (IntEvent, 1 or 0) for the renderers.
+  void updateColors(bool flag = false);
+  // The stat "light"'s listener; the light comes with the sprite.
+  void updateLight(const rt::Dynamic& event = rt::Dynamic());
+  // The first "respawn" element of the type whose "flag" (when given) is set
+  // in the state, or null.
+  rt::Ref<rt::Xml> getEntry();
+  // 100 for "false", else the text as an integer but at least `def`; `def`
+  // without text.
+  static int32_t parseShowHair(const rt::String& text, int32_t def);
+  // Whether `entry`'s colour differs in luminance from `lum` by more than 0.1.
+  static bool filterLum(double lum, const rt::Ref<ColorInfo>& entry);
+  // 0.299 R + 0.587 G + 0.114 B, each channel over 255.
+  static double luminance(int32_t color);
+
+ private:
+  // The inventory's and the storages' and game state's event names heard.
+  static inline const rt::Atom ITEM_ADDED_EVENT{"item_added"};
+  static inline const rt::Atom STORAGE_UPDATED{"updated"};
+  static inline const rt::Atom STATE_CHANGED{"state_changed"};
+  static inline const rt::Atom ADD_QUEST{"add_quest"};
+  static constexpr int32_t kWarningColor = 0xFF4040;
+  // Construction's steps: the sticky ids, the equipment and vanity slots.
+  void fillStickyPreset();
+  void makeSlots();
+  bool stormInProgress();
+  // Refreshes the snapshot; the caller holds `mutex`.
+  void snapshot();
+
+ public:
 
   // Movement and position, as the world objects reach them; the player code
   // overrides the interim bodies.
@@ -152,47 +350,272 @@ class Player : public world::TooltipObject {
   // ==== end core ====
 
   // ==== appearance ====
+  // The default looks of a definition's XML: an object whose `colors` maps
+  // part names to 0xRRGGBB and whose `offsets` maps part names to tile
+  // offsets (or null), drawn from the registered colour and offset lists
+  // with `generator` (required: the same seed gives the same looks).
+  static rt::Ref<rt::Anon> getDefaults(const rt::Ref<world::ObjectInfo>& definition,
+                                       const rt::Ref<orvex::common::Random>& generator);
   // ==== end appearance ====
 
   // ==== names ====
+  // Every field and method is reachable by name through the class's table;
+  // fields list in declaration order, then the bases'. Creation by name
+  // takes (state, player type, x, y): an argument of another class counts
+  // as null, a missing or null x or y as 0; without a player type it
+  // throws "Cannot create a Player without a player type (PlayerInfo)".
+  static rt::Ref<rt::Object> createByName(rt::Args args);
   // ==== end names ====
 
   // ==== vitals ====
-  // Adds stamina up to the most; "change_stamina" when it changed.
-  void addStamina(int32_t amount);
-  // Takes stamina, not below 0; "change_stamina" when it changed.
-  void loseStamina(int32_t amount);
+  // Health lives in the world object; the maximum is the type's health plus
+  // the "health" stat.
+  int32_t getMaxHealth() override;
+  // Only the local player's own game raises its health; on a remote player
+  // this does nothing (its health follows its own game).
+  void addHealth(int32_t amount) override;
+  // Coming back to life (health 0, value above 0) recomputes the hair first.
+  void setHealth(int32_t value, bool kill = true, const rt::Dynamic& attacker = rt::Dynamic()) override;
+  // Listener of the "health" stat: health is cut to a lowered maximum, then
+  // "change_health" (no attacker, delta 0) is dispatched with `__adjust_max` set.
+  void updateMaxHealth(const rt::Dynamic& event);
+
+  int32_t getStamina();
   // The type's stamina plus the "stamina" stat.
   int32_t getMaxStamina();
+  // stamina / maximum; 0 for a maximum of 0 or less.
+  double getStaminaPercent();
+  // Raises (or, for a negative amount, lowers without a floor) stamina up to
+  // the maximum; a change re-arms the warning and dispatches "change_stamina".
+  void addStamina(int32_t amount);
+  // Takes stamina; a shortfall is first offered to automatic eating, then
+  // becomes health damage with a one-shot warning.
+  void loseStamina(int32_t amount);
+  void setStamina(int32_t value);
+  // Raises stamina to floor(maximum * fraction + 0.5); never lowers it.
+  void restoreStamina(double fraction = 1.0);
+  void updateMaxStamina(const rt::Dynamic& event);
+
+  int32_t getOxygen();
   // The type's oxygen plus the "oxygen" stat plus `eq_oxygen`.
   int32_t getMaxOxygen();
+  // oxygen / maximum; 0 for a maximum of 0 or less.
+  double getOxygenPercent();
+  void addOxygen(int32_t amount);
+  // Takes oxygen; below the maximum the state's "show_oxygen" flag is set; a
+  // shortfall is offered to automatic eating, then drowns the player (20
+  // health per missing point) with a one-shot warning.
+  void loseOxygen(int32_t amount);
+  void setOxygen(int32_t value);
+  void restoreOxygen();
+  void updateMaxOxygen(const rt::Dynamic& event);
+
+  // The "power" storage; without one the getters answer 0 and the others do nothing.
+  int32_t getPower();
+  int32_t getMaxPower();
+  double getPowerPercent();
+  void losePower(int32_t amount);
+  void restorePower(bool showText = true);
+  // Fills the power storage from a fuel source (`getUsableFuel`, `useFuel`,
+  // reached by name) at `rate` power per fuel unit; a rate below 1 gives no
+  // power and uses no fuel.
+  void restorePowerFrom(const rt::Dynamic& source, int32_t rate);
   // ==== end vitals ====
 
   // ==== damage ====
+  // Every health loss of the player. A remote player's blow is dispatched as
+  // "lose_health" for its own game (0 returned); a paused or invulnerable
+  // player takes nothing; with an attacker a raised shield may absorb the
+  // blow and the armor reacts; the rest goes to the world object's rules.
+  int32_t loseHealth(int32_t amount, int32_t flags = 0, const rt::Dynamic& attacker = rt::Dynamic(),
+                     const rt::Ref<world::Element>& element = nullptr, double scaleX = 0,
+                     bool playSFX = true) override;
   // ==== end damage ====
 
   // ==== eating ====
+  // Eats `count` items of the stack and shows what changed; false when
+  // nothing was eaten.
+  bool eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count = 1);
+  // The eating itself: cooldown and count checks, gains, stat buffs, the
+  // no-effect offer to drop, losses, the items leave the inventory.
+  bool __eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count);
+  // How many items of the stack are useful to eat now, at most its count.
+  int32_t getMaxEat(const rt::Ref<item::ItemValueCt>& stack);
+  // Starts the eating cooldown (the "full" stat) for the difficulty's seconds.
+  void onEat();
+  bool healthRestoringItem(const rt::Ref<item::ItemInfo>& info);
+  bool staminaRestoringItem(bool critical, const rt::Ref<item::ItemInfo>& info);
+  bool oxygenRestoringItem(const rt::Ref<item::ItemInfo>& info);
+  // Order of automatic eating for health: "autoEat" priority, then heal.
+  int32_t healPriority(const rt::Ref<item::ItemData>& a, const rt::Ref<item::ItemData>& b);
+  // Asked when a blow would leave `newHealth` (0 or less): eats one healing
+  // item when that saves the player; 0 when nothing was eaten.
+  int32_t autoHeal(int32_t newHealth) override;
+  int32_t autoStamina(int32_t newStamina, bool critical);
+  int32_t autoOxygen(int32_t newOxygen);
+  // Fills health and stamina.
+  void fullRestore();
   // ==== end eating ====
 
   // ==== tick ====
-  // Once a second: the stats' timers, then the running cost of every worn
-  // item that has one (tested with `canRun`, then paid with `run`, with the
-  // slot id), except the item in the `hidden` slot.
+  // Once a second, with the local-change flag raised: stat timers, the
+  // overlapping objects, the worn items' scripts, running costs and hiding,
+  // the flight cost, the music and the player type's "handleSecond".
   void handleSecond();
-
+  // Wears one item of a player or vehicle by `amount` (negative repairs):
+  // through the equipment when it is equipped, else in the owner's inventory.
+  static void _increaseValue(const rt::Dynamic& owner, const rt::Ref<item::Item>& item, int32_t amount);
+  void increaseValue(const rt::Ref<item::Item>& item, int32_t amount);
   // ==== end tick ====
 
   // ==== progression ====
+  // Experience makes the level through a fixed curve: level L begins at
+  // floor(EXP_BASE * EXP_GROWTH^L) - EXP_BASE experience, and the level never
+  // passes the type's maxLevel. Skill points follow the level, shaped by the
+  // difficulty mode; abilities sit on hotkey indices; stat modifiers come
+  // from "stat" child elements of a definition.
+
+  // The level of an experience total, bounded by the type's maxLevel.
+  int32_t levelFromExperience(int32_t exp);
+  // The experience total at which level + 1 begins.
+  static int32_t experienceToNextLevel(int32_t level);
+  int32_t getLevel();
+  // Progress through the current level, 0 <= p < 1.
+  double getExpPercent();
+  // Adds experience (negative amounts take it away), kept within 0 and one
+  // less than the total at which the level after the type's maximum would
+  // begin; the sum is taken in 64 bits, so huge amounts clamp instead of
+  // wrapping. A level-up announces itself (local player) and refills health
+  // and stamina; any change dispatches "add_exp".
   void addExp(int32_t amount);
+  // amount * (factor + 1) experience, at least 1 for a negative product.
+  void addAttackExp(const rt::Dynamic& target, int32_t amount, int32_t factor);
+  // The level-up popup and the "level" score, for the local player only.
+  void levelUp(int32_t newLevel);
+  // Refills health and stamina.
+  void onLevelUp();
+  // The skill points a level is worth in total.
+  int32_t getPointsForLevel(int32_t level);
+  int32_t getMaxSkillPoints();
+  // The summed costs of the player's skill levels (skills of the type's
+  // list that the registry knows).
+  int32_t getUsedSkillPoints();
+  // Runs the type's "adjustSkills" event.
+  void adjustSkills();
+  // Binds the ability at its hotkey index; the HUD rebuilds its hotkeys.
+  void setAbility(const rt::Dynamic& ability);
+  // Unbinds it when its hotkey index holds this very ability; the HUD
+  // rebuilds its hotkeys either way. Before any setAbility it changes
+  // nothing.
+  void removeAbility(const rt::Dynamic& ability);
+  rt::Ref<world::Ability> getAbility(int32_t hotkey);
+  // Applies the "stat" child elements of the definition's xml, count times
+  // for permanent buffs; true when anything was applied.
+  bool applyMod(const rt::Dynamic& definition, int32_t count = 1);
+  rt::Ref<DifficultyMode> getDifficulty();
+  // A new mode recomputes the carrying capacity.
+  void setDifficulty(const rt::Ref<DifficultyMode>& mode);
   // ==== end progression ====
 
   // ==== storage ====
-  // The storage under `name`; "coins" is made on demand (then
-  // "add_storage" is dispatched with it).
+  // Pooled storages by name (made on first lookup over the inventory and
+  // announced with "add_storage"), the coin purse "coins", the player's face
+  // of its game state (quests, flags, variables, texts, contacts, counters)
+  // and the player toggles kept in the "settings" store.
+
+  // The storage of that name, made and announced when missing.
   rt::Ref<item::Storage> getStorage(const rt::String& name);
+  // These never make a storage: a null name, or one not made yet, gives
+  // false or 0.
+  bool hasStorage(const rt::String& name);
+  int32_t getStorageValue(const rt::String& name);
+  bool addStorage(const rt::String& name, int32_t amount);
+  bool loseStorage(const rt::String& name, int32_t amount);
+  int32_t getCoins();
+  int32_t getMaxCoins();
+  // Adds to the coins; a change submits the new total as the score "coins".
+  bool addCoins(int32_t amount);
+  // Lifts the HUD's coin counter (the vehicle's while riding without a HUD
+  // of its own) to the top of layer 3, above windows.
+  void showCoins();
+
+  void addQuest(const rt::Ref<npc::Quest>& quest);
+  void removeQuest(const rt::String& id);
+  void removeQuestsByGiver(const rt::String& giver);
+  bool completeQuest(const rt::Ref<npc::Quest>& quest, bool consume = true,
+                     const rt::Ref<item::BaseInventory>& inventory = nullptr, int32_t mode = 0);
+  bool canCompleteQuest(const rt::String& id, const rt::Ref<item::BaseInventory>& inventory = nullptr);
+  // The quest's coins and requirements alone ("No Quest found: " and false
+  // for an unknown id). A null inventory lets the requirements count in the
+  // player's storehouse inventory.
+  bool questRequirementsMet(const rt::String& id, const rt::Ref<item::BaseInventory>& inventory = nullptr);
+  bool hasQuest(const rt::String& id);
+  bool questComplete(const rt::String& id);
+  rt::Ref<rt::Object> getQuests();
+  rt::Ref<rt::Object> getCompleteQuests();
+  int32_t getQuestCount(bool includeComplete);
+  // Local player in an area: starts the "canComplete" script of every
+  // active quest that is ready, once while its script runs.
+  void checkQuestComplete(const rt::Dynamic& event = rt::Dynamic());
+
+  bool getFlag(const rt::String& name);
+  void setFlag(const rt::String& name, bool value);
+  int32_t getVar(const rt::String& name);
+  void setVar(const rt::String& name, int32_t value);
+  void addVar(const rt::String& name, int32_t amount);
+  bool hasVar(const rt::String& name);
+  int32_t getTmpVar(const rt::String& name);
+  void setTmpVar(const rt::String& name, int32_t value);
+  void addTmpVar(const rt::String& name, int32_t amount);
+  bool hasTmpVar(const rt::String& name);
+  rt::String getString(const rt::String& name);
+  void setString(const rt::String& name, const rt::String& value);
+  bool hasString(const rt::String& name);
+  rt::Ref<orvex::common::Pair> getContact(const rt::String& name);
+  bool hasContact(const rt::String& name);
+  bool setContact(const rt::String& name, const rt::String& value, bool quiet = false);
+  void removeContact(const rt::String& name);
+
+  int32_t getDigCount(const rt::String& tile);
+  void setDigCount(const rt::String& tile, int32_t n);
+  void addDigCount(const rt::String& tile, int32_t n);
+  int32_t getKillCount(const rt::String& enemy);
+  void setKillCount(const rt::String& enemy, int32_t n);
+  // Runs the type's "onKill" event (local player), then adds the kills.
+  void addKillCount(const rt::String& enemy, int32_t count);
+
+  // Toggle setters: a changed value goes to the static and to the
+  // "settings" store under the toggle's key; the same value writes nothing.
+  static void setAutoCollect(int32_t value);
+  static void setBlueprintPlace(bool value);
+  static void setHotkeySwitch(bool value);
+  static void setItemDiscover(bool value);
+  static void setMoveAll(bool value);
+  // Also clears the local player's storehouse and rebinds it.
+  static void setStorehousePriority(bool value);
+  static void setTalkQuest(bool value);
+  static void setWarnToss(bool value);
+  // Whether items are collected automatically (AUTO_COLLECT: below 0 never,
+  // 0 while the local player's weight plus extraWeight fits, above 0 always).
+  static bool isAutoCollect(int32_t extraWeight = 0);
   // ==== end storage ====
 
   // ==== death ====
+  // Death of the local player: the base death, then the type's "onDeath"
+  // script, then _onDeath, all with the local-change flag raised.
+  // Other players: nothing.
+  void onDeath(const rt::Dynamic& attacker, const rt::Ref<world::Element>& cause) override;
+  // The death itself: off the vehicle, the familiar hidden, full stamina, to
+  // the respawn entry and out of the area (the local player's sprite then
+  // plays its death, or the game-over fade starts at once without one). The
+  // local-change flag is raised for its length, so a death script that ends
+  // late still sends what it changes.
+  void _onDeath(const rt::Dynamic& attacker, const rt::Dynamic& cause);
+  // The game-over fade, delayed while a window is open; it ends in
+  // Main.gameOver.
+  void gameOver();
+  // Health 1 and 20 seconds of invulnerability.
+  void onRespawn();
   // ==== end death ====
 
   // ==== record ====

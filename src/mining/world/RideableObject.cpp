@@ -1,9 +1,11 @@
+#include "mining/item/Item.hpp"
 #include "mining/world/RideableObject.hpp"
 
 #include <cmath>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Session.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
@@ -39,7 +41,7 @@ void dismount(const rt::Ref<mining::Player>& p) {
   rt::Dynamic args[] = {rt::Dynamic(true)};
   bool found = false;
   callIfThere(rt::Dynamic(p->vehicle), "doDismount", rt::Args(args, 1), &found);
-  if (!found) p->setVehicle(nullptr);
+  if (!found) p->set_vehicle(nullptr);
 }
 
 // The definition's named script for the player, with `then` as its
@@ -188,7 +190,8 @@ void RideableObject::exit(const rt::Ref<rt::Object>& playerObject, int32_t dx) {
       [self, playerObject, dx](rt::Args) {
         double v = 0;
         if (rt::Ref<mining::Player> p = rt::as<mining::Player>(playerObject); p && p->equipment) {
-          rt::Ref<item::ItemInfo> pick = p->equipment->get(rt::String("pickaxe"));
+          rt::Ref<item::Item> tool = p->equipment->getItem(rt::String("pickaxe"));
+          rt::Ref<item::ItemInfo> pick = tool ? tool->info : nullptr;
           rt::String flag = pick && pick->xml ? pick->xml->get(rt::String("flag")) : rt::String();
           const bool held = !flag.isNull() && p->state && p->state->flags && p->state->flags->exists(flag) &&
                             p->state->flags->get(flag);

@@ -9,6 +9,7 @@
 
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/support/InventoryFixture.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -160,6 +161,16 @@ TEST_F(StorageTest, LargePoolsDoNotWrap) {
   power->update();
   EXPECT_EQ(power->getMaxValue(), INT32_MAX);
   EXPECT_EQ(power->getValue(), INT32_MAX);
+}
+
+TEST_F(StorageTest, DrainedValuesStayBelowTheRecordMarkers) {
+  auto cell = def(R"(<item id="cell" storage="power" durability="65535"/>)");
+  inv->addItems(cell, 1);
+  power->update();
+  power->loseValue(65535);
+  EXPECT_EQ(inv->getItemValueCount(cell, 65533, kNone), 1);
+  power->update();
+  EXPECT_EQ(power->getValue(), 2);
 }
 
 TEST_F(StorageTest, DurabilityComparators) {
