@@ -370,7 +370,7 @@ void Player::levelUp(int32_t newLevel) {
   const int32_t gained = getPointsForLevel(newLevel) - getPointsForLevel(oldLevel);
   // The HUD's popup, made by name: the HUD classes come with the HUD.
   static const rt::String kPopup("com.tamsinvoll.mining.ui.LevelUpPopup");
-  if (rt::ClassInfo* popup = rt::ClassInfo::byName(kPopup)) {
+  if (const rt::ClassInfo* popup = rt::ClassInfo::byName(kPopup)) {
     std::array<rt::Dynamic, 4> args{rt::Dynamic(rt::Ref<Player>(this)), rt::Dynamic(oldLevel), rt::Dynamic(newLevel),
                                     rt::Dynamic(gained)};
     popup->create(rt::Args(args));
