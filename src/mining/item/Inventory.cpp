@@ -25,7 +25,7 @@ constexpr int32_t kOldDurabilityUntil = 29;
 
 rt::String nameText(const rt::Ref<ItemCt>& r) {
   if (!r || !r->item) return rt::String("");
-  auto n = r->item->getName();
+  rt::Ref<ItemInfo::MutableText> n = r->item->getName();
   return n ? n->toString() : rt::String("");
 }
 
