@@ -1348,14 +1348,18 @@ void Player::handleSecond() {
 
 void Player::_increaseValue(const rt::Dynamic& owner, const rt::Ref<item::Item>& worn, int32_t amount) {
   if (!worn || !worn->info) return;
-  auto* holder = dynamic_cast<world::IEquippable*>(owner.object());
-  if (!holder) return;
-  rt::Ref<item::EquipmentSlots> slots = holder->getEquipment().as<item::EquipmentSlots>();
+  // The owner is a player or a vehicle: its slots and inventory are asked by name.
+  rt::Ref<item::EquipmentSlots> slots =
+      rt::Reflect::callField(owner, rt::Atom("getEquipment"), {}).as<item::EquipmentSlots>();
+  if (rt::Ref<Player> p = owner.as<Player>(); p && !slots) slots = p->equipment;
   if (slots && slots->isEquipped(worn->info, worn->value, worn->getCustomName())) {
     slots->increaseValue(owner, worn->info->xml ? worn->info->xml->get(rt::String("slot")) : rt::String(), amount);
     return;
   }
-  worn->increaseValue(holder->getInventory().as<item::BaseInventory>(), amount);
+  rt::Ref<item::BaseInventory> inv =
+      rt::Reflect::callField(owner, rt::Atom("getInventory"), {}).as<item::BaseInventory>();
+  if (rt::Ref<Player> p = owner.as<Player>(); p && !inv) inv = p->inventory;
+  worn->increaseValue(inv, amount);
 }
 
 void Player::increaseValue(const rt::Ref<item::Item>& worn, int32_t amount) {

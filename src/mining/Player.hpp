@@ -3,12 +3,10 @@
 // state, where it stands, what it rides, its looks and storages, and the
 // player-wide option flags.
 //
-// This is the part of the player the game shell and the player model use;
-// the player's sprite, control, inventory and experience rules come with
-// the player code. Members whose classes are not built yet (areas, familiar,
-// renderer, the structure overlapped) are typed as plain objects: read them
-// through rt::cast<T>(...), which keeps compiling when they get their own
-// types.
+// The fields are declared in the order scripts list them. `mutex` guards
+// the position snapshot (`__x`, `__y`, `__flags`, the familiar's three) and
+// changes of `vehicle`, which the network thread reads; holders keep it
+// only for a short copy or assignment.
 //
 // The player record (`write`/`read`) holds, in order: the stats record
 // (with the save version) and the skills record; records of versions 11 to
