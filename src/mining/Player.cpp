@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "mining/Main.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvexfl/TileOffset.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
 #include "mining/item/EquipCost.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/world/Area.hpp"
@@ -241,6 +245,59 @@ rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
 // ==== end death ====
 
 // ==== record ====
+namespace {
+
+// Save versions at which the player record's layout changed.
+constexpr int32_t kDifficultyFrom = 81;
+constexpr int32_t kPlacesFrom = 31;
+constexpr int32_t kCurrentScaleFrom = 37;
+constexpr int32_t kOxygenFrom = 58;
+constexpr int32_t kCoinStoragesFrom = 45;
+constexpr int32_t kStickyFrom = 19;
+constexpr int32_t kStickyUnfilteredFrom = 69;
+constexpr int32_t kWeaponIdFrom = 13;
+constexpr int32_t kSlotsRecordFrom = 29;
+constexpr int32_t kVanityFrom = 71;
+constexpr int32_t kStateOutsideFrom = 66;
+constexpr int32_t kStatsRecordFrom = 49;
+constexpr int32_t kOldBuffBytesFrom = 22;
+constexpr int32_t kMoreStatBytesFrom = 12;
+constexpr int32_t kEntryFrom = 75;
+constexpr int32_t kVehicleFrom = 54;
+constexpr int32_t kFramedBodyFrom = 56;
+constexpr int32_t kVehicleFramedFrom = 62;
+constexpr int32_t kColorsFrom = 46;
+constexpr int32_t kSeenListFrom = 70;
+constexpr int32_t kOffsetsAbove = 52;
+constexpr int32_t kOffsetTileFrom = 71;
+// Offsets of records before the tile form counted from this base.
+constexpr int32_t kOldOffsetBase = 477;
+
+int32_t clampU16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 0xFFFF)); }
+
+void writeNames(const rt::Ref<rt::io::Output>& out, const rt::Ref<rt::StringMap<bool>>& names) {
+  if (names)
+    for (const rt::String& k : names->keys()) out->writeStr(k);
+  out->writeUInt16(rt::io::kNullStringLength);
+}
+
+void readNames(const rt::Ref<rt::io::Input>& in, const rt::Ref<rt::StringMap<bool>>& into) {
+  for (rt::String s = in->readStr(); !s.isNull(); s = in->readStr()) into->set(s, true);
+}
+
+// The difficulty mode of an id: that mode, else the registered "default",
+// else the built-in one.
+rt::Ref<DifficultyMode> modeOf(const rt::String& id) {
+  if (DifficultyMode::modes) {
+    if (!id.isNull())
+      if (const rt::Ref<DifficultyMode>* m = DifficultyMode::modes->find(id)) return *m;
+    if (const rt::Ref<DifficultyMode>* m = DifficultyMode::modes->find(rt::String("default"))) return *m;
+  }
+  return DifficultyMode::DEFAULT;
+}
+
+}  // namespace
+
 void Player::write(const rt::Ref<rt::io::Output>& out) {
   stats->write(out);
   skills->write(out);
@@ -256,6 +313,63 @@ void Player::read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant)
   skills->read(in);
 }
 
+void Player::writePosition(const rt::Ref<rt::io::Output>& out) {
+  if (rt::Ref<world::Vehicle> v = rt::as<world::Vehicle>(vehicle))
+    v->writePosition(out);
+  else
+    world::Object::writePosition(out);
+}
+
+void Player::writeColors(const rt::Ref<rt::io::Output>& out, const rt::Ref<rt::StringMap<int32_t>>& colors,
+                         const rt::Ref<orvexfl::LayerManager::Offsets>& offsets) {
+  if (!out) rt::throwNullReference();
+  if (colors)
+    for (const rt::String& k : colors->keys()) {
+      out->writeStr(k);
+      const int32_t* c = colors->find(k);
+      out->writeInt32(c ? *c : 0);
+    }
+  out->writeUInt16(rt::io::kNullStringLength);
+  if (offsets)
+    for (const rt::String& k : offsets->keys()) {
+      const rt::Ref<orvexfl::TileOffset>* o = offsets->find(k);
+      // The record has no form for a part without an offset: it is left
+      // out, and reading keeps that part's default.
+      if (!o || !*o) continue;
+      out->writeStr(k);
+      // A visible offset at the hidden code would read back as hidden with
+      // its tile left unread in the stream: it is written as hidden.
+      if ((*o)->hidden || (*o)->offset == orvexfl::TileOffset::HIDDEN_CODE) {
+        out->writeInt32(orvexfl::TileOffset::HIDDEN_CODE);
+      } else {
+        out->writeInt32((*o)->offset);
+        out->writeStr((*o)->tile);
+      }
+    }
+  out->writeUInt16(rt::io::kNullStringLength);
+}
+
+void Player::readColors(const rt::Ref<rt::io::Input>& in, int32_t version,
+                        const rt::Ref<rt::StringMap<int32_t>>& colors,
+                        const rt::Ref<orvexfl::LayerManager::Offsets>& offsets) {
+  if (!in) rt::throwNullReference();
+  for (rt::String name = in->readStr(); !name.isNull(); name = in->readStr()) {
+    const int32_t c = in->readInt32();
+    if (colors) colors->set(name, c);
+  }
+  if (version <= kOffsetsAbove) return;
+  for (rt::String name = in->readStr(); !name.isNull(); name = in->readStr()) {
+    const int32_t v = in->readInt32();
+    rt::Ref<orvexfl::TileOffset> o;
+    if (version < kOffsetTileFrom)
+      o = rt::make<orvexfl::TileOffset>(rt::String(), v + kOldOffsetBase, v == orvexfl::TileOffset::HIDDEN_CODE);
+    else if (v == orvexfl::TileOffset::HIDDEN_CODE)
+      o = orvexfl::TileOffset::HIDDEN;
+    else
+      o = rt::make<orvexfl::TileOffset>(in->readStr(), v, false);
+    if (offsets) offsets->set(name, o);
+  }
+}
 void Player::load(const rt::Ref<rt::Object>& a) {
   area = a;
   setPosition(__x, __y, true);
@@ -358,6 +472,9 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("write", &Player::write);
   b.method("read", &Player::read, rt::opt(false));
   b.method("load", &Player::load);
+  b.method("writePosition", &Player::writePosition);
+  b.staticMethod("writeColors", &Player::writeColors);
+  b.staticMethod("readColors", &Player::readColors);
   // ==== end reflect record ====
 }
 

@@ -202,7 +202,26 @@ class Player : public world::TooltipObject {
   // in the state's parts are granted on this machine).
   void read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant = false);
 
-  // Places the loaded player into `area` and remounts its vehicle.
+  // The position record: the ridden vehicle's when riding, else the
+  // player's own (x then y as Int32).
+  void writePosition(const rt::Ref<rt::io::Output>& out) override;
+  // The colour record: every colour (str name, Int32 value), 0xFFFF, then
+  // every offset (str name; Int32 0xFFFFFF alone when hidden, else Int32
+  // offset and str tile), 0xFFFF. A part whose offset is null is left out.
+  static void writeColors(const rt::Ref<rt::io::Output>& out, const rt::Ref<rt::StringMap<int32_t>>& colors,
+                          const rt::Ref<orvexfl::LayerManager::Offsets>& offsets);
+  // Reads a colour record of save `version` into the maps (either may be
+  // null: its entries are read past); parts it does not name keep theirs.
+  // Offsets exist from version 53 on; before 71 they are one Int32 counted
+  // from 477, 0xFFFFFF hiding the part.
+  static void readColors(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::StringMap<int32_t>>& colors,
+                         const rt::Ref<orvexfl::LayerManager::Offsets>& offsets);
+
+  // Places the player, after reading, into `area` (null: nowhere, and
+  // `__location_id` becomes -1): the return point is cleared where the area
+  // asks for it, then the player, or the vehicle it rides with the player
+  // seated, joins the area's objects. A vehicle whose own interior is `area`
+  // is refused with "Vehicle cannot be inside itself!" before it moves.
   void load(const rt::Ref<rt::Object>& area);
   // ==== end record ====
 
