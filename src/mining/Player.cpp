@@ -130,10 +130,10 @@ bool Player::canJump() {
 }
 
 rt::Dynamic Player::getFlight() {
-  if (!equipment || !equipment->slots) return rt::Dynamic();
-  rt::Dynamic it{equipment->slots->valuesIterator()};
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<item::Equipment> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<item::Equipment>();
+  if (!equipment) return rt::Dynamic();
+  for (const rt::String& slot : equipment->slot_ids->items()) {
+    rt::Ref<item::Item> worn = equipment->getItem(slot);
+    rt::Ref<item::Equipment> e = worn ? rt::as<item::Equipment>(worn->info) : nullptr;
     if (e && e->flight) return rt::Dynamic(e);
   }
   return rt::Dynamic();
@@ -211,12 +211,13 @@ void Player::loseStamina(int32_t amount) {
 // ==== tick ====
 void Player::handleSecond() {
   stats->handleSecond();
-  if (!equipment || !equipment->slots) return;
+  if (!equipment) return;
   const rt::String skip = hidden ? hidden->get().toStringOrNull() : rt::String();
   rt::Ref<Player> self(this);
-  for (const rt::String& slot : equipment->slots->keys()) {
+  for (const rt::String& slot : equipment->slot_ids->items()) {
     if (!skip.isNull() && slot == skip) continue;
-    rt::Ref<item::ItemInfo> worn = equipment->get(slot);
+    rt::Ref<item::Item> held = equipment->getItem(slot);
+    rt::Ref<item::ItemInfo> worn = held ? held->info : nullptr;
     rt::Ref<item::EquipCost> cost = worn ? rt::as<item::EquipCost>(worn->equipCost) : nullptr;
     if (cost && cost->canRun(self, slot)) cost->run(self, slot);
   }

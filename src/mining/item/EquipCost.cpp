@@ -56,9 +56,9 @@ bool EquipCost::cancelRun(const rt::Ref<Player>& player, const rt::String& slot)
   if (full != 0) {
     // Without an item in the slot the condition is not met, whichever way
     // it is asked: the cost is off rather than paid for nothing.
-    rt::Ref<ItemInfo> held = player->equipment ? player->equipment->get(slot) : nullptr;
+    rt::Ref<Item> held = player->equipment ? player->equipment->getItem(slot) : nullptr;
     if (!held) return true;
-    const bool isFull = player->equipment->getValue(slot) < std::max(0, -durability);
+    const bool isFull = held->value < std::max(0, -durability);
     if (fails(full, isFull)) return true;
   }
   if (injured != 0) {
@@ -85,14 +85,14 @@ bool EquipCost::canRun(const rt::Ref<Player>& player, const rt::String& slot) {
   if (!player) return false;
   if (durability > 0) {
     const rt::Ref<EquipmentSlots>& eq = player->equipment;
-    if (slot.isNull() || !eq || !eq->hasSlot(slot)) return false;
-    rt::Ref<ItemInfo> held = eq->get(slot);
+    rt::Ref<Item> worn = eq ? eq->getItem(slot) : nullptr;
+    rt::Ref<ItemInfo> held = worn ? worn->info : nullptr;
     if (!held) return false;
     const rt::String breakable = held->xml ? held->xml->get(rt::String("breakable")) : rt::String();
     if (!breakable.isNull() && breakable.view() == "false") {
       const rt::String d = held->xml->get(rt::String("durability"));
       const int64_t max = d.isNull() ? 0 : orvexfl::XmlAttr::parseInt(d);
-      if (static_cast<int64_t>(eq->getValue(slot)) + durability > max) return false;
+      if (static_cast<int64_t>(worn->value) + durability > max) return false;
     }
   }
   if (!storage.isNull() && storageCost > 0) {

@@ -135,8 +135,8 @@ bool Equipment::canEquip() { return hasActionId(rt::String("equip")); }
 
 bool Equipment::canFly(const rt::Ref<mining::Player>& player) {
   const rt::String slot = get_attr(rt::String("slot"));
-  if (!slot.isNull() && player && player->equipment && player->equipment->hasSlot(slot) &&
-      (player->equipment->getState(slot) & 2) != 0)
+  if (!slot.isNull() && player && player->equipment && player->equipment->get(slot) &&
+      (player->equipment->getStateI(slot) & 2) != 0)
     return false;
   if (!flight) return false;
   const double carried = player && player->inventory ? player->inventory->weight : 0;

@@ -23,6 +23,7 @@
 
 using mining::Player;
 using mining::item::EquipCost;
+using mining::item::EquipmentSlots;
 using mining::item::ItemInfo;
 
 namespace {
@@ -43,6 +44,8 @@ class EquipCostTest : public minetest::MainFixture {
     player->health = 10;
     player->stamina = 20;
     app->player = player;
+    player->equipment = rt::make<EquipmentSlots>(rt::make<rt::Array<rt::String>>(
+        std::vector<rt::String>{rt::String("neck"), rt::String("head"), rt::String("back"), rt::String("feet")}));
     mining::world::Generate::set(view(R"(<area id="cave"/>)"));
     area = rt::make<mining::world::Area>(rt::String("cave"), -1);
   }
@@ -53,7 +56,10 @@ class EquipCostTest : public minetest::MainFixture {
   }
   // Wears an item defined by `def` in slot "neck" at that value.
   void wear(const std::string& def, int32_t value) {
-    player->equipment->equip(rt::String("neck"), rt::make<ItemInfo>(view(def)), value);
+    wearIn(rt::String("neck"), rt::make<ItemInfo>(view(def)), value);
+  }
+  void wearIn(const rt::String& slot, const rt::Ref<ItemInfo>& info, int32_t value = 0) {
+    player->equipment->forceEquip(slot, rt::Dynamic(player), rt::make<mining::item::Item>(info, value, rt::String()));
   }
   void enterArea(int32_t row) {
     player->area = area;
@@ -120,9 +126,9 @@ TEST_F(EquipCostTest, SelfRepairStopsOnceTheItemIsWhole) {
   EXPECT_TRUE(mend->cancelRun(player, neck));
   mend->run(player, neck);
   EXPECT_EQ(player->stamina, 20);
-  player->equipment->equip(neck, player->equipment->get(neck), 5);
+  wearIn(neck, player->equipment->getItem(neck)->info, 5);
   mend->run(player, neck);
-  EXPECT_EQ(player->equipment->getValue(neck), 4);
+  EXPECT_EQ(player->equipment->getItem(neck)->value, 4);
   EXPECT_EQ(player->stamina, 18);
 }
 
@@ -207,11 +213,9 @@ TEST_F(EquipCostTest, ValueTextShowsACostNegativeAndAGainWithPlus) {
 namespace {
 
 TEST_F(EquipCostTest, PlayersSecondPaysEveryWornCostButTheHiddenSlots) {
-  player->equipment->equip(rt::String("head"),
-                           rt::make<ItemInfo>(view(R"(<item id="lamp"><equipCost stamina="2"/></item>)")));
-  player->equipment->equip(rt::String("back"),
-                           rt::make<ItemInfo>(view(R"(<item id="pack"><equipCost stamina="3"/></item>)")));
-  player->equipment->equip(rt::String("feet"), rt::make<ItemInfo>(view(R"(<item id="boots"/>)")));
+  wearIn(rt::String("head"), rt::make<ItemInfo>(view(R"(<item id="lamp"><equipCost stamina="2"/></item>)")));
+  wearIn(rt::String("back"), rt::make<ItemInfo>(view(R"(<item id="pack"><equipCost stamina="3"/></item>)")));
+  wearIn(rt::String("feet"), rt::make<ItemInfo>(view(R"(<item id="boots"/>)")));
   player->handleSecond();
   EXPECT_EQ(player->stamina, 15);
   player->hidden->set(rt::Dynamic(rt::String("back")));
