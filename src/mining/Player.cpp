@@ -234,7 +234,8 @@ void Player::addExp(int32_t amount) { exp += amount; }
 rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
   if (const rt::Ref<item::Storage>* s = storages->find(name)) return *s;
   if (name.view() != "coins") return nullptr;
-  auto coins = rt::make<item::Storage>(name, 0x7FFFFFFF);
+  auto coins = rt::make<item::Storage>(name, inventory);
+  coins->update();
   storages->set(name, coins);
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(coins)));
   return coins;

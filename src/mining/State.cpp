@@ -407,11 +407,11 @@ bool State::completeQuest(const Ref<rt::Object>& player, const Ref<npc::Quest>& 
     quests->push(q);
     if (consume) {
       if (Ref<item::Storage> coins = coinsOf(player); coins && coins->addValue(quest->coins))
-        submit("coins", coins->value);
+        submit("coins", coins->getValue());
       for (const auto& r : quest->requires_->items()) {
         if (!r || r->kind.view() != "item" || r->keepsItems()) continue;
         Ref<item::ItemInfo> info = item::ItemInfo::get(r->item);
-        if (info && inv) inv->addItems(info, r->count, false);
+        if (info && inv) inv->addItems(info, r->count);
       }
     }
     return true;
@@ -430,7 +430,7 @@ bool State::completeQuest(const Ref<rt::Object>& player, const Ref<npc::Quest>& 
     completeQuests->unshift(Dynamic(q));
     if (consume) {
       if (Ref<item::Storage> coins = coinsOf(player); coins && coins->addValue(-quest->coins))
-        submit("coins", coins->value);
+        submit("coins", coins->getValue());
       for (const auto& r : quest->requires_->items())
         if (r) r->useResources(inv);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/support/StorageItems.hpp"
+
 #include <functional>
 
 #include "mining/support/StateFixture.hpp"
@@ -154,11 +156,11 @@ TEST_F(StateTest, CompletingAPaidQuest) {
   EXPECT_FALSE(state->completeQuest(nullptr, q));
   EXPECT_FALSE(state->questComplete("q"));
   // Not enough coins, then not enough ore: false, nothing changes.
-  player->getStorage("coins")->setValue(9);
+  minetest::fillStorage(player->getStorage("coins"), 9);
   player->inventory->addItems(mining::item::ItemInfo::get("ore"), 2);
   EXPECT_FALSE(state->completeQuest(player, q));
-  player->getStorage("coins")->setValue(10);
-  player->inventory->removeItems(mining::item::ItemInfo::get("ore"), 1);
+  minetest::fillStorage(player->getStorage("coins"), 10);
+  player->inventory->addItems(mining::item::ItemInfo::get("ore"), -1);
   EXPECT_FALSE(state->completeQuest(player, q));
   EXPECT_FALSE(state->questComplete("q"));
   EXPECT_EQ(player->exp, 0);
@@ -167,7 +169,7 @@ TEST_F(StateTest, CompletingAPaidQuest) {
   events.clear();
   EXPECT_TRUE(state->completeQuest(player, q));
   EXPECT_EQ(player->coins(), 0);
-  EXPECT_EQ(player->inventory->countItem(mining::item::ItemInfo::get("ore")), 0);
+  EXPECT_EQ(player->inventory->getItemCount(mining::item::ItemInfo::get("ore")), 0);
   EXPECT_EQ(player->exp, 7);
   EXPECT_EQ(events, Strings{"complete_quest:q"});
   EXPECT_EQ(achievements->scores->get("coins"), 0);
@@ -175,7 +177,7 @@ TEST_F(StateTest, CompletingAPaidQuest) {
   events.clear();
   EXPECT_TRUE(state->completeQuest(player, q, true, nullptr, 3));
   EXPECT_EQ(player->coins(), 10);
-  EXPECT_EQ(player->inventory->countItem(mining::item::ItemInfo::get("ore")), 2);
+  EXPECT_EQ(player->inventory->getItemCount(mining::item::ItemInfo::get("ore")), 2);
   EXPECT_EQ(activeIds(), Strings{"q"});
   EXPECT_TRUE(events.empty());
 }

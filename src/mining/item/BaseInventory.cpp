@@ -2,91 +2,236 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-#include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/Anon.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemData.hpp"
+#include "mining/item/ItemValueCt.hpp"
+#include "mining/npc/Requirement.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "mining/ui/NotificationQueue.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/ui/FormattedTooltip.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::item {
 
-rt::String BaseInventory::UPDATED = "updated";
+namespace {
+
+// An attribute read as an integer; absent or unreadable text is 0, and
+// `present` tells whether the attribute exists.
+int32_t intAttr(const rt::Ref<ItemInfo>& item, const char* name, bool* present = nullptr) {
+  const rt::String text = item ? item->get_attr(rt::String(name)) : rt::String();
+  if (present) *present = !text.isNull();
+  if (text.isNull()) return 0;
+  return rt::parseInt(text.view()).value_or(0);
+}
+
+// Item values stay clear of the record's 0xFFFE/0xFFFF markers.
+constexpr int32_t kMaxValue = 0xFFFD;
+
+int32_t clampValue(int32_t v) { return std::clamp(v, 0, kMaxValue); }
+
+// Walks the entries (one per value and custom name) of a stack.
+template <class F>
+void eachEntry(const rt::Ref<ItemData>& stack, F&& f) {
+  if (!stack) return;
+  rt::Ref<ItemDataIterator> it = stack->getItemValues();
+  while (it->hasNext()) {
+    rt::Ref<ItemValueCt> e = it->next();
+    if (e) f(e);
+  }
+}
+
+}  // namespace
+
+bool BaseInventory::addItems(const rt::Ref<ItemInfo>&, int32_t, int32_t, const rt::String&) { RT_ABSTRACT(); }
+
+rt::Ref<ItemData> BaseInventory::getItem(const rt::Ref<ItemInfo>&) { RT_ABSTRACT(); }
+
+rt::Ref<_Inventory::ItemIterator> BaseInventory::getItems(const rt::Ref<rt::Function>&, const rt::Ref<rt::Function>&) {
+  RT_ABSTRACT();
+}
+
+bool BaseInventory::startsWith(const rt::String& name, const rt::String& prefix) {
+  if (name.isNull()) return prefix.isNull();
+  if (prefix.isNull()) {
+    const int32_t amp = name.indexOf(rt::String("&"));
+    return amp <= 0;
+  }
+  return name.startsWith(prefix);
+}
+
+int32_t BaseInventory::getItemCount(const rt::Ref<ItemInfo>& item) {
+  rt::Ref<ItemData> stack = getItem(item);
+  return stack ? stack->count : 0;
+}
+
+int32_t BaseInventory::getItemValueCount(const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name) {
+  rt::Ref<ItemData> stack = getItem(item);
+  return stack ? stack->getValueCount(value, name) : 0;
+}
+
+int32_t BaseInventory::getItemNameCount(const rt::Ref<ItemInfo>& item, const rt::String& prefix) {
+  int64_t n = 0;
+  eachEntry(getItem(item), [&](const rt::Ref<ItemValueCt>& e) {
+    if (startsWith(e->name, prefix)) n += e->count;
+  });
+  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+rt::Ref<Item> BaseInventory::selectItem(const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name) {
+  if (!item) return nullptr;
+  rt::Ref<ItemData> stack = getItem(item);
+  if (!stack) return nullptr;
+  if (stack->getValueCount(value, name) > 0) return rt::make<Item>(item, value, name);
+  // Otherwise the first entry that still holds an item: an entry listed with
+  // count 0 stands for no item and is never handed out.
+  rt::Ref<Item> out;
+  eachEntry(stack, [&](const rt::Ref<ItemValueCt>& e) {
+    if (!out && e->count > 0) out = rt::make<Item>(e->item, e->value, e->name);
+  });
+  return out;
+}
+
+rt::Ref<Item> BaseInventory::selectMaxValue(const rt::Ref<ItemInfo>& item, const rt::String& prefix) {
+  rt::Ref<ItemValueCt> kept;
+  eachEntry(getItem(item), [&](const rt::Ref<ItemValueCt>& e) {
+    if (e->count < 1 || !startsWith(e->name, prefix)) return;
+    if (!kept || e->value > kept->value) kept = e;
+  });
+  return kept ? rt::make<Item>(kept->item, kept->value, kept->name) : nullptr;
+}
+
+void BaseInventory::addItemCount(const rt::Ref<ItemInfo>& item, int32_t count) { addItems(item, count); }
+
+bool BaseInventory::setItemCount(const rt::Ref<ItemInfo>& item, int32_t count) {
+  return addItems(item, count - getItemCount(item));
+}
+
+void BaseInventory::addAll(const rt::Ref<Inventory>& other) {
+  if (!other || !other->items) return;
+  // Snapshot first: adding to itself must not walk what it adds.
+  std::vector<rt::Ref<ItemValueCt>> entries;
+  for (const auto& key : other->items->keys())
+    if (rt::Ref<ItemData> stack = other->items->get(key))
+      eachEntry(stack, [&](const rt::Ref<ItemValueCt>& e) { entries.push_back(e); });
+  for (const auto& e : entries) addItems(e->item, e->count, e->value, e->name);
+}
+
+void BaseInventory::addIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times) {
+  if (!recipe || !recipe->requires_) return;
+  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
+    if (!r || r->kind != rt::String("item")) continue;
+    if (rt::Ref<ItemInfo> info = ItemInfo::get(r->item)) addItems(info, r->count * times, 0, rt::String());
+  }
+}
+
+void BaseInventory::changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t oldValue,
+                                int32_t newValue) {
+  bool hasDurability = false;
+  const int32_t durability = intAttr(item, "durability", &hasDurability);
+  if (!hasDurability) return;
+  // Only an item that is held moves: a removal of an absent (value, name)
+  // would otherwise take some other item of the stack.
+  if (getItemValueCount(item, oldValue, name) < 1) return;
+  newValue = clampValue(newValue);
+  if (newValue >= durability && item->get_attr(rt::String("breakable")) != rt::String("false")) {
+    addItems(item, -1, oldValue, name);
+    rt::Ref<Item> shown = rt::make<Item>(item, oldValue, name);
+    const rt::String label = rt::String("[color=ff2222]") + Item::getIconDisplay(item, name) + rt::String(" ") +
+                             (shown->name ? shown->name->toString() : rt::String("")) + rt::String("[/color]");
+    rt::Ref<orvex::common::MutableString> text = orvex::common::Lang::getText("common", "broken");
+    const rt::String message = (text ? text->toString() : rt::String("")).replace(rt::String("{item}"), label);
+    ui::NotificationQueue::showNotification(
+        rt::make<orvexfl::ui::FormattedTooltip>(0, 0, message, false, 0xFFFFFF, static_cast<int32_t>(0xAA000000)));
+    if (rt::Ref<ItemInfo> broken = ItemInfo::get(item->get_attr(rt::String("broken")))) {
+      bool hasValue = false;
+      int32_t value = intAttr(item, "brokenValue", &hasValue);
+      if (!hasValue) value = intAttr(broken, "durability");
+      addItems(broken, 1, clampValue(value), name);
+    }
+    return;
+  }
+  addItems(item, -1, oldValue, name);
+  addItems(item, 1, newValue, name);
+}
 
 namespace {
-const rt::Atom kUpdated("updated");
+
+// How much of a requirement the inventory (and player) holds: items count
+// against the inventory; other kinds report their own count.
+int64_t heldAmount(const rt::Ref<npc::Requirement>& r, const rt::Ref<rt::Object>&, BaseInventory& inv) {
+  if (r->kind == rt::String("item")) return inv.getItemCount(ItemInfo::_get(r->item));
+  return r->count;
 }
 
-BaseInventory::BaseInventory() : stacks(rt::make<rt::Array<rt::Ref<ItemCt>>>()) {}
+}  // namespace
 
-int32_t BaseInventory::countItem(const rt::Ref<ItemInfo>& item) {
-  if (!item) return 0;
-  int64_t n = 0;
-  for (const auto& s : stacks->items())
-    if (s && s->item == item) n += s->count;
-  return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
-}
-
-int32_t BaseInventory::addItems(const rt::Ref<ItemInfo>& item, int32_t count, bool) {
-  if (!item || count < 1) return 0;
-  rt::Ref<ItemCt> stack;
-  for (const auto& s : stacks->items())
-    if (s && s->item == item) stack = s;
-  if (!stack) {
-    stack = rt::make<ItemCt>(item, 0);
-    stacks->push(stack);
+bool BaseInventory::canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<structure::Recipe>& recipe,
+                             int32_t times) {
+  if (!recipe || !recipe->requires_) return recipe != nullptr;
+  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
+    if (!r) continue;
+    if (heldAmount(r, player, *this) < static_cast<int64_t>(r->count) * times) return false;
   }
-  int32_t added = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(INT32_MAX) - stack->count));
-  stack->count += added;
-  if (added > 0) updateWeight();
-  if (added > 0) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(kUpdated, rt::Dynamic(item)));
-  return added;
+  return true;
 }
 
-int32_t BaseInventory::removeItems(const rt::Ref<ItemInfo>& item, int32_t count) {
-  if (!item || count < 1) return 0;
-  int32_t taken = 0;
-  auto& v = stacks->items();
-  for (size_t i = 0; i < v.size() && taken < count;) {
-    if (v[i] && v[i]->item == item) {
-      int32_t t = std::min(count - taken, v[i]->count);
-      v[i]->count -= t;
-      taken += t;
-      if (v[i]->count <= 0) {
-        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-        continue;
-      }
-    }
-    ++i;
+int32_t BaseInventory::maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref<structure::Recipe>& recipe) {
+  int64_t best = MAX_CRAFT;
+  if (!recipe || !recipe->requires_) return static_cast<int32_t>(best);
+  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
+    // A requirement of no items never limits how often the recipe is made.
+    if (!r || r->count <= 0) continue;
+    const int64_t n = std::max<int64_t>(heldAmount(r, player, *this), 0) / r->count;
+    best = std::min(best, n);
   }
-  if (taken > 0) updateWeight();
-  if (taken > 0) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(kUpdated, rt::Dynamic(item)));
-  return taken;
+  return static_cast<int32_t>(best);
 }
 
-void BaseInventory::updateWeight() {
-  double total = 0;
-  for (const auto& s : stacks->items())
-    if (s && s->item) total += s->item->weight * s->count;
-  weight = total >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(std::floor(total));
+bool BaseInventory::useIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times) {
+  if (!canCraft(nullptr, recipe, times)) return false;
+  if (recipe->requires_)
+    for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items())
+      if (r)
+        for (int32_t i = 0; i < times; ++i) r->useResources(rt::Ref<BaseInventory>(this));
+  return true;
 }
 
-void BaseInventory::changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t from, int32_t to) {
-  valueChanges->push(rt::Dynamic(rt::make<rt::Anon>(std::initializer_list<std::pair<rt::Atom, rt::Dynamic>>{
-      {rt::Atom("item"), rt::Dynamic(item)},
-      {rt::Atom("name"), rt::Dynamic(name)},
-      {rt::Atom("from"), rt::Dynamic(from)},
-      {rt::Atom("to"), rt::Dynamic(to)}})));
+bool BaseInventory::craft(const rt::Ref<structure::Recipe>& recipe, int32_t times) {
+  if (!useIngredients(recipe, times)) return false;
+  recipe->gainAchievement();
+  if (rt::Ref<ItemValueCt> c = recipe->creates)
+    addItems(c->item, static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(c->count) * times, 0, INT32_MAX)),
+             c->value, c->name);
+  return true;
 }
 
 }  // namespace mining::item
 
 RT_REGISTER(mining::item::BaseInventory, "com.tamsinvoll.mining.item.BaseInventory", rt::EventDispatcher)
 void mining::item::BaseInventory::__reflect(rt::ClassBuilder<BaseInventory>& b) {
+  using B = BaseInventory;
   b.ctor<>()
-      .field("stacks", &BaseInventory::stacks)
-      .field("weight", &BaseInventory::weight)
-      .field("valueChanges", &BaseInventory::valueChanges)
-      .method("changeValue", &BaseInventory::changeValue)
-      .staticField("UPDATED", &BaseInventory::UPDATED)
-      .method("countItem", &BaseInventory::countItem)
-      .method("addItems", &BaseInventory::addItems, rt::opt(false))
-      .method("removeItems", &BaseInventory::removeItems);
+      .method("addItems", &B::addItems, rt::opt(0), rt::opt(rt::String()))
+      .method("getItem", &B::getItem)
+      .method("getItems", &B::getItems, rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
+      .method("getItemCount", &B::getItemCount)
+      .method("getItemValueCount", &B::getItemValueCount)
+      .method("getItemNameCount", &B::getItemNameCount)
+      .method("selectItem", &B::selectItem)
+      .method("selectMaxValue", &B::selectMaxValue)
+      .method("addItemCount", &B::addItemCount)
+      .method("setItemCount", &B::setItemCount)
+      .method("addAll", &B::addAll)
+      .method("addIngredients", &B::addIngredients, rt::opt(1))
+      .method("changeValue", &B::changeValue)
+      .method("canCraft", &B::canCraft, rt::opt(1))
+      .method("maxCraft", &B::maxCraft)
+      .method("useIngredients", &B::useIngredients, rt::opt(1))
+      .method("craft", &B::craft, rt::opt(1))
+      .staticMethod("startsWith", &B::startsWith);
 }

@@ -1,48 +1,83 @@
 #pragma once
-// A collection of item stacks: counted, added to and taken from by item
-// definition. Announces each change as "updated".
+// The abstract base of every inventory. Derived classes store the items and
+// define the three storage operations (`addItems`, `getItem`, `getItems`);
+// everything built only on those lives here: counting by value and by
+// custom-name prefix, picking one held item, bulk adds, value changes with
+// breakage and its notice, and crafting against recipes.
 //
-// Interim: one stack per definition (no values or custom names), unlimited
-// capacity; `weight` sums the stacks' weights;
-// `changeValue` only records its calls in `valueChanges`; slots, stack
-// sizes and item hooks come with the inventory layer.
+// Items are addressed by definition, 16-bit value and custom name (null for
+// none). Every change goes through the derived class's `addItems`, which
+// announces it.
 
 #include <cstdint>
 
-#include "mining/item/ItemCt.hpp"
-#include "runtime/Array.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
+#include "runtime/Function.hpp"
+
+namespace mining::structure {
+class Recipe;
+}
 
 namespace mining::item {
+
+class Inventory;
+class Item;
+class ItemData;
+namespace _Inventory {
+class ItemIterator;
+}
 
 class BaseInventory : public rt::EventDispatcher {
  public:
   RT_CLASS(BaseInventory)
 
-  BaseInventory();
+  BaseInventory() = default;
 
-  rt::Ref<rt::Array<rt::Ref<ItemCt>>> stacks;
-  // The total weight carried (the stacks' weights, rounded down, after
-  // each add and take).
-  int32_t weight = 0;
-  // Every changeValue call: {item, name, from, to}.
-  rt::Ref<rt::Array<rt::Dynamic>> valueChanges = rt::make<rt::Array<rt::Dynamic>>();
+  // Adds `count` items of (item, value, name); a negative count removes.
+  // True when the contents changed.
+  virtual bool addItems(const rt::Ref<ItemInfo>& item, int32_t count, int32_t value = 0,
+                        const rt::String& name = rt::String());
+  // The counted stack of the definition, or null.
+  virtual rt::Ref<ItemData> getItem(const rt::Ref<ItemInfo>& item);
+  // The held stacks whose definition passes `filter` (ItemInfo -> Bool; all
+  // when null), ordered by `sort` (two ItemCt -> signed number) when given.
+  virtual rt::Ref<_Inventory::ItemIterator> getItems(const rt::Ref<rt::Function>& filter = nullptr,
+                                                     const rt::Ref<rt::Function>& sort = nullptr);
 
-  static rt::String UPDATED;
+  int32_t getItemCount(const rt::Ref<ItemInfo>& item);
+  int32_t getItemValueCount(const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name);
+  int32_t getItemNameCount(const rt::Ref<ItemInfo>& item, const rt::String& prefix);
 
-  // How many items of the definition are held.
-  virtual int32_t countItem(const rt::Ref<ItemInfo>& item);
-  // Adds count items (nothing for a null item or a count below 1); the flag
-  // is the silent flag of the full layer (no pickup notice) and changes
-  // nothing here. Returns the number added.
-  virtual int32_t addItems(const rt::Ref<ItemInfo>& item, int32_t count, bool flag = false);
-  // Takes up to count items; returns the number taken.
-  virtual int32_t removeItems(const rt::Ref<ItemInfo>& item, int32_t count);
-  // Changes the value of the stack entry of that definition, custom name
-  // and value to `to`.
-  void updateWeight();
-  virtual void changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t from, int32_t to);
+  // The held item of exactly (value, name) when there is one, else the
+  // stack's first held entry; null when the item is not held.
+  rt::Ref<Item> selectItem(const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name);
+  // The held entry of the highest value whose custom name matches `prefix`
+  // (the first of equal values), or null.
+  rt::Ref<Item> selectMaxValue(const rt::Ref<ItemInfo>& item, const rt::String& prefix);
+
+  void addItemCount(const rt::Ref<ItemInfo>& item, int32_t count);
+  bool setItemCount(const rt::Ref<ItemInfo>& item, int32_t count);
+  void addAll(const rt::Ref<Inventory>& other);
+  void addIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times = 1);
+
+  // Moves one held item of (item, oldValue, name) to newValue; an item worn
+  // to its durability breaks (notice, replaced by its "broken" form).
+  void changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t oldValue, int32_t newValue);
+
+  bool canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<structure::Recipe>& recipe, int32_t times = 1);
+  int32_t maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref<structure::Recipe>& recipe);
+  bool useIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times = 1);
+  bool craft(const rt::Ref<structure::Recipe>& recipe, int32_t times = 1);
+
+  // The custom-name prefix rule: a null name matches only a null prefix; a
+  // null prefix matches names without a parameter part; otherwise the name
+  // must begin with the prefix.
+  static bool startsWith(const rt::String& name, const rt::String& prefix);
+
+  // The most `maxCraft` ever gives.
+  static constexpr int32_t MAX_CRAFT = 9999;
 };
 
 }  // namespace mining::item

@@ -1,32 +1,39 @@
 #pragma once
-// One inventory view over several member inventories: counts add up over the
-// members, additions fill the members in order, removals take from them in
-// order. It repeats every member's "updated" as its own until `destroy`.
+// Several inventories seen as one: counts and stacks join over the members
+// (fresh stacks on every query), additions go to the first member, removals
+// take exact matches wherever they lie before anything else, and a change in
+// any member is announced again as an "item_added" of the compound, with the
+// joined count. Listens to its members from construction until `destroy`.
 
 #include "mining/item/BaseInventory.hpp"
 #include "runtime/Array.hpp"
-#include "runtime/ClassBuilder.hpp"
-#include "runtime/Function.hpp"
 
 namespace mining::item {
+
+class ItemEvent;
 
 class CompoundInventory : public BaseInventory {
  public:
   RT_CLASS(CompoundInventory)
+
   explicit CompoundInventory(rt::Ref<rt::Array<rt::Ref<BaseInventory>>> inventories);
   explicit CompoundInventory(rt::EmptyTag) {}
 
-  // The member inventories, in order.
   rt::Ref<rt::Array<rt::Ref<BaseInventory>>> inventories;
 
-  int32_t countItem(const rt::Ref<ItemInfo>& item) override;
-  int32_t addItems(const rt::Ref<ItemInfo>& item, int32_t count, bool flag = false) override;
-  int32_t removeItems(const rt::Ref<ItemInfo>& item, int32_t count) override;
-  // Removes the compound's listeners from its members.
+  void init();
   void destroy();
+  int32_t length() const;
+  void add_item(const rt::Ref<ItemEvent>& event);
+
+  bool addItems(const rt::Ref<ItemInfo>& item, int32_t count, int32_t value = 0,
+                const rt::String& name = rt::String()) override;
+  rt::Ref<ItemData> getItem(const rt::Ref<ItemInfo>& item) override;
+  rt::Ref<_Inventory::ItemIterator> getItems(const rt::Ref<rt::Function>& filter = nullptr,
+                                             const rt::Ref<rt::Function>& sort = nullptr) override;
 
  private:
-  rt::Ref<rt::Function> relay_;
+  rt::Ref<rt::Function> listener_;
 };
 
 }  // namespace mining::item

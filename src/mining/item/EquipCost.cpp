@@ -118,7 +118,8 @@ rt::Ref<Storage> EquipCost::getPool(const rt::Ref<Player>& player, const rt::Str
   if (!player || name.isNull()) return nullptr;
   if (!player->storages) player->storages = rt::make<rt::StringMap<rt::Ref<Storage>>>();
   if (const rt::Ref<Storage>* s = player->storages->find(name); s && *s) return *s;
-  auto pool = rt::make<Storage>(name, rt::Ref<BaseInventory>(player->inventory));
+  auto pool = rt::make<Storage>(name, player->inventory);
+  pool->update();
   player->storages->set(name, pool);
   player->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(Player::ADD_STORAGE, rt::Dynamic(pool)));
   return pool;

@@ -1,47 +1,62 @@
 #pragma once
-// A named amount a player keeps (coins and the like), between 0 and `max`.
-// Announces each change as "updated" (ObjectEvent, data: the old value).
-//
-// Interim: value, maximum, adding and losing; a pool made over an inventory
-// keeps the inventory but does not count its storage items (its value and
-// maximum are its own); the storage window and its network event come with
-// the item layer.
+// The pooled value of one resource id ("power", "coins", ...) over the
+// storage items of an inventory: items whose "storage" attribute is the id.
+// An item's capacity is its "durability"; its value counts the empty part
+// (0 is full). Caches the pooled value and maximum, and turns adding or
+// taking an amount into value changes of single items, filling the fullest
+// non-full items first and draining the emptiest non-empty ones first.
+// Announces "updated" on every change of the pooled value.
 
 #include <cstdint>
 
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 
+namespace orvex::common::mutables {
+class Mutable;
+}
+
 namespace mining::item {
+
+class Inventory;
+class ItemInfo;
+class ItemValueCt;
 
 class Storage : public rt::EventDispatcher {
  public:
   RT_CLASS(Storage)
 
+  Storage(rt::String id, rt::Ref<Inventory> inventory);
   Storage() = default;
-  Storage(rt::String id, int32_t max);
-  // A pool of that name over an inventory's storage items.
-  Storage(rt::String id, rt::Ref<rt::Object> inventory);
 
   rt::String id;
-  int32_t value = 0;
-  int32_t max = 0x7FFFFFFF;
-  // The current amount as last computed (kept equal to `value`).
+  rt::Ref<Inventory> inventory;
   int32_t cached_value = 0;
-  // The inventory the pool draws on, or null.
-  rt::Ref<rt::Object> inventory;
+  int32_t cached_max_value = 0;
+  bool updatingStorage = false;
 
   static rt::String UPDATED;
 
-  // A positive amount is added up to max (true when anything was added); a
-  // negative amount is taken through lose; 0 changes nothing (false).
+  void update();
+  int32_t getValue() const { return cached_value; }
+  int32_t getMaxValue() const { return cached_max_value; }
+  double getPercent() const;
+  bool isStorage(const rt::Ref<ItemInfo>& item) const;
   bool addValue(int32_t amount);
-  // Takes amount (clamped at 0); true when the value changed.
-  bool lose(int32_t amount);
-  int32_t getValue() const { return value; }
-  // The pool's maximum as last computed.
-  int32_t getMaxValue() const { return max; }
-  void setValue(int32_t v);
+  bool loseValue(int32_t amount);
+  // Fills every storage item; shows `text` (an observable text, or null) as
+  // a popup.
+  void restoreValue(const rt::Ref<orvex::common::mutables::Mutable>& text);
+  rt::Ref<rt::Array<rt::Ref<ItemValueCt>>> getAddItems();
+  rt::Ref<rt::Array<rt::Ref<ItemValueCt>>> getLossItems();
+
+  static int32_t lowestDur(const rt::Ref<ItemValueCt>& a, const rt::Ref<ItemValueCt>& b);
+  static int32_t highestDur(const rt::Ref<ItemValueCt>& a, const rt::Ref<ItemValueCt>& b);
+
+  // An item's capacity: its "durability" attribute as an integer, 0 when
+  // absent or not an integer.
+  static int32_t capacityOf(const rt::Ref<ItemInfo>& item);
 };
 
 }  // namespace mining::item

@@ -31,12 +31,12 @@ bool Requirement::isMet(const rt::Ref<rt::Object>& player, const rt::Ref<item::B
   }
   rt::Ref<item::ItemInfo> info = item::ItemInfo::get(item);
   if (!info || !inv) return count <= 0;
-  return inv->countItem(info) >= count;
+  return inv->getItemCount(info) >= count;
 }
 
 void Requirement::useResources(const rt::Ref<item::BaseInventory>& inventory) {
   if (kind.view() != "item" || keepsItems() || !inventory) return;
-  if (rt::Ref<item::ItemInfo> info = item::ItemInfo::get(item)) inventory->removeItems(info, count);
+  if (rt::Ref<item::ItemInfo> info = item::ItemInfo::get(item)) inventory->addItems(info, -count);
 }
 
 }  // namespace mining::npc

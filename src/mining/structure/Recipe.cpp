@@ -2,6 +2,9 @@
 
 #include "mining/Registry.hpp"
 #include "runtime/Reflect.hpp"
+#include "mining/item/ItemValueCt.hpp"
+#include "mining/npc/Requirement.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
 
 namespace mining::structure {
 
@@ -45,6 +48,15 @@ rt::Ref<Recipe> Recipe::createRepair(const rt::Ref<rt::Object>& item, int32_t va
   return r;
 }
 
+rt::Ref<rt::Array<rt::String>> Recipe::achievementsGranted;
+
+void Recipe::gainAchievement() {
+  if (achievement.isNull() || achievement.empty()) return;
+  if (achievementsGranted) achievementsGranted->push(achievement);
+  if (orvexfl::achievement::Achievements::instance)
+    orvexfl::achievement::Achievements::instance->gainAchievement(achievement);
+}
+
 }  // namespace mining::structure
 
 RT_REGISTER(mining::structure::Recipe, "com.tamsinvoll.mining.structure.Recipe", rt::Object)
@@ -61,5 +73,10 @@ void mining::structure::Recipe::__reflect(rt::ClassBuilder<Recipe>& b) {
       .field("repairFlag", &Recipe::repairFlag)
       .field("requirements", &Recipe::requirements)
       .staticMethod("reset", &Recipe::reset)
-      .staticMethod("createRepair", &Recipe::createRepair);
+      .staticMethod("createRepair", &Recipe::createRepair)
+      .field("requires", &Recipe::requires_)
+      .field("creates", &Recipe::creates)
+      .field("achievement", &Recipe::achievement)
+      .method("gainAchievement", &Recipe::gainAchievement)
+      .staticField("achievementsGranted", &Recipe::achievementsGranted);
 }

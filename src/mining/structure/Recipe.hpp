@@ -12,6 +12,13 @@
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
 
+namespace mining::item {
+class ItemValueCt;
+}
+namespace mining::npc {
+class Requirement;
+}
+
 namespace mining::structure {
 
 class Recipe : public rt::Object {
@@ -48,6 +55,17 @@ class Recipe : public rt::Object {
   static rt::Ref<Recipe> addRecipe(const rt::Ref<rt::Xml>& xml);
   static void add(const rt::Ref<Recipe>& recipe);
   static void reset();
+
+  // Crafting stand-in: what inventories need to check, consume and produce
+  // a recipe, set by whoever builds it: the requirements in order, the
+  // product (item, count, value, custom name) and the achievement it grants.
+  rt::Ref<rt::Array<rt::Ref<npc::Requirement>>> requires_ = rt::make<rt::Array<rt::Ref<npc::Requirement>>>();
+  rt::Ref<item::ItemValueCt> creates;
+  rt::String achievement;
+  // Grants `achievement` when the recipe names one; each grant is recorded
+  // in `achievementsGranted`.
+  void gainAchievement();
+  static rt::Ref<rt::Array<rt::String>> achievementsGranted;
 };
 
 }  // namespace mining::structure

@@ -19,6 +19,9 @@
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/item/CompoundInventory.hpp"
+#include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/ItemData.hpp"
+#include "mining/item/ItemValueCt.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/VehicleInventory.hpp"
 #include "mining/network/Client.hpp"
@@ -1997,14 +2000,36 @@ bool takesPartInReplacement(structure::Structure& s) {
 struct MergeUndo {
   struct Move {
     rt::Ref<item::BaseInventory> to;
-    rt::Ref<item::ItemInfo> item;
+    rt::Ref<item::ItemValueCt> entry;
     int32_t count;
   };
   std::vector<Move> moves;
   void rollback() {
-    for (auto it = moves.rbegin(); it != moves.rend(); ++it) it->to->removeItems(it->item, it->count);
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it)
+      it->to->addItems(it->entry->item, -it->count, it->entry->value, it->entry->name);
   }
 };
+
+// Every entry (value and custom name) of every stack an inventory holds.
+std::vector<rt::Ref<item::ItemValueCt>> entriesOf(const rt::Ref<item::BaseInventory>& inv) {
+  std::vector<rt::Ref<item::ItemValueCt>> out;
+  rt::Ref<item::_Inventory::ItemIterator> stacks = inv->getItems();
+  while (stacks->hasNext()) {
+    rt::Ref<item::ItemData> stack = stacks->next();
+    if (!stack) continue;
+    rt::Ref<item::ItemDataIterator> it = stack->getItemValues();
+    while (it->hasNext())
+      if (rt::Ref<item::ItemValueCt> e = it->next(); e && e->item && e->count > 0) out.push_back(e);
+  }
+  return out;
+}
+
+// Offers n items of the entry to the inventory; gives how many it took.
+int32_t offer(const rt::Ref<item::BaseInventory>& to, const rt::Ref<item::ItemValueCt>& e, int32_t n) {
+  const int32_t before = to->getItemCount(e->item);
+  to->addItems(e->item, n, e->value, e->name);
+  return to->getItemCount(e->item) - before;
+}
 
 }  // namespace
 
@@ -2044,16 +2069,14 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
       MergeUndo undo;
       for (const auto& old : merged) {
         auto inv = old->accessInventory().as<item::BaseInventory>();
-        std::vector<rt::Ref<item::ItemCt>> stacks(inv->stacks->items().begin(), inv->stacks->items().end());
-        for (const rt::Ref<item::ItemCt>& st : stacks) {
-          if (!st || !st->item || st->count < 1) continue;
+        for (const rt::Ref<item::ItemValueCt>& st : entriesOf(inv)) {
           int32_t rest = st->count;
-          const int32_t in = target->addItems(st->item, rest, true);
-          if (in > 0) undo.moves.push_back({target, st->item, in});
+          const int32_t in = offer(target, st, rest);
+          if (in > 0) undo.moves.push_back({target, st, in});
           rest -= in;
           if (rest > 0 && overflow) {
-            const int32_t out = overflow->addItems(st->item, rest, true);
-            if (out > 0) undo.moves.push_back({overflow, st->item, out});
+            const int32_t out = offer(overflow, st, rest);
+            if (out > 0) undo.moves.push_back({overflow, st, out});
             rest -= out;
           }
           if (rest > 0) {
@@ -2067,9 +2090,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
       // Moved: the merged structures give up their items.
       for (const auto& old : merged) {
         auto inv = old->accessInventory().as<item::BaseInventory>();
-        std::vector<rt::Ref<item::ItemCt>> stacks(inv->stacks->items().begin(), inv->stacks->items().end());
-        for (const rt::Ref<item::ItemCt>& st : stacks)
-          if (st && st->item && st->count > 0) inv->removeItems(st->item, st->count);
+        for (const rt::Ref<item::ItemValueCt>& st : entriesOf(inv)) inv->addItems(st->item, -st->count, st->value, st->name);
       }
     }
     for (const auto& old : victims) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/support/StorageItems.hpp"
+
 
 #include <string>
 #include <vector>
@@ -164,7 +166,7 @@ TEST_F(EquipCostTest, StoragePoolIsMadeAndAnnouncedOnFirstUse) {
   ASSERT_EQ(announced, 1);
   rt::Ref<mining::item::Storage> oil = player->storages->get(rt::String("oil"));
   ASSERT_TRUE(oil);
-  oil->setValue(5);
+  minetest::fillStorage(oil, 5);
   EXPECT_TRUE(burn->canRun(player, neck));
   burn->run(player, neck);
   EXPECT_EQ(oil->cached_value, 2);

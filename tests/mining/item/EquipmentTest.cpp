@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/support/StorageItems.hpp"
+
 #include <cmath>
 #include <string>
 
@@ -152,7 +154,7 @@ TEST_F(EquipmentTest, CanFlyChecksSlotStateWeightAndRunningCost) {
   EXPECT_TRUE(wings->canFly(p));
   auto jet = equipment(R"(<item id="jet" slot="back"><flight><equipCost storage="fuel" cost="2"/></flight></item>)");
   EXPECT_FALSE(jet->canFly(p));
-  p->storages->get(rt::String("fuel"))->setValue(2);
+  minetest::fillStorage(p->storages->get(rt::String("fuel")), 2);
   EXPECT_TRUE(jet->canFly(p));
 }
 

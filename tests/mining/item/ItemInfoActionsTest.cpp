@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "mining/support/StorageItems.hpp"
+
 #include <string>
 #include <vector>
 
@@ -145,7 +147,7 @@ TEST_F(ItemInfoActionsTest, CanUseAsksTheRunningCostForTheItemsSlot) {
   EXPECT_TRUE(item(R"(<item id="i"/>)")->canUse(p));
   auto lamp = item(R"(<item id="lamp" slot="head"><equipCost storage="oil" cost="2"/></item>)");
   EXPECT_FALSE(lamp->canUse(p));
-  p->storages->get(rt::String("oil"))->setValue(2);
+  minetest::fillStorage(p->storages->get(rt::String("oil")), 2);
   EXPECT_TRUE(lamp->canUse(p));
 }
 

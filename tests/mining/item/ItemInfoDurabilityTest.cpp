@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "mining/item/Inventory.hpp"
+
 #include <string>
 
 #include "mining/MainFixture.hpp"
@@ -82,16 +84,16 @@ TEST_F(ItemInfoDurabilityTest, ItemWithoutABrokenFormIsStillAnnounced) {
 }
 
 TEST_F(ItemInfoDurabilityTest, RepairInAnInventoryResetsOnlyItemsThatWear) {
-  auto inv = rt::make<mining::item::BaseInventory>();
+  auto inv = rt::make<mining::item::Inventory>();
   auto pick = load(R"(<item id="pick" durability="100"/>)");
+  auto rock = load(R"(<item id="rock"/>)");
+  inv->addItems(pick, 1, 40, rt::String("n&"));
+  inv->addItems(rock, 1, 40);
   pick->repair(rt::String("n&"), 40, inv);
-  load(R"(<item id="rock"/>)")->repair(rt::String(), 40, inv);
-  ASSERT_EQ(inv->valueChanges->size(), 1u);
-  const rt::Dynamic change = inv->valueChanges->items()[0];
-  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("item")).as<ItemInfo>(), pick);
-  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("name")).toStringOrNull(), rt::String("n&"));
-  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("from")).toInt(), 40);
-  EXPECT_EQ(rt::Reflect::field(change, rt::Atom("to")).toInt(), 0);
+  rock->repair(rt::String(), 40, inv);
+  EXPECT_EQ(inv->getItemValueCount(pick, 0, rt::String("n&")), 1);
+  EXPECT_EQ(inv->getItemValueCount(pick, 40, rt::String("n&")), 0);
+  EXPECT_EQ(inv->getItemValueCount(rock, 40, rt::String()), 1);
 }
 
 TEST_F(ItemInfoDurabilityTest, RepairableThroughARegisteredItemOrRepairChildren) {

@@ -11,7 +11,8 @@ FakePlayer::FakePlayer()
 
 rt::Ref<mining::item::Storage> FakePlayer::getStorage(const rt::String& id) {
   if (auto s = storages->get(id)) return s;
-  auto s = rt::make<mining::item::Storage>(id, 0x7FFFFFFF);
+  auto s = rt::make<mining::item::Storage>(id, inventory);
+  s->update();
   storages->set(id, s);
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom("add_storage"), rt::Dynamic(s)));
   return s;

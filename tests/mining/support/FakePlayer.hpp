@@ -24,7 +24,7 @@ class FakePlayer : public rt::EventDispatcher {
 
   rt::Ref<mining::item::Storage> getStorage(const rt::String& id);
   void addExp(int32_t amount) { exp += amount; }
-  int32_t coins() { return getStorage("coins")->value; }
+  int32_t coins() { return getStorage("coins")->getValue(); }
 };
 
 }  // namespace minetest

@@ -119,13 +119,11 @@ TEST_F(AreaStructuresTest, PlacingOverSeveralStoresMergesTheirItems) {
   ASSERT_TRUE(area->addStructure(big, nullptr));
   auto inv = big->accessInventory().as<mining::item::BaseInventory>();
   ASSERT_TRUE(inv);
-  int32_t total = 0;
-  for (const auto& s : inv->stacks->items()) total += s->count;
-  EXPECT_EQ(total, 7);
+  EXPECT_EQ(inv->getItemCount(item("ore")), 7);
   // The new one holds one of the old inventories; the other gave its items up.
   auto ia = a->inventory.as<mining::item::BaseInventory>(), ib = b->inventory.as<mining::item::BaseInventory>();
   EXPECT_TRUE(inv.get() == ia.get() || inv.get() == ib.get());
-  EXPECT_EQ((inv.get() == ia.get() ? ib : ia)->stacks->length(), 0);
+  EXPECT_EQ((inv.get() == ia.get() ? ib : ia)->getItemCount(item("ore")), 0);
   EXPECT_EQ(area->structures->objectList->length(), 1);
 }
 
@@ -138,9 +136,7 @@ TEST_F(AreaStructuresTest, StoresSharingOneInventoryKeepItsItems) {
   area->addStructure(b, nullptr);
   auto big = rt::make<Storehouse>(silo, -2, 0);
   ASSERT_TRUE(area->addStructure(big, nullptr));
-  int32_t total = 0;
-  for (const auto& s : big->accessInventory().as<mining::item::BaseInventory>()->stacks->items()) total += s->count;
-  EXPECT_EQ(total, 3);
+  EXPECT_EQ(big->accessInventory().as<mining::item::BaseInventory>()->getItemCount(item("ore")), 3);
 }
 
 TEST_F(AreaStructuresTest, WhatTheMergedStoreCannotHoldGoesToThePlacerElseThePlacementIsRefused) {
@@ -166,8 +162,8 @@ TEST_F(AreaStructuresTest, WhatTheMergedStoreCannotHoldGoesToThePlacerElseThePla
   auto placer = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
   auto big = rt::make<Storehouse>(silo, -2, 0);
   ASSERT_TRUE(area->addStructure(big, placer));
-  EXPECT_EQ(big->accessInventory().as<mining::item::BaseInventory>()->countItem(ore), 5);
-  EXPECT_EQ(placer->inventory->countItem(ore), 2);
+  EXPECT_EQ(big->accessInventory().as<mining::item::BaseInventory>()->getItemCount(ore), 5);
+  EXPECT_EQ(placer->inventory->getItemCount(ore), 2);
 
   setUp(a, b);
   auto full = rt::make<objects_test::SmallInventory>();  // nowhere to put the rest
@@ -180,8 +176,8 @@ TEST_F(AreaStructuresTest, WhatTheMergedStoreCannotHoldGoesToThePlacerElseThePla
   EXPECT_FALSE(area->addStructure(rt::make<Storehouse>(silo, -2, 0), nullptr));
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(area->structures->objectList->length(), 2);
-  EXPECT_EQ(a->inventory.as<mining::item::BaseInventory>()->countItem(ore), 3);
-  EXPECT_EQ(b->inventory.as<mining::item::BaseInventory>()->countItem(ore), 4);
+  EXPECT_EQ(a->inventory.as<mining::item::BaseInventory>()->getItemCount(ore), 3);
+  EXPECT_EQ(b->inventory.as<mining::item::BaseInventory>()->getItemCount(ore), 4);
   EXPECT_TRUE(traced("Placement refused"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mining/item/ItemData.hpp"
 #include "mining/support/ModelFixture.hpp"
 
 namespace objects_test {
@@ -11,11 +12,13 @@ rt::Ref<mining::world::Object> ThingInfo::create(rt::Dynamic x, rt::Dynamic y) {
   return thing(rt::Ref<ThingInfo>(this), x.toFloat(), y.toFloat(), 16, 16, layer.isNull() ? 0 : std::stoi(layer.std()));
 }
 
-int32_t SmallInventory::addItems(const rt::Ref<mining::item::ItemInfo>& item, int32_t count, bool flag) {
+bool SmallInventory::addItems(const rt::Ref<mining::item::ItemInfo>& item, int32_t count, int32_t value,
+                              const rt::String& name) {
+  if (count <= 0) return Inventory::addItems(item, count, value, name);
   int32_t held = 0;
-  for (const auto& s : stacks->items()) held += s ? s->count : 0;
+  for (const rt::Ref<mining::item::ItemData>& s : items->values()) held += s ? s->count : 0;
   const int32_t fits = std::max(0, std::min(count, room - held));
-  return fits > 0 ? Inventory::addItems(item, fits, flag) : 0;
+  return fits > 0 && Inventory::addItems(item, fits, value, name);
 }
 
 rt::Ref<ThingInfo> thingInfo(const std::string& xml) {

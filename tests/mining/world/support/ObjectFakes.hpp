@@ -46,7 +46,9 @@ class SmallInventory : public mining::item::Inventory {
   RT_CLASS(SmallInventory)
   SmallInventory() = default;
   int32_t room = 0;
-  int32_t addItems(const rt::Ref<mining::item::ItemInfo>& item, int32_t count, bool flag = false) override;
+  // Additions beyond the room are cut to what fits.
+  bool addItems(const rt::Ref<mining::item::ItemInfo>& item, int32_t count, int32_t value = 0,
+                const rt::String& name = rt::String()) override;
 };
 
 // Registers a ThingInfo from the XML text (its "id" is the key).
