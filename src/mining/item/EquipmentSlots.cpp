@@ -98,11 +98,6 @@ rt::Ref<Item> readItem(const rt::Ref<rt::io::Input>& in, int32_t version) {
       .as<Item>();
 }
 
-bool startsWith(const rt::String& name, const rt::String& prefix) {
-  return rt::Reflect::callField(rt::Dynamic(BaseInventory::__staticClass().value()), rt::Atom("startsWith"),
-                                {rt::Dynamic(name), rt::Dynamic(prefix)})
-      .toBool();
-}
 
 rt::String attr(const rt::Ref<ItemInfo>& info, const char* name) {
   return info && info->xml ? info->xml->get(rt::String(name)) : rt::String();
@@ -301,7 +296,7 @@ bool EquipmentSlots::isEquipped(const rt::Ref<ItemInfo>& info, int32_t value, co
   if (!item || item->info.get() != info.get()) return false;
   if (value >= 0 && value != item->value) return false;
   const rt::String own = customName(item);
-  if (prefix) return startsWith(own, name);
+  if (prefix) return BaseInventory::startsWith(own, name);
   return name.isNull() || (!own.isNull() && own == name);
 }
 
@@ -657,11 +652,11 @@ void EquipmentSlots::read(const rt::Ref<rt::io::Input>& input, int32_t version, 
     const int32_t st = (version >= 48 && withState) ? input->readByte() : 0;
     const int32_t i = indexOf(id);
     if (i < 0) continue;
-    // A record replaces the slot's content wholesale: extra-slot marks from
-    // what the slot held before would otherwise point at the new item.
-    if (rt::Ref<Item> before = cellItem(slots->get(i)))
-      for (const rt::String& extra : extraSlots(before->info))
-        if (rt::Ref<Cell> u = getUsed(extra); u && cellString(u) == id) u->set(rt::Dynamic());
+    // A record replaces the slot's content wholesale: marks of other slots
+    // naming this one belong to what it held before and would otherwise
+    // make them look occupied by the new item (or by none).
+    for (const rt::Ref<Cell>& u : used->items())
+      if (cellString(u) == id) u->set(rt::Dynamic());
     slots->get(i)->set(rt::Dynamic(item));
     state->get(i)->set(rt::Dynamic(st));
     if (item) updateSlots(item, id);
