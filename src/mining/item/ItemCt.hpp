@@ -1,14 +1,17 @@
 #pragma once
-// An item definition with a count (a stack).
+// A counted record: an item definition and a count, for loot, recipes,
+// window entries and action arguments. Answers the item display contracts
+// through its virtual operations, so subclasses' overrides answer them too.
 
 #include <cstdint>
 
+#include "mining/item/Iconable.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::item {
 
-class ItemCt : public rt::Object {
+class ItemCt : public rt::Object, public Iconable {
  public:
   RT_CLASS(ItemCt)
 
@@ -17,6 +20,16 @@ class ItemCt : public rt::Object {
 
   rt::Ref<ItemInfo> item;
   int32_t count = 0;
+
+  rt::Ref<ItemInfo> getInfo() { return item; }
+  // The definition's language text (an observable text).
+  rt::Dynamic getName() override;
+  // The definition's plain icon (no value bar).
+  rt::Dynamic createIcon() override;
+  rt::Dynamic getElement() override;
+  // The definition's description lines; returns the y below them.
+  virtual double addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& target, double width, double x,
+                         double y);
 };
 
 }  // namespace mining::item

@@ -1,5 +1,6 @@
 #pragma once
-// An item stack that also keeps the element it was read from.
+// A counted record that also keeps the XML element it was made from (loot
+// entries read their other attributes from it when loot is drawn).
 
 #include <cstdint>
 
