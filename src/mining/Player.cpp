@@ -1,6 +1,7 @@
 #include "mining/Player.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mining/Main.hpp"
 #include "mining/world/Vehicle.hpp"
@@ -23,47 +24,71 @@ namespace mining {
 
 // ==== core ====
 
-bool Player::AUTO_HEAL = false;
-bool Player::AUTO_STAMINA = false;
+bool Player::AUTO_HEAL = true;
+bool Player::AUTO_STAMINA = true;
 bool Player::MOVE_ALL = false;
-bool Player::WARN_TOSS = false;
-bool Player::ITEM_DISCOVER = false;
-bool Player::BLUEPRINT_PLACE = false;
+bool Player::WARN_TOSS = true;
+bool Player::ITEM_DISCOVER = true;
+bool Player::BLUEPRINT_PLACE = true;
 bool Player::TALK_QUEST = true;
-bool Player::HOTKEY_SWITCH = false;
-bool Player::STOREHOUSE_PRIORITY = false;
 int32_t Player::AUTO_COLLECT = 0;
+bool Player::HOTKEY_SWITCH = true;
+bool Player::STOREHOUSE_PRIORITY = false;
 bool Player::PVP = false;
+rt::Ref<rt::Object> Player::FISHING_SPOT = rt::make<rt::Object>();
+rt::Ref<rt::Object> Player::WATER_EXIT = rt::make<rt::Object>();
 
 namespace {
 // First and last save versions whose player records carry the state's quests,
 // variables and contacts.
 constexpr int32_t kStateInPlayerFrom = 11;
 constexpr int32_t kStateInPlayerTo = 65;
+
+rt::Ref<orvex::common::mutables::Mutable> observable(const rt::Dynamic& v) {
+  auto m = rt::make<orvex::common::mutables::Mutable>();
+  m->set(v);
+  return m;
+}
 }  // namespace
 
 Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::Dynamic b)
-    : info(std::move(type)),
-      stats(rt::make<Stats>()),
-      state(st ? std::move(st) : rt::make<State>()),
-      seen_items(rt::make<rt::StringMap<bool>>()),
-      colors(rt::make<rt::StringMap<int32_t>>()),
-      offsets(rt::make<orvexfl::LayerManager::Offsets>()),
-      equipment(rt::make<item::EquipmentSlots>()),
-      inventory(rt::make<item::Inventory>()),
-      storages(rt::make<rt::StringMap<rt::Ref<item::Storage>>>()),
+    : stats(rt::make<Stats>()),
+      currencyIcon("coins"),
+      currencyValue("coins"),
+      firingQuestComplete(rt::make<rt::StringMap<bool>>()),
+      hotkeys(rt::make<rt::Array<rt::String>>()),
+      overObjects(rt::make<rt::DynArray>()),
       mutex(rt::make<rt::Mutex>()),
-      difficulty(DifficultyMode::current),
-      paused(rt::make<orvex::common::mutables::Static>(rt::Dynamic(false))),
-      eq_oxygen(rt::make<orvex::common::mutables::Mutable>()),
-      hidden(rt::make<orvex::common::mutables::Mutable>()) {
-  eq_oxygen->set(rt::Dynamic(0));
+      info(std::move(type)) {
+  difficulty = DifficultyMode::current;
   world::Object::info = info;
+  state = st ? std::move(st) : rt::make<State>();
+  stamina = (info ? info->stamina : 0);
+  paused = observable(rt::Dynamic(true));
+  familiar = rt::make<familiar::FamiliarHandler>(rt::Ref<Player>(this));
+  viewHidden = observable(rt::Dynamic(false));
+  viewHiddenEq = observable(rt::Dynamic(false));
+  inventory = rt::make<item::Inventory>();
+  stickyItems = rt::make<rt::StringMap<bool>>();
+  storage = rt::make<rt::StringMap<rt::Ref<item::Storage>>>();
+  capacity = observable(rt::Dynamic(0));
+  update_weight();
+  hidden = observable(rt::Dynamic());
+  max_depth = observable(rt::Dynamic(info ? info->max_depth : 0));
+  eq_oxygen = observable(rt::Dynamic(0));
+  seen_items = rt::make<rt::StringMap<bool>>();
+  equipment = rt::make<item::EquipmentSlots>();
+  vanity = rt::make<item::EquipmentSlots>();
+  shield = observable(rt::Dynamic());
+  flight = rt::make<rt::DynArray>();
   skills = rt::make<Skills>(rt::Ref<Player>(this));
+  oxygen = (info ? info->oxygen : 0);
+  colors = rt::make<rt::StringMap<int32_t>>();
+  offsets = rt::make<orvexfl::LayerManager::Offsets>();
   if (!a.isNull() || !b.isNull()) {
-    __x = a.toFloat();
-    __y = b.toFloat();
-    setPosition(__x, __y, false);
+    __x = rt::floatToInt(a.toFloat());
+    __y = rt::floatToInt(b.toFloat());
+    setPosition(a.toFloat(), b.toFloat(), false);
   }
 }
 
@@ -73,21 +98,23 @@ void Player::showWarning(const rt::String& text) {
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(WARNING, rt::Dynamic(text)));
 }
 
-void Player::onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic&) {
-  if (structure == overlap) return;
-  rt::Ref<rt::Object> old = overlap;
-  overlap = structure;
+void Player::onOverlap(const rt::Ref<rt::Object>& over, const rt::Dynamic&) {
+  rt::Ref<structure::Structure> next = rt::as<structure::Structure>(over);
+  if (next == overStructure) return;
+  rt::Ref<structure::Structure> old = overStructure;
+  overStructure = next;
   rt::Dynamic self{rt::Ref<Player>(this)};
   if (old) rt::Reflect::callField(rt::Dynamic(old), rt::Atom("exit"), {self});
-  if (structure) rt::Reflect::callField(rt::Dynamic(structure), rt::Atom("enter"), {self});
+  if (next) rt::Reflect::callField(rt::Dynamic(next), rt::Atom("enter"), {self});
 }
 
 void Player::update_weight() {
   rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::DEFAULT;
-  capacity = DifficultyMode::modify(50, mode->capacityA, mode->capacityB);
+  const double m = DifficultyMode::modify(DEFAULT_WEIGHT, mode->capacityA, mode->capacityB);
+  capacity->set(rt::Dynamic(rt::floatToInt(std::floor(std::max(0.0, m) + 0.5))));
 }
 
-void Player::setVehicle(const rt::Ref<world::RideableObject>& v) {
+void Player::set_vehicle(const rt::Ref<world::Vehicle>& v) {
   if (v == vehicle) return;
   if (vehicle && vehicle->rider.unsafeGet() == this) vehicle->rider = nullptr;
   vehicle = v;
@@ -226,17 +253,17 @@ void Player::handleSecond() {
 // ==== end tick ====
 
 // ==== progression ====
-void Player::addExp(int32_t amount) { exp += amount; }
+void Player::addExp(int32_t amount) { experience += amount; }
 
 // ==== end progression ====
 
 // ==== storage ====
 rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
-  if (const rt::Ref<item::Storage>* s = storages->find(name)) return *s;
+  if (const rt::Ref<item::Storage>* s = storage->find(name)) return *s;
   if (name.view() != "coins") return nullptr;
   auto coins = rt::make<item::Storage>(name, inventory);
   coins->update();
-  storages->set(name, coins);
+  storage->set(name, coins);
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(coins)));
   return coins;
 }
@@ -389,50 +416,86 @@ RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
 void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.ctor<rt::Ref<State>, rt::Ref<PlayerInfo>, rt::Dynamic, rt::Dynamic>();
   // ==== reflect core ====
-  b.field("info", &Player::info);
-  b.field("stats", &Player::stats);
-  b.field("skills", &Player::skills);
-  b.field("state", &Player::state);
+  // The fields, in declaration order.
   b.field("areas", &Player::areas);
   b.field("location", &Player::location);
+  b.property("vehicle", &Player::vehicle, nullptr, &Player::set_vehicle);
   b.field("prevLocation", &Player::prevLocation);
   b.field("prevX", &Player::prevX);
   b.field("prevY", &Player::prevY);
-  b.field("__location_id", &Player::__location_id);
-  b.field("__ban_data", &Player::__ban_data);
+  b.field("familiar", &Player::familiar);
+  b.field("slideX", &Player::slideX);
+  b.field("slideY", &Player::slideY);
+  b.field("_offsetY", &Player::_offsetY);
+  b.field("entry", &Player::entry);
+  b.field("__flags", &Player::__flags);
   b.field("__x", &Player::__x);
   b.field("__y", &Player::__y);
-  b.field("__flags", &Player::__flags);
-  b.property("vehicle", &Player::vehicle, nullptr, &Player::setVehicle);
+  b.field("__familiar_flags", &Player::__familiar_flags);
+  b.field("__familiar_x", &Player::__familiar_x);
+  b.field("__familiar_y", &Player::__familiar_y);
+  b.field("stamina", &Player::stamina);
+  b.field("stats", &Player::stats);
+  b.field("capacity", &Player::capacity);
+  b.field("eq_oxygen", &Player::eq_oxygen);
+  b.field("experience", &Player::experience);
+  b.field("skills", &Player::skills);
+  b.field("oxygen", &Player::oxygen);
+  b.field("inventory", &Player::inventory);
+  b.field("equipment", &Player::equipment);
+  b.field("shield", &Player::shield);
+  b.field("stickyItems", &Player::stickyItems);
+  b.field("storehouseInventory", &Player::storehouseInventory);
+  b.field("storage", &Player::storage);
+  b.field("flight", &Player::flight);
+  b.field("identify", &Player::identify);
+  b.field("vanity", &Player::vanity);
+  b.field("hidden", &Player::hidden);
+  b.field("viewHidden", &Player::viewHidden);
+  b.field("viewHiddenEq", &Player::viewHiddenEq);
+  b.field("seen_items", &Player::seen_items);
+  b.field("max_depth", &Player::max_depth);
+  b.field("colors", &Player::colors);
+  b.field("offsets", &Player::offsets);
+  b.field("showHair", &Player::showHair);
+  b.field("difficulty", &Player::difficulty);
+  b.field("state", &Player::state);
+  b.field("locateNPC", &Player::locateNPC);
+  b.field("__ban_data", &Player::__ban_data);
+  b.field("currencyIcon", &Player::currencyIcon);
+  b.field("currencyValue", &Player::currencyValue);
+  b.field("modal", &Player::modal);
+  b.field("__adjust_max", &Player::__adjust_max);
+  b.field("firingQuestComplete", &Player::firingQuestComplete);
+  b.field("_flight", &Player::_flight);
+  b.field("_pump", &Player::_pump);
+  b.field("staminaWarning", &Player::staminaWarning);
+  b.field("oxygenWarning", &Player::oxygenWarning);
+  b.field("currentStorehouse", &Player::currentStorehouse);
+  b.field("gui", &Player::gui);
+  b.field("hotkeys", &Player::hotkeys);
+  b.field("abilities", &Player::abilities);
+  b.field("warning", &Player::warning);
+  b.field("structure", &Player::structure);
+  b.field("object", &Player::object);
+  b.field("overObjects", &Player::overObjects);
+  b.field("overStructure", &Player::overStructure);
+  b.field("mutex", &Player::mutex);
+  b.field("addMultipleItems", &Player::addMultipleItems);
+  b.field("paused", &Player::paused);
+  b.field("channel", &Player::channel);
+  b.field("__location_id", &Player::__location_id);
   b.method("doTeleport", &Player::doTeleport, rt::opt(rt::Dynamic()));
   b.method("checkConnections", &Player::checkConnections);
   b.method("canJump", &Player::canJump);
   b.method("getFlight", &Player::getFlight);
   b.method("getJumpCost", &Player::getJumpCost);
   b.method("onJump", &Player::onJump);
-  b.field("seen_items", &Player::seen_items);
-  b.field("colors", &Player::colors);
-  b.field("offsets", &Player::offsets);
-  b.field("entry", &Player::entry);
-  b.field("familiar", &Player::familiar);
-  b.field("equipment", &Player::equipment);
-  b.field("inventory", &Player::inventory);
-  b.field("storages", &Player::storages);
-  b.field("storage", &Player::storages);
-  b.field("stamina", &Player::stamina);
-  b.field("eq_oxygen", &Player::eq_oxygen);
-  b.field("hidden", &Player::hidden);
-  b.field("mutex", &Player::mutex);
-  b.field("difficulty", &Player::difficulty);
-  b.field("paused", &Player::paused);
-  b.field("exp", &Player::exp);
-  b.field("capacity", &Player::capacity);
-  b.field("overlap", &Player::overlap);
   b.method("init", &Player::init);
   b.method("showWarning", &Player::showWarning);
   b.method("onOverlap", &Player::onOverlap);
   b.method("update_weight", &Player::update_weight);
-  b.method("setVehicle", &Player::setVehicle);
+  b.method("set_vehicle", &Player::set_vehicle);
   b.staticField("AUTO_HEAL", &Player::AUTO_HEAL);
   b.staticField("AUTO_STAMINA", &Player::AUTO_STAMINA);
   b.staticField("MOVE_ALL", &Player::MOVE_ALL);
@@ -440,10 +503,12 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.staticField("ITEM_DISCOVER", &Player::ITEM_DISCOVER);
   b.staticField("BLUEPRINT_PLACE", &Player::BLUEPRINT_PLACE);
   b.staticField("TALK_QUEST", &Player::TALK_QUEST);
+  b.staticField("AUTO_COLLECT", &Player::AUTO_COLLECT);
   b.staticField("HOTKEY_SWITCH", &Player::HOTKEY_SWITCH);
   b.staticField("STOREHOUSE_PRIORITY", &Player::STOREHOUSE_PRIORITY);
-  b.staticField("AUTO_COLLECT", &Player::AUTO_COLLECT);
   b.staticField("PVP", &Player::PVP);
+  b.staticField("FISHING_SPOT", &Player::FISHING_SPOT);
+  b.staticField("WATER_EXIT", &Player::WATER_EXIT);
   // ==== end reflect core ====
   // ==== reflect appearance ====
   // ==== end reflect appearance ====

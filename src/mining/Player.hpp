@@ -20,14 +20,27 @@
 #include "mining/Skills.hpp"
 #include "mining/State.hpp"
 #include "mining/Stats.hpp"
+#include "mining/familiar/FamiliarHandler.hpp"
+#include "mining/item/CompoundInventory.hpp"
+#include "mining/item/Equipment.hpp"
 #include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Identify.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Storage.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/Ability.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/TooltipObject.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/LayerManager.hpp"
+#include "orvexfl/media/SoundChannel.hpp"
+#include "orvexfl/transition/Modal.hpp"
+#include "orvexfl/ui/Popup.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/IntMap.hpp"
 #include "runtime/Mutex.hpp"
 
 namespace mining {
@@ -35,58 +48,166 @@ namespace mining {
 class Player : public world::TooltipObject {
  public:
   // ==== core ====
-  // A player of type `info` with `state` (a new game state when null); a
-  // and b are the object-creation arguments (x, y pixels).
+  // A player of type `info` at (a, b) pixels with `state` (a new game state
+  // when null). A null type is taken as a type with no values and no XML
+  // (tests and blank fixtures); creation by name refuses it.
   Player(rt::Ref<State> state, rt::Ref<PlayerInfo> info, rt::Dynamic a, rt::Dynamic b);
   explicit Player(rt::EmptyTag) : world::TooltipObject(rt::EmptyTag{}) {}
 
-  rt::Ref<PlayerInfo> info;
-  rt::Ref<Stats> stats;
-  rt::Ref<Skills> skills;
-  rt::Ref<State> state;
-  // The registry of the live areas this player belongs to.
-  rt::Ref<rt::Object> areas;
+  using Observable = orvex::common::mutables::Mutable;
+
+  // ---- fields, in the order scripts list them ----
+  // The registry of the live areas that holds this player's world.
+  rt::Ref<world::Areas> areas;
+  // Id of the area the player is in.
   rt::String location;
+  // The vehicle ridden, null on foot; `set_vehicle` changes it under `mutex`.
+  rt::Ref<world::Vehicle> vehicle;
+  // The return point; `prevLocation` is set while in a dungeon.
   rt::String prevLocation;
-  double prevX = 0;
-  double prevY = 0;
-  rt::String __location_id;
-  rt::Dynamic __ban_data;
-  double __x = 0;
-  double __y = 0;
-  // Bit 0: facing; bit 1: riding.
-  int32_t __flags = 0;
-  // The vehicle ridden, null on foot.
-  rt::Ref<world::RideableObject> vehicle;
+  int32_t prevX = 0;
+  int32_t prevY = 0;
+  rt::Ref<familiar::FamiliarHandler> familiar;
+  // Step of a slide in progress (the local controller moves by it each frame).
+  int32_t slideX = 0;
+  int32_t slideY = 0;
+  int32_t _offsetY = 0;
+  // Id of the new-game entry this game started from.
+  rt::String entry;
+  // Position snapshot read by the network thread, guarded by `mutex`.
+  // Bit 0 of `__flags`: the sprite's horizontal scale is positive; bit 1:
+  // riding.
+  int32_t __flags = 1;
+  int32_t __x = 0;
+  int32_t __y = 0;
+  int32_t __familiar_flags = 1;
+  int32_t __familiar_x = 0;
+  int32_t __familiar_y = 0;
+  int32_t stamina = 0;
+  rt::Ref<Stats> stats;
+  // Carrying capacity by weight (an observable Int).
+  rt::Ref<Observable> capacity;
+  // The oxygen the worn equipment adds (an observable Int).
+  rt::Ref<Observable> eq_oxygen;
+  int32_t experience = 0;
+  rt::Ref<Skills> skills;
+  int32_t oxygen = 0;
+  rt::Ref<item::Inventory> inventory;
+  rt::Ref<item::EquipmentSlots> equipment;
+  // The item held up as a shield (observable; null value: none).
+  rt::Ref<Observable> shield;
+  // Item ids marked sticky.
+  rt::Ref<rt::StringMap<bool>> stickyItems;
+  // The inventory joined with the storehouse in reach.
+  rt::Ref<item::CompoundInventory> storehouseInventory;
+  // Pooled storages by name ("coins", ...).
+  rt::Ref<rt::StringMap<rt::Ref<item::Storage>>> storage;
+  // Flight capabilities of the equipped items.
+  rt::Ref<rt::DynArray> flight;
+  rt::Ref<item::Identify> identify;
+  // Items worn for looks only.
+  rt::Ref<item::EquipmentSlots> vanity;
+  // The hidden state sent to the other players (an observable String).
+  rt::Ref<Observable> hidden;
+  // Whether hidden things are seen, from the area and from equipment
+  // (observable Bools).
+  rt::Ref<Observable> viewHidden;
+  rt::Ref<Observable> viewHiddenEq;
   rt::Ref<rt::StringMap<bool>> seen_items;
+  // How deep the player may go (an observable Int).
+  rt::Ref<Observable> max_depth;
+  // Appearance: colours (24-bit RGB) and tile choices by part name.
   rt::Ref<rt::StringMap<int32_t>> colors;
   rt::Ref<orvexfl::LayerManager::Offsets> offsets;
-  rt::Dynamic entry;
-  rt::Ref<rt::Object> familiar;
-  rt::Ref<item::EquipmentSlots> equipment;
-  rt::Ref<item::Inventory> inventory;
-  // Named storages ("coins", ...).
-  rt::Ref<rt::StringMap<rt::Ref<item::Storage>>> storages;
-  rt::Ref<rt::Mutex> mutex;
+  // How much of the hair the head item hides: SHOW_HAIR (0) to NO_HAIR (100).
+  int32_t showHair = 0;
   rt::Ref<DifficultyMode> difficulty;
-  // True while this player has a window open.
-  rt::Ref<orvex::common::mutables::Mutable> paused;
-  // Experience total.
-  int32_t exp = 0;
-  // Carrying limit on foot, from the difficulty mode (`update_weight`).
-  double capacity = 0;
-  // The structure the player overlaps now, or null.
-  rt::Ref<rt::Object> overlap;
+  rt::Ref<State> state;
+  // Id of the NPC the locator arrow points to.
+  rt::String locateNPC;
+  // For a remote player on the hosting game: what bans are recorded against.
+  rt::String __ban_data;
+  // What the coin display shows: its icon and the storage whose value.
+  rt::String currencyIcon;
+  rt::String currencyValue;
+  rt::Ref<orvexfl::transition::Modal> modal;
+  // True only while a maximum update is dispatched.
+  bool __adjust_max = false;
+  // Quests whose completion script runs now.
+  rt::Ref<rt::StringMap<bool>> firingQuestComplete;
+  rt::Ref<item::Equipment> _flight;
+  rt::Ref<item::Equipment> _pump;
+  bool staminaWarning = true;
+  bool oxygenWarning = true;
+  rt::Ref<item::BaseInventory> currentStorehouse;
+  // The player's HUD, made on demand (its class comes with the HUD).
+  rt::Ref<rt::Object> gui;
+  // What each hotkey holds (an item id with optional fields, or null).
+  rt::Ref<rt::Array<rt::String>> hotkeys;
+  // Abilities placed on hotkeys.
+  rt::Ref<rt::IntMap<rt::Ref<world::Ability>>> abilities;
+  // The warning popup on screen.
+  rt::Ref<orvexfl::ui::Popup> warning;
+  // The structure whose enter and exit handlers `onOverlap` runs.
+  rt::Ref<structure::Structure> structure;
+  // The object or structure the player can act on now.
+  rt::Ref<world::Object> object;
+  // The objects that overlap the player.
+  rt::Ref<rt::DynArray> overObjects;
+  // The structure under the player.
+  rt::Ref<structure::Structure> overStructure;
+  // Guards the snapshots and changes of `vehicle`.
+  rt::Ref<rt::Mutex> mutex;
+  // Takes any number of item stacks.
+  rt::Dynamic addMultipleItems;
+  // Whether this player's game is paused because a window is open (an
+  // observable Bool).
+  rt::Ref<Observable> paused;
+  rt::Ref<orvexfl::media::SoundChannel> channel;
+  // Numeric id of the area the player is in, -1 when none.
+  int32_t __location_id = -1;
+  // ---- end of the fields ----
 
-  // Stamina now; the most is `getMaxStamina`.
-  int32_t stamina = 0;
-  // The oxygen the worn equipment adds (an observable Int).
-  rt::Ref<orvex::common::mutables::Mutable> eq_oxygen;
-  // The equipment slot whose running cost is not paid (an observable text;
-  // null value: none).
-  rt::Ref<orvex::common::mutables::Mutable> hidden;
+  // The definition, as a player type.
+  rt::Ref<PlayerInfo> info;
+
+  // Event names.
   static inline const rt::Atom CHANGE_STAMINA{"change_stamina"};
-  // Player-wide options.
+  static inline const rt::Atom ADD_EXP{"add_exp"};
+  static inline const rt::Atom ITEM_ANIM{"item_anim"};
+  static inline const rt::Atom PLAY_SOUND{"play_sound"};
+  static inline const rt::Atom HOTKEY_CHANGED{"hotkey_changed"};
+  static inline const rt::Atom STICKY_CHANGED{"sticky_changed"};
+  static inline const rt::Atom PLAY{"play"};
+  static inline const rt::Atom CHANGE_OXYGEN{"change_oxygen"};
+  static inline const rt::Atom MOUNT{"mount"};
+  static inline const rt::Atom TELEPORT{"teleport"};
+  static inline const rt::Atom SEEN_ITEM{"seen_item"};
+  static inline const rt::Atom USE_TOOL{"use_tool"};
+  static inline const rt::Atom END_TOOL{"end_tool"};
+  static inline const rt::Atom DIG{"dig"};
+  static inline const rt::Atom LOSE_HEALTH{"lose_health"};
+  static inline const rt::Atom CHANGE_EQUIP{"change_equip"};
+  static inline const rt::Atom CHANGE_EQ_STATE{"change_eq_state"};
+  static inline const rt::Atom CHANGE_VANITY{"change_vanity"};
+  static inline const rt::Atom ADD_STORAGE{"add_storage"};
+  static inline const rt::Atom UPDATE_COLORS{"update_colors"};
+  // The warning text event of the interim sprite (`showWarning`).
+  static inline const rt::Atom WARNING{"warning"};
+
+  // Numeric constants (not reachable by name).
+  static constexpr int32_t HOTKEYS = 8;
+  static constexpr int32_t NO_HAIR = 100;
+  static constexpr int32_t SHOW_HAIR = 0;
+  static constexpr int32_t DEFAULT_WEIGHT = 50;
+  static constexpr int32_t OXYGEN_TO_HEALTH = 20;
+  static constexpr double EXP_GROWTH = 1.5;
+  static constexpr int32_t EXP_BASE = 40;
+  static constexpr int32_t WALL = 999999;
+  static constexpr int32_t HIT_EFFECT_COOLDOWN = 30;
+  static constexpr int32_t CRUSH_TO_HEALTH = 5;
+
+  // Player-wide settings, readable and writable by name.
   static bool AUTO_HEAL;
   static bool AUTO_STAMINA;
   static bool MOVE_ALL;
@@ -94,19 +215,17 @@ class Player : public world::TooltipObject {
   static bool ITEM_DISCOVER;
   static bool BLUEPRINT_PLACE;
   static bool TALK_QUEST;
+  static int32_t AUTO_COLLECT;
   static bool HOTKEY_SWITCH;
   static bool STOREHOUSE_PRIORITY;
-  static int32_t AUTO_COLLECT;
   // Players may hurt each other.
   static bool PVP;
+  // The single objects standing for a fishing spot and a water exit among
+  // the player's action objects (their classes come with the actions).
+  static rt::Ref<rt::Object> FISHING_SPOT;
+  static rt::Ref<rt::Object> WATER_EXIT;
 
-  static inline const rt::Atom MOUNT{"mount"};
-  static inline const rt::Atom TELEPORT{"teleport"};
-  static inline const rt::Atom ADD_STORAGE{"add_storage"};
-  static inline const rt::Atom WARNING{"warning"};
-
-  // After loading: the init event, item hooks and quest checks. These come
-  // with the player code; until then it does nothing.
+  // After loading or joining: the init event, item hooks and quest checks.
   void init();
   // A red warning over the player: dispatched as an ObjectEvent "warning"
   // with the text, for the player's sprite to show.
@@ -115,7 +234,7 @@ class Player : public world::TooltipObject {
   void update_weight();
   // The ridden vehicle changes: "mount" is dispatched; the vehicle's
   // `rider` follows.
-  void setVehicle(const rt::Ref<world::RideableObject>& v);
+  void set_vehicle(const rt::Ref<world::Vehicle>& v);
 
   // Movement and position, as the world objects reach them; the player code
   // overrides the interim bodies.

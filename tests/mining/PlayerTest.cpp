@@ -94,11 +94,11 @@ TEST_F(PlayerTest, MountingSetsTheRidingFlagAndAnnouncesOnce) {
   rt::Ref<Player> p = make();
   int mounts = 0;
   p->addEventListener(Player::MOUNT, rt::fn([&](rt::Ref<rt::Event>) { ++mounts; }));
-  auto ride = rt::make<mining::world::RideableObject>();
-  p->setVehicle(ride);
-  p->setVehicle(ride);
+  auto ride = rt::make<mining::world::Vehicle>(nullptr);
+  p->set_vehicle(ride);
+  p->set_vehicle(ride);
   EXPECT_EQ(p->__flags & 2, 2);
-  p->setVehicle(nullptr);
+  p->set_vehicle(nullptr);
   EXPECT_EQ(p->__flags & 2, 0);
   EXPECT_EQ(mounts, 2);
 }

@@ -116,11 +116,11 @@ void EquipCost::run(const rt::Ref<Player>& player, const rt::String& slot) {
 
 rt::Ref<Storage> EquipCost::getPool(const rt::Ref<Player>& player, const rt::String& name) {
   if (!player || name.isNull()) return nullptr;
-  if (!player->storages) player->storages = rt::make<rt::StringMap<rt::Ref<Storage>>>();
-  if (const rt::Ref<Storage>* s = player->storages->find(name); s && *s) return *s;
+  if (!player->storage) player->storage = rt::make<rt::StringMap<rt::Ref<Storage>>>();
+  if (const rt::Ref<Storage>* s = player->storage->find(name); s && *s) return *s;
   auto pool = rt::make<Storage>(name, player->inventory);
   pool->update();
-  player->storages->set(name, pool);
+  player->storage->set(name, pool);
   player->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(Player::ADD_STORAGE, rt::Dynamic(pool)));
   return pool;
 }

@@ -340,7 +340,7 @@ rt::Ref<Player> Generate::loadPlayer(const rt::Ref<orvexfl::IXml>& entry) {
   };
   rt::Ref<Player> player = rt::as<Player>(info->create(rt::Dynamic(pixel("x")), rt::Dynamic(pixel("y"))));
   if (!player) rt::throwString(rt::String("Not a player type: " + type.std()));
-  player->entry = rt::Dynamic(entry->get(rt::String("id")));
+  player->entry = entry->get(rt::String("id"));
   player->location = entry->get(rt::String("area"));
   const rt::Dynamic it = entry->elementsNamed(rt::String("addItem"));
   while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {

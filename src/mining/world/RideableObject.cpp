@@ -39,7 +39,7 @@ void dismount(const rt::Ref<mining::Player>& p) {
   rt::Dynamic args[] = {rt::Dynamic(true)};
   bool found = false;
   callIfThere(rt::Dynamic(p->vehicle), "doDismount", rt::Args(args, 1), &found);
-  if (!found) p->setVehicle(nullptr);
+  if (!found) p->set_vehicle(nullptr);
 }
 
 // The definition's named script for the player, with `then` as its

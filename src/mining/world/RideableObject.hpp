@@ -41,7 +41,7 @@ class RideableObject : public AttackableObject {
   bool hasO2 = false;
   // The area the object was last removed from; null while it is in one.
   rt::Ref<rt::Object> destroyedArea;
-  // The player riding it, or none; set by `Player.setVehicle`.
+  // The player riding it, or none; set by `Player.set_vehicle`.
   rt::WeakRef<rt::Object> rider;
 
   // Abstract: throw "abstract method, must override".

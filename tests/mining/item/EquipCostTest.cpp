@@ -164,7 +164,7 @@ TEST_F(EquipCostTest, StoragePoolIsMadeAndAnnouncedOnFirstUse) {
   auto burn = cost(R"(storage="oil" cost="3")");
   EXPECT_FALSE(burn->canRun(player, neck));
   ASSERT_EQ(announced, 1);
-  rt::Ref<mining::item::Storage> oil = player->storages->get(rt::String("oil"));
+  rt::Ref<mining::item::Storage> oil = player->storage->get(rt::String("oil"));
   ASSERT_TRUE(oil);
   minetest::fillStorage(oil, 5);
   EXPECT_TRUE(burn->canRun(player, neck));

@@ -154,7 +154,7 @@ TEST_F(EquipmentTest, CanFlyChecksSlotStateWeightAndRunningCost) {
   EXPECT_TRUE(wings->canFly(p));
   auto jet = equipment(R"(<item id="jet" slot="back"><flight><equipCost storage="fuel" cost="2"/></flight></item>)");
   EXPECT_FALSE(jet->canFly(p));
-  minetest::fillStorage(p->storages->get(rt::String("fuel")), 2);
+  minetest::fillStorage(p->storage->get(rt::String("fuel")), 2);
   EXPECT_TRUE(jet->canFly(p));
 }
 

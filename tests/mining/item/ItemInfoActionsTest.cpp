@@ -147,7 +147,7 @@ TEST_F(ItemInfoActionsTest, CanUseAsksTheRunningCostForTheItemsSlot) {
   EXPECT_TRUE(item(R"(<item id="i"/>)")->canUse(p));
   auto lamp = item(R"(<item id="lamp" slot="head"><equipCost storage="oil" cost="2"/></item>)");
   EXPECT_FALSE(lamp->canUse(p));
-  minetest::fillStorage(p->storages->get(rt::String("oil")), 2);
+  minetest::fillStorage(p->storage->get(rt::String("oil")), 2);
   EXPECT_TRUE(lamp->canUse(p));
 }
 

@@ -64,6 +64,7 @@ class AreaPeopleTest : public ModelFixture {
   }
   static rt::Ref<Player> person(const rt::Ref<Area>& in, double x, double y) {
     auto p = rt::make<Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
+    p->paused->set(rt::Dynamic(false));  // a new player starts paused; these are in play
     p->xPos = x;
     p->yTile = y;
     if (in) p->area = rt::Ref<rt::Object>(in);
@@ -137,7 +138,7 @@ TEST_F(AreaPeopleTest, ThePlayerAndItsVehicleAreNeverItsActionObject) {
   car->yTile = -16;
   car->_width = car->_height = 16;
   area->addObject(car);
-  me->setVehicle(car);
+  me->set_vehicle(car);
   EXPECT_FALSE(area->getActionObject(rect(-32, -16, 16, 16), me, rt::Dynamic(), 0));
 }
 
@@ -148,11 +149,11 @@ TEST_F(AreaPeopleTest, TheClosestPlayerSkipsPausedOnesAndCountsRidersByTheirVehi
   auto rider = person(elsewhere, -10, 0);  // on foot elsewhere, but riding in this area
   auto car = rt::make<mining::world::Vehicle>(nullptr);
   car->area = rt::Ref<rt::Object>(area);
-  rider->setVehicle(car);
+  rider->set_vehicle(car);
   auto walker = person(area, -5, 0);  // here, but its vehicle is in another area
   auto bike = rt::make<mining::world::Vehicle>(nullptr);
   bike->area = rt::Ref<rt::Object>(elsewhere);
-  walker->setVehicle(bike);
+  walker->set_vehicle(bike);
   app->remotePlayers = rt::make<rt::DynStringMap>();
   app->remotePlayers->set(rt::String("rider"), rt::Dynamic(rider));
   app->remotePlayers->set(rt::String("walker"), rt::Dynamic(walker));

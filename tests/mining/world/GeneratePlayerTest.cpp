@@ -36,7 +36,7 @@ TEST_F(GeneratePlayerTest, TheEntryPlacesAndNamesThePlayer) {
     ASSERT_TRUE(p) << c.xml;
     EXPECT_EQ(p->__x, c.x) << c.xml;
     EXPECT_EQ(p->__y, c.y) << c.xml;
-    EXPECT_EQ(p->entry.toString().std(), "s");
+    EXPECT_EQ(p->entry.std(), "s");
     EXPECT_EQ(p->location.std(), "meadow");
   }
   EXPECT_EQ(Generate::getStartPlayer(view(R"(<entry player="hero"/>)"))->id.std(), "hero");

@@ -94,7 +94,7 @@ TEST_F(MovementTest, ARiddenVehicleIsFollowedInsteadOfItsRider) {
   auto car = rt::make<mining::world::Vehicle>(nullptr);
   car->setPosition(300, 0);
   a->addObject(car);
-  rider->setVehicle(car);
+  rider->set_vehicle(car);
   Movement::_seek(rider, 0, 0, -1, 4, mover, 0, 1);
   EXPECT_EQ(mover->xPos, 4);
 }

@@ -48,7 +48,7 @@ TEST_F(RideableObjectTest, AVehicleIsSavedUnlessARiderKeepsItOut) {
   EXPECT_FALSE(car->isPlayer());
   EXPECT_TRUE(car->canSave());
   auto guest = person();
-  guest->setVehicle(car);
+  guest->set_vehicle(car);
   EXPECT_TRUE(car->isPlayer());
   EXPECT_TRUE(car->canSave());  // a save file keeps a guest's vehicle
   Area::__WRITE_IDS = true;
@@ -56,9 +56,9 @@ TEST_F(RideableObjectTest, AVehicleIsSavedUnlessARiderKeepsItOut) {
   Area::__WRITE_IDS = false;
   auto me = person();
   app->player = me;
-  guest->setVehicle(nullptr);
+  guest->set_vehicle(nullptr);
   EXPECT_FALSE(car->isPlayer());
-  me->setVehicle(car);
+  me->set_vehicle(car);
   EXPECT_FALSE(car->canSave());
 }
 

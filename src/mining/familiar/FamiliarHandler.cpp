@@ -1,0 +1,27 @@
+#include "mining/familiar/FamiliarHandler.hpp"
+
+#include "mining/Player.hpp"
+
+namespace mining::familiar {
+
+FamiliarHandler::FamiliarHandler(const rt::Ref<Player>& owner) : player(owner) {}
+
+void FamiliarHandler::hide() { ++hides; }
+
+void FamiliarHandler::writeSnapshot(int32_t x, int32_t y, int32_t flags) {
+  rt::Ref<Player> p = player.lock();
+  if (!p || !p->mutex) return;
+  rt::Mutex::Lock hold(*p->mutex);
+  p->__familiar_x = x;
+  p->__familiar_y = y;
+  p->__familiar_flags = flags;
+}
+
+RT_REGISTER(FamiliarHandler, "com.tamsinvoll.mining.familiar.FamiliarHandler", rt::Object)
+void FamiliarHandler::__reflect(rt::ClassBuilder<FamiliarHandler>& b) {
+  b.field("hides", &FamiliarHandler::hides);
+  b.method("hide", &FamiliarHandler::hide);
+  b.method("writeSnapshot", &FamiliarHandler::writeSnapshot);
+}
+
+}  // namespace mining::familiar

@@ -1,0 +1,36 @@
+#pragma once
+// A player's familiar manager: it knows its owner, writes the familiar's
+// part of the owner's position snapshot under the owner's lock and hides
+// the familiar on request.
+// Interim: no familiar is summoned or drawn yet; `hide` is counted.
+
+#include <cstdint>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/WeakRef.hpp"
+
+namespace mining {
+class Player;
+}
+
+namespace mining::familiar {
+
+class FamiliarHandler : public rt::Object {
+ public:
+  RT_CLASS(FamiliarHandler)
+  explicit FamiliarHandler(const rt::Ref<Player>& player);
+  explicit FamiliarHandler(rt::EmptyTag) {}
+
+  // The player the familiar belongs to (weak: the player holds its handler).
+  rt::WeakRef<Player> player;
+  // How often `hide` ran.
+  int32_t hides = 0;
+
+  // Fades the current familiar out and stops following the player.
+  void hide();
+  // Writes the familiar's snapshot (`__familiar_x`, `__familiar_y`,
+  // `__familiar_flags`) of the owner under the owner's `mutex`.
+  void writeSnapshot(int32_t x, int32_t y, int32_t flags);
+};
+
+}  // namespace mining::familiar
