@@ -277,28 +277,104 @@ class Player : public world::TooltipObject {
   // ==== end names ====
 
   // ==== vitals ====
-  // Adds stamina up to the most; "change_stamina" when it changed.
-  void addStamina(int32_t amount);
-  // Takes stamina, not below 0; "change_stamina" when it changed.
-  void loseStamina(int32_t amount);
+  // Health lives in the world object; the maximum is the type's health plus
+  // the "health" stat.
+  int32_t getMaxHealth() override;
+  // Only the local player's own game raises its health; on a remote player
+  // this does nothing (its health follows its own game).
+  void addHealth(int32_t amount) override;
+  // Coming back to life (health 0, value above 0) recomputes the hair first.
+  void setHealth(int32_t value, bool kill = true, const rt::Dynamic& attacker = rt::Dynamic()) override;
+  // Listener of the "health" stat: health is cut to a lowered maximum, then
+  // "change_health" (no attacker, delta 0) is dispatched with `__adjust_max` set.
+  void updateMaxHealth(const rt::Dynamic& event);
+
+  int32_t getStamina();
   // The type's stamina plus the "stamina" stat.
   int32_t getMaxStamina();
+  // stamina / maximum; 0 for a maximum of 0 or less.
+  double getStaminaPercent();
+  // Raises (or, for a negative amount, lowers without a floor) stamina up to
+  // the maximum; a change re-arms the warning and dispatches "change_stamina".
+  void addStamina(int32_t amount);
+  // Takes stamina; a shortfall is first offered to automatic eating, then
+  // becomes health damage with a one-shot warning.
+  void loseStamina(int32_t amount);
+  void setStamina(int32_t value);
+  // Raises stamina to floor(maximum * fraction + 0.5); never lowers it.
+  void restoreStamina(double fraction = 1.0);
+  void updateMaxStamina(const rt::Dynamic& event);
+
+  int32_t getOxygen();
   // The type's oxygen plus the "oxygen" stat plus `eq_oxygen`.
   int32_t getMaxOxygen();
+  // oxygen / maximum; 0 for a maximum of 0 or less.
+  double getOxygenPercent();
+  void addOxygen(int32_t amount);
+  // Takes oxygen; below the maximum the state's "show_oxygen" flag is set; a
+  // shortfall is offered to automatic eating, then drowns the player (20
+  // health per missing point) with a one-shot warning.
+  void loseOxygen(int32_t amount);
+  void setOxygen(int32_t value);
+  void restoreOxygen();
+  void updateMaxOxygen(const rt::Dynamic& event);
+
+  // The "power" storage; without one the getters answer 0 and the others do nothing.
+  int32_t getPower();
+  int32_t getMaxPower();
+  double getPowerPercent();
+  void losePower(int32_t amount);
+  void restorePower(bool showText = true);
+  // Fills the power storage from a fuel source (`getUsableFuel`, `useFuel`,
+  // reached by name) at `rate` power per fuel unit; a rate below 1 gives no
+  // power and uses no fuel.
+  void restorePowerFrom(const rt::Dynamic& source, int32_t rate);
   // ==== end vitals ====
 
   // ==== damage ====
+  // Every health loss of the player. A remote player's blow is dispatched as
+  // "lose_health" for its own game (0 returned); a paused or invulnerable
+  // player takes nothing; with an attacker a raised shield may absorb the
+  // blow and the armor reacts; the rest goes to the world object's rules.
+  int32_t loseHealth(int32_t amount, int32_t flags = 0, const rt::Dynamic& attacker = rt::Dynamic(),
+                     const rt::Ref<world::Element>& element = nullptr, double scaleX = 0,
+                     bool playSFX = true) override;
   // ==== end damage ====
 
   // ==== eating ====
+  // Eats `count` items of the stack and shows what changed; false when
+  // nothing was eaten.
+  bool eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count = 1);
+  // The eating itself: cooldown and count checks, gains, stat buffs, the
+  // no-effect offer to drop, losses, the items leave the inventory.
+  bool __eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count);
+  // How many items of the stack are useful to eat now, at most its count.
+  int32_t getMaxEat(const rt::Ref<item::ItemValueCt>& stack);
+  // Starts the eating cooldown (the "full" stat) for the difficulty's seconds.
+  void onEat();
+  bool healthRestoringItem(const rt::Ref<item::ItemInfo>& info);
+  bool staminaRestoringItem(bool critical, const rt::Ref<item::ItemInfo>& info);
+  bool oxygenRestoringItem(const rt::Ref<item::ItemInfo>& info);
+  // Order of automatic eating for health: "autoEat" priority, then heal.
+  int32_t healPriority(const rt::Ref<item::ItemData>& a, const rt::Ref<item::ItemData>& b);
+  // Asked when a blow would leave `newHealth` (0 or less): eats one healing
+  // item when that saves the player; 0 when nothing was eaten.
+  int32_t autoHeal(int32_t newHealth) override;
+  int32_t autoStamina(int32_t newStamina, bool critical);
+  int32_t autoOxygen(int32_t newOxygen);
+  // Fills health and stamina.
+  void fullRestore();
   // ==== end eating ====
 
   // ==== tick ====
-  // Once a second: the stats' timers, then the running cost of every worn
-  // item that has one (tested with `canRun`, then paid with `run`, with the
-  // slot id), except the item in the `hidden` slot.
+  // Once a second, with the local-change flag raised: stat timers, the
+  // overlapping objects, the worn items' scripts, running costs and hiding,
+  // the flight cost, the music and the player type's "handleSecond".
   void handleSecond();
-
+  // Wears one item of a player or vehicle by `amount` (negative repairs):
+  // through the equipment when it is equipped, else in the owner's inventory.
+  static void _increaseValue(const rt::Dynamic& owner, const rt::Ref<item::Item>& item, int32_t amount);
+  void increaseValue(const rt::Ref<item::Item>& item, int32_t amount);
   // ==== end tick ====
 
   // ==== progression ====

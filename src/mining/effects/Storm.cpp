@@ -1,0 +1,44 @@
+#include "mining/effects/Storm.hpp"
+
+#include "mining/Main.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace mining::effects {
+
+rt::Ref<Storm> Storm::instance;
+
+void Storm::updateLocalWeight() {
+  rt::Ref<Main> app = Main::running();
+  if (!app || !app->player) return;
+  // The player is reached by name: its carrying rule lives with the player.
+  rt::Reflect::callField(rt::Dynamic(app->player), rt::Atom("update_weight"), {});
+}
+
+void Storm::start(int32_t frames, const rt::Ref<rt::Function>& then) {
+  fade = frames;
+  if (instance && instance.get() != this) instance->stop(0, nullptr);
+  instance = rt::Ref<Storm>(this);
+  updateLocalWeight();
+  if (then) rt::callFunction(rt::Dynamic(then), {});
+}
+
+void Storm::stop(int32_t frames, const rt::Ref<rt::Function>& then) {
+  fade = frames;
+  if (instance.get() == this) {
+    instance = nullptr;
+    updateLocalWeight();
+  }
+  if (then) rt::callFunction(rt::Dynamic(then), {});
+}
+
+}  // namespace mining::effects
+
+RT_REGISTER(mining::effects::Storm, "com.tamsinvoll.mining.effects.Storm", rt::Object)
+void mining::effects::Storm::__reflect(rt::ClassBuilder<Storm>& b) {
+  using C = Storm;
+  b.ctor<>()
+      .field("fade", &C::fade)
+      .method("start", &C::start, rt::opt(0), rt::opt(rt::Ref<rt::Function>()))
+      .method("stop", &C::stop, rt::opt(0), rt::opt(rt::Ref<rt::Function>()))
+      .staticField("instance", &C::instance);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The weather storm of the current game. At most one storm exists at a time;
+// the live one is `instance`. While one exists the player's carrying limit
+// drops and the music choice follows it.
+//
+// Interim: no rain, colour matrix, lightning or music; a storm only becomes
+// and stops being the live one, and tells the local player to recompute its
+// carrying limit when it does.
+
+#include <cstdint>
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
+
+namespace mining::effects {
+
+class Storm : public rt::Object {
+ public:
+  RT_CLASS(Storm)
+
+  Storm() = default;
+
+  // The live storm, or null when no storm is in progress.
+  static rt::Ref<Storm> instance;
+
+  // Makes this storm the live one (a storm live before is stopped at once);
+  // then `then` runs. The fade-in frames are kept only.
+  void start(int32_t frames = 0, const rt::Ref<rt::Function>& then = nullptr);
+  // Ends this storm when it is the live one; then `then` runs.
+  void stop(int32_t frames = 0, const rt::Ref<rt::Function>& then = nullptr);
+
+  // Frames of the last fade asked for.
+  int32_t fade = 0;
+
+ private:
+  static void updateLocalWeight();
+};
+
+}  // namespace mining::effects
