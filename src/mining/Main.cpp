@@ -2393,4 +2393,21 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("getResource", &M::getResource, rt::opt(true))
       .staticMethod("getModFile", &M::getModFile);
   // ==== end reload ====
+  // ==== game-over ====
+  b.staticMethod("gameOver", &M::gameOver).staticField("onGameOver", &M::onGameOver);
+  // ==== end game-over ====
 }
+
+// ==== game-over ====
+namespace mining {
+rt::Ref<rt::Function> Main::onGameOver;
+
+void Main::gameOver() {
+  if (onGameOver) {
+    rt::callFunction(rt::Dynamic(onGameOver), {});
+    return;
+  }
+  RT_TRACE(Dynamic(String("The game-over screen is not available yet")));
+}
+}  // namespace mining
+// ==== end game-over ====

@@ -400,6 +400,13 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static rt::Dynamic getModFile(const rt::Dynamic& entries);
   // ==== end reload ====
 
+  // ==== game-over ====
+  // The game-over step the player's death fade ends in. The game-over
+  // screen is not built yet: the step calls `onGameOver` when it is set
+  // (tests, the screen to come), else logs that it is not available.
+  static void gameOver();
+  static rt::Ref<rt::Function> onGameOver;
+  // ==== end game-over ====
 };
 
 }  // namespace mining

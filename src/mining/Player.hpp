@@ -378,16 +378,153 @@ class Player : public world::TooltipObject {
   // ==== end tick ====
 
   // ==== progression ====
+  // Experience makes the level through a fixed curve: level L begins at
+  // floor(EXP_BASE * EXP_GROWTH^L) - EXP_BASE experience, and the level never
+  // passes the type's maxLevel. Skill points follow the level, shaped by the
+  // difficulty mode; abilities sit on hotkey indices; stat modifiers come
+  // from "stat" child elements of a definition.
+
+  // The level of an experience total, bounded by the type's maxLevel.
+  int32_t levelFromExperience(int32_t exp);
+  // The experience total at which level + 1 begins.
+  static int32_t experienceToNextLevel(int32_t level);
+  int32_t getLevel();
+  // Progress through the current level, 0 <= p < 1.
+  double getExpPercent();
+  // Adds experience (negative amounts take it away), kept within 0 and one
+  // less than the total at which the level after the type's maximum would
+  // begin; the sum is taken in 64 bits, so huge amounts clamp instead of
+  // wrapping. A level-up announces itself (local player) and refills health
+  // and stamina; any change dispatches "add_exp".
   void addExp(int32_t amount);
+  // amount * (factor + 1) experience, at least 1 for a negative product.
+  void addAttackExp(const rt::Dynamic& target, int32_t amount, int32_t factor);
+  // The level-up popup and the "level" score, for the local player only.
+  void levelUp(int32_t newLevel);
+  // Refills health and stamina.
+  void onLevelUp();
+  // The skill points a level is worth in total.
+  int32_t getPointsForLevel(int32_t level);
+  int32_t getMaxSkillPoints();
+  // The summed costs of the player's skill levels (skills of the type's
+  // list that the registry knows).
+  int32_t getUsedSkillPoints();
+  // Runs the type's "adjustSkills" event.
+  void adjustSkills();
+  // Binds the ability at its hotkey index; the HUD rebuilds its hotkeys.
+  void setAbility(const rt::Dynamic& ability);
+  // Unbinds it when its hotkey index holds this very ability; the HUD
+  // rebuilds its hotkeys either way. Before any setAbility it changes
+  // nothing.
+  void removeAbility(const rt::Dynamic& ability);
+  rt::Ref<world::Ability> getAbility(int32_t hotkey);
+  // Applies the "stat" child elements of the definition's xml, count times
+  // for permanent buffs; true when anything was applied.
+  bool applyMod(const rt::Dynamic& definition, int32_t count = 1);
+  rt::Ref<DifficultyMode> getDifficulty();
+  // A new mode recomputes the carrying capacity.
+  void setDifficulty(const rt::Ref<DifficultyMode>& mode);
   // ==== end progression ====
 
   // ==== storage ====
-  // The storage under `name`; "coins" is made on demand (then
-  // "add_storage" is dispatched with it).
+  // Pooled storages by name (made on first lookup over the inventory and
+  // announced with "add_storage"), the coin purse "coins", the player's face
+  // of its game state (quests, flags, variables, texts, contacts, counters)
+  // and the player toggles kept in the "settings" store.
+
+  // The storage of that name, made and announced when missing.
   rt::Ref<item::Storage> getStorage(const rt::String& name);
+  // These never make a storage: a null name, or one not made yet, gives
+  // false or 0.
+  bool hasStorage(const rt::String& name);
+  int32_t getStorageValue(const rt::String& name);
+  bool addStorage(const rt::String& name, int32_t amount);
+  bool loseStorage(const rt::String& name, int32_t amount);
+  int32_t getCoins();
+  int32_t getMaxCoins();
+  // Adds to the coins; a change submits the new total as the score "coins".
+  bool addCoins(int32_t amount);
+  // Lifts the HUD's coin counter (the vehicle's while riding without a HUD
+  // of its own) to the top of layer 3, above windows.
+  void showCoins();
+
+  void addQuest(const rt::Ref<npc::Quest>& quest);
+  void removeQuest(const rt::String& id);
+  void removeQuestsByGiver(const rt::String& giver);
+  bool completeQuest(const rt::Ref<npc::Quest>& quest, bool consume = true,
+                     const rt::Ref<item::BaseInventory>& inventory = nullptr, int32_t mode = 0);
+  bool canCompleteQuest(const rt::String& id, const rt::Ref<item::BaseInventory>& inventory = nullptr);
+  // The quest's coins and requirements alone ("No Quest found: " and false
+  // for an unknown id). A null inventory lets the requirements count in the
+  // player's storehouse inventory.
+  bool questRequirementsMet(const rt::String& id, const rt::Ref<item::BaseInventory>& inventory = nullptr);
+  bool hasQuest(const rt::String& id);
+  bool questComplete(const rt::String& id);
+  rt::Ref<rt::Object> getQuests();
+  rt::Ref<rt::Object> getCompleteQuests();
+  int32_t getQuestCount(bool includeComplete);
+  // Local player in an area: starts the "canComplete" script of every
+  // active quest that is ready, once while its script runs.
+  void checkQuestComplete(const rt::Dynamic& event = rt::Dynamic());
+
+  bool getFlag(const rt::String& name);
+  void setFlag(const rt::String& name, bool value);
+  int32_t getVar(const rt::String& name);
+  void setVar(const rt::String& name, int32_t value);
+  void addVar(const rt::String& name, int32_t amount);
+  bool hasVar(const rt::String& name);
+  int32_t getTmpVar(const rt::String& name);
+  void setTmpVar(const rt::String& name, int32_t value);
+  void addTmpVar(const rt::String& name, int32_t amount);
+  bool hasTmpVar(const rt::String& name);
+  rt::String getString(const rt::String& name);
+  void setString(const rt::String& name, const rt::String& value);
+  bool hasString(const rt::String& name);
+  rt::Ref<orvex::common::Pair> getContact(const rt::String& name);
+  bool hasContact(const rt::String& name);
+  bool setContact(const rt::String& name, const rt::String& value, bool quiet = false);
+  void removeContact(const rt::String& name);
+
+  int32_t getDigCount(const rt::String& tile);
+  void setDigCount(const rt::String& tile, int32_t n);
+  void addDigCount(const rt::String& tile, int32_t n);
+  int32_t getKillCount(const rt::String& enemy);
+  void setKillCount(const rt::String& enemy, int32_t n);
+  // Runs the type's "onKill" event (local player), then adds the kills.
+  void addKillCount(const rt::String& enemy, int32_t count);
+
+  // Toggle setters: a changed value goes to the static and to the
+  // "settings" store under the toggle's key; the same value writes nothing.
+  static void setAutoCollect(int32_t value);
+  static void setBlueprintPlace(bool value);
+  static void setHotkeySwitch(bool value);
+  static void setItemDiscover(bool value);
+  static void setMoveAll(bool value);
+  // Also clears the local player's storehouse and rebinds it.
+  static void setStorehousePriority(bool value);
+  static void setTalkQuest(bool value);
+  static void setWarnToss(bool value);
+  // Whether items are collected automatically (AUTO_COLLECT: below 0 never,
+  // 0 while the local player's weight plus extraWeight fits, above 0 always).
+  static bool isAutoCollect(int32_t extraWeight = 0);
   // ==== end storage ====
 
   // ==== death ====
+  // Death of the local player: the base death, then the type's "onDeath"
+  // script, then _onDeath, all with the local-change flag raised.
+  // Other players: nothing.
+  void onDeath(const rt::Dynamic& attacker, const rt::Ref<world::Element>& cause) override;
+  // The death itself: off the vehicle, the familiar hidden, full stamina, to
+  // the respawn entry and out of the area (the local player's sprite then
+  // plays its death, or the game-over fade starts at once without one). The
+  // local-change flag is raised for its length, so a death script that ends
+  // late still sends what it changes.
+  void _onDeath(const rt::Dynamic& attacker, const rt::Dynamic& cause);
+  // The game-over fade, delayed while a window is open; it ends in
+  // Main.gameOver.
+  void gameOver();
+  // Health 1 and 20 seconds of invulnerability.
+  void onRespawn();
   // ==== end death ====
 
   // ==== record ====

@@ -1,6 +1,9 @@
 #include "mining/npc/Quest.hpp"
 
+#include "mining/Main.hpp"
 #include "mining/Registry.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Convert.hpp"
 #include "runtime/StringTools.hpp"
 
@@ -43,6 +46,16 @@ rt::Ref<Quest> Quest::loadQuest(const rt::Ref<rt::Xml>& xml) {
 
 void Quest::reset() { quests = nullptr; }
 
+bool Quest::hasCanCompleteEvent() const {
+  return xml && xml->node().child("canComplete");
+}
+
+void Quest::runCanCompleteEvent(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Function>& onComplete) {
+  orvexfl::transition::ActionKeyScope acting(true);
+  rt::Ref<orvexfl::IXml> view = xml ? rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(xml, rt::String())) : nullptr;
+  Main::runEvent(rt::String("canComplete"), player, view, rt::Dynamic(player), onComplete, nullptr, nullptr);
+}
+
 }  // namespace mining::npc
 
 RT_REGISTER(mining::npc::Quest, "com.tamsinvoll.mining.npc.Quest", rt::Object)
@@ -58,5 +71,7 @@ void mining::npc::Quest::__reflect(rt::ClassBuilder<Quest>& b) {
       .staticField("quests", &Quest::quests)
       .staticMethod("get", &Quest::get)
       .staticMethod("loadQuest", &Quest::loadQuest)
-      .staticMethod("reset", &Quest::reset);
+      .staticMethod("reset", &Quest::reset)
+      .method("hasCanCompleteEvent", &Quest::hasCanCompleteEvent)
+      .method("runCanCompleteEvent", &Quest::runCanCompleteEvent);
 }

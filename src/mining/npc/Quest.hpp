@@ -10,6 +10,7 @@
 
 #include "mining/npc/Requirement.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
@@ -44,6 +45,15 @@ class Quest : public rt::Object {
   static rt::Ref<Quest> loadQuest(const rt::Ref<rt::Xml>& xml);
   static void add(const rt::Ref<Quest>& quest);
   static void reset();
+
+  // The quest's "canComplete" script: the player's automatic completion
+  // runs it once the requirements are met.
+  // Whether the definition has "canComplete" elements.
+  bool hasCanCompleteEvent() const;
+  // Runs them for the player as one event script with the local-change flag
+  // raised; onComplete when the script ends (at once without a script, or
+  // for a player other than the local one).
+  void runCanCompleteEvent(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Function>& onComplete);
 };
 
 }  // namespace mining::npc

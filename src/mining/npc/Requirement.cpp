@@ -26,8 +26,11 @@ bool Requirement::isMet(const rt::Ref<rt::Object>& player, const rt::Ref<item::B
   if (kind.view() != "item") return true;
   rt::Ref<item::BaseInventory> inv = inventory;
   if (!inv && player) {
-    static const rt::Atom kInventory("inventory");
-    inv = rt::Reflect::getProperty(rt::Dynamic(player), kInventory).as<item::BaseInventory>();
+    // Without an inventory the player's storehouse inventory counts (its
+    // own items joined with the storehouse in reach), else its own.
+    static const rt::Atom kStorehouse("storehouseInventory"), kInventory("inventory");
+    inv = rt::Reflect::getProperty(rt::Dynamic(player), kStorehouse).as<item::BaseInventory>();
+    if (!inv) inv = rt::Reflect::getProperty(rt::Dynamic(player), kInventory).as<item::BaseInventory>();
   }
   rt::Ref<item::ItemInfo> info = item::ItemInfo::get(item);
   if (!info || !inv) return count <= 0;

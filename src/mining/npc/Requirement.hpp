@@ -34,8 +34,8 @@ class Requirement : public rt::Object {
 
   // Whether the definition says the items stay with the player.
   bool keepsItems() const;
-  // Whether the inventory (else the player's own, reached by name) holds the
-  // required amount now.
+  // Whether the inventory (else the player's storehouse inventory, or its
+  // own, reached by name) holds the required amount now.
   bool isMet(const rt::Ref<rt::Object>& player, const rt::Ref<item::BaseInventory>& inventory);
   // Takes the required items from the inventory unless they are kept.
   void useResources(const rt::Ref<item::BaseInventory>& inventory);
