@@ -383,7 +383,7 @@ bool State::canCompleteQuest(const Ref<rt::Object>& player, const String& id,
   Ref<npc::Quest> quest = npc::Quest::get(id);
   if (!quest) return false;
   Ref<item::Storage> coins = coinsOf(player);
-  if ((coins ? coins->value : 0) < quest->coins) return false;
+  if ((coins ? coins->getValue() : 0) < quest->coins) return false;
   for (const auto& r : quest->requires_->items())
     if (r && !r->isMet(player, inventory)) return false;
   return true;

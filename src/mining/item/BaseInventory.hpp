@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/ItemData.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
@@ -24,10 +26,6 @@ namespace mining::item {
 
 class Inventory;
 class Item;
-class ItemData;
-namespace _Inventory {
-class ItemIterator;
-}
 
 class BaseInventory : public rt::EventDispatcher {
  public:

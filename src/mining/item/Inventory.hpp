@@ -25,7 +25,7 @@ class Inventory : public BaseInventory {
   RT_CLASS(Inventory)
 
   Inventory();
-  explicit Inventory(rt::EmptyTag) {}
+  explicit Inventory(rt::EmptyTag) : Inventory() {}
 
   rt::Ref<rt::StringMap<rt::Ref<ItemData>>> items;
   // Sum over the stacks of ceil(count x the definition's weight).

@@ -3,14 +3,13 @@
 // at least one item and passing the filter), or of a prepared list (a sorted
 // or joined result). Keys of the map are a snapshot taken at the start.
 
+#include "mining/item/ItemData.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace mining::item {
-
-class ItemData;
 
 namespace _Inventory {
 

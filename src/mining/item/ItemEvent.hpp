@@ -6,13 +6,12 @@
 
 #include <cstdint>
 
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 
 namespace mining::item {
-
-class BaseInventory;
-class ItemInfo;
 
 class ItemEvent : public rt::Event {
  public:

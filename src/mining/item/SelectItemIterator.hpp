@@ -2,16 +2,13 @@
 // Turns stacks into single items: one Item per value-and-name entry of each
 // stack (entries of count 0 included), stacks in the iterator's order.
 
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemData.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::item {
-
-class BaseInventory;
-class Item;
-class ItemDataIterator;
-namespace _Inventory {
-class ItemIterator;
-}
 
 class SelectItemIterator : public rt::Object {
  public:

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemValueCt.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
@@ -19,9 +21,6 @@ class Mutable;
 
 namespace mining::item {
 
-class Inventory;
-class ItemInfo;
-class ItemValueCt;
 
 class Storage : public rt::EventDispatcher {
  public:

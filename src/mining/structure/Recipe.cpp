@@ -2,7 +2,6 @@
 
 #include "mining/Registry.hpp"
 #include "runtime/Reflect.hpp"
-#include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 

@@ -6,18 +6,13 @@
 // item's "repair" elements as their requirements; ingredients, stations and
 // crafting come with the recipe layer.
 
+#include "mining/item/ItemValueCt.hpp"
+#include "mining/npc/Requirement.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
-
-namespace mining::item {
-class ItemValueCt;
-}
-namespace mining::npc {
-class Requirement;
-}
 
 namespace mining::structure {
 
