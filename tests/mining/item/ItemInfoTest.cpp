@@ -213,7 +213,8 @@ TEST_F(ItemInfoTest, AliasValuesOutsideSixteenBitsAreClamped) {
   load("<item id='pick' durability='100'/>");
   load("<item alias='worn' id='pick' value='-70000'/>");
   load("<item alias='new' id='pick' value='200'/>");
-  EXPECT_EQ(ItemInfo::getAlias(rt::String("worn"))->value, 65535);
+  // An item keeps at most 0xFFFD: the item-data record reserves 0xFFFE and 0xFFFF.
+  EXPECT_EQ(ItemInfo::getAlias(rt::String("worn"))->value, 0xFFFD);
   EXPECT_EQ(ItemInfo::getAlias(rt::String("new"))->value, 0);
   EXPECT_EQ(count("Warning: "), 2);
 }
