@@ -31,6 +31,31 @@
 #include "orvexfl/ui/Popup.hpp"
 #include "tiles/TileAnimation.hpp"
 
+#include <array>
+#include <climits>
+#include <initializer_list>
+#include <vector>
+
+#include "mining/Skill.hpp"
+#include "mining/Stat.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/npc/Quest.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/InvokeLater.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
+#include "orvexfl/transition/EllipseFade.hpp"
+#include "orvexfl/transition/Modal.hpp"
+#include "platform/SharedObject.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/IntMap.hpp"
+#include "runtime/String.hpp"
 #include "mining/Main.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -263,6 +288,23 @@ void vitalsWarning(const char* key) {
               20, 60, 20);
 }
 
+// Members of the player that its movement, item and combat rules give (the
+// hair, colours, current inventory, hit reactions, dropping, water, flight
+// and music) are reached by name: `found` tells whether one answered.
+rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
+  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
+                                found);
+}
+
+// The inventory automatic eating searches: the ridden vehicle's while the
+// player rides one, else the player's own.
+rt::Ref<item::BaseInventory> eatingInventory(Player* p) {
+  bool found = false;
+  rt::Dynamic inv = callPlayer(p, "currentInventory", {}, &found);
+  if (found) return inv.as<item::BaseInventory>();
+  return p->inventory;
+}
+
 // Raises a Bool for the length of a scope, also when it is left by a throw.
 struct FlagScope {
   explicit FlagScope(bool& f) : flag(f) { flag = true; }
@@ -281,10 +323,10 @@ void Player::addHealth(int32_t amount) {
 
 void Player::setHealth(int32_t value, bool kill, const rt::Dynamic& attacker) {
   if (health == 0 && value > 0) {
-    const int32_t hair = getShowHair(true);
+    const int32_t hair = callPlayer(this, "getShowHair", {rt::Dynamic(true)}).toInt();
     const bool changed = hair != showHair;
     showHair = hair;
-    if (changed) updateColors(false);
+    if (changed) callPlayer(this, "updateColors", {rt::Dynamic(false)});
   }
   world::Object::setHealth(value, kill, attacker);
 }
@@ -509,7 +551,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     const bool covered = !((flags & world::Object::CRITICAL) && !xmlTrue(xml, "omnidirectional")) &&
                          !((flags & world::Object::IGNORE_ARMOR) && !xmlTrue(xml, "blockIgnoreArmor"));
     if (covered) {
-      if (!self) handleHit(held, attacker);
+      if (!self) callPlayer(this, "handleHit", {rt::Dynamic(held), attacker});
       rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(held->info);
       rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getCustomName());
       int64_t defense = (eq ? eq->defense : 0) + xmlInt(mod, "defense", 0);
@@ -549,7 +591,8 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     }
   }
   if (!self && equipment) {
-    if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor"))) handleHit(armor, attacker);
+    if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor")))
+      callPlayer(this, "handleHit", {rt::Dynamic(armor), attacker});
   }
   return world::Object::loseHealth(amount, flags, attacker, element, scaleX, playSFX);
 }
@@ -675,7 +718,7 @@ bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
   if (store >= 1) pool->addValue(clampInt(count * store));
   const bool storageChanged = pool && pool->getValue() != v0;
 
-  const bool changed = applyMod(info, count);
+  const bool changed = callPlayer(this, "applyMod", {rt::Dynamic(info), rt::Dynamic(count)}).toBool();
   if (!changed && !storageChanged && health == h0 && stamina == s0 && oxygen == o0) {
     // Nothing would come of it: the player may drop the items instead.
     auto text = rt::make<orvex::common::mutables::Concat2>(
@@ -685,7 +728,7 @@ bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
     rt::Ref<Player> self(this);
     rt::Ref<item::ItemValueCt> held = stack;
     auto prompt = rt::make<ui::Prompt>(text, rt::nativeFunction([self, held, count](rt::Args) {
-                                         self->drop(held, count);
+                                         callPlayer(self.get(), "drop", {rt::Dynamic(held), rt::Dynamic(count)});
                                          return rt::Dynamic();
                                        }));
     if (auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance))
@@ -840,7 +883,7 @@ int32_t Player::autoHeal(int32_t newHealth) {
   rt::Ref<item::ItemData> chosen;
   int64_t heal = 0;
   for (const rt::Ref<item::ItemData>& d :
-       stacksOf(currentInventory(), [this](const rt::Ref<item::ItemInfo>& i) { return healthRestoringItem(i); },
+       stacksOf(eatingInventory(this), [this](const rt::Ref<item::ItemInfo>& i) { return healthRestoringItem(i); },
                 [this](const rt::Ref<item::ItemData>& a, const rt::Ref<item::ItemData>& b) {
                   return healPriority(a, b);
                 })) {
@@ -853,7 +896,7 @@ int32_t Player::autoHeal(int32_t newHealth) {
   }
   if (!chosen) return 0;
   rt::Ref<item::ItemInfo> info = chosen->item;
-  currentInventory()->addItems(info, -1);
+  eatingInventory(this)->addItems(info, -1);
   addStamina(staminaYield(*this, info));
   staminaWarning = false;
   if (isPlayer(true)) autoEatNotice("auto_eat", info);
@@ -866,7 +909,7 @@ int32_t Player::autoStamina(int32_t newStamina, bool critical) {
   rt::Ref<item::ItemData> chosen;
   int64_t gain = 0;
   for (const rt::Ref<item::ItemData>& d : stacksOf(
-           currentInventory(),
+           eatingInventory(this),
            [this, critical](const rt::Ref<item::ItemInfo>& i) { return staminaRestoringItem(critical, i); }, nullptr)) {
     const int64_t g = staminaYield(*this, d->item);
     if (static_cast<int64_t>(newStamina) + g < 0) continue;
@@ -876,7 +919,7 @@ int32_t Player::autoStamina(int32_t newStamina, bool critical) {
   }
   if (!chosen) return newStamina;
   rt::Ref<item::ItemInfo> info = chosen->item;
-  currentInventory()->addItems(info, -1);
+  eatingInventory(this)->addItems(info, -1);
   addHealth(healYield(*this, info));
   if (isPlayer(true)) autoEatNotice("auto_eat_stamina", info);
   onEat();
@@ -888,7 +931,7 @@ int32_t Player::autoOxygen(int32_t newOxygen) {
   rt::Ref<item::ItemData> chosen;
   int64_t gain = 0;
   for (const rt::Ref<item::ItemData>& d : stacksOf(
-           currentInventory(), [this](const rt::Ref<item::ItemInfo>& i) { return oxygenRestoringItem(i); }, nullptr)) {
+           eatingInventory(this), [this](const rt::Ref<item::ItemInfo>& i) { return oxygenRestoringItem(i); }, nullptr)) {
     const int64_t g = oxygenYield(*this, d->item);
     if (static_cast<int64_t>(newOxygen) + g < 0) continue;
     chosen = d;
@@ -897,7 +940,7 @@ int32_t Player::autoOxygen(int32_t newOxygen) {
   }
   if (!chosen) return newOxygen;
   rt::Ref<item::ItemInfo> info = chosen->item;
-  currentInventory()->addItems(info, -1);
+  eatingInventory(this)->addItems(info, -1);
   oxygenWarning = true;
   if (isPlayer(true)) autoEatNotice("auto_eat_oxygen", info);
   onEat();
@@ -913,6 +956,22 @@ void Player::fullRestore() {
 // ==== end eating ====
 
 // ==== tick ====
+namespace {
+// Whether an item works while the player is (or is not) under water: the
+// player's own rule when it has one, else weapons and shields only with
+// "underwater" = "true" and every other item unless it says "false".
+bool worksUnderwater(Player* p, const rt::Ref<item::ItemInfo>& info, bool underwater) {
+  bool found = false;
+  rt::Dynamic r = callPlayer(p, "checkUnderwater", {rt::Dynamic(info), rt::Dynamic(underwater)}, &found);
+  if (found) return r.toBool();
+  if (!underwater) return true;
+  const rt::String slot = info->xml ? info->xml->get(rt::String("slot")) : rt::String();
+  const rt::String water = info->xml ? info->xml->get(rt::String("underwater")) : rt::String();
+  if (slot == rt::String("weapon") || slot == rt::String("shield")) return water == rt::String("true");
+  return water != rt::String("false");
+}
+}  // namespace
+
 void Player::handleSecond() {
   // The changes of this second are the local user's own, so the replication
   // watchers send them; the flag comes back on every exit.
@@ -932,13 +991,13 @@ void Player::handleSecond() {
       if (rt::Ref<world::Object> o = rt::as<world::Object>(overObjects->get(i))) over.push_back(o);
     for (const rt::Ref<world::Object>& o : over) o->overlapSecond(self);
   }
-  const bool underwater = isUnderwater();
+  const bool underwater = callPlayer(this, "isUnderwater", {}).toBool();
   if (equipment) {
     for (const rt::String& s : equipment->slotIdList()) {
       rt::Ref<item::Item> worn = equipment->getItem(s);
       if (!worn || !worn->info) continue;
       rt::Ref<item::ItemInfo> info = worn->info;
-      if (!checkUnderwater(info, underwater)) continue;
+      if (!worksUnderwater(this, info, underwater)) continue;
       info->runEvent(rt::String("handleSecond"), self, worn);
       auto hiddenSlot = [this]() { return hidden ? hidden->get().toStringOrNull() : rt::String(); };
       if (hiddenSlot() != s && info->equipCost) {
@@ -958,11 +1017,11 @@ void Player::handleSecond() {
       }
     }
   }
-  if (isFlying() && _flight && _flight->flight && _flight->flight->equipCost) {
+  if (callPlayer(this, "isFlying", {}).toBool() && _flight && _flight->flight && _flight->flight->equipCost) {
     rt::Ref<item::EquipCost> cost = rt::as<item::EquipCost>(_flight->flight->equipCost);
     if (cost) cost->run(self, _flight->xml ? _flight->xml->get(rt::String("slot")) : rt::String());
   }
-  updateMusic();
+  callPlayer(this, "updateMusic", {});
   if (this->info && this->info->xml)
     Main::runEvent(rt::String("handleSecond"), self, this->info->xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
 }
@@ -985,24 +1044,534 @@ void Player::increaseValue(const rt::Ref<item::Item>& worn, int32_t amount) {
 // ==== end tick ====
 
 // ==== progression ====
-void Player::addExp(int32_t amount) { experience += amount; }
+namespace {
+constexpr double kExpBase = 40;
+constexpr double kExpGrowth = 1.5;
+constexpr double kLevelAllowance = 0.99999;
+
+// The value of a stat the player may lack, without creating it.
+int32_t progStat(const rt::Ref<Stats>& stats, const char* name) {
+  if (!stats || !stats->stats) return 0;
+  const rt::Ref<Stat>* s = stats->stats->find(rt::String(name));
+  return s && *s ? (*s)->get() : 0;
+}
+
+// floor(40 * 1.5^power) - 40, kept in 64 bits.
+int64_t progThreshold(int32_t power) {
+  const double t = std::floor(kExpBase * std::pow(kExpGrowth, power)) - kExpBase;
+  if (!(t < 4e18)) return INT64_MAX / 2;
+  return static_cast<int64_t>(t);
+}
+
+int32_t progInt(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0); }
+
+// Clamps a 64-bit product or sum into the Int range.
+int32_t progClamp(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+const rt::Atom kUpdateHotkeys("updateHotkeys");
+
+// The player type's XML (null without a type).
+rt::Ref<orvexfl::IXml> progXml(const rt::Ref<PlayerInfo>& type) { return type ? type->xml : nullptr; }
+
+// Calls a member of the player by name: the movement, looks and equipment
+// members it reaches this way belong to later parts of the player.
+rt::Dynamic progCall(Player* self, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
+  std::vector<rt::Dynamic> list(args);
+  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(self)), rt::Atom(name), rt::Args(list), found);
+}
+}  // namespace
+
+int32_t Player::levelFromExperience(int32_t exp) {
+  double x = (static_cast<double>(exp) + kLevelAllowance) + kExpBase;
+  x /= kExpBase;
+  double y = std::log(x) / std::log(kExpGrowth);
+  if (!(y >= 0)) y = 0;
+  const rt::Ref<PlayerInfo>& type = info;
+  const int32_t maxLevel = type ? type->maxLevel : 0;
+  if (y > maxLevel) y = maxLevel;
+  return rt::floatToInt(std::floor(y));
+}
+
+int32_t Player::experienceToNextLevel(int32_t level) {
+  return progClamp(progThreshold(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(level) + 1, INT32_MAX))));
+}
+
+int32_t Player::getLevel() { return levelFromExperience(experience); }
+
+double Player::getExpPercent() {
+  const int32_t level = getLevel();
+  const int64_t base = progThreshold(level);
+  const int64_t next = progThreshold(level + 1);
+  if (next <= base) return 0;
+  return static_cast<double>(experience - base) / static_cast<double>(next - base);
+}
+
+void Player::addExp(int32_t amount) {
+  const rt::Ref<PlayerInfo>& type = info;
+  const int32_t maxLevel = type ? type->maxLevel : 0;
+  // The sum in 64 bits: a huge gain clamps at the cap instead of wrapping
+  // into a loss.
+  int64_t t = static_cast<int64_t>(experience) + amount;
+  const int64_t cap = std::min<int64_t>(progThreshold(maxLevel + 1) - 1, INT32_MAX);
+  if (t > cap) t = cap;
+  if (t < 0) t = 0;
+  if (t == experience) return;
+  const int64_t next = experienceToNextLevel(levelFromExperience(experience));
+  const bool up = t >= next;
+  if (up) levelUp(levelFromExperience(static_cast<int32_t>(t)));
+  experience = static_cast<int32_t>(t);
+  if (up) onLevelUp();
+  dispatchEvent(rt::make<rt::Event>(ADD_EXP));
+}
+
+void Player::addAttackExp(const rt::Dynamic&, int32_t amount, int32_t factor) {
+  const int64_t e = static_cast<int64_t>(amount) * (static_cast<int64_t>(factor) + 1);
+  if (e < 0)
+    addExp(1);
+  else if (e > 0)
+    addExp(progClamp(e));
+}
+
+void Player::levelUp(int32_t newLevel) {
+  if (!isPlayer(true)) return;
+  const int32_t oldLevel = levelFromExperience(experience);
+  const int32_t gained = getPointsForLevel(newLevel) - getPointsForLevel(oldLevel);
+  // The HUD's popup, made by name: the HUD classes come with the HUD.
+  static const rt::String kPopup("com.tamsinvoll.mining.ui.LevelUpPopup");
+  if (rt::ClassInfo* popup = rt::ClassInfo::byName(kPopup)) {
+    std::array<rt::Dynamic, 4> args{rt::Dynamic(rt::Ref<Player>(this)), rt::Dynamic(oldLevel), rt::Dynamic(newLevel),
+                                    rt::Dynamic(gained)};
+    popup->create(rt::Args(args));
+  }
+  if (auto a = orvexfl::achievement::Achievements::instance)
+    a->submitScore(rt::String("level"), static_cast<int32_t>(static_cast<int64_t>(newLevel) + 1));
+}
+
+void Player::onLevelUp() {
+  const int32_t h = getMaxHealth() - health;
+  if (h > 0) addHealth(h);
+  const rt::Ref<PlayerInfo>& type = info;
+  const int64_t s = static_cast<int64_t>(type ? type->stamina : 0) + progStat(stats, "stamina") - stamina;
+  if (s > 0) addStamina(progClamp(s));
+}
+
+int32_t Player::getPointsForLevel(int32_t level) {
+  if (level <= 0) return 0;
+  const int32_t v = ((4 * level + 16) >> 1) * level;
+  const rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::DEFAULT;
+  const double m = mode ? DifficultyMode::modify(v, mode->pointsA, mode->pointsB) : v;
+  return rt::floatToInt(std::floor(std::max(0.0, m) + 0.5));
+}
+
+int32_t Player::getMaxSkillPoints() { return getPointsForLevel(getLevel()); }
+
+int32_t Player::getUsedSkillPoints() {
+  const rt::Ref<PlayerInfo>& type = info;
+  if (!type || !type->skills_ordered) return 0;
+  int32_t used = 0;
+  for (const rt::String& id : type->skills_ordered->items()) {
+    if (!Skill::exists(id)) continue;
+    rt::Ref<Skill> skill = Skill::_get(id);
+    if (!skill) continue;
+    used += skill->getCost(skills ? skills->get(id) : 0);
+  }
+  return used;
+}
+
+void Player::adjustSkills() {
+  Main::runEvent(rt::String("adjustSkills"), rt::Ref<Player>(this), progXml(info), rt::Dynamic(rt::Ref<Player>(this)),
+                 nullptr, nullptr, nullptr);
+}
+
+void Player::setAbility(const rt::Dynamic& ability) {
+  rt::Ref<world::Ability> a = ability.as<world::Ability>();
+  if (!a) return;
+  if (!abilities) abilities = rt::make<rt::IntMap<rt::Ref<world::Ability>>>();
+  abilities->set(a->hotkey, a);
+  if (gui) rt::Reflect::callField(rt::Dynamic(gui), kUpdateHotkeys, rt::Args());
+}
+
+void Player::removeAbility(const rt::Dynamic& ability) {
+  // Before the first setAbility there is nothing to unbind and no hotkey bar
+  // of abilities to rebuild.
+  if (!abilities) return;
+  rt::Ref<world::Ability> a = ability.as<world::Ability>();
+  if (a) {
+    const rt::Ref<world::Ability>* held = abilities->find(a->hotkey);
+    if (held && *held == a) abilities->remove(a->hotkey);
+  }
+  if (gui) rt::Reflect::callField(rt::Dynamic(gui), kUpdateHotkeys, rt::Args());
+}
+
+rt::Ref<world::Ability> Player::getAbility(int32_t hotkey) {
+  if (!abilities) return nullptr;
+  const rt::Ref<world::Ability>* a = abilities->find(hotkey);
+  return a ? *a : nullptr;
+}
+
+bool Player::applyMod(const rt::Dynamic& definition, int32_t count) {
+  if (count < 1) return false;
+  static const rt::Atom kXml("xml");
+  rt::Dynamic xml = definition.isNull() ? rt::Dynamic() : rt::Reflect::getProperty(definition, kXml);
+  if (xml.isNull()) return false;
+  static const rt::Atom kElementsNamed("elementsNamed");
+  std::array<rt::Dynamic, 1> args{rt::Dynamic(rt::String("stat"))};
+  rt::Dynamic it = rt::Reflect::callField(xml, kElementsNamed, rt::Args(args));
+  bool changed = false;
+  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    if (!e) continue;
+    const int32_t value = progInt(e->get("value"));
+    rt::Ref<Stat> stat = stats->get(e->get("id"));
+    if (!stat) continue;
+    if (e->exists("time")) {
+      // A running buff is never shortened nor replaced by a shorter one.
+      if (value != 0 && stat->tempBuff(value, progInt(e->get("time")))) changed = true;
+    } else if (e->exists("max")) {
+      const int32_t m = progInt(e->get("max"));
+      if (stat->perma_buff >= m) continue;
+      const int32_t n = progClamp(std::min<int64_t>(static_cast<int64_t>(value) * count,
+                                                    static_cast<int64_t>(m) - stat->perma_buff));
+      if (n != 0) stat->permaBuff(n);
+      changed = true;
+    } else {
+      const int32_t n = progClamp(static_cast<int64_t>(value) * count);
+      if (n != 0) stat->permaBuff(n);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+rt::Ref<DifficultyMode> Player::getDifficulty() { return difficulty; }
+
+void Player::setDifficulty(const rt::Ref<DifficultyMode>& mode) {
+  if (mode == difficulty) return;
+  difficulty = mode;
+  update_weight();
+}
 
 // ==== end progression ====
 
 // ==== storage ====
+namespace {
+const rt::Atom kCanComplete("canComplete");
+
+// Writes a changed toggle to its static and to the "settings" store.
+template <class T>
+bool storeToggle(T& field, T value, const char* key) {
+  if (field == value) return false;
+  field = value;
+  if (const rt::Ref<platform::SharedObject>& settings = orvexfl::adv::AdvApp::settings; settings && settings->data)
+    settings->data->set(rt::Atom(key), rt::Dynamic(value));
+  return true;
+}
+
+rt::Ref<Player> localPlayer() {
+  rt::Ref<Main> app = Main::running();
+  return app ? rt::as<Player>(app->player) : nullptr;
+}
+}  // namespace
+
 rt::Ref<item::Storage> Player::getStorage(const rt::String& name) {
+  if (name.isNull()) return nullptr;
   if (const rt::Ref<item::Storage>* s = storage->find(name)) return *s;
-  if (name.view() != "coins") return nullptr;
-  auto coins = rt::make<item::Storage>(name, inventory);
-  coins->update();
-  storage->set(name, coins);
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(coins)));
-  return coins;
+  auto made = rt::make<item::Storage>(name, inventory);
+  made->update();
+  storage->set(name, made);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(made)));
+  return made;
+}
+
+bool Player::hasStorage(const rt::String& name) { return !name.isNull() && storage->exists(name); }
+
+int32_t Player::getStorageValue(const rt::String& name) {
+  return hasStorage(name) ? getStorage(name)->getValue() : 0;
+}
+
+bool Player::addStorage(const rt::String& name, int32_t amount) {
+  return hasStorage(name) && getStorage(name)->addValue(amount);
+}
+
+bool Player::loseStorage(const rt::String& name, int32_t amount) {
+  return hasStorage(name) && getStorage(name)->loseValue(amount);
+}
+
+int32_t Player::getCoins() { return getStorage(rt::String("coins"))->getValue(); }
+
+int32_t Player::getMaxCoins() { return getStorage(rt::String("coins"))->getMaxValue(); }
+
+bool Player::addCoins(int32_t amount) {
+  rt::Ref<item::Storage> coins = getStorage(rt::String("coins"));
+  const bool changed = coins->addValue(amount);
+  // Scores are the local player's.
+  if (changed && isPlayer(true))
+    if (auto a = orvexfl::achievement::Achievements::instance) a->submitScore(rt::String("coins"), coins->getValue());
+  return changed;
+}
+
+void Player::showCoins() {
+  static const rt::Atom kGui("gui"), kCoins("coins");
+  rt::Dynamic hud = gui ? rt::Dynamic(gui) : rt::Dynamic();
+  if (hud.isNull() && vehicle) hud = rt::Reflect::getProperty(rt::Dynamic(vehicle), kGui);
+  if (hud.isNull()) return;
+  rt::Ref<platform::display::DisplayObject> counter =
+      rt::Reflect::getProperty(hud, kCoins).as<platform::display::DisplayObject>();
+  rt::Ref<orvexfl::ContainerSprite> layers = Main::getContainer();
+  if (counter && layers) layers->addDisplay(counter, 3);
+}
+
+void Player::addQuest(const rt::Ref<npc::Quest>& quest) { state->addQuest(quest); }
+void Player::removeQuest(const rt::String& id) { state->removeQuest(id); }
+void Player::removeQuestsByGiver(const rt::String& giver) { state->removeQuestsByGiver(giver); }
+
+bool Player::completeQuest(const rt::Ref<npc::Quest>& quest, bool consume, const rt::Ref<item::BaseInventory>& inv,
+                           int32_t mode) {
+  return state->completeQuest(rt::Ref<Player>(this), quest, consume, inv, mode);
+}
+
+bool Player::canCompleteQuest(const rt::String& id, const rt::Ref<item::BaseInventory>& inv) {
+  return state->canCompleteQuest(rt::Ref<Player>(this), id, inv);
+}
+
+bool Player::questRequirementsMet(const rt::String& id, const rt::Ref<item::BaseInventory>& inv) {
+  rt::Ref<npc::Quest> quest = npc::Quest::get(id);
+  if (!quest) return false;
+  if (getStorage(rt::String("coins"))->getValue() < quest->coins) return false;
+  rt::Ref<Player> self(this);
+  for (const auto& r : quest->requires_->items())
+    if (r && !r->isMet(self, inv)) return false;
+  return true;
+}
+
+bool Player::hasQuest(const rt::String& id) { return state->hasQuest(id); }
+bool Player::questComplete(const rt::String& id) { return state->questComplete(id); }
+rt::Ref<rt::Object> Player::getQuests() { return state->getQuests(); }
+rt::Ref<rt::Object> Player::getCompleteQuests() { return state->getCompleteQuests(); }
+int32_t Player::getQuestCount(bool includeComplete) { return state->getQuestCount(includeComplete); }
+
+void Player::checkQuestComplete(const rt::Dynamic&) {
+  if (!area.lock() || !isPlayer(true)) return;
+  rt::Ref<Player> self(this);
+  std::vector<rt::Ref<npc::Quest>> ready;
+  for (const auto& q : state->quests->items()) {
+    if (!q || q->id.isNull() || !q->hasCanCompleteEvent()) continue;
+    if (firingQuestComplete->exists(q->id)) continue;
+    if (!state->canCompleteQuest(self, q->id, nullptr)) continue;
+    firingQuestComplete->set(q->id, true);
+    ready.push_back(q);
+  }
+  for (const auto& q : ready) {
+    const rt::String id = q->id;
+    q->runCanCompleteEvent(self, rt::fn([self, id]() { self->firingQuestComplete->remove(id); }));
+  }
+}
+
+bool Player::getFlag(const rt::String& name) { return state->getFlag(name); }
+void Player::setFlag(const rt::String& name, bool value) { state->setFlag(name, value); }
+int32_t Player::getVar(const rt::String& name) { return state->getVar(name); }
+void Player::setVar(const rt::String& name, int32_t value) { state->setVar(name, value); }
+void Player::addVar(const rt::String& name, int32_t amount) { state->addVar(name, amount); }
+bool Player::hasVar(const rt::String& name) { return state->hasVar(name); }
+int32_t Player::getTmpVar(const rt::String& name) { return state->getTmpVar(name); }
+void Player::setTmpVar(const rt::String& name, int32_t value) { state->setTmpVar(name, value); }
+void Player::addTmpVar(const rt::String& name, int32_t amount) { state->addTmpVar(name, amount); }
+bool Player::hasTmpVar(const rt::String& name) { return state->hasTmpVar(name); }
+rt::String Player::getString(const rt::String& name) { return state->getString(name); }
+void Player::setString(const rt::String& name, const rt::String& value) { state->setString(name, value); }
+bool Player::hasString(const rt::String& name) { return state->hasString(name); }
+rt::Ref<orvex::common::Pair> Player::getContact(const rt::String& name) { return state->getContact(name); }
+bool Player::hasContact(const rt::String& name) { return state->hasContact(name); }
+
+bool Player::setContact(const rt::String& name, const rt::String& value, bool quiet) {
+  if (name.isNull()) return false;
+  state->setContact(name, value, quiet);
+  return true;
+}
+
+void Player::removeContact(const rt::String& name) { state->removeContact(name); }
+
+int32_t Player::getDigCount(const rt::String& tile) { return state->getDigCount(tile); }
+void Player::setDigCount(const rt::String& tile, int32_t n) { state->setDigCount(tile, n); }
+void Player::addDigCount(const rt::String& tile, int32_t n) { state->addDigCount(tile, n); }
+int32_t Player::getKillCount(const rt::String& enemy) { return state->getKillCount(enemy); }
+void Player::setKillCount(const rt::String& enemy, int32_t n) { state->setKillCount(enemy, n); }
+
+void Player::addKillCount(const rt::String& enemy, int32_t count) {
+  rt::Ref<State> st = state;
+  auto kill = rt::make<rt::Anon>();
+  kill->set(rt::Atom("id"), rt::Dynamic(enemy));
+  kill->set(rt::Atom("count"), rt::Dynamic(count));
+  // Main.runEvent calls the completion at once for another player or a type
+  // without "onKill".
+  Main::runEvent(rt::String("onKill"), rt::Ref<Player>(this), progXml(info), rt::Dynamic(kill),
+                 rt::fn([st, enemy, count]() { st->addKillCount(enemy, count); }), nullptr, nullptr);
+}
+
+void Player::setAutoCollect(int32_t value) { storeToggle(AUTO_COLLECT, value, "auto_collect"); }
+void Player::setBlueprintPlace(bool value) { storeToggle(BLUEPRINT_PLACE, value, "blueprint_place"); }
+void Player::setHotkeySwitch(bool value) { storeToggle(HOTKEY_SWITCH, value, "hotkey_switch"); }
+void Player::setItemDiscover(bool value) { storeToggle(ITEM_DISCOVER, value, "item_discover"); }
+void Player::setMoveAll(bool value) { storeToggle(MOVE_ALL, value, "move_all"); }
+void Player::setTalkQuest(bool value) { storeToggle(TALK_QUEST, value, "talk_quest"); }
+void Player::setWarnToss(bool value) { storeToggle(WARN_TOSS, value, "warn_toss"); }
+
+void Player::setStorehousePriority(bool value) {
+  if (!storeToggle(STOREHOUSE_PRIORITY, value, "storehouse_priority")) return;
+  if (rt::Ref<Player> p = localPlayer()) {
+    p->currentStorehouse = nullptr;
+    progCall(p.get(), "updateStorehouse", {});
+  }
+}
+
+bool Player::isAutoCollect(int32_t extraWeight) {
+  rt::Ref<Player> p = localPlayer();
+  if (!p || p->vehicle || AUTO_COLLECT < 0) return AUTO_COLLECT >= 0;
+  if (AUTO_COLLECT > 0) return true;
+  progCall(p.get(), "weightCheck", {rt::Dynamic(extraWeight)});
+  const double room = p->inventory->getWeight() + extraWeight - p->capacity->get().toFloat();
+  return room <= 0;
 }
 
 // ==== end storage ====
 
 // ==== death ====
+namespace {
+constexpr int32_t kFadeFrames = 60;
+constexpr int32_t kTileSize = 16;
+constexpr int32_t kRespawnHealth = 1;
+constexpr int32_t kInvulnerableSeconds = 20;
+
+// An attribute of the respawn entry (an XML element or a view of one).
+rt::String entryAttr(const rt::Dynamic& entry, const char* name) {
+  return rt::Reflect::callField(entry, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
+}
+
+// The respawn entry (the player's getEntry); while the player has none
+// bound, the type's first "respawn" element.
+rt::Dynamic respawnEntry(Player* self) {
+  bool found = false;
+  rt::Dynamic e = progCall(self, "getEntry", {}, &found);
+  if (found || !self->info || !self->info->xml) return e;
+  rt::Dynamic it = self->info->xml->elementsNamed(rt::String("respawn"));
+  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return rt::Dynamic();
+  return rt::Reflect::callField(it, rt::Atom("next"), {});
+}
+
+// Whether the camera centres on the player (its cameraCentered): true
+// unless the equipped pickaxe names a flag the state does not hold.
+bool cameraOnPlayer(Player* self) {
+  bool found = false;
+  const rt::Dynamic r = progCall(self, "cameraCentered", {}, &found);
+  if (found) return r.toBool();
+  rt::Ref<item::Item> pick = self->equipment ? self->equipment->getItem(rt::String("pickaxe")) : nullptr;
+  rt::Ref<item::ItemInfo> def = pick ? pick->info : nullptr;
+  const rt::String flag = def && def->xml ? def->xml->get(rt::String("flag")) : rt::String();
+  return flag.isNull() || (self->state && self->state->getFlag(flag));
+}
+
+double deathCoord(const rt::String& v) {
+  if (v.isNull()) return 0;
+  const double d = rt::parseFloat(v.view());
+  return std::isnan(d) ? 0 : d;
+}
+}  // namespace
+
+void Player::onDeath(const rt::Dynamic& attacker, const rt::Ref<world::Element>& cause) {
+  if (!isPlayer(true)) return;
+  // What follows is the local user's: the watchers send it to the others.
+  orvexfl::transition::ActionKeyScope acting(true);
+  world::Object::onDeath(attacker, cause);
+  rt::Ref<Player> self(this);
+  rt::Dynamic why{cause};
+  Main::runEvent(rt::String("onDeath"), self, progXml(info), rt::Dynamic(self),
+                 rt::fn([self, attacker, why]() { self->_onDeath(attacker, why); }), nullptr, nullptr);
+}
+
+void Player::_onDeath(const rt::Dynamic&, const rt::Dynamic&) {
+  // A death script that ends after onDeath returned finds the flag as the
+  // game left it; the death is still the local user's to send.
+  orvexfl::transition::ActionKeyScope acting(orvexfl::TouchAdapter::__is_action_key || isPlayer(true));
+  rt::Ref<Player> self(this);
+  if (vehicle) {
+    bool found = false;
+    rt::Reflect::callField(rt::Dynamic(vehicle), rt::Atom("dismount"), rt::Args(), &found);
+    if (!found || vehicle) set_vehicle(nullptr);
+  }
+  if (familiar) {
+    // The familiar stops following the equipment's "familiar" slot.
+    static const rt::Atom kChangeFamiliar("change_familiar"), kHide("hide");
+    const rt::Dynamic handler{familiar};
+    if (equipment)
+      if (rt::Ref<item::EquipmentSlots::Cell> slot = equipment->get(rt::String("familiar")))
+        if (rt::Ref<rt::Function> listener = rt::Reflect::getProperty(handler, kChangeFamiliar).as<rt::Function>())
+          slot->removeEventListener(rt::Atom(orvex::common::mutables::Mutable::UPDATED), listener);
+    rt::Reflect::callField(handler, kHide, rt::Args());
+    orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(familiar));
+  }
+  if (showHair != 0) {
+    bool found = false;
+    const rt::Dynamic hair = progCall(this, "getShowHair", {rt::Dynamic(false)}, &found);
+    if (found) showHair = hair.toInt();
+    progCall(this, "updateColors", {rt::Dynamic(false)});
+  }
+  const rt::Ref<PlayerInfo>& type = info;
+  stamina = (type ? type->stamina : 0) + progStat(stats, "stamina");
+  const rt::Dynamic entryXml = respawnEntry(this);
+  if (!entryXml.isNull()) {
+    location = entryAttr(entryXml, "area");
+    __location_id = -1;
+    prevLocation = rt::String();
+    xPos = rt::floatToInt(std::floor(kTileSize * deathCoord(entryAttr(entryXml, "x")) + 0.5));
+    yTile = rt::floatToInt(std::floor(kTileSize * deathCoord(entryAttr(entryXml, "y")) + 0.5));
+  }
+  const bool local = isPlayer(true);
+  rt::Ref<world::Area> in = rt::as<world::Area>(area.lock());
+  if (!in) {
+    // Out of every area the sprite cannot play the death, but the local
+    // player must still reach the game-over screen.
+    if (local) gameOver();
+    return;
+  }
+  rt::Ref<lerps::LerpSpriteBase> sprite = renderer;
+  renderer = nullptr;
+  if (in->objects) in->objects->destroyObject(self, nullptr, nullptr);
+  area = nullptr;
+  if (!local) return;
+  if (!sprite) {
+    gameOver();
+    return;
+  }
+  Main::closeWindows(nullptr);
+  rt::Reflect::callField(rt::Dynamic(sprite), rt::Atom("kill"), rt::Args());
+  modal = rt::make<orvexfl::transition::Modal>(sprite, nullptr);
+}
+
+void Player::gameOver() {
+  if (modal) {
+    rt::Ref<orvexfl::transition::Modal> m = modal;
+    modal = nullptr;
+    m->kill(nullptr);
+  }
+  rt::Ref<Player> self(this);
+  auto fade = rt::fn([self]() {
+    const double offsetY = cameraOnPlayer(self.get()) ? 0 : 72 - 1.5 * kTileSize;
+    rt::make<orvexfl::transition::EllipseFade>(rt::fn([]() { Main::gameOver(); }), kFadeFrames, 0.0, offsetY);
+  });
+  if (orvexfl::WindowCount::window_ct != 0)
+    rt::make<orvexfl::InvokeLater>(fade, 0);
+  else
+    fade->call(rt::Args());
+}
+
+void Player::onRespawn() {
+  setHealth(kRespawnHealth);
+  // tempBuff leaves a buff with as much time or more running.
+  stats->get(rt::String("invulnerable"))->tempBuff(1, kInvulnerableSeconds);
+}
+
 // ==== end death ====
 
 // ==== record ====
@@ -1649,12 +2218,85 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("increaseValue", &Player::increaseValue);
   // ==== end reflect tick ====
   // ==== reflect progression ====
+  b.method("levelFromExperience", &Player::levelFromExperience);
+  b.staticMethod("experienceToNextLevel", &Player::experienceToNextLevel);
+  b.method("getLevel", &Player::getLevel);
+  b.method("getExpPercent", &Player::getExpPercent);
   b.method("addExp", &Player::addExp);
+  b.method("addAttackExp", &Player::addAttackExp);
+  b.method("levelUp", &Player::levelUp);
+  b.method("onLevelUp", &Player::onLevelUp);
+  b.method("getPointsForLevel", &Player::getPointsForLevel);
+  b.method("getMaxSkillPoints", &Player::getMaxSkillPoints);
+  b.method("getUsedSkillPoints", &Player::getUsedSkillPoints);
+  b.method("adjustSkills", &Player::adjustSkills);
+  b.method("setAbility", &Player::setAbility);
+  b.method("removeAbility", &Player::removeAbility);
+  b.method("getAbility", &Player::getAbility);
+  b.method("applyMod", &Player::applyMod, rt::opt(1));
+  b.method("getDifficulty", &Player::getDifficulty);
+  b.method("setDifficulty", &Player::setDifficulty);
   // ==== end reflect progression ====
   // ==== reflect storage ====
   b.method("getStorage", &Player::getStorage);
+  b.method("hasStorage", &Player::hasStorage);
+  b.method("getStorageValue", &Player::getStorageValue);
+  b.method("addStorage", &Player::addStorage);
+  b.method("loseStorage", &Player::loseStorage);
+  b.method("getCoins", &Player::getCoins);
+  b.method("getMaxCoins", &Player::getMaxCoins);
+  b.method("addCoins", &Player::addCoins);
+  b.method("showCoins", &Player::showCoins);
+  b.method("addQuest", &Player::addQuest);
+  b.method("removeQuest", &Player::removeQuest);
+  b.method("removeQuestsByGiver", &Player::removeQuestsByGiver);
+  b.method("completeQuest", &Player::completeQuest, rt::opt(true), rt::opt(rt::Dynamic()), rt::opt(0));
+  b.method("canCompleteQuest", &Player::canCompleteQuest, rt::opt(rt::Dynamic()));
+  b.method("questRequirementsMet", &Player::questRequirementsMet, rt::opt(rt::Dynamic()));
+  b.method("hasQuest", &Player::hasQuest);
+  b.method("questComplete", &Player::questComplete);
+  b.method("getQuests", &Player::getQuests);
+  b.method("getCompleteQuests", &Player::getCompleteQuests);
+  b.method("getQuestCount", &Player::getQuestCount);
+  b.method("checkQuestComplete", &Player::checkQuestComplete, rt::opt(rt::Dynamic()));
+  b.method("getFlag", &Player::getFlag);
+  b.method("setFlag", &Player::setFlag);
+  b.method("getVar", &Player::getVar);
+  b.method("setVar", &Player::setVar);
+  b.method("addVar", &Player::addVar);
+  b.method("hasVar", &Player::hasVar);
+  b.method("getTmpVar", &Player::getTmpVar);
+  b.method("setTmpVar", &Player::setTmpVar);
+  b.method("addTmpVar", &Player::addTmpVar);
+  b.method("hasTmpVar", &Player::hasTmpVar);
+  b.method("getString", &Player::getString);
+  b.method("setString", &Player::setString);
+  b.method("hasString", &Player::hasString);
+  b.method("getContact", &Player::getContact);
+  b.method("hasContact", &Player::hasContact);
+  b.method("setContact", &Player::setContact, rt::opt(false));
+  b.method("removeContact", &Player::removeContact);
+  b.method("getDigCount", &Player::getDigCount);
+  b.method("setDigCount", &Player::setDigCount);
+  b.method("addDigCount", &Player::addDigCount);
+  b.method("getKillCount", &Player::getKillCount);
+  b.method("setKillCount", &Player::setKillCount);
+  b.method("addKillCount", &Player::addKillCount);
+  b.staticMethod("setAutoCollect", &Player::setAutoCollect);
+  b.staticMethod("setBlueprintPlace", &Player::setBlueprintPlace);
+  b.staticMethod("setHotkeySwitch", &Player::setHotkeySwitch);
+  b.staticMethod("setItemDiscover", &Player::setItemDiscover);
+  b.staticMethod("setMoveAll", &Player::setMoveAll);
+  b.staticMethod("setStorehousePriority", &Player::setStorehousePriority);
+  b.staticMethod("setTalkQuest", &Player::setTalkQuest);
+  b.staticMethod("setWarnToss", &Player::setWarnToss);
+  b.staticMethod("isAutoCollect", &Player::isAutoCollect, rt::opt(0));
   // ==== end reflect storage ====
   // ==== reflect death ====
+  b.method("onDeath", &Player::onDeath);
+  b.method("_onDeath", &Player::_onDeath);
+  b.method("gameOver", &Player::gameOver);
+  b.method("onRespawn", &Player::onRespawn);
   // ==== end reflect death ====
   // ==== reflect record ====
   b.method("write", &Player::write);
