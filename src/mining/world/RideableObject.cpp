@@ -4,6 +4,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Session.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"

@@ -1,4 +1,5 @@
 #include "mining/item/Equipment.hpp"
+#include "mining/item/EquipmentSlots.hpp"
 
 #include <gtest/gtest.h>
 
@@ -147,10 +148,12 @@ TEST_F(EquipmentTest, CanFlyChecksSlotStateWeightAndRunningCost) {
   p->inventory->weight = 21;
   EXPECT_FALSE(wings->canFly(p));
   p->inventory->weight = 0;
-  p->equipment->equip(rt::String("back"), wings);
-  p->equipment->setState(rt::String("back"), 2);
+  p->equipment = rt::make<mining::item::EquipmentSlots>(
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("back")}));
+  p->equipment->forceEquip(rt::String("back"), rt::Dynamic(p), rt::make<mining::item::Item>(wings, 0, rt::String()));
+  p->equipment->getState(rt::String("back"))->set(rt::Dynamic(2));
   EXPECT_FALSE(wings->canFly(p));
-  p->equipment->setState(rt::String("back"), 1);
+  p->equipment->getState(rt::String("back"))->set(rt::Dynamic(1));
   EXPECT_TRUE(wings->canFly(p));
   auto jet = equipment(R"(<item id="jet" slot="back"><flight><equipCost storage="fuel" cost="2"/></flight></item>)");
   EXPECT_FALSE(jet->canFly(p));

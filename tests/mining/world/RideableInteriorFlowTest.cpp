@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "mining/item/EquipmentSlots.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
@@ -102,7 +103,9 @@ TEST_F(RideableInteriorFlowTest, LeavingWaitsForTheClosedIrisThenStepsOutBesideT
   // A pickaxe whose flag the player has not earned lowers the iris centre
   // by 48 pixels; once the flag is held it is centred again.
   auto pick = rt::make<mining::item::ItemInfo>(rt::make<orvexfl::XmlPath>(areatest::xml("<item id='pick' flag='deep'/>"), rt::String()));
-  hero->equipment->equip(rt::String("pickaxe"), pick);
+  hero->equipment = rt::make<mining::item::EquipmentSlots>(
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("pickaxe")}));
+  hero->equipment->forceEquip(rt::String("pickaxe"), rt::Dynamic(hero), rt::make<mining::item::Item>(pick, 0, rt::String()));
   for (bool held : {false, true}) {
     SCOPED_TRACE(held);
     if (held) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/network/Session.hpp"
 #include "mining/world/Areas.hpp"
@@ -293,12 +294,14 @@ TEST_F(RideableInteriorTest, EnteringPlacesThePlayerAtTheEntryOrTheOperatingPosi
 TEST_F(RideableInteriorTest, FlightComesFromTheFirstEquippedItemWithAFlightRecord) {
   auto p = player(0, 0);
   EXPECT_TRUE(p->getFlight().isNull());
-  p->equipment->equip(rt::String("head"), rt::make<mining::item::ItemInfo>(
-                                              rt::make<orvexfl::XmlPath>(areatest::xml("<item id='cap'/>"), rt::String())));
+  p->equipment = rt::make<mining::item::EquipmentSlots>(
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("head"), rt::String("back")}));
+  auto cap = rt::make<mining::item::ItemInfo>(rt::make<orvexfl::XmlPath>(areatest::xml("<item id='cap'/>"), rt::String()));
+  p->equipment->forceEquip(rt::String("head"), rt::Dynamic(p), rt::make<mining::item::Item>(cap, 0, rt::String()));
   EXPECT_TRUE(p->getFlight().isNull());
   auto wings = rt::make<mining::item::Equipment>(
       rt::make<orvexfl::XmlPath>(areatest::xml("<item id='wings'><flight height='12'/></item>"), rt::String()));
-  p->equipment->equip(rt::String("back"), wings);
+  p->equipment->forceEquip(rt::String("back"), rt::Dynamic(p), rt::make<mining::item::Item>(wings, 0, rt::String()));
   auto got = p->getFlight().as<mining::item::Equipment>();
   ASSERT_TRUE(got);
   EXPECT_EQ(got->flight->height, 12);
