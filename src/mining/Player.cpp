@@ -566,7 +566,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
           int64_t cost = d * blockCost;
           const rt::String statName = xml->get(rt::String("staminaStat"));
           if (!statName.isNull() && cost >= 1) {
-            const int64_t v = vitalStat(stats, statName);
+            const int64_t v = stats ? stats->getInt(statName) : 0;
             const int64_t cut = static_cast<int64_t>(std::ceil(static_cast<double>(cost) * static_cast<double>(v) / 10.0));
             cost -= std::min(cost - 1, cut);
           }
@@ -621,7 +621,10 @@ rt::String eatStorageId(const rt::Ref<item::ItemInfo>& info) {
 std::vector<rt::Ref<orvexfl::IXml>> statChildren(const rt::Ref<item::ItemInfo>& info) {
   std::vector<rt::Ref<orvexfl::IXml>> out;
   if (!info || !info->xml) return out;
-  for (const rt::Ref<orvexfl::IXml>& c : info->xml->elementsNamed(rt::String("stat"))) out.push_back(c);
+  rt::Dynamic it = info->xml->elementPathsNamed(rt::String("stat"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    if (rt::Ref<orvexfl::IXml> c = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>())
+      out.push_back(c);
   return out;
 }
 
@@ -776,7 +779,7 @@ bool Player::eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
   if (count >= 1)
     for (const rt::Ref<orvexfl::IXml>& st : statChildren(info)) {
       const int64_t v = xmlNumber(st, "value");
-      text += " [tile=stat." + st->get(rt::String("id")).toString().std() + "] ";
+      text += " [tile=stat." + st->get(rt::String("id")).std() + "] ";
       if (v >= 1) text += "+";
       text += orvex::common::Utils::largeNumberFormat(clampInt(v * count)).std();
     }
@@ -870,7 +873,7 @@ std::vector<rt::Ref<item::ItemData>> stacksOf(const rt::Ref<item::BaseInventory>
       return rt::Dynamic(order(a.size() > 0 ? a[0].as<item::ItemData>() : nullptr,
                                a.size() > 1 ? a[1].as<item::ItemData>() : nullptr));
     });
-  rt::Dynamic it = rt::Dynamic(inv->getItems(rt::Dynamic(filter), sort ? rt::Dynamic(sort) : rt::Dynamic()));
+  rt::Dynamic it = rt::Dynamic(inv->getItems(filter, sort));
   while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
     if (rt::Ref<item::ItemData> d = rt::Reflect::callField(it, rt::Atom("next"), {}).as<item::ItemData>())
       out.push_back(d);
@@ -988,17 +991,19 @@ void Player::handleSecond() {
     // A snapshot: an overlap reaction may change the list.
     std::vector<rt::Ref<world::Object>> over;
     for (int32_t i = 0; i < overObjects->length(); ++i)
-      if (rt::Ref<world::Object> o = rt::as<world::Object>(overObjects->get(i))) over.push_back(o);
+      if (rt::Ref<world::Object> o = overObjects->get(i).as<world::Object>()) over.push_back(o);
     for (const rt::Ref<world::Object>& o : over) o->overlapSecond(self);
   }
   const bool underwater = callPlayer(this, "isUnderwater", {}).toBool();
   if (equipment) {
-    for (const rt::String& s : equipment->slotIdList()) {
+    std::vector<rt::String> ids;
+    if (equipment->slot_ids) ids = equipment->slot_ids->items();
+    for (const rt::String& s : ids) {
       rt::Ref<item::Item> worn = equipment->getItem(s);
       if (!worn || !worn->info) continue;
       rt::Ref<item::ItemInfo> info = worn->info;
       if (!worksUnderwater(this, info, underwater)) continue;
-      info->runEvent(rt::String("handleSecond"), self, worn);
+      info->runEvent(rt::String("handleSecond"), self, rt::Dynamic(worn), nullptr, nullptr, nullptr);
       auto hiddenSlot = [this]() { return hidden ? hidden->get().toStringOrNull() : rt::String(); };
       if (hiddenSlot() != s && info->equipCost) {
         rt::Ref<item::EquipCost> cost = rt::as<item::EquipCost>(info->equipCost);
@@ -1140,7 +1145,7 @@ void Player::levelUp(int32_t newLevel) {
   const int32_t gained = getPointsForLevel(newLevel) - getPointsForLevel(oldLevel);
   // The HUD's popup, made by name: the HUD classes come with the HUD.
   static const rt::String kPopup("com.tamsinvoll.mining.ui.LevelUpPopup");
-  if (rt::ClassInfo* popup = rt::ClassInfo::byName(kPopup)) {
+  if (const rt::ClassInfo* popup = rt::ClassInfo::byName(kPopup)) {
     std::array<rt::Dynamic, 4> args{rt::Dynamic(rt::Ref<Player>(this)), rt::Dynamic(oldLevel), rt::Dynamic(newLevel),
                                     rt::Dynamic(gained)};
     popup->create(rt::Args(args));
