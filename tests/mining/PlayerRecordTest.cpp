@@ -91,7 +91,7 @@ TEST_F(PlayerRecordTest, TransfersCarryTheVehiclesObjectIdAndDropVehiclesWithout
 TEST_F(PlayerRecordTest, NoReturnPointNoDifficultyIdAndOutOfRangeVitals) {
   rt::Ref<Player> p = rich();
   p->prevLocation = rt::String();
-  p->difficulty = rt::make<mining::DifficultyMode>();
+  p->difficulty = rt::make<mining::DifficultyMode>(rt::EmptyTag{});
   p->difficulty->id = rt::String();
   p->stamina = -4;
   p->oxygen = 70000;
