@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/Main.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
@@ -83,6 +84,7 @@ TEST_F(ItemRecordTest, ReadsEveryLayoutAndStaysInStep) {
     EXPECT_EQ(in->position(), static_cast<int32_t>(bytes.bytes.size()));
   }
   EXPECT_TRUE(traced("No Item found: lost"));
+  EXPECT_TRUE(mining::Main::error);  // the save is reported incomplete
 }
 
 TEST_F(ItemRecordTest, WriteThenReadKeepsTheItem) {
