@@ -8,6 +8,7 @@
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/structure/Recipe.hpp"

@@ -5,6 +5,7 @@
 
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemEvent.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "runtime/WeakRef.hpp"

@@ -7,6 +7,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemEvent.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "runtime/Trace.hpp"
@@ -24,7 +25,7 @@ constexpr int32_t kOldDurabilityUntil = 29;
 
 rt::String nameText(const rt::Ref<ItemCt>& r) {
   if (!r || !r->item) return rt::String("");
-  rt::Ref<MutableText> n = r->item->getName();
+  rt::Ref<ItemInfo::MutableText> n = r->item->getName();
   return n ? n->toString() : rt::String("");
 }
 

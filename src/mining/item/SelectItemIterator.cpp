@@ -4,6 +4,7 @@
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 
 namespace mining::item {

@@ -5,6 +5,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "orvexfl/ui/Popup.hpp"

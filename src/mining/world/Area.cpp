@@ -21,6 +21,7 @@
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/VehicleInventory.hpp"

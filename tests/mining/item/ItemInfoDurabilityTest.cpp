@@ -137,7 +137,7 @@ TEST_F(ItemInfoDurabilityTest, EatenStorageIsAPercentageOfThePoolsMaximum) {
   auto share = ItemInfo::create(view(R"(<item id="b" eatStorage="oil" value="50%"/>)"));
   share->getStorage(p);
   ASSERT_EQ(announced, 1);
-  p->storage->get(rt::String("oil"))->max = 7;
+  p->storage->get(rt::String("oil"))->cached_max_value = 7;
   EXPECT_EQ(share->getStorage(p), 3);
   EXPECT_EQ(announced, 1);
 }

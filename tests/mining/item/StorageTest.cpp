@@ -9,6 +9,7 @@
 
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/support/InventoryFixture.hpp"
 #include "orvex/common/mutable/Static.hpp"
