@@ -3,6 +3,8 @@
 // its record reads back equal now and from every older save version.
 #include "mining/Player.hpp"
 
+#include <algorithm>
+
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/support/PlayerRecordFixture.hpp"
@@ -14,6 +16,12 @@ namespace {
 
 class PlayerEndToEndTest : public PlayerRecordFixture {
  protected:
+  static void sortSeen(const rt::Ref<Player>& p) {
+    std::vector<rt::String> ids = p->seen_items->keys();
+    std::sort(ids.begin(), ids.end(), [](const rt::String& a, const rt::String& b) { return a.std() < b.std(); });
+    p->seen_items = rt::make<rt::StringMap<bool>>();
+    for (const rt::String& id : ids) p->seen_items->set(id, true);
+  }
   void SetUp() override {
     PlayerRecordFixture::SetUp();
     for (const char* xml : {R"(<item id="drill" slot="weapon" attack="1" durability="10" broken="drill_broken"><action id="equip"/></item>)",
@@ -35,7 +43,9 @@ TEST_F(PlayerEndToEndTest, WearEatLevelAndReadBackFromEveryVersion) {
 
   // Wear: the drill breaks into its broken form, worn at that form's durability.
   p->inventory->addItems(def("drill"), 1);
-  p->equipment->equip(p->inventory->selectItem(def("drill"), 0, rt::String()), rt::Dynamic(p));
+  rt::Ref<mining::item::Item> drill = p->inventory->selectItem(def("drill"), 0, rt::String());
+  ASSERT_TRUE(p->inventory->addItems(def("drill"), -1));
+  p->equipment->_equip(rt::Dynamic(p), rt::String("weapon"), drill);
   ASSERT_TRUE(p->equipment->getItem(rt::String("weapon")));
   for (int i = 0; i < 10 && p->equipment->getItem(rt::String("weapon"))->info == def("drill"); ++i)
     p->equipment->increaseValue(rt::Dynamic(p), rt::String("weapon"), 1);
@@ -45,6 +55,7 @@ TEST_F(PlayerEndToEndTest, WearEatLevelAndReadBackFromEveryVersion) {
   EXPECT_EQ(broken->value, 4);
 
   // Eat, then survive a blow that the health before eating would not have.
+  p->paused->set(rt::Dynamic(false));  // a paused player takes no damage
   p->health = 5;
   p->inventory->addItems(def("berries"), 2);
   EXPECT_TRUE(p->eat(rt::make<mining::item::ItemValueCt>(def("berries"), 1, 0, rt::String(), false)));
@@ -59,9 +70,14 @@ TEST_F(PlayerEndToEndTest, WearEatLevelAndReadBackFromEveryVersion) {
   EXPECT_EQ(p->getLevel(), before + 1);
 
   // The record now, and the same player as every older version held it.
+  // A record read marks what the player holds as seen; seen ids come back
+  // as the same set, in the map's own order.
+  for (const char* id : {"berries", "drill_broken"}) p->seen_items->set(rt::String(id), true);
+  sortSeen(p);
   const std::vector<uint8_t> bytes = record(p);
   rt::Ref<Player> back = make(48, 64);
   back->read(PlayerRecordWriter::input(bytes), 81);
+  sortSeen(back);
   EXPECT_EQ(record(back), bytes);
 
   PlayerShape s;

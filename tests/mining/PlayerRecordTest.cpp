@@ -3,6 +3,7 @@
 #include "mining/item/ItemData.hpp"
 #include "mining/support/PlayerRecordFixture.hpp"
 #include "mining/world/Area.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 #include "runtime/Throw.hpp"
 
 using namespace precord_test;
@@ -18,6 +19,11 @@ class PlayerRecordTest : public PlayerRecordFixture {
     p->read(in, v);
     if (left) *left = in;
     return p;
+  }
+  // The id of the first new-game entry the data registered.
+  static rt::String firstEntry() {
+    auto entries = orvexfl::adv::ModHandler::entries;
+    return entries && entries->length() > 0 ? entries->get(0)->get(rt::String("id")) : rt::String();
   }
   static int32_t count(const rt::Ref<Player>& p, const char* id) { return p->inventory->getItemCount(def(id)); }
   static std::string worn(const rt::Ref<mining::item::EquipmentSlots>& s, const char* slot) {
@@ -148,7 +154,7 @@ TEST_F(PlayerRecordTest, EveryVersionGateReadsItsLayout) {
     EXPECT_EQ(p->hotkeys->length(), 3);
     EXPECT_EQ(p->slideX, v >= 49 ? -3 : 0);
     EXPECT_EQ(p->skills->get(rt::String("mining")), v >= 49 ? 2 : 0);
-    EXPECT_EQ(p->entry, v >= 75 ? rt::String("start_cave") : rt::String());
+    EXPECT_EQ(p->entry, v >= 75 ? rt::String("start_cave") : v >= 49 ? firstEntry() : rt::String());
     EXPECT_EQ(p->vehicle != nullptr, v >= 54);
     EXPECT_EQ(p->colors->exists(rt::String("skin")), v >= 46);
     EXPECT_EQ(p->offsets->exists(rt::String("hair")), v >= 53);

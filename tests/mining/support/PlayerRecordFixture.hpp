@@ -54,7 +54,7 @@ class PlayerRecordFixture : public minetest::MainFixture {
     mining::world::ObjectInfo::loadInfo(
         rt::make<mining::world::VehicleInfo>(model_test::view(R"(<vehicle id="cart" health="40"/>)")));
     type = rt::make<mining::PlayerInfo>(model_test::view(
-        R"(<player id="hero" health="300" stamina="300" oxygen="300"><skill id="mining" maxLevel="5"/></player>)"));
+        R"(<player id="hero" health="300" stamina="300" oxygen="300" maxLevel="10"><skill id="mining" maxLevel="5"/></player>)"));
     mining::Main::error = false;
   }
   void TearDown() override {
