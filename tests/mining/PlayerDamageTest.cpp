@@ -108,10 +108,9 @@ TEST_F(PlayerDamageTest, ShieldPaths) {
 TEST_F(PlayerDamageTest, AShieldWithoutABlockWearsByTheBlowAndTakesTheDifficultysShare) {
   player->difficulty = rt::make<mining::DifficultyMode>(rt::EmptyTag{});
   player->difficulty->maxShieldBlock = 4;
-  rt::Ref<mining::item::ItemInfo> info = item(R"(<item id="buckler" slot="shield" defense="1" durability="50"/>)");
-  player->inventory->addItems(info, 1);
-  player->equipment->equip(rt::make<mining::item::Item>(info, 0, rt::String()), rt::Dynamic(player));
-  player->shield->set(rt::Dynamic(player->equipment->getItem(rt::String("shield"))));
+  slots({rt::String("shield")});
+  player->shield->set(
+      rt::Dynamic(wear(item(R"(<item id="buckler" slot="shield" defense="1" durability="50"/>)"))));
   player->loseHealth(7, 0, rt::Dynamic(enemy));  // 6 after the defense: 6 wear, 2 go on
   EXPECT_EQ(player->equipment->getItem(rt::String("shield"))->value, 6);
   EXPECT_EQ(player->health, 18);

@@ -16,19 +16,7 @@ class PlayerTickTest : public VitalsFixture {
  protected:
   void SetUp() override {
     VitalsFixture::SetUp();
-    // A type with a head, a body and a tool slot.
-    type = rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
-        rt::Xml::parseElement(rt::String(R"(<player id="hero" health="20" stamina="25" oxygen="10">)"
-                                         R"(<slot id="head"/><slot id="body"/><slot id="tool"/></player>)")),
-        rt::String("data/core/")));
-    player = makePlayer();
-    app->player = player;
-  }
-  // Equips a new item of the definition.
-  rt::Ref<Item> wear(const rt::Ref<ItemInfo>& info, int32_t value = 0) {
-    player->inventory->addItems(info, 1, value);
-    player->equipment->equip(rt::make<Item>(info, value, rt::String()), rt::Dynamic(player));
-    return player->equipment->getItem(info->xml->get(rt::String("slot")));
+    slots({rt::String("head"), rt::String("body"), rt::String("tool")});
   }
 };
 

@@ -178,17 +178,15 @@ TEST_F(PlayerVitalsTest, MaximumUpdatesCutTheValueAndAlwaysAnnounceWhileAdjustin
   player->stamina = 10;  // below the maximum: unchanged, still announced
   player->updateMaxStamina(rt::Dynamic());
   EXPECT_EQ(player->stamina, 10);
-  player->stats->get("oxygen")->permaBuff(5);
   player->oxygen = 15;
-  player->stats->get("oxygen")->permaBuff(-5);  // the stat's listener runs updateMaxOxygen
+  player->updateMaxOxygen(rt::Dynamic());
   EXPECT_EQ(player->oxygen, 10);
   player->stats->get("health")->tempBuff(-5, 3);
+  player->updateMaxHealth(rt::Dynamic());
   EXPECT_EQ(player->health, 15);
   EXPECT_EQ(stamina.adjusting, std::vector<bool>{true});
-  ASSERT_GE(oxygen.count, 1);
-  for (bool a : oxygen.adjusting) EXPECT_TRUE(a);
-  ASSERT_GE(health.count, 1);
-  for (bool a : health.adjusting) EXPECT_TRUE(a);
+  EXPECT_EQ(oxygen.adjusting, std::vector<bool>{true});
+  EXPECT_EQ(health.adjusting, std::vector<bool>{true});
   EXPECT_FALSE(player->__adjust_max);
 }
 

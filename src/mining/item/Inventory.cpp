@@ -7,6 +7,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemEvent.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "runtime/Trace.hpp"

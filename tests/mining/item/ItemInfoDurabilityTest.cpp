@@ -138,7 +138,7 @@ TEST_F(ItemInfoDurabilityTest, EatenStorageIsAPercentageOfThePoolsMaximum) {
   ASSERT_EQ(announced, 1);
   ItemInfo::loadItem(view(R"(<item id="can" storage="oil" durability="7"/>)"));
   p->inventory->addItems(ItemInfo::get(rt::String("can")), 1);
-  p->storages->get(rt::String("oil"))->update();
+  p->storage->get(rt::String("oil"))->update();
   EXPECT_EQ(share->getStorage(p), 3);
   EXPECT_EQ(announced, 1);
 }

@@ -14,6 +14,8 @@
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/NotificationQueue.hpp"
 #include "orvex/common/Lang.hpp"
@@ -45,8 +47,12 @@ class VitalsFixture : public minetest::MainFixture {
     MainFixture::TearDown();
   }
 
+  // A player of the type at full health.
   rt::Ref<mining::Player> makePlayer() {
-    return rt::make<mining::Player>(nullptr, type, rt::Dynamic(0), rt::Dynamic(0));
+    auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(0), rt::Dynamic(0));
+    p->health = p->getMaxHealth();
+    p->paused->set(rt::Dynamic(false));  // no window open
+    return p;
   }
 
   // Loads the language file data/core/lang/<file> when it exists.
@@ -67,6 +73,17 @@ class VitalsFixture : public minetest::MainFixture {
                                                                  rt::String("data/"), rt::Dynamic(lookup));
     mining::item::ItemInfo::loadItem(v);
     return mining::item::ItemInfo::_get(v->get(rt::String("id")));
+  }
+
+  // Gives the player equipment slots of these ids.
+  void slots(std::vector<rt::String> ids) {
+    player->equipment = rt::make<mining::item::EquipmentSlots>(rt::make<rt::Array<rt::String>>(std::move(ids)));
+  }
+  // Puts a new item of the definition into its slot; the worn item.
+  rt::Ref<mining::item::Item> wear(const rt::Ref<mining::item::ItemInfo>& info, int32_t value = 0) {
+    const rt::String slot = info->xml->get(rt::String("slot"));
+    player->equipment->forceEquip(slot, rt::Dynamic(player), rt::make<mining::item::Item>(info, value, rt::String()));
+    return player->equipment->getItem(slot);
   }
 
   // The texts of the popups on the user-interface layer, oldest first.
