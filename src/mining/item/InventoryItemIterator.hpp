@@ -4,6 +4,7 @@
 // or joined result). Keys of the map are a snapshot taken at the start.
 
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"

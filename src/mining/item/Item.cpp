@@ -13,7 +13,6 @@
 #include "orvexfl/XmlAttr.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Event.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/StringTools.hpp"
 #include "tiles/Tile.hpp"
 
@@ -89,12 +88,7 @@ int32_t Item::getFeed() { return getDurability() - value; }
 
 bool Item::exists(const rt::Ref<BaseInventory>& inventory) {
   if (!inventory) return false;
-  // The inventory's stack of the definition, looked up by name so that the
-  // inventory layer stays free to shape its own face.
-  bool found = false;
-  const rt::Dynamic args[] = {rt::Dynamic(info)};
-  rt::Dynamic d = rt::Reflect::callField(rt::Dynamic(inventory), rt::Atom("getItem"), rt::Args(args, 1), &found);
-  rt::Ref<ItemData> data = found ? rt::fromDynamic<rt::Ref<ItemData>>(d) : rt::Ref<ItemData>();
+  rt::Ref<ItemData> data = inventory->getItem(info);
   if (!data) return false;
   rt::Ref<_ItemData::Values> map = data->getValues(getNameStr(), true);
   return map && map->getValueCount(value) > 0;

@@ -6,7 +6,9 @@
 // new), the empty part of a storage item (0 is full), or a free number for
 // actions and scripts. Every record stores it in 16 bits; the setters keep it
 // within 0..65533 so that it never meets the item-data record's markers
-// (0xFFFE, 0xFFFF) nor fails the 16-bit write.
+// (0xFFFE, 0xFFFF) nor fails the 16-bit write. A definition's durability may
+// be as high as 65535, so the wear of an unbreakable item may pass its
+// durability (up to 0xFFFD); breakable items break when they reach it.
 //
 // The custom name is a parameter text ("p<id>,m<id>&Shown name"): the keys
 // "p" (projectile, right overlay), "m" (modifier, right overlay), "l" (left

@@ -11,6 +11,9 @@
 
 namespace mining::item {
 
+// The observable text type of item names.
+using MutableText = orvex::common::mutables::Mutable;
+
 class ItemCt : public rt::Object, public Iconable {
  public:
   RT_CLASS(ItemCt)

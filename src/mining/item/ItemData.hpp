@@ -102,3 +102,6 @@ class ItemData : public ItemCt {
 };
 
 }  // namespace mining::item
+
+// Whoever walks a stack needs the walker too.
+#include "mining/item/ItemDataIterator.hpp"

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "mining/item/BaseInventory.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemData.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -155,6 +158,27 @@ TEST_F(ItemTest, OverlaysComeFromParametersThenAttributes) {
   }
   // "pnone" names nothing registered: reported, then the next source is tried.
   EXPECT_TRUE(traced("No Item found: none"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemTest, ScriptsReachItemsByName) {
+  auto lamp = load(R"(<item id="lamp" durability="100"/>)");
+  const rt::ClassInfo* cls = rt::ClassInfo::byName("com.tamsinvoll.mining.item.Item");
+  ASSERT_TRUE(cls);
+  const rt::Dynamic args[] = {rt::Dynamic(lamp), rt::Dynamic(5), rt::Dynamic(rt::String("&Old"))};
+  const rt::Dynamic item(cls->create(rt::Args(args, 3)));
+  EXPECT_EQ(rt::Reflect::callField(item, rt::Atom("getNameStr"), {}).toString().std(), "&Old");
+  EXPECT_EQ(rt::Reflect::callField(item, rt::Atom("getFeed"), {}).toInt(), 95);
+  // Setting the value by name stores it and announces nothing.
+  int* events = countValueEvents(rt::fromDynamic<rt::Ref<Item>>(item));
+  rt::Reflect::setField(item, rt::Atom("value"), rt::Dynamic(9));
+  EXPECT_EQ(rt::Reflect::field(item, rt::Atom("value")).toInt(), 9);
+  EXPECT_EQ(*events, 0);
+  const rt::Dynamic statics(rt::Reflect::field(rt::Dynamic(rt::make<rt::ClassValue>(cls)), rt::Atom("UPDATE_VALUE")));
+  EXPECT_EQ(statics.toString().std(), "update_value");
 }
 
 }  // namespace

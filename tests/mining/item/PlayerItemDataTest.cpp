@@ -1,0 +1,126 @@
+// The player items of the core data (data/core/defs/player_items.xml), read
+// through the game's own loaders after the item types and equipment they
+// build on: every kind loads without a complaint and says what it is for.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+
+namespace {
+
+using mining::item::ItemInfo;
+
+std::vector<std::string>* traced = nullptr;
+void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) {
+  if (traced) traced->push_back(v.toString().std());
+}
+
+class PlayerItemDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::ClassInfo::resetAllStatics();
+    loaders = rt::make<rt::DynStringMap>();
+    mining::Main::addActionEntries(loaders);
+    traced = &lines;
+    old = rt::Trace::setFunction(&captureTrace);
+    for (const char* f : {"items.xml", "equipment.xml", "player_items.xml"}) loadFile(f);
+  }
+  void TearDown() override {
+    rt::Trace::setFunction(old);
+    traced = nullptr;
+    rt::ClassInfo::resetAllStatics();
+  }
+  void loadFile(const char* name) {
+    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/" + name;
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String(text.str()));
+    const rt::Dynamic it(root->elements());
+    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+      rt::Ref<rt::Xml> x = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+      rt::Ref<rt::Function> loader = loaders->get(x->get_nodeName()).as<rt::Function>();
+      ASSERT_TRUE(loader) << x->get_nodeName().std();
+      rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(rt::String("data/core/defs/"))};
+      loader->call(rt::Args(args, 2));
+    }
+  }
+  static rt::Ref<ItemInfo> def(const char* id) {
+    rt::Ref<ItemInfo> d = ItemInfo::_get(rt::String(id));
+    EXPECT_TRUE(d) << id;
+    return d;
+  }
+  static std::string attr(const char* id, const char* a) {
+    rt::Ref<ItemInfo> d = def(id);
+    rt::String v = d ? d->get_attr(rt::String(a)) : rt::String();
+    return v.isNull() ? "-" : v.std();
+  }
+
+  rt::Ref<rt::DynStringMap> loaders;
+  std::vector<std::string> lines;
+  rt::TraceFn old = nullptr;
+};
+
+TEST_F(PlayerItemDataTest, EveryDefinitionLoadsWithoutAComplaint) {
+  for (const std::string& l : lines) {
+    EXPECT_EQ(l.find("Failed to load item"), std::string::npos) << l;
+    EXPECT_EQ(l.find("No Item found"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Overwrite"), std::string::npos) << l;
+  }
+  EXPECT_FALSE(mining::Main::error);
+}
+
+TEST_F(PlayerItemDataTest, EachKindSaysWhatItIsFor) {
+  struct Case {
+    const char* id;
+    const char* attribute;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"rock_drill", "broken", "rock_drill_broken"}, {"rock_drill", "retransform", "drill_bit"},
+      {"flint_pick", "broken", "flint_shards"},      {"flint_pick", "retransform", "-"},
+      {"twig_pick", "broken", "-"},                  {"twig_pick", "durability", "5"},
+      {"crystal_pick", "breakable", "false"},        {"shade_cloak", "hide", "true"},
+      {"battery", "storage", "power"},               {"coin_purse", "storage", "coins"},
+      {"stew", "health", "50%"},                     {"berries", "health", "5"},
+      {"wood_shield", "block", "-"},                 {"tower_shield", "block", "stamina"},
+      {"spark_shield", "block", "power"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(attr(c.id, c.attribute), c.value) << c.id << " " << c.attribute;
+
+  rt::Ref<ItemInfo> maul = def("war_maul");
+  ASSERT_TRUE(maul);
+  ASSERT_EQ(maul->slots->length(), 1);
+  EXPECT_EQ(maul->slots->get(0).std(), "shield");
+  rt::Ref<ItemInfo> cake = def("miner_cake");
+  ASSERT_TRUE(cake);
+  const rt::Dynamic stats = cake->xml->elementsNamed(rt::String("stat"));
+  int n = 0;
+  while (rt::Reflect::callField(stats, rt::Atom("hasNext"), {}).toBool()) {
+    rt::Reflect::callField(stats, rt::Atom("next"), {});
+    ++n;
+  }
+  EXPECT_EQ(n, 2);
+  EXPECT_TRUE(def("stew")->health_p);
+  EXPECT_FALSE(def("berries")->health_p);
+
+  rt::Ref<mining::item::Item> old = ItemInfo::getAlias(rt::String("old_drill"));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->info, def("rock_drill"));
+  EXPECT_EQ(old->name->get().toString().std(), "Grandpa's drill");
+}
+
+}  // namespace
