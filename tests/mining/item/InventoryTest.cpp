@@ -13,6 +13,8 @@
 #include "mining/item/ItemData.hpp"
 #include "mining/item/SelectItemIterator.hpp"
 #include "mining/item/support/InventoryFixture.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
@@ -257,6 +259,25 @@ TEST_F(InventoryTest, EmptyRegistriesReadAsEmptyAndCutRecordsKeepWhatWasRead) {
   fresh->read(r.input(), 81);
   EXPECT_FALSE(fresh->hasItem());
   EXPECT_EQ(traced("No Item found: ore"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InventoryTest, ScriptsReachTheInventoryAndItsEventsByName) {
+  const rt::Dynamic self(inv);
+  rt::Dynamic args[] = {rt::Dynamic(ore), rt::Dynamic(2)};
+  EXPECT_TRUE(rt::Reflect::callField(self, rt::Atom("addItems"), rt::Args(args, 2)).toBool());
+  EXPECT_EQ(rt::Reflect::callField(self, rt::Atom("getItemCount"), rt::Args(args, 1)).toInt(), 2);
+  EXPECT_EQ(rt::Reflect::field(self, rt::Atom("weight")).toInt(), 1);
+  EXPECT_EQ(events, std::vector<std::string>{"ore 2 2 0 - -"});
+  rt::Dynamic it = rt::Reflect::callField(self, rt::Atom("getItems"), rt::Args());
+  ASSERT_TRUE(rt::Reflect::callField(it, rt::Atom("hasNext"), rt::Args()).toBool());
+  EXPECT_EQ(rt::Reflect::field(rt::Reflect::callField(it, rt::Atom("next"), rt::Args()), rt::Atom("count")).toInt(), 2);
+  EXPECT_EQ(rt::Reflect::field(rt::Dynamic(rt::ClassInfo::byName("com.tamsinvoll.mining.item.Inventory")->value()),
+                               rt::Atom("ITEM_ADDED")),
+            rt::Dynamic(rt::String("item_added")));
 }
 
 }  // namespace
