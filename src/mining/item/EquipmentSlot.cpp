@@ -27,8 +27,7 @@ rt::Ref<Item> EquipmentSlot::getItem(const rt::Dynamic&) {
 }
 
 void EquipmentSlot::setName(const rt::Dynamic& player, const rt::String& name) {
-  if (rt::Ref<Item> item = getItem(player))
-    rt::Reflect::callField(rt::Dynamic(item), rt::Atom("setName"), {rt::Dynamic(name)});
+  if (rt::Ref<Item> item = getItem(player)) item->setName(name);
 }
 
 void EquipmentSlot::increaseValue(const rt::Dynamic&, int32_t amount) {

@@ -75,29 +75,9 @@ bool addItems(const rt::Dynamic& inventory, const rt::Ref<ItemInfo>& info, int32
 }
 
 // ---- items ----
-rt::String customName(const rt::Ref<Item>& item) {
-  if (!item) return rt::String();
-  bool found = false;
-  rt::Dynamic n = rt::Reflect::callField(rt::Dynamic(item), rt::Atom("getNameStr"), rt::Args(), &found);
-  return found ? n.toStringOrNull() : item->getCustomName();
-}
+rt::String customName(const rt::Ref<Item>& item) { return item ? item->getNameStr() : rt::String(); }
 
-void setItemValue(const rt::Ref<Item>& item, int32_t v) {
-  bool found = false;
-  const rt::Dynamic arg[] = {rt::Dynamic(v)};
-  rt::Reflect::callField(rt::Dynamic(item), rt::Atom("setValue"), rt::Args(arg, 1), &found);
-  if (!found) item->value = v;
-}
-
-void writeItem(const rt::Ref<rt::io::Output>& out, const rt::Ref<Item>& item) {
-  rt::Reflect::callField(rt::Dynamic(Item::__staticClass().value()), rt::Atom("write"), {rt::Dynamic(out), rt::Dynamic(item)});
-}
-
-rt::Ref<Item> readItem(const rt::Ref<rt::io::Input>& in, int32_t version) {
-  return rt::Reflect::callField(rt::Dynamic(Item::__staticClass().value()), rt::Atom("read"), {rt::Dynamic(in), rt::Dynamic(version)})
-      .as<Item>();
-}
-
+void setItemValue(const rt::Ref<Item>& item, int32_t v) { item->setValue(v); }
 
 rt::String attr(const rt::Ref<ItemInfo>& info, const char* name) {
   return info && info->xml ? info->xml->get(rt::String(name)) : rt::String();
@@ -613,7 +593,7 @@ void EquipmentSlots::completeBreak(const rt::Dynamic& owner, const rt::String& s
   }
   if (!getItem(slot) && broken && !inventory.isNull()) {
     rt::Ref<Item> c = rt::Reflect::callField(inventory, rt::Atom("selectItem"),
-                                             {rt::Dynamic(broken->info), rt::Dynamic(-1), rt::Dynamic()})
+                                             {rt::Dynamic(broken->info), rt::Dynamic(0), rt::Dynamic()})
                           .as<Item>();
     if (c) {
       equip(c, owner);
@@ -637,7 +617,7 @@ void EquipmentSlots::write(const rt::Ref<rt::io::Output>& output, bool withState
     const rt::String id = slot_ids->get(i);
     output->writeUInt16(static_cast<int32_t>(id.view().size()));
     output->writeString(id);
-    writeItem(output, cellItem(slots->get(i)));
+    Item::write(output, cellItem(slots->get(i)));
     if (withState) output->writeByte(state->get(i)->get().toInt() & 0xFF);
   }
   output->writeUInt16(0xFFFF);
@@ -648,7 +628,7 @@ void EquipmentSlots::read(const rt::Ref<rt::io::Input>& input, int32_t version, 
     const int32_t len = input->readUInt16();
     if (len == 0xFFFF) break;
     const rt::String id = input->readString(len);
-    rt::Ref<Item> item = readItem(input, version);
+    rt::Ref<Item> item = Item::read(input, version);
     const int32_t st = (version >= 48 && withState) ? input->readByte() : 0;
     const int32_t i = indexOf(id);
     if (i < 0) continue;

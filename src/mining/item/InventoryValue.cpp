@@ -1,5 +1,6 @@
 #include "mining/item/InventoryValue.hpp"
 
+#include "mining/item/BaseInventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -21,7 +22,7 @@ rt::Dynamic inventoryOf(const rt::Dynamic& player) {
 
 InventoryValue::InventoryValue(const rt::Ref<Item>& item_) : item(item_) {
   if (!item) rt::throwString(rt::String("InventoryValue needs an item"));
-  origName = rt::Reflect::callField(rt::Dynamic(item), rt::Atom("getNameStr"), {}).toStringOrNull();
+  origName = item->getNameStr();
 }
 
 rt::Ref<Item> InventoryValue::getItem(const rt::Dynamic&) { return item; }
@@ -30,20 +31,20 @@ void InventoryValue::setName(const rt::Dynamic& player, const rt::String& name) 
   rt::Dynamic inventory = inventoryOf(player);
   rt::Reflect::callField(inventory, rt::Atom("changeName"),
                          {rt::Dynamic(item->info), rt::Dynamic(item->value), rt::Dynamic(origName), rt::Dynamic(name)});
-  rt::Reflect::callField(rt::Dynamic(item), rt::Atom("setName"), {rt::Dynamic(name)});
+  item->setName(name);
   origName = name;
 }
 
 void InventoryValue::increaseValue(const rt::Dynamic& player, int32_t amount) {
   rt::Dynamic inventory = inventoryOf(player);
-  rt::Reflect::callField(rt::Dynamic(item), rt::Atom("increaseValue"), {inventory, rt::Dynamic(amount)});
+  item->increaseValue(inventory.as<BaseInventory>(), amount);
 }
 
 void InventoryValue::remove(const rt::Dynamic& player) {
   rt::Dynamic inventory = inventoryOf(player);
   rt::Reflect::callField(inventory, rt::Atom("addItems"),
                          {rt::Dynamic(item->info), rt::Dynamic(-1), rt::Dynamic(item->value),
-                          rt::Reflect::callField(rt::Dynamic(item), rt::Atom("getNameStr"), {})});
+                          rt::Dynamic(item->getNameStr())});
 }
 
 }  // namespace mining::item

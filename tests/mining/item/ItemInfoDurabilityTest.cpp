@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "mining/item/Inventory.hpp"
+
 #include <string>
 
 #include "mining/MainFixture.hpp"
@@ -7,7 +9,6 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
-#include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Storage.hpp"
@@ -136,9 +137,7 @@ TEST_F(ItemInfoDurabilityTest, EatenStorageIsAPercentageOfThePoolsMaximum) {
   auto share = ItemInfo::create(view(R"(<item id="b" eatStorage="oil" value="50%"/>)"));
   share->getStorage(p);
   ASSERT_EQ(announced, 1);
-  ItemInfo::loadItem(view(R"(<item id="can" storage="oil" durability="7"/>)"));
-  p->inventory->addItems(ItemInfo::get(rt::String("can")), 1);
-  p->storages->get(rt::String("oil"))->update();
+  p->storage->get(rt::String("oil"))->cached_max_value = 7;
   EXPECT_EQ(share->getStorage(p), 3);
   EXPECT_EQ(announced, 1);
 }
@@ -151,12 +150,15 @@ TEST_F(ItemInfoDurabilityTest, RepairWithoutAnInventoryWorksOnTheLocalPlayersSlo
   auto helm = ItemInfo::get(rt::String("helm"));
   helm->repair(rt::String(), 20, nullptr);  // no local player: nothing to repair
   app->player = p;
-  p->equipment->equip(rt::String("head"), helm, 20);
+  const rt::String head{"head"};
+  p->equipment = rt::make<mining::item::EquipmentSlots>(
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{head}));
+  p->equipment->forceEquip(head, rt::Dynamic(p), rt::make<mining::item::Item>(helm, 20, rt::String()));
   helm->repair(rt::String(), 20, nullptr);
-  EXPECT_EQ(p->equipment->getValue(rt::String("head")), 0);
-  p->equipment->equip(rt::String("head"), helm, 20);
+  EXPECT_EQ(p->equipment->getItem(head)->value, 0);
+  p->equipment->forceEquip(head, rt::Dynamic(p), rt::make<mining::item::Item>(helm, 20, rt::String()));
   ItemInfo::get(rt::String("cap"))->repair(rt::String(), 20, nullptr);  // no slot: nothing
-  EXPECT_EQ(p->equipment->getValue(rt::String("head")), 20);
+  EXPECT_EQ(p->equipment->getItem(head)->value, 20);
 }
 
 }  // namespace
