@@ -3,18 +3,17 @@
 // state, where it stands, what it rides, its looks and storages, and the
 // player-wide option flags.
 //
-// This is the part of the player the game shell and the player model use;
-// the player's sprite, control, inventory and experience rules come with
-// the player code. Members whose classes are not built yet (areas, familiar,
-// renderer, the structure overlapped) are typed as plain objects: read them
-// through rt::cast<T>(...), which keeps compiling when they get their own
-// types.
+// The fields are declared in the order scripts list them. `mutex` guards
+// the position snapshot (`__x`, `__y`, `__flags`, the familiar's three) and
+// changes of `vehicle`, which the network thread reads; holders keep it
+// only for a short copy or assignment.
 //
 // The player record (`write`/`read`) holds, in order: the stats record
 // (with the save version) and the skills record; records of versions 11 to
 // 65 also hold the quests, variables and contacts of the player's state
 // before them.
 
+#include "mining/ColorInfo.hpp"
 #include "mining/DifficultyMode.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/Skills.hpp"
@@ -41,7 +40,10 @@
 #include "orvexfl/ui/Popup.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/IntMap.hpp"
+#include "orvex/common/Random.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/Mutex.hpp"
+#include "runtime/Xml.hpp"
 
 namespace mining {
 
@@ -52,7 +54,9 @@ class Player : public world::TooltipObject {
   // when null). A null type is taken as a type with no values and no XML
   // (tests and blank fixtures); creation by name refuses it.
   Player(rt::Ref<State> state, rt::Ref<PlayerInfo> info, rt::Dynamic a, rt::Dynamic b);
-  explicit Player(rt::EmptyTag) : world::TooltipObject(rt::EmptyTag{}) {}
+  // A blank player (creation by name without construction): every field
+  // null, 0 or false.
+  explicit Player(rt::EmptyTag);
 
   using Observable = orvex::common::mutables::Mutable;
 
@@ -225,16 +229,91 @@ class Player : public world::TooltipObject {
   static rt::Ref<rt::Object> FISHING_SPOT;
   static rt::Ref<rt::Object> WATER_EXIT;
 
+  // ---- construction's helpers ----
+  // A listener that calls this player's method `name` by name with the
+  // event's arguments; it holds the player weakly and does nothing while the
+  // method is not bound (a theme that is not built yet).
+  rt::Ref<rt::Function> methodListener(const char* name);
+  // The value of a stat, 0 when `stats` holds no such stat (none is made).
+  int32_t statOrZero(const rt::String& name) const;
+  // The carrying capacity: 15 while a storm is in progress, else the
+  // difficulty's curve over DEFAULT_WEIGHT plus the "weight" stat.
+  int32_t getCarryWeight();
+
   // After loading or joining: the init event, item hooks and quest checks.
   void init();
-  // A red warning over the player: dispatched as an ObjectEvent "warning"
-  // with the text, for the player's sprite to show.
-  void showWarning(const rt::String& text);
+  // ---- identity ----
+  // The player type's XML.
+  rt::Ref<orvexfl::IXml> getXml();
+  rt::Ref<PlayerInfo> getInfo();
+  // The player itself (the owner of its slots).
+  rt::Ref<Player> getOwner();
+  // The name shown for this player: the local user's name, the key of this
+  // player among the remote players, else the "unknown" text.
+  rt::Ref<orvex::common::mutables::Mutable> getUsername();
+  rt::Dynamic getInventory();
+  rt::Dynamic getEquipment();
+
+  // ---- the least of the movement, item and equipment members others call ----
+  // The red warning popup over the player; nothing while one still shows.
+  // `text` is an observable text or a plain value.
+  void showWarning(const rt::Dynamic& text);
   void onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic& b);
-  void update_weight();
-  // The ridden vehicle changes: "mount" is dispatched; the vehicle's
-  // `rider` follows.
-  void set_vehicle(const rt::Ref<world::Vehicle>& v);
+  // Recomputes `capacity` (`getCarryWeight`); also the "weight" stat's listener.
+  void update_weight(const rt::Dynamic& event = rt::Dynamic());
+  // The vehicle property's setter: when the value changes it is stored and
+  // the snapshot refreshed under `mutex`; "mount" is dispatched after the
+  // lock is released. The vehicle's `rider` follows. Gives the vehicle.
+  rt::Ref<world::Vehicle> set_vehicle(const rt::Ref<world::Vehicle>& v);
+  // Refreshes the position snapshot (`__x`, `__y`, `__flags`) under `mutex`
+  // from the vehicle ridden or the player.
+  void __updatePos();
+  // The reaction to a changed inventory stack: ignored while `equipment` is
+  // null (the record is still being read); otherwise the storages fed by
+  // the stack's definition recompute.
+  void item_added(const rt::Ref<rt::Event>& e);
+  // The slot listeners: "change_equip" / "change_eq_state" / "change_vanity"
+  // with the slot id.
+  void changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
+  void changeEqState(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
+  void change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
+  // The ridden vehicle's inventory while riding, else `inventory`.
+  rt::Dynamic currentInventory();
+  // The pickaxe slot's item when there is one, else null.
+  rt::Dynamic getPickaxe();
+  // The hair setting of the head-slot item's "showHair" (parseShowHair with
+  // SHOW_HAIR), stored in `showHair`.
+  int32_t getShowHair(bool flag = false);
+  // Dispatches "update_colors" (IntEvent, 1 or 0) for the renderers.
+  void updateColors(bool flag = false);
+  // The stat "light"'s listener; the light comes with the sprite.
+  void updateLight(const rt::Dynamic& event = rt::Dynamic());
+  // The first "respawn" element of the type whose "flag" (when given) is set
+  // in the state, or null.
+  rt::Ref<rt::Xml> getEntry();
+  // 100 for "false", else the text as an integer but at least `def`; `def`
+  // without text.
+  static int32_t parseShowHair(const rt::String& text, int32_t def);
+  // Whether `entry`'s colour differs in luminance from `lum` by more than 0.1.
+  static bool filterLum(double lum, const rt::Ref<ColorInfo>& entry);
+  // 0.299 R + 0.587 G + 0.114 B, each channel over 255.
+  static double luminance(int32_t color);
+
+ private:
+  // The inventory's and the storages' and game state's event names heard.
+  static inline const rt::Atom ITEM_ADDED_EVENT{"item_added"};
+  static inline const rt::Atom STORAGE_UPDATED{"updated"};
+  static inline const rt::Atom STATE_CHANGED{"state_changed"};
+  static inline const rt::Atom ADD_QUEST{"add_quest"};
+  static constexpr int32_t kWarningColor = 0xFF4040;
+  // Construction's steps: the sticky ids, the equipment and vanity slots.
+  void fillStickyPreset();
+  void makeSlots();
+  bool stormInProgress();
+  // Refreshes the snapshot; the caller holds `mutex`.
+  void snapshot();
+
+ public:
 
   // Movement and position, as the world objects reach them; the player code
   // overrides the interim bodies.
@@ -271,9 +350,21 @@ class Player : public world::TooltipObject {
   // ==== end core ====
 
   // ==== appearance ====
+  // The default looks of a definition's XML: an object whose `colors` maps
+  // part names to 0xRRGGBB and whose `offsets` maps part names to tile
+  // offsets (or null), drawn from the registered colour and offset lists
+  // with `generator` (required: the same seed gives the same looks).
+  static rt::Ref<rt::Anon> getDefaults(const rt::Ref<world::ObjectInfo>& definition,
+                                       const rt::Ref<orvex::common::Random>& generator);
   // ==== end appearance ====
 
   // ==== names ====
+  // Every field and method is reachable by name through the class's table;
+  // fields list in declaration order, then the bases'. Creation by name
+  // takes (state, player type, x, y): an argument of another class counts
+  // as null, a missing or null x or y as 0; without a player type it
+  // throws "Cannot create a Player without a player type (PlayerInfo)".
+  static rt::Ref<rt::Object> createByName(rt::Args args);
   // ==== end names ====
 
   // ==== vitals ====

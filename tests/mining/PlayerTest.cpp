@@ -76,18 +76,18 @@ TEST_F(PlayerTest, RecordsUpToVersion65CarryTheStatesPartsFirst) {
   }
 }
 
-TEST_F(PlayerTest, CoinsStorageIsMadeOnDemandAndAnnounced) {
+TEST_F(PlayerTest, CoinsStorageIsMadeByConstructionAndKept) {
   rt::Ref<Player> p = make();
   std::vector<rt::Dynamic> added;
   p->addEventListener(Player::ADD_STORAGE, rt::fn([&](rt::Ref<rt::Event> e) {
     added.push_back(rt::cast<orvexfl::events::ObjectEvent>(e)->data);
   }));
-  EXPECT_FALSE(p->getStorage("gems"));
-  rt::Ref<mining::item::Storage> coins = p->getStorage("coins");
+  ASSERT_EQ(p->storage->size(), 1);
+  rt::Ref<mining::item::Storage> coins = p->storage->get("coins");
   ASSERT_TRUE(coins);
+  EXPECT_FALSE(p->getStorage("gems"));
   EXPECT_EQ(p->getStorage("coins"), coins);
-  ASSERT_EQ(added.size(), 1u);
-  EXPECT_EQ(added[0].object(), coins.get());
+  EXPECT_TRUE(added.empty());  // announced once, while the player was built
 }
 
 TEST_F(PlayerTest, MountingSetsTheRidingFlagAndAnnouncesOnce) {

@@ -1,3 +1,4 @@
+#include "mining/item/Item.hpp"
 #include "mining/world/RideableObject.hpp"
 
 #include <cmath>
@@ -189,8 +190,8 @@ void RideableObject::exit(const rt::Ref<rt::Object>& playerObject, int32_t dx) {
       [self, playerObject, dx](rt::Args) {
         double v = 0;
         if (rt::Ref<mining::Player> p = rt::as<mining::Player>(playerObject); p && p->equipment) {
-          rt::Ref<item::Item> worn = p->equipment->getItem(rt::String("pickaxe"));
-          rt::Ref<item::ItemInfo> pick = worn ? worn->info : nullptr;
+          rt::Ref<item::Item> tool = p->equipment->getItem(rt::String("pickaxe"));
+          rt::Ref<item::ItemInfo> pick = tool ? tool->info : nullptr;
           rt::String flag = pick && pick->xml ? pick->xml->get(rt::String("flag")) : rt::String();
           const bool held = !flag.isNull() && p->state && p->state->flags && p->state->flags->exists(flag) &&
                             p->state->flags->get(flag);

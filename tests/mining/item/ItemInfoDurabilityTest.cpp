@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "mining/item/Inventory.hpp"
-
 #include <string>
 
 #include "mining/MainFixture.hpp"
@@ -9,6 +7,7 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Storage.hpp"
@@ -137,7 +136,9 @@ TEST_F(ItemInfoDurabilityTest, EatenStorageIsAPercentageOfThePoolsMaximum) {
   auto share = ItemInfo::create(view(R"(<item id="b" eatStorage="oil" value="50%"/>)"));
   share->getStorage(p);
   ASSERT_EQ(announced, 1);
-  p->storage->get(rt::String("oil"))->cached_max_value = 7;
+  ItemInfo::loadItem(view(R"(<item id="can" storage="oil" durability="7"/>)"));
+  p->inventory->addItems(ItemInfo::get(rt::String("can")), 1);
+  p->storage->get(rt::String("oil"))->update();
   EXPECT_EQ(share->getStorage(p), 3);
   EXPECT_EQ(announced, 1);
 }
