@@ -2110,6 +2110,11 @@ void Player::read(const rt::Ref<rt::io::Input>& in, int32_t v, bool grant) {
   seen_items = nullptr;
   inventory->read(in, v);
   equipment = keptEquipment;
+  // The inventory's events were not followed while it was read: the pooled
+  // storages are brought up to what it holds now.
+  if (storage)
+    for (const rt::Ref<item::Storage>& pool : storage->values())
+      if (pool) pool->update();
   if (v < kCoinStoragesFrom) readOldCoins(in);
   if (v >= kStickyFrom) {
     stickyItems = rt::make<rt::StringMap<bool>>();
@@ -2335,17 +2340,10 @@ void Player::defaultLooks(int32_t v) {
     return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32) | static_cast<uint32_t>(lo));
   };
   auto random = rt::make<orvex::common::Random>(word(s0, s1), word(s2, s3));
-  // The defaults come from the appearance rules (`getDefaults`), reached by
-  // name so the record does not depend on how they are built.
-  static const rt::Atom kGetDefaults("getDefaults");
-  const rt::ClassInfo* cls = rt::ClassInfo::byName(rt::String("com.tamsinvoll.mining.Player"));
-  bool found = false;
-  const rt::Dynamic args[] = {rt::Dynamic(info), rt::Dynamic(random)};
-  const rt::Dynamic looks =
-      cls ? rt::Reflect::callField(rt::Dynamic(cls->value()), kGetDefaults, rt::Args(args, 2), &found) : rt::Dynamic();
-  if (!found || looks.isNull()) return;
-  colors = rt::Reflect::field(looks, rt::Atom("colors")).as<rt::StringMap<int32_t>>();
-  offsets = rt::Reflect::field(looks, rt::Atom("offsets")).as<orvexfl::LayerManager::Offsets>();
+  rt::Ref<rt::Anon> looks = getDefaults(info, random);
+  if (!looks) return;
+  colors = rt::Reflect::field(rt::Dynamic(looks), rt::Atom("colors")).as<rt::StringMap<int32_t>>();
+  offsets = rt::Reflect::field(rt::Dynamic(looks), rt::Atom("offsets")).as<orvexfl::LayerManager::Offsets>();
   if (!colors) colors = rt::make<rt::StringMap<int32_t>>();
   if (!offsets) offsets = rt::make<orvexfl::LayerManager::Offsets>();
 }

@@ -35,7 +35,8 @@ class PlayerRecordTest : public PlayerRecordFixture {
 TEST_F(PlayerRecordTest, CurrentRecordIsTheLayoutFieldByFieldAndReadsBackEqual) {
   rt::Ref<Player> p = rich();
   const std::vector<uint8_t> bytes = record(p);
-  EXPECT_EQ(bytes, PlayerRecordWriter::write(described(), 81));
+  EXPECT_EQ(bytes, PlayerRecordWriter::write(described(), 81))
+      << firstDifference(bytes, PlayerRecordWriter::write(described(), 81));
 
   rt::Ref<rt::io::BytesInput> in;
   rt::Ref<Player> back = readBack(bytes, 81, &in);
@@ -72,7 +73,7 @@ TEST_F(PlayerRecordTest, CurrentRecordIsTheLayoutFieldByFieldAndReadsBackEqual) 
   EXPECT_EQ(back->offsets->get(rt::String("hair"))->tile, rt::String("hair"));
   EXPECT_EQ(back->offsets->get(rt::String("hat")), orvexfl::TileOffset::HIDDEN);
   EXPECT_TRUE(back->seen_items->exists(rt::String("gem")));
-  EXPECT_EQ(record(back), bytes);
+  EXPECT_EQ(record(back), bytes) << firstDifference(record(back), bytes);
   EXPECT_FALSE(mining::Main::error);
 }
 

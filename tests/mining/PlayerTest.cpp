@@ -40,6 +40,10 @@ mining::test::PlayerShape shapeOf(const rt::Ref<Player>& p) {
 
 TEST_F(PlayerTest, RecordHoldsTheStatsAndTheSkillsInTheirPlaces) {
   rt::Ref<Player> p = make();
+  p->stickyItems = rt::make<rt::StringMap<bool>>();
+  p->colors = rt::make<rt::StringMap<int32_t>>();
+  p->offsets = rt::make<orvexfl::LayerManager::Offsets>();
+  p->seen_items = rt::make<rt::StringMap<bool>>();
   p->stats->get("full")->tempBuff(4, 90);
   p->skills->set("mining", 2);
   auto out = rt::make<rt::io::BytesOutput>();

@@ -81,6 +81,11 @@ class PlayerRecordFixture : public minetest::MainFixture {
   // description (`described`) for the test writer.
   rt::Ref<mining::Player> rich() {
     rt::Ref<mining::Player> p = make();
+    // Only what the description names: the type's presets and looks go.
+    p->stickyItems = rt::make<rt::StringMap<bool>>();
+    p->colors = rt::make<rt::StringMap<int32_t>>();
+    p->offsets = rt::make<orvexfl::LayerManager::Offsets>();
+    p->seen_items = rt::make<rt::StringMap<bool>>();
     p->health = 150;
     p->difficulty = mining::DifficultyMode::modes->get(rt::String("hard"));
     p->location = rt::String("cave");
@@ -109,6 +114,7 @@ class PlayerRecordFixture : public minetest::MainFixture {
     cart->health = 33;
     p->set_vehicle(cart);
     p->colors->set(rt::String("skin"), 0xC08060);
+    p->offsets->set(rt::String("beard"), orvexfl::TileOffset::HIDDEN);  // the default looks always hide it
     p->offsets->set(rt::String("hair"), rt::make<orvexfl::TileOffset>(rt::String("hair"), 2));
     p->offsets->set(rt::String("hat"), orvexfl::TileOffset::HIDDEN);
     for (const char* id : {"stone", "sword", "gem"}) p->seen_items->set(rt::String(id), true);
@@ -141,7 +147,7 @@ class PlayerRecordFixture : public minetest::MainFixture {
     s.entry = std::string("start_cave");
     s.vehicle = PlayerShape::Vehicle{std::string("cart"), PlayerRecordWriter::vehicleInner(33, {}, 81), std::nullopt};
     s.colors = {{"skin", 0xC08060}};
-    s.offsets = {{"hair", 2, std::string("hair")}, {"hat", 0xFFFFFF, std::nullopt}};
+    s.offsets = {{"beard", 0xFFFFFF, std::nullopt}, {"hair", 2, std::string("hair")}, {"hat", 0xFFFFFF, std::nullopt}};
     s.seen = {"stone", "sword", "gem"};
     return s;
   }
@@ -150,6 +156,17 @@ class PlayerRecordFixture : public minetest::MainFixture {
     auto out = rt::make<rt::io::BytesOutput>();
     p->write(out);
     return out->data();
+  }
+  // Where two records part, for failure messages.
+  static std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    std::string out = "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ", first difference at " +
+                      std::to_string(i) + ":";
+    for (size_t k = i; k < i + 12 && k < a.size(); ++k) out += " " + std::to_string(a[k]);
+    out += " |";
+    for (size_t k = i; k < i + 12 && k < b.size(); ++k) out += " " + std::to_string(b[k]);
+    return out;
   }
   static size_t traced(const std::string& text) {
     size_t n = 0;
