@@ -17,6 +17,8 @@
 #include "mining/ui/NotificationQueue.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/StatusBars.hpp"
+#include "mining/ui/ItemFound.hpp"
+#include "mining/item/InventoryItemIterator.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "orvex/common/Lang.hpp"
@@ -210,8 +212,18 @@ void Player::fillStickyPreset() {
 }
 
 void Player::makeSlots() {
-  equipment = rt::make<item::EquipmentSlots>();
-  vanity = rt::make<item::EquipmentSlots>();
+  // The slots come from the type's "slot" elements; those marked vanity are
+  // also listed, in slot order, as the ids of the vanity slots, which only
+  // dress the player: they run no equip scripts and never refuse an unequip.
+  auto vanityIds = rt::make<rt::Array<rt::String>>();
+  rt::Ref<orvexfl::IXml> xml = getXml();
+  equipment = item::EquipmentSlots::fromXML(xml ? rt::Dynamic(xml) : rt::Dynamic(), vanityIds);
+  equipment->addEventListener(rt::self(this, &Player::changeEquipment));
+  equipment->addStateEventListener(rt::self(this, &Player::changeEqState));
+  vanity = rt::make<item::EquipmentSlots>(vanityIds, nullptr);
+  vanity->fireEquipHandlers = false;
+  vanity->checkUnequip = false;
+  vanity->addEventListener(rt::self(this, &Player::change_equipment_vanity));
 }
 
 rt::Ref<rt::Function> Player::methodListener(const char* name) {
@@ -246,7 +258,33 @@ bool Player::stormInProgress() {
   return !storm->value()->__get(rt::Atom("instance"), false).isNull();
 }
 
-void Player::init() {}
+void Player::init() {
+  // What the scripts below change is sent to the other players only for the
+  // local player: the replication watchers send while the flag is raised.
+  orvexfl::transition::ActionKeyScope local(isPlayer(true));
+  rt::Ref<Player> self(this);
+  rt::Ref<orvexfl::IXml> xml = getXml();
+  Main::runEvent(rt::String("init"), self, xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
+  auto storageNames = rt::make<rt::StringMap<bool>>();
+  checkQuestComplete();
+  const bool popups = isPlayer(true) && ITEM_DISCOVER && xml && xml->get(rt::String("foundItemPopup")) == rt::String("true");
+  if (inventory)
+    for (rt::Ref<item::_Inventory::ItemIterator> it = inventory->getItems(); it && it->hasNext();) {
+      rt::Ref<item::ItemData> stack = it->next();
+      rt::Ref<item::ItemInfo> def = stack ? stack->item : nullptr;
+      if (!def) continue;
+      if (def->xml)
+        if (const rt::String name = def->xml->get(rt::String("storage")); !name.isNull()) storageNames->set(name, true);
+      def->runEvent(rt::String("onGet"), self, rt::Dynamic(), nullptr, nullptr, nullptr);
+      // A record still being read may have no seen map yet: nothing is marked.
+      if (def->type == item::ItemCategory::none || !seen_items || seen_items->exists(def->id)) continue;
+      if (popups) rt::make<ui::ItemFound>(def);
+      seen_items->set(def->id, true);
+    }
+  for (const rt::String& name : storageNames->keys())
+    if (rt::Ref<item::Storage> s = getStorage(name)) s->update();
+  Main::runEvent(rt::String("addItem"), self, xml, rt::Dynamic(info), nullptr, nullptr, nullptr);
+}
 
 rt::Ref<orvexfl::IXml> Player::getXml() { return info ? info->xml : nullptr; }
 
