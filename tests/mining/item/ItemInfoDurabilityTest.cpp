@@ -151,12 +151,15 @@ TEST_F(ItemInfoDurabilityTest, RepairWithoutAnInventoryWorksOnTheLocalPlayersSlo
   auto helm = ItemInfo::get(rt::String("helm"));
   helm->repair(rt::String(), 20, nullptr);  // no local player: nothing to repair
   app->player = p;
-  p->equipment->equip(rt::String("head"), helm, 20);
+  const rt::String head{"head"};
+  p->equipment = rt::make<mining::item::EquipmentSlots>(
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{head}));
+  p->equipment->forceEquip(head, rt::Dynamic(p), rt::make<mining::item::Item>(helm, 20, rt::String()));
   helm->repair(rt::String(), 20, nullptr);
-  EXPECT_EQ(p->equipment->getValue(rt::String("head")), 0);
-  p->equipment->equip(rt::String("head"), helm, 20);
+  EXPECT_EQ(p->equipment->getItem(head)->value, 0);
+  p->equipment->forceEquip(head, rt::Dynamic(p), rt::make<mining::item::Item>(helm, 20, rt::String()));
   ItemInfo::get(rt::String("cap"))->repair(rt::String(), 20, nullptr);  // no slot: nothing
-  EXPECT_EQ(p->equipment->getValue(rt::String("head")), 20);
+  EXPECT_EQ(p->equipment->getItem(head)->value, 20);
 }
 
 }  // namespace
