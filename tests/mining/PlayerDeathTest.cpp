@@ -102,8 +102,11 @@ TEST_F(PlayerDeathTest, TheDeathScriptRunsBeforeTheDeath) {
                                                notes.push_back(rt::arg(a, 0).toString().std());
                                                return rt::Dynamic();
                                              })));
-  rt::Ref<Player> p = local(respawning(R"(<onDeath><action>getGlobal('note')('' + this.health + ' ' + this.location)</action></onDeath>)"));
+  rt::Ref<Player> p = local(respawning(R"(<onDeath><action>getGlobal('note')(getGlobal('where')())</action></onDeath>)"));
   field->addObject(p);
+  orvexfl::events::EventHandler::setGlobal(rt::String("where"), rt::Dynamic(rt::nativeFunction([p](rt::Args) {
+    return rt::Dynamic(rt::String(std::to_string(p->health) + " " + (p->location.isNull() ? "null" : p->location.std())));
+  })));
   p->onDeath(rt::Dynamic(), nullptr);
   EXPECT_EQ(notes, std::vector<std::string>({"0 null"}));
   EXPECT_EQ(p->location.std(), "home");
