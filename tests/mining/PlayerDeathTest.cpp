@@ -9,6 +9,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/ObjectLayer.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -81,6 +82,20 @@ TEST_F(PlayerDeathTest, TheLocalPlayerIsMovedToTheRespawnEntryAndLeavesTheArea) 
   EXPECT_EQ(p->xPos, 40);
   EXPECT_EQ(p->yTile, 160);
   EXPECT_FALSE(p->area.lock());
+}
+
+TEST_F(PlayerDeathTest, ARiderLeavesTheVehicleBeforeItIsMoved) {
+  rt::Ref<Player> p = local(respawning());
+  field->addObject(p);
+  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  p->set_vehicle(car);
+  std::vector<int32_t> xAtDismount;
+  p->addEventListener(Player::MOUNT, rt::fn([&](rt::Ref<rt::Event>) { xAtDismount.push_back(p->xPos); }));
+  const int32_t x = p->xPos;
+  p->onDeath(rt::Dynamic(), nullptr);
+  EXPECT_FALSE(p->vehicle);
+  EXPECT_EQ(xAtDismount, std::vector<int32_t>({x}));
+  EXPECT_EQ(p->xPos, 40);
 }
 
 TEST_F(PlayerDeathTest, ALateDeathScriptStillActsForTheLocalUser) {
