@@ -8,6 +8,9 @@
 #include "mining/Stat.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -147,6 +150,38 @@ TEST_F(PlayerDeathTest, AnOpenWindowDelaysTheFade) {
   orvexfl::WindowCount::window_ct = 0;
   frame(1);
   EXPECT_TRUE(iris());
+}
+
+TEST_F(PlayerDeathTest, TheFadeDropsWhileThePickaxesFlagIsMissing) {
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<item id="deep_pick" slot="pickaxe" flag="deep"/>)")), rt::String("")));
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<item id="pick" slot="pickaxe"/>)")), rt::String("")));
+  struct Case {
+    const char* item;
+    bool flag;
+    double drop;
+  };
+  double centre = 0;
+  for (const Case& c : std::vector<Case>{{nullptr, false, 0}, {"pick", false, 0}, {"deep_pick", false, 48},
+                                         {"deep_pick", true, 0}}) {
+    SCOPED_TRACE(c.item ? c.item : "none");
+    rt::Ref<Player> p = local();
+    p->equipment = rt::make<mining::item::EquipmentSlots>(
+        rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("pickaxe")}));
+    if (c.item)
+      p->equipment->forceEquip(rt::String("pickaxe"), rt::Dynamic(p),
+                               rt::make<mining::item::Item>(mining::item::ItemInfo::get(rt::String(c.item)), 0,
+                                                            rt::String()));
+    if (c.item) ASSERT_TRUE(p->equipment->getItem(rt::String("pickaxe")));
+    if (c.flag) p->setFlag(rt::String("deep"), true);
+    p->gameOver();
+    rt::Ref<orvexfl::transition::EllipseFade> fade = iris();
+    ASSERT_TRUE(fade);
+    if (!c.item) centre = fade->get_y();
+    EXPECT_DOUBLE_EQ(fade->get_y() - centre, c.drop);
+    fade->get_parent()->removeChild(fade);
+  }
 }
 
 TEST_F(PlayerDeathTest, RespawnGivesOneHealthAndInvulnerability) {

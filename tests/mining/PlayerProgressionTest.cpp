@@ -140,6 +140,11 @@ TEST_F(PlayerProgressionTest, SkillPointsFollowTheDifficultyMode) {
   p->experience = 50;
   p->setDifficulty(DifficultyMode::DEFAULT);
   EXPECT_EQ(p->getMaxSkillPoints(), 24);
+  // A new mode recomputes the carrying capacity it scales.
+  const int32_t before = p->capacity->get().toInt();
+  p->setDifficulty(DifficultyMode::load(
+      rt::Xml::parseElement(rt::String(R"(<difficultyMode id="strong"><capacity a="2" b="1"/></difficultyMode>)"))));
+  EXPECT_EQ(p->capacity->get().toInt(), before + 50);
 }
 
 TEST_F(PlayerProgressionTest, UsedPointsSumTheCostsOfKnownSkills) {
