@@ -620,13 +620,60 @@ class Player : public world::TooltipObject {
 
   // ==== record ====
   // The player record inside its object record.
-  void write(const rt::Ref<rt::io::Output>& out);
+  // Writes nothing else and changes nothing. Vitals outside 0..65,535 are
+  // written clamped; the vehicle block holds the vehicle's definition id,
+  // its own record and, while `Area.__WRITE_IDS` is set, its u24 object id
+  // (a vehicle without an id is then written as no vehicle).
+  void write(const rt::Ref<rt::io::Output>& out) override;
+  // Reads a record of save `version` (11 to 81) into this player, converting
+  // older layouts. A missing item, object or area definition is reported
+  // with its id and sets `Main.error`; the rest loads. A vehicle that cannot
+  // be mounted is dropped ("Failed to mount vehicle: "); when its data was
+  // inline (versions 54 to 61) nothing after it can be found: from 56 on the
+  // rest of the record keeps its defaults, before 56 the read fails.
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version) override;
   // `grant`: the record is the local player's own save (achievements found
-  // in the state's parts are granted on this machine).
-  void read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant = false);
+  // in the state's parts of records before 66 are granted on this machine).
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version, bool grant);
 
-  // Places the loaded player into `area` and remounts its vehicle.
+  // The position record: the ridden vehicle's when riding, else the
+  // player's own (x then y as Int32).
+  void writePosition(const rt::Ref<rt::io::Output>& out) override;
+  // The colour record: every colour (str name, Int32 value), 0xFFFF, then
+  // every offset (str name; Int32 0xFFFFFF alone when hidden, else Int32
+  // offset and str tile), 0xFFFF. A part whose offset is null is left out.
+  static void writeColors(const rt::Ref<rt::io::Output>& out, const rt::Ref<rt::StringMap<int32_t>>& colors,
+                          const rt::Ref<orvexfl::LayerManager::Offsets>& offsets);
+  // Reads a colour record of save `version` into the maps (either may be
+  // null: its entries are read past); parts it does not name keep theirs.
+  // Offsets exist from version 53 on; before 71 they are one Int32 counted
+  // from 477, 0xFFFFFF hiding the part.
+  static void readColors(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::StringMap<int32_t>>& colors,
+                         const rt::Ref<orvexfl::LayerManager::Offsets>& offsets);
+
+  // Places the player, after reading, into `area` (null: nowhere, and
+  // `__location_id` becomes -1): the return point is cleared where the area
+  // asks for it, then the player, or the vehicle it rides with the player
+  // seated, joins the area's objects. A vehicle whose own interior is `area`
+  // is refused with "Vehicle cannot be inside itself!" before it moves.
   void load(const rt::Ref<rt::Object>& area);
+
+ private:
+  void writeVehicle(const rt::Ref<rt::io::Output>& out);
+  void readOldCoins(const rt::Ref<rt::io::Input>& in);
+  void readOldWeapon(const rt::Ref<rt::io::Input>& in);
+  void readOldStats(const rt::Ref<rt::io::Input>& in, int32_t version);
+  // False when the rest of the record cannot be found after the vehicle.
+  bool readVehicle(const rt::Ref<rt::io::Input>& in, int32_t version);
+  bool inlineVehicleLost(int32_t version, const rt::String& why);
+  void mountRead(const rt::Ref<world::ObjectInfo>& def, const rt::Ref<rt::io::Input>& data, int32_t version);
+  void markSeen();
+  // The id of the first new-game entry the data registered, or null.
+  static rt::String firstEntryId();
+  void defaultLooks(int32_t version);
+  void equipBackSlot();
+
+ public:
   // ==== end record ====
 
   RT_CLASS(Player)

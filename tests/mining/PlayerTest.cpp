@@ -3,7 +3,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "mining/support/ModelFixture.hpp"
-#include "mining/support/VersionedStateWriter.hpp"
+#include "mining/support/PlayerRecordWriter.hpp"
 
 using namespace model_test;
 using mining::Player;
@@ -28,15 +28,30 @@ class PlayerTest : public ModelFixture {
   rt::Ref<PlayerInfo> type;
 };
 
-TEST_F(PlayerTest, RecordHoldsTheStatsThenTheSkills) {
+// The plain description of a fresh player's record, with its stats and skills.
+mining::test::PlayerShape shapeOf(const rt::Ref<Player>& p) {
+  mining::test::PlayerShape s;
+  s.health = p->health;
+  s.difficulty = p->difficulty->id.isNull() ? std::nullopt : std::optional<std::string>(p->difficulty->id.std());
+  s.stamina = p->stamina;
+  s.oxygen = p->oxygen;
+  return s;
+}
+
+TEST_F(PlayerTest, RecordHoldsTheStatsAndTheSkillsInTheirPlaces) {
   rt::Ref<Player> p = make();
+  p->stickyItems = rt::make<rt::StringMap<bool>>();
+  p->colors = rt::make<rt::StringMap<int32_t>>();
+  p->offsets = rt::make<orvexfl::LayerManager::Offsets>();
+  p->seen_items = rt::make<rt::StringMap<bool>>();
   p->stats->get("full")->tempBuff(4, 90);
   p->skills->set("mining", 2);
   auto out = rt::make<rt::io::BytesOutput>();
   p->write(out);
-  RecordWriter golden;
-  golden.stat("full", 0, 4, 90, 81).end().skill("mining", 2).end();
-  EXPECT_EQ(bytesOf(out), golden.bytes);
+  mining::test::PlayerShape golden = shapeOf(p);
+  golden.stats = {{"full", 0, 4, 90}};
+  golden.skills = {{"mining", 2}};
+  EXPECT_EQ(bytesOf(out), mining::test::PlayerRecordWriter::write(golden, 81));
 
   rt::Ref<Player> back = make();
   back->read(rt::make<rt::io::BytesInput>(out->getBytes()), 81);
@@ -46,26 +61,27 @@ TEST_F(PlayerTest, RecordHoldsTheStatsThenTheSkills) {
 }
 
 TEST_F(PlayerTest, OldRecordsReadTheOneByteTime) {
-  RecordWriter rec;
-  rec.stat("full", 1, 2, 200, 70).end().skill("mining", 1).end();
   rt::Ref<Player> p = make();
-  p->read(rec.input(), 70);
+  mining::test::PlayerShape rec = shapeOf(p);
+  rec.stats = {{"full", 1, 2, 200}};
+  rec.skills = {{"mining", 1}};
+  p->read(mining::test::PlayerRecordWriter::input(mining::test::PlayerRecordWriter::write(rec, 70)), 70);
   EXPECT_EQ(p->stats->get("full")->getTime(), 200);
   EXPECT_EQ(p->skills->get("mining"), 1);
 }
 
-TEST_F(PlayerTest, RecordsUpToVersion65CarryTheStatesPartsFirst) {
-  minetest::StateRecord state;
-  state.flags = {"met_king"};
-  state.vars = {{"gold", 12}};
-  state.contacts = {{"king", std::string("hi")}};
+TEST_F(PlayerTest, RecordsUpToVersion65CarryTheStatesParts) {
   for (int version : {60, 65, 66}) {
     SCOPED_TRACE(version);
-    RecordWriter rec;
-    if (version <= 65) rec.bytes = minetest::VersionedStateWriter::write(state, version);
-    rec.stat("speed", 3, 0, 0, version).end().skill("mining", 1).end();
     rt::Ref<Player> p = make();
-    rt::Ref<rt::io::BytesInput> in = rec.input();
+    mining::test::PlayerShape rec = shapeOf(p);
+    rec.flags = {"met_king"};
+    rec.vars = {{"gold", 12}};
+    rec.contacts = {{"king", std::string("hi")}};
+    rec.stats = {{"speed", 3, 0, 0}};
+    rec.skills = {{"mining", 1}};
+    rt::Ref<rt::io::BytesInput> in =
+        mining::test::PlayerRecordWriter::input(mining::test::PlayerRecordWriter::write(rec, version));
     p->read(in, version);
     EXPECT_EQ(in->bytesAvailable(), 0);
     EXPECT_EQ(p->state->getFlag("met_king"), version <= 65);

@@ -191,7 +191,7 @@ int32_t Inventory::descCost(const rt::Ref<ItemCt>& a, const rt::Ref<ItemCt>& b) 
 int32_t Inventory::load(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version) {
   if (version <= kPlainCountUntil || (version <= kOldDurabilityUntil && !ItemData::hasOldDurability(id)))
     return in->readUInt16();
-  return ItemData::load(in, version, rt::Dynamic());
+  return ItemData::load(in, version, nullptr);
 }
 
 }  // namespace mining::item

@@ -1,7 +1,10 @@
 #include "mining/world/Vehicle.hpp"
 
+#include <algorithm>
+
 #include "mining/world/Area.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace mining::world {
 
@@ -25,6 +28,31 @@ rt::Dynamic Vehicle::getBaseInventory() { return inventory ? rt::Dynamic(invento
 
 bool Vehicle::canSave() { return !isPlayer(!Area::__WRITE_IDS); }
 
+void Vehicle::setPlayer(const rt::Ref<rt::Object>& p) {
+  static const rt::Atom kVehicle("vehicle");
+  rt::Dynamic self{rt::Ref<Vehicle>(this)};
+  if (player && player != p) {
+    rt::Ref<rt::Object> old = player;
+    player = nullptr;
+    if (rt::Reflect::getProperty(rt::Dynamic(old), kVehicle) == self)
+      rt::Reflect::setProperty(rt::Dynamic(old), kVehicle, rt::Dynamic());
+  }
+  player = p;
+  if (p) rt::Reflect::setProperty(rt::Dynamic(p), kVehicle, self);
+}
+
+void Vehicle::writeInner(const rt::Ref<rt::io::Output>& out, bool) {
+  if (!out) rt::throwNullReference();
+  out->writeUInt16(std::clamp<int32_t>(health, 0, 0xFFFF));
+  stats->write(out);
+}
+
+void Vehicle::readInner(const rt::Ref<rt::io::Input>& in, int32_t version) {
+  if (!in) rt::throwNullReference();
+  health = in->readUInt16();
+  stats->read(in, version);
+}
+
 RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.ctor<rt::Ref<VehicleInfo>>()
@@ -39,7 +67,11 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .field("dronePrevX", &Vehicle::dronePrevX)
       .field("dronePrevY", &Vehicle::dronePrevY)
       .method("dismountPos", &Vehicle::dismountPos)
-      .method("handleSecond", &Vehicle::handleSecond);
+      .method("handleSecond", &Vehicle::handleSecond)
+      .field("player", &Vehicle::player)
+      .method("setPlayer", &Vehicle::setPlayer)
+      .method("writeInner", &Vehicle::writeInner, rt::opt(true))
+      .method("readInner", &Vehicle::readInner);
 }
 
 }  // namespace mining::world

@@ -38,6 +38,19 @@ class Vehicle : public RideableObject {
   // it out, in a network transfer any rider does.
   bool canSave() override;
 
+  // ---- rider and own record (used by the player record) ----
+  // The player seated in the vehicle, or null.
+  rt::Ref<rt::Object> player;
+  // Seats `p`: a different current rider is taken off first (its vehicle
+  // set to null), then the player's vehicle becomes this one (the player's
+  // setter takes its lock and announces "mount") and `player` is `p`.
+  void setPlayer(const rt::Ref<rt::Object>& p);
+  // The vehicle's own record after its definition id: u16 health (clamped
+  // to 0..65535), then its stats record. `flag` is the with-state flag of
+  // the records it embeds.
+  void writeInner(const rt::Ref<rt::io::Output>& out, bool flag = true);
+  void readInner(const rt::Ref<rt::io::Input>& in, int32_t version);
+
   RT_CLASS(Vehicle)
 };
 

@@ -1,5 +1,6 @@
 #include "mining/world/VehicleInfo.hpp"
 
+#include "mining/world/Vehicle.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::world {
@@ -18,6 +19,12 @@ VehicleInfo::VehicleInfo(rt::Ref<orvexfl::IXml> view)
   x = intAttr(view, "x");
   y = intAttr(view, "y");
   bgm = view->get("bgm");
+}
+
+rt::Ref<world::Object> VehicleInfo::create(rt::Dynamic x, rt::Dynamic y) {
+  auto v = rt::make<Vehicle>(rt::Ref<VehicleInfo>(this));
+  v->setPosition(x.toInt(), y.toInt(), false);
+  return v;
 }
 
 RT_REGISTER(VehicleInfo, "com.tamsinvoll.mining.world.VehicleInfo", ObjectInfo)

@@ -18,6 +18,10 @@ class VehicleInfo : public ObjectInfo {
   // Music id played inside, or null.
   rt::String bgm;
 
+  // A `Vehicle` of this definition at (x, y) pixels (the player record
+  // remounts saved vehicles through it).
+  rt::Ref<world::Object> create(rt::Dynamic x, rt::Dynamic y) override;
+
   RT_CLASS(VehicleInfo)
 };
 
