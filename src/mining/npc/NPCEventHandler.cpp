@@ -6,6 +6,7 @@
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
+#include "mining/structure/Recipe.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
@@ -315,6 +316,14 @@ rt::Ref<rt::Object> NPCEventHandler::_buildStructure(const rt::Ref<rt::Object>& 
 }
 // ==== end staging ====
 
+rt::Ref<rt::Array<rt::Ref<Requirement>>> NPCEventHandler::getReqs(const rt::String& recipeId) {
+  auto out = rt::make<rt::Array<rt::Ref<Requirement>>>();
+  const rt::Ref<structure::Recipe> recipe = structure::Recipe::get(recipeId);
+  if (recipe && recipe->requires_)
+    for (int32_t i = 0; i < recipe->requires_->length(); ++i) out->push(recipe->requires_->get(i));
+  return out;
+}
+
 }  // namespace mining::npc
 
 RT_REGISTER(mining::npc::NPCEventHandler, "com.tamsinvoll.mining.npc.NPCEventHandler",
@@ -329,7 +338,8 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .field("self", &H::self)
       .field("events", &H::events)
       .field("__is_action_key", &H::__is_action_key)
-      .staticMethod("runAll", &H::runAll);
+      .staticMethod("runAll", &H::runAll)
+      .staticMethod("getReqs", &H::getReqs);
   // ==== end reflect handler ====
   // ==== reflect eval ====
   b.staticMethod("evalInt", &H::evalInt)

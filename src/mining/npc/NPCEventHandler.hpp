@@ -12,6 +12,8 @@
 // handler runs every node (its commands, blocks and scripts), and `events`
 // is only kept.
 
+#include "mining/npc/Requirement.hpp"
+#include "runtime/Array.hpp"
 #include "ember/Expr.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/geom/Rectangle.hpp"
@@ -40,6 +42,9 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // Starts the handler; the result of its start (null: the run reports
   // through its callbacks).
   static rt::Dynamic runAll(const rt::Ref<NPCEventHandler>& handler);
+  // The requirements of the recipe with that id, in order (a new list); an
+  // unknown id logs "No Recipe found: " and gives an empty list.
+  static rt::Ref<rt::Array<rt::Ref<Requirement>>> getReqs(const rt::String& recipeId);
   // ==== end handler ====
 
   // ==== eval ====

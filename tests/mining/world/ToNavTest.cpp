@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/npc/Requirement.hpp"
+#include "mining/structure/Recipe.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/world/Area.hpp"
@@ -176,6 +178,41 @@ TEST_F(ToNavTest, AJumpCostWithoutRequirementsJumpsAtOnce) {
   ASSERT_EQ(pilot->teleports.size(), 1u);
   EXPECT_EQ(pilot->teleports[0].area, "rim_orbit");
   EXPECT_EQ(pilot->teleports[0].x, 328);  // floor(41 x 8 + 0.5)
+}
+
+TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOnConfirm) {
+  auto fuel = rt::make<mining::structure::Recipe>(rt::String("warp_fuel"));
+  fuel->requires_->push(rt::make<mining::npc::Requirement>(rt::String("item"), rt::String("crystal"), 2));
+  mining::structure::Recipe::add(fuel);
+  pilot->jumpCost = rt::String("warp_fuel");
+  auto nav = openNav();
+  ASSERT_TRUE(nav);
+  nav->pick(far->planets->get(0));
+  auto prompts = shown<BuildPrompt>();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_TRUE(pilot->teleports.empty());
+  auto reqs = prompts[0]->reqs.as<rt::ArrayBase>();
+  ASSERT_TRUE(reqs);
+  ASSERT_EQ(reqs->length(), 1);
+  EXPECT_EQ(reqs->getDyn(0).as<mining::npc::Requirement>()->count, 2);
+  // The recipe keeps its own list: the prompt got a copy.
+  EXPECT_NE(reqs.get(), static_cast<rt::ArrayBase*>(fuel->requires_.get()));
+  EXPECT_EQ(prompts[0]->label.toString().std(),
+            orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"))->toString().std());
+  prompts[0]->confirm();
+  ASSERT_EQ(pilot->teleports.size(), 1u);
+  EXPECT_EQ(pilot->teleports[0].area, "rim_orbit");
+  mining::structure::Recipe::reset();
+}
+
+TEST_F(ToNavTest, AnUnknownJumpRecipeCostsNothing) {
+  pilot->jumpCost = rt::String("no_such_recipe");
+  auto nav = openNav();
+  ASSERT_TRUE(nav);
+  nav->pick(far->planets->get(0));
+  EXPECT_TRUE(shown<BuildPrompt>().empty());
+  EXPECT_EQ(pilot->teleports.size(), 1u);
+  EXPECT_EQ(AreaFixture::loggedCount("No Recipe found: no_such_recipe"), 1u);
 }
 
 }  // namespace
