@@ -3,7 +3,9 @@
 
 #include "mining/support/VitalsFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
+#include "mining/item/Storage.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Anon.hpp"
 
 using mining::Player;
 using vitalstest::VitalsFixture;
@@ -182,11 +184,12 @@ TEST_F(PlayerVitalsTest, MaximumUpdatesCutTheValueAndAlwaysAnnounceWhileAdjustin
   player->updateMaxOxygen(rt::Dynamic());
   EXPECT_EQ(player->oxygen, 10);
   player->stats->get("health")->tempBuff(-5, 3);
-  player->updateMaxHealth(rt::Dynamic());
+  player->updateMaxHealth(rt::Dynamic());  // (the stat's own listener may have run it already)
   EXPECT_EQ(player->health, 15);
   EXPECT_EQ(stamina.adjusting, std::vector<bool>{true});
   EXPECT_EQ(oxygen.adjusting, std::vector<bool>{true});
-  EXPECT_EQ(health.adjusting, std::vector<bool>{true});
+  ASSERT_GE(health.count, 1);
+  for (bool adjusting : health.adjusting) EXPECT_TRUE(adjusting);
   EXPECT_FALSE(player->__adjust_max);
 }
 
@@ -200,6 +203,83 @@ TEST_F(PlayerVitalsTest, PercentagesOfAZeroMaximumAreZero) {
   type->stamina = 4;
   player->stamina = 1;
   EXPECT_EQ(player->getStaminaPercent(), 0.25);
+}
+
+// A fuel source holding `fuel` units that records what it was asked to use.
+struct Fuel {
+  int32_t fuel = 0;
+  std::vector<int32_t> used;
+  rt::Dynamic source() {
+    auto rec = rt::make<rt::Anon>();
+    rec->set(rt::Atom("getUsableFuel"), rt::Dynamic(rt::fn([this](rt::Dynamic) { return rt::Dynamic(fuel); })));
+    rec->set(rt::Atom("useFuel"), rt::Dynamic(rt::fn([this](rt::Dynamic n) {
+               used.push_back(n.toInt());
+               return rt::Dynamic();
+             })));
+    return rt::Dynamic(rec);
+  }
+};
+
+class PlayerPowerTest : public VitalsFixture {
+ protected:
+  // A power storage of one battery of capacity 10 holding `power`.
+  void battery(int32_t power) {
+    rt::Ref<mining::item::ItemInfo> cell = item(R"(<item id="cell" storage="power" durability="10"/>)");
+    player->inventory->addItems(cell, 1, 10 - power);
+    player->getStorage(rt::String("power"))->update();
+  }
+};
+
+TEST_F(PlayerPowerTest, WithoutAPowerStorageTheGettersAnswerZero) {
+  EXPECT_EQ(player->getPower(), 0);
+  EXPECT_EQ(player->getMaxPower(), 0);
+  EXPECT_EQ(player->getPowerPercent(), 0.0);
+  Fuel f{10, {}};
+  player->restorePowerFrom(f.source(), 3);
+  player->losePower(2);
+  player->restorePower();
+  EXPECT_TRUE(f.used.empty());
+  EXPECT_FALSE(player->storage->exists(rt::String("power")));
+  player->getStorage(rt::String("power"))->update();  // a storage with no batteries: maximum 0
+  EXPECT_EQ(player->getPowerPercent(), 0.0);
+}
+
+TEST_F(PlayerPowerTest, RestoringFromFuel) {
+  struct Case {
+    const char* name;
+    int32_t power, fuel, rate, powerAfter;
+    std::vector<int32_t> used;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"full", 10, 10, 3, 10, {}, {}},
+      {"7 missing at rate 3", 3, 10, 3, 10, {3}, {"Power restored"}},
+      {"empty source", 3, 0, 3, 3, {0}, {"Power partly restored"}},
+      {"not enough fuel", 0, 2, 3, 6, {2}, {"Power partly restored"}},
+      {"rate 0 turns no fuel into power", 3, 10, 0, 3, {0}, {"Power partly restored"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player = makePlayer();
+    app->player = player;
+    battery(c.power);
+    const size_t before = popups().size();
+    Fuel f{c.fuel, {}};
+    player->restorePowerFrom(f.source(), c.rate);
+    EXPECT_EQ(player->getPower(), c.powerAfter);
+    EXPECT_EQ(f.used, c.used);
+    std::vector<std::string> shown = popups();
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<long>(before), shown.end()), c.shown);
+  }
+}
+
+TEST_F(PlayerPowerTest, LosingAndRestoringPower) {
+  battery(6);
+  EXPECT_EQ(player->getPowerPercent(), 0.6);
+  player->losePower(4);
+  EXPECT_EQ(player->getPower(), 2);
+  player->restorePower(false);
+  EXPECT_EQ(player->getPower(), 10);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemData.hpp"
-#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemEvent.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "runtime/Trace.hpp"
@@ -25,7 +24,7 @@ constexpr int32_t kOldDurabilityUntil = 29;
 
 rt::String nameText(const rt::Ref<ItemCt>& r) {
   if (!r || !r->item) return rt::String("");
-  auto n = r->item->getName();
+  rt::Ref<orvex::common::mutables::Mutable> n = r->item->getName();
   return n ? n->toString() : rt::String("");
 }
 
@@ -192,7 +191,7 @@ int32_t Inventory::descCost(const rt::Ref<ItemCt>& a, const rt::Ref<ItemCt>& b) 
 int32_t Inventory::load(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version) {
   if (version <= kPlainCountUntil || (version <= kOldDurabilityUntil && !ItemData::hasOldDurability(id)))
     return in->readUInt16();
-  return ItemData::load(in, version, rt::Dynamic());
+  return ItemData::load(in, version, nullptr);
 }
 
 }  // namespace mining::item

@@ -45,6 +45,7 @@ class EquipCostTest : public minetest::MainFixture {
                               rt::Dynamic(), rt::Dynamic());
     player->health = 10;
     player->stamina = 20;
+    player->paused->set(rt::Dynamic(false));  // no window open: the player can be hurt
     app->player = player;
     player->equipment = rt::make<EquipmentSlots>(rt::make<rt::Array<rt::String>>(
         std::vector<rt::String>{rt::String("neck"), rt::String("head"), rt::String("back"), rt::String("feet")}));

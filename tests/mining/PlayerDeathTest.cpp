@@ -1,0 +1,149 @@
+// Death, game over and respawn of the player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/Stat.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/HealthEvent.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/transition/EllipseFade.hpp"
+#include "runtime/Function.hpp"
+
+using mining::Main;
+using mining::Player;
+
+namespace {
+
+class PlayerDeathTest : public playertest::LocalPlayerFixture {
+ protected:
+  void SetUp() override {
+    LocalPlayerFixture::SetUp();
+    Main::onGameOver = rt::fn([this]() { ++gameOvers; });
+  }
+  void TearDown() override {
+    Main::onGameOver = nullptr;
+    orvexfl::WindowCount::window_ct = 0;
+    LocalPlayerFixture::TearDown();
+  }
+  // A type whose respawn entry is at tile (2.5, 10) of "home".
+  static rt::Ref<mining::PlayerInfo> respawning(const std::string& more = "") {
+    return type(R"(<respawn area="home" x="2.5" y="10"/>)" + more);
+  }
+  // The iris now on the screen, or null.
+  rt::Ref<orvexfl::transition::EllipseFade> iris() {
+    for (int32_t l = 0; l < app->container->get_numChildren(); ++l) {
+      auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(l));
+      for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
+        if (auto f = rt::as<orvexfl::transition::EllipseFade>(layer->getChildAt(i))) return f;
+    }
+    return nullptr;
+  }
+  int gameOvers = 0;
+};
+
+TEST_F(PlayerDeathTest, ARemotePlayersDeathHookChangesNothing) {
+  rt::Ref<Player> p = remote(respawning());
+  field->addObject(p);
+  int events = 0;
+  p->addEventListener(mining::world::HealthEvent::CHANGE_HEALTH, rt::fn([&](rt::Ref<rt::Event>) { ++events; }));
+  const int32_t health = p->health, x = p->xPos;
+  p->onDeath(rt::Dynamic(), nullptr);
+  EXPECT_EQ(p->health, health);
+  EXPECT_EQ(p->xPos, x);
+  EXPECT_EQ(p->area.lock(), field);
+  EXPECT_EQ(events, 0);
+}
+
+TEST_F(PlayerDeathTest, TheLocalPlayerIsMovedToTheRespawnEntryAndLeavesTheArea) {
+  rt::Ref<Player> p = local(respawning());
+  field->addObject(p);
+  p->stamina = 3;
+  p->prevLocation = rt::String("dungeon");
+  std::vector<bool> flagDuringDeath;
+  field->objects->addEventListener(rt::Atom("rem_object"), rt::fn([&](rt::Ref<rt::Event>) {
+    flagDuringDeath.push_back(orvexfl::TouchAdapter::__is_action_key);
+  }));
+  orvexfl::TouchAdapter::__is_action_key = false;
+  p->onDeath(rt::Dynamic(), nullptr);
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+  EXPECT_EQ(flagDuringDeath, std::vector<bool>({true}));
+  EXPECT_EQ(p->health, 0);
+  EXPECT_EQ(p->stamina, p->getMaxStamina());
+  EXPECT_EQ(p->location.std(), "home");
+  EXPECT_EQ(p->__location_id, -1);
+  EXPECT_TRUE(p->prevLocation.isNull());
+  EXPECT_EQ(p->xPos, 40);
+  EXPECT_EQ(p->yTile, 160);
+  EXPECT_FALSE(p->area.lock());
+}
+
+TEST_F(PlayerDeathTest, ALateDeathScriptStillActsForTheLocalUser) {
+  rt::Ref<Player> p = local(respawning());
+  field->addObject(p);
+  std::vector<bool> flag;
+  field->objects->addEventListener(rt::Atom("rem_object"), rt::fn([&](rt::Ref<rt::Event>) {
+    flag.push_back(orvexfl::TouchAdapter::__is_action_key);
+  }));
+  // What a death script's completion finds when it ends on a later frame.
+  orvexfl::TouchAdapter::__is_action_key = false;
+  p->_onDeath(rt::Dynamic(), rt::Dynamic());
+  EXPECT_EQ(flag, std::vector<bool>({true}));
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+}
+
+TEST_F(PlayerDeathTest, TheDeathScriptRunsBeforeTheDeath) {
+  orvexfl::events::EventHandler::setGlobal(rt::String("note"), rt::Dynamic(rt::nativeFunction([this](rt::Args a) {
+                                               notes.push_back(rt::arg(a, 0).toString().std());
+                                               return rt::Dynamic();
+                                             })));
+  rt::Ref<Player> p = local(respawning(R"(<onDeath><action>getGlobal('note')('' + this.health + ' ' + this.location)</action></onDeath>)"));
+  field->addObject(p);
+  p->onDeath(rt::Dynamic(), nullptr);
+  EXPECT_EQ(notes, std::vector<std::string>({"0 null"}));
+  EXPECT_EQ(p->location.std(), "home");
+}
+
+TEST_F(PlayerDeathTest, ALocalPlayerDyingOutsideAnAreaReachesGameOver) {
+  rt::Ref<Player> p = local(type());
+  const int32_t x = p->xPos;
+  p->onDeath(rt::Dynamic(), nullptr);
+  // Without a respawn entry the position stays.
+  EXPECT_EQ(p->xPos, x);
+  ASSERT_TRUE(iris());
+  frame(200);
+  EXPECT_EQ(gameOvers, 1);
+}
+
+TEST_F(PlayerDeathTest, AnOpenWindowDelaysTheFade) {
+  rt::Ref<Player> p = local(type());
+  orvexfl::WindowCount::window_ct = 2;
+  p->gameOver();
+  frame(3);
+  EXPECT_FALSE(iris());
+  orvexfl::WindowCount::window_ct = 0;
+  frame(1);
+  EXPECT_TRUE(iris());
+}
+
+TEST_F(PlayerDeathTest, RespawnGivesOneHealthAndInvulnerability) {
+  struct Case {
+    int32_t left, expected;
+  };
+  for (const Case& c : std::vector<Case>{{0, 20}, {5, 20}, {30, 30}}) {
+    rt::Ref<Player> p = remote();
+    p->setHealth(0, false);
+    if (c.left > 0) p->stats->get(rt::String("invulnerable"))->tempBuff(1, c.left);
+    p->onRespawn();
+    EXPECT_EQ(p->health, 1);
+    EXPECT_EQ(p->stats->get(rt::String("invulnerable"))->temp_buff_time, c.expected) << c.left;
+    EXPECT_EQ(p->stats->get(rt::String("invulnerable"))->get(), 1);
+  }
+}
+
+}  // namespace
