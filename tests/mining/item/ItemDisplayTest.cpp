@@ -157,3 +157,35 @@ TEST_F(ItemDisplayTest, IconsWithoutAnItemHaveABarOnlyForWornDurableItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemDisplayTest, TheIconRedrawsWhenTheShownNameChanges) {
+  // An id of its own: language texts are shared by every item of an id.
+  auto lamp = load(R"(<item id="redraw_lamp"/>)");
+  struct Case {
+    const char* custom;
+    bool redraws;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"&Torch", false}}) {
+    auto item = lamp->asItem(0, c.custom ? rt::String(c.custom) : rt::String());
+    auto icon = rt::fromDynamic<rt::Ref<platform::display::DisplayObject>>(item->createIcon());
+    auto outer = rt::Ref<platform::display::Sprite>(dynamic_cast<platform::display::Sprite*>(icon.get()));
+    auto inner = rt::Ref<platform::display::Sprite>(dynamic_cast<platform::display::Sprite*>(outer->getChildAt(0).get()));
+    stage(inner, true);
+    auto marker = rt::make<platform::display::Sprite>();
+    inner->addChild(marker);  // gone after a redraw
+    item->name->parent->set(rt::Dynamic(rt::String(c.custom ? "Other" : "Lantern")));
+    EXPECT_EQ(marker->get_parent() == nullptr, c.redraws) << (c.custom ? c.custom : "null");
+    if (!c.custom) EXPECT_EQ(item->name->get().toString().std(), "Lantern");
+    // A new custom name always redraws.
+    inner->addChild(marker);
+    item->setName(rt::String("&Beacon"));
+    EXPECT_EQ(marker->get_parent(), nullptr);
+    stage(inner, false);
+    EXPECT_FALSE(item->name->hasEventListener(Mutable::UPDATED));
+    EXPECT_FALSE(item->name->parent->hasEventListener(Mutable::UPDATED));
+  }
+}
+
+}  // namespace
