@@ -31,9 +31,7 @@ int32_t intAttr(const rt::Ref<ItemInfo>& item, const char* name, bool* present =
 }
 
 // Item values stay clear of the record's 0xFFFE/0xFFFF markers.
-constexpr int32_t kMaxValue = 0xFFFD;
-
-int32_t clampValue(int32_t v) { return std::clamp(v, 0, kMaxValue); }
+int32_t clampValue(int32_t v) { return Item::clampValue(v); }
 
 // Walks the entries (one per value and custom name) of a stack.
 template <class F>

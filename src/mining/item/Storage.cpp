@@ -4,6 +4,7 @@
 
 #include "mining/item/Inventory.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -156,13 +157,14 @@ bool Storage::loseValue(int32_t amount) {
       const int64_t n = std::min(take / room, c);
       if (n >= 1) {
         inventory->addItems(e->item, static_cast<int32_t>(-n), e->value, e->name);
-        inventory->addItems(e->item, static_cast<int32_t>(n), static_cast<int32_t>(d), e->name);
+        // An empty item takes its capacity as value, kept below the record's markers.
+        inventory->addItems(e->item, static_cast<int32_t>(n), Item::clampValue(d), e->name);
         take -= n * room;
         changed = true;
       }
       if (take > 0 && n < c) {
         inventory->addItems(e->item, -1, e->value, e->name);
-        inventory->addItems(e->item, 1, static_cast<int32_t>(v + take), e->name);
+        inventory->addItems(e->item, 1, Item::clampValue(v + take), e->name);
         take = 0;
         changed = true;
       }

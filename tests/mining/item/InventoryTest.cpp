@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,16 @@ TEST_F(InventoryTest, AddingAndRemovingAnnounceEveryChange) {
   EXPECT_FALSE(inv->addItems(ore, -1));
   EXPECT_FALSE(inv->addItems(nullptr, 4));
   EXPECT_EQ(events, (std::vector<std::string>{"ore 3 3 0 - -", "ore 5 2 7 n n", "ore 0 -5 0 - -"}));
+}
+
+TEST_F(InventoryTest, AStackNeverCountsPastTheLargestCount) {
+  auto dust = def(R"(<item id="dust"/>)");
+  EXPECT_TRUE(inv->addItems(dust, INT32_MAX));
+  EXPECT_FALSE(inv->addItems(dust, 5));
+  EXPECT_TRUE(inv->addItems(dust, -1));
+  EXPECT_TRUE(inv->addItems(dust, 5));
+  EXPECT_EQ(inv->getItemCount(dust), INT32_MAX);
+  EXPECT_EQ(events.back(), "dust 2147483647 1 0 - -");
 }
 
 TEST_F(InventoryTest, WeightRoundsEachStackUp) {

@@ -163,6 +163,16 @@ TEST_F(StorageTest, LargePoolsDoNotWrap) {
   EXPECT_EQ(power->getValue(), INT32_MAX);
 }
 
+TEST_F(StorageTest, DrainedValuesStayBelowTheRecordMarkers) {
+  auto cell = def(R"(<item id="cell" storage="power" durability="65535"/>)");
+  inv->addItems(cell, 1);
+  power->update();
+  power->loseValue(65535);
+  EXPECT_EQ(inv->getItemValueCount(cell, 65533, kNone), 1);
+  power->update();
+  EXPECT_EQ(power->getValue(), 2);
+}
+
 TEST_F(StorageTest, DurabilityComparators) {
   auto lo = rt::make<mining::item::ItemValueCt>(battery, 1, 10, kNone);
   auto hi = rt::make<mining::item::ItemValueCt>(battery, 1, 30, kNone);
