@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "mining/MainFixture.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemIterator.hpp"
 #include "mining/item/support/SlotsOwner.hpp"
@@ -261,6 +263,25 @@ TEST_F(EquipmentSlotsTest, WarningLabelsLeaveNoListenerOnTheItemsName) {
   slots->equip(item("cursed"), self());
   ASSERT_EQ(owner->log.size(), 1u);
   EXPECT_FALSE(title->hasEventListener(orvex::common::mutables::Mutable::UPDATED));
+}
+
+TEST_F(EquipmentSlotsTest, APlayerOwnsSlotsThroughItsOwnerFace) {
+  auto p = rt::make<mining::Player>(nullptr, rt::make<mining::PlayerInfo>(view(R"(<player id="hero"/>)")),
+                                    rt::Dynamic(), rt::Dynamic());
+  app->player = p;
+  p->equipment = slots;
+  auto glove = ItemInfo::get(rt::String("glove"));
+  p->inventory->addItems(glove, 2, 0);
+  slots->equip(item("glove"), rt::Dynamic(p));
+  EXPECT_EQ(slots->getItemId(hand), rt::String("glove"));
+  EXPECT_EQ(p->inventory->getItemCount(glove), 1);
+  // Refused: the player's warning popup names the item.
+  p->inventory->addItems(ItemInfo::get(rt::String("cursed")), 1, 0);
+  slots->equip(item("cursed"), rt::Dynamic(p));
+  EXPECT_TRUE(p->warning);
+  EXPECT_FALSE(slots->getItem(ring));
+  slots->unequip(hand, rt::Dynamic(p));
+  EXPECT_EQ(p->inventory->getItemCount(glove), 2);
 }
 
 }  // namespace
