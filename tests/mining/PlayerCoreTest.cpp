@@ -381,6 +381,10 @@ TEST_F(PlayerFromDataTest, InitOfTheLocalMinerRunsItsScriptsMarksItsStacksAndFil
   ASSERT_TRUE(p->storage->exists("power"));
   EXPECT_EQ(p->storage->get("power")->getMaxValue(), 100);
   EXPECT_EQ(p->storage->get("coins")->getMaxValue(), 500);
+  // The storehouse view joins the player's own stacks (no storehouse in reach).
+  rt::Ref<mining::item::ItemData> joined = p->storehouseInventory->getItem(def("berries"));
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->count, 3);
   // Without the found-item switch no popup shows.
   mining::ui::ItemFound::shown->resize(0);
   p->seen_items->remove("battery");
