@@ -8,7 +8,11 @@
 #include "mining/Stat.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -83,6 +87,20 @@ TEST_F(PlayerDeathTest, TheLocalPlayerIsMovedToTheRespawnEntryAndLeavesTheArea) 
   EXPECT_FALSE(p->area.lock());
 }
 
+TEST_F(PlayerDeathTest, ARiderLeavesTheVehicleBeforeItIsMoved) {
+  rt::Ref<Player> p = local(respawning());
+  field->addObject(p);
+  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  p->set_vehicle(car);
+  std::vector<int32_t> xAtDismount;
+  p->addEventListener(Player::MOUNT, rt::fn([&](rt::Ref<rt::Event>) { xAtDismount.push_back(p->xPos); }));
+  const int32_t x = p->xPos;
+  p->onDeath(rt::Dynamic(), nullptr);
+  EXPECT_FALSE(p->vehicle);
+  EXPECT_EQ(xAtDismount, std::vector<int32_t>({x}));
+  EXPECT_EQ(p->xPos, 40);
+}
+
 TEST_F(PlayerDeathTest, ALateDeathScriptStillActsForTheLocalUser) {
   rt::Ref<Player> p = local(respawning());
   field->addObject(p);
@@ -102,8 +120,11 @@ TEST_F(PlayerDeathTest, TheDeathScriptRunsBeforeTheDeath) {
                                                notes.push_back(rt::arg(a, 0).toString().std());
                                                return rt::Dynamic();
                                              })));
-  rt::Ref<Player> p = local(respawning(R"(<onDeath><action>getGlobal('note')('' + this.health + ' ' + this.location)</action></onDeath>)"));
+  rt::Ref<Player> p = local(respawning(R"(<onDeath><action>getGlobal('note')(getGlobal('where')())</action></onDeath>)"));
   field->addObject(p);
+  orvexfl::events::EventHandler::setGlobal(rt::String("where"), rt::Dynamic(rt::nativeFunction([p](rt::Args) {
+    return rt::Dynamic(rt::String(std::to_string(p->health) + " " + (p->location.isNull() ? "null" : p->location.std())));
+  })));
   p->onDeath(rt::Dynamic(), nullptr);
   EXPECT_EQ(notes, std::vector<std::string>({"0 null"}));
   EXPECT_EQ(p->location.std(), "home");
@@ -129,6 +150,38 @@ TEST_F(PlayerDeathTest, AnOpenWindowDelaysTheFade) {
   orvexfl::WindowCount::window_ct = 0;
   frame(1);
   EXPECT_TRUE(iris());
+}
+
+TEST_F(PlayerDeathTest, TheFadeDropsWhileThePickaxesFlagIsMissing) {
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<item id="deep_pick" slot="pickaxe" flag="deep"/>)")), rt::String("")));
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<item id="pick" slot="pickaxe"/>)")), rt::String("")));
+  struct Case {
+    const char* item;
+    bool flag;
+    double drop;
+  };
+  double centre = 0;
+  for (const Case& c : std::vector<Case>{{nullptr, false, 0}, {"pick", false, 0}, {"deep_pick", false, 48},
+                                         {"deep_pick", true, 0}}) {
+    SCOPED_TRACE(c.item ? c.item : "none");
+    rt::Ref<Player> p = local();
+    p->equipment = rt::make<mining::item::EquipmentSlots>(
+        rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("pickaxe")}));
+    if (c.item)
+      p->equipment->forceEquip(rt::String("pickaxe"), rt::Dynamic(p),
+                               rt::make<mining::item::Item>(mining::item::ItemInfo::get(rt::String(c.item)), 0,
+                                                            rt::String()));
+    if (c.item) ASSERT_TRUE(p->equipment->getItem(rt::String("pickaxe")));
+    if (c.flag) p->setFlag(rt::String("deep"), true);
+    p->gameOver();
+    rt::Ref<orvexfl::transition::EllipseFade> fade = iris();
+    ASSERT_TRUE(fade);
+    if (!c.item) centre = fade->get_y();
+    EXPECT_DOUBLE_EQ(fade->get_y() - centre, c.drop);
+    fade->get_parent()->removeChild(fade);
+  }
 }
 
 TEST_F(PlayerDeathTest, RespawnGivesOneHealthAndInvulnerability) {

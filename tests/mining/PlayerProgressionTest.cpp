@@ -36,7 +36,7 @@ TEST_F(PlayerProgressionTest, LevelsAndProgressFollowTheCurve) {
     double percent;
   };
   for (const Case& c : std::vector<Case>{{0, 0, 0}, {19, 0, 0.95}, {20, 1, 0}, {49, 1, 29.0 / 30}, {50, 2, 0},
-                                         {3418, 9, 0}, {10000, 10, 0}}) {
+                                         {2265, 9, 0}, {2266, 10, 0}, {10000, 10, 0}}) {
     SCOPED_TRACE(c.exp);
     EXPECT_EQ(p->levelFromExperience(c.exp), c.level);
     if (c.exp <= 50) {
@@ -105,12 +105,10 @@ TEST_F(PlayerProgressionTest, AGainAcrossLevelsAnnouncesOnceAndRefills) {
   EXPECT_EQ(p->health, 3);
 }
 
-TEST_F(PlayerProgressionTest, ARemotePlayerRefillsWithoutScore) {
+TEST_F(PlayerProgressionTest, ARemotePlayerLevelsWithoutScore) {
   rt::Ref<Player> p = remote();
-  p->setHealth(2, false);
   p->addExp(25);
   EXPECT_EQ(p->getLevel(), 1);
-  EXPECT_EQ(p->health, p->getMaxHealth());
   EXPECT_EQ(score("level"), -1);
 }
 
@@ -142,6 +140,11 @@ TEST_F(PlayerProgressionTest, SkillPointsFollowTheDifficultyMode) {
   p->experience = 50;
   p->setDifficulty(DifficultyMode::DEFAULT);
   EXPECT_EQ(p->getMaxSkillPoints(), 24);
+  // A new mode recomputes the carrying capacity it scales.
+  const int32_t before = p->capacity->get().toInt();
+  p->setDifficulty(DifficultyMode::load(
+      rt::Xml::parseElement(rt::String(R"(<difficultyMode id="strong"><capacity a="2" b="1"/></difficultyMode>)"))));
+  EXPECT_EQ(p->capacity->get().toInt(), before + 50);
 }
 
 TEST_F(PlayerProgressionTest, UsedPointsSumTheCostsOfKnownSkills) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "mining/State.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/Storage.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -58,6 +61,23 @@ TEST_F(PlayerStorageTest, OnlyTheLookupMakesStorages) {
   EXPECT_TRUE(p->hasStorage(rt::String("power")));
   EXPECT_EQ(seen.size(), 1u);
   EXPECT_TRUE(p->hasStorage(rt::String("coins")));
+}
+
+TEST_F(PlayerStorageTest, CoinsGoThroughThePurseAndScoreForTheLocalPlayer) {
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<item id="purse" storage="coins" durability="100"/>)")), rt::String("")));
+  for (bool isLocal : {false, true}) {
+    SCOPED_TRACE(isLocal);
+    rt::Ref<Player> p = isLocal ? local() : remote();
+    p->inventory->addItems(mining::item::ItemInfo::get(rt::String("purse")), 1, 100);  // an empty purse
+    p->getStorage(rt::String("coins"))->update();
+    EXPECT_EQ(p->getMaxCoins(), 100);
+    EXPECT_TRUE(p->addCoins(30));
+    EXPECT_EQ(p->getCoins(), 30);
+    EXPECT_TRUE(p->loseStorage(rt::String("coins"), 10));
+    EXPECT_EQ(p->getStorageValue(rt::String("coins")), 20);
+    EXPECT_EQ(score("coins"), isLocal ? 30 : -1);
+  }
 }
 
 TEST_F(PlayerStorageTest, QuestRequirementsCheckTheCoinsFirst) {

@@ -85,6 +85,7 @@ TEST_F(PlayerTest, CoinsStorageIsMadeByConstructionAndKept) {
   ASSERT_EQ(p->storage->size(), 1);
   rt::Ref<mining::item::Storage> coins = p->storage->get("coins");
   ASSERT_TRUE(coins);
+  EXPECT_FALSE(p->hasStorage("gems"));
   EXPECT_EQ(p->getStorage("coins"), coins);
   EXPECT_TRUE(added.empty());  // announced once, while the player was built
   // Any other storage is made on first use, announced once and kept.
