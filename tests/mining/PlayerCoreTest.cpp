@@ -3,7 +3,23 @@
 #include <atomic>
 #include <thread>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mining/LoseHealthEvent.hpp"
 #include "mining/Main.hpp"
+#include "mining/MainFixture.hpp"
+#include "mining/effects/Storm.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/network/WatchPlayer.hpp"
+#include "mining/network/WatchRemotePlayer.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
+#include "mining/ui/ItemFound.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -90,6 +106,11 @@ TEST_F(PlayerCoreTest, CapacityFollowsTheDifficultyAndTheWeightStat) {
   p->update_weight();
   // A curve below zero counts as zero: the stat alone.
   EXPECT_EQ(p->capacity->get().toInt(), 7);
+  // While a storm is in progress the capacity is 15, whatever the rest.
+  mining::effects::Storm::instance = rt::make<mining::effects::Storm>();
+  EXPECT_EQ(make()->capacity->get().toInt(), 15);
+  p->update_weight();
+  EXPECT_EQ(p->capacity->get().toInt(), 15);
 }
 
 TEST_F(PlayerCoreTest, TheStickyPresetHoldsStorableWeightlessAndStorageItems) {
@@ -234,6 +255,211 @@ TEST_F(PlayerCoreTest, ShowHairParsing) {
   for (const Case& c : cases)
     EXPECT_EQ(Player::parseShowHair(c.text ? rt::String(c.text) : rt::String(), c.def), c.expected)
         << (c.text ? c.text : "null");
+}
+
+// The miner of the core data, read through the game's own loaders, built by
+// its type and completed by `init`, as a local and as a remote player.
+class PlayerFromDataTest : public minetest::MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    start();
+    loaders = rt::make<rt::DynStringMap>();
+    mining::Main::addActionEntries(loaders);
+    for (const char* f : {"items.xml", "equipment.xml", "player_items.xml", "progression.xml", "players.xml"})
+      loadFile(f);
+    miner = rt::as<PlayerInfo>(mining::world::ObjectInfo::get(rt::String("miner")));
+    ASSERT_TRUE(miner);
+    mining::ui::ItemFound::shown = rt::make<rt::Array<rt::Ref<mining::item::ItemInfo>>>();
+  }
+  void TearDown() override {
+    orvexfl::TouchAdapter::__is_action_key = false;
+    MainFixture::TearDown();
+  }
+  void loadFile(const char* name) {
+    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/" + name;
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String(text.str()));
+    const rt::Dynamic it(root->elements());
+    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+      load(rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>());
+  }
+  void load(const rt::Ref<rt::Xml>& x) {
+    rt::Ref<rt::Function> loader = loaders->get(x->get_nodeName()).as<rt::Function>();
+    ASSERT_TRUE(loader) << x->get_nodeName().std();
+    rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(rt::String("data/core/defs/"))};
+    loader->call(rt::Args(args, 2));
+  }
+  static rt::Ref<mining::item::ItemInfo> def(const char* id) {
+    rt::Ref<mining::item::ItemInfo> d = mining::item::ItemInfo::_get(rt::String(id));
+    EXPECT_TRUE(d) << id;
+    return d;
+  }
+  static std::vector<std::string> ids(const rt::Ref<rt::Array<rt::String>>& list) {
+    std::vector<std::string> out;
+    for (const rt::String& s : list->items()) out.push_back(s.std());
+    return out;
+  }
+  // The flag as each "add_storage" of the player saw it, and the storages announced.
+  void watchStorages(const rt::Ref<Player>& p) {
+    p->addEventListener(Player::ADD_STORAGE, rt::fn([this](rt::Ref<rt::Event> e) {
+      flagSeen.push_back(orvexfl::TouchAdapter::__is_action_key);
+      auto s = rt::as<orvexfl::events::ObjectEvent>(e)->data.as<mining::item::Storage>();
+      announced.push_back(s ? s->id.std() : "-");
+    }));
+  }
+
+  rt::Ref<rt::DynStringMap> loaders;
+  rt::Ref<PlayerInfo> miner;
+  std::vector<bool> flagSeen;
+  std::vector<std::string> announced;
+};
+
+TEST_F(PlayerFromDataTest, TheMinerIsBuiltWithItsSlotsAndTheirListeners) {
+  rt::Ref<Player> p = rt::as<Player>(miner->create(rt::Dynamic(64), rt::Dynamic(32)));
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(p->state);
+  EXPECT_EQ(p->stamina, 30);
+  EXPECT_EQ(p->oxygen, 25);
+  EXPECT_EQ(p->max_depth->get().toInt(), 120);
+  EXPECT_EQ(p->__x, 64);
+  EXPECT_EQ(p->__y, 32);
+  ASSERT_EQ(p->storage->size(), 1);
+  EXPECT_TRUE(p->stickyItems->exists("battery"));  // weightless and a storage
+  EXPECT_FALSE(p->stickyItems->exists("drill_bit"));  // weighs 0.5
+  // Slots by priority, document order within one; the vanity ids in that order.
+  EXPECT_EQ(ids(p->equipment->slot_ids),
+            (std::vector<std::string>{"pickaxe", "weapon", "shield", "head", "body", "feet", "battery", "jetpack",
+                                      "familiar", "vanity_head", "vanity_body"}));
+  EXPECT_EQ(p->equipment->getSlotFlag("jetpack").std(), "jetpack_unlocked");
+  EXPECT_EQ(ids(p->vanity->slot_ids), (std::vector<std::string>{"vanity_head", "vanity_body"}));
+  EXPECT_FALSE(p->vanity->fireEquipHandlers);
+  EXPECT_FALSE(p->vanity->checkUnequip);
+  EXPECT_TRUE(p->equipment->fireEquipHandlers);
+
+  std::vector<std::string> events;
+  for (rt::Atom type : {Player::CHANGE_EQUIP, Player::CHANGE_EQ_STATE, Player::CHANGE_VANITY})
+    p->addEventListener(type, rt::fn([&events](rt::Ref<rt::Event> e) {
+      events.push_back(std::string(e->type.view()) + ":" +
+                       rt::as<orvexfl::events::ObjectEvent>(e)->data.toString().std());
+    }));
+  p->equipment->get("weapon")->set(rt::Dynamic(rt::make<mining::item::Item>(def("war_maul"), 0, rt::String())));
+  p->equipment->getState("head")->set(rt::Dynamic(1));
+  p->vanity->get("vanity_body")->set(rt::Dynamic(rt::make<mining::item::Item>(def("shade_cloak"), 0, rt::String())));
+  EXPECT_EQ(events, (std::vector<std::string>{"change_equip:weapon", "change_eq_state:head", "change_vanity:vanity_body"}));
+
+  // A player type without vanity slots has an empty vanity set.
+  auto plain = rt::make<Player>(nullptr, rt::make<PlayerInfo>(view(R"(<player id="p"><slot id="tool"/></player>)")),
+                                rt::Dynamic(), rt::Dynamic());
+  EXPECT_EQ(ids(plain->equipment->slot_ids), (std::vector<std::string>{"tool"}));
+  EXPECT_EQ(plain->vanity->slot_ids->length(), 0);
+}
+
+TEST_F(PlayerFromDataTest, InitOfTheLocalMinerRunsItsScriptsMarksItsStacksAndFillsItsStorages) {
+  rt::Ref<Player> p = rt::as<Player>(miner->create(rt::Dynamic(0), rt::Dynamic(0)));
+  app->player = p;
+  watchStorages(p);
+  p->inventory->addItems(def("battery"), 1);
+  p->inventory->addItems(def("berries"), 3);
+  p->inventory->addItems(def("coin_purse"), 1);
+  p->seen_items->set("berries", true);  // seen before: no popup again
+  orvexfl::TouchAdapter::__is_action_key = false;
+  p->init();
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);  // given back
+  EXPECT_TRUE(p->state->getFlag("miner_ready"));         // "init"
+  EXPECT_EQ(p->state->getVar("starter_kit"), 1);         // "addItem"
+  for (const char* id : {"battery", "berries", "coin_purse"}) EXPECT_TRUE(p->seen_items->exists(id)) << id;
+  std::vector<std::string> popups;
+  for (const auto& d : mining::ui::ItemFound::shown->items()) popups.push_back(d->id.std());
+  EXPECT_EQ(popups, (std::vector<std::string>{"battery", "coin_purse"}));
+  // The "power" storage is made, announced with the flag raised, and counts the battery.
+  EXPECT_EQ(announced, (std::vector<std::string>{"power"}));
+  EXPECT_EQ(flagSeen, (std::vector<bool>{true}));
+  ASSERT_TRUE(p->storage->exists("power"));
+  EXPECT_EQ(p->storage->get("power")->getMaxValue(), 100);
+  EXPECT_EQ(p->storage->get("coins")->getMaxValue(), 500);
+  // The storehouse view joins the player's own stacks (no storehouse in reach).
+  rt::Ref<mining::item::ItemData> joined = p->storehouseInventory->getItem(def("berries"));
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->count, 3);
+  // Without the found-item switch no popup shows.
+  mining::ui::ItemFound::shown->resize(0);
+  p->seen_items->remove("battery");
+  Player::ITEM_DISCOVER = false;
+  p->init();
+  Player::ITEM_DISCOVER = true;
+  EXPECT_TRUE(p->seen_items->exists("battery"));
+  EXPECT_EQ(mining::ui::ItemFound::shown->length(), 0);
+}
+
+TEST_F(PlayerFromDataTest, InitOfARemoteMinerRunsNoScriptAndShowsNoPopup) {
+  load(element(R"(<item id="ghost_ore" type="none" storage="ghost"/>)"));
+  rt::Ref<Player> me = rt::as<Player>(miner->create(rt::Dynamic(0), rt::Dynamic(0)));
+  app->player = me;
+  auto other = rt::make<Player>(rt::make<mining::State>(), miner, rt::Dynamic(0), rt::Dynamic(0));
+  watchStorages(other);
+  other->inventory->addItems(def("battery"), 2);
+  other->inventory->addItems(def("ghost_ore"), 1);
+  auto watcher = rt::make<mining::network::WatchRemotePlayer>(other);
+  watcher->start();
+  orvexfl::TouchAdapter::__is_action_key = true;
+  other->init();
+  EXPECT_TRUE(orvexfl::TouchAdapter::__is_action_key);
+  EXPECT_FALSE(other->state->getFlag("miner_ready"));
+  EXPECT_EQ(other->state->getVar("starter_kit"), 0);
+  EXPECT_EQ(mining::ui::ItemFound::shown->length(), 0);
+  EXPECT_TRUE(other->seen_items->exists("battery"));
+  EXPECT_FALSE(other->seen_items->exists("ghost_ore"));  // the category "none" is never seen
+  // Storages are still made, with the flag lowered for a remote player.
+  EXPECT_EQ(announced, (std::vector<std::string>{"power", "ghost"}));
+  EXPECT_EQ(flagSeen, (std::vector<bool>{false, false}));
+  EXPECT_EQ(other->storage->get("power")->getMaxValue(), 200);
+  // A record still being read has no seen map: the stacks are skipped.
+  other->seen_items = nullptr;
+  other->init();
+  EXPECT_FALSE(other->seen_items);
+}
+
+// The recording stand-ins the player's events and death reach.
+TEST_F(PlayerFromDataTest, TheWatchersSendOnlyWhileTheLocalChangeFlagIsRaised) {
+  rt::Ref<Player> p = rt::as<Player>(miner->create(rt::Dynamic(0), rt::Dynamic(0)));
+  auto watch = rt::make<mining::network::WatchPlayer>(p);
+  auto remote = rt::make<mining::network::WatchRemotePlayer>(p);
+  watch->start();
+  remote->start();
+  auto hit = [&] {
+    p->dispatchEvent(rt::make<mining::LoseHealthEvent>(Player::LOSE_HEALTH, rt::Dynamic(), -3, 2, nullptr, -1.0, false));
+  };
+  orvexfl::TouchAdapter::__is_action_key = false;
+  p->dispatchEvent(rt::make<rt::Event>(Player::CHANGE_STAMINA));
+  hit();
+  orvexfl::TouchAdapter::__is_action_key = true;
+  p->dispatchEvent(rt::make<rt::Event>(Player::CHANGE_STAMINA));
+  p->__adjust_max = true;  // a new maximum: vitals are not sent
+  p->dispatchEvent(rt::make<rt::Event>(Player::CHANGE_OXYGEN));
+  p->dispatchEvent(rt::make<rt::Event>(Player::ADD_EXP));
+  p->__adjust_max = false;
+  hit();
+  EXPECT_EQ(ids(watch->sent), (std::vector<std::string>{"change_stamina", "add_exp", "lose_health"}));
+  ASSERT_EQ(remote->sent->length(), 1);
+  rt::Dynamic sent = remote->sent->get(0);
+  EXPECT_EQ(rt::Reflect::field(sent, rt::Atom("delta")).toInt(), -3);
+  EXPECT_EQ(rt::Reflect::field(sent, rt::Atom("flags")).toInt(), 2);
+  EXPECT_EQ(rt::Reflect::field(sent, rt::Atom("scaleX")).toFloat(), -1.0);
+  EXPECT_FALSE(rt::Reflect::field(sent, rt::Atom("playSFX")).toBool());
+  watch->stop();
+  remote->stop();
+  hit();
+  EXPECT_EQ(watch->sent->length(), 3);
+  EXPECT_EQ(remote->sent->length(), 1);
+
+  auto sprite = rt::make<mining::renderer::PlayerObjectRenderer>();
+  rt::Reflect::callField(rt::Dynamic(sprite), rt::Atom("kill"), {});
+  EXPECT_TRUE(sprite->dying);
+  EXPECT_EQ(sprite->kills, 1);
 }
 
 }  // namespace

@@ -104,6 +104,12 @@ TEST_F(PlayerTest, CoinsStorageIsMadeByConstructionAndKept) {
   EXPECT_FALSE(p->hasStorage("gems"));
   EXPECT_EQ(p->getStorage("coins"), coins);
   EXPECT_TRUE(added.empty());  // announced once, while the player was built
+  // Any other storage is made on first use, announced once and kept.
+  rt::Ref<mining::item::Storage> gems = p->getStorage("gems");
+  ASSERT_TRUE(gems);
+  EXPECT_EQ(p->getStorage("gems"), gems);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].as<mining::item::Storage>(), gems);
 }
 
 TEST_F(PlayerTest, MountingSetsTheRidingFlagAndAnnouncesOnce) {
