@@ -135,6 +135,9 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
   world::Object::info = info;
   state = st ? std::move(st) : rt::make<State>();
   stamina = (info ? info->stamina : 0) + statOrZero(rt::String("stamina"));
+  // The base object starts at its own maximum, which for a player is the
+  // type's health plus the "health" stat.
+  health = getMaxHealth();
   paused = observable(rt::Dynamic(true));
   familiar = rt::make<familiar::FamiliarHandler>(rt::Ref<Player>(this));
   viewHidden = observable(rt::Dynamic(false));

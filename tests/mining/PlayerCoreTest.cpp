@@ -74,6 +74,9 @@ TEST_F(PlayerCoreTest, ANewPlayerHasItsFirstValues) {
   EXPECT_EQ(p->currencyValue.std(), "coins");
   EXPECT_EQ(p->stamina, 12);
   EXPECT_EQ(p->oxygen, 9);
+  // A new player starts at full health: the type's plus the "health" stat.
+  EXPECT_EQ(p->health, 10);
+  EXPECT_EQ(p->health, p->getMaxHealth());
   EXPECT_EQ(p->max_depth->get().toInt(), 40);
   EXPECT_EQ(p->paused->get(), rt::Dynamic(true));
   EXPECT_EQ(p->viewHidden->get(), rt::Dynamic(false));
