@@ -3,11 +3,10 @@
 #include <atomic>
 #include <thread>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "mining/support/CoreDefs.hpp"
 #include "mining/LoseHealthEvent.hpp"
 #include "mining/Main.hpp"
 #include "mining/MainFixture.hpp"
@@ -279,17 +278,7 @@ class PlayerFromDataTest : public minetest::MainFixture {
     orvexfl::TouchAdapter::__is_action_key = false;
     MainFixture::TearDown();
   }
-  void loadFile(const char* name) {
-    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/" + name;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::stringstream text;
-    text << in.rdbuf();
-    rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String(text.str()));
-    const rt::Dynamic it(root->elements());
-    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-      load(rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>());
-  }
+  void loadFile(const char* name) { minetest::loadCoreDefs(loaders, name); }
   void load(const rt::Ref<rt::Xml>& x) {
     rt::Ref<rt::Function> loader = loaders->get(x->get_nodeName()).as<rt::Function>();
     ASSERT_TRUE(loader) << x->get_nodeName().std();

@@ -3,11 +3,10 @@
 // them: each definition of every kind comes out with what its element says.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "mining/support/CoreDefs.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/EquipCost.hpp"
 #include "mining/item/EquipOn.hpp"
@@ -54,22 +53,7 @@ class CoreItemDataTest : public ::testing::Test {
   }
 
   // Every child element of the data file through the loader of its kind.
-  void loadFile(const char* name) {
-    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/" + name;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::stringstream text;
-    text << in.rdbuf();
-    rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String(text.str()));
-    const rt::Dynamic it(root->elements());
-    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-      rt::Ref<rt::Xml> x = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
-      rt::Ref<rt::Function> loader = loaders->get(x->get_nodeName()).as<rt::Function>();
-      ASSERT_TRUE(loader) << x->get_nodeName().std();
-      rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(rt::String("data/core/defs/"))};
-      loader->call(rt::Args(args, 2));
-    }
-  }
+  void loadFile(const char* name) { minetest::loadCoreDefs(loaders, name); }
 
   static rt::Ref<ItemInfo> def(const char* id) {
     rt::Ref<ItemInfo> d = ItemInfo::_get(rt::String(id));

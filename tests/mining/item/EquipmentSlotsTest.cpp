@@ -19,6 +19,7 @@
 using mining::item::EquipmentSlots;
 using mining::item::Item;
 using mining::item::ItemInfo;
+using minetest::ids;
 using model_test::view;
 
 namespace {
@@ -27,12 +28,6 @@ std::vector<std::string> strings(const rt::Ref<rt::Array<rt::String>>& a) {
   std::vector<std::string> out;
   for (const rt::String& s : a->items()) out.push_back(s.std());
   return out;
-}
-
-rt::Ref<rt::Array<rt::String>> ids(std::initializer_list<const char*> names) {
-  auto a = rt::make<rt::Array<rt::String>>();
-  for (const char* n : names) a->push(rt::String(n));
-  return a;
 }
 
 // A local player's slots "body", "legs", "hand" and "ring" (flagged), and

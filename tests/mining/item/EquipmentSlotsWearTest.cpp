@@ -23,15 +23,10 @@ using mining::item::FeedItem;
 using mining::item::Item;
 using mining::item::ItemInfo;
 using mining::ui::NotificationQueue;
+using minetest::ids;
 using model_test::view;
 
 namespace {
-
-rt::Ref<rt::Array<rt::String>> ids(std::initializer_list<const char*> names) {
-  auto a = rt::make<rt::Array<rt::String>>();
-  for (const char* n : names) a->push(rt::String(n));
-  return a;
-}
 
 class EquipmentSlotsWearTest : public minetest::MainFixture {
  protected:

@@ -3,6 +3,7 @@
 // an inventory, a pickaxe choice, and a log of what the slots did to it
 // (abilities set and removed, warnings shown, script notes).
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,18 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/world/IEquippable.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 
 namespace minetest {
+
+// A list of slot ids, in the order given.
+inline rt::Ref<rt::Array<rt::String>> ids(std::initializer_list<const char*> names) {
+  auto a = rt::make<rt::Array<rt::String>>();
+  for (const char* n : names) a->push(rt::String(n));
+  return a;
+}
 
 class SlotsOwner : public rt::EventDispatcher, public mining::world::IEquippable {
  public:
