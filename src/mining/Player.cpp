@@ -18,6 +18,7 @@
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/StatusBars.hpp"
 #include "mining/ui/ItemFound.hpp"
+#include "mining/ui/LevelUpPopup.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/IEquippable.hpp"
@@ -1513,13 +1514,7 @@ void Player::levelUp(int32_t newLevel) {
   if (!isPlayer(true)) return;
   const int32_t oldLevel = levelFromExperience(experience);
   const int32_t gained = getPointsForLevel(newLevel) - getPointsForLevel(oldLevel);
-  // The HUD's popup, made by name: the HUD classes come with the HUD.
-  static const rt::String kPopup("com.tamsinvoll.mining.ui.LevelUpPopup");
-  if (const rt::ClassInfo* popup = rt::ClassInfo::byName(kPopup)) {
-    std::array<rt::Dynamic, 4> args{rt::Dynamic(rt::Ref<Player>(this)), rt::Dynamic(oldLevel), rt::Dynamic(newLevel),
-                                    rt::Dynamic(gained)};
-    popup->create(rt::Args(args));
-  }
+  rt::make<ui::LevelUpPopup>(rt::Ref<rt::Object>(this), oldLevel, newLevel, gained);
   if (auto a = orvexfl::achievement::Achievements::instance)
     a->submitScore(rt::String("level"), static_cast<int32_t>(static_cast<int64_t>(newLevel) + 1));
 }

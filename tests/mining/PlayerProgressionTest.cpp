@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/ui/LevelUpPopup.hpp"
 #include "mining/DifficultyMode.hpp"
 #include "mining/Skill.hpp"
 #include "mining/Stat.hpp"
@@ -86,6 +87,7 @@ TEST_F(PlayerProgressionTest, AddExpStaysBetweenZeroAndTheCap) {
 }
 
 TEST_F(PlayerProgressionTest, AGainAcrossLevelsAnnouncesOnceAndRefills) {
+  mining::ui::LevelUpPopup::shown = rt::make<rt::Array<rt::Ref<mining::ui::LevelUpPopup>>>();
   rt::Ref<Player> p = local();
   p->setHealth(3, false);
   p->stamina = 1;
@@ -97,6 +99,12 @@ TEST_F(PlayerProgressionTest, AGainAcrossLevelsAnnouncesOnceAndRefills) {
   EXPECT_EQ(expSeen, std::vector<int32_t>({60}));
   // The score is the level counted from 1.
   EXPECT_EQ(score("level"), 3);
+  // One popup for the whole gain: 0 to 2, with the points of two levels.
+  auto& popups = mining::ui::LevelUpPopup::shown;
+  ASSERT_EQ(popups->length(), 1);
+  EXPECT_EQ(popups->get(0)->oldLevel, 0);
+  EXPECT_EQ(popups->get(0)->newLevel, 2);
+  EXPECT_EQ(popups->get(0)->pointsGained, p->getPointsForLevel(2) - p->getPointsForLevel(0));
   EXPECT_EQ(p->health, p->getMaxHealth());
   EXPECT_EQ(p->stamina, p->getMaxStamina());
   // Within a level: no refill.
@@ -106,10 +114,12 @@ TEST_F(PlayerProgressionTest, AGainAcrossLevelsAnnouncesOnceAndRefills) {
 }
 
 TEST_F(PlayerProgressionTest, ARemotePlayerLevelsWithoutScore) {
+  mining::ui::LevelUpPopup::shown = rt::make<rt::Array<rt::Ref<mining::ui::LevelUpPopup>>>();
   rt::Ref<Player> p = remote();
   p->addExp(25);
   EXPECT_EQ(p->getLevel(), 1);
   EXPECT_EQ(score("level"), -1);
+  EXPECT_EQ(mining::ui::LevelUpPopup::shown->length(), 0);
 }
 
 TEST_F(PlayerProgressionTest, AttackExperienceIsAmountTimesFactorPlusOne) {
