@@ -101,7 +101,7 @@ TEST_F(PlayerDeathTest, ARiderLeavesTheVehicleBeforeItIsMoved) {
   EXPECT_EQ(p->xPos, 40);
 }
 
-TEST_F(PlayerDeathTest, ALateDeathScriptStillActsForTheLocalUser) {
+TEST_F(PlayerDeathTest, CompletingDeathOnALaterFrameActsForTheLocalUser) {
   rt::Ref<Player> p = local(respawning());
   field->addObject(p);
   std::vector<bool> flag;
@@ -115,7 +115,7 @@ TEST_F(PlayerDeathTest, ALateDeathScriptStillActsForTheLocalUser) {
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
 }
 
-TEST_F(PlayerDeathTest, TheDeathScriptRunsBeforeTheDeath) {
+TEST_F(PlayerDeathTest, OnDeathScriptSeesThePlayerWhereItFell) {
   orvexfl::events::EventHandler::setGlobal(rt::String("note"), rt::Dynamic(rt::nativeFunction([this](rt::Args a) {
                                                notes.push_back(rt::arg(a, 0).toString().std());
                                                return rt::Dynamic();

@@ -29,46 +29,19 @@ using mining::item::Equipment;
 using mining::item::ItemCategory;
 using mining::item::ItemInfo;
 
-std::vector<std::string>* traced = nullptr;
-void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) {
-  if (traced) traced->push_back(v.toString().std());
-}
-
-class CoreItemDataTest : public ::testing::Test {
+class CoreItemDataTest : public minetest::CoreDefsTest {
  protected:
   void SetUp() override {
-    rt::ClassInfo::resetAllStatics();
-    loaders = rt::make<rt::DynStringMap>();
-    mining::Main::addActionEntries(loaders);
-    traced = &lines;
-    old = rt::Trace::setFunction(&captureTrace);
+    CoreDefsTest::SetUp();
     // Types first, as the mod's include order has it.
     loadFile("items.xml");
     loadFile("equipment.xml");
-  }
-  void TearDown() override {
-    rt::Trace::setFunction(old);
-    traced = nullptr;
-    rt::ClassInfo::resetAllStatics();
-  }
-
-  // Every child element of the data file through the loader of its kind.
-  void loadFile(const char* name) { minetest::loadCoreDefs(loaders, name); }
-
-  static rt::Ref<ItemInfo> def(const char* id) {
-    rt::Ref<ItemInfo> d = ItemInfo::_get(rt::String(id));
-    EXPECT_TRUE(d) << id;
-    return d;
   }
   static rt::Ref<Equipment> gear(const char* id) {
     rt::Ref<Equipment> e = rt::as<Equipment>(def(id));
     EXPECT_TRUE(e) << id << " is not equipment";
     return e;
   }
-
-  rt::Ref<rt::DynStringMap> loaders;
-  std::vector<std::string> lines;
-  rt::TraceFn old = nullptr;
 };
 
 TEST_F(CoreItemDataTest, EveryDefinitionLoadsWithoutAComplaint) {

@@ -21,42 +21,17 @@ namespace {
 
 using mining::item::ItemInfo;
 
-std::vector<std::string>* traced = nullptr;
-void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) {
-  if (traced) traced->push_back(v.toString().std());
-}
-
-class PlayerItemDataTest : public ::testing::Test {
+class PlayerItemDataTest : public minetest::CoreDefsTest {
  protected:
   void SetUp() override {
-    rt::ClassInfo::resetAllStatics();
-    loaders = rt::make<rt::DynStringMap>();
-    mining::Main::addActionEntries(loaders);
-    traced = &lines;
-    old = rt::Trace::setFunction(&captureTrace);
+    CoreDefsTest::SetUp();
     for (const char* f : {"items.xml", "equipment.xml", "player_items.xml"}) loadFile(f);
-  }
-  void TearDown() override {
-    rt::Trace::setFunction(old);
-    traced = nullptr;
-    rt::ClassInfo::resetAllStatics();
-  }
-  void loadFile(const char* name) { minetest::loadCoreDefs(loaders, name); }
-
-  static rt::Ref<ItemInfo> def(const char* id) {
-    rt::Ref<ItemInfo> d = ItemInfo::_get(rt::String(id));
-    EXPECT_TRUE(d) << id;
-    return d;
   }
   static std::string attr(const char* id, const char* a) {
     rt::Ref<ItemInfo> d = def(id);
     rt::String v = d ? d->get_attr(rt::String(a)) : rt::String();
     return v.isNull() ? "-" : v.std();
   }
-
-  rt::Ref<rt::DynStringMap> loaders;
-  std::vector<std::string> lines;
-  rt::TraceFn old = nullptr;
 };
 
 TEST_F(PlayerItemDataTest, EveryDefinitionLoadsWithoutAComplaint) {
