@@ -440,7 +440,7 @@ void Player::item_added(const rt::Ref<rt::Event>& e) {
   const rt::String name = def->xml->get(rt::String("storage"));
   if (name.isNull()) return;
   if (const rt::Ref<item::Storage>* s = storage->find(name); s && *s)
-    rt::Reflect::callField(rt::Dynamic(*s), rt::Atom("update"), {});
+    (*s)->update();
 }
 
 void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
@@ -462,16 +462,14 @@ rt::Dynamic Player::currentInventory() {
 
 rt::Dynamic Player::getPickaxe() {
   if (!equipment) return rt::Dynamic();
-  return rt::Reflect::callField(rt::Dynamic(equipment), rt::Atom("getItem"), {rt::Dynamic(rt::String("pickaxe"))});
+  return rt::Dynamic(equipment->getItem(rt::String("pickaxe")));
 }
 
 int32_t Player::getShowHair(bool) {
   showHair = SHOW_HAIR;
   if (equipment) {
-    rt::Dynamic head =
-        rt::Reflect::callField(rt::Dynamic(equipment), rt::Atom("getItem"), {rt::Dynamic(rt::String("head"))});
-    rt::Ref<item::ItemInfo> def = head.as<item::ItemInfo>();
-    if (!def && !head.isNull()) def = rt::Reflect::field(head, rt::Atom("item")).as<item::ItemInfo>();
+    const rt::Ref<item::Item> head = equipment->getItem(rt::String("head"));
+    const rt::Ref<item::ItemInfo> def = head ? head->info : nullptr;
     if (def && def->xml) showHair = parseShowHair(def->xml->get(rt::String("showHair")), SHOW_HAIR);
   }
   return showHair;
@@ -655,9 +653,9 @@ void vitalsWarning(const char* key) {
               20, 60, 20);
 }
 
-// Members of the player that its movement, item and combat rules give (the
-// hair, colours, current inventory, hit reactions, dropping, water, flight
-// and music) are reached by name: `found` tells whether one answered.
+// Members of the player that its movement, item and combat rules give (hit
+// reactions, dropping, water, flight, music, the camera, the storehouse and
+// weight checks) are reached by name: `found` tells whether one answered.
 rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
   return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
                                 found);
@@ -666,9 +664,7 @@ rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dy
 // The inventory automatic eating searches: the ridden vehicle's while the
 // player rides one, else the player's own.
 rt::Ref<item::BaseInventory> eatingInventory(Player* p) {
-  bool found = false;
-  rt::Dynamic inv = callPlayer(p, "currentInventory", {}, &found);
-  if (found) return inv.as<item::BaseInventory>();
+  if (rt::Ref<item::BaseInventory> inv = p->currentInventory().as<item::BaseInventory>()) return inv;
   return p->inventory;
 }
 
@@ -690,10 +686,9 @@ void Player::addHealth(int32_t amount) {
 
 void Player::setHealth(int32_t value, bool kill, const rt::Dynamic& attacker) {
   if (health == 0 && value > 0) {
-    const int32_t hair = callPlayer(this, "getShowHair", {rt::Dynamic(true)}).toInt();
-    const bool changed = hair != showHair;
-    showHair = hair;
-    if (changed) callPlayer(this, "updateColors", {rt::Dynamic(false)});
+    // getShowHair stores what it finds; the colours follow a change.
+    const int32_t before = showHair;
+    if (getShowHair(true) != before) updateColors(false);
   }
   world::Object::setHealth(value, kill, attacker);
 }
@@ -1088,7 +1083,7 @@ bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
   if (store >= 1) pool->addValue(clampInt(count * store));
   const bool storageChanged = pool && pool->getValue() != v0;
 
-  const bool changed = callPlayer(this, "applyMod", {rt::Dynamic(info), rt::Dynamic(count)}).toBool();
+  const bool changed = applyMod(rt::Dynamic(info), count);
   if (!changed && !storageChanged && health == h0 && stamina == s0 && oxygen == o0) {
     // Nothing would come of it: the player may drop the items instead.
     auto text = rt::make<orvex::common::mutables::Concat2>(
@@ -1451,12 +1446,6 @@ const rt::Atom kUpdateHotkeys("updateHotkeys");
 // The player type's XML (null without a type).
 rt::Ref<orvexfl::IXml> progXml(const rt::Ref<PlayerInfo>& type) { return type ? type->xml : nullptr; }
 
-// Calls a member of the player by name: the movement, looks and equipment
-// members it reaches this way belong to later parts of the player.
-rt::Dynamic progCall(Player* self, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
-  std::vector<rt::Dynamic> list(args);
-  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(self)), rt::Atom(name), rt::Args(list), found);
-}
 }  // namespace
 
 int32_t Player::levelFromExperience(int32_t exp) {
@@ -1792,7 +1781,7 @@ void Player::setStorehousePriority(bool value) {
   if (!storeToggle(STOREHOUSE_PRIORITY, value, "storehouse_priority")) return;
   if (rt::Ref<Player> p = localPlayer()) {
     p->currentStorehouse = nullptr;
-    progCall(p.get(), "updateStorehouse", {});
+    callPlayer(p.get(), "updateStorehouse", {});
   }
 }
 
@@ -1800,7 +1789,7 @@ bool Player::isAutoCollect(int32_t extraWeight) {
   rt::Ref<Player> p = localPlayer();
   if (!p || p->vehicle || AUTO_COLLECT < 0) return AUTO_COLLECT >= 0;
   if (AUTO_COLLECT > 0) return true;
-  progCall(p.get(), "weightCheck", {rt::Dynamic(extraWeight)});
+  callPlayer(p.get(), "weightCheck", {rt::Dynamic(extraWeight)});
   const double room = p->inventory->getWeight() + extraWeight - p->capacity->get().toFloat();
   return room <= 0;
 }
@@ -1819,22 +1808,14 @@ rt::String entryAttr(const rt::Dynamic& entry, const char* name) {
   return rt::Reflect::callField(entry, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
 }
 
-// The respawn entry (the player's getEntry); while the player has none
-// bound, the type's first "respawn" element.
-rt::Dynamic respawnEntry(Player* self) {
-  bool found = false;
-  rt::Dynamic e = progCall(self, "getEntry", {}, &found);
-  if (found || !self->info || !self->info->xml) return e;
-  rt::Dynamic it = self->info->xml->elementsNamed(rt::String("respawn"));
-  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return rt::Dynamic();
-  return rt::Reflect::callField(it, rt::Atom("next"), {});
-}
+// The respawn entry: the first of the type whose flag holds (getEntry).
+rt::Dynamic respawnEntry(Player* self) { return rt::Dynamic(self->getEntry()); }
 
 // Whether the camera centres on the player (its cameraCentered): true
 // unless the equipped pickaxe names a flag the state does not hold.
 bool cameraOnPlayer(Player* self) {
   bool found = false;
-  const rt::Dynamic r = progCall(self, "cameraCentered", {}, &found);
+  const rt::Dynamic r = callPlayer(self, "cameraCentered", {}, &found);
   if (found) return r.toBool();
   rt::Ref<item::Item> pick = self->equipment ? self->equipment->getItem(rt::String("pickaxe")) : nullptr;
   rt::Ref<item::ItemInfo> def = pick ? pick->info : nullptr;
@@ -1882,10 +1863,8 @@ void Player::_onDeath(const rt::Dynamic&, const rt::Dynamic&) {
     orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(familiar));
   }
   if (showHair != 0) {
-    bool found = false;
-    const rt::Dynamic hair = progCall(this, "getShowHair", {rt::Dynamic(false)}, &found);
-    if (found) showHair = hair.toInt();
-    progCall(this, "updateColors", {rt::Dynamic(false)});
+    showHair = getShowHair(false);
+    updateColors(false);
   }
   const rt::Ref<PlayerInfo>& type = info;
   stamina = (type ? type->stamina : 0) + progStat(stats, "stamina");
