@@ -1,6 +1,8 @@
 // Death, game over and respawn of the player.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -128,6 +130,30 @@ TEST_F(PlayerDeathTest, OnDeathScriptSeesThePlayerWhereItFell) {
   p->onDeath(rt::Dynamic(), nullptr);
   EXPECT_EQ(notes, std::vector<std::string>({"0 null"}));
   EXPECT_EQ(p->location.std(), "home");
+}
+
+TEST_F(PlayerDeathTest, ComingBackToLifeRecomputesTheHairAndRecoloursOnAChange) {
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<item id="hood" slot="head" showHair="false"/>)")), rt::String("")));
+  rt::Ref<Player> p = local();
+  p->equipment = rt::make<mining::item::EquipmentSlots>(
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("head")}));
+  auto counter = std::make_shared<int>(0);
+  const int& recolours = *counter;
+  p->addEventListener(Player::UPDATE_COLORS, rt::fn([counter](rt::Ref<rt::Event>) { ++*counter; }));
+  p->setHealth(0, false);
+  // Nothing on the head: the hair stays as it was, no recolouring.
+  p->showHair = Player::SHOW_HAIR;
+  p->setHealth(5, false);
+  EXPECT_EQ(p->showHair, Player::SHOW_HAIR);
+  EXPECT_EQ(recolours, 0);
+  // A hood worn while down hides the hair on the way back up.
+  p->setHealth(0, false);
+  p->equipment->forceEquip(rt::String("head"), rt::Dynamic(p),
+                           rt::make<mining::item::Item>(mining::item::ItemInfo::get(rt::String("hood")), 0, rt::String()));
+  p->setHealth(5, false);
+  EXPECT_EQ(p->showHair, Player::NO_HAIR);
+  EXPECT_EQ(recolours, 1);
 }
 
 TEST_F(PlayerDeathTest, ALocalPlayerDyingOutsideAnAreaReachesGameOver) {
