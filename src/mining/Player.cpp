@@ -2411,6 +2411,15 @@ void Player::load(const rt::Ref<rt::Object>& where) {
 }
 // ==== end record ====
 
+// ==== rules ====
+// ==== end rules ====
+
+// ==== position ====
+// ==== end position ====
+
+// ==== surroundings ====
+// ==== end surroundings ====
+
 RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
 void Player::__reflect(rt::ClassBuilder<Player>& b) {
   // ==== reflect core ====
@@ -2679,6 +2688,12 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.staticMethod("writeColors", &Player::writeColors);
   b.staticMethod("readColors", &Player::readColors);
   // ==== end reflect record ====
+  // ==== reflect rules ====
+  // ==== end reflect rules ====
+  // ==== reflect position ====
+  // ==== end reflect position ====
+  // ==== reflect surroundings ====
+  // ==== end reflect surroundings ====
 }
 
 }  // namespace mining

@@ -676,6 +676,18 @@ class Player : public world::TooltipObject {
  public:
   // ==== end record ====
 
+  // ==== rules ====
+  // Movement rules: blocking, footing, falls, flight, water, speed and step costs.
+  // ==== end rules ====
+
+  // ==== position ====
+  // Position, facing, teleports, connections, structures, vehicles, the jump and water exits.
+  // ==== end position ====
+
+  // ==== surroundings ====
+  // Overlaps and the action target, looks, light, sounds and talk, popups and warnings.
+  // ==== end surroundings ====
+
   RT_CLASS(Player)
 };
 
