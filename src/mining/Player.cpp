@@ -2551,7 +2551,8 @@ bool Player::canMove(int32_t dx, int32_t dy, double amount) {
   rt::Ref<world::Area> a = getArea();
   if (!a) return false;
   rt::Ref<Player> self(this);
-  for (const rt::Ref<structure::Structure>& s : a->getStructuresInBounds(getBounds())->items())
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> under = a->getStructuresInBounds(getBounds());
+  for (const rt::Ref<structure::Structure>& s : under->items())
     if (s && s->consumePlayerMove(self, dx, dy, amount)) return false;
   return true;
 }
@@ -2560,7 +2561,8 @@ bool Player::canFall(int32_t x, int32_t y) {
   if (world::Object::canEnterTile(x, y)) return false;
   if (rt::Ref<world::Area> a = getArea()) {
     rt::Ref<Player> self(this);
-    for (const rt::Ref<structure::Structure>& s : a->getStructuresInBounds(getBounds())->items())
+    rt::Ref<rt::Array<rt::Ref<structure::Structure>>> under = a->getStructuresInBounds(getBounds());
+    for (const rt::Ref<structure::Structure>& s : under->items())
       if (s && s->consumePlayerMove(self, 0, 0, 0.0)) return false;
   }
   return true;
