@@ -9,6 +9,7 @@
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "lerp/LerpSprite.hpp"
+#include "runtime/Reflect.hpp"
 
 using namespace rules_test;
 using mining::structure::Structure;
@@ -208,6 +209,24 @@ TEST_F(PlayerBlockingTest, JumpingIntoWaterNeedsTheFlagAndATypeThatAllowsIt) {
     p->state->flags->set(rt::String("jump_water"), true);
     EXPECT_EQ(p->canJumpIntoWater(), std::string(attrs).find("false") == std::string::npos);
   }
+}
+
+TEST_F(PlayerBlockingTest, ScriptsReachTheRulesByName) {
+  auto area = AsciiArea{{"  ", "##"}}.build();
+  auto p = place(player(), area, 0, 0);
+  const rt::Dynamic self(p);
+  auto call = [&](const char* name, std::initializer_list<rt::Dynamic> args) {
+    bool found = false;
+    rt::Dynamic r = rt::Reflect::callField(self, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
+    EXPECT_TRUE(found) << name;
+    return r;
+  };
+  EXPECT_TRUE(call("canEnterTile", {rt::Dynamic(1), rt::Dynamic(0)}).toBool());
+  EXPECT_FALSE(call("canFall", {rt::Dynamic(0), rt::Dynamic(0)}).toBool());
+  EXPECT_FALSE(call("isFlying", {}).toBool());
+  EXPECT_DOUBLE_EQ(call("getSpeed", {}).toFloat(), 10);
+  EXPECT_EQ(call("getTileBlockId", {rt::Dynamic(0), rt::Dynamic(1)}).toInt(), area->addTileIndex(rt::String("dirt")));
+  EXPECT_EQ(call("getJumpCost", {}).toString(), rt::String("false"));
 }
 
 }  // namespace
