@@ -105,7 +105,8 @@ TEST_F(AreaLightsTest, TheLightLayerShowsTheListAndFollowsIt) {
   auto a = rt::make<Area>(rt::String(), -1);
   rt::Ref<Light> before = light(-8, -8);
   before->addToArea(a);
-  auto layer = rt::make<mining::renderer::LightRenderer>(a);
+  auto layer = rt::make<mining::renderer::LightRenderer>(a->lights);
+  layer->init(nullptr);
   ASSERT_EQ(layer->get_numChildren(), 1);
   EXPECT_EQ(layer->getChildAt(0).get(), before->renderer.get());
 
@@ -119,9 +120,9 @@ TEST_F(AreaLightsTest, TheLightLayerShowsTheListAndFollowsIt) {
   ASSERT_EQ(layer->get_numChildren(), 1);
   EXPECT_EQ(layer->getChildAt(0).get(), after->renderer.get());
 
-  layer->destroy();
+  layer->destroy(nullptr);
   before->addToArea(a);
-  EXPECT_EQ(layer->get_numChildren(), 0);
+  EXPECT_EQ(layer->get_numChildren(), 1);
 }
 
 }  // namespace
