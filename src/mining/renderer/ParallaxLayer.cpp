@@ -286,10 +286,8 @@ void ParallaxLayer::referencePoint(double& xRef, double& yRef) const {
   yRef = offsetY;
   if (!area) return;
   // The area view is the renderer's display position (the camera).
-  if (auto* view = dynamic_cast<const platform::display::DisplayObject*>(area.get())) {
-    xRef = view->get_x();
-    yRef = view->get_y() + offsetY;
-  }
+  xRef = area->get_x();
+  yRef = area->get_y() + offsetY;
   world::Area* a = area->area.get();
   if (!a || !a->vehicle) return;
   world::RideableObject& v = *a->vehicle;
