@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "SkyLayerFixture.hpp"
+#include "mining/renderer/Clouds.hpp"
 #include "mining/renderer/ParallaxLayer.hpp"
+#include "mining/renderer/PosSprite.hpp"
 #include "orvexfl/TileLayer.hpp"
 #include "platform/display/Graphics.hpp"
 #include "runtime/Throw.hpp"
@@ -222,7 +224,7 @@ TEST_F(ParallaxLayerTest, BadTileElementsAreLoggedAndSkipped) {
     SCOPED_TRACE(c.tile);
     logLines().clear();
     auto l = make("<layer/>");
-    EXPECT_TRUE(l->addElement(xml(c.tile), rt::String("")).isNull());
+    EXPECT_EQ(l->addElement(xml(c.tile), rt::String("")), nullptr);
     EXPECT_FALSE(l->finish());
     EXPECT_EQ(l->get_numChildren(), 0);
     EXPECT_TRUE(logged(c.log)) << (logLines().empty() ? "" : logLines().back());
@@ -249,6 +251,38 @@ TEST_F(ParallaxLayerTest, AnimationsPlayOnTheirOwnClockAtTheirOffset) {
   ASSERT_NE(looping, nullptr);
   EXPECT_DOUBLE_EQ(looping->deltaFrame, 15.0 / 60);
   EXPECT_TRUE(looping->loop);
+}
+
+TEST_F(ParallaxLayerTest, RisingTilesAnswerTheirPathSprite) {
+  auto l = make("<layer/>");
+  rt::Ref<PosSprite> still = l->addElement(xml("<tile id='stone' rise='6' set='18' pathTop='10'/>"), rt::String(""));
+  ASSERT_NE(still, nullptr);
+  EXPECT_EQ(still->rise, 6);
+  EXPECT_EQ(still->set, 18);
+  EXPECT_EQ(still->width, 16);
+  EXPECT_EQ(still->height, 16);
+  ASSERT_EQ(l->get_numChildren(), 1);
+  EXPECT_EQ(still->sprite.get(), l->getChildAt(0).get());
+  EXPECT_EQ(rt::as<tiles::render::StaticPlayAnimation>(still->sprite), nullptr);
+
+  rt::Ref<PosSprite> animated =
+      l->addElement(xml("<tile id='stone' rise='20' set='4' animation='shine' loop='true'/>"), rt::String(""));
+  ASSERT_NE(animated, nullptr);
+  EXPECT_NE(rt::as<tiles::render::StaticPlayAnimation>(animated->sprite), nullptr);
+  ASSERT_NE(l->layer, nullptr);
+  EXPECT_EQ(animated->sprite->get_parent().get(), l->layer.get());
+  // Path sprites do not size the layer.
+  EXPECT_EQ(l->_width, 1);
+  EXPECT_EQ(l->_height, 1);
+}
+
+TEST_F(ParallaxLayerTest, CloudsStayOnTheLayerItself) {
+  auto l = make("<layer forceLoop='true'/>", 1, 0.5);
+  EXPECT_EQ(l->addElement(xml("<clouds/>"), rt::String("")), nullptr);
+  ASSERT_EQ(l->get_numChildren(), 1);
+  EXPECT_NE(rt::as<Clouds>(l->getChildAt(0)), nullptr);
+  EXPECT_EQ(l->layer, nullptr);
+  EXPECT_TRUE(l->finish());
 }
 
 // --- the per-frame step ---------------------------------------------------------
