@@ -2415,6 +2415,43 @@ void Player::load(const rt::Ref<rt::Object>& where) {
 // ==== end rules ====
 
 // ==== position ====
+
+void Player::changePosition(int32_t x, int32_t top) { world::TooltipObject::changePosition(x, top); }
+void Player::onPositionChanged() {}
+void Player::overlapChanged() { onPositionChanged(); }
+void Player::moveRenderer(int32_t oldX, int32_t oldY, bool stop) { world::TooltipObject::moveRenderer(oldX, oldY, stop); }
+bool Player::cameraCentered() {
+  // The "pickaxe" slot's definition may name a state flag that must be set
+  // for the camera to keep the player in the middle of the view.
+  const rt::String flag = equipment ? equipment->getSlotFlag(rt::String("pickaxe")) : rt::String();
+  if (flag.isNull()) return true;
+  rt::Ref<Player> owner = getOwner();
+  return owner && owner->state && owner->state->getFlag(flag);
+}
+void Player::addedToArea() { world::TooltipObject::addedToArea(); }
+void Player::removedFromArea(const rt::Ref<rt::Object>& a) { world::TooltipObject::removedFromArea(a); }
+int32_t Player::__getFacing() { return (__flags & 1) ? 1 : -1; }
+void Player::__setFacing(double x, bool riding) { __flags = (x > 0 ? 1 : 0) | (riding ? 2 : 0); }
+void Player::teleport(const rt::String&, int32_t, const rt::Dynamic&, bool) {}
+void Player::teleportTo(const rt::Ref<rt::Object>&, int32_t, int32_t) {}
+void Player::returnTeleport() {}
+rt::Ref<rt::Object> Player::getCurrentArea() { return currentArea(); }
+rt::Ref<rt::Object> Player::getDefaultArea() { return nullptr; }
+bool Player::inTempArea() { return false; }
+bool Player::inDungeon() { return !prevLocation.isNull(); }
+void Player::enterStructure() {}
+rt::Ref<structure::Structure> Player::getCurrentStructure(bool) { return nullptr; }
+bool Player::willConsumePlayerMove() { return false; }
+bool Player::inAreaBoundsDismount(const rt::Ref<rt::Object>&, const rt::Ref<platform::geom::Rectangle>&) { return false; }
+void Player::ftlAnim(const rt::Ref<rt::Function>&, const rt::Ref<rt::Object>&) {}
+void Player::ftlAnimEnd(const rt::Ref<rt::Function>&, const rt::Ref<rt::Object>&) {}
+void Player::doMoveFade(const rt::Ref<rt::Function>&, const rt::Ref<rt::Object>&) {}
+void Player::doMove(const rt::Ref<rt::Function>&, const rt::Ref<rt::Object>&) {}
+rt::Ref<lerps::LerpSpriteBase> Player::shipSprite() { return vehicle ? vehicle->renderer : renderer; }
+void Player::playShipAnim(const rt::String&) {}
+void Player::modalMove(const rt::Ref<rt::Object>&, int32_t, const rt::Ref<rt::Function>&) {}
+rt::Ref<orvexfl::IXml> Player::areaDefinition(const rt::String&) { return nullptr; }
+
 // ==== end position ====
 
 // ==== surroundings ====
@@ -2691,6 +2728,30 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   // ==== reflect rules ====
   // ==== end reflect rules ====
   // ==== reflect position ====
+  b.method("changePosition", &Player::changePosition)
+      .method("onPositionChanged", &Player::onPositionChanged)
+      .method("overlapChanged", &Player::overlapChanged)
+      .method("moveRenderer", &Player::moveRenderer, rt::opt(false))
+      .method("cameraCentered", &Player::cameraCentered)
+      .method("addedToArea", &Player::addedToArea)
+      .method("removedFromArea", &Player::removedFromArea)
+      .method("__getFacing", &Player::__getFacing)
+      .method("__setFacing", &Player::__setFacing, rt::opt(false))
+      .method("teleport", &Player::teleport, rt::opt(rt::Dynamic()), rt::opt(false))
+      .method("teleportTo", &Player::teleportTo)
+      .method("returnTeleport", &Player::returnTeleport)
+      .method("getCurrentArea", &Player::getCurrentArea)
+      .method("getDefaultArea", &Player::getDefaultArea)
+      .method("inTempArea", &Player::inTempArea)
+      .method("inDungeon", &Player::inDungeon)
+      .method("enterStructure", &Player::enterStructure)
+      .method("getCurrentStructure", &Player::getCurrentStructure, rt::opt(false))
+      .method("willConsumePlayerMove", &Player::willConsumePlayerMove)
+      .method("inAreaBoundsDismount", &Player::inAreaBoundsDismount)
+      .method("ftlAnim", &Player::ftlAnim)
+      .method("ftlAnimEnd", &Player::ftlAnimEnd)
+      .method("doMoveFade", &Player::doMoveFade)
+      .method("doMove", &Player::doMove);
   // ==== end reflect position ====
   // ==== reflect surroundings ====
   // ==== end reflect surroundings ====
