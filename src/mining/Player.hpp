@@ -288,8 +288,8 @@ class Player : public world::TooltipObject {
   void updateColors(bool flag = false);
   // The stat "light"'s listener; the light comes with the sprite.
   void updateLight(const rt::Dynamic& event = rt::Dynamic());
-  // The first "respawn" element of the type whose "flag" (when given) is set
-  // in the state, or null.
+  // The type's first "respawn" element when it has no "if" or its "if"
+  // holds for this player, else the entry data element of `entry`.
   rt::Ref<rt::Xml> getEntry();
   // 100 for "false", else the text as an integer but at least `def`; `def`
   // without text.
@@ -317,13 +317,16 @@ class Player : public world::TooltipObject {
 
   // Movement and position, as the world objects reach them; the player code
   // overrides the interim bodies.
-  // Moves the player (and the vehicle ridden) to (x, y) of the area `area`,
-  // else of the area with that id in `areas`; "Cannot teleport! Area not
-  // defined!" and false when there is none. True when it moved.
+  // Moves the player (the vehicle ridden, within its area) to pixel (x, y)
+  // of `area`, else of the area with id `areaId`, optionally taking the
+  // return point first; "teleport" is dispatched unless `fireEvent` is
+  // false. A dead player, an area that is not defined or cannot be had, or
+  // a second return point change nothing (logged) and give false; true when
+  // the player moved or the area was shown.
   virtual bool doTeleport(const rt::String& areaId, double x, double y, bool flag,
                           const rt::Ref<rt::Object>& area, const rt::Dynamic& last = rt::Dynamic());
-  // Takes an exit of the area when the move crosses its edge line; false
-  // when it did. Interim: no exit is taken (true).
+  // Takes the area's connection in the direction of (dx, dy) when (x, y)
+  // has reached its edge line (horizontal ones first); false when one did.
   virtual bool checkConnections(double x, double y, double dx, double dy);
   // The ridden vehicle can jump, or, on foot, an equipped item has canJump="true".
   virtual bool canJump();
@@ -334,7 +337,9 @@ class Player : public world::TooltipObject {
   // The recipe id a jump between systems costs; "false" when none can jump
   // (interim: the vehicle's or item's "jumpCost", else "default_jump_cost").
   virtual rt::String getJumpCost(const rt::Dynamic& planet);
-  // Plays the jump, then calls `then` (interim: at once).
+  // The interstellar jump: the ship (the vehicle ridden, else the player)
+  // rises out of view, a flash (another system, flashes allowed) or a fade
+  // covers the move `then` makes, and the ship comes down at the new place.
   virtual void onJump(const rt::Dynamic& planet, const rt::Ref<rt::Function>& then);
 
   // The area the player is in now: its vehicle's area when it rides one,
@@ -752,6 +757,10 @@ class Player : public world::TooltipObject {
   // The area definition of `id`, logging "No Area found: " for a missing
   // non-empty id.
   static rt::Ref<orvexfl::IXml> areaDefinition(const rt::String& id);
+  // Shows the area a teleport leads to (the shell's `setArea`).
+  void showArea(double scale, const rt::Ref<world::Area>& to, const rt::Ref<lerps::LerpSpriteBase>& vehicleSprite);
+  // The listener of the area's structure changes (`updateStorehouse`).
+  rt::Ref<rt::Function> storehouseListener_;
 
  public:
   // ==== end position ====

@@ -109,7 +109,8 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .method("canJump", &Vehicle::canJump)
       .method("doDismount", &Vehicle::doDismount, rt::opt(false))
       .method("getStation", &Vehicle::getStation)
-      .field("station", &Vehicle::station);
+      .field("station", &Vehicle::station)
+      .field("equipment", &Vehicle::equipment);
 }
 
 }  // namespace mining::world

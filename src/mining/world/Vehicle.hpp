@@ -3,6 +3,7 @@
 // once a second) and where its remote drone is.
 
 #include "mining/Stats.hpp"
+#include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/VehicleInfo.hpp"
@@ -64,6 +65,9 @@ class Vehicle : public RideableObject {
   // The vehicle's station sprite, built once and kept.
   rt::Ref<rt::Object> getStation();
   rt::Ref<rt::Object> station;
+  // The vehicle's equipment slots (their effects are torn down and set up
+  // again around a teleport into another area); null when it has none.
+  rt::Ref<mining::item::EquipmentSlots> equipment;
 
   RT_CLASS(Vehicle)
 };
