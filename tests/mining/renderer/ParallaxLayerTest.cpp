@@ -228,7 +228,7 @@ TEST_F(ParallaxLayerTest, BadTileElementsAreLoggedAndSkipped) {
     SCOPED_TRACE(c.tile);
     logLines().clear();
     auto l = make("<layer/>");
-    EXPECT_EQ(l->addElement(xml(c.tile), rt::String("")), nullptr);
+    EXPECT_TRUE(l->addElement(xml(c.tile), rt::String("")).isNull());
     EXPECT_FALSE(l->finish());
     EXPECT_EQ(l->get_numChildren(), 0);
     EXPECT_TRUE(logged(c.log)) << (logLines().empty() ? "" : logLines().back());
@@ -259,7 +259,8 @@ TEST_F(ParallaxLayerTest, AnimationsPlayOnTheirOwnClockAtTheirOffset) {
 
 TEST_F(ParallaxLayerTest, RisingTilesAnswerTheirPathSprite) {
   auto l = make("<layer/>");
-  rt::Ref<PosSprite> still = l->addElement(xml("<tile id='stone' rise='6' set='18' pathTop='10'/>"), rt::String(""));
+  rt::Ref<PosSprite> still =
+      l->addElement(xml("<tile id='stone' rise='6' set='18' pathTop='10'/>"), rt::String("")).as<PosSprite>();
   ASSERT_NE(still, nullptr);
   EXPECT_EQ(still->rise, 6);
   EXPECT_EQ(still->set, 18);
@@ -270,7 +271,8 @@ TEST_F(ParallaxLayerTest, RisingTilesAnswerTheirPathSprite) {
   EXPECT_EQ(rt::as<tiles::render::StaticPlayAnimation>(still->sprite), nullptr);
 
   rt::Ref<PosSprite> animated =
-      l->addElement(xml("<tile id='stone' rise='20' set='4' animation='shine' loop='true'/>"), rt::String(""));
+      l->addElement(xml("<tile id='stone' rise='20' set='4' animation='shine' loop='true'/>"), rt::String(""))
+          .as<PosSprite>();
   ASSERT_NE(animated, nullptr);
   EXPECT_NE(rt::as<tiles::render::StaticPlayAnimation>(animated->sprite), nullptr);
   ASSERT_NE(l->layer, nullptr);
@@ -282,7 +284,7 @@ TEST_F(ParallaxLayerTest, RisingTilesAnswerTheirPathSprite) {
 
 TEST_F(ParallaxLayerTest, CloudsStayOnTheLayerItself) {
   auto l = make("<layer forceLoop='true'/>", 1, 0.5);
-  EXPECT_EQ(l->addElement(xml("<clouds/>"), rt::String("")), nullptr);
+  EXPECT_TRUE(l->addElement(xml("<clouds/>"), rt::String("")).isNull());
   ASSERT_EQ(l->get_numChildren(), 1);
   EXPECT_NE(rt::as<Clouds>(l->getChildAt(0)), nullptr);
   EXPECT_EQ(l->layer, nullptr);
@@ -467,6 +469,20 @@ TEST_F(ParallaxLayerTest, InsideAVehicleTheSkyIsPlacedAsSeenFromOutside) {
   frame();
   EXPECT_EQ(l->get_x(), -10);
   view->area = nullptr;
+}
+
+TEST_F(ParallaxLayerTest, LayersPlaceThemselvesAfterTheViewMovedInTheSameFrame) {
+  auto l = shown(make("<layer/>"));
+  // Registered later, but at the default priority: runs before the layer.
+  auto camera = rt::nativeFunction([this](rt::Args) {
+    moveView(-77, -5);
+    return rt::Dynamic();
+  });
+  platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, camera);
+  frame();
+  EXPECT_EQ(l->get_x(), -77);
+  EXPECT_EQ(l->get_y(), -6);
+  platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME, camera);
 }
 
 TEST_F(ParallaxLayerTest, UpdateRunsTheStepAndRemovalStopsIt) {
