@@ -359,6 +359,16 @@ TEST_F(ParallaxLayerTest, TheLoopingSpriteJumpsByWholeRepeatsWithinItsClamp) {
   }
 }
 
+TEST_F(ParallaxLayerTest, ARepeatOfNoWidthLeavesTheLoopingSpriteWhereItIs) {
+  moveView(-350, 0);
+  auto l = make("<layer scale='0'/>");
+  build(*l, "<layer><rect width='10' height='10' loop='true'/></layer>");
+  shown(l);
+  frame();
+  EXPECT_EQ(l->layer->get_x(), 0);
+  EXPECT_EQ(l->get_x(), -350);
+}
+
 TEST_F(ParallaxLayerTest, TheViewEdgeAndScaleDecideTheRepeat) {
   zoomTo(1, 30);
   moveView(-350, 0);
