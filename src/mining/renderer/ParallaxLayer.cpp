@@ -103,7 +103,7 @@ void ParallaxLayer::_addChild(const rt::Ref<platform::display::DisplayObject>& c
   }
 }
 
-rt::Dynamic ParallaxLayer::addElement(const rt::Ref<rt::Xml>& element, const rt::String& base) {
+rt::Ref<PosSprite> ParallaxLayer::addElement(const rt::Ref<rt::Xml>& element, const rt::String& base) {
   if (!element->isElement())
     rt::throwString(rt::String("Bad node type, expected Element but found ") +
                     rt::Xml::typeName(element->nodeType()));
@@ -136,7 +136,7 @@ rt::Dynamic ParallaxLayer::addElement(const rt::Ref<rt::Xml>& element, const rt:
       const bool sized = tile->base && tile->base->sheet;
       const int32_t w = sized ? tile->base->sheet->tileWidth : 0;
       const int32_t h = sized ? tile->base->sheet->tileHeight : 0;
-      return rt::Dynamic(rt::make<PosSprite>(sprite, element, w, h));
+      return rt::make<PosSprite>(sprite, element, w, h);
     }
     if (anim) {
       if (rt::Ref<platform::display::DisplayObject> sprite = makeAnim(tile, element)) _addChild(sprite, loop);

@@ -228,7 +228,7 @@ TEST_F(ParallaxLayerTest, BadTileElementsAreLoggedAndSkipped) {
     SCOPED_TRACE(c.tile);
     logLines().clear();
     auto l = make("<layer/>");
-    EXPECT_TRUE(l->addElement(xml(c.tile), rt::String("")).isNull());
+    EXPECT_EQ(l->addElement(xml(c.tile), rt::String("")), nullptr);
     EXPECT_FALSE(l->finish());
     EXPECT_EQ(l->get_numChildren(), 0);
     EXPECT_TRUE(logged(c.log)) << (logLines().empty() ? "" : logLines().back());
@@ -259,8 +259,7 @@ TEST_F(ParallaxLayerTest, AnimationsPlayOnTheirOwnClockAtTheirOffset) {
 
 TEST_F(ParallaxLayerTest, RisingTilesAnswerTheirPathSprite) {
   auto l = make("<layer/>");
-  rt::Ref<PosSprite> still =
-      l->addElement(xml("<tile id='stone' rise='6' set='18' pathTop='10'/>"), rt::String("")).as<PosSprite>();
+  rt::Ref<PosSprite> still = l->addElement(xml("<tile id='stone' rise='6' set='18' pathTop='10'/>"), rt::String(""));
   ASSERT_NE(still, nullptr);
   EXPECT_EQ(still->rise, 6);
   EXPECT_EQ(still->set, 18);
@@ -271,8 +270,7 @@ TEST_F(ParallaxLayerTest, RisingTilesAnswerTheirPathSprite) {
   EXPECT_EQ(rt::as<tiles::render::StaticPlayAnimation>(still->sprite), nullptr);
 
   rt::Ref<PosSprite> animated =
-      l->addElement(xml("<tile id='stone' rise='20' set='4' animation='shine' loop='true'/>"), rt::String(""))
-          .as<PosSprite>();
+      l->addElement(xml("<tile id='stone' rise='20' set='4' animation='shine' loop='true'/>"), rt::String(""));
   ASSERT_NE(animated, nullptr);
   EXPECT_NE(rt::as<tiles::render::StaticPlayAnimation>(animated->sprite), nullptr);
   ASSERT_NE(l->layer, nullptr);
@@ -284,7 +282,7 @@ TEST_F(ParallaxLayerTest, RisingTilesAnswerTheirPathSprite) {
 
 TEST_F(ParallaxLayerTest, CloudsStayOnTheLayerItself) {
   auto l = make("<layer forceLoop='true'/>", 1, 0.5);
-  EXPECT_TRUE(l->addElement(xml("<clouds/>"), rt::String("")).isNull());
+  EXPECT_EQ(l->addElement(xml("<clouds/>"), rt::String("")), nullptr);
   ASSERT_EQ(l->get_numChildren(), 1);
   EXPECT_NE(rt::as<Clouds>(l->getChildAt(0)), nullptr);
   EXPECT_EQ(l->layer, nullptr);
