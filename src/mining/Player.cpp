@@ -94,6 +94,19 @@
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "lerp/PositionKeyframe.hpp"
+#include "mining/PlayerWaterExit.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
+#include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/Connection.hpp"
+#include "mining/world/Planet.hpp"
+#include "mining/world/RunAction.hpp"
+#include "orvexfl/transition/FadeOut.hpp"
+#include "orvexfl/transition/LerpModal.hpp"
+#include "orvexfl/transition/ModalAnimation.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining {
 
@@ -329,26 +342,121 @@ void Player::showWarning(const rt::Dynamic& text) {
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(WARNING, rt::Dynamic(popup)));
 }
 
-bool Player::doTeleport(const rt::String& areaId, double x, double y, bool, const rt::Ref<rt::Object>& target,
-                        const rt::Dynamic&) {
+bool Player::doTeleport(const rt::String& locArg, double xArg, double yArg, bool setReturn,
+                        const rt::Ref<rt::Object>& target, const rt::Dynamic& fireEventArg) {
+  // Everything that can refuse the teleport is decided before anything
+  // changes: a dead player, an unknown area, a second return point.
+  if (health <= 0) return false;
+  const int32_t x = rt::floatToInt(xArg), y = rt::floatToInt(yArg);
+  const bool fireEvent = fireEventArg.isNull() || fireEventArg.toBool();
   rt::Ref<world::Area> to = rt::as<world::Area>(target);
-  if (!to && !areaId.isNull())
-    if (rt::Ref<world::Areas> reg = rt::as<world::Areas>(areas)) to = reg->get(areaId);
+  rt::String loc = locArg;
+  rt::Ref<world::Area> current = rt::as<world::Area>(currentArea());
+  const bool same = current && (to ? to == current : current->id == loc);
   if (!to) {
-    RT_TRACE(rt::Dynamic(rt::String("Cannot teleport! Area not defined!")));
-    return false;
+    if (!areaDefinition(loc)) {
+      RT_TRACE(rt::Dynamic(rt::String("Cannot teleport! Area not defined!")));
+      return false;
+    }
+    // The target area is made or found before the player leaves its place,
+    // so a target that cannot be had leaves everything as it was.
+    if (!same) {
+      to = areas ? areas->get(loc) : nullptr;
+      if (!to) {
+        RT_TRACE(rt::Dynamic(rt::String("Cannot teleport! Area not defined!")));
+        return false;
+      }
+    }
   }
-  rt::Ref<Player> hold(this);
-  rt::Ref<world::BaseObject> body = vehicle ? rt::Ref<world::BaseObject>(vehicle) : rt::Ref<world::BaseObject>(hold);
-  if (rt::Ref<world::Area> from = rt::as<world::Area>(body->area.lock())) from->removeObject(body);
-  body->setPosition(x, y, true);
-  to->addObject(body);
-  if (vehicle) area = to;
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(TELEPORT, rt::Dynamic(to)));
+  double scale = 1;
+  if (rt::Ref<orvexfl::Application> app = orvexfl::Application::instance; app && app->container &&
+                                                                         app->container->get_numChildren() > 0)
+    if (rt::Ref<platform::display::DisplayObject> first = app->container->getChildAt(0); first && first->get_scaleX() != 0)
+      scale = std::floor(1 / first->get_scaleX() + 0.5);
+  if (setReturn) {
+    if (!prevLocation.isNull()) {
+      RT_TRACE(rt::Dynamic(rt::String("Nested teleports not yet allowed!")));
+      return false;
+    }
+    prevLocation = location;
+    prevX = xPos;
+    prevY = yTile;
+  }
+  rt::Ref<Player> self(this);
+  if (same) {
+    if (rt::Ref<world::Vehicle> v = vehicle) {
+      v->setPosition(x, y, true);
+      if (auto vr = rt::as<renderer::VehicleRenderer>(v->renderer)) vr->updateScroll(true);
+    } else {
+      setPosition(x, y, true);
+      onPositionChanged();
+      if (auto r = rt::as<renderer::PlayerObjectRenderer>(renderer)) r->teleport();
+    }
+    return true;
+  }
+  rt::Ref<world::Vehicle> riding = vehicle;
+  if (current) {
+    if (equipment) equipment->destroy(rt::Dynamic(self), false);
+    if (riding && riding->equipment) riding->equipment->destroy(rt::Dynamic(riding), false);
+  }
+  if (rt::Ref<world::Area> a = getArea()) {
+    if (a->vehicle) a->vehicle->runEvent(self, rt::String("playerLeaveInterior"));
+    rt::make<world::RunAction>(rt::String("onLeave"), rt::as<renderer::AreaRenderer>(a->renderer), self, 81, a)
+        ->run(rt::Dynamic(), nullptr);
+    if (a->objects) a->objects->destroyObject(self, nullptr, nullptr);
+  }
+  rt::Ref<lerps::LerpSpriteBase> oldSprite = renderer;
+  renderer = nullptr;
+  rt::Ref<lerps::LerpSpriteBase> oldVehicleSprite;
+  if (riding) {
+    oldVehicleSprite = riding->renderer;
+    riding->renderer = nullptr;
+  }
+  if (loc.isNull() && to) loc = to->id;
+  location = loc;
+  setPosition(x, y, true);
+  __location_id = to->__id;
+  showArea(scale, to, oldVehicleSprite);
+  if (rt::Ref<world::Area> now = getArea()) {
+    rt::Ref<orvexfl::IXml> def = areaDefinition(now->id);
+    const rt::String clear = def ? def->get(rt::String("clearReturn")) : rt::String();
+    if (!clear.isNull() ? clear == rt::String("true") : (now->left && now->right)) prevLocation = rt::String();
+  }
+  if (oldSprite && renderer) {
+    renderer->set_scaleX(oldSprite->get_scaleX());
+    auto from = rt::as<renderer::PlayerRendererBase>(oldSprite);
+    if (auto fresh = rt::as<renderer::PlayerRendererBase>(renderer); fresh && from) fresh->setAnimation(from->anim_id);
+  }
+  if (oldVehicleSprite && vehicle && vehicle->renderer) {
+    rt::Ref<world::Vehicle> v = vehicle;
+    v->renderer->set_scaleX(oldVehicleSprite->get_scaleX());
+    auto vr = rt::as<renderer::VehicleRenderer>(v->renderer);
+    if (vr) vr->playIdle();
+    v->onFlip();
+    v->moveToFront();
+    if (vr) vr->updateScroll(true);
+    if (equipment) equipment->init(rt::Dynamic(self));
+    if (v->equipment) v->equipment->init(rt::Dynamic(v));
+  }
+  if (fireEvent) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(TELEPORT, rt::Dynamic(to)));
   return true;
 }
 
-bool Player::checkConnections(double, double, double, double) { return true; }
+bool Player::checkConnections(double xArg, double yArg, double dx, double dy) {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return true;
+  rt::Dynamic self{rt::Ref<Player>(this)};
+  const double x = xArg, y = yArg;
+  auto take = [&](const rt::Ref<world::Connection>& c) {
+    c->enter(self.as<rt::Object>(), x, y);
+    return false;
+  };
+  if (dx > 0 && a->right && x >= a->right->fromX * TILE) return take(a->right);
+  if (dx < 0 && a->left && a->left->fromX * TILE >= x) return take(a->left);
+  if (dy > 0 && a->down && y >= a->down->fromX * TILE) return take(a->down);
+  if (dy < 0 && a->up && a->up->fromX * TILE >= y) return take(a->up);
+  return true;
+}
 
 bool Player::canJump() {
   if (vehicle) {
@@ -402,10 +510,6 @@ rt::String Player::getJumpCost() {
   return npc::NPCEventHandler::evalString(cost, vars);
 }
 
-void Player::onJump(const rt::Dynamic&, const rt::Ref<rt::Function>& then) {
-  if (then) rt::callFunction(rt::Dynamic(then), {});
-}
-
 rt::Ref<rt::Object> Player::currentArea() const {
   if (vehicle) return vehicle->area.lock();
   return area.lock();
@@ -438,6 +542,8 @@ void Player::update_weight(const rt::Dynamic&) {
 rt::Ref<world::Vehicle> Player::set_vehicle(const rt::Ref<world::Vehicle>& v) {
   if (v == vehicle) return v;
   {
+    // The vehicle, its rider and the published position change together, so
+    // a reader holding the lock never sees a vehicle and a foot position.
     rt::Mutex::Lock hold(*mutex);
     if (vehicle && vehicle->rider.unsafeGet() == this) vehicle->rider = nullptr;
     vehicle = v;
@@ -458,9 +564,7 @@ void Player::snapshot() {
   const world::BaseObject* body = vehicle ? static_cast<const world::BaseObject*>(vehicle.get()) : this;
   __x = body->xPos;
   __y = body->yTile;
-  int32_t flags = __flags;
-  if (body->renderer) flags = body->renderer->get_scaleX() >= 0 ? (flags | 1) : (flags & ~1);
-  __flags = vehicle ? (flags | 2) : (flags & ~2);
+  __flags = (!body->renderer || body->renderer->get_scaleX() > 0 ? 1 : 0) | (vehicle ? 2 : 0);
 }
 
 void Player::item_added(const rt::Ref<rt::Event>& e) {
@@ -511,16 +615,28 @@ void Player::updateColors(bool flag) { dispatchEvent(rt::make<orvexfl::events::I
 void Player::updateLight(const rt::Dynamic&) {}
 
 rt::Ref<rt::Xml> Player::getEntry() {
+  // Only the first "respawn" element is considered; its "if" is a script
+  // condition with this player bound.
   rt::Ref<orvexfl::IXml> xml = getXml();
-  if (!xml) return nullptr;
-  rt::Dynamic it = xml->elementsNamed(rt::String("respawn"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> raw = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
-    if (!raw) continue;
-    const rt::String flag = raw->get(rt::String("flag"));
-    if (flag.isNull() || (state && state->getFlag(flag))) return raw;
+  rt::Ref<rt::Xml> first;
+  if (xml) {
+    rt::Dynamic it = xml->elementsNamed(rt::String("respawn"));
+    if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+      first = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
   }
-  return nullptr;
+  if (first) {
+    const rt::String cond = first->get(rt::String("if"));
+    if (cond.isNull()) return first;
+    try {
+      rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+      world::Area::bindPlayerVariables(vars, rt::Dynamic(rt::Ref<Player>(this)));
+      if (orvexfl::events::EventHandler::_execute(cond, vars) == rt::Dynamic(true)) return first;
+    } catch (...) {
+      // A failing condition counts as false.
+    }
+  }
+  // A player without an entry id has no entry point to fall back on.
+  return entry.isNull() ? nullptr : orvexfl::adv::ModHandler::getEntryById(entry);
 }
 
 int32_t Player::parseShowHair(const rt::String& text, int32_t def) {
@@ -2717,6 +2833,459 @@ bool Player::checkUnderwater(const rt::Ref<item::ItemInfo>& i, bool underwater) 
 // ==== end rules ====
 
 // ==== position ====
+
+namespace {
+
+// Calls a member of the player by name (members of other themes built
+// alongside); `found` tells whether it is bound.
+rt::Dynamic callOwn(Player* self, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
+  bool f = false;
+  std::vector<rt::Dynamic> v(args);
+  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(self)), rt::Atom(name),
+                                         rt::Args(v.data(), v.size()), &f);
+  if (found) *found = f;
+  return r;
+}
+
+// Calls a member of any object by name when it has one.
+rt::Dynamic callIfBound(const rt::Dynamic& target, const char* name, std::initializer_list<rt::Dynamic> args) {
+  if (target.isNull()) return rt::Dynamic();
+  bool found = false;
+  std::vector<rt::Dynamic> v(args);
+  return rt::Reflect::callField(target, rt::Atom(name), rt::Args(v.data(), v.size()), &found);
+}
+
+// The sign of a horizontal scale as the published facing bit.
+int32_t facingBit(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
+  return !sprite || sprite->get_scaleX() > 0 ? 1 : 0;
+}
+
+// A copy of the object's bounds (the shared rectangle is overwritten by the
+// next getBounds).
+rt::Ref<platform::geom::Rectangle> boundsCopy(world::BaseObject& o) {
+  rt::Ref<platform::geom::Rectangle> b = o.getBounds();
+  return rt::make<platform::geom::Rectangle>(b->x, b->y, b->width, b->height);
+}
+
+// Saves the local-action flag and restores it on every exit.
+struct ActionFlag {
+  bool saved = orvexfl::TouchAdapter::__is_action_key;
+  explicit ActionFlag(bool raise) {
+    if (raise) orvexfl::TouchAdapter::__is_action_key = true;
+  }
+  ~ActionFlag() { orvexfl::TouchAdapter::__is_action_key = saved; }
+};
+
+}  // namespace
+
+void Player::changePosition(int32_t x, int32_t top) {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return;
+  world::TooltipObject::changePosition(x, top);
+  if (isPlayer(true)) return;
+  const int32_t dx = x - xPos;
+  const int32_t dy = top + _height - yTile - TILE;
+  if (dx == 0 && dy == 0) return;
+  rt::Ref<platform::geom::Rectangle> b = boundsCopy(*this);
+  rt::Dynamic self{rt::Ref<Player>(this)};
+  bool refused = false;
+  if (a->structures)
+    a->structures->getObjects(*b, [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
+      rt::Dynamic r = callIfBound(rt::Dynamic(o), "moveRemotePlayer", {self, rt::Dynamic(dx), rt::Dynamic(dy)});
+      if (r.toBool()) refused = true;
+      return refused;
+    });
+  if (refused || !a->objects) return;
+  a->objects->getObjects(
+      *b,
+      [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
+        rt::Ref<world::Object> obj = rt::as<world::Object>(o);
+        return obj && obj.get() != this && obj->moveRemotePlayer(self, rt::Dynamic(dx), rt::Dynamic(dy));
+      },
+      nullptr, 0.5);
+}
+
+void Player::onPositionChanged() {
+  const bool local = isPlayer(true);
+  if (local && !vehicle && mutex) {
+    rt::Mutex::Lock hold(*mutex);
+    __x = xPos;
+    __y = yTile;
+  }
+  rt::Ref<world::Area> a = getArea();
+  if (!a) {
+    if (!vehicle) callOwn(this, "clearOverlap", {});
+    return;
+  }
+  rt::Ref<Player> self(this);
+  rt::Ref<structure::Structure> s = a->getStructure(boundsCopy(*this));
+  if (local) {
+    {
+      ActionFlag flag(true);
+      rt::Dynamic target = callOwn(this, "getActionObject", {rt::Dynamic(true)});
+      rt::Ref<world::Area> now = getArea();
+      rt::Ref<structure::Structure> again = now ? now->getStructure(boundsCopy(*this)) : nullptr;
+      onOverlap(again, target);
+      if (overStructure != s) {
+        if (rt::Ref<structure::Structure> old = overStructure) callIfBound(rt::Dynamic(old), "onOut", {rt::Dynamic(self)});
+        overStructure = s;
+        if (s) callIfBound(rt::Dynamic(s), "onOver", {rt::Dynamic(self)});
+      }
+    }
+    callOwn(this, "_objectOverlapCheck", {});
+  } else {
+    rt::Dynamic me{rt::Ref<rt::Object>(localPlayer())};
+    auto now = rt::make<rt::DynArray>();
+    if (a->objects)
+      a->objects->getObjects(
+          *boundsCopy(*this),
+          [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
+            rt::Ref<world::Object> obj = rt::as<world::Object>(o);
+            if (!obj || obj.get() == this || !obj->info || !obj->info->xml ||
+                obj->info->xml->get(rt::String("overlapNPC")) != rt::String("true"))
+              return false;
+            now->push(rt::Dynamic(obj));
+            if (!overObjects || overObjects->indexOf(rt::Dynamic(obj)) < 0) {
+              obj->onOver(me.as<rt::Object>());
+              if (!area.lock()) return true;
+            }
+            return false;
+          },
+          nullptr, 0.5);
+    if (overObjects)
+      for (int32_t i = 0; i < overObjects->length(); ++i) {
+        rt::Ref<world::Object> old = overObjects->get(i).as<world::Object>();
+        if (old && now->indexOf(rt::Dynamic(old)) < 0) old->onOut(me.as<rt::Object>());
+      }
+    overObjects = now;
+  }
+  const int32_t lift = s && s->info ? s->info->playerY : 0;
+  _offsetY = s && lift != 0 && s->get_yPos() == yTile ? lift : 0;
+}
+
+void Player::overlapChanged() { onPositionChanged(); }
+
+void Player::moveRenderer(int32_t oldX, int32_t oldY, bool) {
+  rt::Ref<lerps::LerpSpriteBase> r = renderer;
+  if (!r) return;
+  double targetY = r->get_y() + yTile - oldY;
+  rt::Ref<platform::geom::Rectangle> b = getBounds();
+  r->set_x(std::floor(b->width * 0.5 + b->x + 0.5));
+  r->set_y(std::floor(b->height * 0.5 + b->y + _offsetY + 0.5));
+  if (oldX == xPos && oldY == yTile) targetY = r->get_y();
+  const bool noWindow = orvexfl::WindowCount::window_ct == 0;
+  if (noWindow)
+    if (auto sprite = rt::as<renderer::PlayerObjectRenderer>(r)) sprite->updateScroll();
+  if (targetY != r->get_y()) {
+    const double y0 = r->get_y();
+    r->set_y(targetY);
+    r->lerp(rt::make<lerps::PositionKeyframe>(r->get_x(), y0), 5);
+  }
+  if (isPlayer(true) && _pump && _pump->pump && _pump->xml) {
+    if (_pump->pump->canRun(rt::Ref<Player>(this), _pump->xml->get(rt::String("slot"))))
+      if (auto sprite = rt::as<renderer::PlayerRenderer>(r)) sprite->doPump();
+  }
+  if (noWindow) callOwn(this, "updateMusic", {});
+}
+
+bool Player::cameraCentered() {
+  // The "pickaxe" slot's definition may name a state flag that must be set
+  // for the camera to keep the player in the middle of the view.
+  const rt::String flag = equipment ? equipment->getSlotFlag(rt::String("pickaxe")) : rt::String();
+  if (flag.isNull()) return true;
+  rt::Ref<Player> owner = getOwner();
+  return owner && owner->state && owner->state->getFlag(flag);
+}
+
+void Player::addedToArea() {
+  world::TooltipObject::addedToArea();
+  callOwn(this, "updateHidden", {});
+  onPositionChanged();
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return;
+  if (!storehouseListener_) storehouseListener_ = methodListener("updateStorehouse");
+  a->addEventListener(rt::Atom("add_structure"), storehouseListener_);
+  a->addEventListener(rt::Atom("rem_structure"), storehouseListener_);
+  callOwn(this, "updateStorehouse", {rt::Dynamic()});
+  if (isPlayer(true)) {
+    rt::Dynamic g = callOwn(this, "getGUI", {});
+    callIfBound(g, "init", {});
+  }
+}
+
+void Player::removedFromArea(const rt::Ref<rt::Object>& old) {
+  if (auto a = rt::as<world::Area>(old); a && storehouseListener_) {
+    a->removeEventListener(rt::Atom("add_structure"), storehouseListener_);
+    a->removeEventListener(rt::Atom("rem_structure"), storehouseListener_);
+  }
+  world::TooltipObject::removedFromArea(old);
+  onOverlap(nullptr, rt::Dynamic());
+  rt::Ref<Player> self(this);
+  if (rt::Ref<structure::Structure> s = overStructure) {
+    overStructure = nullptr;
+    callIfBound(rt::Dynamic(s), "onOut", {rt::Dynamic(self)});
+  }
+  rt::Ref<rt::DynArray> over = overObjects;
+  overObjects = rt::make<rt::DynArray>();
+  if (over)
+    for (int32_t i = 0; i < over->length(); ++i)
+      if (rt::Ref<world::Object> o = over->get(i).as<world::Object>()) o->onOut(self);
+  if (storehouseInventory) {
+    storehouseInventory->destroy();
+    storehouseInventory->inventories->resize(0);
+    storehouseInventory->inventories->push(inventory);
+    storehouseInventory->init();
+  }
+  currentStorehouse = nullptr;
+  if (rt::Ref<rt::Object> g = gui) callIfBound(rt::Dynamic(g), "destroy", {});
+}
+
+int32_t Player::__getFacing() { return (__flags & 1) ? 1 : -1; }
+
+void Player::__setFacing(double x, bool riding) { __flags = (x > 0 ? 1 : 0) | (riding ? 2 : 0); }
+
+
+// ---- teleports and edge connections ----
+
+rt::Ref<orvexfl::IXml> Player::areaDefinition(const rt::String& id) {
+  rt::Ref<orvexfl::IXml> def = world::Generate::_get(id);
+  if (!def && !id.isNull() && !id.empty()) RT_TRACE(rt::Dynamic(rt::String("No Area found: ") + id));
+  return def;
+}
+
+void Player::teleport(const rt::String& loc, int32_t tx, const rt::Dynamic& ty, bool setReturn) {
+  const int32_t row = ty.isNull() ? -1 : ty.toInt();
+  doTeleport(loc, tx * TILE, row * TILE, setReturn, nullptr, rt::Dynamic(true));
+}
+
+void Player::teleportTo(const rt::Ref<rt::Object>& target, int32_t x, int32_t y) {
+  rt::Ref<world::Area> a = rt::as<world::Area>(target);
+  doTeleport(a ? a->id : rt::String(), x, y, false, target, rt::Dynamic(true));
+}
+
+void Player::returnTeleport() {
+  if (prevLocation.isNull()) {
+    RT_TRACE(rt::Dynamic(rt::String("No place to return to!")));
+    return;
+  }
+  const rt::String back = prevLocation;
+  prevLocation = rt::String();
+  doTeleport(back, prevX, prevY, false, nullptr, rt::Dynamic(true));
+}
+
+rt::Ref<rt::Object> Player::getCurrentArea() { return currentArea(); }
+
+rt::Ref<rt::Object> Player::getDefaultArea() {
+  rt::Ref<world::Areas> reg = areas;
+  if (!reg) return nullptr;
+  if (rt::Ref<rt::Xml> e = getEntry())
+    if (rt::Ref<world::Area> a = reg->get(e->get(rt::String("area")))) return a;
+  return reg->get(rt::String("start"));
+}
+
+bool Player::inTempArea() {
+  rt::Ref<world::Area> a = rt::as<world::Area>(currentArea());
+  if (!a) return true;
+  if (rt::Ref<orvexfl::IXml> def = areaDefinition(a->id); def && def->get(rt::String("temporary")) == rt::String("true"))
+    return true;
+  if (a->vehicle) return false;
+  return !areas || !areas->map || !areas->map->exists(a->id);
+}
+
+bool Player::inDungeon() { return !prevLocation.isNull(); }
+
+// ---- structures and vehicles ----
+
+void Player::enterStructure() {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return;
+  rt::Ref<structure::Structure> s = a->getStructure(boundsCopy(*this));
+  if (!s) return;
+  if (rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>(); f && f->flight)
+    if (std::ceil((yTile + 1) / 16.0) > -f->flight->height) return;
+  if (willConsumePlayerMove()) return;
+  if (s->info && s->info->xml && s->info->xml->get(rt::String("only_select")) == rt::String("true")) return;
+  const int32_t c = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
+  const int32_t r = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
+  if (a->getTileId(c, r, world::Area::BASE_LAYER) != 0 || a->getTileId(c, r, world::Area::BACK_LAYER) != 0) return;
+  if (r >= a->waterLevel || (a->getTileId(c, r, world::Area::FLAG_LAYER) & world::Area::FLAG_WATER) != 0) return;
+  callIfBound(rt::Dynamic(s), "prepareOperate", {rt::Dynamic(rt::Ref<Player>(this))});
+}
+
+rt::Ref<structure::Structure> Player::getCurrentStructure(bool useVehicle) {
+  world::BaseObject* o = useVehicle && vehicle ? static_cast<world::BaseObject*>(vehicle.get()) : this;
+  rt::Ref<world::Area> a = o->getArea();
+  return a ? a->getStructure(boundsCopy(*o)) : nullptr;
+}
+
+bool Player::willConsumePlayerMove() {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return false;
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> list = a->getStructuresInBounds(boundsCopy(*this));
+  if (!list) return false;
+  rt::Dynamic self{rt::Ref<Player>(this)};
+  for (int32_t i = 0; i < list->length(); ++i)
+    if (callIfBound(rt::Dynamic(list->get(i)), "consumePlayerMove", {self, rt::Dynamic(0), rt::Dynamic(0)}).toBool())
+      return true;
+  return false;
+}
+
+bool Player::inAreaBoundsDismount(const rt::Ref<rt::Object>& areaArg, const rt::Ref<platform::geom::Rectangle>& rectArg) {
+  rt::Ref<world::Area> a = rt::as<world::Area>(areaArg);
+  if (!rectArg) rt::throwNullReference();
+  auto rect = rt::make<platform::geom::Rectangle>(rectArg->x, rectArg->y, rectArg->width, rectArg->height);
+  ActionFlag flag(true);
+  rt::Ref<world::Vehicle> v = vehicle;
+  if (v && v->info && v->info->xml && v->info->xml->get(rt::String("drone")) == rt::String("true") && a &&
+      v->droneArea.get() == a.get() && rect->contains(v->droneX + 8, v->droneY + 8)) {
+    v->doDismount(true);
+    if (v->area.lock().get() == a.get() && v->intersects(rect, 0) && a->objects)
+      a->objects->destroyObject(v, nullptr, nullptr);
+  }
+  world::BaseObject* r = vehicle ? static_cast<world::BaseObject*>(vehicle.get()) : this;
+  if (a && r->area.lock().get() == a.get() && r->intersects(rect, 0)) {
+    if (vehicle) {
+      vehicle->doDismount(true);
+      if (v && a->objects && a->objects->contains(v.get())) a->objects->destroyObject(v, nullptr, nullptr);
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---- the interstellar jump ----
+
+rt::Ref<lerps::LerpSpriteBase> Player::shipSprite() { return vehicle ? vehicle->renderer : renderer; }
+
+void Player::playShipAnim(const rt::String& name) { callOwn(this, "playAnimVehicle", {rt::Dynamic(name)}); }
+
+void Player::modalMove(const rt::Ref<rt::Object>& shipArg, int32_t y, const rt::Ref<rt::Function>& next) {
+  rt::Ref<world::BaseObject> ship = rt::as<world::BaseObject>(shipArg);
+  if (!ship) rt::throwNullReference();
+  rt::Ref<orvexfl::transition::LerpModal> modal;
+  if (rt::Ref<lerps::LerpSpriteBase> sprite = ship->renderer)
+    modal = rt::make<orvexfl::transition::LerpModal>(sprite, nullptr, true, nullptr, false, true);
+  ship->moveTo(ship->xPos, y, 1.0 / 128, rt::fn([modal, next]() {
+    if (modal) modal->kill(nullptr);
+    if (next) rt::callFunction(rt::Dynamic(next), {});
+  }));
+}
+
+namespace {
+// The tile animation `prefix` + `suffix` is registered.
+bool animRegistered(const rt::String& id) { return !id.isNull() && tiles::TileAnimation::find(id); }
+
+// The sky's orbital bodies' alpha, when there is a sky.
+void orbitalAlpha(double alpha) {
+  if (const rt::ClassInfo* sky = rt::ClassInfo::byName("com.tamsinvoll.mining.renderer.Parallax")) {
+    rt::Dynamic arg(alpha);
+    bool found = false;
+    rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(sky->value())), rt::Atom("setOrbitalAlpha"),
+                           rt::Args(&arg, 1), &found);
+  }
+}
+
+// The flight item's "ftl" equip animation with `suffix` when it is registered.
+rt::String flightFtl(const rt::Ref<item::Equipment>& f, const char* suffix) {
+  if (!f) return rt::String();
+  const rt::String base = f->getEquipAnim(rt::String(), rt::String("ftl"));
+  if (base.isNull()) return rt::String();
+  const rt::String id = base + rt::String(suffix);
+  return animRegistered(id) ? id : rt::String();
+}
+}  // namespace
+
+void Player::onJump(const rt::Dynamic& dest, const rt::Ref<rt::Function>& cb) {
+  rt::Ref<Player> self(this);
+  rt::Ref<world::BaseObject> ship = vehicle ? rt::Ref<world::BaseObject>(vehicle) : rt::Ref<world::BaseObject>(self);
+  rt::Ref<world::Area> from = vehicle ? vehicle->getArea() : getArea();
+  rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>();
+  rt::Ref<world::Planet> to = dest.as<world::Planet>();
+  rt::Ref<world::Planet> here = from ? from->planet : nullptr;
+  const bool far = (to ? to->system.get() : nullptr) != (here ? here->system.get() : nullptr);
+  rt::String anim("fly");
+  if (far && vehicle) {
+    rt::Ref<world::AttackableInfo> vi = rt::as<world::AttackableInfo>(vehicle->info);
+    if (vi && animRegistered(vi->getAnim(rt::String("ftl.engage"), vehicle->animPrefix))) anim = rt::String("ftl.engage");
+  } else if (!vehicle && !flightFtl(f, ".engage").isNull()) {
+    anim = rt::String("ftl.engage");
+  }
+  if (vehicle && anim == rt::String("fly") && !far) {
+    // A ship's own engage animation is kept for jumps between systems.
+  }
+  playShipAnim(anim);
+  rt::WeakRef<Player> weak(this);
+  const bool flash = far && Main::allowFlash();
+  rt::Ref<rt::Object> shipObj = ship;
+  modalMove(ship, -8192, rt::fn([weak, cb, shipObj, flash]() {
+    rt::Ref<Player> p = weak.lock();
+    if (!p) return;
+    if (flash)
+      p->ftlAnim(cb, shipObj);
+    else
+      p->doMoveFade(cb, shipObj);
+  }));
+}
+
+void Player::ftlAnim(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship) {
+  orbitalAlpha(0);
+  if (isPlayer(true)) orvexfl::adv::sound::Sound::play(rt::String("ftl_jump"));
+  playShipAnim(rt::String("ftl"));
+  rt::Ref<tiles::Tile> tile = tiles::Tile::get(rt::String("ftl"));
+  rt::WeakRef<Player> weak(this);
+  rt::make<orvexfl::transition::ModalAnimation>(tile, rt::String("ftl.engage"), 10, rt::fn([weak, cb, ship]() {
+    if (rt::Ref<Player> p = weak.lock()) p->ftlAnimEnd(cb, ship);
+  }), shipSprite());
+}
+
+void Player::ftlAnimEnd(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship) {
+  if (cb) rt::callFunction(rt::Dynamic(cb), {});
+  orbitalAlpha(0);
+  rt::Ref<tiles::Tile> tile = tiles::Tile::get(rt::String("ftl"));
+  rt::WeakRef<Player> weak(this);
+  rt::make<orvexfl::transition::ModalAnimation>(tile, rt::String("ftl.disengage"), 10, rt::fn([weak, ship]() {
+    if (rt::Ref<Player> p = weak.lock()) p->doMove(nullptr, ship);
+  }), shipSprite());
+}
+
+void Player::doMoveFade(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship) {
+  rt::WeakRef<Player> weak(this);
+  rt::make<orvexfl::transition::FadeOut>(rt::fn([weak, cb, ship]() {
+    if (rt::Ref<Player> p = weak.lock()) p->doMove(cb, ship);
+  }), 15);
+}
+
+void Player::doMove(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship) {
+  if (!vehicle && !flightFtl(_flight, ".disengage").isNull())
+    playShipAnim(rt::String("ftl.disengage"));
+  else if (!cb)
+    playShipAnim(rt::String("fly"));
+  orbitalAlpha(1);
+  if (cb) rt::callFunction(rt::Dynamic(cb), {});
+  modalMove(ship, 0, nullptr);
+}
+
+void Player::showArea(double scale, const rt::Ref<world::Area>& to, const rt::Ref<lerps::LerpSpriteBase>& vehicleSprite) {
+  // The game shell shows the area and gives the player (and a ridden
+  // vehicle) their place and new sprites; without a shell that can, the
+  // player and the vehicle join the area's object layer.
+  const rt::Dynamic args[] = {rt::Dynamic(scale), rt::Dynamic(to), rt::Dynamic(81), rt::Dynamic(vehicleSprite)};
+  bool shown = false;
+  if (rt::Ref<Main> app = Main::running())
+    rt::Reflect::callField(rt::Dynamic(app), rt::Atom("setArea"), rt::Args(args, 4), &shown);
+  if (!shown && world::Area::onSetArea) {
+    world::Area::onSetArea->call(rt::Args(args, 4));
+    shown = true;
+  }
+  if (shown) return;
+  rt::Ref<Player> self(this);
+  if (rt::Ref<world::Vehicle> v = vehicle) {
+    v->setPosition(xPos, yTile, true);
+    to->addObject(v);
+  }
+  to->addObject(self);
+}
+
 // ==== end position ====
 
 // ==== surroundings ====
@@ -3022,6 +3591,30 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
       .staticMethod("checkUnderwater", &Player::checkUnderwater);
   // ==== end reflect rules ====
   // ==== reflect position ====
+  b.method("changePosition", &Player::changePosition)
+      .method("onPositionChanged", &Player::onPositionChanged)
+      .method("overlapChanged", &Player::overlapChanged)
+      .method("moveRenderer", &Player::moveRenderer, rt::opt(false))
+      .method("cameraCentered", &Player::cameraCentered)
+      .method("addedToArea", &Player::addedToArea)
+      .method("removedFromArea", &Player::removedFromArea)
+      .method("__getFacing", &Player::__getFacing)
+      .method("__setFacing", &Player::__setFacing, rt::opt(false))
+      .method("teleport", &Player::teleport, rt::opt(rt::Dynamic()), rt::opt(false))
+      .method("teleportTo", &Player::teleportTo)
+      .method("returnTeleport", &Player::returnTeleport)
+      .method("getCurrentArea", &Player::getCurrentArea)
+      .method("getDefaultArea", &Player::getDefaultArea)
+      .method("inTempArea", &Player::inTempArea)
+      .method("inDungeon", &Player::inDungeon)
+      .method("enterStructure", &Player::enterStructure)
+      .method("getCurrentStructure", &Player::getCurrentStructure, rt::opt(false))
+      .method("willConsumePlayerMove", &Player::willConsumePlayerMove)
+      .method("inAreaBoundsDismount", &Player::inAreaBoundsDismount)
+      .method("ftlAnim", &Player::ftlAnim)
+      .method("ftlAnimEnd", &Player::ftlAnimEnd)
+      .method("doMoveFade", &Player::doMoveFade)
+      .method("doMove", &Player::doMove);
   // ==== end reflect position ====
   // ==== reflect surroundings ====
   // ==== end reflect surroundings ====

@@ -288,8 +288,8 @@ class Player : public world::TooltipObject {
   void updateColors(bool flag = false);
   // The stat "light"'s listener; the light comes with the sprite.
   void updateLight(const rt::Dynamic& event = rt::Dynamic());
-  // The first "respawn" element of the type whose "flag" (when given) is set
-  // in the state, or null.
+  // The type's first "respawn" element when it has no "if" or its "if"
+  // holds for this player, else the entry data element of `entry`.
   rt::Ref<rt::Xml> getEntry();
   // 100 for "false", else the text as an integer but at least `def`; `def`
   // without text.
@@ -317,13 +317,16 @@ class Player : public world::TooltipObject {
 
   // Movement and position, as the world objects reach them; the player code
   // overrides the interim bodies.
-  // Moves the player (and the vehicle ridden) to (x, y) of the area `area`,
-  // else of the area with that id in `areas`; "Cannot teleport! Area not
-  // defined!" and false when there is none. True when it moved.
+  // Moves the player (the vehicle ridden, within its area) to pixel (x, y)
+  // of `area`, else of the area with id `areaId`, optionally taking the
+  // return point first; "teleport" is dispatched unless `fireEvent` is
+  // false. A dead player, an area that is not defined or cannot be had, or
+  // a second return point change nothing (logged) and give false; true when
+  // the player moved or the area was shown.
   virtual bool doTeleport(const rt::String& areaId, double x, double y, bool flag,
                           const rt::Ref<rt::Object>& area, const rt::Dynamic& last = rt::Dynamic());
-  // Takes an exit of the area when the move crosses its edge line; false
-  // when it did. Interim: no exit is taken (true).
+  // Takes the area's connection in the direction of (dx, dy) when (x, y)
+  // has reached its edge line (horizontal ones first); false when one did.
   virtual bool checkConnections(double x, double y, double dx, double dy);
   // Whether an interstellar jump is possible: the ridden vehicle's answer,
   // else whether an equipped item has canJump="true".
@@ -337,7 +340,9 @@ class Player : public world::TooltipObject {
   // of the ridden vehicle) evaluated with the player's variables, or
   // "default_jump_cost" when it names none.
   virtual rt::String getJumpCost();
-  // Plays the jump, then calls `then` (interim: at once).
+  // The interstellar jump: the ship (the vehicle ridden, else the player)
+  // rises out of view, a flash (another system, flashes allowed) or a fade
+  // covers the move `then` makes, and the ship comes down at the new place.
   virtual void onJump(const rt::Dynamic& planet, const rt::Ref<rt::Function>& then);
 
   // The area the player is in now: its vehicle's area when it rides one,
@@ -802,6 +807,82 @@ class Player : public world::TooltipObject {
 
   // ==== position ====
   // Position, facing, teleports, connections, structures, vehicles, the jump and water exits.
+
+  // ---- position hooks and the published position ----
+  // A remote player's move pushes the structures, then the objects, it
+  // stands against (the first that takes the move stops the asking).
+  void changePosition(int32_t x, int32_t top) override;
+  // Publishes the local player's position, then follows the structure under
+  // the player (over/out, `_offsetY`), the action target and the overlapped
+  // objects.
+  void onPositionChanged() override;
+  // Runs the position update again (re-picks the action target and overlaps).
+  void overlapChanged();
+  // Places the sprite at the centre of the bounds lowered by `_offsetY`
+  // (a change of height glides over 5 frames), moves the camera, pumps again
+  // and refreshes the music.
+  void moveRenderer(int32_t oldX, int32_t oldY, bool stop = false) override;
+  // False while the "pickaxe" slot's definition names a state flag that is
+  // not set (the camera then keeps the player low in the view).
+  bool cameraCentered();
+  void addedToArea() override;
+  void removedFromArea(const rt::Ref<rt::Object>& area) override;
+  // +1 when bit 0 of `__flags` is set, else -1.
+  int32_t __getFacing();
+  // `__flags` from a horizontal scale and the riding state; the caller
+  // holds `mutex`.
+  void __setFacing(double x, bool riding = false);
+
+  // ---- teleports and edge connections ----
+  // Front ends of `doTeleport`: tiles of the area with id `loc` (no row:
+  // row -1), pixels of a known area, the return point.
+  void teleport(const rt::String& loc, int32_t tx, const rt::Dynamic& ty = rt::Dynamic(), bool setReturn = false);
+  void teleportTo(const rt::Ref<rt::Object>& area, int32_t x, int32_t y);
+  void returnTeleport();
+  // The vehicle's area while riding, else the player's.
+  rt::Ref<rt::Object> getCurrentArea();
+  // The area the player respawns in: the respawn element's "area", else "start".
+  rt::Ref<rt::Object> getDefaultArea();
+  bool inTempArea();
+  // True while a return point exists.
+  bool inDungeon();
+
+  // ---- structures and vehicles ----
+  // Prepares the structure under the player to be operated, unless the
+  // player can fly there, something holds it, the structure is entered only
+  // by selecting, or the cell is closed or water.
+  void enterStructure();
+  rt::Ref<structure::Structure> getCurrentStructure(bool useVehicle = false);
+  // True when a structure in the player's bounds takes over its movement.
+  bool willConsumePlayerMove();
+  // Dismounts a drone whose home is in `rect` and the player when its rider
+  // is in `rect`; true when the player (or its vehicle) is in the region.
+  bool inAreaBoundsDismount(const rt::Ref<rt::Object>& area, const rt::Ref<platform::geom::Rectangle>& rect);
+
+  // ---- the interstellar jump ----
+  // The stages after take-off, each started by the end of the one before.
+  void ftlAnim(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship);
+  void ftlAnimEnd(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship);
+  void doMoveFade(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship);
+  void doMove(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship);
+
+ private:
+  // The sprite of the ship the player is in now (its vehicle's, else its own).
+  rt::Ref<lerps::LerpSpriteBase> shipSprite();
+  // Runs the take-off animation `name` through `playAnimVehicle` by name.
+  void playShipAnim(const rt::String& name);
+  // Moves `ship` to y `y` at 1/128 frames a pixel inside a modal transition,
+  // then runs `next`.
+  void modalMove(const rt::Ref<rt::Object>& ship, int32_t y, const rt::Ref<rt::Function>& next);
+  // The area definition of `id`, logging "No Area found: " for a missing
+  // non-empty id.
+  static rt::Ref<orvexfl::IXml> areaDefinition(const rt::String& id);
+  // Shows the area a teleport leads to (the shell's `setArea`).
+  void showArea(double scale, const rt::Ref<world::Area>& to, const rt::Ref<lerps::LerpSpriteBase>& vehicleSprite);
+  // The listener of the area's structure changes (`updateStorehouse`).
+  rt::Ref<rt::Function> storehouseListener_;
+
+ public:
   // ==== end position ====
 
   // ==== surroundings ====

@@ -15,6 +15,8 @@
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/InvisibleFloorRenderer.hpp"
 #include "mining/renderer/LightFloorRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/renderer/ParallaxLayer.hpp"
 #include "mining/renderer/VehicleAreaRenderer.hpp"
 #include "mining/renderer/WaterBlockRenderer.hpp"
 #include "mining/renderer/WaterFloorRenderer.hpp"
@@ -194,8 +196,8 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
       if (planet && *planet && (*planet)->objects) {
         loopSprites = rt::make<rt::Array<rt::Ref<DisplayObject>>>();
         for (const auto& o : (*planet)->objects->objectList->items())
-          if (dynamic_cast<world::Vehicle*>(o.get()))
-            if (rt::Ref<DisplayObject> st = rt::Reflect::callField(rt::Dynamic(o), rt::Atom("getStation"), {}).as<DisplayObject>()) {
+          if (auto* v = dynamic_cast<world::Vehicle*>(o.get()))
+            if (rt::Ref<DisplayObject> st = rt::as<DisplayObject>(v->getStation())) {
               parallax_back->addChild(st);
               loopSprites->push(st);
             }
@@ -268,7 +270,11 @@ void AreaRenderer::placeStructure(const rt::Ref<rt::Object>& o) {
     layer = over_objects;
   else if (attrIs(xml, "tileLayer", "true"))
     layer = tiles;
-  if (attrIs(xml, "reloadRenderer", "true")) s->renderer = nullptr;
+  if (attrIs(xml, "reloadRenderer", "true") && s->renderer) {
+    // The replaced sprite leaves its layer, so it is not shown twice.
+    removeFromLayers(s->renderer);
+    s->renderer = nullptr;
+  }
   rt::Ref<DisplayObject> r = s->getRenderer();
   if (!r) return;
   if (attrIs(xml, "behind", "true"))
@@ -281,15 +287,17 @@ void AreaRenderer::add_structure(const rt::Ref<orvexfl::events::ObjectEvent>& e)
   if (e) placeStructure(e->data.as<rt::Object>());
 }
 
+void AreaRenderer::removeFromLayers(const rt::Ref<DisplayObject>& r) {
+  platform::display::DisplayObjectContainer* p = r ? r->parentRaw() : nullptr;
+  if (p && (p == structures.get() || p == back.get() || p == over_objects.get() || p == tiles.get()))
+    p->removeChild(r);
+}
+
 void AreaRenderer::rem_structure(const rt::Ref<orvexfl::events::ObjectEvent>& e) {
   if (!e) return;
   rt::Ref<structure::Structure> s = e->data.as<structure::Structure>();
   if (!s) return;
-  rt::Ref<DisplayObject> r = s->getRenderer();
-  if (!r) return;
-  platform::display::DisplayObjectContainer* p = r->parentRaw();
-  if (p && (p == structures.get() || p == back.get() || p == over_objects.get() || p == tiles.get()))
-    p->removeChild(r);
+  removeFromLayers(s->getRenderer());
 }
 
 void AreaRenderer::updateStructures() {
@@ -369,18 +377,11 @@ void AreaRenderer::enterFrame(const rt::Ref<rt::Event>&) {
 // --- camera and looping ---------------------------------------------------------
 
 void AreaRenderer::updateSkyLayers() {
-  // The sky is reached by name: it has no layers while no sky is current.
-  const rt::ClassInfo* sky = rt::ClassInfo::byName("com.tamsinvoll.mining.renderer.Parallax");
-  if (!sky) return;
-  rt::Dynamic instance = rt::Reflect::field(rt::Dynamic(sky->value()), rt::Atom("instance"));
-  if (instance.isNull()) return;
-  rt::Dynamic layers = rt::Reflect::field(instance, rt::Atom("layers"));
-  if (layers.isNull()) return;
-  rt::Dynamic it = rt::Reflect::iterator(layers);
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Dynamic layer = rt::Reflect::callField(it, rt::Atom("next"), {});
-    if (!layer.isNull()) rt::Reflect::callField(layer, rt::Atom("update"), {});
-  }
+  rt::Ref<Parallax> sky = Parallax::instance;
+  if (!sky || !sky->layers) return;
+  auto layers = sky->layers->items();  // a copy: a layer may change the list
+  for (const auto& layer : layers)
+    if (layer) layer->update();
 }
 
 double AreaRenderer::gameScale() {
