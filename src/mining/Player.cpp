@@ -2418,6 +2418,24 @@ void Player::load(const rt::Ref<rt::Object>& where) {
 // ==== end position ====
 
 // ==== surroundings ====
+
+rt::Dynamic Player::getActionObject(bool) {
+  if (!isPlayer(true)) return rt::Dynamic();
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (!at) return rt::Dynamic();
+  return rt::Dynamic(at->getActionObject(getBounds(), rt::Ref<rt::Object>(this), rt::Dynamic()));
+}
+
+void Player::updateStorehouse(const rt::Dynamic&) {}
+
+void Player::onSelect() {}
+
+bool Player::hasVanity(const rt::Ref<item::ItemInfo>&, const rt::String& slot) {
+  return vanity && !slot.isNull() && vanity->getItem(slot);
+}
+
+void Player::onCancel() {}
+
 // ==== end surroundings ====
 
 RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
@@ -2693,6 +2711,11 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   // ==== reflect position ====
   // ==== end reflect position ====
   // ==== reflect surroundings ====
+  b.method("getActionObject", &Player::getActionObject, rt::opt(false));
+  b.method("updateStorehouse", &Player::updateStorehouse, rt::opt(rt::Dynamic()));
+  b.method("onSelect", &Player::onSelect);
+  b.method("hasVanity", &Player::hasVanity);
+  b.method("onCancel", &Player::onCancel);
   // ==== end reflect surroundings ====
 }
 

@@ -686,6 +686,25 @@ class Player : public world::TooltipObject {
 
   // ==== surroundings ====
   // Overlaps and the action target, looks, light, sounds and talk, popups and warnings.
+
+  // ---- the item and equipment members the surroundings ask (least bodies,
+  // until the player's item and combat code fills them) ----
+  // The object the player can act on now, or null: for the local player in
+  // an area, the area's action object at the player's bounds (no water exit,
+  // no structure owners yet).
+  virtual rt::Dynamic getActionObject(bool flag = false);
+  // Re-joins the storehouses in reach into `storehouseInventory`; least:
+  // nothing is joined.
+  virtual void updateStorehouse(const rt::Dynamic& event = rt::Dynamic());
+  // The select key: operates the action target; least: nothing happens.
+  virtual void onSelect();
+  // Whether a vanity item is worn in `slot`; least: only that slot is
+  // looked at, not the other slots the item covers.
+  virtual bool hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot);
+  // The cancel key: the player type's (or the ridden vehicle's) "onCancel"
+  // event, with `showOptions` when none is defined; least: `showOptions`
+  // alone.
+  virtual void onCancel();
   // ==== end surroundings ====
 
   RT_CLASS(Player)
