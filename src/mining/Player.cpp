@@ -2494,7 +2494,8 @@ void Player::updateStorehouse(const rt::Dynamic&) {}
 void Player::onSelect() {}
 
 bool Player::hasVanity(const rt::Ref<item::ItemInfo>&, const rt::String& slot) {
-  return vanity && !slot.isNull() && vanity->getItem(slot);
+  if (!vanity || slot.isNull()) return false;
+  return vanity->getItem(slot) || vanity->getItem(rt::String("vanity_") + slot);
 }
 
 void Player::onCancel() { showOptions(); }
