@@ -121,7 +121,7 @@ bool Player::HOTKEY_SWITCH = true;
 bool Player::STOREHOUSE_PRIORITY = false;
 bool Player::PVP = false;
 rt::Ref<rt::Object> Player::FISHING_SPOT = rt::make<rt::Object>();
-rt::Ref<rt::Object> Player::WATER_EXIT = rt::make<rt::Object>();
+rt::Ref<rt::Object> Player::WATER_EXIT = rt::make<_Player::WaterExit>();
 
 namespace {
 // First and last save versions whose player records carry the state's quests,

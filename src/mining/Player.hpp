@@ -224,8 +224,9 @@ class Player : public world::TooltipObject {
   static bool STOREHOUSE_PRIORITY;
   // Players may hurt each other.
   static bool PVP;
-  // The single objects standing for a fishing spot and a water exit among
-  // the player's action objects (their classes come with the actions).
+  // The single objects standing for a fishing spot and a water exit
+  // (`_Player.WaterExit`) among the player's action objects (the fishing
+  // spot's class comes with the actions).
   static rt::Ref<rt::Object> FISHING_SPOT;
   static rt::Ref<rt::Object> WATER_EXIT;
 
