@@ -329,15 +329,18 @@ class Player : public world::TooltipObject {
   // Takes the area's connection in the direction of (dx, dy) when (x, y)
   // has reached its edge line (horizontal ones first); false when one did.
   virtual bool checkConnections(double x, double y, double dx, double dy);
-  // The ridden vehicle can jump, or, on foot, an equipped item has canJump="true".
+  // Whether an interstellar jump is possible: the ridden vehicle's answer,
+  // else whether an equipped item has canJump="true".
   virtual bool canJump();
-  // The equipped item definition that gives flight now (an Equipment with
-  // a flight record), or null; interim: the area is not asked whether it
-  // allows flying.
+  // The usable flight item (an `item::Equipment`) with the greatest
+  // height, the first of equal ones, stored in `_flight`; null, leaving
+  // `_flight` as it was, where the area's definition says canFly="false".
   virtual rt::Dynamic getFlight();
-  // The recipe id a jump between systems costs; "false" when none can jump
-  // (interim: the vehicle's or item's "jumpCost", else "default_jump_cost").
-  virtual rt::String getJumpCost(const rt::Dynamic& planet);
+  // The recipe id an interstellar jump costs: "false" when nothing can
+  // jump; the "jumpCost" expression of the first equipped jump item (else
+  // of the ridden vehicle) evaluated with the player's variables, or
+  // "default_jump_cost" when it names none.
+  virtual rt::String getJumpCost();
   // The interstellar jump: the ship (the vehicle ridden, else the player)
   // rises out of view, a flash (another system, flashes allowed) or a fade
   // covers the move `then` makes, and the ship comes down at the new place.
@@ -684,6 +687,123 @@ class Player : public world::TooltipObject {
 
   // ==== rules ====
   // Movement rules: blocking, footing, falls, flight, water, speed and step costs.
+  // They are queries asked before a step (by the local controller, vehicles
+  // and scripts); none changes the area or the player, except that every
+  // flight choice (`getFlight`) leaves its answer in `_flight`.
+  //
+  // Cells: a front or back entry is the layer's palette index, -1 for an
+  // empty layer and for every cell of a missing chunk (whose water byte
+  // reads 0); reading never makes a chunk.
+
+  // ---- blocking and footing ----
+  // What stands in cell (x, y) for a step from (fromX, fromY): WALL when a
+  // room structure refuses the crossing (only asked for a real move between
+  // two cells) or the cell is closed to the player, else the front entry
+  // (-1: free, else the palette index of the tile to dig). Without an area
+  // the cell is WALL.
+  static int32_t _getTileBlockId(const rt::Ref<world::Area>& area, int32_t fromX, int32_t fromY, int32_t x,
+                                 int32_t y);
+  // The block query from the player's own cell in its own area.
+  int32_t getTileBlockId(int32_t x, int32_t y);
+  // The block query as a tile: the "empty" tile for WALL, null for a free
+  // cell (and without an area), else the palette's tile.
+  rt::Ref<tiles::Tile> getTileBlock(int32_t x, int32_t y);
+  // The player may be in (x, y): the world object's rule, or else walking
+  // support of the cell above, that is a front or back tile in (x, y) itself
+  // or water just above it (the player climbs along back walls).
+  bool canEnterTile(int32_t x, int32_t y) override;
+  // The controller's entry test: an upward step (dy < 0) needs the world
+  // object's rule alone, every other step the player's.
+  bool _canEnterTile(int32_t x, int32_t y, int32_t dy);
+  // Walking support of (x, y): water there, or a front or back tile below
+  // it (flight does not count). False without an area.
+  bool enterTileWalk(int32_t x, int32_t y);
+  // Footing on cell (x, y) (the cell below the one entered; `tile` its front
+  // tile or null): the flight choice is always made first; then a tile, a
+  // usable flight item below its ceiling row (y > -height), or water below
+  // a cell that is not open holds the player. False without an area when
+  // neither a tile nor flight holds it.
+  bool canStandOn(const rt::Ref<tiles::Tile>& tile, int32_t x, int32_t y) override;
+  // The player may always go into water.
+  bool canGoUnderwater() override;
+  // Rows by which row y lies below maxDepth, never negative (area and x
+  // are not needed).
+  static int32_t _getCrushDepth(const rt::Ref<world::Area>& area, int32_t x, int32_t y, int32_t maxDepth);
+  // Position of the vehicle ridden, else of the player: in tile units
+  // without rounding, its width, its facing from its sprite's horizontal
+  // scale (1, -1, 0 for a zero scale or no sprite) and the centre of its
+  // bounds in tile units.
+  double _getTileX();
+  double _getTileY();
+  int32_t _getWidth();
+  int32_t _getFacing();
+  double getTileCenX();
+  double getTileCenY();
+
+  // ---- walking, jumping and falling ----
+  // False when the player is in no area or a structure under its bounds
+  // takes the step over (the first that does ends the search).
+  bool canMove(int32_t dx, int32_t dy, double amount);
+  // True when nothing holds the player in its cell (x, y): neither the
+  // world object's entry rule (water, footing, flight, a back tile below)
+  // nor a structure that takes a standing step over.
+  bool canFall(int32_t x, int32_t y);
+  // The player type allows it (canJumpIntoWater is not "false") and the
+  // state has the flag "jump_water".
+  bool canJumpIntoWater();
+
+  // ---- speed and costs ----
+  // Time units of a one-tile move: the base speed times 0.8 to the power of
+  // the flight item's speed while flying, else of the "speed" stat (1 while
+  // the walk key is held); times 1.5 when overweight and not flying.
+  double getSpeed();
+  // Stamina of one tile: 0.5 x 0.75^endurance plus the difficulty's
+  // penalty for the weight above capacity (none for no excess), all times
+  // the flight item's cost while flying.
+  double getStepCost();
+  // The carried weight above the capacity, 0 when not above it.
+  double overweight();
+
+  // ---- flight ----
+  // Rebuilds `flight` (the equipped flight items, in slot order) and
+  // `_pump` (the last equipped item with a pump record), refreshes the
+  // choice, and re-evaluates the surroundings when flight gear was put on
+  // or taken off in an area.
+  void updateFlight();
+  // Whether the player flies at pixel row y (default its `yTile`): a usable
+  // flight item below its ceiling, not in water, nothing to walk or climb
+  // on, and no structure holding the player.
+  bool isFlying(const rt::Dynamic& y = rt::Dynamic());
+  // Why an upward step from `row` failed: warns about the weight or the
+  // empty storage of the highest reaching flight item that is not usable;
+  // nothing when a reaching item is usable or none reaches.
+  void showFlightWarning(int32_t row);
+  // The text `showFlightWarning` shows for `row` (an observable text), or
+  // null when it shows none.
+  rt::Dynamic flightWarningText(int32_t row);
+  // Whether `flight` holds any item, usable or not.
+  bool hasFlightEquip();
+  // Whether the flight choice holds the player at pixel row y (default
+  // `yTile`).
+  bool canFly(const rt::Dynamic& y = rt::Dynamic());
+  // Whether the definition is equipment (an `item::Equipment`).
+  static bool isEquip(const rt::Ref<item::ItemInfo>& info);
+
+  // ---- water ----
+  // Whether the cell of the vehicle ridden, else of the player, is water;
+  // false without an area.
+  bool isUnderwater();
+  // Whether the item works: always on land; in water weapons and shields
+  // only with underwater="true", everything else unless underwater="false".
+  static bool checkUnderwater(const rt::Ref<item::ItemInfo>& info, bool underwater);
+
+ private:
+  // The usable flight items' checks of `getFlight` for one item.
+  bool usableFlight(const rt::Ref<item::Equipment>& e);
+  // The vehicle ridden, else the player.
+  world::BaseObject* mover();
+
+ public:
   // ==== end rules ====
 
   // ==== position ====
