@@ -180,14 +180,14 @@ TEST_F(PlayerAppearanceTest, HiddenBlocksShowThroughGearOrTheArea) {
   p->updateHidden();
   EXPECT_FALSE(p->viewHidden->get().toBool());
   EXPECT_EQ(changes, 0);
-  crypt->addObject(p);
-  p->updateHidden();
-  p->updateHidden();
+  crypt->addObject(p);  // joining an area recomputes the view
   EXPECT_TRUE(p->viewHidden->get().toBool());
-  EXPECT_FALSE(p->viewHiddenEq->get().toBool());
-  EXPECT_EQ(changes, 1);
+  p->updateHidden();
+  EXPECT_TRUE(p->viewHiddenEq->get().toBool() == false);
+  EXPECT_EQ(changes, 1);  // announced on change only
   crypt->removeObject(p);
   field->addObject(p);
+  EXPECT_FALSE(p->viewHidden->get().toBool());
   wear(p->equipment, "head", "seer_goggles");
   p->updateHidden();
   EXPECT_TRUE(p->viewHidden->get().toBool());
@@ -195,7 +195,8 @@ TEST_F(PlayerAppearanceTest, HiddenBlocksShowThroughGearOrTheArea) {
   wear(p->equipment, "head", nullptr);
   p->updateHidden();
   EXPECT_FALSE(p->viewHidden->get().toBool());
-  EXPECT_EQ(changes, 2);
+  EXPECT_FALSE(p->viewHiddenEq->get().toBool());
+  EXPECT_EQ(changes, 4);
 }
 
 TEST_F(PlayerAppearanceTest, HeldItemsShowWhenTheyWorkAtThatDepth) {

@@ -157,13 +157,13 @@ TEST_F(PlayerOverlapTest, ARemotePlayerTracksNothing) {
 
 TEST_F(PlayerOverlapTest, WithoutAnAreaNothingIsCheckedOrCleared) {
   auto a = marker("a", 0, 0);
-  me->_objectOverlapCheck();
-  take();
-  here->removeObject(me);
-  me->objectOverlapCheck();
-  me->_objectOverlapCheck();
+  rt::Ref<mining::Player> lost = player(0, 0, true);
+  lost->overObjects->push(rt::Dynamic(a));
+  lost->objectOverlapCheck();
+  lost->_objectOverlapCheck();
   EXPECT_EQ(take(), Log{});
-  EXPECT_EQ(me->overObjects->length(), 1);
+  EXPECT_EQ(lost->overObjects->length(), 1);
+  EXPECT_FALSE(lost->object);
 }
 
 TEST_F(PlayerOverlapTest, TheStructureWinsOnlyOverAnObjectWithoutPriorityWhenItOffersATooltip) {
