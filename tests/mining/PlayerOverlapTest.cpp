@@ -16,6 +16,8 @@
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/support/RideFixture.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 #include "orvexfl/ui/KeyTooltip.hpp"
 #include "runtime/Function.hpp"
 
@@ -153,6 +155,27 @@ TEST_F(PlayerOverlapTest, ARemotePlayerTracksNothing) {
   EXPECT_EQ(me->overObjects->length(), 0);
   EXPECT_FALSE(me->object);
   EXPECT_FALSE(me->structure);
+}
+
+TEST_F(PlayerOverlapTest, ARemotePlayersMovesNotifyOverlapObjectsWithTheLocalPlayer) {
+  auto npcDef = rt::make<mining::world::ObjectInfo>(
+      rt::String("guard"), 1, rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(R"(<npc overlapNPC="true"/>)")),
+                                                         rt::String("")));
+  auto guard = marker("guard", 64, 0);
+  guard->info = npcDef;
+  auto plain = marker("plain", 64, 0);
+  rt::Ref<mining::Player> other = player(200, 0);
+  other->_width = 16;
+  other->_height = 16;
+  here->addObject(other);
+  take();
+  other->setPosition(64, 0, true);
+  EXPECT_EQ(take(), Log{"over guard (no flag)"});
+  EXPECT_EQ(guard->lastPlayer.get(), me.get());
+  other->setPosition(200, 0, true);
+  EXPECT_EQ(take(), Log{"out guard (no flag)"});
+  EXPECT_EQ(guard->lastPlayer.get(), me.get());
+  EXPECT_FALSE(plain->lastPlayer);
 }
 
 TEST_F(PlayerOverlapTest, WithoutAnAreaNothingIsCheckedOrCleared) {
