@@ -11,6 +11,7 @@
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/ui/DialogueBox.hpp"
 #include "mining/world/LightInfo.hpp"
 #include "orvexfl/RevealText.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -139,6 +140,14 @@ TEST_F(PlayerLightSoundTest, TheVoiceSpeaksOnlyWhileTextIsRevealedGradually) {
   ASSERT_TRUE(voice);
   p->endSpeak();
   EXPECT_FALSE(voice->isPlaying());
+  EXPECT_FALSE(p->channel);
+  // A dialogue box lets the speaker talk until its line is shown whole.
+  later();
+  auto box = rt::make<mining::ui::DialogueBox>(rt::Dynamic(p), rt::Dynamic(rt::String("Hello")));
+  rt::Ref<platform::media::SoundChannel> line = p->channel;
+  ASSERT_TRUE(line);
+  box->revealEnded();
+  EXPECT_FALSE(line->isPlaying());
   EXPECT_FALSE(p->channel);
 }
 
