@@ -14,7 +14,12 @@
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/world/LightInfo.hpp"
 #include "orvexfl/RevealText.hpp"
+#include "mining/effects/Storm.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/sound/FadeMusic.hpp"
+#include "orvexfl/adv/sound/Music.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
+#include "runtime/Xml.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "platform/Lib.hpp"
 #include "platform/audio/AL.hpp"
@@ -163,6 +168,43 @@ TEST_F(PlayerLightSoundTest, AnimationsGoToTheSpriteOrCompleteAtOnce) {
   EXPECT_EQ(r->anim_id.std(), "wave");
   p->playAnimVehicle(rt::String("jump"));
   EXPECT_EQ(r->anim_id.std(), "jump");
+}
+
+TEST_F(PlayerLightSoundTest, TheMusicRepicksOnlyForTheLocalPlayerInAnAreaWithoutAStorm) {
+  using orvexfl::adv::sound::FadeMusic;
+  using orvexfl::adv::sound::Music;
+  rt::Dynamic loader = orvexfl::adv::ModHandler::createActionMap()->get(rt::String("music"));
+  rt::Dynamic args[] = {rt::Dynamic(rt::Xml::parseElement("<music id='field'><track id='day'/></music>")),
+                        rt::Dynamic(rt::String("data/mods/m/"))};
+  rt::callFunction(loader, rt::Args(args, 2));
+  Music::current = Music::_get("field");
+  ASSERT_TRUE(Music::current);
+  rt::Ref<Player> other = remote();
+  field->addObject(other);
+  rt::Ref<Player> p = local();
+  p->updateMusic();  // in no area
+  other->updateMusic();
+  EXPECT_FALSE(FadeMusic::instance);
+  field->addObject(p);
+  auto storm = rt::make<mining::effects::Storm>();
+  mining::effects::Storm::instance = storm;
+  p->updateMusic();
+  EXPECT_FALSE(FadeMusic::instance);
+  mining::effects::Storm::instance = nullptr;
+  p->updateMusic();
+  ASSERT_TRUE(FadeMusic::instance);
+  EXPECT_EQ(FadeMusic::instance->to.get(), Music::current->tracks->get(0).get());
+  FadeMusic::instance->stop();
+}
+
+TEST_F(PlayerLightSoundTest, WithoutASpriteNothingPlaysOrBreaks) {
+  rt::Ref<Player> p = local();
+  p->playSFX(rt::String("drill"));
+  EXPECT_FALSE(p->channel);
+  p->updateLight();
+  p->playAnimVehicle(rt::String("jump"));
+  p->stopSFX();
+  EXPECT_FALSE(p->renderer);
 }
 
 TEST_F(PlayerLightSoundTest, TheRendererFitsThePlayer) {
