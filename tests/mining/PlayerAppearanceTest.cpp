@@ -137,9 +137,9 @@ TEST_F(PlayerAppearanceTest, TheArmLayerFollowsWaterAndHeldItems) {
     int32_t arms;
   };
   const Case cases[] = {
-      {true, true, "harpoon", 2},     {true, true, "bubble_wand", 0}, {true, true, "iron_helm", 1},
-      {true, false, "harpoon", 1},    {true, false, "bubble_wand", 0}, {false, false, nullptr, 1},
-      {false, false, "harpoon", 0},   {false, true, "harpoon", 0},     {false, true, "bound_knife", 0},
+      {true, true, "reef_spear", 2},     {true, true, "bubble_wand", 0}, {true, true, "iron_helm", 1},
+      {true, false, "reef_spear", 1},    {true, false, "bubble_wand", 0}, {false, false, nullptr, 1},
+      {false, false, "reef_spear", 0},   {false, true, "reef_spear", 0},     {false, true, "bound_knife", 0},
       {false, true, "miner_cap", 1},  {false, true, nullptr, 1},
   };
   for (const Case& c : cases) {
@@ -206,7 +206,7 @@ TEST_F(PlayerAppearanceTest, HeldItemsShowWhenTheyWorkAtThatDepth) {
   };
   for (const char* xml : {R"(<item id="cutlass" slot="weapon"/>)", R"(<item id="torch" slot="head" underwater="false"/>)"})
     ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
-  const Case cases[] = {{"bound_knife", true, true}, {"harpoon", true, true},  {"cutlass", true, false},
+  const Case cases[] = {{"bound_knife", true, true}, {"reef_spear", true, true},  {"cutlass", true, false},
                         {"cutlass", false, true},    {"iron_helm", true, true}, {"torch", true, false},
                         {"torch", false, true}};
   rt::Ref<Player> p = local(dressed());
