@@ -159,7 +159,8 @@ TEST_F(PlayerOverlapTest, WithoutAnAreaNothingIsCheckedOrCleared) {
   auto a = marker("a", 0, 0);
   me->_objectOverlapCheck();
   take();
-  here->removeObject(me);
+  // Loses its area without the leaving hook (which ends the overlaps itself).
+  me->set_area(nullptr);
   me->objectOverlapCheck();
   me->_objectOverlapCheck();
   EXPECT_EQ(take(), Log{});
