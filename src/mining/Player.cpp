@@ -3145,8 +3145,10 @@ void Player::enterStructure() {
   if (s->info && s->info->xml && s->info->xml->get(rt::String("only_select")) == rt::String("true")) return;
   const int32_t c = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
   const int32_t r = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
-  if (a->getTileId(c, r, world::Area::BASE_LAYER) != 0 || a->getTileId(c, r, world::Area::BACK_LAYER) != 0) return;
-  if (r >= a->waterLevel || (a->getTileId(c, r, world::Area::FLAG_LAYER) & world::Area::FLAG_WATER) != 0) return;
+  // Read without making a chunk: a cell of a missing chunk has no tiles and no water.
+  const uint32_t cell = static_cast<uint32_t>(a->cellAt(c, r));
+  if ((cell & 0xFF) != 0 || ((cell >> 24) & 0xFF) != 0) return;
+  if (r >= a->waterLevel || ((cell >> 16) & world::Area::FLAG_WATER) != 0) return;
   s->prepareOperate(rt::Ref<Player>(this));
 }
 
