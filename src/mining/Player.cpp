@@ -2903,30 +2903,6 @@ bool Player::checkUnderwater(const rt::Ref<item::ItemInfo>& i, bool underwater) 
 
 namespace {
 
-// Calls a member of the player by name (members of other themes built
-// alongside); `found` tells whether it is bound.
-rt::Dynamic callOwn(Player* self, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
-  bool f = false;
-  std::vector<rt::Dynamic> v(args);
-  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(self)), rt::Atom(name),
-                                         rt::Args(v.data(), v.size()), &f);
-  if (found) *found = f;
-  return r;
-}
-
-// Calls a member of any object by name when it has one.
-rt::Dynamic callIfBound(const rt::Dynamic& target, const char* name, std::initializer_list<rt::Dynamic> args) {
-  if (target.isNull()) return rt::Dynamic();
-  bool found = false;
-  std::vector<rt::Dynamic> v(args);
-  return rt::Reflect::callField(target, rt::Atom(name), rt::Args(v.data(), v.size()), &found);
-}
-
-// The sign of a horizontal scale as the published facing bit.
-int32_t facingBit(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
-  return !sprite || sprite->get_scaleX() > 0 ? 1 : 0;
-}
-
 // A copy of the object's bounds (the shared rectangle is overwritten by the
 // next getBounds).
 rt::Ref<platform::geom::Rectangle> boundsCopy(world::BaseObject& o) {
@@ -2958,8 +2934,8 @@ void Player::changePosition(int32_t x, int32_t top) {
   bool refused = false;
   if (a->structures)
     a->structures->getObjects(*b, [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
-      rt::Dynamic r = callIfBound(rt::Dynamic(o), "moveRemotePlayer", {self, rt::Dynamic(dx), rt::Dynamic(dy)});
-      if (r.toBool()) refused = true;
+      rt::Ref<structure::Structure> st = rt::as<structure::Structure>(o);
+      refused = st && st->moveRemotePlayer(self.as<rt::Object>(), dx, dy);
       return refused;
     });
   if (refused || !a->objects) return;
@@ -2981,7 +2957,7 @@ void Player::onPositionChanged() {
   }
   rt::Ref<world::Area> a = getArea();
   if (!a) {
-    if (!vehicle) callOwn(this, "clearOverlap", {});
+    if (!vehicle) clearOverlap();
     return;
   }
   rt::Ref<Player> self(this);
@@ -2989,17 +2965,17 @@ void Player::onPositionChanged() {
   if (local) {
     {
       ActionFlag flag(true);
-      rt::Dynamic target = callOwn(this, "getActionObject", {rt::Dynamic(true)});
+      rt::Dynamic target = getActionObject(true);
       rt::Ref<world::Area> now = getArea();
       rt::Ref<structure::Structure> again = now ? now->getStructure(boundsCopy(*this)) : nullptr;
       onOverlap(again, target);
       if (overStructure != s) {
-        if (rt::Ref<structure::Structure> old = overStructure) callIfBound(rt::Dynamic(old), "onOut", {rt::Dynamic(self)});
+        if (rt::Ref<structure::Structure> old = overStructure) old->onOut(self);
         overStructure = s;
-        if (s) callIfBound(rt::Dynamic(s), "onOver", {rt::Dynamic(self)});
+        if (s) s->onOver(self);
       }
     }
-    callOwn(this, "_objectOverlapCheck", {});
+    _objectOverlapCheck();
   } else {
     rt::Dynamic me{rt::Ref<rt::Object>(localPlayer())};
     auto now = rt::make<rt::DynArray>();
@@ -3052,7 +3028,7 @@ void Player::moveRenderer(int32_t oldX, int32_t oldY, bool) {
     if (_pump->pump->canRun(rt::Ref<Player>(this), _pump->xml->get(rt::String("slot"))))
       if (auto sprite = rt::as<renderer::PlayerRenderer>(r)) sprite->doPump();
   }
-  if (noWindow) callOwn(this, "updateMusic", {});
+  if (noWindow) updateMusic();
 }
 
 bool Player::cameraCentered() {
@@ -3066,17 +3042,16 @@ bool Player::cameraCentered() {
 
 void Player::addedToArea() {
   world::TooltipObject::addedToArea();
-  callOwn(this, "updateHidden", {});
+  updateHidden();
   onPositionChanged();
   rt::Ref<world::Area> a = getArea();
   if (!a) return;
   if (!storehouseListener_) storehouseListener_ = methodListener("updateStorehouse");
   a->addEventListener(rt::Atom("add_structure"), storehouseListener_);
   a->addEventListener(rt::Atom("rem_structure"), storehouseListener_);
-  callOwn(this, "updateStorehouse", {rt::Dynamic()});
+  updateStorehouse(rt::Dynamic());
   if (isPlayer(true)) {
-    rt::Dynamic g = callOwn(this, "getGUI", {});
-    callIfBound(g, "init", {});
+    if (rt::Ref<ui::PlayerGUI> g = getGUI()) g->init();
   }
 }
 
@@ -3090,7 +3065,7 @@ void Player::removedFromArea(const rt::Ref<rt::Object>& old) {
   rt::Ref<Player> self(this);
   if (rt::Ref<structure::Structure> s = overStructure) {
     overStructure = nullptr;
-    callIfBound(rt::Dynamic(s), "onOut", {rt::Dynamic(self)});
+    s->onOut(self);
   }
   rt::Ref<rt::DynArray> over = overObjects;
   overObjects = rt::make<rt::DynArray>();
@@ -3104,7 +3079,7 @@ void Player::removedFromArea(const rt::Ref<rt::Object>& old) {
     storehouseInventory->init();
   }
   currentStorehouse = nullptr;
-  if (rt::Ref<rt::Object> g = gui) callIfBound(rt::Dynamic(g), "destroy", {});
+  if (rt::Ref<ui::GUI> g = rt::as<ui::GUI>(gui)) g->destroy();
 }
 
 int32_t Player::__getFacing() { return (__flags & 1) ? 1 : -1; }
@@ -3174,9 +3149,11 @@ void Player::enterStructure() {
   if (s->info && s->info->xml && s->info->xml->get(rt::String("only_select")) == rt::String("true")) return;
   const int32_t c = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
   const int32_t r = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
-  if (a->getTileId(c, r, world::Area::BASE_LAYER) != 0 || a->getTileId(c, r, world::Area::BACK_LAYER) != 0) return;
-  if (r >= a->waterLevel || (a->getTileId(c, r, world::Area::FLAG_LAYER) & world::Area::FLAG_WATER) != 0) return;
-  callIfBound(rt::Dynamic(s), "prepareOperate", {rt::Dynamic(rt::Ref<Player>(this))});
+  // Read without making a chunk: a cell of a missing chunk has no tiles and no water.
+  const uint32_t cell = static_cast<uint32_t>(a->cellAt(c, r));
+  if ((cell & 0xFF) != 0 || ((cell >> 24) & 0xFF) != 0) return;
+  if (r >= a->waterLevel || ((cell >> 16) & world::Area::FLAG_WATER) != 0) return;
+  s->prepareOperate(rt::Ref<Player>(this));
 }
 
 rt::Ref<structure::Structure> Player::getCurrentStructure(bool useVehicle) {
@@ -3192,7 +3169,7 @@ bool Player::willConsumePlayerMove() {
   if (!list) return false;
   rt::Dynamic self{rt::Ref<Player>(this)};
   for (int32_t i = 0; i < list->length(); ++i)
-    if (callIfBound(rt::Dynamic(list->get(i)), "consumePlayerMove", {self, rt::Dynamic(0), rt::Dynamic(0)}).toBool())
+    if (rt::Ref<structure::Structure> s = list->get(i); s && s->consumePlayerMove(self.as<rt::Object>(), 0, 0, 0))
       return true;
   return false;
 }
@@ -3224,7 +3201,7 @@ bool Player::inAreaBoundsDismount(const rt::Ref<rt::Object>& areaArg, const rt::
 
 rt::Ref<lerps::LerpSpriteBase> Player::shipSprite() { return vehicle ? vehicle->renderer : renderer; }
 
-void Player::playShipAnim(const rt::String& name) { callOwn(this, "playAnimVehicle", {rt::Dynamic(name)}); }
+void Player::playShipAnim(const rt::String& name) { playAnimVehicle(name); }
 
 void Player::modalMove(const rt::Ref<rt::Object>& shipArg, int32_t y, const rt::Ref<rt::Function>& next) {
   rt::Ref<world::BaseObject> ship = rt::as<world::BaseObject>(shipArg);
