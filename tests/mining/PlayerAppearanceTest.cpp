@@ -17,7 +17,11 @@
 #include "orvexfl/TileOffset.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "runtime/Function.hpp"
+#include "platform/display/Transform.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
+#include "tiles/render/StaticPlayAnimation.hpp"
 
 namespace {
 
@@ -114,6 +118,43 @@ TEST_F(PlayerAppearanceTest, AnimationNamesFollowTheTypeAndTheRegistry) {
   EXPECT_EQ(plain->getBeardAnim(rt::String("walk")).std(), "player.beard.walk");
   // Without a beard in the type, or with a hidden one, there is no beard tile.
   EXPECT_TRUE(plain->getBeardTile().isNull());
+}
+
+TEST_F(PlayerAppearanceTest, TheBeardIsItsTileAtItsOffsetTintedByTheHairInTheSimpleSprite) {
+  rt::Ref<Player> p = local(dressed());
+  p->offsets->set(rt::String("beard"), rt::make<orvexfl::TileOffset>(rt::String("stone"), 0, false));
+  EXPECT_TRUE(p->getBeardTile().isNull());  // the type has no beard
+  rt::Ref<Player> q = local(type("<offset id='beard'/>"));
+  struct Case {
+    const char* tile;
+    int32_t offset;
+    bool hidden;
+    const char* kind;
+  };
+  const Case cases[] = {{"stone", 0, false, "Tile"}, {"stone", 2, false, "TileOffsetRenderer"},
+                        {"stone", 0, true, "-"},     {nullptr, 0, false, "-"},
+                        {"nope", 0, false, "-"}};
+  for (const Case& c : cases) {
+    q->offsets->set(rt::String("beard"),
+                    rt::make<orvexfl::TileOffset>(c.tile ? rt::String(c.tile) : rt::String(), c.offset, c.hidden));
+    const rt::Dynamic beard = q->getBeardTile();
+    const std::string kind = beard.isNull() ? "-" : rt::as<tiles::Tile>(beard.as<rt::Object>()) ? "Tile" : "TileOffsetRenderer";
+    EXPECT_EQ(kind, c.kind) << (c.tile ? c.tile : "null") << c.offset << c.hidden;
+  }
+  EXPECT_TRUE(areatest::AreaFixture::logged("No Tile found: nope"));
+
+  q->offsets->set(rt::String("beard"), rt::make<orvexfl::TileOffset>(rt::String("stone"), 0, false));
+  q->colors->set(rt::String("hair"), 0xA3517A);
+  auto body = q->createSimpleSprite(rt::String("idle"));
+  ASSERT_TRUE(body);
+  ASSERT_EQ(body->get_numChildren(), 1);
+  auto beard = rt::as<tiles::render::StaticPlayAnimation>(body->getChildAt(0));
+  ASSERT_TRUE(beard);
+  auto tint = beard->get_transform()->get_colorTransform();
+  EXPECT_DOUBLE_EQ(tint->redMultiplier, 1.0);
+  EXPECT_DOUBLE_EQ(tint->greenMultiplier, 0x51 / 163.0);
+  EXPECT_DOUBLE_EQ(tint->blueMultiplier, 0x7A / 163.0);
+  EXPECT_EQ(p->createSimpleSprite(rt::String("idle"))->get_numChildren(), 0);
 }
 
 TEST_F(PlayerAppearanceTest, ArmColourFallsBackToSkinThenGrey) {
