@@ -316,14 +316,15 @@ void AreaRenderer::enterFrame(const rt::Ref<rt::Event>&) {
   if (!stageRaw() || !area) return;
   constexpr double pad = 3 * 16;
   if (!point) point = rt::make<platform::geom::Point>();
+  // The stage's corners in the renderer's coordinates, converted in place
+  // (the scratch point is reused; nothing is allocated per frame).
+  const platform::display::Affine inv = __getWorldTransform().inverse();
   point->x = 0;
   point->y = 0;
-  rt::Ref<platform::geom::Point> a = globalToLocal(point);
-  const double left = a->x - pad, top = a->y - pad;
+  const double left = inv.mapX(point->x, point->y) - pad, top = inv.mapY(point->x, point->y) - pad;
   point->x = stageRaw()->get_stageWidth();
   point->y = stageRaw()->get_stageHeight();
-  rt::Ref<platform::geom::Point> b = globalToLocal(point);
-  const double right = b->x + pad, bottom = b->y + pad;
+  const double right = inv.mapX(point->x, point->y) + pad, bottom = inv.mapY(point->x, point->y) + pad;
   if (!world::Object::rectangle) world::Object::rectangle = rt::make<platform::geom::Rectangle>();
   platform::geom::Rectangle& rect = *world::Object::rectangle;
   rect.x = left;
