@@ -30,6 +30,7 @@ using mining::world::Area;
 class Crate : public mining::world::Object {
  public:
   int32_t getLayer() override { return 2; }
+  bool isBack() override { return false; }
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
 };
 
