@@ -4,6 +4,8 @@
 #include "mining/structure/Storehouse.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/BaseObject.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "platform/display/Sprite.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -12,6 +14,7 @@ namespace mining::structure {
 
 rt::Ref<rt::IntMap<rt::Dynamic>> Structure::__structures = rt::make<rt::IntMap<rt::Dynamic>>();
 int32_t Structure::__current_id = 0;
+rt::Ref<rt::DynArray> Structure::__calls;
 
 namespace {
 constexpr int32_t kMaxNumber = 0xFFFFFF;
@@ -151,6 +154,64 @@ void Structure::clearInvisibleBlocks() {
     }
 }
 
+void Structure::record(const char* hook, const rt::Ref<rt::Object>& player) {
+  if (!__calls) return;
+  __calls->push(rt::Dynamic(rt::String(hook)));
+  __calls->push(rt::Dynamic(rt::Ref<rt::Object>(this)));
+  __calls->push(rt::Dynamic(player));
+}
+
+bool Structure::canEnterTile(int32_t column, int32_t row) {
+  if (!info || !info->room) return true;
+  // The tile's centre against the structure's pixel box.
+  const int32_t cx = column * kTile + kTile / 2;
+  const int32_t cy = row * kTile + kTile / 2;
+  if (cx >= tx * kTile && cx < (tx + tw) * kTile && cy >= ty * kTile && cy < (ty + th) * kTile) return true;
+  return hasExit(column, row);
+}
+
+bool Structure::consumePlayerMove(const rt::Ref<rt::Object>&, int32_t, int32_t, double) { return false; }
+
+bool Structure::moveRemotePlayer(const rt::Ref<rt::Object>&, int32_t, int32_t) { return false; }
+
+void Structure::onOver(const rt::Ref<rt::Object>& player) { record("onOver", player); }
+
+void Structure::onOut(const rt::Ref<rt::Object>& player) { record("onOut", player); }
+
+void Structure::onEnter(const rt::Ref<rt::Object>& player) {
+  record("onEnter", player);
+  if (info && info->xml)
+    mining::Main::runEvent(rt::String("enter"), player, info->xml, rt::Dynamic(rt::Ref<rt::Object>(this)), nullptr,
+                           nullptr, nullptr);
+}
+
+void Structure::onExit(const rt::Ref<rt::Object>& player) {
+  record("onExit", player);
+  if (info && info->xml)
+    mining::Main::runEvent(rt::String("exit"), player, info->xml, rt::Dynamic(rt::Ref<rt::Object>(this)), nullptr,
+                           nullptr, nullptr);
+}
+
+void Structure::updateTooltip(const rt::Ref<rt::Object>& player) { record("updateTooltip", player); }
+
+void Structure::prepareOperate(const rt::Ref<rt::Object>& player) { record("prepareOperate", player); }
+
+rt::Ref<platform::display::DisplayObject> Structure::getRenderer() {
+  if (!renderer) renderer = createRenderer();
+  return renderer;
+}
+
+rt::Ref<platform::display::DisplayObject> Structure::createRenderer() {
+  auto sprite = rt::make<platform::display::Sprite>();
+  sprite->set_x(tx * kTile);
+  sprite->set_y(ty * kTile);
+  return sprite;
+}
+
+void Structure::updateRendererLoop() {
+  if (renderer) renderer::AreaRenderer::updateLoop(rt::Dynamic(renderer), rt::as<world::Area>(area.lock()));
+}
+
 void Structure::save(const rt::Ref<Structure>& s, const rt::Ref<rt::io::Output>& out) {
   if (!s) rt::throwNullReference();
   if (!s->info || s->info->id.isNull()) rt::throwString("A structure without a definition cannot be saved");
@@ -223,6 +284,21 @@ void mining::structure::Structure::__reflect(rt::ClassBuilder<mining::structure:
       .method("upgradeFrom", &S::upgradeFrom)
       .method("accessInventory", &S::accessInventory)
       .method("clearInvisibleBlocks", &S::clearInvisibleBlocks)
+      .method("canEnterTile", &S::canEnterTile)
+      .method("consumePlayerMove", &S::consumePlayerMove)
+      .method("moveRemotePlayer", &S::moveRemotePlayer)
+      .method("onOver", &S::onOver)
+      .method("onOut", &S::onOut)
+      .method("onEnter", &S::onEnter)
+      .method("onExit", &S::onExit)
+      .method("updateTooltip", &S::updateTooltip)
+      .method("prepareOperate", &S::prepareOperate)
+      .field("renderer", &S::renderer)
+      .field("__backRenderer", &S::__backRenderer)
+      .method("getRenderer", &S::getRenderer)
+      .method("createRenderer", &S::createRenderer)
+      .method("updateRendererLoop", &S::updateRendererLoop)
+      .staticField("__calls", &S::__calls)
       .staticField("__structures", &S::__structures)
       .staticField("__current_id", &S::__current_id)
       .staticMethod("save", &S::save)

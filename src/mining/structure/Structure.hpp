@@ -16,6 +16,7 @@
 
 #include "mining/structure/StructureInfo.hpp"
 #include "orvex/pack/Boundable.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
@@ -122,12 +123,50 @@ class Structure : public orvex::pack::Boundable {
   // definition is read whole, reported (`Main.error`) and gives nothing.
   static bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& onLoaded);
 
+  // ---- player movement and the area picture ----
+  // Whether the player may enter tile (column, row): always for an ordinary
+  // structure; for a room only inside its bounds (the tile's centre) or
+  // through one of its exits.
+  virtual bool canEnterTile(int32_t column, int32_t row);
+  // Whether the structure takes the player's step (dx, dy) over, scaled by
+  // `amount`; an ordinary structure never does (elevators do while carrying).
+  virtual bool consumePlayerMove(const rt::Ref<rt::Object>& player, int32_t dx, int32_t dy, double amount);
+  // Moves a remote player riding the structure; an ordinary structure does not.
+  virtual bool moveRemotePlayer(const rt::Ref<rt::Object>& player, int32_t dx, int32_t dy);
+  // The player's position starts / stops being over the structure.
+  virtual void onOver(const rt::Ref<rt::Object>& player);
+  virtual void onOut(const rt::Ref<rt::Object>& player);
+  // The player steps on the structure: its "enter" event runs. / The player
+  // leaves it: its "exit" event runs.
+  virtual void onEnter(const rt::Ref<rt::Object>& player);
+  virtual void onExit(const rt::Ref<rt::Object>& player);
+  // Refreshes the key tooltip of the structure the player stands on.
+  virtual void updateTooltip(const rt::Ref<rt::Object>& player);
+  // Prepares the structure's operation by the player.
+  virtual void prepareOperate(const rt::Ref<rt::Object>& player);
+  // The structure's sprite, or null until `getRenderer` builds it; the area
+  // renderer clears it when the definition asks for a fresh one.
+  rt::Ref<platform::display::DisplayObject> renderer;
+  // A second sprite drawn by the view from a vehicle, or null.
+  rt::Ref<platform::display::DisplayObject> __backRenderer;
+  // The sprite, built by `createRenderer` when `renderer` is null.
+  rt::Ref<platform::display::DisplayObject> getRenderer();
+  // A new sprite placed at the structure's top-left pixel.
+  virtual rt::Ref<platform::display::DisplayObject> createRenderer();
+  // Re-places the sprite across the seam of a looping area.
+  virtual void updateRendererLoop();
+  // While a test has set it, the hooks above that the structure code fills
+  // later ("onOver", "onOut", "onEnter", "onExit", "updateTooltip",
+  // "prepareOperate") push their name, the structure and the player here.
+  static rt::Ref<rt::DynArray> __calls;
+
  private:
   rt::Ref<platform::geom::Rectangle> bounds_;
   // The power handler's `update`, as subscribed to the area.
   rt::Ref<rt::Function> powerUpdate_;
   void hookPower(const rt::Ref<rt::Object>& area);
   void unhookPower(const rt::Ref<rt::Object>& area);
+  void record(const char* hook, const rt::Ref<rt::Object>& player);
 };
 
 }  // namespace mining::structure

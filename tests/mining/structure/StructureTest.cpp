@@ -139,6 +139,35 @@ TEST_F(StructureTest, APowerHandlerFollowsTheAreaWhileTheStructureIsInIt) {
   EXPECT_EQ(h->updates, afterJoin + 1);
 }
 
+TEST_F(StructureTest, ARoomIsEnteredInsideItsBoxOrThroughAnExitAnOrdinaryStructureAnywhere) {
+  auto room = structureInfo(R"(<structure id="hut" room="true" width="3" height="2"/>)")->create(2, 4);
+  room->exits = rt::make<rt::Array<int32_t>>();
+  room->exits->push(5);
+  room->exits->push(5);
+  auto shed = structureInfo(R"(<structure id="shed" width="3" height="2"/>)")->create(2, 4);
+  struct Case {
+    int32_t x, y;
+    bool room;
+  } cases[] = {{2, 4, true}, {4, 5, true}, {1, 4, false}, {5, 5, true}, {5, 4, false}, {2, 6, false}, {3, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(room->canEnterTile(c.x, c.y), c.room);
+    EXPECT_TRUE(shed->canEnterTile(c.x, c.y));
+  }
+  EXPECT_FALSE(shed->consumePlayerMove(nullptr, 1, 0, 1.0));
+  EXPECT_FALSE(shed->moveRemotePlayer(nullptr, 1, 0));
+}
+
+TEST_F(StructureTest, TheSpriteIsBuiltOnceAtTheTopLeftPixel) {
+  auto s = structureInfo(R"(<structure id="shed" width="2"/>)")->create(3, -2);
+  EXPECT_FALSE(s->renderer);
+  auto sprite = s->getRenderer();
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->get_x(), 48);
+  EXPECT_EQ(sprite->get_y(), -32);
+  EXPECT_EQ(s->getRenderer().get(), sprite.get());
+}
+
 }  // namespace
 
 RT_REGISTER(Handler, "tests.objects.Handler", rt::Object)
