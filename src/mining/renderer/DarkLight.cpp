@@ -48,8 +48,8 @@ const rt::Ref<Matrix>& identity() {
 int32_t rounded(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
 // The display position of the lit area's renderer (the camera).
-double areaX(const rt::Ref<AreaRenderer>& a) { return a ? 0.0 : 0.0; }
-double areaY(const rt::Ref<AreaRenderer>& a) { return a ? 0.0 : 0.0; }
+double areaX(const rt::Ref<AreaRenderer>& a) { return a ? a->get_x() : 0.0; }
+double areaY(const rt::Ref<AreaRenderer>& a) { return a ? a->get_y() : 0.0; }
 
 // The sky's ambient colour now (black while there is no sky).
 rt::Ref<orvex::renderer::Color> ambient() { return nullptr; }
