@@ -52,7 +52,7 @@ double areaX(const rt::Ref<AreaRenderer>& a) { return a ? a->get_x() : 0.0; }
 double areaY(const rt::Ref<AreaRenderer>& a) { return a ? a->get_y() : 0.0; }
 
 // The sky's ambient colour now (black while there is no sky).
-rt::Ref<orvex::renderer::Color> ambient() { return nullptr; }
+rt::Ref<orvex::renderer::Color> ambient() { return Parallax::getAmbientColor(); }
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/DarkLight.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "orvex/renderer/Color.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/FramebufferSprite.hpp"
@@ -100,6 +102,32 @@ TEST_F(DarkLightPixelTest, LightSpritesFollowTheCameraAndTheZoom) {
   EXPECT_TRUE(near(6, 12, 0x000000, 3));
   EXPECT_TRUE(near(26, 12, 0x000000, 3));
   EXPECT_TRUE(near(16, 22, 0x000000, 3));
+}
+
+TEST_F(DarkLightPixelTest, TheAmbientColourFadesWithDepthBelowTheTopOfTheArea) {
+  auto sky = rt::make<mining::renderer::Parallax>(rt::EmptyTag{});
+  sky->ambient = rt::make<orvex::renderer::Color>(1, 0.5, 1);
+  mining::renderer::Parallax::instance = sky;
+  area->area->dropoff = 1.0 / 64;
+  // Pixel row r gets clamp(1 - (r + 0.5 - y) d, 0, 1) of the ambient colour.
+  struct Case {
+    double y;  // the camera: the area renderer's display y
+    int row;
+    double g;
+  };
+  for (const Case& c : {Case{0, 16, 1 - 16.5 / 64}, Case{0, 48, 1 - 48.5 / 64}, Case{-32, 16, 1 - 48.5 / 64},
+                        Case{-200, 2, 0}, Case{40, 30, 1}}) {
+    area->set_y(c.y);
+    renderer->render(*stage);
+    const auto ch = [&](double v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+    EXPECT_TRUE(near(10, c.row, ch(c.g) << 16, 3)) << c.y << " row " << c.row;            // red half
+    EXPECT_TRUE(near(80, c.row, ch(c.g * 0.5) << 8, 3)) << c.y << " row " << c.row;       // green half
+  }
+  area->area->dropoff = 0;  // no fade: the full colour everywhere
+  area->set_y(-1000);
+  renderer->render(*stage);
+  EXPECT_TRUE(near(10, 60, 0xFF0000, 3));
+  mining::renderer::Parallax::instance = nullptr;
 }
 
 TEST_F(DarkLightPixelTest, WithoutChildrenThePassDrawsNothing) {
