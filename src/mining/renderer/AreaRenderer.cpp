@@ -9,7 +9,17 @@
 #include "lerp/YKeyframe.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/renderer/AnimatedFloorRenderer.hpp"
+#include "mining/renderer/BGVehicleRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
+#include "mining/renderer/DarkLight.hpp"
+#include "mining/renderer/InvisibleFloorRenderer.hpp"
+#include "mining/renderer/LightFloorRenderer.hpp"
+#include "mining/renderer/VehicleAreaRenderer.hpp"
+#include "mining/renderer/WaterBlockRenderer.hpp"
+#include "mining/renderer/WaterFloorRenderer.hpp"
+#include "mining/world/RideableInfo.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "mining/renderer/ObjectLayerRenderer.hpp"
 #include "mining/renderer/ProjectilesRenderer.hpp"
 #include "mining/structure/Structure.hpp"
@@ -101,29 +111,77 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
   area = a;
   back = rt::make<Sprite>();
   parallax_back = back;
-  structures = rt::make<Sprite>();
-  tiles = rt::make<Sprite>();
-  over_objects = rt::make<Sprite>();
-  if (!area) return;
+  if (!area) {
+    structures = rt::make<Sprite>();
+    tiles = rt::make<Sprite>();
+    over_objects = rt::make<Sprite>();
+    return;
+  }
 
   rt::Ref<orvexfl::IXml> def = definitionOf(area);
+
+  // Inside a vehicle: the outside world behind, the vehicle's exterior over it.
+  rt::Ref<orvexfl::IXml> vehicleXml;
+  if (rt::Ref<world::RideableObject> vehicle = area->vehicle) {
+    rt::Ref<world::RideableInfo> info = vehicle->getRideableInfo();
+    vehicleXml = info ? info->xml : nullptr;
+    rt::Ref<DisplayObject> exterior;
+    if (info && !attrIs(vehicleXml, "showInterior", "false")) {
+      if (rt::Ref<world::Vehicle> v = rt::as<world::Vehicle>(vehicle)) {
+        exterior = rt::make<BGVehicleRenderer>(v, info);
+      } else {
+        rt::Ref<tiles::Tile> tile = tiles::Tile::get(info->tile);
+        exterior = rt::make<tiles::render::PlayAnimation>(rt::Ref<rt::Object>(tile), vehicle->getBGAnim(),
+                                                          numberAttr(vehicleXml, "fps", 15), true, nullptr);
+      }
+    }
+    auto vr = rt::make<VehicleAreaRenderer>(rt::Ref<AreaRenderer>(this), vehicle);
+    parallax_back = rt::make<Sprite>();
+    parallax_back->addChild(vr->back);
+    addChildAt(vr, 0);
+    if (exterior) {
+      if (info->interior) {
+        exterior->set_x(info->interior->offsetX);
+        exterior->set_y(info->interior->offsetY);
+      }
+      lerps::DarkenKeyframe::setDarkness(exterior, 0.3);
+      addChild(exterior);
+    }
+  }
+
   const double scale = numberAttr(def, "tile_scale", 1.0);
   const rt::String tileAnim = attrOf(def, "tile_anim");
 
   rt::Ref<tiles::render::FloorRenderer> backFloor = floorRenderer(area, 3, tileAnim, scale);
   lerps::DarkenKeyframe::setDarkness(backFloor, numberAttr(def, "backDarkness", 0.5));
   addChild(backFloor);
+  if (rt::Ref<tiles::TileAnimation> water = area->getWaterAnim()) addChild(rt::make<WaterFloorRenderer>(area, water));
+  if (parallax_back != back) {
+    if (attrIs(vehicleXml, "backAboveTiles", "true"))
+      addChild(back);
+    else
+      addChildAt(back, std::min<int32_t>(2, get_numChildren()));
+  }
 
+  structures = rt::make<Sprite>();
   addChild(structures);
   addChild(floorRenderer(area, 0, tileAnim, scale));
   const rt::String oreAnim = def && def->exists(rt::String("ore_anim")) ? def->get(rt::String("ore_anim"))
                                                                          : rt::String("ore");
   addChild(floorRenderer(area, 1, oreAnim, scale));
 
+  tiles = rt::make<Sprite>();
   addChild(tiles);
   addChild(rt::make<ObjectLayerRenderer>(rt::Ref<AreaRenderer>(this), area->objects));
+  over_objects = rt::make<Sprite>();
   addChild(over_objects);
   addChild(rt::make<ProjectilesRenderer>(area));
+
+  if (rt::Ref<tiles::TileAnimation> block = area->getWaterBlockAnim())
+    addChild(rt::make<WaterBlockRenderer>(area, block));
+  if (!attrIs(def, "lightTiles", "false")) addChild(rt::make<LightFloorRenderer>(area));
+  if (rt::Ref<tiles::TileAnimation> hidden = area->getInvisibleBlockAnim())
+    addChild(rt::make<InvisibleFloorRenderer>(area, hidden));
 
   // Station areas show the vehicles of the planet below, when that area is live.
   const std::string_view id = area->id.view();
@@ -133,8 +191,14 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
     if (player && player->areas && player->areas->map) {
       const rt::String planetId(std::string(id.substr(0, id.size() - station.size())));
       const rt::Ref<world::Area>* planet = player->areas->map->find(planetId);
-      if (planet && *planet) {
+      if (planet && *planet && (*planet)->objects) {
         loopSprites = rt::make<rt::Array<rt::Ref<DisplayObject>>>();
+        for (const auto& o : (*planet)->objects->objectList->items())
+          if (dynamic_cast<world::Vehicle*>(o.get()))
+            if (rt::Ref<DisplayObject> st = rt::Reflect::callField(rt::Dynamic(o), rt::Atom("getStation"), {}).as<DisplayObject>()) {
+              parallax_back->addChild(st);
+              loopSprites->push(st);
+            }
       }
     }
   }
@@ -144,6 +208,9 @@ AreaRenderer::~AreaRenderer() = default;
 
 rt::Ref<tiles::render::FloorRenderer> AreaRenderer::floorRenderer(const rt::Ref<world::Area>& area, int32_t layer,
                                                                  const rt::String& anim, double scale) {
+  if (Main::ALLOW_FLASH && !anim.isNull() && anim != rt::String("single"))
+    if (rt::Ref<tiles::TileAnimation> a = tiles::TileAnimation::find(anim))
+      return rt::make<AnimatedFloorRenderer>(area, layer, a, nullptr, scale);
   return rt::make<tiles::render::FloorRenderer>(area, layer, nullptr, true, scale);
 }
 
@@ -211,12 +278,12 @@ void AreaRenderer::placeStructure(const rt::Ref<rt::Object>& o) {
 }
 
 void AreaRenderer::add_structure(const rt::Ref<orvexfl::events::ObjectEvent>& e) {
-  if (e) placeStructure(e->data.asObject());
+  if (e) placeStructure(e->data.as<rt::Object>());
 }
 
 void AreaRenderer::rem_structure(const rt::Ref<orvexfl::events::ObjectEvent>& e) {
   if (!e) return;
-  rt::Ref<structure::Structure> s = rt::as<structure::Structure>(e->data.asObject());
+  rt::Ref<structure::Structure> s = e->data.as<structure::Structure>();
   if (!s) return;
   rt::Ref<DisplayObject> r = s->getRenderer();
   if (!r) return;
@@ -261,10 +328,10 @@ void AreaRenderer::enterFrame(const rt::Ref<rt::Event>&) {
 
   if (area->structures) {
     for (const auto& o : area->structures->objectList->items())
-      if (auto* s = rt::rawAs<structure::Structure>(o.get()))
+      if (auto* s = dynamic_cast<structure::Structure*>(o.get()))
         if (s->renderer) s->renderer->set_visible(false);
     area->structures->getObjects(rect, [](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
-      if (auto* s = rt::rawAs<structure::Structure>(o.get())) {
+      if (auto* s = dynamic_cast<structure::Structure*>(o.get())) {
         if (s->renderer) s->renderer->set_visible(true);
         s->updateRendererLoop();
       }
@@ -273,10 +340,10 @@ void AreaRenderer::enterFrame(const rt::Ref<rt::Event>&) {
   }
   if (area->objects) {
     for (const auto& o : area->objects->objectList->items())
-      if (auto* b = rt::rawAs<world::BaseObject>(o.get()))
+      if (auto* b = dynamic_cast<world::BaseObject*>(o.get()))
         if (b->renderer) b->renderer->set_visible(false);
     area->objects->getObjects(rect, [](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
-      if (auto* b = rt::rawAs<world::BaseObject>(o.get())) {
+      if (auto* b = dynamic_cast<world::BaseObject*>(o.get())) {
         if (b->renderer) b->renderer->set_visible(true);
         b->updateRendererLoop();
       }
@@ -285,10 +352,10 @@ void AreaRenderer::enterFrame(const rt::Ref<rt::Event>&) {
   }
   if (area->lights) {
     for (const auto& o : area->lights->objectList->items())
-      if (auto* l = rt::rawAs<world::Light>(o.get()))
+      if (auto* l = dynamic_cast<world::Light*>(o.get()))
         if (l->renderer) l->renderer->set_visible(false);
     area->lights->getObjects(rect, [](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
-      if (auto* l = rt::rawAs<world::Light>(o.get())) {
+      if (auto* l = dynamic_cast<world::Light*>(o.get())) {
         if (l->renderer) {
           l->renderer->set_visible(true);
           updateLoop(l->renderer, l->get_area());
@@ -310,7 +377,7 @@ void AreaRenderer::updateSkyLayers() {
   rt::Dynamic layers = rt::Reflect::field(instance, rt::Atom("layers"));
   if (layers.isNull()) return;
   rt::Dynamic it = rt::Reflect::iterator(layers);
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).asBool()) {
+  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
     rt::Dynamic layer = rt::Reflect::callField(it, rt::Atom("next"), {});
     if (!layer.isNull()) rt::Reflect::callField(layer, rt::Atom("update"), {});
   }
@@ -333,7 +400,7 @@ void AreaRenderer::centerOn(double x, double y, bool center, bool instant, const
   const double tx = std::floor(128 * k - x + 0.5);
   const double ty = center ? std::floor(72 * k - y + 0.5) : std::floor(144 * k - y - 1.5 * 16 + 0.5);
   if (rt::Ref<lerps::LerpTrack> t = runningTrack(*this, posKey)) {
-    if (auto* to = rt::rawAs<lerps::PositionKeyframe>(t->to.get())) {
+    if (auto* to = dynamic_cast<lerps::PositionKeyframe*>(t->to.get())) {
       if (to->x != tx || to->y != ty) {
         to->x = tx;
         to->y = ty;
@@ -350,7 +417,7 @@ void AreaRenderer::centerOn(double x, double y, bool center, bool instant, const
     return;
   }
   if (rt::Ref<lerps::LerpTrack> t = runningTrack(*this, yKey)) {
-    if (auto* to = rt::rawAs<lerps::YKeyframe>(t->to.get())) {
+    if (auto* to = dynamic_cast<lerps::YKeyframe*>(t->to.get())) {
       if (to->y != ty) {
         to->y = ty;
         t->onComplete = onComplete;
@@ -430,9 +497,9 @@ void AreaRenderer::endBrickBreak(int32_t x, int32_t y, bool unpaused) {
                : rt::make<tiles::render::PlayAnimation>(tile, name, 10, false,
                                                         tiles::render::PlayAnimation::removeOnCompleteFunction());
   double w = 0, h = 0;
-  if (tile->sheet) {
-    w = tile->sheet->tileWidth;
-    h = tile->sheet->tileHeight;
+  if (tile->base && tile->base->sheet) {
+    w = tile->base->sheet->tileWidth;
+    h = tile->base->sheet->tileHeight;
   }
   anim->set_x(x * 16 + (16 - w) * 0.5);
   anim->set_y(y * 16 + (16 - h) * 0.5);

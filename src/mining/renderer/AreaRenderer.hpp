@@ -44,6 +44,7 @@ class FloorRenderer;
 namespace mining::renderer {
 
 class BreakBrick;
+class DarkLight;
 
 class AreaRenderer : public lerps::LerpSpriteFL {
  public:
@@ -67,7 +68,7 @@ class AreaRenderer : public lerps::LerpSpriteFL {
   rt::Ref<Sprite> back;
   rt::Ref<Sprite> tiles;
   // The darkness pass of the area, assigned by the game shell; null without.
-  rt::Ref<DisplayObject> light;
+  rt::Ref<DarkLight> light;
   // Kept for scripts; the renderer never touches it after construction.
   rt::Ref<rt::DynStringMap> weather;
   // Sprites that follow the area's wrap every frame (station areas only).

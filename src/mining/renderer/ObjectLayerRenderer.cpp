@@ -21,7 +21,7 @@ namespace {
 
 bool alphaRuns(const DisplayObject& s) {
   static const rt::String key = lerps::Tracks::keyOf(lerps::AlphaKeyframe::__staticClass());
-  auto* l = rt::rawAs<lerps::LerpSpriteBase>(&s);
+  auto* l = dynamic_cast<const lerps::LerpSpriteBase*>(&s);
   if (!l || !l->tracks || !l->tracks->tracks) return false;
   const rt::Ref<lerps::LerpTrack>* t = l->tracks->tracks->find(key);
   return t && *t && (*t)->to;
@@ -68,7 +68,7 @@ void ObjectLayerRenderer::updateObjects() {
 }
 
 void ObjectLayerRenderer::add_object(const rt::Ref<orvexfl::events::ObjectEvent>& event) {
-  if (event) addObject(rt::as<world::Object>(event->data.asObject()));
+  if (event) addObject(event->data.as<world::Object>());
 }
 
 void ObjectLayerRenderer::giveSprite(world::Object& o) {
@@ -81,15 +81,15 @@ void ObjectLayerRenderer::giveSprite(world::Object& o) {
 }
 
 void ObjectLayerRenderer::prepareFade(const rt::Ref<DisplayObject>& sprite) {
-  auto* l = rt::rawAs<lerps::LerpSpriteFL>(sprite.get());
-  if (!l || rt::rawAs<tiles::render::StaticPlayAnimation>(sprite.get())) return;
+  auto* l = dynamic_cast<lerps::LerpSpriteFL*>(sprite.get());
+  if (!l || dynamic_cast<tiles::render::StaticPlayAnimation*>(sprite.get())) return;
   l->tracks = nullptr;
   l->destroy(nullptr);
   orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(l));
 }
 
 void ObjectLayerRenderer::fadeOut(const rt::Ref<DisplayObject>& sprite, int32_t frames, bool keepAlpha) {
-  auto* l = rt::rawAs<lerps::LerpSpriteBase>(sprite.get());
+  auto* l = dynamic_cast<lerps::LerpSpriteBase*>(sprite.get());
   if (keepAlpha && alphaRuns(*sprite)) return;
   if (l)
     l->lerp(rt::make<lerps::AlphaKeyframe>(0), frames, removeLater(sprite));
@@ -131,7 +131,7 @@ rt::Ref<Sprite> ObjectLayerRenderer::getLayer(int32_t n) {
 
 void ObjectLayerRenderer::rem_object(const rt::Ref<world::RemoveEvent>& event) {
   if (!event) return;
-  rt::Ref<world::Object> o = rt::as<world::Object>(event->data.asObject());
+  rt::Ref<world::Object> o = event->data.as<world::Object>();
   if (!o) return;
   rt::Ref<lerps::LerpSpriteBase> r = o->renderer;
   if (!r || !r->parentRaw()) return;

@@ -46,12 +46,12 @@ void ProjectilesRenderer::updateProjectiles() {
 }
 
 void ProjectilesRenderer::add_projectile(const rt::Ref<orvexfl::events::ObjectEvent>& event) {
-  if (event) show(rt::as<world::Projectile>(event->data.asObject()));
+  if (event) show(event->data.as<world::Projectile>());
 }
 
 void ProjectilesRenderer::rem_projectile(const rt::Ref<orvexfl::events::ObjectEvent>& event) {
   if (!event) return;
-  rt::Ref<world::Projectile> p = rt::as<world::Projectile>(event->data.asObject());
+  rt::Ref<world::Projectile> p = event->data.as<world::Projectile>();
   if (!p || !p->renderer) return;
   ObjectLayerRenderer::fadeOut(p->renderer, 5, false);
 }

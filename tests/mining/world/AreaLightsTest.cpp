@@ -79,7 +79,8 @@ TEST_F(AreaLightsTest, ALightMovesBetweenAreasAndLeavesOnlyItsOwn) {
 }
 
 TEST_F(AreaLightsTest, SettingThePositionMovesTheLeafAndTheSprite) {
-  auto a = rt::make<Area>(rt::String(), -1);
+  auto a = rt::make<Area>(rt::String(), 100);  // wraps every 1600 pixels
+  a->renderer = rt::make<mining::renderer::AreaRenderer>(a);
   rt::Ref<Light> l = light(-20, -20);  // box (-17.5, -20.5): tile (-2, -2)
   l->addToArea(a);
   rt::Ref<platform::display::DisplayObject> sprite = l->getRenderer();
@@ -88,17 +89,16 @@ TEST_F(AreaLightsTest, SettingThePositionMovesTheLeafAndTheSprite) {
   l->setPosition(-100, 40);  // box (-97.5, 39.5): tile (-7, 2)
   EXPECT_TRUE(inTile(a, -2, -2).empty());
   EXPECT_EQ(inTile(a, -7, 2).size(), 1u);
-  EXPECT_EQ(sprite->get_x(), -100);
+  EXPECT_EQ(sprite->get_x(), -100);  // within 128 pixels of the view: not wrapped
   EXPECT_EQ(sprite->get_y(), 40);
-  // The sprite is handed to the area renderer's seam placement.
-  ASSERT_TRUE(mining::renderer::AreaRenderer::__loopLog);
-  ASSERT_EQ(mining::renderer::AreaRenderer::__loopLog->length(), 1);
-  EXPECT_EQ(mining::renderer::AreaRenderer::__loopLog->get(0).as<rt::Object>().get(), sprite.get());
+  // The sprite goes through the seam placement: far left of the view it
+  // shows up one loop width to the right.
+  l->setPosition(-400, 40);
+  EXPECT_EQ(sprite->get_x(), -400 + 1600);
 
   sprite->set_x(5);  // moved by someone else: a move to the same place leaves it
-  l->setPosition(-100, 40);
+  l->setPosition(-400, 40);
   EXPECT_EQ(sprite->get_x(), 5);
-  EXPECT_EQ(mining::renderer::AreaRenderer::__loopLog->length(), 1);
 }
 
 TEST_F(AreaLightsTest, TheLightLayerShowsTheListAndFollowsIt) {
