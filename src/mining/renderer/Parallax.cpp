@@ -22,19 +22,9 @@
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
 
-#if __has_include("mining/renderer/ParallaxLayer.hpp")
-#define CRAGMERE_SKY_LAYERS 1
 #include "mining/renderer/ParallaxLayer.hpp"
 #include "mining/renderer/WaterRenderer.hpp"
 #include "mining/renderer/Waves.hpp"
-#else
-#define CRAGMERE_SKY_LAYERS 0
-namespace mining::renderer {
-class ParallaxLayer : public platform::display::Sprite {};
-class WaterRenderer : public ParallaxLayer {};
-class Waves : public ParallaxLayer {};
-}  // namespace mining::renderer
-#endif
 
 namespace mining::renderer {
 
@@ -86,33 +76,18 @@ bool zeroPath(const rt::Ref<rt::Xml>& tile) {
   return !(p.duration() > 0);
 }
 
-// Checks one child element of a layer before the layer gets it; false (after
-// a warning) for an element that cannot be built.
+// A child element of a layer the layer cannot build a path from is left out
+// with a warning (the layer itself checks tile ids, sheets and rates).
 bool usableChild(const rt::Ref<rt::Xml>& c) {
-  if (c->get_nodeName() != std::string_view("tile")) return true;
-  if (!has(c, "id") && !has(c, "sheet")) {
-    warn("sky tile without \"id\" or \"sheet\" skipped");
-    return false;
-  }
-  if (has(c, "fps")) {
-    const double fps = decimal(c, "fps", 15);
-    if (!(fps > 0) || !std::isfinite(fps)) {
-      warn("sky tile with bad \"fps\" skipped: " + text(attr(c, "fps")));
-      return false;
-    }
-  }
-  if (zeroPath(c)) {
-    warn("sky tile rising and setting at the same hour skipped: " + text(attr(c, "id")));
-    return false;
-  }
-  return true;
+  if (c->get_nodeName() != std::string_view("tile") || !zeroPath(c)) return true;
+  warn("sky tile rising and setting at the same hour skipped: " + text(attr(c, "id")));
+  return false;
 }
 
 rt::Ref<world::Area> areaOf(const rt::Ref<AreaRenderer>& r) { return r ? r->area : nullptr; }
 
 rt::Ref<platform::display::Sprite> parallaxBack(const rt::Ref<AreaRenderer>& r) {
-  if (!r) return nullptr;
-  return rt::Reflect::getProperty(rt::Dynamic(r), rt::Atom("parallax_back")).as<platform::display::Sprite>();
+  return r ? rt::Ref<platform::display::Sprite>(r->parallax_back) : nullptr;
 }
 
 void append(rt::Ref<Parallax::DisplayList>& list, const rt::Ref<DisplayObject>& o) {
@@ -217,14 +192,12 @@ Parallax::Parallax(const rt::Ref<Player>& player, const rt::Ref<AreaRenderer>& r
         usePlanet = true;
       }
     }
-#if CRAGMERE_SKY_LAYERS
     auto ground = rt::make<ParallaxLayer>(
         r, 0.0, 0.0, 0.0,
         rt::make<platform::geom::Rectangle>(0, 504 - (planet->height - 5) * ::tiles::Tile::SIZE, 0, 0), 10000,
         rt::Ref<rt::Xml>());
     ground->addChild(orvexfl::SolidDrawable(0, 256, 144, 0, 0, 1).create(0, 0));
     bg->addChild(ground);
-#endif
   }
 
   runScript(xml, actions, vars);
@@ -247,7 +220,6 @@ void Parallax::handleLayer(const rt::Ref<AreaRenderer>& r, const rt::Ref<rt::Xml
       if (rt::Ref<platform::display::Sprite> back = parallaxBack(r)) addChild(back);
       return;
     }
-#if CRAGMERE_SKY_LAYERS
     if (type == std::string_view("water")) {
       const String image =
           has(e, "image") ? orvexfl::adv::AdvApp::getResource(path, e->get(String("image"))) : String();
@@ -266,7 +238,6 @@ void Parallax::handleLayer(const rt::Ref<AreaRenderer>& r, const rt::Ref<rt::Xml
       layers->push(waves);
       if (has(e, "name")) named->set(e->get(String("name")), waves);
     }
-#endif
     return;
   }
   // A repeat of no width would make the layer's repeat index undefined.
@@ -274,7 +245,6 @@ void Parallax::handleLayer(const rt::Ref<AreaRenderer>& r, const rt::Ref<rt::Xml
     warn("sky layer with \"layerWidth\" " + text(attr(e, "layerWidth")) + " skipped");
     return;
   }
-#if CRAGMERE_SKY_LAYERS
   const double p = decimal(e, "p", 0);
   const double scroll = decimal(e, "scroll", 0);
   rt::Ref<platform::geom::Rectangle> bounds;
@@ -325,7 +295,7 @@ void Parallax::handleLayer(const rt::Ref<AreaRenderer>& r, const rt::Ref<rt::Xml
     if (n.type() != pugi::node_element) continue;
     rt::Ref<rt::Xml> c = e->wrap(n);
     if (!usableChild(c)) continue;
-    rt::Ref<PosSprite> ps = layer->addElement(c, path);
+    rt::Ref<PosSprite> ps = layer->addElement(c, path).as<PosSprite>();
     if (!ps) continue;
     if (!posSprite) posSprite = rt::make<rt::Array<rt::Ref<PosSprite>>>();
     posSprite->push(ps);
@@ -374,10 +344,6 @@ void Parallax::handleLayer(const rt::Ref<AreaRenderer>& r, const rt::Ref<rt::Xml
   } else {
     bg->addChild(d);
   }
-#else
-  (void)a;
-  (void)path;
-#endif
 }
 
 // ---- time of day ----
@@ -549,13 +515,11 @@ void mining::renderer::Parallax::__reflect(rt::ClassBuilder<Parallax>& b) {
       .field("top", &C::top)
       .field("forceTime", &C::forceTime)
       .field("usePlanet", &C::usePlanet)
-#if CRAGMERE_SKY_LAYERS
       .field("waves", &C::waves)
       .field("water", &C::water)
       .field("layers", &C::layers)
       .field("named", &C::named)
       .staticMethod("getLayer", &C::getLayer)
-#endif
       .staticField("instance", &C::instance)
       .staticField("parallax", &C::parallax)
       .staticField("suns", &C::suns)
