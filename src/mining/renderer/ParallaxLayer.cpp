@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/Clouds.hpp"
+#include "mining/renderer/PosSprite.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Interior.hpp"
 #include "mining/world/RideableInfo.hpp"
@@ -18,7 +20,6 @@
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
@@ -50,14 +51,6 @@ double floatAttr(const rt::Ref<rt::Xml>& xml, const rt::String& name, double def
 bool isTrue(const rt::Ref<rt::Xml>& xml, const char* name) { return xml->get(rt::String(name)) == rt::String("true"); }
 bool isNotFalse(const rt::Ref<rt::Xml>& xml, const char* name) {
   return xml->get(rt::String(name)) != rt::String("false");
-}
-
-// A class of the sky made by its full name, so the layer does not depend on
-// the sky's own sources; null when the class is not there.
-rt::Ref<rt::Object> createByName(const char* name, std::initializer_list<rt::Dynamic> args) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName(name);
-  if (!c || !c->canCreate()) return nullptr;
-  return c->create(rt::Args(args.begin(), args.size()));
 }
 
 }  // namespace
@@ -110,15 +103,14 @@ void ParallaxLayer::_addChild(const rt::Ref<platform::display::DisplayObject>& c
   }
 }
 
-rt::Dynamic ParallaxLayer::addElement(const rt::Ref<rt::Xml>& element, const rt::String& base) {
+rt::Ref<PosSprite> ParallaxLayer::addElement(const rt::Ref<rt::Xml>& element, const rt::String& base) {
   if (!element->isElement())
     rt::throwString(rt::String("Bad node type, expected Element but found ") +
                     rt::Xml::typeName(element->nodeType()));
   const rt::String name = element->get_nodeName();
   const bool loop = isTrue(element, "loop") || forceLoop;
   if (name == rt::String("clouds")) {
-    rt::Ref<rt::Object> clouds = createByName("com.tamsinvoll.mining.renderer.Clouds", {rt::Dynamic(element)});
-    if (auto d = rt::as<platform::display::DisplayObject>(clouds)) addChild(d);
+    addChild(rt::make<Clouds>(element));
     return nullptr;
   }
   if (name == rt::String("rect")) {
@@ -144,9 +136,7 @@ rt::Dynamic ParallaxLayer::addElement(const rt::Ref<rt::Xml>& element, const rt:
       const bool sized = tile->base && tile->base->sheet;
       const int32_t w = sized ? tile->base->sheet->tileWidth : 0;
       const int32_t h = sized ? tile->base->sheet->tileHeight : 0;
-      rt::Ref<rt::Object> pos = createByName("com.tamsinvoll.mining.renderer.PosSprite",
-                                             {rt::Dynamic(sprite), rt::Dynamic(element), rt::Dynamic(w), rt::Dynamic(h)});
-      return pos ? rt::Dynamic(pos) : rt::Dynamic();
+      return rt::make<PosSprite>(sprite, element, w, h);
     }
     if (anim) {
       if (rt::Ref<platform::display::DisplayObject> sprite = makeAnim(tile, element)) _addChild(sprite, loop);
@@ -286,10 +276,8 @@ void ParallaxLayer::referencePoint(double& xRef, double& yRef) const {
   yRef = offsetY;
   if (!area) return;
   // The area view is the renderer's display position (the camera).
-  if (auto* view = dynamic_cast<const platform::display::DisplayObject*>(area.get())) {
-    xRef = view->get_x();
-    yRef = view->get_y() + offsetY;
-  }
+  xRef = area->get_x();
+  yRef = area->get_y() + offsetY;
   world::Area* a = area->area.get();
   if (!a || !a->vehicle) return;
   world::RideableObject& v = *a->vehicle;

@@ -48,6 +48,7 @@ class Tile;
 namespace mining::renderer {
 
 class AreaRenderer;
+class PosSprite;
 
 class ParallaxLayer : public platform::display::Sprite {
  public:
@@ -105,9 +106,9 @@ class ParallaxLayer : public platform::display::Sprite {
   static void boot();
 
   // Builds the content of one child element; answers the position sprite
-  // (a `PosSprite`) of a rising tile, else null. A node that is not an
-  // element throws "Bad node type, expected Element but found " + its type.
-  rt::Dynamic addElement(const rt::Ref<rt::Xml>& element, const rt::String& base);
+  // of a rising tile, else null. A node that is not an element throws
+  // "Bad node type, expected Element but found " + its type.
+  rt::Ref<PosSprite> addElement(const rt::Ref<rt::Xml>& element, const rt::String& base);
   // Records one tile image for finish.
   void addTile(const rt::Ref<orvexfl::AutoTileBitmap>& bitmap, int32_t cellX, int32_t cellY,
                const rt::Ref<rt::Xml>& element);
