@@ -93,8 +93,8 @@ TEST_F(DarkLightPixelTest, GlowAndLightSpritesLightTheirPixelsAndTheRestGoesDark
 TEST_F(DarkLightPixelTest, LightSpritesFollowTheCameraAndTheZoom) {
   area->set_x(-10);
   area->set_y(-4);
-  world->set_scaleX(2);
-  world->set_scaleY(2);
+  appRoot->getChildAt(0)->set_scaleX(2);  // the world layer's zoom
+  appRoot->getChildAt(0)->set_scaleY(2);
   lightSprite(14, 6, 8, 8, 0xFFFFFF);  // area (14..22, 6..14) -> screen ((14-10)*2.., (6-4)*2..) = (8..24, 4..20)
   renderer->render(*stage);
   // The world halves are scaled too: red up to x 96, so the whole view is red.
@@ -169,11 +169,11 @@ TEST_F(DarkLightPixelTest, ThePassesOwnGLCallsComeInOrderWithTheirState) {
   EXPECT_FLOAT_EQ(calls[depth].args[1], 64 * 0.01f);
   EXPECT_FLOAT_EQ(calls[depth].args[2], 1 - (64 + 100) * 0.01f);
   EXPECT_EQ(calls[ambient].args, (std::vector<double>{calls[ambient].args[0], 0, 0, 0}));
-  // 3. the children added: colour ONE, ONE; alpha kept at its 1.
+  // 3. the children added: colour ONE, ONE (the alpha factors as everywhere).
   const size_t added = first("blendFuncSeparate", on, [](const auto& a) {
-    return a[0] == GL_ONE && a[1] == GL_ONE && a[2] == GL_ONE && a[3] == GL_ONE_MINUS_SRC_ALPHA;
+    return a[0] == GL_ONE && a[1] == GL_ONE && a[2] == BlendModeManager::ALPHA_VALUE && a[3] == GL_ONE_MINUS_SRC_ALPHA;
   });
-  const size_t lightDraw = first("drawArrays", added, any);
+  const size_t lightDraw = first("drawElements", added, any);  // the sprite batch
   // 4. the multiply over the root picture, then the normal function back.
   const size_t multiply = first("blendFunc", lightDraw, [](const auto& a) {
     return a[0] == GL_DST_COLOR && a[1] == GL_ONE_MINUS_SRC_ALPHA;
@@ -184,6 +184,7 @@ TEST_F(DarkLightPixelTest, ThePassesOwnGLCallsComeInOrderWithTheirState) {
     return a[0] == GL_ONE && a[1] == GL_ONE_MINUS_SRC_ALPHA;
   });
   EXPECT_LT(normal, calls.size());
+
   // The pass never clears its own picture.
   EXPECT_EQ(first("clear", off, any), first("clear", normal, any));
 }

@@ -26,7 +26,9 @@ class DarkLightTest : public lighttest::LightTest {
 };
 
 TEST_F(DarkLightTest, OnePassServesEveryLitArea) {
-  auto appRoot = rt::make<orvexfl::FramebufferSprite>(639.6, 360.2, 2);
+  auto appRoot = rt::make<orvexfl::FramebufferSprite>(640, 360, 2);
+  appRoot->_width = 639.6;  // rounded to whole pixels
+  appRoot->_height = 360.2;
   rt::Ref<AreaRenderer> first = shown();
   rt::Ref<DarkLight> pass = DarkLight::create(first, appRoot);
   EXPECT_EQ(DarkLight::instance.get(), pass.get());
@@ -71,28 +73,31 @@ TEST_F(DarkLightTest, WithoutAnAreaThePassHasNoChildren) {
 }
 
 TEST_F(DarkLightTest, ChildrenAreDrawnInAreaCoordinatesAtTheWorldsZoom) {
-  auto appRoot = rt::make<orvexfl::FramebufferSprite>(320, 180, 1);
-  root()->addChild(appRoot);
   rt::Ref<AreaRenderer> area = shown();
   area->set_x(-100);
   area->set_y(-40);
-  rt::Ref<DarkLight> pass = DarkLight::create(area, appRoot);
+  // A root without children: scale 1.
+  auto bare = rt::make<orvexfl::FramebufferSprite>(320, 180, 1);
+  rt::Ref<DarkLight> pass = DarkLight::create(area, bare);
+  rt::Ref<platform::geom::Matrix> m = pass->getTransform();
+  EXPECT_DOUBLE_EQ(m->a, 1);
+  EXPECT_DOUBLE_EQ(m->tx, -100);
+  EXPECT_DOUBLE_EQ(m->ty, -40);
+  DarkLight::instance = nullptr;
+
+  // The application's root: the world picture in layer 0 at its zoom, the pass in layer 1.
+  auto appRoot = rt::make<orvexfl::FramebufferSprite>(320, 180, 1);
+  auto world = rt::make<platform::display::Sprite>();
+  appRoot->addDisplay(world, 0);
+  world->addChild(area);
+  pass = DarkLight::create(area, appRoot);
   appRoot->addDisplay(pass, 1);
   struct Case {
-    bool world;  // a layer 0 at that zoom (else no child: scale 1)
-    double zoom;
-    double a, tx, ty;
+    double zoom, a, tx, ty;
   };
-  for (const Case& c : {Case{false, 0, 1, 0, 0}, Case{true, 1, 1, -100, -40}, Case{true, 2, 2, -200, -80}}) {
-    if (c.world) {
-      rt::Ref<platform::display::DisplayObject> layer0 = appRoot->getChildAt(0);
-      if (layer0.get() == pass->parentRaw()) layer0 = appRoot->addDisplay(area, 0)->parentRaw();
-      appRoot->getChildAt(0)->set_scaleX(c.zoom);
-      appRoot->getChildAt(0)->set_scaleY(c.zoom);
-    }
-    // The world layer moved below the pass's layer once it exists; the pass is then in layer 1.
-    rt::Ref<platform::geom::Matrix> m = pass->getTransform();
-    if (!c.world) continue;
+  for (const Case& c : {Case{1, 1, -100, -40}, Case{2, 2, -200, -80}, Case{0.5, 0.5, -50, -20}}) {
+    appRoot->getChildAt(0)->set_scaleX(c.zoom);
+    m = pass->getTransform();
     EXPECT_DOUBLE_EQ(m->a, c.a) << c.zoom;
     EXPECT_DOUBLE_EQ(m->d, c.a) << c.zoom;
     EXPECT_DOUBLE_EQ(m->tx, c.tx) << c.zoom;
