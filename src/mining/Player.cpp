@@ -1,4 +1,7 @@
 #include "mining/Player.hpp"
+#include "mining/item/ItemMutable.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "orvex/common/mutable/MutableTemplateStatic.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +94,19 @@
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "lerp/PositionKeyframe.hpp"
+#include "mining/PlayerWaterExit.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
+#include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/Connection.hpp"
+#include "mining/world/Planet.hpp"
+#include "mining/world/RunAction.hpp"
+#include "orvexfl/transition/FadeOut.hpp"
+#include "orvexfl/transition/LerpModal.hpp"
+#include "orvexfl/transition/ModalAnimation.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining {
 
@@ -326,26 +342,121 @@ void Player::showWarning(const rt::Dynamic& text) {
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(WARNING, rt::Dynamic(popup)));
 }
 
-bool Player::doTeleport(const rt::String& areaId, double x, double y, bool, const rt::Ref<rt::Object>& target,
-                        const rt::Dynamic&) {
+bool Player::doTeleport(const rt::String& locArg, double xArg, double yArg, bool setReturn,
+                        const rt::Ref<rt::Object>& target, const rt::Dynamic& fireEventArg) {
+  // Everything that can refuse the teleport is decided before anything
+  // changes: a dead player, an unknown area, a second return point.
+  if (health <= 0) return false;
+  const int32_t x = rt::floatToInt(xArg), y = rt::floatToInt(yArg);
+  const bool fireEvent = fireEventArg.isNull() || fireEventArg.toBool();
   rt::Ref<world::Area> to = rt::as<world::Area>(target);
-  if (!to && !areaId.isNull())
-    if (rt::Ref<world::Areas> reg = rt::as<world::Areas>(areas)) to = reg->get(areaId);
+  rt::String loc = locArg;
+  rt::Ref<world::Area> current = rt::as<world::Area>(currentArea());
+  const bool same = current && (to ? to == current : current->id == loc);
   if (!to) {
-    RT_TRACE(rt::Dynamic(rt::String("Cannot teleport! Area not defined!")));
-    return false;
+    if (!areaDefinition(loc)) {
+      RT_TRACE(rt::Dynamic(rt::String("Cannot teleport! Area not defined!")));
+      return false;
+    }
+    // The target area is made or found before the player leaves its place,
+    // so a target that cannot be had leaves everything as it was.
+    if (!same) {
+      to = areas ? areas->get(loc) : nullptr;
+      if (!to) {
+        RT_TRACE(rt::Dynamic(rt::String("Cannot teleport! Area not defined!")));
+        return false;
+      }
+    }
   }
-  rt::Ref<Player> hold(this);
-  rt::Ref<world::BaseObject> body = vehicle ? rt::Ref<world::BaseObject>(vehicle) : rt::Ref<world::BaseObject>(hold);
-  if (rt::Ref<world::Area> from = rt::as<world::Area>(body->area.lock())) from->removeObject(body);
-  body->setPosition(x, y, true);
-  to->addObject(body);
-  if (vehicle) area = to;
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(TELEPORT, rt::Dynamic(to)));
+  double scale = 1;
+  if (rt::Ref<orvexfl::Application> app = orvexfl::Application::instance; app && app->container &&
+                                                                         app->container->get_numChildren() > 0)
+    if (rt::Ref<platform::display::DisplayObject> first = app->container->getChildAt(0); first && first->get_scaleX() != 0)
+      scale = std::floor(1 / first->get_scaleX() + 0.5);
+  if (setReturn) {
+    if (!prevLocation.isNull()) {
+      RT_TRACE(rt::Dynamic(rt::String("Nested teleports not yet allowed!")));
+      return false;
+    }
+    prevLocation = location;
+    prevX = xPos;
+    prevY = yTile;
+  }
+  rt::Ref<Player> self(this);
+  if (same) {
+    if (rt::Ref<world::Vehicle> v = vehicle) {
+      v->setPosition(x, y, true);
+      if (auto vr = rt::as<renderer::VehicleRenderer>(v->renderer)) vr->updateScroll(true);
+    } else {
+      setPosition(x, y, true);
+      onPositionChanged();
+      if (auto r = rt::as<renderer::PlayerObjectRenderer>(renderer)) r->teleport();
+    }
+    return true;
+  }
+  rt::Ref<world::Vehicle> riding = vehicle;
+  if (current) {
+    if (equipment) equipment->destroy(rt::Dynamic(self), false);
+    if (riding && riding->equipment) riding->equipment->destroy(rt::Dynamic(riding), false);
+  }
+  if (rt::Ref<world::Area> a = getArea()) {
+    if (a->vehicle) a->vehicle->runEvent(self, rt::String("playerLeaveInterior"));
+    rt::make<world::RunAction>(rt::String("onLeave"), rt::as<renderer::AreaRenderer>(a->renderer), self, 81, a)
+        ->run(rt::Dynamic(), nullptr);
+    if (a->objects) a->objects->destroyObject(self, nullptr, nullptr);
+  }
+  rt::Ref<lerps::LerpSpriteBase> oldSprite = renderer;
+  renderer = nullptr;
+  rt::Ref<lerps::LerpSpriteBase> oldVehicleSprite;
+  if (riding) {
+    oldVehicleSprite = riding->renderer;
+    riding->renderer = nullptr;
+  }
+  if (loc.isNull() && to) loc = to->id;
+  location = loc;
+  setPosition(x, y, true);
+  __location_id = to->__id;
+  showArea(scale, to, oldVehicleSprite);
+  if (rt::Ref<world::Area> now = getArea()) {
+    rt::Ref<orvexfl::IXml> def = areaDefinition(now->id);
+    const rt::String clear = def ? def->get(rt::String("clearReturn")) : rt::String();
+    if (!clear.isNull() ? clear == rt::String("true") : (now->left && now->right)) prevLocation = rt::String();
+  }
+  if (oldSprite && renderer) {
+    renderer->set_scaleX(oldSprite->get_scaleX());
+    auto from = rt::as<renderer::PlayerRendererBase>(oldSprite);
+    if (auto fresh = rt::as<renderer::PlayerRendererBase>(renderer); fresh && from) fresh->setAnimation(from->anim_id);
+  }
+  if (oldVehicleSprite && vehicle && vehicle->renderer) {
+    rt::Ref<world::Vehicle> v = vehicle;
+    v->renderer->set_scaleX(oldVehicleSprite->get_scaleX());
+    auto vr = rt::as<renderer::VehicleRenderer>(v->renderer);
+    if (vr) vr->playIdle();
+    v->onFlip();
+    v->moveToFront();
+    if (vr) vr->updateScroll(true);
+    if (equipment) equipment->init(rt::Dynamic(self));
+    if (v->equipment) v->equipment->init(rt::Dynamic(v));
+  }
+  if (fireEvent) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(TELEPORT, rt::Dynamic(to)));
   return true;
 }
 
-bool Player::checkConnections(double, double, double, double) { return true; }
+bool Player::checkConnections(double xArg, double yArg, double dx, double dy) {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return true;
+  rt::Dynamic self{rt::Ref<Player>(this)};
+  const double x = xArg, y = yArg;
+  auto take = [&](const rt::Ref<world::Connection>& c) {
+    c->enter(self.as<rt::Object>(), x, y);
+    return false;
+  };
+  if (dx > 0 && a->right && x >= a->right->fromX * TILE) return take(a->right);
+  if (dx < 0 && a->left && a->left->fromX * TILE >= x) return take(a->left);
+  if (dy > 0 && a->down && y >= a->down->fromX * TILE) return take(a->down);
+  if (dy < 0 && a->up && a->up->fromX * TILE >= y) return take(a->up);
+  return true;
+}
 
 bool Player::canJump() {
   if (vehicle) {
@@ -353,27 +464,50 @@ bool Player::canJump() {
     rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(vehicle), rt::Atom("canJump"), rt::Args(), &found);
     return found && r.toBool();
   }
+  if (!equipment || !equipment->slot_ids) return false;
+  for (const rt::String& slot : equipment->slot_ids->items()) {
+    rt::Ref<item::Item> worn = equipment->getItem(slot);
+    if (worn && worn->info && worn->info->xml && worn->info->xml->get(rt::String("canJump")) == rt::String("true"))
+      return true;
+  }
   return false;
 }
 
 rt::Dynamic Player::getFlight() {
-  if (!equipment) return rt::Dynamic();
-  for (const rt::String& slot : equipment->slot_ids->items()) {
-    rt::Ref<item::Item> worn = equipment->getItem(slot);
-    rt::Ref<item::Equipment> e = worn ? rt::as<item::Equipment>(worn->info) : nullptr;
-    if (e && e->flight) return rt::Dynamic(e);
+  if (rt::Ref<world::Area> a = getArea(); a && !a->id.isNull()) {
+    // An id without a definition is reported by the registry and allows flight.
+    rt::Ref<orvexfl::IXml> def = world::Generate::get(a->id);
+    if (def && def->get(rt::String("canFly")) == rt::String("false")) return rt::Dynamic();
   }
-  return rt::Dynamic();
+  rt::Ref<item::Equipment> best;
+  if (flight)
+    for (const rt::Dynamic& d : flight->items()) {
+      rt::Ref<item::Equipment> e = d.as<item::Equipment>();
+      if (!e || !usableFlight(e)) continue;
+      if (!best || best->flight->height < e->flight->height) best = e;
+    }
+  _flight = best;
+  return best ? rt::Dynamic(best) : rt::Dynamic();
 }
 
-rt::String Player::getJumpCost(const rt::Dynamic&) {
-  if (!vehicle || !vehicle->info || !vehicle->info->xml) return rt::String("false");
-  rt::String cost = vehicle->info->xml->get(rt::String("jumpCost"));
-  return cost.isNull() ? rt::String("default_jump_cost") : cost;
-}
-
-void Player::onJump(const rt::Dynamic&, const rt::Ref<rt::Function>& then) {
-  if (then) rt::callFunction(rt::Dynamic(then), {});
+rt::String Player::getJumpCost() {
+  rt::Ref<orvexfl::IXml> x;
+  if (vehicle && vehicle->info) x = vehicle->info->xml;
+  if (equipment && equipment->slot_ids)
+    for (const rt::String& slot : equipment->slot_ids->items()) {
+      rt::Ref<item::Item> worn = equipment->getItem(slot);
+      if (worn && worn->info && worn->info->xml &&
+          worn->info->xml->get(rt::String("canJump")) == rt::String("true")) {
+        x = worn->info->xml;
+        break;
+      }
+    }
+  if (!x) return rt::String("false");
+  const rt::String cost = x->get(rt::String("jumpCost"));
+  if (cost.isNull()) return rt::String("default_jump_cost");
+  rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+  world::Area::bindPlayerVariables(vars, rt::Dynamic(rt::Ref<Player>(this)));
+  return npc::NPCEventHandler::evalString(cost, vars);
 }
 
 rt::Ref<rt::Object> Player::currentArea() const {
@@ -408,6 +542,8 @@ void Player::update_weight(const rt::Dynamic&) {
 rt::Ref<world::Vehicle> Player::set_vehicle(const rt::Ref<world::Vehicle>& v) {
   if (v == vehicle) return v;
   {
+    // The vehicle, its rider and the published position change together, so
+    // a reader holding the lock never sees a vehicle and a foot position.
     rt::Mutex::Lock hold(*mutex);
     if (vehicle && vehicle->rider.unsafeGet() == this) vehicle->rider = nullptr;
     vehicle = v;
@@ -428,9 +564,7 @@ void Player::snapshot() {
   const world::BaseObject* body = vehicle ? static_cast<const world::BaseObject*>(vehicle.get()) : this;
   __x = body->xPos;
   __y = body->yTile;
-  int32_t flags = __flags;
-  if (body->renderer) flags = body->renderer->get_scaleX() >= 0 ? (flags | 1) : (flags & ~1);
-  __flags = vehicle ? (flags | 2) : (flags & ~2);
+  __flags = (!body->renderer || body->renderer->get_scaleX() > 0 ? 1 : 0) | (vehicle ? 2 : 0);
 }
 
 void Player::item_added(const rt::Ref<rt::Event>& e) {
@@ -444,6 +578,7 @@ void Player::item_added(const rt::Ref<rt::Event>& e) {
 }
 
 void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  updateFlight();
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQUIP, slotId));
 }
 
@@ -480,16 +615,28 @@ void Player::updateColors(bool flag) { dispatchEvent(rt::make<orvexfl::events::I
 void Player::updateLight(const rt::Dynamic&) {}
 
 rt::Ref<rt::Xml> Player::getEntry() {
+  // Only the first "respawn" element is considered; its "if" is a script
+  // condition with this player bound.
   rt::Ref<orvexfl::IXml> xml = getXml();
-  if (!xml) return nullptr;
-  rt::Dynamic it = xml->elementsNamed(rt::String("respawn"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> raw = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
-    if (!raw) continue;
-    const rt::String flag = raw->get(rt::String("flag"));
-    if (flag.isNull() || (state && state->getFlag(flag))) return raw;
+  rt::Ref<rt::Xml> first;
+  if (xml) {
+    rt::Dynamic it = xml->elementsNamed(rt::String("respawn"));
+    if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+      first = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
   }
-  return nullptr;
+  if (first) {
+    const rt::String cond = first->get(rt::String("if"));
+    if (cond.isNull()) return first;
+    try {
+      rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+      world::Area::bindPlayerVariables(vars, rt::Dynamic(rt::Ref<Player>(this)));
+      if (orvexfl::events::EventHandler::_execute(cond, vars) == rt::Dynamic(true)) return first;
+    } catch (...) {
+      // A failing condition counts as false.
+    }
+  }
+  // A player without an entry id has no entry point to fall back on.
+  return entry.isNull() ? nullptr : orvexfl::adv::ModHandler::getEntryById(entry);
 }
 
 int32_t Player::parseShowHair(const rt::String& text, int32_t def) {
@@ -2412,9 +2559,733 @@ void Player::load(const rt::Ref<rt::Object>& where) {
 // ==== end record ====
 
 // ==== rules ====
+namespace {
+
+// The front and back entries of a cell: -1 for an empty layer and for a
+// cell of a missing chunk (read without making the chunk).
+int32_t frontEntry(const world::Area& a, int32_t x, int32_t y) { return (a.cellAt(x, y) & 0xFF) - 1; }
+int32_t backEntry(const world::Area& a, int32_t x, int32_t y) { return ((a.cellAt(x, y) >> 24) & 0xFF) - 1; }
+bool openCell(const world::Area& a, int32_t x, int32_t y) {
+  return frontEntry(a, x, y) == -1 && backEntry(a, x, y) == -1;
+}
+// The palette's tile of an entry, or null.
+rt::Ref<tiles::Tile> entryTile(const world::Area& a, int32_t entry) {
+  if (entry < 0 || !a.tile_index) return nullptr;
+  return rt::Ref<tiles::Tile>(a.tile_index->find(entry));
+}
+
+const rt::String kTrue("true");
+const rt::String kFalse("false");
+
+}  // namespace
+
+int32_t Player::_getTileBlockId(const rt::Ref<world::Area>& a, int32_t fromX, int32_t fromY, int32_t x, int32_t y) {
+  // Without an area nothing can be walked into.
+  if (!a) return WALL;
+  if (fromX != x || fromY != y) {
+    if (rt::Ref<structure::Structure> s = a->getStructureInTile(fromX, fromY); s && !s->canEnterTile(x, y))
+      return WALL;
+    if (rt::Ref<structure::Structure> s = a->getStructureInTile(x, y); s && !s->canEnterTile(fromX, fromY))
+      return WALL;
+  }
+  if (a->isBlockPlayer(x, y)) return WALL;
+  return frontEntry(*a, x, y);
+}
+
+int32_t Player::getTileBlockId(int32_t x, int32_t y) {
+  return _getTileBlockId(getArea(), get_tile_x(), get_tile_y(), x, y);
+}
+
+rt::Ref<tiles::Tile> Player::getTileBlock(int32_t x, int32_t y) {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return nullptr;
+  const int32_t id = getTileBlockId(x, y);
+  if (id == WALL) return tiles::Tile::get(rt::String("empty"));
+  return entryTile(*a, id);
+}
+
+bool Player::canEnterTile(int32_t x, int32_t y) {
+  return world::Object::canEnterTile(x, y) || enterTileWalk(x, y - 1);
+}
+
+bool Player::_canEnterTile(int32_t x, int32_t y, int32_t dy) {
+  return dy < 0 ? world::Object::canEnterTile(x, y) : canEnterTile(x, y);
+}
+
+bool Player::enterTileWalk(int32_t x, int32_t y) {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return false;
+  if (a->isWater(x, y)) return true;
+  if (world::Object::canStandOn(entryTile(*a, frontEntry(*a, x, y + 1)), x, y + 1)) return true;
+  return static_cast<bool>(entryTile(*a, backEntry(*a, x, y + 1)));
+}
+
+bool Player::canStandOn(const rt::Ref<tiles::Tile>& tile, int32_t x, int32_t y) {
+  rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>();
+  if (tile) return true;
+  if (f && f->flight && y > -f->flight->height) return true;
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return false;
+  if (a->isWater(x, y)) return !openCell(*a, x, y - 1);
+  return false;
+}
+
+bool Player::canGoUnderwater() { return true; }
+
+int32_t Player::_getCrushDepth(const rt::Ref<world::Area>&, int32_t, int32_t y, int32_t maxDepth) {
+  const int64_t d = static_cast<int64_t>(y) - maxDepth;
+  return d <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(d, INT32_MAX));
+}
+
+world::BaseObject* Player::mover() {
+  if (vehicle) return vehicle.get();
+  return this;
+}
+
+double Player::_getTileX() { return mover()->xPos / 16.0; }
+double Player::_getTileY() { return mover()->yTile / 16.0; }
+int32_t Player::_getWidth() { return mover()->_width; }
+
+int32_t Player::_getFacing() {
+  const world::BaseObject* o = mover();
+  if (!o->renderer) return 0;
+  const double sx = o->renderer->get_scaleX();
+  return sx > 0 ? 1 : sx < 0 ? -1 : 0;
+}
+
+double Player::getTileCenX() {
+  rt::Ref<platform::geom::Rectangle> b = mover()->getBounds();
+  return (b->x + b->width * 0.5) / 16.0;
+}
+
+double Player::getTileCenY() {
+  rt::Ref<platform::geom::Rectangle> b = mover()->getBounds();
+  return (b->y + b->height * 0.5) / 16.0;
+}
+
+bool Player::canMove(int32_t dx, int32_t dy, double amount) {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return false;
+  rt::Ref<Player> self(this);
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> under = a->getStructuresInBounds(getBounds());
+  for (const rt::Ref<structure::Structure>& s : under->items())
+    if (s && s->consumePlayerMove(self, dx, dy, amount)) return false;
+  return true;
+}
+
+bool Player::canFall(int32_t x, int32_t y) {
+  if (world::Object::canEnterTile(x, y)) return false;
+  if (rt::Ref<world::Area> a = getArea()) {
+    rt::Ref<Player> self(this);
+    rt::Ref<rt::Array<rt::Ref<structure::Structure>>> under = a->getStructuresInBounds(getBounds());
+    for (const rt::Ref<structure::Structure>& s : under->items())
+      if (s && s->consumePlayerMove(self, 0, 0, 0.0)) return false;
+  }
+  return true;
+}
+
+bool Player::canJumpIntoWater() {
+  rt::Ref<orvexfl::IXml> x = info ? info->xml : nullptr;
+  if (x && x->get(rt::String("canJumpIntoWater")) == kFalse) return false;
+  return state && state->flags && state->flags->exists(rt::String("jump_water"));
+}
+
+double Player::overweight() {
+  const double carried = inventory ? inventory->weight : 0;
+  const double cap = capacity ? capacity->get().toFloat() : 0.0;
+  return std::max(0.0, carried - (std::isfinite(cap) ? cap : 0.0));
+}
+
+double Player::getSpeed() {
+  const bool flying = isFlying();
+  const double base = info ? info->speed : 0;
+  double m = 1.0;
+  if (!orvexfl::adv::AdvApp::shiftDown) {
+    const int32_t e = flying && _flight && _flight->flight ? _flight->flight->speed : statOrZero(rt::String("speed"));
+    m = std::pow(0.8, e);
+  }
+  double t = base * m;
+  if (!flying && overweight() > 0) t *= 1.5;
+  return t;
+}
+
+double Player::getStepCost() {
+  double c = 0.5 * std::pow(0.75, statOrZero(rt::String("endurance")));
+  // Only weight above the capacity is penalised: an excess of 0 adds
+  // nothing, whatever the difficulty's curve gives at 0.
+  const double o = overweight();
+  if (o > 0) {
+    rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::DEFAULT;
+    if (mode) c += std::max(0.0, DifficultyMode::modify(o, mode->overweightA, mode->overweightB));
+  }
+  if (isFlying() && _flight && _flight->flight) c = _flight->flight->cost * c;
+  return c;
+}
+
+bool Player::isEquip(const rt::Ref<item::ItemInfo>& i) { return static_cast<bool>(rt::as<item::Equipment>(i)); }
+
+void Player::updateFlight() {
+  if (!flight) flight = rt::make<rt::DynArray>();
+  const bool had = flight->length() > 0;
+  flight->resize(0);
+  _pump = nullptr;
+  if (equipment && equipment->slot_ids) {
+    std::vector<const item::Item*> seen;
+    for (const rt::String& slot : equipment->slot_ids->items()) {
+      rt::Ref<item::Item> worn = equipment->getItem(slot);
+      // An item filling several slots counts once.
+      if (!worn || std::find(seen.begin(), seen.end(), worn.get()) != seen.end()) continue;
+      seen.push_back(worn.get());
+      if (!isEquip(worn->info)) continue;
+      rt::Ref<item::Equipment> e = rt::as<item::Equipment>(worn->info);
+      if (e->flight) flight->push(rt::Dynamic(e));
+      if (e->pump) _pump = e;
+    }
+  }
+  getFlight();
+  if (getArea() && had != (flight->length() > 0)) onPositionChanged();
+}
+
+bool Player::usableFlight(const rt::Ref<item::Equipment>& e) {
+  return e && e->canFly(rt::Ref<Player>(this));
+}
+
+bool Player::isFlying(const rt::Dynamic& yArg) {
+  const double y = yArg.isNull() ? static_cast<double>(yTile) : yArg.toFloat();
+  const int32_t row = rt::floatToInt(std::ceil(y / 16.0));
+  rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>();
+  const int32_t tx = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return false;
+  if (a->isWater(tx, row) && !openCell(*a, tx, row - 1)) return false;
+  if (a->isWater(tx, rt::floatToInt(std::floor(y / 16.0 + 0.5)))) return false;
+  if (!f || !f->flight) return false;
+  if (row <= -f->flight->height) return false;
+  if (enterTileWalk(tx, row - 1)) return false;
+  // A structure that holds the player (an elevator car) ends the flight.
+  bool found = false;
+  const rt::Dynamic held =
+      rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(this)), rt::Atom("willConsumePlayerMove"), rt::Args(), &found);
+  return !(found && held.toBool());
+}
+
+rt::Dynamic Player::flightWarningText(int32_t row) {
+  if (!flight) return rt::Dynamic();
+  rt::Ref<item::Equipment> candidate;
+  for (const rt::Dynamic& d : flight->items()) {
+    rt::Ref<item::Equipment> e = d.as<item::Equipment>();
+    if (!e || !e->flight || row <= -e->flight->height) continue;
+    if (usableFlight(e)) return rt::Dynamic();  // something else refused the step
+    if (!candidate || candidate->flight->height < e->flight->height) candidate = e;
+  }
+  if (!candidate) return rt::Dynamic();
+  const int32_t limit = item::Equipment::curve(candidate->flight->maxWeight);
+  if (inventory && inventory->weight > limit) {
+    auto name = rt::make<item::ItemMutable>(candidate->getName(), rt::String());
+    const rt::String label = rt::String("[color=") + rt::String("ff2222") + rt::String("]") +
+                             item::Item::getIconDisplay(candidate, rt::String()) + rt::String(" ") +
+                             name->get().toString() + rt::String("[/color]");
+    auto templates = rt::make<rt::StringMap<rt::Dynamic>>();
+    templates->set(rt::String("{item}"), rt::Dynamic(label));
+    return rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
+        Lang::getText(rt::String("warning"), rt::String("flight_weight")), templates));
+  }
+  rt::Ref<item::EquipCost> cost = candidate->flight->equipCost;
+  if (cost && !cost->storage.isNull() && cost->storageCost > 0) {
+    rt::Ref<item::Storage> pool = item::EquipCost::getPool(rt::Ref<Player>(this), cost->storage);
+    if (pool && pool->cached_value < cost->storageCost)
+      return rt::Dynamic(Lang::getText(rt::String("warning"), cost->storage));
+  }
+  // A slot switched off, or health, stamina or durability that cannot be
+  // paid, gives no warning.
+  return rt::Dynamic();
+}
+
+void Player::showFlightWarning(int32_t row) {
+  const rt::Dynamic text = flightWarningText(row);
+  if (!text.isNull()) showWarning(text);
+}
+
+bool Player::hasFlightEquip() { return flight && flight->length() > 0; }
+
+bool Player::canFly(const rt::Dynamic& yArg) {
+  const double y = yArg.isNull() ? static_cast<double>(yTile) : yArg.toFloat();
+  const int32_t row = rt::floatToInt(std::ceil(y / 16.0));
+  rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>();
+  return f && f->flight && row > -f->flight->height;
+}
+
+bool Player::isUnderwater() {
+  world::BaseObject* o = mover();
+  rt::Ref<world::Area> a = o->getArea();
+  if (!a) return false;
+  return a->isWater(o->get_tile_x(), o->get_tile_y());
+}
+
+bool Player::checkUnderwater(const rt::Ref<item::ItemInfo>& i, bool underwater) {
+  if (!underwater) return true;
+  rt::Ref<orvexfl::IXml> x = i ? i->xml : nullptr;
+  const rt::String slot = x ? x->get(rt::String("slot")) : rt::String();
+  const rt::String water = x ? x->get(rt::String("underwater")) : rt::String();
+  if (slot == rt::String("weapon") || slot == rt::String("shield")) return water == kTrue;
+  return water != kFalse;
+}
 // ==== end rules ====
 
 // ==== position ====
+
+namespace {
+
+// Calls a member of the player by name (members of other themes built
+// alongside); `found` tells whether it is bound.
+rt::Dynamic callOwn(Player* self, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
+  bool f = false;
+  std::vector<rt::Dynamic> v(args);
+  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(self)), rt::Atom(name),
+                                         rt::Args(v.data(), v.size()), &f);
+  if (found) *found = f;
+  return r;
+}
+
+// Calls a member of any object by name when it has one.
+rt::Dynamic callIfBound(const rt::Dynamic& target, const char* name, std::initializer_list<rt::Dynamic> args) {
+  if (target.isNull()) return rt::Dynamic();
+  bool found = false;
+  std::vector<rt::Dynamic> v(args);
+  return rt::Reflect::callField(target, rt::Atom(name), rt::Args(v.data(), v.size()), &found);
+}
+
+// The sign of a horizontal scale as the published facing bit.
+int32_t facingBit(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
+  return !sprite || sprite->get_scaleX() > 0 ? 1 : 0;
+}
+
+// A copy of the object's bounds (the shared rectangle is overwritten by the
+// next getBounds).
+rt::Ref<platform::geom::Rectangle> boundsCopy(world::BaseObject& o) {
+  rt::Ref<platform::geom::Rectangle> b = o.getBounds();
+  return rt::make<platform::geom::Rectangle>(b->x, b->y, b->width, b->height);
+}
+
+// Saves the local-action flag and restores it on every exit.
+struct ActionFlag {
+  bool saved = orvexfl::TouchAdapter::__is_action_key;
+  explicit ActionFlag(bool raise) {
+    if (raise) orvexfl::TouchAdapter::__is_action_key = true;
+  }
+  ~ActionFlag() { orvexfl::TouchAdapter::__is_action_key = saved; }
+};
+
+}  // namespace
+
+void Player::changePosition(int32_t x, int32_t top) {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return;
+  world::TooltipObject::changePosition(x, top);
+  if (isPlayer(true)) return;
+  const int32_t dx = x - xPos;
+  const int32_t dy = top + _height - yTile - TILE;
+  if (dx == 0 && dy == 0) return;
+  rt::Ref<platform::geom::Rectangle> b = boundsCopy(*this);
+  rt::Dynamic self{rt::Ref<Player>(this)};
+  bool refused = false;
+  if (a->structures)
+    a->structures->getObjects(*b, [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
+      rt::Dynamic r = callIfBound(rt::Dynamic(o), "moveRemotePlayer", {self, rt::Dynamic(dx), rt::Dynamic(dy)});
+      if (r.toBool()) refused = true;
+      return refused;
+    });
+  if (refused || !a->objects) return;
+  a->objects->getObjects(
+      *b,
+      [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
+        rt::Ref<world::Object> obj = rt::as<world::Object>(o);
+        return obj && obj.get() != this && obj->moveRemotePlayer(self, rt::Dynamic(dx), rt::Dynamic(dy));
+      },
+      nullptr, 0.5);
+}
+
+void Player::onPositionChanged() {
+  const bool local = isPlayer(true);
+  if (local && !vehicle && mutex) {
+    rt::Mutex::Lock hold(*mutex);
+    __x = xPos;
+    __y = yTile;
+  }
+  rt::Ref<world::Area> a = getArea();
+  if (!a) {
+    if (!vehicle) callOwn(this, "clearOverlap", {});
+    return;
+  }
+  rt::Ref<Player> self(this);
+  rt::Ref<structure::Structure> s = a->getStructure(boundsCopy(*this));
+  if (local) {
+    {
+      ActionFlag flag(true);
+      rt::Dynamic target = callOwn(this, "getActionObject", {rt::Dynamic(true)});
+      rt::Ref<world::Area> now = getArea();
+      rt::Ref<structure::Structure> again = now ? now->getStructure(boundsCopy(*this)) : nullptr;
+      onOverlap(again, target);
+      if (overStructure != s) {
+        if (rt::Ref<structure::Structure> old = overStructure) callIfBound(rt::Dynamic(old), "onOut", {rt::Dynamic(self)});
+        overStructure = s;
+        if (s) callIfBound(rt::Dynamic(s), "onOver", {rt::Dynamic(self)});
+      }
+    }
+    callOwn(this, "_objectOverlapCheck", {});
+  } else {
+    rt::Dynamic me{rt::Ref<rt::Object>(localPlayer())};
+    auto now = rt::make<rt::DynArray>();
+    if (a->objects)
+      a->objects->getObjects(
+          *boundsCopy(*this),
+          [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
+            rt::Ref<world::Object> obj = rt::as<world::Object>(o);
+            if (!obj || obj.get() == this || !obj->info || !obj->info->xml ||
+                obj->info->xml->get(rt::String("overlapNPC")) != rt::String("true"))
+              return false;
+            now->push(rt::Dynamic(obj));
+            if (!overObjects || overObjects->indexOf(rt::Dynamic(obj)) < 0) {
+              obj->onOver(me.as<rt::Object>());
+              if (!area.lock()) return true;
+            }
+            return false;
+          },
+          nullptr, 0.5);
+    if (overObjects)
+      for (int32_t i = 0; i < overObjects->length(); ++i) {
+        rt::Ref<world::Object> old = overObjects->get(i).as<world::Object>();
+        if (old && now->indexOf(rt::Dynamic(old)) < 0) old->onOut(me.as<rt::Object>());
+      }
+    overObjects = now;
+  }
+  const int32_t lift = s && s->info ? s->info->playerY : 0;
+  _offsetY = s && lift != 0 && s->get_yPos() == yTile ? lift : 0;
+}
+
+void Player::overlapChanged() { onPositionChanged(); }
+
+void Player::moveRenderer(int32_t oldX, int32_t oldY, bool) {
+  rt::Ref<lerps::LerpSpriteBase> r = renderer;
+  if (!r) return;
+  double targetY = r->get_y() + yTile - oldY;
+  rt::Ref<platform::geom::Rectangle> b = getBounds();
+  r->set_x(std::floor(b->width * 0.5 + b->x + 0.5));
+  r->set_y(std::floor(b->height * 0.5 + b->y + _offsetY + 0.5));
+  if (oldX == xPos && oldY == yTile) targetY = r->get_y();
+  const bool noWindow = orvexfl::WindowCount::window_ct == 0;
+  if (noWindow)
+    if (auto sprite = rt::as<renderer::PlayerObjectRenderer>(r)) sprite->updateScroll();
+  if (targetY != r->get_y()) {
+    const double y0 = r->get_y();
+    r->set_y(targetY);
+    r->lerp(rt::make<lerps::PositionKeyframe>(r->get_x(), y0), 5);
+  }
+  if (isPlayer(true) && _pump && _pump->pump && _pump->xml) {
+    if (_pump->pump->canRun(rt::Ref<Player>(this), _pump->xml->get(rt::String("slot"))))
+      if (auto sprite = rt::as<renderer::PlayerRenderer>(r)) sprite->doPump();
+  }
+  if (noWindow) callOwn(this, "updateMusic", {});
+}
+
+bool Player::cameraCentered() {
+  // The "pickaxe" slot's definition may name a state flag that must be set
+  // for the camera to keep the player in the middle of the view.
+  const rt::String flag = equipment ? equipment->getSlotFlag(rt::String("pickaxe")) : rt::String();
+  if (flag.isNull()) return true;
+  rt::Ref<Player> owner = getOwner();
+  return owner && owner->state && owner->state->getFlag(flag);
+}
+
+void Player::addedToArea() {
+  world::TooltipObject::addedToArea();
+  callOwn(this, "updateHidden", {});
+  onPositionChanged();
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return;
+  if (!storehouseListener_) storehouseListener_ = methodListener("updateStorehouse");
+  a->addEventListener(rt::Atom("add_structure"), storehouseListener_);
+  a->addEventListener(rt::Atom("rem_structure"), storehouseListener_);
+  callOwn(this, "updateStorehouse", {rt::Dynamic()});
+  if (isPlayer(true)) {
+    rt::Dynamic g = callOwn(this, "getGUI", {});
+    callIfBound(g, "init", {});
+  }
+}
+
+void Player::removedFromArea(const rt::Ref<rt::Object>& old) {
+  if (auto a = rt::as<world::Area>(old); a && storehouseListener_) {
+    a->removeEventListener(rt::Atom("add_structure"), storehouseListener_);
+    a->removeEventListener(rt::Atom("rem_structure"), storehouseListener_);
+  }
+  world::TooltipObject::removedFromArea(old);
+  onOverlap(nullptr, rt::Dynamic());
+  rt::Ref<Player> self(this);
+  if (rt::Ref<structure::Structure> s = overStructure) {
+    overStructure = nullptr;
+    callIfBound(rt::Dynamic(s), "onOut", {rt::Dynamic(self)});
+  }
+  rt::Ref<rt::DynArray> over = overObjects;
+  overObjects = rt::make<rt::DynArray>();
+  if (over)
+    for (int32_t i = 0; i < over->length(); ++i)
+      if (rt::Ref<world::Object> o = over->get(i).as<world::Object>()) o->onOut(self);
+  if (storehouseInventory) {
+    storehouseInventory->destroy();
+    storehouseInventory->inventories->resize(0);
+    storehouseInventory->inventories->push(inventory);
+    storehouseInventory->init();
+  }
+  currentStorehouse = nullptr;
+  if (rt::Ref<rt::Object> g = gui) callIfBound(rt::Dynamic(g), "destroy", {});
+}
+
+int32_t Player::__getFacing() { return (__flags & 1) ? 1 : -1; }
+
+void Player::__setFacing(double x, bool riding) { __flags = (x > 0 ? 1 : 0) | (riding ? 2 : 0); }
+
+
+// ---- teleports and edge connections ----
+
+rt::Ref<orvexfl::IXml> Player::areaDefinition(const rt::String& id) {
+  rt::Ref<orvexfl::IXml> def = world::Generate::_get(id);
+  if (!def && !id.isNull() && !id.empty()) RT_TRACE(rt::Dynamic(rt::String("No Area found: ") + id));
+  return def;
+}
+
+void Player::teleport(const rt::String& loc, int32_t tx, const rt::Dynamic& ty, bool setReturn) {
+  const int32_t row = ty.isNull() ? -1 : ty.toInt();
+  doTeleport(loc, tx * TILE, row * TILE, setReturn, nullptr, rt::Dynamic(true));
+}
+
+void Player::teleportTo(const rt::Ref<rt::Object>& target, int32_t x, int32_t y) {
+  rt::Ref<world::Area> a = rt::as<world::Area>(target);
+  doTeleport(a ? a->id : rt::String(), x, y, false, target, rt::Dynamic(true));
+}
+
+void Player::returnTeleport() {
+  if (prevLocation.isNull()) {
+    RT_TRACE(rt::Dynamic(rt::String("No place to return to!")));
+    return;
+  }
+  const rt::String back = prevLocation;
+  prevLocation = rt::String();
+  doTeleport(back, prevX, prevY, false, nullptr, rt::Dynamic(true));
+}
+
+rt::Ref<rt::Object> Player::getCurrentArea() { return currentArea(); }
+
+rt::Ref<rt::Object> Player::getDefaultArea() {
+  rt::Ref<world::Areas> reg = areas;
+  if (!reg) return nullptr;
+  if (rt::Ref<rt::Xml> e = getEntry())
+    if (rt::Ref<world::Area> a = reg->get(e->get(rt::String("area")))) return a;
+  return reg->get(rt::String("start"));
+}
+
+bool Player::inTempArea() {
+  rt::Ref<world::Area> a = rt::as<world::Area>(currentArea());
+  if (!a) return true;
+  if (rt::Ref<orvexfl::IXml> def = areaDefinition(a->id); def && def->get(rt::String("temporary")) == rt::String("true"))
+    return true;
+  if (a->vehicle) return false;
+  return !areas || !areas->map || !areas->map->exists(a->id);
+}
+
+bool Player::inDungeon() { return !prevLocation.isNull(); }
+
+// ---- structures and vehicles ----
+
+void Player::enterStructure() {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return;
+  rt::Ref<structure::Structure> s = a->getStructure(boundsCopy(*this));
+  if (!s) return;
+  if (rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>(); f && f->flight)
+    if (std::ceil((yTile + 1) / 16.0) > -f->flight->height) return;
+  if (willConsumePlayerMove()) return;
+  if (s->info && s->info->xml && s->info->xml->get(rt::String("only_select")) == rt::String("true")) return;
+  const int32_t c = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
+  const int32_t r = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
+  if (a->getTileId(c, r, world::Area::BASE_LAYER) != 0 || a->getTileId(c, r, world::Area::BACK_LAYER) != 0) return;
+  if (r >= a->waterLevel || (a->getTileId(c, r, world::Area::FLAG_LAYER) & world::Area::FLAG_WATER) != 0) return;
+  callIfBound(rt::Dynamic(s), "prepareOperate", {rt::Dynamic(rt::Ref<Player>(this))});
+}
+
+rt::Ref<structure::Structure> Player::getCurrentStructure(bool useVehicle) {
+  world::BaseObject* o = useVehicle && vehicle ? static_cast<world::BaseObject*>(vehicle.get()) : this;
+  rt::Ref<world::Area> a = o->getArea();
+  return a ? a->getStructure(boundsCopy(*o)) : nullptr;
+}
+
+bool Player::willConsumePlayerMove() {
+  rt::Ref<world::Area> a = getArea();
+  if (!a) return false;
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> list = a->getStructuresInBounds(boundsCopy(*this));
+  if (!list) return false;
+  rt::Dynamic self{rt::Ref<Player>(this)};
+  for (int32_t i = 0; i < list->length(); ++i)
+    if (callIfBound(rt::Dynamic(list->get(i)), "consumePlayerMove", {self, rt::Dynamic(0), rt::Dynamic(0)}).toBool())
+      return true;
+  return false;
+}
+
+bool Player::inAreaBoundsDismount(const rt::Ref<rt::Object>& areaArg, const rt::Ref<platform::geom::Rectangle>& rectArg) {
+  rt::Ref<world::Area> a = rt::as<world::Area>(areaArg);
+  if (!rectArg) rt::throwNullReference();
+  auto rect = rt::make<platform::geom::Rectangle>(rectArg->x, rectArg->y, rectArg->width, rectArg->height);
+  ActionFlag flag(true);
+  rt::Ref<world::Vehicle> v = vehicle;
+  if (v && v->info && v->info->xml && v->info->xml->get(rt::String("drone")) == rt::String("true") && a &&
+      v->droneArea.get() == a.get() && rect->contains(v->droneX + 8, v->droneY + 8)) {
+    v->doDismount(true);
+    if (v->area.lock().get() == a.get() && v->intersects(rect, 0) && a->objects)
+      a->objects->destroyObject(v, nullptr, nullptr);
+  }
+  world::BaseObject* r = vehicle ? static_cast<world::BaseObject*>(vehicle.get()) : this;
+  if (a && r->area.lock().get() == a.get() && r->intersects(rect, 0)) {
+    if (vehicle) {
+      vehicle->doDismount(true);
+      if (v && a->objects && a->objects->contains(v.get())) a->objects->destroyObject(v, nullptr, nullptr);
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---- the interstellar jump ----
+
+rt::Ref<lerps::LerpSpriteBase> Player::shipSprite() { return vehicle ? vehicle->renderer : renderer; }
+
+void Player::playShipAnim(const rt::String& name) { callOwn(this, "playAnimVehicle", {rt::Dynamic(name)}); }
+
+void Player::modalMove(const rt::Ref<rt::Object>& shipArg, int32_t y, const rt::Ref<rt::Function>& next) {
+  rt::Ref<world::BaseObject> ship = rt::as<world::BaseObject>(shipArg);
+  if (!ship) rt::throwNullReference();
+  rt::Ref<orvexfl::transition::LerpModal> modal;
+  if (rt::Ref<lerps::LerpSpriteBase> sprite = ship->renderer)
+    modal = rt::make<orvexfl::transition::LerpModal>(sprite, nullptr, true, nullptr, false, true);
+  ship->moveTo(ship->xPos, y, 1.0 / 128, rt::fn([modal, next]() {
+    if (modal) modal->kill(nullptr);
+    if (next) rt::callFunction(rt::Dynamic(next), {});
+  }));
+}
+
+namespace {
+// The tile animation `prefix` + `suffix` is registered.
+bool animRegistered(const rt::String& id) { return !id.isNull() && tiles::TileAnimation::find(id); }
+
+// The sky's orbital bodies' alpha, when there is a sky.
+void orbitalAlpha(double alpha) {
+  if (const rt::ClassInfo* sky = rt::ClassInfo::byName("com.tamsinvoll.mining.renderer.Parallax")) {
+    rt::Dynamic arg(alpha);
+    bool found = false;
+    rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(sky->value())), rt::Atom("setOrbitalAlpha"),
+                           rt::Args(&arg, 1), &found);
+  }
+}
+
+// The flight item's "ftl" equip animation with `suffix` when it is registered.
+rt::String flightFtl(const rt::Ref<item::Equipment>& f, const char* suffix) {
+  if (!f) return rt::String();
+  const rt::String base = f->getEquipAnim(rt::String(), rt::String("ftl"));
+  if (base.isNull()) return rt::String();
+  const rt::String id = base + rt::String(suffix);
+  return animRegistered(id) ? id : rt::String();
+}
+}  // namespace
+
+void Player::onJump(const rt::Dynamic& dest, const rt::Ref<rt::Function>& cb) {
+  rt::Ref<Player> self(this);
+  rt::Ref<world::BaseObject> ship = vehicle ? rt::Ref<world::BaseObject>(vehicle) : rt::Ref<world::BaseObject>(self);
+  rt::Ref<world::Area> from = vehicle ? vehicle->getArea() : getArea();
+  rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>();
+  rt::Ref<world::Planet> to = dest.as<world::Planet>();
+  rt::Ref<world::Planet> here = from ? from->planet : nullptr;
+  const bool far = (to ? to->system.get() : nullptr) != (here ? here->system.get() : nullptr);
+  rt::String anim("fly");
+  if (far && vehicle) {
+    rt::Ref<world::AttackableInfo> vi = rt::as<world::AttackableInfo>(vehicle->info);
+    if (vi && animRegistered(vi->getAnim(rt::String("ftl.engage"), vehicle->animPrefix))) anim = rt::String("ftl.engage");
+  } else if (!vehicle && !flightFtl(f, ".engage").isNull()) {
+    anim = rt::String("ftl.engage");
+  }
+  if (vehicle && anim == rt::String("fly") && !far) {
+    // A ship's own engage animation is kept for jumps between systems.
+  }
+  playShipAnim(anim);
+  rt::WeakRef<Player> weak(this);
+  const bool flash = far && Main::allowFlash();
+  rt::Ref<rt::Object> shipObj = ship;
+  modalMove(ship, -8192, rt::fn([weak, cb, shipObj, flash]() {
+    rt::Ref<Player> p = weak.lock();
+    if (!p) return;
+    if (flash)
+      p->ftlAnim(cb, shipObj);
+    else
+      p->doMoveFade(cb, shipObj);
+  }));
+}
+
+void Player::ftlAnim(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship) {
+  orbitalAlpha(0);
+  if (isPlayer(true)) orvexfl::adv::sound::Sound::play(rt::String("ftl_jump"));
+  playShipAnim(rt::String("ftl"));
+  rt::Ref<tiles::Tile> tile = tiles::Tile::get(rt::String("ftl"));
+  rt::WeakRef<Player> weak(this);
+  rt::make<orvexfl::transition::ModalAnimation>(tile, rt::String("ftl.engage"), 10, rt::fn([weak, cb, ship]() {
+    if (rt::Ref<Player> p = weak.lock()) p->ftlAnimEnd(cb, ship);
+  }), shipSprite());
+}
+
+void Player::ftlAnimEnd(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship) {
+  if (cb) rt::callFunction(rt::Dynamic(cb), {});
+  orbitalAlpha(0);
+  rt::Ref<tiles::Tile> tile = tiles::Tile::get(rt::String("ftl"));
+  rt::WeakRef<Player> weak(this);
+  rt::make<orvexfl::transition::ModalAnimation>(tile, rt::String("ftl.disengage"), 10, rt::fn([weak, ship]() {
+    if (rt::Ref<Player> p = weak.lock()) p->doMove(nullptr, ship);
+  }), shipSprite());
+}
+
+void Player::doMoveFade(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship) {
+  rt::WeakRef<Player> weak(this);
+  rt::make<orvexfl::transition::FadeOut>(rt::fn([weak, cb, ship]() {
+    if (rt::Ref<Player> p = weak.lock()) p->doMove(cb, ship);
+  }), 15);
+}
+
+void Player::doMove(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship) {
+  if (!vehicle && !flightFtl(_flight, ".disengage").isNull())
+    playShipAnim(rt::String("ftl.disengage"));
+  else if (!cb)
+    playShipAnim(rt::String("fly"));
+  orbitalAlpha(1);
+  if (cb) rt::callFunction(rt::Dynamic(cb), {});
+  modalMove(ship, 0, nullptr);
+}
+
+void Player::showArea(double scale, const rt::Ref<world::Area>& to, const rt::Ref<lerps::LerpSpriteBase>& vehicleSprite) {
+  // The game shell shows the area and gives the player (and a ridden
+  // vehicle) their place and new sprites; without a shell that can, the
+  // player and the vehicle join the area's object layer.
+  const rt::Dynamic args[] = {rt::Dynamic(scale), rt::Dynamic(to), rt::Dynamic(81), rt::Dynamic(vehicleSprite)};
+  bool shown = false;
+  if (rt::Ref<Main> app = Main::running())
+    rt::Reflect::callField(rt::Dynamic(app), rt::Atom("setArea"), rt::Args(args, 4), &shown);
+  if (!shown && world::Area::onSetArea) {
+    world::Area::onSetArea->call(rt::Args(args, 4));
+    shown = true;
+  }
+  if (shown) return;
+  rt::Ref<Player> self(this);
+  if (rt::Ref<world::Vehicle> v = vehicle) {
+    v->setPosition(xPos, yTile, true);
+    to->addObject(v);
+  }
+  to->addObject(self);
+}
+
 // ==== end position ====
 
 // ==== surroundings ====
@@ -2689,8 +3560,61 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.staticMethod("readColors", &Player::readColors);
   // ==== end reflect record ====
   // ==== reflect rules ====
+  b.staticMethod("_getTileBlockId", &Player::_getTileBlockId)
+      .method("getTileBlockId", &Player::getTileBlockId)
+      .method("getTileBlock", &Player::getTileBlock)
+      .method("canEnterTile", &Player::canEnterTile)
+      .method("_canEnterTile", &Player::_canEnterTile)
+      .method("enterTileWalk", &Player::enterTileWalk)
+      .method("canStandOn", &Player::canStandOn)
+      .method("canGoUnderwater", &Player::canGoUnderwater)
+      .staticMethod("_getCrushDepth", &Player::_getCrushDepth)
+      .method("_getTileX", &Player::_getTileX)
+      .method("_getTileY", &Player::_getTileY)
+      .method("_getWidth", &Player::_getWidth)
+      .method("_getFacing", &Player::_getFacing)
+      .method("getTileCenX", &Player::getTileCenX)
+      .method("getTileCenY", &Player::getTileCenY)
+      .method("canMove", &Player::canMove)
+      .method("canFall", &Player::canFall)
+      .method("canJumpIntoWater", &Player::canJumpIntoWater)
+      .method("getSpeed", &Player::getSpeed)
+      .method("getStepCost", &Player::getStepCost)
+      .method("updateFlight", &Player::updateFlight)
+      .method("isFlying", &Player::isFlying, rt::opt(rt::Dynamic()))
+      .method("showFlightWarning", &Player::showFlightWarning)
+      .method("flightWarningText", &Player::flightWarningText)
+      .method("hasFlightEquip", &Player::hasFlightEquip)
+      .method("canFly", &Player::canFly, rt::opt(rt::Dynamic()))
+      .staticMethod("isEquip", &Player::isEquip)
+      .method("isUnderwater", &Player::isUnderwater)
+      .staticMethod("checkUnderwater", &Player::checkUnderwater);
   // ==== end reflect rules ====
   // ==== reflect position ====
+  b.method("changePosition", &Player::changePosition)
+      .method("onPositionChanged", &Player::onPositionChanged)
+      .method("overlapChanged", &Player::overlapChanged)
+      .method("moveRenderer", &Player::moveRenderer, rt::opt(false))
+      .method("cameraCentered", &Player::cameraCentered)
+      .method("addedToArea", &Player::addedToArea)
+      .method("removedFromArea", &Player::removedFromArea)
+      .method("__getFacing", &Player::__getFacing)
+      .method("__setFacing", &Player::__setFacing, rt::opt(false))
+      .method("teleport", &Player::teleport, rt::opt(rt::Dynamic()), rt::opt(false))
+      .method("teleportTo", &Player::teleportTo)
+      .method("returnTeleport", &Player::returnTeleport)
+      .method("getCurrentArea", &Player::getCurrentArea)
+      .method("getDefaultArea", &Player::getDefaultArea)
+      .method("inTempArea", &Player::inTempArea)
+      .method("inDungeon", &Player::inDungeon)
+      .method("enterStructure", &Player::enterStructure)
+      .method("getCurrentStructure", &Player::getCurrentStructure, rt::opt(false))
+      .method("willConsumePlayerMove", &Player::willConsumePlayerMove)
+      .method("inAreaBoundsDismount", &Player::inAreaBoundsDismount)
+      .method("ftlAnim", &Player::ftlAnim)
+      .method("ftlAnimEnd", &Player::ftlAnimEnd)
+      .method("doMoveFade", &Player::doMoveFade)
+      .method("doMove", &Player::doMove);
   // ==== end reflect position ====
   // ==== reflect surroundings ====
   // ==== end reflect surroundings ====

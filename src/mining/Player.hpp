@@ -288,8 +288,8 @@ class Player : public world::TooltipObject {
   void updateColors(bool flag = false);
   // The stat "light"'s listener; the light comes with the sprite.
   void updateLight(const rt::Dynamic& event = rt::Dynamic());
-  // The first "respawn" element of the type whose "flag" (when given) is set
-  // in the state, or null.
+  // The type's first "respawn" element when it has no "if" or its "if"
+  // holds for this player, else the entry data element of `entry`.
   rt::Ref<rt::Xml> getEntry();
   // 100 for "false", else the text as an integer but at least `def`; `def`
   // without text.
@@ -317,24 +317,32 @@ class Player : public world::TooltipObject {
 
   // Movement and position, as the world objects reach them; the player code
   // overrides the interim bodies.
-  // Moves the player (and the vehicle ridden) to (x, y) of the area `area`,
-  // else of the area with that id in `areas`; "Cannot teleport! Area not
-  // defined!" and false when there is none. True when it moved.
+  // Moves the player (the vehicle ridden, within its area) to pixel (x, y)
+  // of `area`, else of the area with id `areaId`, optionally taking the
+  // return point first; "teleport" is dispatched unless `fireEvent` is
+  // false. A dead player, an area that is not defined or cannot be had, or
+  // a second return point change nothing (logged) and give false; true when
+  // the player moved or the area was shown.
   virtual bool doTeleport(const rt::String& areaId, double x, double y, bool flag,
                           const rt::Ref<rt::Object>& area, const rt::Dynamic& last = rt::Dynamic());
-  // Takes an exit of the area when the move crosses its edge line; false
-  // when it did. Interim: no exit is taken (true).
+  // Takes the area's connection in the direction of (dx, dy) when (x, y)
+  // has reached its edge line (horizontal ones first); false when one did.
   virtual bool checkConnections(double x, double y, double dx, double dy);
-  // The ridden vehicle can jump, or, on foot, an equipped item has canJump="true".
+  // Whether an interstellar jump is possible: the ridden vehicle's answer,
+  // else whether an equipped item has canJump="true".
   virtual bool canJump();
-  // The equipped item definition that gives flight now (an Equipment with
-  // a flight record), or null; interim: the area is not asked whether it
-  // allows flying.
+  // The usable flight item (an `item::Equipment`) with the greatest
+  // height, the first of equal ones, stored in `_flight`; null, leaving
+  // `_flight` as it was, where the area's definition says canFly="false".
   virtual rt::Dynamic getFlight();
-  // The recipe id a jump between systems costs; "false" when none can jump
-  // (interim: the vehicle's or item's "jumpCost", else "default_jump_cost").
-  virtual rt::String getJumpCost(const rt::Dynamic& planet);
-  // Plays the jump, then calls `then` (interim: at once).
+  // The recipe id an interstellar jump costs: "false" when nothing can
+  // jump; the "jumpCost" expression of the first equipped jump item (else
+  // of the ridden vehicle) evaluated with the player's variables, or
+  // "default_jump_cost" when it names none.
+  virtual rt::String getJumpCost();
+  // The interstellar jump: the ship (the vehicle ridden, else the player)
+  // rises out of view, a flash (another system, flashes allowed) or a fade
+  // covers the move `then` makes, and the ship comes down at the new place.
   virtual void onJump(const rt::Dynamic& planet, const rt::Ref<rt::Function>& then);
 
   // The area the player is in now: its vehicle's area when it rides one,
@@ -678,10 +686,203 @@ class Player : public world::TooltipObject {
 
   // ==== rules ====
   // Movement rules: blocking, footing, falls, flight, water, speed and step costs.
+  // They are queries asked before a step (by the local controller, vehicles
+  // and scripts); none changes the area or the player, except that every
+  // flight choice (`getFlight`) leaves its answer in `_flight`.
+  //
+  // Cells: a front or back entry is the layer's palette index, -1 for an
+  // empty layer and for every cell of a missing chunk (whose water byte
+  // reads 0); reading never makes a chunk.
+
+  // ---- blocking and footing ----
+  // What stands in cell (x, y) for a step from (fromX, fromY): WALL when a
+  // room structure refuses the crossing (only asked for a real move between
+  // two cells) or the cell is closed to the player, else the front entry
+  // (-1: free, else the palette index of the tile to dig). Without an area
+  // the cell is WALL.
+  static int32_t _getTileBlockId(const rt::Ref<world::Area>& area, int32_t fromX, int32_t fromY, int32_t x,
+                                 int32_t y);
+  // The block query from the player's own cell in its own area.
+  int32_t getTileBlockId(int32_t x, int32_t y);
+  // The block query as a tile: the "empty" tile for WALL, null for a free
+  // cell (and without an area), else the palette's tile.
+  rt::Ref<tiles::Tile> getTileBlock(int32_t x, int32_t y);
+  // The player may be in (x, y): the world object's rule, or else walking
+  // support of the cell above, that is a front or back tile in (x, y) itself
+  // or water just above it (the player climbs along back walls).
+  bool canEnterTile(int32_t x, int32_t y) override;
+  // The controller's entry test: an upward step (dy < 0) needs the world
+  // object's rule alone, every other step the player's.
+  bool _canEnterTile(int32_t x, int32_t y, int32_t dy);
+  // Walking support of (x, y): water there, or a front or back tile below
+  // it (flight does not count). False without an area.
+  bool enterTileWalk(int32_t x, int32_t y);
+  // Footing on cell (x, y) (the cell below the one entered; `tile` its front
+  // tile or null): the flight choice is always made first; then a tile, a
+  // usable flight item below its ceiling row (y > -height), or water below
+  // a cell that is not open holds the player. False without an area when
+  // neither a tile nor flight holds it.
+  bool canStandOn(const rt::Ref<tiles::Tile>& tile, int32_t x, int32_t y) override;
+  // The player may always go into water.
+  bool canGoUnderwater() override;
+  // Rows by which row y lies below maxDepth, never negative (area and x
+  // are not needed).
+  static int32_t _getCrushDepth(const rt::Ref<world::Area>& area, int32_t x, int32_t y, int32_t maxDepth);
+  // Position of the vehicle ridden, else of the player: in tile units
+  // without rounding, its width, its facing from its sprite's horizontal
+  // scale (1, -1, 0 for a zero scale or no sprite) and the centre of its
+  // bounds in tile units.
+  double _getTileX();
+  double _getTileY();
+  int32_t _getWidth();
+  int32_t _getFacing();
+  double getTileCenX();
+  double getTileCenY();
+
+  // ---- walking, jumping and falling ----
+  // False when the player is in no area or a structure under its bounds
+  // takes the step over (the first that does ends the search).
+  bool canMove(int32_t dx, int32_t dy, double amount);
+  // True when nothing holds the player in its cell (x, y): neither the
+  // world object's entry rule (water, footing, flight, a back tile below)
+  // nor a structure that takes a standing step over.
+  bool canFall(int32_t x, int32_t y);
+  // The player type allows it (canJumpIntoWater is not "false") and the
+  // state has the flag "jump_water".
+  bool canJumpIntoWater();
+
+  // ---- speed and costs ----
+  // Time units of a one-tile move: the base speed times 0.8 to the power of
+  // the flight item's speed while flying, else of the "speed" stat (1 while
+  // the walk key is held); times 1.5 when overweight and not flying.
+  double getSpeed();
+  // Stamina of one tile: 0.5 x 0.75^endurance plus the difficulty's
+  // penalty for the weight above capacity (none for no excess), all times
+  // the flight item's cost while flying.
+  double getStepCost();
+  // The carried weight above the capacity, 0 when not above it.
+  double overweight();
+
+  // ---- flight ----
+  // Rebuilds `flight` (the equipped flight items, in slot order) and
+  // `_pump` (the last equipped item with a pump record), refreshes the
+  // choice, and re-evaluates the surroundings when flight gear was put on
+  // or taken off in an area.
+  void updateFlight();
+  // Whether the player flies at pixel row y (default its `yTile`): a usable
+  // flight item below its ceiling, not in water, nothing to walk or climb
+  // on, and no structure holding the player.
+  bool isFlying(const rt::Dynamic& y = rt::Dynamic());
+  // Why an upward step from `row` failed: warns about the weight or the
+  // empty storage of the highest reaching flight item that is not usable;
+  // nothing when a reaching item is usable or none reaches.
+  void showFlightWarning(int32_t row);
+  // The text `showFlightWarning` shows for `row` (an observable text), or
+  // null when it shows none.
+  rt::Dynamic flightWarningText(int32_t row);
+  // Whether `flight` holds any item, usable or not.
+  bool hasFlightEquip();
+  // Whether the flight choice holds the player at pixel row y (default
+  // `yTile`).
+  bool canFly(const rt::Dynamic& y = rt::Dynamic());
+  // Whether the definition is equipment (an `item::Equipment`).
+  static bool isEquip(const rt::Ref<item::ItemInfo>& info);
+
+  // ---- water ----
+  // Whether the cell of the vehicle ridden, else of the player, is water;
+  // false without an area.
+  bool isUnderwater();
+  // Whether the item works: always on land; in water weapons and shields
+  // only with underwater="true", everything else unless underwater="false".
+  static bool checkUnderwater(const rt::Ref<item::ItemInfo>& info, bool underwater);
+
+ private:
+  // The usable flight items' checks of `getFlight` for one item.
+  bool usableFlight(const rt::Ref<item::Equipment>& e);
+  // The vehicle ridden, else the player.
+  world::BaseObject* mover();
+
+ public:
   // ==== end rules ====
 
   // ==== position ====
   // Position, facing, teleports, connections, structures, vehicles, the jump and water exits.
+
+  // ---- position hooks and the published position ----
+  // A remote player's move pushes the structures, then the objects, it
+  // stands against (the first that takes the move stops the asking).
+  void changePosition(int32_t x, int32_t top) override;
+  // Publishes the local player's position, then follows the structure under
+  // the player (over/out, `_offsetY`), the action target and the overlapped
+  // objects.
+  void onPositionChanged() override;
+  // Runs the position update again (re-picks the action target and overlaps).
+  void overlapChanged();
+  // Places the sprite at the centre of the bounds lowered by `_offsetY`
+  // (a change of height glides over 5 frames), moves the camera, pumps again
+  // and refreshes the music.
+  void moveRenderer(int32_t oldX, int32_t oldY, bool stop = false) override;
+  // False while the "pickaxe" slot's definition names a state flag that is
+  // not set (the camera then keeps the player low in the view).
+  bool cameraCentered();
+  void addedToArea() override;
+  void removedFromArea(const rt::Ref<rt::Object>& area) override;
+  // +1 when bit 0 of `__flags` is set, else -1.
+  int32_t __getFacing();
+  // `__flags` from a horizontal scale and the riding state; the caller
+  // holds `mutex`.
+  void __setFacing(double x, bool riding = false);
+
+  // ---- teleports and edge connections ----
+  // Front ends of `doTeleport`: tiles of the area with id `loc` (no row:
+  // row -1), pixels of a known area, the return point.
+  void teleport(const rt::String& loc, int32_t tx, const rt::Dynamic& ty = rt::Dynamic(), bool setReturn = false);
+  void teleportTo(const rt::Ref<rt::Object>& area, int32_t x, int32_t y);
+  void returnTeleport();
+  // The vehicle's area while riding, else the player's.
+  rt::Ref<rt::Object> getCurrentArea();
+  // The area the player respawns in: the respawn element's "area", else "start".
+  rt::Ref<rt::Object> getDefaultArea();
+  bool inTempArea();
+  // True while a return point exists.
+  bool inDungeon();
+
+  // ---- structures and vehicles ----
+  // Prepares the structure under the player to be operated, unless the
+  // player can fly there, something holds it, the structure is entered only
+  // by selecting, or the cell is closed or water.
+  void enterStructure();
+  rt::Ref<structure::Structure> getCurrentStructure(bool useVehicle = false);
+  // True when a structure in the player's bounds takes over its movement.
+  bool willConsumePlayerMove();
+  // Dismounts a drone whose home is in `rect` and the player when its rider
+  // is in `rect`; true when the player (or its vehicle) is in the region.
+  bool inAreaBoundsDismount(const rt::Ref<rt::Object>& area, const rt::Ref<platform::geom::Rectangle>& rect);
+
+  // ---- the interstellar jump ----
+  // The stages after take-off, each started by the end of the one before.
+  void ftlAnim(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship);
+  void ftlAnimEnd(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship);
+  void doMoveFade(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship);
+  void doMove(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& ship);
+
+ private:
+  // The sprite of the ship the player is in now (its vehicle's, else its own).
+  rt::Ref<lerps::LerpSpriteBase> shipSprite();
+  // Runs the take-off animation `name` through `playAnimVehicle` by name.
+  void playShipAnim(const rt::String& name);
+  // Moves `ship` to y `y` at 1/128 frames a pixel inside a modal transition,
+  // then runs `next`.
+  void modalMove(const rt::Ref<rt::Object>& ship, int32_t y, const rt::Ref<rt::Function>& next);
+  // The area definition of `id`, logging "No Area found: " for a missing
+  // non-empty id.
+  static rt::Ref<orvexfl::IXml> areaDefinition(const rt::String& id);
+  // Shows the area a teleport leads to (the shell's `setArea`).
+  void showArea(double scale, const rt::Ref<world::Area>& to, const rt::Ref<lerps::LerpSpriteBase>& vehicleSprite);
+  // The listener of the area's structure changes (`updateStorehouse`).
+  rt::Ref<rt::Function> storehouseListener_;
+
+ public:
   // ==== end position ====
 
   // ==== surroundings ====

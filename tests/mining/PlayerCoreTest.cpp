@@ -238,10 +238,12 @@ TEST_F(PlayerCoreTest, OnlyOneWarningShowsAtATime) {
   EXPECT_EQ(shown, 2);
 }
 
-TEST_F(PlayerCoreTest, TheRespawnEntryIsTheFirstWhoseFlagHolds) {
+TEST_F(PlayerCoreTest, TheRespawnEntryIsTheFirstRespawnElementWithoutCondition) {
+  // Only the first "respawn" element counts; without an "if" it always
+  // answers (its "flag" is not a condition).
   rt::Ref<Player> p = make();
   ASSERT_TRUE(p->getEntry());
-  EXPECT_EQ(p->getEntry()->get("area").std(), "meadow");
+  EXPECT_EQ(p->getEntry()->get("area").std(), "deep");
   p->state->setFlag("camp", true);
   EXPECT_EQ(p->getEntry()->get("area").std(), "deep");
   EXPECT_FALSE(rt::make<Player>(nullptr, rt::make<PlayerInfo>(view(R"(<player id="x"/>)")), rt::Dynamic(),

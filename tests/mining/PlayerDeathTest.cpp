@@ -178,33 +178,29 @@ TEST_F(PlayerDeathTest, AnOpenWindowDelaysTheFade) {
   EXPECT_TRUE(iris());
 }
 
-TEST_F(PlayerDeathTest, TheFadeDropsWhileThePickaxesFlagIsMissing) {
-  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String(R"(<item id="deep_pick" slot="pickaxe" flag="deep"/>)")), rt::String("")));
-  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String(R"(<item id="pick" slot="pickaxe"/>)")), rt::String("")));
+TEST_F(PlayerDeathTest, TheFadeDropsWhileThePickaxeSlotsFlagIsMissing) {
+  // The camera rule reads the flag from the "pickaxe" slot's definition.
   struct Case {
-    const char* item;
+    const char* slot;
     bool flag;
     double drop;
   };
   double centre = 0;
-  for (const Case& c : std::vector<Case>{{nullptr, false, 0}, {"pick", false, 0}, {"deep_pick", false, 48},
-                                         {"deep_pick", true, 0}}) {
-    SCOPED_TRACE(c.item ? c.item : "none");
+  for (const Case& c : std::vector<Case>{{nullptr, false, 0},
+                                         {R"(<slot id="pickaxe"/>)", false, 0},
+                                         {R"(<slot id="pickaxe" flag="deep"/>)", false, 48},
+                                         {R"(<slot id="pickaxe" flag="deep"/>)", true, 0}}) {
+    SCOPED_TRACE(c.slot ? c.slot : "none");
     rt::Ref<Player> p = local();
+    auto xml = rt::make<mining::item::EquipmentSlots::XmlMap>();
+    if (c.slot) xml->set(rt::String("pickaxe"), rt::Xml::parseElement(rt::String(c.slot)));
     p->equipment = rt::make<mining::item::EquipmentSlots>(
-        rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("pickaxe")}));
-    if (c.item)
-      p->equipment->forceEquip(rt::String("pickaxe"), rt::Dynamic(p),
-                               rt::make<mining::item::Item>(mining::item::ItemInfo::get(rt::String(c.item)), 0,
-                                                            rt::String()));
-    if (c.item) ASSERT_TRUE(p->equipment->getItem(rt::String("pickaxe")));
+        rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("pickaxe")}), xml);
     if (c.flag) p->setFlag(rt::String("deep"), true);
     p->gameOver();
     rt::Ref<orvexfl::transition::EllipseFade> fade = iris();
     ASSERT_TRUE(fade);
-    if (!c.item) centre = fade->get_y();
+    if (!c.slot) centre = fade->get_y();
     EXPECT_DOUBLE_EQ(fade->get_y() - centre, c.drop);
     fade->get_parent()->removeChild(fade);
   }

@@ -15,6 +15,8 @@
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/InvisibleFloorRenderer.hpp"
 #include "mining/renderer/LightFloorRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/renderer/ParallaxLayer.hpp"
 #include "mining/renderer/VehicleAreaRenderer.hpp"
 #include "mining/renderer/WaterBlockRenderer.hpp"
 #include "mining/renderer/WaterFloorRenderer.hpp"
@@ -194,8 +196,8 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
       if (planet && *planet && (*planet)->objects) {
         loopSprites = rt::make<rt::Array<rt::Ref<DisplayObject>>>();
         for (const auto& o : (*planet)->objects->objectList->items())
-          if (dynamic_cast<world::Vehicle*>(o.get()))
-            if (rt::Ref<DisplayObject> st = rt::Reflect::callField(rt::Dynamic(o), rt::Atom("getStation"), {}).as<DisplayObject>()) {
+          if (auto* v = dynamic_cast<world::Vehicle*>(o.get()))
+            if (rt::Ref<DisplayObject> st = rt::as<DisplayObject>(v->getStation())) {
               parallax_back->addChild(st);
               loopSprites->push(st);
             }
@@ -369,18 +371,11 @@ void AreaRenderer::enterFrame(const rt::Ref<rt::Event>&) {
 // --- camera and looping ---------------------------------------------------------
 
 void AreaRenderer::updateSkyLayers() {
-  // The sky is reached by name: it has no layers while no sky is current.
-  const rt::ClassInfo* sky = rt::ClassInfo::byName("com.tamsinvoll.mining.renderer.Parallax");
-  if (!sky) return;
-  rt::Dynamic instance = rt::Reflect::field(rt::Dynamic(sky->value()), rt::Atom("instance"));
-  if (instance.isNull()) return;
-  rt::Dynamic layers = rt::Reflect::field(instance, rt::Atom("layers"));
-  if (layers.isNull()) return;
-  rt::Dynamic it = rt::Reflect::iterator(layers);
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Dynamic layer = rt::Reflect::callField(it, rt::Atom("next"), {});
-    if (!layer.isNull()) rt::Reflect::callField(layer, rt::Atom("update"), {});
-  }
+  rt::Ref<Parallax> sky = Parallax::instance;
+  if (!sky || !sky->layers) return;
+  auto layers = sky->layers->items();  // a copy: a layer may change the list
+  for (const auto& layer : layers)
+    if (layer) layer->update();
 }
 
 double AreaRenderer::gameScale() {

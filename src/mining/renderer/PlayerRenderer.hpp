@@ -1,20 +1,35 @@
 #pragma once
-// The local player sprite's shared options.
-// Interim: only the option the start-up sets; the sprite comes later.
+// The local player's sprite: the facing the player publishes follows its
+// horizontal scale, and the local controller runs the pump from it.
+//
+// Interim: `doPump` counts itself in `pumps` (the local controller comes
+// later); the facing setter is real.
 
+#include <cstdint>
+
+#include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::renderer {
 
-class PlayerRenderer : public rt::Object {
+class PlayerRenderer : public PlayerObjectRenderer {
  public:
   RT_CLASS(PlayerRenderer)
+
+  PlayerRenderer() = default;
+  explicit PlayerRenderer(const rt::Ref<Player>& player);
 
   // How far over the carrying limit the player may still walk.
   static int32_t max_overweight;
 
- private:
-  PlayerRenderer() = default;
+  // How often `doPump` ran.
+  int32_t pumps = 0;
+
+  // Runs the pump item once at the player's place.
+  void doPump();
+  // Sets the facing; the player's published facing follows under its
+  // `mutex` (bit 1 kept from its riding state).
+  double set_scaleX(double value) override;
 };
 
 }  // namespace mining::renderer

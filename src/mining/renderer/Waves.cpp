@@ -27,7 +27,11 @@ Waves::Waves(const rt::Ref<AreaRenderer>& area, const rt::String& image, int32_t
     // Without an image of some width there is no period to repeat: the
     // layer is left empty (and stays hidden) instead of dividing by 0.
     if (!bmp || bmp->get_width() <= 0) {
-      if (bmp || image.isNull()) RT_TRACE(rt::Dynamic("Warning: No wave image: " + image));
+      // A missing file has been reported by the asset loader already.
+      if (image.isNull())
+        RT_TRACE(rt::Dynamic(rt::String("Warning: Wave layer without image")));
+      else if (bmp)
+        RT_TRACE(rt::Dynamic("Warning: Wave image '" + image + "' has no width"));
       _width = 0;
       _height = 0;
       return;

@@ -89,7 +89,7 @@ void ToNav::_acceptPlanet(const rt::Ref<PlanetData>& entry, const rt::Ref<rt::Fu
     proceed();
     return;
   }
-  const rt::String cost = Rider::call(player, "getJumpCost", {rt::Dynamic(entry->planet)}).toStringOrNull();
+  const rt::String cost = Rider::call(player, "getJumpCost", {}).toStringOrNull();
   rt::Ref<orvexfl::ContainerSprite> container = appContainer();
   if (cost == rt::String("false")) {
     rt::Ref<platform::display::DisplayObject> popup =

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "mining/Player.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
@@ -53,6 +55,38 @@ void Vehicle::readInner(const rt::Ref<rt::io::Input>& in, int32_t version) {
   stats->read(in, version);
 }
 
+// ---- what the player's moves, mounts and jumps use of a vehicle ----
+
+bool Vehicle::canJump() {
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  if (!xml) return false;
+  const rt::String jump = xml->get(rt::String("canJump"));
+  if (xml->get(rt::String("spaceship")) == rt::String("true")) return jump != rt::String("false");
+  return jump == rt::String("true");
+}
+
+void Vehicle::doDismount(bool) {
+  rt::Ref<Player> p = rt::as<Player>(rider.lock());
+  if (!p) p = rt::as<Player>(player);
+  if (!p) return;
+  if (rt::Ref<Area> a = getArea(); a && !p->area.lock()) {
+    p->setPosition(xPos, yTile, true);
+    a->addObject(p);
+  } else {
+    p->setPosition(xPos, yTile, true);
+  }
+  player = nullptr;
+  p->set_vehicle(nullptr);
+  if (auto r = rt::as<renderer::PlayerObjectRenderer>(p->renderer)) r->updateScroll();
+}
+
+void Vehicle::onFlip() { AttackableObject::onFlip(); }
+
+rt::Ref<rt::Object> Vehicle::getStation() {
+  if (!station) station = rt::make<rt::Object>();
+  return station;
+}
+
 RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.ctor<rt::Ref<VehicleInfo>>()
@@ -71,7 +105,12 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .field("player", &Vehicle::player)
       .method("setPlayer", &Vehicle::setPlayer)
       .method("writeInner", &Vehicle::writeInner, rt::opt(true))
-      .method("readInner", &Vehicle::readInner);
+      .method("readInner", &Vehicle::readInner)
+      .method("canJump", &Vehicle::canJump)
+      .method("doDismount", &Vehicle::doDismount, rt::opt(false))
+      .method("getStation", &Vehicle::getStation)
+      .field("station", &Vehicle::station)
+      .field("equipment", &Vehicle::equipment);
 }
 
 }  // namespace mining::world

@@ -3,6 +3,7 @@
 // once a second) and where its remote drone is.
 
 #include "mining/Stats.hpp"
+#include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/VehicleInfo.hpp"
@@ -50,6 +51,23 @@ class Vehicle : public RideableObject {
   // the records it embeds.
   void writeInner(const rt::Ref<rt::io::Output>& out, bool flag = true);
   void readInner(const rt::Ref<rt::io::Input>& in, int32_t version);
+
+  // ---- what the player's moves, mounts and jumps use of a vehicle ----
+  // The interstellar jump ability: the definition's "canJump" is "true"; a
+  // spaceship ("spaceship" is "true") can unless it says "false".
+  bool canJump();
+  // Puts the rider back into the world where the vehicle stands (its camera
+  // follows), clears the rider's `vehicle` (which dispatches "mount" on it)
+  // and forgets the rider. `flag` is the forced dismount of a region clear.
+  void doDismount(bool flag = false);
+  // Re-applies the vehicle's facing to its sprite.
+  void onFlip() override;
+  // The vehicle's station sprite, built once and kept.
+  rt::Ref<rt::Object> getStation();
+  rt::Ref<rt::Object> station;
+  // The vehicle's equipment slots (their effects are torn down and set up
+  // again around a teleport into another area); null when it has none.
+  rt::Ref<mining::item::EquipmentSlots> equipment;
 
   RT_CLASS(Vehicle)
 };

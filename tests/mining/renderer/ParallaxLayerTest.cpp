@@ -120,7 +120,7 @@ TEST_F(ParallaxLayerTest, NodesThatAreNoElementsAreRefused) {
     l->addElement(text, rt::String(""));
     FAIL() << "no throw";
   } catch (const rt::Throw& t) {
-    EXPECT_EQ(t.value.toString(), rt::String("Bad node type, expected Element but found PCData"));
+    EXPECT_EQ(t.value().toString(), rt::String("Bad node type, expected Element but found PCData"));
   }
 }
 

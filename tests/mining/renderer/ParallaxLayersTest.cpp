@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/ParallaxLayer.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/ParallaxLayer.hpp"

@@ -23,6 +23,8 @@
 
 namespace mining::renderer::test {
 
+using tiletest::logLines;
+
 class SkyLayerTest : public tiletest::TileDataTest {
  protected:
   void SetUp() override {

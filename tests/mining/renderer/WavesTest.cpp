@@ -73,12 +73,24 @@ TEST_F(WavesTest, TheSurfaceStopsAtTheTopOnceTheViewSinksBelowTheBand) {
   }
 }
 
-TEST_F(WavesTest, AMissingBandImageLeavesTheColourBody) {
-  auto w = rt::make<WaterRenderer>(view, rt::String("data/core/sky/none.png"), 1, 0xff, 0);
-  EXPECT_TRUE(logged("Warning: Image 'data/core/sky/none.png' does not exist!"));
-  EXPECT_EQ(w->_height, 0);
-  EXPECT_EQ(w->layer->get_numChildren(), 0);
-  EXPECT_EQ(fills(*w->layer)[0].color, 0xff);
+TEST_F(WavesTest, AMissingOrEmptyBandImageLeavesTheColourBody) {
+  orvexfl::Assets::bitmapCache = rt::make<rt::StringMap<rt::Ref<BitmapData>>>();
+  orvexfl::Assets::bitmapCache->set(rt::String(kWaves), rt::make<BitmapData>(0, 12));
+  struct Case {
+    const char* image;
+    const char* log;
+  } cases[] = {
+      {"data/core/sky/none.png", "Warning: Image 'data/core/sky/none.png' does not exist!"},
+      {kWaves, "Warning: Water image 'data/core/sky/waves.png' has no width"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    auto w = rt::make<WaterRenderer>(view, rt::String(c.image), 1, 0xff, 0);
+    EXPECT_TRUE(logged(c.log));
+    EXPECT_EQ(w->_height, 0);
+    EXPECT_EQ(w->layer->get_numChildren(), 0);
+    EXPECT_EQ(fills(*w->layer)[0].color, 0xff);
+  }
 }
 
 TEST_F(WavesTest, TheStripRepeatsTheImageAcrossTheWidestView) {
@@ -86,7 +98,7 @@ TEST_F(WavesTest, TheStripRepeatsTheImageAcrossTheWidestView) {
   auto l = waves();
   rt::Ref<BitmapData> image = orvexfl::Assets::getBitmapData(rt::String(kWaves));
   ASSERT_NE(l->waves, nullptr);
-  rt::Ref<BitmapData> strip = l->waves->get_bitmapData();
+  rt::Ref<BitmapData> strip = l->waves->bitmapData;
   EXPECT_EQ(strip->get_width(), 1088);  // 512 + 11 * 48 + 48
   EXPECT_EQ(strip->get_height(), 12);
   EXPECT_EQ(l->move, 48);
@@ -97,8 +109,8 @@ TEST_F(WavesTest, TheStripRepeatsTheImageAcrossTheWidestView) {
     for (int32_t y : {0, 6, 11}) EXPECT_EQ(strip->getPixel32(x, y), image->getPixel32(x % 48, y)) << x << "," << y;
   // A second wave layer of the image shares the strip.
   auto again = waves(kWaves, 3, 1);
-  EXPECT_EQ(again->waves->get_bitmapData().get(), strip.get());
-  EXPECT_EQ(Waves::cache->length(), 1);
+  EXPECT_EQ(again->waves->bitmapData.get(), strip.get());
+  EXPECT_EQ(Waves::cache->size(), 1u);
 }
 
 TEST_F(WavesTest, TheStripSitsOnTheWaterSurface) {
@@ -169,14 +181,14 @@ TEST_F(WavesTest, TheStripHidesAboveTheWaterAndFollowsTheView) {
 
 TEST_F(WavesTest, WaveLayersWithoutAnImageOfSomeWidthStayEmpty) {
   orvexfl::Assets::bitmapCache = rt::make<rt::StringMap<rt::Ref<BitmapData>>>();
-  orvexfl::Assets::bitmapCache->set(rt::String("flat.png"), rt::make<BitmapData>(0, 12));
+  orvexfl::Assets::bitmapCache->set(rt::String(kBand), rt::make<BitmapData>(0, 12));
   struct Case {
     const char* image;
     const char* log;
   } cases[] = {
       {"data/core/sky/none.png", "Warning: Image 'data/core/sky/none.png' does not exist!"},
-      {"flat.png", "Warning: No wave image: flat.png"},
-      {nullptr, "Warning: No wave image: null"},
+      {kBand, "Warning: Wave image 'data/core/sky/water_band.png' has no width"},
+      {nullptr, "Warning: Wave layer without image"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log);

@@ -45,6 +45,7 @@ class RideableInteriorFlowTest : public minetest::MainFixture {
     sea = rt::make<Area>(rt::String("sea"));
     sea->init();
     hero = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(-32.0), rt::Dynamic(0.0));
+    hero->health = 10;  // a living player (one without a type starts without health)
     hero->areas = rt::make<mining::world::Areas>();
     app->player = hero;
     sea->addObject(hero);

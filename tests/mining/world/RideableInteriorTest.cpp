@@ -302,6 +302,9 @@ TEST_F(RideableInteriorTest, FlightComesFromTheFirstEquippedItemWithAFlightRecor
   auto wings = rt::make<mining::item::Equipment>(
       rt::make<orvexfl::XmlPath>(areatest::xml("<item id='wings'><flight height='12'/></item>"), rt::String()));
   p->equipment->forceEquip(rt::String("back"), rt::Dynamic(p), rt::make<mining::item::Item>(wings, 0, rt::String()));
+  // These slots were swapped in by hand, so the player hears no change: the
+  // equipment change's flight refresh runs here.
+  p->updateFlight();
   auto got = p->getFlight().as<mining::item::Equipment>();
   ASSERT_TRUE(got);
   EXPECT_EQ(got->flight->height, 12);

@@ -68,7 +68,7 @@ class Pilot : public rt::EventDispatcher {
   rt::Dynamic showWarning(const rt::String& text);
   rt::Dynamic getFlight() { return gear; }
   bool canJump() { return jumpable; }
-  rt::String getJumpCost(const rt::Dynamic&) { return jumpCost; }
+  rt::String getJumpCost() { return jumpCost; }
   void onJump(const rt::Dynamic& planet, const rt::Ref<rt::Function>& then);
   int32_t loseHealth(int32_t amount);
   // As a vehicle: the definition's event, completed at once.

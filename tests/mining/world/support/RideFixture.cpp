@@ -30,6 +30,9 @@ void RideFixture::TearDown() {
 
 rt::Ref<mining::Player> RideFixture::player(double x, double y, bool local) {
   auto p = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(x), rt::Dynamic(y));
+  // A player without a type starts without health, and a dead player
+  // cannot teleport (into or out of an interior).
+  p->health = 10;
   if (local) app->player = p;
   return p;
 }

@@ -1,0 +1,51 @@
+#include "mining/renderer/VehicleRenderer.hpp"
+
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "runtime/Mutex.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace mining::renderer {
+
+VehicleRenderer::VehicleRenderer(const rt::Ref<world::Vehicle>& v) : vehicle(v) {
+  if (v) __dispatcher = rt::Ref<rt::EventDispatcher>(v);
+}
+
+rt::Ref<world::Vehicle> VehicleRenderer::get_vehicle() const { return vehicle.lock(); }
+
+void VehicleRenderer::updateScroll(bool instant) {
+  rt::Ref<world::Vehicle> v = vehicle.lock();
+  if (!v || !Main::currentAreaRenderer) return;
+  rt::Ref<Player> rider = rt::as<Player>(v->rider.lock());
+  if (!rider || !rider->isPlayer(true) || v->renderer.get() != this) return;
+  rt::Dynamic args[] = {rt::Dynamic(get_x()), rt::Dynamic(get_y()), rt::Dynamic(true), rt::Dynamic(instant),
+                        rt::Dynamic()};
+  bool found = false;
+  rt::Reflect::callField(rt::Dynamic(Main::currentAreaRenderer), rt::Atom("centerOn"), rt::Args(args, 5), &found);
+}
+
+void VehicleRenderer::playIdle() { ++idlePlays; }
+
+double VehicleRenderer::set_scaleX(double value) {
+  const double s = lerps::LerpSpriteFL::set_scaleX(value);
+  rt::Ref<world::Vehicle> v = vehicle.lock();
+  rt::Ref<Player> rider = v ? rt::as<Player>(v->rider.lock()) : nullptr;
+  if (rider && rider->mutex && rider->vehicle == v) {
+    rt::Mutex::Lock hold(*rider->mutex);
+    rider->__setFacing(s, true);
+  }
+  return s;
+}
+
+}  // namespace mining::renderer
+
+RT_REGISTER(mining::renderer::VehicleRenderer, "com.tamsinvoll.mining.renderer.VehicleRenderer", lerps::LerpSpriteFL)
+void mining::renderer::VehicleRenderer::__reflect(rt::ClassBuilder<VehicleRenderer>& b) {
+  using C = VehicleRenderer;
+  b.ctor<>()
+      .property("vehicle", &C::get_vehicle, nullptr)
+      .field("idlePlays", &C::idlePlays)
+      .method("updateScroll", &C::updateScroll, rt::opt(false))
+      .method("playIdle", &C::playIdle);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The sprite of a vehicle in the world. Its horizontal scale is the
+// vehicle's facing, which the rider publishes.
+//
+// Interim: no parts or animations are drawn; `playIdle` counts itself in
+// `idlePlays`. The camera call and the facing setter are real.
+
+#include <cstdint>
+
+#include "lerp/LerpSpriteFL.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/WeakRef.hpp"
+
+namespace mining::world {
+class Vehicle;
+}
+
+namespace mining::renderer {
+
+class VehicleRenderer : public lerps::LerpSpriteFL {
+ public:
+  RT_CLASS(VehicleRenderer)
+
+  VehicleRenderer() = default;
+  explicit VehicleRenderer(const rt::Ref<world::Vehicle>& vehicle);
+
+  // The vehicle drawn (weak: the vehicle holds its sprite).
+  rt::WeakRef<world::Vehicle> vehicle;
+  rt::Ref<world::Vehicle> get_vehicle() const;
+  // How often `playIdle` ran.
+  int32_t idlePlays = 0;
+
+  // Keeps the camera on the mounted vehicle: when its rider is the local
+  // player and a current area renderer exists, the camera centres on the
+  // sprite (at once with `instant`).
+  void updateScroll(bool instant = false);
+  // Returns to the idle animation.
+  void playIdle();
+  // Sets the facing; the rider's published facing follows under the
+  // rider's `mutex` with the riding bit set.
+  double set_scaleX(double value) override;
+};
+
+}  // namespace mining::renderer
