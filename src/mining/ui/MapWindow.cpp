@@ -5,9 +5,14 @@
 namespace mining::ui {
 
 rt::Ref<platform::display::DisplayObject> MapWindow::addStructure(
-    const rt::Ref<platform::display::DisplayObjectContainer>&,
-    const rt::Ref<platform::display::DisplayObjectContainer>&, const rt::Ref<structure::Structure>&, int32_t) {
-  return nullptr;
+    const rt::Ref<platform::display::DisplayObjectContainer>& structures,
+    const rt::Ref<platform::display::DisplayObjectContainer>& back, const rt::Ref<structure::Structure>& s, int32_t) {
+  if (!s) return nullptr;
+  rt::Ref<platform::display::DisplayObject> sprite = s->createRenderer();
+  if (!sprite) return nullptr;
+  const rt::Ref<platform::display::DisplayObjectContainer>& layer = s->isBack() ? back : structures;
+  if (layer) layer->addChild(sprite);
+  return sprite;
 }
 
 }  // namespace mining::ui
