@@ -45,9 +45,10 @@ inline std::vector<Entry> entries(platform::display::Sprite& s) {
   return out;
 }
 
-class LightTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The world, clock, frame hub and tiles of the light tests (begin), and back (end).
+class LightWorld {
+ public:
+  void begin() {
     areatest::AreaFixture::begin();
     platform::Lib::reset();
     platform::Lib::useManualTime(1000);
@@ -71,7 +72,7 @@ class LightTest : public ::testing::Test {
     ore("lead", "<ore id='lead' light='nope'/>");
     areatest::logLines().clear();
   }
-  void TearDown() override {
+  void end() {
     platform::Lib::useSystemTime();
     platform::Lib::reset();
     areatest::AreaFixture::end();
@@ -81,6 +82,15 @@ class LightTest : public ::testing::Test {
   static void ore(const char* id, const std::string& text) {
     mining::world::Area::ore_map->set(rt::String(id), rt::make<orvexfl::XmlPath>(areatest::xml(text), rt::String("")));
   }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+class LightTest : public ::testing::Test {
+ protected:
+  void SetUp() override { world_.begin(); }
+  void TearDown() override { world_.end(); }
   static void withoutBlack() { tiles::Tile::tiles->remove(rt::String("black")); }
   // One stage frame 20 ms after the previous one: the hub, then the stage's other listeners.
   static void frame(int n = 1) {
@@ -92,7 +102,7 @@ class LightTest : public ::testing::Test {
   static rt::Ref<platform::display::Sprite> root() { return platform::Lib::current(); }
 
  private:
-  std::filesystem::path dir_;
+  LightWorld world_;
 };
 
 }  // namespace lighttest
