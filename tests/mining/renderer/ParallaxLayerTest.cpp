@@ -10,6 +10,10 @@
 #include "mining/renderer/Clouds.hpp"
 #include "mining/renderer/ParallaxLayer.hpp"
 #include "mining/renderer/PosSprite.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Interior.hpp"
+#include "mining/world/RideableInfo.hpp"
+#include "mining/world/RideableObject.hpp"
 #include "orvexfl/TileLayer.hpp"
 #include "platform/display/Graphics.hpp"
 #include "runtime/Throw.hpp"
@@ -440,6 +444,29 @@ TEST_F(ParallaxLayerTest, LayersFadeOutsideTheirBounds) {
     EXPECT_EQ(l->get_visible(), c.alpha > 0);
     remove(l);
   }
+}
+
+TEST_F(ParallaxLayerTest, InsideAVehicleTheSkyIsPlacedAsSeenFromOutside) {
+  auto info = rt::make<world::RideableInfo>(rt::EmptyTag{});
+  info->interior = rt::make<world::Interior>(rt::EmptyTag{});
+  info->interior->offsetX = 40;
+  info->interior->offsetY = 24;
+  auto vehicle = rt::make<world::RideableObject>(rt::EmptyTag{});
+  vehicle->info = info;
+  vehicle->xPos = 300;
+  vehicle->yTile = 200;
+  vehicle->_height = 32;  // top edge 200 + 16 - 32 = 184
+  view->area = rt::make<world::Area>(rt::EmptyTag{});
+  view->area->vehicle = vehicle;
+  moveView(-10, -20);
+  auto l = shown(make("<layer/>", 1, 0, 1, nullptr, 100));
+  EXPECT_EQ(l->get_x(), -10 + 40 - 300);
+  EXPECT_EQ(l->get_y(), -20 + 24 - 184 - 1);
+  // A vehicle without an inside leaves the view as it is.
+  info->interior = nullptr;
+  frame();
+  EXPECT_EQ(l->get_x(), -10);
+  view->area = nullptr;
 }
 
 TEST_F(ParallaxLayerTest, UpdateRunsTheStepAndRemovalStopsIt) {
