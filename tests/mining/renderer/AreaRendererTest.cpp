@@ -59,7 +59,8 @@ class AreaRendererTest : public areaview::AreaViewFixture {
       else if (dynamic_cast<const mining::renderer::ProjectilesRenderer*>(d)) out.push_back("projectiles");
       else if (dynamic_cast<const mining::renderer::LightFloorRenderer*>(d)) out.push_back("light");
       else if (dynamic_cast<const mining::renderer::AnimatedFloorRenderer*>(d)) out.push_back("animated");
-      else if (auto* f = dynamic_cast<const tiles::render::FloorRenderer*>(d)) out.push_back("floor" + std::to_string(f->layer));
+      else if (auto* f = dynamic_cast<const tiles::render::FloorRenderer*>(d))
+        out.push_back("floor" + std::to_string(f->layer));
       else out.push_back("?");
     }
     return out;
@@ -285,8 +286,8 @@ TEST_F(AreaRendererTest, FieldsAndOperationsAreReachableByName) {
   rt::Reflect::callField(d, rt::Atom("centerOn"), {rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic(true),
                                                    rt::Dynamic(true)});
   EXPECT_EQ(r->get_x(), 128);
-  EXPECT_EQ(rt::Reflect::callField(d, rt::Atom("getBrickBreak"), {rt::Dynamic(1), rt::Dynamic(2)}).as<rt::Object>().get(),
-            static_cast<rt::Object*>(r->getBrickBreak(1, 2).get()));
+  rt::Dynamic crack = rt::Reflect::callField(d, rt::Atom("getBrickBreak"), {rt::Dynamic(1), rt::Dynamic(2)});
+  EXPECT_EQ(crack.as<rt::Object>().get(), static_cast<rt::Object*>(r->getBrickBreak(1, 2).get()));
 }
 
 }  // namespace
