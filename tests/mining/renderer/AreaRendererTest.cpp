@@ -20,6 +20,8 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/support/AreaFixture.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/FloorRenderer.hpp"
@@ -259,6 +261,15 @@ TEST_F(AreaRendererTest, InitLoadsTheAreaAndDestroyUnloadsIt) {
   platform::Lib::stage()->removeChild(r);
   auto t = structure(a, "<structure id='after'/>", 1, 0);
   EXPECT_FALSE(t->renderer && t->renderer->parentRaw());  // no longer listening
+}
+
+TEST_F(AreaRendererTest, HiddenTilesEventRunsAtInitWithTheRendererAsTarget) {
+  areatest::AreaFixture::defineArea(
+      R"(<area id="vault"><updateHidden><action>setGlobal('hidden', this)</action></updateHidden></area>)");
+  auto a = rt::make<Area>(rt::String("vault"));
+  auto r = shown(a);
+  EXPECT_EQ(orvexfl::events::EventHandler::getGlobal(rt::String("hidden")).object(), r.get());
+  platform::Lib::stage()->removeChild(r);
 }
 
 TEST_F(AreaRendererTest, WithoutAnAreaEverythingReturns) {
