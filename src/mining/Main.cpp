@@ -2411,3 +2411,14 @@ void Main::gameOver() {
 }
 }  // namespace mining
 // ==== end game-over ====
+
+// ==== sky ambient ====
+rt::Ref<rt::Object> mining::Main::ambientRenderer;
+rt::Ref<rt::Object> mining::Main::ambientColor;
+
+void mining::Main::setAmbient(const rt::Ref<rt::Object>& areaRenderer, const rt::Ref<rt::Object>& color) {
+  ambientRenderer = areaRenderer;
+  ambientColor = color;
+}
+// ==== end sky ambient ====
+

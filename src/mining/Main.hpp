@@ -407,6 +407,16 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static void gameOver();
   static rt::Ref<rt::Function> onGameOver;
   // ==== end game-over ====
+
+  // ==== sky ambient ====
+  // The sky calls this after every change of its ambient colour (and with an
+  // unchanged one too), so the shell's own background layers can follow it.
+  // The shell has no background layers of its own yet: it keeps the last
+  // colour and renderer it was told, which is what its layers will read.
+  static void setAmbient(const rt::Ref<rt::Object>& areaRenderer, const rt::Ref<rt::Object>& color);
+  static rt::Ref<rt::Object> ambientRenderer;
+  static rt::Ref<rt::Object> ambientColor;
+  // ==== end sky ambient ====
 };
 
 }  // namespace mining

@@ -26,6 +26,9 @@
 #include "mining/ui/Options.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
+#include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/renderer/RemotePlayerRenderer.hpp"
+#include "mining/renderer/VehicleRenderer.hpp"
 #include "orvexfl/RevealText.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
@@ -670,7 +673,8 @@ int32_t Player::getShowHair(bool alive) {
 void Player::updateColors(bool all) { dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_COLORS, all ? 1 : 0)); }
 
 void Player::updateLight(const rt::Dynamic&) {
-  if (renderer) rt::Reflect::callField(rt::Dynamic(renderer), rt::Atom("equipmentChanged"), {});
+  if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer))
+    sprite->equipmentChanged();
 }
 
 rt::Ref<rt::Xml> Player::getEntry() {
@@ -3347,7 +3351,8 @@ void Player::updateStorehouse(const rt::Dynamic&) {}
 void Player::onSelect() {}
 
 bool Player::hasVanity(const rt::Ref<item::ItemInfo>&, const rt::String& slot) {
-  return vanity && !slot.isNull() && vanity->getItem(slot);
+  if (!vanity || slot.isNull()) return false;
+  return vanity->getItem(slot) || vanity->getItem(rt::String("vanity_") + slot);
 }
 
 void Player::onCancel() { showOptions(); }
@@ -3485,19 +3490,12 @@ rt::Ref<orvexfl::IXml> itemXml(const rt::Ref<item::Item>& it) {
 }  // namespace
 
 rt::Ref<lerps::LerpSpriteBase> Player::createRenderer() {
-  const char* cls = isPlayer(true) ? "com.tamsinvoll.mining.renderer.PlayerRenderer"
-                                   : "com.tamsinvoll.mining.renderer.RemotePlayerRenderer";
+  rt::Ref<Player> me(this);
   rt::Ref<lerps::LerpSpriteBase> r;
-  if (const rt::ClassInfo* c = rt::ClassInfo::byName(cls)) {
-    try {
-      rt::Dynamic args[] = {rt::Dynamic(rt::Ref<Player>(this))};
-      r = rt::as<lerps::LerpSpriteBase>(c->create(rt::Args(args, 1)));
-    } catch (...) {
-      r = nullptr;
-    }
-  }
-  // Until the player sprites exist, a plain player object sprite stands in.
-  if (!r) r = rt::make<renderer::PlayerObjectRenderer>();
+  if (isPlayer(true))
+    r = rt::make<renderer::PlayerRenderer>(me);
+  else
+    r = rt::make<renderer::RemotePlayerRenderer>(me);
   r->addEventListener(rt::Atom("removedFromStage"), rt::self(this, &Player::stopSFX));
   if (equipment) equipment->init(rt::Dynamic(rt::Ref<Player>(this)));
   if (familiar) rt::Reflect::callField(rt::Dynamic(familiar), rt::Atom("init"), {});
@@ -3728,22 +3726,21 @@ void Player::beginSpeak() {
 void Player::endSpeak() { stopSFX(); }
 
 void Player::playAnimation(const rt::String& name, const rt::Ref<rt::Function>& onComplete, bool loop) {
-  if (!renderer) {
-    world::Object::playAnimation(name, onComplete, loop);
+  if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer)) {
+    sprite->playAnimation(name, onComplete);
     return;
   }
-  rt::Reflect::callField(rt::Dynamic(renderer), rt::Atom("playAnimation"),
-                         {rt::Dynamic(name), rt::Dynamic(onComplete)});
+  world::Object::playAnimation(name, onComplete, loop);
 }
 
 void Player::playAnimVehicle(const rt::String& name) {
-  static const rt::Atom kSetAnimation("setAnimation");
   if (!vehicle) {
-    if (renderer) rt::Reflect::callField(rt::Dynamic(renderer), kSetAnimation, {rt::Dynamic(name)});
+    if (rt::Ref<renderer::PlayerRendererBase> sprite = rt::as<renderer::PlayerRendererBase>(renderer))
+      sprite->setAnimation(name);
     return;
   }
-  if (!vehicle->renderer || !vehicle->getAttackInfo()) return;
-  rt::Reflect::callField(rt::Dynamic(vehicle->renderer), kSetAnimation, {rt::Dynamic(vehicle->getAnim(name))});
+  rt::Ref<renderer::VehicleRenderer> sprite = rt::as<renderer::VehicleRenderer>(vehicle->renderer);
+  if (sprite && vehicle->getAttackInfo()) sprite->setAnimation(vehicle->getAnim(name));
 }
 
 void Player::updateMusic() {

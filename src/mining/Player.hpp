@@ -919,8 +919,9 @@ class Player : public world::TooltipObject {
   virtual void updateStorehouse(const rt::Dynamic& event = rt::Dynamic());
   // The select key: operates the action target; least: nothing happens.
   virtual void onSelect();
-  // Whether a vanity item is worn in `slot`; least: only that slot is
-  // looked at, not the other slots the item covers.
+  // Whether a vanity item is worn in `slot` (or in the vanity slot
+  // "vanity_<slot>"); least: the other slots the item covers are not
+  // looked at.
   virtual bool hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot);
   // The cancel key: the player type's (or the ridden vehicle's) "onCancel"
   // event, with `showOptions` when none is defined; least: `showOptions`

@@ -18,6 +18,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Xml.hpp"
+#include "tiles/Tile.hpp"
 
 using mining::Main;
 
@@ -170,9 +171,14 @@ TEST_F(MainClockTest, TimeEventsAreMadeByNameFromTheirArguments) {
 }
 
 TEST_F(MainClockTest, SunlightFallsOffBelowRow72) {
-  start();
-  mining::renderer::Parallax::sunlight = rt::make<rt::StringMap<double>>();
-  mining::renderer::Parallax::sunlight->set(rt::String("sky"), 0.8);
+  auto m = start();
+  // A sky whose sun rises at 6 and sets at 18: at 18 it stands on the
+  // horizon, which gives half the daylight.
+  tiles::Tile::setTile(rt::String("sun"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='sun'/>")));
+  mining::renderer::Parallax::loadParallax(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<parallax id='sky'><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>")),
+      rt::String("data/")));
+  m->setGameTime(18);
   mining::world::Generate::set(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id='a' background='sky'/>")),
                                                   rt::String("data/")));
   auto area = rt::make<rt::Anon>();
@@ -181,13 +187,13 @@ TEST_F(MainClockTest, SunlightFallsOffBelowRow72) {
   struct Case {
     double depth, light;
   };
-  for (const Case& c : {Case{72, 0.8}, Case{50, 0.8}, Case{77, 0.4}, Case{82, 0}, Case{200, 0}})
+  for (const Case& c : {Case{72, 0.5}, Case{50, 0.5}, Case{77, 0.25}, Case{82, 0}, Case{200, 0}})
     EXPECT_NEAR(Main::getSunlight(area, c.depth), c.light, 1e-9) << c.depth;
   area->set(rt::Atom("dropoff"), rt::Dynamic(0));
-  EXPECT_NEAR(Main::getSunlight(area, 500), 0.8, 1e-9);
-  // An unknown area: the sky level without a background, and the missing flag.
+  EXPECT_NEAR(Main::getSunlight(area, 500), 0.5, 1e-9);
+  // An unknown area: no background, so no sunlight, and the missing flag.
   area->set(rt::Atom("id"), rt::Dynamic(rt::String("nowhere")));
-  EXPECT_NEAR(Main::getSunlight(area, 72), 1, 1e-9);
+  EXPECT_NEAR(Main::getSunlight(area, 72), 0, 1e-9);
   EXPECT_TRUE(Main::error);
 }
 

@@ -204,7 +204,7 @@ TEST_F(MainDataKindsTest, ViewsLayerOverTheirBase) {
   EXPECT_FALSE(Generate::map);
   EXPECT_FALSE(mining::world::Planet::planets);
   EXPECT_FALSE(mining::world::SolarSystem::systems);
-  EXPECT_FALSE(mining::renderer::Parallax::skies);
+  EXPECT_FALSE(mining::renderer::Parallax::parallax);
   EXPECT_FALSE(mining::familiar::FamiliarType::familiars);
   EXPECT_FALSE(mining::item::CropInfo::crops);
 }

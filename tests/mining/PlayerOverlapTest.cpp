@@ -16,6 +16,8 @@
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/support/RideFixture.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 #include "orvexfl/ui/KeyTooltip.hpp"
 #include "runtime/Function.hpp"
 
@@ -155,16 +157,36 @@ TEST_F(PlayerOverlapTest, ARemotePlayerTracksNothing) {
   EXPECT_FALSE(me->structure);
 }
 
+TEST_F(PlayerOverlapTest, ARemotePlayersMovesNotifyOverlapObjectsWithTheLocalPlayer) {
+  auto npcDef = rt::make<mining::world::ObjectInfo>(
+      rt::String("guard"), 1, rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(R"(<npc overlapNPC="true"/>)")),
+                                                         rt::String("")));
+  auto guard = marker("guard", 64, 0);
+  guard->info = npcDef;
+  auto plain = marker("plain", 64, 0);
+  rt::Ref<mining::Player> other = player(200, 0);
+  other->_width = 16;
+  other->_height = 16;
+  here->addObject(other);
+  take();
+  other->setPosition(64, 0, true);
+  EXPECT_EQ(take(), Log{"over guard (no flag)"});
+  EXPECT_EQ(guard->lastPlayer.get(), me.get());
+  other->setPosition(200, 0, true);
+  EXPECT_EQ(take(), Log{"out guard (no flag)"});
+  EXPECT_EQ(guard->lastPlayer.get(), me.get());
+  EXPECT_FALSE(plain->lastPlayer);
+}
+
 TEST_F(PlayerOverlapTest, WithoutAnAreaNothingIsCheckedOrCleared) {
   auto a = marker("a", 0, 0);
-  me->_objectOverlapCheck();
-  take();
-  // Loses its area without the leaving hook (which ends the overlaps itself).
-  me->set_area(nullptr);
-  me->objectOverlapCheck();
-  me->_objectOverlapCheck();
+  rt::Ref<mining::Player> lost = player(0, 0, true);
+  lost->overObjects->push(rt::Dynamic(a));
+  lost->objectOverlapCheck();
+  lost->_objectOverlapCheck();
   EXPECT_EQ(take(), Log{});
-  EXPECT_EQ(me->overObjects->length(), 1);
+  EXPECT_EQ(lost->overObjects->length(), 1);
+  EXPECT_FALSE(lost->object);
 }
 
 TEST_F(PlayerOverlapTest, TheStructureWinsOnlyOverAnObjectWithoutPriorityWhenItOffersATooltip) {

@@ -1,47 +1,45 @@
 #pragma once
-// The crack drawn over a tile while it is being broken, as a recording
-// stand-in without a sprite: it holds the crack animation of its area
-// (the definition's "crack" attribute, else "crack") at 20 frames a second
-// and a frame position that `setFrame` clamps to the animation's length,
-// as the tile-animation sprite does. Every position asked for is recorded
-// in `requested`. Healing and drawing come with the area renderer.
+// The crack drawn over a tile while it is being broken: the area's crack
+// animation (the definition's "crack" attribute, else "crack") at 20 frames a
+// second, placed on its cell. Breakers push its frame forward (setFrame on
+// the crack AreaRenderer::getBrickBreak hands out); a step in which nobody
+// changed the frame heals it by the step's delta, and once it is back at 0 it
+// asks its area renderer to forget it. Stepped by the frame hub while on the
+// stage, so it does not heal while the world is paused.
 
 #include <cstdint>
 
-#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
-#include "tiles/TileAnimation.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 
 namespace mining::renderer {
 
 class AreaRenderer;
 
-class BreakBrick : public rt::Object {
+class BreakBrick : public tiles::render::TileAnimationRenderer {
  public:
   RT_CLASS(BreakBrick)
 
   static constexpr double FPS = 20.0;
 
   BreakBrick(int32_t tile_x, int32_t tile_y, const rt::Ref<AreaRenderer>& area);
-  explicit BreakBrick(rt::EmptyTag) {}
   ~BreakBrick() override;
 
   int32_t tile_x = 0;
   int32_t tile_y = 0;
-  double frame = 0;
-  double deltaFrame = FPS / 60.0;
-  rt::Ref<tiles::TileAnimation> anim;
+  // The frame as it was at the end of the last step.
+  double previous = 0;
+  // The area view that owns the crack (held weakly: it holds the crack).
   rt::WeakRef<AreaRenderer> area;
-  // Every position handed to setFrame, in order.
-  rt::Ref<rt::Array<double>> requested;
+  rt::Ref<AreaRenderer> get_area() const { return area.lock(); }
+  void set_area(const rt::Ref<AreaRenderer>& a) { area = a; }
 
-  // The animation's length in frame positions: 1 without an animation.
-  double getMaxFrame() const;
-  // Moves the crack to the position, clamped to 0..getMaxFrame() (wrapped
-  // with loop); a length that is not a finite number above 0, or a NaN
-  // position, gives 0. True when the frame changed.
-  bool setFrame(double position, bool loop = false);
+  void init(const rt::Ref<rt::Event>& event) override;
+  void advanceFrame(double delta) override;
+
+ private:
+  BreakBrick(int32_t tile_x, int32_t tile_y, const rt::Ref<AreaRenderer>& area, const rt::String& crack);
 };
 
 }  // namespace mining::renderer

@@ -1,40 +1,45 @@
 #pragma once
-// The light layer of an area's display: shows the sprite of every light in
-// the area's light list (Light.getRenderer) and follows the list's "added"
-// and "removed" events until destroy.
+// The light sources of an area: one sprite per light of the area's light
+// list (`Light.getRenderer`), in the order they were added. The sprite lives
+// inside the darkness pass, where each light sprite is added into the light
+// factor and brightens the scene around it.
 //
-// Interim: the layer only holds the light sprites; blending the light over
-// the darkness of the area comes with area rendering.
+// The list is followed only while the renderer is on the stage: `init`
+// (joining) drops what it showed, listens to the list's "added"/"removed"
+// and rebuilds its children from the list; `destroy` (leaving) stops
+// listening and keeps the children.
 
-#include "platform/display/Sprite.hpp"
+#include "orvex/pack/AABBObjectList.hpp"
+#include "orvexfl/InitSprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Subscription.hpp"
-#include "runtime/WeakRef.hpp"
 
 namespace mining::world {
-class Area;
+class Light;
 }
 
 namespace mining::renderer {
 
-class LightRenderer : public platform::display::Sprite {
+class LightRenderer : public orvexfl::InitSprite {
  public:
   RT_CLASS(LightRenderer)
 
-  // Shows the lights already in the area's list and follows it.
-  explicit LightRenderer(const rt::Ref<world::Area>& area);
+  explicit LightRenderer(const rt::Ref<orvex::pack::AABBObjectList>& lights);
   explicit LightRenderer(rt::EmptyTag) {}
 
-  rt::WeakRef<world::Area> area;
+  // The area's light list; it dispatches "added" and "removed" with the light.
+  rt::Ref<orvex::pack::AABBObjectList> lights;
 
-  rt::Ref<world::Area> get_area() const;
-  // Stops following the list and drops every sprite shown.
-  void destroy();
-
-  // Listeners of the light list ("added" / "removed", the light as value).
-  void onAdded(const rt::Ref<rt::Event>& e);
-  void onRemoved(const rt::Ref<rt::Event>& e);
+  void init(const rt::Ref<rt::Event>& event) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+  // Removes every child, then shows each light of the list in its order.
+  void updateLights();
+  // Adds the light's sprite as the last child (nothing when it has none).
+  void addLight(const rt::Ref<world::Light>& light);
+  // Listeners of the list: the light is the event's value.
+  void add_light(const rt::Ref<rt::Event>& event);
+  void rem_light(const rt::Ref<rt::Event>& event);
 
  private:
   rt::Subscription added_;

@@ -209,7 +209,7 @@ rt::Ref<platform::display::DisplayObject> Structure::createRenderer() {
 }
 
 void Structure::updateRendererLoop() {
-  if (renderer) renderer::AreaRenderer::updateLoop(rt::Dynamic(renderer), rt::as<world::Area>(area.lock()));
+  if (renderer) renderer::AreaRenderer::updateLoop(renderer, rt::as<world::Area>(area.lock()));
 }
 
 void Structure::save(const rt::Ref<Structure>& s, const rt::Ref<rt::io::Output>& out) {

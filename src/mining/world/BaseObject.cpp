@@ -261,7 +261,7 @@ void BaseObject::updateRendererPos(int32_t oldX, int32_t oldY, bool created) {
 
 void BaseObject::updateRendererLoop() {
   if (isPlayer(true)) return;
-  renderer::AreaRenderer::updateLoop(rt::Dynamic(renderer), getArea());
+  renderer::AreaRenderer::updateLoop(renderer, getArea());
 }
 
 int32_t BaseObject::getIndex() {

@@ -13,7 +13,7 @@ namespace {
 
 // The area renderer's seam shift for a sprite of a looping area.
 void updateLoop(const rt::Ref<platform::display::DisplayObject>& sprite, const rt::Ref<Area>& area) {
-  renderer::AreaRenderer::updateLoop(rt::Dynamic(sprite), area);
+  renderer::AreaRenderer::updateLoop(sprite, area);
 }
 
 }  // namespace

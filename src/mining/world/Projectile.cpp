@@ -19,6 +19,8 @@ void Projectile::wrap(const std::function<void()>& f) {
   f();
 }
 
+rt::Ref<lerps::LerpSpriteFL> Projectile::createRenderer() { return rt::make<lerps::LerpSpriteFL>(); }
+
 }  // namespace mining::world
 
 RT_REGISTER(mining::world::Projectile, "com.tamsinvoll.mining.world.Projectile", rt::EventDispatcher)
@@ -31,5 +33,7 @@ void mining::world::Projectile::__reflect(rt::ClassBuilder<mining::world::Projec
       .field("colorScale", &P::colorScale)
       .method("addedToArea", &P::addedToArea)
       .method("removedFromArea", &P::removedFromArea)
-      .method("__runEvent", &P::__runEvent);
+      .method("__runEvent", &P::__runEvent)
+      .field("renderer", &P::renderer)
+      .method("createRenderer", &P::createRenderer);
 }

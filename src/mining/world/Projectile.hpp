@@ -4,6 +4,7 @@
 // flies in, the hooks the area calls and the wrapper that runs code with the
 // projectile's own local-action flag.
 
+#include "lerp/LerpSpriteFL.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
@@ -36,6 +37,12 @@ class Projectile : public rt::EventDispatcher {
   // Calls f with the local-action flag set to the projectile's own, putting
   // the previous value back afterwards (also when f throws).
   void wrap(const std::function<void()>& f);
+
+  // The sprite the area renderer's projectile layer shows. Interim: the
+  // projectile's flight sprite comes with the projectile code; until then
+  // createRenderer makes a plain keyframe sprite (stepped by the frame hub).
+  rt::Ref<lerps::LerpSpriteFL> renderer;
+  virtual rt::Ref<lerps::LerpSpriteFL> createRenderer();
 };
 
 }  // namespace mining::world

@@ -11,5 +11,8 @@ ObjectEvent::ObjectEvent(rt::Atom type, rt::Dynamic data)
 
 RT_REGISTER(orvexfl::events::ObjectEvent, "com.tamsinvoll.orvexfl.events.ObjectEvent", rt::Event)
 void orvexfl::events::ObjectEvent::__reflect(rt::ClassBuilder<ObjectEvent>& b) {
-  b.ctor<rt::Atom, rt::Dynamic>().field("data", &ObjectEvent::data).alias("value", "data");
+  b.ctor<rt::Atom, rt::Dynamic>()
+      .field("data", &ObjectEvent::data)
+      .alias("value", "data")
+      .alias("object", "data");
 }

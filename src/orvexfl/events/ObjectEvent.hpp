@@ -1,7 +1,7 @@
 #pragma once
 // An event carrying one value of any kind: game objects announce their
 // changes with it ("updated", "added", "removed", "set_tile", ...). The payload
-// is one field, reachable by name both as `data` and as `value`. Never bubbles,
+// is one field, reachable by name as `data`, `value` and `object`. Never bubbles,
 // never cancelable.
 
 #include "runtime/ClassBuilder.hpp"

@@ -221,6 +221,23 @@ void BitmapData::colorTransform(const rt::Ref<geom::Rectangle>& rect, const rt::
   ++version_;
 }
 
+rt::Ref<BitmapData> BitmapData::strip(const rt::Ref<BitmapData>& source, int32_t width) {
+  const int32_t w = source->width_;
+  const int32_t h = source->height_;
+  auto out = rt::make<BitmapData>(std::max(width, 0), h, true, 0);
+  if (w <= 0 || h <= 0 || width <= 0) return out;
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* src = source->at(0, y);
+    for (int32_t x = 0; x < width; x += w) {
+      const size_t n = std::min(rowBytes, static_cast<size_t>(width - x) * 4);
+      std::copy(src, src + n, out->at(x, y));
+    }
+  }
+  out->__touch();
+  return out;
+}
+
 rt::Ref<BitmapData> BitmapData::clone() const {
   auto out = rt::make<BitmapData>(rt::EmptyTag{});
   out->width_ = width_;
@@ -270,5 +287,6 @@ void platform::display::BitmapData::__reflect(rt::ClassBuilder<BitmapData>& b) {
       .method("dispose", &B::dispose)
       .method("encodePNG", &B::encodePNG)
       .staticMethod("fromBytes", &B::fromBytes)
-      .staticMethod("fromFile", &B::fromFile);
+      .staticMethod("fromFile", &B::fromFile)
+      .staticMethod("strip", &B::strip);
 }

@@ -77,6 +77,12 @@ class BitmapData : public rt::Object {
   // transparent pixels are treated like all others.
   void colorTransform(const rt::Ref<geom::Rectangle>& rect, const rt::Ref<geom::ColorTransform>& ct);
 
+  // A strip built on the CPU: a transparent image `width` wide and as high
+  // as `source`, holding copies of the whole source side by side from x = 0
+  // (the last one cut at the right edge). A source of no width or height,
+  // or a width of 0 or less, gives a strip with no copies.
+  static rt::Ref<BitmapData> strip(const rt::Ref<BitmapData>& source, int32_t width);
+
   rt::Ref<BitmapData> clone() const;
   // Frees the pixels; the image becomes 0 x 0.
   void dispose();

@@ -187,6 +187,13 @@ class DisplayObject : public rt::EventDispatcher {
   // "removedFromStage".
   bool __announcedOnStage() const noexcept { return announcedOnStage_; }
 
+  // The looping areas' wrap keeps, per sprite, the horizontal extent of its
+  // bounds in its own coordinates grown by 128 pixels each side, measured the
+  // first time the sprite is wrapped and never refreshed.
+  bool __loopBoundsSet = false;
+  double __loopLeft = 0;
+  double __loopRight = 0;
+
  protected:
   // Marks the world transform (appearance) of this object and its
   // descendants stale.

@@ -16,6 +16,9 @@
 #include "mining/item/Storage.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "tiles/Tile.hpp"
+#include "runtime/Xml.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -49,7 +52,12 @@ class EquipCostTest : public minetest::MainFixture {
     app->player = player;
     player->equipment = rt::make<EquipmentSlots>(rt::make<rt::Array<rt::String>>(
         std::vector<rt::String>{rt::String("neck"), rt::String("head"), rt::String("back"), rt::String("feet")}));
-    mining::world::Generate::set(view(R"(<area id="cave"/>)"));
+    // The cave's sky stands at noon: full sunlight above ground.
+    tiles::Tile::setTile(rt::String("sun"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='sun'/>")));
+    mining::renderer::Parallax::loadParallax(
+        view(R"(<parallax id="day"><layer><tile id="sun" rise="6" set="18" sun="true"/></layer></parallax>)"));
+    app->setGameTime(12);
+    mining::world::Generate::set(view(R"(<area id="cave" background="day"/>)"));
     area = rt::make<mining::world::Area>(rt::String("cave"), -1);
   }
   void TearDown() override {

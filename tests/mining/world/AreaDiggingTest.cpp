@@ -39,6 +39,8 @@ class AreaDiggingTest : public ::testing::Test {
     rt::ClassInfo::resetAllStatics();
     for (const char* id : {"dirt", "stone", "rock", "wall", "walkway", "junk", "copper"})
       tiles::Tile::setTile(rt::String(id), rt::String(""), xml(std::string("<tile id='") + id + "'/>"));
+    // The crack sprite shows the animation of the tile "crack".
+    tiles::Tile::setTile(rt::String("crack"), rt::String(""), xml("<tile id='crack'/>"));
     Area::setDig(def("<dig id='stone' cost='30'/>"));
     Area::setDig(def("<dig id='rock' cost='0' back='wall' shovel='false'/>"));
     Area::setDig(def("<dig id='walkway' cost='-30' back='null'/>"));
@@ -145,7 +147,7 @@ TEST_F(AreaDiggingTest, BreakingNeedsARendererAFrontTileAndPowerAboveTheCost) {
   a->setTile(-1, -1, Area::BASE_LAYER, idx(a, "stone"));
   EXPECT_FALSE(a->breakBrick(-2, -1, 1000));  // no front tile
   EXPECT_FALSE(a->breakBrick(-1, -1, 30));    // not above the cost
-  EXPECT_FALSE(a->renderer->break_map);       // and no crack was made
+  EXPECT_EQ(a->renderer->break_map->sizeDyn(), 0);  // and no crack was made
 }
 
 TEST_F(AreaDiggingTest, DamageAccumulatesUntilTheCrackEnds) {
@@ -161,11 +163,9 @@ TEST_F(AreaDiggingTest, DamageAccumulatesUntilTheCrackEnds) {
   EXPECT_EQ(hits + 1, static_cast<int>(std::ceil(end - 0.001)));
   EXPECT_EQ(a->getTileId(-1, -1, Area::BASE_LAYER), -1);
   EXPECT_EQ(a->getTileId(-1, -1, Area::BACK_LAYER), idx(a, "stone"));
-  ASSERT_TRUE(a->renderer->breaks);
-  EXPECT_EQ(a->renderer->breaks->length(), 1);
-  EXPECT_EQ(a->renderer->breaks->get(0), AreaRenderer::tileKey(-1, -1));
-  EXPECT_FALSE(a->renderer->breakFlags->get(0));
+  // The break ended the crack: forgotten and off the picture.
   EXPECT_FALSE(a->renderer->break_map->exists(AreaRenderer::tileKey(-1, -1)));
+  EXPECT_FALSE(crack->parentRaw());
   // Otherwise a hit adds (power - cost) x mult: one hit of enough breaks it.
   a->setTile(-1, -1, Area::BASE_LAYER, idx(a, "stone"));
   EXPECT_TRUE(a->breakBrick(-1, -1, 30 + static_cast<int32_t>(std::ceil(end / 2)), 2));

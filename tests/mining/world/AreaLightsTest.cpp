@@ -79,7 +79,8 @@ TEST_F(AreaLightsTest, ALightMovesBetweenAreasAndLeavesOnlyItsOwn) {
 }
 
 TEST_F(AreaLightsTest, SettingThePositionMovesTheLeafAndTheSprite) {
-  auto a = rt::make<Area>(rt::String(), -1);
+  auto a = rt::make<Area>(rt::String(), 100);  // wraps every 1600 pixels
+  a->renderer = rt::make<mining::renderer::AreaRenderer>(a);
   rt::Ref<Light> l = light(-20, -20);  // box (-17.5, -20.5): tile (-2, -2)
   l->addToArea(a);
   rt::Ref<platform::display::DisplayObject> sprite = l->getRenderer();
@@ -88,24 +89,24 @@ TEST_F(AreaLightsTest, SettingThePositionMovesTheLeafAndTheSprite) {
   l->setPosition(-100, 40);  // box (-97.5, 39.5): tile (-7, 2)
   EXPECT_TRUE(inTile(a, -2, -2).empty());
   EXPECT_EQ(inTile(a, -7, 2).size(), 1u);
-  EXPECT_EQ(sprite->get_x(), -100);
+  EXPECT_EQ(sprite->get_x(), -100);  // within 128 pixels of the view: not wrapped
   EXPECT_EQ(sprite->get_y(), 40);
-  // The sprite is handed to the area renderer's seam placement.
-  ASSERT_TRUE(mining::renderer::AreaRenderer::__loopLog);
-  ASSERT_EQ(mining::renderer::AreaRenderer::__loopLog->length(), 1);
-  EXPECT_EQ(mining::renderer::AreaRenderer::__loopLog->get(0).as<rt::Object>().get(), sprite.get());
+  // The sprite goes through the seam placement: far left of the view it
+  // shows up one loop width to the right.
+  l->setPosition(-400, 40);
+  EXPECT_EQ(sprite->get_x(), -400 + 1600);
 
   sprite->set_x(5);  // moved by someone else: a move to the same place leaves it
-  l->setPosition(-100, 40);
+  l->setPosition(-400, 40);
   EXPECT_EQ(sprite->get_x(), 5);
-  EXPECT_EQ(mining::renderer::AreaRenderer::__loopLog->length(), 1);
 }
 
 TEST_F(AreaLightsTest, TheLightLayerShowsTheListAndFollowsIt) {
   auto a = rt::make<Area>(rt::String(), -1);
   rt::Ref<Light> before = light(-8, -8);
   before->addToArea(a);
-  auto layer = rt::make<mining::renderer::LightRenderer>(a);
+  auto layer = rt::make<mining::renderer::LightRenderer>(a->lights);
+  layer->init(nullptr);
   ASSERT_EQ(layer->get_numChildren(), 1);
   EXPECT_EQ(layer->getChildAt(0).get(), before->renderer.get());
 
@@ -119,9 +120,9 @@ TEST_F(AreaLightsTest, TheLightLayerShowsTheListAndFollowsIt) {
   ASSERT_EQ(layer->get_numChildren(), 1);
   EXPECT_EQ(layer->getChildAt(0).get(), after->renderer.get());
 
-  layer->destroy();
+  layer->destroy(nullptr);
   before->addToArea(a);
-  EXPECT_EQ(layer->get_numChildren(), 0);
+  EXPECT_EQ(layer->get_numChildren(), 1);
 }
 
 }  // namespace

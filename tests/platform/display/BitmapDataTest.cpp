@@ -202,4 +202,28 @@ TEST(BitmapDataTest, PremultipliedCopyForTheRenderer) {
   EXPECT_EQ(out[6], 64);
 }
 
+TEST(BitmapDataTest, StripsRepeatTheImageSideBySide) {
+  auto src = rt::make<BitmapData>(3, 2, true, 0);
+  for (int32_t x = 0; x < 3; ++x)
+    for (int32_t y = 0; y < 2; ++y) src->setPixel32(x, y, static_cast<int32_t>(0xff000000u | uint32_t(x * 16 + y)));
+  src->setPixel32(1, 1, 0x40102030);  // a translucent pixel is copied as it stands
+  for (int32_t width : {3, 7, 9, 1}) {
+    SCOPED_TRACE(width);
+    Ref<BitmapData> strip = BitmapData::strip(src, width);
+    ASSERT_EQ(strip->get_width(), width);
+    ASSERT_EQ(strip->get_height(), 2);
+    EXPECT_TRUE(strip->get_transparent());
+    for (int32_t x = 0; x < width; ++x)
+      for (int32_t y = 0; y < 2; ++y) EXPECT_EQ(strip->getPixel32(x, y), src->getPixel32(x % 3, y)) << x << "," << y;
+  }
+  // Nothing to repeat, or no room: no copies.
+  EXPECT_EQ(BitmapData::strip(src, 0)->get_width(), 0);
+  EXPECT_EQ(BitmapData::strip(src, -4)->get_width(), 0);
+  Ref<BitmapData> empty = BitmapData::strip(rt::make<BitmapData>(0, 2), 5);
+  EXPECT_EQ(empty->get_width(), 5);
+  EXPECT_EQ(empty->getPixel32(4, 1), 0);
+  // Too wide a strip is refused like any other image.
+  EXPECT_THROW(BitmapData::strip(src, BitmapData::kMaxSide + 1), rt::Throw);
+}
+
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Interim: the sprite of a parked vehicle as seen from its interior (the
+// exterior picture behind the cabin). It shows the vehicle's outside
+// animation (`getBGAnim`) of its definition's tile at 15 frames a second,
+// looping; the vehicle's equipment is not drawn yet.
+
+#include "tiles/render/PlayAnimation.hpp"
+
+namespace mining::world {
+class Vehicle;
+class RideableInfo;
+}  // namespace mining::world
+
+namespace mining::renderer {
+
+class BGVehicleRenderer : public tiles::render::PlayAnimation {
+ public:
+  RT_CLASS(BGVehicleRenderer)
+
+  BGVehicleRenderer(const rt::Ref<world::Vehicle>& vehicle, const rt::Ref<world::RideableInfo>& info);
+  ~BGVehicleRenderer() override;
+
+  rt::Ref<world::Vehicle> vehicle;
+  rt::Ref<world::RideableInfo> info;
+};
+
+}  // namespace mining::renderer

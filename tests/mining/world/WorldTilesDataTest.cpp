@@ -1,0 +1,83 @@
+// The world tilesheet of the core data: the tiles the movement rules, the
+// light map and the tile breaks name, and animations whose lengths, hidden
+// frames and glowing frames the renderer tests rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mining/world/support/AreaFixture.hpp"
+#include "orvexfl/AutoTileBitmap.hpp"
+#include "platform/File.hpp"
+#include "platform/Lib.hpp"
+#include "runtime/XmlIterator.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
+
+namespace {
+
+class WorldTilesDataTest : public areatest::AreaFixture {
+ protected:
+  void SetUp() override {
+    AreaFixture::SetUp();
+    tiles::Tile::reset();
+    tiles::TileAnimation::anims = nullptr;
+    const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
+    tiles::Tile::loadTilesheet(rt::String(folder + "world_tiles.png"), areatest::xml("<tilesheet width='16' height='16'/>"),
+                               rt::String(folder));
+    auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + "world_tiles.xml")));
+    auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
+    while (it->hasNext()) {
+      rt::Ref<rt::Xml> e = it->next();
+      const rt::String kind = e->get_nodeName(), id = e->get(rt::String("id"));
+      if (kind == rt::String("tile")) tiles::Tile::setTile(id, rt::String(folder), e);
+      if (kind == rt::String("animation")) tiles::TileAnimation::setAnimation(id, e);
+    }
+  }
+  void TearDown() override {
+    orvexfl::AutoTileBitmap::reset();
+    AreaFixture::TearDown();
+    platform::Lib::reset();
+  }
+};
+
+TEST_F(WorldTilesDataTest, EveryNamedTileIsOnTheSheet) {
+  for (const char* id : {"empty", "black", "ftl", "light", "glowmoss", "lava", "tile_break"}) {
+    rt::Ref<tiles::Tile> t = tiles::Tile::get(rt::String(id));
+    ASSERT_TRUE(t) << id;
+    EXPECT_EQ(t->getWidth(), 16) << id;
+  }
+  EXPECT_FALSE(loggedPrefix("No Tile found"));
+  for (const std::string& l : areatest::logLines()) ADD_FAILURE() << l;
+}
+
+TEST_F(WorldTilesDataTest, AnimationsHaveKnownLengthsHiddenAndGlowingFrames) {
+  struct Case {
+    const char* id;
+    double length;
+    int frames, hidden, glowing;
+  };
+  const Case cases[] = {
+      {"ftl.engage", 20, 4, 0, 0}, {"ftl.disengage", 20, 4, 0, 0}, {"lava", 32, 4, 0, 0},
+      {"lava.still", 0, 2, 0, 0},  {"lava.blink", 12, 2, 1, 0},    {"lava.glow", 20, 4, 0, 4},
+      {"glowmoss", 5, 1, 0, 0},    {"light", 10, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    rt::Ref<tiles::TileAnimation> a = tiles::TileAnimation::get(rt::String(c.id));
+    ASSERT_TRUE(a) << c.id;
+    ASSERT_EQ(a->frames->length(), c.frames) << c.id;
+    EXPECT_EQ(a->cdf->get(a->cdf->length() - 1), c.length) << c.id;
+    int hidden = 0, glowing = 0;
+    for (const auto& f : a->frames->items()) {
+      hidden += !f->visible;
+      glowing += f->glow;
+    }
+    EXPECT_EQ(hidden, c.hidden) << c.id;
+    EXPECT_EQ(glowing, c.glowing) << c.id;
+  }
+  // The drive powers down through the same frames the other way round.
+  auto up = tiles::TileAnimation::get(rt::String("ftl.engage"));
+  auto down = tiles::TileAnimation::get(rt::String("ftl.disengage"));
+  EXPECT_EQ(up->frames->get(0)->x, down->frames->get(3)->x);
+}
+
+}  // namespace
