@@ -14,6 +14,7 @@
 #include "mining/world/SolarSystem.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "platform/Lib.hpp"
+#include "tiles/Tile.hpp"
 #include "lerp/ApplicationLink.hpp"
 
 namespace {
@@ -93,6 +94,8 @@ TEST_F(PlayerJumpTest, AJumpWithinTheSystemRisesFadesMovesAndComesDown) {
 }
 
 TEST_F(PlayerJumpTest, AJumpToAnotherSystemFlashesOnlyWhenFlashesAreAllowed) {
+  // The core data draws the jump drive ("ftl"); this case is about a game without it.
+  if (tiles::Tile::tiles) tiles::Tile::tiles->remove(rt::String("ftl"));
   for (bool flash : {false, true}) {
     SCOPED_TRACE(flash);
     mining::Main::ALLOW_FLASH = flash;
