@@ -117,6 +117,7 @@
 #include "mining/renderer/VehicleRenderer.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Planet.hpp"
+#include "mining/world/SolarSystem.hpp"
 #include "mining/world/RunAction.hpp"
 #include "orvexfl/transition/FadeOut.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
@@ -3246,7 +3247,11 @@ void Player::onJump(const rt::Dynamic& dest, const rt::Ref<rt::Function>& cb) {
   rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>();
   rt::Ref<world::Planet> to = dest.as<world::Planet>();
   rt::Ref<world::Planet> here = from ? from->planet : nullptr;
-  const bool far = (to ? to->system.get() : nullptr) != (here ? here->system.get() : nullptr);
+  // Solar systems are told apart by their ids.
+  rt::Ref<world::SolarSystem> toSystem = to ? to->system : nullptr;
+  rt::Ref<world::SolarSystem> hereSystem = here ? here->system : nullptr;
+  const bool far = toSystem.get() != hereSystem.get() &&
+                   (!toSystem || !hereSystem || toSystem->id != hereSystem->id);
   rt::String anim("fly");
   if (far && vehicle) {
     rt::Ref<world::AttackableInfo> vi = rt::as<world::AttackableInfo>(vehicle->info);

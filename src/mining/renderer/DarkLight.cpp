@@ -48,11 +48,11 @@ const rt::Ref<Matrix>& identity() {
 int32_t rounded(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
 // The display position of the lit area's renderer (the camera).
-double areaX(const rt::Ref<AreaRenderer>& a) { return a ? 0.0 : 0.0; }
-double areaY(const rt::Ref<AreaRenderer>& a) { return a ? 0.0 : 0.0; }
+double areaX(const rt::Ref<AreaRenderer>& a) { return a ? a->get_x() : 0.0; }
+double areaY(const rt::Ref<AreaRenderer>& a) { return a ? a->get_y() : 0.0; }
 
 // The sky's ambient colour now (black while there is no sky).
-rt::Ref<orvex::renderer::Color> ambient() { return nullptr; }
+rt::Ref<orvex::renderer::Color> ambient() { return Parallax::getAmbientColor(); }
 
 }  // namespace
 
@@ -136,19 +136,11 @@ void DarkLight::renderAll(RenderSession& rs) {
 }
 
 rt::Ref<Matrix> DarkLight::renderFramebuffer(RenderSession& rs, bool) {
-  // Everything drawn into the factor adds to it, whatever its own mode. The
-  // factor's alpha stays 1: under the application's ZERO source factor an
-  // added sprite would lower it by its coverage and so brighten the multiply.
+  // Everything drawn into the factor adds to it, whatever its own mode; the
+  // forced mode is reset also when drawing throws.
   struct Forced {
-    int32_t alpha = BlendModeManager::ALPHA_VALUE;
-    Forced() {
-      BlendModeManager::FORCE_MODE = platform::display::BlendMode::ADD;
-      BlendModeManager::ALPHA_VALUE = GL_ONE;
-    }
-    ~Forced() {
-      BlendModeManager::FORCE_MODE = BlendModeManager::NONE;
-      BlendModeManager::ALPHA_VALUE = alpha;
-    }
+    Forced() { BlendModeManager::FORCE_MODE = platform::display::BlendMode::ADD; }
+    ~Forced() { BlendModeManager::FORCE_MODE = BlendModeManager::NONE; }
   } forced;
   return FramebufferSprite::renderFramebuffer(rs, false);
 }
@@ -161,7 +153,8 @@ void DarkLight::toScreen(RenderSession& rs, const rt::Ref<Matrix>&) {
   const bool pushed = _parent && _parent->target && _parent->target->usableIn(rs);
   if (pushed) rs.pushTarget(*_parent->target);
   const int32_t slot = bindScreenProgram(rs, *identity(), colorMatrix);
-  // destination x factor + destination x (1 - factor alpha): the product.
+  // destination x factor + destination x (1 - factor alpha); the screen
+  // program writes alpha 1, so this is the product destination x factor.
   gl.enable(GL_BLEND);
   gl.blendEquation(GL_FUNC_ADD);
   gl.blendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);

@@ -29,8 +29,7 @@ void OreLightFloorRenderer::setView(double x, double y, double width, double hei
   double s = 1;
   if (auto* pass = dynamic_cast<DarkLight*>(parentRaw())) s = pass->childScale();
   if (!(s > 0)) s = 1;
-  double ax = 0, ay = 0;
-  (void)area;
+  const double ax = area ? area->get_x() : 0, ay = area ? area->get_y() : 0;
   FloorRenderer::setView(x / s - ax, y / s - ay, width / s, height / s);
 }
 

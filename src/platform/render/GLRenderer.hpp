@@ -55,6 +55,9 @@ class GLRenderer {
 
   RenderSession& session() { return *session_; }
   GLResources& resources() { return *resources_; }
+  // The function table every GL call of this renderer goes through (a
+  // GLTap replaces its entries to watch the calls).
+  GL& glTable() { return *gl_; }
 
  private:
   std::unique_ptr<GL> gl_;
