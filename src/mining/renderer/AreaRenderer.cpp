@@ -270,7 +270,11 @@ void AreaRenderer::placeStructure(const rt::Ref<rt::Object>& o) {
     layer = over_objects;
   else if (attrIs(xml, "tileLayer", "true"))
     layer = tiles;
-  if (attrIs(xml, "reloadRenderer", "true")) s->renderer = nullptr;
+  if (attrIs(xml, "reloadRenderer", "true") && s->renderer) {
+    // The replaced sprite leaves its layer, so it is not shown twice.
+    removeFromLayers(s->renderer);
+    s->renderer = nullptr;
+  }
   rt::Ref<DisplayObject> r = s->getRenderer();
   if (!r) return;
   if (attrIs(xml, "behind", "true"))
@@ -283,15 +287,17 @@ void AreaRenderer::add_structure(const rt::Ref<orvexfl::events::ObjectEvent>& e)
   if (e) placeStructure(e->data.as<rt::Object>());
 }
 
+void AreaRenderer::removeFromLayers(const rt::Ref<DisplayObject>& r) {
+  platform::display::DisplayObjectContainer* p = r ? r->parentRaw() : nullptr;
+  if (p && (p == structures.get() || p == back.get() || p == over_objects.get() || p == tiles.get()))
+    p->removeChild(r);
+}
+
 void AreaRenderer::rem_structure(const rt::Ref<orvexfl::events::ObjectEvent>& e) {
   if (!e) return;
   rt::Ref<structure::Structure> s = e->data.as<structure::Structure>();
   if (!s) return;
-  rt::Ref<DisplayObject> r = s->getRenderer();
-  if (!r) return;
-  platform::display::DisplayObjectContainer* p = r->parentRaw();
-  if (p && (p == structures.get() || p == back.get() || p == over_objects.get() || p == tiles.get()))
-    p->removeChild(r);
+  removeFromLayers(s->getRenderer());
 }
 
 void AreaRenderer::updateStructures() {

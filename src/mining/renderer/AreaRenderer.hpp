@@ -117,6 +117,8 @@ class AreaRenderer : public lerps::LerpSpriteFL {
  private:
   // The layer a structure's sprite belongs in, after applying "reloadRenderer".
   void placeStructure(const rt::Ref<rt::Object>& structure);
+  // Takes the sprite out of whichever structure layer holds it.
+  void removeFromLayers(const rt::Ref<DisplayObject>& sprite);
   // Tells every layer of the current sky to place itself.
   static void updateSkyLayers();
   rt::Ref<rt::Function> addStructureListener_;

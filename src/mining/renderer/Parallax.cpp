@@ -295,7 +295,7 @@ void Parallax::handleLayer(const rt::Ref<AreaRenderer>& r, const rt::Ref<rt::Xml
     if (n.type() != pugi::node_element) continue;
     rt::Ref<rt::Xml> c = e->wrap(n);
     if (!usableChild(c)) continue;
-    rt::Ref<PosSprite> ps = layer->addElement(c, path).as<PosSprite>();
+    rt::Ref<PosSprite> ps = layer->addElement(c, path);
     if (!ps) continue;
     if (!posSprite) posSprite = rt::make<rt::Array<rt::Ref<PosSprite>>>();
     posSprite->push(ps);

@@ -357,6 +357,16 @@ TEST_F(ParallaxLayerTest, TheLoopingSpriteJumpsByWholeRepeatsWithinItsClamp) {
   }
 }
 
+TEST_F(ParallaxLayerTest, ARepeatOfNoWidthLeavesTheLoopingSpriteWhereItIs) {
+  moveView(-350, 0);
+  auto l = make("<layer scale='0'/>");
+  build(*l, "<layer><rect width='10' height='10' loop='true'/></layer>");
+  shown(l);
+  frame();
+  EXPECT_EQ(l->layer->get_x(), 0);
+  EXPECT_EQ(l->get_x(), -350);
+}
+
 TEST_F(ParallaxLayerTest, TheViewEdgeAndScaleDecideTheRepeat) {
   zoomTo(1, 30);
   moveView(-350, 0);
@@ -467,6 +477,20 @@ TEST_F(ParallaxLayerTest, InsideAVehicleTheSkyIsPlacedAsSeenFromOutside) {
   frame();
   EXPECT_EQ(l->get_x(), -10);
   view->area = nullptr;
+}
+
+TEST_F(ParallaxLayerTest, LayersPlaceThemselvesAfterTheViewMovedInTheSameFrame) {
+  auto l = shown(make("<layer/>"));
+  // Registered later, but at the default priority: runs before the layer.
+  auto camera = rt::nativeFunction([this](rt::Args) {
+    moveView(-77, -5);
+    return rt::Dynamic();
+  });
+  platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, camera);
+  frame();
+  EXPECT_EQ(l->get_x(), -77);
+  EXPECT_EQ(l->get_y(), -6);
+  platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME, camera);
 }
 
 TEST_F(ParallaxLayerTest, UpdateRunsTheStepAndRemovalStopsIt) {
