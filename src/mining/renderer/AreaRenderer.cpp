@@ -316,14 +316,15 @@ void AreaRenderer::enterFrame(const rt::Ref<rt::Event>&) {
   if (!stageRaw() || !area) return;
   constexpr double pad = 3 * 16;
   if (!point) point = rt::make<platform::geom::Point>();
+  // The stage's corners in the renderer's coordinates, converted in place
+  // (the scratch point is reused; nothing is allocated per frame).
+  const platform::display::Affine inv = __getWorldTransform().inverse();
   point->x = 0;
   point->y = 0;
-  rt::Ref<platform::geom::Point> a = globalToLocal(point);
-  const double left = a->x - pad, top = a->y - pad;
+  const double left = inv.mapX(point->x, point->y) - pad, top = inv.mapY(point->x, point->y) - pad;
   point->x = stageRaw()->get_stageWidth();
   point->y = stageRaw()->get_stageHeight();
-  rt::Ref<platform::geom::Point> b = globalToLocal(point);
-  const double right = b->x + pad, bottom = b->y + pad;
+  const double right = inv.mapX(point->x, point->y) + pad, bottom = inv.mapY(point->x, point->y) + pad;
   if (!world::Object::rectangle) world::Object::rectangle = rt::make<platform::geom::Rectangle>();
   platform::geom::Rectangle& rect = *world::Object::rectangle;
   rect.x = left;
@@ -334,40 +335,36 @@ void AreaRenderer::enterFrame(const rt::Ref<rt::Event>&) {
   if (loopSprites)
     for (const auto& s : loopSprites->items()) updateLoop(s, area);
 
+  // The area's indexes hold only their own kind (structures, world objects,
+  // lights: every way in is typed), so their entries are cast statically.
   if (area->structures) {
     for (const auto& o : area->structures->objectList->items())
-      if (auto* s = dynamic_cast<structure::Structure*>(o.get()))
-        if (s->renderer) s->renderer->set_visible(false);
+      if (DisplayObject* r = static_cast<structure::Structure*>(o.get())->renderer.get()) r->set_visible(false);
     area->structures->getObjects(rect, [](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
-      if (auto* s = dynamic_cast<structure::Structure*>(o.get())) {
-        if (s->renderer) s->renderer->set_visible(true);
-        s->updateRendererLoop();
-      }
+      auto* s = static_cast<structure::Structure*>(o.get());
+      if (s->renderer) s->renderer->set_visible(true);
+      s->updateRendererLoop();
       return false;
     });
   }
   if (area->objects) {
     for (const auto& o : area->objects->objectList->items())
-      if (auto* b = dynamic_cast<world::BaseObject*>(o.get()))
-        if (b->renderer) b->renderer->set_visible(false);
+      if (DisplayObject* r = static_cast<world::BaseObject*>(o.get())->renderer.get()) r->set_visible(false);
     area->objects->getObjects(rect, [](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
-      if (auto* b = dynamic_cast<world::BaseObject*>(o.get())) {
-        if (b->renderer) b->renderer->set_visible(true);
-        b->updateRendererLoop();
-      }
+      auto* b = static_cast<world::BaseObject*>(o.get());
+      if (b->renderer) b->renderer->set_visible(true);
+      b->updateRendererLoop();
       return false;
     });
   }
   if (area->lights) {
     for (const auto& o : area->lights->objectList->items())
-      if (auto* l = dynamic_cast<world::Light*>(o.get()))
-        if (l->renderer) l->renderer->set_visible(false);
+      if (DisplayObject* r = static_cast<world::Light*>(o.get())->renderer.get()) r->set_visible(false);
     area->lights->getObjects(rect, [](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
-      if (auto* l = dynamic_cast<world::Light*>(o.get())) {
-        if (l->renderer) {
-          l->renderer->set_visible(true);
-          updateLoop(l->renderer, l->get_area());
-        }
+      auto* l = static_cast<world::Light*>(o.get());
+      if (l->renderer) {
+        l->renderer->set_visible(true);
+        updateLoop(l->renderer, l->get_area());
       }
       return false;
     });

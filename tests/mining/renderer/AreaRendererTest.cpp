@@ -13,6 +13,10 @@
 #include "mining/renderer/LightFloorRenderer.hpp"
 #include "mining/renderer/ObjectLayerRenderer.hpp"
 #include "mining/renderer/ProjectilesRenderer.hpp"
+#include "mining/renderer/VehicleAreaRenderer.hpp"
+#include "mining/world/RideableInfo.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/Generate.hpp"
@@ -25,6 +29,13 @@ namespace {
 using mining::renderer::AreaRenderer;
 using mining::world::Area;
 using platform::display::DisplayObject;
+
+// A rideable thing whose interior the tests show; its outside plays "cart.bg".
+class Cart : public mining::world::RideableObject {
+ public:
+  using RideableObject::RideableObject;
+  rt::String getBGAnim() override { return rt::String("cart.bg"); }
+};
 
 class AreaRendererTest : public areaview::AreaViewFixture {
  protected:
@@ -184,6 +195,57 @@ TEST_F(AreaRendererTest, ViewPassShowsOnlyWhatMeetsTheView) {
   stageFrame();
   EXPECT_TRUE(near->renderer->get_visible());
   platform::Lib::stage()->removeChild(r);
+}
+
+TEST_F(AreaRendererTest, FloorsDropChunksThatLeaveTheView) {
+  // Chunks at 0 and at 2 along x (256 pixels each): the view shows only the first.
+  auto a = ascii_area::AsciiArea{{"#"}}.build();
+  a->setTile(32, 0, Area::BASE_LAYER, a->getTileId(0, 0, Area::BASE_LAYER));
+  auto r = shown(a);
+  stageFrame();
+  auto front = rt::as<tiles::render::FloorRenderer>(r->getChildAt(2));
+  ASSERT_TRUE(front);
+  EXPECT_TRUE(front->chunks->exists(tiles::Floor::key(0, 0)));
+  EXPECT_FALSE(front->chunks->exists(tiles::Floor::key(2, 0)));
+  r->set_x(-600);
+  stageFrame();
+  EXPECT_FALSE(front->chunks->exists(tiles::Floor::key(0, 0)));
+  EXPECT_TRUE(front->chunks->exists(tiles::Floor::key(2, 0)));
+  EXPECT_EQ(front->get_numChildren(), 1);
+  platform::Lib::stage()->removeChild(r);
+}
+
+TEST_F(AreaRendererTest, AVehicleInteriorShowsTheOutsideBehind) {
+  struct Case {
+    const char* name;
+    const char* attrs;
+    bool exterior;
+    int32_t backIndex;
+  };
+  const Case cases[] = {
+      {"exterior and back at 2", "", true, 2},
+      {"no exterior", R"(showInterior="false")", false, 2},
+      {"back above the back floor", R"(backAboveTiles="true")", true, 3},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto info = rt::make<mining::world::RideableInfo>(model_test::view(
+        "<rideable id='cart" + std::to_string(n++) + "' tile='cart' " + c.attrs +
+        "><interior area='cart.inside' offsetX='5' offsetY='-3'/></rideable>"));
+    auto vehicle = rt::make<Cart>(info);
+    auto a = area();
+    a->vehicle = vehicle;
+    auto r = rt::make<AreaRenderer>(a);
+    EXPECT_NE(r->back.get(), r->parallax_back.get()) << c.name;
+    EXPECT_TRUE(rt::as<mining::renderer::VehicleAreaRenderer>(r->getChildAt(0))) << c.name;
+    auto second = r->getChildAt(1);
+    EXPECT_EQ(static_cast<bool>(rt::as<tiles::render::PlayAnimation>(second)), c.exterior) << c.name;
+    if (c.exterior) {
+      EXPECT_EQ(second->get_x(), 5) << c.name;
+      EXPECT_EQ(second->get_y(), -3) << c.name;
+    }
+    EXPECT_EQ(r->getChildAt(c.backIndex).get(), r->back.get()) << c.name;
+  }
 }
 
 TEST_F(AreaRendererTest, InitLoadsTheAreaAndDestroyUnloadsIt) {

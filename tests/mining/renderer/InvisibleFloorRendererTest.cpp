@@ -106,3 +106,15 @@ TEST_F(InvisibleFloorRendererTest, WithoutALocalPlayerTheFloorStaysHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InvisibleFloorRendererTest, AMapThatIsNoAreaDrawsNothing) {
+  auto plain = rt::make<tiles::TileMap>();
+  plain->setTile(0, 0, 2, 2 - 1);
+  auto c = rt::make<InvisibleChunk>(plain, 0, 0, 2, nullptr, anim("invisible_block"), 1.0);
+  EXPECT_EQ(c->area, nullptr);
+  EXPECT_EQ(c->getTile(0, 0, 2), nullptr);
+}
+
+}  // namespace

@@ -37,6 +37,11 @@ TEST(EngineEvents, ObjectEventPayloadIsOneFieldUnderTwoNames) {
   rt::Reflect::setField(e, "value", 7);
   EXPECT_EQ(e->data.toInt(), 7);
   EXPECT_EQ(rt::Reflect::field(e, "data").toInt(), 7);
+  // Renderers read the payload as `object`: the same field.
+  EXPECT_EQ(rt::Reflect::field(e, "object").toInt(), 7);
+  rt::Reflect::setField(e, "object", 8);
+  EXPECT_EQ(e->data.toInt(), 8);
+  EXPECT_EQ(rt::Reflect::field(e, "value").toInt(), 8);
 }
 
 TEST(EngineEvents, ObjectEventWithNullValueDeliversNull) {
