@@ -21,6 +21,21 @@
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/StatusBars.hpp"
 #include "mining/ui/ItemFound.hpp"
+#include "mining/ui/ItemPopup.hpp"
+#include "mining/ui/MultiItemPopup.hpp"
+#include "mining/ui/Options.hpp"
+#include "mining/ui/PlayerGUI.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
+#include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/renderer/RemotePlayerRenderer.hpp"
+#include "mining/renderer/VehicleRenderer.hpp"
+#include "orvexfl/RevealText.hpp"
+#include "orvexfl/adv/sound/Music.hpp"
+#include "orvexfl/adv/sound/SoundManager.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/display/Transform.hpp"
+#include "tiles/render/StaticPlayAnimation.hpp"
+#include "tiles/render/TileOffsetRenderer.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/world/HealthEvent.hpp"
@@ -102,6 +117,7 @@
 #include "mining/renderer/VehicleRenderer.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Planet.hpp"
+#include "mining/world/SolarSystem.hpp"
 #include "mining/world/RunAction.hpp"
 #include "orvexfl/transition/FadeOut.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
@@ -124,7 +140,7 @@ bool Player::HOTKEY_SWITCH = true;
 bool Player::STOREHOUSE_PRIORITY = false;
 bool Player::PVP = false;
 rt::Ref<rt::Object> Player::FISHING_SPOT = rt::make<rt::Object>();
-rt::Ref<rt::Object> Player::WATER_EXIT = rt::make<rt::Object>();
+rt::Ref<rt::Object> Player::WATER_EXIT = rt::make<_Player::WaterExit>();
 
 namespace {
 // First and last save versions whose player records carry the state's quests,
@@ -326,20 +342,17 @@ rt::Ref<orvex::common::mutables::Mutable> Player::getUsername() {
   return orvex::common::Lang::getText(rt::String("quests"), rt::String("unknown_reqs"));
 }
 
-void Player::showWarning(const rt::Dynamic& text) {
-  if (warning) return;
+rt::Ref<orvexfl::ui::Popup> Player::showWarning(const rt::Dynamic& text) {
+  // Warnings neither queue nor stack: one still on the stage drops the next.
+  if (warning && warning->stageRaw()) return nullptr;
+  if (!isPlayer(true)) return nullptr;
   rt::Ref<orvex::common::mutables::Mutable> t = text.as<orvex::common::mutables::Mutable>();
   if (!t) t = rt::make<orvex::common::mutables::Static>(text);
-  auto popup = rt::make<orvexfl::ui::Popup>(xPos + TILE / 2.0, yTile - TILE, -8, t, kWarningColor);
+  auto popup = rt::make<orvexfl::ui::Popup>(128, 52, 0, t, kWarningColor, kWarningOutline, 20, 60, 20, nullptr, true,
+                                            true);
   warning = popup;
-  rt::WeakRef<Player> weak(this);
-  popup->onComplete = rt::nativeFunction(
-      [weak](rt::Args) -> rt::Dynamic {
-        if (rt::Ref<Player> p = weak.lock()) p->warning = nullptr;
-        return rt::Dynamic();
-      },
-      0);
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(WARNING, rt::Dynamic(popup)));
+  return popup;
 }
 
 bool Player::doTeleport(const rt::String& locArg, double xArg, double yArg, bool setReturn,
@@ -525,14 +538,50 @@ bool Player::isPlayer(bool local) {
   return app && app->player.get() == this;
 }
 
-void Player::onOverlap(const rt::Ref<rt::Object>& over, const rt::Dynamic&) {
-  rt::Ref<structure::Structure> next = rt::as<structure::Structure>(over);
-  if (next == overStructure) return;
-  rt::Ref<structure::Structure> old = overStructure;
-  overStructure = next;
-  rt::Dynamic self{rt::Ref<Player>(this)};
-  if (old) rt::Reflect::callField(rt::Dynamic(old), rt::Atom("exit"), {self});
-  if (next) rt::Reflect::callField(rt::Dynamic(next), rt::Atom("enter"), {self});
+void Player::onOverlap(const rt::Ref<rt::Object>& over, const rt::Dynamic& b) {
+  if (!isPlayer(true)) return;
+  orvexfl::transition::ActionKeyScope local(true);
+  rt::Ref<structure::Structure> nextStructure = rt::as<structure::Structure>(over);
+  rt::Ref<world::Object> nextObject = b.as<world::Object>();
+  const rt::Ref<rt::Object> me(this);
+  if (nextStructure && nextObject) {
+    // The structure's key tooltip wins only over an object without priority.
+    if (!nextObject->hasPriority(me, true) && !nextStructure->getTooltip(me).isNull())
+      nextObject = nullptr;
+    else
+      nextStructure = nullptr;
+  }
+  // Exits always run before enters.
+  if (nextObject != object) {
+    if (rt::Ref<world::Object> old = object) {
+      object = nullptr;
+      old->onExit(me);
+    }
+    if (nextObject) {
+      if (rt::Ref<structure::Structure> old = structure) {
+        structure = nullptr;
+        old->onExit(me);
+      }
+      object = nextObject;
+      nextObject->onEnter(me);
+    }
+  }
+  if (nextStructure != structure) {
+    if (rt::Ref<structure::Structure> old = structure) {
+      structure = nullptr;
+      old->onExit(me);
+    }
+    if (nextStructure) {
+      if (rt::Ref<world::Object> old = object) {
+        object = nullptr;
+        old->onExit(me);
+      }
+      structure = nextStructure;
+      nextStructure->onEnter(me);
+    }
+  } else if (structure) {
+    structure->updateTooltip(me);
+  }
 }
 
 void Player::update_weight(const rt::Dynamic&) {
@@ -600,19 +649,33 @@ rt::Dynamic Player::getPickaxe() {
   return rt::Dynamic(equipment->getItem(rt::String("pickaxe")));
 }
 
-int32_t Player::getShowHair(bool) {
-  showHair = SHOW_HAIR;
-  if (equipment) {
-    const rt::Ref<item::Item> head = equipment->getItem(rt::String("head"));
-    const rt::Ref<item::ItemInfo> def = head ? head->info : nullptr;
-    if (def && def->xml) showHair = parseShowHair(def->xml->get(rt::String("showHair")), SHOW_HAIR);
-  }
-  return showHair;
+int32_t Player::getShowHair(bool alive) {
+  int32_t level = SHOW_HAIR;
+  auto count = [&](const rt::Ref<item::Item>& worn) {
+    rt::Ref<orvexfl::IXml> x = worn && worn->info ? worn->info->xml : nullptr;
+    if (x) level = parseShowHair(x->get(rt::String("hair")), level);
+  };
+  if (equipment && equipment->slot_ids)
+    for (const rt::String& slot : equipment->slot_ids->items()) {
+      rt::Ref<item::Item> worn = equipment->getItem(slot);
+      if (!worn || !worn->info) continue;
+      const rt::String itemSlot = worn->info->xml ? worn->info->xml->get(rt::String("slot")) : rt::String();
+      if (hasVanity(worn->info, itemSlot)) continue;
+      const bool counts = alive || itemSlot.view() != "head" ||
+                          (worn->info->xml && worn->info->xml->get(rt::String("includeDeath")).view() == "true");
+      if (counts) count(worn);
+    }
+  if (vanity && vanity->slot_ids)
+    for (const rt::String& slot : vanity->slot_ids->items()) count(vanity->getItem(slot));
+  return level;
 }
 
-void Player::updateColors(bool flag) { dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_COLORS, flag ? 1 : 0)); }
+void Player::updateColors(bool all) { dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_COLORS, all ? 1 : 0)); }
 
-void Player::updateLight(const rt::Dynamic&) {}
+void Player::updateLight(const rt::Dynamic&) {
+  if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer))
+    sprite->equipmentChanged();
+}
 
 rt::Ref<rt::Xml> Player::getEntry() {
   // Only the first "respawn" element is considered; its "if" is a script
@@ -639,10 +702,11 @@ rt::Ref<rt::Xml> Player::getEntry() {
   return entry.isNull() ? nullptr : orvexfl::adv::ModHandler::getEntryById(entry);
 }
 
-int32_t Player::parseShowHair(const rt::String& text, int32_t def) {
-  if (text.isNull()) return def;
+int32_t Player::parseShowHair(const rt::String& text, int32_t current) {
+  if (text.isNull()) return current;
   if (text.view() == "false") return NO_HAIR;
-  return std::max(rt::parseInt(text.view()).value_or(0), def);
+  const std::optional<int32_t> v = rt::parseInt(text.view());
+  return v ? std::max(*v, current) : current;
 }
 
 bool Player::filterLum(double lum, const rt::Ref<ColorInfo>& entry) {
@@ -650,7 +714,8 @@ bool Player::filterLum(double lum, const rt::Ref<ColorInfo>& entry) {
 }
 
 double Player::luminance(int32_t c) {
-  return 0.299 * ((c >> 16) & 0xFF) / 255.0 + 0.587 * ((c >> 8) & 0xFF) / 255.0 + 0.114 * (c & 0xFF) / 255.0;
+  const double r = ((c >> 16) & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = (c & 0xFF) / 255.0;
+  return (g * 0.587 + r * 0.299) + b * 0.114;
 }
 // ==== end core ====
 
@@ -833,9 +898,12 @@ void Player::addHealth(int32_t amount) {
 
 void Player::setHealth(int32_t value, bool kill, const rt::Dynamic& attacker) {
   if (health == 0 && value > 0) {
-    // getShowHair stores what it finds; the colours follow a change.
-    const int32_t before = showHair;
-    if (getShowHair(true) != before) updateColors(false);
+    // The hair is recomputed for the living; the colours follow a change.
+    const int32_t now = getShowHair(true);
+    if (now != showHair) {
+      showHair = now;
+      updateColors(false);
+    }
   }
   world::Object::setHealth(value, kill, attacker);
 }
@@ -2836,30 +2904,6 @@ bool Player::checkUnderwater(const rt::Ref<item::ItemInfo>& i, bool underwater) 
 
 namespace {
 
-// Calls a member of the player by name (members of other themes built
-// alongside); `found` tells whether it is bound.
-rt::Dynamic callOwn(Player* self, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
-  bool f = false;
-  std::vector<rt::Dynamic> v(args);
-  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(self)), rt::Atom(name),
-                                         rt::Args(v.data(), v.size()), &f);
-  if (found) *found = f;
-  return r;
-}
-
-// Calls a member of any object by name when it has one.
-rt::Dynamic callIfBound(const rt::Dynamic& target, const char* name, std::initializer_list<rt::Dynamic> args) {
-  if (target.isNull()) return rt::Dynamic();
-  bool found = false;
-  std::vector<rt::Dynamic> v(args);
-  return rt::Reflect::callField(target, rt::Atom(name), rt::Args(v.data(), v.size()), &found);
-}
-
-// The sign of a horizontal scale as the published facing bit.
-int32_t facingBit(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
-  return !sprite || sprite->get_scaleX() > 0 ? 1 : 0;
-}
-
 // A copy of the object's bounds (the shared rectangle is overwritten by the
 // next getBounds).
 rt::Ref<platform::geom::Rectangle> boundsCopy(world::BaseObject& o) {
@@ -2891,8 +2935,8 @@ void Player::changePosition(int32_t x, int32_t top) {
   bool refused = false;
   if (a->structures)
     a->structures->getObjects(*b, [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
-      rt::Dynamic r = callIfBound(rt::Dynamic(o), "moveRemotePlayer", {self, rt::Dynamic(dx), rt::Dynamic(dy)});
-      if (r.toBool()) refused = true;
+      rt::Ref<structure::Structure> st = rt::as<structure::Structure>(o);
+      refused = st && st->moveRemotePlayer(self.as<rt::Object>(), dx, dy);
       return refused;
     });
   if (refused || !a->objects) return;
@@ -2914,7 +2958,7 @@ void Player::onPositionChanged() {
   }
   rt::Ref<world::Area> a = getArea();
   if (!a) {
-    if (!vehicle) callOwn(this, "clearOverlap", {});
+    if (!vehicle) clearOverlap();
     return;
   }
   rt::Ref<Player> self(this);
@@ -2922,17 +2966,17 @@ void Player::onPositionChanged() {
   if (local) {
     {
       ActionFlag flag(true);
-      rt::Dynamic target = callOwn(this, "getActionObject", {rt::Dynamic(true)});
+      rt::Dynamic target = getActionObject(true);
       rt::Ref<world::Area> now = getArea();
       rt::Ref<structure::Structure> again = now ? now->getStructure(boundsCopy(*this)) : nullptr;
       onOverlap(again, target);
       if (overStructure != s) {
-        if (rt::Ref<structure::Structure> old = overStructure) callIfBound(rt::Dynamic(old), "onOut", {rt::Dynamic(self)});
+        if (rt::Ref<structure::Structure> old = overStructure) old->onOut(self);
         overStructure = s;
-        if (s) callIfBound(rt::Dynamic(s), "onOver", {rt::Dynamic(self)});
+        if (s) s->onOver(self);
       }
     }
-    callOwn(this, "_objectOverlapCheck", {});
+    _objectOverlapCheck();
   } else {
     rt::Dynamic me{rt::Ref<rt::Object>(localPlayer())};
     auto now = rt::make<rt::DynArray>();
@@ -2985,7 +3029,7 @@ void Player::moveRenderer(int32_t oldX, int32_t oldY, bool) {
     if (_pump->pump->canRun(rt::Ref<Player>(this), _pump->xml->get(rt::String("slot"))))
       if (auto sprite = rt::as<renderer::PlayerRenderer>(r)) sprite->doPump();
   }
-  if (noWindow) callOwn(this, "updateMusic", {});
+  if (noWindow) updateMusic();
 }
 
 bool Player::cameraCentered() {
@@ -2999,17 +3043,16 @@ bool Player::cameraCentered() {
 
 void Player::addedToArea() {
   world::TooltipObject::addedToArea();
-  callOwn(this, "updateHidden", {});
+  updateHidden();
   onPositionChanged();
   rt::Ref<world::Area> a = getArea();
   if (!a) return;
   if (!storehouseListener_) storehouseListener_ = methodListener("updateStorehouse");
   a->addEventListener(rt::Atom("add_structure"), storehouseListener_);
   a->addEventListener(rt::Atom("rem_structure"), storehouseListener_);
-  callOwn(this, "updateStorehouse", {rt::Dynamic()});
+  updateStorehouse(rt::Dynamic());
   if (isPlayer(true)) {
-    rt::Dynamic g = callOwn(this, "getGUI", {});
-    callIfBound(g, "init", {});
+    if (rt::Ref<ui::PlayerGUI> g = getGUI()) g->init();
   }
 }
 
@@ -3023,7 +3066,7 @@ void Player::removedFromArea(const rt::Ref<rt::Object>& old) {
   rt::Ref<Player> self(this);
   if (rt::Ref<structure::Structure> s = overStructure) {
     overStructure = nullptr;
-    callIfBound(rt::Dynamic(s), "onOut", {rt::Dynamic(self)});
+    s->onOut(self);
   }
   rt::Ref<rt::DynArray> over = overObjects;
   overObjects = rt::make<rt::DynArray>();
@@ -3037,7 +3080,7 @@ void Player::removedFromArea(const rt::Ref<rt::Object>& old) {
     storehouseInventory->init();
   }
   currentStorehouse = nullptr;
-  if (rt::Ref<rt::Object> g = gui) callIfBound(rt::Dynamic(g), "destroy", {});
+  if (rt::Ref<ui::GUI> g = rt::as<ui::GUI>(gui)) g->destroy();
 }
 
 int32_t Player::__getFacing() { return (__flags & 1) ? 1 : -1; }
@@ -3107,9 +3150,11 @@ void Player::enterStructure() {
   if (s->info && s->info->xml && s->info->xml->get(rt::String("only_select")) == rt::String("true")) return;
   const int32_t c = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
   const int32_t r = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
-  if (a->getTileId(c, r, world::Area::BASE_LAYER) != 0 || a->getTileId(c, r, world::Area::BACK_LAYER) != 0) return;
-  if (r >= a->waterLevel || (a->getTileId(c, r, world::Area::FLAG_LAYER) & world::Area::FLAG_WATER) != 0) return;
-  callIfBound(rt::Dynamic(s), "prepareOperate", {rt::Dynamic(rt::Ref<Player>(this))});
+  // Read without making a chunk: a cell of a missing chunk has no tiles and no water.
+  const uint32_t cell = static_cast<uint32_t>(a->cellAt(c, r));
+  if ((cell & 0xFF) != 0 || ((cell >> 24) & 0xFF) != 0) return;
+  if (r >= a->waterLevel || ((cell >> 16) & world::Area::FLAG_WATER) != 0) return;
+  s->prepareOperate(rt::Ref<Player>(this));
 }
 
 rt::Ref<structure::Structure> Player::getCurrentStructure(bool useVehicle) {
@@ -3125,7 +3170,7 @@ bool Player::willConsumePlayerMove() {
   if (!list) return false;
   rt::Dynamic self{rt::Ref<Player>(this)};
   for (int32_t i = 0; i < list->length(); ++i)
-    if (callIfBound(rt::Dynamic(list->get(i)), "consumePlayerMove", {self, rt::Dynamic(0), rt::Dynamic(0)}).toBool())
+    if (rt::Ref<structure::Structure> s = list->get(i); s && s->consumePlayerMove(self.as<rt::Object>(), 0, 0, 0))
       return true;
   return false;
 }
@@ -3157,7 +3202,7 @@ bool Player::inAreaBoundsDismount(const rt::Ref<rt::Object>& areaArg, const rt::
 
 rt::Ref<lerps::LerpSpriteBase> Player::shipSprite() { return vehicle ? vehicle->renderer : renderer; }
 
-void Player::playShipAnim(const rt::String& name) { callOwn(this, "playAnimVehicle", {rt::Dynamic(name)}); }
+void Player::playShipAnim(const rt::String& name) { playAnimVehicle(name); }
 
 void Player::modalMove(const rt::Ref<rt::Object>& shipArg, int32_t y, const rt::Ref<rt::Function>& next) {
   rt::Ref<world::BaseObject> ship = rt::as<world::BaseObject>(shipArg);
@@ -3202,7 +3247,11 @@ void Player::onJump(const rt::Dynamic& dest, const rt::Ref<rt::Function>& cb) {
   rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>();
   rt::Ref<world::Planet> to = dest.as<world::Planet>();
   rt::Ref<world::Planet> here = from ? from->planet : nullptr;
-  const bool far = (to ? to->system.get() : nullptr) != (here ? here->system.get() : nullptr);
+  // Solar systems are told apart by their ids.
+  rt::Ref<world::SolarSystem> toSystem = to ? to->system : nullptr;
+  rt::Ref<world::SolarSystem> hereSystem = here ? here->system : nullptr;
+  const bool far = toSystem.get() != hereSystem.get() &&
+                   (!toSystem || !hereSystem || toSystem->id != hereSystem->id);
   rt::String anim("fly");
   if (far && vehicle) {
     rt::Ref<world::AttackableInfo> vi = rt::as<world::AttackableInfo>(vehicle->info);
@@ -3289,6 +3338,478 @@ void Player::showArea(double scale, const rt::Ref<world::Area>& to, const rt::Re
 // ==== end position ====
 
 // ==== surroundings ====
+
+rt::Dynamic Player::getActionObject(bool) {
+  if (!isPlayer(true)) return rt::Dynamic();
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (!at) return rt::Dynamic();
+  return rt::Dynamic(at->getActionObject(getBounds(), rt::Ref<rt::Object>(this), rt::Dynamic()));
+}
+
+void Player::updateStorehouse(const rt::Dynamic&) {}
+
+void Player::onSelect() {}
+
+bool Player::hasVanity(const rt::Ref<item::ItemInfo>&, const rt::String& slot) {
+  if (!vanity || slot.isNull()) return false;
+  return vanity->getItem(slot) || vanity->getItem(rt::String("vanity_") + slot);
+}
+
+void Player::onCancel() { showOptions(); }
+
+// ---- overlaps and the action target ----
+
+namespace {
+bool containsObject(const rt::Ref<rt::DynArray>& list, const rt::Object* o) {
+  if (!list) return false;
+  for (int32_t i = 0; i < list->length(); ++i)
+    if (list->get(i).object() == o) return true;
+  return false;
+}
+}  // namespace
+
+void Player::_objectOverlapCheck() {
+  if (!isPlayer(true)) return;
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (!at || !at->objects) return;
+  orvexfl::transition::ActionKeyScope local(true);
+  rt::Ref<Player> self(this);
+  const rt::Ref<rt::Object> me(self);
+  // A copy: the hit boxes share a scratch rectangle.
+  rt::Ref<platform::geom::Rectangle> own = getBounds();
+  auto boundsRef = rt::make<platform::geom::Rectangle>(own->x, own->y, own->width, own->height);
+  const platform::geom::Rectangle& bounds = *boundsRef;
+  rt::Ref<rt::DynArray> old = overObjects ? overObjects : rt::make<rt::DynArray>();
+  auto now = rt::make<rt::DynArray>();
+  std::vector<rt::Ref<world::Object>> entered;
+  at->objects->getObjects(
+      bounds,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+        rt::Ref<world::Object> o = rt::as<world::Object>(b);
+        if (!o || o.get() == this) return false;
+        rt::Ref<platform::geom::Rectangle> hit = o->getHitbox();
+        if (!hit || !hit->intersects(bounds)) return false;
+        now->push(rt::Dynamic(o));
+        if (!containsObject(old, o.get())) o->onOver(me);
+        return false;
+      },
+      nullptr, 0.5);
+  for (int32_t i = 0; i < old->length(); ++i) {
+    rt::Ref<world::Object> o = old->get(i).as<world::Object>();
+    if (o && !containsObject(now, o.get())) o->onOut(me);
+  }
+  overObjects = now;
+}
+
+void Player::objectOverlapCheck() {
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (at && isPlayer(true)) {
+    const rt::Dynamic candidate = getActionObject(true);
+    if (candidate.object() != object.get())
+      onOverlap(rt::Ref<rt::Object>(at->getStructure(getBounds())), candidate);
+  }
+  _objectOverlapCheck();
+}
+
+void Player::clearOverlap() {
+  onOverlap(nullptr, rt::Dynamic());
+  if (vehicle && vehicle->tooltip) vehicle->hideTooltip();
+}
+
+bool Player::hasPriority(const rt::Ref<rt::Object>&, bool) { return false; }
+
+rt::Ref<world::Object> Player::checkAreaForNPC(const rt::Ref<rt::Object>& where, const rt::String& id) {
+  rt::Ref<world::Area> at = rt::as<world::Area>(where);
+  if (!at || !at->objects || !at->objects->objectList) return nullptr;
+  const rt::Ref<rt::Object> mine = area.lock();
+  // A copy of the list: nothing found here changes it, but scripts may.
+  const auto list = at->objects->objectList;
+  for (int32_t i = 0; i < list->length(); ++i) {
+    rt::Ref<world::Object> o = rt::as<world::Object>(list->get(i));
+    if (!o) continue;
+    if (o->info && o->info->id == id) return o;
+    if (rt::Ref<world::RideableObject> ride = rt::as<world::RideableObject>(o))
+      if (ride->interior && ride->interior != mine)
+        if (rt::Ref<world::Object> found = checkAreaForNPC(ride->interior, id)) return found;
+  }
+  return nullptr;
+}
+
+rt::Ref<world::Object> Player::getNPC(const rt::String& id) {
+  const rt::Ref<rt::Object> mine = area.lock();
+  if (mine)
+    if (rt::Ref<world::Object> found = checkAreaForNPC(mine, id)) return found;
+  if (!areas || !areas->map) return nullptr;
+  for (const rt::String& key : areas->map->keys()) {
+    rt::Ref<world::Area> other = areas->map->get(key);
+    if (!other || other.get() == mine.get()) continue;
+    if (rt::Ref<world::Object> found = checkAreaForNPC(other, id)) return found;
+  }
+  return nullptr;
+}
+
+void Player::checkAreaForObjects(const rt::Ref<rt::Object>& where, const rt::Ref<rt::Function>& fn,
+                                 const rt::Ref<rt::Function>& filter) {
+  rt::Ref<world::Area> at = rt::as<world::Area>(where);
+  if (!at || !fn) return;
+  if (filter && !rt::callFunction(rt::Dynamic(filter), {rt::Dynamic(at)}).toBool()) return;
+  if (!at->objects || !at->objects->objectList) return;
+  const rt::Ref<rt::Object> mine = area.lock();
+  const auto list = at->objects->objectList;
+  for (int32_t i = 0; i < list->length(); ++i) {
+    rt::Ref<world::Object> o = rt::as<world::Object>(list->get(i));
+    if (!o) continue;
+    rt::callFunction(rt::Dynamic(fn), {rt::Dynamic(o)});
+    if (rt::Ref<world::RideableObject> ride = rt::as<world::RideableObject>(o))
+      if (ride->interior && ride->interior != mine) checkAreaForObjects(ride->interior, fn, filter);
+  }
+}
+
+void Player::getAllObjects(const rt::Ref<rt::Function>& fn, const rt::Ref<rt::Function>& filter) {
+  const rt::Ref<rt::Object> mine = area.lock();
+  if (mine) checkAreaForObjects(mine, fn, filter);
+  if (!areas || !areas->map) return;
+  for (const rt::String& key : areas->map->keys()) {
+    rt::Ref<world::Area> other = areas->map->get(key);
+    if (other && other.get() != mine.get()) checkAreaForObjects(other, fn, filter);
+  }
+}
+
+// ---- looks ----
+
+namespace {
+constexpr int32_t kGrey = 0xA3A3A3;
+
+bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const char* name, const char* value) {
+  return xml && xml->get(rt::String(name)).view() == value;
+}
+
+rt::Ref<orvexfl::IXml> itemXml(const rt::Ref<item::Item>& it) {
+  return it && it->info ? it->info->xml : nullptr;
+}
+}  // namespace
+
+rt::Ref<lerps::LerpSpriteBase> Player::createRenderer() {
+  rt::Ref<Player> me(this);
+  rt::Ref<lerps::LerpSpriteBase> r;
+  if (isPlayer(true))
+    r = rt::make<renderer::PlayerRenderer>(me);
+  else
+    r = rt::make<renderer::RemotePlayerRenderer>(me);
+  r->addEventListener(rt::Atom("removedFromStage"), rt::self(this, &Player::stopSFX));
+  if (equipment) equipment->init(rt::Dynamic(rt::Ref<Player>(this)));
+  if (familiar) rt::Reflect::callField(rt::Dynamic(familiar), rt::Atom("init"), {});
+  rt::Ref<Player> self(this);
+  Main::runEvent(rt::String("createRenderer"), self, getXml(), rt::Dynamic(self), nullptr, nullptr, nullptr);
+  return r;
+}
+
+rt::Ref<orvexfl::AutoTileBitmap> Player::makeTile() {
+  if (!info) return nullptr;
+  static const rt::String kHair("hair");
+  rt::Ref<orvexfl::TileOffset> hair;
+  if (offsets) {
+    const rt::Ref<orvexfl::TileOffset>* found = offsets->find(kHair);
+    hair = found ? *found : nullptr;
+  }
+  const bool clip = showHair != 0 && hair;
+  if (clip) {
+    hair->clipY = showHair;
+    if (showHair == NO_HAIR) offsets->set(kHair, orvexfl::TileOffset::HIDDEN);
+  }
+  rt::Ref<orvexfl::AutoTileBitmap> tile;
+  try {
+    tile = info->makeTile(colors, offsets);
+  } catch (...) {
+    if (clip) {
+      hair->clipY = 0;
+      offsets->set(kHair, hair);
+    }
+    throw;
+  }
+  if (clip) {
+    hair->clipY = 0;
+    offsets->set(kHair, hair);
+  }
+  return tile;
+}
+
+rt::Ref<tiles::render::StaticPlayAnimation> Player::createSimpleSprite(const rt::String& name) {
+  rt::Ref<orvexfl::AutoTileBitmap> tile = info ? info->makeTile(colors, offsets) : nullptr;
+  auto body = rt::make<tiles::render::StaticPlayAnimation>(rt::Ref<rt::Object>(tile), getAnim(name), 15, true, nullptr,
+                                                           -0.5, -0.5);
+  const rt::Dynamic beard = getBeardTile();
+  if (!beard.isNull()) {
+    auto b = rt::make<tiles::render::StaticPlayAnimation>(beard.as<rt::Object>(), getBeardAnim(name), 15, true,
+                                                          nullptr, -0.5, -0.5);
+    int32_t c = kGrey;
+    if (colors)
+      if (const int32_t* h = colors->find(rt::String("hair"))) c = *h;
+    auto ct = rt::make<platform::geom::ColorTransform>(((c >> 16) & 0xFF) / 163.0, ((c >> 8) & 0xFF) / 163.0,
+                                                       (c & 0xFF) / 163.0);
+    b->get_transform()->set_colorTransform(ct);
+    body->addChild(b);
+  }
+  return body;
+}
+
+namespace {
+rt::String animPrefix(const rt::Ref<orvexfl::IXml>& xml) {
+  if (xml && xml->exists(rt::String("animation"))) return xml->get(rt::String("animation")) + rt::String(".");
+  return rt::String("player.");
+}
+}  // namespace
+
+rt::String Player::getAnim(const rt::String& name) {
+  rt::Ref<orvexfl::IXml> xml = getXml();
+  const rt::String key = name + rt::String("_anim");
+  if (xml && xml->exists(key)) return xml->get(key);
+  return animPrefix(xml) + name;
+}
+
+rt::Dynamic Player::getBeardTile() {
+  if (!info || !info->hasBeard || !offsets) return rt::Dynamic();
+  const rt::Ref<orvexfl::TileOffset>* found = offsets->find(rt::String("beard"));
+  rt::Ref<orvexfl::TileOffset> beard = found ? *found : nullptr;
+  if (!beard || beard->hidden || beard->tile.isNull()) return rt::Dynamic();
+  rt::Ref<tiles::Tile> tile = tiles::Tile::get(beard->tile);
+  if (!tile) return rt::Dynamic();
+  if (beard->offset != 0) return rt::Dynamic(rt::make<tiles::render::TileOffsetRenderer>(rt::Dynamic(tile), beard->offset, 0));
+  return rt::Dynamic(tile);
+}
+
+rt::String Player::getBeardAnim(const rt::String& name) {
+  const rt::String base = animPrefix(getXml()) + rt::String("beard.");
+  auto& anims = tiles::TileAnimation::anims;
+  if (anims && anims->exists(base + name)) return base + name;
+  if (anims && anims->exists(base + rt::String("idle"))) return base + rt::String("idle");
+  return rt::String("single");
+}
+
+int32_t Player::getArmColor() {
+  rt::Ref<orvexfl::IXml> xml = getXml();
+  const rt::String key = xml && xml->exists(rt::String("armColor")) ? xml->get(rt::String("armColor")) : rt::String("skin");
+  if (colors)
+    if (const int32_t* c = colors->find(key)) return *c;
+  return kGrey;
+}
+
+bool Player::centreUnderwater() {
+  const world::BaseObject* o = vehicle ? static_cast<const world::BaseObject*>(vehicle.get()) : this;
+  rt::Ref<world::Area> at = rt::as<world::Area>(o->area.lock());
+  if (!at) return false;
+  const int32_t x = rt::floatToInt(std::floor(o->xPos / 16.0 + 0.5));
+  const int32_t y = rt::floatToInt(std::floor(o->yTile / 16.0 + 0.5));
+  return at->isWater(x, y);
+}
+
+int32_t Player::showArms() {
+  const bool underwater = centreUnderwater();
+  static const char* const kHands[] = {"weapon", "shield"};
+  if (attrIs(getXml(), "alwaysShowArms", "true")) {
+    int32_t result = 1;
+    for (const char* slot : kHands) {
+      rt::Ref<item::Item> used = equipment ? equipment->getItemUsed(rt::String(slot)) : nullptr;
+      rt::Ref<orvexfl::IXml> x = itemXml(used);
+      if (!used || !(!underwater || attrIs(x, "underwater", "true") || attrIs(x, "unequip", "false"))) continue;
+      if (attrIs(x, "hideArms", "true")) return 0;
+      if (underwater) result = 2;
+    }
+    return result;
+  }
+  if (!underwater) {
+    for (const char* slot : kHands)
+      if (equipment && (equipment->getItem(rt::String(slot)) || equipment->getItemUsed(rt::String(slot)))) return 0;
+    return 1;
+  }
+  for (const char* slot : kHands) {
+    rt::Ref<orvexfl::IXml> x = itemXml(equipment ? equipment->getItemUsed(rt::String(slot)) : nullptr);
+    if (attrIs(x, "underwater", "true") || attrIs(x, "unequip", "false")) return 0;
+  }
+  return 1;
+}
+
+void Player::updateSprite(const rt::Ref<rt::StringMap<int32_t>>& c, const rt::Ref<orvexfl::LayerManager::Offsets>& o) {
+  colors = c;
+  offsets = o;
+  updateColors();
+}
+
+void Player::updateHidden() {
+  bool flag = false;
+  if (equipment && equipment->slot_ids)
+    for (const rt::String& slot : equipment->slot_ids->items()) {
+      rt::Ref<item::Item> worn = equipment->getItem(slot);
+      if (!worn || !worn->info) continue;
+      rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(worn->getNameStr());
+      rt::Ref<orvexfl::IXml> from = mod && mod->exists(rt::String("viewHidden")) ? mod : worn->info->xml;
+      if (attrIs(from, "viewHidden", "true")) {
+        flag = true;
+        break;
+      }
+    }
+  if (viewHiddenEq && viewHiddenEq->get().toBool() != flag) viewHiddenEq->set(rt::Dynamic(flag));
+  if (rt::Ref<world::Area> at = rt::as<world::Area>(area.lock()))
+    if (attrIs(world::Generate::get(at->id), "viewHidden", "true")) flag = true;
+  if (viewHidden && viewHidden->get().toBool() != flag) viewHidden->set(rt::Dynamic(flag));
+}
+
+bool Player::isVisible(const rt::Ref<item::ItemInfo>& def, bool underwater) {
+  rt::Ref<orvexfl::IXml> x = def ? def->xml : nullptr;
+  if (attrIs(x, "unequip", "false")) return true;
+  if (!underwater) return true;
+  const rt::String slot = x ? x->get(rt::String("slot")) : rt::String();
+  if (slot.view() == "weapon" || slot.view() == "shield") return attrIs(x, "underwater", "true");
+  return !attrIs(x, "underwater", "false");
+}
+
+bool Player::isBack() { return !isPlayer(true); }
+
+rt::Ref<tiles::Frame> Player::getIconFrame() { return world::Object::getFrame(rt::String("player.idle")); }
+
+namespace {
+const world::BaseObject& centreOf(const Player& p) {
+  return p.vehicle ? static_cast<const world::BaseObject&>(*p.vehicle) : static_cast<const world::BaseObject&>(p);
+}
+}  // namespace
+
+double Player::getVCenterX() {
+  const world::BaseObject& o = centreOf(*this);
+  return o.xPos + o._width / 2.0;
+}
+
+double Player::getVCenterY() {
+  const world::BaseObject& o = centreOf(*this);
+  return o.yTile + 16 - o._height + o._height / 2.0;
+}
+
+int32_t Player::getVTileX() { return rt::floatToInt(std::floor(centreOf(*this).xPos / 16.0 + 0.5)); }
+
+int32_t Player::getVTileY() { return rt::floatToInt(std::floor(centreOf(*this).yTile / 16.0 + 0.5)); }
+
+// ---- light, sounds and talk ----
+
+int32_t Player::getLightRange() { return (info ? info->sight : 0) + statOrZero(rt::String("sight")); }
+
+rt::Ref<world::LightInfo> Player::getModLight() {
+  if (!info || !info->mod_lights) return nullptr;
+  const rt::Ref<world::LightInfo>* l = info->mod_lights->find(statOrZero(rt::String("light")));
+  return l ? *l : nullptr;
+}
+
+void Player::playSFX(const rt::String& name) {
+  if (!isPlayer(true)) return;
+  stopSFX();
+  const world::BaseObject* o = vehicle ? static_cast<const world::BaseObject*>(vehicle.get()) : this;
+  if (!o->renderer || !o->renderer->stageRaw()) return;
+  using orvexfl::adv::sound::Sound;
+  const rt::String* path = !name.isNull() && Sound::sound ? Sound::sound->find(name) : nullptr;
+  if (!path || path->isNull()) {
+    channel = nullptr;
+    return;
+  }
+  const double* v = Sound::sound_volume ? Sound::sound_volume->find(name) : nullptr;
+  channel = orvexfl::adv::sound::SoundManager::playSFX(*path, true, v ? *v : 1.0);
+}
+
+void Player::stopSFX(const rt::Dynamic&) {
+  if (!channel) return;
+  rt::Ref<platform::media::SoundChannel> c = channel;
+  channel = nullptr;
+  c->stop();
+}
+
+void Player::beginSpeak() {
+  if (info && !info->talkSfx.isNull() && orvexfl::RevealText::TEXT_SPEED > 0) playSFX(info->talkSfx);
+}
+
+void Player::endSpeak() { stopSFX(); }
+
+void Player::playAnimation(const rt::String& name, const rt::Ref<rt::Function>& onComplete, bool loop) {
+  if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer)) {
+    sprite->playAnimation(name, onComplete);
+    return;
+  }
+  world::Object::playAnimation(name, onComplete, loop);
+}
+
+void Player::playAnimVehicle(const rt::String& name) {
+  if (!vehicle) {
+    if (rt::Ref<renderer::PlayerRendererBase> sprite = rt::as<renderer::PlayerRendererBase>(renderer))
+      sprite->setAnimation(name);
+    return;
+  }
+  rt::Ref<renderer::VehicleRenderer> sprite = rt::as<renderer::VehicleRenderer>(vehicle->renderer);
+  if (sprite && vehicle->getAttackInfo()) sprite->setAnimation(vehicle->getAnim(name));
+}
+
+void Player::updateMusic() {
+  using orvexfl::adv::sound::Music;
+  if (stormInProgress() || !area.lock() || !isPlayer(true) || !Music::current) return;
+  Music::current->_update();
+}
+
+// ---- popups and the HUD ----
+
+rt::Ref<ui::PlayerGUI> Player::getGUI() {
+  rt::Ref<ui::PlayerGUI> hud = rt::as<ui::PlayerGUI>(gui);
+  if (hud) return hud;
+  if (storage) {
+    for (const rt::String& id : storage->keys()) {
+      if (storage->get(id)) continue;
+      auto made = rt::make<item::Storage>(id, inventory);
+      storage->set(id, made);
+      dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ADD_STORAGE, rt::Dynamic(made)));
+    }
+    for (const rt::String& id : storage->keys())
+      if (rt::Ref<item::Storage> s = storage->get(id)) s->update();
+  }
+  hud = rt::make<ui::PlayerGUI>(rt::Ref<rt::Object>(this));
+  gui = hud;
+  return hud;
+}
+
+void Player::refreshGUI() {
+  if (rt::Ref<ui::GUI> hud = rt::as<ui::GUI>(gui))
+    if (!ui::GUI::instance) hud->init();
+}
+
+void Player::destroyGUI() {
+  if (rt::Ref<ui::GUI> hud = rt::as<ui::GUI>(gui)) hud->destroy();
+}
+
+void Player::playItemSound() {
+  using orvexfl::adv::sound::Sound;
+  static const rt::String kItem("item");
+  const rt::String* path = Sound::sound ? Sound::sound->find(kItem) : nullptr;
+  if (!path || path->isNull()) return;
+  const double* v = Sound::sound_volume ? Sound::sound_volume->find(kItem) : nullptr;
+  orvexfl::adv::sound::SoundManager::playSFX(*path, false, v ? *v : 1.0);
+}
+
+rt::Ref<ui::ItemPopup> Player::itemPopup(const rt::Ref<item::ItemInfo>& def, int32_t count, const rt::String& name,
+                                         bool sound) {
+  if (!isPlayer(true)) return nullptr;
+  const rt::Dynamic shown = name.isNull() ? rt::Dynamic(def) : rt::Dynamic(rt::make<item::Item>(def, 0, name));
+  auto popup = rt::make<ui::ItemPopup>(shown, count);
+  if (sound) playItemSound();
+  return popup;
+}
+
+rt::Ref<ui::ItemPopup> Player::multiItemPopup(const rt::Ref<rt::Array<rt::Ref<item::ItemCt>>>& items, bool sound) {
+  if (!isPlayer(true) || !items) return nullptr;
+  rt::Ref<ui::ItemPopup> last = ui::MultiItemPopup::show(rt::Dynamic(items), items->length());
+  if (sound) playItemSound();
+  return last;
+}
+
+void Player::showOptions() {
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  if (!app || !app->container) return;
+  auto menu = rt::make<ui::Options>(rt::Ref<rt::Object>(app->container), true);
+  app->container->addDisplay(menu, 2, false);
+}
+
 // ==== end surroundings ====
 
 RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
@@ -3389,7 +3910,7 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("currentInventory", &Player::currentInventory);
   b.method("getPickaxe", &Player::getPickaxe);
   b.method("getShowHair", &Player::getShowHair, rt::opt(false));
-  b.method("updateColors", &Player::updateColors, rt::opt(false));
+  b.method("updateColors", &Player::updateColors, rt::opt(true));
   b.method("updateLight", &Player::updateLight, rt::opt(rt::Dynamic()));
   b.method("getEntry", &Player::getEntry);
   b.method("currentArea", &Player::currentArea);
@@ -3617,6 +4138,51 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
       .method("doMove", &Player::doMove);
   // ==== end reflect position ====
   // ==== reflect surroundings ====
+  b.method("getActionObject", &Player::getActionObject, rt::opt(false));
+  b.method("updateStorehouse", &Player::updateStorehouse, rt::opt(rt::Dynamic()));
+  b.method("onSelect", &Player::onSelect);
+  b.method("hasVanity", &Player::hasVanity);
+  b.method("onCancel", &Player::onCancel);
+  b.method("_objectOverlapCheck", &Player::_objectOverlapCheck);
+  b.method("objectOverlapCheck", &Player::objectOverlapCheck);
+  b.method("clearOverlap", &Player::clearOverlap);
+  b.method("hasPriority", &Player::hasPriority);
+  b.method("checkAreaForNPC", &Player::checkAreaForNPC);
+  b.method("getNPC", &Player::getNPC);
+  b.method("checkAreaForObjects", &Player::checkAreaForObjects, rt::opt(rt::Ref<rt::Function>()));
+  b.method("getAllObjects", &Player::getAllObjects, rt::opt(rt::Ref<rt::Function>()));
+  b.method("createRenderer", &Player::createRenderer);
+  b.method("makeTile", &Player::makeTile);
+  b.method("createSimpleSprite", &Player::createSimpleSprite);
+  b.method("getAnim", &Player::getAnim);
+  b.method("getBeardTile", &Player::getBeardTile);
+  b.method("getBeardAnim", &Player::getBeardAnim);
+  b.method("getArmColor", &Player::getArmColor);
+  b.method("showArms", &Player::showArms);
+  b.method("updateSprite", &Player::updateSprite);
+  b.method("updateHidden", &Player::updateHidden);
+  b.method("isVisible", &Player::isVisible);
+  b.method("isBack", &Player::isBack);
+  b.method("getIconFrame", &Player::getIconFrame);
+  b.method("getVCenterX", &Player::getVCenterX);
+  b.method("getVCenterY", &Player::getVCenterY);
+  b.method("getVTileX", &Player::getVTileX);
+  b.method("getVTileY", &Player::getVTileY);
+  b.method("getLightRange", &Player::getLightRange);
+  b.method("getModLight", &Player::getModLight);
+  b.method("playSFX", &Player::playSFX);
+  b.method("stopSFX", &Player::stopSFX, rt::opt(rt::Dynamic()));
+  b.method("beginSpeak", &Player::beginSpeak);
+  b.method("endSpeak", &Player::endSpeak);
+  b.method("playAnimation", &Player::playAnimation, rt::opt(false));
+  b.method("playAnimVehicle", &Player::playAnimVehicle);
+  b.method("updateMusic", &Player::updateMusic);
+  b.method("getGUI", &Player::getGUI);
+  b.method("refreshGUI", &Player::refreshGUI);
+  b.method("destroyGUI", &Player::destroyGUI);
+  b.method("itemPopup", &Player::itemPopup, rt::opt(1), rt::opt(rt::String()), rt::opt(true));
+  b.method("multiItemPopup", &Player::multiItemPopup, rt::opt(true));
+  b.method("showOptions", &Player::showOptions);
   // ==== end reflect surroundings ====
 }
 

@@ -36,6 +36,13 @@
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/LayerManager.hpp"
 #include "orvexfl/media/SoundChannel.hpp"
+#include "platform/media/SoundChannel.hpp"
+#include "mining/item/ItemCt.hpp"
+#include "mining/ui/ItemPopup.hpp"
+#include "mining/ui/PlayerGUI.hpp"
+#include "mining/world/LightInfo.hpp"
+#include "tiles/Frame.hpp"
+#include "tiles/render/StaticPlayAnimation.hpp"
 #include "orvexfl/transition/Modal.hpp"
 #include "orvexfl/ui/Popup.hpp"
 #include "runtime/Array.hpp"
@@ -167,7 +174,8 @@ class Player : public world::TooltipObject {
   // Whether this player's game is paused because a window is open (an
   // observable Bool).
   rt::Ref<Observable> paused;
-  rt::Ref<orvexfl::media::SoundChannel> channel;
+  // The looping sound effect playing for the player, or null.
+  rt::Ref<platform::media::SoundChannel> channel;
   // Numeric id of the area the player is in, -1 when none.
   int32_t __location_id = -1;
   // ---- end of the fields ----
@@ -224,8 +232,9 @@ class Player : public world::TooltipObject {
   static bool STOREHOUSE_PRIORITY;
   // Players may hurt each other.
   static bool PVP;
-  // The single objects standing for a fishing spot and a water exit among
-  // the player's action objects (their classes come with the actions).
+  // The single objects standing for a fishing spot and a water exit
+  // (`_Player.WaterExit`) among the player's action objects (the fishing
+  // spot's class comes with the actions).
   static rt::Ref<rt::Object> FISHING_SPOT;
   static rt::Ref<rt::Object> WATER_EXIT;
 
@@ -255,9 +264,16 @@ class Player : public world::TooltipObject {
   rt::Dynamic getEquipment();
 
   // ---- the least of the movement, item and equipment members others call ----
-  // The red warning popup over the player; nothing while one still shows.
-  // `text` is an observable text or a plain value.
-  void showWarning(const rt::Dynamic& text);
+  // The local player's red warning line (an observable text or a plain
+  // value) on the interface layer, fading in 20 frames, holding 60 and
+  // fading out 20; it becomes `warning` and is also dispatched as
+  // "warning". Null, and nothing shown, for a remote player or while the
+  // last warning is still on the stage.
+  rt::Ref<orvexfl::ui::Popup> showWarning(const rt::Dynamic& text);
+  // Makes the pair the action target (local player): exits of the old
+  // target before enters of the new one; with both, the structure wins only
+  // when the object has no priority and the structure offers a tooltip; the
+  // same structure again refreshes its tooltip.
   void onOverlap(const rt::Ref<rt::Object>& structure, const rt::Dynamic& b);
   // Recomputes `capacity` (`getCarryWeight`); also the "weight" stat's listener.
   void update_weight(const rt::Dynamic& event = rt::Dynamic());
@@ -281,19 +297,22 @@ class Player : public world::TooltipObject {
   rt::Dynamic currentInventory();
   // The pickaxe slot's item when there is one, else null.
   rt::Dynamic getPickaxe();
-  // The hair setting of the head-slot item's "showHair" (parseShowHair with
-  // SHOW_HAIR), stored in `showHair`.
-  int32_t getShowHair(bool flag = false);
-  // Dispatches "update_colors" (IntEvent, 1 or 0) for the renderers.
-  void updateColors(bool flag = false);
-  // The stat "light"'s listener; the light comes with the sprite.
+  // How much the worn items hide the hair, 0 to 100, from their "hair"
+  // attributes (`parseShowHair`): equipment not covered by a vanity item,
+  // then the vanity items; while dead (`alive` false) head gear counts only
+  // with "includeDeath" "true". Callers store it in `showHair`.
+  int32_t getShowHair(bool alive = false);
+  // Dispatches "update_colors" (IntEvent): 1 when the colours or offsets
+  // were replaced (sent to the other players), 0 for a local rebuild.
+  void updateColors(bool all = true);
+  // The stat "light"'s listener: the sprite rebuilds its light.
   void updateLight(const rt::Dynamic& event = rt::Dynamic());
   // The type's first "respawn" element when it has no "if" or its "if"
   // holds for this player, else the entry data element of `entry`.
   rt::Ref<rt::Xml> getEntry();
-  // 100 for "false", else the text as an integer but at least `def`; `def`
-  // without text.
-  static int32_t parseShowHair(const rt::String& text, int32_t def);
+  // 100 for "false", the larger of an integer text and `current`, else
+  // `current` (also for a null text).
+  static int32_t parseShowHair(const rt::String& text, int32_t current);
   // Whether `entry`'s colour differs in luminance from `lum` by more than 0.1.
   static bool filterLum(double lum, const rt::Ref<ColorInfo>& entry);
   // 0.299 R + 0.587 G + 0.114 B, each channel over 255.
@@ -305,7 +324,8 @@ class Player : public world::TooltipObject {
   static inline const rt::Atom STORAGE_UPDATED{"updated"};
   static inline const rt::Atom STATE_CHANGED{"state_changed"};
   static inline const rt::Atom ADD_QUEST{"add_quest"};
-  static constexpr int32_t kWarningColor = 0xFF4040;
+  static constexpr int32_t kWarningColor = 0xFF2222;
+  static constexpr int32_t kWarningOutline = static_cast<int32_t>(0xFF000000u);
   // Construction's steps: the sticky ids, the equipment and vanity slots.
   void fillStickyPreset();
   void makeSlots();
@@ -887,6 +907,144 @@ class Player : public world::TooltipObject {
 
   // ==== surroundings ====
   // Overlaps and the action target, looks, light, sounds and talk, popups and warnings.
+
+  // ---- the item and equipment members the surroundings ask (least bodies,
+  // until the player's item and combat code fills them) ----
+  // The object the player can act on now, or null: for the local player in
+  // an area, the area's action object at the player's bounds (no water exit,
+  // no structure owners yet).
+  virtual rt::Dynamic getActionObject(bool flag = false);
+  // Re-joins the storehouses in reach into `storehouseInventory`; least:
+  // nothing is joined.
+  virtual void updateStorehouse(const rt::Dynamic& event = rt::Dynamic());
+  // The select key: operates the action target; least: nothing happens.
+  virtual void onSelect();
+  // Whether a vanity item is worn in `slot` (or in the vanity slot
+  // "vanity_<slot>"); least: the other slots the item covers are not
+  // looked at.
+  virtual bool hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot);
+  // The cancel key: the player type's (or the ridden vehicle's) "onCancel"
+  // event, with `showOptions` when none is defined; least: `showOptions`
+  // alone.
+  virtual void onCancel();
+
+  // ---- overlaps and the action target (local player only) ----
+  // Recomputes `overObjects` from the area's object index at the player's
+  // bounds (overlap ratio 0.5, hit box meeting the bounds): "over" for each
+  // newcomer in the index's order, then "out" for each one left behind, in
+  // the old list's order.
+  void _objectOverlapCheck();
+  // Re-picks the action target when `getActionObject(true)` differs from
+  // `object`, then runs `_objectOverlapCheck`; nothing without an area.
+  void objectOverlapCheck();
+  // Drops the action target (exits) and fades the ridden vehicle's tooltip.
+  void clearOverlap();
+  // A player never takes the action target from a structure.
+  bool hasPriority(const rt::Ref<rt::Object>& player, bool flag) override;
+  // The first object of `area` (or, depth first, of the interiors of its
+  // rideable objects other than the player's own area) whose definition id
+  // is `id`; null when none.
+  rt::Ref<world::Object> checkAreaForNPC(const rt::Ref<rt::Object>& area, const rt::String& id);
+  // checkAreaForNPC over the player's area, then every other live area.
+  rt::Ref<world::Object> getNPC(const rt::String& id);
+  // Calls `fn` for every object of `area` and of the interiors reached from
+  // it; an area `filter` answers false for is skipped with its interiors.
+  void checkAreaForObjects(const rt::Ref<rt::Object>& area, const rt::Ref<rt::Function>& fn,
+                           const rt::Ref<rt::Function>& filter = nullptr);
+  // checkAreaForObjects over the player's area, then every other live area.
+  void getAllObjects(const rt::Ref<rt::Function>& fn, const rt::Ref<rt::Function>& filter = nullptr);
+
+  // ---- looks ----
+  // The local player's sprite (`PlayerRenderer`) or another player's
+  // (`RemotePlayerRenderer`); its removal from the stage stops the looping
+  // sound; then the equip scripts, the familiar and the type's
+  // "createRenderer" event run.
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override;
+  // The layered tile of `colors` and `offsets` with the hair hidden or
+  // clipped by `showHair`; the "hair" entry is restored afterwards.
+  rt::Ref<orvexfl::AutoTileBitmap> makeTile();
+  // A self-running, centred animation of the player (no hair rule) with its
+  // beard, tinted by the "hair" colour, as a child.
+  rt::Ref<tiles::render::StaticPlayAnimation> createSimpleSprite(const rt::String& name);
+  // The type's "<name>_anim", else its "animation" prefix (or "player") and
+  // "." before the name.
+  rt::String getAnim(const rt::String& name);
+  // The beard's tile (a TileOffsetRenderer when drawn at an offset), or null.
+  rt::Dynamic getBeardTile();
+  // The beard animation for `name`, else its "idle", else "single".
+  rt::String getBeardAnim(const rt::String& name);
+  // The colour of the arms: `colors` at the type's "armColor" (or "skin"),
+  // grey 0xA3A3A3 without it.
+  int32_t getArmColor();
+  // 0: no arm layer, 1: arm layer, 2: arm layer with the idle pose in place
+  // of the swimming one.
+  int32_t showArms();
+  // Stores both maps and announces a full looks change.
+  void updateSprite(const rt::Ref<rt::StringMap<int32_t>>& colors,
+                    const rt::Ref<orvexfl::LayerManager::Offsets>& offsets);
+  // Recomputes `viewHiddenEq` (equipment) and `viewHidden` (equipment or the
+  // area's definition); each announces only a change.
+  void updateHidden();
+  // Whether a held item shows: always when its "unequip" is "false", else
+  // when it works at this depth (`underwater`).
+  bool isVisible(const rt::Ref<item::ItemInfo>& def, bool underwater);
+  // Every player but the local one is drawn behind the others.
+  bool isBack() override;
+  // The frame of "player.idle".
+  rt::Ref<tiles::Frame> getIconFrame() override;
+  // The centre of the vehicle ridden, else of the player, in pixels, and its
+  // tile cell.
+  double getVCenterX();
+  double getVCenterY();
+  int32_t getVTileX();
+  int32_t getVTileY();
+
+  // ---- light, sounds and talk ----
+  // The type's sight plus the "sight" stat.
+  int32_t getLightRange();
+  // The type's modifier light of the current "light" stat, or null.
+  rt::Ref<world::LightInfo> getModLight();
+  // Local player only: stops the looping sound and, while the sprite of the
+  // vehicle ridden (else of the player) is on the stage, loops the sound
+  // registered as `name` in `channel` (null when none is registered).
+  void playSFX(const rt::String& name);
+  void stopSFX(const rt::Dynamic& event = rt::Dynamic());
+  // The voice (`talkSfx`) while text is revealed gradually; endSpeak stops it.
+  void beginSpeak();
+  void endSpeak();
+  // The sprite's animation, or `onComplete` at once without a sprite.
+  void playAnimation(const rt::String& name, const rt::Ref<rt::Function>& onComplete, bool loop = false) override;
+  // Shows the animation on the player's sprite, or the vehicle's own
+  // animation for `name` on the ridden vehicle's sprite.
+  void playAnimVehicle(const rt::String& name);
+  // Local player in an area, no storm: the music in charge re-picks its track.
+  void updateMusic();
+
+  // ---- popups and the HUD ----
+  // The HUD (made once): first every storage entry still missing is made
+  // and announced ("add_storage"), every storage recomputes.
+  rt::Ref<ui::PlayerGUI> getGUI();
+  // Makes the player's HUD current again while no HUD is.
+  void refreshGUI();
+  // Tears the HUD down; the object is kept for a later refresh.
+  void destroyGUI();
+  // Local player only: the popup of an obtained item (with a custom name as
+  // an item of it), the "item" sound unless `sound` is false.
+  rt::Ref<ui::ItemPopup> itemPopup(const rt::Ref<item::ItemInfo>& def, int32_t count = 1,
+                                   const rt::String& name = rt::String(), bool sound = true);
+  // The same for a list of item stacks side by side; the last popup.
+  rt::Ref<ui::ItemPopup> multiItemPopup(const rt::Ref<rt::Array<rt::Ref<item::ItemCt>>>& items, bool sound = true);
+  // The options menu on layer 2 of the application's container.
+  void showOptions();
+
+ private:
+  // Plays the "item" sound effect once.
+  static void playItemSound();
+  // Whether the cell at the centre of the vehicle ridden, else of the
+  // player, is water.
+  bool centreUnderwater();
+
+ public:
   // ==== end surroundings ====
 
   RT_CLASS(Player)

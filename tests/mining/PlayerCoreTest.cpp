@@ -223,7 +223,9 @@ TEST_F(PlayerCoreTest, ASecondThreadCopiesTheSnapshotWholeDuringMovesAndMounts) 
 
 TEST_F(PlayerCoreTest, OnlyOneWarningShowsAtATime) {
   app = rt::make<mining::Main>();  // popups go to the game's interface layer
+  platform::Lib::current()->addChild(app);  // and stay there while shown
   rt::Ref<Player> p = make();
+  app->player = p;  // warnings are the local player's
   int shown = 0;
   p->addEventListener(Player::WARNING, rt::fn([&](rt::Ref<rt::Event>) { ++shown; }));
   p->showWarning(rt::Dynamic(rt::String("Too heavy")));
@@ -233,7 +235,7 @@ TEST_F(PlayerCoreTest, OnlyOneWarningShowsAtATime) {
   EXPECT_EQ(p->warning, first);
   EXPECT_EQ(shown, 1);
   first->remove();  // the popup ran out
-  EXPECT_FALSE(p->warning);
+  EXPECT_FALSE(p->warning->stageRaw());
   p->showWarning(rt::Dynamic(rt::String("Again")));
   EXPECT_EQ(shown, 2);
 }

@@ -134,7 +134,7 @@ TEST_F(PlayerDeathTest, OnDeathScriptSeesThePlayerWhereItFell) {
 
 TEST_F(PlayerDeathTest, ComingBackToLifeRecomputesTheHairAndRecoloursOnAChange) {
   mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String(R"(<item id="hood" slot="head" showHair="false"/>)")), rt::String("")));
+      rt::Xml::parseElement(rt::String(R"(<item id="hood" slot="head" hair="false"/>)")), rt::String("")));
   rt::Ref<Player> p = local();
   p->equipment = rt::make<mining::item::EquipmentSlots>(
       rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String("head")}));

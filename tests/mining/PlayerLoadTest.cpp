@@ -65,7 +65,8 @@ TEST_F(PlayerLoadTest, TheReturnPointIsClearedAsTheAreaAsks) {
   mining::Main::error = false;
   make()->load(area("nowhere", false));
   EXPECT_TRUE(mining::Main::error);
-  EXPECT_EQ(traced("No Area found: nowhere"), 1u);
+  // Once by the load, once by the hidden view the join recomputes.
+  EXPECT_EQ(traced("No Area found: nowhere"), 2u);
 }
 
 TEST_F(PlayerLoadTest, ARiddenVehicleMovesIntoTheAreaWithThePlayerSeated) {

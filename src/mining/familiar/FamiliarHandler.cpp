@@ -8,6 +8,12 @@ FamiliarHandler::FamiliarHandler(const rt::Ref<Player>& owner) : player(owner) {
 
 void FamiliarHandler::hide() { ++hides; }
 
+void FamiliarHandler::init(const rt::Ref<Player>& owner) {
+  if (owner) player = owner;
+  ++inits;
+  if (rt::Ref<Player> p = player.lock()) writeSnapshot(p->xPos, p->yTile, 1);
+}
+
 void FamiliarHandler::writeSnapshot(int32_t x, int32_t y, int32_t flags) {
   rt::Ref<Player> p = player.lock();
   if (!p || !p->mutex) return;
@@ -20,7 +26,9 @@ void FamiliarHandler::writeSnapshot(int32_t x, int32_t y, int32_t flags) {
 RT_REGISTER(FamiliarHandler, "com.tamsinvoll.mining.familiar.FamiliarHandler", rt::Object)
 void FamiliarHandler::__reflect(rt::ClassBuilder<FamiliarHandler>& b) {
   b.field("hides", &FamiliarHandler::hides);
+  b.field("inits", &FamiliarHandler::inits);
   b.method("hide", &FamiliarHandler::hide);
+  b.method("init", &FamiliarHandler::init, rt::opt(rt::Ref<Player>()));
   b.method("writeSnapshot", &FamiliarHandler::writeSnapshot);
 }
 

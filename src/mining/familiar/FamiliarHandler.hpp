@@ -2,7 +2,8 @@
 // A player's familiar manager: it knows its owner, writes the familiar's
 // part of the owner's position snapshot under the owner's lock and hides
 // the familiar on request.
-// Interim: no familiar is summoned or drawn yet; `hide` is counted.
+// Interim: no familiar is summoned or drawn yet; `hide` and `init` are
+// counted.
 
 #include <cstdint>
 
@@ -28,6 +29,11 @@ class FamiliarHandler : public rt::Object {
 
   // Fades the current familiar out and stops following the player.
   void hide();
+  // How often `init` ran.
+  int32_t inits = 0;
+  // Attaches the handler to `owner` (its player from now on) and shows the
+  // current familiar; the familiar's snapshot starts at the owner's place.
+  void init(const rt::Ref<Player>& owner = nullptr);
   // Writes the familiar's snapshot (`__familiar_x`, `__familiar_y`,
   // `__familiar_flags`) of the owner under the owner's `mutex`.
   void writeSnapshot(int32_t x, int32_t y, int32_t flags);

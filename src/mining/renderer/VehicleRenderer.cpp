@@ -38,6 +38,8 @@ double VehicleRenderer::set_scaleX(double value) {
   return s;
 }
 
+void VehicleRenderer::setAnimation(const rt::String& id) { anim_id = id; }
+
 }  // namespace mining::renderer
 
 RT_REGISTER(mining::renderer::VehicleRenderer, "com.tamsinvoll.mining.renderer.VehicleRenderer", lerps::LerpSpriteFL)
@@ -47,5 +49,7 @@ void mining::renderer::VehicleRenderer::__reflect(rt::ClassBuilder<VehicleRender
       .property("vehicle", &C::get_vehicle, nullptr)
       .field("idlePlays", &C::idlePlays)
       .method("updateScroll", &C::updateScroll, rt::opt(false))
-      .method("playIdle", &C::playIdle);
+      .method("playIdle", &C::playIdle)
+      .field("anim_id", &C::anim_id)
+      .method("setAnimation", &C::setAnimation);
 }

@@ -39,6 +39,12 @@ class VehicleRenderer : public lerps::LerpSpriteFL {
   // Sets the facing; the rider's published facing follows under the
   // rider's `mutex` with the riding bit set.
   double set_scaleX(double value) override;
+
+  // ---- what the rider's looks ask of the vehicle sprite ----
+  // The animation id shown (interim: kept, not drawn).
+  rt::String anim_id;
+  // Shows the animation `id`.
+  void setAnimation(const rt::String& id);
 };
 
 }  // namespace mining::renderer

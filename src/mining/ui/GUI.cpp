@@ -1,17 +1,31 @@
 #include "mining/ui/GUI.hpp"
 
-#include "runtime/Trace.hpp"
-
 namespace mining::ui {
 
 double GUI::FADE = 0;
+rt::Ref<GUI> GUI::instance;
+
+void GUI::init() {
+  if (instance && instance.get() != this) instance->destroy();
+  instance = rt::Ref<GUI>(this);
+  ++builds;
+}
+
+void GUI::destroy() {
+  ++teardowns;
+  if (instance.get() == this) instance = nullptr;
+}
 
 }  // namespace mining::ui
 
 RT_REGISTER(mining::ui::GUI, "com.tamsinvoll.mining.ui.GUI", rt::Object)
 void mining::ui::GUI::__reflect(rt::ClassBuilder<GUI>& b) {
   using C = GUI;
-  b
-      .staticField("FADE", &C::FADE);
-  (void)sizeof(C);
+  b.ctor<>()
+      .staticField("FADE", &C::FADE)
+      .staticField("instance", &C::instance)
+      .field("builds", &C::builds)
+      .field("teardowns", &C::teardowns)
+      .method("init", &C::init)
+      .method("destroy", &C::destroy);
 }

@@ -1,6 +1,11 @@
 #pragma once
-// The HUD's shared options.
-// Interim: only the option the start-up sets; the HUD comes later.
+// The in-game HUD: at most one is current (`instance`). `init` makes a HUD
+// current, tearing down the one current before, and builds it; `destroy`
+// tears it down, and a later `init` brings the same HUD back.
+// Interim: nothing is drawn; a HUD counts how often it was built (`builds`)
+// and torn down (`teardowns`).
+
+#include <cstdint>
 
 #include "runtime/ClassBuilder.hpp"
 
@@ -10,11 +15,20 @@ class GUI : public rt::Object {
  public:
   RT_CLASS(GUI)
 
+  GUI() = default;
+
   // How far the HUD fades while the player stands behind it.
   static double FADE;
+  // The current HUD, or null.
+  static rt::Ref<GUI> instance;
 
- private:
-  GUI() = default;
+  int32_t builds = 0;
+  int32_t teardowns = 0;
+
+  // Becomes the current HUD (the previous one is torn down) and builds.
+  virtual void init();
+  // Tears this HUD down; it stops being current when it was.
+  virtual void destroy();
 };
 
 }  // namespace mining::ui

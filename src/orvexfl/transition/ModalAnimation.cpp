@@ -1,5 +1,7 @@
 #include "orvexfl/transition/ModalAnimation.hpp"
 
+#include <algorithm>
+
 #include "orvexfl/OrvexFL.hpp"
 
 namespace orvexfl::transition {
@@ -19,8 +21,9 @@ void ModalAnimation::handle_frame(const rt::Ref<rt::Event>& event) {
   LerpSprite::handle_frame(event);
   double d = OrvexFL::frameTime;
   anim->setFrame(anim->frame + d, false);
+  played += d;
   if (rt::Ref<lerps::LerpSpriteBase> o = other; o && o->canAdvanceModal()) o->advanceFrame(d);
-  if (anim->frame >= anim->getMaxFrame() - 0.001 && parentRaw()) doClose();
+  if (std::max(anim->frame, played) >= anim->getMaxFrame() - 0.001 && parentRaw()) doClose();
 }
 
 }  // namespace orvexfl::transition
@@ -32,5 +35,6 @@ void orvexfl::transition::ModalAnimation::__reflect(rt::ClassBuilder<ModalAnimat
   b.ctor<rt::Ref<rt::Object>, rt::String, double, rt::Ref<rt::Function>, rt::Ref<lerps::LerpSpriteBase>>()
       .field("anim", &M::anim)
       .field("other", &M::other)
+      .field("played", &M::played)
       .method("handle_frame", &M::handle_frame);
 }

@@ -4,7 +4,8 @@
 // stage frame it moves the animation on by OrvexFL.frameTime without looping,
 // steps `other` alongside when its canAdvanceModal() holds, and closes
 // (doClose: off the layer, then `onClose` once) when the animation reaches its
-// length (1 without a definition). A confirm or cancel closes it at once.
+// length (1 without a definition, also without a tile). A confirm or cancel
+// closes it at once.
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "orvexfl/transition/Transition.hpp"
@@ -21,6 +22,10 @@ class ModalAnimation : public Transition {
 
   rt::Ref<tiles::render::TileAnimationRenderer> anim;
   rt::Ref<lerps::LerpSpriteBase> other;
+  // How far the animation has been played, in frames. Without a tile the
+  // renderer shows nothing and keeps its frame at 0, so the close counts
+  // this instead (a missing tile must not hold the game for ever).
+  double played = 0;
 
   void handle_frame(const rt::Ref<rt::Event>& event) override;
 };

@@ -20,6 +20,8 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/support/AreaFixture.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/FloorRenderer.hpp"
@@ -59,7 +61,8 @@ class AreaRendererTest : public areaview::AreaViewFixture {
       else if (dynamic_cast<const mining::renderer::ProjectilesRenderer*>(d)) out.push_back("projectiles");
       else if (dynamic_cast<const mining::renderer::LightFloorRenderer*>(d)) out.push_back("light");
       else if (dynamic_cast<const mining::renderer::AnimatedFloorRenderer*>(d)) out.push_back("animated");
-      else if (auto* f = dynamic_cast<const tiles::render::FloorRenderer*>(d)) out.push_back("floor" + std::to_string(f->layer));
+      else if (auto* f = dynamic_cast<const tiles::render::FloorRenderer*>(d))
+        out.push_back("floor" + std::to_string(f->layer));
       else out.push_back("?");
     }
     return out;
@@ -260,6 +263,15 @@ TEST_F(AreaRendererTest, InitLoadsTheAreaAndDestroyUnloadsIt) {
   EXPECT_FALSE(t->renderer && t->renderer->parentRaw());  // no longer listening
 }
 
+TEST_F(AreaRendererTest, HiddenTilesEventRunsAtInitWithTheRendererAsTarget) {
+  areatest::AreaFixture::defineArea(
+      R"(<area id="vault"><updateHidden><action>setGlobal('hidden', this)</action></updateHidden></area>)");
+  auto a = rt::make<Area>(rt::String("vault"));
+  auto r = shown(a);
+  EXPECT_EQ(orvexfl::events::EventHandler::getGlobal(rt::String("hidden")).object(), r.get());
+  platform::Lib::stage()->removeChild(r);
+}
+
 TEST_F(AreaRendererTest, WithoutAnAreaEverythingReturns) {
   auto r = rt::make<AreaRenderer>();
   platform::Lib::stage()->addChild(r);
@@ -285,8 +297,8 @@ TEST_F(AreaRendererTest, FieldsAndOperationsAreReachableByName) {
   rt::Reflect::callField(d, rt::Atom("centerOn"), {rt::Dynamic(0.0), rt::Dynamic(0.0), rt::Dynamic(true),
                                                    rt::Dynamic(true)});
   EXPECT_EQ(r->get_x(), 128);
-  EXPECT_EQ(rt::Reflect::callField(d, rt::Atom("getBrickBreak"), {rt::Dynamic(1), rt::Dynamic(2)}).as<rt::Object>().get(),
-            static_cast<rt::Object*>(r->getBrickBreak(1, 2).get()));
+  rt::Dynamic crack = rt::Reflect::callField(d, rt::Atom("getBrickBreak"), {rt::Dynamic(1), rt::Dynamic(2)});
+  EXPECT_EQ(crack.as<rt::Object>().get(), static_cast<rt::Object*>(r->getBrickBreak(1, 2).get()));
 }
 
 }  // namespace

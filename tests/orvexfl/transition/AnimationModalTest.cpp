@@ -93,6 +93,17 @@ TEST_F(AnimationModalTest, ModalAnimationClosesAtTheEndOfItsAnimation) {
   }
 }
 
+TEST_F(AnimationModalTest, ModalAnimationWithoutATileClosesAfterOneFrame) {
+  // Nothing to show (a missing tile): it must not hold the game for ever.
+  Log log;
+  rt::make<ModalAnimation>(nullptr, "ftl.engage", 10, logs(log, "closed"));
+  EXPECT_EQ(WindowCount::window_ct, 2);
+  for (int i = 0; i < 60 && log.empty(); ++i) frame();
+  EXPECT_EQ(log, (Log{"closed"}));
+  frame(2);
+  EXPECT_EQ(WindowCount::window_ct, 0);
+}
+
 TEST_F(AnimationModalTest, ModalAnimationSkipsAndSteps) {
   Log log;
   auto other = rt::make<Manual>();

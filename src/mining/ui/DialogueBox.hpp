@@ -1,0 +1,32 @@
+#pragma once
+// The dialogue box that reveals a speaker's line. The speaker talks while
+// the line is revealed: the box asks it to `beginSpeak` when it opens and
+// takes the speaker's `endSpeak` as the action for the end of the reveal.
+//
+// Interim: nothing is drawn and no text is revealed; whoever drives the box
+// (the text reveal, tests) calls `revealEnded` when the line is shown whole.
+
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
+
+namespace mining::ui {
+
+class DialogueBox : public rt::Object {
+ public:
+  RT_CLASS(DialogueBox)
+
+  // A box of `speaker` (any object; its `beginSpeak`/`endSpeak` are called
+  // by name when it has them) showing `text`.
+  DialogueBox(const rt::Dynamic& speaker, const rt::Dynamic& text);
+  explicit DialogueBox(rt::EmptyTag) {}
+
+  rt::Dynamic speaker;
+  rt::Dynamic text;
+  // The action run when the reveal ends: the speaker's `endSpeak`.
+  rt::Ref<rt::Function> onRevealEnd;
+
+  // The line is shown whole: runs `onRevealEnd` once.
+  void revealEnded();
+};
+
+}  // namespace mining::ui

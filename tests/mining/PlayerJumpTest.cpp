@@ -1,0 +1,164 @@
+// The staged interstellar jump and climbing out of water.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/PlayerWaterExit.hpp"
+#include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/Connection.hpp"
+#include "mining/world/Planet.hpp"
+#include "mining/world/SolarSystem.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "platform/Lib.hpp"
+#include "tiles/Tile.hpp"
+#include "lerp/ApplicationLink.hpp"
+
+namespace {
+
+using mining::Player;
+
+class PlayerJumpTest : public playertest::LocalPlayerFixture {
+ protected:
+  void SetUp() override {
+    LocalPlayerFixture::SetUp();
+    me = local();
+    me->health = 20;
+    me->setPosition(64, 48, true);
+    sprite = rt::make<mining::renderer::PlayerRenderer>(me);
+    me->renderer = sprite;
+    platform::Lib::current()->addChild(sprite);
+    field->addObject(me);
+    home = planet("home", "sol");
+    field->planet = home;
+  }
+  void TearDown() override {
+    mining::Main::ALLOW_FLASH = false;
+    if (sprite->get_parent()) sprite->get_parent()->removeChild(sprite);
+    me = nullptr;
+    sprite = nullptr;
+    LocalPlayerFixture::TearDown();
+  }
+  static rt::Ref<mining::world::Planet> planet(const std::string& id, const std::string& system) {
+    auto view = [](const std::string& t) {
+      return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(t)), rt::String(""));
+    };
+    auto p = rt::make<mining::world::Planet>(view("<planet id='" + id + "'/>"));
+    p->system = rt::make<mining::world::SolarSystem>(view("<system id='" + system + "'/>"));
+    return p;
+  }
+  // Runs the jump to `dest`; the frame on which the continuation ran, the
+  // player's y then, and the frames until it stood at y 0 again.
+  struct Run {
+    int cbFrame = -1, yAtCb = 0, landed = -1;
+  };
+  Run jump(const rt::Ref<mining::world::Planet>& dest) {
+
+    Run run;
+    int f = 0;
+    me->onJump(rt::Dynamic(dest), rt::fn([&]() {
+      run.cbFrame = f;
+      run.yAtCb = me->yTile;
+      me->setPosition(200, 300, true);  // the move to the destination
+    }));
+    for (f = 1; f <= 400 && run.landed < 0; ++f) {
+      frame();
+      if (run.cbFrame >= 0 && me->yTile == 0) run.landed = f;
+    }
+    frame(20);  // a fade goes back over its frames after the move
+    return run;
+  }
+
+  rt::Ref<Player> me;
+  rt::Ref<mining::renderer::PlayerRenderer> sprite;
+  rt::Ref<mining::world::Planet> home;
+};
+
+TEST_F(PlayerJumpTest, AJumpWithinTheSystemRisesFadesMovesAndComesDown) {
+  mining::Main::ALLOW_FLASH = true;
+  const Run run = jump(planet("moon", "sol"));
+  // Rising from 48 to -8192 takes floor(8240 / 128 + 0.5) = 64 frames, then
+  // the 15-frame fade; the move comes at the end of the fade.
+  EXPECT_EQ(run.yAtCb, -8192);
+  EXPECT_GE(run.cbFrame, 64 + 15);
+  EXPECT_LE(run.cbFrame, 64 + 15 + 3);
+  // The descent from the destination at y 300 to 0: floor(300 / 128 + 0.5) = 2 frames.
+  EXPECT_GE(run.landed, run.cbFrame + 2);
+  EXPECT_LE(run.landed, run.cbFrame + 4);
+  EXPECT_EQ(me->xPos, 200);
+  EXPECT_EQ(sprite->anim_id, rt::String("fly"));  // take-off; the fade's landing keeps it
+  EXPECT_EQ(orvexfl::WindowCount::window_ct, 0);  // every modal step closed
+}
+
+TEST_F(PlayerJumpTest, AJumpToAnotherSystemFlashesOnlyWhenFlashesAreAllowed) {
+  // The core data draws the jump drive ("ftl"); this case is about a game without it.
+  if (tiles::Tile::tiles) tiles::Tile::tiles->remove(rt::String("ftl"));
+  for (bool flash : {false, true}) {
+    SCOPED_TRACE(flash);
+    mining::Main::ALLOW_FLASH = flash;
+    areatest::logLines().clear();
+    me->setPosition(64, 48, true);
+    const Run run = jump(planet("far", "vega"));
+    ASSERT_GE(run.cbFrame, 0);
+    EXPECT_EQ(run.yAtCb, -8192);
+    ASSERT_GE(run.landed, 0);
+    // Without the "ftl" tile the flashes still end (after one frame each).
+    bool noTile = false;
+    for (const std::string& l : areatest::logLines()) noTile |= l.find("No Tile found: ftl") != std::string::npos;
+    EXPECT_EQ(noTile, flash);  // the flash looks the "ftl" tile up
+    // The flash branch lands with "fly"; the fade branch keeps the take-off animation.
+    EXPECT_EQ(sprite->anim_id, rt::String("fly"));
+    EXPECT_EQ(orvexfl::WindowCount::window_ct, 0);
+  }
+}
+
+// A connection that records entries.
+class Up : public mining::world::Connection {
+ public:
+  explicit Up(int32_t row) : Connection(row, row, rt::String("top"), false) {}
+  int entered = 0;
+  void enter(const rt::Ref<rt::Object>&, double, double) override { ++entered; }
+};
+
+TEST_F(PlayerJumpTest, ClimbingOutOfWaterMovesAtOnceAndGlidesThePicture) {
+  auto exit = rt::as<mining::_Player::WaterExit>(Player::WATER_EXIT);
+  ASSERT_TRUE(exit);
+  EXPECT_FALSE(exit->isBlocking(nullptr));
+  EXPECT_FALSE(exit->createRenderer());
+  EXPECT_EQ(exit->getLayer(), 1);
+  struct Case {
+    double scale;
+    int32_t x;
+  } cases[] = {{1, 80}, {-1, 112}, {0, 96}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    me->setPosition(100, 200, true);
+    sprite->lerps::LerpSpriteBase::set_scaleX(c.scale);
+    const double x0 = sprite->get_x(), y0 = sprite->get_y();
+    exit->onOperate(me);
+    EXPECT_EQ(me->xPos, c.x);
+    EXPECT_EQ(me->yTile, 192);
+    EXPECT_DOUBLE_EQ(sprite->get_x(), x0);  // the picture starts where it was
+    EXPECT_DOUBLE_EQ(sprite->get_y(), y0);
+    frame(15);
+    EXPECT_DOUBLE_EQ(sprite->get_x(), c.x + 8);
+  }
+  // The upward connection is taken only after the glide, and only at or
+  // above its line.
+  for (int32_t row : {11, 12}) {
+    SCOPED_TRACE(row);
+    auto up = rt::make<Up>(row);
+    field->up = up;
+    me->setPosition(100, 208, true);
+    sprite->lerps::LerpSpriteBase::set_scaleX(1);
+    exit->onOperate(me);  // to y 192: row 12
+    EXPECT_EQ(up->entered, 0);
+    frame(16);
+    EXPECT_EQ(up->entered, row == 12 ? 1 : 0);
+  }
+}
+
+}  // namespace
