@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LightTestSupport.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/LightChunk.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "tiles/Floor.hpp"
@@ -114,6 +115,34 @@ TEST_F(LightFloorRendererTest, WithoutTheBlackTileNothingIsDrawnAndTheChunkStays
   EXPECT_TRUE(chunk->dirty);
   EXPECT_EQ(chunk->get_numChildren(), 0);
   EXPECT_FALSE(chunk->prev);
+}
+
+TEST_F(LightFloorRendererTest, TheAreaRendererHasALightFloorUnlessTheDefinitionSaysFalse) {
+  struct Case {
+    const char* id;     // null: no definition
+    const char* attrs;  // of the definition
+    bool floor;
+  };
+  for (const Case& c : {Case{nullptr, "", true}, Case{"plain", "", true}, Case{"on", R"(lightTiles="true")", true},
+                        Case{"odd", R"(lightTiles="no")", true}, Case{"off", R"(lightTiles="false")", false}}) {
+    ascii_area::AsciiArea rows{{"#"}};
+    if (c.id) rows.named(c.id, c.attrs);
+    auto renderer = rt::make<mining::renderer::AreaRenderer>(rows.build());
+    int floors = 0;
+    for (int32_t i = 0; i < renderer->get_numChildren(); ++i) floors += rt::as<LightFloorRenderer>(renderer->getChildAt(i)) ? 1 : 0;
+    EXPECT_EQ(floors, c.floor ? 1 : 0) << (c.id ? c.id : "no definition");
+  }
+}
+
+TEST_F(LightFloorRendererTest, OnAMapThatIsNoAreaNothingIsCovered) {
+  auto map = rt::make<tiles::TileMap>();
+  map->setTile(0, 0, 0, map->addTileIndex(rt::String("dirt")));
+  floor = rt::make<LightFloorRenderer>(map);
+  root()->addChild(floor);
+  auto chunk = rt::as<LightChunk>(floor->chunks->get(tiles::Floor::key(0, 0)));
+  ASSERT_TRUE(chunk);
+  EXPECT_EQ(entries(*chunk->cur), std::vector<Entry>{});
+  EXPECT_FALSE(chunk->dirty);
 }
 
 }  // namespace
