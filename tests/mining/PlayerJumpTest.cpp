@@ -121,6 +121,15 @@ TEST_F(PlayerJumpTest, AJumpToAnotherSystemFlashesOnlyWhenFlashesAreAllowed) {
   }
 }
 
+TEST_F(PlayerJumpTest, WithoutAPlanetTheJumpCountsAsOneWithinTheSystem) {
+  mining::Main::ALLOW_FLASH = true;
+  field->planet = nullptr;
+  const Run run = jump(planet("far", "vega"));
+  EXPECT_FALSE(run.flashed);
+  EXPECT_EQ(run.yAtCb, -8192);
+  EXPECT_GE(run.landed, 0);
+}
+
 // A connection that records entries.
 class Up : public mining::world::Connection {
  public:
