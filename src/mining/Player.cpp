@@ -3247,11 +3247,11 @@ void Player::onJump(const rt::Dynamic& dest, const rt::Ref<rt::Function>& cb) {
   rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>();
   rt::Ref<world::Planet> to = dest.as<world::Planet>();
   rt::Ref<world::Planet> here = from ? from->planet : nullptr;
-  // Solar systems are told apart by their ids.
+  // Solar systems are told apart by their ids; without a known system on
+  // either side (no area, no planet) the jump counts as one within the system.
   rt::Ref<world::SolarSystem> toSystem = to ? to->system : nullptr;
   rt::Ref<world::SolarSystem> hereSystem = here ? here->system : nullptr;
-  const bool far = toSystem.get() != hereSystem.get() &&
-                   (!toSystem || !hereSystem || toSystem->id != hereSystem->id);
+  const bool far = toSystem && hereSystem && toSystem.get() != hereSystem.get() && toSystem->id != hereSystem->id;
   rt::String anim("fly");
   if (far && vehicle) {
     rt::Ref<world::AttackableInfo> vi = rt::as<world::AttackableInfo>(vehicle->info);

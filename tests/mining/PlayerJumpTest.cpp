@@ -13,9 +13,11 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/transition/ModalAnimation.hpp"
 #include "platform/Lib.hpp"
 #include "tiles/Tile.hpp"
 #include "lerp/ApplicationLink.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 
 namespace {
 
@@ -54,7 +56,16 @@ class PlayerJumpTest : public playertest::LocalPlayerFixture {
   // player's y then, and the frames until it stood at y 0 again.
   struct Run {
     int cbFrame = -1, yAtCb = 0, landed = -1;
+    bool flashed = false;  // a modal animation was on the screen
   };
+  bool flashShown() {
+    for (int32_t l = 0; l < app->container->get_numChildren(); ++l) {
+      auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(l));
+      for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
+        if (rt::as<orvexfl::transition::ModalAnimation>(layer->getChildAt(i))) return true;
+    }
+    return false;
+  }
   Run jump(const rt::Ref<mining::world::Planet>& dest) {
 
     Run run;
@@ -66,6 +77,7 @@ class PlayerJumpTest : public playertest::LocalPlayerFixture {
     }));
     for (f = 1; f <= 400 && run.landed < 0; ++f) {
       frame();
+      run.flashed |= flashShown();
       if (run.cbFrame >= 0 && me->yTile == 0) run.landed = f;
     }
     frame(20);  // a fade goes back over its frames after the move
@@ -91,6 +103,7 @@ TEST_F(PlayerJumpTest, AJumpWithinTheSystemRisesFadesMovesAndComesDown) {
   EXPECT_EQ(me->xPos, 200);
   EXPECT_EQ(sprite->anim_id, rt::String("fly"));  // take-off; the fade's landing keeps it
   EXPECT_EQ(orvexfl::WindowCount::window_ct, 0);  // every modal step closed
+  EXPECT_FALSE(run.flashed);
 }
 
 TEST_F(PlayerJumpTest, AJumpToAnotherSystemFlashesOnlyWhenFlashesAreAllowed) {
@@ -105,14 +118,20 @@ TEST_F(PlayerJumpTest, AJumpToAnotherSystemFlashesOnlyWhenFlashesAreAllowed) {
     ASSERT_GE(run.cbFrame, 0);
     EXPECT_EQ(run.yAtCb, -8192);
     ASSERT_GE(run.landed, 0);
-    // Without the "ftl" tile the flashes still end (after one frame each).
-    bool noTile = false;
-    for (const std::string& l : areatest::logLines()) noTile |= l.find("No Tile found: ftl") != std::string::npos;
-    EXPECT_EQ(noTile, flash);  // the flash looks the "ftl" tile up
+    EXPECT_EQ(run.flashed, flash);
     // The flash branch lands with "fly"; the fade branch keeps the take-off animation.
     EXPECT_EQ(sprite->anim_id, rt::String("fly"));
     EXPECT_EQ(orvexfl::WindowCount::window_ct, 0);
   }
+}
+
+TEST_F(PlayerJumpTest, WithoutAPlanetTheJumpCountsAsOneWithinTheSystem) {
+  mining::Main::ALLOW_FLASH = true;
+  field->planet = nullptr;
+  const Run run = jump(planet("far", "vega"));
+  EXPECT_FALSE(run.flashed);
+  EXPECT_EQ(run.yAtCb, -8192);
+  EXPECT_GE(run.landed, 0);
 }
 
 // A connection that records entries.
