@@ -1,4 +1,5 @@
 #include "mining/Player.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -472,11 +473,7 @@ bool Player::checkConnections(double xArg, double yArg, double dx, double dy) {
 }
 
 bool Player::canJump() {
-  if (vehicle) {
-    bool found = false;
-    rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(vehicle), rt::Atom("canJump"), rt::Args(), &found);
-    return found && r.toBool();
-  }
+  if (vehicle) return vehicle->canJump();
   if (!equipment || !equipment->slot_ids) return false;
   for (const rt::String& slot : equipment->slot_ids->items()) {
     rt::Ref<item::Item> worn = equipment->getItem(slot);
@@ -865,9 +862,9 @@ void vitalsWarning(const char* key) {
               20, 60, 20);
 }
 
-// Members of the player that its movement, item and combat rules give (hit
-// reactions, dropping, water, flight, music, the camera, the storehouse and
-// weight checks) are reached by name: `found` tells whether one answered.
+// Members of the player that its item and combat rules give (hit reactions,
+// dropping, weight checks) are reached by name until they are built: `found`
+// tells whether one answered.
 rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
   return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
                                 found);
@@ -1536,22 +1533,6 @@ void Player::fullRestore() {
 // ==== end eating ====
 
 // ==== tick ====
-namespace {
-// Whether an item works while the player is (or is not) under water: the
-// player's own rule when it has one, else weapons and shields only with
-// "underwater" = "true" and every other item unless it says "false".
-bool worksUnderwater(Player* p, const rt::Ref<item::ItemInfo>& info, bool underwater) {
-  bool found = false;
-  rt::Dynamic r = callPlayer(p, "checkUnderwater", {rt::Dynamic(info), rt::Dynamic(underwater)}, &found);
-  if (found) return r.toBool();
-  if (!underwater) return true;
-  const rt::String slot = info->xml ? info->xml->get(rt::String("slot")) : rt::String();
-  const rt::String water = info->xml ? info->xml->get(rt::String("underwater")) : rt::String();
-  if (slot == rt::String("weapon") || slot == rt::String("shield")) return water == rt::String("true");
-  return water != rt::String("false");
-}
-}  // namespace
-
 void Player::handleSecond() {
   // The changes of this second are the local user's own, so the replication
   // watchers send them; the flag comes back on every exit.
@@ -1571,7 +1552,7 @@ void Player::handleSecond() {
       if (rt::Ref<world::Object> o = overObjects->get(i).as<world::Object>()) over.push_back(o);
     for (const rt::Ref<world::Object>& o : over) o->overlapSecond(self);
   }
-  const bool underwater = callPlayer(this, "isUnderwater", {}).toBool();
+  const bool underwater = isUnderwater();
   if (equipment) {
     std::vector<rt::String> ids;
     if (equipment->slot_ids) ids = equipment->slot_ids->items();
@@ -1579,7 +1560,7 @@ void Player::handleSecond() {
       rt::Ref<item::Item> worn = equipment->getItem(s);
       if (!worn || !worn->info) continue;
       rt::Ref<item::ItemInfo> info = worn->info;
-      if (!worksUnderwater(this, info, underwater)) continue;
+      if (!checkUnderwater(info, underwater)) continue;
       info->runEvent(rt::String("handleSecond"), self, rt::Dynamic(worn), nullptr, nullptr, nullptr);
       auto hiddenSlot = [this]() { return hidden ? hidden->get().toStringOrNull() : rt::String(); };
       if (hiddenSlot() != s && info->equipCost) {
@@ -1599,11 +1580,11 @@ void Player::handleSecond() {
       }
     }
   }
-  if (callPlayer(this, "isFlying", {}).toBool() && _flight && _flight->flight && _flight->flight->equipCost) {
+  if (isFlying() && _flight && _flight->flight && _flight->flight->equipCost) {
     rt::Ref<item::EquipCost> cost = rt::as<item::EquipCost>(_flight->flight->equipCost);
     if (cost) cost->run(self, _flight->xml ? _flight->xml->get(rt::String("slot")) : rt::String());
   }
-  callPlayer(this, "updateMusic", {});
+  updateMusic();
   if (this->info && this->info->xml)
     Main::runEvent(rt::String("handleSecond"), self, this->info->xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
 }
@@ -1996,7 +1977,7 @@ void Player::setStorehousePriority(bool value) {
   if (!storeToggle(STOREHOUSE_PRIORITY, value, "storehouse_priority")) return;
   if (rt::Ref<Player> p = localPlayer()) {
     p->currentStorehouse = nullptr;
-    callPlayer(p.get(), "updateStorehouse", {});
+    p->updateStorehouse();
   }
 }
 
@@ -2026,17 +2007,6 @@ rt::String entryAttr(const rt::Dynamic& entry, const char* name) {
 // The respawn entry: the first of the type whose flag holds (getEntry).
 rt::Dynamic respawnEntry(Player* self) { return rt::Dynamic(self->getEntry()); }
 
-// Whether the camera centres on the player (its cameraCentered): true
-// unless the equipped pickaxe names a flag the state does not hold.
-bool cameraOnPlayer(Player* self) {
-  bool found = false;
-  const rt::Dynamic r = callPlayer(self, "cameraCentered", {}, &found);
-  if (found) return r.toBool();
-  rt::Ref<item::Item> pick = self->equipment ? self->equipment->getItem(rt::String("pickaxe")) : nullptr;
-  rt::Ref<item::ItemInfo> def = pick ? pick->info : nullptr;
-  const rt::String flag = def && def->xml ? def->xml->get(rt::String("flag")) : rt::String();
-  return flag.isNull() || (self->state && self->state->getFlag(flag));
-}
 
 double deathCoord(const rt::String& v) {
   if (v.isNull()) return 0;
@@ -2121,7 +2091,7 @@ void Player::gameOver() {
   }
   rt::Ref<Player> self(this);
   auto fade = rt::fn([self]() {
-    const double offsetY = cameraOnPlayer(self.get()) ? 0 : 72 - 1.5 * kTileSize;
+    const double offsetY = self->cameraCentered() ? 0 : 72 - 1.5 * kTileSize;
     rt::make<orvexfl::transition::EllipseFade>(rt::fn([]() { Main::gameOver(); }), kFadeFrames, 0.0, offsetY);
   });
   if (orvexfl::WindowCount::window_ct != 0)
@@ -2831,10 +2801,7 @@ bool Player::isFlying(const rt::Dynamic& yArg) {
   if (row <= -f->flight->height) return false;
   if (enterTileWalk(tx, row - 1)) return false;
   // A structure that holds the player (an elevator car) ends the flight.
-  bool found = false;
-  const rt::Dynamic held =
-      rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(this)), rt::Atom("willConsumePlayerMove"), rt::Args(), &found);
-  return !(found && held.toBool());
+  return !willConsumePlayerMove();
 }
 
 rt::Dynamic Player::flightWarningText(int32_t row) {
@@ -3221,14 +3188,7 @@ namespace {
 bool animRegistered(const rt::String& id) { return !id.isNull() && tiles::TileAnimation::find(id); }
 
 // The sky's orbital bodies' alpha, when there is a sky.
-void orbitalAlpha(double alpha) {
-  if (const rt::ClassInfo* sky = rt::ClassInfo::byName("com.tamsinvoll.mining.renderer.Parallax")) {
-    rt::Dynamic arg(alpha);
-    bool found = false;
-    rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(sky->value())), rt::Atom("setOrbitalAlpha"),
-                           rt::Args(&arg, 1), &found);
-  }
-}
+void orbitalAlpha(double alpha) { renderer::Parallax::setOrbitalAlpha(alpha); }
 
 // The flight item's "ftl" equip animation with `suffix` when it is registered.
 rt::String flightFtl(const rt::Ref<item::Equipment>& f, const char* suffix) {
@@ -3498,7 +3458,7 @@ rt::Ref<lerps::LerpSpriteBase> Player::createRenderer() {
     r = rt::make<renderer::RemotePlayerRenderer>(me);
   r->addEventListener(rt::Atom("removedFromStage"), rt::self(this, &Player::stopSFX));
   if (equipment) equipment->init(rt::Dynamic(rt::Ref<Player>(this)));
-  if (familiar) rt::Reflect::callField(rt::Dynamic(familiar), rt::Atom("init"), {});
+  if (familiar) familiar->init();
   rt::Ref<Player> self(this);
   Main::runEvent(rt::String("createRenderer"), self, getXml(), rt::Dynamic(self), nullptr, nullptr, nullptr);
   return r;
