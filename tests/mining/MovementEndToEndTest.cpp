@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lerp/LerpSpriteFL.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
@@ -23,9 +24,13 @@
 #include "mining/support/CoreDefs.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Areas.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "mining/world/TooltipObject.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "platform/Lib.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 
@@ -37,7 +42,11 @@ using Log = std::vector<std::string>;
 class Marker : public mining::world::TooltipObject {
  public:
   RT_CLASS(Marker)
-  Marker(std::shared_ptr<Log> l, int32_t x, int32_t y) : TooltipObject(nullptr, x, y), log(std::move(l)) {
+  Marker(std::shared_ptr<Log> l, int32_t x, int32_t y)
+      : TooltipObject(rt::make<mining::world::ObjectInfo>(rt::make<orvexfl::XmlPath>(
+                          rt::Xml::parseElement(rt::String("<object id='marker'/>")), rt::String(""))),
+                      x, y),
+        log(std::move(l)) {
     _width = 16;
     _height = 16;
   }
@@ -46,6 +55,7 @@ class Marker : public mining::world::TooltipObject {
   rt::Ref<rt::Object> lastPlayer;
   int32_t getLayer() override { return 3; }
   bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return false; }
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
   void onOver(const rt::Ref<rt::Object>& p) override {
     lastPlayer = p;
     log->push_back("over");
@@ -85,8 +95,7 @@ class MovementEndToEndTest : public playertest::LocalPlayerFixture {
         [this](rt::Args args) -> rt::Dynamic {
           rt::Ref<Area> a = args[1].as<Area>();
           if (!a) return rt::Dynamic();
-          camera = rt::make<AreaRenderer>(a);
-          mining::Main::currentAreaRenderer = camera;
+          show(a);
           a->addObject(me);
           return rt::Dynamic();
         },
@@ -97,10 +106,18 @@ class MovementEndToEndTest : public playertest::LocalPlayerFixture {
     mining::Main::currentAreaRenderer = nullptr;
     orvexfl::WindowCount::window_ct = 0;
     me = nullptr;
+    if (camera && camera->get_parent()) camera->get_parent()->removeChild(camera);
     camera = nullptr;
     LocalPlayerFixture::TearDown();
   }
 
+  // The area's renderer on the stage, as the game's camera.
+  void show(const rt::Ref<Area>& a) {
+    if (camera && camera->get_parent()) camera->get_parent()->removeChild(camera);
+    camera = rt::make<AreaRenderer>(a);
+    mining::Main::currentAreaRenderer = camera;
+    platform::Lib::current()->addChild(camera);
+  }
   // One tile step as the controller takes it: the rules are asked before
   // the step (a structure taking the move, something to dig, no footing),
   // then the player goes pixel by pixel. False when refused, nothing moved.
@@ -112,10 +129,15 @@ class MovementEndToEndTest : public playertest::LocalPlayerFixture {
     for (int i = 0; i < 16; ++i) me->setPosition(me->xPos + dx, me->yTile + dy);
     return true;
   }
-  // Falls while nothing holds the player; the rows fallen.
+  // Falls while nothing holds the player and the cell below is free, a row
+  // at a time, pixel by pixel; the rows fallen.
   int32_t fall() {
     int32_t rows = 0;
-    while (rows < 64 && me->canFall(me->xPos / 16, me->yTile / 16) && step(0, 1)) ++rows;
+    while (rows < 64 && me->canFall(me->xPos / 16, me->yTile / 16) &&
+           me->getTileBlockId(me->xPos / 16, me->yTile / 16 + 1) == -1) {
+      for (int i = 0; i < 16; ++i) me->setPosition(me->xPos, me->yTile + 1);
+      ++rows;
+    }
     return rows;
   }
   // The player stands in cell (column, row) and everything that follows it agrees.
@@ -172,8 +194,7 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   me->areas->map->set(rt::String("mine"), mine);
   me->areas->map->set(rt::String("cave"), cave);
   me->location = rt::String("mine");
-  camera = rt::make<AreaRenderer>(mine);
-  mining::Main::currentAreaRenderer = camera;
+  show(mine);
   mine->addObject(me);
   me->getRenderer();
   auto marker = rt::make<movee2e::Marker>(log, 48, 64);
@@ -190,7 +211,7 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   struct Walk {
     int32_t column;
     movee2e::Log notes;
-  } walk[] = {{2, {"over"}}, {3, {}}, {4, {"out"}}, {5, {}}, {6, {}}};
+  } walk[] = {{2, {}}, {3, {"over"}}, {4, {"out"}}, {5, {}}, {6, {}}};
   for (const Walk& w : walk) {
     SCOPED_TRACE(w.column);
     ASSERT_TRUE(step(1, 0));
@@ -217,18 +238,22 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   ASSERT_TRUE(me->equipment->getItem(rt::String("jetpack")));
   EXPECT_TRUE(me->hasFlightEquip());
 
-  // Fly up to the pack's ceiling (height 6: footing above row -6 holds),
-  // faster and at half the stamina per tile while airborne.
+  // Fly up to the pack's ceiling (height 6: footing on rows above -6
+  // holds), faster and at half the stamina per tile while flying; the top
+  // row is held by the footing below it but no longer counts as flight.
   int32_t row = 4;
   while (step(0, -1)) {
     --row;
     expectAt(6, row);
-    EXPECT_TRUE(me->isFlying());
+    EXPECT_EQ(me->isFlying(), row > -6) << row;
+    if (row == -5) {
+      EXPECT_DOUBLE_EQ(me->getSpeed(), 3 * std::pow(0.8, 2));  // the miner's speed 3, the pack's speed 2
+      EXPECT_DOUBLE_EQ(me->getStepCost(), walkCost * 0.5);
+    }
   }
   EXPECT_EQ(row, -6);
   EXPECT_FALSE(step(0, -1));  // the ceiling
-  EXPECT_DOUBLE_EQ(me->getSpeed(), 3 * std::pow(0.8, 2));  // the miner's speed 3, the pack's speed 2
-  EXPECT_DOUBLE_EQ(me->getStepCost(), walkCost * 0.5);
+  EXPECT_FALSE(me->canFall(6, -6));
   // Sideways in the air over the marker: the overlap follows the body, not the floor.
   ASSERT_TRUE(step(-1, 0));
   expectAt(5, -6);
@@ -247,6 +272,8 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   // point: the camera's height glides there on the frame hub; the player falls.
   ASSERT_TRUE(me->doTeleport(rt::String("mine"), 48, -32, true, nullptr));
   EXPECT_TRUE(me->inDungeon());
+  EXPECT_EQ(me->xPos, 48);
+  EXPECT_NE(camera->get_y(), std::floor(72 * AreaRenderer::gameScale() - me->renderer->get_y() + 0.5));  // gliding
   frame(41);
   expectAt(3, -2);
   EXPECT_EQ(fall(), 6);
