@@ -126,6 +126,7 @@ class MovementEndToEndTest : public playertest::LocalPlayerFixture {
     if (!me->canMove(dx, dy, me->getSpeed())) return false;
     if (me->getTileBlockId(tx, ty) != -1) return false;
     if (!me->_canEnterTile(tx, ty, dy)) return false;
+    if (!me->checkConnections(tx * 16, ty * 16, dx, dy)) return true;  // gone through an edge connection
     for (int i = 0; i < 16; ++i) me->setPosition(me->xPos + dx, me->yTile + dy);
     return true;
   }
@@ -180,7 +181,8 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
                            .named("mine")
                            .build();
   AsciiArea cavePlan{{"      ", "      ", "######"}};
-  rt::Ref<Area> cave = cavePlan.at(0, 0).named("cave").build();
+  // The cave's left edge leads back into the mine, 8 columns further right.
+  rt::Ref<Area> cave = cavePlan.at(0, 0).named("cave").link({"left", 0, 8, "mine"}).build();
   cave->__id = 7;
 
   rt::Ref<mining::PlayerInfo> miner = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::get(rt::String("miner")));
@@ -294,6 +296,28 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   ASSERT_TRUE(step(1, 0));
   expectAt(3, 1);
   EXPECT_TRUE(takeLog().empty());
+  // The gear listens again in the cave: the pack put on there lifts the player.
+  me->equipment->equip(pack, rt::Dynamic(me), true, rt::String());
+  EXPECT_TRUE(me->hasFlightEquip());
+  ASSERT_TRUE(step(0, -1));
+  expectAt(3, 0);
+  EXPECT_TRUE(me->isFlying());
+
+  // Flying out by the cave's left edge: the connection takes the player
+  // back into the mine, where the pack still holds it up until it comes off.
+  ASSERT_TRUE(step(-1, 0));
+  ASSERT_TRUE(step(-1, 0));
+  expectAt(1, 0);
+  ASSERT_TRUE(step(-1, 0));
+  EXPECT_EQ(me->getArea().get(), mine.get());
+  EXPECT_EQ(me->location, rt::String("mine"));
+  EXPECT_EQ(camera->area.get(), mine.get());
+  camera->centerOn(me->renderer->get_x(), me->renderer->get_y(), true, true);
+  expectAt(8, 0);
+  EXPECT_TRUE(me->isFlying());
+  me->equipment->unequip(rt::String("jetpack"), rt::Dynamic(me), true);
+  EXPECT_EQ(fall(), 4);
+  expectAt(8, 4);
 }
 
 }  // namespace
