@@ -37,6 +37,7 @@ TEST_F(MovementItemDataTest, TheGearLoadsWithoutAComplaintAndCarriesItsMovementD
     EXPECT_EQ(e->flight->height, f.height);
     EXPECT_EQ(e->flight->maxWeight, f.maxWeight);
     EXPECT_EQ(e->flight->equipCost && e->flight->equipCost->storage == rt::String("fuel"), f.fuel);
+    EXPECT_EQ(e->get_attr(rt::String("slot")), rt::String("jetpack"));  // the miner's slot for flight gear
   }
   EXPECT_EQ(def("jump_drive")->get_attr(rt::String("canJump")), rt::String("true"));
   EXPECT_FALSE(def("jump_drive")->get_attr(rt::String("jumpCost")).isNull());

@@ -1,0 +1,196 @@
+// A lived-in area on the GL renderer (Mesa under Xvfb), put together as the
+// game shell does: the sky behind the area renderer in layer 0 of the root
+// framebuffer sprite, the darkness pass in layer 1, at a set evening hour.
+// The area shows its floors (front, back, a glowing ore), two world objects
+// whose sprites draw boxes, a crack half way through breaking a tile, and a
+// lamp whose sprite lights a dark hollow; compared with a golden picture
+// (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "LightTestSupport.hpp"
+#include "lerp/LerpSpriteFL.hpp"
+#include "mining/Player.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/BreakBrick.hpp"
+#include "mining/renderer/DarkLight.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/support/AsciiArea.hpp"
+#include "mining/world/Light.hpp"
+#include "mining/world/LightInfo.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/TooltipObject.hpp"
+#include "orvexfl/FramebufferSprite.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/render/GLFixture.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "tiles/TileAnimation.hpp"
+
+namespace scenetest {
+
+// A world object whose sprite is a filled box of its own size, centred on
+// the sprite (the object's sprite sits at the centre of its bounds).
+class Box : public mining::world::TooltipObject {
+ public:
+  RT_CLASS(Box)
+  Box(int32_t x, int32_t y, int32_t w, int32_t h, int32_t rgb)
+      : TooltipObject(rt::make<mining::world::ObjectInfo>(rt::make<orvexfl::XmlPath>(
+                          rt::Xml::parseElement(rt::String("<object id='box'/>")), rt::String(""))),
+                      x, y),
+        rgb(rgb) {
+    _width = w;
+    _height = h;
+  }
+  explicit Box(rt::EmptyTag) : TooltipObject(rt::EmptyTag{}) {}
+  int32_t rgb = 0;
+  int32_t getLayer() override { return 1; }
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override {
+    auto s = rt::make<lerps::LerpSpriteFL>();
+    s->get_graphics()->beginFill(rgb, 1);
+    s->get_graphics()->drawRect(-_width / 2.0, -_height / 2.0, _width, _height);
+    s->get_graphics()->endFill();
+    return s;
+  }
+};
+
+}  // namespace scenetest
+
+RT_REGISTER(scenetest::Box, "scenetest.Box", mining::world::TooltipObject)
+void scenetest::Box::__reflect(rt::ClassBuilder<Box>&) {}
+
+using mining::renderer::AreaRenderer;
+using mining::renderer::DarkLight;
+using mining::renderer::Parallax;
+using platform::render::BlendModeManager;
+
+namespace {
+
+class AreaScenePixelTest : public rendertest::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (IsSkipped()) return;
+    world_.begin();
+    platform::Lib::createStage(W, H);
+    platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, orvexfl::OrvexFL::enterFrameFunction(), false,
+                                             1000);
+    BlendModeManager::ALPHA_VALUE = GL_ZERO;
+    // The crack: four frames of 10 time units from the sheet's third row.
+    tiles::Tile::setTile(rt::String("crack"), rt::String(""), areatest::xml("<tile sheet='cells' x='0' y='2'/>"));
+    tiles::TileAnimation::setAnimation(rt::String("crack"),
+                                       areatest::xml("<animation tile='crack' count='4' length='10'/>"));
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      DarkLight::instance = nullptr;
+      Parallax::instance = nullptr;
+      world_.end();
+    }
+    GLTest::TearDown();
+  }
+  static rt::Ref<orvexfl::IXml> view(const std::string& text) {
+    return rt::make<orvexfl::XmlPath>(areatest::xml(text), rt::String(""));
+  }
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      platform::Lib::advanceTime(20);
+      platform::Lib::stage()->broadcastEnterFrame();
+    }
+  }
+  void compareWithGolden(const std::string& name, int tolerance = 6, int strayPixels = 8) {
+    rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
+    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/renderer/golden/" + name;
+    if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
+      rt::Ref<rt::io::Bytes> png = shot->encodePNG();
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
+      GTEST_SKIP() << "rewrote " << path;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    ASSERT_FALSE(data.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
+    rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
+        rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    ASSERT_EQ(want->get_width(), shot->get_width());
+    ASSERT_EQ(want->get_height(), shot->get_height());
+    int off = 0;
+    std::string first;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
+        for (int s : {16, 8, 0})
+          if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tolerance) {
+            if (++off <= 8) first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            break;
+          }
+      }
+    EXPECT_LE(off, strayPixels) << "pixels differing from " << name << ", first:" << first;
+  }
+
+ private:
+  lighttest::LightWorld world_;
+};
+
+TEST_F(AreaScenePixelTest, ObjectsACrackAndALightInAnAreaOverItsSkyAtEvening) {
+  // Open sky over ground: dirt on stone, a lit row with a glowing gold ore,
+  // an unlit back-only hollow at the right that only the light reaches.
+  rt::Ref<mining::world::Area> area =
+      ascii_area::AsciiArea{{"      ", "      ", "#lGl..", "####.#"}}
+          .with('G', ascii_area::Cell{"dirt", "stone", mining::world::Area::FLAG_LIT, "gold"})
+          .with('l', ascii_area::Cell{"dirt", "stone", mining::world::Area::FLAG_LIT})
+          .build();
+  area->dropoff = 1.0 / 96;
+  // Two objects standing on the ground row: a tall one and a wide one.
+  area->addObject(rt::make<scenetest::Box>(16, 16, 8, 16, 0xE03030));
+  area->addObject(rt::make<scenetest::Box>(40, 16, 16, 8, 0x30C060));
+  // A lamp in the hollow.
+  auto lamp = rt::make<mining::world::Light>(
+      rt::make<mining::world::LightInfo>(areatest::xml("<light tile='gold_glow' color='ffe0a0'/>")), 72, 40);
+  // The light icons themselves come with the ambient effects; until then
+  // the lamp's sprite is a warm square of its tile's size, which the
+  // darkness pass adds into the light factor.
+  auto glow = rt::make<platform::display::Sprite>();
+  glow->get_graphics()->beginFill(0xFFE0A0, 1);
+  glow->get_graphics()->drawRect(-8, -8, 16, 16);
+  glow->get_graphics()->endFill();
+  lamp->renderer = glow;
+  lamp->addToArea(area);
+
+  auto appRoot = rt::make<orvexfl::FramebufferSprite>(W, H, 1);
+  platform::Lib::current()->addChild(appRoot);
+  auto areaRenderer = rt::make<AreaRenderer>(area);
+  Parallax::loadParallax(view("<parallax id='dusk'><layer name='day'><rect color='4080c0' width='96' height='64'/>"
+                              "</layer></parallax>"));
+  rt::Ref<Parallax> sky = Parallax::create(nullptr, areaRenderer, rt::String("dusk"));
+  ASSERT_TRUE(sky);
+  appRoot->addDisplay(sky, 0);
+  appRoot->addDisplay(areaRenderer, 0);
+  rt::Ref<DarkLight> pass = DarkLight::create(areaRenderer, appRoot);
+  appRoot->addDisplay(pass, 1);
+  areaRenderer->light = pass;
+  Parallax::setTime(18);
+  sky->setAmbient(0.6, 0.5, 0.5);
+
+  // The crack on the dirt at the left of the ground row, pushed to the
+  // middle of its animation; the first step counts the push as a change.
+  rt::Ref<mining::renderer::BreakBrick> crack = areaRenderer->getBrickBreak(0, 2);
+  ASSERT_TRUE(crack);
+  crack->setFrame(16);
+  frames(3);
+  EXPECT_GT(crack->frame, 10);  // healing, but still in its second picture
+  EXPECT_LT(crack->frame, 20);
+  ASSERT_EQ(lamp->renderer.get(), glow.get());
+  EXPECT_TRUE(glow->get_visible());
+  ASSERT_TRUE(glow->get_stage());  // among the pass's light sprites
+  EXPECT_EQ(glow->get_x(), 72);
+  renderer->render(*platform::Lib::stage());
+  compareWithGolden("scene_evening.png");
+}
+
+}  // namespace
