@@ -328,8 +328,8 @@ TEST_F(PlayerFromDataTest, TheMinerIsBuiltWithItsSlotsAndTheirListeners) {
   EXPECT_FALSE(p->stickyItems->exists("drill_bit"));  // weighs 0.5
   // Slots by priority, document order within one; the vanity ids in that order.
   EXPECT_EQ(ids(p->equipment->slot_ids),
-            (std::vector<std::string>{"pickaxe", "weapon", "shield", "head", "body", "feet", "battery", "jetpack",
-                                      "familiar", "vanity_head", "vanity_body"}));
+            (std::vector<std::string>{"pickaxe", "weapon", "shield", "head", "body", "feet", "battery", "accessory",
+                                      "jetpack", "familiar", "vanity_head", "vanity_body"}));
   EXPECT_EQ(p->equipment->getSlotFlag("jetpack").std(), "jetpack_unlocked");
   EXPECT_EQ(ids(p->vanity->slot_ids), (std::vector<std::string>{"vanity_head", "vanity_body"}));
   EXPECT_FALSE(p->vanity->fireEquipHandlers);

@@ -42,6 +42,8 @@ TEST_F(MovementItemDataTest, TheGearLoadsWithoutAComplaintAndCarriesItsMovementD
   EXPECT_EQ(def("jump_drive")->get_attr(rt::String("canJump")), rt::String("true"));
   EXPECT_FALSE(def("jump_drive")->get_attr(rt::String("jumpCost")).isNull());
   EXPECT_TRUE(def("star_beacon")->get_attr(rt::String("jumpCost")).isNull());
+  for (const char* id : {"jump_drive", "star_beacon"})  // a slot the miner has, so the jump gear can be worn
+    EXPECT_EQ(def(id)->get_attr(rt::String("slot")), rt::String("accessory")) << id;
   EXPECT_EQ(def("harpoon")->get_attr(rt::String("underwater")), rt::String("true"));
   EXPECT_EQ(def("torch_helmet")->get_attr(rt::String("underwater")), rt::String("false"));
 }
