@@ -112,6 +112,7 @@
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/PlayerWaterExit.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/VehicleRenderer.hpp"
@@ -3221,14 +3222,7 @@ namespace {
 bool animRegistered(const rt::String& id) { return !id.isNull() && tiles::TileAnimation::find(id); }
 
 // The sky's orbital bodies' alpha, when there is a sky.
-void orbitalAlpha(double alpha) {
-  if (const rt::ClassInfo* sky = rt::ClassInfo::byName("com.tamsinvoll.mining.renderer.Parallax")) {
-    rt::Dynamic arg(alpha);
-    bool found = false;
-    rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(sky->value())), rt::Atom("setOrbitalAlpha"),
-                           rt::Args(&arg, 1), &found);
-  }
-}
+void orbitalAlpha(double alpha) { renderer::Parallax::setOrbitalAlpha(alpha); }
 
 // The flight item's "ftl" equip animation with `suffix` when it is registered.
 rt::String flightFtl(const rt::Ref<item::Equipment>& f, const char* suffix) {
