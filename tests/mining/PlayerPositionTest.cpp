@@ -336,4 +336,31 @@ TEST_F(PlayerPositionTest, TheFacingSettersPublishUnderTheMutex) {
   EXPECT_EQ(p->__flags, 2);
 }
 
+TEST_F(PlayerPositionTest, TheLocalRidersVehicleSpriteCentresTheCamera) {
+  auto ship = rt::make<mining::world::Vehicle>(nullptr);
+  auto hull = rt::make<mining::renderer::VehicleRenderer>(ship);
+  ship->renderer = hull;
+  hull->set_x(200);
+  hull->set_y(200);
+  struct Case {
+    bool local, instant;
+    double x, y;  // the camera afterwards, from (0, 0)
+  } cases[] = {
+      {true, true, 128 - 200, 72 - 200},  // always centred; instant places y at once
+      {true, false, 128 - 200, 0},        // a far y glides from where it was
+      {false, true, 0, 0},                // another player's vehicle leaves the camera
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.local << c.instant);
+    rt::Ref<Player> p = c.local ? local() : remote();
+    p->set_vehicle(ship);
+    camera = rt::make<AreaRenderer>();
+    mining::Main::currentAreaRenderer = camera;
+    hull->updateScroll(c.instant);
+    EXPECT_EQ(camera->get_x(), c.x);
+    EXPECT_EQ(camera->get_y(), c.y);
+    p->set_vehicle(nullptr);
+  }
+}
+
 }  // namespace
