@@ -113,6 +113,7 @@
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/PlayerWaterExit.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/VehicleRenderer.hpp"
@@ -3609,8 +3610,10 @@ void Player::updateHidden() {
       }
     }
   if (viewHiddenEq && viewHiddenEq->get().toBool() != flag) viewHiddenEq->set(rt::Dynamic(flag));
+  // Silent lookup: a missing definition was reported when the area was
+  // loaded or entered; joining it must not report it again.
   if (rt::Ref<world::Area> at = rt::as<world::Area>(area.lock()))
-    if (attrIs(world::Generate::get(at->id), "viewHidden", "true")) flag = true;
+    if (attrIs(world::Generate::_get(at->id), "viewHidden", "true")) flag = true;
   if (viewHidden && viewHidden->get().toBool() != flag) viewHidden->set(rt::Dynamic(flag));
 }
 

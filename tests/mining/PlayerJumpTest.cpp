@@ -7,7 +7,10 @@
 
 #include "mining/Main.hpp"
 #include "mining/PlayerWaterExit.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/renderer/PosSprite.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Planet.hpp"
@@ -18,6 +21,7 @@
 #include "tiles/Tile.hpp"
 #include "lerp/ApplicationLink.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/display/Sprite.hpp"
 
 namespace {
 
@@ -57,6 +61,7 @@ class PlayerJumpTest : public playertest::LocalPlayerFixture {
   struct Run {
     int cbFrame = -1, yAtCb = 0, landed = -1;
     bool flashed = false;  // a modal animation was on the screen
+    double bodyAlphaAtCb = -1;  // the sky's orbital body's alpha then (with `body`)
   };
   bool flashShown() {
     for (int32_t l = 0; l < app->container->get_numChildren(); ++l) {
@@ -73,6 +78,7 @@ class PlayerJumpTest : public playertest::LocalPlayerFixture {
     me->onJump(rt::Dynamic(dest), rt::fn([&]() {
       run.cbFrame = f;
       run.yAtCb = me->yTile;
+      if (body) run.bodyAlphaAtCb = body->get_alpha();
       me->setPosition(200, 300, true);  // the move to the destination
     }));
     for (f = 1; f <= 400 && run.landed < 0; ++f) {
@@ -87,6 +93,7 @@ class PlayerJumpTest : public playertest::LocalPlayerFixture {
   rt::Ref<Player> me;
   rt::Ref<mining::renderer::PlayerRenderer> sprite;
   rt::Ref<mining::world::Planet> home;
+  rt::Ref<platform::display::DisplayObject> body;  // an orbital body of the sky, when one is made
 };
 
 TEST_F(PlayerJumpTest, AJumpWithinTheSystemRisesFadesMovesAndComesDown) {
@@ -123,6 +130,25 @@ TEST_F(PlayerJumpTest, AJumpToAnotherSystemFlashesOnlyWhenFlashesAreAllowed) {
     EXPECT_EQ(sprite->anim_id, rt::String("fly"));
     EXPECT_EQ(orvexfl::WindowCount::window_ct, 0);
   }
+}
+
+TEST_F(PlayerJumpTest, TheSkysOrbitalBodiesHideDuringTheJumpDrive) {
+  using mining::renderer::Parallax;
+  Parallax::loadParallax(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<parallax id='s'/>")),
+                                                    rt::String("")));
+  rt::Ref<Parallax> sky = Parallax::create(nullptr, rt::make<mining::renderer::AreaRenderer>(), rt::String("s"));
+  ASSERT_TRUE(sky);
+  auto sprite = rt::make<platform::display::Sprite>();
+  sky->posSprite = rt::make<rt::Array<rt::Ref<mining::renderer::PosSprite>>>();
+  sky->posSprite->push(rt::make<mining::renderer::PosSprite>(
+      sprite, rt::Xml::parseElement(rt::String("<tile rise='6' set='18'/>")), 0, 0));
+  body = sprite;
+  mining::Main::ALLOW_FLASH = true;
+  const Run run = jump(planet("far", "vega"));
+  ASSERT_TRUE(run.flashed);
+  EXPECT_EQ(run.bodyAlphaAtCb, 0);  // gone while the drive engages
+  EXPECT_EQ(sprite->get_alpha(), 1);  // back once the player comes out of it
+  Parallax::instance = nullptr;
 }
 
 TEST_F(PlayerJumpTest, WithoutAPlanetTheJumpCountsAsOneWithinTheSystem) {

@@ -65,8 +65,8 @@ TEST_F(PlayerLoadTest, TheReturnPointIsClearedAsTheAreaAsks) {
   mining::Main::error = false;
   make()->load(area("nowhere", false));
   EXPECT_TRUE(mining::Main::error);
-  // Once by the load, once by the hidden view the join recomputes.
-  EXPECT_EQ(traced("No Area found: nowhere"), 2u);
+  // Reported once, by the load; joining the area looks it up silently.
+  EXPECT_EQ(traced("No Area found: nowhere"), 1u);
 }
 
 TEST_F(PlayerLoadTest, ARiddenVehicleMovesIntoTheAreaWithThePlayerSeated) {

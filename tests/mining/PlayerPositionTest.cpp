@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/Main.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/VehicleRenderer.hpp"
@@ -64,36 +66,17 @@ class Cart : public mining::world::TooltipObject {
   }
 };
 
-// The camera as the sprites reach it by name: records each centerOn.
-class Camera : public rt::Object {
- public:
-  RT_CLASS(Camera)
-  Camera() = default;
-  struct Call {
-    double x, y;
-    bool center, instant;
-  };
-  std::vector<Call> calls;
-  void centerOn(double x, double y, bool center, bool instant, const rt::Dynamic&) {
-    calls.push_back({x, y, center, instant});
-  }
-};
-
 }  // namespace postest
 
 RT_REGISTER(postest::Lift, "postest.Lift", mining::structure::Structure)
 void postest::Lift::__reflect(rt::ClassBuilder<Lift>&) {}
 RT_REGISTER(postest::Cart, "postest.Cart", mining::world::TooltipObject)
 void postest::Cart::__reflect(rt::ClassBuilder<Cart>&) {}
-RT_REGISTER(postest::Camera, "postest.Camera", rt::Object)
-void postest::Camera::__reflect(rt::ClassBuilder<Camera>& b) {
-  b.ctor<>().method("centerOn", &Camera::centerOn, rt::opt(rt::Dynamic()));
-}
 
 namespace {
 
 using mining::Player;
-using postest::Camera;
+using mining::renderer::AreaRenderer;
 using postest::Cart;
 using postest::Lift;
 using postest::Log;
@@ -103,7 +86,7 @@ class PlayerPositionTest : public playertest::LocalPlayerFixture {
   void SetUp() override {
     LocalPlayerFixture::SetUp();
     log = std::make_shared<Log>();
-    camera = rt::make<Camera>();
+    camera = rt::make<AreaRenderer>();
     mining::Main::currentAreaRenderer = camera;
   }
   void TearDown() override {
@@ -144,7 +127,7 @@ class PlayerPositionTest : public playertest::LocalPlayerFixture {
   }
 
   std::shared_ptr<Log> log;
-  rt::Ref<Camera> camera;
+  rt::Ref<AreaRenderer> camera;
 };
 
 TEST_F(PlayerPositionTest, RemoteMovesPushStructuresBeforeObjects) {
@@ -215,21 +198,32 @@ TEST_F(PlayerPositionTest, StandingOnAStructureGlidesTheSpriteByItsOffset) {
 
 TEST_F(PlayerPositionTest, TheCameraFollowsOnlyWhileNoWindowIsOpen) {
   rt::Ref<Player> me = in(local(), 32, 48);
-  camera->calls.clear();
+  // The camera puts the sprite at the view's anchor: x at 128, y centred at 72
+  // (a move of less than two tiles snaps instead of gliding).
+  auto centred = [&] {
+    EXPECT_DOUBLE_EQ(camera->get_x(), std::floor(128 - me->renderer->get_x() + 0.5));
+    EXPECT_DOUBLE_EQ(camera->get_y(), std::floor(72 - me->renderer->get_y() + 0.5));
+  };
+  camera->set_x(500);
+  camera->set_y(std::floor(72 - me->renderer->get_y() + 0.5) + 10);
   me->setPosition(48, 48);
-  ASSERT_EQ(camera->calls.size(), 1u);
-  EXPECT_DOUBLE_EQ(camera->calls[0].x, me->renderer->get_x());
-  EXPECT_DOUBLE_EQ(camera->calls[0].y, me->renderer->get_y());
-  EXPECT_TRUE(camera->calls[0].center);
-  EXPECT_FALSE(camera->calls[0].instant);
+  centred();
+  const double x = camera->get_x();
   orvexfl::WindowCount::window_ct = 2;
   me->setPosition(64, 48);
-  EXPECT_EQ(camera->calls.size(), 1u);
+  EXPECT_EQ(camera->get_x(), x);
   EXPECT_DOUBLE_EQ(me->renderer->get_x(), 64 + 8);  // the sprite is still placed
   orvexfl::WindowCount::window_ct = 0;
   rt::Ref<Player> other = in(remote(), 32, 48);
   other->setPosition(48, 48);
-  EXPECT_EQ(camera->calls.size(), 1u);  // only the local player's sprite moves the camera
+  EXPECT_EQ(camera->get_x(), x);  // only the local player's sprite moves the camera
+  // Without an area renderer as the current one nothing is centred.
+  mining::Main::currentAreaRenderer = rt::make<rt::Anon>();
+  me->setPosition(80, 48);
+  EXPECT_EQ(camera->get_x(), x);
+  mining::Main::currentAreaRenderer = camera;
+  me->setPosition(96, 48);
+  centred();
 }
 
 TEST_F(PlayerPositionTest, RemotePlayersNotifyOnlyOverlapObjectsNamingTheLocalPlayer) {
@@ -340,6 +334,33 @@ TEST_F(PlayerPositionTest, TheFacingSettersPublishUnderTheMutex) {
   EXPECT_EQ(p->__flags, 3);
   hull->set_scaleX(-1);
   EXPECT_EQ(p->__flags, 2);
+}
+
+TEST_F(PlayerPositionTest, TheLocalRidersVehicleSpriteCentresTheCamera) {
+  auto ship = rt::make<mining::world::Vehicle>(nullptr);
+  auto hull = rt::make<mining::renderer::VehicleRenderer>(ship);
+  ship->renderer = hull;
+  hull->set_x(200);
+  hull->set_y(200);
+  struct Case {
+    bool local, instant;
+    double x, y;  // the camera afterwards, from (0, 0)
+  } cases[] = {
+      {true, true, 128 - 200, 72 - 200},  // always centred; instant places y at once
+      {true, false, 128 - 200, 0},        // a far y glides from where it was
+      {false, true, 0, 0},                // another player's vehicle leaves the camera
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.local << c.instant);
+    rt::Ref<Player> p = c.local ? local() : remote();
+    p->set_vehicle(ship);
+    camera = rt::make<AreaRenderer>();
+    mining::Main::currentAreaRenderer = camera;
+    hull->updateScroll(c.instant);
+    EXPECT_EQ(camera->get_x(), c.x);
+    EXPECT_EQ(camera->get_y(), c.y);
+    p->set_vehicle(nullptr);
+  }
 }
 
 }  // namespace

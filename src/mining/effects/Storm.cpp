@@ -1,6 +1,7 @@
 #include "mining/effects/Storm.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::effects {
@@ -18,6 +19,8 @@ void Storm::start(int32_t frames, const rt::Ref<rt::Function>& then) {
   fade = frames;
   if (instance && instance.get() != this) instance->stop(0, nullptr);
   instance = rt::Ref<Storm>(this);
+  // The sky's storm-sensitive layers go out while the storm shows.
+  renderer::Parallax::setStorm(0);
   updateLocalWeight();
   if (then) rt::callFunction(rt::Dynamic(then), {});
 }
@@ -26,6 +29,7 @@ void Storm::stop(int32_t frames, const rt::Ref<rt::Function>& then) {
   fade = frames;
   if (instance.get() == this) {
     instance = nullptr;
+    renderer::Parallax::setStorm(1);
     updateLocalWeight();
   }
   if (then) rt::callFunction(rt::Dynamic(then), {});

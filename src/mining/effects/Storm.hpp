@@ -3,9 +3,11 @@
 // the live one is `instance`. While one exists the player's carrying limit
 // drops and the music choice follows it.
 //
-// Interim: no rain, colour matrix, lightning or music; a storm only becomes
-// and stops being the live one, and tells the local player to recompute its
-// carrying limit when it does.
+// Interim: no rain, colour matrix, lightning or music, and no frames: a storm
+// only becomes and stops being the live one, hides the sky's storm-sensitive
+// layers when it starts (`Parallax.setStorm(0)`) and shows them again when it
+// ends (`Parallax.setStorm(1)`), and tells the local player to recompute its
+// carrying limit each time.
 
 #include <cstdint>
 

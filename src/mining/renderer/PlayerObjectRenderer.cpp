@@ -2,6 +2,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::renderer {
@@ -15,12 +16,10 @@ void PlayerObjectRenderer::kill() {
 
 void PlayerObjectRenderer::updateScroll() {
   rt::Ref<Player> p = player.lock();
-  if (!p || !p->isPlayer(true) || !Main::currentAreaRenderer) return;
+  rt::Ref<AreaRenderer> camera = rt::as<AreaRenderer>(Main::currentAreaRenderer);
+  if (!p || !p->isPlayer(true) || !camera) return;
   if (p->renderer.get() != this || !p->area.lock()) return;
-  rt::Dynamic args[] = {rt::Dynamic(get_x()), rt::Dynamic(get_y()), rt::Dynamic(p->cameraCentered()),
-                        rt::Dynamic(false), rt::Dynamic()};
-  bool found = false;
-  rt::Reflect::callField(rt::Dynamic(Main::currentAreaRenderer), rt::Atom("centerOn"), rt::Args(args, 5), &found);
+  camera->centerOn(get_x(), get_y(), p->cameraCentered(), false);
 }
 
 void PlayerObjectRenderer::teleport() {

@@ -2,6 +2,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "runtime/Mutex.hpp"
 #include "runtime/Reflect.hpp"
@@ -16,13 +17,11 @@ rt::Ref<world::Vehicle> VehicleRenderer::get_vehicle() const { return vehicle.lo
 
 void VehicleRenderer::updateScroll(bool instant) {
   rt::Ref<world::Vehicle> v = vehicle.lock();
-  if (!v || !Main::currentAreaRenderer) return;
+  rt::Ref<AreaRenderer> camera = rt::as<AreaRenderer>(Main::currentAreaRenderer);
+  if (!v || !camera) return;
   rt::Ref<Player> rider = rt::as<Player>(v->rider.lock());
   if (!rider || !rider->isPlayer(true) || v->renderer.get() != this) return;
-  rt::Dynamic args[] = {rt::Dynamic(get_x()), rt::Dynamic(get_y()), rt::Dynamic(true), rt::Dynamic(instant),
-                        rt::Dynamic()};
-  bool found = false;
-  rt::Reflect::callField(rt::Dynamic(Main::currentAreaRenderer), rt::Atom("centerOn"), rt::Args(args, 5), &found);
+  camera->centerOn(get_x(), get_y(), true, instant);
 }
 
 void VehicleRenderer::playIdle() { ++idlePlays; }

@@ -4,27 +4,17 @@
 
 #include <cstdint>
 
-#include "mining/renderer/AnimatedChunk.hpp"
-
-namespace mining::world {
-class Area;
-}
+#include "mining/renderer/AnimatedWaterBitChunk.hpp"
 
 namespace mining::renderer {
 
-class WaterBlockChunk : public AnimatedChunk {
+class WaterBlockChunk : public AnimatedWaterBitChunk {
  public:
   RT_CLASS(WaterBlockChunk)
 
   WaterBlockChunk(const rt::Ref<tiles::TileMap>& map, int32_t cx, int32_t cy, int32_t layer,
-                  const rt::Ref<rt::Function>& getNeighbors, const rt::Ref<tiles::TileAnimation>& animation,
-                  double scale);
+     const rt::Ref<rt::Function>& getNeighbors, const rt::Ref<tiles::TileAnimation>& animation, double scale);
   ~WaterBlockChunk() override;
-
-  rt::Ref<world::Area> area;
-  rt::Ref<tiles::Tile> t;
-
-  rt::Ref<tiles::Tile> getTile(int32_t x, int32_t y, int32_t layer) override;
 };
 
 }  // namespace mining::renderer

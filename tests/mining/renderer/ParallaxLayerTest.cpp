@@ -8,6 +8,8 @@
 
 #include "SkyLayerFixture.hpp"
 #include "mining/renderer/Clouds.hpp"
+#include "mining/Player.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/ParallaxLayer.hpp"
 #include "mining/renderer/PosSprite.hpp"
 #include "mining/world/Area.hpp"
@@ -233,6 +235,32 @@ TEST_F(ParallaxLayerTest, BadTileElementsAreLoggedAndSkipped) {
     EXPECT_EQ(l->get_numChildren(), 0);
     EXPECT_TRUE(logged(c.log)) << (logLines().empty() ? "" : logLines().back());
   }
+}
+
+TEST_F(ParallaxLayerTest, ASkyReportsEachBadTileElementOnce) {
+  const char* bad[][2] = {
+      {"<tile x='1'/>", "Warning: Tile without id or sheet: <tile x=\"1\"/>"},
+      {"<tile id='stone' animation='shine' fps='fast'/>", "Warning: Bad fps: fast"},
+      {"<tile id='stone' animation='shine' fps='-3' rise='6'/>", "Warning: Bad fps: -3"},
+  };
+  std::string sky = "<parallax id='bad'><layer name='l'>";
+  for (const auto& b : bad) sky += b[0];
+  sky += "<tile id='stone'/></layer></parallax>";
+  Parallax::loadParallax(rt::make<orvexfl::XmlPath>(xml(sky), rt::String("")));
+  logLines().clear();
+  rt::Ref<Parallax> p = Parallax::create(nullptr, view, rt::String("bad"));
+  ASSERT_TRUE(p);
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b[0]);
+    size_t n = 0;
+    for (const std::string& l : logLines()) n += l.find(b[1]) != std::string::npos;
+    EXPECT_EQ(n, 1u);
+  }
+  // The good element is kept, the bad ones are not.
+  auto l = Parallax::getLayer(rt::String("l"));
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->get_numChildren(), 1);
+  EXPECT_FALSE(p->posSprite);
 }
 
 TEST_F(ParallaxLayerTest, AnimationsPlayOnTheirOwnClockAtTheirOffset) {

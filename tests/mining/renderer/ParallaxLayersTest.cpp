@@ -12,6 +12,7 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/Orbit.hpp"
 #include "mining/world/Planet.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Sprite.hpp"
@@ -52,6 +53,16 @@ class ParallaxLayersTest : public model_test::ModelFixture {
     planet->height = height;
     area->planet = planet;
     renderer->area = area;
+  }
+  // Gives the renderer's planet an orbit `height` tiles up whose area
+  // definition names the sky `background`.
+  void withOrbit(int32_t height, const std::string& background) {
+    auto orbit = rt::make<mining::world::Orbit>(rt::EmptyTag{});
+    orbit->id = rt::String("high");
+    orbit->height = height;
+    orbit->planet = renderer->area->planet;
+    renderer->area->planet->orbit = orbit;
+    mining::world::Generate::set(view("<orbit id='high' background='" + background + "'/>"));
   }
   rt::Ref<AreaRenderer> renderer;
 };
@@ -181,6 +192,71 @@ TEST_F(ParallaxLayersTest, PlanetLayersFollowThePlanetHeight) {
   ASSERT_TRUE(ground->bounds);
   EXPECT_EQ(ground->bounds->y, 504 - 15 * 16);
   EXPECT_EQ(ground->max_depth, 10000);
+}
+
+TEST_F(ParallaxLayersTest, AnOrbitSkyIsBuiltBehindThePlanetsOwnLayers) {
+  onPlanet(20);
+  withOrbit(3, "space");
+  Parallax::loadParallax(view("<parallax id='space'><layer name='stars'>" + kRect +
+                              "</layer><layer name='late' onTop='true'>" + kRect + "</layer></parallax>"));
+  auto p = build("<parallax id='s'><layer name='near'>" + kRect + "</layer></parallax>");
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->usePlanet);  // true again once the orbit sky is built
+  auto stars = Parallax::getLayer(rt::String("stars"));
+  auto late = Parallax::getLayer(rt::String("late"));
+  auto near = Parallax::getLayer(rt::String("near"));
+  ASSERT_TRUE(stars && late && near);
+  // d = 1 - orbit height - the orbit's planet height = -22: the orbit sky is
+  // lifted by d tiles and visible to 30 - planet height - d tiles deep; the
+  // planet rule leaves its layers unbounded.
+  for (const auto& l : {stars, late}) {
+    EXPECT_EQ(l->offsetY, -22 * 16);
+    EXPECT_EQ(l->max_depth, 30 - 20 + 22);
+    EXPECT_FALSE(l->bounds);
+  }
+  // The planet's own layer follows the planet rule and no orbit offset.
+  EXPECT_EQ(near->offsetY, 0);
+  ASSERT_TRUE(near->bounds);
+  EXPECT_EQ(near->bounds->y, 264);
+  // In bg: the orbit sky (its deferred layer right after it), the ground, the
+  // planet's own layers.
+  ASSERT_EQ(p->bg->get_numChildren(), 4);
+  EXPECT_EQ(p->bg->getChildAt(0).get(), stars.get());
+  EXPECT_EQ(p->bg->getChildAt(1).get(), late.get());
+  auto ground = rt::as<ParallaxLayer>(p->bg->getChildAt(2));
+  ASSERT_TRUE(ground);
+  EXPECT_EQ(ground->max_depth, 10000);
+  EXPECT_EQ(p->bg->getChildAt(3).get(), near->get_parent().get());  // wrapped: it has bounds
+}
+
+TEST_F(ParallaxLayersTest, WithoutTheOrbitsSkyOrInAnOrbitNoPlanetRulesApply) {
+  struct Case {
+    const char* orbitSky;  // the orbit definition's "background"
+    const char* areaTag;   // the element of the area's own definition
+    bool usePlanet;
+    int children;          // of bg: ground layer + the sky's layer
+  } cases[] = {
+      {"missing", "area", true, 2},  // an orbit sky not registered: the planet's layers only
+      {"space", "orbit", false, 1},  // the area is an orbit: no orbit sky, no ground, no planet rule
+  };
+  Parallax::loadParallax(view("<parallax id='space'><layer name='stars'>" + kRect + "</layer></parallax>"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.areaTag);
+    mining::world::Generate::reset();
+    onPlanet(20);
+    mining::world::Generate::set(view(std::string("<") + c.areaTag + " id='surface'/>"));
+    withOrbit(3, c.orbitSky);
+    auto p = build("<parallax id='s'><layer name='near' p='0.5'>" + kRect + "</layer></parallax>");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->usePlanet, c.usePlanet);
+    EXPECT_FALSE(Parallax::getLayer(rt::String("stars")));
+    auto near = Parallax::getLayer(rt::String("near"));
+    ASSERT_TRUE(near);
+    EXPECT_EQ(near->offsetY, 0);
+    EXPECT_EQ(near->max_depth, 1);
+    EXPECT_EQ(static_cast<bool>(near->bounds), c.usePlanet);
+    EXPECT_EQ(p->bg->get_numChildren(), c.children);
+  }
 }
 
 TEST_F(ParallaxLayersTest, BadLayerDataIsLoggedAndSkipped) {

@@ -8,6 +8,7 @@
 #include "mining/renderer/StaticWaterFloorRenderer.hpp"
 #include "mining/renderer/StaticWaterFloorWaterChunk.hpp"
 #include "mining/renderer/WaterFloorRenderer.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace {
 
@@ -36,6 +37,24 @@ TEST_F(StaticWaterFloorRendererTest, TheWaterByteChoosesTheTile) {
     EXPECT_EQ(water->getTile(x, 0, 2), k.water ? tile(k.water) : nullptr) << k.bits;
     EXPECT_EQ(block->getTile(x, 0, 2), k.block ? tile(k.block) : nullptr) << k.bits;
     ++x;
+  }
+  // Made by name, both chunks answer with their tile and its cells.
+  for (const char* name : {"com.tamsinvoll.mining.renderer._StaticWaterFloorRenderer.WaterChunk",
+                           "com.tamsinvoll.mining.renderer._StaticWaterBlockRenderer.WaterChunk"}) {
+    SCOPED_TRACE(name);
+    const rt::ClassInfo* cls = rt::ClassInfo::byName(name);
+    ASSERT_NE(cls, nullptr);
+    const rt::Dynamic args[] = {rt::Dynamic(pool), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(2), rt::Dynamic(),
+                                rt::Dynamic(1.0)};
+    rt::Dynamic chunk(cls->create(rt::Args(args, 6)));
+    rt::Dynamic t = rt::Reflect::field(chunk, rt::Atom("t"));
+    ASSERT_TRUE(t.isObject());
+    // Cell 4 holds both water and a water block.
+    EXPECT_EQ(rt::Reflect::callField(chunk, rt::Atom("getTile"), {rt::Dynamic(4), rt::Dynamic(0), rt::Dynamic(2)})
+                  .as<tiles::Tile>()
+                  .get(),
+              t.as<tiles::Tile>().get());
+    EXPECT_EQ(rt::Reflect::field(chunk, rt::Atom("area")).as<rt::Object>().get(), pool.get());
   }
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "SkyLayerFixture.hpp"
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/WaterRenderer.hpp"
 #include "mining/renderer/Waves.hpp"
 #include "orvexfl/Assets.hpp"
@@ -29,6 +32,33 @@ class WavesTest : public SkyLayerTest {
   }
   static std::vector<Graphics::Command> fills(platform::display::Sprite& s) { return s.get_graphics()->__commands(); }
 };
+
+TEST_F(WavesTest, ASkysWavesRideTheWaterLayerBuiltBeforeThem) {
+  Main::PSCALE = 1;
+  const std::string image = std::string("image='") + kWaves + "'";
+  const std::string sky = "<parallax id='sea'><layer type='waves' name='early' " + image +
+                          "/><layer type='water' offsetY='30' max_depth='4'/><layer type='waves' name='late' " +
+                          image + "/><layer overWater='true' name='over'><rect width='8' height='8'/></layer>"
+                          "</parallax>";
+  Parallax::loadParallax(rt::make<orvexfl::XmlPath>(xml(sky), rt::String("")));
+  rt::Ref<Parallax> p = Parallax::create(nullptr, view, rt::String("sea"));
+  ASSERT_TRUE(p && p->water);
+  auto early = rt::as<Waves>(Parallax::getLayer(rt::String("early")));
+  auto late = rt::as<Waves>(Parallax::getLayer(rt::String("late")));
+  ASSERT_TRUE(early && late && early->waves && late->waves);
+  EXPECT_EQ(p->waves.get(), late.get());
+  // Waves sit on the water line of the water before them (none: line 0).
+  EXPECT_EQ(early->waves->get_y(), 0 - 12);
+  EXPECT_EQ(late->waves->get_y(), 30 - 12);
+  // Water and waves go onto the sky itself in the order met, after bg.
+  ASSERT_EQ(p->get_numChildren(), 5);
+  EXPECT_EQ(p->getChildAt(1).get(), early.get());
+  EXPECT_EQ(p->getChildAt(2).get(), p->water.get());
+  EXPECT_EQ(p->getChildAt(3).get(), late.get());
+  // A layer over the water takes the water's depth.
+  EXPECT_EQ(Parallax::getLayer(rt::String("over"))->max_depth, 4);
+  Parallax::instance = nullptr;
+}
 
 TEST_F(WavesTest, TheWaterBodyWithoutBandCoversTheWidestView) {
   Main::PSCALE = 2;

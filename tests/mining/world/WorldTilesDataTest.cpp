@@ -3,40 +3,15 @@
 // frames and glowing frames the renderer tests rely on.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "mining/world/support/AreaFixture.hpp"
-#include "orvexfl/AutoTileBitmap.hpp"
-#include "platform/File.hpp"
-#include "platform/Lib.hpp"
-#include "runtime/XmlIterator.hpp"
-#include "tiles/Tile.hpp"
-#include "tiles/TileAnimation.hpp"
+#include "mining/world/support/TilesDataFixture.hpp"
 
 namespace {
 
-class WorldTilesDataTest : public areatest::AreaFixture {
+class WorldTilesDataTest : public areatest::TilesDataFixture {
  protected:
   void SetUp() override {
-    AreaFixture::SetUp();
-    tiles::Tile::reset();
-    tiles::TileAnimation::anims = nullptr;
-    const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
-    tiles::Tile::loadTilesheet(rt::String(folder + "world_tiles.png"), areatest::xml("<tilesheet width='16' height='16'/>"),
-                               rt::String(folder));
-    auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + "world_tiles.xml")));
-    auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
-    while (it->hasNext()) {
-      rt::Ref<rt::Xml> e = it->next();
-      const rt::String kind = e->get_nodeName(), id = e->get(rt::String("id"));
-      if (kind == rt::String("tile")) tiles::Tile::setTile(id, rt::String(folder), e);
-      if (kind == rt::String("animation")) tiles::TileAnimation::setAnimation(id, e);
-    }
-  }
-  void TearDown() override {
-    orvexfl::AutoTileBitmap::reset();
-    AreaFixture::TearDown();
-    platform::Lib::reset();
+    TilesDataFixture::SetUp();
+    load("world_tiles.png", "world_tiles.xml");
   }
 };
 
