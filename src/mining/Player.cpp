@@ -1,5 +1,4 @@
 #include "mining/Player.hpp"
-#include "mining/renderer/Parallax.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
