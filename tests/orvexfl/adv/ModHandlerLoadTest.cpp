@@ -86,10 +86,17 @@ TEST_F(ModLoadTest, MissingRequirementsAreReportedByName) {
 TEST_F(ModLoadTest, BrokenModsAreReportedAndTheLoadGoesOn) {
   useRoots({"broken"});
   int reloads = 0;
-  ModHandler::dispatcher->addEventListener(rt::Atom("reload"), rt::nativeFunction([&](rt::Args) {
-                                             ++reloads;
-                                             return rt::Dynamic();
-                                           }));
+  // The dispatcher outlives the test: the listener, which counts into this
+  // frame, leaves with it.
+  rt::Ref<rt::Function> onReload = rt::nativeFunction([&](rt::Args) {
+    ++reloads;
+    return rt::Dynamic();
+  });
+  ModHandler::dispatcher->addEventListener(rt::Atom("reload"), onReload);
+  struct Unlisten {
+    rt::Ref<rt::Function> f;
+    ~Unlisten() { ModHandler::dispatcher->removeEventListener(rt::Atom("reload"), f); }
+  } unlisten{onReload};
   ModHandler::loadData();
   const std::string desc = "tests/fixtures/mods/broken/a_bad_desc/mod.xml";
   EXPECT_TRUE(traced("Failed to load mod: " + desc + "\nFile: " + desc + "\nError: Invalid XML"));
@@ -110,6 +117,7 @@ TEST_F(ModLoadTest, BrokenModsAreReportedAndTheLoadGoesOn) {
 }
 
 TEST_F(ModLoadTest, AMissingDescriptionFileIsWarnedAbout) {
+  ModHandler::mods = rt::make<rt::Array<rt::Ref<ModInfo>>>();
   ModHandler::modInfo = rt::make<rt::StringMap<rt::Ref<ModInfo>>>();
   ModHandler::enabled = rt::make<rt::StringMap<bool>>();
   ModHandler::vars = orvexfl::events::EventHandler::createVariables();
