@@ -1,0 +1,87 @@
+#pragma once
+// The fixture of the whole-area pictures on the GL renderer (Mesa under
+// Xvfb): a stage with the frame hub, the light test world, the engine's
+// blend factor, frames stepped by hand, and the comparison of the frame with
+// a golden picture under tests/mining/renderer/golden/
+// (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "LightTestSupport.hpp"
+#include "mining/renderer/DarkLight.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "platform/render/GLFixture.hpp"
+#include "runtime/io/Bytes.hpp"
+
+namespace areapicture {
+
+class AreaPictureTest : public rendertest::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (IsSkipped()) return;
+    world_.begin();
+    platform::Lib::createStage(W, H);
+    platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, orvexfl::OrvexFL::enterFrameFunction(), false,
+                                             1000);
+    platform::render::BlendModeManager::ALPHA_VALUE = GL_ZERO;
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      mining::renderer::DarkLight::instance = nullptr;
+      mining::renderer::Parallax::instance = nullptr;
+      world_.end();
+    }
+    GLTest::TearDown();
+  }
+  static rt::Ref<orvexfl::IXml> view(const std::string& text) {
+    return rt::make<orvexfl::XmlPath>(areatest::xml(text), rt::String(""));
+  }
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      platform::Lib::advanceTime(20);
+      platform::Lib::stage()->broadcastEnterFrame();
+    }
+  }
+  void compareWithGolden(const std::string& name, int tolerance = 6, int strayPixels = 8) {
+    rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
+    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/renderer/golden/" + name;
+    if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
+      rt::Ref<rt::io::Bytes> png = shot->encodePNG();
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
+      GTEST_SKIP() << "rewrote " << path;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    ASSERT_FALSE(data.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
+    rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
+        rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    ASSERT_EQ(want->get_width(), shot->get_width());
+    ASSERT_EQ(want->get_height(), shot->get_height());
+    int off = 0;
+    std::string first;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
+        for (int s : {16, 8, 0})
+          if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tolerance) {
+            if (++off <= 8) first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            break;
+          }
+      }
+    EXPECT_LE(off, strayPixels) << "pixels differing from " << name << ", first:" << first;
+  }
+
+ private:
+  lighttest::LightWorld world_;
+};
+
+}  // namespace areapicture
