@@ -6,7 +6,6 @@
 // (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
 #include <gtest/gtest.h>
 
-
 #include "AreaPictureFixture.hpp"
 #include "LightTestSupport.hpp"
 #include "mining/Player.hpp"
