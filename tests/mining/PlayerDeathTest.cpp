@@ -117,7 +117,7 @@ TEST_F(PlayerDeathTest, CompletingDeathOnALaterFrameActsForTheLocalUser) {
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
 }
 
-TEST_F(PlayerDeathTest, OnDeathScriptSeesThePlayerWhereItFell) {
+TEST_F(PlayerDeathTest, TheDeathScriptRunsWithNoHealthAndNoAreaBeforeTheRespawn) {
   orvexfl::events::EventHandler::setGlobal(rt::String("note"), rt::Dynamic(rt::nativeFunction([this](rt::Args a) {
                                                notes.push_back(rt::arg(a, 0).toString().std());
                                                return rt::Dynamic();
