@@ -12,8 +12,10 @@
 #include <string>
 
 #include "LightTestSupport.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/Parallax.hpp"
+#include "orvexfl/FramebufferSprite.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/render/GLFixture.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -41,6 +43,29 @@ class AreaPictureTest : public rendertest::GLTest {
   }
   static rt::Ref<orvexfl::IXml> view(const std::string& text) {
     return rt::make<orvexfl::XmlPath>(areatest::xml(text), rt::String(""));
+  }
+  // The area on screen as the game shell shows it: a plain blue sky named
+  // `skyId` and the area renderer in layer 0 of the root framebuffer sprite,
+  // the darkness pass in layer 1. The sky is null when it could not be built.
+  struct Scene {
+    rt::Ref<mining::renderer::AreaRenderer> areaRenderer;
+    rt::Ref<mining::renderer::Parallax> sky;
+  };
+  static Scene showArea(const rt::Ref<mining::world::Area>& area, const std::string& skyId) {
+    using mining::renderer::Parallax;
+    auto appRoot = rt::make<orvexfl::FramebufferSprite>(W, H, 1);
+    platform::Lib::current()->addChild(appRoot);
+    Scene scene{rt::make<mining::renderer::AreaRenderer>(area), nullptr};
+    Parallax::loadParallax(view("<parallax id='" + skyId +
+                                "'><layer name='day'><rect color='4080c0' width='96' height='64'/></layer></parallax>"));
+    scene.sky = Parallax::create(nullptr, scene.areaRenderer, rt::String(skyId));
+    if (!scene.sky) return scene;
+    appRoot->addDisplay(scene.sky, 0);
+    appRoot->addDisplay(scene.areaRenderer, 0);
+    rt::Ref<mining::renderer::DarkLight> pass = mining::renderer::DarkLight::create(scene.areaRenderer, appRoot);
+    appRoot->addDisplay(pass, 1);
+    scene.areaRenderer->light = pass;
+    return scene;
   }
   static void frames(int n) {
     for (int i = 0; i < n; ++i) {

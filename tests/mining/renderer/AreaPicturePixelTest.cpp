@@ -10,15 +10,12 @@
 #include "LightTestSupport.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
-#include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/support/AsciiArea.hpp"
-#include "orvexfl/FramebufferSprite.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/render/GLFixture.hpp"
 
 using mining::renderer::AreaRenderer;
-using mining::renderer::DarkLight;
 using mining::renderer::Parallax;
 using platform::render::BlendModeManager;
 
@@ -36,18 +33,9 @@ TEST_F(AreaPicturePixelTest, ALitAreaOverItsSkyAtNoon) {
           .build();
   area->dropoff = 1.0 / 96;
 
-  auto appRoot = rt::make<orvexfl::FramebufferSprite>(W, H, 1);
-  platform::Lib::current()->addChild(appRoot);
-  auto areaRenderer = rt::make<AreaRenderer>(area);
-  Parallax::loadParallax(view("<parallax id='sky'><layer name='day'><rect color='4080c0' width='96' height='64'/>"
-                              "</layer></parallax>"));
-  rt::Ref<Parallax> sky = Parallax::create(nullptr, areaRenderer, rt::String("sky"));
-  ASSERT_TRUE(sky);
-  appRoot->addDisplay(sky, 0);
-  appRoot->addDisplay(areaRenderer, 0);
-  rt::Ref<DarkLight> pass = DarkLight::create(areaRenderer, appRoot);
-  appRoot->addDisplay(pass, 1);
-  areaRenderer->light = pass;
+  const Scene scene = showArea(area, "sky");
+  ASSERT_TRUE(scene.sky);
+  rt::Ref<Parallax> sky = scene.sky;
   Parallax::setTime(12);
   sky->setAmbient(0.6, 0.6, 0.7);  // the sky's light on the ground, graded by depth
   frames(3);

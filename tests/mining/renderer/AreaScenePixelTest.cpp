@@ -13,14 +13,12 @@
 #include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
-#include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/LightInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/TooltipObject.hpp"
-#include "orvexfl/FramebufferSprite.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/render/GLFixture.hpp"
@@ -59,7 +57,6 @@ RT_REGISTER(scenetest::Box, "scenetest.Box", mining::world::TooltipObject)
 void scenetest::Box::__reflect(rt::ClassBuilder<Box>&) {}
 
 using mining::renderer::AreaRenderer;
-using mining::renderer::DarkLight;
 using mining::renderer::Parallax;
 using platform::render::BlendModeManager;
 
@@ -102,18 +99,10 @@ TEST_F(AreaScenePixelTest, ObjectsACrackAndALightInAnAreaOverItsSkyAtEvening) {
   lamp->renderer = glow;
   lamp->addToArea(area);
 
-  auto appRoot = rt::make<orvexfl::FramebufferSprite>(W, H, 1);
-  platform::Lib::current()->addChild(appRoot);
-  auto areaRenderer = rt::make<AreaRenderer>(area);
-  Parallax::loadParallax(view("<parallax id='dusk'><layer name='day'><rect color='4080c0' width='96' height='64'/>"
-                              "</layer></parallax>"));
-  rt::Ref<Parallax> sky = Parallax::create(nullptr, areaRenderer, rt::String("dusk"));
-  ASSERT_TRUE(sky);
-  appRoot->addDisplay(sky, 0);
-  appRoot->addDisplay(areaRenderer, 0);
-  rt::Ref<DarkLight> pass = DarkLight::create(areaRenderer, appRoot);
-  appRoot->addDisplay(pass, 1);
-  areaRenderer->light = pass;
+  const Scene scene = showArea(area, "dusk");
+  ASSERT_TRUE(scene.sky);
+  rt::Ref<Parallax> sky = scene.sky;
+  rt::Ref<AreaRenderer> areaRenderer = scene.areaRenderer;
   Parallax::setTime(18);
   sky->setAmbient(0.6, 0.5, 0.5);
 
