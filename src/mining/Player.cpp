@@ -3774,6 +3774,18 @@ void Player::showOptions() {
 
 // ==== end surroundings ====
 
+// ==== items ====
+// ==== end items ====
+
+// ==== equip ====
+// ==== end equip ====
+
+// ==== combat ====
+// ==== end combat ====
+
+// ==== actions ====
+// ==== end actions ====
+
 RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
 void Player::__reflect(rt::ClassBuilder<Player>& b) {
   // ==== reflect core ====
@@ -4146,6 +4158,14 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("multiItemPopup", &Player::multiItemPopup, rt::opt(true));
   b.method("showOptions", &Player::showOptions);
   // ==== end reflect surroundings ====
+  // ==== reflect items ====
+  // ==== end reflect items ====
+  // ==== reflect equip ====
+  // ==== end reflect equip ====
+  // ==== reflect combat ====
+  // ==== end reflect combat ====
+  // ==== reflect actions ====
+  // ==== end reflect actions ====
 }
 
 }  // namespace mining

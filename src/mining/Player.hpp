@@ -1047,6 +1047,22 @@ class Player : public world::TooltipObject {
  public:
   // ==== end surroundings ====
 
+  // ==== items ====
+ public:
+  // ==== end items ====
+
+  // ==== equip ====
+ public:
+  // ==== end equip ====
+
+  // ==== combat ====
+ public:
+  // ==== end combat ====
+
+  // ==== actions ====
+ public:
+  // ==== end actions ====
+
   RT_CLASS(Player)
 };
 

@@ -20,6 +20,24 @@ double PlayerRenderer::set_scaleX(double value) {
   return v;
 }
 
+// ==== frame ====
+// ==== end frame ====
+
+// ==== movement ====
+// ==== end movement ====
+
+// ==== death ====
+// ==== end death ====
+
+// ==== mining ====
+// ==== end mining ====
+
+// ==== melee ====
+// ==== end melee ====
+
+// ==== use ====
+// ==== end use ====
+
 }  // namespace mining::renderer
 
 RT_REGISTER(mining::renderer::PlayerRenderer, "com.tamsinvoll.mining.renderer.PlayerRenderer",
@@ -30,4 +48,16 @@ void mining::renderer::PlayerRenderer::__reflect(rt::ClassBuilder<PlayerRenderer
       .staticField("max_overweight", &C::max_overweight)
       .field("pumps", &C::pumps)
       .method("doPump", &C::doPump);
+  // ==== reflect frame ====
+  // ==== end reflect frame ====
+  // ==== reflect movement ====
+  // ==== end reflect movement ====
+  // ==== reflect death ====
+  // ==== end reflect death ====
+  // ==== reflect mining ====
+  // ==== end reflect mining ====
+  // ==== reflect melee ====
+  // ==== end reflect melee ====
+  // ==== reflect use ====
+  // ==== end reflect use ====
 }

@@ -30,6 +30,30 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // Sets the facing; the player's published facing follows under its
   // `mutex` (bit 1 kept from its riding state).
   double set_scaleX(double value) override;
+
+  // ==== frame ====
+ public:
+  // ==== end frame ====
+
+  // ==== movement ====
+ public:
+  // ==== end movement ====
+
+  // ==== death ====
+ public:
+  // ==== end death ====
+
+  // ==== mining ====
+ public:
+  // ==== end mining ====
+
+  // ==== melee ====
+ public:
+  // ==== end melee ====
+
+  // ==== use ====
+ public:
+  // ==== end use ====
 };
 
 }  // namespace mining::renderer
