@@ -65,6 +65,7 @@ TEST_F(PlayerRendererBaseTest, LayersStackByRenderPriorityWithTheBeardAboveItsLa
   EXPECT_EQ(stack(*r->sprite), (std::vector<std::string>{"body", "cape", "body", "beard", "head", "held", "arms"}));
   EXPECT_FALSE(r->sprite->items->exists(rt::String("ring")));
   EXPECT_EQ(r->sprite->beard->tile.get(), tiles::Tile::get(rt::String("beard")).get());
+  EXPECT_TRUE(r->sprite->sprite->tile);  // the miner's baked sheet
 }
 
 TEST_F(PlayerRendererBaseTest, ABeardWithoutItsTargetLayerGoesToTheBottom) {
