@@ -319,3 +319,28 @@ TEST_F(ToolUseTest, SlotItemAnimationsAreAnnounced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerRendererBaseTest, OnTheStageSlotChangesRedrawAndVanityWaitsForTheNextFrame) {
+  auto p = hero("", "<slot id='hood' renderPriority='3' vanity='true'/>");
+  auto r = rt::make<PlayerRendererBase>(p);
+  p->renderer = r;
+  app->addChild(r);
+  auto head = r->sprite->items->get(rt::String("head")), hood = r->sprite->items->get(rt::String("hood"));
+  wear(p, "head", item("<item id='helm' slot='head'/>"));
+  ASSERT_TRUE(head->item);  // at once, from the slot's "updated"
+  EXPECT_EQ(head->item->id.std(), "helm");
+  wear(p, "hood", item("<item id='hat' slot='hood'/>"), true);
+  EXPECT_FALSE(hood->item);  // vanity: on the next frame
+  frame();
+  ASSERT_TRUE(hood->item);
+  EXPECT_EQ(hood->item->id.std(), "hat");
+  // Changed, then taken off the stage before the frame: no redraw.
+  p->vanity->unequip(rt::String("hood"), rt::Dynamic(p), false);
+  app->removeChild(r);
+  frame();
+  EXPECT_EQ(hood->item->id.std(), "hat");
+}
+
+}  // namespace
