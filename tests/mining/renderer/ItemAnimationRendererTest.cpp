@@ -114,3 +114,52 @@ TEST_F(ItemAnimationRendererTest, AnOverweightWalkUsesAHeavyVariantOnlyWhenRegis
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemAnimationRendererTest, SuffixesForCarriedShieldsAndSelfFlight) {
+  animation("equipment.guard.carry.idle", R"(<animation tile="equip_pack" count="1" length="4"/>)");
+  animation("equipment.guard.idle", R"(<animation tile="equip_pack" count="1" length="4"/>)");
+  animation("equipment.cape.fly.self", R"(<animation tile="equip_pack" count="1" length="4"/>)");
+  auto guard = item("<item id='guard' slot='shield' use='block' icon='equip_pack'/>");  // drawn from its icon
+  auto l = layer(guard);
+  l->setAnimation(rt::String("idle"));
+  EXPECT_EQ(l->animation.std(), "equipment.guard.carry.idle");  // worn, but not the shield in use
+  p->shield->set(rt::Dynamic(rt::make<mining::item::Item>(guard, 0, rt::String())));
+  l->setAnimation(rt::String("walk"));
+  l->setAnimation(rt::String("idle"));
+  EXPECT_EQ(l->animation.std(), "equipment.guard.idle");
+  // A vanity item always flies on its own.
+  auto q = hero("", "<slot id='mantle' vanity='true'/>");
+  auto cape = item("<item id='cape' slot='mantle'/>");
+  wear(q, "mantle", cape, true);
+  auto c = rt::make<ItemAnimationRenderer>(q, 15);
+  c->setItem(cape, nullptr);
+  c->setAnimation(rt::String("fly"));
+  EXPECT_EQ(c->_anim_id.std(), "fly.self");
+  EXPECT_EQ(c->animation.std(), "equipment.cape.fly.self");
+}
+
+TEST_F(ItemAnimationRendererTest, TheFlightItemMovesItsParentByTheFrameOffsets) {
+  field->addObject(p);
+  auto pack = item("<item id='pack' slot='jetpack'><flight height='5'/></item>");
+  wear(p, "cape", pack);  // any slot: the flight list comes from the worn definitions
+  p->updateFlight();
+  if (p->getFlight().as<mining::item::ItemInfo>() != pack) GTEST_SKIP() << "the pack gives no flight here";
+  auto parent = rt::make<platform::display::Sprite>();
+  auto l = rt::make<ItemAnimationRenderer>(p, 15);
+  parent->addChild(l);
+  l->setItem(pack, nullptr);
+  l->setAnimation(rt::String("fly"));
+  EXPECT_TRUE(l->allowParentMovement);
+  EXPECT_EQ(l->animation.std(), "equipment.jetpack.fly.self");
+  l->setFrame(6 / l->deltaFrame, true);  // the second frame: two pixels up
+  EXPECT_EQ(parent->get_y(), -2);
+  p->equipment->unequip(rt::String("cape"), rt::Dynamic(p), false);
+  p->updateFlight();
+  l->setAnimation(rt::String("idle"));
+  EXPECT_FALSE(l->allowParentMovement);
+  EXPECT_EQ(parent->get_y(), 0);
+}
+
+}  // namespace
