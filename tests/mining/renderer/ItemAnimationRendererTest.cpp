@@ -185,3 +185,17 @@ TEST_F(ItemAnimationRendererTest, AShieldWithoutArtShowsItsIconAndSwapsItOnAChan
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemAnimationRendererTest, RecolouringDuringAOneShotShowsTheActionItReturnsTo) {
+  auto l = layer(helm);
+  l->setAnimation(rt::String("walk"));
+  l->playAnim(rt::String("hit"), false);
+  l->updateColors();
+  EXPECT_EQ(l->animation.std(), "equipment.helm.walk");
+  EXPECT_EQ(l->completeAnim.std(), "");
+  EXPECT_TRUE(l->setFrame(1, true));  // the layer moves on
+}
+
+}  // namespace
