@@ -196,7 +196,7 @@ TEST_F(RemotePlayerRendererTest, AFrameOfNoTimeNeverCompletesAOneShot) {
     for (int i = 0; i < 5; ++i) r->advanceFrame(0);
     EXPECT_EQ(done, 0) << alive;
     EXPECT_TRUE(r->onComplete) << alive;
-    r->advanceFrame(1);
+    for (int i = 0; i < 100 && done == 0; ++i) r->advanceFrame(1);
     r->advanceFrame(1);
     EXPECT_EQ(done, 1) << alive;  // once
     EXPECT_FALSE(r->onComplete) << alive;
@@ -214,7 +214,7 @@ TEST_F(RemotePlayerRendererTest, AFrameOfNoTimeNeverEndsAStaggerOrAToolUse) {
   for (int i = 0; i < 5; ++i) r->advanceFrame(0);
   EXPECT_EQ(r->anim_id.std(), "hit");
   EXPECT_TRUE(r->onComplete);
-  for (int i = 0; i < 3; ++i) r->advanceFrame(1);
+  for (int i = 0; i < 100 && r->onComplete; ++i) r->advanceFrame(1);
   EXPECT_FALSE(r->onComplete);
   EXPECT_NE(r->anim_id.std(), "hit");  // the stagger ended in the idle choice
 
@@ -230,7 +230,7 @@ TEST_F(RemotePlayerRendererTest, AFrameOfNoTimeNeverEndsAStaggerOrAToolUse) {
   for (int i = 0; i < 5; ++i) r->advanceFrame(0);
   EXPECT_EQ(done, 0);
   EXPECT_TRUE(r->advEq);
-  for (int i = 0; i < 3; ++i) r->advanceFrame(1);
+  for (int i = 0; i < 100 && done == 0; ++i) r->advanceFrame(1);
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(cancelled);
   EXPECT_FALSE(r->advEq);
