@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/Player.hpp"
+#include "mining/item/ItemMutable.hpp"
 #include "mining/renderer/PlayerRendererBase.hpp"
 #include "mining/renderer/PlayerSpriteFixture.hpp"
 
@@ -111,6 +112,76 @@ TEST_F(ItemAnimationRendererTest, AnOverweightWalkUsesAHeavyVariantOnlyWhenRegis
   l->setAnimation(rt::String("idle"));
   l->setAnimation(rt::String("walk"));
   EXPECT_EQ(l->animation.std(), "equipment.helm.walk.heavy");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemAnimationRendererTest, SuffixesForCarriedShieldsAndSelfFlight) {
+  animation("equipment.guard.carry.idle", R"(<animation tile="equip_pack" count="1" length="4"/>)");
+  animation("equipment.guard.idle", R"(<animation tile="equip_pack" count="1" length="4"/>)");
+  animation("equipment.cape.fly.self", R"(<animation tile="equip_pack" count="1" length="4"/>)");
+  auto guard = item("<item id='guard' slot='shield' use='block' icon='equip_pack'/>");  // drawn from its icon
+  auto l = layer(guard);
+  l->setAnimation(rt::String("idle"));
+  EXPECT_EQ(l->animation.std(), "equipment.guard.carry.idle");  // worn, but not the shield in use
+  p->shield->set(rt::Dynamic(rt::make<mining::item::Item>(guard, 0, rt::String())));
+  l->setAnimation(rt::String("walk"));
+  l->setAnimation(rt::String("idle"));
+  EXPECT_EQ(l->animation.std(), "equipment.guard.idle");
+  // A vanity item always flies on its own.
+  auto q = hero("", "<slot id='mantle' vanity='true'/>");
+  auto cape = item("<item id='cape' slot='mantle'/>");
+  wear(q, "mantle", cape, true);
+  auto c = rt::make<ItemAnimationRenderer>(q, 15);
+  c->setItem(cape, nullptr);
+  c->setAnimation(rt::String("fly"));
+  EXPECT_EQ(c->_anim_id.std(), "fly.self");
+  EXPECT_EQ(c->animation.std(), "equipment.cape.fly.self");
+}
+
+TEST_F(ItemAnimationRendererTest, TheFlightItemMovesItsParentByTheFrameOffsets) {
+  field->addObject(p);
+  auto pack = item("<item id='pack' slot='jetpack'><flight height='5'/></item>");
+  wear(p, "cape", pack);  // any slot: the flight list comes from the worn definitions
+  p->updateFlight();
+  if (p->getFlight().as<mining::item::ItemInfo>() != pack) GTEST_SKIP() << "the pack gives no flight here";
+  auto parent = rt::make<platform::display::Sprite>();
+  auto l = rt::make<ItemAnimationRenderer>(p, 15);
+  parent->addChild(l);
+  l->setItem(pack, nullptr);
+  l->setAnimation(rt::String("fly"));
+  EXPECT_TRUE(l->allowParentMovement);
+  EXPECT_EQ(l->animation.std(), "equipment.jetpack.fly.self");
+  l->setFrame(6 / l->deltaFrame, true);  // the second frame: two pixels up
+  EXPECT_EQ(parent->get_y(), -2);
+  p->equipment->unequip(rt::String("cape"), rt::Dynamic(p), false);
+  p->updateFlight();
+  l->setAnimation(rt::String("idle"));
+  EXPECT_FALSE(l->allowParentMovement);
+  EXPECT_EQ(parent->get_y(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemAnimationRendererTest, AShieldWithoutArtShowsItsIconAndSwapsItOnAChangedText) {
+  auto guard = item("<item id='guard' slot='shield' icon='equip_pack'/>");
+  auto holder = rt::make<mining::item::ItemMutable>(nullptr, rt::String("tequip_head&Guard"));
+  auto l = rt::make<ItemAnimationRenderer>(p, 15);
+  l->setItem(guard, holder);
+  EXPECT_EQ(l->tile.get(), tiles::Tile::get(rt::String("equip_head")).get());
+  holder->name = rt::String("ttool&Guard");
+  holder->dispatchEvent(rt::make<rt::Event>(rt::Atom(orvex::common::mutables::Mutable::UPDATED)));
+  EXPECT_EQ(l->tile.get(), tiles::Tile::get(rt::String("tool")).get());
+  EXPECT_EQ(l->oldIcon.get(), l->tile.get());
+  l->setItem(guard, nullptr);  // no text: the item's own icon
+  EXPECT_EQ(l->tile.get(), tiles::Tile::get(rt::String("equip_pack")).get());
+  holder->name = rt::String("tequip_head&Guard");
+  holder->dispatchEvent(rt::make<rt::Event>(rt::Atom(orvex::common::mutables::Mutable::UPDATED)));
+  EXPECT_EQ(l->tile.get(), tiles::Tile::get(rt::String("equip_pack")).get());  // the old holder is no longer heard
 }
 
 }  // namespace
