@@ -3778,6 +3778,31 @@ void Player::showOptions() {
 // ==== end items ====
 
 // ==== equip ====
+int32_t Player::getMine() { return 0; }
+double Player::getBreakPower(const rt::Ref<item::Equipment>&, bool) { return 0; }
+rt::Ref<item::Item> Player::getMeleeWeapon(const rt::Ref<rt::Object>&) { return nullptr; }
+int32_t Player::getSortAttackPower(const rt::Ref<rt::Object>&, int32_t, int32_t, int32_t,
+                                   const rt::Ref<world::Element>&, bool, const rt::String&) {
+  return 0;
+}
+rt::Ref<item::Item> Player::getFishingRod() { return nullptr; }
+rt::Ref<item::Item> Player::getUseItem(const rt::Ref<item::Item>& item, bool) { return item; }
+void Player::change_vanity(const rt::Dynamic&) {}
+void Player::equipItem(const rt::String&, bool) {}
+bool Player::isEquipped(const rt::String&) { return false; }
+void Player::noEquip(const rt::Ref<item::Item>&) {}
+rt::Dynamic Player::_getEquipment() { return rt::Dynamic(); }
+rt::Ref<item::Equipment> Player::asEquipment(const rt::Ref<item::Item>& item) {
+  return item ? rt::as<item::Equipment>(item->info) : nullptr;
+}
+bool Player::canUseEquipment(const rt::Ref<item::Item>&, bool) { return false; }
+bool Player::useEquipment(const rt::Ref<item::Item>&, const rt::Ref<item::ItemInfo>&, const rt::Ref<item::Item>&) {
+  return false;
+}
+int32_t Player::applyEfficiency(int32_t cost, const rt::String&) { return cost; }
+std::vector<rt::Ref<item::Item>> Player::equipmentCandidates() { return {}; }
+rt::Ref<item::Item> Player::lockedTool(const rt::String&) { return nullptr; }
+rt::String Player::warningLabel(const rt::Ref<item::ItemInfo>&, const rt::String&) { return rt::String(); }
 // ==== end equip ====
 
 // ==== combat ====
@@ -4161,6 +4186,22 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   // ==== reflect items ====
   // ==== end reflect items ====
   // ==== reflect equip ====
+  b.method("getMine", &Player::getMine);
+  b.method("getBreakPower", &Player::getBreakPower, rt::opt(false));
+  b.method("getMeleeWeapon", &Player::getMeleeWeapon);
+  b.staticMethod("getSortAttackPower", &Player::getSortAttackPower);
+  b.method("getFishingRod", &Player::getFishingRod);
+  b.method("getUseItem", &Player::getUseItem, rt::opt(false));
+  b.method("change_vanity", &Player::change_vanity, rt::opt(rt::Dynamic()));
+  b.method("equipItem", &Player::equipItem, rt::opt(true));
+  b.method("isEquipped", &Player::isEquipped);
+  b.method("noEquip", &Player::noEquip);
+  b.method("_getEquipment", &Player::_getEquipment);
+  b.staticMethod("asEquipment", &Player::asEquipment);
+  b.method("canUseEquipment", &Player::canUseEquipment, rt::opt(true));
+  b.method("useEquipment", &Player::useEquipment, rt::opt(rt::Ref<item::ItemInfo>()),
+           rt::opt(rt::Ref<item::Item>()));
+  b.staticMethod("applyEfficiency", &Player::applyEfficiency);
   // ==== end reflect equip ====
   // ==== reflect combat ====
   // ==== end reflect combat ====

@@ -1052,6 +1052,76 @@ class Player : public world::TooltipObject {
   // ==== end items ====
 
   // ==== equip ====
+  // Tool choice, equipment and vanity changes, and using equipment. None of
+  // the choosers changes the inventory or the equipment. The modified value
+  // of a stat is the definition's base value plus the modifier's attribute
+  // of the same name (custom name parameter "m"; 0 when absent or no number).
+ public:
+  // ---- tool choice ----
+  // (`getPickaxe` itself is declared with the core members above.)
+  // Modified "mine" of the item in use in the "pickaxe" slot, 0 when empty.
+  int32_t getMine();
+  // The pickaxe's break power plus the "mine_speed" stat; with `useFamiliar`
+  // a summoned familiar is told its mining boost was used.
+  double getBreakPower(const rt::Ref<item::Equipment>& pickaxe, bool useFamiliar = false);
+  // The item to strike `target` with (a weapon of range 0 in the "weapon"
+  // slot's kind, best score), or null.
+  rt::Ref<item::Item> getMeleeWeapon(const rt::Ref<rt::Object>& target);
+  // The power used to rank weapons against `target`: 0 for an item that
+  // consumes another ("u"), else the target's attack power adjusted by one
+  // for a critical or resisted element, never below 0.
+  static int32_t getSortAttackPower(const rt::Ref<rt::Object>& target, int32_t attack, int32_t cut, int32_t spirit,
+                                    const rt::Ref<world::Element>& element, bool flag,
+                                    const rt::String& customName);
+  // The item to fish with, or null.
+  rt::Ref<item::Item> getFishingRod();
+  // What using `item` consumes: the item itself when it needs nothing ("u"),
+  // else the needed item (equipped or from the inventory) or null, with a
+  // "use_missing" warning when `warn` is set.
+  rt::Ref<item::Item> getUseItem(const rt::Ref<item::Item>& item, bool warn = false);
+
+  // ---- equipment and vanity changes ----
+  // (`changeEquipment`, `changeEqState`, `change_equipment_vanity` and
+  // `hasVanity` are declared above with the core and surroundings members.)
+  // Settles the look after vanity changes: the stage's one-shot
+  // "enterFrame" listener, also called directly for a loaded player.
+  void change_vanity(const rt::Dynamic& event = rt::Dynamic());
+  // Equips one item of definition `id` from the inventory.
+  void equipItem(const rt::String& id, bool onlyIfEmpty = true);
+  bool isEquipped(const rt::String& id);
+  // The "no_equip" warning naming `item` (placeholder unfilled for null).
+  void noEquip(const rt::Ref<item::Item>& item);
+  // Iterator (hasNext/next) over the equipment items: the worn ones passing
+  // `isEquip` in slot order, then the inventory's.
+  rt::Dynamic _getEquipment();
+  // The item's definition as equipment, null otherwise (also for null).
+  static rt::Ref<item::Equipment> asEquipment(const rt::Ref<item::Item>& item);
+
+  // ---- using equipment ----
+  // Whether `item` could be used now (durability, equipment, underwater,
+  // ammunition when `checkProjectile`, storage); no side effects.
+  bool canUseEquipment(const rt::Ref<item::Item>& item, bool checkProjectile = true);
+  // One use of `item`: equip test, durability, ammunition (taken first),
+  // "canAttack" conditions, storage and stamina costs, sound, "use" event.
+  // `projectile` null lets the item choose; `source` null means `item`.
+  bool useEquipment(const rt::Ref<item::Item>& item, const rt::Ref<item::ItemInfo>& projectile = nullptr,
+                    const rt::Ref<item::Item>& source = nullptr);
+  // ceil(cost / e) with e the modifier's "efficiency" of `customName`; the
+  // cost unchanged unless e is a finite number above 0.
+  static int32_t applyEfficiency(int32_t cost, const rt::String& customName);
+
+ private:
+  // The equipment candidates of the choosers: worn items (slot order), then
+  // the inventory's, both filtered by `isEquip`.
+  std::vector<rt::Ref<item::Item>> equipmentCandidates();
+  // The item in use in a tool slot when that slot is locked (unequip="false"
+  // with `checkUnequip`), else null.
+  rt::Ref<item::Item> lockedTool(const rt::String& slot);
+  // "[color=ff2222]" + icon + " " + shown name + "[/color]".
+  static rt::String warningLabel(const rt::Ref<item::ItemInfo>& info, const rt::String& customName);
+  // Set while `change_vanity` waits for the stage's next frame.
+  rt::Ref<rt::Function> vanityFrameListener_;
+
  public:
   // ==== end equip ====
 
