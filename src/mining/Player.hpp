@@ -295,7 +295,9 @@ class Player : public world::TooltipObject {
   void change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
   // The ridden vehicle's inventory while riding, else `inventory`.
   rt::Dynamic currentInventory();
-  // The pickaxe slot's item when there is one, else null.
+  // The `Item` to mine with, or null: a locked "pickaxe" slot (unequip
+  // "false") decides alone; otherwise the candidate of greatest modified
+  // "mine" (at least 1) belonging in the "pickaxe" slot, the first wins ties.
   rt::Dynamic getPickaxe();
   // How much the worn items hide the hair, 0 to 100, from their "hair"
   // attributes (`parseShowHair`): equipment not covered by a vanity item,
@@ -919,9 +921,9 @@ class Player : public world::TooltipObject {
   virtual void updateStorehouse(const rt::Dynamic& event = rt::Dynamic());
   // The select key: operates the action target; least: nothing happens.
   virtual void onSelect();
-  // Whether a vanity item is worn in `slot` (or in the vanity slot
-  // "vanity_<slot>"); least: the other slots the item covers are not
-  // looked at.
+  // Whether a vanity item is in use for `slot` or for any of the other
+  // slots the item occupies (`def->slots`); a vanity slot covers the slot
+  // of its own id and the one it is named for ("vanity_<slot>").
   virtual bool hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot);
   // The cancel key: the player type's (or the ridden vehicle's) "onCancel"
   // event, with `showOptions` when none is defined; least: `showOptions`
