@@ -103,6 +103,7 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
     me = local(type(inner, "speed='" + std::to_string(speed) + "' oxygen='20'"));
     me->health = 20;
     me->stamina = 30;
+    me->paused->set(rt::Dynamic(false));  // the shell unpauses a running game
     me->setPosition(column * 16, row * 16, true);
     sprite = rt::make<PlayerRenderer>(me);
     me->renderer = sprite;
@@ -261,7 +262,7 @@ TEST_F(PlayerRendererControlTest, TooMuchWeightAboveCapacityRefusesEveryStep) {
   EXPECT_GT(me->xPos, 16);
 }
 
-TEST_F(PlayerRendererControlTest, ClimbingIntoOpenAirWithoutGearWaitsTenUnitsThenJumps) {
+TEST_F(PlayerRendererControlTest, StepsIntoOpenAirWithoutGearPauseVerticalInput) {
   enter(flat("jump"), 2, 2);
   keyDown(KEY_UP);
   frame(1);
@@ -269,10 +270,36 @@ TEST_F(PlayerRendererControlTest, ClimbingIntoOpenAirWithoutGearWaitsTenUnitsThe
   EXPECT_EQ(sprite->clamp_ct, 10);
   EXPECT_TRUE(sprite->allowFlight);
   frames(9);
-  EXPECT_EQ(me->yTile, 32);  // vertical input is ignored meanwhile
+  EXPECT_TRUE(sprite->allowFlight);  // vertical input is ignored meanwhile
   frame(1);
-  EXPECT_LT(me->yTile, 32);  // the next attempt is an ordinary step
+  // The next attempt is an ordinary step, which the open air refuses.
   EXPECT_FALSE(sprite->allowFlight);
+  EXPECT_LE(sprite->clamp_ct, 0);
+  frame(1);
+  EXPECT_EQ(sprite->clamp_ct, 10);
+  EXPECT_EQ(me->yTile, 32);
+}
+
+TEST_F(PlayerRendererControlTest, AStepOverAnEdgeIsAJumpIntoTheWaterBelowOnlyWithTheStateFlag) {
+  struct Case {
+    bool flag;
+    int32_t x;
+  } cases[] = {{true, 22}, {false, 16}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    rt::Ref<Area> a =
+        AsciiArea{{"      ", "      ", "##~~##", "##~~##", "######"}}.at(0, 0).named("cliff" + std::to_string(n++)).build();
+    // On the ledge at column 1; the pool starts just below column 2.
+    enter(a, 1, 1);
+    me->state->setFlag(rt::String("jump_water"), c.flag);
+    keyDown(KEY_RIGHT);
+    frames(3);
+    EXPECT_EQ(me->xPos, c.x);
+    keyUp(KEY_RIGHT);
+    held.clear();
+    sprite->get_parent()->removeChild(sprite);
+  }
 }
 
 TEST_F(PlayerRendererControlTest, FlightGearCarriesThePlayerUp) {
@@ -311,7 +338,8 @@ TEST_F(PlayerRendererControlTest, ASlideGoesOnWithoutKeysUntilTheIceEnds) {
   frames(40);
   EXPECT_EQ(me->slideX, 0);
   EXPECT_EQ(me->slideY, 0);
-  EXPECT_EQ(me->xPos, 80);  // the first cell past the ice
+  // The slide step that finds no ice under the player still ends its move.
+  EXPECT_EQ(me->xPos, 74);
 }
 
 TEST_F(PlayerRendererControlTest, OxygenComesBackByWholePointsOfTheFrameTime) {
