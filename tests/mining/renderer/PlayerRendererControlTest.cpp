@@ -21,7 +21,13 @@
 #include "mining/item/Equipment.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/renderer/FrameClock.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
+#include "mining/ui/GUI.hpp"
+#include "tiles/TileAnimation.hpp"
+#include "tiles/render/StaticPlayAnimation.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Area.hpp"
@@ -85,6 +91,8 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
     ascii_area::ensureTile("empty");
   }
   void TearDown() override {
+    mining::renderer::FrameClock::source = nullptr;
+    mining::Main::onGameOver = nullptr;
     for (int32_t code : held) keyUp(code);
     orvexfl::WindowCount::window_ct = 0;
     if (sprite && sprite->get_parent()) sprite->get_parent()->removeChild(sprite);
@@ -436,6 +444,110 @@ TEST_F(PlayerRendererControlTest, TargetKindsByMask) {
   } cases[] = {{"enemy", 1, true}, {"enemy", 2, false}, {"tree", 2, true},
                {"tree", 1, false}, {"tree", 3, true},   {"rock", 3, false}};
   for (const Case& c : cases) EXPECT_EQ(PlayerRenderer::isType(rt::String(c.type), c.mask), c.hits) << c.type;
+}
+
+// ---- death ----
+
+class PlayerRendererDeathTest : public PlayerRendererControlTest {
+ protected:
+  // The local player, whose body shows "player.death" of `frames` frames of
+  // `length` time units each, and a count of the game-over step.
+  void dying(int frames, double length) {
+    std::string text = "<animation>";
+    for (int i = 0; i < frames; ++i) text += "<frame x='" + std::to_string(i) + "' length='" + std::to_string(length) + "'/>";
+    tiles::TileAnimation::setAnimation(rt::String("player.death"), rt::Xml::parseElement(rt::String(text + "</animation>")));
+    enter(flat("grave"), 1, 2);
+    ascii_area::ensureTile("stone");
+    sprite->sprite->sprite->tile = tiles::Tile::get(rt::String("stone"));
+    mining::Main::onGameOver = rt::fn([this]() { ++gameOvers; });
+    mining::renderer::FrameClock::source = rt::fn([this]() { return clock; });
+  }
+  // One stage frame whose death step takes `delta` from the frame clock.
+  void stageFrame(double delta) {
+    clock = delta;
+    MainFixture::frame(1);
+  }
+  int32_t deathEffects() const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < sprite->get_numChildren(); ++i)
+      if (rt::as<tiles::render::StaticPlayAnimation>(sprite->getChildAt(i))) ++n;
+    return n;
+  }
+
+  double clock = 0;
+  int32_t gameOvers = 0;
+};
+
+TEST_F(PlayerRendererDeathTest, OnlyFramesWithTimePlayTheDeathOutToTheGameOver) {
+  dying(3, 1);  // 12 frames at 15 frames a second
+  me->loseHealth(100);
+  ASSERT_EQ(me->health, 0);
+  static const rt::String death("death");
+  EXPECT_EQ(sprite->anim_id, death);
+  EXPECT_EQ(sprite->death_ct, 68);
+  for (int i = 0; i < 50; ++i) stageFrame(0);  // frames of no time never end it
+  EXPECT_EQ(sprite->sprite->sprite->frame, 0);
+  for (int i = 0; i < 12; ++i) stageFrame(1);
+  for (int i = 0; i < 10; ++i) stageFrame(0);
+  EXPECT_EQ(sprite->sprite->sprite->frame, 12);
+  clock = 1;
+  MainFixture::frame(80);  // the end of the animation, then the fade to the game-over step
+  EXPECT_EQ(gameOvers, 1);
+  EXPECT_EQ(deathEffects(), 0);  // over before the death effect was due
+}
+
+TEST_F(PlayerRendererDeathTest, TheDeathEffectIsAddedOnceWhenItsCountRunsOut) {
+  dying(2, 50);  // 400 frames
+  me->loseHealth(100);
+  for (int i = 0; i < 67; ++i) stageFrame(1);
+  EXPECT_EQ(deathEffects(), 0);
+  stageFrame(0);
+  EXPECT_EQ(deathEffects(), 0);
+  stageFrame(1);
+  ASSERT_EQ(deathEffects(), 1);
+  for (int i = 0; i < 20; ++i) stageFrame(1);
+  EXPECT_EQ(deathEffects(), 1);
+  for (int32_t i = 0; i < sprite->get_numChildren(); ++i)
+    if (auto e = rt::as<tiles::render::StaticPlayAnimation>(sprite->getChildAt(i))) {
+      EXPECT_EQ(e->get_x(), -8);
+      EXPECT_EQ(e->get_y(), -24);
+    }
+  EXPECT_EQ(gameOvers, 0);
+}
+
+TEST_F(PlayerRendererDeathTest, AfterDeathKeyTapsAndFramesNoLongerMoveThePlayer) {
+  dying(2, 50);
+  me->loseHealth(100);
+  keyDown(KEY_RIGHT);
+  for (int i = 0; i < 10; ++i) stageFrame(1);
+  frames(10);
+  EXPECT_EQ(me->xPos, 16);
+}
+
+TEST_F(PlayerRendererControlTest, TheHudIsBuiltOnJoiningTheStageAndTornDownOnLeavingIt) {
+  enter(flat("hud"), 1, 2);
+  auto hud = rt::make<mining::ui::GUI>();
+  me->gui = hud;
+  mining::ui::GUI::static_elements = nullptr;
+  sprite->get_parent()->removeChild(sprite);  // leaving the stage takes the HUD down
+  EXPECT_EQ(hud->teardowns, 1);
+  platform::Lib::current()->addChild(sprite);  // joining builds it while it has no static displays
+  EXPECT_EQ(hud->builds, 1);
+  EXPECT_TRUE(mining::ui::GUI::static_elements);
+  platform::Lib::current()->addChild(sprite);  // built already: not again
+  EXPECT_EQ(hud->builds, 1);
+  sprite->get_parent()->removeChild(sprite);
+  EXPECT_EQ(hud->teardowns, 2);
+  // A direct destroy (as the death sequence does it) keeps the HUD, and a
+  // sprite that is no longer the player's leaves it alone.
+  platform::Lib::current()->addChild(sprite);
+  EXPECT_EQ(hud->builds, 2);
+  sprite->destroy(nullptr);
+  EXPECT_EQ(hud->teardowns, 2);
+  me->renderer = nullptr;
+  sprite->get_parent()->removeChild(sprite);
+  EXPECT_EQ(hud->teardowns, 2);
+  me->renderer = sprite;
 }
 
 }  // namespace
