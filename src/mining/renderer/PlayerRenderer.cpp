@@ -14,6 +14,7 @@
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/ItemAnimationRenderer.hpp"
 #include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
+#include "mining/renderer/SoundSink.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -173,7 +174,7 @@ rt::Dynamic firstNamed(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name
 // Plays a sound id as an effect at its registered volume (nothing for an id
 // without a loaded sound).
 void playSound(const rt::String& id) {
-  if (!id.isNull() && !id.empty()) orvexfl::adv::sound::Sound::play(id);
+  if (!id.isNull() && !id.empty()) SoundSink::playSound(id);
 }
 
 }  // namespace
