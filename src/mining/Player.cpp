@@ -110,6 +110,7 @@
 #include "runtime/WeakRef.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "lerp/PositionKeyframe.hpp"
+#include "mining/PlayerFishingSpot.hpp"
 #include "mining/PlayerWaterExit.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
@@ -140,7 +141,7 @@ int32_t Player::AUTO_COLLECT = 0;
 bool Player::HOTKEY_SWITCH = true;
 bool Player::STOREHOUSE_PRIORITY = false;
 bool Player::PVP = false;
-rt::Ref<rt::Object> Player::FISHING_SPOT = rt::make<rt::Object>();
+rt::Ref<rt::Object> Player::FISHING_SPOT = rt::make<_Player::FishingSpot>();
 rt::Ref<rt::Object> Player::WATER_EXIT = rt::make<_Player::WaterExit>();
 
 namespace {
@@ -3299,23 +3300,154 @@ void Player::showArea(double scale, const rt::Ref<world::Area>& to, const rt::Re
 
 // ==== surroundings ====
 
-rt::Dynamic Player::getActionObject(bool) {
-  if (!isPlayer(true)) return rt::Dynamic();
-  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
-  if (!at) return rt::Dynamic();
-  return rt::Dynamic(at->getActionObject(getBounds(), rt::Ref<rt::Object>(this), rt::Dynamic()));
+namespace {
+
+// Whether the sprite still plays an equipment use (nothing can be used
+// meanwhile).
+bool actionBusy(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
+  static const rt::Atom kBusy("equipComplete");
+  const rt::Dynamic s(sprite);
+  return rt::Reflect::hasField(s, kBusy) && !rt::Reflect::getProperty(s, kBusy).isNull();
 }
 
-void Player::updateStorehouse(const rt::Dynamic&) {}
+// The player's fishing rod, or null.
+rt::Ref<item::Item> fishingRod(Player* p) {
+  bool found = false;
+  const rt::Dynamic rod = rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom("getFishingRod"),
+                                                 rt::Args(), &found);
+  return found ? rod.as<item::Item>() : nullptr;
+}
 
-void Player::onSelect() {}
+// Whether o is a non-player character.
+bool isNPC(const rt::Object* o) {
+  static const rt::ClassInfo* npc = nullptr;
+  if (!npc) npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPC");
+  return npc && npc->isInstance(o);
+}
+
+}  // namespace
+
+rt::Dynamic Player::getActionObject(bool checkBusy) {
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (!at) return rt::Dynamic();
+  rt::Ref<lerps::LerpSpriteBase> sprite = renderer;
+  if (checkBusy && sprite && actionBusy(sprite)) return rt::Dynamic();
+  const bool underwater = centreUnderwater();
+  const double scale = sprite ? sprite->get_scaleX() : -1.0;
+  // The facing: +1 right, -1 left (the sprite's scale is negated), 0 for a
+  // flat sprite.
+  const int32_t f = scale > 0 ? -1 : (scale < 0 ? 1 : 0);
+  const int32_t cx = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
+  const int32_t cy = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
+  if (sprite && underwater && !at->isWater(cx, cy - 1) && !at->isWater(cx + f, cy - 1) &&
+      world::Area::isEmpty(at->getTile(cx, cy - 1, world::Area::BASE_LAYER)) &&
+      world::Area::isEmpty(at->getTile(cx + f, cy - 1, world::Area::BASE_LAYER)) &&
+      !world::Area::isEmpty(at->getTile(cx + f, cy, world::Area::BASE_LAYER)) && canEnterTile(cx + f, cy - 1))
+    return rt::Dynamic(WATER_EXIT);
+  const bool fishable = sprite && fishingRod(this) && at->isFishable(cx + f, cy) == 1;
+
+  rt::Ref<Player> self(this);
+  makeActionFilters();
+  if (!actionBox_) actionBox_ = rt::make<platform::geom::Rectangle>();
+  platform::geom::Rectangle& box = *actionBox_;
+  _getBounds(actionBox_);
+  if (sprite) {
+    const double d = 12.0 * (scale > 0 ? 1 : (scale < 0 ? -1 : 0));
+    box.x -= d;
+    box.y -= 1;
+    box.height += 1;
+    if (d < 0) box.x -= 6;
+    box.width += 6;
+  }
+  rt::Ref<world::Object> result = at->getActionObject(actionBox_, self, rt::Dynamic(personFilter_));
+  _getBounds(actionBox_);
+  if (!result) {
+    rt::Ref<world::Object> o = at->getActionObject(actionBox_, self, rt::Dynamic(notPersonFilter_));
+    if (!o && fishable && !underwater) return rt::Dynamic(FISHING_SPOT);
+    return rt::Dynamic(o);
+  }
+  if (!TALK_QUEST && !result->hasPriority(self, false)) {
+    rt::Ref<world::Object> other = at->getActionObject(actionBox_, self, rt::Dynamic(notPersonFilter_));
+    if (other && other->hasPriority(self, false)) result = other;
+  }
+  if (fishable && !underwater && isNPC(result.get())) {
+    const int32_t nx = rt::floatToInt(std::floor(result->xPos / 16.0 + 0.5));
+    const int32_t ny = rt::floatToInt(std::floor(result->yTile / 16.0 + 0.5));
+    if (world::Area::isEmpty(at->getTile(nx, ny, world::Area::BACK_LAYER))) return rt::Dynamic(FISHING_SPOT);
+  }
+  return rt::Dynamic(result);
+}
+
+void Player::updateStorehouse(const rt::Dynamic&) {
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (!at) return;
+  rt::Ref<item::BaseInventory> found;
+  if (rt::Ref<structure::Storehouse> main = at->getMainStorehouse())
+    found = main->accessInventory().as<item::BaseInventory>();
+  if (!found)
+    if (auto v = rt::as<world::Vehicle>(at->vehicle)) found = v->inventory;
+  if (found.get() == currentStorehouse.get() && storehouseInventory) return;
+  currentStorehouse = found;
+  if (!storehouseInventory) {
+    storehouseInventory = rt::make<item::CompoundInventory>(nullptr);
+  }
+  storehouseInventory->destroy();
+  storehouseInventory->inventories->resize(0);
+  if (found && STOREHOUSE_PRIORITY) storehouseInventory->inventories->push(found);
+  if (inventory) storehouseInventory->inventories->push(inventory);
+  if (found && !STOREHOUSE_PRIORITY) storehouseInventory->inventories->push(found);
+  storehouseInventory->init();
+}
+
+void Player::onSelect() {
+  rt::Ref<Player> self(this);
+  const bool special = object && (object.get() == FISHING_SPOT.get() || object.get() == WATER_EXIT.get());
+  if ((structure && !structure->area.lock()) || (object && !special && !object->area.lock())) onPositionChanged();
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (rt::Ref<structure::Structure> s = structure; s && at) {
+    bool operate = false;
+    if (rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>(); f && f->flight)
+      operate = std::ceil((yTile + 1) / 16.0) > -f->flight->height;
+    if (!operate) operate = willConsumePlayerMove();
+    if (!operate)
+      operate = s->info && s->info->xml && s->info->xml->get(rt::String("only_select")) == rt::String("true");
+    if (!operate)
+      operate = at->isWater(rt::floatToInt(std::floor(xPos / 16.0 + 0.5)),
+                            rt::floatToInt(std::floor(yTile / 16.0 + 0.5)));
+    if (operate) {
+      if (s->area.lock()) s->prepareOperate(self);
+      return;
+    }
+  }
+  rt::Ref<world::Object> o = object;
+  if (!o) return;
+  const bool placeless = o.get() == FISHING_SPOT.get() || o.get() == WATER_EXIT.get();
+  if (!placeless && !o->area.lock()) return;
+  if (orvexfl::adv::AdvApp::shiftDown) o->moveToBack();
+  else o->onOperate(self);
+}
 
 bool Player::hasVanity(const rt::Ref<item::ItemInfo>&, const rt::String& slot) {
   if (!vanity || slot.isNull()) return false;
   return vanity->getItem(slot) || vanity->getItem(rt::String("vanity_") + slot);
 }
 
-void Player::onCancel() { showOptions(); }
+void Player::onCancel() {
+  rt::Ref<Player> self(this);
+  const rt::String name("onCancel");
+  if (rt::Ref<world::Vehicle> v = vehicle) {
+    if (v->hasEvent(name)) v->runEvent(self, name);
+    else showOptions();
+    return;
+  }
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  const rt::Dynamic events = xml ? xml->elementsNamed(name) : rt::Dynamic();
+  if (events.isNull() || !rt::Reflect::callField(events, rt::Atom("hasNext"), {}).toBool()) {
+    showOptions();
+    return;
+  }
+  Main::runEvent(name, self, xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
+}
 
 // ---- overlaps and the action target ----
 
@@ -3784,6 +3916,129 @@ void Player::showOptions() {
 // ==== end combat ====
 
 // ==== actions ====
+
+void Player::makeActionFilters() {
+  if (personFilter_) return;
+  rt::WeakRef<Player> weak(this);
+  personFilter_ = rt::nativeFunction([weak](rt::Args a) -> rt::Dynamic {
+    rt::Ref<Player> p = weak.lock();
+    return rt::Dynamic(p && p->isPerson(a.size() > 0 ? a[0].as<rt::Object>() : nullptr,
+                                        a.size() > 1 ? a[1].toInt() : 0));
+  });
+  notPersonFilter_ = rt::nativeFunction([weak](rt::Args a) -> rt::Dynamic {
+    rt::Ref<Player> p = weak.lock();
+    return rt::Dynamic(p && p->notPerson(a.size() > 0 ? a[0].as<rt::Object>() : nullptr,
+                                         a.size() > 1 ? a[1].toInt() : 0));
+  });
+}
+
+namespace {
+
+// Whether o is drawn fully transparent (then it is never acted on).
+bool invisible(const world::Object* o) { return o->renderer && o->renderer->get_alpha() <= 0; }
+
+// Whether o can be damaged at all: a probe attack of strength 1.
+bool damageable(world::Object* o) {
+  return o->attackPower(rt::Dynamic(1), rt::Dynamic(1), rt::Dynamic(1), rt::Dynamic(), rt::Dynamic(true)) > 0;
+}
+
+// The element name of o's definition ("vehicle", "npc", ...), or null.
+rt::String definitionKind(const world::Object* o) {
+  if (!o->info || !o->info->xml) return rt::String();
+  return o->info->xml->nodeName();
+}
+
+}  // namespace
+
+bool Player::isPerson(const rt::Ref<rt::Object>& obj, int32_t layer) {
+  rt::Ref<world::Object> o = rt::as<world::Object>(obj);
+  if (!o || invisible(o.get())) return false;
+  if (layer == 3 || rt::as<Player>(o)) return true;
+  if (damageable(o.get()) && inRange(o)) return true;
+  const rt::String kind = definitionKind(o.get());
+  return kind == rt::String("vehicle") || kind == rt::String("npc");
+}
+
+bool Player::notPerson(const rt::Ref<rt::Object>& obj, int32_t layer) {
+  rt::Ref<world::Object> o = rt::as<world::Object>(obj);
+  if (!o || invisible(o.get()) || layer == 3) return false;
+  return !damageable(o.get());
+}
+
+bool Player::inRange(const rt::Ref<rt::Object>& obj) {
+  rt::Ref<world::Object> o = rt::as<world::Object>(obj);
+  if (!o) return false;
+  // Both rectangles are scratch: the loop-aware test moves the second.
+  static const rt::Ref<platform::geom::Rectangle> strip = rt::make<platform::geom::Rectangle>();
+  static const rt::Ref<platform::geom::Rectangle> hit = rt::make<platform::geom::Rectangle>();
+  const double s = renderer ? (renderer->get_scaleX() > 0 ? 1 : (renderer->get_scaleX() < 0 ? -1 : 0)) : 1;
+  strip->x = xPos - (12 * s - 4);
+  strip->y = yTile - _height + 16;
+  strip->width = _width - 8;
+  strip->height = _height;
+  rt::Ref<platform::geom::Rectangle> box = o->getHitbox();
+  if (!box) return false;
+  hit->x = box->x;
+  hit->y = box->y;
+  hit->width = box->width;
+  hit->height = box->height;
+  if (rt::Ref<world::Area> at = rt::as<world::Area>(area.lock())) return at->intersectsLoop(strip, hit, 0.5);
+  return strip->intersects(*hit);
+}
+
+rt::Dynamic Player::getAction(const rt::Ref<rt::Object>& player) {
+  rt::Ref<rt::Object> local = Main::getLocalPlayer();
+  if (!player || player.get() != local.get() || player.get() == this) return rt::Dynamic();
+  return rt::Dynamic(Lang::getText(rt::String("multiplayer"), rt::String("give_items")));
+}
+
+void Player::onOperate(const rt::Ref<rt::Object>& player) {
+  rt::Ref<Player> giver = rt::as<Player>(player);
+  if (!giver) return;
+  auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
+  rt::Ref<platform::display::DisplayObjectContainer> container = app ? app->container : nullptr;
+  const rt::ClassInfo* give = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.GiveInventory");
+  if (!give) {
+    RT_TRACE(rt::String("No GiveInventory window"));
+    return;
+  }
+  std::array<rt::Dynamic, 8> args{rt::Dynamic(giver),
+                                  rt::Dynamic(giver->inventory),
+                                  rt::Dynamic(inventory),
+                                  rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))),
+                                  rt::Dynamic(getUsername()),
+                                  rt::Dynamic(container),
+                                  rt::Dynamic(giver->capacity),
+                                  rt::Dynamic(capacity)};
+  rt::Ref<platform::display::DisplayObject> window =
+      rt::as<platform::display::DisplayObject>(give->create(rt::Args(args)));
+  if (window && container) container->addChild(window);
+}
+
+bool Player::checkObject(const rt::Ref<rt::Function>& callback, const rt::Ref<world::Object>& other) {
+  if (!callback || !other || other.get() == this) return false;
+  std::array<rt::Dynamic, 2> args{rt::Dynamic(other), rt::Dynamic(other->getBounds())};
+  callback->call(rt::Args(args));
+  return false;
+}
+
+bool Player::canSummonFamiliar() {
+  const world::BaseObject* o = vehicle ? static_cast<const world::BaseObject*>(vehicle.get()) : this;
+  rt::Ref<world::Area> at = rt::as<world::Area>(o->area.lock());
+  if (!at) return false;
+  // The definition's "external" attribute is kept as text: set and not
+  // "false" counts as external.
+  return !at->external.isNull() && at->external.length() > 0 && at->external != rt::String("false");
+}
+
+bool Player::summonFamiliar() {
+  rt::Ref<familiar::FamiliarHandler> f = familiar;
+  if (!f) return false;
+  rt::Ref<Player> owner = f->player.lock();
+  if (!owner || owner.get() != Main::getLocalPlayer().get()) return false;
+  return f->change_familiar(rt::Dynamic());
+}
+
 // ==== end actions ====
 
 RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
@@ -4112,7 +4367,7 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
       .method("doMove", &Player::doMove);
   // ==== end reflect position ====
   // ==== reflect surroundings ====
-  b.method("getActionObject", &Player::getActionObject, rt::opt(false));
+  b.method("getActionObject", &Player::getActionObject, rt::opt(true));
   b.method("updateStorehouse", &Player::updateStorehouse, rt::opt(rt::Dynamic()));
   b.method("onSelect", &Player::onSelect);
   b.method("hasVanity", &Player::hasVanity);
@@ -4165,6 +4420,14 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   // ==== reflect combat ====
   // ==== end reflect combat ====
   // ==== reflect actions ====
+  b.method("isPerson", &Player::isPerson);
+  b.method("notPerson", &Player::notPerson);
+  b.method("inRange", &Player::inRange);
+  b.method("getAction", &Player::getAction);
+  b.method("onOperate", &Player::onOperate);
+  b.method("checkObject", &Player::checkObject);
+  b.method("canSummonFamiliar", &Player::canSummonFamiliar);
+  b.method("summonFamiliar", &Player::summonFamiliar);
   // ==== end reflect actions ====
 }
 

@@ -233,8 +233,8 @@ class Player : public world::TooltipObject {
   // Players may hurt each other.
   static bool PVP;
   // The single objects standing for a fishing spot and a water exit
-  // (`_Player.WaterExit`) among the player's action objects (the fishing
-  // spot's class comes with the actions).
+  // (`_Player.FishingSpot`, `_Player.WaterExit`) among the player's action
+  // objects; they live in no area.
   static rt::Ref<rt::Object> FISHING_SPOT;
   static rt::Ref<rt::Object> WATER_EXIT;
 
@@ -908,24 +908,27 @@ class Player : public world::TooltipObject {
   // ==== surroundings ====
   // Overlaps and the action target, looks, light, sounds and talk, popups and warnings.
 
-  // ---- the item and equipment members the surroundings ask (least bodies,
-  // until the player's item and combat code fills them) ----
-  // The object the player can act on now, or null: for the local player in
-  // an area, the area's action object at the player's bounds (no water exit,
-  // no structure owners yet).
-  virtual rt::Dynamic getActionObject(bool flag = false);
-  // Re-joins the storehouses in reach into `storehouseInventory`; least:
-  // nothing is joined.
+  // ---- the item and equipment members the surroundings ask ----
+  // The object the player can act on now, or null: a person (another
+  // player, an NPC, a vehicle, an attackable object right ahead), else an
+  // object the player stands at, else the fishing spot in fishable water
+  // ahead or the water exit onto a free ledge. With `checkBusy`, nothing
+  // while an equipment use still plays.
+  virtual rt::Dynamic getActionObject(bool checkBusy = true);
+  // Joins the storehouse serving the player's area (else the interior's
+  // vehicle inventory) with the own inventory in `storehouseInventory`,
+  // in the order `STOREHOUSE_PRIORITY` asks.
   virtual void updateStorehouse(const rt::Dynamic& event = rt::Dynamic());
-  // The select key: operates the action target; least: nothing happens.
+  // The select key: operates the remembered structure when it must be
+  // operated by select, else the remembered action object (shift sends it
+  // behind the others instead).
   virtual void onSelect();
   // Whether a vanity item is worn in `slot` (or in the vanity slot
   // "vanity_<slot>"); least: the other slots the item covers are not
   // looked at.
   virtual bool hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot);
   // The cancel key: the player type's (or the ridden vehicle's) "onCancel"
-  // event, with `showOptions` when none is defined; least: `showOptions`
-  // alone.
+  // event, with `showOptions` when none is defined.
   virtual void onCancel();
 
   // ---- overlaps and the action target (local player only) ----
@@ -1060,6 +1063,44 @@ class Player : public world::TooltipObject {
   // ==== end combat ====
 
   // ==== actions ====
+ public:
+  // Acting on what is around the player: the action target, the give
+  // window other players open on this one, the select and cancel keys (their
+  // bodies stand with the surroundings) and the familiar.
+
+  // Search filter of `getActionObject`'s first pass: other players,
+  // vehicles (layer 3), NPCs and attackable objects right ahead; nothing
+  // invisible.
+  bool isPerson(const rt::Ref<rt::Object>& obj, int32_t layer);
+  // Search filter of the second pass: visible objects that cannot be
+  // damaged and are not on the vehicle layer.
+  bool notPerson(const rt::Ref<rt::Object>& obj, int32_t layer);
+  // Whether `obj`'s hit box meets the 8-pixel strip just ahead of the
+  // player (loop-aware).
+  bool inRange(const rt::Ref<rt::Object>& obj);
+  // The "multiplayer" text "give_items" for the local player standing at
+  // another player; null otherwise.
+  rt::Dynamic getAction(const rt::Ref<rt::Object>& player) override;
+  // `player` gives items to this player: opens the two-sided give window.
+  void onOperate(const rt::Ref<rt::Object>& player) override;
+  // Reports every other object (with its bounds) to `callback`; false.
+  bool checkObject(const rt::Ref<rt::Function>& callback, const rt::Ref<world::Object>& other) override;
+  // Whether the area of the ridden vehicle, else the player's own, lets a
+  // familiar be summoned (it is external).
+  bool canSummonFamiliar();
+  // The local player's familiar is changed (summoned) again; false for
+  // every other player.
+  bool summonFamiliar();
+
+ private:
+  // Makes the two search filters (once per player).
+  void makeActionFilters();
+  // The two search filters as functions, made once per player.
+  rt::Ref<rt::Function> personFilter_;
+  rt::Ref<rt::Function> notPersonFilter_;
+  // The search box of `getActionObject`, reused every frame.
+  rt::Ref<platform::geom::Rectangle> actionBox_;
+
  public:
   // ==== end actions ====
 
