@@ -13,7 +13,30 @@
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/Projectile.hpp"
+#include "lerp/LerpSpriteFL.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/ClassBuilder.hpp"
+
+namespace playeruse {
+
+// An enemy with a plain sprite, so that a shown area can draw it, that any
+// attack hurts by its attack value.
+class Rat : public mining::enemy::Enemy {
+ public:
+  RT_CLASS(Rat)
+  Rat(rt::Ref<mining::world::ObjectInfo> info, double x, double y) : Enemy(std::move(info), x, y) {}
+  explicit Rat(rt::EmptyTag) : Enemy(rt::EmptyTag{}) {}
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
+  int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
+                      const rt::Dynamic&) override {
+    return attack.toInt();
+  }
+};
+
+}  // namespace playeruse
+
+RT_REGISTER(playeruse::Rat, "playeruse.Rat", mining::enemy::Enemy)
+void playeruse::Rat::__reflect(rt::ClassBuilder<Rat>&) {}
 
 namespace {
 
@@ -55,7 +78,7 @@ class PlayerRendererUseTest : public playercontrol::PlayerControlFixture {
   rt::Ref<mining::enemy::Enemy> enemyAt(int32_t column, int32_t row) {
     auto info = rt::make<mining::enemy::EnemyInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<enemy id='rat' health='50'/>")), rt::String("data/")));
-    auto e = rt::make<mining::enemy::Enemy>(info, column * 16, row * 16);
+    rt::Ref<mining::enemy::Enemy> e = rt::make<playeruse::Rat>(info, column * 16, row * 16);
     area->addObject(e);
     return e;
   }
