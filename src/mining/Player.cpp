@@ -53,6 +53,10 @@
 #include "tiles/render/TileOffsetRenderer.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/SelectItemIterator.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/Std.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "orvex/common/Lang.hpp"
@@ -648,27 +652,9 @@ void Player::item_added(const rt::Ref<rt::Event>& e) {
     (*s)->update();
 }
 
-void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
-  updateFlight();
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQUIP, slotId));
-}
-
-void Player::changeEqState(const rt::Dynamic& slotId, const rt::Dynamic&) {
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQ_STATE, slotId));
-}
-
-void Player::change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic&) {
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_VANITY, slotId));
-}
-
 rt::Dynamic Player::currentInventory() {
   if (vehicle && vehicle->inventory) return rt::Dynamic(vehicle->inventory);
   return rt::Dynamic(inventory);
-}
-
-rt::Dynamic Player::getPickaxe() {
-  if (!equipment) return rt::Dynamic();
-  return rt::Dynamic(equipment->getItem(rt::String("pickaxe")));
 }
 
 int32_t Player::getShowHair(bool alive) {
@@ -3335,9 +3321,18 @@ void Player::updateStorehouse(const rt::Dynamic&) {}
 
 void Player::onSelect() {}
 
-bool Player::hasVanity(const rt::Ref<item::ItemInfo>&, const rt::String& slot) {
-  if (!vanity || slot.isNull()) return false;
-  return vanity->getItem(slot) || vanity->getItem(rt::String("vanity_") + slot);
+bool Player::hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot) {
+  if (!vanity) return false;
+  // A vanity slot covers the equipment slot of the same id or the one it
+  // is named for ("vanity_head" covers "head").
+  auto covered = [&](const rt::String& s) {
+    return !s.isNull() && (vanity->getItemUsed(s) || vanity->getItemUsed(rt::String("vanity_") + s));
+  };
+  if (covered(slot)) return true;
+  if (def && def->slots)
+    for (const rt::String& other : def->slots->items())
+      if (covered(other)) return true;
+  return false;
 }
 
 void Player::onCancel() { showOptions(); }
@@ -3803,6 +3798,439 @@ void Player::showOptions() {
 // ==== end items ====
 
 // ==== equip ====
+
+namespace {
+rt::String xmlAttr(const rt::Ref<item::ItemInfo>& def, const char* name) {
+  return def && def->xml ? def->xml->get(rt::String(name)) : rt::String();
+}
+rt::String customNameOf(const rt::Ref<item::Item>& it) { return it ? it->getCustomName() : rt::String(); }
+// The modifier element of an item instance, or null.
+rt::Ref<orvexfl::IXml> modifierOf(const rt::Ref<item::Item>& it) {
+  const rt::String t = customNameOf(it);
+  return t.isNull() ? nullptr : item::ItemInfo::getMod(t);
+}
+int32_t modifiedStat(const rt::Ref<item::Item>& it, int32_t base, const char* name) {
+  return item::Equipment::get(base, customNameOf(it), rt::String(name));
+}
+}  // namespace
+
+// ---- tool choice ----
+
+std::vector<rt::Ref<item::Item>> Player::equipmentCandidates() {
+  std::vector<rt::Ref<item::Item>> out;
+  if (equipment && equipment->slot_ids)
+    for (const rt::String& slot : equipment->slot_ids->items())
+      if (rt::Ref<item::Item> worn = equipment->getItem(slot); worn && isEquip(worn->info)) out.push_back(worn);
+  if (inventory)
+    for (auto it = rt::make<item::SelectItemIterator>(inventory->getItems(), inventory); it->hasNext();)
+      if (rt::Ref<item::Item> held = it->next(); held && isEquip(held->info)) out.push_back(held);
+  return out;
+}
+
+rt::Ref<item::Item> Player::lockedTool(const rt::String& slot) {
+  if (!equipment || !equipment->checkUnequip) return nullptr;
+  rt::Ref<item::Item> used = equipment->getItemUsed(slot);
+  if (!used || xmlAttr(used->info, "unequip") != kFalse) return nullptr;
+  return used;
+}
+
+int32_t Player::getMine() {
+  rt::Ref<item::Item> used = equipment ? equipment->getItemUsed(rt::String("pickaxe")) : nullptr;
+  rt::Ref<item::Equipment> e = asEquipment(used);
+  if (!used || !used->info) return 0;
+  return modifiedStat(used, e ? e->mine : 0, "mine");
+}
+
+rt::Dynamic Player::getPickaxe() {
+  const rt::String slot("pickaxe");
+  if (rt::Ref<item::Item> locked = lockedTool(slot)) {
+    rt::Ref<item::Equipment> e = asEquipment(locked);
+    return e && modifiedStat(locked, e->mine, "mine") > 0 ? rt::Dynamic(locked) : rt::Dynamic();
+  }
+  rt::Ref<item::Item> best;
+  int32_t bestMine = 0;
+  for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
+    const int32_t m = modifiedStat(c, asEquipment(c)->mine, "mine");
+    if (m < 1 || xmlAttr(c->info, "slot") != slot) continue;
+    if (!best || m > bestMine) best = c, bestMine = m;
+  }
+  return best ? rt::Dynamic(best) : rt::Dynamic();
+}
+
+double Player::getBreakPower(const rt::Ref<item::Equipment>& pickaxe, bool useFamiliar) {
+  const double power = (pickaxe ? pickaxe->breakPower : 0) + statOrZero(rt::String("mine_speed"));
+  if (useFamiliar && familiar) {
+    // The summoned familiar (the handler's `familiar`, null when none) is
+    // told that its mining boost was used; the power itself is unchanged.
+    const rt::Dynamic summoned = rt::Reflect::field(rt::Dynamic(familiar), rt::Atom("familiar"));
+    if (!summoned.isNull()) rt::Reflect::callField(summoned, rt::Atom("useBreakPower"), {});
+  }
+  return power;
+}
+
+rt::Ref<item::Item> Player::getFishingRod() {
+  const rt::String slot("weapon");
+  if (lockedTool(slot)) {
+    rt::Ref<item::Item> held = equipment->getItem(slot);
+    rt::Ref<item::Equipment> e = asEquipment(held);
+    return e && modifiedStat(held, e->fishing, "fishing") > 0 ? held : nullptr;
+  }
+  rt::Ref<item::Item> best;
+  int32_t bestFishing = 0;
+  for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
+    const int32_t f = modifiedStat(c, asEquipment(c)->fishing, "fishing");
+    if (f < 1 || xmlAttr(c->info, "slot") != slot || (best && f <= bestFishing)) continue;
+    if (canUseEquipment(c)) best = c, bestFishing = f;
+  }
+  return best;
+}
+
+rt::Ref<item::Item> Player::getMeleeWeapon(const rt::Ref<rt::Object>& target) {
+  const rt::String slot("weapon");
+  auto sortPower = [&](const rt::Ref<item::Item>& c) {
+    rt::Ref<item::Equipment> e = asEquipment(c);
+    const rt::String t = customNameOf(c);
+    return getSortAttackPower(target, modifiedStat(c, e->attack, "attack"), modifiedStat(c, e->cut, "cut"),
+                              modifiedStat(c, e->spirit, "spirit"), e->_getElement(t), true, t);
+  };
+  if (lockedTool(slot)) {
+    rt::Ref<item::Item> held = equipment->getItem(slot);
+    rt::Ref<item::Equipment> e = asEquipment(held);
+    if (!e || modifiedStat(held, e->range, "range") != 0 || !canUseEquipment(held)) return nullptr;
+    return sortPower(held) > 0 ? held : nullptr;
+  }
+  rt::Ref<item::Item> best;
+  double bestScore = 0;
+  for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
+    rt::Ref<item::Equipment> e = asEquipment(c);
+    if (modifiedStat(c, e->range, "range") != 0 || xmlAttr(c->info, "slot") != slot ||
+        !e->hasActionId(rt::String("equip")) || !canUseEquipment(c))
+      continue;
+    double score = sortPower(c);
+    // A weapon that drains its wielder ranks far below one that does not.
+    rt::String steal;
+    rt::Ref<rt::Xml> proj;
+    if (e->xml) {
+      rt::Dynamic it = e->xml->elementsNamed(rt::String("projectile"));
+      if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+        steal = rt::Reflect::callField(rt::Reflect::callField(it, rt::Atom("next"), {}), rt::Atom("get"),
+                                       {rt::Dynamic(rt::String("hpSteal"))})
+                    .toString();
+      else
+        steal = e->xml->get(rt::String("hpSteal"));
+    }
+    if (!steal.isNull() && rt::Std::parseFloat(steal) < 0) score *= 0.03125;
+    if (score > bestScore) best = c, bestScore = score;
+  }
+  return best;
+}
+
+int32_t Player::getSortAttackPower(const rt::Ref<rt::Object>& target, int32_t attack, int32_t cut, int32_t spirit,
+                                   const rt::Ref<world::Element>& element, bool flag, const rt::String& customName) {
+  if (!customName.isNull() && !item::ItemInfo::getParameter(customName, rt::String("u")).isNull()) return 0;
+  rt::Ref<world::Object> o = rt::as<world::Object>(target);
+  if (!o) return 0;
+  const int32_t p = o->attackPower(rt::Dynamic(attack), rt::Dynamic(cut), rt::Dynamic(spirit), rt::Dynamic(element),
+                                   rt::Dynamic(flag));
+  if (p == 0) return 0;
+  rt::Ref<world::Element> d = o->getDefenseElement();
+  if (element && d && p >= 1) {
+    if (element->criticalId(d->id)) return p + 1;
+    if (d->resistsId(element->id)) return std::max(p - 1, 0);
+  }
+  return std::max(p, 0);
+}
+
+rt::String Player::warningLabel(const rt::Ref<item::ItemInfo>& info, const rt::String& customName) {
+  if (!info) return rt::String();
+  auto shown = rt::make<item::ItemMutable>(info->getName(), customName);
+  return rt::String("[color=ff2222]") + item::Item::getIconDisplay(info, customName) + rt::String(" ") +
+         shown->get().toString() + rt::String("[/color]");
+}
+
+rt::Ref<item::Item> Player::getUseItem(const rt::Ref<item::Item>& it, bool warn) {
+  if (!it) return nullptr;
+  const rt::String t = customNameOf(it);
+  const rt::String id = t.isNull() ? rt::String() : item::ItemInfo::getParameter(t, rt::String("u"));
+  rt::Ref<item::ItemInfo> needed = id.isNull() ? nullptr : item::ItemInfo::get(id);
+  if (!needed) return it;
+  rt::Ref<item::Item> result;
+  if (equipment && equipment->isEquipped(needed)) {
+    const rt::String slot = xmlAttr(needed, "slot");
+    result = slot.isNull() ? nullptr : equipment->getItem(slot);
+  } else if (inventory) {
+    result = inventory->selectItem(needed, -1, rt::String());
+  }
+  if (!result && warn) {
+    auto vars = rt::make<rt::StringMap<rt::Dynamic>>();
+    vars->set(rt::String("{weapon}"), rt::Dynamic(warningLabel(it->info, t)));
+    vars->set(rt::String("{item}"), rt::Dynamic(warningLabel(needed, rt::String())));
+    showWarning(rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
+        Lang::getText(rt::String("warning"), rt::String("use_missing")), vars)));
+  }
+  return result;
+}
+
+// ---- equipment and vanity changes ----
+
+void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  const rt::String slot = slotId.isNull() ? rt::String() : slotId.toString();
+  int32_t depth = info ? info->max_depth : 0;
+  int32_t hair = SHOW_HAIR, oxy = 0;
+  bool view = false;
+  if (equipment && equipment->slot_ids)
+    for (const rt::String& s : equipment->slot_ids->items()) {
+      rt::Ref<item::Item> worn = equipment->getItem(s);
+      if (!worn || !worn->info) continue;
+      const rt::Ref<item::ItemInfo>& def = worn->info;
+      if (!hasVanity(def, xmlAttr(def, "slot"))) hair = parseShowHair(xmlAttr(def, "hair"), hair);
+      rt::Ref<orvexfl::IXml> mod = modifierOf(worn);
+      if (rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def)) oxy += e->_getOxygen(customNameOf(worn));
+      const rt::String v = mod && mod->exists(rt::String("viewHidden")) ? mod->get(rt::String("viewHidden"))
+                                                                         : xmlAttr(def, "viewHidden");
+      if (v == kTrue) view = true;
+      if (const rt::String d = xmlAttr(def, "max_depth"); !d.isNull())
+        depth = std::max(depth, rt::parseInt(d.view()).value_or(0));
+    }
+  if (vanity && vanity->slot_ids)
+    for (const rt::String& s : vanity->slot_ids->items())
+      if (rt::Ref<item::Item> worn = vanity->getItem(s)) hair = parseShowHair(xmlAttr(worn->info, "hair"), hair);
+  if (max_depth) max_depth->set(rt::Dynamic(depth));
+  if (hair != showHair) {
+    showHair = hair;
+    updateColors();
+  }
+  if (viewHiddenEq && viewHiddenEq->get().toBool() != view) viewHiddenEq->set(rt::Dynamic(view));
+  if (rt::Ref<world::Area> a = getArea()) {
+    rt::Ref<orvexfl::IXml> def = areaDefinition(a->id);
+    if (def && def->get(rt::String("viewHidden")) == kTrue) view = true;
+  }
+  if (viewHidden && viewHidden->get().toBool() != view) {
+    viewHidden->set(rt::Dynamic(view));
+    onPositionChanged();
+  }
+  if (!slot.isNull()) {
+    rt::Ref<item::Item> newItem = equipment ? equipment->getItem(slot) : nullptr;
+    if (hidden && !hidden->get().isNull() && hidden->get().toString() == slot) hidden->set(rt::Dynamic());
+    if (slot.view() == "shield" && shield) {
+      rt::Ref<item::Item> held = shield->get().as<item::Item>();
+      if (held && held.get() != newItem.get()) shield->set(rt::Dynamic());
+    }
+  }
+  updateFlight();
+  if (getArea())
+    if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer))
+      sprite->equipmentChanged();
+  update_weight();
+  if (info) info->runEvent(rt::Ref<rt::Object>(this), rt::String("changeEquip"),
+                           slot.isNull() ? rt::Dynamic(info) : rt::Dynamic(slot), nullptr, nullptr);
+  if (eq_oxygen && eq_oxygen->get().toInt() != oxy) {
+    eq_oxygen->set(rt::Dynamic(oxy));
+    updateMaxOxygen(rt::Dynamic());
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQUIP, slotId));
+}
+
+void Player::changeEqState(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQ_STATE, slotId));
+}
+
+void Player::change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  // A burst of vanity changes settles the look once, on the stage's next
+  // frame (which runs while the world is paused too).
+  if (!vanityFrameListener_) vanityFrameListener_ = rt::self(this, &Player::change_vanity);
+  if (rt::Ref<platform::display::Stage> stage = platform::Lib::stage())
+    stage->addEventListener(rt::Event::ENTER_FRAME, vanityFrameListener_);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_VANITY, slotId));
+}
+
+void Player::change_vanity(const rt::Dynamic&) {
+  if (vanityFrameListener_)
+    if (rt::Ref<platform::display::Stage> stage = platform::Lib::stage())
+      stage->removeEventListener(rt::Event::ENTER_FRAME, vanityFrameListener_);
+  const int32_t h = getShowHair(true);
+  if (h != showHair) {
+    showHair = h;
+    updateColors();
+  }
+}
+
+void Player::equipItem(const rt::String& id, bool onlyIfEmpty) {
+  rt::Ref<item::ItemInfo> def = item::ItemInfo::get(id);
+  if (!def || !equipment) return;
+  rt::Ref<item::BaseInventory> stock = currentInventory().as<item::BaseInventory>();
+  rt::Ref<item::ItemData> stack = stock ? stock->getItem(def) : nullptr;
+  if (!stack || stack->count == 0) return;
+  const rt::String slot = xmlAttr(def, "slot");
+  if (slot.isNull() || !equipment->get(slot)) return;
+  if (onlyIfEmpty && equipment->getItem(slot)) return;
+  // The item comes from the player's own inventory, also while riding.
+  rt::Ref<item::Item> one = inventory ? inventory->selectItem(def, -1, rt::String()) : nullptr;
+  if (one) equipment->equip(one, rt::Dynamic(rt::Ref<Player>(this)));
+}
+
+bool Player::isEquipped(const rt::String& id) {
+  rt::Ref<item::ItemInfo> def = item::ItemInfo::get(id);
+  return def && equipment && equipment->isEquipped(def);
+}
+
+void Player::noEquip(const rt::Ref<item::Item>& it) {
+  auto vars = rt::make<rt::StringMap<rt::Dynamic>>();
+  if (it) vars->set(rt::String("{item}"), rt::Dynamic(warningLabel(it->info, customNameOf(it))));
+  showWarning(rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
+      Lang::getText(rt::String("warning"), rt::String("no_equip")), vars)));
+}
+
+rt::Dynamic Player::_getEquipment() {
+  auto list = rt::make<rt::DynArray>();
+  for (const rt::Ref<item::Item>& c : equipmentCandidates()) list->push(rt::Dynamic(c));
+  return rt::Reflect::iterator(rt::Dynamic(list));
+}
+
+rt::Ref<item::Equipment> Player::asEquipment(const rt::Ref<item::Item>& it) {
+  return it ? rt::as<item::Equipment>(it->info) : nullptr;
+}
+
+// ---- using equipment ----
+
+int32_t Player::applyEfficiency(int32_t cost, const rt::String& customName) {
+  rt::Ref<orvexfl::IXml> mod = customName.isNull() ? nullptr : item::ItemInfo::getMod(customName);
+  const rt::String text = mod ? mod->get(rt::String("efficiency")) : rt::String();
+  if (text.isNull()) return cost;
+  const double e = rt::Std::parseFloat(text);
+  // Only a finite efficiency above 0 divides: 0, negative, infinite or no
+  // number leaves the cost as it is instead of making it free or unbounded.
+  if (!(e > 0) || !std::isfinite(e)) return cost;
+  const double v = std::ceil(static_cast<double>(cost) / e);
+  if (!(v > 0)) return 0;
+  return v >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(v);
+}
+
+bool Player::canUseEquipment(const rt::Ref<item::Item>& it, bool checkProjectile) {
+  if (!it || !it->info) return false;
+  const rt::Ref<item::ItemInfo>& def = it->info;
+  const std::optional<int32_t> d = rt::parseInt(xmlAttr(def, "durability").view());
+  if (d && *d >= 1 && static_cast<int64_t>(*d) - it->value < 1) return false;
+  rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def);
+  if (!e) return false;
+  const bool underwater = vehicle ? vehicle->getArea() && isUnderwater() : isUnderwater();
+  if (!checkUnderwater(def, underwater)) return false;
+  if (checkProjectile) {
+    const rt::String ammoId = xmlAttr(def, "projectile");
+    if (rt::Ref<item::ItemInfo> ammo = ammoId.isNull() ? nullptr : item::ItemInfo::get(ammoId)) {
+      rt::Ref<item::ItemData> stack = inventory ? inventory->getItem(ammo) : nullptr;
+      if (!stack || stack->count == 0) return false;
+    }
+  }
+  rt::Ref<item::Storage> pool = e->storageType.isNull() ? nullptr : getStorage(e->storageType);
+  return (pool ? pool->cached_value : 0) >= e->storageCost;
+}
+
+bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::ItemInfo>& projectileArg,
+                          const rt::Ref<item::Item>& sourceArg) {
+  if (!it || !it->info) return false;
+  rt::Ref<item::Item> source = sourceArg ? sourceArg : it;
+  const rt::Ref<item::ItemInfo>& def = it->info;
+  rt::Ref<Player> self(this);
+  // 1. The source must be worn or wearable now.
+  if (equipment && source->info && !equipment->isEquipped(source->info) &&
+      !equipment->canEquip(rt::Dynamic(self), xmlAttr(source->info, "slot"), source->info)) {
+    noEquip(source);
+    return false;
+  }
+  // 2. Worn out.
+  const std::optional<int32_t> d = rt::parseInt(xmlAttr(def, "durability").view());
+  if (d && *d > 0 && it->value > 0 && it->value >= *d) {
+    const rt::String ref = xmlAttr(def, "durabilityWarning");
+    if (rt::Ref<orvex::common::mutables::Mutable> text = ref.isNull() ? nullptr : Lang::getTextFromTitle(ref))
+      showWarning(rt::Dynamic(text));
+    return false;
+  }
+  // 3. Ammunition: the instance's "p", else the definition's "projectile";
+  // it is taken before the scripted conditions are asked.
+  rt::Ref<item::ItemInfo> projectile = projectileArg;
+  const rt::String t = customNameOf(it);
+  if (!projectile) {
+    const rt::String p = t.isNull() ? rt::String() : item::ItemInfo::getParameter(t, rt::String("p"));
+    if (!p.isNull()) projectile = item::ItemInfo::_get(p);
+    if (!projectile) {
+      const rt::String ammoId = xmlAttr(def, "projectile");
+      if (!ammoId.isNull()) projectile = item::ItemInfo::get(ammoId);
+    }
+  }
+  if (projectile) {
+    if (!inventory || !inventory->addItems(projectile, -1)) {
+      auto vars = rt::make<rt::StringMap<rt::Dynamic>>();
+      vars->set(rt::String("{weapon}"), rt::Dynamic(warningLabel(def, t)));
+      vars->set(rt::String("{projectile}"), rt::Dynamic(warningLabel(projectile, rt::String())));
+      showWarning(rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
+          Lang::getText(rt::String("warning"), rt::String("no_projectiles")), vars)));
+      return false;
+    }
+  }
+  // 4. Scripted conditions, in document order; only those with "enabled".
+  if (def->xml) {
+    rt::Ref<rt::DynStringMap> vars;
+    rt::Dynamic list = def->xml->elementsNamed(rt::String("canAttack"));
+    while (rt::Reflect::callField(list, rt::Atom("hasNext"), {}).toBool()) {
+      rt::Dynamic el = rt::Reflect::callField(list, rt::Atom("next"), {});
+      auto attr = [&](const char* n) {
+        const rt::Dynamic v = rt::Reflect::callField(el, rt::Atom("get"), {rt::Dynamic(rt::String(n))});
+        return v.isNull() ? rt::String() : v.toString();
+      };
+      const rt::String cond = attr("enabled");
+      if (cond.isNull()) continue;
+      if (!vars) {
+        vars = orvexfl::events::EventHandler::createVariables();
+        world::Area::bindPlayerVariables(vars, rt::Dynamic(self));
+      }
+      rt::Dynamic result;
+      try {
+        result = orvexfl::events::EventHandler::_execute(cond, vars);
+      } catch (...) {
+        // A failing condition is not true.
+      }
+      if (!(result == rt::Dynamic(true))) {
+        const rt::String fail = attr("fail");
+        if (rt::Ref<orvex::common::mutables::Mutable> text = fail.isNull() ? nullptr : Lang::getTextFromTitle(fail))
+          showWarning(rt::Dynamic(text));
+        return false;
+      }
+    }
+  }
+  rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def);
+  if (!e) return false;
+  // 5. Storage cost.
+  auto pay = [&](const rt::String& type, int32_t cost) {
+    rt::Ref<item::Storage> pool = type.isNull() ? nullptr : getStorage(type);
+    if ((pool ? pool->cached_value : 0) < cost) {
+      showWarning(rt::Dynamic(Lang::getText(rt::String("warning"), type)));
+      return false;
+    }
+    if (cost > 0) pool->loseValue(cost);
+    return true;
+  };
+  if (!pay(e->storageType, applyEfficiency(e->storageCost, t))) return false;
+  // 6. Stamina, or storage in its place when the source converts it.
+  const int32_t s = applyEfficiency(e->getStamina(self), t);
+  const rt::String ratio = source->info ? xmlAttr(source->info, "staminaToStorage") : rt::String();
+  if (!ratio.isNull()) {
+    double r = rt::Std::parseFloat(ratio);
+    if (!std::isfinite(r)) r = 0;
+    const int32_t k = rt::floatToInt(std::floor(s * r + 0.5));
+    rt::Ref<item::Equipment> se = rt::as<item::Equipment>(source->info);
+    if (!se || !pay(se->storageType, k)) return false;
+  } else {
+    loseStamina(s);
+  }
+  // 7. Sound and the definition's "use" event.
+  rt::String sfx = xmlAttr(def, "sfx");
+  if (sfx.isNull() && def->xml)
+    sfx = orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(def->xml), rt::String("swing"));
+  if (!sfx.isNull()) orvexfl::adv::sound::Sound::play(sfx);
+  def->runEvent(rt::String("use"), self, rt::Dynamic(it), nullptr, nullptr, nullptr);
+  return true;
+}
 // ==== end equip ====
 
 // ==== combat ====
@@ -4567,6 +4995,22 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   // ==== reflect items ====
   // ==== end reflect items ====
   // ==== reflect equip ====
+  b.method("getMine", &Player::getMine);
+  b.method("getBreakPower", &Player::getBreakPower, rt::opt(false));
+  b.method("getMeleeWeapon", &Player::getMeleeWeapon);
+  b.staticMethod("getSortAttackPower", &Player::getSortAttackPower);
+  b.method("getFishingRod", &Player::getFishingRod);
+  b.method("getUseItem", &Player::getUseItem, rt::opt(false));
+  b.method("change_vanity", &Player::change_vanity, rt::opt(rt::Dynamic()));
+  b.method("equipItem", &Player::equipItem, rt::opt(true));
+  b.method("isEquipped", &Player::isEquipped);
+  b.method("noEquip", &Player::noEquip);
+  b.method("_getEquipment", &Player::_getEquipment);
+  b.staticMethod("asEquipment", &Player::asEquipment);
+  b.method("canUseEquipment", &Player::canUseEquipment, rt::opt(true));
+  b.method("useEquipment", &Player::useEquipment, rt::opt(rt::Ref<item::ItemInfo>()),
+           rt::opt(rt::Ref<item::Item>()));
+  b.staticMethod("applyEfficiency", &Player::applyEfficiency);
   // ==== end reflect equip ====
   // ==== reflect combat ====
   b.method("canMineTile", &Player::canMineTile)

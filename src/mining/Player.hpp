@@ -295,7 +295,9 @@ class Player : public world::TooltipObject {
   void change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
   // The ridden vehicle's inventory while riding, else `inventory`.
   rt::Dynamic currentInventory();
-  // The pickaxe slot's item when there is one, else null.
+  // The `Item` to mine with, or null: a locked "pickaxe" slot (unequip
+  // "false") decides alone; otherwise the candidate of greatest modified
+  // "mine" (at least 1) belonging in the "pickaxe" slot, the first wins ties.
   rt::Dynamic getPickaxe();
   // How much the worn items hide the hair, 0 to 100, from their "hair"
   // attributes (`parseShowHair`): equipment not covered by a vanity item,
@@ -923,9 +925,9 @@ class Player : public world::TooltipObject {
   virtual void updateStorehouse(const rt::Dynamic& event = rt::Dynamic());
   // The select key: operates the action target; least: nothing happens.
   virtual void onSelect();
-  // Whether a vanity item is worn in `slot` (or in the vanity slot
-  // "vanity_<slot>"); least: the other slots the item covers are not
-  // looked at.
+  // Whether a vanity item is in use for `slot` or for any of the other
+  // slots the item occupies (`def->slots`); a vanity slot covers the slot
+  // of its own id and the one it is named for ("vanity_<slot>").
   virtual bool hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot);
   // The cancel key: the player type's (or the ridden vehicle's) "onCancel"
   // event, with `showOptions` when none is defined; least: `showOptions`
@@ -1056,6 +1058,76 @@ class Player : public world::TooltipObject {
   // ==== end items ====
 
   // ==== equip ====
+  // Tool choice, equipment and vanity changes, and using equipment. None of
+  // the choosers changes the inventory or the equipment. The modified value
+  // of a stat is the definition's base value plus the modifier's attribute
+  // of the same name (custom name parameter "m"; 0 when absent or no number).
+ public:
+  // ---- tool choice ----
+  // (`getPickaxe` itself is declared with the core members above.)
+  // Modified "mine" of the item in use in the "pickaxe" slot, 0 when empty.
+  int32_t getMine();
+  // The pickaxe's break power plus the "mine_speed" stat; with `useFamiliar`
+  // a summoned familiar is told its mining boost was used.
+  double getBreakPower(const rt::Ref<item::Equipment>& pickaxe, bool useFamiliar = false);
+  // The item to strike `target` with (a weapon of range 0 in the "weapon"
+  // slot's kind, best score), or null.
+  rt::Ref<item::Item> getMeleeWeapon(const rt::Ref<rt::Object>& target);
+  // The power used to rank weapons against `target`: 0 for an item that
+  // consumes another ("u"), else the target's attack power adjusted by one
+  // for a critical or resisted element, never below 0.
+  static int32_t getSortAttackPower(const rt::Ref<rt::Object>& target, int32_t attack, int32_t cut, int32_t spirit,
+                                    const rt::Ref<world::Element>& element, bool flag,
+                                    const rt::String& customName);
+  // The item to fish with, or null.
+  rt::Ref<item::Item> getFishingRod();
+  // What using `item` consumes: the item itself when it needs nothing ("u"),
+  // else the needed item (equipped or from the inventory) or null, with a
+  // "use_missing" warning when `warn` is set.
+  rt::Ref<item::Item> getUseItem(const rt::Ref<item::Item>& item, bool warn = false);
+
+  // ---- equipment and vanity changes ----
+  // (`changeEquipment`, `changeEqState`, `change_equipment_vanity` and
+  // `hasVanity` are declared above with the core and surroundings members.)
+  // Settles the look after vanity changes: the stage's one-shot
+  // "enterFrame" listener, also called directly for a loaded player.
+  void change_vanity(const rt::Dynamic& event = rt::Dynamic());
+  // Equips one item of definition `id` from the inventory.
+  void equipItem(const rt::String& id, bool onlyIfEmpty = true);
+  bool isEquipped(const rt::String& id);
+  // The "no_equip" warning naming `item` (placeholder unfilled for null).
+  void noEquip(const rt::Ref<item::Item>& item);
+  // Iterator (hasNext/next) over the equipment items: the worn ones passing
+  // `isEquip` in slot order, then the inventory's.
+  rt::Dynamic _getEquipment();
+  // The item's definition as equipment, null otherwise (also for null).
+  static rt::Ref<item::Equipment> asEquipment(const rt::Ref<item::Item>& item);
+
+  // ---- using equipment ----
+  // Whether `item` could be used now (durability, equipment, underwater,
+  // ammunition when `checkProjectile`, storage); no side effects.
+  bool canUseEquipment(const rt::Ref<item::Item>& item, bool checkProjectile = true);
+  // One use of `item`: equip test, durability, ammunition (taken first),
+  // "canAttack" conditions, storage and stamina costs, sound, "use" event.
+  // `projectile` null lets the item choose; `source` null means `item`.
+  bool useEquipment(const rt::Ref<item::Item>& item, const rt::Ref<item::ItemInfo>& projectile = nullptr,
+                    const rt::Ref<item::Item>& source = nullptr);
+  // ceil(cost / e) with e the modifier's "efficiency" of `customName`; the
+  // cost unchanged unless e is a finite number above 0.
+  static int32_t applyEfficiency(int32_t cost, const rt::String& customName);
+
+ private:
+  // The equipment candidates of the choosers: worn items (slot order), then
+  // the inventory's, both filtered by `isEquip`.
+  std::vector<rt::Ref<item::Item>> equipmentCandidates();
+  // The item in use in a tool slot when that slot is locked (unequip="false"
+  // with `checkUnequip`), else null.
+  rt::Ref<item::Item> lockedTool(const rt::String& slot);
+  // "[color=ff2222]" + icon + " " + shown name + "[/color]".
+  static rt::String warningLabel(const rt::Ref<item::ItemInfo>& info, const rt::String& customName);
+  // Set while `change_vanity` waits for the stage's next frame.
+  rt::Ref<rt::Function> vanityFrameListener_;
+
  public:
   // ==== end equip ====
 
