@@ -219,7 +219,9 @@ TEST_F(PlayerAttackTest, KnockbackFollowsTheSwingersFacing) {
     mining::enemy::Enemy::hits = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
     Player::attackObject(player, player, weapon, target);
     EXPECT_EQ(knockbacks(), c.pushed);
-    if (c.facing == 0) EXPECT_EQ(lastHit()->get("direction").toFloat(), 0);
+    if (c.facing == 0) {
+      EXPECT_EQ(lastHit()->get("direction").toFloat(), 0);
+    }
   }
 }
 

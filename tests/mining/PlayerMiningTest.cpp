@@ -68,8 +68,12 @@ TEST_F(PlayerMiningTest, BreakingATileWearsPaysAndRewards) {
     const int32_t exp = player->experience;
     player->mineTile(tool, rt::Dynamic(), 3, 4, nullptr, c.cost);
     EXPECT_EQ(player->equipment->getItem(rt::String("pickaxe"))->value, c.wear);
-    if (c.poolAfter >= 0) EXPECT_EQ(power(), c.poolAfter);
-    if (c.pool < 0) EXPECT_FALSE(player->hasStorage(rt::String("power")));
+    if (c.poolAfter >= 0) {
+      EXPECT_EQ(power(), c.poolAfter);
+    }
+    if (c.pool < 0) {
+      EXPECT_FALSE(player->hasStorage(rt::String("power")));
+    }
     EXPECT_EQ(player->stamina, 30 - c.stamina);
     EXPECT_EQ(player->experience - exp, c.exp);
   }
@@ -132,7 +136,9 @@ TEST_F(PlayerMiningTest, TheStorageCostDecidesWhetherATileCanBeStarted) {
     rt::Ref<Equipment> tool = pick("p" + std::to_string(++n), c.attrs);
     EXPECT_EQ(player->canMineTile(tool, rt::Dynamic(), 0, 0, 5), c.can);
     EXPECT_EQ(warnings, c.can ? 0 : 1);
-    if (c.pool >= 0) EXPECT_EQ(power(), c.pool);  // asking spends nothing
+    if (c.pool >= 0) {
+      EXPECT_EQ(power(), c.pool);  // asking spends nothing
+    }
   }
 }
 
