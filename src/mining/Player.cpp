@@ -919,14 +919,6 @@ void vitalsWarning(const char* key) {
               20, 60, 20);
 }
 
-// Members of the player that its item and combat rules give (hit reactions,
-// dropping, weight checks) are reached by name until they are built: `found`
-// tells whether one answered.
-rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
-  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
-                                found);
-}
-
 // The inventory automatic eating searches: the ridden vehicle's while the
 // player rides one, else the player's own.
 rt::Ref<item::BaseInventory> eatingInventory(Player* p) {
@@ -1182,7 +1174,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     const bool covered = !((flags & world::Object::CRITICAL) && !xmlTrue(xml, "omnidirectional")) &&
                          !((flags & world::Object::IGNORE_ARMOR) && !xmlTrue(xml, "blockIgnoreArmor"));
     if (covered) {
-      if (!self) callPlayer(this, "handleHit", {rt::Dynamic(held), attacker});
+      if (!self) handleHit(held, attacker);
       rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(held->info);
       rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getCustomName());
       int64_t defense = (eq ? eq->defense : 0) + xmlInt(mod, "defense", 0);
@@ -1223,7 +1215,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
   }
   if (!self && equipment) {
     if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor")))
-      callPlayer(this, "handleHit", {rt::Dynamic(armor), attacker});
+      handleHit(armor, attacker);
   }
   return world::Object::loseHealth(amount, flags, attacker, element, scaleX, playSFX);
 }
@@ -4882,19 +4874,6 @@ rt::Ref<rt::DynStringMap> playerVariables(const rt::Ref<Player>& player) {
   return vars;
 }
 
-// The counters of the player's sprite (stun and hit-effect cooldown), read
-// and written by name: a sprite that does not declare one reads 0 and
-// ignores writes.
-double spriteCounter(const rt::Ref<lerps::LerpSpriteBase>& sprite, const char* name) {
-  if (!sprite || !rt::Reflect::hasField(rt::Dynamic(sprite), rt::Atom(name))) return 0;
-  return rt::Reflect::field(rt::Dynamic(sprite), rt::Atom(name)).toFloat();
-}
-
-void setSpriteCounter(const rt::Ref<lerps::LerpSpriteBase>& sprite, const char* name, double v) {
-  if (!sprite || !rt::Reflect::hasField(rt::Dynamic(sprite), rt::Atom(name))) return;
-  rt::Reflect::setField(rt::Dynamic(sprite), rt::Atom(name), rt::Dynamic(v));
-}
-
 // The element of an item from its modifier parameters (null without one).
 rt::Ref<world::Element> itemElement(const rt::Ref<item::Item>& it) {
   return it && it->info ? it->info->_getElement(it->getCustomName()) : nullptr;
@@ -4915,27 +4894,6 @@ bool Player::canMineTile(const rt::Ref<item::Equipment>& tool, const rt::Dynamic
   return true;
 }
 
-int32_t Player::applyEfficiency(int32_t value, const rt::Ref<orvexfl::IXml>& mod) {
-  if (!mod || !mod->exists(rt::String("efficiency"))) return value;
-  const double e = rt::parseFloat(mod->get(rt::String("efficiency")).view());
-  // Only a real, positive efficiency divides: 0, negatives, NaN and
-  // infinities would make costs infinite, negative or zero.
-  if (!std::isfinite(e) || e <= 0) return value;
-  const double v = std::ceil(static_cast<double>(value) / e);
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-void Player::receiveLoot(const rt::Ref<item::ItemInfo>& it, int32_t count) {
-  if (!it) return;
-  bool found = false;
-  std::array<rt::Dynamic, 2> args{rt::Dynamic(it), rt::Dynamic(count)};
-  rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(this)), rt::Atom("addItems"), rt::Args(args), &found);
-  if (found) return;
-  if (rt::Ref<item::BaseInventory> inv = currentInventory().as<item::BaseInventory>()) inv->addItems(it, count);
-}
-
 void Player::mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic&, int32_t tx, int32_t ty,
                       const rt::Ref<item::ItemCt>& loot, int32_t cost) {
   if (loot) {
@@ -4944,12 +4902,13 @@ void Player::mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic&, int32
       renderer::CollectLoot::collect(rt::Dynamic(rt::make<orvex::common::SingleIterator>(rt::Dynamic(loot))),
                                      a->renderer, static_cast<double>(tx) * kTile, (ty + 0.5) * kTile);
     } else {
-      receiveLoot(loot->item, loot->count);
+      addItems(loot->item, loot->count);
     }
   }
   const int32_t n = clampInt(static_cast<int64_t>(cost) + 1);
   if (!tool || !tool->info) return;
-  rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(tool->getCustomName());
+  // The modifier's efficiency divides each cost on its own (experience stays).
+  const rt::String mod = tool->getCustomName();
   _increaseValue(rt::Dynamic(rt::Ref<Player>(this)), tool, applyEfficiency(n, mod));
   if (rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(tool->info); eq && eq->storageCost > 0) {
     const int32_t c = applyEfficiency(clampInt(static_cast<int64_t>(eq->storageCost) * n), mod);
@@ -5070,8 +5029,8 @@ bool Player::attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<
 
 void Player::useWeapon(const rt::Ref<item::Item>& it, const rt::Ref<item::ItemInfo>& projectile) {
   if (!renderer || !it || !isPlayer(true)) return;
-  std::array<rt::Dynamic, 2> args{rt::Dynamic(it), rt::Dynamic(projectile)};
-  rt::Reflect::callField(rt::Dynamic(renderer), rt::Atom("useEquipment"), rt::Args(args));
+  if (rt::Ref<renderer::PlayerRenderer> control = rt::as<renderer::PlayerRenderer>(renderer))
+    control->useEquipment(it, projectile);
 }
 
 void Player::miss() {
@@ -5089,8 +5048,8 @@ bool Player::canAttack() { return !(paused && paused->get().toBool()); }
 
 bool Player::canHit() {
   if (!isPlayer(true)) return true;
-  if (renderer && rt::Reflect::hasField(rt::Dynamic(renderer), rt::Atom("move_frames")) &&
-      rt::Reflect::field(rt::Dynamic(renderer), rt::Atom("move_frames")).toFloat() > 15) {
+  rt::Ref<renderer::PlayerRenderer> control = rt::as<renderer::PlayerRenderer>(renderer);
+  if (control && control->move_frames > 15) {
     showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("dodged")));
     return false;
   }
@@ -5154,24 +5113,23 @@ int32_t Player::modifyAttack(int32_t power, const rt::Dynamic&) {
 
 void Player::knockback(int32_t amount, bool) {
   if (!isPlayer(true)) return;
-  rt::Ref<lerps::LerpSpriteBase> sprite = renderer;
+  rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer);
   if (sprite) {
     const double full = 10.0 * statOrZero(rt::String("stun_resist")) + 40.0;
-    const double stun = spriteCounter(sprite, "stunCt");
-    if (stun > 0 && stun != full) return;
-    setSpriteCounter(sprite, "stunCt", full);
+    if (sprite->stunCt > 0 && sprite->stunCt != full) return;
+    sprite->stunCt = full;
   }
   world::TooltipObject::knockback(amount, true);
   rt::Ref<renderer::AreaRenderer> camera = rt::as<renderer::AreaRenderer>(Main::currentAreaRenderer);
-  if (sprite && renderer == sprite && getArea() && camera)
+  if (sprite && renderer.get() == sprite.get() && getArea() && camera)
     camera->centerOn(sprite->get_x(), sprite->get_y(), cameraCentered(), true);
 }
 
 void Player::hitEffect(const rt::Ref<world::HitEffect>& effect, const rt::Dynamic& x, const rt::Dynamic& y,
                        bool runWhilePaused, bool flip, double scale) {
-  if (renderer) {
-    if (spriteCounter(renderer, "hitEffectCooldown") > 0) return;
-    setSpriteCounter(renderer, "hitEffectCooldown", HIT_EFFECT_COOLDOWN);
+  if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer)) {
+    if (sprite->hitEffectCooldown > 0) return;
+    sprite->hitEffectCooldown = HIT_EFFECT_COOLDOWN;
   }
   world::TooltipObject::hitEffect(effect, x, y, runWhilePaused, flip, scale);
 }
