@@ -4605,7 +4605,7 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("canUseEquipment", &Player::canUseEquipment, rt::opt(true));
   b.method("useEquipment", &Player::useEquipment, rt::opt(rt::Ref<item::ItemInfo>()),
            rt::opt(rt::Ref<item::Item>()));
-  b.staticMethod("applyEfficiency", &Player::applyEfficiency);
+  b.staticMethod("applyEfficiency", static_cast<int32_t (*)(int32_t, const rt::String&)>(&Player::applyEfficiency));
   // ==== end reflect equip ====
   // ==== reflect combat ====
   // ==== end reflect combat ====
