@@ -458,3 +458,34 @@ TEST_F(PlayerItemsTest, TheGiveWindowIsMadeByNameAndKeepsWhatItWasOpenedWith) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerItemsTest, TheStorehouseJoinsAfterOrBeforeTheOwnInventoryByTheOption) {
+  // The interior of a vehicle uses the vehicle's cargo as its storehouse.
+  auto cart = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="10"/>)")), rt::String(""))));
+  field->vehicle = cart;
+  for (bool priority : {false, true}) {
+    Player::STOREHOUSE_PRIORITY = priority;
+    rt::Ref<Player> p = local();
+    p->area = rt::Ref<rt::Object>(field);
+    p->updateStorehouse();
+    ASSERT_EQ(p->storehouseInventory->inventories->length(), 2);
+    EXPECT_EQ(p->currentStorehouse.get(), cart->inventory.get());
+    EXPECT_EQ(p->storehouseInventory->inventories->get(priority ? 0 : 1).get(), cart->inventory.get());
+    // What the storehouse view gains lands in the member tried first.
+    p->addItems(def("gem"), 2, 0, rt::String(), true, true);
+    EXPECT_EQ(held(p, "gem"), priority ? 0 : 2) << priority;
+    EXPECT_EQ(cart->inventory->getItemCount(def("gem")), priority ? 2 : 0) << priority;
+    EXPECT_EQ(p->getItemCountStorehouse(rt::String("gem")), 2) << priority;
+    rt::Ref<mining::item::BaseInventory> first = p->storehouseInventory->inventories->get(0);
+    p->updateStorehouse();  // no change of storehouse: untouched
+    EXPECT_EQ(p->storehouseInventory->inventories->get(0).get(), first.get());
+    p->area = nullptr;
+  }
+  Player::STOREHOUSE_PRIORITY = false;
+  field->vehicle = nullptr;
+}
+
+}  // namespace
