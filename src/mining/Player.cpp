@@ -3296,14 +3296,6 @@ bool actionBusy(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
   return rt::Reflect::hasField(s, kBusy) && !rt::Reflect::getProperty(s, kBusy).isNull();
 }
 
-// The player's fishing rod, or null.
-rt::Ref<item::Item> fishingRod(Player* p) {
-  bool found = false;
-  const rt::Dynamic rod = rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom("getFishingRod"),
-                                                 rt::Args(), &found);
-  return found ? rod.as<item::Item>() : nullptr;
-}
-
 // Whether o is a non-player character.
 bool isNPC(const rt::Object* o) {
   static const rt::ClassInfo* npc = nullptr;
@@ -3330,7 +3322,7 @@ rt::Dynamic Player::getActionObject(bool checkBusy) {
       world::Area::isEmpty(at->getTile(cx + f, cy - 1, world::Area::BASE_LAYER)) &&
       !world::Area::isEmpty(at->getTile(cx + f, cy, world::Area::BASE_LAYER)) && canEnterTile(cx + f, cy - 1))
     return rt::Dynamic(WATER_EXIT);
-  const bool fishable = sprite && fishingRod(this) && at->isFishable(cx + f, cy) == 1;
+  const bool fishable = sprite && getFishingRod() && at->isFishable(cx + f, cy) == 1;
 
   rt::Ref<Player> self(this);
   makeActionFilters();
