@@ -1,17 +1,29 @@
 #pragma once
-// The shared part of every player sprite: which animation it shows and how
-// the arms are drawn over the body.
+// The base of every sprite that draws a player: it owns the layered
+// `PlayerSprite`, chooses the body animation and keeps the arm and ".top"
+// overlays in step with it, redraws the equipment when the player's
+// equipment, vanity or shield slots change (vanity bursts once, on the next
+// stage frame), and runs the tool use: an item layer plays a use animation,
+// may shift the whole sprite by its frames' parent offsets and calls the
+// completion callback with false when it ends, or with true when the use is
+// cleared first. Tool use and item animations are announced on the player
+// ("use_tool", "end_tool", "item_anim").
 //
-// Interim: no body parts are drawn; `setAnimation` keeps the id shown and
-// `updateArms` keeps the arm layer chosen (`arms`: the arm animation id, or
-// null for none).
+// A use animation ends only on a frame that advanced time (delta above 0):
+// a frame of no time leaves it running, so a paused frame never completes
+// or replaces a tool use.
 
 #include <cstdint>
 
 #include "lerp/LerpSpriteFL.hpp"
+#include "mining/renderer/ItemAnimationRenderer.hpp"
+#include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/String.hpp"
 #include "runtime/WeakRef.hpp"
+#include "platform/display/Stage.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 
 namespace mining {
 class Player;
@@ -23,22 +35,53 @@ class PlayerRendererBase : public lerps::LerpSpriteFL {
  public:
   RT_CLASS(PlayerRendererBase)
 
+  static constexpr double DEFAULT_FPS = 15;
+
+  // A sprite without a player (script construction); it draws nothing.
   PlayerRendererBase() = default;
-  explicit PlayerRendererBase(const rt::Ref<Player>& player);
+  explicit PlayerRendererBase(const rt::Ref<Player>& player, double fps = DEFAULT_FPS);
 
   // The player drawn (weak: the player holds its sprite).
   rt::WeakRef<Player> player;
   rt::Ref<Player> get_player() const;
-  // The animation id shown.
-  rt::String anim_id;
-  // The arm layer's animation id (null: no arm layer).
-  rt::String arms;
+  rt::Ref<_PlayerRendererBase::PlayerSprite> sprite;
+  rt::Ref<rt::Function> equipComplete;
+  rt::Ref<tiles::render::PlayAnimation> arms;
+  rt::Ref<tiles::render::PlayAnimation> top;
+  rt::String anim_id = rt::String("idle");
+  rt::Ref<ItemAnimationRenderer> attacking;
 
-  // Shows the animation `id`.
-  virtual void setAnimation(const rt::String& id);
-  // Chooses the arm layer for the player's `showArms` (`mode`): 1 the
-  // animation's own arms, 2 the ".idle" arms in place of ".swim", 0 none.
-  void updateArms(int32_t mode = 1);
+  void init(const rt::Ref<rt::Event>& event) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+  void advanceFrame(double delta) override;
+
+  virtual void setAnimation(const rt::String& anim);
+  void updateArms(const rt::String& anim);
+  void updateColors(const rt::Ref<rt::Event>& event = nullptr);
+  virtual void change_equipment(const rt::Ref<rt::Event>& event = nullptr);
+  void change_equipment_vanity(const rt::Ref<rt::Event>& event = nullptr);
+  void change_vanity(const rt::Ref<rt::Event>& event = nullptr);
+  virtual void updateEquipment();
+  void _advanceFrame(double delta);
+  bool incFrame(double delta, bool loop);
+  void incEquipFrame(double delta, bool held);
+  virtual void useTool(const rt::Ref<item::ItemInfo>& info, const rt::Ref<rt::Object>& projectile,
+                       const rt::Ref<item::ItemMutable>& item, const rt::String& slot);
+  virtual void playEquipAnim(const rt::String& anim, const rt::Ref<rt::Function>& onComplete);
+  virtual void fireEquipComplete(double x, double y);
+  virtual void clearEquipment();
+  virtual void endToolAction();
+  rt::Ref<ItemAnimationRenderer> setItemAnimation(const rt::String& slot, const rt::String& anim, bool loop = true,
+                                                  bool send = true);
+  void setActive(const rt::Ref<item::ItemInfo>& info, const rt::Ref<item::ItemMutable>& item, const rt::String& slot);
+
+ private:
+  // Centre of the player's bounds (plus `_offsetY`); (0, 0) outside an area when `needArea`.
+  void centre(double& cx, double& cy, bool needArea) const;
+  void tintArms();
+  bool positionTrackRunning() const;
+  bool listening_ = false;
+  rt::WeakRef<platform::display::Stage> vanityStage_;
 };
 
 }  // namespace mining::renderer
