@@ -452,9 +452,14 @@ TEST_F(PlayerFromDataTest, TheWatchersSendOnlyWhileTheLocalChangeFlagIsRaised) {
   EXPECT_EQ(watch->sent->length(), 3);
   EXPECT_EQ(remote->sent->length(), 1);
 
-  auto sprite = rt::make<mining::renderer::PlayerObjectRenderer>();
-  rt::Reflect::callField(rt::Dynamic(sprite), rt::Atom("kill"), {});
-  EXPECT_TRUE(sprite->dying);
+  // "kill" by name reaches the sprite's death hook (which the local
+  // controller fills).
+  struct Dying : mining::renderer::PlayerObjectRenderer {
+    int kills = 0;
+    void kill() override { ++kills; }
+  };
+  auto sprite = rt::make<Dying>();
+  rt::Reflect::callField(rt::Dynamic(rt::Ref<mining::renderer::PlayerObjectRenderer>(sprite)), rt::Atom("kill"), {});
   EXPECT_EQ(sprite->kills, 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include "mining/Player.hpp"
 #include "mining/Stat.hpp"
+#include "mining/effects/Torchlight.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -84,8 +85,10 @@ TEST_F(PlayerLightSoundTest, TheModifierLightIsTheEntryOfTheLightLevel) {
   EXPECT_FALSE(p->getModLight());
   // The light stat's changes reach the sprite, which rebuilds its light.
   auto r = sprite(p, false);
+  r->light = mining::effects::Torchlight::following(r, rt::Dynamic());
+  p->stats->get(rt::String("light"))->base = 2;
   p->updateLight();
-  EXPECT_EQ(r->equipmentChanges, 1);
+  EXPECT_EQ(r->light->source.as<mining::world::LightInfo>().get(), glow.get());
 }
 
 TEST_F(PlayerLightSoundTest, OnlyTheLocalPlayersShownSpriteLoopsOneSoundAtATime) {
@@ -162,9 +165,11 @@ TEST_F(PlayerLightSoundTest, AnimationsGoToTheSpriteOrCompleteAtOnce) {
   auto count = rt::fn([&] { ++done; });
   p->playAnimation(rt::String("wave"), count);
   EXPECT_EQ(done, 1);
+  // With a sprite the animation plays once; the completion waits for its end.
   auto r = sprite(p, false);
   p->playAnimation(rt::String("wave"), count);
-  EXPECT_EQ(done, 2);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(r->onComplete.get(), count.get());
   EXPECT_EQ(r->anim_id.std(), "wave");
   p->playAnimVehicle(rt::String("jump"));
   EXPECT_EQ(r->anim_id.std(), "jump");

@@ -9,6 +9,8 @@ rt::Ref<rt::DynArray> Torchlight::created;
 Torchlight::Torchlight(const rt::Ref<platform::display::DisplayObjectContainer>& parent, const rt::Dynamic& src,
                        double sc, double speed)
     : source(src), scale(sc), rotationSpeed(speed) {
+  lights = rt::make<rt::DynArray>();
+  if (!src.isNull()) lights->push(src);
   if (parent) parent->addChild(rt::Ref<Torchlight>(this));
 }
 
@@ -50,6 +52,23 @@ rt::Ref<Torchlight> Torchlight::following(const rt::Ref<platform::display::Displ
 
 }  // namespace mining::effects
 
+namespace mining::effects {
+
+void Torchlight::update(const rt::Dynamic& light) {
+  source = light;
+  lights = rt::make<rt::DynArray>();
+  if (!light.isNull()) lights->push(light);
+}
+
+void Torchlight::add(const rt::Dynamic& light) {
+  if (!lights) lights = rt::make<rt::DynArray>();
+  if (light.isNull()) return;
+  if (lights->length() == 0) source = light;
+  lights->push(light);
+}
+
+}  // namespace mining::effects
+
 RT_REGISTER(mining::effects::Torchlight, "com.tamsinvoll.mining.effects.Torchlight", platform::display::Sprite)
 void mining::effects::Torchlight::__reflect(rt::ClassBuilder<mining::effects::Torchlight>& b) {
   using T = mining::effects::Torchlight;
@@ -60,5 +79,8 @@ void mining::effects::Torchlight::__reflect(rt::ClassBuilder<mining::effects::To
       .field("rotationSpeed", &T::rotationSpeed)
       .staticField("created", &T::created)
       .staticMethod("create", &T::create, rt::opt(1.0))
-      .staticMethod("following", &T::following);
+      .staticMethod("following", &T::following)
+      .field("lights", &T::lights)
+      .method("update", &T::update)
+      .method("add", &T::add);
 }

@@ -49,6 +49,15 @@ class Torchlight : public platform::display::Sprite {
   // fps frames per second) centred on the origin and shifted by the offsets.
   static rt::Ref<platform::display::Sprite> create(const rt::Ref<tiles::Tile>& tile, int32_t offsetX, int32_t offsetY,
                                                    const rt::String& animation, double fps, double scale = 1.0);
+
+  // ---- The lights a player sprite's layer shows (its equipment light) ----
+  // Every light the layer shows, first the one it was made with (or the
+  // last `update`); `source` stays the first.
+  rt::Ref<rt::DynArray> lights;
+  // Replaces all the layer's lights with this one.
+  void update(const rt::Dynamic& light);
+  // Adds one more light to the layer.
+  void add(const rt::Dynamic& light);
 };
 
 }  // namespace mining::effects

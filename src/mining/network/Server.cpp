@@ -5,6 +5,10 @@
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
 #include "mining/network/event/RequestInterior.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/Player.hpp"
+#include "mining/renderer/RemotePlayerRenderer.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -48,6 +52,27 @@ void Server::refuse(const rt::String& peer, const rt::String& reason) {
   refusedPeer->push(peer);
 }
 
+void Server::displayPos(const rt::Ref<Player>& player, double time) {
+  if (!player || player->health <= 0) return;
+  int32_t x = 0, y = 0, flags = 0;
+  {
+    rt::Ref<rt::Mutex> m = player->mutex;
+    if (m) m->acquire();
+    x = player->__x;
+    y = player->__y;
+    flags = player->__flags;
+    if (m) m->release();
+  }
+  const bool riding = static_cast<bool>(player->vehicle);
+  if (((flags & 2) != 0) != riding) return;
+  if (riding) return;
+  auto sprite = rt::as<renderer::RemotePlayerRenderer>(player->renderer);
+  if (player->area.lock() && sprite)
+    sprite->setPos(x, y, (flags & 1) ? 1 : -1, time);
+  else
+    player->setPosition(x, y);
+}
+
 }  // namespace mining::network
 
 RT_REGISTER(mining::network::Server, "com.tamsinvoll.mining.network.Server", rt::Object)
@@ -64,6 +89,7 @@ void mining::network::Server::__reflect(rt::ClassBuilder<Server>& b) {
       .staticField("playerNames", &C::playerNames)
       .staticField("localName", &C::localName)
       .staticMethod("registerAll", &C::registerAll)
+      .staticMethod("displayPos", &C::displayPos)
       .staticMethod("stop", &C::stop)
       .method("forwardEvent", &C::forwardEvent)
       .method("sendTo", &C::sendTo)

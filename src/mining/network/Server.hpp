@@ -11,6 +11,11 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/IntMap.hpp"
+#include "runtime/Object.hpp"
+
+namespace mining {
+class Player;
+}
 
 namespace mining::network {
 
@@ -50,6 +55,15 @@ class Server : public rt::Object {
   void sendTo(const rt::String& peer, const rt::Dynamic& event);
   // Refuses a peer's request with the reason ("missing_area", "not_ready").
   void refuse(const rt::String& peer, const rt::String& reason);
+
+  // ---- Received positions, shown on the main thread ----
+  // Shows the position last received for the player (`__x`, `__y`,
+  // `__flags`, read under its mutex): nothing for a player without health or
+  // whose riding bit (1) disagrees with its vehicle; on foot its sprite
+  // walks there (facing +1 when bit 0 is set, else -1) when it is in an area
+  // and has one, else the player is moved at once. A ridden vehicle is the
+  // vehicle session's (not shown here). Interim: no session posts it yet.
+  static void displayPos(const rt::Ref<mining::Player>& player, double time);
 };
 
 }  // namespace mining::network
