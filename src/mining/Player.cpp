@@ -1,4 +1,6 @@
 #include "mining/Player.hpp"
+
+#include "runtime/Math.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -4333,6 +4335,46 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
 // ==== end equip ====
 
 // ==== combat ====
+bool Player::canMineTile(const rt::Ref<item::Equipment>&, const rt::Dynamic&, int32_t, int32_t, int32_t) {
+  return true;
+}
+void Player::mineTile(const rt::Ref<item::Item>&, const rt::Dynamic&, int32_t, int32_t, const rt::Ref<item::ItemCt>&,
+                      int32_t) {}
+bool Player::canPump() { return false; }
+rt::String Player::doPump() { return rt::String(); }
+int32_t Player::applyEfficiency(int32_t value, const rt::Ref<orvexfl::IXml>&) { return value; }
+bool Player::attackObject(const rt::Ref<world::Object>&, const rt::Ref<Player>&, const rt::Ref<item::Item>&,
+                          const rt::Ref<world::Object>&) {
+  return false;
+}
+void Player::useWeapon(const rt::Ref<item::Item>&, const rt::Ref<item::ItemInfo>&) {}
+void Player::miss() {}
+double (*Player::criticalRoll)() = nullptr;
+double Player::rollCritical() { return criticalRoll ? criticalRoll() : rt::Math::random(); }
+bool Player::isCriticalRoll(double, int32_t) { return false; }
+int32_t Player::attackPower(const rt::Dynamic& a, const rt::Dynamic& b, const rt::Dynamic& c, const rt::Dynamic& d,
+                            const rt::Dynamic& e) {
+  return world::TooltipObject::attackPower(a, b, c, d, e);
+}
+bool Player::canAttack() { return world::TooltipObject::canAttack(); }
+bool Player::canHit() { return world::TooltipObject::canHit(); }
+bool Player::canDodge() { return world::TooltipObject::canDodge(); }
+rt::Dynamic Player::getEvasion() { return world::TooltipObject::getEvasion(); }
+int32_t Player::getDefense(const rt::Ref<world::Element>& e, bool b, bool c, bool w) {
+  return world::TooltipObject::getDefense(e, b, c, w);
+}
+rt::Ref<world::Element> Player::getDefenseElement() { return world::TooltipObject::getDefenseElement(); }
+int32_t Player::modifyAttack(int32_t power, const rt::Dynamic& attacker) {
+  return world::TooltipObject::modifyAttack(power, attacker);
+}
+void Player::knockback(int32_t amount, bool ignoreObjects) { world::TooltipObject::knockback(amount, ignoreObjects); }
+void Player::hitEffect(const rt::Ref<world::HitEffect>& effect, const rt::Dynamic& x, const rt::Dynamic& y,
+                       bool runWhilePaused, bool flip, double scale) {
+  world::TooltipObject::hitEffect(effect, x, y, runWhilePaused, flip, scale);
+}
+bool Player::projectileCanHurt(const rt::Dynamic& owner) { return world::TooltipObject::projectileCanHurt(owner); }
+bool Player::projectileKillCollect() { return true; }
+void Player::handleHit(const rt::Ref<item::Item>&, const rt::Dynamic&) {}
 // ==== end combat ====
 
 // ==== actions ====
@@ -4854,6 +4896,26 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.staticMethod("applyEfficiency", &Player::applyEfficiency);
   // ==== end reflect equip ====
   // ==== reflect combat ====
+  b.method("canMineTile", &Player::canMineTile)
+      .method("mineTile", &Player::mineTile)
+      .method("canPump", &Player::canPump)
+      .method("doPump", &Player::doPump)
+      .staticMethod("attackObject", &Player::attackObject)
+      .method("useWeapon", &Player::useWeapon, rt::opt(rt::Ref<item::ItemInfo>()))
+      .method("miss", &Player::miss)
+      .staticMethod("rollCritical", &Player::rollCritical)
+      .method("attackPower", &Player::attackPower)
+      .method("canAttack", &Player::canAttack)
+      .method("canHit", &Player::canHit)
+      .method("canDodge", &Player::canDodge)
+      .method("getEvasion", &Player::getEvasion)
+      .method("getDefense", &Player::getDefense)
+      .method("getDefenseElement", &Player::getDefenseElement)
+      .method("modifyAttack", &Player::modifyAttack)
+      .method("knockback", &Player::knockback, rt::opt(false))
+      .method("projectileCanHurt", &Player::projectileCanHurt)
+      .method("projectileKillCollect", &Player::projectileKillCollect)
+      .method("handleHit", &Player::handleHit);
   // ==== end reflect combat ====
   // ==== reflect actions ====
   b.method("isPerson", &Player::isPerson);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -31,6 +33,9 @@ namespace mining::world {
 class Area;
 class Projectile;
 }  // namespace mining::world
+namespace orvexfl {
+class IXml;
+}
 
 namespace mining::renderer {
 
@@ -179,6 +184,21 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // growth and the break with its ore effects and loot.
   void _mine(const rt::Ref<item::Item>& pickaxe, const rt::Ref<item::Equipment>& definition, int32_t x, int32_t y,
              double time, double used, bool primary);
+
+ private:
+  // The dig pattern of the last pickaxe definition mined with, read once from
+  // its XML ("dig" children, then those of the first "horiz" and the first
+  // "vert"), so that a stroke does not walk the XML every frame.
+  void readDigPattern(const rt::Ref<item::Equipment>& definition);
+  // The effects of a broken ore: achievement, damage with its sound, hit
+  // effect and the ore's event script.
+  void applyOre(const rt::Ref<Player>& p, const rt::String& ore, const rt::Ref<orvexfl::IXml>& xml);
+  rt::WeakRef<item::Equipment> patternOf_;
+  std::vector<std::pair<int32_t, int32_t>> digAll_;
+  std::vector<std::pair<int32_t, int32_t>> digHoriz_;
+  std::vector<std::pair<int32_t, int32_t>> digVert_;
+
+ public:
   // ==== end mining ====
 
   // ==== melee ====
@@ -232,6 +252,20 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // Fire callbacks handed to projectiles.
   bool canFire(int32_t ct);
   bool alwaysFire();
+
+  // The definition whose projectile elements a use of `use` fires: the item
+  // named by its "p" parameter, else the one its definition's "projectile"
+  // names, when that has "projectile" children; else the use definition
+  // itself when it has them; else null.
+  static rt::Ref<item::ItemInfo> projectileSourceOf(const rt::Ref<item::Item>& use,
+                                                    const rt::Ref<item::Equipment>& useDef);
+
+ private:
+  // Hides the worn layers of the definition's slots that no vanity item
+  // covers, while the item is in the hand.
+  void hideWornLayers(const rt::Ref<item::ItemInfo>& info);
+
+ public:
   // ==== end use ====
 };
 
