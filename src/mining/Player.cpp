@@ -3896,6 +3896,50 @@ void Player::showOptions() {
 // ==== end surroundings ====
 
 // ==== items ====
+
+rt::Dynamic Player::getWatchInventory() { return rt::Dynamic(inventory); }
+rt::Dynamic Player::getCurrentInventory() { return currentInventory(); }
+rt::Ref<item::BaseInventory> Player::getInv(bool) { return inventory; }
+void Player::addItem(const rt::String&, int32_t) {}
+rt::Ref<ui::ItemPopup> Player::addItems(const rt::Ref<item::ItemInfo>&, int32_t, int32_t, const rt::String&, bool,
+                                        bool) {
+  return nullptr;
+}
+rt::Ref<ui::ItemPopup> Player::addMultiItems(const rt::Ref<rt::Array<rt::Ref<item::ItemCt>>>&, bool) { return nullptr; }
+rt::Ref<ui::ItemPopup> Player::addLoot(const rt::Dynamic&) { return nullptr; }
+rt::Ref<ui::ItemPopup> Player::_addMultipleItems(const rt::Dynamic&) { return nullptr; }
+int32_t Player::getItemCount(const rt::String&) { return 0; }
+int32_t Player::getItemCountIncEquipment(const rt::String&) { return 0; }
+int32_t Player::getItemCountStorehouse(const rt::String&) { return 0; }
+bool Player::hasItem(const rt::String&) { return false; }
+bool Player::hasItemStorehouse(const rt::String&) { return false; }
+bool Player::hasItemType(const rt::String&) { return false; }
+void Player::setItemCount(const rt::String&, int32_t) {}
+void Player::drop(const rt::Ref<item::ItemValueCt>&, int32_t) {}
+bool Player::includeCost() { return false; }
+double Player::getSalePercent() { return 0.7; }
+void Player::checkSeenItem(const rt::Ref<item::ItemInfo>&) {}
+bool Player::hasSeenItem(const rt::String&) { return false; }
+void Player::setSeenItem(const rt::String&) {}
+bool Player::isItemSticky(const rt::String&) { return false; }
+void Player::setItemSticky(const rt::String&, bool) {}
+rt::Dynamic Player::getWeight() { return rt::Dynamic(inventory ? inventory->getWeight() : 0); }
+int32_t Player::getOverweight(int32_t) { return 0; }
+void Player::weightCheck(int32_t) {}
+void Player::updateWeight() {}
+rt::String Player::itemToHotkey(const rt::Ref<item::Item>&) { return rt::String(); }
+rt::Ref<item::Item> Player::hotkeyToItem(const rt::String&) { return nullptr; }
+void Player::setHotkey(int32_t, const rt::Ref<item::Item>&) {}
+void Player::_setHotkey(int32_t, const rt::String&) {}
+rt::Ref<rt::Array<rt::Ref<item::Item>>> Player::getHotkey(int32_t) { return nullptr; }
+rt::Dynamic Player::useHotkey(int32_t) { return rt::Dynamic(false); }
+rt::String Player::getReplacedSlots(const rt::Ref<item::ItemInfo>&, const rt::String& text) { return text; }
+rt::Dynamic Player::selectItem(const rt::String&) { return rt::Dynamic(); }
+bool Player::validHotkey(int32_t index) { return index >= 0 && index <= MAX_HOTKEY; }
+void Player::storeHotkey(int32_t, const rt::String&) {}
+bool Player::pickupWeightCheck() { return true; }
+rt::Ref<item::Storage> Player::storageFor(const rt::String& name) { return getStorage(name); }
+
 // ==== end items ====
 
 // ==== equip ====
@@ -4876,6 +4920,41 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("showOptions", &Player::showOptions);
   // ==== end reflect surroundings ====
   // ==== reflect items ====
+  b.method("getWatchInventory", &Player::getWatchInventory);
+  b.method("getCurrentInventory", &Player::getCurrentInventory);
+  b.method("getInv", &Player::getInv, rt::opt(false));
+  b.method("addItem", &Player::addItem, rt::opt(1));
+  b.method("addItems", &Player::addItems, rt::opt(1), rt::opt(0), rt::opt(rt::String()), rt::opt(true), rt::opt(false));
+  b.method("addMultiItems", &Player::addMultiItems, rt::opt(true));
+  b.method("addLoot", &Player::addLoot);
+  b.method("_addMultipleItems", &Player::_addMultipleItems);
+  b.method("getItemCount", &Player::getItemCount);
+  b.method("getItemCountIncEquipment", &Player::getItemCountIncEquipment);
+  b.method("getItemCountStorehouse", &Player::getItemCountStorehouse);
+  b.method("hasItem", &Player::hasItem);
+  b.method("hasItemStorehouse", &Player::hasItemStorehouse);
+  b.method("hasItemType", &Player::hasItemType);
+  b.method("setItemCount", &Player::setItemCount);
+  b.method("drop", &Player::drop);
+  b.method("includeCost", &Player::includeCost);
+  b.method("getSalePercent", &Player::getSalePercent);
+  b.method("checkSeenItem", &Player::checkSeenItem);
+  b.method("hasSeenItem", &Player::hasSeenItem);
+  b.method("setSeenItem", &Player::setSeenItem);
+  b.method("isItemSticky", &Player::isItemSticky);
+  b.method("setItemSticky", &Player::setItemSticky);
+  b.method("getWeight", &Player::getWeight);
+  b.method("getOverweight", &Player::getOverweight, rt::opt(0));
+  b.method("weightCheck", &Player::weightCheck, rt::opt(0));
+  b.method("updateWeight", &Player::updateWeight);
+  b.staticMethod("itemToHotkey", &Player::itemToHotkey);
+  b.staticMethod("hotkeyToItem", &Player::hotkeyToItem);
+  b.method("setHotkey", &Player::setHotkey);
+  b.method("_setHotkey", &Player::_setHotkey);
+  b.method("getHotkey", &Player::getHotkey);
+  b.method("useHotkey", &Player::useHotkey);
+  b.method("getReplacedSlots", &Player::getReplacedSlots);
+  b.method("selectItem", &Player::selectItem);
   // ==== end reflect items ====
   // ==== reflect equip ====
   b.method("getMine", &Player::getMine);

@@ -1057,6 +1057,113 @@ class Player : public world::TooltipObject {
   // ==== end surroundings ====
 
   // ==== items ====
+  // Which inventory an item operation works on, gaining, counting and
+  // dropping items, seen and sticky items, carrying weight, hotkeys and the
+  // script-facing item lookup. Popups, sounds and warnings come only for the
+  // local player; on any other player the same operations change state
+  // silently.
+ public:
+  // ---- inventory in use and gaining items ----
+  // The inventory network watchers follow: `inventory`.
+  rt::Dynamic getWatchInventory() override;
+  // Same as `currentInventory`.
+  rt::Dynamic getCurrentInventory();
+  // The inventory for item operations at the player's position: the ridden
+  // vehicle's full inventory, else `storehouseInventory` (with
+  // `storehouse`) or `inventory`, joined with the containers the area
+  // offers within 3 tiles around the player's bounds.
+  rt::Ref<item::BaseInventory> getInv(bool storehouse = false);
+  // Looks the id up ("No Item found: ") and adds `count` of it.
+  void addItem(const rt::String& id, int32_t count = 1);
+  // Adds `count` (a negative count removes) to `storehouseInventory` when
+  // `storehouse` is set, else to the inventory in use; the local player gets
+  // the item popup (and the "item" sound with `sound`) and the weight check.
+  // A removal the inventory refuses shows nothing. Gives the popup, or null.
+  rt::Ref<ui::ItemPopup> addItems(const rt::Ref<item::ItemInfo>& item, int32_t count = 1, int32_t value = 0,
+                                  const rt::String& name = rt::String(), bool sound = true, bool storehouse = false);
+  // Adds every stack to the inventory in use; one popup listing them for the
+  // local player, then the weight check.
+  rt::Ref<ui::ItemPopup> addMultiItems(const rt::Ref<rt::Array<rt::Ref<item::ItemCt>>>& stacks, bool sound = true);
+  // Drains an iterator of item stacks ("hasNext"/"next") into addMultiItems.
+  rt::Ref<ui::ItemPopup> addLoot(const rt::Dynamic& loot);
+  // Pairs of item id and count (an array); ids without a definition are
+  // skipped; null when no pair was valid.
+  rt::Ref<ui::ItemPopup> _addMultipleItems(const rt::Dynamic& list);
+
+  // ---- counts and holding tests, by item id ----
+  int32_t getItemCount(const rt::String& id);
+  int32_t getItemCountIncEquipment(const rt::String& id);
+  int32_t getItemCountStorehouse(const rt::String& id);
+  bool hasItem(const rt::String& id);
+  bool hasItemStorehouse(const rt::String& id);
+  // Whether the own inventory holds an item of the category named `type`
+  // ("none": the built-in category; unknown or null: the default one).
+  bool hasItemType(const rt::String& type);
+  // Brings the count in the inventory in use to `count`, silently.
+  void setItemCount(const rt::String& id, int32_t count);
+  // Removes `count` of the stack from the own inventory; the local player
+  // hears the "drop" sound. Nothing is placed in the world.
+  void drop(const rt::Ref<item::ItemValueCt>& stack, int32_t count);
+  // Whether the player holds anything that stores coins.
+  bool includeCost();
+  // The share of the price a sale gives: 0.7 ^ (2 / (b + 2)) with b the
+  // "bargaining" stat, a stat below 0 counting as 0.
+  double getSalePercent();
+
+  // ---- seen and sticky items ----
+  // Records a first sight of the definition, showing the found-item popup
+  // (local player, the type's "foundItemPopup" "true", ITEM_DISCOVER).
+  void checkSeenItem(const rt::Ref<item::ItemInfo>& item);
+  bool hasSeenItem(const rt::String& id);
+  // Records the id and dispatches "seen_item".
+  void setSeenItem(const rt::String& id);
+  bool isItemSticky(const rt::String& id);
+  // Changes the pin; a change dispatches "sticky_changed".
+  void setItemSticky(const rt::String& id, bool sticky);
+
+  // ---- carrying weight ----
+  // The weight carried (`inventory`'s), as an Int.
+  rt::Dynamic getWeight() override;
+  // The weight (plus `extra`) above the capacity, never below 0.
+  int32_t getOverweight(int32_t extra = 0);
+  // Local player: warns ("weight") and flashes the sprite when the weight
+  // plus `extra` is above the capacity.
+  void weightCheck(int32_t extra = 0);
+  // A walking sprite restarts its walk so its pace follows the weight,
+  // keeping its body frame.
+  void updateWeight();
+
+  // ---- hotkeys and item selection ----
+  // Hotkey slots hold an item's id, optionally "|" and its parameter text;
+  // several items (an outfit) are joined with "&". Indexes run 0 to
+  // MAX_HOTKEY; others are refused (logged) so the record's count fits.
+  static constexpr int32_t MAX_HOTKEY = 254;
+  static rt::String itemToHotkey(const rt::Ref<item::Item>& item);
+  static rt::Ref<item::Item> hotkeyToItem(const rt::String& text);
+  // Encodes the item into the slot; the same text elsewhere is cleared.
+  void setHotkey(int32_t index, const rt::Ref<item::Item>& item);
+  void _setHotkey(int32_t index, const rt::String& text);
+  // The decoded items of a slot, null for an empty slot.
+  rt::Ref<rt::Array<rt::Ref<item::Item>>> getHotkey(int32_t index);
+  // Uses the slot's item (repair or fuel into the ridden vehicle, else its
+  // first action), or equips the outfit; false when nothing applied.
+  rt::Dynamic useHotkey(int32_t index);
+  // `text` with the codes of what equipping `def` would take off in front.
+  rt::String getReplacedSlots(const rt::Ref<item::ItemInfo>& def, const rt::String& text);
+  // A reference (an `ItemValue`: `EquipmentSlot` or `InventoryValue`) to
+  // the equipped item of that id, else to one held item; null when none.
+  rt::Dynamic selectItem(const rt::String& id);
+
+ private:
+  // False (logged) for an index outside 0..MAX_HOTKEY.
+  static bool validHotkey(int32_t index);
+  // Grows `hotkeys` to take `index`.
+  void storeHotkey(int32_t index, const rt::String& text);
+  // Whether pickups while riding run the weight check (not riding, or a drone).
+  bool pickupWeightCheck();
+  // The storage of that name, made and announced when missing.
+  rt::Ref<item::Storage> storageFor(const rt::String& name);
+
  public:
   // ==== end items ====
 
