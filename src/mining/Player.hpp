@@ -1257,6 +1257,10 @@ class Player : public world::TooltipObject {
   // (rounded up), only when it is a finite number above 0.
   void mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic& tile, int32_t tx, int32_t ty,
                 const rt::Ref<item::ItemCt>& loot, int32_t cost);
+  // Loot that reaches the player: `count` items of `item` through the
+  // player's item gain (`addItems`, its options at their defaults), else,
+  // while that is not bound, straight into the inventory in use.
+  void receiveLoot(const rt::Ref<item::ItemInfo>& item, int32_t count);
   // Whether the equipped pump (`_pump`) can run now; false without one.
   bool canPump();
   // Pays one use of the equipped pump and gives its slot name (null without

@@ -1,12 +1,43 @@
 #include "mining/renderer/CollectLoot.hpp"
 
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/ItemCt.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "runtime/Reflect.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 
 namespace mining::renderer {
 
 rt::Ref<rt::Array<rt::Ref<rt::Anon>>> CollectLoot::kills;
+rt::Ref<rt::Array<rt::Ref<rt::Anon>>> CollectLoot::collects;
+
+void CollectLoot::collect(const rt::Dynamic& items, const rt::Ref<AreaRenderer>& renderer, double x, double y) {
+  auto stacks = rt::make<rt::DynArray>();
+  if (rt::Ref<item::ItemCt> one = items.as<item::ItemCt>()) {
+    stacks->push(rt::Dynamic(one));
+  } else if (!items.isNull()) {
+    static const rt::Atom kHasNext("hasNext"), kNext("next");
+    rt::Dynamic it = rt::Reflect::iterator(items);
+    while (rt::Reflect::callField(it, kHasNext, {}).toBool()) stacks->push(rt::Reflect::callField(it, kNext, {}));
+  }
+  if (collects) {
+    auto rec = rt::make<rt::Anon>();
+    rec->set("items", rt::Dynamic(stacks));
+    rec->set("renderer", rt::Dynamic(renderer));
+    rec->set("x", rt::Dynamic(x));
+    rec->set("y", rt::Dynamic(y));
+    collects->push(rec);
+  }
+  rt::Ref<Main> main = Main::running();
+  rt::Ref<Player> player = main ? rt::as<Player>(main->player) : nullptr;
+  if (!player) return;
+  for (int32_t i = 0; i < stacks->length(); ++i) {
+    rt::Ref<item::ItemCt> stack = stacks->get(i).as<item::ItemCt>();
+    if (stack && stack->item && stack->count > 0) player->receiveLoot(stack->item, stack->count);
+  }
+}
 
 void CollectLoot::kill(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRenderer>& area,
                        const rt::Ref<rt::Object>& killer, const rt::Ref<rt::Object>& object,
@@ -31,5 +62,9 @@ void CollectLoot::kill(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRen
 RT_REGISTER(mining::renderer::CollectLoot, "com.tamsinvoll.mining.renderer.CollectLoot", rt::Object)
 void mining::renderer::CollectLoot::__reflect(rt::ClassBuilder<CollectLoot>& b) {
   using C = CollectLoot;
-  b.ctor<>().staticMethod("kill", &C::kill, rt::opt(false)).staticField("kills", &C::kills);
+  b.ctor<>()
+      .staticMethod("kill", &C::kill, rt::opt(false))
+      .staticField("kills", &C::kills)
+      .staticMethod("collect", &C::collect)
+      .staticField("collects", &C::collects);
 }
