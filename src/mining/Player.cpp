@@ -3316,9 +3316,8 @@ namespace {
 // Whether the sprite still plays an equipment use (nothing can be used
 // meanwhile).
 bool actionBusy(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
-  static const rt::Atom kBusy("equipComplete");
-  const rt::Dynamic s(sprite);
-  return rt::Reflect::hasField(s, kBusy) && !rt::Reflect::getProperty(s, kBusy).isNull();
+  auto base = rt::as<renderer::PlayerRendererBase>(sprite);
+  return base && base->equipComplete;
 }
 
 // Whether o is a non-player character.

@@ -13,6 +13,7 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/renderer/PlayerRendererBase.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/support/AsciiArea.hpp"
@@ -157,11 +158,19 @@ class PlayerActionsTest : public ridetest::RideFixture {
   rt::Ref<Player> me;
 };
 
-TEST_F(PlayerActionsTest, WithoutAnAreaThereIsNoActionObject) {
+TEST_F(PlayerActionsTest, WithoutAnAreaOrWhileAnEquipmentUsePlaysThereIsNoActionObject) {
   auto lost = typed(32, 32);
   face(lost, 1);
   EXPECT_TRUE(lost->getActionObject().isNull());
   EXPECT_TRUE(lost->getActionObject(false).isNull());
+  auto sign = thing("sign", 36, 32, 8, 16);
+  auto sprite = rt::make<mining::renderer::PlayerRendererBase>();
+  me->renderer = sprite;
+  sprite->equipComplete = rt::fn([](bool) {});
+  EXPECT_TRUE(me->getActionObject().isNull());
+  EXPECT_EQ(me->getActionObject(false).object(), sign.get());
+  sprite->equipComplete = nullptr;
+  EXPECT_EQ(target(), sign.get());
 }
 
 // Facing right from x = 32 (16 wide): the strip just ahead is x 48..56; the

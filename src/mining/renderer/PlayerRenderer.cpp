@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "lerp/AlphaKeyframe.hpp"
+#include "mining/DigEvent.hpp"
 #include "mining/Main.hpp"
 #include "mining/effects/Fishing.hpp"
 #include "mining/item/ItemCt.hpp"
@@ -40,8 +41,6 @@ namespace mining::renderer {
 int32_t PlayerRenderer::max_overweight = 1000;
 
 PlayerRenderer::PlayerRenderer(const rt::Ref<Player>& p) : PlayerObjectRenderer(p) {}
-
-void PlayerRenderer::doPump() { ++pumps; }
 
 // ==== frame ====
 
@@ -172,7 +171,7 @@ rt::Dynamic firstNamed(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name
 // Plays a sound id as an effect at its registered volume (nothing for an id
 // without a loaded sound).
 void playSound(const rt::String& id) {
-  if (!id.isNull() && !id.isEmpty()) orvexfl::adv::sound::Sound::play(id);
+  if (!id.isNull() && !id.empty()) orvexfl::adv::sound::Sound::play(id);
 }
 
 }  // namespace
@@ -207,6 +206,29 @@ void PlayerRenderer::readDigPattern(const rt::Ref<item::Equipment>& definition) 
   };
   inner(horiz, digHoriz_);
   inner(vert, digVert_);
+}
+
+void PlayerRenderer::doPump() {
+  rt::Ref<Player> p = player.lock();
+  if (!p) return;
+  rt::Ref<world::Area> area = p->getArea();
+  if (!area) return;
+  const int32_t x = static_cast<int32_t>(std::floor(p->xPos / 16.0 + 0.5));
+  const int32_t y = static_cast<int32_t>(std::floor(p->yTile / 16.0 + 0.5));
+  // Only water standing on a back wall is pumped: open water below the
+  // area's water level has none.
+  const int32_t cell = area->cellAt(x, y);
+  if (tiles::TileMap::layerValue(cell, 3) < 0 || (((cell >> 16) & 0xFF) & world::Area::FLAG_WATER) == 0) return;
+  if (x != last_pump_x || y != last_pump_y) {
+    p->addExp(2);
+    last_pump_x = x;
+    last_pump_y = y;
+  }
+  {
+    ActionKeyScope raised;
+    area->removeWater(x, y);
+  }
+  setItemAnimation(p->doPump(), rt::String(), false, true);
 }
 
 void PlayerRenderer::applyOre(const rt::Ref<Player>& p, const rt::String& ore, const rt::Ref<orvexfl::IXml>& xml) {
@@ -261,7 +283,7 @@ void PlayerRenderer::_mine(const rt::Ref<item::Item>& pickaxe, const rt::Ref<ite
   int32_t strength = definition->mine + p->statOrZero(MINE);
   if (rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(customName)) strength += attrInt(mod, MINE);
   const int32_t diff = strength - cost;
-  if (diff < -1 || !p->canMineTile(definition, tile, x, y, cost)) {
+  if (diff < -1 || !p->canMineTile(definition, rt::Dynamic(tile), x, y, cost)) {
     playIdle();
     return;
   }
@@ -282,7 +304,8 @@ void PlayerRenderer::_mine(const rt::Ref<item::Item>& pickaxe, const rt::Ref<ite
   }
   if (primary) {
     if (!digging && (x != last_dig_x || y != last_dig_y)) {
-      p->dispatchEvent(rt::make<DigEvent>(DIG, definition, nullptr,
+      static const rt::Atom DIG_TYPE("dig");
+      p->dispatchEvent(rt::make<DigEvent>(DIG_TYPE, definition, nullptr,
                                           pickaxe->name ? pickaxe->getNameStr() : rt::String(), PICKAXE, x, y));
     }
     digging = true;
@@ -310,7 +333,7 @@ void PlayerRenderer::_mine(const rt::Ref<item::Item>& pickaxe, const rt::Ref<ite
   if (!ore.isNull()) {
     if (rt::Ref<item::ItemInfo> info = item::ItemInfo::_get(ore)) loot = rt::make<item::ItemCt>(info, 1);
   }
-  p->mineTile(pickaxe, tile, x, y, loot, cost);
+  p->mineTile(pickaxe, rt::Dynamic(tile), x, y, loot, cost);
 }
 // ==== end mining ====
 
@@ -420,7 +443,12 @@ void PlayerRenderer::__checkSwing(const rt::Ref<rt::Object>& source, const rt::D
   const rt::Ref<orvexfl::IXml>& xml = def->xml;
 
   platform::geom::Rectangle b;
-  if (rt::Ref<platform::geom::Rectangle> bounds = src->getBounds()) b = *bounds;
+  if (rt::Ref<platform::geom::Rectangle> bounds = src->getBounds()) {
+    b.x = bounds->x;
+    b.y = bounds->y;
+    b.width = bounds->width;
+    b.height = bounds->height;
+  }
   if (xml && xml->exists(MELEE_RANGE)) {
     const double range = 16 * attrFloat(xml, MELEE_RANGE);
     if (dir < 0) {
@@ -462,7 +490,7 @@ void PlayerRenderer::__checkSwing(const rt::Ref<rt::Object>& source, const rt::D
           flags |= isClass(o, "com.tamsinvoll.mining.enemy.Enemy") ? 1 : 2;
           hit.push_back(o);
         }
-        if (build > 0 && o->health > 0 && isClass(o, "com.tamsinvoll.mining.world.BlueprintObject"))
+        if (build > 0 && o->health > 0 && isClass(o, "com.tamsinvoll.mining.item.BlueprintObject"))
           built.push_back(o);
         return false;
       },
@@ -475,7 +503,8 @@ void PlayerRenderer::__checkSwing(const rt::Ref<rt::Object>& source, const rt::D
   }
   static const rt::Atom GET_OWNER("getOwner");
   const rt::Dynamic owner = holder.isNull() ? rt::Dynamic() : rt::Reflect::callField(holder, GET_OWNER, {});
-  for (const auto& o : hit) Player::attackObject(rt::Dynamic(source), owner, use, o);
+  rt::Ref<world::Object> attacker = rt::as<world::Object>(source);
+  for (const auto& o : hit) Player::attackObject(attacker, owner.as<Player>(), use, o);
   for (const auto& o : built) o->heal(build);
   Player::_increaseValue(holder, use, 1);
 
@@ -542,11 +571,11 @@ rt::Ref<item::ItemInfo> PlayerRenderer::projectileSourceOf(const rt::Ref<item::I
   static const rt::String P("p"), PROJECTILE("projectile");
   rt::Ref<item::ItemInfo> chosen;
   const rt::String p = use ? item::ItemInfo::getParameter(use->getNameStr(), P) : rt::String();
-  if (!p.isNull() && !p.isEmpty() && item::ItemInfo::exists(p)) {
+  if (!p.isNull() && !p.empty() && item::ItemInfo::exists(p)) {
     chosen = item::ItemInfo::get(p);
   } else if (useDef && useDef->xml) {
     const rt::String id = useDef->xml->get(PROJECTILE);
-    if (!id.isNull() && !id.isEmpty()) chosen = item::ItemInfo::get(id);
+    if (!id.isNull() && !id.empty()) chosen = item::ItemInfo::get(id);
   }
   if (chosen && chosen->xml && !firstNamed(chosen->xml, PROJECTILE).isNull()) return chosen;
   if (useDef && useDef->xml && !firstNamed(useDef->xml, PROJECTILE).isNull()) return useDef;
@@ -789,7 +818,7 @@ rt::Ref<world::Projectile> PlayerRenderer::fireProjectile(const rt::Ref<Player>&
     e = source->getProjectile();
     if (!e || e.get() == start.get()) break;
   }
-  if (first && (first->fire_sfx.isNull() || first->fire_sfx.isEmpty()) && itemXml)
+  if (first && (first->fire_sfx.isNull() || first->fire_sfx.empty()) && itemXml)
     first->fire_sfx = itemXml->get(FIRE_SFX);
   return first;
 }
@@ -807,7 +836,6 @@ void mining::renderer::PlayerRenderer::__reflect(rt::ClassBuilder<PlayerRenderer
   using C = PlayerRenderer;
   b.ctor<>()
       .staticField("max_overweight", &C::max_overweight)
-      .field("pumps", &C::pumps)
       .method("doPump", &C::doPump);
   // ==== reflect frame ====
   b.field("nextLoop", &C::nextLoop)

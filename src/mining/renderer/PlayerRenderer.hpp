@@ -50,10 +50,8 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // below 1 there is no limit.
   static int32_t max_overweight;
 
-  // How often `doPump` ran.
-  int32_t pumps = 0;
-
-  // Runs the pump item once at the player's place.
+  // One frame of pumping: takes the water at the player's tile (water on a
+  // back wall only), gives 2 experience on each new tile and pays the pump.
   void doPump();
 
   // ==== frame ====

@@ -91,7 +91,7 @@ void mining::world::Projectile::__reflect(rt::ClassBuilder<mining::world::Projec
       .method("createRenderer", &P::createRenderer)
       .ctor<rt::Ref<rt::Object>, rt::Ref<rt::Xml>, int32_t, int32_t, int32_t, double, rt::Ref<rt::Object>, double,
             double, double, rt::Ref<rt::Object>, rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic>()
-      .property("owner", &P::get_owner)
+      .property("owner", &P::get_owner, nullptr)
       .field("xml", &P::xml)
       .field("attack", &P::attack)
       .field("cut", &P::cut)
