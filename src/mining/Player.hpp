@@ -1161,8 +1161,6 @@ class Player : public world::TooltipObject {
   void storeHotkey(int32_t index, const rt::String& text);
   // Whether pickups while riding run the weight check (not riding, or a drone).
   bool pickupWeightCheck();
-  // The storage of that name, made and announced when missing.
-  rt::Ref<item::Storage> storageFor(const rt::String& name);
 
  public:
   // ==== end items ====

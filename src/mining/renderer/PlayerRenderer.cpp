@@ -12,6 +12,9 @@
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
+#include "mining/renderer/ItemAnimationRenderer.hpp"
+#include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
+#include "mining/renderer/SoundSink.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -171,10 +174,18 @@ rt::Dynamic firstNamed(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name
 // Plays a sound id as an effect at its registered volume (nothing for an id
 // without a loaded sound).
 void playSound(const rt::String& id) {
-  if (!id.isNull() && !id.empty()) orvexfl::adv::sound::Sound::play(id);
+  if (!id.isNull() && !id.empty()) SoundSink::playSound(id);
 }
 
 }  // namespace
+
+rt::Ref<ItemAnimationRenderer> PlayerRenderer::itemLayer(const rt::String& slot) const {
+  if (!sprite || !sprite->items || slot.isNull()) return nullptr;
+  const rt::Ref<ItemAnimationRenderer>* layer = sprite->items->find(slot);
+  return layer ? *layer : nullptr;
+}
+
+double PlayerRenderer::spriteFps() const { return sprite && sprite->fps > 0 ? sprite->fps : DEFAULT_FPS; }
 
 void PlayerRenderer::readDigPattern(const rt::Ref<item::Equipment>& definition) {
   if (patternOf_.lock() == definition) return;
@@ -299,7 +310,7 @@ void PlayerRenderer::_mine(const rt::Ref<item::Item>& pickaxe, const rt::Ref<ite
     useTool(definition, nullptr, pickaxe->name, PICKAXE);
     next_loop = loop;
     if (attrTrue(xml, HIDE_OFFHAND)) {
-      if (auto layer = shieldLayer()) layer->set_alpha(0);
+      if (auto layer = itemLayer(SHIELD)) layer->set_alpha(0);
     }
   }
   if (primary) {
@@ -821,6 +832,36 @@ rt::Ref<world::Projectile> PlayerRenderer::fireProjectile(const rt::Ref<Player>&
   if (first && (first->fire_sfx.isNull() || first->fire_sfx.empty()) && itemXml)
     first->fire_sfx = itemXml->get(FIRE_SFX);
   return first;
+}
+
+void PlayerRenderer::fireEquipComplete(double x, double y) {
+  if (rt::Ref<rt::Function> deferred = nextLoop) {
+    nextLoop = nullptr;
+    deferred->call(rt::Args());
+  }
+  PlayerObjectRenderer::fireEquipComplete(x, y);
+}
+
+void PlayerRenderer::clearEquipment() {
+  static const rt::String WEAPON("weapon"), PICKAXE("pickaxe");
+  PlayerObjectRenderer::clearEquipment();
+  clearNextLoop();
+  rt::Ref<Player> p = player.lock();
+  if (!p) return;
+  const bool emptyHand = (!p->equipment || (!p->equipment->getItemUsed(WEAPON) &&
+                                            !p->equipment->getItemUsed(PICKAXE))) &&
+                         (!p->shield || p->shield->get().isNull());
+  const bool deferredClear = nextLoop && nextLoop->equals(*rt::self(this, &PlayerRenderer::clearEquipment));
+  if (emptyHand && !deferredClear) {
+    setActive(nullptr, nullptr, rt::String());
+  } else {
+    updateEquipment();
+  }
+}
+
+void PlayerRenderer::change_equipment(const rt::Ref<rt::Event>& event) {
+  PlayerObjectRenderer::change_equipment(event);
+  setLoopSfx(rt::String());
 }
 
 bool PlayerRenderer::canFire(int32_t ct) { return attack_ct == ct && anim_id == rt::String("action"); }

@@ -188,6 +188,10 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // its XML ("dig" children, then those of the first "horiz" and the first
   // "vert"), so that a stroke does not walk the XML every frame.
   void readDigPattern(const rt::Ref<item::Equipment>& definition);
+  // The item layer of a slot in the layered sprite, or null.
+  rt::Ref<ItemAnimationRenderer> itemLayer(const rt::String& slot) const;
+  // The frame rate of the layered sprite (its construction value).
+  double spriteFps() const;
   // The effects of a broken ore: achievement, damage with its sound, hit
   // effect and the ore's event script.
   void applyOre(const rt::Ref<Player>& p, const rt::String& ore, const rt::Ref<orvexfl::IXml>& xml);
@@ -257,6 +261,14 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // itself when it has them; else null.
   static rt::Ref<item::ItemInfo> projectileSourceOf(const rt::Ref<item::Item>& use,
                                                     const rt::Ref<item::Equipment>& useDef);
+
+  // Runs a deferred action first (`nextLoop`), then ends the tool use.
+  void fireEquipComplete(double x, double y) override;
+  // Ends the tool use, then keeps the looping sound and the held item in
+  // step: an empty hand (no weapon, pickaxe or raised shield) shows nothing.
+  void clearEquipment() override;
+  // Redraws the equipment and stops the looping sound.
+  void change_equipment(const rt::Ref<rt::Event>& event = nullptr) override;
 
  private:
   // Hides the worn layers of the definition's slots that no vanity item

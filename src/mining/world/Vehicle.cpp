@@ -117,6 +117,11 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .field("fullInventory", &Vehicle::fullInventory)
       .method("updateFullInventory", &Vehicle::updateFullInventory)
       .method("hasEvent", &Vehicle::hasEvent);
+  // What a rider's hotkeys use: fuel.
+  b.field("fuel", &Vehicle::fuel);
+  b.method("addFuel", &Vehicle::addFuel);
+  b.method("playFuelSFX", &Vehicle::playFuelSFX);
+  b.method("burnsFuel", &Vehicle::burnsFuel);
 }
 
 // ---- what a rider's item operations and the cancel key use ----
@@ -134,6 +139,29 @@ bool Vehicle::hasEvent(const rt::String& name) {
   if (!xml) return false;
   const rt::Dynamic it = xml->elementsNamed(name);
   return !it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool();
+}
+
+// ---- what a rider's hotkeys use: fuel ----
+
+void Vehicle::addFuel(int32_t amount) {
+  const int32_t capacity = vinfo ? vinfo->fuel : 0;
+  const int64_t total = static_cast<int64_t>(fuel) + amount;
+  fuel = static_cast<int32_t>(std::clamp<int64_t>(total, 0, std::max(capacity, 0)));
+}
+
+void Vehicle::playFuelSFX() {
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  rt::String name = xml ? xml->get(rt::String("fuel_sfx")) : rt::String();
+  if (name.isNull()) name = rt::String("fuel");
+  playSound(name, false);
+}
+
+bool Vehicle::burnsFuel() {
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  if (!xml) return false;
+  const rt::String batteries = xml->get(rt::String("useBatteries"));
+  if (batteries == rt::String("false")) return true;
+  return hasEvent(rt::String("fuel")) || hasEvent(rt::String("recipe"));
 }
 
 }  // namespace mining::world

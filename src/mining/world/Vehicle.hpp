@@ -81,6 +81,17 @@ class Vehicle : public RideableObject {
   // key falls back to the options window without one).
   bool hasEvent(const rt::String& name);
 
+  // ---- what a rider's hotkeys use: fuel ----
+  // The fuel held, 0 up to the definition's capacity.
+  int32_t fuel = 0;
+  // Adds fuel, never above the capacity.
+  void addFuel(int32_t amount);
+  // Plays the definition's "fuel_sfx" sound (else "fuel") at the vehicle.
+  void playFuelSFX();
+  // Whether the vehicle burns fuel: "useBatteries" is "false", or the
+  // definition has "fuel" or "recipe" child elements.
+  bool burnsFuel();
+
   RT_CLASS(Vehicle)
 };
 
