@@ -140,6 +140,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/PlayerFishingSpot.hpp"
+#include "mining/ui/GiveInventory.hpp"
 #include "mining/PlayerWaterExit.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
@@ -5291,23 +5292,12 @@ rt::Dynamic Player::getAction(const rt::Ref<rt::Object>& player) {
 void Player::onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<Player> giver = rt::as<Player>(player);
   if (!giver) return;
-  auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<platform::display::DisplayObjectContainer> container = app ? app->container : nullptr;
-  const rt::ClassInfo* give = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.GiveInventory");
-  if (!give) {
-    RT_TRACE(rt::String("No GiveInventory window"));
-    return;
-  }
-  std::array<rt::Dynamic, 8> args{rt::Dynamic(giver),
-                                  rt::Dynamic(giver->inventory),
-                                  rt::Dynamic(inventory),
-                                  rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))),
-                                  rt::Dynamic(getUsername()),
-                                  rt::Dynamic(container),
-                                  rt::Dynamic(giver->capacity),
-                                  rt::Dynamic(capacity)};
-  rt::Ref<platform::display::DisplayObject> window =
-      rt::as<platform::display::DisplayObject>(give->create(rt::Args(args)));
+  auto window = rt::make<ui::GiveInventory>(
+      rt::Dynamic(giver), rt::Dynamic(giver->inventory), rt::Dynamic(inventory),
+      rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))), rt::Dynamic(getUsername()),
+      rt::Dynamic(container), rt::Dynamic(giver->capacity), rt::Dynamic(capacity));
   if (window && container) container->addChild(window);
 }
 
@@ -5762,7 +5752,7 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("canUseEquipment", &Player::canUseEquipment, rt::opt(true));
   b.method("useEquipment", &Player::useEquipment, rt::opt(rt::Ref<item::ItemInfo>()),
            rt::opt(rt::Ref<item::Item>()));
-  b.staticMethod("applyEfficiency", &Player::applyEfficiency);
+  b.staticMethod("applyEfficiency", static_cast<int32_t (*)(int32_t, const rt::String&)>(&Player::applyEfficiency));
   // ==== end reflect equip ====
   // ==== reflect combat ====
   b.method("canMineTile", &Player::canMineTile)

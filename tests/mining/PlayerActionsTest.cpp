@@ -18,6 +18,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/ui/GiveInventory.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
@@ -87,6 +88,17 @@ using actiontest::Thing;
 using ascii_area::AsciiArea;
 using mining::Player;
 
+// The texts of the core data's actions, in English.
+void loadTexts() {
+  std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/lang/actions.xml", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t from = all.find("<lang"), to = all.find("</lang>");
+  ASSERT_NE(from, std::string::npos);
+  orvex::common::Lang::loadLanguage(*rt::Xml::parseElement(rt::String(all.substr(from, to + 7 - from))),
+                                    rt::String("data/"));
+  orvex::common::Lang::setLang(rt::String("en"));
+}
+
 class PlayerActionsTest : public ridetest::RideFixture {
  protected:
   void SetUp() override {
@@ -129,15 +141,6 @@ class PlayerActionsTest : public ridetest::RideFixture {
     auto item = rt::make<mining::item::Item>(rod, 0, rt::String());
     p->equipment->forceEquip(rt::String("weapon"), rt::Dynamic(p), item);
     return item;
-  }
-  static void loadTexts() {
-    std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/lang/actions.xml", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t from = all.find("<lang"), to = all.find("</lang>");
-    ASSERT_NE(from, std::string::npos);
-    orvex::common::Lang::loadLanguage(*rt::Xml::parseElement(rt::String(all.substr(from, to + 7 - from))),
-                                      rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
   }
   rt::Ref<Thing> thing(const std::string& name, int32_t x, int32_t y, int32_t w = 16, int32_t h = 16) {
     auto t = rt::make<Thing>(name, &log, x, y, w, h);
@@ -464,6 +467,10 @@ namespace {
 // the options window.
 class PlayerCancelTest : public playertest::LocalPlayerFixture {
  protected:
+  void SetUp() override {
+    LocalPlayerFixture::SetUp();
+    loadTexts();
+  }
   bool optionsOpen() {
     if (app->container->get_numChildren() < 3) return false;
     auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
@@ -507,6 +514,27 @@ TEST_F(PlayerCancelTest, ARiddenVehiclesScriptDecidesWhileMounted) {
   p->onCancel();
   EXPECT_TRUE(optionsOpen());
   EXPECT_EQ(p->vehicle.get(), plain.get());
+}
+
+TEST_F(PlayerCancelTest, SelectingAnotherPlayerOpensTheGiveWindow) {
+  mining::ui::GiveInventory::shown = rt::make<rt::Array<rt::Ref<mining::ui::GiveInventory>>>();
+  rt::Ref<mining::Player> me = local();
+  rt::Ref<mining::Player> friendly = remote();
+  field->addObject(me);
+  field->addObject(friendly);
+  me->object = friendly;
+  me->onSelect();
+  ASSERT_EQ(mining::ui::GiveInventory::shown->length(), 1);
+  rt::Ref<mining::ui::GiveInventory> window = mining::ui::GiveInventory::shown->get(0);
+  EXPECT_EQ(window->player.object(), me.get());
+  EXPECT_EQ(window->inventory.object(), me->inventory.get());
+  EXPECT_EQ(window->other.object(), friendly->inventory.get());
+  EXPECT_EQ(window->title.as<orvex::common::mutables::Mutable>()->get().toString().std(), "Inventory");
+  EXPECT_EQ(window->capacity.object(), me->capacity.get());
+  EXPECT_EQ(window->otherCapacity.object(), friendly->capacity.get());
+  EXPECT_EQ(window->container.object(), app->container.get());
+  EXPECT_EQ(window->get_parent().get(), app->container.get());
+  mining::ui::GiveInventory::shown = nullptr;
 }
 
 }  // namespace
