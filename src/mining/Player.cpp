@@ -140,6 +140,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/PlayerFishingSpot.hpp"
+#include "mining/ui/GiveInventory.hpp"
 #include "mining/PlayerWaterExit.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
@@ -3353,17 +3354,8 @@ namespace {
 // Whether the sprite still plays an equipment use (nothing can be used
 // meanwhile).
 bool actionBusy(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
-  static const rt::Atom kBusy("equipComplete");
-  const rt::Dynamic s(sprite);
-  return rt::Reflect::hasField(s, kBusy) && !rt::Reflect::getProperty(s, kBusy).isNull();
-}
-
-// The player's fishing rod, or null.
-rt::Ref<item::Item> fishingRod(Player* p) {
-  bool found = false;
-  const rt::Dynamic rod = rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom("getFishingRod"),
-                                                 rt::Args(), &found);
-  return found ? rod.as<item::Item>() : nullptr;
+  auto base = rt::as<renderer::PlayerRendererBase>(sprite);
+  return base && base->equipComplete;
 }
 
 // Whether o is a non-player character.
@@ -3392,7 +3384,7 @@ rt::Dynamic Player::getActionObject(bool checkBusy) {
       world::Area::isEmpty(at->getTile(cx + f, cy - 1, world::Area::BASE_LAYER)) &&
       !world::Area::isEmpty(at->getTile(cx + f, cy, world::Area::BASE_LAYER)) && canEnterTile(cx + f, cy - 1))
     return rt::Dynamic(WATER_EXIT);
-  const bool fishable = sprite && fishingRod(this) && at->isFishable(cx + f, cy) == 1;
+  const bool fishable = sprite && getFishingRod() && at->isFishable(cx + f, cy) == 1;
 
   rt::Ref<Player> self(this);
   makeActionFilters();
@@ -5259,23 +5251,12 @@ rt::Dynamic Player::getAction(const rt::Ref<rt::Object>& player) {
 void Player::onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<Player> giver = rt::as<Player>(player);
   if (!giver) return;
-  auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<platform::display::DisplayObjectContainer> container = app ? app->container : nullptr;
-  const rt::ClassInfo* give = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.GiveInventory");
-  if (!give) {
-    RT_TRACE(rt::String("No GiveInventory window"));
-    return;
-  }
-  std::array<rt::Dynamic, 8> args{rt::Dynamic(giver),
-                                  rt::Dynamic(giver->inventory),
-                                  rt::Dynamic(inventory),
-                                  rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))),
-                                  rt::Dynamic(getUsername()),
-                                  rt::Dynamic(container),
-                                  rt::Dynamic(giver->capacity),
-                                  rt::Dynamic(capacity)};
-  rt::Ref<platform::display::DisplayObject> window =
-      rt::as<platform::display::DisplayObject>(give->create(rt::Args(args)));
+  auto window = rt::make<ui::GiveInventory>(
+      rt::Dynamic(giver), rt::Dynamic(giver->inventory), rt::Dynamic(inventory),
+      rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))), rt::Dynamic(getUsername()),
+      rt::Dynamic(container), rt::Dynamic(giver->capacity), rt::Dynamic(capacity));
   if (window && container) container->addChild(window);
 }
 
