@@ -562,15 +562,26 @@ TEST_F(PlayerRendererControlTest, TargetKindsByMask) {
 
 class PlayerRendererDeathTest : public PlayerRendererControlTest {
  protected:
+  // Defines the body animation "player.<action>" of `frames` frames of
+  // `length` time units each (4 sprite frames per time unit at 15 a second).
+  static void bodyAnimation(const std::string& action, int frames, double length) {
+    std::string text = "<animation>";
+    for (int i = 0; i < frames; ++i)
+      text += "<frame x='" + std::to_string(i) + "' length='" + std::to_string(length) + "'/>";
+    tiles::TileAnimation::setAnimation(rt::String("player." + action),
+                                       rt::Xml::parseElement(rt::String(text + "</animation>")));
+  }
+  // The body layer draws a plain tile, so that its animations have frames.
+  void drawBody() {
+    ascii_area::ensureTile("stone");
+    sprite->sprite->sprite->tile = tiles::Tile::get(rt::String("stone"));
+  }
   // The local player, whose body shows "player.death" of `frames` frames of
   // `length` time units each, and a count of the game-over step.
   void dying(int frames, double length) {
-    std::string text = "<animation>";
-    for (int i = 0; i < frames; ++i) text += "<frame x='" + std::to_string(i) + "' length='" + std::to_string(length) + "'/>";
-    tiles::TileAnimation::setAnimation(rt::String("player.death"), rt::Xml::parseElement(rt::String(text + "</animation>")));
+    bodyAnimation("death", frames, length);
     enter(flat("grave"), 1, 2);
-    ascii_area::ensureTile("stone");
-    sprite->sprite->sprite->tile = tiles::Tile::get(rt::String("stone"));
+    drawBody();
     mining::Main::onGameOver = rt::fn([this]() { ++gameOvers; });
     mining::renderer::FrameClock::source = rt::fn([this]() { return clock; });
   }
@@ -634,6 +645,26 @@ TEST_F(PlayerRendererDeathTest, AfterDeathKeyTapsAndFramesNoLongerMoveThePlayer)
   for (int i = 0; i < 10; ++i) stageFrame(1);
   frames(10);
   EXPECT_EQ(me->xPos, 16);
+}
+
+TEST_F(PlayerRendererDeathTest, AOneShotBodyAnimationHoldsInputAndEndsOnlyOnAFrameWithTime) {
+  bodyAnimation("wave", 1, 1);  // 4 sprite frames
+  enter(flat("wave"), 1, 2);
+  drawBody();
+  int32_t done = 0;
+  sprite->playAnimation(rt::String("wave"), rt::fn([&done]() { ++done; }));
+  keyDown(KEY_RIGHT);
+  frames(20, 0);
+  EXPECT_EQ(done, 0);
+  frames(4);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(me->xPos, 16);
+  frame(1);  // the frame that finds the animation at its end completes it
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(me->xPos, 16);
+  frame(1);
+  EXPECT_EQ(me->xPos, 18);
+  EXPECT_EQ(done, 1);
 }
 
 TEST_F(PlayerRendererControlTest, TheHudIsBuiltOnJoiningTheStageAndTornDownOnLeavingIt) {
