@@ -136,6 +136,36 @@ TEST_F(PlayerRendererMiningTest, CrackCompletesAndTheTileBreaksAndCounts) {
   EXPECT_EQ(me->state->getDigCount(rt::String("rock1")), 1);
 }
 
+TEST_F(PlayerRendererMiningTest, WalkingIntoRockMinesItFrameByFrame) {
+  // strength 3 against cost 1: the crack grows by 2 per time unit spent
+  // against the tile; frames without time change nothing.
+  mineOf(1);
+  listenDigs();
+  equip("test_pick");
+  face(-1);
+  keyDown(KEY_RIGHT);
+  std::vector<double> cracks;
+  for (double d : {1.0, 0.0, 1.0, 0.0}) {
+    frame(d);
+    cracks.push_back(crack(2, 0));
+  }
+  ASSERT_EQ(cracks.size(), 4u);
+  EXPECT_GT(cracks[0], 0);
+  EXPECT_EQ(cracks[1], cracks[0]);
+  EXPECT_DOUBLE_EQ(cracks[2], cracks[0] + 2);
+  EXPECT_EQ(cracks[3], cracks[2]);
+  // A frame without time runs no stroke, so the stroke after it announces
+  // the dig again.
+  EXPECT_EQ(digs, (std::vector<std::string>{"2,0", "2,0"}));
+  for (int i = 0; i < 40 && !front(2, 0).empty(); ++i) frame(1);
+  EXPECT_EQ(digs.size(), 2u);
+  EXPECT_EQ(front(2, 0), "");
+  EXPECT_EQ(me->state->getDigCount(rt::String("rock1")), 1);
+  // The way is open: the player walks on into the cell.
+  for (int i = 0; i < 40 && me->xPos < 32; ++i) frame(1);
+  EXPECT_EQ(me->xPos, 32);
+}
+
 TEST_F(PlayerRendererMiningTest, PatternOffsetsFollowFacingAndDirection) {
   // pattern_pick: every stroke (1, 1); sideways the first "horiz" (0, -2);
   // up and down (2, 0). x offsets follow the sign of scaleX (positive: +x),

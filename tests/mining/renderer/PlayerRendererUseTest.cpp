@@ -224,6 +224,23 @@ TEST_F(PlayerRendererUseTest, ASwingHitsWhatIsInReachAfterItsDelayAndWearsTheWea
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
 }
 
+TEST_F(PlayerRendererUseTest, TheAttackKeySwingsAndTheHitFollowsAfterTheDelay) {
+  mining::enemy::Enemy::hits = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+  equip("test_sword");
+  face(1);
+  auto near = enemyAt(2, 0);
+  keyDown(KEY_ATTACK);
+  frame(1);
+  EXPECT_EQ(sprite->anim_id, rt::String("action"));
+  EXPECT_EQ(sprite->attack_ct, 1);
+  ASSERT_TRUE(sprite->equipComplete);
+  EXPECT_TRUE(sprite->equipComplete->equals(*rt::self(sprite.get(), &PlayerRenderer::endMeleeAttack)));
+  frame(0);  // no time: no hit yet
+  EXPECT_EQ(near->health, 50);
+  for (int i = 0; i < 8 && near->health == 50; ++i) frame(1);
+  EXPECT_LT(near->health, 50);
+}
+
 TEST_F(PlayerRendererUseTest, ASwingAwayFromEveryTargetMissesAndDoesNotWear) {
   mining::enemy::Enemy::hits = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   auto sword = equip("test_sword");
