@@ -157,8 +157,9 @@ TEST_F(PlayerRendererMiningTest, WalkingIntoRockMinesItFrameByFrame) {
   // A frame without time runs no stroke, so the stroke after it announces
   // the dig again.
   EXPECT_EQ(digs, (std::vector<std::string>{"2,0", "2,0"}));
+  // Strokes in a row, after the last frame without time: one more.
   for (int i = 0; i < 40 && !front(2, 0).empty(); ++i) frame(1);
-  EXPECT_EQ(digs.size(), 2u);
+  EXPECT_EQ(digs.size(), 3u);
   EXPECT_EQ(front(2, 0), "");
   EXPECT_EQ(me->state->getDigCount(rt::String("rock1")), 1);
   // The way is open: the player walks on into the cell.
