@@ -10,6 +10,9 @@
 #include "mining/State.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
+#include "mining/renderer/RecordedSound.hpp"
+#include "mining/renderer/SoundSink.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Trace.hpp"
 
@@ -165,6 +168,28 @@ TEST_F(PlayerRendererMiningTest, WalkingIntoRockMinesItFrameByFrame) {
   // The way is open: the player walks on into the cell.
   for (int i = 0; i < 40 && me->xPos < 32; ++i) frame(1);
   EXPECT_EQ(me->xPos, 32);
+}
+
+TEST_F(PlayerRendererMiningTest, ABrokenOreHurtsWithItsSoundAndGivesItsItem) {
+  Area::setOre(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<ore id='glint' damage='3' hit_sfx='zap'/>")),
+                                          rt::String("data/")));
+  def("<item id='glint' type='material'/>");
+  mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
+  orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
+  orvexfl::adv::sound::Sound::sound->set(rt::String("zap"), rt::String("sfx/zap.ogg"));
+  enter(AsciiArea{{"  R ", "####"}}.with('R', {"rock1", "stone", 0, "glint"}), 1, 0);
+  auto pick = equip("test_pick");
+  const int32_t health = me->health;
+  for (int i = 0; i < 40 && !front(2, 0).empty(); ++i) sprite->doMine(pick, 2, 0, 1.0, 0.0, 1, 0);
+  EXPECT_EQ(front(2, 0), "");
+  EXPECT_LT(me->health, health);
+  bool zap = false;
+  for (int32_t i = 0; i < mining::renderer::SoundSink::recorded->length(); ++i)
+    if (auto r = mining::renderer::SoundSink::recorded->get(i).as<mining::renderer::RecordedSound>())
+      zap = zap || r->id == rt::String("zap");
+  EXPECT_TRUE(zap);
+  EXPECT_EQ(me->getItemCount(rt::String("glint")), 1);
+  mining::renderer::SoundSink::recorded = nullptr;
 }
 
 TEST_F(PlayerRendererMiningTest, PatternOffsetsFollowFacingAndDirection) {
