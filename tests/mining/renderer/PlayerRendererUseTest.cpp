@@ -241,6 +241,42 @@ TEST_F(PlayerRendererUseTest, TheAttackKeySwingsAndTheHitFollowsAfterTheDelay) {
   EXPECT_LT(near->health, 50);
 }
 
+TEST_F(PlayerRendererUseTest, ARepeatingWeaponFiresAgainWithoutANewToolUse) {
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='4' durability='100'>"
+      "<projectile speed='4'/></item>");
+  auto gun = equip("repeater");
+  face(1);
+  ASSERT_TRUE(sprite->doAttack(gun, false));
+  EXPECT_EQ(sprite->attackRepeat, 4);
+  EXPECT_EQ(sprite->attackRepeatSlot, rt::String("weapon"));
+  // A repetition fires without starting the tool use again.
+  const rt::String anim = sprite->anim_id;
+  ASSERT_TRUE(sprite->doAttack(gun, false, true));
+  EXPECT_EQ(area->projectiles->length(), 2);
+  EXPECT_EQ(sprite->anim_id, anim);
+  sprite->endAttackRepeat();
+  EXPECT_EQ(sprite->attackRepeat, 0);
+  // Under water a weapon that does not say so is refused with a warning.
+  EXPECT_FALSE(sprite->doAttack(gun, true));
+  EXPECT_EQ(area->projectiles->length(), 2);
+}
+
+TEST_F(PlayerRendererUseTest, HoldingTheAttackKeyRepeatsTheShotEveryRepeatInterval) {
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='4' durability='100'>"
+      "<projectile speed='4'/></item>");
+  equip("repeater");
+  face(1);
+  keyDown(KEY_ATTACK);
+  std::vector<int32_t> shots;
+  for (double d : {1.0, 1.0, 0.0, 1.0, 1.0, 1.0, 1.0, 1.0}) {
+    frame(d);
+    shots.push_back(area->projectiles->length());
+  }
+  // The shot of the press, then one more once 4 time units have passed
+  // (the frame without time does not count).
+  EXPECT_EQ(shots, (std::vector<int32_t>{1, 1, 1, 1, 1, 2, 2, 2}));
+}
+
 TEST_F(PlayerRendererUseTest, ASwingAwayFromEveryTargetMissesAndDoesNotWear) {
   mining::enemy::Enemy::hits = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   auto sword = equip("test_sword");
