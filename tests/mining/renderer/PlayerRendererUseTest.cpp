@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/Projectile.hpp"
+#include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
+#include "mining/renderer/EquipmentRenderer.hpp"
+#include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ClassBuilder.hpp"
 
@@ -275,6 +279,39 @@ TEST_F(PlayerRendererUseTest, HoldingTheAttackKeyRepeatsTheShotEveryRepeatInterv
   // The shot of the press, then one more once 4 time units have passed
   // (the frame without time does not count).
   EXPECT_EQ(shots, (std::vector<int32_t>{1, 1, 1, 1, 1, 2, 2, 2}));
+}
+
+TEST_F(PlayerRendererUseTest, AUseFromOutsideWaitsForARaisedShieldAPendingUseAndRunningTracks) {
+  auto bow = equip("test_bow");
+  struct Case {
+    const char* what;
+    std::function<void()> busy;
+  } cases[] = {
+      {"shield", [&] { me->shield->set(rt::Dynamic(item("buckler"))); }},
+      {"pending use", [&] { sprite->equipComplete = rt::fn([](bool) {}); }},
+      {"track", [&] { sprite->lerp(rt::make<lerps::AlphaKeyframe>(1), 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.busy();
+    sprite->useEquipment(bow, nullptr);
+    EXPECT_EQ(area->projectiles->length(), 0);
+    me->shield->set(rt::Dynamic());
+    sprite->equipComplete = nullptr;
+    sprite->tracks = nullptr;
+  }
+  sprite->useEquipment(bow, nullptr);
+  EXPECT_EQ(area->projectiles->length(), 1);
+}
+
+TEST_F(PlayerRendererUseTest, ClearingTheToolUseShowsWhatIsInHand) {
+  auto sword = equip("test_sword");
+  sprite->clearEquipment();
+  ASSERT_TRUE(sprite->sprite && sprite->sprite->active);
+  EXPECT_EQ(sprite->sprite->active->item.get(), sword->info.get());
+  me->equipment->unequip(rt::String("weapon"), rt::Dynamic(me), false);
+  sprite->clearEquipment();
+  EXPECT_FALSE(sprite->sprite->active->item);
 }
 
 TEST_F(PlayerRendererUseTest, ASwingAwayFromEveryTargetMissesAndDoesNotWear) {
