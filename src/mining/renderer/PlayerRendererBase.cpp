@@ -59,7 +59,7 @@ void PlayerRendererBase::init(const rt::Ref<rt::Event>& event) {
   lerps::LerpSpriteFL::init(event);
   rt::Ref<Player> p = player.lock();
   if (!p || !sprite) return;
-  if (listening_) destroy(nullptr);
+  removeListeners();
   listening_ = true;
   if (p->equipment && p->equipment->slots)
     for (const auto& cell : p->equipment->slots->items())
@@ -77,7 +77,11 @@ void PlayerRendererBase::init(const rt::Ref<rt::Event>& event) {
 }
 
 void PlayerRendererBase::destroy(const rt::Ref<rt::Event>& event) {
-  if (event) lerps::LerpSpriteFL::destroy(event);
+  lerps::LerpSpriteFL::destroy(event);
+  removeListeners();
+}
+
+void PlayerRendererBase::removeListeners() {
   if (!listening_) return;
   listening_ = false;
   rt::Ref<Player> p = player.lock();
@@ -266,7 +270,12 @@ void PlayerRendererBase::incEquipFrame(double delta, bool held) {
   if (!attacking) return;
   double cx = 0, cy = 0;
   centre(cx, cy, true);
-  const rt::String loopName = attacking->animation.isNull() ? rt::String() : attacking->animation + rt::String(".loop");
+  // The ".loop" name is built once per use animation, not every frame.
+  if (attacking->animation != loopOf_) {
+    loopOf_ = attacking->animation;
+    loopName_ = loopOf_.isNull() ? rt::String() : loopOf_ + rt::String(".loop");
+  }
+  const rt::String loopName = loopName_;
   const bool loopVariant = !loopName.isNull() && tiles::TileAnimation::find(loopName);
   const bool loop = held && !loopVariant;
   rt::Ref<ItemAnimationRenderer> layer = attacking;
