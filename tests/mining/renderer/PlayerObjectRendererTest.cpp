@@ -299,4 +299,56 @@ TEST_F(PlayerObjectRendererTest, TeleportSnapsToTheHeightAndStopsTheGlide) {
                r->tracks->tracks->find(lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass())));
 }
 
+TEST_F(PlayerObjectRendererTest, TheHandShowsAShieldThenAWeaponThenAPickaxeOnDryLand) {
+  for (const char* xml : {R"(<item id="buckler" slot="shield"/>)", R"(<item id="blade" slot="weapon"/>)",
+                          R"(<item id="pick" slot="pickaxe"/>)",
+                          R"(<item id="big_pick" slot="pickaxe" hideOffhand="true"/>)"})
+    mining::item::ItemInfo::loadItem(
+        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
+  auto make = [](const char* id) {
+    return rt::make<mining::item::Item>(mining::item::ItemInfo::_get(rt::String(id)), 0, rt::String());
+  };
+  struct Case {
+    const char* what;
+    const char* raised;  // the raised shield
+    const char* weapon;
+    const char* pickaxe;
+    const char* shieldSlot;
+    bool wet;
+    const char* shown;  // null: the hand shows nothing
+  };
+  const Case cases[] = {
+      {"a raised shield first", "buckler", "blade", "pick", nullptr, false, "buckler"},
+      {"a weapon before the pickaxe", nullptr, "blade", "pick", nullptr, false, "blade"},
+      {"the pickaxe on dry land", nullptr, nullptr, "pick", nullptr, false, "pick"},
+      {"no pickaxe in water", nullptr, nullptr, "pick", nullptr, true, nullptr},
+      {"a weapon in water", nullptr, "blade", nullptr, nullptr, true, "blade"},
+      {"a pickaxe hiding beside a shield", nullptr, nullptr, "big_pick", "buckler", false, nullptr},
+      {"a pickaxe that hides, without a shield", nullptr, nullptr, "big_pick", nullptr, false, "big_pick"},
+      {"a plain pickaxe beside a shield", nullptr, nullptr, "pick", "buckler", false, "pick"},
+  };
+  for (const Case& c : cases) {
+    rt::Ref<Player> me = local(type("<slot id='weapon' priority='9'/><slot id='shield' priority='8'/>"
+                                    "<slot id='pickaxe' priority='7'/>"));
+    auto r = shown(me);
+    field->waterLevel = c.wet ? 0 : 1000;
+    auto put = [&](const char* slot, const char* id) {
+      me->equipment->get(rt::String(slot))->set(id ? rt::Dynamic(make(id)) : rt::Dynamic());
+    };
+    put("weapon", c.weapon);
+    put("pickaxe", c.pickaxe);
+    put("shield", c.shieldSlot);
+    me->shield->set(c.raised ? rt::Dynamic(make(c.raised)) : rt::Dynamic());
+    r->updateEquipment();
+    if (c.shown) {
+      ASSERT_TRUE(r->sprite->active->item) << c.what;
+      EXPECT_EQ(r->sprite->active->item->id.std(), c.shown) << c.what;
+    } else {
+      EXPECT_FALSE(r->sprite->active->get_visible()) << c.what;
+    }
+    platform::Lib::current()->removeChild(r);
+    field->removeObject(me);
+  }
+}
+
 }  // namespace
