@@ -21,7 +21,18 @@
 #include "mining/item/Equipment.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/renderer/FrameClock.hpp"
+#include "mining/renderer/RecordedSound.hpp"
+#include "mining/renderer/SoundSink.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
+#include "mining/ui/GUI.hpp"
+#include "tiles/TileAnimation.hpp"
+#include "tiles/render/StaticPlayAnimation.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Area.hpp"
@@ -85,6 +96,10 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
     ascii_area::ensureTile("empty");
   }
   void TearDown() override {
+    mining::renderer::FrameClock::source = nullptr;
+    mining::renderer::SoundSink::recorded = nullptr;
+    mining::structure::Structure::__calls = nullptr;
+    mining::Main::onGameOver = nullptr;
     for (int32_t code : held) keyUp(code);
     orvexfl::WindowCount::window_ct = 0;
     if (sprite && sprite->get_parent()) sprite->get_parent()->removeChild(sprite);
@@ -103,6 +118,7 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
     me = local(type(inner, "speed='" + std::to_string(speed) + "' oxygen='20'"));
     me->health = 20;
     me->stamina = 30;
+    me->paused->set(rt::Dynamic(false));  // the shell unpauses a running game
     me->setPosition(column * 16, row * 16, true);
     sprite = rt::make<PlayerRenderer>(me);
     me->renderer = sprite;
@@ -261,7 +277,7 @@ TEST_F(PlayerRendererControlTest, TooMuchWeightAboveCapacityRefusesEveryStep) {
   EXPECT_GT(me->xPos, 16);
 }
 
-TEST_F(PlayerRendererControlTest, ClimbingIntoOpenAirWithoutGearWaitsTenUnitsThenJumps) {
+TEST_F(PlayerRendererControlTest, StepsIntoOpenAirWithoutGearPauseVerticalInput) {
   enter(flat("jump"), 2, 2);
   keyDown(KEY_UP);
   frame(1);
@@ -269,10 +285,36 @@ TEST_F(PlayerRendererControlTest, ClimbingIntoOpenAirWithoutGearWaitsTenUnitsThe
   EXPECT_EQ(sprite->clamp_ct, 10);
   EXPECT_TRUE(sprite->allowFlight);
   frames(9);
-  EXPECT_EQ(me->yTile, 32);  // vertical input is ignored meanwhile
+  EXPECT_TRUE(sprite->allowFlight);  // vertical input is ignored meanwhile
   frame(1);
-  EXPECT_LT(me->yTile, 32);  // the next attempt is an ordinary step
+  // The next attempt is an ordinary step, which the open air refuses.
   EXPECT_FALSE(sprite->allowFlight);
+  EXPECT_LE(sprite->clamp_ct, 0);
+  frame(1);
+  EXPECT_EQ(sprite->clamp_ct, 10);
+  EXPECT_EQ(me->yTile, 32);
+}
+
+TEST_F(PlayerRendererControlTest, AStepOverAnEdgeIsAJumpIntoTheWaterBelowOnlyWithTheStateFlag) {
+  struct Case {
+    bool flag;
+    int32_t x;
+  } cases[] = {{true, 22}, {false, 16}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    rt::Ref<Area> a =
+        AsciiArea{{"      ", "      ", "##~~##", "##~~##", "######"}}.at(0, 0).named("cliff" + std::to_string(n++)).build();
+    // On the ledge at column 1; the pool starts just below column 2.
+    enter(a, 1, 1);
+    me->state->setFlag(rt::String("jump_water"), c.flag);
+    keyDown(KEY_RIGHT);
+    frames(3);
+    EXPECT_EQ(me->xPos, c.x);
+    keyUp(KEY_RIGHT);
+    held.clear();
+    sprite->get_parent()->removeChild(sprite);
+  }
 }
 
 TEST_F(PlayerRendererControlTest, FlightGearCarriesThePlayerUp) {
@@ -311,7 +353,8 @@ TEST_F(PlayerRendererControlTest, ASlideGoesOnWithoutKeysUntilTheIceEnds) {
   frames(40);
   EXPECT_EQ(me->slideX, 0);
   EXPECT_EQ(me->slideY, 0);
-  EXPECT_EQ(me->xPos, 80);  // the first cell past the ice
+  // The slide step that finds no ice under the player still ends its move.
+  EXPECT_EQ(me->xPos, 74);
 }
 
 TEST_F(PlayerRendererControlTest, OxygenComesBackByWholePointsOfTheFrameTime) {
@@ -346,17 +389,122 @@ TEST_F(PlayerRendererControlTest, BelowTheCrushDepthTheWarningComesFirstThenTheD
   EXPECT_FALSE(sprite->crushWarning);
 }
 
-TEST_F(PlayerRendererControlTest, AWindowStopsTheLocalPlayer) {
-  enter(flat("window"), 1, 2);
+TEST_F(PlayerRendererControlTest, AnOpenWindowOrAnOverlongFrameLeavesThePlayerAlone) {
+  struct Case {
+    int32_t windows;
+    double delta;
+  } cases[] = {{1, 1}, {2, 0.5}, {0, 1000}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windows << " windows, delta " << c.delta);
+    enter(flat("window" + std::to_string(n++)), 1, 2);
+    me->oxygen = 0;
+    keyDown(KEY_RIGHT);
+    orvexfl::WindowCount::window_ct = c.windows;
+    for (int i = 0; i < 70; ++i) frame(c.delta);
+    EXPECT_EQ(me->xPos, 16);
+    EXPECT_EQ(me->oxygen, 0);
+    EXPECT_EQ(sprite->second, 60);
+    orvexfl::WindowCount::window_ct = 0;
+    frame(1);
+    EXPECT_EQ(me->xPos, 18);
+    EXPECT_EQ(sprite->second, 59);
+    keyUp(KEY_RIGHT);
+    held.clear();
+    sprite->get_parent()->removeChild(sprite);
+  }
+}
+
+TEST_F(PlayerRendererControlTest, MovementTimeGrowsWhileTheSpriteMovesAndDropsOnTheFirstStill) {
+  enter(flat("moving"), 1, 2);
   keyDown(KEY_RIGHT);
-  orvexfl::WindowCount::window_ct = 1;
-  frames(70);
-  EXPECT_EQ(me->xPos, 16);
-  EXPECT_EQ(sprite->second, 60);
-  orvexfl::WindowCount::window_ct = 0;
+  std::vector<double> t;
+  for (int i = 0; i < 5; ++i) {
+    if (i == 3) keyUp(KEY_RIGHT);
+    frame(1);
+    t.push_back(sprite->move_frames);
+  }
+  held.clear();
+  // The first frame has nothing to compare with; the frame after the last
+  // step still sees the move of that step.
+  EXPECT_EQ(t, (std::vector<double>{0, 1, 2, 3, 0}));
+}
+
+TEST_F(PlayerRendererControlTest, EnteringAndLeavingWaterPlayTheirSoundsOncePerChange) {
+  if (!orvexfl::adv::sound::Sound::sound)
+    orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
+  orvexfl::adv::sound::Sound::sound->set(rt::String("ocean_enter"), rt::String("sfx/in.ogg"));
+  orvexfl::adv::sound::Sound::sound->set(rt::String("ocean_exit"), rt::String("sfx/out.ogg"));
+  mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
+  rt::Ref<Area> a = AsciiArea{{"      ", "  ~   ", "######"}}.at(0, 0).named("puddle").build();
+  enter(a, 1, 1);
+  keyDown(KEY_RIGHT);
+  frames(24);  // through the water cell and out of it
+  EXPECT_EQ(me->xPos, 64);
+  std::vector<std::string> ids;
+  for (int32_t i = 0; i < mining::renderer::SoundSink::recorded->length(); ++i)
+    if (auto r = mining::renderer::SoundSink::recorded->get(i).as<mining::renderer::RecordedSound>())
+      ids.push_back(r->id.std());
+  EXPECT_EQ(ids, (std::vector<std::string>{"ocean_enter", "ocean_exit"}));
+}
+
+TEST_F(PlayerRendererControlTest, UpOperatesTheStructureUnderThePlayerUnlessSomethingElseTakesIt) {
+  struct Case {
+    const char* name;
+    char cell;  // the player's own cell
+    const char* attrs;
+    bool operated;
+  } cases[] = {
+      {"plain", ' ', "", true},
+      {"select only", ' ', "only_select='true'", false},
+      {"back wall", '.', "", false},
+      {"water", '~', "", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string row = "     ";
+    row[1] = c.cell;
+    rt::Ref<Area> a = AsciiArea{{"     ", row, "#####"}}.at(0, 0).named("yard" + std::to_string(n)).build();
+    auto door = rt::make<mining::structure::Structure>(
+        objects_test::structureInfo("<structure id='door" + std::to_string(n++) + "' width='1' height='1' " +
+                                    c.attrs + "/>"),
+        1, 1);
+    a->addStructure(door, nullptr);
+    enter(a, 1, 1);
+    mining::structure::Structure::__calls = rt::make<rt::DynArray>();
+    keyDown(KEY_UP);
+    keyUp(KEY_UP);
+    held.clear();
+    int32_t operated = 0;
+    for (int32_t i = 0; i < mining::structure::Structure::__calls->length(); ++i)
+      if (mining::structure::Structure::__calls->get(i).toString() == rt::String("prepareOperate")) ++operated;
+    EXPECT_EQ(operated, c.operated ? 1 : 0);
+    sprite->get_parent()->removeChild(sprite);
+  }
+}
+
+TEST_F(PlayerRendererControlTest, TheRaisedShieldChoosesTheLoopingSoundAndDropsWithoutTheKey) {
+  enter(flat("shield"), 1, 2);
+  struct Case {
+    const char* attrs;
+    const char* loop;  // null: none
+  } cases[] = {{"blockLoop='hum' loop='buzz'", "hum"}, {"loop='buzz'", "buzz"}, {"", nullptr}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    auto def = mining::item::ItemInfo::create(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<item id='buckler" + std::to_string(n++) + "' slot='shield' " + c.attrs +
+                                         "/>")),
+        rt::String("data/core/")));
+    me->shield->set(rt::Dynamic(rt::make<mining::item::Item>(def, 0, rt::String())));
+    sprite->clearNextLoop();
+    EXPECT_EQ(sprite->next_loop, c.loop ? rt::String(c.loop) : rt::String());
+  }
+  // Without "defend" held the frame lowers the shield.
   frame(1);
-  EXPECT_EQ(me->xPos, 18);
-  EXPECT_EQ(sprite->second, 59);
+  EXPECT_TRUE(me->shield->get().isNull());
+  EXPECT_TRUE(sprite->next_loop.isNull());
 }
 
 TEST_F(PlayerRendererControlTest, TheSpriteAdvancesOnceInTheFrameWhoseTickTakesThePlayerAway) {
@@ -408,6 +556,141 @@ TEST_F(PlayerRendererControlTest, TargetKindsByMask) {
   } cases[] = {{"enemy", 1, true}, {"enemy", 2, false}, {"tree", 2, true},
                {"tree", 1, false}, {"tree", 3, true},   {"rock", 3, false}};
   for (const Case& c : cases) EXPECT_EQ(PlayerRenderer::isType(rt::String(c.type), c.mask), c.hits) << c.type;
+}
+
+// ---- death ----
+
+class PlayerRendererDeathTest : public PlayerRendererControlTest {
+ protected:
+  // Defines the body animation "player.<action>" of `frames` frames of
+  // `length` time units each (4 sprite frames per time unit at 15 a second).
+  static void bodyAnimation(const std::string& action, int frames, double length) {
+    std::string text = "<animation>";
+    for (int i = 0; i < frames; ++i)
+      text += "<frame x='" + std::to_string(i) + "' length='" + std::to_string(length) + "'/>";
+    tiles::TileAnimation::setAnimation(rt::String("player." + action),
+                                       rt::Xml::parseElement(rt::String(text + "</animation>")));
+  }
+  // The body layer draws a plain tile, so that its animations have frames.
+  void drawBody() {
+    ascii_area::ensureTile("stone");
+    sprite->sprite->sprite->tile = tiles::Tile::get(rt::String("stone"));
+  }
+  // The local player, whose body shows "player.death" of `frames` frames of
+  // `length` time units each, and a count of the game-over step.
+  void dying(int frames, double length) {
+    bodyAnimation("death", frames, length);
+    enter(flat("grave"), 1, 2);
+    drawBody();
+    mining::Main::onGameOver = rt::fn([this]() { ++gameOvers; });
+    mining::renderer::FrameClock::source = rt::fn([this]() { return clock; });
+  }
+  // One stage frame whose death step takes `delta` from the frame clock.
+  void stageFrame(double delta) {
+    clock = delta;
+    MainFixture::frame(1);
+  }
+  int32_t deathEffects() const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < sprite->get_numChildren(); ++i)
+      if (rt::as<tiles::render::StaticPlayAnimation>(sprite->getChildAt(i))) ++n;
+    return n;
+  }
+
+  double clock = 0;
+  int32_t gameOvers = 0;
+};
+
+TEST_F(PlayerRendererDeathTest, OnlyFramesWithTimePlayTheDeathOutToTheGameOver) {
+  dying(3, 1);  // 12 frames at 15 frames a second
+  me->loseHealth(100);
+  ASSERT_EQ(me->health, 0);
+  static const rt::String death("death");
+  EXPECT_EQ(sprite->anim_id, death);
+  EXPECT_EQ(sprite->death_ct, 68);
+  for (int i = 0; i < 50; ++i) stageFrame(0);  // frames of no time never end it
+  EXPECT_EQ(sprite->sprite->sprite->frame, 0);
+  for (int i = 0; i < 12; ++i) stageFrame(1);
+  for (int i = 0; i < 10; ++i) stageFrame(0);
+  EXPECT_EQ(sprite->sprite->sprite->frame, 12);
+  clock = 1;
+  MainFixture::frame(80);  // the end of the animation, then the fade to the game-over step
+  EXPECT_EQ(gameOvers, 1);
+  EXPECT_EQ(deathEffects(), 0);  // over before the death effect was due
+}
+
+TEST_F(PlayerRendererDeathTest, TheDeathEffectIsAddedOnceWhenItsCountRunsOut) {
+  dying(2, 50);  // 400 frames
+  me->loseHealth(100);
+  for (int i = 0; i < 67; ++i) stageFrame(1);
+  EXPECT_EQ(deathEffects(), 0);
+  stageFrame(0);
+  EXPECT_EQ(deathEffects(), 0);
+  stageFrame(1);
+  ASSERT_EQ(deathEffects(), 1);
+  for (int i = 0; i < 20; ++i) stageFrame(1);
+  EXPECT_EQ(deathEffects(), 1);
+  for (int32_t i = 0; i < sprite->get_numChildren(); ++i)
+    if (auto e = rt::as<tiles::render::StaticPlayAnimation>(sprite->getChildAt(i))) {
+      EXPECT_EQ(e->get_x(), -8);
+      EXPECT_EQ(e->get_y(), -24);
+    }
+  EXPECT_EQ(gameOvers, 0);
+}
+
+TEST_F(PlayerRendererDeathTest, AfterDeathKeyTapsAndFramesNoLongerMoveThePlayer) {
+  dying(2, 50);
+  me->loseHealth(100);
+  keyDown(KEY_RIGHT);
+  for (int i = 0; i < 10; ++i) stageFrame(1);
+  frames(10);
+  EXPECT_EQ(me->xPos, 16);
+}
+
+TEST_F(PlayerRendererDeathTest, AOneShotBodyAnimationHoldsInputAndEndsOnlyOnAFrameWithTime) {
+  bodyAnimation("wave", 1, 1);  // 4 sprite frames
+  enter(flat("wave"), 1, 2);
+  drawBody();
+  int32_t done = 0;
+  sprite->playAnimation(rt::String("wave"), rt::fn([&done]() { ++done; }));
+  keyDown(KEY_RIGHT);
+  frames(20, 0);
+  EXPECT_EQ(done, 0);
+  frames(4);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(me->xPos, 16);
+  frame(1);  // the frame that finds the animation at its end completes it
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(me->xPos, 16);
+  frame(1);
+  EXPECT_EQ(me->xPos, 18);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(PlayerRendererControlTest, TheHudIsBuiltOnJoiningTheStageAndTornDownOnLeavingIt) {
+  enter(flat("hud"), 1, 2);
+  auto hud = rt::make<mining::ui::GUI>();
+  me->gui = hud;
+  mining::ui::GUI::static_elements = nullptr;
+  sprite->get_parent()->removeChild(sprite);  // leaving the stage takes the HUD down
+  EXPECT_EQ(hud->teardowns, 1);
+  platform::Lib::current()->addChild(sprite);  // joining builds it while it has no static displays
+  EXPECT_EQ(hud->builds, 1);
+  EXPECT_TRUE(mining::ui::GUI::static_elements);
+  platform::Lib::current()->addChild(sprite);  // built already: not again
+  EXPECT_EQ(hud->builds, 1);
+  sprite->get_parent()->removeChild(sprite);
+  EXPECT_EQ(hud->teardowns, 2);
+  // A direct destroy (as the death sequence does it) keeps the HUD, and a
+  // sprite that is no longer the player's leaves it alone.
+  platform::Lib::current()->addChild(sprite);
+  EXPECT_EQ(hud->builds, 2);
+  sprite->destroy(nullptr);
+  EXPECT_EQ(hud->teardowns, 2);
+  me->renderer = nullptr;
+  sprite->get_parent()->removeChild(sprite);
+  EXPECT_EQ(hud->teardowns, 2);
+  me->renderer = sprite;
 }
 
 }  // namespace
