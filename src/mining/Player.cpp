@@ -920,14 +920,6 @@ void vitalsWarning(const char* key) {
               20, 60, 20);
 }
 
-// Members of the player that its item and combat rules give (hit reactions,
-// dropping, weight checks) are reached by name until they are built: `found`
-// tells whether one answered.
-rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
-  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
-                                found);
-}
-
 // The inventory automatic eating searches: the ridden vehicle's while the
 // player rides one, else the player's own.
 rt::Ref<item::BaseInventory> eatingInventory(Player* p) {
@@ -1183,7 +1175,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     const bool covered = !((flags & world::Object::CRITICAL) && !xmlTrue(xml, "omnidirectional")) &&
                          !((flags & world::Object::IGNORE_ARMOR) && !xmlTrue(xml, "blockIgnoreArmor"));
     if (covered) {
-      if (!self) callPlayer(this, "handleHit", {rt::Dynamic(held), attacker});
+      if (!self) handleHit(held, attacker);
       rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(held->info);
       rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getCustomName());
       int64_t defense = (eq ? eq->defense : 0) + xmlInt(mod, "defense", 0);
@@ -1224,7 +1216,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
   }
   if (!self && equipment) {
     if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor")))
-      callPlayer(this, "handleHit", {rt::Dynamic(armor), attacker});
+      handleHit(armor, attacker);
   }
   return world::Object::loseHealth(amount, flags, attacker, element, scaleX, playSFX);
 }
@@ -4395,17 +4387,17 @@ rt::Dynamic Player::selectItem(const rt::String& id) {
 // ==== equip ====
 
 namespace {
-rt::String xmlAttr(const rt::Ref<item::ItemInfo>& def, const char* name) {
+rt::String equipAttr(const rt::Ref<item::ItemInfo>& def, const char* name) {
   return def && def->xml ? def->xml->get(rt::String(name)) : rt::String();
 }
-rt::String customNameOf(const rt::Ref<item::Item>& it) { return it ? it->getCustomName() : rt::String(); }
+rt::String equipCustomName(const rt::Ref<item::Item>& it) { return it ? it->getCustomName() : rt::String(); }
 // The modifier element of an item instance, or null.
-rt::Ref<orvexfl::IXml> modifierOf(const rt::Ref<item::Item>& it) {
-  const rt::String t = customNameOf(it);
+rt::Ref<orvexfl::IXml> equipModifier(const rt::Ref<item::Item>& it) {
+  const rt::String t = equipCustomName(it);
   return t.isNull() ? nullptr : item::ItemInfo::getMod(t);
 }
-int32_t modifiedStat(const rt::Ref<item::Item>& it, int32_t base, const char* name) {
-  return item::Equipment::get(base, customNameOf(it), rt::String(name));
+int32_t equipStat(const rt::Ref<item::Item>& it, int32_t base, const char* name) {
+  return item::Equipment::get(base, equipCustomName(it), rt::String(name));
 }
 }  // namespace
 
@@ -4425,7 +4417,7 @@ std::vector<rt::Ref<item::Item>> Player::equipmentCandidates() {
 rt::Ref<item::Item> Player::lockedTool(const rt::String& slot) {
   if (!equipment || !equipment->checkUnequip) return nullptr;
   rt::Ref<item::Item> used = equipment->getItemUsed(slot);
-  if (!used || xmlAttr(used->info, "unequip") != kFalse) return nullptr;
+  if (!used || equipAttr(used->info, "unequip") != kFalse) return nullptr;
   return used;
 }
 
@@ -4433,20 +4425,20 @@ int32_t Player::getMine() {
   rt::Ref<item::Item> used = equipment ? equipment->getItemUsed(rt::String("pickaxe")) : nullptr;
   rt::Ref<item::Equipment> e = asEquipment(used);
   if (!used || !used->info) return 0;
-  return modifiedStat(used, e ? e->mine : 0, "mine");
+  return equipStat(used, e ? e->mine : 0, "mine");
 }
 
 rt::Dynamic Player::getPickaxe() {
   const rt::String slot("pickaxe");
   if (rt::Ref<item::Item> locked = lockedTool(slot)) {
     rt::Ref<item::Equipment> e = asEquipment(locked);
-    return e && modifiedStat(locked, e->mine, "mine") > 0 ? rt::Dynamic(locked) : rt::Dynamic();
+    return e && equipStat(locked, e->mine, "mine") > 0 ? rt::Dynamic(locked) : rt::Dynamic();
   }
   rt::Ref<item::Item> best;
   int32_t bestMine = 0;
   for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
-    const int32_t m = modifiedStat(c, asEquipment(c)->mine, "mine");
-    if (m < 1 || xmlAttr(c->info, "slot") != slot) continue;
+    const int32_t m = equipStat(c, asEquipment(c)->mine, "mine");
+    if (m < 1 || equipAttr(c->info, "slot") != slot) continue;
     if (!best || m > bestMine) best = c, bestMine = m;
   }
   return best ? rt::Dynamic(best) : rt::Dynamic();
@@ -4468,13 +4460,13 @@ rt::Ref<item::Item> Player::getFishingRod() {
   if (lockedTool(slot)) {
     rt::Ref<item::Item> held = equipment->getItem(slot);
     rt::Ref<item::Equipment> e = asEquipment(held);
-    return e && modifiedStat(held, e->fishing, "fishing") > 0 ? held : nullptr;
+    return e && equipStat(held, e->fishing, "fishing") > 0 ? held : nullptr;
   }
   rt::Ref<item::Item> best;
   int32_t bestFishing = 0;
   for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
-    const int32_t f = modifiedStat(c, asEquipment(c)->fishing, "fishing");
-    if (f < 1 || xmlAttr(c->info, "slot") != slot || (best && f <= bestFishing)) continue;
+    const int32_t f = equipStat(c, asEquipment(c)->fishing, "fishing");
+    if (f < 1 || equipAttr(c->info, "slot") != slot || (best && f <= bestFishing)) continue;
     if (canUseEquipment(c)) best = c, bestFishing = f;
   }
   return best;
@@ -4484,35 +4476,36 @@ rt::Ref<item::Item> Player::getMeleeWeapon(const rt::Ref<rt::Object>& target) {
   const rt::String slot("weapon");
   auto sortPower = [&](const rt::Ref<item::Item>& c) {
     rt::Ref<item::Equipment> e = asEquipment(c);
-    const rt::String t = customNameOf(c);
-    return getSortAttackPower(target, modifiedStat(c, e->attack, "attack"), modifiedStat(c, e->cut, "cut"),
-                              modifiedStat(c, e->spirit, "spirit"), e->_getElement(t), true, t);
+    const rt::String t = equipCustomName(c);
+    return getSortAttackPower(target, equipStat(c, e->attack, "attack"), equipStat(c, e->cut, "cut"),
+                              equipStat(c, e->spirit, "spirit"), e->_getElement(t), true, t);
   };
   if (lockedTool(slot)) {
     rt::Ref<item::Item> held = equipment->getItem(slot);
     rt::Ref<item::Equipment> e = asEquipment(held);
-    if (!e || modifiedStat(held, e->range, "range") != 0 || !canUseEquipment(held)) return nullptr;
+    if (!e || equipStat(held, e->range, "range") != 0 || !canUseEquipment(held)) return nullptr;
     return sortPower(held) > 0 ? held : nullptr;
   }
   rt::Ref<item::Item> best;
   double bestScore = 0;
   for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
     rt::Ref<item::Equipment> e = asEquipment(c);
-    if (modifiedStat(c, e->range, "range") != 0 || xmlAttr(c->info, "slot") != slot ||
+    if (equipStat(c, e->range, "range") != 0 || equipAttr(c->info, "slot") != slot ||
         !e->hasActionId(rt::String("equip")) || !canUseEquipment(c))
       continue;
     double score = sortPower(c);
     // A weapon that drains its wielder ranks far below one that does not.
+    // Read from the first "projectile" child when there is one.
     rt::String steal;
-    rt::Ref<rt::Xml> proj;
     if (e->xml) {
       rt::Dynamic it = e->xml->elementsNamed(rt::String("projectile"));
-      if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-        steal = rt::Reflect::callField(rt::Reflect::callField(it, rt::Atom("next"), {}), rt::Atom("get"),
-                                       {rt::Dynamic(rt::String("hpSteal"))})
-                    .toString();
-      else
+      if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+        const rt::Dynamic v = rt::Reflect::callField(rt::Reflect::callField(it, rt::Atom("next"), {}),
+                                                     rt::Atom("get"), {rt::Dynamic(rt::String("hpSteal"))});
+        if (!v.isNull()) steal = v.toString();
+      } else {
         steal = e->xml->get(rt::String("hpSteal"));
+      }
     }
     if (!steal.isNull() && rt::Std::parseFloat(steal) < 0) score *= 0.03125;
     if (score > bestScore) best = c, bestScore = score;
@@ -4545,13 +4538,13 @@ rt::String Player::warningLabel(const rt::Ref<item::ItemInfo>& info, const rt::S
 
 rt::Ref<item::Item> Player::getUseItem(const rt::Ref<item::Item>& it, bool warn) {
   if (!it) return nullptr;
-  const rt::String t = customNameOf(it);
+  const rt::String t = equipCustomName(it);
   const rt::String id = t.isNull() ? rt::String() : item::ItemInfo::getParameter(t, rt::String("u"));
   rt::Ref<item::ItemInfo> needed = id.isNull() ? nullptr : item::ItemInfo::get(id);
   if (!needed) return it;
   rt::Ref<item::Item> result;
   if (equipment && equipment->isEquipped(needed)) {
-    const rt::String slot = xmlAttr(needed, "slot");
+    const rt::String slot = equipAttr(needed, "slot");
     result = slot.isNull() ? nullptr : equipment->getItem(slot);
   } else if (inventory) {
     result = inventory->selectItem(needed, -1, rt::String());
@@ -4578,18 +4571,18 @@ void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
       rt::Ref<item::Item> worn = equipment->getItem(s);
       if (!worn || !worn->info) continue;
       const rt::Ref<item::ItemInfo>& def = worn->info;
-      if (!hasVanity(def, xmlAttr(def, "slot"))) hair = parseShowHair(xmlAttr(def, "hair"), hair);
-      rt::Ref<orvexfl::IXml> mod = modifierOf(worn);
-      if (rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def)) oxy += e->_getOxygen(customNameOf(worn));
+      if (!hasVanity(def, equipAttr(def, "slot"))) hair = parseShowHair(equipAttr(def, "hair"), hair);
+      rt::Ref<orvexfl::IXml> mod = equipModifier(worn);
+      if (rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def)) oxy += e->_getOxygen(equipCustomName(worn));
       const rt::String v = mod && mod->exists(rt::String("viewHidden")) ? mod->get(rt::String("viewHidden"))
-                                                                         : xmlAttr(def, "viewHidden");
+                                                                         : equipAttr(def, "viewHidden");
       if (v == kTrue) view = true;
-      if (const rt::String d = xmlAttr(def, "max_depth"); !d.isNull())
+      if (const rt::String d = equipAttr(def, "max_depth"); !d.isNull())
         depth = std::max(depth, rt::parseInt(d.view()).value_or(0));
     }
   if (vanity && vanity->slot_ids)
     for (const rt::String& s : vanity->slot_ids->items())
-      if (rt::Ref<item::Item> worn = vanity->getItem(s)) hair = parseShowHair(xmlAttr(worn->info, "hair"), hair);
+      if (rt::Ref<item::Item> worn = vanity->getItem(s)) hair = parseShowHair(equipAttr(worn->info, "hair"), hair);
   if (max_depth) max_depth->set(rt::Dynamic(depth));
   if (hair != showHair) {
     showHair = hair;
@@ -4656,7 +4649,7 @@ void Player::equipItem(const rt::String& id, bool onlyIfEmpty) {
   rt::Ref<item::BaseInventory> stock = currentInventory().as<item::BaseInventory>();
   rt::Ref<item::ItemData> stack = stock ? stock->getItem(def) : nullptr;
   if (!stack || stack->count == 0) return;
-  const rt::String slot = xmlAttr(def, "slot");
+  const rt::String slot = equipAttr(def, "slot");
   if (slot.isNull() || !equipment->get(slot)) return;
   if (onlyIfEmpty && equipment->getItem(slot)) return;
   // The item comes from the player's own inventory, also while riding.
@@ -4671,7 +4664,7 @@ bool Player::isEquipped(const rt::String& id) {
 
 void Player::noEquip(const rt::Ref<item::Item>& it) {
   auto vars = rt::make<rt::StringMap<rt::Dynamic>>();
-  if (it) vars->set(rt::String("{item}"), rt::Dynamic(warningLabel(it->info, customNameOf(it))));
+  if (it) vars->set(rt::String("{item}"), rt::Dynamic(warningLabel(it->info, equipCustomName(it))));
   showWarning(rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
       Lang::getText(rt::String("warning"), rt::String("no_equip")), vars)));
 }
@@ -4704,14 +4697,14 @@ int32_t Player::applyEfficiency(int32_t cost, const rt::String& customName) {
 bool Player::canUseEquipment(const rt::Ref<item::Item>& it, bool checkProjectile) {
   if (!it || !it->info) return false;
   const rt::Ref<item::ItemInfo>& def = it->info;
-  const std::optional<int32_t> d = rt::parseInt(xmlAttr(def, "durability").view());
+  const std::optional<int32_t> d = rt::parseInt(equipAttr(def, "durability").view());
   if (d && *d >= 1 && static_cast<int64_t>(*d) - it->value < 1) return false;
   rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def);
   if (!e) return false;
-  const bool underwater = vehicle ? vehicle->getArea() && isUnderwater() : isUnderwater();
-  if (!checkUnderwater(def, underwater)) return false;
+  // The ridden vehicle's cell, else the player's (false outside an area).
+  if (!checkUnderwater(def, isUnderwater())) return false;
   if (checkProjectile) {
-    const rt::String ammoId = xmlAttr(def, "projectile");
+    const rt::String ammoId = equipAttr(def, "projectile");
     if (rt::Ref<item::ItemInfo> ammo = ammoId.isNull() ? nullptr : item::ItemInfo::get(ammoId)) {
       rt::Ref<item::ItemData> stack = inventory ? inventory->getItem(ammo) : nullptr;
       if (!stack || stack->count == 0) return false;
@@ -4729,14 +4722,14 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
   rt::Ref<Player> self(this);
   // 1. The source must be worn or wearable now.
   if (equipment && source->info && !equipment->isEquipped(source->info) &&
-      !equipment->canEquip(rt::Dynamic(self), xmlAttr(source->info, "slot"), source->info)) {
+      !equipment->canEquip(rt::Dynamic(self), equipAttr(source->info, "slot"), source->info)) {
     noEquip(source);
     return false;
   }
   // 2. Worn out.
-  const std::optional<int32_t> d = rt::parseInt(xmlAttr(def, "durability").view());
+  const std::optional<int32_t> d = rt::parseInt(equipAttr(def, "durability").view());
   if (d && *d > 0 && it->value > 0 && it->value >= *d) {
-    const rt::String ref = xmlAttr(def, "durabilityWarning");
+    const rt::String ref = equipAttr(def, "durabilityWarning");
     if (rt::Ref<orvex::common::mutables::Mutable> text = ref.isNull() ? nullptr : Lang::getTextFromTitle(ref))
       showWarning(rt::Dynamic(text));
     return false;
@@ -4744,12 +4737,12 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
   // 3. Ammunition: the instance's "p", else the definition's "projectile";
   // it is taken before the scripted conditions are asked.
   rt::Ref<item::ItemInfo> projectile = projectileArg;
-  const rt::String t = customNameOf(it);
+  const rt::String t = equipCustomName(it);
   if (!projectile) {
     const rt::String p = t.isNull() ? rt::String() : item::ItemInfo::getParameter(t, rt::String("p"));
     if (!p.isNull()) projectile = item::ItemInfo::_get(p);
     if (!projectile) {
-      const rt::String ammoId = xmlAttr(def, "projectile");
+      const rt::String ammoId = equipAttr(def, "projectile");
       if (!ammoId.isNull()) projectile = item::ItemInfo::get(ammoId);
     }
   }
@@ -4808,7 +4801,7 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
   if (!pay(e->storageType, applyEfficiency(e->storageCost, t))) return false;
   // 6. Stamina, or storage in its place when the source converts it.
   const int32_t s = applyEfficiency(e->getStamina(self), t);
-  const rt::String ratio = source->info ? xmlAttr(source->info, "staminaToStorage") : rt::String();
+  const rt::String ratio = source->info ? equipAttr(source->info, "staminaToStorage") : rt::String();
   if (!ratio.isNull()) {
     double r = rt::Std::parseFloat(ratio);
     if (!std::isfinite(r)) r = 0;
@@ -4819,7 +4812,7 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
     loseStamina(s);
   }
   // 7. Sound and the definition's "use" event.
-  rt::String sfx = xmlAttr(def, "sfx");
+  rt::String sfx = equipAttr(def, "sfx");
   if (sfx.isNull() && def->xml)
     sfx = orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(def->xml), rt::String("swing"));
   if (!sfx.isNull()) orvexfl::adv::sound::Sound::play(sfx);
@@ -4874,19 +4867,6 @@ rt::Ref<rt::DynStringMap> playerVariables(const rt::Ref<Player>& player) {
   return vars;
 }
 
-// The counters of the player's sprite (stun and hit-effect cooldown), read
-// and written by name: a sprite that does not declare one reads 0 and
-// ignores writes.
-double spriteCounter(const rt::Ref<lerps::LerpSpriteBase>& sprite, const char* name) {
-  if (!sprite || !rt::Reflect::hasField(rt::Dynamic(sprite), rt::Atom(name))) return 0;
-  return rt::Reflect::field(rt::Dynamic(sprite), rt::Atom(name)).toFloat();
-}
-
-void setSpriteCounter(const rt::Ref<lerps::LerpSpriteBase>& sprite, const char* name, double v) {
-  if (!sprite || !rt::Reflect::hasField(rt::Dynamic(sprite), rt::Atom(name))) return;
-  rt::Reflect::setField(rt::Dynamic(sprite), rt::Atom(name), rt::Dynamic(v));
-}
-
 // The element of an item from its modifier parameters (null without one).
 rt::Ref<world::Element> itemElement(const rt::Ref<item::Item>& it) {
   return it && it->info ? it->info->_getElement(it->getCustomName()) : nullptr;
@@ -4907,27 +4887,6 @@ bool Player::canMineTile(const rt::Ref<item::Equipment>& tool, const rt::Dynamic
   return true;
 }
 
-int32_t Player::applyEfficiency(int32_t value, const rt::Ref<orvexfl::IXml>& mod) {
-  if (!mod || !mod->exists(rt::String("efficiency"))) return value;
-  const double e = rt::parseFloat(mod->get(rt::String("efficiency")).view());
-  // Only a real, positive efficiency divides: 0, negatives, NaN and
-  // infinities would make costs infinite, negative or zero.
-  if (!std::isfinite(e) || e <= 0) return value;
-  const double v = std::ceil(static_cast<double>(value) / e);
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-void Player::receiveLoot(const rt::Ref<item::ItemInfo>& it, int32_t count) {
-  if (!it) return;
-  bool found = false;
-  std::array<rt::Dynamic, 2> args{rt::Dynamic(it), rt::Dynamic(count)};
-  rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(this)), rt::Atom("addItems"), rt::Args(args), &found);
-  if (found) return;
-  if (rt::Ref<item::BaseInventory> inv = currentInventory().as<item::BaseInventory>()) inv->addItems(it, count);
-}
-
 void Player::mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic&, int32_t tx, int32_t ty,
                       const rt::Ref<item::ItemCt>& loot, int32_t cost) {
   if (loot) {
@@ -4936,12 +4895,13 @@ void Player::mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic&, int32
       renderer::CollectLoot::collect(rt::Dynamic(rt::make<orvex::common::SingleIterator>(rt::Dynamic(loot))),
                                      a->renderer, static_cast<double>(tx) * kTile, (ty + 0.5) * kTile);
     } else {
-      receiveLoot(loot->item, loot->count);
+      addItems(loot->item, loot->count);
     }
   }
   const int32_t n = clampInt(static_cast<int64_t>(cost) + 1);
   if (!tool || !tool->info) return;
-  rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(tool->getCustomName());
+  // The modifier's efficiency divides each cost on its own (experience stays).
+  const rt::String mod = tool->getCustomName();
   _increaseValue(rt::Dynamic(rt::Ref<Player>(this)), tool, applyEfficiency(n, mod));
   if (rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(tool->info); eq && eq->storageCost > 0) {
     const int32_t c = applyEfficiency(clampInt(static_cast<int64_t>(eq->storageCost) * n), mod);
@@ -5062,8 +5022,8 @@ bool Player::attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<
 
 void Player::useWeapon(const rt::Ref<item::Item>& it, const rt::Ref<item::ItemInfo>& projectile) {
   if (!renderer || !it || !isPlayer(true)) return;
-  std::array<rt::Dynamic, 2> args{rt::Dynamic(it), rt::Dynamic(projectile)};
-  rt::Reflect::callField(rt::Dynamic(renderer), rt::Atom("useEquipment"), rt::Args(args));
+  if (rt::Ref<renderer::PlayerRenderer> control = rt::as<renderer::PlayerRenderer>(renderer))
+    control->useEquipment(it, projectile);
 }
 
 void Player::miss() {
@@ -5081,8 +5041,8 @@ bool Player::canAttack() { return !(paused && paused->get().toBool()); }
 
 bool Player::canHit() {
   if (!isPlayer(true)) return true;
-  if (renderer && rt::Reflect::hasField(rt::Dynamic(renderer), rt::Atom("move_frames")) &&
-      rt::Reflect::field(rt::Dynamic(renderer), rt::Atom("move_frames")).toFloat() > 15) {
+  rt::Ref<renderer::PlayerRenderer> control = rt::as<renderer::PlayerRenderer>(renderer);
+  if (control && control->move_frames > 15) {
     showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("dodged")));
     return false;
   }
@@ -5146,24 +5106,23 @@ int32_t Player::modifyAttack(int32_t power, const rt::Dynamic&) {
 
 void Player::knockback(int32_t amount, bool) {
   if (!isPlayer(true)) return;
-  rt::Ref<lerps::LerpSpriteBase> sprite = renderer;
+  rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer);
   if (sprite) {
     const double full = 10.0 * statOrZero(rt::String("stun_resist")) + 40.0;
-    const double stun = spriteCounter(sprite, "stunCt");
-    if (stun > 0 && stun != full) return;
-    setSpriteCounter(sprite, "stunCt", full);
+    if (sprite->stunCt > 0 && sprite->stunCt != full) return;
+    sprite->stunCt = full;
   }
   world::TooltipObject::knockback(amount, true);
   rt::Ref<renderer::AreaRenderer> camera = rt::as<renderer::AreaRenderer>(Main::currentAreaRenderer);
-  if (sprite && renderer == sprite && getArea() && camera)
+  if (sprite && renderer.get() == sprite.get() && getArea() && camera)
     camera->centerOn(sprite->get_x(), sprite->get_y(), cameraCentered(), true);
 }
 
 void Player::hitEffect(const rt::Ref<world::HitEffect>& effect, const rt::Dynamic& x, const rt::Dynamic& y,
                        bool runWhilePaused, bool flip, double scale) {
-  if (renderer) {
-    if (spriteCounter(renderer, "hitEffectCooldown") > 0) return;
-    setSpriteCounter(renderer, "hitEffectCooldown", HIT_EFFECT_COOLDOWN);
+  if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer)) {
+    if (sprite->hitEffectCooldown > 0) return;
+    sprite->hitEffectCooldown = HIT_EFFECT_COOLDOWN;
   }
   world::TooltipObject::hitEffect(effect, x, y, runWhilePaused, flip, scale);
 }

@@ -1255,19 +1255,11 @@ class Player : public world::TooltipObject {
   // (rounded up), only when it is a finite number above 0.
   void mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic& tile, int32_t tx, int32_t ty,
                 const rt::Ref<item::ItemCt>& loot, int32_t cost);
-  // Loot that reaches the player: `count` items of `item` through the
-  // player's item gain (`addItems`, its options at their defaults), else,
-  // while that is not bound, straight into the inventory in use.
-  void receiveLoot(const rt::Ref<item::ItemInfo>& item, int32_t count);
   // Whether the equipped pump (`_pump`) can run now; false without one.
   bool canPump();
   // Pays one use of the equipped pump and gives its slot name (null without
   // a pump).
   rt::String doPump();
-  // A cost divided by the efficiency of a modifier: ceil(value / e) when the
-  // modifier has an "efficiency" that is a finite number above 0, else the
-  // value unchanged.
-  static int32_t applyEfficiency(int32_t value, const rt::Ref<orvexfl::IXml>& mod);
 
   // ---- attacks ----
   // A hit that `player` lands with the weapon `item` on `target`, swung by

@@ -199,6 +199,9 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   show(mine);
   mine->addObject(me);
   me->getRenderer();
+  // The test takes the controller's steps itself (`step`, `fall`): the local
+  // controller's own frame step (gravity, input) stays off.
+  me->renderer->frameSpeed = 0;
   auto marker = rt::make<movee2e::Marker>(log, 48, 64);
   mine->addObject(marker);
   // The shell shows the area with the camera on the player.
@@ -271,11 +274,12 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   EXPECT_DOUBLE_EQ(me->getSpeed(), walkSpeed);
 
   // Teleport within the mine into the air above the marker, with a return
-  // point: the camera's height glides there on the frame hub; the player falls.
+  // point: the sprite snaps to the new height and the camera jumps there at
+  // once (no scroll); the player falls.
   ASSERT_TRUE(me->doTeleport(rt::String("mine"), 48, -32, true, nullptr));
   EXPECT_TRUE(me->inDungeon());
   EXPECT_EQ(me->xPos, 48);
-  EXPECT_NE(camera->get_y(), std::floor(72 * AreaRenderer::gameScale() - me->renderer->get_y() + 0.5));  // gliding
+  EXPECT_EQ(camera->get_y(), std::floor(72 * AreaRenderer::gameScale() - me->renderer->get_y() + 0.5));
   frame(41);
   expectAt(3, -2);
   EXPECT_EQ(fall(), 6);

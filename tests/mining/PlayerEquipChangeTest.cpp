@@ -6,6 +6,7 @@
 
 #include "mining/support/EquipFixture.hpp"
 #include "mining/world/Vehicle.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
 
@@ -116,6 +117,22 @@ TEST_F(PlayerEquipChangeTest, ChangesAreAnnouncedWithTheSlotAndRefreshFlightAndW
   EXPECT_EQ(equip, (std::vector<std::string>{"body", "-", "body"}));
   EXPECT_EQ(state, (std::vector<std::string>{"body"}));
   EXPECT_TRUE(looks.empty());
+}
+
+TEST_F(PlayerEquipChangeTest, TheTypesChangeEquipScriptRunsWithTheSlotOrTheTypeBeforeTheAnnouncement) {
+  std::vector<std::string> order;
+  orvexfl::events::EventHandler::setGlobal(rt::String("note"), rt::Dynamic(rt::nativeFunction([&](rt::Args a) {
+    const rt::Dynamic what = rt::arg(a, 0);
+    order.push_back(what.as<mining::PlayerInfo>() ? "script:type" : "script:" + what.toString().std());
+    return rt::Dynamic();
+  })));
+  fresh("<changeEquip><action>getGlobal('note')(this)</action></changeEquip>");
+  player->addEventListener(mining::Player::CHANGE_EQUIP,
+                           rt::fn([&](rt::Ref<rt::Event>) { order.push_back("change_equip"); }));
+  wear("head", item(cap));
+  player->changeEquipment(rt::Dynamic());
+  EXPECT_EQ(order, (std::vector<std::string>{"script:head", "change_equip", "script:type", "change_equip"}));
+  orvexfl::events::EventHandler::setGlobal(rt::String("note"), rt::Dynamic());
 }
 
 TEST_F(PlayerEquipChangeTest, AVanityChangeIsAnnouncedAtOnceAndTheHairFollowsOnTheNextFrame) {

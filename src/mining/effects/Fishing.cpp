@@ -3,13 +3,16 @@
 namespace mining::effects {
 
 rt::Dynamic Fishing::default_xml;
+rt::Ref<rt::DynArray> Fishing::cast;
 
 void Fishing::setDefault(const rt::Dynamic& xml) { default_xml = xml; }
 
 bool Fishing::hasDefault() { return !default_xml.isNull(); }
 
 Fishing::Fishing(const rt::Dynamic& use, const rt::Dynamic& sprite, const rt::Dynamic& area, bool fishable)
-    : use(use), sprite(sprite), area(area), fishable(fishable) {}
+    : use(use), sprite(sprite), area(area), fishable(fishable) {
+  if (cast) cast->push(rt::Dynamic(rt::Ref<Fishing>(this)));
+}
 
 void Fishing::start(int32_t value, bool cancelled) {
   started = true;
@@ -31,6 +34,7 @@ void mining::effects::Fishing::__reflect(rt::ClassBuilder<Fishing>& b) {
       .field("startValue", &C::startValue)
       .field("startCancelled", &C::startCancelled)
       .method("start", &C::start);
+  b.staticField("cast", &C::cast);
   b.staticField("default_xml", &C::default_xml)
       .staticMethod("setDefault", &C::setDefault)
       .staticMethod("hasDefault", &C::hasDefault);

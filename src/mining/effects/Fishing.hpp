@@ -6,7 +6,9 @@
 // Interim: the game keeps what the cast gave it (the rod item, the casting
 // sprite, the area and whether the spot is fishable) and records its start
 // (`started`, `startValue`, `startCancelled`); no line, bite or catch runs.
+// While a test has set `cast`, every game made appends itself there.
 
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -34,6 +36,7 @@ class Fishing : public rt::Object {
   bool started = false;
   int32_t startValue = 0;
   bool startCancelled = false;
+  static rt::Ref<rt::DynArray> cast;
 };
 
 }  // namespace mining::effects

@@ -33,10 +33,11 @@ void CollectLoot::collect(const rt::Dynamic& items, const rt::Ref<AreaRenderer>&
   rt::Ref<Main> main = Main::running();
   rt::Ref<Player> player = main ? rt::as<Player>(main->player) : nullptr;
   if (!player) return;
-  for (int32_t i = 0; i < stacks->length(); ++i) {
-    rt::Ref<item::ItemCt> stack = stacks->get(i).as<item::ItemCt>();
-    if (stack && stack->item && stack->count > 0) player->receiveLoot(stack->item, stack->count);
-  }
+  auto given = rt::make<rt::Array<rt::Ref<item::ItemCt>>>();
+  for (int32_t i = 0; i < stacks->length(); ++i)
+    if (rt::Ref<item::ItemCt> stack = stacks->get(i).as<item::ItemCt>(); stack && stack->item && stack->count > 0)
+      given->push(stack);
+  if (given->length() > 0) player->addMultiItems(given);
 }
 
 void CollectLoot::kill(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRenderer>& area,

@@ -32,9 +32,8 @@ class CollectLoot : public rt::Object {
 
   // The loot-collect effect for the item stacks (`ItemCt`s) that `items`
   // yields (an iterator, an array or one stack) at pixel (x, y) of the area
-  // renderer. Interim: the stacks go at once into the local player's
-  // current inventory (`Player.addItems`); without a local player nothing is
-  // delivered.
+  // renderer. Interim: the stacks go at once to the local player
+  // (`Player.addMultiItems`); without a local player nothing is delivered.
   static void collect(const rt::Dynamic& items, const rt::Ref<AreaRenderer>& renderer, double x, double y);
 
   static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> collects;

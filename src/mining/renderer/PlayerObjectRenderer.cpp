@@ -50,7 +50,7 @@ rt::Ref<item::Item> slotItem(const rt::Ref<item::EquipmentSlots>& eq, const char
 
 }  // namespace
 
-PlayerObjectRenderer::PlayerObjectRenderer(const rt::Ref<Player>& p) : PlayerRendererBase(p) {
+PlayerObjectRenderer::PlayerObjectRenderer(const rt::Ref<Player>& p) : PlayerRendererBase(p, 15) {
   if (!p) return;
   rt::Ref<world::Area> a = rt::as<world::Area>(p->area.lock());
   if (a && a->renderer)
@@ -109,6 +109,11 @@ void PlayerObjectRenderer::damage(const rt::Ref<world::HealthEvent>& event) {
     const double pc = pb->x + pb->width * 0.5;
     set_scaleX(ac > pc ? -get_scaleY() : get_scaleY());
     if (p->hidden) p->hidden->set(rt::Dynamic());
+    if (rt::Ref<rt::Function> cb = equipComplete) {
+      equipComplete = nullptr;
+      rt::callFunction(rt::Dynamic(cb), {rt::Dynamic(false)});
+    }
+    if (sprite) sprite->setFrame(0);
     setAnimation(rt::String("hit"));
     dropTrack(*this, lerps::AlphaKeyframe::__staticClass());
     onComplete = rt::self(this, &PlayerObjectRenderer::playIdle);
@@ -120,6 +125,13 @@ void PlayerObjectRenderer::damage(const rt::Ref<world::HealthEvent>& event) {
 }
 
 void PlayerObjectRenderer::flash(int32_t colour, double time) {
+  if (sprite) {
+    rt::Ref<platform::geom::ColorTransform> ct = sprite->getColorTransform();
+    ct->redMultiplier = ((colour >> 16) & 255) / 255.0;
+    ct->greenMultiplier = ((colour >> 8) & 255) / 255.0;
+    ct->blueMultiplier = (colour & 255) / 255.0;
+    sprite->setColorTransform(*ct);
+  }
   resetCt = time;
 }
 
@@ -210,7 +222,32 @@ void PlayerObjectRenderer::playWalk(bool force) {
 
 // ---- held item ----
 
-void PlayerObjectRenderer::updateEquipment() {}
+void PlayerObjectRenderer::updateEquipment() {
+  PlayerRendererBase::updateEquipment();
+  rt::Ref<Player> p = player.lock();
+  if (!p) return;
+  rt::Ref<item::Item> shield = p->shield ? p->shield->get().as<item::Item>() : nullptr;
+  if (shield) {
+    setActive(shield->info, shield->name, rt::String("shield"));
+  } else if (equipComplete) {
+    // An equipment animation is pending: the held item stays.
+  } else if (rt::Ref<item::Item> weapon = slotItem(p->equipment, "weapon")) {
+    setActive(weapon->info, weapon->name, rt::String("weapon"));
+  } else {
+    rt::Ref<item::Item> pick = slotItem(p->equipment, "pickaxe");
+    bool show = pick && !inWater();
+    if (show && pick->info && pick->info->xml &&
+        pick->info->xml->get(rt::String("hideOffhand")).view() == "true" && slotItem(p->equipment, "shield"))
+      show = false;
+    if (show) {
+      setActive(pick->info, pick->name, rt::String("pickaxe"));
+    } else {
+      if (sprite && sprite->active) sprite->active->set_visible(attacking && attacking.get() == sprite->active.get());
+      return;
+    }
+  }
+  clearNextLoop();
+}
 
 // ---- hidden dimming ----
 

@@ -55,7 +55,7 @@ class PlayerObjectRenderer : public PlayerRendererBase {
   void init(const rt::Ref<rt::Event>& event) override;
   void destroy(const rt::Ref<rt::Event>& event) override;
   double set_alpha(double value) override;
-  void updateEquipment();
+  void updateEquipment() override;
 
   // Hooks the local controller fills (its death and next-loop handling).
   virtual void kill();

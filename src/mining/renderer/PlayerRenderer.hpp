@@ -135,6 +135,30 @@ class PlayerRenderer : public PlayerObjectRenderer {
   int32_t tileY();
   // Whether either binding of the action with this index is held.
   static bool held(int32_t action);
+
+ protected:
+  // The one "tap" listener value (added in init, removed in destroy).
+  const rt::Ref<rt::Function>& onKeyFunction();
+  // Whether an equipment animation is pending (`equipComplete` set).
+  bool equipPending() const;
+  // The input gate's melee exception: the pending completion is this
+  // sprite's own `endMeleeAttack` and the held-item layer has played more
+  // than 60 % of the swing.
+  bool meleeFollowUp();
+  // The repeat of a held attack while the input gate is closed.
+  void attackRepeatStep(double delta, bool underwater);
+  // Takes the flash colour off the layered sprite (multipliers back to 1).
+  void resetTint();
+  // `clearEquipment` as one function value, for `nextLoop`.
+  const rt::Ref<rt::Function>& clearEquipmentFunction();
+
+ private:
+  rt::Ref<rt::Function> onKeyFn_;
+  rt::Ref<rt::Function> endMeleeFn_;
+  rt::Ref<rt::Function> clearEquipmentFn_;
+  rt::Ref<rt::Function> advanceDeathFn_;
+
+ public:
   // ==== end frame ====
 
   // ==== movement ====
@@ -161,7 +185,7 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // ==== death ====
  public:
   // Starts the death sequence (sound, camera, "death" animation); input ends.
-  void kill();
+  void kill() override;
   // One stage frame of the death sequence; `Player.gameOver` when the death
   // animation has played out.
   void advanceDeath(const rt::Ref<rt::Event>& e);
@@ -169,7 +193,13 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // player's HUD down.
   void destroy(const rt::Ref<rt::Event>& e) override;
   // Chooses `next_loop` from the raised shield ("blockLoop", else "loop").
-  void clearNextLoop();
+  void clearNextLoop() override;
+
+ protected:
+  // `advanceDeath` as one function value, for the stage's "enterFrame".
+  const rt::Ref<rt::Function>& advanceDeathFunction();
+
+ public:
   // ==== end death ====
 
   // ==== mining ====

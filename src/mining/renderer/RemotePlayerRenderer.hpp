@@ -47,6 +47,12 @@ class RemotePlayerRenderer : public PlayerObjectRenderer {
   void advanceFrame(double delta) override;
   void playIdle() override;
   void playWalk(bool force) override;
+  void useTool(const rt::Ref<item::ItemInfo>& info, const rt::Ref<rt::Object>& projectile,
+               const rt::Ref<item::ItemMutable>& item, const rt::String& slot) override;
+  void endToolAction() override;
+  void fireEquipComplete(double x, double y) override;
+  void playEquipAnim(const rt::String& anim, const rt::Ref<rt::Function>& onComplete) override;
+  void clearEquipment() override;
 
   // Shows a received position (pixels) and facing over `time` frames.
   void setPos(int32_t x, int32_t y, int32_t facing, double time);
@@ -59,6 +65,7 @@ class RemotePlayerRenderer : public PlayerObjectRenderer {
 
  private:
   void applyFacing(int32_t facing);
+  void runOnComplete();
   rt::Ref<rt::Function> lightListener_, pausedListener_;
   rt::WeakRef<rt::Object> lightStat_;
 };

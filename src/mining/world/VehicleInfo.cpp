@@ -18,11 +18,18 @@ rt::Ref<rt::StringMap<int32_t>> amountMap(const rt::Ref<orvexfl::IXml>& xml, con
   auto map = rt::make<rt::StringMap<int32_t>>();
   rt::Dynamic it = xml->elementsNamed(rt::String(name));
   while (orvex::common::iteratorHasNext(it)) {
-    rt::Ref<orvexfl::IXml> e = orvex::common::iteratorNext(it).as<orvexfl::IXml>();
-    if (!e) continue;
-    const rt::String item = e->get("item");
+    // Definition views give plain elements here.
+    const rt::Dynamic next = orvex::common::iteratorNext(it);
+    rt::String item, amount;
+    if (rt::Ref<rt::Xml> e = next.as<rt::Xml>()) {
+      item = e->get(rt::String("item"));
+      amount = e->get(rt::String("amount"));
+    } else if (rt::Ref<orvexfl::IXml> v = next.as<orvexfl::IXml>()) {
+      item = v->get(rt::String("item"));
+      amount = v->get(rt::String("amount"));
+    }
     if (item.isNull()) continue;
-    map->set(item, intAttr(e, "amount"));
+    map->set(item, amount.isNull() ? 0 : rt::parseInt(amount.view()).value_or(0));
   }
   return map;
 }

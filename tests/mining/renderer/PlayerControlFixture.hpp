@@ -50,14 +50,22 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture {
     orvexfl::TouchAdapter::__is_action_key = false;
   }
   void TearDown() override {
+    leave();
+    LocalPlayerFixture::TearDown();
+  }
+  // Takes the player, its sprite and the area off the stage (a test may
+  // `enter` another mine afterwards).
+  void leave() {
     mining::Main::currentAreaRenderer = nullptr;
     if (me && me->renderer && me->renderer->get_parent()) me->renderer->get_parent()->removeChild(me->renderer);
+    if (me && area) area->removeObject(me);
     me = nullptr;
+    sprite = nullptr;
+    app->player = nullptr;
     if (camera && camera->get_parent()) camera->get_parent()->removeChild(camera);
     camera = nullptr;
     area = nullptr;
     orvexfl::TouchAdapter::__is_action_key = false;
-    LocalPlayerFixture::TearDown();
   }
 
   // Registers an item definition.
