@@ -107,18 +107,18 @@ TEST_F(PlayerHotkeysTest, ItemsEncodeTheirParametersOnlyAndDecodeToTheSameParame
       {"torch", "My torch", "torch", nullptr},   // a display name alone
   };
   for (const Case& c : cases) {
-    const rt::String code = Player::itemToHotkey(item(c.id, c.name));
+    const rt::String code = p->itemToHotkey(item(c.id, c.name));
     EXPECT_EQ(code.std(), c.code) << (c.name ? c.name : "(none)");
-    rt::Ref<Item> back = Player::hotkeyToItem(code);
+    rt::Ref<Item> back = p->hotkeyToItem(code);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->info, def(c.id));
     EXPECT_EQ(back->value, 0);
     const rt::String n = back->getCustomName();
     EXPECT_EQ(n.isNull() ? std::string("(none)") : n.std(), c.decodedName ? c.decodedName : "(none)");
   }
-  EXPECT_TRUE(Player::itemToHotkey(nullptr).isNull());
+  EXPECT_TRUE(p->itemToHotkey(nullptr).isNull());
   traces().clear();
-  EXPECT_FALSE(Player::hotkeyToItem(rt::String("nothing|x")));
+  EXPECT_FALSE(p->hotkeyToItem(rt::String("nothing|x")));
   EXPECT_FALSE(traced("No Item found"));  // silently
 }
 
