@@ -326,6 +326,25 @@ TEST_F(PlayerRendererControlTest, FlightGearCarriesThePlayerUp) {
   EXPECT_EQ(sprite->clamp_ct, 0);
 }
 
+TEST_F(PlayerRendererControlTest, BetweenTwoRowsASideStepBlockedInTheOtherRowSnapsAndGlidesWithoutInput) {
+  // Flying half-way between rows 1 and 2; the cell right of the player in
+  // row 1 is solid, row 2 is free.
+  rt::Ref<Area> a = AsciiArea{{"      ", "  #   ", "      ", "######"}}.at(0, 0).named("ledge").build();
+  enter(a, 1, 2);
+  wearWings(10);
+  me->setPosition(16, 24);
+  me->moveRenderer(16, 24);
+  keyDown(KEY_RIGHT);
+  frame(1);
+  EXPECT_EQ(me->xPos, 16);
+  EXPECT_EQ(me->yTile, 32);  // the player object snaps to the free row
+  ASSERT_TRUE(sprite->tracks);  // the sprite glides there over round(8 * 8 / 16) = 4 frames
+  frames(4);
+  EXPECT_EQ(me->xPos, 16);  // no input meanwhile
+  frames(2);
+  EXPECT_GT(me->xPos, 16);
+}
+
 TEST_F(PlayerRendererControlTest, SwimmingUpThroughWater) {
   rt::Ref<Area> a = AsciiArea{{"     ", "  ~  ", "  ~  ", "  ~  ", "#####"}}.at(0, 0).named("pool").build();
   enter(a, 2, 3);
