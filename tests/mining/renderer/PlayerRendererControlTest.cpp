@@ -503,6 +503,24 @@ TEST_F(PlayerRendererControlTest, UpOperatesTheStructureUnderThePlayerUnlessSome
   }
 }
 
+TEST_F(PlayerRendererControlTest, AControllerThatIsNoLongerThePlayersGivesUpItsKeysOnTheNextTap) {
+  rt::Ref<Area> a = AsciiArea{{"     ", "     ", "#####"}}.at(0, 0).named("porch").build();
+  a->addStructure(rt::make<mining::structure::Structure>(
+                      objects_test::structureInfo("<structure id='hatch' width='1' height='1'/>"), 1, 1),
+                  nullptr);
+  enter(a, 1, 1);
+  mining::structure::Structure::__calls = rt::make<rt::DynArray>();
+  auto other = rt::make<PlayerRenderer>(me);
+  me->renderer = other;
+  keyDown(KEY_UP);  // heard by the old controller, which removes itself
+  keyUp(KEY_UP);
+  me->renderer = sprite;
+  keyDown(KEY_UP);  // no longer heard
+  keyUp(KEY_UP);
+  held.clear();
+  EXPECT_EQ(mining::structure::Structure::__calls->length(), 0);
+}
+
 TEST_F(PlayerRendererControlTest, TheRaisedShieldChoosesTheLoopingSoundAndDropsWithoutTheKey) {
   enter(flat("shield"), 1, 2);
   struct Case {
