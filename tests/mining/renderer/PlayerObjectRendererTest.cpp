@@ -21,6 +21,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/LightInfo.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "platform/Lib.hpp"
@@ -263,6 +264,17 @@ TEST_F(PlayerObjectRendererTest, MovementAnimationsFollowWaterAndDoNotRestartUna
     r->playWalk(true);
     EXPECT_EQ(r->sets, sets + 1) << c.wet;
   }
+  // Riding, the vehicle's tile decides.
+  field->waterLevel = 5;
+  auto boat = rt::make<mining::world::Vehicle>(nullptr);
+  field->addObject(boat);
+  boat->setPosition(32, 96);
+  r->playIdle();
+  EXPECT_EQ(r->anim_id.std(), "idle");
+  me->vehicle = boat;
+  r->playIdle();
+  EXPECT_EQ(r->anim_id.std(), "swim");
+  me->vehicle = nullptr;
   // A dead player keeps its animation.
   me->health = 0;
   r->anim_id = rt::String("death");
