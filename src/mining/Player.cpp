@@ -4980,7 +4980,9 @@ bool Player::attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<
   const int32_t minDefense = foe ? foe->getMinDefense() : 0;
   const int32_t flags = (critical ? world::Object::CRITICAL : 0) | (combatTrue(xml, "noKill") ? world::Object::NO_KILL : 0) |
                         (combatTrue(xml, "ignoreDefense") ? world::Object::IGNORE_ARMOR : 0);
-  const double direction = attacker && attacker->renderer ? attacker->renderer->get_scaleX() : 0;
+  // The blow comes from the swinger's facing; a swinger without a sprite has
+  // none to read and hits in direction +1, as its knockback pushes.
+  const double direction = attacker && attacker->renderer ? attacker->renderer->get_scaleX() : 1;
   const int32_t damage =
       target->loseHealth(clampInt(power), flags, rt::Dynamic(player), element, direction);
   // 13. Knockback away from the attacker.
