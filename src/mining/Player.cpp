@@ -1,4 +1,19 @@
 #include "mining/Player.hpp"
+
+#include "runtime/Math.hpp"
+#include "mining/DigEvent.hpp"
+#include "mining/ToolEvent.hpp"
+#include "mining/enemy/Enemy.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/CollectLoot.hpp"
+#include "mining/world/HitEffect.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/types/Tree.hpp"
+#include "orvex/common/SingleIterator.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -125,6 +140,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/PlayerFishingSpot.hpp"
+#include "mining/ui/GiveInventory.hpp"
 #include "mining/PlayerWaterExit.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
@@ -540,7 +556,17 @@ rt::Ref<rt::Object> Player::currentArea() const {
 
 int32_t Player::getLayer() { return world::ObjectLayer::PLAYER_LAYER; }
 
-bool Player::isBlocking(const rt::Ref<world::ObjectInfo>&) { return false; }
+bool Player::isBlocking(const rt::Ref<world::ObjectInfo>& other) {
+  if (paused && paused->get().toBool()) return false;
+  const bool isHidden = hidden && !hidden->get().isNull();
+  if (other) {
+    rt::Ref<orvexfl::IXml> xml = other->xml;
+    if (xml && xml->get(rt::String("spirit")) == rt::String("true")) return viewHidden && viewHidden->get().toBool();
+    if (isHidden) return xml && xml->get(rt::String("seeHidden")) == rt::String("true");
+    return true;
+  }
+  return !isHidden;
+}
 
 bool Player::isPlayer(bool local) {
   if (!local) return true;
@@ -892,14 +918,6 @@ void vitalsWarning(const char* key) {
               20, 60, 20);
 }
 
-// Members of the player that its item and combat rules give (hit reactions,
-// dropping, weight checks) are reached by name until they are built: `found`
-// tells whether one answered.
-rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
-  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
-                                found);
-}
-
 // The inventory automatic eating searches: the ridden vehicle's while the
 // player rides one, else the player's own.
 rt::Ref<item::BaseInventory> eatingInventory(Player* p) {
@@ -1155,7 +1173,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     const bool covered = !((flags & world::Object::CRITICAL) && !xmlTrue(xml, "omnidirectional")) &&
                          !((flags & world::Object::IGNORE_ARMOR) && !xmlTrue(xml, "blockIgnoreArmor"));
     if (covered) {
-      if (!self) callPlayer(this, "handleHit", {rt::Dynamic(held), attacker});
+      if (!self) handleHit(held, attacker);
       rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(held->info);
       rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getCustomName());
       int64_t defense = (eq ? eq->defense : 0) + xmlInt(mod, "defense", 0);
@@ -1196,7 +1214,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
   }
   if (!self && equipment) {
     if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor")))
-      callPlayer(this, "handleHit", {rt::Dynamic(armor), attacker});
+      handleHit(armor, attacker);
   }
   return world::Object::loseHealth(amount, flags, attacker, element, scaleX, playSFX);
 }
@@ -3334,17 +3352,8 @@ namespace {
 // Whether the sprite still plays an equipment use (nothing can be used
 // meanwhile).
 bool actionBusy(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
-  static const rt::Atom kBusy("equipComplete");
-  const rt::Dynamic s(sprite);
-  return rt::Reflect::hasField(s, kBusy) && !rt::Reflect::getProperty(s, kBusy).isNull();
-}
-
-// The player's fishing rod, or null.
-rt::Ref<item::Item> fishingRod(Player* p) {
-  bool found = false;
-  const rt::Dynamic rod = rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom("getFishingRod"),
-                                                 rt::Args(), &found);
-  return found ? rod.as<item::Item>() : nullptr;
+  auto base = rt::as<renderer::PlayerRendererBase>(sprite);
+  return base && base->equipComplete;
 }
 
 // Whether o is a non-player character.
@@ -3373,7 +3382,7 @@ rt::Dynamic Player::getActionObject(bool checkBusy) {
       world::Area::isEmpty(at->getTile(cx + f, cy - 1, world::Area::BASE_LAYER)) &&
       !world::Area::isEmpty(at->getTile(cx + f, cy, world::Area::BASE_LAYER)) && canEnterTile(cx + f, cy - 1))
     return rt::Dynamic(WATER_EXIT);
-  const bool fishable = sprite && fishingRod(this) && at->isFishable(cx + f, cy) == 1;
+  const bool fishable = sprite && getFishingRod() && at->isFishable(cx + f, cy) == 1;
 
   rt::Ref<Player> self(this);
   makeActionFilters();
@@ -4368,17 +4377,17 @@ rt::Dynamic Player::selectItem(const rt::String& id) {
 // ==== equip ====
 
 namespace {
-rt::String xmlAttr(const rt::Ref<item::ItemInfo>& def, const char* name) {
+rt::String equipAttr(const rt::Ref<item::ItemInfo>& def, const char* name) {
   return def && def->xml ? def->xml->get(rt::String(name)) : rt::String();
 }
-rt::String customNameOf(const rt::Ref<item::Item>& it) { return it ? it->getCustomName() : rt::String(); }
+rt::String equipCustomName(const rt::Ref<item::Item>& it) { return it ? it->getCustomName() : rt::String(); }
 // The modifier element of an item instance, or null.
-rt::Ref<orvexfl::IXml> modifierOf(const rt::Ref<item::Item>& it) {
-  const rt::String t = customNameOf(it);
+rt::Ref<orvexfl::IXml> equipModifier(const rt::Ref<item::Item>& it) {
+  const rt::String t = equipCustomName(it);
   return t.isNull() ? nullptr : item::ItemInfo::getMod(t);
 }
-int32_t modifiedStat(const rt::Ref<item::Item>& it, int32_t base, const char* name) {
-  return item::Equipment::get(base, customNameOf(it), rt::String(name));
+int32_t equipStat(const rt::Ref<item::Item>& it, int32_t base, const char* name) {
+  return item::Equipment::get(base, equipCustomName(it), rt::String(name));
 }
 }  // namespace
 
@@ -4398,7 +4407,7 @@ std::vector<rt::Ref<item::Item>> Player::equipmentCandidates() {
 rt::Ref<item::Item> Player::lockedTool(const rt::String& slot) {
   if (!equipment || !equipment->checkUnequip) return nullptr;
   rt::Ref<item::Item> used = equipment->getItemUsed(slot);
-  if (!used || xmlAttr(used->info, "unequip") != kFalse) return nullptr;
+  if (!used || equipAttr(used->info, "unequip") != kFalse) return nullptr;
   return used;
 }
 
@@ -4406,20 +4415,20 @@ int32_t Player::getMine() {
   rt::Ref<item::Item> used = equipment ? equipment->getItemUsed(rt::String("pickaxe")) : nullptr;
   rt::Ref<item::Equipment> e = asEquipment(used);
   if (!used || !used->info) return 0;
-  return modifiedStat(used, e ? e->mine : 0, "mine");
+  return equipStat(used, e ? e->mine : 0, "mine");
 }
 
 rt::Dynamic Player::getPickaxe() {
   const rt::String slot("pickaxe");
   if (rt::Ref<item::Item> locked = lockedTool(slot)) {
     rt::Ref<item::Equipment> e = asEquipment(locked);
-    return e && modifiedStat(locked, e->mine, "mine") > 0 ? rt::Dynamic(locked) : rt::Dynamic();
+    return e && equipStat(locked, e->mine, "mine") > 0 ? rt::Dynamic(locked) : rt::Dynamic();
   }
   rt::Ref<item::Item> best;
   int32_t bestMine = 0;
   for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
-    const int32_t m = modifiedStat(c, asEquipment(c)->mine, "mine");
-    if (m < 1 || xmlAttr(c->info, "slot") != slot) continue;
+    const int32_t m = equipStat(c, asEquipment(c)->mine, "mine");
+    if (m < 1 || equipAttr(c->info, "slot") != slot) continue;
     if (!best || m > bestMine) best = c, bestMine = m;
   }
   return best ? rt::Dynamic(best) : rt::Dynamic();
@@ -4441,13 +4450,13 @@ rt::Ref<item::Item> Player::getFishingRod() {
   if (lockedTool(slot)) {
     rt::Ref<item::Item> held = equipment->getItem(slot);
     rt::Ref<item::Equipment> e = asEquipment(held);
-    return e && modifiedStat(held, e->fishing, "fishing") > 0 ? held : nullptr;
+    return e && equipStat(held, e->fishing, "fishing") > 0 ? held : nullptr;
   }
   rt::Ref<item::Item> best;
   int32_t bestFishing = 0;
   for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
-    const int32_t f = modifiedStat(c, asEquipment(c)->fishing, "fishing");
-    if (f < 1 || xmlAttr(c->info, "slot") != slot || (best && f <= bestFishing)) continue;
+    const int32_t f = equipStat(c, asEquipment(c)->fishing, "fishing");
+    if (f < 1 || equipAttr(c->info, "slot") != slot || (best && f <= bestFishing)) continue;
     if (canUseEquipment(c)) best = c, bestFishing = f;
   }
   return best;
@@ -4457,35 +4466,36 @@ rt::Ref<item::Item> Player::getMeleeWeapon(const rt::Ref<rt::Object>& target) {
   const rt::String slot("weapon");
   auto sortPower = [&](const rt::Ref<item::Item>& c) {
     rt::Ref<item::Equipment> e = asEquipment(c);
-    const rt::String t = customNameOf(c);
-    return getSortAttackPower(target, modifiedStat(c, e->attack, "attack"), modifiedStat(c, e->cut, "cut"),
-                              modifiedStat(c, e->spirit, "spirit"), e->_getElement(t), true, t);
+    const rt::String t = equipCustomName(c);
+    return getSortAttackPower(target, equipStat(c, e->attack, "attack"), equipStat(c, e->cut, "cut"),
+                              equipStat(c, e->spirit, "spirit"), e->_getElement(t), true, t);
   };
   if (lockedTool(slot)) {
     rt::Ref<item::Item> held = equipment->getItem(slot);
     rt::Ref<item::Equipment> e = asEquipment(held);
-    if (!e || modifiedStat(held, e->range, "range") != 0 || !canUseEquipment(held)) return nullptr;
+    if (!e || equipStat(held, e->range, "range") != 0 || !canUseEquipment(held)) return nullptr;
     return sortPower(held) > 0 ? held : nullptr;
   }
   rt::Ref<item::Item> best;
   double bestScore = 0;
   for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
     rt::Ref<item::Equipment> e = asEquipment(c);
-    if (modifiedStat(c, e->range, "range") != 0 || xmlAttr(c->info, "slot") != slot ||
+    if (equipStat(c, e->range, "range") != 0 || equipAttr(c->info, "slot") != slot ||
         !e->hasActionId(rt::String("equip")) || !canUseEquipment(c))
       continue;
     double score = sortPower(c);
     // A weapon that drains its wielder ranks far below one that does not.
+    // Read from the first "projectile" child when there is one.
     rt::String steal;
-    rt::Ref<rt::Xml> proj;
     if (e->xml) {
       rt::Dynamic it = e->xml->elementsNamed(rt::String("projectile"));
-      if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-        steal = rt::Reflect::callField(rt::Reflect::callField(it, rt::Atom("next"), {}), rt::Atom("get"),
-                                       {rt::Dynamic(rt::String("hpSteal"))})
-                    .toString();
-      else
+      if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+        const rt::Dynamic v = rt::Reflect::callField(rt::Reflect::callField(it, rt::Atom("next"), {}),
+                                                     rt::Atom("get"), {rt::Dynamic(rt::String("hpSteal"))});
+        if (!v.isNull()) steal = v.toString();
+      } else {
         steal = e->xml->get(rt::String("hpSteal"));
+      }
     }
     if (!steal.isNull() && rt::Std::parseFloat(steal) < 0) score *= 0.03125;
     if (score > bestScore) best = c, bestScore = score;
@@ -4518,13 +4528,13 @@ rt::String Player::warningLabel(const rt::Ref<item::ItemInfo>& info, const rt::S
 
 rt::Ref<item::Item> Player::getUseItem(const rt::Ref<item::Item>& it, bool warn) {
   if (!it) return nullptr;
-  const rt::String t = customNameOf(it);
+  const rt::String t = equipCustomName(it);
   const rt::String id = t.isNull() ? rt::String() : item::ItemInfo::getParameter(t, rt::String("u"));
   rt::Ref<item::ItemInfo> needed = id.isNull() ? nullptr : item::ItemInfo::get(id);
   if (!needed) return it;
   rt::Ref<item::Item> result;
   if (equipment && equipment->isEquipped(needed)) {
-    const rt::String slot = xmlAttr(needed, "slot");
+    const rt::String slot = equipAttr(needed, "slot");
     result = slot.isNull() ? nullptr : equipment->getItem(slot);
   } else if (inventory) {
     result = inventory->selectItem(needed, -1, rt::String());
@@ -4551,18 +4561,18 @@ void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
       rt::Ref<item::Item> worn = equipment->getItem(s);
       if (!worn || !worn->info) continue;
       const rt::Ref<item::ItemInfo>& def = worn->info;
-      if (!hasVanity(def, xmlAttr(def, "slot"))) hair = parseShowHair(xmlAttr(def, "hair"), hair);
-      rt::Ref<orvexfl::IXml> mod = modifierOf(worn);
-      if (rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def)) oxy += e->_getOxygen(customNameOf(worn));
+      if (!hasVanity(def, equipAttr(def, "slot"))) hair = parseShowHair(equipAttr(def, "hair"), hair);
+      rt::Ref<orvexfl::IXml> mod = equipModifier(worn);
+      if (rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def)) oxy += e->_getOxygen(equipCustomName(worn));
       const rt::String v = mod && mod->exists(rt::String("viewHidden")) ? mod->get(rt::String("viewHidden"))
-                                                                         : xmlAttr(def, "viewHidden");
+                                                                         : equipAttr(def, "viewHidden");
       if (v == kTrue) view = true;
-      if (const rt::String d = xmlAttr(def, "max_depth"); !d.isNull())
+      if (const rt::String d = equipAttr(def, "max_depth"); !d.isNull())
         depth = std::max(depth, rt::parseInt(d.view()).value_or(0));
     }
   if (vanity && vanity->slot_ids)
     for (const rt::String& s : vanity->slot_ids->items())
-      if (rt::Ref<item::Item> worn = vanity->getItem(s)) hair = parseShowHair(xmlAttr(worn->info, "hair"), hair);
+      if (rt::Ref<item::Item> worn = vanity->getItem(s)) hair = parseShowHair(equipAttr(worn->info, "hair"), hair);
   if (max_depth) max_depth->set(rt::Dynamic(depth));
   if (hair != showHair) {
     showHair = hair;
@@ -4629,7 +4639,7 @@ void Player::equipItem(const rt::String& id, bool onlyIfEmpty) {
   rt::Ref<item::BaseInventory> stock = currentInventory().as<item::BaseInventory>();
   rt::Ref<item::ItemData> stack = stock ? stock->getItem(def) : nullptr;
   if (!stack || stack->count == 0) return;
-  const rt::String slot = xmlAttr(def, "slot");
+  const rt::String slot = equipAttr(def, "slot");
   if (slot.isNull() || !equipment->get(slot)) return;
   if (onlyIfEmpty && equipment->getItem(slot)) return;
   // The item comes from the player's own inventory, also while riding.
@@ -4644,7 +4654,7 @@ bool Player::isEquipped(const rt::String& id) {
 
 void Player::noEquip(const rt::Ref<item::Item>& it) {
   auto vars = rt::make<rt::StringMap<rt::Dynamic>>();
-  if (it) vars->set(rt::String("{item}"), rt::Dynamic(warningLabel(it->info, customNameOf(it))));
+  if (it) vars->set(rt::String("{item}"), rt::Dynamic(warningLabel(it->info, equipCustomName(it))));
   showWarning(rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
       Lang::getText(rt::String("warning"), rt::String("no_equip")), vars)));
 }
@@ -4677,14 +4687,14 @@ int32_t Player::applyEfficiency(int32_t cost, const rt::String& customName) {
 bool Player::canUseEquipment(const rt::Ref<item::Item>& it, bool checkProjectile) {
   if (!it || !it->info) return false;
   const rt::Ref<item::ItemInfo>& def = it->info;
-  const std::optional<int32_t> d = rt::parseInt(xmlAttr(def, "durability").view());
+  const std::optional<int32_t> d = rt::parseInt(equipAttr(def, "durability").view());
   if (d && *d >= 1 && static_cast<int64_t>(*d) - it->value < 1) return false;
   rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def);
   if (!e) return false;
-  const bool underwater = vehicle ? vehicle->getArea() && isUnderwater() : isUnderwater();
-  if (!checkUnderwater(def, underwater)) return false;
+  // The ridden vehicle's cell, else the player's (false outside an area).
+  if (!checkUnderwater(def, isUnderwater())) return false;
   if (checkProjectile) {
-    const rt::String ammoId = xmlAttr(def, "projectile");
+    const rt::String ammoId = equipAttr(def, "projectile");
     if (rt::Ref<item::ItemInfo> ammo = ammoId.isNull() ? nullptr : item::ItemInfo::get(ammoId)) {
       rt::Ref<item::ItemData> stack = inventory ? inventory->getItem(ammo) : nullptr;
       if (!stack || stack->count == 0) return false;
@@ -4702,14 +4712,14 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
   rt::Ref<Player> self(this);
   // 1. The source must be worn or wearable now.
   if (equipment && source->info && !equipment->isEquipped(source->info) &&
-      !equipment->canEquip(rt::Dynamic(self), xmlAttr(source->info, "slot"), source->info)) {
+      !equipment->canEquip(rt::Dynamic(self), equipAttr(source->info, "slot"), source->info)) {
     noEquip(source);
     return false;
   }
   // 2. Worn out.
-  const std::optional<int32_t> d = rt::parseInt(xmlAttr(def, "durability").view());
+  const std::optional<int32_t> d = rt::parseInt(equipAttr(def, "durability").view());
   if (d && *d > 0 && it->value > 0 && it->value >= *d) {
-    const rt::String ref = xmlAttr(def, "durabilityWarning");
+    const rt::String ref = equipAttr(def, "durabilityWarning");
     if (rt::Ref<orvex::common::mutables::Mutable> text = ref.isNull() ? nullptr : Lang::getTextFromTitle(ref))
       showWarning(rt::Dynamic(text));
     return false;
@@ -4717,12 +4727,12 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
   // 3. Ammunition: the instance's "p", else the definition's "projectile";
   // it is taken before the scripted conditions are asked.
   rt::Ref<item::ItemInfo> projectile = projectileArg;
-  const rt::String t = customNameOf(it);
+  const rt::String t = equipCustomName(it);
   if (!projectile) {
     const rt::String p = t.isNull() ? rt::String() : item::ItemInfo::getParameter(t, rt::String("p"));
     if (!p.isNull()) projectile = item::ItemInfo::_get(p);
     if (!projectile) {
-      const rt::String ammoId = xmlAttr(def, "projectile");
+      const rt::String ammoId = equipAttr(def, "projectile");
       if (!ammoId.isNull()) projectile = item::ItemInfo::get(ammoId);
     }
   }
@@ -4781,7 +4791,7 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
   if (!pay(e->storageType, applyEfficiency(e->storageCost, t))) return false;
   // 6. Stamina, or storage in its place when the source converts it.
   const int32_t s = applyEfficiency(e->getStamina(self), t);
-  const rt::String ratio = source->info ? xmlAttr(source->info, "staminaToStorage") : rt::String();
+  const rt::String ratio = source->info ? equipAttr(source->info, "staminaToStorage") : rt::String();
   if (!ratio.isNull()) {
     double r = rt::Std::parseFloat(ratio);
     if (!std::isfinite(r)) r = 0;
@@ -4792,7 +4802,7 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
     loseStamina(s);
   }
   // 7. Sound and the definition's "use" event.
-  rt::String sfx = xmlAttr(def, "sfx");
+  rt::String sfx = equipAttr(def, "sfx");
   if (sfx.isNull() && def->xml)
     sfx = orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(def->xml), rt::String("swing"));
   if (!sfx.isNull()) orvexfl::adv::sound::Sound::play(sfx);
@@ -4802,6 +4812,353 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
 // ==== end equip ====
 
 // ==== combat ====
+namespace {
+
+constexpr int32_t kTile = 16;
+
+// An integer attribute of an XML view: 0 when absent or no number.
+int32_t combatInt(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml || !xml->exists(rt::String(name))) return 0;
+  std::optional<int64_t> v = rt::parseInt(xml->get(rt::String(name)).view());
+  return v ? clampInt(*v) : 0;
+}
+
+bool combatTrue(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  return xml && xml->get(rt::String(name)) == rt::String("true");
+}
+
+bool combatHas(const rt::Ref<orvexfl::IXml>& xml, const char* name) { return xml && xml->exists(rt::String(name)); }
+
+// Whether the view has at least one child element called `name`.
+bool hasChild(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml) return false;
+  return rt::Reflect::callField(xml->elementsNamed(rt::String(name)), rt::Atom("hasNext"), {}).toBool();
+}
+
+// The sign of a sprite's horizontal scale (+1, -1 or 0); +1 without a sprite.
+int32_t spriteDirection(const rt::Ref<world::Object>& o) {
+  if (!o || !o->renderer) return 1;
+  const double sx = o->renderer->get_scaleX();
+  return sx > 0 ? 1 : (sx < 0 ? -1 : 0);
+}
+
+// Script variables for a run by `player`: the player's own variables bound
+// through the game's event commands, or "player" alone while they do not
+// bind them.
+rt::Ref<rt::DynStringMap> playerVariables(const rt::Ref<Player>& player) {
+  rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+  bool found = false;
+  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
+    std::array<rt::Dynamic, 2> args{rt::Dynamic(vars), rt::Dynamic(player)};
+    rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"),
+                           rt::Args(args), &found);
+  }
+  if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
+  return vars;
+}
+
+// The element of an item from its modifier parameters (null without one).
+rt::Ref<world::Element> itemElement(const rt::Ref<item::Item>& it) {
+  return it && it->info ? it->info->_getElement(it->getCustomName()) : nullptr;
+}
+
+}  // namespace
+
+// ---- mining a tile and pumping ----
+bool Player::canMineTile(const rt::Ref<item::Equipment>& tool, const rt::Dynamic&, int32_t, int32_t, int32_t) {
+  if (!tool) return true;
+  int32_t have = 0;
+  if (!tool->storageType.isNull() && storage && storage->exists(tool->storageType))
+    have = getStorage(tool->storageType)->cached_value;
+  if (have < tool->storageCost) {
+    showWarning(rt::Dynamic(orvex::common::Lang::getText(rt::String("warning"), tool->storageType)));
+    return false;
+  }
+  return true;
+}
+
+void Player::mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic&, int32_t tx, int32_t ty,
+                      const rt::Ref<item::ItemCt>& loot, int32_t cost) {
+  if (loot) {
+    rt::Ref<world::Area> a = getArea();
+    if (a && a->renderer) {
+      renderer::CollectLoot::collect(rt::Dynamic(rt::make<orvex::common::SingleIterator>(rt::Dynamic(loot))),
+                                     a->renderer, static_cast<double>(tx) * kTile, (ty + 0.5) * kTile);
+    } else {
+      addItems(loot->item, loot->count);
+    }
+  }
+  const int32_t n = clampInt(static_cast<int64_t>(cost) + 1);
+  if (!tool || !tool->info) return;
+  // The modifier's efficiency divides each cost on its own (experience stays).
+  const rt::String mod = tool->getCustomName();
+  _increaseValue(rt::Dynamic(rt::Ref<Player>(this)), tool, applyEfficiency(n, mod));
+  if (rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(tool->info); eq && eq->storageCost > 0) {
+    const int32_t c = applyEfficiency(clampInt(static_cast<int64_t>(eq->storageCost) * n), mod);
+    if (!eq->storageType.isNull() && storage && storage->exists(eq->storageType))
+      getStorage(eq->storageType)->loseValue(c);
+  }
+  int64_t s = tool->info->getStamina(rt::Ref<Player>(this));
+  rt::Ref<orvexfl::IXml> xml = tool->info->xml;
+  if (!(xml && xml->get(rt::String("scaleCost")) == rt::String("false"))) s *= n;
+  loseStamina(applyEfficiency(clampInt(s), mod));
+  addExp(n);
+}
+
+bool Player::canPump() {
+  if (!_pump || !_pump->pump) return false;
+  return _pump->pump->canRun(rt::Ref<Player>(this), _pump->xml ? _pump->xml->get(rt::String("slot")) : rt::String());
+}
+
+rt::String Player::doPump() {
+  if (!_pump || !_pump->pump) return rt::String();
+  const rt::String slot = _pump->xml ? _pump->xml->get(rt::String("slot")) : rt::String();
+  _pump->pump->run(rt::Ref<Player>(this), slot);
+  return slot;
+}
+
+// ---- attacks ----
+double (*Player::criticalRoll)() = nullptr;
+
+double Player::rollCritical() { return criticalRoll ? criticalRoll() : rt::Math::random(); }
+
+bool Player::isCriticalRoll(double r, int32_t critical) {
+  // A negative stat would push the exponent up to infinity (c = -4) or below
+  // zero, making every hit, or none, critical: it counts as 0.
+  const double c = std::max(0, critical);
+  return std::pow(r, 5.0 / (c + 4.0)) > 0.9;
+}
+
+bool Player::attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<Player>& player,
+                          const rt::Ref<item::Item>& it, const rt::Ref<world::Object>& target) {
+  if (!player || !it || !it->info || !target) return false;
+  rt::Ref<orvexfl::IXml> xml = it->info->xml;
+  // 1. The weapon's script may cancel the hit.
+  if (player->isPlayer(true) && hasChild(xml, "onAttack")) {
+    rt::Ref<rt::DynStringMap> vars = playerVariables(player);
+    vars->set(rt::String("object"), rt::Dynamic(target));
+    auto cancelled = std::make_shared<bool>(false);
+    rt::Ref<rt::Function> cancel = rt::fn([cancelled]() { *cancelled = true; });
+    it->info->runEvent(rt::String("onAttack"), player, rt::Dynamic(), nullptr, vars, cancel);
+    if (*cancelled) return false;
+  }
+  // 2. Stats count only when the player swings itself.
+  const bool ownStats = attacker.get() == static_cast<world::Object*>(player.get());
+  auto stat = [&](const char* name) { return ownStats ? player->statOrZero(rt::String(name)) : 0; };
+  // 3. A blow in the back (both facing the same way) starts critical.
+  bool critical = target->renderer && attacker && attacker->renderer &&
+                  target->renderer->get_scaleX() == attacker->renderer->get_scaleX();
+  // 4.-6. The damage kinds and the element.
+  rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(it->info);
+  if (!eq || !(combatHas(xml, "attack") || combatHas(xml, "cut") || combatHas(xml, "spirit"))) return false;
+  rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(it->getCustomName());
+  const int32_t attack = clampInt(static_cast<int64_t>(eq->attack) + combatInt(mod, "attack"));
+  const int32_t cut = clampInt(static_cast<int64_t>(eq->cut) + combatInt(mod, "cut"));
+  const int32_t spirit = clampInt(static_cast<int64_t>(eq->spirit) + combatInt(mod, "spirit"));
+  rt::Ref<world::Element> element = itemElement(it);
+  const rt::Dynamic el(element);
+  const rt::Dynamic yes(true);
+  // 7.-8. The power against this target, with the matching stat.
+  int64_t power = target->attackPower(rt::Dynamic(attack), rt::Dynamic(cut), rt::Dynamic(spirit), el, yes);
+  if (target->attackPower(rt::Dynamic(attack), rt::Dynamic(0), rt::Dynamic(0), el, yes) < 1) {
+    if (target->attackPower(rt::Dynamic(0), rt::Dynamic(cut), rt::Dynamic(0), el, yes) >= 1) {
+      power += stat("cut");
+    } else if (target->attackPower(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(spirit), el, yes) >= 1) {
+      power += stat("spirit");
+    }
+  } else {
+    power += stat("attack");
+    if (isCriticalRoll(rollCritical(), stat("critical"))) critical = true;
+  }
+  // 9. Targets that take no critical hits; weapons that always hit critically.
+  if (!target->canCritical()) critical = false;
+  if (combatTrue(xml, "critical")) critical = true;
+  // 10.-12. The hit.
+  rt::Ref<enemy::Enemy> foe = rt::as<enemy::Enemy>(target);
+  const int32_t minDefense = foe ? foe->getMinDefense() : 0;
+  const int32_t flags = (critical ? world::Object::CRITICAL : 0) | (combatTrue(xml, "noKill") ? world::Object::NO_KILL : 0) |
+                        (combatTrue(xml, "ignoreDefense") ? world::Object::IGNORE_ARMOR : 0);
+  const double direction = attacker && attacker->renderer ? attacker->renderer->get_scaleX() : 0;
+  const int32_t damage =
+      target->loseHealth(clampInt(power), flags, rt::Dynamic(player), element, direction);
+  // 13. Knockback away from the attacker.
+  if (combatHas(xml, "knockback")) {
+    const int64_t k = combatInt(xml, "knockback");
+    target->knockback(clampInt(-k * spriteDirection(attacker)));
+  }
+  // 14. What a landed blow brings.
+  if (damage >= 1) {
+    if (combatHas(xml, "hpSteal"))
+      player->onStealHealth(damage, world::Object::parseStealHealth(xml->get(rt::String("hpSteal"))));
+    target->hitEffect(world::ObjectInfo::getHitEffectI(rt::Dynamic(player), element, rt::Dynamic(xml)), rt::Dynamic(),
+                      rt::Dynamic());
+    rt::String name = rt::String(rt::as<world::types::Tree>(target) ? "hit_tree_" : "hit_enemy_");
+    if (rt::Ref<world::Element> def = target->getDefenseElement()) name = name + def->id + rt::String("_");
+    if (target->info) name = name + target->info->id;
+    rt::Dynamic soundDef = target->info && target->info->xml ? rt::Dynamic(target->info->xml)
+                                                             : rt::Dynamic(rt::make<rt::Anon>());
+    const rt::String sound = orvexfl::adv::sound::Sound::resolveExtend(soundDef, name);
+    if (ownStats && !sound.isNull() && !orvexfl::adv::sound::Sound::getFile(sound).isNull()) {
+      orvexfl::adv::sound::Sound::play(sound);
+      player->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(PLAY_SOUND, rt::Dynamic(sound)));
+    }
+  }
+  // 15. Experience for the blow.
+  int64_t xp = (static_cast<int64_t>(minDefense) + 1) * damage;
+  if (xp < 0) xp = 1;
+  if (xp > 0) player->addExp(clampInt(xp));
+  return true;
+}
+
+void Player::useWeapon(const rt::Ref<item::Item>& it, const rt::Ref<item::ItemInfo>& projectile) {
+  if (!renderer || !it || !isPlayer(true)) return;
+  if (rt::Ref<renderer::PlayerRenderer> control = rt::as<renderer::PlayerRenderer>(renderer))
+    control->useEquipment(it, projectile);
+}
+
+void Player::miss() {
+  showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("miss")), 0, -kTile);
+}
+
+// ---- defence ----
+int32_t Player::attackPower(const rt::Dynamic& attack, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
+                            const rt::Dynamic& fromPlayer) {
+  if (!PVP && fromPlayer.toBool()) return 0;
+  return attack.toInt();
+}
+
+bool Player::canAttack() { return !(paused && paused->get().toBool()); }
+
+bool Player::canHit() {
+  if (!isPlayer(true)) return true;
+  rt::Ref<renderer::PlayerRenderer> control = rt::as<renderer::PlayerRenderer>(renderer);
+  if (control && control->move_frames > 15) {
+    showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("dodged")));
+    return false;
+  }
+  return true;
+}
+
+bool Player::canDodge() { return true; }
+
+rt::Dynamic Player::getEvasion() { return rt::Dynamic(statOrZero(rt::String("evasion"))); }
+
+int32_t Player::getDefense(const rt::Ref<world::Element>& element, bool, bool, bool wear) {
+  // Depth of the vehicle ridden, else of the player, at its centre cell.
+  bool underwater = false;
+  world::BaseObject* who = vehicle ? static_cast<world::BaseObject*>(vehicle.get()) : this;
+  if (rt::Ref<world::Area> a = who->getArea())
+    underwater = a->isWater(static_cast<int32_t>(std::floor(who->xPos / 16.0 + 0.5)),
+                            static_cast<int32_t>(std::floor(who->yTile / 16.0 + 0.5)));
+  int64_t total = 0;
+  if (!equipment || !equipment->slot_ids) return 0;
+  const rt::Ref<Player> self(this);
+  for (int32_t i = 0; i < equipment->slot_ids->length(); ++i) {
+    const rt::String slot = equipment->slot_ids->get(i);
+    if (slot == rt::String("shield")) continue;
+    rt::Ref<item::Item> piece = equipment->getItem(slot);
+    if (!piece || !piece->info) continue;
+    if (!checkUnderwater(piece->info, underwater)) continue;
+    rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(piece->info);
+    if (!eq) continue;
+    rt::Ref<orvexfl::IXml> xml = eq->xml;
+    const bool hide = combatTrue(xml, "hide");
+    if (piece->value != 0 && !hide && combatInt(xml, "durability") <= piece->value) continue;
+    rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(piece->getCustomName());
+    const int64_t def = static_cast<int64_t>(eq->defense) + combatInt(mod, "defense");
+    const int64_t eDef = element ? static_cast<int64_t>(eq->elementDefense) + combatInt(mod, "elementDefense") : 0;
+    if (def + eDef <= 0) continue;
+    total += def + eDef;
+    if (wear && eq->defense > 0 && !hide && !(xml && xml->get(rt::String("durabilityBlock")) == rt::String("false")))
+      equipment->increaseValue(rt::Dynamic(self), slot, 1);
+  }
+  if (total >= 1) total += statOrZero(rt::String("defense"));
+  return clampInt(total);
+}
+
+rt::Ref<world::Element> Player::getDefenseElement() {
+  if (equipment) {
+    for (const char* slot : {"armor", "head"}) {
+      if (rt::Ref<item::Item> piece = equipment->getItem(rt::String(slot))) return itemElement(piece);
+    }
+  }
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  const rt::String id = xml ? xml->get(rt::String("element")) : rt::String();
+  if (id.isNull() || id.view().empty()) return nullptr;
+  return world::Element::get(id);
+}
+
+int32_t Player::modifyAttack(int32_t power, const rt::Dynamic&) {
+  const double v = difficulty ? DifficultyMode::modify(power, difficulty->damageA, difficulty->damageB) : power;
+  const double r = std::floor(std::max(v, 1.0) + 0.5);
+  return r >= 2147483647.0 ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(r);
+}
+
+void Player::knockback(int32_t amount, bool) {
+  if (!isPlayer(true)) return;
+  rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer);
+  if (sprite) {
+    const double full = 10.0 * statOrZero(rt::String("stun_resist")) + 40.0;
+    if (sprite->stunCt > 0 && sprite->stunCt != full) return;
+    sprite->stunCt = full;
+  }
+  world::TooltipObject::knockback(amount, true);
+  rt::Ref<renderer::AreaRenderer> camera = rt::as<renderer::AreaRenderer>(Main::currentAreaRenderer);
+  if (sprite && renderer.get() == sprite.get() && getArea() && camera)
+    camera->centerOn(sprite->get_x(), sprite->get_y(), cameraCentered(), true);
+}
+
+void Player::hitEffect(const rt::Ref<world::HitEffect>& effect, const rt::Dynamic& x, const rt::Dynamic& y,
+                       bool runWhilePaused, bool flip, double scale) {
+  if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer)) {
+    if (sprite->hitEffectCooldown > 0) return;
+    sprite->hitEffectCooldown = HIT_EFFECT_COOLDOWN;
+  }
+  world::TooltipObject::hitEffect(effect, x, y, runWhilePaused, flip, scale);
+}
+
+bool Player::projectileCanHurt(const rt::Dynamic& owner) {
+  rt::Object* o = owner.object();
+  if (o && vehicle && o == static_cast<rt::Object*>(vehicle.get())) return false;
+  if (PVP) return true;
+  rt::Ref<world::Object> other = owner.as<world::Object>();
+  return !(other && other->isPlayer(false));
+}
+
+bool Player::projectileKillCollect() { return true; }
+
+void Player::handleHit(const rt::Ref<item::Item>& shield, const rt::Dynamic& attacker) {
+  if (!shield || !shield->info) return;
+  rt::Ref<world::Element> element = itemElement(shield);
+  const rt::Ref<Player> self(this);
+  if (rt::Ref<enemy::Enemy> foe = attacker.as<enemy::Enemy>(); foe && !foe->canBeAttacked(rt::Dynamic(self), false))
+    return;
+  orvexfl::transition::ActionKeyScope local(true);
+  rt::Ref<orvexfl::IXml> xml = shield->info->xml;
+  if (hasChild(xml, "onBlock")) {
+    rt::Ref<rt::DynStringMap> vars = playerVariables(self);
+    vars->set(rt::String("attacker"), attacker);
+    shield->info->runEvent(rt::String("onBlock"), self, rt::Dynamic(), nullptr, vars, nullptr);
+  }
+  rt::Ref<world::Area> here = getArea();
+  rt::Ref<world::HitEffect> effect =
+      here ? world::ObjectInfo::getHitEffectI(rt::Dynamic(self), element, rt::Dynamic(xml)) : nullptr;
+  const bool reflect = combatHas(xml, "reflect");
+  rt::Ref<world::Object> foe = attacker.as<world::Object>();
+  if (!foe || !(effect || reflect) || !here) return;
+  // The attacker stands against the player: its bounds grown by 2 pixels meet
+  // the player's (across the seam of a looping area too).
+  static rt::Ref<platform::geom::Rectangle> scratch = rt::make<platform::geom::Rectangle>();
+  static rt::Ref<platform::geom::Rectangle> mine = rt::make<platform::geom::Rectangle>();
+  scratch->copyFrom(*foe->getBounds());
+  scratch->inflate(2, 2);
+  mine->copyFrom(*getBounds());
+  if (!here->intersectsLoop(mine, scratch)) return;
+  if (reflect && foe->getArea())
+    foe->loseHealth(combatInt(xml, "reflect"), world::Object::IGNORE_ARMOR | world::Object::HIDE_ATTACKER,
+                    rt::Dynamic(self), element, 0, false);
+  if (effect) foe->hitEffect(effect, rt::Dynamic(), rt::Dynamic());
+}
 // ==== end combat ====
 
 // ==== actions ====
@@ -4884,23 +5241,12 @@ rt::Dynamic Player::getAction(const rt::Ref<rt::Object>& player) {
 void Player::onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<Player> giver = rt::as<Player>(player);
   if (!giver) return;
-  auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<platform::display::DisplayObjectContainer> container = app ? app->container : nullptr;
-  const rt::ClassInfo* give = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.GiveInventory");
-  if (!give) {
-    RT_TRACE(rt::String("No GiveInventory window"));
-    return;
-  }
-  std::array<rt::Dynamic, 8> args{rt::Dynamic(giver),
-                                  rt::Dynamic(giver->inventory),
-                                  rt::Dynamic(inventory),
-                                  rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))),
-                                  rt::Dynamic(getUsername()),
-                                  rt::Dynamic(container),
-                                  rt::Dynamic(giver->capacity),
-                                  rt::Dynamic(capacity)};
-  rt::Ref<platform::display::DisplayObject> window =
-      rt::as<platform::display::DisplayObject>(give->create(rt::Args(args)));
+  auto window = rt::make<ui::GiveInventory>(
+      rt::Dynamic(giver), rt::Dynamic(giver->inventory), rt::Dynamic(inventory),
+      rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))), rt::Dynamic(getUsername()),
+      rt::Dynamic(container), rt::Dynamic(giver->capacity), rt::Dynamic(capacity));
   if (window && container) container->addChild(window);
 }
 
@@ -5355,9 +5701,29 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("canUseEquipment", &Player::canUseEquipment, rt::opt(true));
   b.method("useEquipment", &Player::useEquipment, rt::opt(rt::Ref<item::ItemInfo>()),
            rt::opt(rt::Ref<item::Item>()));
-  b.staticMethod("applyEfficiency", &Player::applyEfficiency);
+  b.staticMethod("applyEfficiency", static_cast<int32_t (*)(int32_t, const rt::String&)>(&Player::applyEfficiency));
   // ==== end reflect equip ====
   // ==== reflect combat ====
+  b.method("canMineTile", &Player::canMineTile)
+      .method("mineTile", &Player::mineTile)
+      .method("canPump", &Player::canPump)
+      .method("doPump", &Player::doPump)
+      .staticMethod("attackObject", &Player::attackObject)
+      .method("useWeapon", &Player::useWeapon, rt::opt(rt::Ref<item::ItemInfo>()))
+      .method("miss", &Player::miss)
+      .staticMethod("rollCritical", &Player::rollCritical)
+      .method("attackPower", &Player::attackPower)
+      .method("canAttack", &Player::canAttack)
+      .method("canHit", &Player::canHit)
+      .method("canDodge", &Player::canDodge)
+      .method("getEvasion", &Player::getEvasion)
+      .method("getDefense", &Player::getDefense)
+      .method("getDefenseElement", &Player::getDefenseElement)
+      .method("modifyAttack", &Player::modifyAttack)
+      .method("knockback", &Player::knockback, rt::opt(false))
+      .method("projectileCanHurt", &Player::projectileCanHurt)
+      .method("projectileKillCollect", &Player::projectileKillCollect)
+      .method("handleHit", &Player::handleHit);
   // ==== end reflect combat ====
   // ==== reflect actions ====
   b.method("isPerson", &Player::isPerson);

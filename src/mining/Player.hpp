@@ -371,8 +371,12 @@ class Player : public world::TooltipObject {
   // else its own.
   rt::Ref<rt::Object> currentArea() const;
 
-  // Players are on the player layer and block nothing.
+  // Players are on the player layer.
   int32_t getLayer() override;
+  // Whether the player stands in the way of an object of definition `other`
+  // (null: any): a paused player blocks nothing; a spirit object is blocked
+  // only while the player sees spirits; a hidden player blocks only objects
+  // that see hidden ones.
   bool isBlocking(const rt::Ref<world::ObjectInfo>& other) override;
   // True; with `local` only for the running game's own player.
   bool isPlayer(bool local = false) override;
@@ -1237,6 +1241,82 @@ class Player : public world::TooltipObject {
 
   // ==== combat ====
  public:
+  // ---- mining a tile and pumping ----
+  // Whether `tool` (the pickaxe's definition) can pay its storage cost now;
+  // false after the storage type's "warning" text. The tile, its cell and
+  // its mine cost are not consulted.
+  bool canMineTile(const rt::Ref<item::Equipment>& tool, const rt::Dynamic& tile, int32_t tx, int32_t ty,
+                   int32_t cost);
+  // What breaking the tile at (tx, ty) of mine cost `cost` does to the
+  // player: the loot arrives (through the loot-collect effect while the area
+  // is shown, else at once), the tool wears, its storage pool and the
+  // player's stamina are spent and the player gains cost + 1 experience.
+  // The tool's modifier "efficiency" divides wear, storage and stamina
+  // (rounded up), only when it is a finite number above 0.
+  void mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic& tile, int32_t tx, int32_t ty,
+                const rt::Ref<item::ItemCt>& loot, int32_t cost);
+  // Whether the equipped pump (`_pump`) can run now; false without one.
+  bool canPump();
+  // Pays one use of the equipped pump and gives its slot name (null without
+  // a pump).
+  rt::String doPump();
+
+  // ---- attacks ----
+  // A hit that `player` lands with the weapon `item` on `target`, swung by
+  // `attacker` (the player itself, or a vehicle or familiar for it): the
+  // weapon's "onAttack" script (local player; it may cancel), the damage
+  // kinds with the player's stats, the critical roll, the target's health
+  // change, knockback, health steal, hit effect, hit sound and experience.
+  // False when the hit was cancelled or the weapon has no damage kind.
+  static bool attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<Player>& player,
+                           const rt::Ref<item::Item>& item, const rt::Ref<world::Object>& target);
+  // Makes the local player's controller use the weapon (with the
+  // projectile); nothing for another player, without a sprite or an item.
+  void useWeapon(const rt::Ref<item::Item>& item, const rt::Ref<item::ItemInfo>& projectile = nullptr);
+  // The "miss" popup one tile above the player.
+  void miss();
+  // The random source of the critical roll: a uniform number in [0, 1).
+  // Null uses the runtime's uniform random; tests set their own.
+  static double (*criticalRoll)();
+  static double rollCritical();
+  // Whether a roll r makes a hit critical for the "critical" stat c (below 0
+  // counts as 0): r^(5 / (c + 4)) > 0.9.
+  static bool isCriticalRoll(double r, int32_t critical);
+
+  // ---- defence ----
+  // Only the blunt part counts against a player, none from a player while
+  // PvP is off.
+  int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic& cut, const rt::Dynamic& spirit,
+                      const rt::Dynamic& element, const rt::Dynamic& fromPlayer) override;
+  // False while the player's game is paused.
+  bool canAttack() override;
+  // The local player who has moved for more than 15 frames dodges ("dodged").
+  bool canHit() override;
+  bool canDodge() override;
+  // The "evasion" stat.
+  rt::Dynamic getEvasion() override;
+  // The worn equipment's defence (the shield slot aside): pieces that work
+  // at this depth and are not worn out, with the element defence for a hit
+  // with an element; the "defense" stat is added to a total of 1 or more.
+  // With `wear`, each counting piece wears by 1.
+  int32_t getDefense(const rt::Ref<world::Element>& element, bool fromBehind, bool critical, bool wear) override;
+  // The element of the armour, else of the head item, else the type's.
+  rt::Ref<world::Element> getDefenseElement() override;
+  // The difficulty's damage curve, rounded half up, at least 1.
+  int32_t modifyAttack(int32_t power, const rt::Dynamic& attacker) override;
+  // The local player is stunned for 40 + 10 x "stun_resist" and pushed;
+  // a knockback while an earlier stun runs is ignored.
+  void knockback(int32_t amount, bool ignoreObjects = false) override;
+  // At most one hit effect per HIT_EFFECT_COOLDOWN time units on the sprite.
+  void hitEffect(const rt::Ref<world::HitEffect>& effect, const rt::Dynamic& x, const rt::Dynamic& y,
+                 bool runWhilePaused = false, bool flip = false, double scale = 1.0) override;
+  // False for the player's own vehicle; players hurt each other only with PvP.
+  bool projectileCanHurt(const rt::Dynamic& owner) override;
+  bool projectileKillCollect() override;
+  // The reaction of a worn item (the raised shield before it blocks, the
+  // armour) to a hit by `attacker`: its "onBlock" script, its hit effect
+  // and "reflect" damage on an attacker that stands against the player.
+  void handleHit(const rt::Ref<item::Item>& shield, const rt::Dynamic& attacker);
   // ==== end combat ====
 
   // ==== actions ====

@@ -6,7 +6,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/MutableTemplate.hpp"
-#include "runtime/Reflect.hpp"
+#include "mining/renderer/PlayerRenderer.hpp"
 
 namespace mining::_Player {
 
@@ -14,10 +14,8 @@ namespace {
 
 // The fishing rod `player` holds, or null.
 rt::Ref<item::Item> rodOf(const rt::Ref<rt::Object>& player) {
-  if (!rt::as<Player>(player)) return nullptr;
-  bool found = false;
-  const rt::Dynamic rod = rt::Reflect::callField(rt::Dynamic(player), rt::Atom("getFishingRod"), rt::Args(), &found);
-  return found ? rod.as<item::Item>() : nullptr;
+  rt::Ref<Player> p = rt::as<Player>(player);
+  return p ? p->getFishingRod() : nullptr;
 }
 
 }  // namespace
@@ -47,7 +45,7 @@ void FishingSpot::onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<item::Item> rod = rodOf(player);
   if (!rod || !p || !p->renderer || p.get() != Main::getLocalPlayer().get()) return;
   // Cast as a weapon use of the local controller, with no projectile.
-  rt::Reflect::callField(rt::Dynamic(p->renderer), rt::Atom("useEquipment"), {rt::Dynamic(rod), rt::Dynamic()});
+  if (auto local = rt::as<renderer::PlayerRenderer>(p->renderer)) local->useEquipment(rod, nullptr);
 }
 
 }  // namespace mining::_Player

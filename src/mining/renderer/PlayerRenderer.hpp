@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -31,6 +33,9 @@ namespace mining::world {
 class Area;
 class Projectile;
 }  // namespace mining::world
+namespace orvexfl {
+class IXml;
+}
 
 namespace mining::renderer {
 
@@ -45,10 +50,8 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // below 1 there is no limit.
   static int32_t max_overweight;
 
-  // How often `doPump` ran.
-  int32_t pumps = 0;
-
-  // Runs the pump item once at the player's place.
+  // One frame of pumping: takes the water at the player's tile (water on a
+  // back wall only), gives 2 experience on each new tile and pays the pump.
   void doPump();
 
   // ==== frame ====
@@ -132,6 +135,30 @@ class PlayerRenderer : public PlayerObjectRenderer {
   int32_t tileY();
   // Whether either binding of the action with this index is held.
   static bool held(int32_t action);
+
+ protected:
+  // The one "tap" listener value (added in init, removed in destroy).
+  const rt::Ref<rt::Function>& onKeyFunction();
+  // Whether an equipment animation is pending (`equipComplete` set).
+  bool equipPending() const;
+  // The input gate's melee exception: the pending completion is this
+  // sprite's own `endMeleeAttack` and the held-item layer has played more
+  // than 60 % of the swing.
+  bool meleeFollowUp();
+  // The repeat of a held attack while the input gate is closed.
+  void attackRepeatStep(double delta, bool underwater);
+  // Takes the flash colour off the layered sprite (multipliers back to 1).
+  void resetTint();
+  // `clearEquipment` as one function value, for `nextLoop`.
+  const rt::Ref<rt::Function>& clearEquipmentFunction();
+
+ private:
+  rt::Ref<rt::Function> onKeyFn_;
+  rt::Ref<rt::Function> endMeleeFn_;
+  rt::Ref<rt::Function> clearEquipmentFn_;
+  rt::Ref<rt::Function> advanceDeathFn_;
+
+ public:
   // ==== end frame ====
 
   // ==== movement ====
@@ -158,7 +185,7 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // ==== death ====
  public:
   // Starts the death sequence (sound, camera, "death" animation); input ends.
-  void kill();
+  void kill() override;
   // One stage frame of the death sequence; `Player.gameOver` when the death
   // animation has played out.
   void advanceDeath(const rt::Ref<rt::Event>& e);
@@ -166,7 +193,13 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // player's HUD down.
   void destroy(const rt::Ref<rt::Event>& e) override;
   // Chooses `next_loop` from the raised shield ("blockLoop", else "loop").
-  void clearNextLoop();
+  void clearNextLoop() override;
+
+ protected:
+  // `advanceDeath` as one function value, for the stage's "enterFrame".
+  const rt::Ref<rt::Function>& advanceDeathFunction();
+
+ public:
   // ==== end death ====
 
   // ==== mining ====
@@ -179,6 +212,25 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // growth and the break with its ore effects and loot.
   void _mine(const rt::Ref<item::Item>& pickaxe, const rt::Ref<item::Equipment>& definition, int32_t x, int32_t y,
              double time, double used, bool primary);
+
+ private:
+  // The dig pattern of the last pickaxe definition mined with, read once from
+  // its XML ("dig" children, then those of the first "horiz" and the first
+  // "vert"), so that a stroke does not walk the XML every frame.
+  void readDigPattern(const rt::Ref<item::Equipment>& definition);
+  // The item layer of a slot in the layered sprite, or null.
+  rt::Ref<ItemAnimationRenderer> itemLayer(const rt::String& slot) const;
+  // The frame rate of the layered sprite (its construction value).
+  double spriteFps() const;
+  // The effects of a broken ore: achievement, damage with its sound, hit
+  // effect and the ore's event script.
+  void applyOre(const rt::Ref<Player>& p, const rt::String& ore, const rt::Ref<orvexfl::IXml>& xml);
+  rt::WeakRef<item::Equipment> patternOf_;
+  std::vector<std::pair<int32_t, int32_t>> digAll_;
+  std::vector<std::pair<int32_t, int32_t>> digHoriz_;
+  std::vector<std::pair<int32_t, int32_t>> digVert_;
+
+ public:
   // ==== end mining ====
 
   // ==== melee ====
@@ -232,6 +284,28 @@ class PlayerRenderer : public PlayerObjectRenderer {
   // Fire callbacks handed to projectiles.
   bool canFire(int32_t ct);
   bool alwaysFire();
+
+  // The definition whose projectile elements a use of `use` fires: the item
+  // named by its "p" parameter, else the one its definition's "projectile"
+  // names, when that has "projectile" children; else the use definition
+  // itself when it has them; else null.
+  static rt::Ref<item::ItemInfo> projectileSourceOf(const rt::Ref<item::Item>& use,
+                                                    const rt::Ref<item::Equipment>& useDef);
+
+  // Runs a deferred action first (`nextLoop`), then ends the tool use.
+  void fireEquipComplete(double x, double y) override;
+  // Ends the tool use, then keeps the looping sound and the held item in
+  // step: an empty hand (no weapon, pickaxe or raised shield) shows nothing.
+  void clearEquipment() override;
+  // Redraws the equipment and stops the looping sound.
+  void change_equipment(const rt::Ref<rt::Event>& event = nullptr) override;
+
+ private:
+  // Hides the worn layers of the definition's slots that no vanity item
+  // covers, while the item is in the hand.
+  void hideWornLayers(const rt::Ref<item::ItemInfo>& info);
+
+ public:
   // ==== end use ====
 };
 
