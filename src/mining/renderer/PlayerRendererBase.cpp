@@ -59,7 +59,7 @@ void PlayerRendererBase::init(const rt::Ref<rt::Event>& event) {
   lerps::LerpSpriteFL::init(event);
   rt::Ref<Player> p = player.lock();
   if (!p || !sprite) return;
-  if (listening_) destroy(nullptr);
+  removeListeners();
   listening_ = true;
   if (p->equipment && p->equipment->slots)
     for (const auto& cell : p->equipment->slots->items())
@@ -77,7 +77,11 @@ void PlayerRendererBase::init(const rt::Ref<rt::Event>& event) {
 }
 
 void PlayerRendererBase::destroy(const rt::Ref<rt::Event>& event) {
-  if (event) lerps::LerpSpriteFL::destroy(event);
+  lerps::LerpSpriteFL::destroy(event);
+  removeListeners();
+}
+
+void PlayerRendererBase::removeListeners() {
   if (!listening_) return;
   listening_ = false;
   rt::Ref<Player> p = player.lock();

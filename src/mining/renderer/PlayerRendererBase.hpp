@@ -79,6 +79,8 @@ class PlayerRendererBase : public lerps::LerpSpriteFL {
   // Centre of the player's bounds (plus `_offsetY`); (0, 0) outside an area when `needArea`.
   void centre(double& cx, double& cy, bool needArea) const;
   void tintArms();
+  // Gives back the slot, shield and colour listeners taken by init.
+  void removeListeners();
   bool positionTrackRunning() const;
   bool listening_ = false;
   rt::WeakRef<platform::display::Stage> vanityStage_;

@@ -12,10 +12,32 @@
 
 #include "mining/Player.hpp"
 #include "mining/item/ItemMutable.hpp"
+#include "mining/renderer/IProjectile.hpp"
 #include "mining/renderer/ItemAnimEvent.hpp"
 #include "mining/renderer/PlayerSpriteFixture.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/Function.hpp"
+
+namespace spritetest {
+
+// A projectile as the sprite sees it: its art, glow and tint.
+class FakeShot : public rt::Object, public mining::renderer::IProjectile {
+ public:
+  RT_CLASS(FakeShot)
+  explicit FakeShot(const char* tile) : tile(tile ? tiles::Tile::get(rt::String(tile)) : nullptr) {}
+  rt::Ref<tiles::Tile> tile;
+  rt::Ref<rt::Object> getTile() override { return tile; }
+  bool isGlow() override { return false; }
+  int32_t getColor() override { return 0x806040; }
+  double getWhite() override { return 128; }
+};
+
+}  // namespace spritetest
+
+RT_REGISTER(spritetest::FakeShot, "test.mining.renderer.FakeShot", rt::Object)
+void spritetest::FakeShot::__reflect(rt::ClassBuilder<FakeShot>& b) {
+  b.implements(mining::renderer::IProjectile::__staticClass());
+}
 
 namespace {
 
@@ -65,6 +87,7 @@ TEST_F(PlayerRendererBaseTest, LayersStackByRenderPriorityWithTheBeardAboveItsLa
   EXPECT_EQ(stack(*r->sprite), (std::vector<std::string>{"body", "cape", "body", "beard", "head", "held", "arms"}));
   EXPECT_FALSE(r->sprite->items->exists(rt::String("ring")));
   EXPECT_EQ(r->sprite->beard->tile.get(), tiles::Tile::get(rt::String("beard")).get());
+  EXPECT_TRUE(r->sprite->sprite->tile);  // the miner's baked sheet
 }
 
 TEST_F(PlayerRendererBaseTest, ABeardWithoutItsTargetLayerGoesToTheBottom) {
@@ -287,6 +310,43 @@ TEST_F(ToolUseTest, CancelCallsBackWithTrueOnce) {
   EXPECT_EQ(events, (std::vector<std::string>{"use_tool", "end_tool", "end_tool"}));
 }
 
+TEST_F(ToolUseTest, AProjectileIsDrawnOnlyWithArtAndADrawAnimation) {
+  struct Case {
+    const char* shotTile;
+    const char* xml;
+    bool drawn;
+  } cases[] = {
+      {"projectile", "<item id='bow' slot='weapon' drawAnim='projectile'/>", true},
+      {nullptr, "<item id='bow' slot='weapon' drawAnim='projectile'/>", false},
+      {"projectile", "<item id='bow' slot='weapon'/>", false},
+  };
+  for (const Case& c : cases) {
+    r->useTool(item(c.xml), rt::make<spritetest::FakeShot>(c.shotTile), holder, rt::String("weapon"));
+    auto held = r->sprite->active;
+    EXPECT_EQ(static_cast<bool>(held->projectile), c.drawn) << c.xml;
+    if (!held->projectile) continue;
+    EXPECT_EQ(held->getChildIndex(held->projectile), 0);
+    EXPECT_EQ(held->projectile->animation.std(), "projectile");
+    EXPECT_DOUBLE_EQ(held->projectile->getColorTransform()->redMultiplier, 0x80 / 128.0);
+    auto first = held->projectile;
+    r->useTool(item(c.xml), rt::make<spritetest::FakeShot>(c.shotTile), holder, rt::String("weapon"));
+    EXPECT_NE(held->projectile.get(), first.get());  // a second use replaces it
+    EXPECT_EQ(first->parentRaw(), nullptr);
+    r->endToolAction();
+  }
+}
+
+TEST_F(ToolUseTest, AShieldUseAnimatesTheShieldLayerWithoutAnnouncingIt) {
+  auto q = hero("", "<slot id='shield' priority='8' renderPriority='4'/>");
+  field->addObject(q);
+  listen(q);
+  auto s = sprite(q);
+  s->useTool(item("<item id='guard' slot='shield'/>"), nullptr, nullptr, rt::String("shield"));
+  EXPECT_EQ(s->attacking.get(), s->sprite->items->get(rt::String("shield")).get());
+  EXPECT_EQ(s->sprite->locked.get(), s->attacking.get());
+  EXPECT_EQ(events, (std::vector<std::string>{"use_tool"}));
+}
+
 TEST_F(ToolUseTest, HeldItemsLieBehindUnlessShieldsOrSaidOtherwise) {
   struct Case {
     const char* xml;
@@ -315,6 +375,31 @@ TEST_F(ToolUseTest, SlotItemAnimationsAreAnnounced) {
   EXPECT_FALSE(r->setItemAnimation(rt::String("ring"), rt::String("hit")));  // no layer, still sent
   EXPECT_TRUE(r->setItemAnimation(rt::String("head"), rt::String("walk"), true, false));  // not sent
   EXPECT_EQ(events, (std::vector<std::string>{"item_anim:head:hit", "item_anim:ring:hit:loop"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerRendererBaseTest, OnTheStageSlotChangesRedrawAndVanityWaitsForTheNextFrame) {
+  auto p = hero("", "<slot id='hood' renderPriority='3' vanity='true'/>");
+  auto r = rt::make<PlayerRendererBase>(p);
+  p->renderer = r;
+  app->addChild(r);
+  auto head = r->sprite->items->get(rt::String("head")), hood = r->sprite->items->get(rt::String("hood"));
+  wear(p, "head", item("<item id='helm' slot='head'/>"));
+  ASSERT_TRUE(head->item);  // at once, from the slot's "updated"
+  EXPECT_EQ(head->item->id.std(), "helm");
+  wear(p, "hood", item("<item id='hat' slot='hood'/>"), true);
+  EXPECT_FALSE(hood->item);  // vanity: on the next frame
+  frame();
+  ASSERT_TRUE(hood->item);
+  EXPECT_EQ(hood->item->id.std(), "hat");
+  // Changed, then taken off the stage before the frame: no redraw.
+  p->vanity->unequip(rt::String("hood"), rt::Dynamic(p), false);
+  app->removeChild(r);
+  frame();
+  EXPECT_EQ(hood->item->id.std(), "hat");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class PlayerSpriteFixture : public playertest::LocalPlayerFixture {
     previous_ = rt::Trace::setFunction(&capture);
     const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
     tiles::Tile::loadTilesheet(rt::String("player_tiles.png"),
-                               xml(R"(<tilesheet id="player_tiles.png" width="16" height="24"/>)"),
+                               xml(R"(<tilesheet id="player_tiles.png" width="16" height="24" sheet="player_tiles.png"/>)"),
                                rt::String(folder));
     auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + "player_tiles.xml")));
     auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);

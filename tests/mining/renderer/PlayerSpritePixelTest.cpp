@@ -1,0 +1,93 @@
+// One tinted player stack on the GL renderer (Mesa under Xvfb): the miner's
+// baked body in its colours, a worn helmet, the held tool behind the body
+// with its skin-tinted hands, and the beard, compared with the golden picture
+// golden/player_stack.png (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "mining/Player.hpp"
+#include "mining/item/ItemMutable.hpp"
+#include "mining/renderer/PlayerRendererBase.hpp"
+#include "mining/renderer/PlayerSpriteFixture.hpp"
+#include "platform/render/GLFixture.hpp"
+#include "runtime/io/Bytes.hpp"
+
+namespace {
+
+class PlayerSpritePixelTest : public rendertest::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (IsSkipped()) return;
+    data.SetUp();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      if (stage) stage->removeChildren();
+      data.TearDown();
+    }
+    GLTest::TearDown();
+  }
+  struct Data : spritetest::PlayerSpriteFixture {
+    void TestBody() override {}
+    using spritetest::PlayerSpriteFixture::hero;
+    using spritetest::PlayerSpriteFixture::item;
+    using spritetest::PlayerSpriteFixture::SetUp;
+    using spritetest::PlayerSpriteFixture::TearDown;
+    using spritetest::PlayerSpriteFixture::wear;
+  } data;
+};
+
+TEST_F(PlayerSpritePixelTest, ATintedPlayerStack) {
+  auto p = data.hero();
+  Data::wear(p, "head", Data::item("<item id='helm' slot='head'/>"));
+  auto r = rt::make<mining::renderer::PlayerRendererBase>(p);
+  p->renderer = r;
+  r->set_x(48);
+  r->set_y(32);
+  r->set_scaleX(2);
+  r->set_scaleY(2);
+  stage->addChild(r);
+  r->setActive(Data::item("<item id='tool' slot='pickaxe' arms='tool_arms'/>"),
+               rt::make<mining::item::ItemMutable>(nullptr, rt::String()), rt::String("pickaxe"));
+  r->setAnimation(rt::String("walk"));
+  r->incFrame(6 / r->sprite->sprite->deltaFrame, true);  // the second walk frame
+  renderer->render(*stage);
+  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
+  const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/renderer/golden/player_stack.png";
+  if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
+    rt::Ref<rt::io::Bytes> png = shot->encodePNG();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
+    GTEST_SKIP() << "rewrote " << path;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  ASSERT_FALSE(text.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
+  rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
+      rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  ASSERT_EQ(want->get_width(), shot->get_width());
+  ASSERT_EQ(want->get_height(), shot->get_height());
+  int off = 0, lit = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
+      lit += (a & 0xFFFFFF) != 0;
+      for (int s : {16, 8, 0})
+        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 6) {
+          ++off;
+          break;
+        }
+    }
+  EXPECT_GT(lit, 100);  // the player is on screen
+  EXPECT_LE(off, 8) << "pixels differing from the golden picture";
+}
+
+}  // namespace
