@@ -251,9 +251,7 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
         if (!p) return rt::Dynamic();
         auto list = rt::make<rt::DynArray>();
         for (size_t i = 0; i < args.size(); ++i) list->push(args[i]);
-        bool found = false;
-        rt::Dynamic stacks[] = {rt::Dynamic(list)};
-        return rt::Reflect::callField(rt::Dynamic(p), rt::Atom("_addMultipleItems"), rt::Args(stacks, 1), &found);
+        return rt::Dynamic(p->_addMultipleItems(rt::Dynamic(list)));
       },
       -1));
   __x = rt::floatToInt(a.toFloat());
