@@ -251,9 +251,7 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
         if (!p) return rt::Dynamic();
         auto list = rt::make<rt::DynArray>();
         for (size_t i = 0; i < args.size(); ++i) list->push(args[i]);
-        bool found = false;
-        rt::Dynamic stacks[] = {rt::Dynamic(list)};
-        return rt::Reflect::callField(rt::Dynamic(p), rt::Atom("_addMultipleItems"), rt::Args(stacks, 1), &found);
+        return rt::Dynamic(p->_addMultipleItems(rt::Dynamic(list)));
       },
       -1));
   __x = rt::floatToInt(a.toFloat());
@@ -4980,7 +4978,9 @@ bool Player::attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<
   const int32_t minDefense = foe ? foe->getMinDefense() : 0;
   const int32_t flags = (critical ? world::Object::CRITICAL : 0) | (combatTrue(xml, "noKill") ? world::Object::NO_KILL : 0) |
                         (combatTrue(xml, "ignoreDefense") ? world::Object::IGNORE_ARMOR : 0);
-  const double direction = attacker && attacker->renderer ? attacker->renderer->get_scaleX() : 0;
+  // The blow comes from the swinger's facing; a swinger without a sprite has
+  // none to read and hits in direction +1, as its knockback pushes.
+  const double direction = attacker && attacker->renderer ? attacker->renderer->get_scaleX() : 1;
   const int32_t damage =
       target->loseHealth(clampInt(power), flags, rt::Dynamic(player), element, direction);
   // 13. Knockback away from the attacker.

@@ -19,6 +19,8 @@
 #include "mining/world/VehicleInfo.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
 #include "runtime/Trace.hpp"
 
 namespace {
@@ -303,6 +305,23 @@ TEST_F(PlayerHotkeysTest, SelectingAnItemGivesTheSlotOfAnEquippedOneElseAHeldOne
   traces().clear();
   EXPECT_TRUE(p->selectItem(rt::String("nothing")).isNull());
   EXPECT_TRUE(traced("No Item found: nothing"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerHotkeysTest, TheHighestSlotStillFitsTheRecordAndReadsBack) {
+  p->setHotkey(Player::MAX_HOTKEY, item("torch", "pfire&Hot"));
+  p->setHotkey(3, item("rock"));
+  auto out = rt::make<rt::io::BytesOutput>();
+  p->write(out);
+  rt::Ref<Player> back = remote(type(R"(<slot id="head"/><slot id="body"/><slot id="hand"/>)"));
+  back->read(rt::make<rt::io::BytesInput>(out->getBytes()), 81);
+  ASSERT_EQ(back->hotkeys->length(), 255);
+  EXPECT_EQ(back->hotkeys->get(Player::MAX_HOTKEY).std(), "torch|pfire");
+  EXPECT_EQ(back->hotkeys->get(3).std(), "rock");
+  EXPECT_TRUE(back->hotkeys->get(4).isNull());
 }
 
 }  // namespace

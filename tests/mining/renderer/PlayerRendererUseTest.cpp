@@ -20,6 +20,7 @@
 #include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Trace.hpp"
 
 namespace playeruse {
 
@@ -43,6 +44,11 @@ RT_REGISTER(playeruse::Rat, "playeruse.Rat", mining::enemy::Enemy)
 void playeruse::Rat::__reflect(rt::ClassBuilder<Rat>&) {}
 
 namespace {
+
+std::vector<std::string>* traced = nullptr;
+void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) {
+  if (traced) traced->push_back(v.toString().std());
+}
 
 using ascii_area::AsciiArea;
 using mining::renderer::PlayerRenderer;
@@ -312,6 +318,38 @@ TEST_F(PlayerRendererUseTest, ClearingTheToolUseShowsWhatIsInHand) {
   me->equipment->unequip(rt::String("weapon"), rt::Dynamic(me), false);
   sprite->clearEquipment();
   EXPECT_FALSE(sprite->sprite->active->item);
+}
+
+TEST_F(PlayerRendererUseTest, ADelayedScriptedAttackRunsOnlyWhileItsAttackIsCurrent) {
+  def("<item id='wand' type='weapon' slot='weapon' delay='1' durability='100'>"
+      "<doAttack><action>trace(\"zap\")</action></doAttack></item>");
+  std::vector<std::string> log;
+  traced = &log;
+  struct Restore {
+    rt::TraceFn old = rt::Trace::setFunction(&captureTrace);
+    ~Restore() {
+      rt::Trace::setFunction(old);
+      traced = nullptr;
+    }
+  } restore;
+  auto wand = equip("wand");
+  // delay 1 at 15 frames a second: 4 frames. Case 1 lets it run, case 2
+  // starts a newer attack meanwhile.
+  for (bool overtaken : {false, true}) {
+    SCOPED_TRACE(overtaken);
+    log.clear();
+    sprite->attack_ct += 1;
+    ASSERT_TRUE(sprite->doAttack(wand, false));
+    ASSERT_TRUE(sprite->equipComplete);
+    EXPECT_TRUE(sprite->equipComplete->equals(*rt::self(sprite.get(), &PlayerRenderer::endRangedAttack)));
+    for (int i = 0; i < 3; ++i) sprite->_advanceFrame(1);
+    EXPECT_TRUE(log.empty());
+    if (overtaken) sprite->attack_ct += 1;
+    sprite->_advanceFrame(1);
+    EXPECT_EQ(log, overtaken ? std::vector<std::string>{} : std::vector<std::string>{"zap"});
+    EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+    sprite->equipComplete = nullptr;
+  }
 }
 
 TEST_F(PlayerRendererUseTest, ASwingAwayFromEveryTargetMissesAndDoesNotWear) {
