@@ -1,4 +1,19 @@
 #include "mining/Player.hpp"
+
+#include "runtime/Math.hpp"
+#include "mining/DigEvent.hpp"
+#include "mining/ToolEvent.hpp"
+#include "mining/enemy/Enemy.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/CollectLoot.hpp"
+#include "mining/world/HitEffect.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/types/Tree.hpp"
+#include "orvex/common/SingleIterator.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -38,6 +53,10 @@
 #include "tiles/render/TileOffsetRenderer.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/SelectItemIterator.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/Std.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "orvex/common/Lang.hpp"
@@ -78,6 +97,16 @@
 #include "runtime/IntMap.hpp"
 #include "runtime/String.hpp"
 #include "mining/Main.hpp"
+#include "mining/item/Action.hpp"
+#include "mining/item/EquipmentSlot.hpp"
+#include "mining/item/InventoryValue.hpp"
+#include "mining/item/ItemCategory.hpp"
+#include "mining/item/ItemEvent.hpp"
+#include "mining/item/Use.hpp"
+#include "mining/world/Area.hpp"
+#include "orvex/common/IteratorCalls.hpp"
+#include "orvexfl/events/IntEvent.hpp"
+#include "tiles/Tile.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvex/common/Random.hpp"
@@ -110,6 +139,8 @@
 #include "runtime/WeakRef.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "lerp/PositionKeyframe.hpp"
+#include "mining/PlayerFishingSpot.hpp"
+#include "mining/ui/GiveInventory.hpp"
 #include "mining/PlayerWaterExit.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
@@ -140,7 +171,7 @@ int32_t Player::AUTO_COLLECT = 0;
 bool Player::HOTKEY_SWITCH = true;
 bool Player::STOREHOUSE_PRIORITY = false;
 bool Player::PVP = false;
-rt::Ref<rt::Object> Player::FISHING_SPOT = rt::make<rt::Object>();
+rt::Ref<rt::Object> Player::FISHING_SPOT = rt::make<_Player::FishingSpot>();
 rt::Ref<rt::Object> Player::WATER_EXIT = rt::make<_Player::WaterExit>();
 
 namespace {
@@ -220,9 +251,7 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
         if (!p) return rt::Dynamic();
         auto list = rt::make<rt::DynArray>();
         for (size_t i = 0; i < args.size(); ++i) list->push(args[i]);
-        bool found = false;
-        rt::Dynamic stacks[] = {rt::Dynamic(list)};
-        return rt::Reflect::callField(rt::Dynamic(p), rt::Atom("_addMultipleItems"), rt::Args(stacks, 1), &found);
+        return rt::Dynamic(p->_addMultipleItems(rt::Dynamic(list)));
       },
       -1));
   __x = rt::floatToInt(a.toFloat());
@@ -527,7 +556,17 @@ rt::Ref<rt::Object> Player::currentArea() const {
 
 int32_t Player::getLayer() { return world::ObjectLayer::PLAYER_LAYER; }
 
-bool Player::isBlocking(const rt::Ref<world::ObjectInfo>&) { return false; }
+bool Player::isBlocking(const rt::Ref<world::ObjectInfo>& other) {
+  if (paused && paused->get().toBool()) return false;
+  const bool isHidden = hidden && !hidden->get().isNull();
+  if (other) {
+    rt::Ref<orvexfl::IXml> xml = other->xml;
+    if (xml && xml->get(rt::String("spirit")) == rt::String("true")) return viewHidden && viewHidden->get().toBool();
+    if (isHidden) return xml && xml->get(rt::String("seeHidden")) == rt::String("true");
+    return true;
+  }
+  return !isHidden;
+}
 
 bool Player::isPlayer(bool local) {
   if (!local) return true;
@@ -582,7 +621,24 @@ void Player::onOverlap(const rt::Ref<rt::Object>& over, const rt::Dynamic& b) {
 }
 
 void Player::update_weight(const rt::Dynamic&) {
-  if (capacity) capacity->set(rt::Dynamic(getCarryWeight()));
+  if (!capacity) return;
+  int64_t total = getCarryWeight();
+  // Equipment adds its capacity on the difficulty's curve, a modifier its
+  // own "capacity" as it stands.
+  rt::Ref<DifficultyMode> mode = difficulty ? difficulty : DifficultyMode::DEFAULT;
+  if (equipment && equipment->slot_ids)
+    for (const rt::String& slot : equipment->slot_ids->items()) {
+      rt::Ref<item::Item> worn = equipment->getItem(slot);
+      rt::Ref<item::Equipment> eq = worn ? rt::as<item::Equipment>(worn->info) : nullptr;
+      if (!eq) continue;
+      const double scaled =
+          mode ? DifficultyMode::modify(eq->capacity, mode->capacityA, mode->capacityB) : eq->capacity;
+      total += rt::floatToInt(std::floor(std::max(0.0, scaled) + 0.5));
+      if (rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(worn->getCustomName()))
+        if (const rt::String c = mod->get(rt::String("capacity")); !c.isNull())
+          total += rt::parseInt(c.view()).value_or(0);
+    }
+  capacity->set(rt::Dynamic(static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX))));
 }
 
 rt::Ref<world::Vehicle> Player::set_vehicle(const rt::Ref<world::Vehicle>& v) {
@@ -614,36 +670,36 @@ void Player::snapshot() {
 }
 
 void Player::item_added(const rt::Ref<rt::Event>& e) {
+  // The record is still being read while the slots are missing.
   if (!equipment || !storage) return;
-  rt::Ref<item::ItemInfo> def = rt::Reflect::field(rt::Dynamic(e), rt::Atom("item")).as<item::ItemInfo>();
-  if (!def || !def->xml) return;
-  const rt::String name = def->xml->get(rt::String("storage"));
-  if (name.isNull()) return;
-  if (const rt::Ref<item::Storage>* s = storage->find(name); s && *s)
-    (*s)->update();
-}
-
-void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
-  updateFlight();
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQUIP, slotId));
-}
-
-void Player::changeEqState(const rt::Dynamic& slotId, const rt::Dynamic&) {
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQ_STATE, slotId));
-}
-
-void Player::change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic&) {
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_VANITY, slotId));
+  rt::Ref<item::ItemEvent> ev = rt::as<item::ItemEvent>(e);
+  rt::Ref<item::ItemInfo> def = ev ? ev->item : nullptr;
+  if (!def) return;
+  checkQuestComplete();
+  if (def->xml)
+    if (const rt::String name = def->xml->get(rt::String("storage")); !name.isNull())
+      if (rt::Ref<item::Storage> pool = getStorage(name)) pool->update();
+  rt::Ref<Player> self(this);
+  if (ev->delta != 0 || ev->count != 0) {
+    if (ev->delta == ev->count) {
+      // The first of its kind.
+      def->runEvent(rt::String("onGet"), self, rt::Dynamic(), nullptr, nullptr, nullptr);
+      checkSeenItem(def);
+      // A shared item that another player gains gives the local player one
+      // when it holds none.
+      if (!isPlayer(true) && def->syncPlayers())
+        if (rt::Ref<Player> me = rt::as<Player>(Main::getLocalPlayer()); me && me->inventory)
+          if (me->inventory->getItemCount(def) <= 0) me->inventory->addItems(def, 1);
+    } else if (ev->count == 0) {
+      def->runEvent(rt::String("onLose"), self, rt::Dynamic(), nullptr, nullptr, nullptr);
+    }
+  }
+  Main::runEvent(rt::String("addItem"), self, getXml(), rt::Dynamic(ev), nullptr, nullptr, nullptr);
 }
 
 rt::Dynamic Player::currentInventory() {
-  if (vehicle && vehicle->inventory) return rt::Dynamic(vehicle->inventory);
+  if (vehicle && vehicle->fullInventory) return rt::Dynamic(vehicle->fullInventory);
   return rt::Dynamic(inventory);
-}
-
-rt::Dynamic Player::getPickaxe() {
-  if (!equipment) return rt::Dynamic();
-  return rt::Dynamic(equipment->getItem(rt::String("pickaxe")));
 }
 
 int32_t Player::getShowHair(bool alive) {
@@ -860,14 +916,6 @@ void vitalsPopup(const rt::Ref<Mutable>& text, double drift, int32_t color, int3
 void vitalsWarning(const char* key) {
   vitalsPopup(Lang::getText(rt::String("warning"), rt::String(key)), 0, 0xFF2222, static_cast<int32_t>(0xFF000000),
               20, 60, 20);
-}
-
-// Members of the player that its item and combat rules give (hit reactions,
-// dropping, weight checks) are reached by name until they are built: `found`
-// tells whether one answered.
-rt::Dynamic callPlayer(Player* p, const char* name, std::initializer_list<rt::Dynamic> args, bool* found = nullptr) {
-  return rt::Reflect::callField(rt::Dynamic(rt::Ref<Player>(p)), rt::Atom(name), rt::Args(args.begin(), args.size()),
-                                found);
 }
 
 // The inventory automatic eating searches: the ridden vehicle's while the
@@ -1125,7 +1173,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
     const bool covered = !((flags & world::Object::CRITICAL) && !xmlTrue(xml, "omnidirectional")) &&
                          !((flags & world::Object::IGNORE_ARMOR) && !xmlTrue(xml, "blockIgnoreArmor"));
     if (covered) {
-      if (!self) callPlayer(this, "handleHit", {rt::Dynamic(held), attacker});
+      if (!self) handleHit(held, attacker);
       rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(held->info);
       rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(held->getCustomName());
       int64_t defense = (eq ? eq->defense : 0) + xmlInt(mod, "defense", 0);
@@ -1166,7 +1214,7 @@ int32_t Player::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& att
   }
   if (!self && equipment) {
     if (rt::Ref<item::Item> armor = equipment->getItem(rt::String("armor")))
-      callPlayer(this, "handleHit", {rt::Dynamic(armor), attacker});
+      handleHit(armor, attacker);
   }
   return world::Object::loseHealth(amount, flags, attacker, element, scaleX, playSFX);
 }
@@ -1305,7 +1353,7 @@ bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
     rt::Ref<Player> self(this);
     rt::Ref<item::ItemValueCt> held = stack;
     auto prompt = rt::make<ui::Prompt>(text, rt::nativeFunction([self, held, count](rt::Args) {
-                                         callPlayer(self.get(), "drop", {rt::Dynamic(held), rt::Dynamic(count)});
+                                         self->drop(held, count);
                                          return rt::Dynamic();
                                        }));
     if (auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance))
@@ -1985,7 +2033,7 @@ bool Player::isAutoCollect(int32_t extraWeight) {
   rt::Ref<Player> p = localPlayer();
   if (!p || p->vehicle || AUTO_COLLECT < 0) return AUTO_COLLECT >= 0;
   if (AUTO_COLLECT > 0) return true;
-  callPlayer(p.get(), "weightCheck", {rt::Dynamic(extraWeight)});
+  p->weightCheck(extraWeight);
   const double room = p->inventory->getWeight() + extraWeight - p->capacity->get().toFloat();
   return room <= 0;
 }
@@ -3299,23 +3347,154 @@ void Player::showArea(double scale, const rt::Ref<world::Area>& to, const rt::Re
 
 // ==== surroundings ====
 
-rt::Dynamic Player::getActionObject(bool) {
-  if (!isPlayer(true)) return rt::Dynamic();
+namespace {
+
+// Whether the sprite still plays an equipment use (nothing can be used
+// meanwhile).
+bool actionBusy(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
+  auto base = rt::as<renderer::PlayerRendererBase>(sprite);
+  return base && base->equipComplete;
+}
+
+// Whether o is a non-player character.
+bool isNPC(const rt::Object* o) {
+  static const rt::ClassInfo* npc = nullptr;
+  if (!npc) npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPC");
+  return npc && npc->isInstance(o);
+}
+
+}  // namespace
+
+rt::Dynamic Player::getActionObject(bool checkBusy) {
   rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
   if (!at) return rt::Dynamic();
-  return rt::Dynamic(at->getActionObject(getBounds(), rt::Ref<rt::Object>(this), rt::Dynamic()));
+  rt::Ref<lerps::LerpSpriteBase> sprite = renderer;
+  if (checkBusy && sprite && actionBusy(sprite)) return rt::Dynamic();
+  const bool underwater = centreUnderwater();
+  const double scale = sprite ? sprite->get_scaleX() : -1.0;
+  // The facing: +1 right, -1 left (the sprite's scale is negated), 0 for a
+  // flat sprite.
+  const int32_t f = scale > 0 ? -1 : (scale < 0 ? 1 : 0);
+  const int32_t cx = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
+  const int32_t cy = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
+  if (sprite && underwater && !at->isWater(cx, cy - 1) && !at->isWater(cx + f, cy - 1) &&
+      world::Area::isEmpty(at->getTile(cx, cy - 1, world::Area::BASE_LAYER)) &&
+      world::Area::isEmpty(at->getTile(cx + f, cy - 1, world::Area::BASE_LAYER)) &&
+      !world::Area::isEmpty(at->getTile(cx + f, cy, world::Area::BASE_LAYER)) && canEnterTile(cx + f, cy - 1))
+    return rt::Dynamic(WATER_EXIT);
+  const bool fishable = sprite && getFishingRod() && at->isFishable(cx + f, cy) == 1;
+
+  rt::Ref<Player> self(this);
+  makeActionFilters();
+  if (!actionBox_) actionBox_ = rt::make<platform::geom::Rectangle>();
+  platform::geom::Rectangle& box = *actionBox_;
+  _getBounds(actionBox_);
+  if (sprite) {
+    const double d = 12.0 * (scale > 0 ? 1 : (scale < 0 ? -1 : 0));
+    box.x -= d;
+    box.y -= 1;
+    box.height += 1;
+    if (d < 0) box.x -= 6;
+    box.width += 6;
+  }
+  rt::Ref<world::Object> result = at->getActionObject(actionBox_, self, rt::Dynamic(personFilter_));
+  _getBounds(actionBox_);
+  if (!result) {
+    rt::Ref<world::Object> o = at->getActionObject(actionBox_, self, rt::Dynamic(notPersonFilter_));
+    if (!o && fishable && !underwater) return rt::Dynamic(FISHING_SPOT);
+    return rt::Dynamic(o);
+  }
+  if (!TALK_QUEST && !result->hasPriority(self, false)) {
+    rt::Ref<world::Object> other = at->getActionObject(actionBox_, self, rt::Dynamic(notPersonFilter_));
+    if (other && other->hasPriority(self, false)) result = other;
+  }
+  if (fishable && !underwater && isNPC(result.get())) {
+    const int32_t nx = rt::floatToInt(std::floor(result->xPos / 16.0 + 0.5));
+    const int32_t ny = rt::floatToInt(std::floor(result->yTile / 16.0 + 0.5));
+    if (world::Area::isEmpty(at->getTile(nx, ny, world::Area::BACK_LAYER))) return rt::Dynamic(FISHING_SPOT);
+  }
+  return rt::Dynamic(result);
 }
 
-void Player::updateStorehouse(const rt::Dynamic&) {}
-
-void Player::onSelect() {}
-
-bool Player::hasVanity(const rt::Ref<item::ItemInfo>&, const rt::String& slot) {
-  if (!vanity || slot.isNull()) return false;
-  return vanity->getItem(slot) || vanity->getItem(rt::String("vanity_") + slot);
+void Player::updateStorehouse(const rt::Dynamic&) {
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (!at) return;
+  rt::Ref<item::BaseInventory> found;
+  if (rt::Ref<structure::Storehouse> main = at->getMainStorehouse())
+    found = main->accessInventory().as<item::BaseInventory>();
+  if (!found)
+    if (auto v = rt::as<world::Vehicle>(at->vehicle)) found = v->inventory;
+  if (found.get() == currentStorehouse.get() && storehouseInventory) return;
+  currentStorehouse = found;
+  if (!storehouseInventory) {
+    storehouseInventory = rt::make<item::CompoundInventory>(nullptr);
+  }
+  storehouseInventory->destroy();
+  storehouseInventory->inventories->resize(0);
+  if (found && STOREHOUSE_PRIORITY) storehouseInventory->inventories->push(found);
+  if (inventory) storehouseInventory->inventories->push(inventory);
+  if (found && !STOREHOUSE_PRIORITY) storehouseInventory->inventories->push(found);
+  storehouseInventory->init();
 }
 
-void Player::onCancel() { showOptions(); }
+void Player::onSelect() {
+  rt::Ref<Player> self(this);
+  const bool special = object && (object.get() == FISHING_SPOT.get() || object.get() == WATER_EXIT.get());
+  if ((structure && !structure->area.lock()) || (object && !special && !object->area.lock())) onPositionChanged();
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (rt::Ref<structure::Structure> s = structure; s && at) {
+    bool operate = false;
+    if (rt::Ref<item::Equipment> f = getFlight().as<item::Equipment>(); f && f->flight)
+      operate = std::ceil((yTile + 1) / 16.0) > -f->flight->height;
+    if (!operate) operate = willConsumePlayerMove();
+    if (!operate)
+      operate = s->info && s->info->xml && s->info->xml->get(rt::String("only_select")) == rt::String("true");
+    if (!operate)
+      operate = at->isWater(rt::floatToInt(std::floor(xPos / 16.0 + 0.5)),
+                            rt::floatToInt(std::floor(yTile / 16.0 + 0.5)));
+    if (operate) {
+      if (s->area.lock()) s->prepareOperate(self);
+      return;
+    }
+  }
+  rt::Ref<world::Object> o = object;
+  if (!o) return;
+  const bool placeless = o.get() == FISHING_SPOT.get() || o.get() == WATER_EXIT.get();
+  if (!placeless && !o->area.lock()) return;
+  if (orvexfl::adv::AdvApp::shiftDown) o->moveToBack();
+  else o->onOperate(self);
+}
+
+bool Player::hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot) {
+  if (!vanity) return false;
+  // A vanity slot covers the equipment slot of the same id or the one it
+  // is named for ("vanity_head" covers "head").
+  auto covered = [&](const rt::String& s) {
+    return !s.isNull() && (vanity->getItemUsed(s) || vanity->getItemUsed(rt::String("vanity_") + s));
+  };
+  if (covered(slot)) return true;
+  if (def && def->slots)
+    for (const rt::String& other : def->slots->items())
+      if (covered(other)) return true;
+  return false;
+}
+
+void Player::onCancel() {
+  rt::Ref<Player> self(this);
+  const rt::String name("onCancel");
+  if (rt::Ref<world::Vehicle> v = vehicle) {
+    if (v->hasEvent(name)) v->runEvent(self, name);
+    else showOptions();
+    return;
+  }
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  const rt::Dynamic events = xml ? xml->elementsNamed(name) : rt::Dynamic();
+  if (events.isNull() || !rt::Reflect::callField(events, rt::Atom("hasNext"), {}).toBool()) {
+    showOptions();
+    return;
+  }
+  Main::runEvent(name, self, xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
+}
 
 // ---- overlaps and the action target ----
 
@@ -3775,15 +3954,1328 @@ void Player::showOptions() {
 // ==== end surroundings ====
 
 // ==== items ====
+
+namespace {
+
+// The ids of an item operation go through the registry's lookup, which
+// reports a non-empty unknown id ("No Item found: ") and gives null.
+rt::Ref<item::ItemInfo> lookUp(const rt::String& id) { return item::ItemInfo::get(id); }
+
+// Plays a registered sound id once at its registered volume (1 without
+// one); nothing for an id without a file.
+void playRegistered(const char* id) {
+  using orvexfl::adv::sound::Sound;
+  const rt::String key(id);
+  const rt::String* path = Sound::sound ? Sound::sound->find(key) : nullptr;
+  if (!path || path->isNull()) return;
+  const double* v = Sound::sound_volume ? Sound::sound_volume->find(key) : nullptr;
+  orvexfl::adv::sound::SoundManager::playSFX(*path, false, v ? *v : 1.0);
+}
+
+// The text before the first "&" of a custom name when that "&" is not its
+// first character (the parameter text), else null.
+rt::String parameterText(const rt::String& name) {
+  if (name.isNull()) return rt::String();
+  const std::string_view v = name.view();
+  const size_t amp = v.find('&');
+  if (amp == std::string_view::npos || amp == 0) return rt::String();
+  return rt::String(std::string(v.substr(0, amp)));
+}
+
+std::vector<std::string> splitAt(std::string_view text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(sep, start);
+    parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return parts;
+    start = at + 1;
+  }
+}
+
+}  // namespace
+
+rt::Dynamic Player::getWatchInventory() { return rt::Dynamic(inventory); }
+
+rt::Dynamic Player::getCurrentInventory() { return currentInventory(); }
+
+rt::Ref<item::BaseInventory> Player::getInv(bool useStorehouse) {
+  if (vehicle && vehicle->fullInventory) return vehicle->fullInventory;
+  rt::Ref<item::BaseInventory> base = useStorehouse && storehouseInventory
+                                          ? rt::Ref<item::BaseInventory>(storehouseInventory)
+                                          : rt::Ref<item::BaseInventory>(inventory);
+  rt::Ref<world::Area> at = rt::as<world::Area>(area.lock());
+  if (!at) return base;
+  // Containers within 3 tiles of the player's bounds are in reach.
+  rt::Ref<platform::geom::Rectangle> b = getBounds();
+  const double m = 3.0 * tiles::Tile::SIZE;
+  auto reach = rt::make<platform::geom::Rectangle>(b->x - m, b->y - m, b->width + 2 * m, b->height + 2 * m);
+  rt::Ref<item::BaseInventory> joined = at->getInventory(reach, base);
+  return joined ? joined : base;
+}
+
+void Player::addItem(const rt::String& id, int32_t count) {
+  if (rt::Ref<item::ItemInfo> def = lookUp(id)) addItems(def, count);
+}
+
+bool Player::pickupWeightCheck() {
+  // Riding skips the check unless the vehicle is a drone.
+  if (!vehicle) return true;
+  rt::Ref<orvexfl::IXml> x = vehicle->info ? vehicle->info->xml : nullptr;
+  return x && x->get(rt::String("drone")) == rt::String("true");
+}
+
+rt::Ref<ui::ItemPopup> Player::addItems(const rt::Ref<item::ItemInfo>& def, int32_t count, int32_t value,
+                                        const rt::String& name, bool sound, bool useStorehouse) {
+  if (!def || def->id.isNull()) return nullptr;
+  if (count > 0) checkSeenItem(def);
+  rt::Ref<item::BaseInventory> target;
+  if (useStorehouse && storehouseInventory) target = storehouseInventory;
+  else if (vehicle && vehicle->fullInventory) target = vehicle->fullInventory;
+  else target = inventory;
+  const bool changed = target && target->addItems(def, count, value, name);
+  if (!isPlayer(true)) return nullptr;
+  // A removal the inventory refused took nothing: nothing to show or hear.
+  if (!changed && count < 0) return nullptr;
+  rt::Ref<ui::ItemPopup> popup = itemPopup(def, count, name, sound);
+  if (pickupWeightCheck()) weightCheck(0);
+  return popup;
+}
+
+rt::Ref<ui::ItemPopup> Player::addMultiItems(const rt::Ref<rt::Array<rt::Ref<item::ItemCt>>>& stacks, bool sound) {
+  rt::Ref<item::BaseInventory> target =
+      vehicle && vehicle->fullInventory ? rt::Ref<item::BaseInventory>(vehicle->fullInventory)
+                                        : rt::Ref<item::BaseInventory>(inventory);
+  if (stacks)
+    for (const rt::Ref<item::ItemCt>& s : stacks->items())
+      if (s && s->item) target->addItems(s->item, s->count);
+  if (!isPlayer(true)) return nullptr;
+  rt::Ref<ui::ItemPopup> popup = multiItemPopup(stacks, sound);
+  if (pickupWeightCheck()) weightCheck(0);
+  return popup;
+}
+
+rt::Ref<ui::ItemPopup> Player::addLoot(const rt::Dynamic& loot) {
+  if (loot.isNull()) return nullptr;
+  auto stacks = rt::make<rt::Array<rt::Ref<item::ItemCt>>>();
+  while (orvex::common::iteratorHasNext(loot))
+    if (rt::Ref<item::ItemCt> s = orvex::common::iteratorNext(loot).as<item::ItemCt>()) stacks->push(s);
+  return addMultiItems(stacks);
+}
+
+rt::Ref<ui::ItemPopup> Player::_addMultipleItems(const rt::Dynamic& list) {
+  rt::Ref<rt::DynArray> pairs = list.as<rt::DynArray>();
+  if (!pairs) return nullptr;
+  auto stacks = rt::make<rt::Array<rt::Ref<item::ItemCt>>>();
+  for (int32_t i = 0; i + 1 < pairs->length(); i += 2) {
+    const rt::Dynamic idValue = pairs->get(i);
+    const rt::String id = idValue.isNull() ? rt::String() : rt::Std::string(idValue);
+    rt::Ref<item::ItemInfo> def = lookUp(id);
+    if (!def) continue;
+    const rt::Dynamic n = pairs->get(i + 1);
+    stacks->push(rt::make<item::ItemCt>(def, n.isNull() ? 0 : n.toInt()));
+  }
+  if (stacks->length() == 0) return nullptr;
+  return addMultiItems(stacks);
+}
+
+int32_t Player::getItemCount(const rt::String& id) {
+  rt::Ref<item::ItemInfo> def = lookUp(id);
+  if (!def) return 0;
+  rt::Ref<item::BaseInventory> inv = currentInventory().as<item::BaseInventory>();
+  return inv ? inv->getItemCount(def) : 0;
+}
+
+int32_t Player::getItemCountIncEquipment(const rt::String& id) {
+  rt::Ref<item::ItemInfo> def = lookUp(id);
+  if (!def) return 0;
+  rt::Ref<item::BaseInventory> inv = currentInventory().as<item::BaseInventory>();
+  return (inv ? inv->getItemCount(def) : 0) + (equipment && equipment->isEquipped(def) ? 1 : 0);
+}
+
+int32_t Player::getItemCountStorehouse(const rt::String& id) {
+  rt::Ref<item::ItemInfo> def = lookUp(id);
+  return def && storehouseInventory ? storehouseInventory->getItemCount(def) : 0;
+}
+
+bool Player::hasItem(const rt::String& id) {
+  rt::Ref<item::ItemInfo> def = lookUp(id);
+  if (!def) return false;
+  rt::Ref<item::BaseInventory> inv = currentInventory().as<item::BaseInventory>();
+  if (inv && inv->getItemCount(def) > 0) return true;
+  if (equipment && equipment->isEquipped(def)) return true;
+  return vanity && vanity->isEquipped(def);
+}
+
+bool Player::hasItemStorehouse(const rt::String& id) {
+  rt::Ref<item::ItemInfo> def = lookUp(id);
+  if (!def) return false;
+  if (storehouseInventory && storehouseInventory->getItemCount(def) > 0) return true;
+  if (vehicle && vehicle->inventory && vehicle->inventory->getItemCount(def) > 0) return true;
+  if (equipment && equipment->isEquipped(def)) return true;
+  return vanity && vanity->isEquipped(def);
+}
+
+bool Player::hasItemType(const rt::String& type) {
+  rt::Ref<item::ItemCategory> category;
+  if (type == rt::String("none")) category = item::ItemCategory::none;
+  else if (!type.isNull() && item::ItemCategory::types) category = item::ItemCategory::types->get(type);
+  if (!category) category = item::ItemCategory::default_type;
+  rt::Ref<rt::Function> filter = rt::fn([category](rt::Ref<item::ItemInfo> def) {
+    return item::Inventory::filterType(category, def);
+  });
+  rt::Ref<item::_Inventory::ItemIterator> it = inventory->getItems(filter);
+  return it && it->hasNext();
+}
+
+void Player::setItemCount(const rt::String& id, int32_t count) {
+  rt::Ref<item::ItemInfo> def = lookUp(id);
+  if (!def) return;
+  rt::Ref<item::BaseInventory> inv = currentInventory().as<item::BaseInventory>();
+  if (!inv) return;
+  const int32_t delta = count - inv->getItemCount(def);
+  if (delta != 0) inv->addItems(def, delta);
+}
+
+void Player::drop(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
+  if (!stack || !stack->item) return;
+  inventory->addItems(stack->item, -count, stack->value, stack->name);
+  if (isPlayer(true)) playRegistered("drop");
+}
+
+bool Player::includeCost() {
+  rt::Ref<item::Storage> coins = getStorage(rt::String("coins"));
+  return coins && coins->cached_max_value > 0;
+}
+
+double Player::getSalePercent() {
+  // A negative stat would make the exponent grow past 1 (or divide by 0 at
+  // -2): it counts as no bargaining at all.
+  const int32_t b = std::max(0, statOrZero(rt::String("bargaining")));
+  return std::pow(0.7, 2.0 / (b + 2.0));
+}
+
+void Player::checkSeenItem(const rt::Ref<item::ItemInfo>& def) {
+  if (!def || def->type == item::ItemCategory::none || !seen_items) return;
+  if (seen_items->exists(def->id)) return;
+  rt::Ref<orvexfl::IXml> xml = getXml();
+  if (xml && xml->get(rt::String("foundItemPopup")) == rt::String("true") && ITEM_DISCOVER && isPlayer(true))
+    rt::make<ui::ItemFound>(def);
+  seen_items->set(def->id, true);
+}
+
+bool Player::hasSeenItem(const rt::String& id) { return seen_items && !id.isNull() && seen_items->exists(id); }
+
+void Player::setSeenItem(const rt::String& id) {
+  if (!seen_items || id.isNull()) return;
+  seen_items->set(id, true);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(SEEN_ITEM, rt::Dynamic(id)));
+}
+
+bool Player::isItemSticky(const rt::String& id) { return stickyItems && !id.isNull() && stickyItems->exists(id); }
+
+void Player::setItemSticky(const rt::String& id, bool sticky) {
+  if (id.isNull()) return;
+  if (!stickyItems) stickyItems = rt::make<rt::StringMap<bool>>();
+  if (sticky == stickyItems->exists(id)) return;
+  if (sticky) stickyItems->set(id, true);
+  else stickyItems->remove(id);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(STICKY_CHANGED, rt::Dynamic(id)));
+}
+
+rt::Dynamic Player::getWeight() { return rt::Dynamic(inventory ? inventory->getWeight() : 0); }
+
+int32_t Player::getOverweight(int32_t extra) {
+  const int64_t over = static_cast<int64_t>(inventory ? inventory->getWeight() : 0) + extra -
+                       (capacity ? capacity->get().toInt() : 0);
+  return static_cast<int32_t>(std::clamp<int64_t>(over, 0, INT32_MAX));
+}
+
+void Player::weightCheck(int32_t extra) {
+  if (!isPlayer(true)) return;
+  const int64_t carried = static_cast<int64_t>(inventory ? inventory->getWeight() : 0) + extra;
+  if ((capacity ? capacity->get().toInt() : 0) >= carried) return;
+  rt::make<orvexfl::ui::Popup>(128, 52, 0, Lang::getText(rt::String("warning"), rt::String("weight")), kWarningColor);
+  // The in-world sprite flashes orange for 30 frames.
+  if (rt::Ref<renderer::PlayerObjectRenderer> r = rt::as<renderer::PlayerObjectRenderer>(renderer))
+    r->flash(0xFF9933, 30);
+}
+
+void Player::updateWeight() {
+  // A walking sprite restarts its walk so its pace follows the new weight,
+  // from the body frame it had reached.
+  rt::Ref<renderer::PlayerObjectRenderer> r = rt::as<renderer::PlayerObjectRenderer>(renderer);
+  if (!r || r->anim_id != rt::String("walk")) return;
+  rt::Ref<renderer::_PlayerRendererBase::PlayerSprite> body = r->sprite;
+  const double frame = body && body->sprite ? body->sprite->frame : 0;
+  r->playWalk(true);
+  if (body) body->setFrame(frame, true);
+}
+
+rt::String Player::itemToHotkey(const rt::Ref<item::Item>& it) {
+  if (!it || !it->info) return rt::String();
+  const rt::String params = parameterText(it->getCustomName());
+  if (params.isNull()) return it->info->id;
+  return rt::String(it->info->id.std() + "|" + params.std());
+}
+
+rt::Ref<item::Item> Player::hotkeyToItem(const rt::String& text) {
+  if (text.isNull() || !item::ItemInfo::items) return nullptr;
+  const std::string_view v = text.view();
+  const size_t bar = v.find('|');
+  const rt::String id = bar == std::string_view::npos ? text : rt::String(std::string(v.substr(0, bar)));
+  // The registry is read directly: a hotkey naming a removed item decodes
+  // to nothing, silently.
+  const rt::Ref<item::ItemInfo>* def = item::ItemInfo::items->find(id);
+  if (!def || !*def) return nullptr;
+  if (bar == std::string_view::npos) return (*def)->asItem(0);
+  return (*def)->asItem(0, rt::String(std::string(v.substr(bar + 1)) + "&"));
+}
+
+bool Player::validHotkey(int32_t index) {
+  if (index >= 0 && index <= MAX_HOTKEY) return true;
+  RT_TRACE(rt::Dynamic(rt::String("Hotkey index out of range: " + std::to_string(index))));
+  return false;
+}
+
+void Player::storeHotkey(int32_t index, const rt::String& text) {
+  if (!hotkeys) hotkeys = rt::make<rt::Array<rt::String>>();
+  while (hotkeys->length() <= index) hotkeys->push(rt::String());
+  hotkeys->set(index, text);
+  dispatchEvent(rt::make<orvexfl::events::IntEvent>(HOTKEY_CHANGED, index));
+}
+
+void Player::setHotkey(int32_t index, const rt::Ref<item::Item>& it) {
+  if (!validHotkey(index)) return;
+  const rt::String code = itemToHotkey(it);
+  const int32_t before = hotkeys ? hotkeys->length() : 0;
+  const rt::String current = index < before ? hotkeys->get(index) : rt::String();
+  if (current != code) storeHotkey(index, code);
+  if (code.isNull()) return;
+  // An item (or outfit) sits in one slot only.
+  for (int32_t i = 0; i < before; ++i)
+    if (i != index && hotkeys->get(i) == code) storeHotkey(i, rt::String());
+}
+
+void Player::_setHotkey(int32_t index, const rt::String& text) {
+  if (!validHotkey(index)) return;
+  const rt::String current = hotkeys && index < hotkeys->length() ? hotkeys->get(index) : rt::String();
+  if (current != text) storeHotkey(index, text);
+}
+
+rt::Ref<rt::Array<rt::Ref<item::Item>>> Player::getHotkey(int32_t index) {
+  if (!hotkeys || index < 0 || index >= hotkeys->length()) return nullptr;
+  const rt::String text = hotkeys->get(index);
+  if (text.isNull()) return nullptr;
+  auto items = rt::make<rt::Array<rt::Ref<item::Item>>>();
+  for (const std::string& part : splitAt(text.view(), '&'))
+    if (rt::Ref<item::Item> it = hotkeyToItem(rt::String(part))) items->push(it);
+  return items;
+}
+
+rt::String Player::getReplacedSlots(const rt::Ref<item::ItemInfo>& def, const rt::String& text) {
+  if (!def || !equipment) return text;
+  const rt::String slot = def->xml ? def->xml->get(rt::String("slot")) : rt::String();
+  if (!equipment->canEquip(rt::Dynamic(rt::Ref<Player>(this)), slot, def)) return text;
+  rt::String out = text;
+  auto visit = [&](const rt::String& s) {
+    const rt::String code = itemToHotkey(equipment->getItemUsed(s));
+    // Present already, also inside a longer code.
+    if (code.isNull() || (!out.isNull() && out.view().find(code.view()) != std::string_view::npos)) return;
+    out = out.isNull() ? code : rt::String(code.std() + "&" + out.std());
+  };
+  visit(slot);
+  if (def->slots)
+    for (const rt::String& s : def->slots->items()) visit(s);
+  return out;
+}
+
+rt::Dynamic Player::useHotkey(int32_t index) {
+  if (!hotkeys || index < 0 || index >= hotkeys->length()) return rt::Dynamic(false);
+  const rt::String text = hotkeys->get(index);
+  if (text.isNull()) return rt::Dynamic(false);
+  rt::Ref<Player> self(this);
+  // The held item matching a decoded one: the highest value among those
+  // whose custom name starts with the decoded parameters.
+  auto held = [&](const rt::Ref<item::Item>& decoded) -> rt::Ref<item::Item> {
+    const rt::String prefix = decoded->getCustomName();
+    return inventory->selectMaxValue(decoded->info, prefix);
+  };
+  auto switchTo = [&](const rt::String& replaced) {
+    if (replaced.isNull() || !HOTKEY_SWITCH) return;
+    if (hotkeys->length() > index && hotkeys->get(index) != replaced) storeHotkey(index, replaced);
+  };
+  if (text.view().find('&') == std::string_view::npos) {
+    rt::Ref<item::Item> decoded = hotkeyToItem(text);
+    if (!decoded) return rt::Dynamic(false);
+    rt::Ref<item::Item> it = held(decoded);
+    if (!it) return rt::Dynamic(false);
+    if (vehicle) {
+      rt::Ref<world::VehicleInfo> vi = vehicle->vinfo;
+      const int32_t* r = vi && vi->repairMap ? vi->repairMap->find(it->info->id) : nullptr;
+      const int32_t* f = vi && vi->fuelMap ? vi->fuelMap->find(it->info->id) : nullptr;
+      const int32_t repair = r ? *r : 0, fuel = f ? *f : 0;
+      const rt::String custom = it->getCustomName();
+      if (vehicle->health < vehicle->getMaxHealth() && repair > 0) {
+        if (inventory->addItems(it->info, -1, it->value, custom)) {
+          rt::Ref<orvexfl::IXml> vx = vi->xml;
+          rt::String sfx = vx ? vx->get(rt::String("repair_sfx")) : rt::String();
+          if (sfx.isNull()) sfx = rt::String("workshop");
+          vehicle->playSound(sfx, false);
+          // The vehicle keeps its own health; a repair never lifts it past the maximum.
+          vehicle->health = std::min(vehicle->getMaxHealth(), vehicle->health + repair);
+          return rt::Dynamic(true);
+        }
+      }
+      if (vi && vi->fuel > 0 && vehicle->burnsFuel() && vehicle->fuel < vi->fuel && fuel >= 1) {
+        if (inventory->addItems(it->info, -1, it->value, custom)) {
+          vehicle->playFuelSFX();
+          vehicle->addFuel(fuel);
+          return rt::Dynamic(true);
+        }
+      }
+      if (repair > 0 || fuel > 0) return rt::Dynamic(false);
+    }
+    rt::Ref<item::Use> use =
+        it->info->getFirstAction(self, it->value, it->getCustomName(), rt::Dynamic(), rt::Dynamic());
+    if (!use) return rt::Dynamic(false);
+    rt::String replaced;
+    if (use->action && use->action->id == rt::String("equip")) replaced = getReplacedSlots(it->info, rt::String());
+    const rt::Dynamic result(use->use());
+    switchTo(replaced);
+    return result;
+  }
+  rt::String replaced;
+  bool equipped = false;
+  for (const std::string& part : splitAt(text.view(), '&')) {
+    rt::Ref<item::Item> decoded = hotkeyToItem(rt::String(part));
+    if (!decoded) continue;
+    replaced = getReplacedSlots(decoded->info, replaced);
+    if (rt::Ref<item::Item> it = held(decoded)) {
+      equipment->equip(it, rt::Dynamic(self));
+      equipped = true;
+    }
+  }
+  switchTo(replaced);
+  return rt::Dynamic(equipped);
+}
+
+rt::Dynamic Player::selectItem(const rt::String& id) {
+  rt::Ref<item::ItemInfo> def = lookUp(id);
+  if (!def) return rt::Dynamic();
+  if (equipment && equipment->isEquipped(def)) {
+    const rt::String slot = def->xml ? def->xml->get(rt::String("slot")) : rt::String();
+    return rt::Dynamic(rt::make<item::EquipmentSlot>(rt::Dynamic(rt::Ref<Player>(this)), slot));
+  }
+  rt::Ref<item::Item> it = inventory->selectItem(def, 0, rt::String());
+  if (!it) return rt::Dynamic();
+  return rt::Dynamic(rt::make<item::InventoryValue>(it));
+}
+
 // ==== end items ====
 
 // ==== equip ====
+
+namespace {
+rt::String equipAttr(const rt::Ref<item::ItemInfo>& def, const char* name) {
+  return def && def->xml ? def->xml->get(rt::String(name)) : rt::String();
+}
+rt::String equipCustomName(const rt::Ref<item::Item>& it) { return it ? it->getCustomName() : rt::String(); }
+// The modifier element of an item instance, or null.
+rt::Ref<orvexfl::IXml> equipModifier(const rt::Ref<item::Item>& it) {
+  const rt::String t = equipCustomName(it);
+  return t.isNull() ? nullptr : item::ItemInfo::getMod(t);
+}
+int32_t equipStat(const rt::Ref<item::Item>& it, int32_t base, const char* name) {
+  return item::Equipment::get(base, equipCustomName(it), rt::String(name));
+}
+}  // namespace
+
+// ---- tool choice ----
+
+std::vector<rt::Ref<item::Item>> Player::equipmentCandidates() {
+  std::vector<rt::Ref<item::Item>> out;
+  if (equipment && equipment->slot_ids)
+    for (const rt::String& slot : equipment->slot_ids->items())
+      if (rt::Ref<item::Item> worn = equipment->getItem(slot); worn && isEquip(worn->info)) out.push_back(worn);
+  if (inventory)
+    for (auto it = rt::make<item::SelectItemIterator>(inventory->getItems(), inventory); it->hasNext();)
+      if (rt::Ref<item::Item> held = it->next(); held && isEquip(held->info)) out.push_back(held);
+  return out;
+}
+
+rt::Ref<item::Item> Player::lockedTool(const rt::String& slot) {
+  if (!equipment || !equipment->checkUnequip) return nullptr;
+  rt::Ref<item::Item> used = equipment->getItemUsed(slot);
+  if (!used || equipAttr(used->info, "unequip") != kFalse) return nullptr;
+  return used;
+}
+
+int32_t Player::getMine() {
+  rt::Ref<item::Item> used = equipment ? equipment->getItemUsed(rt::String("pickaxe")) : nullptr;
+  rt::Ref<item::Equipment> e = asEquipment(used);
+  if (!used || !used->info) return 0;
+  return equipStat(used, e ? e->mine : 0, "mine");
+}
+
+rt::Dynamic Player::getPickaxe() {
+  const rt::String slot("pickaxe");
+  if (rt::Ref<item::Item> locked = lockedTool(slot)) {
+    rt::Ref<item::Equipment> e = asEquipment(locked);
+    return e && equipStat(locked, e->mine, "mine") > 0 ? rt::Dynamic(locked) : rt::Dynamic();
+  }
+  rt::Ref<item::Item> best;
+  int32_t bestMine = 0;
+  for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
+    const int32_t m = equipStat(c, asEquipment(c)->mine, "mine");
+    if (m < 1 || equipAttr(c->info, "slot") != slot) continue;
+    if (!best || m > bestMine) best = c, bestMine = m;
+  }
+  return best ? rt::Dynamic(best) : rt::Dynamic();
+}
+
+double Player::getBreakPower(const rt::Ref<item::Equipment>& pickaxe, bool useFamiliar) {
+  const double power = (pickaxe ? pickaxe->breakPower : 0) + statOrZero(rt::String("mine_speed"));
+  if (useFamiliar && familiar) {
+    // The summoned familiar (the handler's `familiar`, null when none) is
+    // told that its mining boost was used; the power itself is unchanged.
+    const rt::Dynamic summoned = rt::Reflect::field(rt::Dynamic(familiar), rt::Atom("familiar"));
+    if (!summoned.isNull()) rt::Reflect::callField(summoned, rt::Atom("useBreakPower"), {});
+  }
+  return power;
+}
+
+rt::Ref<item::Item> Player::getFishingRod() {
+  const rt::String slot("weapon");
+  if (lockedTool(slot)) {
+    rt::Ref<item::Item> held = equipment->getItem(slot);
+    rt::Ref<item::Equipment> e = asEquipment(held);
+    return e && equipStat(held, e->fishing, "fishing") > 0 ? held : nullptr;
+  }
+  rt::Ref<item::Item> best;
+  int32_t bestFishing = 0;
+  for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
+    const int32_t f = equipStat(c, asEquipment(c)->fishing, "fishing");
+    if (f < 1 || equipAttr(c->info, "slot") != slot || (best && f <= bestFishing)) continue;
+    if (canUseEquipment(c)) best = c, bestFishing = f;
+  }
+  return best;
+}
+
+rt::Ref<item::Item> Player::getMeleeWeapon(const rt::Ref<rt::Object>& target) {
+  const rt::String slot("weapon");
+  auto sortPower = [&](const rt::Ref<item::Item>& c) {
+    rt::Ref<item::Equipment> e = asEquipment(c);
+    const rt::String t = equipCustomName(c);
+    return getSortAttackPower(target, equipStat(c, e->attack, "attack"), equipStat(c, e->cut, "cut"),
+                              equipStat(c, e->spirit, "spirit"), e->_getElement(t), true, t);
+  };
+  if (lockedTool(slot)) {
+    rt::Ref<item::Item> held = equipment->getItem(slot);
+    rt::Ref<item::Equipment> e = asEquipment(held);
+    if (!e || equipStat(held, e->range, "range") != 0 || !canUseEquipment(held)) return nullptr;
+    return sortPower(held) > 0 ? held : nullptr;
+  }
+  rt::Ref<item::Item> best;
+  double bestScore = 0;
+  for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
+    rt::Ref<item::Equipment> e = asEquipment(c);
+    if (equipStat(c, e->range, "range") != 0 || equipAttr(c->info, "slot") != slot ||
+        !e->hasActionId(rt::String("equip")) || !canUseEquipment(c))
+      continue;
+    double score = sortPower(c);
+    // A weapon that drains its wielder ranks far below one that does not.
+    // Read from the first "projectile" child when there is one.
+    rt::String steal;
+    if (e->xml) {
+      rt::Dynamic it = e->xml->elementsNamed(rt::String("projectile"));
+      if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+        const rt::Dynamic v = rt::Reflect::callField(rt::Reflect::callField(it, rt::Atom("next"), {}),
+                                                     rt::Atom("get"), {rt::Dynamic(rt::String("hpSteal"))});
+        if (!v.isNull()) steal = v.toString();
+      } else {
+        steal = e->xml->get(rt::String("hpSteal"));
+      }
+    }
+    if (!steal.isNull() && rt::Std::parseFloat(steal) < 0) score *= 0.03125;
+    if (score > bestScore) best = c, bestScore = score;
+  }
+  return best;
+}
+
+int32_t Player::getSortAttackPower(const rt::Ref<rt::Object>& target, int32_t attack, int32_t cut, int32_t spirit,
+                                   const rt::Ref<world::Element>& element, bool flag, const rt::String& customName) {
+  if (!customName.isNull() && !item::ItemInfo::getParameter(customName, rt::String("u")).isNull()) return 0;
+  rt::Ref<world::Object> o = rt::as<world::Object>(target);
+  if (!o) return 0;
+  const int32_t p = o->attackPower(rt::Dynamic(attack), rt::Dynamic(cut), rt::Dynamic(spirit), rt::Dynamic(element),
+                                   rt::Dynamic(flag));
+  if (p == 0) return 0;
+  rt::Ref<world::Element> d = o->getDefenseElement();
+  if (element && d && p >= 1) {
+    if (element->criticalId(d->id)) return p + 1;
+    if (d->resistsId(element->id)) return std::max(p - 1, 0);
+  }
+  return std::max(p, 0);
+}
+
+rt::String Player::warningLabel(const rt::Ref<item::ItemInfo>& info, const rt::String& customName) {
+  if (!info) return rt::String();
+  auto shown = rt::make<item::ItemMutable>(info->getName(), customName);
+  return rt::String("[color=ff2222]") + item::Item::getIconDisplay(info, customName) + rt::String(" ") +
+         shown->get().toString() + rt::String("[/color]");
+}
+
+rt::Ref<item::Item> Player::getUseItem(const rt::Ref<item::Item>& it, bool warn) {
+  if (!it) return nullptr;
+  const rt::String t = equipCustomName(it);
+  const rt::String id = t.isNull() ? rt::String() : item::ItemInfo::getParameter(t, rt::String("u"));
+  rt::Ref<item::ItemInfo> needed = id.isNull() ? nullptr : item::ItemInfo::get(id);
+  if (!needed) return it;
+  rt::Ref<item::Item> result;
+  if (equipment && equipment->isEquipped(needed)) {
+    const rt::String slot = equipAttr(needed, "slot");
+    result = slot.isNull() ? nullptr : equipment->getItem(slot);
+  } else if (inventory) {
+    result = inventory->selectItem(needed, -1, rt::String());
+  }
+  if (!result && warn) {
+    auto vars = rt::make<rt::StringMap<rt::Dynamic>>();
+    vars->set(rt::String("{weapon}"), rt::Dynamic(warningLabel(it->info, t)));
+    vars->set(rt::String("{item}"), rt::Dynamic(warningLabel(needed, rt::String())));
+    showWarning(rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
+        Lang::getText(rt::String("warning"), rt::String("use_missing")), vars)));
+  }
+  return result;
+}
+
+// ---- equipment and vanity changes ----
+
+void Player::changeEquipment(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  const rt::String slot = slotId.isNull() ? rt::String() : slotId.toString();
+  int32_t depth = info ? info->max_depth : 0;
+  int32_t hair = SHOW_HAIR, oxy = 0;
+  bool view = false;
+  if (equipment && equipment->slot_ids)
+    for (const rt::String& s : equipment->slot_ids->items()) {
+      rt::Ref<item::Item> worn = equipment->getItem(s);
+      if (!worn || !worn->info) continue;
+      const rt::Ref<item::ItemInfo>& def = worn->info;
+      if (!hasVanity(def, equipAttr(def, "slot"))) hair = parseShowHair(equipAttr(def, "hair"), hair);
+      rt::Ref<orvexfl::IXml> mod = equipModifier(worn);
+      if (rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def)) oxy += e->_getOxygen(equipCustomName(worn));
+      const rt::String v = mod && mod->exists(rt::String("viewHidden")) ? mod->get(rt::String("viewHidden"))
+                                                                         : equipAttr(def, "viewHidden");
+      if (v == kTrue) view = true;
+      if (const rt::String d = equipAttr(def, "max_depth"); !d.isNull())
+        depth = std::max(depth, rt::parseInt(d.view()).value_or(0));
+    }
+  if (vanity && vanity->slot_ids)
+    for (const rt::String& s : vanity->slot_ids->items())
+      if (rt::Ref<item::Item> worn = vanity->getItem(s)) hair = parseShowHair(equipAttr(worn->info, "hair"), hair);
+  if (max_depth) max_depth->set(rt::Dynamic(depth));
+  if (hair != showHair) {
+    showHair = hair;
+    updateColors();
+  }
+  if (viewHiddenEq && viewHiddenEq->get().toBool() != view) viewHiddenEq->set(rt::Dynamic(view));
+  if (rt::Ref<world::Area> a = getArea()) {
+    rt::Ref<orvexfl::IXml> def = areaDefinition(a->id);
+    if (def && def->get(rt::String("viewHidden")) == kTrue) view = true;
+  }
+  if (viewHidden && viewHidden->get().toBool() != view) {
+    viewHidden->set(rt::Dynamic(view));
+    onPositionChanged();
+  }
+  if (!slot.isNull()) {
+    rt::Ref<item::Item> newItem = equipment ? equipment->getItem(slot) : nullptr;
+    if (hidden && !hidden->get().isNull() && hidden->get().toString() == slot) hidden->set(rt::Dynamic());
+    if (slot.view() == "shield" && shield) {
+      rt::Ref<item::Item> held = shield->get().as<item::Item>();
+      if (held && held.get() != newItem.get()) shield->set(rt::Dynamic());
+    }
+  }
+  updateFlight();
+  if (getArea())
+    if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer))
+      sprite->equipmentChanged();
+  update_weight();
+  if (info) info->runEvent(rt::Ref<rt::Object>(this), rt::String("changeEquip"),
+                           slot.isNull() ? rt::Dynamic(info) : rt::Dynamic(slot), nullptr, nullptr);
+  if (eq_oxygen && eq_oxygen->get().toInt() != oxy) {
+    eq_oxygen->set(rt::Dynamic(oxy));
+    updateMaxOxygen(rt::Dynamic());
+  }
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQUIP, slotId));
+}
+
+void Player::changeEqState(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_EQ_STATE, slotId));
+}
+
+void Player::change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic&) {
+  // A burst of vanity changes settles the look once, on the stage's next
+  // frame (which runs while the world is paused too).
+  if (!vanityFrameListener_) vanityFrameListener_ = rt::self(this, &Player::change_vanity);
+  if (rt::Ref<platform::display::Stage> stage = platform::Lib::stage())
+    stage->addEventListener(rt::Event::ENTER_FRAME, vanityFrameListener_);
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CHANGE_VANITY, slotId));
+}
+
+void Player::change_vanity(const rt::Dynamic&) {
+  if (vanityFrameListener_)
+    if (rt::Ref<platform::display::Stage> stage = platform::Lib::stage())
+      stage->removeEventListener(rt::Event::ENTER_FRAME, vanityFrameListener_);
+  const int32_t h = getShowHair(true);
+  if (h != showHair) {
+    showHair = h;
+    updateColors();
+  }
+}
+
+void Player::equipItem(const rt::String& id, bool onlyIfEmpty) {
+  rt::Ref<item::ItemInfo> def = item::ItemInfo::get(id);
+  if (!def || !equipment) return;
+  rt::Ref<item::BaseInventory> stock = currentInventory().as<item::BaseInventory>();
+  rt::Ref<item::ItemData> stack = stock ? stock->getItem(def) : nullptr;
+  if (!stack || stack->count == 0) return;
+  const rt::String slot = equipAttr(def, "slot");
+  if (slot.isNull() || !equipment->get(slot)) return;
+  if (onlyIfEmpty && equipment->getItem(slot)) return;
+  // The item comes from the player's own inventory, also while riding.
+  rt::Ref<item::Item> one = inventory ? inventory->selectItem(def, -1, rt::String()) : nullptr;
+  if (one) equipment->equip(one, rt::Dynamic(rt::Ref<Player>(this)));
+}
+
+bool Player::isEquipped(const rt::String& id) {
+  rt::Ref<item::ItemInfo> def = item::ItemInfo::get(id);
+  return def && equipment && equipment->isEquipped(def);
+}
+
+void Player::noEquip(const rt::Ref<item::Item>& it) {
+  auto vars = rt::make<rt::StringMap<rt::Dynamic>>();
+  if (it) vars->set(rt::String("{item}"), rt::Dynamic(warningLabel(it->info, equipCustomName(it))));
+  showWarning(rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
+      Lang::getText(rt::String("warning"), rt::String("no_equip")), vars)));
+}
+
+rt::Dynamic Player::_getEquipment() {
+  auto list = rt::make<rt::DynArray>();
+  for (const rt::Ref<item::Item>& c : equipmentCandidates()) list->push(rt::Dynamic(c));
+  return rt::Reflect::iterator(rt::Dynamic(list));
+}
+
+rt::Ref<item::Equipment> Player::asEquipment(const rt::Ref<item::Item>& it) {
+  return it ? rt::as<item::Equipment>(it->info) : nullptr;
+}
+
+// ---- using equipment ----
+
+int32_t Player::applyEfficiency(int32_t cost, const rt::String& customName) {
+  rt::Ref<orvexfl::IXml> mod = customName.isNull() ? nullptr : item::ItemInfo::getMod(customName);
+  const rt::String text = mod ? mod->get(rt::String("efficiency")) : rt::String();
+  if (text.isNull()) return cost;
+  const double e = rt::Std::parseFloat(text);
+  // Only a finite efficiency above 0 divides: 0, negative, infinite or no
+  // number leaves the cost as it is instead of making it free or unbounded.
+  if (!(e > 0) || !std::isfinite(e)) return cost;
+  const double v = std::ceil(static_cast<double>(cost) / e);
+  if (!(v > 0)) return 0;
+  return v >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(v);
+}
+
+bool Player::canUseEquipment(const rt::Ref<item::Item>& it, bool checkProjectile) {
+  if (!it || !it->info) return false;
+  const rt::Ref<item::ItemInfo>& def = it->info;
+  const std::optional<int32_t> d = rt::parseInt(equipAttr(def, "durability").view());
+  if (d && *d >= 1 && static_cast<int64_t>(*d) - it->value < 1) return false;
+  rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def);
+  if (!e) return false;
+  // The ridden vehicle's cell, else the player's (false outside an area).
+  if (!checkUnderwater(def, isUnderwater())) return false;
+  if (checkProjectile) {
+    const rt::String ammoId = equipAttr(def, "projectile");
+    if (rt::Ref<item::ItemInfo> ammo = ammoId.isNull() ? nullptr : item::ItemInfo::get(ammoId)) {
+      rt::Ref<item::ItemData> stack = inventory ? inventory->getItem(ammo) : nullptr;
+      if (!stack || stack->count == 0) return false;
+    }
+  }
+  rt::Ref<item::Storage> pool = e->storageType.isNull() ? nullptr : getStorage(e->storageType);
+  return (pool ? pool->cached_value : 0) >= e->storageCost;
+}
+
+bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::ItemInfo>& projectileArg,
+                          const rt::Ref<item::Item>& sourceArg) {
+  if (!it || !it->info) return false;
+  rt::Ref<item::Item> source = sourceArg ? sourceArg : it;
+  const rt::Ref<item::ItemInfo>& def = it->info;
+  rt::Ref<Player> self(this);
+  // 1. The source must be worn or wearable now.
+  if (equipment && source->info && !equipment->isEquipped(source->info) &&
+      !equipment->canEquip(rt::Dynamic(self), equipAttr(source->info, "slot"), source->info)) {
+    noEquip(source);
+    return false;
+  }
+  // 2. Worn out.
+  const std::optional<int32_t> d = rt::parseInt(equipAttr(def, "durability").view());
+  if (d && *d > 0 && it->value > 0 && it->value >= *d) {
+    const rt::String ref = equipAttr(def, "durabilityWarning");
+    if (rt::Ref<orvex::common::mutables::Mutable> text = ref.isNull() ? nullptr : Lang::getTextFromTitle(ref))
+      showWarning(rt::Dynamic(text));
+    return false;
+  }
+  // 3. Ammunition: the instance's "p", else the definition's "projectile";
+  // it is taken before the scripted conditions are asked.
+  rt::Ref<item::ItemInfo> projectile = projectileArg;
+  const rt::String t = equipCustomName(it);
+  if (!projectile) {
+    const rt::String p = t.isNull() ? rt::String() : item::ItemInfo::getParameter(t, rt::String("p"));
+    if (!p.isNull()) projectile = item::ItemInfo::_get(p);
+    if (!projectile) {
+      const rt::String ammoId = equipAttr(def, "projectile");
+      if (!ammoId.isNull()) projectile = item::ItemInfo::get(ammoId);
+    }
+  }
+  if (projectile) {
+    if (!inventory || !inventory->addItems(projectile, -1)) {
+      auto vars = rt::make<rt::StringMap<rt::Dynamic>>();
+      vars->set(rt::String("{weapon}"), rt::Dynamic(warningLabel(def, t)));
+      vars->set(rt::String("{projectile}"), rt::Dynamic(warningLabel(projectile, rt::String())));
+      showWarning(rt::Dynamic(rt::make<orvex::common::mutables::MutableTemplateStatic>(
+          Lang::getText(rt::String("warning"), rt::String("no_projectiles")), vars)));
+      return false;
+    }
+  }
+  // 4. Scripted conditions, in document order; only those with "enabled".
+  if (def->xml) {
+    rt::Ref<rt::DynStringMap> vars;
+    rt::Dynamic list = def->xml->elementsNamed(rt::String("canAttack"));
+    while (rt::Reflect::callField(list, rt::Atom("hasNext"), {}).toBool()) {
+      rt::Dynamic el = rt::Reflect::callField(list, rt::Atom("next"), {});
+      auto attr = [&](const char* n) {
+        const rt::Dynamic v = rt::Reflect::callField(el, rt::Atom("get"), {rt::Dynamic(rt::String(n))});
+        return v.isNull() ? rt::String() : v.toString();
+      };
+      const rt::String cond = attr("enabled");
+      if (cond.isNull()) continue;
+      if (!vars) {
+        vars = orvexfl::events::EventHandler::createVariables();
+        world::Area::bindPlayerVariables(vars, rt::Dynamic(self));
+      }
+      rt::Dynamic result;
+      try {
+        result = orvexfl::events::EventHandler::_execute(cond, vars);
+      } catch (...) {
+        // A failing condition is not true.
+      }
+      if (!(result == rt::Dynamic(true))) {
+        const rt::String fail = attr("fail");
+        if (rt::Ref<orvex::common::mutables::Mutable> text = fail.isNull() ? nullptr : Lang::getTextFromTitle(fail))
+          showWarning(rt::Dynamic(text));
+        return false;
+      }
+    }
+  }
+  rt::Ref<item::Equipment> e = rt::as<item::Equipment>(def);
+  if (!e) return false;
+  // 5. Storage cost.
+  auto pay = [&](const rt::String& type, int32_t cost) {
+    rt::Ref<item::Storage> pool = type.isNull() ? nullptr : getStorage(type);
+    if ((pool ? pool->cached_value : 0) < cost) {
+      showWarning(rt::Dynamic(Lang::getText(rt::String("warning"), type)));
+      return false;
+    }
+    if (cost > 0) pool->loseValue(cost);
+    return true;
+  };
+  if (!pay(e->storageType, applyEfficiency(e->storageCost, t))) return false;
+  // 6. Stamina, or storage in its place when the source converts it.
+  const int32_t s = applyEfficiency(e->getStamina(self), t);
+  const rt::String ratio = source->info ? equipAttr(source->info, "staminaToStorage") : rt::String();
+  if (!ratio.isNull()) {
+    double r = rt::Std::parseFloat(ratio);
+    if (!std::isfinite(r)) r = 0;
+    const int32_t k = rt::floatToInt(std::floor(s * r + 0.5));
+    rt::Ref<item::Equipment> se = rt::as<item::Equipment>(source->info);
+    if (!se || !pay(se->storageType, k)) return false;
+  } else {
+    loseStamina(s);
+  }
+  // 7. Sound and the definition's "use" event.
+  rt::String sfx = equipAttr(def, "sfx");
+  if (sfx.isNull() && def->xml)
+    sfx = orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(def->xml), rt::String("swing"));
+  if (!sfx.isNull()) orvexfl::adv::sound::Sound::play(sfx);
+  def->runEvent(rt::String("use"), self, rt::Dynamic(it), nullptr, nullptr, nullptr);
+  return true;
+}
 // ==== end equip ====
 
 // ==== combat ====
+namespace {
+
+constexpr int32_t kTile = 16;
+
+// An integer attribute of an XML view: 0 when absent or no number.
+int32_t combatInt(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml || !xml->exists(rt::String(name))) return 0;
+  std::optional<int64_t> v = rt::parseInt(xml->get(rt::String(name)).view());
+  return v ? clampInt(*v) : 0;
+}
+
+bool combatTrue(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  return xml && xml->get(rt::String(name)) == rt::String("true");
+}
+
+bool combatHas(const rt::Ref<orvexfl::IXml>& xml, const char* name) { return xml && xml->exists(rt::String(name)); }
+
+// Whether the view has at least one child element called `name`.
+bool hasChild(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml) return false;
+  return rt::Reflect::callField(xml->elementsNamed(rt::String(name)), rt::Atom("hasNext"), {}).toBool();
+}
+
+// The sign of a sprite's horizontal scale (+1, -1 or 0); +1 without a sprite.
+int32_t spriteDirection(const rt::Ref<world::Object>& o) {
+  if (!o || !o->renderer) return 1;
+  const double sx = o->renderer->get_scaleX();
+  return sx > 0 ? 1 : (sx < 0 ? -1 : 0);
+}
+
+// Script variables for a run by `player`: the player's own variables bound
+// through the game's event commands, or "player" alone while they do not
+// bind them.
+rt::Ref<rt::DynStringMap> playerVariables(const rt::Ref<Player>& player) {
+  rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+  bool found = false;
+  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
+    std::array<rt::Dynamic, 2> args{rt::Dynamic(vars), rt::Dynamic(player)};
+    rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"),
+                           rt::Args(args), &found);
+  }
+  if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
+  return vars;
+}
+
+// The element of an item from its modifier parameters (null without one).
+rt::Ref<world::Element> itemElement(const rt::Ref<item::Item>& it) {
+  return it && it->info ? it->info->_getElement(it->getCustomName()) : nullptr;
+}
+
+}  // namespace
+
+// ---- mining a tile and pumping ----
+bool Player::canMineTile(const rt::Ref<item::Equipment>& tool, const rt::Dynamic&, int32_t, int32_t, int32_t) {
+  if (!tool) return true;
+  int32_t have = 0;
+  if (!tool->storageType.isNull() && storage && storage->exists(tool->storageType))
+    have = getStorage(tool->storageType)->cached_value;
+  if (have < tool->storageCost) {
+    showWarning(rt::Dynamic(orvex::common::Lang::getText(rt::String("warning"), tool->storageType)));
+    return false;
+  }
+  return true;
+}
+
+void Player::mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic&, int32_t tx, int32_t ty,
+                      const rt::Ref<item::ItemCt>& loot, int32_t cost) {
+  if (loot) {
+    rt::Ref<world::Area> a = getArea();
+    if (a && a->renderer) {
+      renderer::CollectLoot::collect(rt::Dynamic(rt::make<orvex::common::SingleIterator>(rt::Dynamic(loot))),
+                                     a->renderer, static_cast<double>(tx) * kTile, (ty + 0.5) * kTile);
+    } else {
+      addItems(loot->item, loot->count);
+    }
+  }
+  const int32_t n = clampInt(static_cast<int64_t>(cost) + 1);
+  if (!tool || !tool->info) return;
+  // The modifier's efficiency divides each cost on its own (experience stays).
+  const rt::String mod = tool->getCustomName();
+  _increaseValue(rt::Dynamic(rt::Ref<Player>(this)), tool, applyEfficiency(n, mod));
+  if (rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(tool->info); eq && eq->storageCost > 0) {
+    const int32_t c = applyEfficiency(clampInt(static_cast<int64_t>(eq->storageCost) * n), mod);
+    if (!eq->storageType.isNull() && storage && storage->exists(eq->storageType))
+      getStorage(eq->storageType)->loseValue(c);
+  }
+  int64_t s = tool->info->getStamina(rt::Ref<Player>(this));
+  rt::Ref<orvexfl::IXml> xml = tool->info->xml;
+  if (!(xml && xml->get(rt::String("scaleCost")) == rt::String("false"))) s *= n;
+  loseStamina(applyEfficiency(clampInt(s), mod));
+  addExp(n);
+}
+
+bool Player::canPump() {
+  if (!_pump || !_pump->pump) return false;
+  return _pump->pump->canRun(rt::Ref<Player>(this), _pump->xml ? _pump->xml->get(rt::String("slot")) : rt::String());
+}
+
+rt::String Player::doPump() {
+  if (!_pump || !_pump->pump) return rt::String();
+  const rt::String slot = _pump->xml ? _pump->xml->get(rt::String("slot")) : rt::String();
+  _pump->pump->run(rt::Ref<Player>(this), slot);
+  return slot;
+}
+
+// ---- attacks ----
+double (*Player::criticalRoll)() = nullptr;
+
+double Player::rollCritical() { return criticalRoll ? criticalRoll() : rt::Math::random(); }
+
+bool Player::isCriticalRoll(double r, int32_t critical) {
+  // A negative stat would push the exponent up to infinity (c = -4) or below
+  // zero, making every hit, or none, critical: it counts as 0.
+  const double c = std::max(0, critical);
+  return std::pow(r, 5.0 / (c + 4.0)) > 0.9;
+}
+
+bool Player::attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<Player>& player,
+                          const rt::Ref<item::Item>& it, const rt::Ref<world::Object>& target) {
+  if (!player || !it || !it->info || !target) return false;
+  rt::Ref<orvexfl::IXml> xml = it->info->xml;
+  // 1. The weapon's script may cancel the hit.
+  if (player->isPlayer(true) && hasChild(xml, "onAttack")) {
+    rt::Ref<rt::DynStringMap> vars = playerVariables(player);
+    vars->set(rt::String("object"), rt::Dynamic(target));
+    auto cancelled = std::make_shared<bool>(false);
+    rt::Ref<rt::Function> cancel = rt::fn([cancelled]() { *cancelled = true; });
+    it->info->runEvent(rt::String("onAttack"), player, rt::Dynamic(), nullptr, vars, cancel);
+    if (*cancelled) return false;
+  }
+  // 2. Stats count only when the player swings itself.
+  const bool ownStats = attacker.get() == static_cast<world::Object*>(player.get());
+  auto stat = [&](const char* name) { return ownStats ? player->statOrZero(rt::String(name)) : 0; };
+  // 3. A blow in the back (both facing the same way) starts critical.
+  bool critical = target->renderer && attacker && attacker->renderer &&
+                  target->renderer->get_scaleX() == attacker->renderer->get_scaleX();
+  // 4.-6. The damage kinds and the element.
+  rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(it->info);
+  if (!eq || !(combatHas(xml, "attack") || combatHas(xml, "cut") || combatHas(xml, "spirit"))) return false;
+  rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(it->getCustomName());
+  const int32_t attack = clampInt(static_cast<int64_t>(eq->attack) + combatInt(mod, "attack"));
+  const int32_t cut = clampInt(static_cast<int64_t>(eq->cut) + combatInt(mod, "cut"));
+  const int32_t spirit = clampInt(static_cast<int64_t>(eq->spirit) + combatInt(mod, "spirit"));
+  rt::Ref<world::Element> element = itemElement(it);
+  const rt::Dynamic el(element);
+  const rt::Dynamic yes(true);
+  // 7.-8. The power against this target, with the matching stat.
+  int64_t power = target->attackPower(rt::Dynamic(attack), rt::Dynamic(cut), rt::Dynamic(spirit), el, yes);
+  if (target->attackPower(rt::Dynamic(attack), rt::Dynamic(0), rt::Dynamic(0), el, yes) < 1) {
+    if (target->attackPower(rt::Dynamic(0), rt::Dynamic(cut), rt::Dynamic(0), el, yes) >= 1) {
+      power += stat("cut");
+    } else if (target->attackPower(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(spirit), el, yes) >= 1) {
+      power += stat("spirit");
+    }
+  } else {
+    power += stat("attack");
+    if (isCriticalRoll(rollCritical(), stat("critical"))) critical = true;
+  }
+  // 9. Targets that take no critical hits; weapons that always hit critically.
+  if (!target->canCritical()) critical = false;
+  if (combatTrue(xml, "critical")) critical = true;
+  // 10.-12. The hit.
+  rt::Ref<enemy::Enemy> foe = rt::as<enemy::Enemy>(target);
+  const int32_t minDefense = foe ? foe->getMinDefense() : 0;
+  const int32_t flags = (critical ? world::Object::CRITICAL : 0) | (combatTrue(xml, "noKill") ? world::Object::NO_KILL : 0) |
+                        (combatTrue(xml, "ignoreDefense") ? world::Object::IGNORE_ARMOR : 0);
+  // The blow comes from the swinger's facing; a swinger without a sprite has
+  // none to read and hits in direction +1, as its knockback pushes.
+  const double direction = attacker && attacker->renderer ? attacker->renderer->get_scaleX() : 1;
+  const int32_t damage =
+      target->loseHealth(clampInt(power), flags, rt::Dynamic(player), element, direction);
+  // 13. Knockback away from the attacker.
+  if (combatHas(xml, "knockback")) {
+    const int64_t k = combatInt(xml, "knockback");
+    target->knockback(clampInt(-k * spriteDirection(attacker)));
+  }
+  // 14. What a landed blow brings.
+  if (damage >= 1) {
+    if (combatHas(xml, "hpSteal"))
+      player->onStealHealth(damage, world::Object::parseStealHealth(xml->get(rt::String("hpSteal"))));
+    target->hitEffect(world::ObjectInfo::getHitEffectI(rt::Dynamic(player), element, rt::Dynamic(xml)), rt::Dynamic(),
+                      rt::Dynamic());
+    rt::String name = rt::String(rt::as<world::types::Tree>(target) ? "hit_tree_" : "hit_enemy_");
+    if (rt::Ref<world::Element> def = target->getDefenseElement()) name = name + def->id + rt::String("_");
+    if (target->info) name = name + target->info->id;
+    rt::Dynamic soundDef = target->info && target->info->xml ? rt::Dynamic(target->info->xml)
+                                                             : rt::Dynamic(rt::make<rt::Anon>());
+    const rt::String sound = orvexfl::adv::sound::Sound::resolveExtend(soundDef, name);
+    if (ownStats && !sound.isNull() && !orvexfl::adv::sound::Sound::getFile(sound).isNull()) {
+      orvexfl::adv::sound::Sound::play(sound);
+      player->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(PLAY_SOUND, rt::Dynamic(sound)));
+    }
+  }
+  // 15. Experience for the blow.
+  int64_t xp = (static_cast<int64_t>(minDefense) + 1) * damage;
+  if (xp < 0) xp = 1;
+  if (xp > 0) player->addExp(clampInt(xp));
+  return true;
+}
+
+void Player::useWeapon(const rt::Ref<item::Item>& it, const rt::Ref<item::ItemInfo>& projectile) {
+  if (!renderer || !it || !isPlayer(true)) return;
+  if (rt::Ref<renderer::PlayerRenderer> control = rt::as<renderer::PlayerRenderer>(renderer))
+    control->useEquipment(it, projectile);
+}
+
+void Player::miss() {
+  showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("miss")), 0, -kTile);
+}
+
+// ---- defence ----
+int32_t Player::attackPower(const rt::Dynamic& attack, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
+                            const rt::Dynamic& fromPlayer) {
+  if (!PVP && fromPlayer.toBool()) return 0;
+  return attack.toInt();
+}
+
+bool Player::canAttack() { return !(paused && paused->get().toBool()); }
+
+bool Player::canHit() {
+  if (!isPlayer(true)) return true;
+  rt::Ref<renderer::PlayerRenderer> control = rt::as<renderer::PlayerRenderer>(renderer);
+  if (control && control->move_frames > 15) {
+    showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("dodged")));
+    return false;
+  }
+  return true;
+}
+
+bool Player::canDodge() { return true; }
+
+rt::Dynamic Player::getEvasion() { return rt::Dynamic(statOrZero(rt::String("evasion"))); }
+
+int32_t Player::getDefense(const rt::Ref<world::Element>& element, bool, bool, bool wear) {
+  // Depth of the vehicle ridden, else of the player, at its centre cell.
+  bool underwater = false;
+  world::BaseObject* who = vehicle ? static_cast<world::BaseObject*>(vehicle.get()) : this;
+  if (rt::Ref<world::Area> a = who->getArea())
+    underwater = a->isWater(static_cast<int32_t>(std::floor(who->xPos / 16.0 + 0.5)),
+                            static_cast<int32_t>(std::floor(who->yTile / 16.0 + 0.5)));
+  int64_t total = 0;
+  if (!equipment || !equipment->slot_ids) return 0;
+  const rt::Ref<Player> self(this);
+  for (int32_t i = 0; i < equipment->slot_ids->length(); ++i) {
+    const rt::String slot = equipment->slot_ids->get(i);
+    if (slot == rt::String("shield")) continue;
+    rt::Ref<item::Item> piece = equipment->getItem(slot);
+    if (!piece || !piece->info) continue;
+    if (!checkUnderwater(piece->info, underwater)) continue;
+    rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(piece->info);
+    if (!eq) continue;
+    rt::Ref<orvexfl::IXml> xml = eq->xml;
+    const bool hide = combatTrue(xml, "hide");
+    if (piece->value != 0 && !hide && combatInt(xml, "durability") <= piece->value) continue;
+    rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(piece->getCustomName());
+    const int64_t def = static_cast<int64_t>(eq->defense) + combatInt(mod, "defense");
+    const int64_t eDef = element ? static_cast<int64_t>(eq->elementDefense) + combatInt(mod, "elementDefense") : 0;
+    if (def + eDef <= 0) continue;
+    total += def + eDef;
+    if (wear && eq->defense > 0 && !hide && !(xml && xml->get(rt::String("durabilityBlock")) == rt::String("false")))
+      equipment->increaseValue(rt::Dynamic(self), slot, 1);
+  }
+  if (total >= 1) total += statOrZero(rt::String("defense"));
+  return clampInt(total);
+}
+
+rt::Ref<world::Element> Player::getDefenseElement() {
+  if (equipment) {
+    for (const char* slot : {"armor", "head"}) {
+      if (rt::Ref<item::Item> piece = equipment->getItem(rt::String(slot))) return itemElement(piece);
+    }
+  }
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  const rt::String id = xml ? xml->get(rt::String("element")) : rt::String();
+  if (id.isNull() || id.view().empty()) return nullptr;
+  return world::Element::get(id);
+}
+
+int32_t Player::modifyAttack(int32_t power, const rt::Dynamic&) {
+  const double v = difficulty ? DifficultyMode::modify(power, difficulty->damageA, difficulty->damageB) : power;
+  const double r = std::floor(std::max(v, 1.0) + 0.5);
+  return r >= 2147483647.0 ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(r);
+}
+
+void Player::knockback(int32_t amount, bool) {
+  if (!isPlayer(true)) return;
+  rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer);
+  if (sprite) {
+    const double full = 10.0 * statOrZero(rt::String("stun_resist")) + 40.0;
+    if (sprite->stunCt > 0 && sprite->stunCt != full) return;
+    sprite->stunCt = full;
+  }
+  world::TooltipObject::knockback(amount, true);
+  rt::Ref<renderer::AreaRenderer> camera = rt::as<renderer::AreaRenderer>(Main::currentAreaRenderer);
+  if (sprite && renderer.get() == sprite.get() && getArea() && camera)
+    camera->centerOn(sprite->get_x(), sprite->get_y(), cameraCentered(), true);
+}
+
+void Player::hitEffect(const rt::Ref<world::HitEffect>& effect, const rt::Dynamic& x, const rt::Dynamic& y,
+                       bool runWhilePaused, bool flip, double scale) {
+  if (rt::Ref<renderer::PlayerObjectRenderer> sprite = rt::as<renderer::PlayerObjectRenderer>(renderer)) {
+    if (sprite->hitEffectCooldown > 0) return;
+    sprite->hitEffectCooldown = HIT_EFFECT_COOLDOWN;
+  }
+  world::TooltipObject::hitEffect(effect, x, y, runWhilePaused, flip, scale);
+}
+
+bool Player::projectileCanHurt(const rt::Dynamic& owner) {
+  rt::Object* o = owner.object();
+  if (o && vehicle && o == static_cast<rt::Object*>(vehicle.get())) return false;
+  if (PVP) return true;
+  rt::Ref<world::Object> other = owner.as<world::Object>();
+  return !(other && other->isPlayer(false));
+}
+
+bool Player::projectileKillCollect() { return true; }
+
+void Player::handleHit(const rt::Ref<item::Item>& shield, const rt::Dynamic& attacker) {
+  if (!shield || !shield->info) return;
+  rt::Ref<world::Element> element = itemElement(shield);
+  const rt::Ref<Player> self(this);
+  if (rt::Ref<enemy::Enemy> foe = attacker.as<enemy::Enemy>(); foe && !foe->canBeAttacked(rt::Dynamic(self), false))
+    return;
+  orvexfl::transition::ActionKeyScope local(true);
+  rt::Ref<orvexfl::IXml> xml = shield->info->xml;
+  if (hasChild(xml, "onBlock")) {
+    rt::Ref<rt::DynStringMap> vars = playerVariables(self);
+    vars->set(rt::String("attacker"), attacker);
+    shield->info->runEvent(rt::String("onBlock"), self, rt::Dynamic(), nullptr, vars, nullptr);
+  }
+  rt::Ref<world::Area> here = getArea();
+  rt::Ref<world::HitEffect> effect =
+      here ? world::ObjectInfo::getHitEffectI(rt::Dynamic(self), element, rt::Dynamic(xml)) : nullptr;
+  const bool reflect = combatHas(xml, "reflect");
+  rt::Ref<world::Object> foe = attacker.as<world::Object>();
+  if (!foe || !(effect || reflect) || !here) return;
+  // The attacker stands against the player: its bounds grown by 2 pixels meet
+  // the player's (across the seam of a looping area too).
+  static rt::Ref<platform::geom::Rectangle> scratch = rt::make<platform::geom::Rectangle>();
+  static rt::Ref<platform::geom::Rectangle> mine = rt::make<platform::geom::Rectangle>();
+  scratch->copyFrom(*foe->getBounds());
+  scratch->inflate(2, 2);
+  mine->copyFrom(*getBounds());
+  if (!here->intersectsLoop(mine, scratch)) return;
+  if (reflect && foe->getArea())
+    foe->loseHealth(combatInt(xml, "reflect"), world::Object::IGNORE_ARMOR | world::Object::HIDE_ATTACKER,
+                    rt::Dynamic(self), element, 0, false);
+  if (effect) foe->hitEffect(effect, rt::Dynamic(), rt::Dynamic());
+}
 // ==== end combat ====
 
 // ==== actions ====
+
+void Player::makeActionFilters() {
+  if (personFilter_) return;
+  rt::WeakRef<Player> weak(this);
+  personFilter_ = rt::nativeFunction([weak](rt::Args a) -> rt::Dynamic {
+    rt::Ref<Player> p = weak.lock();
+    return rt::Dynamic(p && p->isPerson(a.size() > 0 ? a[0].as<rt::Object>() : nullptr,
+                                        a.size() > 1 ? a[1].toInt() : 0));
+  });
+  notPersonFilter_ = rt::nativeFunction([weak](rt::Args a) -> rt::Dynamic {
+    rt::Ref<Player> p = weak.lock();
+    return rt::Dynamic(p && p->notPerson(a.size() > 0 ? a[0].as<rt::Object>() : nullptr,
+                                         a.size() > 1 ? a[1].toInt() : 0));
+  });
+}
+
+namespace {
+
+// Whether o is drawn fully transparent (then it is never acted on).
+bool invisible(const world::Object* o) { return o->renderer && o->renderer->get_alpha() <= 0; }
+
+// Whether o can be damaged at all: a probe attack of strength 1.
+bool damageable(world::Object* o) {
+  return o->attackPower(rt::Dynamic(1), rt::Dynamic(1), rt::Dynamic(1), rt::Dynamic(), rt::Dynamic(true)) > 0;
+}
+
+// The element name of o's definition ("vehicle", "npc", ...), or null.
+rt::String definitionKind(const world::Object* o) {
+  if (!o->info || !o->info->xml) return rt::String();
+  return o->info->xml->nodeName();
+}
+
+}  // namespace
+
+bool Player::isPerson(const rt::Ref<rt::Object>& obj, int32_t layer) {
+  rt::Ref<world::Object> o = rt::as<world::Object>(obj);
+  if (!o || invisible(o.get())) return false;
+  if (layer == 3 || rt::as<Player>(o)) return true;
+  if (damageable(o.get()) && inRange(o)) return true;
+  const rt::String kind = definitionKind(o.get());
+  return kind == rt::String("vehicle") || kind == rt::String("npc");
+}
+
+bool Player::notPerson(const rt::Ref<rt::Object>& obj, int32_t layer) {
+  rt::Ref<world::Object> o = rt::as<world::Object>(obj);
+  if (!o || invisible(o.get()) || layer == 3) return false;
+  return !damageable(o.get());
+}
+
+bool Player::inRange(const rt::Ref<rt::Object>& obj) {
+  rt::Ref<world::Object> o = rt::as<world::Object>(obj);
+  if (!o) return false;
+  // Both rectangles are scratch: the loop-aware test moves the second.
+  static const rt::Ref<platform::geom::Rectangle> strip = rt::make<platform::geom::Rectangle>();
+  static const rt::Ref<platform::geom::Rectangle> hit = rt::make<platform::geom::Rectangle>();
+  const double s = renderer ? (renderer->get_scaleX() > 0 ? 1 : (renderer->get_scaleX() < 0 ? -1 : 0)) : 1;
+  strip->x = xPos - (12 * s - 4);
+  strip->y = yTile - _height + 16;
+  strip->width = _width - 8;
+  strip->height = _height;
+  rt::Ref<platform::geom::Rectangle> box = o->getHitbox();
+  if (!box) return false;
+  hit->x = box->x;
+  hit->y = box->y;
+  hit->width = box->width;
+  hit->height = box->height;
+  if (rt::Ref<world::Area> at = rt::as<world::Area>(area.lock())) return at->intersectsLoop(strip, hit, 0.5);
+  return strip->intersects(*hit);
+}
+
+rt::Dynamic Player::getAction(const rt::Ref<rt::Object>& player) {
+  rt::Ref<rt::Object> local = Main::getLocalPlayer();
+  if (!player || player.get() != local.get() || player.get() == this) return rt::Dynamic();
+  return rt::Dynamic(Lang::getText(rt::String("multiplayer"), rt::String("give_items")));
+}
+
+void Player::onOperate(const rt::Ref<rt::Object>& player) {
+  rt::Ref<Player> giver = rt::as<Player>(player);
+  if (!giver) return;
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  rt::Ref<platform::display::DisplayObjectContainer> container = app ? app->container : nullptr;
+  auto window = rt::make<ui::GiveInventory>(
+      rt::Dynamic(giver), rt::Dynamic(giver->inventory), rt::Dynamic(inventory),
+      rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))), rt::Dynamic(getUsername()),
+      rt::Dynamic(container), rt::Dynamic(giver->capacity), rt::Dynamic(capacity));
+  if (window && container) container->addChild(window);
+}
+
+bool Player::checkObject(const rt::Ref<rt::Function>& callback, const rt::Ref<world::Object>& other) {
+  if (!callback || !other || other.get() == this) return false;
+  std::array<rt::Dynamic, 2> args{rt::Dynamic(other), rt::Dynamic(other->getBounds())};
+  callback->call(rt::Args(args));
+  return false;
+}
+
+bool Player::canSummonFamiliar() {
+  const world::BaseObject* o = vehicle ? static_cast<const world::BaseObject*>(vehicle.get()) : this;
+  rt::Ref<world::Area> at = rt::as<world::Area>(o->area.lock());
+  if (!at) return false;
+  // The definition's "external" attribute is kept as text: set and not
+  // "false" counts as external.
+  return !at->external.isNull() && at->external.length() > 0 && at->external != rt::String("false");
+}
+
+bool Player::summonFamiliar() {
+  rt::Ref<familiar::FamiliarHandler> f = familiar;
+  if (!f) return false;
+  rt::Ref<Player> owner = f->player.lock();
+  if (!owner || owner.get() != Main::getLocalPlayer().get()) return false;
+  return f->change_familiar(rt::Dynamic());
+}
+
 // ==== end actions ====
 
 RT_REGISTER(Player, "com.tamsinvoll.mining.Player", world::TooltipObject)
@@ -4112,7 +5604,7 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
       .method("doMove", &Player::doMove);
   // ==== end reflect position ====
   // ==== reflect surroundings ====
-  b.method("getActionObject", &Player::getActionObject, rt::opt(false));
+  b.method("getActionObject", &Player::getActionObject, rt::opt(true));
   b.method("updateStorehouse", &Player::updateStorehouse, rt::opt(rt::Dynamic()));
   b.method("onSelect", &Player::onSelect);
   b.method("hasVanity", &Player::hasVanity);
@@ -4159,12 +5651,91 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("showOptions", &Player::showOptions);
   // ==== end reflect surroundings ====
   // ==== reflect items ====
+  b.method("getWatchInventory", &Player::getWatchInventory);
+  b.method("getCurrentInventory", &Player::getCurrentInventory);
+  b.method("getInv", &Player::getInv, rt::opt(false));
+  b.method("addItem", &Player::addItem, rt::opt(1));
+  b.method("addItems", &Player::addItems, rt::opt(1), rt::opt(0), rt::opt(rt::String()), rt::opt(true), rt::opt(false));
+  b.method("addMultiItems", &Player::addMultiItems, rt::opt(true));
+  b.method("addLoot", &Player::addLoot);
+  b.method("_addMultipleItems", &Player::_addMultipleItems);
+  b.method("getItemCount", &Player::getItemCount);
+  b.method("getItemCountIncEquipment", &Player::getItemCountIncEquipment);
+  b.method("getItemCountStorehouse", &Player::getItemCountStorehouse);
+  b.method("hasItem", &Player::hasItem);
+  b.method("hasItemStorehouse", &Player::hasItemStorehouse);
+  b.method("hasItemType", &Player::hasItemType);
+  b.method("setItemCount", &Player::setItemCount);
+  b.method("drop", &Player::drop);
+  b.method("includeCost", &Player::includeCost);
+  b.method("getSalePercent", &Player::getSalePercent);
+  b.method("checkSeenItem", &Player::checkSeenItem);
+  b.method("hasSeenItem", &Player::hasSeenItem);
+  b.method("setSeenItem", &Player::setSeenItem);
+  b.method("isItemSticky", &Player::isItemSticky);
+  b.method("setItemSticky", &Player::setItemSticky);
+  b.method("getWeight", &Player::getWeight);
+  b.method("getOverweight", &Player::getOverweight, rt::opt(0));
+  b.method("weightCheck", &Player::weightCheck, rt::opt(0));
+  b.method("updateWeight", &Player::updateWeight);
+  b.method("itemToHotkey", &Player::itemToHotkey);
+  b.method("hotkeyToItem", &Player::hotkeyToItem);
+  b.method("setHotkey", &Player::setHotkey);
+  b.method("_setHotkey", &Player::_setHotkey);
+  b.method("getHotkey", &Player::getHotkey);
+  b.method("useHotkey", &Player::useHotkey);
+  b.method("getReplacedSlots", &Player::getReplacedSlots);
+  b.method("selectItem", &Player::selectItem);
   // ==== end reflect items ====
   // ==== reflect equip ====
+  b.method("getMine", &Player::getMine);
+  b.method("getBreakPower", &Player::getBreakPower, rt::opt(false));
+  b.method("getMeleeWeapon", &Player::getMeleeWeapon);
+  b.staticMethod("getSortAttackPower", &Player::getSortAttackPower);
+  b.method("getFishingRod", &Player::getFishingRod);
+  b.method("getUseItem", &Player::getUseItem, rt::opt(false));
+  b.method("change_vanity", &Player::change_vanity, rt::opt(rt::Dynamic()));
+  b.method("equipItem", &Player::equipItem, rt::opt(true));
+  b.method("isEquipped", &Player::isEquipped);
+  b.method("noEquip", &Player::noEquip);
+  b.method("_getEquipment", &Player::_getEquipment);
+  b.staticMethod("asEquipment", &Player::asEquipment);
+  b.method("canUseEquipment", &Player::canUseEquipment, rt::opt(true));
+  b.method("useEquipment", &Player::useEquipment, rt::opt(rt::Ref<item::ItemInfo>()),
+           rt::opt(rt::Ref<item::Item>()));
+  b.staticMethod("applyEfficiency", static_cast<int32_t (*)(int32_t, const rt::String&)>(&Player::applyEfficiency));
   // ==== end reflect equip ====
   // ==== reflect combat ====
+  b.method("canMineTile", &Player::canMineTile)
+      .method("mineTile", &Player::mineTile)
+      .method("canPump", &Player::canPump)
+      .method("doPump", &Player::doPump)
+      .staticMethod("attackObject", &Player::attackObject)
+      .method("useWeapon", &Player::useWeapon, rt::opt(rt::Ref<item::ItemInfo>()))
+      .method("miss", &Player::miss)
+      .staticMethod("rollCritical", &Player::rollCritical)
+      .method("attackPower", &Player::attackPower)
+      .method("canAttack", &Player::canAttack)
+      .method("canHit", &Player::canHit)
+      .method("canDodge", &Player::canDodge)
+      .method("getEvasion", &Player::getEvasion)
+      .method("getDefense", &Player::getDefense)
+      .method("getDefenseElement", &Player::getDefenseElement)
+      .method("modifyAttack", &Player::modifyAttack)
+      .method("knockback", &Player::knockback, rt::opt(false))
+      .method("projectileCanHurt", &Player::projectileCanHurt)
+      .method("projectileKillCollect", &Player::projectileKillCollect)
+      .method("handleHit", &Player::handleHit);
   // ==== end reflect combat ====
   // ==== reflect actions ====
+  b.method("isPerson", &Player::isPerson);
+  b.method("notPerson", &Player::notPerson);
+  b.method("inRange", &Player::inRange);
+  b.method("getAction", &Player::getAction);
+  b.method("onOperate", &Player::onOperate);
+  b.method("checkObject", &Player::checkObject);
+  b.method("canSummonFamiliar", &Player::canSummonFamiliar);
+  b.method("summonFamiliar", &Player::summonFamiliar);
   // ==== end reflect actions ====
 }
 

@@ -233,8 +233,8 @@ class Player : public world::TooltipObject {
   // Players may hurt each other.
   static bool PVP;
   // The single objects standing for a fishing spot and a water exit
-  // (`_Player.WaterExit`) among the player's action objects (the fishing
-  // spot's class comes with the actions).
+  // (`_Player.FishingSpot`, `_Player.WaterExit`) among the player's action
+  // objects; they live in no area.
   static rt::Ref<rt::Object> FISHING_SPOT;
   static rt::Ref<rt::Object> WATER_EXIT;
 
@@ -295,7 +295,9 @@ class Player : public world::TooltipObject {
   void change_equipment_vanity(const rt::Dynamic& slotId, const rt::Dynamic& slot = rt::Dynamic());
   // The ridden vehicle's inventory while riding, else `inventory`.
   rt::Dynamic currentInventory();
-  // The pickaxe slot's item when there is one, else null.
+  // The `Item` to mine with, or null: a locked "pickaxe" slot (unequip
+  // "false") decides alone; otherwise the candidate of greatest modified
+  // "mine" (at least 1) belonging in the "pickaxe" slot, the first wins ties.
   rt::Dynamic getPickaxe();
   // How much the worn items hide the hair, 0 to 100, from their "hair"
   // attributes (`parseShowHair`): equipment not covered by a vanity item,
@@ -369,8 +371,12 @@ class Player : public world::TooltipObject {
   // else its own.
   rt::Ref<rt::Object> currentArea() const;
 
-  // Players are on the player layer and block nothing.
+  // Players are on the player layer.
   int32_t getLayer() override;
+  // Whether the player stands in the way of an object of definition `other`
+  // (null: any): a paused player blocks nothing; a spirit object is blocked
+  // only while the player sees spirits; a hidden player blocks only objects
+  // that see hidden ones.
   bool isBlocking(const rt::Ref<world::ObjectInfo>& other) override;
   // True; with `local` only for the running game's own player.
   bool isPlayer(bool local = false) override;
@@ -908,24 +914,27 @@ class Player : public world::TooltipObject {
   // ==== surroundings ====
   // Overlaps and the action target, looks, light, sounds and talk, popups and warnings.
 
-  // ---- the item and equipment members the surroundings ask (least bodies,
-  // until the player's item and combat code fills them) ----
-  // The object the player can act on now, or null: for the local player in
-  // an area, the area's action object at the player's bounds (no water exit,
-  // no structure owners yet).
-  virtual rt::Dynamic getActionObject(bool flag = false);
-  // Re-joins the storehouses in reach into `storehouseInventory`; least:
-  // nothing is joined.
+  // ---- the item and equipment members the surroundings ask ----
+  // The object the player can act on now, or null: a person (another
+  // player, an NPC, a vehicle, an attackable object right ahead), else an
+  // object the player stands at, else the fishing spot in fishable water
+  // ahead or the water exit onto a free ledge. With `checkBusy`, nothing
+  // while an equipment use still plays.
+  virtual rt::Dynamic getActionObject(bool checkBusy = true);
+  // Joins the storehouse serving the player's area (else the interior's
+  // vehicle inventory) with the own inventory in `storehouseInventory`,
+  // in the order `STOREHOUSE_PRIORITY` asks.
   virtual void updateStorehouse(const rt::Dynamic& event = rt::Dynamic());
-  // The select key: operates the action target; least: nothing happens.
+  // The select key: operates the remembered structure when it must be
+  // operated by select, else the remembered action object (shift sends it
+  // behind the others instead).
   virtual void onSelect();
-  // Whether a vanity item is worn in `slot` (or in the vanity slot
-  // "vanity_<slot>"); least: the other slots the item covers are not
-  // looked at.
+  // Whether a vanity item is in use for `slot` or for any of the other
+  // slots the item occupies (`def->slots`); a vanity slot covers the slot
+  // of its own id and the one it is named for ("vanity_<slot>").
   virtual bool hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slot);
   // The cancel key: the player type's (or the ridden vehicle's) "onCancel"
-  // event, with `showOptions` when none is defined; least: `showOptions`
-  // alone.
+  // event, with `showOptions` when none is defined.
   virtual void onCancel();
 
   // ---- overlaps and the action target (local player only) ----
@@ -1048,18 +1057,307 @@ class Player : public world::TooltipObject {
   // ==== end surroundings ====
 
   // ==== items ====
+  // Which inventory an item operation works on, gaining, counting and
+  // dropping items, seen and sticky items, carrying weight, hotkeys and the
+  // script-facing item lookup. Popups, sounds and warnings come only for the
+  // local player; on any other player the same operations change state
+  // silently.
+ public:
+  // ---- inventory in use and gaining items ----
+  // The inventory network watchers follow: `inventory`.
+  rt::Dynamic getWatchInventory() override;
+  // Same as `currentInventory`.
+  rt::Dynamic getCurrentInventory();
+  // The inventory for item operations at the player's position: the ridden
+  // vehicle's full inventory, else `storehouseInventory` (with
+  // `storehouse`) or `inventory`, joined with the containers the area
+  // offers within 3 tiles around the player's bounds.
+  rt::Ref<item::BaseInventory> getInv(bool storehouse = false);
+  // Looks the id up ("No Item found: ") and adds `count` of it.
+  void addItem(const rt::String& id, int32_t count = 1);
+  // Adds `count` (a negative count removes) to `storehouseInventory` when
+  // `storehouse` is set, else to the inventory in use; the local player gets
+  // the item popup (and the "item" sound with `sound`) and the weight check.
+  // A removal the inventory refuses shows nothing. Gives the popup, or null.
+  rt::Ref<ui::ItemPopup> addItems(const rt::Ref<item::ItemInfo>& item, int32_t count = 1, int32_t value = 0,
+                                  const rt::String& name = rt::String(), bool sound = true, bool storehouse = false);
+  // Adds every stack to the inventory in use; one popup listing them for the
+  // local player, then the weight check.
+  rt::Ref<ui::ItemPopup> addMultiItems(const rt::Ref<rt::Array<rt::Ref<item::ItemCt>>>& stacks, bool sound = true);
+  // Drains an iterator of item stacks ("hasNext"/"next") into addMultiItems.
+  rt::Ref<ui::ItemPopup> addLoot(const rt::Dynamic& loot);
+  // Pairs of item id and count (an array); ids without a definition are
+  // skipped; null when no pair was valid.
+  rt::Ref<ui::ItemPopup> _addMultipleItems(const rt::Dynamic& list);
+
+  // ---- counts and holding tests, by item id ----
+  int32_t getItemCount(const rt::String& id);
+  int32_t getItemCountIncEquipment(const rt::String& id);
+  int32_t getItemCountStorehouse(const rt::String& id);
+  bool hasItem(const rt::String& id);
+  bool hasItemStorehouse(const rt::String& id);
+  // Whether the own inventory holds an item of the category named `type`
+  // ("none": the built-in category; unknown or null: the default one).
+  bool hasItemType(const rt::String& type);
+  // Brings the count in the inventory in use to `count`, silently.
+  void setItemCount(const rt::String& id, int32_t count);
+  // Removes `count` of the stack from the own inventory; the local player
+  // hears the "drop" sound. Nothing is placed in the world.
+  void drop(const rt::Ref<item::ItemValueCt>& stack, int32_t count);
+  // Whether the player holds anything that stores coins.
+  bool includeCost();
+  // The share of the price a sale gives: 0.7 ^ (2 / (b + 2)) with b the
+  // "bargaining" stat, a stat below 0 counting as 0.
+  double getSalePercent();
+
+  // ---- seen and sticky items ----
+  // Records a first sight of the definition, showing the found-item popup
+  // (local player, the type's "foundItemPopup" "true", ITEM_DISCOVER).
+  void checkSeenItem(const rt::Ref<item::ItemInfo>& item);
+  bool hasSeenItem(const rt::String& id);
+  // Records the id and dispatches "seen_item".
+  void setSeenItem(const rt::String& id);
+  bool isItemSticky(const rt::String& id);
+  // Changes the pin; a change dispatches "sticky_changed".
+  void setItemSticky(const rt::String& id, bool sticky);
+
+  // ---- carrying weight ----
+  // The weight carried (`inventory`'s), as an Int.
+  rt::Dynamic getWeight() override;
+  // The weight (plus `extra`) above the capacity, never below 0.
+  int32_t getOverweight(int32_t extra = 0);
+  // Local player: warns ("weight") and flashes the sprite when the weight
+  // plus `extra` is above the capacity.
+  void weightCheck(int32_t extra = 0);
+  // A walking sprite restarts its walk so its pace follows the weight,
+  // keeping its body frame.
+  void updateWeight();
+
+  // ---- hotkeys and item selection ----
+  // Hotkey slots hold an item's id, optionally "|" and its parameter text;
+  // several items (an outfit) are joined with "&". Indexes run 0 to
+  // MAX_HOTKEY; others are refused (logged) so the record's count fits.
+  static constexpr int32_t MAX_HOTKEY = 254;
+  rt::String itemToHotkey(const rt::Ref<item::Item>& item);
+  rt::Ref<item::Item> hotkeyToItem(const rt::String& text);
+  // Encodes the item into the slot; the same text elsewhere is cleared.
+  void setHotkey(int32_t index, const rt::Ref<item::Item>& item);
+  void _setHotkey(int32_t index, const rt::String& text);
+  // The decoded items of a slot, null for an empty slot.
+  rt::Ref<rt::Array<rt::Ref<item::Item>>> getHotkey(int32_t index);
+  // Uses the slot's item (repair or fuel into the ridden vehicle, else its
+  // first action), or equips the outfit; false when nothing applied.
+  rt::Dynamic useHotkey(int32_t index);
+  // `text` with the codes of what equipping `def` would take off in front.
+  rt::String getReplacedSlots(const rt::Ref<item::ItemInfo>& def, const rt::String& text);
+  // A reference (an `ItemValue`: `EquipmentSlot` or `InventoryValue`) to
+  // the equipped item of that id, else to one held item; null when none.
+  rt::Dynamic selectItem(const rt::String& id);
+
+ private:
+  // False (logged) for an index outside 0..MAX_HOTKEY.
+  static bool validHotkey(int32_t index);
+  // Grows `hotkeys` to take `index`.
+  void storeHotkey(int32_t index, const rt::String& text);
+  // Whether pickups while riding run the weight check (not riding, or a drone).
+  bool pickupWeightCheck();
+
  public:
   // ==== end items ====
 
   // ==== equip ====
+  // Tool choice, equipment and vanity changes, and using equipment. None of
+  // the choosers changes the inventory or the equipment. The modified value
+  // of a stat is the definition's base value plus the modifier's attribute
+  // of the same name (custom name parameter "m"; 0 when absent or no number).
+ public:
+  // ---- tool choice ----
+  // (`getPickaxe` itself is declared with the core members above.)
+  // Modified "mine" of the item in use in the "pickaxe" slot, 0 when empty.
+  int32_t getMine();
+  // The pickaxe's break power plus the "mine_speed" stat; with `useFamiliar`
+  // a summoned familiar is told its mining boost was used.
+  double getBreakPower(const rt::Ref<item::Equipment>& pickaxe, bool useFamiliar = false);
+  // The item to strike `target` with (a weapon of range 0 in the "weapon"
+  // slot's kind, best score), or null.
+  rt::Ref<item::Item> getMeleeWeapon(const rt::Ref<rt::Object>& target);
+  // The power used to rank weapons against `target`: 0 for an item that
+  // consumes another ("u"), else the target's attack power adjusted by one
+  // for a critical or resisted element, never below 0.
+  static int32_t getSortAttackPower(const rt::Ref<rt::Object>& target, int32_t attack, int32_t cut, int32_t spirit,
+                                    const rt::Ref<world::Element>& element, bool flag,
+                                    const rt::String& customName);
+  // The item to fish with, or null.
+  rt::Ref<item::Item> getFishingRod();
+  // What using `item` consumes: the item itself when it needs nothing ("u"),
+  // else the needed item (equipped or from the inventory) or null, with a
+  // "use_missing" warning when `warn` is set.
+  rt::Ref<item::Item> getUseItem(const rt::Ref<item::Item>& item, bool warn = false);
+
+  // ---- equipment and vanity changes ----
+  // (`changeEquipment`, `changeEqState`, `change_equipment_vanity` and
+  // `hasVanity` are declared above with the core and surroundings members.)
+  // Settles the look after vanity changes: the stage's one-shot
+  // "enterFrame" listener, also called directly for a loaded player.
+  void change_vanity(const rt::Dynamic& event = rt::Dynamic());
+  // Equips one item of definition `id` from the inventory.
+  void equipItem(const rt::String& id, bool onlyIfEmpty = true);
+  bool isEquipped(const rt::String& id);
+  // The "no_equip" warning naming `item` (placeholder unfilled for null).
+  void noEquip(const rt::Ref<item::Item>& item);
+  // Iterator (hasNext/next) over the equipment items: the worn ones passing
+  // `isEquip` in slot order, then the inventory's.
+  rt::Dynamic _getEquipment();
+  // The item's definition as equipment, null otherwise (also for null).
+  static rt::Ref<item::Equipment> asEquipment(const rt::Ref<item::Item>& item);
+
+  // ---- using equipment ----
+  // Whether `item` could be used now (durability, equipment, underwater,
+  // ammunition when `checkProjectile`, storage); no side effects.
+  bool canUseEquipment(const rt::Ref<item::Item>& item, bool checkProjectile = true);
+  // One use of `item`: equip test, durability, ammunition (taken first),
+  // "canAttack" conditions, storage and stamina costs, sound, "use" event.
+  // `projectile` null lets the item choose; `source` null means `item`.
+  bool useEquipment(const rt::Ref<item::Item>& item, const rt::Ref<item::ItemInfo>& projectile = nullptr,
+                    const rt::Ref<item::Item>& source = nullptr);
+  // ceil(cost / e) with e the modifier's "efficiency" of `customName`; the
+  // cost unchanged unless e is a finite number above 0.
+  static int32_t applyEfficiency(int32_t cost, const rt::String& customName);
+
+ private:
+  // The equipment candidates of the choosers: worn items (slot order), then
+  // the inventory's, both filtered by `isEquip`.
+  std::vector<rt::Ref<item::Item>> equipmentCandidates();
+  // The item in use in a tool slot when that slot is locked (unequip="false"
+  // with `checkUnequip`), else null.
+  rt::Ref<item::Item> lockedTool(const rt::String& slot);
+  // "[color=ff2222]" + icon + " " + shown name + "[/color]".
+  static rt::String warningLabel(const rt::Ref<item::ItemInfo>& info, const rt::String& customName);
+  // Set while `change_vanity` waits for the stage's next frame.
+  rt::Ref<rt::Function> vanityFrameListener_;
+
  public:
   // ==== end equip ====
 
   // ==== combat ====
  public:
+  // ---- mining a tile and pumping ----
+  // Whether `tool` (the pickaxe's definition) can pay its storage cost now;
+  // false after the storage type's "warning" text. The tile, its cell and
+  // its mine cost are not consulted.
+  bool canMineTile(const rt::Ref<item::Equipment>& tool, const rt::Dynamic& tile, int32_t tx, int32_t ty,
+                   int32_t cost);
+  // What breaking the tile at (tx, ty) of mine cost `cost` does to the
+  // player: the loot arrives (through the loot-collect effect while the area
+  // is shown, else at once), the tool wears, its storage pool and the
+  // player's stamina are spent and the player gains cost + 1 experience.
+  // The tool's modifier "efficiency" divides wear, storage and stamina
+  // (rounded up), only when it is a finite number above 0.
+  void mineTile(const rt::Ref<item::Item>& tool, const rt::Dynamic& tile, int32_t tx, int32_t ty,
+                const rt::Ref<item::ItemCt>& loot, int32_t cost);
+  // Whether the equipped pump (`_pump`) can run now; false without one.
+  bool canPump();
+  // Pays one use of the equipped pump and gives its slot name (null without
+  // a pump).
+  rt::String doPump();
+
+  // ---- attacks ----
+  // A hit that `player` lands with the weapon `item` on `target`, swung by
+  // `attacker` (the player itself, or a vehicle or familiar for it): the
+  // weapon's "onAttack" script (local player; it may cancel), the damage
+  // kinds with the player's stats, the critical roll, the target's health
+  // change, knockback, health steal, hit effect, hit sound and experience.
+  // False when the hit was cancelled or the weapon has no damage kind.
+  static bool attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<Player>& player,
+                           const rt::Ref<item::Item>& item, const rt::Ref<world::Object>& target);
+  // Makes the local player's controller use the weapon (with the
+  // projectile); nothing for another player, without a sprite or an item.
+  void useWeapon(const rt::Ref<item::Item>& item, const rt::Ref<item::ItemInfo>& projectile = nullptr);
+  // The "miss" popup one tile above the player.
+  void miss();
+  // The random source of the critical roll: a uniform number in [0, 1).
+  // Null uses the runtime's uniform random; tests set their own.
+  static double (*criticalRoll)();
+  static double rollCritical();
+  // Whether a roll r makes a hit critical for the "critical" stat c (below 0
+  // counts as 0): r^(5 / (c + 4)) > 0.9.
+  static bool isCriticalRoll(double r, int32_t critical);
+
+  // ---- defence ----
+  // Only the blunt part counts against a player, none from a player while
+  // PvP is off.
+  int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic& cut, const rt::Dynamic& spirit,
+                      const rt::Dynamic& element, const rt::Dynamic& fromPlayer) override;
+  // False while the player's game is paused.
+  bool canAttack() override;
+  // The local player who has moved for more than 15 frames dodges ("dodged").
+  bool canHit() override;
+  bool canDodge() override;
+  // The "evasion" stat.
+  rt::Dynamic getEvasion() override;
+  // The worn equipment's defence (the shield slot aside): pieces that work
+  // at this depth and are not worn out, with the element defence for a hit
+  // with an element; the "defense" stat is added to a total of 1 or more.
+  // With `wear`, each counting piece wears by 1.
+  int32_t getDefense(const rt::Ref<world::Element>& element, bool fromBehind, bool critical, bool wear) override;
+  // The element of the armour, else of the head item, else the type's.
+  rt::Ref<world::Element> getDefenseElement() override;
+  // The difficulty's damage curve, rounded half up, at least 1.
+  int32_t modifyAttack(int32_t power, const rt::Dynamic& attacker) override;
+  // The local player is stunned for 40 + 10 x "stun_resist" and pushed;
+  // a knockback while an earlier stun runs is ignored.
+  void knockback(int32_t amount, bool ignoreObjects = false) override;
+  // At most one hit effect per HIT_EFFECT_COOLDOWN time units on the sprite.
+  void hitEffect(const rt::Ref<world::HitEffect>& effect, const rt::Dynamic& x, const rt::Dynamic& y,
+                 bool runWhilePaused = false, bool flip = false, double scale = 1.0) override;
+  // False for the player's own vehicle; players hurt each other only with PvP.
+  bool projectileCanHurt(const rt::Dynamic& owner) override;
+  bool projectileKillCollect() override;
+  // The reaction of a worn item (the raised shield before it blocks, the
+  // armour) to a hit by `attacker`: its "onBlock" script, its hit effect
+  // and "reflect" damage on an attacker that stands against the player.
+  void handleHit(const rt::Ref<item::Item>& shield, const rt::Dynamic& attacker);
   // ==== end combat ====
 
   // ==== actions ====
+ public:
+  // Acting on what is around the player: the action target, the give
+  // window other players open on this one, the select and cancel keys (their
+  // bodies stand with the surroundings) and the familiar.
+
+  // Search filter of `getActionObject`'s first pass: other players,
+  // vehicles (layer 3), NPCs and attackable objects right ahead; nothing
+  // invisible.
+  bool isPerson(const rt::Ref<rt::Object>& obj, int32_t layer);
+  // Search filter of the second pass: visible objects that cannot be
+  // damaged and are not on the vehicle layer.
+  bool notPerson(const rt::Ref<rt::Object>& obj, int32_t layer);
+  // Whether `obj`'s hit box meets the 8-pixel strip just ahead of the
+  // player (loop-aware).
+  bool inRange(const rt::Ref<rt::Object>& obj);
+  // The "multiplayer" text "give_items" for the local player standing at
+  // another player; null otherwise.
+  rt::Dynamic getAction(const rt::Ref<rt::Object>& player) override;
+  // `player` gives items to this player: opens the two-sided give window.
+  void onOperate(const rt::Ref<rt::Object>& player) override;
+  // Reports every other object (with its bounds) to `callback`; false.
+  bool checkObject(const rt::Ref<rt::Function>& callback, const rt::Ref<world::Object>& other) override;
+  // Whether the area of the ridden vehicle, else the player's own, lets a
+  // familiar be summoned (it is external).
+  bool canSummonFamiliar();
+  // The local player's familiar is changed (summoned) again; false for
+  // every other player.
+  bool summonFamiliar();
+
+ private:
+  // Makes the two search filters (once per player).
+  void makeActionFilters();
+  // The two search filters as functions, made once per player.
+  rt::Ref<rt::Function> personFilter_;
+  rt::Ref<rt::Function> notPersonFilter_;
+  // The search box of `getActionObject`, reused every frame.
+  rt::Ref<platform::geom::Rectangle> actionBox_;
+
  public:
   // ==== end actions ====
 

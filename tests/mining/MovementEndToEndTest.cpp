@@ -199,6 +199,9 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   show(mine);
   mine->addObject(me);
   me->getRenderer();
+  // The test takes the controller's steps itself (`step`, `fall`): the local
+  // controller's own frame step (gravity, input) stays off.
+  me->renderer->frameSpeed = 0;
   auto marker = rt::make<movee2e::Marker>(log, 48, 64);
   mine->addObject(marker);
   // The shell shows the area with the camera on the player.

@@ -358,9 +358,14 @@ TEST_F(PlayerFromDataTest, InitOfTheLocalMinerRunsItsScriptsMarksItsStacksAndFil
   rt::Ref<Player> p = rt::as<Player>(miner->create(rt::Dynamic(0), rt::Dynamic(0)));
   app->player = p;
   watchStorages(p);
+  // As while a record is read: the stacks arrive before the slots, so the
+  // gain reactions leave them to `init`.
+  rt::Ref<mining::item::EquipmentSlots> slots = p->equipment;
+  p->equipment = nullptr;
   p->inventory->addItems(def("battery"), 1);
   p->inventory->addItems(def("berries"), 3);
   p->inventory->addItems(def("coin_purse"), 1);
+  p->equipment = slots;
   p->seen_items->set("berries", true);  // seen before: no popup again
   orvexfl::TouchAdapter::__is_action_key = false;
   p->init();

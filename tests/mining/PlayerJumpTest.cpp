@@ -9,7 +9,7 @@
 #include "mining/PlayerWaterExit.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
-#include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/renderer/PosSprite.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Connection.hpp"
@@ -34,7 +34,9 @@ class PlayerJumpTest : public playertest::LocalPlayerFixture {
     me = local();
     me->health = 20;
     me->setPosition(64, 48, true);
-    sprite = rt::make<mining::renderer::PlayerRenderer>(me);
+    // The world sprite without the local controller: the jump is driven by
+    // the player and its modal steps, with no gravity or input of a frame step.
+    sprite = rt::make<mining::renderer::PlayerObjectRenderer>(me);
     me->renderer = sprite;
     platform::Lib::current()->addChild(sprite);
     field->addObject(me);
@@ -91,7 +93,7 @@ class PlayerJumpTest : public playertest::LocalPlayerFixture {
   }
 
   rt::Ref<Player> me;
-  rt::Ref<mining::renderer::PlayerRenderer> sprite;
+  rt::Ref<mining::renderer::PlayerObjectRenderer> sprite;
   rt::Ref<mining::world::Planet> home;
   rt::Ref<platform::display::DisplayObject> body;  // an orbital body of the sky, when one is made
 };

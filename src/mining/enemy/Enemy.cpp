@@ -19,6 +19,33 @@ int32_t Enemy::getLayer() { return world::ObjectLayer::ENEMY_LAYER; }
 
 bool Enemy::isBlocking(const rt::Ref<world::ObjectInfo>&) { return false; }
 
+rt::Ref<rt::Array<rt::Ref<rt::Anon>>> Enemy::hits;
+
+bool Enemy::canBeAttacked(const rt::Dynamic&, bool) { return attackable; }
+
+int32_t Enemy::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& attacker,
+                          const rt::Ref<world::Element>& element, double direction, bool playSound) {
+  if (hits) {
+    auto rec = rt::make<rt::Anon>();
+    rec->set("amount", rt::Dynamic(amount));
+    rec->set("flags", rt::Dynamic(flags));
+    rec->set("attacker", attacker);
+    rec->set("element", rt::Dynamic(element));
+    rec->set("direction", rt::Dynamic(direction));
+    hits->push(rec);
+  }
+  return world::Object::loseHealth(amount, flags, attacker, element, direction, playSound);
+}
+
+void Enemy::knockback(int32_t amount, bool ignoreObjects) {
+  if (hits) {
+    auto rec = rt::make<rt::Anon>();
+    rec->set("knockback", rt::Dynamic(amount));
+    hits->push(rec);
+  }
+  world::Object::knockback(amount, ignoreObjects);
+}
+
 }  // namespace mining::enemy
 
 RT_REGISTER(mining::enemy::Enemy, "com.tamsinvoll.mining.enemy.Enemy", mining::world::Object)
@@ -28,5 +55,8 @@ void mining::enemy::Enemy::__reflect(rt::ClassBuilder<mining::enemy::Enemy>& b) 
       .method("isHostile", &E::isHostile)
       .field("minDefense", &E::minDefense)
       .method("getMinDefense", &E::getMinDefense)
-      .method("setMinDefense", &E::setMinDefense);
+      .method("setMinDefense", &E::setMinDefense)
+      .field("attackable", &E::attackable)
+      .method("canBeAttacked", &E::canBeAttacked)
+      .staticField("hits", &E::hits);
 }

@@ -4,6 +4,8 @@
 // code.
 
 #include "mining/world/Object.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::enemy {
@@ -29,6 +31,20 @@ class Enemy : public world::Object {
   // Enemies are on the enemy layer.
   int32_t getLayer() override;
   bool isBlocking(const rt::Ref<world::ObjectInfo>& other) override;
+
+  // ---- for the player's combat ----
+  // Whether `player` may attack this enemy (interim: the plain field
+  // `attackable` for every player and flag).
+  bool attackable = true;
+  virtual bool canBeAttacked(const rt::Dynamic& player, bool flag);
+  // While a test has set `hits`, every blow is recorded as {amount, flags,
+  // attacker, element, direction} and every knockback as {knockback} before
+  // the world object's rules apply them.
+  int32_t loseHealth(int32_t amount, int32_t flags = 0, const rt::Dynamic& attacker = rt::Dynamic(),
+                     const rt::Ref<world::Element>& element = nullptr, double direction = 0,
+                     bool playSound = true) override;
+  void knockback(int32_t amount, bool ignoreObjects = false) override;
+  static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> hits;
 };
 
 }  // namespace mining::enemy

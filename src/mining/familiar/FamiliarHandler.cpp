@@ -1,6 +1,7 @@
 #include "mining/familiar/FamiliarHandler.hpp"
 
 #include "mining/Player.hpp"
+#include "mining/item/Item.hpp"
 
 namespace mining::familiar {
 
@@ -30,6 +31,25 @@ void FamiliarHandler::__reflect(rt::ClassBuilder<FamiliarHandler>& b) {
   b.method("hide", &FamiliarHandler::hide);
   b.method("init", &FamiliarHandler::init, rt::opt(rt::Ref<Player>()));
   b.method("writeSnapshot", &FamiliarHandler::writeSnapshot);
+  b.field("familiar", &FamiliarHandler::familiar);
+  b.field("changes", &FamiliarHandler::changes);
+  b.method("change_familiar", &FamiliarHandler::change_familiar, rt::opt(rt::Dynamic()));
+}
+
+// ---- summoning, as the player's actions ask it ----
+
+bool FamiliarHandler::change_familiar(const rt::Dynamic&) {
+  ++changes;
+  if (familiar) {
+    hide();
+    familiar = nullptr;
+  }
+  rt::Ref<Player> p = player.lock();
+  if (!p || !p->equipment) return false;
+  rt::Ref<item::Item> it = p->equipment->getItem(rt::String("familiar"));
+  if (!it || !it->info) return false;
+  familiar = it->info;
+  return true;
 }
 
 }  // namespace mining::familiar

@@ -37,6 +37,18 @@ class FamiliarHandler : public rt::Object {
   // Writes the familiar's snapshot (`__familiar_x`, `__familiar_y`,
   // `__familiar_flags`) of the owner under the owner's `mutex`.
   void writeSnapshot(int32_t x, int32_t y, int32_t flags);
+
+  // ---- summoning, as the player's actions ask it ----
+  // The familiar summoned now, or null (interim: the familiar item's
+  // definition stands for it).
+  rt::Ref<rt::Object> familiar;
+  // How often `change_familiar` ran.
+  int32_t changes = 0;
+  // Switches to the familiar of the item in the player's "familiar"
+  // equipment slot: the old one is hidden, the new one taken up. True when
+  // a familiar is summoned afterwards. Interim: no familiar is drawn; the
+  // slot's item definition becomes `familiar`.
+  bool change_familiar(const rt::Dynamic& event = rt::Dynamic());
 };
 
 }  // namespace mining::familiar

@@ -4,16 +4,21 @@ namespace mining::ui {
 
 double GUI::FADE = 0;
 rt::Ref<GUI> GUI::instance;
+rt::Ref<rt::Object> GUI::static_elements;
 
 void GUI::init() {
   if (instance && instance.get() != this) instance->destroy();
   instance = rt::Ref<GUI>(this);
   ++builds;
+  if (!static_elements) static_elements = rt::make<rt::Object>();
 }
 
 void GUI::destroy() {
   ++teardowns;
-  if (instance.get() == this) instance = nullptr;
+  if (instance.get() == this) {
+    instance = nullptr;
+    static_elements = nullptr;
+  }
 }
 
 }  // namespace mining::ui
@@ -24,6 +29,7 @@ void mining::ui::GUI::__reflect(rt::ClassBuilder<GUI>& b) {
   b.ctor<>()
       .staticField("FADE", &C::FADE)
       .staticField("instance", &C::instance)
+      .staticField("static_elements", &C::static_elements)
       .field("builds", &C::builds)
       .field("teardowns", &C::teardowns)
       .method("init", &C::init)

@@ -3,7 +3,8 @@
 // current, tearing down the one current before, and builds it; `destroy`
 // tears it down, and a later `init` brings the same HUD back.
 // Interim: nothing is drawn; a HUD counts how often it was built (`builds`)
-// and torn down (`teardowns`).
+// and torn down (`teardowns`); its static displays are one plain object
+// (`static_elements`), made by the first `init` and dropped by `destroy`.
 
 #include <cstdint>
 
@@ -21,6 +22,8 @@ class GUI : public rt::Object {
   static double FADE;
   // The current HUD, or null.
   static rt::Ref<GUI> instance;
+  // The HUD's static displays; null until a HUD has been built.
+  static rt::Ref<rt::Object> static_elements;
 
   int32_t builds = 0;
   int32_t teardowns = 0;

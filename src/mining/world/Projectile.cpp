@@ -1,6 +1,9 @@
 #include "mining/world/Projectile.hpp"
 
+#include <cmath>
+
 #include "orvexfl/TouchAdapter.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace mining::world {
 
@@ -21,13 +24,63 @@ void Projectile::wrap(const std::function<void()>& f) {
 
 rt::Ref<lerps::LerpSpriteFL> Projectile::createRenderer() { return rt::make<lerps::LerpSpriteFL>(); }
 
+namespace {
+
+double attrNumber(const rt::Ref<rt::Xml>& xml, const char* name) {
+  if (!xml) return 0;
+  const rt::String v = xml->get(rt::String(name));
+  if (v.isNull()) return 0;
+  const double d = rt::parseFloat(v.view());
+  return std::isfinite(d) ? d : 0;
+}
+
+}  // namespace
+
+Projectile::Projectile(const rt::Ref<rt::Object>& owner, const rt::Ref<rt::Xml>& xml, int32_t attack, int32_t cut,
+                       int32_t spirit, double range, const rt::Ref<rt::Object>& element, double aimX, double aimY,
+                       double fpsScale, const rt::Ref<rt::Object>& firer, const rt::Dynamic& fireCallback,
+                       const rt::Dynamic&, const rt::Dynamic& expCallback, const rt::Dynamic&,
+                       const rt::Dynamic& speed)
+    : owner(owner),
+      xml(xml),
+      attack(attack),
+      cut(cut),
+      spirit(spirit),
+      range(range),
+      element(element),
+      fpsScale(fpsScale),
+      firer(firer),
+      fireCallback(fireCallback),
+      expCallback(expCallback) {
+  const double total = attrNumber(xml, "speed") + (speed.isNumber() ? speed.toFloat() : 0.0);
+  vx = aimX * total;
+  vy = aimY * total;
+  const double scale = fpsScale > 0 ? fpsScale : 1.0;
+  delay = static_cast<int32_t>(std::floor(attrNumber(xml, "delay") / scale + 0.5));
+  offsetX = static_cast<int32_t>(attrNumber(xml, "offsetX"));
+  offsetY = static_cast<int32_t>(attrNumber(xml, "offsetY"));
+  flags = static_cast<int32_t>(attrNumber(xml, "flags"));
+  if (xml) fire_sfx = xml->get(rt::String("fire_sfx"));
+}
+
+bool Projectile::canFire() {
+  rt::Ref<rt::Object> o = owner.lock();
+  rt::Ref<rt::Object> here = area.lock();
+  if (o) {
+    rt::Ref<rt::Object> ownerArea = rt::Reflect::getProperty(rt::Dynamic(o), rt::Atom("area")).as<rt::Object>();
+    if (!here || ownerArea.get() != here.get()) return false;
+  }
+  if (fireCallback.isNull()) return true;
+  return rt::callFunction(fireCallback, {}).toBool();
+}
+
 }  // namespace mining::world
 
 RT_REGISTER(mining::world::Projectile, "com.tamsinvoll.mining.world.Projectile", rt::EventDispatcher)
 void mining::world::Projectile::__reflect(rt::ClassBuilder<mining::world::Projectile>& b) {
   using P = mining::world::Projectile;
-  b.ctor<>()
-      .property("area", &P::get_area, &P::set_area)
+  // Missing constructor arguments count as 0, false or null.
+  b.property("area", &P::get_area, &P::set_area)
       .field("__is_action_key", &P::__is_action_key)
       .field("color", &P::color)
       .field("colorScale", &P::colorScale)
@@ -35,5 +88,25 @@ void mining::world::Projectile::__reflect(rt::ClassBuilder<mining::world::Projec
       .method("removedFromArea", &P::removedFromArea)
       .method("__runEvent", &P::__runEvent)
       .field("renderer", &P::renderer)
-      .method("createRenderer", &P::createRenderer);
+      .method("createRenderer", &P::createRenderer)
+      .ctor<rt::Ref<rt::Object>, rt::Ref<rt::Xml>, int32_t, int32_t, int32_t, double, rt::Ref<rt::Object>, double,
+            double, double, rt::Ref<rt::Object>, rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic>()
+      .property("owner", &P::get_owner, nullptr)
+      .field("xml", &P::xml)
+      .field("attack", &P::attack)
+      .field("cut", &P::cut)
+      .field("spirit", &P::spirit)
+      .field("range", &P::range)
+      .field("element", &P::element)
+      .field("fpsScale", &P::fpsScale)
+      .field("fireCallback", &P::fireCallback)
+      .field("expCallback", &P::expCallback)
+      .field("delay", &P::delay)
+      .field("offsetX", &P::offsetX)
+      .field("offsetY", &P::offsetY)
+      .field("vx", &P::vx)
+      .field("vy", &P::vy)
+      .field("flags", &P::flags)
+      .field("fire_sfx", &P::fire_sfx)
+      .method("canFire", &P::canFire);
 }

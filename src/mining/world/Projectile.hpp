@@ -9,6 +9,7 @@
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
+#include "runtime/Xml.hpp"
 
 namespace mining::world {
 
@@ -43,6 +44,44 @@ class Projectile : public rt::EventDispatcher {
   // createRenderer makes a plain keyframe sprite (stepped by the frame hub).
   rt::Ref<lerps::LerpSpriteFL> renderer;
   virtual rt::Ref<lerps::LerpSpriteFL> createRenderer();
+
+  // ---- the shot as its firer builds it (used by the player's equipment
+  // use; the flight that consumes these values comes with the projectile
+  // code) ----
+  // The element's own "speed" is added to `speed` and the aim (aimX, aimY)
+  // scaled by the sum gives the velocity; the element's "delay" becomes
+  // frames through fpsScale; "offsetX", "offsetY", "flags" and "fire_sfx"
+  // are read from the element. ref1 and ref2 are kept unread.
+  Projectile(const rt::Ref<rt::Object>& owner, const rt::Ref<rt::Xml>& xml, int32_t attack, int32_t cut,
+             int32_t spirit, double range, const rt::Ref<rt::Object>& element, double aimX, double aimY,
+             double fpsScale, const rt::Ref<rt::Object>& firer, const rt::Dynamic& fireCallback,
+             const rt::Dynamic& ref1, const rt::Dynamic& expCallback, const rt::Dynamic& ref2,
+             const rt::Dynamic& speed);
+  rt::WeakRef<rt::Object> owner;
+  rt::Ref<rt::Xml> xml;
+  int32_t attack = 0;
+  int32_t cut = 0;
+  int32_t spirit = 0;
+  // Reach in pixels.
+  double range = 0;
+  rt::Ref<rt::Object> element;
+  double fpsScale = 1;
+  rt::WeakRef<rt::Object> firer;
+  rt::Dynamic fireCallback;
+  rt::Dynamic expCallback;
+  // Frames to wait before it fires, launch offsets in pixels, velocity in
+  // pixels per frame, flags (2: flies under water) and the firing sound.
+  int32_t delay = 0;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  double vx = 0;
+  double vy = 0;
+  int32_t flags = 0;
+  rt::String fire_sfx;
+  // False once the owner has left the projectile's area; otherwise the fire
+  // callback's answer (true without one).
+  bool canFire();
+  rt::Ref<rt::Object> get_owner() const { return owner.lock(); }
 };
 
 }  // namespace mining::world

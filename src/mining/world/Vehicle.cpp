@@ -14,6 +14,7 @@ Vehicle::Vehicle(rt::Ref<VehicleInfo> vi)
     : vinfo(std::move(vi)), stats(rt::make<mining::Stats>()), inventory(rt::make<mining::item::Inventory>()) {
   info = vinfo;
   if (vinfo) health = vinfo->health;
+  updateFullInventory();
 }
 
 void Vehicle::dismountPos(const rt::Ref<rt::Object>& player) {
@@ -40,6 +41,7 @@ void Vehicle::setPlayer(const rt::Ref<rt::Object>& p) {
       rt::Reflect::setProperty(rt::Dynamic(old), kVehicle, rt::Dynamic());
   }
   player = p;
+  updateFullInventory();
   if (p) rt::Reflect::setProperty(rt::Dynamic(p), kVehicle, self);
 }
 
@@ -76,6 +78,7 @@ void Vehicle::doDismount(bool) {
     p->setPosition(xPos, yTile, true);
   }
   player = nullptr;
+  updateFullInventory();
   p->set_vehicle(nullptr);
   if (auto r = rt::as<renderer::PlayerObjectRenderer>(p->renderer)) r->updateScroll();
 }
@@ -110,7 +113,55 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .method("doDismount", &Vehicle::doDismount, rt::opt(false))
       .method("getStation", &Vehicle::getStation)
       .field("station", &Vehicle::station)
-      .field("equipment", &Vehicle::equipment);
+      .field("equipment", &Vehicle::equipment)
+      .field("fullInventory", &Vehicle::fullInventory)
+      .method("updateFullInventory", &Vehicle::updateFullInventory)
+      .method("hasEvent", &Vehicle::hasEvent);
+  // What a rider's hotkeys use: fuel.
+  b.field("fuel", &Vehicle::fuel);
+  b.method("addFuel", &Vehicle::addFuel);
+  b.method("playFuelSFX", &Vehicle::playFuelSFX);
+  b.method("burnsFuel", &Vehicle::burnsFuel);
+}
+
+// ---- what a rider's item operations and the cancel key use ----
+
+void Vehicle::updateFullInventory() {
+  if (fullInventory) fullInventory->destroy();
+  auto members = rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>();
+  if (rt::Ref<Player> p = rt::as<Player>(player); p && p->inventory) members->push(p->inventory);
+  if (inventory) members->push(inventory);
+  fullInventory = rt::make<mining::item::CompoundInventory>(members);
+}
+
+bool Vehicle::hasEvent(const rt::String& name) {
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  if (!xml) return false;
+  const rt::Dynamic it = xml->elementsNamed(name);
+  return !it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool();
+}
+
+// ---- what a rider's hotkeys use: fuel ----
+
+void Vehicle::addFuel(int32_t amount) {
+  const int32_t capacity = vinfo ? vinfo->fuel : 0;
+  const int64_t total = static_cast<int64_t>(fuel) + amount;
+  fuel = static_cast<int32_t>(std::clamp<int64_t>(total, 0, std::max(capacity, 0)));
+}
+
+void Vehicle::playFuelSFX() {
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  rt::String name = xml ? xml->get(rt::String("fuel_sfx")) : rt::String();
+  if (name.isNull()) name = rt::String("fuel");
+  playSound(name, false);
+}
+
+bool Vehicle::burnsFuel() {
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  if (!xml) return false;
+  const rt::String batteries = xml->get(rt::String("useBatteries"));
+  if (batteries == rt::String("false")) return true;
+  return hasEvent(rt::String("fuel")) || hasEvent(rt::String("recipe"));
 }
 
 }  // namespace mining::world

@@ -3,6 +3,7 @@
 // once a second) and where its remote drone is.
 
 #include "mining/Stats.hpp"
+#include "mining/item/CompoundInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/world/RideableObject.hpp"
@@ -68,6 +69,28 @@ class Vehicle : public RideableObject {
   // The vehicle's equipment slots (their effects are torn down and set up
   // again around a teleport into another area); null when it has none.
   rt::Ref<mining::item::EquipmentSlots> equipment;
+
+  // ---- what a rider's item operations and the cancel key use ----
+  // The inventory a rider works on while mounted: the rider's own inventory
+  // and the vehicle's cargo seen as one (rider first). Rebuilt by
+  // `setPlayer`; only the cargo while nobody rides.
+  rt::Ref<mining::item::CompoundInventory> fullInventory;
+  // Rebuilds `fullInventory` for the current rider.
+  void updateFullInventory();
+  // Whether the definition has an event script called `name` (the cancel
+  // key falls back to the options window without one).
+  bool hasEvent(const rt::String& name);
+
+  // ---- what a rider's hotkeys use: fuel ----
+  // The fuel held, 0 up to the definition's capacity.
+  int32_t fuel = 0;
+  // Adds fuel, never above the capacity.
+  void addFuel(int32_t amount);
+  // Plays the definition's "fuel_sfx" sound (else "fuel") at the vehicle.
+  void playFuelSFX();
+  // Whether the vehicle burns fuel: "useBatteries" is "false", or the
+  // definition has "fuel" or "recipe" child elements.
+  bool burnsFuel();
 
   RT_CLASS(Vehicle)
 };

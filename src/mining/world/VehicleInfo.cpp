@@ -1,6 +1,7 @@
 #include "mining/world/VehicleInfo.hpp"
 
 #include "mining/world/Vehicle.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::world {
@@ -11,6 +12,27 @@ int32_t intAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (v.isNull()) return 0;
   return rt::parseInt(v.view()).value_or(0);
 }
+// The "item" to "amount" pairs of the child elements called `name`; an
+// element without an item is skipped, an amount that is not a number is 0.
+rt::Ref<rt::StringMap<int32_t>> amountMap(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  auto map = rt::make<rt::StringMap<int32_t>>();
+  rt::Dynamic it = xml->elementsNamed(rt::String(name));
+  while (orvex::common::iteratorHasNext(it)) {
+    // Definition views give plain elements here.
+    const rt::Dynamic next = orvex::common::iteratorNext(it);
+    rt::String item, amount;
+    if (rt::Ref<rt::Xml> e = next.as<rt::Xml>()) {
+      item = e->get(rt::String("item"));
+      amount = e->get(rt::String("amount"));
+    } else if (rt::Ref<orvexfl::IXml> v = next.as<orvexfl::IXml>()) {
+      item = v->get(rt::String("item"));
+      amount = v->get(rt::String("amount"));
+    }
+    if (item.isNull()) continue;
+    map->set(item, amount.isNull() ? 0 : rt::parseInt(amount.view()).value_or(0));
+  }
+  return map;
+}
 }  // namespace
 
 VehicleInfo::VehicleInfo(rt::Ref<orvexfl::IXml> view)
@@ -19,6 +41,9 @@ VehicleInfo::VehicleInfo(rt::Ref<orvexfl::IXml> view)
   x = intAttr(view, "x");
   y = intAttr(view, "y");
   bgm = view->get("bgm");
+  fuel = intAttr(view, "fuel");
+  fuelMap = amountMap(view, "fuel");
+  repairMap = amountMap(view, "repair");
 }
 
 rt::Ref<world::Object> VehicleInfo::create(rt::Dynamic x, rt::Dynamic y) {
@@ -33,7 +58,10 @@ void VehicleInfo::__reflect(rt::ClassBuilder<VehicleInfo>& b) {
       .field("interior", &VehicleInfo::interior)
       .field("x", &VehicleInfo::x)
       .field("y", &VehicleInfo::y)
-      .field("bgm", &VehicleInfo::bgm);
+      .field("bgm", &VehicleInfo::bgm)
+      .field("fuel", &VehicleInfo::fuel)
+      .field("fuelMap", &VehicleInfo::fuelMap)
+      .field("repairMap", &VehicleInfo::repairMap);
 }
 
 }  // namespace mining::world

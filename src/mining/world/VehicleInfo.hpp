@@ -3,6 +3,7 @@
 // music played inside.
 
 #include "mining/world/ObjectInfo.hpp"
+#include "runtime/StringMap.hpp"
 
 namespace mining::world {
 
@@ -21,6 +22,14 @@ class VehicleInfo : public ObjectInfo {
   // A `Vehicle` of this definition at (x, y) pixels (the player record
   // remounts saved vehicles through it).
   rt::Ref<world::Object> create(rt::Dynamic x, rt::Dynamic y) override;
+
+  // ---- what a rider's hotkeys use: fuel and repairs ----
+  // The fuel capacity ("fuel"; 0: the vehicle takes no fuel).
+  int32_t fuel = 0;
+  // Item id to the fuel or the repair one item gives, from the "fuel" and
+  // "repair" child elements ("item" and "amount").
+  rt::Ref<rt::StringMap<int32_t>> fuelMap;
+  rt::Ref<rt::StringMap<int32_t>> repairMap;
 
   RT_CLASS(VehicleInfo)
 };
