@@ -251,9 +251,7 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
         if (!p) return rt::Dynamic();
         auto list = rt::make<rt::DynArray>();
         for (size_t i = 0; i < args.size(); ++i) list->push(args[i]);
-        bool found = false;
-        rt::Dynamic stacks[] = {rt::Dynamic(list)};
-        return rt::Reflect::callField(rt::Dynamic(p), rt::Atom("_addMultipleItems"), rt::Args(stacks, 1), &found);
+        return rt::Dynamic(p->_addMultipleItems(rt::Dynamic(list)));
       },
       -1));
   __x = rt::floatToInt(a.toFloat());
@@ -4199,27 +4197,19 @@ void Player::weightCheck(int32_t extra) {
   if ((capacity ? capacity->get().toInt() : 0) >= carried) return;
   rt::make<orvexfl::ui::Popup>(128, 52, 0, Lang::getText(rt::String("warning"), rt::String("weight")), kWarningColor);
   // The in-world sprite flashes orange for 30 frames.
-  if (rt::Ref<renderer::PlayerObjectRenderer> r = rt::as<renderer::PlayerObjectRenderer>(renderer)) {
-    bool found = false;
-    rt::Dynamic args[] = {rt::Dynamic(0xFF9933), rt::Dynamic(30)};
-    rt::Reflect::callField(rt::Dynamic(r), rt::Atom("flash"), rt::Args(args, 2), &found);
-  }
+  if (rt::Ref<renderer::PlayerObjectRenderer> r = rt::as<renderer::PlayerObjectRenderer>(renderer))
+    r->flash(0xFF9933, 30);
 }
 
 void Player::updateWeight() {
   // A walking sprite restarts its walk so its pace follows the new weight,
   // from the body frame it had reached.
   rt::Ref<renderer::PlayerObjectRenderer> r = rt::as<renderer::PlayerObjectRenderer>(renderer);
-  if (!r || r->anim_id != getAnim(rt::String("walk"))) return;
-  bool found = false;
-  const rt::Dynamic body = rt::Reflect::field(rt::Dynamic(r), rt::Atom("sprite"));
-  const rt::Dynamic frame = body.isNull() ? rt::Dynamic() : rt::Reflect::field(body, rt::Atom("frame"));
-  rt::Dynamic walkArgs[] = {rt::Dynamic(true)};
-  rt::Reflect::callField(rt::Dynamic(r), rt::Atom("playWalk"), rt::Args(walkArgs, 1), &found);
-  if (!body.isNull() && !frame.isNull()) {
-    rt::Dynamic frameArgs[] = {frame, rt::Dynamic(true)};
-    rt::Reflect::callField(body, rt::Atom("setFrame"), rt::Args(frameArgs, 2), &found);
-  }
+  if (!r || r->anim_id != rt::String("walk")) return;
+  rt::Ref<renderer::_PlayerRendererBase::PlayerSprite> body = r->sprite;
+  const double frame = body && body->sprite ? body->sprite->frame : 0;
+  r->playWalk(true);
+  if (body) body->setFrame(frame, true);
 }
 
 rt::String Player::itemToHotkey(const rt::Ref<item::Item>& it) {
@@ -4988,7 +4978,9 @@ bool Player::attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<
   const int32_t minDefense = foe ? foe->getMinDefense() : 0;
   const int32_t flags = (critical ? world::Object::CRITICAL : 0) | (combatTrue(xml, "noKill") ? world::Object::NO_KILL : 0) |
                         (combatTrue(xml, "ignoreDefense") ? world::Object::IGNORE_ARMOR : 0);
-  const double direction = attacker && attacker->renderer ? attacker->renderer->get_scaleX() : 0;
+  // The blow comes from the swinger's facing; a swinger without a sprite has
+  // none to read and hits in direction +1, as its knockback pushes.
+  const double direction = attacker && attacker->renderer ? attacker->renderer->get_scaleX() : 1;
   const int32_t damage =
       target->loseHealth(clampInt(power), flags, rt::Dynamic(player), element, direction);
   // 13. Knockback away from the attacker.
@@ -5686,8 +5678,8 @@ void Player::__reflect(rt::ClassBuilder<Player>& b) {
   b.method("getOverweight", &Player::getOverweight, rt::opt(0));
   b.method("weightCheck", &Player::weightCheck, rt::opt(0));
   b.method("updateWeight", &Player::updateWeight);
-  b.staticMethod("itemToHotkey", &Player::itemToHotkey);
-  b.staticMethod("hotkeyToItem", &Player::hotkeyToItem);
+  b.method("itemToHotkey", &Player::itemToHotkey);
+  b.method("hotkeyToItem", &Player::hotkeyToItem);
   b.method("setHotkey", &Player::setHotkey);
   b.method("_setHotkey", &Player::_setHotkey);
   b.method("getHotkey", &Player::getHotkey);

@@ -1138,8 +1138,8 @@ class Player : public world::TooltipObject {
   // several items (an outfit) are joined with "&". Indexes run 0 to
   // MAX_HOTKEY; others are refused (logged) so the record's count fits.
   static constexpr int32_t MAX_HOTKEY = 254;
-  static rt::String itemToHotkey(const rt::Ref<item::Item>& item);
-  static rt::Ref<item::Item> hotkeyToItem(const rt::String& text);
+  rt::String itemToHotkey(const rt::Ref<item::Item>& item);
+  rt::Ref<item::Item> hotkeyToItem(const rt::String& text);
   // Encodes the item into the slot; the same text elsewhere is cleared.
   void setHotkey(int32_t index, const rt::Ref<item::Item>& item);
   void _setHotkey(int32_t index, const rt::String& text);

@@ -194,7 +194,8 @@ TEST_F(PlayerAttackTest, AScriptThatDoesNotStopLetsTheBlowLand) {
 }
 
 // Knockback pushes away from the swinger: -k times its facing sign, +1
-// when it has no sprite; a blow without damage still pushes.
+// when it has no sprite (whose blow then also comes from direction +1); a
+// blow without damage still pushes.
 TEST_F(PlayerAttackTest, KnockbackFollowsTheSwingersFacing) {
   struct Case {
     const char* name;
@@ -220,7 +221,7 @@ TEST_F(PlayerAttackTest, KnockbackFollowsTheSwingersFacing) {
     Player::attackObject(player, player, weapon, target);
     EXPECT_EQ(knockbacks(), c.pushed);
     if (c.facing == 0) {
-      EXPECT_EQ(lastHit()->get("direction").toFloat(), 0);
+      EXPECT_EQ(lastHit()->get("direction").toFloat(), 1);
     }
   }
 }

@@ -19,6 +19,8 @@
 #include "mining/world/VehicleInfo.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
 #include "runtime/Trace.hpp"
 
 namespace {
@@ -107,18 +109,18 @@ TEST_F(PlayerHotkeysTest, ItemsEncodeTheirParametersOnlyAndDecodeToTheSameParame
       {"torch", "My torch", "torch", nullptr},   // a display name alone
   };
   for (const Case& c : cases) {
-    const rt::String code = Player::itemToHotkey(item(c.id, c.name));
+    const rt::String code = p->itemToHotkey(item(c.id, c.name));
     EXPECT_EQ(code.std(), c.code) << (c.name ? c.name : "(none)");
-    rt::Ref<Item> back = Player::hotkeyToItem(code);
+    rt::Ref<Item> back = p->hotkeyToItem(code);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->info, def(c.id));
     EXPECT_EQ(back->value, 0);
     const rt::String n = back->getCustomName();
     EXPECT_EQ(n.isNull() ? std::string("(none)") : n.std(), c.decodedName ? c.decodedName : "(none)");
   }
-  EXPECT_TRUE(Player::itemToHotkey(nullptr).isNull());
+  EXPECT_TRUE(p->itemToHotkey(nullptr).isNull());
   traces().clear();
-  EXPECT_FALSE(Player::hotkeyToItem(rt::String("nothing|x")));
+  EXPECT_FALSE(p->hotkeyToItem(rt::String("nothing|x")));
   EXPECT_FALSE(traced("No Item found"));  // silently
 }
 
@@ -303,6 +305,23 @@ TEST_F(PlayerHotkeysTest, SelectingAnItemGivesTheSlotOfAnEquippedOneElseAHeldOne
   traces().clear();
   EXPECT_TRUE(p->selectItem(rt::String("nothing")).isNull());
   EXPECT_TRUE(traced("No Item found: nothing"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerHotkeysTest, TheHighestSlotStillFitsTheRecordAndReadsBack) {
+  p->setHotkey(Player::MAX_HOTKEY, item("torch", "pfire&Hot"));
+  p->setHotkey(3, item("rock"));
+  auto out = rt::make<rt::io::BytesOutput>();
+  p->write(out);
+  rt::Ref<Player> back = remote(type(R"(<slot id="head"/><slot id="body"/><slot id="hand"/>)"));
+  back->read(rt::make<rt::io::BytesInput>(out->getBytes()), 81);
+  ASSERT_EQ(back->hotkeys->length(), 255);
+  EXPECT_EQ(back->hotkeys->get(Player::MAX_HOTKEY).std(), "torch|pfire");
+  EXPECT_EQ(back->hotkeys->get(3).std(), "rock");
+  EXPECT_TRUE(back->hotkeys->get(4).isNull());
 }
 
 }  // namespace

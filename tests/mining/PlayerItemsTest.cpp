@@ -17,6 +17,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Storage.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/GiveInventory.hpp"
 #include "mining/ui/ItemFound.hpp"
@@ -29,8 +30,10 @@
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/ui/Popup.hpp"
+#include "platform/Lib.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 
 namespace {
@@ -486,6 +489,72 @@ TEST_F(PlayerItemsTest, TheStorehouseJoinsAfterOrBeforeTheOwnInventoryByTheOptio
   }
   Player::STOREHOUSE_PRIORITY = false;
   field->vehicle = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the body animation requests, so a restart shows.
+struct CountingSprite : mining::renderer::PlayerObjectRenderer {
+  explicit CountingSprite(const rt::Ref<Player>& p) : PlayerObjectRenderer(p) {}
+  int sets = 0;
+  void setAnimation(const rt::String& anim) override {
+    ++sets;
+    PlayerObjectRenderer::setAnimation(anim);
+  }
+};
+
+TEST_F(PlayerItemsTest, TheSpriteFlashesOnOverweightAndAWalkRestartsKeepingItsFrame) {
+  rt::Ref<Player> p = local(slotted());
+  field->addObject(p);
+  auto r = rt::make<CountingSprite>(p);
+  p->renderer = r;
+  platform::Lib::current()->addChild(r);
+
+  r->playIdle();
+  int sets = r->sets;
+  p->updateWeight();  // standing still: nothing changes
+  EXPECT_EQ(r->sets, sets);
+
+  r->playWalk(false);
+  ASSERT_EQ(r->anim_id.std(), "walk");
+  ASSERT_TRUE(r->sprite && r->sprite->sprite);
+  r->sprite->setFrame(2, true);
+  const double frame = r->sprite->sprite->frame;
+  sets = r->sets;
+  p->updateWeight();
+  EXPECT_EQ(r->sets, sets + 1);  // the walk started again
+  EXPECT_EQ(r->anim_id.std(), "walk");
+  EXPECT_DOUBLE_EQ(r->sprite->sprite->frame, frame);
+
+  p->capacity->set(rt::Dynamic(0));
+  EXPECT_EQ(r->resetCt, 0);
+  p->addItems(def("gem"), 1);
+  EXPECT_EQ(r->resetCt, 30);  // the orange flash
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerItemsTest, ScriptsReachTheItemOperationsByNameWithTheirDefaults) {
+  rt::Ref<Player> p = local(slotted());
+  auto call = [&](const char* name, std::vector<rt::Dynamic> args) {
+    return rt::Reflect::callField(rt::Dynamic(p), rt::Atom(name), rt::Args(args.data(), args.size()));
+  };
+  call("addItem", {rt::Dynamic(rt::String("gem"))});  // one by default
+  EXPECT_EQ(call("getItemCount", {rt::Dynamic(rt::String("gem"))}).toInt(), 1);
+  call("addItems", {rt::Dynamic(def("gem")), rt::Dynamic(2)});
+  EXPECT_TRUE(call("hasItem", {rt::Dynamic(rt::String("gem"))}).toBool());
+  EXPECT_EQ(call("getItemCountIncEquipment", {rt::Dynamic(rt::String("gem"))}).toInt(), 3);
+  call("setItemSticky", {rt::Dynamic(rt::String("gem")), rt::Dynamic(true)});
+  EXPECT_TRUE(call("isItemSticky", {rt::Dynamic(rt::String("gem"))}).toBool());
+  EXPECT_EQ(call("getOverweight", {}).toInt(), 0);
+  call("setHotkey", {rt::Dynamic(1), rt::Dynamic(item("gem"))});
+  EXPECT_EQ(call("itemToHotkey", {rt::Dynamic(item("gem", "mruby&Red"))}).toString().std(), "gem|mruby");
+  EXPECT_EQ(p->hotkeys->get(1).std(), "gem");
+  EXPECT_NEAR(call("getSalePercent", {}).toFloat(), 0.7, 1e-12);
 }
 
 }  // namespace

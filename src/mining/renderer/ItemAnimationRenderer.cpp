@@ -236,6 +236,18 @@ void ItemAnimationRenderer::updateColors() {
   rt::Ref<rt::Object> keep = tile;
   clearAll();
   tile = keep;
+  reshow();
+}
+
+void ItemAnimationRenderer::reshow() {
+  // A cleared layer shows nothing, so a pending one-shot could never reach its
+  // end: it is dropped and the action it would return to is shown.
+  if (!completeAnim.view().empty()) {
+    const rt::String back = completeAnim;
+    completeAnim = rt::String("");
+    setAnimation(back);
+    return;
+  }
   setAnimation(_anim_id);
 }
 
@@ -249,7 +261,7 @@ void ItemAnimationRenderer::updateTint(const rt::Ref<rt::Event>& event) {
       oldIcon = icon;
       clearAll();
       tile = icon;
-      setAnimation(_anim_id);
+      reshow();
     }
   }
 }

@@ -15,6 +15,9 @@
 // previous action returns, so the layer never hangs on a one-shot that
 // could never reach its end.
 //
+// Rebuilding a layer (new colours, a new icon) while a one-shot runs ends the
+// one-shot: the cleared layer shows the action it would have returned to.
+//
 // Bad data: an "equip_fps" that is not a number is logged and the layer
 // keeps its default rate (an empty one gives the rate 0, as stated).
 
@@ -84,6 +87,8 @@ class ItemAnimationRenderer : public tiles::render::TileAnimationRenderer {
   void setParentPos(double x, double y);
   rt::Ref<rt::Object> shieldIcon(const rt::String& text) const;
   rt::String itemText() const;
+  // Shows the current action again on a cleared layer (a pending one-shot ends).
+  void reshow();
 };
 
 }  // namespace mining::renderer

@@ -270,7 +270,12 @@ void PlayerRendererBase::incEquipFrame(double delta, bool held) {
   if (!attacking) return;
   double cx = 0, cy = 0;
   centre(cx, cy, true);
-  const rt::String loopName = attacking->animation.isNull() ? rt::String() : attacking->animation + rt::String(".loop");
+  // The ".loop" name is built once per use animation, not every frame.
+  if (attacking->animation != loopOf_) {
+    loopOf_ = attacking->animation;
+    loopName_ = loopOf_.isNull() ? rt::String() : loopOf_ + rt::String(".loop");
+  }
+  const rt::String loopName = loopName_;
   const bool loopVariant = !loopName.isNull() && tiles::TileAnimation::find(loopName);
   const bool loop = held && !loopVariant;
   rt::Ref<ItemAnimationRenderer> layer = attacking;

@@ -83,6 +83,7 @@ class PlayerRendererBase : public lerps::LerpSpriteFL {
   void removeListeners();
   bool positionTrackRunning() const;
   bool listening_ = false;
+  rt::String loopOf_, loopName_;
   rt::WeakRef<platform::display::Stage> vanityStage_;
 };
 

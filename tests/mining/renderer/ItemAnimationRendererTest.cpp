@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/Player.hpp"
+#include "mining/item/ItemMutable.hpp"
 #include "mining/renderer/PlayerRendererBase.hpp"
 #include "mining/renderer/PlayerSpriteFixture.hpp"
 
@@ -160,6 +161,41 @@ TEST_F(ItemAnimationRendererTest, TheFlightItemMovesItsParentByTheFrameOffsets) 
   l->setAnimation(rt::String("idle"));
   EXPECT_FALSE(l->allowParentMovement);
   EXPECT_EQ(parent->get_y(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemAnimationRendererTest, AShieldWithoutArtShowsItsIconAndSwapsItOnAChangedText) {
+  auto guard = item("<item id='guard' slot='shield' icon='equip_pack'/>");
+  auto holder = rt::make<mining::item::ItemMutable>(nullptr, rt::String("tequip_head&Guard"));
+  auto l = rt::make<ItemAnimationRenderer>(p, 15);
+  l->setItem(guard, holder);
+  EXPECT_EQ(l->tile.get(), tiles::Tile::get(rt::String("equip_head")).get());
+  holder->name = rt::String("ttool&Guard");
+  holder->dispatchEvent(rt::make<rt::Event>(rt::Atom(orvex::common::mutables::Mutable::UPDATED)));
+  EXPECT_EQ(l->tile.get(), tiles::Tile::get(rt::String("tool")).get());
+  EXPECT_EQ(l->oldIcon.get(), l->tile.get());
+  l->setItem(guard, nullptr);  // no text: the item's own icon
+  EXPECT_EQ(l->tile.get(), tiles::Tile::get(rt::String("equip_pack")).get());
+  holder->name = rt::String("tequip_head&Guard");
+  holder->dispatchEvent(rt::make<rt::Event>(rt::Atom(orvex::common::mutables::Mutable::UPDATED)));
+  EXPECT_EQ(l->tile.get(), tiles::Tile::get(rt::String("equip_pack")).get());  // the old holder is no longer heard
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemAnimationRendererTest, RecolouringDuringAOneShotShowsTheActionItReturnsTo) {
+  auto l = layer(helm);
+  l->setAnimation(rt::String("walk"));
+  l->playAnim(rt::String("hit"), false);
+  l->updateColors();
+  EXPECT_EQ(l->animation.std(), "equipment.helm.walk");
+  EXPECT_EQ(l->completeAnim.std(), "");
+  EXPECT_TRUE(l->setFrame(1, true));  // the layer moves on
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -27,6 +28,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
+#include "platform/events/KeyboardEvent.hpp"
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -56,6 +58,8 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture {
   // Takes the player, its sprite and the area off the stage (a test may
   // `enter` another mine afterwards).
   void leave() {
+    for (int32_t code : held) keyUp(code);
+    held.clear();
     mining::Main::currentAreaRenderer = nullptr;
     if (me && me->renderer && me->renderer->get_parent()) me->renderer->get_parent()->removeChild(me->renderer);
     if (me && area) area->removeObject(me);
@@ -93,8 +97,10 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture {
     app->player = me;
     me->areas = rt::make<mining::world::Areas>();
     area->addObject(me);
+    me->paused->set(rt::Dynamic(false));  // the shell unpauses a running game
     sprite = rt::as<mining::renderer::PlayerRenderer>(me->getRenderer());
     ASSERT_TRUE(sprite);
+    if (!sprite->get_parent()) platform::Lib::current()->addChild(sprite);
   }
   // Equips the item into its slot (kept out of the inventory).
   rt::Ref<mining::item::Item> equip(const char* id, const char* name = nullptr) {
@@ -102,6 +108,22 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture {
     me->equipment->equip(it, rt::Dynamic(me), true, rt::String());
     return it;
   }
+  // One frame of the frame hub with this delta; keys through the stage's
+  // keyboard events, as the platform delivers them (held keys are let go at
+  // the end of the test).
+  void frame(double delta) { sprite->enter_frame(delta); }
+  void keyDown(int32_t code) {
+    held.push_back(code);
+    platform::Lib::stage()->dispatchEvent(
+        rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_DOWN, true, false, 0, code));
+  }
+  void keyUp(int32_t code) {
+    platform::Lib::stage()->dispatchEvent(
+        rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_UP, true, false, 0, code));
+  }
+  static constexpr int32_t KEY_LEFT = 37, KEY_RIGHT = 39, KEY_ATTACK = 'C';
+  std::vector<int32_t> held;
+
   // Faces left (+1) or right (-1).
   void face(int32_t facing) { sprite->set_scaleX(sprite->get_scaleY() * facing); }
   // The front tile id of a cell ("" when empty).

@@ -21,6 +21,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/LightInfo.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "platform/Lib.hpp"
@@ -263,6 +264,17 @@ TEST_F(PlayerObjectRendererTest, MovementAnimationsFollowWaterAndDoNotRestartUna
     r->playWalk(true);
     EXPECT_EQ(r->sets, sets + 1) << c.wet;
   }
+  // Riding, the vehicle's tile decides.
+  field->waterLevel = 5;
+  auto boat = rt::make<mining::world::Vehicle>(nullptr);
+  field->addObject(boat);
+  boat->setPosition(32, 96);
+  r->playIdle();
+  EXPECT_EQ(r->anim_id.std(), "idle");
+  me->vehicle = boat;
+  r->playIdle();
+  EXPECT_EQ(r->anim_id.std(), "swim");
+  me->vehicle = nullptr;
   // A dead player keeps its animation.
   me->health = 0;
   r->anim_id = rt::String("death");
@@ -297,6 +309,58 @@ TEST_F(PlayerObjectRendererTest, TeleportSnapsToTheHeightAndStopsTheGlide) {
   EXPECT_EQ(r->get_x(), 7);
   EXPECT_FALSE(r->tracks && r->tracks->tracks &&
                r->tracks->tracks->find(lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass())));
+}
+
+TEST_F(PlayerObjectRendererTest, TheHandShowsAShieldThenAWeaponThenAPickaxeOnDryLand) {
+  for (const char* xml : {R"(<item id="buckler" slot="shield"/>)", R"(<item id="blade" slot="weapon"/>)",
+                          R"(<item id="pick" slot="pickaxe"/>)",
+                          R"(<item id="big_pick" slot="pickaxe" hideOffhand="true"/>)"})
+    mining::item::ItemInfo::loadItem(
+        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
+  auto make = [](const char* id) {
+    return rt::make<mining::item::Item>(mining::item::ItemInfo::_get(rt::String(id)), 0, rt::String());
+  };
+  struct Case {
+    const char* what;
+    const char* raised;  // the raised shield
+    const char* weapon;
+    const char* pickaxe;
+    const char* shieldSlot;
+    bool wet;
+    const char* shown;  // null: the hand shows nothing
+  };
+  const Case cases[] = {
+      {"a raised shield first", "buckler", "blade", "pick", nullptr, false, "buckler"},
+      {"a weapon before the pickaxe", nullptr, "blade", "pick", nullptr, false, "blade"},
+      {"the pickaxe on dry land", nullptr, nullptr, "pick", nullptr, false, "pick"},
+      {"no pickaxe in water", nullptr, nullptr, "pick", nullptr, true, nullptr},
+      {"a weapon in water", nullptr, "blade", nullptr, nullptr, true, "blade"},
+      {"a pickaxe hiding beside a shield", nullptr, nullptr, "big_pick", "buckler", false, nullptr},
+      {"a pickaxe that hides, without a shield", nullptr, nullptr, "big_pick", nullptr, false, "big_pick"},
+      {"a plain pickaxe beside a shield", nullptr, nullptr, "pick", "buckler", false, "pick"},
+  };
+  for (const Case& c : cases) {
+    rt::Ref<Player> me = local(type("<slot id='weapon' priority='9'/><slot id='shield' priority='8'/>"
+                                    "<slot id='pickaxe' priority='7'/>"));
+    auto r = shown(me);
+    field->waterLevel = c.wet ? 0 : 1000;
+    auto put = [&](const char* slot, const char* id) {
+      me->equipment->get(rt::String(slot))->set(id ? rt::Dynamic(make(id)) : rt::Dynamic());
+    };
+    put("weapon", c.weapon);
+    put("pickaxe", c.pickaxe);
+    put("shield", c.shieldSlot);
+    me->shield->set(c.raised ? rt::Dynamic(make(c.raised)) : rt::Dynamic());
+    r->updateEquipment();
+    if (c.shown) {
+      ASSERT_TRUE(r->sprite->active->item) << c.what;
+      EXPECT_EQ(r->sprite->active->item->id.std(), c.shown) << c.what;
+    } else {
+      EXPECT_FALSE(r->sprite->active->get_visible()) << c.what;
+    }
+    platform::Lib::current()->removeChild(r);
+    field->removeObject(me);
+  }
 }
 
 }  // namespace

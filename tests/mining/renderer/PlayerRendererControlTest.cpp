@@ -22,6 +22,11 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/renderer/FrameClock.hpp"
+#include "mining/renderer/RecordedSound.hpp"
+#include "mining/renderer/SoundSink.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
 #include "mining/ui/GUI.hpp"
@@ -92,6 +97,8 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
   }
   void TearDown() override {
     mining::renderer::FrameClock::source = nullptr;
+    mining::renderer::SoundSink::recorded = nullptr;
+    mining::structure::Structure::__calls = nullptr;
     mining::Main::onGameOver = nullptr;
     for (int32_t code : held) keyUp(code);
     orvexfl::WindowCount::window_ct = 0;
@@ -382,17 +389,122 @@ TEST_F(PlayerRendererControlTest, BelowTheCrushDepthTheWarningComesFirstThenTheD
   EXPECT_FALSE(sprite->crushWarning);
 }
 
-TEST_F(PlayerRendererControlTest, AWindowStopsTheLocalPlayer) {
-  enter(flat("window"), 1, 2);
+TEST_F(PlayerRendererControlTest, AnOpenWindowOrAnOverlongFrameLeavesThePlayerAlone) {
+  struct Case {
+    int32_t windows;
+    double delta;
+  } cases[] = {{1, 1}, {2, 0.5}, {0, 1000}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windows << " windows, delta " << c.delta);
+    enter(flat("window" + std::to_string(n++)), 1, 2);
+    me->oxygen = 0;
+    keyDown(KEY_RIGHT);
+    orvexfl::WindowCount::window_ct = c.windows;
+    for (int i = 0; i < 70; ++i) frame(c.delta);
+    EXPECT_EQ(me->xPos, 16);
+    EXPECT_EQ(me->oxygen, 0);
+    EXPECT_EQ(sprite->second, 60);
+    orvexfl::WindowCount::window_ct = 0;
+    frame(1);
+    EXPECT_EQ(me->xPos, 18);
+    EXPECT_EQ(sprite->second, 59);
+    keyUp(KEY_RIGHT);
+    held.clear();
+    sprite->get_parent()->removeChild(sprite);
+  }
+}
+
+TEST_F(PlayerRendererControlTest, MovementTimeGrowsWhileTheSpriteMovesAndDropsOnTheFirstStill) {
+  enter(flat("moving"), 1, 2);
   keyDown(KEY_RIGHT);
-  orvexfl::WindowCount::window_ct = 1;
-  frames(70);
-  EXPECT_EQ(me->xPos, 16);
-  EXPECT_EQ(sprite->second, 60);
-  orvexfl::WindowCount::window_ct = 0;
+  std::vector<double> t;
+  for (int i = 0; i < 5; ++i) {
+    if (i == 3) keyUp(KEY_RIGHT);
+    frame(1);
+    t.push_back(sprite->move_frames);
+  }
+  held.clear();
+  // The first frame has nothing to compare with; the frame after the last
+  // step still sees the move of that step.
+  EXPECT_EQ(t, (std::vector<double>{0, 1, 2, 3, 0}));
+}
+
+TEST_F(PlayerRendererControlTest, EnteringAndLeavingWaterPlayTheirSoundsOncePerChange) {
+  if (!orvexfl::adv::sound::Sound::sound)
+    orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
+  orvexfl::adv::sound::Sound::sound->set(rt::String("ocean_enter"), rt::String("sfx/in.ogg"));
+  orvexfl::adv::sound::Sound::sound->set(rt::String("ocean_exit"), rt::String("sfx/out.ogg"));
+  mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
+  rt::Ref<Area> a = AsciiArea{{"      ", "  ~   ", "######"}}.at(0, 0).named("puddle").build();
+  enter(a, 1, 1);
+  keyDown(KEY_RIGHT);
+  frames(24);  // through the water cell and out of it
+  EXPECT_EQ(me->xPos, 64);
+  std::vector<std::string> ids;
+  for (int32_t i = 0; i < mining::renderer::SoundSink::recorded->length(); ++i)
+    if (auto r = mining::renderer::SoundSink::recorded->get(i).as<mining::renderer::RecordedSound>())
+      ids.push_back(r->id.std());
+  EXPECT_EQ(ids, (std::vector<std::string>{"ocean_enter", "ocean_exit"}));
+}
+
+TEST_F(PlayerRendererControlTest, UpOperatesTheStructureUnderThePlayerUnlessSomethingElseTakesIt) {
+  struct Case {
+    const char* name;
+    char cell;  // the player's own cell
+    const char* attrs;
+    bool operated;
+  } cases[] = {
+      {"plain", ' ', "", true},
+      {"select only", ' ', "only_select='true'", false},
+      {"back wall", '.', "", false},
+      {"water", '~', "", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string row = "     ";
+    row[1] = c.cell;
+    rt::Ref<Area> a = AsciiArea{{"     ", row, "#####"}}.at(0, 0).named("yard" + std::to_string(n)).build();
+    auto door = rt::make<mining::structure::Structure>(
+        objects_test::structureInfo("<structure id='door" + std::to_string(n++) + "' width='1' height='1' " +
+                                    c.attrs + "/>"),
+        1, 1);
+    a->addStructure(door, nullptr);
+    enter(a, 1, 1);
+    mining::structure::Structure::__calls = rt::make<rt::DynArray>();
+    keyDown(KEY_UP);
+    keyUp(KEY_UP);
+    held.clear();
+    int32_t operated = 0;
+    for (int32_t i = 0; i < mining::structure::Structure::__calls->length(); ++i)
+      if (mining::structure::Structure::__calls->get(i).toString() == rt::String("prepareOperate")) ++operated;
+    EXPECT_EQ(operated, c.operated ? 1 : 0);
+    sprite->get_parent()->removeChild(sprite);
+  }
+}
+
+TEST_F(PlayerRendererControlTest, TheRaisedShieldChoosesTheLoopingSoundAndDropsWithoutTheKey) {
+  enter(flat("shield"), 1, 2);
+  struct Case {
+    const char* attrs;
+    const char* loop;  // null: none
+  } cases[] = {{"blockLoop='hum' loop='buzz'", "hum"}, {"loop='buzz'", "buzz"}, {"", nullptr}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    auto def = mining::item::ItemInfo::create(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<item id='buckler" + std::to_string(n++) + "' slot='shield' " + c.attrs +
+                                         "/>")),
+        rt::String("data/core/")));
+    me->shield->set(rt::Dynamic(rt::make<mining::item::Item>(def, 0, rt::String())));
+    sprite->clearNextLoop();
+    EXPECT_EQ(sprite->next_loop, c.loop ? rt::String(c.loop) : rt::String());
+  }
+  // Without "defend" held the frame lowers the shield.
   frame(1);
-  EXPECT_EQ(me->xPos, 18);
-  EXPECT_EQ(sprite->second, 59);
+  EXPECT_TRUE(me->shield->get().isNull());
+  EXPECT_TRUE(sprite->next_loop.isNull());
 }
 
 TEST_F(PlayerRendererControlTest, TheSpriteAdvancesOnceInTheFrameWhoseTickTakesThePlayerAway) {
@@ -450,15 +562,26 @@ TEST_F(PlayerRendererControlTest, TargetKindsByMask) {
 
 class PlayerRendererDeathTest : public PlayerRendererControlTest {
  protected:
+  // Defines the body animation "player.<action>" of `frames` frames of
+  // `length` time units each (4 sprite frames per time unit at 15 a second).
+  static void bodyAnimation(const std::string& action, int frames, double length) {
+    std::string text = "<animation>";
+    for (int i = 0; i < frames; ++i)
+      text += "<frame x='" + std::to_string(i) + "' length='" + std::to_string(length) + "'/>";
+    tiles::TileAnimation::setAnimation(rt::String("player." + action),
+                                       rt::Xml::parseElement(rt::String(text + "</animation>")));
+  }
+  // The body layer draws a plain tile, so that its animations have frames.
+  void drawBody() {
+    ascii_area::ensureTile("stone");
+    sprite->sprite->sprite->tile = tiles::Tile::get(rt::String("stone"));
+  }
   // The local player, whose body shows "player.death" of `frames` frames of
   // `length` time units each, and a count of the game-over step.
   void dying(int frames, double length) {
-    std::string text = "<animation>";
-    for (int i = 0; i < frames; ++i) text += "<frame x='" + std::to_string(i) + "' length='" + std::to_string(length) + "'/>";
-    tiles::TileAnimation::setAnimation(rt::String("player.death"), rt::Xml::parseElement(rt::String(text + "</animation>")));
+    bodyAnimation("death", frames, length);
     enter(flat("grave"), 1, 2);
-    ascii_area::ensureTile("stone");
-    sprite->sprite->sprite->tile = tiles::Tile::get(rt::String("stone"));
+    drawBody();
     mining::Main::onGameOver = rt::fn([this]() { ++gameOvers; });
     mining::renderer::FrameClock::source = rt::fn([this]() { return clock; });
   }
@@ -522,6 +645,26 @@ TEST_F(PlayerRendererDeathTest, AfterDeathKeyTapsAndFramesNoLongerMoveThePlayer)
   for (int i = 0; i < 10; ++i) stageFrame(1);
   frames(10);
   EXPECT_EQ(me->xPos, 16);
+}
+
+TEST_F(PlayerRendererDeathTest, AOneShotBodyAnimationHoldsInputAndEndsOnlyOnAFrameWithTime) {
+  bodyAnimation("wave", 1, 1);  // 4 sprite frames
+  enter(flat("wave"), 1, 2);
+  drawBody();
+  int32_t done = 0;
+  sprite->playAnimation(rt::String("wave"), rt::fn([&done]() { ++done; }));
+  keyDown(KEY_RIGHT);
+  frames(20, 0);
+  EXPECT_EQ(done, 0);
+  frames(4);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(me->xPos, 16);
+  frame(1);  // the frame that finds the animation at its end completes it
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(me->xPos, 16);
+  frame(1);
+  EXPECT_EQ(me->xPos, 18);
+  EXPECT_EQ(done, 1);
 }
 
 TEST_F(PlayerRendererControlTest, TheHudIsBuiltOnJoiningTheStageAndTornDownOnLeavingIt) {

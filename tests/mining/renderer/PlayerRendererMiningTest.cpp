@@ -10,6 +10,9 @@
 #include "mining/State.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
+#include "mining/renderer/RecordedSound.hpp"
+#include "mining/renderer/SoundSink.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Trace.hpp"
 
@@ -134,6 +137,59 @@ TEST_F(PlayerRendererMiningTest, CrackCompletesAndTheTileBreaksAndCounts) {
   EXPECT_TRUE(sprite->isMining);
   EXPECT_EQ(order, (std::vector<std::string>{"count"}));
   EXPECT_EQ(me->state->getDigCount(rt::String("rock1")), 1);
+}
+
+TEST_F(PlayerRendererMiningTest, WalkingIntoRockMinesItFrameByFrame) {
+  // strength 3 against cost 1: the crack grows by 2 per time unit spent
+  // against the tile; frames without time change nothing.
+  mineOf(1);
+  listenDigs();
+  equip("test_pick");
+  face(-1);
+  keyDown(KEY_RIGHT);
+  std::vector<double> cracks;
+  for (double d : {1.0, 0.0, 1.0, 0.0}) {
+    frame(d);
+    cracks.push_back(crack(2, 0));
+  }
+  ASSERT_EQ(cracks.size(), 4u);
+  EXPECT_GT(cracks[0], 0);
+  EXPECT_EQ(cracks[1], cracks[0]);
+  EXPECT_DOUBLE_EQ(cracks[2], cracks[0] + 2);
+  EXPECT_EQ(cracks[3], cracks[2]);
+  // A frame without time runs no stroke, so the stroke after it announces
+  // the dig again.
+  EXPECT_EQ(digs, (std::vector<std::string>{"2,0", "2,0"}));
+  // Strokes in a row, after the last frame without time: one more.
+  for (int i = 0; i < 40 && !front(2, 0).empty(); ++i) frame(1);
+  EXPECT_EQ(digs.size(), 3u);
+  EXPECT_EQ(front(2, 0), "");
+  EXPECT_EQ(me->state->getDigCount(rt::String("rock1")), 1);
+  // The way is open: the player walks on into the cell.
+  for (int i = 0; i < 40 && me->xPos < 32; ++i) frame(1);
+  EXPECT_EQ(me->xPos, 32);
+}
+
+TEST_F(PlayerRendererMiningTest, ABrokenOreHurtsWithItsSoundAndGivesItsItem) {
+  Area::setOre(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<ore id='glint' damage='3' hit_sfx='zap'/>")),
+                                          rt::String("data/")));
+  def("<item id='glint' type='material'/>");
+  mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
+  orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
+  orvexfl::adv::sound::Sound::sound->set(rt::String("zap"), rt::String("sfx/zap.ogg"));
+  enter(AsciiArea{{"  R ", "####"}}.with('R', {"rock1", "stone", 0, "glint"}), 1, 0);
+  auto pick = equip("test_pick");
+  const int32_t health = me->health;
+  for (int i = 0; i < 40 && !front(2, 0).empty(); ++i) sprite->doMine(pick, 2, 0, 1.0, 0.0, 1, 0);
+  EXPECT_EQ(front(2, 0), "");
+  EXPECT_LT(me->health, health);
+  bool zap = false;
+  for (int32_t i = 0; i < mining::renderer::SoundSink::recorded->length(); ++i)
+    if (auto r = mining::renderer::SoundSink::recorded->get(i).as<mining::renderer::RecordedSound>())
+      zap = zap || r->id == rt::String("zap");
+  EXPECT_TRUE(zap);
+  EXPECT_EQ(me->getItemCount(rt::String("glint")), 1);
+  mining::renderer::SoundSink::recorded = nullptr;
 }
 
 TEST_F(PlayerRendererMiningTest, PatternOffsetsFollowFacingAndDirection) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/Projectile.hpp"
+#include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
+#include "mining/renderer/EquipmentRenderer.hpp"
+#include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Trace.hpp"
 
 namespace playeruse {
 
@@ -39,6 +44,11 @@ RT_REGISTER(playeruse::Rat, "playeruse.Rat", mining::enemy::Enemy)
 void playeruse::Rat::__reflect(rt::ClassBuilder<Rat>&) {}
 
 namespace {
+
+std::vector<std::string>* traced = nullptr;
+void captureTrace(const rt::Dynamic& v, const rt::PosInfos&) {
+  if (traced) traced->push_back(v.toString().std());
+}
 
 using ascii_area::AsciiArea;
 using mining::renderer::PlayerRenderer;
@@ -222,6 +232,124 @@ TEST_F(PlayerRendererUseTest, ASwingHitsWhatIsInReachAfterItsDelayAndWearsTheWea
   EXPECT_EQ(far->health, 50);
   EXPECT_EQ(sword->value, 1);
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+}
+
+TEST_F(PlayerRendererUseTest, TheAttackKeySwingsAndTheHitFollowsAfterTheDelay) {
+  mining::enemy::Enemy::hits = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+  equip("test_sword");
+  face(1);
+  auto near = enemyAt(2, 0);
+  keyDown(KEY_ATTACK);
+  frame(1);
+  EXPECT_EQ(sprite->anim_id, rt::String("action"));
+  EXPECT_EQ(sprite->attack_ct, 1);
+  ASSERT_TRUE(sprite->equipComplete);
+  EXPECT_TRUE(sprite->equipComplete->equals(*rt::self(sprite.get(), &PlayerRenderer::endMeleeAttack)));
+  frame(0);  // no time: no hit yet
+  EXPECT_EQ(near->health, 50);
+  for (int i = 0; i < 8 && near->health == 50; ++i) frame(1);
+  EXPECT_LT(near->health, 50);
+}
+
+TEST_F(PlayerRendererUseTest, ARepeatingWeaponFiresAgainWithoutANewToolUse) {
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='4' durability='100'>"
+      "<projectile speed='4'/></item>");
+  auto gun = equip("repeater");
+  face(1);
+  ASSERT_TRUE(sprite->doAttack(gun, false));
+  EXPECT_EQ(sprite->attackRepeat, 4);
+  EXPECT_EQ(sprite->attackRepeatSlot, rt::String("weapon"));
+  // A repetition fires without starting the tool use again.
+  const rt::String anim = sprite->anim_id;
+  ASSERT_TRUE(sprite->doAttack(gun, false, true));
+  EXPECT_EQ(area->projectiles->length(), 2);
+  EXPECT_EQ(sprite->anim_id, anim);
+  sprite->endAttackRepeat();
+  EXPECT_EQ(sprite->attackRepeat, 0);
+  // Under water a weapon that does not say so is refused with a warning.
+  EXPECT_FALSE(sprite->doAttack(gun, true));
+  EXPECT_EQ(area->projectiles->length(), 2);
+}
+
+TEST_F(PlayerRendererUseTest, HoldingTheAttackKeyRepeatsTheShotEveryRepeatInterval) {
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='4' durability='100'>"
+      "<projectile speed='4'/></item>");
+  equip("repeater");
+  face(1);
+  keyDown(KEY_ATTACK);
+  std::vector<int32_t> shots;
+  for (double d : {1.0, 1.0, 0.0, 1.0, 1.0, 1.0, 1.0, 1.0}) {
+    frame(d);
+    shots.push_back(area->projectiles->length());
+  }
+  // The shot of the press, then one more once 4 time units have passed
+  // (the frame without time does not count).
+  EXPECT_EQ(shots, (std::vector<int32_t>{1, 1, 1, 1, 1, 2, 2, 2}));
+}
+
+TEST_F(PlayerRendererUseTest, AUseFromOutsideWaitsForARaisedShieldAPendingUseAndRunningTracks) {
+  auto bow = equip("test_bow");
+  struct Case {
+    const char* what;
+    std::function<void()> busy;
+  } cases[] = {
+      {"shield", [&] { me->shield->set(rt::Dynamic(item("buckler"))); }},
+      {"pending use", [&] { sprite->equipComplete = rt::fn([](bool) {}); }},
+      {"track", [&] { sprite->lerp(rt::make<lerps::AlphaKeyframe>(1), 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.busy();
+    sprite->useEquipment(bow, nullptr);
+    EXPECT_EQ(area->projectiles->length(), 0);
+    me->shield->set(rt::Dynamic());
+    sprite->equipComplete = nullptr;
+    sprite->tracks = nullptr;
+  }
+  sprite->useEquipment(bow, nullptr);
+  EXPECT_EQ(area->projectiles->length(), 1);
+}
+
+TEST_F(PlayerRendererUseTest, ClearingTheToolUseShowsWhatIsInHand) {
+  auto sword = equip("test_sword");
+  sprite->clearEquipment();
+  ASSERT_TRUE(sprite->sprite && sprite->sprite->active);
+  EXPECT_EQ(sprite->sprite->active->item.get(), sword->info.get());
+  me->equipment->unequip(rt::String("weapon"), rt::Dynamic(me), false);
+  sprite->clearEquipment();
+  EXPECT_FALSE(sprite->sprite->active->item);
+}
+
+TEST_F(PlayerRendererUseTest, ADelayedScriptedAttackRunsOnlyWhileItsAttackIsCurrent) {
+  def("<item id='wand' type='weapon' slot='weapon' delay='1' durability='100'>"
+      "<doAttack><action>trace(\"zap\")</action></doAttack></item>");
+  std::vector<std::string> log;
+  traced = &log;
+  struct Restore {
+    rt::TraceFn old = rt::Trace::setFunction(&captureTrace);
+    ~Restore() {
+      rt::Trace::setFunction(old);
+      traced = nullptr;
+    }
+  } restore;
+  auto wand = equip("wand");
+  // delay 1 at 15 frames a second: 4 frames. Case 1 lets it run, case 2
+  // starts a newer attack meanwhile.
+  for (bool overtaken : {false, true}) {
+    SCOPED_TRACE(overtaken);
+    log.clear();
+    sprite->attack_ct += 1;
+    ASSERT_TRUE(sprite->doAttack(wand, false));
+    ASSERT_TRUE(sprite->equipComplete);
+    EXPECT_TRUE(sprite->equipComplete->equals(*rt::self(sprite.get(), &PlayerRenderer::endRangedAttack)));
+    for (int i = 0; i < 3; ++i) sprite->_advanceFrame(1);
+    EXPECT_TRUE(log.empty());
+    if (overtaken) sprite->attack_ct += 1;
+    sprite->_advanceFrame(1);
+    EXPECT_EQ(log, overtaken ? std::vector<std::string>{} : std::vector<std::string>{"zap"});
+    EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+    sprite->equipComplete = nullptr;
+  }
 }
 
 TEST_F(PlayerRendererUseTest, ASwingAwayFromEveryTargetMissesAndDoesNotWear) {

@@ -1,5 +1,5 @@
 #pragma once
-// A running game with the core player art loaded (data/core/tiles/player_tiles.*:
+// A running game with the core player art loaded (data/core/tiles/player_tiles.*,
 // the sheet, its tiles, the miner's baked layers and every player animation)
 // and players of a small type whose slots carry render priorities. Tiles and
 // animations a test adds go through `animation`; `item` makes an equipment
@@ -35,6 +35,8 @@ class PlayerSpriteFixture : public playertest::LocalPlayerFixture {
     LocalPlayerFixture::SetUp();
     lines().clear();
     previous_ = rt::Trace::setFunction(&capture);
+    // The game's start loads the core data; without it the art is read here as the loader would.
+    if (tiles::Tile::_get(rt::String("player_body"))) return;
     const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
     tiles::Tile::loadTilesheet(rt::String("player_tiles.png"),
                                xml(R"(<tilesheet id="player_tiles.png" width="16" height="24" sheet="player_tiles.png"/>)"),

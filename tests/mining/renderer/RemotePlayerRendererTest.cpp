@@ -14,6 +14,7 @@
 #include "mining/renderer/RemotePlayerRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/HealthEvent.hpp"
 #include "mining/world/MoveKeyframe.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
@@ -195,13 +196,44 @@ TEST_F(RemotePlayerRendererTest, AFrameOfNoTimeNeverCompletesAOneShot) {
     for (int i = 0; i < 5; ++i) r->advanceFrame(0);
     EXPECT_EQ(done, 0) << alive;
     EXPECT_TRUE(r->onComplete) << alive;
-    r->advanceFrame(1);
+    for (int i = 0; i < 100 && done == 0; ++i) r->advanceFrame(1);
     r->advanceFrame(1);
     EXPECT_EQ(done, 1) << alive;  // once
     EXPECT_FALSE(r->onComplete) << alive;
     if (!alive) EXPECT_FALSE(walking(r));  // a dead player stops walking
     platform::Lib::current()->removeChild(r);
   }
+}
+
+TEST_F(RemotePlayerRendererTest, AFrameOfNoTimeNeverEndsAStaggerOrAToolUse) {
+  rt::Ref<Player> p = remote();
+  auto r = shown(p);
+  rt::Ref<Player> foe = remote();
+  p->dispatchEvent(rt::make<mining::world::HealthEvent>(mining::world::HealthEvent::CHANGE_HEALTH, rt::Dynamic(foe), -2));
+  ASSERT_EQ(r->anim_id.std(), "hit");
+  for (int i = 0; i < 5; ++i) r->advanceFrame(0);
+  EXPECT_EQ(r->anim_id.std(), "hit");
+  EXPECT_TRUE(r->onComplete);
+  for (int i = 0; i < 100 && r->onComplete; ++i) r->advanceFrame(1);
+  EXPECT_FALSE(r->onComplete);
+  EXPECT_NE(r->anim_id.std(), "hit");  // the stagger ended in the idle choice
+
+  auto xml = rt::Xml::parseElement(rt::String(R"(<item id="club" slot="weapon"/>)"));
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(xml, rt::String("")));
+  r->useTool(mining::item::ItemInfo::_get(rt::String("club")), nullptr, nullptr, rt::String("weapon"));
+  int done = 0;
+  bool cancelled = true;
+  r->playEquipAnim(rt::String("swing"), rt::fn([&](bool c) {
+    ++done;
+    cancelled = c;
+  }));
+  for (int i = 0; i < 5; ++i) r->advanceFrame(0);
+  EXPECT_EQ(done, 0);
+  EXPECT_TRUE(r->advEq);
+  for (int i = 0; i < 100 && done == 0; ++i) r->advanceFrame(1);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(cancelled);
+  EXPECT_FALSE(r->advEq);
 }
 
 TEST_F(RemotePlayerRendererTest, AToolLoopsForThePickaxeOrARepeatAboveZero) {
