@@ -326,6 +326,25 @@ TEST_F(PlayerRendererControlTest, FlightGearCarriesThePlayerUp) {
   EXPECT_EQ(sprite->clamp_ct, 0);
 }
 
+TEST_F(PlayerRendererControlTest, BetweenTwoRowsASideStepBlockedInTheOtherRowSnapsAndGlidesWithoutInput) {
+  // Flying half-way between rows 1 and 2; the cell right of the player in
+  // row 1 is solid, row 2 is free.
+  rt::Ref<Area> a = AsciiArea{{"      ", "  #   ", "      ", "######"}}.at(0, 0).named("ledge").build();
+  enter(a, 1, 2);
+  wearWings(10);
+  me->setPosition(16, 24);
+  me->moveRenderer(16, 24);
+  keyDown(KEY_RIGHT);
+  frame(1);
+  EXPECT_EQ(me->xPos, 16);
+  EXPECT_EQ(me->yTile, 32);  // the player object snaps to the free row
+  ASSERT_TRUE(sprite->tracks);  // the sprite glides there over round(8 * 8 / 16) = 4 frames
+  frames(4);
+  EXPECT_EQ(me->xPos, 16);  // no input meanwhile
+  frames(2);
+  EXPECT_GT(me->xPos, 16);
+}
+
 TEST_F(PlayerRendererControlTest, SwimmingUpThroughWater) {
   rt::Ref<Area> a = AsciiArea{{"     ", "  ~  ", "  ~  ", "  ~  ", "#####"}}.at(0, 0).named("pool").build();
   enter(a, 2, 3);
@@ -482,6 +501,24 @@ TEST_F(PlayerRendererControlTest, UpOperatesTheStructureUnderThePlayerUnlessSome
     EXPECT_EQ(operated, c.operated ? 1 : 0);
     sprite->get_parent()->removeChild(sprite);
   }
+}
+
+TEST_F(PlayerRendererControlTest, AControllerThatIsNoLongerThePlayersGivesUpItsKeysOnTheNextTap) {
+  rt::Ref<Area> a = AsciiArea{{"     ", "     ", "#####"}}.at(0, 0).named("porch").build();
+  a->addStructure(rt::make<mining::structure::Structure>(
+                      objects_test::structureInfo("<structure id='hatch' width='1' height='1'/>"), 1, 1),
+                  nullptr);
+  enter(a, 1, 1);
+  mining::structure::Structure::__calls = rt::make<rt::DynArray>();
+  auto other = rt::make<PlayerRenderer>(me);
+  me->renderer = other;
+  keyDown(KEY_UP);  // heard by the old controller, which removes itself
+  keyUp(KEY_UP);
+  me->renderer = sprite;
+  keyDown(KEY_UP);  // no longer heard
+  keyUp(KEY_UP);
+  held.clear();
+  EXPECT_EQ(mining::structure::Structure::__calls->length(), 0);
 }
 
 TEST_F(PlayerRendererControlTest, TheRaisedShieldChoosesTheLoopingSoundAndDropsWithoutTheKey) {
