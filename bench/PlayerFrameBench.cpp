@@ -9,7 +9,8 @@
 // "walk_objects", the live-object census where it runs).
 //
 // A second benchmark times `Player.getActionObject` with 100 objects around
-// the player (goal: at most 10 us a call, counter "us_per_call").
+// the player (goal: at most 10 us a call, counter "us_per_call"; its heap
+// allocations in "allocations_per_call").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,7 +81,8 @@ class Post : public mining::world::Object {
   int32_t layer = 0;
   int32_t getLayer() override { return layer; }
   bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return false; }
-  rt::Dynamic getAction(const rt::Ref<rt::Object>&) override { return rt::Dynamic(rt::String("Look")); }
+  rt::Dynamic getAction(const rt::Ref<rt::Object>&) override { return look; }
+  rt::Dynamic look{rt::String("Look")};
 };
 
 rt::Ref<orvexfl::IXml> view(const std::string& text) {
@@ -298,10 +300,13 @@ void BM_GetActionObject(benchmark::State& state) {
   p->renderer = rt::make<mining::renderer::PlayerRenderer>(p);
   area->addObject(p);
   int64_t calls = 0;
+  const int64_t allocBefore = g_allocations.load(std::memory_order_relaxed);
   for (auto _ : state) {
     for (int32_t i = 0; i < 1000; ++i) benchmark::DoNotOptimize(p->getActionObject(true));
     calls += 1000;
   }
+  state.counters["allocations_per_call"] =
+      static_cast<double>(g_allocations.load(std::memory_order_relaxed) - allocBefore) / static_cast<double>(calls);
   state.counters["us_per_call"] =
       benchmark::Counter(static_cast<double>(calls) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   area->removeObject(p);
