@@ -1610,7 +1610,7 @@ RT_REGISTER(mining::renderer::PlayerRenderer, "com.tamsinvoll.mining.renderer.Pl
             mining::renderer::PlayerObjectRenderer)
 void mining::renderer::PlayerRenderer::__reflect(rt::ClassBuilder<PlayerRenderer>& b) {
   using C = PlayerRenderer;
-  b.ctor<>()
+  b.ctor<rt::Ref<mining::Player>>()
       .staticField("max_overweight", &C::max_overweight)
       .method("doPump", &C::doPump);
   // ==== reflect frame ====

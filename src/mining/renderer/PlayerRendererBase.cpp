@@ -356,7 +356,7 @@ RT_REGISTER(mining::renderer::PlayerRendererBase, "com.tamsinvoll.mining.rendere
             lerps::LerpSpriteFL)
 void mining::renderer::PlayerRendererBase::__reflect(rt::ClassBuilder<mining::renderer::PlayerRendererBase>& b) {
   using T = mining::renderer::PlayerRendererBase;
-  b.ctor<>()
+  b.ctor<rt::Ref<mining::Player>, double>(rt::opt(T::DEFAULT_FPS))
       .property("player", &T::get_player, nullptr)
       .field("sprite", &T::sprite)
       .field("equipComplete", &T::equipComplete)

@@ -403,3 +403,37 @@ TEST_F(PlayerRendererBaseTest, OnTheStageSlotChangesRedrawAndVanityWaitsForTheNe
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts build the player sprites by name with the arguments of their
+// constructors; each one draws the player it was given.
+TEST_F(PlayerRendererBaseTest, EveryPlayerSpriteBuiltByNameDrawsItsPlayer) {
+  auto p = hero();
+  const rt::Dynamic player(p), fps(15.0), paused(true);
+  const struct {
+    const char* name;
+    std::vector<rt::Dynamic> args;
+  } cases[] = {
+      {"PlayerRendererBase", {player, fps}},
+      {"PlayerRendererBase", {player}},
+      {"PlayerObjectRenderer", {player}},
+      {"PlayerRenderer", {player}},
+      {"RemotePlayerRenderer", {player}},
+      {"SimplePlayerRenderer", {player, fps, paused}},
+      {"StaticPlayerRenderer", {player, fps}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const rt::ClassInfo* cls = rt::ClassInfo::byName(std::string_view(std::string("com.tamsinvoll.mining.renderer.") + c.name));
+    ASSERT_NE(cls, nullptr);
+    auto r = rt::as<PlayerRendererBase>(cls->create(rt::Args(c.args)));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->get_player().get(), p.get());
+    ASSERT_TRUE(r->sprite);
+    EXPECT_EQ(r->sprite->get_player().get(), p.get());
+    EXPECT_EQ(r->sprite->fps, 15);
+  }
+}
+
+}  // namespace
