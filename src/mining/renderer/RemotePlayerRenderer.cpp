@@ -115,7 +115,8 @@ void RemotePlayerRenderer::setPos(int32_t x, int32_t y, int32_t facing, double t
     if (nextScale != 0) applyFacing(nextScale);
     nextScale = facing;
     const double frames = std::ceil(time);
-    if (frames < 1) {
+    // A time that is no finite number of frames cannot be walked: the player moves at once.
+    if (!std::isfinite(frames) || frames < 1) {
       p->setPosition(x, y);
       applyFacing(nextScale);
       if (!hit) playIdle();

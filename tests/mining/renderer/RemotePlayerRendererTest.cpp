@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ TEST_F(RemotePlayerRendererTest, NearPositionsAreWalkedToFarOnesJumpedTo) {
       {"above 96 px jumps", 132, 48, 6, 0, "idle", -1},
       {"the same place jumps", 32, 48, 6, 0, "idle", -1},
       {"no time moves at once", 72, 48, 0, 0, "idle", -1},
+      {"a time that is no number moves at once", 72, 48, NAN, 0, "idle", -1},
+      {"an endless time moves at once", 72, 48, INFINITY, 0, "idle", -1},
   };
   for (const Case& c : cases) {
     rt::Ref<Player> p = remote();
