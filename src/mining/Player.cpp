@@ -4139,8 +4139,8 @@ void Player::setItemCount(const rt::String& id, int32_t count) {
 
 void Player::drop(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
   if (!stack || !stack->item) return;
-  inventory->addItems(stack->item, -count, stack->value, stack->name);
-  if (isPlayer(true)) playRegistered("drop");
+  // A removal the inventory refused dropped nothing: no sound either.
+  if (inventory->addItems(stack->item, -count, stack->value, stack->name) && isPlayer(true)) playRegistered("drop");
 }
 
 bool Player::includeCost() {

@@ -357,6 +357,12 @@ TEST_F(PlayerItemsTest, DroppingRemovesTheStackAndSoundsOnlyForTheLocalPlayer) {
     EXPECT_EQ(held(p, "gem"), 1);
     EXPECT_EQ(played("sfx/drop_test"), isLocal);
   }
+  // Dropping what is not held is refused: nothing leaves and nothing sounds.
+  rt::Ref<Player> p = local();
+  quiet();
+  p->drop(rt::make<mining::item::ItemValueCt>(def("ore"), 1, 0, rt::String()), 1);
+  EXPECT_EQ(held(p, "ore"), 0);
+  EXPECT_FALSE(played("sfx/drop_test"));
 }
 
 TEST_F(PlayerItemsTest, SalesAndCosts) {
