@@ -14,6 +14,7 @@
 #include "mining/item/BlueprintObject.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
+#include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Projectile.hpp"
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
@@ -37,6 +38,7 @@ class Rat : public mining::enemy::Enemy {
   Rat(rt::Ref<mining::world::ObjectInfo> info, double x, double y) : Enemy(std::move(info), x, y) {}
   explicit Rat(rt::EmptyTag) : Enemy(rt::EmptyTag{}) {}
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
+  int32_t getLayer() override { return mining::world::ObjectLayer::BUSH_LAYER; }
   int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
                       const rt::Dynamic&) override {
     return attack.toInt();
@@ -405,6 +407,8 @@ class Stump : public mining::world::Object {
   Stump(rt::Ref<mining::world::ObjectInfo> info, double x, double y)
       : Object(std::move(info), static_cast<int32_t>(x), static_cast<int32_t>(y)) {}
   explicit Stump(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
+  int32_t getLayer() override { return mining::world::ObjectLayer::BUSH_LAYER; }
   int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
                       const rt::Dynamic&) override {
     return attack.toInt();
@@ -413,8 +417,24 @@ class Stump : public mining::world::Object {
 
 }  // namespace playeruse
 
+namespace playeruse {
+
+// A blueprint with a plain sprite, so that a shown area can draw it.
+class Plan : public mining::item::BlueprintObject {
+ public:
+  RT_CLASS(Plan)
+  Plan(rt::Ref<mining::world::ObjectInfo> info, double x, double y) : BlueprintObject(std::move(info), x, y) {}
+  explicit Plan(rt::EmptyTag) : BlueprintObject(rt::EmptyTag{}) {}
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
+  int32_t getLayer() override { return mining::world::ObjectLayer::BUSH_LAYER; }
+};
+
+}  // namespace playeruse
+
 RT_REGISTER(playeruse::Stump, "playeruse.Stump", mining::world::Object)
 void playeruse::Stump::__reflect(rt::ClassBuilder<Stump>&) {}
+RT_REGISTER(playeruse::Plan, "playeruse.Plan", mining::item::BlueprintObject)
+void playeruse::Plan::__reflect(rt::ClassBuilder<Plan>&) {}
 
 namespace {
 
@@ -424,6 +444,17 @@ class PlayerRendererMeleeTest : public PlayerRendererUseTest {
     if (app->container->get_numChildren() < 3) return 0;
     auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
     return layer ? layer->get_numChildren() : 0;
+  }
+  // The popups standing where the "miss" text of the player goes: one tile
+  // above the player's sprite, in the popup layer's coordinates.
+  int32_t misses() {
+    if (app->container->get_numChildren() < 3) return 0;
+    auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
+    auto at = me->getPos(0, -16);
+    int32_t n = 0;
+    for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
+      if (std::abs(layer->getChildAt(i)->get_y() - (at->y - 16)) < 1) ++n;  // popups stand on whole pixels
+    return n;
   }
   rt::Ref<platform::display::DisplayObject> lastPopup() {
     auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
@@ -474,11 +505,11 @@ TEST_F(PlayerRendererMeleeTest, HitAnimationsFollowTheKindsOfTargetsHit) {
     if (c.enemy) e = enemyAt(2, 0);
     if (c.stump) s = stumpAt(2, 0);
     auto axe = equip("axe");
-    const int32_t before = popups();
+    const int32_t before = misses();
     swing(axe);
     EXPECT_EQ(hitAnimations(), c.shown);
     EXPECT_EQ(axe->value, c.shown.empty() ? 0 : 1);
-    EXPECT_EQ(popups() - before, c.shown.empty() ? 1 : 0);  // the "miss" popup only for a swing that hits nothing
+    EXPECT_EQ(misses() - before, c.shown.empty() ? 1 : 0);  // the "miss" popup only for a swing that hits nothing
     for (const auto& o : {e, s})
       if (o) area->removeObject(o);
     while (true) {  // clear the animations of this case
@@ -498,7 +529,7 @@ TEST_F(PlayerRendererMeleeTest, ABuildingToolHealsBlueprintsInReachWithoutAttack
   } restore;
   def("<item id='mallet' type='tool' slot='weapon' build='5' durability='100'/>");
   def("<item id='stick' type='tool' slot='weapon' build='x' durability='100'/>");
-  auto plan = rt::make<mining::item::BlueprintObject>(
+  auto plan = rt::make<playeruse::Plan>(
       rt::make<mining::world::ObjectInfo>(rt::String("plan"), 100, nullptr), 2 * 16, 0);
   plan->health = 10;
   area->addObject(plan);
@@ -518,11 +549,11 @@ TEST_F(PlayerRendererMeleeTest, ABuildingToolHealsBlueprintsInReachWithoutAttack
     SCOPED_TRACE(c.why);
     plan->health = c.planHealth;
     auto tool = equip(c.tool);
-    const int32_t before = popups();
+    const int32_t before = misses();
     swing(tool);
     EXPECT_EQ(plan->health, c.health);
     EXPECT_EQ(tool->value, c.wear);
-    EXPECT_EQ(popups() - before, c.missPopups);
+    EXPECT_EQ(misses() - before, c.missPopups);
   }
   ASSERT_EQ(mining::item::BlueprintObject::heals->length(), 1);
   EXPECT_EQ(mining::item::BlueprintObject::heals->get(0)->get("amount").toInt(), 5);
@@ -532,11 +563,13 @@ TEST_F(PlayerRendererMeleeTest, MissShowsTheMissTextOneTileAboveThePlayer) {
   const int32_t before = popups();
   me->miss();
   ASSERT_EQ(popups(), before + 1);
+  EXPECT_EQ(misses(), 1);  // raised by one tile over the player's own popups
   const double missY = lastPopup()->get_y();
   me->showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("miss")), 0, 0);
   ASSERT_EQ(popups(), before + 2);
-  EXPECT_DOUBLE_EQ(lastPopup()->get_y() - missY, 16);
-  // A swing that reaches nothing shows the same text, raised the same way.
+  EXPECT_NEAR(lastPopup()->get_y(), me->getPos(0, 0)->y - 16, 1);
+  EXPECT_LT(missY, lastPopup()->get_y());
+  // A swing that reaches nothing shows the same popup at the same place.
   auto sword = equip("test_sword");
   face(-1);
   swing(sword);
