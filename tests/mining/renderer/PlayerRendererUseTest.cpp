@@ -575,6 +575,43 @@ TEST_F(PlayerRendererMeleeTest, MissShowsTheMissTextOneTileAboveThePlayer) {
   swing(sword);
   ASSERT_EQ(popups(), before + 3);
   EXPECT_DOUBLE_EQ(lastPopup()->get_y(), missY);
+  // Scripts reach it by name.
+  rt::Reflect::callField(rt::Dynamic(me), rt::Atom("miss"), {});
+  ASSERT_EQ(popups(), before + 4);
+  EXPECT_DOUBLE_EQ(lastPopup()->get_y(), missY);
+}
+
+TEST_F(PlayerRendererMeleeTest, AHitAnimationOfAnUnknownTileIsReportedAndPlaysWithoutArt) {
+  tiles::TileAnimation::setAnimation(rt::String("on_any"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='3'/>")));
+  def("<item id='club' type='weapon' slot='weapon' attack='3' durability='100'>"
+      "<onHit tile='no_such_tile' animation='on_any'/></item>");
+  std::vector<std::string> log;
+  traced = &log;
+  struct Restore {
+    rt::TraceFn old = rt::Trace::setFunction(&captureTrace);
+    ~Restore() {
+      rt::Trace::setFunction(old);
+      traced = nullptr;
+    }
+  } restore;
+  face(1);
+  auto rat = enemyAt(2, 0);
+  auto club = equip("club");
+  auto artless = [&] {
+    int32_t n = 0;
+    for (const auto& c : sprite->__children())
+      if (auto a = rt::as<tiles::render::PlayAnimation>(c); a && !a->tile) ++n;
+    return n;
+  };
+  const int32_t before = artless();
+  swing(club);
+  EXPECT_LT(rat->health, 50);
+  EXPECT_EQ(artless(), before + 1);
+  bool reported = false;
+  for (const std::string& l : log) reported = reported || l.find("No Tile found: no_such_tile") != std::string::npos;
+  EXPECT_TRUE(reported);
+  for (int i = 0; i < 4; ++i) sprite->_advanceFrame(1);  // plays out without art
 }
 
 TEST_F(PlayerRendererMeleeTest, UseWeaponHandsTheItemToTheLocalControllerOnly) {
@@ -656,6 +693,45 @@ TEST_F(PlayerRendererMeleeTest, EndingTheRepeatClearsTheShotListsOfTheWeaponAndI
   auto bounds = me->getBounds();
   EXPECT_DOUBLE_EQ(sprite->get_x(), bounds->x + bounds->width * 0.5);
   EXPECT_DOUBLE_EQ(sprite->get_y(), bounds->y + bounds->height * 0.5 + me->_offsetY);
+}
+
+}  // namespace
+
+namespace {
+
+// A held repeat ends when the attack key is let go, or when the repeating
+// slot no longer holds an item: no further shot, and the interval is 0.
+TEST_F(PlayerRendererUseTest, TheRepeatEndsWhenTheKeyIsLetGoOrTheSlotIsEmptied) {
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='2' durability='100'>"
+      "<projectile speed='4'/></item>");
+  struct Case {
+    const char* why;
+    bool release, empty;
+  } cases[] = {{"the key let go", true, false}, {"the slot emptied", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    equip("repeater");
+    face(1);
+    area->projectiles->items().clear();
+    keyDown(KEY_ATTACK);
+    frame(1);
+    ASSERT_EQ(area->projectiles->length(), 1);
+    ASSERT_EQ(sprite->attackRepeat, 2);
+    if (c.release) {
+      keyUp(KEY_ATTACK);
+      held.clear();
+    }
+    if (c.empty) me->equipment->unequip(rt::String("weapon"), rt::Dynamic(me), false);
+    for (int i = 0; i < 4; ++i) frame(1);
+    EXPECT_EQ(sprite->attackRepeat, 0);
+    EXPECT_EQ(area->projectiles->length(), 1);
+    if (!c.release) {
+      keyUp(KEY_ATTACK);
+      held.clear();
+    }
+    sprite->clearEquipment();
+    for (int i = 0; i < 2; ++i) frame(1);
+  }
 }
 
 }  // namespace
