@@ -5,6 +5,7 @@
 #include "mining/enemy/Enemy.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/support/CombatFixture.hpp"
+#include "mining/world/HitEffect.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/types/Tree.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -292,6 +293,53 @@ TEST_F(PlayerAttackTest, TheCriticalRollIsInjectedAndScriptVisible) {
   EXPECT_EQ(rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("rollCritical"), {})
                 .toFloat(),
             0.25);
+}
+
+}  // namespace
+
+namespace {
+
+// An enemy that keeps every hit effect started on it.
+class Marked : public Foe {
+ public:
+  using Foe::Foe;
+  std::vector<rt::Ref<mining::world::HitEffect>> effects;
+  void hitEffect(const rt::Ref<mining::world::HitEffect>& effect, const rt::Dynamic&, const rt::Dynamic&, bool, bool,
+                 double) override {
+    if (effect) effects.push_back(effect);
+  }
+};
+
+// A landed blow plays the weapon's hit effect on the target, made for the
+// player; a blow without damage plays none.
+TEST_F(PlayerAttackTest, ALandedBlowPlaysTheWeaponsHitEffectOnTheTarget) {
+  struct Case {
+    const char* why;
+    const char* attrs;
+    const char* inner;
+    const char* color;  // of the effect played, or null for none
+  };
+  const Case cases[] = {
+      {"a blow with an effect", "attack='5'", "<hitEffect color='FF8000'/>", "FF8000"},
+      {"no damage: no effect", "attack='x'", "<hitEffect color='FF8000'/>", nullptr},
+      {"a weapon without an effect", "attack='5'", "", nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    rt::Ref<mining::item::Item> weapon = arm("fx" + std::to_string(++n), c.attrs, c.inner);
+    auto target = rt::make<Marked>(rt::String("slime"));
+    target->renderer = sprite(1);
+    g_roll = 0.1;
+    Player::attackObject(player, player, weapon, target);
+    if (!c.color) {
+      EXPECT_TRUE(target->effects.empty());
+      continue;
+    }
+    ASSERT_EQ(target->effects.size(), 1u);
+    EXPECT_EQ(target->effects[0]->attr("color").std(), c.color);
+    EXPECT_EQ(target->effects[0]->attacker.object(), player.get());
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "mining/Player.hpp"
+#include "mining/item/EquipCost.hpp"
 #include "mining/item/ItemMutable.hpp"
+#include "mining/item/Storage.hpp"
 #include "mining/renderer/PlayerRendererBase.hpp"
 #include "mining/renderer/PlayerSpriteFixture.hpp"
 
@@ -196,6 +198,51 @@ TEST_F(ItemAnimationRendererTest, RecolouringDuringAOneShotShowsTheActionItRetur
   EXPECT_EQ(l->animation.std(), "equipment.helm.walk");
   EXPECT_EQ(l->completeAnim.std(), "");
   EXPECT_TRUE(l->setFrame(1, true));  // the layer moves on
+}
+
+}  // namespace
+
+namespace {
+
+// A worn lamp burns oil: while its own slot holds it and the pool cannot pay
+// the running cost, every action shows its "off" animation.
+TEST_F(ItemAnimationRendererTest, AWornItemThatCannotPayItsRunningCostShowsItsOffAnimation) {
+  animation("equipment.lamp.walk", R"(<animation tile="equip_head" count="2" length="10"/>)");
+  animation("equipment.lamp.off", R"(<animation tile="equip_head" count="1" length="4"/>)");
+  auto lamp = item("<item id='lamp' slot='head'><equipCost storage='oil' cost='3'/></item>");
+  struct Case {
+    const char* why;
+    bool worn;
+    int32_t oil;
+    const char* walk;
+  };
+  const Case cases[] = {
+      {"worn, the pool empty", true, 0, "equipment.lamp.off"},
+      {"worn, the pool one short", true, 2, "equipment.lamp.off"},
+      {"worn, the pool pays", true, 3, "equipment.lamp.walk"},
+      {"not in its slot: never off", false, 0, "equipment.lamp.walk"},
+  };
+  for (const Case& c : cases) {
+    auto q = hero();
+    if (c.worn) wear(q, "head", lamp);
+    mining::item::EquipCost::getPool(q, rt::String("oil"))->cached_value = c.oil;
+    auto l = rt::make<ItemAnimationRenderer>(q, 15);
+    l->setItem(lamp, nullptr);
+    l->setAnimation(rt::String("walk"));
+    EXPECT_EQ(l->animation.std(), c.walk) << c.why;
+    EXPECT_EQ(l->_anim_id.std(), "walk") << c.why;  // the action is kept for when the cost can be paid
+  }
+  // The pool filling up lights the lamp on the next action.
+  auto q = hero();
+  wear(q, "head", lamp);
+  auto pool = mining::item::EquipCost::getPool(q, rt::String("oil"));
+  auto l = rt::make<ItemAnimationRenderer>(q, 15);
+  l->setItem(lamp, nullptr);
+  l->setAnimation(rt::String("walk"));
+  EXPECT_EQ(l->animation.std(), "equipment.lamp.off");
+  pool->cached_value = 10;
+  l->setAnimation(rt::String("walk"));
+  EXPECT_EQ(l->animation.std(), "equipment.lamp.walk");
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "mining/Player.hpp"
 #include "mining/Stat.hpp"
 #include "mining/effects/Torchlight.hpp"
+#include "mining/item/EquipCost.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/Storage.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/renderer/RecordedSound.hpp"
 #include "mining/renderer/SoundSink.hpp"
@@ -361,6 +363,51 @@ TEST_F(PlayerObjectRendererTest, TheHandShowsAShieldThenAWeaponThenAPickaxeOnDry
     platform::Lib::current()->removeChild(r);
     field->removeObject(me);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Equipping and taking off through the player refreshes the sprite's light
+// at once; a lamp whose running cost cannot be paid gives none until the
+// player's light is refreshed with the cost paid.
+TEST_F(PlayerObjectRendererTest, AnEquipmentChangeOfThePlayerRefreshesTheLight) {
+  for (const char* xml : {R"(<item id="lamp" slot="head"><light radius="4"/></item>)",
+                          R"(<item id="oil_lamp" slot="head"><light radius="5"/><equipCost storage="oil" cost="2"/></item>)"})
+    mining::item::ItemInfo::loadItem(
+        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
+  rt::Ref<Player> me = local(type("<light radius='1'/><slot id='head' priority='5'/>"));
+  auto r = shown(me);
+  r->light = mining::effects::Torchlight::following(r, rt::Dynamic());
+  auto lights = [&] {
+    std::vector<const rt::Object*> out;
+    for (const rt::Dynamic& l : r->light->lights->items()) out.push_back(l.object());
+    return out;
+  };
+  auto lightOf = [](const char* id) {
+    return mining::item::ItemInfo::_get(rt::String(id))->getLight(rt::String()).get();
+  };
+  auto equip = [&](const char* id) {
+    rt::Ref<mining::item::ItemInfo> def = mining::item::ItemInfo::_get(rt::String(id));
+    me->equipment->forceEquip(rt::String("head"), rt::Dynamic(me), rt::make<mining::item::Item>(def, 0, rt::String()));
+  };
+  const rt::Object* typeLight = me->info->light.get();
+  r->equipmentChanged();
+  ASSERT_EQ(lights(), (std::vector<const rt::Object*>{typeLight}));
+
+  equip("lamp");
+  EXPECT_EQ(lights(), (std::vector<const rt::Object*>{lightOf("lamp")}));
+  me->equipment->unequip(rt::String("head"), rt::Dynamic(me), false);
+  EXPECT_EQ(lights(), (std::vector<const rt::Object*>{typeLight}));
+
+  auto oil = mining::item::EquipCost::getPool(me, rt::String("oil"));
+  oil->cached_value = 1;  // one short of the running cost
+  equip("oil_lamp");
+  EXPECT_EQ(lights(), (std::vector<const rt::Object*>{typeLight}));
+  oil->cached_value = 2;
+  me->updateLight(rt::Dynamic());
+  EXPECT_EQ(lights(), (std::vector<const rt::Object*>{lightOf("oil_lamp")}));
 }
 
 }  // namespace

@@ -436,4 +436,45 @@ TEST_F(PlayerRendererBaseTest, EveryPlayerSpriteBuiltByNameDrawsItsPlayer) {
   }
 }
 
+// Swimming: with arms shown in water (a weapon made for it) the swim body gets
+// the idle arms; arms shown on land keep the name; hidden arms remove the overlay.
+TEST_F(PlayerRendererBaseTest, SwimmingArmsUseTheIdlePosesWhenShownInWater) {
+  struct Case {
+    const char* why;
+    bool always, wet;
+    const char* weapon;
+    int32_t mode;
+    const char* swimArms;  // the arm animation while the body swims, or "" for none
+  };
+  const Case cases[] = {
+      {"in water with a water weapon", true, true, "underwater='true'", 2, "player.idle.arms"},
+      {"dry, shown arms", true, false, "underwater='true'", 1, ""},
+      {"in water, arms hidden by the weapon", true, true, "underwater='true' hideArms='true'", 0, ""},
+  };
+  for (const Case& c : cases) {
+    auto p = hero(c.always ? "alwaysShowArms='true'" : "", "<slot id='weapon' priority='9'/>");
+    field->waterLevel = c.wet ? 0 : 1000;
+    field->addObject(p);
+    wear(p, "weapon", item(std::string("<item id='spear' slot='weapon' ") + c.weapon + "/>"));
+    ASSERT_EQ(p->showArms(), c.mode) << c.why;
+    auto r = sprite(p);
+    r->setAnimation(rt::String("walk"));
+    if (c.mode == 0) {
+      EXPECT_FALSE(r->arms) << c.why;  // whatever the animation
+    } else {
+      ASSERT_TRUE(r->arms) << c.why;
+      EXPECT_EQ(r->arms->animation.std(), "player.walk.arms") << c.why;
+    }
+    r->setAnimation(rt::String("swim"));
+    EXPECT_EQ(r->sprite->sprite->animation.std(), "player.swim") << c.why;
+    if (*c.swimArms) {
+      ASSERT_TRUE(r->arms) << c.why;
+      EXPECT_EQ(r->arms->animation.std(), c.swimArms) << c.why;
+    } else {
+      EXPECT_FALSE(r->arms) << c.why;
+    }
+    field->removeObject(p);
+  }
+}
+
 }  // namespace

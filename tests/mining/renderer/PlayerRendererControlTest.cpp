@@ -731,3 +731,46 @@ TEST_F(PlayerRendererControlTest, TheHudIsBuiltOnJoiningTheStageAndTornDownOnLea
 }
 
 }  // namespace
+
+namespace {
+
+// The select tap (its layout-free binding, Enter) reaches the player's
+// select: a select-only structure under the player is operated, a plain one
+// is left to walking, and nothing is done while an equipment animation waits.
+TEST_F(PlayerRendererControlTest, TheSelectTapOperatesASelectOnlyStructureUnlessAUseIsPending) {
+  constexpr int32_t KEY_ENTER = 13;
+  struct Case {
+    const char* name;
+    const char* attrs;
+    bool pending;
+    bool operated;
+  } cases[] = {
+      {"select only", "only_select='true'", false, true},
+      {"plain: entered by walking", "", false, false},
+      {"select only, a use pending", "only_select='true'", true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::Ref<Area> a = AsciiArea{{"     ", "     ", "#####"}}.at(0, 0).named("hall" + std::to_string(n)).build();
+    a->addStructure(rt::make<mining::structure::Structure>(
+                        objects_test::structureInfo("<structure id='lever" + std::to_string(n++) +
+                                                    "' width='1' height='1' " + c.attrs + "/>"),
+                        1, 1),
+                    nullptr);
+    enter(a, 1, 1);
+    if (c.pending) sprite->equipComplete = rt::fn([](bool) {});
+    mining::structure::Structure::__calls = rt::make<rt::DynArray>();
+    keyDown(KEY_ENTER);
+    keyUp(KEY_ENTER);
+    held.clear();
+    int32_t operated = 0;
+    for (int32_t i = 0; i < mining::structure::Structure::__calls->length(); ++i)
+      if (mining::structure::Structure::__calls->get(i).toString() == rt::String("prepareOperate")) ++operated;
+    EXPECT_EQ(operated, c.operated ? 1 : 0);
+    sprite->equipComplete = nullptr;
+    sprite->get_parent()->removeChild(sprite);
+  }
+}
+
+}  // namespace

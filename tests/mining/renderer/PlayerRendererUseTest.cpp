@@ -11,16 +11,22 @@
 #include "mining/effects/Fishing.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
+#include "mining/item/BlueprintObject.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
+#include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Projectile.hpp"
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/renderer/EquipmentRenderer.hpp"
 #include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
+#include "orvex/common/Lang.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 
 namespace playeruse {
 
@@ -32,6 +38,7 @@ class Rat : public mining::enemy::Enemy {
   Rat(rt::Ref<mining::world::ObjectInfo> info, double x, double y) : Enemy(std::move(info), x, y) {}
   explicit Rat(rt::EmptyTag) : Enemy(rt::EmptyTag{}) {}
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
+  int32_t getLayer() override { return mining::world::ObjectLayer::BUSH_LAYER; }
   int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
                       const rt::Dynamic&) override {
     return attack.toInt();
@@ -387,6 +394,344 @@ TEST_F(PlayerRendererUseTest, ATileItemIsPlacedOnTheFreeCellAhead) {
   EXPECT_FALSE(mining::item::Use::placeAhead(rt::Dynamic(me), mining::item::ItemInfo::_get(rt::String("dirt"))));
   EXPECT_EQ(front(6, 0), "");
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+}
+
+}  // namespace
+
+namespace playeruse {
+
+// A stump that any attack hurts: a target that is no enemy.
+class Stump : public mining::world::Object {
+ public:
+  RT_CLASS(Stump)
+  Stump(rt::Ref<mining::world::ObjectInfo> info, double x, double y)
+      : Object(std::move(info), static_cast<int32_t>(x), static_cast<int32_t>(y)) {}
+  explicit Stump(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
+  int32_t getLayer() override { return mining::world::ObjectLayer::BUSH_LAYER; }
+  int32_t attackPower(const rt::Dynamic& attack, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
+                      const rt::Dynamic&) override {
+    return attack.toInt();
+  }
+};
+
+}  // namespace playeruse
+
+namespace playeruse {
+
+// A blueprint with a plain sprite, so that a shown area can draw it.
+class Plan : public mining::item::BlueprintObject {
+ public:
+  RT_CLASS(Plan)
+  Plan(rt::Ref<mining::world::ObjectInfo> info, double x, double y) : BlueprintObject(std::move(info), x, y) {}
+  explicit Plan(rt::EmptyTag) : BlueprintObject(rt::EmptyTag{}) {}
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
+  int32_t getLayer() override { return mining::world::ObjectLayer::BUSH_LAYER; }
+};
+
+}  // namespace playeruse
+
+RT_REGISTER(playeruse::Stump, "playeruse.Stump", mining::world::Object)
+void playeruse::Stump::__reflect(rt::ClassBuilder<Stump>&) {}
+RT_REGISTER(playeruse::Plan, "playeruse.Plan", mining::item::BlueprintObject)
+void playeruse::Plan::__reflect(rt::ClassBuilder<Plan>&) {}
+
+namespace {
+
+class PlayerRendererMeleeTest : public PlayerRendererUseTest {
+ protected:
+  int32_t popups() {
+    if (app->container->get_numChildren() < 3) return 0;
+    auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
+    return layer ? layer->get_numChildren() : 0;
+  }
+  // The popups standing where the "miss" text of the player goes: one tile
+  // above the player's sprite, in the popup layer's coordinates.
+  int32_t misses() {
+    if (app->container->get_numChildren() < 3) return 0;
+    auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
+    auto at = me->getPos(0, -16);
+    int32_t n = 0;
+    for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
+      if (std::abs(layer->getChildAt(i)->get_y() - (at->y - 16)) < 1) ++n;  // popups stand on whole pixels
+    return n;
+  }
+  rt::Ref<platform::display::DisplayObject> lastPopup() {
+    auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(2));
+    return layer->getChildAt(layer->get_numChildren() - 1);
+  }
+  rt::Ref<mining::world::Object> stumpAt(int32_t column, int32_t row) {
+    auto o = rt::make<playeruse::Stump>(rt::make<mining::world::ObjectInfo>(rt::String("stump"), 50, nullptr),
+                                        column * 16, row * 16);
+    o->health = 50;
+    area->addObject(o);
+    return o;
+  }
+  // The hit animations the swing left on the player's sprite, by name.
+  std::vector<std::string> hitAnimations() {
+    std::vector<std::string> out;
+    for (const auto& c : sprite->__children())
+      if (auto a = rt::as<tiles::render::PlayAnimation>(c); a && a->animation.view().rfind("on_", 0) == 0)
+        out.push_back(a->animation.std());
+    return out;
+  }
+  void swing(const rt::Ref<mining::item::Item>& it) {
+    PlayerRenderer::checkSwing(me, rt::Dynamic(me), it, rt::as<mining::item::Equipment>(it->info), 15);
+  }
+};
+
+TEST_F(PlayerRendererMeleeTest, HitAnimationsFollowTheKindsOfTargetsHit) {
+  for (const char* a : {"on_any", "on_enemy", "on_tree", "on_other"})
+    tiles::TileAnimation::setAnimation(rt::String(a), rt::Xml::parseElement(rt::String("<animation count='2' length='3'/>")));
+  def("<item id='axe' type='weapon' slot='weapon' attack='3' durability='100'>"
+      "<onHit tile='crack' animation='on_any'/><onHit type='enemy' tile='crack' animation='on_enemy'/>"
+      "<onHit type='tree' tile='crack' animation='on_tree'/><onHit type='rock' tile='crack' animation='on_other'/>"
+      "</item>");
+  struct Case {
+    const char* why;
+    bool enemy, stump;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"an enemy", true, false, {"on_any", "on_enemy"}},
+      {"another object", false, true, {"on_any", "on_tree"}},
+      {"both kinds", true, true, {"on_any", "on_enemy", "on_tree"}},
+      {"nothing: a miss", false, false, {}},
+  };
+  face(1);  // facing left, toward column 2
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    rt::Ref<mining::world::Object> e, s;
+    if (c.enemy) e = enemyAt(2, 0);
+    if (c.stump) s = stumpAt(2, 0);
+    auto axe = equip("axe");
+    const int32_t before = misses();
+    swing(axe);
+    EXPECT_EQ(hitAnimations(), c.shown);
+    EXPECT_EQ(axe->value, c.shown.empty() ? 0 : 1);
+    EXPECT_EQ(misses() - before, c.shown.empty() ? 1 : 0);  // the "miss" popup only for a swing that hits nothing
+    for (const auto& o : {e, s})
+      if (o) area->removeObject(o);
+    while (true) {  // clear the animations of this case
+      rt::Ref<platform::display::DisplayObject> found;
+      for (const auto& ch : sprite->__children())
+        if (auto a = rt::as<tiles::render::PlayAnimation>(ch); a && a->animation.view().rfind("on_", 0) == 0) found = ch;
+      if (!found) break;
+      sprite->removeChild(found);
+    }
+  }
+}
+
+TEST_F(PlayerRendererMeleeTest, ABuildingToolHealsBlueprintsInReachWithoutAttackPower) {
+  mining::item::BlueprintObject::heals = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+  struct Restore {
+    ~Restore() { mining::item::BlueprintObject::heals = nullptr; }
+  } restore;
+  def("<item id='mallet' type='tool' slot='weapon' build='5' durability='100'/>");
+  def("<item id='stick' type='tool' slot='weapon' build='x' durability='100'/>");
+  auto plan = rt::make<playeruse::Plan>(
+      rt::make<mining::world::ObjectInfo>(rt::String("plan"), 100, nullptr), 2 * 16, 0);
+  plan->health = 10;
+  area->addObject(plan);
+  face(1);
+  struct Case {
+    const char* why;
+    const char* tool;
+    int32_t planHealth;
+    int32_t health, wear, missPopups;
+  };
+  const Case cases[] = {
+      {"build 5 heals 5 and wears once", "mallet", 10, 15, 1, 0},
+      {"an unparsable build is 0: a miss", "stick", 10, 10, 0, 1},
+      {"a blueprint without health is not built", "mallet", 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    plan->health = c.planHealth;
+    auto tool = equip(c.tool);
+    const int32_t before = misses();
+    swing(tool);
+    EXPECT_EQ(plan->health, c.health);
+    EXPECT_EQ(tool->value, c.wear);
+    EXPECT_EQ(misses() - before, c.missPopups);
+  }
+  ASSERT_EQ(mining::item::BlueprintObject::heals->length(), 1);
+  EXPECT_EQ(mining::item::BlueprintObject::heals->get(0)->get("amount").toInt(), 5);
+}
+
+TEST_F(PlayerRendererMeleeTest, MissShowsTheMissTextOneTileAboveThePlayer) {
+  const int32_t before = popups();
+  me->miss();
+  ASSERT_EQ(popups(), before + 1);
+  EXPECT_EQ(misses(), 1);  // raised by one tile over the player's own popups
+  const double missY = lastPopup()->get_y();
+  me->showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("miss")), 0, 0);
+  ASSERT_EQ(popups(), before + 2);
+  EXPECT_NEAR(lastPopup()->get_y(), me->getPos(0, 0)->y - 16, 1);
+  EXPECT_LT(missY, lastPopup()->get_y());
+  // A swing that reaches nothing shows the same popup at the same place.
+  auto sword = equip("test_sword");
+  face(-1);
+  swing(sword);
+  ASSERT_EQ(popups(), before + 3);
+  EXPECT_DOUBLE_EQ(lastPopup()->get_y(), missY);
+  // Scripts reach it by name.
+  rt::Reflect::callField(rt::Dynamic(me), rt::Atom("miss"), {});
+  ASSERT_EQ(popups(), before + 4);
+  EXPECT_DOUBLE_EQ(lastPopup()->get_y(), missY);
+}
+
+TEST_F(PlayerRendererMeleeTest, AHitAnimationOfAnUnknownTileIsReportedAndPlaysWithoutArt) {
+  tiles::TileAnimation::setAnimation(rt::String("on_any"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='3'/>")));
+  def("<item id='club' type='weapon' slot='weapon' attack='3' durability='100'>"
+      "<onHit tile='no_such_tile' animation='on_any'/></item>");
+  std::vector<std::string> log;
+  traced = &log;
+  struct Restore {
+    rt::TraceFn old = rt::Trace::setFunction(&captureTrace);
+    ~Restore() {
+      rt::Trace::setFunction(old);
+      traced = nullptr;
+    }
+  } restore;
+  face(1);
+  auto rat = enemyAt(2, 0);
+  auto club = equip("club");
+  auto artless = [&] {
+    int32_t n = 0;
+    for (const auto& c : sprite->__children())
+      if (auto a = rt::as<tiles::render::PlayAnimation>(c); a && !a->tile) ++n;
+    return n;
+  };
+  const int32_t before = artless();
+  swing(club);
+  EXPECT_LT(rat->health, 50);
+  EXPECT_EQ(artless(), before + 1);
+  bool reported = false;
+  for (const std::string& l : log) reported = reported || l.find("No Tile found: no_such_tile") != std::string::npos;
+  EXPECT_TRUE(reported);
+  for (int i = 0; i < 4; ++i) sprite->_advanceFrame(1);  // plays out without art
+}
+
+TEST_F(PlayerRendererMeleeTest, UseWeaponHandsTheItemToTheLocalControllerOnly) {
+  auto bow = equip("test_bow");
+  face(1);
+  me->useWeapon(nullptr, nullptr);
+  EXPECT_EQ(area->projectiles->length(), 0);
+  app->player = nullptr;  // no longer the game's own player
+  me->useWeapon(bow, nullptr);
+  EXPECT_EQ(area->projectiles->length(), 0);
+  app->player = me;
+  me->useWeapon(bow, nullptr);
+  ASSERT_EQ(area->projectiles->length(), 1);
+  EXPECT_EQ(sprite->anim_id, rt::String("action"));
+  // Through the script-visible name as well, once the use has ended.
+  sprite->clearEquipment();
+  rt::Reflect::callField(rt::Dynamic(me), rt::Atom("useWeapon"), {rt::Dynamic(bow), rt::Dynamic()});
+  EXPECT_EQ(area->projectiles->length(), 2);
+}
+
+TEST_F(PlayerRendererMeleeTest, TheRepeatIntervalComesFromTheUsedItemAndTheSlotFromTheWeapon) {
+  struct Case {
+    const char* repeat;  // the attribute, or null
+    double interval;
+  };
+  const Case cases[] = {{"4", 4}, {"2.5", 2.5}, {"x", 0}, {nullptr, 0}};
+  face(1);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.repeat ? c.repeat : "none");
+    const std::string id = "gun" + std::to_string(n++);
+    def("<item id='" + id + "' type='weapon' slot='weapon' durability='100'" +
+        (c.repeat ? std::string(" repeat='") + c.repeat + "'" : std::string()) + "><projectile speed='4'/></item>");
+    sprite->attackRepeat = 9;  // left over from an earlier weapon
+    auto gun = equip(id.c_str());
+    ASSERT_TRUE(sprite->doAttack(gun, false));
+    EXPECT_DOUBLE_EQ(sprite->attackRepeat, c.interval);
+    if (c.interval > 0) EXPECT_EQ(sprite->attackRepeatSlot, rt::String("weapon"));
+    sprite->clearEquipment();
+  }
+}
+
+TEST_F(PlayerRendererMeleeTest, EndingTheRepeatClearsTheShotListsOfTheWeaponAndItsSource) {
+  def("<item id='dart' type='ammo'><projectile speed='3'/></item>");
+  def("<item id='bolt' type='ammo'><projectile speed='5'/></item>");
+  def("<item id='launcher' type='weapon' slot='weapon' projectile='dart' repeat='3' durability='100'/>");
+  auto dart = mining::item::ItemInfo::_get(rt::String("dart"));
+  auto bolt = mining::item::ItemInfo::_get(rt::String("bolt"));
+  auto launcher = mining::item::ItemInfo::_get(rt::String("launcher"));
+  struct Case {
+    const char* why;
+    const char* name;  // the launcher's parameters, or null
+    rt::Ref<mining::item::ItemInfo> source, untouched;
+  };
+  const Case cases[] = {
+      {"the definition's projectile", nullptr, dart, bolt},
+      {"the item's own ammunition", "pbolt&Launcher", bolt, dart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    equip("launcher", c.name);
+    for (const auto& d : {dart, bolt, launcher}) d->projectiles = rt::Dynamic(rt::make<rt::Array<rt::Dynamic>>());
+    sprite->attackRepeat = 3;
+    sprite->attackRepeatSlot = rt::String("weapon");
+    sprite->endAttackRepeat();
+    EXPECT_EQ(sprite->attackRepeat, 0);
+    EXPECT_TRUE(c.source->projectiles.isNull());
+    EXPECT_TRUE(launcher->projectiles.isNull());
+    EXPECT_FALSE(c.untouched->projectiles.isNull());
+  }
+  // An empty slot clears nothing, but the repeat still ends and the sprite is centred on the player.
+  me->equipment->unequip(rt::String("weapon"), rt::Dynamic(me), false);
+  dart->projectiles = rt::Dynamic(rt::make<rt::Array<rt::Dynamic>>());
+  sprite->attackRepeat = 3;
+  sprite->set_x(0);
+  sprite->endAttackRepeat();
+  EXPECT_EQ(sprite->attackRepeat, 0);
+  EXPECT_FALSE(dart->projectiles.isNull());
+  auto bounds = me->getBounds();
+  EXPECT_DOUBLE_EQ(sprite->get_x(), bounds->x + bounds->width * 0.5);
+  EXPECT_DOUBLE_EQ(sprite->get_y(), bounds->y + bounds->height * 0.5 + me->_offsetY);
+}
+
+}  // namespace
+
+namespace {
+
+// A held repeat ends when the attack key is let go, or when the repeating
+// slot no longer holds an item: no further shot, and the interval is 0.
+TEST_F(PlayerRendererUseTest, TheRepeatEndsWhenTheKeyIsLetGoOrTheSlotIsEmptied) {
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='2' durability='100'>"
+      "<projectile speed='4'/></item>");
+  struct Case {
+    const char* why;
+    bool release, empty;
+  } cases[] = {{"the key let go", true, false}, {"the slot emptied", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    equip("repeater");
+    face(1);
+    area->projectiles->items().clear();
+    keyDown(KEY_ATTACK);
+    frame(1);
+    ASSERT_EQ(area->projectiles->length(), 1);
+    ASSERT_EQ(sprite->attackRepeat, 2);
+    if (c.release) {
+      keyUp(KEY_ATTACK);
+      held.clear();
+    }
+    if (c.empty) me->equipment->unequip(rt::String("weapon"), rt::Dynamic(me), false);
+    for (int i = 0; i < 4; ++i) frame(1);
+    EXPECT_EQ(sprite->attackRepeat, 0);
+    EXPECT_EQ(area->projectiles->length(), 1);
+    if (!c.release) {
+      keyUp(KEY_ATTACK);
+      held.clear();
+    }
+    sprite->clearEquipment();
+    for (int i = 0; i < 2; ++i) frame(1);
+  }
 }
 
 }  // namespace
