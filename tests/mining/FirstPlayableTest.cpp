@@ -40,7 +40,7 @@ using mining::Player;
 using mining::world::Area;
 
 // Keyboard codes of the default bindings.
-constexpr int32_t KEY_RIGHT = 39;
+constexpr int32_t KEY_LEFT = 37, KEY_RIGHT = 39;
 
 class FirstPlayableTest : public playercontrol::PlayerControlFixture {
  protected:
@@ -105,7 +105,8 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
   // The first playable path in a small generated mine: walk right up to a
   // pillar of soil, dig out its foot and collect the ore in it, place a block
   // of soil in front of the player. `onScreen`, when set, shows the area
-  // renderer (the camera) instead of putting it on the stage's root.
+  // renderer (the camera) instead of putting it on the stage's root;
+  // `turnBack` turns the player round before placing.
   void playFirstMine() {
     // The mine: 12 x 8 cells, soil from row 4 down, a pillar of soil two cells
     // high standing on it at column 6, copper ore in its foot.
@@ -151,6 +152,16 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
     framesUntil([&] { return me->xPos % 16 == 0; }, 120);
     EXPECT_EQ(me->inventory->getItemCount(copper), 1);
 
+    // Turn back when asked (a short press of the other key), so the block
+    // goes beside the player and the dug cell stays open.
+    if (turnBack) {
+      keyDown(KEY_LEFT);
+      ASSERT_TRUE(framesUntil([&] { return sprite->get_scaleX() > 0; }, 120)) << "the player turns left";
+      keyUp(KEY_LEFT);
+      held.pop_back();
+      framesUntil([&] { return me->xPos % 16 == 0; }, 120);
+    }
+
     // Place a block in front of the player.
     const int32_t column = rt::floatToInt(std::floor(me->xPos / 16.0 + 0.5));
     const int32_t row = rt::floatToInt(std::floor(me->yTile / 16.0 + 0.5));
@@ -166,6 +177,7 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
 
   std::vector<int32_t> held;
   std::function<void()> onScreen;
+  bool turnBack = false;
   // The cell the block was placed on and how many blocks the player held before.
   std::pair<int32_t, int32_t> placed{-1, -1};
   int32_t heldBefore = 0;
@@ -297,8 +309,12 @@ class FirstPlayableSceneTest : public FirstPlayableTest {
 
 TEST_F(FirstPlayableSceneTest, TheFinalSceneMatchesItsPicture) {
   onScreen = [this] { showScene(); };
+  turnBack = true;
   playFirstMine();
   if (HasFatalFailure()) return;
+  // The dug cell stays open, the block stands beside the player.
+  EXPECT_TRUE(front(6, 3).empty());
+  EXPECT_EQ(placed, (std::pair<int32_t, int32_t>{4, 3}));
   mining::renderer::Parallax::setTime(12);
   sky->setAmbient(0.6, 0.6, 0.7);
   for (int i = 0; i < 3; ++i) {
