@@ -19,6 +19,7 @@
 #include "mining/Main.hpp"
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/Parallax.hpp"
+#include "orvex/common/Random.hpp"
 #include "orvexfl/FramebufferSprite.hpp"
 #include "orvexfl/LayerManager.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -106,7 +107,8 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
   // pillar of soil, dig out its foot and collect the ore in it, place a block
   // of soil in front of the player. `onScreen`, when set, shows the area
   // renderer (the camera) instead of putting it on the stage's root;
-  // `turnBack` turns the player round before placing.
+  // `turnBack` turns the player round before placing; `fixedLooks` gives
+  // the player the same looks every run.
   void playFirstMine() {
     // The mine: 12 x 8 cells, soil from row 4 down, a pillar of soil two cells
     // high standing on it at column 6, copper ore in its foot.
@@ -134,6 +136,13 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
     ASSERT_TRUE(miner);
     me = rt::as<Player>(miner->create(rt::Dynamic(2 * 16), rt::Dynamic(3 * 16)));
     ASSERT_TRUE(me);
+    if (fixedLooks) {
+      // The looks a new player draws are seeded by the clock: a picture
+      // needs the same ones every run.
+      rt::Ref<rt::Anon> looks = Player::getDefaults(miner, orvex::common::Random::fromSeed(1));
+      me->colors = looks->get(rt::Atom("colors")).as<rt::StringMap<int32_t>>();
+      me->offsets = looks->get(rt::Atom("offsets")).as<orvexfl::LayerManager::Offsets>();
+    }
     app->player = me;
     me->areas = rt::make<mining::world::Areas>();
     me->paused->set(rt::Dynamic(false));
@@ -178,6 +187,7 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
   std::vector<int32_t> held;
   std::function<void()> onScreen;
   bool turnBack = false;
+  bool fixedLooks = false;
   // The cell the block was placed on and how many blocks the player held before.
   std::pair<int32_t, int32_t> placed{-1, -1};
   int32_t heldBefore = 0;
@@ -310,6 +320,7 @@ class FirstPlayableSceneTest : public FirstPlayableTest {
 TEST_F(FirstPlayableSceneTest, TheFinalSceneMatchesItsPicture) {
   onScreen = [this] { showScene(); };
   turnBack = true;
+  fixedLooks = true;
   playFirstMine();
   if (HasFatalFailure()) return;
   // The dug cell stays open, the block stands beside the player.
