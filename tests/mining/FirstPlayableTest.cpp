@@ -3,7 +3,10 @@
 // own player with its local controller, and keys pressed through the stage's
 // keyboard events make it walk up to a pillar of soil, dig into it, collect
 // the ore in it and place a block of soil in front of it. The player's and the area's
-// records then read back to the same state.
+// records then read back to the same state. Under Xvfb the final scene (the area with
+// the dug cell and the placed block, the player's layered sprite, the sky and
+// the darkness pass) is compared with the picture golden/first_mine.png
+// (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,9 +288,10 @@ class FirstPlayableSceneTest : public FirstPlayableTest {
 
   // The area on screen as the game shell shows it: the root framebuffer
   // sprite of the game's screen size with a plain blue sky and the area
-  // renderer in layer 0, the darkness pass in layer 1, the frame hub on the
-  // stage. The root lies so that the window shows the middle of the screen,
-  // where the camera keeps the player.
+  // renderer in layer 0, the darkness pass in layer 1. The camera keeps the player at the middle of the game's screen,
+  // (128, 72), which lies outside the small test window: the root is moved so
+  // that the window shows that middle (at the origin it would show only the
+  // empty cells above the player, on black where no sky is drawn).
   void showScene() {
     platform::render::BlendModeManager::ALPHA_VALUE = GL_ZERO;
     appRoot = rt::make<orvexfl::FramebufferSprite>(SCREEN_W, SCREEN_H, 1);
