@@ -3,15 +3,33 @@
 // own player with its local controller, and keys pressed through the stage's
 // keyboard events make it walk up to a pillar of soil, dig into it, collect
 // the ore in it and place a block of soil in front of it. The player's and the area's
-// records then read back to the same state.
+// records then read back to the same state. Under Xvfb the final scene (the area with
+// the dug cell and the placed block, the player's layered sprite, the sky and
+// the darkness pass) is compared with the picture golden/first_mine.png
+// (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/renderer/DarkLight.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "orvex/common/Random.hpp"
+#include "orvexfl/FramebufferSprite.hpp"
+#include "orvexfl/LayerManager.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "platform/File.hpp"
+#include "platform/render/GLFixture.hpp"
+#include "runtime/XmlIterator.hpp"
+#include "runtime/io/Bytes.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/Generate.hpp"
@@ -26,7 +44,7 @@ using mining::Player;
 using mining::world::Area;
 
 // Keyboard codes of the default bindings.
-constexpr int32_t KEY_RIGHT = 39;
+constexpr int32_t KEY_LEFT = 37, KEY_RIGHT = 39;
 
 class FirstPlayableTest : public playercontrol::PlayerControlFixture {
  protected:
@@ -88,62 +106,102 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
     return out;
   }
 
+  // The first playable path in a small generated mine: walk right up to a
+  // pillar of soil, dig out its foot and collect the ore in it, place a block
+  // of soil in front of the player. `onScreen`, when set, shows the area
+  // renderer (the camera) instead of putting it on the stage's root;
+  // `turnBack` turns the player round before placing; `fixedLooks` gives
+  // the player the same looks every run.
+  void playFirstMine() {
+    // The mine: 12 x 8 cells, soil from row 4 down, a pillar of soil two cells
+    // high standing on it at column 6, copper ore in its foot.
+    ascii_area::ensureTile("copper");
+    areatest::AreaFixture::defineArea(
+        R"(<area id="first_mine" x="0" y="0" width="12" height="8"><tiles id="dirt" top="4"/>)"
+        R"(<setTile x="6" y="3" tile="dirt"/><setTile x="6" y="2" tile="dirt"/>)"
+        R"(<tile x="6" y="3" w="1" h="1" layer="ore" tile="copper"/></area>)");
+    area = mining::world::Generate::create(rt::String("first_mine"), rt::Dynamic(), nullptr);
+    ASSERT_TRUE(area);
+    ASSERT_EQ(surface(2), 4);
+    ASSERT_EQ(front(6, 3), "dirt");
+    ASSERT_EQ(area->getTileString(6, 3, Area::ORE_LAYER), rt::String("copper"));
+    const rt::Ref<mining::item::ItemInfo> dirt = mining::item::ItemInfo::_get(rt::String("dirt"));
+    const rt::Ref<mining::item::ItemInfo> copper = mining::item::ItemInfo::_get(rt::String("copper"));
+    ASSERT_TRUE(dirt);
+    ASSERT_TRUE(copper);
+
+    camera = rt::make<mining::renderer::AreaRenderer>(area);
+    area->renderer = camera;
+    mining::Main::currentAreaRenderer = camera;
+    if (onScreen) onScreen();
+    else platform::Lib::current()->addChild(camera);
+    auto miner = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::get(rt::String("miner")));
+    ASSERT_TRUE(miner);
+    me = rt::as<Player>(miner->create(rt::Dynamic(2 * 16), rt::Dynamic(3 * 16)));
+    ASSERT_TRUE(me);
+    if (fixedLooks) {
+      // The looks a new player draws are seeded by the clock: a picture
+      // needs the same ones every run.
+      rt::Ref<rt::Anon> looks = Player::getDefaults(miner, orvex::common::Random::fromSeed(1));
+      me->colors = looks->get(rt::Atom("colors")).as<rt::StringMap<int32_t>>();
+      me->offsets = looks->get(rt::Atom("offsets")).as<orvexfl::LayerManager::Offsets>();
+    }
+    app->player = me;
+    me->areas = rt::make<mining::world::Areas>();
+    me->paused->set(rt::Dynamic(false));
+    area->addObject(me);
+    sprite = rt::as<mining::renderer::PlayerRenderer>(me->getRenderer());
+    ASSERT_TRUE(sprite);
+    equip("tunnel_pick");
+    me->inventory->addItems(dirt, 1);  // a block to place
+
+    // Walk right up to the pillar, then dig into it and collect its ore.
+    keyDown(KEY_RIGHT);
+    ASSERT_TRUE(framesUntil([&] { return me->xPos >= 5 * 16; })) << "x " << me->xPos;
+    EXPECT_EQ(me->yTile, 3 * 16);
+    ASSERT_TRUE(framesUntil([&] { return front(6, 3).empty(); })) << "the pillar's foot is dug";
+    keyUp(KEY_RIGHT);
+    framesUntil([&] { return me->xPos % 16 == 0; }, 120);
+    EXPECT_EQ(me->inventory->getItemCount(copper), 1);
+
+    // Turn back when asked (a short press of the other key), so the block
+    // goes beside the player and the dug cell stays open.
+    if (turnBack) {
+      keyDown(KEY_LEFT);
+      ASSERT_TRUE(framesUntil([&] { return sprite->get_scaleX() > 0; }, 120)) << "the player turns left";
+      keyUp(KEY_LEFT);
+      held.pop_back();
+      framesUntil([&] { return me->xPos % 16 == 0; }, 120);
+    }
+
+    // Place a block in front of the player.
+    const int32_t column = rt::floatToInt(std::floor(me->xPos / 16.0 + 0.5));
+    const int32_t row = rt::floatToInt(std::floor(me->yTile / 16.0 + 0.5));
+    const int32_t ahead = column + (sprite->get_scaleX() > 0 ? -1 : 1);
+    const int32_t held = me->inventory->getItemCount(dirt);
+    heldBefore = held;
+    placed = {ahead, row};
+    ASSERT_TRUE(front(ahead, row).empty());
+    ASSERT_TRUE(mining::item::Use::placeAhead(rt::Dynamic(me), dirt));
+    EXPECT_EQ(front(ahead, row), "dirt");
+    EXPECT_EQ(me->inventory->getItemCount(dirt), held - 1);
+  }
+
   std::vector<int32_t> held;
+  std::function<void()> onScreen;
+  bool turnBack = false;
+  bool fixedLooks = false;
+  // The cell the block was placed on and how many blocks the player held before.
+  std::pair<int32_t, int32_t> placed{-1, -1};
+  int32_t heldBefore = 0;
 };
 
 TEST_F(FirstPlayableTest, WalkDigCollectPlaceAndReadBack) {
-  // The mine: 12 x 8 cells, soil from row 4 down, a pillar of soil two cells
-  // high standing on it at column 6, copper ore in its foot.
-  ascii_area::ensureTile("copper");
-  areatest::AreaFixture::defineArea(
-      R"(<area id="first_mine" x="0" y="0" width="12" height="8"><tiles id="dirt" top="4"/>)"
-      R"(<setTile x="6" y="3" tile="dirt"/><setTile x="6" y="2" tile="dirt"/>)"
-      R"(<tile x="6" y="3" w="1" h="1" layer="ore" tile="copper"/></area>)");
-  area = mining::world::Generate::create(rt::String("first_mine"), rt::Dynamic(), nullptr);
-  ASSERT_TRUE(area);
-  ASSERT_EQ(surface(2), 4);
-  ASSERT_EQ(front(6, 3), "dirt");
-  ASSERT_EQ(area->getTileString(6, 3, Area::ORE_LAYER), rt::String("copper"));
+  playFirstMine();
+  if (HasFatalFailure()) return;
   const rt::Ref<mining::item::ItemInfo> dirt = mining::item::ItemInfo::_get(rt::String("dirt"));
-  const rt::Ref<mining::item::ItemInfo> copper = mining::item::ItemInfo::_get(rt::String("copper"));
-  ASSERT_TRUE(dirt);
-  ASSERT_TRUE(copper);
-
-  camera = rt::make<mining::renderer::AreaRenderer>(area);
-  area->renderer = camera;
-  mining::Main::currentAreaRenderer = camera;
-  platform::Lib::current()->addChild(camera);
   auto miner = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::get(rt::String("miner")));
-  ASSERT_TRUE(miner);
-  me = rt::as<Player>(miner->create(rt::Dynamic(2 * 16), rt::Dynamic(3 * 16)));
-  ASSERT_TRUE(me);
-  app->player = me;
-  me->areas = rt::make<mining::world::Areas>();
-  me->paused->set(rt::Dynamic(false));
-  area->addObject(me);
-  sprite = rt::as<mining::renderer::PlayerRenderer>(me->getRenderer());
-  ASSERT_TRUE(sprite);
-  equip("tunnel_pick");
-  me->inventory->addItems(dirt, 1);  // a block to place
-
-  // Walk right up to the pillar, then dig into it and collect its ore.
-  keyDown(KEY_RIGHT);
-  ASSERT_TRUE(framesUntil([&] { return me->xPos >= 5 * 16; })) << "x " << me->xPos;
-  EXPECT_EQ(me->yTile, 3 * 16);
-  ASSERT_TRUE(framesUntil([&] { return front(6, 3).empty(); })) << "the pillar's foot is dug";
-  keyUp(KEY_RIGHT);
-  framesUntil([&] { return me->xPos % 16 == 0; }, 120);
-  EXPECT_EQ(me->inventory->getItemCount(copper), 1);
-
-  // Place a block in front of the player.
-  const int32_t column = rt::floatToInt(std::floor(me->xPos / 16.0 + 0.5));
-  const int32_t row = rt::floatToInt(std::floor(me->yTile / 16.0 + 0.5));
-  const int32_t ahead = column + (sprite->get_scaleX() > 0 ? -1 : 1);
-  const int32_t held = me->inventory->getItemCount(dirt);
-  ASSERT_TRUE(front(ahead, row).empty());
-  ASSERT_TRUE(mining::item::Use::placeAhead(rt::Dynamic(me), dirt));
-  EXPECT_EQ(front(ahead, row), "dirt");
-  EXPECT_EQ(me->inventory->getItemCount(dirt), held - 1);
+  const int32_t ahead = placed.first, row = placed.second, held = heldBefore;
 
   // The player's and the area's records read back to the same state. A
   // record read marks what the player holds as seen (the pickaxe was
@@ -164,6 +222,149 @@ TEST_F(FirstPlayableTest, WalkDigCollectPlaceAndReadBack) {
   EXPECT_EQ(record(reread), areaBytes);
   EXPECT_EQ(reread->getTileString(ahead, row, Area::BASE_LAYER), rt::String("dirt"));
   EXPECT_TRUE(reread->getTileString(6, 3, Area::BASE_LAYER).isNull() || ahead == 6);
+}
+
+// The GL context and renderer of the pixel tests, held beside the game's own
+// fixture (it skips the test when no context can be made).
+struct Screen : rendertest::GLTest {
+  void TestBody() override {}
+  using rendertest::GLTest::H;
+  using rendertest::GLTest::renderer;
+  using rendertest::GLTest::SetUp;
+  using rendertest::GLTest::SetUpTestSuite;
+  using rendertest::GLTest::TearDown;
+  using rendertest::GLTest::W;
+};
+
+class FirstPlayableSceneTest : public FirstPlayableTest {
+ protected:
+  // The game's screen in logical pixels.
+  static constexpr int SCREEN_W = 256, SCREEN_H = 144;
+
+  void SetUp() override {
+    FirstPlayableTest::SetUp();
+    Screen::SetUpTestSuite();
+    screen.SetUp();
+    if (IsSkipped()) return;
+    loadArt();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      mining::renderer::DarkLight::instance = nullptr;
+      mining::renderer::Parallax::instance = nullptr;
+      if (appRoot && appRoot->get_parent()) appRoot->get_parent()->removeChild(appRoot);
+      appRoot = nullptr;
+      platform::render::BlendModeManager::ALPHA_VALUE = 1;
+    }
+    FirstPlayableTest::TearDown();
+    screen.TearDown();
+  }
+
+  // The core art as the game's start loads it: the block tiles on their
+  // sheet, the player's sheet with its tiles, animations and baked layers.
+  static void loadArt() {
+    const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
+    const auto read = [&](const char* sheet, const char* w, const char* h, const char* definitions) {
+      tiles::Tile::loadTilesheet(rt::String(sheet),
+                                 rt::Xml::parseElement(rt::String(std::string("<tilesheet sheet='") + sheet +
+                                                                  "' width='" + w + "' height='" + h + "'/>")),
+                                 rt::String(folder));
+      auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + definitions)));
+      auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
+      while (it->hasNext()) {
+        rt::Ref<rt::Xml> e = it->next();
+        const rt::String kind = e->get_nodeName(), id = e->get(rt::String("id"));
+        if (kind == rt::String("tile"))
+          tiles::Tile::setTile(id, rt::String(""), e);
+        else if (kind == rt::String("animation"))
+          tiles::TileAnimation::setAnimation(id, e);
+        else if (kind == rt::String("layers"))
+          orvexfl::LayerManager::load(e);
+      }
+    };
+    read("core_tiles.png", "16", "16", "tiles.xml");
+    read("player_tiles.png", "16", "24", "player_tiles.xml");
+  }
+
+  // The area on screen as the game shell shows it: the root framebuffer
+  // sprite of the game's screen size with a plain blue sky and the area
+  // renderer in layer 0, the darkness pass in layer 1. The camera keeps the player at the middle of the game's screen,
+  // (128, 72), which lies outside the small test window: the root is moved so
+  // that the window shows that middle (at the origin it would show only the
+  // empty cells above the player, on black where no sky is drawn).
+  void showScene() {
+    platform::render::BlendModeManager::ALPHA_VALUE = GL_ZERO;
+    appRoot = rt::make<orvexfl::FramebufferSprite>(SCREEN_W, SCREEN_H, 1);
+    appRoot->set_x(-(SCREEN_W - Screen::W) / 2);
+    appRoot->set_y(-(SCREEN_H - Screen::H) / 2);
+    platform::Lib::current()->addChild(appRoot);
+    mining::renderer::Parallax::loadParallax(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<parallax id='day'><layer name='day'><rect color='4080c0' width='256' "
+                                         "height='144'/></layer></parallax>")),
+        rt::String("")));
+    sky = mining::renderer::Parallax::create(nullptr, camera, rt::String("day"));
+    ASSERT_TRUE(sky);
+    appRoot->addDisplay(sky, 0);
+    appRoot->addDisplay(camera, 0);
+    rt::Ref<mining::renderer::DarkLight> pass = mining::renderer::DarkLight::create(camera, appRoot);
+    appRoot->addDisplay(pass, 1);
+    camera->light = pass;
+  }
+
+  rt::Ref<platform::display::BitmapData> shoot() {
+    screen.renderer->render(*platform::Lib::stage());
+    return screen.renderer->readPixels();
+  }
+
+  Screen screen;
+  rt::Ref<orvexfl::FramebufferSprite> appRoot;
+  rt::Ref<mining::renderer::Parallax> sky;
+};
+
+TEST_F(FirstPlayableSceneTest, TheFinalSceneMatchesItsPicture) {
+  onScreen = [this] { showScene(); };
+  turnBack = true;
+  fixedLooks = true;
+  playFirstMine();
+  if (HasFatalFailure()) return;
+  // The dug cell stays open, the block stands beside the player.
+  EXPECT_TRUE(front(6, 3).empty());
+  EXPECT_EQ(placed, (std::pair<int32_t, int32_t>{4, 3}));
+  mining::renderer::Parallax::setTime(12);
+  sky->setAmbient(0.6, 0.6, 0.7);
+  for (int i = 0; i < 3; ++i) {
+    platform::Lib::advanceTime(20);
+    platform::Lib::stage()->broadcastEnterFrame();
+  }
+  rt::Ref<platform::display::BitmapData> shot = shoot();
+  const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/golden/first_mine.png";
+  if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
+    rt::Ref<rt::io::Bytes> png = shot->encodePNG();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
+    GTEST_SKIP() << "rewrote " << path;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string data = bytes.str();
+  ASSERT_FALSE(data.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
+  rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
+      rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+  ASSERT_EQ(want->get_width(), shot->get_width());
+  ASSERT_EQ(want->get_height(), shot->get_height());
+  int off = 0;
+  std::string first;
+  for (int y = 0; y < Screen::H; ++y)
+    for (int x = 0; x < Screen::W; ++x) {
+      const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
+      for (int s : {16, 8, 0})
+        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 6) {
+          if (++off <= 8) first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+          break;
+        }
+    }
+  EXPECT_LE(off, 8) << "pixels differing from first_mine.png, first:" << first;
 }
 
 }  // namespace
