@@ -43,24 +43,8 @@ namespace {
 using mining::Player;
 using mining::world::Area;
 
-// Keyboard codes of the default bindings.
-constexpr int32_t KEY_LEFT = 37, KEY_RIGHT = 39;
-
 class FirstPlayableTest : public playercontrol::PlayerControlFixture {
  protected:
-  void TearDown() override {
-    for (int32_t code : held) keyUp(code);
-    PlayerControlFixture::TearDown();
-  }
-  void keyDown(int32_t code) {
-    held.push_back(code);
-    platform::Lib::stage()->dispatchEvent(
-        rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_DOWN, true, false, 0, code));
-  }
-  void keyUp(int32_t code) {
-    platform::Lib::stage()->dispatchEvent(
-        rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_UP, true, false, 0, code));
-  }
   // Frames of the controller until `done` holds (false after `limit`).
   template <typename F>
   bool framesUntil(F done, int limit = 600) {
@@ -187,7 +171,6 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
     EXPECT_EQ(me->inventory->getItemCount(dirt), held - 1);
   }
 
-  std::vector<int32_t> held;
   std::function<void()> onScreen;
   bool turnBack = false;
   bool fixedLooks = false;

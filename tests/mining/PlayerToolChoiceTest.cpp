@@ -48,7 +48,9 @@ class PlayerToolChoiceTest : public EquipFixture {
     drill = def("<item id='drill' slot='tool' mine='9'><action id='equip'/></item>");
     cursed = def("<item id='cursed' slot='pickaxe' mine='0' unequip='false'><action id='equip'/></item>");
   }
-  static Item* pickedPickaxe(const rt::Ref<mining::Player>& p) { return p->getPickaxe().as<Item>().get(); }
+  // The chosen pickaxe, held here: a held one may be a fresh stack that only
+  // the answer keeps alive.
+  static rt::Ref<Item> pickedPickaxe(const rt::Ref<mining::Player>& p) { return p->getPickaxe().as<Item>(); }
   rt::Ref<ItemInfo> pick2, pick3, pick3b, drill, cursed;
 };
 
@@ -77,10 +79,10 @@ TEST_F(PlayerToolChoiceTest, PickaxeIsTheBestMineInItsSlotWornWinsTiesALockedSlo
     rt::Ref<Item> worn = c.worn ? item(c.worn, c.wornName) : nullptr;
     if (worn) wear("pickaxe", worn);
     if (c.held) give(c.held, 1, c.heldName);
-    Item* got = pickedPickaxe(player);
-    if (c.expected == 0) EXPECT_EQ(got, nullptr) << c.why;
-    if (c.expected == 1) EXPECT_EQ(got, worn.get()) << c.why;
-    if (c.expected == 2) EXPECT_TRUE(got && got->info.get() == c.held.get() && got != worn.get()) << c.why;
+    rt::Ref<Item> got = pickedPickaxe(player);
+    if (c.expected == 0) EXPECT_EQ(got.get(), nullptr) << c.why;
+    if (c.expected == 1) EXPECT_EQ(got.get(), worn.get()) << c.why;
+    if (c.expected == 2) EXPECT_TRUE(got && got->info.get() == c.held.get() && got.get() != worn.get()) << c.why;
   }
 }
 

@@ -4,6 +4,7 @@
 // whether it is shown or not.
 
 #include "lerp/LerpSpriteFL.hpp"
+#include "mining/renderer/SpiritSight.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::renderer {
@@ -22,8 +23,7 @@ class SpiritLerpFL : public lerps::LerpSpriteFL {
   void updateHidden(const rt::Dynamic& event = rt::Dynamic());
 
  private:
-  rt::Ref<rt::Function> listener_;
-  rt::WeakRef<rt::Object> watched_;
+  SpiritSight sight_;
 };
 
 }  // namespace mining::renderer

@@ -1,27 +1,13 @@
 #include "mining/renderer/SpiritRenderer.hpp"
 
-#include "mining/Main.hpp"
-#include "mining/Player.hpp"
-#include "orvex/common/mutable/Mutable.hpp"
-
 namespace mining::renderer {
-
-namespace {
-// The local player's `viewHidden`, or null outside a running game.
-rt::Ref<orvex::common::mutables::Mutable> viewHidden() {
-  rt::Ref<Main> main = Main::running();
-  rt::Ref<Player> p = main ? rt::as<Player>(main->player) : nullptr;
-  return p ? p->viewHidden : nullptr;
-}
-}  // namespace
 
 SpiritRenderer::SpiritRenderer(const rt::Ref<rt::Object>& tile, const rt::String& name, double speed, bool loop,
                                const rt::Ref<rt::Function>& onComplete, double anchorX, double anchorY)
     : PlayAnimation(tile, name, speed, loop, onComplete, anchorX, anchorY) {}
 
 bool SpiritRenderer::set_visible(bool value) {
-  rt::Ref<orvex::common::mutables::Mutable> v = viewHidden();
-  return PlayAnimation::set_visible(value && v && v->get().toBool());
+  return PlayAnimation::set_visible(value && SpiritSight::seen());
 }
 
 void SpiritRenderer::updateHidden(const rt::Dynamic&) { set_visible(true); }
@@ -29,19 +15,12 @@ void SpiritRenderer::updateHidden(const rt::Dynamic&) { set_visible(true); }
 void SpiritRenderer::init(const rt::Ref<rt::Event>& e) {
   updateHidden();
   PlayAnimation::init(e);
-  if (!listener_) listener_ = rt::self(this, &SpiritRenderer::updateHidden);
-  if (rt::Ref<rt::Object> old = watched_.lock())
-    rt::as<orvex::common::mutables::Mutable>(old)->removeEventListener(rt::Atom("updated"), listener_);
-  rt::Ref<orvex::common::mutables::Mutable> v = viewHidden();
-  watched_ = v;
-  if (v) v->addEventListener(rt::Atom("updated"), listener_);
+  sight_.watch(rt::self(this, &SpiritRenderer::updateHidden));
 }
 
 void SpiritRenderer::destroy(const rt::Ref<rt::Event>& e) {
   PlayAnimation::destroy(e);
-  if (rt::Ref<rt::Object> old = watched_.lock())
-    rt::as<orvex::common::mutables::Mutable>(old)->removeEventListener(rt::Atom("updated"), listener_);
-  watched_ = nullptr;
+  sight_.unwatch();
 }
 
 void SpiritRenderer::advanceFrame(double delta) {

@@ -3,6 +3,7 @@
 // the local player sees hidden things (its `viewHidden`). While hidden its
 // frames pause where they are; its keyframe tracks go on.
 
+#include "mining/renderer/SpiritSight.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
@@ -23,8 +24,7 @@ class SpiritRenderer : public tiles::render::PlayAnimation {
   void updateHidden(const rt::Dynamic& event = rt::Dynamic());
 
  private:
-  rt::Ref<rt::Function> listener_;
-  rt::WeakRef<rt::Object> watched_;
+  SpiritSight sight_;
 };
 
 }  // namespace mining::renderer

@@ -22,20 +22,20 @@
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/CoreDefs.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/StageKeys.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
-#include "platform/events/KeyboardEvent.hpp"
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 
 namespace playercontrol {
 
-class PlayerControlFixture : public playertest::LocalPlayerFixture {
+class PlayerControlFixture : public playertest::LocalPlayerFixture, public playertest::StageKeys {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
@@ -58,8 +58,7 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture {
   // Takes the player, its sprite and the area off the stage (a test may
   // `enter` another mine afterwards).
   void leave() {
-    for (int32_t code : held) keyUp(code);
-    held.clear();
+    releaseKeys();
     mining::Main::currentAreaRenderer = nullptr;
     if (me && me->renderer && me->renderer->get_parent()) me->renderer->get_parent()->removeChild(me->renderer);
     if (me && area) area->removeObject(me);
@@ -108,21 +107,9 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture {
     me->equipment->equip(it, rt::Dynamic(me), true, rt::String());
     return it;
   }
-  // One frame of the frame hub with this delta; keys through the stage's
-  // keyboard events, as the platform delivers them (held keys are let go at
-  // the end of the test).
+  // One frame of the frame hub with this delta (keys: `StageKeys`; held keys
+  // are let go at the end of the test).
   void frame(double delta) { sprite->enter_frame(delta); }
-  void keyDown(int32_t code) {
-    held.push_back(code);
-    platform::Lib::stage()->dispatchEvent(
-        rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_DOWN, true, false, 0, code));
-  }
-  void keyUp(int32_t code) {
-    platform::Lib::stage()->dispatchEvent(
-        rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_UP, true, false, 0, code));
-  }
-  static constexpr int32_t KEY_LEFT = 37, KEY_RIGHT = 39, KEY_ATTACK = 'C';
-  std::vector<int32_t> held;
 
   // Faces left (+1) or right (-1).
   void face(int32_t facing) { sprite->set_scaleX(sprite->get_scaleY() * facing); }

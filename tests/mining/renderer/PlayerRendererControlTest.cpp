@@ -43,7 +43,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/ui/Popup.hpp"
 #include "platform/Lib.hpp"
-#include "platform/events/KeyboardEvent.hpp"
+#include "mining/support/StageKeys.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Mutex.hpp"
 #include "runtime/Xml.hpp"
@@ -87,9 +87,9 @@ using mining::renderer::PlayerRenderer;
 using mining::world::Area;
 
 // Keyboard codes of the default bindings.
-constexpr int32_t KEY_UP = 38, KEY_DOWN = 40, KEY_LEFT = 37, KEY_RIGHT = 39;
+constexpr int32_t KEY_UP = 38, KEY_DOWN = 40;
 
-class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
+class PlayerRendererControlTest : public playertest::LocalPlayerFixture, public playertest::StageKeys {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
@@ -100,7 +100,7 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
     mining::renderer::SoundSink::recorded = nullptr;
     mining::structure::Structure::__calls = nullptr;
     mining::Main::onGameOver = nullptr;
-    for (int32_t code : held) keyUp(code);
+    releaseKeys();
     orvexfl::WindowCount::window_ct = 0;
     if (sprite && sprite->get_parent()) sprite->get_parent()->removeChild(sprite);
     sprite = nullptr;
@@ -132,15 +132,6 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
   void frames(int n, double delta = 1) {
     for (int i = 0; i < n; ++i) frame(delta);
   }
-  void keyDown(int32_t code) {
-    held.push_back(code);
-    platform::Lib::stage()->dispatchEvent(
-        rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_DOWN, true, false, 0, code));
-  }
-  void keyUp(int32_t code) {
-    platform::Lib::stage()->dispatchEvent(
-        rt::make<platform::events::KeyboardEvent>(platform::events::KeyboardEvent::KEY_UP, true, false, 0, code));
-  }
   // Flight gear of that height for the "back" slot.
   void wearWings(int32_t height) {
     auto wings = rt::make<mining::item::Equipment>(rt::make<orvexfl::XmlPath>(
@@ -158,7 +149,6 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture {
   rt::Ref<Area> world;  // the area the player stands in (players hold theirs weakly)
   rt::Ref<Player> me;
   rt::Ref<PlayerRenderer> sprite;
-  std::vector<int32_t> held;
 };
 
 TEST_F(PlayerRendererControlTest, WalkingCoversSixteenPixelsPerSpeedUnitsOfTime) {
