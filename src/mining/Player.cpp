@@ -2772,8 +2772,9 @@ bool Player::canFall(int32_t x, int32_t y) {
 
 bool Player::canJumpIntoWater() {
   rt::Ref<orvexfl::IXml> x = info ? info->xml : nullptr;
-  if (x && x->get(rt::String("canJumpIntoWater")) == kFalse) return false;
-  return state && state->flags && state->flags->exists(rt::String("jump_water"));
+  static const rt::String canJump("canJumpIntoWater"), jumpWater("jump_water");
+  if (x && x->get(canJump) == kFalse) return false;
+  return state && state->flags && state->flags->exists(jumpWater);
 }
 
 double Player::overweight() {
@@ -2787,7 +2788,8 @@ double Player::getSpeed() {
   const double base = info ? info->speed : 0;
   double m = 1.0;
   if (!orvexfl::adv::AdvApp::shiftDown) {
-    const int32_t e = flying && _flight && _flight->flight ? _flight->flight->speed : statOrZero(rt::String("speed"));
+    static const rt::String speedStat("speed");
+    const int32_t e = flying && _flight && _flight->flight ? _flight->flight->speed : statOrZero(speedStat);
     m = std::pow(0.8, e);
   }
   double t = base * m;
@@ -2796,7 +2798,8 @@ double Player::getSpeed() {
 }
 
 double Player::getStepCost() {
-  double c = 0.5 * std::pow(0.75, statOrZero(rt::String("endurance")));
+  static const rt::String enduranceStat("endurance");
+  double c = 0.5 * std::pow(0.75, statOrZero(enduranceStat));
   // Only weight above the capacity is penalised: an excess of 0 adds
   // nothing, whatever the difficulty's curve gives at 0.
   const double o = overweight();
@@ -3050,7 +3053,8 @@ void Player::moveRenderer(int32_t oldX, int32_t oldY, bool) {
 bool Player::cameraCentered() {
   // The "pickaxe" slot's definition may name a state flag that must be set
   // for the camera to keep the player in the middle of the view.
-  const rt::String flag = equipment ? equipment->getSlotFlag(rt::String("pickaxe")) : rt::String();
+  static const rt::String pickaxeSlot("pickaxe");
+  const rt::String flag = equipment ? equipment->getSlotFlag(pickaxeSlot) : rt::String();
   if (flag.isNull()) return true;
   rt::Ref<Player> owner = getOwner();
   return owner && owner->state && owner->state->getFlag(flag);
@@ -3382,7 +3386,8 @@ rt::Dynamic Player::getActionObject(bool checkBusy) {
       world::Area::isEmpty(at->getTile(cx + f, cy - 1, world::Area::BASE_LAYER)) &&
       !world::Area::isEmpty(at->getTile(cx + f, cy, world::Area::BASE_LAYER)) && canEnterTile(cx + f, cy - 1))
     return rt::Dynamic(WATER_EXIT);
-  const bool fishable = sprite && getFishingRod() && at->isFishable(cx + f, cy) == 1;
+  // The cell test first: choosing the rod walks the whole inventory.
+  const bool fishable = sprite && at->isFishable(cx + f, cy) == 1 && getFishingRod();
 
   rt::Ref<Player> self(this);
   makeActionFilters();

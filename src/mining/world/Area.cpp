@@ -1597,7 +1597,8 @@ int32_t Area::isFishable(int32_t x, int32_t y) {
   if (waterHasFront(x, y)) return -1;
   if (!isWater(x, y + 1)) return 0;
   rt::Ref<orvexfl::IXml> def = Generate::get(id);
-  if (def && orvex::common::iteratorHasNext(def->elementsNamed(rt::String("fishing")))) return 1;
+  static const rt::String fishing("fishing");
+  if (def && orvex::common::iteratorHasNext(def->elementsNamed(fishing))) return 1;
   return effects::Fishing::hasDefault() ? 1 : 0;
 }
 // ==== end water ====
