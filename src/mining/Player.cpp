@@ -895,8 +895,8 @@ using orvex::common::mutables::Mutable;
 
 // The value of a stat the player may lack; a missing stat counts as 0 and is
 // not created.
-int32_t vitalStat(const rt::Ref<Stats>& stats, const char* name) {
-  return stats ? stats->getInt(rt::String(name)) : 0;
+int32_t vitalStat(const rt::Ref<Stats>& stats, const rt::String& name) {
+  return stats ? stats->getInt(name) : 0;
 }
 
 int32_t clampInt(int64_t v) {
@@ -934,7 +934,10 @@ struct FlagScope {
 
 }  // namespace
 
-int32_t Player::getMaxHealth() { return (info ? info->health : 0) + vitalStat(stats, "health"); }
+int32_t Player::getMaxHealth() {
+  static const rt::String health("health");
+  return (info ? info->health : 0) + vitalStat(stats, health);
+}
 
 void Player::addHealth(int32_t amount) {
   if (!isPlayer(true)) return;
@@ -962,7 +965,10 @@ void Player::updateMaxHealth(const rt::Dynamic&) {
 
 int32_t Player::getStamina() { return stamina; }
 
-int32_t Player::getMaxStamina() { return (info ? info->stamina : 0) + vitalStat(stats, "stamina"); }
+int32_t Player::getMaxStamina() {
+  static const rt::String stamina("stamina");
+  return (info ? info->stamina : 0) + vitalStat(stats, stamina);
+}
 
 double Player::getStaminaPercent() {
   const int32_t max = getMaxStamina();
@@ -974,7 +980,7 @@ void Player::addStamina(int32_t amount) {
   if (next == stamina) return;
   stamina = next;
   staminaWarning = true;
-  dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
+  if (hasEventListener(CHANGE_STAMINA)) dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
 }
 
 void Player::loseStamina(int32_t amount) {
@@ -985,7 +991,7 @@ void Player::loseStamina(int32_t amount) {
     v = std::min<int64_t>(v, getMaxStamina());
     if (v < 0) {
       stamina = 0;
-      dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
+      if (hasEventListener(CHANGE_STAMINA)) dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
       loseHealth(clampInt(-v), 0, rt::Dynamic(), nullptr, 0, true);
       if (staminaWarning) {
         if (isPlayer(true)) vitalsWarning("stamina");
@@ -996,7 +1002,7 @@ void Player::loseStamina(int32_t amount) {
   }
   if (v != stamina) {
     stamina = clampInt(v);
-    dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
+    if (hasEventListener(CHANGE_STAMINA)) dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
   }
 }
 
@@ -1016,14 +1022,15 @@ void Player::updateMaxStamina(const rt::Dynamic&) {
   const int32_t max = getMaxStamina();
   if (max < stamina) stamina = max;
   FlagScope adjusting(__adjust_max);
-  dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
+  if (hasEventListener(CHANGE_STAMINA)) dispatchEvent(rt::make<rt::Event>(CHANGE_STAMINA, false, false));
 }
 
 int32_t Player::getOxygen() { return oxygen; }
 
 int32_t Player::getMaxOxygen() {
   const int64_t eq = eq_oxygen ? eq_oxygen->get().toInt() : 0;
-  return clampInt(static_cast<int64_t>(info ? info->oxygen : 0) + vitalStat(stats, "oxygen") + eq);
+  static const rt::String oxygenStat("oxygen");
+  return clampInt(static_cast<int64_t>(info ? info->oxygen : 0) + vitalStat(stats, oxygenStat) + eq);
 }
 
 double Player::getOxygenPercent() {
@@ -1036,7 +1043,7 @@ void Player::addOxygen(int32_t amount) {
   if (next == oxygen) return;
   oxygen = next;
   oxygenWarning = true;
-  dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
+  if (hasEventListener(CHANGE_OXYGEN)) dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
 }
 
 void Player::loseOxygen(int32_t amount) {
@@ -1047,7 +1054,7 @@ void Player::loseOxygen(int32_t amount) {
     v = std::min<int64_t>(autoOxygen(clampInt(v)), max);
     if (v < 0) {
       oxygen = 0;
-      dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
+      if (hasEventListener(CHANGE_OXYGEN)) dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
       loseHealth(clampInt(-v * OXYGEN_TO_HEALTH), 0, rt::Dynamic(), nullptr, 0, true);
       if (oxygenWarning) {
         if (isPlayer(true)) vitalsWarning("oxygen");
@@ -1058,7 +1065,7 @@ void Player::loseOxygen(int32_t amount) {
   }
   if (v != oxygen) {
     oxygen = clampInt(v);
-    dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
+    if (hasEventListener(CHANGE_OXYGEN)) dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
   }
 }
 
@@ -1075,7 +1082,7 @@ void Player::updateMaxOxygen(const rt::Dynamic&) {
   const int32_t max = getMaxOxygen();
   if (max < oxygen) oxygen = max;
   FlagScope adjusting(__adjust_max);
-  dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
+  if (hasEventListener(CHANGE_OXYGEN)) dispatchEvent(rt::make<rt::Event>(CHANGE_OXYGEN, false, false));
 }
 
 namespace {
@@ -1601,6 +1608,8 @@ void Player::handleSecond() {
     for (const rt::Ref<world::Object>& o : over) o->overlapSecond(self);
   }
   const bool underwater = isUnderwater();
+  static const rt::String handleSecondEvent("handleSecond"), hideAttr("hide"), durabilityAttr("durability"),
+      yes("true");
   if (equipment) {
     std::vector<rt::String> ids;
     if (equipment->slot_ids) ids = equipment->slot_ids->items();
@@ -1609,13 +1618,13 @@ void Player::handleSecond() {
       if (!worn || !worn->info) continue;
       rt::Ref<item::ItemInfo> info = worn->info;
       if (!checkUnderwater(info, underwater)) continue;
-      info->runEvent(rt::String("handleSecond"), self, rt::Dynamic(worn), nullptr, nullptr, nullptr);
+      info->runEvent(handleSecondEvent, self, rt::Dynamic(worn), nullptr, nullptr, nullptr);
       auto hiddenSlot = [this]() { return hidden ? hidden->get().toStringOrNull() : rt::String(); };
       if (hiddenSlot() != s && info->equipCost) {
         rt::Ref<item::EquipCost> cost = rt::as<item::EquipCost>(info->equipCost);
         if (cost && cost->canRun(self, s)) cost->run(self, s);
       }
-      if (hiddenSlot() != s && info->xml && info->xml->get(rt::String("hide")) == rt::String("true") &&
+      if (hiddenSlot() != s && info->xml && info->xml->get(hideAttr) == yes &&
           hiddenSlot().isNull() && worn->value == 0) {
         if (isPlayer(true) && this->info && this->info->xml) {
           const rt::String sound =
@@ -1623,7 +1632,7 @@ void Player::handleSecond() {
           if (!sound.isNull()) orvexfl::adv::sound::Sound::play(sound);
         }
         hidden->set(rt::Dynamic(s));
-        std::optional<int32_t> durability = rt::parseInt(info->xml->get(rt::String("durability")).view());
+        std::optional<int32_t> durability = rt::parseInt(info->xml->get(durabilityAttr).view());
         worn->setValue(durability.value_or(0));
       }
     }
@@ -2749,9 +2758,24 @@ double Player::getTileCenY() {
   return (b->y + b->height * 0.5) / 16.0;
 }
 
+namespace {
+// Whether any structure lies in `r`: the movement checks build the list of
+// structures only when there is one.
+bool anyStructureIn(world::Area& a, const platform::geom::Rectangle& r) {
+  if (!a.structures) return false;
+  bool any = false;
+  a.structures->getObjects(r, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+    any = static_cast<bool>(rt::as<structure::Structure>(b));
+    return any;
+  });
+  return any;
+}
+}  // namespace
+
 bool Player::canMove(int32_t dx, int32_t dy, double amount) {
   rt::Ref<world::Area> a = getArea();
   if (!a) return false;
+  if (!anyStructureIn(*a, *getBounds())) return true;
   rt::Ref<Player> self(this);
   rt::Ref<rt::Array<rt::Ref<structure::Structure>>> under = a->getStructuresInBounds(getBounds());
   for (const rt::Ref<structure::Structure>& s : under->items())
@@ -2761,7 +2785,7 @@ bool Player::canMove(int32_t dx, int32_t dy, double amount) {
 
 bool Player::canFall(int32_t x, int32_t y) {
   if (world::Object::canEnterTile(x, y)) return false;
-  if (rt::Ref<world::Area> a = getArea()) {
+  if (rt::Ref<world::Area> a = getArea(); a && anyStructureIn(*a, *getBounds())) {
     rt::Ref<Player> self(this);
     rt::Ref<rt::Array<rt::Ref<structure::Structure>>> under = a->getStructuresInBounds(getBounds());
     for (const rt::Ref<structure::Structure>& s : under->items())
@@ -2772,8 +2796,9 @@ bool Player::canFall(int32_t x, int32_t y) {
 
 bool Player::canJumpIntoWater() {
   rt::Ref<orvexfl::IXml> x = info ? info->xml : nullptr;
-  if (x && x->get(rt::String("canJumpIntoWater")) == kFalse) return false;
-  return state && state->flags && state->flags->exists(rt::String("jump_water"));
+  static const rt::String canJump("canJumpIntoWater"), jumpWater("jump_water");
+  if (x && x->get(canJump) == kFalse) return false;
+  return state && state->flags && state->flags->exists(jumpWater);
 }
 
 double Player::overweight() {
@@ -2787,7 +2812,8 @@ double Player::getSpeed() {
   const double base = info ? info->speed : 0;
   double m = 1.0;
   if (!orvexfl::adv::AdvApp::shiftDown) {
-    const int32_t e = flying && _flight && _flight->flight ? _flight->flight->speed : statOrZero(rt::String("speed"));
+    static const rt::String speedStat("speed");
+    const int32_t e = flying && _flight && _flight->flight ? _flight->flight->speed : statOrZero(speedStat);
     m = std::pow(0.8, e);
   }
   double t = base * m;
@@ -2796,7 +2822,8 @@ double Player::getSpeed() {
 }
 
 double Player::getStepCost() {
-  double c = 0.5 * std::pow(0.75, statOrZero(rt::String("endurance")));
+  static const rt::String enduranceStat("endurance");
+  double c = 0.5 * std::pow(0.75, statOrZero(enduranceStat));
   // Only weight above the capacity is penalised: an excess of 0 adds
   // nothing, whatever the difficulty's curve gives at 0.
   const double o = overweight();
@@ -2977,13 +3004,13 @@ void Player::onPositionChanged() {
     return;
   }
   rt::Ref<Player> self(this);
-  rt::Ref<structure::Structure> s = a->getStructure(boundsCopy(*this));
+  rt::Ref<structure::Structure> s = a->getStructure(moveBounds());
   if (local) {
     {
       ActionFlag flag(true);
       rt::Dynamic target = getActionObject(true);
       rt::Ref<world::Area> now = getArea();
-      rt::Ref<structure::Structure> again = now ? now->getStructure(boundsCopy(*this)) : nullptr;
+      rt::Ref<structure::Structure> again = now ? now->getStructure(moveBounds()) : nullptr;
       onOverlap(again, target);
       if (overStructure != s) {
         if (rt::Ref<structure::Structure> old = overStructure) old->onOut(self);
@@ -3024,6 +3051,12 @@ void Player::onPositionChanged() {
 
 void Player::overlapChanged() { onPositionChanged(); }
 
+const rt::Ref<platform::geom::Rectangle>& Player::moveBounds() {
+  if (!moveBounds_) moveBounds_ = rt::make<platform::geom::Rectangle>();
+  _getBounds(moveBounds_);
+  return moveBounds_;
+}
+
 void Player::moveRenderer(int32_t oldX, int32_t oldY, bool) {
   rt::Ref<lerps::LerpSpriteBase> r = renderer;
   if (!r) return;
@@ -3050,7 +3083,8 @@ void Player::moveRenderer(int32_t oldX, int32_t oldY, bool) {
 bool Player::cameraCentered() {
   // The "pickaxe" slot's definition may name a state flag that must be set
   // for the camera to keep the player in the middle of the view.
-  const rt::String flag = equipment ? equipment->getSlotFlag(rt::String("pickaxe")) : rt::String();
+  static const rt::String pickaxeSlot("pickaxe");
+  const rt::String flag = equipment ? equipment->getSlotFlag(pickaxeSlot) : rt::String();
   if (flag.isNull()) return true;
   rt::Ref<Player> owner = getOwner();
   return owner && owner->state && owner->state->getFlag(flag);
@@ -3382,7 +3416,8 @@ rt::Dynamic Player::getActionObject(bool checkBusy) {
       world::Area::isEmpty(at->getTile(cx + f, cy - 1, world::Area::BASE_LAYER)) &&
       !world::Area::isEmpty(at->getTile(cx + f, cy, world::Area::BASE_LAYER)) && canEnterTile(cx + f, cy - 1))
     return rt::Dynamic(WATER_EXIT);
-  const bool fishable = sprite && getFishingRod() && at->isFishable(cx + f, cy) == 1;
+  // The cell test first: choosing the rod walks the whole inventory.
+  const bool fishable = sprite && at->isFishable(cx + f, cy) == 1 && getFishingRod();
 
   rt::Ref<Player> self(this);
   makeActionFilters();
@@ -3516,11 +3551,21 @@ void Player::_objectOverlapCheck() {
   const rt::Ref<rt::Object> me(self);
   // A copy: the hit boxes share a scratch rectangle.
   rt::Ref<platform::geom::Rectangle> own = getBounds();
-  auto boundsRef = rt::make<platform::geom::Rectangle>(own->x, own->y, own->width, own->height);
-  const platform::geom::Rectangle& bounds = *boundsRef;
-  rt::Ref<rt::DynArray> old = overObjects ? overObjects : rt::make<rt::DynArray>();
-  auto now = rt::make<rt::DynArray>();
-  std::vector<rt::Ref<world::Object>> entered;
+  const platform::geom::Rectangle bounds(own->x, own->y, own->width, own->height);
+  const rt::Ref<rt::DynArray> old = overObjects;
+  // This runs on every move: the objects found are gathered on the stack
+  // (the heap only past a handful), and the list is replaced only when
+  // what overlaps has changed.
+  constexpr size_t kInline = 16;
+  std::array<rt::Ref<world::Object>, kInline> near;
+  std::vector<rt::Ref<world::Object>> more;
+  size_t count = 0;
+  auto found = [&](size_t i) -> const rt::Ref<world::Object>& { return i < kInline ? near[i] : more[i - kInline]; };
+  auto isFound = [&](const rt::Object* o) {
+    for (size_t i = 0; i < count; ++i)
+      if (found(i).get() == o) return true;
+    return false;
+  };
   at->objects->getObjects(
       bounds,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
@@ -3528,15 +3573,25 @@ void Player::_objectOverlapCheck() {
         if (!o || o.get() == this) return false;
         rt::Ref<platform::geom::Rectangle> hit = o->getHitbox();
         if (!hit || !hit->intersects(bounds)) return false;
-        now->push(rt::Dynamic(o));
+        if (count < kInline) near[count] = o;
+        else more.push_back(o);
+        ++count;
         if (!containsObject(old, o.get())) o->onOver(me);
         return false;
       },
       nullptr, 0.5);
-  for (int32_t i = 0; i < old->length(); ++i) {
+  for (int32_t i = 0; old && i < old->length(); ++i) {
     rt::Ref<world::Object> o = old->get(i).as<world::Object>();
-    if (o && !containsObject(now, o.get())) o->onOut(me);
+    if (o && !isFound(o.get())) o->onOut(me);
   }
+  bool same = old && static_cast<size_t>(old->length()) == count;
+  for (size_t i = 0; same && i < count; ++i) same = old->get(static_cast<int32_t>(i)).object() == found(i).get();
+  if (same) {
+    overObjects = old;
+    return;
+  }
+  auto now = rt::make<rt::DynArray>();
+  for (size_t i = 0; i < count; ++i) now->push(rt::Dynamic(found(i)));
   overObjects = now;
 }
 
@@ -3830,7 +3885,10 @@ int32_t Player::getVTileY() { return rt::floatToInt(std::floor(centreOf(*this).y
 
 // ---- light, sounds and talk ----
 
-int32_t Player::getLightRange() { return (info ? info->sight : 0) + statOrZero(rt::String("sight")); }
+int32_t Player::getLightRange() {
+  static const rt::String sight("sight");
+  return (info ? info->sight : 0) + statOrZero(sight);
+}
 
 rt::Ref<world::LightInfo> Player::getModLight() {
   if (!info || !info->mod_lights) return nullptr;

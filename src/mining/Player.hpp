@@ -1361,6 +1361,13 @@ class Player : public world::TooltipObject {
  public:
   // ==== end actions ====
 
+  // Scratch for the movement paths, which run every frame: a copy of the
+  // bounds handed to the structure queries of `onPositionChanged`.
+ private:
+  rt::Ref<platform::geom::Rectangle> moveBounds_;
+  const rt::Ref<platform::geom::Rectangle>& moveBounds();
+
+ public:
   RT_CLASS(Player)
 };
 

@@ -213,9 +213,10 @@ void PlayerObjectRenderer::playWalk(bool force) {
   rt::Ref<Player> p = player.lock();
   if (!p || p->health <= 0) return;
   const bool water = inWater();
-  const char* name = p->isFlying() ? "fly" : water ? "swim" : "walk";
-  if (force || anim_id.view() != name) {
-    setAnimation(rt::String(name));
+  static const rt::String fly("fly"), swim("swim"), walk("walk");
+  const rt::String& name = p->isFlying() ? fly : water ? swim : walk;
+  if (force || anim_id != name) {
+    setAnimation(name);
     if (water) clearNextLoop();
   }
 }

@@ -1597,7 +1597,8 @@ int32_t Area::isFishable(int32_t x, int32_t y) {
   if (waterHasFront(x, y)) return -1;
   if (!isWater(x, y + 1)) return 0;
   rt::Ref<orvexfl::IXml> def = Generate::get(id);
-  if (def && orvex::common::iteratorHasNext(def->elementsNamed(rt::String("fishing")))) return 1;
+  static const rt::String fishing("fishing");
+  if (def && orvex::common::iteratorHasNext(def->elementsNamed(fishing))) return 1;
   return effects::Fishing::hasDefault() ? 1 : 0;
 }
 // ==== end water ====
@@ -1614,23 +1615,37 @@ void Area::setLightTile(int32_t x, int32_t y) {
 }
 
 void Area::lightTiles(int32_t x, int32_t y, int32_t r, int32_t w, int32_t h) {
-  if (r < 1) return;
-  std::unordered_set<int32_t> visited;
-  orvex::common::DequeueOf<rt::Ref<orvex::common::Node>> queue;
-  auto visit = [&](int32_t cx, int32_t cy, const rt::Ref<orvex::common::Node>& parent) {
-    if (!visited.insert(walkKey(cx, cy)).second) return;
+  if (r < 1 || w < 1 || h < 1) return;
+  // A breadth-first walk from the w x h block out to r - 1 steps. It runs
+  // whenever the player enters a new cell, so the queue and the visited
+  // marks live in scratch buffers kept between calls: every cell it can
+  // reach lies in the block grown by r - 1 on each side.
+  struct Cell {
+    int32_t x, y, depth;
+  };
+  static thread_local std::vector<Cell> queue;
+  static thread_local std::vector<uint8_t> visited;
+  const int64_t ox = static_cast<int64_t>(x) - (r - 1), oy = static_cast<int64_t>(y) - (r - 1);
+  const int64_t cols = static_cast<int64_t>(w) + 2 * (static_cast<int64_t>(r) - 1);
+  const int64_t rows = static_cast<int64_t>(h) + 2 * (static_cast<int64_t>(r) - 1);
+  queue.clear();
+  visited.assign(static_cast<size_t>(cols * rows), 0);
+  auto visit = [&](int32_t cx, int32_t cy, int32_t depth) {
+    uint8_t& mark = visited[static_cast<size_t>((cy - oy) * cols + (cx - ox))];
+    if (mark) return;
+    mark = 1;
     setLightTile(cx, cy);
-    queue.push(rt::make<orvex::common::Node>(cx, cy, parent));
+    queue.push_back({cx, cy, depth});
   };
   for (int32_t i = 0; i < h; ++i)
-    for (int32_t j = 0; j < w; ++j) visit(x + j, y + i, nullptr);
-  while (!queue.isEmpty()) {
-    rt::Ref<orvex::common::Node> n = queue.shift();
-    if (n->depth >= r - 1) return;
-    visit(n->x + 1, n->y, n);
-    visit(n->x - 1, n->y, n);
-    visit(n->x, n->y + 1, n);
-    visit(n->x, n->y - 1, n);
+    for (int32_t j = 0; j < w; ++j) visit(x + j, y + i, 0);
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const Cell n = queue[head];
+    if (n.depth >= r - 1) return;
+    visit(n.x + 1, n.y, n.depth + 1);
+    visit(n.x - 1, n.y, n.depth + 1);
+    visit(n.x, n.y + 1, n.depth + 1);
+    visit(n.x, n.y - 1, n.depth + 1);
   }
 }
 

@@ -13,6 +13,8 @@
 #include "mining/world/ObjectLayer.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "platform/display/DisplayObject.hpp"
+#include "platform/display/Tint.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
@@ -82,6 +84,21 @@ bool BaseObject::isPlayer(bool) { return false; }
 bool BaseObject::canSave() { return !isPlayer(false); }
 void BaseObject::onFlip() {}
 
+namespace {
+// The renderer's current colour transform, copied into `out`.
+void copyTint(const platform::display::DisplayObject& d, platform::geom::ColorTransform& out) {
+  const platform::display::Tint& t = d.colorTint();
+  out.redMultiplier = t.rm;
+  out.greenMultiplier = t.gm;
+  out.blueMultiplier = t.bm;
+  out.alphaMultiplier = t.am;
+  out.redOffset = t.ro;
+  out.greenOffset = t.go;
+  out.blueOffset = t.bo;
+  out.alphaOffset = t.ao;
+}
+}  // namespace
+
 void BaseObject::updateTint() {
   rt::Ref<Area> a = getArea();
   if (!a) {
@@ -102,18 +119,21 @@ void BaseObject::updateTint() {
   }
   if (!renderer) rt::throwNullReference();
   const double d = depth / 64.0;
-  rt::Ref<platform::geom::ColorTransform> ct = renderer->getColorTransform();
-  ct->redMultiplier = darkness * (1 - d + d * ((UNDERWATER_TINT >> 16) & 0xFF) / 255.0);
-  ct->greenMultiplier = darkness * (1 - d + d * ((UNDERWATER_TINT >> 8) & 0xFF) / 255.0);
-  ct->blueMultiplier = darkness * (1 - d + d * (UNDERWATER_TINT & 0xFF) / 255.0);
-  renderer->setColorTransform(*ct);
+  // Runs on every move: the transform lives on the stack, not the heap.
+  platform::geom::ColorTransform ct;
+  copyTint(*renderer, ct);
+  ct.redMultiplier = darkness * (1 - d + d * ((UNDERWATER_TINT >> 16) & 0xFF) / 255.0);
+  ct.greenMultiplier = darkness * (1 - d + d * ((UNDERWATER_TINT >> 8) & 0xFF) / 255.0);
+  ct.blueMultiplier = darkness * (1 - d + d * (UNDERWATER_TINT & 0xFF) / 255.0);
+  renderer->setColorTransform(ct);
 }
 
 void BaseObject::resetTint() {
   if (!renderer) rt::throwNullReference();
-  rt::Ref<platform::geom::ColorTransform> ct = renderer->getColorTransform();
-  ct->redMultiplier = ct->greenMultiplier = ct->blueMultiplier = darkness;
-  renderer->setColorTransform(*ct);
+  platform::geom::ColorTransform ct;
+  copyTint(*renderer, ct);
+  ct.redMultiplier = ct.greenMultiplier = ct.blueMultiplier = darkness;
+  renderer->setColorTransform(ct);
 }
 
 double BaseObject::set_darkness(double value) {
@@ -167,7 +187,8 @@ bool BaseObject::setPosition(int32_t x, int32_t y, bool stopMove) {
   const int32_t oldX = xPos, oldY = yTile;
   xPos = x;
   yTile = y;
-  dispatchEvent(rt::make<rt::Event>(POSITION_CHANGED));
+  // The event is made only for a listener: this runs on every step.
+  if (hasEventListener(POSITION_CHANGED)) dispatchEvent(rt::make<rt::Event>(POSITION_CHANGED));
   onPositionChanged();
   if (renderer) {
     if (rt::Ref<lerps::LerpTracks> tracks = renderer->tracks) {

@@ -62,7 +62,12 @@ rt::String attrOf(const rt::Ref<ObjectInfo>& info, const char* name) {
   return info->xml ? info->xml->get(rt::String(name)) : rt::String();
 }
 
-bool attrTrue(const rt::Ref<ObjectInfo>& info, const char* name) { return attrOf(info, name) == rt::String("true"); }
+const rt::String& trueText() {
+  static const rt::String t("true");
+  return t;
+}
+
+bool attrTrue(const rt::Ref<ObjectInfo>& info, const char* name) { return attrOf(info, name) == trueText(); }
 
 // Appends the exit (c, r) to the room structure over the tile, once.
 void addRoomExit(Area& area, int32_t tx, int32_t ty, int32_t c, int32_t r) {
@@ -106,7 +111,9 @@ void Object::changePosition(int32_t x, int32_t top) {
 
 void Object::updateTint() {
   if (hitFx) return;
-  if (!info || attrOf(info, "waterTint") != rt::String("false"))
+  // Runs on every move: the names are built once.
+  static const rt::String waterTint("waterTint"), no("false");
+  if (!info || !info->xml || info->xml->get(waterTint) != no)
     BaseObject::updateTint();
   else
     resetTint();
@@ -1259,7 +1266,8 @@ bool coversCell(const platform::geom::Rectangle& cell, const platform::geom::Rec
 }  // namespace
 
 bool Object::intersects(const rt::Ref<platform::geom::Rectangle>& r, double threshold) {
-  if (threshold > 0 && info && info->xml && info->xml->exists(rt::String("doorway"))) threshold /= 0.9;
+  static const rt::String doorway("doorway");
+  if (threshold > 0 && info && info->xml && info->xml->exists(doorway)) threshold /= 0.9;
   return BaseObject::intersects(r, threshold);
 }
 
@@ -1273,7 +1281,8 @@ bool Object::hasBackTile(int32_t tx, int32_t ty) {
 }
 
 bool Object::canGoUnderwater() {
-  return info && info->xml && info->xml->get(rt::String("underwater")) == rt::String("true");
+  static const rt::String underwater("underwater");
+  return info && info->xml && info->xml->get(underwater) == trueText();
 }
 
 bool Object::isGroundTile(int32_t tx, int32_t ty) {
@@ -1288,7 +1297,8 @@ bool Object::canEnterTile(int32_t tx, int32_t ty) {
   const int32_t cell = cellOf(*a, tx, ty);
   if (ty >= a->waterLevel && !hasFront(cell) && !hasBack(cell)) return canGoUnderwater();
   if (hasWater(cell)) return canGoUnderwater();
-  if (info && info->xml && info->xml->get(rt::String("flying")) == rt::String("true")) return true;
+  static const rt::String flying("flying");
+  if (info && info->xml && info->xml->get(flying) == trueText()) return true;
   return isGroundTile(tx, ty + 1);
 }
 
