@@ -10,9 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -37,6 +34,7 @@
 #include "platform/events/KeyboardEvent.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "support/GoldenPicture.hpp"
 
 namespace {
 
@@ -320,34 +318,7 @@ TEST_F(FirstPlayableSceneTest, TheFinalSceneMatchesItsPicture) {
     platform::Lib::stage()->broadcastEnterFrame();
   }
   rt::Ref<platform::display::BitmapData> shot = shoot();
-  const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/golden/first_mine.png";
-  if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
-    rt::Ref<rt::io::Bytes> png = shot->encodePNG();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
-    GTEST_SKIP() << "rewrote " << path;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string data = bytes.str();
-  ASSERT_FALSE(data.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
-  rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
-      rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
-  ASSERT_EQ(want->get_width(), shot->get_width());
-  ASSERT_EQ(want->get_height(), shot->get_height());
-  int off = 0;
-  std::string first;
-  for (int y = 0; y < Screen::H; ++y)
-    for (int x = 0; x < Screen::W; ++x) {
-      const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
-      for (int s : {16, 8, 0})
-        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 6) {
-          if (++off <= 8) first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-          break;
-        }
-    }
-  EXPECT_LE(off, 8) << "pixels differing from first_mine.png, first:" << first;
+  testsupport::compareWithGolden(shot, "tests/mining/golden/first_mine.png");
 }
 
 }  // namespace

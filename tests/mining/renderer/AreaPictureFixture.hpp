@@ -6,9 +6,6 @@
 // (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "LightTestSupport.hpp"
@@ -19,6 +16,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "platform/render/GLFixture.hpp"
 #include "runtime/io/Bytes.hpp"
+#include "support/GoldenPicture.hpp"
 
 namespace areapicture {
 
@@ -74,35 +72,8 @@ class AreaPictureTest : public rendertest::GLTest {
     }
   }
   void compareWithGolden(const std::string& name, int tolerance = 6, int strayPixels = 8) {
-    rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/renderer/golden/" + name;
-    if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
-      rt::Ref<rt::io::Bytes> png = shot->encodePNG();
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
-      GTEST_SKIP() << "rewrote " << path;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string data = bytes.str();
-    ASSERT_FALSE(data.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
-    rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
-        rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
-    ASSERT_EQ(want->get_width(), shot->get_width());
-    ASSERT_EQ(want->get_height(), shot->get_height());
-    int off = 0;
-    std::string first;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
-        for (int s : {16, 8, 0})
-          if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tolerance) {
-            if (++off <= 8) first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            break;
-          }
-      }
-    EXPECT_LE(off, strayPixels) << "pixels differing from " << name << ", first:" << first;
+    testsupport::compareWithGolden(renderer->readPixels(), "tests/mining/renderer/golden/" + name, tolerance,
+                                   strayPixels);
   }
 
  private:

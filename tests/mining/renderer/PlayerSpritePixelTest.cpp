@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "mining/Player.hpp"
@@ -16,6 +13,7 @@
 #include "mining/renderer/PlayerSpriteFixture.hpp"
 #include "platform/render/GLFixture.hpp"
 #include "runtime/io/Bytes.hpp"
+#include "support/GoldenPicture.hpp"
 
 namespace {
 
@@ -59,35 +57,11 @@ TEST_F(PlayerSpritePixelTest, ATintedPlayerStack) {
   r->incFrame(6 / r->sprite->sprite->deltaFrame, true);  // the second walk frame
   renderer->render(*stage);
   rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/renderer/golden/player_stack.png";
-  if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
-    rt::Ref<rt::io::Bytes> png = shot->encodePNG();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
-    GTEST_SKIP() << "rewrote " << path;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string text = bytes.str();
-  ASSERT_FALSE(text.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
-  rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
-      rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  ASSERT_EQ(want->get_width(), shot->get_width());
-  ASSERT_EQ(want->get_height(), shot->get_height());
-  int off = 0, lit = 0;
+  int lit = 0;
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
-      lit += (a & 0xFFFFFF) != 0;
-      for (int s : {16, 8, 0})
-        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 6) {
-          ++off;
-          break;
-        }
-    }
+    for (int x = 0; x < W; ++x) lit += (static_cast<uint32_t>(shot->getPixel32(x, y)) & 0xFFFFFF) != 0;
   EXPECT_GT(lit, 100);  // the player is on screen
-  EXPECT_LE(off, 8) << "pixels differing from the golden picture";
+  testsupport::compareWithGolden(shot, "tests/mining/renderer/golden/player_stack.png");
 }
 
 }  // namespace

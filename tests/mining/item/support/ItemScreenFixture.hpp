@@ -21,6 +21,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/Bytes.hpp"
+#include "support/GoldenPicture.hpp"
 
 namespace itemscreen::test {
 
@@ -90,31 +91,7 @@ class ItemScreenFixture : public orvexfl::test::TextPixelTest {
   // rewrites the golden instead.
   void compareWithGolden(const rt::Ref<platform::display::BitmapData>& shot, const std::string& name,
                          int tolerance = 24, int strayPixels = 12) {
-    const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/tests/mining/item/golden/" + name;
-    if (std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
-      rt::Ref<rt::io::Bytes> png = shot->encodePNG();
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->ptr()),
-                                                  static_cast<std::streamsize>(png->length()));
-      GTEST_SKIP() << "rewrote " << path;
-    }
-    const std::string bytes = readFile(path);
-    ASSERT_FALSE(bytes.empty()) << "missing golden " << path << " (CRAGMERE_UPDATE_GOLDEN=1 writes it)";
-    rt::Ref<platform::display::BitmapData> want = platform::display::BitmapData::fromBytes(
-        rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    ASSERT_EQ(want->get_width(), shot->get_width());
-    ASSERT_EQ(want->get_height(), shot->get_height());
-    int off = 0;
-    std::string first;
-    for (int y = 0; y < shot->get_height(); ++y)
-      for (int x = 0; x < shot->get_width(); ++x) {
-        const uint32_t a = static_cast<uint32_t>(shot->getPixel32(x, y)), b = static_cast<uint32_t>(want->getPixel32(x, y));
-        for (int s : {16, 8, 0})
-          if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tolerance) {
-            if (++off <= 8) first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            break;
-          }
-      }
-    EXPECT_LE(off, strayPixels) << "pixels differing from " << name << ", first:" << first;
+    testsupport::compareWithGolden(shot, "tests/mining/item/golden/" + name, tolerance, strayPixels);
   }
 
   rt::Ref<orvex::text::Font> font;
