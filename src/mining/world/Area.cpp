@@ -1696,8 +1696,13 @@ void addInventory(rt::Array<rt::Ref<item::BaseInventory>>& list, const rt::Ref<i
 
 }  // namespace
 
-rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Rectangle>& rect,
-                                      const rt::Ref<rt::Object>& player, const rt::Dynamic& filter, double size) {
+namespace {
+
+// The search behind both forms of `getActionObject`; `keep`(object, layer)
+// is the veto.
+template <class Keep>
+rt::Ref<world::Object> findActionObject(const rt::Ref<ObjectLayer>& objects, const rt::Ref<Rect>& rect,
+                                        const rt::Ref<rt::Object>& player, Keep&& keep, double size) {
   if (!rect) return nullptr;
   int32_t bestLayer = -1000;
   int32_t bestOrder = -2;
@@ -1713,8 +1718,7 @@ rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Recta
         if (!o->getHitbox(!player).get()->intersects(*rect)) return false;
         int32_t layer = o->getLayer();
         if (!mining::Player::TALK_QUEST && player && !o->hasPriority(player, false)) layer -= 100;
-        if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(o), rt::Dynamic(layer)}).toBool())
-          return false;
+        if (!keep(o, layer)) return false;
         if (layer < bestLayer) return false;
         if (player) {
           if (o.get() == player.get() || o.get() == riding.get()) return false;
@@ -1734,6 +1738,26 @@ rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Recta
       },
       nullptr, size);
   return result;
+}
+
+}  // namespace
+
+rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Rectangle>& rect,
+                                      const rt::Ref<rt::Object>& player, const rt::Dynamic& filter, double size) {
+  return findActionObject(
+      objects, rect, player,
+      [&](const rt::Ref<world::Object>& o, int32_t layer) {
+        return filter.isNull() || rt::callFunction(filter, {rt::Dynamic(o), rt::Dynamic(layer)}).toBool();
+      },
+      size);
+}
+
+rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Rectangle>& rect,
+                                      const rt::Ref<rt::Object>& player, ActionFilter filter, void* context,
+                                      double size) {
+  return findActionObject(
+      objects, rect, player,
+      [&](const rt::Ref<world::Object>& o, int32_t layer) { return !filter || filter(context, o, layer); }, size);
 }
 
 rt::Ref<rt::Object> Area::getClosestPlayer(double px, double py) {
@@ -2626,7 +2650,10 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
   // ==== reflect lights ====
   // ==== end reflect lights ====
   // ==== reflect people ====
-  b.method("getActionObject", &A::getActionObject, rt::opt(0.5))
+  b.method("getActionObject",
+           static_cast<rt::Ref<world::Object> (A::*)(const rt::Ref<platform::geom::Rectangle>&, const rt::Ref<rt::Object>&,
+                                                     const rt::Dynamic&, double)>(&A::getActionObject),
+           rt::opt(0.5))
       .method("getClosestPlayer", &A::getClosestPlayer)
       .method("hasPlayer", &A::hasPlayer)
       .method("hasActivePlayer", &A::hasActivePlayer)

@@ -1259,7 +1259,8 @@ bool coversCell(const platform::geom::Rectangle& cell, const platform::geom::Rec
 }  // namespace
 
 bool Object::intersects(const rt::Ref<platform::geom::Rectangle>& r, double threshold) {
-  if (threshold > 0 && info && info->xml && info->xml->exists(rt::String("doorway"))) threshold /= 0.9;
+  static const rt::String doorway("doorway");
+  if (threshold > 0 && info && info->xml && info->xml->exists(doorway)) threshold /= 0.9;
   return BaseObject::intersects(r, threshold);
 }
 
