@@ -1206,9 +1206,10 @@ rt::Ref<tiles::Tile> Area::getWaterAltTile() {
 
 // ==== digging ====
 int32_t Area::getMineCost(const rt::Ref<tiles::Tile>& tile, bool walkwayRule) {
+  static const rt::String COST("cost");
   rt::Ref<orvexfl::IXml> dig = digOf(tile.get());
-  if (!dig || !dig->exists(rt::String("cost"))) return 100;
-  const rt::String text = dig->get(rt::String("cost"));
+  if (!dig || !dig->exists(COST)) return 100;
+  const rt::String text = dig->get(COST);
   // Leading digits count ("12abc" is 12); text without them costs 0.
   const int32_t cost = text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0);
   if (cost >= 0) return cost;
