@@ -14,12 +14,15 @@
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +32,7 @@
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/ui/BarDef.hpp"
@@ -3420,7 +3424,6 @@ rt::Dynamic Player::getActionObject(bool checkBusy) {
   const bool fishable = sprite && at->isFishable(cx + f, cy) == 1 && getFishingRod();
 
   rt::Ref<Player> self(this);
-  makeActionFilters();
   if (!actionBox_) actionBox_ = rt::make<platform::geom::Rectangle>();
   platform::geom::Rectangle& box = *actionBox_;
   _getBounds(actionBox_);
@@ -3432,15 +3435,15 @@ rt::Dynamic Player::getActionObject(bool checkBusy) {
     if (d < 0) box.x -= 6;
     box.width += 6;
   }
-  rt::Ref<world::Object> result = at->getActionObject(actionBox_, self, rt::Dynamic(personFilter_));
+  rt::Ref<world::Object> result = at->getActionObject(actionBox_, self, &personFilter, this);
   _getBounds(actionBox_);
   if (!result) {
-    rt::Ref<world::Object> o = at->getActionObject(actionBox_, self, rt::Dynamic(notPersonFilter_));
+    rt::Ref<world::Object> o = at->getActionObject(actionBox_, self, &notPersonFilter, this);
     if (!o && fishable && !underwater) return rt::Dynamic(FISHING_SPOT);
     return rt::Dynamic(o);
   }
   if (!TALK_QUEST && !result->hasPriority(self, false)) {
-    rt::Ref<world::Object> other = at->getActionObject(actionBox_, self, rt::Dynamic(notPersonFilter_));
+    rt::Ref<world::Object> other = at->getActionObject(actionBox_, self, &notPersonFilter, this);
     if (other && other->hasPriority(self, false)) result = other;
   }
   if (fishable && !underwater && isNPC(result.get())) {
@@ -4445,20 +4448,41 @@ rt::Ref<orvexfl::IXml> equipModifier(const rt::Ref<item::Item>& it) {
   return t.isNull() ? nullptr : item::ItemInfo::getMod(t);
 }
 int32_t equipStat(const rt::Ref<item::Item>& it, int32_t base, const char* name) {
-  return item::Equipment::get(base, equipCustomName(it), rt::String(name));
+  // Without a custom name there is no modifier: the base stands.
+  const rt::String custom = equipCustomName(it);
+  if (custom.isNull()) return base;
+  return item::Equipment::get(base, custom, rt::String(name));
 }
 }  // namespace
 
 // ---- tool choice ----
 
+namespace {
+
+// Hands every equipment candidate of p to `visit`: the worn items in slot
+// order, then the equipment in the inventory, one item per value, in the
+// inventory's order. Every value of a stack shares its definition, so
+// stacks of other things are passed over whole without making items.
+// `visit` must leave the equipment and the inventory as they are.
+template <class Visit>
+void visitEquipmentCandidates(Player& p, Visit&& visit) {
+  if (p.equipment && p.equipment->slot_ids)
+    for (const rt::String& slot : p.equipment->slot_ids->items())
+      if (rt::Ref<item::Item> worn = p.equipment->getItem(slot); worn && Player::isEquip(worn->info)) visit(worn);
+  if (p.inventory && p.inventory->items)
+    for (const auto& entry : *p.inventory->items) {
+      const rt::Ref<item::ItemData>& stack = entry.value;
+      if (!stack || stack->count < 1 || !Player::isEquip(stack->item)) continue;
+      for (auto values = stack->getItemValues(); values->hasNext();)
+        if (rt::Ref<item::ItemValueCt> e = values->next()) visit(rt::make<item::Item>(e->item, e->value, e->name));
+    }
+}
+
+}  // namespace
+
 std::vector<rt::Ref<item::Item>> Player::equipmentCandidates() {
   std::vector<rt::Ref<item::Item>> out;
-  if (equipment && equipment->slot_ids)
-    for (const rt::String& slot : equipment->slot_ids->items())
-      if (rt::Ref<item::Item> worn = equipment->getItem(slot); worn && isEquip(worn->info)) out.push_back(worn);
-  if (inventory)
-    for (auto it = rt::make<item::SelectItemIterator>(inventory->getItems(), inventory); it->hasNext();)
-      if (rt::Ref<item::Item> held = it->next(); held && isEquip(held->info)) out.push_back(held);
+  visitEquipmentCandidates(*this, [&](const rt::Ref<item::Item>& c) { out.push_back(c); });
   return out;
 }
 
@@ -4477,18 +4501,18 @@ int32_t Player::getMine() {
 }
 
 rt::Dynamic Player::getPickaxe() {
-  const rt::String slot("pickaxe");
+  static const rt::String slot("pickaxe");
   if (rt::Ref<item::Item> locked = lockedTool(slot)) {
     rt::Ref<item::Equipment> e = asEquipment(locked);
     return e && equipStat(locked, e->mine, "mine") > 0 ? rt::Dynamic(locked) : rt::Dynamic();
   }
   rt::Ref<item::Item> best;
   int32_t bestMine = 0;
-  for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
+  visitEquipmentCandidates(*this, [&](const rt::Ref<item::Item>& c) {
     const int32_t m = equipStat(c, asEquipment(c)->mine, "mine");
-    if (m < 1 || equipAttr(c->info, "slot") != slot) continue;
+    if (m < 1 || equipAttr(c->info, "slot") != slot) return;
     if (!best || m > bestMine) best = c, bestMine = m;
-  }
+  });
   return best ? rt::Dynamic(best) : rt::Dynamic();
 }
 
@@ -4504,7 +4528,7 @@ double Player::getBreakPower(const rt::Ref<item::Equipment>& pickaxe, bool useFa
 }
 
 rt::Ref<item::Item> Player::getFishingRod() {
-  const rt::String slot("weapon");
+  static const rt::String slot("weapon");
   if (lockedTool(slot)) {
     rt::Ref<item::Item> held = equipment->getItem(slot);
     rt::Ref<item::Equipment> e = asEquipment(held);
@@ -4512,11 +4536,11 @@ rt::Ref<item::Item> Player::getFishingRod() {
   }
   rt::Ref<item::Item> best;
   int32_t bestFishing = 0;
-  for (const rt::Ref<item::Item>& c : equipmentCandidates()) {
+  visitEquipmentCandidates(*this, [&](const rt::Ref<item::Item>& c) {
     const int32_t f = equipStat(c, asEquipment(c)->fishing, "fishing");
-    if (f < 1 || equipAttr(c->info, "slot") != slot || (best && f <= bestFishing)) continue;
+    if (f < 1 || equipAttr(c->info, "slot") != slot || (best && f <= bestFishing)) return;
     if (canUseEquipment(c)) best = c, bestFishing = f;
-  }
+  });
   return best;
 }
 
@@ -5223,19 +5247,14 @@ void Player::handleHit(const rt::Ref<item::Item>& shield, const rt::Dynamic& att
 
 // ==== actions ====
 
-void Player::makeActionFilters() {
-  if (personFilter_) return;
-  rt::WeakRef<Player> weak(this);
-  personFilter_ = rt::nativeFunction([weak](rt::Args a) -> rt::Dynamic {
-    rt::Ref<Player> p = weak.lock();
-    return rt::Dynamic(p && p->isPerson(a.size() > 0 ? a[0].as<rt::Object>() : nullptr,
-                                        a.size() > 1 ? a[1].toInt() : 0));
-  });
-  notPersonFilter_ = rt::nativeFunction([weak](rt::Args a) -> rt::Dynamic {
-    rt::Ref<Player> p = weak.lock();
-    return rt::Dynamic(p && p->notPerson(a.size() > 0 ? a[0].as<rt::Object>() : nullptr,
-                                         a.size() > 1 ? a[1].toInt() : 0));
-  });
+// The two search filters of `getActionObject`, called directly by the area's
+// search (context: the player).
+bool Player::personFilter(void* player, const rt::Ref<world::Object>& obj, int32_t layer) {
+  return static_cast<Player*>(player)->isPerson(obj, layer);
+}
+
+bool Player::notPersonFilter(void* player, const rt::Ref<world::Object>& obj, int32_t layer) {
+  return static_cast<Player*>(player)->notPerson(obj, layer);
 }
 
 namespace {
@@ -5248,10 +5267,19 @@ bool damageable(world::Object* o) {
   return o->attackPower(rt::Dynamic(1), rt::Dynamic(1), rt::Dynamic(1), rt::Dynamic(), rt::Dynamic(true)) > 0;
 }
 
-// The element name of o's definition ("vehicle", "npc", ...), or null.
-rt::String definitionKind(const world::Object* o) {
-  if (!o->info || !o->info->xml) return rt::String();
-  return o->info->xml->nodeName();
+// Whether the element of o's definition is named "vehicle" or "npc". A
+// definition read straight from an XML element is checked in place,
+// without making its name a string.
+bool personDefinition(const world::Object* o) {
+  if (!o->info || !o->info->xml) return false;
+  if (auto path = rt::as<orvexfl::XmlPath>(o->info->xml); path && path->xml &&
+                                                           path->xml->node().type() == pugi::node_element) {
+    const char* name = path->xml->node().name();
+    return std::strcmp(name, "vehicle") == 0 || std::strcmp(name, "npc") == 0;
+  }
+  static const rt::String vehicle("vehicle"), npc("npc");
+  const rt::String kind = o->info->xml->nodeName();
+  return kind == vehicle || kind == npc;
 }
 
 }  // namespace
@@ -5261,8 +5289,7 @@ bool Player::isPerson(const rt::Ref<rt::Object>& obj, int32_t layer) {
   if (!o || invisible(o.get())) return false;
   if (layer == 3 || rt::as<Player>(o)) return true;
   if (damageable(o.get()) && inRange(o)) return true;
-  const rt::String kind = definitionKind(o.get());
-  return kind == rt::String("vehicle") || kind == rt::String("npc");
+  return personDefinition(o.get());
 }
 
 bool Player::notPerson(const rt::Ref<rt::Object>& obj, int32_t layer) {
@@ -5295,7 +5322,14 @@ bool Player::inRange(const rt::Ref<rt::Object>& obj) {
 rt::Dynamic Player::getAction(const rt::Ref<rt::Object>& player) {
   rt::Ref<rt::Object> local = Main::getLocalPlayer();
   if (!player || player.get() != local.get() || player.get() == this) return rt::Dynamic();
-  return rt::Dynamic(Lang::getText(rt::String("multiplayer"), rt::String("give_items")));
+  // The observable text follows language changes itself; it is looked up
+  // again only when the text table it came from has been replaced.
+  if (!giveItemsText_ || giveItemsTable_.get() != Lang::text_cache.get()) {
+    static const rt::String section("multiplayer"), id("give_items");
+    giveItemsText_ = Lang::getText(section, id);
+    giveItemsTable_ = Lang::text_cache;
+  }
+  return rt::Dynamic(giveItemsText_);
 }
 
 void Player::onOperate(const rt::Ref<rt::Object>& player) {

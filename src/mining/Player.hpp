@@ -1350,11 +1350,14 @@ class Player : public world::TooltipObject {
   bool summonFamiliar();
 
  private:
-  // Makes the two search filters (once per player).
-  void makeActionFilters();
-  // The two search filters as functions, made once per player.
-  rt::Ref<rt::Function> personFilter_;
-  rt::Ref<rt::Function> notPersonFilter_;
+  // `isPerson` and `notPerson` of the player `context` as the area's native
+  // search filters.
+  static bool personFilter(void* context, const rt::Ref<world::Object>& obj, int32_t layer);
+  static bool notPersonFilter(void* context, const rt::Ref<world::Object>& obj, int32_t layer);
+  // The "give_items" text of `getAction` and the text table it was taken
+  // from (held, so a replaced table is told apart).
+  rt::Ref<rt::Object> giveItemsText_;
+  rt::Ref<rt::Object> giveItemsTable_;
   // The search box of `getActionObject`, reused every frame.
   rt::Ref<platform::geom::Rectangle> actionBox_;
 

@@ -254,6 +254,17 @@ TEST_F(PlayerActionsTest, AnotherPlayerOffersTheGiveAction) {
   EXPECT_EQ(text(other->getAction(me)), "Give items");
   EXPECT_EQ(text(me->getAction(me)), "null");
   EXPECT_EQ(text(me->getAction(other)), "null");  // only the local player sees it
+  // The text is the language's observable one, also once the table of
+  // observable texts has been replaced.
+  using orvex::common::Lang;
+  const rt::String section("multiplayer"), id("give_items");
+  EXPECT_EQ(other->getAction(me).object(), Lang::getText(section, id).get());
+  const auto table = Lang::text_cache;
+  Lang::text_cache = rt::make<rt::StringMap<rt::Ref<orvex::common::MutableString>>>();
+  EXPECT_EQ(other->getAction(me).object(), Lang::getText(section, id).get());
+  EXPECT_NE(other->getAction(me).object(), table->get(rt::String("multiplayer.give_items")).get());
+  EXPECT_EQ(text(other->getAction(me)), "Give items");
+  Lang::text_cache = table;
 }
 
 TEST_F(PlayerActionsTest, SwimmingAtTheSurfaceBesideAFreeLedgeGivesTheWaterExit) {

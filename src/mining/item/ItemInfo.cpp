@@ -606,7 +606,10 @@ void ItemInfo::tintProjectile(const rt::Ref<rt::Object>& target, const rt::Strin
 
 // ==== modifiers ====
 rt::Ref<ItemInfo> ItemInfo::getModItem(const rt::String& text) {
-  rt::String id = getParameter(text, rt::String("m"));
+  // Most items carry no custom text at all: nothing to look up then.
+  if (text.isNull()) return nullptr;
+  static const rt::String MOD_KEY("m");
+  rt::String id = getParameter(text, MOD_KEY);
   if (id.isNull()) return nullptr;
   return get(id);
 }

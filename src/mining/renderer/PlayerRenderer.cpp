@@ -1283,13 +1283,15 @@ void PlayerRenderer::runDoAttack(const rt::Ref<item::Equipment>& def, int32_t ct
 }
 
 void PlayerRenderer::endMeleeAttack(bool) {
+  static const rt::String IDLE("idle");
   endToolAction();
-  setAnimation(rt::String("idle"));
+  setAnimation(IDLE);
 }
 
 void PlayerRenderer::endRangedAttack(bool) {
+  static const rt::String IDLE("idle");
   endToolAction();
-  setAnimation(rt::String("idle"));
+  setAnimation(IDLE);
 }
 
 void PlayerRenderer::endAttackRepeat() {
@@ -1599,7 +1601,10 @@ void PlayerRenderer::change_equipment(const rt::Ref<rt::Event>& event) {
   setLoopSfx(rt::String());
 }
 
-bool PlayerRenderer::canFire(int32_t ct) { return attack_ct == ct && anim_id == rt::String("action"); }
+bool PlayerRenderer::canFire(int32_t ct) {
+  static const rt::String ACTION("action");
+  return attack_ct == ct && anim_id == ACTION;
+}
 
 bool PlayerRenderer::alwaysFire() { return true; }
 // ==== end use ====

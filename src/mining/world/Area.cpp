@@ -1206,9 +1206,10 @@ rt::Ref<tiles::Tile> Area::getWaterAltTile() {
 
 // ==== digging ====
 int32_t Area::getMineCost(const rt::Ref<tiles::Tile>& tile, bool walkwayRule) {
+  static const rt::String COST("cost");
   rt::Ref<orvexfl::IXml> dig = digOf(tile.get());
-  if (!dig || !dig->exists(rt::String("cost"))) return 100;
-  const rt::String text = dig->get(rt::String("cost"));
+  if (!dig || !dig->exists(COST)) return 100;
+  const rt::String text = dig->get(COST);
   // Leading digits count ("12abc" is 12); text without them costs 0.
   const int32_t cost = text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0);
   if (cost >= 0) return cost;
@@ -1711,8 +1712,13 @@ void addInventory(rt::Array<rt::Ref<item::BaseInventory>>& list, const rt::Ref<i
 
 }  // namespace
 
-rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Rectangle>& rect,
-                                      const rt::Ref<rt::Object>& player, const rt::Dynamic& filter, double size) {
+namespace {
+
+// The search behind both forms of `getActionObject`; `keep`(object, layer)
+// is the veto.
+template <class Keep>
+rt::Ref<world::Object> findActionObject(const rt::Ref<ObjectLayer>& objects, const rt::Ref<Rect>& rect,
+                                        const rt::Ref<rt::Object>& player, Keep&& keep, double size) {
   if (!rect) return nullptr;
   int32_t bestLayer = -1000;
   int32_t bestOrder = -2;
@@ -1728,8 +1734,7 @@ rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Recta
         if (!o->getHitbox(!player).get()->intersects(*rect)) return false;
         int32_t layer = o->getLayer();
         if (!mining::Player::TALK_QUEST && player && !o->hasPriority(player, false)) layer -= 100;
-        if (!filter.isNull() && !rt::callFunction(filter, {rt::Dynamic(o), rt::Dynamic(layer)}).toBool())
-          return false;
+        if (!keep(o, layer)) return false;
         if (layer < bestLayer) return false;
         if (player) {
           if (o.get() == player.get() || o.get() == riding.get()) return false;
@@ -1749,6 +1754,26 @@ rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Recta
       },
       nullptr, size);
   return result;
+}
+
+}  // namespace
+
+rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Rectangle>& rect,
+                                      const rt::Ref<rt::Object>& player, const rt::Dynamic& filter, double size) {
+  return findActionObject(
+      objects, rect, player,
+      [&](const rt::Ref<world::Object>& o, int32_t layer) {
+        return filter.isNull() || rt::callFunction(filter, {rt::Dynamic(o), rt::Dynamic(layer)}).toBool();
+      },
+      size);
+}
+
+rt::Ref<world::Object> Area::getActionObject(const rt::Ref<platform::geom::Rectangle>& rect,
+                                      const rt::Ref<rt::Object>& player, ActionFilter filter, void* context,
+                                      double size) {
+  return findActionObject(
+      objects, rect, player,
+      [&](const rt::Ref<world::Object>& o, int32_t layer) { return !filter || filter(context, o, layer); }, size);
 }
 
 rt::Ref<rt::Object> Area::getClosestPlayer(double px, double py) {
@@ -2641,7 +2666,10 @@ void mining::world::Area::__reflect(rt::ClassBuilder<mining::world::Area>& b) {
   // ==== reflect lights ====
   // ==== end reflect lights ====
   // ==== reflect people ====
-  b.method("getActionObject", &A::getActionObject, rt::opt(0.5))
+  b.method("getActionObject",
+           static_cast<rt::Ref<world::Object> (A::*)(const rt::Ref<platform::geom::Rectangle>&, const rt::Ref<rt::Object>&,
+                                                     const rt::Dynamic&, double)>(&A::getActionObject),
+           rt::opt(0.5))
       .method("getClosestPlayer", &A::getClosestPlayer)
       .method("hasPlayer", &A::hasPlayer)
       .method("hasActivePlayer", &A::hasActivePlayer)

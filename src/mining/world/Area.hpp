@@ -565,6 +565,13 @@ class Area : public tiles::TileMap {
   // overlap fraction of the query.
   rt::Ref<world::Object> getActionObject(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& player,
                                   const rt::Dynamic& filter, double size = 0.5);
+  // A native veto for the search: called with the candidate and its layer,
+  // it keeps the candidate by returning true. `context` is handed through.
+  using ActionFilter = bool (*)(void* context, const rt::Ref<world::Object>& obj, int32_t layer);
+  // `getActionObject` with a native veto (null keeps every candidate): the
+  // same choice without going through a function value per candidate.
+  rt::Ref<world::Object> getActionObject(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& player,
+                                  ActionFilter filter, void* context, double size = 0.5);
   // The unpaused player in this area nearest to (x, y) pixels, or null.
   rt::Ref<rt::Object> getClosestPlayer(double x, double y);
   // Whether anyone is here: drones, remote players by location, player

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lerp/LerpSprite.hpp"
 #include "mining/Main.hpp"
@@ -107,6 +108,29 @@ TEST_F(AreaPeopleTest, TheActionObjectGoesByLayerThenByDrawingOrder) {
   // A filter vetoes.
   auto notB = rt::fn([&](rt::Ref<Thing> t, int32_t) { return t.get() != b.get(); });
   EXPECT_EQ(area->getActionObject(rect(-16, -16, 16, 16), me, rt::Dynamic(notB), 0).get(), a.get());
+  // A native veto chooses the same way and sees the same candidates and
+  // layers as a script filter; a null one keeps everything.
+  std::vector<int32_t> scriptLayers;
+  auto seeAll = rt::fn([&](rt::Ref<Thing>, int32_t layer) {
+    scriptLayers.push_back(layer);
+    return true;
+  });
+  EXPECT_EQ(area->getActionObject(rect(-16, -16, 16, 16), me, rt::Dynamic(seeAll), 0).get(), b.get());
+  struct Veto {
+    const mining::world::Object* banned;
+    std::vector<int32_t> layers;
+    static bool keep(void* self, const rt::Ref<mining::world::Object>& o, int32_t layer) {
+      auto* v = static_cast<Veto*>(self);
+      v->layers.push_back(layer);
+      return o.get() != v->banned;
+    }
+  } veto{b.get(), {}};
+  EXPECT_EQ(area->getActionObject(rect(-16, -16, 16, 16), me, &Veto::keep, &veto, 0).get(), a.get());
+  EXPECT_EQ(veto.layers, scriptLayers);
+  EXPECT_FALSE(scriptLayers.empty());
+  veto.banned = a.get();
+  EXPECT_EQ(area->getActionObject(rect(-16, -16, 16, 16), me, &Veto::keep, &veto, 0).get(), b.get());
+  EXPECT_EQ(area->getActionObject(rect(-16, -16, 16, 16), me, nullptr, nullptr, 0).get(), b.get());
 }
 
 TEST_F(AreaPeopleTest, WithoutTalkQuestALackOfPriorityCostsTheLayer) {
