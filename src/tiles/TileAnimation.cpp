@@ -129,6 +129,7 @@ TileAnimation::TileAnimation(const rt::String& id, const rt::Ref<rt::Xml>& eleme
 void TileAnimation::setAnimation(const rt::String& id, const rt::Ref<rt::Xml>& element) {
   if (!element) rt::throwString("Null Object Reference");
   if (!anims) anims = rt::make<rt::StringMap<rt::Ref<TileAnimation>>>();
+  ++generation;
   if (anims->exists(id)) RT_TRACE(rt::String("Overwrite Animation: " + str(id)));
   if (element->exists(rt::String("equals"))) {
     anims->set(id, anims->get(element->get(rt::String("equals"))));

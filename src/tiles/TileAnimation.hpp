@@ -57,6 +57,9 @@ class TileAnimation : public rt::Object {
   static rt::Ref<rt::StringMap<rt::Ref<TileAnimation>>> anims;
 
   static void setAnimation(const rt::String& id, const rt::Ref<rt::Xml>& element);
+  // Counts the definitions made through setAnimation, so that names looked up
+  // once can tell that the registry has changed since.
+  static inline uint64_t generation = 0;
   static rt::Ref<TileAnimation> get(const rt::String& id);
   // The registered definition without a message (null when absent).
   static rt::Ref<TileAnimation> find(const rt::String& id);

@@ -80,9 +80,10 @@ bool EquipmentRenderer::setFrame(double n, bool loop) {
 
 void EquipmentRenderer::setItem(const rt::Ref<item::ItemInfo>& info, const rt::Ref<item::ItemMutable>& holder) {
   ItemAnimationRenderer::setItem(info, holder);
+  static const rt::String kArms("arms"), kAllowEqArms("allowEqArms");
   rt::Ref<orvexfl::IXml> type = typeXml(player.lock());
-  const rt::String name = info && info->xml ? info->xml->get(rt::String("arms")) : rt::String();
-  const bool allowed = !(type && type->get(rt::String("allowEqArms")) == rt::String("false"));
+  const rt::String name = info && info->xml ? info->xml->get(kArms) : rt::String();
+  const bool allowed = !(type && type->get(kAllowEqArms) == "false");
   if (!name.isNull() && !name.view().empty() && allowed && tiles::Tile::get(name)) {
     arms_visible = true;
     arms->set_visible(get_visible());

@@ -36,6 +36,11 @@ class EquipmentRenderer : public ItemAnimationRenderer {
   void clear(const rt::String& name) override;
   bool setFrame(double frame, bool loop = false) override;
   rt::String getEquipAnim(const rt::String& anim, const rt::String& suffix) override;
+
+ protected:
+  rt::String equipAnimScope() const override { return slot; }
+
+ public:
   void setItem(const rt::Ref<item::ItemInfo>& info, const rt::Ref<item::ItemMutable>& holder) override;
   void updateColors() override;
 

@@ -17,10 +17,12 @@ namespace mining::renderer {
 
 namespace {
 const rt::String kWalk("walk"), kHit("hit"), kFly("fly"), kHover("hover"), kSingle("single"), kShield("shield"),
-    kSlot("slot");
+    kSlot("slot"), kUse("use");
 
-bool attrIs(const rt::Ref<orvexfl::IXml>& x, const char* name, const char* value) {
-  return x && x->get(rt::String(name)) == rt::String(value);
+bool attrIs(const rt::Ref<orvexfl::IXml>& x, const rt::String& name, std::string_view value) {
+  if (!x) return false;
+  const rt::String v = x->get(name);
+  return !v.isNull() && v.view() == value;
 }
 
 // The frame of `anim` shown at time t: the last from the total on, else the
@@ -81,7 +83,7 @@ void ItemAnimationRenderer::setItem(const rt::Ref<item::ItemInfo>& info, const r
   if (!info) return;
   isVanity = p && p->vanity && p->vanity->isEquipped(info);
   rt::Ref<rt::Object> t = info->getTile();
-  if (attrIs(info->xml, "slot", "shield") && t.get() == tiles::EmptyTile::get().get()) {
+  if (attrIs(info->xml, kSlot, "shield") && t.get() == tiles::EmptyTile::get().get()) {
     // A shield without equipment art is drawn from its icon.
     t = info->getIcon(holder ? holder->name : rt::String());
     oldIcon = t;
@@ -120,6 +122,29 @@ rt::String ItemAnimationRenderer::getEquipAnim(const rt::String& anim, const rt:
   return item->getEquipAnim(itemText(), anim, suffix);
 }
 
+rt::String ItemAnimationRenderer::equipAnimName(const rt::String& anim, const rt::String& suffix) {
+  // The chosen name also depends on which animations exist: a changed
+  // registry starts the memo afresh.
+  const auto& registry = tiles::TileAnimation::anims;
+  const int32_t count = registry ? registry->size() : -1;
+  if (equipNamesRegistry_ != registry.get() || equipNamesCount_ != count ||
+      equipNamesGeneration_ != tiles::TileAnimation::generation) {
+    equipNames_.clear();
+    equipNamesRegistry_ = registry.get();
+    equipNamesCount_ = count;
+    equipNamesGeneration_ = tiles::TileAnimation::generation;
+  }
+  const rt::String text = itemText();
+  const rt::String scope = equipAnimScope();
+  for (const EquipAnimName& e : equipNames_)
+    if (e.item == item && e.text == text && e.scope == scope && e.anim == anim && e.suffix == suffix) return e.name;
+  rt::String name = getEquipAnim(anim, suffix);
+  // A layer meets a handful of items and actions; a runaway caller only loses the memo.
+  if (equipNames_.size() >= 32) equipNames_.clear();
+  equipNames_.push_back({item, text, scope, anim, suffix, name});
+  return name;
+}
+
 double ItemAnimationRenderer::lengthInFrames() const {
   const double len = getMaxFrame();
   return std::isfinite(len) && len > 0 ? len : 0;
@@ -128,13 +153,16 @@ double ItemAnimationRenderer::lengthInFrames() const {
 void ItemAnimationRenderer::playAnim(const rt::String& anim, bool loop) {
   const rt::String old = _anim_id;
   _anim_id = anim;
-  rt::String suffix("");
+  static const rt::String kNoSuffix(""), kCarry(".carry"), kOff("off"), kHeavy(".heavy"), kSelf(".self"),
+      kMovementWalk("movement_walk"), kMovementHit("movement_hit"), kEquipmentWalk("equipment.walk"),
+      kEquipmentHit("equipment.hit"), kEquipment("equipment.");
+  rt::String suffix = kNoSuffix;
   if (!item) return;
   rt::Ref<Player> p = player.lock();
   rt::Ref<orvexfl::IXml> x = item->xml;
-  if (attrIs(x, "slot", "shield") && attrIs(x, "use", "block")) {
+  if (attrIs(x, kSlot, "shield") && attrIs(x, kUse, "block")) {
     rt::Ref<item::Item> held = p && p->shield ? p->shield->get().as<item::Item>() : nullptr;
-    if (!held || held->info != item) suffix = rt::String(".carry");
+    if (!held || held->info != item) suffix = kCarry;
   }
   if (!completeAnim.view().empty()) {
     if (!anim.isNull() && anim != old) completeAnim = anim;
@@ -145,30 +173,32 @@ void ItemAnimationRenderer::playAnim(const rt::String& anim, bool loop) {
   rt::String a = anim;
   rt::Ref<item::ItemInfo> flight = p ? p->getFlight().as<item::ItemInfo>() : nullptr;
   if ((a == kFly || a == kHover) && (isVanity || (flight && flight == item))) {
-    a = a + rt::String(".self");
+    a = a + kSelf;
     _anim_id = a;
   }
-  rt::String e = getEquipAnim(a, suffix);
+  rt::String e = equipAnimName(a, suffix);
   if (a == kWalk && p && p->inventory && p->capacity && p->inventory->weight > p->capacity->get().toInt()) {
-    const rt::String h = getEquipAnim(a + rt::String(".heavy"), suffix);
+    static const rt::String kWalkHeavy("walk.heavy");
+    const rt::String h = equipAnimName(kWalkHeavy, suffix);
     if (!h.isNull() && h.view().find("walk.heavy") != std::string_view::npos && tiles::TileAnimation::find(h)) e = h;
   }
   rt::String m;
   if (e != kSingle) {
     if (_anim_id == kWalk || _anim_id == kHit) {
-      const rt::String key = rt::String("movement_") + _anim_id;
+      const bool walk = _anim_id == kWalk;
+      const rt::String& key = walk ? kMovementWalk : kMovementHit;
       if (x && x->exists(key)) {
         const rt::String v = x->get(key);
-        m = tiles::TileAnimation::find(v) ? v : rt::String("equipment.") + v;
+        m = tiles::TileAnimation::find(v) ? v : kEquipment + v;
       } else {
-        m = rt::String("equipment.") + _anim_id;
+        m = walk ? kEquipmentWalk : kEquipmentHit;
       }
     }
     if (p && p->equipment && x) {
       const rt::String slotName = x->get(kSlot);
       rt::Ref<item::Item> worn = slotName.isNull() ? nullptr : p->equipment->getItem(slotName);
       if (worn && worn->info == item && item->equipCost && !item->equipCost->canRun(p, slotName))
-        e = getEquipAnim(rt::String("off"), suffix);
+        e = equipAnimName(kOff, suffix);
     }
   }
   tiles::render::TileAnimationRenderer::setAnimation(e, -0.5, -0.5);

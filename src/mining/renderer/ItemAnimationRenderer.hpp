@@ -1,4 +1,7 @@
 #pragma once
+
+#include <cstdint>
+#include <vector>
 // The layer of one equipment slot in the layered player sprite: it turns the
 // player's action ("walk", "idle", "hit", "fly" ...) into the animation the
 // item's definition names for it, plays one-shot animations that return to
@@ -87,8 +90,24 @@ class ItemAnimationRenderer : public tiles::render::TileAnimationRenderer {
   void setParentPos(double x, double y);
   rt::Ref<rt::Object> shieldIcon(const rt::String& text) const;
   rt::String itemText() const;
+  // getEquipAnim through this layer's memo of the names it composed: a name
+  // is composed once per (item, text, scope, action, suffix) and reused
+  // while the animation registry stays the same.
+  rt::String equipAnimName(const rt::String& anim, const rt::String& suffix);
+  // What else the composed names depend on (the equipped layer's slot).
+  virtual rt::String equipAnimScope() const { return rt::String(); }
   // Shows the current action again on a cleared layer (a pending one-shot ends).
   void reshow();
+
+ private:
+  struct EquipAnimName {
+    rt::Ref<item::ItemInfo> item;
+    rt::String text, scope, anim, suffix, name;
+  };
+  std::vector<EquipAnimName> equipNames_;
+  const void* equipNamesRegistry_ = nullptr;
+  int32_t equipNamesCount_ = -1;
+  uint64_t equipNamesGeneration_ = 0;
 };
 
 }  // namespace mining::renderer

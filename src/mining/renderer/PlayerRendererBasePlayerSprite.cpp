@@ -114,17 +114,27 @@ void PlayerSprite::makeBeard(const rt::Dynamic& tile) {
   tintBeard();
 }
 
+rt::String PlayerSprite::joined(const rt::String& a, const rt::String& b) const {
+  for (const Joined& j : joined_)
+    if (j.a == a && j.b == b) return j.ab;
+  // A sprite meets a handful of actions; a runaway caller only loses the memo.
+  if (joined_.size() >= 32) joined_.clear();
+  joined_.push_back({a, b, a + b});
+  return joined_.back().ab;
+}
+
 rt::String PlayerSprite::bodyAnimation(const rt::String& action) const {
+  static const rt::String kAnimation("animation"), kDot("."), kPlayerPrefix("player."), kAnimSuffix("_anim"),
+      kIdleAnim("idle_anim");
   rt::Ref<orvexfl::IXml> x = typeXml(player.lock());
-  const rt::String prefix = x && x->exists(rt::String("animation")) ? x->get(rt::String("animation")) + rt::String(".")
-                                                                     : rt::String("player.");
+  const rt::String prefix = x && x->exists(kAnimation) ? joined(x->get(kAnimation), kDot) : kPlayerPrefix;
   rt::String candidate;
   if (!action.isNull()) {
-    const rt::String key = action + rt::String("_anim");
-    candidate = x && x->exists(key) ? x->get(key) : prefix + action;
+    const rt::String key = joined(action, kAnimSuffix);
+    candidate = x && x->exists(key) ? x->get(key) : joined(prefix, action);
   }
   if (!candidate.isNull() && tiles::TileAnimation::find(candidate)) return candidate;
-  return x && x->exists(rt::String("idle_anim")) ? x->get(rt::String("idle_anim")) : prefix + kIdle;
+  return x && x->exists(kIdleAnim) ? x->get(kIdleAnim) : joined(prefix, kIdle);
 }
 
 void PlayerSprite::setAnimation(const rt::String& anim) {
@@ -134,9 +144,11 @@ void PlayerSprite::setAnimation(const rt::String& anim) {
     itemAction = p && p->isFlying() ? kHover : kIdle;
     const double fraction = p ? p->getStaminaPercent() : 1;
     int32_t n = static_cast<int32_t>(std::min(2.0, std::floor((1 - fraction) * 3)));
-    body = n <= 0 ? rt::String("mine") : rt::String("mine" + std::to_string(n + 1));
+    static const rt::String kMine[] = {rt::String("mine"), rt::String("mine2"), rt::String("mine3")};
+    body = kMine[std::clamp(n, 0, 2)];
   } else if (anim == kWalk && p && p->inventory && p->capacity && p->inventory->weight > p->capacity->get().toInt()) {
-    body = rt::String("walk.heavy");
+    static const rt::String kWalkHeavy("walk.heavy");
+    body = kWalkHeavy;
   }
   sprite->setAnimation(bodyAnimation(body), -0.5, -0.5);
   if (beard && p) beard->setAnimation(p->getBeardAnim(itemAction), -0.5, -0.5);

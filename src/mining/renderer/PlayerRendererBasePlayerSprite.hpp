@@ -10,6 +10,7 @@
 // All art is drawn in the grey 163 and tinted by the player's colours.
 
 #include <cstdint>
+#include <vector>
 
 #include "mining/renderer/EquipmentRenderer.hpp"
 #include "mining/renderer/ItemAnimationRenderer.hpp"
@@ -65,6 +66,12 @@ class PlayerSprite : public platform::display::Sprite {
  private:
   void makeBeard(const rt::Dynamic& tile);
   void tintBeard();
+  // a + b, joined once per pair of texts and reused after that.
+  rt::String joined(const rt::String& a, const rt::String& b) const;
+  struct Joined {
+    rt::String a, b, ab;
+  };
+  mutable std::vector<Joined> joined_;
 };
 
 }  // namespace mining::renderer::_PlayerRendererBase

@@ -35,7 +35,16 @@ rt::Ref<lerps::Keyframe> ObjectDarkenKeyframe::interp(const rt::Ref<rt::Object>&
     if (!found) rt::throwNullFunction();
     if (r.isNumber()) value = r.toFloat();
   }
-  return rt::make<ObjectDarkenKeyframe>(object, value);
+  // A fade blends every frame: the last blended keyframe is reused once no
+  // one but this keyframe holds it any more, else a fresh one is made.
+  if (!blended_ || blended_->refCount() != 1) {
+    blended_ = rt::make<ObjectDarkenKeyframe>(object, value);
+  } else {
+    blended_->object = object;
+    blended_->darken = value;
+    blended_->frame = 0;
+  }
+  return blended_;
 }
 
 void ObjectDarkenKeyframe::apply(const rt::Ref<platform::display::DisplayObject>&) {

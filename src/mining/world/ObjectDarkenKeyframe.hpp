@@ -33,6 +33,9 @@ class ObjectDarkenKeyframe : public lerps::Keyframe {
                                   double t) override;
   void apply(const rt::Ref<platform::display::DisplayObject>& sprite) override;
   rt::String toString() override;
+
+ private:
+  rt::Ref<ObjectDarkenKeyframe> blended_;
 };
 
 }  // namespace mining::world

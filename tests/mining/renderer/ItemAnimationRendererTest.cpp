@@ -246,3 +246,24 @@ TEST_F(ItemAnimationRendererTest, AWornItemThatCannotPayItsRunningCostShowsItsOf
 }
 
 }  // namespace
+
+namespace {
+
+// A layer reuses the names it composed; they must follow its item.
+TEST_F(ItemAnimationRendererTest, TheNamesShownFollowTheLayersItemBackAndForth) {
+  animation("equipment.cap.walk", R"(<animation tile="equip_head" count="2" length="10"/>)");
+  auto cap = item("<item id='cap' slot='head'/>");
+  auto l = layer(helm);
+  struct Step {
+    rt::Ref<mining::item::ItemInfo> info;
+    const char* walk;
+  };
+  const Step steps[] = {{helm, "equipment.helm.walk"}, {cap, "equipment.cap.walk"}, {helm, "equipment.helm.walk"}};
+  for (const Step& s : steps) {
+    l->setItem(s.info, nullptr);
+    l->setAnimation(rt::String("walk"));
+    EXPECT_EQ(l->animation.std(), s.walk);
+  }
+}
+
+}  // namespace

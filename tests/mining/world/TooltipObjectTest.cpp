@@ -152,3 +152,37 @@ TEST_F(TooltipObjectTest, MoveTalkStepsInFrontOfThePlayerItFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blended darken keyframes are reused between frames, but never one that
+// someone still holds.
+TEST_F(TooltipObjectTest, AHeldDarkenBlendKeepsItsValueWhenTheNextIsMade) {
+  auto p = shown();
+  auto from = rt::make<ObjectDarkenKeyframe>(p, 0.0);
+  auto to = rt::make<ObjectDarkenKeyframe>(p, 1.0);
+  auto linear = rt::make<rt::Anon>();
+  linear->set(rt::Atom("interp"), rt::Dynamic(rt::nativeFunction(
+                                      [](rt::Args a) {
+                                        const double x = a[0].toFloat(), y = a[1].toFloat(), t = a[2].toFloat();
+                                        return rt::Dynamic(x + (y - x) * t);
+                                      },
+                                      3)));
+  auto held = rt::as<ObjectDarkenKeyframe>(from->interp(linear, to, 0.25));
+  held->setFrame(7);
+  auto next = rt::as<ObjectDarkenKeyframe>(from->interp(linear, to, 0.75));
+  ASSERT_TRUE(held && next);
+  EXPECT_NE(held.get(), next.get());
+  EXPECT_DOUBLE_EQ(held->darken, 0.25);
+  EXPECT_DOUBLE_EQ(next->darken, 0.75);
+  // Let go of, the blend is made again in place: a fresh value and frame 0.
+  const ObjectDarkenKeyframe* before = next.get();
+  next = nullptr;
+  auto again = rt::as<ObjectDarkenKeyframe>(from->interp(linear, to, 0.5));
+  EXPECT_EQ(again.get(), before);
+  EXPECT_DOUBLE_EQ(again->darken, 0.5);
+  EXPECT_EQ(again->frame, 0);
+  EXPECT_EQ(again->object.get(), static_cast<mining::world::BaseObject*>(p.get()));
+}
+
+}  // namespace
