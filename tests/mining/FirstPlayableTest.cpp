@@ -21,6 +21,7 @@
 #include "mining/renderer/Parallax.hpp"
 #include "orvex/common/Random.hpp"
 #include "orvexfl/FramebufferSprite.hpp"
+#include "mining/support/CoreArt.hpp"
 #include "orvexfl/LayerManager.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/File.hpp"
@@ -244,27 +245,8 @@ class FirstPlayableSceneTest : public FirstPlayableTest {
   // The core art as the game's start loads it: the block tiles on their
   // sheet, the player's sheet with its tiles, animations and baked layers.
   static void loadArt() {
-    const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
-    const auto read = [&](const char* sheet, const char* w, const char* h, const char* definitions) {
-      tiles::Tile::loadTilesheet(rt::String(sheet),
-                                 rt::Xml::parseElement(rt::String(std::string("<tilesheet sheet='") + sheet +
-                                                                  "' width='" + w + "' height='" + h + "'/>")),
-                                 rt::String(folder));
-      auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + definitions)));
-      auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
-      while (it->hasNext()) {
-        rt::Ref<rt::Xml> e = it->next();
-        const rt::String kind = e->get_nodeName(), id = e->get(rt::String("id"));
-        if (kind == rt::String("tile"))
-          tiles::Tile::setTile(id, rt::String(""), e);
-        else if (kind == rt::String("animation"))
-          tiles::TileAnimation::setAnimation(id, e);
-        else if (kind == rt::String("layers"))
-          orvexfl::LayerManager::load(e);
-      }
-    };
-    read("core_tiles.png", "16", "16", "tiles.xml");
-    read("player_tiles.png", "16", "24", "player_tiles.xml");
+    playertest::loadCoreArt("core_tiles.png", 16, 16, "tiles.xml");
+    playertest::loadCoreArt("player_tiles.png", 16, 24, "player_tiles.xml");
   }
 
   // The area on screen as the game shell shows it: the root framebuffer

@@ -15,6 +15,7 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/CoreArt.hpp"
 #include "orvexfl/LayerManager.hpp"
 #include "orvexfl/TileOffset.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -37,22 +38,7 @@ class PlayerSpriteFixture : public playertest::LocalPlayerFixture {
     previous_ = rt::Trace::setFunction(&capture);
     // The game's start loads the core data; without it the art is read here as the loader would.
     if (tiles::Tile::_get(rt::String("player_body"))) return;
-    const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
-    tiles::Tile::loadTilesheet(rt::String("player_tiles.png"),
-                               xml(R"(<tilesheet id="player_tiles.png" width="16" height="24" sheet="player_tiles.png"/>)"),
-                               rt::String(folder));
-    auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + "player_tiles.xml")));
-    auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
-    while (it->hasNext()) {
-      rt::Ref<rt::Xml> e = it->next();
-      const rt::String kind = e->get_nodeName(), id = e->get(rt::String("id"));
-      if (kind == rt::String("tile"))
-        tiles::Tile::setTile(id, rt::String(""), e);
-      else if (kind == rt::String("animation"))
-        tiles::TileAnimation::setAnimation(id, e);
-      else if (kind == rt::String("layers"))
-        orvexfl::LayerManager::load(e);
-    }
+    playertest::loadCoreArt("player_tiles.png", 16, 24, "player_tiles.xml");
   }
   void TearDown() override {
     rt::Trace::setFunction(previous_);

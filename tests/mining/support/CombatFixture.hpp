@@ -15,6 +15,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Storage.hpp"
+#include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -40,25 +41,10 @@ class CombatFixture : public playertest::LocalPlayerFixture {
     LocalPlayerFixture::TearDown();
   }
 
-  static void loadTexts(const std::string& file) {
-    std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/lang/" + file, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t from = all.find("<lang"), to = all.find("</lang>");
-    ASSERT_NE(from, std::string::npos) << file;
-    ASSERT_NE(to, std::string::npos) << file;
-    orvex::common::Lang::loadLanguage(*rt::Xml::parseElement(rt::String(all.substr(from, to + 7 - from))),
-                                      rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
-  }
+  static void loadTexts(const std::string& file) { ASSERT_TRUE(playertest::loadCoreTexts(file)) << file; }
 
   // Registers an item definition from its XML text.
-  static rt::Ref<mining::item::ItemInfo> item(const std::string& xml) {
-    auto lookup = rt::fn([](rt::String id) { return rt::Dynamic(mining::item::ItemInfo::_get(id)); });
-    rt::Ref<orvexfl::IXml> v = orvexfl::adv::ModHandler::makeXML(rt::Xml::parseElement(rt::String(xml)),
-                                                                 rt::String("data/"), rt::Dynamic(lookup));
-    mining::item::ItemInfo::loadItem(v);
-    return mining::item::ItemInfo::_get(v->get(rt::String("id")));
-  }
+  static rt::Ref<mining::item::ItemInfo> item(const std::string& xml) { return playertest::defineItem(xml); }
   // Puts a new item of the definition (value, custom name) into its slot of
   // `who`; the worn item.
   static rt::Ref<mining::item::Item> wear(const rt::Ref<mining::Player>& who,

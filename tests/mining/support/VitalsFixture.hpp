@@ -14,6 +14,7 @@
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
+#include "mining/support/CoreTexts.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -56,24 +57,10 @@ class VitalsFixture : public minetest::MainFixture {
   }
 
   // Loads the language file data/core/lang/<file> when it exists.
-  static void loadTexts(const std::string& file) {
-    std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/lang/" + file, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t from = all.find("<lang"), to = all.find("</lang>");
-    if (from == std::string::npos || to == std::string::npos) return;
-    rt::Ref<rt::Xml> lang = rt::Xml::parseElement(rt::String(all.substr(from, to + 7 - from)));
-    orvex::common::Lang::loadLanguage(*lang, rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
-  }
+  static void loadTexts(const std::string& file) { playertest::loadCoreTexts(file); }
 
   // Registers an item definition from its XML text.
-  static rt::Ref<mining::item::ItemInfo> item(const std::string& xml) {
-    auto lookup = rt::fn([](rt::String id) { return rt::Dynamic(mining::item::ItemInfo::_get(id)); });
-    rt::Ref<orvexfl::IXml> v = orvexfl::adv::ModHandler::makeXML(rt::Xml::parseElement(rt::String(xml)),
-                                                                 rt::String("data/"), rt::Dynamic(lookup));
-    mining::item::ItemInfo::loadItem(v);
-    return mining::item::ItemInfo::_get(v->get(rt::String("id")));
-  }
+  static rt::Ref<mining::item::ItemInfo> item(const std::string& xml) { return playertest::defineItem(xml); }
 
   // Gives the player equipment slots of these ids.
   void slots(std::vector<rt::String> ids) {
