@@ -97,6 +97,9 @@
 #include "orvexfl/RevealText.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/EmptyXml.hpp"
+#include "orvexfl/XmlDual.hpp"
+#include "orvexfl/XmlDualReverse.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/RunBudget.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
@@ -919,6 +922,42 @@ void Main::addActionEntries(const rt::Ref<rt::DynStringMap>& map) {
 // ==== end data-kinds ====
 
 // ==== named-events ====
+namespace {
+
+enum class ChildMatch { None, Maybe };
+
+// Whether the view plainly has no child element of that name, answered by
+// walking the parsed nodes without building iterators: the common case of
+// an event a definition does not define (a worn item's "handleSecond" on
+// every tick) then costs no allocation. Only the game's own view classes
+// are looked through (exactly those classes, so a subclass's walk is never
+// bypassed); anything else, and a missing layer or element (which throws
+// on the full walk), answers Maybe and takes the full walk. Element
+// children cannot be added or removed after parsing, but views are walked
+// afresh on every call, so a reloaded or swapped definition is always seen.
+ChildMatch childNamed(orvexfl::IXml* xml, const String& name) {
+  if (!xml) return ChildMatch::Maybe;
+  const rt::ClassInfo* cls = xml->__class();
+  if (cls == &orvexfl::XmlPath::__staticClass()) {
+    const rt::Ref<rt::Xml>& element = static_cast<orvexfl::XmlPath*>(xml)->xml;
+    if (!element || !(element->isElement() || element->nodeType() == rt::Xml::Document))
+      return ChildMatch::Maybe;
+    const std::string_view wanted = name.view();
+    for (pugi::xml_node c = element->node().first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element && wanted == c.name()) return ChildMatch::Maybe;
+    return ChildMatch::None;
+  }
+  if (cls == &orvexfl::XmlDual::__staticClass() || cls == &orvexfl::XmlDualReverse::__staticClass()) {
+    auto* dual = static_cast<orvexfl::XmlDual*>(xml);
+    if (childNamed(dual->first.get(), name) == ChildMatch::Maybe) return ChildMatch::Maybe;
+    return childNamed(dual->second.get(), name);
+  }
+  if (cls == &orvexfl::EmptyXml::__staticClass()) return ChildMatch::None;
+  return ChildMatch::Maybe;
+}
+
+}  // namespace
+
 rt::Ref<rt::Object> Main::getEvent(const String& name, const rt::Ref<rt::Object>& player,
                                   const rt::Ref<orvexfl::IXml>& xml, const Dynamic& self,
                                   const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::DynStringMap>& vars) {
@@ -926,6 +965,7 @@ rt::Ref<rt::Object> Main::getEvent(const String& name, const rt::Ref<rt::Object>
   if (!player && !local) return nullptr;
   if (player && player != local) return nullptr;
   if (!xml) return nullptr;
+  if (childNamed(xml.get(), name) == ChildMatch::None) return nullptr;
   // Each match's children, as a node iterator that keeps the match's path.
   const Dynamic matches = xml->elementPathsNamed(name);
   auto nodes = rt::make<rt::DynArray>();

@@ -1647,7 +1647,7 @@ void Player::handleSecond() {
   }
   updateMusic();
   if (this->info && this->info->xml)
-    Main::runEvent(rt::String("handleSecond"), self, this->info->xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
+    Main::runEvent(handleSecondEvent, self, this->info->xml, rt::Dynamic(self), nullptr, nullptr, nullptr);
 }
 
 void Player::_increaseValue(const rt::Dynamic& owner, const rt::Ref<item::Item>& worn, int32_t amount) {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "mining/MainFixture.hpp"
+#include "orvexfl/EmptyXml.hpp"
+#include "orvexfl/XmlDual.hpp"
+#include "orvexfl/XmlDualReverse.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "runtime/Anon.hpp"
@@ -74,6 +77,23 @@ TEST_F(MainEventsTest, OnLoadScriptsRunLastFirstEachAfterThePrevious) {
   EXPECT_TRUE(notes.empty());
   Main::runNext(nullptr, noteVars(), 1);
   EXPECT_EQ(notes, std::vector<std::string>({"second", "first"}));
+}
+
+TEST_F(MainEventsTest, EventsAreFoundThroughEveryLayerOfAView) {
+  auto with = def("<item id='a'><onUse><action>note('use')</action></onUse></item>");
+  auto without = def("<item id='b'><onHit/></item>");
+  const rt::Ref<orvexfl::IXml> views[] = {
+      rt::make<orvexfl::XmlDual>(without, with), rt::make<orvexfl::XmlDual>(with, without),
+      rt::make<orvexfl::XmlDualReverse>(without, with), rt::make<orvexfl::XmlDualReverse>(with, without)};
+  for (const rt::Ref<orvexfl::IXml>& v : views)
+    Main::runEvent(rt::String("onUse"), nullptr, v, rt::Dynamic(), nullptr, noteVars(), nullptr);
+  EXPECT_EQ(notes, std::vector<std::string>({"use", "use", "use", "use"}));
+  for (const rt::Ref<orvexfl::IXml>& v : {rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlDual>(without, without)),
+                                          rt::Ref<orvexfl::IXml>(rt::make<orvexfl::EmptyXml>())})
+    EXPECT_FALSE(Main::getEvent(rt::String("onUse"), nullptr, v, rt::Dynamic(), nullptr, nullptr));
+  // A missing layer still fails as the full walk does.
+  EXPECT_ANY_THROW(Main::getEvent(rt::String("onUse"), nullptr, rt::make<orvexfl::XmlDual>(without, nullptr),
+                                  rt::Dynamic(), nullptr, nullptr));
 }
 
 }  // namespace

@@ -45,4 +45,18 @@ TEST_F(ItemInfoEventTest, EventMarksTheLocalPlayersWorkAndRestoresTheFlagOnEvery
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
 }
 
+TEST_F(ItemInfoEventTest, AReloadedDefinitionRunsItsNewEvent) {
+  start();
+  auto type = rt::make<mining::PlayerInfo>(view(R"(<player id="hero"/>)"));
+  auto local = rt::make<mining::Player>(nullptr, type, rt::Dynamic(), rt::Dynamic());
+  app->player = local;
+  const rt::String tick("handleSecond");
+  ItemInfo::loadItem(view(R"(<item id="horn"/>)"));
+  ItemInfo::get(rt::String("horn"))->runEvent(tick, local, rt::Dynamic(), noteFn("none"), noteVars(), nullptr);
+  ItemInfo::reset();
+  ItemInfo::loadItem(view(R"(<item id="horn"><handleSecond><action>note('tick')</action></handleSecond></item>)"));
+  ItemInfo::get(rt::String("horn"))->runEvent(tick, local, rt::Dynamic(), noteFn("done"), noteVars(), nullptr);
+  EXPECT_EQ(notes, std::vector<std::string>({"none", "tick", "done"}));
+}
+
 }  // namespace
