@@ -1606,17 +1606,30 @@ void Player::handleSecond() {
   stats->handleSecond();
   if (overObjects) {
     // A snapshot: an overlap reaction may change the list.
-    std::vector<rt::Ref<world::Object>> over;
+    std::vector<rt::Ref<world::Object>> over = std::move(overSnapshot_);
+    over.clear();
     for (int32_t i = 0; i < overObjects->length(); ++i)
       if (rt::Ref<world::Object> o = overObjects->get(i).as<world::Object>()) over.push_back(o);
     for (const rt::Ref<world::Object>& o : over) o->overlapSecond(self);
+    over.clear();
+    overSnapshot_ = std::move(over);
   }
   const bool underwater = isUnderwater();
   static const rt::String handleSecondEvent("handleSecond"), hideAttr("hide"), durabilityAttr("durability"),
       yes("true");
   if (equipment) {
-    std::vector<rt::String> ids;
-    if (equipment->slot_ids) ids = equipment->slot_ids->items();
+    // A snapshot, as the worn items' scripts may change the slots.
+    std::vector<rt::String> ids = std::move(slotSnapshot_);
+    ids.clear();
+    if (equipment->slot_ids) ids.assign(equipment->slot_ids->items().begin(), equipment->slot_ids->items().end());
+    struct KeepSnapshot {
+      std::vector<rt::String>& ids;
+      std::vector<rt::String>& home;
+      ~KeepSnapshot() {
+        ids.clear();
+        home = std::move(ids);
+      }
+    } keep{ids, slotSnapshot_};
     for (const rt::String& s : ids) {
       rt::Ref<item::Item> worn = equipment->getItem(s);
       if (!worn || !worn->info) continue;
@@ -3677,8 +3690,13 @@ void Player::getAllObjects(const rt::Ref<rt::Function>& fn, const rt::Ref<rt::Fu
 namespace {
 constexpr int32_t kGrey = 0xA3A3A3;
 
-bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const char* name, const char* value) {
-  return xml && xml->get(rt::String(name)).view() == value;
+// Attribute names read on every animation change, built once.
+const rt::String kAlwaysShowArms("alwaysShowArms"), kUnderwater("underwater"), kUnequip("unequip"),
+    kHideArms("hideArms"), kViewHidden("viewHidden"), kSlotAttr("slot"), kWeaponSlot("weapon"),
+    kShieldSlot("shield");
+
+bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name, std::string_view value) {
+  return xml && xml->get(name).view() == value;
 }
 
 rt::Ref<orvexfl::IXml> itemXml(const rt::Ref<item::Item>& it) {
@@ -3802,26 +3820,26 @@ bool Player::centreUnderwater() {
 
 int32_t Player::showArms() {
   const bool underwater = centreUnderwater();
-  static const char* const kHands[] = {"weapon", "shield"};
-  if (attrIs(getXml(), "alwaysShowArms", "true")) {
+  const rt::String* const kHands[] = {&kWeaponSlot, &kShieldSlot};
+  if (attrIs(getXml(), kAlwaysShowArms, "true")) {
     int32_t result = 1;
-    for (const char* slot : kHands) {
-      rt::Ref<item::Item> used = equipment ? equipment->getItemUsed(rt::String(slot)) : nullptr;
+    for (const rt::String* slot : kHands) {
+      rt::Ref<item::Item> used = equipment ? equipment->getItemUsed(*slot) : nullptr;
       rt::Ref<orvexfl::IXml> x = itemXml(used);
-      if (!used || !(!underwater || attrIs(x, "underwater", "true") || attrIs(x, "unequip", "false"))) continue;
-      if (attrIs(x, "hideArms", "true")) return 0;
+      if (!used || !(!underwater || attrIs(x, kUnderwater, "true") || attrIs(x, kUnequip, "false"))) continue;
+      if (attrIs(x, kHideArms, "true")) return 0;
       if (underwater) result = 2;
     }
     return result;
   }
   if (!underwater) {
-    for (const char* slot : kHands)
-      if (equipment && (equipment->getItem(rt::String(slot)) || equipment->getItemUsed(rt::String(slot)))) return 0;
+    for (const rt::String* slot : kHands)
+      if (equipment && (equipment->getItem(*slot) || equipment->getItemUsed(*slot))) return 0;
     return 1;
   }
-  for (const char* slot : kHands) {
-    rt::Ref<orvexfl::IXml> x = itemXml(equipment ? equipment->getItemUsed(rt::String(slot)) : nullptr);
-    if (attrIs(x, "underwater", "true") || attrIs(x, "unequip", "false")) return 0;
+  for (const rt::String* slot : kHands) {
+    rt::Ref<orvexfl::IXml> x = itemXml(equipment ? equipment->getItemUsed(*slot) : nullptr);
+    if (attrIs(x, kUnderwater, "true") || attrIs(x, kUnequip, "false")) return 0;
   }
   return 1;
 }
@@ -3839,8 +3857,8 @@ void Player::updateHidden() {
       rt::Ref<item::Item> worn = equipment->getItem(slot);
       if (!worn || !worn->info) continue;
       rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(worn->getNameStr());
-      rt::Ref<orvexfl::IXml> from = mod && mod->exists(rt::String("viewHidden")) ? mod : worn->info->xml;
-      if (attrIs(from, "viewHidden", "true")) {
+      rt::Ref<orvexfl::IXml> from = mod && mod->exists(kViewHidden) ? mod : worn->info->xml;
+      if (attrIs(from, kViewHidden, "true")) {
         flag = true;
         break;
       }
@@ -3849,17 +3867,17 @@ void Player::updateHidden() {
   // Silent lookup: a missing definition was reported when the area was
   // loaded or entered; joining it must not report it again.
   if (rt::Ref<world::Area> at = rt::as<world::Area>(area.lock()))
-    if (attrIs(world::Generate::_get(at->id), "viewHidden", "true")) flag = true;
+    if (attrIs(world::Generate::_get(at->id), kViewHidden, "true")) flag = true;
   if (viewHidden && viewHidden->get().toBool() != flag) viewHidden->set(rt::Dynamic(flag));
 }
 
 bool Player::isVisible(const rt::Ref<item::ItemInfo>& def, bool underwater) {
   rt::Ref<orvexfl::IXml> x = def ? def->xml : nullptr;
-  if (attrIs(x, "unequip", "false")) return true;
+  if (attrIs(x, kUnequip, "false")) return true;
   if (!underwater) return true;
-  const rt::String slot = x ? x->get(rt::String("slot")) : rt::String();
-  if (slot.view() == "weapon" || slot.view() == "shield") return attrIs(x, "underwater", "true");
-  return !attrIs(x, "underwater", "false");
+  const rt::String slot = x ? x->get(kSlotAttr) : rt::String();
+  if (slot.view() == "weapon" || slot.view() == "shield") return attrIs(x, kUnderwater, "true");
+  return !attrIs(x, kUnderwater, "false");
 }
 
 bool Player::isBack() { return !isPlayer(true); }

@@ -496,6 +496,15 @@ class Player : public world::TooltipObject {
   // overlapping objects, the worn items' scripts, running costs and hiding,
   // the flight cost, the music and the player type's "handleSecond".
   void handleSecond();
+
+ private:
+  // The snapshot of `overObjects` the tick walks, kept between ticks so that
+  // a second allocates nothing (a nested tick finds it taken and makes its own).
+  std::vector<rt::Ref<world::Object>> overSnapshot_;
+  // The same for the slot ids the tick walks.
+  std::vector<rt::String> slotSnapshot_;
+
+ public:
   // Wears one item of a player or vehicle by `amount` (negative repairs):
   // through the equipment when it is equipped, else in the owner's inventory.
   static void _increaseValue(const rt::Dynamic& owner, const rt::Ref<item::Item>& item, int32_t amount);

@@ -34,6 +34,16 @@ int32_t Stats::getPermaInt(const rt::String& name) const {
 }
 
 void Stats::handleSecond() {
+  // Most seconds no timed buff runs and there is nothing to do. When one
+  // runs, its events may reach listeners that change the table, so the walk
+  // goes over a copy.
+  bool timed = false;
+  for (const auto& e : *stats)
+    if (e.value && e.value->temp_buff_time > 0) {
+      timed = true;
+      break;
+    }
+  if (!timed) return;
   for (const rt::Ref<Stat>& s : stats->values()) s->handleSecond();
 }
 

@@ -103,7 +103,7 @@ uint32_t StringData::byteOffset(int32_t cp) const {
 
 // --- String ----------------------------------------------------------------------
 
-String::String(const char* text) : d_(text ? StringData::alloc(text) : nullptr) {}
+String::String(const char* text) : d_(!text ? nullptr : *text ? StringData::alloc(text) : StringData::empty()) {}
 String::String(std::string_view text) : d_(text.empty() ? StringData::empty() : StringData::alloc(text)) {}
 
 String& String::operator=(const String& o) noexcept {

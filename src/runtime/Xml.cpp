@@ -20,6 +20,19 @@ struct Xml::Doc {
   pugi::xml_document doc;
   std::mutex lock;
   std::unordered_map<pugi::xml_node_struct*, Xml*> values;
+  // The last String made for each attribute read, so that reading the same
+  // attribute again allocates nothing. Checked against the attribute's
+  // current text on every read: a changed value, or an attribute whose
+  // memory pugixml gave to a new one, simply makes a fresh String.
+  std::unordered_map<pugi::xml_attribute_struct*, String> attrValues;
+
+  String attributeValue(const pugi::xml_attribute& a) {
+    const std::string_view text(a.value());
+    std::lock_guard<std::mutex> hold(lock);
+    String& known = attrValues[a.internal_object()];
+    if (known.isNull() || known.view() != text) known = String(text);
+    return known;
+  }
 };
 
 namespace {
@@ -228,7 +241,7 @@ Ref<Xml> Xml::get_parent() const { return wrap(node_.parent()); }
 String Xml::get(const String& name) const {
   requireElement();
   pugi::xml_attribute a = node_.attribute(name.c_str());
-  return a ? String(a.value()) : String();
+  return a ? doc_->attributeValue(a) : String();
 }
 
 void Xml::set(const String& name, const String& value) {

@@ -167,6 +167,27 @@ TEST(XmlNode, OneValuePerNode) {
   EXPECT_EQ(static_cast<XmlIterator*>(it.get())->next().get(), b1.get());
 }
 
+// Reading an attribute again hands out the string made the first time; any
+// change to the attribute's text, also through a removed attribute whose
+// memory a new one takes, reads the new text.
+TEST(XmlNode, AttributeReadsShareOneStringUntilTheTextChanges) {
+  Ref<Xml> a = Xml::parseElement("<a slot='weapon' use='block'/>");
+  const String first = a->get("slot");
+  EXPECT_EQ(first.data(), a->get("slot").data());
+  a->set("slot", "shield");
+  EXPECT_EQ(a->get("slot").std(), "shield");
+  a->set("slot", "sword");  // same length: pugixml may write it in place
+  EXPECT_EQ(a->get("slot").std(), "sword");
+  EXPECT_EQ(first.std(), "weapon");
+  a->remove("use");
+  a->set("hand", "left");
+  EXPECT_EQ(a->get("hand").std(), "left");
+  EXPECT_TRUE(a->get("use").isNull());
+  a->set("empty", "");
+  EXPECT_FALSE(a->get("empty").isNull());
+  EXPECT_EQ(a->get("empty").std(), "");
+}
+
 TEST(XmlNode, ANodeKeepsItsDocumentAlive) {
   int64_t live = Object::liveCount();
   {

@@ -44,9 +44,11 @@ void dropTrack(lerps::LerpSpriteBase& s, const rt::ClassInfo& kind) {
 }
 
 // The item held in the named slot of the player's equipment, or null.
-rt::Ref<item::Item> slotItem(const rt::Ref<item::EquipmentSlots>& eq, const char* slot) {
-  return eq ? eq->getItem(rt::String(slot)) : nullptr;
+rt::Ref<item::Item> slotItem(const rt::Ref<item::EquipmentSlots>& eq, const rt::String& slot) {
+  return eq ? eq->getItem(slot) : nullptr;
 }
+
+const rt::String kWeapon("weapon"), kShield("shield"), kPickaxe("pickaxe"), kHideOffhand("hideOffhand");
 
 }  // namespace
 
@@ -204,8 +206,9 @@ bool PlayerObjectRenderer::inWater() {
 void PlayerObjectRenderer::playIdle() {
   rt::Ref<Player> p = player.lock();
   if (!p) return;
-  const char* name = p->isFlying() ? "hover" : inWater() ? "swim" : "idle";
-  if (anim_id.view() != name) setAnimation(rt::String(name));
+  static const rt::String hover("hover"), swim("swim"), idle("idle");
+  const rt::String& name = p->isFlying() ? hover : inWater() ? swim : idle;
+  if (anim_id != name) setAnimation(name);
   clearNextLoop();
 }
 
@@ -229,19 +232,19 @@ void PlayerObjectRenderer::updateEquipment() {
   if (!p) return;
   rt::Ref<item::Item> shield = p->shield ? p->shield->get().as<item::Item>() : nullptr;
   if (shield) {
-    setActive(shield->info, shield->name, rt::String("shield"));
+    setActive(shield->info, shield->name, kShield);
   } else if (equipComplete) {
     // An equipment animation is pending: the held item stays.
-  } else if (rt::Ref<item::Item> weapon = slotItem(p->equipment, "weapon")) {
-    setActive(weapon->info, weapon->name, rt::String("weapon"));
+  } else if (rt::Ref<item::Item> weapon = slotItem(p->equipment, kWeapon)) {
+    setActive(weapon->info, weapon->name, kWeapon);
   } else {
-    rt::Ref<item::Item> pick = slotItem(p->equipment, "pickaxe");
+    rt::Ref<item::Item> pick = slotItem(p->equipment, kPickaxe);
     bool show = pick && !inWater();
     if (show && pick->info && pick->info->xml &&
-        pick->info->xml->get(rt::String("hideOffhand")).view() == "true" && slotItem(p->equipment, "shield"))
+        pick->info->xml->get(kHideOffhand).view() == "true" && slotItem(p->equipment, kShield))
       show = false;
     if (show) {
-      setActive(pick->info, pick->name, rt::String("pickaxe"));
+      setActive(pick->info, pick->name, kPickaxe);
     } else {
       if (sprite && sprite->active) sprite->active->set_visible(attacking && attacking.get() == sprite->active.get());
       return;

@@ -333,7 +333,8 @@ void PlayerRendererBase::endToolAction() {
     if (attacking) sprite->resetItemAnim(attacking);
   }
   attacking = nullptr;
-  if (rt::Ref<Player> p = player.lock()) p->dispatchEvent(rt::make<rt::Event>(kEndTool));
+  if (rt::Ref<Player> p = player.lock())
+    if (p->hasEventListener(kEndTool)) p->dispatchEvent(rt::make<rt::Event>(kEndTool));
 }
 
 rt::Ref<ItemAnimationRenderer> PlayerRendererBase::setItemAnimation(const rt::String& slot, const rt::String& anim,

@@ -208,8 +208,8 @@ void PlayerSprite::setActive(const rt::Ref<item::ItemInfo>& info, const rt::Ref<
   active->slot = slot;
   active->setItem(info, holder);
   rt::Ref<orvexfl::IXml> x = info ? info->xml : nullptr;
-  if (info && !(x && x->get(rt::String("slot")) == rt::String("shield")) &&
-      !(x && x->get(rt::String("behindPlayer")) == rt::String("false"))) {
+  static const rt::String kSlot("slot"), kBehindPlayer("behindPlayer");
+  if (info && !(x && x->get(kSlot).view() == "shield") && !(x && x->get(kBehindPlayer).view() == "false")) {
     setChildIndex(active->arms, 0);
     setChildIndex(active, 0);
   } else {
