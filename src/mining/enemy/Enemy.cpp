@@ -1,5 +1,6 @@
 #include "mining/enemy/Enemy.hpp"
 
+#include "mining/world/HitLog.hpp"
 #include "mining/world/ObjectLayer.hpp"
 
 namespace mining::enemy {
@@ -25,15 +26,7 @@ bool Enemy::canBeAttacked(const rt::Dynamic&, bool) { return attackable; }
 
 int32_t Enemy::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& attacker,
                           const rt::Ref<world::Element>& element, double direction, bool playSound) {
-  if (hits) {
-    auto rec = rt::make<rt::Anon>();
-    rec->set("amount", rt::Dynamic(amount));
-    rec->set("flags", rt::Dynamic(flags));
-    rec->set("attacker", attacker);
-    rec->set("element", rt::Dynamic(element));
-    rec->set("direction", rt::Dynamic(direction));
-    hits->push(rec);
-  }
+  world::HitLog::blow(hits, amount, flags, attacker, element, direction);
   return world::Object::loseHealth(amount, flags, attacker, element, direction, playSound);
 }
 

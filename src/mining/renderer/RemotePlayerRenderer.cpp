@@ -9,6 +9,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/NameTag.hpp"
+#include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/MoveKeyframe.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
@@ -41,8 +42,7 @@ bool slotHolds(const rt::Ref<item::EquipmentSlots>& eq, const char* slot) {
 }  // namespace
 
 RemotePlayerRenderer::RemotePlayerRenderer(const rt::Ref<Player>& p) : PlayerObjectRenderer(p) {
-  // The health bar above remote players belongs to the object health bars,
-  // which this game does not have yet; the name tag is shown.
+  addChild(rt::make<ObjectHealthBar>(p));
   addChild(rt::make<NameTag>(p, p));
 }
 

@@ -12,6 +12,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/renderer/NameTag.hpp"
+#include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
@@ -308,13 +309,19 @@ TEST_F(RemotePlayerRendererTest, TheServerHandsReceivedPositionsToTheSprite) {
   EXPECT_EQ(p->xPos, 80);
 }
 
-TEST_F(RemotePlayerRendererTest, TheSpriteCarriesANameTagOfItsPlayer) {
+TEST_F(RemotePlayerRendererTest, TheSpriteCarriesAHealthBarAndANameTagOfItsPlayer) {
   rt::Ref<Player> p = remote();
   auto r = shown(p);
-  bool tagged = false;
-  for (int i = 0; i < r->get_numChildren(); ++i)
-    if (auto tag = rt::as<mining::renderer::NameTag>(r->getChildAt(i))) tagged = tag->get_object().get() == p.get();
-  EXPECT_TRUE(tagged);
+  int bar = -1, tag = -1;
+  for (int i = 0; i < r->get_numChildren(); ++i) {
+    if (auto b = rt::as<mining::renderer::ObjectHealthBar>(r->getChildAt(i)); b && b->get_object().get() == p.get())
+      bar = i;
+    if (auto t = rt::as<mining::renderer::NameTag>(r->getChildAt(i)); t && t->get_object().get() == p.get()) tag = i;
+  }
+  ASSERT_GE(bar, 0);
+  EXPECT_GT(tag, bar);  // the tag above the bar
+  auto b = rt::as<mining::renderer::ObjectHealthBar>(r->getChildAt(bar));
+  EXPECT_EQ(b->get_visible(), p->health < p->getMaxHealth());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "mining/world/types/Tree.hpp"
 
+#include "mining/world/HitLog.hpp"
+
 namespace mining::world::types {
 
 rt::Ref<rt::Array<rt::Ref<rt::Anon>>> Tree::hits;
@@ -9,15 +11,7 @@ Tree::Tree(rt::Ref<world::ObjectInfo> i, double px, double py)
 
 int32_t Tree::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& attacker,
                          const rt::Ref<world::Element>& element, double direction, bool playSound) {
-  if (hits) {
-    auto rec = rt::make<rt::Anon>();
-    rec->set("amount", rt::Dynamic(amount));
-    rec->set("flags", rt::Dynamic(flags));
-    rec->set("attacker", attacker);
-    rec->set("element", rt::Dynamic(element));
-    rec->set("direction", rt::Dynamic(direction));
-    hits->push(rec);
-  }
+  world::HitLog::blow(hits, amount, flags, attacker, element, direction);
   return world::Object::loseHealth(amount, flags, attacker, element, direction, playSound);
 }
 
