@@ -4,6 +4,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
@@ -87,13 +88,7 @@ void NameTag::handle_frame(const rt::Ref<rt::Event>&) {
   set_scaleY(k / r->get_scaleY());
   set_x(offX);
   set_y(std::floor(get_scaleY() * (-o->_height * 0.5) + 0.5) - 6 / k + offY);
-  if (rt::Ref<platform::geom::Rectangle> hb = hitboxOf(o)) {
-    if (get_scaleX() < 0)
-      set_x(get_x() - (o->_width - (hb->x + hb->width)));
-    else
-      set_x(get_x() + hb->x);
-    set_y(get_y() + hb->y);
-  }
+  ObjectHealthBar::shiftByHitbox(*this, *o);
 }
 
 }  // namespace mining::renderer

@@ -92,13 +92,17 @@ void ObjectHealthBar::handle_frame(const rt::Ref<rt::Event>&) {
   set_scaleY(1 / r->get_scaleY());
   set_x(offX - std::floor(get_scaleX() * o->_width * 0.5 + 0.5));
   set_y(offY + std::floor(get_scaleY() * (-o->_height * 0.5 - GAP) + 0.5));
-  if (rt::Ref<platform::geom::Rectangle> hb = hitboxOf(*o)) {
-    if (get_scaleX() < 0)
-      set_x(get_x() - (o->_width - (hb->x + hb->width)));
-    else
-      set_x(get_x() + hb->x);
-    set_y(get_y() + hb->y);
-  }
+  shiftByHitbox(*this, *o);
+}
+
+void ObjectHealthBar::shiftByHitbox(platform::display::DisplayObject& s, const world::Object& o) {
+  rt::Ref<platform::geom::Rectangle> hb = hitboxOf(o);
+  if (!hb) return;
+  if (s.get_scaleX() < 0)
+    s.set_x(s.get_x() - (o._width - (hb->x + hb->width)));
+  else
+    s.set_x(s.get_x() + hb->x);
+  s.set_y(s.get_y() + hb->y);
 }
 
 }  // namespace mining::renderer

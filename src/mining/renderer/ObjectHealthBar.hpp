@@ -64,6 +64,12 @@ class ObjectHealthBar : public controls::ProgressBar {
   // Places the bar against the renderer's current scale and facing.
   void handle_frame(const rt::Ref<rt::Event>& e = nullptr);
 
+  // Moves a sprite drawn over `o` (already placed for the object's box and
+  // scaled against its renderer) onto the definition's hitbox, when it has
+  // one: mirrored (scaleX < 0) by the hitbox's right margin, else by its
+  // left edge, and down by its top. Name tags place themselves the same way.
+  static void shiftByHitbox(platform::display::DisplayObject& sprite, const world::Object& o);
+
   // health / maximum health as a floating-point division (not finite for a
   // maximum of 0).
   static double ratioOf(const rt::Ref<world::Object>& object);
