@@ -1,6 +1,5 @@
 #include "lerp/LerpSpriteBase.hpp"
 
-#include "platform/display/DisplayObject.hpp"
 #include "runtime/Event.hpp"
 
 namespace lerps {
@@ -44,12 +43,9 @@ double LerpSpriteBase::set_scaleX(double value) {
   rt::Ref<rt::EventDispatcher> target = __dispatcher.lock();
   bool changed = target && value != get_scaleX();
   double r = InitSprite::set_scaleX(value);
-  // A plain dispatcher with no listener for the facing hears nothing, so no
-  // event is made (turning while walking allocates nothing); a display
-  // object may have listeners on its ancestors and always gets one.
-  if (changed && (target->hasEventListener(UPDATE_FACING) ||
-                  dynamic_cast<platform::display::DisplayObject*>(target.get())))
-    target->dispatchEvent(rt::make<rt::Event>(UPDATE_FACING));
+  // The event does not bubble, so only the target's own listeners hear it:
+  // without one no event is made (turning while walking allocates nothing).
+  if (changed && target->hasEventListener(UPDATE_FACING)) target->dispatchEvent(rt::make<rt::Event>(UPDATE_FACING));
   return r;
 }
 

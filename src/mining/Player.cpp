@@ -1622,14 +1622,6 @@ void Player::handleSecond() {
     std::vector<rt::String> ids = std::move(slotSnapshot_);
     ids.clear();
     if (equipment->slot_ids) ids.assign(equipment->slot_ids->items().begin(), equipment->slot_ids->items().end());
-    struct KeepSnapshot {
-      std::vector<rt::String>& ids;
-      std::vector<rt::String>& home;
-      ~KeepSnapshot() {
-        ids.clear();
-        home = std::move(ids);
-      }
-    } keep{ids, slotSnapshot_};
     for (const rt::String& s : ids) {
       rt::Ref<item::Item> worn = equipment->getItem(s);
       if (!worn || !worn->info) continue;
@@ -1653,6 +1645,8 @@ void Player::handleSecond() {
         worn->setValue(durability.value_or(0));
       }
     }
+    ids.clear();
+    slotSnapshot_ = std::move(ids);
   }
   if (isFlying() && _flight && _flight->flight && _flight->flight->equipCost) {
     rt::Ref<item::EquipCost> cost = rt::as<item::EquipCost>(_flight->flight->equipCost);

@@ -499,7 +499,8 @@ class Player : public world::TooltipObject {
 
  private:
   // The snapshot of `overObjects` the tick walks, kept between ticks so that
-  // a second allocates nothing (a nested tick finds it taken and makes its own).
+  // a second allocates nothing (a nested tick, or one after a script threw
+  // through it, finds it taken and makes its own).
   std::vector<rt::Ref<world::Object>> overSnapshot_;
   // The same for the slot ids the tick walks.
   std::vector<rt::String> slotSnapshot_;

@@ -33,10 +33,8 @@ double ObjectHealthBar::ratioOf(const rt::Ref<world::Object>& o) {
 }
 
 ObjectHealthBar::ObjectHealthBar(const rt::Ref<world::Object>& o, int32_t color, bool f)
-    : controls::ProgressBar(widthOf(o), HEIGHT, color, fillOf(ratioOf(o)), false, true), object(o) {
-  first = true;
+    : controls::ProgressBar(widthOf(o), HEIGHT, color, fillOf(ratioOf(o)), false, true), object(o), flip(f) {
   set_visible(ratioOf(o) < 1);
-  flip = f;
   if (o) {
     set_x(-std::floor(o->_width * 0.5 + 0.5));
     set_y(std::floor(-o->_height * 0.5 - GAP + 0.5));
