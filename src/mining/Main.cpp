@@ -595,74 +595,6 @@ void Main::closeWindows(const rt::Ref<rt::Function>& onComplete) { AdvApp::close
 bool Main::allowFlash() { return ALLOW_FLASH; }
 // ==== end frame-and-hooks ====
 
-// ==== front-end ====
-void Main::splash() {}
-
-void Main::exitGame() {
-  state = nullptr;
-  player = nullptr;
-  remotePlayers = nullptr;
-  world::Area::resetIds();
-  if (rt::Ref<rt::Array<rt::Ref<orvexfl::InvokeLater>>> pending = invokes) {
-    invokes = nullptr;
-    for (int32_t i = 0; i < pending->length(); ++i)
-      if (rt::Ref<orvexfl::InvokeLater> call = pending->get(i)) call->destroy();
-  }
-  stopServer();
-  Player::PVP = false;
-}
-
-void Main::stopServer() {
-  if (network::Server::instance) network::Server::stop();
-  if (network::Client::instance) network::Client::stop();
-  network::ChatWindow::lines = nullptr;
-  if (network::ChatWindow::instance) network::ChatWindow::__clear();
-}
-
-void Main::clearAll() {
-  currentAreaRenderer = nullptr;
-  if (auto box = getContainer()) orvexfl::OrvexFL::removeAllChildren(box);
-  if (orvexfl::DeveloperConsole::instance) orvexfl::DeveloperConsole::instance->doClose();
-}
-
-bool Main::isTitleScreen() {
-  auto box = getContainer();
-  if (!box || box->get_numChildren() < 1) return false;
-  auto layer = rt::as<platform::display::DisplayObjectContainer>(box->getChildAt(0));
-  if (!layer || layer->get_numChildren() < 1) return false;
-  return static_cast<bool>(rt::as<ui::TitleScreen>(layer->getChildAt(0)));
-}
-
-void Main::promptSendReport(const rt::Ref<rt::Function>& upload) {
-  auto m = current();
-  if (!m || !m->fullRes) return;
-  m->addChild(m->fullRes);
-  // The core data's description: under the key "core", else (the core data
-  // is named after the game) the description read from the core folder.
-  rt::Ref<orvexfl::adv::ModInfo> core =
-      ModHandler::modInfo ? ModHandler::modInfo->get(ModHandler::modKey(String("core"))) : nullptr;
-  if (!core && ModHandler::mods) {
-    const std::string folder = ModHandler::coreFile.std().substr(0, ModHandler::coreFile.std().rfind('/') + 1);
-    for (int32_t i = 0; i < ModHandler::mods->length() && !core; ++i) {
-      rt::Ref<orvexfl::adv::ModInfo> mod = ModHandler::mods->get(i);
-      if (mod && !mod->path.isNull() && mod->path.std().rfind(folder, 0) == 0) core = mod;
-    }
-  }
-  bool intact = core && !core->error;
-  if (intact) {
-    for (const char* image : {"data/ui/achievement_bg.png", "data/ui/title_full.jpg"}) {
-      try {
-        if (!orvexfl::Assets::getBitmapData(String(image))) intact = false;
-      } catch (...) {
-        intact = false;
-      }
-    }
-  }
-  auto text = orvex::common::Lang::getText(String("warning"), String(intact ? "send_bug_report" : "load_fail"));
-  auto prompt = rt::make<ui::Prompt>(text, intact ? upload : nullptr);
-  m->fullRes->addDisplay(prompt, 2);
-}
-// ==== end front-end ====
 
 // ==== data-kinds ====
 namespace {
@@ -1540,55 +1472,6 @@ rt::Ref<rt::Anon> Main::checkSave(const rt::Ref<rt::io::Bytes>& data, int32_t ve
 }
 // ==== end slots ====
 
-// ==== loading ====
-rt::Ref<rt::Object> Main::getLocalPlayer() {
-  auto m = current();
-  return m ? m->player : nullptr;
-}
-
-rt::Ref<rt::Object> Main::getRemotePlayer(const String& name) {
-  auto m = current();
-  if (name.isNull() || !m || !m->remotePlayers) return nullptr;
-  return m->remotePlayers->get(name).as<rt::Object>();
-}
-
-Dynamic Main::getRemotePlayers() {
-  auto m = current();
-  if (!m || !m->remotePlayers) return rt::Reflect::iterator(Dynamic(rt::make<rt::DynArray>()));
-  return Dynamic(m->remotePlayers->valuesIterator());
-}
-
-Dynamic Main::getRemotePlayerNames() {
-  auto m = current();
-  if (!m || !m->remotePlayers) return rt::Reflect::iterator(Dynamic(rt::make<rt::DynArray>()));
-  return Dynamic(m->remotePlayers->keysIterator());
-}
-
-rt::Ref<rt::Array<String>> Main::getPlayerNames() {
-  rt::Ref<rt::Array<String>> names;
-  if (network::Server::instance)
-    names = network::Server::playerNames;
-  else if (network::Client::instance)
-    names = network::Client::playerNames;
-  return names ? names->copy() : nullptr;
-}
-
-String Main::getLocalName() {
-  if (network::Server::instance) return network::Server::localName;
-  if (network::Client::instance) return network::Client::localName;
-  return String();
-}
-
-rt::Ref<platform::geom::Point> Main::getPlayerPos() {
-  if (!player) return nullptr;
-  const Dynamic p(player);
-  const double tile = tiles::Tile::SIZE;
-  return rt::make<platform::geom::Point>(rt::Reflect::getProperty(p, rt::Atom("xPos")).toFloat() / tile,
-                                         rt::Reflect::getProperty(p, rt::Atom("yTile")).toFloat() / tile);
-}
-
-void Main::onSailBoat() {}
-// ==== end loading ====
 
 // ==== remote-players ====
 namespace {
@@ -2345,7 +2228,9 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("stopServer", &M::stopServer)
       .staticMethod("clearAll", &M::clearAll)
       .staticMethod("isTitleScreen", &M::isTitleScreen)
-      .staticMethod("promptSendReport", &M::promptSendReport);
+      .staticMethod("promptSendReport", &M::promptSendReport)
+      .staticMethod("gameOver", &M::gameOver)
+      .staticField("onGameOver", &M::onGameOver);
   // ==== end front-end ====
   // ==== data-kinds ====
   b.staticMethod("addActionEntries", &M::addActionEntries);
@@ -2387,7 +2272,16 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("getPlayerNames", &M::getPlayerNames)
       .staticMethod("getLocalName", &M::getLocalName)
       .method("getPlayerPos", &M::getPlayerPos)
-      .staticMethod("onSailBoat", &M::onSailBoat);
+      .staticMethod("onSailBoat", &M::onSailBoat)
+      .method("load", &M::load, rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
+      .staticMethod("loadSave", &M::loadSave, rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
+      .staticMethod("prepareLoad", &M::prepareLoad)
+      .staticMethod("_load", &M::_load)
+      .method("_doLoad", &M::_doLoad)
+      .staticMethod("doLoad", &M::doLoad)
+      .staticMethod("setArea", &M::setArea, rt::opt(SAVE_VERSION), rt::opt(rt::Ref<rt::Object>()))
+      .method("setPlayer", &M::setPlayer, rt::opt(false), rt::opt(true))
+      .method("changePlayer", &M::changePlayer, rt::opt(false));
   // ==== end loading ====
   // ==== remote-players ====
   b.staticMethod("saveRemotePlayer", &M::saveRemotePlayer)
@@ -2433,32 +2327,9 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("getResource", &M::getResource, rt::opt(true))
       .staticMethod("getModFile", &M::getModFile);
   // ==== end reload ====
-  // ==== game-over ====
-  b.staticMethod("gameOver", &M::gameOver).staticField("onGameOver", &M::onGameOver);
-  // ==== end game-over ====
+  // ==== backgrounds ====
+  // ==== end backgrounds ====
 }
 
-// ==== game-over ====
-namespace mining {
-rt::Ref<rt::Function> Main::onGameOver;
 
-void Main::gameOver() {
-  if (onGameOver) {
-    rt::callFunction(rt::Dynamic(onGameOver), {});
-    return;
-  }
-  RT_TRACE(Dynamic(String("The game-over screen is not available yet")));
-}
-}  // namespace mining
-// ==== end game-over ====
-
-// ==== sky ambient ====
-rt::Ref<rt::Object> mining::Main::ambientRenderer;
-rt::Ref<rt::Object> mining::Main::ambientColor;
-
-void mining::Main::setAmbient(const rt::Ref<rt::Object>& areaRenderer, const rt::Ref<rt::Object>& color) {
-  ambientRenderer = areaRenderer;
-  ambientColor = color;
-}
-// ==== end sky ambient ====
 

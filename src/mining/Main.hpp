@@ -4,8 +4,13 @@
 // sits on the adventure-application layer (orvexfl::adv::AdvApp) and is a
 // display object on the stage; the program's document class derives from it.
 //
-// The class is written in sections, one per concern; each section keeps its
-// declarations and definitions between its own markers.
+// The class keeps one header, in sections, one per concern, and one source
+// per concern: Main.cpp (start-up, frame and hooks, data kinds, named events,
+// save format, slots, remote players, dropped files, item helpers, clock,
+// reload, and the one binding table), MainFrontEnd.cpp (splash, title,
+// credits, game over, leaving a game), MainLoading.cpp (loading a game,
+// switching area and player, player lookups) and MainBackground.cpp (skies,
+// ambient light, colour matrix, forced music).
 
 #include <cstdint>
 #include <string>
@@ -186,6 +191,11 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // "send_bug_report") when the core data and the prompt's images are
   // intact, else tells that loading failed (warning "load_fail", no action).
   static void promptSendReport(const rt::Ref<rt::Function>& upload);
+  // The game-over step the player's death fade ends in. The game-over
+  // screen is not built yet: the step calls `onGameOver` when it is set
+  // (tests, the screen to come), else logs that it is not available.
+  static void gameOver();
+  static rt::Ref<rt::Function> onGameOver;
   // ==== end front-end ====
 
   // ==== data-kinds ====
@@ -294,6 +304,33 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // ==== end slots ====
 
   // ==== loading ====
+  // Loading a game (MainLoading.cpp). A save slot, or an empty one (a new
+  // game), becomes the running game; the same area switch serves teleports
+  // and vehicle interiors.
+  // Sets `slot` to the name and loads the slot map's bytes for it; the local
+  // player, or null when no game could be started.
+  rt::Dynamic load(const rt::String& slotName, const rt::Dynamic& colors = rt::Dynamic(),
+                   const rt::Dynamic& offsets = rt::Dynamic(), const rt::Dynamic& info = rt::Dynamic());
+  static rt::Dynamic loadSave(const rt::String& slotName, const rt::Dynamic& colors = rt::Dynamic(),
+                              const rt::Dynamic& offsets = rt::Dynamic(), const rt::Dynamic& info = rt::Dynamic());
+  // Stops the local player's live areas, leaves the running game, clears `error`.
+  static void prepareLoad();
+  // An input over save bytes (null bytes: NO_SAVE_DATA).
+  static rt::Ref<rt::io::BytesInput> _load(const rt::Ref<rt::io::Bytes>& bytes);
+  // Starts the game of an already read player in an area (steps after the read).
+  rt::Dynamic _doLoad(const rt::Dynamic& player, const rt::Ref<world::Area>& area, double gameHour, int32_t version);
+  static rt::Dynamic doLoad(const rt::Dynamic& player, const rt::Ref<world::Area>& area, double gameHour,
+                            int32_t version);
+  // Shows an area: rebuilds the container's five world layers (keeping a
+  // sixth child), places the local player, builds the area renderer, the
+  // darkness pass, the camera, the sky and the ambient tint.
+  static void setArea(double scale, const rt::Ref<world::Area>& area, int32_t version = SAVE_VERSION,
+                      const rt::Ref<rt::Object>& vehicleRenderer = nullptr);
+  // Swaps the local player's object for another one in the same place.
+  void setPlayer(const rt::Dynamic& newPlayer, bool copyAppearance = false, bool notifySession = true);
+  // A new player of the object definition `id` in the current player's
+  // place; null without a current player.
+  rt::Dynamic changePlayer(const rt::String& id, bool copyAppearance = false);
   static rt::Ref<rt::Object> getLocalPlayer();
   static rt::Ref<rt::Object> getRemotePlayer(const rt::String& name);
   static rt::Dynamic getRemotePlayers();
@@ -400,15 +437,7 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static rt::Dynamic getModFile(const rt::Dynamic& entries);
   // ==== end reload ====
 
-  // ==== game-over ====
-  // The game-over step the player's death fade ends in. The game-over
-  // screen is not built yet: the step calls `onGameOver` when it is set
-  // (tests, the screen to come), else logs that it is not available.
-  static void gameOver();
-  static rt::Ref<rt::Function> onGameOver;
-  // ==== end game-over ====
-
-  // ==== sky ambient ====
+  // ==== backgrounds ====
   // The sky calls this after every change of its ambient colour (and with an
   // unchanged one too), so the shell's own background layers can follow it.
   // The shell has no background layers of its own yet: it keeps the last
@@ -416,7 +445,7 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static void setAmbient(const rt::Ref<rt::Object>& areaRenderer, const rt::Ref<rt::Object>& color);
   static rt::Ref<rt::Object> ambientRenderer;
   static rt::Ref<rt::Object> ambientColor;
-  // ==== end sky ambient ====
+  // ==== end backgrounds ====
 };
 
 }  // namespace mining
