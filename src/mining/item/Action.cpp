@@ -26,6 +26,11 @@ rt::Ref<rt::Object> Action::getDescription() {
 
 bool Action::use(const rt::Ref<Use>& u) {
   if (uses && u) uses->push(u);
+  // Blocks are built on the free cell ahead of the player until the build
+  // and object placement with their reach and support checks exist; an item
+  // that is no tile is refused there.
+  if (u && u->action && (u->action->id == rt::String("build") || u->action->id == rt::String("place")))
+    return u->place();
   return false;
 }
 

@@ -3,8 +3,10 @@
 // when none is given) and its element (null for an action without one).
 //
 // Interim: the record, the availability test and the description; `use`
-// records each call in `uses` (when a test has set it) and reports the item
-// as not used up, until the item-action dispatcher is built.
+// records each call in `uses` (when a test has set it); a "build" or
+// "place" action puts a tile item on the free cell ahead (`Use::place`) and
+// answers whether it did; every other action reports the item as not used up, until the
+// item-action dispatcher is built.
 
 #include "orvexfl/IXml.hpp"
 #include "runtime/Array.hpp"
