@@ -1,5 +1,5 @@
-// Writes the core data's small tilesheet: two rows of eight 16 x 16 tiles
-// (128 x 32), drawn from a fixed hash so the file is the same on every run.
+// Writes the core data's small tilesheet: three rows of eight 16 x 16 tiles
+// (128 x 48), drawn from a fixed hash so the file is the same on every run.
 //   row 0: 0 stone (grey speckle), 1 dirt (brown speckle), 2 grass (dirt with a
 //          green top), 3 ore (stone with a few bright flecks), 4 bedrock (dark
 //          speckle), 5 copper (stone with orange flecks), 6 cable (a copper
@@ -7,6 +7,9 @@
 //   row 1: 0-1 water (two frames of blue waves), 2 water_alt (greener water),
 //          3 water_block (dark blue with a light rim), 4-7 crack (four frames,
 //          each with more lines, on a clear ground)
+//   row 2: 0 iron (stone with rust-brown and silver flecks), 1 crystal (stone
+//          with pale cyan shards that glow), 2 torch (a wooden stick with a
+//          flame on a clear ground); 3-7 clear
 //
 //   MakeCoreTiles [out.png]     (default data/core/tiles/core_tiles.png)
 //
@@ -42,7 +45,7 @@ uint32_t speckle(int x, int y, uint32_t seed, int r, int g, int b) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/core_tiles.png";
-  auto bmp = rt::make<platform::display::BitmapData>(128, 32, true, 0);
+  auto bmp = rt::make<platform::display::BitmapData>(128, 48, true, 0);
   auto put = [&](int cx, int cy, int x, int y, uint32_t c) {
     bmp->setPixel32(cx * 16 + x, cy * 16 + y, static_cast<int32_t>(c));
   };
@@ -84,6 +87,28 @@ int main(int argc, char** argv) {
         }
         put(4 + f, 1, x, y, line ? rgb(20, 20, 20) : 0u);
       }
+      // Iron: larger flecks than copper's, rust brown with a silver glint.
+      const uint32_t ironFleck = hash(x / 3, y / 2, 17) % 5;
+      const uint32_t iron = ironFleck == 0   ? speckle(x, y, 18, 150, 90, 60)
+                            : ironFleck == 1 && hash(x, y, 19) % 3 == 0 ? speckle(x, y, 20, 205, 205, 215)
+                                                                         : stone;
+      put(0, 2, x, y, iron);
+      // Crystal: three slanted shards, bright at their core.
+      bool shard = false, core = false;
+      for (int k = 0; k < 3; ++k) {
+        const int cx = 3 + 5 * k, cy = 5 + static_cast<int>(hash(k, 0, 21) % 7);
+        const int u = (x - cx) + (y - cy) / 2, v = y - cy;
+        if (u >= -1 && u <= 1 && v >= -3 && v <= 3) shard = true;
+        if (u == 0 && v >= -2 && v <= 2) core = true;
+      }
+      put(1, 2, x, y, core ? rgb(220, 255, 255) : shard ? speckle(x, y, 22, 110, 210, 225) : stone);
+      // Torch: a stick in the lower half, a flame of yellow in orange above it.
+      const int fx = x - 8, fy = y - 5;
+      const bool stick = (x == 7 || x == 8) && y >= 8 && y <= 15;
+      const bool flame = fx * fx * 2 + fy * fy <= 14 + static_cast<int>(hash(x, y, 23) % 4);
+      const bool hot = fx * fx * 3 + fy * fy * 2 <= 10;
+      put(2, 2, x, y,
+          hot ? rgb(255, 240, 150) : flame ? rgb(240, 130, 40) : stick ? speckle(x, y, 24, 110, 75, 40) : 0u);
     }
   }
   return writePngFile(bmp, out);

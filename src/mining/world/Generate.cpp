@@ -355,6 +355,12 @@ rt::Ref<Player> Generate::loadPlayer(const rt::Ref<orvexfl::IXml>& entry) {
     const rt::String c = rt::Reflect::callField(child, rt::Atom("get"), rt::Args(countArg, 1)).toStringOrNull();
     const int32_t count = c.isNull() ? 1 : rt::parseInt(c.view()).value_or(0);
     if (player->inventory) player->inventory->addItems(item, count);
+    // A starting tool or torch marked "equip" is worn from the first frame:
+    // one of the items given moves into its slot when that slot is free
+    // (the local controller only mines with the tool in the "pickaxe" slot).
+    const rt::Dynamic equipArg[] = {rt::Dynamic(rt::String("equip"))};
+    if (rt::Reflect::callField(child, rt::Atom("get"), rt::Args(equipArg, 1)).toStringOrNull() == rt::String("true"))
+      player->equipItem(item->id, true);
   }
   return player;
 }

@@ -120,8 +120,9 @@ class Generate : public rt::Object {
   // The player type an entry names, or null.
   static rt::Ref<PlayerInfo> getStartPlayer(const rt::Ref<orvexfl::IXml>& entry);
   // The player of a new game from an entry: its type, start position,
-  // entry and location ids and starting items. Throws when the entry names
-  // no player type.
+  // entry and location ids and starting items ("equip" "true" on an item
+  // also wears one of it in its free slot). Throws when the entry names no
+  // player type.
   static rt::Ref<Player> loadPlayer(const rt::Ref<orvexfl::IXml>& entry);
 
   // No front tile in the half-open box [x0, x1) x [y0, y1).
