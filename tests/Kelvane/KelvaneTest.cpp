@@ -23,6 +23,7 @@
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/Assets.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "platform/Application.hpp"
@@ -31,6 +32,7 @@
 #include "platform/System.hpp"
 #include "platform/Timer.hpp"
 #include "platform/app/Gamepad.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "platform/events/GamepadEvent.hpp"
 #include "runtime/ArrayBase.hpp"
 #include "runtime/Math.hpp"
@@ -267,6 +269,19 @@ TEST_F(KelvaneRunTest, HeadlessStartThroughTheEntryRunsTheFrameHub) {
   EXPECT_EQ(platform::Lib::current()->get_numChildren(), 1);
   ASSERT_TRUE(DefaultAssetLibrary::library);
   EXPECT_EQ(DefaultAssetLibrary::library->type->size(), 0);
+}
+
+// The title picture the splash shows is a JPEG read through the asset layer:
+// twice the 256 x 144 view, opaque, sky above and rock below.
+TEST(KelvaneTest, TheTitlePictureLoadsThroughTheAssets) {
+  Ref<platform::display::BitmapData> title = orvexfl::Assets::getBitmapData("data/ui/title_full.jpg", false);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->get_width(), 512);
+  EXPECT_EQ(title->get_height(), 288);
+  EXPECT_FALSE(title->get_transparent());
+  auto channel = [&](int x, int y, int shift) { return (static_cast<uint32_t>(title->getPixel32(x, y)) >> shift) & 0xff; };
+  EXPECT_GT(channel(10, 4, 0), channel(10, 4, 16));  // a blue sky at the top
+  orvexfl::Assets::reset();
 }
 
 // A value that escapes the game's start-up or run is reported as "Error"
