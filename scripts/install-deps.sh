@@ -13,7 +13,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev
   # oggdec: the reference the Ogg decoding benchmark compares against
   vorbis-tools
-  libpng-dev libminizip-dev
+  libpng-dev libjpeg-dev libminizip-dev
   # font baker (tools/FontBaker.cpp): FreeType and the TrueType font it bakes
   libfreetype-dev fonts-dejavu-core
   # runtime: compression, regular expressions, crypto, XML

@@ -10,6 +10,7 @@
 #include "platform/System.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Math.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
@@ -124,6 +125,8 @@ const std::vector<Kelvane::Option>& Kelvane::options() {
       {"--headless", 0, "", "run without a display: offscreen video, messages on standard error"},
       {"--frames", 1, "N", "run exactly N frames on a fixed 20 ms clock, then exit"},
       {"--screenshot", 1, "PATH", "write the last frame to a PNG file before exiting"},
+      {"--input", 1, "FILE", "play back the key and pad events of FILE at their frames (\"30 key down Right\")"},
+      {"--seed", 1, "N", "start the random generator from N (0 to 2^64-1): the same world and looks every run"},
       {"--help", 0, "", "print this text and exit (also -h)"},
   };
   return list;
@@ -174,14 +177,24 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
     std::fflush(stdout);
     return *stop;
   }
+  // The unattended-run options (an input file among them) are checked
+  // before anything starts: a bad one is a usage error.
+  try {
+    runOptions_ = platform::app::RunOptions::parse(args);
+  } catch (const rt::Throw& t) {
+    std::fputs((t.value().toString().std() + "\n").c_str(), stderr);
+    return 2;
+  }
+  if (runOptions_.seed) rt::Math::seed(*runOptions_.seed);
   configure();
   readArguments(args);
-  runOptions_ = platform::app::RunOptions::parse(args);
   return create();
 }
 
 int32_t Kelvane::create() {
   application = rt::make<platform::Application>(windowConfig(), runOptions_.headless);
+  // Given before opening, so its pad is there from the start like a real one.
+  if (runOptions_.input) application->replay(runOptions_.input);
   application->open();
   // The preloader display shows while start-up loads; its "complete" ends start-up.
   auto display = rt::make<NMEPreloader>();

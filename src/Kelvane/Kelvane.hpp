@@ -17,8 +17,13 @@
 // give 60; no number or no next argument gives null); "-vsync" takes the next
 // argument, vsync staying on only for exactly "true". An option's value is
 // never read as an option; the last occurrence wins; every other argument
-// (the game's own, and the unattended-run options --headless, --frames N and
-// --screenshot PATH of platform::app::RunOptions) passes through.
+// (the game's own, and the unattended-run options --headless, --frames N,
+// --screenshot PATH, --input FILE and --seed N of platform::app::RunOptions)
+// passes through. A bad unattended-run option (a bad number, a missing
+// path, an input file that cannot be read or has a bad line) is written to
+// standard error and ends `main` with exit code 2 before anything starts;
+// --seed N seeds the random generator (rt::Math::seed) before the game
+// exists.
 //
 // `entry` is what the process entry runs: `main` inside a catch-all; a value
 // that escapes is shown in a message box titled "Error" (standard error in

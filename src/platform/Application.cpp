@@ -83,6 +83,7 @@ struct Application::Pads {
   };
   bool started = false;
   std::map<SDL_JoystickID, Open> open;
+  SDL_Joystick* scripted = nullptr;  // the input file's virtual pad, held open to set its state
 };
 
 Application::Application(WindowConfig config, bool headless)
@@ -222,6 +223,12 @@ void Application::exit(int32_t code) {
   exiting_ = true;
 }
 
+bool Application::quit() {
+  if (!g_current) return false;
+  g_current->exit(0);
+  return true;
+}
+
 // --- the loop ----------------------------------------------------------------------------
 
 void Application::renderFrame() {
@@ -232,6 +239,7 @@ void Application::renderFrame() {
 
 void Application::step() {
   open();
+  injectInput();
   pollEvents();
   Timer::fireDue(Lib::getTimer());
   rt::MainThread::drain();
@@ -303,6 +311,7 @@ int32_t Application::runFrames(int32_t frames, double msPerFrame) {
 }
 
 int32_t Application::exec(const app::RunOptions& options) {
+  if (options.input && options.input != script_) replay(options.input);
   if (options.frames)
     runFrames(*options.frames);
   else
@@ -389,6 +398,7 @@ void Application::openGamepads() {
     if (fileExists(path) && SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
       RT_TRACE(rt::String("Warning: cannot read controller mappings " + path + ": " + SDL_GetError()));
   }
+  attachScriptPad();
   const int n = SDL_NumJoysticks();
   for (int i = 0; i < n; ++i)
     if (SDL_IsGameController(i)) gamepadAdded(i);
@@ -424,6 +434,120 @@ void Application::closeGamepads() {
   std::vector<SDL_JoystickID> ids;
   for (const auto& [id, o] : pads_->open) ids.push_back(id);
   for (SDL_JoystickID id : ids) gamepadRemoved(id);
+  detachScriptPad();
+}
+
+// --- input files -------------------------------------------------------------------------
+
+void Application::replay(std::shared_ptr<const app::InputScript> script) {
+  script_ = std::move(script);
+  scriptNext_ = 0;
+  scriptMods_ = 0;
+  if (opened_) attachScriptPad();
+}
+
+bool Application::replayDone() const { return !script_ || scriptNext_ >= script_->events().size(); }
+
+void Application::attachScriptPad() {
+  if (!script_ || !script_->usesPad() || pads_->scripted) return;
+  if (!pads_->started) rt::throwString("Cannot connect the input file's pad: no game controller support");
+  // An unattended window never has the focus, and SDL drops pad input
+  // without it unless told otherwise.
+  SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", SDL_HINT_OVERRIDE);
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Input file pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  SDL_Joystick* joy = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+  if (!joy) {
+    const std::string why = SDL_GetError();
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    rt::throwString("Cannot connect the input file's pad: " + why);
+  }
+  // Triggers rest at the bottom of the joystick's range (see InputScript::rawAxis).
+  for (SDL_GameControllerAxis trigger : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+    SDL_JoystickSetVirtualAxis(joy, trigger, app::InputScript::rawAxis(trigger, 0));
+  SDL_JoystickUpdate();
+  pads_->scripted = joy;
+  // Opening walks the devices after this; later, announce it at once.
+  if (opened_) gamepadAdded(index);
+}
+
+void Application::detachScriptPad() {
+  SDL_Joystick* joy = pads_->scripted;
+  if (!joy) return;
+  pads_->scripted = nullptr;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(joy);
+  SDL_JoystickClose(joy);
+  for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+      SDL_JoystickDetachVirtual(i);
+      break;
+    }
+  SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+}
+
+void Application::injectInput() {
+  if (!script_ || !sdlStarted_) return;
+  const std::vector<app::InputScript::Event>& events = script_->events();
+  while (scriptNext_ < events.size() && events[scriptNext_].frame <= frameCount_) pushScripted(events[scriptNext_++]);
+}
+
+void Application::pushScripted(const app::InputScript::Event& ev) {
+  using Kind = app::InputScript::Kind;
+  switch (ev.kind) {
+    case Kind::KeyDown:
+    case Kind::KeyUp: {
+      const bool down = ev.kind == Kind::KeyDown;
+      uint16_t bit = 0;
+      switch (ev.scancode) {
+        case SDL_SCANCODE_LSHIFT: bit = KMOD_LSHIFT; break;
+        case SDL_SCANCODE_RSHIFT: bit = KMOD_RSHIFT; break;
+        case SDL_SCANCODE_LCTRL: bit = KMOD_LCTRL; break;
+        case SDL_SCANCODE_RCTRL: bit = KMOD_RCTRL; break;
+        case SDL_SCANCODE_LALT: bit = KMOD_LALT; break;
+        case SDL_SCANCODE_RALT: bit = KMOD_RALT; break;
+        default: break;
+      }
+      // As SDL does for a real key: the modifier's own event already shows it held.
+      scriptMods_ = static_cast<uint16_t>(down ? (scriptMods_ | bit) : (scriptMods_ & ~bit));
+      SDL_Event e{};
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.timestamp = SDL_GetTicks();
+      e.key.windowID = window_ && window_->handle() ? SDL_GetWindowID(window_->handle()) : 0;
+      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.sym = ev.key;
+      e.key.keysym.scancode = ev.scancode;
+      e.key.keysym.mod = scriptMods_;
+      if (SDL_PushEvent(&e) < 0)
+        RT_TRACE(rt::String("Warning: input file line " + std::to_string(ev.line) + " lost: " + SDL_GetError()));
+      return;
+    }
+    case Kind::WindowClose: {
+      // What SDL sends when the user closes the last window.
+      SDL_Event e{};
+      e.type = SDL_QUIT;
+      e.quit.timestamp = SDL_GetTicks();
+      SDL_PushEvent(&e);
+      return;
+    }
+    case Kind::PadDown:
+    case Kind::PadUp:
+    case Kind::PadAxis:
+      if (!pads_->scripted) return;
+      if (ev.kind == Kind::PadAxis)
+        SDL_JoystickSetVirtualAxis(pads_->scripted, ev.axis, app::InputScript::rawAxis(ev.axis, ev.value));
+      else
+        SDL_JoystickSetVirtualButton(pads_->scripted, ev.button, ev.kind == Kind::PadDown ? 1 : 0);
+      // SDL turns the change into its events now, so a press and release in
+      // one frame both arrive, in file order with the keys.
+      SDL_JoystickUpdate();
+      return;
+  }
 }
 
 // --- input -------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 // to quit and returns the exit code.
 //
 // One frame (`step`), in this order:
+//  0. the events of a replayed input file (`replay`) that fall in this
+//     frame go into SDL's queue, so that step 1 reads them like real input;
 //  1. SDL's events become stage events: keys ("keyDown", "keyUp"; the
 //     system's key repeat gives further "keyDown"s; keys without a code are
 //     dropped) to the focus, mouse buttons, motion and wheel ("mouseDown",
@@ -34,8 +36,8 @@
 // (1000 / stage.frameRate ms; at most 60 frames per second while the window
 // is minimised), ticking timers that fall due meanwhile.
 //
-// Exit: `exit(code)` or a quit request stops the loop after the current
-// frame; then `finish` sends "exit" (app::ExitEvent with the code) to the
+// Exit: `exit(code)`, `quit()` or a quit request stops the loop after the
+// current frame; then `finish` sends "exit" (app::ExitEvent with the code) to the
 // application's listeners, flushes every local store
 // (SharedObject::flushAll), stops the timers, closes the window and returns
 // the code. A quit request by the system gives code 0 (or the code of an
@@ -52,7 +54,17 @@
 // manual one standing at 0, so frame k of the run reads getTimer() = k * ms;
 // the clock moves on by ms after each frame, and timers are looked at once
 // a frame. `screenshot(path)` draws the stage again and writes it to a PNG
-// file. A headless run also tells SDL there is no session bus
+// file. `replay(script)` plays an input file back (app::InputScript): at
+// the start of the frame whose frameCount is k, before SDL's events are
+// read, the file's entries of frame k are pushed into SDL's queue as SDL key
+// events (SDL_PushEvent; Shift, Ctrl and Alt held by the file set the
+// modifiers) or set on a virtual game controller ("Input file pad", attached
+// when the application opens, or at once when it is open), whose changes SDL
+// turns into its own controller events there and then; so the game sees them
+// through the same translation as real input, in file order. Entries of
+// frames already past come in the next frame. While the pad is attached, SDL
+// delivers pad input to a window without focus (an unattended window never
+// has it). A headless run also tells SDL there is no session bus
 // (DBUS_SESSION_BUS_ADDRESS, when unset), so none is looked for or launched.
 //
 // Full screen: the stage's displayState asks the window (desktop-sized full
@@ -67,6 +79,7 @@
 #include <memory>
 
 #include "platform/WindowConfig.hpp"
+#include "platform/app/InputScript.hpp"
 #include "platform/app/RunOptions.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Stage.hpp"
@@ -116,11 +129,25 @@ class Application : public rt::EventDispatcher {
   // Lib's clock becomes a manual one at 0 (once; running timers keep their
   // distance to their next tick).
   void fixClock();
-  // What the options ask: run (or runFrames), the screenshot, then finish.
+  // What the options ask: the input file (replay, unless this script is
+  // playing already), run (or runFrames), the screenshot, then finish.
   int32_t exec(const app::RunOptions& options);
+
+  // Plays `script` back from the next frame on (see above); replaces the
+  // one playing. A script with pad entries needs the game-controller
+  // subsystem: when SDL has none, opening throws "Cannot connect the input
+  // file's pad: ...".
+  void replay(std::shared_ptr<const app::InputScript> script);
+  // The script playing (null: none) and whether all of it has been pushed.
+  const std::shared_ptr<const app::InputScript>& replaying() const { return script_; }
+  bool replayDone() const;
 
   // Asks the loop to stop after the current frame with this exit code.
   void exit(int32_t code = 0);
+  // What the game calls to quit: the current application, if there is one,
+  // stops after the current frame with exit code 0, the same as closing the
+  // window. False when there is no application.
+  static bool quit();
   bool get_exiting() const { return exiting_; }
   int32_t get_exitCode() const { return exitCode_; }
   // The exit sequence (once): "exit", flushAll, timers, window; returns the code.
@@ -167,6 +194,10 @@ class Application : public rt::EventDispatcher {
   void gamepadAdded(int deviceIndex);
   void gamepadRemoved(int32_t instanceId);
   void closeGamepads();
+  void attachScriptPad();
+  void detachScriptPad();
+  void injectInput();
+  void pushScripted(const app::InputScript::Event& e);
   void loop();  // run without finish
   void pace(uint64_t frameStartNs);
   void mouseEvent(rt::Atom type, double windowX, double windowY, bool buttonDown, int32_t delta = 0);
@@ -188,6 +219,9 @@ class Application : public rt::EventDispatcher {
   std::unique_ptr<app::Window> window_;
   std::unique_ptr<render::GLRenderer> renderer_;
   std::unique_ptr<Pads> pads_;
+  std::shared_ptr<const app::InputScript> script_;
+  size_t scriptNext_ = 0;  // the first entry not yet pushed
+  uint16_t scriptMods_ = 0;  // SDL modifier bits of the keys the script holds
 };
 
 }  // namespace platform

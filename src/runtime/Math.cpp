@@ -14,11 +14,19 @@ namespace rt {
 namespace {
 
 // The program's one generator. Seeded from std::random_device; should the
-// device be unavailable, from the clock and an address, so it is never
-// seeded from a fixed value.
+// device be unavailable, from the clock and an address. Only an explicit
+// Math::seed (an unattended run's --seed) makes it repeat a sequence.
 class Generator {
  public:
   Generator() : engine_(seed()) {}
+  void reseed(uint64_t value) {
+    // Both halves of the value go in, so seeds that differ only in their
+    // high bits still give different sequences.
+    std::seed_seq seq{mix(value), static_cast<std::seed_seq::result_type>(value >> 32),
+                      static_cast<std::seed_seq::result_type>(value)};
+    std::lock_guard lock(mutex_);
+    engine_.seed(seq);
+  }
   uint64_t next() {
     std::lock_guard lock(mutex_);
     return engine_();
@@ -119,6 +127,8 @@ double Math::random() {
 }
 
 int32_t Math::randomInt(int32_t n) { return n <= 0 ? 0 : generator().below(n); }
+
+void Math::seed(uint64_t value) { generator().reseed(value); }
 
 RT_REGISTER(Math, "Math", Object)
 void Math::__reflect(ClassBuilder<Math>& b) {

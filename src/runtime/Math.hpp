@@ -12,9 +12,11 @@
 // (abs of INT32_MIN wraps to INT32_MIN), anything else gives Float. max and
 // min give NaN when either argument is NaN.
 //
-// The random generator is seeded once from the system's entropy source and
-// never from a fixed value; it is shared by Math.random and Std.random and
-// safe to use from any thread.
+// The random generator is seeded once from the system's entropy source; it
+// is shared by Math.random and Std.random and safe to use from any thread.
+// `seed` (C++ only; the program's --seed option) restarts it from a fixed
+// value, after which the same calls give the same numbers on every run of
+// the same build.
 
 #include <cstdint>
 
@@ -58,6 +60,8 @@ class Math : public Object {
   static double random();
   // Uniform Int in [0, n); 0 when n <= 0.
   static int32_t randomInt(int32_t n);
+  // Restarts the generator from `value`: what follows repeats exactly.
+  static void seed(uint64_t value);
 
   RT_CLASS(Math)
 };

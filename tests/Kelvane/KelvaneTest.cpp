@@ -1,12 +1,16 @@
 // The program entry: the application configuration and its two command-line
-// options, the window configuration handed to the platform, the "Error" exit,
-// and a headless start through the entry that brings the game object to life
-// and runs the frame hub.
+// options, the window configuration handed to the platform, the usage errors
+// of the unattended-run options, the "Error" exit, and headless starts
+// through the entry: the game object and the frame hub, an input file played
+// back up to its window close, and seeded runs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,13 +23,19 @@
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/Assets.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "platform/Application.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "platform/Timer.hpp"
+#include "platform/app/Gamepad.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "platform/events/GamepadEvent.hpp"
 #include "runtime/ArrayBase.hpp"
+#include "runtime/Math.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/StringMap.hpp"
 
@@ -114,12 +124,30 @@ TEST(KelvaneTest, FrameRateAndVsyncOptions) {
   }
 }
 
-TEST(KelvaneTest, AValueThatEscapesEndsWithMinusOne) {
-  platform::System::setHeadless(true);  // the "Error" box goes to standard error
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Kelvane::entry(argsOf({"--frames", "many"})), -1);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Error: Invalid value for --frames: many"), std::string::npos) << err;
+// A bad value of an unattended-run option is a usage error, like an unknown
+// option: a message on standard error and exit code 2 before anything starts.
+TEST(KelvaneTest, BadRunOptionsEndWithCodeTwoBeforeAnythingStarts) {
+  const std::string bad = testing::TempDir() + "kelvane_bad_input.txt";
+  std::ofstream(bad) << "# fine\n10 key down Right\n12 key down Nowhere\n";
+  const std::string missing = testing::TempDir() + "kelvane_no_such_input.txt";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--frames", "many"}, "Invalid value for --frames: many\n"},
+      {{"--headless", "--seed", "-4"}, "Invalid value for --seed: -4\n"},
+      {{"--seed", "twelve", "--frames", "3"}, "Invalid value for --seed: twelve\n"},
+      {{"--headless", "--input", bad}, bad + ":3: unknown key \"Nowhere\"\n"},
+      {{"--input", missing}, "Cannot read the input file " + missing + ": No such file or directory\n"},
+      {{"--headless", "--input"}, "Missing path after --input\n"},
+  };
+  for (const auto& [list, message] : cases) {
+    std::vector<rt::String> args;
+    for (const std::string& a : list) args.emplace_back(a.c_str());
+    SCOPED_TRACE(message);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Kelvane::entry(args), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
+    EXPECT_EQ(Kelvane::application, nullptr);  // no window was opened
+  }
+  std::remove(bad.c_str());
 }
 
 TEST(KelvaneTest, CommandLineIsCheckedBeforeAnythingStarts) {
@@ -133,6 +161,9 @@ TEST(KelvaneTest, CommandLineIsCheckedBeforeAnythingStarts) {
       {{}, std::nullopt, "", ""},
       {{"-fps", "60", "-vsync", "false", "--headless", "--frames", "3", "--screenshot", "a.png"}, std::nullopt, "", ""},
       {{"-fps", "-5"}, std::nullopt, "", ""},  // a value is never read as an option
+      {{"--input", "moves.txt", "--seed", "7"}, std::nullopt, "", ""},
+      {{"-h"}, 0, "--input FILE", ""},
+      {{"-h"}, 0, "--seed N", ""},
       {{"some/file.csav"}, std::nullopt, "", ""},
       {{"--help"}, 0, "Usage: Kelvane [options]", ""},
       {{"-fps", "60", "-h"}, 0, "--screenshot PATH", ""},
@@ -238,6 +269,71 @@ TEST_F(KelvaneRunTest, HeadlessStartThroughTheEntryRunsTheFrameHub) {
   EXPECT_EQ(platform::Lib::current()->get_numChildren(), 1);
   ASSERT_TRUE(DefaultAssetLibrary::library);
   EXPECT_EQ(DefaultAssetLibrary::library->type->size(), 0);
+}
+
+// The title picture the splash shows is a JPEG read through the asset layer:
+// twice the 256 x 144 view, opaque, sky above and rock below.
+TEST(KelvaneTest, TheTitlePictureLoadsThroughTheAssets) {
+  Ref<platform::display::BitmapData> title = orvexfl::Assets::getBitmapData("data/ui/title_full.jpg", false);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->get_width(), 512);
+  EXPECT_EQ(title->get_height(), 288);
+  EXPECT_FALSE(title->get_transparent());
+  auto channel = [&](int x, int y, int shift) { return (static_cast<uint32_t>(title->getPixel32(x, y)) >> shift) & 0xff; };
+  EXPECT_GT(channel(10, 4, 0), channel(10, 4, 16));  // a blue sky at the top
+  orvexfl::Assets::reset();
+}
+
+// A value that escapes the game's start-up or run is reported as "Error"
+// and gives exit code -1: here the screenshot cannot be written.
+TEST_F(KelvaneRunTest, AValueThatEscapesEndsWithMinusOne) {
+  platform::System::setHeadless(true);  // the "Error" box goes to standard error
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Kelvane::entry(argsOf({"--headless", "--frames", "1", "--screenshot", "/nonexistent/folder/shot.png"})),
+            -1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Error: "), std::string::npos) << err;
+  EXPECT_NE(err.find("/nonexistent/folder/shot.png"), std::string::npos) << err;
+}
+
+// An input file's window close ends the run after that frame with code 0,
+// long before the frames asked for.
+TEST_F(KelvaneRunTest, AnInputFileDrivesTheRunAndItsWindowCloseEndsItWithCodeZero) {
+  const std::filesystem::path file = home_ / "moves.txt";
+  std::ofstream(file) << "# press and let go, then close the window\n1 key down Right\n2 key up Right\n"
+                         "2 pad down a\n3 pad up a\n3 window close\n";
+  // The stage is made by the entry; the pads' announcer is there before it.
+  std::vector<std::string> heard;
+  auto announcer = platform::app::Gamepad::announcer();
+  announcer->addEventListener(platform::events::GamepadEvent::CONNECT, rt::fn([&](Ref<platform::events::GamepadEvent> e) {
+    Ref<platform::app::Gamepad> pad = platform::app::Gamepad::byId(e->id);
+    heard.push_back("connect " + pad->get_name().std());
+    pad->addEventListener(platform::events::GamepadEvent::BUTTON_DOWN,
+                          rt::fn([&](Ref<platform::events::GamepadEvent> b) {
+                            heard.push_back("frame " + std::to_string(Kelvane::application->get_frameCount()) +
+                                            " button " + std::to_string(b->button));
+                          }));
+  }));
+  EXPECT_EQ(Kelvane::entry(argsOf({"--headless", "--frames", "500", "--input", file.c_str()})), 0);
+  announcer->removeAllListeners();
+  EXPECT_EQ(heard, (std::vector<std::string>{"connect Input file pad", "frame 2 button 0"}));
+  EXPECT_EQ(Kelvane::application->get_frameCount(), 4);  // frames 0 to 3
+  EXPECT_DOUBLE_EQ(orvexfl::OrvexFL::lastTime, 60);
+  EXPECT_FALSE(Kelvane::application->isOpen());
+}
+
+// The same seed gives the same draws through start-up and the first frames.
+TEST_F(KelvaneRunTest, ASeededRunDrawsTheSameNumbersEveryTime) {
+  auto run = [&](const char* seed) {
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Kelvane::entry(argsOf({"--headless", "--frames", "3", "--seed", seed})), 0);
+    return std::vector<double>{rt::Math::random(), rt::Math::random()};
+  };
+  const std::vector<double> first = run("2026");
+  EXPECT_EQ(run("2026"), first);
+  EXPECT_NE(run("2027"), first);
+  rt::Math::seed(std::random_device()());
 }
 
 }  // namespace

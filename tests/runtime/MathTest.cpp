@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -180,4 +181,24 @@ TEST(Math, RandomIsSafeAcrossThreads) {
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(bad.load(), 0);
+}
+
+TEST(Math, ASeedRepeatsTheSequenceOfEveryDraw) {
+  // Both kinds of draw, interleaved as a game would, also through Std.random.
+  auto draws = [](uint64_t seed) {
+    Math::seed(seed);
+    std::vector<double> out;
+    for (int i = 0; i < 50; ++i) {
+      out.push_back(Math::random());
+      out.push_back(Math::randomInt(1000));
+      out.push_back(Dynamic(call("random", {})).toFloat());
+    }
+    return out;
+  };
+  const std::vector<double> first = draws(12345);
+  EXPECT_EQ(draws(12345), first);
+  EXPECT_NE(draws(12346), first);
+  EXPECT_NE(draws(12345 + (uint64_t(1) << 40)), first);  // the high bits count too
+  EXPECT_EQ(draws(0), draws(0));
+  Math::seed(std::random_device()());  // later tests draw unseeded numbers again
 }

@@ -6,14 +6,24 @@
 //                      message boxes (they go to standard error);
 //   --frames N         run exactly N frames on a fixed clock of
 //                      kFrameMilliseconds per frame, then exit (N >= 0);
-//   --screenshot PATH  write the last frame to a PNG file before exiting.
-// A missing or bad value of --frames, or a missing path, throws
-// "Invalid value for --frames: " / "Missing path after --screenshot".
+//   --screenshot PATH  write the last frame to a PNG file before exiting;
+//   --input FILE       play the key and gamepad events of FILE back as if
+//                      pressed, each at the start of its frame (the file's
+//                      format: app::InputScript); read and checked here;
+//   --seed N           start the program's random generator (rt::Math)
+//                      from N, a whole number from 0 to 2^64 - 1, so that
+//                      the run draws the same numbers every time.
+// A missing or bad value throws "Invalid value for --frames: ",
+// "Missing path after --screenshot", "Missing path after --input",
+// "Invalid value for --seed: ", or the input file's own message
+// (app::InputScript::load).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/app/InputScript.hpp"
 #include "runtime/String.hpp"
 
 namespace platform::app {
@@ -25,6 +35,8 @@ struct RunOptions {
   bool headless = false;
   std::optional<int32_t> frames;
   rt::String screenshot;  // null: none
+  std::shared_ptr<const InputScript> input;  // null: none
+  std::optional<uint64_t> seed;
 
   static RunOptions parse(const std::vector<rt::String>& args);
 };

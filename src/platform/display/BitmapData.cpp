@@ -1,9 +1,13 @@
 #include "platform/display/BitmapData.hpp"
 
+#include <jpeglib.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -23,6 +27,135 @@ int32_t px(double v) {
 uint8_t channel(double v) {
   if (!(v == v)) return 0;
   return static_cast<uint8_t>(std::clamp(std::floor(v), 0.0, 255.0));
+}
+
+// --- JPEG through libjpeg ---------------------------------------------------------------
+//
+// libjpeg reports a failure by calling its error handler, which must not
+// return. Ours keeps the message and jumps back to the call into libjpeg
+// that is under way. Each function below that calls libjpeg sets the jump
+// point itself and holds nothing but plain values, so the jump skips no
+// destructor; the C++ side (sizes, throwing) stays outside them.
+
+// Progressive files may hold any number of scans, each a full pass over the
+// image: a crafted file could keep the decoder busy for minutes. Real
+// pictures have a dozen or so.
+constexpr int kMaxJpegScans = 500;
+
+struct JpegErrors {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info) {
+  auto* e = reinterpret_cast<JpegErrors*>(info->err);
+  info->err->format_message(info, e->message);
+  std::longjmp(e->jump, 1);
+}
+
+// Level -1 is a warning about damaged data (a file cut short, a bad marker),
+// after which libjpeg would go on and fill the rest with grey: a damaged
+// picture is refused instead. Other levels are trace output: ignored.
+void jpegMessage(j_common_ptr info, int level) {
+  if (level < 0) jpegFail(info);
+}
+
+void jpegProgress(j_common_ptr info) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number > kMaxJpegScans) {
+    auto* e = reinterpret_cast<JpegErrors*>(info->err);
+    std::snprintf(e->message, sizeof e->message, "more than %d scans", kMaxJpegScans);
+    std::longjmp(e->jump, 1);
+  }
+}
+
+struct JpegReader {
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  jpeg_progress_mgr progress{};
+  bool created = false;
+  JpegReader() {
+    info.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = jpegFail;
+    errors.pub.emit_message = jpegMessage;
+    progress.progress_monitor = jpegProgress;
+  }
+  JpegReader(const JpegReader&) = delete;
+  JpegReader& operator=(const JpegReader&) = delete;
+  ~JpegReader() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+};
+
+bool jpegReadHeader(JpegReader& r, const uint8_t* data, size_t size) {
+  if (setjmp(r.errors.jump)) return false;
+  jpeg_create_decompress(&r.info);
+  r.created = true;
+  r.info.progress = &r.progress;
+  jpeg_mem_src(&r.info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&r.info, TRUE);
+  return true;
+}
+
+// Decodes into `rgba`, width x height x 4 bytes, alpha 255.
+bool jpegReadPixels(JpegReader& r, uint8_t* rgba) {
+  if (setjmp(r.errors.jump)) return false;
+  r.info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&r.info);
+  const size_t stride = static_cast<size_t>(r.info.output_width) * 4;
+  while (r.info.output_scanline < r.info.output_height) {
+    JSAMPROW row = rgba + stride * r.info.output_scanline;
+    jpeg_read_scanlines(&r.info, &row, 1);
+  }
+  jpeg_finish_decompress(&r.info);
+  return true;
+}
+
+struct JpegWriter {
+  jpeg_compress_struct info{};
+  JpegErrors errors{};
+  bool created = false;
+  unsigned char* buffer = nullptr;  // libjpeg's, grown as it writes
+  unsigned long size = 0;
+  JpegWriter() {
+    info.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = jpegFail;
+    errors.pub.emit_message = jpegMessage;
+  }
+  JpegWriter(const JpegWriter&) = delete;
+  JpegWriter& operator=(const JpegWriter&) = delete;
+  ~JpegWriter() {
+    if (created) jpeg_destroy_compress(&info);
+    std::free(buffer);
+  }
+};
+
+bool jpegWrite(JpegWriter& w, const uint8_t* rgba, int32_t width, int32_t height, int quality) {
+  if (setjmp(w.errors.jump)) return false;
+  jpeg_create_compress(&w.info);
+  w.created = true;
+  jpeg_mem_dest(&w.info, &w.buffer, &w.size);
+  w.info.image_width = static_cast<JDIMENSION>(width);
+  w.info.image_height = static_cast<JDIMENSION>(height);
+  w.info.input_components = 4;
+  w.info.in_color_space = JCS_EXT_RGBA;
+  jpeg_set_defaults(&w.info);
+  jpeg_set_quality(&w.info, quality, TRUE);
+  w.info.optimize_coding = TRUE;
+  jpeg_start_compress(&w.info, TRUE);
+  const size_t stride = static_cast<size_t>(width) * 4;
+  while (w.info.next_scanline < w.info.image_height) {
+    // libjpeg only reads the row, but its interface is not const.
+    JSAMPROW row = const_cast<uint8_t*>(rgba) + stride * w.info.next_scanline;
+    jpeg_write_scanlines(&w.info, &row, 1);
+  }
+  jpeg_finish_compress(&w.info);
+  return true;
+}
+
+bool isJpeg(const rt::io::Bytes& b) {
+  return b.size() >= 3 && b.ptr()[0] == 0xFF && b.ptr()[1] == 0xD8 && b.ptr()[2] == 0xFF;
 }
 
 }  // namespace
@@ -45,6 +178,7 @@ BitmapData::BitmapData(int32_t width, int32_t height, bool transparent, int32_t 
 
 rt::Ref<BitmapData> BitmapData::fromBytes(const rt::Ref<rt::io::Bytes>& bytes) {
   const rt::io::Bytes& b = *bytes;
+  if (isJpeg(b)) return fromJPEG(b);
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, b.ptr(), b.size()))
@@ -65,6 +199,31 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const rt::Ref<rt::io::Bytes>& bytes) {
   if (!png_image_finish_read(&img, nullptr, out->pixels_.data(), 0, nullptr))
     rt::throwString(rt::String("Invalid PNG: ") + img.message);
   return out;
+}
+
+// --- JPEG ----------------------------------------------------------------------------
+
+rt::Ref<BitmapData> BitmapData::fromJPEG(const rt::io::Bytes& b) {
+  JpegReader r;
+  if (!jpegReadHeader(r, b.ptr(), b.size())) rt::throwString(rt::String("Invalid JPEG: ") + r.errors.message);
+  checkSize(r.info.image_width, r.info.image_height);
+  // Decoded at full size: the output is the header's size.
+  auto out = rt::make<BitmapData>(rt::EmptyTag{});
+  out->width_ = static_cast<int32_t>(r.info.image_width);
+  out->height_ = static_cast<int32_t>(r.info.image_height);
+  out->transparent_ = false;
+  out->pixels_.resize(static_cast<size_t>(out->width_) * static_cast<size_t>(out->height_) * 4);
+  if (!jpegReadPixels(r, out->pixels_.data())) rt::throwString(rt::String("Invalid JPEG: ") + r.errors.message);
+  return out;
+}
+
+rt::Ref<rt::io::Bytes> BitmapData::encodeJPEG(int32_t quality) const {
+  if (width_ == 0 || height_ == 0) rt::throwString("Cannot encode an empty image");
+  JpegWriter w;
+  if (!jpegWrite(w, pixels_.data(), width_, height_, std::clamp(quality, 1, 100)))
+    rt::throwString(rt::String("JPEG encoding failed: ") + w.errors.message);
+  std::vector<uint8_t> out(w.buffer, w.buffer + w.size);
+  return rt::io::Bytes::ofData(std::move(out));
 }
 
 rt::Ref<BitmapData> BitmapData::fromFile(const rt::String& path) {
@@ -286,6 +445,7 @@ void platform::display::BitmapData::__reflect(rt::ClassBuilder<BitmapData>& b) {
       .method("clone", &B::clone)
       .method("dispose", &B::dispose)
       .method("encodePNG", &B::encodePNG)
+      .method("encodeJPEG", &B::encodeJPEG, rt::opt(90))
       .staticMethod("fromBytes", &B::fromBytes)
       .staticMethod("fromFile", &B::fromFile)
       .staticMethod("strip", &B::strip);

@@ -10,10 +10,15 @@
 // `version()`, by which the renderer knows to upload the image again (as a
 // premultiplied texture) before it next draws it.
 //
-// PNG only: `fromBytes` decodes a PNG through libpng; bad data throws
-// "Invalid PNG: " and libpng's reason. Images larger than 16384 pixels on a
-// side or 64 Mi pixels in all are refused with "Invalid BitmapData size" (as
-// are negative sizes), so damaged or hostile files cannot exhaust memory.
+// Files: `fromBytes` decodes PNG (libpng) and JPEG (libjpeg), told apart by
+// their first bytes (a JPEG starts FF D8 FF; everything else is read as
+// PNG). Bad data throws "Invalid PNG: " or "Invalid JPEG: " and the library's
+// reason; a JPEG that libjpeg would only warn about (cut short, a broken
+// marker) is refused too, as is a progressive one of more than 500 scans. A
+// JPEG is opaque (`transparent` false); greyscale ones come out grey in
+// RGB. Images larger than 16384 pixels on a side or 64 Mi pixels in all are
+// refused with "Invalid BitmapData size" (as are negative sizes) before any
+// pixel is decoded, so damaged or hostile files cannot exhaust memory.
 
 #include <cstdint>
 #include <vector>
@@ -41,11 +46,14 @@ class BitmapData : public rt::Object {
   explicit BitmapData(rt::EmptyTag) {}
 
   static rt::Ref<BitmapData> fromBytes(const rt::Ref<rt::io::Bytes>& bytes);
-  // Reads and decodes a PNG file; a missing file throws "Cannot read image: "
-  // and the path.
+  // Reads and decodes a PNG or JPEG file; a missing file throws
+  // "Cannot read image: " and the path.
   static rt::Ref<BitmapData> fromFile(const rt::String& path);
   // The image as PNG bytes (with alpha when transparent).
   rt::Ref<rt::io::Bytes> encodePNG() const;
+  // The image as baseline JPEG bytes at `quality` (1-100, clamped); alpha
+  // is dropped. An empty image throws, as for PNG.
+  rt::Ref<rt::io::Bytes> encodeJPEG(int32_t quality = 90) const;
 
   int32_t get_width() const { return width_; }
   int32_t get_height() const { return height_; }
@@ -101,6 +109,7 @@ class BitmapData : public rt::Object {
 
  private:
   static void checkSize(int64_t width, int64_t height);
+  static rt::Ref<BitmapData> fromJPEG(const rt::io::Bytes& bytes);
   uint8_t* at(int32_t x, int32_t y) { return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4; }
   const uint8_t* at(int32_t x, int32_t y) const {
     return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;

@@ -13,6 +13,7 @@
 #include "platform/Application.hpp"
 #include "platform/app/ExitEvent.hpp"
 #include "platform/app/Gamepad.hpp"
+#include "platform/app/InputScript.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Sprite.hpp"
@@ -295,6 +296,88 @@ TEST_F(ApplicationRunTest, GamepadsConnectPressAndLeave) {
   EXPECT_FALSE(pad->get_connected());
   EXPECT_EQ(app::Gamepad::devices()->length(), 0);
   SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+}
+
+TEST_F(ApplicationRunTest, AnInputFileArrivesAsKeysAndPadInputAtItsFrames) {
+  auto script = std::make_shared<const app::InputScript>(app::InputScript::parse(
+      "# keys and pad, one frame after another\n"
+      "0 key down Right\n"
+      "1 pad down a\n"
+      "1 pad up a\n"  // pressed and let go within one frame: both arrive
+      "2 key up Right\n"
+      "2 key down Left Shift\n"
+      "3 key down A\n"
+      "3 pad axis leftx 0.5\n"
+      "4 pad axis righttrigger 1\n"
+      "4 pad axis lefty -1\n"
+      "5 pad axis righttrigger 0.25\n"
+      "5 pad axis righttrigger 0\n"
+      "6 window close\n"
+      "9 key down B\n",  // after the close: never sent
+      "moves.txt"));
+  auto app = rt::make<Application>(small(), true);
+  std::vector<std::string> heard;
+  auto frame = [&] { return std::to_string(app->get_frameCount()) + " "; };
+  for (rt::Atom type : {events::KeyboardEvent::KEY_DOWN, events::KeyboardEvent::KEY_UP})
+    app->get_stage()->addEventListener(type, rt::fn([&](Ref<events::KeyboardEvent> e) {
+                                         heard.push_back(frame() + e->type.std() + " " + std::to_string(e->keyCode) +
+                                                         (e->shiftKey ? " shift" : ""));
+                                       }));
+  auto padEvent = rt::fn([&](Ref<events::GamepadEvent> e) {
+    heard.push_back(frame() + e->type.std() + (e->button >= 0 ? " b" + std::to_string(e->button) : "") +
+                    (e->axis >= 0 ? " a" + std::to_string(e->axis) + "=" + std::to_string(e->value) : ""));
+  });
+  std::string padName;
+  app::Gamepad::announcer()->addEventListener(events::GamepadEvent::CONNECT, rt::fn([&](Ref<events::GamepadEvent> e) {
+    Ref<app::Gamepad> pad = app::Gamepad::byId(e->id);
+    padName = pad->get_name().std();
+    for (rt::Atom type : {events::GamepadEvent::BUTTON_DOWN, events::GamepadEvent::BUTTON_UP,
+                             events::GamepadEvent::AXIS_MOVE})
+      pad->addEventListener(type, padEvent);
+  }));
+  app->replay(script);
+  app->open();  // the pad is there from the start
+  EXPECT_EQ(padName, "Input file pad");
+  EXPECT_EQ(app->runFrames(20), 7);  // the close comes in frame 6, which completes
+  EXPECT_FALSE(app->replayDone());
+  EXPECT_EQ(app->finish(), 0);
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       "0 keyDown 39",
+                       "1 gamepadButtonDown b0",
+                       "1 gamepadButtonUp b0",
+                       "2 keyUp 39",
+                       "2 keyDown 16 shift",
+                       "3 keyDown 65 shift",
+                       "3 gamepadAxisMove a0=0.500015",
+                       "4 gamepadAxisMove a5=1.000000",
+                       "4 gamepadAxisMove a1=-1.000000",
+                       "5 gamepadAxisMove a5=0.249977",  // SDL rescales in whole steps
+                       "5 gamepadAxisMove a5=0.000000",
+                   }));
+}
+
+TEST_F(ApplicationRunTest, AReplayStartedLaterCatchesUpAndQuitStopsWithCodeZero) {
+  auto app = makeApp();
+  app->runFrames(3);
+  std::vector<std::string> heard;
+  app->get_stage()->addEventListener(events::KeyboardEvent::KEY_DOWN, rt::fn([&](Ref<events::KeyboardEvent> e) {
+                                       heard.push_back(std::to_string(app->get_frameCount()) + " " +
+                                                       std::to_string(e->keyCode));
+                                     }));
+  // Frames 1 and 2 are past: their keys come at once, in order; the pad joins the open application.
+  app->replay(std::make_shared<const app::InputScript>(
+      app::InputScript::parse("1 key down Up\n2 key down Down\n4 key down Left\n5 pad down b\n", "late.txt")));
+  EXPECT_EQ(app::Gamepad::devices()->length(), 1);
+  onFrame(*app->get_stage(), [&] {
+    if (app->get_frameCount() == 6) EXPECT_TRUE(Application::quit());
+  });
+  EXPECT_EQ(app->runFrames(20), 4);  // frames 3 to 6: the frame that asked completes
+  EXPECT_EQ(heard, (std::vector<std::string>{"3 38", "3 40", "4 37"}));
+  EXPECT_TRUE(app->replayDone());
+  EXPECT_EQ(app->finish(), 0);
+  EXPECT_EQ(app::Gamepad::devices()->length(), 0);  // the pad leaves with the application
+  app = nullptr;
+  EXPECT_FALSE(Application::quit());  // nothing to quit
 }
 
 TEST_F(ApplicationRunTest, AnUncaughtValueIsReportedAsAnErrorWithCodeMinusOne) {

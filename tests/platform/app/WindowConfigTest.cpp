@@ -2,6 +2,8 @@
 // "-vsync" exactly as the program reads them, and our own run options.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,4 +98,34 @@ TEST(RunOptionsTest, BadValuesAreRefused) {
                                                     argv({"--frames", "-3"}), argv({"--frames", "99999999999"}),
                                                     argv({"--screenshot"})};
   for (const auto& a : bad) EXPECT_THROW(RunOptions::parse(a), rt::Throw) << a[0].std();
+}
+
+TEST(RunOptionsTest, SeedsAndInputFiles) {
+  EXPECT_EQ(RunOptions::parse(argv({"--seed", "42"})).seed, std::optional<uint64_t>(42));
+  EXPECT_EQ(RunOptions::parse(argv({"--seed", "18446744073709551615"})).seed,
+            std::optional<uint64_t>(UINT64_MAX));
+  EXPECT_FALSE(RunOptions::parse(argv({"--headless"})).seed);
+  auto message = [](std::vector<rt::String> args) {
+    try {
+      RunOptions::parse(args);
+    } catch (const rt::Throw& t) {
+      return t.value().toString().std();
+    }
+    return std::string("(accepted)");
+  };
+  for (const char* v : {"-1", "+1", "x", "1e3", " 7", "18446744073709551616", ""})
+    EXPECT_EQ(message(argv({"--seed", v})), std::string("Invalid value for --seed: ") + v) << v;
+  EXPECT_EQ(message(argv({"--seed"})), "Invalid value for --seed: ");
+
+  const std::string file = ::testing::TempDir() + "run_options_input.txt";
+  std::ofstream(file) << "3 key down Up\n4 pad down a\n";
+  RunOptions o = RunOptions::parse(argv({"--input", file.c_str(), "--frames", "9"}));
+  ASSERT_TRUE(o.input);
+  EXPECT_EQ(o.input->events().size(), 2u);
+  EXPECT_FALSE(RunOptions::parse(argv({"--frames", "9"})).input);
+  std::ofstream(file) << "3 key down Up\n4 key sideways Up\n";
+  EXPECT_EQ(message(argv({"--input", file.c_str()})), file + ":2: unknown key action \"sideways\" (down or up)");
+  EXPECT_EQ(message(argv({"--input"})), "Missing path after --input");
+  EXPECT_EQ(message(argv({"--input", ""})), "Missing path after --input");
+  std::remove(file.c_str());
 }

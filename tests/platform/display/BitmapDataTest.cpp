@@ -1,4 +1,4 @@
-// Bitmap data: PNG round trip and bad input, pixel access, fills, copies
+// Bitmap data: PNG and JPEG round trips and bad input, pixel access, fills, copies
 // with and without alpha merge (clipping, self-copy, alpha image), the
 // single-precision colour transform, versions for re-upload, size limits.
 #include <gtest/gtest.h>
@@ -71,6 +71,98 @@ TEST(BitmapDataTest, FromFileReadsAPng) {
   std::fclose(f);
   auto back = BitmapData::fromFile(path.c_str());
   EXPECT_EQ(px(*back, 2, 0), 0xff00ff00u);
+  std::remove(path.c_str());
+}
+
+std::string errorOf(const Ref<rt::io::Bytes>& bytes) {
+  try {
+    BitmapData::fromBytes(bytes);
+  } catch (const rt::Throw& t) {
+    return t.value().toString().std();
+  }
+  return "(decoded)";
+}
+
+// Four flat quadrants: what a JPEG keeps closely away from the edges.
+Ref<BitmapData> quadrants() {
+  auto b = rt::make<BitmapData>(32, 24, false, 0);
+  b->fillRect(rect(0, 0, 16, 12), static_cast<int32_t>(0xffd02010u));
+  b->fillRect(rect(16, 0, 16, 12), static_cast<int32_t>(0xff10c040u));
+  b->fillRect(rect(0, 12, 16, 12), static_cast<int32_t>(0xff2040e0u));
+  b->fillRect(rect(16, 12, 16, 12), static_cast<int32_t>(0xfff0f0f0u));
+  return b;
+}
+
+TEST(BitmapDataTest, JpegRoundTripKeepsTheColours) {
+  Ref<rt::io::Bytes> jpg = quadrants()->encodeJPEG(95);
+  ASSERT_GT(jpg->length(), 3);
+  EXPECT_EQ(jpg->get(0), 0xFF);
+  EXPECT_EQ(jpg->get(1), 0xD8);
+  auto back = BitmapData::fromBytes(jpg);
+  EXPECT_EQ(back->get_width(), 32);
+  EXPECT_EQ(back->get_height(), 24);
+  EXPECT_FALSE(back->get_transparent());
+  auto source = quadrants();
+  for (auto [x, y] : {std::pair{4, 4}, {27, 4}, {4, 19}, {27, 19}}) {
+    const uint32_t want = px(*source, x, y), got = px(*back, x, y);
+    EXPECT_EQ(got >> 24, 0xffu);
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xff), static_cast<int>((want >> shift) & 0xff), 6)
+          << x << "," << y << " channel " << shift;
+  }
+  // A transparent image loses its alpha; a lower quality gives fewer bytes.
+  auto clear = rt::make<BitmapData>(8, 8, true, 0x00ff0000);
+  EXPECT_EQ(px(*BitmapData::fromBytes(clear->encodeJPEG()), 3, 3) >> 24, 0xffu);
+  EXPECT_LT(quadrants()->encodeJPEG(20)->length(), jpg->length());
+  EXPECT_THROW(rt::make<BitmapData>(0, 0)->encodeJPEG(), rt::Throw);
+}
+
+TEST(BitmapDataTest, DamagedJpegsAreRefusedWithAMessage) {
+  Ref<rt::io::Bytes> jpg = quadrants()->encodeJPEG(90);
+  const std::vector<Ref<rt::io::Bytes>> damaged = {
+      jpg->sub(0, jpg->length() / 2),                    // cut short in the picture data
+      jpg->sub(0, 20),                                   // cut short in the header
+      rt::io::Bytes::ofData({0xFF, 0xD8, 0xFF, 0x00, 0x11, 0x22, 0x33}),  // a start, then junk
+  };
+  for (const auto& bytes : damaged) EXPECT_EQ(errorOf(bytes).rfind("Invalid JPEG: ", 0), 0u) << errorOf(bytes);
+  // Junk inside the picture data.
+  std::vector<uint8_t> data(jpg->ptr(), jpg->ptr() + jpg->size());
+  for (size_t i = data.size() - 40; i < data.size() - 2; ++i) data[i] = 0xFF;
+  EXPECT_EQ(errorOf(rt::io::Bytes::ofData(data)).rfind("Invalid JPEG: ", 0), 0u);
+}
+
+TEST(BitmapDataTest, AJpegHeaderBeyondTheSizeLimitsIsRefusedBeforeDecoding) {
+  Ref<rt::io::Bytes> jpg = quadrants()->encodeJPEG(90);
+  std::vector<uint8_t> data(jpg->ptr(), jpg->ptr() + jpg->size());
+  // The frame header: FF C0, length (2 bytes), precision, height (2), width (2).
+  size_t sof = 0;
+  for (size_t i = 2; i + 9 < data.size(); ++i)
+    if (data[i] == 0xFF && data[i + 1] == 0xC0) {
+      sof = i;
+      break;
+    }
+  ASSERT_NE(sof, 0u);
+  auto withSize = [&](int w, int h) {
+    std::vector<uint8_t> d = data;
+    d[sof + 5] = static_cast<uint8_t>(h >> 8);
+    d[sof + 6] = static_cast<uint8_t>(h);
+    d[sof + 7] = static_cast<uint8_t>(w >> 8);
+    d[sof + 8] = static_cast<uint8_t>(w);
+    return rt::io::Bytes::ofData(std::move(d));
+  };
+  EXPECT_EQ(errorOf(withSize(20000, 24)), "Invalid BitmapData size");
+  EXPECT_EQ(errorOf(withSize(16000, 16000)), "Invalid BitmapData size");
+  EXPECT_EQ(errorOf(withSize(32, 24)), "(decoded)");  // the patch itself is sound
+}
+
+TEST(BitmapDataTest, FromFileReadsAJpeg) {
+  const std::string path = ::testing::TempDir() + "bitmapdata_test.jpg";
+  Ref<rt::io::Bytes> jpg = quadrants()->encodeJPEG();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(jpg->ptr(), 1, jpg->size(), f);
+  std::fclose(f);
+  EXPECT_EQ(BitmapData::fromFile(path.c_str())->get_width(), 32);
   std::remove(path.c_str());
 }
 
