@@ -1,4 +1,4 @@
-// The save envelope: what makeSave writes, what readHeader and loadData read
+// The save envelope: what makeSave writes, what readHeader and readSave read
 // at every version gate, and the refusals.
 
 #include <cmath>
@@ -140,7 +140,7 @@ TEST_F(MainSaveFormatTest, AnAreaNameTooLongForItsRecordIsCutWithAWarning) {
   EXPECT_TRUE(traced("Area name cut"));
 }
 
-// Every version gate, read through loadData.
+// Every version gate, read through readSave.
 TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
   for (int32_t v : {11, 30, 31, 42, 43, 50, 51, 60, 61, 65, 66, 69, 70, 74, 75, 76, 77, 80, 81}) {
     SCOPED_TRACE(v);
@@ -166,7 +166,7 @@ TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
     EXPECT_EQ(h->get(rt::Atom("game_time")).toInt(), v >= 51 ? 9 : 6);
     EXPECT_EQ(h->get(rt::Atom("area_name")).isNull(), v < 43);
 
-    rt::Dynamic loaded = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+    rt::Dynamic loaded = app->readSave(save).player;
     auto hero = loaded.as<SavePlayer>();
     ASSERT_TRUE(hero);
     EXPECT_EQ(hero->location.std(), "cave");
@@ -194,7 +194,7 @@ TEST_F(MainSaveFormatTest, AnAreaOutsideTheLiveAreasIsReadFromTheEnd) {
   shape.location = "pit";
   shape.areas = {{"cave", "Cave"}};
   shape.inlineArea = std::optional<std::string>("The Pit");
-  rt::Dynamic loaded = app->loadData(SaveWriter::write(shape), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+  rt::Dynamic loaded = app->readSave(SaveWriter::write(shape)).player;
   ASSERT_FALSE(loaded.isNull());
   ASSERT_TRUE(app->loadedArea);
   EXPECT_EQ(app->loadedArea->id.std(), "pit");
@@ -206,7 +206,7 @@ TEST_F(MainSaveFormatTest, AVehicleThatIsGonePutsThePlayerOutsideAtItsPlace) {
   shape.location = "inside";
   shape.areas = {{"yard", "Yard"}};
   shape.vehicle = SaveShape::Vehicle{"cart", 70, -12, "yard", std::nullopt};
-  rt::Dynamic loaded = app->loadData(SaveWriter::write(shape), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+  rt::Dynamic loaded = app->readSave(SaveWriter::write(shape)).player;
   auto hero = loaded.as<SavePlayer>();
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->location.std(), "yard");
@@ -254,7 +254,7 @@ TEST_F(MainSaveFormatTest, ASaveReadsBackAsItWasWritten) {
   p->state.as<mining::State>()->flags->set(rt::String("met_king"), true);
   playedSeconds(50, 0);
   rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, p->areas->get(rt::String("cave")));
-  auto hero = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<SavePlayer>();
+  auto hero = app->readSave(save).player.as<SavePlayer>();
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->xPos, 12);
   EXPECT_EQ(hero->yTile, 34);
