@@ -190,6 +190,25 @@ TEST_F(MainLoadingTest, ADamagedSaveIsKeptAndGoesOnAtTheStartWhenThereIsOne) {
   }
 }
 
+TEST_F(MainLoadingTest, AGameNamingAMissingDefinitionGoesOnAndSaysSoOnce) {
+  rt::Ref<Player> first = newGame();
+  ASSERT_TRUE(first);
+  areatest::AreaFixture::defineArea(R"(<area id="lost" x="0" y="0" width="4" height="4"/>)");
+  rt::Ref<Area> lost = first->areas->get(rt::String("lost"));
+  ASSERT_TRUE(lost);
+  first->location = rt::String("lost");
+  lost->addObject(first);
+  rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(first), nullptr, lost);
+  mining::world::Generate::map->remove(rt::String("lost"));
+  lines().clear();
+  rt::Ref<Player> p = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<Player>();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->location.std(), "lost");
+  EXPECT_TRUE(traced("No Area found: lost"));
+  EXPECT_EQ(popups(), 1);
+  EXPECT_FALSE(Main::error);
+}
+
 TEST_F(MainLoadingTest, ASaveMadeInAVehicleThatHasMovedStandsThePlayerWhereItWas) {
   rt::Ref<Player> first = newGame();
   ASSERT_TRUE(first);
