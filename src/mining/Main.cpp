@@ -1168,36 +1168,6 @@ int32_t Main::readSaveVersion(const rt::Ref<rt::io::Input>& in) {
   return version;
 }
 
-rt::Dynamic Main::loadData(const rt::Ref<rt::io::Bytes>& data, const rt::Dynamic& colors, const rt::Dynamic& offsets,
-                           const rt::Dynamic& info) {
-  (void)colors;
-  (void)offsets;
-  (void)info;
-  try {
-    rt::Ref<rt::io::BytesInput> in = openSave(data);
-    int32_t version = readSaveVersion(in);
-    rt::Dynamic state(rt::ClassInfo::byName(STATE_CLASS) ? rt::ClassInfo::byName(STATE_CLASS)->create({})
-                                                         : rt::Ref<rt::Object>());
-    if (state.isNull()) rt::throwString(std::string("Class not available: ") + STATE_CLASS);
-    // The player record of old saves reads its state pieces into the
-    // running game's state: it is the new one before the header is read.
-    if (rt::Reflect::hasField(rt::Dynamic(rt::Ref<Main>(this)), rt::Atom("state")))
-      setFieldOf(rt::Dynamic(rt::Ref<Main>(this)), "state", state);
-    rt::Ref<rt::Anon> header = readHeader(in, version);
-    rt::Dynamic player = header->get(rt::Atom("player"));
-    rt::Ref<rt::DynStringMap> remote = rt::make<rt::DynStringMap>();
-    rt::Ref<world::Area> area = readBody(in, version, player, state, remote, true);
-    remotePlayers = remote;
-    saveTime = header->get(rt::Atom("time")).toFloat();
-    loadedState = state;
-    loadedArea = area;
-    return player;
-  } catch (...) {
-    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
-    return rt::Dynamic();
-  }
-}
-
 rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& player,
                                     const rt::Dynamic& state, const rt::Ref<rt::DynStringMap>& remote,
                                     bool granted) {
@@ -2249,7 +2219,6 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("makeSave", &M::makeSave)
       .staticMethod("writeHeader", &M::writeHeader)
       .staticMethod("readHeader", &M::readHeader)
-      .method("loadData", &M::loadData)
       .field("loadedState", &M::loadedState)
       .field("loadedArea", &M::loadedArea);
   // ==== end save-format ====
@@ -2273,6 +2242,9 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("getLocalName", &M::getLocalName)
       .method("getPlayerPos", &M::getPlayerPos)
       .staticMethod("onSailBoat", &M::onSailBoat)
+      .staticValue("BACKUP_SUFFIX", Dynamic(rt::String(BACKUP_SUFFIX)))
+      .staticMethod("backupSlotName", &M::backupSlotName)
+      .method("loadData", &M::loadData)
       .method("load", &M::load, rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
       .staticMethod("loadSave", &M::loadSave, rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
       .staticMethod("prepareLoad", &M::prepareLoad)
@@ -2328,6 +2300,12 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("getModFile", &M::getModFile);
   // ==== end reload ====
   // ==== backgrounds ====
+  b.staticMethod("addBG", &M::addBG)
+      .staticMethod("switchBg", &M::switchBg)
+      .staticMethod("setAmbient", &M::setAmbient)
+      .staticMethod("setColorMatrix", &M::setColorMatrix)
+      .staticMethod("showLight", &M::showLight)
+      .method("getForcedTrack", &M::getForcedTrack);
   // ==== end backgrounds ====
 }
 

@@ -32,6 +32,14 @@
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
 
+namespace orvex::renderer {
+class Color;
+}
+namespace mining::renderer {
+class AreaRenderer;
+class Parallax;
+}  // namespace mining::renderer
+
 namespace mining {
 
 class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
@@ -257,11 +265,17 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // An input over a save (no bytes: NO_SAVE_DATA) and its checked version word.
   static rt::Ref<rt::io::BytesInput> openSave(const rt::Ref<rt::io::Bytes>& data);
   static int32_t readSaveVersion(const rt::Ref<rt::io::Input>& in);
-  // Reads a whole save: the local player, or null when the load is abandoned
-  // (the failure is logged). The game state read lands in `loadedState`, the
-  // current area in `loadedArea`.
-  rt::Dynamic loadData(const rt::Ref<rt::io::Bytes>& data, const rt::Dynamic& colors, const rt::Dynamic& offsets,
-                       const rt::Dynamic& info);
+  // Reads a whole save (throws on any failure): the player read, the area
+  // it is in, the save's version and game hour. The game state read lands
+  // in `state` and `loadedState`, the area in `loadedArea`, the remote
+  // players in `remotePlayers`, the play time in `saveTime`.
+  struct LoadedSave {
+    rt::Dynamic player;
+    rt::Ref<world::Area> area;
+    int32_t version = SAVE_VERSION;
+    double hour = DEFAULT_GAME_HOUR;
+  };
+  LoadedSave readSave(const rt::Ref<rt::io::Bytes>& data);
   // The body readers behind the header (version handling of the whole save).
   // Remote players go into `remote`; `grant` is the state readers' grant flag
   // (true only for the local player's own save being loaded).
@@ -307,6 +321,22 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // Loading a game (MainLoading.cpp). A save slot, or an empty one (a new
   // game), becomes the running game; the same area switch serves teleports
   // and vehicle interiors.
+  //
+  // loadData: leaves the running game, then reads the save; a damaged save
+  // is logged, shown ("save_corrupt") and kept under the backup slot name
+  // (the slot's name + BACKUP_SUFFIX, stored without cloud sync) and the
+  // game goes on in the player's "start" area one tile above the origin
+  // (null when there is none); no bytes start a new game from `info` or the
+  // first new-game entry (null without one). The colours and offsets of the
+  // character creation are copied into the player; then `_doLoad`, and the
+  // movement hint for a new game. "No player found!" when no player results.
+  rt::Dynamic loadData(const rt::Ref<rt::io::Bytes>& data, const rt::Dynamic& colors, const rt::Dynamic& offsets,
+                       const rt::Dynamic& info);
+  static constexpr const char* BACKUP_SUFFIX = ".backup";
+  // The slot a damaged save of `slotName` is kept in (null for no slot).
+  static rt::String backupSlotName(const rt::String& slotName);
+  // The player the save being read has given so far (null once loaded).
+  rt::Dynamic lastReadPlayer;
   // Sets `slot` to the name and loads the slot map's bytes for it; the local
   // player, or null when no game could be started.
   rt::Dynamic load(const rt::String& slotName, const rt::Dynamic& colors = rt::Dynamic(),
@@ -326,10 +356,14 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // darkness pass, the camera, the sky and the ambient tint.
   static void setArea(double scale, const rt::Ref<world::Area>& area, int32_t version = SAVE_VERSION,
                       const rt::Ref<rt::Object>& vehicleRenderer = nullptr);
-  // Swaps the local player's object for another one in the same place.
+  // Swaps the local player's object for another one in the same place. The
+  // open-window count, `temporary_remove`, the area renderer's place and the
+  // action flag are put back on every way out, failures included.
   void setPlayer(const rt::Dynamic& newPlayer, bool copyAppearance = false, bool notifySession = true);
   // A new player of the object definition `id` in the current player's
-  // place; null without a current player.
+  // place; null without a current player, and null (logged "No Object
+  // found: ", `error` set) for an unknown id. A definition that makes no
+  // player throws and leaves the current player in place.
   rt::Dynamic changePlayer(const rt::String& id, bool copyAppearance = false);
   static rt::Ref<rt::Object> getLocalPlayer();
   static rt::Ref<rt::Object> getRemotePlayer(const rt::String& name);
@@ -438,13 +472,33 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // ==== end reload ====
 
   // ==== backgrounds ====
-  // The sky calls this after every change of its ambient colour (and with an
-  // unchanged one too), so the shell's own background layers can follow it.
-  // The shell has no background layers of its own yet: it keeps the last
-  // colour and renderer it was told, which is what its layers will read.
-  static void setAmbient(const rt::Ref<rt::Object>& areaRenderer, const rt::Ref<rt::Object>& color);
-  static rt::Ref<rt::Object> ambientRenderer;
-  static rt::Ref<rt::Object> ambientColor;
+  // The sky behind the area on show (MainBackground.cpp): a sky definition
+  // named by the area's "background" ("black": the renderer's plain
+  // backdrop), darkened in a vehicle interior, pinned by the area's
+  // "forceTime"; the ambient tint of the container's layers from index 2.
+  // The new sky (or null with the backdrop) at the bottom of layer 0 of the
+  // container; its top part on layer 1 outside vehicle interiors.
+  static rt::Ref<renderer::Parallax> addBG(const rt::Ref<rt::DynStringMap>& vars,
+                                           const rt::Ref<orvexfl::ContainerSprite>& container,
+                                           const rt::Ref<renderer::AreaRenderer>& areaRenderer);
+  // Takes the sky (or the backdrop) in use off the application container
+  // and adds the renderer's own.
+  static rt::Ref<renderer::Parallax> switchBg(const rt::Ref<rt::DynStringMap>& vars,
+                                              const rt::Ref<renderer::AreaRenderer>& areaRenderer);
+  // Tints the container's children from index 2 by 0.6 + 0.4 x colour x f,
+  // f the renderer's depth fall-off (1 without a renderer). Nothing without
+  // a local player or with layer 0 hidden. The sky calls it after every
+  // change of its ambient colour.
+  static void setAmbient(const rt::Ref<renderer::AreaRenderer>& areaRenderer,
+                         const rt::Ref<orvex::renderer::Color>& color);
+  // The application container's colour matrix: 16 reals row-major, or 20
+  // (four rows of 4 factors and an offset; the offsets are dropped); null
+  // clears it. Other lengths are logged and change nothing.
+  static void setColorMatrix(const rt::Dynamic& matrix);
+  // Shows or hides layer 1 of the container (when it has one).
+  static void showLight(bool visible);
+  // The track of the vehicle the local player rides, or null.
+  rt::String getForcedTrack() override;
   // ==== end backgrounds ====
 };
 

@@ -83,8 +83,9 @@ TEST_F(MainFrontEndTest, PlayerLookups) {
   EXPECT_EQ(Main::getLocalPlayer().get(), me.get());
   auto pos = app->getPlayerPos();
   ASSERT_TRUE(pos);
-  EXPECT_EQ(pos->x, 3);
-  EXPECT_EQ(pos->y, -1);
+  // The centre of the player's 16 x 16 bounds, in tiles.
+  EXPECT_EQ(pos->x, 3.5);
+  EXPECT_EQ(pos->y, -0.5);
   auto other = rt::make<rt::Anon>();
   app->remotePlayers = rt::make<rt::DynStringMap>();
   app->remotePlayers->set(rt::String("ann"), rt::Dynamic(other));

@@ -1,4 +1,4 @@
-// The save envelope: what makeSave writes, what readHeader and loadData read
+// The save envelope: what makeSave writes, what readHeader and readSave read
 // at every version gate, and the refusals.
 
 #include <cmath>
@@ -38,13 +38,15 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
   for (const Case c : {Case{"live area", true, 0}, Case{"area not live", false, 0}, Case{"vehicle, live outer", true, 1},
                        Case{"vehicle, outer not live", true, 2}}) {
     SCOPED_TRACE(c.what);
-    rt::Ref<SavePlayer> p = player("cave", {"town"});
+    rt::Ref<mining::Player> p = realPlayer("cave", {"town"});
     p->xPos = static_cast<int32_t>(40);
     p->yTile = static_cast<int32_t>(-8);
     rt::Ref<Area> area = rt::make<Area>(rt::String("cave"));
     area->__name = rt::String("Crystal Cave");
     if (c.live) p->areas->set(area->id, area);
     SaveShape shape;
+    shape.realPlayers = true;
+    shape.playerPayload = payloadOf(p);
     shape.hour = hour;
     shape.location = "cave";
     shape.x = 40;
@@ -81,25 +83,26 @@ TEST_F(MainSaveFormatTest, WritesTheEnvelopeForEachKindOfLocation) {
 
 TEST_F(MainSaveFormatTest, RemotePlayersAreWrittenByNameThenTheEndMark) {
   const int32_t hour = clockHour();
-  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  rt::Ref<mining::Player> p = realPlayer("cave", {"cave"});
   auto remotes = rt::make<rt::DynStringMap>();
-  rt::Ref<SavePlayer> bob = player("cave");
-  bob->id = rt::String("bob");
+  rt::Ref<mining::Player> bob = realPlayer("cave");
   bob->__ban_data = rt::String("ban-1");
   bob->__location_id = p->areas->get(rt::String("cave"))->__id;
   remotes->set(rt::String("Bob"), rt::Dynamic(bob));
   playedSeconds(0, 0.2);
   rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), remotes, p->areas->get(rt::String("cave")));
   SaveShape shape;
+  shape.realPlayers = true;
+  shape.playerPayload = payloadOf(p);
   shape.hour = hour;
   shape.areaName = "cave name";
   shape.areas = {{"cave", "cave name"}};
-  shape.remotes = {SaveShape::Remote{"Bob", "ban-1", "bob", "cave", 0, 0, std::nullopt}};
+  shape.remotes = {SaveShape::Remote{"Bob", "ban-1", "bob", "cave", 0, 0, std::nullopt, payloadOf(bob)}};
   EXPECT_EQ(bytesOf(save), bytesOf(SaveWriter::write(shape)));
 }
 
 TEST_F(MainSaveFormatTest, PlayTimeIsRoundedToTheNearestSecond) {
-  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  rt::Ref<mining::Player> p = realPlayer("cave", {"cave"});
   for (auto [since, expected] : {std::pair{9.4, 109}, std::pair{9.5, 110}, std::pair{0.0, 100}}) {
     playedSeconds(100, since);
     rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, p->areas->get(rt::String("cave")));
@@ -112,15 +115,15 @@ TEST_F(MainSaveFormatTest, PlayTimeIsRoundedToTheNearestSecond) {
 }
 
 TEST_F(MainSaveFormatTest, AFailedSaveWritesNothingAndPutsThePlayerBack) {
-  rt::Ref<SavePlayer> local = player("home", {"home"});
+  rt::Ref<mining::Player> local = realPlayer("home", {"home"});
   app->player = local;
-  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  rt::Ref<mining::Player> p = realPlayer("cave", {"cave"});
   rt::Ref<Area> area = p->areas->get(rt::String("cave"));
   // A player without a definition has no record: the header cannot be written.
-  p->info = nullptr;
+  static_cast<mining::world::Object&>(*p).info = nullptr;
   EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, area), rt::Throw);
   // A vehicle interior whose vehicle stands nowhere is refused before any byte.
-  p->info = SavePlayerInfo::get();
+  static_cast<mining::world::Object&>(*p).info = realType_;
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "cave", 0, 0));
   area->set_vehicle(rt::Dynamic(car));
   EXPECT_THROW(Main::makeSave(rt::Dynamic(p), nullptr, area), rt::Throw);
@@ -129,7 +132,7 @@ TEST_F(MainSaveFormatTest, AFailedSaveWritesNothingAndPutsThePlayerBack) {
 }
 
 TEST_F(MainSaveFormatTest, AnAreaNameTooLongForItsRecordIsCutWithAWarning) {
-  rt::Ref<SavePlayer> p = player("town", {"town"});
+  rt::Ref<mining::Player> p = realPlayer("town", {"town"});
   rt::Ref<Area> area = rt::make<Area>(rt::String("hall"));
   area->__name = rt::String(std::string(70000, 'a'));
   p->set_area(area);
@@ -140,11 +143,12 @@ TEST_F(MainSaveFormatTest, AnAreaNameTooLongForItsRecordIsCutWithAWarning) {
   EXPECT_TRUE(traced("Area name cut"));
 }
 
-// Every version gate, read through loadData.
+// Every version gate, read through readSave.
 TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
   for (int32_t v : {11, 30, 31, 42, 43, 50, 51, 60, 61, 65, 66, 69, 70, 74, 75, 76, 77, 80, 81}) {
     SCOPED_TRACE(v);
     SaveShape shape;
+    shape.realPlayers = true;
     shape.version = v;
     shape.areaName = "Deep";
     shape.hour = 9;
@@ -166,8 +170,8 @@ TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
     EXPECT_EQ(h->get(rt::Atom("game_time")).toInt(), v >= 51 ? 9 : 6);
     EXPECT_EQ(h->get(rt::Atom("area_name")).isNull(), v < 43);
 
-    rt::Dynamic loaded = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
-    auto hero = loaded.as<SavePlayer>();
+    rt::Dynamic loaded = app->readSave(save).player;
+    auto hero = loaded.as<mining::Player>();
     ASSERT_TRUE(hero);
     EXPECT_EQ(hero->location.std(), "cave");
     ASSERT_TRUE(app->loadedArea);
@@ -181,7 +185,7 @@ TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
     ASSERT_TRUE(app->remotePlayers);
     EXPECT_EQ(app->remotePlayers->exists(rt::String("Bob")), v >= 75);
     if (v >= 75) {
-      auto bob = app->remotePlayers->get(rt::String("Bob")).as<SavePlayer>();
+      auto bob = app->remotePlayers->get(rt::String("Bob")).as<mining::Player>();
       ASSERT_TRUE(bob);
       EXPECT_EQ(bob->__ban_data.isNull(), v < 77);
       EXPECT_EQ(bob->__location_id, hero->areas->get(rt::String("cave"))->__id);
@@ -191,10 +195,11 @@ TEST_F(MainSaveFormatTest, ReadsEveryVersionGate) {
 
 TEST_F(MainSaveFormatTest, AnAreaOutsideTheLiveAreasIsReadFromTheEnd) {
   SaveShape shape;
+  shape.realPlayers = true;
   shape.location = "pit";
   shape.areas = {{"cave", "Cave"}};
   shape.inlineArea = std::optional<std::string>("The Pit");
-  rt::Dynamic loaded = app->loadData(SaveWriter::write(shape), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+  rt::Dynamic loaded = app->readSave(SaveWriter::write(shape)).player;
   ASSERT_FALSE(loaded.isNull());
   ASSERT_TRUE(app->loadedArea);
   EXPECT_EQ(app->loadedArea->id.std(), "pit");
@@ -203,11 +208,12 @@ TEST_F(MainSaveFormatTest, AnAreaOutsideTheLiveAreasIsReadFromTheEnd) {
 
 TEST_F(MainSaveFormatTest, AVehicleThatIsGonePutsThePlayerOutsideAtItsPlace) {
   SaveShape shape;
+  shape.realPlayers = true;
   shape.location = "inside";
   shape.areas = {{"yard", "Yard"}};
   shape.vehicle = SaveShape::Vehicle{"cart", 70, -12, "yard", std::nullopt};
-  rt::Dynamic loaded = app->loadData(SaveWriter::write(shape), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
-  auto hero = loaded.as<SavePlayer>();
+  rt::Dynamic loaded = app->readSave(SaveWriter::write(shape)).player;
+  auto hero = loaded.as<mining::Player>();
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->location.std(), "yard");
   EXPECT_EQ(hero->xPos, 70);
@@ -228,6 +234,7 @@ TEST_F(MainSaveFormatTest, VehiclesAreFoundAtThePositionsTheTailStores) {
 
 TEST_F(MainSaveFormatTest, RefusesVersionsOutsideTheReadableRangeAndDamagedSaves) {
   SaveShape ok;
+  ok.realPlayers = true;
   ok.areas = {{"cave", "Cave"}};
   std::vector<uint8_t> whole = SaveWriter::write(ok)->data();
   struct Case {
@@ -248,19 +255,55 @@ TEST_F(MainSaveFormatTest, RefusesVersionsOutsideTheReadableRangeAndDamagedSaves
 }
 
 TEST_F(MainSaveFormatTest, ASaveReadsBackAsItWasWritten) {
-  rt::Ref<SavePlayer> p = player("cave", {"cave", "town"});
+  rt::Ref<mining::Player> p = realPlayer("cave", {"cave", "town"});
   p->xPos = static_cast<int32_t>(12);
   p->yTile = static_cast<int32_t>(34);
-  p->state.as<mining::State>()->flags->set(rt::String("met_king"), true);
+  p->state->flags->set(rt::String("met_king"), true);
   playedSeconds(50, 0);
   rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, p->areas->get(rt::String("cave")));
-  auto hero = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<SavePlayer>();
+  auto hero = app->readSave(save).player.as<mining::Player>();
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->xPos, 12);
   EXPECT_EQ(hero->yTile, 34);
   EXPECT_TRUE(hero->areas->exists(rt::String("town")));
   EXPECT_TRUE(app->loadedState.as<mining::State>()->flags->exists(rt::String("met_king")));
   EXPECT_EQ(Main::saveTime, 50);
+}
+
+// A save of every version gate, read, saved again and loaded again, gives
+// the same player and the same areas.
+TEST_F(MainSaveFormatTest, ASaveOfEveryVersionGateSavesAndLoadsBackEqual) {
+  auto areaRecords = [](const rt::Ref<mining::world::Areas>& areas) {
+    auto out = rt::make<rt::io::BytesOutput>();
+    areas->write(out);
+    return out->data();
+  };
+  for (int32_t v : {11, 30, 31, 42, 43, 50, 51, 60, 61, 65, 66, 69, 70, 74, 75, 76, 77, 80, 81}) {
+    SCOPED_TRACE(v);
+    SaveShape shape;
+    shape.realPlayers = true;
+    shape.version = v;
+    shape.location = "cave";
+    shape.x = 32;
+    shape.y = -16;
+    shape.areas = {{"cave", "Cave"}, {"town", std::nullopt}};
+    auto first = app->readSave(SaveWriter::write(shape)).player.as<mining::Player>();
+    ASSERT_TRUE(first);
+    rt::Ref<Area> area = first->areas->get(first->location);
+    ASSERT_TRUE(area);
+    first->set_area(area);
+    const std::vector<uint8_t> player = payloadOf(first);
+    const std::vector<uint8_t> areas = areaRecords(first->areas);
+
+    rt::Ref<rt::io::Bytes> again = Main::makeSave(rt::Dynamic(first), nullptr, area);
+    auto second = app->loadData(again, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->location, first->location);
+    EXPECT_EQ(second->xPos, 32);
+    EXPECT_EQ(second->yTile, -16);
+    EXPECT_EQ(areaRecords(second->areas), areas);
+    EXPECT_EQ(payloadOf(second), player);
+  }
 }
 
 }  // namespace

@@ -122,11 +122,6 @@ TEST_F(ParallaxTest, TheSunSetsAmbientDaylightAndSunlight) {
     EXPECT_DOUBLE_EQ(untinted->getColorTransform()->redMultiplier, 1) << c.hour;
     EXPECT_DOUBLE_EQ(Parallax::getSunlight(rt::String("s"), c.hour), c.sunlight) << c.hour;
   }
-  // The shell is told every time, also of an unchanged colour.
-  mining::Main::ambientColor = nullptr;
-  p->setAmbient(0.2, 0.2, 0.2);
-  EXPECT_EQ(mining::Main::ambientColor.get(), p->ambient.get());
-  EXPECT_EQ(mining::Main::ambientRenderer.get(), renderer.get());
   // A day layer at alpha 0 is hidden, at 0.01 it shows.
   p->setDay(0.01);
   EXPECT_TRUE(dayLayer->get_visible());

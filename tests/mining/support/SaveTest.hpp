@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
 #include "mining/State.hpp"
 #include "mining/support/SaveFakes.hpp"
 #include "mining/support/SaveWriter.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvex/common/Lang.hpp"
@@ -27,7 +30,10 @@
 #include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Trace.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
 
 namespace mining::test {
 
@@ -60,6 +66,10 @@ class SaveTest : public ::testing::Test {
       saveTrace().push_back(v.toString().std());
     });
     SavePlayerInfo::get();
+    realType_ = rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String(R"(<player id="hero" health="10" stamina="20" oxygen="30"/>)")),
+        rt::String("")));
+    mining::world::ObjectInfo::loadInfo(realType_);
   }
   void TearDown() override {
     rt::Trace::setFunction(previousTrace_);
@@ -110,6 +120,32 @@ class SaveTest : public ::testing::Test {
     return p;
   }
 
+  // The game's own player of the definition "hero" standing in `location`,
+  // with a fresh game state and the live areas named (as `player`).
+  rt::Ref<mining::Player> realPlayer(const char* location, std::initializer_list<const char*> live = {}) {
+    rt::Ref<mining::Player> p = rt::as<mining::Player>(realType_->create(rt::Dynamic(0), rt::Dynamic(0)));
+    p->location = rt::String(location);
+    p->areas = rt::make<mining::world::Areas>();
+    for (const char* id : live) {
+      rt::Ref<mining::world::Area> a = liveArea(p->areas, id);
+      a->__name = rt::String(std::string(id) + " name");
+      a->__assignId();
+    }
+    p->state = rt::make<mining::State>();
+    if (p->areas->exists(p->location)) {
+      p->set_area(p->areas->get(p->location));
+      p->__location_id = p->areas->get(p->location)->__id;
+    }
+    return p;
+  }
+  // The player's own payload, as its record holds it.
+  static std::vector<uint8_t> payloadOf(const rt::Ref<mining::Player>& p) {
+    auto out = rt::make<rt::io::BytesOutput>();
+    p->write(out);
+    return out->data();
+  }
+
+  rt::Ref<mining::PlayerInfo> realType_;
   rt::Ref<Main> app;
   std::filesystem::path dir_;
   rt::TraceFn previousTrace_ = nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 // Writes saves of any format version byte by byte, independently of the game's
-// own writer, with real object records of the SavePlayer of SaveFakes and
-// real area records (AreaRecordWriter) holding a name and no tiles. Golden
-// saves for the readers, and the expected bytes of the writer at the current
-// version.
+// own writer, with real area records (AreaRecordWriter) holding a name and no
+// tiles, and player records either of the SavePlayer stand-in of SaveFakes or,
+// with `realPlayers`, of the game's own player (PlayerRecordWriter's layout of
+// each version, definition "hero"). Golden saves for the readers, and the
+// expected bytes of the writer at the current version.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "mining/support/PlayerRecordWriter.hpp"
 #include "mining/world/support/AreaRecordWriter.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -33,7 +35,14 @@ struct SaveShape {
     int32_t x = 0;
     int32_t y = 0;
     std::optional<Vehicle> vehicle;  // outerRecord unused
+    // With realPlayers: the player's own payload, when not the default one.
+    std::optional<std::vector<uint8_t>> payload;
   };
+  // The players are the game's own (definition kRealPlayer) instead of the
+  // stand-in; `playerPayload` is the local player's payload when it is not
+  // PlayerRecordWriter's default player at `location`.
+  bool realPlayers = false;
+  std::optional<std::vector<uint8_t>> playerPayload;
   int32_t version = 81;
   std::optional<std::string> areaName;
   int32_t hour = 12;
@@ -52,6 +61,9 @@ struct SaveShape {
 
 class SaveWriter {
  public:
+  // The definition id of the game's own players in these saves.
+  static constexpr const char* kRealPlayer = "hero";
+
   static rt::Ref<rt::io::Bytes> write(const SaveShape& s) {
     SaveWriter w;
     const int32_t v = s.version;
@@ -59,7 +71,10 @@ class SaveWriter {
     if (v >= 43) w.str(s.areaName);
     if (v >= 51) w.i8(s.hour);
     // Saves before 31 keep the location behind the player record, not inside it.
-    w.object(v, s.playerId, v < 31 ? std::string() : s.location, s.x, s.y);
+    if (s.realPlayers)
+      w.realObject(v, s.location, s.x, s.y, s.playerPayload);
+    else
+      w.object(v, s.playerId, v < 31 ? std::string() : s.location, s.x, s.y);
     if (v < 31) w.str(s.location);
     w.i32(s.playTime);
     if (v >= 66) w.state(v, s.flags);
@@ -77,7 +92,10 @@ class SaveWriter {
       for (const SaveShape::Remote& r : s.remotes) {
         w.str(r.name);
         if (v >= 77) w.str(r.ban);
-        w.object(v, r.id, r.location, r.x, r.y);
+        if (s.realPlayers)
+          w.realObject(v, r.location, r.x, r.y, r.payload);
+        else
+          w.object(v, r.id, r.location, r.x, r.y);
         w.tail(r.vehicle);
       }
       w.null();
@@ -155,6 +173,30 @@ class SaveWriter {
     payload.str(location);
     if (v >= 56) u16(static_cast<uint16_t>(payload.b_.size()));
     b_.insert(b_.end(), payload.b_.begin(), payload.b_.end());
+  }
+  // The object record of a game's player at version v: the definition id,
+  // the position (as in `object`), then the player's payload (the given one,
+  // else PlayerRecordWriter's default player standing in `location`).
+  void realObject(int32_t v, const std::string& location, int32_t x, int32_t y,
+                  const std::optional<std::vector<uint8_t>>& given) {
+    str(std::string(kRealPlayer));
+    if (v >= 21) {
+      i32(x);
+      i32(y);
+    } else {
+      i16(x / 16);
+      i16(y / 16);
+    }
+    std::vector<uint8_t> payload;
+    if (given) {
+      payload = *given;
+    } else {
+      PlayerShape shape;
+      shape.location = location;
+      payload = PlayerRecordWriter::write(shape, v);
+    }
+    if (v >= 56) u16(static_cast<uint16_t>(payload.size()));
+    b_.insert(b_.end(), payload.begin(), payload.end());
   }
   void tail(const std::optional<SaveShape::Vehicle>& veh) {
     if (!veh) {

@@ -1,0 +1,360 @@
+// Loading a game on the running application with the core data: new games,
+// damaged saves, the area switch's layers and the player swaps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lerp/LerpSpriteFL.hpp"
+#include "mining/MainFixture.hpp"
+#include "mining/Player.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/ui/MoveTooltip.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TileOffset.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/ui/Popup.hpp"
+#include "platform/display/Sprite.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+#include "runtime/io/BytesOutput.hpp"
+#include "tiles/Tile.hpp"
+
+namespace {
+
+using mining::Main;
+using mining::Player;
+using mining::world::Area;
+using orvexfl::adv::ModHandler;
+
+class MainLoadingTest : public minetest::MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    previousTrace_ = rt::Trace::setFunction(
+        [](const rt::Dynamic& v, const rt::PosInfos&) { lines().push_back(v.toString().std()); });
+    lines().clear();
+    start();
+  }
+  void TearDown() override {
+    rt::Trace::setFunction(previousTrace_);
+    MainFixture::TearDown();
+  }
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  static bool traced(const std::string& part) {
+    for (const std::string& l : lines())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  static rt::Ref<rt::Xml> element(const std::string& text) { return rt::Xml::parseElement(rt::String(text)); }
+
+  rt::Ref<Player> newGame() {
+    rt::Ref<Player> p = app->loadData(nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<Player>();
+    EXPECT_TRUE(p);
+    return p;
+  }
+  // The popups on the user-interface layer.
+  int popups() const {
+    auto layer = rt::as<platform::display::DisplayObjectContainer>(
+        app->container->get_numChildren() > 2 ? app->container->getChildAt(2) : nullptr);
+    int n = 0;
+    for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
+      if (rt::as<orvexfl::ui::Popup>(layer->getChildAt(i))) ++n;
+    return n;
+  }
+  static rt::Ref<mining::renderer::AreaRenderer> shownRenderer() {
+    return rt::as<mining::renderer::AreaRenderer>(Main::currentAreaRenderer);
+  }
+  // Whether the player is indexed among its area's objects.
+  static bool standsIn(const rt::Ref<Player>& p, const rt::Ref<Area>& a) {
+    return a && p->area.lock().get() == a.get() && a->objects->contains(p.get());
+  }
+  // A save of the running game, the bytes cut at the end.
+  rt::Ref<rt::io::Bytes> damagedSave() {
+    rt::Ref<Player> p = rt::as<Player>(app->player);
+    rt::Ref<rt::io::Bytes> whole = Main::makeSave(rt::Dynamic(p), nullptr, rt::as<Area>(p->area.lock()));
+    std::vector<uint8_t> bytes = whole->data();
+    bytes.resize(bytes.size() - 1);
+    return rt::io::Bytes::ofData(bytes);
+  }
+
+  rt::TraceFn previousTrace_ = nullptr;
+};
+
+TEST_F(MainLoadingTest, ANewGameFromTheCoreDataStandsInItsArea) {
+  rt::Ref<Player> p = newGame();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(app->player.get(), p.get());
+  ASSERT_TRUE(p->areas);
+  rt::Ref<Area> area = p->areas->get(p->location);
+  ASSERT_TRUE(area);
+  EXPECT_TRUE(standsIn(p, area));
+  EXPECT_EQ(p->__location_id, area->__id);
+  ASSERT_TRUE(shownRenderer());
+  EXPECT_EQ(shownRenderer()->area.get(), area.get());
+  // The renderer is on the container's world layer.
+  auto world = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(0));
+  ASSERT_TRUE(world);
+  EXPECT_TRUE(world->contains(shownRenderer()));
+  EXPECT_EQ(app->game_time, Main::DEFAULT_GAME_HOUR);
+  EXPECT_EQ(Main::saveTime, 0);
+  EXPECT_EQ(mining::ui::MoveTooltip::shown, 1);
+  EXPECT_EQ(popups(), 0);
+}
+
+TEST_F(MainLoadingTest, ANewGameTakesTheGivenOrTheFirstListedEntry) {
+  struct Case {
+    const char* what;
+    bool given;   // the entry is handed in
+    bool listed;  // the entry is the first of the new-game list
+    const char* entry;
+  };
+  for (const Case c : {Case{"given", true, false, "custom"}, Case{"first listed", false, true, "listed"},
+                       Case{"none", false, false, nullptr}}) {
+    SCOPED_TRACE(c.what);
+    mining::ui::MoveTooltip::shown = 0;
+    rt::Ref<rt::Xml> given = element(R"(<entry id="custom" player="miner" area="valley" x="1" y="-3"/>)");
+    ModHandler::entries = rt::make<rt::Array<rt::Ref<rt::Xml>>>();
+    if (c.listed) ModHandler::entries->push(element(R"(<entry id="listed" player="miner" area="valley" x="1" y="-3"/>)"));
+    const rt::Dynamic result =
+        app->loadData(nullptr, rt::Dynamic(), rt::Dynamic(), c.given ? rt::Dynamic(given) : rt::Dynamic());
+    if (!c.entry) {
+      EXPECT_TRUE(result.isNull());
+      EXPECT_FALSE(app->player);
+      EXPECT_EQ(mining::ui::MoveTooltip::shown, 0);
+      EXPECT_EQ(popups(), 0);
+      continue;
+    }
+    rt::Ref<Player> p = result.as<Player>();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->entry.std(), c.entry);
+    EXPECT_EQ(p->location.std(), "valley");
+    EXPECT_EQ(p->xPos, 16);
+    EXPECT_EQ(p->yTile, -48);
+    EXPECT_TRUE(standsIn(p, p->areas->get(p->location)));
+    EXPECT_EQ(mining::ui::MoveTooltip::shown, 1);
+  }
+}
+
+TEST_F(MainLoadingTest, TheCharacterCreationsColoursAndOffsetsAreCopied) {
+  auto colors = rt::make<rt::StringMap<int32_t>>();
+  colors->set(rt::String("hair"), 0x123456);
+  auto offsets = rt::make<orvexfl::LayerManager::Offsets>();
+  auto beard = rt::make<orvexfl::TileOffset>(rt::String("beard_2"), 3);
+  offsets->set(rt::String("beard"), beard);
+  rt::Ref<Player> p =
+      app->loadData(nullptr, rt::Dynamic(colors), rt::Dynamic(offsets), rt::Dynamic()).as<Player>();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->colors->get(rt::String("hair")), 0x123456);
+  EXPECT_EQ(p->offsets->get(rt::String("beard")).get(), beard.get());
+}
+
+TEST_F(MainLoadingTest, ADamagedSaveIsKeptAndGoesOnAtTheStartWhenThereIsOne) {
+  for (const bool withStart : {true, false}) {
+    SCOPED_TRACE(withStart ? "with start" : "without start");
+    areatest::AreaFixture::defineArea(R"(<area id="start" x="-4" y="-4" width="8" height="8"/>)");
+    rt::Ref<Player> first = newGame();
+    ASSERT_TRUE(first);
+    if (withStart) ASSERT_TRUE(first->areas->get(rt::String("start")));
+    rt::Ref<rt::io::Bytes> damaged = damagedSave();
+    ASSERT_TRUE(Main::setSlot(rt::String("3"), damaged, false));
+    Main::remove(rt::String("3.backup"));
+    lines().clear();
+
+    rt::Ref<Player> p = app->load(rt::String("3")).as<Player>();
+    EXPECT_TRUE(traced("Eof"));
+    EXPECT_EQ(popups(), 1);
+    // The damaged bytes stay beside the slot.
+    ASSERT_TRUE(orvexfl::adv::AdvApp::saves->exists(rt::String("3.backup")));
+    EXPECT_EQ(orvexfl::adv::AdvApp::saves->get(rt::String("3.backup")).as<rt::io::Bytes>()->data(), damaged->data());
+    if (!withStart) {
+      EXPECT_FALSE(p);
+      continue;
+    }
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->location.std(), "start");
+    EXPECT_EQ(p->xPos, 0);
+    EXPECT_EQ(p->yTile, -tiles::Tile::SIZE);
+    EXPECT_TRUE(standsIn(p, p->areas->get(rt::String("start"))));
+    EXPECT_EQ(shownRenderer()->area->id.std(), "start");
+  }
+}
+
+TEST_F(MainLoadingTest, AGameNamingAMissingDefinitionGoesOnAndSaysSoOnce) {
+  rt::Ref<Player> first = newGame();
+  ASSERT_TRUE(first);
+  areatest::AreaFixture::defineArea(R"(<area id="lost" x="0" y="0" width="4" height="4"/>)");
+  rt::Ref<Area> lost = first->areas->get(rt::String("lost"));
+  ASSERT_TRUE(lost);
+  first->location = rt::String("lost");
+  lost->addObject(first);
+  rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(first), nullptr, lost);
+  mining::world::Generate::map->remove(rt::String("lost"));
+  lines().clear();
+  rt::Ref<Player> p = app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<Player>();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->location.std(), "lost");
+  EXPECT_TRUE(traced("No Area found: lost"));
+  EXPECT_EQ(popups(), 1);
+  EXPECT_FALSE(Main::error);
+}
+
+TEST_F(MainLoadingTest, ASaveMadeInAVehicleThatHasMovedStandsThePlayerWhereItWas) {
+  rt::Ref<Player> first = newGame();
+  ASSERT_TRUE(first);
+  const rt::String outer = first->location;
+  std::vector<uint8_t> bytes =
+      Main::makeSave(rt::Dynamic(first), nullptr, rt::as<Area>(first->area.lock()))->data();
+  // The tail of a save made on foot in a live area is the remote players'
+  // end mark and an empty vehicle id; a vehicle's tail names the vehicle,
+  // where it stood and the area it stood in.
+  ASSERT_GE(bytes.size(), 4u);
+  bytes.resize(bytes.size() - 2);
+  auto tail = rt::make<rt::io::BytesOutput>();
+  tail->writeStr(rt::String("cart"));
+  tail->writeInt32(48);
+  tail->writeInt32(-32);
+  tail->writeStr(outer);
+  for (uint8_t b : tail->data()) bytes.push_back(b);
+
+  rt::Ref<Player> p = app->loadData(rt::io::Bytes::ofData(bytes), rt::Dynamic(), rt::Dynamic(), rt::Dynamic())
+                          .as<Player>();
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(p->vehicle);
+  EXPECT_EQ(p->location, outer);
+  EXPECT_EQ(p->xPos, 48);
+  EXPECT_EQ(p->yTile, -32);
+  EXPECT_TRUE(standsIn(p, p->areas->get(outer)));
+}
+
+TEST_F(MainLoadingTest, AnAreaSwitchRebuildsFiveLayersAndKeepsTheSixth) {
+  rt::Ref<Player> p = newGame();
+  ASSERT_TRUE(p);
+  auto sixth = rt::make<platform::display::Sprite>();
+  while (app->container->get_numChildren() < 5) app->container->addChild(rt::make<platform::display::Sprite>());
+  app->container->addChildAt(sixth, 5);
+  std::vector<rt::Ref<platform::display::DisplayObject>> before;
+  for (int32_t i = 0; i < 5; ++i) before.push_back(app->container->getChildAt(i));
+  areatest::AreaFixture::defineArea(R"(<area id="hall" x="0" y="0" width="4" height="4"/>)");
+  rt::Ref<Area> hall = p->areas->get(rt::String("hall"));
+  ASSERT_TRUE(hall);
+  p->location = rt::String("hall");
+  Main::setArea(1, hall);
+  ASSERT_EQ(app->container->get_numChildren(), 6);
+  EXPECT_EQ(app->container->getChildAt(5).get(), sixth.get());
+  EXPECT_TRUE(rt::as<lerps::LerpSpriteFL>(app->container->getChildAt(0)));
+  for (int32_t i = 0; i < 5; ++i) EXPECT_NE(app->container->getChildAt(i).get(), before[i].get()) << i;
+  EXPECT_TRUE(standsIn(p, hall));
+  EXPECT_EQ(shownRenderer()->area.get(), hall.get());
+  // Without a sixth child the switch leaves five.
+  app->container->removeChildAt(5);
+  Main::setArea(1, hall);
+  EXPECT_EQ(app->container->get_numChildren(), 5);
+}
+
+TEST_F(MainLoadingTest, AFailedAreaSwitchPutsTheActionFlagBack) {
+  rt::Ref<Player> p = newGame();
+  ASSERT_TRUE(p);
+  orvexfl::TouchAdapter::__is_action_key = false;
+  EXPECT_ANY_THROW(Main::setArea(1, nullptr));
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+}
+
+TEST_F(MainLoadingTest, SetPlayerSwapsThePlayerInPlace) {
+  rt::Ref<Player> old = newGame();
+  ASSERT_TRUE(old);
+  rt::Ref<Area> area = rt::as<Area>(old->area.lock());
+  rt::Ref<mining::renderer::AreaRenderer> r = shownRenderer();
+  auto parent = r->get_parent();
+  ASSERT_TRUE(parent);
+  const int32_t index = parent->getChildIndex(r);
+  auto miner = mining::world::ObjectInfo::get(rt::String("miner"));
+  ASSERT_TRUE(miner);
+  struct Case {
+    const char* what;
+    bool fails;  // a listener of the new player's arrival throws
+  };
+  for (const Case c : {Case{"plain", false}, Case{"failing", true}}) {
+    SCOPED_TRACE(c.what);
+    rt::Ref<Player> from = rt::as<Player>(app->player);
+    rt::Ref<Player> to = rt::as<Player>(miner->create(rt::Dynamic(0), rt::Dynamic(0)));
+    ASSERT_TRUE(to);
+    to->areas = from->areas;
+    if (c.fails)
+      to->addEventListener(rt::Atom("add_to_area"), rt::nativeFunction([](rt::Args) -> rt::Dynamic {
+                             rt::throwString("arrival refused");
+                           }));
+    orvexfl::WindowCount::window_ct = 2;
+    orvexfl::TouchAdapter::__is_action_key = false;
+    Main::temporary_remove = false;
+    if (c.fails) {
+      EXPECT_ANY_THROW(app->setPlayer(rt::Dynamic(to)));
+    } else {
+      app->setPlayer(rt::Dynamic(to));
+      EXPECT_EQ(app->player.get(), to.get());
+      EXPECT_TRUE(standsIn(to, area));
+      EXPECT_FALSE(area->objects->contains(from.get()));
+      EXPECT_EQ(to->location, from->location);
+      EXPECT_EQ(to->__location_id, from->__location_id);
+    }
+    EXPECT_EQ(orvexfl::WindowCount::window_ct, 2);
+    EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+    EXPECT_FALSE(Main::temporary_remove);
+    EXPECT_EQ(r->get_parent().get(), parent.get());
+    EXPECT_EQ(parent->getChildIndex(r), index);
+  }
+  // A player without areas is refused.
+  rt::Ref<Player> homeless = rt::as<Player>(miner->create(rt::Dynamic(0), rt::Dynamic(0)));
+  homeless->areas = nullptr;
+  EXPECT_ANY_THROW(app->setPlayer(rt::Dynamic(homeless)));
+}
+
+TEST_F(MainLoadingTest, ChangePlayerMakesTheDefinitionsPlayerOrRefuses) {
+  rt::Ref<Player> old = newGame();
+  ASSERT_TRUE(old);
+  // An unknown id: nothing changes, the miss is reported.
+  Main::error = false;
+  EXPECT_TRUE(app->changePlayer(rt::String("nobody")).isNull());
+  EXPECT_TRUE(traced("No Object found: nobody"));
+  EXPECT_TRUE(Main::error);
+  EXPECT_EQ(app->player.get(), old.get());
+  // A definition of another kind of object: a cast error, the player stays.
+  mining::world::ObjectInfo::loadInfo(rt::make<mining::world::ObjectInfo>(
+      rt::make<orvexfl::XmlPath>(element(R"(<object id="rock" health="5"/>)"), rt::String(""))));
+  EXPECT_ANY_THROW(app->changePlayer(rt::String("rock")));
+  EXPECT_EQ(app->player.get(), old.get());
+  EXPECT_TRUE(standsIn(old, rt::as<Area>(old->area.lock())));
+  // A player definition: a new player in the old one's place and areas.
+  rt::Ref<Player> next = app->changePlayer(rt::String("miner")).as<Player>();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(app->player.get(), next.get());
+  EXPECT_EQ(next->areas.get(), old->areas.get());
+  EXPECT_EQ(next->entry, old->entry);
+  EXPECT_EQ(next->xPos, old->xPos);
+  EXPECT_EQ(next->yTile, old->yTile);
+}
+
+TEST_F(MainLoadingTest, LookupsNeverFailWithoutAGame) {
+  EXPECT_FALSE(Main::getRemotePlayer(rt::String()));
+  EXPECT_FALSE(rt::Reflect::callField(Main::getRemotePlayerNames(), rt::Atom("hasNext"), {}).toBool());
+  EXPECT_FALSE(app->getPlayerPos());
+  rt::Ref<Player> p = newGame();
+  ASSERT_TRUE(p);
+  auto pos = app->getPlayerPos();
+  ASSERT_TRUE(pos);
+  auto b = p->getBounds();
+  EXPECT_DOUBLE_EQ(pos->x, (b->x + b->width / 2) / tiles::Tile::SIZE);
+  EXPECT_DOUBLE_EQ(pos->y, (b->y + b->height / 2) / tiles::Tile::SIZE);
+}
+
+}  // namespace
