@@ -156,6 +156,11 @@ TEST_F(MainSlotsTest, ImportRefusesWhatWouldNotLoadWithoutTouchingTheGame) {
 }
 
 TEST_F(MainSlotsTest, TheSaveCommandStoresOncePerSecondAndNotWhileRiding) {
+  // The wall clock stands still, so a busy machine cannot stretch "within the second".
+  struct StillClock {
+    StillClock() { Main::clock = [] { return 1000.0; }; }
+    ~StillClock() { Main::clock = nullptr; }
+  } still;
   rt::Ref<SavePlayer> p = player("cave", {"cave"});
   Main::save(rt::Dynamic(p));  // no current slot: nothing
   EXPECT_FALSE(AdvApp::saves && AdvApp::saves->exists(rt::String("slot2")));
