@@ -8,6 +8,7 @@
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/SolidDrawableFactory.hpp"
 #include "orvexfl/Window.hpp"
+#include "orvexfl/WindowCount.hpp"
 
 #include <algorithm>
 
@@ -48,6 +49,18 @@ void Credits::finish() {
     onComplete = nullptr;
     done->call(rt::Args());
   }
+}
+
+void Credits::init(const rt::Ref<rt::Event>& event) {
+  const int32_t open = orvexfl::WindowCount::window_ct;
+  orvexfl::WindowCount::window_ct = open + 1;
+  try {
+    controls::ClickableSprite::init(event);
+  } catch (...) {
+    orvexfl::WindowCount::window_ct = open;
+    throw;
+  }
+  orvexfl::WindowCount::window_ct = open;
 }
 
 void Credits::onCancel() { finish(); }

@@ -32,6 +32,9 @@ class Credits : public controls::ClickableSprite {
 
   // Takes the roll off its parent and runs onComplete (once).
   void finish();
+  // Joins the controller one above the open windows' priority, so the roll
+  // hears "select" and "cancel" before the screen it covers.
+  void init(const rt::Ref<rt::Event>& event) override;
   void onCancel() override;
   void onEmptySelect() override;
   bool canSelect(const rt::Ref<rt::Object>& clickable) override;
