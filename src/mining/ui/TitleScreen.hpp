@@ -27,6 +27,8 @@ class TitleScreen : public controls::ClickableSprite {
   static constexpr int32_t TITLE_COLOR = 0xFFCC66;
 
   TitleScreen();
+  // A blank screen without entries (creation by name without construction).
+  explicit TitleScreen(rt::EmptyTag) {}
 
   // The entries, top to bottom.
   rt::Ref<rt::Array<rt::Ref<MenuButton>>> entries;

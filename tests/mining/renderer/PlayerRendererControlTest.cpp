@@ -604,7 +604,7 @@ class PlayerRendererDeathTest : public PlayerRendererControlTest {
     sprite->sprite->sprite->tile = tiles::Tile::get(rt::String("stone"));
   }
   // The local player, whose body shows "player.death" of `frames` frames of
-  // `length` time units each, and a count of the game-over step.
+  // `length` time units each; the game-over screen shows when its fade ends.
   void dying(int frames, double length) {
     bodyAnimation("death", frames, length);
     enter(flat("grave"), 1, 2);

@@ -16,7 +16,9 @@
 #include "platform/app/Gamepad.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/KeyboardEvent.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Object.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -204,6 +206,17 @@ TEST_F(TitleScreenTest, AFailedStartIsLoggedAndTheTitleComesBack) {
   after->newGame();
   EXPECT_TRUE(traced("The game of slot slot0 could not be started"));
   EXPECT_TRUE(Main::isTitleScreen());
+}
+
+TEST_F(TitleScreenTest, TitleScreensShownAgainLeaveNothingBehind) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  title();
+  Main::titleScreen();  // texts and faces are cached from here on
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) Main::titleScreen();
+  rt::collectCycles();
+  EXPECT_EQ(rt::Object::liveCount(), live);
 }
 
 TEST_F(TitleScreenTest, QuitEndsTheProgramWithCodeZero) {
