@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gog/GoGAPI.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/ChatWindow.hpp"
@@ -16,26 +17,25 @@
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/GameOver.hpp"
 #include "mining/ui/TitleScreen.hpp"
-#include "mining/world/Areas.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
-#include "gog/GoGAPI.hpp"
 #include "orvexfl/Asset.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "platform/Lib.hpp"
 #include "platform/System.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
-#include "platform/events/KeyboardEvent.hpp"
-#include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
-#include "runtime/Trace.hpp"
-#include "runtime/io/Bytes.hpp"
-#include "tiles/Tile.hpp"
+#include "platform/events/KeyboardEvent.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "tiles/Tile.hpp"
 
 using mining::Main;
 using mining::network::Client;
