@@ -470,6 +470,13 @@ Dynamic Main::handleAction(const String& command, const rt::Ref<rt::DynStringMap
       return Dynamic();
     }, 0));
   }
+  // "save": the running game is written into its slot.
+  if (local && line == String("save")) {
+    return Dynamic(fn([](rt::Args) {
+      if (!saveGame()) trace("The game was not saved");
+      return Dynamic();
+    }, 0));
+  }
   return AdvApp::handleAction(command, vars, item);
 }
 
@@ -2194,13 +2201,22 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
   // ==== end frame-and-hooks ====
   // ==== front-end ====
   b.staticMethod("splash", &M::splash)
+      .staticMethod("titleScreen", &M::titleScreen)
+      .staticMethod("showCredits", &M::showCredits)
+      .staticMethod("gameOver", &M::gameOver)
       .method("exitGame", &M::exitGame)
       .staticMethod("stopServer", &M::stopServer)
       .staticMethod("clearAll", &M::clearAll)
       .staticMethod("isTitleScreen", &M::isTitleScreen)
       .staticMethod("promptSendReport", &M::promptSendReport)
-      .staticMethod("gameOver", &M::gameOver)
-      .staticField("onGameOver", &M::onGameOver);
+      .staticMethod("newestSlot", &M::newestSlot)
+      .staticMethod("freeSlot", &M::freeSlot)
+      .staticMethod("startGame", &M::startGame)
+      .staticMethod("saveGame", &M::saveGame)
+      .staticMethod("saveAndQuit", &M::saveAndQuit)
+      .staticMethod("quitGame", &M::quitGame)
+      .staticField("joinRequests", &M::joinRequests)
+      .staticField("loadSlot", &M::loadSlot);
   // ==== end front-end ====
   // ==== data-kinds ====
   b.staticMethod("addActionEntries", &M::addActionEntries);

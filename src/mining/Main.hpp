@@ -18,6 +18,7 @@
 
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
+#include "lerp/LerpSprite.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -183,8 +184,41 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // ==== end frame-and-hooks ====
 
   // ==== front-end ====
-  // The sound manager's ready callback; the splash and title flow come later.
+  // The screens outside play (MainFrontEnd.cpp) and the ways out of a game.
+  // Layers of the application container used here: 0 the title and game-over
+  // screens, 2 the in-game menu, 3 the credits; fullRes layer 0 the splash,
+  // layer 2 the error prompt.
+  static constexpr const char* TITLE_IMAGE = "data/ui/title_full.jpg";
+  // Frames the splash image holds, then frames it fades out.
+  static constexpr int32_t SPLASH_HOLD = 60;
+  static constexpr int32_t SPLASH_FADE = 60;
+  // Frames of the music cross-fades to "title" and "game_over".
+  static constexpr int32_t MUSIC_FADE = 60;
+  // The settings key naming the slot the title menu continues: the slot of
+  // the game last started or continued from a menu, which is also the slot
+  // every save of that game writes.
+  static constexpr const char* LAST_SLOT = "last_slot";
+  // Slot names are SLOT_PREFIX followed by 0 .. SLOT_COUNT - 1.
+  static constexpr const char* SLOT_PREFIX = "slot";
+  static constexpr int32_t SLOT_COUNT = 10;
+
+  // The sound manager's ready callback (runs once): the title image (or, when
+  // it cannot be read, a plain black splash and a log line) on fullRes,
+  // held, then faded out under a modal transition; the title screen built
+  // underneath. After the hold: the best scores of the slots go to the
+  // leaderboards, and a "-connect" lobby request is passed on. It also starts
+  // listening for the application's exit, which saves a running game first.
   static void splash();
+  // The splash sprite while it shows, else null.
+  static rt::Ref<lerps::LerpSprite> splashSprite();
+  // Ends any game and shows the title screen with the "title" music.
+  static void titleScreen();
+  // The credits roll on layer 3 for the player (or null); `value` is handed
+  // to the credits unchanged.
+  static void showCredits(const rt::Ref<rt::Object>& player, const rt::Dynamic& value);
+  // The game-over screen: a multiplayer session keeps the player and the
+  // game; a single-player game is ended first.
+  static void gameOver();
   // Ends the running game: no player, state or remote players, fresh id
   // registries, pending delayed calls cancelled, no session, no PvP.
   void exitGame();
@@ -199,11 +233,40 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // "send_bug_report") when the core data and the prompt's images are
   // intact, else tells that loading failed (warning "load_fail", no action).
   static void promptSendReport(const rt::Ref<rt::Function>& upload);
-  // The game-over step the player's death fade ends in. The game-over
-  // screen is not built yet: the step calls `onGameOver` when it is set
-  // (tests, the screen to come), else logs that it is not available.
-  static void gameOver();
-  static rt::Ref<rt::Function> onGameOver;
+
+  // A lobby join request ("-connect " and the lobby): passed to the lobby
+  // service at once when the GOG Galaxy user is signed in, else when the
+  // sign-in succeeds.
+  static void requestJoin(const rt::String& request);
+  // Hands a join request to the lobby service. The lobby service is not
+  // built yet: the request is kept in `joinRequests` and logged.
+  static void joinLobby(const rt::String& request);
+  static rt::Ref<rt::Array<rt::String>> joinRequests;
+
+  // The slot "Continue" resumes: LAST_SLOT when it names a readable save,
+  // else the first slot (by index) holding one; null when there is none.
+  static rt::String newestSlot();
+  // The first slot name without save bytes; null when all are used. A
+  // damaged slot is not free (its bytes are kept).
+  static rt::String freeSlot();
+  // Starts the game of a slot from a menu (an empty slot is a new game):
+  // records it as LAST_SLOT, then loads it. When the load gives no game or
+  // fails, the failure is logged and the title screen comes back.
+  static void startGame(const rt::String& slotName);
+  // Loads a slot (tests replace it; null: the running Main's `load`).
+  static rt::Ref<rt::Function> loadSlot;
+  // Saves the running game into its slot when leaving (also within a second
+  // of an earlier save); true when the slot was written (or, joined to a
+  // host, the host was asked). False without a game or when the save
+  // refused (its warning shows).
+  static bool saveGame();
+  // "Save and quit" of the in-game menu: saves, then the title screen; a
+  // refused save keeps the game running.
+  static void saveAndQuit();
+  // Ends the program with exit code 0 (after the exit listeners ran).
+  static void quitGame();
+  // The application's exit: a running game is saved first.
+  static void onExit();
   // ==== end front-end ====
 
   // ==== data-kinds ====

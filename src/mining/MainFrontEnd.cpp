@@ -1,20 +1,42 @@
 // The game shell's front end: the splash, the title screen, the credits and
-// the game-over screen, leaving a running game and clearing the screen.
+// the game-over screen, leaving a running game, clearing the screen, and the
+// menus' ways into and out of a game (slots, saving when leaving, quitting).
 #include "mining/Main.hpp"
 
+#include "gog/GoGAPI.hpp"
+#include "lerp/AlphaKeyframe.hpp"
+#include "mining/MyAchievements.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/ui/Credits.hpp"
+#include "mining/ui/GameOver.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/Drawable.hpp"
+#include "orvexfl/Drawable.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/Drawable.hpp"
+#include "orvexfl/SolidDrawableFactory.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/sound/FadeMusic.hpp"
+#include "orvexfl/transition/Modal.hpp"
+#include "platform/Application.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/WeakRef.hpp"
+#include "runtime/io/Bytes.hpp"
+
+#include <limits>
+#include <string>
 
 namespace mining {
 
@@ -22,7 +44,147 @@ using orvexfl::adv::ModHandler;
 using rt::Dynamic;
 using rt::String;
 
-void Main::splash() {}
+namespace {
+
+// The splash sprite while it is on show.
+rt::WeakRef<lerps::LerpSprite> shownSplash;
+// The application whose exit saves the running game (listened to once).
+rt::WeakRef<platform::Application> exitListened;
+
+void trace(const std::string& text) { RT_TRACE(Dynamic(String(text))); }
+
+// A text from outside (the command line) as it may go into the log: control
+// characters replaced, at most 120 bytes.
+std::string loggable(const String& text) {
+  std::string s = text.isNull() ? std::string("null") : text.std();
+  if (s.size() > 120) s = s.substr(0, 120) + "...";
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return s;
+}
+
+rt::Ref<rt::io::Bytes> slotBytes(const String& name) {
+  auto saves = orvexfl::adv::AdvApp::saves;
+  if (name.isNull() || !saves || !saves->exists(name)) return nullptr;
+  return saves->get(name).as<rt::io::Bytes>();
+}
+
+bool holdsSave(const String& name) {
+  rt::Ref<rt::io::Bytes> bytes = slotBytes(name);
+  return bytes && bytes->length() > 0;
+}
+
+String slotName(int32_t index) { return String(std::string(Main::SLOT_PREFIX) + std::to_string(index)); }
+
+void rememberSlot(const String& name) {
+  auto settings = orvexfl::adv::AdvApp::settings;
+  if (!settings || name.isNull()) return;
+  if (!settings->data) settings->data = rt::make<rt::Anon>();
+  settings->data->set(rt::Atom(Main::LAST_SLOT), Dynamic(name));
+  try {
+    settings->flush();
+  } catch (...) {
+    trace("Warning: the settings were not stored: " + rt::currentExceptionValue().toString().std());
+  }
+}
+
+// Stops every live area of the local player (its own area first).
+void stopAreas(const rt::Ref<rt::Object>& player) {
+  if (auto p = rt::as<Player>(player))
+    if (p->areas) p->areas->destroy(p);
+}
+
+void splashHeld(const rt::WeakRef<lerps::LerpSprite>& weak) {
+  if (rt::Ref<lerps::LerpSprite> sprite = weak.lock())
+    sprite->lerp(rt::make<lerps::AlphaKeyframe>(0.0), Main::SPLASH_FADE, rt::fn([weak]() {
+                   if (rt::Ref<lerps::LerpSprite> s = weak.lock()) orvexfl::OrvexFL::remove(s);
+                 }));
+  if (auto keeper = rt::as<MyAchievements>(orvexfl::achievement::Achievements::instance)) keeper->init();
+  const String connect = Main::__connect;
+  if (!connect.isNull() && connect.length() >= 2 && connect.std().rfind("g*", 0) == 0)
+    Main::requestJoin(String("-connect " + connect.std().substr(2)));
+}
+
+void listenForExit() {
+  rt::Ref<platform::Application> app = platform::Application::current();
+  if (!app || exitListened.lock() == app) return;
+  exitListened = app;
+  app->addEventListener(platform::Application::EXIT, rt::fn([]() { Main::onExit(); }));
+}
+
+}  // namespace
+
+// ---- splash and screens --------------------------------------------------------------
+
+void Main::splash() {
+  listenForExit();
+  auto sprite = rt::make<lerps::LerpSprite>();
+  rt::Ref<platform::display::BitmapData> image;
+  try {
+    image = orvexfl::Assets::getBitmapData(String(TITLE_IMAGE));
+  } catch (...) {
+    trace(std::string("Warning: the title image ") + TITLE_IMAGE +
+          " could not be read: " + rt::currentExceptionValue().toString().std());
+  }
+  if (image && image->get_width() > 0 && image->get_height() > 0) {
+    auto bitmap = rt::make<platform::display::Bitmap>(image, String("auto"), true);
+    const double scale = 256.0 / image->get_width();
+    bitmap->set_scaleX(scale);
+    bitmap->set_scaleY(scale);
+    sprite->addChild(bitmap);
+  } else {
+    trace(std::string("The title image ") + TITLE_IMAGE + " is missing: the splash is plain");
+    if (auto plain = orvexfl::Drawable::createOf(rt::make<orvexfl::SolidDrawableFactory>(0x000000)->create(256, 144),
+                                                 0, 0))
+      sprite->addChild(plain);
+  }
+  const rt::WeakRef<lerps::LerpSprite> weak(sprite);
+  sprite->lerp(rt::make<lerps::AlphaKeyframe>(1.0), SPLASH_HOLD, rt::fn([weak]() { splashHeld(weak); }));
+  auto m = current();
+  if (m && m->fullRes) m->fullRes->addDisplay(sprite, 0);
+  rt::make<orvexfl::transition::Modal>(sprite, nullptr);
+  shownSplash = sprite;
+  titleScreen();
+}
+
+rt::Ref<lerps::LerpSprite> Main::splashSprite() {
+  rt::Ref<lerps::LerpSprite> s = shownSplash.lock();
+  return s && s->get_parent() ? s : nullptr;
+}
+
+void Main::titleScreen() {
+  stopServer();
+  auto m = current();
+  if (m) stopAreas(m->player);
+  clearAll();
+  if (auto box = getContainer()) box->addDisplay(rt::make<ui::TitleScreen>(), 0);
+  if (m) m->exitGame();
+  orvexfl::adv::sound::FadeMusic::set(String("title"), MUSIC_FADE, true);
+  if (m) m->updatePlayer();
+}
+
+void Main::showCredits(const rt::Ref<rt::Object>& player, const Dynamic& value) {
+  if (auto p = rt::as<Player>(player)) {
+    p->onOverlap(nullptr, Dynamic());
+    if (p->vehicle) p->vehicle->hideTooltip();
+  }
+  if (auto box = getContainer()) box->addDisplay(rt::make<ui::Credits>(rt::Ref<rt::Object>(box), value), 3);
+}
+
+void Main::gameOver() {
+  clearAll();
+  auto m = current();
+  rt::Ref<rt::Object> local = m ? m->player : nullptr;
+  if (!network::Server::instance && !network::Client::instance) {
+    stopAreas(local);
+    if (m) m->exitGame();
+  }
+  if (auto box = getContainer()) box->addDisplay(rt::make<ui::GameOver>(local), 0);
+  orvexfl::adv::sound::FadeMusic::set(String("game_over"), MUSIC_FADE, false);
+  if (m) m->updatePlayer();
+}
+
+// ---- leaving a game ----------------------------------------------------------------
 
 void Main::exitGame() {
   state = nullptr;
@@ -76,7 +238,7 @@ void Main::promptSendReport(const rt::Ref<rt::Function>& upload) {
   }
   bool intact = core && !core->error;
   if (intact) {
-    for (const char* image : {"data/ui/achievement_bg.png", "data/ui/title_full.jpg"}) {
+    for (const char* image : {"data/ui/achievement_bg.png", TITLE_IMAGE}) {
       try {
         if (!orvexfl::Assets::getBitmapData(String(image))) intact = false;
       } catch (...) {
@@ -89,14 +251,116 @@ void Main::promptSendReport(const rt::Ref<rt::Function>& upload) {
   m->fullRes->addDisplay(prompt, 2);
 }
 
-rt::Ref<rt::Function> Main::onGameOver;
+// ---- lobby join from the command line ---------------------------------------------
 
-void Main::gameOver() {
-  if (onGameOver) {
-    rt::callFunction(rt::Dynamic(onGameOver), {});
+rt::Ref<rt::Array<String>> Main::joinRequests;
+
+void Main::requestJoin(const String& request) {
+  if (gog::GoGAPI::isLoggedIn) {
+    joinLobby(request);
     return;
   }
-  RT_TRACE(Dynamic(String("The game-over screen is not available yet")));
+  // Waits for the sign-in; a callback already waiting runs first.
+  rt::Ref<rt::Function> before = gog::GoGAPI::onLoggedIn;
+  gog::GoGAPI::onLoggedIn = rt::fn([before, request]() {
+    if (before) before->call(rt::Args());
+    joinLobby(request);
+  });
+}
+
+void Main::joinLobby(const String& request) {
+  if (!joinRequests) joinRequests = rt::make<rt::Array<String>>();
+  joinRequests->push(request);
+  trace("Joining a lobby is not available yet: " + loggable(request));
+}
+
+// ---- slots, starting, saving and quitting ------------------------------------------
+
+rt::Ref<rt::Function> Main::loadSlot;
+
+String Main::newestSlot() {
+  auto settings = orvexfl::adv::AdvApp::settings;
+  if (settings && settings->data && settings->data->has(rt::Atom(LAST_SLOT))) {
+    const String last = settings->data->get(rt::Atom(LAST_SLOT)).toStringOrNull();
+    if (holdsSave(last)) return last;
+  }
+  for (int32_t i = 0; i < SLOT_COUNT; ++i)
+    if (holdsSave(slotName(i))) return slotName(i);
+  return String();
+}
+
+String Main::freeSlot() {
+  for (int32_t i = 0; i < SLOT_COUNT; ++i)
+    if (!slotBytes(slotName(i))) return slotName(i);
+  return String();
+}
+
+void Main::startGame(const String& name) {
+  if (name.isNull()) return;
+  Dynamic result;
+  bool failed = false;
+  try {
+    if (rt::Ref<rt::Function> load = loadSlot)
+      result = rt::callFunction(Dynamic(load), {Dynamic(name)});
+    else if (auto m = current())
+      result = m->load(name);
+  } catch (...) {
+    failed = true;
+    trace("The game of slot " + loggable(name) + " could not be started: " +
+          rt::currentExceptionValue().toString().std());
+  }
+  if (!failed && result.isNull()) trace("The game of slot " + loggable(name) + " could not be started");
+  if (failed || result.isNull()) {
+    titleScreen();
+    return;
+  }
+  rememberSlot(name);
+}
+
+bool Main::saveGame() {
+  auto m = current();
+  if (!m || !m->player) return false;
+  if (network::Client::instance) {
+    save(Dynamic(m->player));  // the host saves
+    return true;
+  }
+  if (slot.isNull()) {
+    trace("Warning: the game has no slot to be saved into");
+    return false;
+  }
+  const rt::Ref<rt::io::Bytes> before = slotBytes(slot);
+  // Leaving always writes, also within a second of an earlier save.
+  const double kept = lastSaveTime;
+  lastSaveTime = -std::numeric_limits<double>::infinity();
+  save(Dynamic(m->player));
+  const rt::Ref<rt::io::Bytes> after = slotBytes(slot);
+  const bool wrote = after && after.get() != before.get();
+  if (!wrote) {
+    if (lastSaveTime == -std::numeric_limits<double>::infinity()) lastSaveTime = kept;
+    return false;
+  }
+  rememberSlot(slot);
+  return true;
+}
+
+void Main::saveAndQuit() {
+  auto m = current();
+  if (m && m->player && !saveGame()) return;
+  titleScreen();
+}
+
+void Main::quitGame() {
+  if (rt::Ref<platform::Application> app = platform::Application::current()) {
+    app->exit(0);
+    return;
+  }
+  trace("No application runs that could be ended");
+}
+
+void Main::onExit() {
+  auto m = current();
+  if (!m || !m->player) return;
+  if (!saveGame()) trace("Warning: the game was not saved on leaving");
 }
 
 }  // namespace mining

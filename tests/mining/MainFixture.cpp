@@ -6,6 +6,7 @@
 
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
@@ -42,9 +43,13 @@ void MainFixture::TearDown() {
   std::filesystem::remove_all(home, ec);
 }
 
-rt::Ref<mining::Main> MainFixture::start() {
+rt::Ref<mining::Main> MainFixture::start(bool frontEnd) {
   app = rt::create<mining::Main>();
   platform::Lib::current()->addChild(app);
+  if (!frontEnd) {
+    if (auto splash = mining::Main::splashSprite()) orvexfl::OrvexFL::remove(splash);
+    mining::Main::clearAll();
+  }
   return app;
 }
 

@@ -21,8 +21,11 @@ class MainFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Makes the application and puts it on the stage.
-  rt::Ref<mining::Main> start();
+  // Makes the application and puts it on the stage. Unless `frontEnd` is
+  // set, the screens of the start are then taken away as loading a game
+  // does (the splash ended, the container cleared), so that the tests of
+  // play get an unpaused world and the controller's actions.
+  rt::Ref<mining::Main> start(bool frontEnd = false);
   // One stage frame of 20 ms (the frame hub's delta is 1).
   static void frame(int n = 1);
   // A variable map with "note" recording its argument into `notes`.

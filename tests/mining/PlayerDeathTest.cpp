@@ -17,6 +17,7 @@
 #include "mining/world/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "mining/ui/GameOver.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/transition/EllipseFade.hpp"
 #include "runtime/Function.hpp"
@@ -30,10 +31,8 @@ class PlayerDeathTest : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
-    Main::onGameOver = rt::fn([this]() { ++gameOvers; });
   }
   void TearDown() override {
-    Main::onGameOver = nullptr;
     orvexfl::WindowCount::window_ct = 0;
     LocalPlayerFixture::TearDown();
   }
@@ -50,7 +49,13 @@ class PlayerDeathTest : public playertest::LocalPlayerFixture {
     }
     return nullptr;
   }
-  int gameOvers = 0;
+  // Whether the game-over screen shows (the first child of the container's layer 0).
+  bool gameOverShown() {
+    auto box = app ? app->container : nullptr;
+    if (!box || box->get_numChildren() < 1) return false;
+    auto layer = rt::as<platform::display::DisplayObjectContainer>(box->getChildAt(0));
+    return layer && layer->get_numChildren() > 0 && rt::as<mining::ui::GameOver>(layer->getChildAt(0));
+  }
 };
 
 TEST_F(PlayerDeathTest, ARemotePlayersDeathHookChangesNothing) {
@@ -164,7 +169,7 @@ TEST_F(PlayerDeathTest, ALocalPlayerDyingOutsideAnAreaReachesGameOver) {
   EXPECT_EQ(p->xPos, x);
   ASSERT_TRUE(iris());
   frame(200);
-  EXPECT_EQ(gameOvers, 1);
+  EXPECT_TRUE(gameOverShown());
 }
 
 TEST_F(PlayerDeathTest, AnOpenWindowDelaysTheFade) {

@@ -1,23 +1,52 @@
 #pragma once
-// The options menu and the re-application of the gameplay options.
-// Interim: the menu is not built: making one logs that and shows an empty
-// sprite. updateSettings re-reads the gameplay options from the settings
-// store (Main.readOptions).
+// The in-game menu ("cancel" during a game opens it on layer 2) and the
+// re-application of the gameplay options. A modal window: while it is open
+// it counts as an open window, so a single-player world pauses. Entries:
+// "Resume" closes it; "Save and quit" saves the game into its slot and goes
+// back to the title screen (Main.saveAndQuit; when the save is refused, for
+// example while riding a vehicle, the game goes on and its warning shows).
+// "cancel" closes it again once it has slid in (the press that opened it
+// does not close it).
+// Interim: no options: no gameplay, interface, sound or control settings,
+// no save export or import, no difficulty choice. updateSettings re-reads
+// the gameplay options from the settings store (Main.readOptions).
 
-#include "platform/display/Sprite.hpp"
+#include "controls/ClickableWindow.hpp"
+#include "mining/ui/MenuButton.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::ui {
 
-class Options : public platform::display::Sprite {
+class Options : public controls::ClickableWindow {
  public:
   RT_CLASS(Options)
 
+  static constexpr double WIDTH = 120;
+  static constexpr int32_t BACKGROUND = 0x101820;
+  static constexpr int32_t BORDER = 0x8898A8;
+
+  // `container` is the application container; `inGame` is true when opened
+  // during play.
   Options(const rt::Ref<rt::Object>& container, bool inGame);
-  explicit Options(rt::EmptyTag) {}
+
+  bool inGame = true;
+  // Slid in and answering "cancel".
+  bool opened = false;
+  rt::Ref<rt::Array<rt::Ref<MenuButton>>> entries;
+
+  rt::Ref<MenuButton> entry(const rt::String& key);
+  rt::String selectedKey();
+
+  void onOpened() override;
+  void onCancel() override;
+  void resume();
+  void saveAndQuit();
 
   // Applies every gameplay option of the settings store.
   static void updateSettings();
+
+  // The window's background for its entries.
+  static rt::Ref<rt::Object> background();
 };
 
 }  // namespace mining::ui

@@ -30,6 +30,7 @@
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
 #include "mining/ui/GUI.hpp"
+#include "mining/ui/GameOver.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
@@ -99,7 +100,6 @@ class PlayerRendererControlTest : public playertest::LocalPlayerFixture, public 
     mining::renderer::FrameClock::source = nullptr;
     mining::renderer::SoundSink::recorded = nullptr;
     mining::structure::Structure::__calls = nullptr;
-    mining::Main::onGameOver = nullptr;
     releaseKeys();
     orvexfl::WindowCount::window_ct = 0;
     if (sprite && sprite->get_parent()) sprite->get_parent()->removeChild(sprite);
@@ -604,12 +604,11 @@ class PlayerRendererDeathTest : public PlayerRendererControlTest {
     sprite->sprite->sprite->tile = tiles::Tile::get(rt::String("stone"));
   }
   // The local player, whose body shows "player.death" of `frames` frames of
-  // `length` time units each, and a count of the game-over step.
+  // `length` time units each; the game-over screen shows when its fade ends.
   void dying(int frames, double length) {
     bodyAnimation("death", frames, length);
     enter(flat("grave"), 1, 2);
     drawBody();
-    mining::Main::onGameOver = rt::fn([this]() { ++gameOvers; });
     mining::renderer::FrameClock::source = rt::fn([this]() { return clock; });
   }
   // One stage frame whose death step takes `delta` from the frame clock.
@@ -625,7 +624,13 @@ class PlayerRendererDeathTest : public PlayerRendererControlTest {
   }
 
   double clock = 0;
-  int32_t gameOvers = 0;
+  // Whether the game-over screen shows (the first child of the container's layer 0).
+  bool gameOverShown() {
+    auto box = app ? app->container : nullptr;
+    if (!box || box->get_numChildren() < 1) return false;
+    auto layer = rt::as<platform::display::DisplayObjectContainer>(box->getChildAt(0));
+    return layer && layer->get_numChildren() > 0 && rt::as<mining::ui::GameOver>(layer->getChildAt(0));
+  }
 };
 
 TEST_F(PlayerRendererDeathTest, OnlyFramesWithTimePlayTheDeathOutToTheGameOver) {
@@ -642,7 +647,7 @@ TEST_F(PlayerRendererDeathTest, OnlyFramesWithTimePlayTheDeathOutToTheGameOver) 
   EXPECT_EQ(sprite->sprite->sprite->frame, 12);
   clock = 1;
   MainFixture::frame(80);  // the end of the animation, then the fade to the game-over step
-  EXPECT_EQ(gameOvers, 1);
+  EXPECT_TRUE(gameOverShown());
   EXPECT_EQ(deathEffects(), 0);  // over before the death effect was due
 }
 
@@ -662,7 +667,7 @@ TEST_F(PlayerRendererDeathTest, TheDeathEffectIsAddedOnceWhenItsCountRunsOut) {
       EXPECT_EQ(e->get_x(), -8);
       EXPECT_EQ(e->get_y(), -24);
     }
-  EXPECT_EQ(gameOvers, 0);
+  EXPECT_FALSE(gameOverShown());
 }
 
 TEST_F(PlayerRendererDeathTest, AfterDeathKeyTapsAndFramesNoLongerMoveThePlayer) {

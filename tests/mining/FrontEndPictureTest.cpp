@@ -1,0 +1,131 @@
+// Pictures of the front end against goldens (golden/title_screen.png,
+// golden/splash.png): the title menu with its second entry highlighted, and
+// the splash half faded out over it. The game's 256 x 144 screen is drawn at
+// pixel scale 1 and read back in pieces of the test window's size.
+// The splash shows an image made here (bands and a square, 512 x 288, so it
+// is scaled by one half) standing in for the title image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mining/MainFixture.hpp"
+#include "mining/ui/TitleScreen.hpp"
+#include "orvexfl/Asset.hpp"
+#include "orvexfl/Assets.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "platform/Lib.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/System.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/events/KeyboardEvent.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "platform/render/GLFixture.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "support/GoldenPicture.hpp"
+
+using mining::Main;
+
+namespace {
+
+struct Screen : rendertest::GLTest {
+  void TestBody() override {}
+  using rendertest::GLTest::H;
+  using rendertest::GLTest::renderer;
+  using rendertest::GLTest::SetUp;
+  using rendertest::GLTest::SetUpTestSuite;
+  using rendertest::GLTest::TearDown;
+  using rendertest::GLTest::W;
+};
+
+class FrontEndPictureTest : public minetest::MainFixture {
+ protected:
+  static constexpr int SCREEN_W = 256, SCREEN_H = 144;
+
+  void SetUp() override {
+    MainFixture::SetUp();
+    platform::System::setArgs(std::vector<rt::String>{rt::String("-pScale"), rt::String("1")});
+    Screen::SetUpTestSuite();
+    screen.SetUp();
+  }
+  void TearDown() override {
+    orvexfl::Assets::reset();
+    MainFixture::TearDown();
+    screen.TearDown();
+  }
+
+  // The game's screen (the container and fullRes) at scale 1, read back
+  // window by window.
+  rt::Ref<platform::display::BitmapData> shoot() {
+    auto shot = rt::make<platform::display::BitmapData>(SCREEN_W, SCREEN_H, false, static_cast<int32_t>(0xFF000000));
+    std::vector<rt::Ref<platform::display::DisplayObject>> layers = {app->container, app->fullRes};
+    if (app->top) app->top->set_visible(false);
+    for (int ty = 0; ty < SCREEN_H; ty += Screen::H)
+      for (int tx = 0; tx < SCREEN_W; tx += Screen::W) {
+        for (const auto& l : layers) {
+          l->set_scaleX(1);
+          l->set_scaleY(1);
+          l->set_x(-tx);
+          l->set_y(-ty);
+        }
+        screen.renderer->render(*platform::Lib::stage());
+        rt::Ref<platform::display::BitmapData> part = screen.renderer->readPixels();
+        for (int y = 0; y < Screen::H && ty + y < SCREEN_H; ++y)
+          for (int x = 0; x < Screen::W && tx + x < SCREEN_W; ++x) shot->setPixel32(tx + x, ty + y, part->getPixel32(x, y));
+      }
+    return shot;
+  }
+  static void press(int32_t code) {
+    using platform::events::KeyboardEvent;
+    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, 0, code));
+    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, 0, code));
+  }
+  // A title image of 512 x 288: sky, hills and ground bands and a sun.
+  void standInTitleImage() {
+    auto image = rt::make<platform::display::BitmapData>(512, 288, false, static_cast<int32_t>(0xFF3A78B8));
+    auto fill = [&](double x, double y, double w, double h, uint32_t argb) {
+      image->fillRect(rt::make<platform::geom::Rectangle>(x, y, w, h), static_cast<int32_t>(argb));
+    };
+    fill(0, 180, 512, 40, 0xFF4E8A3A);
+    fill(0, 220, 512, 68, 0xFF6B4A2E);
+    fill(380, 40, 64, 64, 0xFFF2D060);
+    fill(40, 240, 120, 16, 0xFF8E8E8E);
+    const std::filesystem::path file = home / "title.png";
+    rt::Ref<rt::io::Bytes> png = image->encodePNG();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
+    orvexfl::Assets::assets = rt::make<rt::StringMap<rt::Ref<orvexfl::Asset>>>();
+    orvexfl::Assets::assets->set(rt::String(Main::TITLE_IMAGE), rt::make<orvexfl::Asset>(rt::String(file.string())));
+  }
+
+  Screen screen;
+};
+
+TEST_F(FrontEndPictureTest, TheTitleMenuWithItsFocus) {
+  if (IsSkipped()) return;
+  orvexfl::adv::AdvApp::openStores(rt::String(Main::PRODUCT));
+  Main::setSlot(rt::String("slot0"), rt::io::Bytes::ofData({1, 2, 3}), false);
+  platform::SharedObject::closeAll();
+  orvexfl::adv::AdvApp::_saves = nullptr;
+  orvexfl::adv::AdvApp::settings = nullptr;
+  start(true);
+  frame(Main::SPLASH_HOLD + Main::SPLASH_FADE + 1);
+  press(40);  // down: "New game" highlighted
+  frame(1);
+  testsupport::compareWithGolden(shoot(), "tests/mining/golden/title_screen.png");
+}
+
+TEST_F(FrontEndPictureTest, TheSplashFadingOutOverTheTitle) {
+  if (IsSkipped()) return;
+  standInTitleImage();
+  start(true);
+  frame(Main::SPLASH_HOLD + Main::SPLASH_FADE / 2);
+  ASSERT_TRUE(Main::splashSprite());
+  testsupport::compareWithGolden(shoot(), "tests/mining/golden/splash.png");
+}
+
+}  // namespace
