@@ -181,6 +181,7 @@ TEST_F(StartAreaTest, TheStartAreaHasEveryFeatureAtItsSize) {
   EXPECT_GE(seenCrystals, 8);
   EXPECT_TRUE(a->isLit(0, 1));
   EXPECT_TRUE(a->shouldLight());
+  EXPECT_LT(a->getDropoff(), Area::DROPOFF);  // the sky's light reaches the upper caves
   EXPECT_EQ(Generate::getBackground(id).std(), "hills");
   EXPECT_EQ(a->waterLevel, 40);  // the sky's sea level lies below every open cell
   for (const std::string& l : areatest::logLines()) EXPECT_EQ(l.rfind("No ", 0), std::string::npos) << l;
