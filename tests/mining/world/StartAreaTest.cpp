@@ -59,7 +59,7 @@ class StartAreaTest : public playercontrol::PlayerControlFixture {
     mining::Main::addActionEntries(loaders);
     for (const char* f : {"world_items.xml", "skies.xml", "areas.xml"}) minetest::loadCoreDefs(loaders, f);
     // The tiles the start world names beyond the area fixture's own.
-    for (const char* id : {"iron", "crystal", "torch", "light"}) ascii_area::ensureTile(id);
+    for (const char* id : {"iron", "crystal", "torch", "glow"}) ascii_area::ensureTile(id);
     useSeed(20201);
   }
   void TearDown() override {
@@ -166,7 +166,7 @@ TEST_F(StartAreaTest, TheStartAreaHasEveryFeatureAtItsSize) {
   EXPECT_GE(ores["crystal"], 40);
   rt::Ref<orvexfl::IXml> crystal = Area::getOre(rt::String("crystal"));
   ASSERT_TRUE(crystal);
-  EXPECT_EQ(crystal->get(rt::String("light")).std(), "light");
+  EXPECT_EQ(crystal->get(rt::String("light")).std(), "glow");
 
   // Water: the pond beside the start and the lake underground.
   int pond = 0, lake = 0, seenCrystals = 0;
