@@ -1,10 +1,12 @@
-// Writes the core data's world tilesheet: two rows of eight 16 x 16 tiles
-// (128 x 32), drawn from a fixed hash so the file is the same on every run.
+// Writes the core data's world tilesheet: three rows of eight 16 x 16 tiles
+// (128 x 48), drawn from a fixed hash so the file is the same on every run.
 //   row 0: 0 empty (clear), 1 black (opaque black), 2-5 ftl (four frames of a
 //          jump drive's ring, brighter each frame), 6 light (a soft white disc
 //          fading to clear at its rim), 7 glowmoss (green moss with bright tips)
 //   row 1: 0-3 lava (four frames of a slowly moving glowing floor), 4-7
 //          tile_break (four frames of a tile bursting into grit, each emptier)
+//   row 2: 0 glow (a light that fills its cell, full at the middle and
+//          fading towards the corners); 1-7 clear
 //
 //   MakeWorldTiles [out.png]     (default data/core/tiles/world_tiles.png)
 //
@@ -12,6 +14,7 @@
 // run it from the repository root:
 //   cmake --build --preset debug --target make_world_tiles && build/debug/make_world_tiles
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -35,7 +38,7 @@ uint32_t argb(int a, int r, int g, int b) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/world_tiles.png";
-  auto bmp = rt::make<platform::display::BitmapData>(128, 32, true, 0);
+  auto bmp = rt::make<platform::display::BitmapData>(128, 48, true, 0);
   auto put = [&](int cx, int cy, int x, int y, uint32_t c) {
     bmp->setPixel32(cx * 16 + x, cy * 16 + y, static_cast<int32_t>(c));
   };
@@ -61,6 +64,10 @@ int main(int argc, char** argv) {
         const bool speck = hash(x, y, 20) % static_cast<uint32_t>(3 + 3 * f) == 0;
         put(4 + f, 1, x, y, speck ? argb(255 - 50 * f, 110, 100, 95) : 0u);
       }
+      // Glow: wider and stronger than the light disc, so that a glowing cell
+      // lights itself and the edges of its neighbours' view.
+      const int glow = r < 11 ? static_cast<int>(255 * std::min(1.0, 1.4 * (1 - r / 11))) : 0;
+      put(0, 2, x, y, glow ? argb(glow, 255, 255, 255) : 0u);
     }
   }
   return writePngFile(bmp, out);

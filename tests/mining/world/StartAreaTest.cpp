@@ -59,7 +59,7 @@ class StartAreaTest : public playercontrol::PlayerControlFixture {
     mining::Main::addActionEntries(loaders);
     for (const char* f : {"world_items.xml", "skies.xml", "areas.xml"}) minetest::loadCoreDefs(loaders, f);
     // The tiles the start world names beyond the area fixture's own.
-    for (const char* id : {"iron", "crystal", "torch", "light"}) ascii_area::ensureTile(id);
+    for (const char* id : {"iron", "crystal", "torch", "glow"}) ascii_area::ensureTile(id);
     useSeed(20201);
   }
   void TearDown() override {
@@ -128,19 +128,21 @@ TEST_F(StartAreaTest, TheStartAreaHasEveryFeatureAtItsSize) {
   rt::Ref<Area> a = areas->get(id);
   ASSERT_TRUE(a);
 
-  // Its size: bedrock closes every column of row 95, nothing lies outside.
+  // Its size: bedrock closes row 95 and both outer columns, nothing lies outside.
   for (int32_t x = X0; x < X1; ++x) ASSERT_EQ(tileAt(a, x, Y1 - 1, 0), "bedrock") << x;
   for (int32_t y = Y0; y < Y1; ++y) {
+    EXPECT_EQ(tileAt(a, X0, y, 0), "bedrock") << y;
+    EXPECT_EQ(tileAt(a, X1 - 1, y, 0), "bedrock") << y;
     EXPECT_EQ(a->getTileId(X0 - 1, y, 0), -1);
     EXPECT_EQ(a->getTileId(X1, y, 0), -1);
   }
-  for (int32_t x = X0; x < X1; ++x) EXPECT_EQ(a->getTileId(x, Y0, 0), -1) << "open sky at the top, column " << x;
+  for (int32_t x = X0 + 1; x < X1 - 1; ++x) EXPECT_EQ(a->getTileId(x, Y0, 0), -1) << "open sky, column " << x;
 
   // A surface of grass (or the pond) with some relief, soil under it, rock below.
   std::map<std::string, int> tops, layers, ores;
   int32_t highest = Y1, lowest = Y0;
   int open = 0;
-  for (int32_t x = X0; x < X1; ++x) {
+  for (int32_t x = X0 + 1; x < X1 - 1; ++x) {
     const int32_t top = surfaceRow(a, x);
     ASSERT_LT(top, 20) << "column " << x << " has ground near the top";
     highest = std::min(highest, top);
@@ -166,13 +168,14 @@ TEST_F(StartAreaTest, TheStartAreaHasEveryFeatureAtItsSize) {
   EXPECT_GE(ores["crystal"], 40);
   rt::Ref<orvexfl::IXml> crystal = Area::getOre(rt::String("crystal"));
   ASSERT_TRUE(crystal);
-  EXPECT_EQ(crystal->get(rt::String("light")).std(), "light");
+  EXPECT_EQ(crystal->get(rt::String("light")).std(), "glow");
 
   // Water: the pond beside the start and the lake underground.
-  int pond = 0, lake = 0, seenCrystals = 0;
+  int pond = 0, lake = 0, sea = 0, seenCrystals = 0;
   for (int32_t y = Y0; y < Y1; ++y)
     for (int32_t x = X0; x < X1; ++x) {
       if (a->isWater(x, y)) ++(y < 8 ? pond : lake);
+      if (a->isOpenWater(x, y)) ++sea;
       if (tileAt(a, x, y, 1) == "crystal" && a->isLit(x, y)) ++seenCrystals;
     }
   EXPECT_GE(pond, 20);
@@ -181,8 +184,12 @@ TEST_F(StartAreaTest, TheStartAreaHasEveryFeatureAtItsSize) {
   EXPECT_GE(seenCrystals, 8);
   EXPECT_TRUE(a->isLit(0, 1));
   EXPECT_TRUE(a->shouldLight());
+  EXPECT_LT(a->getDropoff(), Area::DROPOFF);  // the sky's light reaches the upper caves
   EXPECT_EQ(Generate::getBackground(id).std(), "hills");
-  EXPECT_EQ(a->waterLevel, 40);  // the sky's sea level lies below every open cell
+  // The sky's sea level lies at row 40: every open cell below it keeps a back
+  // wall, so no cave is part of the sea.
+  EXPECT_EQ(a->waterLevel, 40);
+  EXPECT_EQ(sea, 0);
   for (const std::string& l : areatest::logLines()) EXPECT_EQ(l.rfind("No ", 0), std::string::npos) << l;
 }
 

@@ -16,7 +16,7 @@ class WorldTilesDataTest : public areatest::TilesDataFixture {
 };
 
 TEST_F(WorldTilesDataTest, EveryNamedTileIsOnTheSheet) {
-  for (const char* id : {"empty", "black", "ftl", "light", "glowmoss", "lava", "tile_break"}) {
+  for (const char* id : {"empty", "black", "ftl", "light", "glowmoss", "lava", "tile_break", "glow"}) {
     rt::Ref<tiles::Tile> t = tiles::Tile::get(rt::String(id));
     ASSERT_TRUE(t) << id;
     EXPECT_EQ(t->getWidth(), 16) << id;
