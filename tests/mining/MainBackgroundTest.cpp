@@ -125,6 +125,9 @@ TEST_F(MainBackgroundTest, AVehicleInteriorShowsTheOutsideSkyDarkenedWithoutItsT
   ASSERT_TRUE(sky->top);
   EXPECT_FALSE(sky->top->get_parent());
   EXPECT_DOUBLE_EQ(sky->forceTime.toFloat(), 20);
+  // The interior's renderer and its view of the outside hold each other
+  // until the view leaves the display list.
+  r->removeChildAt(0);
 }
 
 TEST_F(MainBackgroundTest, TheAmbientTintTable) {
