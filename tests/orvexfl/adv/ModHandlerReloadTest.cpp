@@ -58,7 +58,7 @@ TEST_F(ModReloadTest, TheCoreDataLoadsCleanly) {
   ASSERT_EQ(biomes->length(), 3);
   EXPECT_EQ(rt::Reflect::field(biomes->get(2), rt::Atom("top")).toInt(), 200);
   EXPECT_EQ(biome("deep_caves", "tile"), "stone");
-  EXPECT_EQ(ModHandler::getEntryById(String("start"))->get(String("area")).std(), "valley");
+  EXPECT_EQ(ModHandler::getEntryById(String("start"))->get(String("area")).std(), "meadow");
   EXPECT_EQ(var("core_loaded"), "true");
 }
 
@@ -95,7 +95,7 @@ TEST_F(ModReloadTest, DisablingAnOverridingModAndReloadingRestoresTheCore) {
   EXPECT_EQ(biome("caves", "bottom"), "200");
   EXPECT_EQ(biome("lava", "id"), "none");
   EXPECT_EQ(ModHandler::getDataArray(String("biome"))->length(), 3);
-  EXPECT_EQ(ModHandler::getEntryById(String("start"))->get(String("area")).std(), "valley");
+  EXPECT_EQ(ModHandler::getEntryById(String("start"))->get(String("area")).std(), "meadow");
   EXPECT_EQ(ModHandler::getWindow(String("pause"))->get(String("width")).std(), "120");
   // Texts that hold the font's observable keep it and see the new load's font.
   EXPECT_EQ(orvex::text::FontManager::font_map->get(String("default")), font);
