@@ -1,7 +1,7 @@
 // Pictures of the front end against goldens (golden/title_screen.png,
 // golden/splash.png): the title menu with its second entry highlighted, and
 // the splash half faded out over it. The game's 256 x 144 screen is drawn at
-// pixel scale 1 and read back in pieces of the test window's size.
+// pixel scale 1 and read back in tiles of the test window's size.
 // The splash shows an image made here (bands and a square, 512 x 288, so it
 // is scaled by one half) standing in for the title image.
 #include <gtest/gtest.h>

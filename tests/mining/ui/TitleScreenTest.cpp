@@ -211,12 +211,16 @@ TEST_F(TitleScreenTest, AFailedStartIsLoggedAndTheTitleComesBack) {
 TEST_F(TitleScreenTest, TitleScreensShownAgainLeaveNothingBehind) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   title();
+  // The console's log would keep the lines traced meanwhile ("No Music found").
+  rt::TraceFn before = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   Main::titleScreen();  // texts and faces are cached from here on
   rt::collectCycles();
   const int64_t live = rt::Object::liveCount();
   for (int i = 0; i < 3; ++i) Main::titleScreen();
   rt::collectCycles();
-  EXPECT_EQ(rt::Object::liveCount(), live);
+  const int64_t after = rt::Object::liveCount();
+  rt::Trace::setFunction(before);
+  EXPECT_LE(after, live);  // what earlier tests left may go meanwhile
 }
 
 TEST_F(TitleScreenTest, QuitEndsTheProgramWithCodeZero) {
