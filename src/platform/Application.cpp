@@ -675,6 +675,7 @@ void platform::Application::__reflect(rt::ClassBuilder<Application>& b) {
       .method("exit", &A::exit, rt::opt(0))
       .method("screenshot", &A::screenshot)
       .staticMethod("current", &A::current)
+      .staticMethod("quit", &A::quit)
       .staticValue("EXIT", EXIT)
       .staticValue("DROP_FILE", DROP_FILE);
 }

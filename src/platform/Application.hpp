@@ -135,8 +135,8 @@ class Application : public rt::EventDispatcher {
 
   // Plays `script` back from the next frame on (see above); replaces the
   // one playing. A script with pad entries needs the game-controller
-  // subsystem: when SDL has none, opening throws "Cannot connect the input
-  // file's pad: ...".
+  // subsystem: when SDL has none, opening (or this call, when open) throws
+  // "Cannot connect the input file's pad: ...".
   void replay(std::shared_ptr<const app::InputScript> script);
   // The script playing (null: none) and whether all of it has been pushed.
   const std::shared_ptr<const app::InputScript>& replaying() const { return script_; }

@@ -33,8 +33,9 @@
 // "/", ...). The name is the rest of the line, so names with a space need
 // no quotes. A key the game has no code for (input::KeyCodes) is refused.
 // The keys are those of a US keyboard: "Z" is the key that types "z" there.
-// Typed text ("textInput") is not produced. Shift, Ctrl and Alt held by
-// the file count as modifiers of the later key events.
+// Typed text ("textInput") is not produced, and a held key sends no
+// repeats. Shift, Ctrl and Alt held by the file count as modifiers of the
+// later key events.
 //
 // BUTTON and AXIS are SDL's game-controller names: buttons a, b, x, y,
 // back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder,

@@ -369,7 +369,9 @@ TEST_F(ApplicationRunTest, AReplayStartedLaterCatchesUpAndQuitStopsWithCodeZero)
       app::InputScript::parse("1 key down Up\n2 key down Down\n4 key down Left\n5 pad down b\n", "late.txt")));
   EXPECT_EQ(app::Gamepad::devices()->length(), 1);
   onFrame(*app->get_stage(), [&] {
-    if (app->get_frameCount() == 6) EXPECT_TRUE(Application::quit());
+    if (app->get_frameCount() == 6) {
+      EXPECT_TRUE(Application::quit());
+    }
   });
   EXPECT_EQ(app->runFrames(20), 4);  // frames 3 to 6: the frame that asked completes
   EXPECT_EQ(heard, (std::vector<std::string>{"3 38", "3 40", "4 37"}));
