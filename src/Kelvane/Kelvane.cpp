@@ -5,6 +5,7 @@
 #include "Kelvane/DefaultAssetLibrary.hpp"
 #include "Kelvane/NMEPreloader.hpp"
 #include "Version.hpp"
+#include "mining/Main.hpp"
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
@@ -185,7 +186,13 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
     std::fputs((t.value().toString().std() + "\n").c_str(), stderr);
     return 2;
   }
-  if (runOptions_.seed) rt::Math::seed(*runOptions_.seed);
+  if (runOptions_.seed) {
+    rt::Math::seed(*runOptions_.seed);
+    // What else the game draws from the wall clock (a new player's looks,
+    // play time, calendar days) must repeat too: the clock stands at a fixed
+    // day and moves with the frames.
+    mining::Main::clock = [] { return kSeededEpoch + platform::Lib::getTimer() / 1000.0; };
+  }
   configure();
   readArguments(args);
   return create();

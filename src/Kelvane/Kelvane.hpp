@@ -23,7 +23,9 @@
 // path, an input file that cannot be read or has a bad line) is written to
 // standard error and ends `main` with exit code 2 before anything starts;
 // --seed N seeds the random generator (rt::Math::seed) before the game
-// exists.
+// exists and sets the game's wall clock (mining::Main::clock) to
+// kSeededEpoch plus the frame clock, so that everything drawn from the time
+// of day (a new player's looks, play time, calendar days) repeats as well.
 //
 // `entry` is what the process entry runs: `main` inside a catch-all; a value
 // that escapes is shown in a message box titled "Error" (standard error in
@@ -54,6 +56,9 @@ class Kelvane : public rt::Object {
   // The document class, created by name: the keyframe layer under it and the
   // platform's window layer are kept out of each other's translation units.
   static constexpr const char* DOCUMENT_CLASS = "com.tamsinvoll.DocumentClass";
+
+  // 2027-01-15 00:00:00 UTC, the wall clock's start in seeded runs.
+  static constexpr double kSeededEpoch = 1800000000;
 
   static rt::Ref<rt::Anon> config;
   // The preloader display (NMEPreloader) while start-up loads: `create`

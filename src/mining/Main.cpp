@@ -522,13 +522,10 @@ void Main::onKey(const rt::Ref<rt::Event>& e) {
   } else if (key == String("chat")) {
     network::ChatWindow::toggle();
   } else if (key == String("cancel")) {
-    if (orvexfl::WindowCount::window_ct != 0 || !player) return;
-    Dynamic target = rt::Reflect::field(Dynamic(player), rt::Atom("vehicle"));
-    if (target.isNull()) target = Dynamic(player);
-    if (rt::Reflect::field(target, rt::Atom("area")).isNull() && container) {
-      auto options = rt::make<ui::Options>(rt::Ref<rt::Object>(container), true);
-      container->addDisplay(options, 2);
-    }
+    // The in-game menu opens while a game runs and no other window is open.
+    if (orvexfl::WindowCount::window_ct != 0 || !player || !container) return;
+    auto options = rt::make<ui::Options>(rt::Ref<rt::Object>(container), true);
+    container->addDisplay(options, 2);
   }
 }
 

@@ -1,0 +1,251 @@
+// The game program as a player meets it, started twice on one storage folder
+// and driven by input files (--input) on a fixed random seed (--seed):
+//  1. New game from the title menu (keyboard), walk right, dig the grass
+//     below, climb out, walk on, turn round, put a block down with hotkey 1,
+//     Escape, "Save and quit", then "Quit" on the title menu: exit code 0.
+//  2. "Continue" on the title menu (gamepad): the world as it was left; the
+//     run ends by its frame count, and leaving saves the game again.
+// Both saves are read back here: the player stands where it stood, the dug
+// and placed cells are as left, the inventory is the same. The picture of
+// the continued world and the title menu with the focus moved by the
+// gamepad are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1 writes them).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kelvane/EngineReset.hpp"
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/State.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/System.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "support/GoldenPicture.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the program: its exit code (-1 when it did not end in time).
+int runProgram(const std::vector<std::string>& args, const fs::path& home) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("CRAGMERE_DATA_HOME=", 0) == 0 || v.rfind("ALSOFT_DRIVERS=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("CRAGMERE_DATA_HOME=" + home.string());
+  env.push_back("ALSOFT_DRIVERS=null");
+  std::vector<std::string> argv{CRAGMERE_KELVANE_BINARY};
+  // Under the virtual display the program opens a real window; without one it runs headless.
+  if (!std::getenv("DISPLAY")) argv.push_back("--headless");
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> a, e;
+  for (auto& s : argv) a.push_back(s.data());
+  a.push_back(nullptr);
+  for (auto& s : env) e.push_back(s.data());
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The program reads data/ from its working folder, as when started from the repository root.
+  posix_spawn_file_actions_addchdir_np(&actions, CRAGMERE_SOURCE_DIR);
+  const std::string log = (home.parent_path() / "program.log").string();
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  // The sanitizer build is many times slower than the others.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(8);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+// What the tests compare of a saved game.
+struct Saved {
+  double x = 0, y = 0;
+  std::string location;
+  std::map<std::string, int32_t> items;
+  // Front-layer tile ids of the meadow around the start, row by row.
+  std::vector<std::string> rows;
+  bool operator==(const Saved&) const = default;
+};
+
+constexpr int32_t kLeft = -8, kRight = 14, kTop = -3, kBottom = 3;
+
+std::string cellsOf(const rt::Ref<mining::world::Area>& area, int32_t row) {
+  std::string out;
+  for (int32_t x = kLeft; x <= kRight; ++x) {
+    const rt::String id = area->getTileString(x, row, 0);
+    out += id.isNull() || id.empty() ? "." : std::string(1, id.std()[0]);
+  }
+  return out;
+}
+
+class PlayAndContinueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/cragmere-play-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(tmpl));
+    dir_ = tmpl;
+    home_ = dir_ / "home";
+    fs::create_directories(home_);
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      std::ifstream log(dir_ / "program.log");
+      std::string line, tail;
+      while (std::getline(log, line)) tail = (tail + line + "\n").substr(tail.size() > 4000 ? tail.size() - 4000 : 0);
+      std::cerr << "program log (end):\n" << tail;
+    }
+    resetEngineState(dir_);
+  }
+
+  // The save in the slot the title menu last used, read with the core data loaded here.
+  Saved readSave() {
+    rt::ClassInfo::resetAllStatics();
+    platform::SharedObject::closeAll();
+    platform::System::setDataHome(home_.string());
+    // The game's own data kinds (player types among them) join the loader, as the game's start-up adds them.
+    orvexfl::adv::ModHandler::addActionEntries = rt::nativeFunction([](rt::Args a) {
+      mining::Main::addActionEntries(a.empty() ? nullptr : a[0].as<rt::DynStringMap>());
+      return rt::Dynamic();
+    });
+    orvexfl::adv::ModHandler::loadData();
+    rt::Ref<platform::SharedObject> settings = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
+    rt::Ref<platform::SharedObject> saves = platform::SharedObject::getLocal(rt::String("saves"), rt::String("cragmere"));
+    Saved s;
+    if (!settings || !saves || !settings->data || !saves->data) {
+      ADD_FAILURE() << "no stores in " << home_;
+      return s;
+    }
+    const rt::String slot = settings->data->get(rt::Atom("last_slot")).toString();
+    rt::Ref<rt::io::Bytes> bytes = saves->data->get(rt::Atom(slot)).template as<rt::io::Bytes>();
+    if (!bytes) {
+      ADD_FAILURE() << "no save in slot " << slot.std();
+      return s;
+    }
+    auto in = rt::make<rt::io::BytesInput>(bytes);
+    const int32_t version = mining::Main::readSaveVersion(in);
+    auto state = rt::make<mining::State>();
+    rt::Ref<rt::Anon> header = mining::Main::readHeader(in, version);
+    rt::Ref<mining::Player> player = header->get(rt::Atom("player")).as<mining::Player>();
+    if (!player) {
+      ADD_FAILURE() << "the save holds no player";
+      return s;
+    }
+    rt::Ref<mining::world::Area> area =
+        mining::Main::readBody(in, version, rt::Dynamic(player), rt::Dynamic(state), nullptr, false);
+    s.x = player->xPos;
+    s.y = player->yTile;
+    s.location = player->location.std();
+    for (const rt::String& key : player->inventory->items->keys())
+      s.items[key.std()] = player->getItemCount(key);
+    if (area)
+      for (int32_t row = kTop; row <= kBottom; ++row) s.rows.push_back(cellsOf(area, row));
+    return s;
+  }
+
+  fs::path dir_, home_;
+};
+
+TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
+  // Run 1: the splash holds the input for its 120 frames; the title menu's
+  // first entry is "New game" while no game is saved.
+  write(dir_ / "play.txt",
+        "140 key down Return\n143 key up Return\n"
+        "# walk right, dig the grass below, climb out and walk on\n"
+        "200 key down Right\n215 key up Right\n230 key down Down\n290 key up Down\n"
+        "300 key down Up\n306 key down Right\n326 key up Right\n330 key up Up\n"
+        "# turn round and put a block of soil down with hotkey 1\n"
+        "340 key down Left\n342 key up Left\n350 key down 1\n352 key up 1\n"
+        "# the in-game menu: Save and quit, then Quit on the title menu\n"
+        "380 key down Escape\n382 key up Escape\n400 key down Down\n402 key up Down\n"
+        "410 key down Return\n412 key up Return\n"
+        "450 key down Down\n452 key up Down\n460 key down Down\n462 key up Down\n"
+        "470 key down Return\n472 key up Return\n");
+  // A frame count far past the script: the program must end by its Quit entry.
+  ASSERT_EQ(runProgram({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "5000"}, home_), 0);
+  const Saved first = readSave();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(first.location, "meadow");
+  EXPECT_NE(first.x, 0) << "the player walked";
+  // The miner starts with 20 blocks of soil: one was put down; the dug grass was collected.
+  EXPECT_EQ(first.items.at("dirt"), 19);
+  EXPECT_GE(first.items.count("grass") ? first.items.at("grass") : 0, 1);
+  ASSERT_EQ(first.rows.size(), size_t(kBottom - kTop + 1));
+  const std::string& air = first.rows[size_t(0 - kTop)];
+  const std::string& ground = first.rows[size_t(1 - kTop)];
+  EXPECT_NE(air.find('d'), std::string::npos) << "a block stands on the ground row: " << air;
+  EXPECT_NE(ground.find('.'), std::string::npos) << "a hole in the grass: " << ground;
+
+  // Run 2: "Continue" is the first entry now; the gamepad's A chooses it.
+  // The run ends by its frame count, which leaves the game and saves it.
+  write(dir_ / "continue.txt", "140 pad down a\n143 pad up a\n");
+  const fs::path shot = dir_ / "continued.png";
+  ASSERT_EQ(runProgram({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "220",
+                        "--screenshot", shot.string()},
+                       home_),
+            0);
+  const Saved second = readSave();
+  EXPECT_EQ(second.x, first.x);
+  EXPECT_EQ(second.y, first.y);
+  EXPECT_EQ(second.location, first.location);
+  EXPECT_EQ(second.items, first.items);
+  EXPECT_EQ(second.rows, first.rows);
+  rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
+  testsupport::compareWithGolden(picture, "tests/Kelvane/golden/continued.png", 8, 400);
+}
+
+TEST_F(PlayAndContinueTest, TheTitleMenuFollowsTheGamepadWithItsFocusShown) {
+  // A saved game puts "Continue" first; the pad's down moves the focus to "New game".
+  write(dir_ / "play.txt",
+        "140 key down Return\n143 key up Return\n"
+        "250 key down Escape\n252 key up Escape\n270 key down Down\n272 key up Down\n"
+        "280 key down Return\n282 key up Return\n"
+        "330 pad down dpdown\n333 pad up dpdown\n");
+  const fs::path shot = dir_ / "title.png";
+  ASSERT_EQ(runProgram({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "360", "--screenshot",
+                        shot.string()},
+                       home_),
+            0);
+  rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
+  testsupport::compareWithGolden(picture, "tests/Kelvane/golden/title_menu.png", 8, 200);
+}
+
+}  // namespace
