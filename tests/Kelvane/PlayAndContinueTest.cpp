@@ -10,10 +10,6 @@
 // the continued world and the title menu with the focus moved by the
 // gamepad are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -22,7 +18,6 @@
 #include <iostream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Kelvane/EngineReset.hpp"
@@ -43,55 +38,20 @@
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "support/GoldenPicture.hpp"
-
-extern char** environ;
+#include "support/RunProgram.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // One run of the program: its exit code (-1 when it did not end in time).
-int runProgram(const std::vector<std::string>& args, const fs::path& home) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("CRAGMERE_DATA_HOME=", 0) == 0 || v.rfind("ALSOFT_DRIVERS=", 0) == 0) continue;
-    env.push_back(v);
-  }
-  env.push_back("CRAGMERE_DATA_HOME=" + home.string());
-  env.push_back("ALSOFT_DRIVERS=null");
-  std::vector<std::string> argv{CRAGMERE_KELVANE_BINARY};
+int runProgram(std::vector<std::string> args, const fs::path& home) {
   // Under the virtual display the program opens a real window; without one it runs headless.
-  if (!std::getenv("DISPLAY")) argv.push_back("--headless");
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> a, e;
-  for (auto& s : argv) a.push_back(s.data());
-  a.push_back(nullptr);
-  for (auto& s : env) e.push_back(s.data());
-  e.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The program reads data/ from its working folder, as when started from the repository root.
-  posix_spawn_file_actions_addchdir_np(&actions, CRAGMERE_SOURCE_DIR);
-  const std::string log = (home.parent_path() / "program.log").string();
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  if (!std::getenv("DISPLAY")) args.insert(args.begin(), "--headless");
   // The sanitizer build is many times slower than the others.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(8);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testsupport::runProgram(args, home.string(), (home.parent_path() / "program.log").string(),
+                                 std::chrono::minutes(8))
+      .exitCode;
 }
 
 void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }

@@ -206,17 +206,7 @@ TEST_F(FirstPlayableTest, WalkDigCollectPlaceAndReadBack) {
   EXPECT_TRUE(reread->getTileString(6, 3, Area::BASE_LAYER).isNull() || ahead == 6);
 }
 
-// The GL context and renderer of the pixel tests, held beside the game's own
-// fixture (it skips the test when no context can be made).
-struct Screen : rendertest::GLTest {
-  void TestBody() override {}
-  using rendertest::GLTest::H;
-  using rendertest::GLTest::renderer;
-  using rendertest::GLTest::SetUp;
-  using rendertest::GLTest::SetUpTestSuite;
-  using rendertest::GLTest::TearDown;
-  using rendertest::GLTest::W;
-};
+using rendertest::Screen;
 
 class FirstPlayableSceneTest : public FirstPlayableTest {
  protected:

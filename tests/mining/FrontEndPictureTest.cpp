@@ -32,15 +32,7 @@ using mining::Main;
 
 namespace {
 
-struct Screen : rendertest::GLTest {
-  void TestBody() override {}
-  using rendertest::GLTest::H;
-  using rendertest::GLTest::renderer;
-  using rendertest::GLTest::SetUp;
-  using rendertest::GLTest::SetUpTestSuite;
-  using rendertest::GLTest::TearDown;
-  using rendertest::GLTest::W;
-};
+using rendertest::Screen;
 
 class FrontEndPictureTest : public minetest::MainFixture {
  protected:

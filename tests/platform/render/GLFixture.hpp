@@ -224,4 +224,17 @@ class GLTest : public ::testing::Test {
   }
 };
 
+// The GL context and renderer held as a member beside another fixture (the
+// game's own); its own test body never runs. It skips the test when no
+// context can be made.
+struct Screen : GLTest {
+  void TestBody() override {}
+  using GLTest::H;
+  using GLTest::renderer;
+  using GLTest::SetUp;
+  using GLTest::SetUpTestSuite;
+  using GLTest::TearDown;
+  using GLTest::W;
+};
+
 }  // namespace rendertest

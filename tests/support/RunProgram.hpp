@@ -1,0 +1,74 @@
+#pragma once
+// Starts the built game program (CRAGMERE_KELVANE_BINARY) the way a player's
+// shell would start it from the repository root: the source folder as its
+// working folder, its storage under `home` (CRAGMERE_DATA_HOME), no sound card
+// needed (ALSOFT_DRIVERS=null), standard output and error appended to `log`.
+// Waits until it ends, or kills it after `timeout`, and reports its exit code
+// (-1 when it did not end by itself) and the processor time it used.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+
+struct ProgramRun {
+  int exitCode = -1;
+  double cpuSeconds = 0;  // user and system time
+};
+
+inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& home, const std::string& log,
+                             std::chrono::seconds timeout) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("CRAGMERE_DATA_HOME=", 0) == 0 || v.rfind("ALSOFT_DRIVERS=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("CRAGMERE_DATA_HOME=" + home);
+  env.push_back("ALSOFT_DRIVERS=null");
+  std::vector<std::string> argv{CRAGMERE_KELVANE_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> a, e;
+  for (auto& s : argv) a.push_back(s.data());
+  a.push_back(nullptr);
+  for (auto& s : env) e.push_back(s.data());
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, CRAGMERE_SOURCE_DIR);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ProgramRun run;
+  if (spawned != 0) return run;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace testsupport
