@@ -7,8 +7,9 @@
 //     run ends by its frame count, and leaving saves the game again.
 // Both saves are read back here: the player stands where it stood, the dug
 // and placed cells are as left, the inventory is the same. The picture of
-// the continued world and the title menu with the focus moved by the
-// gamepad are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1 writes them).
+// the continued world, the title menu and the in-game menu with the focus
+// moved by the gamepad are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1
+// writes them).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -206,6 +207,23 @@ TEST_F(PlayAndContinueTest, TheTitleMenuFollowsTheGamepadWithItsFocusShown) {
             0);
   rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
   testsupport::compareWithGolden(picture, "tests/Kelvane/golden/title_menu.png", 8, 200);
+}
+
+TEST_F(PlayAndContinueTest, TheInGameMenuOpensFromTheGamepadWithItsFocusShown) {
+  // New game with the pad's A, then B opens the in-game menu and the left
+  // stick moves its focus down to "Save and quit" (the d-pad's down is the
+  // inventory in play).
+  write(dir_ / "play.txt",
+        "140 pad down a\n143 pad up a\n"
+        "250 pad down b\n253 pad up b\n"
+        "280 pad axis lefty 1\n284 pad axis lefty 0\n");
+  const fs::path shot = dir_ / "menu.png";
+  ASSERT_EQ(runProgram({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "300", "--screenshot",
+                        shot.string()},
+                       home_),
+            0);
+  rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
+  testsupport::compareWithGolden(picture, "tests/Kelvane/golden/in_game_menu.png", 8, 200);
 }
 
 }  // namespace
