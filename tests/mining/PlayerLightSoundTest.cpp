@@ -178,6 +178,8 @@ TEST_F(PlayerLightSoundTest, AnimationsGoToTheSpriteOrCompleteAtOnce) {
 TEST_F(PlayerLightSoundTest, TheMusicRepicksOnlyForTheLocalPlayerInAnAreaWithoutAStorm) {
   using orvexfl::adv::sound::FadeMusic;
   using orvexfl::adv::sound::Music;
+  // The title screen of the start began its cross-fade to the title music: end it.
+  if (rt::Ref<FadeMusic> f = FadeMusic::instance) f->stop();
   rt::Dynamic loader = orvexfl::adv::ModHandler::createActionMap()->get(rt::String("music"));
   rt::Dynamic args[] = {rt::Dynamic(rt::Xml::parseElement("<music id='field'><track id='day'/></music>")),
                         rt::Dynamic(rt::String("data/mods/m/"))};

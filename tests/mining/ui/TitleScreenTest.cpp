@@ -214,6 +214,10 @@ TEST_F(TitleScreenTest, TitleScreensShownAgainLeaveNothingBehind) {
   // The console's log would keep the lines traced meanwhile ("No Music found").
   rt::TraceFn before = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   Main::titleScreen();  // texts and faces are cached from here on
+  // Twice: garbage an earlier test left (the title's music start keeps some
+  // of it reachable a little longer) can need a second pass; counted as live
+  // here, it would be freed during the loop.
+  rt::collectCycles();
   rt::collectCycles();
   const int64_t live = rt::Object::liveCount();
   for (int i = 0; i < 3; ++i) Main::titleScreen();
