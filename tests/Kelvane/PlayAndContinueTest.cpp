@@ -47,8 +47,10 @@ namespace fs = std::filesystem;
 
 // One run of the program: its exit code (-1 when it did not end in time).
 int runProgram(std::vector<std::string> args, const fs::path& home) {
-  // Under the virtual display the program opens a real window; without one it runs headless.
-  if (!std::getenv("DISPLAY")) args.insert(args.begin(), "--headless");
+  // Headless (SDL's offscreen driver on the same GL): a window on the virtual
+  // display shared by tests running side by side could be covered by another
+  // test's window while the screenshot is read.
+  args.insert(args.begin(), "--headless");
   // The sanitizer build is many times slower than the others.
   return testsupport::runProgram(args, home.string(), (home.parent_path() / "program.log").string(),
                                  std::chrono::minutes(8))
