@@ -2,8 +2,8 @@
 // golden/splash.png): the title menu with its second entry highlighted, and
 // the splash half faded out over it. The game's 256 x 144 screen is drawn at
 // pixel scale 1 and read back in tiles of the test window's size.
-// The splash shows an image made here (bands and a square, 512 x 288, so it
-// is scaled by one half) standing in for the title image.
+// The splash shows the core data's title picture (data/ui/title_full.jpg,
+// 512 x 288, so it is scaled by one half).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,24 +76,6 @@ class FrontEndPictureTest : public minetest::MainFixture {
     platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, 0, code));
     platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, 0, code));
   }
-  // A title image of 512 x 288: sky, hills and ground bands and a sun.
-  void standInTitleImage() {
-    auto image = rt::make<platform::display::BitmapData>(512, 288, false, static_cast<int32_t>(0xFF3A78B8));
-    auto fill = [&](double x, double y, double w, double h, uint32_t argb) {
-      image->fillRect(rt::make<platform::geom::Rectangle>(x, y, w, h), static_cast<int32_t>(argb));
-    };
-    fill(0, 180, 512, 40, 0xFF4E8A3A);
-    fill(0, 220, 512, 68, 0xFF6B4A2E);
-    fill(380, 40, 64, 64, 0xFFF2D060);
-    fill(40, 240, 120, 16, 0xFF8E8E8E);
-    const std::filesystem::path file = home / "title.png";
-    rt::Ref<rt::io::Bytes> png = image->encodePNG();
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
-    orvexfl::Assets::assets = rt::make<rt::StringMap<rt::Ref<orvexfl::Asset>>>();
-    orvexfl::Assets::assets->set(rt::String(Main::TITLE_IMAGE), rt::make<orvexfl::Asset>(rt::String(file.string())));
-  }
-
   Screen screen;
 };
 
@@ -113,7 +95,6 @@ TEST_F(FrontEndPictureTest, TheTitleMenuWithItsFocus) {
 
 TEST_F(FrontEndPictureTest, TheSplashFadingOutOverTheTitle) {
   if (IsSkipped()) return;
-  standInTitleImage();
   start(true);
   frame(Main::SPLASH_HOLD + Main::SPLASH_FADE / 2);
   ASSERT_TRUE(Main::splashSprite());
