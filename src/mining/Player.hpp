@@ -12,6 +12,17 @@
 // (with the save version) and the skills record; records of versions 11 to
 // 65 also hold the quests, variables and contacts of the player's state
 // before them.
+//
+// The class keeps this one header, in sections, and one source per concern:
+// Player.cpp (the option flags, the registration and the one binding table),
+// PlayerCore.cpp (construction, slots, teleport, overlaps, the vehicle),
+// PlayerAppearance.cpp (looks and names), PlayerVitals.cpp, PlayerDamage.cpp,
+// PlayerEating.cpp, PlayerTick.cpp, PlayerProgression.cpp (experience,
+// levels, skills), PlayerStorage.cpp, PlayerDeath.cpp, PlayerRecord.cpp (the
+// player record), PlayerRules.cpp, PlayerPosition.cpp,
+// PlayerSurroundings.cpp, PlayerItems.cpp, PlayerEquip.cpp, PlayerCombat.cpp
+// and PlayerActions.cpp. Helpers several of them share are in
+// PlayerInternal.hpp.
 
 #include "mining/ColorInfo.hpp"
 #include "mining/DifficultyMode.hpp"
