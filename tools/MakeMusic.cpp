@@ -14,8 +14,6 @@
 // of the default build); run it from the repository root:
 //   cmake --build --preset debug --target make_music && build/debug/make_music
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +23,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "OggEncoder.hpp"
 
 namespace {
 
@@ -164,70 +164,8 @@ Tape gameOverPhrase() {
 
 // Encodes a mono recording as Ogg Vorbis with the given stream serial number.
 std::vector<uint8_t> encode(const Tape& tape, int serial) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, kRate, kQuality) != 0) {
-    std::fprintf(stderr, "make_music: the encoder refuses mono at %d Hz\n", kRate);
-    std::exit(1);
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "ENCODER", "cragmere make_music");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-
-  std::vector<uint8_t> out;
-  auto writePage = [&out](const ogg_page& og) {
-    out.insert(out.end(), og.header, og.header + og.header_len);
-    out.insert(out.end(), og.body, og.body + og.body_len);
-  };
-
-  // The three header packets go on pages of their own, ahead of the audio.
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  ogg_page og;
-  while (ogg_stream_flush(&os, &og) != 0) writePage(og);
-
-  constexpr size_t kBlock = 1024;
-  size_t done = 0;
-  bool eos = false;
-  while (!eos) {
-    const size_t n = std::min(kBlock, tape.samples.size() - done);
-    if (n > 0) {
-      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      std::copy_n(tape.samples.begin() + static_cast<std::ptrdiff_t>(done), n, buf[0]);
-      vorbis_analysis_wrote(&vd, static_cast<int>(n));
-      done += n;
-    } else {
-      vorbis_analysis_wrote(&vd, 0);  // the end of the stream
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og) != 0) {
-          writePage(og);
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-  }
-
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  return encodeVorbis("make_music", 1, kRate, kQuality, static_cast<int64_t>(tape.samples.size()), serial,
+                      [&tape](int64_t frame, int) { return tape.samples[static_cast<size_t>(frame)]; });
 }
 
 void save(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -8,8 +8,6 @@
 //   not_ogg.ogg          plain text under an .ogg name
 // Everything is generated (fixed seeds, fixed stream serial numbers), so
 // each build writes the same bytes.
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,77 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "OggEncoder.hpp"
+
 namespace {
 
 using Generator = std::function<float(int64_t frame, int channel)>;
 
 std::vector<uint8_t> encode(int channels, int rate, double seconds, int serial, const Generator& gen) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.3f) != 0) {
-    std::fprintf(stderr, "make_sounds: the encoder refuses %d channels at %d Hz\n", channels, rate);
-    std::exit(1);
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "ENCODER", "cragmere make_sounds");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-
-  std::vector<uint8_t> out;
-  auto writePage = [&out](const ogg_page& og) {
-    out.insert(out.end(), og.header, og.header + og.header_len);
-    out.insert(out.end(), og.body, og.body + og.body_len);
-  };
-
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  ogg_page og;
-  while (ogg_stream_flush(&os, &og) != 0) writePage(og);
-
-  const int64_t frames = static_cast<int64_t>(std::llround(seconds * rate));
-  constexpr int kBlock = 1024;
-  int64_t done = 0;
-  bool eos = false;
-  while (!eos) {
-    const int n = static_cast<int>(std::min<int64_t>(kBlock, frames - done));
-    if (n > 0) {
-      float** buf = vorbis_analysis_buffer(&vd, n);
-      for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < channels; ++c) buf[c][i] = gen(done + i, c);
-      }
-      vorbis_analysis_wrote(&vd, n);
-      done += n;
-    } else {
-      vorbis_analysis_wrote(&vd, 0);
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og) != 0) {
-          writePage(og);
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-  }
-
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  return encodeVorbis("make_sounds", channels, rate, 0.3f, static_cast<int64_t>(std::llround(seconds * rate)), serial,
+                      gen);
 }
 
 void save(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes) {
