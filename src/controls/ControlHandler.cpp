@@ -164,16 +164,12 @@ void ControlHandler::updateSettings() {
       controls->get(i)->load(in);
       if (l) l->validateControls(i, controls->get(i));
     } catch (const rt::Throw&) {
-      // This device and those after it (the input cannot be followed any
-      // further) start again from empty tables with their defaults.
+      // The input cannot be followed any further: both devices get their
+      // defaults laid over what was read so far, so no action stays unbound.
       in = nullptr;
-      for (int32_t d = i; d < 2; ++d) {
-        controls->set(d, rt::make<orvexfl::bindings::ControlSettings>());
-        if (!l) continue;
-        if (d == 0)
-          l->defaultKeyboard(controls->get(0));
-        else
-          l->defaultGamepad(controls->get(1));
+      if (l) {
+        l->defaultKeyboard(controls->get(0));
+        l->defaultGamepad(controls->get(1));
       }
       break;
     }

@@ -115,9 +115,10 @@ TEST_F(ControlHandlerTest, SavedBindingsComeBack) {
   EXPECT_EQ(size(again, 1), 13);
 }
 
-TEST_F(ControlHandlerTest, ARecordThatCannotBeReadResetsOnlyItsDevice) {
+TEST_F(ControlHandlerTest, ARecordThatCannotBeReadLaysTheDefaultsOverBothTables) {
+  // An action of its own ("jump") and one the defaults bind too ("up").
   Record keyboard;
-  keyboard.keyboard("up", 73).end();
+  keyboard.keyboard("up", 73).keyboard("jump", 74).end();
   struct Case {
     const char* what;
     std::vector<uint8_t> gamepad;
@@ -127,21 +128,26 @@ TEST_F(ControlHandlerTest, ARecordThatCannotBeReadResetsOnlyItsDevice) {
   Record truncated;
   truncated.button("select", 3);
   truncated.b.pop_back();
-  for (const Case& k : {Case{"foreign class", foreign.b}, Case{"truncated", truncated.b}, Case{"missing", {}}}) {
+  Record empty;
+  empty.end();
+  for (const Case& k : {Case{"foreign class", foreign.b}, Case{"truncated", truncated.b}, Case{"missing", {}},
+                        Case{"empty", empty.b}}) {
     std::vector<uint8_t> bytes = keyboard.b;
     bytes.insert(bytes.end(), k.gamepad.begin(), k.gamepad.end());
     storeBytes(bytes);
     auto c = makeController();
-    // The keyboard keeps what it read (repaired); the gamepad starts over.
-    EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(73)), rt::String("up")) << k.what;
-    EXPECT_TRUE(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)).isNull()) << k.what;
+    // The defaults are laid over what the keyboard read: "up" is W again,
+    // the keyboard's own "jump" stays.
+    EXPECT_TRUE(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(73)).isNull()) << k.what;
+    EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(74)), rt::String("jump")) << k.what;
+    EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::String("up")) << k.what;
     EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::String("up_alt")) << k.what;
     EXPECT_EQ(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(0)), rt::String("select")) << k.what;
     EXPECT_TRUE(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(3)).isNull()) << k.what;
     EXPECT_EQ(size(c, 1), 12) << k.what;
   }
-  // A keyboard record that fails takes the gamepad's with it; a value that is
-  // no byte string is unreadable as a whole.
+  // A keyboard record that fails ends the reading too; a value that is no
+  // byte string is unreadable as a whole.
   Record badKeyboard;
   badKeyboard.str("up").str("nonsense");
   storeBytes(badKeyboard.b);
@@ -154,7 +160,8 @@ TEST_F(ControlHandlerTest, ARecordThatCannotBeReadResetsOnlyItsDevice) {
   EXPECT_EQ(size(d, 1), 12);
 }
 
-TEST_F(ControlHandlerTest, AnEmptyRecordIsAccepted) {
+TEST_F(ControlHandlerTest, AnEmptyKeyboardRecordBringsTheDefaultsBack) {
+  // A keyboard record of just its end mark (00 00) is no table: W is "up" again.
   Record both;
   both.end();
   Record pad;
@@ -162,11 +169,12 @@ TEST_F(ControlHandlerTest, AnEmptyRecordIsAccepted) {
   both.b.insert(both.b.end(), pad.b.begin(), pad.b.end());
   storeBytes(both.b);
   auto c = makeController();
-  // Nothing bound on the keyboard but the repaired second bindings.
-  EXPECT_TRUE(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)).isNull());
+  EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(87)), rt::String("up"));
   EXPECT_EQ(actionOf(c, 0, rt::make<orvexfl::bindings::KeyboardKey>(38)), rt::String("up_alt"));
-  EXPECT_EQ(size(c, 0), 6);
-  EXPECT_EQ(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(3)), rt::String("select"));
+  EXPECT_EQ(size(c, 0), 12);
+  // The gamepad record was not reached: its defaults, not its stored binding.
+  EXPECT_TRUE(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(3)).isNull());
+  EXPECT_EQ(actionOf(c, 1, rt::make<orvexfl::bindings::ControllerKey>(0)), rt::String("select"));
 }
 
 TEST_F(ControlHandlerTest, AxisStepsPressAndReleaseDirections) {

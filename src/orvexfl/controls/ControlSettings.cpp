@@ -60,9 +60,14 @@ void ControlSettings::save(const rt::Ref<rt::io::Output>& out) {
 
 void ControlSettings::load(const rt::Ref<rt::io::Input>& in) {
   if (!in || !key_map) rt::throwNullReference();
-  for (;;) {
+  for (bool first = true;; first = false) {
     const rt::String action = in->readStr();
-    if (action.isNull() || action.view().empty()) return;
+    if (action.isNull() || action.view().empty()) {
+      // A record without a single binding is no usable table: the caller
+      // binds the defaults instead.
+      if (first) rt::throwString(rt::String("Empty settings!"));
+      return;
+    }
     rt::Ref<AbstractKey> key = makeKey(in->readStr());
     key->load(in);
     key_map->set(rt::Dynamic(key), rt::Dynamic(action));

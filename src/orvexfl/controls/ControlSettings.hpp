@@ -12,8 +12,8 @@
 // save skips entries whose action is null or empty (either would read back
 // as the terminator and cut the record) and entries whose key is not one of
 // the four kinds. load reads one record and leaves the input just after its
-// terminator, so a second record can follow; a record without entries is
-// accepted (an empty device record). Keys are made only from the four
+// terminator, so a second record can follow; a record without entries
+// throws "Empty settings!" (its caller binds the defaults instead). Keys are made only from the four
 // stored class names; any other name throws "Unknown key kind: <name>".
 // Input that ends inside a record throws the byte input's error. Bindings
 // read before a failure stay in the map.

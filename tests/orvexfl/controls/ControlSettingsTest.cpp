@@ -64,14 +64,19 @@ TEST_F(ControlSettingsTest, RecordsRoundTripOneAfterTheOther) {
   EXPECT_TRUE(p2->key_map->get(rt::Dynamic(rt::make<AxisKey>(1, true))).isNull());
 }
 
-TEST_F(ControlSettingsTest, AnEmptyRecordIsAccepted) {
+TEST_F(ControlSettingsTest, AnEmptyRecordFailsWithEmptySettings) {
   auto s = rt::make<ControlSettings>();
   EXPECT_EQ(saved(*s), (std::vector<uint8_t>{0, 0}));
-  auto in = input({0, 0, 0xFF, 0xFF});  // empty, then a record ended by a null action
-  s->load(in);
-  s->load(in);
-  EXPECT_EQ(in->position(), 4);
-  EXPECT_TRUE(s->key_map->getKey(rt::Dynamic(rt::String("up"))).isNull());
+  for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{0, 0}, std::vector<uint8_t>{0xFF, 0xFF}}) {
+    auto in = input(bytes);  // the end mark (empty or null action) before any entry
+    try {
+      s->load(in);
+      ADD_FAILURE() << "an empty record loaded";
+    } catch (const rt::Throw& t) {
+      EXPECT_EQ(t.value().toString().std(), "Empty settings!");
+    }
+    EXPECT_TRUE(s->key_map->getKey(rt::Dynamic(rt::String("up"))).isNull());
+  }
 }
 
 TEST_F(ControlSettingsTest, SavingSkipsActionsThatWouldEndTheRecord) {
