@@ -18,6 +18,7 @@
 
 namespace mining {
 
+using player_detail::clampInt;
 using player_detail::progStat;
 using player_detail::progXml;
 
@@ -35,11 +36,6 @@ int64_t progThreshold(int32_t power) {
 
 int32_t progInt(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0); }
 
-// Clamps a 64-bit product or sum into the Int range.
-int32_t progClamp(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 const rt::Atom kUpdateHotkeys("updateHotkeys");
 
 }  // namespace
@@ -56,7 +52,7 @@ int32_t Player::levelFromExperience(int32_t exp) {
 }
 
 int32_t Player::experienceToNextLevel(int32_t level) {
-  return progClamp(progThreshold(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(level) + 1, INT32_MAX))));
+  return clampInt(progThreshold(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(level) + 1, INT32_MAX))));
 }
 
 int32_t Player::getLevel() { return levelFromExperience(experience); }
@@ -92,7 +88,7 @@ void Player::addAttackExp(const rt::Dynamic&, int32_t amount, int32_t factor) {
   if (e < 0)
     addExp(1);
   else if (e > 0)
-    addExp(progClamp(e));
+    addExp(clampInt(e));
 }
 
 void Player::levelUp(int32_t newLevel) {
@@ -109,7 +105,7 @@ void Player::onLevelUp() {
   if (h > 0) addHealth(h);
   const rt::Ref<PlayerInfo>& type = info;
   const int64_t s = static_cast<int64_t>(type ? type->stamina : 0) + progStat(stats, "stamina") - stamina;
-  if (s > 0) addStamina(progClamp(s));
+  if (s > 0) addStamina(clampInt(s));
 }
 
 int32_t Player::getPointsForLevel(int32_t level) {
@@ -187,12 +183,12 @@ bool Player::applyMod(const rt::Dynamic& definition, int32_t count) {
     } else if (e->exists("max")) {
       const int32_t m = progInt(e->get("max"));
       if (stat->perma_buff >= m) continue;
-      const int32_t n = progClamp(std::min<int64_t>(static_cast<int64_t>(value) * count,
+      const int32_t n = clampInt(std::min<int64_t>(static_cast<int64_t>(value) * count,
                                                     static_cast<int64_t>(m) - stat->perma_buff));
       if (n != 0) stat->permaBuff(n);
       changed = true;
     } else {
-      const int32_t n = progClamp(static_cast<int64_t>(value) * count);
+      const int32_t n = clampInt(static_cast<int64_t>(value) * count);
       if (n != 0) stat->permaBuff(n);
       changed = true;
     }
