@@ -1,0 +1,142 @@
+#include "mining/world/Area.hpp"
+
+#include "mining/Main.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/world/Areas.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/Projectile.hpp"
+#include "mining/world/RunAction.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
+
+#include <cmath>
+#include <vector>
+
+namespace mining::world {
+
+namespace {
+
+// The object that stands for a player in the area: the vehicle it rides, or itself.
+rt::Dynamic bodyOf(const rt::Dynamic& player) {
+  rt::Dynamic v = rt::Reflect::field(player, rt::Atom("vehicle"));
+  return v.isNull() ? player : v;
+}
+
+bool inArea(const rt::Dynamic& player, const Area* area) {
+  if (player.isNull()) return false;
+  rt::Dynamic where = rt::Reflect::field(bodyOf(player), rt::Atom("area"));
+  return where.isObject() && where.object() == area;
+}
+
+}  // namespace
+
+void Area::init() {
+  if (isInit) return;
+  orvexfl::OrvexFL::addEnterFrame(rt::Ref<rt::Object>(this), true);
+  isInit = true;
+  dispatchEvent(rt::make<rt::Event>(rt::Atom(INIT)));
+}
+
+void Area::destroy() {
+  if (!isInit) return;
+  orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this));
+  isInit = false;
+  dispatchEvent(rt::make<rt::Event>(rt::Atom(DESTROY)));
+}
+
+void Area::load(const rt::Ref<renderer::AreaRenderer>& r) {
+  renderer = r;
+  dispatchEvent(rt::make<rt::Event>(rt::Atom(LOAD)));
+}
+
+void Area::unload() {
+  renderer = nullptr;
+  // A copy: the projectiles' own hooks may touch the list.
+  std::vector<rt::Ref<Projectile>> list;
+  for (int32_t i = 0; i < projectiles->length(); ++i) list.push_back(projectiles->get(i));
+  for (const rt::Ref<Projectile>& p : list) {
+    if (p && p->get_area().get() == this) {
+      p->wrap([&p] { p->__runEvent(rt::String("removed"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()); });
+      p->set_area(nullptr);
+      p->removedFromArea(rt::Ref<rt::Object>(this));
+    }
+    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), rt::Dynamic(p)));
+  }
+  projectiles->resize(0);
+  dispatchEvent(rt::make<rt::Event>(rt::Atom(UNLOAD)));
+}
+
+void Area::onLoad(const rt::Ref<renderer::AreaRenderer>& r, const rt::Dynamic& player, int32_t version) {
+  // The renderer shows this area; with no renderer the action still knows its area.
+  rt::make<RunAction>(rt::String(runInit ? "init" : "onLoad"), r, player.as<rt::Object>(), version, rt::Ref<Area>(this))
+      ->run(rt::Dynamic(), nullptr);
+  runInit = false;
+}
+
+void Area::enter_frame(double dt) {
+  rt::Ref<Main> app = Main::current();
+  const rt::Dynamic local = app ? rt::Dynamic(app->player) : rt::Dynamic();
+  if (!network::Client::instance) {
+    if (tidallyLocked) {
+      rt::Dynamic watched;
+      if (inArea(local, this)) {
+        watched = local;
+      } else if (app && app->remotePlayers) {
+        rt::Ref<rt::Array<rt::String>> names = Main::getPlayerNames();
+        for (int32_t i = 0; names && i < names->length() && watched.isNull(); ++i) {
+          const rt::String n = names->get(i);
+          if (n.isNull() || !app->remotePlayers->exists(n)) continue;
+          rt::Dynamic p = app->remotePlayers->get(n);
+          if (inArea(p, this)) watched = p;
+        }
+      }
+      if (!watched.isNull()) {
+        if (definedWidth <= 0) {
+          // The time of day is a fraction of the width: none without one.
+          if (!tidalWidthLogged)
+            RT_TRACE(rt::Dynamic(rt::String("Tidally locked area without a width keeps its time: ") + id));
+          tidalWidthLogged = true;
+        } else {
+          double s = 1.0;
+          rt::Ref<orvexfl::Application> application = orvexfl::Application::instance;
+          if (application && application->container && application->container->get_numChildren() > 0)
+            s = application->container->getChildAt(0)->get_scaleX();
+          rt::Ref<platform::geom::Rectangle> b =
+              rt::Reflect::callField(bodyOf(watched), rt::Atom("getBounds"), {}).as<platform::geom::Rectangle>();
+          if (b) {
+            const double q = (128.0 / s - (b->x + b->width * 0.5)) / (static_cast<double>(definedWidth) * 16.0);
+            Main::__setGameTime((q - std::floor(q)) * 24.0);
+          }
+        }
+      }
+    }
+    temporaryTime -= dt;
+  }
+  if (temporaryTime < 0) {
+    rt::Ref<orvexfl::IXml> def = getXML(id);
+    if (def && def->get(rt::String("temporary")) == rt::String("true") && !local.isNull() && !inArea(local, this) &&
+        !hasPlayer()) {
+      if (rt::Ref<Areas> registry = rt::Reflect::field(local, rt::Atom("areas")).as<Areas>())
+        registry->__removeArea(rt::Ref<Area>(this));
+      return;
+    }
+    temporaryTime += 60;
+  }
+  dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(TICK), dt));
+  if (openTiles) {
+    flood_time -= dt;
+    if (flood_time <= 0) {
+      flood();
+      flood_time += FLOOD_SPEED;
+    }
+  } else {
+    flood_time = FLOOD_SPEED;
+  }
+}
+
+}  // namespace mining::world
