@@ -3,17 +3,19 @@
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
+#include "mining/world/AreaInternal.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 
@@ -24,28 +26,20 @@ namespace mining::world {
 
 namespace {
 
-// A member of a later class, read by name (null when the object lacks it).
-rt::Dynamic connMemberOf(const rt::Dynamic& o, const char* name) {
-  return o.isNull() ? rt::Dynamic() : rt::Reflect::getProperty(o, rt::Atom(name));
-}
-
-// Calls a method by name; a missing one is logged and gives false.
-bool connCallByName(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
-  bool found = false;
-  if (!o.isNull()) rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  if (!found) RT_TRACE(rt::Dynamic(rt::String(std::string(name) + " is not available yet")));
-  return found;
-}
-
 // The area a player is in: its vehicle's area when it rides one.
 rt::Ref<Area> connAreaOfPlayer(const rt::Ref<rt::Object>& player) {
   const rt::Dynamic p(player);
-  const rt::Dynamic v = connMemberOf(p, "vehicle");
-  return (v.isNull() ? connMemberOf(p, "area") : connMemberOf(v, "area")).as<Area>();
+  const rt::Dynamic v = area_detail::playerVehicle(p);
+  return area_detail::objectArea(v.isNull() ? p : v).as<Area>();
 }
 
-rt::Ref<Areas> connRegistryOf(const rt::Ref<rt::Object>& player) {
-  return connMemberOf(rt::Dynamic(player), "areas").as<Areas>();
+rt::Ref<Areas> connRegistryOf(const rt::Ref<rt::Object>& player) { return area_detail::playerAreas(rt::Dynamic(player)); }
+
+// The sprite of what the player rides, null on foot (a stand-in of the interim
+// application's player answers by name).
+rt::Dynamic connRendererOf(const rt::Dynamic& ridden) {
+  if (rt::Ref<BaseObject> o = ridden.as<BaseObject>()) return o->renderer ? rt::Dynamic(o->renderer) : rt::Dynamic();
+  return rt::ByName::interimField(ridden, rt::Atom("renderer"));
 }
 
 bool connDefinitionIsOrbit(const rt::String& areaId) {
@@ -111,9 +105,12 @@ bool Area::isVisitable(const rt::Ref<rt::Object>& player) {
     rt::Ref<rt::DynStringMap> vars = EventHandler::createVariables();
     if (player) {
       const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
-      if (npc)
-        connCallByName(rt::Dynamic(rt::make<rt::ClassValue>(npc)), "setPlayerVariables",
-                   {rt::Dynamic(vars), rt::Dynamic(player)});
+      if (npc) {
+        bool found = false;
+        rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(npc)), rt::Atom("setPlayerVariables"),
+                                {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
+        if (!found) RT_TRACE(rt::Dynamic(rt::String("setPlayerVariables is not available yet")));
+      }
     }
     interp->variables = vars;
     const rt::Dynamic value = ember::ScriptRunner::run(*interp, condition, rt::String("enterPlanet"));
@@ -128,9 +125,9 @@ rt::Ref<rt::Anon> Area::getExit() {
   rt::Ref<orvexfl::IXml> def = id.isNull() ? nullptr : Generate::get(id);
   if (!def) return nullptr;
   const rt::Dynamic it = def->elementsNamed(rt::String("exit"));
-  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
+  if (!orvex::common::iteratorHasNext(it)) return nullptr;
   // The iterator gives raw elements (or views, for other kinds of definition).
-  const rt::Dynamic exit = rt::Reflect::callField(it, rt::Atom("next"), {});
+  const rt::Dynamic exit = orvex::common::iteratorNext(it);
   auto attr = [&](const char* name) -> rt::String {
     if (auto x = exit.as<rt::Xml>()) return x->get(rt::String(name));
     if (auto v = exit.as<orvexfl::IXml>()) return v->get(rt::String(name));
@@ -182,9 +179,9 @@ void Area::setVehicle(const rt::Ref<RideableObject>& v) {
   if (rt::Ref<Area> standing = rt::as<Area>(v->area.lock())) {
     // Method values read by name compare equal, so the vehicle's hooks can be
     // taken off again by whoever moves it next.
-    if (auto onInit = connMemberOf(rt::Dynamic(v), "_init").as<rt::Function>())
+    if (auto onInit = rt::ByName::reflectField(rt::Dynamic(v), rt::Atom("_init")).as<rt::Function>())
       standing->addEventListener(rt::Atom(INIT), onInit);
-    if (auto onDestroy = connMemberOf(rt::Dynamic(v), "_destroy").as<rt::Function>())
+    if (auto onDestroy = rt::ByName::reflectField(rt::Dynamic(v), rt::Atom("_destroy")).as<rt::Function>())
       standing->addEventListener(rt::Atom(DESTROY), onDestroy);
     if (standing->isInit && !isInit) Areas::startArea(self);
   }
@@ -196,12 +193,13 @@ void Area::setVehicle(const rt::Ref<RideableObject>& v) {
   if (auto box = mining::Main::getContainer(); box && box->get_numChildren() > 0)
     scale = box->getChildAt(0)->get_scaleX();
   const int32_t zoom = rt::floatToInt(std::floor(1.0 / scale + 0.5));
-  const rt::Dynamic ridden = connMemberOf(rt::Dynamic(local), "vehicle");
-  const rt::Dynamic vehicleRenderer = connMemberOf(ridden, "renderer");
+  const rt::Dynamic vehicleRenderer = connRendererOf(area_detail::playerVehicle(rt::Dynamic(local)));
   const rt::Dynamic args[] = {rt::Dynamic(zoom), rt::Dynamic(self), rt::Dynamic(81), vehicleRenderer};
   bool shown = false;
+  // Asked of the running game by name: the game binds no `setArea` on its
+  // instance yet, so the hook (or the log) stands in for it.
   if (rt::Ref<mining::Main> app = mining::Main::running())
-    rt::Reflect::callField(rt::Dynamic(app), rt::Atom("setArea"), rt::Args(args), &shown);
+    rt::ByName::callInterim(rt::Dynamic(app), rt::Atom("setArea"), {args[0], args[1], args[2], args[3]}, &shown);
   if (!shown && onSetArea)
     onSetArea->call(rt::Args(args));
   else if (!shown)

@@ -4,12 +4,14 @@
 #include "mining/Registry.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/renderer/Parallax.hpp"
+#include "mining/world/AreaInternal.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -53,8 +55,8 @@ bool attributeIs(const rt::Ref<orvexfl::IXml>& def, const char* name, const rt::
 template <class F>
 void eachConnection(const rt::Ref<orvexfl::IXml>& def, F f) {
   rt::Dynamic it = def->elementsNamed(rt::String("connection"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+  while (orvex::common::iteratorHasNext(it)) {
+    rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).as<rt::Xml>();
     if (e) f(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(e, def->getPathForAttr(rt::String("id")))));
   }
 }
@@ -168,7 +170,7 @@ void Area::bindPlayerVariables(const rt::Ref<rt::DynStringMap>& vars, const rt::
     return;
   }
   vars->set(rt::String("player"), player);
-  vars->set(rt::String("area"), rt::Reflect::field(player, rt::Atom("area")));
+  vars->set(rt::String("area"), area_detail::objectArea(player));
 }
 
 rt::Ref<rt::DynStringMap> Area::getVars() {
@@ -193,8 +195,7 @@ bool Area::hasOxygen() {
 
 rt::String Area::get_name() {
   if (!__name.isNull() || !vehicle) return __name;
-  rt::Dynamic n = rt::Reflect::callField(rt::Dynamic(vehicle), rt::Atom("getName"), {});
-  return n.isNull() ? rt::String() : n.toString();
+  return vehicle->getName();
 }
 
 rt::String Area::set_name(const rt::String& v) {

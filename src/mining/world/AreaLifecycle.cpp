@@ -3,6 +3,7 @@
 #include "mining/Main.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/world/AreaInternal.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/Projectile.hpp"
@@ -11,7 +12,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 
 #include <cmath>
@@ -23,14 +24,21 @@ namespace {
 
 // The object that stands for a player in the area: the vehicle it rides, or itself.
 rt::Dynamic bodyOf(const rt::Dynamic& player) {
-  rt::Dynamic v = rt::Reflect::field(player, rt::Atom("vehicle"));
+  rt::Dynamic v = area_detail::playerVehicle(player);
   return v.isNull() ? player : v;
 }
 
 bool inArea(const rt::Dynamic& player, const Area* area) {
   if (player.isNull()) return false;
-  rt::Dynamic where = rt::Reflect::field(bodyOf(player), rt::Atom("area"));
+  rt::Dynamic where = area_detail::objectArea(bodyOf(player));
   return where.isObject() && where.object() == area;
+}
+
+// The bounds of the object that stands for a player (a stand-in of the
+// interim application's player answers by name).
+rt::Ref<platform::geom::Rectangle> boundsOf(const rt::Dynamic& body) {
+  if (rt::Ref<BaseObject> o = body.as<BaseObject>()) return o->getBounds();
+  return rt::ByName::callInterim(body, rt::Atom("getBounds")).as<platform::geom::Rectangle>();
 }
 
 }  // namespace
@@ -106,8 +114,7 @@ void Area::enter_frame(double dt) {
           rt::Ref<orvexfl::Application> application = orvexfl::Application::instance;
           if (application && application->container && application->container->get_numChildren() > 0)
             s = application->container->getChildAt(0)->get_scaleX();
-          rt::Ref<platform::geom::Rectangle> b =
-              rt::Reflect::callField(bodyOf(watched), rt::Atom("getBounds"), {}).as<platform::geom::Rectangle>();
+          rt::Ref<platform::geom::Rectangle> b = boundsOf(bodyOf(watched));
           if (b) {
             const double q = (128.0 / s - (b->x + b->width * 0.5)) / (static_cast<double>(definedWidth) * 16.0);
             Main::__setGameTime((q - std::floor(q)) * 24.0);
@@ -121,7 +128,7 @@ void Area::enter_frame(double dt) {
     rt::Ref<orvexfl::IXml> def = getXML(id);
     if (def && def->get(rt::String("temporary")) == rt::String("true") && !local.isNull() && !inArea(local, this) &&
         !hasPlayer()) {
-      if (rt::Ref<Areas> registry = rt::Reflect::field(local, rt::Atom("areas")).as<Areas>())
+      if (rt::Ref<Areas> registry = area_detail::playerAreas(local))
         registry->__removeArea(rt::Ref<Area>(this));
       return;
     }

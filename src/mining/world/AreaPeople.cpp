@@ -10,6 +10,7 @@
 #include "mining/npc/NPC.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/world/AreaInternal.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
@@ -20,8 +21,8 @@
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/InvokeLater.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 #include <limits>
@@ -38,7 +39,7 @@ rt::Object* currentAreaOf(const rt::Dynamic& p) {
   if (!b) return nullptr;
   if (auto player = rt::as<mining::Player>(b)) {
     if (player->vehicle) return player->vehicle->area.lock().get();
-  } else if (rt::Ref<BaseObject> v = rt::Reflect::getProperty(p, rt::Atom("vehicle")).as<BaseObject>()) {
+  } else if (rt::Ref<BaseObject> v = area_detail::playerVehicle(p).as<BaseObject>()) {
     return v->area.lock().get();
   }
   return b->area.lock().get();
@@ -56,10 +57,23 @@ rt::Ref<rt::DynStringMap> remotePlayers() {
 
 bool sessionRunning() { return mining::network::Client::instance || mining::network::Server::instance; }
 
+// Whether the player's game is paused (a stand-in of the interim application's
+// player answers by name).
 bool isPaused(const rt::Dynamic& p) {
-  rt::Ref<orvex::common::mutables::Mutable> m =
-      rt::Reflect::getProperty(p, rt::Atom("paused")).as<orvex::common::mutables::Mutable>();
+  rt::Ref<orvex::common::mutables::Mutable> m;
+  if (rt::Ref<mining::Player> player = p.as<mining::Player>())
+    m = player->paused;
+  else
+    m = rt::ByName::interimField(p, rt::Atom("paused")).as<orvex::common::mutables::Mutable>();
   return m && m->get().toBool();
+}
+
+// The id of the area the player was last in (a stand-in of the interim
+// application's player answers by name), null when unknown.
+rt::Dynamic locationOf(const rt::Dynamic& p) {
+  if (rt::Ref<mining::Player> player = p.as<mining::Player>())
+    return player->location.isNull() ? rt::Dynamic() : rt::Dynamic(player->location);
+  return rt::ByName::interimField(p, rt::Atom("location"));
 }
 
 // Adds inv to the list unless it is null or listed already.
@@ -85,7 +99,7 @@ rt::Ref<world::Object> findActionObject(const rt::Ref<ObjectLayer>& objects, con
   rt::Ref<world::Object> result;
   rt::Ref<RideableObject> riding;
   if (auto p = rt::as<mining::Player>(player)) riding = p->vehicle;
-  else if (player) riding = rt::Reflect::getProperty(rt::Dynamic(player), rt::Atom("vehicle")).as<RideableObject>();
+  else if (player) riding = area_detail::playerVehicle(rt::Dynamic(player)).as<RideableObject>();
   objects->getObjects(
       *rect,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<Rect>&) {
@@ -163,7 +177,7 @@ bool Area::hasPlayer() {
   if (dronePlayers > 0) return true;
   if (rt::Ref<rt::DynStringMap> remote = remotePlayers())
     for (const rt::Dynamic& p : remote->values()) {
-      rt::Dynamic loc = rt::Reflect::getProperty(p, rt::Atom("location"));
+      rt::Dynamic loc = locationOf(p);
       if (!loc.isNull() && !id.isNull() && loc.toString() == id) return true;
     }
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
@@ -281,8 +295,7 @@ rt::Ref<structure::Storehouse> Area::getMainStorehouse(bool follow, int32_t dept
   }
   if (follow && !external.isNull() && depth >= 1) {
     rt::Dynamic me = localPlayer();
-    rt::Ref<Areas> registry =
-        me.isNull() ? nullptr : rt::Reflect::getProperty(me, rt::Atom("areas")).as<Areas>();
+    rt::Ref<Areas> registry = me.isNull() ? nullptr : area_detail::playerAreas(me);
     // Only an area that is live already: nothing is loaded, generated or requested here.
     if (registry && registry->exists(external)) {
       if (rt::Ref<Area> other = registry->get(external))

@@ -6,6 +6,7 @@
 #include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/world/AreaInternal.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -199,7 +200,7 @@ rt::Ref<structure::Structure> Area::getStructure(const rt::Ref<platform::geom::R
         if (hit && s->attr("fullOverlap") == rt::String("true") && r->width * r->height > a) return false;
         int64_t rank = s->info ? s->info->priority : 0;
         if (me && (!s->info || s->info->playerY == 0)) {
-          rt::Ref<rt::Object> meArea = rt::Reflect::getProperty(rt::Dynamic(me), rt::Atom("area")).as<rt::Object>();
+          rt::Ref<rt::Object> meArea = area_detail::objectArea(rt::Dynamic(me)).as<rt::Object>();
           if (!meArea || s->getTooltip(me).isNull()) rank -= 100000;
         }
         const int32_t r32 = static_cast<int32_t>(std::max<int64_t>(rank, std::numeric_limits<int32_t>::min()));

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/ReceiveArea.hpp"
@@ -14,7 +15,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::world {
@@ -34,13 +35,16 @@ struct ActionKeyGuard {
   ~ActionKeyGuard() { orvexfl::TouchAdapter::__is_action_key = saved; }
 };
 
-// The area a player stands in: its vehicle's area when it rides one.
+// The area a player stands in: its vehicle's area when it rides one. The
+// application's player may still be a plain object while `Main` is interim;
+// such a stand-in answers by name.
 rt::Ref<Area> playerArea(const rt::Ref<rt::Object>& player) {
   if (!player) return nullptr;
+  if (rt::Ref<mining::Player> p = rt::as<mining::Player>(player)) return rt::as<Area>(p->currentArea());
   const rt::Dynamic p(player);
-  rt::Dynamic v = rt::Reflect::getProperty(p, rt::Atom("vehicle"));
-  if (!v.isNull()) return rt::Reflect::getProperty(v, rt::Atom("area")).as<Area>();
-  return rt::Reflect::getProperty(p, rt::Atom("area")).as<Area>();
+  rt::Dynamic v = rt::ByName::interimField(p, rt::Atom("vehicle"));
+  if (!v.isNull()) return rt::ByName::interimField(v, rt::Atom("area")).as<Area>();
+  return rt::ByName::interimField(p, rt::Atom("area")).as<Area>();
 }
 
 rt::Ref<Area> readRecord(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version) {
@@ -61,7 +65,8 @@ void Areas::useSystemClock() {
 rt::Ref<Areas> Areas::local() {
   rt::Ref<rt::Object> player = mining::Main::getLocalPlayer();
   if (!player) return nullptr;
-  return rt::Reflect::getProperty(rt::Dynamic(player), rt::Atom("areas")).as<Areas>();
+  if (rt::Ref<mining::Player> p = rt::as<mining::Player>(player)) return p->areas;
+  return rt::ByName::interimField(rt::Dynamic(player), rt::Atom("areas")).as<Areas>();
 }
 
 Areas::Areas() : map(rt::make<rt::StringMap<rt::Ref<Area>>>()) {}

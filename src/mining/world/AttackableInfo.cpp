@@ -5,10 +5,10 @@
 #include "ember/Parser.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/Object.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
@@ -58,9 +58,8 @@ AttackableInfo::AttackableInfo(const rt::Ref<orvexfl::IXml>& view) : ObjectInfo(
   elementDefense = intAttr(*xml, "elementDefense", 0);
 
   rt::Dynamic it = xml->elementsNamed("attack");
-  static const rt::Atom kHasNext("hasNext"), kNext("next");
-  while (!it.isNull() && rt::Reflect::callField(it, kHasNext, {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, kNext, {}).as<rt::Xml>();
+  while (!it.isNull() && orvex::common::iteratorHasNext(it)) {
+    rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).as<rt::Xml>();
     if (!e) continue;
     const rt::String anim = e->exists("animation") ? e->get("animation") : rt::String("attack");
     auto attack = rt::make<enemy::Attack>(intAttr(*e, "damage"), e->get("type"), anim, decimalAttr(*e, "range"),

@@ -1,20 +1,19 @@
 #include "mining/world/AttackableObject.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Main.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
 #include "mining/world/Area.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -77,9 +76,8 @@ AttackableObject::AttackableObject(const rt::Ref<ObjectInfo>& definition, rt::Dy
   // a failing one is reported and the next runs.
   if (!xml) return;
   rt::Dynamic it = xml->elementsNamed("addEvents");
-  static const rt::Atom kHasNext("hasNext"), kNext("next");
-  while (!it.isNull() && rt::Reflect::callField(it, kHasNext, {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, kNext, {}).as<rt::Xml>();
+  while (!it.isNull() && orvex::common::iteratorHasNext(it)) {
+    rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).as<rt::Xml>();
     rt::Ref<rt::Xml> first = e ? e->firstChild() : nullptr;
     if (!first || (first->nodeType() != rt::Xml::PCData && first->nodeType() != rt::Xml::CData)) {
       RT_TRACE(rt::Dynamic(rt::String("Script Error: addEvents of " + infoId().std() + " holds no script text")));
@@ -201,9 +199,9 @@ rt::Dynamic AttackableObject::runEvent(const rt::Ref<rt::Object>& player, const 
   if (player) {
     static const rt::Atom kSet("setPlayerVariables");
     if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
-      std::array<rt::Dynamic, 2> args{rt::Dynamic(vars), rt::Dynamic(player)};
       bool found = false;
-      rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), kSet, rt::Args(args), &found);
+      rt::ByName::callInterim(rt::Dynamic(rt::Ref<rt::Object>(c->value())), kSet, {rt::Dynamic(vars), rt::Dynamic(player)},
+                              &found);
       if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
     }
   }

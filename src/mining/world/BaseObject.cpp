@@ -16,8 +16,8 @@
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Tint.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::world {
@@ -353,9 +353,10 @@ rt::Ref<rt::DynArray> collectOverlaps(orvex::pack::AABBObjectList& index, const 
           if (list->get(i).object() == b.get()) return false;
         if (hitboxes) {
           auto o = rt::as<mining::world::Object>(b);
+          // An object of another kind in the layer (a script's) answers by name, if at all.
           rt::Ref<platform::geom::Rectangle> h =
               o ? o->getHitbox(true)
-                : rt::Reflect::callField(rt::Dynamic(b), rt::Atom("getHitbox"), {rt::Dynamic(true)})
+                : rt::ByName::callScript(rt::Dynamic(b), rt::Atom("getHitbox"), {rt::Dynamic(true)})
                       .as<platform::geom::Rectangle>();
           if (!h || !r || !h->intersects(*r)) return false;
         }
@@ -396,7 +397,7 @@ bool BaseObject::hasOverlap(int32_t layer) {
         if (layer != -1) {
           auto o = rt::as<mining::world::Object>(b);
           if (o ? o->getLayer() != layer
-                : rt::Reflect::callField(rt::Dynamic(b), rt::Atom("getLayer"), {}).toInt() != layer)
+                : rt::ByName::callScript(rt::Dynamic(b), rt::Atom("getLayer")).toInt() != layer)
             return false;
         }
         found = true;

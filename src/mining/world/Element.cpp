@@ -1,7 +1,7 @@
 #include "mining/world/Element.hpp"
 
+#include "orvex/common/IteratorCalls.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 
@@ -16,8 +16,8 @@ template <class F>
 void eachChild(const rt::Ref<orvexfl::IXml>& xml, const char* name, F f) {
   rt::Dynamic it = xml->elementsNamed(rt::String(name));
   if (it.isNull()) return;
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+  while (orvex::common::iteratorHasNext(it)) {
+    rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).as<rt::Xml>();
     if (e) f(e);
   }
 }

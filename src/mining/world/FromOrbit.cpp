@@ -5,7 +5,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/Rider.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 
 namespace mining::world {
 
@@ -26,7 +26,7 @@ void FromOrbit::enter(const rt::Ref<rt::Object>& player, double x, double y) {
     const rt::String targetId = orbit->area->get(i - 1);
     rt::Dynamic areas = Rider::get(player, "areas");
     rt::Ref<Area> target =
-        areas.isNull() ? nullptr : rt::Reflect::callField(areas, rt::Atom("get"), {rt::Dynamic(targetId)}).as<Area>();
+        areas.isNull() ? nullptr : rt::ByName::callReflected(areas, rt::Atom("get"), {rt::Dynamic(targetId)}).as<Area>();
     if (!target) return;  // no such area: the lookup has logged it; the player stays
     area = targetId;
     const double l = (target->left ? target->left->fromX : 0) * 16.0;
@@ -54,8 +54,8 @@ void FromOrbit::enter(const rt::Ref<rt::Object>& player, double x, double y) {
 bool FromOrbit::canReachOrbit(const rt::Ref<rt::Object>& player) {
   const rt::Dynamic flight = Rider::call(player, "getFlight", {});
   if (flight.isNull()) return true;
-  const rt::Dynamic record = rt::Reflect::getProperty(flight, rt::Atom("flight"));
-  const rt::Dynamic h = record.isNull() ? rt::Dynamic() : rt::Reflect::getProperty(record, rt::Atom("height"));
+  const rt::Dynamic record = rt::ByName::reflectField(flight, rt::Atom("flight"));
+  const rt::Dynamic h = record.isNull() ? rt::Dynamic() : rt::ByName::reflectField(record, rt::Atom("height"));
   return orbit->planet->height < h.toFloat();
 }
 

@@ -3,7 +3,7 @@
 #include "mining/Main.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::world {
@@ -14,18 +14,37 @@ int32_t intOf(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view
 
 bool registered(const rt::String& id) { return !id.isNull() && ObjectInfo::getHitEffectById(id); }
 
-// The first element of an iterator (hasNext/next), or null.
+// The first element of an iterator (hasNext/next), or null. A script's
+// view may hand over an iterator of its own, so the walk is by name.
 rt::Dynamic firstOf(const rt::Dynamic& it) {
   if (it.isNull()) return rt::Dynamic();
-  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return rt::Dynamic();
-  return rt::Reflect::callField(it, rt::Atom("next"), {});
+  if (!rt::ByName::callScript(it, rt::Atom("hasNext")).toBool()) return rt::Dynamic();
+  return rt::ByName::callScript(it, rt::Atom("next"));
 }
 
-// The "id" of a view or plain element.
+// The "id" of a view or plain element; any other value (a script's record)
+// answers its "get" by name.
 rt::String idOf(const rt::Dynamic& data) {
   if (auto v = data.as<orvexfl::IXml>()) return v->get("id");
   if (auto x = data.as<rt::Xml>()) return x->get("id");
-  return rt::Reflect::callField(data, rt::Atom("get"), {rt::Dynamic(rt::String("id"))}).toStringOrNull();
+  if (data.isNull()) return rt::String();
+  return rt::ByName::callScript(data, rt::Atom("get"), {rt::Dynamic(rt::String("id"))}).toStringOrNull();
+}
+
+// The view's attribute and children of one name: a view or plain element
+// directly, any other value (a script's record) by name.
+rt::String viewAttr(const rt::Dynamic& view, const rt::String& name) {
+  if (auto v = view.as<orvexfl::IXml>()) return v->get(name);
+  if (auto x = view.as<rt::Xml>()) return x->get(name);
+  if (view.isNull()) return rt::String();
+  return rt::ByName::callScript(view, rt::Atom("get"), {rt::Dynamic(name)}).toStringOrNull();
+}
+
+rt::Dynamic viewChildren(const rt::Dynamic& view, const rt::String& name) {
+  if (auto v = view.as<orvexfl::IXml>()) return v->elementsNamed(name);
+  if (auto x = view.as<rt::Xml>()) return rt::Dynamic(x->elementsNamed(name));
+  if (view.isNull()) return rt::Dynamic();
+  return rt::ByName::callScript(view, rt::Atom("elementsNamed"), {rt::Dynamic(name)});
 }
 
 rt::Ref<orvexfl::IXml> asView(const rt::Dynamic& data) {
@@ -87,11 +106,10 @@ rt::Ref<HitEffect> HitEffect::parseHitEffectString(const rt::Dynamic& object, co
 }
 
 rt::String HitEffect::toHitEffectString(const rt::Dynamic& view) {
-  rt::String name = rt::Reflect::callField(view, rt::Atom("get"), {rt::Dynamic(rt::String("hitEffect"))})
-                        .toStringOrNull();
+  const rt::String hitEffect("hitEffect");
+  rt::String name = viewAttr(view, hitEffect);
   if (registered(name)) return name;
-  rt::Dynamic child =
-      firstOf(rt::Reflect::callField(view, rt::Atom("elementsNamed"), {rt::Dynamic(rt::String("hitEffect"))}));
+  rt::Dynamic child = firstOf(viewChildren(view, hitEffect));
   if (child.isNull()) return rt::String();
   if (auto x = child.as<rt::Xml>()) return x->toString();
   if (auto v = child.as<orvexfl::IXml>()) return v->toString();
@@ -118,8 +136,12 @@ rt::Ref<HitEffect> HitEffect::getHitEffect(const rt::Dynamic& object, const rt::
 rt::Ref<HitEffect> HitEffect::getHitEffectI(const rt::Dynamic& object, const rt::Ref<Element>& element,
                                             const rt::Dynamic& view) {
   if (view.isNull()) rt::throwNullReference();
-  return _getHitEffect(object, element, rt::Reflect::field(view, rt::Atom("get")),
-                       rt::Reflect::field(view, rt::Atom("elementsNamed")));
+  if (view.as<orvexfl::IXml>() || view.as<rt::Xml>())
+    return _getHitEffect(object, element, rt::Dynamic(rt::fn([view](rt::String n) { return viewAttr(view, n); })),
+                         rt::Dynamic(rt::fn([view](rt::String n) { return viewChildren(view, n); })));
+  // A script's view hands over its own members.
+  return _getHitEffect(object, element, rt::ByName::scriptField(view, rt::Atom("get")),
+                       rt::ByName::scriptField(view, rt::Atom("elementsNamed")));
 }
 
 }  // namespace mining::world

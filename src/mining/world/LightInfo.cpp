@@ -1,7 +1,7 @@
 #include "mining/world/LightInfo.hpp"
 
 #include "orvexfl/IXml.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Xml.hpp"
 
 namespace mining::world {
@@ -16,7 +16,8 @@ rt::String LightInfo::attrOf(const rt::Ref<rt::Object>& e, const rt::String& nam
   if (!e) return rt::String();
   if (auto x = rt::as<rt::Xml>(e)) return x->isElement() ? x->get(name) : rt::String();
   if (auto v = rt::as<orvexfl::IXml>(e)) return v->get(name);
-  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(e), rt::Atom("get"), {rt::Dynamic(name)});
+  // Any other element (a script's record) answers by name.
+  rt::Dynamic r = rt::ByName::callScript(rt::Dynamic(e), rt::Atom("get"), {rt::Dynamic(name)});
   return r.isNull() ? rt::String() : r.toString();
 }
 
@@ -24,7 +25,7 @@ bool LightInfo::existsOf(const rt::Ref<rt::Object>& e, const rt::String& name) {
   if (!e) return false;
   if (auto x = rt::as<rt::Xml>(e)) return x->isElement() && x->exists(name);
   if (auto v = rt::as<orvexfl::IXml>(e)) return v->exists(name);
-  return rt::Reflect::callField(rt::Dynamic(e), rt::Atom("exists"), {rt::Dynamic(name)}).toBool();
+  return rt::ByName::callScript(rt::Dynamic(e), rt::Atom("exists"), {rt::Dynamic(name)}).toBool();
 }
 
 LightInfo::LightInfo(const rt::Ref<rt::Object>& e) {

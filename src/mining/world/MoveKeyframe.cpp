@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "runtime/Reflect.hpp"
+#include "lerp/LerpTrack.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::world {
@@ -12,9 +13,14 @@ namespace {
 // The interpolation's "interp"(a, b, t) rounded to a pixel; null counts as 0.
 int32_t blend(const rt::Ref<rt::Object>& interpolator, int32_t a, int32_t b, double t) {
   if (!interpolator) rt::throwNullReference();
-  rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(interpolator), rt::Atom("interp"),
-                                         {rt::Dynamic(a), rt::Dynamic(b), rt::Dynamic(t)});
-  const double v = r.isNull() ? 0.0 : r.toFloat();
+  double v = 0.0;
+  if (auto* track = dynamic_cast<lerps::LerpTrack*>(interpolator.get())) {
+    v = track->interp(a, b, t);
+  } else {  // an interpolator of a script's making answers by name
+    rt::Dynamic r = rt::ByName::callScript(rt::Dynamic(interpolator), rt::Atom("interp"),
+                                           {rt::Dynamic(a), rt::Dynamic(b), rt::Dynamic(t)});
+    v = r.isNull() ? 0.0 : r.toFloat();
+  }
   return static_cast<int32_t>(std::floor(v + 0.5));
 }
 

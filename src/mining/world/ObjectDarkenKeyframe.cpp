@@ -4,7 +4,7 @@
 
 #include "lerp/LerpTrack.hpp"
 #include "mining/world/BaseObject.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 
 namespace mining::world {
 
@@ -29,9 +29,9 @@ rt::Ref<lerps::Keyframe> ObjectDarkenKeyframe::interp(const rt::Ref<rt::Object>&
   if (auto* lt = dynamic_cast<lerps::LerpTrack*>(track.get())) {
     value = lt->interp(darken, o.darken, t);
   } else {
-    rt::Dynamic args[] = {darken, o.darken, t};
     bool found = false;
-    rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(track), rt::Atom("interp"), rt::Args(args, 3), &found);
+    rt::Dynamic r = rt::ByName::callScript(rt::Dynamic(track), rt::Atom("interp"),
+                                           {rt::Dynamic(darken), rt::Dynamic(o.darken), rt::Dynamic(t)}, &found);
     if (!found) rt::throwNullFunction();
     if (r.isNumber()) value = r.toFloat();
   }

@@ -13,7 +13,7 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/ui/Popup.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 
 #include <algorithm>
@@ -271,9 +271,9 @@ int32_t Object::damage(int32_t amount, int32_t flags, const rt::Dynamic& attacke
     // took the object out of it.
     const rt::ClassInfo* projectile = rt::ClassInfo::byName("com.tamsinvoll.mining.world.Projectile");
     if (projectile && projectile->findStatic(rt::Atom("spawnLoot"))) {
-      rt::Reflect::callField(rt::Dynamic(rt::make<rt::ClassValue>(projectile)), rt::Atom("spawnLoot"),
-                             {rt::Dynamic(inArea), rt::Dynamic(rt::Ref<rt::Object>(this)), attacker,
-                              rt::Dynamic(element), rt::Dynamic()});
+      rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(projectile)), rt::Atom("spawnLoot"),
+                              {rt::Dynamic(inArea), rt::Dynamic(rt::Ref<rt::Object>(this)), attacker,
+                               rt::Dynamic(element), rt::Dynamic()});
     } else {
       RT_TRACE(rt::Dynamic(rt::String("Not available yet: Projectile.spawnLoot")));
     }

@@ -1,6 +1,8 @@
 #include "mining/world/Object.hpp"
 
 #include "mining/effects/Torchlight.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/DarkLight.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/HitEffectEvent.hpp"
 #include "mining/world/ObjectInternal.hpp"
@@ -10,7 +12,6 @@
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/geom/ColorTransform.hpp"
-#include "runtime/Reflect.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/render/LinkedPlayAnimation.hpp"
@@ -111,9 +112,8 @@ void Object::hitEffect(const rt::Ref<HitEffect>& effect, const rt::Dynamic& x_, 
     if (!lightArea) {
       if (auto byAttacker = effect->attacker.as<BaseObject>()) lightArea = byAttacker->getArea();
     }
-    if (lightArea && lightArea->renderer && rt::Reflect::hasField(rt::Dynamic(lightArea->renderer), rt::Atom("light"))) {
-      auto layer = rt::Reflect::field(rt::Dynamic(lightArea->renderer), rt::Atom("light"))
-                       .as<platform::display::DisplayObjectContainer>();
+    if (lightArea && lightArea->renderer) {
+      auto layer = rt::as<platform::display::DisplayObjectContainer>(lightArea->renderer->light);
       if (layer) layer->addChild(effects::Torchlight::following(sprite, effect->light));
     }
   }

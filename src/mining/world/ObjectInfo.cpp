@@ -1,21 +1,20 @@
 #include "mining/world/ObjectInfo.hpp"
 
-#include <array>
 #include <cmath>
 #include <limits>
 
 #include "mining/Main.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/HitEffect.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectIcon.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/EmptyXml.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -60,16 +59,7 @@ rt::Ref<Mutable> mutableOf(const rt::Dynamic& v) {
 // A script text evaluated to a string, through the game's event handler when
 // it offers `evalString`, else directly; null when it gives nothing.
 rt::String evalString(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
-  static const rt::Atom kEvalString("evalString");
-  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
-    std::array<rt::Dynamic, 2> args{rt::Dynamic(text), rt::Dynamic(vars)};
-    bool found = false;
-    rt::Dynamic r = rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), kEvalString,
-                                           rt::Args(args), &found);
-    if (found) return r.toStringOrNull();
-  }
-  rt::Dynamic r = orvexfl::events::EventHandler::_execute(text, vars);
-  return r.isNull() ? rt::String() : r.toString();
+  return npc::NPCEventHandler::evalString(text, vars);
 }
 
 }  // namespace
@@ -112,9 +102,8 @@ rt::Ref<rt::Xml> ObjectInfo::firstChild(const rt::Ref<orvexfl::IXml>& view, cons
   if (!view) return nullptr;
   rt::Dynamic it = view->elementsNamed(name);
   if (it.isNull()) return nullptr;
-  static const rt::Atom kHasNext("hasNext"), kNext("next");
-  while (rt::Reflect::callField(it, kHasNext, {}).toBool()) {
-    if (rt::Ref<rt::Xml> e = rt::Reflect::callField(it, kNext, {}).as<rt::Xml>()) return e;
+  while (orvex::common::iteratorHasNext(it)) {
+    if (rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).as<rt::Xml>()) return e;
   }
   return nullptr;
 }

@@ -4,7 +4,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/ObjectInternal.hpp"
-#include "runtime/Reflect.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 
@@ -122,10 +122,9 @@ rt::Ref<Object> Object::getBlocking(int32_t tx, int32_t ty, int32_t layer) {
   rt::Ref<Object> best;
   int32_t bestLayer = 0;
   int32_t bestIndex = -2;
-  static const rt::Atom kHasNext("hasNext"), kNext("next");
   rt::Dynamic it(a->objects->getObjectsInTile(tx, ty));
-  while (rt::Reflect::callField(it, kHasNext, {}).toBool()) {
-    rt::Ref<Object> o = rt::Reflect::callField(it, kNext, {}).as<Object>();
+  while (orvex::common::iteratorHasNext(it)) {
+    rt::Ref<Object> o = orvex::common::iteratorNext(it).as<Object>();
     if (!o || o.get() == this || !o->isBlocking(info)) continue;
     const int32_t l = o->getLayer();
     if (l != layer && !coversCell(*cell, *o->getBounds())) continue;

@@ -7,7 +7,7 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -57,8 +57,10 @@ rt::Ref<platform::display::DisplayObject> Object::createIcon(double anchorX, dou
   const int32_t fy = frame ? frame->y : 0;
   const double ox = frame ? frame->offsetX : 0;
   const double oy = frame ? frame->offsetY : 0;
-  const rt::Dynamic wv = rt::Reflect::callField(tile, rt::Atom("getTileWidth"), {rt::Dynamic(fx), rt::Dynamic(fy)});
-  const rt::Dynamic hv = rt::Reflect::callField(tile, rt::Atom("getTileHeight"), {rt::Dynamic(fx), rt::Dynamic(fy)});
+  // The icon is any definition answering getTileWidth and getTileHeight (a
+  // tile, an empty tile, an animation), each by its own binding.
+  const rt::Dynamic wv = rt::ByName::callScript(tile, rt::Atom("getTileWidth"), {rt::Dynamic(fx), rt::Dynamic(fy)});
+  const rt::Dynamic hv = rt::ByName::callScript(tile, rt::Atom("getTileHeight"), {rt::Dynamic(fx), rt::Dynamic(fy)});
   const double w = wv.isNull() ? 0 : wv.toFloat();
   const double h = hv.isNull() ? 0 : hv.toFloat();
   rt::Ref<platform::display::DisplayObject> icon =
@@ -143,7 +145,7 @@ void Object::setFrameSpeed(const rt::Dynamic& sprite, double speed) {
   if (auto s = sprite.as<lerps::LerpSpriteBase>()) {
     s->frameSpeed = speed;
   } else if (!sprite.isNull()) {
-    rt::Reflect::setField(sprite, rt::Atom("frameSpeed"), rt::Dynamic(speed));
+    rt::ByName::setScriptField(sprite, rt::Atom("frameSpeed"), rt::Dynamic(speed));
   }
 }
 
@@ -160,9 +162,7 @@ rt::Dynamic Object::playObject(const rt::Ref<Object>& obj, const rt::String& nam
 
 rt::String Object::resolveObject(const rt::Ref<Object>& obj, const rt::String& name) {
   if (!obj || !obj->info) rt::throwNullReference();
-  rt::Ref<orvexfl::adv::sound::Sound::RoleMap> sounds;
-  if (rt::Reflect::hasField(rt::Dynamic(obj->info), rt::Atom("sounds")))
-    sounds = rt::Reflect::field(rt::Dynamic(obj->info), rt::Atom("sounds")).as<orvexfl::adv::sound::Sound::RoleMap>();
+  rt::Ref<orvexfl::adv::sound::Sound::RoleMap> sounds = rt::as<orvexfl::adv::sound::Sound::RoleMap>(obj->info->sounds);
   return orvexfl::adv::sound::Sound::resolve(sounds, rt::Dynamic(obj->info->xml), name);
 }
 

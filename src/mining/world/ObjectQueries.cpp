@@ -2,7 +2,7 @@
 
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 
 #include <algorithm>
@@ -113,8 +113,10 @@ rt::Ref<Blocker> Object::getClosest(int32_t distance, int32_t direction, bool us
   const double d = facingDirection(*this, direction);
   if (!blocker_obj) blocker_obj = rt::make<Blocker>();
   rt::Dynamic self(rt::Ref<Object>(this));
-  rt::Dynamic checkObject = rt::Reflect::field(self, rt::Atom("checkObject"));
-  rt::Dynamic checkTile = useTiles ? rt::Reflect::field(self, rt::Atom("checkTile")) : rt::Dynamic();
+  // The object's own checks, read as function values so that the search calls
+  // whatever the object's class binds under these names.
+  rt::Dynamic checkObject = rt::ByName::reflectField(self, rt::Atom("checkObject"));
+  rt::Dynamic checkTile = useTiles ? rt::ByName::reflectField(self, rt::Atom("checkTile")) : rt::Dynamic();
   return _getClosest(blocker_obj, getBounds(), a->objects, distance, d, checkObject, checkTile, accept, extension,
                      0.5);
 }

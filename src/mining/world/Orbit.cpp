@@ -14,13 +14,14 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/ToNav.hpp"
 #include "mining/world/ToOrbit.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlDual.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Xml.hpp"
 
@@ -54,8 +55,8 @@ Orbit::Orbit(const rt::Ref<Planet>& owner, const rt::Ref<orvexfl::IXml>& view) :
 void Orbit::loadAreas(const rt::Ref<orvexfl::IXml>& view) {
   if (!view) return;
   const rt::Dynamic it = view->elementPathsNamed(rt::String("area"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<orvexfl::IXml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  while (!it.isNull() && orvex::common::iteratorHasNext(it)) {
+    rt::Ref<orvexfl::IXml> e = orvex::common::iteratorNext(it).as<orvexfl::IXml>();
     if (!e) continue;
     const rt::String x = e->get(rt::String("x"));
     const std::optional<int32_t> p = x.isNull() ? std::nullopt : rt::parseInt(x.view());
@@ -108,7 +109,7 @@ void Orbit::finish() {
   copy("name");
   const rt::String tune = xml->get(rt::String("stationMusic"));
   const rt::Dynamic onLoad(station->elementsNamed(rt::String("onLoad")));
-  rt::Ref<rt::Xml> music = rt::Reflect::callField(onLoad, rt::Atom("next"), {}).as<rt::Xml>();
+  rt::Ref<rt::Xml> music = onLoad.isNull() ? nullptr : orvex::common::iteratorNext(onLoad).as<rt::Xml>();
   if (music) music = music->firstElement();
   if (music) {
     music->set(rt::String("id"), tune.isNull() ? rt::String("orbit") : tune);
@@ -133,8 +134,8 @@ bool Orbit::canEnterPlanet(const rt::Ref<rt::Object>& player) {
     rt::Ref<rt::DynStringMap> vars = EventHandler::createVariables();
     if (player)
       if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler"))
-        rt::Reflect::callField(rt::Dynamic(rt::make<rt::ClassValue>(npc)), rt::Atom("setPlayerVariables"),
-                               {rt::Dynamic(vars), rt::Dynamic(player)});
+        rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(npc)), rt::Atom("setPlayerVariables"),
+                                {rt::Dynamic(vars), rt::Dynamic(player)});
     if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
     rt::Ref<ember::Interp> interp = EventHandler::interp;
     struct Restore {

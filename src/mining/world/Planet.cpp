@@ -5,7 +5,7 @@
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ToOrbit.hpp"
-#include "runtime/Reflect.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::world {
@@ -40,8 +40,8 @@ Planet::Planet(const rt::Ref<orvexfl::IXml>& view) : xml(view) {
   const rt::String h = xml->get(rt::String("height"));
   height = h.isNull() ? 0 : rt::parseInt(h.view()).value_or(0);
   const rt::Dynamic it = xml->elementPathsNamed(rt::String("orbit"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<orvexfl::IXml> o = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  while (!it.isNull() && orvex::common::iteratorHasNext(it)) {
+    rt::Ref<orvexfl::IXml> o = orvex::common::iteratorNext(it).as<orvexfl::IXml>();
     if (!o) continue;
     if (!orbit)
       orbit = rt::make<Orbit>(rt::Ref<Planet>(this), o);

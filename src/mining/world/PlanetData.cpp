@@ -1,11 +1,10 @@
 #include "mining/world/PlanetData.hpp"
 
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/Planet.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ClassInfo.hpp"
-#include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
 
 namespace mining::world {
 
@@ -26,14 +25,7 @@ namespace {
 // handler's string evaluation when it is there, else the same through the
 // shared script runner.
 rt::String evalString(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars) {
-  if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
-    const rt::Dynamic cls(rt::make<rt::ClassValue>(npc));
-    if (!rt::Reflect::field(cls, rt::Atom("evalString")).isNull())
-      return rt::Reflect::callField(cls, rt::Atom("evalString"), {rt::Dynamic(script), rt::Dynamic(vars)})
-          .toStringOrNull();
-  }
-  const rt::Dynamic v = orvexfl::events::EventHandler::_execute(script, vars, nullptr);
-  return v.isNull() ? rt::String() : v.toString();
+  return npc::NPCEventHandler::evalString(script, vars);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "mining/world/BaseObject.hpp"
 #include "orvexfl/TouchAdapter.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 
 namespace mining::world {
 
@@ -67,7 +68,11 @@ bool Projectile::canFire() {
   rt::Ref<rt::Object> o = owner.lock();
   rt::Ref<rt::Object> here = area.lock();
   if (o) {
-    rt::Ref<rt::Object> ownerArea = rt::Reflect::getProperty(rt::Dynamic(o), rt::Atom("area")).as<rt::Object>();
+    rt::Ref<rt::Object> ownerArea;
+    if (rt::Ref<BaseObject> b = rt::as<BaseObject>(o))
+      ownerArea = b->get_area();
+    else  // a firer of another kind (a script's object) answers by name
+      ownerArea = rt::ByName::scriptField(rt::Dynamic(o), rt::Atom("area")).as<rt::Object>();
     if (!here || ownerArea.get() != here.get()) return false;
   }
   if (fireCallback.isNull()) return true;

@@ -1,15 +1,15 @@
 #include "mining/world/RideableInfo.hpp"
 
+#include "orvex/common/IteratorCalls.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Reflect.hpp"
 
 namespace mining::world {
 
 RideableInfo::RideableInfo(const rt::Ref<orvexfl::IXml>& view) : AttackableInfo(view) {
   rt::Dynamic it = xml->elementsNamed(rt::String("interior"));
   if (it.isNull()) return;
-  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return;
-  rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+  if (!orvex::common::iteratorHasNext(it)) return;
+  rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).cast<rt::Xml>();
   if (e) interior = rt::make<Interior>(e);
 }
 

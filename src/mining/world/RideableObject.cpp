@@ -1,4 +1,3 @@
-#include "mining/item/Item.hpp"
 #include "mining/world/RideableObject.hpp"
 
 #include <cmath>
@@ -17,8 +16,8 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/transition/EllipseFade.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
@@ -30,18 +29,10 @@ constexpr const char* kAbstract = "abstract method, must override";
 constexpr const char* kMissingArea = "missing_area";
 constexpr int32_t kNoInterior = 0xFFFF;
 
-// Calls a member by name when the object has it; `found` tells whether it did.
-rt::Dynamic callIfThere(const rt::Dynamic& target, const char* name, rt::Args args, bool* found) {
-  return rt::Reflect::callField(target, rt::Atom(name), args, found);
-}
-
 // Dismounts the vehicle the player rides, if any.
 void dismount(const rt::Ref<mining::Player>& p) {
   if (!p || !p->vehicle) return;
-  rt::Dynamic args[] = {rt::Dynamic(true)};
-  bool found = false;
-  callIfThere(rt::Dynamic(p->vehicle), "doDismount", rt::Args(args, 1), &found);
-  if (!found) p->set_vehicle(nullptr);
+  p->vehicle->doDismount(true);
 }
 
 // The definition's named script for the player, with `then` as its
@@ -226,10 +217,11 @@ void RideableObject::_exit(const rt::Ref<rt::Object>& playerObject, int32_t dx) 
       0);
   auto vars = rt::make<rt::DynStringMap>();
   vars->set(rt::String("rideable"), rt::Dynamic(self));
-  rt::Dynamic args[] = {rt::Dynamic(rt::String("rideableExit")), rt::Dynamic(playerObject), rt::Dynamic(then),
-                        rt::Dynamic(a), rt::Dynamic(vars)};
   bool found = false;
-  callIfThere(rt::Dynamic(s), "runEvent", rt::Args(args, 5), &found);
+  rt::ByName::callInterim(rt::Dynamic(s), rt::Atom("runEvent"),
+                          {rt::Dynamic(rt::String("rideableExit")), rt::Dynamic(playerObject), rt::Dynamic(then),
+                           rt::Dynamic(a), rt::Dynamic(vars)},
+                          &found);
   if (!found) doExit(playerObject, dx);
 }
 

@@ -2,13 +2,13 @@
 
 #include "mining/world/Area.hpp"
 #include "orvex/common/Lang.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 
 namespace mining::world {
 
 rt::Dynamic Rider::get(const rt::Ref<rt::Object>& o, const char* name) {
   if (!o) return rt::Dynamic();
-  return rt::Reflect::getProperty(rt::Dynamic(o), rt::Atom(name));
+  return rt::ByName::reflectField(rt::Dynamic(o), rt::Atom(name));
 }
 
 rt::Ref<rt::Object> Rider::of(const rt::Ref<rt::Object>& player) {
@@ -20,7 +20,7 @@ rt::Ref<Area> Rider::areaOf(const rt::Ref<rt::Object>& player) { return get(of(p
 
 rt::Dynamic Rider::call(const rt::Ref<rt::Object>& o, const char* name, std::initializer_list<rt::Dynamic> args) {
   if (!o) return rt::Dynamic();
-  return rt::Reflect::callField(rt::Dynamic(o), rt::Atom(name), args);
+  return rt::ByName::callReflected(rt::Dynamic(o), rt::Atom(name), args);
 }
 
 rt::Dynamic Rider::warn(const rt::Ref<rt::Object>& player, const char* section, const char* key) {

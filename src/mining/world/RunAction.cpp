@@ -8,7 +8,9 @@
 #include "mining/world/Generate.hpp"
 #include "mining/world/RunNext.hpp"
 #include "orvex/common/CompoundIterator.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -17,9 +19,13 @@ namespace mining::world {
 
 namespace {
 
+// An attribute of a view or plain element; any other value (a script's
+// record) answers its "get" by name. Null when absent.
 rt::String attribute(const rt::Dynamic& xml, const char* name) {
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String(name))};
-  return rt::Reflect::callField(xml, rt::Atom("get"), rt::Args(args, 1)).toStringOrNull();
+  if (rt::Ref<orvexfl::IXml> view = xml.as<orvexfl::IXml>()) return view->get(rt::String(name));
+  if (rt::Ref<rt::Xml> element = xml.as<rt::Xml>()) return element->get(rt::String(name));
+  if (xml.isNull()) return rt::String();
+  return rt::ByName::callScript(xml, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
 }
 
 int32_t addOffset(int32_t offset, const rt::Dynamic& xml, const char* name) {
@@ -34,8 +40,8 @@ void bindPlayer(const rt::Ref<rt::DynStringMap>& vars, const rt::Ref<rt::Object>
   const rt::ClassInfo* handler = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
   bool found = false;
   if (handler) {
-    const rt::Dynamic args[] = {rt::Dynamic(vars), rt::Dynamic(player)};
-    rt::Reflect::callField(rt::Dynamic(handler->value()), rt::Atom("setPlayerVariables"), rt::Args(args, 2), &found);
+    rt::ByName::callInterim(rt::Dynamic(handler->value()), rt::Atom("setPlayerVariables"),
+                            {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
   }
   if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
 }
@@ -45,8 +51,8 @@ void runUngated(const rt::String& name, const rt::Ref<orvexfl::IXml>& def, const
                 const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::DynStringMap>& vars) {
   const rt::Dynamic matches = def->elementPathsNamed(name);
   auto nodes = rt::make<rt::DynArray>();
-  while (!matches.isNull() && rt::Reflect::callField(matches, rt::Atom("hasNext"), {}).toBool()) {
-    auto match = rt::Reflect::callField(matches, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  while (!matches.isNull() && orvex::common::iteratorHasNext(matches)) {
+    auto match = orvex::common::iteratorNext(matches).as<orvexfl::IXml>();
     if (match) nodes->push(match->elements());
   }
   if (nodes->length() == 0) {
@@ -86,7 +92,7 @@ void RunAction::run(const rt::Dynamic& xml, const rt::Ref<rt::Function>& onCompl
 
   rt::Ref<rt::Function> complete = onComplete;
   const rt::Dynamic appended = def->elementsNamed(rt::String("appendArea"));
-  if (!appended.isNull() && rt::Reflect::callField(appended, rt::Atom("hasNext"), {}).toBool()) {
+  if (!appended.isNull() && orvex::common::iteratorHasNext(appended)) {
     auto next = rt::make<RunNext>(hold, appended, onComplete, offsetX, offsetY);
     next->__chain = std::move(chain);
     next->__chain.push_back(id);

@@ -3,16 +3,21 @@
 #include <algorithm>
 
 #include "mining/world/Area.hpp"
-#include "runtime/Reflect.hpp"
+#include "orvex/common/IteratorCalls.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::world {
 
 namespace {
+// The "id" of a view or plain element; any other value (a script's record)
+// answers its "get" by name. Null when absent.
 rt::String idOf(const rt::Dynamic& xml) {
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String("id"))};
-  return rt::Reflect::callField(xml, rt::Atom("get"), rt::Args(args, 1)).toStringOrNull();
+  if (rt::Ref<orvexfl::IXml> view = xml.as<orvexfl::IXml>()) return view->get(rt::String("id"));
+  if (rt::Ref<rt::Xml> element = xml.as<rt::Xml>()) return element->get(rt::String("id"));
+  if (xml.isNull()) return rt::String();
+  return rt::ByName::callScript(xml, rt::Atom("get"), {rt::Dynamic(rt::String("id"))}).toStringOrNull();
 }
 }  // namespace
 
@@ -22,8 +27,8 @@ RunNext::RunNext(const rt::Ref<RunAction>& action, const rt::Dynamic& iter, cons
 
 void RunNext::runNext() {
   rt::Ref<RunNext> hold(this);
-  while (!iter.isNull() && rt::Reflect::callField(iter, rt::Atom("hasNext"), {}).toBool()) {
-    const rt::Dynamic element = rt::Reflect::callField(iter, rt::Atom("next"), {});
+  while (!iter.isNull() && orvex::common::iteratorHasNext(iter)) {
+    const rt::Dynamic element = orvex::common::iteratorNext(iter);
     if (element.isNull()) continue;
     const rt::String id = idOf(element);
     if (id.isNull() || id.empty()) continue;  // names nothing to append

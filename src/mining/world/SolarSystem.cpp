@@ -2,6 +2,7 @@
 
 #include "mining/Registry.hpp"
 #include "mining/world/Planet.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Reflect.hpp"
@@ -47,8 +48,8 @@ SolarSystem::SolarSystem(const rt::Ref<orvexfl::IXml>& view) : xml(view) {
   id = xml->get(rt::String("id"));
   planets = rt::make<rt::Array<rt::Ref<PlanetData>>>();
   const rt::Dynamic it = xml->elementPathsNamed(rt::String("planet"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<orvexfl::IXml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  while (!it.isNull() && orvex::common::iteratorHasNext(it)) {
+    rt::Ref<orvexfl::IXml> e = orvex::common::iteratorNext(it).as<orvexfl::IXml>();
     if (!e) continue;
     rt::Ref<Planet> p = Planet::_get(e->get(rt::String("id")));
     planets->push(rt::make<PlanetData>(p, e));

@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include "mining/Main.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Rider.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
-#include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
 
 namespace mining::world {
 
@@ -28,13 +29,6 @@ rt::Ref<orvexfl::ContainerSprite> appContainer() {
 rt::Ref<Planet> currentPlanet(const rt::Ref<rt::Object>& player) {
   rt::Ref<Area> here = Rider::areaOf(player);
   return here ? here->planet : nullptr;
-}
-
-// A static of the event-script handler by name, null when it has none.
-rt::Dynamic npcCall(const char* name, std::initializer_list<rt::Dynamic> args) {
-  const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
-  if (!npc) return rt::Dynamic();
-  return rt::Reflect::callField(rt::Dynamic(rt::make<rt::ClassValue>(npc)), rt::Atom(name), args);
 }
 
 }  // namespace
@@ -97,8 +91,8 @@ void ToNav::_acceptPlanet(const rt::Ref<PlanetData>& entry, const rt::Ref<rt::Fu
     if (popup && container) container->addDisplay(popup, kLayer);
     return;
   }
-  const rt::Dynamic reqs = npcCall("getReqs", {rt::Dynamic(cost)});
-  const rt::Ref<rt::ArrayBase> list = reqs.as<rt::ArrayBase>();
+  const rt::Ref<rt::ArrayBase> list = npc::NPCEventHandler::getReqs(cost);
+  const rt::Dynamic reqs(list);
   if (!list || list->length() == 0) {
     proceed();
     return;
@@ -121,8 +115,11 @@ void ToNav::ftlJump(const rt::Ref<Planet>& planet, const rt::Ref<orvexfl::IXml>&
   if (!player || planet == currentPlanet(player)) return;
   rt::Ref<rt::Object> rider = Rider::of(player);
   const rt::Dynamic info = Rider::get(rider, "info");
-  rt::Ref<orvexfl::IXml> riderDef =
-      info.isNull() ? nullptr : rt::Reflect::getProperty(info, rt::Atom("xml")).as<orvexfl::IXml>();
+  rt::Ref<orvexfl::IXml> riderDef;
+  if (rt::Ref<ObjectInfo> definition = info.as<ObjectInfo>())
+    riderDef = definition->xml;
+  else if (!info.isNull())
+    riderDef = rt::ByName::reflectField(info, rt::Atom("xml")).as<orvexfl::IXml>();
   rt::Ref<ToNav> self(this);
   auto jump = rt::fn([self, planet]() { self->doJump(planet); });
   auto destination = rt::fn([player, source, planet, jump]() {

@@ -9,7 +9,6 @@
 #include "mining/world/ObjectDarkenKeyframe.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::world {
@@ -98,8 +97,7 @@ void TooltipObject::moveTalk(const rt::Ref<rt::Object>& playerObject, double fac
   onMoveTalk(playerObject);
   const double t = s != -player->renderer->get_scaleY() ? double(_width - player->_width) : 0.0;
   const double targetX = std::floor(player->xPos - s * (16 + t) * factor + 0.5);
-  rt::Dynamic self{rt::Ref<TooltipObject>(this)};
-  rt::Reflect::callField(self, rt::Atom("runAnimation"), {rt::Dynamic(rt::String("idle"))});
+  runAnimation(rt::String("idle"));
   if (!canEnter(static_cast<int32_t>(std::floor(targetX / 16 + 0.5)),
                 static_cast<int32_t>(std::floor(yTile / 16.0 + 0.5))))
     return;

@@ -5,8 +5,9 @@
 #include "mining/Player.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/world/Area.hpp"
+#include "orvex/common/IteratorCalls.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Reflect.hpp"
 
 namespace mining::world {
 
@@ -32,17 +33,25 @@ rt::Dynamic Vehicle::getBaseInventory() { return inventory ? rt::Dynamic(invento
 bool Vehicle::canSave() { return !isPlayer(!Area::__WRITE_IDS); }
 
 void Vehicle::setPlayer(const rt::Ref<rt::Object>& p) {
+  // A game's player is told directly; any other rider (an exit's player
+  // kind) through its "vehicle" by name, as the exits reach it.
   static const rt::Atom kVehicle("vehicle");
   rt::Dynamic self{rt::Ref<Vehicle>(this)};
   if (player && player != p) {
     rt::Ref<rt::Object> old = player;
     player = nullptr;
-    if (rt::Reflect::getProperty(rt::Dynamic(old), kVehicle) == self)
-      rt::Reflect::setProperty(rt::Dynamic(old), kVehicle, rt::Dynamic());
+    if (rt::Ref<mining::Player> oldPlayer = rt::as<mining::Player>(old)) {
+      if (oldPlayer->vehicle.get() == this) oldPlayer->set_vehicle(nullptr);
+    } else if (rt::ByName::reflectField(rt::Dynamic(old), kVehicle) == self) {
+      rt::ByName::setReflectField(rt::Dynamic(old), kVehicle, rt::Dynamic());
+    }
   }
   player = p;
   updateFullInventory();
-  if (p) rt::Reflect::setProperty(rt::Dynamic(p), kVehicle, self);
+  if (rt::Ref<mining::Player> rider = rt::as<mining::Player>(p))
+    rider->set_vehicle(rt::Ref<Vehicle>(this));
+  else if (p)
+    rt::ByName::setReflectField(rt::Dynamic(p), kVehicle, self);
 }
 
 void Vehicle::writeInner(const rt::Ref<rt::io::Output>& out, bool) {
@@ -138,7 +147,7 @@ bool Vehicle::hasEvent(const rt::String& name) {
   rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
   if (!xml) return false;
   const rt::Dynamic it = xml->elementsNamed(name);
-  return !it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool();
+  return !it.isNull() && orvex::common::iteratorHasNext(it);
 }
 
 // ---- what a rider's hotkeys use: fuel ----
