@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "mining/MainFixture.hpp"
+#include "mining/Player.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
@@ -152,6 +156,35 @@ TEST_F(AreaLifecycleTest, ATemporaryAreaNobodyIsInIsDroppedAtTheFirstCheck) {
     EXPECT_EQ(a->temporaryTime, 59.5);
   }
   EXPECT_EQ(registry->dropped.size(), 1u);
+}
+
+TEST_F(AreaLifecycleTest, AGamePlayerKeepsTheTemporaryAreaItsVehicleStandsIn) {
+  start();
+  AreaFixture::defineArea(R"(<area id="pocket" temporary="true"/>)");
+  AreaFixture::defineArea(R"(<area id="home"/>)");
+  rt::Ref<Area> pocket = AreaFixture::makeArea("pocket"), home = AreaFixture::makeArea("home");
+  areatest::DropRecorder drops;
+  auto me = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
+  me->area = rt::Ref<rt::Object>(home);
+  me->areas = drops.areas;
+  auto cart = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(
+      rt::make<orvexfl::XmlPath>(areatest::xml(R"(<vehicle id="cart" health="40"/>)"), rt::String())));
+  cart->area = rt::Ref<rt::Object>(pocket);
+  app->player = me;
+
+  // Riding, the player is where its vehicle stands: the pocket stays.
+  me->vehicle = cart;
+  pocket->temporaryTime = 0.5;
+  pocket->enter_frame(1);
+  EXPECT_EQ(pocket->temporaryTime, 59.5);
+  EXPECT_TRUE(drops.dropped.empty());
+
+  // On foot at home, the pocket leaves the player's own registry.
+  me->vehicle = nullptr;
+  pocket->temporaryTime = 0.5;
+  pocket->enter_frame(1);
+  ASSERT_EQ(drops.dropped.size(), 1u);
+  EXPECT_EQ(drops.dropped[0], pocket);
 }
 
 TEST_F(AreaLifecycleTest, WithoutALocalPlayerOrInAJoinedGameNothingIsDropped) {
