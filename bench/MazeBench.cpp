@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Require.hpp"
 #include "mining/world/Maze.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Function.hpp"
@@ -37,10 +38,25 @@ rt::Dynamic lcg() {
   }));
 }
 
+// Whether the rectangle holds both walls and floor: corridors were cut.
+bool isMaze(const Area& area) {
+  int64_t walls = 0, floors = 0;
+  for (int32_t y = kOy; y < kOy + kCells; ++y)
+    for (int32_t x = kOx; x < kOx + kCells; ++x)
+      for (int32_t layer = 0; layer < 4; ++layer) {
+        rt::Ref<tiles::Tile> t = area.getTile(x, y, layer);
+        if (!t) continue;
+        walls += t->id == rt::String("stone");
+        floors += t->id == rt::String("grass");
+      }
+  return walls > 0 && floors > 0;
+}
+
 void run(benchmark::State& state, bool rooms, bool withVars) {
   registerTiles();
   auto rect = rt::make<platform::geom::Rectangle>(kOx, kOy, kCells, kCells);
   rt::Ref<rt::DynStringMap> vars = withVars ? orvexfl::events::EventHandler::createVariables() : nullptr;
+  rt::Ref<Area> last;
   for (auto _ : state) {
     state.PauseTiming();
     auto area = rt::make<Area>(rt::String(), -1);
@@ -55,8 +71,10 @@ void run(benchmark::State& state, bool rooms, bool withVars) {
     state.ResumeTiming();
     Maze::generate(area, rt::String("grass"), rt::String("stone"), rect, lcg(), 1, vars);
     benchmark::DoNotOptimize(area);
+    last = area;
   }
   state.SetItemsProcessed(state.iterations() * kCells * kCells);
+  bench::require(state, last && isMaze(*last), "no maze was generated");
 }
 
 void BM_MazeEmpty(benchmark::State& state) { run(state, false, false); }
