@@ -47,8 +47,8 @@ void BM_StringMapGet(benchmark::State& state) {
   for (auto _ : state) {
     int64_t sum = 0;
     for (const String& k : keys) sum += m->get(k);
-    benchmark::DoNotOptimize(sum);
     last = sum;
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
   bench::require(state, last == kValueSum, "the reads did not find every value");
@@ -64,8 +64,8 @@ void BM_StringMapDynamicGet(benchmark::State& state) {
   for (auto _ : state) {
     int64_t sum = 0;
     for (const Dynamic& k : keys) sum += m->getDyn(k).toInt();
-    benchmark::DoNotOptimize(sum);
     last = sum;
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
   bench::require(state, last == kValueSum, "the reads did not find every value");
@@ -91,8 +91,8 @@ void BM_IntMapGet(benchmark::State& state) {
   for (auto _ : state) {
     int64_t sum = 0;
     for (int32_t i = 0; i < kKeys; ++i) sum += m->get(i * 31);
-    benchmark::DoNotOptimize(sum);
     last = sum;
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
   bench::require(state, last == kValueSum, "the reads did not find every value");
@@ -136,8 +136,8 @@ void BM_DynArrayGet(benchmark::State& state) {
   for (auto _ : state) {
     int64_t sum = 0;
     for (int32_t i = 0; i < kKeys; ++i) sum += face->getDyn(i).toInt();
-    benchmark::DoNotOptimize(sum);
     last = sum;
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
   bench::require(state, last == kValueSum, "the reads did not find every value");

@@ -84,8 +84,8 @@ void getAll(benchmark::State& state, const std::vector<Dynamic>& stored, const s
   for (auto _ : state) {
     int64_t sum = 0;
     for (const Dynamic& k : probes) sum += m->get(k).toInt();
-    benchmark::DoNotOptimize(sum);
     last = sum;
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
   bench::require(state, last == kValueSum, "the probes did not find every value");
@@ -127,8 +127,8 @@ void heapPushPop(benchmark::State& state, const Dynamic& order) {
     for (const auto& n : nodes) h->insert(n);
     int64_t sum = 0;
     while (h->array->length() > 0) sum += h->remove().as<Node>()->depth;
-    benchmark::DoNotOptimize(sum);
     last = sum;
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kNodes);
   {
@@ -165,8 +165,8 @@ void BM_HeapOfNodePushPop(benchmark::State& state) {
     for (const auto& n : nodes) h.insert(n);
     int64_t sum = 0;
     while (!h.empty()) sum += h.remove()->depth;
-    benchmark::DoNotOptimize(sum);
     last = sum;
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kNodes);
   bench::require(state, last == depthSum(nodes), "the heap did not give back every node");
@@ -183,8 +183,8 @@ void BM_DequeuePushShift(benchmark::State& state) {
       q->push(i);
       if (i >= 1000) sum += q->shift().rawInt();
     }
-    benchmark::DoNotOptimize(sum);
     last = sum;
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kNodes);
   // The shifts took 0, 1, ... in order, as many as pushes past the first 1,000.

@@ -81,7 +81,11 @@ void BM_CollectNoCandidates(benchmark::State& state) {
   Ref<DynArray> root = liveHeap(all);
   collectCycles();
   int64_t freed = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(freed += collectCycles());
+  for (auto _ : state) {
+    const int64_t n = collectCycles();
+    freed += n;
+    benchmark::DoNotOptimize(n);
+  }
   // Collections ran and had nothing to take: no candidates, the live heap kept.
   bench::require(state, freed == 0 && CycleCollector::lastStats().candidates == 0 && root->length() > 0,
                  "the collections were not empty ones");

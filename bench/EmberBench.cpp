@@ -242,9 +242,9 @@ void runWorkload(benchmark::State& state, const Workload& w) {
     auto t0 = std::chrono::steady_clock::now();
     rt::Dynamic v = interp->execute(tree);
     auto t1 = std::chrono::steady_clock::now();
+    last = v;
     benchmark::DoNotOptimize(v);
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    last = std::move(v);
   }
   bench::require(state, didWork(w, last, *mob, state.iterations()), "the script did not compute its result");
   state.counters["ember_ms"] = best * 1e3;
@@ -283,8 +283,8 @@ void runBudgeted(benchmark::State& state, const Workload& w) {
       t0 = std::chrono::steady_clock::now();
       v = interp->execute(tree);
       t1 = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(v);
       last = v;
+      benchmark::DoNotOptimize(v);
       v = rt::Dynamic();
     }
     budgeted = std::min(budgeted, std::chrono::duration<double>(t1 - t0).count());
@@ -357,9 +357,9 @@ void BM_EmberParse(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     rt::Ref<ember::Expr> tree = parser->parseString(source);
     auto t1 = std::chrono::steady_clock::now();
+    last = tree;
     benchmark::DoNotOptimize(tree);
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    last = std::move(tree);
   }
   // The tree holds every generated function, the last one by its name.
   const bool whole = last && last->kind == ember::Expr::Kind::EBlock &&

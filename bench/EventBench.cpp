@@ -64,7 +64,11 @@ void BM_DispatchNoListenersAtAll(benchmark::State& state) {
   auto d = make<EventDispatcher>();
   auto e = make<Event>(Event::ENTER_FRAME);
   bool dispatched = true;
-  for (auto _ : state) benchmark::DoNotOptimize(dispatched &= d->dispatchEvent(e));
+  for (auto _ : state) {
+    const bool completed = d->dispatchEvent(e);
+    dispatched = dispatched && completed;
+    benchmark::DoNotOptimize(completed);
+  }
   // Nothing to hear it and nothing to cancel it: every dispatch completed.
   bench::require(state, dispatched && !d->hasEventListener(Event::ENTER_FRAME), "the dispatches did not complete");
 }

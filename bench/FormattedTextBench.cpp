@@ -95,7 +95,9 @@ void BM_RevealTextSetTextAndShowAll(benchmark::State& state) {
   double left = 0;
   for (auto _ : state) {
     t->setText(text);
-    benchmark::DoNotOptimize(left = t->advanceReveal(1e9));
+    const double rest = t->advanceReveal(1e9);
+    left = rest;
+    benchmark::DoNotOptimize(rest);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * text.length());
   // All of it shown: distance left over, and the lines among the revealed ones.

@@ -112,7 +112,11 @@ void BM_MeasureWidth10KB(benchmark::State& state) {
   Ref<Font> font = benchFont();
   String text(benchText());
   double width = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(width = CharacterPlacer::getWidth(text, font, 1));
+  for (auto _ : state) {
+    const double w = CharacterPlacer::getWidth(text, font, 1);
+    width = w;
+    benchmark::DoNotOptimize(w);
+  }
   // At least 4 pixels a glyph over the longest line of the text.
   bench::require(state, width > 4 * 40, "the text was not measured");
 }

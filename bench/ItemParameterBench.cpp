@@ -23,8 +23,8 @@ void BM_GetParameter(benchmark::State& state) {
   for (auto _ : state) {
     int found = 0;
     for (int i = 0; i < kCalls; ++i) found += !ItemInfo::getParameter(text, keys[i & 3]).isNull();
-    benchmark::DoNotOptimize(found);
     last = found;
+    benchmark::DoNotOptimize(found);
   }
   // "t", "c" and "m" are in the text, "x" is not.
   bench::require(state, last == kCalls / 4 * 3, "the parameters were not found");
@@ -45,8 +45,8 @@ void BM_ItemInfoGet(benchmark::State& state) {
   for (auto _ : state) {
     size_t n = 0;
     for (int i = 0; i < kCalls; ++i) n += ItemInfo::get(ids[size_t(i) % ids.size()]) != nullptr;
-    benchmark::DoNotOptimize(n);
     last = n;
+    benchmark::DoNotOptimize(n);
   }
   bench::require(state, last == kCalls, "the definitions were not found");
   state.SetItemsProcessed(state.iterations() * kCalls);

@@ -48,8 +48,8 @@ void BM_MaxCraftOverCompound(benchmark::State& state) {
   for (auto _ : state) {
     int64_t total = 0;
     for (const auto& recipe : recipes) total += compound->maxCraft(nullptr, recipe);
-    benchmark::DoNotOptimize(total);
     last = total;
+    benchmark::DoNotOptimize(total);
   }
   // Every member holds 5 or more of each of its items: every recipe can be made.
   bench::require(state, last >= 300, "the recipes were not counted");

@@ -38,8 +38,9 @@ rt::Dynamic lcg() {
   }));
 }
 
-// Whether the rectangle holds both walls and floor: corridors were cut.
-bool isMaze(const Area& area) {
+// Whether the maze was laid: with rooms, corridors of floor cut through the
+// walls; without, every tile of the rectangle walled.
+bool isMaze(const Area& area, bool rooms) {
   int64_t walls = 0, floors = 0;
   for (int32_t y = kOy; y < kOy + kCells; ++y)
     for (int32_t x = kOx; x < kOx + kCells; ++x)
@@ -49,7 +50,7 @@ bool isMaze(const Area& area) {
         walls += t->id == rt::String("stone");
         floors += t->id == rt::String("grass");
       }
-  return walls > 0 && floors > 0;
+  return rooms ? walls > 0 && floors > 0 : walls >= int64_t{kCells} * kCells;
 }
 
 void run(benchmark::State& state, bool rooms, bool withVars) {
@@ -70,11 +71,11 @@ void run(benchmark::State& state, bool rooms, bool withVars) {
     }
     state.ResumeTiming();
     Maze::generate(area, rt::String("grass"), rt::String("stone"), rect, lcg(), 1, vars);
-    benchmark::DoNotOptimize(area);
     last = area;
+    benchmark::DoNotOptimize(area);
   }
   state.SetItemsProcessed(state.iterations() * kCells * kCells);
-  bench::require(state, last && isMaze(*last), "no maze was generated");
+  bench::require(state, last && isMaze(*last, rooms), "no maze was generated");
 }
 
 void BM_MazeEmpty(benchmark::State& state) { run(state, false, false); }

@@ -42,6 +42,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
@@ -109,6 +110,9 @@ struct Session {
     platform::System::setDataHome(home);
     app = rt::create<mining::Main>();
     platform::Lib::current()->addChild(app);
+    // The game is being played: no window is open (the local player does
+    // nothing at all while one is, and the shell's start-up opened some).
+    orvexfl::WindowCount::window_ct = 0;
     return true;
   }
   void end() {

@@ -30,9 +30,9 @@ void BM_NoiseTileGrid(benchmark::State& state) {
     double sum = 0;
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) sum += Noise::noise(x * 0.1, y * 0.1, w);
+    last = sum;
     benchmark::DoNotOptimize(sum);
     w += 1.0;
-    last = sum;
   }
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
   bench::require(state, std::isfinite(last) && last != 0, "the noise was not sampled");
@@ -109,9 +109,9 @@ void BM_HashNoiseFrand2(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0;
     for (int x = 0; x < kSide; ++x) sum += Utils::frand2(x, row);
+    last = sum;
     benchmark::DoNotOptimize(sum);
     row = (row + 1) & 1023;
-    last = sum;
   }
   bench::require(state, std::isfinite(last) && last != 0, "the noise was not sampled");
   state.SetItemsProcessed(state.iterations() * kSide);

@@ -29,13 +29,12 @@ using benchns::Probe;
 void BM_DirectFieldRead(benchmark::State& s) {
   auto p = rt::make<Probe>();
   Probe* raw = p.get();
-  int v = 0;
+  if (!bench::require(s, raw->hp == 10, "the field was not read")) return;
   for (auto _ : s) {
     benchmark::DoNotOptimize(raw);
-    v = raw->hp;
+    int v = raw->hp;
     benchmark::DoNotOptimize(v);
   }
-  bench::require(s, v == 10, "the field was not read");
 }
 BENCHMARK(BM_DirectFieldRead);
 
@@ -68,13 +67,12 @@ void BM_DirectMethodCall(benchmark::State& s) {
   auto p = rt::make<Probe>();
   Probe* raw = p.get();
   int a = 1;
-  int v = 0;
+  if (!bench::require(s, raw->add(a, 2) == 13, "the method was not called")) return;
   for (auto _ : s) {
     benchmark::DoNotOptimize(raw);
-    v = raw->add(a, 2);
+    int v = raw->add(a, 2);
     benchmark::DoNotOptimize(v);
   }
-  bench::require(s, v == 13, "the method was not called");
 }
 BENCHMARK(BM_DirectMethodCall);
 

@@ -39,7 +39,11 @@ void BM_TextSpriteDraw200Chars(benchmark::State& state) {
                                           make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1.0,
                                           make<orvex::common::mutables::Static>(Dynamic(textFont())));
   double width = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(width = sprite->draw(nullptr));
+  for (auto _ : state) {
+    const double w = sprite->draw(nullptr);
+    width = w;
+    benchmark::DoNotOptimize(w);
+  }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 200);
   // The line was laid out glyph by glyph: its advance is at least 4 pixels a letter.
   bench::require(state, width >= 4 * 178 && orvexfl::TextSprite::char_ct >= 178, "the text was not drawn");
