@@ -1,6 +1,7 @@
 // Calls: methods, function values, "new", closures, and the calls of script
-// functions (argument rules, the reflective and the resolved body, and what
-// a failure inside one does).
+// functions (argument rules, the reflective and the resolved body, what a
+// failure inside one does, and the slots a resolved frame saved and puts
+// back on the way out).
 
 #include "ember/Interp.hpp"
 
@@ -269,6 +270,19 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
     --callDepth_;
   };
   return runBody([&] { return Exec::runCode(code, frame); }, leave);
+}
+
+void Interp::save(Frame& f, int32_t s) {
+  undo_.push_back(Undo{&f.slots[s], &f.active[s], f.slots[s], f.active[s]});
+}
+
+void Interp::rollback(size_t mark) noexcept {
+  while (undo_.size() > mark) {
+    Undo& u = undo_.back();
+    *u.slot = std::move(u.old);
+    *u.active = u.oldActive;
+    undo_.pop_back();
+  }
 }
 
 }  // namespace ember

@@ -1,6 +1,6 @@
 // Names and scopes: reading names, local declarations and their undo
-// records, blocks, the pools of spare scopes and cells, and the saved slots
-// and shown locals of resolved code's frames.
+// records, blocks, the pools of spare scopes and cells, and the locals of
+// resolved code's frames as shown to game code.
 
 #include "ember/Interp.hpp"
 
@@ -120,19 +120,6 @@ Dynamic Interp::evalBlock(const Expr* e) {
     if (isStop(v)) return v;
   }
   return expr(e->list[n - 1].get());
-}
-
-void Interp::save(Frame& f, int32_t s) {
-  undo_.push_back(Undo{&f.slots[s], &f.active[s], f.slots[s], f.active[s]});
-}
-
-void Interp::rollback(size_t mark) noexcept {
-  while (undo_.size() > mark) {
-    Undo& u = undo_.back();
-    *u.slot = std::move(u.old);
-    *u.active = u.oldActive;
-    undo_.pop_back();
-  }
 }
 
 rt::Ref<Scope> Interp::currentLocals() {
