@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Require.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/Node.hpp"
 
@@ -48,6 +49,8 @@ void BM_AreaFloodStep(benchmark::State& state) {
     benchmark::DoNotOptimize(area->openTiles);
   }
   state.counters["queued"] = static_cast<double>(area->openTiles ? area->openTiles->length() : 0);
+  // The last step let the water of the first frontier cell fall into the free cell below it.
+  bench::require(state, ((area->cellAt(kOx, kOy + 1) >> 16) & Area::FLAG_WATER) != 0, "the water did not fall");
   state.SetItemsProcessed(state.iterations() * kWide * kRows);
 }
 BENCHMARK(BM_AreaFloodStep)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,9 @@
 // or SDL's offscreen driver; skipped without a GL context): a 1280 x 720 view
 // of chunks with the back, water, front, ore, water-block, light and
 // hidden-block floors,
-// 50 lights, glowing ores, 200 objects, a sky and the darkness pass, with the
-// camera scrolling one pixel a frame. The time reported is the processor time
+// 50 lights, glowing ores, 200 world objects (drawn by the object layers; the
+// run fails unless all of them are on the stage), a sky and the darkness
+// pass, with the camera scrolling one pixel a frame. The time reported is the processor time
 // of a frame less the time spent inside the GL entry points, as the tap on the
 // renderer's GL table measures it, both as wall time (goal: 2 ms or less). Counters: `glMs` the
 // time inside GL, `drawCalls` the draw calls of a frame, which must not grow
@@ -17,15 +18,18 @@
 #include <string>
 
 #include <chrono>
+#include <vector>
+
+#include "Require.hpp"
 #include "lerp/LerpSprite.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/BaseObject.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/LightInfo.hpp"
+#include "mining/world/Object.hpp"
 #include "orvexfl/FramebufferSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -100,13 +104,16 @@ void registerTiles() {
                               "height='120'/></layer></parallax>"));
 }
 
-// A world object drawn as a 16 x 32 box.
-class Box : public mining::world::BaseObject {
+// A world object of the item layer drawn as a 16 x 32 box (the object
+// layers show world objects only).
+class Box : public mining::world::Object {
  public:
-  Box(int32_t x, int32_t y) : BaseObject(x, y) {
+  Box(int32_t x, int32_t y) : Object(nullptr, x, y) {
     _width = 16;
     _height = 32;
   }
+  int32_t getLayer() override { return 2; }
+  bool isBack() override { return false; }
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override {
     auto s = rt::make<lerps::LerpSprite>();
     s->get_graphics()->beginFill(0xA07040);
@@ -117,8 +124,8 @@ class Box : public mining::world::BaseObject {
 
 // Ground from row 10 down: stone behind dirt, a gold ore every seventh cell
 // (lit), water pockets, the upper half lit; 50 lights and 200 objects spread
-// over the view's first screen.
-rt::Ref<Area> makeArea(int32_t wide, int32_t high) {
+// over the view's first screen (kept in `boxes`).
+rt::Ref<Area> makeArea(int32_t wide, int32_t high, std::vector<rt::Ref<Box>>& boxes) {
   auto area = rt::make<Area>(rt::String(), -1);
   area->savable = false;
   const int32_t dirt = area->addTileIndex(rt::String("dirt")) + 1, stone = area->addTileIndex(rt::String("stone")) + 1,
@@ -138,7 +145,10 @@ rt::Ref<Area> makeArea(int32_t wide, int32_t high) {
     }
   auto info = rt::make<mining::world::LightInfo>(xml("<light tile='gold_glow'/>"));
   for (int i = 0; i < 50; ++i) rt::make<mining::world::Light>(info, 40 + (i % 10) * 120, 200 + (i / 10) * 100)->addToArea(area);
-  for (int i = 0; i < 200; ++i) area->addObject(rt::make<Box>(16 * ((i * 13) % 160), 16 * (9 + (i % 4) * 8)));
+  for (int i = 0; i < 200; ++i) {
+    boxes.push_back(rt::make<Box>(16 * ((i * 13) % 160), 16 * (9 + (i % 4) * 8)));
+    area->addObject(boxes.back());
+  }
   return area;
 }
 
@@ -146,6 +156,7 @@ struct Scene {
   rt::Ref<orvexfl::FramebufferSprite> appRoot;
   rt::Ref<AreaRenderer> area;
   rt::Ref<Parallax> sky;
+  std::vector<rt::Ref<Box>> boxes;
 };
 
 Scene build(int32_t wide, int32_t high) {
@@ -159,7 +170,7 @@ Scene build(int32_t wide, int32_t high) {
   Scene s;
   s.appRoot = rt::make<orvexfl::FramebufferSprite>(kWidth, kHeight, 1);
   platform::Lib::current()->addChild(s.appRoot);
-  s.area = rt::make<AreaRenderer>(makeArea(wide, high));
+  s.area = rt::make<AreaRenderer>(makeArea(wide, high, s.boxes));
   s.sky = Parallax::create(nullptr, s.area, rt::String("bench_sky"));
   if (s.sky) s.appRoot->addDisplay(s.sky, 0);
   s.appRoot->addDisplay(s.area, 0);
@@ -213,6 +224,9 @@ void BM_AreaFrame(benchmark::State& state) {
   state.counters["cpuMsLessGL"] = frames ? 1000 * cpu / frames : 0;
   state.counters["glMs"] = frames ? 1000 * gl / frames : 0;
   state.counters["drawCalls"] = frames ? static_cast<double>(draws) / frames : 0;
+  size_t shown = 0;
+  for (const rt::Ref<Box>& b : s.boxes) shown += b->renderer && b->renderer->stageRaw();
+  bench::require(state, !s.boxes.empty() && shown == s.boxes.size(), "the objects are not on the stage");
   platform::Lib::current()->removeChildren();
   DarkLight::instance = nullptr;
   Parallax::instance = nullptr;

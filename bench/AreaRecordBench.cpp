@@ -7,6 +7,7 @@
 // (the counters "write_ratio" and "read_ratio").
 #include <benchmark/benchmark.h>
 
+#include "Require.hpp"
 #include "ThreadClock.hpp"
 
 #include <cstdint>
@@ -37,6 +38,19 @@ void BM_AreaRecordVsTileMap(benchmark::State& state) {
   auto area = rt::make<mining::world::Area>(rt::String());
   fill(*area);
 
+  {
+    // The area's record reads back into an area with the same cells.
+    auto out = rt::make<rt::io::BytesOutput>();
+    area->write(out);
+    rt::Ref<mining::world::Area> back =
+        mining::world::Area::readArea(rt::String(), rt::make<rt::io::BytesInput>(out->getBytes()), 81, nullptr);
+    if (!bench::require(state, back && back->cellAt(-320, -192) == area->cellAt(-320, -192) &&
+                                   back->cellAt(319, 207) == area->cellAt(319, 207),
+                        "the area record did not read back")) {
+      rt::Trace::setFunction(previous);
+      return;
+    }
+  }
   double mapWrite = 0, areaWrite = 0, mapRead = 0, areaRead = 0;
   size_t bytes = 0;
   for (auto _ : state) {

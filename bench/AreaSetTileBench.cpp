@@ -12,6 +12,7 @@
 // "ratio"), with no allocation per write (objects_left stays 0).
 #include <benchmark/benchmark.h>
 
+#include "Require.hpp"
 #include "ThreadClock.hpp"
 
 #include <cstdint>
@@ -89,6 +90,10 @@ void BM_AreaSetTileVsTileMap(benchmark::State& state) {
   state.counters["area_ns_per_write"] = areaTime * 1e9 / (static_cast<double>(state.iterations()) * kWrites);
   state.counters["objects_left"] = static_cast<double>(rt::Object::liveCount() - before);
   state.SetItemsProcessed(state.iterations() * kWrites);
+  // The last write of a round holds on both maps.
+  constexpr int32_t i = kWrites - 1, x = -16 + (i & 15), y = -16 + ((i >> 4) & 15), last = 1 + ((i >> 8) & 1);
+  bench::require(state, map->getTileId(x, y, layer) == last && area->getTileId(x, y, layer) == last,
+                 "the writes did not land");
 }
 BENCHMARK(BM_AreaSetTileVsTileMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "Require.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/structure/Structure.hpp"
@@ -74,12 +75,19 @@ void BM_AreaViewPass(benchmark::State& state) {
   platform::Lib::stage()->addChild(renderer);
   renderer->enterFrame(nullptr);
   renderer->enterFrame(nullptr);
-  int64_t shown = 0;
-  for (const auto& o : area->structures->objectList->items())
-    shown += static_cast<mining::structure::Structure&>(*o).renderer->get_visible();
+  auto structuresShown = [&] {
+    int64_t shown = 0;
+    for (const auto& o : area->structures->objectList->items())
+      shown += static_cast<mining::structure::Structure&>(*o).renderer->get_visible();
+    return shown;
+  };
+  const int64_t shown = structuresShown();
   const int64_t before = rt::Object::liveCount();
   for (auto _ : state) renderer->enterFrame(nullptr);
   state.counters["objects_made"] = static_cast<double>(rt::Object::liveCount() - before);
+  // The passes showed the structures in view and only those.
+  bench::require(state, shown > 0 && shown <= 100 && structuresShown() == shown,
+                 "the view pass did not show the structures in view");
   state.counters["structures_shown"] = static_cast<double>(shown);
   platform::Lib::stage()->removeChild(renderer);
   renderer = nullptr;

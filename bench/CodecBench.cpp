@@ -2,6 +2,7 @@
 // semi-random data, and BytesOutput writing mixed records.
 #include <benchmark/benchmark.h>
 
+#include "Require.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -32,6 +33,11 @@ const Ref<Bytes>& mebibyte() {
 
 void BM_ZlibCompressLevel8(benchmark::State& state) {
   const auto& in = mebibyte();
+  Ref<Bytes> packed = Zlib::compress(in, 8);
+  if (!bench::require(state, packed && packed->length() > 0 && packed->length() < in->length() &&
+                                 Zlib::uncompress(packed)->data() == in->data(),
+                      "the data did not compress"))
+    return;
   for (auto _ : state) benchmark::DoNotOptimize(Zlib::compress(in, 8));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * in->length());
 }
@@ -40,6 +46,8 @@ BENCHMARK(BM_ZlibCompressLevel8)->Unit(benchmark::kMillisecond);
 void BM_ZlibUncompress(benchmark::State& state) {
   const auto& in = mebibyte();
   auto packed = Zlib::compress(in, 8);
+  Ref<Bytes> unpacked = Zlib::uncompress(packed);
+  if (!bench::require(state, unpacked && unpacked->data() == in->data(), "the data did not uncompress")) return;
   for (auto _ : state) benchmark::DoNotOptimize(Zlib::uncompress(packed));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * in->length());
 }
@@ -48,6 +56,7 @@ BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 // 100k records of a u8 tag, an i32, a float, a u16 and a short string.
 void BM_BytesOutputMixedRecords(benchmark::State& state) {
   const String names[] = {"stone", "iron ore", "torch", "gr\xC3\xBCn"};
+  int32_t written = 0;
   for (auto _ : state) {
     auto out = make<BytesOutput>();
     for (int32_t i = 0; i < 100000; ++i) {
@@ -58,8 +67,11 @@ void BM_BytesOutputMixedRecords(benchmark::State& state) {
       out->writeStr(names[i & 3]);
     }
     benchmark::DoNotOptimize(out->getBytes());
+    written = out->length();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100000);
+  // Each record is at least its 11 bytes of numbers and a string's length.
+  bench::require(state, written >= 100000 * 13, "the records were not written");
 }
 BENCHMARK(BM_BytesOutputMixedRecords)->Unit(benchmark::kMillisecond);
 

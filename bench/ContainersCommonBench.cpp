@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Require.hpp"
 #include "orvex/common/Dequeue.hpp"
 #include "orvex/common/HashMap.hpp"
 #include "orvex/common/Heap.hpp"
@@ -46,6 +47,8 @@ namespace {
 
 constexpr int kKeys = 10000;
 constexpr int kNodes = 100000;
+// 0 + 1 + ... + (kKeys - 1): the sum a read of every value gives.
+constexpr int64_t kValueSum = int64_t{kKeys} * (kKeys - 1) / 2;
 
 // Two sets of distinct key objects with equal contents: one stores, the other looks up.
 std::vector<Dynamic> tileKeys() {
@@ -63,23 +66,29 @@ std::vector<Dynamic> stringKeys() {
 }
 
 void setAll(benchmark::State& state, const std::vector<Dynamic>& keys) {
+  Ref<HashMap> m;
   for (auto _ : state) {
-    auto m = make<HashMap>();
+    m = make<HashMap>();
     for (int i = 0; i < kKeys; ++i) m->set(keys[static_cast<size_t>(i)], i);
     benchmark::DoNotOptimize(m.get());
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
+  bench::require(state, m && m->get(keys.front()).toInt() == 0 && m->get(keys.back()).toInt() == kKeys - 1,
+                 "the keys were not set");
 }
 
 void getAll(benchmark::State& state, const std::vector<Dynamic>& stored, const std::vector<Dynamic>& probes) {
   auto m = make<HashMap>();
   for (int i = 0; i < kKeys; ++i) m->set(stored[static_cast<size_t>(i)], i);
+  int64_t last = 0;
   for (auto _ : state) {
     int64_t sum = 0;
     for (const Dynamic& k : probes) sum += m->get(k).toInt();
+    last = sum;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kKeys);
+  bench::require(state, last == kValueSum, "the probes did not find every value");
 }
 
 void BM_HashMapObjectKeysSet(benchmark::State& state) { setAll(state, tileKeys()); }
@@ -102,16 +111,38 @@ std::vector<Ref<Node>> searchNodes() {
   return v;
 }
 
+// The sum of the nodes' depths: what taking every node out adds up to.
+int64_t depthSum(const std::vector<Ref<Node>>& nodes) {
+  int64_t sum = 0;
+  for (const auto& n : nodes) sum += n->depth;
+  return sum;
+}
+
 void heapPushPop(benchmark::State& state, const Dynamic& order) {
   auto nodes = searchNodes();
+  int64_t last = 0;
+  bool ordered = true;
   for (auto _ : state) {
     auto h = make<Heap>(order);
     for (const auto& n : nodes) h->insert(n);
     int64_t sum = 0;
     while (h->array->length() > 0) sum += h->remove().as<Node>()->depth;
+    last = sum;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kNodes);
+  {
+    // Once more untimed: the nodes come out in order of depth.
+    auto h = make<Heap>(order);
+    for (const auto& n : nodes) h->insert(n);
+    int32_t previous = -1;
+    while (h->array->length() > 0) {
+      const int32_t d = h->remove().as<Node>()->depth;
+      ordered = ordered && d >= previous;
+      previous = d;
+    }
+  }
+  bench::require(state, last == depthSum(nodes) && ordered, "the heap did not give back every node in order");
 }
 
 void BM_HeapNodePushPop(benchmark::State& state) { heapPushPop(state, Node::lessThanFunction()); }
@@ -128,19 +159,23 @@ BENCHMARK(BM_HeapCalledOrderPushPop)->Unit(benchmark::kMillisecond);
 void BM_HeapOfNodePushPop(benchmark::State& state) {
   auto nodes = searchNodes();
   auto less = [](const Ref<Node>& a, const Ref<Node>& b) { return a->depth < b->depth; };
+  int64_t last = 0;
   for (auto _ : state) {
     HeapOf<Ref<Node>, decltype(less)> h(less);
     for (const auto& n : nodes) h.insert(n);
     int64_t sum = 0;
     while (!h.empty()) sum += h.remove()->depth;
+    last = sum;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kNodes);
+  bench::require(state, last == depthSum(nodes), "the heap did not give back every node");
 }
 BENCHMARK(BM_HeapOfNodePushPop)->Unit(benchmark::kMillisecond);
 
 // A flood fill's work list: pushes and shifts with the queue growing to 1k.
 void BM_DequeuePushShift(benchmark::State& state) {
+  int64_t last = 0;
   for (auto _ : state) {
     auto q = make<Dequeue>();
     int64_t sum = 0;
@@ -148,9 +183,13 @@ void BM_DequeuePushShift(benchmark::State& state) {
       q->push(i);
       if (i >= 1000) sum += q->shift().rawInt();
     }
+    last = sum;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kNodes);
+  // The shifts took 0, 1, ... in order, as many as pushes past the first 1,000.
+  constexpr int64_t shifted = kNodes - 1000;
+  bench::require(state, last == shifted * (shifted - 1) / 2, "the queue did not give back its values in order");
 }
 BENCHMARK(BM_DequeuePushShift);
 

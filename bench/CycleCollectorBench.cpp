@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "Require.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -68,7 +69,7 @@ void BM_CollectDeadCycles(benchmark::State& state) {
     state.ResumeTiming();
     freed = collectCycles();
   }
-  if (freed != 2 * kDeadCycles) state.SkipWithError("the dead cycles were not all freed");
+  bench::require(state, freed == 2 * kDeadCycles, "the dead cycles were not all freed");
   state.counters["candidates"] = static_cast<double>(CycleCollector::lastStats().candidates);
   state.counters["examined"] = static_cast<double>(CycleCollector::lastStats().examined);
 }
@@ -79,7 +80,15 @@ void BM_CollectNoCandidates(benchmark::State& state) {
   std::vector<Ref<Object>> all;
   Ref<DynArray> root = liveHeap(all);
   collectCycles();
-  for (auto _ : state) benchmark::DoNotOptimize(collectCycles());
+  int64_t freed = 0;
+  for (auto _ : state) {
+    const int64_t n = collectCycles();
+    freed += n;
+    benchmark::DoNotOptimize(n);
+  }
+  // Collections ran and had nothing to take: no candidates, the live heap kept.
+  bench::require(state, freed == 0 && CycleCollector::lastStats().candidates == 0 && root->length() > 0,
+                 "the collections were not empty ones");
 }
 BENCHMARK(BM_CollectNoCandidates)->Unit(benchmark::kMicrosecond);
 
@@ -94,6 +103,7 @@ void BM_RefCopyDrop(benchmark::State& state) {
     Ref<DynArray> copy = a;
     benchmark::DoNotOptimize(copy.get());
   }
+  bench::require(state, a->refCount() == 1, "the copies were not dropped");
 }
 BENCHMARK(BM_RefCopyDrop);
 
@@ -105,6 +115,7 @@ void BM_BareCountCopyDrop(benchmark::State& state) {
     benchmark::DoNotOptimize(&count);
     if (count.fetch_sub(1, std::memory_order_acq_rel) == 1) benchmark::DoNotOptimize(count.load());
   }
+  bench::require(state, count.load() == 1, "the copies were not dropped");
 }
 BENCHMARK(BM_BareCountCopyDrop);
 
@@ -126,6 +137,8 @@ void BM_ReleaseNotesCandidate(benchmark::State& state) {
     for (auto& r : extra) r = nullptr;
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
+  // The last batch's objects are all candidates now.
+  bench::require(state, CycleCollector::candidates() >= kBatch, "the released objects were not noted");
 }
 BENCHMARK(BM_ReleaseNotesCandidate);
 

@@ -7,8 +7,10 @@
 // Plus stage membership: a 2,000-sprite subtree joining and leaving the stage.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
+#include "Require.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 
@@ -78,6 +80,12 @@ void BM_WorldTransforms_DeepChainTurning(benchmark::State& state) {
     benchmark::DoNotOptimize(readAll(all));
   }
   state.counters["sprites"] = static_cast<double>(all.size());
+  // One more turn, untimed, reaches the transforms below the root.
+  const double last = readAll(all);
+  root->set_rotation(angle + 90);
+  const double turned = readAll(all);
+  bench::require(state, all.size() == kSprites && std::isfinite(turned) && turned != last,
+                 "the world transforms did not follow the root");
 }
 BENCHMARK(BM_WorldTransforms_DeepChainTurning);
 
@@ -93,6 +101,12 @@ void BM_WorldTransforms_SceneAllMoving(benchmark::State& state) {
     benchmark::DoNotOptimize(readAll(all));
   }
   state.counters["sprites"] = static_cast<double>(all.size());
+  // One more move, untimed, of every leaf by a pixel moves their world transforms as much.
+  const double last = readAll(all);
+  for (Sprite* s : leaves) s->set_x(s->get_x() + 1);
+  const double moved = readAll(all) - last;
+  bench::require(state, all.size() == kSprites && std::abs(moved - static_cast<double>(leaves.size())) < 1e-3,
+                 "the world transforms did not follow the moves");
 }
 BENCHMARK(BM_WorldTransforms_SceneAllMoving);
 
@@ -102,12 +116,19 @@ void BM_WorldTransforms_SceneStill(benchmark::State& state) {
   collect(*root, all);
   for (auto _ : state) benchmark::DoNotOptimize(readAll(all));
   state.counters["sprites"] = static_cast<double>(all.size());
+  bench::require(state, all.size() == kSprites && readAll(all) != 0, "the world transforms were not read");
 }
 BENCHMARK(BM_WorldTransforms_SceneStill);
 
 void BM_StageJoinAndLeave(benchmark::State& state) {
   auto stage = rt::make<Stage>(1280, 720);
-  Ref<Sprite> root = scene(nullptr);
+  std::vector<Sprite*> leaves;
+  Ref<Sprite> root = scene(&leaves);
+  stage->addChild(root);
+  const bool joined = leaves.back()->stageRaw() == stage.get();
+  stage->removeChild(root);
+  if (!bench::require(state, joined && !leaves.back()->stageRaw(), "the subtree did not join and leave the stage"))
+    return;
   for (auto _ : state) {
     stage->addChild(root);
     stage->removeChild(root);

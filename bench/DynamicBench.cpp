@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Require.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/StringBuf.hpp"
@@ -35,6 +36,9 @@ void BM_IntAdd(benchmark::State& state) {
     acc = add(acc, one);
     benchmark::DoNotOptimize(acc);
   }
+  // One per iteration, wrapping as Ints do.
+  bench::require(state, acc.isInt() && acc.rawInt() == static_cast<int32_t>(static_cast<uint32_t>(state.iterations())),
+                 "the additions did not add up");
 }
 BENCHMARK(BM_IntAdd);
 
@@ -44,6 +48,7 @@ void BM_FloatMul(benchmark::State& state) {
     acc = mul(acc, factor);
     benchmark::DoNotOptimize(acc);
   }
+  bench::require(state, acc.isFloat() && acc.rawFloat() > 1.0, "the products did not grow");
 }
 BENCHMARK(BM_FloatMul);
 
@@ -54,6 +59,9 @@ void BM_MixedAdd(benchmark::State& state) {
     acc = add(one, acc);   // and the other way round
     benchmark::DoNotOptimize(acc);
   }
+  // 1.5 per iteration, exact in a double.
+  bench::require(state, acc.isFloat() && acc.rawFloat() == 1.5 * static_cast<double>(state.iterations()),
+                 "the additions did not add up");
 }
 BENCHMARK(BM_MixedAdd);
 
@@ -63,6 +71,15 @@ template <class Make>
 void copyValues(benchmark::State& state, Make make) {
   Dynamic source = make();
   std::vector<Dynamic> slots(64);
+  // Each copy holds the source's value (the same object or text, not a new one).
+  for (Dynamic& s : slots) s = source;
+  bool same = true;
+  for (const Dynamic& s : slots)
+    same = same && (source.isInt() ? s.isInt() && s.rawInt() == source.rawInt()
+                    : source.isString() ? s.isString() && s.rawString().data() == source.rawString().data()
+                                        : s.object() == source.object());
+  for (Dynamic& s : slots) s = Dynamic();
+  if (!bench::require(state, same, "the copies do not hold the value")) return;
   for (auto _ : state) {
     for (Dynamic& s : slots) s = source;
     for (Dynamic& s : slots) s = Dynamic();
@@ -91,30 +108,37 @@ BENCHMARK(BM_CopyInt);
 void BM_StringConcat(benchmark::State& state) {
   const auto pieces = static_cast<int>(state.range(0));
   String piece("piece,");
+  int64_t length = 0;
   for (auto _ : state) {
     String text("");
     for (int i = 0; i < pieces; ++i) text += piece;
     benchmark::DoNotOptimize(text.data());
+    length = text.length();
   }
   state.SetItemsProcessed(state.iterations() * pieces);
+  bench::require(state, length == 6 * pieces, "the text was not built");
 }
 BENCHMARK(BM_StringConcat)->Arg(16)->Arg(256);
 
 void BM_DynamicConcat(benchmark::State& state) {
   const auto pieces = static_cast<int>(state.range(0));
   Dynamic piece("piece,"), number(42);
+  int64_t length = 0;
   for (auto _ : state) {
     Dynamic text("");
     for (int i = 0; i < pieces; ++i) text = add(add(text, piece), number);
     benchmark::DoNotOptimize(text);
+    length = text.toString().length();
   }
   state.SetItemsProcessed(state.iterations() * pieces);
+  bench::require(state, length == 8 * pieces, "the text was not built");
 }
 BENCHMARK(BM_DynamicConcat)->Arg(16)->Arg(256);
 
 void BM_StringBufAppend(benchmark::State& state) {
   const auto pieces = static_cast<int>(state.range(0));
   Dynamic piece("piece,"), number(42);
+  int64_t length = 0;
   for (auto _ : state) {
     auto buf = make<StringBuf>();
     for (int i = 0; i < pieces; ++i) {
@@ -123,8 +147,10 @@ void BM_StringBufAppend(benchmark::State& state) {
     }
     String text = buf->toString();
     benchmark::DoNotOptimize(text.data());
+    length = text.length();
   }
   state.SetItemsProcessed(state.iterations() * pieces);
+  bench::require(state, length == 8 * pieces, "the text was not built");
 }
 BENCHMARK(BM_StringBufAppend)->Arg(16)->Arg(256);
 

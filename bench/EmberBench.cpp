@@ -24,17 +24,25 @@
 // ScriptRunner installs one, with limits the run never reaches): plain_ms,
 // budget_ms (fastest runs) and overhead_pct = budget_ms / plain_ms - 1 in
 // percent (the goal is at most 5).
+//
+// Every run checks once, untimed, that the script did its work: the value of
+// its last run is the one the same computation gives in C++ (the game-object
+// workload: the object took every hit), and the parse gave a tree of every
+// generated function.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <string>
 
+#include "Require.hpp"
+#include "ember/Expr.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -69,32 +77,74 @@ struct Workload {
   const char* ember;
   const char* lua;  // the body timed inside Lua (may define functions before)
   const char* luaSetup;
+  // The script's value, computed in C++; NaN where it depends on earlier
+  // runs (the game object's state), which hitsPerRun checks instead.
+  double result;
+  int32_t hitsPerRun = 0;
 };
+
+int32_t fibOf(int32_t n) { return n < 2 ? n : fibOf(n - 1) + fibOf(n - 2); }
+
+// "%" binds tighter than "*": s = (s + i * (j % 7)) % 1000.
+double intLoopsResult() {
+  int32_t s = 0;
+  for (int32_t i = 0; i < 1000; ++i)
+    for (int32_t j = 0; j < 1000; ++j) s = (s + i * (j % 7)) % 1000;
+  return s;
+}
+
+double floatLoopsResult() {
+  double x = 0.0;
+  for (int32_t i = 0; i < 1000; ++i)
+    for (int32_t j = 0; j < 1000; ++j) x = x * 0.999 + i * 0.5 - j * 0.25;
+  return x;
+}
+
+double closuresResult() {
+  int32_t s = 0;
+  for (int32_t r = 0; r < 2000; ++r)
+    for (int32_t k = 0; k < 100; ++k) s = (s + k) % 1000;
+  return s;
+}
+
+// The length of "0,1,2,...,19999,".
+double stringResult() {
+  int64_t n = 0;
+  for (int32_t i = 0; i < 20000; ++i) n += static_cast<int64_t>(std::to_string(i).size()) + 1;
+  return static_cast<double>(n);
+}
+
+const double kNoResult = std::numeric_limits<double>::quiet_NaN();
 
 const Workload kFib{
     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } fib(27)",
     "local r = fib(27)",
     "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end",
+    static_cast<double>(fibOf(27)),
 };
 const Workload kSum{
     "var s = 0; for (i in 0...1000000) s += i; s",
     "local s = 0 for i = 0, 999999 do s = s + i end",
     "",
+    999999.0 * 1000000.0 / 2,
 };
 const Workload kIntLoops{
     "var s = 0; for (i in 0...1000) for (j in 0...1000) s = (s + i * j % 7) % 1000; s",
     "local s = 0 for i = 0, 999 do for j = 0, 999 do s = (s + i * j % 7) % 1000 end end",
     "",
+    intLoopsResult(),
 };
 const Workload kFloatLoops{
     "var x = 0.0; for (i in 0...1000) for (j in 0...1000) x = x * 0.999 + i * 0.5 - j * 0.25; x",
     "local x = 0.0 for i = 0, 999 do for j = 0, 999 do x = x * 0.999 + i * 0.5 - j * 0.25 end end",
     "",
+    floatLoopsResult(),
 };
 const Workload kArray{
     "var a = []; for (i in 0...200000) a[i] = i * 2; var s = 0; for (i in 0...200000) s += a[i]; s",
     "local a = {} for i = 1, 200000 do a[i] = i * 2 end local s = 0 for i = 1, 200000 do s = s + a[i] end",
     "",
+    2.0 * (199999.0 * 200000.0 / 2),
 };
 const Workload kClosures{
     "var fs = []; for (k in 0...100) fs.push(function(x) return x + k);"
@@ -102,17 +152,21 @@ const Workload kClosures{
     "local fs = {} for k = 0, 99 do fs[#fs + 1] = function(x) return x + k end end "
     "local s = 0 for r = 1, 2000 do for _, f in ipairs(fs) do s = f(s) % 1000 end end",
     "",
+    closuresResult(),
 };
 const Workload kObject{
     "var s = 0; for (i in 0...100000) { s += mob.hp + mob.x; mob.hit(1); } s",
     "local s = 0 for i = 0, 99999 do s = s + mob.hp + mob.x; mob:hit(1) end",
     "mob = {hp = 100, x = 1.5, hits = 0}\n"
     "function mob:hit(d) self.hp = self.hp - d; self.hits = self.hits + 1; if self.hp < 0 then self.hp = 100 end end",
+    kNoResult,
+    100000,
 };
 const Workload kString{
     "var s = ''; for (i in 0...20000) s += i + ','; s.length",
     "local s = '' for i = 0, 19999 do s = s .. i .. ',' end",
     "",
+    stringResult(),
 };
 
 // Seconds of the fastest of ten runs of the workload inside `program`, or a
@@ -166,6 +220,16 @@ const char* luajitInterpreter() {
 #endif
 }
 
+// Whether the last run's value and the object's hits are what `runs` runs of
+// the workload give.
+bool didWork(const Workload& w, const rt::Dynamic& last, const emberbench::Mob& mob, int64_t runs) {
+  if (w.hitsPerRun && mob.hits != w.hitsPerRun * runs) return false;
+  if (std::isnan(w.result)) return true;
+  if (last.isNull()) return false;
+  const double v = last.toFloat();
+  return std::abs(v - w.result) <= 1e-9 * std::max(1.0, std::abs(w.result));
+}
+
 void runWorkload(benchmark::State& state, const Workload& w) {
   auto interp = rt::make<ember::Interp>();
   auto mob = rt::make<emberbench::Mob>();
@@ -173,13 +237,16 @@ void runWorkload(benchmark::State& state, const Workload& w) {
   auto parser = rt::make<ember::Parser>();
   rt::Ref<ember::Expr> tree = parser->parseString(rt::String(w.ember));
   double best = std::numeric_limits<double>::infinity();
+  rt::Dynamic last;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     rt::Dynamic v = interp->execute(tree);
     auto t1 = std::chrono::steady_clock::now();
+    last = v;
     benchmark::DoNotOptimize(v);
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
   }
+  bench::require(state, didWork(w, last, *mob, state.iterations()), "the script did not compute its result");
   state.counters["ember_ms"] = best * 1e3;
   double lua = luaSeconds(luaProgram(), w);
   if (lua > 0) {
@@ -203,6 +270,7 @@ void runBudgeted(benchmark::State& state, const Workload& w) {
   auto parser = rt::make<ember::Parser>();
   rt::Ref<ember::Expr> tree = parser->parseString(rt::String(w.ember));
   double plain = std::numeric_limits<double>::infinity(), budgeted = plain;
+  rt::Dynamic last;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     rt::Dynamic v = interp->execute(tree);
@@ -215,11 +283,14 @@ void runBudgeted(benchmark::State& state, const Workload& w) {
       t0 = std::chrono::steady_clock::now();
       v = interp->execute(tree);
       t1 = std::chrono::steady_clock::now();
+      last = v;
       benchmark::DoNotOptimize(v);
       v = rt::Dynamic();
     }
     budgeted = std::min(budgeted, std::chrono::duration<double>(t1 - t0).count());
   }
+  // Two runs an iteration; the last one budgeted.
+  bench::require(state, didWork(w, last, *mob, 2 * state.iterations()), "the script did not compute its result");
   state.counters["plain_ms"] = plain * 1e3;
   state.counters["budget_ms"] = budgeted * 1e3;
   state.counters["overhead_pct"] = (budgeted / plain - 1) * 100;
@@ -256,10 +327,11 @@ BENCHMARK(BM_EmberBudgetStringBuild)->Unit(benchmark::kMillisecond)->Iterations(
 
 // A script of about 1 MB: many functions with loops, conditions, calls,
 // field accesses, literals and comments, each a little different.
-std::string generatedScript() {
+std::string generatedScript(int* functions = nullptr) {
   std::string s;
   s.reserve(1100000);
-  for (int i = 0; s.size() < 1000000; ++i) {
+  int i = 0;
+  for (; s.size() < 1000000; ++i) {
     std::string n = std::to_string(i);
     s += "// helper " + n + "\n";
     s += "function f" + n + "(a, b, ?c) {\n";
@@ -270,21 +342,31 @@ std::string generatedScript() {
     s += "  return try rec.count + other.value(a, b) catch (e: Dynamic) -1;\n";
     s += "}\n";
   }
+  if (functions) *functions = i;
   return s;
 }
 
 void BM_EmberParse(benchmark::State& state) {
-  const std::string text = generatedScript();
+  int functions = 0;
+  const std::string text = generatedScript(&functions);
   const rt::String source(text);
   auto parser = rt::make<ember::Parser>();
   double best = std::numeric_limits<double>::infinity();
+  rt::Ref<ember::Expr> last;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     rt::Ref<ember::Expr> tree = parser->parseString(source);
     auto t1 = std::chrono::steady_clock::now();
+    last = tree;
     benchmark::DoNotOptimize(tree);
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
   }
+  // The tree holds every generated function, the last one by its name.
+  const bool whole = last && last->kind == ember::Expr::Kind::EBlock &&
+                     last->list.size() == static_cast<size_t>(functions) && last->list.back() &&
+                     last->list.back()->kind == ember::Expr::Kind::EFunction &&
+                     last->list.back()->text == rt::String("f" + std::to_string(functions - 1));
+  bench::require(state, whole, "the parse did not give every function");
   state.counters["MB_per_s"] = static_cast<double>(text.size()) / 1e6 / best;
   state.counters["bytes"] = static_cast<double>(text.size());
 }

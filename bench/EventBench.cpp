@@ -3,6 +3,7 @@
 // of the type (most objects of the game never hear most events).
 #include <benchmark/benchmark.h>
 
+#include "Require.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 
@@ -24,6 +25,7 @@ void BM_DispatchTenLambdas(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(d->dispatchEvent(e));
   benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(state.iterations() * 10);
+  bench::require(state, hits == 10 * static_cast<int64_t>(state.iterations()), "not every listener heard every event");
 }
 BENCHMARK(BM_DispatchTenLambdas);
 
@@ -38,6 +40,9 @@ void BM_DispatchTenBoundMembers(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(d->dispatchEvent(e));
   benchmark::DoNotOptimize(listeners[0]->hits);
   state.SetItemsProcessed(state.iterations() * 10);
+  bool all = true;
+  for (const auto& l : listeners) all = all && l->hits == static_cast<int64_t>(state.iterations());
+  bench::require(state, all, "not every listener heard every event");
 }
 BENCHMARK(BM_DispatchTenBoundMembers);
 
@@ -49,13 +54,23 @@ void BM_DispatchNoListenerOfType(benchmark::State& state) {
   d->addEventListener(Event::CHANGE, bind(l, &Listener::on));
   auto e = make<Event>(Event::ENTER_FRAME);
   for (auto _ : state) benchmark::DoNotOptimize(d->dispatchEvent(e));
+  // The dispatches reached no listener, and the listeners of the other types are still there.
+  bench::require(state, l->hits == 0 && d->hasEventListener(Event::MOUSE_DOWN) && d->hasEventListener(Event::CHANGE),
+                 "the dispatches did not pass over the other types");
 }
 BENCHMARK(BM_DispatchNoListenerOfType);
 
 void BM_DispatchNoListenersAtAll(benchmark::State& state) {
   auto d = make<EventDispatcher>();
   auto e = make<Event>(Event::ENTER_FRAME);
-  for (auto _ : state) benchmark::DoNotOptimize(d->dispatchEvent(e));
+  bool dispatched = true;
+  for (auto _ : state) {
+    const bool completed = d->dispatchEvent(e);
+    dispatched = dispatched && completed;
+    benchmark::DoNotOptimize(completed);
+  }
+  // Nothing to hear it and nothing to cancel it: every dispatch completed.
+  bench::require(state, dispatched && !d->hasEventListener(Event::ENTER_FRAME), "the dispatches did not complete");
 }
 BENCHMARK(BM_DispatchNoListenersAtAll);
 

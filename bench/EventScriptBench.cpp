@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Require.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Xml.hpp"
@@ -32,13 +33,19 @@ const rt::Ref<rt::Xml>& script() {
 
 void BM_EventScript10000Commands(benchmark::State& state) {
   const rt::Ref<rt::Xml>& root = script();
+  rt::Ref<rt::DynStringMap> vars;
   for (auto _ : state) {
     auto view = rt::make<orvexfl::XmlPath>(root, rt::String(""));
     auto handler = rt::make<EventHandler>(view->elements(), nullptr, EventHandler::createVariables());
     handler->start();
     benchmark::DoNotOptimize(handler->vars->get(rt::String("a")));
+    vars = handler->vars;
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 10000);
+  // Every group ran: a counted to 2,500, each condition and branch as written.
+  const auto value = [&](const char* name) { return vars ? vars->get(rt::String(name)).toInt() : -1; };
+  bench::require(state, value("a") == 2500 && value("b") == 5000 && value("c") == 2500 && value("d") == 2,
+                 "the script did not run every command");
 }
 BENCHMARK(BM_EventScript10000Commands)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "Require.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/FormattedText.hpp"
@@ -78,6 +79,12 @@ void BM_FormattedTextSetText(benchmark::State& state) {
     benchmark::DoNotOptimize(t->getRectangle());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * text.length());
+  // Glyphs were drawn, wrapped into many lines of at most the width.
+  Ref<orvex::display::Rectangle2D> box = t->getRectangle();
+  bench::require(state,
+                 box && box->width.toFloat() > 0 && box->width.toFloat() <= 400 && box->height.toFloat() > 12 * 10 &&
+                     t->get_numChildren() > 0,
+                 "the text was not laid out");
 }
 BENCHMARK(BM_FormattedTextSetText)->Unit(benchmark::kMicrosecond);
 
@@ -85,11 +92,17 @@ void BM_RevealTextSetTextAndShowAll(benchmark::State& state) {
   Fonts fonts;
   const String text(markedUpText());
   auto t = make<orvexfl::RevealText>(Dynamic(), 400, true);
+  double left = 0;
   for (auto _ : state) {
     t->setText(text);
-    benchmark::DoNotOptimize(t->advanceReveal(1e9));
+    const double rest = t->advanceReveal(1e9);
+    left = rest;
+    benchmark::DoNotOptimize(rest);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * text.length());
+  // All of it shown: distance left over, and the lines among the revealed ones.
+  bench::require(state, left > 0 && t->lines && t->lines->length() > 10 && t->get_revealed()->get_numChildren() > 0,
+                 "the text was not shown");
 }
 BENCHMARK(BM_RevealTextSetTextAndShowAll)->Unit(benchmark::kMicrosecond);
 

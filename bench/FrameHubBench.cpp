@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "Require.hpp"
 #include "orvexfl/EnterFrameHandler.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -50,6 +51,10 @@ void BM_FrameHub1000Listeners(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(keep[0]->total);
   state.SetItemsProcessed(state.iterations() * 1000);
+  // Every listener, re-registered ones included, heard the frames.
+  bool all = true;
+  for (const auto& c : keep) all = all && c->total > 0;
+  bench::require(state, all, "not every listener was called");
   orvexfl::OrvexFL::__staticClass().resetStatics();
   platform::Lib::useSystemTime();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Require.hpp"
 #include "runtime/Xml.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvex/text/WrapCharacterPlacer.hpp"
@@ -77,6 +78,8 @@ void BM_GlyphPlacementWordWrap10KB(benchmark::State& state) {
     benchmark::DoNotOptimize(placer.getCurrentY());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  // 10 KB at 320 pixels a line: a page of well over a hundred lines of 14 pixels.
+  bench::require(state, placer.getCurrentY() > 100 * 14, "the text was not wrapped into lines");
 }
 BENCHMARK(BM_GlyphPlacementWordWrap10KB)->Unit(benchmark::kMicrosecond);
 
@@ -101,13 +104,21 @@ void BM_GlyphLookupPlacementWordWrap10KB(benchmark::State& state) {
     placer.finish();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  bench::require(state, placer.getCurrentY() > 100 * 14, "the text was not wrapped into lines");
 }
 BENCHMARK(BM_GlyphLookupPlacementWordWrap10KB)->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureWidth10KB(benchmark::State& state) {
   Ref<Font> font = benchFont();
   String text(benchText());
-  for (auto _ : state) benchmark::DoNotOptimize(CharacterPlacer::getWidth(text, font, 1));
+  double width = 0;
+  for (auto _ : state) {
+    const double w = CharacterPlacer::getWidth(text, font, 1);
+    width = w;
+    benchmark::DoNotOptimize(w);
+  }
+  // At least 4 pixels a glyph over the longest line of the text.
+  bench::require(state, width > 4 * 40, "the text was not measured");
 }
 BENCHMARK(BM_MeasureWidth10KB)->Unit(benchmark::kMicrosecond);
 
@@ -117,6 +128,7 @@ BENCHMARK(BM_MeasureWidth10KB)->Unit(benchmark::kMicrosecond);
 // layout, in lines of 50, without any layout work.
 void BM_PositionObjects10K(benchmark::State& state) {
   Ref<Character> c = make<Character>(EmptyTag{});
+  size_t left = 0;
   for (auto _ : state) {
     auto line = make<CharacterPlacer::Line>();
     for (int32_t i = 0; i < 10240; ++i) {
@@ -125,7 +137,10 @@ void BM_PositionObjects10K(benchmark::State& state) {
       benchmark::DoNotOptimize(p);
       if (line->size() == 50) line = make<CharacterPlacer::Line>();
     }
+    left = line->size();
   }
+  // 10,240 positions in lines of 50 leave 40 on the last line.
+  bench::require(state, left == 10240 % 50, "the positions were not made");
 }
 BENCHMARK(BM_PositionObjects10K)->Unit(benchmark::kMicrosecond);
 

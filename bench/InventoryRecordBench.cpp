@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Require.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/BaseInventory.hpp"
@@ -74,6 +75,13 @@ void BM_InventoryRecordIntoPlayer(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w.record->length());
   state.counters["goal_ms"] = 5;
+  // The stacks of the record are the inventory's: plain counts and worn and named items.
+  using mining::item::ItemInfo;
+  bench::require(state,
+                 w.player->inventory->getItemCount(ItemInfo::_get(rt::String("item_1"))) == 2 &&
+                     w.player->inventory->getItemCount(ItemInfo::_get(rt::String("item_3"))) == 3 &&
+                     w.player->inventory->weight > 0,
+                 "the record was not read into the inventory");
 }
 BENCHMARK(BM_InventoryRecordIntoPlayer)->Unit(benchmark::kMillisecond);
 
@@ -81,6 +89,10 @@ void BM_AddItemsWithListeners(benchmark::State& state) {
   World w = setUp();
   w.player->inventory->read(rt::make<rt::io::BytesInput>(w.record), 81);
   rt::Ref<mining::item::ItemInfo> def = mining::item::ItemInfo::_get(rt::String("item_7"));
+  const int32_t held = w.player->inventory->getItemCount(def);
+  const bool added = w.player->inventory->addItems(def, 1) && w.player->inventory->getItemCount(def) == held + 1 &&
+                     w.player->inventory->addItems(def, -1) && w.player->inventory->getItemCount(def) == held;
+  if (!bench::require(state, added, "the items were not added and taken")) return;
   int32_t sign = 1;
   for (auto _ : state) {
     benchmark::DoNotOptimize(w.player->inventory->addItems(def, sign));

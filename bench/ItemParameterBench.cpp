@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Require.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Xml.hpp"
@@ -18,11 +19,15 @@ constexpr int kCalls = 1000000;
 void BM_GetParameter(benchmark::State& state) {
   const rt::String text("a7,cff8800,mruby,psling,ttorch&My lamp");
   const rt::String keys[] = {rt::String("t"), rt::String("c"), rt::String("m"), rt::String("x")};
+  int last = 0;
   for (auto _ : state) {
     int found = 0;
     for (int i = 0; i < kCalls; ++i) found += !ItemInfo::getParameter(text, keys[i & 3]).isNull();
+    last = found;
     benchmark::DoNotOptimize(found);
   }
+  // "t", "c" and "m" are in the text, "x" is not.
+  bench::require(state, last == kCalls / 4 * 3, "the parameters were not found");
   state.SetItemsProcessed(state.iterations() * kCalls);
   // What the goal judges: the time of 10^6 calls (under 40 ms).
   state.counters["ms_per_million"] =
@@ -36,11 +41,14 @@ void BM_ItemInfoGet(benchmark::State& state) {
     ids.emplace_back("item" + std::to_string(i));
     ItemInfo::add(rt::make<ItemInfo>(ids.back()));
   }
+  size_t last = 0;
   for (auto _ : state) {
     size_t n = 0;
     for (int i = 0; i < kCalls; ++i) n += ItemInfo::get(ids[size_t(i) % ids.size()]) != nullptr;
+    last = n;
     benchmark::DoNotOptimize(n);
   }
+  bench::require(state, last == kCalls, "the definitions were not found");
   state.SetItemsProcessed(state.iterations() * kCalls);
   // What the goal judges: the time of 10^6 calls (under 40 ms).
   state.counters["ms_per_million"] =

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-
+#include "Require.hpp"
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSprite.hpp"
 #include "lerp/LerpSpriteBase.hpp"
@@ -23,6 +23,14 @@ using rt::Ref;
 namespace {
 
 constexpr int kSprites = 5000;
+
+// Whether the sprites left the start (0, 0, alpha 1) for their targets.
+template <class S>
+bool moved(const std::vector<Ref<S>>& sprites) {
+  int64_t away = 0;
+  for (const auto& s : sprites) away += s->get_x() != 0 || s->get_y() != 0 || s->get_alpha() != 1;
+  return away > kSprites / 2;
+}
 
 class Stepped : public lerps::LerpSpriteBase {
  public:
@@ -54,6 +62,7 @@ void BM_LerpSpritesSteppedDirectly(benchmark::State& state) {
     for (auto& s : sprites) s->advanceFrame(1);
   }
   state.counters["sprites"] = kSprites;
+  bench::require(state, moved(sprites), "the sprites did not animate");
   lerps::PositionKeyframe::ROUND = false;
 }
 BENCHMARK(BM_LerpSpritesSteppedDirectly)->Unit(benchmark::kMicrosecond);
@@ -76,6 +85,7 @@ void BM_LerpSpritesOnTheStage(benchmark::State& state) {
     stage->broadcastEnterFrame();
   }
   state.counters["sprites"] = kSprites;
+  bench::require(state, moved(sprites), "the sprites did not animate");
   root->removeChild(layer);
   lerps::PositionKeyframe::ROUND = false;
   platform::Lib::reset();

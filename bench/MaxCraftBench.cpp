@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Require.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/Inventory.hpp"
@@ -43,11 +44,15 @@ void BM_MaxCraftOverCompound(benchmark::State& state) {
           rt::String("item"), rt::String("item_" + std::to_string((r * 7 + k * 701) % 2100)), 1 + k));
     recipes.push_back(recipe);
   }
+  int64_t last = 0;
   for (auto _ : state) {
     int64_t total = 0;
     for (const auto& recipe : recipes) total += compound->maxCraft(nullptr, recipe);
+    last = total;
     benchmark::DoNotOptimize(total);
   }
+  // Every member holds 5 or more of each of its items: every recipe can be made.
+  bench::require(state, last >= 300, "the recipes were not counted");
   state.counters["goal_ms"] = 3;
 }
 BENCHMARK(BM_MaxCraftOverCompound)->Unit(benchmark::kMillisecond);

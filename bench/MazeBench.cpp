@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Require.hpp"
 #include "mining/world/Maze.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Function.hpp"
@@ -37,10 +38,26 @@ rt::Dynamic lcg() {
   }));
 }
 
+// Whether the maze was laid: with rooms, corridors of floor cut through the
+// walls; without, every tile of the rectangle walled.
+bool isMaze(const Area& area, bool rooms) {
+  int64_t walls = 0, floors = 0;
+  for (int32_t y = kOy; y < kOy + kCells; ++y)
+    for (int32_t x = kOx; x < kOx + kCells; ++x)
+      for (int32_t layer = 0; layer < 4; ++layer) {
+        rt::Ref<tiles::Tile> t = area.getTile(x, y, layer);
+        if (!t) continue;
+        walls += t->id == rt::String("stone");
+        floors += t->id == rt::String("grass");
+      }
+  return rooms ? walls > 0 && floors > 0 : walls >= int64_t{kCells} * kCells;
+}
+
 void run(benchmark::State& state, bool rooms, bool withVars) {
   registerTiles();
   auto rect = rt::make<platform::geom::Rectangle>(kOx, kOy, kCells, kCells);
   rt::Ref<rt::DynStringMap> vars = withVars ? orvexfl::events::EventHandler::createVariables() : nullptr;
+  rt::Ref<Area> last;
   for (auto _ : state) {
     state.PauseTiming();
     auto area = rt::make<Area>(rt::String(), -1);
@@ -54,9 +71,11 @@ void run(benchmark::State& state, bool rooms, bool withVars) {
     }
     state.ResumeTiming();
     Maze::generate(area, rt::String("grass"), rt::String("stone"), rect, lcg(), 1, vars);
+    last = area;
     benchmark::DoNotOptimize(area);
   }
   state.SetItemsProcessed(state.iterations() * kCells * kCells);
+  bench::require(state, last && isMaze(*last, rooms), "no maze was generated");
 }
 
 void BM_MazeEmpty(benchmark::State& state) { run(state, false, false); }

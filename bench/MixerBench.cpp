@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Require.hpp"
 #include "platform/audio/AL.hpp"
 #include "platform/media/Sound.hpp"
 #include "platform/media/SoundChannel.hpp"
@@ -64,6 +65,7 @@ void BM_Mixer32SourcesFacade(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(playing);
+  bench::require(state, playing > 0, "no source was playing");
   for (int32_t src : sources) AL::deleteSource(src);
   state.SetItemsProcessed(state.iterations() * kSources);
 }
@@ -88,6 +90,7 @@ void BM_Mixer32EffectChannels(benchmark::State& state) {
     SoundChannel::updateAll();
   }
   benchmark::DoNotOptimize(SoundChannel::playingCount());
+  bench::require(state, SoundChannel::playingCount() == kSources, "the channels were not playing");
   SoundChannel::stopAll();
   state.SetItemsProcessed(state.iterations() * kSources);
 }

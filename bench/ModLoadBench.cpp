@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "Require.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -84,6 +85,11 @@ void BM_ModLoad_5000Definitions10Mods(benchmark::State& state) {
   state.counters["tiles"] = static_cast<double>(tiles::Tile::tiles ? tiles::Tile::tiles->size() : 0);
   state.counters["entries"] = static_cast<double>(ModHandler::entries->length());
   state.counters["definitions"] = kMods * kPerMod;
+  // The load enabled every mod and registered their definitions of each kind.
+  bench::require(state,
+                 ModHandler::enabled && ModHandler::enabled->size() >= kMods && items > 0 && tiles::Tile::tiles &&
+                     tiles::Tile::tiles->size() > 0 && ModHandler::entries->length() > 0,
+                 "the data was not loaded");
   prepare();
   rt::Trace::setFunction(previous);
   std::error_code ec;

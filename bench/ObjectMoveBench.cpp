@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Require.hpp"
 #include "lerp/LerpSprite.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
@@ -60,6 +61,9 @@ void BM_ObjectMove(benchmark::State& state) {
   }
   state.counters["us_per_move"] =
       benchmark::Counter(static_cast<double>(moves) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // The moves went back and forth: a pixel right of the start after an odd number of rounds.
+  const int32_t offset = static_cast<int32_t>(state.iterations() % 2);
+  bench::require(state, movers.back()->xPos == (4999 % 100) * 40 - 2000 + offset, "the objects did not move");
   rt::Trace::setFunction(previous);
 }
 

@@ -6,6 +6,7 @@
 // on the unknown run, against the good run of the same process).
 #include <benchmark/benchmark.h>
 
+#include "Require.hpp"
 #include "ThreadClock.hpp"
 
 #include <cstdint>
@@ -95,6 +96,8 @@ void BM_ObjectRecordRead(benchmark::State& state) {
     ++runs;
   }
   state.counters["ms_per_list"] = measured * 1e3 / static_cast<double>(runs);
+  // Every good record made its object (a record of the unknown id makes none).
+  bench::require(state, made == runs * 50000, "the records were not read");
   if (unknown) state.counters["ratio"] = measured / goodTime;
   rt::Trace::setFunction(previous);
 }

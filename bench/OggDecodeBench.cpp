@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Require.hpp"
 #include "orvexfl/media/OggSound.hpp"
 
 using orvexfl::media::OggSound;
@@ -15,6 +16,9 @@ using orvexfl::media::OggSound;
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
+// The PCM of a decode of the fixture is at least 9.5 of its 10 seconds of
+// 16-bit stereo at 44,100 Hz.
+constexpr int64_t kMinDecodeBytes = 44100 * 4 * 95 / 10;
 
 std::string longFixture() { return std::string(CRAGMERE_SOUND_FIXTURES) + "/long_stereo_44k.ogg"; }
 
@@ -33,6 +37,7 @@ void BM_OggSoundStreamDecode(benchmark::State& state) {
   rt::Ref<OggSound> sound = rt::make<OggSound>(rt::String(longFixture().c_str()), true);
   int64_t bytes = 0;
   for (auto _ : state) bytes += decodeOnce(sound);
+  bench::require(state, bytes >= kMinDecodeBytes * static_cast<int64_t>(state.iterations()), "the sound was not decoded");
   state.SetBytesProcessed(bytes);
   state.counters["MiB_per_s"] = benchmark::Counter(double(bytes) / kMiB, benchmark::Counter::kIsRate);
 }
@@ -68,6 +73,8 @@ void BM_OggSoundVsOggdec(benchmark::State& state) {
     oursSeconds += std::chrono::duration<double>(t1 - t0).count();
     theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
+  bench::require(state, bytes >= kMinDecodeBytes * passes * static_cast<int64_t>(state.iterations()),
+                 "the sound was not decoded");
   const double mib = double(bytes) / kMiB;
   state.counters["MiB_per_s"] = mib / oursSeconds;
   state.counters["oggdec_MiB_per_s"] = mib / theirsSeconds;

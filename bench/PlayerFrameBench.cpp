@@ -28,6 +28,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Require.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -41,6 +42,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
@@ -108,6 +110,9 @@ struct Session {
     platform::System::setDataHome(home);
     app = rt::create<mining::Main>();
     platform::Lib::current()->addChild(app);
+    // The game is being played: no window is open (the local player does
+    // nothing at all while one is, and the shell's start-up opened some).
+    orvexfl::WindowCount::window_ct = 0;
     return true;
   }
   void end() {
@@ -269,6 +274,8 @@ void BM_PlayerFrames(benchmark::State& state) {
 
     std::vector<double> times;
     times.reserve(10000);
+    const int32_t startX = busy.p->xPos;
+    int32_t minX = startX, maxX = startX;
     for (auto _ : state) {
       times.clear();
       for (int32_t f = 0; f < 10000; ++f) {
@@ -283,8 +290,13 @@ void BM_PlayerFrames(benchmark::State& state) {
         busy.frame();
         const auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        minX = std::min(minX, busy.p->xPos);
+        maxX = std::max(maxX, busy.p->xPos);
       }
     }
+    // The session walked the player both ways, several cells each.
+    bench::require(state, times.size() == 10000 && maxX > startX + 5 * 16 && minX < maxX - 10 * 16,
+                   "the player did not walk");
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     double sum = 0;
@@ -308,6 +320,8 @@ void BM_PlayerWalk(benchmark::State& state) {
   {
     Busy busy(session);
     int64_t walkAllocations = 0, walkObjects = 0, frames = 0;
+    const int32_t startX = busy.p->xPos;
+    int32_t minX = startX, maxX = startX;
     for (auto _ : state) {
       for (int32_t f = 0; f < 4100; ++f) {
         // 40 frames left, 40 frames right: about 13 cells each way, clear of
@@ -331,8 +345,13 @@ void BM_PlayerWalk(benchmark::State& state) {
           walkObjects += rt::Object::liveCount() - liveBefore;
           ++frames;
         }
+        minX = std::min(minX, busy.p->xPos);
+        maxX = std::max(maxX, busy.p->xPos);
       }
     }
+    // About 13 cells each way.
+    bench::require(state, frames == 4000 * static_cast<int64_t>(state.iterations()) && maxX - minX > 8 * 16,
+                   "the player did not walk");
     state.counters["walk_frames"] = static_cast<double>(frames);
     state.counters["walk_allocations"] = static_cast<double>(walkAllocations);
     if (rt::Object::censusEnabled()) state.counters["walk_objects"] = static_cast<double>(walkObjects);
@@ -362,6 +381,11 @@ void BM_GetActionObject(benchmark::State& state) {
   session.app->player = p;
   p->renderer = rt::make<mining::renderer::PlayerRenderer>(p);
   area->addObject(p);
+  if (!bench::require(state, !p->getActionObject(true).isNull(), "no action object was found")) {
+    area->removeObject(p);
+    session.end();
+    return;
+  }
   int64_t calls = 0;
   const int64_t allocBefore = g_allocations.load(std::memory_order_relaxed);
   for (auto _ : state) {

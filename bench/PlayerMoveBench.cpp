@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Require.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
@@ -83,6 +84,8 @@ void BM_PlayerMove(benchmark::State& state) {
   }
   state.counters["us_per_move"] =
       benchmark::Counter(static_cast<double>(moves) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // The last move of a round (i = 9,999) leaves the player a pixel right of the start.
+  bench::require(state, p->xPos == 641 && p->yTile == 320, "the player did not move");
 
   area->removeObject(p);
   app->player = nullptr;

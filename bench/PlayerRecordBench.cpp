@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Require.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/Inventory.hpp"
@@ -63,6 +64,7 @@ rt::Ref<rt::io::Bytes> recordOf(const rt::Ref<mining::Player>& p) {
 
 void BM_PlayerRecordWrite(benchmark::State& state) {
   rt::Ref<mining::Player> p = richPlayer();
+  if (!bench::require(state, recordOf(p)->length() > 1000 * 7, "no record was written")) return;
   for (auto _ : state) benchmark::DoNotOptimize(recordOf(p));
   state.counters["goal_ms"] = 0.5;
 }
@@ -70,6 +72,14 @@ BENCHMARK(BM_PlayerRecordWrite)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerRecordRead(benchmark::State& state) {
   rt::Ref<rt::io::Bytes> bytes = recordOf(richPlayer());
+  {
+    // The record reads back the stacks and the seen items.
+    auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(0), rt::Dynamic(0));
+    p->read(rt::make<rt::io::BytesInput>(bytes), 81);
+    const bool whole = p->inventory->getItemCount(mining::item::ItemInfo::_get(rt::String("item_1"))) == 2 &&
+                       p->seen_items->exists(rt::String("seen_999"));
+    if (!bench::require(state, whole, "the record did not read back")) return;
+  }
   for (auto _ : state) {
     auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(0), rt::Dynamic(0));
     p->read(rt::make<rt::io::BytesInput>(bytes), 81);

@@ -4,8 +4,10 @@
 // hash noise, and the noise call through its script name.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 
+#include "Require.hpp"
 #include "orvex/common/Noise.hpp"
 #include "orvex/common/Random.hpp"
 #include "orvex/common/Utils.hpp"
@@ -23,19 +25,26 @@ constexpr int kSide = 256;
 
 void BM_NoiseTileGrid(benchmark::State& state) {
   double w = 0.37;
+  double last = 0;
   for (auto _ : state) {
     double sum = 0;
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) sum += Noise::noise(x * 0.1, y * 0.1, w);
+    last = sum;
     benchmark::DoNotOptimize(sum);
     w += 1.0;
   }
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  bench::require(state, std::isfinite(last) && last != 0, "the noise was not sampled");
 }
 BENCHMARK(BM_NoiseTileGrid);
 
 void BM_NoiseByName(benchmark::State& state) {
   rt::Dynamic cls(rt::ClassInfo::byName("com.tamsinvoll.orvex.common.Noise")->value());
+  // The call by name reaches the noise itself.
+  const rt::Dynamic v = rt::Reflect::callField(cls, "noise", {rt::Dynamic(0.3), rt::Dynamic(1.5), rt::Dynamic(0.25)});
+  if (!bench::require(state, !v.isNull() && v.toFloat() == Noise::noise(0.3, 1.5, 0.25), "the noise was not called"))
+    return;
   double x = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(rt::Reflect::callField(cls, "noise", {rt::Dynamic(x), rt::Dynamic(1.5), rt::Dynamic(0.25)}));
@@ -47,6 +56,8 @@ BENCHMARK(BM_NoiseByName);
 
 void BM_Xorshift128Plus(benchmark::State& state) {
   auto r = Random::fromSeed(12345);
+  const int64_t first = r->xorshift128plus();
+  if (!bench::require(state, r->xorshift128plus() != first, "the generator does not step")) return;
   for (auto _ : state) benchmark::DoNotOptimize(r->xorshift128plus());
   state.SetItemsProcessed(state.iterations());
 }
@@ -54,6 +65,15 @@ BENCHMARK(BM_Xorshift128Plus);
 
 void BM_RandomChoice(benchmark::State& state) {
   auto r = Random::fromSeed(12345);
+  // The choices fall among the 37 and are not all the same.
+  bool inRange = true, varied = false;
+  const int32_t first = r->nextInt(37);
+  for (int i = 0; i < 100; ++i) {
+    const int32_t c = r->nextInt(37);
+    inRange = inRange && c >= 0 && c < 37;
+    varied = varied || c != first;
+  }
+  if (!bench::require(state, inRange && varied, "the choices are not among the 37")) return;
   for (auto _ : state) benchmark::DoNotOptimize(r->nextInt(37));
   state.SetItemsProcessed(state.iterations());
 }
@@ -61,12 +81,14 @@ BENCHMARK(BM_RandomChoice);
 
 void BM_SeedFromPrng(benchmark::State& state) {
   int32_t s = 1;
+  rt::Ref<Random> r;
   for (auto _ : state) {
-    auto r = Random::fromSeed(s);
+    r = Random::fromSeed(s);
     benchmark::DoNotOptimize(r.get());
     s = Random::prng(s) | 1;
   }
   state.SetItemsProcessed(state.iterations());
+  bench::require(state, r && s != 1, "no generator was seeded");
 }
 BENCHMARK(BM_SeedFromPrng);
 
@@ -77,17 +99,21 @@ void BM_PrngChain(benchmark::State& state) {
     benchmark::DoNotOptimize(s);
   }
   state.SetItemsProcessed(state.iterations());
+  bench::require(state, s != 1, "the seeds did not step");
 }
 BENCHMARK(BM_PrngChain);
 
 void BM_HashNoiseFrand2(benchmark::State& state) {
   int32_t row = 0;
+  double last = 0;
   for (auto _ : state) {
     double sum = 0;
     for (int x = 0; x < kSide; ++x) sum += Utils::frand2(x, row);
+    last = sum;
     benchmark::DoNotOptimize(sum);
     row = (row + 1) & 1023;
   }
+  bench::require(state, std::isfinite(last) && last != 0, "the noise was not sampled");
   state.SetItemsProcessed(state.iterations() * kSide);
 }
 BENCHMARK(BM_HashNoiseFrand2);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "Require.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
@@ -112,6 +113,7 @@ void BM_RenderFrame(benchmark::State& state) {
     gl.finish();
   }
   state.counters["drawCalls"] = r->drawCalls();
+  bench::require(state, r->drawCalls() > 0, "nothing was drawn");
 }
 
 BENCHMARK(BM_RenderFrame)

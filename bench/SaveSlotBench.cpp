@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Require.hpp"
 #include "mining/Main.hpp"
 #include "mining/State.hpp"
 #include "mining/world/Area.hpp"
@@ -118,16 +119,25 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
 
   double saveSeconds = 0;
   double floorSeconds = 0;
+  bool stored = true;
+  int64_t saved = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     rt::Ref<rt::io::Bytes> bytes = mining::Main::makeSave(rt::Dynamic(player), nullptr, cave);
-    mining::Main::setSlot(rt::String("slot0"), bytes, false);
+    stored = mining::Main::setSlot(rt::String("slot0"), bytes, false) && stored;
     auto t1 = std::chrono::steady_clock::now();
     platform::File::writeAtomic(floorFile, all.data(), all.size());
     auto t2 = std::chrono::steady_clock::now();
     saveSeconds += std::chrono::duration<double>(t1 - t0).count();
     floorSeconds += std::chrono::duration<double>(t2 - t1).count();
+    saved = bytes ? bytes->length() : 0;
   }
+  // Each round made a save of the area's size and stored it; the floor wrote its file.
+  std::error_code sizeError;
+  bench::require(state,
+                 stored && saved >= static_cast<int64_t>(benchsave::kSaveBytes) &&
+                     fs::file_size(floorFile, sizeError) == all.size(),
+                 "the save was not made and stored");
   state.counters["ratio"] = floorSeconds > 0 ? saveSeconds / floorSeconds : 0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(all.size()));
 

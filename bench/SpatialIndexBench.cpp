@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "Require.hpp"
 #include "orvex/pack/AABBObjectList.hpp"
 #include "orvex/pack/AABBTree.hpp"
 #include "orvex/pack/Boundable.hpp"
@@ -116,6 +117,7 @@ void BM_SpatialIndex_AABBObjectList(benchmark::State& state) {
     if (firstHits < 0) firstHits = hits;
   }
   state.counters["hits"] = static_cast<double>(firstHits);
+  bench::require(state, firstHits > 0, "the queries found nothing");
   state.counters["height"] = index->objects->get_height();
 }
 BENCHMARK(BM_SpatialIndex_AABBObjectList)->Unit(benchmark::kMillisecond);
@@ -149,6 +151,7 @@ void BM_Tree_AABBTree(benchmark::State& state) {
     if (firstHits < 0) firstHits = hits;
   }
   state.counters["hits"] = static_cast<double>(firstHits);
+  bench::require(state, firstHits > 0, "the queries found nothing");
   state.counters["height"] = tree->get_height();
 }
 BENCHMARK(BM_Tree_AABBTree)->Unit(benchmark::kMillisecond);
@@ -216,6 +219,7 @@ void BM_SpatialIndex_Box2D(benchmark::State& state) {
     if (firstHits < 0) firstHits = hits;
   }
   state.counters["hits"] = static_cast<double>(firstHits);
+  bench::require(state, firstHits > 0, "the queries found nothing");
   state.counters["height"] = tree.GetHeight();
 }
 BENCHMARK(BM_SpatialIndex_Box2D)->Unit(benchmark::kMillisecond);
@@ -247,6 +251,7 @@ void BM_Tree_Box2D(benchmark::State& state) {
     if (firstHits < 0) firstHits = hits;
   }
   state.counters["hits"] = static_cast<double>(firstHits);
+  bench::require(state, firstHits > 0, "the queries found nothing");
   state.counters["height"] = tree.GetHeight();
 }
 BENCHMARK(BM_Tree_Box2D)->Unit(benchmark::kMillisecond);

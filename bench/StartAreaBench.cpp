@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "Require.hpp"
 #include "mining/Main.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
@@ -62,13 +63,20 @@ void BM_GenerateStartArea(benchmark::State& state) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<double>(seed >> 8) / 16777216.0;
   };
+  bool generated = true;
   for (auto _ : state) {
     rt::Ref<mining::world::Area> area = mining::world::Generate::create(rt::String("meadow"), rt::Dynamic(), nullptr);
     benchmark::DoNotOptimize(area.get());
     state.PauseTiming();
+    // The world has its ground: most of its 256 x 128 cells hold tiles.
+    int32_t filled = 0;
+    for (int32_t y = 0; area && y < 128; ++y)
+      for (int32_t x = 0; x < 256; ++x) filled += area->cellAt(x, y) != 0;
+    generated = generated && filled > 256 * 128 / 4;
     area = nullptr;
     state.ResumeTiming();
   }
+  bench::require(state, generated, "the start area was not generated");
   mining::world::Generate::randomSource = nullptr;
   rt::Trace::setFunction(previous);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Require.hpp"
 #include "mining/State.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -27,6 +28,8 @@ rt::Ref<rt::io::Bytes> recordOf(const rt::Ref<mining::State>& s) {
 void BM_StateRecordWrite(benchmark::State& state) {
   auto s = bigState();
   int64_t size = recordOf(s)->length();
+  // Every variable's name and value are in the record.
+  if (!bench::require(state, size > 10000 * 8, "the state was not written")) return;
   for (auto _ : state) benchmark::DoNotOptimize(recordOf(s));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
@@ -34,6 +37,13 @@ BENCHMARK(BM_StateRecordWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_StateRecordRead(benchmark::State& state) {
   auto bytes = recordOf(bigState());
+  {
+    auto s = rt::make<mining::State>();
+    s->read(rt::make<rt::io::BytesInput>(bytes), mining::State::kRecordVersion);
+    if (!bench::require(state, s->vars->get(rt::String("var_9999")) == 9999 * 7 - 3,
+                        "the state did not read back"))
+      return;
+  }
   for (auto _ : state) {
     auto s = rt::make<mining::State>();
     s->read(rt::make<rt::io::BytesInput>(bytes), mining::State::kRecordVersion);

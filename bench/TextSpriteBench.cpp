@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Require.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"
@@ -37,8 +38,15 @@ void BM_TextSpriteDraw200Chars(benchmark::State& state) {
   auto sprite = make<orvexfl::TextSprite>(make<orvex::common::mutables::Static>(Dynamic(String(line))),
                                           make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1.0,
                                           make<orvex::common::mutables::Static>(Dynamic(textFont())));
-  for (auto _ : state) benchmark::DoNotOptimize(sprite->draw(nullptr));
+  double width = 0;
+  for (auto _ : state) {
+    const double w = sprite->draw(nullptr);
+    width = w;
+    benchmark::DoNotOptimize(w);
+  }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 200);
+  // The line was laid out glyph by glyph: its advance is at least 4 pixels a letter.
+  bench::require(state, width >= 4 * 178 && orvexfl::TextSprite::char_ct >= 178, "the text was not drawn");
 }
 BENCHMARK(BM_TextSpriteDraw200Chars)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Require.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/BitmapData.hpp"
@@ -86,6 +87,10 @@ void BM_SetCells100K(benchmark::State& state) {
     for (size_t i = 0; i < xs.size(); ++i) map->setTile(xs[i], ys[i], 1, (v + static_cast<int32_t>(i)) & 3);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100000);
+  // The last write of the last round holds.
+  const size_t last = xs.size() - 1;
+  bench::require(state, map->getTileId(xs[last], ys[last], 1) == ((v + static_cast<int32_t>(last)) & 3),
+                 "the cells were not set");
 }
 BENCHMARK(BM_SetCells100K)->Unit(benchmark::kMillisecond);
 
@@ -100,6 +105,7 @@ void BM_RedrawOneChangedChunk(benchmark::State& state) {
     r->update();
   }
   state.counters["draw_calls"] = static_cast<double>(r->handler->__drawCalls) / static_cast<double>(state.iterations());
+  bench::require(state, r->handler->__drawCalls >= static_cast<int64_t>(state.iterations()), "the chunk was not redrawn");
 }
 BENCHMARK(BM_RedrawOneChangedChunk)->Unit(benchmark::kMicrosecond);
 
@@ -141,6 +147,7 @@ void BM_FloorScroll512(benchmark::State& state) {
   }
   state.counters["draw_calls_per_frame"] = static_cast<double>(calls) / static_cast<double>(frames);
   state.counters["chunk_renderers"] = static_cast<double>(floor->chunks->size());
+  bench::require(state, calls > 0 && floor->chunks->size() > 0, "the floor drew nothing");
   platform::Lib::current()->removeChild(holder);
   platform::Lib::reset();
 }
@@ -149,6 +156,16 @@ BENCHMARK(BM_FloorScroll512)->Unit(benchmark::kMicrosecond);
 void BM_TileMapWrite512(benchmark::State& state) {
   auto map = filledMap(512, 512);
   int64_t bytes = 0;
+  {
+    // The record reads back into the same cells.
+    auto o = rt::make<rt::io::BytesOutput>();
+    map->write(o);
+    auto back = rt::make<tiles::TileMap>();
+    back->read(rt::make<rt::io::BytesInput>(o->getBytes()));
+    if (!bench::require(state, o->length() > 0 && back->cellAt(511, 511) == map->cellAt(511, 511),
+                        "the map was not written"))
+      return;
+  }
   for (auto _ : state) {
     auto o = rt::make<rt::io::BytesOutput>();
     map->write(o);
@@ -167,6 +184,8 @@ void BM_TileMapRead512(benchmark::State& state) {
   auto target = rt::make<tiles::TileMap>();
   for (auto _ : state) target->read(rt::make<rt::io::BytesInput>(record));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * record->length());
+  bench::require(state, target->cellAt(0, 0) == map->cellAt(0, 0) && target->cellAt(511, 511) == map->cellAt(511, 511),
+                 "the map did not read back");
 }
 BENCHMARK(BM_TileMapRead512)->Unit(benchmark::kMillisecond);
 
