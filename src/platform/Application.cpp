@@ -132,6 +132,11 @@ void Application::initSdl() {
     // A headless run has no desktop session: keep SDL from looking for the
     // session bus, which would otherwise try to launch one through the display.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // Nobody watches a headless run's frames: Mesa's software rasteriser
+    // draws them on the calling thread instead of starting a thread per core,
+    // which costs more processor time than the drawing itself (and headless
+    // runs are usually many at once). The pixels are the same.
+    if (!std::getenv("LP_NUM_THREADS")) ::setenv("LP_NUM_THREADS", "0", 0);
   }
   // Without a display SDL would fall back to a driver that shows nothing, and
   // the program would run unseen for ever: say so instead.

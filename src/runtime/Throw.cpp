@@ -2,10 +2,13 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <elfutils/libdwfl.h>
 #include <execinfo.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace rt {
 
@@ -43,18 +46,66 @@ std::string dottedName(const char* demangled) {
   }
   return out;
 }
+// The program exports no symbols of its own (a lean dynamic symbol table
+// keeps start-up cheap), so its functions are named from the full symbol
+// table in the executable file, read through elfutils the first time a trace
+// is described. Libraries loaded after that first look, and anything the
+// file's table does not cover, are named from their exported symbols.
+class Symbolizer {
+ public:
+  static Symbolizer& instance() {
+    static Symbolizer s;
+    return s;
+  }
+
+  // The mangled name of the function holding `address`, or null.
+  const char* name(void* address) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (dwfl_) {
+      Dwfl_Module* module = dwfl_addrmodule(dwfl_, reinterpret_cast<Dwarf_Addr>(address));
+      if (module) {
+        const char* n = dwfl_module_addrname(module, reinterpret_cast<Dwarf_Addr>(address));
+        if (n && *n) return n;
+      }
+    }
+    Dl_info info;
+    if (::dladdr(address, &info) && info.dli_sname) return info.dli_sname;
+    return nullptr;
+  }
+
+ private:
+  Symbolizer() {
+    callbacks_.find_elf = dwfl_linux_proc_find_elf;
+    callbacks_.find_debuginfo = dwfl_standard_find_debuginfo;
+    callbacks_.debuginfo_path = nullptr;
+    dwfl_ = dwfl_begin(&callbacks_);
+    if (!dwfl_) return;
+    if (dwfl_linux_proc_report(dwfl_, ::getpid()) != 0 || dwfl_report_end(dwfl_, nullptr, nullptr) != 0) {
+      dwfl_end(dwfl_);
+      dwfl_ = nullptr;
+    }
+  }
+  ~Symbolizer() {
+    if (dwfl_) dwfl_end(dwfl_);
+  }
+
+  std::mutex mutex_;
+  Dwfl_Callbacks callbacks_{};
+  Dwfl* dwfl_ = nullptr;
+};
+
 }  // namespace
 
 std::vector<std::string> StackTrace::describe() const {
   std::vector<std::string> out;
   for (void* f : frames_) {
-    Dl_info info;
     // Return addresses point after the call; one byte back names the caller
     // even when the call was its last instruction (calls of noreturn functions).
-    if (!::dladdr(static_cast<char*>(f) - 1, &info) || !info.dli_sname) continue;
+    const char* mangled = Symbolizer::instance().name(static_cast<char*>(f) - 1);
+    if (!mangled) continue;
     int status = 0;
-    char* dm = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    out.push_back(dottedName(status == 0 && dm ? dm : info.dli_sname));
+    char* dm = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    out.push_back(dottedName(status == 0 && dm ? dm : mangled));
     std::free(dm);
   }
   return out;
