@@ -8,7 +8,7 @@
 #include "mining/network/Client.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/world/Generate.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -83,12 +83,13 @@ bool Main::isNight() {
 }
 
 double Main::getSunlight(const rt::Ref<rt::Object>& area, double depth) {
+  // Scripts may pass any record with an "id" and a "dropoff".
   const Dynamic a(area);
-  const String id = area ? rt::Reflect::field(a, rt::Atom("id")).toStringOrNull() : String();
+  const String id = area ? rt::ByName::scriptField(a, rt::Atom("id")).toStringOrNull() : String();
   rt::Ref<orvexfl::IXml> def = world::Generate::get(id);
   const String sky = def ? def->get(String("background")) : String();
   const double level = renderer::Parallax::getSunlight(sky, _getGameTime());
-  const double dropoff = area ? rt::Reflect::field(a, rt::Atom("dropoff")).toFloat() : 0;
+  const double dropoff = area ? rt::ByName::scriptField(a, rt::Atom("dropoff")).toFloat() : 0;
   double f = (72 - depth) * dropoff + 1;
   if (!(f > 0)) f = 0;
   if (f > 1) f = 1;

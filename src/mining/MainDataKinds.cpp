@@ -9,6 +9,7 @@
 #include "mining/OffsetInfo.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/Skill.hpp"
+#include "mining/effects/Fishing.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/familiar/FamiliarType.hpp"
 #include "mining/item/CropInfo.hpp"
@@ -114,17 +115,6 @@ void requireStatic(const char* cls, const char* method, const char* kind) {
     rt::throwString(String(std::string("Cannot read \"") + kind + "\": " + cls + "." + method + " is not available yet"));
 }
 
-// A kind read wholly by a static of a later class, given the raw element (and its path).
-Loader rawCall(const char* cls, const char* method, const char* kind, bool withPath) {
-  return [=](const rt::Ref<rt::Xml>& x, const String& path) {
-    requireStatic(cls, method, kind);
-    if (withPath)
-      callStaticOf(cls, method, {Dynamic(x), Dynamic(path)});
-    else
-      callStaticOf(cls, method, {Dynamic(x)});
-  };
-}
-
 // A kind whose merged view goes to a static of a later class.
 Loader viewCall(const char* cls, const char* getter, const char* method, const char* kind, bool makeXml2 = false,
                 bool append = false) {
@@ -171,7 +161,6 @@ struct Kind {
 std::vector<Kind> kinds() {
   using namespace world;
   constexpr const char* SCENE = "com.tamsinvoll.mining.effects.Scene";
-  constexpr const char* FISHING = "com.tamsinvoll.mining.effects.Fishing";
   return {
       {"player", objectShape<PlayerInfo>()},
       {"enemy", objectShape<enemy::EnemyInfo>()},
@@ -181,7 +170,7 @@ std::vector<Kind> kinds() {
       {"npc", objectShape<npc::NPCInfo>()},
       {"object", objectShape<types::BasicObjectInfo>()},
       {"itemObject", loadItemObject},
-      {"defaultFishing", rawCall(FISHING, "setDefault", "defaultFishing", true)},
+      {"defaultFishing", [](const rt::Ref<rt::Xml>& x, const String&) { effects::Fishing::setDefault(Dynamic(x)); }},
       // Quests, recipes and items are read from the element itself until
       // their classes take merged views.
       {"quest", [](const rt::Ref<rt::Xml>& x, const String&) { npc::Quest::loadQuest(x); }},

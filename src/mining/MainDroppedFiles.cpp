@@ -34,7 +34,6 @@ namespace mining {
 using orvexfl::adv::ModHandler;
 using rt::Dynamic;
 using rt::String;
-using main_detail::textOf;
 
 int64_t Main::maxArchiveBytes = int64_t{256} << 20;
 int64_t Main::maxEntryBytes = int64_t{64} << 20;
@@ -45,6 +44,8 @@ rt::Ref<rt::Function> Main::onReplacePrompt;
 rt::Ref<rt::Function> Main::onImportSave;
 
 namespace {
+
+rt::String textOf(const rt::Dynamic& v) { return v.isNull() ? rt::String() : v.toString(); }
 
 // minizip reads the archive from memory through these callbacks.
 struct ZipMemory {

@@ -13,6 +13,7 @@
 #include "orvexfl/XmlDualReverse.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Xml.hpp"
@@ -24,7 +25,6 @@ namespace mining {
 using orvexfl::adv::ModHandler;
 using rt::Dynamic;
 using rt::String;
-using main_detail::trace;
 using main_detail::fn;
 
 namespace {
@@ -74,8 +74,9 @@ rt::Ref<rt::Object> Main::getEvent(const String& name, const rt::Ref<rt::Object>
   // Each match's children, as a node iterator that keeps the match's path.
   const Dynamic matches = xml->elementPathsNamed(name);
   auto nodes = rt::make<rt::DynArray>();
-  while (!matches.isNull() && rt::Reflect::callField(matches, rt::Atom("hasNext"), {}).toBool()) {
-    auto match = rt::Reflect::callField(matches, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  // Any view class (scripts' included) gives its own iterator, walked as a script walks it.
+  while (!matches.isNull() && rt::ByName::callScript(matches, rt::Atom("hasNext")).toBool()) {
+    auto match = rt::ByName::callScript(matches, rt::Atom("next")).as<orvexfl::IXml>();
     if (match) nodes->push(match->elements());
   }
   if (nodes->length() == 0) return nullptr;
@@ -113,15 +114,8 @@ Dynamic Main::runProcedure(const rt::Ref<rt::DynStringMap>& vars, const String& 
 
 rt::Ref<rt::Function> Main::getProcedure(const rt::Ref<rt::DynStringMap>& vars, const String& name) {
   return fn([vars, name](rt::Args) {
-    const Dynamic area = vars ? vars->get(String("area")) : Dynamic();
-    if (!area.as<world::Area>()) return Dynamic(false);
-    bool found = false;
-    const Dynamic active = rt::Reflect::callField(area, rt::Atom("isActivePlayer"), rt::Args(), &found);
-    if (!found) {
-      trace("Not available yet: com.tamsinvoll.mining.world.Area.isActivePlayer");
-      return Dynamic(false);
-    }
-    if (!active.toBool()) return Dynamic(false);
+    rt::Ref<world::Area> area = vars ? vars->get(String("area")).as<world::Area>() : nullptr;
+    if (!area || !area->isActivePlayer()) return Dynamic(false);
     const bool was = orvexfl::TouchAdapter::__is_action_key;
     orvexfl::TouchAdapter::__is_action_key = true;
     struct Restore {

@@ -7,6 +7,7 @@
 #include "controls/ControlHandler.hpp"
 #include "controls/Controller.hpp"
 #include "mining/MainInternal.hpp"
+#include "mining/Player.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
@@ -105,8 +106,8 @@ void Main::resize(const rt::Ref<rt::Event>& event) {
 
 void Main::enter_frame(double delta) {
   const bool windows = orvexfl::WindowCount::window_ct > 0;
-  if (player) {
-    if (auto paused = rt::Reflect::field(Dynamic(player), rt::Atom("paused")).as<orvex::common::mutables::Mutable>()) {
+  if (auto local = rt::as<Player>(player)) {
+    if (auto paused = local->paused) {
       if (paused->get().toBool() != windows) paused->set(Dynamic(windows));
     }
   }

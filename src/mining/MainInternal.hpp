@@ -5,12 +5,14 @@
 // `mining::Main` as declared in Main.hpp.
 
 #include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Atom.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/String.hpp"
 #include "runtime/Throw.hpp"
@@ -40,8 +42,7 @@ inline rt::Dynamic callStaticOf(const char* cls, const char* method, std::initia
     trace(std::string("Not available yet: ") + cls + "." + method);
     return rt::Dynamic();
   }
-  auto value = rt::make<rt::ClassValue>(c);
-  return rt::Reflect::callField(rt::Dynamic(value), rt::Atom(method), args);
+  return rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(c)), rt::Atom(method), args);
 }
 
 inline rt::Ref<rt::Function> fn(std::function<rt::Dynamic(rt::Args)> body, int arity = -1) {
@@ -57,26 +58,6 @@ inline bool intValue(const rt::String& text, int32_t& out) {
   return true;
 }
 
-// The game's other classes (player, game state, world objects, vehicles) are
-// reached by name: their records and fields belong to them.
-inline rt::Dynamic fieldOf(const rt::Dynamic& o, const char* name) {
-  return o.isNull() ? rt::Dynamic() : rt::Reflect::getProperty(o, rt::Atom(name));
-}
-
-inline void setFieldOf(const rt::Dynamic& o, const char* name, const rt::Dynamic& v) {
-  rt::Reflect::setProperty(o, rt::Atom(name), v);
-}
-
-inline rt::Dynamic callOn(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
-  if (o.isNull()) rt::throwString("Null Object Reference");
-  bool found = false;
-  rt::Dynamic r = rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  if (!found) rt::throwString(std::string("Missing method: ") + name + " of " + o.toString().std());
-  return r;
-}
-
-inline rt::String textOf(const rt::Dynamic& v) { return v.isNull() ? rt::String() : v.toString(); }
-
 // A string the string record can hold: longer text is cut (at a UTF-8
 // boundary) with a warning, so a save never fails halfway on a long name.
 inline rt::String recordable(const rt::String& s, const char* what) {
@@ -88,18 +69,11 @@ inline rt::String recordable(const rt::String& s, const char* what) {
   return rt::String(std::string(v.substr(0, n)));
 }
 
-// A numeric id that a field may hold as a number or as its decimal text.
-inline int32_t numericOf(const rt::Dynamic& v) {
-  if (v.isString()) return rt::parseInt(v.toString().view()).value_or(-1);
-  return v.isNull() ? -1 : v.toInt();
-}
-
-inline rt::Ref<world::Area> areaOf(const rt::Dynamic& v) { return v.as<world::Area>(); }
-
-inline rt::Dynamic definitionId(const rt::Dynamic& object) { return fieldOf(fieldOf(object, "info"), "id"); }
-
-inline int32_t pixel(const rt::Dynamic& object, const char* axis) {
-  return rt::floatToInt(fieldOf(object, axis).toFloat());
+// The interior of the vehicle a save's location tail names.
+inline rt::Ref<world::Area> interiorOf(const rt::Dynamic& vehicle, const rt::Ref<world::Areas>& areas) {
+  rt::Ref<world::RideableObject> rideable = vehicle.as<world::RideableObject>();
+  if (!rideable) rt::throwString(std::string("Missing method: getInterior of ") + vehicle.toString().std());
+  return rt::as<world::Area>(rideable->getInterior(areas));
 }
 
 }  // namespace mining::main_detail

@@ -26,6 +26,7 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -76,10 +77,11 @@ String Main::getResource(const String& folder, const String& path, bool check) {
 
 Dynamic Main::getModFile(const Dynamic& entries) {
   if (entries.isNull()) return Dynamic();
+  // The entries may be a script's list of records, walked as a script walks it.
   for (Dynamic it = rt::Reflect::iterator(entries);
-       !it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool();) {
-    const Dynamic e = rt::Reflect::callField(it, rt::Atom("next"), {});
-    if (!e.isNull() && rt::Reflect::field(e, rt::Atom("fileName")).toStringOrNull() == String("mod.xml")) return e;
+       !it.isNull() && rt::ByName::callScript(it, rt::Atom("hasNext")).toBool();) {
+    const Dynamic e = rt::ByName::callScript(it, rt::Atom("next"));
+    if (!e.isNull() && rt::ByName::scriptField(e, rt::Atom("fileName")).toStringOrNull() == String("mod.xml")) return e;
   }
   return Dynamic();
 }

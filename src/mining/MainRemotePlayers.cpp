@@ -3,10 +3,13 @@
 #include "mining/Main.hpp"
 
 #include "mining/MainInternal.hpp"
+#include "mining/Player.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
-#include "runtime/Event.hpp"
-#include "runtime/Reflect.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "runtime/Throw.hpp"
 
 #include <cstdint>
@@ -15,129 +18,92 @@ namespace mining {
 
 using rt::Dynamic;
 using rt::String;
-using main_detail::fieldOf;
-using main_detail::setFieldOf;
-using main_detail::callOn;
-using main_detail::textOf;
+using main_detail::interiorOf;
 using main_detail::recordable;
-using main_detail::numericOf;
-using main_detail::areaOf;
-using main_detail::definitionId;
-using main_detail::pixel;
 
 namespace {
 
-// The player's lock, when it has one, for the length of a scope.
-class PlayerLock {
- public:
-  explicit PlayerLock(const rt::Dynamic& player) : mutex_(fieldOf(player, "mutex")) {
-    if (!mutex_.isNull()) callOn(mutex_, "acquire", {});
-  }
-  ~PlayerLock() {
-    if (!mutex_.isNull()) rt::Reflect::callField(mutex_, rt::Atom("release"), {});
-  }
-
- private:
-  rt::Dynamic mutex_;
-};
-
-// Rebuilds the player's position word and flags after its riding state changed
-// (bit 0: facing right, bit 1: riding), under the player's lock.
-void placeWord(const rt::Dynamic& player, const rt::Dynamic& from, bool riding) {
-  PlayerLock lock(player);
-  setFieldOf(player, "__x", fieldOf(from, "xPos"));
-  setFieldOf(player, "__y", fieldOf(from, "yTile"));
-  rt::Dynamic renderer = fieldOf(from, "renderer");
-  int32_t flags = 0;
-  if (renderer.isNull() || fieldOf(renderer, "scaleX").toFloat() > 0) flags |= 1;
-  if (riding) flags |= 2;
-  setFieldOf(player, "__flags", rt::Dynamic(flags));
-}
-
-void dispatchMount(const rt::Dynamic& player) {
-  callOn(player, "dispatchEvent", {rt::Dynamic(rt::make<rt::Event>(rt::Atom("mount")))});
-}
-
-void moveDrones(const rt::Ref<mining::world::Area>& area, int32_t delta) {
+void moveDrones(const rt::Ref<world::Area>& area, int32_t delta) {
   if (area) area->dronePlayers += delta;
 }
+
+// A number as a script's value of it gives it to an integer member.
+int32_t whole(double v) { return rt::Dynamic(v).toInt(); }
 
 }  // namespace
 
 void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Output>& out) {
-  if (player.isNull()) rt::throwString("Null Object Reference");
-  out->writeStr(recordable(textOf(fieldOf(player, "__ban_data")), "Ban data"));
-  const rt::Dynamic location = fieldOf(player, "location");
-  const rt::Dynamic vehicle = fieldOf(player, "vehicle");
-  const rt::Dynamic prevLocation = fieldOf(player, "prevLocation");
-  const rt::Dynamic prevX = fieldOf(player, "prevX");
-  const rt::Dynamic prevY = fieldOf(player, "prevY");
-  if (!vehicle.isNull()) {
-    rt::Ref<world::Areas> areas = fieldOf(player, "areas").as<world::Areas>();
-    rt::Ref<world::Area> droneArea = areaOf(fieldOf(vehicle, "droneArea"));
+  rt::Ref<Player> p = player.as<Player>();
+  if (!p) rt::throwString(rt::kNullObjectReference);
+  out->writeStr(recordable(p->__ban_data, "Ban data"));
+  const rt::String location = p->location;
+  const rt::Ref<world::Vehicle> vehicle = p->vehicle;
+  const rt::String prevLocation = p->prevLocation;
+  const int32_t prevX = p->prevX;
+  const int32_t prevY = p->prevY;
+  if (vehicle) {
+    // The record holds a player on foot: where the vehicle lets him off.
+    rt::Ref<world::Area> droneArea = rt::as<world::Area>(vehicle->droneArea);
     if (droneArea) {
-      rt::Dynamic carrier = droneArea->get_vehicle();
-      if (!carrier.isNull() && fieldOf(carrier, "area").isNull()) {
-        setFieldOf(vehicle, "droneX", fieldOf(carrier, "xPos"));
-        setFieldOf(vehicle, "droneY", fieldOf(carrier, "yTile"));
+      rt::Ref<world::RideableObject> carrier = droneArea->get_vehicle().as<world::RideableObject>();
+      if (carrier && !carrier->get_area()) {
+        vehicle->droneX = carrier->xPos;
+        vehicle->droneY = carrier->yTile;
         moveDrones(droneArea, -1);
-        droneArea = areaOf(fieldOf(carrier, "destroyedArea"));
-        setFieldOf(vehicle, "droneArea", rt::Dynamic(droneArea));
+        droneArea = rt::as<world::Area>(carrier->destroyedArea);
+        vehicle->droneArea = droneArea;
         moveDrones(droneArea, 1);
       }
     }
-    rt::Dynamic definition = fieldOf(vehicle, "vinfo");
-    if (definition.isNull()) definition = fieldOf(vehicle, "info");
+    rt::Ref<world::VehicleInfo> definition = vehicle->vinfo ? vehicle->vinfo : rt::as<world::VehicleInfo>(vehicle->info);
     rt::Ref<world::Area> standing;
-    if (!fieldOf(definition, "interior").isNull() && fieldOf(vehicle, "health").toFloat() >= 1) {
-      callOn(player, "setPosition", {fieldOf(definition, "x"), fieldOf(definition, "y"), rt::Dynamic(true)});
-      standing = areaOf(callOn(vehicle, "getInterior", {rt::Dynamic(areas)}));
+    if (definition && !definition->interior.isNull() && vehicle->health >= 1) {
+      p->setPosition(definition->x, definition->y, true);
+      standing = rt::as<world::Area>(vehicle->getInterior(p->areas));
     } else if (droneArea) {
-      callOn(player, "setPosition", {fieldOf(vehicle, "droneX"), fieldOf(vehicle, "droneY"), rt::Dynamic(true)});
+      p->setPosition(whole(vehicle->droneX), whole(vehicle->droneY), true);
       standing = droneArea;
-      rt::Dynamic prevArea = fieldOf(vehicle, "dronePrevArea");
-      rt::Ref<world::Area> prev = areaOf(prevArea);
-      setFieldOf(player, "prevLocation", prev ? rt::Dynamic(prev->id) : prevArea);
-      setFieldOf(player, "prevX", fieldOf(vehicle, "dronePrevX"));
-      setFieldOf(player, "prevY", fieldOf(vehicle, "dronePrevY"));
+      rt::Ref<world::Area> prev = rt::as<world::Area>(vehicle->dronePrevArea);
+      p->prevLocation = prev ? prev->id : rt::String();
+      p->prevX = whole(vehicle->dronePrevX);
+      p->prevY = whole(vehicle->dronePrevY);
     } else {
-      callOn(vehicle, "dismountPos", {player});
-      standing = areaOf(fieldOf(vehicle, "area"));
+      vehicle->dismountPos(p);
+      standing = rt::as<world::Area>(vehicle->get_area());
     }
-    if (standing) setFieldOf(player, "location", rt::Dynamic(standing->id));
-    setFieldOf(player, "vehicle", rt::Dynamic());
-    placeWord(player, player, false);
-    dispatchMount(player);
+    if (standing) p->location = standing->id;
+    // The setter refreshes the position snapshot under the player's lock and
+    // announces "mount".
+    p->set_vehicle(nullptr);
   }
   // The riding state is put back also when the record fails to write.
   struct PutBack {
-    const rt::Dynamic& player;
-    const rt::Dynamic &location, &vehicle, &prevLocation, &prevX, &prevY;
+    const rt::Ref<Player>& p;
+    const rt::String &location, &prevLocation;
+    const rt::Ref<world::Vehicle>& vehicle;
+    int32_t prevX, prevY;
     ~PutBack() {
-      rt::Reflect::setProperty(player, rt::Atom("location"), location);
-      rt::Reflect::setProperty(player, rt::Atom("prevLocation"), prevLocation);
-      rt::Reflect::setProperty(player, rt::Atom("prevX"), prevX);
-      rt::Reflect::setProperty(player, rt::Atom("prevY"), prevY);
-      if (vehicle.isNull()) return;
-      rt::Reflect::setProperty(player, rt::Atom("vehicle"), vehicle);
-      placeWord(player, vehicle, true);
-      dispatchMount(player);
+      p->location = location;
+      p->prevLocation = prevLocation;
+      p->prevX = prevX;
+      p->prevY = prevY;
+      if (vehicle) p->set_vehicle(vehicle);
     }
   };
   {
-    PutBack back{player, location, vehicle, prevLocation, prevX, prevY};
+    PutBack back{p, location, prevLocation, vehicle, prevX, prevY};
     saveObject(player, out);
   }
-  rt::Ref<world::Area> area = world::Area::getById(numericOf(fieldOf(player, "__location_id")));
-  rt::Dynamic carrier = area ? area->get_vehicle() : rt::Dynamic();
-  if (carrier.isNull()) {
+  rt::Ref<world::Area> area = world::Area::getById(p->__location_id);
+  rt::Ref<world::RideableObject> carrier = area ? area->get_vehicle().as<world::RideableObject>() : nullptr;
+  if (!carrier) {
     out->writeUInt16(rt::io::kNullStringLength);
     return;
   }
-  rt::Ref<world::Area> outer = areaOf(fieldOf(carrier, "area"));
-  out->writeStr(recordable(textOf(definitionId(carrier)), "Vehicle id"));
-  out->writeInt32(pixel(carrier, "xPos"));
-  out->writeInt32(pixel(carrier, "yTile"));
+  rt::Ref<world::Area> outer = rt::as<world::Area>(carrier->get_area());
+  out->writeStr(recordable(carrier->infoId(), "Vehicle id"));
+  out->writeInt32(carrier->xPos);
+  out->writeInt32(carrier->yTile);
   out->writeStr(outer ? recordable(outer->id, "Area id") : rt::String());
 }
 
@@ -145,7 +111,9 @@ rt::Dynamic Main::loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt:
                                    int32_t version) {
   rt::String ban = version >= 77 ? in->readStr() : rt::String();
   rt::Dynamic player = loadObject(in, version);
-  setFieldOf(player, "__ban_data", rt::Dynamic(ban));
+  rt::Ref<Player> p = player.as<Player>();
+  if (!p) rt::throwString(rt::kNullObjectReference);
+  p->__ban_data = ban;
   rt::String marker = in->readStr();
   rt::Ref<world::Area> area;
   if (!marker.isNull()) {
@@ -156,18 +124,18 @@ rt::Dynamic Main::loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt:
     if (!outer) return player;
     rt::Dynamic vehicle = getVehicle(outer, marker, x, y);
     if (!vehicle.isNull()) {
-      area = areaOf(callOn(vehicle, "getInterior", {rt::Dynamic(areas)}));
+      area = interiorOf(vehicle, areas);
     } else {
-      setFieldOf(player, "location", rt::Dynamic(outer->id));
-      callOn(player, "setPosition", {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(true)});
+      p->location = outer->id;
+      p->setPosition(x, y, true);
       area = outer;
     }
   } else if (areas) {
-    area = areas->__get(textOf(fieldOf(player, "location")));
+    area = areas->__get(p->location);
   }
   if (area) {
-    setFieldOf(player, "area", rt::Dynamic(area));
-    setFieldOf(player, "__location_id", rt::Dynamic(area->__id));
+    p->set_area(area);
+    p->__location_id = area->__id;
   }
   return player;
 }
@@ -175,9 +143,9 @@ rt::Dynamic Main::loadRemotePlayer(const rt::Ref<world::Areas>& areas, const rt:
 rt::Dynamic Main::getVehicle(const rt::Ref<world::Area>& area, const rt::String& id, int32_t x, int32_t y) {
   if (!area || !area->objects || id.isNull()) return rt::Dynamic();
   for (const rt::Ref<orvex::pack::Boundable>& b : area->objects->objectList->items()) {
-    rt::Dynamic o(b);
-    if (o.isNull() || textOf(definitionId(o)) != id) continue;
-    if (pixel(o, "xPos") == x && pixel(o, "yTile") == y) return o;
+    rt::Ref<world::Object> o = rt::Dynamic(b).as<world::Object>();
+    if (!o || o->infoId() != id) continue;
+    if (o->xPos == x && o->yTile == y) return rt::Dynamic(o);
   }
   return rt::Dynamic();
 }

@@ -3,44 +3,34 @@
 #include "mining/Main.hpp"
 
 #include "mining/MainInternal.hpp"
+#include "mining/Player.hpp"
+#include "mining/State.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
-#include "platform/Application.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvexfl/Application.hpp"
 #include "runtime/Anon.hpp"
-#include "runtime/ClassInfo.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
-#include <string>
 
 namespace mining {
 
 using rt::Dynamic;
 using rt::String;
-using main_detail::fieldOf;
-using main_detail::setFieldOf;
-using main_detail::callOn;
-using main_detail::textOf;
+using main_detail::interiorOf;
 using main_detail::recordable;
-using main_detail::numericOf;
-using main_detail::areaOf;
-using main_detail::definitionId;
-using main_detail::pixel;
 
 namespace {
-
-rt::Dynamic classValue(const char* name) {
-  const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
-  if (!ci) rt::throwString(std::string("Class not available: ") + name);
-  return rt::Dynamic(ci->value());
-}
 
 int32_t clampInt(double v, int32_t lo, int32_t hi) {
   if (std::isnan(v)) return 0;
@@ -56,7 +46,7 @@ double Main::loadTime = 0;
 rt::Ref<Main> Main::running() { return rt::as<Main>(orvexfl::Application::instance); }
 
 void Main::saveObject(const rt::Dynamic& object, const rt::Ref<rt::io::Output>& out) {
-  callOn(classValue(OBJECT_CLASS), "save", {object, rt::Dynamic(out), rt::Dynamic(true)});
+  world::Object::save(object.as<world::Object>(), out, true);
 }
 
 rt::Dynamic Main::loadObject(const rt::Ref<rt::io::Input>& in, int32_t version) {
@@ -65,7 +55,7 @@ rt::Dynamic Main::loadObject(const rt::Ref<rt::io::Input>& in, int32_t version) 
     created = a.empty() ? rt::Dynamic() : a[0];
     return rt::Dynamic();
   });
-  callOn(classValue(OBJECT_CLASS), "load", {rt::Dynamic(in), rt::Dynamic(version), rt::Dynamic(keep)});
+  world::Object::load(in, version, keep);
   if (created.isNull()) rt::throwString("Object record gave no object");
   return created;
 }
@@ -74,32 +64,32 @@ rt::Ref<rt::io::Bytes> Main::makeSave(const rt::Dynamic& player, const rt::Ref<r
                                       const rt::Ref<world::Area>& area) {
   if (player.isNull()) rt::throwString("No player to save.");
   if (!area) rt::throwString("No area to save.");
-  rt::Ref<world::Areas> areas = fieldOf(player, "areas").as<world::Areas>();
+  rt::Ref<Player> p = player.as<Player>();
+  rt::Ref<world::Areas> areas = p ? p->areas : nullptr;
   if (!areas) rt::throwString("The player has no areas to save.");
   // Everything the location tail needs is checked before the first byte.
-  rt::Dynamic vehicle = area->get_vehicle();
+  rt::Ref<world::RideableObject> vehicle = area->get_vehicle().as<world::RideableObject>();
   rt::Ref<world::Area> outer;
-  if (!vehicle.isNull()) {
-    outer = areaOf(fieldOf(vehicle, "area"));
+  if (vehicle) {
+    outer = rt::as<world::Area>(vehicle->get_area());
     if (!outer) rt::throwString("The vehicle of the area stands in no area.");
   }
   rt::Ref<Main> app = running();
-  const bool swap = app && rt::Reflect::hasField(rt::Dynamic(app), rt::Atom("player"));
-  const rt::Dynamic previous = swap ? fieldOf(rt::Dynamic(app), "player") : rt::Dynamic();
-  if (swap) setFieldOf(rt::Dynamic(app), "player", player);
+  const rt::Ref<rt::Object> previous = app ? app->player : nullptr;
+  if (app) app->player = p;
   struct Restore {
     rt::Ref<Main> app;
-    bool swap;
-    rt::Dynamic previous;
+    rt::Ref<rt::Object> previous;
     ~Restore() {
-      if (swap) rt::Reflect::setProperty(rt::Dynamic(app), rt::Atom("player"), previous);
+      if (app) app->player = previous;
     }
-  } restore{app, swap, previous};
+  } restore{app, previous};
 
   rt::Ref<rt::io::BytesOutput> out = rt::make<rt::io::BytesOutput>();
   out->writeUInt16(SAVE_VERSION);
   writeHeader(out, player);
-  callOn(fieldOf(player, "state"), "write", {rt::Dynamic(out)});
+  if (!p->state) rt::throwString(rt::kNullObjectReference);
+  p->state->write(out);
   areas->write(out);
   if (remotePlayers) {
     for (const rt::String& name : remotePlayers->keys()) {
@@ -108,15 +98,15 @@ rt::Ref<rt::io::Bytes> Main::makeSave(const rt::Dynamic& player, const rt::Ref<r
     }
   }
   out->writeUInt16(rt::io::kNullStringLength);
-  if (!vehicle.isNull()) {
-    out->writeStr(recordable(textOf(definitionId(vehicle)), "Vehicle id"));
-    out->writeInt32(pixel(vehicle, "xPos"));
-    out->writeInt32(pixel(vehicle, "yTile"));
+  if (vehicle) {
+    out->writeStr(recordable(vehicle->infoId(), "Vehicle id"));
+    out->writeInt32(vehicle->xPos);
+    out->writeInt32(vehicle->yTile);
     out->writeStr(recordable(outer->id, "Area id"));
     if (!areas->exists(outer->id)) outer->write(out);
   } else {
     out->writeUInt16(rt::io::kNullStringLength);
-    if (!areas->exists(textOf(fieldOf(player, "location")))) area->write(out);
+    if (!areas->exists(p->location)) area->write(out);
   }
   out->flush();
   out->close();
@@ -124,19 +114,12 @@ rt::Ref<rt::io::Bytes> Main::makeSave(const rt::Dynamic& player, const rt::Ref<r
 }
 
 void Main::writeHeader(const rt::Ref<rt::io::Output>& out, const rt::Dynamic& player) {
-  rt::Dynamic vehicle = fieldOf(player, "vehicle");
-  rt::Ref<world::Area> area = areaOf(vehicle.isNull() ? fieldOf(player, "area") : fieldOf(vehicle, "area"));
+  rt::Ref<Player> p = player.as<Player>();
+  rt::Ref<world::Area> area;
+  if (p) area = rt::as<world::Area>(p->vehicle ? p->vehicle->get_area() : p->get_area());
   out->writeStr(area ? recordable(area->get_name(), "Area name") : rt::String());
   rt::Ref<Main> app = running();
-  double hour = DEFAULT_GAME_HOUR;
-  if (app) {
-    bool found = false;
-    rt::Dynamic t = rt::Reflect::callField(rt::Dynamic(app), rt::Atom("getTargetTime"), rt::Args(), &found);
-    if (found)
-      hour = t.toFloat();
-    else if (rt::Reflect::hasField(rt::Dynamic(app), rt::Atom("game_time")))
-      hour = fieldOf(rt::Dynamic(app), "game_time").toFloat();
-  }
+  const double hour = app ? app->getTargetTime() : DEFAULT_GAME_HOUR;
   out->writeInt8(clampInt(std::floor(hour), -128, 127));
   saveObject(player, out);
   lastSaveTime = time();
@@ -147,12 +130,16 @@ rt::Ref<rt::Anon> Main::readHeader(const rt::Ref<rt::io::Input>& in, int32_t ver
   rt::String areaName = version >= 43 ? in->readStr() : rt::String();
   int32_t gameTime = version >= 51 ? in->readInt8() : DEFAULT_GAME_HOUR;
   rt::Dynamic player = loadObject(in, version);
-  if (version < 31) setFieldOf(player, "location", rt::Dynamic(in->readStr()));
+  rt::Ref<Player> p = player.as<Player>();
+  if (version < 31) {
+    rt::String location = in->readStr();
+    if (p) p->location = location;
+  }
   int32_t time = in->readInt32();
   rt::Ref<rt::Anon> h = rt::make<rt::Anon>();
   h->set(rt::Atom("version"), rt::Dynamic(version));
   h->set(rt::Atom("time"), rt::Dynamic(time));
-  h->set(rt::Atom("area"), fieldOf(player, "location"));
+  h->set(rt::Atom("area"), p ? rt::Dynamic(p->location) : rt::Dynamic());
   h->set(rt::Atom("player"), player);
   h->set(rt::Atom("game_time"), rt::Dynamic(gameTime));
   h->set(rt::Atom("area_name"), rt::Dynamic(areaName));
@@ -170,26 +157,62 @@ int32_t Main::readSaveVersion(const rt::Ref<rt::io::Input>& in) {
   return version;
 }
 
+namespace {
+
+// Old saves (before 70) did not keep the seen items: every stack in the
+// structures' inventories counts as seen. A structure's inventory is the
+// data's value (the structure classes are interim), so it is read by name.
+void markStructureItemsSeen(const rt::Ref<world::Areas>& areas, const rt::Ref<rt::StringMap<bool>>& seen) {
+  if (!seen) return;
+  for (const rt::String& id : areas->map->keys()) {
+    rt::Ref<world::Area> a = areas->map->get(id);
+    if (!a || !a->structures) continue;
+    for (const rt::Ref<orvex::pack::Boundable>& b : a->structures->objectList->items()) {
+      rt::Ref<structure::Structure> s = rt::Dynamic(b).as<structure::Structure>();
+      if (!s) continue;
+      rt::Dynamic inv = s->accessInventory();
+      if (inv.isNull()) continue;
+      bool found = false;
+      rt::Dynamic stacks = rt::ByName::callInterim(inv, rt::Atom("getItems"), {rt::Dynamic()}, &found);
+      if (!found) stacks = rt::ByName::interimField(inv, rt::Atom("stacks"));
+      if (stacks.isNull()) continue;
+      // The stacks are walked as a script walks a collection.
+      rt::Dynamic it = rt::Reflect::iterator(stacks);
+      while (!it.isNull() && rt::ByName::callScript(it, rt::Atom("hasNext")).toBool()) {
+        rt::Dynamic stack = rt::ByName::callScript(it, rt::Atom("next"));
+        rt::Dynamic item = rt::ByName::interimField(stack, rt::Atom("item"));
+        rt::Dynamic name = item.isNull() ? rt::ByName::interimField(stack, rt::Atom("name"))
+                                         : rt::ByName::interimField(item, rt::Atom("id"));
+        if (!name.isNull()) seen->set(name.toString(), true);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& player,
                                     const rt::Dynamic& state, const rt::Ref<rt::DynStringMap>& remote,
                                     bool granted) {
+  rt::Ref<Player> p = player.as<Player>();
+  if (!p) rt::throwString(rt::kNullObjectReference);
   if (version >= 66) {
-    const rt::Dynamic grant(granted);
-    callOn(state, "readQuests", {rt::Dynamic(in), rt::Dynamic(version), grant});
-    callOn(state, "readVars", {rt::Dynamic(in), rt::Dynamic(version), grant});
-    callOn(state, "readContacts", {rt::Dynamic(in), rt::Dynamic(version), grant});
-    callOn(state, "readRecipes", {rt::Dynamic(in), rt::Dynamic(version), grant});
+    rt::Ref<State> s = state.as<State>();
+    if (!s) rt::throwString(rt::kNullObjectReference);
+    s->readQuests(in, version, granted);
+    s->readVars(in, version, granted);
+    s->readContacts(in, version, granted);
+    s->readRecipes(in, version, granted);
+    p->state = s;
   }
-  if (fieldOf(player, "state") != state && rt::Reflect::hasField(player, rt::Atom("state")) && version >= 66)
-    setFieldOf(player, "state", state);
   rt::Ref<world::Areas> areas = world::Areas::read(in, version);
-  setFieldOf(player, "areas", rt::Dynamic(areas));
+  p->areas = areas;
   if (version >= 75) {
     for (;;) {
       rt::String name = in->readStr();
       if (name.isNull()) break;
-      rt::Dynamic p = loadRemotePlayer(areas, in, version);
-      if (remote) remote->set(name, p);
+      rt::Dynamic other = loadRemotePlayer(areas, in, version);
+      if (remote) remote->set(name, other);
     }
   }
   rt::Ref<world::Area> area;
@@ -202,42 +225,18 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
                                                         : world::Area::readArea(outerId, in, version, nullptr);
     rt::Dynamic vehicle = outer ? getVehicle(outer, marker, x, y) : rt::Dynamic();
     if (!vehicle.isNull()) {
-      area = areaOf(callOn(vehicle, "getInterior", {rt::Dynamic(areas)}));
+      area = interiorOf(vehicle, areas);
     } else if (outer) {
-      setFieldOf(player, "location", rt::Dynamic(outer->id));
-      callOn(player, "setPosition", {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(true)});
+      p->location = outer->id;
+      p->setPosition(x, y, true);
       area = outer;
     }
   } else {
-    rt::String location = textOf(fieldOf(player, "location"));
-    area = areas->exists(location) ? areas->get(location) : world::Area::readArea(location, in, version, nullptr);
+    area = areas->exists(p->location) ? areas->get(p->location)
+                                      : world::Area::readArea(p->location, in, version, nullptr);
   }
   if (!area) rt::throwString(AREA_CORRUPT);
-  if (version < 70) {
-    rt::Dynamic seen = fieldOf(player, "seen_items");
-    for (const rt::String& id : areas->map->keys()) {
-      rt::Ref<world::Area> a = areas->map->get(id);
-      if (!a || !a->structures) continue;
-      for (const rt::Ref<orvex::pack::Boundable>& b : a->structures->objectList->items()) {
-        rt::Ref<structure::Structure> s = rt::Dynamic(b).as<structure::Structure>();
-        if (!s) continue;
-        rt::Dynamic inv = s->accessInventory();
-        if (inv.isNull()) continue;
-        bool found = false;
-        const rt::Dynamic noFilter;
-        rt::Dynamic stacks = rt::Reflect::callField(inv, rt::Atom("getItems"), rt::Args(&noFilter, 1), &found);
-        if (!found) stacks = fieldOf(inv, "stacks");
-        if (stacks.isNull() || seen.isNull()) continue;
-        rt::Dynamic it = rt::Reflect::iterator(stacks);
-        while (!it.isNull() && callOn(it, "hasNext", {}).toBool()) {
-          rt::Dynamic stack = callOn(it, "next", {});
-          rt::Dynamic item = fieldOf(stack, "item");
-          rt::Dynamic name = item.isNull() ? fieldOf(stack, "name") : fieldOf(item, "id");
-          if (!name.isNull()) callOn(seen, "set", {name, rt::Dynamic(true)});
-        }
-      }
-    }
-  }
+  if (version < 70) markStructureItemsSeen(areas, p->seen_items);
   return area;
 }
 

@@ -3,37 +3,33 @@
 #include "mining/Main.hpp"
 
 #include "mining/MainInternal.hpp"
+#include "mining/Player.hpp"
+#include "mining/State.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/CloudSaves.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Anon.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Event.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/EventDispatcher.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Base64.hpp"
 #include "runtime/io/Bytes.hpp"
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace mining {
 
 using orvexfl::adv::AdvApp;
 using rt::Dynamic;
 using rt::String;
-using main_detail::fieldOf;
-using main_detail::setFieldOf;
-using main_detail::callOn;
-using main_detail::numericOf;
-using main_detail::areaOf;
 
 rt::String Main::slot;
 rt::Ref<rt::Function> Main::onSaveMessage;
@@ -139,24 +135,21 @@ rt::Ref<rt::Anon> Main::importSlot(const rt::String& text) {
 
 void Main::save(const rt::Dynamic& player) {
   rt::Ref<Main> app = running();
-  bool joined = false;
-  if (const rt::ClassInfo* client = rt::ClassInfo::byName("com.tamsinvoll.mining.network.Client")) {
-    rt::Dynamic instance = rt::Reflect::field(rt::Dynamic(client->value()), rt::Atom("instance"));
-    joined = !instance.isNull();
-  }
-  if (joined) {
-    rt::Dynamic state = app ? fieldOf(rt::Dynamic(app), "state") : rt::Dynamic();
-    if (!state.isNull()) callOn(state, "dispatchEvent", {rt::Dynamic(rt::make<rt::Event>(rt::Atom("request_save")))});
+  if (network::Client::instance) {
+    // Joined to a host: the host saves.
+    if (auto state = app ? rt::as<rt::EventDispatcher>(app->state) : nullptr)
+      state->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
     return;
   }
-  if (!fieldOf(player, "vehicle").isNull()) {
+  rt::Ref<Player> p = player.as<Player>();
+  if (!p) return;
+  if (p->vehicle) {
     rt::Ref<orvex::common::MutableString> text = orvex::common::Lang::getText("warning", "no_use_vehicle");
-    callOn(player, "showWarning", {text ? text->getValue() : rt::Dynamic()});
+    p->showWarning(text ? text->getValue() : rt::Dynamic());
     return;
   }
-  rt::Ref<world::Area> area = areaOf(fieldOf(player, "area"));
-  if (!area && !fieldOf(player, "location").isNull())
-    area = world::Area::getById(numericOf(fieldOf(player, "__location_id")));
+  rt::Ref<world::Area> area = rt::as<world::Area>(p->get_area());
+  if (!area && !p->location.isNull()) area = world::Area::getById(p->__location_id);
   if (!area) return;
   if (slot.isNull() || time() - lastSaveTime < 1.0) return;
   rt::Ref<rt::io::Bytes> bytes;
@@ -174,64 +167,53 @@ void Main::save(const rt::Dynamic& player) {
 
 namespace {
 
-// A class's static registries swapped for empty ones for the length of a
-// scope and put back afterwards (the same objects, untouched).
-class ScratchStatics {
+// A static swapped for a scratch value for the length of a scope and put
+// back afterwards (the same object, untouched).
+template <class T>
+class Scratch {
  public:
-  ScratchStatics(const char* className, std::initializer_list<const char*> names) {
-    const rt::ClassInfo* ci = rt::ClassInfo::byName(className);
-    if (!ci) return;
-    cls_ = rt::Dynamic(ci->value());
-    for (const char* n : names) {
-      if (!rt::Reflect::hasField(cls_, rt::Atom(n))) continue;
-      rt::Dynamic v = rt::Reflect::field(cls_, rt::Atom(n));
-      kept_.push_back({n, v});
-      rt::Dynamic fresh = v;
-      if (v.isObject()) {
-        const rt::ClassInfo* kind = rt::Reflect::classOf(v);
-        try {
-          fresh = kind ? rt::Dynamic(kind->create({})) : rt::Dynamic();
-        } catch (const rt::Throw&) {
-          fresh = rt::Dynamic();  // a table its owner makes on first use
-        }
-      }
-      rt::Reflect::setField(cls_, rt::Atom(n), fresh);
-    }
-  }
-  ~ScratchStatics() {
-    for (const auto& [n, v] : kept_) rt::Reflect::setField(cls_, rt::Atom(n), v);
-  }
+  Scratch(T& slot, T scratch) : slot_(slot), kept_(slot) { slot_ = std::move(scratch); }
+  ~Scratch() { slot_ = kept_; }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
 
  private:
-  rt::Dynamic cls_;
-  std::vector<std::pair<const char*, rt::Dynamic>> kept_;
+  T& slot_;
+  T kept_;
 };
+
+// An empty registry in place of `table` (none while its owner has made none).
+template <class Map>
+rt::Ref<Map> emptyLike(const rt::Ref<Map>& table) {
+  return table ? rt::make<Map>() : nullptr;
+}
 
 }  // namespace
 
 rt::Ref<rt::Anon> Main::checkSave(const rt::Ref<rt::io::Bytes>& data, int32_t version) {
-  ScratchStatics areas("com.tamsinvoll.mining.world.Area", {"__areas", "__current_id"});
-  ScratchStatics objects(OBJECT_CLASS, {"__objects", "__current_id"});
-  ScratchStatics structures("com.tamsinvoll.mining.structure.Structure", {"__structures", "__current_id"});
+  // The live area, object and structure registries; the id counters are put
+  // back as they were.
+  Scratch areas(world::Area::__areas, emptyLike(world::Area::__areas));
+  Scratch areaIds(world::Area::__current_id, world::Area::__current_id);
+  Scratch objects(world::Object::__objects, emptyLike(world::Object::__objects));
+  Scratch objectIds(world::Object::__current_id, world::Object::__current_id);
+  Scratch structures(structure::Structure::__structures, emptyLike(structure::Structure::__structures));
+  Scratch structureIds(structure::Structure::__current_id, structure::Structure::__current_id);
   rt::Ref<Main> app = running();
-  const bool swapState = app && rt::Reflect::hasField(rt::Dynamic(app), rt::Atom("state"));
-  const rt::Dynamic keptState = swapState ? fieldOf(rt::Dynamic(app), "state") : rt::Dynamic();
-  const rt::ClassInfo* stateClass = rt::ClassInfo::byName(STATE_CLASS);
-  if (!stateClass) rt::throwString(std::string("Class not available: ") + STATE_CLASS);
-  rt::Dynamic state(stateClass->create({}));
+  rt::Ref<State> state = rt::make<State>();
+  const rt::Ref<rt::Object> keptState = app ? app->state : nullptr;
   struct Restore {
     rt::Ref<Main> app;
-    bool swap;
-    rt::Dynamic kept;
+    rt::Ref<rt::Object> kept;
     ~Restore() {
-      if (swap) rt::Reflect::setProperty(rt::Dynamic(app), rt::Atom("state"), kept);
+      if (app) app->state = kept;
     }
-  } restore{app, swapState, keptState};
-  if (swapState) setFieldOf(rt::Dynamic(app), "state", state);
+  } restore{app, keptState};
+  if (app) app->state = state;
   rt::Ref<rt::io::BytesInput> in = openSave(data);
   in->readUInt16();
   rt::Ref<rt::Anon> header = readHeader(in, version);
-  readBody(in, version, header->get(rt::Atom("player")), state, rt::make<rt::DynStringMap>(), false);
+  readBody(in, version, header->get(rt::Atom("player")), rt::Dynamic(state), rt::make<rt::DynStringMap>(), false);
   return header;
 }
 

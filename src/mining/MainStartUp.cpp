@@ -32,6 +32,7 @@
 #include "platform/app/FileDropEvent.hpp"
 #include "platform/geom/Point.hpp"
 #include "runtime/BoundMethod.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Event.hpp"
@@ -170,14 +171,13 @@ void Main::readOptions(const rt::Ref<rt::Object>& data) {
   if (!data) return;
   const Dynamic record(data);
   auto has = [&](const char* key) { return rt::Reflect::hasField(record, rt::Atom(key)); };
-  auto value = [&](const char* key) { return rt::Reflect::field(record, rt::Atom(key)); };
+  auto value = [&](const char* key) { return rt::ByName::scriptField(record, rt::Atom(key)); };
   auto boolean = [&](const char* key) { return value(key).toInt() != 0; };
-  constexpr const char* AREA = "com.tamsinvoll.mining.world.Area";
   if (has("text_speed")) orvexfl::RevealText::TEXT_SPEED = value("text_speed").toFloat();
   if (has("notify_away")) npc::NPC::NOTIFY_AWAY = boolean("notify_away");
   if (has("auto_heal")) Player::AUTO_HEAL = boolean("auto_heal");
   if (has("auto_stamina")) Player::AUTO_STAMINA = boolean("auto_stamina");
-  if (has("mine_walkways")) setStaticOf(AREA, "MINE_WALKWAYS", Dynamic(boolean("mine_walkways")));
+  if (has("mine_walkways")) world::Area::MINE_WALKWAYS = boolean("mine_walkways");
   if (has("blueprint_all")) ui::InventoryList::BLUEPRINT_ALL = boolean("blueprint_all");
   if (has("notifications")) ui::NotificationQueue::OPTIONS = value("notifications").toInt();
   if (has("max_overweight")) renderer::PlayerRenderer::max_overweight = value("max_overweight").toInt();
