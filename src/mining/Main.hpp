@@ -5,12 +5,15 @@
 // display object on the stage; the program's document class derives from it.
 //
 // The class keeps one header, in sections, one per concern, and one source
-// per concern: Main.cpp (start-up, frame and hooks, data kinds, named events,
-// save format, slots, remote players, dropped files, item helpers, clock,
-// reload, and the one binding table), MainFrontEnd.cpp (splash, title,
-// credits, game over, leaving a game), MainLoading.cpp (loading a game,
-// switching area and player, player lookups) and MainBackground.cpp (skies,
-// ambient light, colour matrix, forced music).
+// per concern: MainStartUp.cpp, MainFrame.cpp (frame and hooks),
+// MainDataKinds.cpp, MainEvents.cpp (named events), MainFrontEnd.cpp (splash,
+// title, credits, game over, leaving a game), MainSaves.cpp (save format),
+// MainSlots.cpp, MainLoading.cpp (loading a game, switching area and player,
+// player lookups), MainRemotePlayers.cpp, MainDroppedFiles.cpp, MainItems.cpp
+// (item helpers), MainClock.cpp, MainReload.cpp and MainBackground.cpp (skies,
+// ambient light, colour matrix, forced music). Main.cpp holds the game-wide
+// statics, the registration and the one binding table; MainInternal.hpp the
+// helpers several sources share.
 
 #include <cstdint>
 #include <string>
@@ -299,10 +302,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
 
   // ==== save-format ====
   // Save format: one byte array per save, written at SAVE_VERSION and read
-  // back from OLDEST_SAVE_VERSION on. The player, the game state and the
-  // world objects are reached by their class names (their own classes write
-  // and read their records); the envelope, every length, end mark and version
-  // test is here. Writing checks everything it will write before the first
+  // back from OLDEST_SAVE_VERSION on. The player (a mining::Player), the game
+  // state and the world objects write and read their own records; the
+  // envelope, every length, end mark and version test is here. Writing checks everything it will write before the first
   // byte (a save never stops halfway and never holds bytes its reader refuses).
   static constexpr int32_t SAVE_VERSION = 81;
   static constexpr int32_t OLDEST_SAVE_VERSION = 11;

@@ -37,6 +37,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/geom/Point.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -102,7 +103,7 @@ bool pickaxeAllowsCentre(const rt::Ref<Player>& p) {
 // A field of an interim neighbour read by name, or the fallback.
 double numberField(const rt::Ref<rt::Object>& o, const char* name, double fallback) {
   if (!o || !rt::Reflect::hasField(Dynamic(o), rt::Atom(name))) return fallback;
-  const Dynamic v = rt::Reflect::getProperty(Dynamic(o), rt::Atom(name));
+  const Dynamic v = rt::ByName::interimField(Dynamic(o), rt::Atom(name));
   return v.isNull() ? fallback : v.toFloat();
 }
 
@@ -155,8 +156,8 @@ rt::Ref<platform::geom::Point> Main::getPlayerPos() {
     // A player object of a script: its pixel position.
     const Dynamic d(player);
     const double tile = tiles::Tile::SIZE;
-    return rt::make<platform::geom::Point>(rt::Reflect::getProperty(d, rt::Atom("xPos")).toFloat() / tile,
-                                           rt::Reflect::getProperty(d, rt::Atom("yTile")).toFloat() / tile);
+    return rt::make<platform::geom::Point>(rt::ByName::scriptField(d, rt::Atom("xPos")).toFloat() / tile,
+                                           rt::ByName::scriptField(d, rt::Atom("yTile")).toFloat() / tile);
   }
   rt::Ref<world::BaseObject> body = p->vehicle ? rt::Ref<world::BaseObject>(p->vehicle) : rt::Ref<world::BaseObject>(p);
   const auto [x, y] = centreOf(body);
@@ -319,11 +320,9 @@ Dynamic Main::_doLoad(const Dynamic& who, const rt::Ref<world::Area>& area, doub
   if (p->areas) p->areas->init(p);
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   bool bound = false;
-  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
-    std::array<Dynamic, 2> args{Dynamic(vars), Dynamic(p)};
-    rt::Reflect::callField(Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"), rt::Args(args),
-                           &bound);
-  }
+  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler"))
+    rt::ByName::callInterim(Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"),
+                            {Dynamic(vars), Dynamic(p)}, &bound);
   if (!bound) vars->set(String("player"), Dynamic(p));
   vars->set(String("version"), Dynamic(version));
   runNext(p, vars, ModHandler::onLoad ? ModHandler::onLoad->length() - 1 : -1);
@@ -459,11 +458,11 @@ void Main::setPlayer(const Dynamic& next, bool copyAppearance, bool notifySessio
   if (otherAreas) to->areas->init(to);
 
   if (notifySession) {
-    const std::array<Dynamic, 2> args{Dynamic(from), Dynamic(to)};
+    // The sessions are interim: they learn of the swap once they can.
     if (network::Client::instance)
-      rt::Reflect::callField(Dynamic(network::Client::instance), rt::Atom("setPlayer"), rt::Args(args));
+      rt::ByName::callInterim(Dynamic(network::Client::instance), rt::Atom("setPlayer"), {Dynamic(from), Dynamic(to)});
     if (network::Server::instance)
-      rt::Reflect::callField(Dynamic(network::Server::instance), rt::Atom("setPlayer"), rt::Args(args));
+      rt::ByName::callInterim(Dynamic(network::Server::instance), rt::Atom("setPlayer"), {Dynamic(from), Dynamic(to)});
   }
 }
 

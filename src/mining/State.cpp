@@ -1,11 +1,9 @@
 #include "mining/State.hpp"
 
-#include <algorithm>
-#include <array>
-
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Storage.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/DequeueIterator.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -18,6 +16,9 @@
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Utf8.hpp"
+
+#include <algorithm>
+#include <array>
 
 namespace mining {
 
@@ -94,41 +95,17 @@ void addExp(const Ref<rt::Object>& player, int32_t exp) {
   rt::Reflect::callField(Dynamic(player), kAddExp, rt::Args(args));
 }
 
-// The object definition of id through the object registry's silent ("_get")
-// or reporting ("get") lookup; null when the registry is not linked.
-Dynamic objectInfo(const String& id, bool report) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.world.ObjectInfo");
-  if (!c || id.isNull()) return Dynamic();
-  static const rt::Atom kGet("get");
-  static const rt::Atom kSilentGet("_get");
-  std::array<Dynamic, 1> args{Dynamic(id)};
-  bool found = false;
-  Dynamic info =
-      rt::Reflect::callField(Dynamic(Ref<rt::Object>(c->value())), report ? kGet : kSilentGet, rt::Args(args), &found);
-  return found ? info : Dynamic();
-}
-
-// The rich display label of an object definition: the registry class's
-// static getDisplay (info), else the definition's own getDisplay ().
-Dynamic objectDisplay(const Dynamic& info) {
-  static const rt::Atom kGetDisplay("getDisplay");
-  bool found = false;
-  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.world.ObjectInfo")) {
-    std::array<Dynamic, 1> args{info};
-    Dynamic label = rt::Reflect::callField(Dynamic(Ref<rt::Object>(c->value())), kGetDisplay, rt::Args(args), &found);
-    if (found) return label;
-  }
-  return rt::Reflect::callField(info, kGetDisplay, rt::Args());
+// The object definition of id through the object registry's silent
+// ("_get") or reporting ("get") lookup.
+Ref<world::ObjectInfo> objectInfo(const String& id, bool report) {
+  if (id.isNull()) return nullptr;
+  return report ? world::ObjectInfo::get(id) : world::ObjectInfo::_get(id);
 }
 
 // The definition element's attribute of an object definition.
-String objectAttr(const Dynamic& info, const char* name) {
-  static const rt::Atom kXml("xml");
-  static const rt::Atom kGet("get");
-  Dynamic xml = rt::Reflect::field(info, kXml);
-  if (xml.isNull()) return String();
-  std::array<Dynamic, 1> args{Dynamic(String(name))};
-  return rt::Reflect::callField(xml, kGet, rt::Args(args)).toStringOrNull();
+String objectAttr(const Ref<world::ObjectInfo>& info, const char* name) {
+  if (!info || !info->xml) return String();
+  return info->xml->get(String(name));
 }
 
 // --- record strings ----------------------------------------------------
@@ -476,10 +453,10 @@ void State::setContact(const String& name, const String& value, bool silent) {
   auto pair = rt::make<Pair>(Dynamic(name), Dynamic(value));
   contacts->push(pair);
   dispatchObject(kUpdateContact, Dynamic(pair));
-  Dynamic info = objectInfo(name, true);
-  if (info.isNull() || silent) return;
+  Ref<world::ObjectInfo> info = objectInfo(name, true);
+  if (!info || silent) return;
   auto params = rt::make<rt::StringMap<Dynamic>>();
-  params->set("{npc}", objectDisplay(info));
+  params->set("{npc}", Dynamic(info->getDisplay()));
   String file = orvexfl::adv::sound::Sound::getFile("item");
   if (!file.isNull()) orvexfl::adv::sound::SoundManager::playSFX(file, false, orvexfl::adv::sound::Sound::getVolume("item"));
   auto text = rt::make<orvex::common::mutables::MutableTemplateStatic>(
@@ -607,7 +584,7 @@ void State::readVars(const Ref<rt::io::Input>& input, int32_t version, bool gran
       int32_t count = in.readInt32();
       enemies->set(s, count);
       if (count <= 0) continue;
-      Dynamic info = objectInfo(s, false);
+      Ref<world::ObjectInfo> info = objectInfo(s, false);
       if (info.isNull()) continue;
       String kill = objectAttr(info, "kill_achievement");
       if (!kill.isNull()) grantFromRecord(kill, grant);

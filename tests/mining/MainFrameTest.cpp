@@ -5,6 +5,7 @@
 #include "controls/CEvent.hpp"
 #include "controls/Controller.hpp"
 #include "mining/MainFixture.hpp"
+#include "mining/Player.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/ui/Prompt.hpp"
@@ -27,12 +28,12 @@ namespace {
 
 class MainFrameTest : public minetest::MainFixture {
  protected:
-  // A stand-in local player with the observable "paused" value.
+  // The local player (the game's own, bare) with the observable "paused" value.
   void givePlayer() {
-    auto p = rt::make<rt::Anon>();
+    auto p = rt::make<mining::Player>(rt::EmptyTag{});
     paused = rt::make<orvex::common::mutables::Mutable>();
     paused->set(rt::Dynamic(false));
-    p->set(rt::Atom("paused"), rt::Dynamic(paused));
+    p->paused = paused;
     app->player = p;
   }
   void key(const char* type, const char* action) {

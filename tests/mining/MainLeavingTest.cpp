@@ -20,8 +20,8 @@ using orvexfl::adv::AdvApp;
 class MainLeavingTest : public SaveTest {
  protected:
   // A game in "cave", saved into "slot1" a moment ago.
-  rt::Ref<SavePlayer> playing() {
-    rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  rt::Ref<mining::Player> playing() {
+    rt::Ref<mining::Player> p = realPlayer("cave", {"cave"});
     app->player = p;
     Main::slot = rt::String("slot1");
     Main::setSlot(Main::slot, rt::io::Bytes::ofData({9}), false);
@@ -72,15 +72,20 @@ TEST_F(MainLeavingTest, EverySavePointWritesTheSlot) {
 }
 
 TEST_F(MainLeavingTest, ARefusedSaveKeepsTheGameRunning) {
-  rt::Ref<SavePlayer> p = playing();
-  p->vehicle = rt::Dynamic(rt::make<SaveVehicle>(vehicleInfo("cart", nullptr, 0, 0)));
+  rt::Ref<mining::Player> p = playing();
+  int warnings = 0;
+  p->addEventListener(mining::Player::WARNING, rt::nativeFunction([&warnings](rt::Args) {
+                        ++warnings;
+                        return rt::Dynamic();
+                      }));
+  p->vehicle = rt::make<SaveVehicle>(vehicleInfo("cart", nullptr, 0, 0));
   Main::saveAndQuit();
   EXPECT_EQ(slotLength(), 1);
   EXPECT_EQ(app->player.get(), p.get());
   EXPECT_FALSE(Main::isTitleScreen());
-  EXPECT_EQ(p->warnings->length(), 1);
+  EXPECT_EQ(warnings, 1);
   // Without a slot nothing is written either.
-  p->vehicle = rt::Dynamic();
+  p->vehicle = nullptr;
   Main::slot = rt::String();
   EXPECT_FALSE(Main::saveGame());
   EXPECT_TRUE(traced("the game has no slot to be saved into"));

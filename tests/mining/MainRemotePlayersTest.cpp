@@ -14,26 +14,29 @@ using mining::world::Area;
 class MainRemotePlayersTest : public SaveTest {
  protected:
   struct Written {
-    rt::String ban, id, location;
+    rt::String ban, location;
     int32_t x = 0, y = 0;
     rt::String marker;
   };
-  static Written record(const rt::Ref<SavePlayer>& p) {
+  static Written record(const rt::Ref<mining::Player>& p) {
     auto out = rt::make<rt::io::BytesOutput>();
     Main::saveRemotePlayer(rt::Dynamic(p), out);
     auto in = rt::make<rt::io::BytesInput>(out->getBytes());
     Written w;
     w.ban = in->readStr();
-    const SaveWriter::PlayerRecord r = SaveWriter::readPlayerRecord(in);
-    EXPECT_EQ(r.definition, SavePlayerInfo::ID);
-    w.id = r.id;
-    w.location = r.location;
-    w.x = r.x;
-    w.y = r.y;
+    // The player record, read back as the game reads it.
+    rt::Ref<mining::Player> back = Main::loadObject(in, Main::SAVE_VERSION).as<mining::Player>();
+    EXPECT_TRUE(back);
+    if (back) {
+      EXPECT_EQ(back->infoId().std(), SaveWriter::kRealPlayer);
+      w.location = back->location;
+      w.x = back->xPos;
+      w.y = back->yTile;
+    }
     w.marker = in->readStr();
     return w;
   }
-  static void countMounts(const rt::Ref<SavePlayer>& p, int* counter) {
+  static void countMounts(const rt::Ref<mining::Player>& p, int* counter) {
     p->addEventListener(rt::Atom("mount"), rt::nativeFunction([counter](rt::Args) {
                           ++*counter;
                           return rt::Dynamic();
@@ -42,7 +45,7 @@ class MainRemotePlayersTest : public SaveTest {
 };
 
 TEST_F(MainRemotePlayersTest, APlayerOnFootIsWrittenWhereHeStands) {
-  rt::Ref<SavePlayer> bob = player("cave", {"cave"});
+  rt::Ref<mining::Player> bob = realPlayer("cave", {"cave"});
   bob->__ban_data = rt::String("b");
   bob->xPos = static_cast<int32_t>(5);
   Written w = record(bob);
@@ -53,12 +56,12 @@ TEST_F(MainRemotePlayersTest, APlayerOnFootIsWrittenWhereHeStands) {
 }
 
 TEST_F(MainRemotePlayersTest, ARiderIsWrittenAtTheInteriorEntryAndRidesAgainAfterwards) {
-  rt::Ref<SavePlayer> bob = player("yard", {"yard"});
+  rt::Ref<mining::Player> bob = realPlayer("yard", {"yard"});
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "cart_inside", 16, 24));
   car->xPos = static_cast<int32_t>(100);
   car->yTile = static_cast<int32_t>(200);
   car->set_area(bob->areas->get(rt::String("yard")));
-  bob->vehicle = rt::Dynamic(car);
+  bob->vehicle = car;
   int mounts = 0;
   countMounts(bob, &mounts);
   Written w = record(bob);
@@ -66,14 +69,14 @@ TEST_F(MainRemotePlayersTest, ARiderIsWrittenAtTheInteriorEntryAndRidesAgainAfte
   EXPECT_EQ(w.x, 16);
   EXPECT_EQ(w.y, 24);
   EXPECT_EQ(mounts, 2);
-  EXPECT_EQ(bob->vehicle.as<SaveVehicle>(), car);
+  EXPECT_EQ(bob->vehicle.get(), car.get());
   EXPECT_EQ(bob->location.std(), "yard");
   EXPECT_EQ(bob->__x, 100);
   EXPECT_EQ(bob->__flags & 2, 2);
 }
 
 TEST_F(MainRemotePlayersTest, ADroneSteererIsWrittenAtTheDroneWithItsPreviousPlace) {
-  rt::Ref<SavePlayer> bob = player("yard", {"yard", "mine", "home"});
+  rt::Ref<mining::Player> bob = realPlayer("yard", {"yard", "mine", "home"});
   auto drone = rt::make<SaveVehicle>(vehicleInfo("drone", nullptr, 0, 0));
   drone->set_area(bob->areas->get(rt::String("yard")));
   drone->droneArea = bob->areas->get(rt::String("mine"));
@@ -82,7 +85,7 @@ TEST_F(MainRemotePlayersTest, ADroneSteererIsWrittenAtTheDroneWithItsPreviousPla
   drone->dronePrevArea = bob->areas->get(rt::String("home"));
   drone->dronePrevX = 1;
   drone->dronePrevY = 2;
-  bob->vehicle = rt::Dynamic(drone);
+  bob->vehicle = drone;
   bob->prevLocation = rt::String("elsewhere");
   Written w = record(bob);
   EXPECT_EQ(w.location.std(), "mine");
@@ -92,7 +95,7 @@ TEST_F(MainRemotePlayersTest, ADroneSteererIsWrittenAtTheDroneWithItsPreviousPla
 }
 
 TEST_F(MainRemotePlayersTest, APlayerInsideAVehicleCarriesTheVehicleTail) {
-  rt::Ref<SavePlayer> bob = player("cart_inside", {"yard", "cart_inside"});
+  rt::Ref<mining::Player> bob = realPlayer("cart_inside", {"yard", "cart_inside"});
   auto car = rt::make<SaveVehicle>(vehicleInfo("cart", "cart_inside", 0, 0));
   car->xPos = static_cast<int32_t>(70.6);
   car->yTile = static_cast<int32_t>(8);
@@ -102,7 +105,7 @@ TEST_F(MainRemotePlayersTest, APlayerInsideAVehicleCarriesTheVehicleTail) {
   Main::saveRemotePlayer(rt::Dynamic(bob), out);
   auto in = rt::make<rt::io::BytesInput>(out->getBytes());
   in->readStr();
-  SaveWriter::readPlayerRecord(in);
+  ASSERT_TRUE(Main::loadObject(in, Main::SAVE_VERSION).as<mining::Player>());
   EXPECT_EQ(in->readStr().std(), "cart");
   EXPECT_EQ(in->readInt32(), 70);
   EXPECT_EQ(in->readInt32(), 8);
@@ -127,7 +130,7 @@ TEST_F(MainRemotePlayersTest, ReadingHonoursTheVersionAndTheLiveAreas) {
     SCOPED_TRACE(c.what);
     auto out = rt::make<rt::io::BytesOutput>();
     if (c.ban) out->writeStr(rt::String("ban"));
-    const std::vector<uint8_t> record = SaveWriter::playerRecord(c.version, "bob", "cave", 9, 9);
+    const std::vector<uint8_t> record = SaveWriter::realPlayerRecord(c.version, "cave", 9, 9);
     out->writeData(record.data(), record.size());
     if (c.tail) {
       out->writeStr(rt::String(c.tail->id));
@@ -138,7 +141,7 @@ TEST_F(MainRemotePlayersTest, ReadingHonoursTheVersionAndTheLiveAreas) {
       out->writeUInt16(0xFFFF);
     }
     auto in = rt::make<rt::io::BytesInput>(out->getBytes());
-    auto bob = Main::loadRemotePlayer(live, in, c.version).as<SavePlayer>();
+    auto bob = Main::loadRemotePlayer(live, in, c.version).as<mining::Player>();
     ASSERT_TRUE(bob);
     EXPECT_EQ(bob->__ban_data.isNull(), !c.ban);
     EXPECT_EQ(bob->location.std(), c.location);

@@ -27,6 +27,7 @@ class MainSlotsTest : public SaveTest {
   }
   static rt::Ref<rt::io::Bytes> goodSave(const char* location = "cave") {
     SaveShape s;
+    s.realPlayers = true;
     s.location = location;
     s.areas = {{location, "Cave"}};
     s.playTime = 77;
@@ -59,7 +60,7 @@ TEST_F(MainSlotsTest, SetSlotStoresInMemoryAndOnDiskAndMarksForSyncing) {
 TEST_F(MainSlotsTest, AFailedFlushWarnsAndSkipsTheCloudAndThePopup) {
   platform::File::setReplaceHook([](const std::string&, const std::string&) { rt::throwString("disk full"); });
   Main::slot = rt::String("slot0");
-  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  rt::Ref<mining::Player> p = realPlayer("cave", {"cave"});
   Main::save(rt::Dynamic(p));
   platform::File::setReplaceHook(nullptr);
   EXPECT_TRUE(traced("was not stored"));
@@ -161,7 +162,13 @@ TEST_F(MainSlotsTest, TheSaveCommandStoresOncePerSecondAndNotWhileRiding) {
     StillClock() { Main::clock = [] { return 1000.0; }; }
     ~StillClock() { Main::clock = nullptr; }
   } still;
-  rt::Ref<SavePlayer> p = player("cave", {"cave"});
+  rt::Ref<mining::Player> p = realPlayer("cave", {"cave"});
+  app->player = p;  // the local player: its warnings show
+  int warnings = 0;
+  p->addEventListener(mining::Player::WARNING, rt::nativeFunction([&warnings](rt::Args) {
+                        ++warnings;
+                        return rt::Dynamic();
+                      }));
   Main::save(rt::Dynamic(p));  // no current slot: nothing
   EXPECT_FALSE(AdvApp::saves && AdvApp::saves->exists(rt::String("slot2")));
   Main::slot = rt::String("slot2");
@@ -175,10 +182,10 @@ TEST_F(MainSlotsTest, TheSaveCommandStoresOncePerSecondAndNotWhileRiding) {
   Main::save(rt::Dynamic(p));  // within the second: not stored again
   EXPECT_EQ(AdvApp::saves->get(rt::String("slot2")).as<rt::io::Bytes>()->length(), 2);
   Main::lastSaveTime = 0;
-  p->vehicle = rt::Dynamic(rt::make<SaveVehicle>(vehicleInfo("cart", nullptr, 0, 0)));
+  p->vehicle = rt::make<SaveVehicle>(vehicleInfo("cart", nullptr, 0, 0));
   Main::save(rt::Dynamic(p));
   EXPECT_EQ(AdvApp::saves->get(rt::String("slot2")).as<rt::io::Bytes>()->length(), 2);
-  EXPECT_EQ(p->warnings->length(), 1);
+  EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(MainSlotsTest, AJoinedGameAsksTheHostToSave) {
@@ -191,7 +198,7 @@ TEST_F(MainSlotsTest, AJoinedGameAsksTheHostToSave) {
                           }));
   mining::network::Client::instance = rt::make<mining::network::Client>();
   Main::slot = rt::String("slot0");
-  Main::save(rt::Dynamic(player("cave", {"cave"})));
+  Main::save(rt::Dynamic(realPlayer("cave", {"cave"})));
   EXPECT_EQ(requests, 1);
   EXPECT_FALSE(AdvApp::saves && AdvApp::saves->exists(rt::String("slot0")));
 }

@@ -114,6 +114,13 @@ class SaveWriter {
     return std::move(w.b_);
   }
 
+  // The object record of a game's player alone (see `realObject`).
+  static std::vector<uint8_t> realPlayerRecord(int32_t v, const std::string& location, int32_t x, int32_t y) {
+    SaveWriter w;
+    w.realObject(v, location, x, y, std::nullopt);
+    return std::move(w.b_);
+  }
+
   // What a SavePlayer's record at the current version holds, read field by
   // field; `in` is left behind the record (and its id, when it carries one).
   struct PlayerRecord {

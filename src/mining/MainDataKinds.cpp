@@ -1,0 +1,305 @@
+// The game's data kinds: the loader's action map entry of every element
+// name the data may hold.
+#include "mining/Main.hpp"
+
+#include "mining/ColorInfo.hpp"
+#include "mining/DifficultyMode.hpp"
+#include "mining/MainInternal.hpp"
+#include "mining/MyAchievements.hpp"
+#include "mining/OffsetInfo.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/Skill.hpp"
+#include "mining/effects/Fishing.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
+#include "mining/familiar/FamiliarType.hpp"
+#include "mining/item/CropInfo.hpp"
+#include "mining/item/ItemCategory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/network/ChatWindow.hpp"
+#include "mining/npc/NPCInfo.hpp"
+#include "mining/npc/Quest.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/structure/CompoundStructure.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/ui/Credits.hpp"
+#include "mining/ui/StatusBars.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Element.hpp"
+#include "mining/world/Generate.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/Planet.hpp"
+#include "mining/world/SolarSystem.hpp"
+#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/types/BushInfo.hpp"
+#include "mining/world/types/TreeInfo.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mining {
+
+using orvexfl::adv::ModHandler;
+using rt::Dynamic;
+using rt::String;
+using main_detail::trace;
+using main_detail::laterClass;
+using main_detail::callStaticOf;
+using main_detail::fn;
+using main_detail::intValue;
+
+namespace {
+
+using Loader = std::function<void(const rt::Ref<rt::Xml>&, const String&)>;
+
+// The lookup of a kind's "extends" base through a static of a later class.
+rt::Ref<rt::Function> getterOf(const char* cls, const char* method) {
+  return fn([cls, method](rt::Args a) { return callStaticOf(cls, method, {rt::arg(a, 0)}); }, 1);
+}
+
+template <class R>
+rt::Ref<rt::Function> getterOf(R (*lookup)(const String&)) {
+  return fn([lookup](rt::Args a) { return Dynamic(lookup(rt::arg(a, 0).toStringOrNull())); }, 1);
+}
+
+rt::Ref<orvexfl::IXml> view(const rt::Ref<rt::Xml>& x, const String& path, const rt::Ref<rt::Function>& getter,
+                            bool append = false) {
+  return ModHandler::makeXML(x, path, Dynamic(getter), append ? Dynamic(true) : Dynamic());
+}
+
+rt::Ref<orvexfl::IXml> view2(const rt::Ref<rt::Xml>& x, const String& path, const rt::Ref<rt::Function>& getter) {
+  return ModHandler::makeXML2(x, path, Dynamic(getter));
+}
+
+String idOf(const rt::Ref<orvexfl::IXml>& v) { return v->get(String("id")); }
+
+// Logs a definition that could not be read: its kind, its id and the error.
+void skipped(const char* kind, const rt::Ref<rt::Xml>& x) {
+  const String id = x->get(String("id"));
+  RT_TRACE(Dynamic(String(std::string("Skipped ") + kind + " " + (id.isNull() ? std::string("null") : id.std()) +
+                          ": " + rt::currentExceptionValue().toString().std())));
+}
+
+// The kind's class, or a clear failure: its definitions cannot be read yet.
+const rt::ClassInfo& requireClass(const char* cls, const char* kind) {
+  const rt::ClassInfo* c = laterClass(cls);
+  if (!c) rt::throwString(String(std::string("Cannot read \"") + kind + "\": " + cls + " is not available yet"));
+  return *c;
+}
+
+// Kinds 1 to 7: a definition of the kind's class built from the merged view
+// and registered by the object registry's own rule.
+template <class Info>
+Loader objectShape() {
+  return [](const rt::Ref<rt::Xml>& x, const String& path) {
+    world::ObjectInfo::loadInfo(rt::make<Info>(view(x, path, getterOf(&world::ObjectInfo::get))));
+  };
+}
+
+// A later class's static `method` for a data kind, or a clear failure.
+void requireStatic(const char* cls, const char* method, const char* kind) {
+  const rt::ClassInfo& c = requireClass(cls, kind);
+  if (!c.findStatic(rt::Atom(method)))
+    rt::throwString(String(std::string("Cannot read \"") + kind + "\": " + cls + "." + method + " is not available yet"));
+}
+
+// A kind whose merged view goes to a static of a later class.
+Loader viewCall(const char* cls, const char* getter, const char* method, const char* kind, bool makeXml2 = false,
+                bool append = false) {
+  return [=](const rt::Ref<rt::Xml>& x, const String& path) {
+    requireStatic(cls, method, kind);
+    requireStatic(cls, getter, kind);
+    rt::Ref<orvexfl::IXml> v =
+        makeXml2 ? view2(x, path, getterOf(cls, getter)) : view(x, path, getterOf(cls, getter), append);
+    callStaticOf(cls, method, {Dynamic(v)});
+  };
+}
+
+void loadItemObject(const rt::Ref<rt::Xml>& x, const String&) {
+  if (!world::ObjectInfo::info) return;
+  if (auto entry = rt::as<item::ItemObjectInfo>(world::ObjectInfo::info->get(x->get(String("id")))))
+    entry->loadAdditional(x);
+}
+
+void loadCredits(const rt::Ref<rt::Xml>& x, const String&) {
+  rt::Ref<rt::Xml> first = x->firstChild();
+  if (!first) return;
+  String text = orvex::common::Lang::escape(first->get_nodeValue());
+  if (text.isNull() || text.length() == 0) return;
+  int32_t time = 0;
+  if (!intValue(x->get(String("time")), time)) time = 0;
+  if (x->exists(String("title")))
+    text = String("[color=000066]") + x->get(String("title")) + String("[/color]\n\n") + text;
+  ui::Credits::addSegment(text, time);
+}
+
+void loadChat(const rt::Ref<rt::Xml>& x, const String&) {
+  const String key = x->get(String("replace"));
+  const String value = x->get(String("with"));
+  if (!network::ChatWindow::replace) network::ChatWindow::replace = rt::make<rt::StringMap<String>>();
+  if (network::ChatWindow::replace->exists(key)) trace("Overwrite Chat: " + key.std());
+  network::ChatWindow::replace->set(key, value);
+}
+
+struct Kind {
+  const char* name;
+  Loader load;
+};
+
+std::vector<Kind> kinds() {
+  using namespace world;
+  constexpr const char* SCENE = "com.tamsinvoll.mining.effects.Scene";
+  return {
+      {"player", objectShape<PlayerInfo>()},
+      {"enemy", objectShape<enemy::EnemyInfo>()},
+      {"vehicle", objectShape<VehicleInfo>()},
+      {"tree", objectShape<types::TreeInfo>()},
+      {"bush", objectShape<types::BushInfo>()},
+      {"npc", objectShape<npc::NPCInfo>()},
+      {"object", objectShape<types::BasicObjectInfo>()},
+      {"itemObject", loadItemObject},
+      {"defaultFishing", [](const rt::Ref<rt::Xml>& x, const String&) { effects::Fishing::setDefault(Dynamic(x)); }},
+      // Quests, recipes and items are read from the element itself until
+      // their classes take merged views.
+      {"quest", [](const rt::Ref<rt::Xml>& x, const String&) { npc::Quest::loadQuest(x); }},
+      {"animal",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), true);
+       }},
+      {"crop",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), false);
+       }},
+      {"recipe", [](const rt::Ref<rt::Xml>& x, const String&) { structure::Recipe::addRecipe(x); }},
+      {"structure",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         const String id = x->get(String("id"));
+         auto info = rt::make<structure::StructureInfo>(
+             view(x, path, getterOf(&structure::StructureInfo::getStructure)));
+         info->id = id;
+         structure::StructureInfo::set(id, info);
+       }},
+      {"compound",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         const String id = x->get(String("id"));
+         auto info = rt::make<structure::CompoundStructure>(x, path);
+         info->id = id;
+         structure::StructureInfo::set(id, info);
+       }},
+      {"element",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         Element::loadElement(Element::fromXML(view(x, path, getterOf(&Element::get), true)));
+       }},
+      {"planet",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         auto p = rt::make<Planet>(view(x, path, getterOf(&Planet::get)));
+         Planet::set(p);
+       }},
+      {"system",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         auto p = rt::make<SolarSystem>(view(x, path, getterOf(&SolarSystem::get)));
+         SolarSystem::set(p);
+       }},
+      {"skill", [](const rt::Ref<rt::Xml>& x, const String& path) { Skill::load(x, path, Dynamic()); }},
+      {"difficultyMode", [](const rt::Ref<rt::Xml>& x, const String&) { DifficultyMode::load(x); }},
+      {"bar", [](const rt::Ref<rt::Xml>& x, const String&) { ui::StatusBars::loadBar(x); }},
+      // A broken area definition is logged with its id and skipped; the
+      // loading goes on. (The new-game entries are the data loader's own
+      // kind, `ModHandler.entries`; `Generate.loadPlayer` reads one.)
+      {"area",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         try {
+           rt::Ref<orvexfl::IXml> v = view2(x, path, getterOf(&Generate::get));
+           if (idOf(v).isNull() || idOf(v).empty()) rt::throwString("no \"id\"");
+           Generate::set(v);
+         } catch (const rt::LimitExceeded&) {
+           throw;
+         } catch (...) {
+           skipped("area", x);
+         }
+       }},
+      {"dig",
+       [](const rt::Ref<rt::Xml>& x, const String& path) { Area::setDig(view2(x, path, getterOf(&Area::_getDig))); }},
+      {"ore",
+       [](const rt::Ref<rt::Xml>& x, const String& path) { Area::setOre(view2(x, path, getterOf(&Area::getOre))); }},
+      {"itemtype", [](const rt::Ref<rt::Xml>& x, const String&) { item::ItemCategory::load(x); }},
+      {"item",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         // A broken definition is reported with its id and skipped; the rest
+         // of the data goes on loading.
+         try {
+           item::ItemInfo::loadItem(view(x, path, getterOf(&item::ItemInfo::get)));
+         } catch (const rt::Throw& t) {
+           RT_TRACE(Dynamic(String("Failed to load item: ") + x->get(String("id")) + "\nError: " +
+                            t.value().toString()));
+         }
+       }},
+      {"familiar",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         familiar::FamiliarType::loadFamiliar(view2(x, path, getterOf(&familiar::FamiliarType::get)));
+       }},
+      {"scene", viewCall(SCENE, "getXML", "loadScene", "scene", true)},
+      {"parallax",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         renderer::Parallax::loadParallax(view2(x, path, getterOf(&renderer::Parallax::get)));
+       }},
+      {"hitEffect",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         ObjectInfo::loadHitEffect(view2(x, path, getterOf(&ObjectInfo::getHitEffectById)));
+       }},
+      {"colors", [](const rt::Ref<rt::Xml>& x, const String&) { ColorInfo::load(x); }},
+      {"offsets", [](const rt::Ref<rt::Xml>& x, const String&) { OffsetInfo::load(x); }},
+      {"achievement", nullptr},
+      {"credits", loadCredits},
+      {"chat", loadChat},
+  };
+}
+
+}  // namespace
+
+const std::vector<const char*>& Main::dataKinds() {
+  static const std::vector<const char*> names = [] {
+    std::vector<const char*> v;
+    for (const Kind& k : kinds()) v.push_back(k.name);
+    return v;
+  }();
+  return names;
+}
+
+void Main::addActionEntries(const rt::Ref<rt::DynStringMap>& map) {
+  if (!map) rt::throwString(rt::kNullObjectReference);
+  // Scripts reach the generation statics as the variable "Generate".
+  if (!orvexfl::adv::ModHandler::vars) orvexfl::adv::ModHandler::vars = rt::make<rt::DynStringMap>();
+  orvexfl::adv::ModHandler::vars->set(String("Generate"), Dynamic(world::Generate::__staticClass().value()));
+  for (Kind& k : kinds()) {
+    Loader load = k.load;
+    if (!load) {
+      // "achievement": the keeper made at start-up, bound now.
+      rt::Ref<MyAchievements> keeper = rt::as<MyAchievements>(orvexfl::achievement::Achievements::instance);
+      load = [keeper](const rt::Ref<rt::Xml>& x, const String& path) {
+        if (!keeper) rt::throwString("Cannot read \"achievement\": the game's achievements are not made yet");
+        keeper->add(x, path);
+      };
+    }
+    map->set(String(k.name), Dynamic(fn([load](rt::Args a) {
+               rt::Ref<rt::Xml> x = rt::arg(a, 0).as<rt::Xml>();
+               if (!x) rt::throwString(rt::kNullObjectReference);
+               load(x, rt::arg(a, 1).toStringOrNull());
+               return Dynamic();
+             }, 2)));
+  }
+}
+
+}  // namespace mining

@@ -1,0 +1,357 @@
+// Dropped files: mod archives read from memory and installed below the
+// import folder, other files handed to the save import.
+#include "mining/Main.hpp"
+
+#include "mining/MainInternal.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "platform/File.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/Math.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/Utf8.hpp"
+#include "runtime/io/Zlib.hpp"
+
+#include <minizip/unzip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mining {
+
+using orvexfl::adv::ModHandler;
+using rt::Dynamic;
+using rt::String;
+
+int64_t Main::maxArchiveBytes = int64_t{256} << 20;
+int64_t Main::maxEntryBytes = int64_t{64} << 20;
+int64_t Main::maxTotalBytes = int64_t{512} << 20;
+rt::String Main::importRoot = rt::String(IMPORT_FOLDER);
+rt::Ref<rt::Function> Main::onDropMessage;
+rt::Ref<rt::Function> Main::onReplacePrompt;
+rt::Ref<rt::Function> Main::onImportSave;
+
+namespace {
+
+rt::String textOf(const rt::Dynamic& v) { return v.isNull() ? rt::String() : v.toString(); }
+
+// minizip reads the archive from memory through these callbacks.
+struct ZipMemory {
+  const uint8_t* data;
+  uint64_t size;
+  uint64_t pos;
+};
+
+voidpf ZCALLBACK zipOpen(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK zipRead(voidpf, voidpf stream, void* buf, uLong n) {
+  auto* m = static_cast<ZipMemory*>(stream);
+  uint64_t left = m->size - m->pos;
+  uLong k = static_cast<uLong>(std::min<uint64_t>(left, n));
+  if (k > 0) std::memcpy(buf, m->data + m->pos, k);
+  m->pos += k;
+  return k;
+}
+
+uLong ZCALLBACK zipWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK zipTell(voidpf, voidpf stream) { return static_cast<ZipMemory*>(stream)->pos; }
+
+long ZCALLBACK zipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* m = static_cast<ZipMemory*>(stream);
+  uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? m->pos : m->size;
+  if (offset > m->size || base + offset > m->size) return -1;
+  m->pos = base + offset;
+  return 0;
+}
+
+int ZCALLBACK zipClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK zipError(voidpf, voidpf) { return 0; }
+
+rt::String hex8(uint32_t v) {
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%08X", v);
+  return rt::String(buf);
+}
+
+bool isLinkEntry(const unz_file_info64& info) {
+  const uint32_t host = (info.version >> 8) & 0xFF;
+  const uint32_t mode = (info.external_fa >> 16) & 0170000;
+  return host == 3 && mode == 0120000;
+}
+
+}  // namespace
+
+void Main::dropMessage(const rt::String& section, const rt::String& key, const rt::String& text) {
+  if (onDropMessage) {
+    rt::callFunction(rt::Dynamic(onDropMessage), {rt::Dynamic(section), rt::Dynamic(key), rt::Dynamic(text)});
+    return;
+  }
+  RT_TRACE(rt::Dynamic(rt::String(std::string(section.view()) + "/" + std::string(key.view()) +
+                                  (text.isNull() ? std::string() : ": " + std::string(text.view())))));
+}
+
+void Main::dropFile(const rt::String& path) {
+  if (!isTitleScreen()) {
+    dropMessage("options", "import_save");
+    return;
+  }
+  rt::Ref<rt::Function> action;
+  if (!path.isNull() && path.view().ends_with(".zip")) {
+    action = rt::nativeFunction([path](rt::Args) {
+      importZip(path);
+      return rt::Dynamic();
+    });
+  } else {
+    rt::String text;
+    try {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(std::string(path.view()), ec);
+      if (ec) rt::throwString("Cannot read " + std::string(path.view()));
+      if (static_cast<int64_t>(size) > maxArchiveBytes) rt::throwString("File too large: " + std::string(path.view()));
+      text = platform::File::getContent(path);
+    } catch (...) {
+      orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+      dropMessage("options", "import_fail");
+      return;
+    }
+    action = rt::nativeFunction([text](rt::Args) {
+      if (onImportSave)
+        rt::callFunction(rt::Dynamic(onImportSave), {rt::Dynamic(text)});
+      else
+        dropMessage("options", "import_save", rt::String("no save import available"));
+      return rt::Dynamic();
+    });
+  }
+  closeWindows(action);
+}
+
+rt::Ref<rt::Array<rt::Ref<rt::Anon>>> Main::readZip(const rt::Ref<rt::io::Bytes>& bytes) {
+  if (!bytes) rt::throwString("Bad archive: no data");
+  ZipMemory mem{bytes->ptr(), bytes->size(), 0};
+  zlib_filefunc64_def io{};
+  io.zopen64_file = zipOpen;
+  io.zread_file = zipRead;
+  io.zwrite_file = zipWrite;
+  io.ztell64_file = zipTell;
+  io.zseek64_file = zipSeek;
+  io.zclose_file = zipClose;
+  io.zerror_file = zipError;
+  io.opaque = &mem;
+  unzFile zf = unzOpen2_64("memory", &io);
+  if (!zf) rt::throwString("Bad archive: not a zip file");
+  struct Closer {
+    unzFile f;
+    ~Closer() { unzClose(f); }
+  } closer{zf};
+  auto entries = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+  int64_t total = 0;
+  for (int rc = unzGoToFirstFile(zf); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zf)) {
+    if (rc != UNZ_OK) rt::throwString("Bad archive: damaged directory");
+    unz_file_info64 info{};
+    char name[4096];
+    if (unzGetCurrentFileInfo64(zf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+      rt::throwString("Bad archive: damaged entry");
+    const size_t nameLen = std::min<size_t>(info.size_filename, sizeof name - 1);
+    if (info.uncompressed_size > static_cast<uint64_t>(maxEntryBytes))
+      rt::throwString("Bad archive: entry too large: " + std::string(name, nameLen));
+    total += static_cast<int64_t>(info.uncompressed_size);
+    if (total > maxTotalBytes) rt::throwString("Bad archive: contents too large");
+    rt::Ref<rt::Anon> e = rt::make<rt::Anon>();
+    e->set(rt::Atom("fileName"), rt::Dynamic(rt::io::Utf8::decode(reinterpret_cast<const uint8_t*>(name), nameLen)));
+    e->set(rt::Atom("rawName"), rt::Dynamic(rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(name), nameLen)));
+    e->set(rt::Atom("dataSize"), rt::Dynamic(static_cast<int32_t>(info.uncompressed_size)));
+    e->set(rt::Atom("compressed"), rt::Dynamic(info.compression_method == Z_DEFLATED));
+    e->set(rt::Atom("link"), rt::Dynamic(isLinkEntry(info)));
+    rt::Dynamic data;
+    if ((info.compression_method == 0 || info.compression_method == Z_DEFLATED) && info.size_filename < sizeof name) {
+      int method = 0;
+      int level = 0;
+      if (unzOpenCurrentFile2(zf, &method, &level, 1) != UNZ_OK) rt::throwString("Bad archive: damaged entry");
+      if (info.compressed_size > bytes->size()) rt::throwString("Bad archive: damaged entry");
+      std::vector<uint8_t> raw(static_cast<size_t>(info.compressed_size));
+      size_t got = 0;
+      while (got < raw.size()) {
+        int n = unzReadCurrentFile(zf, raw.data() + got, static_cast<unsigned>(std::min<size_t>(raw.size() - got, 1 << 20)));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      unzCloseCurrentFile(zf);
+      if (got != raw.size()) rt::throwString("Bad archive: truncated entry");
+      data = rt::Dynamic(rt::io::Bytes::ofData(std::move(raw)));
+    }
+    e->set(rt::Atom("data"), data);
+    entries->push(e);
+  }
+  return entries;
+}
+
+rt::Ref<rt::io::Bytes> Main::entryBytes(const rt::Ref<rt::Anon>& entry) {
+  rt::Ref<rt::io::Bytes> data = entry->get(rt::Atom("data")).as<rt::io::Bytes>();
+  const int32_t size = entry->get(rt::Atom("dataSize")).toInt();
+  if (!data || size <= 0) return nullptr;
+  if (size > maxEntryBytes) rt::throwString("Archive entry too large");
+  rt::Ref<rt::io::Bytes> out =
+      entry->get(rt::Atom("compressed")).toBool() ? rt::io::Zlib::inflateRaw(data, static_cast<size_t>(size)) : data;
+  if (out->length() != size) rt::throwString("Archive entry size does not match its contents");
+  return out;
+}
+
+rt::String Main::safeEntryName(const rt::Ref<rt::Anon>& entry) {
+  if (entry->get(rt::Atom("link")).toBool()) return rt::String();
+  rt::Ref<rt::io::Bytes> raw = entry->get(rt::Atom("rawName")).as<rt::io::Bytes>();
+  std::string name = raw ? std::string(raw->data().begin(), raw->data().end())
+                         : std::string(textOf(entry->get(rt::Atom("fileName"))).view());
+  if (name.empty() || name.find('\0') != std::string::npos) return rt::String();
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (name[0] == '/' || (name.size() >= 2 && name[1] == ':')) return rt::String();
+  std::string out;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    if (part == "..") return rt::String();
+    if (part.find(':') != std::string::npos) return rt::String();
+    if (!part.empty() && part != ".") out += (out.empty() ? "" : "/") + part;
+    start = end + 1;
+  }
+  if (out.empty() || name.back() == '/') return rt::String();
+  return rt::String(out);
+}
+
+void Main::importZip(const rt::String& path) {
+  try {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(std::string(path.view()), ec);
+    if (ec) rt::throwString("Cannot read " + std::string(path.view()));
+    if (static_cast<int64_t>(size) > maxArchiveBytes) rt::throwString("Archive too large: " + std::string(path.view()));
+    rt::Ref<rt::Array<rt::Ref<rt::Anon>>> entries = readZip(platform::File::getBytes(path));
+    rt::Ref<rt::Anon> f = getModFile(rt::Dynamic(entries)).as<rt::Anon>();
+    if (!f || f->get(rt::Atom("data")).isNull() || f->get(rt::Atom("dataSize")).toInt() <= 0) {
+      dropMessage("modio", "bad_mod");
+      return;
+    }
+    rt::Ref<rt::io::Bytes> text = entryBytes(f);
+    rt::Ref<rt::Xml> doc = rt::Xml::parse(text->getString(0, text->length()));
+    rt::Ref<rt::Xml> root = doc->firstElement();
+    rt::String name;
+    if (root) {
+      pugi::xml_node n = root->node().child("name");
+      if (n) {
+        if (rt::Ref<rt::Xml> t = root->wrap(n)->firstChild()) name = t->get_nodeValue();
+      }
+    }
+    if (!name.isNull()) name = orvex::common::Lang::escape(name);
+    if (name.isNull() || name.view().empty()) rt::throwString("No mod name defined.");
+    const rt::String id = name.replace(rt::String(" "), rt::String("_"));
+    rt::Ref<orvexfl::adv::ModInfo> existing;
+    if (orvexfl::adv::ModHandler::modInfo && orvexfl::adv::ModHandler::modInfo->exists(id.toLowerCase()))
+      existing = orvexfl::adv::ModHandler::modInfo->get(id.toLowerCase());
+    if (existing && existing->path.startsWith(importRoot)) {
+      const rt::String folder = existing->path;
+      rt::Ref<rt::Function> accept = rt::nativeFunction([entries, folder](rt::Args) {
+        doImportMod(entries, folder);
+        return rt::Dynamic();
+      });
+      rt::Ref<rt::Function> decline = rt::nativeFunction([entries](rt::Args) {
+        doImportMod(entries, rt::String());
+        return rt::Dynamic();
+      });
+      rt::Ref<orvex::common::MutableString> ask = orvex::common::Lang::getText("modio", "replace_mod");
+      if (onReplacePrompt)
+        rt::callFunction(rt::Dynamic(onReplacePrompt),
+                         {ask ? ask->getValue() : rt::Dynamic(), rt::Dynamic(accept), rt::Dynamic(decline)});
+      else
+        rt::callFunction(rt::Dynamic(decline), {});
+      return;
+    }
+    doImportMod(entries, rt::String());
+  } catch (...) {
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    dropMessage("modio", "bad_mod");
+  }
+}
+
+bool Main::doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, const rt::String& folder) {
+  namespace fs = std::filesystem;
+  const std::string root(importRoot.view());
+  std::error_code ec;
+  std::string target;
+  if (!folder.isNull()) {
+    target = std::string(folder.view());
+  } else {
+    do {
+      const double r = rt::Math::random();
+      const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(std::floor(r * 4294967296.0 - 2147483648.0)));
+      target = root + std::string(hex8(v).view()) + "/";
+    } while (fs::exists(fs::symlink_status(target, ec)));
+  }
+  // Everything is written into a fresh folder first; it takes the target's
+  // place only when all of it was written, so a failure keeps what was there.
+  std::string tmp;
+  do {
+    tmp = root + ".partial-" + std::string(hex8(static_cast<uint32_t>(rt::Math::random() * 4294967296.0)).view());
+  } while (fs::exists(fs::symlink_status(tmp, ec)));
+  const std::string cleanTarget = target.ends_with("/") ? target.substr(0, target.size() - 1) : target;
+  try {
+    fs::create_directories(tmp);
+    for (const rt::Ref<rt::Anon>& e : entries ? entries->items() : std::vector<rt::Ref<rt::Anon>>{}) {
+      if (!e || e->get(rt::Atom("data")).isNull() || e->get(rt::Atom("dataSize")).toInt() <= 0) continue;
+      rt::String name = safeEntryName(e);
+      if (name.isNull()) {
+        RT_TRACE(rt::Dynamic(rt::String("Warning: archive entry refused: " +
+                                        std::string(textOf(e->get(rt::Atom("fileName"))).view()))));
+        continue;
+      }
+      const fs::path file = fs::path(tmp) / std::string(name.view());
+      fs::create_directories(file.parent_path());
+      rt::Ref<rt::io::Bytes> bytes = entryBytes(e);
+      platform::File::saveBytes(rt::String(file.string()), bytes);
+    }
+    if (fs::exists(fs::symlink_status(cleanTarget, ec))) {
+      const std::string aside = root + ".replaced-" + std::string(hex8(static_cast<uint32_t>(rt::Math::random() * 4294967296.0)).view());
+      fs::rename(cleanTarget, aside);
+      try {
+        fs::rename(tmp, cleanTarget);
+      } catch (...) {
+        fs::rename(aside, cleanTarget, ec);
+        throw;
+      }
+      fs::remove_all(aside, ec);
+    } else {
+      fs::create_directories(fs::path(cleanTarget).parent_path());
+      fs::rename(tmp, cleanTarget);
+    }
+  } catch (...) {
+    fs::remove_all(tmp, ec);
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    dropMessage("modio", "import_fail");
+    return false;
+  }
+  orvexfl::adv::ModHandler::reloadData();
+  rt::Ref<orvexfl::adv::ModInfo> mod = orvexfl::adv::ModHandler::getModFromPath(rt::String(target));
+  if (!mod || mod->error) {
+    dropMessage("modio", "bad_mod");
+    return false;
+  }
+  rt::Ref<orvex::common::MutableString> done = orvex::common::Lang::getText("modio", "import_mod");
+  rt::String text = done ? textOf(done->getValue()) : rt::String();
+  if (text.isNull() || text.view().empty()) text = rt::String("{modname}");
+  dropMessage("modio", "import_mod", text.replace(rt::String("{modname}"), mod->name));
+  return true;
+}
+
+}  // namespace mining

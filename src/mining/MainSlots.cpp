@@ -1,0 +1,220 @@
+// Save slots: the in-memory slot map mirrored into the "saves" store,
+// slot headers, deleting, export and import, and the player's save command.
+#include "mining/Main.hpp"
+
+#include "mining/MainInternal.hpp"
+#include "mining/Player.hpp"
+#include "mining/State.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/network/CloudSaves.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/EventDispatcher.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/io/Base64.hpp"
+#include "runtime/io/Bytes.hpp"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace mining {
+
+using orvexfl::adv::AdvApp;
+using rt::Dynamic;
+using rt::String;
+
+rt::String Main::slot;
+rt::Ref<rt::Function> Main::onSaveMessage;
+
+namespace {
+
+void saveMessage(const char* section, const char* key) {
+  if (Main::onSaveMessage) {
+    rt::callFunction(rt::Dynamic(Main::onSaveMessage), {rt::Dynamic(rt::String(section)), rt::Dynamic(rt::String(key))});
+    return;
+  }
+  RT_TRACE(rt::Dynamic(rt::String(std::string(section) + "/" + key)));
+}
+
+rt::Ref<rt::io::Bytes> slotBytes(const rt::String& slot) {
+  if (!orvexfl::adv::AdvApp::saves || slot.isNull() || !orvexfl::adv::AdvApp::saves->exists(slot))
+    return nullptr;
+  return orvexfl::adv::AdvApp::saves->get(slot).as<rt::io::Bytes>();
+}
+
+}  // namespace
+
+bool Main::setSlot(const rt::String& name, const rt::Ref<rt::io::Bytes>& bytes, bool sync) {
+  if (!saves) saves = rt::make<rt::DynStringMap>();
+  saves->set(name, rt::Dynamic(bytes));
+  try {
+    if (!_saves) rt::throwString("The saves store is not open");
+    if (!_saves->data) _saves->data = rt::make<rt::Anon>();
+    _saves->data->set(rt::Atom(name), rt::Dynamic(bytes));
+    _saves->flush();
+  } catch (...) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: slot " + std::string(name.view()) +
+                                    " was not stored: " + std::string(rt::currentExceptionValue().toString().view()))));
+    return false;
+  }
+  if (sync) network::CloudSaves::updateSlot(name, bytes);
+  return true;
+}
+
+rt::Dynamic Main::getSlotHeader(const rt::String& name) {
+  rt::Ref<rt::io::Bytes> bytes = slotBytes(name);
+  const bool had = bytes && bytes->length() > 0;
+  try {
+    rt::Ref<rt::io::BytesInput> in = openSave(bytes);
+    int32_t version = readSaveVersion(in);
+    return rt::Dynamic(readHeader(in, version));
+  } catch (...) {
+    if (!had) return rt::Dynamic(true);
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    return rt::Dynamic(false);
+  }
+}
+
+bool Main::remove(const rt::String& name) {
+  if (saves) saves->remove(name);
+  if (!_saves || !_saves->data || _saves->data->get(rt::Atom(name)).isNull()) return false;
+  _saves->data->set(rt::Atom(name), rt::Dynamic());
+  try {
+    _saves->flush();
+  } catch (...) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: deleting slot " + std::string(name.view()) + " was not stored: " +
+                                    std::string(rt::currentExceptionValue().toString().view()))));
+  }
+  return true;
+}
+
+void Main::deleteSave(const rt::String& name, bool showMessage) {
+  if (!remove(name)) return;
+  if (showMessage) saveMessage("common", "del_save");
+  network::CloudSaves::updateSlot(name, nullptr);
+}
+
+rt::String Main::exportSlot(const rt::String& name) {
+  try {
+    rt::Ref<rt::io::Bytes> bytes = slotBytes(name);
+    if (!bytes || bytes->length() == 0) return rt::String();
+    return rt::io::Base64::encode(bytes);
+  } catch (...) {
+    return rt::String();
+  }
+}
+
+rt::Ref<rt::Anon> Main::importSlot(const rt::String& text) {
+  try {
+    rt::Ref<rt::io::Bytes> data = rt::io::Base64::decode(text);
+    rt::Ref<rt::io::BytesInput> in = openSave(data);
+    int32_t version = in->readUInt16();
+    if (version < OLDEST_SAVE_VERSION || version > SAVE_VERSION)
+      rt::throwString(std::string(BAD_SAVE_VERSION_PREFIX) + std::to_string(version));
+    // The whole save is read once on a scratch application state, so a body
+    // that would not load is refused here rather than after it was stored.
+    rt::Ref<rt::Anon> header = checkSave(data, version);
+    rt::Ref<rt::Anon> r = rt::make<rt::Anon>();
+    r->set(rt::Atom("version"), rt::Dynamic(version));
+    r->set(rt::Atom("data"), rt::Dynamic(data));
+    r->set(rt::Atom("header"), rt::Dynamic(header));
+    return r;
+  } catch (...) {
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    return nullptr;
+  }
+}
+
+void Main::save(const rt::Dynamic& player) {
+  rt::Ref<Main> app = running();
+  if (network::Client::instance) {
+    // Joined to a host: the host saves.
+    if (auto state = app ? rt::as<rt::EventDispatcher>(app->state) : nullptr)
+      state->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
+    return;
+  }
+  rt::Ref<Player> p = player.as<Player>();
+  if (!p) return;
+  if (p->vehicle) {
+    rt::Ref<orvex::common::MutableString> text = orvex::common::Lang::getText("warning", "no_use_vehicle");
+    p->showWarning(text ? text->getValue() : rt::Dynamic());
+    return;
+  }
+  rt::Ref<world::Area> area = rt::as<world::Area>(p->get_area());
+  if (!area && !p->location.isNull()) area = world::Area::getById(p->__location_id);
+  if (!area) return;
+  if (slot.isNull() || time() - lastSaveTime < 1.0) return;
+  rt::Ref<rt::io::Bytes> bytes;
+  try {
+    bytes = makeSave(player, app ? app->remotePlayers : nullptr, area);
+  } catch (...) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the game was not saved: " +
+                                    std::string(rt::currentExceptionValue().toString().view()))));
+    return;
+  }
+  if (!setSlot(slot, bytes, true)) return;
+  saveMessage("common", "save");
+  saveMessage("sound", "game_saved");
+}
+
+namespace {
+
+// A static swapped for a scratch value for the length of a scope and put
+// back afterwards (the same object, untouched).
+template <class T>
+class Scratch {
+ public:
+  Scratch(T& slot, T scratch) : slot_(slot), kept_(slot) { slot_ = std::move(scratch); }
+  ~Scratch() { slot_ = kept_; }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+ private:
+  T& slot_;
+  T kept_;
+};
+
+// An empty registry in place of `table` (none while its owner has made none).
+template <class Map>
+rt::Ref<Map> emptyLike(const rt::Ref<Map>& table) {
+  return table ? rt::make<Map>() : nullptr;
+}
+
+}  // namespace
+
+rt::Ref<rt::Anon> Main::checkSave(const rt::Ref<rt::io::Bytes>& data, int32_t version) {
+  // The live area, object and structure registries; the id counters are put
+  // back as they were.
+  Scratch areas(world::Area::__areas, emptyLike(world::Area::__areas));
+  Scratch areaIds(world::Area::__current_id, world::Area::__current_id);
+  Scratch objects(world::Object::__objects, emptyLike(world::Object::__objects));
+  Scratch objectIds(world::Object::__current_id, world::Object::__current_id);
+  Scratch structures(structure::Structure::__structures, emptyLike(structure::Structure::__structures));
+  Scratch structureIds(structure::Structure::__current_id, structure::Structure::__current_id);
+  rt::Ref<Main> app = running();
+  rt::Ref<State> state = rt::make<State>();
+  const rt::Ref<rt::Object> keptState = app ? app->state : nullptr;
+  struct Restore {
+    rt::Ref<Main> app;
+    rt::Ref<rt::Object> kept;
+    ~Restore() {
+      if (app) app->state = kept;
+    }
+  } restore{app, keptState};
+  if (app) app->state = state;
+  rt::Ref<rt::io::BytesInput> in = openSave(data);
+  in->readUInt16();
+  rt::Ref<rt::Anon> header = readHeader(in, version);
+  readBody(in, version, header->get(rt::Atom("player")), rt::Dynamic(state), rt::make<rt::DynStringMap>(), false);
+  return header;
+}
+
+}  // namespace mining

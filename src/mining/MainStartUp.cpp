@@ -1,0 +1,287 @@
+// The game shell's start-up: the command line, the application layer's
+// construction, the second construction phase (hooks, fonts, stored slots,
+// controller, options, data load, sound start, dropped files, difficulty) and
+// the join to the stage.
+#include "mining/Main.hpp"
+
+#include "gog/GoGAPI.hpp"
+#include "lerp/PositionKeyframe.hpp"
+#include "mining/DifficultyMode.hpp"
+#include "mining/MainInternal.hpp"
+#include "mining/MyAchievements.hpp"
+#include "mining/MyController.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/BlueprintInfo.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/npc/NPC.hpp"
+#include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "mining/ui/GUI.hpp"
+#include "mining/ui/InventoryList.hpp"
+#include "mining/ui/NotificationQueue.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/RevealText.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/sound/SoundManager.hpp"
+#include "platform/Application.hpp"
+#include "platform/System.hpp"
+#include "platform/app/FileDropEvent.hpp"
+#include "platform/geom/Point.hpp"
+#include "runtime/BoundMethod.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/ClassValue.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/Zlib.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace mining {
+
+using orvexfl::adv::AdvApp;
+using orvexfl::adv::ModHandler;
+using rt::Dynamic;
+using rt::String;
+using main_detail::trace;
+using main_detail::laterClass;
+using main_detail::callStaticOf;
+using main_detail::fn;
+using main_detail::intValue;
+
+namespace {
+
+// Steps 1 to 3, run before the application layer is built (it takes the
+// pixel scale the command line may set).
+const char* beforeBase() {
+  Main::applyCommandLine(platform::System::args());
+  network::Server::registerAll();
+  return Main::PRODUCT;
+}
+
+}  // namespace
+
+Main::CommandLine Main::readCommandLine(const std::vector<String>& args, const CommandLine& defaults,
+                                        std::vector<std::string>* log) {
+  CommandLine c = defaults;
+  auto note = [&](const std::string& line) {
+    if (log) log->push_back(line);
+  };
+  auto number = [&](size_t& i, const char* name, int32_t low, int32_t high, int32_t& target) {
+    const bool has = i + 1 < args.size();
+    String text = has ? args[i + 1] : String();
+    if (has) ++i;
+    int32_t v = 0;
+    if (!intValue(text, v)) {
+      note(std::string(name) + (has ? ": not a number: " + text.std() : ": value missing") + "; kept " +
+           std::to_string(target));
+      return;
+    }
+    if (v < low || v > high) {
+      note(std::string(name) + ": " + std::to_string(v) + " is out of range (" + std::to_string(low) + ".." +
+           std::to_string(high) + "); kept " + std::to_string(target));
+      return;
+    }
+    target = v;
+  };
+  auto connect = [&](size_t& i, const char* name, const char* prefix) {
+    if (i + 1 >= args.size()) {
+      note(std::string(name) + ": value missing; ignored");
+      return;
+    }
+    c.connect = String(prefix) + args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string a = args[i].isNull() ? std::string() : args[i].std();
+    if (a == "+connect")
+      connect(i, "+connect", "");
+    else if (a == "+connect_lobby")
+      connect(i, "+connect_lobby", "l*");
+    else if (a == "-connect")
+      connect(i, "-connect", "g*");
+    else if (a == "-max_players")
+      number(i, "-max_players", 1, std::numeric_limits<int32_t>::max(), c.maxPlayers);
+    else if (a == "-mp")
+      c.allowMultiplayer = true;
+    else if (a == "-nomp")
+      c.allowMultiplayer = false;
+    else if (a == "-pScale")
+      number(i, "-pScale", 1, 8, c.pScale);
+    else if (a == "-port")
+      number(i, "-port", 1, 65534, c.port);
+  }
+  return c;
+}
+
+void Main::applyCommandLine(const std::vector<String>& args) {
+  CommandLine d;
+  d.pScale = PSCALE;
+  d.port = network::Server::PORT;
+  d.maxPlayers = network::Server::MAX_PLAYERS;
+  d.allowMultiplayer = allowMultiplayer;
+  d.connect = __connect;
+  std::vector<std::string> log;
+  CommandLine c = readCommandLine(args, d, &log);
+  for (const std::string& line : log) trace("Command line: " + line);
+  PSCALE = c.pScale;
+  network::Server::PORT = c.port;
+  network::Server::MAX_PLAYERS = c.maxPlayers;
+  allowMultiplayer = c.allowMultiplayer;
+  __connect = c.connect;
+}
+
+Main::Main()
+    : AdvApp(beforeBase(), "data/fonts/font.fnt", 256, 144, rt::make<platform::geom::Point>(16, 16), false, true,
+             PSCALE) {}
+
+void Main::inflateSlots() {
+  rt::Ref<rt::DynStringMap> slots = AdvApp::saves;
+  if (!slots) return;
+  const std::vector<String> keys = slots->keys();
+  for (const String& key : keys) {
+    rt::Ref<rt::io::Bytes> bytes = slots->get(key).as<rt::io::Bytes>();
+    if (!bytes) continue;
+    try {
+      slots->set(key, Dynamic(rt::io::Zlib::uncompress(bytes)));
+    } catch (...) {
+      // Not deflated (an older slot): it keeps its bytes.
+    }
+  }
+}
+
+void Main::setStaticOf(const char* className, const char* field, const Dynamic& value) {
+  const rt::ClassInfo* c = laterClass(className);
+  if (!c || !c->findStatic(rt::Atom(field))) {
+    trace(std::string("Not available yet: ") + className + "." + field);
+    return;
+  }
+  rt::make<rt::ClassValue>(c)->__set(rt::Atom(field), value, false);
+}
+
+void Main::readOptions(const rt::Ref<rt::Object>& data) {
+  if (!data) return;
+  const Dynamic record(data);
+  auto has = [&](const char* key) { return rt::Reflect::hasField(record, rt::Atom(key)); };
+  auto value = [&](const char* key) { return rt::ByName::scriptField(record, rt::Atom(key)); };
+  auto boolean = [&](const char* key) { return value(key).toInt() != 0; };
+  if (has("text_speed")) orvexfl::RevealText::TEXT_SPEED = value("text_speed").toFloat();
+  if (has("notify_away")) npc::NPC::NOTIFY_AWAY = boolean("notify_away");
+  if (has("auto_heal")) Player::AUTO_HEAL = boolean("auto_heal");
+  if (has("auto_stamina")) Player::AUTO_STAMINA = boolean("auto_stamina");
+  if (has("mine_walkways")) world::Area::MINE_WALKWAYS = boolean("mine_walkways");
+  if (has("blueprint_all")) ui::InventoryList::BLUEPRINT_ALL = boolean("blueprint_all");
+  if (has("notifications")) ui::NotificationQueue::OPTIONS = value("notifications").toInt();
+  if (has("max_overweight")) renderer::PlayerRenderer::max_overweight = value("max_overweight").toInt();
+  if (has("move_all")) Player::MOVE_ALL = boolean("move_all");
+  if (has("fade_ui")) ui::GUI::FADE = value("fade_ui").toFloat();
+  if (has("no_count")) NO_COUNT = boolean("no_count");
+  if (has("allow_flash")) ALLOW_FLASH = boolean("allow_flash");
+  if (has("warn_toss")) Player::WARN_TOSS = boolean("warn_toss");
+  if (has("item_discover")) Player::ITEM_DISCOVER = boolean("item_discover");
+  if (has("blueprint_place")) Player::BLUEPRINT_PLACE = boolean("blueprint_place");
+  if (has("talk_quest")) Player::TALK_QUEST = boolean("talk_quest");
+  if (has("auto_collect")) {
+    const Dynamic v = value("auto_collect");
+    const int32_t n = v.isBool() ? (v.toBool() ? 0 : -1) : v.toInt();
+    Player::AUTO_COLLECT = n;
+  }
+  if (has("hotkey_switch")) Player::HOTKEY_SWITCH = boolean("hotkey_switch");
+  if (has("storehouse_priority"))
+    Player::STOREHOUSE_PRIORITY = boolean("storehouse_priority");
+}
+
+void Main::construct() {
+  try {
+    // 4-5: the console's report prompt and the pause test.
+    orvexfl::DeveloperConsole::promptSendReport = fn([](rt::Args a) {
+      promptSendReport(rt::arg(a, 0).as<rt::Function>());
+      return Dynamic();
+    }, 1);
+    orvexfl::OrvexFL::isPaused = fn([](rt::Args) { return Dynamic(isPaused()); }, 0);
+    // 6: recipes resolve their created items after every data load.
+    static const rt::Ref<rt::Function> fixCreates = fn([](rt::Args) {
+      callStaticOf("com.tamsinvoll.mining.structure.Recipe", "fixCreates", {});
+      return Dynamic();
+    }, 1);
+    ModHandler::dispatcher->addEventListener(rt::Atom("reload"), fixCreates);
+    // 7-8: the fonts of floating damage and heal numbers.
+    damageFont = rt::make<orvex::common::mutables::Mutable>();
+    healFont = rt::make<orvex::common::mutables::Mutable>();
+    damageFont->set(Dynamic(orvex::common::Lang::getFontCached(String("data/fonts/damage.fnt"))));
+    healFont->set(Dynamic(orvex::common::Lang::getFontCached(String("data/fonts/heal.fnt"))));
+    // 12-13.
+    inflateSlots();
+    lerps::PositionKeyframe::ROUND = true;
+    // 15: the controller and its game listeners, then the achievements.
+    auto controller = rt::create<MyController>(AdvApp::settings);
+    controller->addEventListener(controls::Controller::TAP, rt::self(this, &Main::onKey), false, 1000);
+    controller->addEventListener(controls::Controller::PRESS, rt::self(this, &Main::onKeyDown), false, 1000);
+    controller->addEventListener(controls::Controller::RELEASE, rt::self(this, &Main::onKeyUp), false, 1000);
+    rt::make<MyAchievements>(AdvApp::settings);
+    // 16: the game's data kinds and their reset.
+    ModHandler::addActionEntries = fn([](rt::Args a) {
+      addActionEntries(rt::arg(a, 0).as<rt::DynStringMap>());
+      return Dynamic();
+    }, 1);
+    ModHandler::onReset = fn([](rt::Args) {
+      resetEntries();
+      return Dynamic();
+    }, 0);
+    // 17: the gameplay options.
+    if (AdvApp::settings) readOptions(AdvApp::settings->data);
+    // 18: GOG Galaxy; a failure only logs, the game runs without it.
+    auto adder = rt::self(this, &Main::addFrameListener);
+    if (gog::GoGAPI::init(gog::GoGAPI::clientId(), gog::GoGAPI::clientSecret(), adder)) {
+      if (auto app = platform::Application::current())
+        app->addEventListener(platform::Application::EXIT, fn([](rt::Args) {
+                                gog::GoGAPI::shutdown();
+                                return Dynamic();
+                              }));
+    }
+    // 19.
+    fullRes = rt::make<orvexfl::ContainerSprite>(256, 144);
+    // 20: the data, the sound start, the built-in blueprint definition.
+    ModHandler::loadData();
+    auto ready = fn([](rt::Args) {
+      splash();
+      return Dynamic();
+    }, 0);
+    orvexfl::adv::sound::SoundManager::init(AdvApp::settings, ready);
+    world::ObjectInfo::loadInfo(rt::make<item::BlueprintInfo>());
+    // 22: dropped files.
+    if (auto app = platform::Application::current())
+      app->addEventListener(platform::Application::DROP_FILE, fn([](rt::Args a) {
+                              if (auto e = rt::arg(a, 0).as<platform::app::FileDropEvent>()) dropFile(e->path);
+                              return Dynamic();
+                            }, 1));
+    // 23: the stored difficulty mode.
+    if (AdvApp::settings && AdvApp::settings->data &&
+        AdvApp::settings->data->has(rt::Atom("difficulty"))) {
+      const String id = AdvApp::settings->data->get(rt::Atom("difficulty")).toString();
+      rt::Ref<DifficultyMode> found;
+      if (DifficultyMode::modes && DifficultyMode::modes->exists(id)) found = DifficultyMode::modes->get(id);
+      DifficultyMode::current = found ? found : DifficultyMode::DEFAULT;
+    }
+  } catch (...) {
+    if (!rt::EventDispatcher::criticalError) throw;
+    const Dynamic e = rt::currentExceptionValue();
+    rt::EventDispatcher::criticalError->call(rt::Args(&e, 1));
+  }
+}
+
+void Main::init(const rt::Ref<rt::Event>& event) {
+  AdvApp::init(event);
+  if (fullRes) addChildAt(fullRes, 1);
+  orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
+}
+
+}  // namespace mining
