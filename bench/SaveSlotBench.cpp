@@ -14,12 +14,12 @@
 
 #include "Require.hpp"
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
 #include "mining/State.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
-#include "mining/world/BaseObject.hpp"
 #include "mining/world/Generate.hpp"
-#include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -34,41 +34,7 @@ namespace benchsave {
 
 constexpr size_t kSaveBytes = size_t{4} << 20;
 
-class Walker : public mining::world::Object {
- public:
-  RT_CLASS(Walker)
-  Walker() = default;
-  rt::String location;
-  rt::Dynamic state;
-  rt::Ref<mining::world::Areas> areas;
-  void write(const rt::Ref<rt::io::Output>& out) override {
-    Object::write(out);
-    out->writeStr(location);
-  }
-};
-
-// The walkers' definition: their object records carry the location after
-// the base payload.
-class WalkerInfo : public mining::world::ObjectInfo {
- public:
-  RT_CLASS(WalkerInfo)
-  WalkerInfo()
-      : ObjectInfo(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<object id=\"walker\"/>")),
-                                              rt::String(""))) {}
-  explicit WalkerInfo(rt::EmptyTag) : ObjectInfo(rt::EmptyTag{}) {}
-};
-
 }  // namespace benchsave
-
-RT_REGISTER(benchsave::Walker, "bench.save.Walker", mining::world::Object)
-void benchsave::Walker::__reflect(rt::ClassBuilder<benchsave::Walker>& b) {
-  b.ctor<>()
-      .field("location", &benchsave::Walker::location)
-      .field("state", &benchsave::Walker::state)
-      .field("areas", &benchsave::Walker::areas);
-}
-RT_REGISTER(benchsave::WalkerInfo, "bench.save.WalkerInfo", mining::world::ObjectInfo)
-void benchsave::WalkerInfo::__reflect(rt::ClassBuilder<benchsave::WalkerInfo>&) {}
 
 namespace {
 
@@ -92,8 +58,12 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
   // The area the player stands in, defined as the game's data defines it.
   mining::world::Generate::set(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"cave\"/>")),
                                                           rt::String("")));
-  auto player = rt::make<benchsave::Walker>();
-  player->info = rt::make<benchsave::WalkerInfo>();
+  // The game's own player, of a type defined as the game's data defines one.
+  auto type = rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<player id=\"hero\" health=\"10\" stamina=\"20\" oxygen=\"30\"/>")),
+      rt::String("")));
+  mining::world::ObjectInfo::loadInfo(type);
+  rt::Ref<mining::Player> player = rt::as<mining::Player>(type->create(rt::Dynamic(32), rt::Dynamic(-16)));
   player->location = rt::String("cave");
   player->areas = rt::make<mining::world::Areas>();
   rt::Ref<mining::world::Area> cave = player->areas->get(rt::String("cave"));
@@ -106,7 +76,7 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
     cave->write(record);
   }
   player->set_area(cave);
-  player->state = rt::Dynamic(rt::make<mining::State>());
+  player->state = rt::make<mining::State>();
 
   std::vector<uint8_t> all;
   for (int i = 1; i < 10; ++i) {

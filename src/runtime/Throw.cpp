@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace rt {
 
@@ -24,6 +25,11 @@ namespace {
 // "rt::Foo::bar(int) const" -> "rt.Foo.bar"
 std::string dottedName(const char* demangled) {
   std::string s(demangled);
+  // File-local functions live in an anonymous namespace; the trace names
+  // them as if they had none.
+  static constexpr std::string_view anonymous = "(anonymous namespace)::";
+  for (size_t at = s.find(anonymous); at != std::string::npos; at = s.find(anonymous, at))
+    s.erase(at, anonymous.size());
   // Cut the parameter list (the first '(' outside template brackets).
   int depth = 0;
   for (size_t i = 0; i < s.size(); ++i) {
