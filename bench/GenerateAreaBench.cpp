@@ -31,7 +31,7 @@ using mining::world::Generate;
 
 constexpr int32_t kSide = 1024;
 constexpr int32_t kCells = kSide * kSide;
-constexpr int32_t kOres = kCells / 20;  // floor(n * 0.05 + 0.5)
+constexpr int32_t kOres = (kCells * 5 + 50) / 100;  // floor(n * 0.05 + 0.5)
 
 void quiet(const rt::Dynamic&, const rt::PosInfos&) {}
 
