@@ -174,12 +174,16 @@ rt::Ref<GenerateEventHandler> Generate::_load(const rt::Ref<Area>& area, const r
 
 int32_t Generate::orderKey(int32_t x, int32_t y, double z, double yStrength, double xStrength) {
   const double n = orvex::common::Noise::noise(x * 0.1, y * 0.1, z);
-  const double v = std::floor((std::fabs(n * 0.5 + 0.5) * 64 + y * yStrength * 2 + x * xStrength * 2) * 1024 + 0.5);
+  const double u = (std::fabs(n * 0.5 + 0.5) * 64 + y * yStrength * 2 + x * xStrength * 2) * 1024 + 0.5;
+  // floor(u) clamped to 32 bits; inside that range by exact integer
+  // arithmetic (the common case, cheaper than a library floor).
+  if (u > -2147483648.0 && u < 2147483647.0) {
+    const auto t = static_cast<int32_t>(u);
+    return u < t ? t - 1 : t;
+  }
   // Weights that are not numbers give no defined key: such cells sort as 0.
-  if (std::isnan(v)) return 0;
-  if (v <= -2147483648.0) return INT32_MIN;
-  if (v >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(v);
+  if (std::isnan(u)) return 0;
+  return u < 0 ? INT32_MIN : INT32_MAX;
 }
 
 rt::Ref<orvex::common::Node> Generate::makeNode(int32_t x, int32_t y, double z, const rt::Dynamic& yStrength,
@@ -188,37 +192,6 @@ rt::Ref<orvex::common::Node> Generate::makeNode(int32_t x, int32_t y, double z, 
 }
 
 namespace {
-
-// The positions 0..n-1 of the keys in ascending key order, equal keys in
-// the order given: a two-pass radix sort over the 16-bit halves of the keys
-// (sign bit flipped so that negative keys come first), each pass stable.
-std::vector<uint32_t> ascendingPositions(const std::vector<int32_t>& keys) {
-  const size_t n = keys.size();
-  std::vector<uint32_t> order(n), scratch(n);
-  std::vector<uint32_t> count(65536);
-  auto lowHalf = [&](uint32_t i) { return (static_cast<uint32_t>(keys[i]) ^ 0x80000000u) & 0xFFFFu; };
-  auto highHalf = [&](uint32_t i) { return (static_cast<uint32_t>(keys[i]) ^ 0x80000000u) >> 16; };
-  auto pass = [&](const uint32_t* from, uint32_t* to, auto&& half) {
-    std::fill(count.begin(), count.end(), 0u);
-    for (size_t k = 0; k < n; ++k) ++count[half(from[k])];
-    uint32_t sum = 0;
-    for (uint32_t& c : count) {
-      const uint32_t here = c;
-      c = sum;
-      sum += here;
-    }
-    for (size_t k = 0; k < n; ++k) to[count[half(from[k])]++] = from[k];
-  };
-  for (size_t k = 0; k < n; ++k) scratch[k] = static_cast<uint32_t>(k);
-  // Small orders are cheaper to sort than to count into 65,536 buckets.
-  if (n < 4096) {
-    std::stable_sort(scratch.begin(), scratch.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-    return scratch;
-  }
-  pass(scratch.data(), order.data(), lowHalf);
-  pass(order.data(), scratch.data(), highHalf);
-  return scratch;
-}
 
 // Simulates SortedArray.lower_bound for a value over an ascending array of
 // `length` values whose positions [less, less + equal) hold the value itself,
@@ -255,37 +228,74 @@ int32_t bisect(int32_t length, int32_t less, int32_t equal) {
 //    simply insert into a short vector).
 std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
   const size_t n = keys.size();
-  // Stable: each run of equal keys lists its members in input order.
-  const std::vector<uint32_t> sorted = ascendingPositions(keys);
+  if (n == 0) return {};
+  // (key, input position) pairs in ascending key order, equal keys in input
+  // order: a stable radix sort over the keys' offsets from the smallest,
+  // 11 bits a pass, as many passes as the keys' range needs.
+  int32_t lo = keys[0], hi = keys[0];
+  for (const int32_t k : keys) {
+    lo = std::min(lo, k);
+    hi = std::max(hi, k);
+  }
+  const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+  std::vector<uint64_t> sorted(n), scratch(n);
+  for (size_t i = 0; i < n; ++i)
+    sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keys[i]) - lo) << 32) | static_cast<uint32_t>(i);
+  std::vector<uint32_t> count(2048);
+  for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
+    std::fill(count.begin(), count.end(), 0u);
+    for (const uint64_t v : sorted) ++count[(v >> (32 + shift)) & 2047];
+    uint32_t sum = 0;
+    for (uint32_t& c : count) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (const uint64_t v : sorted) scratch[count[(v >> (32 + shift)) & 2047]++] = v;
+    sorted.swap(scratch);
+  }
+  std::vector<uint64_t>().swap(scratch);
+
+  // The run of equal keys each position belongs to, and where each run starts.
   std::vector<uint32_t> runOf(n), runStart;
   for (size_t k = 0; k < n; ++k) {
-    if (k == 0 || keys[sorted[k]] != keys[sorted[k - 1]]) runStart.push_back(static_cast<uint32_t>(k));
-    runOf[sorted[k]] = static_cast<uint32_t>(runStart.size() - 1);
+    if (k == 0 || (sorted[k] >> 32) != (sorted[k - 1] >> 32)) runStart.push_back(static_cast<uint32_t>(k));
+    runOf[static_cast<uint32_t>(sorted[k])] = static_cast<uint32_t>(runStart.size() - 1);
   }
   const size_t runs = runStart.size();
   runStart.push_back(static_cast<uint32_t>(n));
 
-  std::vector<uint32_t> rank(n, 0), inRun(runs, 0), smaller(runs + 1, 0);
+  // The keys inserted so far, counted per run in two levels of Fenwick
+  // trees: one over blocks of 64 runs (small enough to stay in cache) and
+  // one inside each block, so a count touches few distant cache lines.
+  const size_t blocks = (runs + 63) / 64;
+  std::vector<uint32_t> rank(n, 0), inRun(runs, 0), inBlocks(blocks + 1, 0), inBlock(blocks * 64, 0);
   for (size_t i = 0; i < n; ++i) {
-    const uint32_t g = runOf[i];
+    const uint32_t g = runOf[i], block = g >> 6, offset = g & 63;
+    uint32_t* const tree = inBlock.data() + static_cast<size_t>(block) * 64 - 1;  // 1-based
     const uint32_t equal = inRun[g]++;
     if (equal > 0) {
       uint32_t less = 0;
-      for (size_t j = g; j > 0; j &= j - 1) less += smaller[j];
+      for (size_t j = block; j > 0; j &= j - 1) less += inBlocks[j];
+      for (uint32_t j = offset; j > 0; j &= j - 1) less += tree[j];
       rank[i] = static_cast<uint32_t>(bisect(static_cast<int32_t>(i), static_cast<int32_t>(less),
                                              static_cast<int32_t>(equal))) - less;
     }
-    for (size_t j = g + 1; j <= runs; j += j & (~j + 1)) ++smaller[j];
+    for (uint32_t j = offset + 1; j <= 64; j += j & (~j + 1)) ++tree[j];
+    for (size_t j = block + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
   }
+  std::vector<uint32_t>().swap(runOf);
+  std::vector<uint32_t>().swap(inBlock);
 
   std::vector<uint32_t> out(n), shortRun, free;
+  auto member = [&](uint32_t k) { return static_cast<uint32_t>(sorted[k]); };
   for (size_t g = 0; g < runs; ++g) {
     const uint32_t b = runStart[g], e = runStart[g + 1], m = e - b;
     if (m == 1) {
-      out[b] = sorted[b];
+      out[b] = member(b);
     } else if (m <= 64) {
       shortRun.clear();
-      for (uint32_t k = b; k < e; ++k) shortRun.insert(shortRun.begin() + rank[sorted[k]], sorted[k]);
+      for (uint32_t k = b; k < e; ++k) shortRun.insert(shortRun.begin() + rank[member(k)], member(k));
       std::copy(shortRun.begin(), shortRun.end(), out.begin() + b);
     } else {
       // free[j] (1-based) counts the free slots of its Fenwick range.
@@ -294,13 +304,13 @@ std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
       uint32_t top = 1;
       while (top * 2 <= m) top *= 2;
       for (uint32_t k = e; k-- > b;) {
-        uint32_t q = rank[sorted[k]], slot = 0;
+        uint32_t q = rank[member(k)], slot = 0;
         for (uint32_t step = top; step > 0; step >>= 1)
           if (slot + step <= m && free[slot + step] <= q) {
             slot += step;
             q -= free[slot];
           }
-        out[b + slot] = sorted[k];
+        out[b + slot] = member(k);
         for (uint32_t j = slot + 1; j <= m; j += j & (~j + 1)) --free[j];
       }
     }
@@ -317,25 +327,34 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>&, con
   const double ys = weightOf(yStrength, 1), xs = weightOf(xStrength, 0);
   // The cells and their keys are gathered in shape order; the order is then
   // held packed, so no node object is made unless a script asks for one.
-  std::vector<int32_t> xy, keys;
+  std::vector<orvex::common::SortedArray::PackedNode> walked;
+  std::vector<int32_t> keys;
   if (!shape.isNull()) {
     auto point = rt::make<orvex::display::IPoint2D>();
     // A native shape is walked through its own members, found once; any
     // other value through the by-name walk.
     Shape* const native = dynamic_cast<Shape*>(shape.object());
+    // A compound shape holds at most the cells of its bounds.
+    if (auto* compound = dynamic_cast<CompoundShape*>(native); compound && compound->bounds) {
+      const orvex::common::Bounds2D_Int& b = *compound->bounds;
+      const int64_t area = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
+                           std::max<int64_t>(0, static_cast<int64_t>(b.max_y) - b.min_y);
+      walked.reserve(static_cast<size_t>(std::min<int64_t>(area, int64_t{1} << 24)));
+      keys.reserve(walked.capacity());
+    }
     while (native ? native->hasNext() : Shape::hasNextOf(shape)) {
       if (native)
         native->next(point);
       else
         Shape::nextOf(shape, point);
-      xy.push_back(point->x);
-      xy.push_back(point->y);
-      keys.push_back(orderKey(point->x, point->y, z, ys, xs));
+      const int32_t key = orderKey(point->x, point->y, z, ys, xs);
+      walked.push_back({point->x, point->y, key});
+      keys.push_back(key);
     }
   }
   std::vector<orvex::common::SortedArray::PackedNode> cells;
-  cells.reserve(keys.size());
-  for (const uint32_t i : insertionOrder(keys)) cells.push_back({xy[2 * i], xy[2 * i + 1], keys[i]});
+  cells.reserve(walked.size());
+  for (const uint32_t i : insertionOrder(keys)) cells.push_back(walked[i]);
   order->setPackedNodes(std::move(cells));
   return order;
 }
