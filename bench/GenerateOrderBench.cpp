@@ -1,7 +1,8 @@
-// The generation order of a 512 x 512 area: one node per cell with its
-// noise-and-depth key, ascending (goals: under 80 ms at yStrength 1 and
-// under 150 ms at yStrength 0, and at most 4 times the sorting of the same
-// keys measured in the same run, BM_SortOrderKeys).
+// The generation order of a 512 x 512 area: one cell per position with its
+// noise-and-depth key, ascending, equal keys where inserting each cell at
+// its bisection position puts them, held packed (goals: under 80 ms at
+// yStrength 1 and under 150 ms at yStrength 0, and at most 4 times the
+// sorting of the same keys measured in the same run, BM_SortOrderKeys).
 #include <benchmark/benchmark.h>
 
 #include "ThreadClock.hpp"

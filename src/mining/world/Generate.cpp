@@ -272,16 +272,16 @@ std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
   std::vector<uint32_t> rank(n, 0), inRun(runs, 0), inBlocks(blocks + 1, 0), inBlock(blocks * 64, 0);
   for (size_t i = 0; i < n; ++i) {
     const uint32_t g = runOf[i], block = g >> 6, offset = g & 63;
-    uint32_t* const tree = inBlock.data() + static_cast<size_t>(block) * 64 - 1;  // 1-based
+    uint32_t* const tree = inBlock.data() + static_cast<size_t>(block) * 64;  // tree[j - 1] is node j
     const uint32_t equal = inRun[g]++;
     if (equal > 0) {
       uint32_t less = 0;
       for (size_t j = block; j > 0; j &= j - 1) less += inBlocks[j];
-      for (uint32_t j = offset; j > 0; j &= j - 1) less += tree[j];
+      for (uint32_t j = offset; j > 0; j &= j - 1) less += tree[j - 1];
       rank[i] = static_cast<uint32_t>(bisect(static_cast<int32_t>(i), static_cast<int32_t>(less),
                                              static_cast<int32_t>(equal))) - less;
     }
-    for (uint32_t j = offset + 1; j <= 64; j += j & (~j + 1)) ++tree[j];
+    for (uint32_t j = offset + 1; j <= 64; j += j & (~j + 1)) ++tree[j - 1];
     for (size_t j = block + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
   }
   std::vector<uint32_t>().swap(runOf);
