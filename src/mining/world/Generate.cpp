@@ -269,9 +269,13 @@ std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
   // trees: one over blocks of 64 runs (small enough to stay in cache) and
   // one inside each block, so a count touches few distant cache lines.
   const size_t blocks = (runs + 63) / 64;
-  std::vector<uint32_t> rank(n, 0), inRun(runs, 0), inBlocks(blocks + 1, 0), inBlock(blocks * 64, 0);
+  // Each key's rank within its run replaces its run in `runOf`, which is
+  // not read again.
+  std::vector<uint32_t> inRun(runs, 0), inBlocks(blocks + 1, 0), inBlock(blocks * 64, 0);
+  std::vector<uint32_t>& rank = runOf;
   for (size_t i = 0; i < n; ++i) {
     const uint32_t g = runOf[i], block = g >> 6, offset = g & 63;
+    rank[i] = 0;
     uint32_t* const tree = inBlock.data() + static_cast<size_t>(block) * 64;  // tree[j - 1] is node j
     const uint32_t equal = inRun[g]++;
     if (equal > 0) {
@@ -284,7 +288,7 @@ std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
     for (uint32_t j = offset + 1; j <= 64; j += j & (~j + 1)) ++tree[j - 1];
     for (size_t j = block + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
   }
-  std::vector<uint32_t>().swap(runOf);
+  std::vector<uint32_t>().swap(inRun);
   std::vector<uint32_t>().swap(inBlock);
 
   std::vector<uint32_t> out(n), shortRun, free;
