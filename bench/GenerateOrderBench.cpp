@@ -1,7 +1,8 @@
-// The generation order of a 512 x 512 area: one node per cell with its
-// noise-and-depth key, ascending (goals: under 80 ms at yStrength 1 and
-// under 150 ms at yStrength 0, and at most 4 times the sorting of the same
-// keys measured in the same run, BM_SortOrderKeys).
+// The generation order of a 512 x 512 area: one cell per position with its
+// noise-and-depth key, ascending, equal keys where inserting each cell at
+// its bisection position puts them, held packed (goals: under 80 ms at
+// yStrength 1 and under 150 ms at yStrength 0, and at most 4 times the
+// sorting of the same keys measured in the same run, BM_SortOrderKeys).
 #include <benchmark/benchmark.h>
 
 #include "ThreadClock.hpp"
@@ -39,8 +40,9 @@ void BM_GenerateOrder(benchmark::State& state) {
     state.ResumeTiming();
     rt::Ref<orvex::common::SortedArray> order =
         Generate::generate(nullptr, rt::Dynamic(shape), rt::Dynamic(yStrength), rt::Dynamic(0));
-    benchmark::DoNotOptimize(order->array->length());
+    benchmark::DoNotOptimize(order->length());
     state.PauseTiming();
+    if (order->length() != kSide * kSide) state.SkipWithError("the order does not hold every cell");
     order = nullptr;
     shape = nullptr;
     state.ResumeTiming();
@@ -57,11 +59,14 @@ void BM_SortOrderKeys(benchmark::State& state) {
   keys.reserve(kSide * kSide);
   for (int32_t y = -100; y < -100 + kSide; ++y)
     for (int32_t x = -256; x < -256 + kSide; ++x) keys.push_back(Generate::orderKey(x, y, z, yStrength, 0));
+  bool sorted = true;
   for (auto _ : state) {
     std::vector<int32_t> copy = keys;
     std::sort(copy.begin(), copy.end());
     benchmark::DoNotOptimize(copy.data());
+    sorted = sorted && std::is_sorted(copy.begin(), copy.end());
   }
+  if (!sorted) state.SkipWithError("the keys were not sorted");
 }
 BENCHMARK(BM_SortOrderKeys)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -77,13 +82,15 @@ void BM_GenerateOrderVsSort(benchmark::State& state) {
   for (int32_t y = -100; y < -100 + kSide; ++y)
     for (int32_t x = -256; x < -256 + kSide; ++x) keys.push_back(Generate::orderKey(x, y, z, yStrength, 0));
   double orderTime = 0, sortTime = 0;
+  bool whole = true;
   for (auto _ : state) {
     auto shape = square();
     double t0 = bench::threadSeconds();
     rt::Ref<orvex::common::SortedArray> order =
         Generate::generate(nullptr, rt::Dynamic(shape), rt::Dynamic(yStrength), rt::Dynamic(0));
     orderTime += bench::threadSeconds() - t0;
-    benchmark::DoNotOptimize(order->array->length());
+    benchmark::DoNotOptimize(order->length());
+    whole = whole && order->length() == kSide * kSide;
     order = nullptr;
     shape = nullptr;
     std::vector<int32_t> copy = keys;
@@ -93,6 +100,7 @@ void BM_GenerateOrderVsSort(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.data());
   }
   Generate::randomSource = nullptr;
+  if (!whole) state.SkipWithError("the order does not hold every cell");
   const double n = static_cast<double>(state.iterations());
   state.counters["ratio"] = sortTime > 0 ? orderTime / sortTime : 0;
   state.counters["order_ms"] = orderTime * 1e3 / n;

@@ -38,6 +38,7 @@ void BM_RawTileMapWrites(benchmark::State& state) {
       map->setTile(x, y, 0, index);
       map->setTile(x, y, 1, -1);
     }
+  if (map->getTileId(-1, -1, 0) != index) state.SkipWithError("the cells were not written");
   state.SetItemsProcessed(state.iterations() * kWrites);
 }
 BENCHMARK(BM_RawTileMapWrites)->Unit(benchmark::kMillisecond);
@@ -51,6 +52,7 @@ void BM_GenerateSetTile(benchmark::State& state) {
   for (auto _ : state)
     for (int32_t i = 0; i < kWrites; ++i)
       mining::world::Generate::setTile(area, -16 + (i & 15), -16 + ((i >> 4) & 15), id, nullptr, nullptr);
+  if (area->getTileId(-1, -1, 0) != area->addTileIndex(id)) state.SkipWithError("the cells were not written");
   state.SetItemsProcessed(state.iterations() * kWrites);
 }
 BENCHMARK(BM_GenerateSetTile)->Unit(benchmark::kMillisecond);
@@ -80,6 +82,8 @@ void BM_GenerateSetTileVsRaw(benchmark::State& state) {
       mining::world::Generate::setTile(area, -16 + (i & 15), -16 + ((i >> 4) & 15), id, nullptr, nullptr);
     generateTime += bench::threadSeconds() - t0;
   }
+  if (map->getTileId(-1, -1, 0) != index || area->getTileId(-1, -1, 0) != area->addTileIndex(id))
+    state.SkipWithError("the cells were not written");
   state.counters["ratio"] = rawTime > 0 ? generateTime / rawTime : 0;
   state.counters["raw_ms"] = rawTime * 1e3 / static_cast<double>(state.iterations());
   state.counters["generate_ms"] = generateTime * 1e3 / static_cast<double>(state.iterations());

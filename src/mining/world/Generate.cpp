@@ -1,67 +1,49 @@
 #include "mining/world/Generate.hpp"
 
-#include <cmath>
-#include <cstdlib>
-#include <utility>
-#include <vector>
-
-#include "mining/enemy/EnemySpawner.hpp"
-#include "mining/npc/NPCEventHandler.hpp"
-#include "mining/structure/StructureInfo.hpp"
-#include "mining/world/GenerateEventHandler.hpp"
-#include "mining/world/Object.hpp"
-#include "mining/world/ObjectInfo.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
-#include "orvexfl/XmlPath.hpp"
-#include "runtime/Reflect.hpp"
-
-#include <algorithm>
-#include <cmath>
-#include <optional>
-#include <set>
-#include <vector>
-#include <unordered_map>
-#include <optional>
-#include <cmath>
-#include <string>
-#include <vector>
-
 #include "ember/Parser.hpp"
 #include "mining/Main.hpp"
-#include "mining/npc/NPCEventHandler.hpp"
-#include "runtime/Std.hpp"
-#include "runtime/RunBudget.hpp"
-#include "mining/world/ObjectInfo.hpp"
-#include "mining/world/Object.hpp"
-#include "orvexfl/events/EventHandler.hpp"
-#include "orvex/common/Node.hpp"
-#include "orvex/common/Lang.hpp"
-#include "ember/ScriptRunner.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
+#include "mining/Registry.hpp"
+#include "mining/enemy/EnemySpawner.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/CompoundShape.hpp"
 #include "mining/world/GenerateEventHandler.hpp"
+#include "mining/world/GenerateInternal.hpp"
+#include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "mining/world/RunAction.hpp"
+#include "mining/world/Shapes.hpp"
+#include "mining/world/types/BasicObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/Node.hpp"
 #include "orvex/common/Noise.hpp"
 #include "orvex/display/IPoint2D.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "platform/Lib.hpp"
 #include "platform/geom/Rectangle.hpp"
-#include "runtime/RunBudget.hpp"
-#include "tiles/Chunk.hpp"
-#include "tiles/Floor.hpp"
-#include "mining/Registry.hpp"
-#include "mining/world/Area.hpp"
-#include "mining/world/CompoundShape.hpp"
-#include "mining/world/RunAction.hpp"
-#include "mining/world/Shapes.hpp"
-#include "mining/world/RideableObject.hpp"
 #include "runtime/Math.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "tiles/Chunk.hpp"
+#include "tiles/Floor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace mining::world {
 
@@ -92,12 +74,6 @@ double weightOf(const rt::Dynamic& v, double absent) { return v.isNull() ? absen
 double decimalAttr(const rt::Ref<orvexfl::IXml>& def, const char* name, double absent) {
   const rt::String v = def->get(rt::String(name));
   return v.isNull() ? absent : rt::parseFloat(v.view());
-}
-
-// The cell has a front or a back tile (a missing chunk has neither).
-bool filled(const Area& area, int32_t x, int32_t y) {
-  const int32_t cell = area.cellAt(x, y);
-  return (cell & 0xFF) != 0 || ((cell >> 24) & 0xFF) != 0;
 }
 
 // The nodes of one order, sorted by depth.
@@ -198,12 +174,16 @@ rt::Ref<GenerateEventHandler> Generate::_load(const rt::Ref<Area>& area, const r
 
 int32_t Generate::orderKey(int32_t x, int32_t y, double z, double yStrength, double xStrength) {
   const double n = orvex::common::Noise::noise(x * 0.1, y * 0.1, z);
-  const double v = std::floor((std::fabs(n * 0.5 + 0.5) * 64 + y * yStrength * 2 + x * xStrength * 2) * 1024 + 0.5);
+  const double u = (std::fabs(n * 0.5 + 0.5) * 64 + y * yStrength * 2 + x * xStrength * 2) * 1024 + 0.5;
+  // floor(u) clamped to 32 bits; inside that range by exact integer
+  // arithmetic (the common case, cheaper than a library floor).
+  if (u > -2147483648.0 && u < 2147483647.0) {
+    const auto t = static_cast<int32_t>(u);
+    return u < t ? t - 1 : t;
+  }
   // Weights that are not numbers give no defined key: such cells sort as 0.
-  if (std::isnan(v)) return 0;
-  if (v <= -2147483648.0) return INT32_MIN;
-  if (v >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(v);
+  if (std::isnan(u)) return 0;
+  return u < 0 ? INT32_MIN : INT32_MAX;
 }
 
 rt::Ref<orvex::common::Node> Generate::makeNode(int32_t x, int32_t y, double z, const rt::Dynamic& yStrength,
@@ -213,35 +193,133 @@ rt::Ref<orvex::common::Node> Generate::makeNode(int32_t x, int32_t y, double z, 
 
 namespace {
 
-// The positions 0..n-1 of the keys in ascending key order, equal keys in
-// the order given: a two-pass radix sort over the 16-bit halves of the keys
-// (sign bit flipped so that negative keys come first), each pass stable.
-std::vector<uint32_t> ascendingPositions(const std::vector<int32_t>& keys) {
+// Simulates SortedArray.lower_bound for a value over an ascending array of
+// `length` values whose positions [less, less + equal) hold the value itself,
+// those before it smaller and those after it larger values: the bisection's
+// answer depends on nothing else.
+int32_t bisect(int32_t length, int32_t less, int32_t equal) {
+  int32_t first = 0, count = length;
+  const int32_t end = less + equal;
+  while (count > 0) {
+    const int32_t step = count / 2, at = first + step;
+    if (at < less) {
+      first = at + 1;
+      count -= step + 1;
+    } else if (at < end) {
+      return at;
+    } else {
+      count = step;
+    }
+  }
+  return first;
+}
+
+// The input positions of the keys in the order that inserting them one by
+// one, each at the position SortedArray.lower_bound gives for it, leaves
+// them: ascending, and within a run of equal keys wherever the bisections
+// put them. Done in O(n log n) without moving an array:
+// 1. When key i is inserted, the array holds i keys: `less` of them smaller
+//    (a Fenwick tree over the distinct keys counts them) and `equal` equal
+//    ones, so the bisection is simulated on those three numbers, and the
+//    key goes in at rank q = position - less within its run.
+// 2. Other keys never change the order inside a run, so each run is laid
+//    out alone from its ranks: walked backwards, each key takes the q-th
+//    slot not taken by a later one (a Fenwick tree of free slots; small runs
+//    simply insert into a short vector).
+std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
   const size_t n = keys.size();
-  std::vector<uint32_t> order(n), scratch(n);
-  std::vector<uint32_t> count(65536);
-  auto lowHalf = [&](uint32_t i) { return (static_cast<uint32_t>(keys[i]) ^ 0x80000000u) & 0xFFFFu; };
-  auto highHalf = [&](uint32_t i) { return (static_cast<uint32_t>(keys[i]) ^ 0x80000000u) >> 16; };
-  auto pass = [&](const uint32_t* from, uint32_t* to, auto&& half) {
+  if (n == 0) return {};
+  // (key, input position) pairs in ascending key order, equal keys in input
+  // order: a stable radix sort over the keys' offsets from the smallest,
+  // 11 bits a pass, as many passes as the keys' range needs.
+  int32_t lo = keys[0], hi = keys[0];
+  for (const int32_t k : keys) {
+    lo = std::min(lo, k);
+    hi = std::max(hi, k);
+  }
+  const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+  std::vector<uint64_t> sorted(n), scratch(n);
+  for (size_t i = 0; i < n; ++i)
+    sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keys[i]) - lo) << 32) | static_cast<uint32_t>(i);
+  std::vector<uint32_t> count(2048);
+  for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
     std::fill(count.begin(), count.end(), 0u);
-    for (size_t k = 0; k < n; ++k) ++count[half(from[k])];
+    for (const uint64_t v : sorted) ++count[(v >> (32 + shift)) & 2047];
     uint32_t sum = 0;
     for (uint32_t& c : count) {
       const uint32_t here = c;
       c = sum;
       sum += here;
     }
-    for (size_t k = 0; k < n; ++k) to[count[half(from[k])]++] = from[k];
-  };
-  for (size_t k = 0; k < n; ++k) scratch[k] = static_cast<uint32_t>(k);
-  // Small orders are cheaper to sort than to count into 65,536 buckets.
-  if (n < 4096) {
-    std::stable_sort(scratch.begin(), scratch.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-    return scratch;
+    for (const uint64_t v : sorted) scratch[count[(v >> (32 + shift)) & 2047]++] = v;
+    sorted.swap(scratch);
   }
-  pass(scratch.data(), order.data(), lowHalf);
-  pass(order.data(), scratch.data(), highHalf);
-  return scratch;
+  std::vector<uint64_t>().swap(scratch);
+
+  // The run of equal keys each position belongs to, and where each run starts.
+  std::vector<uint32_t> runOf(n), runStart;
+  for (size_t k = 0; k < n; ++k) {
+    if (k == 0 || (sorted[k] >> 32) != (sorted[k - 1] >> 32)) runStart.push_back(static_cast<uint32_t>(k));
+    runOf[static_cast<uint32_t>(sorted[k])] = static_cast<uint32_t>(runStart.size() - 1);
+  }
+  const size_t runs = runStart.size();
+  runStart.push_back(static_cast<uint32_t>(n));
+
+  // The keys inserted so far, counted per run in two levels of Fenwick
+  // trees: one over blocks of 64 runs (small enough to stay in cache) and
+  // one inside each block, so a count touches few distant cache lines.
+  const size_t blocks = (runs + 63) / 64;
+  // Each key's rank within its run replaces its run in `runOf`, which is
+  // not read again.
+  std::vector<uint32_t> inRun(runs, 0), inBlocks(blocks + 1, 0), inBlock(blocks * 64, 0);
+  std::vector<uint32_t>& rank = runOf;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t g = runOf[i], block = g >> 6, offset = g & 63;
+    rank[i] = 0;
+    uint32_t* const tree = inBlock.data() + static_cast<size_t>(block) * 64;  // tree[j - 1] is node j
+    const uint32_t equal = inRun[g]++;
+    if (equal > 0) {
+      uint32_t less = 0;
+      for (size_t j = block; j > 0; j &= j - 1) less += inBlocks[j];
+      for (uint32_t j = offset; j > 0; j &= j - 1) less += tree[j - 1];
+      rank[i] = static_cast<uint32_t>(bisect(static_cast<int32_t>(i), static_cast<int32_t>(less),
+                                             static_cast<int32_t>(equal))) - less;
+    }
+    for (uint32_t j = offset + 1; j <= 64; j += j & (~j + 1)) ++tree[j - 1];
+    for (size_t j = block + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
+  }
+  std::vector<uint32_t>().swap(inRun);
+  std::vector<uint32_t>().swap(inBlock);
+
+  std::vector<uint32_t> out(n), shortRun, free;
+  auto member = [&](uint32_t k) { return static_cast<uint32_t>(sorted[k]); };
+  for (size_t g = 0; g < runs; ++g) {
+    const uint32_t b = runStart[g], e = runStart[g + 1], m = e - b;
+    if (m == 1) {
+      out[b] = member(b);
+    } else if (m <= 64) {
+      shortRun.clear();
+      for (uint32_t k = b; k < e; ++k) shortRun.insert(shortRun.begin() + rank[member(k)], member(k));
+      std::copy(shortRun.begin(), shortRun.end(), out.begin() + b);
+    } else {
+      // free[j] (1-based) counts the free slots of its Fenwick range.
+      free.assign(m + 1, 0);
+      for (uint32_t j = 1; j <= m; ++j) free[j] = j & (~j + 1);
+      uint32_t top = 1;
+      while (top * 2 <= m) top *= 2;
+      for (uint32_t k = e; k-- > b;) {
+        uint32_t q = rank[member(k)], slot = 0;
+        for (uint32_t step = top; step > 0; step >>= 1)
+          if (slot + step <= m && free[slot + step] <= q) {
+            slot += step;
+            q -= free[slot];
+          }
+        out[b + slot] = member(k);
+        for (uint32_t j = slot + 1; j <= m; j += j & (~j + 1)) --free[j];
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -251,53 +329,62 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>&, con
   auto order = rt::make<orvex::common::SortedArray>(depthFunction());
   const double z = random() * 12345.6789;
   const double ys = weightOf(yStrength, 1), xs = weightOf(xStrength, 0);
-  // The cells and their keys are gathered first; the nodes are made once the
-  // order is known, so the sort moves plain numbers, not references.
-  std::vector<int32_t> xy, keys;
+  // The cells and their keys are gathered in shape order; the order is then
+  // held packed, so no node object is made unless a script asks for one.
+  std::vector<orvex::common::SortedArray::PackedNode> walked;
+  std::vector<int32_t> keys;
   if (!shape.isNull()) {
     auto point = rt::make<orvex::display::IPoint2D>();
     // A native shape is walked through its own members, found once; any
     // other value through the by-name walk.
     Shape* const native = dynamic_cast<Shape*>(shape.object());
+    // A compound shape holds at most the cells of its bounds.
+    if (auto* compound = dynamic_cast<CompoundShape*>(native); compound && compound->bounds) {
+      const orvex::common::Bounds2D_Int& b = *compound->bounds;
+      const int64_t area = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
+                           std::max<int64_t>(0, static_cast<int64_t>(b.max_y) - b.min_y);
+      walked.reserve(static_cast<size_t>(std::min<int64_t>(area, int64_t{1} << 24)));
+      keys.reserve(walked.capacity());
+    }
     while (native ? native->hasNext() : Shape::hasNextOf(shape)) {
       if (native)
         native->next(point);
       else
         Shape::nextOf(shape, point);
-      xy.push_back(point->x);
-      xy.push_back(point->y);
-      keys.push_back(orderKey(point->x, point->y, z, ys, xs));
+      const int32_t key = orderKey(point->x, point->y, z, ys, xs);
+      walked.push_back({point->x, point->y, key});
+      keys.push_back(key);
     }
   }
-  std::vector<rt::Dynamic>& items = order->array->items();
-  items.reserve(items.size() + keys.size());
-  for (const uint32_t i : ascendingPositions(keys))
-    items.emplace_back(rt::make<orvex::common::Node>(xy[2 * i], xy[2 * i + 1], nullptr, keys[i]));
+  std::vector<orvex::common::SortedArray::PackedNode> cells;
+  cells.reserve(walked.size());
+  for (const uint32_t i : insertionOrder(keys)) cells.push_back(walked[i]);
+  order->setPackedNodes(std::move(cells));
   return order;
 }
 
 void Generate::fillOrder(const rt::Ref<orvex::common::SortedArray>& order,
                          std::vector<rt::Ref<orvex::common::Node>> nodes) {
-  // One stable sort gives the ascending order that inserting each node at
-  // its bisection position gives, without moving the array on every insert;
-  // equal keys keep the order they came in.
+  if (!order) rt::throwString(rt::kNullObjectReference);
   std::vector<int32_t> keys;
   keys.reserve(nodes.size());
   for (const auto& n : nodes) {
     if (!n) rt::throwString(rt::kNullObjectReference);
     keys.push_back(n->depth);
   }
-  std::vector<rt::Dynamic>& items = order->array->items();
+  rt::Ref<rt::Array<rt::Dynamic>> elements = order->get_array();
+  if (!elements) rt::throwString(rt::kNullObjectReference);
+  std::vector<rt::Dynamic>& items = elements->items();
   items.reserve(items.size() + nodes.size());
-  for (const uint32_t i : ascendingPositions(keys)) items.emplace_back(std::move(nodes[i]));
+  for (const uint32_t i : insertionOrder(keys)) items.emplace_back(std::move(nodes[i]));
 }
 
 rt::Ref<orvexfl::XmlPath> Generate::getAction(const rt::String& id, const rt::String& name) {
   rt::Ref<orvexfl::IXml> def = get(id);
   if (!def) return nullptr;
   const rt::Dynamic it = def->elementPathsNamed(name);
-  if (it.isNull() || !rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
-  return rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::XmlPath>();
+  if (!generate_detail::hasNext(it)) return nullptr;
+  return generate_detail::next(it).as<orvexfl::XmlPath>();
 }
 
 void Generate::runAction(const rt::String& action, const rt::Ref<renderer::AreaRenderer>& renderer,
@@ -343,23 +430,19 @@ rt::Ref<Player> Generate::loadPlayer(const rt::Ref<orvexfl::IXml>& entry) {
   player->entry = entry->get(rt::String("id"));
   player->location = entry->get(rt::String("area"));
   const rt::Dynamic it = entry->elementsNamed(rt::String("addItem"));
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    const rt::Dynamic child = rt::Reflect::callField(it, rt::Atom("next"), {});
+  while (generate_detail::hasNext(it)) {
+    const rt::Dynamic child = generate_detail::next(it);
     if (child.isNull()) continue;
-    const rt::Dynamic idArg[] = {rt::Dynamic(rt::String("id"))};
-    const rt::Dynamic countArg[] = {rt::Dynamic(rt::String("count"))};
-    rt::Ref<item::ItemInfo> item =
-        item::ItemInfo::get(rt::Reflect::callField(child, rt::Atom("get"), rt::Args(idArg, 1)).toStringOrNull());
+    rt::Ref<item::ItemInfo> item = item::ItemInfo::get(generate_detail::attr(child, rt::String("id")));
     if (!item) continue;
     if (player->seen_items) player->seen_items->set(item->id, true);
-    const rt::String c = rt::Reflect::callField(child, rt::Atom("get"), rt::Args(countArg, 1)).toStringOrNull();
+    const rt::String c = generate_detail::attr(child, rt::String("count"));
     const int32_t count = c.isNull() ? 1 : rt::parseInt(c.view()).value_or(0);
     if (player->inventory) player->inventory->addItems(item, count);
     // A starting tool or torch marked "equip" is worn from the first frame:
     // one of the items given moves into its slot when that slot is free
     // (the local controller only mines with the tool in the "pickaxe" slot).
-    const rt::Dynamic equipArg[] = {rt::Dynamic(rt::String("equip"))};
-    if (rt::Reflect::callField(child, rt::Atom("get"), rt::Args(equipArg, 1)).toStringOrNull() == rt::String("true"))
+    if (generate_detail::attr(child, rt::String("equip")) == rt::String("true"))
       player->equipItem(item->id, true);
   }
   return player;
@@ -393,10 +476,9 @@ int32_t Generate::parseLayer(const rt::String& name) {
 
 void Generate::applyTiles(const rt::Ref<Area>& area, const rt::Dynamic& parent, int32_t offsetX, int32_t offsetY) {
   if (!area) rt::throwString(rt::kNullObjectReference);
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String("tile"))};
-  rt::Dynamic it = rt::Reflect::callField(parent, rt::Atom("elementsNamed"), rt::Args(args, 1));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+  const rt::Dynamic it = generate_detail::elementsNamed(parent, rt::String("tile"));
+  while (generate_detail::hasNext(it)) {
+    rt::Ref<rt::Xml> e = generate_detail::next(it).as<rt::Xml>();
     if (e) applyTile(area, e, offsetX, offsetY);
   }
 }
@@ -430,10 +512,9 @@ rt::Ref<CompoundShape> Generate::makeShape(const rt::Dynamic& element, const rt:
     const rt::Dynamic own = Shapes::parse(element, vars);
     if (!own.isNull()) shape->add(own);
   }
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String("shape"))};
-  rt::Dynamic it = rt::Reflect::callField(element, rt::Atom("elementsNamed"), rt::Args(args, 1));
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    const rt::Dynamic child = rt::Reflect::callField(it, rt::Atom("next"), {});
+  const rt::Dynamic it = generate_detail::elementsNamed(element, rt::String("shape"));
+  while (generate_detail::hasNext(it)) {
+    const rt::Dynamic child = generate_detail::next(it);
     if (child.isNull()) continue;
     const rt::Dynamic made = Shapes::parse(child, vars);
     if (!made.isNull()) shape->add(made);
@@ -452,16 +533,29 @@ void Generate::fixAreaLights(const rt::Ref<Area>& area) {
 
 void Generate::fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk>& chunk, bool looping) {
   if (!area || !chunk) rt::throwString(rt::kNullObjectReference);
+  // The chunk's own cells and, at its edges, those of the chunks above, left
+  // and right, found once. Only flag bytes are written here, and `filled`
+  // reads the front and back bytes, so the answers do not change meanwhile.
+  const ::tiles::Floor& floor = *area->floor;
+  const ::tiles::Chunk* above = floor.findChunk(chunk->x, chunk->y - 1);
+  const ::tiles::Chunk* left = floor.findChunk(chunk->x - 1, chunk->y);
+  const ::tiles::Chunk* right = floor.findChunk(chunk->x + 1, chunk->y);
+  auto solid = [](const ::tiles::Chunk* c, int32_t n) {
+    if (!c) return false;
+    const int32_t cell = c->cell(n);
+    return (cell & 0xFF) != 0 || ((cell >> 24) & 0xFF) != 0;
+  };
   for (int32_t row = 0; row < 16; ++row)
     for (int32_t col = 0; col < 16; ++col) {
-      const int32_t x = chunk->x * 16 + col, y = chunk->y * 16 + row;
-      if (!filled(*area, x, y)) continue;
-      const bool open = !filled(*area, x, y - 1) ||
-                        (!looping && (!filled(*area, x - 1, y) || !filled(*area, x + 1, y)));
+      const int32_t n = col + (row << 4);
+      if (!solid(chunk.get(), n)) continue;
+      const bool open = !(row > 0 ? solid(chunk.get(), n - 16) : solid(above, n + 240)) ||
+                        (!looping && (!(col > 0 ? solid(chunk.get(), n - 1) : solid(left, n + 15)) ||
+                                      !(col < 15 ? solid(chunk.get(), n + 1) : solid(right, n - 15))));
       if (!open) continue;
-      const int32_t water = area->getTileId(x, y, Area::FLAG_LAYER) + 1;
+      const int32_t water = (chunk->cell(n) >> 16) & 0xFF;
       if (water & 1) continue;  // already lit
-      area->setTile(x, y, Area::FLAG_LAYER, (water | 1) - 1);
+      area->setTile(chunk->x * 16 + col, chunk->y * 16 + row, Area::FLAG_LAYER, (water | 1) - 1);
     }
 }
 // ==== end registry ====
@@ -470,16 +564,20 @@ void Generate::fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk
 namespace {
 
 using orvex::common::SortedArray;
-using CommonNode = orvex::common::Node;
+struct Cell {
+  int32_t x, y;
+};
 
-// The cell of order position i.
-CommonNode* orderCell(const rt::Ref<SortedArray>& array, int32_t i) {
-  return array->array->get(i).as<CommonNode>().get();
+// The cell of order position i, read from the order's packed records or its
+// node without taking a reference. A position that holds no node (a script
+// may have changed the elements) fails as reading x of null does.
+inline Cell orderCell(const SortedArray& order, int32_t i) {
+  Cell c;
+  if (!order.nodeAt(i, c.x, c.y)) rt::throwString(rt::kNullObjectReference);
+  return c;
 }
 
-int32_t orderLength(const rt::Ref<SortedArray>& array) {
-  return array && array->array ? array->array->length() : 0;
-}
+int32_t orderLength(const rt::Ref<SortedArray>& array) { return array ? array->length() : 0; }
 
 
 // Draws `count` distinct entries of `list` uniformly, moving the last entry
@@ -510,8 +608,8 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
     // A uniform position of the slice, from the generation source.
     int32_t pos = first + static_cast<int32_t>(std::floor((last - first) * Generate::random()));
     if (pos < first || pos >= last) pos = last - 1;
-    const CommonNode* n = orderCell(array, pos);
-    const int32_t x = n->x + offX, y = n->y + offY;
+    const Cell n = orderCell(*array, pos);
+    const int32_t x = n.x + offX, y = n.y + offY;
     if (qualifies(x, y)) {
       put(x, y);
       --count;
@@ -522,13 +620,29 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
   if (count <= 0) return;
   std::vector<int32_t> list;
   for (int32_t pos = first; pos < last; ++pos) {
-    const CommonNode* n = orderCell(array, pos);
-    if (qualifies(n->x + offX, n->y + offY)) list.push_back(pos);
+    const Cell n = orderCell(*array, pos);
+    if (qualifies(n.x + offX, n.y + offY)) list.push_back(pos);
   }
   drawDistinct(list, count, [&](int32_t pos) {
-    const CommonNode* n = orderCell(array, pos);
-    put(n->x + offX, n->y + offY);
+    const Cell n = orderCell(*array, pos);
+    put(n.x + offX, n.y + offY);
   });
+}
+
+// The cell writer: with bit 1 of `empty` only over an empty front layer,
+// with bit 2 only over an empty back layer; the palette index comes from
+// `index()`, asked only once the cell is to be written (it may add the name
+// to the palette), and kNoTile writes nothing. A front tile clears the ore.
+constexpr int32_t kNoTile = INT32_MIN;
+
+template <class Index>
+inline void writeTile(Area& area, int32_t x, int32_t y, int32_t empty, int32_t layer, Index&& index) {
+  if ((empty & 1) && area.getTileId(x, y, Area::BASE_LAYER) != -1) return;
+  if ((empty & 2) && area.getTileId(x, y, Area::BACK_LAYER) != -1) return;
+  const int32_t tile = index();
+  if (tile == kNoTile) return;
+  area.setTile(x, y, layer, tile);
+  if (layer == Area::BASE_LAYER) area.setTile(x, y, Area::ORE_LAYER, -1);
 }
 
 int32_t indexOf(const rt::Ref<Area>& area, const rt::String& id) {
@@ -577,12 +691,11 @@ void Generate::setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, const rt
                        const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars, int32_t empty,
                        int32_t layer) {
   if (!area) rt::throwString(rt::kNullObjectReference);
-  if ((empty & 1) && area->getTileId(x, y, Area::BASE_LAYER) != -1) return;
-  if ((empty & 2) && area->getTileId(x, y, Area::BACK_LAYER) != -1) return;
-  const rt::String name = vars ? npc::NPCEventHandler::evalString2(expr, vars, id) : id;
-  if (name.isNull()) return;
-  area->setTile(x, y, layer, area->addTileIndex(name));
-  if (layer == Area::BASE_LAYER) area->setTile(x, y, Area::ORE_LAYER, -1);
+  writeTile(*area, x, y, empty, layer, [&]() {
+    if (!vars) return id.isNull() ? kNoTile : area->addTileIndex(id);
+    const rt::String name = npc::NPCEventHandler::evalString2(expr, vars, id);
+    return name.isNull() ? kNoTile : area->addTileIndex(name);
+  });
 }
 
 void Generate::addTileLayer(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
@@ -631,9 +744,19 @@ void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& a
   int32_t first = 0, last = 0;
   slice(orderLength(array), start, end, first, last);
   if (count < 0 || first >= last) return;
+  // Without variables every cell gets the same tile: its palette index is
+  // looked up once, at the first cell written.
+  int32_t fixed = kNoTile;
   auto write = [&](int32_t pos) {
-    const CommonNode* n = orderCell(array, pos);
-    setTile(area, n->x + offX, n->y + offY, id, expr, vars, empty);
+    const Cell n = orderCell(*array, pos);
+    if (vars || !area) {
+      setTile(area, n.x + offX, n.y + offY, id, expr, vars, empty);
+      return;
+    }
+    writeTile(*area, n.x + offX, n.y + offY, empty, Area::BASE_LAYER, [&]() {
+      if (fixed == kNoTile && !id.isNull()) fixed = area->addTileIndex(id);
+      return fixed;
+    });
   };
   if (count == 0) {
     for (int32_t pos = first; pos < last; ++pos) write(pos);
@@ -651,8 +774,8 @@ void Generate::addTileMap(const rt::Ref<Area>& area, const rt::Ref<platform::dis
   if (!area || !node) rt::throwString(rt::kNullObjectReference);
   std::unordered_map<int32_t, rt::Ref<rt::Xml>> table;
   const rt::Dynamic it = node->elementsNamed(rt::String("tile"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+  while (generate_detail::hasNext(it)) {
+    rt::Ref<rt::Xml> e = generate_detail::next(it).as<rt::Xml>();
     if (!e) continue;
     const rt::String color = e->get(rt::String("color"));
     const std::optional<int32_t> key =
@@ -774,8 +897,8 @@ void Generate::mine(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array
   slice(orderLength(array), start, end, first, last);
   constexpr int32_t kFlooded = 0x84;
   for (int32_t pos = first; pos < last; ++pos) {
-    const CommonNode* n = orderCell(array, pos);
-    const int32_t x = n->x + offX, y = n->y + offY;
+    const Cell n = orderCell(*array, pos);
+    const int32_t x = n.x + offX, y = n.y + offY;
     _mine(area, x, y, light, filter, source);
     if (!flood || area->getTileId(x, y, Area::BACK_LAYER) == -1) continue;
     const int32_t water = (area->cellAt(x, y) >> 16) & 0xFF;

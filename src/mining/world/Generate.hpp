@@ -5,9 +5,10 @@
 //
 // A run (`load`, `_load`): the definition's shape (`makeShape`), its
 // generation order (`generate`: one `common.Node` per cell, ascending by an
-// order key of depth plus noise) and a `GenerateEventHandler` that runs the
-// definition's child elements as generation nodes; then every chunk is
-// refreshed and the lit flags repaired (`fixAreaLights`).
+// order key of depth plus noise, held packed until a script asks for the
+// nodes) and a `GenerateEventHandler` that runs the definition's child
+// elements as generation nodes; then every chunk is refreshed and the lit
+// flags repaired (`fixAreaLights`).
 //
 // Written in sections, one per concern (`// ==== <name> ====` ...
 // `// ==== end <name> ====`).
@@ -16,16 +17,15 @@
 #include <functional>
 #include <vector>
 
-#include "mining/renderer/AreaRenderer.hpp"
-#include "orvex/common/SortedArray.hpp"
-#include "platform/display/BitmapData.hpp"
-#include "orvexfl/IXml.hpp"
 #include "ember/Expr.hpp"
 #include "ember/Parser.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/common/SortedArray.hpp"
+#include "orvexfl/IXml.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
@@ -91,14 +91,17 @@ class Generate : public rt::Object {
                                              const rt::Ref<rt::DynStringMap>& vars, const rt::Dynamic& offsetX,
                                              const rt::Dynamic& offsetY, const rt::Ref<rt::Function>& onComplete);
   // The generation order of a shape: one node per cell, ascending by its
-  // order key (null weights count as 1 and 0). Walks the shape to its end.
+  // order key (null weights count as 1 and 0), exactly as inserting each
+  // cell in shape order at the bisection position of its key
+  // (`SortedArray.lower_bound`) leaves it, equal keys included. Walks the
+  // shape to its end. The order is held packed (`SortedArray.setPackedNodes`).
   static rt::Ref<orvex::common::SortedArray> generate(const rt::Ref<Area>& area, const rt::Dynamic& shape,
                                                       const rt::Dynamic& yStrength, const rt::Dynamic& xStrength);
   // The node of one cell with its order key as its depth.
   static rt::Ref<orvex::common::Node> makeNode(int32_t x, int32_t y, double z, const rt::Dynamic& yStrength,
                                                const rt::Dynamic& xStrength);
-  // Appends the nodes to an empty order, ascending by depth (equal depths
-  // in the order given).
+  // Appends the nodes to an empty order in the order that inserting them one
+  // after another at the bisection position of their depths gives.
   static void fillOrder(const rt::Ref<orvex::common::SortedArray>& order,
                         std::vector<rt::Ref<orvex::common::Node>> nodes);
   // The order key of a cell (see `generate`).

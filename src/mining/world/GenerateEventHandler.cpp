@@ -1,34 +1,34 @@
 #include "mining/world/GenerateEventHandler.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_set>
-#include <memory>
-#include <algorithm>
-#include <initializer_list>
-#include <string>
-#include <vector>
-
-#include "mining/Main.hpp"
 #include "ember/Expr.hpp"
-#include "runtime/Trace.hpp"
-#include "runtime/RunBudget.hpp"
-#include "orvexfl/adv/ModHandler.hpp"
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/CompoundShape.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/GenerateInternal.hpp"
 #include "mining/world/Maze.hpp"
 #include "orvex/common/Lang.hpp"
-#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/Assets.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/WeakRef.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace mining::world {
 
@@ -81,20 +81,21 @@ GenerateEventHandler::GenerateEventHandler(const rt::Ref<Area>& area, const rt::
   // handler's, so a strong binding would keep the handler alive forever. A
   // call after the handler is gone fails with "Null Object Reference".
   const rt::WeakRef<GenerateEventHandler> weak(this);
-  auto method = [weak](const char* name) {
-    const rt::Atom atom(name);
-    return rt::Dynamic(rt::nativeFunction([weak, atom](rt::Args a) {
-      rt::Ref<GenerateEventHandler> h = weak.lock();
-      if (!h) rt::throwString(rt::kNullObjectReference);
-      return rt::Reflect::callField(rt::Dynamic(h), atom, a);
-    }));
+  auto alive = [](const rt::WeakRef<GenerateEventHandler>& w) {
+    rt::Ref<GenerateEventHandler> h = w.lock();
+    if (!h) rt::throwString(rt::kNullObjectReference);
+    return h;
   };
   this->vars->set(rt::String("area"), rt::Dynamic(area));
-  this->vars->set(rt::String("mine"), method("mine"));
-  const rt::Dynamic set = method("set");
-  auto setOn = [set](int32_t layer) {
-    return rt::Dynamic(rt::fn([set, layer](rt::Dynamic x, rt::Dynamic y, rt::Dynamic tile) {
-      return rt::callFunction(set, {rt::Dynamic(layer), x, y, tile});
+  this->vars->set(rt::String("mine"),
+                  rt::Dynamic(rt::fn([weak, alive](rt::Dynamic x, rt::Dynamic y, rt::Dynamic light, rt::Dynamic tile) {
+                    return alive(weak)->mine(rt::fromDynamic<int32_t>(x), rt::fromDynamic<int32_t>(y),
+                                             rt::fromDynamic<int32_t>(light), rt::fromDynamic<rt::String>(tile));
+                  })));
+  auto setOn = [weak, alive](int32_t layer) {
+    return rt::Dynamic(rt::fn([weak, alive, layer](rt::Dynamic x, rt::Dynamic y, rt::Dynamic tile) {
+      alive(weak)->set(layer, rt::fromDynamic<int32_t>(x), rt::fromDynamic<int32_t>(y),
+                       rt::fromDynamic<rt::String>(tile));
     }));
   };
   this->vars->set(rt::String("setTile"), setOn(0));
@@ -102,7 +103,11 @@ GenerateEventHandler::GenerateEventHandler(const rt::Ref<Area>& area, const rt::
   this->vars->set(rt::String("setOre"), setOn(1));
   this->vars->set(rt::String("areas"), areas);
   this->areas = areas;
-  this->vars->set(rt::String("replaceTile"), method("replaceTile"));
+  this->vars->set(rt::String("replaceTile"),
+                  rt::Dynamic(rt::fn([weak, alive](rt::Dynamic x, rt::Dynamic y, rt::Dynamic tile) {
+                    alive(weak)->replaceTile(rt::fromDynamic<int32_t>(x), rt::fromDynamic<int32_t>(y),
+                                             rt::fromDynamic<rt::String>(tile));
+                  })));
   this->vars->set(rt::String("buildStructure"),
                   rt::Dynamic(rt::fn([area](rt::Dynamic name, rt::Dynamic x, rt::Dynamic y) {
                     return rt::Dynamic(npc::NPCEventHandler::_buildStructure(
@@ -123,9 +128,14 @@ rt::Ref<Area> GenerateEventHandler::targetArea(const rt::Xml& x) {
   if (!has(x, "area")) return area;
   const rt::String text = attr(x, "area");
   const rt::String id = npc::NPCEventHandler::evalString(text, vars);
-  // Any kind of local player that answers "areas" serves.
+  // The game's player gives its live areas; any other kind of local player
+  // (the slot takes any object) serves when it answers "areas".
   const rt::Ref<rt::Object> local = Main::getLocalPlayer();
-  rt::Ref<Areas> live = local ? rt::Reflect::field(rt::Dynamic(local), rt::Atom("areas")).as<Areas>() : nullptr;
+  rt::Ref<Areas> live;
+  if (auto player = rt::as<Player>(local))
+    live = player->areas;
+  else if (local)
+    live = rt::ByName::scriptField(rt::Dynamic(local), rt::Atom("areas")).as<Areas>();
   if (!live) rt::throwString(rt::String("No live areas for the area " + (id.isNull() ? std::string("null") : id.std())));
   return live->get(id.isNull() ? text : id);
 }
@@ -424,14 +434,13 @@ rt::Ref<GenerateEventHandler> GenerateEventHandler::appendArea(const rt::Ref<Are
   auto own = rt::make<rt::DynStringMap>();
   if (vars) orvexfl::adv::ModHandler::copyVars(vars, own);
   const rt::Dynamic params = node->elementsNamed(rt::String("params"));
-  if (rt::Reflect::callField(params, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> p = rt::Reflect::callField(params, rt::Atom("next"), {}).as<rt::Xml>();
-    if (p) {
-      rt::Ref<rt::Object> names = p->attributes();
-      while (rt::Reflect::callField(rt::Dynamic(names), rt::Atom("hasNext"), {}).toBool()) {
-        const rt::String name = rt::Reflect::callField(rt::Dynamic(names), rt::Atom("next"), {}).toString();
-        own->set(name, scriptValue(p->get(name), own));
-      }
+  if (generate_detail::hasNext(params)) {
+    rt::Ref<rt::Xml> p = generate_detail::next(params).as<rt::Xml>();
+    if (p && p->isElement()) {
+      // The names as they are now; the values' scripts run one by one.
+      std::vector<rt::String> names;
+      for (const pugi::xml_attribute a : p->node().attributes()) names.emplace_back(a.name());
+      for (const rt::String& name : names) own->set(name, scriptValue(p->get(name), own));
     }
   }
   const int32_t dx = wholeOf(scriptValue(attrOf(node, "offsetX"), vars));

@@ -1,6 +1,6 @@
 #include "mining/world/Shape.hpp"
 
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 
 namespace mining::world {
 
@@ -10,13 +10,15 @@ Shape* shapeOf(const rt::Dynamic& d) { return dynamic_cast<Shape*>(d.object()); 
 
 bool Shape::hasNextOf(const rt::Dynamic& shape) {
   if (Shape* s = shapeOf(shape)) return s->hasNext();
-  return rt::Reflect::callField(shape, rt::Atom("hasNext"), {}).toBool();
+  // Any other shape is a script's object, walked by name.
+  if (shape.isNull()) return false;
+  return rt::ByName::callScript(shape, rt::Atom("hasNext")).toBool();
 }
 
 void Shape::nextOf(const rt::Dynamic& shape, const rt::Ref<orvex::display::IPoint2D>& point) {
   if (Shape* s = shapeOf(shape)) return s->next(point);
-  const rt::Dynamic args[] = {rt::Dynamic(point)};
-  rt::Reflect::callField(shape, rt::Atom("next"), rt::Args(args, 1));
+  if (shape.isNull()) return;
+  rt::ByName::callScript(shape, rt::Atom("next"), {rt::Dynamic(point)});
 }
 
 }  // namespace mining::world

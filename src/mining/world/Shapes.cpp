@@ -1,9 +1,9 @@
 #include "mining/world/Shapes.hpp"
 
+#include "mining/world/GenerateInternal.hpp"
 #include "mining/world/RectangleShape.hpp"
 #include "mining/world/Trapezoid.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::world {
@@ -12,8 +12,7 @@ using orvexfl::events::EventHandler;
 
 rt::Dynamic Shapes::parse(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars) {
   if (element.isNull()) return rt::Dynamic();
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String("type"))};
-  const rt::String type = rt::Reflect::callField(element, rt::Atom("get"), rt::Args(args, 1)).toStringOrNull();
+  const rt::String type = generate_detail::attr(element, rt::String("type"));
   if (type == rt::String("none")) return rt::Dynamic();
   if (type == rt::String("trapezoid")) {
     if (!Trapezoid::hasSpans(element)) {
@@ -26,13 +25,11 @@ rt::Dynamic Shapes::parse(const rt::Dynamic& element, const rt::Ref<rt::DynStrin
 }
 
 bool Shapes::has(const rt::Dynamic& element, const char* name) {
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String(name))};
-  return rt::Reflect::callField(element, rt::Atom("exists"), rt::Args(args, 1)).toBool();
+  return generate_detail::exists(element, rt::String(name));
 }
 
 rt::Dynamic Shapes::value(const rt::Dynamic& element, const char* name, const rt::Ref<rt::DynStringMap>& vars) {
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String(name))};
-  const rt::String text = rt::Reflect::callField(element, rt::Atom("get"), rt::Args(args, 1)).toStringOrNull();
+  const rt::String text = generate_detail::attr(element, rt::String(name));
   if (text.isNull()) return rt::Dynamic();
   return EventHandler::eval(vars, text);
 }
@@ -42,10 +39,9 @@ int32_t Shapes::toInt(const rt::Dynamic& v) {
 }
 
 rt::Dynamic Shapes::firstChild(const rt::Dynamic& element, const char* name) {
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String(name))};
-  rt::Dynamic it = rt::Reflect::callField(element, rt::Atom("elementsNamed"), rt::Args(args, 1));
-  if (it.isNull() || !rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return rt::Dynamic();
-  return rt::Reflect::callField(it, rt::Atom("next"), {});
+  const rt::Dynamic it = generate_detail::elementsNamed(element, rt::String(name));
+  if (!generate_detail::hasNext(it)) return rt::Dynamic();
+  return generate_detail::next(it);
 }
 
 rt::Ref<rt::DynStringMap> Shapes::varsOf(const rt::Ref<rt::DynStringMap>& vars) {

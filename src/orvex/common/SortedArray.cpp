@@ -1,6 +1,7 @@
 #include "orvex/common/SortedArray.hpp"
 
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -19,9 +20,44 @@ double sortValueOf(const Dynamic& fn, const Dynamic& o) {
 
 void SortedArray::insert(const Dynamic& o) {
   double v = sortValueOf(getSortValue, o);
-  rt::Ref<rt::Array<Dynamic>> a = array;
+  rt::Ref<rt::Array<Dynamic>> a = get_array();
   int32_t p = lower_bound(a, v, getSortValue);
   a->insert(p, o);
+}
+
+rt::Ref<rt::Array<Dynamic>> SortedArray::get_array() {
+  if (packed_) {
+    std::vector<Dynamic> made;
+    made.reserve(nodes_.size());
+    for (const PackedNode& n : nodes_) made.emplace_back(rt::make<Node>(n.x, n.y, nullptr, n.depth));
+    packed_ = false;
+    std::vector<PackedNode>().swap(nodes_);
+    array = rt::make<rt::Array<Dynamic>>(std::move(made));
+  }
+  return array;
+}
+
+void SortedArray::set_array(rt::Ref<rt::Array<Dynamic>> elements) {
+  packed_ = false;
+  std::vector<PackedNode>().swap(nodes_);
+  array = std::move(elements);
+}
+
+void SortedArray::setPackedNodes(std::vector<PackedNode> nodes) {
+  getSortValue = Node::__staticClass().value()->__get(rt::Atom("getDepth"), true);
+  array = nullptr;
+  nodes_ = std::move(nodes);
+  packed_ = true;
+}
+
+void SortedArray::__traverse(rt::Tracer& t) {
+  Object::__traverse(t);
+  t.visit(array);
+}
+
+void SortedArray::__clearRefs() {
+  Object::__clearRefs();
+  array = nullptr;
 }
 
 int32_t SortedArray::lower_bound(const rt::Ref<rt::ArrayBase>& array, double x, const Dynamic& getSortValue) {
@@ -58,7 +94,7 @@ double SortedArray::sortableValue(const Dynamic& o) {
 RT_REGISTER(SortedArray, "com.tamsinvoll.orvex.common.SortedArray", rt::Object)
 void SortedArray::__reflect(rt::ClassBuilder<SortedArray>& b) {
   b.ctor<Dynamic>()
-      .field("array", &SortedArray::array)
+      .property("array", &SortedArray::get_array, &SortedArray::set_array)
       .field("getSortValue", &SortedArray::getSortValue)
       .method("insert", &SortedArray::insert)
       .staticMethod("lower_bound", &SortedArray::lower_bound)

@@ -63,7 +63,7 @@ TEST_F(GenerateEventHandlerTest, TheHandlerPutsItsVariablesIntoTheMapItIsGiven) 
   EXPECT_EQ(h->offX, 3);
   EXPECT_EQ(h->offY, -2);
   EXPECT_EQ(h->arrays->size(), 0);
-  EXPECT_EQ(h->array->array->length(), 4);
+  EXPECT_EQ(h->array->length(), 4);
   EXPECT_EQ(h->shape->bounds->max_y, 1);
   // The fields are read by name.
   EXPECT_EQ(rt::Reflect::field(rt::Dynamic(h), rt::Atom("offX")).toInt(), 3);

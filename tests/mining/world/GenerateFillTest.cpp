@@ -45,8 +45,9 @@ class GenerateFillTest : public areatest::AreaFixture {
     return t ? t->id.std() : "";
   }
   Cell cellOf(int32_t pos) const {
-    auto n = h->array->array->get(pos).as<orvex::common::Node>();
-    return {n->x, n->y};
+    int32_t x = 0, y = 0;
+    EXPECT_TRUE(h->array->nodeAt(pos, x, y)) << pos;
+    return {x, y};
   }
   // The cells of the area's cells in [x0, x1) x [y0, y1) whose layer holds id.
   std::set<Cell> holding(const std::string& id, int32_t layer = Area::BASE_LAYER, int32_t x0 = -10, int32_t x1 = 10,

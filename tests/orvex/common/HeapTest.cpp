@@ -235,3 +235,46 @@ TEST(SortedArrayTest, SortableValueCallsTheElementsOwnMethod) {
   EXPECT_EQ(s->array->get(1).object(), own.get());
   EXPECT_EQ(Reflect::callField(cls, "lower_bound", {s->array, 2.0, Reflect::field(cls, "sortableValue")}), Dynamic(1));
 }
+
+namespace {
+
+// Packed nodes stand for Node(x, y, null, depth) in the order given: native
+// readers see their cells, the field "array" read by name makes the nodes,
+// written by name replaces them.
+TEST(SortedArrayTest, PackedNodesBecomeNodesWhenTheElementsAreAskedFor) {
+  auto s = make<SortedArray>();
+  s->setPackedNodes({{1, 2, 5}, {3, 4, 7}, {-6, 0, 7}});
+  EXPECT_TRUE(s->isPacked());
+  EXPECT_EQ(s->length(), 3);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(s->nodeAt(2, x, y));
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(-6, 0));
+  EXPECT_FALSE(s->nodeAt(3, x, y));
+  EXPECT_FALSE(s->nodeAt(-1, x, y));
+
+  const Dynamic elements = Reflect::field(Dynamic(s), "array");
+  EXPECT_FALSE(s->isPacked());
+  EXPECT_EQ(elements.object(), s->array.get());
+  EXPECT_EQ(Reflect::getProperty(elements, "length"), Dynamic(3));
+  std::string made;
+  for (int32_t i = 0; i < 3; ++i) {
+    Ref<Node> n = s->array->get(i).as<Node>();
+    ASSERT_TRUE(n);
+    EXPECT_FALSE(n->parent);
+    made += std::to_string(n->x) + "," + std::to_string(n->y) + ":" + std::to_string(n->depth) + " ";
+  }
+  EXPECT_EQ(made, "1,2:5 3,4:7 -6,0:7 ");
+  // The sort value is the depth: an insert of depth 6 goes between.
+  s->insert(Dynamic(node(6, 9)));
+  ASSERT_TRUE(s->nodeAt(1, x, y));
+  EXPECT_EQ(x, 9);
+  // An element that is no node has no cell.
+  s->array->set(0, Dynamic("text"));
+  EXPECT_FALSE(s->nodeAt(0, x, y));
+
+  Reflect::setProperty(Dynamic(s), "array", Dynamic());
+  EXPECT_EQ(s->length(), 0);
+  EXPECT_FALSE(s->nodeAt(0, x, y));
+}
+
+}  // namespace
