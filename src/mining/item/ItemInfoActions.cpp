@@ -1,5 +1,6 @@
 #include "mining/item/ItemInfo.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/Stat.hpp"
@@ -16,6 +17,7 @@
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"
@@ -44,7 +46,7 @@ rt::Ref<rt::DynStringMap> actionVariables(const rt::Ref<rt::Object>& player, int
     if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
       rt::Dynamic cls(rt::Ref<rt::Object>(npc->value()));
       static const rt::Atom kSet("setPlayerVariables");
-      if (rt::Reflect::hasField(cls, kSet)) rt::Reflect::callField(cls, kSet, {rt::Dynamic(vars), rt::Dynamic(player)});
+      if (rt::Reflect::hasField(cls, kSet)) rt::ByName::callInterim(cls, kSet, {rt::Dynamic(vars), rt::Dynamic(player)});
     }
   }
   vars->set(rt::String("name"), rt::Dynamic(name));
@@ -80,8 +82,8 @@ void ItemInfo::readActions() {
   const rt::String attr = xml->get(rt::String("action"));
   if (!attr.isNull()) list.push_back(rt::make<Action>(attr, xml->get(rt::String("actionName")), nullptr));
   rt::Dynamic it = xml->elementPathsNamed(rt::String("action"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<orvexfl::IXml> el = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  while (Iteration::hasNext(it)) {
+    rt::Ref<orvexfl::IXml> el = Iteration::next(it).as<orvexfl::IXml>();
     if (!el) continue;
     const rt::String ext = el->get(rt::String("extends"));
     const int32_t at = ext.isNull() ? -1 : getActionIndex(ext);

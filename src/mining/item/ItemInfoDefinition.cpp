@@ -1,5 +1,6 @@
 #include "mining/item/ItemInfo.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Registry.hpp"
 #include "mining/item/EquipCost.hpp"
@@ -32,8 +33,8 @@ namespace {
 rt::Ref<orvexfl::IXml> firstView(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (!xml) return nullptr;
   rt::Dynamic it = xml->elementPathsNamed(rt::String(name));
-  if (it.isNull() || !rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
-  return rt::Reflect::callField(it, rt::Atom("next"), {}).cast<orvexfl::IXml>();
+  if (it.isNull() || !Iteration::hasNext(it)) return nullptr;
+  return Iteration::next(it).cast<orvexfl::IXml>();
 }
 
 // The amount of a vital attribute and whether it is a percentage.

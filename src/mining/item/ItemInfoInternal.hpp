@@ -3,13 +3,14 @@
 // ItemInfoInfo.cpp, ItemInfoLines.cpp, ItemInfoEffectTexts.cpp, …). Only
 // ItemInfo's own sources include this header.
 
+#include "mining/ElementValue.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/IXml.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Xml.hpp"
 
@@ -31,9 +32,8 @@ inline std::vector<rt::Ref<rt::Xml>> children(const rt::Ref<orvexfl::IXml>& xml,
   std::vector<rt::Ref<rt::Xml>> out;
   if (!xml) return out;
   rt::Dynamic it = xml->elementsNamed(rt::String(name));
-  if (it.isNull()) return out;
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-    if (auto x = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>()) out.push_back(x);
+  while (Iteration::hasNext(it))
+    if (auto x = Iteration::next(it).cast<rt::Xml>()) out.push_back(x);
   return out;
 }
 
@@ -41,8 +41,8 @@ inline std::vector<rt::Ref<rt::Xml>> children(const rt::Ref<orvexfl::IXml>& xml,
 inline rt::Ref<orvexfl::IXml> firstNamedChild(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (!xml) return nullptr;
   rt::Dynamic it = xml->elementPathsNamed(rt::String(name));
-  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
-  return rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  if (!Iteration::hasNext(it)) return nullptr;
+  return Iteration::next(it).as<orvexfl::IXml>();
 }
 
 template <class T, class U>
@@ -54,19 +54,16 @@ using orvex::common::Lang;
 using orvex::common::mutables::Mutable;
 using orvex::common::mutables::Static;
 
-// Attributes and children of any element view (plain element or merged view),
-// asked by name so both kinds serve.
+// Attributes and children of any element view (plain element or merged view).
 inline rt::String viewAttr(const rt::Dynamic& view, const char* name) {
-  if (view.isNull()) return rt::String();
-  return rt::Reflect::callField(view, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
+  return ElementValue::attr(view, rt::String(name));
 }
 
 inline std::vector<rt::Dynamic> viewChildren(const rt::Dynamic& view, const char* name) {
   std::vector<rt::Dynamic> out;
   if (view.isNull()) return out;
-  rt::Dynamic it = rt::Reflect::callField(view, rt::Atom("elementsNamed"), {rt::Dynamic(rt::String(name))});
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-    out.push_back(rt::Reflect::callField(it, rt::Atom("next"), {}));
+  rt::Dynamic it = ElementValue::elementsNamed(view, rt::String(name));
+  while (Iteration::hasNext(it)) out.push_back(Iteration::next(it));
   return out;
 }
 

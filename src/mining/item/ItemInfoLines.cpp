@@ -1,5 +1,7 @@
 #include "mining/item/ItemInfo.hpp"
 
+#include "mining/ElementValue.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/Stat.hpp"
@@ -20,6 +22,7 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
@@ -50,12 +53,6 @@ double ItemInfo::addMod(const rt::Ref<Container>& c, double width, double x, dou
 
 namespace {
 
-rt::Dynamic callMember(const rt::Dynamic& o, const char* name, std::initializer_list<rt::Dynamic> args) {
-  bool found = false;
-  rt::Dynamic r = rt::Reflect::callField(o, rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  return found ? r : rt::Dynamic();
-}
-
 std::string replaceAll(std::string s, const std::string& key, const std::string& v) {
   for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + v.size())) s.replace(at, key.size(), v);
   return s;
@@ -85,13 +82,13 @@ rt::Ref<platform::display::DisplayObject> tileIcon(const rt::String& name) {
 rt::Ref<rt::Array<rt::Ref<npc::Requirement>>> requirementsOf(const rt::Dynamic& view) {
   auto out = rt::make<rt::Array<rt::Ref<npc::Requirement>>>();
   if (view.isNull()) return out;
-  rt::Dynamic it = callMember(view, "elements", {});
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Dynamic e = rt::Reflect::callField(it, rt::Atom("next"), {});
+  rt::Dynamic it = ElementValue::elements(view);
+  while (!it.isNull() && Iteration::hasNext(it)) {
+    rt::Dynamic e = Iteration::next(it);
     const rt::String id = viewAttr(e, "id");
     if (id.isNull()) continue;
     const rt::String count = viewAttr(e, "count");
-    out->push(rt::make<npc::Requirement>(callMember(e, "nodeName", {}).toString(), id,
+    out->push(rt::make<npc::Requirement>(rt::Dynamic(ElementValue::nodeName(e)).toString(), id,
                                          count.isNull() ? 1 : intOf(count)));
   }
   return out;
@@ -198,7 +195,8 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
   // and characters, built later; reached by name until then.
   if (player)
     if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler"))
-      callMember(rt::Dynamic(npc->value()), "setPlayerVariables", {rt::Dynamic(vars), rt::Dynamic(player)});
+      rt::ByName::callInterim(rt::Dynamic(npc->value()), rt::Atom("setPlayerVariables"),
+                              {rt::Dynamic(vars), rt::Dynamic(player)});
   vars->set(rt::String("this"), self);
   vars->set(rt::String("name"), rt::Dynamic(parameters));
   vars->set(rt::String("value"), rt::Dynamic(value));
@@ -243,7 +241,7 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       }
       // A structure's shown name comes with the structures' own texts, built
       // later; asked by name until then, its id standing in.
-      rt::Dynamic name = callMember(rt::Dynamic(s), "getName", {});
+      rt::Dynamic name = rt::ByName::callInterim(rt::Dynamic(s), rt::Atom("getName"));
       y = _addLine(c, width, x, y, rt::Dynamic(text("item.descriptions", rt::String(aid + "s"))),
                    name.isNull() ? s->id : asText(name)->get().toString());
       y = npc::QuestInfo::addRequirements(c, requirementsOf(ax), width - 16, x + 16, y);
@@ -259,7 +257,7 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       rt::Ref<Mutable> what;
       if (!viewAttr(ax, "structure").isNull()) {
         if (rt::Ref<structure::StructureInfo> s = structure::StructureInfo::getStructure(viewAttr(ax, "structure"))) {
-          rt::Dynamic name = callMember(rt::Dynamic(s), "getName", {});
+          rt::Dynamic name = rt::ByName::callInterim(rt::Dynamic(s), rt::Atom("getName"));
           what = name.isNull() ? rt::Ref<Mutable>(rt::make<Static>(rt::Dynamic(s->id))) : asText(name);
         } else {
           raiseMissing();

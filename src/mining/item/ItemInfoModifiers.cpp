@@ -1,5 +1,6 @@
 #include "mining/item/ItemInfo.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -46,11 +47,10 @@ rt::Ref<rt::Xml> ItemInfo::getProjectile() {
   if (!xml) return nullptr;
   if (!isTrue("multiProjectile") && !isTrue("fireAll"))
     return world::ObjectInfo::firstChild(xml, rt::String("projectile"));
-  static const rt::Atom kHasNext("hasNext"), kNext("next");
-  if (projectiles.isNull() || !rt::Reflect::callField(projectiles, kHasNext, {}).toBool())
+    if (projectiles.isNull() || !Iteration::hasNext(projectiles))
     projectiles = xml->elementsNamed(rt::String("projectile"));
-  if (projectiles.isNull() || !rt::Reflect::callField(projectiles, kHasNext, {}).toBool()) return nullptr;
-  return rt::Reflect::callField(projectiles, kNext, {}).cast<rt::Xml>();
+  if (projectiles.isNull() || !Iteration::hasNext(projectiles)) return nullptr;
+  return Iteration::next(projectiles).cast<rt::Xml>();
 }
 
 void ItemInfo::resetProjectile() { projectiles = rt::Dynamic(); }

@@ -4,6 +4,7 @@
 // …). Only PlayerRenderer's own sources include this header.
 
 #include "mining/Player.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/State.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
@@ -97,10 +98,8 @@ inline bool attrTrue(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name) 
 // Each child element of an iterator value (hasNext/next) as an rt::Xml.
 template <class F>
 void eachElement(const rt::Dynamic& it, F&& f) {
-  static const rt::Atom hasNext("hasNext");
-  static const rt::Atom next("next");
-  while (!it.isNull() && rt::Reflect::callField(it, hasNext, {}).toBool()) {
-    const rt::Dynamic v = rt::Reflect::callField(it, next, {});
+  while (!it.isNull() && Iteration::hasNext(it)) {
+    const rt::Dynamic v = Iteration::next(it);
     if (rt::Ref<rt::Xml> x = v.as<rt::Xml>()) {
       f(*x);
     } else if (rt::Ref<orvexfl::IXml> ix = v.as<orvexfl::IXml>()) {
@@ -112,10 +111,8 @@ void eachElement(const rt::Dynamic& it, F&& f) {
 // The first child element of that name, or null.
 inline rt::Dynamic firstNamed(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name) {
   if (!xml) return rt::Dynamic();
-  static const rt::Atom hasNext("hasNext");
-  static const rt::Atom next("next");
   const rt::Dynamic it = xml->elementsNamed(name);
-  if (!it.isNull() && rt::Reflect::callField(it, hasNext, {}).toBool()) return rt::Reflect::callField(it, next, {});
+  if (!it.isNull() && Iteration::hasNext(it)) return Iteration::next(it);
   return rt::Dynamic();
 }
 

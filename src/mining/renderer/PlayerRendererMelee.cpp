@@ -1,6 +1,7 @@
 #include "mining/renderer/PlayerRenderer.hpp"
 
 #include "lerp/AlphaKeyframe.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Equipment.hpp"
@@ -13,6 +14,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/Tile.hpp"
@@ -79,14 +81,12 @@ void PlayerRenderer::swing(const rt::Ref<item::Item>& use, const rt::Ref<item::E
 void PlayerRenderer::_checkSwing(const rt::Ref<item::Item>& use, const rt::Ref<item::Equipment>& useDef,
                                  const rt::Dynamic& hits) {
   static const rt::String DELAY("delay");
-  static const rt::Atom hasNext("hasNext");
-  static const rt::Atom next("next");
   rt::Ref<Player> p = player.lock();
   if (!p) return;
   const double fps = spriteFps();
   checkSwing(p, rt::Dynamic(p), use, useDef, fps);
-  if (hits.isNull() || !rt::Reflect::callField(hits, hasNext, {}).toBool()) return;
-  const rt::Dynamic hit = rt::Reflect::callField(hits, next, {});
+  if (hits.isNull() || !Iteration::hasNext(hits)) return;
+  const rt::Dynamic hit = Iteration::next(hits);
   rt::String text;
   if (rt::Ref<rt::Xml> x = hit.as<rt::Xml>()) {
     text = x->get(DELAY);
@@ -183,7 +183,10 @@ void PlayerRenderer::__checkSwing(const rt::Ref<rt::Object>& source, const rt::D
     return;
   }
   static const rt::Atom GET_OWNER("getOwner");
-  const rt::Dynamic owner = holder.isNull() ? rt::Dynamic() : rt::Reflect::callField(holder, GET_OWNER, {});
+  // A player holder answers directly, a vehicle (interim so far) by name.
+  const rt::Dynamic owner = holder.as<Player>()  ? rt::Dynamic(holder.as<Player>()->getOwner())
+                            : holder.isNull()    ? rt::Dynamic()
+                                                 : rt::ByName::callInterim(holder, GET_OWNER);
   rt::Ref<world::Object> attacker = rt::as<world::Object>(source);
   for (const auto& o : hit) Player::attackObject(attacker, owner.as<Player>(), use, o);
   for (const auto& o : built) o->heal(build);

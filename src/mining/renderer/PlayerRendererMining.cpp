@@ -1,6 +1,7 @@
 #include "mining/renderer/PlayerRenderer.hpp"
 
 #include "mining/DigEvent.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Item.hpp"
@@ -116,8 +117,7 @@ void PlayerRenderer::applyOre(const rt::Ref<Player>& p, const rt::String& ore, c
   p->hitEffect(world::ObjectInfo::getHitEffectI(rt::Dynamic(p), el, rt::Dynamic(xml)), rt::Dynamic(), rt::Dynamic());
   // The ore's child elements are an event script run for the player.
   const rt::Dynamic children = xml->elements();
-  static const rt::Atom hasNext("hasNext");
-  if (!children.isNull() && rt::Reflect::callField(children, hasNext, {}).toBool()) {
+  if (!children.isNull() && Iteration::hasNext(children)) {
     auto node = rt::make<orvexfl::ENode>(xml->elements(), xml->getPathForAttr(rt::String("id")));
     npc::NPCEventHandler::runAll(
         rt::make<npc::NPCEventHandler>(rt::Dynamic(node), p, rt::Dynamic(ore), nullptr, nullptr, rt::Dynamic()));

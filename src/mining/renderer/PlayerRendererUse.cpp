@@ -210,9 +210,7 @@ rt::Ref<world::Projectile> PlayerRenderer::fireProjectile(const rt::Ref<Player>&
   const int32_t addX = offsetX.isNumber() ? offsetX.toInt() : 0;
   const int32_t addY = offsetY.isNumber() ? offsetY.toInt() : 0;
   const double delayArg = delay.isNumber() ? delay.toFloat() : -1.0;
-  static const rt::Atom addAttackExp("addAttackExp");
-  const rt::Dynamic expCallback =
-      player ? rt::Reflect::field(rt::Dynamic(player), addAttackExp) : rt::Dynamic();
+  const rt::Dynamic expCallback = player ? rt::Dynamic(rt::bind(player, &Player::addAttackExp)) : rt::Dynamic();
 
   rt::Ref<world::Projectile> first;
   const rt::Ref<rt::Xml> start = e;
