@@ -3,8 +3,8 @@
 // PlayerRendererMovement.cpp, PlayerRendererMining.cpp, PlayerRendererMelee.cpp,
 // …). Only PlayerRenderer's own sources include this header.
 
-#include "mining/Player.hpp"
 #include "mining/Iteration.hpp"
+#include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
@@ -13,7 +13,6 @@
 #include "mining/renderer/SoundSink.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Xml.hpp"
 
 #include <cmath>
