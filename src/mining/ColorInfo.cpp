@@ -1,5 +1,6 @@
 #include "mining/ColorInfo.hpp"
 
+#include "mining/Iteration.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining {
@@ -34,8 +35,8 @@ void ColorInfo::load(const rt::Ref<rt::Xml>& element) {
   }
   rt::Ref<List> list = listOf(type);
   rt::Dynamic it{element->elementsNamed("color")};
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> c = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+  while (Iteration::hasNext(it)) {
+    rt::Ref<rt::Xml> c = Iteration::next(it).cast<rt::Xml>();
     rt::String value = c->get("value");
     int32_t color = value.isNull() ? 0 : rt::parseInt("0x" + value.std()).value_or(0);
     list->push(rt::make<ColorInfo>(list->length(), c->get("id"), type, color));

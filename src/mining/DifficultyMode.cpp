@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mining/Iteration.hpp"
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -35,16 +37,17 @@ void intAttr(const rt::Ref<rt::Xml>& e, const char* name, int32_t& field) {
 void pairChild(const rt::Ref<rt::Xml>& xml, const char* name, double& a, double& b) {
   rt::Ref<rt::Object> it = xml->elementsNamed(name);
   rt::Dynamic iter{it};
-  if (!rt::Reflect::callField(iter, rt::Atom("hasNext"), {}).toBool()) return;
-  rt::Ref<rt::Xml> e = rt::Reflect::callField(iter, rt::Atom("next"), {}).cast<rt::Xml>();
+  if (!Iteration::hasNext(iter)) return;
+  rt::Ref<rt::Xml> e = Iteration::next(iter).cast<rt::Xml>();
   realAttr(e, "a", a);
   realAttr(e, "b", b);
 }
 
 // The local player of the running game, or null.
 rt::Ref<Player> localPlayer() {
-  if (!orvexfl::Application::instance) return nullptr;
-  return rt::Reflect::field(rt::Dynamic(orvexfl::Application::instance), rt::Atom("player")).as<Player>();
+  rt::Ref<Main> app = Main::current();
+  return app ? rt::as<Player>(app->player) : nullptr;
+
 }
 
 }  // namespace

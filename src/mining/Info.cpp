@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "mining/Iteration.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/ClassValue.hpp"
 
 namespace mining {
 
@@ -17,16 +19,31 @@ rt::String text(const char* section, const rt::String& id) {
   return orvex::common::Lang::getText(section, id)->get().toString();
 }
 
-// The installed line function, else the item layer's, reached by name.
-double callItemLine(const char* name, std::initializer_list<rt::Dynamic> args) {
-  const rt::Ref<rt::Function>& own = std::string_view(name) == "_addLine" ? Info::addLine : Info::addText;
-  if (own) return own->call(rt::Args(args.begin(), args.size())).toFloat();
-  const rt::ClassInfo* item = rt::ClassInfo::byName("com.tamsinvoll.mining.item.ItemInfo");
-  bool found = false;
-  rt::Dynamic y;
-  if (item) y = rt::Reflect::callField(rt::Dynamic(item->value()), rt::Atom(name), rt::Args(args.begin(), args.size()), &found);
-  if (!found) rt::throwString(rt::String(std::string("Skill details cannot be shown: ItemInfo.") + name + " is missing"));
-  return y.toFloat();
+using Pane = rt::Ref<platform::display::DisplayObject>;
+using Container = item::ItemInfo::Container;
+
+// A line of label and value text: the installed line function, else the item layer's.
+double addItemLine(const Pane& c, double width, double x, double y, const rt::String& label,
+                   const rt::String& value, int32_t colour) {
+  if (Info::addLine) {
+    const rt::Dynamic args[] = {rt::Dynamic(c),     rt::Dynamic(width), rt::Dynamic(x),
+                                rt::Dynamic(y),     rt::Dynamic(label), rt::Dynamic(value),
+                                rt::Dynamic(true),  rt::Dynamic(colour), rt::Dynamic(1)};
+    return Info::addLine->call(rt::Args(args, 9)).toFloat();
+  }
+  return item::ItemInfo::_addLine(rt::as<Container>(c), width, x, y, rt::Dynamic(label), value, true, colour, 1);
+}
+
+// A formatted block: the installed text function, else the item layer's.
+double addItemText(const Pane& c, double width, double x, double y, const rt::String& text,
+                   double scale) {
+  if (Info::addText) {
+    std::vector<rt::Dynamic> args{rt::Dynamic(c), rt::Dynamic(width), rt::Dynamic(x), rt::Dynamic(y),
+                                  rt::Dynamic(text)};
+    if (scale != 1) args.push_back(rt::Dynamic(scale));
+    return Info::addText->call(rt::Args(args.data(), args.size())).toFloat();
+  }
+  return item::ItemInfo::addFormattedText(rt::as<Container>(c), width, x, y, text, scale);
 }
 
 }  // namespace
@@ -49,29 +66,22 @@ rt::String Info::twoDecimals(double v) {
 }
 
 double Info::addInfo(const rt::Ref<platform::display::DisplayObject>& pane, double width, double x, double y) {
-  rt::Dynamic p{pane};
+  const Pane& p = pane;
   if (level < max) {
     rt::String label = text("skill", rt::String("points"));
     double cost = static_cast<double>(skill->getCost(level + 1)) - static_cast<double>(skill->getCost(level));
-    if (cost > 0)
-      y = callItemLine("_addLine", {p, rt::Dynamic(width), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(label),
-                                    rt::Dynamic(twoDecimals(cost)), rt::Dynamic(true), rt::Dynamic(0), rt::Dynamic(1)});
+    if (cost > 0) y = addItemLine(p, width, x, y, label, twoDecimals(cost), 0);
   } else {
-    y = callItemLine("addFormattedText", {p, rt::Dynamic(width), rt::Dynamic(x), rt::Dynamic(y),
-                                          rt::Dynamic(text("skill", rt::String("max")))});
+    y = addItemText(p, width, x, y, text("skill", rt::String("max")), 1);
   }
   rt::Dynamic it = skill->xml->elementsNamed("stat");
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+  while (Iteration::hasNext(it)) {
+    rt::Ref<rt::Xml> e = Iteration::next(it).cast<rt::Xml>();
     rt::String id = e->get("id");
     rt::String label = text("stats", id);
     int32_t v = intOf(e->get("value"));
-    if (v > 0)
-      y = callItemLine("_addLine", {p, rt::Dynamic(width), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(label),
-                                    rt::Dynamic(rt::String("+" + twoDecimals(v).std())), rt::Dynamic(true),
-                                    rt::Dynamic(0x6600), rt::Dynamic(1)});
-    y = callItemLine("addFormattedText", {p, rt::Dynamic(width), rt::Dynamic(x), rt::Dynamic(y),
-                                          rt::Dynamic(text("stat.descriptions", id)), rt::Dynamic(0.5)});
+    if (v > 0) y = addItemLine(p, width, x, y, label, rt::String("+" + twoDecimals(v).std()), 0x6600);
+    y = addItemText(p, width, x, y, text("stat.descriptions", id), 0.5);
   }
   return y;
 }

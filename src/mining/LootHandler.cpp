@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "mining/Iteration.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -17,8 +18,8 @@ void LootHandler::load() {
   loot = rt::make<rt::Array<rt::Ref<item::ItemXmlCt>>>();
   loot_cdf = rt::make<rt::Array<double>>();
   double total = 0;
-  while (!iterator.isNull() && rt::Reflect::callField(iterator, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(iterator, rt::Atom("next"), {}).cast<rt::Xml>();
+  while (!iterator.isNull() && Iteration::hasNext(iterator)) {
+    rt::Ref<rt::Xml> e = Iteration::next(iterator).cast<rt::Xml>();
     rt::String countText = e->get("count");
     int32_t count = countText.isNull() ? 1 : rt::parseInt(countText.view()).value_or(0);
     rt::Ref<item::ItemInfo> info = item::ItemInfo::get(e->get("id"));

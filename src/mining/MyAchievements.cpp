@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/State.hpp"
-#include "orvexfl/Application.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
-#include "runtime/Throw.hpp"
 
 namespace mining {
 
@@ -17,24 +17,13 @@ rt::Ref<rt::Function> MyAchievements::localState;
 
 namespace {
 
-rt::Dynamic mainClass() {
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.Main");
-  return c ? rt::Dynamic(rt::Ref<rt::Object>(c->value())) : rt::Dynamic();
-}
-
 // The local player's game state, or null without a local player: the
-// running application's "player" (the game shell's) and its "state".
+// running game shell's player and its state.
 rt::Ref<State> findLocalState() {
   if (MyAchievements::localState) return MyAchievements::localState->call(rt::Args()).as<State>();
-  static const rt::Atom kPlayer("player");
-  static const rt::Atom kState("state");
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  if (!app) return nullptr;
-  rt::Dynamic a(app);
-  if (!rt::Reflect::hasField(a, kPlayer)) return nullptr;
-  rt::Dynamic player = rt::Reflect::field(a, kPlayer);
-  if (player.isNull()) return nullptr;
-  return rt::Reflect::getProperty(player, kState).as<State>();
+  rt::Ref<Main> app = Main::current();
+  rt::Ref<Player> player = app ? rt::as<Player>(app->player) : nullptr;
+  return player ? player->state : nullptr;
 }
 
 }  // namespace
@@ -83,24 +72,19 @@ void MyAchievements::showPopup(const rt::Ref<AchievementInfo>& info) {
 }
 
 void MyAchievements::init() {
-  static const rt::Atom kGetSlotHeader("getSlotHeader");
   static const rt::Atom kPlayer("player");
-  static const rt::Atom kGetCoins("getCoins");
-  static const rt::Atom kGetLevel("getLevel");
-  rt::Dynamic main = mainClass();
   int32_t coins = 0;
   int32_t level = 0;
   for (int i = 0; i < 10; ++i) {
-    std::array<rt::Dynamic, 1> args{rt::Dynamic(rt::String("slot" + std::to_string(i)))};
-    bool found = false;
-    rt::Dynamic header = main.isNull() ? rt::Dynamic() : rt::Reflect::callField(main, kGetSlotHeader, rt::Args(args), &found);
-    if (!found) rt::throwString("The game has no getSlotHeader: the slots' scores cannot be read");
-    if (header.isNull() || header.isBool()) continue;
-    rt::Dynamic player = rt::Reflect::getProperty(header, kPlayer);
-    if (player.isNull()) continue;
-    coins = std::max(coins, rt::Reflect::callField(player, kGetCoins, rt::Args()).toInt());
-    level = std::max(level, rt::Reflect::callField(player, kGetLevel, rt::Args()).toInt() + 1);
+    // A slot's header record (true: an empty slot, false: an unreadable one).
+    rt::Ref<rt::Anon> header = Main::getSlotHeader(rt::String("slot" + std::to_string(i))).as<rt::Anon>();
+    if (!header) continue;
+    rt::Ref<Player> player = header->get(kPlayer).as<Player>();
+    if (!player) continue;
+    coins = std::max(coins, player->getCoins());
+    level = std::max(level, player->getLevel() + 1);
   }
+
   submitScore("coins", coins);
   submitScore("level", level);
 }

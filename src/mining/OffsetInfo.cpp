@@ -1,5 +1,6 @@
 #include "mining/OffsetInfo.hpp"
 
+#include "mining/Iteration.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining {
@@ -50,8 +51,8 @@ void OffsetInfo::load(const rt::Ref<rt::Xml>& element) {
     addHidden = true;
   }
   rt::Dynamic it{element->elementsNamed("offset")};
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> c = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+  while (Iteration::hasNext(it)) {
+    rt::Ref<rt::Xml> c = Iteration::next(it).cast<rt::Xml>();
     rt::String id = c->get("id");
     if (c->exists("count")) {
       int32_t value = intAttr(c, "start", 0);

@@ -250,10 +250,6 @@ class Player : public world::TooltipObject {
   static rt::Ref<rt::Object> WATER_EXIT;
 
   // ---- construction's helpers ----
-  // A listener that calls this player's method `name` by name with the
-  // event's arguments; it holds the player weakly and does nothing while the
-  // method is not bound (a theme that is not built yet).
-  rt::Ref<rt::Function> methodListener(const char* name);
   // The value of a stat, 0 when `stats` holds no such stat (none is made).
   int32_t statOrZero(const rt::String& name) const;
   // The carrying capacity: 15 while a storm is in progress, else the

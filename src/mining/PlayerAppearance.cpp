@@ -1,5 +1,6 @@
 #include "mining/Player.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/OffsetInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -37,8 +38,8 @@ rt::Ref<rt::Anon> Player::getDefaults(const rt::Ref<world::ObjectInfo>& definiti
   if (xml) {
     double skin = -1;
     rt::Dynamic it = xml->elementsNamed(rt::String("color"));
-    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-      rt::Ref<rt::Xml> c = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    while (Iteration::hasNext(it)) {
+      rt::Ref<rt::Xml> c = Iteration::next(it).as<rt::Xml>();
       if (!c) continue;
       const rt::String id = c->get(rt::String("id"));
       const rt::String type = c->exists(rt::String("type")) ? c->get(rt::String("type")) : id;
@@ -62,8 +63,8 @@ rt::Ref<rt::Anon> Player::getDefaults(const rt::Ref<world::ObjectInfo>& definiti
     vars->set(rt::String("colors"), rt::Dynamic(colours));
     vars->set(rt::String("offsets"), rt::Dynamic(tiles));
     it = xml->elementsNamed(rt::String("offset"));
-    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-      rt::Ref<rt::Xml> o = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    while (Iteration::hasNext(it)) {
+      rt::Ref<rt::Xml> o = Iteration::next(it).as<rt::Xml>();
       if (!o) continue;
       const rt::String id = o->get(rt::String("id"));
       if (o->exists(rt::String("show"))) {

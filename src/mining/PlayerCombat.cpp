@@ -1,5 +1,6 @@
 #include "mining/Player.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/PlayerInternal.hpp"
 #include "mining/enemy/Enemy.hpp"
@@ -21,6 +22,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Math.hpp"
@@ -28,7 +30,6 @@
 #include "runtime/String.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -57,7 +58,7 @@ bool combatHas(const rt::Ref<orvexfl::IXml>& xml, const char* name) { return xml
 // Whether the view has at least one child element called `name`.
 bool hasChild(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (!xml) return false;
-  return rt::Reflect::callField(xml->elementsNamed(rt::String(name)), rt::Atom("hasNext"), {}).toBool();
+  return Iteration::hasNext(xml->elementsNamed(rt::String(name)));
 }
 
 // The sign of a sprite's horizontal scale (+1, -1 or 0); +1 without a sprite.
@@ -74,9 +75,9 @@ rt::Ref<rt::DynStringMap> playerVariables(const rt::Ref<Player>& player) {
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   bool found = false;
   if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
-    std::array<rt::Dynamic, 2> args{rt::Dynamic(vars), rt::Dynamic(player)};
-    rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"),
-                           rt::Args(args), &found);
+    rt::ByName::callInterim(rt::Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"),
+                            {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
+
   }
   if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
   return vars;

@@ -1,8 +1,10 @@
 #include "mining/Player.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/PlayerInternal.hpp"
 #include "mining/Stat.hpp"
+#include "mining/effects/Storm.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Item.hpp"
@@ -45,6 +47,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace mining {
 
@@ -99,9 +102,9 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
   storage = rt::make<rt::StringMap<rt::Ref<item::Storage>>>();
   inventory->addEventListener(ITEM_ADDED_EVENT, rt::self(this, &Player::item_added));
   if (rt::Ref<item::Storage> coins = getStorage(rt::String("coins")))
-    coins->addEventListener(STORAGE_UPDATED, methodListener("checkQuestComplete"));
-  state->addEventListener(STATE_CHANGED, methodListener("checkQuestComplete"));
-  state->addEventListener(ADD_QUEST, methodListener("checkQuestComplete"));
+    coins->addEventListener(STORAGE_UPDATED, rt::self(this, &Player::checkQuestComplete));
+  state->addEventListener(STATE_CHANGED, rt::self(this, &Player::checkQuestComplete));
+  state->addEventListener(ADD_QUEST, rt::self(this, &Player::checkQuestComplete));
   capacity = observable(rt::Dynamic(getCarryWeight()));
   hidden = observable(rt::Dynamic());
   max_depth = observable(rt::Dynamic(info ? info->max_depth : 0));
@@ -112,13 +115,14 @@ Player::Player(rt::Ref<State> st, rt::Ref<PlayerInfo> type, rt::Dynamic a, rt::D
   flight = rt::make<rt::DynArray>();
   skills = rt::make<Skills>(rt::Ref<Player>(this));
   oxygen = (info ? info->oxygen : 0) + statOrZero(rt::String("oxygen")) + eq_oxygen->get().toInt();
-  static const char* const kStatListeners[][2] = {{"health", "updateMaxHealth"},
-                                                  {"stamina", "updateMaxStamina"},
-                                                  {"weight", "update_weight"},
-                                                  {"oxygen", "updateMaxOxygen"},
-                                                  {"light", "updateLight"}};
+  using StatListener = void (Player::*)(const rt::Dynamic&);
+  static const std::pair<const char*, StatListener> kStatListeners[] = {{"health", &Player::updateMaxHealth},
+                                                                        {"stamina", &Player::updateMaxStamina},
+                                                                        {"weight", &Player::update_weight},
+                                                                        {"oxygen", &Player::updateMaxOxygen},
+                                                                        {"light", &Player::updateLight}};
   for (const auto& [stat, method] : kStatListeners)
-    stats->get(rt::String(stat))->addEventListener(Stat::UPDATED, methodListener(method));
+    stats->get(rt::String(stat))->addEventListener(Stat::UPDATED, rt::self(this, method));
   {
     const int32_t s0 = rt::floatToInt(std::floor(Main::time() + 0.5));
     rt::Ref<orvex::common::Random> random = orvex::common::Random::fromSeed(s0);
@@ -173,18 +177,6 @@ void Player::makeSlots() {
   vanity->addEventListener(rt::self(this, &Player::change_equipment_vanity));
 }
 
-rt::Ref<rt::Function> Player::methodListener(const char* name) {
-  const rt::Atom method(name);
-  rt::WeakRef<Player> weak(this);
-  return rt::nativeFunction(
-      [weak, method](rt::Args args) -> rt::Dynamic {
-        rt::Ref<Player> p = weak.lock();
-        if (!p) return rt::Dynamic();
-        bool found = false;
-        return rt::Reflect::callField(rt::Dynamic(p), method, args, &found);
-      },
-      -1);
-}
 
 int32_t Player::statOrZero(const rt::String& name) const {
   if (!stats || !stats->stats) return 0;
@@ -200,9 +192,8 @@ int32_t Player::getCarryWeight() {
 }
 
 bool Player::stormInProgress() {
-  const rt::ClassInfo* storm = rt::ClassInfo::byName("com.tamsinvoll.mining.effects.Storm");
-  if (!storm) return false;
-  return !storm->value()->__get(rt::Atom("instance"), false).isNull();
+  return static_cast<bool>(effects::Storm::instance);
+
 }
 
 void Player::init() {
@@ -618,8 +609,8 @@ rt::Ref<rt::Xml> Player::getEntry() {
   rt::Ref<rt::Xml> first;
   if (xml) {
     rt::Dynamic it = xml->elementsNamed(rt::String("respawn"));
-    if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-      first = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    if (Iteration::hasNext(it))
+      first = Iteration::next(it).as<rt::Xml>();
   }
   if (first) {
     const rt::String cond = first->get(rt::String("if"));

@@ -2,6 +2,8 @@
 
 #include "mining/Main.hpp"
 #include "mining/PlayerInternal.hpp"
+#include "mining/familiar/FamiliarHandler.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/InvokeLater.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -10,6 +12,7 @@
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/transition/EllipseFade.hpp"
 #include "orvexfl/transition/Modal.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/String.hpp"
@@ -28,13 +31,8 @@ constexpr int32_t kTileSize = 16;
 constexpr int32_t kRespawnHealth = 1;
 constexpr int32_t kInvulnerableSeconds = 20;
 
-// An attribute of the respawn entry (an XML element or a view of one).
-rt::String entryAttr(const rt::Dynamic& entry, const char* name) {
-  return rt::Reflect::callField(entry, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
-}
-
-// The respawn entry: the first of the type whose flag holds (getEntry).
-rt::Dynamic respawnEntry(Player* self) { return rt::Dynamic(self->getEntry()); }
+// An attribute of the respawn entry.
+rt::String entryAttr(const rt::Ref<rt::Xml>& entry, const char* name) { return entry->get(rt::String(name)); }
 
 double deathCoord(const rt::String& v) {
   if (v.isNull()) return 0;
@@ -61,18 +59,20 @@ void Player::_onDeath(const rt::Dynamic&, const rt::Dynamic&) {
   rt::Ref<Player> self(this);
   if (vehicle) {
     bool found = false;
-    rt::Reflect::callField(rt::Dynamic(vehicle), rt::Atom("dismount"), rt::Args(), &found);
+    rt::ByName::callInterim(rt::Dynamic(vehicle), rt::Atom("dismount"), {}, &found);
     if (!found || vehicle) set_vehicle(nullptr);
   }
   if (familiar) {
     // The familiar stops following the equipment's "familiar" slot.
-    static const rt::Atom kChangeFamiliar("change_familiar"), kHide("hide");
-    const rt::Dynamic handler{familiar};
+    // Its listener was registered as the method read by name, so a fresh
+    // reading of it is the one to remove.
+    static const rt::Atom kChangeFamiliar("change_familiar");
     if (equipment)
       if (rt::Ref<item::EquipmentSlots::Cell> slot = equipment->get(rt::String("familiar")))
-        if (rt::Ref<rt::Function> listener = rt::Reflect::getProperty(handler, kChangeFamiliar).as<rt::Function>())
+        if (rt::Ref<rt::Function> listener =
+                rt::ByName::reflectField(rt::Dynamic(familiar), kChangeFamiliar).as<rt::Function>())
           slot->removeEventListener(rt::Atom(orvex::common::mutables::Mutable::UPDATED), listener);
-    rt::Reflect::callField(handler, kHide, rt::Args());
+    familiar->hide();
     orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(familiar));
   }
   if (showHair != 0) {
@@ -81,8 +81,8 @@ void Player::_onDeath(const rt::Dynamic&, const rt::Dynamic&) {
   }
   const rt::Ref<PlayerInfo>& type = info;
   stamina = (type ? type->stamina : 0) + progStat(stats, "stamina");
-  const rt::Dynamic entryXml = respawnEntry(this);
-  if (!entryXml.isNull()) {
+  const rt::Ref<rt::Xml> entryXml = getEntry();
+  if (entryXml) {
     location = entryAttr(entryXml, "area");
     __location_id = -1;
     prevLocation = rt::String();
@@ -107,7 +107,8 @@ void Player::_onDeath(const rt::Dynamic&, const rt::Dynamic&) {
     return;
   }
   Main::closeWindows(nullptr);
-  rt::Reflect::callField(rt::Dynamic(sprite), rt::Atom("kill"), rt::Args());
+  if (rt::Ref<renderer::PlayerObjectRenderer> player = rt::as<renderer::PlayerObjectRenderer>(sprite)) player->kill();
+
   modal = rt::make<orvexfl::transition::Modal>(sprite, nullptr);
 }
 

@@ -1,8 +1,10 @@
 #include "mining/Player.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/PlayerInternal.hpp"
 #include "mining/Stat.hpp"
 #include "mining/item/BaseInventory.hpp"
+#include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemValueCt.hpp"
@@ -62,8 +64,8 @@ std::vector<rt::Ref<orvexfl::IXml>> statChildren(const rt::Ref<item::ItemInfo>& 
   std::vector<rt::Ref<orvexfl::IXml>> out;
   if (!info || !info->xml) return out;
   rt::Dynamic it = info->xml->elementPathsNamed(rt::String("stat"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-    if (rt::Ref<orvexfl::IXml> c = rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>())
+  while (Iteration::hasNext(it))
+    if (rt::Ref<orvexfl::IXml> c = Iteration::next(it).as<orvexfl::IXml>())
       out.push_back(c);
   return out;
 }
@@ -313,10 +315,10 @@ std::vector<rt::Ref<item::ItemData>> stacksOf(const rt::Ref<item::BaseInventory>
       return rt::Dynamic(order(a.size() > 0 ? a[0].as<item::ItemData>() : nullptr,
                                a.size() > 1 ? a[1].as<item::ItemData>() : nullptr));
     });
-  rt::Dynamic it = rt::Dynamic(inv->getItems(filter, sort));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-    if (rt::Ref<item::ItemData> d = rt::Reflect::callField(it, rt::Atom("next"), {}).as<item::ItemData>())
-      out.push_back(d);
+  rt::Ref<item::_Inventory::ItemIterator> it = inv->getItems(filter, sort);
+  while (it && it->hasNext())
+    if (rt::Ref<item::ItemData> d = it->next()) out.push_back(d);
+
   return out;
 }
 }  // namespace

@@ -1,6 +1,9 @@
 #include "mining/Player.hpp"
 
+#include "mining/ElementValue.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/PlayerInternal.hpp"
+#include "mining/familiar/FamiliarHandler.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Item.hpp"
@@ -17,6 +20,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/String.hpp"
@@ -117,8 +121,8 @@ double Player::getBreakPower(const rt::Ref<item::Equipment>& pickaxe, bool useFa
   if (useFamiliar && familiar) {
     // The summoned familiar (the handler's `familiar`, null when none) is
     // told that its mining boost was used; the power itself is unchanged.
-    const rt::Dynamic summoned = rt::Reflect::field(rt::Dynamic(familiar), rt::Atom("familiar"));
-    if (!summoned.isNull()) rt::Reflect::callField(summoned, rt::Atom("useBreakPower"), {});
+    const rt::Dynamic summoned{familiar->familiar};
+    if (!summoned.isNull()) rt::ByName::callInterim(summoned, rt::Atom("useBreakPower"));
   }
   return power;
 }
@@ -167,10 +171,9 @@ rt::Ref<item::Item> Player::getMeleeWeapon(const rt::Ref<rt::Object>& target) {
     rt::String steal;
     if (e->xml) {
       rt::Dynamic it = e->xml->elementsNamed(rt::String("projectile"));
-      if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-        const rt::Dynamic v = rt::Reflect::callField(rt::Reflect::callField(it, rt::Atom("next"), {}),
-                                                     rt::Atom("get"), {rt::Dynamic(rt::String("hpSteal"))});
-        if (!v.isNull()) steal = v.toString();
+      if (Iteration::hasNext(it)) {
+        const rt::String v = ElementValue::attr(Iteration::next(it), rt::String("hpSteal"));
+        if (!v.isNull()) steal = v;
       } else {
         steal = e->xml->get(rt::String("hpSteal"));
       }
@@ -428,11 +431,11 @@ bool Player::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::Ite
   if (def->xml) {
     rt::Ref<rt::DynStringMap> vars;
     rt::Dynamic list = def->xml->elementsNamed(rt::String("canAttack"));
-    while (rt::Reflect::callField(list, rt::Atom("hasNext"), {}).toBool()) {
-      rt::Dynamic el = rt::Reflect::callField(list, rt::Atom("next"), {});
+    while (Iteration::hasNext(list)) {
+      rt::Dynamic el = Iteration::next(list);
       auto attr = [&](const char* n) {
-        const rt::Dynamic v = rt::Reflect::callField(el, rt::Atom("get"), {rt::Dynamic(rt::String(n))});
-        return v.isNull() ? rt::String() : v.toString();
+        return ElementValue::attr(el, rt::String(n));
+
       };
       const rt::String cond = attr("enabled");
       if (cond.isNull()) continue;

@@ -1,5 +1,7 @@
 #include "mining/PlayerInfo.hpp"
 
+#include "mining/Iteration.hpp"
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/StatIterator.hpp"
 #include "orvexfl/Application.hpp"
@@ -22,8 +24,8 @@ int32_t intAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name, int32_t abs
 template <class F>
 void eachChild(const rt::Ref<orvexfl::IXml>& xml, const char* name, F f) {
   rt::Dynamic it = xml->elementsNamed(name);
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+  while (Iteration::hasNext(it)) {
+    rt::Ref<rt::Xml> e = Iteration::next(it).cast<rt::Xml>();
     if (!f(e)) return;
   }
 }
@@ -74,8 +76,8 @@ PlayerInfo::PlayerInfo(rt::Ref<orvexfl::IXml> view)
 
 rt::Ref<world::Object> PlayerInfo::create(rt::Dynamic a, rt::Dynamic b) {
   rt::Ref<State> state;
-  if (orvexfl::Application::instance)
-    state = rt::Reflect::field(rt::Dynamic(orvexfl::Application::instance), rt::Atom("state")).as<State>();
+  if (rt::Ref<Main> app = Main::current()) state = rt::as<State>(app->state);
+
   return rt::make<Player>(state, rt::Ref<PlayerInfo>(this), a, b);
 }
 

@@ -20,6 +20,7 @@
 #include "orvexfl/transition/FadeOut.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
 #include "orvexfl/transition/ModalAnimation.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/String.hpp"
@@ -188,7 +189,8 @@ void Player::addedToArea() {
   onPositionChanged();
   rt::Ref<world::Area> a = getArea();
   if (!a) return;
-  if (!storehouseListener_) storehouseListener_ = methodListener("updateStorehouse");
+  if (!storehouseListener_) storehouseListener_ = rt::self(this, &Player::updateStorehouse)
+;
   a->addEventListener(rt::Atom("add_structure"), storehouseListener_);
   a->addEventListener(rt::Atom("rem_structure"), storehouseListener_);
   updateStorehouse(rt::Dynamic());
@@ -453,8 +455,12 @@ void Player::showArea(double scale, const rt::Ref<world::Area>& to, const rt::Re
   // player and the vehicle join the area's object layer.
   const rt::Dynamic args[] = {rt::Dynamic(scale), rt::Dynamic(to), rt::Dynamic(81), rt::Dynamic(vehicleSprite)};
   bool shown = false;
+  // Asked of the running shell by name: its static `Main.setArea` is not
+  // reached through the instance, so the hook or the object layer serves.
   if (rt::Ref<Main> app = Main::running())
-    rt::Reflect::callField(rt::Dynamic(app), rt::Atom("setArea"), rt::Args(args, 4), &shown);
+    rt::ByName::callInterim(rt::Dynamic(app), rt::Atom("setArea"), {args[0], args[1], args[2], args[3]}, &shown);
+
+
   if (!shown && world::Area::onSetArea) {
     world::Area::onSetArea->call(rt::Args(args, 4));
     shown = true;

@@ -1,11 +1,15 @@
 #include "mining/Player.hpp"
 
+#include "mining/ElementValue.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/PlayerInternal.hpp"
 #include "mining/Skill.hpp"
 #include "mining/Stat.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/String.hpp"
@@ -141,7 +145,7 @@ void Player::setAbility(const rt::Dynamic& ability) {
   if (!a) return;
   if (!abilities) abilities = rt::make<rt::IntMap<rt::Ref<world::Ability>>>();
   abilities->set(a->hotkey, a);
-  if (gui) rt::Reflect::callField(rt::Dynamic(gui), kUpdateHotkeys, rt::Args());
+  if (gui) rt::ByName::callInterim(rt::Dynamic(gui), kUpdateHotkeys);
 }
 
 void Player::removeAbility(const rt::Dynamic& ability) {
@@ -153,7 +157,7 @@ void Player::removeAbility(const rt::Dynamic& ability) {
     const rt::Ref<world::Ability>* held = abilities->find(a->hotkey);
     if (held && *held == a) abilities->remove(a->hotkey);
   }
-  if (gui) rt::Reflect::callField(rt::Dynamic(gui), kUpdateHotkeys, rt::Args());
+  if (gui) rt::ByName::callInterim(rt::Dynamic(gui), kUpdateHotkeys);
 }
 
 rt::Ref<world::Ability> Player::getAbility(int32_t hotkey) {
@@ -164,15 +168,18 @@ rt::Ref<world::Ability> Player::getAbility(int32_t hotkey) {
 
 bool Player::applyMod(const rt::Dynamic& definition, int32_t count) {
   if (count < 1) return false;
+  // An item definition, else a script's record with the definition's element.
   static const rt::Atom kXml("xml");
-  rt::Dynamic xml = definition.isNull() ? rt::Dynamic() : rt::Reflect::getProperty(definition, kXml);
+  rt::Dynamic xml;
+  if (rt::Ref<item::ItemInfo> info = definition.as<item::ItemInfo>())
+    xml = rt::Dynamic(info->xml);
+  else
+    xml = rt::ByName::scriptField(definition, kXml);
   if (xml.isNull()) return false;
-  static const rt::Atom kElementsNamed("elementsNamed");
-  std::array<rt::Dynamic, 1> args{rt::Dynamic(rt::String("stat"))};
-  rt::Dynamic it = rt::Reflect::callField(xml, kElementsNamed, rt::Args(args));
+  rt::Dynamic it = ElementValue::elementsNamed(xml, rt::String("stat"));
   bool changed = false;
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+  while (!it.isNull() && Iteration::hasNext(it)) {
+    rt::Ref<rt::Xml> e = Iteration::next(it).as<rt::Xml>();
     if (!e) continue;
     const int32_t value = progInt(e->get("value"));
     rt::Ref<Stat> stat = stats->get(e->get("id"));

@@ -465,8 +465,9 @@ void Player::defaultLooks(int32_t v) {
   auto random = rt::make<orvex::common::Random>(word(s0, s1), word(s2, s3));
   rt::Ref<rt::Anon> looks = getDefaults(info, random);
   if (!looks) return;
-  colors = rt::Reflect::field(rt::Dynamic(looks), rt::Atom("colors")).as<rt::StringMap<int32_t>>();
-  offsets = rt::Reflect::field(rt::Dynamic(looks), rt::Atom("offsets")).as<orvexfl::LayerManager::Offsets>();
+  colors = looks->get(rt::Atom("colors")).as<rt::StringMap<int32_t>>();
+  offsets = looks->get(rt::Atom("offsets")).as<orvexfl::LayerManager::Offsets>();
+
   if (!colors) colors = rt::make<rt::StringMap<int32_t>>();
   if (!offsets) offsets = rt::make<orvexfl::LayerManager::Offsets>();
 }

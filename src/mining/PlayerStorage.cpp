@@ -11,6 +11,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/SharedObject.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/String.hpp"
 
@@ -86,10 +87,11 @@ bool Player::addCoins(int32_t amount) {
 void Player::showCoins() {
   static const rt::Atom kGui("gui"), kCoins("coins");
   rt::Dynamic hud = gui ? rt::Dynamic(gui) : rt::Dynamic();
-  if (hud.isNull() && vehicle) hud = rt::Reflect::getProperty(rt::Dynamic(vehicle), kGui);
+  if (hud.isNull() && vehicle) hud = rt::ByName::interimField(rt::Dynamic(vehicle), kGui);
   if (hud.isNull()) return;
   rt::Ref<platform::display::DisplayObject> counter =
-      rt::Reflect::getProperty(hud, kCoins).as<platform::display::DisplayObject>();
+      rt::ByName::interimField(hud, kCoins).as<platform::display::DisplayObject>();
+
   rt::Ref<orvexfl::ContainerSprite> layers = Main::getContainer();
   if (counter && layers) layers->addDisplay(counter, 3);
 }

@@ -1,10 +1,12 @@
 #include "mining/Player.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/Storage.hpp"
+#include "mining/npc/NPC.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -53,11 +55,8 @@ bool actionBusy(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
 }
 
 // Whether o is a non-player character.
-bool isNPC(const rt::Object* o) {
-  static const rt::ClassInfo* npc = nullptr;
-  if (!npc) npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPC");
-  return npc && npc->isInstance(o);
-}
+bool isNPC(const rt::Object* o) { return dynamic_cast<const npc::NPC*>(o) != nullptr; }
+
 
 }  // namespace
 
@@ -185,7 +184,7 @@ void Player::onCancel() {
   }
   rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
   const rt::Dynamic events = xml ? xml->elementsNamed(name) : rt::Dynamic();
-  if (events.isNull() || !rt::Reflect::callField(events, rt::Atom("hasNext"), {}).toBool()) {
+  if (events.isNull() || !Iteration::hasNext(events)) {
     showOptions();
     return;
   }

@@ -6,6 +6,7 @@
 #include "mining/item/Item.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/String.hpp"
 
@@ -82,17 +83,21 @@ void Player::handleSecond() {
 
 void Player::_increaseValue(const rt::Dynamic& owner, const rt::Ref<item::Item>& worn, int32_t amount) {
   if (!worn || !worn->info) return;
-  // The owner is a player or a vehicle: its slots and inventory are asked by name.
+  // The owner is a player or a vehicle (whose slots and inventory are asked by name).
+  const rt::Ref<Player> p = owner.as<Player>();
+  auto ownerCall = [&](const char* name) {
+    return owner.isNull() ? rt::Dynamic() : rt::ByName::callInterim(owner, rt::Atom(name));
+  };
   rt::Ref<item::EquipmentSlots> slots =
-      rt::Reflect::callField(owner, rt::Atom("getEquipment"), {}).as<item::EquipmentSlots>();
-  if (rt::Ref<Player> p = owner.as<Player>(); p && !slots) slots = p->equipment;
+      (p ? p->getEquipment() : ownerCall("getEquipment")).as<item::EquipmentSlots>();
+  if (p && !slots) slots = p->equipment;
   if (slots && slots->isEquipped(worn->info, worn->value, worn->getCustomName())) {
     slots->increaseValue(owner, worn->info->xml ? worn->info->xml->get(rt::String("slot")) : rt::String(), amount);
     return;
   }
-  rt::Ref<item::BaseInventory> inv =
-      rt::Reflect::callField(owner, rt::Atom("getInventory"), {}).as<item::BaseInventory>();
-  if (rt::Ref<Player> p = owner.as<Player>(); p && !inv) inv = p->inventory;
+  rt::Ref<item::BaseInventory> inv = (p ? p->getInventory() : ownerCall("getInventory")).as<item::BaseInventory>();
+  if (p && !inv) inv = p->inventory;
+
   worn->increaseValue(inv, amount);
 }
 

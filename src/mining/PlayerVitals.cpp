@@ -8,6 +8,7 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/ui/Popup.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/String.hpp"
 
@@ -257,7 +258,7 @@ void Player::restorePowerFrom(const rt::Dynamic& source, int32_t rate) {
   if (missing <= 0) return;
   // A rate below 1 turns no fuel into power (and keeps the fuel count free
   // of a division by zero).
-  const int64_t fuel = rate >= 1 ? rt::Reflect::callField(source, rt::Atom("getUsableFuel"), {}).toInt() : 0;
+  const int64_t fuel = rate >= 1 ? rt::ByName::callScript(source, rt::Atom("getUsableFuel")).toInt() : 0;
   const int64_t available = std::max<int64_t>(0, fuel) * std::max(rate, 0);
   const bool partial = missing > available;
   const int64_t amount = partial ? available : missing;
@@ -266,7 +267,8 @@ void Player::restorePowerFrom(const rt::Dynamic& source, int32_t rate) {
                 0, orvexfl::ui::Tooltip::DEFAULT_COLOR, orvexfl::ui::Tooltip::DEFAULT_BG, 20, 20, 20);
   s->addValue(clampInt(amount));
   const int64_t used = amount > 0 ? (amount + rate - 1) / rate : 0;
-  rt::Reflect::callField(source, rt::Atom("useFuel"), {rt::Dynamic(clampInt(used))});
+  rt::ByName::callScript(source, rt::Atom("useFuel"), {rt::Dynamic(clampInt(used))});
+
 }
 
 }  // namespace mining

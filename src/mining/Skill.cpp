@@ -1,5 +1,6 @@
 #include "mining/Skill.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
 #include "mining/Stat.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
@@ -24,16 +25,16 @@ int32_t intOf(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view
 template <class F>
 void eachStat(const rt::Ref<orvexfl::IXml>& xml, F f) {
   rt::Dynamic it = xml->elementsNamed("stat");
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> e = rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+  while (Iteration::hasNext(it)) {
+    rt::Ref<rt::Xml> e = Iteration::next(it).cast<rt::Xml>();
     f(e->get("id"), intOf(e->get("value")));
   }
 }
 
 rt::Ref<rt::Xml> firstNamed(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   rt::Dynamic it = xml->elementsNamed(name);
-  if (!rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) return nullptr;
-  return rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>();
+  if (!Iteration::hasNext(it)) return nullptr;
+  return Iteration::next(it).cast<rt::Xml>();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "mining/effects/Storm.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -11,8 +12,8 @@ rt::Ref<Storm> Storm::instance;
 void Storm::updateLocalWeight() {
   rt::Ref<Main> app = Main::running();
   if (!app || !app->player) return;
-  // The player is reached by name: its carrying rule lives with the player.
-  rt::Reflect::callField(rt::Dynamic(app->player), rt::Atom("update_weight"), {});
+  if (rt::Ref<Player> p = rt::as<Player>(app->player)) p->update_weight();
+
 }
 
 void Storm::start(int32_t frames, const rt::Ref<rt::Function>& then) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mining/DifficultyMode.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
@@ -40,9 +41,9 @@ rt::Dynamic childIterator(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   return xml->elementPathsNamed(rt::String(name));
 }
 
-bool hasNext(rt::Dynamic& it) { return rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool(); }
+bool hasNext(rt::Dynamic& it) { return Iteration::hasNext(it); }
 rt::Ref<orvexfl::IXml> next(rt::Dynamic& it) {
-  return rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>();
+  return Iteration::next(it).as<orvexfl::IXml>();
 }
 
 double numberOr(const rt::Ref<orvexfl::IXml>& xml, const char* name, double absent) {
@@ -277,8 +278,8 @@ double Equipment::innerAddInfo(const rt::Ref<Container>& c, double width, double
     bool loaded = false;
     if (range != 0 && !get_attr("projectile").isNull())
       if (rt::Ref<ItemInfo> p = ItemInfo::get(get_attr("projectile")))
-        loaded = p->xml && rt::Reflect::callField(p->xml->elementsNamed(rt::String("projectile")), rt::Atom("hasNext"), {})
-                               .toBool();
+        loaded = p->xml && Iteration::hasNext(p->xml->elementsNamed(rt::String("projectile")));
+
     y = addLine(c, width, x, y, rt::Dynamic(text("stats", "attack")), attack, b("attack"), true, loaded);
     if (range != 0) y = addLine(c, width, x, y, rt::Dynamic(text("stats", "range")), range, b("range"));
     y = addLine(c, width, x, y, rt::Dynamic(text("stats", "cut")), cut, b("cut"));

@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "mining/Player.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/world/IEquippable.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 
 namespace mining::item {
 
@@ -12,8 +13,11 @@ namespace {
 
 rt::Ref<EquipmentSlots> equipmentOf(const rt::Dynamic& eq) {
   if (eq.isNull()) return nullptr;
+  // A player, IEquippable when implemented, else by name (a vehicle, interim so far).
+  if (rt::Ref<Player> p = eq.as<Player>()) return p->getEquipment().as<EquipmentSlots>();
   if (auto* e = dynamic_cast<world::IEquippable*>(eq.object())) return e->getEquipment().as<EquipmentSlots>();
-  return rt::Reflect::callField(eq, rt::Atom("getEquipment"), {}).as<EquipmentSlots>();
+  return rt::ByName::callInterim(eq, rt::Atom("getEquipment")).as<EquipmentSlots>();
+
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "mining/ElementValue.hpp"
+#include "mining/Iteration.hpp"
+#include "mining/Player.hpp"
+#include "mining/State.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/FeedItem.hpp"
@@ -18,6 +22,7 @@
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/io/Utf8.hpp"
 
@@ -30,7 +35,13 @@ using orvex::common::mutables::Mutable;
 const rt::String kFalse{"false"};
 const rt::String kTrue{"true"};
 
-// ---- the owner: IEquippable when implemented, else by name ----
+// ---- the owner: a player, IEquippable when implemented, else by name ----
+// Other owners (a vehicle, interim so far) are asked by name, and so is the
+// player of such an owner when it is not a `mining::Player` (any object with
+// the player's face: `showWarning`, `getPickaxe`, `state`, `inventory`,
+// `identify`).
+Player* asPlayer(const rt::Dynamic& v) { return dynamic_cast<Player*>(v.object()); }
+
 world::IEquippable* equippable(const rt::Dynamic& owner) {
   rt::Object* o = owner.object();
   return o ? dynamic_cast<world::IEquippable*>(o) : nullptr;
@@ -38,38 +49,51 @@ world::IEquippable* equippable(const rt::Dynamic& owner) {
 
 rt::Dynamic callOwner(const rt::Dynamic& owner, const char* name, std::initializer_list<rt::Dynamic> args = {}) {
   if (owner.isNull()) return rt::Dynamic();
-  return rt::Reflect::callField(owner, rt::Atom(name), args);
+  return rt::ByName::callInterim(owner, rt::Atom(name), args);
 }
 
 rt::Dynamic inventoryOf(const rt::Dynamic& owner) {
+  if (Player* p = asPlayer(owner)) return p->getInventory();
   if (world::IEquippable* e = equippable(owner)) return e->getInventory();
   return callOwner(owner, "getInventory");
 }
 
 rt::Dynamic playerOf(const rt::Dynamic& owner) {
+  if (Player* p = asPlayer(owner)) return rt::Dynamic(p->getOwner());
   if (world::IEquippable* e = equippable(owner)) return e->getOwner();
   return callOwner(owner, "getOwner");
 }
 
 void setAbility(const rt::Dynamic& owner, const rt::Dynamic& ability) {
-  if (world::IEquippable* e = equippable(owner))
+  if (Player* p = asPlayer(owner))
+    p->setAbility(ability);
+  else if (world::IEquippable* e = equippable(owner))
     e->setAbility(ability);
   else
     callOwner(owner, "setAbility", {ability});
 }
 
 void removeAbility(const rt::Dynamic& owner, const rt::Dynamic& ability) {
-  if (world::IEquippable* e = equippable(owner))
+  if (Player* p = asPlayer(owner))
+    p->removeAbility(ability);
+  else if (world::IEquippable* e = equippable(owner))
     e->removeAbility(ability);
   else
     callOwner(owner, "removeAbility", {ability});
 }
 
-// ---- inventories, by name (any inventory kind the owner hands out) ----
+// ---- the player of the slots: a `mining::Player`, else by name ----
+rt::Dynamic playerInventory(const rt::Dynamic& player) {
+  if (Player* p = asPlayer(player)) return rt::Dynamic(p->inventory);
+  return rt::ByName::scriptField(player, rt::Atom("inventory"));
+}
+
+// ---- inventories: the game's, else by name (a script's) ----
 bool addItems(const rt::Dynamic& inventory, const rt::Ref<ItemInfo>& info, int32_t count, int32_t value,
               const rt::String& name) {
   if (inventory.isNull() || !info) return false;
-  return rt::Reflect::callField(inventory, rt::Atom("addItems"),
+  if (rt::Ref<BaseInventory> inv = inventory.as<BaseInventory>()) return inv->addItems(info, count, value, name);
+  return rt::ByName::callScript(inventory, rt::Atom("addItems"),
                                 {rt::Dynamic(info), rt::Dynamic(count), rt::Dynamic(value), rt::Dynamic(name)})
       .toBool();
 }
@@ -114,9 +138,9 @@ rt::String cellString(const rt::Ref<Mutable>& cell) {
 
 bool playerHasFlag(const rt::Dynamic& player, const rt::String& flag) {
   if (player.isNull()) return false;
-  rt::Dynamic state = rt::Reflect::getProperty(player, rt::Atom("state"));
-  if (state.isNull()) return false;
-  return rt::Reflect::callField(state, rt::Atom("getFlag"), {rt::Dynamic(flag)}).toBool();
+  rt::Ref<State> state = asPlayer(player) ? asPlayer(player)->state
+                                          : rt::ByName::scriptField(player, rt::Atom("state")).as<State>();
+  return state && state->getFlag(flag);
 }
 
 }  // namespace
@@ -154,9 +178,9 @@ rt::Ref<EquipmentSlots> EquipmentSlots::fromXML(const rt::Dynamic& xml, const rt
   rt::IntMap<int32_t> groupOf;
   auto slotXml = rt::make<XmlMap>();
   if (!xml.isNull()) {
-    rt::Dynamic it = rt::Reflect::callField(xml, rt::Atom("elementsNamed"), {rt::Dynamic(rt::String("slot"))});
-    while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-      rt::Ref<rt::Xml> el = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    rt::Dynamic it = ElementValue::elementsNamed(xml, rt::String("slot"));
+    while (!it.isNull() && Iteration::hasNext(it)) {
+      rt::Ref<rt::Xml> el = Iteration::next(it).as<rt::Xml>();
       if (!el) continue;
       const rt::String id = el->get(rt::String("id"));
       if (id.isNull() || slotXml->exists(id)) continue;
@@ -187,8 +211,8 @@ std::vector<rt::String> EquipmentSlots::extraSlots(const rt::Ref<ItemInfo>& info
   std::vector<rt::String> out;
   if (!info || !info->xml) return out;
   rt::Dynamic it = info->xml->elementsNamed(rt::String("use"));
-  while (!it.isNull() && rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> el = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+  while (!it.isNull() && Iteration::hasNext(it)) {
+    rt::Ref<rt::Xml> el = Iteration::next(it).as<rt::Xml>();
     if (!el) continue;
     const rt::String s = el->get(rt::String("slot"));
     if (!s.isNull()) out.push_back(s);
@@ -323,7 +347,10 @@ void EquipmentSlots::equip(const rt::Ref<Item>& item, const rt::Dynamic& owner, 
                      rt::Dynamic(itemLabel(item->info, customName(item), rt::String("ff2222"))));
       auto text = rt::make<orvex::common::mutables::MutableTemplateStatic>(
           orvex::common::Lang::getText(rt::String("warning"), rt::String("no_equip")), templates);
-      rt::Reflect::callField(player, rt::Atom("showWarning"), {rt::Dynamic(text)});
+      if (Player* p = asPlayer(player))
+        p->showWarning(rt::Dynamic(text));
+      else
+        rt::ByName::callScript(player, rt::Atom("showWarning"), {rt::Dynamic(text)});
     }
     return;
   }
@@ -395,8 +422,12 @@ void EquipmentSlots::_unequip(const rt::Dynamic& owner, const rt::String& slot) 
 void EquipmentSlots::runEquip(const rt::Ref<Item>& item, const rt::Dynamic& owner, const rt::String& slot) {
   if (fireEquipHandlers && item && item->info) {
     const rt::Dynamic player = playerOf(owner);
-    if (!player.isNull() && item->info->identify)
-      rt::Reflect::setField(player, rt::Atom("identify"), rt::Dynamic(item->info->identify));
+    if (!player.isNull() && item->info->identify) {
+      if (Player* p = asPlayer(player))
+        p->identify = item->info->identify;
+      else
+        rt::ByName::setScriptField(player, rt::Atom("identify"), rt::Dynamic(item->info->identify));
+    }
     if (auto eq = rt::as<Equipment>(item->info); eq && eq->abilities)
       for (const auto& a : eq->abilities->items()) setAbility(owner, rt::Dynamic(a));
     auto vars = orvexfl::events::EventHandler::createVariables();
@@ -412,9 +443,14 @@ void EquipmentSlots::runUnequip(const rt::Ref<Item>& item, const rt::Dynamic& ow
   if (fireEquipHandlers) {
     const rt::Dynamic player = playerOf(owner);
     if (!player.isNull() && item->info->identify) {
-      rt::Dynamic current = rt::Reflect::field(player, rt::Atom("identify"));
-      if (current.object() == item->info->identify.get())
-        rt::Reflect::setField(player, rt::Atom("identify"), rt::Dynamic());
+      Player* p = asPlayer(player);
+      rt::Dynamic current = p ? rt::Dynamic(p->identify) : rt::ByName::scriptField(player, rt::Atom("identify"));
+      if (current.object() == item->info->identify.get()) {
+        if (p)
+          p->identify = nullptr;
+        else
+          rt::ByName::setScriptField(player, rt::Atom("identify"), rt::Dynamic());
+      }
     }
     if (auto eq = rt::as<Equipment>(item->info); eq && eq->abilities)
       for (const auto& a : eq->abilities->items()) removeAbility(owner, rt::Dynamic(a));
@@ -516,11 +552,12 @@ void EquipmentSlots::onBreak(const rt::Dynamic& owner, const rt::String& slot) {
   const rt::Dynamic player = playerOf(owner);
   rt::Ref<ItemInfo> retransformInfo = namedInfo(item->info, "retransform");
   if (retransformInfo && !player.isNull()) {
-    rt::Dynamic inventory = rt::Reflect::getProperty(player, rt::Atom("inventory"));
-    const int32_t held =
-        inventory.isNull()
-            ? 0
-            : rt::Reflect::callField(inventory, rt::Atom("getItemCount"), {rt::Dynamic(retransformInfo)}).toInt();
+    rt::Dynamic inventory = playerInventory(player);
+    int32_t held = 0;
+    if (rt::Ref<BaseInventory> inv = inventory.as<BaseInventory>())
+      held = inv->getItemCount(retransformInfo);
+    else if (!inventory.isNull())
+      held = rt::ByName::callScript(inventory, rt::Atom("getItemCount"), {rt::Dynamic(retransformInfo)}).toInt();
     rt::Ref<ItemInfo> broken = namedInfo(item->info, "broken");
     // Feeding repairs on the broken definition's scale; without one there
     // is nothing to feed into, so the item breaks plainly below.
@@ -565,12 +602,13 @@ void EquipmentSlots::fixItem(const rt::Ref<ItemInfo>& broken, const rt::String& 
 
 rt::Ref<EquipmentSlots::Cell> EquipmentSlots::retransform(const rt::Ref<ItemInfo>& info, const rt::String& name,
                                                           const rt::Dynamic& parameters, const rt::Dynamic& list) {
+  // The feeding's answerer hands in its text parameters and item list.
   if (!parameters.isNull())
-    rt::Reflect::callField(parameters, rt::Atom("set"),
+    rt::ByName::callScript(parameters, rt::Atom("set"),
                            {rt::Dynamic(rt::String("{item}")), rt::Dynamic(itemLabel(info, name, rt::String("770000")))});
   if (!list.isNull())
     if (rt::Ref<ItemInfo> target = namedInfo(info, "retransform"))
-      rt::Reflect::callField(list, rt::Atom("push"), {rt::Dynamic(rt::make<ItemCt>(target, 1))});
+      rt::ByName::callScript(list, rt::Atom("push"), {rt::Dynamic(rt::make<ItemCt>(target, 1))});
   return orvex::common::Lang::getText(rt::String("common"), rt::String("retransform"));
 }
 
@@ -592,9 +630,12 @@ void EquipmentSlots::completeBreak(const rt::Dynamic& owner, const rt::String& s
     }
   }
   if (!getItem(slot) && broken && !inventory.isNull()) {
-    rt::Ref<Item> c = rt::Reflect::callField(inventory, rt::Atom("selectItem"),
-                                             {rt::Dynamic(broken->info), rt::Dynamic(0), rt::Dynamic()})
-                          .as<Item>();
+    rt::Ref<Item> c =
+        inventory.as<BaseInventory>()
+            ? inventory.as<BaseInventory>()->selectItem(broken->info, 0, rt::String())
+            : rt::ByName::callScript(inventory, rt::Atom("selectItem"),
+                                     {rt::Dynamic(broken->info), rt::Dynamic(0), rt::Dynamic()})
+                  .as<Item>();
     if (c) {
       equip(c, owner);
       return;
@@ -602,8 +643,12 @@ void EquipmentSlots::completeBreak(const rt::Dynamic& owner, const rt::String& s
   }
   if (slot.view() == "pickaxe" && !getItem(slot)) {
     const rt::Dynamic player = playerOf(owner);
-    rt::Ref<Item> c =
-        player.isNull() ? nullptr : rt::Reflect::callField(player, rt::Atom("getPickaxe"), {}).as<Item>();
+    rt::Ref<Item> c;
+    if (Player* p = asPlayer(player))
+      c = p->getPickaxe().as<Item>();
+    else if (!player.isNull())
+      c = rt::ByName::callScript(player, rt::Atom("getPickaxe")).as<Item>();
+
     if (c && c->info && c->info->hasActionId(rt::String("equip"))) equip(c, owner);
   }
 }

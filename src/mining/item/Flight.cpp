@@ -1,5 +1,6 @@
 #include "mining/item/Flight.hpp"
 
+#include "mining/Iteration.hpp"
 #include "orvexfl/XmlAttr.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Reflect.hpp"
@@ -18,8 +19,8 @@ Flight::Flight(const rt::Ref<orvexfl::IXml>& xml) {
   const rt::String w = xml->get(rt::String("maxWeight"));
   if (!w.isNull()) maxWeight = orvexfl::XmlAttr::parseInt(w);
   rt::Dynamic it = xml->elementPathsNamed(rt::String("equipCost"));
-  if (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-    equipCost = rt::make<EquipCost>(rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>());
+  if (Iteration::hasNext(it))
+    equipCost = rt::make<EquipCost>(Iteration::next(it).as<orvexfl::IXml>());
 }
 
 }  // namespace mining::item

@@ -2,17 +2,21 @@
 
 #include <cmath>
 
+#include "mining/ElementValue.hpp"
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/enemy/Enemy.hpp"
+#include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Concat2.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TextSprite.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::item {
@@ -25,10 +29,7 @@ rt::Ref<T> asRef(const rt::Ref<U>& o) {  // null when o is not a T
 }
 
 
-rt::String attrOf(const rt::Dynamic& xml, const char* name) {
-  if (xml.isNull()) return rt::String();
-  return rt::Reflect::callField(xml, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
-}
+rt::String attrOf(const rt::Dynamic& xml, const char* name) { return ElementValue::attr(xml, rt::String(name)); }
 
 // Whole hexadecimal text as a colour; anything else gives 0.
 int32_t hexColour(const rt::String& v) {
@@ -46,15 +47,6 @@ int32_t hexColour(const rt::String& v) {
   return static_cast<int32_t>(out);
 }
 
-rt::Dynamic fieldOr(const rt::Dynamic& o, const char* name) {
-  if (o.isNull() || !rt::Reflect::hasField(o, rt::Atom(name))) return rt::Dynamic();
-  return rt::Reflect::field(o, rt::Atom(name));
-}
-
-double numberField(const rt::Dynamic& o, const char* name) {
-  rt::Dynamic v = fieldOr(o, name);
-  return v.isNull() ? 0 : v.toFloat();
-}
 
 }  // namespace
 
@@ -71,10 +63,13 @@ Identify::Identify(const rt::Dynamic& xml) {
 }
 
 bool Identify::hiddenByVehicle(const rt::Ref<rt::Object>& player) {
-  rt::Dynamic vehicle = fieldOr(rt::Dynamic(player), "vehicle");
+  // A game player's vehicle, else the one another holder names; the
+  // vehicle's HUD and its flag are the interim vehicle's by name.
+  rt::Ref<Player> p = rt::as<Player>(player);
+  rt::Dynamic vehicle = p ? rt::Dynamic(p->vehicle) : rt::ByName::scriptField(rt::Dynamic(player), rt::Atom("vehicle"));
   if (vehicle.isNull()) return false;
-  rt::Dynamic gui = fieldOr(vehicle, "gui");
-  return !fieldOr(gui, "includeIdentify").toBool();
+  rt::Dynamic gui = rt::ByName::interimField(vehicle, rt::Atom("gui"));
+  return !rt::ByName::interimField(gui, rt::Atom("includeIdentify")).toBool();
 }
 
 rt::Ref<platform::display::DisplayObject> Identify::createSprite(const rt::Ref<rt::Object>& enemy,
@@ -130,7 +125,8 @@ void IdentifySprite::updateDef(const rt::Ref<rt::Event>&) {
   } else {
     // Another kind of identified object (a scripted one) answers by name;
     // without the method the defence shows 0.
-    rt::Dynamic v = rt::Reflect::callField(rt::Dynamic(enemy), rt::Atom("getMinDefense"), {});
+    rt::Dynamic v = rt::ByName::callScript(rt::Dynamic(enemy), rt::Atom("getMinDefense"));
+
     d = v.isNull() ? 0 : static_cast<int32_t>(v.toFloat());
   }
   def->set(rt::Dynamic(rt::String::fromInt(d)));
@@ -152,21 +148,23 @@ void IdentifySprite::updatePos() {
   // screen, which comes later; they are read by name, so until then the zoom
   // counts 1 and the area display stands at the origin.
   if (rt::Ref<Main> main = Main::current()) {
-    auto layer = fieldOr(rt::Dynamic(rt::Ref<rt::Object>(main)), "world").as<platform::display::DisplayObjectContainer>();
+    auto layer = rt::ByName::interimField(rt::Dynamic(rt::Ref<rt::Object>(main)), rt::Atom("world"))
+                     .as<platform::display::DisplayObjectContainer>();
     if (layer && layer->get_numChildren() > 0) zoom = layer->getChildAt(0)->get_scaleX();
   }
   const double s = std::floor(1 / zoom + 0.5);
   set_scaleX(s);
   set_scaleY(s);
   auto e = asRef<world::Object>(enemy);
-  rt::Ref<rt::Object> area = e ? e->area.lock() : nullptr;
-  rt::Dynamic areaRenderer = fieldOr(rt::Dynamic(area), "renderer");
-  if (!e || !e->renderer || !area || areaRenderer.isNull()) {
+  rt::Ref<world::Area> area = e ? rt::as<world::Area>(e->area.lock()) : nullptr;
+  rt::Ref<renderer::AreaRenderer> areaRenderer = area ? area->renderer : nullptr;
+  if (!e || !e->renderer || !area || !areaRenderer) {
     orvexfl::OrvexFL::remove(rt::Ref<platform::display::DisplayObject>(this));
     return;
   }
-  double x = e->renderer->get_x() + numberField(areaRenderer, "x");
-  double y = e->renderer->get_y() + numberField(areaRenderer, "y");
+  double x = e->renderer->get_x() + areaRenderer->get_x();
+  double y = e->renderer->get_y() + areaRenderer->get_y();
+
   if (e->info && e->info->hitbox) {
     const platform::geom::Rectangle& hb = *e->info->hitbox;
     x += std::floor(hb.x + hb.width * 0.5 - e->_width * 0.5 + 0.5);

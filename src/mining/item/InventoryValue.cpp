@@ -1,8 +1,10 @@
 #include "mining/item/InventoryValue.hpp"
 
+#include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::item {
@@ -13,7 +15,9 @@ namespace {
 // player fails with a clear message instead of touching nothing.
 rt::Dynamic inventoryOf(const rt::Dynamic& player) {
   if (player.isNull()) rt::throwString(rt::String("InventoryValue needs a player"));
-  rt::Dynamic inventory = rt::Reflect::getProperty(player, rt::Atom("inventory"));
+  // A game player's inventory, else the one another holder names.
+  rt::Ref<Player> p = player.as<Player>();
+  rt::Dynamic inventory = p ? rt::Dynamic(p->inventory) : rt::ByName::scriptField(player, rt::Atom("inventory"));
   if (inventory.isNull()) rt::throwString(rt::String("InventoryValue: the player has no inventory"));
   return inventory;
 }
@@ -29,8 +33,11 @@ rt::Ref<Item> InventoryValue::getItem(const rt::Dynamic&) { return item; }
 
 void InventoryValue::setName(const rt::Dynamic& player, const rt::String& name) {
   rt::Dynamic inventory = inventoryOf(player);
-  rt::Reflect::callField(inventory, rt::Atom("changeName"),
-                         {rt::Dynamic(item->info), rt::Dynamic(item->value), rt::Dynamic(origName), rt::Dynamic(name)});
+  if (rt::Ref<Inventory> inv = inventory.as<Inventory>())
+    inv->changeName(item->info, item->value, origName, name);
+  else
+    rt::ByName::callScript(inventory, rt::Atom("changeName"),
+                           {rt::Dynamic(item->info), rt::Dynamic(item->value), rt::Dynamic(origName), rt::Dynamic(name)});
   item->setName(name);
   origName = name;
 }
@@ -42,9 +49,13 @@ void InventoryValue::increaseValue(const rt::Dynamic& player, int32_t amount) {
 
 void InventoryValue::remove(const rt::Dynamic& player) {
   rt::Dynamic inventory = inventoryOf(player);
-  rt::Reflect::callField(inventory, rt::Atom("addItems"),
-                         {rt::Dynamic(item->info), rt::Dynamic(-1), rt::Dynamic(item->value),
-                          rt::Dynamic(item->getNameStr())});
+  if (rt::Ref<BaseInventory> inv = inventory.as<BaseInventory>())
+    inv->addItems(item->info, -1, item->value, item->getNameStr());
+  else
+    rt::ByName::callScript(inventory, rt::Atom("addItems"),
+                           {rt::Dynamic(item->info), rt::Dynamic(-1), rt::Dynamic(item->value),
+                            rt::Dynamic(item->getNameStr())});
+
 }
 
 }  // namespace mining::item

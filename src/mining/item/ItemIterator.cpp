@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "mining/Iteration.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::item {
@@ -21,9 +24,15 @@ rt::Ref<Item> ItemIterator::next() {
 }
 
 rt::Ref<Item> ItemIterator::getNext() {
-  while (!iterator.isNull() && rt::Reflect::callField(iterator, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Dynamic cell = rt::Reflect::callField(iterator, rt::Atom("next"), {});
-    rt::Dynamic value = cell.isNull() ? rt::Dynamic() : rt::Reflect::callField(cell, rt::Atom("get"), {});
+  while (!iterator.isNull() && Iteration::hasNext(iterator)) {
+    rt::Dynamic cell = Iteration::next(iterator);
+    // An observable cell (an equipment slot's), else a script's cell.
+    rt::Dynamic value;
+    if (rt::Ref<orvex::common::mutables::Mutable> m = cell.as<orvex::common::mutables::Mutable>())
+      value = m->get();
+    else if (!cell.isNull())
+      value = rt::ByName::callScript(cell, rt::Atom("get"));
+
     rt::Ref<Item> item = value.as<Item>();
     if (!item) continue;
     if (filter && !(*filter)(rt::Dynamic(item->info)).toBool()) continue;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "mining/network/Server.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -12,13 +13,8 @@ rt::Ref<rt::Function> WatchState::send;
 bool WatchState::SEND_TIME = false;
 
 namespace {
-bool hosting() {
-  const rt::ClassInfo* server = rt::ClassInfo::byName("com.tamsinvoll.mining.network.Server");
-  if (!server) return false;
-  rt::Dynamic cls(rt::Ref<rt::Object>(server->value()));
-  static const rt::Atom kInstance("instance");
-  return rt::Reflect::hasField(cls, kInstance) && !rt::Reflect::field(cls, kInstance).isNull();
-}
+bool hosting() { return static_cast<bool>(Server::instance); }
+
 }  // namespace
 
 void WatchState::start() {

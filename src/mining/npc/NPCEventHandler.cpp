@@ -5,6 +5,7 @@
 
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
+#include "mining/ElementValue.hpp"
 #include "mining/Main.hpp"
 #include "mining/structure/Recipe.hpp"
 #include "mining/structure/Structure.hpp"
@@ -14,6 +15,7 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
@@ -60,11 +62,7 @@ std::optional<int32_t> wholeOf(const rt::Dynamic& v) {
 }
 
 // An attribute of an element given as a raw element or a view.
-rt::String attrOf(const rt::Dynamic& node, const char* name) {
-  if (node.isNull()) return rt::String();
-  const rt::Dynamic args[] = {rt::Dynamic(rt::String(name))};
-  return rt::Reflect::callField(node, rt::Atom("get"), rt::Args(args, 1)).toStringOrNull();
-}
+rt::String attrOf(const rt::Dynamic& node, const char* name) { return ElementValue::attr(node, rt::String(name)); }
 
 }  // namespace
 
@@ -262,7 +260,8 @@ void NPCEventHandler::_addObject(const rt::Ref<rt::Object>& object, const rt::Dy
     }
     static const rt::Atom kSetFacing("setFacing");
     if (!value.isNull() && rt::Reflect::hasField(rt::Dynamic(o), kSetFacing))
-      rt::Reflect::callField(rt::Dynamic(o), kSetFacing, {value});
+      rt::ByName::callInterim(rt::Dynamic(o), kSetFacing, {value});
+
   }
   const rt::String script = scriptOf(*e);
   if (!script.isNull()) {

@@ -1,7 +1,11 @@
 #include "mining/npc/Requirement.hpp"
 
+#include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
+#include "mining/item/CompoundInventory.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/StringTools.hpp"
 
@@ -28,9 +32,16 @@ bool Requirement::isMet(const rt::Ref<rt::Object>& player, const rt::Ref<item::B
   if (!inv && player) {
     // Without an inventory the player's storehouse inventory counts (its
     // own items joined with the storehouse in reach), else its own.
-    static const rt::Atom kStorehouse("storehouseInventory"), kInventory("inventory");
-    inv = rt::Reflect::getProperty(rt::Dynamic(player), kStorehouse).as<item::BaseInventory>();
-    if (!inv) inv = rt::Reflect::getProperty(rt::Dynamic(player), kInventory).as<item::BaseInventory>();
+    // A game player directly, another holder by name.
+    if (rt::Ref<Player> p = rt::as<Player>(player)) {
+      inv = p->storehouseInventory;
+      if (!inv) inv = p->inventory;
+    } else {
+      static const rt::Atom kStorehouse("storehouseInventory"), kInventory("inventory");
+      inv = rt::ByName::scriptField(rt::Dynamic(player), kStorehouse).as<item::BaseInventory>();
+      if (!inv) inv = rt::ByName::scriptField(rt::Dynamic(player), kInventory).as<item::BaseInventory>();
+    }
+
   }
   rt::Ref<item::ItemInfo> info = item::ItemInfo::get(item);
   if (!info || !inv) return count <= 0;

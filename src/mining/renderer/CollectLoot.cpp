@@ -1,5 +1,6 @@
 #include "mining/renderer/CollectLoot.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemCt.hpp"
@@ -18,9 +19,8 @@ void CollectLoot::collect(const rt::Dynamic& items, const rt::Ref<AreaRenderer>&
   if (rt::Ref<item::ItemCt> one = items.as<item::ItemCt>()) {
     stacks->push(rt::Dynamic(one));
   } else if (!items.isNull()) {
-    static const rt::Atom kHasNext("hasNext"), kNext("next");
     rt::Dynamic it = rt::Reflect::iterator(items);
-    while (rt::Reflect::callField(it, kHasNext, {}).toBool()) stacks->push(rt::Reflect::callField(it, kNext, {}));
+    while (Iteration::hasNext(it)) stacks->push(Iteration::next(it));
   }
   if (collects) {
     auto rec = rt::make<rt::Anon>();

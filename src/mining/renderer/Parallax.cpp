@@ -18,6 +18,7 @@
 #include "orvexfl/events/MapEventHandler.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
@@ -169,8 +170,9 @@ Parallax::Parallax(const rt::Ref<Player>& player, const rt::Ref<AreaRenderer>& r
     const rt::ClassInfo* handler = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
     bool found = false;
     if (handler) {
-      const rt::Dynamic args[] = {rt::Dynamic(vars), rt::Dynamic(player)};
-      rt::Reflect::callField(rt::Dynamic(handler->value()), rt::Atom("setPlayerVariables"), rt::Args(args, 2), &found);
+      rt::ByName::callInterim(rt::Dynamic(handler->value()), rt::Atom("setPlayerVariables"),
+                              {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
+
     }
     if (!found) vars->set(String("player"), rt::Dynamic(player));
   }

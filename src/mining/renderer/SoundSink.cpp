@@ -1,8 +1,10 @@
 #include "mining/renderer/SoundSink.hpp"
 
 #include "mining/renderer/RecordedSound.hpp"
+#include "orvexfl/adv/sound/LocationSound.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::renderer {
@@ -47,8 +49,13 @@ rt::Dynamic SoundSink::playLoc(const rt::String& name, const rt::Ref<platform::d
 }
 
 void SoundSink::stop(const rt::Dynamic& handle) {
-  if (handle.isNull()) return;
-  rt::Reflect::callField(handle, rt::Atom("stop"), {});
+  if (rt::Ref<orvexfl::adv::sound::LocationSound> s = handle.as<orvexfl::adv::sound::LocationSound>())
+    s->stop();
+  else if (rt::Ref<RecordedSound> r = handle.as<RecordedSound>())
+    r->stop();
+  else if (!handle.isNull())
+    rt::ByName::callScript(handle, rt::Atom("stop"));  // a handle a script made
+
 }
 
 }  // namespace mining::renderer

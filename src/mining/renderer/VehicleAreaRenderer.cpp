@@ -18,6 +18,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/Lib.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
@@ -121,9 +122,12 @@ void VehicleAreaRenderer::updateArea(const rt::Ref<rt::Event>& event) {
   if (event) {
     rt::Ref<Main> main = Main::running();
     if (!main) return;
+    // Asked of the running shell by name: the shell's static `switchBg` is
+    // not reached through the instance, so the sky stays as it is for now.
     bool found = false;
-    rt::Dynamic args[] = {rt::Dynamic(main->player), rt::Dynamic(renderer)};
-    rt::Reflect::callField(rt::Dynamic(main), rt::Atom("switchBg"), rt::Args(args, 2), &found);
+    rt::ByName::callInterim(rt::Dynamic(main), rt::Atom("switchBg"), {rt::Dynamic(main->player), rt::Dynamic(renderer)},
+                            &found);
+
     if (!found) RT_TRACE(rt::Dynamic(rt::String("Main.switchBg is not available yet")));
   }
 }

@@ -1,6 +1,9 @@
 #include "mining/structure/Recipe.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/Registry.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
@@ -31,19 +34,26 @@ void Recipe::reset() { recipes = nullptr; }
 
 rt::Ref<Recipe> Recipe::createRepair(const rt::Ref<rt::Object>& item, int32_t value, const rt::String& name,
                                      bool flag) {
+  // An item definition, else another object standing for one (asked by name).
   const rt::Dynamic info(item);
-  const rt::String itemId = item ? rt::Reflect::field(info, rt::Atom("id")).toStringOrNull() : rt::String();
+  const rt::Ref<item::ItemInfo> def = rt::as<item::ItemInfo>(item);
+  const rt::String itemId = def    ? def->id
+                            : item ? rt::ByName::scriptField(info, rt::Atom("id")).toStringOrNull()
+                                   : rt::String();
   auto r = rt::make<Recipe>(rt::String("repair_") + (itemId.isNull() ? rt::String("") : itemId));
   r->repairItem = item;
   r->repairValue = value;
   r->repairName = name;
   r->repairFlag = flag;
   r->requirements = rt::make<rt::Array<rt::Ref<orvexfl::IXml>>>();
-  rt::Ref<orvexfl::IXml> xml = item ? rt::Reflect::field(info, rt::Atom("xml")).as<orvexfl::IXml>() : nullptr;
+  rt::Ref<orvexfl::IXml> xml = def    ? def->xml
+                               : item ? rt::ByName::scriptField(info, rt::Atom("xml")).as<orvexfl::IXml>()
+                                      : nullptr;
+
   if (!xml) return r;
   rt::Dynamic it = xml->elementPathsNamed(rt::String("repair"));
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-    r->requirements->push(rt::Reflect::callField(it, rt::Atom("next"), {}).as<orvexfl::IXml>());
+  while (Iteration::hasNext(it))
+    r->requirements->push(Iteration::next(it).as<orvexfl::IXml>());
   return r;
 }
 

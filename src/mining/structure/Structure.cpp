@@ -1,11 +1,13 @@
 #include "mining/structure/Structure.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/structure/PowerHandler.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -38,20 +40,38 @@ void Structure::hookPower(const rt::Ref<rt::Object>& a) {
   if (!powerHandler || !a) return;
   unhookPower(a);
   rt::Ref<rt::EventDispatcher> d = rt::as<rt::EventDispatcher>(a);
-  rt::Reflect::setProperty(rt::Dynamic(powerHandler), rt::Atom("area"), rt::Dynamic(a));
+  // The game's handler directly; another object given as the handler is
+  // asked by name (`area`, `rect`, `update`).
+  rt::Ref<PowerHandler> power = rt::as<PowerHandler>(powerHandler);
+  const rt::Dynamic other = power ? rt::Dynamic() : rt::Dynamic(powerHandler);
   auto rect = rt::make<platform::geom::Rectangle>();
   rect->copyFrom(*getInnerBounds(false));
-  rt::Reflect::setProperty(rt::Dynamic(powerHandler), rt::Atom("rect"), rt::Dynamic(rect));
+  if (power) {
+    power->set_area(rt::as<world::Area>(a));
+    power->rect = rect;
+  } else {
+    rt::ByName::setScriptField(other, rt::Atom("area"), rt::Dynamic(a));
+    rt::ByName::setScriptField(other, rt::Atom("rect"), rt::Dynamic(rect));
+  }
   rt::WeakRef<rt::Object> handler(powerHandler);
   powerUpdate_ = rt::nativeFunction([handler](rt::Args args) {
-    if (rt::Ref<rt::Object> h = handler.lock()) rt::Reflect::callField(rt::Dynamic(h), rt::Atom("update"), args);
+    if (rt::Ref<rt::Object> h = handler.lock()) {
+      if (rt::Ref<PowerHandler> p = rt::as<PowerHandler>(h))
+        p->update(args.empty() ? rt::Dynamic() : args[0]);
+      else
+        rt::ByName::callScript(rt::Dynamic(h), rt::Atom("update"), {args.empty() ? rt::Dynamic() : args[0]});
+    }
     return rt::Dynamic();
   });
   if (d) {
     d->addEventListener(kAddStructure, powerUpdate_);
     d->addEventListener(kUpdateCables, powerUpdate_);
   }
-  rt::Reflect::callField(rt::Dynamic(powerHandler), rt::Atom("update"), {rt::Dynamic()});
+  if (power)
+    power->update();
+  else
+    rt::ByName::callScript(other, rt::Atom("update"), {rt::Dynamic()});
+
 }
 
 void Structure::unhookPower(const rt::Ref<rt::Object>& a) {
@@ -77,15 +97,9 @@ void Structure::_updateInfo() {
   if (attr("powerGen") != rt::String("true")) return;
   rt::Ref<rt::Object> a = area.lock();
   if (powerHandler) unhookPower(a);
-  powerHandler = nullptr;
-  const rt::ClassInfo* ci = rt::ClassInfo::byName("com.tamsinvoll.mining.structure.PowerHandler");
-  if (!ci) {
-    RT_TRACE(rt::Dynamic(rt::String("Power handlers are not available: " + infoId().std() + " makes no power")));
-    return;
-  }
-  rt::Dynamic arg(rt::Ref<Structure>(this));
-  powerHandler = ci->create(rt::Args(&arg, 1));
+  powerHandler = rt::make<PowerHandler>(rt::Ref<rt::Object>(this));
   if (a) hookPower(a);
+
 }
 
 void Structure::addConnection(const rt::Dynamic& source) {

@@ -4,6 +4,7 @@
 #include "mining/Registry.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Reflect.hpp"
 #include "mining/structure/Storehouse.hpp"
@@ -91,7 +92,8 @@ rt::Ref<Structure> StructureInfo::build(const rt::Ref<rt::Object>& builder, cons
   if (view) {
     const rt::Atom loadXML("loadXML");
     if (rt::Reflect::hasField(rt::Dynamic(s), loadXML))
-      rt::Reflect::callField(rt::Dynamic(s), loadXML, {rt::Dynamic(view), rt::Dynamic(vars)});
+      rt::ByName::callInterim(rt::Dynamic(s), loadXML, {rt::Dynamic(view), rt::Dynamic(vars)});
+
   }
   return s;
 }

@@ -1,20 +1,30 @@
 #include "mining/ui/DialogueBox.hpp"
 
-#include "runtime/Reflect.hpp"
+#include "mining/Player.hpp"
+#include "runtime/ByName.hpp"
 
 namespace mining::ui {
 
 DialogueBox::DialogueBox(const rt::Dynamic& who, const rt::Dynamic& line) : speaker(who), text(line) {
+  // A player speaks directly; another speaker (an NPC, interim so far) is
+  // asked by name.
   static const rt::Atom kBegin("beginSpeak"), kEnd("endSpeak");
   if (speaker.isNull()) return;
-  rt::Reflect::callField(speaker, kBegin, {});
+  if (rt::Ref<Player> p = speaker.as<Player>())
+    p->beginSpeak();
+  else
+    rt::ByName::callInterim(speaker, kBegin);
   const rt::Dynamic s = speaker;
   onRevealEnd = rt::nativeFunction(
       [s](rt::Args) -> rt::Dynamic {
-        rt::Reflect::callField(s, kEnd, {});
+        if (rt::Ref<Player> p = s.as<Player>())
+          p->endSpeak();
+        else
+          rt::ByName::callInterim(s, kEnd);
         return rt::Dynamic();
       },
       0);
+
 }
 
 void DialogueBox::revealEnded() {

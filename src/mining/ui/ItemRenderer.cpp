@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "mining/item/ItemInfo.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"
-#include "runtime/Reflect.hpp"
+#include "runtime/ByName.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::ui {
@@ -17,15 +18,17 @@ double ItemRenderer::addItemCentered(const rt::Ref<platform::display::DisplayObj
                                      const rt::Dynamic& entry, double cx, double y, const rt::Dynamic&) {
   if (centered) centered->push(entry);
   if (!c || entry.isNull()) return y;
-  bool found = false;
-  rt::Dynamic icon = rt::Reflect::callField(entry, rt::Atom("getIcon"), rt::Args(), &found);
+  // An item definition, else another entry (a script's) asked by name.
+  const rt::Ref<item::ItemInfo> info = entry.as<item::ItemInfo>();
+  rt::Dynamic icon = info ? rt::Dynamic(info->getIcon(rt::String())) : rt::ByName::callScript(entry, rt::Atom("getIcon"));
   if (auto d = icon.as<platform::display::DisplayObject>()) {
     d->set_x(cx - tiles::Tile::SIZE * 0.5);
     d->set_y(y);
     c->addChild(d);
     y += tiles::Tile::SIZE;
   }
-  rt::Dynamic name = rt::Reflect::callField(entry, rt::Atom("getName"), rt::Args(), &found);
+  rt::Dynamic name = info ? rt::Dynamic(info->getName()) : rt::ByName::callScript(entry, rt::Atom("getName"));
+
   rt::Ref<orvex::common::mutables::Mutable> text = name.as<orvex::common::mutables::Mutable>();
   if (!text && !name.isNull()) text = rt::make<orvex::common::mutables::Static>(rt::Dynamic(name.toString()));
   if (text) {

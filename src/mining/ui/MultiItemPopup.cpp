@@ -1,18 +1,26 @@
 #include "mining/ui/MultiItemPopup.hpp"
 
+#include "mining/Iteration.hpp"
+#include "mining/item/ItemCt.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::ui {
 
 rt::Ref<ItemPopup> MultiItemPopup::show(const rt::Dynamic& entries, int32_t n, int32_t factor) {
-  static const rt::Atom kHasNext("hasNext"), kNext("next"), kItem("item"), kCount("count");
+  static const rt::Atom kItem("item"), kCount("count");
   rt::Ref<ItemPopup> last;
   const rt::Dynamic it = rt::Reflect::iterator(entries);
   double x = (n - 1) * 16 / 2.0;
-  while (rt::Reflect::callField(it, kHasNext, {}).toBool()) {
-    const rt::Dynamic entry = rt::Reflect::callField(it, kNext, {});
-    const rt::Dynamic item = rt::Reflect::field(entry, kItem);
-    last = rt::make<ItemPopup>(item, rt::Reflect::field(entry, kCount).toInt() * factor, x);
+  while (Iteration::hasNext(it)) {
+    const rt::Dynamic entry = Iteration::next(it);
+    // A stack of the game's, else a script's record of the two.
+    if (rt::Ref<item::ItemCt> stack = entry.as<item::ItemCt>())
+      last = rt::make<ItemPopup>(rt::Dynamic(stack->item), stack->count * factor, x);
+    else
+      last = rt::make<ItemPopup>(rt::ByName::scriptField(entry, kItem),
+                                 rt::ByName::scriptField(entry, kCount).toInt() * factor, x);
+
     x -= 16;
   }
   return last;

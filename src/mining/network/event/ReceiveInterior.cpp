@@ -3,7 +3,7 @@
 #include "mining/Main.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
-#include "runtime/Reflect.hpp"
+#include "mining/world/RideableObject.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
@@ -38,16 +38,18 @@ void ReceiveInterior::readBody(const rt::Ref<rt::io::Input>& in) {
 }
 
 void ReceiveInterior::execute() {
-  rt::Ref<world::Object> v = world::Object::getById(vehicle);
-  if (!v || !area) {
+  // Only a rideable object has an interior to take.
+  rt::Ref<world::RideableObject> r = rt::as<world::RideableObject>(world::Object::getById(vehicle));
+  if (!r || !area) {
     RT_TRACE(rt::Dynamic(rt::String("Received interior not taken: " + id.std())));
     return;
   }
   const rt::String local = Main::getLocalName();
   if (!owner.isNull() && owner == local) area->runInit = true;
-  rt::Reflect::setProperty(rt::Dynamic(v), rt::Atom("interior"), rt::Dynamic(area));
+  r->interior = area;
   // The interior ticks while the area holding the object does.
-  if (v->area.lock()) rt::Reflect::callField(rt::Dynamic(v), rt::Atom("interiorInit"), {});
+  if (r->area.lock()) r->interiorInit();
+
 }
 
 }  // namespace mining::network::event

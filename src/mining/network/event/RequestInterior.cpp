@@ -4,7 +4,7 @@
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
-#include "runtime/Reflect.hpp"
+#include "mining/world/RideableObject.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::network::event {
@@ -36,8 +36,9 @@ void RequestInterior::execute(const rt::String& peer) {
   rt::Ref<ReceiveInterior> answer;
   world::Areas::__current_owner = peer;
   try {
-    if (v) {
-      interior = rt::Reflect::callField(rt::Dynamic(v), rt::Atom("getInterior"), {rt::Dynamic(areas)}).as<world::Area>();
+    if (rt::Ref<world::RideableObject> r = rt::as<world::RideableObject>(v)) {
+      interior = rt::as<world::Area>(r->getInterior(areas));
+
       if (interior) answer = rt::make<ReceiveInterior>(vehicle, interior->id, interior);
     }
   } catch (...) {

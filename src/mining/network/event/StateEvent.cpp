@@ -1,10 +1,9 @@
 #include "mining/network/event/StateEvent.hpp"
 
-#include <array>
-
+#include "mining/Main.hpp"
+#include "mining/TimeEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::network::event {
@@ -15,10 +14,12 @@ rt::Ref<StateEvent> StateEvent::fromStateEvent(const rt::Ref<State>& state, cons
   std::string_view type = e->type.view();
   if (type == "set_time") {
     auto out = rt::make<StateEvent>(SET_TIME, rt::String());
-    rt::Dynamic ev(e);
-    out->time = rt::Reflect::field(ev, rt::Atom("time")).toFloat();
-    out->number = rt::Reflect::field(ev, rt::Atom("frames")).toInt();
-    out->forwards = rt::Reflect::field(ev, rt::Atom("forwards")).toBool();
+    // A time change carries its hour, fade and direction; another event of
+    // the type carries none of them.
+    const rt::Ref<mining::TimeEvent> t = rt::as<mining::TimeEvent>(e);
+    out->time = t ? t->time : 0;
+    out->number = t ? t->frames : 0;
+    out->forwards = t && t->forwards;
     return out;
   }
   auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
@@ -151,14 +152,9 @@ void StateEvent::apply(const rt::Ref<State>& state) {
       if (auto r = structure::Recipe::get(text)) state->setFirstRecipe(key, r);
       break;
     case SET_TIME: {
-      const rt::ClassInfo* main = rt::ClassInfo::byName("com.tamsinvoll.mining.Main");
-      bool found = false;
-      std::array<rt::Dynamic, 3> args{rt::Dynamic(time), rt::Dynamic(number), rt::Dynamic(forwards)};
-      if (main)
-        rt::Reflect::callField(rt::Dynamic(rt::Ref<rt::Object>(main->value())), rt::Atom("__setGameTime"),
-                               rt::Args(args), &found);
-      if (!found) rt::throwString("The game has no __setGameTime: the time cannot be set");
+      mining::Main::__setGameTime(time, number, forwards);
       break;
+
     }
     default: rt::throwString("Unknown state event code: " + std::to_string(code));
   }
