@@ -113,6 +113,7 @@ void Application::close() {
   }
   window_.reset();
   opened_ = false;
+  drawingDeferred_ = false;
   shutdownSdl();
 }
 
@@ -180,26 +181,47 @@ void Application::open() {
   if (opened_) return;
   initSdl();
   window_ = std::make_unique<app::Window>();
-  window_->open(config_, headless_);
+  if (headless_) {
+    window_->openWithoutGL(config_);
+    drawingDeferred_ = true;
+  } else {
+    window_->open(config_, false);
+  }
   opened_ = true;
   System::setMessageBoxParent(window_->handle());
   System::setFullscreenHooks([this] { return window_ && window_->fullscreen(); },
                              [this](bool on) {
                                stage_->set_displayState(on ? Stage::FULL_SCREEN_INTERACTIVE : Stage::NORMAL);
                              });
-  if (window_->hasGL()) {
-    int w = 0, h = 0;
-    window_->drawableSize(w, h);
-    try {
-      renderer_ = std::make_unique<render::GLRenderer>(w, h);
-    } catch (...) {
-      if (!headless_) throw;
-      RT_TRACE(rt::String("Warning: drawing is off: " + rt::currentExceptionValue().toString()));
-    }
-  }
+  makeRenderer();
   resizeToWindow();
   syncDisplayState(rt::String());
   openGamepads();
+}
+
+void Application::makeRenderer() {
+  if (!window_->hasGL()) return;
+  int w = 0, h = 0;
+  window_->drawableSize(w, h);
+  try {
+    renderer_ = std::make_unique<render::GLRenderer>(w, h);
+  } catch (...) {
+    if (!headless_) throw;
+    RT_TRACE(rt::String("Warning: drawing is off: " + rt::currentExceptionValue().toString()));
+  }
+}
+
+void Application::openDrawing() {
+  if (!drawingDeferred_ || !window_) return;
+  drawingDeferred_ = false;
+  // The window is made again, now with a context (or without one, when none
+  // can be had: the frames are then blank, as on a machine without GL).
+  const bool full = window_->fullscreen();
+  window_->open(config_, true);
+  if (full != window_->fullscreen()) window_->setFullscreen(full);
+  System::setMessageBoxParent(window_->handle());
+  makeRenderer();
+  resizeToWindow();
 }
 
 bool Application::isOpen() const { return opened_; }
@@ -335,6 +357,7 @@ void Application::announceStart() {
 // --- frames out --------------------------------------------------------------------------
 
 rt::Ref<display::BitmapData> Application::capture() {
+  openDrawing();
   if (renderer_) {
     renderer_->render(*stage_);
     return renderer_->readPixels();
@@ -349,7 +372,9 @@ bool Application::screenshot(const rt::String& path) {
   return renderer_ != nullptr;
 }
 
-bool Application::get_hasGL() const { return window_ && window_->hasGL(); }
+// A headless run that has not drawn yet answers as if it had its context:
+// it makes one when a frame is first captured.
+bool Application::get_hasGL() const { return window_ && (window_->hasGL() || drawingDeferred_); }
 bool Application::glES() const { return window_ && window_->isES(); }
 bool Application::vsyncActive() const { return window_ && window_->vsyncActive(); }
 int32_t Application::drawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }

@@ -202,11 +202,18 @@ class Application : public rt::EventDispatcher {
   void pace(uint64_t frameStartNs);
   void mouseEvent(rt::Atom type, double windowX, double windowY, bool buttonDown, int32_t delta = 0);
   void renderFrame();
+  // Makes the drawing context of a headless run that deferred it, once.
+  void openDrawing();
+  void makeRenderer();
 
   struct Pads;
 
   WindowConfig config_;
   bool headless_ = false;
+  // A headless run opens its window without a drawing context: nobody sees its
+  // frames, and loading the GL driver is most of the cost of a short run. The
+  // context is made the first time a frame is captured.
+  bool drawingDeferred_ = false;
   bool sdlStarted_ = false;
   bool opened_ = false;
   bool finished_ = false;

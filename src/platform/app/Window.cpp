@@ -98,11 +98,18 @@ void Window::open(const WindowConfig& c, bool allowWithoutGL) {
   }
   if (!context_) {
     if (!allowWithoutGL) rt::throwString("Cannot open the window: " + error);
-    const std::string title = c.windowTitle().std();
-    window_ = SDL_CreateWindow(title.c_str(), position(c.x, c.display), position(c.y, c.display), c.width, c.height,
-                               windowFlags(c, false));
-    if (!window_) rt::throwString(std::string("Cannot open the window: ") + SDL_GetError());
+    openWithoutGL(c);
+    return;
   }
+  setVsync(c.vsync);
+}
+
+void Window::openWithoutGL(const WindowConfig& c) {
+  close();
+  const std::string title = c.windowTitle().std();
+  window_ = SDL_CreateWindow(title.c_str(), position(c.x, c.display), position(c.y, c.display), c.width, c.height,
+                             windowFlags(c, false));
+  if (!window_) rt::throwString(std::string("Cannot open the window: ") + SDL_GetError());
   setVsync(c.vsync);
 }
 

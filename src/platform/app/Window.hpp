@@ -30,6 +30,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   void open(const WindowConfig& config, bool allowWithoutGL);
+  // A window with no drawing context (no GL library is loaded for it).
+  void openWithoutGL(const WindowConfig& config);
   void close();
   bool isOpen() const { return window_ != nullptr; }
 

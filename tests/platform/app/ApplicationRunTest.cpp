@@ -210,6 +210,33 @@ TEST_F(ApplicationRunTest, ExecRunsTheFramesWritesTheScreenshotAndFinishes) {
     EXPECT_EQ(static_cast<uint32_t>(png->getPixel32(x, y)), 0xFFFF0000u) << x << "," << y;
 }
 
+// A headless run draws nothing until a frame is captured: its window has no
+// context until then (no GL driver is loaded for a run that shows nothing),
+// and the first capture makes one and draws the stage as it is.
+TEST_F(ApplicationRunTest, HeadlessDrawingStartsAtTheFirstCapture) {
+  WindowConfig c = small();
+  c.background = 0x336699;
+  auto app = makeApp(c);
+  auto box = rt::make<display::Sprite>();
+  box->get_graphics()->beginFill(0xff0000);
+  box->get_graphics()->drawRect(40, 20, 100, 50);
+  Lib::current()->addChild(box);
+  app->runFrames(3);
+  EXPECT_EQ(app->drawCalls(), 0);
+  EXPECT_EQ(SDL_GetWindowFlags(app->sdlWindow()) & SDL_WINDOW_OPENGL, 0u);
+  EXPECT_TRUE(app->get_hasGL());  // it will have one when asked to draw
+  Ref<display::BitmapData> frame = app->capture();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->get_width(), 320);
+  if (!(SDL_GetWindowFlags(app->sdlWindow()) & SDL_WINDOW_OPENGL)) GTEST_SKIP() << "no GL context: pixels not checked";
+  EXPECT_GT(app->drawCalls(), 0);
+  EXPECT_EQ(static_cast<uint32_t>(frame->getPixel32(0, 0)), 0xFF336699u);
+  EXPECT_EQ(static_cast<uint32_t>(frame->getPixel32(90, 45)), 0xFFFF0000u);
+  // Later frames are drawn as they come.
+  app->runFrames(1);
+  EXPECT_GT(app->drawCalls(), 0);
+}
+
 TEST_F(ApplicationRunTest, FullScreenIsReadBackFromTheWindow) {
   auto app = makeApp();
   Ref<Stage> stage = app->get_stage();
