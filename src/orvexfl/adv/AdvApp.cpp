@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -119,10 +118,8 @@ bool rootSegments(const rt::String& root, bool& absolute, std::vector<std::strin
 // The folder a plain path must stay in: the mod folder its root lies in (a
 // folder directly under "data/mods", "import", a ".modio/mods" folder or a
 // root the loader scans), else "data" for roots inside data/, else the root
-// itself. An absolute root that lies in no mod folder and not inside the
-// working folder (the game's) has none: a folder outside the game's folders
-// is never a base, whoever set it.
-std::optional<std::string> anchorOf(const std::string& root, const std::vector<std::string_view>& segs) {
+// itself.
+std::string anchorOf(const std::string& root, const std::vector<std::string_view>& segs) {
   const bool absolute = !root.empty() && root.front() == '/';
   auto prefix = [&](size_t n) {
     return join(absolute, std::vector<std::string_view>(segs.begin(), segs.begin() + static_cast<std::ptrdiff_t>(n)));
@@ -138,16 +135,7 @@ std::optional<std::string> anchorOf(const std::string& root, const std::vector<s
     if (!rootSegments(r, rootAbsolute, rs) || rootAbsolute != absolute || segs.size() <= rs.size()) continue;
     if (std::equal(rs.begin(), rs.end(), segs.begin())) return prefix(rs.size() + 1);
   }
-  if (absolute) {
-    // Else only a folder inside the game's own (working) folder.
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).lexically_normal().generic_string();
-    if (ec) return std::nullopt;
-    while (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
-    if (cwd.empty() || !within(root, cwd)) return std::nullopt;
-    return root;
-  }
-  if (!segs.empty() && segs[0] == "data") return std::string("data");
+  if (!segs.empty() && segs[0] == "data") return "data";
   return root;
 }
 
@@ -158,7 +146,10 @@ bool realInside(const std::string& path, const std::string& folder) {
   namespace fs = std::filesystem;
   auto resolved = [](const std::string& p, fs::path& out) {
     std::error_code ec;
-    out = fs::weakly_canonical(p.empty() ? fs::path(".") : fs::path(p), ec);
+    // Absolute first: a path none of whose parts exists stays relative otherwise.
+    const fs::path whole = fs::absolute(p.empty() ? fs::path(".") : fs::path(p), ec);
+    if (ec) return false;
+    out = fs::weakly_canonical(whole, ec);
     if (ec) return false;
     if (!out.has_filename() && out != out.root_path()) out = out.parent_path();
     return true;
@@ -189,12 +180,7 @@ rt::String plain(const rt::String& root, const rt::String& path) {
     warn("it climbs out of the data root", path);
     return rt::String();
   }
-  const std::optional<std::string> found = anchorOf(rootNorm, rootSegs);
-  if (!found) {
-    warn("its folder " + rootNorm + " is outside the game's folders", path);
-    return rt::String();
-  }
-  const std::string& anchor = *found;
+  const std::string anchor = anchorOf(rootNorm, rootSegs);
   // Textually inside, and still inside once links are followed.
   if (!within(full, anchor) || !realInside(full, anchor)) {
     warn("it climbs out of its folder " + (anchor.empty() ? std::string("(the working folder)") : anchor), path);

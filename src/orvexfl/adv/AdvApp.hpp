@@ -79,9 +79,6 @@
 //    root lies in (a folder directly under "data/mods/", "import/",
 //    ".modio/mods/" or a root the loader scans, ModHandler.modRoots), else
 //    "data/" for roots inside "data/", else the root itself;
-//  - a plain path's root is absolute and lies neither in such a mod folder
-//    nor inside the working folder (a folder outside the game's folders is
-//    never a base, whoever set it);
 //  - the result leaves that folder once symbolic links are followed: a
 //    link inside a mod to a file or folder elsewhere is refused with the
 //    same warning as a textual climb. The folder is the mod's for "{mod:"

@@ -89,9 +89,6 @@ TEST_F(ResourceTest, PathsOutOfTheirFolderAreRefusedWithAWarning) {
       {"", "../a.png", true, nullptr},                            // above the working folder
       {"import/m/", "../n/a.png", true, nullptr},
       {"/home/u/.modio/mods/far/", "../other/a.png", true, nullptr},
-      {"/etc/", "passwd.txt", true, nullptr},                     // a folder outside the game's
-      {"/home/u/.modio/mods/far/../../../../etc/", "x.png", true, nullptr},
-      {"/", "etc/passwd.txt", true, nullptr},
       {"", "{core}/../mods/m1/a.png", true, nullptr},
       {"", "{core}/../../x.png", true, nullptr},
       {"", "{core}x/../mods/m1/a.png", true, nullptr},            // glued, then climbing

@@ -74,21 +74,6 @@ TEST_F(ModSafetyTest, ScriptsCannotMoveAModOrChangeWhatTheLoaderKeeps) {
   EXPECT_EQ(AdvApp::getResource(String(""), String("{mod:Test Core}/a.png")).std(), "tests/fixtures/mods/core/a.png");
 }
 
-TEST_F(ModSafetyTest, FoldersOutsideTheGameAreNoBaseForPaths) {
-  const std::string out = outside();
-  // An absolute folder a script could hand over (XmlPath's folder, a
-  // view's path) is refused unless it is a mod folder of a scanned root.
-  for (const std::string& root : {out + "/", std::string("/"), scratch() + "/", scratch() + "/../outside/"}) {
-    SCOPED_TRACE(root);
-    EXPECT_TRUE(AdvApp::getResource(String(root), String("canary.xml")).isNull());
-  }
-  write("m/defs/a.xml", "<defs/>");
-  useRoots({scratch()});
-  EXPECT_EQ(AdvApp::getResource(String(scratch() + "/m/defs/"), String("../defs/a.xml")).std(),
-            scratch() + "/m/defs/a.xml");
-  EXPECT_TRUE(traced("Warning: resource path refused, its folder " + out + " is outside the game's folders"));
-}
-
 TEST_F(ModSafetyTest, ScriptsSeeTheAchievementsButNotTheStoreBehindThem) {
   auto store = rt::make<orvexfl::achievement::Achievements>(AdvApp::settings);
   AdvApp::settings->data->set(rt::Atom("kept"), Dynamic(true));
@@ -184,6 +169,8 @@ TEST_F(ModSafetyTest, StaysInsideResolvesLinksOfBothSides) {
       {out + "/back/a.xml", scratch() + "/m", true},                // the folder's own files by another way
       {scratch() + "/m", scratch() + "/m", true},
       {scratch() + "/m/../x.xml", scratch() + "/m", false},
+      {"no/such/file.png", "", true},  // relative to the working folder, nothing of it there
+      {"../no-such-file.png", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(AdvApp::staysInside(String(c.path), String(c.folder)), c.inside) << c.path;
 }

@@ -111,7 +111,6 @@ TEST_F(ModInfoTest, DescriptionsThatCannotBeReadFail) {
 
 TEST_F(ModInfoTest, AnInitInAnIncludedFileRecordsThatFilesFolder) {
   write("m/parts/init.xml", "<data><init><set id='a' value='1'/></init></data>");
-  useRoots({scratch()});  // includes resolve inside a mod folder of a scanned root
   auto m = read("<mod><name>Split</name><include id='parts/init.xml'/></mod>");
   EXPECT_EQ(m->path.std(), scratch() + "/m/parts/");
   EXPECT_EQ(m->name.std(), "Split");
