@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -100,8 +102,23 @@ bool within(const std::string& path, const std::string& folder) {
                             path[folder.size()] == '/');
 }
 
-// The folder a plain path must stay in: the mod folder its root lies in,
-// else "data" for roots inside data/, else the root itself.
+// The segments of a root the loader scans for mods, normalised; false
+// when it cannot be normalised.
+bool rootSegments(const rt::String& root, bool& absolute, std::vector<std::string>& out) {
+  if (root.isNull()) return false;
+  std::string norm;
+  if (!normalise(root.view(), norm)) return false;
+  absolute = !norm.empty() && norm.front() == '/';
+  std::vector<std::string_view> segs;
+  segmentsOf(absolute ? std::string_view(norm).substr(1) : std::string_view(norm), segs);
+  out.assign(segs.begin(), segs.end());
+  return !out.empty();
+}
+
+// The folder a plain path must stay in: the mod folder its root lies in (a
+// folder directly under "data/mods", "import", a ".modio/mods" folder or a
+// root the loader scans), else "data" for roots inside data/, else the root
+// itself.
 std::string anchorOf(const std::string& root, const std::vector<std::string_view>& segs) {
   const bool absolute = !root.empty() && root.front() == '/';
   auto prefix = [&](size_t n) {
@@ -111,8 +128,38 @@ std::string anchorOf(const std::string& root, const std::vector<std::string_view
   if (!absolute && segs.size() >= 2 && segs[0] == "import") return prefix(2);
   for (size_t i = 0; i + 2 < segs.size(); ++i)
     if (segs[i] == ".modio" && segs[i + 1] == "mods") return prefix(i + 3);
-  if (!absolute && !segs.empty() && segs[0] == "data") return "data";
+  rt::Ref<rt::Array<rt::String>> roots = ModHandler::modRoots ? ModHandler::modRoots : ModHandler::defaultRoots();
+  for (const rt::String& r : roots->items()) {
+    bool rootAbsolute = false;
+    std::vector<std::string> rs;
+    if (!rootSegments(r, rootAbsolute, rs) || rootAbsolute != absolute || segs.size() <= rs.size()) continue;
+    if (std::equal(rs.begin(), rs.end(), segs.begin())) return prefix(rs.size() + 1);
+  }
+  if (!segs.empty() && segs[0] == "data") return "data";
   return root;
+}
+
+// Whether `path` still lies inside `folder` once the symbolic links of both
+// are resolved (relative paths against the working folder). A path that
+// cannot be resolved counts as outside.
+bool realInside(const std::string& path, const std::string& folder) {
+  namespace fs = std::filesystem;
+  auto resolved = [](const std::string& p, fs::path& out) {
+    std::error_code ec;
+    // Absolute first: a path none of whose parts exists stays relative otherwise.
+    const fs::path whole = fs::absolute(p.empty() ? fs::path(".") : fs::path(p), ec);
+    if (ec) return false;
+    out = fs::weakly_canonical(whole, ec);
+    if (ec) return false;
+    if (!out.has_filename() && out != out.root_path()) out = out.parent_path();
+    return true;
+  };
+  fs::path f, p;
+  if (!resolved(folder, f) || !resolved(path, p)) return false;
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi)
+    if (pi == p.end() || *pi != *fi) return false;
+  return true;
 }
 
 rt::String plain(const rt::String& root, const rt::String& path) {
@@ -134,36 +181,44 @@ rt::String plain(const rt::String& root, const rt::String& path) {
     return rt::String();
   }
   const std::string anchor = anchorOf(rootNorm, rootSegs);
-  if (!within(full, anchor)) {
+  // Textually inside, and still inside once links are followed.
+  if (!within(full, anchor) || !realInside(full, anchor)) {
     warn("it climbs out of its folder " + (anchor.empty() ? std::string("(the working folder)") : anchor), path);
     return rt::String();
   }
   return rt::String(full);
 }
 
-// folder + rest, kept inside the folder (see the header).
-rt::String prefixed(const std::string& folder, std::string_view rest, bool glued, const rt::String& path) {
+// folder + rest, kept inside the folder (see the header); the result must
+// also stay inside `linkFolder` once links are followed.
+rt::String prefixed(const std::string& folder, std::string_view rest, bool glued, const rt::String& path,
+                    const std::string& linkFolder) {
   std::string folderNorm;
   if (!normalise(folder, folderNorm)) {
     warn("its folder climbs out of the data root", path);
     return rt::String();
   }
-  if (rest.empty()) return rt::String(folderNorm);
-  if (rest.front() != '/') {
-    std::string full;
-    if (!glued || !normalise(folder + std::string(rest), full) || full.compare(0, folderNorm.size(), folderNorm) != 0) {
+  std::string out;
+  if (rest.empty()) {
+    out = folderNorm;
+  } else if (rest.front() != '/') {
+    if (!glued || !normalise(folder + std::string(rest), out) || out.compare(0, folderNorm.size(), folderNorm) != 0) {
       warn("it leaves the folder " + folderNorm, path);
       return rt::String();
     }
-    return rt::String(full);
+  } else {
+    std::vector<std::string_view> segs;
+    if (!segmentsOf(rest.substr(1), segs)) {
+      warn("it leaves the folder " + folderNorm, path);
+      return rt::String();
+    }
+    out = folderNorm;
+    for (std::string_view s : segs) (out += '/') += s;
   }
-  std::vector<std::string_view> segs;
-  if (!segmentsOf(rest.substr(1), segs)) {
+  if (!realInside(out, linkFolder.empty() ? folderNorm : linkFolder)) {
     warn("it leaves the folder " + folderNorm, path);
     return rt::String();
   }
-  std::string out = folderNorm;
-  for (std::string_view s : segs) (out += '/') += s;
   return rt::String(out);
 }
 
@@ -232,7 +287,7 @@ rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, b
   const std::string_view p = path.view();
   if (dotTest && p.find('.') == std::string_view::npos) return path;
   static constexpr std::string_view core = "{core}", mod = "{mod:";
-  if (p.substr(0, core.size()) == core) return prefixed(CORE_FOLDER, p.substr(core.size()), true, path);
+  if (p.substr(0, core.size()) == core) return prefixed(CORE_FOLDER, p.substr(core.size()), true, path, DATA_FOLDER);
   if (p.substr(0, mod.size()) == mod) {
     const size_t close = p.find('}', mod.size());
     if (close == std::string_view::npos) {
@@ -243,10 +298,13 @@ rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, b
     rt::String modPath;
     try {
       rt::Dynamic arg(id);
-      rt::Dynamic info;
-      if (modLookup) info = modLookup->call(rt::Args(&arg, 1));
-      else info = rt::Dynamic(ModHandler::getModInfo(id));
-      if (!info.isNull()) modPath = rt::Reflect::field(info, "path").toStringOrNull();
+      if (modLookup) {
+        const rt::Dynamic info = modLookup->call(rt::Args(&arg, 1));
+        if (!info.isNull()) modPath = rt::Reflect::field(info, "path").toStringOrNull();
+      } else if (rt::Ref<ModInfo> info = ModHandler::getModInfo(id)) {
+        // The folder the loader read the description from (not writable by name).
+        modPath = info->path;
+      }
     } catch (const rt::Throw&) {
       return plain(root, path);
     }
@@ -255,12 +313,17 @@ rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, b
       return rt::String();
     }
     const std::string_view mp = modPath.view();
-    return prefixed(std::string(mp.substr(0, mp.size() - 1)), p.substr(close + 1), false, path);
+    const std::string folder(mp.substr(0, mp.size() - 1));
+    return prefixed(folder, p.substr(close + 1), false, path, folder);
   }
   return plain(root, path);
 }
 
 rt::String AdvApp::_getResource(const rt::String& root, const rt::String& path) { return getResource(root, path); }
+
+bool AdvApp::staysInside(const rt::String& path, const rt::String& folder) {
+  return !path.isNull() && !folder.isNull() && realInside(path.std(), folder.std());
+}
 
 rt::String AdvApp::storeFolder(const rt::String& title) {
   std::string out;

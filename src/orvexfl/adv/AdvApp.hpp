@@ -58,9 +58,10 @@
 //  - dot test on and no "." anywhere in the path: the path unchanged;
 //  - "{core}" + rest: "data/core" + rest;
 //  - "{mod:" id "}" + rest: the folder of the loaded mod whose normalised id
-//    (lower case, blanks as "_") is id (its ModInfo path less its last
-//    character) + rest; a mod lookup that throws falls back to the plain
-//    form with the whole path;
+//    (lower case, blanks as "_") is id (the folder the loader read its
+//    description from: its ModInfo path less its last character, which
+//    scripts cannot change) + rest; a mod lookup that throws falls back to
+//    the plain form with the whole path;
 //  - anything else: root + path.
 // Every result is normalised ("a/./b" -> "a/b", "a/x/../b" -> "a/b", no
 // doubled "/"), and refused with a "Warning: " trace and a null result
@@ -75,9 +76,14 @@
 //    mod's folder. A "{mod:" rest must be empty or start with "/": a glued
 //    rest would name a sibling folder, which may be another mod's;
 //  - a plain path climbs out of its data root: the folder of the mod the
-//    root lies in (a folder directly under "data/mods/", "import/" or
-//    ".modio/mods/"), else "data/" for roots inside "data/", else the root
-//    itself;
+//    root lies in (a folder directly under "data/mods/", "import/",
+//    ".modio/mods/" or a root the loader scans, ModHandler.modRoots), else
+//    "data/" for roots inside "data/", else the root itself;
+//  - the result leaves that folder once symbolic links are followed: a
+//    link inside a mod to a file or folder elsewhere is refused with the
+//    same warning as a textual climb. The folder is the mod's for "{mod:"
+//    paths and plain paths in a mod, "data/" for "{core}" paths and plain
+//    paths in "data/";
 //  - "{mod:" names no loaded mod, or has no closing "}".
 //
 // Stores (openStores): "settings" and "saves" in the folder named by the
@@ -109,6 +115,7 @@ class AdvApp : public orvexfl::Application {
       "graphics card driver may fix this problem.";
   static constexpr const char* KEYS_SHEET = "data/ui/keys.png";
   static constexpr const char* CORE_FOLDER = "data/core";
+  static constexpr const char* DATA_FOLDER = "data";
   static constexpr int32_t KEY_PRIORITY = 100;
   static constexpr int32_t FADE_FRAMES = 10;
 
@@ -137,6 +144,10 @@ class AdvApp : public orvexfl::Application {
   // --- resource paths and stores ---------------------------------------------------------
   static rt::String getResource(const rt::String& root, const rt::String& path, bool dotTest = true);
   static rt::String _getResource(const rt::String& root, const rt::String& path);
+  // Whether `path` still lies inside `folder` once the symbolic links of
+  // both are resolved (relative paths against the working folder); a path
+  // that cannot be resolved counts as outside.
+  static bool staysInside(const rt::String& path, const rt::String& folder);
   // Opens "settings" and "saves" for a program title and mirrors the slots into `saves`.
   static void openStores(const rt::String& title);
   // The folder name of the stores for a title: lower case, spaces removed.

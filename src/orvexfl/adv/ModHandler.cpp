@@ -21,6 +21,7 @@
 #include "orvexfl/XmlDualReverse.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/ScriptAchievements.hpp"
 #include "orvexfl/adv/ScriptReflect.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/MapEventHandler.hpp"
@@ -367,9 +368,20 @@ void ModHandler::loadData() {
     for (const String& name : names) {
       const String dir(root.std() + "/" + name.std());
       const String file(dir.std() + "/mod.xml");
-      if (platform::FileSystem::isDirectory(dir) && platform::FileSystem::exists(file) &&
-          !platform::FileSystem::isDirectory(file))
-        files->push(file);
+      if (!platform::FileSystem::isDirectory(dir) || !platform::FileSystem::exists(file) ||
+          platform::FileSystem::isDirectory(file))
+        continue;
+      // A folder or description that is a link to somewhere else is no mod
+      // of this root.
+      if (!AdvApp::staysInside(dir, root)) {
+        RT_TRACE(Dynamic(String("Warning: resource path refused, it leaves the folder " + root.std() + ": " + dir.std())));
+        continue;
+      }
+      if (!AdvApp::staysInside(file, dir)) {
+        RT_TRACE(Dynamic(String("Warning: resource path refused, it leaves the folder " + dir.std() + ": " + file.std())));
+        continue;
+      }
+      files->push(file);
     }
   }
   rt::Ref<rt::DynStringMap> actionMap = createActionMap();
@@ -379,6 +391,7 @@ void ModHandler::loadData() {
 
 void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref<rt::DynStringMap>& actionMap) {
   std::vector<rt::Ref<ModInfo>> queue;
+  rt::Ref<ModInfo> core;  // the description read from coreFile
   for (const String& file : files->items()) {
     if (Assets::getAsset(file)->file.isNull()) {
       RT_TRACE(Dynamic(String("Warning: Mod doesn't exist: " + str(file).std() + "!")));
@@ -386,9 +399,20 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
     }
     try {
       auto mod = rt::make<ModInfo>(file);
+      // A name is the key of "{mod:...}" paths, of getMod and of the
+      // requirements: the first description to give it keeps it, and the
+      // core, read first, keeps its own.
+      const String key = modKey(mod->name);
+      if (!key.isNull() && modInfo->exists(key)) {
+        const rt::Ref<ModInfo> owner = modInfo->get(key);
+        rt::throwString(String("The mod name " + str(mod->name).std() + " is taken by " +
+                               (owner && owner == core ? std::string("the core data")
+                                                       : "the mod in " + str(owner ? owner->path : String()).std())));
+      }
       if (rt::callFunction(Dynamic(shouldEnable), {Dynamic(mod)}).toBool()) queue.push_back(mod);
-      modInfo->set(modKey(mod->name), mod);
+      modInfo->set(key, mod);
       mods->push(mod);
+      if (file == coreFile && !core) core = mod;
     } catch (...) {
       const String why = failureText();
       orvex::common::Utils::printExceptionTrace(Dynamic(String("Failed to load mod: " + str(file).std() + "\nFile: " +
@@ -493,7 +517,8 @@ rt::Ref<ModInfo> ModHandler::getModInfo(const String& name) {
   return modInfo->get(modKey(name));
 }
 
-Dynamic ModHandler::getMods() { return rt::Reflect::iterator(Dynamic(mods)); }
+// A snapshot: the iterator hands out no way to change the loader's list.
+Dynamic ModHandler::getMods() { return rt::Reflect::iterator(Dynamic(mods->copy())); }
 
 rt::Ref<ModInfo> ModHandler::getModFromPath(const String& path) {
   for (const rt::Ref<ModInfo>& m : mods->items())
@@ -675,7 +700,9 @@ void ModHandler::addVars(const rt::Ref<rt::DynStringMap>& m) {
   m->set(String("getAnimation"), staticFunction(tiles::TileAnimation::__staticClass(), "get"));
   m->set(String("getAutotile"), staticFunction(tiles::Autotile::__staticClass(), "get"));
   m->set(String("getText"), staticFunction(Lang::__staticClass(), "getTextFromTitle"));
-  m->set(String("achievements"), Dynamic(achievement::Achievements::instance));
+  // Scripts get the store's game operations, never the store's record or
+  // the settings store behind it.
+  m->set(String("achievements"), ScriptAchievements::of(achievement::Achievements::instance));
   m->set(String("getMusic"), staticFunction(sound::Music::__staticClass(), "get"));
   m->set(String("XmlPath"), Dynamic(XmlPath::__staticClass().value()));
   m->set(String("StringBuf"), Dynamic(rt::StringBuf::__staticClass().value()));

@@ -8,7 +8,13 @@
 // one folder deep under each root of `modRoots` ("data/mods", "import", the
 // application storage directory + ".modio/mods"), directory listings sorted
 // by name so the order is the same on every machine. "data/ui/ui.xml" runs
-// before the first mod. Each description is read (ModInfo); those that
+// before the first mod. A mod folder or description that is a symbolic
+// link leading out of its root (its folder) is skipped with a warning.
+// Each description is read (ModInfo); a description whose mod key (below)
+// an earlier one already has is refused ("Failed to load mod: <file>\nFile:
+// <file>\nError: The mod name <name> is taken by the core data" or "... by
+// the mod in <folder>"), so the core, read first, keeps its name and no mod
+// takes over another's "{mod:...}" paths or getMod answers. Those that
 // `shouldEnable` accepts are queued. Passes over the queue load every mod
 // whose requirements are loaded; strict passes also wait for the load-after
 // wishes of enabled mods. Strict passes repeat while they load anything;
@@ -57,7 +63,7 @@ class ModHandler : public rt::Object {
   // --- discovery and load order -------------------------------------------------------
   // Every description read in the current load, in discovery order.
   static rt::Ref<rt::Array<rt::Ref<ModInfo>>> mods;
-  // The same by mod key (null until the first load).
+  // The same by mod key (null until the first load); one mod per key.
   static rt::Ref<rt::StringMap<rt::Ref<ModInfo>>> modInfo;
   // Names (as written) of the mods loaded in the current load.
   static rt::Ref<rt::StringMap<bool>> enabled;
@@ -87,6 +93,7 @@ class ModHandler : public rt::Object {
   static bool defaultShouldEnable(const rt::Ref<ModInfo>& mod);
   static bool modEnabled(const rt::String& name);
   static rt::Ref<ModInfo> getModInfo(const rt::String& name);
+  // An iterator over a snapshot of `mods`.
   static rt::Dynamic getMods();
   static rt::Ref<ModInfo> getModFromPath(const rt::String& path);
   // Lower case, blanks as "_".

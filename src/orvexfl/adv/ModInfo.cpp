@@ -22,6 +22,14 @@ namespace {
 
 rt::Ref<platform::SharedObject> settingsStore() { return AdvApp::settings; }
 
+// A field bound for reading only: a write by name throws "Invalid field:".
+template <class F>
+const F ModInfo::*readOnly(F ModInfo::*p) {
+  return p;
+}
+
+rt::Ref<rt::Array<String>> copyOf(const rt::Ref<rt::Array<String>>& list) { return list ? list->copy() : nullptr; }
+
 }  // namespace
 ModInfo::ModInfo(const String& file) {
   tags = rt::make<rt::Array<String>>();
@@ -82,6 +90,12 @@ String ModInfo::getText(const rt::Xml& x) {
   return orvex::common::Lang::escape(child->get_nodeValue());
 }
 
+rt::Ref<rt::Array<String>> ModInfo::get_requires() const { return copyOf(requires_); }
+rt::Ref<rt::Array<String>> ModInfo::get_load_after() const { return copyOf(load_after); }
+rt::Ref<rt::Array<String>> ModInfo::get_tags() const { return copyOf(tags); }
+
+rt::Ref<rt::Xml> ModInfo::get_init() const { return init ? rt::Xml::parseElement(init->toString()) : nullptr; }
+
 bool ModInfo::multiplayerSync() const {
   if (!init) return true;
   const String v = init->get(String("multiplayerSync"));
@@ -126,21 +140,21 @@ RT_REGISTER(ModInfo, "com.tamsinvoll.orvexfl.adv.ModInfo", rt::Object)
 void ModInfo::__reflect(rt::ClassBuilder<ModInfo>& b) {
   using T = ModInfo;
   b.ctor<String>()
-      .field("name", &T::name)
-      .field("description", &T::description)
-      .field("steamDescription", &T::steamDescription)
-      .field("author", &T::author)
-      .field("version", &T::version)
-      .field("init", &T::init)
-      .field("path", &T::path)
-      .field("error", &T::error)
-      .field("enabled", &T::enabled)
-      .field("website", &T::website)
-      .field("disableWarning", &T::disableWarning)
-      .field("versionCheck", &T::versionCheck)
-      .field("requires", &T::requires_)
-      .field("load_after", &T::load_after)
-      .field("tags", &T::tags)
+      .field("name", readOnly(&T::name))
+      .field("description", readOnly(&T::description))
+      .field("steamDescription", readOnly(&T::steamDescription))
+      .field("author", readOnly(&T::author))
+      .field("version", readOnly(&T::version))
+      .property("init", &T::get_init, nullptr)
+      .field("path", readOnly(&T::path))
+      .field("error", readOnly(&T::error))
+      .field("enabled", readOnly(&T::enabled))
+      .field("website", readOnly(&T::website))
+      .field("disableWarning", readOnly(&T::disableWarning))
+      .field("versionCheck", readOnly(&T::versionCheck))
+      .property("requires", &T::get_requires, nullptr)
+      .property("load_after", &T::get_load_after, nullptr)
+      .property("tags", &T::get_tags, nullptr)
       .rawStatic("getText",
                  [](rt::Args a) -> Dynamic {
                    rt::Ref<rt::Xml> x = rt::arg(a, 0).as<rt::Xml>();

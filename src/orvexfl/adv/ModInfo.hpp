@@ -20,7 +20,12 @@
 // by the loader (ModHandler) for the current load.
 //
 // Every field and method is reachable by name
-// ("com.tamsinvoll.orvexfl.adv.ModInfo"). Main thread only.
+// ("com.tamsinvoll.orvexfl.adv.ModInfo"), the fields for reading only:
+// scripts reach descriptions (getMod, getMods), and the loader, the
+// resource paths ("{mod:...}") and the stored choices rely on what the
+// description file said, so a script must not change where a mod lives,
+// its name or its state. The lists and the "init" block read by name are
+// copies; a write by name throws "Invalid field:" + name. Main thread only.
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/StringMap.hpp"
@@ -51,6 +56,12 @@ class ModInfo : public rt::Object {
   rt::Ref<rt::Array<rt::String>> requires_;  // "requires" by name (a C++ keyword)
   rt::Ref<rt::Array<rt::String>> load_after;
   rt::Ref<rt::Array<rt::String>> tags;
+
+  // Copies of the lists and of the "init" block, for readers by name.
+  rt::Ref<rt::Array<rt::String>> get_requires() const;
+  rt::Ref<rt::Array<rt::String>> get_load_after() const;
+  rt::Ref<rt::Array<rt::String>> get_tags() const;
+  rt::Ref<rt::Xml> get_init() const;
 
   // The text of a text element (see above); failures are thrown.
   static rt::String getText(const rt::Xml& x);

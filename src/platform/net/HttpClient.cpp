@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "Version.hpp"
 #include "platform/net/Connection.hpp"
@@ -36,10 +38,19 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Reads a reply from the connection through one buffer.
+using Clock = std::chrono::steady_clock;
+
+// Reads a reply from the connection through one buffer. Every read from the
+// connection and every chunk first checks the total deadline on `now`.
 class ReplyReader {
  public:
-  explicit ReplyReader(Connection& c) : c_(c) {}
+  ReplyReader(Connection& c, std::function<Clock::time_point()> now, Clock::time_point deadline)
+      : c_(c), now_(std::move(now)), deadline_(deadline) {}
+
+  // Throws "Request timed out" once the deadline has passed.
+  void checkDeadline() const {
+    if (now_() >= deadline_) rt::throwString(Connection::kDeadlinePassed);
+  }
 
   // One line without its CR LF (a bare LF ends a line too). False when the
   // stream ends before the line does. Header lines count against the header
@@ -69,39 +80,31 @@ class ReplyReader {
   }
 
   // Appends exactly n bytes; a stream that ends first fails. The buffer
-  // grows with what arrives, not by the length claimed.
+  // grows with what arrives, not by the length claimed, and geometrically
+  // (up to the cap), so many small chunks cost linear time.
   void exact(std::vector<uint8_t>& out, size_t n, size_t cap) {
     if (out.size() + n > cap || out.size() + n < out.size()) rt::throwString("Reply too large");
-    const size_t target = out.size() + n;
     while (n > 0) {
       if (pos_ == len_ && !fill()) rt::throwString(HttpClient::kIncompleteBody);
       size_t take = std::min(n, len_ - pos_);
-      grow(out, take, target);
+      grow(out, take, cap);
       out.insert(out.end(), buf_ + pos_, buf_ + pos_ + take);
       pos_ += take;
       n -= take;
     }
   }
 
-  // Appends everything up to the end of the stream, reading straight into
-  // the body: its buffer never holds more than the cap plus one read.
+  // Appends everything up to the end of the stream. The body never holds
+  // more than the cap: bytes past it are seen in the read buffer and fail
+  // before the body would have to grow for them.
   void rest(std::vector<uint8_t>& out, size_t cap) {
-    if (pos_ < len_) {
-      size_t take = len_ - pos_;
-      if (out.size() + take > cap) rt::throwString("Reply too large");
-      grow(out, take, cap + sizeof buf_);
+    for (;;) {
+      if (pos_ == len_ && !fill()) return;
+      const size_t take = len_ - pos_;
+      if (take > cap - std::min(cap, out.size())) rt::throwString("Reply too large");
+      grow(out, take, cap);
       out.insert(out.end(), buf_ + pos_, buf_ + len_);
       pos_ = len_;
-    }
-    for (;;) {
-      grow(out, 1, cap + sizeof buf_);
-      const size_t have = out.size();
-      const size_t room = std::min(out.capacity() - have, sizeof buf_);
-      out.resize(have + room);
-      size_t got = c_.read(out.data() + have, room);
-      out.resize(have + got);
-      if (got == 0) return;
-      if (out.size() > cap) rt::throwString("Reply too large");
     }
   }
 
@@ -114,6 +117,7 @@ class ReplyReader {
 
  private:
   bool fill() {
+    checkDeadline();
     pos_ = 0;
     len_ = c_.read(buf_, sizeof buf_);
     return len_ > 0;
@@ -129,6 +133,8 @@ class ReplyReader {
   }
 
   Connection& c_;
+  std::function<Clock::time_point()> now_;
+  Clock::time_point deadline_;
   uint8_t buf_[16384];
   size_t pos_ = 0, len_ = 0;
   size_t headerBytes_ = 0;
@@ -217,6 +223,9 @@ bool chunked(const HttpResponse& r) {
 void readChunked(ReplyReader& in, std::vector<uint8_t>& body, size_t cap) {
   std::string line;
   for (;;) {
+    // Chunks may come faster than they are copied: the deadline holds
+    // between them too.
+    in.checkDeadline();
     if (!in.line(line, false)) rt::throwString(HttpClient::kIncompleteBody);
     in.checkFraming(body.size());
     std::string_view size = trim(std::string_view(line).substr(0, line.find(';')));
@@ -278,12 +287,14 @@ HttpResponse HttpClient::send(const Request& request) {
     head += "Content-Length: " + std::to_string(request.body.size()) + "\r\n";
   head += "Connection: close\r\n\r\n";
 
-  // Every wait from here on ends by the total deadline.
-  using Clock = std::chrono::steady_clock;
+  // Every wait from here on ends by the total deadline; reading the reply
+  // checks it on the request's clock as well.
   const double total = std::fmin(request.totalTimeout, 86400.0);
   if (!(total > 0)) rt::throwString(Connection::kDeadlinePassed);
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(total));
+  const auto totalSpan = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(total));
+  const Clock::time_point deadline = Clock::now() + totalSpan;
+  std::function<Clock::time_point()> clock = request.clock ? request.clock : [] { return Clock::now(); };
+  const Clock::time_point replyDeadline = clock() + totalSpan;
   auto left = [&] { return std::chrono::duration<double>(deadline - Clock::now()).count(); };
   const double connectWait = std::fmin(request.connectTimeout, left());
   std::unique_ptr<TcpSocket> tcp;
@@ -311,7 +322,7 @@ HttpResponse HttpClient::send(const Request& request) {
     conn->write(request.body.data(), request.body.size());
   }
 
-  ReplyReader in(*conn);
+  ReplyReader in(*conn, std::move(clock), replyDeadline);
   HttpResponse r;
   for (int interim = 0;; ++interim) {
     if (!readHead(in, r)) rt::throwString(kClosedEarly);

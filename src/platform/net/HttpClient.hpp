@@ -7,16 +7,21 @@
 // Reply bodies are framed by chunked transfer coding, else by Content-Length
 // (a body that ends early fails with "Incomplete data sent!"; a value that is
 // not a number is ignored), else by the end of the connection. The body is
-// capped (maxBodyBytes) and its buffer never grows past the cap plus one
-// read, whatever length the server claims; header lines and the header
-// block are limited too. Chunk-size lines are no headers: they count against
-// a framing bound of their own (256 KiB plus 16 bytes per body byte).
+// capped (maxBodyBytes): its buffer grows geometrically with what arrives
+// (so a reply of many small chunks costs linear time), never by the length
+// the server claims and never past the cap, so a reply that overruns the cap
+// fails ("Reply too large") while the buffer still holds at most the cap.
+// Header lines and the header block are limited too. Chunk-size lines are no
+// headers: they count against a framing bound of their own (256 KiB plus 16
+// bytes per body byte).
 //
 // Servers the game does not control must not hold a request: besides the
 // silence time-out (readTimeout), the whole exchange (connect, handshake,
-// sending, headers and body) ends by `totalTimeout`; interim replies (1xx)
-// are accepted up to kMaxInterimReplies; a status outside 100..599 is a
-// malformed reply.
+// sending, headers and body) ends by `totalTimeout`, which is checked on
+// every read from the connection and between chunks as well as in every
+// wait, so it holds however fast the server sends and however the body is
+// framed; interim replies (1xx) are accepted up to kMaxInterimReplies; a
+// status outside 100..599 is a malformed reply.
 //
 // Every failure throws an rt::Throw with a message text: resolving, connecting
 // ("Connection timed out"), TLS, time-outs ("Read timed out", and "Request
@@ -25,7 +30,9 @@
 // ("Invalid URL: ...", "Invalid header: ...").
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,6 +62,10 @@ class HttpClient {
     double readTimeout = kDefaultTimeout;     // longest silence while sending or receiving
     double totalTimeout = kDefaultTotalTimeout;  // the whole exchange, from connecting to the body's end
     size_t maxBodyBytes = kDefaultMaxBody;
+    // The clock the total deadline is checked by between reads and chunks
+    // (null: the steady clock; tests pass their own). Waits on the
+    // connection are bounded by the steady clock as well.
+    std::function<std::chrono::steady_clock::time_point()> clock;
     std::shared_ptr<const TlsTrust> trust;  // null: the system's authorities
   };
 

@@ -138,16 +138,17 @@ TEST_F(ModLoadTest, DefaultRootsIncludeTheDownloadedModsOfTheStorageDirectory) {
   EXPECT_EQ(var("dl"), "true");
 }
 
-TEST_F(ModLoadTest, NamesWithTheSameKeyAreBothListedAndTheLaterWins) {
+TEST_F(ModLoadTest, ANameWithATakenKeyIsRefusedAndTheFirstKeepsIt) {
   write("a/mod.xml", "<mod><name>My Mod</name><init/></mod>");
   write("b/mod.xml", "<mod><name>my_mod</name><init/></mod>");
   useRoots({scratch()});
   ModHandler::loadData();
-  EXPECT_EQ(ModHandler::mods->length(), 3);
-  EXPECT_EQ(ModHandler::getModInfo(String("MY MOD"))->name.std(), "my_mod");
+  EXPECT_EQ(ModHandler::mods->length(), 2);
+  EXPECT_EQ(ModHandler::getModInfo(String("MY MOD"))->name.std(), "My Mod");
   // Requirements use names exactly as written.
   EXPECT_TRUE(ModHandler::enabled->exists(String("My Mod")));
-  EXPECT_TRUE(ModHandler::enabled->exists(String("my_mod")));
+  EXPECT_FALSE(ModHandler::enabled->exists(String("my_mod")));
+  EXPECT_TRUE(traced("Error: The mod name my_mod is taken by the mod in " + scratch() + "/a/"));
 }
 
 TEST_F(ModLoadTest, TheStoredLanguageIsChosenWhenItWasLoaded) {

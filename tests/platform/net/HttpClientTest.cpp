@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/net/LoopbackServer.hpp"
@@ -194,4 +198,82 @@ TEST(HttpClient, TotalDeadlineEndsASilentServer) {
   EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Request timed out");
   r.totalTimeout = 0;
   EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Request timed out");
+}
+
+namespace {
+
+// A chunked reply of `n` one-byte chunks.
+std::string oneByteChunks(size_t n) {
+  std::string raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  raw.reserve(raw.size() + 6 * n + 5);
+  for (size_t i = 0; i < n; ++i) raw += "1\r\nx\r\n";
+  return raw + "0\r\n\r\n";
+}
+
+}  // namespace
+
+// Many small chunks grow the body by doubling, never by the chunk: the copy
+// stays linear in the body.
+TEST(HttpClient, SmallChunksGrowTheBodyGeometrically) {
+  LoopbackServer server(testnet::reply(oneByteChunks(100000)));
+  HttpClient::Request r = get(server.url());
+  HttpResponse resp = HttpClient::send(r);
+  ASSERT_EQ(resp.body.size(), 100000u);
+  EXPECT_EQ(resp.body.capacity(), size_t(128) * 1024);  // 64 KiB, then doubled once
+}
+
+// The total deadline is checked between chunks, on the request's clock:
+// chunks already received do not carry the reply past it.
+TEST(HttpClient, TotalDeadlineHoldsBetweenChunks) {
+  LoopbackServer server(testnet::reply(oneByteChunks(5000)));
+  HttpClient::Request r = get(server.url());
+  r.totalTimeout = 1;
+  // Each look at the clock is one millisecond later.
+  auto ticks = std::make_shared<int>(0);
+  const auto start = std::chrono::steady_clock::now();
+  r.clock = [ticks, start] { return start + std::chrono::milliseconds(++*ticks); };
+  EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Request timed out");
+  EXPECT_GE(*ticks, 1000);
+  EXPECT_LT(*ticks, 1100);
+  // The same reply under a clock that stands still is read whole.
+  r.clock = [start] { return start; };
+  LoopbackServer again(testnet::reply(oneByteChunks(5000)));
+  r.url = again.url();
+  EXPECT_EQ(HttpClient::send(r).body.size(), 5000u);
+}
+
+// A server that never stops sending chunks, as fast as it can, is still
+// cut off by the total deadline (the server gives up by itself after 20 s).
+TEST(HttpClient, TotalDeadlineEndsAnEndlessStreamOfChunks) {
+  LoopbackServer server([](int fd, const testnet::ReceivedRequest&, LoopbackServer&) {
+    std::string batch;
+    for (int i = 0; i < 4096; ++i) batch += "1\r\nx\r\n";
+    LoopbackServer::sendAll(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end)
+      if (::send(fd, batch.data(), batch.size(), MSG_NOSIGNAL) <= 0) return;
+  });
+  HttpClient::Request r = get(server.url());
+  r.totalTimeout = 0.3;
+  EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Request timed out");
+}
+
+// A reply without length or end never makes the body hold more than the
+// cap: the byte past it fails while the body is still at the cap.
+TEST(HttpClient, UnframedBodyNeverGrowsPastTheCap) {
+  const size_t cap = (size_t(1) << 20) + 123;
+  {
+    LoopbackServer server(testnet::reply("HTTP/1.0 200 OK\r\n\r\n" + std::string(cap, 'b')));
+    HttpClient::Request r = get(server.url());
+    r.maxBodyBytes = cap;
+    HttpResponse resp = HttpClient::send(r);
+    EXPECT_EQ(resp.body.size(), cap);
+    EXPECT_LE(resp.body.capacity(), cap);
+  }
+  for (const char* framing : {"", "Content-Length: 1048700\r\n"}) {
+    LoopbackServer server(testnet::reply(std::string("HTTP/1.1 200 OK\r\n") + framing + "\r\n" + std::string(cap + 1, 'b')));
+    HttpClient::Request r = get(server.url());
+    r.maxBodyBytes = cap;
+    EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Reply too large") << framing;
+  }
 }

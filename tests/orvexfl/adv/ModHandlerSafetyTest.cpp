@@ -1,0 +1,178 @@
+// Hostile mods: descriptions scripts cannot rewrite, names that are taken,
+// and links inside mod folders that lead elsewhere.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ModTestSupport.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/Throw.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using modtest::ModTest;
+using orvexfl::adv::AdvApp;
+using orvexfl::adv::ModHandler;
+using rt::Dynamic;
+using rt::String;
+
+class ModSafetyTest : public ModTest {
+ protected:
+  // A folder beside the scratch root, outside every folder of the game,
+  // holding a script that must never run.
+  std::string outside() {
+    const fs::path dir = fs::path(scratch()).parent_path() / "outside";
+    fs::create_directories(dir / "defs");
+    std::ofstream(dir / "canary.xml") << "<defs><set id='canary' value='true'/></defs>";
+    std::ofstream(dir / "defs" / "canary.xml") << "<defs><set id='canary' value='true'/></defs>";
+    return dir.string();
+  }
+  // The script's result as text, or "throws: " and what it threw.
+  static std::string run(const std::string& script) {
+    auto vars = orvexfl::events::EventHandler::createVariables();
+    try {
+      return orvexfl::events::EventHandler::_execute(String(script), vars).toString().std();
+    } catch (const rt::Throw& t) {
+      return "throws: " + t.value().toString().std();
+    }
+  }
+};
+
+TEST_F(ModSafetyTest, ScriptsCannotMoveAModOrChangeWhatTheLoaderKeeps) {
+  const std::string out = outside();
+  // The hostile mod points the core at the root of the machine, then
+  // includes a file through it.
+  write("evil/mod.xml",
+        "<mod><name>Evil</name><init>"
+        "<action>getMod('Test Core').path = '/';</action>"
+        "<action>Reflect.setField(getMod('Test Core'), 'path', '/');</action>"
+        "<action>getMod('Test Core').requires.push('Evil'); getMod('Test Core').name = 'x';</action>"
+        "<action>for (m in getMods()) m.enabled = false;</action>"
+        "<include id='{mod:Test Core}" + out + "/canary.xml'/>"
+        "</init></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  EXPECT_EQ(var("canary"), "null");
+  rt::Ref<orvexfl::adv::ModInfo> core = ModHandler::getModInfo(String("test core"));
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->path.std(), "tests/fixtures/mods/core/");
+  EXPECT_EQ(core->name.std(), "Test Core");
+  EXPECT_EQ(core->requires_->length(), 0);
+  EXPECT_TRUE(core->enabled);
+  EXPECT_TRUE(ModHandler::modEnabled(String("Evil")));
+  EXPECT_GE(countTraced("Invalid field:path"), 2) << tracedLine("Script");
+  // What scripts read is still all there, by name.
+  EXPECT_EQ(run("var m = getMod('Test Core'); m.name + ',' + m.path + ',' + m.enabled + ',' + m.requires.length + ',' + "
+                "(m.init != null)"),
+            "Test Core,tests/fixtures/mods/core/,true,0,true");
+  EXPECT_EQ(run("var n = 0; for (m in getMods()) n++; n"), "2");
+  // The resource paths of the core still lead into its folder.
+  EXPECT_EQ(AdvApp::getResource(String(""), String("{mod:Test Core}/a.png")).std(), "tests/fixtures/mods/core/a.png");
+}
+
+TEST_F(ModSafetyTest, ScriptsSeeTheAchievementsButNotTheStoreBehindThem) {
+  auto store = rt::make<orvexfl::achievement::Achievements>(AdvApp::settings);
+  AdvApp::settings->data->set(rt::Atom("kept"), Dynamic(true));
+  EXPECT_EQ(run("achievements.gainAchievement('first') + ',' + achievements.hasAchievement('first') + ',' + "
+                "achievements.submitScore('coins', 3) + ',' + achievements.isAchievement('x')"),
+            "true,true,true,true");
+  EXPECT_TRUE(store->hasAchievement(String("first")));
+  EXPECT_EQ(run("var n = []; for (a in achievements) n.push(a); n.join(',')"), "first");
+  // Nothing reaches the settings store or the gained set.
+  EXPECT_EQ(run("(achievements.settings == null) + ',' + (achievements.map == null) + ',' + "
+                "(achievements.clear == null) + ',' + (achievements.updateAchievements == null)"),
+            "true,true,true,true");
+  EXPECT_EQ(run("achievements.settings.clear();").rfind("throws: ", 0), 0u);
+  EXPECT_TRUE(AdvApp::settings->data->get(rt::Atom("kept")).toBool());
+  orvexfl::achievement::Achievements::instance = nullptr;
+  EXPECT_EQ(run("achievements == null"), "true");
+}
+
+TEST_F(ModSafetyTest, ATakenNameIsRefusedAndTheCoreKeepsItsOwn) {
+  const std::string first = write("a_first/mod.xml", "<mod><name>My Mod</name><init><set id='who' value='\"first\"'/></init></mod>");
+  const std::string again = write("b_again/mod.xml", "<mod><name>my_mod</name><init><set id='who' value='\"again\"'/></init></mod>");
+  const std::string core = write("c_core/mod.xml", "<mod><name>TEST CORE</name><init><set id='order' value='\"fake\"'/></init></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  EXPECT_EQ(var("who"), "first");
+  EXPECT_EQ(var("order"), "core");
+  EXPECT_EQ(enableOrder(), (std::vector<std::string>{"Test Core", "My Mod"}));
+  EXPECT_EQ(ModHandler::mods->length(), 2);
+  EXPECT_EQ(ModHandler::getModInfo(String("my mod"))->path.std(), scratch() + "/a_first/");
+  EXPECT_EQ(ModHandler::getModInfo(String("Test Core"))->path.std(), "tests/fixtures/mods/core/");
+  EXPECT_TRUE(traced("Failed to load mod: " + again + "\nFile: " + again +
+                     "\nError: The mod name my_mod is taken by the mod in " + scratch() + "/a_first/"));
+  EXPECT_TRUE(traced("Failed to load mod: " + core + "\nFile: " + core +
+                     "\nError: The mod name TEST CORE is taken by the core data"));
+  EXPECT_EQ(AdvApp::getResource(String(""), String("{mod:test core}/x.png")).std(), "tests/fixtures/mods/core/x.png");
+  (void)first;
+}
+
+// Links inside a mod folder are followed only while they stay inside it.
+TEST_F(ModSafetyTest, LinksOutOfAModFolderAreRefusedLikeATextualClimb) {
+  const std::string out = outside();
+  write("evil/real/inner.xml", "<defs><set id='inner' value='true'/></defs>");
+  write("evil/mod.xml",
+        "<mod><name>Evil</name><init>"
+        "<include id='defs/canary.xml'/>"
+        "<include id='file.xml'/>"
+        "<include id='{mod:Evil}/file.xml'/>"
+        "<include id='alias/inner.xml'/>"
+        "<set id='done' value='true'/>"
+        "</init></mod>");
+  const fs::path evil = fs::path(scratch()) / "evil";
+  fs::create_directory_symlink(fs::path(out) / "defs", evil / "defs");
+  fs::create_symlink(fs::path(out) / "canary.xml", evil / "file.xml");
+  fs::create_directory_symlink(evil / "real", evil / "alias");  // stays inside: fine
+  // A mod folder and a description that are links to elsewhere are no mods.
+  fs::create_directories(fs::path(out) / "linked");
+  std::ofstream(fs::path(out) / "linked" / "mod.xml") << "<mod><name>Linked</name><init/></mod>";
+  fs::create_directory_symlink(fs::path(out) / "linked", fs::path(scratch()) / "linked");
+  fs::create_directories(fs::path(scratch()) / "desc");
+  fs::create_symlink(fs::path(out) / "linked" / "mod.xml", fs::path(scratch()) / "desc" / "mod.xml");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  ASSERT_TRUE(ModHandler::modEnabled(String("Evil"))) << tracedLine("Failed");
+  EXPECT_EQ(var("canary"), "null");
+  EXPECT_EQ(var("inner"), "true");
+  EXPECT_EQ(var("done"), "true");
+  const std::string folder = scratch() + "/evil";
+  EXPECT_TRUE(traced("Warning: resource path refused, it climbs out of its folder " + folder + ": defs/canary.xml"));
+  EXPECT_TRUE(traced("Warning: resource path refused, it climbs out of its folder " + folder + ": file.xml"));
+  EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder " + folder + ": {mod:Evil}/file.xml"));
+  EXPECT_FALSE(ModHandler::getModInfo(String("Linked")));
+  EXPECT_EQ(ModHandler::mods->length(), 2);
+  EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder " + scratch() + ": " + scratch() + "/linked"));
+  EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder " + scratch() + "/desc: " + scratch() +
+                     "/desc/mod.xml"));
+}
+
+TEST_F(ModSafetyTest, StaysInsideResolvesLinksOfBothSides) {
+  const std::string out = outside();
+  write("m/a.xml", "<a/>");
+  const fs::path m = fs::path(scratch()) / "m";
+  fs::create_directory_symlink(fs::path(out), m / "away");
+  fs::create_directory_symlink(m, fs::path(out) / "back");
+  struct Case {
+    std::string path, folder;
+    bool inside;
+  };
+  const Case cases[] = {
+      {scratch() + "/m/a.xml", scratch() + "/m", true},
+      {scratch() + "/m/missing/x.xml", scratch() + "/m", true},  // need not exist
+      {scratch() + "/m/away/canary.xml", scratch() + "/m", false},
+      {scratch() + "/m/away/back/a.xml", scratch() + "/m", true},  // out and back in
+      {out + "/back/a.xml", scratch() + "/m", true},                // the folder's own files by another way
+      {scratch() + "/m", scratch() + "/m", true},
+      {scratch() + "/m/../x.xml", scratch() + "/m", false},
+      {"no/such/file.png", "", true},  // relative to the working folder, nothing of it there
+      {"../no-such-file.png", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AdvApp::staysInside(String(c.path), String(c.folder)), c.inside) << c.path;
+}
+
+}  // namespace
