@@ -27,6 +27,21 @@ namespace mining::item {
 
 using namespace iteminfo_detail;
 
+namespace {
+
+// Info lines drawn at twice the width and shown at half scale, at (x, y) in `c`.
+rt::Ref<platform::display::Sprite> addHalfScale(const rt::Ref<ItemInfo::Container>& c, double x, double y) {
+  auto sub = rt::make<platform::display::Sprite>();
+  sub->set_x(x);
+  sub->set_y(y);
+  sub->set_scaleX(0.5);
+  sub->set_scaleY(0.5);
+  c->addChild(sub);
+  return sub;
+}
+
+}  // namespace
+
 rt::Ref<ItemInfo::MutableText> ItemInfo::getName() {
   const rt::String name = get_attr("name");
   if (!name.isNull())
@@ -103,12 +118,7 @@ double ItemInfo::addInfo(const rt::Ref<Container>& c, double width, double x, do
 
 double ItemInfo::_addInfo(const rt::Ref<Container>& c, double width, double x, double y, int32_t value,
                           const rt::String& parameters, bool flag) {
-  auto sub = rt::make<platform::display::Sprite>();
-  sub->set_x(x);
-  sub->set_y(y);
-  sub->set_scaleX(0.5);
-  sub->set_scaleY(0.5);
-  c->addChild(sub);
+  rt::Ref<platform::display::Sprite> sub = addHalfScale(c, x, y);
   const int32_t h = static_cast<int32_t>(innerAddInfo(sub, width * 2, 0, 0, value, parameters, flag, rt::Dynamic()));
   return y + (h >> 1);
 }
@@ -151,12 +161,7 @@ double ItemInfo::addCoins(const rt::Dynamic& label, int32_t amount, const rt::Re
 
 double ItemInfo::halfScale(const rt::Dynamic& builder, const rt::Dynamic& argument, const rt::Ref<Container>& c,
                            double width, double x, double y) {
-  auto sub = rt::make<platform::display::Sprite>();
-  sub->set_x(x);
-  sub->set_y(y);
-  sub->set_scaleX(0.5);
-  sub->set_scaleY(0.5);
-  c->addChild(sub);
+  rt::Ref<platform::display::Sprite> sub = addHalfScale(c, x, y);
   rt::Dynamic r;
   if (auto f = builder.as<rt::Function>())
   {
