@@ -1,0 +1,420 @@
+#include "mining/world/Generate.hpp"
+
+#include "ember/Parser.hpp"
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/Registry.hpp"
+#include "mining/enemy/EnemySpawner.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/CompoundShape.hpp"
+#include "mining/world/GenerateEventHandler.hpp"
+#include "mining/world/GenerateInternal.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "mining/world/RunAction.hpp"
+#include "mining/world/Shapes.hpp"
+#include "mining/world/types/BasicObjectInfo.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Node.hpp"
+#include "orvex/common/Noise.hpp"
+#include "orvex/display/IPoint2D.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "platform/Lib.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/Math.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "tiles/Chunk.hpp"
+#include "tiles/Floor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace mining::world {
+
+namespace {
+
+using orvex::common::SortedArray;
+struct Cell {
+  int32_t x, y;
+};
+
+// The cell of order position i, read from the order's packed records or its
+// node without taking a reference. A position that holds no node (a script
+// may have changed the elements) fails as reading x of null does.
+inline Cell orderCell(const SortedArray& order, int32_t i) {
+  Cell c;
+  if (!order.nodeAt(i, c.x, c.y)) rt::throwString(rt::kNullObjectReference);
+  return c;
+}
+
+int32_t orderLength(const rt::Ref<SortedArray>& array) { return array ? array->length() : 0; }
+
+
+// Draws `count` distinct entries of `list` uniformly, moving the last entry
+// into each drawn slot, and hands each to `use`.
+template <class F>
+void drawDistinct(std::vector<int32_t>& list, int32_t count, F&& use) {
+  if (count > static_cast<int32_t>(list.size())) count = static_cast<int32_t>(list.size());
+  for (int32_t k = 0; k < count; ++k) {
+    const auto len = static_cast<int32_t>(list.size());
+    int32_t j = static_cast<int32_t>(std::floor(len * Generate::random()));
+    if (j < 0 || j >= len) j = len - 1;  // a source answering outside [0, 1)
+    const int32_t picked = list[static_cast<size_t>(j)];
+    list[static_cast<size_t>(j)] = list.back();
+    list.pop_back();
+    use(picked);
+  }
+}
+
+// The two-phase scatter of ores and underground objects: random tries in
+// the slice until 50 have failed, then the remaining count drawn from the
+// positions that still qualify.
+template <class Test, class Put>
+void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int32_t count, int32_t offX,
+             int32_t offY, Test&& qualifies, Put&& put) {
+  if (count <= 0 || first >= last) return;
+  int32_t failed = 0;
+  while (count > 0 && failed < 50) {
+    // A uniform position of the slice, from the generation source.
+    int32_t pos = first + static_cast<int32_t>(std::floor((last - first) * Generate::random()));
+    if (pos < first || pos >= last) pos = last - 1;
+    const Cell n = orderCell(*array, pos);
+    const int32_t x = n.x + offX, y = n.y + offY;
+    if (qualifies(x, y)) {
+      put(x, y);
+      --count;
+    } else {
+      ++failed;
+    }
+  }
+  if (count <= 0) return;
+  std::vector<int32_t> list;
+  for (int32_t pos = first; pos < last; ++pos) {
+    const Cell n = orderCell(*array, pos);
+    if (qualifies(n.x + offX, n.y + offY)) list.push_back(pos);
+  }
+  drawDistinct(list, count, [&](int32_t pos) {
+    const Cell n = orderCell(*array, pos);
+    put(n.x + offX, n.y + offY);
+  });
+}
+
+// The cell writer: with bit 1 of `empty` only over an empty front layer,
+// with bit 2 only over an empty back layer; the palette index comes from
+// `index()`, asked only once the cell is to be written (it may add the name
+// to the palette), and kNoTile writes nothing. A front tile clears the ore.
+constexpr int32_t kNoTile = INT32_MIN;
+
+template <class Index>
+inline void writeTile(Area& area, int32_t x, int32_t y, int32_t empty, int32_t layer, Index&& index) {
+  if ((empty & 1) && area.getTileId(x, y, Area::BASE_LAYER) != -1) return;
+  if ((empty & 2) && area.getTileId(x, y, Area::BACK_LAYER) != -1) return;
+  const int32_t tile = index();
+  if (tile == kNoTile) return;
+  area.setTile(x, y, layer, tile);
+  if (layer == Area::BASE_LAYER) area.setTile(x, y, Area::ORE_LAYER, -1);
+}
+
+int32_t indexOf(const rt::Ref<Area>& area, const rt::String& id) {
+  return id.isNull() ? -1 : area->addTileIndex(id);
+}
+
+
+// floor(n * fraction + 0.5), 0 for a fraction that is not a number.
+int32_t percentCount(int32_t n, double fraction) {
+  const double c = std::floor(static_cast<double>(n) * fraction + 0.5);
+  if (std::isnan(c) || c <= 0) return 0;
+  return c >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(c);
+}
+
+
+// Puts a newly made object into the area as the event scripts' object
+// element does.
+void stageObject(const rt::Ref<Object>& o, const rt::Ref<orvexfl::IXml>& element, const rt::Ref<Area>& area,
+                 const rt::Ref<rt::DynStringMap>& vars) {
+  npc::NPCEventHandler::_addObject(o, rt::Dynamic(element), area, vars);
+}
+
+// Whether the run's shape holds the cell (shape space).
+bool shapeHolds(const CompoundShape& shape, int32_t x, int32_t y) {
+  return shape.holds(x, y);
+}
+
+const orvex::common::Bounds2D_Int& boundsOf(const rt::Ref<CompoundShape>& shape) {
+  if (!shape || !shape->bounds) rt::throwString(rt::kNullObjectReference);
+  return *shape->bounds;
+}
+
+}  // namespace
+
+void Generate::slice(int32_t n, double start, double end, int32_t& first, int32_t& last) {
+  auto at = [n](double f) {
+    if (std::isnan(f)) return 0;
+    const double p = std::floor(static_cast<double>(n) * f);
+    return p <= 0 ? 0 : p >= n ? n : static_cast<int32_t>(p);
+  };
+  first = at(start);
+  last = at(end);
+}
+
+void Generate::setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, const rt::String& id,
+                       const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars, int32_t empty,
+                       int32_t layer) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  writeTile(*area, x, y, empty, layer, [&]() {
+    if (!vars) return id.isNull() ? kNoTile : area->addTileIndex(id);
+    const rt::String name = npc::NPCEventHandler::evalString2(expr, vars, id);
+    return name.isNull() ? kNoTile : area->addTileIndex(name);
+  });
+}
+
+void Generate::addTileLayer(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                            int32_t y, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                            int32_t empty, bool inShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t x = b.min_x; x < b.max_x; ++x)
+    if (!inShape || shapeHolds(*shape, x, y)) setTile(area, x + offX, y + offY, id, expr, vars, empty);
+}
+
+void Generate::addTileColumn(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                             int32_t x, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                             int32_t empty, bool inShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t y = b.min_y; y < b.max_y; ++y)
+    if (!inShape || shapeHolds(*shape, x, y)) setTile(area, x + offX, y + offY, id, expr, vars, empty);
+}
+
+void Generate::addTileTop(const rt::Ref<Area>& area, const rt::String& id, const rt::Ref<CompoundShape>& shape,
+                          int32_t depth, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                          int32_t empty, bool includeShape) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  if (depth < 0) return;
+  for (int32_t x = b.min_x; x < b.max_x; ++x) {
+    int32_t counter = depth;
+    for (int32_t y = b.min_y; y < b.max_y; ++y) {
+      const bool solid = area->getTileId(x + offX, y + offY, Area::BASE_LAYER) != -1 ||
+                         (includeShape && shapeHolds(*shape, x, y));
+      if (!solid) continue;
+      if (counter == 0) {
+        setTile(area, x + offX, y + offY, id, expr, vars, empty);
+        break;
+      }
+      --counter;
+    }
+  }
+}
+
+void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, const rt::String& id,
+                        double start, double end, int32_t offX, int32_t offY, const rt::Ref<rt::DynStringMap>& vars,
+                        int32_t empty, int32_t count) {
+  const rt::Ref<ember::Expr> expr = getExpr(id, vars);
+  int32_t first = 0, last = 0;
+  slice(orderLength(array), start, end, first, last);
+  if (count < 0 || first >= last) return;
+  // Without variables every cell gets the same tile: its palette index is
+  // looked up once, at the first cell written.
+  int32_t fixed = kNoTile;
+  auto write = [&](int32_t pos) {
+    const Cell n = orderCell(*array, pos);
+    if (vars || !area) {
+      setTile(area, n.x + offX, n.y + offY, id, expr, vars, empty);
+      return;
+    }
+    writeTile(*area, n.x + offX, n.y + offY, empty, Area::BASE_LAYER, [&]() {
+      if (fixed == kNoTile && !id.isNull()) fixed = area->addTileIndex(id);
+      return fixed;
+    });
+  };
+  if (count == 0) {
+    for (int32_t pos = first; pos < last; ++pos) write(pos);
+    return;
+  }
+  std::vector<int32_t> list;
+  for (int32_t pos = first; pos < last; ++pos) list.push_back(pos);
+  drawDistinct(list, count, write);
+}
+
+void Generate::addTileMap(const rt::Ref<Area>& area, const rt::Ref<platform::display::BitmapData>& image,
+                          const rt::Ref<orvexfl::IXml>& node, int32_t x0, int32_t y0, int32_t empty,
+                          const rt::Ref<rt::DynStringMap>& vars) {
+  if (!image) return;
+  if (!area || !node) rt::throwString(rt::kNullObjectReference);
+  std::unordered_map<int32_t, rt::Ref<rt::Xml>> table;
+  const rt::Dynamic it = node->elementsNamed(rt::String("tile"));
+  while (generate_detail::hasNext(it)) {
+    rt::Ref<rt::Xml> e = generate_detail::next(it).as<rt::Xml>();
+    if (!e) continue;
+    const rt::String color = e->get(rt::String("color"));
+    const std::optional<int32_t> key =
+        rt::parseInt(("0x" + (color.isNull() ? std::string() : color.std())));
+    table[key.value_or(0)] = e;
+  }
+  rt::Ref<rt::DynStringMap> bodyVars = vars;
+  const int32_t w = image->get_width(), h = image->get_height();
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      auto found = table.find(image->getPixel(x, y) & 0xFFFFFF);
+      if (found == table.end()) continue;
+      const rt::Ref<rt::Xml>& e = found->second;
+      const int32_t px = x + x0, py = y + y0;
+      const rt::String id = e->get(rt::String("id"));
+      if (id == rt::String("clear")) {
+        area->setTile(px, py, Area::BASE_LAYER, -1);
+        area->setTile(px, py, Area::BACK_LAYER, -1);
+        if (e->get(rt::String("incOre")) != rt::String("false")) area->setTile(px, py, Area::ORE_LAYER, -1);
+      } else if (!id.isNull()) {
+        setTile(area, px, py, id, nullptr, nullptr, empty, Generate::parseLayer(e->get(rt::String("layer"))));
+      }
+      rt::Ref<rt::Xml> body = e->firstChild();
+      if (!body) continue;
+      const rt::Xml::Type kind = body->nodeType();
+      if (kind == rt::Xml::Element)
+        rt::throwString(rt::String("Bad node type, unexpected " + std::string(rt::Xml::typeName(kind))));
+      if (kind == rt::Xml::Document || kind == rt::Xml::DocType || kind == rt::Xml::ProcessingInstruction)
+        rt::throwString(rt::String("Bad node type, expected Element or Document but found " +
+                                   std::string(rt::Xml::typeName(kind))));
+      const rt::String text = orvex::common::Lang::escape(body->get_nodeValue());
+      if (!bodyVars) bodyVars = vars ? vars : orvexfl::events::EventHandler::createVariables();
+      bodyVars->set(rt::String("x"), rt::Dynamic(px));
+      bodyVars->set(rt::String("y"), rt::Dynamic(py));
+      try {
+        orvexfl::events::EventHandler::_execute(text, bodyVars);
+      } catch (const rt::LimitExceeded&) {
+        throw;
+      } catch (...) {
+        orvexfl::events::EventHandler::reportFailure(text);
+      }
+    }
+  }
+}
+
+
+void Generate::addOre(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, int32_t ore, double start,
+                      double end, int32_t count, int32_t offX, int32_t offY, int32_t tile) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  int32_t first = 0, last = 0;
+  slice(orderLength(array), start, end, first, last);
+  scatter(
+      array, first, last, count, offX, offY,
+      [&](int32_t x, int32_t y) {
+        return area->getTileId(x, y, Area::ORE_LAYER) == -1 &&
+               (tile == -1 || area->getTileId(x, y, Area::BASE_LAYER) == tile);
+      },
+      [&](int32_t x, int32_t y) { area->setTile(x, y, Area::ORE_LAYER, ore); });
+}
+
+void Generate::addOrePercent(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, int32_t ore,
+                             double start, double end, double percent, int32_t offX, int32_t offY, int32_t tile) {
+  addOre(area, array, ore, start, end, percentCount(orderLength(array), percent), offX, offY, tile);
+}
+
+
+void Generate::addUnderground(const rt::Dynamic& handler, const rt::Ref<Area>& area,
+                              const rt::Ref<orvexfl::IXml>& element,
+                              const rt::Ref<SortedArray>& array, const rt::Ref<ObjectInfo>& info, double start,
+                              double end, int32_t count, int32_t offX, int32_t offY) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  if (!info) return;  // nothing to make
+  rt::Ref<rt::DynStringMap> vars;
+  if (rt::Ref<orvexfl::events::EventHandler> h = handler.as<orvexfl::events::EventHandler>()) vars = h->vars;
+  int32_t host = -1;
+  if (element && element->exists(rt::String("tile"))) {
+    const rt::String id = npc::NPCEventHandler::evalString(element->get(rt::String("tile")), vars);
+    if (!id.isNull()) host = area->addTileIndex(id);
+  }
+  int32_t first = 0, last = 0;
+  slice(orderLength(array), start, end, first, last);
+  scatter(
+      array, first, last, count, offX, offY,
+      [&](int32_t x, int32_t y) {
+        if (area->getTileId(x, y, Area::ORE_LAYER) != -1 || area->hasObjectInTile(x, y)) return false;
+        const int32_t front = area->getTileId(x, y, Area::BASE_LAYER);
+        if (host == -1) return front == -1;
+        return front == host || (front == -1 && area->getTileId(x, y, Area::BACK_LAYER) == host);
+      },
+      [&](int32_t x, int32_t y) {
+        rt::Ref<world::Object> o = info->create(rt::Dynamic(16 * x), rt::Dynamic(16 * y));
+        if (o) stageObject(o, element, area, vars);
+      });
+}
+
+void Generate::addUndergroundPercent(const rt::Dynamic& handler, const rt::Ref<Area>& area,
+                                     const rt::Ref<orvexfl::IXml>& element, const rt::Ref<SortedArray>& array,
+                                     const rt::Ref<ObjectInfo>& info, double start, double end, double percent,
+                                     int32_t offX, int32_t offY) {
+  addUnderground(handler, area, element, array, info, start, end, percentCount(orderLength(array), percent), offX,
+                 offY);
+}
+
+void Generate::_mine(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t light, int32_t filter,
+                     int32_t source) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t front = area->getTileId(x, y, Area::BASE_LAYER);
+  if (front == -1) return;
+  if (filter != -1 && front != filter) return;
+  area->mine(x, y, source != -1 ? source : front, light, nullptr);
+}
+
+void Generate::mine(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, double start, double end,
+                    int32_t offX, int32_t offY, int32_t light, const rt::String& tile, const rt::String& backTile,
+                    bool flood) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t filter = indexOf(area, tile), source = indexOf(area, backTile);
+  int32_t first = 0, last = 0;
+  slice(orderLength(array), start, end, first, last);
+  constexpr int32_t kFlooded = 0x84;
+  for (int32_t pos = first; pos < last; ++pos) {
+    const Cell n = orderCell(*array, pos);
+    const int32_t x = n.x + offX, y = n.y + offY;
+    _mine(area, x, y, light, filter, source);
+    if (!flood || area->getTileId(x, y, Area::BACK_LAYER) == -1) continue;
+    const int32_t water = (area->cellAt(x, y) >> 16) & 0xFF;
+    if ((water & kFlooded) == kFlooded) continue;
+    area->setTile(x, y, Area::FLAG_LAYER, (water | kFlooded) - 1);
+    area->addAdjacentOpen(x, y);
+    area->addToOpen(x, y);
+  }
+}
+void Generate::mineColumn(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t x, int32_t offX,
+                          int32_t offY, int32_t light, const rt::String& tile) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const int32_t filter = indexOf(area, tile);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  for (int32_t y = b.min_y; y < b.max_y; ++y)
+    if (shapeHolds(*shape, x, y)) _mine(area, x + offX, y + offY, light, filter, -1);
+}
+
+void Generate::mineLayer(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>& shape, int32_t y, int32_t offX,
+                         int32_t offY, int32_t light, const rt::Ref<orvexfl::IXml>& node) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  int32_t from = b.min_x;
+  int32_t filter = -1;
+  if (node) {
+    if (node->exists(rt::String("fromX"))) from = rt::parseInt(node->get(rt::String("fromX")).view()).value_or(0);
+    filter = indexOf(area, node->get(rt::String("tile")));
+  }
+  for (int32_t x = from; x < b.max_x; ++x)
+    if (shapeHolds(*shape, x, y)) _mine(area, x + offX, y + offY, light, filter, -1);
+}
+
+}  // namespace mining::world

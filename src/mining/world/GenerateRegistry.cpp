@@ -1,0 +1,557 @@
+#include "mining/world/Generate.hpp"
+
+#include "ember/Parser.hpp"
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/Registry.hpp"
+#include "mining/enemy/EnemySpawner.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/CompoundShape.hpp"
+#include "mining/world/GenerateEventHandler.hpp"
+#include "mining/world/GenerateInternal.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "mining/world/RunAction.hpp"
+#include "mining/world/Shapes.hpp"
+#include "mining/world/types/BasicObjectInfo.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Node.hpp"
+#include "orvex/common/Noise.hpp"
+#include "orvex/display/IPoint2D.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "platform/Lib.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/Math.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "tiles/Chunk.hpp"
+#include "tiles/Floor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace mining::world {
+
+namespace {
+
+int32_t intAttr(const rt::Ref<rt::Xml>& e, const char* name, int32_t fallback) {
+  rt::String v = e->get(rt::String(name));
+  return v.isNull() ? fallback : rt::parseInt(v.view()).value_or(fallback);
+}
+
+// A layer by number or by name; the front layer when absent or unknown.
+int32_t layerOf(const rt::String& v) {
+  if (v.isNull()) return Area::BASE_LAYER;
+  if (v == rt::String("ore")) return Area::ORE_LAYER;
+  if (v == rt::String("flag")) return Area::FLAG_LAYER;
+  if (v == rt::String("back")) return Area::BACK_LAYER;
+  std::optional<int32_t> n = rt::parseInt(v.view());
+  return n && *n >= 0 && *n <= 3 ? *n : Area::BASE_LAYER;
+}
+
+bool isTrue(const rt::String& v) { return v == rt::String("true"); }
+
+// A weight argument: null gives the default, numbers their value.
+double weightOf(const rt::Dynamic& v, double absent) { return v.isNull() ? absent : v.toFloat(); }
+
+// A decimal attribute; not a number when present but unreadable.
+double decimalAttr(const rt::Ref<orvexfl::IXml>& def, const char* name, double absent) {
+  const rt::String v = def->get(rt::String(name));
+  return v.isNull() ? absent : rt::parseFloat(v.view());
+}
+
+// The nodes of one order, sorted by depth.
+rt::Dynamic depthFunction() {
+  return orvex::common::Node::__staticClass().value()->__get(rt::Atom("getDepth"), true);
+}
+
+// Keeps the local-action flag of the touch adapter and puts it back on
+// every exit of the scope, exceptions too.
+class ActionKeyScope {
+ public:
+  explicit ActionKeyScope(bool value) : saved_(orvexfl::TouchAdapter::__is_action_key) {
+    orvexfl::TouchAdapter::__is_action_key = value;
+  }
+  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = saved_; }
+  ActionKeyScope(const ActionKeyScope&) = delete;
+  ActionKeyScope& operator=(const ActionKeyScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
+}  // namespace
+
+double Generate::random() { return randomSource ? randomSource() : rt::Math::random(); }
+
+void Generate::set(const rt::Ref<orvexfl::IXml>& view) {
+  if (!view) rt::throwString(rt::kNullObjectReference);
+  Registry::store(map, view->get(rt::String("id")), view, "Overwrite Area: ");
+}
+
+rt::Ref<orvexfl::IXml> Generate::get(const rt::String& id) {
+  rt::Ref<orvexfl::IXml> found = Registry::find(map, id, "No Area found: ");
+  if (!found && !id.isNull() && !id.empty()) Main::error = true;
+  return found;
+}
+
+rt::Ref<orvexfl::IXml> Generate::_get(const rt::String& id) {
+  if (id.isNull() || !map) return nullptr;
+  const rt::Ref<orvexfl::IXml>* v = map->find(id);
+  return v ? *v : nullptr;
+}
+
+bool Generate::exists(const rt::String& id) { return !id.isNull() && map && map->exists(id); }
+
+void Generate::reset() { map = nullptr; }
+
+rt::Ref<Area> Generate::create(const rt::String& id, const rt::Dynamic& areas, const rt::Ref<RideableObject>& vehicle) {
+  rt::Ref<orvexfl::IXml> definition = get(id);
+  if (!definition) return nullptr;
+  return load(id, areas, definition, vehicle);
+}
+
+rt::Ref<Area> Generate::load(const rt::String& id, const rt::Dynamic& areas, const rt::Ref<orvexfl::IXml>& definition,
+                             const rt::Ref<RideableObject>& vehicle) {
+  ActionKeyScope actionKey(true);
+  const int32_t started = platform::Lib::getTimer();
+  if (!definition) rt::throwString(rt::kNullObjectReference);
+  // The loop width comes from the view being generated, not from a second
+  // lookup of the id (which may name another definition, or none).
+  int32_t width = -1;
+  if (isTrue(definition->get(rt::String("looping")))) {
+    const rt::String w = definition->get(rt::String("width"));
+    width = w.isNull() ? 0 : rt::parseInt(w.view()).value_or(0);
+  }
+  auto area = rt::make<Area>(id, width);
+  area->vehicle = vehicle;
+  _load(area, areas, definition, orvexfl::events::EventHandler::createVariables(), rt::Dynamic(), rt::Dynamic(),
+        nullptr);
+  area->updateChunks(81);
+  fixAreaLights(area);
+  const double seconds = static_cast<double>(platform::Lib::getTimer() - started) / 1000.0;
+  RT_TRACE(rt::Dynamic(rt::String("Generate " + id.std() + ": " + rt::Dynamic(seconds).toString().std() + "s")));
+  return area;
+}
+
+rt::Ref<GenerateEventHandler> Generate::_load(const rt::Ref<Area>& area, const rt::Dynamic& areas,
+                                              const rt::Ref<orvexfl::IXml>& definition,
+                                              const rt::Ref<rt::DynStringMap>& vars, const rt::Dynamic& offsetX,
+                                              const rt::Dynamic& offsetY, const rt::Ref<rt::Function>& onComplete) {
+  if (!definition) rt::throwString(rt::kNullObjectReference);
+  double yStrength = isTrue(definition->get(rt::String("uniform"))) ? 0 : 1;
+  yStrength = decimalAttr(definition, "yStrength", yStrength);
+  const double xStrength = decimalAttr(definition, "xStrength", 0);
+  rt::Ref<CompoundShape> shape = makeShape(rt::Dynamic(definition), vars);
+  rt::Ref<orvex::common::SortedArray> order =
+      generate(area, rt::Dynamic(shape), rt::Dynamic(yStrength), rt::Dynamic(xStrength));
+  auto handler = rt::make<GenerateEventHandler>(
+      area, areas, shape, order, rt::Dynamic(definition), rt::Dynamic(offsetX.isNull() ? 0 : offsetX.toInt()),
+      rt::Dynamic(offsetY.isNull() ? 0 : offsetY.toInt()), onComplete, vars);
+  handler->start();
+  return handler;
+}
+
+int32_t Generate::orderKey(int32_t x, int32_t y, double z, double yStrength, double xStrength) {
+  const double n = orvex::common::Noise::noise(x * 0.1, y * 0.1, z);
+  const double u = (std::fabs(n * 0.5 + 0.5) * 64 + y * yStrength * 2 + x * xStrength * 2) * 1024 + 0.5;
+  // floor(u) clamped to 32 bits; inside that range by exact integer
+  // arithmetic (the common case, cheaper than a library floor).
+  if (u > -2147483648.0 && u < 2147483647.0) {
+    const auto t = static_cast<int32_t>(u);
+    return u < t ? t - 1 : t;
+  }
+  // Weights that are not numbers give no defined key: such cells sort as 0.
+  if (std::isnan(u)) return 0;
+  return u < 0 ? INT32_MIN : INT32_MAX;
+}
+
+rt::Ref<orvex::common::Node> Generate::makeNode(int32_t x, int32_t y, double z, const rt::Dynamic& yStrength,
+                                                const rt::Dynamic& xStrength) {
+  return rt::make<orvex::common::Node>(x, y, nullptr, orderKey(x, y, z, weightOf(yStrength, 1), weightOf(xStrength, 0)));
+}
+
+namespace {
+
+// Simulates SortedArray.lower_bound for a value over an ascending array of
+// `length` values whose positions [less, less + equal) hold the value itself,
+// those before it smaller and those after it larger values: the bisection's
+// answer depends on nothing else.
+int32_t bisect(int32_t length, int32_t less, int32_t equal) {
+  int32_t first = 0, count = length;
+  const int32_t end = less + equal;
+  while (count > 0) {
+    const int32_t step = count / 2, at = first + step;
+    if (at < less) {
+      first = at + 1;
+      count -= step + 1;
+    } else if (at < end) {
+      return at;
+    } else {
+      count = step;
+    }
+  }
+  return first;
+}
+
+// The input positions of the keys in the order that inserting them one by
+// one, each at the position SortedArray.lower_bound gives for it, leaves
+// them: ascending, and within a run of equal keys wherever the bisections
+// put them. Done in O(n log n) without moving an array:
+// 1. When key i is inserted, the array holds i keys: `less` of them smaller
+//    (a Fenwick tree over the distinct keys counts them) and `equal` equal
+//    ones, so the bisection is simulated on those three numbers, and the
+//    key goes in at rank q = position - less within its run.
+// 2. Other keys never change the order inside a run, so each run is laid
+//    out alone from its ranks: walked backwards, each key takes the q-th
+//    slot not taken by a later one (a Fenwick tree of free slots; small runs
+//    simply insert into a short vector).
+std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
+  const size_t n = keys.size();
+  if (n == 0) return {};
+  // (key, input position) pairs in ascending key order, equal keys in input
+  // order: a stable radix sort over the keys' offsets from the smallest,
+  // 11 bits a pass, as many passes as the keys' range needs.
+  int32_t lo = keys[0], hi = keys[0];
+  for (const int32_t k : keys) {
+    lo = std::min(lo, k);
+    hi = std::max(hi, k);
+  }
+  const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+  std::vector<uint64_t> sorted(n), scratch(n);
+  for (size_t i = 0; i < n; ++i)
+    sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keys[i]) - lo) << 32) | static_cast<uint32_t>(i);
+  std::vector<uint32_t> count(2048);
+  for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
+    std::fill(count.begin(), count.end(), 0u);
+    for (const uint64_t v : sorted) ++count[(v >> (32 + shift)) & 2047];
+    uint32_t sum = 0;
+    for (uint32_t& c : count) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (const uint64_t v : sorted) scratch[count[(v >> (32 + shift)) & 2047]++] = v;
+    sorted.swap(scratch);
+  }
+  std::vector<uint64_t>().swap(scratch);
+
+  // The run of equal keys each position belongs to, and where each run starts.
+  std::vector<uint32_t> runOf(n), runStart;
+  for (size_t k = 0; k < n; ++k) {
+    if (k == 0 || (sorted[k] >> 32) != (sorted[k - 1] >> 32)) runStart.push_back(static_cast<uint32_t>(k));
+    runOf[static_cast<uint32_t>(sorted[k])] = static_cast<uint32_t>(runStart.size() - 1);
+  }
+  const size_t runs = runStart.size();
+  runStart.push_back(static_cast<uint32_t>(n));
+
+  // The keys inserted so far, counted per run in two levels of Fenwick
+  // trees: one over blocks of 64 runs (small enough to stay in cache) and
+  // one inside each block, so a count touches few distant cache lines.
+  const size_t blocks = (runs + 63) / 64;
+  // Each key's rank within its run replaces its run in `runOf`, which is
+  // not read again.
+  std::vector<uint32_t> inRun(runs, 0), inBlocks(blocks + 1, 0), inBlock(blocks * 64, 0);
+  std::vector<uint32_t>& rank = runOf;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t g = runOf[i], block = g >> 6, offset = g & 63;
+    rank[i] = 0;
+    uint32_t* const tree = inBlock.data() + static_cast<size_t>(block) * 64;  // tree[j - 1] is node j
+    const uint32_t equal = inRun[g]++;
+    if (equal > 0) {
+      uint32_t less = 0;
+      for (size_t j = block; j > 0; j &= j - 1) less += inBlocks[j];
+      for (uint32_t j = offset; j > 0; j &= j - 1) less += tree[j - 1];
+      rank[i] = static_cast<uint32_t>(bisect(static_cast<int32_t>(i), static_cast<int32_t>(less),
+                                             static_cast<int32_t>(equal))) - less;
+    }
+    for (uint32_t j = offset + 1; j <= 64; j += j & (~j + 1)) ++tree[j - 1];
+    for (size_t j = block + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
+  }
+  std::vector<uint32_t>().swap(inRun);
+  std::vector<uint32_t>().swap(inBlock);
+
+  std::vector<uint32_t> out(n), shortRun, free;
+  auto member = [&](uint32_t k) { return static_cast<uint32_t>(sorted[k]); };
+  for (size_t g = 0; g < runs; ++g) {
+    const uint32_t b = runStart[g], e = runStart[g + 1], m = e - b;
+    if (m == 1) {
+      out[b] = member(b);
+    } else if (m <= 64) {
+      shortRun.clear();
+      for (uint32_t k = b; k < e; ++k) shortRun.insert(shortRun.begin() + rank[member(k)], member(k));
+      std::copy(shortRun.begin(), shortRun.end(), out.begin() + b);
+    } else {
+      // free[j] (1-based) counts the free slots of its Fenwick range.
+      free.assign(m + 1, 0);
+      for (uint32_t j = 1; j <= m; ++j) free[j] = j & (~j + 1);
+      uint32_t top = 1;
+      while (top * 2 <= m) top *= 2;
+      for (uint32_t k = e; k-- > b;) {
+        uint32_t q = rank[member(k)], slot = 0;
+        for (uint32_t step = top; step > 0; step >>= 1)
+          if (slot + step <= m && free[slot + step] <= q) {
+            slot += step;
+            q -= free[slot];
+          }
+        out[b + slot] = member(k);
+        for (uint32_t j = slot + 1; j <= m; j += j & (~j + 1)) --free[j];
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>&, const rt::Dynamic& shape,
+                                                       const rt::Dynamic& yStrength, const rt::Dynamic& xStrength) {
+  auto order = rt::make<orvex::common::SortedArray>(depthFunction());
+  const double z = random() * 12345.6789;
+  const double ys = weightOf(yStrength, 1), xs = weightOf(xStrength, 0);
+  // The cells and their keys are gathered in shape order; the order is then
+  // held packed, so no node object is made unless a script asks for one.
+  std::vector<orvex::common::SortedArray::PackedNode> walked;
+  std::vector<int32_t> keys;
+  if (!shape.isNull()) {
+    auto point = rt::make<orvex::display::IPoint2D>();
+    // A native shape is walked through its own members, found once; any
+    // other value through the by-name walk.
+    Shape* const native = dynamic_cast<Shape*>(shape.object());
+    // A compound shape holds at most the cells of its bounds.
+    if (auto* compound = dynamic_cast<CompoundShape*>(native); compound && compound->bounds) {
+      const orvex::common::Bounds2D_Int& b = *compound->bounds;
+      const int64_t area = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
+                           std::max<int64_t>(0, static_cast<int64_t>(b.max_y) - b.min_y);
+      walked.reserve(static_cast<size_t>(std::min<int64_t>(area, int64_t{1} << 24)));
+      keys.reserve(walked.capacity());
+    }
+    while (native ? native->hasNext() : Shape::hasNextOf(shape)) {
+      if (native)
+        native->next(point);
+      else
+        Shape::nextOf(shape, point);
+      const int32_t key = orderKey(point->x, point->y, z, ys, xs);
+      walked.push_back({point->x, point->y, key});
+      keys.push_back(key);
+    }
+  }
+  std::vector<orvex::common::SortedArray::PackedNode> cells;
+  cells.reserve(walked.size());
+  for (const uint32_t i : insertionOrder(keys)) cells.push_back(walked[i]);
+  order->setPackedNodes(std::move(cells));
+  return order;
+}
+
+void Generate::fillOrder(const rt::Ref<orvex::common::SortedArray>& order,
+                         std::vector<rt::Ref<orvex::common::Node>> nodes) {
+  if (!order) rt::throwString(rt::kNullObjectReference);
+  std::vector<int32_t> keys;
+  keys.reserve(nodes.size());
+  for (const auto& n : nodes) {
+    if (!n) rt::throwString(rt::kNullObjectReference);
+    keys.push_back(n->depth);
+  }
+  rt::Ref<rt::Array<rt::Dynamic>> elements = order->get_array();
+  if (!elements) rt::throwString(rt::kNullObjectReference);
+  std::vector<rt::Dynamic>& items = elements->items();
+  items.reserve(items.size() + nodes.size());
+  for (const uint32_t i : insertionOrder(keys)) items.emplace_back(std::move(nodes[i]));
+}
+
+rt::Ref<orvexfl::XmlPath> Generate::getAction(const rt::String& id, const rt::String& name) {
+  rt::Ref<orvexfl::IXml> def = get(id);
+  if (!def) return nullptr;
+  const rt::Dynamic it = def->elementPathsNamed(name);
+  if (!generate_detail::hasNext(it)) return nullptr;
+  return generate_detail::next(it).as<orvexfl::XmlPath>();
+}
+
+void Generate::runAction(const rt::String& action, const rt::Ref<renderer::AreaRenderer>& renderer,
+                         const rt::Ref<rt::Object>& player, int32_t version, const rt::Ref<Area>& area) {
+  rt::make<RunAction>(action, renderer, player, version, area)->run(rt::Dynamic(), nullptr);
+}
+
+rt::Ref<ember::Expr> Generate::getExpr(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
+  if (!vars || text.isNull()) return nullptr;
+  if (!exprParser) exprParser = rt::make<ember::Parser>();
+  try {
+    return exprParser->parseString(orvex::common::Lang::escape(text));
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+rt::String Generate::getBackground(const rt::String& id) {
+  rt::Ref<orvexfl::IXml> def = get(id);
+  return def ? def->get(rt::String("background")) : rt::String();
+}
+
+rt::Ref<PlayerInfo> Generate::getStartPlayer(const rt::Ref<orvexfl::IXml>& entry) {
+  if (!entry) return nullptr;
+  return rt::as<PlayerInfo>(ObjectInfo::get(entry->get(rt::String("player"))));
+}
+
+rt::Ref<Player> Generate::loadPlayer(const rt::Ref<orvexfl::IXml>& entry) {
+  if (!entry) rt::throwString(rt::kNullObjectReference);
+  const rt::String type = entry->get(rt::String("player"));
+  rt::Ref<ObjectInfo> info = ObjectInfo::get(type);
+  if (!info) rt::throwString(rt::String("No player type: " + (type.isNull() ? std::string("null") : type.std())));
+  auto pixel = [&](const char* name) {
+    const rt::String v = entry->get(rt::String(name));
+    const double d = v.isNull() ? 0 : rt::parseFloat(v.view());
+    // A position that is not a number starts at 0.
+    return std::isfinite(d) ? std::floor(d * 16 + 0.5) : 0.0;
+  };
+  rt::Ref<Player> player = rt::as<Player>(info->create(rt::Dynamic(pixel("x")), rt::Dynamic(pixel("y"))));
+  if (!player) rt::throwString(rt::String("Not a player type: " + type.std()));
+  player->entry = entry->get(rt::String("id"));
+  player->location = entry->get(rt::String("area"));
+  const rt::Dynamic it = entry->elementsNamed(rt::String("addItem"));
+  while (generate_detail::hasNext(it)) {
+    const rt::Dynamic child = generate_detail::next(it);
+    if (child.isNull()) continue;
+    rt::Ref<item::ItemInfo> item = item::ItemInfo::get(generate_detail::attr(child, rt::String("id")));
+    if (!item) continue;
+    if (player->seen_items) player->seen_items->set(item->id, true);
+    const rt::String c = generate_detail::attr(child, rt::String("count"));
+    const int32_t count = c.isNull() ? 1 : rt::parseInt(c.view()).value_or(0);
+    if (player->inventory) player->inventory->addItems(item, count);
+    // A starting tool or torch marked "equip" is worn from the first frame:
+    // one of the items given moves into its slot when that slot is free
+    // (the local controller only mines with the tool in the "pickaxe" slot).
+    if (generate_detail::attr(child, rt::String("equip")) == rt::String("true"))
+      player->equipItem(item->id, true);
+  }
+  return player;
+}
+
+bool Generate::isEmpty(const rt::Ref<Area>& area, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = x0; x < x1; ++x)
+      if ((area->cellAt(x, y) & 0xFF) != 0) return false;
+  return true;
+}
+
+bool Generate::hasObject(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer,
+                         bool structures) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  for (int32_t row = y - h + 1; row <= y; ++row)
+    for (int32_t col = x; col < x + w; ++col) {
+      if (structures && area->getStructure(rt::make<platform::geom::Rectangle>(col * 16.0, row * 16.0, 16.0, 16.0)))
+        return true;
+      if (area->hasObjectInTile(col, row, layer)) return true;
+    }
+  return false;
+}
+
+int32_t Generate::parseLayer(const rt::String& name) {
+  if (name == rt::String("back")) return 3;
+  if (name == rt::String("ore")) return 1;
+  return 0;
+}
+
+void Generate::applyTiles(const rt::Ref<Area>& area, const rt::Dynamic& parent, int32_t offsetX, int32_t offsetY) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  const rt::Dynamic it = generate_detail::elementsNamed(parent, rt::String("tile"));
+  while (generate_detail::hasNext(it)) {
+    rt::Ref<rt::Xml> e = generate_detail::next(it).as<rt::Xml>();
+    if (e) applyTile(area, e, offsetX, offsetY);
+  }
+}
+
+void Generate::applyTile(const rt::Ref<Area>& area, const rt::Ref<rt::Xml>& e, int32_t offsetX, int32_t offsetY) {
+  if (!area || !e) rt::throwString(rt::kNullObjectReference);
+  const int32_t x = intAttr(e, "x", 0) + offsetX, y = intAttr(e, "y", 0) + offsetY;
+  const int32_t w = intAttr(e, "w", 1), h = intAttr(e, "h", 1);
+  const int32_t layer = layerOf(e->get(rt::String("layer")));
+  const rt::String name = e->get(rt::String("tile"));
+  for (int32_t j = 0; j < h; ++j)
+    for (int32_t i = 0; i < w; ++i) _setTile(area, x + i, y + j, layer, name);
+}
+
+void Generate::_setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& name) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  if (name == rt::String("invisible_block")) {
+    const int32_t flags = area->getTileId(x, y, Area::FLAG_LAYER) + 1;
+    area->setTile(x, y, Area::FLAG_LAYER, (flags | Area::FLAG_INVIS_BLOCK) - 1);
+  } else if (name.isNull() || name.empty()) {
+    area->setTile(x, y, layer, -1);
+  } else {
+    area->setTile(x, y, layer, area->addTileIndex(name));
+  }
+}
+
+rt::Ref<CompoundShape> Generate::makeShape(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars) {
+  auto shape = rt::make<CompoundShape>();
+  if (element.isNull()) return shape;
+  if (Shapes::has(element, "width")) {
+    const rt::Dynamic own = Shapes::parse(element, vars);
+    if (!own.isNull()) shape->add(own);
+  }
+  const rt::Dynamic it = generate_detail::elementsNamed(element, rt::String("shape"));
+  while (generate_detail::hasNext(it)) {
+    const rt::Dynamic child = generate_detail::next(it);
+    if (child.isNull()) continue;
+    const rt::Dynamic made = Shapes::parse(child, vars);
+    if (!made.isNull()) shape->add(made);
+  }
+  return shape;
+}
+
+void Generate::fixAreaLights(const rt::Ref<Area>& area) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
+  rt::Ref<orvexfl::IXml> def = get(area->id);
+  const bool looping = def && isTrue(def->get(rt::String("looping")));
+  std::vector<rt::Ref<::tiles::Chunk>> chunks;
+  for (const auto& e : *area->floor->chunks) chunks.push_back(e.value);
+  for (const auto& c : chunks) fixLights(area, c, looping);
+}
+
+void Generate::fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk>& chunk, bool looping) {
+  if (!area || !chunk) rt::throwString(rt::kNullObjectReference);
+  // The chunk's own cells and, at its edges, those of the chunks above, left
+  // and right, found once. Only flag bytes are written here, and `filled`
+  // reads the front and back bytes, so the answers do not change meanwhile.
+  const ::tiles::Floor& floor = *area->floor;
+  const ::tiles::Chunk* above = floor.findChunk(chunk->x, chunk->y - 1);
+  const ::tiles::Chunk* left = floor.findChunk(chunk->x - 1, chunk->y);
+  const ::tiles::Chunk* right = floor.findChunk(chunk->x + 1, chunk->y);
+  auto solid = [](const ::tiles::Chunk* c, int32_t n) {
+    if (!c) return false;
+    const int32_t cell = c->cell(n);
+    return (cell & 0xFF) != 0 || ((cell >> 24) & 0xFF) != 0;
+  };
+  for (int32_t row = 0; row < 16; ++row)
+    for (int32_t col = 0; col < 16; ++col) {
+      const int32_t n = col + (row << 4);
+      if (!solid(chunk.get(), n)) continue;
+      const bool open = !(row > 0 ? solid(chunk.get(), n - 16) : solid(above, n + 240)) ||
+                        (!looping && (!(col > 0 ? solid(chunk.get(), n - 1) : solid(left, n + 15)) ||
+                                      !(col < 15 ? solid(chunk.get(), n + 1) : solid(right, n - 15))));
+      if (!open) continue;
+      const int32_t water = (chunk->cell(n) >> 16) & 0xFF;
+      if (water & 1) continue;  // already lit
+      area->setTile(chunk->x * 16 + col, chunk->y * 16 + row, Area::FLAG_LAYER, (water | 1) - 1);
+    }
+}
+
+}  // namespace mining::world
