@@ -16,7 +16,6 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/structure/Recipe.hpp"
-#include "mining/support/FakePlayer.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Xml.hpp"
