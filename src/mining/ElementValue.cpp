@@ -15,6 +15,15 @@ rt::String ElementValue::attr(const rt::Dynamic& element, const rt::String& name
   return rt::ByName::callScript(element, kGet, {rt::Dynamic(name)}).toStringOrNull();
 }
 
+bool ElementValue::exists(const rt::Dynamic& element, const rt::String& name) {
+  rt::Object* o = element.object();
+  if (!o) return false;
+  if (auto* x = dynamic_cast<rt::Xml*>(o)) return x->exists(name);
+  if (auto* v = dynamic_cast<orvexfl::IXml*>(o)) return v->exists(name);
+  static const rt::Atom kExists("exists");
+  return rt::ByName::callScript(element, kExists, {rt::Dynamic(name)}).toBool();
+}
+
 rt::Dynamic ElementValue::elementsNamed(const rt::Dynamic& element, const rt::String& name) {
   rt::Object* o = element.object();
   if (!o) return rt::Dynamic();

@@ -13,6 +13,8 @@ class ElementValue {
  public:
   // The attribute's text, null when absent.
   static rt::String attr(const rt::Dynamic& element, const rt::String& name);
+  // Whether the element has the attribute.
+  static bool exists(const rt::Dynamic& element, const rt::String& name);
   // An iterator (hasNext/next) over the child elements of that name.
   static rt::Dynamic elementsNamed(const rt::Dynamic& element, const rt::String& name);
   // An iterator over all child elements.

@@ -1,7 +1,8 @@
 #pragma once
 // Walks an iterator value (hasNext/next), as the data views hand them out:
 // `rt::Xml` and `orvexfl::IXml` children come as `rt::XmlIterator`,
-// `orvexfl::ENode`, `orvex::common::DoubleIterator` (a merged view) or
+// `orvexfl::ENode`, `orvex::common::DoubleIterator` (a merged view),
+// `orvex::common::CompoundIterator` (iterators one after another) or
 // `orvex::common::NullIterator` (an empty view), and those are called
 // directly. Any other iterator (an array's or a map's, or one a script made)
 // is asked by name. A null iterator has nothing next.

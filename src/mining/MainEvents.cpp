@@ -1,6 +1,7 @@
 // Named events and procedures of definitions, and the on-load scripts.
 #include "mining/Main.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/MainInternal.hpp"
 #include "mining/Player.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
@@ -75,8 +76,8 @@ rt::Ref<rt::Object> Main::getEvent(const String& name, const rt::Ref<rt::Object>
   const Dynamic matches = xml->elementPathsNamed(name);
   auto nodes = rt::make<rt::DynArray>();
   // Any view class (scripts' included) gives its own iterator, walked as a script walks it.
-  while (!matches.isNull() && rt::ByName::callScript(matches, rt::Atom("hasNext")).toBool()) {
-    auto match = rt::ByName::callScript(matches, rt::Atom("next")).as<orvexfl::IXml>();
+  while (Iteration::hasNext(matches)) {
+    auto match = Iteration::next(matches).as<orvexfl::IXml>();
     if (match) nodes->push(match->elements());
   }
   if (nodes->length() == 0) return nullptr;

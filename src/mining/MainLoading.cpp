@@ -151,14 +151,7 @@ String Main::getLocalName() {
 
 rt::Ref<platform::geom::Point> Main::getPlayerPos() {
   rt::Ref<Player> p = rt::as<Player>(player);
-  if (!p) {
-    if (!player) return nullptr;
-    // A player object of a script: its pixel position.
-    const Dynamic d(player);
-    const double tile = tiles::Tile::SIZE;
-    return rt::make<platform::geom::Point>(rt::ByName::scriptField(d, rt::Atom("xPos")).toFloat() / tile,
-                                           rt::ByName::scriptField(d, rt::Atom("yTile")).toFloat() / tile);
-  }
+  if (!p) return nullptr;
   rt::Ref<world::BaseObject> body = p->vehicle ? rt::Ref<world::BaseObject>(p->vehicle) : rt::Ref<world::BaseObject>(p);
   const auto [x, y] = centreOf(body);
   return rt::make<platform::geom::Point>(x / tiles::Tile::SIZE, y / tiles::Tile::SIZE);

@@ -3,6 +3,7 @@
 
 #include "mining/ColorInfo.hpp"
 #include "mining/DifficultyMode.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/MainInternal.hpp"
 #include "mining/MyAchievements.hpp"
 #include "mining/OffsetInfo.hpp"
@@ -78,9 +79,8 @@ String Main::getResource(const String& folder, const String& path, bool check) {
 Dynamic Main::getModFile(const Dynamic& entries) {
   if (entries.isNull()) return Dynamic();
   // The entries may be a script's list of records, walked as a script walks it.
-  for (Dynamic it = rt::Reflect::iterator(entries);
-       !it.isNull() && rt::ByName::callScript(it, rt::Atom("hasNext")).toBool();) {
-    const Dynamic e = rt::ByName::callScript(it, rt::Atom("next"));
+  for (Dynamic it = rt::Reflect::iterator(entries); Iteration::hasNext(it);) {
+    const Dynamic e = Iteration::next(it);
     if (!e.isNull() && rt::ByName::scriptField(e, rt::Atom("fileName")).toStringOrNull() == String("mod.xml")) return e;
   }
   return Dynamic();

@@ -2,6 +2,7 @@
 // order, lengths, end marks), written whole or not at all, and read back.
 #include "mining/Main.hpp"
 
+#include "mining/Iteration.hpp"
 #include "mining/MainInternal.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
@@ -178,8 +179,8 @@ void markStructureItemsSeen(const rt::Ref<world::Areas>& areas, const rt::Ref<rt
       if (stacks.isNull()) continue;
       // The stacks are walked as a script walks a collection.
       rt::Dynamic it = rt::Reflect::iterator(stacks);
-      while (!it.isNull() && rt::ByName::callScript(it, rt::Atom("hasNext")).toBool()) {
-        rt::Dynamic stack = rt::ByName::callScript(it, rt::Atom("next"));
+      while (Iteration::hasNext(it)) {
+        rt::Dynamic stack = Iteration::next(it);
         rt::Dynamic item = rt::ByName::interimField(stack, rt::Atom("item"));
         rt::Dynamic name = item.isNull() ? rt::ByName::interimField(stack, rt::Atom("name"))
                                          : rt::ByName::interimField(item, rt::Atom("id"));

@@ -450,22 +450,19 @@ void Player::doMove(const rt::Ref<rt::Function>& cb, const rt::Ref<rt::Object>& 
 }
 
 void Player::showArea(double scale, const rt::Ref<world::Area>& to, const rt::Ref<lerps::LerpSpriteBase>& vehicleSprite) {
-  // The game shell shows the area and gives the player (and a ridden
-  // vehicle) their place and new sprites; without a shell that can, the
-  // player and the vehicle join the area's object layer.
-  const rt::Dynamic args[] = {rt::Dynamic(scale), rt::Dynamic(to), rt::Dynamic(81), rt::Dynamic(vehicleSprite)};
-  bool shown = false;
-  // Asked of the running shell by name: its static `Main.setArea` is not
-  // reached through the instance, so the hook or the object layer serves.
-  if (rt::Ref<Main> app = Main::running())
-    rt::ByName::callInterim(rt::Dynamic(app), rt::Atom("setArea"), {args[0], args[1], args[2], args[3]}, &shown);
-
-
-  if (!shown && world::Area::onSetArea) {
-    world::Area::onSetArea->call(rt::Args(args, 4));
-    shown = true;
+  // The running game shows the area to its own player and gives it (and a
+  // ridden vehicle) their place and new sprites; for any other player, or
+  // without a running game, the hook serves, and without that the player
+  // and the vehicle join the area's object layer.
+  if (rt::Ref<Main> app = Main::running(); app && app->player.get() == this) {
+    Main::setArea(scale, to, 81, vehicleSprite);
+    return;
   }
-  if (shown) return;
+  if (world::Area::onSetArea) {
+    const rt::Dynamic args[] = {rt::Dynamic(scale), rt::Dynamic(to), rt::Dynamic(81), rt::Dynamic(vehicleSprite)};
+    world::Area::onSetArea->call(rt::Args(args, 4));
+    return;
+  }
   rt::Ref<Player> self(this);
   if (rt::Ref<world::Vehicle> v = vehicle) {
     v->setPosition(xPos, yTile, true);

@@ -168,14 +168,10 @@ rt::Ref<world::Ability> Player::getAbility(int32_t hotkey) {
 
 bool Player::applyMod(const rt::Dynamic& definition, int32_t count) {
   if (count < 1) return false;
-  // An item definition, else a script's record with the definition's element.
-  static const rt::Atom kXml("xml");
-  rt::Dynamic xml;
-  if (rt::Ref<item::ItemInfo> info = definition.as<item::ItemInfo>())
-    xml = rt::Dynamic(info->xml);
-  else
-    xml = rt::ByName::scriptField(definition, kXml);
-  if (xml.isNull()) return false;
+  // The definition of the item applied; anything else applies nothing.
+  rt::Ref<item::ItemInfo> info = definition.as<item::ItemInfo>();
+  if (!info || !info->xml) return false;
+  const rt::Dynamic xml(info->xml);
   rt::Dynamic it = ElementValue::elementsNamed(xml, rt::String("stat"));
   bool changed = false;
   while (!it.isNull() && Iteration::hasNext(it)) {

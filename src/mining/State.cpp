@@ -1,5 +1,6 @@
 #include "mining/State.hpp"
 
+#include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Storage.hpp"
@@ -70,29 +71,24 @@ void submit(const char* score, int32_t value) {
   if (auto a = achievementsService()) a->submitScore(String(score), value);
 }
 
-// --- the player, reached by name ---------------------------------------
+// --- the player ----------------------------------------------------------
 
-// The player's "coins" storage (the player creates it on demand).
+// The player's "coins" storage (the player creates it on demand). An object
+// that is no game player has none to pay from or into.
 Ref<item::Storage> coinsOf(const Ref<rt::Object>& player) {
-  static const rt::Atom kGetStorage("getStorage");
   if (!player) return nullptr;
-  std::array<Dynamic, 1> args{Dynamic(String("coins"))};
-  bool found = false;
-  Dynamic s = rt::Reflect::callField(Dynamic(player), kGetStorage, rt::Args(args), &found);
-  if (!found) rt::throwString("The player has no getStorage: its coins cannot be reached");
-  return s.as<item::Storage>();
+  Ref<Player> p = rt::as<Player>(player);
+  if (!p) rt::throwString("The player has no getStorage: its coins cannot be reached");
+  return p->getStorage(String("coins"));
 }
 
 Ref<item::BaseInventory> inventoryOf(const Ref<rt::Object>& player) {
-  static const rt::Atom kInventory("inventory");
-  if (!player) return nullptr;
-  return rt::Reflect::getProperty(Dynamic(player), kInventory).as<item::BaseInventory>();
+  Ref<Player> p = rt::as<Player>(player);
+  return p ? p->inventory : nullptr;
 }
 
 void addExp(const Ref<rt::Object>& player, int32_t exp) {
-  static const rt::Atom kAddExp("addExp");
-  std::array<Dynamic, 1> args{Dynamic(exp)};
-  rt::Reflect::callField(Dynamic(player), kAddExp, rt::Args(args));
+  if (Ref<Player> p = rt::as<Player>(player)) p->addExp(exp);
 }
 
 // The object definition of id through the object registry's silent

@@ -89,35 +89,25 @@ class MovementEndToEndTest : public playertest::LocalPlayerFixture {
       minetest::loadCoreDefs(loaders, f);
     ascii_area::ensureTile("empty");
     log = std::make_shared<movee2e::Log>();
-    // The shell's area change: a new area gets its own renderer (the
-    // camera) and the player is placed in it.
-    mining::world::Area::onSetArea = rt::nativeFunction(
-        [this](rt::Args args) -> rt::Dynamic {
-          rt::Ref<Area> a = args[1].as<Area>();
-          if (!a) return rt::Dynamic();
-          show(a);
-          a->addObject(me);
-          return rt::Dynamic();
-        },
-        -1);
   }
   void TearDown() override {
-    mining::world::Area::onSetArea = nullptr;
     mining::Main::currentAreaRenderer = nullptr;
     orvexfl::WindowCount::window_ct = 0;
     me = nullptr;
-    if (camera && camera->get_parent()) camera->get_parent()->removeChild(camera);
-    camera = nullptr;
+    if (first && first->get_parent()) first->get_parent()->removeChild(first);
+    first = nullptr;
     LocalPlayerFixture::TearDown();
   }
 
-  // The area's renderer on the stage, as the game's camera.
+  // The first area's renderer on the stage, as the game's camera; the game
+  // makes the renderers of the areas shown after it.
   void show(const rt::Ref<Area>& a) {
-    if (camera && camera->get_parent()) camera->get_parent()->removeChild(camera);
-    camera = rt::make<AreaRenderer>(a);
-    mining::Main::currentAreaRenderer = camera;
-    platform::Lib::current()->addChild(camera);
+    first = rt::make<AreaRenderer>(a);
+    mining::Main::currentAreaRenderer = first;
+    platform::Lib::current()->addChild(first);
   }
+  // The renderer the game shows now: the camera.
+  static rt::Ref<AreaRenderer> camera() { return rt::as<AreaRenderer>(mining::Main::currentAreaRenderer); }
   // One tile step as the controller takes it: the rules are asked before
   // the step (a structure taking the move, something to dig, no footing),
   // then the player goes pixel by pixel. False when refused, nothing moved.
@@ -157,9 +147,9 @@ class MovementEndToEndTest : public playertest::LocalPlayerFixture {
     EXPECT_EQ(me->renderer->get_x(), std::floor(b->x + b->width * 0.5 + 0.5));
     // The camera shows the sprite at its anchor: x at once, y once settled.
     const double k = AreaRenderer::gameScale();
-    ASSERT_TRUE(camera);
-    EXPECT_EQ(camera->get_x(), std::floor(128 * k - me->renderer->get_x() + 0.5));
-    EXPECT_EQ(camera->get_y(), std::floor(72 * k - me->renderer->get_y() + 0.5));
+    ASSERT_TRUE(camera());
+    EXPECT_EQ(camera()->get_x(), std::floor(128 * k - me->renderer->get_x() + 0.5));
+    EXPECT_EQ(camera()->get_y(), std::floor(72 * k - me->renderer->get_y() + 0.5));
   }
   movee2e::Log takeLog() {
     movee2e::Log out = *log;
@@ -168,7 +158,7 @@ class MovementEndToEndTest : public playertest::LocalPlayerFixture {
   }
 
   rt::Ref<Player> me;
-  rt::Ref<AreaRenderer> camera;
+  rt::Ref<AreaRenderer> first;
   std::shared_ptr<movee2e::Log> log;
 };
 
@@ -205,7 +195,7 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   auto marker = rt::make<movee2e::Marker>(log, 48, 64);
   mine->addObject(marker);
   // The shell shows the area with the camera on the player.
-  camera->centerOn(me->renderer->get_x(), me->renderer->get_y(), true, true);
+  camera()->centerOn(me->renderer->get_x(), me->renderer->get_y(), true, true);
   me->onPositionChanged();
   expectAt(1, 4);
   EXPECT_TRUE(takeLog().empty());
@@ -279,7 +269,7 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   ASSERT_TRUE(me->doTeleport(rt::String("mine"), 48, -32, true, nullptr));
   EXPECT_TRUE(me->inDungeon());
   EXPECT_EQ(me->xPos, 48);
-  EXPECT_EQ(camera->get_y(), std::floor(72 * AreaRenderer::gameScale() - me->renderer->get_y() + 0.5));
+  EXPECT_EQ(camera()->get_y(), std::floor(72 * AreaRenderer::gameScale() - me->renderer->get_y() + 0.5));
   frame(41);
   expectAt(3, -2);
   EXPECT_EQ(fall(), 6);
@@ -293,9 +283,9 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   EXPECT_EQ(me->location, rt::String("cave"));
   EXPECT_EQ(me->__location_id, 7);
   EXPECT_EQ(takeLog(), (movee2e::Log{"out"}));  // leaving the mine leaves the marker
-  ASSERT_TRUE(camera);
-  EXPECT_EQ(camera->area.get(), cave.get());
-  camera->centerOn(me->renderer->get_x(), me->renderer->get_y(), true, true);
+  ASSERT_TRUE(camera());
+  EXPECT_EQ(camera()->area.get(), cave.get());
+  camera()->centerOn(me->renderer->get_x(), me->renderer->get_y(), true, true);
   expectAt(2, 1);
   ASSERT_TRUE(step(1, 0));
   expectAt(3, 1);
@@ -315,8 +305,8 @@ TEST_F(MovementEndToEndTest, TheMinerWalksFliesFallsAndTeleports) {
   ASSERT_TRUE(step(-1, 0));
   EXPECT_EQ(me->getArea().get(), mine.get());
   EXPECT_EQ(me->location, rt::String("mine"));
-  EXPECT_EQ(camera->area.get(), mine.get());
-  camera->centerOn(me->renderer->get_x(), me->renderer->get_y(), true, true);
+  EXPECT_EQ(camera()->area.get(), mine.get());
+  camera()->centerOn(me->renderer->get_x(), me->renderer->get_y(), true, true);
   expectAt(8, 0);
   EXPECT_TRUE(me->isFlying());
   me->equipment->unequip(rt::String("jetpack"), rt::Dynamic(me), true);

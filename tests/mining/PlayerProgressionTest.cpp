@@ -10,6 +10,7 @@
 #include "mining/DifficultyMode.hpp"
 #include "mining/Skill.hpp"
 #include "mining/Stat.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Ability.hpp"
 #include "runtime/Anon.hpp"
@@ -170,10 +171,8 @@ TEST_F(PlayerProgressionTest, UsedPointsSumTheCostsOfKnownSkills) {
 
 TEST_F(PlayerProgressionTest, StatModifiers) {
   auto def = [](const std::string& stats) {
-    auto d = rt::make<rt::Anon>();
-    d->set(rt::Atom("xml"), rt::Dynamic(rt::make<orvexfl::XmlPath>(
-                                 rt::Xml::parseElement(rt::String("<item id='x'>" + stats + "</item>")), rt::String(""))));
-    return rt::Dynamic(d);
+    return rt::Dynamic(rt::make<mining::item::ItemInfo>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<item id='x'>" + stats + "</item>")), rt::String(""))));
   };
   rt::Ref<Player> p = remote();
   // A timed buff; a shorter or equal one does not replace it; count does not multiply it.

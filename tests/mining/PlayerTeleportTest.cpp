@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
@@ -33,16 +34,8 @@ class PlayerTeleportTest : public playertest::LocalPlayerFixture {
   void SetUp() override {
     LocalPlayerFixture::SetUp();
     areatest::AreaFixture::defineArea(R"(<area id="cave"/>)");
-    shown = std::make_shared<std::vector<rt::Dynamic>>();
-    auto record = shown;
-    // The shell's area change: what it is handed, and the player placed.
-    mining::world::Area::onSetArea = rt::nativeFunction(
-        [record](rt::Args args) -> rt::Dynamic {
-          for (size_t i = 0; i < args.size(); ++i) record->push_back(args[i]);
-          if (auto a = args[1].as<Area>(); a && app()->player) a->addObject(rt::as<Player>(app()->player));
-          return rt::Dynamic();
-        },
-        -1);
+    // Nothing shown yet: the game shows an area by making its renderer.
+    mining::Main::currentAreaRenderer = nullptr;
     me = local();
     me->areas->map = rt::make<rt::StringMap<rt::Ref<Area>>>();
     me->areas->map->set(rt::String("field"), field);
@@ -54,19 +47,22 @@ class PlayerTeleportTest : public playertest::LocalPlayerFixture {
     me->areas->map->set(rt::String("cave"), cave);
   }
   void TearDown() override {
-    mining::world::Area::onSetArea = nullptr;
+    mining::Main::currentAreaRenderer = nullptr;
     me = nullptr;
     cave = nullptr;
     LocalPlayerFixture::TearDown();
   }
-  static rt::Ref<mining::Main> app() { return mining::Main::running(); }
+  // The area the running game shows (its current area renderer's), or null.
+  static rt::Ref<Area> shown() {
+    auto r = rt::as<mining::renderer::AreaRenderer>(mining::Main::currentAreaRenderer);
+    return r ? r->area : nullptr;
+  }
   static bool traced(const std::string& text) {
     for (const std::string& l : areatest::logLines())
       if (l.find(text) != std::string::npos) return true;
     return false;
   }
 
-  std::shared_ptr<std::vector<rt::Dynamic>> shown;
   rt::Ref<Player> me;
   rt::Ref<Area> cave;
 };
@@ -87,7 +83,7 @@ TEST_F(PlayerTeleportTest, AnUnknownAreaIsLoggedAndChangesNothing) {
   EXPECT_FALSE(me->doTeleport(rt::String("cave"), 80, 96, true, nullptr));
   EXPECT_EQ(me->getArea().get(), field.get());
   EXPECT_TRUE(me->prevLocation.isNull());
-  EXPECT_TRUE(shown->empty());
+  EXPECT_FALSE(shown());
 }
 
 TEST_F(PlayerTeleportTest, WithinTheAreaTheReturnPointIsTakenAndNothingIsShown) {
@@ -97,7 +93,7 @@ TEST_F(PlayerTeleportTest, WithinTheAreaTheReturnPointIsTakenAndNothingIsShown) 
   EXPECT_TRUE(me->inDungeon());
   EXPECT_EQ(me->prevLocation, rt::String("field"));
   EXPECT_EQ(me->prevX, 32);
-  EXPECT_TRUE(shown->empty());
+  EXPECT_FALSE(shown());
   // A second return point is refused without moving.
   EXPECT_FALSE(me->doTeleport(rt::String("field"), 0, 0, true, nullptr));
   EXPECT_TRUE(traced("Nested teleports not yet allowed!"));
@@ -112,10 +108,13 @@ TEST_F(PlayerTeleportTest, WithinTheAreaTheReturnPointIsTakenAndNothingIsShown) 
 TEST_F(PlayerTeleportTest, IntoAnotherAreaTheShellShowsItAndTheReturnPointFollowsTheArea) {
   areatest::AreaFixture::defineArea(R"(<area id="keep" clearReturn="false"/>)");
   areatest::AreaFixture::defineArea(R"(<area id="drop" clearReturn="true"/>)");
+  // Each case goes to an area of its own: the area shown last stays alive
+  // in the game's display, so an area of the same id would be the same one.
+  areatest::AreaFixture::defineArea(R"(<area id="grotto"/>)");
   struct Case {
     const char* id;
     bool sides, kept;
-  } cases[] = {{"cave", false, true}, {"cave", true, false}, {"keep", true, true}, {"drop", false, false}};
+  } cases[] = {{"cave", false, true}, {"grotto", true, false}, {"keep", true, true}, {"drop", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id) + (c.sides ? " with sides" : ""));
     auto to = rt::make<Area>(rt::String(c.id));
@@ -125,16 +124,13 @@ TEST_F(PlayerTeleportTest, IntoAnotherAreaTheShellShowsItAndTheReturnPointFollow
     }
     me->areas->map->set(rt::String(c.id), to);
     me->prevLocation = rt::String();
-    shown->clear();
+    mining::Main::currentAreaRenderer = nullptr;
     int teleports = 0;
     auto listener = rt::fn([&](rt::Ref<rt::Event>) { ++teleports; });
     me->addEventListener(Player::TELEPORT, listener);
     EXPECT_TRUE(me->doTeleport(rt::String(c.id), 64, 16, true, nullptr));
     me->removeEventListener(Player::TELEPORT, listener);
-    ASSERT_EQ(shown->size(), 4u);
-    EXPECT_EQ((*shown)[1].object(), to.get());
-    EXPECT_EQ((*shown)[2].toInt(), 81);
-    EXPECT_TRUE((*shown)[3].isNull());  // no vehicle sprite on foot
+    EXPECT_EQ(shown().get(), to.get());
     EXPECT_EQ(me->getArea().get(), to.get());
     EXPECT_EQ(me->location, rt::String(c.id));
     EXPECT_EQ(me->__location_id, to->__id);

@@ -132,7 +132,7 @@ TEST_F(StateTest, AddingQuests) {
 }
 
 TEST_F(StateTest, CompletingMovesToTheFrontMostRecentFirst) {
-  auto player = rt::make<minetest::FakePlayer>();
+  auto player = hero();
   for (const char* id : {"a", "b", "c"}) {
     auto q = quest(std::string("<quest id=\"") + id + "\"/>");
     state->addQuest(q);
@@ -149,7 +149,7 @@ TEST_F(StateTest, CompletingMovesToTheFrontMostRecentFirst) {
 TEST_F(StateTest, CompletingAPaidQuest) {
   itemDef("ore");
   auto q = quest(R"(<quest id="q" coins="10" exp="7"><require item="ore" count="2"/></quest>)");
-  auto player = rt::make<minetest::FakePlayer>();
+  auto player = hero();
   state->addQuest(q);
   // Without a player nothing is paid, rewarded or changed.
   EXPECT_FALSE(state->canCompleteQuest(nullptr, "q", nullptr));
@@ -163,27 +163,27 @@ TEST_F(StateTest, CompletingAPaidQuest) {
   player->inventory->addItems(mining::item::ItemInfo::get("ore"), -1);
   EXPECT_FALSE(state->completeQuest(player, q));
   EXPECT_FALSE(state->questComplete("q"));
-  EXPECT_EQ(player->exp, 0);
+  EXPECT_EQ(player->experience, 0);
   // Paid in full.
   player->inventory->addItems(mining::item::ItemInfo::get("ore"), 1);
   events.clear();
   EXPECT_TRUE(state->completeQuest(player, q));
-  EXPECT_EQ(player->coins(), 0);
+  EXPECT_EQ(coins(player), 0);
   EXPECT_EQ(player->inventory->getItemCount(mining::item::ItemInfo::get("ore")), 0);
-  EXPECT_EQ(player->exp, 7);
+  EXPECT_EQ(player->experience, 7);
   EXPECT_EQ(events, Strings{"complete_quest:q"});
   EXPECT_EQ(achievements->scores->get("coins"), 0);
   // Undo refunds coins and items.
   events.clear();
   EXPECT_TRUE(state->completeQuest(player, q, true, nullptr, 3));
-  EXPECT_EQ(player->coins(), 10);
+  EXPECT_EQ(coins(player), 10);
   EXPECT_EQ(player->inventory->getItemCount(mining::item::ItemInfo::get("ore")), 2);
   EXPECT_EQ(activeIds(), Strings{"q"});
   EXPECT_TRUE(events.empty());
 }
 
 TEST_F(StateTest, ModesOneTwoAndThree) {
-  auto player = rt::make<minetest::FakePlayer>();
+  auto player = hero();
   auto q = quest(R"(<quest id="q" exp="5"/>)");
   state->addQuest(q);
   events.clear();
@@ -194,11 +194,11 @@ TEST_F(StateTest, ModesOneTwoAndThree) {
   EXPECT_TRUE(state->completeQuest(player, q, false, nullptr, 1));
   EXPECT_TRUE(state->questComplete("q"));
   EXPECT_TRUE(events.empty());
-  EXPECT_EQ(player->exp, 0);
+  EXPECT_EQ(player->experience, 0);
   // Mode 2: event and experience, the quest stays where it is.
   EXPECT_TRUE(state->completeQuest(player, q, false, nullptr, 2));
   EXPECT_EQ(events, Strings{"complete_quest:q"});
-  EXPECT_EQ(player->exp, 5);
+  EXPECT_EQ(player->experience, 5);
   EXPECT_EQ(completedIds(), Strings{"q"});
   // Any other mode acts as 0: already completed, so false.
   EXPECT_FALSE(state->completeQuest(player, q, false, nullptr, 9));
@@ -207,7 +207,7 @@ TEST_F(StateTest, ModesOneTwoAndThree) {
 TEST_F(StateTest, QuestRewardGainsItsAchievement) {
   defineAchievement("hero");
   local = state;
-  auto player = rt::make<minetest::FakePlayer>();
+  auto player = hero();
   auto q = quest(R"(<quest id="q" achievement="hero"/>)");
   state->addQuest(q);
   events.clear();

@@ -63,11 +63,11 @@ Identify::Identify(const rt::Dynamic& xml) {
 }
 
 bool Identify::hiddenByVehicle(const rt::Ref<rt::Object>& player) {
-  // A game player's vehicle, else the one another holder names; the
-  // vehicle's HUD and its flag are the interim vehicle's by name.
+  // A game player's vehicle; the vehicle's HUD and its flag are the interim
+  // vehicle's by name.
   rt::Ref<Player> p = rt::as<Player>(player);
-  rt::Dynamic vehicle = p ? rt::Dynamic(p->vehicle) : rt::ByName::scriptField(rt::Dynamic(player), rt::Atom("vehicle"));
-  if (vehicle.isNull()) return false;
+  if (!p || !p->vehicle) return false;
+  rt::Dynamic vehicle(p->vehicle);
   rt::Dynamic gui = rt::ByName::interimField(vehicle, rt::Atom("gui"));
   return !rt::ByName::interimField(gui, rt::Atom("includeIdentify")).toBool();
 }

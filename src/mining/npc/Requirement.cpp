@@ -5,7 +5,6 @@
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/StringTools.hpp"
 
@@ -29,19 +28,11 @@ bool Requirement::keepsItems() const { return xml && xml->get("consume").view() 
 bool Requirement::isMet(const rt::Ref<rt::Object>& player, const rt::Ref<item::BaseInventory>& inventory) {
   if (kind.view() != "item") return true;
   rt::Ref<item::BaseInventory> inv = inventory;
-  if (!inv && player) {
-    // Without an inventory the player's storehouse inventory counts (its
-    // own items joined with the storehouse in reach), else its own.
-    // A game player directly, another holder by name.
-    if (rt::Ref<Player> p = rt::as<Player>(player)) {
-      inv = p->storehouseInventory;
-      if (!inv) inv = p->inventory;
-    } else {
-      static const rt::Atom kStorehouse("storehouseInventory"), kInventory("inventory");
-      inv = rt::ByName::scriptField(rt::Dynamic(player), kStorehouse).as<item::BaseInventory>();
-      if (!inv) inv = rt::ByName::scriptField(rt::Dynamic(player), kInventory).as<item::BaseInventory>();
-    }
-
+  // Without an inventory the player's storehouse inventory counts (its own
+  // items joined with the storehouse in reach), else its own.
+  if (rt::Ref<Player> p = inv ? nullptr : rt::as<Player>(player)) {
+    inv = p->storehouseInventory;
+    if (!inv) inv = p->inventory;
   }
   rt::Ref<item::ItemInfo> info = item::ItemInfo::get(item);
   if (!info || !inv) return count <= 0;

@@ -6,6 +6,7 @@
 #include "mining/Main.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/LightFloorRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/WaterFloorRenderer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/ui/MapWindow.hpp"
@@ -18,7 +19,6 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/Lib.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
@@ -119,17 +119,7 @@ void VehicleAreaRenderer::updateArea(const rt::Ref<rt::Event>& event) {
 
   // The vehicle went to another area while shown: the sky behind the
   // interior belongs to that area now.
-  if (event) {
-    rt::Ref<Main> main = Main::running();
-    if (!main) return;
-    // Asked of the running shell by name: the shell's static `switchBg` is
-    // not reached through the instance, so the sky stays as it is for now.
-    bool found = false;
-    rt::ByName::callInterim(rt::Dynamic(main), rt::Atom("switchBg"), {rt::Dynamic(main->player), rt::Dynamic(renderer)},
-                            &found);
-
-    if (!found) RT_TRACE(rt::Dynamic(rt::String("Main.switchBg is not available yet")));
-  }
+  if (event && Main::running()) Main::switchBg(nullptr, renderer);
 }
 
 void VehicleAreaRenderer::update(const rt::Ref<rt::Event>&) {

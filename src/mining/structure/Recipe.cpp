@@ -3,7 +3,6 @@
 #include "mining/Iteration.hpp"
 #include "mining/Registry.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
@@ -34,22 +33,17 @@ void Recipe::reset() { recipes = nullptr; }
 
 rt::Ref<Recipe> Recipe::createRepair(const rt::Ref<rt::Object>& item, int32_t value, const rt::String& name,
                                      bool flag) {
-  // An item definition, else another object standing for one (asked by name).
-  const rt::Dynamic info(item);
+  // The repaired item's definition; any other object gives no id and no
+  // repair elements.
   const rt::Ref<item::ItemInfo> def = rt::as<item::ItemInfo>(item);
-  const rt::String itemId = def    ? def->id
-                            : item ? rt::ByName::scriptField(info, rt::Atom("id")).toStringOrNull()
-                                   : rt::String();
+  const rt::String itemId = def ? def->id : rt::String();
   auto r = rt::make<Recipe>(rt::String("repair_") + (itemId.isNull() ? rt::String("") : itemId));
   r->repairItem = item;
   r->repairValue = value;
   r->repairName = name;
   r->repairFlag = flag;
   r->requirements = rt::make<rt::Array<rt::Ref<orvexfl::IXml>>>();
-  rt::Ref<orvexfl::IXml> xml = def    ? def->xml
-                               : item ? rt::ByName::scriptField(info, rt::Atom("xml")).as<orvexfl::IXml>()
-                                      : nullptr;
-
+  rt::Ref<orvexfl::IXml> xml = def ? def->xml : nullptr;
   if (!xml) return r;
   rt::Dynamic it = xml->elementPathsNamed(rt::String("repair"));
   while (Iteration::hasNext(it))

@@ -195,14 +195,13 @@ void Area::setVehicle(const rt::Ref<RideableObject>& v) {
   const int32_t zoom = rt::floatToInt(std::floor(1.0 / scale + 0.5));
   const rt::Dynamic vehicleRenderer = connRendererOf(area_detail::playerVehicle(rt::Dynamic(local)));
   const rt::Dynamic args[] = {rt::Dynamic(zoom), rt::Dynamic(self), rt::Dynamic(81), vehicleRenderer};
-  bool shown = false;
-  // Asked of the running game by name: the game binds no `setArea` on its
-  // instance yet, so the hook (or the log) stands in for it.
-  if (rt::Ref<mining::Main> app = mining::Main::running())
-    rt::ByName::callInterim(rt::Dynamic(app), rt::Atom("setArea"), {args[0], args[1], args[2], args[3]}, &shown);
-  if (!shown && onSetArea)
+  // The running game shows the interior again; without one the hook (or
+  // the log) stands in for it.
+  if (mining::Main::running())
+    mining::Main::setArea(zoom, self, 81, vehicleRenderer.as<rt::Object>());
+  else if (onSetArea)
     onSetArea->call(rt::Args(args));
-  else if (!shown)
+  else
     RT_TRACE(rt::Dynamic(rt::String("Main.setArea is not available yet")));
 }
 

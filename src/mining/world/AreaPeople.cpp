@@ -21,7 +21,6 @@
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/InvokeLater.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 
@@ -57,23 +56,18 @@ rt::Ref<rt::DynStringMap> remotePlayers() {
 
 bool sessionRunning() { return mining::network::Client::instance || mining::network::Server::instance; }
 
-// Whether the player's game is paused (a stand-in of the interim application's
-// player answers by name).
+// Whether the player's game is paused (false for an object of another kind).
 bool isPaused(const rt::Dynamic& p) {
-  rt::Ref<orvex::common::mutables::Mutable> m;
-  if (rt::Ref<mining::Player> player = p.as<mining::Player>())
-    m = player->paused;
-  else
-    m = rt::ByName::interimField(p, rt::Atom("paused")).as<orvex::common::mutables::Mutable>();
+  rt::Ref<mining::Player> player = p.as<mining::Player>();
+  rt::Ref<orvex::common::mutables::Mutable> m = player ? player->paused : nullptr;
   return m && m->get().toBool();
 }
 
-// The id of the area the player was last in (a stand-in of the interim
-// application's player answers by name), null when unknown.
+// The id of the area the player was last in, null when unknown (or for an
+// object of another kind).
 rt::Dynamic locationOf(const rt::Dynamic& p) {
-  if (rt::Ref<mining::Player> player = p.as<mining::Player>())
-    return player->location.isNull() ? rt::Dynamic() : rt::Dynamic(player->location);
-  return rt::ByName::interimField(p, rt::Atom("location"));
+  rt::Ref<mining::Player> player = p.as<mining::Player>();
+  return player && !player->location.isNull() ? rt::Dynamic(player->location) : rt::Dynamic();
 }
 
 // Adds inv to the list unless it is null or listed already.

@@ -12,15 +12,16 @@
 #include "mining/world/Maze.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Assets.hpp"
+#include "orvexfl/IXml.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "platform/geom/Rectangle.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/WeakRef.hpp"
+#include "runtime/Xml.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -128,14 +129,9 @@ rt::Ref<Area> GenerateEventHandler::targetArea(const rt::Xml& x) {
   if (!has(x, "area")) return area;
   const rt::String text = attr(x, "area");
   const rt::String id = npc::NPCEventHandler::evalString(text, vars);
-  // The game's player gives its live areas; any other kind of local player
-  // (the slot takes any object) serves when it answers "areas".
-  const rt::Ref<rt::Object> local = Main::getLocalPlayer();
-  rt::Ref<Areas> live;
-  if (auto player = rt::as<Player>(local))
-    live = player->areas;
-  else if (local)
-    live = rt::ByName::scriptField(rt::Dynamic(local), rt::Atom("areas")).as<Areas>();
+  // The game's player gives its live areas.
+  const rt::Ref<Player> player = rt::as<Player>(Main::getLocalPlayer());
+  const rt::Ref<Areas> live = player ? player->areas : nullptr;
   if (!live) rt::throwString(rt::String("No live areas for the area " + (id.isNull() ? std::string("null") : id.std())));
   return live->get(id.isNull() ? text : id);
 }

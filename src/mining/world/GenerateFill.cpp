@@ -24,6 +24,7 @@
 #include "orvex/common/Node.hpp"
 #include "orvex/common/Noise.hpp"
 #include "orvex/display/IPoint2D.hpp"
+#include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -33,6 +34,7 @@
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
 #include "tiles/Chunk.hpp"
 #include "tiles/Floor.hpp"
 

@@ -1,5 +1,7 @@
 #include "mining/world/HitEffect.hpp"
 
+#include "mining/ElementValue.hpp"
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -15,36 +17,22 @@ int32_t intOf(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view
 bool registered(const rt::String& id) { return !id.isNull() && ObjectInfo::getHitEffectById(id); }
 
 // The first element of an iterator (hasNext/next), or null. A script's
-// view may hand over an iterator of its own, so the walk is by name.
+// view may hand over an iterator of its own, which is walked by name.
 rt::Dynamic firstOf(const rt::Dynamic& it) {
-  if (it.isNull()) return rt::Dynamic();
-  if (!rt::ByName::callScript(it, rt::Atom("hasNext")).toBool()) return rt::Dynamic();
-  return rt::ByName::callScript(it, rt::Atom("next"));
+  if (!Iteration::hasNext(it)) return rt::Dynamic();
+  return Iteration::next(it);
 }
 
 // The "id" of a view or plain element; any other value (a script's record)
 // answers its "get" by name.
-rt::String idOf(const rt::Dynamic& data) {
-  if (auto v = data.as<orvexfl::IXml>()) return v->get("id");
-  if (auto x = data.as<rt::Xml>()) return x->get("id");
-  if (data.isNull()) return rt::String();
-  return rt::ByName::callScript(data, rt::Atom("get"), {rt::Dynamic(rt::String("id"))}).toStringOrNull();
-}
+rt::String idOf(const rt::Dynamic& data) { return ElementValue::attr(data, rt::String("id")); }
 
 // The view's attribute and children of one name: a view or plain element
 // directly, any other value (a script's record) by name.
-rt::String viewAttr(const rt::Dynamic& view, const rt::String& name) {
-  if (auto v = view.as<orvexfl::IXml>()) return v->get(name);
-  if (auto x = view.as<rt::Xml>()) return x->get(name);
-  if (view.isNull()) return rt::String();
-  return rt::ByName::callScript(view, rt::Atom("get"), {rt::Dynamic(name)}).toStringOrNull();
-}
+rt::String viewAttr(const rt::Dynamic& view, const rt::String& name) { return ElementValue::attr(view, name); }
 
 rt::Dynamic viewChildren(const rt::Dynamic& view, const rt::String& name) {
-  if (auto v = view.as<orvexfl::IXml>()) return v->elementsNamed(name);
-  if (auto x = view.as<rt::Xml>()) return rt::Dynamic(x->elementsNamed(name));
-  if (view.isNull()) return rt::Dynamic();
-  return rt::ByName::callScript(view, rt::Atom("elementsNamed"), {rt::Dynamic(name)});
+  return ElementValue::elementsNamed(view, name);
 }
 
 rt::Ref<orvexfl::IXml> asView(const rt::Dynamic& data) {

@@ -1,7 +1,7 @@
 #include "mining/world/LightInfo.hpp"
 
+#include "mining/ElementValue.hpp"
 #include "orvexfl/IXml.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Xml.hpp"
 
 namespace mining::world {
@@ -17,15 +17,14 @@ rt::String LightInfo::attrOf(const rt::Ref<rt::Object>& e, const rt::String& nam
   if (auto x = rt::as<rt::Xml>(e)) return x->isElement() ? x->get(name) : rt::String();
   if (auto v = rt::as<orvexfl::IXml>(e)) return v->get(name);
   // Any other element (a script's record) answers by name.
-  rt::Dynamic r = rt::ByName::callScript(rt::Dynamic(e), rt::Atom("get"), {rt::Dynamic(name)});
-  return r.isNull() ? rt::String() : r.toString();
+  return ElementValue::attr(rt::Dynamic(e), name);
 }
 
 bool LightInfo::existsOf(const rt::Ref<rt::Object>& e, const rt::String& name) {
   if (!e) return false;
   if (auto x = rt::as<rt::Xml>(e)) return x->isElement() && x->exists(name);
   if (auto v = rt::as<orvexfl::IXml>(e)) return v->exists(name);
-  return rt::ByName::callScript(rt::Dynamic(e), rt::Atom("exists"), {rt::Dynamic(name)}).toBool();
+  return ElementValue::exists(rt::Dynamic(e), name);
 }
 
 LightInfo::LightInfo(const rt::Ref<rt::Object>& e) {

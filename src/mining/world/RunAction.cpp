@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mining/ElementValue.hpp"
 #include "mining/Main.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/Area.hpp"
@@ -22,10 +23,7 @@ namespace {
 // An attribute of a view or plain element; any other value (a script's
 // record) answers its "get" by name. Null when absent.
 rt::String attribute(const rt::Dynamic& xml, const char* name) {
-  if (rt::Ref<orvexfl::IXml> view = xml.as<orvexfl::IXml>()) return view->get(rt::String(name));
-  if (rt::Ref<rt::Xml> element = xml.as<rt::Xml>()) return element->get(rt::String(name));
-  if (xml.isNull()) return rt::String();
-  return rt::ByName::callScript(xml, rt::Atom("get"), {rt::Dynamic(rt::String(name))}).toStringOrNull();
+  return ElementValue::attr(xml, rt::String(name));
 }
 
 int32_t addOffset(int32_t offset, const rt::Dynamic& xml, const char* name) {

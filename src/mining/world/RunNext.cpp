@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "mining/ElementValue.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/IteratorCalls.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
@@ -14,10 +14,7 @@ namespace {
 // The "id" of a view or plain element; any other value (a script's record)
 // answers its "get" by name. Null when absent.
 rt::String idOf(const rt::Dynamic& xml) {
-  if (rt::Ref<orvexfl::IXml> view = xml.as<orvexfl::IXml>()) return view->get(rt::String("id"));
-  if (rt::Ref<rt::Xml> element = xml.as<rt::Xml>()) return element->get(rt::String("id"));
-  if (xml.isNull()) return rt::String();
-  return rt::ByName::callScript(xml, rt::Atom("get"), {rt::Dynamic(rt::String("id"))}).toStringOrNull();
+  return ElementValue::attr(xml, rt::String("id"));
 }
 }  // namespace
 

@@ -36,7 +36,7 @@ TEST_F(WatchStateTest, RelayedChangesRebuildTheStateElsewhere) {
   here->addQuest(q);
   here->addQuest(gone);
   here->removeQuest("gone");
-  here->completeQuest(rt::make<minetest::FakePlayer>(), q, false);
+  here->completeQuest(hero(), q, false);
   here->setFlag("f", true);
   here->setVar("v", -3);
   here->setTmpVar("t", 1);

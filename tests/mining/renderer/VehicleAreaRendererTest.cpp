@@ -8,6 +8,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/FloorFixture.hpp"
 #include "mining/renderer/LightFloorRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/VehicleAreaRenderer.hpp"
 #include "mining/renderer/WaterFloorRenderer.hpp"
 #include "mining/structure/Structure.hpp"
@@ -16,6 +17,7 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "platform/display/Sprite.hpp"
 
 namespace {
 
@@ -168,6 +170,11 @@ TEST_F(VehicleAreaRendererTest, OnlyStructuresInViewAreShown) {
 
 TEST_F(VehicleAreaRendererTest, AnotherAreaRebuildsTheViewAndItsSky) {
   auto v = shown();
+  // The backdrop the running game shows behind the interior now (no sky).
+  mining::renderer::Parallax::instance = nullptr;
+  auto backdrop = rt::make<platform::display::Sprite>();
+  app->container->addDisplay(backdrop, 0, true);
+  ASSERT_NE(backdrop->parentRaw(), nullptr);
   auto sea = area("sea", R"(<area id="sea"/>)");
   auto s = build(sea, hut, 1, 1);
   pool->removeObject(raft);
@@ -175,7 +182,9 @@ TEST_F(VehicleAreaRendererTest, AnotherAreaRebuildsTheViewAndItsSky) {
   EXPECT_EQ(v->oldArea, sea);
   ASSERT_NE(s->__backRenderer, nullptr);
   EXPECT_EQ(s->__backRenderer->parentRaw(), v->structures.get());
-  EXPECT_TRUE(areatest::AreaFixture::logged("Main.switchBg is not available yet"));
+  // The game switched the sky: the backdrop in use was taken off.
+  EXPECT_EQ(backdrop->parentRaw(), nullptr);
+  EXPECT_FALSE(areatest::AreaFixture::logged("Main.switchBg is not available yet"));
   // The old area is no longer heard.
   auto old = build(pool, hut, 3, 3);
   EXPECT_EQ(old->__backRenderer, nullptr);

@@ -10,11 +10,12 @@
 #include "gog/GalaxyTestSupport.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "mining/MyAchievements.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
 #include "mining/State.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/structure/Recipe.hpp"
-#include "mining/support/FakePlayer.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Xml.hpp"
@@ -40,6 +41,18 @@ class StateFixture : public galaxytest::GalaxyFixture {
     achievements = nullptr;
     GalaxyFixture::TearDown();
   }
+
+  // The game's own player of a small type (maximum level 10), for the
+  // quests that pay coins and items and reward experience.
+  static rt::Ref<mining::Player> hero() {
+    return rt::make<mining::Player>(
+        nullptr,
+        rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
+            rt::Xml::parseElement(rt::String("<player id='hero' health='20' stamina='30' maxLevel='10'/>")),
+            rt::String("data/core/"))),
+        rt::Dynamic(32), rt::Dynamic(48));
+  }
+  static int32_t coins(const rt::Ref<mining::Player>& p) { return p->getStorage(rt::String("coins"))->getValue(); }
 
   // Defines an achievement.
   void defineAchievement(const std::string& id) {

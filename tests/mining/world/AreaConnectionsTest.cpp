@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mining/MainFixture.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Vehicle.hpp"
@@ -170,11 +171,7 @@ TEST_F(AreaConnectionsTest, AnInteriorMovesToAVehicleThatJoinsTheOldVehiclesArea
   auto changes = count(fresh, "change_vehicle", &changed);
   auto inits = count(fresh, "interior_init");
   auto stops = count(old, "stop_watch");
-  std::vector<rt::Dynamic> shown;
-  Area::onSetArea = rt::nativeFunction([&shown](rt::Args a) {
-    shown.assign(a.begin(), a.end());
-    return rt::Dynamic();
-  });
+  mining::Main::currentAreaRenderer = nullptr;
   local->area = rt::Dynamic(inside);
 
   inside->setVehicle(fresh);
@@ -191,12 +188,12 @@ TEST_F(AreaConnectionsTest, AnInteriorMovesToAVehicleThatJoinsTheOldVehiclesArea
   EXPECT_EQ(stops(), 1);
   EXPECT_EQ(inits(), 1);
   EXPECT_TRUE(inside->isInit);  // the yard runs, so the interior starts
-  // Shown again at the current zoom (no display children: scale 1).
-  ASSERT_EQ(shown.size(), 4u);
-  EXPECT_EQ(shown[0].toInt(), 1);
-  EXPECT_EQ(shown[1].as<Area>(), inside);
-  EXPECT_EQ(shown[2].toInt(), 81);
-  EXPECT_TRUE(shown[3].isNull());
+  // The running game shows it again at the current zoom (no display
+  // children: scale 1).
+  auto shown = rt::as<mining::renderer::AreaRenderer>(mining::Main::currentAreaRenderer);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->area, inside);
+  EXPECT_EQ(mining::renderer::AreaRenderer::gameScale(), 1);
 
   // The interior follows the yard from now on.
   Areas::stopArea(inside);
