@@ -436,8 +436,11 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static rt::Dynamic getRemotePlayerNames();
   static rt::Ref<rt::Array<rt::String>> getPlayerNames();
   static rt::String getLocalName();
-  // The local player's position in tiles, or null.
+  // The local player's position in tiles, or null. The music asks for it on
+  // every step, so the point handed out last is filled again when nothing
+  // else holds it any more.
   rt::Ref<platform::geom::Point> getPlayerPos() override;
+  rt::Ref<platform::geom::Point> lastPlayerPos;
   // Kept for scripts; does nothing.
   static void onSailBoat();
   // ==== end loading ====

@@ -154,7 +154,14 @@ rt::Ref<platform::geom::Point> Main::getPlayerPos() {
   if (!p) return nullptr;
   rt::Ref<world::BaseObject> body = p->vehicle ? rt::Ref<world::BaseObject>(p->vehicle) : rt::Ref<world::BaseObject>(p);
   const auto [x, y] = centreOf(body);
-  return rt::make<platform::geom::Point>(x / tiles::Tile::SIZE, y / tiles::Tile::SIZE);
+  // A caller still holding the last point keeps it as it was.
+  if (!lastPlayerPos || lastPlayerPos->refCount() != 1) {
+    lastPlayerPos = rt::make<platform::geom::Point>(x / tiles::Tile::SIZE, y / tiles::Tile::SIZE);
+  } else {
+    lastPlayerPos->x = x / tiles::Tile::SIZE;
+    lastPlayerPos->y = y / tiles::Tile::SIZE;
+  }
+  return lastPlayerPos;
 }
 
 void Main::onSailBoat() {}

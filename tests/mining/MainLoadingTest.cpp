@@ -357,4 +357,34 @@ TEST_F(MainLoadingTest, LookupsNeverFailWithoutAGame) {
   EXPECT_DOUBLE_EQ(pos->y, (b->y + b->height / 2) / tiles::Tile::SIZE);
 }
 
+TEST_F(MainLoadingTest, APlayerPositionStillHeldKeepsItsValue) {
+  auto me = rt::make<Player>(rt::EmptyTag{});
+  app->player = me;
+  auto place = [&](double x, double y) {
+    me->xPos = static_cast<int32_t>(x * tiles::Tile::SIZE);
+    me->yTile = static_cast<int32_t>(y * tiles::Tile::SIZE);
+  };
+  place(3, -1);
+  rt::Ref<platform::geom::Point> held = app->getPlayerPos();
+  ASSERT_TRUE(held);
+  place(7, 2);
+  rt::Ref<platform::geom::Point> next = app->getPlayerPos();
+  ASSERT_TRUE(next);
+  EXPECT_NE(next.get(), held.get());
+  EXPECT_EQ(held->x, 3.5);
+  EXPECT_EQ(held->y, -0.5);
+  EXPECT_EQ(next->x, 7.5);
+  EXPECT_EQ(next->y, 2.5);
+  // Points no longer held: every answer is the player's position now.
+  held = nullptr;
+  next = nullptr;
+  for (double x : {-4.0, 0.0, 12.0}) {
+    place(x, x / 2);
+    rt::Ref<platform::geom::Point> pos = app->getPlayerPos();
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->x, x + 0.5);
+    EXPECT_EQ(pos->y, x / 2 + 0.5);
+  }
+}
+
 }  // namespace

@@ -117,7 +117,25 @@ rt::Ref<Track> Music::getTrack() {
   if (a) vars = a->updatePlayerVars(vars);
   const rt::String playing = currentPath();
   rt::Ref<platform::geom::Point> pos = a ? a->getPlayerPos() : nullptr;
-  const std::vector<rt::Ref<Track>> list = tracks->items();  // a condition may run any script
+  // The tracks are tried from a copy, as a condition may run any script
+  // (which may change the list). The copy goes into a buffer kept for the
+  // next choice, as the music is chosen again on every step the player
+  // takes; a choice made from inside a condition's script copies into a
+  // buffer of its own.
+  rt::Ref<Music> keep(this);
+  std::vector<rt::Ref<Track>> nested;
+  std::vector<rt::Ref<Track>>& list = choosing_ ? nested : trackBuffer_;
+  struct Release {
+    std::vector<rt::Ref<Track>>& list;
+    bool& choosing;
+    const bool outer;
+    ~Release() {
+      list.clear();
+      if (outer) choosing = false;
+    }
+  } release{list, choosing_, !choosing_};
+  choosing_ = true;
+  list.assign(tracks->items().begin(), tracks->items().end());
   for (const rt::Ref<Track>& t : list) {
     if (!t) continue;
     const int32_t margin = playing == t->path ? t->fade : 0;

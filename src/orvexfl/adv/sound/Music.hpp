@@ -38,6 +38,7 @@
 // again traces "Overwrite Music: " + id and the later one wins.
 
 #include <cstdint>
+#include <vector>
 
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/adv/sound/Track.hpp"
@@ -83,6 +84,11 @@ class Music : public rt::Object {
 
  private:
   void addTrack(const rt::Ref<Track>& t);
+
+  // getTrack's copy of `tracks`, kept between choices (empty outside one);
+  // `choosing_` while a choice is using it.
+  std::vector<rt::Ref<Track>> trackBuffer_;
+  bool choosing_ = false;
 };
 
 }  // namespace orvexfl::adv::sound

@@ -169,6 +169,24 @@ TEST_F(MusicTest, OnlyAConditionThatIsTrueChoosesItsTrack) {
   EXPECT_EQ(game->varUpdates, n);
 }
 
+TEST_F(MusicTest, AConditionThatChangesTheTracksOrChoosesAgainLeavesTheChoiceAlone) {
+  load("<music id='m'><track id='a' if='hook()'/><track id='b'/></music>");
+  rt::Ref<Music> m = Music::_get("m");
+  std::vector<std::string> nestedChoices;
+  // The condition empties the list, puts another track in, and asks for a
+  // choice from inside the running one.
+  game->playerVars->set(rt::String("hook"), rt::Dynamic(rt::nativeFunction([&](rt::Args) {
+    m->tracks = rt::make<rt::Array<rt::Ref<Track>>>();
+    m->tracks->push(rt::make<Track>(m, rt::String("c"), rt::String("c")));
+    nestedChoices.push_back(chosen(m));
+    return rt::Dynamic(false);
+  })));
+  EXPECT_EQ(chosen(m), "b");  // the tracks as they were when the choice began
+  EXPECT_EQ(nestedChoices, std::vector<std::string>{"c"});
+  EXPECT_EQ(chosen(m), "c");
+  EXPECT_EQ(nestedChoices.size(), 1u);
+}
+
 TEST_F(MusicTest, AForcedMusicPlaysItsLastTrackUnlessForbiddenOrMissing) {
   load("<music id='ship'><track id='s1'/><track id='s2' path='engine'/></music>");
   load("<music id='area'><track id='a' if='false'/></music>");
