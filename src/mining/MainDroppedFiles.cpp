@@ -344,6 +344,13 @@ bool Main::doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, con
   orvexfl::adv::ModHandler::reloadData();
   rt::Ref<orvexfl::adv::ModInfo> mod = orvexfl::adv::ModHandler::getModFromPath(rt::String(target));
   if (!mod || mod->error) {
+    // A new folder whose mod the loader refuses (a second copy of a mod whose
+    // name is taken, or one that does not read) would only be refused again at
+    // every start: it is not kept. A replaced folder stays as written.
+    if (folder.isNull()) {
+      fs::remove_all(cleanTarget, ec);
+      orvexfl::adv::ModHandler::reloadData();
+    }
     dropMessage("modio", "bad_mod");
     return false;
   }

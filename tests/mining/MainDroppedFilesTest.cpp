@@ -159,10 +159,12 @@ TEST_F(MainDroppedFilesTest, AnImportedModOfTheSameIdIsReplacedOnlyWhenAccepted)
     asked.clear();
     drop(second);
     EXPECT_EQ(asked, "asked");
-    EXPECT_EQ(last(), "modio/import_mod: my mod");
+    // Declining makes a second copy, which the loader refuses (the name is
+    // taken): it is reported and not kept.
+    EXPECT_EQ(last(), accept ? "modio/import_mod: my mod" : "modio/bad_mod");
   }
-  // Accepting replaced the first folder's files; declining made a second copy.
-  EXPECT_EQ(folders().size(), 2u);
+  // Accepting replaced the first folder's files; the refused copy left nothing.
+  EXPECT_EQ(folders().size(), 1u);
   EXPECT_FALSE(fs::exists(original / "old.txt"));
   EXPECT_EQ(read(original / "new.txt"), "new");
 }
