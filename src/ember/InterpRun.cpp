@@ -10,6 +10,7 @@
 #include "ember/Exec.hpp"
 #include "ember/FrameStore.hpp"
 #include "ember/InterpInternal.hpp"
+#include "ember/Limits.hpp"
 #include "ember/Program.hpp"
 #include "ember/StackGuard.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -177,7 +178,7 @@ Dynamic Interp::evalTail(const Expr* e, bool& returned) {
 void Interp::overflow() { rt::throwValue(Dynamic(overflowText())); }
 
 // Logging a failure with its stack costs far more than a step.
-void Interp::chargeFailure() { rt::RunBudget::chargeSteps(2000); }
+void Interp::chargeFailure() { rt::RunBudget::chargeSteps(Limits::failureSteps); }
 
 // A string result costs a step per 64 bytes (its memory is charged where it
 // is made). Callers test for a string first, which is cheaper than the

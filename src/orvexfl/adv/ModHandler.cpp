@@ -23,6 +23,7 @@
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/ScriptReflect.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/LoadBudget.hpp"
 #include "orvexfl/events/MapEventHandler.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -378,6 +379,7 @@ void ModHandler::loadData() {
 }
 
 void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref<rt::DynStringMap>& actionMap) {
+  events::LoadBudget budget;  // all mods' descriptions and loads together
   std::vector<rt::Ref<ModInfo>> queue;
   for (const String& file : files->items()) {
     if (Assets::getAsset(file)->file.isNull()) {
@@ -385,6 +387,7 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
       continue;
     }
     try {
+      events::LoadBudget::Mod descriptionBudget(file);
       auto mod = rt::make<ModInfo>(file);
       if (rt::callFunction(Dynamic(shouldEnable), {Dynamic(mod)}).toBool()) queue.push_back(mod);
       modInfo->set(modKey(mod->name), mod);
@@ -418,11 +421,13 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
     RT_TRACE(Dynamic(String("Failed to load mod: " + str(mod->name).std() +
                             "\nMissing requirements: " + Dynamic(missingRequires(mod)).toString().std())));
   }
+  budget.report();
   chooseLanguage();
   dispatcher->dispatchEvent(rt::make<rt::Event>(kReload, true, true));
 }
 
 void ModHandler::loadOne(const rt::Ref<ModInfo>& mod, const rt::Ref<rt::DynStringMap>& actionMap, int32_t& loaded) {
+  events::LoadBudget::Mod budget(mod->name);
   rt::Ref<events::EventHandler> handler;
   try {
     handler = mod->enable(actionMap, vars);
