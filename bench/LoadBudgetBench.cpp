@@ -10,7 +10,7 @@
 //   (LoadBudget::stepsPerMod) spent by that kind; the time is what one
 //   hostile mod adds to start-up at most (goal: about 1 s each).
 // - BM_WholeLoadBudget: the budget of all mods' loads together
-//   (LoadBudget::stepsPerLoad) spent by the slowest kind.
+//   (LoadBudget::stepsPerLoad) spent by one of the slowest kinds.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -117,7 +117,8 @@ void registerAll() {
         ->Iterations(1);
   }
   benchmark::RegisterBenchmark("BM_WholeLoadBudget", [](benchmark::State& s) {
-    runKind(s, kinds()[0], LoadBudget::stepsPerLoad);
+    for (const Kind& k : kinds())
+      if (std::string(k.name) == "repeated choose") runKind(s, k, LoadBudget::stepsPerLoad);
   })->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 

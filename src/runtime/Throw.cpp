@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 namespace rt {
 
@@ -59,8 +60,22 @@ class Symbolizer {
   }
 
   // The mangled name of the function holding `address`, or null.
+  // Names are kept per address: a look-up in the file's table takes
+  // milliseconds, and a failure repeated in a loop asks for the same
+  // addresses again and again.
   const char* name(void* address) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = known_.find(address); it != known_.end()) return it->second;
+    const char* found = lookUp(address);
+    if (known_.size() >= kMaxKnown) known_.clear();
+    known_.emplace(address, found);
+    return found;
+  }
+
+ private:
+  static constexpr size_t kMaxKnown = 1 << 16;
+
+  const char* lookUp(void* address) {
     if (dwfl_) {
       Dwfl_Module* module = dwfl_addrmodule(dwfl_, reinterpret_cast<Dwarf_Addr>(address));
       if (module) {
@@ -72,6 +87,7 @@ class Symbolizer {
     if (::dladdr(address, &info) && info.dli_sname) return info.dli_sname;
     return nullptr;
   }
+
 
  private:
   Symbolizer() {
@@ -92,6 +108,7 @@ class Symbolizer {
   std::mutex mutex_;
   Dwfl_Callbacks callbacks_{};
   Dwfl* dwfl_ = nullptr;
+  std::unordered_map<void*, const char*> known_;
 };
 
 }  // namespace

@@ -45,10 +45,11 @@ constexpr int32_t kMaxBlocks = 100'000;
 // takes about as long as a script's loop pass (bench/LoadBudgetBench.cpp):
 // taking and running one element, evaluating one script text (the call into
 // the interpreter around whatever the script does), and reading XML text
-// (files included, text handed to evalXml) per so many bytes.
-constexpr int64_t kElementSteps = 1;
-constexpr int64_t kEvalSteps = 1;
-constexpr int64_t kXmlBytesPerStep = 64;
+// (files included, text handed to evalXml): a parse, and so many bytes.
+constexpr int64_t kElementSteps = 3;
+constexpr int64_t kEvalSteps = 2;
+constexpr int64_t kXmlParseSteps = 12;
+constexpr int64_t kXmlBytesPerStep = 16;
 
 // Repeats of one failure at one place (the same text from the same
 // element) while a run is on are folded: the first is written in full, the
@@ -214,7 +215,7 @@ String folderOf(const String& path) {
 // Reading XML text costs steps by its length (a file included on every
 // pass of a loop is read and parsed each time).
 void chargeXml(const String& text) {
-  if (!text.isNull()) rt::RunBudget::chargeWork(text.byteLength(), kXmlBytesPerStep);
+  rt::RunBudget::chargeSteps(kXmlParseSteps + (text.isNull() ? 0 : text.byteLength() / kXmlBytesPerStep));
 }
 
 rt::Ref<rt::Xml> readXml(const String& path) {

@@ -8,11 +8,12 @@
 
 namespace orvexfl::events {
 
-// Exhausting stepsPerMod takes about a second with the costliest kind of
-// step in the optimised build (bench/LoadBudgetBench.cpp); the core data's
-// own load takes a small part of it.
-int64_t LoadBudget::stepsPerMod = 20'000'000;
-int64_t LoadBudget::stepsPerLoad = 60'000'000;
+// Exhausting stepsPerMod takes at most about a second with the costliest
+// kind of step in the optimised build (bench/LoadBudgetBench.cpp: 0.1 to
+// 0.4 microseconds a step); the core data's own load takes some thousands.
+// All mods together may take three times that.
+int64_t LoadBudget::stepsPerMod = 2'500'000;
+int64_t LoadBudget::stepsPerLoad = 7'500'000;
 
 namespace {
 
