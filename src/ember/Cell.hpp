@@ -13,13 +13,17 @@
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/RunBudget.hpp"
 
 namespace ember {
 
 class Cell : public rt::Object {
  public:
-  Cell() = default;
-  explicit Cell(rt::Dynamic v) : r(std::move(v)) {}
+  // A cell's block is noted to the run budget where it is made and given
+  // back when it is freed.
+  Cell() { rt::RunBudget::noteObject(sizeof(Cell)); }
+  explicit Cell(rt::Dynamic v) : r(std::move(v)) { rt::RunBudget::noteObject(sizeof(Cell)); }
+  ~Cell() override { rt::RunBudget::releaseObject(sizeof(Cell)); }
 
   rt::Dynamic r;
 

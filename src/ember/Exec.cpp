@@ -8,6 +8,7 @@
 #include "ember/Error.hpp"
 #include "ember/IntIterator.hpp"
 #include "ember/Interp.hpp"
+#include "ember/Limits.hpp"
 #include "ember/OperatorFunction.hpp"
 #include "ember/Operators.hpp"
 #include "ember/Program.hpp"
@@ -944,7 +945,12 @@ Dynamic runTailReturn(const Node* n, Frame& f) {
   return v;
 }
 
-[[noreturn]] Dynamic runThrow(const Node* n, Frame& f) { rt::throwValue(run(n->a, f)); }
+// A throw records the native stack: it costs Limits::throwSteps.
+[[noreturn]] Dynamic runThrow(const Node* n, Frame& f) {
+  Dynamic v = run(n->a, f);
+  rt::RunBudget::chargeSteps(Limits::throwSteps);
+  rt::throwValue(v);
+}
 
 Dynamic runSwitch(const Node* n, Frame& f) {
   Dynamic val = run(n->a, f);
@@ -1075,7 +1081,10 @@ Dynamic runArrayDecl(const Node* n, Frame& f) {
     if (n->badArrow) rt::throwString("=> expected");
     return Exec::mapOf(keys, values);
   }
+  // The slots are charged (and taken) at once, as the reflective evaluation does.
+  rt::RunBudget::chargeItems(static_cast<int64_t>(n->list.size()), sizeof(Dynamic), 64);
   auto a = rt::make<rt::DynArray>();
+  a->items().reserve(n->list.size());
   for (const Node* x : n->list) a->push(run(x, f));
   return Dynamic(a);
 }

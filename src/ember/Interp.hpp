@@ -91,9 +91,10 @@ class Interp : public rt::Object {
 
   // Steps left before a run is cut off with rt::LimitExceeded ("Step budget
   // exhausted"); negative (the default) for none of its own. One step is a
-  // loop pass or a script function call; string results cost a step per 64
-  // bytes, array writes past the end a step per 16 new slots, a failure
-  // logged by a script function 2000 steps, and built-in operations their
+  // loop pass or a script function call; string results cost a step and one
+  // more per 64 bytes, a throw 64 steps, array writes past the end a step per
+  // 16 new slots, a failure logged by a script function 2000 steps (see
+  // ember::Limits), and built-in operations their
   // share (see rt::RunBudget, which every run with a budget charges: this
   // field installs one for the run and gets back what is left). The game
   // runs scripts through ember::ScriptRunner, which installs its own. A

@@ -92,6 +92,7 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
   }
   rt::RunBudget::chargeItems(static_cast<int64_t>(items.size()), sizeof(Dynamic), 64);
   auto a = rt::make<rt::DynArray>();
+  a->items().reserve(items.size());
   for (const rt::Ref<Expr>& x : items) a->push(expr(x.get()));
   return Dynamic(a);
 }

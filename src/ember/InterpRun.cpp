@@ -10,6 +10,7 @@
 #include "ember/Exec.hpp"
 #include "ember/FrameStore.hpp"
 #include "ember/InterpInternal.hpp"
+#include "ember/Limits.hpp"
 #include "ember/Program.hpp"
 #include "ember/StackGuard.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -177,13 +178,14 @@ Dynamic Interp::evalTail(const Expr* e, bool& returned) {
 void Interp::overflow() { rt::throwValue(Dynamic(overflowText())); }
 
 // Logging a failure with its stack costs far more than a step.
-void Interp::chargeFailure() { rt::RunBudget::chargeSteps(2000); }
+void Interp::chargeFailure() { rt::RunBudget::chargeSteps(Limits::failureSteps); }
 
-// A string result costs a step per 64 bytes (its memory is charged where it
-// is made). Callers test for a string first, which is cheaper than the
-// budget look-up.
+// A string result costs a step, and one more per 64 bytes (its memory is
+// charged where it is made): making a string takes about as long as a loop
+// pass. Callers test for a string first, which is cheaper than the budget
+// look-up.
 void Interp::chargeText(const Dynamic& v) {
-  if (v.isString()) rt::RunBudget::chargeWork(v.rawString().byteLength(), 64);
+  if (v.isString()) rt::RunBudget::chargeSteps(1 + v.rawString().byteLength() / 64);
 }
 
 Dynamic Interp::expr(const Expr* e) {
@@ -256,6 +258,10 @@ Dynamic Interp::evalReturn(const Expr* e) {
   return SReturn;
 }
 
-Dynamic Interp::evalThrow(const Expr* e) { rt::throwValue(expr(e->e1.get())); }
+Dynamic Interp::evalThrow(const Expr* e) {
+  Dynamic v = expr(e->e1.get());
+  rt::RunBudget::chargeSteps(Limits::throwSteps);
+  rt::throwValue(v);
+}
 
 }  // namespace ember

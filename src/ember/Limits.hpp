@@ -17,6 +17,13 @@ struct Limits {
   static constexpr int32_t callDepth = 1000;
   // The thrown text for both.
   static constexpr const char* stackOverflow = "Stack overflow";
+  // Run-budget steps a logged failure costs: writing its text and native
+  // stack is far more work than a loop pass, so a script that keeps failing
+  // runs out of its budget as soon as one that loops.
+  static constexpr int64_t failureSteps = 2000;
+  // Steps a script's throw costs (it records the native stack, which takes
+  // about as long as this many loop passes).
+  static constexpr int64_t throwSteps = 64;
 };
 
 }  // namespace ember

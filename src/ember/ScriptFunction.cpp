@@ -4,6 +4,7 @@
 #include "ember/Interp.hpp"
 #include "ember/Program.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "runtime/RunBudget.hpp"
 
 namespace ember {
 
@@ -12,7 +13,13 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
     : interp_(std::move(interp)),
       decl_(std::move(decl)),
       captured_(std::move(captured)),
-      variables_(std::move(variables)) {}
+      variables_(std::move(variables)) {
+  // The copy of the defining scope is made for this function alone.
+  if (captured_)
+    charged_ += rt::RunBudget::heapBytes(sizeof(Scope)) +
+                rt::RunBudget::heapBytes(static_cast<int64_t>(captured_->entries().capacity() * sizeof(Scope::Entry)));
+  charge();
+}
 
 ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Program> program,
                                const Code* code, std::vector<rt::Ref<Cell>> cells,
@@ -22,9 +29,19 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
       variables_(std::move(variables)),
       program_(std::move(program)),
       code_(code),
-      cells_(std::move(cells)) {}
+      cells_(std::move(cells)) {
+  charged_ += rt::RunBudget::heapBytes(static_cast<int64_t>(cells_.capacity() * sizeof(rt::Ref<Cell>)));
+  charge();
+}
 
-ScriptFunction::~ScriptFunction() = default;
+// A closure's memory is its own block and what it captured; it is noted to
+// a run budget where it is made and given back when it goes.
+void ScriptFunction::charge() noexcept {
+  charged_ += rt::RunBudget::heapBytes(sizeof(ScriptFunction));
+  rt::RunBudget::noteMemory(charged_);
+}
+
+ScriptFunction::~ScriptFunction() { rt::RunBudget::releaseMemory(charged_); }
 
 rt::Dynamic ScriptFunction::call(rt::Args args) {
   // Calls from game code may reach here through a reference to a field or

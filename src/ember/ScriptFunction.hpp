@@ -19,6 +19,10 @@
 // <m>" (+ " for function '<name>'" for a named function); extra ones are
 // dropped; optional ones that were not given are null.
 //
+// Its memory (the object, the captured cells' list or the copied scope) is
+// charged to the run budget where it is made (rt::RunBudget::noteMemory) and
+// given back when it is freed.
+//
 // A named function defined inside another one that calls itself by name
 // captures the cell that holds itself, so it lives until that cycle is
 // broken (destroy(), or the cycle collector through __clearRefs).
@@ -82,6 +86,8 @@ class ScriptFunction : public rt::Function {
   rt::Ref<Program> program_;
   const Code* code_ = nullptr;
   std::vector<rt::Ref<Cell>> cells_;
+  int64_t charged_ = 0;  // the memory noted to a run budget when made
+  void charge() noexcept;
 };
 
 }  // namespace ember

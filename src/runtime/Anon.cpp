@@ -6,16 +6,22 @@
 
 namespace rt {
 
-Anon::Anon(std::initializer_list<std::pair<Atom, Dynamic>> fields) {
-  for (const auto& f : fields) set(f.first, f.second);
-}
-
 namespace {
 // What one field costs a run's memory allowance.
 constexpr int64_t kFieldBytes = sizeof(std::pair<Atom, Dynamic>);
 }  // namespace
 
-Anon::~Anon() { RunBudget::releaseMemory(static_cast<int64_t>(fields_.size()) * kFieldBytes); }
+// The record's own block is noted to a run budget where it is made; its
+// fields are charged as they are added.
+Anon::Anon() { RunBudget::noteObject(sizeof(Anon)); }
+
+Anon::Anon(std::initializer_list<std::pair<Atom, Dynamic>> fields) : Anon() {
+  for (const auto& f : fields) set(f.first, f.second);
+}
+
+Anon::~Anon() {
+  RunBudget::releaseMemory(RunBudget::heapBytes(sizeof(Anon)) + static_cast<int64_t>(fields_.size()) * kFieldBytes);
+}
 
 int Anon::indexOf(Atom name) const {
   RunBudget::chargeWork(static_cast<int64_t>(fields_.size()));  // a search through a huge record is work

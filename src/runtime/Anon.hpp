@@ -14,7 +14,7 @@ namespace rt {
 
 class Anon : public Object {
  public:
-  Anon() = default;
+  Anon();
   ~Anon() override;
   Anon(std::initializer_list<std::pair<Atom, Dynamic>> fields);
   ObjKind __kind() const override { return ObjKind::Anon; }

@@ -27,10 +27,14 @@ namespace rt {
 template <class T>
 class Array : public ArrayBase {
  public:
-  Array() = default;
-  explicit Array(std::vector<T> v) : items_(std::move(v)) {}
-  Array(std::initializer_list<T> v) : items_(v) {}
-  ~Array() override { RunBudget::releaseMemory(static_cast<int64_t>(items_.size() * sizeof(T))); }
+  // The object's own block is noted to a run budget where it is made; its
+  // elements are charged by the operations that add them.
+  Array() { RunBudget::noteObject(sizeof(Array)); }
+  explicit Array(std::vector<T> v) : items_(std::move(v)) { RunBudget::noteObject(sizeof(Array)); }
+  Array(std::initializer_list<T> v) : items_(v) { RunBudget::noteObject(sizeof(Array)); }
+  ~Array() override {
+    RunBudget::releaseMemory(RunBudget::heapBytes(sizeof(Array)) + static_cast<int64_t>(items_.size() * sizeof(T)));
+  }
 
   // --- typed access -------------------------------------------------------
   int32_t length() const override { return static_cast<int32_t>(items_.size()); }

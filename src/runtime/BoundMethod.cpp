@@ -1,13 +1,17 @@
 #include "runtime/BoundMethod.hpp"
 
+#include "runtime/RunBudget.hpp"
+
 namespace rt {
 
 BoundMethod::BoundMethod(Object* target, const Member* method, bool owned)
     : target_(target), method_(method), owned_(owned) {
   if (owned_ && target_) target_->retain();
+  RunBudget::noteObject(sizeof(BoundMethod));  // a method value a script keeps costs its block
 }
 
 BoundMethod::~BoundMethod() {
+  RunBudget::releaseObject(sizeof(BoundMethod));
   if (owned_ && target_) target_->release();
 }
 

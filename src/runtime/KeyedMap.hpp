@@ -24,11 +24,13 @@ class KeyedMap : public MapBase {
   using Table = OrderedMap<K, T, Hash, Eq>;
   using Key = K;
 
-  KeyedMap() = default;
-  KeyedMap(std::initializer_list<std::pair<K, T>> init) {
+  // The map's own block and its smallest index are noted to a run budget
+  // where it is made; its entries are charged as they are added.
+  KeyedMap() { RunBudget::noteMemory(objectBytes()); }
+  KeyedMap(std::initializer_list<std::pair<K, T>> init) : KeyedMap() {
     for (const auto& [k, v] : init) table_.set(k, v);
   }
-  ~KeyedMap() override { RunBudget::releaseMemory(static_cast<int64_t>(table_.size()) * kEntryBytes); }
+  ~KeyedMap() override { RunBudget::releaseMemory(objectBytes() + static_cast<int64_t>(table_.size()) * kEntryBytes); }
 
   // --- typed access -------------------------------------------------------
   // The value at key; the value type's zero (0, false, null) when absent.
@@ -154,6 +156,10 @@ class KeyedMap : public MapBase {
   // What one entry costs a run's memory allowance (the dynamic face charges
   // new keys and copies).
   static constexpr int64_t kEntryBytes = static_cast<int64_t>(sizeof(K) + sizeof(T) + 2 * sizeof(void*));
+  // The object's block and the index block of its first entries (16 slots).
+  static constexpr int64_t objectBytes() {
+    return RunBudget::heapBytes(static_cast<int64_t>(sizeof(KeyedMap))) + RunBudget::heapBytes(16 * sizeof(int32_t));
+  }
   Table table_;
 };
 

@@ -11,7 +11,7 @@ void RunBudget::stepsOut() {
   steps = 0;
   exhausted_ = true;
   if (overdrawn_) throw LimitExceeded(LimitExceeded::Limit::Memory, memoryText());
-  throw LimitExceeded(LimitExceeded::Limit::Steps, stepsText());
+  throw LimitExceeded(LimitExceeded::Limit::Steps, stepsMessage ? stepsMessage : stepsText());
 }
 
 void RunBudget::memoryOut() {

@@ -10,10 +10,12 @@
 // runs with none installed is never charged (the cost is one thread-local
 // load and a branch).
 //
-// The memory allowance bounds what a run holds: strings, arrays, records and
-// map entries charge it when made or grown, and give back what they were
-// charged when freed during the run (releaseMemory; never more than the run
-// was charged, so values made before the run cannot raise its allowance).
+// The memory allowance bounds what a run holds: strings, arrays, records,
+// maps, script functions and variable cells charge it when made (the heap
+// block of the object itself, heapBytes) and when their storage grows, and
+// give back what they hold when freed during the run (releaseMemory; never
+// more than the run was charged, so values made before the run cannot raise
+// its allowance).
 // Transient buffers sized by values that already exist (sort copies, text
 // form buffers) cost steps only.
 //
@@ -45,6 +47,9 @@ class RunBudget {
   // Steps and bytes left; negative means unlimited.
   int64_t steps = -1;
   int64_t memory = -1;
+  // What running out of steps reports, when not stepsText() (a budget
+  // whose steps are the rest of a larger one names that one).
+  const char* stepsMessage = nullptr;
 
   RunBudget() = default;
   RunBudget(int64_t stepLimit, int64_t memoryLimit) : steps(stepLimit), memory(memoryLimit) {}
@@ -111,12 +116,29 @@ class RunBudget {
     if (RunBudget* b = t_current; b && b->held_ > 0) b->release(bytes);
   }
 
+  // What one heap block asked for `bytes` takes: the allocator's 8-byte
+  // header, rounded up to 16 bytes, at least 32 (as glibc's malloc does).
+  // A small object costs its block, not its sizeof.
+  static constexpr int64_t heapBytes(int64_t bytes) noexcept {
+    if (bytes <= 0) return 0;
+    const int64_t block = (bytes + 8 + 15) & ~int64_t{15};
+    return block < 32 ? 32 : block;
+  }
+  // The block of a new object of `size` bytes (its header and fixed
+  // fields), noted where it is made: a constructor cannot fail, so a run
+  // past its allowance this way stops at its next step (see noteMemory).
+  // Its destructor gives the same back with releaseObject.
+  static void noteObject(int64_t size) noexcept { noteMemory(heapBytes(size)); }
+  static void releaseObject(int64_t size) noexcept { releaseMemory(heapBytes(size)); }
+
   // The texts of the two limits ("Step budget exhausted", "Memory allowance exhausted").
   static const char* stepsText() noexcept;
   static const char* memoryText() noexcept;
 
   // Which limit this budget ran out of, if any.
   bool exhausted() const noexcept { return exhausted_; }
+  // The memory charged to this budget and not given back.
+  int64_t held() const noexcept { return held_; }
 
  private:
   void takeSteps(int64_t n) {

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace rt {
 
@@ -65,8 +67,23 @@ class Symbolizer {
   }
 
   // The mangled name of the function holding `address`, or null.
+  // Names are kept per address (copied: a look-up may answer in a buffer it
+  // reuses): a look-up in the file's table takes milliseconds, and a failure
+  // repeated in a loop asks for the same addresses again and again. Once
+  // kMaxKnown addresses are kept, others are looked up each time.
   const char* name(void* address) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = known_.find(address); it != known_.end()) return it->second.empty() ? nullptr : it->second.c_str();
+    const char* found = lookUp(address);
+    if (known_.size() >= kMaxKnown) return found;
+    const std::string& kept = known_.emplace(address, found ? std::string(found) : std::string()).first->second;
+    return kept.empty() ? nullptr : kept.c_str();
+  }
+
+ private:
+  static constexpr size_t kMaxKnown = 1 << 16;
+
+  const char* lookUp(void* address) {
     if (dwfl_) {
       Dwfl_Module* module = dwfl_addrmodule(dwfl_, reinterpret_cast<Dwarf_Addr>(address));
       if (module) {
@@ -78,6 +95,7 @@ class Symbolizer {
     if (::dladdr(address, &info) && info.dli_sname) return info.dli_sname;
     return nullptr;
   }
+
 
  private:
   Symbolizer() {
@@ -98,6 +116,7 @@ class Symbolizer {
   std::mutex mutex_;
   Dwfl_Callbacks callbacks_{};
   Dwfl* dwfl_ = nullptr;
+  std::unordered_map<void*, std::string> known_;  // "": no name
 };
 
 }  // namespace

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InterpTestSupport.hpp"
+#include "ember/Cell.hpp"
+#include "ember/ScriptFunction.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/IntMap.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/TextForm.hpp"
 
@@ -195,6 +201,94 @@ TEST_F(ScriptRunnerTest, NestedRunsShareTheOuterBudget) {
   EXPECT_EQ(trace.lines()[0].text.rfind("inner: script stopped: Step budget exhausted", 0), 0u);
   EXPECT_EQ(trace.lines()[1].text.rfind("outer: script stopped: Step budget exhausted", 0), 0u);
   expectUsable("nested");
+}
+
+// --- memory of small values ------------------------------------------------------------
+
+// A value scripts make in bulk, with what one of them really takes: the
+// sizeof of each runtime object it is made of and of the storage it holds.
+struct SmallValue {
+  const char* name;
+  std::string make;  // an expression, evaluated once per pass with `i` the pass
+  int64_t bytes;
+};
+
+const std::vector<SmallValue>& smallValues() {
+  using Dyn = rt::Dynamic;
+  using IntEntry = rt::IntMap<Dyn>::Table::Entry;
+  static const std::vector<SmallValue> all = {
+      {"small arrays", "[1, 2]", sizeof(rt::DynArray) + 2 * sizeof(Dyn)},
+      {"empty arrays", "[]", sizeof(rt::DynArray)},
+      {"arrays of arrays", "[[i]]", 2 * sizeof(rt::DynArray) + 2 * sizeof(Dyn)},
+      {"records", "{a: 1, b: i}", sizeof(rt::Anon) + 2 * sizeof(std::pair<rt::Atom, Dyn>)},
+      {"maps", "[i => 1]", sizeof(rt::IntMap<Dyn>) + sizeof(IntEntry) + 16 * sizeof(int32_t)},
+      // A closure over the pass's own variable: the function, its list of
+      // captured cells and the cell.
+      {"closures", "function() return i",
+       sizeof(ember::ScriptFunction) + sizeof(rt::Ref<ember::Cell>) + sizeof(ember::Cell)},
+  };
+  return all;
+}
+
+// The real bytes of `keep` (an array of n values of one kind) with its elements.
+int64_t realBytes(const rt::Dynamic& keep, const SmallValue& v) {
+  auto a = keep.as<rt::DynArray>();
+  if (!a) return 0;
+  return static_cast<int64_t>(sizeof(rt::DynArray) + a->items().capacity() * sizeof(rt::Dynamic)) +
+         a->length() * v.bytes;
+}
+
+// What a run is charged for the values it keeps is their real size, within
+// half again either way: headers, fields and captured cells included.
+TEST_F(ScriptRunnerTest, SmallValuesAreChargedTheirRealSize) {
+  for (const SmallValue& v : smallValues()) {
+    rt::RunBudget budget(-1, int64_t{1} << 30);
+    rt::Dynamic keep;
+    {
+      rt::RunBudget::Use use(&budget);
+      keep = in->execute(embertest::parse("var keep = []; for (i in 0...20000) keep.push(" + v.make + "); keep"));
+    }
+    const int64_t real = realBytes(keep, v);
+    ASSERT_GT(real, 20000 * v.bytes) << v.name;
+    EXPECT_GE(budget.held() * 3, real * 2) << v.name << ": charged " << budget.held() << " of " << real;
+    EXPECT_LE(budget.held() * 2, real * 3) << v.name << ": charged " << budget.held() << " of " << real;
+  }
+}
+
+// A run that keeps making small values stops once what they really take
+// passes its allowance by at most half again.
+TEST_F(ScriptRunnerTest, AnAllowanceStopsSmallValuesNearIt) {
+  constexpr int64_t kAllowance = 4 << 20;
+  for (const SmallValue& v : smallValues()) {
+    rt::RunBudget budget(-1, kAllowance);
+    {
+      rt::RunBudget::Use use(&budget);
+      // `keep` is a variable of the interpreter, so it outlives the stopped run.
+      EXPECT_THROW(in->execute(embertest::parse("keep = []; for (i in 0...2000000000) keep.push(" + v.make + ")")),
+                   rt::LimitExceeded)
+          << v.name;
+    }
+    const int64_t real = realBytes(in->variables->get(rt::String("keep")), v);
+    EXPECT_GT(real, kAllowance / 2) << v.name;
+    EXPECT_LE(real * 2, kAllowance * 3) << v.name << ": " << real << " bytes made";
+    in->variables->remove(rt::String("keep"));
+  }
+}
+
+// Values a run makes and drops give their memory back: a long run of
+// short-lived arrays, records, maps and closures stays within a small
+// allowance, and nothing stays charged once they are gone.
+TEST_F(ScriptRunnerTest, DroppedValuesGiveTheirMemoryBack) {
+  rt::RunBudget budget(-1, 1 << 20);
+  {
+    rt::RunBudget::Use use(&budget);
+    EXPECT_EQ(in->execute(embertest::parse("var n = 0; for (i in 0...200000) { var a = [i, [i]]; var r = {a: a}; "
+                                           "var m = [i => r]; var f = function() return m; n = f()[i].a[0]; } n"))
+                  .toInt(),
+              199999);
+  }
+  EXPECT_FALSE(budget.exhausted());
+  EXPECT_LT(budget.held(), 4096);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "orvexfl/adv/ScriptAchievements.hpp"
 #include "orvexfl/adv/ScriptReflect.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/LoadBudget.hpp"
 #include "orvexfl/events/MapEventHandler.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -390,6 +391,7 @@ void ModHandler::loadData() {
 }
 
 void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref<rt::DynStringMap>& actionMap) {
+  events::LoadBudget budget;  // all mods' descriptions and loads together
   std::vector<rt::Ref<ModInfo>> queue;
   rt::Ref<ModInfo> core;  // the description read from coreFile
   for (const String& file : files->items()) {
@@ -398,6 +400,7 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
       continue;
     }
     try {
+      events::LoadBudget::Mod descriptionBudget(file);
       auto mod = rt::make<ModInfo>(file);
       // A name is the key of "{mod:...}" paths, of getMod and of the
       // requirements: the first description to give it keeps it, and the
@@ -442,11 +445,13 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
     RT_TRACE(Dynamic(String("Failed to load mod: " + str(mod->name).std() +
                             "\nMissing requirements: " + Dynamic(missingRequires(mod)).toString().std())));
   }
+  budget.report();
   chooseLanguage();
   dispatcher->dispatchEvent(rt::make<rt::Event>(kReload, true, true));
 }
 
 void ModHandler::loadOne(const rt::Ref<ModInfo>& mod, const rt::Ref<rt::DynStringMap>& actionMap, int32_t& loaded) {
+  events::LoadBudget::Mod budget(mod->name);
   rt::Ref<events::EventHandler> handler;
   try {
     handler = mod->enable(actionMap, vars);

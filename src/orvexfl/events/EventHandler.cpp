@@ -3,9 +3,11 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "ember/ScriptRunner.hpp"
+#include "ember/Limits.hpp"
 #include "ember/SafeReflect.hpp"
+#include "ember/ScriptRunner.hpp"
 #include "ember/StackGuard.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
@@ -38,6 +40,102 @@ namespace {
 // Blocks open at once in one run; a script nesting deeper (a procedure that
 // runs itself) fails with "Stack overflow" instead of growing without end.
 constexpr int32_t kMaxBlocks = 100'000;
+
+// Run-budget steps of the event scripts' own work, weighted so that a step
+// takes about as long as a script's loop pass (bench/LoadBudgetBench.cpp):
+// taking and running one element, evaluating one script text (the call into
+// the interpreter around whatever the script does), and reading XML text
+// (files included, text handed to evalXml): a parse, and so many bytes.
+constexpr int64_t kElementSteps = 3;
+constexpr int64_t kEvalSteps = 2;
+constexpr int64_t kXmlParseSteps = 12;
+constexpr int64_t kXmlBytesPerStep = 16;
+
+// Repeats of one failure at one place (the same text from the same
+// element) while a run is on are folded: the first is written in full, the
+// later ones are only counted, and at the end of the outermost run one line
+// per folded failure gives the count, as the developer console folds
+// repeated traces. Up to kFoldedPlaces failures are followed at once; others
+// are written as they come.
+constexpr size_t kFoldedPlaces = 64;
+
+struct FailureFold {
+  struct Seen {
+    std::string message;     // the report as written
+    rt::Ref<rt::Xml> place;  // its element
+    int64_t repeats = 0;     // reports of it since, not written
+  };
+  int32_t runs = 0;                  // handleNext calls open
+  const rt::Xml* element = nullptr;  // the element running now
+  std::vector<Seen> seen;
+
+  // Writes the counts and forgets what was seen.
+  void flush() {
+    std::vector<Seen> done;
+    done.swap(seen);
+    for (const Seen& f : done) {
+      if (f.repeats == 0) continue;
+      const size_t cut = f.message.find('\n');
+      std::string line = f.message.substr(0, cut) + " (repeated " + std::to_string(f.repeats) + " more times)";
+      if (cut != std::string::npos) line += f.message.substr(cut);
+      RT_TRACE(Dynamic(String(line)));
+    }
+  }
+  // True when the report repeats one seen in this run at the same element
+  // (it is counted); otherwise it is remembered and must be written.
+  bool repeat(const std::string& text) {
+    if (runs <= 0 || !element) return false;
+    for (Seen& f : seen)
+      if (f.place.get() == element && f.message == text) {
+        ++f.repeats;
+        return true;
+      }
+    if (seen.size() < kFoldedPlaces) seen.push_back(Seen{text, rt::Ref<rt::Xml>(const_cast<rt::Xml*>(element)), 0});
+    return false;
+  }
+};
+
+FailureFold& fold() {
+  static FailureFold f;
+  return f;
+}
+
+// Marks a call of handleNext and the element it runs; the outermost one
+// writes the folded count at its end.
+class RunMark {
+ public:
+  RunMark() : saved_(fold().element) { ++fold().runs; }
+  ~RunMark() {
+    FailureFold& f = fold();
+    f.element = saved_;
+    if (--f.runs > 0) return;
+    try {
+      f.flush();
+    } catch (...) {
+      // A trace output that fails must not end the program while unwinding.
+    }
+  }
+  RunMark(const RunMark&) = delete;
+  RunMark& operator=(const RunMark&) = delete;
+  void running(const rt::Xml* x) { fold().element = x; }
+
+ private:
+  const rt::Xml* saved_;
+};
+
+// "Script Error: " + failure + "\n" + escaped script.
+std::string failureMessage(const String& script) {
+  const String failure = rt::currentExceptionValue().toString();
+  const String text = Lang::escape(script);
+  return "Script Error: " + failure.std() + "\n" + (text.isNull() ? std::string("null") : text.std());
+}
+
+// A budget that ran out inside a script is written as a script error (no
+// folding, no charge: the run ends with it).
+void reportLimit(const String& script) {
+  fold().flush();
+  orvex::common::Utils::printExceptionTrace(Dynamic(String(failureMessage(script))));
+}
 
 
 const rt::Xml& elementOf(const rt::Ref<XmlPath>& v) {
@@ -114,9 +212,17 @@ String folderOf(const String& path) {
   return slash < 0 ? String("") : path.substr(0, slash + 1);
 }
 
+// Reading XML text costs steps by its length (a file included on every
+// pass of a loop is read and parsed each time).
+void chargeXml(const String& text) {
+  rt::RunBudget::chargeSteps(kXmlParseSteps + (text.isNull() ? 0 : text.byteLength() / kXmlBytesPerStep));
+}
+
 rt::Ref<rt::Xml> readXml(const String& path) {
   rt::Ref<Asset> asset = Assets::getAsset(path);
-  return rt::Xml::parse(asset->readAll()->toString());
+  const String text = asset->readAll()->toString();
+  chargeXml(text);
+  return rt::Xml::parse(text);
 }
 
 bool assetExists(const String& path) { return !path.isNull() && !Assets::getAsset(path)->file.isNull(); }
@@ -193,12 +299,14 @@ void EventHandler::pushBlock(Dynamic it) {
 void EventHandler::handleNext() {
   rt::Ref<EventHandler> hold(this);
   LoopBudget budget;
+  RunMark mark;
   for (;;) {
     while (curHasNext()) {
-      rt::RunBudget::chargeSteps(1);
+      rt::RunBudget::chargeSteps(kElementSteps);
       node = takeNext();
       rt::Ref<rt::Xml> x = node->xml;  // held: the command may replace node
       if (!x) rt::throwNullReference();
+      mark.running(x.get());
       if (runNode(*x)) return;
     }
     if (!popBlock()) break;
@@ -238,6 +346,7 @@ void EventHandler::enterChild(const rt::Xml& x, const String& path, const rt::Re
 }
 
 void EventHandler::evalXml(const String& text) {
+  chargeXml(text);
   rt::Ref<rt::Xml> doc = rt::Xml::parse(text);
   String p = cur.isNull() ? String() : nodePath();
   pushBlock(Dynamic(rt::make<ENode>(Dynamic(doc->elements()), p)));
@@ -488,7 +597,7 @@ rt::Ref<rt::Xml> EventHandler::_getFirst(const rt::Ref<rt::Array<String>>& names
   LoopBudget budget;
   for (;;) {
     while (curHasNext()) {
-      rt::RunBudget::chargeSteps(1);
+      rt::RunBudget::chargeSteps(kElementSteps);
       node = takeNext();
       rt::Ref<rt::Xml> x = node->xml;
       if (!x) rt::throwNullReference();
@@ -545,6 +654,7 @@ Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynString
   if (!interp) interp = rt::make<ember::Interp>(createVariables());
   rt::Ref<ember::Interp> in = interp;
   LoopBudget budget;
+  rt::RunBudget::chargeSteps(kEvalSteps);
   rt::Ref<rt::DynStringMap> previous = in->variables;
   in->variables = vars;
   Dynamic result;
@@ -559,15 +669,19 @@ Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynString
 }
 
 void EventHandler::reportFailure(const String& script) {
-  const String failure = rt::currentExceptionValue().toString();
-  const String text = Lang::escape(script);
-  orvex::common::Utils::printExceptionTrace(
-      Dynamic(String("Script Error: " + failure.std() + "\n" + (text.isNull() ? std::string("null") : text.std()))));
+  // Charged before it is written, as the interpreter charges a failure it logs.
+  rt::RunBudget::chargeSteps(ember::Limits::failureSteps);
+  std::string message = failureMessage(script);
+  if (fold().repeat(message)) return;
+  orvex::common::Utils::printExceptionTrace(Dynamic(String(std::move(message))));
 }
 
 Dynamic EventHandler::guarded(const String& script, const rt::Ref<ember::Scope>& withLocals) {
   try {
     return _execute(script, vars, withLocals);
+  } catch (const rt::LimitExceeded&) {
+    reportLimit(script);
+    throw;
   } catch (...) {
     reportFailure(script);
     return Dynamic();
@@ -578,6 +692,11 @@ bool EventHandler::test(const String& condition, const rt::Ref<rt::DynStringMap>
   try {
     Dynamic v = _execute(condition, vars);
     return v.isBool() && v.rawBool();
+  } catch (const rt::LimitExceeded&) {
+    // Not a condition that fails but a run that must end: reported and
+    // passed on as a value's would be.
+    reportLimit(condition);
+    throw;
   } catch (...) {
     return false;
   }
@@ -586,6 +705,9 @@ bool EventHandler::test(const String& condition, const rt::Ref<rt::DynStringMap>
 Dynamic EventHandler::eval(const rt::Ref<rt::DynStringMap>& vars, const String& script) {
   try {
     return _execute(script, vars);
+  } catch (const rt::LimitExceeded&) {
+    reportLimit(script);
+    throw;
   } catch (...) {
     reportFailure(script);
     return Dynamic();
@@ -657,7 +779,9 @@ String EventHandler::resolve(const String& path, const String& reference) {
 void EventHandler::parse(const String& file, const rt::Ref<rt::DynStringMap>& actionMap,
                          const rt::Ref<rt::DynStringMap>& vars) {
   if (!assetExists(file)) return;
-  rt::Ref<rt::Xml> root = rt::Xml::parseElement(Assets::getAsset(file)->readAll()->toString());
+  const String text = Assets::getAsset(file)->readAll()->toString();
+  chargeXml(text);
+  rt::Ref<rt::Xml> root = rt::Xml::parseElement(text);
   // A bare file name gets the empty base, so references in it resolve
   // against the data root as the file itself did.
   auto handler = rt::make<MapEventHandler>(rt::make<XmlPath>(root, folderOf(file)), actionMap, vars);

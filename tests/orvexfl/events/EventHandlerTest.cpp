@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ember/ScriptRunner.hpp"
 #include "orvexfl/Asset.hpp"
@@ -138,6 +139,58 @@ TEST_F(RunTest, TheRunBudgetEndsARunaway) {
   ember::ScriptRunner::stepsPerRun = steps;
   EXPECT_TRUE(traced("Script Error: Step budget exhausted"));
   EXPECT_TRUE(notes.empty());
+}
+
+// A budget spent in a condition ends the run as one spent in a value does:
+// reported as a script error and passed on, even from the last element.
+TEST_F(RunTest, AConditionOrValueThatSpendsTheBudgetEndsTheRun) {
+  const int64_t steps = ember::ScriptRunner::stepsPerRun;
+  ember::ScriptRunner::stepsPerRun = 5000;
+  const std::string spend = "{ while (true) {} true; }";
+  for (const std::string& element : {"<set id=\"a\" value=\"note('x')\" if=\"" + spend + "\"/>",
+                                     "<set id=\"a\" value=\"" + spend + "\"/>",
+                                     "<choose><set id=\"a\" value=\"note('x')\" if=\"" + spend + "\"/></choose>"}) {
+    eventstest::traceLines().clear();
+    auto h = handler("<s>" + element + "</s>");
+    EXPECT_THROW(h->start(), rt::LimitExceeded) << element;
+    ASSERT_EQ(eventstest::traceLines().size(), 1u) << element;
+    EXPECT_EQ(eventstest::traceLines()[0].rfind("Script Error: Step budget exhausted\n" + spend, 0), 0u)
+        << eventstest::traceLines()[0];
+  }
+  ember::ScriptRunner::stepsPerRun = steps;
+  EXPECT_TRUE(notes.empty());  // nothing ran, nothing completed
+}
+
+// A script that keeps failing costs what a logged failure costs, so the
+// budget ends it after some hundreds of passes, and its repeats at one
+// element are folded into one line with their count.
+TEST_F(RunTest, RepeatedFailuresAreChargedAndFolded) {
+  const int64_t steps = ember::ScriptRunner::stepsPerRun;
+  ember::ScriptRunner::stepsPerRun = 200'000;
+  auto h = handler(R"~(<s><repeat count="2147483647"><set id="a" value="("/><set id="b" value="nosuch.x"/>
+                       </repeat></s>)~");
+  EXPECT_THROW(h->start(), rt::LimitExceeded);
+  ember::ScriptRunner::stepsPerRun = steps;
+  const std::vector<std::string>& lines = eventstest::traceLines();
+  ASSERT_EQ(lines.size(), 4u) << (lines.empty() ? "" : lines.back());
+  // Each failure once in full, in order, then each count.
+  EXPECT_EQ(lines[0].rfind("Script Error: ", 0), 0u);
+  EXPECT_NE(lines[0].find("\n("), std::string::npos);
+  EXPECT_NE(lines[1].find("\nnosuch.x"), std::string::npos);
+  for (size_t i : {size_t{2}, size_t{3}}) {
+    const size_t at = lines[i].find(" (repeated ");
+    ASSERT_NE(at, std::string::npos) << lines[i];
+    EXPECT_EQ(lines[i].substr(0, at), lines[i - 2].substr(0, lines[i - 2].find('\n')));
+    const int64_t n = std::stoll(lines[i].substr(at + 11));
+    EXPECT_GT(n, 20) << lines[i];
+    EXPECT_LT(n, 100) << lines[i];  // 2,000 steps a failure
+  }
+  EXPECT_NE(lines[3].find(" more times)\nnosuch.x"), std::string::npos) << lines[3];
+  // Failures of another run, or of another element with the same text, are written again.
+  eventstest::traceLines().clear();
+  run(R"~(<s><set id="a" value="("/><set id="a" value="("/></s>)~");
+  run(R"~(<s><set id="a" value="("/></s>)~");
+  EXPECT_EQ(eventstest::traceLines().size(), 3u);
 }
 
 TEST_F(RunTest, AFinishedRunLeavesNothingBehind) {
