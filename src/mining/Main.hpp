@@ -478,7 +478,8 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static bool doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, const rt::String& folder);
   // Messages of the drop handling: (section, key, text).
   static rt::Ref<rt::Function> onDropMessage;
-  // Asks whether to replace an imported mod: (text, accept, decline); null declines.
+  // Asks whether to replace an imported mod: (text, accept, decline); declining,
+  // or no prompt at all, keeps the imported mod and imports nothing.
   static rt::Ref<rt::Function> onReplacePrompt;
   // The save import of the options screen: (text); null logs and stops.
   static rt::Ref<rt::Function> onImportSave;

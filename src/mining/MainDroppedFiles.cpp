@@ -266,16 +266,16 @@ void Main::importZip(const rt::String& path) {
         doImportMod(entries, folder);
         return rt::Dynamic();
       });
-      rt::Ref<rt::Function> decline = rt::nativeFunction([entries](rt::Args) {
-        doImportMod(entries, rt::String());
-        return rt::Dynamic();
-      });
+      // Declining keeps the imported mod as it is and imports nothing: a second
+      // copy of a mod whose name is taken would be refused by the loader (or
+      // take the name from the first, depending on the folders' order).
+      rt::Ref<rt::Function> decline = rt::nativeFunction([](rt::Args) { return rt::Dynamic(); });
       rt::Ref<orvex::common::MutableString> ask = orvex::common::Lang::getText("modio", "replace_mod");
       if (onReplacePrompt)
         rt::callFunction(rt::Dynamic(onReplacePrompt),
                          {ask ? ask->getValue() : rt::Dynamic(), rt::Dynamic(accept), rt::Dynamic(decline)});
       else
-        rt::callFunction(rt::Dynamic(decline), {});
+        RT_TRACE(rt::Dynamic(rt::String("The mod " + name.std() + " is imported already: not replaced.")));
       return;
     }
     doImportMod(entries, rt::String());

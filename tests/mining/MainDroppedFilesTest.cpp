@@ -159,11 +159,11 @@ TEST_F(MainDroppedFilesTest, AnImportedModOfTheSameIdIsReplacedOnlyWhenAccepted)
     asked.clear();
     drop(second);
     EXPECT_EQ(asked, "asked");
-    // Declining makes a second copy, which the loader refuses (the name is
-    // taken): it is reported and not kept.
-    EXPECT_EQ(last(), accept ? "modio/import_mod: my mod" : "modio/bad_mod");
+    // Declining imports nothing and says nothing.
+    EXPECT_EQ(last(), accept ? "modio/import_mod: my mod" : "");
   }
-  // Accepting replaced the first folder's files; the refused copy left nothing.
+  // Accepting replaced the first folder's files; declining made no second
+  // copy, whose taken name the loader would refuse.
   EXPECT_EQ(folders().size(), 1u);
   EXPECT_FALSE(fs::exists(original / "old.txt"));
   EXPECT_EQ(read(original / "new.txt"), "new");
