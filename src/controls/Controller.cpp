@@ -14,6 +14,7 @@
 #include "orvexfl/controls/KeyboardKey.hpp"
 #include "orvexfl/events/ControllerAxisEvent.hpp"
 #include "orvexfl/events/ControllerButtonEvent.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/KeyboardLayout.hpp"
@@ -154,11 +155,7 @@ void Controller::listen() {
 void Controller::resetListeners() { listen(); }
 
 bool Controller::dispatchEvent(const rt::Ref<rt::Event>& event) {
-  struct Flag {
-    bool old = orvexfl::TouchAdapter::__is_action_key;
-    Flag() { orvexfl::TouchAdapter::__is_action_key = true; }
-    ~Flag() { orvexfl::TouchAdapter::__is_action_key = old; }
-  } flag;
+  orvexfl::transition::ActionKeyScope flag(true);
   return rt::EventDispatcher::dispatchEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace controls {
@@ -160,12 +161,7 @@ void Spinner::fieldAction(bool fire) {
   if (!number || !setValue(v, true)) showValue();
   if (orvexfl::Application::focus && orvexfl::Application::focus.get() == field.get())
     orvexfl::Application::setFocus(rt::Ref<rt::Object>());
-  const bool was = orvexfl::TouchAdapter::__is_action_key;
-  orvexfl::TouchAdapter::__is_action_key = true;
-  struct Restore {
-    bool v;
-    ~Restore() { orvexfl::TouchAdapter::__is_action_key = v; }
-  } restore{was};
+  orvexfl::transition::ActionKeyScope actionKey(true);
   if (fire) dispatchEvent(rt::make<rt::Event>(ACTION));
 }
 

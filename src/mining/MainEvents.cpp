@@ -14,6 +14,7 @@
 #include "orvexfl/XmlDualReverse.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -117,12 +118,7 @@ rt::Ref<rt::Function> Main::getProcedure(const rt::Ref<rt::DynStringMap>& vars, 
   return fn([vars, name](rt::Args) {
     rt::Ref<world::Area> area = vars ? vars->get(String("area")).as<world::Area>() : nullptr;
     if (!area || !area->isActivePlayer()) return Dynamic(false);
-    const bool was = orvexfl::TouchAdapter::__is_action_key;
-    orvexfl::TouchAdapter::__is_action_key = true;
-    struct Restore {
-      bool v;
-      ~Restore() { orvexfl::TouchAdapter::__is_action_key = v; }
-    } restore{was};
+    orvexfl::transition::ActionKeyScope actionKey(true);
     return runProcedure(vars, name, nullptr, nullptr);
   }, 0);
 }

@@ -15,6 +15,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlDual.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ByName.hpp"
@@ -53,15 +54,6 @@ rt::Ref<rt::DynStringMap> actionVariables(const rt::Ref<rt::Object>& player, int
   vars->set(rt::String("value"), rt::Dynamic(value));
   return vars;
 }
-
-// Keeps the local-action flag and puts it back on every exit.
-struct ActionKeyScope {
-  bool kept = orvexfl::TouchAdapter::__is_action_key;
-  explicit ActionKeyScope(bool now) { orvexfl::TouchAdapter::__is_action_key = now; }
-  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = kept; }
-  ActionKeyScope(const ActionKeyScope&) = delete;
-  ActionKeyScope& operator=(const ActionKeyScope&) = delete;
-};
 
 // Flag of an item attribute that its type can supply: present -> the
 // attribute's rule; else the type's answer; else true.
@@ -194,7 +186,7 @@ bool ItemInfo::runEvent(const rt::String& name, const rt::Ref<rt::Object>& playe
                         const rt::Ref<rt::Function>& onStop) {
   rt::Ref<Main> main = Main::current();
   rt::Ref<rt::Object> local = main ? main->player : nullptr;
-  ActionKeyScope scope(player == local);
+  orvexfl::transition::ActionKeyScope scope(player == local);
   const rt::Dynamic self = item.isNull() ? rt::Dynamic(rt::Ref<ItemInfo>(this)) : item;
   return Main::runEvent(name, player, xml, self, fallback, vars, onStop).toBool();
 }

@@ -10,6 +10,7 @@
 #include "mining/world/RemoveEvent.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
 
 namespace mining::renderer {
@@ -155,11 +156,7 @@ void ObjectLayerRenderer::kill(const rt::Ref<world::RemoveEvent>& event, const r
                                const rt::Ref<lerps::LerpSpriteBase>& sprite, bool actionFlag) {
   // The death effect sees the flag of the removal; whatever it held before
   // is in force again afterwards, also when the effect throws.
-  struct Restore {
-    bool saved;
-    ~Restore() { orvexfl::TouchAdapter::__is_action_key = saved; }
-  } restore{orvexfl::TouchAdapter::__is_action_key};
-  orvexfl::TouchAdapter::__is_action_key = actionFlag;
+  orvexfl::transition::ActionKeyScope actionKey(actionFlag);
   CollectLoot::kill(event ? event->element : nullptr, area.lock(), event ? event->killer : nullptr, o, sprite, 0);
 }
 

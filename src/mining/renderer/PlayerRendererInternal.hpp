@@ -13,6 +13,7 @@
 #include "mining/renderer/SoundSink.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Xml.hpp"
 
 #include <cmath>
@@ -23,12 +24,8 @@ inline const rt::String kTrue("true");
 
 // Raises the local-action flag for a scope and puts back what it was on
 // every exit, exceptions too.
-struct ActionKey {
-  bool was = orvexfl::TouchAdapter::__is_action_key;
-  ActionKey() { orvexfl::TouchAdapter::__is_action_key = true; }
-  ~ActionKey() { orvexfl::TouchAdapter::__is_action_key = was; }
-  ActionKey(const ActionKey&) = delete;
-  ActionKey& operator=(const ActionKey&) = delete;
+struct ActionKey : orvexfl::transition::ActionKeyScope {
+  ActionKey() : ActionKeyScope(true) {}
 };
 
 // The item held up as a shield, or null.

@@ -9,6 +9,7 @@
 #include "mining/world/RunAction.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -52,13 +53,6 @@ class PoolMark {
 std::vector<rt::Ref<orvex::pack::Boundable>> snapshot(const rt::Ref<orvex::pack::AABBObjectList>& list) {
   return list->objectList->items();
 }
-
-// Restores the local-action flag on every way out of a scope.
-struct RecordActionKey {
-  bool saved = orvexfl::TouchAdapter::__is_action_key;
-  explicit RecordActionKey(bool value) { orvexfl::TouchAdapter::__is_action_key = value; }
-  ~RecordActionKey() { orvexfl::TouchAdapter::__is_action_key = saved; }
-};
 
 }  // namespace
 
@@ -220,7 +214,7 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
 
 rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Input>& in, int32_t v,
                              const rt::Ref<rt::Object>& vehicle) {
-  RecordActionKey actionKey(true);
+  orvexfl::transition::ActionKeyScope actionKey(true);
   const bool named = !areaId.isNull() && !areaId.view().empty();
   // A missing definition is reported by the lookup; the record is read anyway.
   const rt::Ref<orvexfl::IXml> definition = named ? Generate::get(areaId) : nullptr;

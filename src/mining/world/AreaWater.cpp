@@ -6,31 +6,13 @@
 #include "mining/world/Object.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Throw.hpp"
 
 #include <unordered_set>
 #include <vector>
 
 namespace mining::world {
-
-namespace {
-
-// Holds the local-action flag at a value for a scope and puts back the value it
-// had, also when the scope is left by a throw.
-class ActionKeyScope {
- public:
-  explicit ActionKeyScope(bool value) : was_(orvexfl::TouchAdapter::__is_action_key) {
-    orvexfl::TouchAdapter::__is_action_key = value;
-  }
-  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = was_; }
-  ActionKeyScope(const ActionKeyScope&) = delete;
-  ActionKeyScope& operator=(const ActionKeyScope&) = delete;
-
- private:
-  bool was_;
-};
-
-}  // namespace
 
 int32_t Area::waterLoopWidth() const { return objects ? objects->loop : -1; }
 
@@ -178,7 +160,7 @@ void Area::flood() {
   if (!o) return;
   waterSyncIndex();
   if (network::Client::instance) return;
-  ActionKeyScope actionKey(true);
+  orvexfl::transition::ActionKeyScope actionKey(true);
   // The next frontier is usually about as large as this one (each node that
   // moves queues its cells); the index keeps its buckets across clears.
   waterIndex_.reserve(2 * o->items().size());

@@ -13,6 +13,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
@@ -23,18 +24,6 @@
 namespace mining::world {
 
 namespace {
-
-// Restores the local-action flag when it goes out of scope.
-class ActionKeyScope {
- public:
-  ActionKeyScope() : saved_(orvexfl::TouchAdapter::__is_action_key) {}
-  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = saved_; }
-  ActionKeyScope(const ActionKeyScope&) = delete;
-  ActionKeyScope& operator=(const ActionKeyScope&) = delete;
-
- private:
-  bool saved_;
-};
 
 int32_t intOrZero(const rt::String& v) {
   if (v.isNull()) return 0;
@@ -194,7 +183,7 @@ void AttackableObject::onFlip() {
 rt::Dynamic AttackableObject::runEvent(const rt::Ref<rt::Object>& player, const rt::String& name,
                                        const rt::Ref<rt::Function>& continuation, const rt::String& varName,
                                        const rt::Dynamic& varValue) {
-  ActionKeyScope restore;
+  orvexfl::transition::ActionKeyScope restore;
   if (player && player == mining::Main::getLocalPlayer()) orvexfl::TouchAdapter::__is_action_key = true;
   if (player) {
     static const rt::Atom kSet("setPlayerVariables");
@@ -321,7 +310,7 @@ void AttackableObject::readId(const rt::Ref<rt::io::Input>& in) {
   const int32_t front = in->readInt16();
   const int32_t back = in->readInt16();
   setVulnerable(front, back);
-  ActionKeyScope restore;
+  orvexfl::transition::ActionKeyScope restore;
   orvexfl::TouchAdapter::__is_action_key = false;
   setPosition(x, y, true);
 }

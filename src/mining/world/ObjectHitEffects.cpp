@@ -10,6 +10,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "tiles/EmptyTile.hpp"
@@ -35,11 +36,7 @@ double numberAttr(const rt::Ref<HitEffect>& e, const char* name, double absent) 
 // Calls f with the local-action flag set to `value`, restoring it after.
 template <class F>
 void withActionKey(bool value, F f) {
-  struct Restore {
-    bool saved;
-    ~Restore() { orvexfl::TouchAdapter::__is_action_key = saved; }
-  } restore{orvexfl::TouchAdapter::__is_action_key};
-  orvexfl::TouchAdapter::__is_action_key = value;
+  orvexfl::transition::ActionKeyScope actionKey(value);
   f();
 }
 
