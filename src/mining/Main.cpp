@@ -198,6 +198,7 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticField("maxArchiveBytes", &M::maxArchiveBytes)
       .staticField("maxEntryBytes", &M::maxEntryBytes)
       .staticField("maxTotalBytes", &M::maxTotalBytes)
+      .staticField("maxCompressedBytes", &M::maxCompressedBytes)
       .staticField("onDropMessage", &M::onDropMessage)
       .staticField("onReplacePrompt", &M::onReplacePrompt)
       .staticField("onImportSave", &M::onImportSave)

@@ -461,15 +461,23 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static constexpr const char* IMPORT_FOLDER = "import/";
   // The folder imported mods are installed below ("import/" in the working folder).
   static rt::String importRoot;
-  // Reading limits: the archive file, one inflated entry, all inflated entries.
+  // Reading limits: the archive file, one inflated entry, all inflated
+  // entries, all entries as stored.
   static int64_t maxArchiveBytes;
   static int64_t maxEntryBytes;
   static int64_t maxTotalBytes;
+  static int64_t maxCompressedBytes;
   static void dropFile(const rt::String& path);
   static void importZip(const rt::String& path);
-  // The archive's entries {fileName, data, dataSize, compressed}; throws on a damaged archive.
-  static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> readZip(const rt::Ref<rt::io::Bytes>& bytes);
-  // The entry's bytes, inflated when stored compressed (capped).
+  // The archive's entries {fileName, rawName, dataSize, compressed, link,
+  // archive, index}, listed without reading their contents (a `ZipArchive`
+  // keeps them); throws "Bad archive <label>: …" on a damaged or oversized
+  // archive and on entries that share bytes.
+  static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> readZip(const rt::Ref<rt::io::Bytes>& bytes,
+                                                       const rt::String& label = rt::String());
+  // The entry's bytes, read from its archive now, inflated when stored
+  // compressed (capped at the claimed size). A record a script built gives
+  // its own {data, dataSize, compressed} the same way. Null without contents.
   static rt::Ref<rt::io::Bytes> entryBytes(const rt::Ref<rt::Anon>& entry);
   // The entry's path inside a mod folder ("\\" read as "/"), or null when it
   // is refused (NUL, absolute, drive, "..", empty, a link).

@@ -3,6 +3,7 @@
 #include "mining/Main.hpp"
 
 #include "mining/MainInternal.hpp"
+#include "mining/ZipArchive.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -16,14 +17,10 @@
 #include "runtime/io/Utf8.hpp"
 #include "runtime/io/Zlib.hpp"
 
-#include <minizip/unzip.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -38,6 +35,7 @@ using rt::String;
 int64_t Main::maxArchiveBytes = int64_t{256} << 20;
 int64_t Main::maxEntryBytes = int64_t{64} << 20;
 int64_t Main::maxTotalBytes = int64_t{512} << 20;
+int64_t Main::maxCompressedBytes = int64_t{256} << 20;
 rt::String Main::importRoot = rt::String(IMPORT_FOLDER);
 rt::Ref<rt::Function> Main::onDropMessage;
 rt::Ref<rt::Function> Main::onReplacePrompt;
@@ -47,49 +45,17 @@ namespace {
 
 rt::String textOf(const rt::Dynamic& v) { return v.isNull() ? rt::String() : v.toString(); }
 
-// minizip reads the archive from memory through these callbacks.
-struct ZipMemory {
-  const uint8_t* data;
-  uint64_t size;
-  uint64_t pos;
-};
-
-voidpf ZCALLBACK zipOpen(voidpf opaque, const void*, int) { return opaque; }
-
-uLong ZCALLBACK zipRead(voidpf, voidpf stream, void* buf, uLong n) {
-  auto* m = static_cast<ZipMemory*>(stream);
-  uint64_t left = m->size - m->pos;
-  uLong k = static_cast<uLong>(std::min<uint64_t>(left, n));
-  if (k > 0) std::memcpy(buf, m->data + m->pos, k);
-  m->pos += k;
-  return k;
-}
-
-uLong ZCALLBACK zipWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T ZCALLBACK zipTell(voidpf, voidpf stream) { return static_cast<ZipMemory*>(stream)->pos; }
-
-long ZCALLBACK zipSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* m = static_cast<ZipMemory*>(stream);
-  uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? m->pos : m->size;
-  if (offset > m->size || base + offset > m->size) return -1;
-  m->pos = base + offset;
-  return 0;
-}
-
-int ZCALLBACK zipClose(voidpf, voidpf) { return 0; }
-int ZCALLBACK zipError(voidpf, voidpf) { return 0; }
-
 rt::String hex8(uint32_t v) {
   char buf[9];
   std::snprintf(buf, sizeof buf, "%08X", v);
   return rt::String(buf);
 }
 
-bool isLinkEntry(const unz_file_info64& info) {
-  const uint32_t host = (info.version >> 8) & 0xFF;
-  const uint32_t mode = (info.external_fa >> 16) & 0170000;
-  return host == 3 && mode == 0120000;
+// Whether the entry record has contents to install: read from the archive
+// it came from, or bytes of its own (records a script built).
+bool hasContents(const rt::Ref<rt::Anon>& e) {
+  if (!e || e->get(rt::Atom("dataSize")).toInt() <= 0) return false;
+  return !e->get(rt::Atom("data")).isNull() || e->get(rt::Atom("archive")).as<ZipArchive>();
 }
 
 }  // namespace
@@ -138,74 +104,47 @@ void Main::dropFile(const rt::String& path) {
   closeWindows(action);
 }
 
-rt::Ref<rt::Array<rt::Ref<rt::Anon>>> Main::readZip(const rt::Ref<rt::io::Bytes>& bytes) {
-  if (!bytes) rt::throwString("Bad archive: no data");
-  ZipMemory mem{bytes->ptr(), bytes->size(), 0};
-  zlib_filefunc64_def io{};
-  io.zopen64_file = zipOpen;
-  io.zread_file = zipRead;
-  io.zwrite_file = zipWrite;
-  io.ztell64_file = zipTell;
-  io.zseek64_file = zipSeek;
-  io.zclose_file = zipClose;
-  io.zerror_file = zipError;
-  io.opaque = &mem;
-  unzFile zf = unzOpen2_64("memory", &io);
-  if (!zf) rt::throwString("Bad archive: not a zip file");
-  struct Closer {
-    unzFile f;
-    ~Closer() { unzClose(f); }
-  } closer{zf};
+rt::Ref<rt::Array<rt::Ref<rt::Anon>>> Main::readZip(const rt::Ref<rt::io::Bytes>& bytes, const rt::String& label) {
+  const rt::Ref<ZipArchive> archive =
+      ZipArchive::open(bytes, label.isNull() ? std::string() : label.std(),
+                       ZipArchive::Limits{maxEntryBytes, maxTotalBytes, maxCompressedBytes});
   auto entries = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
-  int64_t total = 0;
-  for (int rc = unzGoToFirstFile(zf); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zf)) {
-    if (rc != UNZ_OK) rt::throwString("Bad archive: damaged directory");
-    unz_file_info64 info{};
-    char name[4096];
-    if (unzGetCurrentFileInfo64(zf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-      rt::throwString("Bad archive: damaged entry");
-    const size_t nameLen = std::min<size_t>(info.size_filename, sizeof name - 1);
-    if (info.uncompressed_size > static_cast<uint64_t>(maxEntryBytes))
-      rt::throwString("Bad archive: entry too large: " + std::string(name, nameLen));
-    total += static_cast<int64_t>(info.uncompressed_size);
-    if (total > maxTotalBytes) rt::throwString("Bad archive: contents too large");
+  const std::vector<ZipArchive::Entry>& list = archive->entries();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const ZipArchive::Entry& info = list[i];
+    const auto* name = reinterpret_cast<const uint8_t*>(info.name.data());
     rt::Ref<rt::Anon> e = rt::make<rt::Anon>();
-    e->set(rt::Atom("fileName"), rt::Dynamic(rt::io::Utf8::decode(reinterpret_cast<const uint8_t*>(name), nameLen)));
-    e->set(rt::Atom("rawName"), rt::Dynamic(rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(name), nameLen)));
-    e->set(rt::Atom("dataSize"), rt::Dynamic(static_cast<int32_t>(info.uncompressed_size)));
-    e->set(rt::Atom("compressed"), rt::Dynamic(info.compression_method == Z_DEFLATED));
-    e->set(rt::Atom("link"), rt::Dynamic(isLinkEntry(info)));
-    rt::Dynamic data;
-    if ((info.compression_method == 0 || info.compression_method == Z_DEFLATED) && info.size_filename < sizeof name) {
-      int method = 0;
-      int level = 0;
-      if (unzOpenCurrentFile2(zf, &method, &level, 1) != UNZ_OK) rt::throwString("Bad archive: damaged entry");
-      if (info.compressed_size > bytes->size()) rt::throwString("Bad archive: damaged entry");
-      std::vector<uint8_t> raw(static_cast<size_t>(info.compressed_size));
-      size_t got = 0;
-      while (got < raw.size()) {
-        int n = unzReadCurrentFile(zf, raw.data() + got, static_cast<unsigned>(std::min<size_t>(raw.size() - got, 1 << 20)));
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-      }
-      unzCloseCurrentFile(zf);
-      if (got != raw.size()) rt::throwString("Bad archive: truncated entry");
-      data = rt::Dynamic(rt::io::Bytes::ofData(std::move(raw)));
+    e->set(rt::Atom("fileName"), rt::Dynamic(rt::io::Utf8::decode(name, info.name.size())));
+    e->set(rt::Atom("rawName"), rt::Dynamic(rt::io::Bytes::ofData(name, info.name.size())));
+    e->set(rt::Atom("dataSize"), rt::Dynamic(static_cast<int32_t>(info.size)));
+    e->set(rt::Atom("compressed"), rt::Dynamic(info.deflated));
+    e->set(rt::Atom("link"), rt::Dynamic(info.link));
+    // The contents stay in the archive until entryBytes asks for them.
+    if (info.readable) {
+      e->set(rt::Atom("archive"), rt::Dynamic(archive));
+      e->set(rt::Atom("index"), rt::Dynamic(static_cast<int32_t>(i)));
     }
-    e->set(rt::Atom("data"), data);
     entries->push(e);
   }
   return entries;
 }
 
 rt::Ref<rt::io::Bytes> Main::entryBytes(const rt::Ref<rt::Anon>& entry) {
-  rt::Ref<rt::io::Bytes> data = entry->get(rt::Atom("data")).as<rt::io::Bytes>();
   const int32_t size = entry->get(rt::Atom("dataSize")).toInt();
-  if (!data || size <= 0) return nullptr;
+  if (!hasContents(entry)) return nullptr;
   if (size > maxEntryBytes) rt::throwString("Archive entry too large");
+  if (rt::Ref<ZipArchive> archive = entry->get(rt::Atom("archive")).as<ZipArchive>()) {
+    const int32_t index = entry->get(rt::Atom("index")).toInt();
+    if (index < 0 || static_cast<size_t>(index) >= archive->entries().size() ||
+        archive->entries()[static_cast<size_t>(index)].size != static_cast<uint64_t>(size))
+      rt::throwString("Archive entry does not match its archive");
+    return archive->contents(static_cast<size_t>(index));
+  }
+  rt::Ref<rt::io::Bytes> data = entry->get(rt::Atom("data")).as<rt::io::Bytes>();
+  if (!data) return nullptr;
   rt::Ref<rt::io::Bytes> out =
       entry->get(rt::Atom("compressed")).toBool() ? rt::io::Zlib::inflateRaw(data, static_cast<size_t>(size)) : data;
-  if (out->length() != size) rt::throwString("Archive entry size does not match its contents");
+  if (out->length() != size) rt::throwString(ZipArchive::kSizeMismatch);
   return out;
 }
 
@@ -238,9 +177,9 @@ void Main::importZip(const rt::String& path) {
     const auto size = std::filesystem::file_size(std::string(path.view()), ec);
     if (ec) rt::throwString("Cannot read " + std::string(path.view()));
     if (static_cast<int64_t>(size) > maxArchiveBytes) rt::throwString("Archive too large: " + std::string(path.view()));
-    rt::Ref<rt::Array<rt::Ref<rt::Anon>>> entries = readZip(platform::File::getBytes(path));
+    rt::Ref<rt::Array<rt::Ref<rt::Anon>>> entries = readZip(platform::File::getBytes(path), path);
     rt::Ref<rt::Anon> f = getModFile(rt::Dynamic(entries)).as<rt::Anon>();
-    if (!f || f->get(rt::Atom("data")).isNull() || f->get(rt::Atom("dataSize")).toInt() <= 0) {
+    if (!hasContents(f)) {
       dropMessage("modio", "bad_mod");
       return;
     }
@@ -309,7 +248,7 @@ bool Main::doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, con
   try {
     fs::create_directories(tmp);
     for (const rt::Ref<rt::Anon>& e : entries ? entries->items() : std::vector<rt::Ref<rt::Anon>>{}) {
-      if (!e || e->get(rt::Atom("data")).isNull() || e->get(rt::Atom("dataSize")).toInt() <= 0) continue;
+      if (!hasContents(e)) continue;
       rt::String name = safeEntryName(e);
       if (name.isNull()) {
         RT_TRACE(rt::Dynamic(rt::String("Warning: archive entry refused: " +

@@ -1,7 +1,11 @@
 // Dropped files: mod archives installed below the import folder, refused
 // entry names, damaged and oversized archives, replacing an imported mod.
 
+#include <cstdio>
 #include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "mining/support/SaveTest.hpp"
 #include "mining/support/ZipWriter.hpp"
@@ -9,12 +13,74 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::test {
 namespace {
 
 namespace fs = std::filesystem;
 using orvexfl::adv::ModHandler;
+
+// Archives written byte by byte, for layouts ZipWriter never makes: local
+// headers and data are laid out by the test, and a central directory whose
+// records point anywhere follows them.
+void put(std::string& b, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+// A stored entry's local header; `stored` is the size it claims.
+std::string localHeader(const std::string& name, uint32_t stored) {
+  std::string b;
+  put(b, 0x04034b50, 4);
+  put(b, 20, 2);      // version needed
+  put(b, 0, 2);       // flags
+  put(b, 0, 2);       // stored
+  put(b, 0, 4);       // time, date
+  put(b, 0, 4);       // crc (not checked by the import)
+  put(b, stored, 4);  // compressed size
+  put(b, stored, 4);  // size
+  put(b, static_cast<uint32_t>(name.size()), 2);
+  put(b, 0, 2);
+  return b + name;
+}
+
+struct Record {
+  std::string name;
+  uint32_t offset;  // of the local header it points at
+  uint32_t stored;  // claimed compressed size, also the claimed size
+};
+
+// `body` followed by a central directory of stored-entry records and its end record.
+std::string withDirectory(std::string body, const std::vector<Record>& records) {
+  std::string dir;
+  for (const Record& r : records) {
+    put(dir, 0x02014b50, 4);
+    put(dir, (3 << 8) | 20, 2);  // made on unix
+    put(dir, 20, 2);
+    put(dir, 0, 2);
+    put(dir, 0, 2);  // stored
+    put(dir, 0, 4);
+    put(dir, 0, 4);
+    put(dir, r.stored, 4);
+    put(dir, r.stored, 4);
+    put(dir, static_cast<uint32_t>(r.name.size()), 2);
+    put(dir, 0, 4);  // extra, comment lengths
+    put(dir, 0, 4);  // disk, internal attributes
+    put(dir, 0100644u << 16, 4);
+    put(dir, r.offset, 4);
+    dir += r.name;
+  }
+  const uint32_t at = static_cast<uint32_t>(body.size());
+  body += dir;
+  put(body, 0x06054b50, 4);
+  put(body, 0, 4);
+  put(body, static_cast<uint32_t>(records.size()), 2);
+  put(body, static_cast<uint32_t>(records.size()), 2);
+  put(body, static_cast<uint32_t>(dir.size()), 4);
+  put(body, at, 4);
+  put(body, 0, 2);
+  return body;
+}
 
 class MainDroppedFilesTest : public SaveTest {
  protected:
@@ -38,6 +104,11 @@ class MainDroppedFilesTest : public SaveTest {
     const fs::path p = dir_ / name;
     rt::Ref<rt::io::Bytes> b = z.bytes();
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b->ptr()), static_cast<std::streamsize>(b->size()));
+    return p.string();
+  }
+  std::string zipFile(const std::string& bytes, const char* name = "drop.zip") {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p.string();
   }
   void drop(const ZipWriter& z) {
@@ -139,6 +210,105 @@ TEST_F(MainDroppedFilesTest, InflatedSizesAreCapped) {
   drop(huge);
   EXPECT_EQ(last(), "modio/bad_mod");
   EXPECT_TRUE(folders().empty());
+}
+
+// Entries that claim bytes another entry holds, or bytes past the end, and
+// archives whose entries as stored exceed the cap, are refused with the
+// archive's name before any entry is read: otherwise each of 1,000 records
+// naming one 4 MB entry would be read in full (gigabytes from 4 MB).
+TEST_F(MainDroppedFilesTest, EntriesSharingBytesOrRunningPastTheEndAreRefused) {
+  const std::string description = "<mod><name>Shared</name><init></init></mod>";
+  // One stored entry filling about 4 MB, and 1,000 directory records that all
+  // point at it (names of its length, so each record matches its header).
+  std::string shared;
+  {
+    const uint32_t size = (4u << 20) - 30 - 7 - 1000 * (46 + 7) - 22;
+    std::string body = localHeader("mod.xml", size) + description;
+    body.resize(30 + 7 + size, ' ');
+    std::vector<Record> records{{"mod.xml", 0, size}};
+    char name[8];
+    for (int i = 1; i < 1000; ++i) {
+      std::snprintf(name, sizeof name, "f%06d", i);
+      records.push_back({name, 0, size});
+    }
+    shared = withDirectory(body, records);
+    ASSERT_EQ(shared.size(), 4u << 20);
+  }
+  // A second entry whose header lies inside the first one's data.
+  std::string nested;
+  {
+    const std::string inner = localHeader("b.txt", 2) + "hi";
+    const std::string outer = description + inner;
+    nested = withDirectory(localHeader("mod.xml", static_cast<uint32_t>(outer.size())) + outer,
+                           {{"mod.xml", 0, static_cast<uint32_t>(outer.size())},
+                            {"b.txt", static_cast<uint32_t>(30 + 7 + description.size()), 2}});
+  }
+  // An entry claiming 1 MiB of which the archive holds a few bytes.
+  std::string pastTheEnd =
+      withDirectory(localHeader("mod.xml", 1u << 20) + description, {{"mod.xml", 0, 1u << 20}});
+  // Well formed, but more bytes as stored than the cap allows.
+  const ZipWriter::Options store{false, std::nullopt, false};
+  ZipWriter stored = mod("Stored");
+  stored.add("a.bin", std::string(60000, 'a'), store).add("b.bin", std::string(60000, 'b'), store);
+  const rt::Ref<rt::io::Bytes> storedBytes = stored.bytes();
+  std::string overCap(storedBytes->data().begin(), storedBytes->data().end());
+
+  const int64_t cap = Main::maxCompressedBytes;
+  for (auto [what, bytes, storedCap, reason] :
+       {std::tuple{"1,000 records naming one entry", &shared, cap, "entries mod.xml and f000001 overlap"},
+        std::tuple{"an entry inside another", &nested, cap, "entries mod.xml and b.txt overlap"},
+        std::tuple{"an entry running past the end", &pastTheEnd, cap,
+                   "entry runs past the end of the archive: mod.xml"},
+        std::tuple{"stored bytes over the cap", &overCap, int64_t{100000}, "compressed contents too large"}}) {
+    SCOPED_TRACE(what);
+    Main::maxCompressedBytes = storedCap;
+    const std::string path = zipFile(*bytes);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+    EXPECT_THROW(Main::readZip(rt::io::Bytes::ofData(data, bytes->size())), rt::Throw);
+    saveTrace().clear();
+    messages_->clear();
+    Main::importZip(rt::String(path));
+    EXPECT_EQ(last(), "modio/bad_mod");
+    EXPECT_TRUE(traced("Bad archive " + path + ": " + reason)) << (saveTrace().empty() ? "" : saveTrace().front());
+    EXPECT_TRUE(folders().empty());
+  }
+}
+
+// Many entries side by side, stored and deflated, empty files and folders,
+// also behind bytes that are no part of the archive (a self-extractor's
+// stub): nothing of it shares bytes, every entry reads back, and the mod is
+// installed. (Most entries are empty: each installed file is synced to disk.)
+TEST_F(MainDroppedFilesTest, AWellFormedArchiveWithManyEntriesImports) {
+  auto text = [](int i) {
+    return i % 20 == 0 ? std::string(static_cast<size_t>(1 + i % 300), static_cast<char>('a' + i % 26)) : std::string();
+  };
+  auto path = [](int i) { return "data/d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt"; };
+  ZipWriter z = mod("Many");
+  for (int i = 0; i < 2000; ++i) z.add(path(i), text(i), ZipWriter::Options{i % 40 == 0, std::nullopt, false});
+  z.add("folder/", "", ZipWriter::Options{false, std::nullopt, false});
+  const rt::Ref<rt::io::Bytes> plain = z.bytes();
+  for (const size_t stub : {size_t{0}, size_t{1024}}) {
+    SCOPED_TRACE(stub);
+    for (const fs::path& f : folders()) fs::remove_all(f);
+    ModHandler::reloadData();  // forgets the mod installed by the last round
+    std::vector<uint8_t> bytes(stub, 'x');
+    bytes.insert(bytes.end(), plain->data().begin(), plain->data().end());
+    const auto entries = Main::readZip(rt::io::Bytes::ofData(bytes));
+    ASSERT_EQ(entries->length(), 2002);
+    for (int i = 0; i < 2000; ++i) {
+      const rt::Ref<rt::Anon> e = entries->get(i + 1);
+      ASSERT_EQ(e->get(rt::Atom("fileName")).toString().std(), path(i));
+      const rt::Ref<rt::io::Bytes> got = Main::entryBytes(e);
+      EXPECT_EQ(got ? got->toString().std() : std::string(), text(i)) << path(i);
+    }
+    messages_->clear();
+    Main::importZip(rt::String(zipFile(std::string(bytes.begin(), bytes.end()))));
+    EXPECT_EQ(last(), "modio/import_mod: Many");
+    std::vector<fs::path> made = folders();
+    ASSERT_EQ(made.size(), 1u);
+    for (int i = 0; i < 2000; i += 20) EXPECT_EQ(read(made[0] / path(i)), text(i)) << path(i);
+    EXPECT_FALSE(fs::exists(made[0] / path(1)));
+  }
 }
 
 TEST_F(MainDroppedFilesTest, AnImportedModOfTheSameIdIsReplacedOnlyWhenAccepted) {
