@@ -226,6 +226,8 @@ void SharedObject::clear() {
   if (::unlink(file_.c_str()) != 0 && errno != ENOENT)
     rt::throwString(rt::String("Cannot clear local store " + quoted(name_.view()) + ": " + std::strerror(errno)));
   blocked_.clear();
+  lost_.clear();  // nothing is missing from an emptied store
+  unnamedLost_ = false;
 }
 
 void SharedObject::flushAll() {

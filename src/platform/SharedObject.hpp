@@ -84,7 +84,7 @@ class SharedObject : public rt::Object {
   static rt::Ref<SharedObject> getLocal(const rt::String& name, const rt::String& localPath = rt::String());
   // Writes the whole store; returns "flushed". Failures throw.
   rt::String flush();
-  // Removes every field of `data` and deletes the file.
+  // Removes every field of `data` and deletes the file (and forgets what was lost).
   void clear();
   // Flushes every open store; failures are traced as warnings, never thrown.
   static void flushAll();
