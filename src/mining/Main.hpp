@@ -363,8 +363,12 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // Stores the bytes under the slot; false (and a warning, no cloud update)
   // when the store could not be written.
   static bool setSlot(const rt::String& slot, const rt::Ref<rt::io::Bytes>& bytes, bool sync = true);
-  // The header record, true for an empty slot, false for an unreadable one.
+  // The header record, true for an empty slot, false for an unreadable one
+  // (also for a slot lost with a damaged store, which is logged).
   static rt::Dynamic getSlotHeader(const rt::String& slot);
+  // Whether the slot's save was lost when the "saves" store opened damaged
+  // (and nothing has been stored into the slot since).
+  static bool slotLost(const rt::String& slot);
   static bool remove(const rt::String& slot);
   static void deleteSave(const rt::String& slot, bool showMessage);
   static rt::String exportSlot(const rt::String& slot);

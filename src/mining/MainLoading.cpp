@@ -172,7 +172,14 @@ Dynamic Main::load(const String& slotName, const Dynamic& colors, const Dynamic&
   slot = slotName;
   rt::Ref<rt::io::Bytes> bytes;
   if (saves && !slotName.isNull() && saves->exists(slotName)) bytes = saves->get(slotName).as<rt::io::Bytes>();
-  return loadData(bytes, colors, offsets, info);
+  // A slot whose save went with a damaged store starts a new game, and says so.
+  const bool lost = slotLost(slotName);
+  Dynamic result = loadData(bytes, colors, offsets, info);
+  if (lost && !result.isNull()) {
+    trace("The save of slot " + slotName.std() + " was lost with the damaged saves file: a new game starts");
+    commonPopup("save_lost");
+  }
+  return result;
 }
 
 Dynamic Main::loadSave(const String& slotName, const Dynamic& colors, const Dynamic& offsets, const Dynamic& info) {

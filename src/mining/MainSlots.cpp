@@ -50,6 +50,12 @@ rt::Ref<rt::io::Bytes> slotBytes(const rt::String& slot) {
   return orvexfl::adv::AdvApp::saves->get(slot).as<rt::io::Bytes>();
 }
 
+// Where the damaged saves store is kept, for the messages about lost slots.
+std::string keptAs() {
+  const auto& store = orvexfl::adv::AdvApp::_saves;
+  return store && !store->keptAside().empty() ? " (the damaged file is kept as " + store->keptAside() + ")" : "";
+}
+
 }  // namespace
 
 bool Main::setSlot(const rt::String& name, const rt::Ref<rt::io::Bytes>& bytes, bool sync) {
@@ -69,8 +75,22 @@ bool Main::setSlot(const rt::String& name, const rt::Ref<rt::io::Bytes>& bytes, 
   return true;
 }
 
+bool Main::slotLost(const rt::String& name) {
+  const auto& store = AdvApp::_saves;
+  if (!store || name.isNull() || slotBytes(name)) return false;
+  for (const rt::String& lost : store->lost())
+    if (lost == name) return true;
+  return false;
+}
+
 rt::Dynamic Main::getSlotHeader(const rt::String& name) {
   rt::Ref<rt::io::Bytes> bytes = slotBytes(name);
+  if (slotLost(name)) {
+    // Not an empty slot: its save went with the damaged part of the store.
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the save of slot " + std::string(name.view()) +
+                                    " was lost: the saves file was damaged" + keptAs())));
+    return rt::Dynamic(false);
+  }
   const bool had = bytes && bytes->length() > 0;
   try {
     rt::Ref<rt::io::BytesInput> in = openSave(bytes);

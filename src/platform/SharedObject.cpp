@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "platform/File.hpp"
+#include "platform/SharedObjectInternal.hpp"
 #include "platform/System.hpp"
-#include "runtime/Serializer.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
-#include "runtime/io/Bytes.hpp"
-#include "runtime/io/Utf8.hpp"
 
 namespace platform {
 
@@ -95,34 +93,24 @@ void removeDeadWritersTemps(const std::string& folder, const std::string& file) 
   for (const auto& p : dead) std::filesystem::remove(p, ec);
 }
 
-// The value held by a file's content; null with reason set when the header
-// is unknown; serializer errors throw.
-rt::Dynamic decode(std::string_view content, std::string& reason) {
-  std::string_view v2(SharedObject::kHeader);
-  std::string_view v1(SharedObject::kHeaderV1);
-  if (content.substr(0, v1.size()) == v1) {
-    std::string_view text = content.substr(v1.size());
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    return rt::Serializer::unserialize(text, true);
+std::string errorText() { return rt::currentExceptionValue().toString().std(); }
+
+// What a damaged file still held, for the warning.
+std::string summary(const SharedObject::Reading& r) {
+  const size_t kept = r.data->size();
+  std::string out = kept == 0   ? std::string("nothing in it reads whole")
+                    : kept == 1 ? std::string("1 entry reads whole and is kept")
+                                : std::to_string(kept) + " entries read whole and are kept";
+  if (!r.lost.empty()) {
+    constexpr size_t kNamed = 20;
+    out += "; lost: ";
+    for (size_t i = 0; i < r.lost.size() && i < kNamed; ++i) out += (i ? ", " : "") + quoted(r.lost[i].view());
+    if (r.lost.size() > kNamed) out += " and " + std::to_string(r.lost.size() - kNamed) + " more";
+    if (r.unnamedLost) out += ", and maybe others whose names were damaged too";
+  } else {
+    out += r.unnamedLost ? "; entries whose names were damaged may be lost" : "; nothing is lost";
   }
-  if (content.substr(0, v2.size()) != v2) {
-    reason = "unknown file header";
-    return rt::Dynamic();
-  }
-  content.remove_prefix(v2.size());
-  size_t end = content.find('\n');
-  if (end == content.npos) {
-    reason = "no end of the text before the byte blocks";
-    return rt::Dynamic();
-  }
-  std::string_view blobs = content.substr(end + 1);
-  rt::Serializer::BytesSource source = [blobs](int32_t offset, int32_t length) {
-    if (static_cast<size_t>(offset) > blobs.size() || static_cast<size_t>(length) > blobs.size() - offset)
-      rt::throwString(rt::String("byte block " + std::to_string(offset) + "+" + std::to_string(length) +
-                                 " outside the stored " + std::to_string(blobs.size()) + " bytes"));
-    return rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(blobs.data()) + offset, static_cast<size_t>(length));
-  };
-  return rt::Serializer::unserialize(content.substr(0, end), true, source);
+  return out;
 }
 
 }  // namespace
@@ -150,6 +138,9 @@ rt::Ref<SharedObject> SharedObject::getLocal(const rt::String& name, const rt::S
 
 void SharedObject::load() {
   data = rt::make<rt::Anon>();
+  lost_.clear();
+  unnamedLost_ = false;
+  aside_.clear();
   removeDeadWritersTemps(folder_, file_);
   std::string bytes;
   if (!readFile(file_, bytes)) {
@@ -158,22 +149,47 @@ void SharedObject::load() {
     warn("local store " + quoted(name_.view()) + " opens empty: " + blocked_ + "; it is not written until cleared");
     return;
   }
-  std::string reason;
-  try {
-    rt::Dynamic v = decode(bytes, reason);
-    if (auto rec = v.as<rt::Anon>()) {
-      data = rec;
-      return;
-    }
-    if (reason.empty()) reason = "the stored value is not a record";
-  } catch (...) {
-    reason = rt::currentExceptionValue().toString().std();
+  Reading reading = read(bytes);
+  if (reading.damage.empty()) {
+    data = reading.data;
+    return;
   }
-  keepAside(reason);
+  recover(reading);
 }
 
-// The file under file_ does not read: move it aside so no flush overwrites it.
-void SharedObject::keepAside(const std::string& reason) {
+// The file under file_ is damaged: keep what of it reads whole, keep the
+// file aside so no flush overwrites it, and write the entries kept into a
+// sound file at once, so they never live only in memory and in the damaged
+// file that nothing reads.
+void SharedObject::recover(const Reading& reading) {
+  data = reading.data;
+  lost_ = reading.lost;
+  unnamedLost_ = reading.unnamedLost;
+  const std::string what = "local store " + quoted(name_.view()) + " is damaged (" + reading.damage + ")";
+  const bool kept = data->size() > 0;
+  if (!keepAside(kept)) {
+    blocked_ = "the damaged file " + file_ + " could not be kept aside (" + std::strerror(errno) + ")";
+    warn(what + "; " + summary(reading) + "; " + blocked_ + ", so the store is not written until cleared");
+    return;
+  }
+  if (!kept) {
+    warn(what + "; " + summary(reading) + "; it opens empty and the damaged file is kept as " + aside_);
+    return;
+  }
+  std::string unwritten;
+  try {
+    flush();
+  } catch (...) {
+    unwritten = "; the entries kept are not written yet (" + errorText() + "), the next flush tries again";
+  }
+  warn(what + "; " + summary(reading) + "; the damaged file is kept as " + aside_ + unwritten);
+}
+
+// Keeps the damaged file under "<file>.damaged-<time>": as a second name
+// (the file stays in place until a flush replaces it, so a crash before
+// that finds it again) when asLink, else, or when linking fails, by moving
+// it. False with errno set when neither works.
+bool SharedObject::keepAside(bool asLink) {
   std::string base = file_ + ".damaged-" + System::formatNow("%Y%m%d-%H%M%S").std();
   std::string aside = base;
   std::error_code ec;
@@ -181,31 +197,21 @@ void SharedObject::keepAside(const std::string& reason) {
     if (n > 1000) break;
     aside = base + "-" + std::to_string(n);
   }
-  if (::rename(file_.c_str(), aside.c_str()) == 0) {
-    warn("local store " + quoted(name_.view()) + " is damaged (" + reason + "); it opens empty and the damaged file is kept as " +
-         aside);
-    return;
+  if ((asLink && ::link(file_.c_str(), aside.c_str()) == 0) || ::rename(file_.c_str(), aside.c_str()) == 0) {
+    aside_ = aside;
+    return true;
   }
-  blocked_ = "the damaged file " + file_ + " could not be kept aside (" + std::strerror(errno) + ")";
-  warn("local store " + quoted(name_.view()) + " is damaged (" + reason + ") and opens empty; " + blocked_ +
-       ", so the store is not written until cleared");
+  return false;
 }
 
 rt::String SharedObject::flush() {
   if (!blocked_.empty()) rt::throwString(rt::String("Cannot write local store " + quoted(name_.view()) + ": " + blocked_));
-  std::string text(kHeader);
-  std::vector<File::Piece> pieces;
-  pieces.push_back({nullptr, 0});  // the header and text, once complete
-  rt::Serializer::serializeTo(text, data ? rt::Dynamic(data) : rt::Dynamic(rt::make<rt::Anon>()), true,
-                              [&pieces](const rt::io::Bytes& b) { pieces.push_back({b.ptr(), b.size()}); });
-  text += '\n';
-  pieces[0] = {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+  store::Encoded file;
+  store::encode(data, file);
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) rt::throwString(rt::String("Cannot write local store " + quoted(name_.view()) + ": " + ec.message()));
-  // The blocks are written from the byte blocks themselves, which `data`
-  // keeps alive until the write is done.
-  File::writeAtomic(file_, pieces, 0600);
+  File::writeAtomic(file_, file.pieces, 0600);
   return rt::String("flushed");
 }
 
@@ -220,6 +226,8 @@ void SharedObject::clear() {
   if (::unlink(file_.c_str()) != 0 && errno != ENOENT)
     rt::throwString(rt::String("Cannot clear local store " + quoted(name_.view()) + ": " + std::strerror(errno)));
   blocked_.clear();
+  lost_.clear();  // nothing is missing from an emptied store
+  unnamedLost_ = false;
 }
 
 void SharedObject::flushAll() {

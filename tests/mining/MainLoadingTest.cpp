@@ -2,6 +2,8 @@
 // damaged saves, the area switch's layers and the player swaps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/ui/Popup.hpp"
+#include "platform/SharedObject.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -187,6 +190,38 @@ TEST_F(MainLoadingTest, ADamagedSaveIsKeptAndGoesOnAtTheStartWhenThereIsOne) {
     EXPECT_EQ(p->yTile, -tiles::Tile::SIZE);
     EXPECT_TRUE(standsIn(p, p->areas->get(rt::String("start"))));
     EXPECT_EQ(shownRenderer()->area->id.std(), "start");
+  }
+}
+
+TEST_F(MainLoadingTest, ASlotLostWithADamagedSavesStoreStartsANewGameAndSaysSo) {
+  rt::Ref<Player> first = newGame();
+  ASSERT_TRUE(first);
+  rt::Ref<rt::io::Bytes> whole = Main::makeSave(rt::Dynamic(first), nullptr, rt::as<Area>(first->area.lock()));
+  auto slots = rt::make<rt::Anon>();
+  slots->set(rt::Atom("1"), rt::Dynamic(whole));
+  slots->set(rt::Atom("2"), rt::Dynamic(whole));
+  std::string file = platform::SharedObject::encode(slots);
+  file.resize(file.size() - 5);  // slot "2" is cut short
+  const std::filesystem::path path = orvexfl::adv::AdvApp::_saves->filePath();
+  ASSERT_EQ(path.parent_path().filename(), "cragmere");
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+  platform::SharedObject::closeAll();
+  orvexfl::adv::AdvApp::openStores(rt::String("Cragmere"));
+  ASSERT_TRUE(Main::slotLost(rt::String("2")));
+
+  lines().clear();
+  rt::Ref<Player> p = app->load(rt::String("2")).as<Player>();
+  ASSERT_TRUE(p);  // a new game
+  EXPECT_TRUE(traced("The save of slot 2 was lost"));
+  EXPECT_EQ(popups(), 1);
+  // An empty slot starts a new game without a word; the slot that read whole plays.
+  for (const char* slot : {"3", "1"}) {
+    SCOPED_TRACE(slot);
+    lines().clear();
+    ASSERT_TRUE(app->load(rt::String(slot)).as<Player>());
+    EXPECT_FALSE(traced("was lost"));
+    EXPECT_EQ(popups(), 0);
   }
 }
 

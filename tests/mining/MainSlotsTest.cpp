@@ -4,9 +4,16 @@
 #include "mining/network/CloudSaves.hpp"
 #include "mining/support/SaveTest.hpp"
 #include "platform/File.hpp"
+#include "platform/SharedObject.hpp"
+#include "runtime/Serializer.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/Base64.hpp"
 #include "runtime/io/Zlib.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace mining::test {
 namespace {
@@ -186,6 +193,72 @@ TEST_F(MainSlotsTest, TheSaveCommandStoresOncePerSecondAndNotWhileRiding) {
   Main::save(rt::Dynamic(p));
   EXPECT_EQ(AdvApp::saves->get(rt::String("slot2")).as<rt::io::Bytes>()->length(), 2);
   EXPECT_EQ(warnings, 1);
+}
+
+// A "saves" store cut short or with a changed byte: the slots that read
+// whole are there to play, the lost one tells so, and the next save keeps
+// every slot kept.
+TEST_F(MainSlotsTest, ADamagedSavesStoreKeepsItsWholeSlotsAndTheNextSaveKeepsThem) {
+  auto slots = rt::make<rt::Anon>();
+  for (const char* name : {"slot0", "slot1", "slot2"}) slots->set(rt::Atom(name), rt::Dynamic(goodSave(name)));
+  // The store as version 2 wrote it, and as it is written now.
+  std::string v2 = platform::SharedObject::kHeaderV2;
+  std::string blobs;
+  rt::Serializer::serializeTo(v2, rt::Dynamic(slots), true, [&blobs](const rt::io::Bytes& b) {
+    blobs.append(reinterpret_cast<const char*>(b.ptr()), b.size());
+  });
+  v2 += "\n" + blobs;
+  const std::string v3 = platform::SharedObject::encode(slots);
+  const size_t v3Slot1 = v3.find("{\"slot1\":");
+  std::string flipped = v3;
+  flipped[v3Slot1 + 40] = static_cast<char>(flipped[v3Slot1 + 40] ^ 0x20);
+  const struct {
+    const char* what;
+    std::string content;
+    std::vector<std::string> kept;
+    const char* lost;
+  } cases[] = {
+      {"v2 cut in the last slot", v2.substr(0, v2.size() - 10), {"slot0", "slot1"}, "slot2"},
+      {"v3 cut in the last slot", v3.substr(0, v3.size() - 10), {"slot0", "slot1"}, "slot2"},
+      {"v3 byte changed in the middle slot", flipped, {"slot0", "slot2"}, "slot1"},
+  };
+  const std::filesystem::path file =
+      std::filesystem::path(platform::System::dataDirectory()) / "cragmere" / "saves.store";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file.parent_path());
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << c.content;
+    platform::SharedObject::closeAll();
+    saveTrace().clear();
+    AdvApp::openStores(rt::String("Cragmere"));
+    EXPECT_TRUE(traced(std::string("lost: \"") + c.lost + "\""));
+    std::vector<std::string> held;
+    for (const rt::String& k : AdvApp::saves->keys()) held.push_back(k.std());
+    EXPECT_EQ(held, c.kept);
+    for (const std::string& k : c.kept) {
+      EXPECT_EQ(AdvApp::saves->get(rt::String(k)).as<rt::io::Bytes>()->data(), goodSave(k.c_str())->data());
+      EXPECT_TRUE(Main::getSlotHeader(rt::String(k)).as<rt::Anon>());
+      EXPECT_FALSE(Main::slotLost(rt::String(k)));
+    }
+    // The lost slot is not an empty one.
+    saveTrace().clear();
+    EXPECT_TRUE(Main::slotLost(rt::String(c.lost)));
+    EXPECT_EQ(Main::getSlotHeader(rt::String(c.lost)), rt::Dynamic(false));
+    EXPECT_TRUE(traced(std::string("the save of slot ") + c.lost + " was lost"));
+    EXPECT_TRUE(traced(AdvApp::_saves->keptAside()));
+    EXPECT_FALSE(Main::slotLost(rt::String("slot5")));
+    EXPECT_EQ(Main::getSlotHeader(rt::String("slot5")), rt::Dynamic(true));
+
+    // The next saves keep every slot kept; saving into the lost slot makes it an ordinary one.
+    ASSERT_TRUE(Main::setSlot(rt::String("slot5"), goodSave("slot5"), false));
+    EXPECT_TRUE(Main::slotLost(rt::String(c.lost)));
+    ASSERT_TRUE(Main::setSlot(rt::String(c.lost), goodSave(c.lost), false));
+    EXPECT_FALSE(Main::slotLost(rt::String(c.lost)));
+    for (const std::string& k : c.kept) EXPECT_TRUE(stored(k.c_str())) << k;
+    EXPECT_TRUE(stored("slot5"));
+    EXPECT_TRUE(stored(c.lost));
+  }
 }
 
 TEST_F(MainSlotsTest, AJoinedGameAsksTheHostToSave) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "platform/File.hpp"
 #include "platform/System.hpp"
@@ -15,6 +17,7 @@
 #include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Serializer.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -38,6 +41,15 @@ std::string readText(const fs::path& p) {
 void writeText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
+}
+
+// One frame of a version 3 file, as the format defines it.
+std::string frame(char kind, const std::string& text, const std::string& blobs = "") {
+  const std::string payload = text + blobs;
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08lx", ::crc32(0, reinterpret_cast<const Bytef*>(payload.data()), payload.size()));
+  return std::string(1, kind) + " " + std::to_string(text.size()) + " " + std::to_string(blobs.size()) + " " + crc + "\n" +
+         payload + "\n";
 }
 
 std::vector<std::string> namesIn(const fs::path& dir) {
@@ -144,10 +156,12 @@ TEST_F(SharedObjectTest, ByteBlocksAreKeptRawAfterTheText) {
   so->data->set("slot1", bytes("z"));
   so->flush();
   std::string file = readText(storeFile("saves"));
-  EXPECT_EQ(file, "cragmere-store 2\n"
-                  "{\"slot0\":{\"$blob\":[0,2]},\"meta\":{\"empty\":{\"$blob\":[2,0]},\"name\":\"one\\ntwo\"},"
-                  "\"list\":[{\"$blob\":[2,2]},{\"deeper\":{\"$blob\":[4,15]}}],\"slot1\":{\"$blob\":[19,1]}}\n"
-                  "xy" + std::string("\n\0", 2) + "{\"$blob\":[0,1]}z");
+  EXPECT_EQ(file, "cragmere-store 3\n" + frame('T', "[\"slot0\",\"meta\",\"list\",\"slot1\"]") +
+                      frame('E', "{\"slot0\":{\"$blob\":[0,2]}}", "xy") +
+                      frame('E', "{\"meta\":{\"empty\":{\"$blob\":[0,0]},\"name\":\"one\\ntwo\"}}") +
+                      frame('E', "{\"list\":[{\"$blob\":[0,2]},{\"deeper\":{\"$blob\":[2,15]}}]}",
+                            std::string("\n\0", 2) + "{\"$blob\":[0,1]}") +
+                      frame('E', "{\"slot1\":{\"$blob\":[0,1]}}", "z"));
 
   auto back = reopen("saves");
   auto text = [](const Dynamic& v) {
@@ -167,7 +181,7 @@ TEST_F(SharedObjectTest, ByteBlocksAreKeptRawAfterTheText) {
   EXPECT_EQ(readText(storeFile("saves")), file);
 }
 
-TEST_F(SharedObjectTest, VersionOneFilesStillReadAndAreRewrittenAsVersionTwo) {
+TEST_F(SharedObjectTest, VersionOneFilesStillReadAndAreRewrittenAsVersionThree) {
   writeText(storeFile("saves"), std::string(SharedObject::kHeaderV1) +
                                     "{\"slot0\":{\"$bytes\":\"eJwA/w==\"},\"meta\":{\"n\":1,\"e\":{\"$bytes\":\"\"}}}\n");
   auto so = reopen("saves");
@@ -176,9 +190,9 @@ TEST_F(SharedObjectTest, VersionOneFilesStillReadAndAreRewrittenAsVersionTwo) {
   EXPECT_EQ(Reflect::field(so->data->get("meta"), "e").as<io::Bytes>()->size(), 0u);
   EXPECT_TRUE(g_traces.empty());
   so->flush();
-  EXPECT_EQ(readText(storeFile("saves")),
-            std::string("cragmere-store 2\n{\"slot0\":{\"$blob\":[0,4]},\"meta\":{\"n\":1,\"e\":{\"$blob\":[4,0]}}}\n") +
-                std::string("\x78\x9c\x00\xff", 4));
+  EXPECT_EQ(readText(storeFile("saves")), "cragmere-store 3\n" + frame('T', "[\"slot0\",\"meta\"]") +
+                                              frame('E', "{\"slot0\":{\"$blob\":[0,4]}}", std::string("\x78\x9c\x00\xff", 4)) +
+                                              frame('E', "{\"meta\":{\"n\":1,\"e\":{\"$blob\":[0,0]}}}"));
 }
 
 TEST_F(SharedObjectTest, OneObjectPerNameAndPathUnderTheDataHome) {
@@ -236,15 +250,16 @@ TEST_F(SharedObjectTest, TornWriteKeepsTheOldContent) {
   EXPECT_EQ(reopen("saves")->data->get("slot0"), Dynamic("newer"));
 }
 
-TEST_F(SharedObjectTest, DamagedFileOpensEmptyAndIsKeptAside) {
-  std::string header = SharedObject::kHeader;
+TEST_F(SharedObjectTest, DamagedFileWithNothingWholeOpensEmptyAndIsKeptAside) {
+  std::string header = SharedObject::kHeaderV2;
   const std::string cases[] = {
       "",
       "garbage",
       "cragmere-store 3\n{}\n",
+      "cragmere-store 9\n{}\n",
+      std::string(SharedObject::kHeader) + "T 2 0 00000000\n[]\n",  // a checksum that does not hold
       header + "{\"a\":",
       header + "[1,2]\n",
-      header + "{\"a\":1}trailing\n",
       header + "{\"a\":\"\xFF\"}\n",
       header + "{\"$class\":\"platform.SharedObject\",\"fields\":{}}\n",
       header + "{\"a\":{\"$blob\":[0,1]}}",                // no end of the text
@@ -327,11 +342,228 @@ TEST_F(SharedObjectTest, ReplacedOrNullDataAndAccessByName) {
 
   Reflect::setField(same, "data", Dynamic(anon({{"text_speed", 2.0}})));
   Reflect::callField(same, "flush", Args());
-  EXPECT_EQ(readText(storeFile()), std::string(SharedObject::kHeader) + "{\"text_speed\":2.0}\n");  // no blob section
+  EXPECT_EQ(readText(storeFile()), std::string(SharedObject::kHeader) + frame('T', "[\"text_speed\"]") +
+                                      frame('E', "{\"text_speed\":2.0}"));  // no blobs
   EXPECT_EQ(reopen()->data->get("text_speed"), Dynamic(2.0));
 
   so = SharedObject::getLocal("settings", "cragmere");
   so->data = nullptr;
   so->flush();
-  EXPECT_EQ(readText(storeFile()), std::string(SharedObject::kHeader) + "{}\n");
+  EXPECT_EQ(readText(storeFile()), std::string(SharedObject::kHeader) + frame('T', "[]"));
+}
+
+namespace {
+
+Ref<io::Bytes> bytesOf(const std::string& s) { return io::Bytes::ofData(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+
+// The saves the damaged-store tests start from: slots of distinct letters (no
+// line feed inside, so each frame starts at the one "E " line before its text),
+// a deleted slot and a record without byte blocks.
+Ref<Anon> sampleSaves() {
+  auto d = make<Anon>();
+  d->set("slot0", bytesOf(std::string(300, 'a')));
+  d->set("slot1", Dynamic());
+  d->set("slot2", bytesOf(std::string(500, 'b')));
+  d->set("meta", anon({{"last", "slot2"}, {"n", 2}}));
+  d->set("slot3", bytesOf(std::string(200, 'c')));
+  return d;
+}
+
+// The files the version 2 and version 1 writers made of a record.
+std::string v2File(const Ref<Anon>& d) {
+  std::string text = SharedObject::kHeaderV2;
+  std::string blobs;
+  Serializer::serializeTo(text, Dynamic(d), true,
+                          [&blobs](const io::Bytes& b) { blobs.append(reinterpret_cast<const char*>(b.ptr()), b.size()); });
+  return text + "\n" + blobs;
+}
+std::string v1File(const Ref<Anon>& d) {
+  std::string text = SharedObject::kHeaderV1;
+  Serializer::serializeTo(text, Dynamic(d), true);
+  return text + "\n";
+}
+
+std::vector<std::string> namesOf(const Ref<Anon>& d) {
+  std::vector<std::string> out;
+  for (const auto& [n, v] : d->entries()) out.emplace_back(n.view());
+  return out;
+}
+std::vector<std::string> namesOf(const std::vector<String>& list) {
+  std::vector<std::string> out;
+  for (const String& n : list) out.push_back(n.std());
+  return out;
+}
+// A value's full text (byte blocks as base64), to compare values.
+std::string textOf(const Dynamic& v) { return Serializer::serialize(v).std(); }
+
+// Where a version 3 file's frame of an entry starts and ends (past its line feed).
+std::pair<size_t, size_t> frameOf(const std::string& file, const std::string& name) {
+  const size_t text = file.find("{" + Serializer::serialize(Dynamic(String(name))).std() + ":");
+  const size_t start = file.rfind("\nE ", text) + 1;
+  const size_t next = file.find("\nE ", text);
+  return {start, next == std::string::npos ? file.size() : next + 1};
+}
+
+struct Damage {
+  const char* what;
+  std::string content;
+  std::vector<std::string> kept;  // in order
+  std::vector<std::string> lost;
+  bool unnamedLost;
+};
+
+std::string cut(const std::string& s, size_t at) { return s.substr(0, at); }
+std::string flip(std::string s, size_t at) {
+  s[at] = static_cast<char>(s[at] ^ 0x01);
+  return s;
+}
+
+}  // namespace
+
+// Every damaged file keeps what of it reads whole, names what it lost, keeps
+// the damaged bytes aside, and the next save keeps the entries recovered.
+TEST_F(SharedObjectTest, ADamagedStoreKeepsEveryWholeEntryAndNamesTheLostOnes) {
+  const Ref<Anon> saves = sampleSaves();
+  const std::string v3 = SharedObject::encode(saves);
+  const std::string v2 = v2File(saves);
+  const std::string v1 = v1File(saves);
+  const std::vector<std::string> all = namesOf(saves);
+  auto in = [](const std::string& file, const std::string& what) { return file.find(what); };
+  const std::string slot2Bytes(500, 'b');
+  const size_t v2TextEnd = v2.find('\n', std::strlen(SharedObject::kHeaderV2));
+  const Damage cases[] = {
+      // Version 3, cut.
+      {"v3 cut in the first line", cut(v3, 5), {}, {}, true},
+      {"v3 cut in the table", cut(v3, in(v3, "[\"slot0\"") + 4), {}, {}, true},
+      {"v3 cut after the table", cut(v3, frameOf(v3, "slot0").first), {}, all, false},
+      {"v3 cut in a frame line", cut(v3, frameOf(v3, "slot0").first + 3), {}, all, false},
+      {"v3 cut in slot2's bytes", cut(v3, in(v3, slot2Bytes) + 250), {"slot0", "slot1"}, {"slot2", "meta", "slot3"}, false},
+      {"v3 cut between two frames", cut(v3, frameOf(v3, "meta").first), {"slot0", "slot1", "slot2"}, {"meta", "slot3"}, false},
+      {"v3 cut before the last line feed", cut(v3, v3.size() - 1), {"slot0", "slot1", "slot2", "meta"}, {"slot3"}, false},
+      // Version 3, one byte changed.
+      {"v3 flip in slot2's bytes", flip(v3, in(v3, slot2Bytes) + 10), {"slot0", "slot1", "meta", "slot3"}, {"slot2"}, false},
+      {"v3 flip in a text length", flip(v3, frameOf(v3, "slot0").first + 2), {"slot1", "slot2", "meta", "slot3"}, {"slot0"}, false},
+      {"v3 flip in a checksum", flip(v3, frameOf(v3, "slot2").first + 10), {"slot0", "slot1", "meta", "slot3"}, {"slot2"}, false},
+      {"v3 flip in a record's text", flip(v3, in(v3, "\"last\"") + 2), {"slot0", "slot1", "slot2", "slot3"}, {"meta"}, false},
+      {"v3 flip in a closing line feed", flip(v3, frameOf(v3, "slot1").second - 1), {"slot0", "slot2", "meta", "slot3"}, {"slot1"}, false},
+      {"v3 flip in the table", flip(v3, in(v3, "[\"slot0\"") + 3), all, {}, true},
+      {"v3 flip in the first line", flip(v3, 3), all, {}, false},
+      {"v3 bytes after the last frame", v3 + "junk", all, {}, false},
+      // Version 2, cut.
+      {"v2 cut in the first line", cut(v2, 5), {}, {}, true},
+      {"v2 cut in the text", cut(v2, in(v2, "\"meta\"") + 10), {"slot1"}, {"slot0", "slot2", "meta"}, true},
+      {"v2 cut at the end of the text", cut(v2, v2TextEnd), {"slot1", "meta"}, {"slot0", "slot2", "slot3"}, false},
+      {"v2 cut in slot2's bytes", cut(v2, in(v2, slot2Bytes) + 250), {"slot0", "slot1", "meta"}, {"slot2", "slot3"}, false},
+      {"v2 cut before the last byte", cut(v2, v2.size() - 1), {"slot0", "slot1", "slot2", "meta"}, {"slot3"}, false},
+      {"v2 text after the record", v2.substr(0, v2TextEnd) + "trailing" + v2.substr(v2TextEnd), all, {}, false},
+      // Version 1, cut.
+      {"v1 cut in slot2's bytes", cut(v1, in(v1, "\"slot2\"") + 20), {"slot0", "slot1"}, {"slot2"}, true},
+      {"v1 cut in a name", cut(v1, in(v1, "\"meta\"") + 3), {"slot0", "slot1", "slot2"}, {}, true},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home_ / "cragmere");
+    writeText(storeFile("saves"), c.content);
+    g_traces.clear();
+    auto so = reopen("saves");
+    EXPECT_EQ(namesOf(so->data), c.kept);
+    for (const auto& [n, v] : so->data->entries()) EXPECT_EQ(textOf(v), textOf(saves->get(n))) << n.view();
+    EXPECT_EQ(namesOf(so->lost()), c.lost);
+    EXPECT_EQ(so->unnamedLost(), c.unnamedLost);
+
+    // One warning names every lost entry and the file kept aside, which holds the damaged bytes.
+    ASSERT_EQ(g_traces.size(), 1u);
+    EXPECT_EQ(g_traces[0].rfind("Warning: local store \"saves\" is damaged (", 0), 0u) << g_traces[0];
+    for (const std::string& n : c.lost) EXPECT_NE(g_traces[0].find("\"" + n + "\""), std::string::npos) << g_traces[0];
+    ASSERT_FALSE(so->keptAside().empty());
+    EXPECT_NE(g_traces[0].find(so->keptAside()), std::string::npos);
+    EXPECT_EQ(readText(so->keptAside()), c.content);
+
+    // What was kept is already in a sound file; the next save keeps it too.
+    if (c.kept.empty()) {
+      EXPECT_FALSE(fs::exists(storeFile("saves")));
+    } else {
+      SharedObject::Reading written = SharedObject::read(readText(storeFile("saves")));
+      EXPECT_EQ(written.damage, "");
+      EXPECT_EQ(namesOf(written.data), c.kept);
+    }
+    so->data->set("slot9", bytesOf("new"));
+    so->flush();
+    g_traces.clear();
+    auto back = reopen("saves");
+    EXPECT_TRUE(g_traces.empty());
+    std::vector<std::string> expected = c.kept;
+    expected.push_back("slot9");
+    EXPECT_EQ(namesOf(back->data), expected);
+    EXPECT_TRUE(back->lost().empty());
+    EXPECT_EQ(readText(so->keptAside()), c.content);
+  }
+}
+
+// Any single damage to a version 3 file loses at most the entry whose frame
+// it hits: every byte changed in turn, and every cut.
+TEST_F(SharedObjectTest, OneDamagedFrameLosesOnlyItsEntry) {
+  const Ref<Anon> saves = sampleSaves();
+  const std::string file = SharedObject::encode(saves);
+  const std::vector<std::string> all = namesOf(saves);
+  std::vector<std::pair<size_t, size_t>> frames;
+  for (const std::string& n : all) frames.push_back(frameOf(file, n));
+  const size_t table = file.find('\n') + 1;  // the table frame runs from here to the first entry's frame
+  ASSERT_EQ(SharedObject::read(file).damage, "");
+  for (size_t at = 0; at < file.size(); ++at) {
+    SCOPED_TRACE("byte " + std::to_string(at));
+    SharedObject::Reading r = SharedObject::read(flip(file, at));
+    EXPECT_NE(r.damage, "");
+    std::vector<std::string> kept = all, lost;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (at >= frames[i].first && at < frames[i].second) {
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        lost.push_back(all[i]);
+      }
+    EXPECT_EQ(namesOf(r.data), kept);
+    EXPECT_EQ(namesOf(r.lost), lost);
+    EXPECT_EQ(r.unnamedLost, at >= table && at < frames[0].first);
+    for (const auto& [n, v] : r.data->entries()) EXPECT_EQ(textOf(v), textOf(saves->get(n)));
+  }
+  for (size_t at = 0; at < file.size(); ++at) {
+    SCOPED_TRACE("cut at " + std::to_string(at));
+    SharedObject::Reading r = SharedObject::read(cut(file, at));
+    EXPECT_NE(r.damage, "");
+    std::vector<std::string> kept, lost;
+    for (size_t i = 0; i < all.size(); ++i) (frames[i].second <= at ? kept : lost).push_back(all[i]);
+    EXPECT_EQ(namesOf(r.data), kept);
+    EXPECT_EQ(namesOf(r.lost), at < frames[0].first ? std::vector<std::string>{} : lost);
+    EXPECT_EQ(r.unnamedLost, at < frames[0].first);
+  }
+}
+
+TEST_F(SharedObjectTest, VersionTwoFilesStillReadAndAreRewrittenAsVersionThree) {
+  const Ref<Anon> saves = sampleSaves();
+  writeText(storeFile("saves"), v2File(saves));
+  auto so = reopen("saves");
+  EXPECT_TRUE(g_traces.empty());
+  EXPECT_TRUE(so->lost().empty());
+  EXPECT_EQ(namesOf(so->data), namesOf(saves));
+  EXPECT_EQ(textOf(Dynamic(so->data)), textOf(Dynamic(saves)));
+  so->flush();
+  EXPECT_EQ(readText(storeFile("saves")), SharedObject::encode(saves));
+  EXPECT_EQ(textOf(Dynamic(reopen("saves")->data)), textOf(Dynamic(saves)));
+}
+
+// When the damaged file cannot be kept aside, what read whole is still there
+// to read, and nothing is written over the damaged file.
+TEST_F(SharedObjectTest, ADamagedStoreThatCannotBeKeptAsideKeepsItsEntriesUnwritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+  const Ref<Anon> saves = sampleSaves();
+  const std::string damaged = flip(SharedObject::encode(saves), frameOf(SharedObject::encode(saves), "slot2").first + 20);
+  writeText(storeFile("saves"), damaged);
+  fs::permissions(home_ / "cragmere", fs::perms::owner_read | fs::perms::owner_exec);
+  auto so = reopen("saves");
+  fs::permissions(home_ / "cragmere", fs::perms::owner_all);
+  EXPECT_EQ(namesOf(so->data), (std::vector<std::string>{"slot0", "slot1", "meta", "slot3"}));
+  EXPECT_EQ(namesOf(so->lost()), std::vector<std::string>{"slot2"});
+  ASSERT_EQ(g_traces.size(), 1u);
+  EXPECT_NE(g_traces[0].find("could not be kept aside"), std::string::npos) << g_traces[0];
+  EXPECT_EQ(thrownText([&] { so->flush(); }).rfind("Cannot write local store \"saves\"", 0), 0u);
+  EXPECT_EQ(readText(storeFile("saves")), damaged);
 }
