@@ -3,6 +3,7 @@
 #include "mining/npc/NPCEventHandler.hpp"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "lerp/LerpSpriteBase.hpp"
@@ -50,10 +51,21 @@ rt::Ref<orvexfl::XmlPath> viewOfItem(const rt::Dynamic& item, const rt::String& 
   return nullptr;
 }
 
+// The child elements of an element (a raw element or a view) as the list a
+// run walks, each with `path`; a view of another kind lists its own.
+rt::Dynamic childList(const rt::Dynamic& element, const rt::String& path) {
+  rt::Ref<rt::Xml> x = element.as<rt::Xml>();
+  if (!x)
+    if (auto v = element.as<orvexfl::XmlPath>()) x = v->xml;
+  if (x) return rt::Dynamic(rt::make<orvexfl::ENode>(rt::Dynamic(x->elements()), path));
+  if (auto v = element.as<orvexfl::IXml>()) return v->elements();
+  rt::throwNullReference();
+}
+
 // The first element named `name` of a definition's XML, or null.
 rt::Ref<orvexfl::IXml> firstNamed(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name) {
   if (!xml || name.isNull()) return nullptr;
-  const rt::Dynamic it = xml->elementsNamed(name);
+  const rt::Dynamic it = xml->elementPathsNamed(name);
   if (!Iteration::hasNext(it)) return nullptr;
   return Iteration::next(it).as<orvexfl::IXml>();
 }
@@ -68,6 +80,13 @@ rt::Ref<rt::Function> local(NPCEventHandler* h, F body) {
     if (!self) return rt::Dynamic();
     return body(*self, a);
   });
+}
+
+// An attribute read as a whole number; nothing when absent or no number.
+std::optional<int32_t> intAttr(const rt::Xml& x, const char* name) {
+  const rt::String text = x.get(rt::String(name));
+  if (text.isNull()) return std::nullopt;
+  return rt::parseInt(text.view());
 }
 
 bool boolArg(rt::Args a, size_t i, bool absent) {
@@ -189,9 +208,9 @@ void NPCEventHandler::invoke(const rt::Ref<orvexfl::IXml>& section, const rt::Re
   if (!section || !handler_detail::isLocalInArea(who)) return;
   rt::String path;
   if (auto p = rt::as<orvexfl::XmlPath>(section)) path = p->path;
-  auto it = rt::make<orvexfl::ENode>(section->elements(), path);
+  const rt::Dynamic it = childList(rt::Dynamic(section), path);
   const rt::Dynamic self = sharedVars ? sharedVars->get(rt::String("this")) : rt::Dynamic();
-  auto h = rt::make<NPCEventHandler>(rt::Dynamic(it), who, self, nullptr, sharedVars, rt::Dynamic());
+  auto h = rt::make<NPCEventHandler>(it, who, self, nullptr, sharedVars, rt::Dynamic());
   h->__is_action_key = __is_action_key;
   runAll(h);
 }
@@ -200,7 +219,7 @@ void NPCEventHandler::runEvent(const rt::Dynamic& elements, const rt::Dynamic& o
   vars->set(rt::String("object"), object);
   if (!Iteration::hasNext(elements)) return;
   const rt::Dynamic first = Iteration::next(elements);
-  pushBlock(rt::Dynamic(rt::make<orvexfl::ENode>(ElementValue::elements(first), nodePath())));
+  pushBlock(childList(first, nodePath()));
 }
 
 void NPCEventHandler::killEvents() {
@@ -308,7 +327,7 @@ rt::Ref<orvexfl::IXml> NPCEventHandler::getRun(const rt::Xml& x) {
     if (!e || !(event == rt::String("operate"))) return e;
     rt::String path;
     if (auto p = rt::as<orvexfl::XmlPath>(e)) path = p->path;
-    const rt::Dynamic chosen = choose(rt::Dynamic(rt::make<orvexfl::ENode>(e->elements(), path)));
+    const rt::Dynamic chosen = choose(childList(rt::Dynamic(e), path));
     return chosen.as<orvexfl::IXml>();
   }
   return EventHandler::getRun(x);
@@ -338,9 +357,9 @@ rt::Ref<rt::Xml> NPCEventHandler::peekNode(const rt::Xml& x, const rt::Ref<rt::A
   } else if (name == "teleport") {
     // The look-ahead follows the teleport to its own position.
     target = x.get(rt::String("area"));
-    if (auto tx = rt::parseInt(x.get(rt::String("x")).view())) {
+    if (auto tx = intAttr(x, "x")) {
       pendingX = *tx;
-      pendingY = rt::parseInt(x.get(rt::String("y")).view()).value_or(-1);
+      pendingY = intAttr(x, "y").value_or(-1);
     }
   } else if (name == "return") {
     if (p) {
@@ -349,9 +368,9 @@ rt::Ref<rt::Xml> NPCEventHandler::peekNode(const rt::Xml& x, const rt::Ref<rt::A
       pendingY = tileOf(p->prevY);
     }
   } else if (name == "move" && x.get(rt::String("object")) == rt::String("player")) {
-    if (auto tx = rt::parseInt(x.get(rt::String("x")).view())) {
+    if (auto tx = intAttr(x, "x")) {
       area_x = *tx;
-      area_y = rt::parseInt(x.get(rt::String("y")).view()).value_or(-1);
+      area_y = intAttr(x, "y").value_or(-1);
     }
   }
   if (target.isNull()) return EventHandler::peekNode(x, names);
@@ -362,7 +381,7 @@ rt::Ref<rt::Xml> NPCEventHandler::peekNode(const rt::Xml& x, const rt::Ref<rt::A
   area_id = target;
   area_x = pendingX;
   area_y = pendingY;
-  pushBlock(rt::Dynamic(rt::make<orvexfl::ENode>(action->elements(), action->path)));
+  pushBlock(childList(rt::Dynamic(action), action->path));
   return nullptr;
 }
 

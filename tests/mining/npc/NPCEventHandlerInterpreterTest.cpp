@@ -217,7 +217,8 @@ TEST_F(NPCEventHandlerInterpreterTest, TheLookAheadFollowsTheAreaTheScriptMovesT
       {"<s><teleport area='cave' x='7' y='8'/></s>", false, "first", "cave", 7, 8},
       {"<s><teleport area='cave' x='7' y='8'/></s>", true, "again", "cave", 7, 8},
       {"<s><teleport area='nowhere'/></s>", false, nullptr, "field", 2, 3},
-      {"<s><move object='player' x='9' y='up'/><quest id='here'/></s>", false, "here", "field", 9, -1},
+      // Like start, the look-ahead takes the first applicable element only.
+      {"<s><move object='player' x='9' y='up'/><quest id='here'/></s>", false, nullptr, "field", 9, -1},
       {"<s><move object='crate' x='9' y='4'/></s>", false, nullptr, "field", 2, 3},
       {"<s><action if='false'/><choose><quest if='false' id='no'/><quest id='yes'/></choose></s>", false, "yes",
        "field", 2, 3},
@@ -260,6 +261,7 @@ TEST_F(NPCEventHandlerInterpreterTest, NPCLocksOnlyInMultiplayerOnceEachAndRelea
   EXPECT_TRUE(npc->talking->get().isNull());
 
   host();
+  TouchAdapter::__is_action_key = true;  // this machine acts
   struct Case {
     bool clear;
     bool stopped;
@@ -272,7 +274,7 @@ TEST_F(NPCEventHandlerInterpreterTest, NPCLocksOnlyInMultiplayerOnceEachAndRelea
     run->clearNPCs = c.clear;
     bool sawIdle = false;
     auto watch = rt::nativeFunction([&sawIdle](rt::Args) {
-      sawIdle = NPCEventHandler::__npc_talking_idle;
+      sawIdle = sawIdle || NPCEventHandler::__npc_talking_idle;  // the lock's change, not the release's
       return rt::Dynamic();
     });
     npc->talking->addEventListener(rt::Atom(orvex::common::mutables::Mutable::UPDATED), watch);
