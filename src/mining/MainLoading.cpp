@@ -16,6 +16,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/Parallax.hpp"
@@ -326,11 +327,7 @@ Dynamic Main::_doLoad(const Dynamic& who, const rt::Ref<world::Area>& area, doub
   setArea(getGameScale(), area, version, nullptr);
   if (p->areas) p->areas->init(p);
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
-  bool bound = false;
-  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler"))
-    rt::ByName::callInterim(Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"),
-                            {Dynamic(vars), Dynamic(p)}, &bound);
-  if (!bound) vars->set(String("player"), Dynamic(p));
+  npc::NPCEventHandler::setPlayerVariables(vars, p);
   vars->set(String("version"), Dynamic(version));
   runNext(p, vars, ModHandler::onLoad ? ModHandler::onLoad->length() - 1 : -1);
   p->dispatchEvent(rt::make<rt::Event>(Player::TELEPORT));

@@ -73,13 +73,7 @@ int32_t spriteDirection(const rt::Ref<world::Object>& o) {
 // bind them.
 rt::Ref<rt::DynStringMap> playerVariables(const rt::Ref<Player>& player) {
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
-  bool found = false;
-  if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
-    rt::ByName::callInterim(rt::Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"),
-                            {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
-
-  }
-  if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
+  npc::NPCEventHandler::setPlayerVariables(vars, player);
   return vars;
 }
 

@@ -42,13 +42,7 @@ rt::Ref<rt::DynStringMap> actionVariables(const rt::Ref<rt::Object>& player, int
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   if (player) {
     vars->set(rt::String("player"), rt::Dynamic(player));
-    // The player-bound script variables belong to the scripting of players
-    // and characters, built later; reached by name until then.
-    if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
-      rt::Dynamic cls(rt::Ref<rt::Object>(npc->value()));
-      static const rt::Atom kSet("setPlayerVariables");
-      if (rt::Reflect::hasField(cls, kSet)) rt::ByName::callInterim(cls, kSet, {rt::Dynamic(vars), rt::Dynamic(player)});
-    }
+    npc::NPCEventHandler::setPlayerVariables(vars, player);
   }
   vars->set(rt::String("name"), rt::Dynamic(name));
   vars->set(rt::String("value"), rt::Dynamic(value));

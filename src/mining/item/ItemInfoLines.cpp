@@ -191,12 +191,7 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
 
   // 4. Script variables.
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
-  // The player-bound script variables belong to the scripting of players
-  // and characters, built later; reached by name until then.
-  if (player)
-    if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler"))
-      rt::ByName::callInterim(rt::Dynamic(npc->value()), rt::Atom("setPlayerVariables"),
-                              {rt::Dynamic(vars), rt::Dynamic(player)});
+  if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
   vars->set(rt::String("this"), self);
   vars->set(rt::String("name"), rt::Dynamic(parameters));
   vars->set(rt::String("value"), rt::Dynamic(value));

@@ -20,6 +20,10 @@ bool NPC::canEnterTile(const rt::Ref<rt::Object>& a, int32_t tx, int32_t ty) {
   return (flags & world::Area::FLAG_BLOCK_NPC) == 0;
 }
 
+void NPC::endTalk() {
+  if (talking) talking->set(rt::Dynamic());
+}
+
 int32_t NPC::getLayer() { return world::ObjectLayer::NPC_LAYER; }
 
 bool NPC::isBlocking(const rt::Ref<world::ObjectInfo>&) { return false; }
@@ -31,5 +35,6 @@ void mining::npc::NPC::__reflect(rt::ClassBuilder<NPC>& b) {
   using C = NPC;
   b.field("talking", &C::talking)
       .method("canEnterTile", &C::canEnterTile)
+      .method("endTalk", &C::endTalk)
       .staticField("NOTIFY_AWAY", &C::NOTIFY_AWAY);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A non-player character standing in an area: who it talks with now and
 // which cells it may walk into, plus the NPCs' shared options.
-// Interim: talking, the cell test and the layer; walking, jobs and dialogue
+// Interim: talking (ended by `endTalk`), the cell test and the layer; walking, jobs and dialogue
 // come with the NPC code.
 
 #include "mining/world/Object.hpp"
@@ -19,6 +19,9 @@ class NPC : public world::Object {
 
   // The Player the character talks with, or null.
   rt::Ref<orvex::common::mutables::Mutable> talking;
+
+  // The talk is over: `talking` goes back to nobody.
+  virtual void endTalk();
 
   // False for a cell of `area` whose flag byte blocks NPCs.
   virtual bool canEnterTile(const rt::Ref<rt::Object>& area, int32_t x, int32_t y);

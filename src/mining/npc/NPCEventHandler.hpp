@@ -1,23 +1,41 @@
 #pragma once
-// The game's event-script interpreter: an event run for a player, with the
-// object the script runs for as its variable "this".
+// The game's event-script interpreter: the engine's EventHandler bound to a
+// player and an area, with the game's commands, the player-bound script
+// variables and the evaluation helpers the rest of the game uses.
 //
-// Construction (nodes, player, self, onComplete, vars, events): nodes is a
-// script node or an iterator of nodes; a null player means the local one;
-// self (when not null) is stored as "this" and the player as "player" in the
-// variables (a null map becomes a new one). `__is_action_key` starts as the
-// touch adapter's flag during a multiplayer session and true otherwise.
+// A script is run by making a handler over its elements (cur, player or
+// null for the local one, the object the script belongs to as "this", a
+// completion callback, a prepared variable map or null, the trigger list or
+// null) and calling `runAll` (every element) or `start` (the first element
+// whose "if" holds). Each element reaches `_handleNode`, the dispatcher of
+// the game's 59 commands; other names go to the engine's own elements.
 //
-// Interim: the game's own commands are not built yet; the engine's event
-// handler runs every node (its commands, blocks and scripts), and `events`
-// is only kept.
+// Who acts: a handler records at construction whether it owns the action
+// (always in a single-player game; in a hosted or joined game the value of
+// TouchAdapter.__is_action_key then) and runs its elements and its end
+// callbacks with the flag set to that value, put back by a scope guard on
+// every way out. World-changing commands do nothing when `canAct` is false.
+//
+// The header is written in sections, one per concern, each with its own
+// source: handler (NPCEventHandlerInterpreter.cpp), variables
+// (NPCEventHandlerVariables.cpp), dispatch (NPCEventHandlerDispatch.cpp),
+// callbacks (NPCEventHandlerCallbacks.cpp), staging
+// (NPCEventHandlerStaging.cpp). NPCEventHandler.cpp holds the statics, the
+// registration and the one binding table. Helpers several sources share are
+// in NPCEventHandlerInternal.hpp.
+//
+// Main thread only.
 
 #include "mining/npc/Requirement.hpp"
-#include "runtime/Array.hpp"
 #include "ember/Expr.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+
+#include <string>
+#include <vector>
 
 namespace mining::world {
 class Area;
@@ -25,29 +43,127 @@ class Area;
 
 namespace mining::npc {
 
+class NPC;
+
 class NPCEventHandler : public orvexfl::events::EventHandler {
  public:
   RT_CLASS(NPCEventHandler)
 
   // ==== handler ====
-  NPCEventHandler(rt::Dynamic nodes, rt::Ref<rt::Object> player, rt::Dynamic self, rt::Ref<rt::Function> onComplete,
+  // Binds the player variables into `vars` (a null map becomes a new one),
+  // takes "area" from them, stores `self` as "this", records who acts and
+  // binds the local script names ("changePlayer", "setPlayer", "updateArea",
+  // "lockNPC", "unlockNPC", "setControl"). A local player must exist when
+  // `player` is null.
+  NPCEventHandler(rt::Dynamic cur, rt::Ref<rt::Object> player, rt::Dynamic self, rt::Ref<rt::Function> onComplete,
                   rt::Ref<rt::DynStringMap> vars, rt::Dynamic events);
-  explicit NPCEventHandler(rt::EmptyTag) : EventHandler(rt::EmptyTag{}) {}
+  explicit NPCEventHandler(rt::EmptyTag);
+  ~NPCEventHandler() override;
 
   rt::Ref<rt::Object> player;
-  rt::Dynamic self;
+  rt::Ref<world::Area> area;
+  // The triggers the "event" command registered (null until the first).
   rt::Dynamic events;
+  // This handler owns the action: it may change the world, and its changes
+  // are announced to the other players.
   bool __is_action_key = true;
+  // NPCs locked by this run (multiplayer only), released when it ends while
+  // `clearNPCs` holds.
+  rt::Ref<rt::DynArray> npcs;
+  bool clearNPCs = true;
+  // The look-ahead's idea of where the script is: area id and the player's
+  // tile, floor(pixel / 16 + 0.5).
+  rt::String area_id;
+  int32_t area_x = 0;
+  int32_t area_y = 0;
 
-  // Starts the handler; the result of its start (null: the run reports
-  // through its callbacks).
+  // True only while `checkNPC` sets an NPC's talking value.
+  static bool __npc_talking_idle;
+
+  // Runs every element (the base start); the result is null.
   static rt::Dynamic runAll(const rt::Ref<NPCEventHandler>& handler);
+  // Runs the first element whose "if" holds; completes when none does.
+  void start() override;
+  rt::Ref<orvexfl::IXml> getRun(const rt::Xml& x) override;
+  bool canAct() override;
+  // _handleNode with the action flag set to this handler's, put back after.
+  bool handleNode(const rt::Xml& x) override;
+  // "ellipse", "ellipse_fast", "fade", "fade_fast"; anything else the base's.
+  bool handleTransition(const rt::Xml& x, const rt::String& with, const rt::Ref<rt::Function>& cont) override;
+  // With the action flag set to this handler's: fireNPCs, then the base.
+  void fireComplete() override;
+  void fireStop() override;
+  // The look-ahead that follows the area a script would move the player to.
+  rt::Ref<rt::Xml> peekNode(const rt::Xml& x, const rt::Ref<rt::Array<rt::String>>& names) override;
+  rt::Ref<rt::Xml> getFirst(const rt::Ref<rt::Array<rt::String>>& names) override;
+
+  // Runs the section's children for `player` in a new handler sharing
+  // `vars` (and this handler's action flag), when `player` is the local
+  // player and stands in an area.
+  virtual void invoke(const rt::Ref<orvexfl::IXml>& section, const rt::Ref<rt::Object>& player,
+                      const rt::Ref<rt::DynStringMap>& vars);
+  // The game command dispatcher (NPCEventHandlerDispatch.cpp).
+  virtual bool _handleNode(const rt::Xml& x);
+
+  // Sets this handler's and the game-wide action flag, without restoring.
+  void setControl(bool flag);
+  // handleNext, only while `player` is the local player and in an area.
+  void checkContinue(const rt::Ref<rt::Object>& player);
+  // Sets "object" and makes the first element's children run next.
+  void runEvent(const rt::Dynamic& elements, const rt::Dynamic& object);
+  // Kills every trigger of `events` (each one takes itself off the list).
+  void killEvents();
+  // Ends a staged scene with the element's "endWith" (else "with")
+  // transition, then _completeScene.
+  void completeScene(const rt::Ref<orvexfl::IXml>& element, const rt::Dynamic& sprite);
+  // Removes the sprite from the display and continues the script.
+  void _completeScene(const rt::Dynamic& sprite);
+  // Morning (hour 6) after 19 or before 6; night (hour 20) from 6 to 19.
+  static void sleep();
+  static void toNight();
+  // "cancel" 3, "finish" 2, "prepare" 1, anything else 0.
+  static int32_t parseReserve(const rt::String& text);
+
+  // NPC locks (nothing in a single-player game).
+  void checkNPC(const rt::Dynamic& object);
+  void unlockNPC(const rt::Dynamic& object);
+  void fireNPCs();
+
+  // Player and area changes; the first two bind the player variables again.
+  rt::Ref<rt::Object> changePlayer(const rt::String& type, bool keep = true);
+  rt::Ref<rt::Object> setPlayer(const rt::Dynamic& newPlayer, bool first = false, bool second = true);
+  void updateArea();
+
   // The requirements of the recipe with that id, in order (a new list); an
-  // unknown id logs "No Recipe found: " and gives an empty list.
+  // unknown id gives an empty list.
   static rt::Ref<rt::Array<rt::Ref<Requirement>>> getReqs(const rt::String& recipeId);
   // ==== end handler ====
 
-  // ==== eval ====
+  // ==== variables ====
+  // A new map of the engine's base variables, with the player's bound when
+  // `player` is not null.
+  static rt::Ref<rt::DynStringMap> createVariables(const rt::Ref<rt::Object>& player = nullptr);
+  // Binds "player", "area" and the player and tile functions (null: the
+  // local player; none at all binds nothing). The functions keep the player
+  // and the area of this moment.
+  static void setPlayerVariables(const rt::Ref<rt::DynStringMap>& vars, const rt::Ref<rt::Object>& player);
+  // Removes "player", "area" and the player functions (not "buildStructure",
+  // "setBack", the unsynced setters or "inLocation").
+  static void clearPlayerVariables(const rt::Ref<rt::DynStringMap>& vars);
+  // The live area of that id from the player's registry.
+  static rt::Ref<world::Area> getArea(const rt::Ref<rt::Object>& player, const rt::String& id);
+  // Digs a cell (the tile's palette index, else the cell's front index);
+  // the id of the tile dug, or null.
+  static rt::String mine(const rt::Ref<world::Area>& area, int32_t x, int32_t y, const rt::Dynamic& light,
+                         const rt::String& tile);
+  // Sets one layer's tile; unannounced changes run with the action flag cleared.
+  static void setTile(const rt::Ref<world::Area>& area, int32_t layer, bool announce, int32_t x, int32_t y,
+                      const rt::String& tile);
+  // Whether the iterator's next element exists and its "if" (if any) holds.
+  static bool hasXmlElement(const rt::Ref<rt::DynStringMap>& vars, const rt::Dynamic& elements);
+  // The text evaluated as a number (0 for anything else; a failure is
+  // reported "Script Error: ..." and gives 0).
+  static double evalFloat(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars);
   // The text evaluated with the variables: a whole number (or a decimal
   // without fraction) is the result, anything else 0; a failure is reported
   // ("Script Error: ...") and gives 0. Without a map the text is parsed as a
@@ -58,8 +174,8 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // value or a failure gives prefix + text. Without a map the text itself.
   static rt::String evalString(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars,
                                const rt::String& prefix = rt::String(""), bool noneForNoValue = false);
-  // A parsed expression evaluated with the variables, as text; any failure
-  // gives the fallback, silently.
+  // A parsed expression evaluated with the variables in the shared
+  // interpreter, as text; any failure gives the fallback, silently.
   static rt::String evalString2(const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars,
                                 const rt::String& fallback);
   // The rectangle of an element's "x", "y", "width", "height" (each an
@@ -67,7 +183,42 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // absent 1), each times the scale and rounded to the nearest whole number.
   static rt::Ref<platform::geom::Rectangle> getRect(const rt::Dynamic& node, const rt::Ref<rt::DynStringMap>& vars,
                                                      double scale);
-  // ==== end eval ====
+  // ==== end variables ====
+
+  // ==== dispatch ====
+  // The 59 command names in the order they are tested.
+  static const std::vector<std::string>& commandNames();
+  // Whether the command of that name is built yet (false: it is logged as
+  // not available and the script goes on).
+  static bool isCommandBuilt(const std::string& name);
+  // ==== end dispatch ====
+
+  // ==== callbacks ====
+  // One menu option: appends its evaluated "id" to `labels` and a
+  // selection callback to `callbacks` unless its "if" fails.
+  void handleChoice(const rt::Ref<rt::DynArray>& labels, const rt::Ref<rt::DynArray>& callbacks,
+                    const rt::Dynamic& value, const rt::Dynamic& option);
+  // Sets the script variable "value".
+  void selectChoice(const rt::Dynamic& value, const rt::Dynamic& option, const rt::Dynamic& saved);
+  // Filters over areas and recipes from a parsed expression: each call
+  // stores its argument as "area" / "recipe" and runs the expression in the
+  // shared interpreter with this handler's variables; true only for true.
+  rt::Ref<rt::Function> getAreaFilter(const rt::Ref<ember::Expr>& expr);
+  rt::Ref<rt::Function> getRecipeFilter(const rt::Ref<ember::Expr>& expr);
+  // The continuation that removes a sprite from the display, then
+  // continues (the waiting "show", "addAnimation").
+  rt::Ref<rt::Function> removeThenContinue(const rt::Dynamic& sprite);
+  // Callbacks that forward to a captured function: (node, a, b) with the
+  // window's arguments passed through, and (value) ignoring them.
+  static rt::Ref<rt::Function> forwardNode(const rt::Dynamic& node, const rt::Ref<rt::Function>& f);
+  static rt::Ref<rt::Function> forwardValue(const rt::Dynamic& value, const rt::Ref<rt::Function>& f);
+  // The builder of a shop's entries: called with one item element, it
+  // appends an ItemValueCt to `entries` (the definition of its "id", count
+  // "cost", value the definition's "durability" minus the element's
+  // "value", kept within 0 .. 65,535, or 0 without "value"); an unknown id
+  // is reported and skipped.
+  static rt::Ref<rt::Function> shopEntry(const rt::Ref<rt::DynArray>& entries);
+  // ==== end callbacks ====
 
   // ==== staging ====
   // Creates the world object of the element's "id" (or its "eval"
@@ -92,11 +243,18 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
                                             const rt::Dynamic& element, const rt::String& path,
                                             const rt::Ref<rt::DynStringMap>& vars, int32_t offX, int32_t offY);
   // Builds the structure of definition `id` at tile (x, y) of the area,
-  // without a view; null (after "No Structure found: ") for an unknown id.
+  // without a view; the builder is the handler's player (or `handler`
+  // itself when it is no handler). Null (after "No Structure found: ") for
+  // an unknown id.
   static rt::Ref<rt::Object> _buildStructure(const rt::Ref<rt::Object>& handler, const rt::Ref<world::Area>& area,
                                              const rt::String& id, int32_t x, int32_t y, const rt::Dynamic& options);
   // ==== end staging ====
 
+ private:
+  // The look-ahead fields from `area` and the player's position.
+  void trackPosition();
+  // Binds the player variables again after a player change.
+  rt::Ref<rt::Object> rebind(const rt::Ref<rt::Object>& newPlayer);
 };
 
 }  // namespace mining::npc

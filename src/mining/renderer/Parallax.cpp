@@ -6,6 +6,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/Registry.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/PosSprite.hpp"
 #include "mining/world/Area.hpp"
@@ -166,16 +167,7 @@ Parallax::Parallax(const rt::Ref<Player>& player, const rt::Ref<AreaRenderer>& r
   usePlanet = !isOrbit_;
 
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
-  if (player) {
-    const rt::ClassInfo* handler = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
-    bool found = false;
-    if (handler) {
-      rt::ByName::callInterim(rt::Dynamic(handler->value()), rt::Atom("setPlayerVariables"),
-                              {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
-
-    }
-    if (!found) vars->set(String("player"), rt::Dynamic(player));
-  }
+  if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
   vars->set(String("area"), rt::Dynamic(a));
 
   if (a && a->planet && !isOrbit_) {

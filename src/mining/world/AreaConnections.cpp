@@ -3,6 +3,7 @@
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/AreaInternal.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Generate.hpp"
@@ -103,15 +104,7 @@ bool Area::isVisitable(const rt::Ref<rt::Object>& player) {
   } restore{interp, previous};
   try {
     rt::Ref<rt::DynStringMap> vars = EventHandler::createVariables();
-    if (player) {
-      const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
-      if (npc) {
-        bool found = false;
-        rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(npc)), rt::Atom("setPlayerVariables"),
-                                {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
-        if (!found) RT_TRACE(rt::Dynamic(rt::String("setPlayerVariables is not available yet")));
-      }
-    }
+    if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
     interp->variables = vars;
     const rt::Dynamic value = ember::ScriptRunner::run(*interp, condition, rt::String("enterPlanet"));
     return value.isBool() && value.toBool();

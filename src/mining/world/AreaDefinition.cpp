@@ -3,6 +3,7 @@
 #include "mining/Main.hpp"
 #include "mining/Registry.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/world/AreaInternal.hpp"
 #include "mining/world/Connection.hpp"
@@ -162,15 +163,7 @@ bool Area::shouldRunInit(const rt::Dynamic& player) {
 }
 
 void Area::bindPlayerVariables(const rt::Ref<rt::DynStringMap>& vars, const rt::Dynamic& player) {
-  // The game's event handler binds its player functions too when it is there.
-  const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
-  if (const rt::Member* bind = npc ? npc->findStatic(rt::Atom("setPlayerVariables")) : nullptr) {
-    const rt::Dynamic args[] = {rt::Dynamic(vars), player};
-    bind->call(nullptr, rt::Args(args, 2));
-    return;
-  }
-  vars->set(rt::String("player"), player);
-  vars->set(rt::String("area"), area_detail::objectArea(player));
+  npc::NPCEventHandler::setPlayerVariables(vars, player.as<rt::Object>());
 }
 
 rt::Ref<rt::DynStringMap> Area::getVars() {

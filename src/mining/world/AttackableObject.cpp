@@ -6,6 +6,7 @@
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Main.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
@@ -185,15 +186,7 @@ rt::Dynamic AttackableObject::runEvent(const rt::Ref<rt::Object>& player, const 
                                        const rt::Dynamic& varValue) {
   orvexfl::transition::ActionKeyScope restore;
   if (player && player == mining::Main::getLocalPlayer()) orvexfl::TouchAdapter::__is_action_key = true;
-  if (player) {
-    static const rt::Atom kSet("setPlayerVariables");
-    if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler")) {
-      bool found = false;
-      rt::ByName::callInterim(rt::Dynamic(rt::Ref<rt::Object>(c->value())), kSet, {rt::Dynamic(vars), rt::Dynamic(player)},
-                              &found);
-      if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
-    }
-  }
+  if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
   if (!varName.isNull()) vars->set(varName, varValue);
   return mining::Main::runEvent(name, player, info ? info->xml : nullptr, rt::Dynamic(rt::Ref<rt::Object>(this)),
                                 continuation, vars, nullptr);

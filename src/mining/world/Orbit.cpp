@@ -7,6 +7,7 @@
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
 #include "ember/ScriptRunner.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/FromOrbit.hpp"
@@ -132,10 +133,7 @@ bool Orbit::canEnterPlanet(const rt::Ref<rt::Object>& player) {
   using orvexfl::events::EventHandler;
   try {
     rt::Ref<rt::DynStringMap> vars = EventHandler::createVariables();
-    if (player)
-      if (const rt::ClassInfo* npc = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler"))
-        rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(npc)), rt::Atom("setPlayerVariables"),
-                                {rt::Dynamic(vars), rt::Dynamic(player)});
+    if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
     if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
     rt::Ref<ember::Interp> interp = EventHandler::interp;
     struct Restore {

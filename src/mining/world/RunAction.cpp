@@ -35,13 +35,7 @@ int32_t addOffset(int32_t offset, const rt::Dynamic& xml, const char* name) {
 
 // The player-bound script names, from the game's event handler when it has them.
 void bindPlayer(const rt::Ref<rt::DynStringMap>& vars, const rt::Ref<rt::Object>& player) {
-  const rt::ClassInfo* handler = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler");
-  bool found = false;
-  if (handler) {
-    rt::ByName::callInterim(rt::Dynamic(handler->value()), rt::Atom("setPlayerVariables"),
-                            {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
-  }
-  if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
+  npc::NPCEventHandler::setPlayerVariables(vars, player);
 }
 
 // The elements named `name` of the definition run for no player: no local-player gate.

@@ -9,7 +9,7 @@
 // One definition's run: its elements named `action` run as one event script
 // (`Main.runEvent`) with the target `renderer` (or `area` without one) as
 // "this", and the variables of a fresh standard map plus the player's
-// (`NPCEventHandler.setPlayerVariables` when the game has it), "version",
+// (`NPCEventHandler.setPlayerVariables`), "version",
 // "offsetX", "offsetY" (tiles) and "area". An action without a player (the
 // "onRead" of a save being loaded) runs whether or not a local player
 // exists; one for a player runs only for the local player, like every named

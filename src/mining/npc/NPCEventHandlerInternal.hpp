@@ -1,0 +1,91 @@
+#pragma once
+// Helpers the sources of NPCEventHandler share; included by them only.
+
+#include "ember/Interp.hpp"
+#include "mining/ElementValue.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/StringMap.hpp"
+#include "runtime/Xml.hpp"
+
+#include <functional>
+#include <utility>
+
+namespace mining::npc::handler_detail {
+
+// An attribute of an element given as a raw element or a view.
+inline rt::String attrOf(const rt::Dynamic& node, const char* name) {
+  return ElementValue::attr(node, rt::String(name));
+}
+
+// Throws "Bad node type, expected Element but found " and the node's type
+// for a node that is no element.
+void requireElement(const rt::Xml& x);
+
+// The tile of a pixel coordinate: floor(v / 16 + 0.5).
+int32_t tileOf(double pixel);
+
+// The area a player (or any world object) stands in: the ridden vehicle's
+// for a game player, else the object's own; null for anything else.
+rt::Ref<rt::Object> currentAreaOf(const rt::Ref<rt::Object>& player);
+
+// Whether the player is the game's local player and stands in an area.
+bool isLocalInArea(const rt::Ref<rt::Object>& player);
+
+// Puts another variable map into the shared interpreter for the length of
+// a scope and the previous one back when the scope ends, errors included.
+class InterpVarsScope {
+ public:
+  InterpVarsScope(const rt::Ref<ember::Interp>& interp, const rt::Ref<rt::DynStringMap>& vars)
+      : interp_(interp), saved_(interp->variables) {
+    interp_->variables = vars;
+  }
+  ~InterpVarsScope() { interp_->variables = saved_; }
+  InterpVarsScope(const InterpVarsScope&) = delete;
+  InterpVarsScope& operator=(const InterpVarsScope&) = delete;
+
+ private:
+  rt::Ref<ember::Interp> interp_;
+  rt::Ref<rt::DynStringMap> saved_;
+};
+
+// The shared interpreter of evalString2 and the filters (the engine's
+// EventHandler.interp), made on first use.
+rt::Ref<ember::Interp> sharedInterpreter();
+
+// A callback that keeps what it captured (the handler, the element, a
+// function to call on) as traced references, so a window or timer that
+// holds it and a handler that holds the window form a cycle the collector
+// sees. `body` gets the captures and the call's arguments.
+class CapturedFunction : public rt::Function {
+ public:
+  using Body = std::function<rt::Dynamic(const rt::DynArray& captured, rt::Args args)>;
+  CapturedFunction(std::initializer_list<rt::Dynamic> captured, Body body)
+      : captured_(rt::make<rt::DynArray>(std::vector<rt::Dynamic>(captured))), body_(std::move(body)) {}
+
+  rt::Dynamic call(rt::Args args) override {
+    rt::Ref<rt::DynArray> held = captured_;  // the body may drop the last reference to it
+    if (!held) rt::throwNullReference();
+    return body_(*held, args);
+  }
+
+  void __traverse(rt::Tracer& t) override {
+    rt::Function::__traverse(t);
+    t.visit(captured_);
+  }
+  void __clearRefs() override {
+    rt::Function::__clearRefs();
+    rt::Ref<rt::DynArray> gone = std::exchange(captured_, nullptr);
+  }
+  bool __holdsRefs() const override { return static_cast<bool>(captured_); }
+
+ private:
+  rt::Ref<rt::DynArray> captured_;
+  Body body_;
+};
+
+inline rt::Ref<rt::Function> captured(std::initializer_list<rt::Dynamic> values, CapturedFunction::Body body) {
+  return rt::make<CapturedFunction>(values, std::move(body));
+}
+
+}  // namespace mining::npc::handler_detail

@@ -1,0 +1,164 @@
+// The script variables bound to a player and an area: the names bound and
+// cleared, the player's state through them, the tile functions and the
+// announcement flag, and the evaluation helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ember/Interp.hpp"
+#include "ember/Parser.hpp"
+#include "mining/npc/HandlerFixture.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+
+namespace {
+
+using mining::npc::NPCEventHandler;
+using orvexfl::events::EventHandler;
+
+class NPCEventHandlerVariablesTest : public npctest::HandlerFixture {
+ protected:
+  rt::Dynamic run(const std::string& script, const rt::Ref<rt::DynStringMap>& vars) {
+    return EventHandler::_execute(rt::String(script), vars);
+  }
+};
+
+const char* const kBound[] = {"player",  "area",    "getFlag",         "setFlag",         "getVar",
+                              "setVar",  "getString", "setString",     "getArea",         "mine",
+                              "buildStructure", "setTile", "setBack",  "setOre",          "setTileUnsynced",
+                              "setBackUnsynced", "setOreUnsynced", "inLocation", "hasXmlElement"};
+const char* const kKept[] = {"buildStructure", "setBack", "setTileUnsynced", "setBackUnsynced", "setOreUnsynced",
+                             "inLocation"};
+
+TEST_F(NPCEventHandlerVariablesTest, BindsEveryNameAndClearsAllButTheKeptOnes) {
+  auto vars = NPCEventHandler::createVariables(player);
+  for (const char* name : kBound) EXPECT_TRUE(vars->exists(rt::String(name))) << name;
+  EXPECT_EQ(vars->get(rt::String("area")).object(), field.get());
+  NPCEventHandler::clearPlayerVariables(vars);
+  std::vector<std::string> left;
+  for (const char* name : kBound)
+    if (vars->exists(rt::String(name))) left.push_back(name);
+  EXPECT_EQ(left, std::vector<std::string>(std::begin(kKept), std::end(kKept)));
+  // What stays still acts on the old player and area.
+  run("setBack(1, 1, 'stone')", vars);
+  EXPECT_EQ(field->getTile(1, 1, 3)->id.std(), "stone");
+  EXPECT_TRUE(run("inLocation('field', 0, 0, 5, 5)", vars).toBool());
+}
+
+TEST_F(NPCEventHandlerVariablesTest, NoPlayerAtAllBindsNothingAndAnAreaInTheMapStays) {
+  app->player = nullptr;
+  auto empty = EventHandler::createVariables();
+  NPCEventHandler::setPlayerVariables(empty, nullptr);
+  EXPECT_FALSE(empty->exists(rt::String("player")));
+  EXPECT_FALSE(empty->exists(rt::String("getFlag")));
+
+  // A player in no area keeps the map's area, and the functions act on it.
+  field->removeObject(player);
+  areatest::AreaFixture::defineArea(R"(<area id="vault"/>)");
+  auto vault = areatest::AreaFixture::makeArea("vault");
+  auto vars = EventHandler::createVariables();
+  vars->set(rt::String("area"), rt::Dynamic(vault));
+  NPCEventHandler::setPlayerVariables(vars, player);
+  EXPECT_EQ(vars->get(rt::String("area")).object(), vault.get());
+  run("setTile(2, 2, 'dirt')", vars);
+  EXPECT_EQ(vault->getTile(2, 2, 0)->id.std(), "dirt");
+}
+
+TEST_F(NPCEventHandlerVariablesTest, ThePlayersStateThroughItsFunctions) {
+  auto vars = NPCEventHandler::createVariables(player);
+  run("setFlag('met', true); setVar('coins', 12); setString('name', 'Ada')", vars);
+  EXPECT_TRUE(player->getFlag(rt::String("met")));
+  EXPECT_EQ(player->getVar(rt::String("coins")), 12);
+  EXPECT_EQ(player->getString(rt::String("name")).std(), "Ada");
+  EXPECT_TRUE(run("getFlag('met')", vars).toBool());
+  EXPECT_EQ(NPCEventHandler::evalInt(rt::String("getVar('coins') + getVar('none')"), vars), 12);
+  EXPECT_EQ(NPCEventHandler::evalString(rt::String("getString('name')"), vars).std(), "Ada");
+  player->areas->set(rt::String("field"), field);
+  EXPECT_EQ(run("getArea('field')", vars).object(), field.get());
+}
+
+TEST_F(NPCEventHandlerVariablesTest, TileFunctionsAndTheAnnouncementFlag) {
+  auto vars = NPCEventHandler::createVariables(player);
+  // The unsynced setters write with the game-wide flag cleared; the others leave it.
+  std::vector<bool> flagDuringWrite;
+  field->addEventListener(rt::Atom(mining::world::Area::SET_TILE), rt::nativeFunction([&flagDuringWrite](rt::Args) {
+                            flagDuringWrite.push_back(orvexfl::TouchAdapter::__is_action_key);
+                            return rt::Dynamic();
+                          }));
+  struct Case {
+    const char* call;
+    int32_t layer;
+    bool announced;
+  };
+  const Case cases[] = {{"setTile(4, 5, 'stone')", 0, true},       {"setOre(4, 5, 'copper')", 1, true},
+                        {"setBack(4, 5, 'dirt')", 3, true},        {"setTileUnsynced(6, 5, 'stone')", 0, false},
+                        {"setOreUnsynced(6, 5, 'copper')", 1, false}, {"setBackUnsynced(6, 5, 'dirt')", 3, false}};
+  for (const Case& c : cases) {
+    orvexfl::TouchAdapter::__is_action_key = true;
+    flagDuringWrite.clear();
+    run(c.call, vars);
+    EXPECT_TRUE(orvexfl::TouchAdapter::__is_action_key) << c.call << ": put back";
+    ASSERT_FALSE(flagDuringWrite.empty()) << c.call;
+    EXPECT_EQ(flagDuringWrite.front(), c.announced) << c.call;
+    ASSERT_TRUE(field->getTile(c.announced ? 4 : 6, 5, c.layer)) << c.call;
+  }
+  // "mine" with a tile digs with that tile's index; without one, with the
+  // cell's own front index (-1 where no chunk is: nothing to dig).
+  EXPECT_TRUE(run("mine(40, 40)", vars).isNull());
+  run("setTile(7, 5, 'dirt')", vars);
+  run("mine(7, 5)", vars);
+  EXPECT_FALSE(field->getTile(7, 5, 0));
+}
+
+TEST_F(NPCEventHandlerVariablesTest, HasXmlElementTakesTheNextElementsCondition) {
+  auto vars = NPCEventHandler::createVariables(player);
+  vars->set(rt::String("n"), rt::Dynamic(3));
+  struct Case {
+    const char* xml;
+    bool result;
+  };
+  const Case cases[] = {{"<r/>", false},
+                        {"<r><e/></r>", true},
+                        {"<r><e if='n == 3'/></r>", true},
+                        {"<r><e if='n == 4'/><e/></r>", false},
+                        {"<r><e if='n +'/></r>", false},
+                        {"<r><e if='1'/></r>", false}};
+  for (const Case& c : cases) {
+    vars->set(rt::String("list"), elements(c.xml));
+    EXPECT_EQ(run("hasXmlElement(list)", vars).toBool(), c.result) << c.xml;
+  }
+  EXPECT_FALSE(areatest::AreaFixture::loggedPrefix("Script Error"));
+}
+
+TEST_F(NPCEventHandlerVariablesTest, EvalFloatGivesNumbersOnly) {
+  auto vars = NPCEventHandler::createVariables(player);
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {{"2.5", 2.5}, {"7", 7}, {"'text'", 0}, {"true", 0}, {"null", 0}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(NPCEventHandler::evalFloat(rt::String(c.text), vars), c.value) << c.text;
+  EXPECT_DOUBLE_EQ(NPCEventHandler::evalFloat(rt::String("1 +"), vars), 0);
+  EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Script Error: "));
+}
+
+TEST_F(NPCEventHandlerVariablesTest, TheSharedInterpretersVariablesComeBackAfterAFailure) {
+  auto vars = NPCEventHandler::createVariables(player);
+  EventHandler::_execute(rt::String("1"), vars);  // the shared interpreter made
+  rt::Ref<ember::Interp> in = EventHandler::interp;
+  ASSERT_TRUE(in);
+  const rt::Ref<rt::DynStringMap> before = in->variables;
+  auto parser = rt::make<ember::Parser>();
+  EXPECT_EQ(NPCEventHandler::evalString2(parser->parseString(rt::String("nope()")), vars, rt::String("d")).std(), "d");
+  EXPECT_EQ(in->variables.get(), before.get());
+  EXPECT_EQ(NPCEventHandler::evalString2(parser->parseString(rt::String("getVar('x') + 1")), vars, rt::String("d"))
+                .std(),
+            "1");
+  EXPECT_EQ(in->variables.get(), before.get());
+}
+
+}  // namespace
