@@ -301,39 +301,7 @@ Dynamic runBlock(const Node* n, Frame& f) {
 Dynamic viaTable(const Node* n, Frame& f);
 Dynamic builtin(const Node* n, Frame& f);
 
-[[gnu::always_inline]] inline bool compareValues(Op code, const Dynamic& a, const Dynamic& b) {
-  if (a.isInt() && b.isInt()) {
-    const int32_t x = a.rawInt(), y = b.rawInt();
-    switch (code) {
-      case Op::Eq: return x == y;
-      case Op::Neq: return x != y;
-      case Op::Ge: return x >= y;
-      case Op::Le: return x <= y;
-      case Op::Gt: return x > y;
-      default: return x < y;
-    }
-  }
-  // Two numbers compare as floats (a NaN is unordered and unequal to all).
-  double x, y;
-  if (Operators::quickFloat(a, x) && Operators::quickFloat(b, y)) {
-    switch (code) {
-      case Op::Eq: return x == y;
-      case Op::Neq: return x != y;
-      case Op::Ge: return x >= y;
-      case Op::Le: return x <= y;
-      case Op::Gt: return x > y;
-      default: return x < y;
-    }
-  }
-  switch (code) {
-    case Op::Eq: return Operators::equals(a, b);
-    case Op::Neq: return !Operators::equals(a, b);
-    case Op::Ge: return Operators::greaterEq(a, b);
-    case Op::Le: return Operators::lessEq(a, b);
-    case Op::Gt: return Operators::greater(a, b);
-    default: return Operators::less(a, b);
-  }
-}
+inline bool compareValues(Op code, const Dynamic& a, const Dynamic& b) { return Exec::compare(code, a, b); }
 
 template <Op C>
 inline Dynamic arith(Interp* in, const Dynamic& a, const Dynamic& b) {
@@ -365,6 +333,27 @@ inline Dynamic arith(Interp* in, const Dynamic& a, const Dynamic& b) {
     return Dynamic(compareValues(C, a, b));
   }
 }
+
+}  // namespace
+
+Dynamic Exec::binary(Op code, Interp* in, const Dynamic& a, const Dynamic& b) {
+  switch (code) {
+    case Op::Add: return arith<Op::Add>(in, a, b);
+    case Op::Sub: return arith<Op::Sub>(in, a, b);
+    case Op::Mul: return arith<Op::Mul>(in, a, b);
+    case Op::Div: return arith<Op::Div>(in, a, b);
+    case Op::Mod: return arith<Op::Mod>(in, a, b);
+    case Op::And: return arith<Op::And>(in, a, b);
+    case Op::Or: return arith<Op::Or>(in, a, b);
+    case Op::Xor: return arith<Op::Xor>(in, a, b);
+    case Op::Shl: return arith<Op::Shl>(in, a, b);
+    case Op::Shr: return arith<Op::Shr>(in, a, b);
+    case Op::UShr: return arith<Op::UShr>(in, a, b);
+    default: return Dynamic(compare(code, a, b));
+  }
+}
+
+namespace {
 
 // Left, then right; constants and names are read in place.
 template <Op C>
