@@ -25,6 +25,7 @@ enum class VmOp : uint8_t {
   LoadNull,  // R[a] = null
   LoadBool,  // R[a] = b != 0
   Eval,      // R[a] = tree value of n (a < 0: dropped)
+  Captured,  // R[a] = the value in the running closure's captured cell b; no cell: the tree value of n
   Stmt,      // the tree value of n as a statement: a stop value jumps to b (break) or c (continue), a return returns
   TestNode,  // jump to c when the tree's truth test of n equals b
   Guard,     // operators are not the built-in table: R[a] = tree value of n, jump to b

@@ -34,6 +34,7 @@ void forEachChild(const Node* n, F&& f) {
 struct Label {
   int32_t at = -1;
   std::vector<std::pair<int32_t, int>> fix;  // (instruction, field) to set when placed
+  bool ok = true;  // every jump here so far leaves the operator table checked
 };
 
 class Builder {
@@ -87,18 +88,28 @@ class Builder {
       default: return &i.d;
     }
   }
-  // Field `which` (0 a ... 3 d) of instruction `at` jumps to `l`.
-  void use(Label& l, int32_t at, int which) {
-    if (l.at >= 0)
+  // Field `which` (0 a ... 3 d) of instruction `at` jumps to `l`; `ok`:
+  // the operator table is known to be the checked one on that jump.
+  void use(Label& l, int32_t at, int which) { use(l, at, which, guardOk_); }
+  void use(Label& l, int32_t at, int which, bool ok) {
+    if (l.at >= 0) {
       *field(at, which) = l.at;
-    else
+    } else {
       l.fix.emplace_back(at, which);
+      l.ok = l.ok && ok;
+    }
   }
+  // A label all of whose jumps come before it.
   void place(Label& l) {
     l.at = static_cast<int32_t>(bc_.code.size());
     for (auto& [at, which] : l.fix) *field(at, which) = l.at;
     l.fix.clear();
-    guardOk_ = false;  // reached from elsewhere too
+    guardOk_ = guardOk_ && l.ok;
+  }
+  // A label that later jumps come back to (a loop's start).
+  void placeBack(Label& l) {
+    place(l);
+    guardOk_ = false;
   }
   void jump(Label& l) { use(l, emit(VmOp::Jump), 0); }
 
@@ -191,14 +202,14 @@ class Builder {
   // the tree into dst and execution goes on at `skip`.
   void guard(const Node* n, int32_t dst, Label& skip) {
     if (guardOk_) return;
-    use(skip, emit(VmOp::Guard, dst, 0, 1, 0, n), 1);
+    use(skip, emit(VmOp::Guard, dst, 0, 1, 0, n), 1, false);
     guardOk_ = true;
   }
   void guardTest(const Node* n, bool sense, Label& target, Label& skip) {
     if (guardOk_) return;
     const int32_t at = emit(VmOp::GuardTest, 0, sense ? 1 : 0, 0, 0, n);
-    use(target, at, 2);
-    use(skip, at, 3);
+    use(target, at, 2, false);
+    use(skip, at, 3, false);
     guardOk_ = true;
   }
   void foreign() { guardOk_ = false; }
@@ -246,6 +257,10 @@ class Builder {
       case NodeOp::Name:
         if (n->local >= 0) {
           if (dst >= 0 && dst != n->local) emit(VmOp::Move, dst, n->local);
+        } else if (n->name.slot < 0 && n->name.cap >= 0 && dst >= 0) {
+          // A captured cell; without one (no local of the name where the
+          // closure was made) the variables, read by the tree.
+          emit(VmOp::Captured, dst, n->name.cap, 0, 0, n);
         } else {
           eval(n, dst);
         }
@@ -505,7 +520,7 @@ class Builder {
       case NodeOp::DoWhile: {
         Label top, cont, brk;
         const int32_t m = openScope(saves(n->b));
-        place(top);
+        placeBack(top);
         emit(VmOp::Tick);
         if (n->op == NodeOp::While) {
           cond(n->a, false, brk);
@@ -529,8 +544,7 @@ class Builder {
         // The range is counted in two registers; the table check falls back
         // to the tree's loop, which asks the table for "...".
         Label fallback, end, body, cont, brk;
-        if (guardOk_) guardOk_ = false;  // the loop checks at every entry
-        use(fallback, emit(VmOp::Guard, -1, 0, 0, 0, n), 1);
+        use(fallback, emit(VmOp::Guard, -1, 0, 0, 0, n), 1, false);
         guardOk_ = true;
         const int32_t m = openScope(n->shadow || saves(n->b));
         const int32_t s = n->name.slot;
@@ -544,7 +558,7 @@ class Builder {
           use(brk, emit(VmOp::ForPrep, cnt, lo, hi, 0, n), 3);
           top_ = inner;
         }
-        place(body);
+        placeBack(body);
         loopBody(n->b, brk, cont);
         place(cont);
         use(body, emit(VmOp::ForLoop, cnt, 0, 0, 0, n), 3);

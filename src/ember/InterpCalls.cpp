@@ -263,7 +263,7 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
     frame.active[s] = 1;
   }
   auto leave = [&]() noexcept {
-    rollback(mark);
+    if (undo_.size() > mark) rollback(mark);
     frame_ = frame.prev;
     if (swapVars)
       variables = std::move(savedVars);

@@ -1,5 +1,6 @@
 #include "ember/Vm.hpp"
 
+#include <new>
 #include <typeinfo>
 
 #include "ember/Cell.hpp"
@@ -22,6 +23,28 @@ namespace {
 
 inline bool isStopObject(rt::Object* o) noexcept {
   return o == Interp::SBreak.object() || o == Interp::SContinue.object() || o == Interp::SReturn.object();
+}
+
+// Numbers and Bools are written into a register in place: a temporary
+// value copied in would be read back as a whole right after being written
+// in parts, which the processor cannot forward from its store buffer.
+template <class T>
+[[gnu::always_inline]] inline void put(Dynamic& d, T v) noexcept {
+  d.~Dynamic();
+  new (&d) Dynamic(v);
+}
+// The float-storage rule (Operators::number) in place.
+[[gnu::always_inline]] inline void putNumber(Dynamic& d, double v) noexcept {
+  if (v >= -1.0 && v < 256.0) {
+    const auto i = static_cast<int32_t>(v);
+    if (static_cast<double>(i) == v) return put(d, i);
+  }
+  put(d, v);
+}
+// Exec::integral in place.
+[[gnu::always_inline]] inline void putIntegral(Dynamic& d, int64_t v) noexcept {
+  if (v >= -1 && v < 256) return put(d, static_cast<int32_t>(v));
+  put(d, static_cast<double>(v));
 }
 
 // The compound operators as the tree computes them on a local.
@@ -56,7 +79,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   ++ip;         \
   VM_DISPATCH
   static void* const kLabels[] = {
-      &&L_Move,    &&L_LoadNull, &&L_LoadBool, &&L_Eval,     &&L_Stmt,    &&L_TestNode, &&L_Guard,
+      &&L_Move,    &&L_LoadNull, &&L_LoadBool, &&L_Eval,     &&L_Captured,     &&L_Stmt,    &&L_TestNode, &&L_Guard,
       &&L_GuardTest, &&L_Add,    &&L_Sub,      &&L_Mul,      &&L_Div,     &&L_Mod,      &&L_Binary,
       &&L_Compare, &&L_JumpCmp,  &&L_Jump,     &&L_JumpIf,   &&L_Not,     &&L_Neg,      &&L_BitNot,
       &&L_Declare, &&L_Save,     &&L_Mark,     &&L_EndScope, &&L_Tick,    &&L_ForPrep,  &&L_ForLoop,
@@ -83,7 +106,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     VM_NEXT;
   }
   VM_CASE(LoadBool) {
-    R[ip->a] = Dynamic(ip->b != 0);
+    put(R[ip->a], ip->b != 0);
     VM_NEXT;
   }
   VM_CASE(Eval) {
@@ -92,6 +115,15 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
       R[ip->a] = n->run(n, f);
     else
       n->run(n, f);
+    VM_NEXT;
+  }
+  VM_CASE(Captured) {
+    if (Cell* c = f.caps[ip->b].get()) {
+      R[ip->a] = c->r;
+    } else {
+      const Node* n = ip->n;
+      R[ip->a] = n->run(n, f);
+    }
     VM_NEXT;
   }
   VM_CASE(Stmt) {
@@ -142,10 +174,11 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   VM_CASE(Add) {
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
+    double u, w;
     if (x.isInt() && y.isInt())
-      R[ip->a] = Exec::integral(static_cast<int64_t>(x.rawInt()) + y.rawInt());
-    else if (x.isFloat() && y.isFloat())
-      R[ip->a] = Operators::number(x.rawFloat() + y.rawFloat());
+      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
+    else if (Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+      putNumber(R[ip->a], u + w);
     else
       R[ip->a] = Exec::binary(Op::Add, in, x, y);
     VM_NEXT;
@@ -154,9 +187,9 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt())
-      R[ip->a] = Dynamic(static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
-    else if (x.isFloat() && y.isFloat())
-      R[ip->a] = Operators::number(x.rawFloat() - y.rawFloat());
+      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
+    else if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+      putNumber(R[ip->a], u - w);
     else
       R[ip->a] = Operators::sub(x, y);
     VM_NEXT;
@@ -165,15 +198,20 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt())
-      R[ip->a] = Dynamic(static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) * static_cast<uint32_t>(y.rawInt())));
-    else if (x.isFloat() && y.isFloat())
-      R[ip->a] = Operators::number(x.rawFloat() * y.rawFloat());
+      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) * static_cast<uint32_t>(y.rawInt())));
+    else if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+      putNumber(R[ip->a], u * w);
     else
       R[ip->a] = Operators::mul(x, y);
     VM_NEXT;
   }
   VM_CASE(Div) {
-    R[ip->a] = Operators::div(V(ip->b), V(ip->c));
+    const Dynamic& x = V(ip->b);
+    const Dynamic& y = V(ip->c);
+    if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+      putNumber(R[ip->a], u / w);
+    else
+      R[ip->a] = Operators::div(x, y);
     VM_NEXT;
   }
   VM_CASE(Mod) {
@@ -181,7 +219,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt() && y.rawInt() > 0) {
       // The remainder has the sign of x, as the floating remainder does.
-      R[ip->a] = Exec::integral(x.rawInt() % y.rawInt());
+      putIntegral(R[ip->a], x.rawInt() % y.rawInt());
     } else {
       R[ip->a] = Exec::mod(x, y);
     }
@@ -192,7 +230,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     VM_NEXT;
   }
   VM_CASE(Compare) {
-    R[ip->a] = Dynamic(Exec::compare(ip->n->code, V(ip->b), V(ip->c)));
+    put(R[ip->a], Exec::compare(ip->n->code, V(ip->b), V(ip->c)));
     VM_NEXT;
   }
   VM_CASE(JumpCmp) {
@@ -214,7 +252,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     VM_NEXT;
   }
   VM_CASE(Not) {
-    R[ip->a] = Dynamic(!Operators::isTrue(V(ip->b)));
+    put(R[ip->a], !Operators::isTrue(V(ip->b)));
     VM_NEXT;
   }
   VM_CASE(Neg) {
@@ -257,25 +295,25 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   VM_CASE(ForPrep) {
     const int32_t lo = V(ip->b).toInt();
     const int32_t hi = V(ip->c).toInt();
-    R[ip->a] = Dynamic(lo);
-    R[ip->a + 1] = Dynamic(hi);
+    put(R[ip->a], lo);
+    put(R[ip->a + 1], hi);
     if (lo >= hi) {
       ip = code + ip->d;
       VM_DISPATCH;
     }
     in->tick();
     const int32_t s = ip->n->name.slot;
-    R[s] = Dynamic(lo);
+    put(R[s], lo);
     f.active[s] = 1;
     VM_NEXT;
   }
   VM_CASE(ForLoop) {
     const int32_t x = R[ip->a].rawInt() + 1;
     if (x < R[ip->a + 1].rawInt()) {
-      R[ip->a] = Dynamic(x);
+      put(R[ip->a], x);
       in->tick();
       const int32_t s = ip->n->name.slot;
-      R[s] = Dynamic(x);
+      put(R[s], x);
       f.active[s] = 1;
       ip = code + ip->d;
       VM_DISPATCH;
@@ -297,7 +335,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     double u, w;
     if (c == Op::AssignAdd && Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
       // Exact for two Ints as well, so the float-storage rule gives the same value.
-      R[ip->a] = Operators::number(u + w);
+      putNumber(R[ip->a], u + w);
     } else {
       Dynamic v = compound(c, x, y);
       in->chargeText(v);
