@@ -36,6 +36,8 @@ enum class VmOp : uint8_t {
   Div,
   Mod,
   Binary,    // R[a] = V(b) <n->code> V(c) (bitwise and shifts)
+  GetIndex,  // R[a] = element V(c) of V(b)
+  SetIndex,  // element V(b) of V(a) = V(c)
   Compare,   // R[a] = V(b) <n->code> V(c) as a Bool
   JumpCmp,   // jump to a when (V(b) <n->code> V(c)) == d
   Jump,      // jump to a

@@ -304,7 +304,28 @@ class Builder {
         place(skip);
         break;
       }
+      case NodeOp::Index: {
+        auto [x, y] = operands(n->a, n->b);
+        emit(VmOp::GetIndex, dst >= 0 ? dst : temp(), x, y, 0, n);
+        break;
+      }
       case NodeOp::Assign: {
+        if (n->targetKind == K::EArray && n->b && n->c) {
+          // The value first, then the array and the index.
+          Label skip;
+          guard(n, dst, skip);
+          int32_t v = operand(n->a);
+          if (v >= 0 && v < code_.nslots && (writes(n->b) || writes(n->c))) {
+            const int32_t t = temp();
+            emit(VmOp::Move, t, v);
+            v = t;
+          }
+          auto [t, i] = operands(n->b, n->c);
+          emit(VmOp::SetIndex, t, i, v, 0, n);
+          if (dst >= 0) emit(VmOp::Move, dst, v);
+          place(skip);
+          break;
+        }
         if (!localTarget(n)) return eval(n, dst);
         Label skip;
         guard(n, dst, skip);

@@ -80,7 +80,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   VM_DISPATCH
   static void* const kLabels[] = {
       &&L_Move,    &&L_LoadNull, &&L_LoadBool, &&L_Eval,     &&L_Captured,     &&L_Stmt,    &&L_TestNode, &&L_Guard,
-      &&L_GuardTest, &&L_Add,    &&L_Sub,      &&L_Mul,      &&L_Div,     &&L_Mod,      &&L_Binary,
+      &&L_GuardTest, &&L_Add,    &&L_Sub,      &&L_Mul,      &&L_Div,     &&L_Mod,      &&L_Binary,   &&L_GetIndex, &&L_SetIndex,
       &&L_Compare, &&L_JumpCmp,  &&L_Jump,     &&L_JumpIf,   &&L_Not,     &&L_Neg,      &&L_BitNot,
       &&L_Declare, &&L_Save,     &&L_Mark,     &&L_EndScope, &&L_Tick,    &&L_ForPrep,  &&L_ForLoop,
       &&L_Incr,    &&L_Compound, &&L_Call,     &&L_Return,   &&L_BadStop,
@@ -227,6 +227,14 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   }
   VM_CASE(Binary) {
     R[ip->a] = Exec::binary(ip->n->code, in, V(ip->b), V(ip->c));
+    VM_NEXT;
+  }
+  VM_CASE(GetIndex) {
+    R[ip->a] = Exec::elementOf(V(ip->b), V(ip->c));
+    VM_NEXT;
+  }
+  VM_CASE(SetIndex) {
+    in->storeElement(V(ip->a), V(ip->b), V(ip->c));
     VM_NEXT;
   }
   VM_CASE(Compare) {
