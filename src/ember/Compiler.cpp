@@ -569,13 +569,13 @@ class Builder {
         guardOk_ = true;
         const int32_t m = openScope(n->shadow || saves(n->b));
         const int32_t s = n->name.slot;
-        if (n->shadow) emit(VmOp::Save, s);
         const int32_t cnt = temp();
         temp();
         {
           const int32_t inner = top_;
           const int32_t lo = operand(n->a->a);
           const int32_t hi = operand(n->a->b);
+          if (n->shadow) emit(VmOp::Save, s);
           use(brk, emit(VmOp::ForPrep, cnt, lo, hi, 0, n), 3);
           top_ = inner;
         }
@@ -601,8 +601,9 @@ class Builder {
         break;
       case NodeOp::Declare: {
         const int32_t s = n->name.slot;
+        const int32_t v = n->a ? operand(n->a) : constant(rt::Dynamic());
         if (n->shadow) emit(VmOp::Save, s);
-        emit(VmOp::Declare, s, n->a ? operand(n->a) : constant(rt::Dynamic()));
+        emit(VmOp::Declare, s, v);
         if (dst >= 0) emit(VmOp::LoadNull, dst);
         break;
       }

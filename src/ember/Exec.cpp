@@ -274,9 +274,10 @@ inline void bindSlot(Frame& f, int32_t s, Dynamic v) {
 }
 
 Dynamic runDeclare(const Node* n, Frame& f) {
-  // What the slot held is saved first; the initial value still sees it.
-  if (n->shadow) f.in->save(f, n->name.slot);
+  // The initial value sees the outer binding of the name (and may change
+  // it); what the slot holds after it is saved for the scope's end.
   Dynamic v = n->a ? run(n->a, f) : Dynamic();
+  if (n->shadow) f.in->save(f, n->name.slot);
   bindSlot(f, n->name.slot, std::move(v));
   return Dynamic();
 }
@@ -830,15 +831,16 @@ inline int forPass(const Node* n, Frame& f, Dynamic value) {
 Dynamic runFor(const Node* n, Frame& f) {
   Interp* in = f.in;
   const size_t mark = in->saved();
-  // The slot's content is saved now and the name bound at the first pass:
-  // the iterated expression still sees an outer binding of the name.
-  if (n->shadow) in->save(f, n->name.slot);
+  // The iterated expression sees an outer binding of the name (and may
+  // change it); the slot's content after it is saved, and the name bound at
+  // the first pass.
   int r = 1;
   const Node* it = n->a;
   if (it->op == NodeOp::Interval && in->builtinOps()) {
     // A range written in the loop itself is counted directly.
     Dynamic a = run(it->a, f);
     Dynamic b = run(it->b, f);
+    if (n->shadow) in->save(f, n->name.slot);
     const int32_t hi = b.toInt();
     for (int32_t x = a.toInt(); x < hi;) {
       in->tick();
@@ -847,6 +849,7 @@ Dynamic runFor(const Node* n, Frame& f) {
     }
   } else {
     Dynamic iterable = run(it, f);
+    if (n->shadow) in->save(f, n->name.slot);
     rt::Object* obj = iterable.object();
     if (obj && obj->__kind() == rt::ObjKind::Array) {
       rt::Ref<rt::ArrayBase> arr(static_cast<rt::ArrayBase*>(obj));
@@ -894,10 +897,10 @@ Dynamic runForRangeLocal(const Node* n, Frame& f) {
     return runFor(n, f);
   const size_t mark = in->saved();
   const int32_t s = n->name.slot;
-  if (n->shadow) in->save(f, s);
   const Node* it = n->a;
   const int32_t lo = run(it->a, f).toInt();
   const int32_t hi = run(it->b, f).toInt();
+  if (n->shadow) in->save(f, s);
   const Node* body = n->b;
   bool returned = false;
   for (int32_t x = lo; x < hi; ++x) {

@@ -71,6 +71,10 @@ TEST(EmberVm, LoopsWithBreakAndContinue) {
       {"function f() { continue; } f()", "null"},  // logged; the call gives null
       {"try { (function() { continue; })(); } catch (e: Dynamic) e", "String:Invalid continue"},
       {"var x = 5; x = x++; x", "Int:5"},
+      // A repeated declaration's initial value (or a loop's range) may change the outer binding first.
+      {"var j = 0; { var j = (j += 2); j += 10; } j", "Int:2"},
+      {"var j = 1; for (j in 0...(j += 2)) {} j", "Int:3"},
+      {"var j = 1; for (j in [j += 5]) {} j", "Int:6"},
       {"var x = 1; x += (x = 10); x", "Int:11"},
       {"var x = 1; var y = x + (x = 10); y", "Int:11"},
   });
