@@ -10,8 +10,9 @@
 //   closures  100 closures held in an array, each called 2,000 times
 //   object    field reads and method calls on a bound game object
 //   string    building a string piece by piece
-// Counters: ember_ms (fastest run of the script), lua_ms (fastest of ten
-// runs inside Lua), ratio = ember_ms / lua_ms (the goal: at most 1.3 for
+// Counters: ember_ms (fastest run of the script, in processor time of the
+// running thread, as Lua's os.clock counts it: waiting for a processor on a
+// busy machine does not count), lua_ms (fastest of ten runs inside Lua), ratio = ember_ms / lua_ms (the goal: at most 1.3 for
 // each, at most 1.0 for their geometric mean), and luajit_ms / ratio_joff
 // the same against LuaJIT's interpreter; allocs_per_run, the heap
 // allocations of one run (the goal: none per call or loop pass, so a few
@@ -46,6 +47,7 @@
 
 #include "AllocationCount.hpp"
 #include "Require.hpp"
+#include "ThreadClock.hpp"
 #include "ember/Expr.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
@@ -246,13 +248,13 @@ void runWorkload(benchmark::State& state, const Workload& w, bool bytecode = tru
   int64_t allocs = 0;
   for (auto _ : state) {
     const int64_t a0 = bench::allocationCount();
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::threadSeconds();
     rt::Dynamic v = interp->execute(tree);
-    auto t1 = std::chrono::steady_clock::now();
+    const double t1 = bench::threadSeconds();
     allocs = bench::allocationCount() - a0;
     last = v;
     benchmark::DoNotOptimize(v);
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    best = std::min(best, t1 - t0);
   }
   bench::require(state, didWork(w, last, *mob, state.iterations()), "the script did not compute its result");
   state.counters["ember_ms"] = best * 1e3;
