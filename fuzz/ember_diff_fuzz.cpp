@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a script, run three times on fresh
-// interpreters: as bytecode (`Interp.execute`, the default), on the resolved
-// tree (`execute` with `useBytecode` off) and through the reflective
+// interpreters: as bytecode (`Interp.execute` with `useBytecode` on), on the
+// resolved tree (`execute` with it off) and through the reflective
 // evaluation of the tree (`Interp.exprReturn` over `locals`). All must give
 // the same result (compared by text form and kind) or the same failure; a
 // difference traps.

@@ -170,6 +170,7 @@ TEST(EmberVm, BudgetIsChargedAsOnTheTree) {
     EXPECT_LT(left[0], 1000000) << s;
   }
   auto in = rt::make<ember::Interp>();
+  in->useBytecode = true;
   in->stepBudget = 100;
   EXPECT_EQ(run(*in, "var n = 0; try { while (true) n++; } catch (e: Dynamic) { n = -1; } n"),
             "throw:Step budget exhausted");
@@ -182,7 +183,7 @@ TEST(EmberVm, BudgetIsChargedAsOnTheTree) {
 TEST(EmberVm, StackGuardAndFailures) {
   TraceCapture quiet;
   auto in = rt::make<ember::Interp>();
-  ASSERT_TRUE(in->useBytecode);
+  in->useBytecode = true;
   EXPECT_EQ(run(*in, "function d(n) return if (n == 0) 'ok' else d(n - 1); d(999)"), "String:ok");
   EXPECT_EQ(run(*in, "d(1000)"), "throw:Stack overflow");
   EXPECT_EQ(run(*in, "function r(n) { var a = 1; return r(n + 1) + a; } try r(0) catch (e: Dynamic) 'caught ' + e"),
