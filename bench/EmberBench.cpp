@@ -10,11 +10,15 @@
 //   closures  100 closures held in an array, each called 2,000 times
 //   object    field reads and method calls on a bound game object
 //   string    building a string piece by piece
-// Counters: ember_ms (fastest run of the script), lua_ms (fastest of ten
-// runs inside Lua), ratio = ember_ms / lua_ms (the goal: at most 2 for each,
-// at most 1.5 for their geometric mean), and luajit_ms / ratio_joff the same
-// against LuaJIT's interpreter. Without lua5.4 installed the Lua counters are
-// left out.
+// Counters: ember_ms (fastest run of the script, in processor time of the
+// running thread, as Lua's os.clock counts it: waiting for a processor on a
+// busy machine does not count), lua_ms (fastest of ten runs inside Lua), ratio = ember_ms / lua_ms (the goal: at most 1.3 for
+// each, at most 1.0 for their geometric mean), and luajit_ms / ratio_joff
+// the same against LuaJIT's interpreter; allocs_per_run, the heap
+// allocations of one run (the goal: none per call or loop pass, so a few
+// for the run whatever its length). Without lua5.4 installed the Lua
+// counters are left out. BM_EmberTree* run the same workloads on the
+// resolved tree (Interp.useBytecode off), the path before the bytecode.
 //
 // BM_EmberParse parses a generated script of about 1 MB and reports MB/s
 // (the goal: at least 20).
@@ -41,7 +45,9 @@
 #include <map>
 #include <string>
 
+#include "AllocationCount.hpp"
 #include "Require.hpp"
+#include "ThreadClock.hpp"
 #include "ember/Expr.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
@@ -230,24 +236,29 @@ bool didWork(const Workload& w, const rt::Dynamic& last, const emberbench::Mob& 
   return std::abs(v - w.result) <= 1e-9 * std::max(1.0, std::abs(w.result));
 }
 
-void runWorkload(benchmark::State& state, const Workload& w) {
+void runWorkload(benchmark::State& state, const Workload& w, bool bytecode = true) {
   auto interp = rt::make<ember::Interp>();
+  interp->useBytecode = bytecode;
   auto mob = rt::make<emberbench::Mob>();
   interp->variables->set("mob", rt::Dynamic(mob));
   auto parser = rt::make<ember::Parser>();
   rt::Ref<ember::Expr> tree = parser->parseString(rt::String(w.ember));
   double best = std::numeric_limits<double>::infinity();
   rt::Dynamic last;
+  int64_t allocs = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    const int64_t a0 = bench::allocationCount();
+    const double t0 = bench::threadSeconds();
     rt::Dynamic v = interp->execute(tree);
-    auto t1 = std::chrono::steady_clock::now();
+    const double t1 = bench::threadSeconds();
+    allocs = bench::allocationCount() - a0;
     last = v;
     benchmark::DoNotOptimize(v);
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    best = std::min(best, t1 - t0);
   }
   bench::require(state, didWork(w, last, *mob, state.iterations()), "the script did not compute its result");
   state.counters["ember_ms"] = best * 1e3;
+  state.counters["allocs_per_run"] = static_cast<double>(allocs);
   double lua = luaSeconds(luaProgram(), w);
   if (lua > 0) {
     state.counters["lua_ms"] = lua * 1e3;
@@ -314,6 +325,24 @@ BENCHMARK(BM_EmberArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberClosures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberGameObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberStringBuild)->Unit(benchmark::kMillisecond);
+
+void BM_EmberTreeFib27(benchmark::State& s) { runWorkload(s, kFib, false); }
+void BM_EmberTreeSumLoop(benchmark::State& s) { runWorkload(s, kSum, false); }
+void BM_EmberTreeIntLoops(benchmark::State& s) { runWorkload(s, kIntLoops, false); }
+void BM_EmberTreeFloatLoops(benchmark::State& s) { runWorkload(s, kFloatLoops, false); }
+void BM_EmberTreeArray(benchmark::State& s) { runWorkload(s, kArray, false); }
+void BM_EmberTreeClosures(benchmark::State& s) { runWorkload(s, kClosures, false); }
+void BM_EmberTreeGameObject(benchmark::State& s) { runWorkload(s, kObject, false); }
+void BM_EmberTreeStringBuild(benchmark::State& s) { runWorkload(s, kString, false); }
+
+BENCHMARK(BM_EmberTreeFib27)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberTreeSumLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberTreeIntLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberTreeFloatLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberTreeArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberTreeClosures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberTreeGameObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberTreeStringBuild)->Unit(benchmark::kMillisecond);
 
 void BM_EmberBudgetFib27(benchmark::State& s) { runBudgeted(s, kFib); }
 void BM_EmberBudgetSumLoop(benchmark::State& s) { runBudgeted(s, kSum); }

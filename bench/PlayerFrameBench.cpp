@@ -28,6 +28,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AllocationCount.hpp"
 #include "Require.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/Main.hpp"
@@ -60,6 +61,8 @@
 namespace {
 std::atomic<int64_t> g_allocations{0};
 }  // namespace
+
+int64_t bench::allocationCount() noexcept { return g_allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);

@@ -1,11 +1,12 @@
-// libFuzzer target: any bytes as a script, run twice on fresh interpreters,
-// once through the resolved path (`Interp.execute`) and once through the
-// reflective evaluation of the tree (`Interp.exprReturn` over `locals`).
-// Both must give the same result (compared by text form and kind) or the
-// same failure; a difference traps.
+// libFuzzer target: any bytes as a script, run three times on fresh
+// interpreters: as bytecode (`Interp.execute` with `useBytecode` on), on the
+// resolved tree (`execute` with it off) and through the reflective
+// evaluation of the tree (`Interp.exprReturn` over `locals`). All must give
+// the same result (compared by text form and kind) or the same failure; a
+// difference traps.
 //
-// Bounds as in ember_interp_fuzz: both runs get the same step budget (a
-// run cut off by it is no finding, as the two paths may spend steps on
+// Bounds as in ember_interp_fuzz: every run gets the same step budget (a
+// run cut off by it is no finding, as the paths may spend steps on
 // different work in text and array growth), inputs naming "resize" or
 // "concat" are skipped, and leak detection is off.
 //
@@ -57,8 +58,9 @@ Result failure() {
   return r;
 }
 
-Result resolved(const rt::Ref<ember::Expr>& tree) {
+Result resolved(const rt::Ref<ember::Expr>& tree, bool bytecode) {
   auto in = rt::make<ember::Interp>();
+  in->useBytecode = bytecode;
   rt::RunBudget budget(kSteps, -1);
   rt::RunBudget::Use use(&budget);
   Result r;
@@ -105,11 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)rt::currentExceptionValue().toString();
     return 0;
   }
-  Result a = resolved(tree);
+  Result v = resolved(tree, true);
+  Result a = resolved(tree, false);
   Result b = reflective(tree);
-  if (a.budget || b.budget) return 0;
-  if (a.text != b.text) {
-    fprintf(stderr, "resolved:   %s\nreflective: %s\n", a.text.c_str(), b.text.c_str());
+  if (v.budget || a.budget || b.budget) return 0;
+  if (v.text != a.text || a.text != b.text) {
+    fprintf(stderr, "bytecode:   %s\nresolved:   %s\nreflective: %s\n", v.text.c_str(), a.text.c_str(),
+            b.text.c_str());
     __builtin_trap();
   }
   return 0;

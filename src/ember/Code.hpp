@@ -13,6 +13,7 @@ namespace ember {
 
 class Expr;
 struct Node;
+struct Bytecode;
 
 struct Code {
   int32_t nslots = 0;
@@ -24,6 +25,7 @@ struct Code {
   const Node* body = nullptr;
   bool top = false;                // the top level of a script (run at depth 0)
   const Expr* decl = nullptr;      // the EFunction node; null at top level
+  const Bytecode* bytecode = nullptr;  // the compiled body (ember::Compiler); null: tree only
 };
 
 }  // namespace ember

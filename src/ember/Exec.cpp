@@ -274,9 +274,10 @@ inline void bindSlot(Frame& f, int32_t s, Dynamic v) {
 }
 
 Dynamic runDeclare(const Node* n, Frame& f) {
-  // What the slot held is saved first; the initial value still sees it.
-  if (n->shadow) f.in->save(f, n->name.slot);
+  // The initial value sees the outer binding of the name (and may change
+  // it); what the slot holds after it is saved for the scope's end.
   Dynamic v = n->a ? run(n->a, f) : Dynamic();
+  if (n->shadow) f.in->save(f, n->name.slot);
   bindSlot(f, n->name.slot, std::move(v));
   return Dynamic();
 }
@@ -301,39 +302,7 @@ Dynamic runBlock(const Node* n, Frame& f) {
 Dynamic viaTable(const Node* n, Frame& f);
 Dynamic builtin(const Node* n, Frame& f);
 
-[[gnu::always_inline]] inline bool compareValues(Op code, const Dynamic& a, const Dynamic& b) {
-  if (a.isInt() && b.isInt()) {
-    const int32_t x = a.rawInt(), y = b.rawInt();
-    switch (code) {
-      case Op::Eq: return x == y;
-      case Op::Neq: return x != y;
-      case Op::Ge: return x >= y;
-      case Op::Le: return x <= y;
-      case Op::Gt: return x > y;
-      default: return x < y;
-    }
-  }
-  // Two numbers compare as floats (a NaN is unordered and unequal to all).
-  double x, y;
-  if (Operators::quickFloat(a, x) && Operators::quickFloat(b, y)) {
-    switch (code) {
-      case Op::Eq: return x == y;
-      case Op::Neq: return x != y;
-      case Op::Ge: return x >= y;
-      case Op::Le: return x <= y;
-      case Op::Gt: return x > y;
-      default: return x < y;
-    }
-  }
-  switch (code) {
-    case Op::Eq: return Operators::equals(a, b);
-    case Op::Neq: return !Operators::equals(a, b);
-    case Op::Ge: return Operators::greaterEq(a, b);
-    case Op::Le: return Operators::lessEq(a, b);
-    case Op::Gt: return Operators::greater(a, b);
-    default: return Operators::less(a, b);
-  }
-}
+inline bool compareValues(Op code, const Dynamic& a, const Dynamic& b) { return Exec::compare(code, a, b); }
 
 template <Op C>
 inline Dynamic arith(Interp* in, const Dynamic& a, const Dynamic& b) {
@@ -365,6 +334,27 @@ inline Dynamic arith(Interp* in, const Dynamic& a, const Dynamic& b) {
     return Dynamic(compareValues(C, a, b));
   }
 }
+
+}  // namespace
+
+Dynamic Exec::binary(Op code, Interp* in, const Dynamic& a, const Dynamic& b) {
+  switch (code) {
+    case Op::Add: return arith<Op::Add>(in, a, b);
+    case Op::Sub: return arith<Op::Sub>(in, a, b);
+    case Op::Mul: return arith<Op::Mul>(in, a, b);
+    case Op::Div: return arith<Op::Div>(in, a, b);
+    case Op::Mod: return arith<Op::Mod>(in, a, b);
+    case Op::And: return arith<Op::And>(in, a, b);
+    case Op::Or: return arith<Op::Or>(in, a, b);
+    case Op::Xor: return arith<Op::Xor>(in, a, b);
+    case Op::Shl: return arith<Op::Shl>(in, a, b);
+    case Op::Shr: return arith<Op::Shr>(in, a, b);
+    case Op::UShr: return arith<Op::UShr>(in, a, b);
+    default: return Dynamic(compare(code, a, b));
+  }
+}
+
+namespace {
 
 // Left, then right; constants and names are read in place.
 template <Op C>
@@ -841,15 +831,16 @@ inline int forPass(const Node* n, Frame& f, Dynamic value) {
 Dynamic runFor(const Node* n, Frame& f) {
   Interp* in = f.in;
   const size_t mark = in->saved();
-  // The slot's content is saved now and the name bound at the first pass:
-  // the iterated expression still sees an outer binding of the name.
-  if (n->shadow) in->save(f, n->name.slot);
+  // The iterated expression sees an outer binding of the name (and may
+  // change it); the slot's content after it is saved, and the name bound at
+  // the first pass.
   int r = 1;
   const Node* it = n->a;
   if (it->op == NodeOp::Interval && in->builtinOps()) {
     // A range written in the loop itself is counted directly.
     Dynamic a = run(it->a, f);
     Dynamic b = run(it->b, f);
+    if (n->shadow) in->save(f, n->name.slot);
     const int32_t hi = b.toInt();
     for (int32_t x = a.toInt(); x < hi;) {
       in->tick();
@@ -858,6 +849,7 @@ Dynamic runFor(const Node* n, Frame& f) {
     }
   } else {
     Dynamic iterable = run(it, f);
+    if (n->shadow) in->save(f, n->name.slot);
     rt::Object* obj = iterable.object();
     if (obj && obj->__kind() == rt::ObjKind::Array) {
       rt::Ref<rt::ArrayBase> arr(static_cast<rt::ArrayBase*>(obj));
@@ -905,10 +897,10 @@ Dynamic runForRangeLocal(const Node* n, Frame& f) {
     return runFor(n, f);
   const size_t mark = in->saved();
   const int32_t s = n->name.slot;
-  if (n->shadow) in->save(f, s);
   const Node* it = n->a;
   const int32_t lo = run(it->a, f).toInt();
   const int32_t hi = run(it->b, f).toInt();
+  if (n->shadow) in->save(f, s);
   const Node* body = n->b;
   bool returned = false;
   for (int32_t x = lo; x < hi; ++x) {

@@ -11,6 +11,7 @@
 // rule and the same zero-divisor result as the floating remainder.
 
 #include "ember/Code.hpp"
+#include "ember/Expr.hpp"
 #include "ember/Frame.hpp"
 #include "ember/Node.hpp"
 #include "ember/Operators.hpp"
@@ -52,6 +53,44 @@ class Exec {
     if (a.isFloat() && b.isInt()) return Operators::number(a.rawFloat() + b.rawInt());
     if (a.isInt() && b.isFloat()) return Operators::number(a.rawInt() + b.rawFloat());
     return addSlow(a, b);
+  }
+  // A binary arithmetic, bitwise or comparison operator on two values, as the
+  // resolved tree computes it (a string result is charged to the run).
+  static rt::Dynamic binary(Op code, Interp* in, const rt::Dynamic& a, const rt::Dynamic& b);
+  // A comparison operator by the language's rule: two Ints as integers, two
+  // numbers as floats (a NaN is unordered and unequal to all), else the
+  // general order and equality.
+  [[gnu::always_inline]] static bool compare(Op code, const rt::Dynamic& a, const rt::Dynamic& b) {
+    if (a.isInt() && b.isInt()) {
+      const int32_t x = a.rawInt(), y = b.rawInt();
+      switch (code) {
+        case Op::Eq: return x == y;
+        case Op::Neq: return x != y;
+        case Op::Ge: return x >= y;
+        case Op::Le: return x <= y;
+        case Op::Gt: return x > y;
+        default: return x < y;
+      }
+    }
+    double x, y;
+    if (Operators::quickFloat(a, x) && Operators::quickFloat(b, y)) {
+      switch (code) {
+        case Op::Eq: return x == y;
+        case Op::Neq: return x != y;
+        case Op::Ge: return x >= y;
+        case Op::Le: return x <= y;
+        case Op::Gt: return x > y;
+        default: return x < y;
+      }
+    }
+    switch (code) {
+      case Op::Eq: return Operators::equals(a, b);
+      case Op::Neq: return !Operators::equals(a, b);
+      case Op::Ge: return Operators::greaterEq(a, b);
+      case Op::Le: return Operators::lessEq(a, b);
+      case Op::Gt: return Operators::greater(a, b);
+      default: return Operators::less(a, b);
+    }
   }
   static rt::Dynamic addSlow(const rt::Dynamic& a, const rt::Dynamic& b);
   // An integral result by the float-storage rule: Int in [-1, 256), else Float.

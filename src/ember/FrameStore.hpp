@@ -39,7 +39,7 @@ class FrameStore {
   uint8_t* active() const noexcept { return active_; }
 
  private:
-  static constexpr int32_t kInline = 8;
+  static constexpr int32_t kInline = 16;
   alignas(rt::Dynamic) unsigned char buf_[kInline * sizeof(rt::Dynamic)];
   uint8_t flags_[kInline];
   rt::Dynamic* slots_;

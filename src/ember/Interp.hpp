@@ -104,6 +104,12 @@ class Interp : public rt::Object {
   // installs an rt::RunBudget around them.
   int64_t stepBudget = -1;
 
+  // Resolved code runs as bytecode (ember::Vm) when true, on the resolved
+  // tree (ember::Exec) when false (the default until the whole game's test
+  // suite has run on bytecode); both give the same results. Tests, the
+  // benchmark and the differential fuzzer run both.
+  bool useBytecode = false;
+
   // --- running --------------------------------------------------------------
   // Runs a tree with `scope` (or a new empty map) as the starting locals and
   // yields its value; the state is put back whether it returns or throws.

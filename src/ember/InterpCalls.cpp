@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "ember/ArgList.hpp"
+#include "ember/Bytecode.hpp"
 #include "ember/Code.hpp"
 #include "ember/Error.hpp"
 #include "ember/Exec.hpp"
@@ -19,6 +20,7 @@
 #include "ember/SafeReflect.hpp"
 #include "ember/ScriptFunction.hpp"
 #include "ember/StackGuard.hpp"
+#include "ember/Vm.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
@@ -240,7 +242,8 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
   // Every way in holds the function through the call (the calling node's
   // value, or ScriptFunction::call), so its code and cells stay alive
   // without a count here.
-  FrameStore store(code.nslots);
+  const Bytecode* bc = useBytecode ? code.bytecode : nullptr;
+  FrameStore store(bc ? bc->nregs : code.nslots);
   Frame frame;
   frame.in = this;
   frame.slots = store.slots();
@@ -260,7 +263,7 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
     frame.active[s] = 1;
   }
   auto leave = [&]() noexcept {
-    rollback(mark);
+    if (undo_.size() > mark) rollback(mark);
     frame_ = frame.prev;
     if (swapVars)
       variables = std::move(savedVars);
@@ -269,6 +272,7 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
     depth = savedDepth;
     --callDepth_;
   };
+  if (bc) return runBody([&] { return Vm::run(*bc, frame); }, leave);
   return runBody([&] { return Exec::runCode(code, frame); }, leave);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ember/Bytecode.hpp"
 #include "ember/Code.hpp"
 #include "ember/Exec.hpp"
 #include "ember/FrameStore.hpp"
@@ -13,6 +14,7 @@
 #include "ember/Limits.hpp"
 #include "ember/Program.hpp"
 #include "ember/StackGuard.hpp"
+#include "ember/Vm.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
@@ -80,7 +82,8 @@ Dynamic Interp::execute(const rt::Ref<Expr>& tree, const rt::Ref<Scope>& scope) 
   // `locals` meanwhile.
   rt::Ref<Scope> base = locals;
   depth = 0;
-  FrameStore store(code.nslots);
+  const Bytecode* bc = useBytecode ? code.bytecode : nullptr;
+  FrameStore store(bc ? bc->nregs : code.nslots);
   Frame frame;
   frame.in = this;
   frame.slots = store.slots();
@@ -104,7 +107,7 @@ Dynamic Interp::execute(const rt::Ref<Expr>& tree, const rt::Ref<Scope>& scope) 
   };
   Dynamic v;
   try {
-    v = Exec::runCode(code, frame);
+    v = bc ? Vm::run(*bc, frame) : Exec::runCode(code, frame);
   } catch (...) {
     leave();
     throw;

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "ember/Compiler.hpp"
 #include "ember/Exec.hpp"
 #include "ember/Expr.hpp"
 #include "ember/Limits.hpp"
@@ -210,6 +211,8 @@ class Builder {
 
   void finish(Fn& fn) {
     for (Node* n : fn.nodes) Exec::bind(*n, *fn.code);
+    Bytecode& bc = p_.newBytecode();
+    if (Compiler::compile(*fn.code, bc)) fn.code->bytecode = &bc;
   }
 
   Node& make(NodeOp op, const Expr* src) {

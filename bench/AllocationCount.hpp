@@ -1,0 +1,13 @@
+#pragma once
+// The number of heap allocations made so far through the global operator
+// new of the benchmark program (counted in PlayerFrameBench.cpp, which
+// replaces it), so that a benchmark can tell whether a stretch of work
+// allocated.
+
+#include <cstdint>
+
+namespace bench {
+
+int64_t allocationCount() noexcept;
+
+}  // namespace bench

@@ -1,0 +1,75 @@
+#pragma once
+// The register bytecode of one function body (or of a script's top level),
+// made from its resolved tree by ember::Compiler and run by ember::Vm.
+//
+// Registers are the frame's slots (Code::nslots, the names) followed by the
+// temporaries the compiler needs (up to `nregs`). An operand is a register
+// index when >= 0 and the constant `consts[~x]` when < 0. Jumps name an
+// instruction index. Where the compiler has no instruction of its own for
+// a node, the node runs on the tree (`Eval`, `Stmt`, `TestNode`) in the
+// same frame, so every function body has bytecode.
+//
+// The instruction set is listed in docs/ARCHITECTURE.md (Scripts).
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/Dynamic.hpp"
+
+namespace ember {
+
+struct Node;
+
+enum class VmOp : uint8_t {
+  Move,      // R[a] = V(b)
+  LoadNull,  // R[a] = null
+  LoadBool,  // R[a] = b != 0
+  Eval,      // R[a] = tree value of n (a < 0: dropped)
+  Captured,  // R[a] = the value in the running closure's captured cell b; no cell: the tree value of n
+  Stmt,      // the tree value of n as a statement: a stop value jumps to b (break) or c (continue), a return returns
+  TestNode,  // jump to c when the tree's truth test of n equals b
+  Guard,     // operators are not the built-in table: R[a] = tree value of n, jump to b
+  GuardTest, // the same in a condition: the tree's test of n equals b -> jump c, else jump d
+  Add,       // R[a] = V(b) + V(c)   (the arithmetic and comparison ops: n holds the operator node)
+  Sub,
+  Mul,
+  Div,
+  Mod,
+  Binary,    // R[a] = V(b) <n->code> V(c) (bitwise and shifts)
+  GetIndex,  // R[a] = element V(c) of V(b)
+  SetIndex,  // element V(b) of V(a) = V(c)
+  Compare,   // R[a] = V(b) <n->code> V(c) as a Bool
+  JumpCmp,   // jump to a when (V(b) <n->code> V(c)) == d
+  Jump,      // jump to a
+  JumpIf,    // jump to a when the truth of V(b) == c
+  Not,       // R[a] = !truth(V(b))
+  Neg,       // R[a] = -V(b) as a number
+  BitNot,    // R[a] = ~V(b)
+  Declare,   // slot a = V(b), declared (a new cell where the slot is captured)
+  Save,      // save slot a on the undo stack (a repeated declaration)
+  Mark,      // R[a] = the undo stack's height
+  EndScope,  // roll the undo stack back to R[a] (a < 0: none) and clear the slots of n's scope
+  Tick,      // one step of the run budget (a loop pass)
+  ForPrep,   // R[a] = int(V(b)), R[a+1] = int(V(c)); when R[a] >= R[a+1] jump to d, else tick and slot n = R[a]
+  ForLoop,   // ++R[a]; when R[a] < R[a+1]: tick, slot n = R[a], jump to d
+  Incr,      // slot b += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
+  Compound,  // slot a = V(b) <n->code>= V(c), R[a] is the result
+  Call,      // R[a] = call of R[b+c] with the c values R[b..b+c-1]
+  Return,    // return V(a) (a == kNone: null)
+  BadStop,   // fail "Invalid break" (a == 0) or "Invalid continue"
+};
+
+struct Instr {
+  VmOp op;
+  int32_t a = 0, b = 0, c = 0, d = 0;
+  const Node* n = nullptr;
+};
+
+struct Bytecode {
+  static constexpr int32_t kNone = INT32_MIN;
+  std::vector<Instr> code;
+  std::vector<rt::Dynamic> consts;
+  int32_t nregs = 0;  // slots and temporaries
+};
+
+}  // namespace ember

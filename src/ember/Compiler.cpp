@@ -1,0 +1,632 @@
+#include "ember/Compiler.hpp"
+
+#include <unordered_map>
+
+#include "ember/Code.hpp"
+#include "ember/Node.hpp"
+#include "ember/Operators.hpp"
+#include "ember/StackGuard.hpp"
+
+namespace ember {
+
+namespace {
+
+using K = Expr::Kind;
+
+struct TooDeep {};
+
+template <class F>
+void forEachChild(const Node* n, F&& f) {
+  if (n->op == NodeOp::Function) return;  // its body is code of its own
+  if (n->a) f(n->a);
+  if (n->b) f(n->b);
+  if (n->c) f(n->c);
+  for (const Node* x : n->list)
+    if (x) f(x);
+  for (const Node* x : n->keys)
+    if (x) f(x);
+  for (const auto& vs : n->caseValues)
+    for (const Node* x : vs)
+      if (x) f(x);
+}
+
+// A forward or backward jump target.
+struct Label {
+  int32_t at = -1;
+  std::vector<std::pair<int32_t, int>> fix;  // (instruction, field) to set when placed
+  bool ok = true;  // every jump here so far leaves the operator table checked
+};
+
+class Builder {
+ public:
+  Builder(const Code& code, Bytecode& out) : code_(code), bc_(out), top_(code.nslots), max_(code.nslots) {}
+
+  void body() {
+    const int32_t r = temp();
+    stmt(code_.body, r);
+    emit(VmOp::Return, r);
+    bc_.nregs = max_;
+  }
+
+ private:
+  const Code& code_;
+  Bytecode& bc_;
+  int32_t top_;
+  int32_t max_;
+  bool guardOk_ = false;  // the operator table was checked and nothing ran since
+  struct Loop {
+    Label* brk;
+    Label* cont;
+    size_t scopes;
+  };
+  std::vector<Loop> loops_;
+  struct ScopeRec {
+    int32_t mark;
+    const Node* node;
+  };
+  std::vector<ScopeRec> scopes_;
+  std::unordered_map<const Node*, uint8_t> stopMemo_, writeMemo_, jumpMemo_;
+
+  // --- emission ------------------------------------------------------------------------
+  int32_t emit(VmOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, const Node* n = nullptr) {
+    Instr i;
+    i.op = op;
+    i.a = a;
+    i.b = b;
+    i.c = c;
+    i.d = d;
+    i.n = n;
+    bc_.code.push_back(i);
+    return static_cast<int32_t>(bc_.code.size() - 1);
+  }
+  int32_t* field(int32_t at, int which) {
+    Instr& i = bc_.code[static_cast<size_t>(at)];
+    switch (which) {
+      case 0: return &i.a;
+      case 1: return &i.b;
+      case 2: return &i.c;
+      default: return &i.d;
+    }
+  }
+  // Field `which` (0 a ... 3 d) of instruction `at` jumps to `l`; `ok`:
+  // the operator table is known to be the checked one on that jump.
+  void use(Label& l, int32_t at, int which) { use(l, at, which, guardOk_); }
+  void use(Label& l, int32_t at, int which, bool ok) {
+    if (l.at >= 0) {
+      *field(at, which) = l.at;
+    } else {
+      l.fix.emplace_back(at, which);
+      l.ok = l.ok && ok;
+    }
+  }
+  // A label all of whose jumps come before it.
+  void place(Label& l) {
+    l.at = static_cast<int32_t>(bc_.code.size());
+    for (auto& [at, which] : l.fix) *field(at, which) = l.at;
+    l.fix.clear();
+    guardOk_ = guardOk_ && l.ok;
+  }
+  // A label that later jumps come back to (a loop's start).
+  void placeBack(Label& l) {
+    place(l);
+    guardOk_ = false;
+  }
+  void jump(Label& l) { use(l, emit(VmOp::Jump), 0); }
+
+  int32_t temp() {
+    const int32_t r = top_++;
+    if (top_ > max_) max_ = top_;
+    return r;
+  }
+  int32_t constant(const rt::Dynamic& v) {
+    bc_.consts.push_back(v);
+    return ~static_cast<int32_t>(bc_.consts.size() - 1);
+  }
+  void deep() {
+    if (!StackGuard::ok()) throw TooDeep{};
+  }
+
+  // --- tree facts ----------------------------------------------------------------------
+  // Whether the node's value may be a stop value (a break, continue or return inside it).
+  bool hasStop(const Node* n) {
+    if (auto it = stopMemo_.find(n); it != stopMemo_.end()) return it->second;
+    bool r = n->op == NodeOp::Break || n->op == NodeOp::Continue || n->op == NodeOp::Return;
+    if (!r) forEachChild(n, [&](const Node* x) { r = r || hasStop(x); });
+    stopMemo_[n] = r;
+    return r;
+  }
+  // Whether a break or continue is inside it (it may end a loop outside it).
+  bool hasJump(const Node* n) {
+    if (auto it = jumpMemo_.find(n); it != jumpMemo_.end()) return it->second;
+    bool r = n->op == NodeOp::Break || n->op == NodeOp::Continue;
+    if (!r) forEachChild(n, [&](const Node* x) { r = r || hasJump(x); });
+    jumpMemo_[n] = r;
+    return r;
+  }
+  // Whether running it may write a slot of this frame.
+  bool writes(const Node* n) {
+    if (auto it = writeMemo_.find(n); it != writeMemo_.end()) return it->second;
+    bool r = false;
+    switch (n->op) {
+      case NodeOp::Assign:
+      case NodeOp::Compound:
+      case NodeOp::Increment:
+      case NodeOp::Declare:
+      case NodeOp::For:
+      case NodeOp::Try:
+      case NodeOp::Function:
+        r = true;
+        break;
+      default:
+        forEachChild(n, [&](const Node* x) { r = r || writes(x); });
+    }
+    writeMemo_[n] = r;
+    return r;
+  }
+  // Whether the scope around it may save slots on the undo stack (a
+  // repeated declaration directly in it).
+  bool saves(const Node* n) {
+    switch (n->op) {
+      case NodeOp::Declare:
+        if (n->shadow) return true;
+        break;
+      case NodeOp::Function:
+        return n->shadow;
+      case NodeOp::Block:
+      case NodeOp::While:
+      case NodeOp::DoWhile:
+      case NodeOp::For:
+      case NodeOp::Try:
+        return false;
+      default:
+        break;
+    }
+    bool r = false;
+    forEachChild(n, [&](const Node* x) { r = r || saves(x); });
+    return r;
+  }
+  bool blockSaves(const Node* n) {
+    for (const Node* x : n->list)
+      if (x && saves(x)) return true;
+    return false;
+  }
+  // A local slot that certainly holds its value itself (no cell).
+  bool ownSlot(const NameRef& r) const {
+    return r.slot >= 0 && r.definite && !code_.cell[static_cast<size_t>(r.slot)];
+  }
+  bool localTarget(const Node* n) const { return n->targetKind == K::EIdent && ownSlot(n->name); }
+  static bool plain(const Node* n) { return n->op == NodeOp::Const || n->op == NodeOp::Name; }
+
+  // --- operator table check --------------------------------------------------------------
+  // Where the tree checks the table for node n: on failure the node runs on
+  // the tree into dst and execution goes on at `skip`.
+  void guard(const Node* n, int32_t dst, Label& skip) {
+    if (guardOk_) return;
+    use(skip, emit(VmOp::Guard, dst, 0, 1, 0, n), 1, false);
+    guardOk_ = true;
+  }
+  void guardTest(const Node* n, bool sense, Label& target, Label& skip) {
+    if (guardOk_) return;
+    const int32_t at = emit(VmOp::GuardTest, 0, sense ? 1 : 0, 0, 0, n);
+    use(target, at, 2, false);
+    use(skip, at, 3, false);
+    guardOk_ = true;
+  }
+  void foreign() { guardOk_ = false; }
+
+  // --- values --------------------------------------------------------------------------
+  // The operand of a node's value: a constant, the slot of a local, or a
+  // temporary that receives the value.
+  int32_t operand(const Node* n) {
+    if (n->op == NodeOp::Const) return constant(n->value);
+    if (n->op == NodeOp::Name && n->local >= 0) return n->local;
+    const int32_t t = temp();
+    value(n, t);
+    return t;
+  }
+  // Left then right; a local read on the left keeps the value it had
+  // before the right side runs.
+  std::pair<int32_t, int32_t> operands(const Node* a, const Node* b) {
+    int32_t x = operand(a);
+    if (x >= 0 && x < code_.nslots && writes(b)) {
+      const int32_t t = temp();
+      emit(VmOp::Move, t, x);
+      x = t;
+    }
+    return {x, operand(b)};
+  }
+
+  void eval(const Node* n, int32_t dst) {
+    emit(VmOp::Eval, dst, 0, 0, 0, n);
+    foreign();
+  }
+
+  static bool isCompare(Op c) {
+    return c == Op::Eq || c == Op::Neq || c == Op::Gt || c == Op::Lt || c == Op::Ge || c == Op::Le;
+  }
+
+  // Computes n's value into dst (< 0: only its effects).
+  void value(const Node* n, int32_t dst) {
+    deep();
+    if (hasStop(n)) return eval(n, dst);
+    const int32_t mark = top_;
+    switch (n->op) {
+      case NodeOp::Const:
+        if (dst >= 0) emit(VmOp::Move, dst, constant(n->value));
+        break;
+      case NodeOp::Name:
+        if (n->local >= 0) {
+          if (dst >= 0 && dst != n->local) emit(VmOp::Move, dst, n->local);
+        } else if (n->name.slot < 0 && n->name.cap >= 0 && dst >= 0) {
+          // A captured cell; without one (no local of the name where the
+          // closure was made) the variables, read by the tree.
+          emit(VmOp::Captured, dst, n->name.cap, 0, 0, n);
+        } else {
+          eval(n, dst);
+        }
+        break;
+      case NodeOp::Binop: {
+        VmOp op;
+        switch (n->code) {
+          case Op::Add: op = VmOp::Add; break;
+          case Op::Sub: op = VmOp::Sub; break;
+          case Op::Mul: op = VmOp::Mul; break;
+          case Op::Div: op = VmOp::Div; break;
+          case Op::Mod: op = VmOp::Mod; break;
+          case Op::And:
+          case Op::Or:
+          case Op::Xor:
+          case Op::Shl:
+          case Op::Shr:
+          case Op::UShr: op = VmOp::Binary; break;
+          default:
+            if (!isCompare(n->code)) return eval(n, dst);
+            op = VmOp::Compare;
+        }
+        Label skip;
+        const int32_t d = dst >= 0 ? dst : temp();
+        guard(n, d, skip);
+        auto [x, y] = operands(n->a, n->b);
+        emit(op, d, x, y, 0, n);
+        place(skip);
+        break;
+      }
+      case NodeOp::Logic: {
+        Label skip, no, end;
+        const int32_t d = dst >= 0 ? dst : temp();
+        guard(n, d, skip);
+        cond(n, false, no);
+        emit(VmOp::LoadBool, d, 1);
+        jump(end);
+        place(no);
+        emit(VmOp::LoadBool, d, 0);
+        place(end);
+        place(skip);
+        break;
+      }
+      case NodeOp::Index: {
+        auto [x, y] = operands(n->a, n->b);
+        emit(VmOp::GetIndex, dst >= 0 ? dst : temp(), x, y, 0, n);
+        break;
+      }
+      case NodeOp::Assign: {
+        if (n->targetKind == K::EArray && n->b && n->c) {
+          // The value first, then the array and the index.
+          Label skip;
+          guard(n, dst, skip);
+          int32_t v = operand(n->a);
+          if (v >= 0 && v < code_.nslots && (writes(n->b) || writes(n->c))) {
+            const int32_t t = temp();
+            emit(VmOp::Move, t, v);
+            v = t;
+          }
+          auto [t, i] = operands(n->b, n->c);
+          emit(VmOp::SetIndex, t, i, v, 0, n);
+          if (dst >= 0) emit(VmOp::Move, dst, v);
+          place(skip);
+          break;
+        }
+        if (!localTarget(n)) return eval(n, dst);
+        Label skip;
+        guard(n, dst, skip);
+        const int32_t s = n->name.slot;
+        value(n->a, s);
+        if (dst >= 0 && dst != s) emit(VmOp::Move, dst, s);
+        place(skip);
+        break;
+      }
+      case NodeOp::Compound: {
+        if (!localTarget(n)) return eval(n, dst);
+        Label skip;
+        guard(n, dst, skip);
+        const int32_t s = n->name.slot;
+        int32_t old = s;
+        if (!plain(n->a) && writes(n->a)) {
+          old = temp();
+          emit(VmOp::Move, old, s);
+        }
+        const int32_t y = operand(n->a);
+        emit(VmOp::Compound, s, old, y, 0, n);
+        if (dst >= 0 && dst != s) emit(VmOp::Move, dst, s);
+        place(skip);
+        break;
+      }
+      case NodeOp::Increment:
+        if (!localTarget(n)) return eval(n, dst);
+        emit(VmOp::Incr, dst, n->name.slot, n->delta, n->flag ? 1 : 0, n);
+        break;
+      case NodeOp::Unop: {
+        const int32_t d = dst >= 0 ? dst : temp();
+        const int32_t x = operand(n->a);
+        emit(n->code == Op::Not ? VmOp::Not : n->code == Op::Neg ? VmOp::Neg : VmOp::BitNot, d, x, 0, 0, n);
+        break;
+      }
+      case NodeOp::If: {
+        Label no, end;
+        cond(n->a, false, no);
+        value(n->b, dst);
+        jump(end);
+        place(no);
+        if (n->c)
+          value(n->c, dst);
+        else if (dst >= 0)
+          emit(VmOp::LoadNull, dst);
+        place(end);
+        break;
+      }
+      case NodeOp::Block:
+      case NodeOp::Declare:
+        stmt(n, dst);
+        break;
+      case NodeOp::Call: {
+        const auto count = static_cast<int32_t>(n->list.size());
+        const int32_t base = top_;
+        for (int32_t i = 0; i <= count; ++i) temp();
+        for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
+        value(n->a, base + count);
+        emit(VmOp::Call, dst >= 0 ? dst : base, base, count, 0, n);
+        foreign();
+        break;
+      }
+      default:
+        eval(n, dst);
+    }
+    top_ = mark;
+  }
+
+  // --- conditions ------------------------------------------------------------------------
+  // Jumps to `target` when the truth of n is `sense`, else goes on.
+  void cond(const Node* n, bool sense, Label& target) {
+    deep();
+    if (hasStop(n)) {
+      use(target, emit(VmOp::TestNode, 0, sense ? 1 : 0, 0, 0, n), 2);
+      foreign();
+      return;
+    }
+    const int32_t mark = top_;
+    switch (n->op) {
+      case NodeOp::Const:
+        if (Operators::isTrue(n->value) == sense) jump(target);
+        break;
+      case NodeOp::Binop:
+        if (isCompare(n->code)) {
+          Label skip;
+          guardTest(n, sense, target, skip);
+          auto [x, y] = operands(n->a, n->b);
+          use(target, emit(VmOp::JumpCmp, 0, x, y, sense ? 1 : 0, n), 0);
+          place(skip);
+          break;
+        }
+        use(target, emit(VmOp::JumpIf, 0, operand(n), sense ? 1 : 0), 0);
+        break;
+      case NodeOp::Logic: {
+        Label skip;
+        guardTest(n, sense, target, skip);
+        const bool isAnd = n->code == Op::BoolAnd;
+        if (isAnd != sense) {
+          // "a && b" false or "a || b" true: either side decides.
+          cond(n->a, sense, target);
+          cond(n->b, sense, target);
+        } else {
+          Label other;
+          cond(n->a, !sense, other);
+          cond(n->b, sense, target);
+          place(other);
+        }
+        place(skip);
+        break;
+      }
+      case NodeOp::Unop:
+        if (n->code == Op::Not) {
+          cond(n->a, !sense, target);
+          break;
+        }
+        use(target, emit(VmOp::JumpIf, 0, operand(n), sense ? 1 : 0), 0);
+        break;
+      default:
+        use(target, emit(VmOp::JumpIf, 0, operand(n), sense ? 1 : 0), 0);
+    }
+    top_ = mark;
+  }
+
+  // --- statements ------------------------------------------------------------------------
+  void endScopes(size_t downTo) {
+    for (size_t i = scopes_.size(); i > downTo; --i) emit(VmOp::EndScope, scopes_[i - 1].mark, 0, 0, 0, scopes_[i - 1].node);
+  }
+  void breakOut(bool isBreak) {
+    if (loops_.empty()) {
+      emit(VmOp::BadStop, isBreak ? 0 : 1);
+      return;
+    }
+    const Loop& l = loops_.back();
+    endScopes(l.scopes);
+    jump(isBreak ? *l.brk : *l.cont);
+  }
+
+  // A node run on the tree as a statement.
+  void treeStmt(const Node* n, int32_t dst) {
+    const int32_t at = emit(VmOp::Stmt, dst, -1, -1, 0, n);
+    foreign();
+    if (!hasJump(n)) return;
+    Label next, brk, cont;
+    jump(next);
+    place(brk);
+    breakOut(true);
+    place(cont);
+    breakOut(false);
+    place(next);
+    use(brk, at, 1);
+    use(cont, at, 2);
+  }
+
+  // A scope of its own (blocks, loops): the mark of the undo stack when
+  // something in it saves slots, and the slots it clears.
+  int32_t openScope(bool saving) {
+    if (!saving) return -1;
+    const int32_t m = temp();
+    emit(VmOp::Mark, m);
+    return m;
+  }
+  void closeScope(const Node* n, int32_t m) {
+    if (m >= 0 || !n->clears.empty()) emit(VmOp::EndScope, m, 0, 0, 0, n);
+  }
+
+  void loopBody(const Node* body, Label& brk, Label& cont) {
+    loops_.push_back(Loop{&brk, &cont, scopes_.size()});
+    stmt(body, -1);
+    loops_.pop_back();
+  }
+
+  // Runs n as a statement; its value goes to dst (< 0: dropped).
+  void stmt(const Node* n, int32_t dst) {
+    deep();
+    const int32_t mark = top_;
+    switch (n->op) {
+      case NodeOp::Block: {
+        if (n->list.empty()) {
+          if (dst >= 0) emit(VmOp::LoadNull, dst);
+          break;
+        }
+        const bool own = !n->frameScope && (!n->clears.empty() || blockSaves(n));
+        int32_t m = -1;
+        if (own) {
+          m = openScope(blockSaves(n));
+          scopes_.push_back(ScopeRec{m, n});
+        }
+        const int32_t inner = top_;
+        for (size_t i = 0; i < n->list.size(); ++i) {
+          stmt(n->list[i], i + 1 == n->list.size() ? dst : -1);
+          top_ = inner;
+        }
+        if (own) {
+          scopes_.pop_back();
+          closeScope(n, m);
+        }
+        break;
+      }
+      case NodeOp::If: {
+        Label no, end;
+        cond(n->a, false, no);
+        stmt(n->b, dst);
+        if (n->c || dst >= 0) jump(end);
+        place(no);
+        if (n->c)
+          stmt(n->c, dst);
+        else if (dst >= 0)
+          emit(VmOp::LoadNull, dst);
+        place(end);
+        break;
+      }
+      case NodeOp::While:
+      case NodeOp::DoWhile: {
+        Label top, cont, brk;
+        const int32_t m = openScope(saves(n->b));
+        placeBack(top);
+        emit(VmOp::Tick);
+        if (n->op == NodeOp::While) {
+          cond(n->a, false, brk);
+          loopBody(n->b, brk, top);
+          jump(top);
+        } else {
+          loopBody(n->b, brk, cont);
+          place(cont);
+          cond(n->a, true, top);
+        }
+        place(brk);
+        closeScope(n, m);
+        if (dst >= 0) emit(VmOp::LoadNull, dst);
+        break;
+      }
+      case NodeOp::For: {
+        if (n->a->op != NodeOp::Interval || code_.cell[static_cast<size_t>(n->name.slot)]) {
+          treeStmt(n, dst);
+          break;
+        }
+        // The range is counted in two registers; the table check falls back
+        // to the tree's loop, which asks the table for "...".
+        Label fallback, end, body, cont, brk;
+        use(fallback, emit(VmOp::Guard, -1, 0, 0, 0, n), 1, false);
+        guardOk_ = true;
+        const int32_t m = openScope(n->shadow || saves(n->b));
+        const int32_t s = n->name.slot;
+        const int32_t cnt = temp();
+        temp();
+        {
+          const int32_t inner = top_;
+          const int32_t lo = operand(n->a->a);
+          const int32_t hi = operand(n->a->b);
+          if (n->shadow) emit(VmOp::Save, s);
+          use(brk, emit(VmOp::ForPrep, cnt, lo, hi, 0, n), 3);
+          top_ = inner;
+        }
+        placeBack(body);
+        loopBody(n->b, brk, cont);
+        place(cont);
+        use(body, emit(VmOp::ForLoop, cnt, 0, 0, 0, n), 3);
+        place(brk);
+        closeScope(n, m);
+        if (dst >= 0) emit(VmOp::LoadNull, dst);
+        jump(end);
+        place(fallback);
+        treeStmt(n, dst);
+        place(end);
+        break;
+      }
+      case NodeOp::Break:
+      case NodeOp::Continue:
+        breakOut(n->op == NodeOp::Break);
+        break;
+      case NodeOp::Return:
+        emit(VmOp::Return, n->a ? operand(n->a) : Bytecode::kNone);
+        break;
+      case NodeOp::Declare: {
+        const int32_t s = n->name.slot;
+        const int32_t v = n->a ? operand(n->a) : constant(rt::Dynamic());
+        if (n->shadow) emit(VmOp::Save, s);
+        emit(VmOp::Declare, s, v);
+        if (dst >= 0) emit(VmOp::LoadNull, dst);
+        break;
+      }
+      default:
+        if (hasStop(n))
+          treeStmt(n, dst);
+        else
+          value(n, dst);
+    }
+    top_ = mark;
+  }
+};
+
+}  // namespace
+
+bool Compiler::compile(const Code& code, Bytecode& out) {
+  try {
+    Builder(code, out).body();
+  } catch (const TooDeep&) {
+    out = Bytecode();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ember

@@ -1,0 +1,387 @@
+#include "ember/Vm.hpp"
+
+#include <new>
+#include <typeinfo>
+
+#include "ember/Cell.hpp"
+#include "ember/Code.hpp"
+#include "ember/Exec.hpp"
+#include "ember/Interp.hpp"
+#include "ember/Node.hpp"
+#include "ember/Operators.hpp"
+#include "ember/ScriptFunction.hpp"
+#include "ember/StackGuard.hpp"
+#include "ember/ValueFunction.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Throw.hpp"
+
+namespace ember {
+
+using rt::Dynamic;
+
+namespace {
+
+inline bool isStopObject(rt::Object* o) noexcept {
+  return o == Interp::SBreak.object() || o == Interp::SContinue.object() || o == Interp::SReturn.object();
+}
+
+// Numbers and Bools are written into a register in place: a temporary
+// value copied in would be read back as a whole right after being written
+// in parts, which the processor cannot forward from its store buffer.
+template <class T>
+[[gnu::always_inline]] inline void put(Dynamic& d, T v) noexcept {
+  d.~Dynamic();
+  new (&d) Dynamic(v);
+}
+// The float-storage rule (Operators::number) in place.
+[[gnu::always_inline]] inline void putNumber(Dynamic& d, double v) noexcept {
+  if (v >= -1.0 && v < 256.0) {
+    const auto i = static_cast<int32_t>(v);
+    if (static_cast<double>(i) == v) return put(d, i);
+  }
+  put(d, v);
+}
+// Exec::integral in place.
+[[gnu::always_inline]] inline void putIntegral(Dynamic& d, int64_t v) noexcept {
+  if (v >= -1 && v < 256) return put(d, static_cast<int32_t>(v));
+  put(d, static_cast<double>(v));
+}
+
+// The compound operators as the tree computes them on a local.
+Dynamic compound(Op code, const Dynamic& x, const Dynamic& y) {
+  if (code == Op::AssignAdd) return Exec::add(x, y);
+  if (code == Op::AssignMod) return Exec::mod(x, y);
+  return ValueFunction::apply(code, x, y);
+}
+
+// The value a function returns: what `return` handed over through
+// returnValue is taken, as Exec::runCode does.
+inline Dynamic takeReturn(Interp* in) {
+  Dynamic r = std::move(in->returnValue);
+  in->returnValue = Dynamic();
+  return r;
+}
+
+}  // namespace
+
+Dynamic Vm::run(const Bytecode& bc, Frame& f) {
+  Interp* const in = f.in;
+  Dynamic* const R = f.slots;
+  const Dynamic* const K = bc.consts.data();
+  const Instr* const code = bc.code.data();
+  const Instr* ip = code;
+
+#define V(x) ((x) >= 0 ? R[(x)] : K[~(x)])
+#if defined(__GNUC__)
+#define VM_DISPATCH goto* kLabels[static_cast<int>(ip->op)]
+#define VM_CASE(name) L_##name:
+#define VM_NEXT \
+  ++ip;         \
+  VM_DISPATCH
+  static void* const kLabels[] = {
+      &&L_Move,    &&L_LoadNull, &&L_LoadBool, &&L_Eval,     &&L_Captured,     &&L_Stmt,    &&L_TestNode, &&L_Guard,
+      &&L_GuardTest, &&L_Add,    &&L_Sub,      &&L_Mul,      &&L_Div,     &&L_Mod,      &&L_Binary,   &&L_GetIndex, &&L_SetIndex,
+      &&L_Compare, &&L_JumpCmp,  &&L_Jump,     &&L_JumpIf,   &&L_Not,     &&L_Neg,      &&L_BitNot,
+      &&L_Declare, &&L_Save,     &&L_Mark,     &&L_EndScope, &&L_Tick,    &&L_ForPrep,  &&L_ForLoop,
+      &&L_Incr,    &&L_Compound, &&L_Call,     &&L_Return,   &&L_BadStop,
+  };
+  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::BadStop) + 1);
+  VM_DISPATCH;
+#else
+#define VM_DISPATCH continue
+#define VM_CASE(name) case VmOp::name:
+#define VM_NEXT \
+  ++ip;         \
+  continue
+  for (;;) {
+    switch (ip->op) {
+#endif
+
+  VM_CASE(Move) {
+    R[ip->a] = V(ip->b);
+    VM_NEXT;
+  }
+  VM_CASE(LoadNull) {
+    R[ip->a] = Dynamic();
+    VM_NEXT;
+  }
+  VM_CASE(LoadBool) {
+    put(R[ip->a], ip->b != 0);
+    VM_NEXT;
+  }
+  VM_CASE(Eval) {
+    const Node* n = ip->n;
+    if (ip->a >= 0)
+      R[ip->a] = n->run(n, f);
+    else
+      n->run(n, f);
+    VM_NEXT;
+  }
+  VM_CASE(Captured) {
+    if (Cell* c = f.caps[ip->b].get()) {
+      R[ip->a] = c->r;
+    } else {
+      const Node* n = ip->n;
+      R[ip->a] = n->run(n, f);
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Stmt) {
+    const Node* n = ip->n;
+    Dynamic v = n->run(n, f);
+    if (f.returned) [[unlikely]]
+      return v;
+    if (rt::Object* o = v.object(); o && isStopObject(o)) [[unlikely]] {
+      if (o == Interp::SReturn.object()) return takeReturn(in);
+      const int32_t to = o == Interp::SBreak.object() ? ip->b : ip->c;
+      if (to < 0) rt::throwString(o == Interp::SBreak.object() ? "Invalid break" : "Invalid continue");
+      ip = code + to;
+      VM_DISPATCH;
+    }
+    if (ip->a >= 0) R[ip->a] = std::move(v);
+    VM_NEXT;
+  }
+  VM_CASE(TestNode) {
+    const Node* n = ip->n;
+    if (n->test(n, f) == (ip->b != 0)) {
+      ip = code + ip->c;
+      VM_DISPATCH;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Guard) {
+    if (!in->builtinOps()) [[unlikely]] {
+      const Node* n = ip->n;
+      if (ip->c) {
+        if (ip->a >= 0)
+          R[ip->a] = n->run(n, f);
+        else
+          n->run(n, f);
+      }
+      ip = code + ip->b;
+      VM_DISPATCH;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(GuardTest) {
+    if (!in->builtinOps()) [[unlikely]] {
+      const Node* n = ip->n;
+      ip = code + (n->test(n, f) == (ip->b != 0) ? ip->c : ip->d);
+      VM_DISPATCH;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Add) {
+    const Dynamic& x = V(ip->b);
+    const Dynamic& y = V(ip->c);
+    double u, w;
+    if (x.isInt() && y.isInt())
+      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
+    else if (Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+      putNumber(R[ip->a], u + w);
+    else
+      R[ip->a] = Exec::binary(Op::Add, in, x, y);
+    VM_NEXT;
+  }
+  VM_CASE(Sub) {
+    const Dynamic& x = V(ip->b);
+    const Dynamic& y = V(ip->c);
+    if (x.isInt() && y.isInt())
+      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
+    else if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+      putNumber(R[ip->a], u - w);
+    else
+      R[ip->a] = Operators::sub(x, y);
+    VM_NEXT;
+  }
+  VM_CASE(Mul) {
+    const Dynamic& x = V(ip->b);
+    const Dynamic& y = V(ip->c);
+    if (x.isInt() && y.isInt())
+      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) * static_cast<uint32_t>(y.rawInt())));
+    else if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+      putNumber(R[ip->a], u * w);
+    else
+      R[ip->a] = Operators::mul(x, y);
+    VM_NEXT;
+  }
+  VM_CASE(Div) {
+    const Dynamic& x = V(ip->b);
+    const Dynamic& y = V(ip->c);
+    if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+      putNumber(R[ip->a], u / w);
+    else
+      R[ip->a] = Operators::div(x, y);
+    VM_NEXT;
+  }
+  VM_CASE(Mod) {
+    const Dynamic& x = V(ip->b);
+    const Dynamic& y = V(ip->c);
+    if (x.isInt() && y.isInt() && y.rawInt() > 0) {
+      // The remainder has the sign of x, as the floating remainder does.
+      putIntegral(R[ip->a], x.rawInt() % y.rawInt());
+    } else {
+      R[ip->a] = Exec::mod(x, y);
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Binary) {
+    R[ip->a] = Exec::binary(ip->n->code, in, V(ip->b), V(ip->c));
+    VM_NEXT;
+  }
+  VM_CASE(GetIndex) {
+    R[ip->a] = Exec::elementOf(V(ip->b), V(ip->c));
+    VM_NEXT;
+  }
+  VM_CASE(SetIndex) {
+    in->storeElement(V(ip->a), V(ip->b), V(ip->c));
+    VM_NEXT;
+  }
+  VM_CASE(Compare) {
+    put(R[ip->a], Exec::compare(ip->n->code, V(ip->b), V(ip->c)));
+    VM_NEXT;
+  }
+  VM_CASE(JumpCmp) {
+    if (Exec::compare(ip->n->code, V(ip->b), V(ip->c)) == (ip->d != 0)) {
+      ip = code + ip->a;
+      VM_DISPATCH;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Jump) {
+    ip = code + ip->a;
+    VM_DISPATCH;
+  }
+  VM_CASE(JumpIf) {
+    if (Operators::isTrue(V(ip->b)) == (ip->c != 0)) {
+      ip = code + ip->a;
+      VM_DISPATCH;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Not) {
+    put(R[ip->a], !Operators::isTrue(V(ip->b)));
+    VM_NEXT;
+  }
+  VM_CASE(Neg) {
+    R[ip->a] = Operators::number(-V(ip->b).toFloat());
+    VM_NEXT;
+  }
+  VM_CASE(BitNot) {
+    R[ip->a] = Dynamic(~V(ip->b).toInt());
+    VM_NEXT;
+  }
+  VM_CASE(Declare) {
+    const int32_t s = ip->a;
+    if (f.code->cell[static_cast<size_t>(s)])
+      R[s] = Dynamic(rt::make<Cell>(V(ip->b)));
+    else
+      R[s] = V(ip->b);
+    f.active[s] = 1;
+    VM_NEXT;
+  }
+  VM_CASE(Save) {
+    in->save(f, ip->a);
+    VM_NEXT;
+  }
+  VM_CASE(Mark) {
+    R[ip->a] = Dynamic(static_cast<int32_t>(in->saved()));
+    VM_NEXT;
+  }
+  VM_CASE(EndScope) {
+    if (ip->a >= 0) in->rollback(static_cast<size_t>(R[ip->a].rawInt()));
+    for (int32_t s : ip->n->clears) {
+      R[s] = Dynamic();
+      f.active[s] = 0;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Tick) {
+    in->tick();
+    VM_NEXT;
+  }
+  VM_CASE(ForPrep) {
+    const int32_t lo = V(ip->b).toInt();
+    const int32_t hi = V(ip->c).toInt();
+    put(R[ip->a], lo);
+    put(R[ip->a + 1], hi);
+    if (lo >= hi) {
+      ip = code + ip->d;
+      VM_DISPATCH;
+    }
+    in->tick();
+    const int32_t s = ip->n->name.slot;
+    put(R[s], lo);
+    f.active[s] = 1;
+    VM_NEXT;
+  }
+  VM_CASE(ForLoop) {
+    const int32_t x = R[ip->a].rawInt() + 1;
+    if (x < R[ip->a + 1].rawInt()) {
+      put(R[ip->a], x);
+      in->tick();
+      const int32_t s = ip->n->name.slot;
+      put(R[s], x);
+      f.active[s] = 1;
+      ip = code + ip->d;
+      VM_DISPATCH;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Incr) {
+    // The old value is taken first: the result may go to the same slot.
+    Dynamic* p = &R[ip->b];
+    Dynamic old = *p;
+    *p = Exec::plusDelta(old, ip->c);
+    if (ip->a >= 0) R[ip->a] = ip->d ? *p : std::move(old);
+    VM_NEXT;
+  }
+  VM_CASE(Compound) {
+    const Dynamic& x = V(ip->b);
+    const Dynamic& y = V(ip->c);
+    const Op c = ip->n->code;
+    double u, w;
+    if (c == Op::AssignAdd && Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+      // Exact for two Ints as well, so the float-storage rule gives the same value.
+      putNumber(R[ip->a], u + w);
+    } else {
+      Dynamic v = compound(c, x, y);
+      in->chargeText(v);
+      R[ip->a] = std::move(v);
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Call) {
+    if (!StackGuard::ok()) [[unlikely]]
+      in->overflow();
+    // The register holds the function through the call.
+    const Dynamic& fv = R[ip->b + ip->c];
+    const rt::Args args(R + ip->b, static_cast<size_t>(ip->c));
+    if (fv.isNull()) {
+      R[ip->a] = Dynamic();
+    } else if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction) &&
+                                            static_cast<ScriptFunction*>(o)->interp().get() == in) {
+      R[ip->a] = in->callScript(*static_cast<ScriptFunction*>(o), args);
+    } else {
+      R[ip->a] = rt::callFunction(fv, args);
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Return) {
+    if (!in->returnValue.isNull()) in->returnValue = Dynamic();
+    if (ip->a == Bytecode::kNone) return Dynamic();
+    return V(ip->a);
+  }
+  VM_CASE(BadStop) { rt::throwString(ip->a == 0 ? "Invalid break" : "Invalid continue"); }
+
+#if !defined(__GNUC__)
+    }
+  }
+#endif
+#undef V
+#undef VM_DISPATCH
+#undef VM_CASE
+#undef VM_NEXT
+}
+
+}  // namespace ember

@@ -1,0 +1,28 @@
+#pragma once
+// Runs the bytecode of a function body (ember::Bytecode) in its frame: one
+// dispatch loop, threaded with computed gotos where the compiler has them
+// (GCC, Clang) and a switch elsewhere. Numbers on registers are computed in
+// place; the general operator rules (Exec, Operators) run only when a kind
+// test fails. Nodes without instructions of their own run on the tree in
+// the same frame.
+//
+// The frame is the resolved tree's (ember::Frame) with the temporaries after
+// the slots, so the reflective surface (currentLocals, the nodes run on the
+// tree) sees the same locals. Results, failures, budget charges and stop
+// rules are those of the tree (ember::Exec).
+
+#include "ember/Bytecode.hpp"
+#include "ember/Frame.hpp"
+#include "runtime/Dynamic.hpp"
+
+namespace ember {
+
+class Vm {
+ public:
+  // Runs `bc` in `f` (whose slots hold bc.nregs registers) and yields the
+  // function's value; "Invalid break" / "Invalid continue" for a stop
+  // outside any loop, as Exec::runCode.
+  static rt::Dynamic run(const Bytecode& bc, Frame& f);
+};
+
+}  // namespace ember

@@ -1,0 +1,232 @@
+// The bytecode path (ember::Compiler, ember::Vm) against the resolved tree
+// and the reflective evaluation: control-flow shapes give the same result
+// all three ways, and the run budget, the stack guard and failure texts
+// behave on bytecode as they do on the tree.
+
+#include <gtest/gtest.h>
+
+#include "InterpTestSupport.hpp"
+#include "ember/Interp.hpp"
+#include "ember/Program.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/RunBudget.hpp"
+
+namespace embertest {
+namespace {
+
+enum class Path { Bytecode, Tree, Reflective };
+
+std::string runOn(Path path, const std::string& text) {
+  auto in = rt::make<ember::Interp>();
+  std::string out;
+  if (path == Path::Reflective) {
+    rt::Ref<ember::Expr> tree = parse(text);
+    in->locals = rt::make<ember::Scope>();
+    try {
+      out = describe(in->exprReturn(tree.get()));
+    } catch (...) {
+      out = "throw:" + rt::currentExceptionValue().toString().std();
+    }
+    in->restore(0);
+  } else {
+    in->useBytecode = path == Path::Bytecode;
+    out = run(*in, text);
+    EXPECT_EQ(in->depth, 0);
+    EXPECT_EQ(in->saved(), 0u);
+    EXPECT_FALSE(in->inTry);
+  }
+  in->variables->clear();
+  return out;
+}
+
+struct Case {
+  const char* script;
+  const char* expected;
+};
+
+void expectAll(const std::vector<Case>& cases) {
+  TraceCapture quiet;
+  for (const Case& c : cases) {
+    EXPECT_EQ(runOn(Path::Bytecode, c.script), c.expected) << "bytecode: " << c.script;
+    EXPECT_EQ(runOn(Path::Tree, c.script), c.expected) << "tree: " << c.script;
+    EXPECT_EQ(runOn(Path::Reflective, c.script), c.expected) << "reflective: " << c.script;
+  }
+}
+
+TEST(EmberVm, LoopsWithBreakAndContinue) {
+  expectAll({
+      {"var s = 0; for (i in 0...10) { if (i == 3) continue; if (i == 7) break; s += i; } s", "Int:18"},
+      {"var s = 0; for (i in 0...5) for (j in 0...5) { if (j > i) break; if ((i + j) % 2 == 1) continue; s += 1; } s",
+       "Int:9"},
+      {"var s = 0; var i = 0; while (true) { i++; if (i > 20) break; if (i % 3 != 0) continue; s += i; } s", "Int:63"},
+      {"var i = 0; do { i += 2; if (i == 6) continue; } while (i < 10); i", "Int:10"},
+      {"var n = 0; for (x in [1, 2, 3]) { for (y in 0...x) { if (y == 1) continue; n += 10; } } n", "Int:40"},
+      {"var s = ''; for (i in 0...3) { var t = i * 2; { var u = t + 1; if (u > 4) break; s += u; } } s", "String:13"},
+      {"var i = 0; while (i < 5) i++; i", "Int:5"},
+      {"var s = 0; for (i in 5...2) s += 1; s", "Int:0"},
+      {"var s = 0; for (i in 0...3) { var i = 10; s += i; } s", "Int:30"},
+      {"var k = 0; for (i in 0...4) { switch (i) { case 1: continue; case 2: break; default: k += 1; } k += 100; } k",
+       "Int:101"},
+      {"break", "throw:Invalid break"},
+      {"function f() { continue; } f()", "null"},  // logged; the call gives null
+      {"try { (function() { continue; })(); } catch (e: Dynamic) e", "String:Invalid continue"},
+      {"var x = 5; x = x++; x", "Int:5"},
+      // A repeated declaration's initial value (or a loop's range) may change the outer binding first.
+      {"var j = 0; { var j = (j += 2); j += 10; } j", "Int:2"},
+      {"var j = 1; for (j in 0...(j += 2)) {} j", "Int:3"},
+      {"var j = 1; for (j in [j += 5]) {} j", "Int:6"},
+      {"var x = 1; x += (x = 10); x", "Int:11"},
+      {"var x = 1; var y = x + (x = 10); y", "Int:11"},
+  });
+}
+
+TEST(EmberVm, TryInsideLoops) {
+  expectAll({
+      {"var s = 0; for (i in 0...5) { try { if (i % 2 == 0) throw i; s += 10; } catch (e: Dynamic) { s += e; } } s",
+       "Int:26"},
+      {"var s = 0; for (i in 0...5) { try { if (i == 3) break; s += i; } catch (e: Dynamic) {} } s", "Int:3"},
+      {"var s = 0; for (i in 0...5) { try { if (i == 1) continue; s += i; } catch (e: Dynamic) {} } s", "Int:9"},
+      {"function f() { for (i in 0...10) try { if (i == 4) return i * 100; } catch (e: Dynamic) {} return -1; } f()",
+       "Int:400"},
+      {"var e = 'outer'; for (i in 0...2) try throw 'x' catch (e: Dynamic) {} e", "String:outer"},
+      {"var n = 0; try { for (i in 0...3) { n += 1; if (i == 1) throw 'stop'; } } catch (e: Dynamic) { n += 100; } n",
+       "Int:102"},
+  });
+}
+
+TEST(EmberVm, SwitchRules) {
+  expectAll({
+      {"function f(x) return switch (x) { case 1, 2: 'low'; case 3: 'three'; default: 'other'; }; f(2) + f(3) + f(9)",
+       "String:lowthreeother"},
+      {"var r = []; for (x in 0...4) switch (x) { case 0: r.push('a'); case 1: r.push('b'); } r.join('')", "String:ab"},
+      {"var x = switch (5) { case 1: 'one'; }; x", "null"},
+      {"function f(x) { switch (x) { case 1: return 'one'; default: } return 'none'; } f(1) + f(2)", "String:onenone"},
+  });
+}
+
+TEST(EmberVm, ClosuresCaptureLoopVariables) {
+  expectAll({
+      {"var fs = []; for (i in 0...3) fs.push(function() return i); fs[0]() + fs[1]() * 10 + fs[2]() * 100", "Int:210"},
+      {"var fs = []; var j = 0; while (j < 3) { var k = j; fs.push(function() return k); j++; } fs[0]() + fs[2]()",
+       "Int:2"},
+      {"var c = 0; var inc = function() c++; for (i in 0...5) inc(); c", "Int:5"},
+      {"function mk(n) { var t = 0; return function(x) { t += x * n; return t; }; } var f = mk(3); f(1); f(2)",
+       "Int:9"},
+      {"var s = 0; for (i in 0...3) { var f = function(x) return x + i; s += f(10); } s", "Int:33"},
+  });
+}
+
+TEST(EmberVm, RecursionAndEarlyReturns) {
+  expectAll({
+      {"function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } fib(15)", "Float:610"},
+      {"function f(n) { for (i in 0...n) { if (i * i > n) return i; } return -1; } f(50)", "Int:8"},
+      {"function f(n) { while (true) { if (n > 100) return n; n *= 2; } } f(3)", "Int:192"},
+      {"function g(a, ?b) { if (b == null) return 'one'; return 'two'; } g(1) + g(1, 2)", "String:onetwo"},
+      {"function h(x) { if (x) { var y = 1; { return y + 1; } } else return 0; } h(true) + h(false)", "Int:2"},
+      {"function e(n) return if (n == 0) 'done' else e(n - 1); e(200)", "String:done"},
+      {"function f() { var x = 3; x; } f()", "Int:3"},
+      {"function f(n) { var r = 0; do { r += n; n--; if (n == 2) return r; } while (n > 0); return -r; } f(5)",
+       "Int:12"},
+      {"var a = 0; function f() { a = 1; return; a = 2; } f(); a", "Int:1"},
+      {"function f(x) return x > 2 && x < 5 || x == 9; [f(1), f(3), f(9), !f(4)].join(',')",
+       "String:false,true,true,false"},
+      {"function f() 1 + 2; f()", "Int:3"},
+  });
+}
+
+TEST(EmberVm, NumbersKeepTheLanguageRules) {
+  expectAll({
+      {"var s = 0; for (i in 0...1000) s = (s + i * i % 7) % 1000; s", "Float:504"},
+      {"var x = 0.0; for (i in 0...100) x = x * 0.5 + i * 0.25; x", "Int:49"},
+      {"[7 % -3, -7 % 3, 5 % 0 == 5 % 0, 255 + 1, 2147483647 + 1, 100 * 100, 7 / 2].join(',')",
+       "String:1,-1,false,256,2147483648,10000,3.5"},
+      {"var a = 'x'; a += 1; a += 2.5; a", "String:x12.5"},
+      {"var i = 250; i++; i += 10; i", "Float:261"},
+      {"[1 < 2, 2 <= 1, 'a' < 'b', null == null, 1 == 1.0, -(3), ~5].join(',')",
+       "String:true,false,true,true,true,-3,-6"},
+  });
+}
+
+// The step budget: a loop pass or a call costs 1 on bytecode as on the tree,
+// and running out cannot be caught by a script try.
+TEST(EmberVm, BudgetIsChargedAsOnTheTree) {
+  const char* scripts[] = {
+      "var s = 0; for (i in 0...1000) s += i; s",
+      "var i = 0; while (i < 500) i++; i",
+      "function f(n) return if (n == 0) 0 else f(n - 1); f(300)",
+      "var s = 0; for (i in 0...50) for (j in 0...20) s++; s",
+  };
+  for (const char* s : scripts) {
+    int64_t left[2];
+    for (int path = 0; path < 2; ++path) {
+      auto in = rt::make<ember::Interp>();
+      in->useBytecode = path == 0;
+      in->stepBudget = 1000000;
+      run(*in, s);
+      left[path] = in->stepBudget;
+      in->variables->clear();
+    }
+    EXPECT_EQ(left[0], left[1]) << s;
+    EXPECT_LT(left[0], 1000000) << s;
+  }
+  auto in = rt::make<ember::Interp>();
+  in->useBytecode = true;
+  in->stepBudget = 100;
+  EXPECT_EQ(run(*in, "var n = 0; try { while (true) n++; } catch (e: Dynamic) { n = -1; } n"),
+            "throw:Step budget exhausted");
+  EXPECT_EQ(in->depth, 0);
+  EXPECT_EQ(in->saved(), 0u);
+  EXPECT_FALSE(in->inTry);
+  in->variables->clear();
+}
+
+TEST(EmberVm, StackGuardAndFailures) {
+  TraceCapture quiet;
+  auto in = rt::make<ember::Interp>();
+  in->useBytecode = true;
+  EXPECT_EQ(run(*in, "function d(n) return if (n == 0) 'ok' else d(n - 1); d(999)"), "String:ok");
+  EXPECT_EQ(run(*in, "d(1000)"), "throw:Stack overflow");
+  EXPECT_EQ(run(*in, "function r(n) { var a = 1; return r(n + 1) + a; } try r(0) catch (e: Dynamic) 'caught ' + e"),
+            "String:caught Stack overflow");
+  // A failure inside a script function outside any try is logged and the call gives null.
+  TraceCapture::lines().clear();
+  EXPECT_EQ(run(*in, "function bad(x) return x.y.z; var v = bad(null); v == null"), "Bool:true");
+  EXPECT_FALSE(TraceCapture::lines().empty());
+  EXPECT_EQ(run(*in, "try { var q = null; q.f; } catch (e: Dynamic) '' + e"),
+            runOn(Path::Tree, "try { var q = null; q.f; } catch (e: Dynamic) '' + e"));
+  EXPECT_EQ(run(*in, "undefinedName + 1"), runOn(Path::Tree, "undefinedName + 1"));
+  EXPECT_EQ(run(*in, "function f(a, b) a + b; f(1)"), runOn(Path::Tree, "function f(a, b) a + b; f(1)"));
+  EXPECT_EQ(in->depth, 0);
+  in->variables->clear();
+}
+
+// Operators replaced in the table are asked on bytecode too, at the points
+// the tree asks them.
+TEST(EmberVm, ReplacedOperatorsAreAsked) {
+  for (int path = 0; path < 2; ++path) {
+    auto in = rt::make<ember::Interp>();
+    in->useBytecode = path == 0;
+    int calls = 0;
+    rt::Dynamic plus = rt::Dynamic(rt::nativeFunction([&](rt::Args) {
+      ++calls;
+      return rt::Dynamic(42);
+    }));
+    // Replaced while the loop runs: from the next statement on.
+    ember::Interp* self = in.get();
+    in->variables->set("swap", rt::Dynamic(rt::nativeFunction([self, plus](rt::Args) {
+                         self->binops->setDyn("+", plus);
+                         return rt::Dynamic();
+                       })));
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...4) { if (i == 2) swap(); s = s + 1; } s"), "Int:42") << path;
+    EXPECT_EQ(calls, 2) << path;
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) s = s + 1; s"), "Int:42") << path;
+    EXPECT_EQ(calls, 5) << path;
+    EXPECT_EQ(run(*in, "var t = 0; var k = 0; while (k < 4) { t += 1; k++; } t"), "Int:4") << path;
+    in->initOps();
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) s = s + 1; s"), "Int:3") << path;
+    in->variables->clear();
+  }
+}
+
+}  // namespace
+}  // namespace embertest
