@@ -35,9 +35,11 @@ inline rt::Dynamic elementsNamed(const rt::Dynamic& element, const rt::String& n
 }
 
 // ---- run budget ----
-// Generation charges the run budget like other work: a cell walked, tested
-// or written costs a step per `kCellsPerStep` cells (about what a loop pass
-// of a script costs), charged per row or batch, never per cell.
+// Generation charges the run budget like other work: a cell tested or
+// written costs a step per `kCellsPerStep` cells (so that a step costs
+// about what the costliest script step does), charged per row or batch,
+// never per cell. (Walking a shape into the generation order costs a step
+// a cell: see `Generate::generate`.)
 inline constexpr int64_t kCellsPerStep = 8;
 
 // The steps of `cells` cells of work, charged at once (before a loop whose

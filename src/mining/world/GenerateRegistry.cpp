@@ -182,9 +182,12 @@ rt::String modHolding(const rt::String& folder) {
 
 std::string idText(const rt::String& id) { return id.isNull() ? std::string("null") : id.std(); }
 
-// Every cell of a generation costs steps and the bytes its sorting takes:
-// while walking the shape, the cell and its key (16 bytes); the sort's
-// keys, scratch, ranks and result (32); the order keeps 12 a cell.
+// Every cell of a generation costs a step (its noise, its key and its place
+// in the sort take about what the costliest script step does) and the bytes
+// its sorting takes: while walking the shape, the cell and its key (16
+// bytes); the sort's keys, scratch, ranks and result (32); the order keeps
+// 12 a cell.
+constexpr int64_t kWalkStepsPerCell = 1;
 constexpr int64_t kWalkBytes = sizeof(orvex::common::SortedArray::PackedNode) + sizeof(int32_t);
 constexpr int64_t kSortBytes = 32 + sizeof(orvex::common::SortedArray::PackedNode);
 constexpr int64_t kHeldBytes = sizeof(orvex::common::SortedArray::PackedNode);
@@ -514,7 +517,8 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     // A compound shape holds at most the cells of its bounds, and an area
     // at most what its record holds; room is made for no more than the
     // run's memory allowance has left.
-    if (auto* compound = dynamic_cast<CompoundShape*>(native); compound && compound->bounds) {
+    CompoundShape* const compound = dynamic_cast<CompoundShape*>(native);
+    if (compound && compound->bounds) {
       const orvex::common::Bounds2D_Int& b = *compound->bounds;
       int64_t room = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
                      std::max<int64_t>(0, static_cast<int64_t>(b.max_y) - b.min_y);
@@ -525,10 +529,18 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
       keys.reserve(walked.capacity());
     }
     // The box of the cells walked, checked against what an area record
-    // holds at every batch.
+    // holds at every batch: a compound shape keeps it itself, as it walks.
+    const bool ownBox = !compound || !compound->bounds;
     int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     auto checkBatch = [&](int64_t cells) {
-      walkCharge.add(cells, static_cast<int64_t>(walked.size()));
+      walkCharge.add(cells * kWalkStepsPerCell * generate_detail::kCellsPerStep, static_cast<int64_t>(walked.size()));
+      if (!ownBox && compound->bounds) {  // a script may have replaced it
+        const orvex::common::Bounds2D_Int& b = *compound->bounds;
+        minX = b.min_x;
+        minY = b.min_y;
+        maxX = b.max_x - 1;
+        maxY = b.max_y - 1;
+      }
       const rt::String problem =
           sizeProblem(minX, minY, static_cast<int64_t>(maxX) + 1, static_cast<int64_t>(maxY) + 1);
       if (!problem.isNull())
@@ -542,10 +554,12 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
       else
         Shape::nextOf(shape, point);
       const int32_t x = point->x, y = point->y;
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      minY = std::min(minY, y);
-      maxY = std::max(maxY, y);
+      if (ownBox) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
       const int32_t key = orderKey(x, y, z, ys, xs);
       walked.push_back({x, y, key});
       keys.push_back(key);
