@@ -385,11 +385,12 @@ void GenerateEventHandler::spreadTiles(const rt::Ref<Area>& area, const rt::Ref<
     }
   };
   add(x0, y0);
-  // Each step costs a cell's share of a step; the cells seen are held (a
-  // set entry and an edge pair each) until the spread ends.
+  // A step of the spread (a random pick, up to five cell tests, a write
+  // that may make a chunk, new edge cells) costs 16 steps of the budget; the
+  // cells seen are held (a set entry and an edge pair each) until it ends.
   generate_detail::CellCharge charge(48);
   for (int32_t step = 0; step < count && !edge.empty(); ++step) {
-    charge.add(1, static_cast<int64_t>(visited.size()));
+    charge.add(16 * generate_detail::kCellsPerStep, static_cast<int64_t>(visited.size()));
     const auto pairs = static_cast<int32_t>(edge.size() / 2);
     int32_t i = static_cast<int32_t>(std::floor(Generate::random() * pairs));
     if (i < 0 || i >= pairs) i = pairs - 1;
