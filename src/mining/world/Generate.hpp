@@ -60,7 +60,9 @@ class Generate : public rt::Object {
 
   // id -> definition view; null until the first definition and after `reset`.
   static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> map;
-  // Registers the view under its "id" (a taken id logs "Overwrite Area: " + id).
+  // Registers the view under its "id" (a taken id logs "Overwrite Area: " +
+  // id); a definition too large for an area record (`definitionProblem`)
+  // throws its text and is not registered.
   static void set(const rt::Ref<orvexfl::IXml>& view);
   // The definition under id, or null; a non-empty id without one logs
   // "No Area found: " + id and sets `Main::error`.
@@ -81,6 +83,14 @@ class Generate : public rt::Object {
   // runs the definition's generation into it, refreshes every chunk and
   // repairs the lit flags. The local-action flag is true for the span of
   // the call and restored on every exit.
+  //
+  // The run is charged to the installed run budget (a script's, a mod
+  // load's) and stops with it (`rt::LimitExceeded` goes to the caller).
+  // With none installed it runs under one of its own, ScriptRunner's
+  // limits: running out of it is traced ("Generate <id>: generation
+  // stopped: Step budget exhausted (10000000 steps per run)"), raises
+  // `Main::error` and gives null, as an unknown id does. Either way no area
+  // is handed out, so nothing half-built is numbered or registered.
   static rt::Ref<Area> load(const rt::String& id, const rt::Dynamic& areas, const rt::Ref<orvexfl::IXml>& definition,
                             const rt::Ref<RideableObject>& vehicle);
   // Runs a definition's generation into an existing area at an offset:
@@ -95,6 +105,10 @@ class Generate : public rt::Object {
   // cell in shape order at the bisection position of its key
   // (`SortedArray.lower_bound`) leaves it, equal keys included. Walks the
   // shape to its end. The order is held packed (`SortedArray.setPackedNodes`).
+  // The walk is charged to the run budget per batch of cells (steps, and
+  // the bytes the order and its sorting take), and a shape whose cells
+  // outgrow what an area record holds (`sizeProblem`) stops it with
+  // "Area <id> is too large for an area record: ...".
   static rt::Ref<orvex::common::SortedArray> generate(const rt::Ref<Area>& area, const rt::Dynamic& shape,
                                                       const rt::Dynamic& yStrength, const rt::Dynamic& xStrength);
   // The node of one cell with its order key as its depth.
@@ -159,6 +173,31 @@ class Generate : public rt::Object {
   static void applyTile(const rt::Ref<Area>& area, const rt::Ref<rt::Xml>& element, int32_t offsetX,
                         int32_t offsetY);
   static void _setTile(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, const rt::String& name);
+
+  // What an area record can hold bounds the areas a definition may
+  // describe: cell coordinates are stored in 16 bits (the water frontier's,
+  // whose -32768 ends the list) and every chunk of 16 x 16 cells takes its
+  // position and 1,024 bytes of the record's body, whose length is a u24
+  // (`Area::MAX_RECORD_BODY`), so at most MAX_CHUNKS chunks fit.
+  static constexpr int32_t MIN_CELL = -32767;
+  static constexpr int32_t MAX_CELL = 32767;
+  static constexpr int64_t MAX_CHUNKS = 16320;
+  // The chunks the cells [x0, x1) x [y0, y1) touch (0 for an empty box).
+  static int64_t chunksOf(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  // Null when the box of cells [x0, x1) x [y0, y1) fits an area record,
+  // else why not ("its 1000000 x 1000000 cells cover 3906250000 chunks of
+  // 16 x 16 cells, more than the 16320 an area record holds", or "its cells
+  // reach from (x0, y0) to (x1 - 1, y1 - 1), beyond the coordinates -32767
+  // to 32767 an area record holds").
+  static rt::String sizeProblem(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  // The load check of a definition view: the box of its own shape and its
+  // "shape" children whose places and sizes are plain numbers (those given
+  // by scripts are checked when generated); null when it fits, else
+  // "Area <id> of the mod <name> is too large for an area record: " and the
+  // size problem. The mod is the one whose folder holds the definition's
+  // file (or "the data in <folder>" when no mod does). `set` refuses such
+  // a definition with this text.
+  static rt::String definitionProblem(const rt::Ref<orvexfl::IXml>& view);
   // ==== end registry ====
 
   // ==== fill ====

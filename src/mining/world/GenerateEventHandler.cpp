@@ -385,7 +385,12 @@ void GenerateEventHandler::spreadTiles(const rt::Ref<Area>& area, const rt::Ref<
     }
   };
   add(x0, y0);
+  // A step of the spread (a random pick, up to five cell tests, a write
+  // that may make a chunk, new edge cells) costs 16 steps of the budget; the
+  // cells seen are held (a set entry and an edge pair each) until it ends.
+  generate_detail::CellCharge charge(48);
   for (int32_t step = 0; step < count && !edge.empty(); ++step) {
+    charge.add(16 * generate_detail::kCellsPerStep, static_cast<int64_t>(visited.size()));
     const auto pairs = static_cast<int32_t>(edge.size() / 2);
     int32_t i = static_cast<int32_t>(std::floor(Generate::random() * pairs));
     if (i < 0 || i >= pairs) i = pairs - 1;
@@ -544,6 +549,8 @@ bool GenerateEventHandler::acceptPlace(int32_t x, int32_t y, const rt::Ref<ember
   try {
     const rt::Dynamic r = runWith(test, vars);
     return r.isBool() && r.toBool();
+  } catch (const rt::LimitExceeded&) {
+    throw;  // the run's budget is spent: the whole run stops
   } catch (...) {
     return false;
   }
@@ -564,6 +571,8 @@ void GenerateEventHandler::place(const rt::Ref<Area>&, const rt::Dynamic& node, 
   if (!countText.isNull()) {
     try {
       count = orvexfl::events::EventHandler::_execute(countText, vars).toInt();
+    } catch (const rt::LimitExceeded&) {
+      throw;
     } catch (...) {
       orvexfl::events::EventHandler::reportFailure(countText);
       count = 0;
@@ -585,10 +594,17 @@ void GenerateEventHandler::place(const rt::Ref<Area>&, const rt::Dynamic& node, 
       test = nullptr;
     }
   }
+  // The candidates are charged to the run budget row by row: the cells
+  // looked at (a test's script charges its own steps besides) and the
+  // list's bytes, given back when the list goes.
   std::vector<int64_t> list;
-  for (int32_t j = 0; j < h; ++j)
+  generate_detail::CellCharge charge(sizeof(int64_t));
+  for (int32_t j = 0; j < h && w > 0; ++j) {
+    charge.add(w, static_cast<int64_t>(list.size()));
     for (int32_t i = 0; i < w; ++i)
       if (!test || acceptPlace(x0 + i, y0 + j, test, vars)) list.push_back(static_cast<int64_t>(j) * w + i);
+  }
+  charge.add(0, static_cast<int64_t>(list.size()));
   for (; count > 0 && !list.empty(); --count) {
     const auto k = std::min(list.size() - 1,
                             static_cast<size_t>(std::floor(static_cast<double>(list.size()) * Generate::random())));
@@ -598,6 +614,7 @@ void GenerateEventHandler::place(const rt::Ref<Area>&, const rt::Dynamic& node, 
     const auto px = static_cast<int32_t>(cell % w), py = static_cast<int32_t>(cell / w);
     if (pad > 0) {
       // Every other candidate within pad columns and rows of the chosen cell goes.
+      charge.add(static_cast<int64_t>(list.size()));
       std::erase_if(list, [&](int64_t c) {
         const int64_t cx = c % w, cy = c / w;
         return cx >= px - pad && cx <= px + pad && cy >= py - pad && cy <= py + pad;

@@ -106,6 +106,7 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
     }
   }
   if (count <= 0) return;
+  generate_detail::chargeCells(static_cast<int64_t>(last) - first);
   std::vector<int32_t> list;
   for (int32_t pos = first; pos < last; ++pos) {
     const Cell n = orderCell(*array, pos);
@@ -153,6 +154,9 @@ void stageObject(const rt::Ref<Object>& o, const rt::Ref<orvexfl::IXml>& element
   npc::NPCEventHandler::_addObject(o, rt::Dynamic(element), area, vars);
 }
 
+// The cells of a span of the shape's bounds (0 when the bounds are empty).
+int64_t span(int32_t from, int32_t to) { return std::max<int64_t>(0, static_cast<int64_t>(to) - from); }
+
 // Whether the run's shape holds the cell (shape space).
 bool shapeHolds(const CompoundShape& shape, int32_t x, int32_t y) {
   return shape.holds(x, y);
@@ -191,6 +195,7 @@ void Generate::addTileLayer(const rt::Ref<Area>& area, const rt::String& id, con
                             int32_t empty, bool inShape) {
   const rt::Ref<ember::Expr> expr = getExpr(id, vars);
   const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  generate_detail::chargeCells(span(b.min_x, b.max_x));
   for (int32_t x = b.min_x; x < b.max_x; ++x)
     if (!inShape || shapeHolds(*shape, x, y)) setTile(area, x + offX, y + offY, id, expr, vars, empty);
 }
@@ -200,6 +205,7 @@ void Generate::addTileColumn(const rt::Ref<Area>& area, const rt::String& id, co
                              int32_t empty, bool inShape) {
   const rt::Ref<ember::Expr> expr = getExpr(id, vars);
   const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  generate_detail::chargeCells(span(b.min_y, b.max_y));
   for (int32_t y = b.min_y; y < b.max_y; ++y)
     if (!inShape || shapeHolds(*shape, x, y)) setTile(area, x + offX, y + offY, id, expr, vars, empty);
 }
@@ -210,6 +216,8 @@ void Generate::addTileTop(const rt::Ref<Area>& area, const rt::String& id, const
   const rt::Ref<ember::Expr> expr = getExpr(id, vars);
   const orvex::common::Bounds2D_Int& b = boundsOf(shape);
   if (depth < 0) return;
+  // Each column is walked down to its (depth + 1)-th solid cell: at most the whole box.
+  generate_detail::chargeCells(span(b.min_x, b.max_x) * span(b.min_y, b.max_y));
   for (int32_t x = b.min_x; x < b.max_x; ++x) {
     int32_t counter = depth;
     for (int32_t y = b.min_y; y < b.max_y; ++y) {
@@ -232,6 +240,7 @@ void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& a
   int32_t first = 0, last = 0;
   slice(orderLength(array), start, end, first, last);
   if (count < 0 || first >= last) return;
+  generate_detail::chargeCells(static_cast<int64_t>(last) - first);
   // Without variables every cell gets the same tile: its palette index is
   // looked up once, at the first cell written.
   int32_t fixed = kNoTile;
@@ -272,6 +281,7 @@ void Generate::addTileMap(const rt::Ref<Area>& area, const rt::Ref<platform::dis
   }
   rt::Ref<rt::DynStringMap> bodyVars = vars;
   const int32_t w = image->get_width(), h = image->get_height();
+  if (w > 0 && h > 0) generate_detail::chargeCells(static_cast<int64_t>(w) * h);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       auto found = table.find(image->getPixel(x, y) & 0xFFFFFF);
@@ -384,6 +394,7 @@ void Generate::mine(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array
   int32_t first = 0, last = 0;
   slice(orderLength(array), start, end, first, last);
   constexpr int32_t kFlooded = 0x84;
+  generate_detail::chargeCells(static_cast<int64_t>(last) - first);
   for (int32_t pos = first; pos < last; ++pos) {
     const Cell n = orderCell(*array, pos);
     const int32_t x = n.x + offX, y = n.y + offY;
@@ -401,6 +412,7 @@ void Generate::mineColumn(const rt::Ref<Area>& area, const rt::Ref<CompoundShape
   if (!area) rt::throwString(rt::kNullObjectReference);
   const int32_t filter = indexOf(area, tile);
   const orvex::common::Bounds2D_Int& b = boundsOf(shape);
+  generate_detail::chargeCells(span(b.min_y, b.max_y));
   for (int32_t y = b.min_y; y < b.max_y; ++y)
     if (shapeHolds(*shape, x, y)) _mine(area, x + offX, y + offY, light, filter, -1);
 }
@@ -415,6 +427,7 @@ void Generate::mineLayer(const rt::Ref<Area>& area, const rt::Ref<CompoundShape>
     if (node->exists(rt::String("fromX"))) from = rt::parseInt(node->get(rt::String("fromX")).view()).value_or(0);
     filter = indexOf(area, node->get(rt::String("tile")));
   }
+  generate_detail::chargeCells(span(from, b.max_x));
   for (int32_t x = from; x < b.max_x; ++x)
     if (shapeHolds(*shape, x, y)) _mine(area, x + offX, y + offY, light, filter, -1);
 }

@@ -8,6 +8,9 @@
 
 #include "mining/ElementValue.hpp"
 #include "mining/Iteration.hpp"
+#include "runtime/RunBudget.hpp"
+
+#include <cstdint>
 
 namespace mining::world::generate_detail {
 
@@ -30,5 +33,49 @@ inline bool exists(const rt::Dynamic& element, const rt::String& name) { return 
 inline rt::Dynamic elementsNamed(const rt::Dynamic& element, const rt::String& name) {
   return ElementValue::elementsNamed(element, name);
 }
+
+// ---- run budget ----
+// Generation charges the run budget like other work: a cell tested or
+// written costs a step per `kCellsPerStep` cells (so that a step costs
+// about what the costliest script step does), charged per row or batch,
+// never per cell. (Walking a shape into the generation order costs a step
+// a cell: see `Generate::generate`.)
+inline constexpr int64_t kCellsPerStep = 8;
+
+// The steps of `cells` cells of work, charged at once (before a loop whose
+// length is known).
+inline void chargeCells(int64_t cells) { rt::RunBudget::chargeWork(cells, kCellsPerStep); }
+
+// The charge of a loop that tests cells and gathers candidates: `add` once
+// per row or batch with the cells it tested and the length the list has now
+// (its items of `itemBytes`). The cells are summed so that narrow rows cost
+// their share too; the list's bytes are charged as it grows and given back
+// when the charge goes (the list is freed with it).
+class CellCharge {
+ public:
+  explicit CellCharge(int64_t itemBytes = 0) : itemBytes_(itemBytes) {}
+  ~CellCharge() { rt::RunBudget::releaseMemory(charged_); }
+  CellCharge(const CellCharge&) = delete;
+  CellCharge& operator=(const CellCharge&) = delete;
+
+  void add(int64_t cells, int64_t listLength = 0) {
+    if (cells > 0) cells_ += cells;
+    if (cells_ >= kCellsPerStep) {
+      const int64_t steps = cells_ / kCellsPerStep;
+      cells_ -= steps * kCellsPerStep;
+      rt::RunBudget::chargeSteps(steps);
+    }
+    const int64_t bytes = listLength * itemBytes_;
+    if (bytes > charged_) {
+      rt::RunBudget::chargeMemory(bytes - charged_);
+      charged_ = bytes;
+    }
+  }
+
+ private:
+  int64_t itemBytes_;
+  int64_t cells_ = 0;
+  int64_t charged_ = 0;
+};
 
 }  // namespace mining::world::generate_detail

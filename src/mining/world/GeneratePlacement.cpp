@@ -201,9 +201,18 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     }
     if (count == 0) return;
     std::vector<std::pair<int32_t, int32_t>> cells;
-    for (int32_t y = fromY; y < toY; ++y)
+    // Every cell of the rectangle is tested over the object's footprint
+    // (a wall's reach on both sides): charged per row, with the list.
+    const int64_t footprint = wall ? 1 + 2 * static_cast<int64_t>(std::max(0, length))
+                                   : std::max<int64_t>(1, static_cast<int64_t>(width) * height);
+    const int64_t rowCells = (static_cast<int64_t>(toX) - fromX) * footprint;
+    generate_detail::CellCharge charge(sizeof(std::pair<int32_t, int32_t>));
+    for (int32_t y = fromY; y < toY; ++y) {
+      charge.add(rowCells, static_cast<int64_t>(cells.size()));
       for (int32_t x = fromX; x < toX; ++x)
         if (passes(x, y)) cells.emplace_back(x, y);
+    }
+    charge.add(0, static_cast<int64_t>(cells.size()));
     while (count > 0 && !cells.empty()) {
       const size_t i = placeIndex(cells.size());
       const auto [x, y] = cells[i];
@@ -229,9 +238,14 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     return;
   }
 
-  // Row forms.
+  // Row forms: the columns walked are charged before the walk (with the
+  // list's room, at most one entry a column); an object placed costs a step.
   const int32_t row = offY + placeWhole(e, "y", -1);
   std::vector<int32_t> columns;
+  generate_detail::CellCharge charge(sizeof(int32_t));
+  auto walkColumns = [&](int64_t from, int64_t to) {
+    if (to > from) charge.add(to - from, to - from);
+  };
   auto freeAt = [&](int32_t x) { return !area->hasObjectInTile(x, row, -1); };
   if (e.exists(rt::String("between"))) {
     const std::vector<int32_t> a = namedList(arrays, e.get(rt::String("between")));
@@ -256,9 +270,11 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     // and no walk needs more steps than the columns it crosses.
     const int64_t maxSteps = std::llabs(static_cast<int64_t>(endX) - startX) + 1;
     auto list = rt::make<rt::DynArray>();
+    generate_detail::CellCharge placed;
     int32_t s = step();
     int64_t x = static_cast<int64_t>(startX) + s;
     for (int64_t n = 0; n < maxSteps && (s > 0) != left && s != 0 && (x < endX) != left; ++n) {
+      placed.add(generate_detail::kCellsPerStep);
       list->push(rt::Dynamic(static_cast<int32_t>(x)));
       p.at(static_cast<int32_t>(x), row);
       s = step();
@@ -271,10 +287,12 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     const std::vector<int32_t> to = namedList(arrays, e.get(rt::String("toArray")));
     const int32_t a = from.empty() ? 0 : from[0], b = to.empty() ? 0 : to[0];
     const int32_t exclude = placeWhole(e, "exclude", -100000);
+    walkColumns(static_cast<int64_t>(a) + 1, b);
     for (int64_t x = static_cast<int64_t>(a) + 1; x < b; ++x)
       if (x != exclude && freeAt(static_cast<int32_t>(x))) columns.push_back(static_cast<int32_t>(x));
   } else if (e.exists(rt::String("fromX"))) {
     const int32_t fromX = placeWhole(e, "fromX") + offX, toX = placeWhole(e, "toX") + offX;
+    walkColumns(fromX, toX);
     for (int64_t x = fromX; x < toX; ++x)
       if (freeAt(static_cast<int32_t>(x))) columns.push_back(static_cast<int32_t>(x));
   } else {
@@ -285,6 +303,7 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
                   : placeExpression(e, "count", vars);
   if (k > static_cast<int64_t>(columns.size())) k = static_cast<int64_t>(columns.size());
   for (; k > 0; --k) {
+    charge.add(generate_detail::kCellsPerStep);
     const size_t i = placeIndex(columns.size());
     const int32_t x = columns[i];
     columns[i] = columns.back();

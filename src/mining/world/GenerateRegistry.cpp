@@ -1,6 +1,7 @@
 #include "mining/world/Generate.hpp"
 
 #include "ember/Parser.hpp"
+#include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
@@ -19,6 +20,7 @@
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/RunAction.hpp"
 #include "mining/world/Shapes.hpp"
+#include "mining/world/Trapezoid.hpp"
 #include "mining/world/types/BasicObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Node.hpp"
@@ -27,6 +29,8 @@
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/Lib.hpp"
 #include "platform/geom/Rectangle.hpp"
@@ -41,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -97,12 +102,164 @@ class ActionKeyScope {
   bool saved_;
 };
 
+static_assert(Generate::MAX_CHUNKS == Area::MAX_RECORD_BODY / (4 + ::tiles::Chunk::RECORD_BYTES),
+              "a chunk takes its position (two s16) and its cells in an area record");
+static_assert(Generate::MIN_CELL == Area::FRONTIER_END + 1, "the frontier's end mark is no cell");
+
+// floor(v / 16): the chunk of a cell coordinate.
+int64_t chunkOf(int64_t v) { return v >= 0 ? v / 16 : -((15 - v) / 16); }
+
+// A plain number (digits, sign, fraction, exponent; what a size attribute
+// is without scripts), with its fraction dropped and kept within +-2^50;
+// nothing for an absent attribute or a script.
+std::optional<int64_t> plainNumber(const rt::Dynamic& element, const char* name, bool& isScript) {
+  const rt::String v = generate_detail::attr(element, rt::String(name));
+  if (v.isNull()) return std::nullopt;
+  const std::string text = v.std();
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const double d = std::strtod(begin, &end);
+  if (text.empty() || end != begin + text.size() || std::isnan(d)) {
+    isScript = true;
+    return std::nullopt;
+  }
+  constexpr double kLimit = 1125899906842624.0;  // 2^50
+  return static_cast<int64_t>(std::trunc(std::clamp(d, -kLimit, kLimit)));
+}
+
+// The box of cells a shape element walks when its places and sizes are
+// plain numbers (the rules of _Shapes.Rectangle and Trapezoid: every row at
+// least one cell wide); false when a script gives one of them, or the
+// element makes no shape.
+struct CellBox {
+  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+bool plainBox(const rt::Dynamic& element, CellBox& box) {
+  bool script = false;
+  auto num = [&](const rt::Dynamic& e, const char* name, int64_t absent) {
+    return plainNumber(e, name, script).value_or(absent);
+  };
+  const rt::String type = generate_detail::attr(element, rt::String("type"));
+  if (type == rt::String("none")) return false;
+  if (type == rt::String("trapezoid")) {
+    if (!Trapezoid::hasSpans(element)) return false;
+    const rt::Dynamic top = Shapes::firstChild(element, "top"), bottom = Shapes::firstChild(element, "bottom");
+    const int64_t topY = num(top, "y", 0), topX1 = num(top, "fromX", 0), topX2 = num(top, "toX", 0);
+    const int64_t bottomY = num(bottom, "y", 0), bottomX1 = num(bottom, "fromX", 0), bottomX2 = num(bottom, "toX", 0);
+    box.y0 = num(element, "top", topY);
+    box.y1 = num(element, "bottom", bottomY);
+    box.x0 = std::min(topX1, bottomX1);
+    box.x1 = std::max({topX2, bottomX2, topX1 + 1, bottomX1 + 1});
+  } else {
+    box.x0 = num(element, "x", 0);
+    box.y0 = num(element, "y", 0);
+    box.x1 = std::max(box.x0 + num(element, "width", 0), box.x0 + 1);
+    box.y1 = box.y0 + num(element, "height", 0);
+  }
+  return !script;
+}
+
+// The name of the mod whose folder holds the data folder (the longest such
+// folder), or null.
+rt::String modHolding(const rt::String& folder) {
+  if (folder.isNull() || !orvexfl::adv::ModHandler::mods) return rt::String();
+  const std::string path = folder.std();
+  rt::String name;
+  size_t longest = 0;
+  for (const rt::Ref<orvexfl::adv::ModInfo>& mod : orvexfl::adv::ModHandler::mods->items()) {
+    if (!mod || mod->path.isNull() || mod->path.empty()) continue;
+    const std::string root = mod->path.std();
+    if (path.compare(0, root.size(), root) != 0 || root.size() < longest) continue;
+    // A folder named like the start of another is not inside it.
+    if (root.back() != '/' && path.size() > root.size() && path[root.size()] != '/') continue;
+    name = mod->name.isNull() ? rt::String("null") : mod->name;
+    longest = root.size();
+  }
+  return name;
+}
+
+std::string idText(const rt::String& id) { return id.isNull() ? std::string("null") : id.std(); }
+
+// Every cell of a generation costs a step (its noise, its key and its place
+// in the sort take about what the costliest script step does) and the bytes
+// its sorting takes: while walking the shape, the cell and its key (16
+// bytes); the sort's keys, scratch, ranks and result (32); the order keeps
+// 12 a cell.
+constexpr int64_t kWalkStepsPerCell = 1;
+constexpr int64_t kWalkBytes = sizeof(orvex::common::SortedArray::PackedNode) + sizeof(int32_t);
+constexpr int64_t kSortBytes = 32 + sizeof(orvex::common::SortedArray::PackedNode);
+constexpr int64_t kHeldBytes = sizeof(orvex::common::SortedArray::PackedNode);
+// Cells walked between two charges and checks of the walk.
+constexpr int64_t kWalkBatch = 4096;
+
 }  // namespace
+
+int64_t Generate::chunksOf(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (x1 <= x0 || y1 <= y0) return 0;
+  const int64_t columns = chunkOf(x1 - 1) - chunkOf(x0) + 1, rows = chunkOf(y1 - 1) - chunkOf(y0) + 1;
+  // Both are at most 2^47 here; their product saturates instead of overflowing.
+  return columns > INT64_MAX / rows ? INT64_MAX : columns * rows;
+}
+
+rt::String Generate::sizeProblem(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (x1 <= x0 || y1 <= y0) return rt::String();
+  const int64_t chunks = chunksOf(x0, y0, x1, y1);
+  if (chunks > MAX_CHUNKS)
+    return rt::String("its " + std::to_string(x1 - x0) + " x " + std::to_string(y1 - y0) + " cells cover " +
+                      std::to_string(chunks) + " chunks of 16 x 16 cells, more than the " +
+                      std::to_string(MAX_CHUNKS) + " an area record holds");
+  if (x0 < MIN_CELL || y0 < MIN_CELL || x1 - 1 > MAX_CELL || y1 - 1 > MAX_CELL)
+    return rt::String("its cells reach from (" + std::to_string(x0) + ", " + std::to_string(y0) + ") to (" +
+                      std::to_string(x1 - 1) + ", " + std::to_string(y1 - 1) + "), beyond the coordinates " +
+                      std::to_string(MIN_CELL) + " to " + std::to_string(MAX_CELL) + " an area record holds");
+  return rt::String();
+}
+
+rt::String Generate::definitionProblem(const rt::Ref<orvexfl::IXml>& view) {
+  if (!view) return rt::String();
+  CellBox whole;
+  bool any = false;
+  auto take = [&](const rt::Dynamic& element) {
+    CellBox box;
+    if (!plainBox(element, box) || box.empty()) return;
+    if (!any) {
+      whole = box;
+      any = true;
+      return;
+    }
+    whole.x0 = std::min(whole.x0, box.x0);
+    whole.y0 = std::min(whole.y0, box.y0);
+    whole.x1 = std::max(whole.x1, box.x1);
+    whole.y1 = std::max(whole.y1, box.y1);
+  };
+  const rt::Dynamic element(view);
+  if (Shapes::has(element, "width")) take(element);
+  const rt::Dynamic it = generate_detail::elementsNamed(element, rt::String("shape"));
+  while (generate_detail::hasNext(it)) {
+    const rt::Dynamic child = generate_detail::next(it);
+    if (!child.isNull()) take(child);
+  }
+  if (!any) return rt::String();
+  const rt::String problem = sizeProblem(whole.x0, whole.y0, whole.x1, whole.y1);
+  if (problem.isNull()) return problem;
+  const rt::String folder = view->getPathForAttr(rt::String("id"));
+  const rt::String mod = modHolding(folder);
+  const std::string owner = !mod.isNull()                       ? "the mod " + mod.std()
+                            : folder.isNull() || folder.empty() ? std::string("unknown data")
+                                                                : "the data in " + folder.std();
+  return rt::String("Area " + idText(view->get(rt::String("id"))) + " of " + owner +
+                    " is too large for an area record: " + problem.std());
+}
 
 double Generate::random() { return randomSource ? randomSource() : rt::Math::random(); }
 
 void Generate::set(const rt::Ref<orvexfl::IXml>& view) {
   if (!view) rt::throwString(rt::kNullObjectReference);
+  // Refused before it is registered: generating it could only run out of
+  // its budget, and its record could not be saved.
+  if (const rt::String problem = definitionProblem(view); !problem.isNull()) rt::throwString(problem);
   Registry::store(map, view->get(rt::String("id")), view, "Overwrite Area: ");
 }
 
@@ -140,12 +297,31 @@ rt::Ref<Area> Generate::load(const rt::String& id, const rt::Dynamic& areas, con
     const rt::String w = definition->get(rt::String("width"));
     width = w.isNull() ? 0 : rt::parseInt(w.view()).value_or(0);
   }
+  // The generation draws on the installed budget; without one it gets its
+  // own, and running out of that is the end of this generation only.
+  const int64_t stepLimit = ember::ScriptRunner::stepsPerRun, memoryLimit = ember::ScriptRunner::memoryPerRun;
+  rt::RunBudget own(stepLimit, memoryLimit);
+  const bool owned = rt::RunBudget::current() == nullptr;
+  rt::RunBudget::Use use(owned ? &own : rt::RunBudget::current());
   auto area = rt::make<Area>(id, width);
   area->vehicle = vehicle;
-  _load(area, areas, definition, orvexfl::events::EventHandler::createVariables(), rt::Dynamic(), rt::Dynamic(),
-        nullptr);
-  area->updateChunks(81);
-  fixAreaLights(area);
+  try {
+    _load(area, areas, definition, orvexfl::events::EventHandler::createVariables(), rt::Dynamic(), rt::Dynamic(),
+          nullptr);
+    // The chunk refresh visits every cell of every chunk (the light repair
+    // charges its own).
+    generate_detail::chargeCells(256 * static_cast<int64_t>(area->floor->chunks->size()));
+    area->updateChunks(81);
+    fixAreaLights(area);
+  } catch (const rt::LimitExceeded& e) {
+    if (!owned) throw;
+    const bool steps = e.which() == rt::LimitExceeded::Limit::Steps;
+    RT_TRACE(rt::Dynamic(rt::String(
+        "Generate " + idText(id) + ": generation stopped: " + e.what() + " (" +
+        (steps ? std::to_string(stepLimit) + " steps per run)" : std::to_string(memoryLimit) + " bytes per run)"))));
+    Main::error = true;
+    return nullptr;
+  }
   const double seconds = static_cast<double>(platform::Lib::getTimer() - started) / 1000.0;
   RT_TRACE(rt::Dynamic(rt::String("Generate " + id.std() + ": " + rt::Dynamic(seconds).toString().std() + "s")));
   return area;
@@ -321,7 +497,7 @@ std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
 
 }  // namespace
 
-rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>&, const rt::Dynamic& shape,
+rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area, const rt::Dynamic& shape,
                                                        const rt::Dynamic& yStrength, const rt::Dynamic& xStrength) {
   auto order = rt::make<orvex::common::SortedArray>(depthFunction());
   const double z = random() * 12345.6789;
@@ -330,32 +506,78 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>&, con
   // held packed, so no node object is made unless a script asks for one.
   std::vector<orvex::common::SortedArray::PackedNode> walked;
   std::vector<int32_t> keys;
+  // The walk's memory is charged as it grows and given back when the
+  // gathered cells go; what the order keeps stays charged.
+  generate_detail::CellCharge walkCharge(kWalkBytes);
   if (!shape.isNull()) {
     auto point = rt::make<orvex::display::IPoint2D>();
     // A native shape is walked through its own members, found once; any
     // other value through the by-name walk.
     Shape* const native = dynamic_cast<Shape*>(shape.object());
-    // A compound shape holds at most the cells of its bounds.
-    if (auto* compound = dynamic_cast<CompoundShape*>(native); compound && compound->bounds) {
+    // A compound shape holds at most the cells of its bounds, and an area
+    // at most what its record holds; room is made for no more than the
+    // run's memory allowance has left.
+    CompoundShape* const compound = dynamic_cast<CompoundShape*>(native);
+    if (compound && compound->bounds) {
       const orvex::common::Bounds2D_Int& b = *compound->bounds;
-      const int64_t area = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
-                           std::max<int64_t>(0, static_cast<int64_t>(b.max_y) - b.min_y);
-      walked.reserve(static_cast<size_t>(std::min<int64_t>(area, int64_t{1} << 24)));
+      int64_t room = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
+                     std::max<int64_t>(0, static_cast<int64_t>(b.max_y) - b.min_y);
+      room = std::min(room, MAX_CHUNKS * 256);
+      if (const rt::RunBudget* budget = rt::RunBudget::current(); budget && budget->memory >= 0)
+        room = std::min(room, budget->memory / kWalkBytes);
+      walked.reserve(static_cast<size_t>(room));
       keys.reserve(walked.capacity());
     }
+    // The box of the cells walked, checked against what an area record
+    // holds at every batch: a compound shape keeps it itself, as it walks.
+    const bool ownBox = !compound || !compound->bounds;
+    int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+    auto checkBatch = [&](int64_t cells) {
+      walkCharge.add(cells * kWalkStepsPerCell * generate_detail::kCellsPerStep, static_cast<int64_t>(walked.size()));
+      if (!ownBox && compound->bounds) {  // a script may have replaced it
+        const orvex::common::Bounds2D_Int& b = *compound->bounds;
+        minX = b.min_x;
+        minY = b.min_y;
+        maxX = b.max_x - 1;
+        maxY = b.max_y - 1;
+      }
+      const rt::String problem =
+          sizeProblem(minX, minY, static_cast<int64_t>(maxX) + 1, static_cast<int64_t>(maxY) + 1);
+      if (!problem.isNull())
+        rt::throwString(rt::String("Area " + (area ? idText(area->id) : std::string("null")) +
+                                   " is too large for an area record: " + problem.std()));
+    };
+    int64_t batch = 0;
     while (native ? native->hasNext() : Shape::hasNextOf(shape)) {
       if (native)
         native->next(point);
       else
         Shape::nextOf(shape, point);
-      const int32_t key = orderKey(point->x, point->y, z, ys, xs);
-      walked.push_back({point->x, point->y, key});
+      const int32_t x = point->x, y = point->y;
+      if (ownBox) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+      const int32_t key = orderKey(x, y, z, ys, xs);
+      walked.push_back({x, y, key});
       keys.push_back(key);
+      if (++batch == kWalkBatch) {
+        batch = 0;
+        checkBatch(kWalkBatch);
+      }
     }
+    if (batch > 0) checkBatch(batch);
   }
+  // The sort's own buffers and the order's cells, charged before they are
+  // made; the sort's go back when it is done.
+  const auto n = static_cast<int64_t>(walked.size());
+  rt::RunBudget::chargeMemory(n * kSortBytes);
   std::vector<orvex::common::SortedArray::PackedNode> cells;
   cells.reserve(walked.size());
   for (const uint32_t i : insertionOrder(keys)) cells.push_back(walked[i]);
+  rt::RunBudget::releaseMemory(n * (kSortBytes - kHeldBytes));
   order->setPackedNodes(std::move(cells));
   return order;
 }
@@ -486,6 +708,7 @@ void Generate::applyTile(const rt::Ref<Area>& area, const rt::Ref<rt::Xml>& e, i
   const int32_t w = intAttr(e, "w", 1), h = intAttr(e, "h", 1);
   const int32_t layer = layerOf(e->get(rt::String("layer")));
   const rt::String name = e->get(rt::String("tile"));
+  if (w > 0 && h > 0) generate_detail::chargeCells(static_cast<int64_t>(w) * h);
   for (int32_t j = 0; j < h; ++j)
     for (int32_t i = 0; i < w; ++i) _setTile(area, x + i, y + j, layer, name);
 }
@@ -525,6 +748,7 @@ void Generate::fixAreaLights(const rt::Ref<Area>& area) {
   const bool looping = def && isTrue(def->get(rt::String("looping")));
   std::vector<rt::Ref<::tiles::Chunk>> chunks;
   for (const auto& e : *area->floor->chunks) chunks.push_back(e.value);
+  generate_detail::chargeCells(256 * static_cast<int64_t>(chunks.size()));
   for (const auto& c : chunks) fixLights(area, c, looping);
 }
 
