@@ -1,18 +1,27 @@
 // libFuzzer target: a data folder built from the input, loaded by the mod
-// loader. The input is cut at every line "----" into up to four files:
+// loader with the game's own data kinds (every kind mining::Main registers,
+// areas, items and generation among them). The input is cut at every line
+// "----" into up to four files:
 //   1. the core description       <tmp>/core/mod.xml
 //   2. a data file both mods may include as "defs.xml" (beside each description)
 //   3. a mod's description         <tmp>/mods/m/mod.xml
 //   4. the user interface file     <tmp>/ui.xml
 // The files hold XML with embedded scripts. Whatever they say, loading must
-// end with the mods loaded or reported, never a crash; a failure of the user
-// interface file is the one failure that reaches the caller, as a thrown value.
+// end with the mods loaded or reported, never a crash, a hang or a blow-up;
+// a failure of the user interface file is the one failure that reaches the
+// caller, as a thrown value.
 //
-// Bounds: every input runs inside a run budget of kSteps steps and kMemory
-// bytes, which every element and script of the load draws on. Leak detection
-// is off: scripts may build reference cycles, which are no loader faults.
+// Bounds: the game's own. Each mod's load runs under the loader's budgets
+// (events::LoadBudget: steps per mod and per load, ember::ScriptRunner's
+// memory allowance), as at start-up; the user interface file, which the game
+// trusts, draws on one outer budget of a whole load's steps. Inputs go up to
+// kMaxInput bytes, enough for definitions and data files that reach those
+// budgets by their size. Leak detection is off: scripts may build reference
+// cycles, which are no loader faults.
 //
-// Built by the `fuzz` preset. Run: build/fuzz/fuzz_mod_load_fuzz fuzz/corpus/mod -max_total_time=60
+// Built by the `fuzz` preset. Run: build/fuzz/fuzz_mod_load_fuzz fuzz/corpus/mod_load -max_total_time=60
+// (the seeds include inputs that spend each budget; one run of such an input
+// takes seconds under the sanitizers).
 
 #include <unistd.h>
 
@@ -26,11 +35,18 @@
 #include <vector>
 
 #include "FuzzSupport.hpp"
+#include "ember/ScriptRunner.hpp"
+#include "mining/Main.hpp"
+#include "mining/MyAchievements.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/events/LoadBudget.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
@@ -39,9 +55,7 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-constexpr int64_t kSteps = 200000;
-constexpr int64_t kMemory = int64_t{64} << 20;
-constexpr size_t kMaxInput = 16384;
+constexpr size_t kMaxInput = size_t{1} << 20;
 
 const std::filesystem::path& folder() {
   static const std::filesystem::path dir = [] {
@@ -49,6 +63,7 @@ const std::filesystem::path& folder() {
         std::filesystem::temp_directory_path() / ("cragmere-mod-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d / "core");
     std::filesystem::create_directories(d / "mods" / "m");
+    std::filesystem::create_directories(d / "home");
     return d;
   }();
   // The folder goes when the fuzzer exits (registered after `dir` is made,
@@ -95,13 +110,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   rt::ClassInfo::resetAllStatics();
   orvexfl::Assets::reset();
+  // The stores and the achievements keeper the game makes before its load,
+  // its data kinds and the reset of their registries.
+  platform::SharedObject::closeAll();
+  platform::System::setDataHome((dir / "home").string());
+  orvexfl::adv::AdvApp::openStores(rt::String("Cragmere"));
+  rt::make<mining::MyAchievements>(orvexfl::adv::AdvApp::settings);
+  ModHandler::addActionEntries = rt::nativeFunction([](rt::Args a) {
+    mining::Main::addActionEntries(a.empty() ? nullptr : a[0].as<rt::DynStringMap>());
+    return rt::Dynamic();
+  });
+  ModHandler::onReset = rt::nativeFunction([](rt::Args) {
+    mining::Main::resetEntries();
+    return rt::Dynamic();
+  });
+  mining::Main::resetEntries();
   ModHandler::installScriptHooks();
   ModHandler::coreFile = rt::String((dir / "core" / "mod.xml").string());
   ModHandler::uiFile = rt::String((dir / "ui.xml").string());
   ModHandler::modRoots =
       rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String((dir / "mods").string())});
   {
-    rt::RunBudget budget(kSteps, kMemory);
+    // The mods draw on the loader's own budgets inside this one.
+    rt::RunBudget budget(orvexfl::events::LoadBudget::stepsPerLoad, ember::ScriptRunner::memoryPerRun);
     rt::RunBudget::Use use(&budget);
     try {
       ModHandler::loadData();
@@ -115,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const rt::String& kind : ModHandler::dataOrdered->keys()) (void)ModHandler::getDataArray(kind);
   rt::ClassInfo::resetAllStatics();
   orvexfl::Assets::reset();
+  platform::SharedObject::closeAll();
   return 0;
 }

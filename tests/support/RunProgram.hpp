@@ -4,7 +4,8 @@
 // working folder, its storage under `home` (CRAGMERE_DATA_HOME), no sound card
 // needed (ALSOFT_DRIVERS=null), standard output and error appended to `log`.
 // Waits until it ends, or kills it after `timeout`, and reports its exit code
-// (-1 when it did not end by itself) and the processor time it used.
+// (-1 when it did not end by itself), the processor time it used and its
+// peak resident memory.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -25,6 +26,7 @@ namespace testsupport {
 struct ProgramRun {
   int exitCode = -1;
   double cpuSeconds = 0;  // user and system time
+  long peakKiB = 0;       // largest resident set
 };
 
 inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& home, const std::string& log,
@@ -67,6 +69,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
   }
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
   run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.peakKiB = usage.ru_maxrss;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }

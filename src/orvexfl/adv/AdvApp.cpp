@@ -162,6 +162,49 @@ bool realInside(const std::string& path, const std::string& folder) {
   return true;
 }
 
+// The folders the game itself reads from: the data folder, the roots the
+// loader scans for mods (the storage folder's mods among them), the folders
+// of the core and interface descriptions, and the storage folder. A root a
+// script gave (the folder of an XmlPath it made or changed) counts only
+// inside one of them.
+std::vector<std::string> gameRoots() {
+  std::vector<std::string> out{AdvApp::DATA_FOLDER};
+  rt::Ref<rt::Array<rt::String>> roots = ModHandler::modRoots ? ModHandler::modRoots : ModHandler::defaultRoots();
+  for (const rt::String& r : roots->items())
+    if (!r.isNull() && !r.view().empty()) out.push_back(r.std());
+  for (const rt::String& file : {ModHandler::coreFile, ModHandler::uiFile}) {
+    if (file.isNull()) continue;
+    const size_t slash = file.view().rfind('/');
+    if (slash != std::string_view::npos && slash > 0) out.emplace_back(file.view().substr(0, slash));
+  }
+  out.push_back(platform::System::dataDirectory() + "/" + platform::SharedObject::kDefaultPath);
+  return out;
+}
+
+// Whether a normalised path lies in one of the game's folders, also once
+// links are followed. The textual test picks the folder, so a path inside
+// resolves links against one folder only.
+bool inGameFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  // Absolute and normalised, without a closing "/".
+  auto plainForm = [](const std::string& p, std::string& out) {
+    std::error_code ec;
+    const fs::path a = fs::absolute(p.empty() ? fs::path(".") : fs::path(p), ec);
+    if (ec) return false;
+    out = (a.lexically_normal() / "").parent_path().string();
+    return true;
+  };
+  std::string whole, folder;
+  if (!plainForm(path, whole)) return false;
+  const std::vector<std::string> roots = gameRoots();
+  for (const std::string& root : roots)
+    if (plainForm(root, folder) && within(whole, folder) && realInside(path, root)) return true;
+  // Spelt another way (a link in a folder's own name): compare resolved paths.
+  for (const std::string& root : roots)
+    if (realInside(path, root)) return true;
+  return false;
+}
+
 rt::String plain(const rt::String& root, const rt::String& path) {
   const std::string_view p = path.view();
   if (!p.empty() && p.front() == '/') {
@@ -184,6 +227,13 @@ rt::String plain(const rt::String& root, const rt::String& path) {
   // Textually inside, and still inside once links are followed.
   if (!within(full, anchor) || !realInside(full, anchor)) {
     warn("it climbs out of its folder " + (anchor.empty() ? std::string("(the working folder)") : anchor), path);
+    return rt::String();
+  }
+  // A root outside the game's folders (an absolute or other one a script
+  // gave) is refused as a climb out of them would be. The empty root is the
+  // working folder, the game's own folder, as before.
+  if (!rootNorm.empty() && !inGameFolder(full)) {
+    warn("it climbs out of the game's folders", path);
     return rt::String();
   }
   return rt::String(full);

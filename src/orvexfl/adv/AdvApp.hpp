@@ -84,6 +84,13 @@
 //    same warning as a textual climb. The folder is the mod's for "{mod:"
 //    paths and plain paths in a mod, "data/" for "{core}" paths and plain
 //    paths in "data/";
+//  - a plain path with a root (not the empty one, the working folder) lies
+//    outside the game's own folders, also once
+//    links are followed: the data folder, the roots the loader scans
+//    (ModHandler.modRoots or its defaults, the storage folder's mods among
+//    them), the folders of ModHandler.coreFile and uiFile, and the storage
+//    folder. The root of an XmlPath a script made or changed ("/", "/etc/",
+//    any folder elsewhere) resolves nothing;
 //  - "{mod:" names no loaded mod, or has no closing "}".
 //
 // Stores (openStores): "settings" and "saves" in the folder named by the

@@ -13,6 +13,7 @@
 #include "mining/renderer/ParallaxLayer.hpp"
 #include "mining/renderer/PosSprite.hpp"
 #include "mining/world/Area.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 #include "mining/world/Interior.hpp"
 #include "mining/world/RideableInfo.hpp"
 #include "mining/world/RideableObject.hpp"
@@ -204,6 +205,8 @@ TEST_F(ParallaxLayerTest, PlainTileImagesGoBelowEverythingElse) {
 
 TEST_F(ParallaxLayerTest, SheetCellsAreCutIntoTheSkyGrid) {
   writeSheet("hills.png", 512, 288);
+  // The test's folder stands for a mod root: resources resolve only in the game's folders.
+  orvexfl::adv::ModHandler::modRoots = rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String(folder())});
   auto l = make("<layer/>");
   EXPECT_TRUE(build(*l, "<layer><tile sheet='hills.png' x='1' y='1' loop='false'/></layer>", folder()));
   EXPECT_EQ(l->_width, 256);

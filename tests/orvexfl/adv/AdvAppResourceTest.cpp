@@ -2,16 +2,23 @@
 // local stores the application layer opens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/MapEventHandler.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
 
 namespace orvexfl::adv::test {
 namespace {
@@ -66,9 +73,8 @@ TEST_F(ResourceTest, PrefixesDotTestAndNormalising) {
       {"data/mods/m1/sub/", "../b.png", true, "data/mods/m1/b.png"},
       {"data/core/", "../ui/x.png", true, "data/ui/x.png"},
       {"", "{core}/a//../b.png", true, "data/core/b.png"},
-      {"/home/u/.modio/mods/far/", "x/../y.png", true, "/home/u/.modio/mods/far/y.png"},
       {"import/m/", "a/b.png", true, "import/m/a/b.png"},
-      {"r/", "{mod:thrower}/a.png", true, "r/{mod:thrower}/a.png"},  // a failing lookup: root + path
+      {"data/r/", "{mod:thrower}/a.png", true, "data/r/{mod:thrower}/a.png"},  // a failing lookup: root + path
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.root) + " + " + c.path);
@@ -105,6 +111,72 @@ TEST_F(ResourceTest, PathsOutOfTheirFolderAreRefusedWithAWarning) {
     EXPECT_EQ(lines[0].rfind("Warning: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
   }
+}
+
+// A plain path resolves only inside the game's own folders: a root a
+// script gave (the folder of an XmlPath it made or changed) that lies
+// elsewhere is refused like a textual climb, while the loader's roots and
+// the storage folder stay usable.
+TEST_F(ResourceTest, RootsOutsideTheGameFoldersResolveNothing) {
+  namespace fs = std::filesystem;
+  const fs::path outside = home_.parent_path() / (home_.filename().string() + "-outside");
+  fs::create_directories(outside / ".modio" / "mods" / "m");
+  std::ofstream(outside / "canary.xml") << "<defs><set id='canary' value='true'/></defs>";
+  const std::string storage = platform::System::dataDirectory() + "/cragmere/";
+  fs::create_directories(storage + ".modio/mods/far");
+  fs::create_directory_symlink(outside, storage + ".modio/mods/far/out");
+  const std::string out = outside.string() + "/";
+  struct Row {
+    std::string root, path;
+    const char* want;  // null: refused; else the result less the root
+  };
+  const Row rows[] = {
+      {"/", "etc/passwd.xml", nullptr},
+      {"/", "/etc/passwd.xml", nullptr},
+      {"/etc/", "passwd.xml", nullptr},
+      {"/etc/../", "etc/passwd.xml", nullptr},
+      {out, "canary.xml", nullptr},
+      {out + ".modio/mods/m/", "a.xml", nullptr},  // a mod folder's shape, but no root of the loader
+      {"src/", "main.xml", nullptr},                // the working folder outside data/
+      {storage + ".modio/mods/far/", "out/canary.xml", nullptr},  // a link out of the storage folder
+      {storage + ".modio/mods/far/", "x/../y.png", "y.png"},
+      {storage, "shots/a.png", "shots/a.png"},
+      {"", "data/ui/a.png", "data/ui/a.png"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.root + " + " + r.path);
+    lines.clear();
+    const rt::String got = AdvApp::getResource(rt::String(r.root), rt::String(r.path));
+    if (!r.want) {
+      EXPECT_TRUE(got.isNull()) << got.std();
+      EXPECT_EQ(lines.size(), 1u);
+      if (lines.empty()) continue;
+      EXPECT_EQ(lines[0].rfind("Warning: resource path refused, ", 0), 0u) << lines[0];
+      EXPECT_NE(lines[0].find(r.path), std::string::npos) << lines[0];
+    } else {
+      EXPECT_EQ(got.std(), r.root + r.want);
+      EXPECT_TRUE(lines.empty()) << lines[0];
+    }
+  }
+  // A folder the loader scans is one of the game's, wherever it lies.
+  ModHandler::modRoots = rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String(outside.string())});
+  lines.clear();
+  EXPECT_EQ(AdvApp::getResource(rt::String(out + "m/"), "a.png").std(), out + "m/a.png");
+  EXPECT_TRUE(lines.empty());
+  ModHandler::modRoots = nullptr;
+
+  // Run as data: an include under a script-made root never reads the file.
+  ModHandler::installScriptHooks();
+  auto vars = events::EventHandler::createVariables();
+  for (const std::string& root : {std::string("/"), out}) {
+    const std::string id = root == "/" ? outside.string().substr(1) + "/canary.xml" : "canary.xml";
+    auto view = rt::make<XmlPath>(rt::Xml::parseElement(rt::String("<e><include id='" + id + "'/></e>")), rt::String(root));
+    auto handler = rt::make<events::MapEventHandler>(view, rt::make<rt::DynStringMap>(), vars);
+    handler->start();
+    EXPECT_TRUE(vars->get(rt::String("canary")).isNull()) << root;
+  }
+  std::error_code ec;
+  fs::remove_all(outside, ec);
 }
 
 TEST_F(ResourceTest, ModPathsFindTheLoadedModsOfTheLoader) {

@@ -2,6 +2,7 @@
 // shortcuts, focus loss and return, closing windows, the layer operations,
 // navigation sounds and the frame listener.
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,8 @@ TEST_F(AdvAppTest, NavigationSoundsPlayTheRegisteredFileAtItsVolume) {
   start();
   sound::SoundManager::SFX_VOL = 1;
   const std::string folder = std::string(CRAGMERE_SOUND_FIXTURES) + "/";
+  // The fixtures' folder stands for a mod root: resources resolve only in the game's folders.
+  ModHandler::modRoots = rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String(folder)});
   sound::Sound::load(*rt::Xml::parseElement("<sound id='select' path='tone_mono_22k'/>"), rt::String(folder));
   AdvApp::move();  // nothing registered for "move"
   EXPECT_EQ(platform::media::SoundChannel::playingCount(), 0);

@@ -15,6 +15,7 @@ using rt::String;
 class ModInfoTest : public ModTest {
  protected:
   rt::Ref<ModInfo> read(const std::string& text, const std::string& name = "m/mod.xml") {
+    useRoots({scratch()});  // the scratch folder is a mod root: its files resolve
     return rt::make<ModInfo>(String(write(name, text)));
   }
   static std::string failure(const std::function<void()>& f) {
