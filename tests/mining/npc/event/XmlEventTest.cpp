@@ -225,6 +225,28 @@ TEST_F(XmlEventTest, KillingTakesEveryListenerOffTheGame) {
   EXPECT_EQ(listeners(), before);
 }
 
+TEST_F(XmlEventTest, KillingTheSharedListFromATriggeredScriptStopsThatTriggerToo) {
+  auto list = rt::make<rt::Array<rt::Ref<XmlEvent>>>();
+  // What "killEvents" does: kill the first trigger of the list until it is empty.
+  rt::Array<rt::Ref<XmlEvent>>* shared = list.get();
+  vars->set(rt::String("killAll"), rt::Dynamic(rt::nativeFunction([shared](rt::Args) {
+              while (shared->length() > 0) shared->get(0)->kill();
+              return rt::Dynamic();
+            })));
+  auto first = rt::make<OnItemEvent>(element("onItem='ore'", "note('first'); killAll()"), p, vars, ore);
+  auto second = rt::make<OnItemEvent>(element("onItem='ore'", "note('second')"), p, vars, ore);
+  for (const auto& t : {first, second}) {
+    list->push(t);
+    t->eventList = list;
+  }
+  p->inventory->addItems(ore, 1);
+  EXPECT_EQ(notes, std::vector<std::string>{"first"});  // the second was killed before its turn
+  EXPECT_EQ(list->length(), 0);
+  p->inventory->addItems(ore, 1);
+  EXPECT_EQ(notes.size(), 1u);
+  vars->remove(rt::String("killAll"));
+}
+
 TEST_F(XmlEventTest, AnUnloadingAreaKillsItsTriggersAlsoThoseOfARiddenVehicle) {
   areatest::AreaFixture::defineArea(R"(<area id="lot"/>)");
   auto lot = rt::make<mining::world::Area>(rt::String("lot"));
