@@ -41,7 +41,8 @@ void BM_MaxCraftOverCompound(benchmark::State& state) {
     auto recipe = rt::make<mining::structure::Recipe>(rt::String("recipe_" + std::to_string(r)));
     for (int k = 0; k < 3; ++k)
       recipe->requires_->push(rt::make<mining::npc::Requirement>(
-          rt::String("item"), rt::String("item_" + std::to_string((r * 7 + k * 701) % 2100)), 1 + k));
+          rt::String("item"), rt::String(), rt::String("item_" + std::to_string((r * 7 + k * 701) % 2100)), 1 + k,
+          false));
     recipes.push_back(recipe);
   }
   int64_t last = 0;

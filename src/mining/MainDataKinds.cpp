@@ -36,6 +36,7 @@
 #include "mining/world/types/BushInfo.hpp"
 #include "mining/world/types/TreeInfo.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -171,9 +172,14 @@ std::vector<Kind> kinds() {
       {"object", objectShape<types::BasicObjectInfo>()},
       {"itemObject", loadItemObject},
       {"defaultFishing", [](const rt::Ref<rt::Xml>& x, const String&) { effects::Fishing::setDefault(Dynamic(x)); }},
-      // Quests, recipes and items are read from the element itself until
-      // their classes take merged views.
-      {"quest", [](const rt::Ref<rt::Xml>& x, const String&) { npc::Quest::loadQuest(x); }},
+      // A quest's "extends" names the quest whose texts it borrows (the
+      // quest follows it itself), so quests are read as the element with its
+      // data folder. Recipes are read from the element itself until their
+      // class takes merged views.
+      {"quest",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         npc::Quest::loadQuest(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(x, path)));
+       }},
       {"animal",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), true);

@@ -597,7 +597,7 @@ class Player : public world::TooltipObject {
                      const rt::Ref<item::BaseInventory>& inventory = nullptr, int32_t mode = 0);
   bool canCompleteQuest(const rt::String& id, const rt::Ref<item::BaseInventory>& inventory = nullptr);
   // The quest's coins and requirements alone ("No Quest found: " and false
-  // for an unknown id). A null inventory lets the requirements count in the
+  // for an unknown id; false for a broken quest). A null inventory lets the requirements count in the
   // player's storehouse inventory.
   bool questRequirementsMet(const rt::String& id, const rt::Ref<item::BaseInventory>& inventory = nullptr);
   bool hasQuest(const rt::String& id);

@@ -111,7 +111,7 @@ bool Player::canCompleteQuest(const rt::String& id, const rt::Ref<item::BaseInve
 
 bool Player::questRequirementsMet(const rt::String& id, const rt::Ref<item::BaseInventory>& inv) {
   rt::Ref<npc::Quest> quest = npc::Quest::get(id);
-  if (!quest) return false;
+  if (!quest || quest->broken) return false;
   if (getStorage(rt::String("coins"))->getValue() < quest->coins) return false;
   rt::Ref<Player> self(this);
   for (const auto& r : quest->requires_->items())

@@ -354,7 +354,7 @@ bool State::canCompleteQuest(const Ref<rt::Object>& player, const String& id,
   const bool* held = id.isNull() ? nullptr : questMap->find(id);
   if (!held || *held || !player) return false;
   Ref<npc::Quest> quest = npc::Quest::get(id);
-  if (!quest) return false;
+  if (!quest || quest->broken) return false;
   Ref<item::Storage> coins = coinsOf(player);
   if ((coins ? coins->getValue() : 0) < quest->coins) return false;
   for (const auto& r : quest->requires_->items())
@@ -382,8 +382,8 @@ bool State::completeQuest(const Ref<rt::Object>& player, const Ref<npc::Quest>& 
       if (Ref<item::Storage> coins = coinsOf(player); coins && coins->addValue(quest->coins))
         submit("coins", coins->getValue());
       for (const auto& r : quest->requires_->items()) {
-        if (!r || r->kind.view() != "item" || r->keepsItems()) continue;
-        Ref<item::ItemInfo> info = item::ItemInfo::get(r->item);
+        if (!r || r->type.view() != "item" || r->keepsItems()) continue;
+        Ref<item::ItemInfo> info = item::ItemInfo::get(r->id);
         if (info && inv) inv->addItems(info, r->count);
       }
     }

@@ -107,6 +107,8 @@ class State : public rt::EventDispatcher {
   rt::Ref<rt::Object> getQuests();
   rt::Ref<rt::Object> getCompleteQuests();
   int32_t getQuestCount(bool includeComplete);
+  // An active quest, not broken, whose coins the player has and whose
+  // requirements are all met.
   bool canCompleteQuest(const rt::Ref<rt::Object>& player, const rt::String& id,
                         const rt::Ref<item::BaseInventory>& inventory);
   rt::Ref<rt::Object> getRecipes(const rt::String& key);

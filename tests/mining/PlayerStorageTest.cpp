@@ -96,7 +96,7 @@ TEST_F(PlayerStorageTest, ReadyQuestsCompleteOnceWhileTheirScriptRuns) {
   field->addObject(p);
   // The script changes the state itself: the re-check it causes must not
   // start it again.
-  quest(R"(<quest id="chat"><canComplete><action>getGlobal('note')('run'); this.setFlag('talked', true); this.setVar('n', 1)</action></canComplete></quest>)");
+  quest(R"(<quest id="chat"><canComplete><action>getGlobal('note')('run'); player.setFlag('talked', true); player.setVar('n', 1)</action></canComplete></quest>)");
   quest(R"(<quest id="plain"/>)");
   p->addQuest(Quest::get(rt::String("plain")));
   EXPECT_TRUE(notes.empty());

@@ -148,7 +148,7 @@ TEST_F(StateTest, CompletingMovesToTheFrontMostRecentFirst) {
 
 TEST_F(StateTest, CompletingAPaidQuest) {
   itemDef("ore");
-  auto q = quest(R"(<quest id="q" coins="10" exp="7"><require item="ore" count="2"/></quest>)");
+  auto q = quest(R"(<quest id="q" coins="10" exp="7"><item id="ore" count="2"/></quest>)");
   auto player = hero();
   state->addQuest(q);
   // Without a player nothing is paid, rewarded or changed.

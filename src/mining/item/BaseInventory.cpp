@@ -123,8 +123,8 @@ void BaseInventory::addAll(const rt::Ref<Inventory>& other) {
 void BaseInventory::addIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times) {
   if (!recipe || !recipe->requires_) return;
   for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
-    if (!r || r->kind != rt::String("item")) continue;
-    if (rt::Ref<ItemInfo> info = ItemInfo::get(r->item)) addItems(info, r->count * times, 0, rt::String());
+    if (!r || r->type != rt::String("item")) continue;
+    if (rt::Ref<ItemInfo> info = ItemInfo::get(r->id)) addItems(info, r->count * times, 0, rt::String());
   }
 }
 
@@ -163,7 +163,7 @@ namespace {
 // How much of a requirement the inventory (and player) holds: items count
 // against the inventory; other kinds report their own count.
 int64_t heldAmount(const rt::Ref<npc::Requirement>& r, const rt::Ref<rt::Object>&, BaseInventory& inv) {
-  if (r->kind == rt::String("item")) return inv.getItemCount(ItemInfo::_get(r->item));
+  if (r->type == rt::String("item")) return inv.getItemCount(ItemInfo::_get(r->id));
   return r->count;
 }
 

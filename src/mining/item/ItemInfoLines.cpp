@@ -88,8 +88,8 @@ rt::Ref<rt::Array<rt::Ref<npc::Requirement>>> requirementsOf(const rt::Dynamic& 
     const rt::String id = viewAttr(e, "id");
     if (id.isNull()) continue;
     const rt::String count = viewAttr(e, "count");
-    out->push(rt::make<npc::Requirement>(rt::Dynamic(ElementValue::nodeName(e)).toString(), id,
-                                         count.isNull() ? 1 : intOf(count)));
+    out->push(rt::make<npc::Requirement>(rt::Dynamic(ElementValue::nodeName(e)).toString(), rt::String(), id,
+                                         count.isNull() ? 1 : intOf(count), false));
   }
   return out;
 }
@@ -213,8 +213,8 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
     if (cost.isNull()) return;
     rt::Ref<rt::Array<rt::Ref<npc::Requirement>>> reqs = requirementsOf(cost);
     for (const rt::Ref<npc::Requirement>& r : reqs->items()) {
-      if (!r || r->kind != std::string_view("item") || r->count <= 0) continue;
-      rt::Ref<ItemInfo> d = get(r->item);
+      if (!r || r->type != std::string_view("item") || r->count <= 0) continue;
+      rt::Ref<ItemInfo> d = get(r->id);
       if (!d) continue;
       std::string t = current(text("item.descriptions", rt::String(key))).std() + ": " +
                       d->getDisplay(rt::Dynamic(), false).std();

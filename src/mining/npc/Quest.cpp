@@ -1,77 +1,178 @@
 #include "mining/npc/Quest.hpp"
 
-#include "mining/Main.hpp"
+#include <algorithm>
+#include <vector>
+
+#include "mining/Iteration.hpp"
 #include "mining/Registry.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
-#include "runtime/Convert.hpp"
-#include "runtime/StringTools.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::npc {
 
 rt::Ref<rt::StringMap<rt::Ref<Quest>>> Quest::quests;
 
 namespace {
-int32_t intAttr(const rt::Ref<rt::Xml>& xml, const char* name) {
-  rt::String v = xml->get(name);
-  if (v.isNull()) return 0;
-  auto n = rt::parseInt(v.view());
-  return n ? *n : 0;
+
+using orvex::common::Lang;
+
+int32_t intAttr(orvexfl::IXml& xml, const char* name) {
+  const rt::String v = xml.get(rt::String(name));
+  return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0);
 }
+
+// The requirement kinds whose records need a registered id; an element of
+// one of them that gives no record names something the data lacks.
+bool isCheckedKind(const rt::String& kind) {
+  return kind == rt::String("item") || kind == rt::String("kill") || kind == rt::String("dig");
+}
+
 }  // namespace
 
-Quest::Quest(const rt::Ref<rt::Xml>& xml) : requires_(rt::make<rt::Array<rt::Ref<Requirement>>>()), xml(xml) {
-  if (!xml) return;
-  id = xml->get("id");
-  giver = xml->get("giver");
-  achievement = xml->get("achievement");
-  coins = intAttr(xml, "coins");
-  exp = intAttr(xml, "exp");
-  for (const pugi::xml_node& n : xml->node().children("require")) requires_->push(rt::make<Requirement>(xml->wrap(n)));
+Quest::Quest(const rt::Ref<orvexfl::IXml>& view) : requires_(rt::make<rt::Array<rt::Ref<Requirement>>>()), xml(view) {
+  if (!view) rt::throwNullReference();
+  id = view->get(rt::String("id"));
+  giver = view->get(rt::String("giver"));
+  coins = intAttr(*view, "coins");
+  exp = intAttr(*view, "exp");
+  achievement = view->get(rt::String("achievement"));
+  const rt::Dynamic children = view->elements();
+  while (Iteration::hasNext(children)) {
+    rt::Ref<orvexfl::IXml> child = Iteration::next(children).as<orvexfl::IXml>();
+    if (!child) continue;
+    if (rt::Ref<Requirement> r = Requirement::fromXML(child, nullptr)) {
+      requires_->push(r);
+    } else if (isCheckedKind(child->nodeName()) && child->get(rt::String("defineLater")) != rt::String("true")) {
+      broken = true;
+      RT_TRACE(rt::Dynamic(rt::String("Quest ") + (id.isNull() ? rt::String("null") : id) + " can never be completed: no " +
+                           child->nodeName() + " " + child->get(rt::String("id"))));
+    }
+  }
+  const rt::String recipeId = view->get(rt::String("recipe"));
+  if (!recipeId.isNull()) {
+    if (rt::Ref<structure::Recipe> recipe = structure::Recipe::get(recipeId)) {
+      if (recipe->requires_)
+        for (const rt::Ref<Requirement>& r : recipe->requires_->items()) requires_->push(r);
+    } else {
+      broken = true;
+    }
+  }
+  const rt::Dynamic scripts = view->elementPathsNamed(rt::String("canComplete"));
+  if (Iteration::hasNext(scripts)) canComplete = Iteration::next(scripts).as<orvexfl::IXml>();
 }
 
-rt::Ref<Quest> Quest::get(const rt::String& id) {
-  return Registry::find(quests, id, "No Quest found: ");
-}
+Quest::Quest(const rt::Ref<rt::Xml>& element)
+    : Quest(rt::Ref<orvexfl::IXml>(element ? rt::make<orvexfl::XmlPath>(element, rt::String("")) : nullptr)) {}
 
-void Quest::add(const rt::Ref<Quest>& quest) {
-  Registry::store(quests, quest->id, quest, "Overwrite Quest: ");
-}
+// --- registry --------------------------------------------------------------------------------
 
-rt::Ref<Quest> Quest::loadQuest(const rt::Ref<rt::Xml>& xml) {
+rt::Ref<Quest> Quest::loadQuest(const rt::Ref<orvexfl::IXml>& xml) {
   auto q = rt::make<Quest>(xml);
-  add(q);
+  Registry::store(quests, q->id, q, "Overwrite Quest: ");
   return q;
 }
 
-void Quest::reset() { quests = nullptr; }
-
-bool Quest::hasCanCompleteEvent() const {
-  return xml && xml->node().child("canComplete");
+rt::Ref<Quest> Quest::loadQuest(const rt::Ref<rt::Xml>& xml) {
+  if (!xml) rt::throwNullReference();
+  return loadQuest(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(xml, rt::String(""))));
 }
 
+rt::Ref<Quest> Quest::get(const rt::String& id) { return Registry::find(quests, id, "No Quest found: "); }
+
+rt::Ref<Quest> Quest::_get(const rt::String& id) { return Registry::find(quests, id, nullptr); }
+
+bool Quest::exists(const rt::String& id) { return quests && !id.isNull() && quests->exists(id); }
+
+void Quest::reset() { Registry::reset(quests); }
+
+// --- texts -----------------------------------------------------------------------------------
+
+rt::Ref<orvex::common::mutables::Mutable> Quest::getText(const rt::String& attribute, const rt::String& section) {
+  // The chain of "extends" is walked once: a quest met again ends it as a
+  // quest without a base does.
+  std::vector<const Quest*> visited;
+  Quest* q = this;
+  while (true) {
+    visited.push_back(q);
+    if (rt::Ref<orvex::common::mutables::Mutable> t =
+            Lang::getTextFromTitle(q->xml ? q->xml->get(attribute) : rt::String()))
+      return t;
+    if (Lang::hasText(section, q->id)) return Lang::getText(section, q->id);
+    const rt::String base = q->xml ? q->xml->get(rt::String("extends")) : rt::String();
+    Quest* next = base.isNull() ? nullptr : _get(base).get();
+    if (!next || std::find(visited.begin(), visited.end(), next) != visited.end())
+      return Lang::getText(section, q->id);
+    q = next;
+  }
+}
+
+rt::Ref<orvex::common::mutables::Mutable> Quest::getName() {
+  return getText(rt::String("name"), rt::String("quests"));
+}
+
+rt::Ref<orvex::common::mutables::Mutable> Quest::getDesc() {
+  return getText(rt::String("desc"), rt::String("quest.description"));
+}
+
+// --- requirements ----------------------------------------------------------------------------
+
+rt::Ref<Requirement> Quest::getRequirementById(const rt::String& reqId) {
+  for (const rt::Ref<Requirement>& r : requires_->items())
+    if (r && r->id == reqId) return r;
+  return nullptr;
+}
+
+rt::Dynamic Quest::getRequirements() { return rt::Dynamic(requires_->iterator()); }
+
+int32_t Quest::numRequirements() { return requires_->length(); }
+
+// --- completion script -----------------------------------------------------------------------
+
 void Quest::runCanCompleteEvent(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Function>& onComplete) {
+  if (!canComplete) {
+    RT_TRACE(rt::Dynamic(rt::String("Quest ") + (id.isNull() ? rt::String("null") : id) +
+                         " has no canComplete script to run"));
+    if (onComplete) onComplete->call(rt::Args());
+    return;
+  }
   orvexfl::transition::ActionKeyScope acting(true);
-  rt::Ref<orvexfl::IXml> view = xml ? rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(xml, rt::String())) : nullptr;
-  Main::runEvent(rt::String("canComplete"), player, view, rt::Dynamic(player), onComplete, nullptr, nullptr);
+  auto handler = rt::make<NPCEventHandler>(canComplete->elements(), player, rt::Dynamic(rt::Ref<Quest>(this)),
+                                           onComplete, nullptr, rt::Dynamic());
+  NPCEventHandler::runAll(handler);
 }
 
 }  // namespace mining::npc
 
 RT_REGISTER(mining::npc::Quest, "com.tamsinvoll.mining.npc.Quest", rt::Object)
 void mining::npc::Quest::__reflect(rt::ClassBuilder<Quest>& b) {
-  b.ctor<rt::Ref<rt::Xml>>()
-      .field("id", &Quest::id)
-      .field("giver", &Quest::giver)
-      .field("achievement", &Quest::achievement)
-      .field("requires", &Quest::requires_)
-      .field("coins", &Quest::coins)
-      .field("exp", &Quest::exp)
-      .field("xml", &Quest::xml)
-      .staticField("quests", &Quest::quests)
-      .staticMethod("get", &Quest::get)
-      .staticMethod("loadQuest", &Quest::loadQuest)
-      .staticMethod("reset", &Quest::reset)
-      .method("hasCanCompleteEvent", &Quest::hasCanCompleteEvent)
-      .method("runCanCompleteEvent", &Quest::runCanCompleteEvent);
+  using Q = Quest;
+  using FromView = rt::Ref<Q> (*)(const rt::Ref<orvexfl::IXml>&);
+  b.ctor<rt::Ref<orvexfl::IXml>>()
+      .field("id", &Q::id)
+      .field("giver", &Q::giver)
+      .field("achievement", &Q::achievement)
+      .field("requires", &Q::requires_)
+      .field("coins", &Q::coins)
+      .field("exp", &Q::exp)
+      .field("canComplete", &Q::canComplete)
+      .field("xml", &Q::xml)
+      .field("broken", &Q::broken)
+      .staticField("quests", &Q::quests)
+      .staticMethod("loadQuest", static_cast<FromView>(&Q::loadQuest))
+      .staticMethod("get", &Q::get)
+      .staticMethod("_get", &Q::_get)
+      .staticMethod("exists", &Q::exists)
+      .staticMethod("reset", &Q::reset)
+      .method("getName", &Q::getName)
+      .method("getDesc", &Q::getDesc)
+      .method("getText", &Q::getText)
+      .method("getRequirementById", &Q::getRequirementById)
+      .method("getRequirements", &Q::getRequirements)
+      .method("numRequirements", &Q::numRequirements)
+      .method("hasCanCompleteEvent", &Q::hasCanCompleteEvent)
+      .method("runCanCompleteEvent", &Q::runCanCompleteEvent);
 }

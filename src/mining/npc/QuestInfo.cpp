@@ -13,11 +13,11 @@ double QuestInfo::addRequirements(const rt::Ref<platform::display::DisplayObject
   for (const rt::Ref<Requirement>& r : requirements->items()) {
     if (!r) continue;
     std::string row;
-    if (r->kind == std::string_view("item")) {
-      rt::Ref<item::ItemInfo> d = item::ItemInfo::get(r->item);
-      row = d ? d->getDisplay(rt::Dynamic(), false).std() : r->item.std();
+    if (r->type == std::string_view("item")) {
+      rt::Ref<item::ItemInfo> d = item::ItemInfo::get(r->id);
+      row = d ? d->getDisplay(rt::Dynamic(), false).std() : r->id.std();
     } else {
-      row = r->kind.std() + " " + r->item.std();
+      row = r->type.std() + " " + r->id.std();
     }
     if (r->count != 1) row += " x" + std::to_string(r->count);
     y = item::ItemInfo::addFormattedText(c, width, x, y, rt::String(row));

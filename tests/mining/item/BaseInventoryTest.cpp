@@ -63,7 +63,7 @@ class BaseInventoryTest : public inventory_test::InventoryFixture {
     return r;
   }
   static rt::Ref<Requirement> need(const char* item, int32_t count, const char* kind = "item") {
-    return rt::make<Requirement>(rt::String(kind), rt::String(item), count);
+    return rt::make<Requirement>(rt::String(kind), rt::String(), rt::String(item), count, false);
   }
 
   rt::Ref<ItemInfo> ore, pick;

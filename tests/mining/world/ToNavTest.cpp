@@ -182,7 +182,7 @@ TEST_F(ToNavTest, AJumpCostWithoutRequirementsJumpsAtOnce) {
 
 TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOnConfirm) {
   auto fuel = rt::make<mining::structure::Recipe>(rt::String("warp_fuel"));
-  fuel->requires_->push(rt::make<mining::npc::Requirement>(rt::String("item"), rt::String("crystal"), 2));
+  fuel->requires_->push(rt::make<mining::npc::Requirement>(rt::String("item"), rt::String(), rt::String("crystal"), 2, false));
   mining::structure::Recipe::add(fuel);
   pilot->jumpCost = rt::String("warp_fuel");
   auto nav = openNav();
