@@ -141,6 +141,13 @@ std::vector<HostileMod> hostileMods() {
        {},
        "Failed to load mod: {file}",
        {"The mod name Cragmere is taken by the core data"}},
+      {"e_huge", "an area larger than an area record can hold",
+       [](const fs::path& mod, const Places&) {
+         write(mod / "mod.xml", "<mod><name>Huge Pack</name><init><area id='huge_world' x='0' y='0' "
+                                "width='1000000' height='1000000'><tiles id='dirt' start='0' end='1'/></area>"
+                                "</init></mod>");
+       },
+       {"Area huge_world of the mod Huge Pack is too large for an area record", "Enable Mod: Huge Pack"}},
       {"f_condition", "a condition spends the budget",
        [](const fs::path& mod, const Places&) {
          write(mod / "mod.xml",

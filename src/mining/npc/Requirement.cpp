@@ -19,7 +19,6 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ByName.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Frame.hpp"
@@ -77,15 +76,7 @@ int32_t valueIn(const rt::Ref<rt::StringMap<int32_t>>& map, const rt::String& ke
 // The count of a script expression run with a fresh map bound to the player.
 int32_t scriptCount(const rt::Ref<Player>& player, const rt::String& script) {
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
-  if (player) {
-    // The player-bound script names belong to the interpreter's variables;
-    // while it lacks them the player alone is bound.
-    bool found = false;
-    if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.npc.NPCEventHandler"))
-      rt::ByName::callInterim(rt::Dynamic(rt::Ref<rt::Object>(c->value())), rt::Atom("setPlayerVariables"),
-                              {rt::Dynamic(vars), rt::Dynamic(player)}, &found);
-    if (!found) vars->set(rt::String("player"), rt::Dynamic(player));
-  }
+  if (player) NPCEventHandler::setPlayerVariables(vars, player);
   try {
     return orvexfl::events::EventHandler::_execute(script, vars).toInt();
   } catch (const rt::LimitExceeded&) {
