@@ -8,7 +8,7 @@ namespace ember {
 namespace {
 
 constexpr size_t kAlign = alignof(std::max_align_t);
-constexpr size_t kMaxChunk = 1024 * 1024;
+constexpr size_t kMaxChunk = 64 * 1024;
 
 size_t roundUp(size_t n) { return (n + (kAlign - 1)) & ~(kAlign - 1); }
 

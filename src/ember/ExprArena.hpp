@@ -42,7 +42,14 @@ class ExprArena {
     return grow(bytes, align);
   }
 
-  void hold() noexcept { holds_.fetch_add(1, std::memory_order_relaxed); }
+  // A node's hold. Inside its Scope, on the scope's thread, a hold is only
+  // counted here and added to the shared count when the scope ends.
+  void hold() noexcept {
+    if (scoped_)
+      ++scopedHolds_;
+    else
+      holds_.fetch_add(1, std::memory_order_relaxed);
+  }
   // Drops a hold; the last one frees the arena and all its chunks.
   void drop() noexcept {
     if (holds_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
@@ -58,10 +65,20 @@ class ExprArena {
   // restores the previous one afterwards.
   class Scope {
    public:
-    Scope() : arena_(create(16 * 1024)), previous_(current_) { current_ = arena_; }
+    // While the scope lasts its arena carries a large bias, so drops of
+    // nodes released meanwhile (on any thread) never bring the count to
+    // zero; the holds counted meanwhile replace the bias at the end.
+    Scope() : arena_(create(16 * 1024)), previous_(current_) {
+      arena_->holds_.fetch_add(kBias, std::memory_order_relaxed);
+      arena_->scoped_ = true;
+      current_ = arena_;
+    }
     ~Scope() {
       current_ = previous_;
-      arena_->drop();
+      arena_->scoped_ = false;
+      const int64_t held = arena_->scopedHolds_;
+      // The bias and the scope's own hold go, the counted holds come in.
+      if (arena_->holds_.fetch_sub(kBias + 1 - held, std::memory_order_acq_rel) == kBias + 1 - held) arena_->destroy();
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -146,6 +163,7 @@ class ExprArena {
   };
 
   static inline thread_local ExprArena* current_ = nullptr;
+  static constexpr int64_t kBias = int64_t{1} << 48;
 
   char* cur_;
   char* end_;
@@ -153,6 +171,8 @@ class ExprArena {
   size_t nextChunk_ = 16 * 1024;
   size_t reserved_ = 0;
   std::atomic<int64_t> holds_{1};
+  bool scoped_ = false;        // a Scope of this thread fills the arena
+  int64_t scopedHolds_ = 0;    // holds taken under that scope
 };
 
 }  // namespace ember

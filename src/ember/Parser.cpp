@@ -133,17 +133,17 @@ Ref<Expr> mk3(EK k, Ref<Expr> a, Ref<Expr> b, Ref<Expr> c) {
   return e;
 }
 
-Ref<Expr> mkBinop(const String& op, Ref<Expr> l, Ref<Expr> r) {
+Ref<Expr> mkBinop(const String& op, Op code, Ref<Expr> l, Ref<Expr> r) {
   Ref<Expr> e = mk2(EK::EBinop, std::move(l), std::move(r));
   setName(*e, op);
-  e->op = Expr::opCode(op.view(), false);
+  e->op = code;
   return e;
 }
 
-Ref<Expr> mkUnop(const String& op, bool prefix, Ref<Expr> a) {
+Ref<Expr> mkUnop(const String& op, Op code, bool prefix, Ref<Expr> a) {
   Ref<Expr> e = mk1(EK::EUnop, std::move(a));
   setName(*e, op);
-  e->op = Expr::opCode(op.view(), true);
+  e->op = code;
   e->prefix = prefix;
   return e;
 }
@@ -160,12 +160,6 @@ Ref<Expr> mkVar(const String& name, Ref<CType> t, Ref<Expr> init) {
   e->type = std::move(t);
   return e;
 }
-
-// Items cleared when a parse ends, also by an error.
-struct ItemsGuard {
-  std::vector<Ref<Expr>>& items;
-  ~ItemsGuard() { items.clear(); }
-};
 
 }  // namespace
 
@@ -188,16 +182,24 @@ Ref<Expr> Parser::parseString(const String& text, const String& origin) { return
 Ref<Expr> Parser::parse(const String& text, const String& /*origin*/) {
   // Every node and constant of the tree goes to one arena.
   ExprArena::Scope arena;
-  ItemsGuard guard{items_};
   items_.clear();
+  opCache_.fill(OpInfo{});
   start(text);
   startPreprocessor();
   uid = 0;
-  for (;;) {
-    Token t = token();
-    if (t.kind == K::TEof) break;
-    push(std::move(t));
-    parseFullExpr();
+  try {
+    for (;;) {
+      Token t = token();
+      if (t.kind == K::TEof) break;
+      push(std::move(t));
+      parseFullExpr();
+    }
+  } catch (...) {
+    // Nothing of a failed parse stays behind (the items and pushed-back
+    // tokens would keep nodes, and with them the memory of the tree).
+    items_.clear();
+    start(String());
+    throw;
   }
   if (items_.size() == 1) {
     Ref<Expr> only = std::move(items_.back());
@@ -335,7 +337,7 @@ Ref<Expr> Parser::parseExpr() {
       return parseExprNext(std::move(e));
     }
     case K::TOp: {
-      if (!unops || !unops->exists(t.text)) unexpected(t);
+      if (opInfo(t.text).unop < 0) unexpected(t);
       Ref<Expr> e = parseExpr();
       if (t.text.view() == "-" && e->kind == EK::EConst) {
         const Const& c = *e->constant;
@@ -459,14 +461,14 @@ Ref<Expr> Parser::parseExprNext(Ref<Expr> e1) {
     Token t = token();
     switch (t.kind) {
       case K::TOp: {
-        const bool* postfix = unops ? unops->find(t.text) : nullptr;
-        if (postfix && *postfix) {
+        const OpInfo info = opInfo(t.text);
+        if (info.unop > 0) {
           if (isBlock(*e1) || e1->kind == EK::EParent) {
             push(std::move(t));
             return e1;
           }
           run.add();
-          e1 = mkUnop(t.text, false, std::move(e1));
+          e1 = mkUnop(t.text, info.unary, false, std::move(e1));
           continue;
         }
         Ref<Expr> right = parseExpr();
@@ -634,20 +636,40 @@ Ref<DynArray> Parser::parseMetaArgList() {
 
 // --- operators -----------------------------------------------------------------
 
-bool Parser::isRightAssoc(const String& op) const {
+Parser::OpInfo Parser::opInfo(const String& op) {
+  const rt::StringData* d = op.data();
+  // Interned texts live for good, so their address names them; others are
+  // looked up every time.
+  OpInfo* slot = d && d->interned ? &opCache_[(reinterpret_cast<uintptr_t>(d) >> 4) & (opCache_.size() - 1)] : nullptr;
+  if (slot && slot->key == d) return *slot;
+  OpInfo info;
+  if (const int32_t* p = opPriority ? opPriority->find(op) : nullptr) {
+    info.hasPriority = true;
+    info.priority = *p;
+  }
   const bool* r = opRightAssoc ? opRightAssoc->find(op) : nullptr;
-  return r && *r;
+  info.rightAssoc = r && *r;
+  if (const bool* u = unops ? unops->find(op) : nullptr) info.unop = *u ? 1 : 0;
+  info.binary = Expr::opCode(op.view(), false);
+  info.unary = Expr::opCode(op.view(), true);
+  if (slot) {
+    info.key = d;
+    *slot = info;
+  }
+  return info;
 }
+
+bool Parser::isRightAssoc(const String& op) { return opInfo(op).rightAssoc; }
 
 // Whether op, to the left of a node of op2, takes that node's left operand:
 // when both have priorities and op binds at least as tightly; when neither
 // has one (they group to the left); never when only one has one.
-bool Parser::prioritySucceeds(const String& op, const String& op2) const {
-  const int32_t* p1 = opPriority ? opPriority->find(op) : nullptr;
-  const int32_t* p2 = opPriority ? opPriority->find(op2) : nullptr;
-  if (!p1 && !p2) return true;
-  if (!p1 || !p2) return false;
-  return *p1 <= *p2;
+bool Parser::prioritySucceeds(const String& op, const String& op2) {
+  const OpInfo a = opInfo(op);
+  const OpInfo b = opInfo(op2);
+  if (!a.hasPriority && !b.hasPriority) return true;
+  if (!a.hasPriority || !b.hasPriority) return false;
+  return a.priority <= b.priority;
 }
 
 // A rotation changes the node it goes through in place while nothing else
@@ -659,19 +681,19 @@ Ref<Expr> Parser::makeBinop(const String& op, Ref<Expr> e1, Ref<Expr> e) {
         e->e1 = makeBinop(op, std::move(e1), std::move(e->e1));
         return e;
       }
-      return mkBinop(e->text, makeBinop(op, std::move(e1), e->e1), e->e2);
+      return mkBinop(e->text, e->op, makeBinop(op, std::move(e1), e->e1), e->e2);
     }
-    return mkBinop(op, std::move(e1), std::move(e));
+    return mkBinop(op, opInfo(op).binary, std::move(e1), std::move(e));
   }
   if (e->kind == EK::ETernary) {
-    if (isRightAssoc(op)) return mkBinop(op, std::move(e1), std::move(e));
+    if (isRightAssoc(op)) return mkBinop(op, opInfo(op).binary, std::move(e1), std::move(e));
     if (e->unseen()) {
       e->e1 = makeBinop(op, std::move(e1), std::move(e->e1));
       return e;
     }
     return mk3(EK::ETernary, makeBinop(op, std::move(e1), e->e1), e->e2, e->e3);
   }
-  return mkBinop(op, std::move(e1), std::move(e));
+  return mkBinop(op, opInfo(op).binary, std::move(e1), std::move(e));
 }
 
 Ref<Expr> Parser::makeUnop(const String& op, Ref<Expr> e) {
@@ -680,10 +702,10 @@ Ref<Expr> Parser::makeUnop(const String& op, Ref<Expr> e) {
       e->e1 = makeUnop(op, std::move(e->e1));
       return e;
     }
-    if (e->kind == EK::EBinop) return mkBinop(e->text, makeUnop(op, e->e1), e->e2);
+    if (e->kind == EK::EBinop) return mkBinop(e->text, e->op, makeUnop(op, e->e1), e->e2);
     return mk3(EK::ETernary, makeUnop(op, e->e1), e->e2, e->e3);
   }
-  return mkUnop(op, true, std::move(e));
+  return mkUnop(op, opInfo(op).unary, true, std::move(e));
 }
 
 // --- keyword forms -------------------------------------------------------------

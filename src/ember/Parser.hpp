@@ -26,6 +26,7 @@
 //
 // One parser parses one text at a time, on the main thread.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -98,8 +99,20 @@ class Parser : public Preprocessor {
 
   rt::Ref<Expr> makeBinop(const rt::String& op, rt::Ref<Expr> e1, rt::Ref<Expr> e);
   rt::Ref<Expr> makeUnop(const rt::String& op, rt::Ref<Expr> e);
-  bool prioritySucceeds(const rt::String& op, const rt::String& op2) const;
-  bool isRightAssoc(const rt::String& op) const;
+  // What the operator tables say of one operator text, read once per parse
+  // and text (the tables cannot change during a parse).
+  struct OpInfo {
+    const rt::StringData* key = nullptr;
+    bool hasPriority = false;
+    int32_t priority = 0;
+    bool rightAssoc = false;
+    int8_t unop = -1;  // -1: no prefix operator; 0: prefix only; 1: may also follow the operand
+    Op binary = Op::None;
+    Op unary = Op::None;
+  };
+  OpInfo opInfo(const rt::String& op);
+  bool prioritySucceeds(const rt::String& op, const rt::String& op2);
+  bool isRightAssoc(const rt::String& op);
 
   rt::Ref<Expr> parseStructure(const rt::String& id);
   rt::Ref<Expr> parseVar();
@@ -127,6 +140,7 @@ class Parser : public Preprocessor {
   rt::String getIdent();
 
   std::vector<rt::Ref<Expr>> items_;
+  std::array<OpInfo, 64> opCache_{};  // by interned text, emptied when a parse starts
 };
 
 }  // namespace ember

@@ -215,6 +215,30 @@ TEST(EmberExpr, NodeOutlivesItsTree) {
   EXPECT_EQ(inner->e1->list[1]->value, rt::Dynamic("x"));
 }
 
+// Every node of a parse lives in one arena, freed with the last node: nodes
+// dropped during the parse (rotated operators), after it, in any order, and
+// nodes made outside a parse, each in its own.
+TEST(EmberExpr, ArenaGoesWithTheLastNode) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the object census is off in optimised builds";
+  auto p = makeParser();
+  const int64_t before = rt::Object::liveCount();
+  {
+    rt::Ref<Expr> keep;
+    {
+      rt::Ref<Expr> tree = p->parseString("a = b * c + d % e - -f; g(1)(2)[3]; [for (i in x) i]");
+      keep = tree->list[1];
+      rt::Ref<Expr> alone = Expr::EIdent(rt::String("z"));
+      EXPECT_EQ(alone->toString(), rt::String("EIdent(z)"));
+    }
+    EXPECT_GT(rt::Object::liveCount(), before);
+    EXPECT_EQ(keep->toString(), rt::String("EArray(ECall(ECall(EIdent(g),[EConst(CInt(1))]),[EConst(CInt(2))]),EConst(CInt(3)))"));
+  }
+  EXPECT_EQ(rt::Object::liveCount(), before);
+  // A failed parse leaves nothing behind either.
+  EXPECT_THROW(p->parseString("a = [1, 2, (3 +]"), rt::Throw);
+  EXPECT_EQ(rt::Object::liveCount(), before);
+}
+
 // Trees built from enum values made elsewhere (a script holding the enum)
 // become real nodes; malformed ones fail cleanly.
 TEST(EmberExpr, FromValuesMadeElsewhere) {
