@@ -18,9 +18,8 @@
 //
 // BM_EmberParse parses a generated script of about 1 MB and reports MB/s
 // (the goal: at least 40) and the number of nodes of its tree ("nodes"; the
-// heap allocations of one parse, divided by it, give the allocations per
-// node: about 0.001, the arena's chunks, against 2.8 before the nodes came
-// from an arena).
+// heap allocations of one parse, counted outside, divided by it, give the
+// allocations per node).
 //
 // BM_EmberBudget*: the same workloads run alternately without and with a
 // run budget and memory allowance installed (rt::RunBudget, as the game's
