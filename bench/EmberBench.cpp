@@ -21,7 +21,9 @@
 // resolved tree (Interp.useBytecode off), the path before the bytecode.
 //
 // BM_EmberParse parses a generated script of about 1 MB and reports MB/s
-// (the goal: at least 20).
+// (the goal: at least 40) and the number of nodes of its tree ("nodes"; the
+// heap allocations of one parse, counted outside, divided by it, give the
+// allocations per node).
 //
 // BM_EmberBudget*: the same workloads run alternately without and with a
 // run budget and memory allowance installed (rt::RunBudget, as the game's
@@ -375,6 +377,20 @@ std::string generatedScript(int* functions = nullptr) {
   return s;
 }
 
+// The nodes of a tree, each time one is reached through the typed face.
+int64_t countNodes(const ember::Expr* e) {
+  if (!e) return 0;
+  int64_t n = 1 + countNodes(e->e1.get()) + countNodes(e->e2.get()) + countNodes(e->e3.get());
+  for (const auto& x : e->list) n += countNodes(x.get());
+  for (const auto& a : e->funArgs) n += countNodes(a.value.get());
+  for (const auto& f : e->fields) n += countNodes(f.e.get());
+  for (const auto& c : e->cases) {
+    for (const auto& v : c.values) n += countNodes(v.get());
+    n += countNodes(c.expr.get());
+  }
+  return n;
+}
+
 void BM_EmberParse(benchmark::State& state) {
   int functions = 0;
   const std::string text = generatedScript(&functions);
@@ -398,6 +414,7 @@ void BM_EmberParse(benchmark::State& state) {
   bench::require(state, whole, "the parse did not give every function");
   state.counters["MB_per_s"] = static_cast<double>(text.size()) / 1e6 / best;
   state.counters["bytes"] = static_cast<double>(text.size());
+  state.counters["nodes"] = static_cast<double>(countNodes(last.get()));
 }
 
 BENCHMARK(BM_EmberParse)->Unit(benchmark::kMillisecond);

@@ -14,16 +14,29 @@ namespace {
 [[maybe_unused]] const rt::EnumInfo& kDefined = Const::info();
 }  // namespace
 
-Const::Const(Kind k, const rt::Dynamic& v)
-    : rt::EnumValue(&info(), static_cast<int32_t>(k), std::vector<rt::Dynamic>{v}), kind(k), value(v) {}
+Const::Const(Kind k, const rt::Dynamic& v, ExprArena& arena)
+    : rt::EnumValue(&info(), static_cast<int32_t>(k), Deferred{}), kind(k), value(v), arena_(&arena) {
+  arena_->hold();
+}
 
-rt::Ref<Const> Const::CInt(int32_t v) { return rt::make<Const>(Kind::CInt, rt::Dynamic(v)); }
+void Const::operator delete(Const* c, std::destroying_delete_t) noexcept {
+  ExprArena* arena = c->arena_;
+  c->~Const();
+  arena->drop();
+}
 
-rt::Ref<Const> Const::CFloat(double v) { return rt::make<Const>(Kind::CFloat, rt::Dynamic(v)); }
+rt::Ref<Const> Const::create(Kind k, const rt::Dynamic& v) {
+  ExprArena::Pick pick;
+  return rt::Ref<Const>(new (pick.arena()) Const(k, v, pick.arena()), rt::adopt);
+}
+
+rt::Ref<Const> Const::CInt(int32_t v) { return create(Kind::CInt, rt::Dynamic(v)); }
+
+rt::Ref<Const> Const::CFloat(double v) { return create(Kind::CFloat, rt::Dynamic(v)); }
 
 rt::Ref<Const> Const::CString(const rt::String& v) {
   // A constant string is never the null string.
-  return rt::make<Const>(Kind::CString, rt::Dynamic(v.isNull() ? rt::String("") : v));
+  return create(Kind::CString, rt::Dynamic(v.isNull() ? rt::String("") : v));
 }
 
 rt::Ref<Const> Const::fromValue(const rt::Dynamic& v) {

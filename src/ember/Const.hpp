@@ -5,9 +5,16 @@
 // A Const is an rt::EnumValue (index, name, arguments by position, text form
 // "CInt(3)", "CString(abc)"), and also carries its kind and its payload as a
 // ready rt::Dynamic (Int, Float or String) for the interpreter.
+//
+// Like the syntax nodes, constants live in an ExprArena (the parse's, or one
+// of their own) and hold it (see ExprArena.hpp).
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 
+#include "ember/ExprArena.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/EnumInfo.hpp"
 #include "runtime/EnumValue.hpp"
@@ -16,7 +23,7 @@
 
 namespace ember {
 
-class Const : public rt::EnumValue {
+class Const final : public rt::EnumValue {
  public:
   enum class Kind : int32_t { CInt = 0, CFloat = 1, CString = 2 };
 
@@ -34,12 +41,21 @@ class Const : public rt::EnumValue {
   // string as its text without quotes or escapes.
   rt::String text() const;
 
-  // Use the factories; public only for rt::make.
-  Const(Kind k, const rt::Dynamic& v);
+  // Made by the factories only, in an arena.
+  static void* operator new(size_t size, ExprArena& arena) { return arena.allocate(size, alignof(Const)); }
+  static void operator delete(void*, ExprArena&) noexcept {}
+  static void operator delete(Const* c, std::destroying_delete_t) noexcept;
+  Const(Kind k, const rt::Dynamic& v, ExprArena& arena);
 
   const Kind kind;
   // The payload: Int for CInt, Float for CFloat, String for CString.
   const rt::Dynamic value;
+
+ private:
+  static rt::Ref<Const> create(Kind k, const rt::Dynamic& v);
+  // The argument (the payload) is made on first use.
+  std::vector<rt::Dynamic> makeArgs() const override { return {value}; }
+  ExprArena* const arena_;
 };
 
 }  // namespace ember

@@ -88,10 +88,10 @@ rt::Anon* recordArg(const Dynamic& d) {
   return a;
 }
 
-void exprList(const Dynamic& d, std::vector<Ref<Expr>>& out) {
+void exprList(const Dynamic& d, ExprArena& arena, Expr::List& out) {
   DynArray* a = listArg(d);
-  out.reserve(a->size());
-  for (const Dynamic& x : a->items()) out.push_back(exprArg(x, true));
+  out.reserve(arena, a->size());
+  for (const Dynamic& x : a->items()) out.push(exprArg(x, true));
 }
 
 // --- conversion of enum values made elsewhere --------------------------------
@@ -240,9 +240,137 @@ Op Expr::opCode(std::string_view t, bool unary) {
   return Op::None;
 }
 
-Expr::Expr(Kind k, std::vector<rt::Dynamic> a)
-    : rt::EnumValue(&info(), static_cast<int32_t>(k), std::move(a)), kind(k) {
+Expr::Expr(Kind k, std::vector<rt::Dynamic> a, ExprArena& arena)
+    : rt::EnumValue(&info(), static_cast<int32_t>(k), std::move(a)), kind(k), arena_(&arena) {
   decode();
+  // Built whole: from here on the node holds its arena (released by the
+  // destroying delete below, after the destructor).
+  arena_->hold();
+}
+
+Expr::Expr(Kind k, ExprArena& arena)
+    : rt::EnumValue(&info(), static_cast<int32_t>(k), Deferred{}), kind(k), arena_(&arena) {
+  arena_->hold();
+}
+
+Ref<Expr> Expr::blank(Kind k) {
+  if (static_cast<int32_t>(k) >= kindCount) rt::throwInvalidCast();
+  ExprArena::Pick pick;
+  return Ref<Expr>(new (pick.arena()) Expr(k, pick.arena()), rt::adopt);
+}
+
+Dynamic Expr::listValue() const {
+  std::vector<Dynamic> items;
+  items.reserve(list.size());
+  for (const Ref<Expr>& x : list) items.emplace_back(x);
+  return Dynamic(rt::make<DynArray>(std::move(items)));
+}
+
+// The enum face of a node made blank, from its typed face: the arguments
+// the factories would have been given for it.
+std::vector<Dynamic> Expr::makeArgs() const {
+  auto e = [](const Ref<Expr>& x) { return Dynamic(x); };
+  switch (kind) {
+    case Kind::EConst: return {Dynamic(constant)};
+    case Kind::EIdent: return {Dynamic(text)};
+    case Kind::EVar: return {Dynamic(text), Dynamic(type), e(e1)};
+    case Kind::EParent:
+    case Kind::EThrow:
+    case Kind::EReturn: return {e(e1)};
+    case Kind::EBlock:
+    case Kind::EArrayDecl: return {listValue()};
+    case Kind::EField: return {e(e1), Dynamic(text)};
+    case Kind::EBinop: return {Dynamic(text), e(e1), e(e2)};
+    case Kind::EUnop: return {Dynamic(text), Dynamic(prefix), e(e1)};
+    case Kind::ECall: return {e(e1), listValue()};
+    case Kind::EIf:
+    case Kind::ETernary: return {e(e1), e(e2), e(e3)};
+    case Kind::EWhile:
+    case Kind::EDoWhile:
+    case Kind::EArray: return {e(e1), e(e2)};
+    case Kind::EFor: return {Dynamic(text), e(e1), e(e2)};
+    case Kind::EBreak:
+    case Kind::EContinue: return {};
+    case Kind::EFunction: {
+      auto recs = rt::make<DynArray>();
+      for (const Arg& a : funArgs) {
+        auto r = rt::anon({{atomName(), Dynamic(a.text)}});
+        if (a.opt) r->set(atomOpt(), Dynamic(true));
+        if (a.type) r->set(atomT(), Dynamic(a.type));
+        if (a.value) r->set(atomValue(), Dynamic(a.value));
+        recs->push(Dynamic(std::move(r)));
+      }
+      return {Dynamic(std::move(recs)), e(e1), Dynamic(text), Dynamic(type)};
+    }
+    case Kind::ENew: return {Dynamic(text), listValue()};
+    case Kind::ETry: return {e(e1), Dynamic(text), Dynamic(type), e(e2)};
+    case Kind::EObject: {
+      auto recs = rt::make<DynArray>();
+      for (const Field& f : fields) recs->push(Dynamic(rt::anon({{atomName(), Dynamic(f.text)}, {atomE(), Dynamic(f.e)}})));
+      return {Dynamic(std::move(recs))};
+    }
+    case Kind::ESwitch: {
+      auto recs = rt::make<DynArray>();
+      for (const Case& c : cases) {
+        auto values = rt::make<DynArray>();
+        for (const Ref<Expr>& v : c.values) values->push(Dynamic(v));
+        recs->push(Dynamic(rt::anon({{atomValues(), Dynamic(std::move(values))}, {atomExpr(), Dynamic(c.expr)}})));
+      }
+      return {e(e1), Dynamic(std::move(recs)), e(e2)};
+    }
+    case Kind::EMeta: return {Dynamic(text), hasArgs ? listValue() : Dynamic(), e(e1)};
+    case Kind::ECheckType: return {e(e1), Dynamic(type)};
+  }
+  return {};
+}
+
+void Expr::__traverse(rt::Tracer& t) {
+  rt::EnumValue::__traverse(t);
+  t.visit(constant);
+  t.visit(e1);
+  t.visit(e2);
+  t.visit(e3);
+  t.visit(type);
+  for (const Ref<Expr>& x : list) t.visit(x);
+  for (const Arg& a : funArgs) {
+    t.visit(a.type);
+    t.visit(a.value);
+  }
+  for (const Field& f : fields) t.visit(f.e);
+  for (const Case& c : cases) {
+    for (const Ref<Expr>& v : c.values) t.visit(v);
+    t.visit(c.expr);
+  }
+}
+
+void Expr::__clearRefs() {
+  rt::EnumValue::__clearRefs();
+  // Released once every field already reads null.
+  std::vector<rt::Ref<rt::Object>> gone;
+  auto take = [&](auto& r) {
+    if (r) gone.emplace_back(std::move(r));
+  };
+  take(constant);
+  take(e1);
+  take(e2);
+  take(e3);
+  take(type);
+  for (Ref<Expr>& x : list) take(x);
+  for (Arg& a : funArgs) {
+    take(a.type);
+    take(a.value);
+  }
+  for (Field& f : fields) take(f.e);
+  for (Case& c : cases) {
+    for (Ref<Expr>& v : c.values) take(v);
+    take(c.expr);
+  }
+}
+
+void Expr::operator delete(Expr* e, std::destroying_delete_t) noexcept {
+  ExprArena* arena = e->arena_;
+  e->~Expr();
+  arena->drop();
 }
 
 void Expr::decode() {
@@ -277,7 +405,7 @@ void Expr::decode() {
       break;
     case Kind::EBlock:
     case Kind::EArrayDecl:
-      exprList(at(0), list);
+      exprList(at(0), *arena_, list);
       break;
     case Kind::EField:
       e1 = exprArg(at(0), true);
@@ -298,7 +426,7 @@ void Expr::decode() {
       break;
     case Kind::ECall:
       e1 = exprArg(at(0), true);
-      exprList(at(1), list);
+      exprList(at(1), *arena_, list);
       break;
     case Kind::EIf:
       e1 = exprArg(at(0), true);
@@ -321,10 +449,10 @@ void Expr::decode() {
       break;
     case Kind::EFunction: {
       DynArray* recs = listArg(at(0));
-      funArgs.reserve(recs->size());
+      funArgs.reserve(*arena_, recs->size());
       for (const Dynamic& r : recs->items()) {
         rt::Anon* rec = recordArg(r);
-        Arg arg;
+        Arg& arg = funArgs.emplace();
         arg.text = stringArg(rec->get(atomName()), true);
         arg.name = rt::Atom(arg.text);
         Dynamic o = rec->get(atomOpt());
@@ -332,7 +460,6 @@ void Expr::decode() {
         arg.type = typeArg(rec->get(atomT()), false);
         arg.value = exprArg(rec->get(atomValue()), false);
         if (!arg.opt) ++required;
-        funArgs.push_back(std::move(arg));
       }
       e1 = exprArg(at(1), true);
       setName(at(2), false);
@@ -341,7 +468,7 @@ void Expr::decode() {
     }
     case Kind::ENew:
       setName(at(0), true);
-      exprList(at(1), list);
+      exprList(at(1), *arena_, list);
       break;
     case Kind::ETry:
       e1 = exprArg(at(0), true);
@@ -351,14 +478,13 @@ void Expr::decode() {
       break;
     case Kind::EObject: {
       DynArray* recs = listArg(at(0));
-      fields.reserve(recs->size());
+      fields.reserve(*arena_, recs->size());
       for (const Dynamic& r : recs->items()) {
         rt::Anon* rec = recordArg(r);
-        Field f;
+        Field& f = fields.emplace();
         f.text = stringArg(rec->get(atomName()), true);
         f.name = rt::Atom(f.text);
         f.e = exprArg(rec->get(atomE()), true);
-        fields.push_back(std::move(f));
       }
       break;
     }
@@ -370,13 +496,12 @@ void Expr::decode() {
     case Kind::ESwitch: {
       e1 = exprArg(at(0), true);
       DynArray* recs = listArg(at(1));
-      cases.reserve(recs->size());
+      cases.reserve(*arena_, recs->size());
       for (const Dynamic& r : recs->items()) {
         rt::Anon* rec = recordArg(r);
-        Case c;
-        exprList(rec->get(atomValues()), c.values);
+        Case& c = cases.emplace();
+        exprList(rec->get(atomValues()), *arena_, c.values);
         c.expr = exprArg(rec->get(atomExpr()), true);
-        cases.push_back(std::move(c));
       }
       e2 = exprArg(at(2), false);
       break;
@@ -384,7 +509,7 @@ void Expr::decode() {
     case Kind::EMeta:
       setName(at(0), true);
       hasArgs = !at(1).isNull();
-      if (hasArgs) exprList(at(1), list);
+      if (hasArgs) exprList(at(1), *arena_, list);
       e1 = exprArg(at(2), true);
       break;
     case Kind::ECheckType:
@@ -414,7 +539,12 @@ Ref<Expr> Expr::make(Kind k, std::vector<Dynamic> args) {
   if (k == Kind::EBreak) return EBreak();
   if (k == Kind::EContinue) return EContinue();
   args.resize(static_cast<size_t>(info().arity(static_cast<int32_t>(k))));
-  return rt::make<Expr>(k, std::move(args));
+  return create(k, std::move(args), false);
+}
+
+Ref<Expr> Expr::create(Kind k, std::vector<Dynamic> args, bool alone) {
+  ExprArena::Pick pick(alone);
+  return Ref<Expr>(new (pick.arena()) Expr(k, std::move(args), pick.arena()), rt::adopt);
 }
 
 Ref<Expr> Expr::fromValue(const Dynamic& v) { return convert(v, 0); }
@@ -454,12 +584,13 @@ Ref<Expr> Expr::EFor(const String& v, Ref<Expr> it, Ref<Expr> body) {
 }
 
 Ref<Expr> Expr::EBreak() {
-  static const Ref<Expr> e = rt::make<Expr>(Kind::EBreak, std::vector<Dynamic>{});
+  // Alone: a shared node must not keep the arena of the parse that met it first.
+  static const Ref<Expr> e = create(Kind::EBreak, {}, true);
   return e;
 }
 
 Ref<Expr> Expr::EContinue() {
-  static const Ref<Expr> e = rt::make<Expr>(Kind::EContinue, std::vector<Dynamic>{});
+  static const Ref<Expr> e = create(Kind::EContinue, {}, true);
   return e;
 }
 

@@ -58,15 +58,28 @@
 // of an EField, an inline cache of a member lookup); the parser leaves it
 // empty. Trees are used on the main thread only.
 //
-// Ownership: nodes are reference counted; a tree is built once and may be
-// run any number of times by any interpreter.
+// Nodes made by the parser carry only the typed face at first; their enum
+// face is made from it when first read (and is then the same every time,
+// lists and records included). Nodes made from enum-face arguments (make,
+// the factories below) keep those arguments as given.
+//
+// Ownership: nodes are reference counted, and a tree is built once and may
+// be run any number of times by any interpreter. Their memory comes from an
+// ExprArena: the arena of the parse that made them (one for the whole tree),
+// or one of their own. A node holds its arena, so a node that anything still
+// holds keeps its tree's memory; its children it holds as before, by count.
+// The item lists of the typed face (list, funArgs, fields, cases) live in
+// the node's arena too.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "ember/CType.hpp"
 #include "ember/Const.hpp"
+#include "ember/ExprArena.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Atom.hpp"
 #include "runtime/Dynamic.hpp"
@@ -103,7 +116,7 @@ enum class Op : uint8_t {
   BitNot,                                   // ~
 };
 
-class Expr : public rt::EnumValue {
+class Expr final : public rt::EnumValue {
  public:
   enum class Kind : uint8_t {
     EConst = 0,
@@ -151,10 +164,13 @@ class Expr : public rt::EnumValue {
     rt::Ref<Expr> e;
     mutable rt::Atom escaped;  // interpreter scratch, like `cache`
   };
+  // A list of the typed face, in the node's arena.
+  using List = ExprArena::Span<rt::Ref<Expr>>;
+  using ArgList = ExprArena::Span<Arg>;
   // Case record of an ESwitch.
   struct Case {
-    std::vector<rt::Ref<Expr>> values;  // at least one
-    rt::Ref<Expr> expr;                 // the body
+    List values;          // at least one
+    rt::Ref<Expr> expr;   // the body
   };
   // Interpreter scratch (see the top of this file).
   struct Cache {
@@ -209,6 +225,16 @@ class Expr : public rt::EnumValue {
   // nodes, lists DynArrays, records Anons); a malformed argument throws
   // "Invalid Cast". The factories above all come here.
   static rt::Ref<Expr> make(Kind k, std::vector<rt::Dynamic> args);
+  // A node of kind k with an empty typed face, in the current arena (or its
+  // own), whose enum face is made from the typed face on first use: the
+  // parser's way. The maker fills the typed fields (consistently: atom from
+  // text, op from the operator ...) before anything else sees the node.
+  static rt::Ref<Expr> blank(Kind k);
+  // Whether the node is held by its maker alone and its enum face is not
+  // made yet: the maker may still change its typed face.
+  bool unseen() const noexcept { return refCount() == 1 && !argsMade(); }
+  // The arena the node lives in (its lists go there too).
+  ExprArena& arena() const noexcept { return *arena_; }
   // v itself when it is an Expr node; a tree rebuilt from enum values of
   // "ember.Expr" made elsewhere (e.g. by a script; malformed ones throw
   // "Invalid Cast", trees deeper than Limits::parseDepth "Stack overflow");
@@ -218,8 +244,12 @@ class Expr : public rt::EnumValue {
   using rt::EnumValue::is;
   bool is(Kind k) const noexcept { return kind == k; }
 
-  // Use the factories; public only for rt::make.
-  Expr(Kind k, std::vector<rt::Dynamic> args);
+  // Nodes are made by the factories only, in an arena (see the top).
+  static void* operator new(size_t size, ExprArena& arena) { return arena.allocate(size, alignof(Expr)); }
+  static void operator delete(void*, ExprArena&) noexcept {}
+  // Destroys the node, then lets go of its arena.
+  static void operator delete(Expr* e, std::destroying_delete_t) noexcept;
+  Expr(Kind k, std::vector<rt::Dynamic> args, ExprArena& arena);
 
   // --- typed face (read only) ------------------------------------------------
   const Kind kind;
@@ -233,17 +263,30 @@ class Expr : public rt::EnumValue {
   rt::Ref<Const> constant;
   rt::Ref<Expr> e1, e2, e3;
   rt::Ref<CType> type;
-  std::vector<rt::Ref<Expr>> list;
-  std::vector<Arg> funArgs;
-  std::vector<Field> fields;
-  std::vector<Case> cases;
+  List list;
+  ArgList funArgs;
+  ExprArena::Span<Field> fields;
+  ExprArena::Span<Case> cases;
   mutable Cache cache;
   // The resolved form of the tree this node is the root of (an
   // ember::Program), made by the interpreter on the first run.
   mutable rt::Ref<rt::Object> program;
 
+  Expr(Kind k, ExprArena& arena);
+
+  // The typed references are reported and cleared too.
+  bool __holdsRefs() const override { return true; }
+  void __traverse(rt::Tracer& t) override;
+  void __clearRefs() override;
+
  private:
+  // A node of kind k in the current arena, or alone in one of its own.
+  static rt::Ref<Expr> create(Kind k, std::vector<rt::Dynamic> args, bool alone);
   void decode();
+  std::vector<rt::Dynamic> makeArgs() const override;
+  rt::Dynamic listValue() const;
+
+  ExprArena* const arena_;
 };
 
 }  // namespace ember

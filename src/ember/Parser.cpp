@@ -20,8 +20,6 @@ using EK = Expr::Kind;
 
 Ref<DynArray> newList() { return rt::make<DynArray>(); }
 
-Ref<Expr> exprAt(const DynArray& list, size_t i) { return Ref<Expr>(static_cast<Expr*>(list[i].object())); }
-
 const rt::Atom& atomName() {
   static const rt::Atom a("name");
   return a;
@@ -90,23 +88,125 @@ const FieldAtoms kField;
 
 }  // namespace
 
+// --- node helpers ----------------------------------------------------------------
+
+namespace {
+
+Ref<Expr> blank(EK k) { return Expr::blank(k); }
+
+void setName(Expr& e, const String& name) {
+  e.text = name;
+  e.atom = rt::Atom(name);
+}
+
+Ref<Expr> mkConst(Ref<Const> c) {
+  Ref<Expr> e = blank(EK::EConst);
+  e->value = c->value;
+  e->constant = std::move(c);
+  return e;
+}
+
+Ref<Expr> mkIdent(const String& name) {
+  Ref<Expr> e = blank(EK::EIdent);
+  setName(*e, name);
+  return e;
+}
+
+Ref<Expr> mk1(EK k, Ref<Expr> a) {
+  Ref<Expr> e = blank(k);
+  e->e1 = std::move(a);
+  return e;
+}
+
+Ref<Expr> mk2(EK k, Ref<Expr> a, Ref<Expr> b) {
+  Ref<Expr> e = blank(k);
+  e->e1 = std::move(a);
+  e->e2 = std::move(b);
+  return e;
+}
+
+Ref<Expr> mk3(EK k, Ref<Expr> a, Ref<Expr> b, Ref<Expr> c) {
+  Ref<Expr> e = blank(k);
+  e->e1 = std::move(a);
+  e->e2 = std::move(b);
+  e->e3 = std::move(c);
+  return e;
+}
+
+Ref<Expr> mkBinop(const String& op, Op code, Ref<Expr> l, Ref<Expr> r) {
+  Ref<Expr> e = mk2(EK::EBinop, std::move(l), std::move(r));
+  setName(*e, op);
+  e->op = code;
+  return e;
+}
+
+Ref<Expr> mkUnop(const String& op, Op code, bool prefix, Ref<Expr> a) {
+  Ref<Expr> e = mk1(EK::EUnop, std::move(a));
+  setName(*e, op);
+  e->op = code;
+  e->prefix = prefix;
+  return e;
+}
+
+Ref<Expr> mkField(Ref<Expr> obj, const String& field) {
+  Ref<Expr> e = mk1(EK::EField, std::move(obj));
+  setName(*e, field);
+  return e;
+}
+
+Ref<Expr> mkVar(const String& name, Ref<CType> t, Ref<Expr> init) {
+  Ref<Expr> e = mk1(EK::EVar, std::move(init));
+  setName(*e, name);
+  e->type = std::move(t);
+  return e;
+}
+
+}  // namespace
+
+void Parser::takeItems(size_t from, Expr& e) {
+  e.list.reserve(e.arena(), items_.size() - from);
+  for (size_t i = from; i < items_.size(); ++i) e.list.push(std::move(items_[i]));
+  items_.resize(from);
+}
+
+Ref<Expr> Parser::block(size_t from) {
+  Ref<Expr> e = blank(EK::EBlock);
+  takeItems(from, *e);
+  return e;
+}
+
 // --- entry points ----------------------------------------------------------------
 
 Ref<Expr> Parser::parseString(const String& text, const String& origin) { return parse(text, origin); }
 
 Ref<Expr> Parser::parse(const String& text, const String& /*origin*/) {
+  // Every node and constant of the tree goes to one arena.
+  ExprArena::Scope arena;
+  items_.clear();
+  opCache_.fill(OpInfo{});
   start(text);
   startPreprocessor();
   uid = 0;
-  auto list = newList();
-  for (;;) {
-    Token t = token();
-    if (t.kind == K::TEof) break;
-    push(std::move(t));
-    parseFullExpr(*list);
+  try {
+    for (;;) {
+      Token t = token();
+      if (t.kind == K::TEof) break;
+      push(std::move(t));
+      parseFullExpr();
+    }
+  } catch (...) {
+    // Nothing of a failed parse stays behind (the items and pushed-back
+    // tokens would keep nodes, and with them the memory of the tree).
+    items_.clear();
+    start(String());
+    throw;
   }
-  if (list->size() == 1) return exprAt(*list, 0);
-  return Expr::EBlock(list);
+  if (items_.size() == 1) {
+    Ref<Expr> only = std::move(items_.back());
+    items_.pop_back();
+    return only;
+  }
+  return block(0);
 }
 
 std::vector<Token> Parser::tokenize(const String& text) {
@@ -125,14 +225,33 @@ void Parser::ensure(Token::Kind k) {
   if (t.kind != k) unexpected(t);
 }
 
-void Parser::ensureToken(const Token& expected) {
+void Parser::ensureId(std::string_view name) {
   Token t = token();
-  if (t != expected) unexpected(t);
+  if (!t.isId(name)) unexpected(t);
 }
 
-bool Parser::maybe(const Token& expected) {
+void Parser::ensureOp(std::string_view op) {
   Token t = token();
-  if (t == expected) return true;
+  if (!t.isOp(op)) unexpected(t);
+}
+
+bool Parser::maybe(Token::Kind k) {
+  Token t = token();
+  if (t.kind == k) return true;
+  push(std::move(t));
+  return false;
+}
+
+bool Parser::maybeId(std::string_view name) {
+  Token t = token();
+  if (t.isId(name)) return true;
+  push(std::move(t));
+  return false;
+}
+
+bool Parser::maybeOp(std::string_view op) {
+  Token t = token();
+  if (t.isOp(op)) return true;
   push(std::move(t));
   return false;
 }
@@ -140,7 +259,7 @@ bool Parser::maybe(const Token& expected) {
 String Parser::getIdent() {
   Token t = token();
   if (t.kind != K::TId) unexpected(t);
-  return t.text;
+  return std::move(t.text);
 }
 
 // --- statements ----------------------------------------------------------------
@@ -185,18 +304,20 @@ bool Parser::isBlock(const Expr& expr) {
   }
 }
 
-void Parser::parseFullExpr(DynArray& list) {
+void Parser::parseFullExpr() {
   Ref<Expr> e = parseExpr();
-  list.push(Dynamic(e));
+  const Expr* last = e.get();  // held by items_ from here on
+  items_.push_back(std::move(e));
   Token t = token();
   // "var a = 1, b = 2": each further name is its own EVar.
-  while (t.kind == K::TComma && e->kind == EK::EVar) {
-    e = parseVar();
-    list.push(Dynamic(e));
+  while (t.kind == K::TComma && last->kind == EK::EVar) {
+    Ref<Expr> v = parseVar();
+    last = v.get();
+    items_.push_back(std::move(v));
     t = token();
   }
   if (t.kind == K::TSemicolon || t.kind == K::TEof) return;
-  if (isBlock(*e))
+  if (isBlock(*last))
     push(std::move(t));
   else
     unexpected(t);
@@ -209,33 +330,37 @@ Ref<Expr> Parser::parseExpr() {
   Token t = token();
   switch (t.kind) {
     case K::TConst:
-      return parseExprNext(Expr::EConst(t.constant));
+      return parseExprNext(mkConst(std::move(t.constant)));
     case K::TId: {
       Ref<Expr> e = parseStructure(t.text);
-      if (!e) e = Expr::EIdent(t.text);
+      if (!e) e = mkIdent(t.text);
       return parseExprNext(std::move(e));
     }
     case K::TOp: {
-      if (!unops || !unops->exists(t.text)) unexpected(t);
+      if (opInfo(t.text).unop < 0) unexpected(t);
       Ref<Expr> e = parseExpr();
       if (t.text.view() == "-" && e->kind == EK::EConst) {
         const Const& c = *e->constant;
         if (c.kind == Const::Kind::CInt)
-          return Expr::EConst(Const::CInt(static_cast<int32_t>(0u - static_cast<uint32_t>(c.value.rawInt()))));
-        if (c.kind == Const::Kind::CFloat) return Expr::EConst(Const::CFloat(-c.value.rawFloat()));
+          return mkConst(Const::CInt(static_cast<int32_t>(0u - static_cast<uint32_t>(c.value.rawInt()))));
+        if (c.kind == Const::Kind::CFloat) return mkConst(Const::CFloat(-c.value.rawFloat()));
       }
-      return makeUnop(t.text, e);
+      return makeUnop(t.text, std::move(e));
     }
     case K::TPOpen: {
       Ref<Expr> e = parseExpr();
       Token t2 = token();
       switch (t2.kind) {
         case K::TPClose:
-          return parseExprNext(Expr::EParent(e));
+          return parseExprNext(mk1(EK::EParent, std::move(e)));
         case K::TDoubleDot: {
           Ref<CType> type = parseType();
           Token u = token();
-          if (u.kind == K::TPClose) return parseExprNext(Expr::ECheckType(e, type));
+          if (u.kind == K::TPClose) {
+            Ref<Expr> c = mk1(EK::ECheckType, std::move(e));
+            c->type = std::move(type);
+            return parseExprNext(std::move(c));
+          }
           if (u.kind == K::TComma && e->kind == EK::EIdent) {
             auto args = newList();
             args->push(Dynamic(rt::anon({{kField.name, Dynamic(e->text)}, {kField.t, Dynamic(type)}})));
@@ -257,7 +382,7 @@ Ref<Expr> Parser::parseExpr() {
     }
     case K::TBrOpen: {
       Token t2 = token();
-      if (t2.kind == K::TBrClose) return parseExprNext(Expr::EObject(newList()));
+      if (t2.kind == K::TBrClose) return parseExprNext(blank(EK::EObject));
       bool keyLike = t2.kind == K::TId ||
                      (allowJSON && t2.kind == K::TConst && t2.constant->kind == Const::Kind::CString);
       if (keyLike) {
@@ -275,9 +400,15 @@ Ref<Expr> Parser::parseExpr() {
       return parseArrayLiteral();
     case K::TMeta: {
       if (!allowMetadata) unexpected(t);
-      Ref<DynArray> args = parseMetaArgs();
-      Ref<Expr> e = parseExpr();
-      return Expr::EMeta(t.text, args, e);
+      const size_t from = items_.size();
+      bool hasArgs = parseMetaArgs();
+      Ref<Expr> inner = parseExpr();
+      Ref<Expr> e = blank(EK::EMeta);
+      setName(*e, t.text);
+      e->hasArgs = hasArgs;
+      takeItems(from, *e);
+      e->e1 = std::move(inner);
+      return e;
     }
     default:
       unexpected(t);
@@ -285,38 +416,41 @@ Ref<Expr> Parser::parseExpr() {
 }
 
 Ref<Expr> Parser::parseBlockBody() {
-  auto list = newList();
+  const size_t from = items_.size();
   for (;;) {
-    parseFullExpr(*list);
+    parseFullExpr();
     Token t = token();
     if (t.kind == K::TBrClose) break;
     push(std::move(t));
   }
-  return Expr::EBlock(list);
+  return block(from);
 }
 
 Ref<Expr> Parser::parseArrayLiteral() {
-  auto list = newList();
+  const size_t from = items_.size();
   Token t = token();
   while (t.kind != K::TBkClose) {
     push(std::move(t));
-    list->push(Dynamic(parseExpr()));
+    items_.push_back(parseExpr());
     t = token();
     if (t.kind == K::TComma) t = token();
   }
-  if (list->size() == 1) {
-    Ref<Expr> only = exprAt(*list, 0);
-    if (only->kind == EK::EFor || only->kind == EK::EWhile || only->kind == EK::EDoWhile) {
+  if (items_.size() - from == 1) {
+    const Expr& only = *items_.back();
+    if (only.kind == EK::EFor || only.kind == EK::EWhile || only.kind == EK::EDoWhile) {
+      Ref<Expr> loop = std::move(items_.back());
+      items_.pop_back();
       String name = "__a_" + String::fromInt(uid);
       uid = static_cast<int32_t>(static_cast<uint32_t>(uid) + 1u);
-      auto block = newList();
-      block->push(Dynamic(Expr::EVar(name, nullptr, Expr::EArrayDecl(newList()))));
-      block->push(Dynamic(mapCompr(name, only)));
-      block->push(Dynamic(Expr::EIdent(name)));
-      return parseExprNext(Expr::EBlock(block));
+      items_.push_back(mkVar(name, nullptr, blank(EK::EArrayDecl)));
+      items_.push_back(mapCompr(name, loop));
+      items_.push_back(mkIdent(name));
+      return parseExprNext(block(from));
     }
   }
-  return parseExprNext(Expr::EArrayDecl(list));
+  Ref<Expr> e = blank(EK::EArrayDecl);
+  takeItems(from, *e);
+  return parseExprNext(std::move(e));
 }
 
 Ref<Expr> Parser::parseExprNext(Ref<Expr> e1) {
@@ -327,43 +461,46 @@ Ref<Expr> Parser::parseExprNext(Ref<Expr> e1) {
     Token t = token();
     switch (t.kind) {
       case K::TOp: {
-        const bool* postfix = unops ? unops->find(t.text) : nullptr;
-        if (postfix && *postfix) {
+        const OpInfo info = opInfo(t.text);
+        if (info.unop > 0) {
           if (isBlock(*e1) || e1->kind == EK::EParent) {
             push(std::move(t));
             return e1;
           }
           run.add();
-          e1 = Expr::EUnop(t.text, false, e1);
+          e1 = mkUnop(t.text, info.unary, false, std::move(e1));
           continue;
         }
         Ref<Expr> right = parseExpr();
-        return makeBinop(t.text, e1, right);
+        return makeBinop(t.text, std::move(e1), std::move(right));
       }
       case K::TDot: {
         String field = getIdent();
         run.add();
-        e1 = Expr::EField(e1, field);
+        e1 = mkField(std::move(e1), field);
         continue;
       }
       case K::TPOpen: {
         run.add();
-        Ref<DynArray> args = parseExprList(K::TPClose);
-        e1 = Expr::ECall(e1, args);
+        const size_t from = items_.size();
+        parseExprList(K::TPClose);
+        Ref<Expr> call = mk1(EK::ECall, std::move(e1));
+        takeItems(from, *call);
+        e1 = std::move(call);
         continue;
       }
       case K::TBkOpen: {
         run.add();
         Ref<Expr> index = parseExpr();
         ensure(K::TBkClose);
-        e1 = Expr::EArray(e1, index);
+        e1 = mk2(EK::EArray, std::move(e1), std::move(index));
         continue;
       }
       case K::TQuestion: {
         Ref<Expr> e2 = parseExpr();
         ensure(K::TDoubleDot);
         Ref<Expr> e3 = parseExpr();
-        return Expr::ETernary(e1, e2, e3);
+        return mk3(EK::ETernary, std::move(e1), std::move(e2), std::move(e3));
       }
       default:
         push(std::move(t));
@@ -372,23 +509,23 @@ Ref<Expr> Parser::parseExprNext(Ref<Expr> e1) {
   }
 }
 
-Ref<DynArray> Parser::parseExprList(Token::Kind close) {
-  auto list = newList();
+void Parser::parseExprList(Token::Kind close) {
   Token t = token();
-  if (t.kind == close) return list;
+  if (t.kind == close) return;
   push(std::move(t));
   for (;;) {
-    list->push(Dynamic(parseExpr()));
+    items_.push_back(parseExpr());
     t = token();
     if (t.kind == K::TComma) continue;
     if (t.kind == close) break;
     unexpected(t);
   }
-  return list;
 }
 
 Ref<Expr> Parser::parseObject() {
-  auto fields = newList();
+  // Keys wait in `keys`, values on items_.
+  const size_t from = items_.size();
+  std::vector<String> keys;
   for (;;) {
     Token t = token();
     String key;
@@ -403,113 +540,172 @@ Ref<Expr> Parser::parseObject() {
       unexpected(t);
     }
     ensure(K::TDoubleDot);
-    Ref<Expr> value = parseExpr();
-    fields->push(Dynamic(rt::anon({{kField.name, Dynamic(key)}, {kField.e, Dynamic(value)}})));
+    items_.push_back(parseExpr());
+    keys.push_back(std::move(key));
     t = token();
     if (t.kind == K::TBrClose) break;
     if (t.kind != K::TComma) unexpected(t);
   }
-  return parseExprNext(Expr::EObject(fields));
+  Ref<Expr> e = blank(EK::EObject);
+  e->fields.reserve(e->arena(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    Expr::Field& f = e->fields.emplace();
+    f.text = std::move(keys[i]);
+    f.name = rt::Atom(f.text);
+    f.e = std::move(items_[from + i]);
+  }
+  items_.resize(from);
+  return parseExprNext(std::move(e));
 }
 
 Ref<Expr> Parser::mapCompr(const String& name, const Ref<Expr>& e) {
   switch (e->kind) {
-    case EK::EFor:
-      return Expr::EFor(e->text, e->e1, mapCompr(name, e->e2));
+    case EK::EFor: {
+      Ref<Expr> f = mk2(EK::EFor, e->e1, mapCompr(name, e->e2));
+      setName(*f, e->text);
+      return f;
+    }
     case EK::EWhile:
-      return Expr::EWhile(e->e1, mapCompr(name, e->e2));
+      return mk2(EK::EWhile, e->e1, mapCompr(name, e->e2));
     case EK::EDoWhile:
-      return Expr::EDoWhile(e->e1, mapCompr(name, e->e2));
+      return mk2(EK::EDoWhile, e->e1, mapCompr(name, e->e2));
     case EK::EIf:
-      if (!e->e3) return Expr::EIf(e->e1, mapCompr(name, e->e2), nullptr);
+      if (!e->e3) return mk3(EK::EIf, e->e1, mapCompr(name, e->e2), nullptr);
       break;
     case EK::EBlock:
       if (e->list.size() == 1) {
-        auto one = newList();
-        one->push(Dynamic(mapCompr(name, e->list[0])));
-        return Expr::EBlock(one);
+        const size_t from = items_.size();
+        items_.push_back(mapCompr(name, e->list[0]));
+        return block(from);
       }
       break;
     case EK::EParent:
-      return Expr::EParent(mapCompr(name, e->e1));
+      return mk1(EK::EParent, mapCompr(name, e->e1));
     default:
       break;
   }
-  auto args = newList();
-  args->push(Dynamic(e));
-  return Expr::ECall(Expr::EField(Expr::EIdent(name), String("push")), args);
+  Ref<Expr> call = mk1(EK::ECall, mkField(mkIdent(name), String("push")));
+  const size_t from = items_.size();
+  items_.push_back(e);
+  takeItems(from, *call);
+  return call;
 }
 
 Ref<Expr> Parser::parseLambda(Ref<DynArray> args) {
   for (;;) {
     String name = getIdent();
     Ref<CType> type;
-    if (maybe(Token(K::TDoubleDot))) type = parseType();
+    if (maybe(K::TDoubleDot)) type = parseType();
     args->push(Dynamic(rt::anon({{kField.name, Dynamic(name)}, {kField.t, Dynamic(type)}})));
     Token t = token();
     if (t.kind == K::TComma) continue;
     if (t.kind == K::TPClose) break;
     unexpected(t);
   }
-  ensureToken(Token::op(String("->")));
+  ensureOp("->");
   Ref<Expr> body = parseExpr();
-  return Expr::EFunction(args, Expr::EReturn(body), String(), nullptr);
+  return Expr::EFunction(args, mk1(EK::EReturn, std::move(body)), String(), nullptr);
 }
 
-Ref<DynArray> Parser::parseMetaArgs() {
+bool Parser::parseMetaArgs() {
   Token t = token();
   if (t.kind != K::TPOpen) {
     push(std::move(t));
-    return nullptr;
+    return false;
   }
-  auto list = newList();
   t = token();
-  if (t.kind == K::TPClose) return list;
+  if (t.kind == K::TPClose) return true;
   push(std::move(t));
   for (;;) {
-    list->push(Dynamic(parseExpr()));
+    items_.push_back(parseExpr());
     t = token();
     if (t.kind == K::TPClose) break;
     if (t.kind != K::TComma) unexpected(t);
   }
+  return true;
+}
+
+Ref<DynArray> Parser::parseMetaArgList() {
+  const size_t from = items_.size();
+  if (!parseMetaArgs()) return nullptr;
+  auto list = newList();
+  for (size_t i = from; i < items_.size(); ++i) list->push(Dynamic(std::move(items_[i])));
+  items_.resize(from);
   return list;
 }
 
 // --- operators -----------------------------------------------------------------
 
-bool Parser::isRightAssoc(const String& op) const {
+Parser::OpInfo Parser::opInfo(const String& op) {
+  const rt::StringData* d = op.data();
+  // Interned texts live for good, so their address names them; others are
+  // looked up every time.
+  OpInfo* slot = d && d->interned ? &opCache_[(reinterpret_cast<uintptr_t>(d) >> 4) & (opCache_.size() - 1)] : nullptr;
+  if (slot && slot->key == d) return *slot;
+  OpInfo info;
+  if (const int32_t* p = opPriority ? opPriority->find(op) : nullptr) {
+    info.hasPriority = true;
+    info.priority = *p;
+  }
   const bool* r = opRightAssoc ? opRightAssoc->find(op) : nullptr;
-  return r && *r;
+  info.rightAssoc = r && *r;
+  if (const bool* u = unops ? unops->find(op) : nullptr) info.unop = *u ? 1 : 0;
+  info.binary = Expr::opCode(op.view(), false);
+  info.unary = Expr::opCode(op.view(), true);
+  if (slot) {
+    info.key = d;
+    *slot = info;
+  }
+  return info;
 }
+
+bool Parser::isRightAssoc(const String& op) { return opInfo(op).rightAssoc; }
 
 // Whether op, to the left of a node of op2, takes that node's left operand:
 // when both have priorities and op binds at least as tightly; when neither
 // has one (they group to the left); never when only one has one.
-bool Parser::prioritySucceeds(const String& op, const String& op2) const {
-  const int32_t* p1 = opPriority ? opPriority->find(op) : nullptr;
-  const int32_t* p2 = opPriority ? opPriority->find(op2) : nullptr;
-  if (!p1 && !p2) return true;
-  if (!p1 || !p2) return false;
-  return *p1 <= *p2;
+bool Parser::prioritySucceeds(const String& op, const String& op2) {
+  const OpInfo a = opInfo(op);
+  const OpInfo b = opInfo(op2);
+  if (!a.hasPriority && !b.hasPriority) return true;
+  if (!a.hasPriority || !b.hasPriority) return false;
+  return a.priority <= b.priority;
 }
 
-Ref<Expr> Parser::makeBinop(const String& op, const Ref<Expr>& e1, const Ref<Expr>& e) {
+// A rotation changes the node it goes through in place while nothing else
+// holds it (it is then the parser's own, just made); else it makes a copy.
+Ref<Expr> Parser::makeBinop(const String& op, Ref<Expr> e1, Ref<Expr> e) {
   if (e->kind == EK::EBinop) {
-    if (prioritySucceeds(op, e->text) && !isRightAssoc(op))
-      return Expr::EBinop(e->text, makeBinop(op, e1, e->e1), e->e2);
-    return Expr::EBinop(op, e1, e);
+    if (prioritySucceeds(op, e->text) && !isRightAssoc(op)) {
+      if (e->unseen()) {
+        e->e1 = makeBinop(op, std::move(e1), std::move(e->e1));
+        return e;
+      }
+      return mkBinop(e->text, e->op, makeBinop(op, std::move(e1), e->e1), e->e2);
+    }
+    return mkBinop(op, opInfo(op).binary, std::move(e1), std::move(e));
   }
   if (e->kind == EK::ETernary) {
-    if (isRightAssoc(op)) return Expr::EBinop(op, e1, e);
-    return Expr::ETernary(makeBinop(op, e1, e->e1), e->e2, e->e3);
+    if (isRightAssoc(op)) return mkBinop(op, opInfo(op).binary, std::move(e1), std::move(e));
+    if (e->unseen()) {
+      e->e1 = makeBinop(op, std::move(e1), std::move(e->e1));
+      return e;
+    }
+    return mk3(EK::ETernary, makeBinop(op, std::move(e1), e->e1), e->e2, e->e3);
   }
-  return Expr::EBinop(op, e1, e);
+  return mkBinop(op, opInfo(op).binary, std::move(e1), std::move(e));
 }
 
-Ref<Expr> Parser::makeUnop(const String& op, const Ref<Expr>& e) {
-  if (e->kind == EK::EBinop) return Expr::EBinop(e->text, makeUnop(op, e->e1), e->e2);
-  if (e->kind == EK::ETernary) return Expr::ETernary(makeUnop(op, e->e1), e->e2, e->e3);
-  return Expr::EUnop(op, true, e);
+Ref<Expr> Parser::makeUnop(const String& op, Ref<Expr> e) {
+  if (e->kind == EK::EBinop || e->kind == EK::ETernary) {
+    if (e->unseen()) {
+      e->e1 = makeUnop(op, std::move(e->e1));
+      return e;
+    }
+    if (e->kind == EK::EBinop) return mkBinop(e->text, e->op, makeUnop(op, e->e1), e->e2);
+    return mk3(EK::ETernary, makeUnop(op, e->e1), e->e2, e->e3);
+  }
+  return mkUnop(op, opInfo(op).unary, true, std::move(e));
 }
 
 // --- keyword forms -------------------------------------------------------------
@@ -521,7 +717,7 @@ Ref<Expr> Parser::parseStructure(const String& id) {
     case 'i':
       if (k == "if") return parseIf();
       if (k == "inline") {
-        if (maybe(Token::id(String("function")))) return parseFunction();
+        if (maybeId("function")) return parseFunction();
         unexpected(Token::id(id));
       }
       break;
@@ -532,7 +728,7 @@ Ref<Expr> Parser::parseStructure(const String& id) {
       if (k == "while") {
         Ref<Expr> cond = parseExpr();
         Ref<Expr> body = parseExpr();
-        return Expr::EWhile(cond, body);
+        return mk2(EK::EWhile, std::move(cond), std::move(body));
       }
       break;
     case 'd':
@@ -541,18 +737,20 @@ Ref<Expr> Parser::parseStructure(const String& id) {
         Token t = token();
         if (!t.isId("while")) unexpected(t);
         Ref<Expr> cond = parseExpr();
-        return Expr::EDoWhile(cond, body);
+        return mk2(EK::EDoWhile, std::move(cond), std::move(body));
       }
       break;
     case 'f':
       if (k == "for") {
         ensure(K::TPOpen);
         String name = getIdent();
-        ensureToken(Token::id(String("in")));
+        ensureId("in");
         Ref<Expr> it = parseExpr();
         ensure(K::TPClose);
         Ref<Expr> body = parseExpr();
-        return Expr::EFor(name, it, body);
+        Ref<Expr> e = mk2(EK::EFor, std::move(it), std::move(body));
+        setName(*e, name);
+        return e;
       }
       if (k == "function") return parseFunction();
       break;
@@ -570,14 +768,14 @@ Ref<Expr> Parser::parseStructure(const String& id) {
         Token t = token();
         bool bare = t.kind == K::TSemicolon;
         push(std::move(t));
-        return Expr::EReturn(bare ? nullptr : parseExpr());
+        return mk1(EK::EReturn, bare ? nullptr : parseExpr());
       }
       break;
     case 'n':
       if (k == "new") return parseNew();
       break;
     case 't':
-      if (k == "throw") return Expr::EThrow(parseExpr());
+      if (k == "throw") return mk1(EK::EThrow, parseExpr());
       if (k == "try") return parseTry();
       break;
     case 's':
@@ -607,7 +805,7 @@ Ref<Expr> Parser::parseIf() {
     push(std::move(t));
     if (semicolon) push(Token(K::TSemicolon));
   }
-  return Expr::EIf(cond, then, otherwise);
+  return mk3(EK::EIf, std::move(cond), std::move(then), std::move(otherwise));
 }
 
 Ref<Expr> Parser::parseVar() {
@@ -623,7 +821,7 @@ Ref<Expr> Parser::parseVar() {
     init = parseExpr();
   else
     push(std::move(t));
-  return Expr::EVar(name, type, init);
+  return mkVar(name, std::move(type), std::move(init));
 }
 
 Ref<Expr> Parser::parseFunction() {
@@ -634,7 +832,7 @@ Ref<Expr> Parser::parseFunction() {
   else
     push(std::move(t));
   FunctionDecl d = parseFunctionDecl();
-  return Expr::EFunction(d.args, d.body, name, d.ret);
+  return Expr::EFunction(std::move(d.args), std::move(d.body), name, std::move(d.ret));
 }
 
 Ref<Expr> Parser::parseNew() {
@@ -649,13 +847,17 @@ Ref<Expr> Parser::parseNew() {
     if (t.kind == K::TPOpen) break;
     unexpected(t);
   }
-  Ref<DynArray> args = parseExprList(K::TPClose);
-  return Expr::ENew(String(path), args);
+  const size_t from = items_.size();
+  parseExprList(K::TPClose);
+  Ref<Expr> e = blank(EK::ENew);
+  setName(*e, String(path));
+  takeItems(from, *e);
+  return e;
 }
 
 Ref<Expr> Parser::parseTry() {
   Ref<Expr> body = parseExpr();
-  ensureToken(Token::id(String("catch")));
+  ensureId("catch");
   ensure(K::TPOpen);
   String name = getIdent();
   ensure(K::TDoubleDot);
@@ -663,31 +865,41 @@ Ref<Expr> Parser::parseTry() {
   if (allowTypes)
     type = parseType();
   else
-    ensureToken(Token::id(String("Dynamic")));
+    ensureId("Dynamic");
   ensure(K::TPClose);
   Ref<Expr> catchBody = parseExpr();
-  return Expr::ETry(body, name, type, catchBody);
+  Ref<Expr> e = mk2(EK::ETry, std::move(body), std::move(catchBody));
+  setName(*e, name);
+  e->type = std::move(type);
+  return e;
 }
 
 Ref<Expr> Parser::parseSwitch() {
   Ref<Expr> subject = parseExpr();
-  auto cases = newList();
+  // The values of every case wait on items_, one after the other; each case
+  // notes how many it has and its body.
+  struct Pending {
+    size_t values = 0;
+    Ref<Expr> body;
+  };
+  std::vector<Pending> pending;
+  const size_t from = items_.size();
   Ref<Expr> def;
   ensure(K::TBrOpen);
   for (;;) {
     Token t = token();
     if (t.isId("case")) {
-      auto values = newList();
-      auto record = rt::anon({{kField.values, Dynamic(values)}});
-      cases->push(Dynamic(record));
+      size_t count = 0;
       for (;;) {
-        values->push(Dynamic(parseExpr()));
+        items_.push_back(parseExpr());
+        ++count;
         Token t2 = token();
         if (t2.kind == K::TComma) continue;
         if (t2.kind == K::TDoubleDot) break;
         unexpected(t2);
       }
-      record->set("expr", Dynamic(parseCaseBody()));
+      Ref<Expr> body = parseCaseBody();
+      pending.push_back({count, std::move(body)});
     } else if (t.isId("default")) {
       if (def) unexpected(t);
       ensure(K::TDoubleDot);
@@ -698,20 +910,34 @@ Ref<Expr> Parser::parseSwitch() {
       unexpected(t);
     }
   }
-  return Expr::ESwitch(subject, cases, def);
+  Ref<Expr> e = mk2(EK::ESwitch, std::move(subject), std::move(def));
+  e->cases.reserve(e->arena(), pending.size());
+  size_t next = from;
+  for (Pending& p : pending) {
+    Expr::Case& c = e->cases.emplace();
+    c.values.reserve(e->arena(), p.values);
+    for (size_t i = 0; i < p.values; ++i) c.values.push(std::move(items_[next++]));
+    c.expr = std::move(p.body);
+  }
+  items_.resize(from);
+  return e;
 }
 
 Ref<Expr> Parser::parseCaseBody() {
-  auto list = newList();
+  const size_t from = items_.size();
   for (;;) {
     Token t = token();
     bool stop = t.isId("case") || t.isId("default") || t.kind == K::TBrClose;
     push(std::move(t));
     if (stop) break;
-    parseFullExpr(*list);
+    parseFullExpr();
   }
-  if (list->size() == 1) return exprAt(*list, 0);
-  return Expr::EBlock(list);
+  if (items_.size() - from == 1) {
+    Ref<Expr> only = std::move(items_.back());
+    items_.pop_back();
+    return only;
+  }
+  return block(from);
 }
 
 Parser::FunctionDecl Parser::parseFunctionDecl() {
@@ -743,8 +969,8 @@ Ref<DynArray> Parser::parseFunctionArgs() {
     auto record = rt::anon({{kField.name, Dynamic(t.text)}});
     if (opt) record->set("opt", Dynamic(true));
     if (allowTypes) {
-      if (maybe(Token(K::TDoubleDot))) record->set("t", Dynamic(parseType()));
-      if (maybe(Token::op(String("=")))) record->set("value", Dynamic(parseExpr()));
+      if (maybe(K::TDoubleDot)) record->set("t", Dynamic(parseType()));
+      if (maybeOp("=")) record->set("value", Dynamic(parseExpr()));
     }
     args->push(Dynamic(record));
     t = token();
@@ -827,7 +1053,7 @@ Ref<CType> Parser::parseType() {
         auto list = newList();
         list->push(Dynamic(inner));
         list->push(Dynamic(parseType()));
-        while (maybe(Token(K::TComma))) list->push(Dynamic(parseType()));
+        while (maybe(K::TComma)) list->push(Dynamic(parseType()));
         ensure(K::TPClose);
         return parseArrowTail(list);
       }
@@ -873,7 +1099,7 @@ Ref<CType> Parser::parseAnonType() {
     }
     if (t.kind == K::TMeta) {
       if (!meta) meta = newList();
-      Ref<DynArray> params = parseMetaArgs();
+      Ref<DynArray> params = parseMetaArgList();
       meta->push(Dynamic(rt::anon({{kField.name, Dynamic(t.text)}, {kField.params, Dynamic(params)}})));
       continue;
     }

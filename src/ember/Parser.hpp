@@ -26,7 +26,10 @@
 //
 // One parser parses one text at a time, on the main thread.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "ember/CType.hpp"
@@ -77,20 +80,39 @@ class Parser : public Preprocessor {
     rt::Ref<Expr> body;
   };
 
-  void parseFullExpr(rt::DynArray& list);
+  // Nodes are made blank (Expr::blank) and filled here; the items of a list
+  // being read wait on `items_` (from the index the list started at) and go
+  // into the node's list at its end, so reading a list allocates nothing.
+  void takeItems(size_t from, Expr& e);
+  rt::Ref<Expr> block(size_t from);
+
+  void parseFullExpr();
   rt::Ref<Expr> parseExprNext(rt::Ref<Expr> e1);
-  rt::Ref<rt::DynArray> parseExprList(Token::Kind close);
+  void parseExprList(Token::Kind close);
   rt::Ref<Expr> parseObject();
   rt::Ref<Expr> parseBlockBody();
   rt::Ref<Expr> parseArrayLiteral();
   rt::Ref<Expr> mapCompr(const rt::String& name, const rt::Ref<Expr>& e);
   rt::Ref<Expr> parseLambda(rt::Ref<rt::DynArray> args);
-  rt::Ref<rt::DynArray> parseMetaArgs();
+  bool parseMetaArgs();
+  rt::Ref<rt::DynArray> parseMetaArgList();
 
-  rt::Ref<Expr> makeBinop(const rt::String& op, const rt::Ref<Expr>& e1, const rt::Ref<Expr>& e);
-  rt::Ref<Expr> makeUnop(const rt::String& op, const rt::Ref<Expr>& e);
-  bool prioritySucceeds(const rt::String& op, const rt::String& op2) const;
-  bool isRightAssoc(const rt::String& op) const;
+  rt::Ref<Expr> makeBinop(const rt::String& op, rt::Ref<Expr> e1, rt::Ref<Expr> e);
+  rt::Ref<Expr> makeUnop(const rt::String& op, rt::Ref<Expr> e);
+  // What the operator tables say of one operator text, read once per parse
+  // and text (the tables cannot change during a parse).
+  struct OpInfo {
+    const rt::StringData* key = nullptr;
+    bool hasPriority = false;
+    int32_t priority = 0;
+    bool rightAssoc = false;
+    int8_t unop = -1;  // -1: no prefix operator; 0: prefix only; 1: may also follow the operand
+    Op binary = Op::None;
+    Op unary = Op::None;
+  };
+  OpInfo opInfo(const rt::String& op);
+  bool prioritySucceeds(const rt::String& op, const rt::String& op2);
+  bool isRightAssoc(const rt::String& op);
 
   rt::Ref<Expr> parseStructure(const rt::String& id);
   rt::Ref<Expr> parseVar();
@@ -110,9 +132,15 @@ class Parser : public Preprocessor {
   rt::Ref<rt::DynArray> parsePath();
 
   void ensure(Token::Kind k);
-  void ensureToken(const Token& expected);
-  bool maybe(const Token& t);
+  void ensureId(std::string_view name);
+  void ensureOp(std::string_view op);
+  bool maybe(Token::Kind k);
+  bool maybeId(std::string_view name);
+  bool maybeOp(std::string_view op);
   rt::String getIdent();
+
+  std::vector<rt::Ref<Expr>> items_;
+  std::array<OpInfo, 64> opCache_{};  // by interned text, emptied when a parse starts
 };
 
 }  // namespace ember

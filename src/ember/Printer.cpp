@@ -325,7 +325,7 @@ class Writer {
     out += ' ';
   }
 
-  void list(const std::vector<rt::Ref<Expr>>& items, int d) {
+  void list(const Expr::List& items, int d) {
     for (size_t i = 0; i < items.size(); ++i) {
       if (i) out += ' ';
       expr(items[i].get(), d);

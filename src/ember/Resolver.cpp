@@ -119,7 +119,7 @@ class Builder {
 
   // The arguments' slots, in order; the other names get theirs as their
   // declarations are met.
-  void allocate(Fn& fn, const std::vector<Expr::Arg>& args) {
+  void allocate(Fn& fn, const Expr::ArgList& args) {
     Code& code = *fn.code;
     auto add = [&](rt::Atom name) {
       if (fn.slotOf.count(name.data())) return;

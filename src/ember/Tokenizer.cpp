@@ -55,6 +55,12 @@ double decimalValue(std::string_view digits, int64_t power, bool hasPower) {
 
 // An integer text as a constant: CInt when it fits 32 bits, else CFloat.
 rt::Ref<Const> integerConst(std::string_view digits) {
+  if (digits.size() <= 9) {
+    // Nine digits always fit: no conversion through a double needed.
+    int32_t n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return Const::CInt(n);
+  }
   double v = decimalValue(digits, 0, false);
   if (v <= 2147483647.0) return Const::CInt(static_cast<int32_t>(v));
   return Const::CFloat(v);
@@ -110,8 +116,12 @@ rt::String Tokenizer::intern(std::string_view s) {
   uint32_t h = 2166136261u;
   for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   const rt::StringData*& slot = names_[h & (names_.size() - 1)];
-  if (slot && slot->size == s.size() && std::memcmp(slot->bytes, s.data(), s.size()) == 0)
-    return rt::Atom::fromData(slot).str();
+  if (slot && slot->size == s.size()) {
+    // Names are short: compared in place rather than through memcmp.
+    size_t i = 0;
+    while (i < s.size() && slot->bytes[i] == s[i]) ++i;
+    if (i == s.size()) return rt::Atom::fromData(slot).str();
+  }
   rt::Atom a(s);
   slot = a.data();
   return a.str();

@@ -143,7 +143,7 @@ class Tokenizer : public rt::Object {
   std::array<bool, 256> ops_{};
   std::array<bool, 256> idents_{};
   std::vector<Token> tokens_;
-  std::array<const rt::StringData*, 512> names_{};  // see intern
+  std::array<const rt::StringData*, 2048> names_{};  // see intern
 };
 
 }  // namespace ember

@@ -42,11 +42,20 @@ size_t hashValue(const EnumValue& e, int depth) {
 EnumValue::EnumValue(const EnumInfo* info, int32_t index, std::vector<Dynamic> args)
     : info_(info), index_(index), args_(std::move(args)) {}
 
+EnumValue::EnumValue(const EnumInfo* info, int32_t index, Deferred) : info_(info), index_(index), deferred_(true) {}
+
+std::vector<Dynamic> EnumValue::makeArgs() const { return {}; }
+
+void EnumValue::fill() const {
+  args_ = makeArgs();
+  deferred_ = false;
+}
+
 String EnumValue::name() const { return info_->constructorName(index_); }
 
-Ref<Array<Dynamic>> EnumValue::params() const { return make<Array<Dynamic>>(args_); }
+Ref<Array<Dynamic>> EnumValue::params() const { return make<Array<Dynamic>>(args()); }
 
-const Dynamic& EnumValue::param(size_t i) const { return arg(Args(args_), i); }
+const Dynamic& EnumValue::param(size_t i) const { return arg(Args(args()), i); }
 
 bool EnumValue::is(Atom name) const { return info_->indexOf(name) == index_; }
 
@@ -58,10 +67,13 @@ bool EnumValue::equals(const EnumValue& other) const {
     auto [a, b] = todo.back();
     todo.pop_back();
     if (a == b) continue;
-    if (a->info_ != b->info_ || a->index_ != b->index_ || a->args_.size() != b->args_.size()) return false;
-    for (size_t i = 0; i < a->args_.size(); ++i) {
-      const Dynamic& x = a->args_[i];
-      const Dynamic& y = b->args_[i];
+    if (a->info_ != b->info_ || a->index_ != b->index_) return false;
+    const std::vector<Dynamic>& aa = a->args();
+    const std::vector<Dynamic>& ba = b->args();
+    if (aa.size() != ba.size()) return false;
+    for (size_t i = 0; i < aa.size(); ++i) {
+      const Dynamic& x = aa[i];
+      const Dynamic& y = ba[i];
       const EnumValue* ex = asEnum(x);
       const EnumValue* ey = asEnum(y);
       if (ex && ey)
@@ -82,8 +94,10 @@ bool EnumValue::enumEq(const Dynamic& a, const Dynamic& b) {
 
 size_t EnumValue::hashCode() const { return hashValue(*this, 0); }
 
-String EnumValue::toString() { return args_.empty() ? name() : TextForm::of(*this); }
+String EnumValue::toString() { return args().empty() ? name() : TextForm::of(*this); }
 
+// Arguments not made yet are not looked at (nor made): a deferred subclass
+// reports the references it holds itself.
 bool EnumValue::__holdsRefs() const {
   for (const Dynamic& a : args_)
     if (a.isObject()) return true;

@@ -10,6 +10,11 @@
 // structurally in turn.
 //
 // Scripts read "name", "index" and "params" (a fresh Array of the arguments).
+//
+// A subclass may make its arguments on first use (the deferred constructor
+// and makeArgs): the syntax nodes of the script engine are read through
+// typed fields nearly always, and through their arguments only by scripts.
+// Such values are used on one thread.
 
 #include <vector>
 
@@ -33,7 +38,10 @@ class EnumValue : public Object {
   int32_t index() const { return index_; }
   // The arguments as a new array.
   Ref<Array<Dynamic>> params() const;
-  const std::vector<Dynamic>& args() const noexcept { return args_; }
+  const std::vector<Dynamic>& args() const {
+    if (deferred_) [[unlikely]] fill();
+    return args_;
+  }
   // Argument i, null past the end.
   const Dynamic& param(size_t i) const;
   // True when the value was made by constructor `name` of its enum.
@@ -55,10 +63,22 @@ class EnumValue : public Object {
 
   RT_CLASS(EnumValue)
 
+ protected:
+  struct Deferred {};
+  // Arguments made by makeArgs when first read.
+  EnumValue(const EnumInfo* info, int32_t index, Deferred);
+  // The arguments of a deferred value, called once.
+  virtual std::vector<Dynamic> makeArgs() const;
+  // Whether the arguments are made (always, unless deferred).
+  bool argsMade() const noexcept { return !deferred_; }
+
  private:
+  void fill() const;
+
   const EnumInfo* info_;
   int32_t index_;
-  std::vector<Dynamic> args_;
+  mutable bool deferred_ = false;
+  mutable std::vector<Dynamic> args_;
 };
 
 }  // namespace rt

@@ -108,6 +108,137 @@ TEST(EmberExpr, TypedFacePrepared) {
   EXPECT_EQ(p->parseString("continue").get(), Expr::EContinue().get());
 }
 
+// Parsed nodes make their enum face from their typed face when it is first
+// read. Decoding that face again must give the same typed face, node by node,
+// for every shape the parser builds (rotated operators, pushed-down prefix
+// operators, comprehensions, lambdas, records of every kind).
+void expectFacesAgree(const rt::Ref<Expr>& e, int& nodes) {
+  if (!e) return;
+  ++nodes;
+  rt::Ref<Expr> again = Expr::make(e->kind, e->args());
+  const std::string where = e->toString().std();
+  EXPECT_EQ(again->toString(), e->toString());
+  EXPECT_EQ(again->op, e->op) << where;
+  EXPECT_EQ(again->prefix, e->prefix) << where;
+  EXPECT_EQ(again->hasArgs, e->hasArgs) << where;
+  EXPECT_EQ(again->required, e->required) << where;
+  EXPECT_EQ(again->atom, e->atom) << where;
+  EXPECT_EQ(again->text, e->text) << where;
+  EXPECT_EQ(again->text.isNull(), e->text.isNull()) << where;
+  EXPECT_EQ(again->value, e->value) << where;
+  EXPECT_EQ(again->constant.get(), e->constant.get()) << where;
+  EXPECT_EQ(again->e1.get(), e->e1.get()) << where;
+  EXPECT_EQ(again->e2.get(), e->e2.get()) << where;
+  EXPECT_EQ(again->e3.get(), e->e3.get()) << where;
+  EXPECT_EQ(again->type.get(), e->type.get()) << where;
+  ASSERT_EQ(again->list.size(), e->list.size()) << where;
+  for (size_t i = 0; i < e->list.size(); ++i) EXPECT_EQ(again->list[i].get(), e->list[i].get()) << where;
+  ASSERT_EQ(again->funArgs.size(), e->funArgs.size()) << where;
+  for (size_t i = 0; i < e->funArgs.size(); ++i) {
+    EXPECT_EQ(again->funArgs[i].name, e->funArgs[i].name) << where;
+    EXPECT_EQ(again->funArgs[i].opt, e->funArgs[i].opt) << where;
+    EXPECT_EQ(again->funArgs[i].type.get(), e->funArgs[i].type.get()) << where;
+    EXPECT_EQ(again->funArgs[i].value.get(), e->funArgs[i].value.get()) << where;
+  }
+  ASSERT_EQ(again->fields.size(), e->fields.size()) << where;
+  for (size_t i = 0; i < e->fields.size(); ++i) {
+    EXPECT_EQ(again->fields[i].name, e->fields[i].name) << where;
+    EXPECT_EQ(again->fields[i].e.get(), e->fields[i].e.get()) << where;
+  }
+  ASSERT_EQ(again->cases.size(), e->cases.size()) << where;
+  for (size_t i = 0; i < e->cases.size(); ++i) {
+    ASSERT_EQ(again->cases[i].values.size(), e->cases[i].values.size()) << where;
+    for (size_t j = 0; j < e->cases[i].values.size(); ++j)
+      EXPECT_EQ(again->cases[i].values[j].get(), e->cases[i].values[j].get()) << where;
+    EXPECT_EQ(again->cases[i].expr.get(), e->cases[i].expr.get()) << where;
+  }
+  // The face is made once: the same arguments every time.
+  EXPECT_EQ(&e->args(), &e->args());
+  EXPECT_TRUE(e->equals(*again)) << where;
+  expectFacesAgree(e->e1, nodes);
+  expectFacesAgree(e->e2, nodes);
+  expectFacesAgree(e->e3, nodes);
+  for (const rt::Ref<Expr>& x : e->list) expectFacesAgree(x, nodes);
+  for (const Expr::Arg& a : e->funArgs) expectFacesAgree(a.value, nodes);
+  for (const Expr::Field& f : e->fields) expectFacesAgree(f.e, nodes);
+  for (const Expr::Case& c : e->cases) {
+    for (const rt::Ref<Expr>& v : c.values) expectFacesAgree(v, nodes);
+    expectFacesAgree(c.expr, nodes);
+  }
+}
+
+TEST(EmberExpr, EnumFaceMadeFromTheTypedFace) {
+  auto p = makeParser({.json = true, .types = true, .meta = true});
+  std::vector<std::string> scripts(std::begin(kExamples), std::end(kExamples));
+  for (const char* s : {
+           "a = b * c + d % e - -f",                    // rotations through several levels
+           "x = a ? b + 1 : c; y = !a + b * c",         // ternary and prefix pushed down
+           "-a.b(c)[d]++ + 1",
+           "[for (i in 0...3) if (i > 0) i * 2]",       // comprehension
+           "[while (a) {b;}]",
+           "f((x : Int, y) -> x + y); (a) -> a; (a : Int) -> a",
+           "function f(?a : Int = 3, b) : Int { return a + b; }",
+           "{\"k\": 1, j: [2, 'x', {}]}",
+           "switch (x) { case 1, 2: a; b; case 3: default: {} }",
+           "@m @n(1, 2) a; @o() b",
+           "var a : {x : Int} = null; new p.q.R(1, 2).s",
+           "try { a; } catch (e : String) { throw e; }",
+           "do { a++; } while (a < 3); while (true) break",
+       })
+    scripts.emplace_back(s);
+  for (const std::string& s : scripts) {
+    rt::Ref<Expr> tree = p->parseString(rt::String(s));
+    int nodes = 0;
+    expectFacesAgree(tree, nodes);
+    EXPECT_GT(nodes, 0) << s;
+  }
+}
+
+// A parsed tree lives in one arena: a node kept alone keeps its children
+// valid after the rest of the tree is gone, and the enum face made late
+// still holds them.
+TEST(EmberExpr, NodeOutlivesItsTree) {
+  auto p = makeParser();
+  rt::Ref<Expr> inner;
+  {
+    rt::Ref<Expr> tree = p->parseString("function f(a) { return a.b(1, 'x') + [2, 3.5][0]; }");
+    inner = tree->e1->list[0]->e1;  // the sum
+  }
+  p->parseString("other + script");  // reuses the parser, not the memory
+  ASSERT_EQ(inner->kind, Expr::Kind::EBinop);
+  EXPECT_EQ(inner->toString(), rt::String("EBinop(+,ECall(EField(EIdent(a),b),[EConst(CInt(1)),EConst(CString(x))]),"
+                                          "EArray(EArrayDecl([EConst(CInt(2)),EConst(CFloat(3.5))]),EConst(CInt(0))))"));
+  // A script emptying the lists of the face leaves the typed face alone.
+  auto* args = static_cast<rt::DynArray*>(inner->e1->param(1).object());
+  args->resize(0);
+  EXPECT_EQ(inner->e1->list.size(), 2u);
+  EXPECT_EQ(inner->e1->list[1]->value, rt::Dynamic("x"));
+}
+
+// Every node of a parse lives in one arena, freed with the last node: nodes
+// dropped during the parse (rotated operators), after it, in any order, and
+// nodes made outside a parse, each in its own.
+TEST(EmberExpr, ArenaGoesWithTheLastNode) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the object census is off in optimised builds";
+  auto p = makeParser();
+  const int64_t before = rt::Object::liveCount();
+  {
+    rt::Ref<Expr> keep;
+    {
+      rt::Ref<Expr> tree = p->parseString("a = b * c + d % e - -f; g(1)(2)[3]; [for (i in x) i]");
+      keep = tree->list[1];
+      rt::Ref<Expr> alone = Expr::EIdent(rt::String("z"));
+      EXPECT_EQ(alone->toString(), rt::String("EIdent(z)"));
+    }
+    EXPECT_GT(rt::Object::liveCount(), before);
+    EXPECT_EQ(keep->toString(), rt::String("EArray(ECall(ECall(EIdent(g),[EConst(CInt(1))]),[EConst(CInt(2))]),EConst(CInt(3)))"));
+  }
+  EXPECT_EQ(rt::Object::liveCount(), before);
+  // A failed parse leaves nothing behind either.
+  EXPECT_THROW(p->parseString("a = [1, 2, (3 +]"), rt::Throw);
+  EXPECT_EQ(rt::Object::liveCount(), before);
+}
+
 // Trees built from enum values made elsewhere (a script holding the enum)
 // become real nodes; malformed ones fail cleanly.
 TEST(EmberExpr, FromValuesMadeElsewhere) {
