@@ -15,6 +15,15 @@
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 
+// Direct threading (labels as values) with GCC. Clang refuses an indirect
+// jump into the handlers' scopes, so it, like any other compiler, gets the
+// switch.
+#if defined(__GNUC__) && !defined(__clang__)
+#define EMBER_VM_THREADED 1
+#else
+#define EMBER_VM_THREADED 0
+#endif
+
 namespace ember {
 
 using rt::Dynamic;
@@ -72,7 +81,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   const Instr* ip = code;
 
 #define V(x) ((x) >= 0 ? R[(x)] : K[~(x)])
-#if defined(__GNUC__)
+#if EMBER_VM_THREADED
 #define VM_DISPATCH goto* kLabels[static_cast<int>(ip->op)]
 #define VM_CASE(name) L_##name:
 #define VM_NEXT \
@@ -374,7 +383,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   }
   VM_CASE(BadStop) { rt::throwString(ip->a == 0 ? "Invalid break" : "Invalid continue"); }
 
-#if !defined(__GNUC__)
+#if !EMBER_VM_THREADED
     }
   }
 #endif
