@@ -3,6 +3,7 @@
 // comparison. One iteration decodes the 10-second stereo fixture from its
 // start to its end in the 8192-byte pieces a streaming channel asks for.
 #include <benchmark/benchmark.h>
+#include "support/Paths.hpp"
 
 #include <chrono>
 #include <cstdlib>

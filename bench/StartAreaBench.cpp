@@ -4,6 +4,7 @@
 // and light repair after them, under a fixed random sequence (time of one
 // generation; the area is dropped outside the timing).
 #include <benchmark/benchmark.h>
+#include "support/Paths.hpp"
 
 #include <cstdint>
 #include <fstream>

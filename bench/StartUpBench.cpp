@@ -11,6 +11,7 @@
 // The program's time is its own user and system time (wait4), so the
 // benchmark's own threads do not blur it.
 #include <benchmark/benchmark.h>
+#include "support/Paths.hpp"
 #include <unistd.h>
 
 #include <cstdlib>

@@ -8,6 +8,7 @@
 // The program entry builds the game's own scene, so the test builds the
 // same stack itself (the entry's headless start is covered by KelvaneTest).
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 #include <stdlib.h>
 
 #include <filesystem>

@@ -14,6 +14,7 @@
 // A control mod reads its own file the same way, so the test knows the
 // markers would show.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <chrono>
 #include <cstdint>

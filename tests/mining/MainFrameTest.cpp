@@ -1,6 +1,7 @@
 // The per-frame handler, the pause rule, the layers, delayed calls, the
 // game's keys and the console's script lines.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include "controls/CEvent.hpp"
 #include "controls/Controller.hpp"
@@ -202,7 +203,7 @@ TEST_F(MainFrameTest, ReportPromptOffersTheUploadOnlyWithIntactData) {
   // (any picture of the data stands in for both)
   if (!orvexfl::Assets::assets) orvexfl::Assets::assets = rt::make<rt::StringMap<rt::Ref<orvexfl::Asset>>>();
   for (const char* image : {"data/ui/achievement_bg.png", "data/ui/title_full.jpg"})
-    orvexfl::Assets::assets->set(rt::String(image), rt::make<orvexfl::Asset>(rt::String(CRAGMERE_SOURCE_DIR "/data/ui/keys.png")));
+    orvexfl::Assets::assets->set(rt::String(image), rt::make<orvexfl::Asset>(rt::String((std::string(CRAGMERE_SOURCE_DIR) + "/data/ui/keys.png"))));
   Main::promptSendReport(upload);
   prompt = rt::as<mining::ui::Prompt>(layer->getChildAt(layer->get_numChildren() - 1));
   ASSERT_TRUE(prompt);

@@ -2,6 +2,7 @@
 // action and familiar summoning do; the shared fishing spot.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <fstream>
 #include <string>

@@ -2,6 +2,7 @@
 // on the recording audio backend, and the animations it hands to its sprite.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <string>
 

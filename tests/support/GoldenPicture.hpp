@@ -5,6 +5,7 @@
 // the golden is written from the screenshot instead and the test is skipped.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,6 +8,7 @@
 // peak resident memory.
 
 #include <fcntl.h>
+#include "support/Paths.hpp"
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>

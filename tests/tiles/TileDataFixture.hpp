@@ -4,6 +4,7 @@
 // tiles and animations, in document order.
 
 #include <string>
+#include "support/Paths.hpp"
 
 #include "runtime/XmlIterator.hpp"
 #include "platform/File.hpp"

@@ -20,7 +20,9 @@
 // source: handler (NPCEventHandlerInterpreter.cpp), variables
 // (NPCEventHandlerVariables.cpp), dispatch (NPCEventHandlerDispatch.cpp),
 // callbacks (NPCEventHandlerCallbacks.cpp), staging
-// (NPCEventHandlerStaging.cpp). NPCEventHandler.cpp holds the statics, the
+// (NPCEventHandlerStaging.cpp), and the commands, one source per family of
+// commands (NPCEventHandlerCombat.cpp ... NPCEventHandlerSession.cpp; the
+// header's "commands" sections name them). NPCEventHandler.cpp holds the statics, the
 // registration and the one binding table. Helpers several sources share are
 // in NPCEventHandlerInternal.hpp.
 //
@@ -188,10 +190,167 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // ==== dispatch ====
   // The 59 command names in the order they are tested.
   static const std::vector<std::string>& commandNames();
-  // Whether the command of that name is built yet (false: it is logged as
-  // not available and the script goes on).
-  static bool isCommandBuilt(const std::string& name);
   // ==== end dispatch ====
+
+  // ==== commands: attack, damage, hit-effect and projectile commands (NPCEventHandlerCombat.cpp) ====
+  // "attack"
+  bool _cmdAttack(const rt::Xml& x);
+  // "damage"
+  bool _cmdDamage(const rt::Xml& x);
+  // "hitEffect"
+  bool _cmdHitEffect(const rt::Xml& x);
+  // "projectile"
+  bool _cmdProjectile(const rt::Xml& x);
+  // ==== end commands: Combat ====
+
+  // ==== commands: dig command and its transition (NPCEventHandlerDig.cpp) ====
+  // "dig"
+  bool _cmdDig(const rt::Xml& x);
+  // ==== end commands: Dig ====
+
+  // ==== commands: presentation commands (NPCEventHandlerPresentation.cpp) ====
+  // "addAnimation"
+  bool _cmdAddAnimation(const rt::Xml& x);
+  // "call"
+  bool _cmdCall(const rt::Xml& x);
+  // "clock"
+  bool _cmdClock(const rt::Xml& x);
+  // "closeWindows"
+  bool _cmdCloseWindows(const rt::Xml& x);
+  // "credits"
+  bool _cmdCredits(const rt::Xml& x);
+  // "dialogue"
+  bool _cmdDialogue(const rt::Xml& x);
+  // "facing"
+  bool _cmdFacing(const rt::Xml& x);
+  // "hide"
+  bool _cmdHide(const rt::Xml& x);
+  // ==== end commands: Presentation ====
+
+  // ==== commands: progress, equipment, trigger and script commands (NPCEventHandlerProgress.cpp) ====
+  // "achievement"
+  bool _cmdAchievement(const rt::Xml& x);
+  // "appendArea"
+  bool _cmdAppendArea(const rt::Xml& x);
+  // "complete"
+  bool _cmdComplete(const rt::Xml& x);
+  // "displayAction"
+  bool _cmdDisplayAction(const rt::Xml& x);
+  // "equip"
+  bool _cmdEquip(const rt::Xml& x);
+  // "event"
+  bool _cmdEvent(const rt::Xml& x);
+  // ==== end commands: Progress ====
+
+  // ==== commands: item and quest commands (NPCEventHandlerItems.cpp) ====
+  // "item"
+  bool _cmdItem(const rt::Xml& x);
+  // "quest"
+  bool _cmdQuest(const rt::Xml& x);
+  // ==== end commands: Items ====
+
+  // ==== commands: world object, placement and removal commands (NPCEventHandlerObjects.cpp) ====
+  // "light"
+  bool _cmdLight(const rt::Xml& x);
+  // "mine"
+  bool _cmdMine(const rt::Xml& x);
+  // "move"
+  bool _cmdMove(const rt::Xml& x);
+  // "object"
+  bool _cmdObject(const rt::Xml& x);
+  // "objects"
+  bool _cmdObjects(const rt::Xml& x);
+  // "place"
+  bool _cmdPlace(const rt::Xml& x);
+  // "remove"
+  bool _cmdRemove(const rt::Xml& x);
+  // ==== end commands: Objects ====
+
+  // ==== commands: animation commands (lerp and play) (NPCEventHandlerAnimation.cpp) ====
+  // "lerp"
+  bool _cmdLerp(const rt::Xml& x);
+  // "play"
+  bool _cmdPlay(const rt::Xml& x);
+  // ==== end commands: Animation ====
+
+  // ==== commands: camera, music, radar and locator commands (NPCEventHandlerCamera.cpp) ====
+  // "locate"
+  bool _cmdLocate(const rt::Xml& x);
+  // "music"
+  bool _cmdMusic(const rt::Xml& x);
+  // "pan"
+  bool _cmdPan(const rt::Xml& x);
+  // "radar"
+  bool _cmdRadar(const rt::Xml& x);
+  // ==== end commands: Camera ====
+
+  // ==== commands: deferred call, event-kill and menu commands (NPCEventHandlerDeferred.cpp) ====
+  // "invokeLater"
+  bool _cmdInvokeLater(const rt::Xml& x);
+  // "killEvents"
+  bool _cmdKillEvents(const rt::Xml& x);
+  // "menu"
+  bool _cmdMenu(const rt::Xml& x);
+  // ==== end commands: Deferred ====
+
+  // ==== commands: area removal, return, teleport and area-load commands (NPCEventHandlerAreas.cpp) ====
+  // "removeObjects"
+  bool _cmdRemoveObjects(const rt::Xml& x);
+  // "removeStructures"
+  bool _cmdRemoveStructures(const rt::Xml& x);
+  // "return"
+  bool _cmdReturn(const rt::Xml& x);
+  // "runAreaLoad"
+  bool _cmdRunAreaLoad(const rt::Xml& x);
+  // "teleport"
+  bool _cmdTeleport(const rt::Xml& x);
+  // ==== end commands: Areas ====
+
+  // ==== commands: tile and structure commands (NPCEventHandlerTiles.cpp) ====
+  // "setTile"
+  bool _cmdSetTile(const rt::Xml& x);
+  // "spreadTiles"
+  bool _cmdSpreadTiles(const rt::Xml& x);
+  // "structure"
+  bool _cmdStructure(const rt::Xml& x);
+  // "tile"
+  bool _cmdTile(const rt::Xml& x);
+  // "tiles"
+  bool _cmdTiles(const rt::Xml& x);
+  // ==== end commands: Tiles ====
+
+  // ==== commands: weather command (NPCEventHandlerWeather.cpp) ====
+  // "weather"
+  bool _cmdWeather(const rt::Xml& x);
+  // ==== end commands: Weather ====
+
+  // ==== commands: scene, show, shake, wait, sound and window commands (NPCEventHandlerScenes.cpp) ====
+  // "scene"
+  bool _cmdScene(const rt::Xml& x);
+  // "shake"
+  bool _cmdShake(const rt::Xml& x);
+  // "show"
+  bool _cmdShow(const rt::Xml& x);
+  // "sound"
+  bool _cmdSound(const rt::Xml& x);
+  // "wait"
+  bool _cmdWait(const rt::Xml& x);
+  // "window"
+  bool _cmdWindow(const rt::Xml& x);
+  // ==== end commands: Scenes ====
+
+  // ==== commands: save, score, time, unequip and title commands (NPCEventHandlerSession.cpp) ====
+  // "save"
+  bool _cmdSave(const rt::Xml& x);
+  // "score"
+  bool _cmdScore(const rt::Xml& x);
+  // "setTime"
+  bool _cmdSetTime(const rt::Xml& x);
+  // "title"
+  bool _cmdTitle(const rt::Xml& x);
+  // "unequip"
+  bool _cmdUnequip(const rt::Xml& x);
+  // ==== end commands: Session ====
 
   // ==== callbacks ====
   // One menu option: appends its evaluated "id" to `labels` and a

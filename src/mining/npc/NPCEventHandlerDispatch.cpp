@@ -21,28 +21,70 @@ using Branch = bool (NPCEventHandler::*)(const rt::Xml&);
 
 struct Command {
   const char* name;
-  // The command's branch; null while the command is not built yet.
   Branch branch;
 };
 
-// The commands in the order of their names. Commands without a branch are
-// not built yet: they go through `notAvailable`.
+// The commands in the order of their names.
 constexpr Command kCommands[] = {
-    {"achievement", nullptr},  {"addAnimation", nullptr}, {"appendArea", nullptr},  {"attack", nullptr},
-    {"call", nullptr},         {"clock", nullptr},        {"closeWindows", nullptr}, {"complete", nullptr},
-    {"credits", nullptr},      {"damage", nullptr},       {"dialogue", nullptr},    {"dig", nullptr},
-    {"displayAction", nullptr}, {"equip", nullptr},       {"event", nullptr},       {"facing", nullptr},
-    {"hide", nullptr},         {"hitEffect", nullptr},    {"invokeLater", nullptr}, {"item", nullptr},
-    {"killEvents", nullptr},   {"lerp", nullptr},         {"light", nullptr},       {"locate", nullptr},
-    {"menu", nullptr},         {"mine", nullptr},         {"move", nullptr},        {"music", nullptr},
-    {"object", nullptr},       {"objects", nullptr},      {"pan", nullptr},         {"place", nullptr},
-    {"play", nullptr},         {"projectile", nullptr},   {"quest", nullptr},       {"radar", nullptr},
-    {"remove", nullptr},       {"removeObjects", nullptr}, {"removeStructures", nullptr}, {"return", nullptr},
-    {"runAreaLoad", nullptr},  {"save", nullptr},         {"scene", nullptr},       {"score", nullptr},
-    {"setTile", nullptr},      {"setTime", nullptr},      {"shake", nullptr},       {"show", nullptr},
-    {"sound", nullptr},        {"spreadTiles", nullptr},  {"structure", nullptr},   {"teleport", nullptr},
-    {"tile", nullptr},         {"tiles", nullptr},        {"title", nullptr},       {"unequip", nullptr},
-    {"wait", nullptr},         {"weather", nullptr},      {"window", nullptr},
+    {"achievement", &NPCEventHandler::_cmdAchievement},
+    {"addAnimation", &NPCEventHandler::_cmdAddAnimation},
+    {"appendArea", &NPCEventHandler::_cmdAppendArea},
+    {"attack", &NPCEventHandler::_cmdAttack},
+    {"call", &NPCEventHandler::_cmdCall},
+    {"clock", &NPCEventHandler::_cmdClock},
+    {"closeWindows", &NPCEventHandler::_cmdCloseWindows},
+    {"complete", &NPCEventHandler::_cmdComplete},
+    {"credits", &NPCEventHandler::_cmdCredits},
+    {"damage", &NPCEventHandler::_cmdDamage},
+    {"dialogue", &NPCEventHandler::_cmdDialogue},
+    {"dig", &NPCEventHandler::_cmdDig},
+    {"displayAction", &NPCEventHandler::_cmdDisplayAction},
+    {"equip", &NPCEventHandler::_cmdEquip},
+    {"event", &NPCEventHandler::_cmdEvent},
+    {"facing", &NPCEventHandler::_cmdFacing},
+    {"hide", &NPCEventHandler::_cmdHide},
+    {"hitEffect", &NPCEventHandler::_cmdHitEffect},
+    {"invokeLater", &NPCEventHandler::_cmdInvokeLater},
+    {"item", &NPCEventHandler::_cmdItem},
+    {"killEvents", &NPCEventHandler::_cmdKillEvents},
+    {"lerp", &NPCEventHandler::_cmdLerp},
+    {"light", &NPCEventHandler::_cmdLight},
+    {"locate", &NPCEventHandler::_cmdLocate},
+    {"menu", &NPCEventHandler::_cmdMenu},
+    {"mine", &NPCEventHandler::_cmdMine},
+    {"move", &NPCEventHandler::_cmdMove},
+    {"music", &NPCEventHandler::_cmdMusic},
+    {"object", &NPCEventHandler::_cmdObject},
+    {"objects", &NPCEventHandler::_cmdObjects},
+    {"pan", &NPCEventHandler::_cmdPan},
+    {"place", &NPCEventHandler::_cmdPlace},
+    {"play", &NPCEventHandler::_cmdPlay},
+    {"projectile", &NPCEventHandler::_cmdProjectile},
+    {"quest", &NPCEventHandler::_cmdQuest},
+    {"radar", &NPCEventHandler::_cmdRadar},
+    {"remove", &NPCEventHandler::_cmdRemove},
+    {"removeObjects", &NPCEventHandler::_cmdRemoveObjects},
+    {"removeStructures", &NPCEventHandler::_cmdRemoveStructures},
+    {"return", &NPCEventHandler::_cmdReturn},
+    {"runAreaLoad", &NPCEventHandler::_cmdRunAreaLoad},
+    {"save", &NPCEventHandler::_cmdSave},
+    {"scene", &NPCEventHandler::_cmdScene},
+    {"score", &NPCEventHandler::_cmdScore},
+    {"setTile", &NPCEventHandler::_cmdSetTile},
+    {"setTime", &NPCEventHandler::_cmdSetTime},
+    {"shake", &NPCEventHandler::_cmdShake},
+    {"show", &NPCEventHandler::_cmdShow},
+    {"sound", &NPCEventHandler::_cmdSound},
+    {"spreadTiles", &NPCEventHandler::_cmdSpreadTiles},
+    {"structure", &NPCEventHandler::_cmdStructure},
+    {"teleport", &NPCEventHandler::_cmdTeleport},
+    {"tile", &NPCEventHandler::_cmdTile},
+    {"tiles", &NPCEventHandler::_cmdTiles},
+    {"title", &NPCEventHandler::_cmdTitle},
+    {"unequip", &NPCEventHandler::_cmdUnequip},
+    {"wait", &NPCEventHandler::_cmdWait},
+    {"weather", &NPCEventHandler::_cmdWeather},
+    {"window", &NPCEventHandler::_cmdWindow},
 };
 static_assert(sizeof(kCommands) / sizeof(kCommands[0]) == 59, "the game has 59 event commands");
 
@@ -56,13 +98,16 @@ const std::unordered_map<std::string_view, const Command*>& table() {
   return map;
 }
 
-// A command whose branch is not built yet: logged, and the script goes on.
-bool notAvailable(std::string_view name) {
-  RT_TRACE(rt::Dynamic(rt::String("Event command \"" + std::string(name) + "\" is not available yet")));
+}  // namespace
+
+namespace handler_detail {
+
+bool notAvailable(const rt::Xml& x) {
+  RT_TRACE(rt::Dynamic(rt::String("Event command \"" + std::string(x.node().name()) + "\" is not available yet")));
   return false;
 }
 
-}  // namespace
+}  // namespace handler_detail
 
 const std::vector<std::string>& NPCEventHandler::commandNames() {
   static const std::vector<std::string> names = [] {
@@ -73,11 +118,6 @@ const std::vector<std::string>& NPCEventHandler::commandNames() {
   return names;
 }
 
-bool NPCEventHandler::isCommandBuilt(const std::string& name) {
-  auto it = table().find(name);
-  return it != table().end() && it->second->branch != nullptr;
-}
-
 bool NPCEventHandler::_handleNode(const rt::Xml& x) {
   rt::Ref<NPCEventHandler> hold(this);
   try {
@@ -85,7 +125,6 @@ bool NPCEventHandler::_handleNode(const rt::Xml& x) {
     const std::string_view name = x.node().name();
     auto it = table().find(name);
     if (it == table().end()) return EventHandler::handleNode(x);
-    if (!it->second->branch) return notAvailable(name);
     return (this->*(it->second->branch))(x);
   } catch (const rt::LimitExceeded&) {
     // A run out of budget ends the run, not the element.

@@ -22,6 +22,10 @@ inline rt::String attrOf(const rt::Dynamic& node, const char* name) {
 // for a node that is no element.
 void requireElement(const rt::Xml& x);
 
+// A command that is not built yet: logged as not available, and the script
+// goes on (false).
+bool notAvailable(const rt::Xml& x);
+
 // The tile of a pixel coordinate: floor(v / 16 + 0.5).
 int32_t tileOf(double pixel);
 

@@ -2,6 +2,7 @@
 // world-object definitions items register, through the game's data loaders.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cmath>
 #include <fstream>

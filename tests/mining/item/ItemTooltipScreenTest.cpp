@@ -4,6 +4,7 @@
 // follow the order of the lines from the top, and the whole picture matches
 // the golden screenshot.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <string>
 #include <vector>

@@ -46,11 +46,6 @@ TEST_F(NPCEventHandlerDispatchTest, EveryNameIsReachedAndNoneFallsToTheEngine) {
     auto h = recording("<s><" + name + "/><action>note('next')</action></s>");
     NPCEventHandler::runAll(h);
     EXPECT_TRUE(unknown.empty()) << name;
-    if (!NPCEventHandler::isCommandBuilt(name)) {
-      EXPECT_TRUE(areatest::AreaFixture::logged("Event command \"" + name + "\" is not available yet")) << name;
-      EXPECT_EQ(notes, std::vector<std::string>{"next"}) << name << ": the script goes on";
-      EXPECT_EQ(completed, 1);
-    }
     completed = 0;
   }
 }

@@ -1,6 +1,7 @@
 // Tile cracks: the renderer's bookkeeping by tile key, full cracks, the
 // tile-break animation that replaces a crack, and a crack healing on its own.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 // alpha channel becomes 1 (light for the darkness pass); the same animation
 // in a plain tile-animation sprite leaves it at 0.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <string>
 

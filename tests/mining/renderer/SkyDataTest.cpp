@@ -1,6 +1,7 @@
 // The core data's skies load through the "parallax" data kind and build
 // without a warning: every layer form they use is read as intended.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <fstream>
 #include <sstream>

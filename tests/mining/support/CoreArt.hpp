@@ -4,6 +4,7 @@
 // real art without starting the game.
 
 #include <string>
+#include "support/Paths.hpp"
 
 #include "orvexfl/LayerManager.hpp"
 #include "platform/File.hpp"

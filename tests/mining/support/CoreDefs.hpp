@@ -5,6 +5,7 @@
 // `CoreDefsTest` is a fixture over it that keeps what the loaders log.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <fstream>
 #include <sstream>

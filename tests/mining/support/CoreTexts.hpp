@@ -3,6 +3,7 @@
 // and item definitions written inline in a test.
 
 #include <fstream>
+#include "support/Paths.hpp"
 #include <iterator>
 #include <string>
 

@@ -5,6 +5,7 @@
 // the warnings the player shows and the lines the game logs read back.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,7 @@
 // The tile fill, the ore and underground scatterers and the mining passages
 // of area generation, on the real Area with the generation order of a run.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cmath>
 #include <set>

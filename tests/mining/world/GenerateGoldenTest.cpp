@@ -3,6 +3,7 @@
 // under tests/mining/world/golden/. Set CRAGMERE_UPDATE_GOLDEN=1 to rewrite
 // the file after an intended change (and review the difference).
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cstdint>
 #include <cstdlib>

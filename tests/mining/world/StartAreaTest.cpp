@@ -5,6 +5,7 @@
 // player made from the entry standing on the flat start ground with its
 // pickaxe, torch and blocks, walking, digging, collecting and placing.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <algorithm>
 #include <cstdint>

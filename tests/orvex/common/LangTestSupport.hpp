@@ -6,6 +6,7 @@
 // back afterwards.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 #include <unistd.h>
 
 #include <cstdlib>

@@ -7,6 +7,7 @@
 // "A" and "V" 8 with kerning -2 for "AV" and -1 for "VA"; "a" has yoffset 5,
 // "b" 2.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <fstream>
 #include <string>

@@ -4,6 +4,7 @@
 // image decodes at the size the file states with every glyph's pixels inside
 // its rectangle.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cmath>
 #include <fstream>

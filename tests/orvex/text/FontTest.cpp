@@ -2,6 +2,7 @@
 // common offsets, kerning stored on the second glyph, missing elements and
 // attributes, and measuring with missing glyphs.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cmath>
 #include <fstream>

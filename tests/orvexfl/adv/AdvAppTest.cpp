@@ -2,6 +2,7 @@
 // shortcuts, focus loss and return, closing windows, the layer operations,
 // navigation sounds and the frame listener.
 #include "orvexfl/adv/AdvApp.hpp"
+#include "support/Paths.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 
 #include <gtest/gtest.h>

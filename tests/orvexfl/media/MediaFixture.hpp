@@ -3,6 +3,7 @@
 // manual clock for the channels' timers, captured trace lines, the generated
 // sound files, and a scripted sound whose pieces a test chooses.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // skipping, a callback that rebuilds the layer, the touch flag around the
 // callback, throwing and re-entrant callbacks, the iris geometry and image.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <unistd.h>
 

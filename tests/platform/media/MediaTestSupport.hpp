@@ -3,6 +3,7 @@
 // output, for the end-to-end tests), a manual clock, a trace catcher, and the
 // paths of the generated sound files.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // buffer; a missing file gives null; bytes that are not Ogg Vorbis throw a
 // clear error and leave nothing behind; a damaged stream keeps what it can.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cmath>
 #include <string>

@@ -7,6 +7,7 @@
 // block against its expected listing.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cmath>
 #include <cstdio>

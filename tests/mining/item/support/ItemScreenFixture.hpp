@@ -6,6 +6,7 @@
 // where a drawn picture has ink and compare a screenshot with a golden PNG.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <cstdlib>
 #include <fstream>

@@ -4,6 +4,7 @@
 // the tiles and animations of one definition file there.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <string>
 

@@ -4,6 +4,7 @@
 // backend, a settings store, a trace catcher, and a scratch sound folder
 // holding copies of the generated sound files under the names a test asks for.
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <filesystem>
 #include <string>

@@ -5,6 +5,7 @@
 // stage frames at a fixed frame time.
 
 #include <gtest/gtest.h>
+#include "support/Paths.hpp"
 
 #include <string>
 #include <vector>

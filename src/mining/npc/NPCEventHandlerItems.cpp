@@ -1,0 +1,11 @@
+// The item and quest commands of the game's event scripts.
+#include "mining/npc/NPCEventHandler.hpp"
+
+#include "mining/npc/NPCEventHandlerInternal.hpp"
+
+namespace mining::npc {
+
+bool NPCEventHandler::_cmdItem(const rt::Xml& x) { return handler_detail::notAvailable(x); }
+bool NPCEventHandler::_cmdQuest(const rt::Xml& x) { return handler_detail::notAvailable(x); }
+
+}  // namespace mining::npc
