@@ -31,6 +31,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/Lib.hpp"
 #include "platform/geom/Rectangle.hpp"
@@ -87,20 +88,7 @@ rt::Dynamic depthFunction() {
   return orvex::common::Node::__staticClass().value()->__get(rt::Atom("getDepth"), true);
 }
 
-// Keeps the local-action flag of the touch adapter and puts it back on
-// every exit of the scope, exceptions too.
-class ActionKeyScope {
- public:
-  explicit ActionKeyScope(bool value) : saved_(orvexfl::TouchAdapter::__is_action_key) {
-    orvexfl::TouchAdapter::__is_action_key = value;
-  }
-  ~ActionKeyScope() { orvexfl::TouchAdapter::__is_action_key = saved_; }
-  ActionKeyScope(const ActionKeyScope&) = delete;
-  ActionKeyScope& operator=(const ActionKeyScope&) = delete;
-
- private:
-  bool saved_;
-};
+using orvexfl::transition::ActionKeyScope;
 
 static_assert(Generate::MAX_CHUNKS == Area::MAX_RECORD_BODY / (4 + ::tiles::Chunk::RECORD_BYTES),
               "a chunk takes its position (two s16) and its cells in an area record");
