@@ -27,6 +27,20 @@ DialogueBox::DialogueBox(const rt::Dynamic& who, const rt::Dynamic& line) : spea
 
 }
 
+rt::Ref<rt::Array<rt::Ref<DialogueBox>>> DialogueBox::open;
+
+void DialogueBox::show() {
+  if (!open) open = rt::make<rt::Array<rt::Ref<DialogueBox>>>();
+  open->push(rt::Ref<DialogueBox>(this));
+}
+
+void DialogueBox::close() {
+  rt::Ref<DialogueBox> hold(this);
+  if (open) open->remove(hold);
+  revealEnded();
+  if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) f->call(rt::Args());
+}
+
 void DialogueBox::revealEnded() {
   rt::Ref<rt::Function> end = onRevealEnd;
   onRevealEnd = nullptr;
@@ -42,5 +56,9 @@ void mining::ui::DialogueBox::__reflect(rt::ClassBuilder<DialogueBox>& b) {
       .field("speaker", &T::speaker)
       .field("text", &T::text)
       .field("onRevealEnd", &T::onRevealEnd)
-      .method("revealEnded", &T::revealEnded);
+      .method("revealEnded", &T::revealEnded)
+      .field("onClose", &T::onClose)
+      .method("close", &T::close)
+      .method("show", &T::show)
+      .staticField("open", &T::open);
 }
