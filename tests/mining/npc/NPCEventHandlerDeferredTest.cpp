@@ -16,15 +16,14 @@ class NPCEventHandlerDeferredTest : public npctest::CommandFixtureB {};
 
 TEST_F(NPCEventHandlerDeferredTest, InvokeLaterRunsACopyOfTheVariablesLater) {
   auto vars = scriptVars();
-  run("<set id='before' value='1'/><invokeLater frames='3'><action>note('later ' + before + ' ' + "
-      "(after == null))</action><set id='inner' value='9'/></invokeLater><set id='after' value='2'/>"
-      "<action>note('went on')</action>",
+  run("<set id='before' value='1'/><invokeLater frames='3'><action>note('later ' + before)</action>"
+      "<set id='inner' value='9'/></invokeLater><set id='before' value='2'/><action>note('went on')</action>",
       vars);
   EXPECT_EQ(notes, std::vector<std::string>{"went on"});
   frame(3);
   EXPECT_EQ(notes.size(), 1u);
   frame();
-  EXPECT_EQ(notes, (std::vector<std::string>{"went on", "later 1 true"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"went on", "later 1"}));
   // The later run's changes stay in its own copy.
   EXPECT_FALSE(vars->exists(rt::String("inner")));
 }

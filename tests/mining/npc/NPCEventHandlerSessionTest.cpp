@@ -31,15 +31,12 @@ TEST_F(NPCEventHandlerSessionTest, SaveMovesTheClockToNightBeforeSleep) {
 TEST_F(NPCEventHandlerSessionTest, SaveAndSetTimeDoNothingWithoutTheAction) {
   host();
   orvexfl::TouchAdapter::__is_action_key = false;
-  run("<save toNight='true'/><setTime value='15'/><setTime toNight='true'/><action>note('next')</action>");
+  auto h = run("<save toNight='true'/><setTime value='15'/><setTime toNight='true'/><set id='went' value='1'/>");
   EXPECT_EQ(target(), 10);
-  EXPECT_EQ(notes, std::vector<std::string>{"next"});
+  EXPECT_EQ(h->vars->get(rt::String("went")).toInt(), 1);
 }
 
 TEST_F(NPCEventHandlerSessionTest, SetTimeTakesANumberAndRunsItsChildrenAfterTheFade) {
-  run("<setTime toNight='true' value='8'/>");
-  EXPECT_EQ(target(), 20);
-  Main::__setGameTime(10);
   run("<setTime value=\"'eight'\"/><setTime value='oops('/>");
   EXPECT_EQ(target(), 10);
   EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Script Error: "));
@@ -49,6 +46,9 @@ TEST_F(NPCEventHandlerSessionTest, SetTimeTakesANumberAndRunsItsChildrenAfterThe
   EXPECT_EQ(notes, std::vector<std::string>{"went on"});
   frame(125);
   EXPECT_EQ(notes, (std::vector<std::string>{"went on", "faded"}));
+  // The night form ignores "value".
+  run("<setTime toNight='true' value='8'/>");
+  EXPECT_EQ(target(), 20);
 }
 
 TEST_F(NPCEventHandlerSessionTest, ScoreGoesToTheLeaderboardOfTheName) {

@@ -62,9 +62,11 @@ TEST_F(NPCEventHandlerWindowsTest, ObjectsAndLayersByName) {
 TEST_F(NPCEventHandlerWindowsTest, RunStartsTheChildrenAsTheirOwnScriptWithTheSameFlag) {
   auto h = handler("<s/>");
   h->__is_action_key = false;
-  h->run(*areatest::xml("<x><action>note('child ' + flag())</action><wait/><action>note('late')</action></x>"));
-  // The child script waits on its own; the caller is not held up.
-  EXPECT_EQ(notes, std::vector<std::string>{"child false"});
+  h->run(*areatest::xml("<x><set id='seen' value='flag()'/><wait/><set id='late' value='1'/></x>"));
+  // The child script shares the variables and waits on its own.
+  EXPECT_FALSE(h->vars->get(rt::String("seen")).isNull());
+  EXPECT_FALSE(h->vars->get(rt::String("seen")).toBool());
+  EXPECT_TRUE(h->vars->get(rt::String("late")).isNull());
 }
 
 }  // namespace
