@@ -17,6 +17,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/transition/Wait.hpp"
 #include "platform/Lib.hpp"
+#include "runtime/CycleCollector.hpp"
 
 namespace {
 
@@ -203,6 +204,29 @@ TEST_F(NPCEventHandlerScenesTest, WindowWaitsUntilItCloses) {
   EXPECT_EQ(w->type, rt::String("shop"));
   w->close(rt::Dynamic());
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
+}
+
+TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  defineScene("cut");
+  auto once = [this] {
+    run("<scene id='cut'/><window type='shop'/><menu><o id='a'/></menu><show id='c' text='t' modal='true'/>"
+        "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
+    Scene::playing->get(0)->finish();
+    mining::npc::EventWindow::open->get(0)->close(rt::Dynamic());
+    mining::npc::ChoiceMenu::open->get(0)->choose(0);
+    orvexfl::OrvexFL::remove(lastOn<mining::npc::ShowCard>(3));
+    frame(3);
+  };
+  once();  // caches and names made on first use
+  rt::collectCycles();
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) once();
+  rt::collectCycles();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
+  EXPECT_EQ(notes.size(), 4u);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/item/EquipmentSlots.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
+#include "mining/support/EquipFixture.hpp"
+#include "orvexfl/ENode.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 
@@ -66,6 +69,25 @@ TEST_F(NPCEventHandlerSessionTest, TitleEndsTheGameAndNeverResumes) {
   EXPECT_FALSE(mining::network::Server::instance);
   EXPECT_TRUE(lastOn<mining::ui::TitleScreen>(0));
   EXPECT_TRUE(Main::isTitleScreen());
+}
+
+class NPCEventHandlerUnequipTest : public equiptest::EquipFixture {};
+
+TEST_F(NPCEventHandlerUnequipTest, UnequipGivesTheItemBackUnlessDestroyed) {
+  auto helm = def("<item id='helm' slot='head' defense='1'><action id='equip'/></item>");
+  auto boots = def("<item id='boots' slot='feet' defense='1'><action id='equip'/></item>");
+  wear("head", item(helm));
+  wear("feet", item(boots));
+  field->addObject(player);
+  auto root = rt::Xml::parseElement(rt::String("<s><unequip slot='head'/><unequip slot='feet' destroyItem='true'/></s>"));
+  auto h = rt::make<mining::npc::NPCEventHandler>(
+      rt::Dynamic(rt::make<orvexfl::ENode>(root->elements(), rt::String("data/"))), nullptr, rt::Dynamic(), nullptr,
+      nullptr, rt::Dynamic());
+  mining::npc::NPCEventHandler::runAll(h);
+  EXPECT_FALSE(player->equipment->getItem(rt::String("head")));
+  EXPECT_FALSE(player->equipment->getItem(rt::String("feet")));
+  EXPECT_EQ(count(helm), 1);
+  EXPECT_EQ(count(boots), 0);
 }
 
 }  // namespace
