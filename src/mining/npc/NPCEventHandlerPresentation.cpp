@@ -61,9 +61,10 @@ bool NPCEventHandler::_cmdAddAnimation(const rt::Xml& x) {
     RT_TRACE(rt::Dynamic(rt::String("Event command \"addAnimation\" is not available yet: no ") + animationClass));
     return false;
   }
-  auto path = rt::make<orvexfl::XmlPath>(x.wrap(x.node()), nodePath());
-  const rt::Dynamic args[] = {rt::Dynamic(path), target, rt::Dynamic(vars), rt::Dynamic(modal)};
-  const rt::Dynamic animation(kind->create(rt::Args(args, 4)));
+  // (data path, element, target, variables, modal)
+  const rt::Dynamic args[] = {rt::Dynamic(nodePath()), rt::Dynamic(x.wrap(x.node())), target, rt::Dynamic(vars),
+                              rt::Dynamic(modal)};
+  const rt::Dynamic animation(kind->create(rt::Args(args, 5)));
   static const rt::Atom kSprite("sprite"), kRemove("remove");
   auto sprite = rt::ByName::interimField(animation, kSprite).as<platform::display::DisplayObject>();
   if (!sprite) return false;

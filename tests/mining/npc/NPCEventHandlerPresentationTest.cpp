@@ -21,9 +21,11 @@ namespace npctest {
 class RecordingAnimation : public rt::Object {
  public:
   RT_CLASS(RecordingAnimation)
-  RecordingAnimation(const rt::Dynamic& path, const rt::Dynamic& target, const rt::Dynamic& vars, bool modal)
-      : path(path), target(target), vars(vars), modal(modal), sprite(rt::make<lerps::LerpSpriteFL>()) {}
-  rt::Dynamic path, target, vars;
+  RecordingAnimation(const rt::Dynamic& path, const rt::Dynamic& element, const rt::Dynamic& target,
+                     const rt::Dynamic& vars, bool modal)
+      : path(path), element(element), target(target), vars(vars), modal(modal),
+        sprite(rt::make<lerps::LerpSpriteFL>()) {}
+  rt::Dynamic path, element, target, vars;
   bool modal = false;
   int32_t removed = 0;
   rt::Ref<lerps::LerpSpriteFL> sprite;
@@ -38,7 +40,7 @@ RT_REGISTER(npctest::RecordingAnimation, "test.npc.RecordingAnimation", rt::Obje
 void npctest::RecordingAnimation::__reflect(rt::ClassBuilder<RecordingAnimation>& b) {
   using C = RecordingAnimation;
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     auto made = rt::make<C>(rt::arg(a, 0), rt::arg(a, 1), rt::arg(a, 2), rt::arg(a, 3).toBool());
+     auto made = rt::make<C>(rt::arg(a, 0), rt::arg(a, 1), rt::arg(a, 2), rt::arg(a, 3), rt::arg(a, 4).toBool());
      if (!C::made) C::made = rt::make<rt::DynArray>();
      C::made->push(rt::Dynamic(made));
      return made;
@@ -199,6 +201,9 @@ TEST_F(NPCEventHandlerPresentationTest, AddAnimationPlaysOnSpritesAndWaitsWhenMo
   auto first = npctest::RecordingAnimation::made->get(0).as<npctest::RecordingAnimation>();
   EXPECT_EQ(first->sprite->get_parent().get(), onto.get());
   EXPECT_FALSE(first->modal);
+  EXPECT_EQ(first->path.toString(), rt::String("data/"));
+  EXPECT_EQ(first->element.as<rt::Xml>()->get(rt::String("frames")), rt::String("3"));
+  EXPECT_EQ(first->target.as<lerps::LerpSpriteFL>().get(), onto.get());
   EXPECT_EQ(notes, std::vector<std::string>{"plain"});
 
   notes.clear();
