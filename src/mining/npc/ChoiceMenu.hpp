@@ -2,13 +2,15 @@
 // The choice list a "menu" script element offers: one label per option and
 // the callback that continues the script with that option.
 //
-// Interim: nothing is drawn and no input reaches it; whoever answers it
-// (tests, later the list window) calls `choose`. While it waits for an
-// answer it is kept in `open` (the screen's stand-in).
+// Interim: nothing is drawn. While it waits for an answer it is kept in
+// `open` (the screen's stand-in) and hears the controller: "up" and "down"
+// move `selected` (wrapping), "select" chooses it; code may call `choose`.
 
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace mining::npc {
 
@@ -26,8 +28,15 @@ class ChoiceMenu : public rt::Object {
   // out of range, or a second answer, does nothing). False when nothing ran.
   bool choose(int32_t i);
 
+  // The option "select" chooses.
+  int32_t selected = 0;
+  void onTap(const rt::Ref<rt::Event>& e);
+
   // The menus waiting for an answer, oldest first; null until the first.
   static rt::Ref<rt::Array<rt::Ref<ChoiceMenu>>> open;
+
+ private:
+  rt::Subscription tap_;
 };
 
 }  // namespace mining::npc

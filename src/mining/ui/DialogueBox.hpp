@@ -5,9 +5,12 @@
 //
 // Interim: nothing is drawn and no text is revealed; whoever drives the box
 // (the text reveal, tests) calls `revealEnded` when the line is shown whole
-// and `close` when the player dismisses it.
+// and `close` when the player dismisses it (the controller's "select" or
+// "cancel" while the box is open).
 
 #include "runtime/Array.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 
@@ -37,8 +40,13 @@ class DialogueBox : public rt::Object {
   // The boxes on the screen, oldest first (the screen's stand-in while
   // nothing is drawn); null until the first box opened with `show`.
   static rt::Ref<rt::Array<rt::Ref<DialogueBox>>> open;
-  // Puts the box on the screen (into `open`).
+  // Puts the box on the screen (into `open`); while there, the
+  // controller's "select" or "cancel" closes it.
   void show();
+  void onTap(const rt::Ref<rt::Event>& e);
+
+ private:
+  rt::Subscription tap_;
 };
 
 }  // namespace mining::ui

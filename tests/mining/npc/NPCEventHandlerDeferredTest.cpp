@@ -101,6 +101,19 @@ TEST_F(NPCEventHandlerDeferredTest, MenuOffersTheOptionsThatHoldAndRunsTheChosen
   EXPECT_EQ(ChoiceMenu::open->length(), 0);
 }
 
+TEST_F(NPCEventHandlerDeferredTest, TheControllerMovesThroughAMenuAndChooses) {
+  run("<menu><o id='a'><action>note('a')</action></o><o id='b'><action>note('b')</action></o>"
+      "<o id='c'><action>note('c')</action></o></menu>");
+  tap("up");  // wraps to the last
+  tap("up");
+  tap("down");
+  tap("down");
+  tap("select");
+  EXPECT_EQ(notes, std::vector<std::string>{"a"});
+  tap("select");  // answered once only
+  EXPECT_EQ(notes.size(), 1u);
+}
+
 TEST_F(NPCEventHandlerDeferredTest, MenuWithNothingToOfferGoesOn) {
   run("<menu><option id='a' if='false'/></menu><menu/><action>note('went on')</action>");
   EXPECT_EQ(notes, std::vector<std::string>{"went on"});

@@ -166,6 +166,13 @@ TEST_F(NPCEventHandlerPresentationTest, DialogueWaitsUntilTheBoxCloses) {
   box->close();
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
   EXPECT_EQ(mining::ui::DialogueBox::open->length(), 0);
+  // The player dismisses a box with "select" or "cancel".
+  notes.clear();
+  run("<dialogue text='Bye'/><action>note('dismissed')</action>");
+  tap("up");
+  EXPECT_TRUE(notes.empty());
+  tap("cancel");
+  EXPECT_EQ(notes, std::vector<std::string>{"dismissed"});
   // Nothing to say opens nothing and goes on.
   run("<dialogue/><action>note('nothing')</action>");
   EXPECT_EQ(notes.back(), "nothing");

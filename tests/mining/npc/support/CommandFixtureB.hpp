@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "controls/CEvent.hpp"
+#include "controls/Controller.hpp"
 #include "mining/effects/Scene.hpp"
 #include "mining/effects/Storm.hpp"
 #include "mining/npc/ChoiceMenu.hpp"
@@ -45,6 +47,13 @@ class CommandFixtureB : public HandlerFixture {
     auto h = handler("<s>" + inner + "</s>", vars);
     mining::npc::NPCEventHandler::runAll(h);
     return h;
+  }
+
+  // A controller tap of the action.
+  static void tap(const char* action) {
+    if (controls::Controller::instance)
+      controls::Controller::instance->dispatchEvent(
+          rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
   }
 
   // The children of layer `n` of the application container.
