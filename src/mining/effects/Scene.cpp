@@ -29,6 +29,18 @@ void Scene::finish() {
 rt::Ref<Scene> Scene::_get(const rt::String& id) { return Registry::find(scenes, id, nullptr); }
 rt::Ref<Scene> Scene::get(const rt::String& id) { return Registry::find(scenes, id, "No Scene found: "); }
 void Scene::add(const rt::Ref<Scene>& scene) { Registry::store(scenes, scene->id, scene, "Overwrite Scene: "); }
+void Scene::loadScene(const rt::Ref<orvexfl::IXml>& xml) {
+  if (!xml) return;
+  const rt::String id = xml->get(rt::String("id"));
+  if (id.isNull() || id.empty()) return;
+  add(rt::make<Scene>(id, xml));
+}
+
+rt::Ref<orvexfl::IXml> Scene::getXML(const rt::String& id) {
+  rt::Ref<Scene> s = _get(id);
+  return s ? s->xml : nullptr;
+}
+
 void Scene::reset() {
   Registry::reset(scenes);
   playing = nullptr;
@@ -55,5 +67,7 @@ void mining::effects::Scene::__reflect(rt::ClassBuilder<Scene>& b) {
       .staticMethod("_get", &C::_get)
       .staticMethod("get", &C::get)
       .staticMethod("add", &C::add)
+      .staticMethod("loadScene", &C::loadScene)
+      .staticMethod("getXML", &C::getXML)
       .staticMethod("reset", &C::reset);
 }

@@ -6,8 +6,9 @@
 //
 // Interim: no portraits, dialogue or choices are played: a shown scene is
 // kept in `playing` with what it was shown with until `finish` ends it
-// (tests and, later, the scene player call it); the data loader does not
-// read "scene" elements yet (`add` registers one).
+// (tests and, later, the scene player call it). The data loader registers
+// "scene" elements through `loadScene` (a definition's "extends" reads its
+// base through `getXML`).
 
 #include "orvexfl/IXml.hpp"
 #include "platform/display/Sprite.hpp"
@@ -53,6 +54,10 @@ class Scene : public rt::Object {
   // The same; a non-empty id without a definition traces "No Scene found: " and the id.
   static rt::Ref<Scene> get(const rt::String& id);
   static void add(const rt::Ref<Scene>& scene);
+  // Registers the definition of a "scene" element under its "id".
+  static void loadScene(const rt::Ref<orvexfl::IXml>& xml);
+  // The element view of the scene of that id, or null.
+  static rt::Ref<orvexfl::IXml> getXML(const rt::String& id);
   static void reset();
   // The scenes being shown, oldest first; null until the first.
   static rt::Ref<rt::Array<rt::Ref<Scene>>> playing;
