@@ -1,5 +1,8 @@
 #include "mining/npc/EventWindow.hpp"
 
+#include "controls/CEvent.hpp"
+#include "controls/Controller.hpp"
+
 namespace mining::npc {
 
 rt::Ref<rt::Array<rt::Ref<EventWindow>>> EventWindow::open;
@@ -8,10 +11,18 @@ EventWindow::EventWindow(const rt::String& type, const rt::Ref<rt::Xml>& element
     : type(type), element(element), onClose(onClose) {
   if (!open) open = rt::make<rt::Array<rt::Ref<EventWindow>>>();
   open->push(rt::Ref<EventWindow>(this));
+  if (controls::Controller::instance)
+    tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP, rt::self(this, &EventWindow::onTap));
+}
+
+void EventWindow::onTap(const rt::Ref<rt::Event>& e) {
+  auto ce = rt::as<controls::CEvent>(e);
+  if (ce && ce->key == rt::String("cancel")) close(rt::Dynamic());
 }
 
 void EventWindow::close(const rt::Dynamic& value) {
   rt::Ref<EventWindow> hold(this);
+  tap_.clear();
   if (open) open->remove(hold);
   if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) rt::callFunction(rt::Dynamic(f), {value});
 }

@@ -204,6 +204,13 @@ TEST_F(NPCEventHandlerScenesTest, WindowWaitsUntilItCloses) {
   EXPECT_EQ(w->type, rt::String("shop"));
   w->close(rt::Dynamic());
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
+  // The player's "cancel" closes one too.
+  run("<window type='map'/><action>note('cancelled')</action>");
+  tap("select");
+  EXPECT_EQ(notes.size(), 1u);
+  tap("cancel");
+  EXPECT_EQ(notes, (std::vector<std::string>{"closed", "cancelled"}));
+  EXPECT_EQ(mining::npc::EventWindow::open->length(), 0);
 }
 
 TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
