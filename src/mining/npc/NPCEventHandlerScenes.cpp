@@ -3,6 +3,8 @@
 // on every machine whose script reaches them.
 #include "mining/npc/NPCEventHandler.hpp"
 
+#include <cmath>
+
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteBase.hpp"
 #include "lerp/ShakeKeyframe.hpp"
@@ -104,10 +106,11 @@ bool NPCEventHandler::_cmdShow(const rt::Xml& x) {
   const rt::String id = command_b::attr(x, "id");
   if (!id.isNull()) vars->set(id, rt::Dynamic(card));
   if (auto box = Main::getContainer()) box->addDisplay(card, 3);
-  if (x.exists(rt::String("scale"))) {
-    const double v = command_b::realAttr(x, "scale", 1);
-    card->set_scaleY(v);
-    card->set_scaleX(v);
+  // A scale that is no number would leave the card undrawable: it keeps its scale.
+  const double scale = command_b::realAttr(x, "scale", std::nan(""));
+  if (!std::isnan(scale)) {
+    card->set_scaleY(scale);
+    card->set_scaleX(scale);
   }
   const double frames = parseFrames(rt::Dynamic(x.wrap(x.node())));
   if (frames > 0) {

@@ -98,6 +98,9 @@ TEST_F(NPCEventHandlerScenesTest, ShowPutsACardOnTopAndWaitsWhenModal) {
   EXPECT_EQ(card->get_scaleX(), 2);
   EXPECT_EQ(card->get_scaleY(), 2);
 
+  h = run("<show id='odd' text='t' scale='big'/>");
+  EXPECT_EQ(h->vars->get(rt::String("odd")).as<mining::npc::ShowCard>()->get_scaleX(), 1);
+
   // Faded in over a second.
   h = run("<show id='fade' text='t' seconds='1'/>");
   auto fading = h->vars->get(rt::String("fade")).as<mining::npc::ShowCard>();
