@@ -8,6 +8,8 @@
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
 #include "mining/renderer/ClockRenderer.hpp"
+#include "mining/renderer/RecordedSound.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 #include "mining/ui/Caller.hpp"
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/PlayerGUI.hpp"
@@ -133,10 +135,16 @@ TEST_F(NPCEventHandlerPresentationTest, HideRemovesAtOnceOrAfterAFade) {
 }
 
 TEST_F(NPCEventHandlerPresentationTest, CallOpensTheBoxGoesOnAndEndsIt) {
+  orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
+  orvexfl::adv::sound::Sound::sound->set(rt::String("com_device_in"), rt::String("data/sounds/in.ogg"));
+  mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
   auto h = run(
       "<call id='box' npc='mira' incoming='true'><caller id='c' npc='a'/><caller id='c'/></call>"
       "<action>note('after open')</action><call id='box' end='true'/><action>note('after end')</action>");
   EXPECT_EQ(notes, (std::vector<std::string>{"after open", "after end"}));
+  ASSERT_EQ(mining::renderer::SoundSink::recorded->length(), 1);
+  EXPECT_EQ(mining::renderer::SoundSink::recorded->get(0).as<mining::renderer::RecordedSound>()->id,
+            rt::String("com_device_in"));
   auto box = h->vars->get(rt::String("box")).as<mining::ui::CallerBox>();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->npc, rt::String("mira"));
