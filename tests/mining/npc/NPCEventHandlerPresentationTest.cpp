@@ -8,6 +8,9 @@
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
 #include "mining/renderer/ClockRenderer.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
 #include "mining/renderer/RecordedSound.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "mining/ui/Caller.hpp"
@@ -230,6 +233,22 @@ TEST_F(NPCEventHandlerPresentationTest, AddAnimationPlaysOnSpritesAndWaitsWhenMo
   onto->removeChild(second->sprite);
   EXPECT_EQ(second->removed, 1);
   EXPECT_EQ(notes, std::vector<std::string>{"modal done"});
+}
+
+TEST_F(NPCEventHandlerPresentationTest, AddAnimationOnAStructurePlaysOnItsRenderer) {
+  mining::structure::StructureInfo::reset();
+  objects_test::structureInfo(R"(<structure id="hut" width="2"/>)");
+  auto hut = rt::as<mining::structure::Structure>(
+      NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 1, 1, rt::Dynamic()));
+  ASSERT_TRUE(hut);
+  auto r = hut->getRenderer();
+  auto vars = scriptVars();
+  vars->set(rt::String("hut"), rt::Dynamic(hut));
+  run("<addAnimation to='hut'/>", vars);
+  ASSERT_TRUE(npctest::RecordingAnimation::made);
+  EXPECT_EQ(npctest::RecordingAnimation::made->get(0).as<npctest::RecordingAnimation>()->sprite->get_parent().get(),
+            r.get());
+  mining::structure::StructureInfo::reset();
 }
 
 TEST_F(NPCEventHandlerPresentationTest, AddAnimationWithoutItsClassGoesOn) {
