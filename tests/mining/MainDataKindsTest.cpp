@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/effects/Scene.hpp"
 #include "mining/DifficultyMode.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/familiar/FamiliarType.hpp"
@@ -259,18 +260,13 @@ TEST_F(MainDataKindsTest, DigAndOreDefinitionsGoToTheAreaRegistriesUntilTheReset
   EXPECT_FALSE(Area::ore_map);
 }
 
-TEST_F(MainDataKindsTest, KindsOfLaterPartsFailClearly) {
-  // Their classes come with their own parts; until then a definition of the
-  // kind stops with a message naming what is missing.
-  for (const char* xml : {"<scene id='s'/>"}) {
-    try {
-      load(xml);
-      ADD_FAILURE() << xml << " loaded";
-    } catch (...) {
-      EXPECT_NE(rt::currentExceptionValue().toString().std().find("is not available yet"), std::string::npos)
-          << rt::currentExceptionValue().toString().std();
-    }
-  }
+TEST_F(MainDataKindsTest, ScenesLoadIntoTheirRegistry) {
+  load("<scene id='s' music='calm'/>");
+  load("<scene id='t' extends='s'/>");
+  ASSERT_TRUE(mining::effects::Scene::_get(rt::String("s")));
+  ASSERT_TRUE(mining::effects::Scene::_get(rt::String("t")));
+  EXPECT_EQ(mining::effects::Scene::_get(rt::String("t"))->xml->get(rt::String("music")), rt::String("calm"));
+  mining::effects::Scene::reset();
 }
 
 TEST(MainPathsTest, ResourcesAndTheModFile) {

@@ -23,7 +23,8 @@ void Storm::start(int32_t frames, const rt::Ref<rt::Function>& then) {
   // The sky's storm-sensitive layers go out while the storm shows.
   renderer::Parallax::setStorm(0);
   updateLocalWeight();
-  if (then) rt::callFunction(rt::Dynamic(then), {});
+  rt::Ref<rt::Function> done = then ? then : std::exchange(onComplete, nullptr);
+  if (done) rt::callFunction(rt::Dynamic(done), {});
 }
 
 void Storm::stop(int32_t frames, const rt::Ref<rt::Function>& then) {
@@ -43,6 +44,12 @@ void mining::effects::Storm::__reflect(rt::ClassBuilder<Storm>& b) {
   using C = Storm;
   b.ctor<>()
       .field("fade", &C::fade)
+      .field("renderer", &C::renderer)
+      .field("power", &C::power)
+      .field("theta", &C::theta)
+      .field("velocity", &C::velocity)
+      .field("frames", &C::frames)
+      .field("onComplete", &C::onComplete)
       .method("start", &C::start, rt::opt(0), rt::opt(rt::Ref<rt::Function>()))
       .method("stop", &C::stop, rt::opt(0), rt::opt(rt::Ref<rt::Function>()))
       .staticField("instance", &C::instance);

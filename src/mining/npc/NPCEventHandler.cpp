@@ -2,7 +2,9 @@
 // binding table. Each concern has its own source (see the header).
 #include "mining/npc/NPCEventHandler.hpp"
 
+#include "lerp/LerpSpriteBase.hpp"
 #include "mining/world/Area.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
 
@@ -93,6 +95,26 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
   b.staticMethod("addObject", &H::addObject)
       .staticMethod("_addObject", &H::_addObject)
       .staticMethod("buildStructure", &H::buildStructure)
-      .staticMethod("_buildStructure", &H::_buildStructure, rt::opt(rt::Dynamic()));
+      .staticMethod("_buildStructure", &H::_buildStructure, rt::opt(rt::Dynamic()))
+      .staticMethod("parseFrames", &H::parseFrames)
+      .staticMethod("parseBounds", &H::parseBounds)
+      .method("getObject", &H::getObject)
+      .method("getLayer", &H::getLayer)
+      .method("getWindowLayer", &H::getWindowLayer)
+      .rawMethod(
+          "run",
+          [](H& h, rt::Args a) {
+            h.run(*xmlArg(a, 0));
+            return rt::Dynamic();
+          },
+          1)
+      .rawMethod(
+          "showWindow", [](H& h, rt::Args a) { return rt::Dynamic(h.showWindow(*xmlArg(a, 0))); }, 1)
+      .rawMethod(
+          "createShow", [](H& h, rt::Args a) { return rt::Dynamic(h.createShow(*xmlArg(a, 0))); }, 1)
+      .rawMethod(
+          "showDialogue", [](H& h, rt::Args a) { return rt::Dynamic(h.showDialogue(*xmlArg(a, 0), rt::arg(a, 1))); },
+          2)
+      .method("createChoice", &H::createChoice);
   // ==== end reflect staging ====
 }

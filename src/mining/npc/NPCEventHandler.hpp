@@ -34,6 +34,7 @@
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Array.hpp"
+#include "orvex/common/Bounds2D_Int.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 #include <string>
@@ -41,6 +42,15 @@
 
 namespace mining::world {
 class Area;
+}
+namespace mining::renderer {
+class AreaRenderer;
+}
+namespace lerps {
+class LerpSpriteBase;
+}
+namespace platform::display {
+class DisplayObject;
 }
 
 namespace mining::npc {
@@ -225,6 +235,12 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdFacing(const rt::Xml& x);
   // "hide"
   bool _cmdHide(const rt::Xml& x);
+  // The class made by name for "addAnimation" (an animation player of a
+  // script element; tests name a recording one).
+  static rt::String animationClass;
+  // The sprite an "addAnimation" target plays on: a display object itself,
+  // a structure's or a world object's renderer; null otherwise.
+  static rt::Ref<platform::display::DisplayObject> animationTarget(const rt::Dynamic& target);
   // ==== end commands: Presentation ====
 
   // ==== commands: progress, equipment, trigger and script commands (NPCEventHandlerProgress.cpp) ====
@@ -322,6 +338,10 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // ==== commands: weather command (NPCEventHandlerWeather.cpp) ====
   // "weather"
   bool _cmdWeather(const rt::Xml& x);
+  // The storm form of "weather" (start or stop).
+  bool stormWeather(const rt::Xml& x, const rt::Ref<renderer::AreaRenderer>& renderer);
+  // The fog form of "weather": the fog layer, entered under "id" when given.
+  rt::Ref<platform::display::DisplayObject> fogWeather(const rt::Xml& x, const rt::Ref<renderer::AreaRenderer>& renderer);
   // ==== end commands: Weather ====
 
   // ==== commands: scene, show, shake, wait, sound and window commands (NPCEventHandlerScenes.cpp) ====
@@ -407,6 +427,50 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // an unknown id.
   static rt::Ref<rt::Object> _buildStructure(const rt::Ref<rt::Object>& handler, const rt::Ref<world::Area>& area,
                                              const rt::String& id, int32_t x, int32_t y, const rt::Dynamic& options);
+  // Durations of script elements in frames: "minutes" x 3600, else
+  // "seconds" x 60, else "frames", else 0 (a real; text that is no number
+  // gives not-a-number).
+  static double parseFrames(const rt::Dynamic& element);
+  // The weather region of an element, in pixels: its evaluated tile
+  // columns "fromX" .. "toX" and rows "fromY" .. "toY" (each rounded to the
+  // nearest whole number, times 16); without "toY" the bottom is "fromY"
+  // (0 when absent) plus "height"; an absent side is open.
+  static rt::Ref<orvex::common::Bounds2D_Int> parseBounds(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars);
+  // The sprite an "object" text names: the text evaluated with `vars`; a
+  // world object or a structure gives its renderer, a display object
+  // itself; null for anything else (a failure is reported).
+  rt::Ref<platform::display::DisplayObject> getObject(const rt::String& text);
+  // The visible display layer of that name of the displayed area: "area"
+  // the area renderer itself, else its sprite of that field name
+  // ("structures", "over_objects", "back", "tiles", "parallax_back").
+  rt::Ref<platform::display::DisplayObject> getLayer(const rt::String& name);
+
+  // ---- window hooks: dialogue, choices, cards and windows (NPCEventHandlerWindows.cpp) ----
+  // Opens the dialogue box of the element ("text" through evalString,
+  // "speaker" evaluated, else "this"); the box continues the script when it
+  // closes. Null when the element has no text.
+  virtual rt::Ref<rt::Object> showDialogue(const rt::Xml& x, const rt::Dynamic& flag);
+  // The choice list over the labels; each label's callback of the same
+  // index continues the script with that option.
+  virtual rt::Ref<rt::Object> createChoice(const rt::Ref<rt::DynArray>& labels,
+                                           const rt::Ref<rt::DynArray>& callbacks);
+  // The layer of the application container windows of scripts go to.
+  virtual int32_t getWindowLayer();
+  // Builds the element's choice list and shows it; false (nothing shown)
+  // when no option is offered.
+  bool handleMenu(const rt::Xml& x);
+  // Opens the window the element's "type" names; true when the script
+  // waits for it.
+  bool showWindow(const rt::Xml& x);
+  // The picture ("image") or text ("text", through evalString) card of the
+  // element, or null when it names neither.
+  rt::Ref<lerps::LerpSpriteBase> createShow(const rt::Xml& x);
+  // The renderers of the objects the element's "operate" children name
+  // ("object", as getObject reads it) that animate while a wait runs.
+  rt::Ref<rt::Array<rt::Ref<lerps::LerpSpriteBase>>> getOperate(const rt::Xml& x, const rt::Ref<rt::Function>& onEnter);
+  // Runs the element's child elements at once as a script of their own: a
+  // new handler with this handler's player, variables and action flag.
+  void run(const rt::Xml& x);
   // ==== end staging ====
 
  private:

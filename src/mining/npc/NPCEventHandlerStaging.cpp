@@ -3,11 +3,15 @@
 
 #include <cmath>
 
+#include "lerp/LerpSpriteBase.hpp"
+#include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
@@ -190,6 +194,62 @@ rt::Ref<rt::Object> NPCEventHandler::_buildStructure(const rt::Ref<rt::Object>& 
   auto h = rt::as<NPCEventHandler>(handler);
   rt::Ref<rt::Object> builder = h ? h->player : handler;
   return info->build(builder, area, x * 16, y * 16, nullptr, nullptr);
+}
+
+double NPCEventHandler::parseFrames(const rt::Dynamic& element) {
+  static const rt::String kMinutes("minutes"), kSeconds("seconds"), kFrames("frames");
+  if (ElementValue::exists(element, kMinutes)) return rt::parseFloat(ElementValue::attr(element, kMinutes).view()) * 3600;
+  if (ElementValue::exists(element, kSeconds)) return rt::parseFloat(ElementValue::attr(element, kSeconds).view()) * 60;
+  if (ElementValue::exists(element, kFrames)) return rt::parseFloat(ElementValue::attr(element, kFrames).view());
+  return 0;
+}
+
+rt::Ref<orvex::common::Bounds2D_Int> NPCEventHandler::parseBounds(const rt::Dynamic& element,
+                                                                  const rt::Ref<rt::DynStringMap>& vars) {
+  // Each present attribute is a tile expression; absent sides are open.
+  constexpr int32_t kOpen = 1 << 26;
+  auto tile = [&](const char* name, bool& present) {
+    const rt::String text(name);
+    present = ElementValue::exists(element, text);
+    if (!present) return 0;
+    const double v = command_b::evaluated(ElementValue::attr(element, text), vars).toFloat();
+    return command_b::nearestFrames(std::isfinite(v) ? v : 0);
+  };
+  bool hasH, hasFX, hasTX, hasFY, hasTY;
+  const int32_t h = tile("height", hasH), fx = tile("fromX", hasFX), tx = tile("toX", hasTX);
+  const int32_t fy = tile("fromY", hasFY), ty = tile("toY", hasTY);
+  auto b = rt::make<orvex::common::Bounds2D_Int>();
+  b->min_x = hasFX ? fx * 16 : -kOpen;
+  b->max_x = hasTX ? tx * 16 : kOpen;
+  b->min_y = hasFY ? fy * 16 : -kOpen;
+  b->max_y = hasTY ? ty * 16 : (hasH ? (hasFY ? fy + h : h) * 16 : kOpen);
+  return b;
+}
+
+rt::Ref<platform::display::DisplayObject> NPCEventHandler::getObject(const rt::String& text) {
+  const rt::Dynamic v = command_b::evaluated(text, vars);
+  if (auto o = v.as<world::BaseObject>()) return o->getRenderer();
+  if (auto s = v.as<structure::Structure>()) return s->getRenderer();
+  return v.as<platform::display::DisplayObject>();
+}
+
+rt::Ref<platform::display::DisplayObject> NPCEventHandler::getLayer(const rt::String& name) {
+  if (name.isNull() || !area || !area->renderer) return nullptr;
+  rt::Ref<renderer::AreaRenderer> r = area->renderer;
+  rt::Ref<platform::display::DisplayObject> layer;
+  if (name == rt::String("area"))
+    layer = r;
+  else if (name == rt::String("structures"))
+    layer = r->structures;
+  else if (name == rt::String("over_objects"))
+    layer = r->over_objects;
+  else if (name == rt::String("back"))
+    layer = r->back;
+  else if (name == rt::String("tiles"))
+    layer = r->tiles;
+  else if (name == rt::String("parallax_back"))
+    layer = r->parallax_back;
+  return layer && layer->get_visible() ? layer : nullptr;
 }
 
 }  // namespace mining::npc

@@ -49,6 +49,11 @@ void Credits::finish() {
     onComplete = nullptr;
     done->call(rt::Args());
   }
+  // A function handed over as the value is what the roll's starter waits on.
+  if (rt::Ref<rt::Function> then = value.as<rt::Function>()) {
+    value = rt::Dynamic();
+    then->call(rt::Args());
+  }
 }
 
 void Credits::init(const rt::Ref<rt::Event>& event) {

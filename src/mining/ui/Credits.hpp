@@ -6,7 +6,8 @@
 // the roll takes itself off. "select" or "cancel" ends it at once. Whatever
 // lies below (the title screen) shows again afterwards.
 // The further value given with the roll is kept in `value`; `onComplete`
-// (when set) runs once when the roll ends.
+// (when set) runs once when the roll ends, and then the value too when it
+// is a function (the caller's continuation).
 // Interim: plain text only (no markup, pictures or per-segment timing).
 
 #include "controls/ClickableSprite.hpp"

@@ -1,5 +1,7 @@
 #include "mining/ui/DialogueBox.hpp"
 
+#include "controls/CEvent.hpp"
+#include "controls/Controller.hpp"
 #include "mining/Player.hpp"
 #include "runtime/ByName.hpp"
 
@@ -27,6 +29,28 @@ DialogueBox::DialogueBox(const rt::Dynamic& who, const rt::Dynamic& line) : spea
 
 }
 
+rt::Ref<rt::Array<rt::Ref<DialogueBox>>> DialogueBox::open;
+
+void DialogueBox::show() {
+  if (!open) open = rt::make<rt::Array<rt::Ref<DialogueBox>>>();
+  open->push(rt::Ref<DialogueBox>(this));
+  if (controls::Controller::instance)
+    tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP, rt::self(this, &DialogueBox::onTap));
+}
+
+void DialogueBox::onTap(const rt::Ref<rt::Event>& e) {
+  auto ce = rt::as<controls::CEvent>(e);
+  if (ce && (ce->key == rt::String("select") || ce->key == rt::String("cancel"))) close();
+}
+
+void DialogueBox::close() {
+  rt::Ref<DialogueBox> hold(this);
+  tap_.clear();
+  if (open) open->remove(hold);
+  revealEnded();
+  if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) f->call(rt::Args());
+}
+
 void DialogueBox::revealEnded() {
   rt::Ref<rt::Function> end = onRevealEnd;
   onRevealEnd = nullptr;
@@ -42,5 +66,9 @@ void mining::ui::DialogueBox::__reflect(rt::ClassBuilder<DialogueBox>& b) {
       .field("speaker", &T::speaker)
       .field("text", &T::text)
       .field("onRevealEnd", &T::onRevealEnd)
-      .method("revealEnded", &T::revealEnded);
+      .method("revealEnded", &T::revealEnded)
+      .field("onClose", &T::onClose)
+      .method("close", &T::close)
+      .method("show", &T::show)
+      .staticField("open", &T::open);
 }

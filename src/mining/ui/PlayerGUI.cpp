@@ -64,5 +64,7 @@ void mining::ui::PlayerGUI::__reflect(rt::ClassBuilder<PlayerGUI>& b) {
   b.ctor<rt::Ref<rt::Object>>()
       .method("getPlayer", &C::getPlayer)
       .method("useHotkey", &C::useHotkey)
-      .method("fillEmptyHotkeys", &C::fillEmptyHotkeys);
+      .method("fillEmptyHotkeys", &C::fillEmptyHotkeys)
+      .field("clock", &C::clock)
+      .method("setClock", &C::setClock);
 }

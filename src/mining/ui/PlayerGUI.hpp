@@ -38,6 +38,11 @@ class PlayerGUI : public GUI {
   // Puts the usable stacks of the inventory on the hotkey slots when all are empty.
   void fillEmptyHotkeys();
 
+  // The clock shown on the HUD, or null; `setClock` replaces it (null
+  // removes it). Interim: the clock is kept, not drawn.
+  rt::Ref<rt::Object> clock;
+  void setClock(const rt::Ref<rt::Object>& c) { clock = c; }
+
  private:
   rt::Subscription tap_;
 };

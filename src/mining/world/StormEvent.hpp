@@ -1,14 +1,13 @@
 #pragma once
-// The "start_storm" event that event scripts dispatch on an area: which
-// storm starts and for how long. Never bubbles, never cancelable.
-//
-// Interim: storms themselves are not built; the event only carries its values.
+// The announcement on an area that a storm starts ("start_storm"): the
+// storm's rain power, angle and speed, and the frames over which it comes
+// in. Scripts read and write the four by name. Never bubbles, never
+// cancelable.
 
 #include <cstdint>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
-#include "runtime/String.hpp"
 
 namespace mining::world {
 
@@ -16,13 +15,14 @@ class StormEvent : public rt::Event {
  public:
   RT_CLASS(StormEvent)
 
-  // A storm of the definition `storm` lasting `duration` time units (0: until stopped).
-  StormEvent(rt::Atom type, const rt::String& storm, int32_t duration)
-      : rt::Event(type, false, false), storm(storm), duration(duration) {}
+  StormEvent(rt::Atom type, double power, double theta, double velocity, int32_t frames)
+      : rt::Event(type, false, false), power(power), theta(theta), velocity(velocity), frames(frames) {}
   explicit StormEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
-  rt::String storm;
-  int32_t duration = 0;
+  double power = 0;
+  double theta = 0;
+  double velocity = 0;
+  int32_t frames = 0;
 };
 
 }  // namespace mining::world

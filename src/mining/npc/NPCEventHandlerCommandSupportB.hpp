@@ -1,0 +1,54 @@
+#pragma once
+// Helpers the presentation, deferred, scene, weather and session commands
+// share; included by their sources only.
+
+#include <cmath>
+
+#include "mining/ElementValue.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/StringMap.hpp"
+#include "runtime/Xml.hpp"
+
+namespace mining::npc::command_b {
+
+// The nearest whole number of a frame count, halves up; not-a-number and
+// counts past 32 bits go through the runtime's one conversion (0 for NaN).
+inline int32_t nearestFrames(double frames) { return rt::floatToInt(std::floor(frames + 0.5)); }
+
+// An attribute as text (null when absent).
+inline rt::String attr(const rt::Xml& x, const char* name) { return x.get(rt::String(name)); }
+
+// Flags: on only for the exact text "true"; `onUnlessFalse` ones are off
+// only for "false".
+inline bool flag(const rt::Xml& x, const char* name) { return attr(x, name) == rt::String("true"); }
+inline bool onUnlessFalse(const rt::Xml& x, const char* name) { return !(attr(x, name) == rt::String("false")); }
+
+// A plain integer attribute: `absent` when missing, 0 when it does not parse.
+inline int32_t intAttr(const rt::Xml& x, const char* name, int32_t absent) {
+  const rt::String t = attr(x, name);
+  if (t.isNull()) return absent;
+  return rt::parseInt(t.view()).value_or(0);
+}
+
+// A plain real attribute: `absent` when missing, not-a-number when it does
+// not parse.
+inline double realAttr(const rt::Xml& x, const char* name, double absent) {
+  const rt::String t = attr(x, name);
+  if (t.isNull()) return absent;
+  return rt::parseFloat(t.view());
+}
+
+// An evaluated attribute: its value, null when absent or after a reported
+// script error.
+inline rt::Dynamic evaluated(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars) {
+  if (script.isNull()) return rt::Dynamic();
+  try {
+    return orvexfl::events::EventHandler::_execute(script, vars);
+  } catch (...) {
+    orvexfl::events::EventHandler::reportFailure(script);
+    return rt::Dynamic();
+  }
+}
+
+}  // namespace mining::npc::command_b

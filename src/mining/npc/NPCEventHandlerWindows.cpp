@@ -1,0 +1,128 @@
+// The handler's window hooks: the dialogue box, the choice list, the show
+// cards and the windows scripts open, and running an element's children as
+// a script of their own.
+#include "mining/npc/NPCEventHandler.hpp"
+
+#include "lerp/LerpSpriteBase.hpp"
+#include "mining/npc/ChoiceMenu.hpp"
+#include "mining/npc/EventWindow.hpp"
+#include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
+#include "mining/npc/NPCEventHandlerInternal.hpp"
+#include "mining/npc/ShowCard.hpp"
+#include "mining/ui/DialogueBox.hpp"
+#include "orvexfl/ENode.hpp"
+#include "platform/display/DisplayObject.hpp"
+#include "runtime/Throw.hpp"
+
+namespace mining::npc {
+
+using handler_detail::captured;
+
+namespace {
+
+// The element's own text (its first child when that is text), or null.
+rt::String ownText(const rt::Xml& x) {
+  rt::Ref<rt::Xml> first = x.firstChild();
+  if (!first || (first->nodeType() != rt::Xml::PCData && first->nodeType() != rt::Xml::CData)) return rt::String();
+  return first->get_nodeValue();
+}
+
+// The continuation of a handler as a traced callback (arguments ignored).
+rt::Ref<rt::Function> continuation(const rt::Ref<NPCEventHandler>& h) {
+  return captured({rt::Dynamic(h)}, [](const rt::DynArray& c, rt::Args) {
+    auto self = c.get(0).as<NPCEventHandler>();
+    if (!self) rt::throwNullReference();
+    self->handleNext();
+    return rt::Dynamic();
+  });
+}
+
+}  // namespace
+
+rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, const rt::Dynamic&) {
+  const rt::String raw = x.exists(rt::String("text")) ? command_b::attr(x, "text") : ownText(x);
+  if (raw.isNull()) return nullptr;
+  const rt::String text = evalString(raw, vars);
+  const rt::Dynamic speaker = x.exists(rt::String("speaker")) ? command_b::evaluated(command_b::attr(x, "speaker"), vars)
+                                                              : vars->get(rt::String("this"));
+  auto box = rt::make<ui::DialogueBox>(speaker, rt::Dynamic(text));
+  box->onClose = continuation(rt::Ref<NPCEventHandler>(this));
+  box->show();
+  return box;
+}
+
+rt::Ref<rt::Object> NPCEventHandler::createChoice(const rt::Ref<rt::DynArray>& labels,
+                                                  const rt::Ref<rt::DynArray>& callbacks) {
+  return rt::make<ChoiceMenu>(labels, callbacks);
+}
+
+int32_t NPCEventHandler::getWindowLayer() { return 2; }
+
+bool NPCEventHandler::handleMenu(const rt::Xml& x) {
+  auto labels = rt::make<rt::DynArray>();
+  auto callbacks = rt::make<rt::DynArray>();
+  auto chosen = rt::make<rt::DynArray>();
+  rt::Ref<NPCEventHandler> self(this);
+  int32_t index = 0;
+  for (const pugi::xml_node& child : x.node().children()) {
+    if (child.type() != pugi::node_element) continue;
+    rt::Ref<rt::Xml> option = x.wrap(child);
+    const int32_t before = callbacks->length();
+    handleChoice(labels, callbacks, rt::Dynamic(index++), rt::Dynamic(option));
+    if (callbacks->length() == before) continue;
+    // Choosing restores "value" (the option callback), then runs the
+    // option's children and goes on with the script.
+    const rt::Dynamic select = callbacks->get(before);
+    chosen->push(rt::Dynamic(captured({rt::Dynamic(self), select, rt::Dynamic(option)},
+                                      [](const rt::DynArray& c, rt::Args) {
+                                        auto h = c.get(0).as<NPCEventHandler>();
+                                        auto opt = c.get(2).as<rt::Xml>();
+                                        if (!h || !opt) rt::throwNullReference();
+                                        rt::callFunction(c.get(1), {});
+                                        h->enterChild(*opt, rt::String(), nullptr);
+                                        h->handleNext();
+                                        return rt::Dynamic();
+                                      })));
+  }
+  if (labels->length() == 0) return false;
+  createChoice(labels, chosen);
+  return true;
+}
+
+bool NPCEventHandler::showWindow(const rt::Xml& x) {
+  rt::make<EventWindow>(command_b::attr(x, "type"), x.wrap(x.node()), continuation(rt::Ref<NPCEventHandler>(this)));
+  return true;
+}
+
+rt::Ref<lerps::LerpSpriteBase> NPCEventHandler::createShow(const rt::Xml& x) {
+  const rt::String image = command_b::attr(x, "image");
+  const rt::String text = command_b::attr(x, "text");
+  if (image.isNull() && text.isNull()) return nullptr;
+  const rt::String path = image.isNull() ? rt::String() : resolve(nodePath(), image);
+  auto card = rt::make<ShowCard>(path, text.isNull() ? rt::String() : evalString(text, vars));
+  const double px = command_b::evaluated(command_b::attr(x, "x"), vars).toFloat();
+  const double py = command_b::evaluated(command_b::attr(x, "y"), vars).toFloat();
+  if (std::isfinite(px)) card->set_x(px);
+  if (std::isfinite(py)) card->set_y(py);
+  return card;
+}
+
+rt::Ref<rt::Array<rt::Ref<lerps::LerpSpriteBase>>> NPCEventHandler::getOperate(const rt::Xml& x,
+                                                                               const rt::Ref<rt::Function>&) {
+  auto list = rt::make<rt::Array<rt::Ref<lerps::LerpSpriteBase>>>();
+  for (const pugi::xml_node& child : x.node().children("operate")) {
+    rt::Ref<platform::display::DisplayObject> o = getObject(rt::String(child.attribute("object").value()));
+    if (auto s = rt::as<lerps::LerpSpriteBase>(o)) list->push(s);
+  }
+  return list;
+}
+
+void NPCEventHandler::run(const rt::Xml& x) {
+  auto it = rt::make<orvexfl::ENode>(rt::Dynamic(x.elements()), nodePath());
+  auto h = rt::make<NPCEventHandler>(rt::Dynamic(it), player, vars->get(rt::String("this")), nullptr, vars,
+                                     rt::Dynamic());
+  h->__is_action_key = __is_action_key;
+  runAll(h);
+}
+
+}  // namespace mining::npc

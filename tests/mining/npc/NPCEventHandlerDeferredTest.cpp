@@ -1,0 +1,123 @@
+// The deferred call, event-kill and menu commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mining/npc/support/CommandFixtureB.hpp"
+#include "orvexfl/transition/Wait.hpp"
+
+namespace {
+
+using mining::npc::ChoiceMenu;
+using mining::npc::NPCEventHandler;
+
+class NPCEventHandlerDeferredTest : public npctest::CommandFixtureB {};
+
+TEST_F(NPCEventHandlerDeferredTest, InvokeLaterRunsACopyOfTheVariablesLater) {
+  auto vars = scriptVars();
+  run("<set id='before' value='1'/><invokeLater frames='3'><action>note('later ' + before)</action>"
+      "<set id='inner' value='9'/></invokeLater><set id='before' value='2'/><action>note('went on')</action>",
+      vars);
+  EXPECT_EQ(notes, std::vector<std::string>{"went on"});
+  frame(3);
+  EXPECT_EQ(notes.size(), 1u);
+  frame();
+  EXPECT_EQ(notes, (std::vector<std::string>{"went on", "later 1"}));
+  // The later run's changes stay in its own copy.
+  EXPECT_FALSE(vars->exists(rt::String("inner")));
+}
+
+TEST_F(NPCEventHandlerDeferredTest, InvokeLaterWithoutDurationRunsNextFrame) {
+  run("<invokeLater><action>note('later')</action></invokeLater><action>note('now')</action>");
+  EXPECT_EQ(notes, std::vector<std::string>{"now"});
+  frame();
+  EXPECT_EQ(notes, (std::vector<std::string>{"now", "later"}));
+}
+
+TEST_F(NPCEventHandlerDeferredTest, OnlyPausedCallsRunWhileAWindowPausesTheGame) {
+  run("<invokeLater frames='1' paused='true'><action>note('paused')</action></invokeLater>"
+      "<invokeLater frames='1'><action>note('plain')</action></invokeLater>");
+  auto window = rt::make<orvexfl::transition::Wait>(0, nullptr);
+  frame(3);
+  EXPECT_EQ(notes, std::vector<std::string>{"paused"});
+  window->remove();
+  frame(3);
+  EXPECT_EQ(notes, (std::vector<std::string>{"paused", "plain"}));
+}
+
+TEST_F(NPCEventHandlerDeferredTest, InvokeLaterDoesNothingForAPlayerNoLongerLocal) {
+  run("<invokeLater frames='0'><action>note('later')</action></invokeLater>");
+  app->player = remote();
+  frame(2);
+  EXPECT_TRUE(notes.empty());
+  // Nor for a local player standing in no area.
+  app->player = player;
+  field->removeObject(player);
+  run("<invokeLater frames='0'><action>note('later')</action></invokeLater>");
+  frame(2);
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(NPCEventHandlerDeferredTest, KillEventsKillsEveryTrigger) {
+  auto h = handler("<s><killEvents/><action>note('next')</action></s>");
+  auto list = rt::make<rt::DynArray>();
+  int killed = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto trigger = rt::make<rt::Anon>();
+    trigger->set(rt::Atom("kill"), rt::Dynamic(rt::nativeFunction([list, &killed](rt::Args) {
+                   ++killed;
+                   list->splice(0, 1);
+                   return rt::Dynamic();
+                 })));
+    list->push(rt::Dynamic(trigger));
+  }
+  h->events = rt::Dynamic(list);
+  NPCEventHandler::runAll(h);
+  EXPECT_EQ(killed, 2);
+  EXPECT_EQ(list->length(), 0);
+  EXPECT_EQ(notes, std::vector<std::string>{"next"});
+}
+
+TEST_F(NPCEventHandlerDeferredTest, MenuOffersTheOptionsThatHoldAndRunsTheChosenOne) {
+  auto vars = scriptVars();
+  vars->set(rt::String("value"), rt::Dynamic(rt::String("kept")));
+  run("<menu><option id=\"'Yes'\"><action>note('chose yes ' + value)</action></option>"
+      "<option id=\"'Hidden'\" if='false'><action>note('hidden')</action></option>"
+      "<option id='Plain words'><action>note('chose plain')</action></option></menu>"
+      "<action>note('after menu')</action>",
+      vars);
+  EXPECT_TRUE(notes.empty());
+  ASSERT_EQ(ChoiceMenu::open->length(), 1);
+  auto menu = ChoiceMenu::open->get(0);
+  ASSERT_EQ(menu->labels->length(), 2);
+  EXPECT_EQ(menu->labels->get(0).toString(), rt::String("Yes"));
+  EXPECT_EQ(menu->labels->get(1).toString(), rt::String("Plain words"));
+  // "value" goes back to what it held when the menu was made.
+  vars->set(rt::String("value"), rt::Dynamic(rt::String("changed")));
+  EXPECT_TRUE(menu->choose(0));
+  EXPECT_EQ(notes, (std::vector<std::string>{"chose yes kept", "after menu"}));
+  EXPECT_FALSE(menu->choose(1));
+  EXPECT_EQ(ChoiceMenu::open->length(), 0);
+}
+
+TEST_F(NPCEventHandlerDeferredTest, TheControllerMovesThroughAMenuAndChooses) {
+  run("<menu><o id='a'><action>note('a')</action></o><o id='b'><action>note('b')</action></o>"
+      "<o id='c'><action>note('c')</action></o></menu>");
+  tap("up");  // wraps to the last
+  tap("up");
+  tap("down");
+  tap("down");
+  tap("select");
+  EXPECT_EQ(notes, std::vector<std::string>{"a"});
+  tap("select");  // answered once only
+  EXPECT_EQ(notes.size(), 1u);
+}
+
+TEST_F(NPCEventHandlerDeferredTest, MenuWithNothingToOfferGoesOn) {
+  run("<menu><option id='a' if='false'/></menu><menu/><action>note('went on')</action>");
+  EXPECT_EQ(notes, std::vector<std::string>{"went on"});
+  EXPECT_FALSE(ChoiceMenu::open && ChoiceMenu::open->length() > 0);
+}
+
+}  // namespace
