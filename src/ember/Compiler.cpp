@@ -60,9 +60,15 @@ class Builder {
     size_t scopes;
   };
   std::vector<Loop> loops_;
+  // A scope a break, continue or return may leave: a block's or loop's
+  // (EndScope), a try body (TryExit: inTry is put back) or a catch body
+  // (EndCatch).
+  enum class ScopeKind : uint8_t { Block, TryBody, CatchBody };
   struct ScopeRec {
     int32_t mark;
     const Node* node;
+    ScopeKind kind = ScopeKind::Block;
+    int32_t reg = -1;  // TryBody: the register holding the inTry to put back
   };
   std::vector<ScopeRec> scopes_;
   std::unordered_map<const Node*, uint8_t> stopMemo_, writeMemo_, jumpMemo_;
@@ -388,6 +394,32 @@ class Builder {
         foreign();
         break;
       }
+      case NodeOp::MethodCall: {
+        // The arguments, then the object, as the tree runs them.
+        const auto count = static_cast<int32_t>(n->list.size());
+        const int32_t base = top_;
+        for (int32_t i = 0; i <= count; ++i) temp();
+        for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
+        value(n->a, base + count);
+        emit(VmOp::CallMethod, dst >= 0 ? dst : base, base, count, 0, n);
+        foreign();
+        break;
+      }
+      case NodeOp::Field: {
+        const int32_t x = operand(n->a);
+        emit(VmOp::GetField, dst >= 0 ? dst : temp(), x, 0, 0, n);
+        foreign();
+        break;
+      }
+      case NodeOp::Switch:
+        switchNode(n, dst, false);
+        break;
+      case NodeOp::Try:
+        tryNode(n, dst, false);
+        break;
+      case NodeOp::Throw:
+        emit(VmOp::Throw, operand(n->a), 0, 0, 0, n);
+        break;
       default:
         eval(n, dst);
     }
@@ -450,8 +482,100 @@ class Builder {
   }
 
   // --- statements ------------------------------------------------------------------------
+  void endScope(const ScopeRec& s) {
+    switch (s.kind) {
+      case ScopeKind::Block: emit(VmOp::EndScope, s.mark, 0, 0, 0, s.node); break;
+      case ScopeKind::TryBody: emit(VmOp::TryExit, s.reg, s.mark, 0, 0, s.node); break;
+      case ScopeKind::CatchBody: emit(VmOp::EndCatch, s.mark, 0, 0, 0, s.node); break;
+    }
+  }
   void endScopes(size_t downTo) {
-    for (size_t i = scopes_.size(); i > downTo; --i) emit(VmOp::EndScope, scopes_[i - 1].mark, 0, 0, 0, scopes_[i - 1].node);
+    for (size_t i = scopes_.size(); i > downTo; --i) endScope(scopes_[i - 1]);
+  }
+  bool inTryBody() const {
+    for (const ScopeRec& s : scopes_)
+      if (s.kind == ScopeKind::TryBody) return true;
+    return false;
+  }
+  // A return leaves every try body it is in (the frame's end does the rest).
+  void leaveTries() {
+    for (size_t i = scopes_.size(); i > 0; --i)
+      if (scopes_[i - 1].kind == ScopeKind::TryBody) endScope(scopes_[i - 1]);
+  }
+
+  // "switch": the value once, then each case's values in order, compared
+  // by the language's equality; the first that matches runs its body.
+  void switchNode(const Node* n, int32_t dst, bool asStmt) {
+    const int32_t v = temp();
+    value(n->a, v);
+    std::vector<Label> bodies(n->list.size());
+    Label end;
+    for (size_t i = 0; i < n->caseValues.size(); ++i)
+      for (const Node* x : n->caseValues[i]) {
+        const int32_t mark = top_;
+        const int32_t y = operand(x);
+        use(bodies[i], emit(VmOp::JumpEq, 0, y, v), 0);
+        top_ = mark;
+      }
+    auto body = [&](const Node* b) {
+      if (asStmt)
+        stmt(b, dst);
+      else
+        value(b, dst);
+    };
+    if (n->b)
+      body(n->b);
+    else if (dst >= 0)
+      emit(VmOp::LoadNull, dst);
+    jump(end);
+    for (size_t i = 0; i < n->list.size(); ++i) {
+      place(bodies[i]);
+      body(n->list[i]);
+      jump(end);
+    }
+    place(end);
+  }
+
+  // "try": the body is a handler range; a failure thrown in it goes to the
+  // catch body with the state of the try's start put back.
+  void tryNode(const Node* n, int32_t dst, bool asStmt) {
+    if (dst >= 0 && dst < code_.nslots) {
+      // A slot takes the try's value only once it has one.
+      const int32_t t = temp();
+      tryNode(n, t, asStmt);
+      emit(VmOp::Move, dst, t);
+      return;
+    }
+    const int32_t r = temp();
+    const int32_t m = temp();
+    emit(VmOp::TryEnter, r, m);
+    Handler h;
+    h.from = static_cast<int32_t>(bc_.code.size());
+    h.reg = r;
+    h.mark = m;
+    h.n = n;
+    Label end;
+    scopes_.push_back(ScopeRec{m, n, ScopeKind::TryBody, r});
+    if (asStmt)
+      stmt(n->a, dst);
+    else
+      value(n->a, dst);
+    scopes_.pop_back();
+    h.to = static_cast<int32_t>(bc_.code.size());
+    emit(VmOp::TryExit, r, m, 0, 0, n);
+    jump(end);
+    h.target = static_cast<int32_t>(bc_.code.size());
+    bc_.handlers.push_back(h);
+    foreign();
+    scopes_.push_back(ScopeRec{m, n, ScopeKind::CatchBody, -1});
+    if (asStmt)
+      stmt(n->b, dst);
+    else
+      value(n->b, dst);
+    scopes_.pop_back();
+    emit(VmOp::EndCatch, m, 0, 0, 0, n);
+    place(end);
+    foreign();
   }
   void breakOut(bool isBreak) {
     if (loops_.empty()) {
@@ -596,8 +720,33 @@ class Builder {
       case NodeOp::Continue:
         breakOut(n->op == NodeOp::Break);
         break;
-      case NodeOp::Return:
-        emit(VmOp::Return, n->a ? operand(n->a) : Bytecode::kNone);
+      case NodeOp::Return: {
+        int32_t v = n->a ? operand(n->a) : Bytecode::kNone;
+        if (inTryBody()) {
+          // Leaving a try body may put slots back: the value is taken first.
+          if (v >= 0 && v < code_.nslots) {
+            const int32_t t = temp();
+            emit(VmOp::Move, t, v);
+            v = t;
+          }
+          leaveTries();
+        }
+        emit(VmOp::Return, v);
+        break;
+      }
+      case NodeOp::Switch: {
+        // A stop in the value or a case value is the tree's to handle.
+        bool stopOutside = hasStop(n->a);
+        for (const auto& vs : n->caseValues)
+          for (const Node* x : vs) stopOutside = stopOutside || (x && hasStop(x));
+        if (stopOutside)
+          treeStmt(n, dst);
+        else
+          switchNode(n, dst, true);
+        break;
+      }
+      case NodeOp::Try:
+        tryNode(n, dst, true);
         break;
       case NodeOp::Declare: {
         const int32_t s = n->name.slot;

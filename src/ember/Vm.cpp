@@ -1,5 +1,6 @@
 #include "ember/Vm.hpp"
 
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -7,12 +8,17 @@
 #include "ember/Code.hpp"
 #include "ember/Exec.hpp"
 #include "ember/Interp.hpp"
+#include "ember/InterpInternal.hpp"
+#include "ember/Limits.hpp"
+#include "ember/FailureLog.hpp"
+#include "ember/VmStack.hpp"
 #include "ember/Node.hpp"
 #include "ember/Operators.hpp"
 #include "ember/ScriptFunction.hpp"
 #include "ember/StackGuard.hpp"
 #include "ember/ValueFunction.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 
 // Direct threading (labels as values) with GCC. Clang refuses an indirect
@@ -73,37 +79,129 @@ inline Dynamic takeReturn(Interp* in) {
 
 }  // namespace
 
-Dynamic Vm::run(const Bytecode& bc, Frame& f) {
-  Interp* const in = f.in;
-  Dynamic* const R = f.slots;
-  const Dynamic* const K = bc.consts.data();
-  const Instr* const code = bc.code.data();
+Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
+  Interp* const in = f0.in;
+  // The running frame and its code; a script-to-script call switches them
+  // to the callee's (pushed on the interpreter's VmStack) and its return
+  // back to the caller's.
+  const Bytecode* bc = &bc0;
+  Frame* f = &f0;
+  Dynamic* R = f->slots;
+  const Dynamic* K = bc->consts.data();
+  const Instr* code = bc->code.data();
   const Instr* ip = code;
+  // The calls this run pushed are those above `baseCalls`.
+  const size_t baseCalls = in->vm_ ? in->vm_->calls.size() : 0;
+  const bool entryTry = in->inTry;
+  Dynamic rv;
+
+  auto enter = [&](Frame* to, const Bytecode* b) noexcept {
+    f = to;
+    bc = b;
+    R = to->slots;
+    K = b->consts.data();
+    code = b->code.data();
+  };
+  auto ownCalls = [&]() noexcept { return in->vm_ && in->vm_->calls.size() > baseCalls; };
+  // Ends the innermost call this run pushed, putting back what the call
+  // changed (as Interp::callCompiled does on its way out); yields the
+  // caller's call instruction. A call left by a failure also puts back the
+  // inTry it began with (the try bodies it left would each have).
+  auto popCall = [&](bool failed) noexcept -> const Instr* {
+    VmStack& st = *in->vm_;
+    VmStack::Call& c = st.calls.back();
+    if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
+    in->frame_ = c.frame.prev;
+    if (c.swapVars)
+      in->variables = std::move(c.savedVars);
+    else if (in->variables.get() != c.entryVars)
+      in->variables = c.fn->variables_;  // the call replaced the map: put the caller's back
+    in->depth = c.savedDepth;
+    --in->callDepth_;
+    if (failed) in->inTry = c.entryTry;
+    const Instr* ret = c.ret;
+    Frame* caller = c.frame.prev;
+    const Bytecode* callerBc = c.callerBc;
+    st.pop(c);
+    st.calls.pop_back();
+    enter(caller, callerBc);
+    return ret;
+  };
+  auto unwindAll = [&]() noexcept {
+    while (ownCalls()) popCall(true);
+    in->inTry = entryTry;
+  };
+  // A failure thrown at `ip`: the innermost handler range around it takes
+  // it; a call without one ends, and, as Interp::callCompiled does, passes
+  // the failure on inside a script try (or when it is a stack overflow),
+  // else logs it and gives null to its caller. False: no frame of this
+  // run takes it.
+  auto handle = [&](const Dynamic& err, bool isThrow) -> bool {
+    for (;;) {
+      const auto at = static_cast<int32_t>(ip - code);
+      for (const Handler& h : bc->handlers) {
+        if (at < h.from || at >= h.to) continue;
+        in->rollback(static_cast<size_t>(R[h.mark].rawInt()));
+        for (int32_t s : h.n->clears) {
+          R[s] = Dynamic();
+          f->active[s] = 0;
+        }
+        in->inTry = R[h.reg].rawBool();
+        const int32_t s = h.n->name.slot;
+        if (h.n->shadow) in->save(*f, s);
+        if (f->code->cell[static_cast<size_t>(s)])
+          R[s] = Dynamic(rt::make<Cell>(err));
+        else
+          R[s] = err;
+        f->active[s] = 1;
+        ip = code + h.target;
+        return true;
+      }
+      if (!ownCalls()) return false;
+      const Instr* back = popCall(true);
+      ip = back;
+      if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
+      try {
+        in->chargeFailure();
+      } catch (const rt::LimitExceeded&) {
+        unwindAll();
+        throw;
+      }
+      FailureLog::report(err);
+      R[back->a] = Dynamic();
+      ip = back + 1;
+      return true;
+    }
+  };
 
 #define V(x) ((x) >= 0 ? R[(x)] : K[~(x)])
+  for (;;) {
+    try {
 #if EMBER_VM_THREADED
 #define VM_DISPATCH goto* kLabels[static_cast<int>(ip->op)]
 #define VM_CASE(name) L_##name:
 #define VM_NEXT \
   ++ip;         \
   VM_DISPATCH
-  static void* const kLabels[] = {
-      &&L_Move,    &&L_LoadNull, &&L_LoadBool, &&L_Eval,     &&L_Captured,     &&L_Stmt,    &&L_TestNode, &&L_Guard,
-      &&L_GuardTest, &&L_Add,    &&L_Sub,      &&L_Mul,      &&L_Div,     &&L_Mod,      &&L_Binary,   &&L_GetIndex, &&L_SetIndex,
-      &&L_Compare, &&L_JumpCmp,  &&L_Jump,     &&L_JumpIf,   &&L_Not,     &&L_Neg,      &&L_BitNot,
-      &&L_Declare, &&L_Save,     &&L_Mark,     &&L_EndScope, &&L_Tick,    &&L_ForPrep,  &&L_ForLoop,
-      &&L_Incr,    &&L_Compound, &&L_Call,     &&L_Return,   &&L_BadStop,
-  };
-  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::BadStop) + 1);
-  VM_DISPATCH;
+      static void* const kLabels[] = {
+          &&L_Move,     &&L_LoadNull, &&L_LoadBool, &&L_Eval,    &&L_Captured, &&L_Stmt,       &&L_TestNode,
+          &&L_Guard,    &&L_GuardTest, &&L_Add,     &&L_Sub,     &&L_Mul,      &&L_Div,        &&L_Mod,
+          &&L_Binary,   &&L_GetIndex, &&L_SetIndex, &&L_Compare, &&L_JumpCmp,  &&L_Jump,       &&L_JumpIf,
+          &&L_Not,      &&L_Neg,      &&L_BitNot,   &&L_Declare, &&L_Save,     &&L_Mark,       &&L_EndScope,
+          &&L_Tick,     &&L_ForPrep,  &&L_ForLoop,  &&L_Incr,    &&L_Compound, &&L_Call,       &&L_Return,
+          &&L_BadStop,  &&L_GetField, &&L_CallMethod, &&L_JumpEq, &&L_TryEnter, &&L_TryExit, &&L_EndCatch,
+          &&L_Throw,
+      };
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::Throw) + 1);
+      VM_DISPATCH;
 #else
 #define VM_DISPATCH continue
 #define VM_CASE(name) case VmOp::name:
 #define VM_NEXT \
   ++ip;         \
   continue
-  for (;;) {
-    switch (ip->op) {
+      for (;;) {
+        switch (ip->op) {
 #endif
 
   VM_CASE(Move) {
@@ -121,27 +219,32 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   VM_CASE(Eval) {
     const Node* n = ip->n;
     if (ip->a >= 0)
-      R[ip->a] = n->run(n, f);
+      R[ip->a] = n->run(n, *f);
     else
-      n->run(n, f);
+      n->run(n, *f);
     VM_NEXT;
   }
   VM_CASE(Captured) {
-    if (Cell* c = f.caps[ip->b].get()) {
+    if (Cell* c = f->caps[ip->b].get()) {
       R[ip->a] = c->r;
     } else {
       const Node* n = ip->n;
-      R[ip->a] = n->run(n, f);
+      R[ip->a] = n->run(n, *f);
     }
     VM_NEXT;
   }
   VM_CASE(Stmt) {
     const Node* n = ip->n;
-    Dynamic v = n->run(n, f);
-    if (f.returned) [[unlikely]]
-      return v;
+    Dynamic v = n->run(n, *f);
+    if (f->returned) [[unlikely]] {
+      rv = std::move(v);
+      goto do_return;
+    }
     if (rt::Object* o = v.object(); o && isStopObject(o)) [[unlikely]] {
-      if (o == Interp::SReturn.object()) return takeReturn(in);
+      if (o == Interp::SReturn.object()) {
+        rv = takeReturn(in);
+        goto do_return;
+      }
       const int32_t to = o == Interp::SBreak.object() ? ip->b : ip->c;
       if (to < 0) rt::throwString(o == Interp::SBreak.object() ? "Invalid break" : "Invalid continue");
       ip = code + to;
@@ -152,7 +255,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   }
   VM_CASE(TestNode) {
     const Node* n = ip->n;
-    if (n->test(n, f) == (ip->b != 0)) {
+    if (n->test(n, *f) == (ip->b != 0)) {
       ip = code + ip->c;
       VM_DISPATCH;
     }
@@ -163,9 +266,9 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
       const Node* n = ip->n;
       if (ip->c) {
         if (ip->a >= 0)
-          R[ip->a] = n->run(n, f);
+          R[ip->a] = n->run(n, *f);
         else
-          n->run(n, f);
+          n->run(n, *f);
       }
       ip = code + ip->b;
       VM_DISPATCH;
@@ -175,7 +278,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   VM_CASE(GuardTest) {
     if (!in->builtinOps()) [[unlikely]] {
       const Node* n = ip->n;
-      ip = code + (n->test(n, f) == (ip->b != 0) ? ip->c : ip->d);
+      ip = code + (n->test(n, *f) == (ip->b != 0) ? ip->c : ip->d);
       VM_DISPATCH;
     }
     VM_NEXT;
@@ -282,15 +385,15 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   }
   VM_CASE(Declare) {
     const int32_t s = ip->a;
-    if (f.code->cell[static_cast<size_t>(s)])
+    if (f->code->cell[static_cast<size_t>(s)])
       R[s] = Dynamic(rt::make<Cell>(V(ip->b)));
     else
       R[s] = V(ip->b);
-    f.active[s] = 1;
+    f->active[s] = 1;
     VM_NEXT;
   }
   VM_CASE(Save) {
-    in->save(f, ip->a);
+    in->save(*f, ip->a);
     VM_NEXT;
   }
   VM_CASE(Mark) {
@@ -301,7 +404,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     if (ip->a >= 0) in->rollback(static_cast<size_t>(R[ip->a].rawInt()));
     for (int32_t s : ip->n->clears) {
       R[s] = Dynamic();
-      f.active[s] = 0;
+      f->active[s] = 0;
     }
     VM_NEXT;
   }
@@ -321,7 +424,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     in->tick();
     const int32_t s = ip->n->name.slot;
     put(R[s], lo);
-    f.active[s] = 1;
+    f->active[s] = 1;
     VM_NEXT;
   }
   VM_CASE(ForLoop) {
@@ -331,7 +434,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
       in->tick();
       const int32_t s = ip->n->name.slot;
       put(R[s], x);
-      f.active[s] = 1;
+      f->active[s] = 1;
       ip = code + ip->d;
       VM_DISPATCH;
     }
@@ -365,28 +468,155 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
       in->overflow();
     // The register holds the function through the call.
     const Dynamic& fv = R[ip->b + ip->c];
-    const rt::Args args(R + ip->b, static_cast<size_t>(ip->c));
     if (fv.isNull()) {
       R[ip->a] = Dynamic();
-    } else if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction) &&
-                                            static_cast<ScriptFunction*>(o)->interp().get() == in) {
-      R[ip->a] = in->callScript(*static_cast<ScriptFunction*>(o), args);
-    } else {
-      R[ip->a] = rt::callFunction(fv, args);
+      VM_NEXT;
     }
+    if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction)) {
+      auto* sf = static_cast<ScriptFunction*>(o);
+      if (sf->interp_.get() == in) {
+        const Code* cd = sf->code_;
+        if (cd && cd->bytecode && in->useBytecode && static_cast<size_t>(ip->c) == sf->decl_->funArgs.size()) {
+          // A call of compiled script code: a frame on the interpreter's
+          // own stack, run by this loop. What Interp::callCompiled does on
+          // the way in, in the same order.
+          if (in->callDepth_ >= Limits::callDepth) in->overflow();
+          in->tick();
+          if (!in->vm_) in->vm_ = std::make_unique<VmStack>();
+          VmStack& st = *in->vm_;
+          const Bytecode& nb = *cd->bytecode;
+          VmStack::Call& c = st.calls.emplace_back();
+          st.push(c, nb.nregs);
+          c.bc = &nb;
+          c.callerBc = bc;
+          c.ret = ip;
+          c.fn = sf;
+          c.entryTry = in->inTry;
+          c.savedDepth = in->depth;
+          c.undoMark = in->undo_.size();
+          c.entryVars = sf->variables_.get();
+          c.swapVars = in->variables.get() != c.entryVars;
+          if (c.swapVars) {
+            c.savedVars = std::move(in->variables);
+            in->variables = sf->variables_;
+          }
+          ++in->callDepth_;
+          ++in->depth;
+          Frame& nf = c.frame;
+          nf.in = in;
+          nf.caps = sf->cells_.data();
+          nf.code = cd;
+          nf.program = sf->program_.get();
+          nf.prev = in->frame_;
+          in->frame_ = &nf;
+          // Arguments in order (a later argument of the same name wins),
+          // moved out of the caller's temporaries.
+          Dynamic* from = R + ip->b;
+          for (int32_t i = 0; i < ip->c; ++i) {
+            const int32_t s = cd->argSlots[static_cast<size_t>(i)];
+            if (cd->cell[static_cast<size_t>(s)])
+              nf.slots[s] = Dynamic(rt::make<Cell>(std::move(from[i])));
+            else
+              nf.slots[s] = std::move(from[i]);
+            nf.active[s] = 1;
+          }
+          enter(&nf, &nb);
+          ip = code;
+          VM_DISPATCH;
+        }
+        R[ip->a] = in->callScript(*sf, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
+        VM_NEXT;
+      }
+    }
+    R[ip->a] = rt::callFunction(fv, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
     VM_NEXT;
   }
   VM_CASE(Return) {
     if (!in->returnValue.isNull()) in->returnValue = Dynamic();
-    if (ip->a == Bytecode::kNone) return Dynamic();
-    return V(ip->a);
+    if (ip->a == Bytecode::kNone)
+      rv = Dynamic();
+    else
+      rv = V(ip->a);
+    goto do_return;
   }
   VM_CASE(BadStop) { rt::throwString(ip->a == 0 ? "Invalid break" : "Invalid continue"); }
+  VM_CASE(GetField) {
+    R[ip->a] = Exec::field(ip->n, V(ip->b));
+    VM_NEXT;
+  }
+  VM_CASE(CallMethod) {
+    if (!StackGuard::ok()) [[unlikely]]
+      in->overflow();
+    R[ip->a] = Exec::method(ip->n, in, R[ip->b + ip->c], rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
+    VM_NEXT;
+  }
+  VM_CASE(JumpEq) {
+    if (Operators::equals(V(ip->b), V(ip->c))) {
+      ip = code + ip->a;
+      VM_DISPATCH;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(TryEnter) {
+    put(R[ip->a], in->inTry);
+    put(R[ip->b], static_cast<int32_t>(in->saved()));
+    in->inTry = true;
+    VM_NEXT;
+  }
+  VM_CASE(TryExit) {
+    in->inTry = R[ip->a].rawBool();
+    in->rollback(static_cast<size_t>(R[ip->b].rawInt()));
+    for (int32_t s : ip->n->clears) {
+      R[s] = Dynamic();
+      f->active[s] = 0;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(EndCatch) {
+    in->rollback(static_cast<size_t>(R[ip->a].rawInt()));
+    for (int32_t s : ip->n->catchClears) {
+      R[s] = Dynamic();
+      f->active[s] = 0;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Throw) {
+    // A throw records the native stack: it costs Limits::throwSteps.
+    Dynamic v = V(ip->a);
+    rt::RunBudget::chargeSteps(Limits::throwSteps);
+    rt::throwValue(v);
+  }
 
 #if !EMBER_VM_THREADED
+        }
+      }
+#endif
+    do_return:
+      if (ownCalls()) {
+        const Instr* back = popCall(false);
+        R[back->a] = std::move(rv);
+        ip = back + 1;
+        VM_DISPATCH;
+      }
+      return rv;
+    } catch (const rt::LimitExceeded&) {
+      // Not the script's to catch: every call of this run ends.
+      unwindAll();
+      throw;
+    } catch (const rt::Throw& t) {
+      const Dynamic err = t.value();
+      if (!handle(err, true)) {
+        in->inTry = entryTry;
+        throw;
+      }
+    } catch (...) {
+      const Dynamic err = rt::currentExceptionValue();
+      if (!handle(err, false)) {
+        in->inTry = entryTry;
+        throw;
+      }
     }
   }
-#endif
 #undef V
 #undef VM_DISPATCH
 #undef VM_CASE

@@ -147,6 +147,55 @@ TEST(EmberVm, NumbersKeepTheLanguageRules) {
   });
 }
 
+// Script-to-script calls run in one dispatch loop: failures travel through
+// their frames to the try that takes them, or are logged by the call they
+// leave, and a function cleared while it runs finishes.
+TEST(EmberVm, CallsAndFailuresThroughFrames) {
+  expectAll({
+      {"function f(n) { if (n == 0) throw 'bottom'; return f(n - 1); } try f(5) catch (e: Dynamic) 'caught ' + e",
+       "String:caught bottom"},
+      {"function g() { try { throw 1; } catch (e: Dynamic) { return e + 1; } } g()", "Int:2"},
+      {"function bad() { var q = null; return q.x; } function mid() { return bad() == null; } mid()", "Bool:true"},
+      {"function inner() throw 'x'; function outer() { try { inner(); return 'no'; } catch (e: Dynamic) return 'yes ' + e; } "
+       "outer()",
+       "String:yes x"},
+      {"function h() { for (i in 0...3) { try { try { if (i == 1) throw 'a'; } catch (e: Dynamic) { if (i == 1) return "
+       "'inner ' + i; } } catch (e: Dynamic) {} } return 'end'; } h()",
+       "String:inner 1"},
+      {"var f = null; f = function(n) { f = null; return n * 2; }; f(21)", "Int:42"},
+      {"function mk() { var c = 0; return function() return ++c; } var k = mk(); k(); k(); k()", "Int:3"},
+      {"function f(a, b) { return a - b; } function g(x) return f(x, 3) * f(1, x); g(10)", "Int:-63"},
+      {"var x = try 5 catch (e: Dynamic) 6; var y = try throw 5 catch (e: Dynamic) e * 2; x + y", "Int:15"},
+      {"function t(v) { try { var w = v; if (w > 1) throw w; return 'small'; } catch (e: Dynamic) { return 'big ' + e; } } "
+       "t(1) + t(2)",
+       "String:smallbig 2"},
+      {"var s = ''; for (i in 0...4) { try { if (i == 2) break; s += i; } catch (e: Dynamic) {} } s", "String:01"},
+      {"var n = 0; function thrower(k) { if (k % 2 == 0) throw k; return k; } for (i in 0...6) { try n += thrower(i) "
+       "catch (e: Dynamic) n += 100; } n",
+       "Float:309"},
+      {"function w(x) return switch (x) { case 'a': 1; case 'b', 'c': 2; default: 3; }; w('a') + w('c') * 10 + w('z') * 100",
+       "Float:321"},
+      {"var o = {v: 4, f: function(x) return x * 3}; o.f(o.v)", "Int:12"},
+      {"function deep(n) return if (n == 0) [1, 2, 3].length else deep(n - 1); deep(50)", "Int:3"},
+  });
+}
+
+// A run out of budget inside a try of a called function is not caught and
+// leaves no state behind.
+TEST(EmberVm, BudgetUnwindsThroughFramesAndHandlers) {
+  auto in = rt::make<ember::Interp>();
+  in->stepBudget = 200;
+  EXPECT_EQ(run(*in, "function spin() { try { while (true) {} } catch (e: Dynamic) {} return 1; } "
+                     "function mid() { try return spin() catch (e: Dynamic) return 2; } try mid() catch (e: Dynamic) 3"),
+            "throw:Step budget exhausted");
+  EXPECT_EQ(in->depth, 0);
+  EXPECT_EQ(in->saved(), 0u);
+  EXPECT_FALSE(in->inTry);
+  in->stepBudget = -1;
+  EXPECT_EQ(run(*in, "function f(n) return if (n == 0) 0 else f(n - 1) + 1; f(10)"), "Int:10");
+  in->variables->clear();
+}
+
 // The step budget: a loop pass or a call costs 1 on bytecode as on the tree,
 // and running out cannot be caught by a script try.
 TEST(EmberVm, BudgetIsChargedAsOnTheTree) {
