@@ -492,17 +492,6 @@ class Builder {
   void endScopes(size_t downTo) {
     for (size_t i = scopes_.size(); i > downTo; --i) endScope(scopes_[i - 1]);
   }
-  bool inTryBody() const {
-    for (const ScopeRec& s : scopes_)
-      if (s.kind == ScopeKind::TryBody) return true;
-    return false;
-  }
-  // A return leaves every try body it is in (the frame's end does the rest).
-  void leaveTries() {
-    for (size_t i = scopes_.size(); i > 0; --i)
-      if (scopes_[i - 1].kind == ScopeKind::TryBody) endScope(scopes_[i - 1]);
-  }
-
   // "switch": the value once, then each case's values in order, compared
   // by the language's equality; the first that matches runs its body.
   void switchNode(const Node* n, int32_t dst, bool asStmt) {
@@ -720,20 +709,11 @@ class Builder {
       case NodeOp::Continue:
         breakOut(n->op == NodeOp::Break);
         break;
-      case NodeOp::Return: {
-        int32_t v = n->a ? operand(n->a) : Bytecode::kNone;
-        if (inTryBody()) {
-          // Leaving a try body may put slots back: the value is taken first.
-          if (v >= 0 && v < code_.nslots) {
-            const int32_t t = temp();
-            emit(VmOp::Move, t, v);
-            v = t;
-          }
-          leaveTries();
-        }
-        emit(VmOp::Return, v);
+      case NodeOp::Return:
+        // The frame's end leaves the try bodies the return is in (their
+        // inTry) and puts back what they saved.
+        emit(VmOp::Return, n->a ? operand(n->a) : Bytecode::kNone);
         break;
-      }
       case NodeOp::Switch: {
         // A stop in the value or a case value is the tree's to handle.
         bool stopOutside = hasStop(n->a);

@@ -105,9 +105,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   auto ownCalls = [&]() noexcept { return in->vm_ && in->vm_->calls.size() > baseCalls; };
   // Ends the innermost call this run pushed, putting back what the call
   // changed (as Interp::callCompiled does on its way out); yields the
-  // caller's call instruction. A call left by a failure also puts back the
-  // inTry it began with (the try bodies it left would each have).
-  auto popCall = [&](bool failed) noexcept -> const Instr* {
+  // caller's call instruction. The call also puts back the inTry it began
+  // with: a return or failure out of try bodies leaves each of them.
+  auto popCall = [&]() noexcept -> const Instr* {
     VmStack& st = *in->vm_;
     VmStack::Call& c = st.calls.back();
     if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
@@ -118,7 +118,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       in->variables = c.fn->variables_;  // the call replaced the map: put the caller's back
     in->depth = c.savedDepth;
     --in->callDepth_;
-    if (failed) in->inTry = c.entryTry;
+    in->inTry = c.entryTry;
     const Instr* ret = c.ret;
     Frame* caller = c.frame.prev;
     const Bytecode* callerBc = c.callerBc;
@@ -128,7 +128,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     return ret;
   };
   auto unwindAll = [&]() noexcept {
-    while (ownCalls()) popCall(true);
+    while (ownCalls()) popCall();
     in->inTry = entryTry;
   };
   // A failure thrown at `ip`: the innermost handler range around it takes
@@ -158,7 +158,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         return true;
       }
       if (!ownCalls()) return false;
-      const Instr* back = popCall(true);
+      const Instr* back = popCall();
       ip = back;
       if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
       try {
@@ -593,11 +593,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
 #endif
     do_return:
       if (ownCalls()) {
-        const Instr* back = popCall(false);
+        const Instr* back = popCall();
         R[back->a] = std::move(rv);
         ip = back + 1;
         VM_DISPATCH;
       }
+      in->inTry = entryTry;
       return rv;
     } catch (const rt::LimitExceeded&) {
       // Not the script's to catch: every call of this run ends.

@@ -177,6 +177,11 @@ TEST(EmberVm, CallsAndFailuresThroughFrames) {
        "Float:321"},
       {"var o = {v: 4, f: function(x) return x * 3}; o.f(o.v)", "Int:12"},
       {"function deep(n) return if (n == 0) [1, 2, 3].length else deep(n - 1); deep(50)", "Int:3"},
+      // A return from a loop run on the tree inside a try body leaves the try:
+      // a later failure outside any try is logged, not passed on.
+      {"function f(a) { try { for (x in a) { if (x > 1) return x; } } catch (e: Dynamic) {} return -1; } "
+       "function bad() { var q = null; return q.x; } var r = f([1, 5]); var z = bad(); '' + r + (z == null)",
+       "String:5true"},
   });
 }
 
