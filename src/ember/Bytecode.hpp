@@ -64,6 +64,8 @@ enum class VmOp : uint8_t {
   TryExit,   // inTry = R[a]; roll the undo stack back to R[b] and clear the slots of n's try body
   EndCatch,  // roll the undo stack back to R[a] and clear the slots of n's catch body
   Throw,     // throw V(a) (charging the steps of a throw)
+  IterPrep,  // R[a..a+3] = what a for loop over the values of V(b) walks (an array, a map's values, a range, an iterator)
+  IterNext,  // the next value, bound to n's name (tick first); none left: jump to d
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

@@ -672,7 +672,26 @@ class Builder {
       }
       case NodeOp::For: {
         if (n->a->op != NodeOp::Interval || code_.cell[static_cast<size_t>(n->name.slot)]) {
-          treeStmt(n, dst);
+          // Over values: an instruction pair walks them in four registers.
+          Label top, brk;
+          const int32_t m = openScope(n->shadow || saves(n->b));
+          const int32_t it = temp();
+          for (int k = 0; k < 3; ++k) temp();
+          {
+            const int32_t inner = top_;
+            const int32_t x = operand(n->a);
+            if (n->shadow) emit(VmOp::Save, n->name.slot);
+            emit(VmOp::IterPrep, it, x, 0, 0, n);
+            foreign();
+            top_ = inner;
+          }
+          placeBack(top);
+          use(brk, emit(VmOp::IterNext, it, 0, 0, 0, n), 3);
+          loopBody(n->b, brk, top);
+          jump(top);
+          place(brk);
+          closeScope(n, m);
+          if (dst >= 0) emit(VmOp::LoadNull, dst);
           break;
         }
         // The range is counted in two registers; the table check falls back

@@ -7,6 +7,7 @@
 #include "ember/Cell.hpp"
 #include "ember/Code.hpp"
 #include "ember/Exec.hpp"
+#include "ember/IntIterator.hpp"
 #include "ember/Interp.hpp"
 #include "ember/InterpInternal.hpp"
 #include "ember/Limits.hpp"
@@ -17,7 +18,10 @@
 #include "ember/ScriptFunction.hpp"
 #include "ember/StackGuard.hpp"
 #include "ember/ValueFunction.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/MapBase.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 
@@ -71,6 +75,33 @@ Dynamic compound(Op code, const Dynamic& x, const Dynamic& y) {
 
 // The value a function returns: what `return` handed over through
 // returnValue is taken, as Exec::runCode does.
+// How IterPrep walks the values of a for loop (in R[a+2]).
+enum IterKind : int32_t { kIterArray = 0, kIterRange = 2, kIterCalls = 3 };
+
+const rt::Atom& atomHasNext() {
+  static const rt::Atom a("hasNext");
+  return a;
+}
+const rt::Atom& atomNext() {
+  static const rt::Atom a("next");
+  return a;
+}
+
+// A pass's value into the loop's slot, as the tree binds it: a fresh cell
+// per pass where the name is captured (reused when nothing else holds it).
+inline void bindPass(Frame& f, int32_t s, Dynamic v) {
+  if (f.code->cell[static_cast<size_t>(s)]) {
+    Cell* c = f.active[s] ? static_cast<Cell*>(f.slots[s].object()) : nullptr;
+    if (c && c->refCount() == 1)
+      c->r = std::move(v);
+    else
+      f.slots[s] = Dynamic(rt::make<Cell>(std::move(v)));
+  } else {
+    f.slots[s] = std::move(v);
+  }
+  f.active[s] = 1;
+}
+
 inline Dynamic takeReturn(Interp* in) {
   Dynamic r = std::move(in->returnValue);
   in->returnValue = Dynamic();
@@ -190,9 +221,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_Not,      &&L_Neg,      &&L_BitNot,   &&L_Declare, &&L_Save,     &&L_Mark,       &&L_EndScope,
           &&L_Tick,     &&L_ForPrep,  &&L_ForLoop,  &&L_Incr,    &&L_Compound, &&L_Call,       &&L_Return,
           &&L_BadStop,  &&L_GetField, &&L_CallMethod, &&L_JumpEq, &&L_TryEnter, &&L_TryExit, &&L_EndCatch,
-          &&L_Throw,
+          &&L_Throw,    &&L_IterPrep, &&L_IterNext,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::Throw) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::IterNext) + 1);
       VM_DISPATCH;
 #else
 #define VM_DISPATCH continue
@@ -585,6 +616,73 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     Dynamic v = V(ip->a);
     rt::RunBudget::chargeSteps(Limits::throwSteps);
     rt::throwValue(v);
+  }
+
+  VM_CASE(IterPrep) {
+    // An array is walked by index while the index is below its length then;
+    // a map's values as they are now; a range counted; anything else through
+    // its iterator's hasNext and next.
+    Dynamic v = V(ip->b);
+    Dynamic* r = R + ip->a;
+    rt::Object* obj = v.object();
+    if (obj && obj->__kind() == rt::ObjKind::Array) {
+      r[0] = std::move(v);
+      put(r[1], 0);
+      put(r[2], static_cast<int32_t>(kIterArray));
+    } else if (obj && obj->__kind() == rt::ObjKind::Map) {
+      r[0] = Dynamic(rt::make<rt::DynArray>(static_cast<rt::MapBase*>(obj)->valuesDyn()));
+      put(r[1], 0);
+      put(r[2], static_cast<int32_t>(kIterArray));
+    } else if (obj && obj->__class() == &IntIterator::__staticClass()) {
+      r[0] = std::move(v);
+      put(r[2], static_cast<int32_t>(kIterRange));
+    } else {
+      Dynamic iter = in->makeIterator(v);
+      r[1] = rt::Reflect::getProperty(iter, atomHasNext());
+      r[3] = rt::Reflect::getProperty(iter, atomNext());
+      r[0] = std::move(iter);
+      put(r[2], static_cast<int32_t>(kIterCalls));
+    }
+    VM_NEXT;
+  }
+  VM_CASE(IterNext) {
+    Dynamic* r = R + ip->a;
+    Dynamic x;
+    switch (r[2].rawInt()) {
+      case kIterArray: {
+        auto* arr = static_cast<rt::ArrayBase*>(r[0].object());
+        const int32_t i = r[1].rawInt();
+        if (i >= arr->length()) {
+          ip = code + ip->d;
+          VM_DISPATCH;
+        }
+        in->tick();
+        x = arr->getDyn(i);
+        put(r[1], i + 1);
+        break;
+      }
+      case kIterRange: {
+        auto* range = static_cast<IntIterator*>(r[0].object());
+        if (!range->hasNext()) {
+          ip = code + ip->d;
+          VM_DISPATCH;
+        }
+        in->tick();
+        x = Dynamic(range->next());
+        break;
+      }
+      default: {
+        in->tick();
+        Dynamic h = rt::callFunction(r[1], rt::Args());
+        if (h.isNull() || h.toInt() == 0) {
+          ip = code + ip->d;
+          VM_DISPATCH;
+        }
+        x = rt::callFunction(r[3], rt::Args());
+      }
+    }
+    bindPass(*f, ip->n->name.slot, std::move(x));
+    VM_NEXT;
   }
 
 #if !EMBER_VM_THREADED

@@ -63,6 +63,16 @@ TEST(EmberVm, LoopsWithBreakAndContinue) {
       {"var n = 0; for (x in [1, 2, 3]) { for (y in 0...x) { if (y == 1) continue; n += 10; } } n", "Int:40"},
       {"var s = ''; for (i in 0...3) { var t = i * 2; { var u = t + 1; if (u > 4) break; s += u; } } s", "String:13"},
       {"var i = 0; while (i < 5) i++; i", "Int:5"},
+      // Over values: an array by index while below its length, a map's
+      // values as they were, a range, an iterator object.
+      {"var a = [1, 2]; var n = 0; for (x in a) { n++; if (a.length < 5) a.push(x * 10); } n + a[4]", "Int:105"},
+      {"var m = ['a' => 1, 'b' => 2]; var s = 0; for (v in m) { m.set('c', 5); s += v; } s", "Int:3"},
+      {"function first(a) { for (x in a) { if (x > 2) return x; } return null; } '' + first([1, 5, 3]) + first([])",
+       "String:5null"},
+      {"var s = ''; for (x in ['p', 'q', 'r']) { if (x == 'q') continue; for (y in [1, 2]) { if (y == 2) break; s += x + y; } } s",
+       "String:p1r1"},
+      {"var x = 'outer'; for (x in [1, 2]) {} x", "String:outer"},
+      {"var n = 0; for (v in 5) n++; n", "throw:EInvalidIterator(5)"},
       {"var s = 0; for (i in 5...2) s += 1; s", "Int:0"},
       {"var s = 0; for (i in 0...3) { var i = 10; s += i; } s", "Int:30"},
       {"var k = 0; for (i in 0...4) { switch (i) { case 1: continue; case 2: break; default: k += 1; } k += 100; } k",
