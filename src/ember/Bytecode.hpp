@@ -66,6 +66,7 @@ enum class VmOp : uint8_t {
   Throw,     // throw V(a) (charging the steps of a throw)
   IterPrep,  // R[a..a+3] = what a for loop over the values of V(b) walks (an array, a map's values, a range, an iterator)
   IterNext,  // the next value, bound to n's name (tick first); none left: jump to d
+  GetName,   // R[a] = the value of name n where it lives now (outside the frame's own slots)
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

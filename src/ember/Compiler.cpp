@@ -267,6 +267,8 @@ class Builder {
           // A captured cell; without one (no local of the name where the
           // closure was made) the variables, read by the tree.
           emit(VmOp::Captured, dst, n->name.cap, 0, 0, n);
+        } else if (dst >= 0) {
+          emit(VmOp::GetName, dst, 0, 0, 0, n);
         } else {
           eval(n, dst);
         }

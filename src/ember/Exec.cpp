@@ -1321,6 +1321,8 @@ void Exec::bind(Node& n, const Code& code) {
   }
 }
 
+const Dynamic& Exec::name(const Node* n, Frame& f) { return peekName(n->name, f); }
+
 Dynamic Exec::field(const Node* n, const Dynamic& o) {
   if (o.isNull()) Error::raise(Error::Kind::EInvalidAccess, n->text);
   rt::Object* obj = o.object();

@@ -221,9 +221,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_Not,      &&L_Neg,      &&L_BitNot,   &&L_Declare, &&L_Save,     &&L_Mark,       &&L_EndScope,
           &&L_Tick,     &&L_ForPrep,  &&L_ForLoop,  &&L_Incr,    &&L_Compound, &&L_Call,       &&L_Return,
           &&L_BadStop,  &&L_GetField, &&L_CallMethod, &&L_JumpEq, &&L_TryEnter, &&L_TryExit, &&L_EndCatch,
-          &&L_Throw,    &&L_IterPrep, &&L_IterNext,
+          &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::IterNext) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::GetName) + 1);
       VM_DISPATCH;
 #else
 #define VM_DISPATCH continue
@@ -564,10 +564,13 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   VM_CASE(Return) {
     if (!in->returnValue.isNull()) in->returnValue = Dynamic();
+    // The frame ends: a register's value is moved out.
     if (ip->a == Bytecode::kNone)
       rv = Dynamic();
+    else if (ip->a >= 0)
+      rv = std::move(R[ip->a]);
     else
-      rv = V(ip->a);
+      rv = K[~ip->a];
     goto do_return;
   }
   VM_CASE(BadStop) { rt::throwString(ip->a == 0 ? "Invalid break" : "Invalid continue"); }
@@ -682,6 +685,11 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       }
     }
     bindPass(*f, ip->n->name.slot, std::move(x));
+    VM_NEXT;
+  }
+
+  VM_CASE(GetName) {
+    R[ip->a] = Exec::name(ip->n, *f);
     VM_NEXT;
   }
 
