@@ -516,6 +516,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           if (!in->vm_) in->vm_ = std::make_unique<VmStack>();
           VmStack& st = *in->vm_;
           const Bytecode& nb = *cd->bytecode;
+          st.reserve(nb.nregs);
           VmStack::Call& c = st.calls.emplace_back();
           st.push(c, nb.nregs);
           c.bc = &nb;
@@ -540,10 +541,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           nf.program = sf->program_.get();
           nf.prev = in->frame_;
           in->frame_ = &nf;
+          // The callee runs from here on (a failure from now on is its own).
           // Arguments in order (a later argument of the same name wins),
           // moved out of the caller's temporaries.
+          const int32_t count = ip->c;
           Dynamic* from = R + ip->b;
-          for (int32_t i = 0; i < ip->c; ++i) {
+          enter(&nf, &nb);
+          ip = code;
+          for (int32_t i = 0; i < count; ++i) {
             const int32_t s = cd->argSlots[static_cast<size_t>(i)];
             if (cd->cell[static_cast<size_t>(s)])
               nf.slots[s] = Dynamic(rt::make<Cell>(std::move(from[i])));
@@ -551,8 +556,6 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
               nf.slots[s] = std::move(from[i]);
             nf.active[s] = 1;
           }
-          enter(&nf, &nb);
-          ip = code;
           VM_DISPATCH;
         }
         R[ip->a] = in->callScript(*sf, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));

@@ -48,17 +48,21 @@ class VmStack {
 
   std::vector<Call> calls;
 
-  // `n` registers (null, undeclared) above the top; the previous top goes
-  // into `c`.
-  void push(Call& c, int32_t n) {
+  // Makes room for `n` registers above the top (the only step that may
+  // fail, so it comes before anything is pushed).
+  void reserve(int32_t n) {
+    const size_t need = static_cast<size_t>(n);
+    if (!chunks_.empty() && used_ + need <= chunks_[chunk_].size) return;
+    if (nextChunk(need) == chunks_.size()) chunks_.push_back(Chunk(need > kChunk ? need : kChunk));
+  }
+  // `n` registers (null, undeclared) above the top, room made by reserve(n);
+  // the previous top goes into `c`.
+  void push(Call& c, int32_t n) noexcept {
     c.chunk = chunk_;
     c.used = used_;
     const size_t need = static_cast<size_t>(n);
     if (chunks_.empty() || used_ + need > chunks_[chunk_].size) {
-      size_t next = chunks_.empty() ? 0 : chunk_ + 1;
-      while (next < chunks_.size() && chunks_[next].size < need) ++next;  // a chunk too small is skipped
-      if (next == chunks_.size()) chunks_.push_back(Chunk(need > kChunk ? need : kChunk));
-      chunk_ = next;
+      chunk_ = nextChunk(need);
       used_ = 0;
     }
     Chunk& k = chunks_[chunk_];
@@ -86,6 +90,13 @@ class VmStack {
     std::unique_ptr<uint8_t[]> active;
     size_t size;
   };
+  // The first chunk after the current one that holds `need` registers (a
+  // chunk too small is skipped); chunks_.size() when there is none.
+  size_t nextChunk(size_t need) const noexcept {
+    size_t next = chunks_.empty() ? 0 : chunk_ + 1;
+    while (next < chunks_.size() && chunks_[next].size < need) ++next;
+    return next;
+  }
   std::vector<Chunk> chunks_;
   size_t chunk_ = 0, used_ = 0;
 };
