@@ -110,11 +110,92 @@ inline Dynamic takeReturn(Interp* in) {
 
 }  // namespace
 
+bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
+  return in->vm_ && in->vm_->calls.size() > baseCalls;
+}
+
+// Ends the innermost call on the interpreter's stack, putting back what the
+// call changed (as Interp::callCompiled does on its way out), and makes the
+// caller's frame and code the running ones; yields the caller's call
+// instruction. The call also puts back the inTry it began with: a return or
+// failure out of try bodies leaves each of them.
+const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
+  VmStack& st = *in->vm_;
+  VmStack::Call& c = st.calls.back();
+  if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
+  in->frame_ = c.frame.prev;
+  if (c.swapVars)
+    in->variables = std::move(c.savedVars);
+  else if (in->variables.get() != c.entryVars)
+    in->variables = c.fn->variables_;  // the call replaced the map: put the caller's back
+  in->depth = c.savedDepth;
+  --in->callDepth_;
+  in->inTry = c.entryTry;
+  const Instr* ret = c.ret;
+  p.f = c.frame.prev;
+  p.bc = c.callerBc;
+  st.pop(c);
+  st.calls.pop_back();
+  return ret;
+}
+
+void Vm::unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept {
+  Pos p;
+  while (ownCalls(in, baseCalls)) popCall(in, p);
+  in->inTry = entryTry;
+}
+
+// A failure thrown at p.ip: the innermost handler range around it takes it;
+// a call without one ends, and, as Interp::callCompiled does, passes the
+// failure on inside a script try (or when it is a stack overflow), else
+// logs it and gives null to its caller. False: no frame of this run takes
+// it. On true, p is where to go on.
+bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynamic& err, bool isThrow) {
+  for (;;) {
+    Dynamic* R = p.f->slots;
+    const Instr* code = p.bc->code.data();
+    const auto at = static_cast<int32_t>(p.ip - code);
+    for (const Handler& h : p.bc->handlers) {
+      if (at < h.from || at >= h.to) continue;
+      in->rollback(static_cast<size_t>(R[h.mark].rawInt()));
+      for (int32_t s : h.n->clears) {
+        R[s] = Dynamic();
+        p.f->active[s] = 0;
+      }
+      in->inTry = R[h.reg].rawBool();
+      const int32_t s = h.n->name.slot;
+      if (h.n->shadow) in->save(*p.f, s);
+      if (p.f->code->cell[static_cast<size_t>(s)])
+        R[s] = Dynamic(rt::make<Cell>(err));
+      else
+        R[s] = err;
+      p.f->active[s] = 1;
+      p.ip = code + h.target;
+      return true;
+    }
+    if (!ownCalls(in, baseCalls)) return false;
+    const Instr* back = popCall(in, p);
+    p.ip = back;
+    if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
+    try {
+      in->chargeFailure();
+    } catch (const rt::LimitExceeded&) {
+      unwindAll(in, baseCalls, entryTry);
+      throw;
+    }
+    FailureLog::report(err);
+    p.f->slots[back->a] = Dynamic();
+    p.ip = back + 1;
+    return true;
+  }
+}
+
 Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   Interp* const in = f0.in;
   // The running frame and its code; a script-to-script call switches them
   // to the callee's (pushed on the interpreter's VmStack) and its return
-  // back to the caller's.
+  // back to the caller's. They stay out of memory: the slow paths get them
+  // in a Pos and hand them back.
   const Bytecode* bc = &bc0;
   Frame* f = &f0;
   Dynamic* R = f->slots;
@@ -126,84 +207,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   const bool entryTry = in->inTry;
   Dynamic rv;
 
-  auto enter = [&](Frame* to, const Bytecode* b) noexcept {
-    f = to;
-    bc = b;
-    R = to->slots;
-    K = b->consts.data();
-    code = b->code.data();
-  };
-  auto ownCalls = [&]() noexcept { return in->vm_ && in->vm_->calls.size() > baseCalls; };
-  // Ends the innermost call this run pushed, putting back what the call
-  // changed (as Interp::callCompiled does on its way out); yields the
-  // caller's call instruction. The call also puts back the inTry it began
-  // with: a return or failure out of try bodies leaves each of them.
-  auto popCall = [&]() noexcept -> const Instr* {
-    VmStack& st = *in->vm_;
-    VmStack::Call& c = st.calls.back();
-    if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
-    in->frame_ = c.frame.prev;
-    if (c.swapVars)
-      in->variables = std::move(c.savedVars);
-    else if (in->variables.get() != c.entryVars)
-      in->variables = c.fn->variables_;  // the call replaced the map: put the caller's back
-    in->depth = c.savedDepth;
-    --in->callDepth_;
-    in->inTry = c.entryTry;
-    const Instr* ret = c.ret;
-    Frame* caller = c.frame.prev;
-    const Bytecode* callerBc = c.callerBc;
-    st.pop(c);
-    st.calls.pop_back();
-    enter(caller, callerBc);
-    return ret;
-  };
-  auto unwindAll = [&]() noexcept {
-    while (ownCalls()) popCall();
-    in->inTry = entryTry;
-  };
-  // A failure thrown at `ip`: the innermost handler range around it takes
-  // it; a call without one ends, and, as Interp::callCompiled does, passes
-  // the failure on inside a script try (or when it is a stack overflow),
-  // else logs it and gives null to its caller. False: no frame of this
-  // run takes it.
-  auto handle = [&](const Dynamic& err, bool isThrow) -> bool {
-    for (;;) {
-      const auto at = static_cast<int32_t>(ip - code);
-      for (const Handler& h : bc->handlers) {
-        if (at < h.from || at >= h.to) continue;
-        in->rollback(static_cast<size_t>(R[h.mark].rawInt()));
-        for (int32_t s : h.n->clears) {
-          R[s] = Dynamic();
-          f->active[s] = 0;
-        }
-        in->inTry = R[h.reg].rawBool();
-        const int32_t s = h.n->name.slot;
-        if (h.n->shadow) in->save(*f, s);
-        if (f->code->cell[static_cast<size_t>(s)])
-          R[s] = Dynamic(rt::make<Cell>(err));
-        else
-          R[s] = err;
-        f->active[s] = 1;
-        ip = code + h.target;
-        return true;
-      }
-      if (!ownCalls()) return false;
-      const Instr* back = popCall();
-      ip = back;
-      if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
-      try {
-        in->chargeFailure();
-      } catch (const rt::LimitExceeded&) {
-        unwindAll();
-        throw;
-      }
-      FailureLog::report(err);
-      R[back->a] = Dynamic();
-      ip = back + 1;
-      return true;
-    }
-  };
+#define VM_ENTER(frame, bytecode) \
+  do {                            \
+    f = (frame);                  \
+    bc = (bytecode);              \
+    R = f->slots;                 \
+    K = bc->consts.data();        \
+    code = bc->code.data();       \
+  } while (0)
 
 #define V(x) ((x) >= 0 ? R[(x)] : K[~(x)])
   for (;;) {
@@ -546,7 +557,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           // moved out of the caller's temporaries.
           const int32_t count = ip->c;
           Dynamic* from = R + ip->b;
-          enter(&nf, &nb);
+          VM_ENTER(&nf, &nb);
           ip = code;
           for (int32_t i = 0; i < count; ++i) {
             const int32_t s = cd->argSlots[static_cast<size_t>(i)];
@@ -701,8 +712,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       }
 #endif
     do_return:
-      if (ownCalls()) {
-        const Instr* back = popCall();
+      if (ownCalls(in, baseCalls)) {
+        Pos p;
+        const Instr* back = popCall(in, p);
+        VM_ENTER(p.f, p.bc);
         R[back->a] = std::move(rv);
         ip = back + 1;
         VM_DISPATCH;
@@ -711,26 +724,33 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       return rv;
     } catch (const rt::LimitExceeded&) {
       // Not the script's to catch: every call of this run ends.
-      unwindAll();
+      unwindAll(in, baseCalls, entryTry);
       throw;
     } catch (const rt::Throw& t) {
       const Dynamic err = t.value();
-      if (!handle(err, true)) {
+      Pos p{bc, f, ip};
+      if (!handle(in, p, baseCalls, entryTry, err, true)) {
         in->inTry = entryTry;
         throw;
       }
+      VM_ENTER(p.f, p.bc);
+      ip = p.ip;
     } catch (...) {
       const Dynamic err = rt::currentExceptionValue();
-      if (!handle(err, false)) {
+      Pos p{bc, f, ip};
+      if (!handle(in, p, baseCalls, entryTry, err, false)) {
         in->inTry = entryTry;
         throw;
       }
+      VM_ENTER(p.f, p.bc);
+      ip = p.ip;
     }
   }
 #undef V
 #undef VM_DISPATCH
 #undef VM_CASE
 #undef VM_NEXT
+#undef VM_ENTER
 }
 
 }  // namespace ember
