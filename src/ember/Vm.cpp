@@ -267,12 +267,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Captured) {
-    if (Cell* c = f->caps[ip->b].get()) {
+    if (Cell* c = f->caps[ip->b].get())
       R[ip->a] = c->r;
-    } else {
-      const Node* n = ip->n;
-      R[ip->a] = n->run(n, *f);
-    }
+    else
+      R[ip->a] = Exec::name(ip->n, *f);
     VM_NEXT;
   }
   VM_CASE(Stmt) {

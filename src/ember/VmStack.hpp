@@ -11,6 +11,7 @@
 // not move either.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -73,10 +74,8 @@ class VmStack {
   }
   // Clears the registers of `c`'s frame and puts the top back.
   void pop(Call& c) noexcept {
-    for (int32_t i = 0; i < c.frame.nregs; ++i) {
-      c.frame.slots[i] = rt::Dynamic();
-      c.frame.active[i] = 0;
-    }
+    for (int32_t i = 0; i < c.frame.nregs; ++i) c.frame.slots[i] = rt::Dynamic();
+    std::memset(c.frame.active, 0, static_cast<size_t>(c.frame.nregs));
     chunk_ = c.chunk;
     used_ = c.used;
   }
