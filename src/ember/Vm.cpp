@@ -111,7 +111,7 @@ inline Dynamic takeReturn(Interp* in) {
 }  // namespace
 
 bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
-  return in->vm_ && in->vm_->calls.size() > baseCalls;
+  return in->vm_ && in->vm_->depth() > baseCalls;
 }
 
 // Ends the innermost call on the interpreter's stack, putting back what the
@@ -121,7 +121,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // failure out of try bodies leaves each of them.
 const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
   VmStack& st = *in->vm_;
-  VmStack::Call& c = st.calls.back();
+  VmStack::Call& c = st.top();
   if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
   in->frame_ = c.frame.prev;
   if (c.swapVars)
@@ -135,7 +135,7 @@ const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
   p.f = c.frame.prev;
   p.bc = c.callerBc;
   st.pop(c);
-  st.calls.pop_back();
+  st.popCall();
   return ret;
 }
 
@@ -203,7 +203,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   const Instr* code = bc->code.data();
   const Instr* ip = code;
   // The calls this run pushed are those above `baseCalls`.
-  const size_t baseCalls = in->vm_ ? in->vm_->calls.size() : 0;
+  const size_t baseCalls = in->vm_ ? in->vm_->depth() : 0;
   const bool entryTry = in->inTry;
   Dynamic rv;
 
@@ -526,7 +526,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           VmStack& st = *in->vm_;
           const Bytecode& nb = *cd->bytecode;
           st.reserve(nb.nregs);
-          VmStack::Call& c = st.calls.emplace_back();
+          VmStack::Call& c = st.pushCall();
           st.push(c, nb.nregs);
           c.bc = &nb;
           c.callerBc = bc;
@@ -548,6 +548,8 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           nf.caps = sf->cells_.data();
           nf.code = cd;
           nf.program = sf->program_.get();
+          nf.base = nullptr;
+          nf.returned = false;
           nf.prev = in->frame_;
           in->frame_ = &nf;
           // The callee runs from here on (a failure from now on is its own).

@@ -8,7 +8,8 @@
 // frame chain point at them). Registers above the top are null and
 // undeclared; a frame that ends clears its own. The call records are
 // reserved once for the deepest nesting the call limit allows, so they do
-// not move either.
+// not move either: the call limit (Interp's count of nested script calls)
+// is checked before each push.
 
 #include <cstdint>
 #include <cstring>
@@ -45,9 +46,17 @@ class VmStack {
     size_t chunk = 0, used = 0;            // the register top before the frame
   };
 
-  VmStack() { calls.reserve(static_cast<size_t>(Limits::callDepth) + 2); }
+  VmStack() : calls_(static_cast<size_t>(Limits::callDepth) + 2) {}
 
-  std::vector<Call> calls;
+  // The running calls, innermost last. The records stay made: a call sets
+  // every field of its record (nothing is cleared or zeroed per call).
+  size_t depth() const noexcept { return depth_; }
+  Call& top() noexcept { return calls_[depth_ - 1]; }
+  Call& pushCall() noexcept { return calls_[depth_++]; }
+  void popCall() noexcept {
+    Call& c = calls_[--depth_];
+    if (c.savedVars) c.savedVars = nullptr;
+  }
 
   // Makes room for `n` registers above the top (the only step that may
   // fail, so it comes before anything is pushed).
@@ -97,6 +106,8 @@ class VmStack {
     return next;
   }
   std::vector<Chunk> chunks_;
+  std::vector<Call> calls_;
+  size_t depth_ = 0;
   size_t chunk_ = 0, used_ = 0;
 };
 
