@@ -57,6 +57,26 @@ enum class VmOp : uint8_t {
   Call,      // R[a] = call of R[b+c] with the c values R[b..b+c-1]
   Return,    // return V(a) (a == kNone: null)
   BadStop,   // fail "Invalid break" (a == 0) or "Invalid continue"
+  GetField,  // R[a] = field n->escaped of V(b) (the node's member cache)
+  CallMethod,  // R[a] = method n->escaped of R[b+c] called with R[b..b+c-1]
+  JumpEq,    // jump to a when V(b) equals V(c) (a switch case)
+  TryEnter,  // R[a] = Interp.inTry, R[b] = the undo stack's height; inTry = true (a handler range begins)
+  TryExit,   // inTry = R[a]; roll the undo stack back to R[b] and clear the slots of n's try body
+  EndCatch,  // roll the undo stack back to R[a] and clear the slots of n's catch body
+  Throw,     // throw V(a) (charging the steps of a throw)
+  IterPrep,  // R[a..a+3] = what a for loop over the values of V(b) walks (an array, a map's values, a range, an iterator)
+  IterNext,  // the next value, bound to n's name (tick first); none left: jump to d
+  GetName,   // R[a] = the value of name n where it lives now (outside the frame's own slots)
+};
+
+// A try body's handler range: a failure (other than an exhausted budget)
+// thrown by an instruction in [from, to) goes to `target` with the state
+// of TryEnter put back (inTry from R[reg], the undo stack to R[mark], the
+// try body's slots cleared) and the thrown value bound to n's catch name.
+struct Handler {
+  int32_t from = 0, to = 0, target = 0;
+  int32_t reg = 0, mark = 0;
+  const Node* n = nullptr;
 };
 
 struct Instr {
@@ -69,6 +89,7 @@ struct Bytecode {
   static constexpr int32_t kNone = INT32_MIN;
   std::vector<Instr> code;
   std::vector<rt::Dynamic> consts;
+  std::vector<Handler> handlers;  // innermost first
   int32_t nregs = 0;  // slots and temporaries
 };
 

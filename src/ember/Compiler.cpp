@@ -60,9 +60,15 @@ class Builder {
     size_t scopes;
   };
   std::vector<Loop> loops_;
+  // A scope a break, continue or return may leave: a block's or loop's
+  // (EndScope), a try body (TryExit: inTry is put back) or a catch body
+  // (EndCatch).
+  enum class ScopeKind : uint8_t { Block, TryBody, CatchBody };
   struct ScopeRec {
     int32_t mark;
     const Node* node;
+    ScopeKind kind = ScopeKind::Block;
+    int32_t reg = -1;  // TryBody: the register holding the inTry to put back
   };
   std::vector<ScopeRec> scopes_;
   std::unordered_map<const Node*, uint8_t> stopMemo_, writeMemo_, jumpMemo_;
@@ -261,6 +267,8 @@ class Builder {
           // A captured cell; without one (no local of the name where the
           // closure was made) the variables, read by the tree.
           emit(VmOp::Captured, dst, n->name.cap, 0, 0, n);
+        } else if (dst >= 0) {
+          emit(VmOp::GetName, dst, 0, 0, 0, n);
         } else {
           eval(n, dst);
         }
@@ -388,6 +396,32 @@ class Builder {
         foreign();
         break;
       }
+      case NodeOp::MethodCall: {
+        // The arguments, then the object, as the tree runs them.
+        const auto count = static_cast<int32_t>(n->list.size());
+        const int32_t base = top_;
+        for (int32_t i = 0; i <= count; ++i) temp();
+        for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
+        value(n->a, base + count);
+        emit(VmOp::CallMethod, dst >= 0 ? dst : base, base, count, 0, n);
+        foreign();
+        break;
+      }
+      case NodeOp::Field: {
+        const int32_t x = operand(n->a);
+        emit(VmOp::GetField, dst >= 0 ? dst : temp(), x, 0, 0, n);
+        foreign();
+        break;
+      }
+      case NodeOp::Switch:
+        switchNode(n, dst, false);
+        break;
+      case NodeOp::Try:
+        tryNode(n, dst, false);
+        break;
+      case NodeOp::Throw:
+        emit(VmOp::Throw, operand(n->a), 0, 0, 0, n);
+        break;
       default:
         eval(n, dst);
     }
@@ -450,8 +484,89 @@ class Builder {
   }
 
   // --- statements ------------------------------------------------------------------------
+  void endScope(const ScopeRec& s) {
+    switch (s.kind) {
+      case ScopeKind::Block: emit(VmOp::EndScope, s.mark, 0, 0, 0, s.node); break;
+      case ScopeKind::TryBody: emit(VmOp::TryExit, s.reg, s.mark, 0, 0, s.node); break;
+      case ScopeKind::CatchBody: emit(VmOp::EndCatch, s.mark, 0, 0, 0, s.node); break;
+    }
+  }
   void endScopes(size_t downTo) {
-    for (size_t i = scopes_.size(); i > downTo; --i) emit(VmOp::EndScope, scopes_[i - 1].mark, 0, 0, 0, scopes_[i - 1].node);
+    for (size_t i = scopes_.size(); i > downTo; --i) endScope(scopes_[i - 1]);
+  }
+  // "switch": the value once, then each case's values in order, compared
+  // by the language's equality; the first that matches runs its body.
+  void switchNode(const Node* n, int32_t dst, bool asStmt) {
+    const int32_t v = temp();
+    value(n->a, v);
+    std::vector<Label> bodies(n->list.size());
+    Label end;
+    for (size_t i = 0; i < n->caseValues.size(); ++i)
+      for (const Node* x : n->caseValues[i]) {
+        const int32_t mark = top_;
+        const int32_t y = operand(x);
+        use(bodies[i], emit(VmOp::JumpEq, 0, y, v), 0);
+        top_ = mark;
+      }
+    auto body = [&](const Node* b) {
+      if (asStmt)
+        stmt(b, dst);
+      else
+        value(b, dst);
+    };
+    if (n->b)
+      body(n->b);
+    else if (dst >= 0)
+      emit(VmOp::LoadNull, dst);
+    jump(end);
+    for (size_t i = 0; i < n->list.size(); ++i) {
+      place(bodies[i]);
+      body(n->list[i]);
+      jump(end);
+    }
+    place(end);
+  }
+
+  // "try": the body is a handler range; a failure thrown in it goes to the
+  // catch body with the state of the try's start put back.
+  void tryNode(const Node* n, int32_t dst, bool asStmt) {
+    if (dst >= 0 && dst < code_.nslots) {
+      // A slot takes the try's value only once it has one.
+      const int32_t t = temp();
+      tryNode(n, t, asStmt);
+      emit(VmOp::Move, dst, t);
+      return;
+    }
+    const int32_t r = temp();
+    const int32_t m = temp();
+    emit(VmOp::TryEnter, r, m);
+    Handler h;
+    h.from = static_cast<int32_t>(bc_.code.size());
+    h.reg = r;
+    h.mark = m;
+    h.n = n;
+    Label end;
+    scopes_.push_back(ScopeRec{m, n, ScopeKind::TryBody, r});
+    if (asStmt)
+      stmt(n->a, dst);
+    else
+      value(n->a, dst);
+    scopes_.pop_back();
+    h.to = static_cast<int32_t>(bc_.code.size());
+    emit(VmOp::TryExit, r, m, 0, 0, n);
+    jump(end);
+    h.target = static_cast<int32_t>(bc_.code.size());
+    bc_.handlers.push_back(h);
+    foreign();
+    scopes_.push_back(ScopeRec{m, n, ScopeKind::CatchBody, -1});
+    if (asStmt)
+      stmt(n->b, dst);
+    else
+      value(n->b, dst);
+    scopes_.pop_back();
+    emit(VmOp::EndCatch, m, 0, 0, 0, n);
+    place(end);
+    foreign();
   }
   void breakOut(bool isBreak) {
     if (loops_.empty()) {
@@ -559,7 +674,26 @@ class Builder {
       }
       case NodeOp::For: {
         if (n->a->op != NodeOp::Interval || code_.cell[static_cast<size_t>(n->name.slot)]) {
-          treeStmt(n, dst);
+          // Over values: an instruction pair walks them in four registers.
+          Label top, brk;
+          const int32_t m = openScope(n->shadow || saves(n->b));
+          const int32_t it = temp();
+          for (int k = 0; k < 3; ++k) temp();
+          {
+            const int32_t inner = top_;
+            const int32_t x = operand(n->a);
+            if (n->shadow) emit(VmOp::Save, n->name.slot);
+            emit(VmOp::IterPrep, it, x, 0, 0, n);
+            foreign();
+            top_ = inner;
+          }
+          placeBack(top);
+          use(brk, emit(VmOp::IterNext, it, 0, 0, 0, n), 3);
+          loopBody(n->b, brk, top);
+          jump(top);
+          place(brk);
+          closeScope(n, m);
+          if (dst >= 0) emit(VmOp::LoadNull, dst);
           break;
         }
         // The range is counted in two registers; the table check falls back
@@ -597,7 +731,23 @@ class Builder {
         breakOut(n->op == NodeOp::Break);
         break;
       case NodeOp::Return:
+        // The frame's end leaves the try bodies the return is in (their
+        // inTry) and puts back what they saved.
         emit(VmOp::Return, n->a ? operand(n->a) : Bytecode::kNone);
+        break;
+      case NodeOp::Switch: {
+        // A stop in the value or a case value is the tree's to handle.
+        bool stopOutside = hasStop(n->a);
+        for (const auto& vs : n->caseValues)
+          for (const Node* x : vs) stopOutside = stopOutside || (x && hasStop(x));
+        if (stopOutside)
+          treeStmt(n, dst);
+        else
+          switchNode(n, dst, true);
+        break;
+      }
+      case NodeOp::Try:
+        tryNode(n, dst, true);
         break;
       case NodeOp::Declare: {
         const int32_t s = n->name.slot;

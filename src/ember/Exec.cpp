@@ -986,24 +986,7 @@ Dynamic runTry(const Node* n, Frame& f) {
 
 // --- objects and calls --------------------------------------------------------------------
 
-Dynamic runField(const Node* n, Frame& f) {
-  Dynamic o = run(n->a, f);
-  if (o.isNull()) Error::raise(Error::Kind::EInvalidAccess, n->text);
-  rt::Object* obj = o.object();
-  if (obj && obj->__kind() == rt::ObjKind::Instance) {
-    // Game objects answer by name through their class's member table: the
-    // member found for the last class seen is kept.
-    const rt::ClassInfo* cls = obj->__class();
-    if (cls != n->cacheClass) {
-      const rt::Member* m = cls->find(n->escaped);
-      if (!m) return Dynamic();
-      n->cacheClass = cls;
-      n->cacheMember = m;
-    }
-    return n->cacheMember->getProperty(obj);
-  }
-  return rt::Reflect::getProperty(o, n->escaped);
-}
+Dynamic runField(const Node* n, Frame& f) { return Exec::field(n, run(n->a, f)); }
 
 Dynamic runMethodCall(const Node* n, Frame& f) {
   if (!StackGuard::ok()) f.in->overflow();
@@ -1011,19 +994,7 @@ Dynamic runMethodCall(const Node* n, Frame& f) {
   ArgList args(count);
   for (size_t i = 0; i < count; ++i) args.emplace([&] { return run(n->list[i], f); });
   Dynamic o = run(n->a, f);
-  if (o.isNull()) Error::raise(Error::Kind::EInvalidAccess, n->text);
-  rt::Object* obj = o.object();
-  if (obj && obj->__kind() == rt::ObjKind::Instance) {
-    const rt::ClassInfo* cls = obj->__class();
-    if (cls == n->cacheClass) return n->cacheMember->call(obj, args.span());
-    const rt::Member* m = cls->find(n->escaped);
-    if (m && m->kind == rt::MemberKind::Method) {
-      n->cacheClass = cls;
-      n->cacheMember = m;
-      return m->call(obj, args.span());
-    }
-  }
-  return f.in->callMethod(o, n->escaped, n->text, args.span());
+  return Exec::method(n, f.in, o, args.span());
 }
 
 Dynamic runCall(const Node* n, Frame& f) {
@@ -1348,6 +1319,42 @@ void Exec::bind(Node& n, const Code& code) {
       n.run = &runInvalid;
       return;
   }
+}
+
+const Dynamic& Exec::name(const Node* n, Frame& f) { return peekName(n->name, f); }
+
+Dynamic Exec::field(const Node* n, const Dynamic& o) {
+  if (o.isNull()) Error::raise(Error::Kind::EInvalidAccess, n->text);
+  rt::Object* obj = o.object();
+  if (obj && obj->__kind() == rt::ObjKind::Instance) {
+    // Game objects answer by name through their class's member table: the
+    // member found for the last class seen is kept.
+    const rt::ClassInfo* cls = obj->__class();
+    if (cls != n->cacheClass) {
+      const rt::Member* m = cls->find(n->escaped);
+      if (!m) return Dynamic();
+      n->cacheClass = cls;
+      n->cacheMember = m;
+    }
+    return n->cacheMember->getProperty(obj);
+  }
+  return rt::Reflect::getProperty(o, n->escaped);
+}
+
+Dynamic Exec::method(const Node* n, Interp* in, const Dynamic& o, rt::Args args) {
+  if (o.isNull()) Error::raise(Error::Kind::EInvalidAccess, n->text);
+  rt::Object* obj = o.object();
+  if (obj && obj->__kind() == rt::ObjKind::Instance) {
+    const rt::ClassInfo* cls = obj->__class();
+    if (cls == n->cacheClass) return n->cacheMember->call(obj, args);
+    const rt::Member* m = cls->find(n->escaped);
+    if (m && m->kind == rt::MemberKind::Method) {
+      n->cacheClass = cls;
+      n->cacheMember = m;
+      return m->call(obj, args);
+    }
+  }
+  return in->callMethod(o, n->escaped, n->text, args);
 }
 
 Dynamic Exec::runCode(const Code& code, Frame& f) {

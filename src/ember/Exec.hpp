@@ -31,6 +31,14 @@ class Exec {
   // returned value or the failures "Invalid break" / "Invalid continue".
   static rt::Dynamic runCode(const Code& code, Frame& f);
 
+  // The read of field node n on the value o, and the call of method node n
+  // on o: game objects answer through the node's member cache.
+  static rt::Dynamic field(const Node* n, const rt::Dynamic& o);
+  // The value of name node n where it lives now (frame slot, captured
+  // cell, starting locals or variables), read in place.
+  static const rt::Dynamic& name(const Node* n, Frame& f);
+  static rt::Dynamic method(const Node* n, Interp* in, const rt::Dynamic& o, rt::Args args);
+
   // --- value rules shared with the reflective evaluation -----------------------
   static bool isStop(const rt::Dynamic& v) noexcept;
   // The element read of an index expression's target.

@@ -19,6 +19,7 @@ class Program;
 struct Frame {
   Interp* in = nullptr;
   rt::Dynamic* slots = nullptr;  // Code::nslots values (a Cell where Code::cell says so)
+  int32_t nregs = 0;             // the slots and the bytecode's temporaries after them (0: the slots only)
   uint8_t* active = nullptr;     // per slot: the name is declared now
   const rt::Ref<Cell>* caps = nullptr;  // the running closure's captured cells (entries may be null)
   const Code* code = nullptr;

@@ -11,6 +11,7 @@
 
 #include "ember/Code.hpp"
 #include "ember/Scope.hpp"
+#include "ember/VmStack.hpp"
 #include "runtime/ArrayBase.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
@@ -75,8 +76,10 @@ void Interp::__traverse(rt::Tracer& t) {
   for (const rt::Ref<Cell>& c : spareCells_) t.visit(c);
   for (const Decl& d : declared_) t.visit(d.old);
   for (const Undo& u : undo_) t.visit(u.old);
-  for (const Frame* f = frame_; f; f = f->prev)
-    for (int32_t i = 0; i < f->code->nslots; ++i) t.visit(f->slots[i]);
+  for (const Frame* f = frame_; f; f = f->prev) {
+    const int32_t n = f->nregs > f->code->nslots ? f->nregs : f->code->nslots;
+    for (int32_t i = 0; i < n; ++i) t.visit(f->slots[i]);
+  }
 }
 
 void Interp::__clearRefs() {

@@ -50,6 +50,7 @@
 // Main thread only; one instance must not be used from two threads.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ember/Cell.hpp"
@@ -68,6 +69,7 @@ namespace ember {
 class ScriptFunction;
 class Program;
 struct Code;
+class VmStack;
 
 class Interp : public rt::Object {
  public:
@@ -104,11 +106,10 @@ class Interp : public rt::Object {
   // installs an rt::RunBudget around them.
   int64_t stepBudget = -1;
 
-  // Resolved code runs as bytecode (ember::Vm) when true, on the resolved
-  // tree (ember::Exec) when false (the default until the whole game's test
-  // suite has run on bytecode); both give the same results. Tests, the
-  // benchmark and the differential fuzzer run both.
-  bool useBytecode = false;
+  // Resolved code runs as bytecode (ember::Vm) when true (the default), on
+  // the resolved tree (ember::Exec) when false; both give the same results.
+  // Tests, the benchmark and the differential fuzzer run both.
+  bool useBytecode = true;
 
   // --- running --------------------------------------------------------------
   // Runs a tree with `scope` (or a new empty map) as the starting locals and
@@ -211,6 +212,7 @@ class Interp : public rt::Object {
   rt::Dynamic runBody(Body&& body, Leave& leave);
   friend class ScriptFunction;
   friend class Exec;
+  friend class Vm;
   struct Decl {
     rt::Atom n;
     rt::Ref<Cell> old;
@@ -272,6 +274,9 @@ class Interp : public rt::Object {
   };
   std::vector<Undo> undo_;
   Frame* frame_ = nullptr;  // the innermost running frame of resolved code
+  // The bytecode's own call stack (frames of script-to-script calls and
+  // their registers), made on the first such call.
+  std::unique_ptr<VmStack> vm_;
 };
 
 }  // namespace ember

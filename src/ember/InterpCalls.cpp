@@ -248,6 +248,7 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
   frame.in = this;
   frame.slots = store.slots();
   frame.active = store.active();
+  frame.nregs = bc ? bc->nregs : 0;
   frame.caps = f.cells_.data();
   frame.code = &code;
   frame.program = f.program_.get();

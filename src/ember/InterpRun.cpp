@@ -88,6 +88,7 @@ Dynamic Interp::execute(const rt::Ref<Expr>& tree, const rt::Ref<Scope>& scope) 
   frame.in = this;
   frame.slots = store.slots();
   frame.active = store.active();
+  frame.nregs = bc ? bc->nregs : 0;
   frame.code = &code;
   frame.program = program.get();
   frame.base = base.get();

@@ -79,6 +79,7 @@ class ScriptFunction : public rt::Function {
 
  private:
   friend class Interp;
+  friend class Vm;
   rt::Ref<Interp> interp_;
   rt::Ref<Expr> decl_;
   mutable rt::Ref<Scope> captured_;

@@ -1,18 +1,28 @@
 #include "ember/Vm.hpp"
 
+#include <memory>
 #include <new>
 #include <typeinfo>
 
 #include "ember/Cell.hpp"
 #include "ember/Code.hpp"
 #include "ember/Exec.hpp"
+#include "ember/IntIterator.hpp"
 #include "ember/Interp.hpp"
+#include "ember/InterpInternal.hpp"
+#include "ember/Limits.hpp"
+#include "ember/FailureLog.hpp"
+#include "ember/VmStack.hpp"
 #include "ember/Node.hpp"
 #include "ember/Operators.hpp"
 #include "ember/ScriptFunction.hpp"
 #include "ember/StackGuard.hpp"
 #include "ember/ValueFunction.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/MapBase.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 
 // Direct threading (labels as values) with GCC. Clang refuses an indirect
@@ -65,6 +75,33 @@ Dynamic compound(Op code, const Dynamic& x, const Dynamic& y) {
 
 // The value a function returns: what `return` handed over through
 // returnValue is taken, as Exec::runCode does.
+// How IterPrep walks the values of a for loop (in R[a+2]).
+enum IterKind : int32_t { kIterArray = 0, kIterRange = 2, kIterCalls = 3 };
+
+const rt::Atom& atomHasNext() {
+  static const rt::Atom a("hasNext");
+  return a;
+}
+const rt::Atom& atomNext() {
+  static const rt::Atom a("next");
+  return a;
+}
+
+// A pass's value into the loop's slot, as the tree binds it: a fresh cell
+// per pass where the name is captured (reused when nothing else holds it).
+inline void bindPass(Frame& f, int32_t s, Dynamic v) {
+  if (f.code->cell[static_cast<size_t>(s)]) {
+    Cell* c = f.active[s] ? static_cast<Cell*>(f.slots[s].object()) : nullptr;
+    if (c && c->refCount() == 1)
+      c->r = std::move(v);
+    else
+      f.slots[s] = Dynamic(rt::make<Cell>(std::move(v)));
+  } else {
+    f.slots[s] = std::move(v);
+  }
+  f.active[s] = 1;
+}
+
 inline Dynamic takeReturn(Interp* in) {
   Dynamic r = std::move(in->returnValue);
   in->returnValue = Dynamic();
@@ -73,37 +110,140 @@ inline Dynamic takeReturn(Interp* in) {
 
 }  // namespace
 
-Dynamic Vm::run(const Bytecode& bc, Frame& f) {
-  Interp* const in = f.in;
-  Dynamic* const R = f.slots;
-  const Dynamic* const K = bc.consts.data();
-  const Instr* const code = bc.code.data();
+bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
+  return in->vm_ && in->vm_->depth() > baseCalls;
+}
+
+// Ends the innermost call on the interpreter's stack, putting back what the
+// call changed (as Interp::callCompiled does on its way out), and makes the
+// caller's frame and code the running ones; yields the caller's call
+// instruction. The call also puts back the inTry it began with: a return or
+// failure out of try bodies leaves each of them.
+const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
+  VmStack& st = *in->vm_;
+  VmStack::Call& c = st.top();
+  if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
+  in->frame_ = c.frame.prev;
+  if (c.swapVars)
+    in->variables = std::move(c.savedVars);
+  else if (in->variables.get() != c.entryVars)
+    in->variables = c.fn->variables_;  // the call replaced the map: put the caller's back
+  in->depth = c.savedDepth;
+  --in->callDepth_;
+  in->inTry = c.entryTry;
+  const Instr* ret = c.ret;
+  p.f = c.frame.prev;
+  p.bc = c.callerBc;
+  st.pop(c);
+  st.popCall();
+  return ret;
+}
+
+void Vm::unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept {
+  Pos p;
+  while (ownCalls(in, baseCalls)) popCall(in, p);
+  in->inTry = entryTry;
+}
+
+// A failure thrown at p.ip: the innermost handler range around it takes it;
+// a call without one ends, and, as Interp::callCompiled does, passes the
+// failure on inside a script try (or when it is a stack overflow), else
+// logs it and gives null to its caller. False: no frame of this run takes
+// it. On true, p is where to go on.
+bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynamic& err, bool isThrow) {
+  for (;;) {
+    Dynamic* R = p.f->slots;
+    const Instr* code = p.bc->code.data();
+    const auto at = static_cast<int32_t>(p.ip - code);
+    for (const Handler& h : p.bc->handlers) {
+      if (at < h.from || at >= h.to) continue;
+      in->rollback(static_cast<size_t>(R[h.mark].rawInt()));
+      for (int32_t s : h.n->clears) {
+        R[s] = Dynamic();
+        p.f->active[s] = 0;
+      }
+      in->inTry = R[h.reg].rawBool();
+      const int32_t s = h.n->name.slot;
+      if (h.n->shadow) in->save(*p.f, s);
+      if (p.f->code->cell[static_cast<size_t>(s)])
+        R[s] = Dynamic(rt::make<Cell>(err));
+      else
+        R[s] = err;
+      p.f->active[s] = 1;
+      p.ip = code + h.target;
+      return true;
+    }
+    if (!ownCalls(in, baseCalls)) return false;
+    const Instr* back = popCall(in, p);
+    p.ip = back;
+    if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
+    try {
+      in->chargeFailure();
+    } catch (const rt::LimitExceeded&) {
+      unwindAll(in, baseCalls, entryTry);
+      throw;
+    }
+    FailureLog::report(err);
+    p.f->slots[back->a] = Dynamic();
+    p.ip = back + 1;
+    return true;
+  }
+}
+
+Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
+  Interp* const in = f0.in;
+  // The running frame and its code; a script-to-script call switches them
+  // to the callee's (pushed on the interpreter's VmStack) and its return
+  // back to the caller's. They stay out of memory: the slow paths get them
+  // in a Pos and hand them back.
+  const Bytecode* bc = &bc0;
+  Frame* f = &f0;
+  Dynamic* R = f->slots;
+  const Dynamic* K = bc->consts.data();
+  const Instr* code = bc->code.data();
   const Instr* ip = code;
+  // The calls this run pushed are those above `baseCalls`.
+  const size_t baseCalls = in->vm_ ? in->vm_->depth() : 0;
+  const bool entryTry = in->inTry;
+  Dynamic rv;
+
+#define VM_ENTER(frame, bytecode) \
+  do {                            \
+    f = (frame);                  \
+    bc = (bytecode);              \
+    R = f->slots;                 \
+    K = bc->consts.data();        \
+    code = bc->code.data();       \
+  } while (0)
 
 #define V(x) ((x) >= 0 ? R[(x)] : K[~(x)])
+  for (;;) {
+    try {
 #if EMBER_VM_THREADED
 #define VM_DISPATCH goto* kLabels[static_cast<int>(ip->op)]
 #define VM_CASE(name) L_##name:
 #define VM_NEXT \
   ++ip;         \
   VM_DISPATCH
-  static void* const kLabels[] = {
-      &&L_Move,    &&L_LoadNull, &&L_LoadBool, &&L_Eval,     &&L_Captured,     &&L_Stmt,    &&L_TestNode, &&L_Guard,
-      &&L_GuardTest, &&L_Add,    &&L_Sub,      &&L_Mul,      &&L_Div,     &&L_Mod,      &&L_Binary,   &&L_GetIndex, &&L_SetIndex,
-      &&L_Compare, &&L_JumpCmp,  &&L_Jump,     &&L_JumpIf,   &&L_Not,     &&L_Neg,      &&L_BitNot,
-      &&L_Declare, &&L_Save,     &&L_Mark,     &&L_EndScope, &&L_Tick,    &&L_ForPrep,  &&L_ForLoop,
-      &&L_Incr,    &&L_Compound, &&L_Call,     &&L_Return,   &&L_BadStop,
-  };
-  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::BadStop) + 1);
-  VM_DISPATCH;
+      static void* const kLabels[] = {
+          &&L_Move,     &&L_LoadNull, &&L_LoadBool, &&L_Eval,    &&L_Captured, &&L_Stmt,       &&L_TestNode,
+          &&L_Guard,    &&L_GuardTest, &&L_Add,     &&L_Sub,     &&L_Mul,      &&L_Div,        &&L_Mod,
+          &&L_Binary,   &&L_GetIndex, &&L_SetIndex, &&L_Compare, &&L_JumpCmp,  &&L_Jump,       &&L_JumpIf,
+          &&L_Not,      &&L_Neg,      &&L_BitNot,   &&L_Declare, &&L_Save,     &&L_Mark,       &&L_EndScope,
+          &&L_Tick,     &&L_ForPrep,  &&L_ForLoop,  &&L_Incr,    &&L_Compound, &&L_Call,       &&L_Return,
+          &&L_BadStop,  &&L_GetField, &&L_CallMethod, &&L_JumpEq, &&L_TryEnter, &&L_TryExit, &&L_EndCatch,
+          &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName,
+      };
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::GetName) + 1);
+      VM_DISPATCH;
 #else
 #define VM_DISPATCH continue
 #define VM_CASE(name) case VmOp::name:
 #define VM_NEXT \
   ++ip;         \
   continue
-  for (;;) {
-    switch (ip->op) {
+      for (;;) {
+        switch (ip->op) {
 #endif
 
   VM_CASE(Move) {
@@ -121,27 +261,30 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   VM_CASE(Eval) {
     const Node* n = ip->n;
     if (ip->a >= 0)
-      R[ip->a] = n->run(n, f);
+      R[ip->a] = n->run(n, *f);
     else
-      n->run(n, f);
+      n->run(n, *f);
     VM_NEXT;
   }
   VM_CASE(Captured) {
-    if (Cell* c = f.caps[ip->b].get()) {
+    if (Cell* c = f->caps[ip->b].get())
       R[ip->a] = c->r;
-    } else {
-      const Node* n = ip->n;
-      R[ip->a] = n->run(n, f);
-    }
+    else
+      R[ip->a] = Exec::name(ip->n, *f);
     VM_NEXT;
   }
   VM_CASE(Stmt) {
     const Node* n = ip->n;
-    Dynamic v = n->run(n, f);
-    if (f.returned) [[unlikely]]
-      return v;
+    Dynamic v = n->run(n, *f);
+    if (f->returned) [[unlikely]] {
+      rv = std::move(v);
+      goto do_return;
+    }
     if (rt::Object* o = v.object(); o && isStopObject(o)) [[unlikely]] {
-      if (o == Interp::SReturn.object()) return takeReturn(in);
+      if (o == Interp::SReturn.object()) {
+        rv = takeReturn(in);
+        goto do_return;
+      }
       const int32_t to = o == Interp::SBreak.object() ? ip->b : ip->c;
       if (to < 0) rt::throwString(o == Interp::SBreak.object() ? "Invalid break" : "Invalid continue");
       ip = code + to;
@@ -152,7 +295,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   }
   VM_CASE(TestNode) {
     const Node* n = ip->n;
-    if (n->test(n, f) == (ip->b != 0)) {
+    if (n->test(n, *f) == (ip->b != 0)) {
       ip = code + ip->c;
       VM_DISPATCH;
     }
@@ -163,9 +306,9 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
       const Node* n = ip->n;
       if (ip->c) {
         if (ip->a >= 0)
-          R[ip->a] = n->run(n, f);
+          R[ip->a] = n->run(n, *f);
         else
-          n->run(n, f);
+          n->run(n, *f);
       }
       ip = code + ip->b;
       VM_DISPATCH;
@@ -175,7 +318,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   VM_CASE(GuardTest) {
     if (!in->builtinOps()) [[unlikely]] {
       const Node* n = ip->n;
-      ip = code + (n->test(n, f) == (ip->b != 0) ? ip->c : ip->d);
+      ip = code + (n->test(n, *f) == (ip->b != 0) ? ip->c : ip->d);
       VM_DISPATCH;
     }
     VM_NEXT;
@@ -282,15 +425,15 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
   }
   VM_CASE(Declare) {
     const int32_t s = ip->a;
-    if (f.code->cell[static_cast<size_t>(s)])
+    if (f->code->cell[static_cast<size_t>(s)])
       R[s] = Dynamic(rt::make<Cell>(V(ip->b)));
     else
       R[s] = V(ip->b);
-    f.active[s] = 1;
+    f->active[s] = 1;
     VM_NEXT;
   }
   VM_CASE(Save) {
-    in->save(f, ip->a);
+    in->save(*f, ip->a);
     VM_NEXT;
   }
   VM_CASE(Mark) {
@@ -301,7 +444,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     if (ip->a >= 0) in->rollback(static_cast<size_t>(R[ip->a].rawInt()));
     for (int32_t s : ip->n->clears) {
       R[s] = Dynamic();
-      f.active[s] = 0;
+      f->active[s] = 0;
     }
     VM_NEXT;
   }
@@ -321,7 +464,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
     in->tick();
     const int32_t s = ip->n->name.slot;
     put(R[s], lo);
-    f.active[s] = 1;
+    f->active[s] = 1;
     VM_NEXT;
   }
   VM_CASE(ForLoop) {
@@ -331,7 +474,7 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
       in->tick();
       const int32_t s = ip->n->name.slot;
       put(R[s], x);
-      f.active[s] = 1;
+      f->active[s] = 1;
       ip = code + ip->d;
       VM_DISPATCH;
     }
@@ -365,32 +508,249 @@ Dynamic Vm::run(const Bytecode& bc, Frame& f) {
       in->overflow();
     // The register holds the function through the call.
     const Dynamic& fv = R[ip->b + ip->c];
-    const rt::Args args(R + ip->b, static_cast<size_t>(ip->c));
     if (fv.isNull()) {
       R[ip->a] = Dynamic();
-    } else if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction) &&
-                                            static_cast<ScriptFunction*>(o)->interp().get() == in) {
-      R[ip->a] = in->callScript(*static_cast<ScriptFunction*>(o), args);
-    } else {
-      R[ip->a] = rt::callFunction(fv, args);
+      VM_NEXT;
     }
+    if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction)) {
+      auto* sf = static_cast<ScriptFunction*>(o);
+      if (sf->interp_.get() == in) {
+        const Code* cd = sf->code_;
+        if (cd && cd->bytecode && in->useBytecode && static_cast<size_t>(ip->c) == sf->decl_->funArgs.size()) {
+          // A call of compiled script code: a frame on the interpreter's
+          // own stack, run by this loop. What Interp::callCompiled does on
+          // the way in, in the same order.
+          if (in->callDepth_ >= Limits::callDepth) in->overflow();
+          in->tick();
+          if (!in->vm_) in->vm_ = std::make_unique<VmStack>();
+          VmStack& st = *in->vm_;
+          const Bytecode& nb = *cd->bytecode;
+          st.reserve(nb.nregs);
+          VmStack::Call& c = st.pushCall();
+          st.push(c, nb.nregs);
+          c.bc = &nb;
+          c.callerBc = bc;
+          c.ret = ip;
+          c.fn = sf;
+          c.entryTry = in->inTry;
+          c.savedDepth = in->depth;
+          c.undoMark = in->undo_.size();
+          c.entryVars = sf->variables_.get();
+          c.swapVars = in->variables.get() != c.entryVars;
+          if (c.swapVars) {
+            c.savedVars = std::move(in->variables);
+            in->variables = sf->variables_;
+          }
+          ++in->callDepth_;
+          ++in->depth;
+          Frame& nf = c.frame;
+          nf.in = in;
+          nf.caps = sf->cells_.data();
+          nf.code = cd;
+          nf.program = sf->program_.get();
+          nf.base = nullptr;
+          nf.returned = false;
+          nf.prev = in->frame_;
+          in->frame_ = &nf;
+          // The callee runs from here on (a failure from now on is its own).
+          // Arguments in order (a later argument of the same name wins),
+          // moved out of the caller's temporaries.
+          const int32_t count = ip->c;
+          Dynamic* from = R + ip->b;
+          VM_ENTER(&nf, &nb);
+          ip = code;
+          for (int32_t i = 0; i < count; ++i) {
+            const int32_t s = cd->argSlots[static_cast<size_t>(i)];
+            if (cd->cell[static_cast<size_t>(s)])
+              nf.slots[s] = Dynamic(rt::make<Cell>(std::move(from[i])));
+            else
+              nf.slots[s] = std::move(from[i]);
+            nf.active[s] = 1;
+          }
+          VM_DISPATCH;
+        }
+        R[ip->a] = in->callScript(*sf, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
+        VM_NEXT;
+      }
+    }
+    R[ip->a] = rt::callFunction(fv, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
     VM_NEXT;
   }
   VM_CASE(Return) {
     if (!in->returnValue.isNull()) in->returnValue = Dynamic();
-    if (ip->a == Bytecode::kNone) return Dynamic();
-    return V(ip->a);
+    // The frame ends: a register's value is moved out.
+    if (ip->a == Bytecode::kNone)
+      rv = Dynamic();
+    else if (ip->a >= 0)
+      rv = std::move(R[ip->a]);
+    else
+      rv = K[~ip->a];
+    goto do_return;
   }
   VM_CASE(BadStop) { rt::throwString(ip->a == 0 ? "Invalid break" : "Invalid continue"); }
+  VM_CASE(GetField) {
+    R[ip->a] = Exec::field(ip->n, V(ip->b));
+    VM_NEXT;
+  }
+  VM_CASE(CallMethod) {
+    if (!StackGuard::ok()) [[unlikely]]
+      in->overflow();
+    R[ip->a] = Exec::method(ip->n, in, R[ip->b + ip->c], rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
+    VM_NEXT;
+  }
+  VM_CASE(JumpEq) {
+    if (Operators::equals(V(ip->b), V(ip->c))) {
+      ip = code + ip->a;
+      VM_DISPATCH;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(TryEnter) {
+    put(R[ip->a], in->inTry);
+    put(R[ip->b], static_cast<int32_t>(in->saved()));
+    in->inTry = true;
+    VM_NEXT;
+  }
+  VM_CASE(TryExit) {
+    in->inTry = R[ip->a].rawBool();
+    in->rollback(static_cast<size_t>(R[ip->b].rawInt()));
+    for (int32_t s : ip->n->clears) {
+      R[s] = Dynamic();
+      f->active[s] = 0;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(EndCatch) {
+    in->rollback(static_cast<size_t>(R[ip->a].rawInt()));
+    for (int32_t s : ip->n->catchClears) {
+      R[s] = Dynamic();
+      f->active[s] = 0;
+    }
+    VM_NEXT;
+  }
+  VM_CASE(Throw) {
+    // A throw records the native stack: it costs Limits::throwSteps.
+    Dynamic v = V(ip->a);
+    rt::RunBudget::chargeSteps(Limits::throwSteps);
+    rt::throwValue(v);
+  }
+
+  VM_CASE(IterPrep) {
+    // An array is walked by index while the index is below its length then;
+    // a map's values as they are now; a range counted; anything else through
+    // its iterator's hasNext and next.
+    Dynamic v = V(ip->b);
+    Dynamic* r = R + ip->a;
+    rt::Object* obj = v.object();
+    if (obj && obj->__kind() == rt::ObjKind::Array) {
+      r[0] = std::move(v);
+      put(r[1], 0);
+      put(r[2], static_cast<int32_t>(kIterArray));
+    } else if (obj && obj->__kind() == rt::ObjKind::Map) {
+      r[0] = Dynamic(rt::make<rt::DynArray>(static_cast<rt::MapBase*>(obj)->valuesDyn()));
+      put(r[1], 0);
+      put(r[2], static_cast<int32_t>(kIterArray));
+    } else if (obj && obj->__class() == &IntIterator::__staticClass()) {
+      r[0] = std::move(v);
+      put(r[2], static_cast<int32_t>(kIterRange));
+    } else {
+      Dynamic iter = in->makeIterator(v);
+      r[1] = rt::Reflect::getProperty(iter, atomHasNext());
+      r[3] = rt::Reflect::getProperty(iter, atomNext());
+      r[0] = std::move(iter);
+      put(r[2], static_cast<int32_t>(kIterCalls));
+    }
+    VM_NEXT;
+  }
+  VM_CASE(IterNext) {
+    Dynamic* r = R + ip->a;
+    Dynamic x;
+    switch (r[2].rawInt()) {
+      case kIterArray: {
+        auto* arr = static_cast<rt::ArrayBase*>(r[0].object());
+        const int32_t i = r[1].rawInt();
+        if (i >= arr->length()) {
+          ip = code + ip->d;
+          VM_DISPATCH;
+        }
+        in->tick();
+        x = arr->getDyn(i);
+        put(r[1], i + 1);
+        break;
+      }
+      case kIterRange: {
+        auto* range = static_cast<IntIterator*>(r[0].object());
+        if (!range->hasNext()) {
+          ip = code + ip->d;
+          VM_DISPATCH;
+        }
+        in->tick();
+        x = Dynamic(range->next());
+        break;
+      }
+      default: {
+        in->tick();
+        Dynamic h = rt::callFunction(r[1], rt::Args());
+        if (h.isNull() || h.toInt() == 0) {
+          ip = code + ip->d;
+          VM_DISPATCH;
+        }
+        x = rt::callFunction(r[3], rt::Args());
+      }
+    }
+    bindPass(*f, ip->n->name.slot, std::move(x));
+    VM_NEXT;
+  }
+
+  VM_CASE(GetName) {
+    R[ip->a] = Exec::name(ip->n, *f);
+    VM_NEXT;
+  }
 
 #if !EMBER_VM_THREADED
+        }
+      }
+#endif
+    do_return:
+      if (ownCalls(in, baseCalls)) {
+        Pos p;
+        const Instr* back = popCall(in, p);
+        VM_ENTER(p.f, p.bc);
+        R[back->a] = std::move(rv);
+        ip = back + 1;
+        VM_DISPATCH;
+      }
+      in->inTry = entryTry;
+      return rv;
+    } catch (const rt::LimitExceeded&) {
+      // Not the script's to catch: every call of this run ends.
+      unwindAll(in, baseCalls, entryTry);
+      throw;
+    } catch (const rt::Throw& t) {
+      const Dynamic err = t.value();
+      Pos p{bc, f, ip};
+      if (!handle(in, p, baseCalls, entryTry, err, true)) {
+        in->inTry = entryTry;
+        throw;
+      }
+      VM_ENTER(p.f, p.bc);
+      ip = p.ip;
+    } catch (...) {
+      const Dynamic err = rt::currentExceptionValue();
+      Pos p{bc, f, ip};
+      if (!handle(in, p, baseCalls, entryTry, err, false)) {
+        in->inTry = entryTry;
+        throw;
+      }
+      VM_ENTER(p.f, p.bc);
+      ip = p.ip;
     }
   }
-#endif
 #undef V
 #undef VM_DISPATCH
 #undef VM_CASE
 #undef VM_NEXT
+#undef VM_ENTER
 }
 
 }  // namespace ember

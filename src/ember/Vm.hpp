@@ -11,11 +11,15 @@
 // tree) sees the same locals. Results, failures, budget charges and stop
 // rules are those of the tree (ember::Exec).
 
+#include <cstddef>
+
 #include "ember/Bytecode.hpp"
 #include "ember/Frame.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace ember {
+
+class Interp;
 
 class Vm {
  public:
@@ -23,6 +27,18 @@ class Vm {
   // function's value; "Invalid break" / "Invalid continue" for a stop
   // outside any loop, as Exec::runCode.
   static rt::Dynamic run(const Bytecode& bc, Frame& f);
+
+ private:
+  // Where a run is: the running code, frame and instruction.
+  struct Pos {
+    const Bytecode* bc = nullptr;
+    Frame* f = nullptr;
+    const Instr* ip = nullptr;
+  };
+  static bool ownCalls(const Interp* in, size_t baseCalls) noexcept;
+  static const Instr* popCall(Interp* in, Pos& p) noexcept;
+  static void unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept;
+  static bool handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const rt::Dynamic& err, bool isThrow);
 };
 
 }  // namespace ember

@@ -100,10 +100,15 @@ TEST(EmberCycleHooks, InterpReportsItsStateAndItsRunningFrames) {
   EXPECT_EQ(t.count(in->variables.get()), 1);
   EXPECT_EQ(t.count(in->locals.get()), 1);
   EXPECT_GE(t.count(in->binops.get()), 1);
-  // A local of the running script is reported through its frame.
+  // A local of the running script is reported through its frame: its
+  // slot, and on bytecode the register holding the call's argument too.
   auto tree = parse("var mine = [1]; probe(mine); 'done'");
   EXPECT_EQ(in->execute(tree).toString().std(), "done");
+  EXPECT_EQ(framesSeen, 2);
+  in->useBytecode = false;
+  EXPECT_EQ(in->execute(tree).toString().std(), "done");
   EXPECT_EQ(framesSeen, 1);
+  in->useBytecode = true;
 
   in->__clearRefs();
   CountingTracer after;

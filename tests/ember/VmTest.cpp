@@ -63,6 +63,16 @@ TEST(EmberVm, LoopsWithBreakAndContinue) {
       {"var n = 0; for (x in [1, 2, 3]) { for (y in 0...x) { if (y == 1) continue; n += 10; } } n", "Int:40"},
       {"var s = ''; for (i in 0...3) { var t = i * 2; { var u = t + 1; if (u > 4) break; s += u; } } s", "String:13"},
       {"var i = 0; while (i < 5) i++; i", "Int:5"},
+      // Over values: an array by index while below its length, a map's
+      // values as they were, a range, an iterator object.
+      {"var a = [1, 2]; var n = 0; for (x in a) { n++; if (a.length < 5) a.push(x * 10); } n + a[4]", "Int:105"},
+      {"var m = ['a' => 1, 'b' => 2]; var s = 0; for (v in m) { m.set('c', 5); s += v; } s", "Int:3"},
+      {"function first(a) { for (x in a) { if (x > 2) return x; } return null; } '' + first([1, 5, 3]) + first([])",
+       "String:5null"},
+      {"var s = ''; for (x in ['p', 'q', 'r']) { if (x == 'q') continue; for (y in [1, 2]) { if (y == 2) break; s += x + y; } } s",
+       "String:p1r1"},
+      {"var x = 'outer'; for (x in [1, 2]) {} x", "String:outer"},
+      {"var n = 0; for (v in 5) n++; n", "throw:EInvalidIterator(5)"},
       {"var s = 0; for (i in 5...2) s += 1; s", "Int:0"},
       {"var s = 0; for (i in 0...3) { var i = 10; s += i; } s", "Int:30"},
       {"var k = 0; for (i in 0...4) { switch (i) { case 1: continue; case 2: break; default: k += 1; } k += 100; } k",
@@ -145,6 +155,60 @@ TEST(EmberVm, NumbersKeepTheLanguageRules) {
       {"[1 < 2, 2 <= 1, 'a' < 'b', null == null, 1 == 1.0, -(3), ~5].join(',')",
        "String:true,false,true,true,true,-3,-6"},
   });
+}
+
+// Script-to-script calls run in one dispatch loop: failures travel through
+// their frames to the try that takes them, or are logged by the call they
+// leave, and a function cleared while it runs finishes.
+TEST(EmberVm, CallsAndFailuresThroughFrames) {
+  expectAll({
+      {"function f(n) { if (n == 0) throw 'bottom'; return f(n - 1); } try f(5) catch (e: Dynamic) 'caught ' + e",
+       "String:caught bottom"},
+      {"function g() { try { throw 1; } catch (e: Dynamic) { return e + 1; } } g()", "Int:2"},
+      {"function bad() { var q = null; return q.x; } function mid() { return bad() == null; } mid()", "Bool:true"},
+      {"function inner() throw 'x'; function outer() { try { inner(); return 'no'; } catch (e: Dynamic) return 'yes ' + e; } "
+       "outer()",
+       "String:yes x"},
+      {"function h() { for (i in 0...3) { try { try { if (i == 1) throw 'a'; } catch (e: Dynamic) { if (i == 1) return "
+       "'inner ' + i; } } catch (e: Dynamic) {} } return 'end'; } h()",
+       "String:inner 1"},
+      {"var f = null; f = function(n) { f = null; return n * 2; }; f(21)", "Int:42"},
+      {"function mk() { var c = 0; return function() return ++c; } var k = mk(); k(); k(); k()", "Int:3"},
+      {"function f(a, b) { return a - b; } function g(x) return f(x, 3) * f(1, x); g(10)", "Int:-63"},
+      {"var x = try 5 catch (e: Dynamic) 6; var y = try throw 5 catch (e: Dynamic) e * 2; x + y", "Int:15"},
+      {"function t(v) { try { var w = v; if (w > 1) throw w; return 'small'; } catch (e: Dynamic) { return 'big ' + e; } } "
+       "t(1) + t(2)",
+       "String:smallbig 2"},
+      {"var s = ''; for (i in 0...4) { try { if (i == 2) break; s += i; } catch (e: Dynamic) {} } s", "String:01"},
+      {"var n = 0; function thrower(k) { if (k % 2 == 0) throw k; return k; } for (i in 0...6) { try n += thrower(i) "
+       "catch (e: Dynamic) n += 100; } n",
+       "Float:309"},
+      {"function w(x) return switch (x) { case 'a': 1; case 'b', 'c': 2; default: 3; }; w('a') + w('c') * 10 + w('z') * 100",
+       "Float:321"},
+      {"var o = {v: 4, f: function(x) return x * 3}; o.f(o.v)", "Int:12"},
+      {"function deep(n) return if (n == 0) [1, 2, 3].length else deep(n - 1); deep(50)", "Int:3"},
+      // A return from a loop run on the tree inside a try body leaves the try:
+      // a later failure outside any try is logged, not passed on.
+      {"function f(a) { try { for (x in a) { if (x > 1) return x; } } catch (e: Dynamic) {} return -1; } "
+       "function bad() { var q = null; return q.x; } var r = f([1, 5]); var z = bad(); '' + r + (z == null)",
+       "String:5true"},
+  });
+}
+
+// A run out of budget inside a try of a called function is not caught and
+// leaves no state behind.
+TEST(EmberVm, BudgetUnwindsThroughFramesAndHandlers) {
+  auto in = rt::make<ember::Interp>();
+  in->stepBudget = 200;
+  EXPECT_EQ(run(*in, "function spin() { try { while (true) {} } catch (e: Dynamic) {} return 1; } "
+                     "function mid() { try return spin() catch (e: Dynamic) return 2; } try mid() catch (e: Dynamic) 3"),
+            "throw:Step budget exhausted");
+  EXPECT_EQ(in->depth, 0);
+  EXPECT_EQ(in->saved(), 0u);
+  EXPECT_FALSE(in->inTry);
+  in->stepBudget = -1;
+  EXPECT_EQ(run(*in, "function f(n) return if (n == 0) 0 else f(n - 1) + 1; f(10)"), "Int:10");
+  in->variables->clear();
 }
 
 // The step budget: a loop pass or a call costs 1 on bytecode as on the tree,

@@ -1,0 +1,114 @@
+#pragma once
+// The bytecode's own call stack, one per interpreter: the records of the
+// script-to-script calls that ember::Vm runs in its dispatch loop without a
+// native call, and the registers of their frames.
+//
+// Registers come from chunks that are never moved or given back, so a
+// frame's slots stay where they are while it runs (the undo stack and the
+// frame chain point at them). Registers above the top are null and
+// undeclared; a frame that ends clears its own. The call records are
+// reserved once for the deepest nesting the call limit allows, so they do
+// not move either: the call limit (Interp's count of nested script calls)
+// is checked before each push.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "ember/Frame.hpp"
+#include "ember/Limits.hpp"
+#include "runtime/Dynamic.hpp"
+#include "runtime/StringMap.hpp"
+
+namespace ember {
+
+struct Bytecode;
+struct Instr;
+class ScriptFunction;
+
+class VmStack {
+ public:
+  // One running call: its frame, where it returns to, and the caller's
+  // state it puts back.
+  struct Call {
+    Frame frame;
+    const Bytecode* bc = nullptr;          // the callee's code
+    const Bytecode* callerBc = nullptr;
+    const Instr* ret = nullptr;            // the caller's call instruction
+    ScriptFunction* fn = nullptr;          // held by the caller's register
+    rt::Ref<rt::DynStringMap> savedVars;   // the caller's map, when the callee runs in its own
+    const rt::DynStringMap* entryVars = nullptr;
+    bool swapVars = false;
+    bool entryTry = false;                 // Interp.inTry when the call began
+    int32_t savedDepth = 0;
+    size_t undoMark = 0;
+    size_t chunk = 0, used = 0;            // the register top before the frame
+  };
+
+  VmStack() : calls_(static_cast<size_t>(Limits::callDepth) + 2) {}
+
+  // The running calls, innermost last. The records stay made: a call sets
+  // every field of its record (nothing is cleared or zeroed per call).
+  size_t depth() const noexcept { return depth_; }
+  Call& top() noexcept { return calls_[depth_ - 1]; }
+  Call& pushCall() noexcept { return calls_[depth_++]; }
+  void popCall() noexcept {
+    Call& c = calls_[--depth_];
+    if (c.savedVars) c.savedVars = nullptr;
+  }
+
+  // Makes room for `n` registers above the top (the only step that may
+  // fail, so it comes before anything is pushed).
+  void reserve(int32_t n) {
+    const size_t need = static_cast<size_t>(n);
+    if (!chunks_.empty() && used_ + need <= chunks_[chunk_].size) return;
+    if (nextChunk(need) == chunks_.size()) chunks_.push_back(Chunk(need > kChunk ? need : kChunk));
+  }
+  // `n` registers (null, undeclared) above the top, room made by reserve(n);
+  // the previous top goes into `c`.
+  void push(Call& c, int32_t n) noexcept {
+    c.chunk = chunk_;
+    c.used = used_;
+    const size_t need = static_cast<size_t>(n);
+    if (chunks_.empty() || used_ + need > chunks_[chunk_].size) {
+      chunk_ = nextChunk(need);
+      used_ = 0;
+    }
+    Chunk& k = chunks_[chunk_];
+    c.frame.slots = k.values.get() + used_;
+    c.frame.active = k.active.get() + used_;
+    c.frame.nregs = n;
+    used_ += need;
+  }
+  // Clears the registers of `c`'s frame and puts the top back.
+  void pop(Call& c) noexcept {
+    for (int32_t i = 0; i < c.frame.nregs; ++i) c.frame.slots[i] = rt::Dynamic();
+    std::memset(c.frame.active, 0, static_cast<size_t>(c.frame.nregs));
+    chunk_ = c.chunk;
+    used_ = c.used;
+  }
+
+ private:
+  static constexpr size_t kChunk = 16384;
+  struct Chunk {
+    explicit Chunk(size_t n)
+        : values(std::make_unique<rt::Dynamic[]>(n)), active(std::make_unique<uint8_t[]>(n)), size(n) {}
+    std::unique_ptr<rt::Dynamic[]> values;
+    std::unique_ptr<uint8_t[]> active;
+    size_t size;
+  };
+  // The first chunk after the current one that holds `need` registers (a
+  // chunk too small is skipped); chunks_.size() when there is none.
+  size_t nextChunk(size_t need) const noexcept {
+    size_t next = chunks_.empty() ? 0 : chunk_ + 1;
+    while (next < chunks_.size() && chunks_[next].size < need) ++next;
+    return next;
+  }
+  std::vector<Chunk> chunks_;
+  std::vector<Call> calls_;
+  size_t depth_ = 0;
+  size_t chunk_ = 0, used_ = 0;
+};
+
+}  // namespace ember
