@@ -84,9 +84,17 @@ bool NPCEventHandler::_cmdEquip(const rt::Xml& x) {
   const rt::Dynamic holderValue = x.exists(kTo) ? evaluated(x.get(kTo), vars) : rt::Dynamic(player);
   auto holder = holderValue.as<rt::Object>();
   if (!holder) return false;
-  auto* equippable = dynamic_cast<world::IEquippable*>(holder.get());
-  if (!equippable) return false;
-  rt::Ref<item::EquipmentSlots> slots = equippable->getEquipment().as<item::EquipmentSlots>();
+  // The holder's equipment and inventory: a game player's own, else those
+  // of an equipment holder (vehicles and the like).
+  rt::Ref<item::EquipmentSlots> slots;
+  rt::Dynamic inventoryValue;
+  if (auto p = rt::as<Player>(holder)) {
+    slots = p->equipment;
+    inventoryValue = rt::Dynamic(p->inventory);
+  } else if (auto* equippable = dynamic_cast<world::IEquippable*>(holder.get())) {
+    slots = equippable->getEquipment().as<item::EquipmentSlots>();
+    inventoryValue = equippable->getInventory();
+  }
   if (!slots) return false;
 
   rt::Ref<item::ItemInfo> info = item::ItemInfo::get(idOf(x, vars));
@@ -115,7 +123,7 @@ bool NPCEventHandler::_cmdEquip(const rt::Xml& x) {
     made = rt::make<item::Item>(info, value, name);
     if (auto p = rt::as<Player>(player)) p->checkSeenItem(info);
   } else {
-    rt::Ref<item::BaseInventory> inventory = equippable->getInventory().as<item::BaseInventory>();
+    rt::Ref<item::BaseInventory> inventory = inventoryValue.as<item::BaseInventory>();
     if (!inventory) return false;
     rt::Ref<item::ItemData> stack = inventory->getItem(info);
     if (!stack || stack->count <= 0) return false;

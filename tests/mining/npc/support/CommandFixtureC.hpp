@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 
 #include "mining/State.hpp"
@@ -44,6 +45,11 @@ class CommandFixtureC : public HandlerFixture {
   bool activeQuest(const char* id) {
     const bool* q = player->state->questMap->find(rt::String(id));
     return q && !*q;
+  }
+  void TearDown() override {
+    if (::testing::Test::HasFailure())
+      for (const std::string& l : areatest::logLines()) std::cerr << "log: " << l.substr(0, 300) << "\n";
+    HandlerFixture::TearDown();
   }
   static bool logged(const std::string& line) { return areatest::AreaFixture::logged(line); }
   static bool loggedPrefix(const std::string& line) { return areatest::AreaFixture::loggedPrefix(line); }
