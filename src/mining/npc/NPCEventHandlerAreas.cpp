@@ -35,7 +35,8 @@ constexpr int32_t kDataVersion = 81;
 bool NPCEventHandler::_cmdRemoveObjects(const rt::Xml& x) {
   static const rt::String kLayer("layer");
   if (!canAct() || !area) return false;
-  rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, 1);
+  // The element's rectangle is in tiles; the area's queries take pixels.
+  rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, kTile);
   const int32_t layer = x.exists(kLayer) ? world::types::BasicObjectInfo::parseLayer(x.get(kLayer)) : -1;
   area->removeObjects(rect, layer);
   return false;
@@ -43,7 +44,7 @@ bool NPCEventHandler::_cmdRemoveObjects(const rt::Xml& x) {
 
 bool NPCEventHandler::_cmdRemoveStructures(const rt::Xml& x) {
   if (!canAct() || !area) return false;
-  rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, 1);
+  rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, kTile);
   area->removeStructures(rect, player);
   return false;
 }
