@@ -4,6 +4,7 @@
 
 #include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
+#include "mining/item/EquipmentSlot.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemValue.hpp"
@@ -30,12 +31,20 @@ Use::Use(rt::Ref<Action> action, rt::Dynamic player, rt::Ref<ItemInfo> item, int
 bool Use::stillHeld() const {
   auto p = player.as<Player>();
   if (!p || !item) return true;
+  auto inInventory = [&](const rt::Ref<ItemInfo>& info, int32_t v, const rt::String& n) {
+    if (p->inventory && p->inventory->getItemValueCount(info, v, n) > 0) return true;
+    rt::Ref<BaseInventory> inventory = p->getInv(incStorehouse);
+    return inventory && inventory->getItemValueCount(info, v, n) > 0;
+  };
   if (auto* holder = dynamic_cast<ItemValue*>(itemvalue.as<rt::Object>().get())) {
+    // A slot answers with what it wears now; an inventory entry keeps its
+    // item, which must still be counted there.
     rt::Ref<Item> held = holder->getItem(player);
-    return held && held->info == item;
+    if (!held || held->info != item) return false;
+    if (dynamic_cast<EquipmentSlot*>(holder)) return true;
+    return inInventory(held->info, held->value, held->getNameStr());
   }
-  if (rt::Ref<BaseInventory> inventory = p->getInv(incStorehouse))
-    if (inventory->getItemValueCount(item, value, name) > 0) return true;
+  if (inInventory(item, value, name)) return true;
   return p->equipment && p->equipment->isEquipped(item, value, name);
 }
 
