@@ -4,6 +4,7 @@
 // with its lookup failures and its placed and cancelled children.
 #include <gtest/gtest.h>
 
+#include "mining/network/WatchArea.hpp"
 #include "mining/npc/support/CommandFixtureC.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
@@ -40,6 +41,23 @@ TEST_F(NPCEventHandlerTilesTest, SetTileAddsTheScriptsOffsets) {
   run("<setTile x='1' y='5' tile='stone'/><tiles from='none.png'/><tile id='stone'/>", vars);
   EXPECT_EQ(tileAt(4, 5), "");
   EXPECT_FALSE(areatest::AreaFixture::loggedPrefix("Warning: Image"));  // not even looked for
+}
+
+TEST_F(NPCEventHandlerTilesTest, WorldChangesAreSentAsThePlayersActions) {
+  auto watch = rt::make<mining::network::WatchArea>(field);
+  watch->start();
+  host();
+  orvexfl::TouchAdapter::__is_action_key = true;  // this machine's own script
+  run("<setTile x='1' y='2' tile='stone'/><structure id='hut' x='3' y='0'/>", vars);
+  orvexfl::TouchAdapter::__is_action_key = false;  // another player's script
+  run("<setTile x='2' y='2' tile='stone'/><structure id='hut' x='8' y='0' forceSpawn='true'/>", vars);
+  std::vector<std::string> sent;
+  for (const rt::String& t : watch->sent->items()) sent.push_back(t.std());
+  // The forced building is still announced as an action of this machine.
+  EXPECT_EQ(sent, (std::vector<std::string>{"set_tile", "add_structure", "add_structure"}));
+  EXPECT_EQ(watch->kept->length(), 0);
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+  watch->stop();
 }
 
 TEST_F(NPCEventHandlerTilesTest, TileNeedsTheAreaOnTheScreen) {
