@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "mining/item/CompoundInventory.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "mining/npc/support/CommandFixtureC.hpp"
 #include "mining/ui/AcceptQuest.hpp"
 #include "mining/ui/ItemPopup.hpp"
@@ -141,6 +143,38 @@ TEST_F(NPCEventHandlerItemsTest, AnUnknownQuestOpensNothingAndTheScriptGoesOn) {
   EXPECT_EQ(AcceptQuest::opened->length(), 0);
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
   EXPECT_EQ(completed, 1);
+}
+
+TEST_F(NPCEventHandlerItemsTest, OffersTriggersAndPlacementsLeaveNothingAlive) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  quest("<quest id='q1'/>");
+  mining::structure::StructureInfo::set(
+      rt::String("hut"), rt::make<mining::structure::StructureInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
+                             rt::Xml::parseElement(rt::String("<structure id='hut'/>")), rt::String("")))));
+  auto once = [this](bool accept) {
+    auto h = run("<quest id='q1'><action>note('a')</action></quest>"
+                 "<event canComplete='q1'><action>note('c')</action></event>"
+                 "<structure place='true' id='hut'><onCancel><item id='gem'/></onCancel></structure>");
+    ASSERT_EQ(AcceptQuest::opened->length(), 1);
+    rt::Ref<AcceptQuest> w = AcceptQuest::opened->get(0);
+    AcceptQuest::opened->splice(0, 1);
+    if (accept) w->accept();
+    else w->close();
+    h->killEvents();
+    player->state->removeQuest(rt::String("q1"));
+  };
+  once(true);  // caches and interned names made on first use
+  once(false);
+  rt::collectCycles();
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) {
+    once(true);
+    once(false);
+  }
+  player->inventory->addItems(gem, -held(gem));
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
 }
 
 }  // namespace
