@@ -4,11 +4,16 @@
 
 #include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
+#include "mining/item/EquipmentSlot.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemValue.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "tiles/Tile.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::item {
 
@@ -17,13 +22,41 @@ Use::Use(rt::Ref<Action> action, rt::Dynamic player, rt::Ref<ItemInfo> item, int
     : action(std::move(action)),
       player(std::move(player)),
       item(std::move(item)),
-      value(value & 0xFFFF),
+      value(value),
       name(std::move(name)),
       window(std::move(window)),
       itemvalue(std::move(itemvalue)),
       incStorehouse(incStorehouse) {}
 
-bool Use::use() { return Action::use(rt::Ref<Use>(this)); }
+bool Use::stillHeld() const {
+  auto p = player.as<Player>();
+  if (!p || !item) return true;
+  auto inInventory = [&](const rt::Ref<ItemInfo>& info, int32_t v, const rt::String& n) {
+    if (p->inventory && p->inventory->getItemValueCount(info, v, n) > 0) return true;
+    rt::Ref<BaseInventory> inventory = p->getInv(incStorehouse);
+    return inventory && inventory->getItemValueCount(info, v, n) > 0;
+  };
+  if (auto* holder = dynamic_cast<ItemValue*>(itemvalue.as<rt::Object>().get())) {
+    // A slot answers with what it wears now; an inventory entry keeps its
+    // item, which must still be counted there.
+    rt::Ref<Item> held = holder->getItem(player);
+    if (!held || held->info != item) return false;
+    if (dynamic_cast<EquipmentSlot*>(holder)) return true;
+    return inInventory(held->info, held->value, held->getNameStr());
+  }
+  if (inInventory(item, value, name)) return true;
+  return p->equipment && p->equipment->isEquipped(item, value, name);
+}
+
+bool Use::use() {
+  rt::Ref<Use> hold(this);
+  if (!stillHeld()) {
+    RT_TRACE(rt::Dynamic(rt::String("Cannot use ") + (item ? item->id : rt::String("null")) +
+                         ": the item is no longer held"));
+    return false;
+  }
+  return Action::use(hold);
+}
 
 bool Use::placeAhead(const rt::Dynamic& who, const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name) {
   rt::Ref<Player> p = who.as<Player>();
@@ -69,6 +102,7 @@ void mining::item::Use::__reflect(rt::ClassBuilder<Use>& b) {
       .field("itemvalue", &Use::itemvalue)
       .field("incStorehouse", &Use::incStorehouse)
       .method("use", &Use::use)
+      .method("stillHeld", &Use::stillHeld)
       .staticMethod("placeAhead", &Use::placeAhead, rt::opt(0), rt::opt(rt::Dynamic()))
       .method("place", &Use::place);
 }

@@ -76,21 +76,35 @@ bool Vehicle::canJump() {
   return jump == rt::String("true");
 }
 
-void Vehicle::doDismount(bool) {
-  rt::Ref<Player> p = rt::as<Player>(rider.lock());
-  if (!p) p = rt::as<Player>(player);
-  if (!p) return;
-  if (rt::Ref<Area> a = getArea(); a && !p->area.lock()) {
-    p->setPosition(xPos, yTile, true);
+namespace {
+
+// Takes the rider off: into the vehicle's place and area, no vehicle; the
+// rider, or null when nobody rode.
+rt::Ref<Player> takeRiderOff(Vehicle& v) {
+  rt::Ref<Player> p = rt::as<Player>(v.rider.lock());
+  if (!p) p = rt::as<Player>(v.player);
+  if (!p) return nullptr;
+  if (rt::Ref<Area> a = v.getArea(); a && !p->area.lock()) {
+    p->setPosition(v.xPos, v.yTile, true);
     a->addObject(p);
   } else {
-    p->setPosition(xPos, yTile, true);
+    p->setPosition(v.xPos, v.yTile, true);
   }
-  player = nullptr;
-  updateFullInventory();
+  v.player = nullptr;
+  v.updateFullInventory();
   p->set_vehicle(nullptr);
+  return p;
+}
+
+}  // namespace
+
+void Vehicle::doDismount(bool) {
+  rt::Ref<Player> p = takeRiderOff(*this);
+  if (!p) return;
   if (auto r = rt::as<renderer::PlayerObjectRenderer>(p->renderer)) r->updateScroll();
 }
+
+void Vehicle::fakeDismount() { takeRiderOff(*this); }
 
 void Vehicle::onFlip() { AttackableObject::onFlip(); }
 
@@ -103,6 +117,7 @@ RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.ctor<rt::Ref<VehicleInfo>>()
       .field("vinfo", &Vehicle::vinfo)
+      .method("fakeDismount", &Vehicle::fakeDismount)
       .field("health", &Vehicle::health)
       .field("stats", &Vehicle::stats)
       .field("inventory", &Vehicle::inventory)

@@ -61,6 +61,9 @@ class Vehicle : public RideableObject {
   // follows), clears the rider's `vehicle` (which dispatches "mount" on it)
   // and forgets the rider. `flag` is the forced dismount of a region clear.
   void doDismount(bool flag = false);
+  // The rider leaves as with doDismount, but the camera and the rider's
+  // sprite are left alone (a save takes the rider off before writing).
+  void fakeDismount();
   // Re-applies the vehicle's facing to its sprite.
   void onFlip() override;
   // The vehicle's station sprite, built once and kept.

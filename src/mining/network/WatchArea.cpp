@@ -1,0 +1,38 @@
+#include "mining/network/WatchArea.hpp"
+
+#include "mining/world/ObjectLayer.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "runtime/Function.hpp"
+
+namespace mining::network {
+
+void WatchArea::start() {
+  if (running() || !area) return;
+  auto listener = rt::self(this, &WatchArea::onChange);
+  for (const char* type : {world::Area::SET_TILE, world::Area::ADD_STRUCTURE, world::Area::REM_STRUCTURE,
+                           world::Area::ADD_PROJECTILE, world::Area::REM_PROJECTILE})
+    subs_.emplace_back(area, rt::Atom(type), listener);
+  if (area->objects)
+    for (const char* type : {world::ObjectLayer::ADD_OBJECT, world::ObjectLayer::REM_OBJECT})
+      subs_.emplace_back(area->objects, rt::Atom(type), listener);
+}
+
+void WatchArea::stop() { subs_.clear(); }
+
+void WatchArea::onChange(const rt::Ref<rt::Event>& e) {
+  if (!e) return;
+  (orvexfl::TouchAdapter::__is_action_key ? sent : kept)->push(e->type.str());
+}
+
+}  // namespace mining::network
+
+RT_REGISTER(mining::network::WatchArea, "com.tamsinvoll.mining.network.WatchArea", rt::Object)
+void mining::network::WatchArea::__reflect(rt::ClassBuilder<WatchArea>& b) {
+  using W = WatchArea;
+  b.ctor<rt::Ref<mining::world::Area>>()
+      .field("area", &W::area)
+      .field("sent", &W::sent)
+      .field("kept", &W::kept)
+      .method("start", &W::start)
+      .method("stop", &W::stop);
+}

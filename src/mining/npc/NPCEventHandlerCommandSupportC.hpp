@@ -1,0 +1,114 @@
+#pragma once
+// Helpers the item, quest, progress, object, area and tile commands share;
+// included by their sources only.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "mining/item/ItemInfo.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/StringMap.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Xml.hpp"
+
+namespace mining::npc::commands_c {
+
+// An attribute's script evaluated with the variables: null for an absent
+// attribute (nothing reported); a failure is reported ("Script Error: ...")
+// and gives null.
+inline rt::Dynamic evaluated(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
+  if (text.isNull()) return rt::Dynamic();
+  try {
+    return orvexfl::events::EventHandler::_execute(text, vars);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    orvexfl::events::EventHandler::reportFailure(text);
+    return rt::Dynamic();
+  }
+}
+
+inline rt::Dynamic evaluatedAttr(const rt::Xml& x, const char* name, const rt::Ref<rt::DynStringMap>& vars) {
+  return evaluated(x.get(rt::String(name)), vars);
+}
+
+// Flags: on only for "true"; the "on by default" kind is off only for "false".
+inline bool flagOn(const rt::Xml& x, const char* name) { return x.get(rt::String(name)) == rt::String("true"); }
+inline bool flagNotOff(const rt::Xml& x, const char* name) { return !(x.get(rt::String(name)) == rt::String("false")); }
+
+// The eval-or-id form: "eval" evaluated and turned into text (a failed or
+// null value reads "null"), else the plain "id".
+inline rt::String idOf(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
+  static const rt::String kEval("eval"), kId("id");
+  if (x.exists(kEval)) return evaluated(x.get(kEval), vars).toString();
+  return x.get(kId);
+}
+
+// An item value made from a definition's durability less the given
+// remaining amount (truncated), kept within what an item value holds:
+// never below nothing, never above 65,535.
+inline int32_t valueFromDurability(const rt::Ref<item::ItemInfo>& info, double given) {
+  const rt::String durability = info && info->xml ? info->xml->get(rt::String("durability")) : rt::String();
+  const int64_t full = durability.isNull() ? 0 : rt::parseInt(durability.view()).value_or(0);
+  const double less = std::isfinite(given) ? std::trunc(given) : 0;
+  const double v = static_cast<double>(full) - less;
+  return static_cast<int32_t>(std::clamp(v, 0.0, 65535.0));
+}
+
+// A script variable as a whole number; 0 when the map lacks it.
+inline int32_t intVar(const rt::Ref<rt::DynStringMap>& vars, const char* name) {
+  const rt::String key(name);
+  return vars && vars->exists(key) ? vars->get(key).toInt() : 0;
+}
+
+// The element as a view with the path of the running script.
+inline rt::Ref<orvexfl::XmlPath> viewOf(const rt::Xml& x, const rt::String& path) {
+  return rt::make<orvexfl::XmlPath>(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), path);
+}
+
+// The custom item name an element gives: the recipes' naming rule
+// (`Recipe.getNameFromXML`) when the recipe class has it; until then the
+// same rule here: the "name" attribute evaluated as a text (prefix "&": a
+// plain text comes back behind it; a null value of a "this." name gives no
+// name), then each "parameter" child's "value" (evaluated, kept as written
+// when it is no text) set into it under the child's "id".
+inline rt::String customName(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
+  static const rt::Atom kGetName("getNameFromXML");
+  if (const rt::ClassInfo* recipe = rt::ClassInfo::byName("com.tamsinvoll.mining.structure.Recipe")) {
+    bool found = false;
+    const rt::Dynamic named = rt::ByName::callInterim(
+        recipe->value(), kGetName, {rt::Dynamic(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x))), rt::Dynamic(vars)},
+        &found);
+    if (found) return named.toStringOrNull();
+  }
+  static const rt::String kName("name"), kValue("value"), kId("id");
+  rt::String name = x.get(kName);
+  if (vars && !name.isNull()) {
+    try {
+      const rt::Dynamic v = orvexfl::events::EventHandler::_execute(name, vars);
+      if (v.isString()) name = v.toStringOrNull();
+      else if (v.isNull() && name.view().substr(0, 5) == "this.") name = rt::String();
+      else name = rt::String("&" + name.std());
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      name = rt::String("&" + name.std());
+    }
+  }
+  for (const pugi::xml_node& child : x.node().children("parameter")) {
+    const rt::Ref<rt::Xml> p = x.wrap(child);
+    rt::String value = p->get(kValue);
+    if (value.isNull()) continue;
+    if (vars) value = NPCEventHandler::evalString(value, vars);
+    name = item::ItemInfo::setParameter(name, p->get(kId), value);
+  }
+  return name;
+}
+
+}  // namespace mining::npc::commands_c
