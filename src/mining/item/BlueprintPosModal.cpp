@@ -4,6 +4,7 @@
 #include "controls/ControlHandler.hpp"
 #include "controls/Controller.hpp"
 #include "lerp/AlphaKeyframe.hpp"
+#include "lerp/ApplicationLink.hpp"
 #include "mining/item/BlueprintPos.hpp"
 #include "mining/ui/KeyTooltip.hpp"
 #include "orvex/common/Lang.hpp"
@@ -59,7 +60,9 @@ Modal::Modal(const rt::Ref<BlueprintPos>& p) : pos(p) {
     cancelHint->lerp(rt::make<lerps::AlphaKeyframe>(1), 10);
     addChild(cancelHint);
   }
-  add();
+  // Without a running application there is no transition layer to show the
+  // window on; the cursor still answers confirm and cancel through it.
+  if (lerps::ApplicationLink::containerObject()) add();
 }
 
 void Modal::handle_frame(const rt::Ref<rt::Event>& event) {
