@@ -52,7 +52,8 @@ class PlacementFixture : public playertest::LocalPlayerFixture {
 
   // The legend of the placement pictures.
   static ascii_area::AsciiArea picture(std::vector<std::string> rows) {
-    ascii_area::AsciiArea a{std::move(rows)};
+    ascii_area::AsciiArea a;
+    a.rows = std::move(rows);
     a.with('g', {"grass", nullptr});
     a.with('n', {nullptr, "no_place"});
     a.with('e', {"empty", nullptr});
