@@ -115,7 +115,8 @@ bool BlueprintPos::updateRed(const rt::Ref<world::BaseObject>& object) {
 void BlueprintPos::restoreRed() {
   if (!red) return;
   for (int32_t i = 0, n = red->length(); i < n; ++i)
-    if (const rt::Ref<world::BaseObject>& o = red->get(i)) o->updateTint();
+    // Only a drawn object was tinted (and only a drawn one can be restored).
+    if (const rt::Ref<world::BaseObject>& o = red->get(i); o && o->renderer) o->updateTint();
 }
 
 void BlueprintPos::move(int32_t dx, int32_t dy, double speed) {

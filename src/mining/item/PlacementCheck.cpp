@@ -148,7 +148,8 @@ void PlacementCheck::structure(const rt::Ref<structure::Structure>& s, const rt:
                                bool overlapStructures) {
   if (!s) return;
   if (!ignore.isNull() && ignore.object() == s.get()) return;
-  if (s->attr("back") == kTrue || s->attr("remove") == kFalse) return;
+  orvexfl::IXml* def = s->info ? s->info->xml.get() : nullptr;
+  if (def && (def->get(kBack) == kTrue || def->get(kRemove) == kFalse)) return;
   scratch_->copyFrom(*footprint_);
   if (!area_.intersectsLoop(s->getInnerBounds(true), scratch_)) return;
   if (!structureRules && s->info && s->info->room && !room) room = s;
@@ -223,7 +224,7 @@ bool PlacementCheck::plantWater(world::Area& area, int32_t x, int32_t y) {
   if (area.isWater(x, y)) return true;
   if ((area.cellAt(x, y) & 0xFF) == 0 || !named(area.tileAt(x, y, world::Area::BASE_LAYER), kEmpty)) return false;
   rt::Ref<structure::Structure> s = area.getStructure(world::Area::getTileRect(x, y));
-  return s && s->attr("type") == kDock;
+  return s && s->info && s->info->xml && s->info->xml->get(kType) == kDock;
 }
 
 }  // namespace mining::item::placement_detail

@@ -196,12 +196,14 @@ TEST_F(BlueprintPosTest, CoveredRemovableBushesAreTintedRedAndGetTheirTintBack) 
   auto kept = rt::make<mining::world::ObjectInfo>(rt::String("stone"), 1, view("<object removable='false'/>"));
   auto shrub = rt::make<Shrub>(info, 32, 160);
   auto rock = rt::make<Shrub>(kept, 32, 160);
+  auto undrawn = rt::make<Shrub>(info, 40, 160);  // never shown: no renderer
   area->addObject(shrub);
   area->addObject(rock);
+  area->addObject(undrawn);
   shrub->getRenderer();
   rock->getRenderer();
   open(false);
-  ASSERT_EQ(cursor->red->length(), 1);
+  ASSERT_EQ(cursor->red->length(), 2);
   EXPECT_EQ(cursor->red->get(0).get(), shrub.get());
   EXPECT_NEAR(shrub->renderer->getColorTransform()->redMultiplier, 2.5, 1e-9);
   EXPECT_NEAR(rock->renderer->getColorTransform()->redMultiplier, 1.0, 1e-9);
