@@ -284,6 +284,24 @@ TEST_F(BlueprintPosTest, CancelRunsOnlyWhenTheCursorCanBeCancelled) {
   EXPECT_FALSE(cursor->parentRaw());
 }
 
+TEST_F(BlueprintPosTest, APanMovesTheCameraToTheCursorBeforeItsWindowOpens) {
+  renderer->set_x(0);
+  renderer->set_y(0);
+  auto can = rt::nativeFunction([](rt::Args a) {
+    return rt::Dynamic(rt::make<placementtest::Point>(rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt()));
+  });
+  cursor = rt::make<BlueprintPos>(renderer, tiles::EmptyTile::get(), rt::String("single"), true, 640, 480, 16, 16,
+                                  0.0, 0, can, nullptr, nullptr, nullptr, false, 256, 144, 10);
+  // The camera starts where it was; the window is not open yet.
+  EXPECT_EQ(renderer->get_x(), 0);
+  EXPECT_FALSE(cursor->modal);
+  // The pan (10 frames) and the camera's own vertical glide both end.
+  frame(80);
+  EXPECT_NE(renderer->get_x(), 0);
+  ASSERT_TRUE(cursor->modal);
+  EXPECT_TRUE(cursor->parentRaw());
+}
+
 TEST_F(BlueprintPosTest, NothingStaysAliveOnceTheCursorIsGone) {
   // A first round makes the texts and tints that stay cached.
   open(false);
