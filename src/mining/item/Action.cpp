@@ -110,10 +110,9 @@ void Action::getObjectsOrbit(const rt::Ref<world::Area>& area, const platform::g
   if (!orbitDefinition(*area)) return;
   rt::Ref<world::Area> other = pairedArea(*area);
   if (!other || other == area || !other->objects) return;
-  // The rectangle is copied: the caller's stays as it was.
-  const platform::geom::Rectangle* copy = &rect;
-  if (onTile) other->objects->getObjects(*copy, objectVisit, tileVisit, overlap);
-  else other->objects->getObjects(*copy, objectVisit, nullptr, overlap);
+  // The query works on its own copy: the caller's rectangle stays as it was.
+  if (onTile) other->objects->getObjects(rect, objectVisit, tileVisit, overlap);
+  else other->objects->getObjects(rect, objectVisit, nullptr, overlap);
 }
 
 void Action::_getObjectsOrbitDyn(const rt::Ref<world::Area>& area, const rt::Ref<platform::geom::Rectangle>& rect,
@@ -162,7 +161,7 @@ void Action::showPlaceWarning(const rt::Ref<mining::Player>& player, const rt::R
 }
 
 rt::String Action::getStructAnim(const rt::Ref<structure::StructureInfo>& info) {
-  static const rt::String kBlueprint("blueprint"), kIdle("idle");
+  static const rt::String kIdle("idle");
   if (!info) return kIdle;
   const rt::String named = info->attr("blueprint");
   if (!named.isNull() && !named.empty()) return named;

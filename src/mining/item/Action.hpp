@@ -6,7 +6,9 @@
 // records each call in `uses` (when a test has set it); a "build" or
 // "place" action puts a tile item on the free cell ahead (`Use::place`) and
 // answers whether it did; every other action reports the item as not used up, until the
-// item-action dispatcher is built.
+// item-action dispatcher is built. The placement services the rules and the
+// cursor use are real (flags, orbit object queries, warnings, highlights'
+// fading); `placeStructure` is the interim structure placement.
 
 #include <cstdint>
 #include <functional>
@@ -103,9 +105,9 @@ class Action : public rt::Object {
   // player's area.
   static void showPlaceWarning(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& tile,
                                const rt::String& anim, int32_t x, int32_t y, const rt::Dynamic& text);
-  // The preview animation of a structure definition: its "blueprint"
-  // attribute, else "powered" for a definition that needs power and
-  // has one, else "idle" (else "single").
+  // The preview animation of a structure definition: the animation its
+  // "blueprint" attribute names, else "idle" (interim: powered previews
+  // come with the structures).
   static rt::String getStructAnim(const rt::Ref<structure::StructureInfo>& info);
   // Keeps the sprite at alpha 0.5 for 30 frames, then `fade`.
   static void hold(const rt::Ref<lerps::LerpSpriteBase>& sprite);
