@@ -1,5 +1,7 @@
 #include "mining/item/BlueprintInfo.hpp"
 
+#include "mining/item/BlueprintObject.hpp"
+
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 
@@ -17,7 +19,11 @@ namespace {
 
 }  // namespace
 
-BlueprintInfo::BlueprintInfo() : world::ObjectInfo(rt::String(ID), 0, nullptr) {}
+BlueprintInfo::BlueprintInfo() : world::ObjectInfo(rt::String(ID), 1, nullptr) {}
+
+rt::Ref<world::Object> BlueprintInfo::create(rt::Dynamic x, rt::Dynamic y) {
+  return rt::make<BlueprintObject>(rt::Ref<world::ObjectInfo>(this), x.toFloat(), y.toFloat());
+}
 
 }  // namespace mining::item
 

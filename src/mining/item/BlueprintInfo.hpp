@@ -1,7 +1,7 @@
 #pragma once
 // The built-in definition of placed blueprints (id "blueprint"), registered
 // at start-up and again by every reset of the object registry.
-// Interim: the id only; blueprints come later.
+// Interim: the id and the blueprint objects it makes; blueprints come later.
 
 #include "mining/world/ObjectInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -15,6 +15,9 @@ class BlueprintInfo : public world::ObjectInfo {
   static constexpr const char* ID = "blueprint";
   BlueprintInfo();
   explicit BlueprintInfo(rt::EmptyTag) : world::ObjectInfo(rt::EmptyTag{}) {}
+
+  // A blueprint object at (x, y) pixels.
+  rt::Ref<world::Object> create(rt::Dynamic x, rt::Dynamic y) override;
 };
 
 }  // namespace mining::item

@@ -1,5 +1,7 @@
 #include "mining/item/CropInfo.hpp"
 
+#include "mining/structure/StructureInfo.hpp"
+
 #include "mining/Registry.hpp"
 #include "orvex/common/Lang.hpp"
 #include "runtime/Throw.hpp"
@@ -35,6 +37,7 @@ rt::Ref<orvex::common::mutables::Mutable> CropInfo::getName() {
 void CropInfo::loadCrop(const rt::Ref<orvexfl::IXml>& xml, bool animal) {
   auto crop = rt::make<CropInfo>(xml);
   crop->animal = animal;
+  if (!animal) crop->structure = rt::make<structure::StructureInfo>(xml);
   set(crop->id, crop);
 }
 
@@ -43,7 +46,7 @@ void CropInfo::loadCrop(const rt::Ref<orvexfl::IXml>& xml, bool animal) {
 RT_REGISTER(mining::item::CropInfo, "com.tamsinvoll.mining.item.CropInfo", rt::Object)
 void mining::item::CropInfo::__reflect(rt::ClassBuilder<CropInfo>& b) {
   using C = CropInfo;
-  b.ctor<rt::Ref<orvexfl::IXml>>().field("id", &C::id).field("xml", &C::xml).method("getName", &C::getName);
+  b.ctor<rt::Ref<orvexfl::IXml>>().field("id", &C::id).field("xml", &C::xml).field("structure", &C::structure).method("getName", &C::getName);
   b.staticField("crops", &C::crops)
       .staticMethod("get", &C::get)
       .staticMethod("set", &C::set)

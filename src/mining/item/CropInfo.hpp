@@ -1,13 +1,18 @@
 #pragma once
 // A crop or animal definition and the registry of all of them by id ("crop"
 // and "animal" elements).
-// Interim: the id, the view and the animal flag only; the generated seed item
-// and structure come later.
+// Interim: the id, the view, the animal flag and the structure definition a
+// crop is placed as (read from the crop's own element: its id and size); the
+// generated seed item and the crop's growth come later.
 
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
+
+namespace mining::structure {
+class StructureInfo;
+}
 
 namespace mining::item {
 
@@ -33,6 +38,8 @@ class CropInfo : public rt::Object {
 
   rt::String id;
   rt::Ref<orvexfl::IXml> xml;
+  // The structure the crop is placed as; null for an animal.
+  rt::Ref<structure::StructureInfo> structure;
 
   // The crop's shown name: its "name" attribute as a text reference, else
   // the text of the id in section "crops".

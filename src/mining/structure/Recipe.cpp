@@ -7,12 +7,40 @@
 #include "mining/npc/Requirement.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/Throw.hpp"
+
 namespace mining::structure {
 
 rt::Ref<rt::StringMap<rt::Ref<Recipe>>> Recipe::recipes;
 
 Recipe::Recipe(const rt::Ref<rt::Xml>& xml) : xml(xml) {
-  if (xml) id = xml->get("id");
+  if (!xml) return;
+  id = xml->get("id");
+  const rt::String kinds = xml->get("types");
+  if (kinds.isNull()) return;
+  const std::string text = kinds.std();
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t comma = text.find(',', from);
+    const std::string part = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    if (!part.empty()) types->push(rt::String(part));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+}
+
+rt::String Recipe::getNameFromXML(const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars) {
+  static const rt::String kName("name");
+  if (!element || !element->exists(kName)) return rt::String();
+  const rt::String text = element->get(kName);
+  try {
+    const rt::Dynamic v = orvexfl::events::EventHandler::_execute(text, vars ? vars : orvexfl::events::EventHandler::createVariables());
+    if (v.isString()) return v.toString();
+  } catch (const rt::Throw&) {
+    // A plain sentence is no script: the attribute's own text names it.
+  }
+  return text;
 }
 
 rt::Ref<Recipe> Recipe::get(const rt::String& id) {
@@ -67,6 +95,8 @@ void mining::structure::Recipe::__reflect(rt::ClassBuilder<Recipe>& b) {
   b.ctor<rt::Ref<rt::Xml>>()
       .field("id", &Recipe::id)
       .field("xml", &Recipe::xml)
+      .field("types", &Recipe::types)
+      .staticMethod("getNameFromXML", &Recipe::getNameFromXML)
       .staticField("recipes", &Recipe::recipes)
       .staticMethod("get", &Recipe::get)
       .staticMethod("addRecipe", &Recipe::addRecipe)

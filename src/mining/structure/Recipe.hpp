@@ -4,7 +4,8 @@
 // Interim: the id, the element and the registry, and repair recipes that
 // keep the item, value, custom name and flag they were made for and the
 // item's "repair" elements as their requirements; ingredients, stations and
-// crafting come with the recipe layer.
+// crafting come with the recipe layer; `getNameFromXML` reads only the
+// "name" attribute.
 
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/Requirement.hpp"
@@ -26,6 +27,14 @@ class Recipe : public rt::Object {
 
   rt::String id;
   rt::Ref<rt::Xml> xml;
+  // The kinds of the recipe: its element's "types" attribute split at
+  // commas (empty without one).
+  rt::Ref<rt::Array<rt::String>> types = rt::make<rt::Array<rt::String>>();
+
+  // The custom item name an element gives: its "name" attribute run as a
+  // script when that yields a text, else the attribute's own text; null
+  // without "name" (parameter elements are not read yet).
+  static rt::String getNameFromXML(const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars);
 
   static rt::Ref<rt::StringMap<rt::Ref<Recipe>>> recipes;
 

@@ -1,0 +1,58 @@
+// The thin definitions the placement code stands on until their subsystems
+// come: a crop's structure, a recipe's kinds and item name, and the
+// blueprint definition that makes blueprint objects.
+#include <gtest/gtest.h>
+
+#include "mining/item/BlueprintInfo.hpp"
+#include "mining/item/BlueprintObject.hpp"
+#include "mining/item/CropInfo.hpp"
+#include "mining/structure/Recipe.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Xml.hpp"
+
+namespace {
+
+rt::Ref<orvexfl::IXml> view(const char* text) {
+  return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/"));
+}
+
+class PlacementStandInsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { rt::ClassInfo::resetAllStatics(); }
+};
+
+TEST_F(PlacementStandInsTest, ACropIsPlacedAsAStructureOfItsOwnSizeAndAnAnimalIsNot) {
+  mining::item::CropInfo::loadCrop(view("<crop id='wheat' width='1' height='2'/>"), false);
+  mining::item::CropInfo::loadCrop(view("<animal id='hen'/>"), true);
+  auto wheat = mining::item::CropInfo::get(rt::String("wheat"));
+  ASSERT_TRUE(wheat && wheat->structure);
+  EXPECT_EQ(wheat->structure->id.std(), "wheat");
+  EXPECT_EQ(wheat->structure->height, 2);
+  EXPECT_FALSE(mining::item::CropInfo::get(rt::String("hen"))->structure);
+}
+
+TEST_F(PlacementStandInsTest, ARecipeReadsItsKindsAndAnElementNamesItsItem) {
+  auto r = rt::make<mining::structure::Recipe>(rt::Xml::parseElement(rt::String("<recipe id='r' types='tool,,metal'/>")));
+  ASSERT_EQ(r->types->length(), 2);
+  EXPECT_EQ(r->types->get(1).std(), "metal");
+  auto vars = orvexfl::events::EventHandler::createVariables();
+  using mining::structure::Recipe;
+  EXPECT_TRUE(Recipe::getNameFromXML(view("<item/>"), vars).isNull());
+  EXPECT_EQ(Recipe::getNameFromXML(view("<item name='\"Old \" + \"axe\"'/>"), vars).std(), "Old axe");
+  EXPECT_EQ(Recipe::getNameFromXML(view("<item name='A trusty axe'/>"), vars).std(), "A trusty axe");
+}
+
+TEST_F(PlacementStandInsTest, TheBlueprintDefinitionMakesLiveBlueprintsOfTheBushLayer) {
+  auto info = rt::make<mining::item::BlueprintInfo>();
+  auto o = rt::as<mining::item::BlueprintObject>(info->create(rt::Dynamic(32), rt::Dynamic(48)));
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->xPos, 32);
+  EXPECT_EQ(o->yTile, 48);
+  EXPECT_GT(o->health, 0);
+  EXPECT_EQ(o->getLayer(), 1);
+}
+
+}  // namespace
