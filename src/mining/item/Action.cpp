@@ -185,7 +185,7 @@ void Action::fade(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
   }));
 }
 
-rt::Ref<rt::Object> Action::placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& buildInfo,
+rt::Ref<rt::Object> Action::placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& buildInfo,
                                            const rt::Ref<structure::StructureInfo>& structureInfo,
                                            const rt::Ref<orvexfl::IXml>& element,
                                            const rt::Ref<rt::DynStringMap>& vars,
@@ -202,7 +202,7 @@ rt::Ref<rt::Object> Action::placeStructure(const rt::Ref<mining::Player>& player
   if (!_Action::AbstractBuild::checkAreaConstraints(player, element)) return refuse();
   rt::Ref<world::Area> area = rt::as<world::Area>(player->currentArea());
   if (!area || !area->renderer) return refuse();
-  auto rule = rt::make<SimpleBuild>(player, onPlaced, buildInfo, structureInfo, parseFlags(element, false), element,
+  auto rule = rt::make<SimpleBuild>(player, onPlaced, rt::as<ItemInfo>(buildInfo), structureInfo, parseFlags(element, false), element,
                                     rt::Dynamic());
   const structure::StructureInfo& info = *structureInfo;
   const int32_t w = placement_detail::pixelWidth(info), h = placement_detail::pixelHeight(info);

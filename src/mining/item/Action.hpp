@@ -115,7 +115,8 @@ class Action : public rt::Object {
   static void fade(const rt::Ref<lerps::LerpSpriteBase>& sprite);
 
   // Interim placement of a structure (or a crop placed as one) through the
-  // blueprint cursor: the area constraints first; then a `SimpleBuild` over
+  // blueprint cursor; `buildInfo` is what is placed (the structure's or the
+  // crop's definition, or the item whose action builds it): the area constraints first; then a `SimpleBuild` over
   // the definition whose placing calls `onPlaced`(player, x, y). When the
   // placement cannot start (a constraint fails, no definition, no area
   // renderer to show the cursor in) `onCancelled` (when not null) and then
@@ -123,7 +124,7 @@ class Action : public rt::Object {
   // position; a cancel runs `onCancelled`, and every end runs `onFinished`.
   // `frames` is the length of the camera pan to the cursor (0: none).
   // Answers the cursor, or null when it could not start.
-  static rt::Ref<rt::Object> placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& buildInfo,
+  static rt::Ref<rt::Object> placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& buildInfo,
                                             const rt::Ref<structure::StructureInfo>& structureInfo,
                                             const rt::Ref<orvexfl::IXml>& element,
                                             const rt::Ref<rt::DynStringMap>& vars,

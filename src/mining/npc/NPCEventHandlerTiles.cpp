@@ -10,6 +10,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/Action.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/npc/NPCEventHandlerCommandSupportC.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
@@ -113,17 +114,6 @@ rt::Ref<platform::display::DisplayObject> stageTile(const rt::Xml& x, const rt::
   }
   if (flagOn(x, "flip")) sprite->set_scaleX(-sprite->get_scaleX());
   return sprite;
-}
-
-// The blueprint placement of the item actions, reached by name while the
-// item-action class is built separately. Answers whether it was there.
-bool placeWithCursor(std::initializer_list<rt::Dynamic> request) {
-  static const rt::Atom kPlace("placeStructure");
-  const rt::ClassInfo* action = rt::ClassInfo::byName("com.tamsinvoll.mining.item.Action");
-  if (!action) return false;
-  bool found = false;
-  rt::ByName::callInterim(rt::Dynamic(action->value()), kPlace, request, &found);
-  return found;
 }
 
 }  // namespace
@@ -237,15 +227,12 @@ bool NPCEventHandler::_cmdStructure(const rt::Xml& x) {
     return rt::Dynamic();
   });
   const int32_t frames = rt::floatToInt(std::floor(framesOf(x) + 0.5));
-  if (!placeWithCursor({rt::Dynamic(player), build, built, rt::Dynamic(element), rt::Dynamic(vars),
-                        rt::Dynamic(onPlaced), rt::Dynamic(onCancelled), rt::Dynamic(onFinished),
-                        rt::Dynamic(frames)})) {
-    // No cursor to place with: the placement ends as a cancelled one
-    // would, and the script goes on at once.
-    RT_TRACE(rt::Dynamic(rt::String("Cannot place structure ") + id + ": the blueprint cursor is not available"));
-    if (onCancelled) onCancelled->call(rt::Args());
-    if (auto o = rt::as<world::BaseObject>(player)) o->onPositionChanged();
-    return false;
+  auto placer = rt::as<Player>(player);
+  if (!item::Action::placeStructure(placer, build.as<rt::Object>(), built.as<structure::StructureInfo>(),
+                                    viewOf(x, nodePath()), vars, onPlaced, onCancelled, onFinished, frames)) {
+    // The placement could not start: the placement has called on-cancelled
+    // and on-finished already, and on-finished went on with the script.
+    return true;
   }
   return true;
 }
