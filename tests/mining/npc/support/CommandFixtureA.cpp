@@ -1,0 +1,4 @@
+#include "mining/npc/support/CommandFixtureA.hpp"
+
+RT_REGISTER(npctest::Dummy, "npctest.Dummy", mining::world::Object)
+void npctest::Dummy::__reflect(rt::ClassBuilder<Dummy>& b) { b.ctor<>(); }
