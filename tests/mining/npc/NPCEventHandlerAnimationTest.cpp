@@ -11,6 +11,7 @@
 #include "mining/enemy/AttackRenderer.hpp"
 #include "mining/npc/support/CommandFixtureA.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace {
@@ -146,6 +147,29 @@ TEST_F(NPCEventHandlerAnimationTest, TheEndlessHalvesCallEachOther) {
     EXPECT_NEAR(hi, 10, 0.3);
   }
   EXPECT_TRUE(bobbing->tracks);
+}
+
+TEST_F(NPCEventHandlerAnimationTest, WaitingTweensAndEndlessOnesLeaveNothingAlive) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  auto once = [this] {
+    auto s = rt::make<lerps::LerpSpriteFL>();
+    auto v = scriptVars();
+    v->set(rt::String("s"), rt::Dynamic(s));
+    auto h = handler("<s><lerp object='s' frames='3' alpha='0'/><lerp object='s' frames='3' modal='unpaused' "
+                     "alpha='1'/><lerp object='s' frames='2'><from x='0'/><to x='5'/></lerp></s>",
+                     v);
+    NPCEventHandler::runAll(h);
+    for (int i = 0; i < 20; ++i) s->advanceFrame(1);
+    NPCEventHandler::bob1(s);  // endless: the sprite's tracks and the callbacks hold each other
+  };
+  once();
+  rt::collectCycles();
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) once();
+  rt::collectCycles();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
 }
 
 }  // namespace
