@@ -25,10 +25,13 @@ using namespace support_a;
 namespace {
 
 // The element as a view carrying the data path of the script being run, so
-// what keeps it (an attack, a hit effect) resolves its resources there.
+// what keeps it (a hit effect) resolves its resources there.
 rt::Ref<orvexfl::XmlPath> viewWithPath(const rt::Xml& x, const rt::Ref<orvexfl::XmlPath>& node) {
   return rt::make<orvexfl::XmlPath>(x, node ? node->path : rt::String(""));
 }
+
+// The element itself, held (every element a script hands over lives on the heap).
+rt::Ref<rt::Xml> held(const rt::Xml& x) { return rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)); }
 
 }  // namespace
 
@@ -45,7 +48,8 @@ bool NPCEventHandler::_cmdAttack(const rt::Xml& x) {
   auto attack = rt::make<enemy::Attack>(intAttr(x, "damage", 0), attr(x, "type"), animation,
                                         floatAttr(x, "range", 0), floatAttr(x, "cost", 0));
   if (has(x, "cooldown")) attack->cooldown = floatAttr(x, "cooldown", 0);
-  attack->xml = viewWithPath(x, node)->xml;
+  // The attack keeps its element (an attack record holds no data path).
+  attack->xml = held(x);
   fighter->attackWith(rt::Dynamic(target), attack, rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
   return false;
 }
@@ -67,7 +71,7 @@ bool NPCEventHandler::_cmdDamage(const rt::Xml& x) {
                            false);
     if (lost > 0) {
       rt::Ref<world::HitEffect> effect =
-          world::ObjectInfo::getHitEffect(rt::Dynamic(), element, rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)));
+          world::ObjectInfo::getHitEffect(rt::Dynamic(), element, held(x));
       if (effect) victim->hitEffect(effect, rt::Dynamic(), rt::Dynamic());
     }
     return false;
@@ -82,7 +86,7 @@ bool NPCEventHandler::_cmdDamage(const rt::Xml& x) {
     }
   }
   enemy::AttackRenderer::handleAttack(attacker->get_area(), attacker->getDefenseElement(), attacker, direction, victim,
-                                      rt::Dynamic(), rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), rt::Dynamic());
+                                      rt::Dynamic(), held(x), rt::Dynamic());
   return false;
 }
 
@@ -122,7 +126,7 @@ bool NPCEventHandler::_cmdProjectile(const rt::Xml& x) {
   rt::Ref<rt::Object> relativeTo = attr(x, "relative") == rt::String("false") ? nullptr : rt::Ref<rt::Object>(sprite);
 
   auto shot = rt::make<world::Projectile>(
-      rt::Ref<rt::Object>(spawner), rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), damage, cut, spirit, range,
+      rt::Ref<rt::Object>(spawner), held(x), damage, cut, spirit, range,
       rt::Ref<rt::Object>(element), dx, dy, speed, relativeTo, rt::Dynamic(), rt::Dynamic(), rt::Dynamic(),
       attackVars, rt::Dynamic());
   // Spawn offsets in tiles, rounded half up to pixels.
