@@ -10,6 +10,9 @@
 #include "mining/world/Element.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Projectile.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
+#include "mining/support/ModelFixture.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
 
 namespace {
@@ -100,6 +103,19 @@ TEST_F(NPCEventHandlerCombatTest, DamageWithoutAttackerLosesHealthAndPlaysTheEff
   EXPECT_FALSE(run(h, "<damage object='loose' damage='1'/>"));
   EXPECT_FALSE(run(h, "<damage object='nothing' damage='1'/>"));
   EXPECT_TRUE(loose->hits.empty());
+}
+
+TEST_F(NPCEventHandlerCombatTest, DamageAimedAtTheRidingPlayerHitsTheVehicle) {
+  auto ride = rt::make<npctest::Ride>(
+      rt::make<mining::world::VehicleInfo>(model_test::view("<vehicle id='cart' health='10'/>")));
+  ride->setPosition(32, 48);
+  field->addObject(ride);
+  player->set_vehicle(ride);
+  const int32_t before = player->health;
+  EXPECT_FALSE(run(acting(), "<damage object='player' damage='3'/>"));
+  EXPECT_EQ(ride->hits, std::vector<int32_t>{3});
+  EXPECT_EQ(player->health, before);
+  player->set_vehicle(nullptr);
 }
 
 TEST_F(NPCEventHandlerCombatTest, DamageFromAnAttackerHitsInItsFacing) {
