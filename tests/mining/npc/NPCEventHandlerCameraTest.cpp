@@ -103,7 +103,11 @@ TEST_F(NPCEventHandlerCameraTest, LocateTakesTheScriptsIdBeforeThePlainOne) {
 
 TEST_F(NPCEventHandlerCameraTest, MusicWithoutIdFadesOutAndNeverWaits) {
   auto h = acting();
-  EXPECT_FALSE(run(h, "<music id='nothing_here' seconds='1' loop='false'/>"));
+  auto vars = scriptVars();
+  vars->set(rt::String("tune"), rt::Dynamic(rt::String("nothing_here")));
+  EXPECT_FALSE(run(acting(vars), "<music id='tune' seconds='1' loop='false'/>"));
+  // The id went through the script: the music service looked for its value.
+  EXPECT_TRUE(areatest::AreaFixture::logged("No Music found: nothing_here"));
   EXPECT_FALSE(run(h, "<music/>"));
 }
 
