@@ -1,17 +1,275 @@
 #include "mining/item/FeedItem.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
+
+#include "mining/ElementValue.hpp"
+#include "mining/Iteration.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemCt.hpp"
+#include "mining/item/ItemData.hpp"
+#include "mining/item/ItemMutable.hpp"
+#include "mining/item/ItemParent.hpp"
+#include "mining/item/ItemValue.hpp"
+#include "mining/renderer/SoundSink.hpp"
+#include "mining/ui/DialogueBox.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/MutableTemplateStatic.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 
 namespace mining::item {
 
+using orvex::common::Lang;
+using orvex::common::mutables::Mutable;
+
+rt::Ref<rt::DynArray> FeedItem::shown;
 rt::Ref<rt::Array<rt::Ref<FeedItem>>> FeedItem::opened = rt::make<rt::Array<rt::Ref<FeedItem>>>();
+
+namespace {
+
+rt::Ref<Mutable> text(const char* section, const char* id) { return Lang::getText(rt::String(section), rt::String(id)); }
+
+// A window the feeding opened, for the record.
+rt::Ref<rt::DynStringMap> record(const char* kind, const rt::Dynamic& body) {
+  auto r = rt::make<rt::DynStringMap>();
+  r->set(rt::String("kind"), rt::Dynamic(rt::String(kind)));
+  r->set(rt::String("text"), body);
+  if (FeedItem::shown) FeedItem::shown->push(rt::Dynamic(r));
+  return r;
+}
+
+// Adds a display to the application's container at that layer.
+void addToContainer(const rt::Ref<platform::display::DisplayObject>& d, int32_t layer) {
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  if (d && app && app->container) app->container->addDisplay(d, layer);
+}
+
+void callIf(const rt::Ref<rt::Function>& f, std::initializer_list<rt::Dynamic> args) {
+  if (f) rt::callFunction(rt::Dynamic(f), rt::Args(args));
+}
+
+}  // namespace
+
+FeedItem::FeedItem(const rt::Ref<Action>& action_, const rt::Ref<rt::Object>& player_, const rt::Ref<ItemInfo>& item_,
+                   int32_t value_, const rt::String& name_, const rt::Ref<rt::Object>& itemvalue_, bool incStorehouse,
+                   const rt::Ref<rt::Function>& autoText, const rt::Ref<rt::Function>& onResult,
+                   const rt::Ref<rt::Function>& onDismiss)
+    : action(action_) {
+  auto who = rt::as<mining::Player>(player_);
+  if (!who || !item_) rt::throwNullReference();
+  rt::Ref<BaseInventory> inventory = who->getInv(incStorehouse);
+  const bool autoMode = static_cast<bool>(autoText);
+  // A hunger of 0 or less is full: nothing could lower it further.
+  if (value_ <= 0) {
+    rt::String message = getText(rt::String("full"), text("common", "not_hungry"))->get().toString();
+    const std::string coloured = colouredName(item_, name_, autoMode ? "ff2222" : "770000").std();
+    std::string m = message.std();
+    for (size_t at = m.find("{item}"); at != std::string::npos; at = m.find("{item}", at + coloured.size()))
+      m.replace(at, 6, coloured);
+    if (autoMode) {
+      record("popup", rt::Dynamic(rt::String(m)));
+    } else {
+      auto box = rt::make<ui::DialogueBox>(rt::Dynamic(), rt::Dynamic(rt::String(m)));
+      record("dialogue", rt::Dynamic(rt::String(m)))->set(rt::String("window"), rt::Dynamic(box));
+    }
+    return;
+  }
+  player = rt::Dynamic(player_);
+  item = item_;
+  value = value_;
+  name = name_;
+  itemvalue = itemvalue_;
+  food = rt::make<rt::StringMap<int32_t>>();
+  if (item->xml)
+    Iteration::forEach(item->xml->elementsNamed(rt::String("food")), [&](const rt::Dynamic& e) {
+      const rt::String id = ElementValue::attr(e, rt::String("id"));
+      if (id.isNull()) return;
+      food->set(id, rt::parseInt(ElementValue::attr(e, rt::String("value")).view()).value_or(0));
+    });
+  rt::Ref<FeedItem> self(this);
+
+  if (autoMode) {
+    auto list = rt::make<rt::DynArray>();
+    auto params = rt::make<rt::StringMap<rt::Dynamic>>();
+    rt::Ref<Mutable> fallback = rt::callFunction(rt::Dynamic(autoText), {rt::Dynamic(params), rt::Dynamic(list)})
+                                    .as<Mutable>();
+    rt::Ref<Mutable> tmpl = getText(rt::String("auto"), fallback);
+    std::string lines;
+    auto addLine = [&](const rt::Ref<ItemInfo>& info, int32_t n) {
+      lines += "\n" + colouredName(info, rt::String(), "770000").std();
+      if (n > 1) lines += " x" + std::to_string(n);
+    };
+    for (int32_t i = 0; i < list->length(); ++i)
+      if (auto ct = list->get(i).as<ItemCt>()) addLine(ct->item, ct->count);
+    const int32_t before = list->length();
+    int32_t remaining = value;
+    rt::Ref<_Inventory::ItemIterator> it =
+        inventory ? inventory->getItems(rt::bind(this, &FeedItem::canFeed)) : nullptr;
+    while (it && it->hasNext() && remaining > 0) {
+      rt::Ref<ItemData> entry = it->next();
+      if (!entry || entry->count <= 0) continue;
+      const int32_t fv = foodValue(entry->item);
+      if (fv <= 0) continue;  // feeds nothing (never planned)
+      const int32_t n = std::min(static_cast<int32_t>(std::ceil(static_cast<double>(remaining) / fv)), entry->count);
+      if (n <= 0) continue;
+      list->push(rt::Dynamic(rt::make<ItemCt>(entry->item, n)));
+      remaining -= n * fv;
+      addLine(entry->item, n);
+    }
+    if (list->length() == before) {
+      callIf(onResult, {rt::Dynamic(value)});
+      callIf(onDismiss, {});
+      return;
+    }
+    if (!params->exists(rt::String("{item}")))
+      params->set(rt::String("{item}"), rt::Dynamic(colouredName(item, name, "770000")));
+    params->set(rt::String("{list}"), rt::Dynamic(rt::String(lines)));
+    auto prompt_text = rt::make<orvex::common::mutables::MutableTemplateStatic>(tmpl, params);
+    // Confirming or declining closes the prompt, which runs onDismiss.
+    rt::Ref<rt::Function> confirm = rt::nativeFunction([self, inventory, remaining, list, onResult, onDismiss](rt::Args) {
+      self->autoFeed(inventory, remaining, list, onResult);
+      callIf(onDismiss, {});
+      return rt::Dynamic();
+    });
+    const int32_t unchanged = value;
+    rt::Ref<rt::Function> cancel = rt::nativeFunction([onResult, onDismiss, unchanged](rt::Args) {
+      callIf(onResult, {rt::Dynamic(unchanged)});
+      callIf(onDismiss, {});
+      return rt::Dynamic();
+    });
+    auto prompt = rt::make<ui::Prompt>(prompt_text, confirm, cancel);
+    auto r = record("prompt", rt::Dynamic(prompt_text));
+    r->set(rt::String("window"), rt::Dynamic(prompt));
+    r->set(rt::String("list"), rt::Dynamic(list));
+    addToContainer(prompt, 2);
+    return;
+  }
+
+  rt::Ref<Mutable> title = getText(rt::String("select"), text("common", "select_feed"));
+  auto r = record("list", rt::Dynamic(title));
+  r->set(rt::String("inventory"), rt::Dynamic(inventory));
+  r->set(rt::String("coins"), rt::Dynamic(who->getMaxCoins() > 0));
+  r->set(rt::String("filter"), rt::Dynamic(rt::bind(this, &FeedItem::canFeed)));
+  r->set(rt::String("select"), rt::Dynamic(rt::bind(this, &FeedItem::feedCount)));
+  r->set(rt::String("row"), rt::Dynamic(rt::bind(this, &FeedItem::feedValue)));
+}
+
+rt::Ref<Mutable> FeedItem::getText(const rt::String& key, const rt::Ref<Mutable>& fallback) {
+  if (action && action->xml && action->xml->exists(key)) {
+    rt::Ref<Mutable> t = Lang::getTextFromTitle(action->xml->get(key));
+    if (t) return t;
+  }
+  return fallback;
+}
+
+int32_t FeedItem::foodValue(const rt::Ref<ItemInfo>& info) const {
+  if (!info || !food) return 0;
+  const int32_t* v = food->find(info->id);
+  return v ? *v : 0;
+}
+
+bool FeedItem::canFeed(const rt::Ref<ItemInfo>& info) { return !info || foodValue(info) > 0; }
+
+int32_t FeedItem::getMaxFeed(const rt::Ref<ItemParent>& stack, bool roundDown) {
+  if (!stack) rt::throwNullReference();
+  const int32_t fv = foodValue(stack->item);
+  if (fv <= 0) return 0;
+  const double q = static_cast<double>(value) / fv;
+  const int32_t n = static_cast<int32_t>(roundDown ? std::floor(q) : std::ceil(q));
+  return std::max(0, std::min(n, stack->count));
+}
+
+void FeedItem::feedCount(const rt::Ref<ItemParent>& stack) {
+  const int32_t most = getMaxFeed(stack);
+  if (most == 0) return;
+  if (most == 1) {
+    onFeed(stack, 1);
+    return;
+  }
+  rt::Ref<FeedItem> self(this);
+  auto r = record("count", rt::Dynamic(text("common", "use_count")));
+  r->set(rt::String("stack"), rt::Dynamic(stack));
+  r->set(rt::String("max"), rt::Dynamic(most));
+  r->set(rt::String("initial"), rt::Dynamic(getMaxFeed(stack, true)));
+  r->set(rt::String("confirm"), rt::Dynamic(rt::nativeFunction([self, stack](rt::Args a) {
+           self->onFeed(stack, rt::arg(a, 0).toInt());
+           return rt::Dynamic();
+         })));
+}
+
+void FeedItem::onFeed(const rt::Ref<ItemParent>& stack, int32_t count) {
+  if (count <= 0 || !stack) return;
+  if (stack->inventory) stack->inventory->addItems(stack->item, -count, stack->value, stack->name);
+  const int64_t product = static_cast<int64_t>(count) * foodValue(stack->item);
+  lower(static_cast<int32_t>(std::min<int64_t>(product, value)));
+  playFeedSound();
+}
+
+void FeedItem::autoFeed(const rt::Ref<BaseInventory>& inventory, int32_t remaining, const rt::Ref<rt::DynArray>& list,
+                        const rt::Ref<rt::Function>& onResult) {
+  if (inventory && list)
+    for (int32_t i = 0; i < list->length(); ++i)
+      if (auto ct = list->get(i).as<ItemCt>()) inventory->addItems(ct->item, -ct->count);
+  const int32_t v = std::max(0, remaining);
+  if (!onResult) lower(value - v);
+  playFeedSound();
+  if (onResult) rt::callFunction(rt::Dynamic(onResult), {rt::Dynamic(v)});
+}
+
+void FeedItem::lower(int32_t amount) {
+  if (auto holder = itemvalue ? dynamic_cast<ItemValue*>(itemvalue.get()) : nullptr) {
+    holder->increaseValue(player, -amount);
+    return;
+  }
+  auto who = player.as<mining::Player>();
+  if (who && who->inventory) who->inventory->changeValue(item, name, value, value - amount);
+}
+
+void FeedItem::playFeedSound() {
+  if (!action || !action->xml) return;
+  rt::String s = action->xml->get(rt::String("sfx"));
+  if (s.isNull()) s = orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(action->xml), rt::String("feed"));
+  if (!s.isNull()) renderer::SoundSink::playSound(s);
+}
+
+rt::String FeedItem::feedText(const rt::Ref<ItemInfo>& info) {
+  const rt::String label = action ? action->name : text("common", "feed")->get().toString();
+  return rt::String(label.std() + ": " + std::to_string(foodValue(info)));
+}
+
+int32_t FeedItem::feedValue(const rt::Ref<ItemInfo>& info, const rt::Dynamic&, int32_t, int32_t, int32_t y) {
+  feedText(info);
+  // One line of the list's font (interim: 16 pixels).
+  return y + 16;
+}
+
+rt::Ref<Mutable> FeedItem::fastFeedDefault(const rt::Dynamic&, const rt::Dynamic&) {
+  return text("common", "auto_feed");
+}
+
+rt::String FeedItem::colouredName(const rt::Ref<ItemInfo>& info, const rt::String& customName, const char* colour) {
+  if (!info) rt::throwNullReference();
+  auto shownName = rt::make<ItemMutable>(info->getName(), customName);
+  return rt::String("[color=" + std::string(colour) + "]" + Item::getIconDisplay(info, customName).std() + " " +
+                    shownName->get().toString().std() + "[/color]");
+}
+
+// ---- the break handling's selection ----
 
 FeedItem::FeedItem(rt::Dynamic player_, rt::Ref<ItemInfo> info_, int32_t durability_, rt::String name_,
                    rt::Ref<rt::Function> message_, rt::Ref<rt::Function> amount_, rt::Ref<rt::Function> giveUp_)
     : player(std::move(player_)),
+      name(std::move(name_)),
       info(std::move(info_)),
       durability(durability_),
-      name(std::move(name_)),
       onMessage(std::move(message_)),
       onAmount(std::move(amount_)),
       onGiveUp(std::move(giveUp_)) {}
@@ -40,18 +298,33 @@ void FeedItem::giveUp() {
 
 RT_REGISTER(mining::item::FeedItem, "com.tamsinvoll.mining.item.FeedItem", rt::Object)
 void mining::item::FeedItem::__reflect(rt::ClassBuilder<FeedItem>& b) {
-  b.ctor<rt::Dynamic, rt::Ref<ItemInfo>, int32_t, rt::String, rt::Ref<rt::Function>, rt::Ref<rt::Function>,
-         rt::Ref<rt::Function>>()
-      .field("player", &FeedItem::player)
-      .field("info", &FeedItem::info)
-      .field("durability", &FeedItem::durability)
-      .field("name", &FeedItem::name)
-      .field("onMessage", &FeedItem::onMessage)
-      .field("onAmount", &FeedItem::onAmount)
-      .field("onGiveUp", &FeedItem::onGiveUp)
-      .staticField("opened", &FeedItem::opened)
-      .staticMethod("open", &FeedItem::open)
-      .method("message", &FeedItem::message)
-      .method("amount", &FeedItem::amount)
-      .method("giveUp", &FeedItem::giveUp);
+  using F = FeedItem;
+  b.ctor<rt::Ref<Action>, rt::Ref<rt::Object>, rt::Ref<ItemInfo>, int32_t, rt::String, rt::Ref<rt::Object>, bool,
+         rt::Ref<rt::Function>, rt::Ref<rt::Function>, rt::Ref<rt::Function>>()
+      .field("player", &F::player)
+      .field("item", &F::item)
+      .field("name", &F::name)
+      .field("action", &F::action)
+      .field("value", &F::value)
+      .field("food", &F::food)
+      .field("itemvalue", &F::itemvalue)
+      .method("onFeed", &F::onFeed)
+      .method("getText", &F::getText)
+      .method("canFeed", &F::canFeed)
+      .method("autoFeed", &F::autoFeed)
+      .method("feedValue", &F::feedValue)
+      .method("feedCount", &F::feedCount)
+      .method("getMaxFeed", &F::getMaxFeed, rt::opt(false))
+      .staticMethod("fastFeedDefault", &F::fastFeedDefault)
+      .staticField("shown", &F::shown)
+      .field("info", &F::info)
+      .field("durability", &F::durability)
+      .field("onMessage", &F::onMessage)
+      .field("onAmount", &F::onAmount)
+      .field("onGiveUp", &F::onGiveUp)
+      .staticField("opened", &F::opened)
+      .staticMethod("open", &F::open)
+      .method("message", &F::message)
+      .method("amount", &F::amount)
+      .method("giveUp", &F::giveUp);
 }

@@ -1,49 +1,121 @@
 #pragma once
-// The feeding selection: the player picks items to feed into a broken item
-// to repair it, over the broken definition's durability scale.
+// Feeding: a short-lived object that feeds one item (the fed item, whose
+// value is its hunger: the food it still takes) from the player's accepted
+// foods. The fed item's definition lists its foods ("food" children: "id",
+// food value "value"). Feeding removes food stacks from an inventory and
+// lowers the hunger by their food values, never below 0; a hunger of 0 or
+// less is full.
 //
-// Stand-in: `open` makes the selection and records it in `opened` (oldest
-// first) instead of showing a window; whoever answers it (a test, later the
-// window) calls `message`, `amount` or `giveUp`.
+// Two modes, chosen by `autoText`: auto mode (not null) plans the foods
+// itself in inventory order and asks a yes/no prompt that names them; select
+// mode (null) lists the accepted foods, the player picks a stack and then a
+// count. All work happens in the constructor and the windows' callbacks.
+//
+// Foods whose value is 0 or less feed nothing: they are not accepted (so no
+// plan or count divides by them), and a plan never takes 0 units.
+//
+// Interim: of the windows only the auto prompt is a real window (the HUD's
+// `mining.ui.Prompt`, on layer 2; confirming or declining it also runs
+// `onDismiss`, as closing it would); the "full" popup or dialogue box, the
+// item list and the count prompt are not drawn. While a test has set
+// `shown`, every window the feeding opens is appended there as a record
+// (kind "popup", "dialogue", "prompt", "list" or "count", with its text and
+// callbacks). The extra row of the item list is its text only (`feedText`).
+//
+// The older selection of equipment-slot break handling (`open`, `message`,
+// `amount`, `giveUp`) stays as it was: it is recorded in `opened` and
+// answered by whoever drives it.
 
 #include <cstdint>
 
+#include "mining/item/Action.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/StringMap.hpp"
 
 namespace mining::item {
+
+class BaseInventory;
+class ItemCt;
+class ItemParent;
 
 class FeedItem : public rt::Object {
  public:
   RT_CLASS(FeedItem)
 
+  // The feeding of `item` (hunger `value`, custom name `name`) by `player`.
+  // action, name, itemvalue (an object implementing ItemValue), autoText,
+  // onResult and onDismiss may be null.
+  FeedItem(const rt::Ref<Action>& action, const rt::Ref<rt::Object>& player, const rt::Ref<ItemInfo>& item,
+           int32_t value, const rt::String& name, const rt::Ref<rt::Object>& itemvalue, bool incStorehouse,
+           const rt::Ref<rt::Function>& autoText, const rt::Ref<rt::Function>& onResult,
+           const rt::Ref<rt::Function>& onDismiss);
+  // The break handling's selection (see `open`).
   FeedItem(rt::Dynamic player, rt::Ref<ItemInfo> info, int32_t durability, rt::String name,
            rt::Ref<rt::Function> message, rt::Ref<rt::Function> amount, rt::Ref<rt::Function> giveUp);
   explicit FeedItem(rt::EmptyTag) {}
 
   rt::Dynamic player;
+  rt::Ref<ItemInfo> item;
+  rt::String name;
+  rt::Ref<Action> action;
+  int32_t value = 0;
+  // Accepted food ids -> food value.
+  rt::Ref<rt::StringMap<int32_t>> food;
+  rt::Ref<rt::Object> itemvalue;
+
+  // The action element's text `key` (resolved as a text reference), else `fallback`.
+  rt::Ref<orvex::common::mutables::Mutable> getText(const rt::String& key,
+                                                    const rt::Ref<orvex::common::mutables::Mutable>& fallback);
+  // Null, or a food with a value above 0.
+  bool canFeed(const rt::Ref<ItemInfo>& item);
+  // The units of the stack that feed the hunger: rounded up (one more than
+  // needed may be taken) or down; at most the stack's count; 0 for a food
+  // not accepted.
+  int32_t getMaxFeed(const rt::Ref<ItemParent>& stack, bool roundDown = false);
+  // The item list's choice: one unit at once, more through a count prompt.
+  void feedCount(const rt::Ref<ItemParent>& stack);
+  // Feeds `count` units of the stack (what exceeds the hunger is lost).
+  void onFeed(const rt::Ref<ItemParent>& stack, int32_t count);
+  // Takes the planned foods and gives the new hunger (at least 0) to
+  // onResult, or to the fed item without one.
+  void autoFeed(const rt::Ref<BaseInventory>& inventory, int32_t remaining, const rt::Ref<rt::DynArray>& list,
+                const rt::Ref<rt::Function>& onResult);
+  // The list row's text: the action's name (or ("common", "feed")), ": ",
+  // the food value.
+  rt::String feedText(const rt::Ref<ItemInfo>& item);
+  // Draws the row (interim: its text only) and gives the y below it.
+  int32_t feedValue(const rt::Ref<ItemInfo>& item, const rt::Dynamic& parent, int32_t ignored, int32_t x, int32_t y);
+  // The auto prompt's default text: ("common", "auto_feed").
+  static rt::Ref<orvex::common::mutables::Mutable> fastFeedDefault(const rt::Dynamic& map, const rt::Dynamic& list);
+  // "[color=C]" + icon tag + " " + display name + "[/color]".
+  static rt::String colouredName(const rt::Ref<ItemInfo>& item, const rt::String& customName, const char* colour);
+
+  // The windows opened while a test has set it (see above).
+  static rt::Ref<rt::DynArray> shown;
+
+  // ---- the break handling's selection ----
   rt::Ref<ItemInfo> info;
   int32_t durability = 0;
-  rt::String name;
-  // (parameters, list) -> the selection's message text.
   rt::Ref<rt::Function> onMessage;
-  // (n): the amount fed, on the broken definition's scale.
   rt::Ref<rt::Function> onAmount;
-  // (): the player gave up repairing.
   rt::Ref<rt::Function> onGiveUp;
-
-  // Every selection opened, oldest first.
   static rt::Ref<rt::Array<rt::Ref<FeedItem>>> opened;
-
   static rt::Ref<FeedItem> open(const rt::Dynamic& player, const rt::Ref<ItemInfo>& info, int32_t durability,
                                 const rt::String& name, const rt::Ref<rt::Function>& message,
                                 const rt::Ref<rt::Function>& amount, const rt::Ref<rt::Function>& giveUp);
-
   rt::Dynamic message(const rt::Dynamic& parameters, const rt::Dynamic& list);
   void amount(int32_t n);
   void giveUp();
+
+ private:
+  void playFeedSound();
+  // Lowers the fed item's value by `amount`.
+  void lower(int32_t amount);
+  int32_t foodValue(const rt::Ref<ItemInfo>& item) const;
 };
 
 }  // namespace mining::item

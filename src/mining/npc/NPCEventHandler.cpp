@@ -89,7 +89,16 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .method("selectChoice", &H::selectChoice)
       .method("getAreaFilter", &H::getAreaFilter)
       .method("getRecipeFilter", &H::getRecipeFilter)
-      .staticMethod("shopEntry", &H::shopEntry);
+      .staticMethod("shopEntry", &H::shopEntry)
+      .staticMethod("alphaPulse1", &H::alphaPulse1)
+      .staticMethod("alphaPulse2", &H::alphaPulse2)
+      .staticMethod("bob1", &H::bob1)
+      .staticMethod("bob2", &H::bob2)
+      .rawMethod(
+          "doPan", [](H& h, rt::Args a) { return rt::Dynamic(h.doPan(*xmlArg(a, 0))); }, 1)
+      .method("applyLerp", &H::applyLerp)
+      .method("handleLerp", &H::handleLerp)
+      .method("lerpFromTo", &H::lerpFromTo);
   // ==== end reflect callbacks ====
   // ==== reflect staging ====
   b.staticMethod("addObject", &H::addObject)

@@ -287,6 +287,18 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdLerp(const rt::Xml& x);
   // "play"
   bool _cmdPlay(const rt::Xml& x);
+  // The sprite a tween text names: the script's value when it is a keyframe
+  // sprite, a world object's renderer, else null (also for a null text).
+  rt::Ref<rt::Object> tweenTarget(const rt::String& text);
+  // Sets at once the values the element asks for ("alpha", "darkness",
+  // "rotation", the sprite position "x", "y"; expressions) on the sprite.
+  void applyLerp(const rt::Ref<rt::Object>& object, const rt::Dynamic& element);
+  // Tweens the sprite to those values over `frames`, the callback (may be
+  // null) called once at the end; true when the element asks for none.
+  bool handleLerp(const rt::Ref<rt::Object>& object, int32_t frames, const rt::Dynamic& element,
+                  const rt::Ref<rt::Function>& callback);
+  // Tweens to `to`, then back to `from`, and so on without end.
+  void lerpFromTo(const rt::Ref<rt::Object>& target, int32_t frames, const rt::Dynamic& from, const rt::Dynamic& to);
   // ==== end commands: Animation ====
 
   // ==== commands: camera, music, radar and locator commands (NPCEventHandlerCamera.cpp) ====
@@ -298,6 +310,12 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdPan(const rt::Xml& x);
   // "radar"
   bool _cmdRadar(const rt::Xml& x);
+  // Moves the camera of the shown area to the element's "object" (evaluated),
+  // tile "x", "y" (expressions) or delta "dx", "dy" in tiles; with a
+  // duration ("minutes", "seconds", "frames") the move is tweened behind a
+  // modal and the answer is true (the script resumes at its end); a move made
+  // at once, or none (no shown area, nothing to move to), answers false.
+  bool doPan(const rt::Xml& x);
   // ==== end commands: Camera ====
 
   // ==== commands: deferred call, event-kill and menu commands (NPCEventHandlerDeferred.cpp) ====
@@ -397,6 +415,23 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // "value", kept within 0 .. 65,535, or 0 without "value"); an unknown id
   // is reported and skipped.
   static rt::Ref<rt::Function> shopEntry(const rt::Ref<rt::DynArray>& entries);
+  // Ends a modal (LerpModal or transition Modal: `kill(null)`), then
+  // continues the script (the waiting "lerp", the timed pan).
+  rt::Ref<rt::Function> killModalThenContinue(const rt::Dynamic& modal);
+  // Ends a modal only (the modal "play": its own completion continues).
+  static rt::Ref<rt::Function> killModal(const rt::Dynamic& modal);
+  // Calls f with no arguments, whatever it is called with.
+  static rt::Ref<rt::Function> ignoreArgumentThenCall(const rt::Ref<rt::Function>& f);
+  // The end of one leg of `lerpFromTo`: starts the leg back.
+  rt::Ref<rt::Function> lerpBackAndForth(const rt::Ref<rt::Object>& target, int32_t frames, const rt::Dynamic& from,
+                                         const rt::Dynamic& to);
+  // The halves of an endless alpha pulse (to 0.3, back to 1, 30 frames
+  // each) and of an endless bob (4 pixels up, back down, 30 frames each):
+  // each starts its half and, when it ends, the other.
+  static void alphaPulse1(const rt::Ref<rt::Object>& sprite);
+  static void alphaPulse2(const rt::Ref<rt::Object>& sprite);
+  static void bob1(const rt::Ref<rt::Object>& sprite);
+  static void bob2(const rt::Ref<rt::Object>& sprite);
   // ==== end callbacks ====
 
   // ==== staging ====

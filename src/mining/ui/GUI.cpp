@@ -1,5 +1,9 @@
 #include "mining/ui/GUI.hpp"
 
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "platform/display/DisplayObject.hpp"
+
 namespace mining::ui {
 
 double GUI::FADE = 0;
@@ -21,6 +25,13 @@ void GUI::destroy() {
   }
 }
 
+void GUI::addStaticDisplay(const rt::Ref<rt::Object>& display, int32_t layer, bool) {
+  auto d = rt::as<platform::display::DisplayObject>(display);
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  if (!d || !app || !app->container) return;
+  app->container->addDisplay(d, layer);
+}
+
 }  // namespace mining::ui
 
 RT_REGISTER(mining::ui::GUI, "com.tamsinvoll.mining.ui.GUI", rt::Object)
@@ -33,5 +44,6 @@ void mining::ui::GUI::__reflect(rt::ClassBuilder<GUI>& b) {
       .field("builds", &C::builds)
       .field("teardowns", &C::teardowns)
       .method("init", &C::init)
-      .method("destroy", &C::destroy);
+      .method("destroy", &C::destroy)
+      .staticMethod("addStaticDisplay", &C::addStaticDisplay);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Object.hpp"
 
 namespace mining::ui {
 
@@ -32,6 +33,11 @@ class GUI : public rt::Object {
   virtual void init();
   // Tears this HUD down; it stops being current when it was.
   virtual void destroy();
+
+  // Puts a display on the HUD until it is removed from the stage. Interim:
+  // it joins layer `layer` of the running application's container (nothing
+  // without an application); `flag` is not used yet.
+  static void addStaticDisplay(const rt::Ref<rt::Object>& display, int32_t layer, bool flag);
 };
 
 }  // namespace mining::ui

@@ -40,7 +40,7 @@ double attrNumber(const rt::Ref<rt::Xml>& xml, const char* name) {
 Projectile::Projectile(const rt::Ref<rt::Object>& owner, const rt::Ref<rt::Xml>& xml, int32_t attack, int32_t cut,
                        int32_t spirit, double range, const rt::Ref<rt::Object>& element, double aimX, double aimY,
                        double fpsScale, const rt::Ref<rt::Object>& firer, const rt::Dynamic& fireCallback,
-                       const rt::Dynamic&, const rt::Dynamic& expCallback, const rt::Dynamic&,
+                       const rt::Dynamic&, const rt::Dynamic& expCallback, const rt::Dynamic& ref2,
                        const rt::Dynamic& speed)
     : owner(owner),
       xml(xml),
@@ -52,7 +52,8 @@ Projectile::Projectile(const rt::Ref<rt::Object>& owner, const rt::Ref<rt::Xml>&
       fpsScale(fpsScale),
       firer(firer),
       fireCallback(fireCallback),
-      expCallback(expCallback) {
+      expCallback(expCallback),
+      attackVars(ref2) {
   const double total = attrNumber(xml, "speed") + (speed.isNumber() ? speed.toFloat() : 0.0);
   vx = aimX * total;
   vy = aimY * total;
@@ -62,6 +63,12 @@ Projectile::Projectile(const rt::Ref<rt::Object>& owner, const rt::Ref<rt::Xml>&
   offsetY = static_cast<int32_t>(attrNumber(xml, "offsetY"));
   flags = static_cast<int32_t>(attrNumber(xml, "flags"));
   if (xml) fire_sfx = xml->get(rt::String("fire_sfx"));
+  if (auto b = rt::as<BaseObject>(owner)) {
+    xPos = b->xPos;
+    yPos = b->yTile;
+  }
+  xPos += offsetX;
+  yPos += offsetY;
 }
 
 bool Projectile::canFire() {
@@ -113,5 +120,8 @@ void mining::world::Projectile::__reflect(rt::ClassBuilder<mining::world::Projec
       .field("vy", &P::vy)
       .field("flags", &P::flags)
       .field("fire_sfx", &P::fire_sfx)
+      .field("xPos", &P::xPos)
+      .field("yPos", &P::yPos)
+      .field("attackVars", &P::attackVars)
       .method("canFire", &P::canFire);
 }

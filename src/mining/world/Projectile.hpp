@@ -51,7 +51,11 @@ class Projectile : public rt::EventDispatcher {
   // The element's own "speed" is added to `speed` and the aim (aimX, aimY)
   // scaled by the sum gives the velocity; the element's "delay" becomes
   // frames through fpsScale; "offsetX", "offsetY", "flags" and "fire_sfx"
-  // are read from the element. ref1 and ref2 are kept unread.
+  // are read from the element. The shot starts at its owner's position
+  // (when the owner is a world object: its left edge and base row) plus the
+  // offsets. The relative-to
+  // sprite is kept as `firer`, the attack scripts' variables (ref2) as
+  // `attackVars`; ref1 is kept unread.
   Projectile(const rt::Ref<rt::Object>& owner, const rt::Ref<rt::Xml>& xml, int32_t attack, int32_t cut,
              int32_t spirit, double range, const rt::Ref<rt::Object>& element, double aimX, double aimY,
              double fpsScale, const rt::Ref<rt::Object>& firer, const rt::Dynamic& fireCallback,
@@ -78,6 +82,10 @@ class Projectile : public rt::EventDispatcher {
   double vy = 0;
   int32_t flags = 0;
   rt::String fire_sfx;
+  // Position in area pixels.
+  int32_t xPos = 0;
+  int32_t yPos = 0;
+  rt::Dynamic attackVars;
   // False once the owner has left the projectile's area; otherwise the fire
   // callback's answer (true without one).
   bool canFire();
