@@ -43,10 +43,13 @@ class VmStack {
     bool entryTry = false;                 // Interp.inTry when the call began
     int32_t savedDepth = 0;
     size_t undoMark = 0;
-    size_t chunk = 0, used = 0;            // the register top before the frame
+    size_t chunk = 0, used = 0, size = 0;  // the register top before the frame
   };
 
-  VmStack() : calls_(static_cast<size_t>(Limits::callDepth) + 2) {}
+  VmStack() : calls_(static_cast<size_t>(Limits::callDepth) + 2) {
+    chunks_.push_back(Chunk(kChunk));
+    size_ = kChunk;
+  }
 
   // The running calls, innermost last. The records stay made: a call sets
   // every field of its record (nothing is cleared or zeroed per call).
@@ -60,20 +63,25 @@ class VmStack {
 
   // Makes room for `n` registers above the top (the only step that may
   // fail, so it comes before anything is pushed).
-  void reserve(int32_t n) {
+  // The common case (room in the current chunk) is a single test kept
+  // inline; a new chunk is made out of line.
+  [[gnu::always_inline]] void reserve(int32_t n) {
     const size_t need = static_cast<size_t>(n);
-    if (!chunks_.empty() && used_ + need <= chunks_[chunk_].size) return;
-    if (nextChunk(need) == chunks_.size()) chunks_.push_back(Chunk(need > kChunk ? need : kChunk));
+    if (used_ + need <= size_) [[likely]]
+      return;
+    grow(need);
   }
   // `n` registers (null, undeclared) above the top, room made by reserve(n);
   // the previous top goes into `c`.
   void push(Call& c, int32_t n) noexcept {
     c.chunk = chunk_;
     c.used = used_;
+    c.size = size_;
     const size_t need = static_cast<size_t>(n);
-    if (chunks_.empty() || used_ + need > chunks_[chunk_].size) {
+    if (used_ + need > size_) {
       chunk_ = nextChunk(need);
       used_ = 0;
+      size_ = chunks_[chunk_].size;
     }
     Chunk& k = chunks_[chunk_];
     c.frame.slots = k.values.get() + used_;
@@ -87,6 +95,7 @@ class VmStack {
     std::memset(c.frame.active, 0, static_cast<size_t>(c.frame.nregs));
     chunk_ = c.chunk;
     used_ = c.used;
+    size_ = c.size;
   }
 
  private:
@@ -105,10 +114,14 @@ class VmStack {
     while (next < chunks_.size() && chunks_[next].size < need) ++next;
     return next;
   }
+  [[gnu::noinline]] void grow(size_t need) {
+    if (nextChunk(need) == chunks_.size()) chunks_.push_back(Chunk(need > kChunk ? need : kChunk));
+  }
   std::vector<Chunk> chunks_;
   std::vector<Call> calls_;
   size_t depth_ = 0;
   size_t chunk_ = 0, used_ = 0;
+  size_t size_ = 0;  // the size of the current chunk
 };
 
 }  // namespace ember
