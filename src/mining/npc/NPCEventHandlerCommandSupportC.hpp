@@ -8,6 +8,7 @@
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/structure/Recipe.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ByName.hpp"
@@ -72,43 +73,9 @@ inline rt::Ref<orvexfl::XmlPath> viewOf(const rt::Xml& x, const rt::String& path
   return rt::make<orvexfl::XmlPath>(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), path);
 }
 
-// The custom item name an element gives: the recipes' naming rule
-// (`Recipe.getNameFromXML`) when the recipe class has it; until then the
-// same rule here: the "name" attribute evaluated as a text (prefix "&": a
-// plain text comes back behind it; a null value of a "this." name gives no
-// name), then each "parameter" child's "value" (evaluated, kept as written
-// when it is no text) set into it under the child's "id".
+// The custom item name an element gives (the recipes' naming rule).
 inline rt::String customName(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
-  static const rt::Atom kGetName("getNameFromXML");
-  if (const rt::ClassInfo* recipe = rt::ClassInfo::byName("com.tamsinvoll.mining.structure.Recipe")) {
-    bool found = false;
-    const rt::Dynamic named = rt::ByName::callInterim(
-        recipe->value(), kGetName, {rt::Dynamic(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x))), rt::Dynamic(vars)},
-        &found);
-    if (found) return named.toStringOrNull();
-  }
-  static const rt::String kName("name"), kValue("value"), kId("id");
-  rt::String name = x.get(kName);
-  if (vars && !name.isNull()) {
-    try {
-      const rt::Dynamic v = orvexfl::events::EventHandler::_execute(name, vars);
-      if (v.isString()) name = v.toStringOrNull();
-      else if (v.isNull() && name.view().substr(0, 5) == "this.") name = rt::String();
-      else name = rt::String("&" + name.std());
-    } catch (const rt::LimitExceeded&) {
-      throw;
-    } catch (...) {
-      name = rt::String("&" + name.std());
-    }
-  }
-  for (const pugi::xml_node& child : x.node().children("parameter")) {
-    const rt::Ref<rt::Xml> p = x.wrap(child);
-    rt::String value = p->get(kValue);
-    if (value.isNull()) continue;
-    if (vars) value = NPCEventHandler::evalString(value, vars);
-    name = item::ItemInfo::setParameter(name, p->get(kId), value);
-  }
-  return name;
+  return structure::Recipe::nameFromElement(x, vars);
 }
 
 }  // namespace mining::npc::commands_c

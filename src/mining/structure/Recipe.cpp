@@ -4,9 +4,11 @@
 #include "mining/Registry.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "runtime/Reflect.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Throw.hpp"
 
@@ -31,16 +33,28 @@ Recipe::Recipe(const rt::Ref<rt::Xml>& xml) : xml(xml) {
 }
 
 rt::String Recipe::getNameFromXML(const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars) {
-  static const rt::String kName("name");
-  if (!element || !element->exists(kName)) return rt::String();
-  const rt::String text = element->get(kName);
-  try {
-    const rt::Dynamic v = orvexfl::events::EventHandler::_execute(text, vars ? vars : orvexfl::events::EventHandler::createVariables());
-    if (v.isString()) return v.toString();
-  } catch (const rt::Throw&) {
-    // A plain sentence is no script: the attribute's own text names it.
+  if (auto view = rt::as<orvexfl::XmlPath>(element); view && view->xml) return nameFromElement(*view->xml, vars);
+  if (auto raw = rt::as<rt::Xml>(rt::Ref<rt::Object>(element))) return nameFromElement(*raw, vars);
+  return rt::String();
+}
+
+rt::String Recipe::nameFromElement(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
+  static const rt::String kName("name"), kValue("value"), kId("id");
+  rt::String name = x.get(kName);
+  if (vars && !name.isNull()) {
+    // A null result names nothing only for a "this." name; any other result
+    // that is no text keeps the name as written, marked as typed ("&").
+    const bool ofThis = name.view().substr(0, 5) == "this.";
+    name = npc::NPCEventHandler::evalString(name, vars, rt::String("&"), ofThis);
   }
-  return text;
+  for (const pugi::xml_node& child : x.node().children("parameter")) {
+    const rt::Ref<rt::Xml> p = x.wrap(child);
+    rt::String value = p->get(kValue);
+    if (value.isNull()) continue;
+    if (vars) value = npc::NPCEventHandler::evalString(value, vars);
+    name = item::ItemInfo::setParameter(name, p->get(kId), value);
+  }
+  return name;
 }
 
 rt::Ref<Recipe> Recipe::get(const rt::String& id) {

@@ -4,8 +4,7 @@
 // Interim: the id, the element and the registry, and repair recipes that
 // keep the item, value, custom name and flag they were made for and the
 // item's "repair" elements as their requirements; ingredients, stations and
-// crafting come with the recipe layer; `getNameFromXML` reads only the
-// "name" attribute.
+// crafting come with the recipe layer.
 
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/Requirement.hpp"
@@ -31,10 +30,14 @@ class Recipe : public rt::Object {
   // commas (empty without one).
   rt::Ref<rt::Array<rt::String>> types = rt::make<rt::Array<rt::String>>();
 
-  // The custom item name an element gives: its "name" attribute run as a
-  // script when that yields a text, else the attribute's own text; null
-  // without "name" (parameter elements are not read yet).
+  // The custom item name an element gives: the "name" attribute evaluated
+  // as a text (a plain text that is no script comes back behind "&"; a null
+  // value of a "this." name gives no name), then each "parameter" child's
+  // "value" (evaluated, kept as written when it is no text) set into it
+  // under the child's "id". Null without either. Without variables the
+  // attribute is taken as written.
   static rt::String getNameFromXML(const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars);
+  static rt::String nameFromElement(const rt::Xml& element, const rt::Ref<rt::DynStringMap>& vars);
 
   static rt::Ref<rt::StringMap<rt::Ref<Recipe>>> recipes;
 

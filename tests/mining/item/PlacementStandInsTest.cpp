@@ -42,7 +42,9 @@ TEST_F(PlacementStandInsTest, ARecipeReadsItsKindsAndAnElementNamesItsItem) {
   using mining::structure::Recipe;
   EXPECT_TRUE(Recipe::getNameFromXML(view("<item/>"), vars).isNull());
   EXPECT_EQ(Recipe::getNameFromXML(view("<item name='\"Old \" + \"axe\"'/>"), vars).std(), "Old axe");
-  EXPECT_EQ(Recipe::getNameFromXML(view("<item name='A trusty axe'/>"), vars).std(), "A trusty axe");
+  // A name that is no script is kept as written, marked as typed.
+  EXPECT_EQ(Recipe::getNameFromXML(view("<item name='A trusty axe'/>"), vars).std(), "&A trusty axe");
+  EXPECT_EQ(Recipe::getNameFromXML(view("<item name='A trusty axe'/>"), nullptr).std(), "A trusty axe");
 }
 
 TEST_F(PlacementStandInsTest, TheBlueprintDefinitionMakesLiveBlueprintsOfTheBushLayer) {
