@@ -13,60 +13,22 @@
 #include <iostream>
 #include <string>
 
-#include "Kelvane/EngineReset.hpp"
-#include "mining/Main.hpp"
-#include "mining/Player.hpp"
-#include "mining/State.hpp"
+#include "Kelvane/ProgramFolderTest.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/world/Area.hpp"
 #include "orvex/pack/AABBObjectList.hpp"
-#include "orvexfl/adv/ModHandler.hpp"
-#include "platform/SharedObject.hpp"
-#include "platform/System.hpp"
-#include "runtime/Anon.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Function.hpp"
-#include "runtime/io/Bytes.hpp"
-#include "runtime/io/BytesInput.hpp"
-#include "support/RunProgram.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class EventScriptProgramTest : public ::testing::Test {
+class EventScriptProgramTest : public testsupport::ProgramFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/cragmere-script-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    dir_ = tmpl;
-    home_ = dir_ / "home";
-    fs::create_directories(home_);
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      std::ifstream log(dir_ / "program.log");
-      std::string line, tail;
-      while (std::getline(log, line)) tail = (tail + line + "\n").substr(tail.size() > 6000 ? tail.size() - 6000 : 0);
-      std::cerr << "program log (end):\n" << tail;
-    }
-    resetEngineState(dir_);
-  }
   int run(const std::string& input, int frames) {
     std::ofstream(dir_ / "input.txt") << input;
-    return testsupport::runProgram({"--headless", "--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
-                                    std::to_string(frames)},
-                                   home_.string(), (dir_ / "program.log").string(), std::chrono::minutes(8))
-        .exitCode;
+    return runHeadless({"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames", std::to_string(frames)});
   }
-  std::string log() {
-    std::ifstream in(dir_ / "program.log");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  fs::path dir_, home_;
 };
 
 TEST_F(EventScriptProgramTest, TheTrailheadQuestGivesAnItemRaisesAMarkerAndTeleports) {
@@ -83,29 +45,10 @@ TEST_F(EventScriptProgramTest, TheTrailheadQuestGivesAnItemRaisesAMarkerAndTelep
                 5000),
             0);
 
-  // The save, read with the core data loaded here.
-  rt::ClassInfo::resetAllStatics();
-  platform::SharedObject::closeAll();
-  platform::System::setDataHome(home_.string());
-  orvexfl::adv::ModHandler::addActionEntries = rt::nativeFunction([](rt::Args a) {
-    mining::Main::addActionEntries(a.empty() ? nullptr : a[0].as<rt::DynStringMap>());
-    return rt::Dynamic();
-  });
-  orvexfl::adv::ModHandler::loadData();
-  auto settings = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
-  auto saves = platform::SharedObject::getLocal(rt::String("saves"), rt::String("cragmere"));
-  ASSERT_TRUE(settings && saves && settings->data && saves->data);
-  const rt::String slot = settings->data->get(rt::Atom("last_slot")).toString();
-  rt::Ref<rt::io::Bytes> bytes = saves->data->get(rt::Atom(slot)).as<rt::io::Bytes>();
-  ASSERT_TRUE(bytes) << "no save in slot " << slot.std();
-  auto in = rt::make<rt::io::BytesInput>(bytes);
-  const int32_t version = mining::Main::readSaveVersion(in);
-  rt::Ref<rt::Anon> header = mining::Main::readHeader(in, version);
-  rt::Ref<mining::Player> player = header->get(rt::Atom("player")).as<mining::Player>();
-  ASSERT_TRUE(player);
-  rt::Ref<mining::world::Area> area =
-      mining::Main::readBody(in, version, rt::Dynamic(player), rt::Dynamic(player->state), nullptr, false);
-  ASSERT_TRUE(area);
+  const testsupport::SavedGame game = readLastSave();
+  const rt::Ref<mining::Player>& player = game.player;
+  const rt::Ref<mining::world::Area>& area = game.area;
+  ASSERT_TRUE(player && area);
 
   // The quest was given on the new game and completed by its trigger.
   EXPECT_TRUE(player->state->questComplete(rt::String("trailhead")));

@@ -21,41 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "Kelvane/EngineReset.hpp"
-#include "mining/Main.hpp"
-#include "mining/Player.hpp"
-#include "mining/State.hpp"
+#include "Kelvane/ProgramFolderTest.hpp"
 #include "mining/item/Inventory.hpp"
-#include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
-#include "orvexfl/adv/ModHandler.hpp"
-#include "platform/SharedObject.hpp"
-#include "platform/System.hpp"
 #include "platform/display/BitmapData.hpp"
-#include "runtime/Anon.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Function.hpp"
 #include "runtime/Trace.hpp"
-#include "runtime/io/Bytes.hpp"
-#include "runtime/io/BytesInput.hpp"
 #include "support/GoldenPicture.hpp"
-#include "support/RunProgram.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// One run of the program: its exit code (-1 when it did not end in time).
-int runProgram(std::vector<std::string> args, const fs::path& home) {
-  // Headless (SDL's offscreen driver on the same GL): a window on the virtual
-  // display shared by tests running side by side could be covered by another
-  // test's window while the screenshot is read.
-  args.insert(args.begin(), "--headless");
-  // The sanitizer build is many times slower than the others.
-  return testsupport::runProgram(args, home.string(), (home.parent_path() / "program.log").string(),
-                                 std::chrono::minutes(8))
-      .exitCode;
-}
 
 void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
@@ -80,60 +55,15 @@ std::string cellsOf(const rt::Ref<mining::world::Area>& area, int32_t row) {
   return out;
 }
 
-class PlayAndContinueTest : public ::testing::Test {
+class PlayAndContinueTest : public testsupport::ProgramFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/cragmere-play-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    dir_ = tmpl;
-    home_ = dir_ / "home";
-    fs::create_directories(home_);
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      std::ifstream log(dir_ / "program.log");
-      std::string line, tail;
-      while (std::getline(log, line)) tail = (tail + line + "\n").substr(tail.size() > 4000 ? tail.size() - 4000 : 0);
-      std::cerr << "program log (end):\n" << tail;
-    }
-    resetEngineState(dir_);
-  }
-
   // The save in the slot the title menu last used, read with the core data loaded here.
   Saved readSave() {
-    rt::ClassInfo::resetAllStatics();
-    platform::SharedObject::closeAll();
-    platform::System::setDataHome(home_.string());
-    // The game's own data kinds (player types among them) join the loader, as the game's start-up adds them.
-    orvexfl::adv::ModHandler::addActionEntries = rt::nativeFunction([](rt::Args a) {
-      mining::Main::addActionEntries(a.empty() ? nullptr : a[0].as<rt::DynStringMap>());
-      return rt::Dynamic();
-    });
-    orvexfl::adv::ModHandler::loadData();
-    rt::Ref<platform::SharedObject> settings = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
-    rt::Ref<platform::SharedObject> saves = platform::SharedObject::getLocal(rt::String("saves"), rt::String("cragmere"));
     Saved s;
-    if (!settings || !saves || !settings->data || !saves->data) {
-      ADD_FAILURE() << "no stores in " << home_;
-      return s;
-    }
-    const rt::String slot = settings->data->get(rt::Atom("last_slot")).toString();
-    rt::Ref<rt::io::Bytes> bytes = saves->data->get(rt::Atom(slot)).template as<rt::io::Bytes>();
-    if (!bytes) {
-      ADD_FAILURE() << "no save in slot " << slot.std();
-      return s;
-    }
-    auto in = rt::make<rt::io::BytesInput>(bytes);
-    const int32_t version = mining::Main::readSaveVersion(in);
-    auto state = rt::make<mining::State>();
-    rt::Ref<rt::Anon> header = mining::Main::readHeader(in, version);
-    rt::Ref<mining::Player> player = header->get(rt::Atom("player")).as<mining::Player>();
-    if (!player) {
-      ADD_FAILURE() << "the save holds no player";
-      return s;
-    }
-    rt::Ref<mining::world::Area> area =
-        mining::Main::readBody(in, version, rt::Dynamic(player), rt::Dynamic(state), nullptr, false);
+    const testsupport::SavedGame game = readLastSave();
+    const rt::Ref<mining::Player>& player = game.player;
+    const rt::Ref<mining::world::Area>& area = game.area;
+    if (!player) return s;
     s.x = player->xPos;
     s.y = player->yTile;
     s.location = player->location.std();
@@ -143,8 +73,6 @@ class PlayAndContinueTest : public ::testing::Test {
       for (int32_t row = kTop; row <= kBottom; ++row) s.rows.push_back(cellsOf(area, row));
     return s;
   }
-
-  fs::path dir_, home_;
 };
 
 TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
@@ -163,7 +91,7 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
         "450 key down Down\n452 key up Down\n460 key down Down\n462 key up Down\n"
         "470 key down Return\n472 key up Return\n");
   // A frame count far past the script: the program must end by its Quit entry.
-  ASSERT_EQ(runProgram({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "5000"}, home_), 0);
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "5000"}), 0);
   const Saved first = readSave();
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(first.location, "meadow");
@@ -181,9 +109,8 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
   // The run ends by its frame count, which leaves the game and saves it.
   write(dir_ / "continue.txt", "140 pad down a\n143 pad up a\n");
   const fs::path shot = dir_ / "continued.png";
-  ASSERT_EQ(runProgram({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "220",
-                        "--screenshot", shot.string()},
-                       home_),
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "220",
+                        "--screenshot", shot.string()}),
             0);
   const Saved second = readSave();
   EXPECT_EQ(second.x, first.x);
@@ -203,9 +130,8 @@ TEST_F(PlayAndContinueTest, TheTitleMenuFollowsTheGamepadWithItsFocusShown) {
         "280 key down Return\n282 key up Return\n"
         "330 pad down dpdown\n333 pad up dpdown\n");
   const fs::path shot = dir_ / "title.png";
-  ASSERT_EQ(runProgram({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "360", "--screenshot",
-                        shot.string()},
-                       home_),
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "360", "--screenshot",
+                        shot.string()}),
             0);
   rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
   testsupport::compareWithGolden(picture, "tests/Kelvane/golden/title_menu.png", 8, 200);
@@ -220,9 +146,8 @@ TEST_F(PlayAndContinueTest, TheInGameMenuOpensFromTheGamepadWithItsFocusShown) {
         "250 pad down b\n253 pad up b\n"
         "280 pad axis lefty 1\n284 pad axis lefty 0\n");
   const fs::path shot = dir_ / "menu.png";
-  ASSERT_EQ(runProgram({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "300", "--screenshot",
-                        shot.string()},
-                       home_),
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "300", "--screenshot",
+                        shot.string()}),
             0);
   rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
   testsupport::compareWithGolden(picture, "tests/Kelvane/golden/in_game_menu.png", 8, 200);

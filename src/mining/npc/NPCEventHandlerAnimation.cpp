@@ -108,7 +108,7 @@ void NPCEventHandler::lerpFromTo(const rt::Ref<rt::Object>& target, int32_t fram
 bool NPCEventHandler::_cmdLerp(const rt::Xml& x) {
   rt::Ref<rt::Object> object = tweenTarget(attr(x, "object"));
   if (!object) return false;
-  const int32_t frames = roundedFrames(framesOf(x));
+  const int32_t frames = handler_detail::nearestFrames(handler_detail::framesOf(x));
   rt::Ref<rt::Xml> from = firstNamed(x, "from");
   rt::Ref<rt::Xml> to = firstNamed(x, "to");
   if (from && to) {

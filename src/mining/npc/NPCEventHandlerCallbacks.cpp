@@ -218,4 +218,13 @@ void NPCEventHandler::bob2(const rt::Ref<rt::Object>& sprite) {
       &NPCEventHandler::bob1);
 }
 
+rt::Ref<rt::Function> handler_detail::nextOf(const rt::Ref<NPCEventHandler>& handler) {
+  return captured({rt::Dynamic(handler)}, [](const rt::DynArray& c, rt::Args) {
+    auto self = c.get(0).as<NPCEventHandler>();
+    if (!self) rt::throwNullReference();
+    self->handleNext();
+    return rt::Dynamic();
+  });
+}
+
 }  // namespace mining::npc

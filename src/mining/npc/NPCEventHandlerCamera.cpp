@@ -50,7 +50,7 @@ bool NPCEventHandler::doPan(const rt::Xml& x) {
   } else {
     camera->centerOn(px, py, true, true);
   }
-  const int32_t frames = roundedFrames(framesOf(x));
+  const int32_t frames = handler_detail::nearestFrames(handler_detail::framesOf(x));
   if (frames <= 0) return false;
   // A timed move: back to where the camera was, then tweened to the place
   // found, behind a modal that holds the script until the tween ends.
@@ -65,7 +65,7 @@ bool NPCEventHandler::doPan(const rt::Xml& x) {
 bool NPCEventHandler::_cmdPan(const rt::Xml& x) { return doPan(x); }
 
 bool NPCEventHandler::_cmdMusic(const rt::Xml& x) {
-  const double frames = framesOf(x);
+  const double frames = handler_detail::framesOf(x);
   if (has(x, "id"))
     orvexfl::adv::sound::FadeMusic::set(evalString(attr(x, "id"), vars), frames, flagNotFalse(x, "loop"));
   else

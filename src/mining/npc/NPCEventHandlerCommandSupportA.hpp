@@ -46,22 +46,6 @@ inline bool flagOn(const rt::Xml& x, const char* name) { return attr(x, name) ==
 // A flag that only "false" turns off.
 inline bool flagNotFalse(const rt::Xml& x, const char* name) { return !(attr(x, name) == rt::String("false")); }
 
-// A duration in frames rounded half up (floor(v + 0.5)); NaN and values
-// beyond 32 bits go through the runtime's one double-to-int rule.
-inline int32_t roundedFrames(double frames) { return rt::floatToInt(std::floor(frames + 0.5)); }
 
 }  // namespace mining::npc::support_a
 
-namespace mining::npc::support_a {
-
-// A duration given by "minutes" (x 3600), else "seconds" (x 60), else
-// "frames", else 0, in frames at 60 a second; a present value that is no
-// number gives NaN.
-inline double framesOf(const rt::Xml& x) {
-  if (has(x, "minutes")) return floatAttr(x, "minutes", 0) * 3600;
-  if (has(x, "seconds")) return floatAttr(x, "seconds", 0) * 60;
-  if (has(x, "frames")) return floatAttr(x, "frames", 0);
-  return 0;
-}
-
-}  // namespace mining::npc::support_a

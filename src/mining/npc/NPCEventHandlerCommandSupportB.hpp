@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mining/ElementValue.hpp"
+#include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/StringMap.hpp"
@@ -12,9 +13,7 @@
 
 namespace mining::npc::command_b {
 
-// The nearest whole number of a frame count, halves up; not-a-number and
-// counts past 32 bits go through the runtime's one conversion (0 for NaN).
-inline int32_t nearestFrames(double frames) { return rt::floatToInt(std::floor(frames + 0.5)); }
+using handler_detail::nearestFrames;
 
 // An attribute as text (null when absent).
 inline rt::String attr(const rt::Xml& x, const char* name) { return x.get(rt::String(name)); }
@@ -43,12 +42,7 @@ inline double realAttr(const rt::Xml& x, const char* name, double absent) {
 // script error.
 inline rt::Dynamic evaluated(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars) {
   if (script.isNull()) return rt::Dynamic();
-  try {
-    return orvexfl::events::EventHandler::_execute(script, vars);
-  } catch (...) {
-    orvexfl::events::EventHandler::reportFailure(script);
-    return rt::Dynamic();
-  }
+  return orvexfl::events::EventHandler::eval(vars, script);
 }
 
 }  // namespace mining::npc::command_b

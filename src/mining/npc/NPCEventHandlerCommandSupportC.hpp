@@ -25,14 +25,7 @@ namespace mining::npc::commands_c {
 // and gives null.
 inline rt::Dynamic evaluated(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
   if (text.isNull()) return rt::Dynamic();
-  try {
-    return orvexfl::events::EventHandler::_execute(text, vars);
-  } catch (const rt::LimitExceeded&) {
-    throw;
-  } catch (...) {
-    orvexfl::events::EventHandler::reportFailure(text);
-    return rt::Dynamic();
-  }
+  return orvexfl::events::EventHandler::eval(vars, text);
 }
 
 inline rt::Dynamic evaluatedAttr(const rt::Xml& x, const char* name, const rt::Ref<rt::DynStringMap>& vars) {

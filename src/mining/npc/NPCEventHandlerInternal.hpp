@@ -5,11 +5,17 @@
 #include "mining/ElementValue.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Math.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
 
+#include <cmath>
 #include <functional>
 #include <utility>
+
+namespace mining::npc {
+class NPCEventHandler;
+}
 
 namespace mining::npc::handler_detail {
 
@@ -91,5 +97,16 @@ class CapturedFunction : public rt::Function {
 inline rt::Ref<rt::Function> captured(std::initializer_list<rt::Dynamic> values, CapturedFunction::Body body) {
   return rt::make<CapturedFunction>(values, std::move(body));
 }
+
+// The nearest whole number of a frame count, halves up; not-a-number and
+// counts past 32 bits go through the runtime's one conversion (0 for NaN).
+inline int32_t nearestFrames(double frames) { return rt::floatToInt(std::floor(frames + 0.5)); }
+
+// An element's duration in frames (`NPCEventHandler::parseFrames`).
+double framesOf(const rt::Xml& x);
+
+// The handler's continuation as a traced callback: calls its handleNext,
+// whatever the caller passes.
+rt::Ref<rt::Function> nextOf(const rt::Ref<NPCEventHandler>& handler);
 
 }  // namespace mining::npc::handler_detail

@@ -30,20 +30,6 @@ using handler_detail::captured;
 
 rt::String NPCEventHandler::animationClass("com.tamsinvoll.mining.renderer.Animation");
 
-namespace {
-
-// The continuation of a handler as a traced callback.
-rt::Ref<rt::Function> nextOf(const rt::Ref<NPCEventHandler>& h) {
-  return captured({rt::Dynamic(h)}, [](const rt::DynArray& c, rt::Args) {
-    auto self = c.get(0).as<NPCEventHandler>();
-    if (!self) rt::throwNullReference();
-    self->handleNext();
-    return rt::Dynamic();
-  });
-}
-
-}  // namespace
-
 rt::Ref<platform::display::DisplayObject> NPCEventHandler::animationTarget(const rt::Dynamic& target) {
   if (auto d = target.as<platform::display::DisplayObject>()) return d;
   if (auto s = target.as<structure::Structure>()) return s->renderer;
@@ -88,7 +74,7 @@ bool NPCEventHandler::_cmdCall(const rt::Xml& x) {
   if (command_b::flag(x, "end")) {
     auto box = id.isNull() ? nullptr : vars->get(id).as<ui::CallerBox>();
     if (!box) return false;
-    box->end(nextOf(rt::Ref<NPCEventHandler>(this)));
+    box->end(handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
     return true;
   }
   const bool incoming = command_b::flag(x, "incoming");
@@ -107,7 +93,7 @@ bool NPCEventHandler::_cmdCall(const rt::Xml& x) {
   // the script, which may end the call at once.
   auto box = rt::make<ui::CallerBox>(npc, callers, incoming, nullptr);
   if (!id.isNull()) vars->set(id, rt::Dynamic(box));
-  nextOf(rt::Ref<NPCEventHandler>(this))->call(rt::Args());
+  handler_detail::nextOf(rt::Ref<NPCEventHandler>(this))->call(rt::Args());
   return true;
 }
 
@@ -130,13 +116,13 @@ bool NPCEventHandler::_cmdClock(const rt::Xml& x) {
 
 bool NPCEventHandler::_cmdCloseWindows(const rt::Xml& x) {
   const bool modal = command_b::flag(x, "modal");
-  Main::closeWindows(modal ? nextOf(rt::Ref<NPCEventHandler>(this)) : nullptr);
+  Main::closeWindows(modal ? handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)) : nullptr);
   return modal;
 }
 
 bool NPCEventHandler::_cmdCredits(const rt::Xml&) {
   rt::Ref<rt::Object> who = player;
-  rt::Ref<rt::Function> then = nextOf(rt::Ref<NPCEventHandler>(this));
+  rt::Ref<rt::Function> then = handler_detail::nextOf(rt::Ref<NPCEventHandler>(this));
   Main::closeWindows(captured({rt::Dynamic(who), rt::Dynamic(then)}, [](const rt::DynArray& c, rt::Args) {
     Main::showCredits(c.get(0).as<rt::Object>(), c.get(1));
     return rt::Dynamic();

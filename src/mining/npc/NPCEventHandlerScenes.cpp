@@ -33,19 +33,6 @@ namespace mining::npc {
 
 using handler_detail::captured;
 
-namespace {
-
-rt::Ref<rt::Function> nextOf(const rt::Ref<NPCEventHandler>& h) {
-  return captured({rt::Dynamic(h)}, [](const rt::DynArray& c, rt::Args) {
-    auto self = c.get(0).as<NPCEventHandler>();
-    if (!self) rt::throwNullReference();
-    self->handleNext();
-    return rt::Dynamic();
-  });
-}
-
-}  // namespace
-
 bool NPCEventHandler::_cmdScene(const rt::Xml& x) {
   rt::Ref<effects::Scene> scene = effects::Scene::get(command_b::attr(x, "id"));
   if (!scene) return false;
@@ -85,7 +72,7 @@ bool NPCEventHandler::_cmdShake(const rt::Xml& x) {
   if (!target) return false;
   const double sx = target->get_x(), sy = target->get_y();
   rt::Ref<orvexfl::transition::Modal> hold;
-  if (modal) hold = rt::make<orvexfl::transition::Modal>(target, nextOf(rt::Ref<NPCEventHandler>(this)), true);
+  if (modal) hold = rt::make<orvexfl::transition::Modal>(target, handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)), true);
   auto ended = captured({rt::Dynamic(target), rt::Dynamic(hold)}, [sx, sy](const rt::DynArray& c, rt::Args) {
     if (auto t = c.get(0).as<lerps::LerpSpriteBase>()) {
       t->set_x(sx);
@@ -163,7 +150,7 @@ bool NPCEventHandler::_cmdWait(const rt::Xml& x) {
       h->enterChild(*e, rt::String(), nullptr);
       return rt::Dynamic();
     });
-    rt::make<orvexfl::transition::Wait>(frames, nextOf(self), getOperate(x, entry));
+    rt::make<orvexfl::transition::Wait>(frames, handler_detail::nextOf(self), getOperate(x, entry));
   } else {
     // The script goes on only for the player that is local now, and only
     // while that player still stands in an area.

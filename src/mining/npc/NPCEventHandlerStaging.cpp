@@ -204,6 +204,10 @@ double NPCEventHandler::parseFrames(const rt::Dynamic& element) {
   return 0;
 }
 
+double handler_detail::framesOf(const rt::Xml& x) {
+  return NPCEventHandler::parseFrames(rt::Dynamic(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x))));
+}
+
 rt::Ref<orvex::common::Bounds2D_Int> NPCEventHandler::parseBounds(const rt::Dynamic& element,
                                                                   const rt::Ref<rt::DynStringMap>& vars) {
   // Each present attribute is a tile expression; absent sides are open.

@@ -47,13 +47,6 @@ std::optional<double> realAttr(const rt::Xml& x, const char* name) {
   return rt::parseFloat(text.view());
 }
 
-// A duration in frames: "minutes" x 3600, else "seconds" x 60, else "frames", else 0.
-double framesOf(const rt::Xml& x) {
-  if (auto m = realAttr(x, "minutes")) return *m * 3600;
-  if (auto s = realAttr(x, "seconds")) return *s * 60;
-  if (auto f = realAttr(x, "frames")) return *f;
-  return 0;
-}
 
 // The tile id of an element: "eval" as a text, else "id".
 rt::String tileIdOf(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
@@ -226,7 +219,7 @@ bool NPCEventHandler::_cmdStructure(const rt::Xml& x) {
     h->handleNext();
     return rt::Dynamic();
   });
-  const int32_t frames = rt::floatToInt(std::floor(framesOf(x) + 0.5));
+  const int32_t frames = handler_detail::nearestFrames(handler_detail::framesOf(x));
   auto placer = rt::as<Player>(player);
   if (!item::Action::placeStructure(placer, build.as<rt::Object>(), built.as<structure::StructureInfo>(),
                                     viewOf(x, nodePath()), vars, onPlaced, onCancelled, onFinished, frames)) {

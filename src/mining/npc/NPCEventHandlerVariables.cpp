@@ -196,14 +196,7 @@ std::optional<int32_t> wholeOf(const rt::Dynamic& v) {
 
 // The text evaluated with the variables; a failure is reported and gives null.
 rt::Dynamic evaluated(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
-  try {
-    return orvexfl::events::EventHandler::_execute(text, vars);
-  } catch (const rt::LimitExceeded&) {
-    throw;
-  } catch (...) {
-    orvexfl::events::EventHandler::reportFailure(text);
-    return rt::Dynamic();
-  }
+  return orvexfl::events::EventHandler::eval(vars, text);
 }
 
 }  // namespace

@@ -27,16 +27,6 @@ rt::String ownText(const rt::Xml& x) {
   return first->get_nodeValue();
 }
 
-// The continuation of a handler as a traced callback (arguments ignored).
-rt::Ref<rt::Function> continuation(const rt::Ref<NPCEventHandler>& h) {
-  return captured({rt::Dynamic(h)}, [](const rt::DynArray& c, rt::Args) {
-    auto self = c.get(0).as<NPCEventHandler>();
-    if (!self) rt::throwNullReference();
-    self->handleNext();
-    return rt::Dynamic();
-  });
-}
-
 }  // namespace
 
 rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, const rt::Dynamic&) {
@@ -46,7 +36,7 @@ rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, const rt::Dy
   const rt::Dynamic speaker = x.exists(rt::String("speaker")) ? command_b::evaluated(command_b::attr(x, "speaker"), vars)
                                                               : vars->get(rt::String("this"));
   auto box = rt::make<ui::DialogueBox>(speaker, rt::Dynamic(text));
-  box->onClose = continuation(rt::Ref<NPCEventHandler>(this));
+  box->onClose = handler_detail::nextOf(rt::Ref<NPCEventHandler>(this));
   box->show();
   return box;
 }
@@ -90,7 +80,7 @@ bool NPCEventHandler::handleMenu(const rt::Xml& x) {
 }
 
 bool NPCEventHandler::showWindow(const rt::Xml& x) {
-  rt::make<EventWindow>(command_b::attr(x, "type"), x.wrap(x.node()), continuation(rt::Ref<NPCEventHandler>(this)));
+  rt::make<EventWindow>(command_b::attr(x, "type"), x.wrap(x.node()), handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
   return true;
 }
 

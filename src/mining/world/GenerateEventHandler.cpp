@@ -263,14 +263,7 @@ namespace spread_append {
 
 // A script's value with the variables; a failure is reported and gives null.
 rt::Dynamic scriptValue(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
-  try {
-    return orvexfl::events::EventHandler::_execute(text, vars);
-  } catch (const rt::LimitExceeded&) {
-    throw;
-  } catch (...) {
-    orvexfl::events::EventHandler::reportFailure(text);
-    return rt::Dynamic();
-  }
+  return orvexfl::events::EventHandler::eval(vars, text);
 }
 
 // A value as a whole number, the fraction dropped; 0 for anything else.
