@@ -1,5 +1,8 @@
 #include "mining/item/Action.hpp"
 
+#include "mining/structure/Structure.hpp"
+#include "runtime/Trace.hpp"
+
 #include <cmath>
 
 #include "lerp/AlphaKeyframe.hpp"
@@ -192,17 +195,34 @@ rt::Ref<rt::Object> Action::placeStructure(const rt::Ref<mining::Player>& player
                                            const rt::Ref<rt::Function>& onPlaced,
                                            const rt::Ref<rt::Function>& onCancelled,
                                            const rt::Ref<rt::Function>& onFinished, int32_t frames) {
-  (void)vars;
-  auto refuse = [&]() -> rt::Ref<rt::Object> {
+  // A placement that cannot start says why, then ends as a cancelled one.
+  auto refuse = [&](const char* why) -> rt::Ref<rt::Object> {
+    RT_TRACE(rt::Dynamic(rt::String(std::string("Cannot place ") +
+                                    (structureInfo ? structureInfo->id.std() : std::string("nothing")) + ": " + why)));
     if (onCancelled) rt::callFunction(rt::Dynamic(onCancelled), {});
     if (onFinished) rt::callFunction(rt::Dynamic(onFinished), {});
     return nullptr;
   };
-  if (!player || !structureInfo) return refuse();
-  if (!_Action::AbstractBuild::checkAreaConstraints(player, element)) return refuse();
+  if (!player) return refuse("no player");
+  if (!structureInfo) return refuse("no structure definition");
+  if (!_Action::AbstractBuild::checkAreaConstraints(player, element)) return refuse("the area does not allow it");
   rt::Ref<world::Area> area = rt::as<world::Area>(player->currentArea());
-  if (!area || !area->renderer) return refuse();
-  auto rule = rt::make<SimpleBuild>(player, onPlaced, rt::as<ItemInfo>(buildInfo), structureInfo, parseFlags(element, false), element,
+  if (!area || !area->renderer) return refuse("the area is not shown");
+  // Placing builds the structure where the cursor was accepted (a crop is
+  // placed as its structure for now) and hands it to on-placed.
+  rt::Ref<structure::StructureInfo> building = structureInfo;
+  rt::Ref<orvexfl::IXml> view = element;
+  rt::Ref<rt::DynStringMap> scriptVars = vars;
+  rt::Ref<rt::Function> placed = onPlaced;
+  auto doBuild = rt::nativeFunction([building, view, scriptVars, placed](rt::Args a) {
+    auto builder = rt::arg(a, 0).as<mining::Player>();
+    rt::Ref<rt::Object> where = builder ? builder->currentArea() : nullptr;
+    rt::Ref<structure::Structure> built =
+        building->build(builder, where, rt::arg(a, 1).toInt(), rt::arg(a, 2).toInt(), view, scriptVars);
+    if (placed) rt::callFunction(rt::Dynamic(placed), {rt::Dynamic(built)});
+    return rt::Dynamic();
+  });
+  auto rule = rt::make<SimpleBuild>(player, doBuild, rt::as<ItemInfo>(buildInfo), structureInfo, parseFlags(element, false), element,
                                     rt::Dynamic());
   const structure::StructureInfo& info = *structureInfo;
   const int32_t w = placement_detail::pixelWidth(info), h = placement_detail::pixelHeight(info);

@@ -116,12 +116,14 @@ class Action : public rt::Object {
 
   // Interim placement of a structure (or a crop placed as one) through the
   // blueprint cursor; `buildInfo` is what is placed (the structure's or the
-  // crop's definition, or the item whose action builds it): the area constraints first; then a `SimpleBuild` over
-  // the definition whose placing calls `onPlaced`(player, x, y). When the
-  // placement cannot start (a constraint fails, no definition, no area
-  // renderer to show the cursor in) `onCancelled` (when not null) and then
-  // `onFinished` run at once. Otherwise the cursor opens at the player's
-  // position; a cancel runs `onCancelled`, and every end runs `onFinished`.
+  // crop's definition, or the item whose action builds it). The area
+  // constraints first; then a `SimpleBuild` over the definition, whose
+  // placing builds the structure at the accepted spot and calls
+  // `onPlaced`(structure). When the placement cannot start (a constraint
+  // fails, no definition, no area renderer to show the cursor in) it traces
+  // why, and `onCancelled` (when not null) and then `onFinished` run at once.
+  // Otherwise the cursor opens at the player's position; a cancel runs
+  // `onCancelled`, and every end runs `onFinished`.
   // `frames` is the length of the camera pan to the cursor (0: none).
   // Answers the cursor, or null when it could not start.
   static rt::Ref<rt::Object> placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& buildInfo,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/structure/Structure.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ActionBuild.hpp"
 #include "mining/item/BlueprintPos.hpp"
@@ -163,14 +164,16 @@ TEST_F(ActionBuildTest, APlacementThatCannotStartCancelsThenFinishes) {
   EXPECT_EQ(calls, (std::vector<std::string>{"finished"}));
 }
 
-TEST_F(ActionBuildTest, APlacementThroughTheCursorPlacesAtTheAcceptedSpot) {
+TEST_F(ActionBuildTest, APlacementThroughTheCursorBuildsAtTheAcceptedSpot) {
   enter(picture({"        ", "########"}));
   area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
   player->setPosition(48, 0);
   auto hut = structure("<structure id='hut'/>");
   std::vector<std::string> calls;
   auto placed = rt::nativeFunction([&](rt::Args a) {
-    calls.push_back("placed " + std::to_string(rt::arg(a, 1).toInt()) + "," + std::to_string(rt::arg(a, 2).toInt()));
+    auto built = rt::arg(a, 0).as<mining::structure::Structure>();
+    calls.push_back(built ? "placed " + std::to_string(built->tx * 16) + "," + std::to_string(built->ty * 16)
+                          : std::string("placed nothing"));
     return rt::Dynamic();
   });
   auto finished = rt::nativeFunction([&](rt::Args) {
