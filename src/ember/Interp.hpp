@@ -106,10 +106,12 @@ class Interp : public rt::Object {
   // installs an rt::RunBudget around them.
   int64_t stepBudget = -1;
 
-  // Resolved code runs as bytecode (ember::Vm) when true (the default), on
-  // the resolved tree (ember::Exec) when false; both give the same results.
-  // Tests, the benchmark and the differential fuzzer run both.
-  bool useBytecode = true;
+  // Resolved code runs as bytecode (ember::Vm) when true, on the resolved
+  // tree (ember::Exec) when false (the default, until the bytecode path is
+  // free of a leak the sanitizer finds in one of the increment tests); both
+  // give the same results. Tests, the benchmark and the differential fuzzer
+  // run both.
+  bool useBytecode = false;
 
   // --- running --------------------------------------------------------------
   // Runs a tree with `scope` (or a new empty map) as the starting locals and

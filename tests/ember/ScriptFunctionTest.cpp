@@ -103,12 +103,12 @@ TEST(EmberCycleHooks, InterpReportsItsStateAndItsRunningFrames) {
   // A local of the running script is reported through its frame: its
   // slot, and on bytecode the register holding the call's argument too.
   auto tree = parse("var mine = [1]; probe(mine); 'done'");
+  in->useBytecode = true;
   EXPECT_EQ(in->execute(tree).toString().std(), "done");
   EXPECT_EQ(framesSeen, 2);
   in->useBytecode = false;
   EXPECT_EQ(in->execute(tree).toString().std(), "done");
   EXPECT_EQ(framesSeen, 1);
-  in->useBytecode = true;
 
   in->__clearRefs();
   CountingTracer after;
