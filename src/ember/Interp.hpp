@@ -111,7 +111,7 @@ class Interp : public rt::Object {
   // free of a leak the sanitizer finds in one of the increment tests); both
   // give the same results. Tests, the benchmark and the differential fuzzer
   // run both.
-  bool useBytecode = false;
+  bool useBytecode = true;
 
   // --- running --------------------------------------------------------------
   // Runs a tree with `scope` (or a new empty map) as the starting locals and

@@ -5,6 +5,7 @@
 #include "ember/Compiler.hpp"
 #include "ember/Exec.hpp"
 #include "ember/Expr.hpp"
+#include "ember/InterpInternal.hpp"
 #include "ember/Limits.hpp"
 #include "ember/SafeReflect.hpp"
 #include "ember/StackGuard.hpp"
@@ -97,9 +98,13 @@ class Builder {
 
   // --- declarations ------------------------------------------------------------
 
+  // Resolving runs inside a run (a game function may run a script while a
+  // script recurses): running out of native stack here is that run's stack
+  // overflow, thrown as the interpreter throws it so that it unwinds the
+  // same way.
   void countSites(const Expr* e, Fn& fn) {
     if (!e) return;
-    if (!StackGuard::ok()) rt::throwString(Limits::stackOverflow);
+    if (!StackGuard::ok()) rt::throwValue(rt::Dynamic(interp_detail::overflowText()));
     switch (e->kind) {
       case K::EVar:
       case K::EFor:
@@ -230,7 +235,7 @@ class Builder {
   // the whole body, whose scope the frame itself ends.
   const Node* build(const Expr* e, bool tail = false, bool frame = false) {
     if (!e) rt::throwNullReference();
-    if (!StackGuard::ok()) rt::throwString(Limits::stackOverflow);
+    if (!StackGuard::ok()) rt::throwValue(rt::Dynamic(interp_detail::overflowText()));
     switch (e->kind) {
       case K::EConst: {
         Node& n = make(NodeOp::Const, e);

@@ -220,7 +220,11 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   for (;;) {
     try {
 #if EMBER_VM_THREADED
-#define VM_DISPATCH goto* kLabels[static_cast<int>(ip->op)]
+// Every case leaves through the one computed jump at vm_dispatch: a plain
+// goto out of a case's block runs the destructors of its locals (a computed
+// goto does not, and would leak the values they hold); the optimiser copies
+// the computed jump back into each case.
+#define VM_DISPATCH goto vm_dispatch
 #define VM_CASE(name) L_##name:
 #define VM_NEXT \
   ++ip;         \
@@ -235,7 +239,8 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName,
       };
       static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::GetName) + 1);
-      VM_DISPATCH;
+    vm_dispatch:
+      goto* kLabels[static_cast<int>(ip->op)];
 #else
 #define VM_DISPATCH continue
 #define VM_CASE(name) case VmOp::name:
