@@ -107,9 +107,7 @@ class Interp : public rt::Object {
   int64_t stepBudget = -1;
 
   // Resolved code runs as bytecode (ember::Vm) when true, on the resolved
-  // tree (ember::Exec) when false (the default, until the bytecode path is
-  // free of a leak the sanitizer finds in one of the increment tests); both
-  // give the same results. Tests, the benchmark and the differential fuzzer
+  // tree (ember::Exec) when false; both give the same results. Tests, the benchmark and the differential fuzzer
   // run both.
   bool useBytecode = true;
 
