@@ -7,10 +7,12 @@
 // An archive the reader accepts has readable entries that share no bytes and
 // lie inside it, so reading all of them reads at most the archive's size.
 //
-// Bounds: the game's own archive, entry and total limits (`Main`'s defaults);
-// inputs up to 1 MiB, libFuzzer's largest default length, which it takes when
-// a seed is that long: fuzz/corpus/zip_import holds such seeds
-// (fuzz/zip_import_seeds.py writes them).
+// Bounds: the game's own archive, entry and total limits (`Main`'s defaults)
+// and listing limits (`ZipArchive`'s: records and name bytes, beyond what an
+// input of this size can hold); inputs up to 1 MiB, libFuzzer's largest
+// default length, which it takes when a seed is that long:
+// fuzz/corpus/zip_import holds such seeds (fuzz/zip_import_seeds.py writes
+// them).
 //
 // Built by the `fuzz` preset. Run: build/fuzz/fuzz_zip_import_fuzz fuzz/corpus/zip_import -max_total_time=60
 

@@ -110,19 +110,21 @@ rt::Ref<rt::Array<rt::Ref<rt::Anon>>> Main::readZip(const rt::Ref<rt::io::Bytes>
                        ZipArchive::Limits{maxEntryBytes, maxTotalBytes, maxCompressedBytes});
   auto entries = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   const std::vector<ZipArchive::Entry>& list = archive->entries();
+  static const rt::Atom fileName("fileName"), rawName("rawName"), dataSize("dataSize"), compressed("compressed"),
+      link("link"), archiveField("archive"), index("index");
   for (size_t i = 0; i < list.size(); ++i) {
     const ZipArchive::Entry& info = list[i];
     const auto* name = reinterpret_cast<const uint8_t*>(info.name.data());
     rt::Ref<rt::Anon> e = rt::make<rt::Anon>();
-    e->set(rt::Atom("fileName"), rt::Dynamic(rt::io::Utf8::decode(name, info.name.size())));
-    e->set(rt::Atom("rawName"), rt::Dynamic(rt::io::Bytes::ofData(name, info.name.size())));
-    e->set(rt::Atom("dataSize"), rt::Dynamic(static_cast<int32_t>(info.size)));
-    e->set(rt::Atom("compressed"), rt::Dynamic(info.deflated));
-    e->set(rt::Atom("link"), rt::Dynamic(info.link));
+    e->set(fileName, rt::Dynamic(rt::io::Utf8::decode(name, info.name.size())));
+    e->set(rawName, rt::Dynamic(rt::io::Bytes::ofData(name, info.name.size())));
+    e->set(dataSize, rt::Dynamic(static_cast<int32_t>(info.size)));
+    e->set(compressed, rt::Dynamic(info.deflated));
+    e->set(link, rt::Dynamic(info.link));
     // The contents stay in the archive until entryBytes asks for them.
     if (info.readable) {
-      e->set(rt::Atom("archive"), rt::Dynamic(archive));
-      e->set(rt::Atom("index"), rt::Dynamic(static_cast<int32_t>(i)));
+      e->set(archiveField, rt::Dynamic(archive));
+      e->set(index, rt::Dynamic(static_cast<int32_t>(i)));
     }
     entries->push(e);
   }

@@ -89,18 +89,27 @@ rt::Ref<ZipArchive> ZipArchive::open(const rt::Ref<rt::io::Bytes>& bytes, const 
     ~Closer() { unzClose(f); }
   } closer{zf};
 
+  // The end record says how many records follow; the walk below holds to the
+  // limit as well, whatever that count claims.
+  const uint64_t maxEntries = static_cast<uint64_t>(std::max<int64_t>(limits.entries, 0));
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(zf, &global) == UNZ_OK && global.number_entry > maxEntries) fail(label, "too many entries");
   const uint64_t archiveSize = bytes->size();
   std::vector<Entry> entries;
   uint64_t total = 0;
   uint64_t compressedTotal = 0;
+  uint64_t nameTotal = 0;
   // The readable entries' ranges, local header to the end of the data: start -> (end, entry).
   std::map<uint64_t, std::pair<uint64_t, size_t>> taken;
   for (int rc = unzGoToFirstFile(zf); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zf)) {
     if (rc != UNZ_OK) fail(label, "damaged directory");
+    if (entries.size() >= maxEntries) fail(label, "too many entries");
     unz_file_info64 info{};
     char name[4096];
     if (unzGetCurrentFileInfo64(zf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
       fail(label, "damaged entry");
+    nameTotal += info.size_filename;
+    if (nameTotal > static_cast<uint64_t>(std::max<int64_t>(limits.nameBytes, 0))) fail(label, "entry names too long");
     Entry e;
     e.name.assign(name, std::min<size_t>(info.size_filename, sizeof name - 1));
     e.size = info.uncompressed_size;

@@ -7,7 +7,9 @@
 // entry's local header to the end of its data intersects no other entry's).
 // So the readable entries together never claim more than the archive holds,
 // however many directory records name the same bytes. An entry's contents
-// are made only when asked for, one entry at a time.
+// are made only when asked for, one entry at a time. The listing itself is
+// bounded too (entries and the bytes of their names), so a directory of
+// millions of tiny records cannot make a listing of gigabytes.
 //
 // Every refusal throws "Bad archive <label>: <reason>" ("Bad archive:
 // <reason>" without a label).
@@ -24,10 +26,17 @@ namespace mining {
 
 class ZipArchive : public rt::Object {
  public:
+  // Far more entries and name bytes than any mod has; each listed entry
+  // costs a few hundred bytes beside its name.
+  static constexpr int64_t kMaxEntries = 65536;
+  static constexpr int64_t kMaxNameBytes = int64_t{16} << 20;
+
   struct Limits {
     int64_t entryBytes;       // the inflated size one entry may claim
     int64_t totalBytes;       // the inflated sizes of all entries together
     int64_t compressedBytes;  // the stored sizes of all readable entries together
+    int64_t entries = kMaxEntries;      // directory records
+    int64_t nameBytes = kMaxNameBytes;  // the names of all records together, as stored
   };
 
   struct Entry {

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "mining/ZipArchive.hpp"
 #include "mining/support/SaveTest.hpp"
 #include "mining/support/ZipWriter.hpp"
 #include "mining/ui/TitleScreen.hpp"
@@ -48,17 +49,19 @@ struct Record {
   std::string name;
   uint32_t offset;  // of the local header it points at
   uint32_t stored;  // claimed compressed size, also the claimed size
+  uint16_t method = 0;  // 0 stored; one the import cannot read needs no local header
 };
 
-// `body` followed by a central directory of stored-entry records and its end record.
-std::string withDirectory(std::string body, const std::vector<Record>& records) {
+// `body` followed by a central directory of records and its end record; with
+// `zip64` the counts are in a zip64 end record (more than 65,535 records).
+std::string withDirectory(std::string body, const std::vector<Record>& records, bool zip64 = false) {
   std::string dir;
   for (const Record& r : records) {
     put(dir, 0x02014b50, 4);
     put(dir, (3 << 8) | 20, 2);  // made on unix
     put(dir, 20, 2);
     put(dir, 0, 2);
-    put(dir, 0, 2);  // stored
+    put(dir, r.method, 2);
     put(dir, 0, 4);
     put(dir, 0, 4);
     put(dir, r.stored, 4);
@@ -72,14 +75,39 @@ std::string withDirectory(std::string body, const std::vector<Record>& records) 
   }
   const uint32_t at = static_cast<uint32_t>(body.size());
   body += dir;
+  if (zip64) {
+    const uint32_t record64 = static_cast<uint32_t>(body.size());
+    put(body, 0x06064b50, 4);
+    put(body, 44, 4), put(body, 0, 4);  // size of the rest
+    put(body, 45, 2), put(body, 45, 2);
+    put(body, 0, 4), put(body, 0, 4);  // disks
+    for (int twice = 0; twice < 2; ++twice) put(body, static_cast<uint32_t>(records.size()), 4), put(body, 0, 4);
+    put(body, static_cast<uint32_t>(dir.size()), 4), put(body, 0, 4);
+    put(body, at, 4), put(body, 0, 4);
+    put(body, 0x07064b50, 4);  // its locator
+    put(body, 0, 4);
+    put(body, record64, 4), put(body, 0, 4);
+    put(body, 1, 4);
+  }
   put(body, 0x06054b50, 4);
   put(body, 0, 4);
-  put(body, static_cast<uint32_t>(records.size()), 2);
-  put(body, static_cast<uint32_t>(records.size()), 2);
-  put(body, static_cast<uint32_t>(dir.size()), 4);
-  put(body, at, 4);
+  put(body, zip64 ? 0xFFFF : static_cast<uint32_t>(records.size()), 2);
+  put(body, zip64 ? 0xFFFF : static_cast<uint32_t>(records.size()), 2);
+  put(body, zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(dir.size()), 4);
+  put(body, zip64 ? 0xFFFFFFFF : at, 4);
   put(body, 0, 2);
   return body;
+}
+
+// The message of what `f` throws, or "" when it does not throw.
+template <class F>
+std::string failure(F&& f) {
+  try {
+    f();
+  } catch (const rt::Throw& t) {
+    return t.value().toString().std();
+  }
+  return "";
 }
 
 class MainDroppedFilesTest : public SaveTest {
@@ -270,6 +298,43 @@ TEST_F(MainDroppedFilesTest, EntriesSharingBytesOrRunningPastTheEndAreRefused) {
     Main::importZip(rt::String(path));
     EXPECT_EQ(last(), "modio/bad_mod");
     EXPECT_TRUE(traced("Bad archive " + path + ": " + reason)) << (saveTrace().empty() ? "" : saveTrace().front());
+    EXPECT_TRUE(folders().empty());
+  }
+}
+
+// The listing is bounded as well as the contents: millions of tiny
+// directory records (46 bytes each, for entries the import cannot even read)
+// or megabytes of names would otherwise become a record each, gigabytes from
+// an archive under the size cap. A mod far larger than any real one still
+// lists (the well-formed archive below).
+TEST_F(MainDroppedFilesTest, DirectoriesOfTooManyRecordsOrTooLongNamesAreRefused) {
+  const uint16_t unreadable = 99;  // a compression method the import does not read
+  std::vector<Record> many(ZipArchive::kMaxEntries + 1, Record{"", 0, 0, unreadable});
+  many[0] = Record{"mod.xml", 0, 0, unreadable};
+  const std::string tooMany = withDirectory("", many, true);
+  const std::string longName(4000, 'n');
+  const std::string tooLong =
+      withDirectory("", std::vector<Record>(ZipArchive::kMaxNameBytes / longName.size() + 1,
+                                            Record{longName, 0, 0, unreadable}));
+  // Just under both limits: listed, nothing readable, so no mod.
+  std::vector<Record> most(ZipArchive::kMaxEntries, Record{"", 0, 0, unreadable});
+  const std::string atTheLimits = withDirectory("", most, true);
+  EXPECT_EQ(Main::readZip(rt::io::Bytes::ofData(reinterpret_cast<const uint8_t*>(atTheLimits.data()),
+                                                atTheLimits.size()))
+                ->length(),
+            ZipArchive::kMaxEntries);
+  for (auto [what, bytes, reason] : {std::tuple{"65,537 records", &tooMany, "too many entries"},
+                                     std::tuple{"16 MiB of names", &tooLong, "entry names too long"}}) {
+    SCOPED_TRACE(what);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+    EXPECT_EQ(failure([&] { Main::readZip(rt::io::Bytes::ofData(data, bytes->size()), rt::String("x.zip")); }),
+              std::string("Bad archive x.zip: ") + reason);
+    const std::string path = zipFile(*bytes);
+    saveTrace().clear();
+    messages_->clear();
+    Main::importZip(rt::String(path));
+    EXPECT_EQ(last(), "modio/bad_mod");
+    EXPECT_TRUE(traced("Bad archive " + path + ": " + reason));
     EXPECT_TRUE(folders().empty());
   }
 }

@@ -117,7 +117,10 @@ void HttpRequest::request(bool post) {
     return;
   }
   status = response_.status;
-  responseBytes = rt::io::Bytes::ofData(response_.body);
+  // The body moves into the bytes callers read: a reply near the size cap
+  // is held once, not twice.
+  responseBytes = rt::io::Bytes::ofData(std::move(response_.body));
+  response_.body.clear();
   if (onStatus) (*onStatus)(status);
   if (status < 200 || status > 299) {
     std::string text = "HTTP status " + std::to_string(status);
@@ -126,7 +129,7 @@ void HttpRequest::request(bool post) {
     return;
   }
   if (onBytes) (*onBytes)(responseBytes);
-  else if (onData) (*onData)(rt::io::Utf8::decode(response_.body.data(), response_.body.size()));
+  else if (onData) (*onData)(rt::io::Utf8::decode(responseBytes->ptr(), responseBytes->size()));
 }
 
 rt::String HttpRequest::getResponseHeader(const rt::String& name) const {

@@ -13,7 +13,8 @@
 //   r->request(true);
 //
 // After the exchange the reply's status, headers and raw body stay readable
-// (`status`, `getResponseHeader`, `responseHeaders`, `responseBytes`). The
+// (`status`, `getResponseHeader`, `responseHeaders`, `responseBytes`; the
+// body is moved there, so `response()` keeps the head only). The
 // body handed to `onData` is the reply's bytes decoded as UTF-8; `onBytes`,
 // when set, takes the bytes instead. Neither undoes a content coding: the
 // asynchronous wrapper (orvex::common::HttpAsync) does that.

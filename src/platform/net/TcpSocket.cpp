@@ -130,6 +130,11 @@ TcpSocket::~TcpSocket() {
 TcpSocket::Io TcpSocket::readSome(uint8_t* out, size_t n, size_t& done) noexcept {
   done = 0;
   for (;;) {
+    // Checked before every read, also when data is waiting: the TLS layer
+    // reads on by itself through records it skips (warning alerts, hello
+    // requests), and a server sending those without pause would otherwise
+    // hold the connection past its deadline.
+    if (pastDeadline()) return Io::Timeout;
     ssize_t r = ::recv(fd_, out, n, 0);
     if (r > 0) {
       done = static_cast<size_t>(r);

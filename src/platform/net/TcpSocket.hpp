@@ -36,7 +36,8 @@ class TcpSocket : public Connection {
   bool pastDeadline() const;
 
   // One wait-and-transfer step without exceptions; `done` gets the byte
-  // count. Error leaves the reason in errno.
+  // count. Error leaves the reason in errno. A read once the deadline has
+  // passed is a Timeout even when data is waiting.
   Io readSome(uint8_t* out, size_t n, size_t& done) noexcept;
   Io writeSome(const uint8_t* data, size_t n, size_t& done) noexcept;
 

@@ -4,7 +4,10 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -275,5 +278,75 @@ TEST(HttpClient, UnframedBodyNeverGrowsPastTheCap) {
     HttpClient::Request r = get(server.url());
     r.maxBodyBytes = cap;
     EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Reply too large") << framing;
+  }
+}
+
+// Chunked bodies of very many tiny chunks arrive whole and byte for byte,
+// in linear time: the buffer doubles from 64 KiB as the body needs, so it is
+// never more than twice the body (or the first step). Each chunk reserving
+// exactly its new size made 200,000 one-byte chunks quadratic.
+TEST(HttpClient, ManyTinyChunksArriveWholeAndRight) {
+  struct Case {
+    const char* name;
+    size_t chunks;
+    size_t (*size)(size_t i);  // the i-th chunk's length
+    const char* (*format)(size_t i);  // its size line, for the length
+  };
+  const Case cases[] = {
+      {"200,000 one-byte chunks", 200000, [](size_t) { return size_t{1}; }, [](size_t) { return "%zx"; }},
+      {"1 to 9 bytes, upper case, leading zeros, extensions", 60000, [](size_t i) { return 1 + i % 9; },
+       [](size_t i) { return i % 3 == 0 ? "%zX" : i % 3 == 1 ? "000%zx" : "%zx;n=v"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string expected;
+    char line[32];
+    for (size_t i = 0; i < c.chunks; ++i) {
+      std::string chunk;
+      for (size_t k = 0; k < c.size(i); ++k) chunk.push_back(static_cast<char>((i * 31 + k * 7) & 0xFF));
+      std::snprintf(line, sizeof line, c.format(i), chunk.size());
+      raw += std::string(line) + "\r\n" + chunk + "\r\n";
+      expected += chunk;
+    }
+    raw += "0\r\n\r\n";
+    LoopbackServer server(testnet::reply(raw));
+    HttpResponse resp = HttpClient::send(get(server.url()));
+    ASSERT_EQ(resp.body.size(), expected.size());
+    EXPECT_TRUE(bodyOf(resp) == expected);
+    size_t doubled = size_t(64) * 1024;
+    while (doubled < expected.size()) doubled *= 2;
+    EXPECT_EQ(resp.body.capacity(), doubled);
+    EXPECT_LE(resp.body.capacity(), std::max(2 * expected.size(), size_t(64) * 1024));
+  }
+}
+
+// A server that sends a little now and then, never silent for long, is cut
+// off by the total deadline whatever the framing of its body.
+TEST(HttpClient, TotalDeadlineEndsASlowDrip) {
+  struct Case {
+    const char* name;
+    const char* head;
+    const char* drop;  // sent every few milliseconds
+  };
+  const Case cases[] = {
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n"},
+      {"sized", "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n", "x"},
+      {"until close", "HTTP/1.0 200 OK\r\n\r\n", "x"},
+      {"headers", "HTTP/1.1 200 OK\r\n", "X-Drip: 1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server([&c](int fd, const testnet::ReceivedRequest&, LoopbackServer& s) {
+      LoopbackServer::sendAll(fd, c.head);
+      // Drips for up to 15 s; stops once the client has gone.
+      for (int i = 0; i < 1500; ++i) {
+        if (::send(fd, c.drop, std::strlen(c.drop), MSG_NOSIGNAL) <= 0) return;
+        if (s.waitForStop(0.01)) return;
+      }
+    });
+    HttpClient::Request r = get(server.url(), 5);
+    r.totalTimeout = 0.5;
+    EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Request timed out");
   }
 }

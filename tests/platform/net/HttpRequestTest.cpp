@@ -72,6 +72,9 @@ TEST(HttpRequest, BytesCallbackTakesTheRawBody) {
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(got->toHex(), "00ff7a");
   EXPECT_EQ(r->responseBytes->toHex(), "00ff7a");
+  // The bytes handed over are the reply's own, held once.
+  EXPECT_EQ(got, r->responseBytes);
+  EXPECT_TRUE(r->response().body.empty());
 }
 
 TEST(HttpRequest, ParametersHeadersAndReplyHeaders) {

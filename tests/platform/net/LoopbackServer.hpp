@@ -71,10 +71,10 @@ class LoopbackServer {
   }
 
   // For handlers that hold a connection open: waits until the server stops
-  // or `seconds` pass.
-  void waitForStop(double seconds) {
+  // or `seconds` pass; true when it stopped.
+  bool waitForStop(double seconds) {
     std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stop_; });
+    return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stop_; });
   }
 
   static void sendAll(int fd, const std::string& data) {

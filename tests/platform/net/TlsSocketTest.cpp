@@ -14,7 +14,9 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/net/HttpClient.hpp"
@@ -87,9 +89,9 @@ int sendNoSignal(void* ctx, const unsigned char* buf, size_t len) {
 }
 
 // Runs a TLS server session on an accepted socket: handshake, read one
-// request head, answer `reply`. Handshake failures (the client refusing the
-// certificate) just end the session.
-void serveTls(int fd, const std::string& reply) {
+// request head, then `answer` writes the reply. Handshake failures (the
+// client refusing the certificate) just end the session.
+void serveTls(int fd, const std::function<void(mbedtls_ssl_context&)>& answer) {
   const Identity& id = Identity::get();
   mbedtls_entropy_context entropy;
   mbedtls_ctr_drbg_context drbg;
@@ -133,13 +135,7 @@ void serveTls(int fd, const std::string& reply) {
       if (r <= 0) break;
       got.append(reinterpret_cast<char*>(buf), static_cast<size_t>(r));
     }
-    size_t off = 0;
-    while (off < reply.size()) {
-      int r = mbedtls_ssl_write(&ssl, reinterpret_cast<const unsigned char*>(reply.data()) + off, reply.size() - off);
-      if (r <= 0) break;
-      off += static_cast<size_t>(r);
-    }
-    mbedtls_ssl_close_notify(&ssl);
+    answer(ssl);
   }
   mbedtls_pk_free(&key);
   mbedtls_x509_crt_free(&cert);
@@ -149,8 +145,28 @@ void serveTls(int fd, const std::string& reply) {
   mbedtls_entropy_free(&entropy);
 }
 
+void writeAll(mbedtls_ssl_context& ssl, const std::string& data) {
+  size_t off = 0;
+  while (off < data.size()) {
+    int r = mbedtls_ssl_write(&ssl, reinterpret_cast<const unsigned char*>(data.data()) + off, data.size() - off);
+    if (r <= 0) return;
+    off += static_cast<size_t>(r);
+  }
+}
+
 LoopbackServer::Handler tlsReply(std::string reply) {
-  return [reply](int fd, const testnet::ReceivedRequest&, LoopbackServer&) { serveTls(fd, reply); };
+  return [reply](int fd, const testnet::ReceivedRequest&, LoopbackServer&) {
+    serveTls(fd, [&reply](mbedtls_ssl_context& ssl) {
+      writeAll(ssl, reply);
+      mbedtls_ssl_close_notify(&ssl);
+    });
+  };
+}
+
+// Collects what the TLS layer sends, to be sent in large batches.
+int appendToBatch(void* ctx, const unsigned char* buf, size_t len) {
+  static_cast<std::string*>(ctx)->append(reinterpret_cast<const char*>(buf), len);
+  return static_cast<int>(len);
 }
 
 template <class F>
@@ -181,6 +197,37 @@ TEST(TlsSocket, HttpsExchangeWithTrustedCertificate) {
   HttpResponse r = HttpClient::send(httpsGet(server.port(), TlsTrust::fromPem(Identity::get().certPem)));
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(std::string(r.body.begin(), r.body.end()), "secret");
+}
+
+// A server that answers a head and then sends warning alerts without pause
+// (records the TLS layer skips and reads on past by itself, never handing
+// the HTTP reader a byte) is still cut off by the total deadline. The
+// alerts go out in large batches, faster than the client takes them in.
+TEST(TlsSocket, TotalDeadlineEndsAFloodOfSkippedRecords) {
+  LoopbackServer server(
+      [](int fd, const testnet::ReceivedRequest&, LoopbackServer&) {
+        serveTls(fd, [fd](mbedtls_ssl_context& ssl) {
+          writeAll(ssl, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
+          std::string batch;
+          mbedtls_ssl_set_bio(&ssl, &batch, appendToBatch, nullptr, nullptr);
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+          while (std::chrono::steady_clock::now() < end) {
+            batch.clear();
+            for (int i = 0; i < 20000; ++i)
+              mbedtls_ssl_send_alert_message(&ssl, MBEDTLS_SSL_ALERT_LEVEL_WARNING, MBEDTLS_SSL_ALERT_MSG_USER_CANCELED);
+            size_t off = 0;
+            while (off < batch.size()) {
+              const ssize_t r = ::send(fd, batch.data() + off, batch.size() - off, MSG_NOSIGNAL);
+              if (r <= 0) return;  // the client has gone
+              off += static_cast<size_t>(r);
+            }
+          }
+        });
+      },
+      1, 20, false);
+  HttpClient::Request r = httpsGet(server.port(), TlsTrust::fromPem(Identity::get().certPem));
+  r.totalTimeout = 1;
+  EXPECT_EQ(failure([&] { HttpClient::send(r); }), "Request timed out");
 }
 
 TEST(TlsSocket, UnknownAuthorityIsRefused) {
