@@ -16,20 +16,14 @@
 namespace ember {
 
 using rt::Dynamic;
+using interp_detail::atomHasNext;
+using interp_detail::atomNext;
 using interp_detail::isUnwinding;
 
 namespace {
 
 const rt::Atom& atomIterator() {
   static const rt::Atom a("iterator");
-  return a;
-}
-const rt::Atom& atomHasNext() {
-  static const rt::Atom a("hasNext");
-  return a;
-}
-const rt::Atom& atomNext() {
-  static const rt::Atom a("next");
   return a;
 }
 

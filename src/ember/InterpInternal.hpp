@@ -29,6 +29,17 @@ inline bool isText(const rt::Dynamic& v, const rt::String& s) {
 }
 inline bool isUnwinding(const rt::Dynamic& v) { return isText(v, overflowText()); }
 
+// The names an iterator object answers to (a `for` over anything that is
+// not an array, a map or a range).
+inline const rt::Atom& atomHasNext() {
+  static const rt::Atom a("hasNext");
+  return a;
+}
+inline const rt::Atom& atomNext() {
+  static const rt::Atom a("next");
+  return a;
+}
+
 inline bool isStop(const rt::Dynamic& v) {
   rt::Object* o = v.object();
   return o && (o == Interp::SBreak.object() || o == Interp::SContinue.object() || o == Interp::SReturn.object());

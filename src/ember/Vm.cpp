@@ -36,6 +36,9 @@
 
 namespace ember {
 
+using interp_detail::atomHasNext;
+using interp_detail::atomNext;
+
 using rt::Dynamic;
 
 namespace {
@@ -73,19 +76,8 @@ Dynamic compound(Op code, const Dynamic& x, const Dynamic& y) {
   return ValueFunction::apply(code, x, y);
 }
 
-// The value a function returns: what `return` handed over through
-// returnValue is taken, as Exec::runCode does.
 // How IterPrep walks the values of a for loop (in R[a+2]).
 enum IterKind : int32_t { kIterArray = 0, kIterRange = 2, kIterCalls = 3 };
-
-const rt::Atom& atomHasNext() {
-  static const rt::Atom a("hasNext");
-  return a;
-}
-const rt::Atom& atomNext() {
-  static const rt::Atom a("next");
-  return a;
-}
 
 // A pass's value into the loop's slot, as the tree binds it: a fresh cell
 // per pass where the name is captured (reused when nothing else holds it).
@@ -102,6 +94,8 @@ inline void bindPass(Frame& f, int32_t s, Dynamic v) {
   f.active[s] = 1;
 }
 
+// The value a function returns: what `return` handed over through
+// returnValue is taken, as Exec::runCode does.
 inline Dynamic takeReturn(Interp* in) {
   Dynamic r = std::move(in->returnValue);
   in->returnValue = Dynamic();
