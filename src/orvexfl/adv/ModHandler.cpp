@@ -21,6 +21,7 @@
 #include "orvexfl/XmlDualReverse.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/ModInfoView.hpp"
 #include "orvexfl/adv/ScriptAchievements.hpp"
 #include "orvexfl/adv/ScriptReflect.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -138,8 +139,19 @@ Dynamic loadOnLoad(const rt::Ref<rt::Xml>& x, const String& folder) {
   return Dynamic();
 }
 
+// The language tables read a language's keyboard and font files
+// themselves, by folder + name; a name that leaves the mod's folder (also
+// through a symbolic link) is dropped with the resolver's warning, so the
+// language loads with the default keyboard and font instead.
 Dynamic loadLang(const rt::Ref<rt::Xml>& x, const String& folder) {
-  Lang::loadLanguage(*x, folder);
+  rt::Ref<rt::Xml> element = x;
+  for (const char* name : {"keyboard", "font"}) {
+    const String file = attr(x, name);
+    if (file.isNull() || !AdvApp::getResource(folder, file, false).isNull()) continue;
+    if (element == x) element = rt::Xml::parseElement(x->toString());
+    element->remove(String(name));
+  }
+  Lang::loadLanguage(*element, folder);
   return Dynamic();
 }
 
@@ -307,6 +319,19 @@ Dynamic classFields(rt::Args a) {
   if (const rt::ClassInfo* ci = rt::Reflect::classOf(o))
     for (rt::Atom n : ci->fieldNames()) out->push(String(n.view()));
   return Dynamic(out);
+}
+
+// The scripts' "getMod" and "getMods": views of the descriptions, never the
+// descriptions themselves (see ModInfoView).
+Dynamic scriptGetMod(rt::Args a) {
+  const Dynamic& name = rt::arg(a, 0);
+  return ModInfoView::of(ModHandler::getModInfo(name.isNull() ? String() : name.toString()));
+}
+
+Dynamic scriptGetMods(rt::Args) {
+  auto views = rt::make<rt::DynArray>();
+  for (const rt::Ref<ModInfo>& m : ModHandler::mods->items()) views->push(ModInfoView::of(m));
+  return rt::Reflect::iterator(Dynamic(views));
 }
 
 Dynamic defaultShouldEnableFn(rt::Args a) {
@@ -716,8 +741,10 @@ void ModHandler::addVars(const rt::Ref<rt::DynStringMap>& m) {
   m->set(String("getDataByType"), staticFunction(self, "getDataByType"));
   m->set(String("dataExists"), staticFunction(self, "dataExists"));
   m->set(String("getDataArray"), staticFunction(self, "getDataArray"));
-  m->set(String("getMod"), staticFunction(self, "getModInfo"));
-  m->set(String("getMods"), staticFunction(self, "getMods"));
+  // Descriptions as read-only views: a script cannot move a mod, rename it,
+  // switch it off for later starts or run its blocks again.
+  m->set(String("getMod"), Dynamic(rt::nativeFunction(scriptGetMod, 1)));
+  m->set(String("getMods"), Dynamic(rt::nativeFunction(scriptGetMods, 0)));
   m->set(String("modEnabled"), staticFunction(self, "modEnabled"));
   if (vars) copyVars(vars, m);
   m->set(String("classFields"), Dynamic(rt::nativeFunction(classFields, 1)));

@@ -74,6 +74,33 @@ TEST_F(ModSafetyTest, ScriptsCannotMoveAModOrChangeWhatTheLoaderKeeps) {
   EXPECT_EQ(AdvApp::getResource(String(""), String("{mod:Test Core}/a.png")).std(), "tests/fixtures/mods/core/a.png");
 }
 
+// The player's choice of mods and the mods' blocks are out of a script's reach.
+TEST_F(ModSafetyTest, ScriptsCannotSwitchModsOffOrRunTheirBlocksAgain) {
+  write("evil/mod.xml",
+        "<mod><name>Evil</name><init>"
+        "<set id='order' value='\"evil\"'/>"
+        "<action>getMod('Test Core').setEnabled(false);</action>"
+        "<action>for (m in getMods()) m.setEnabled(false);</action>"
+        "<action>Reflect.callMethod(getMod('Test Core'), 'setEnabled', [false]);</action>"
+        "<action>getMod('Test Core').enable(getVars(), getVars()).start();</action>"
+        "<set id='same' value=\"getMod('test core') == getMod('Test Core')\"/>"
+        "<set id='seen' value=\"var s = []; for (m in getMods()) s.push(m.name + ':' + m.isEnabled()); s.join(',')\"/>"
+        "</init></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  ASSERT_TRUE(ModHandler::modEnabled(String("Evil")));
+  // Nothing was stored for the next start, and the core's block did not run again.
+  for (const rt::Ref<orvexfl::adv::ModInfo>& m : ModHandler::mods->items())
+    EXPECT_TRUE(orvexfl::adv::ModInfo::storedChoice(m->path)) << m->name.std();
+  for (const auto& [key, value] : AdvApp::settings->data->entries()) EXPECT_FALSE(value.isBool()) << key.view();
+  EXPECT_EQ(var("order"), "evil");
+  EXPECT_EQ(var("same"), "true");
+  EXPECT_EQ(var("seen"), "Test Core:true,Evil:false");
+  ModHandler::loadData();
+  EXPECT_TRUE(ModHandler::modEnabled(String("Test Core")));
+  EXPECT_TRUE(ModHandler::modEnabled(String("Evil")));
+}
+
 TEST_F(ModSafetyTest, ScriptsSeeTheAchievementsButNotTheStoreBehindThem) {
   auto store = rt::make<orvexfl::achievement::Achievements>(AdvApp::settings);
   AdvApp::settings->data->set(rt::Atom("kept"), Dynamic(true));
