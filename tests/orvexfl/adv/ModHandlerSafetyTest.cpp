@@ -7,7 +7,9 @@
 #include <string>
 
 #include "ModTestSupport.hpp"
+#include "orvex/common/Lang.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "support/Paths.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Throw.hpp"
 
@@ -200,6 +202,84 @@ TEST_F(ModSafetyTest, StaysInsideResolvesLinksOfBothSides) {
       {"../no-such-file.png", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(AdvApp::staysInside(String(c.path), String(c.folder)), c.inside) << c.path;
+}
+
+// A game folder of its own as the working folder, as players run the game:
+// the core in data/core, mods in data/mods and in the storage folder's mods,
+// the loader's default roots.
+class GameFolderTest : public ModSafetyTest {
+ protected:
+  void SetUp() override {
+    ModSafetyTest::SetUp();
+    game_ = fs::path(scratch()).parent_path() / "game";
+    fs::create_directories(game_ / "data" / "core");
+    std::ofstream(game_ / "data" / "core" / "mod.xml") << "<mod><name>Game Core</name><init/></mod>";
+    previous_ = fs::current_path();
+    fs::current_path(game_);
+    ModHandler::coreFile = String("data/core/mod.xml");
+    ModHandler::uiFile = String("data/ui/ui.xml");
+    ModHandler::modRoots = nullptr;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    ModSafetyTest::TearDown();
+  }
+  // A mod under `root` whose files and folders are links out of it, to the
+  // canaries, a keyboard and a font outside; one link stays inside.
+  void hostileMod(const fs::path& root, const std::string& name, const std::string& out) {
+    const fs::path mod = root / name;
+    fs::create_directories(mod / "real");
+    std::ofstream(mod / "real" / "inner.xml") << "<defs><set id='inner_" + name + "' value='true'/></defs>";
+    std::ofstream(mod / "mod.xml") << "<mod><name>" + name + "</name><init>"
+                                      "<include id='defs/canary.xml'/><include id='file.xml'/>"
+                                      "<include id='{mod:" + name + "}/file.xml'/><include id='alias/inner.xml'/>"
+                                      "<lang id='zz' keyboard='kb.xml' font='f.fnt'/>"
+                                      "<set id='done_" + name + "' value='true'/></init></mod>";
+    fs::create_directory_symlink(fs::path(out) / "defs", mod / "defs");
+    fs::create_symlink(fs::path(out) / "canary.xml", mod / "file.xml");
+    fs::create_symlink(fs::path(out) / "kb.xml", mod / "kb.xml");
+    fs::create_symlink(fs::path(out) / "f.fnt", mod / "f.fnt");
+    fs::create_directory_symlink(fs::absolute(mod / "real"), mod / "alias");
+  }
+  fs::path game_, previous_;
+};
+
+TEST_F(GameFolderTest, LinksOutOfModsInTheDataAndStorageFoldersAreRefused) {
+  const std::string out = outside();
+  const fs::path source(CRAGMERE_SOURCE_DIR);
+  fs::copy_file(source / "data" / "keyboards" / "default.xml", fs::path(out) / "kb.xml");
+  fs::copy_file(source / "data" / "fonts" / "font.fnt", fs::path(out) / "f.fnt");
+  fs::create_directories(fs::path(out) / "linked");
+  std::ofstream(fs::path(out) / "linked" / "mod.xml") << "<mod><name>Linked</name><init/></mod>";
+  const fs::path stored = fs::path(home()) / "cragmere" / ".modio" / "mods";
+  hostileMod("data/mods", "local", out);
+  hostileMod(stored, "downloaded", out);
+  fs::create_directory_symlink(fs::path(out) / "linked", "data/mods/linked");
+  fs::create_directory_symlink(fs::path(out) / "linked", stored / "linked");
+  ModHandler::loadData();
+
+  EXPECT_EQ(var("canary"), "null");
+  EXPECT_FALSE(ModHandler::getModInfo(String("Linked")));
+  EXPECT_EQ(ModHandler::mods->length(), 3);
+  for (const std::string name : {"local", "downloaded"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ModHandler::modEnabled(String(name))) << tracedLine("Failed");
+    EXPECT_EQ(var(("done_" + name).c_str()), "true");
+    EXPECT_EQ(var(("inner_" + name).c_str()), "true");
+    const std::string folder = name == "local" ? "data/mods/local" : (stored / name).string();
+    for (const std::string file : {"defs/canary.xml", "file.xml", "kb.xml", "f.fnt"})
+      EXPECT_TRUE(traced("Warning: resource path refused, it climbs out of its folder " + folder + ": " + file)) << file;
+    EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder " + folder + ": {mod:" + name + "}/file.xml"));
+  }
+  EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder data/mods: data/mods/linked"));
+  EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder " + stored.string() + ": " +
+                     (stored / "linked").string()));
+  // The language loaded, with neither the keyboard nor the font behind the links.
+  using orvex::common::Lang;
+  EXPECT_TRUE(Lang::exists(String("zz")));
+  EXPECT_FALSE(Lang::keyboardCache && Lang::keyboardCache->exists(String("data/mods/local/kb.xml")));
+  EXPECT_FALSE(Lang::fontCache && Lang::fontCache->exists(String("data/mods/local/f.fnt")));
 }
 
 }  // namespace
