@@ -78,6 +78,12 @@ String attr(const rt::Ref<rt::Xml>& x, const char* name) { return x->get(String(
 // folder; null when the path is refused (the resolver has said why).
 String resource(const String& folder, const String& path) { return AdvApp::getResource(folder, path); }
 
+// The folder of a data file, with its closing "/" ("" for a bare name).
+String folderOf(const String& file) {
+  const size_t slash = file.isNull() ? std::string_view::npos : file.view().rfind('/');
+  return slash == std::string_view::npos ? String("") : String(std::string(file.view().substr(0, slash + 1)));
+}
+
 // The failure being handled, as text.
 String failureText() { return rt::currentExceptionValue().toString(); }
 
@@ -427,6 +433,14 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
     try {
       events::LoadBudget::Mod descriptionBudget(file);
       auto mod = rt::make<ModInfo>(file);
+      // A description may keep its "init" block in a file of its own, but
+      // inside its folder: the block's folder becomes the mod's path, the
+      // key of its stored choice and of its "{mod:...}" paths, which must
+      // not be another mod's (or the core's).
+      const String own = folderOf(file);
+      if (!AdvApp::staysInside(mod->path, own))
+        rt::throwString(String("The init block of " + str(mod->name).std() + " lies outside its folder " +
+                               str(own).std() + ": " + str(mod->path).std()));
       // A name is the key of "{mod:...}" paths, of getMod and of the
       // requirements: the first description to give it keeps it, and the
       // core, read first, keeps its own.

@@ -14,7 +14,10 @@
 // an earlier one already has is refused ("Failed to load mod: <file>\nFile:
 // <file>\nError: The mod name <name> is taken by the core data" or "... by
 // the mod in <folder>"), so the core, read first, keeps its name and no mod
-// takes over another's "{mod:...}" paths or getMod answers. Those that
+// takes over another's "{mod:...}" paths or getMod answers. For the same
+// reason a description whose "init" block lies outside the description's
+// folder (an include of another mod's file) is refused ("... Error: The
+// init block of <name> lies outside its folder <folder>: <path>"). Those that
 // `shouldEnable` accepts are queued. Passes over the queue load every mod
 // whose requirements are loaded; strict passes also wait for the load-after
 // wishes of enabled mods. Strict passes repeat while they load anything;

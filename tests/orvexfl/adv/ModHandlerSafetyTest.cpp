@@ -141,6 +141,24 @@ TEST_F(ModSafetyTest, ATakenNameIsRefusedAndTheCoreKeepsItsOwn) {
   (void)first;
 }
 
+// A description that takes its block from another mod's folder would take
+// that folder as its own: the other mod's stored choice and paths.
+TEST_F(ModSafetyTest, ABlockFromAnotherModsFolderIsRefused) {
+  write("a_victim/mod.xml", "<mod><name>Victim</name><include id='block.xml'/></mod>");
+  write("a_victim/block.xml", "<mod><init><set id='victim' value='true'/></init></mod>");
+  const std::string evil = write("b_evil/mod.xml", "<mod><name>Evil</name><include id='{mod:Victim}/block.xml'/></mod>");
+  write("c_nested/mod.xml", "<mod><name>Nested</name><include id='part/block.xml'/></mod>");
+  write("c_nested/part/block.xml", "<mod><init><set id='nested' value='true'/></init></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  EXPECT_FALSE(ModHandler::getModInfo(String("Evil")));
+  EXPECT_TRUE(traced("Failed to load mod: " + evil + "\nFile: " + evil + "\nError: The init block of Evil lies outside its folder " +
+                     scratch() + "/b_evil/: " + scratch() + "/a_victim/"));
+  EXPECT_EQ(enableOrder(), (std::vector<std::string>{"Test Core", "Victim", "Nested"}));
+  EXPECT_EQ(var("nested"), "true");
+  EXPECT_EQ(ModHandler::getModInfo(String("Nested"))->path.std(), scratch() + "/c_nested/part/");
+}
+
 // Links inside a mod folder are followed only while they stay inside it.
 TEST_F(ModSafetyTest, LinksOutOfAModFolderAreRefusedLikeATextualClimb) {
   const std::string out = outside();
