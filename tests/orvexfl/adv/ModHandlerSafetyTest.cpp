@@ -9,6 +9,8 @@
 #include "ModTestSupport.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/adv/sound/Music.hpp"
+#include "orvexfl/adv/sound/Track.hpp"
 #include "support/Paths.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Throw.hpp"
@@ -101,6 +103,27 @@ TEST_F(ModSafetyTest, ScriptsCannotSwitchModsOffOrRunTheirBlocksAgain) {
   ModHandler::loadData();
   EXPECT_TRUE(ModHandler::modEnabled(String("Test Core")));
   EXPECT_TRUE(ModHandler::modEnabled(String("Evil")));
+}
+
+// What the loader resolved stays as it resolved it: a track a script reaches
+// plays only the file of its definition.
+TEST_F(ModSafetyTest, ScriptsCannotPointATrackElsewhere) {
+  const std::string out = outside();
+  write("tunes/mod.xml",
+        "<mod><name>Tunes</name><init><music id='tune' path='tune.ogg'/>"
+        "<action>getMusic('tune').tracks[0].path = '" + out + "/canary.xml';</action>"
+        "<action>Reflect.setField(getMusic('tune').tracks[0], 'path', '/');</action>"
+        "<set id='seen' value=\"getMusic('tune').tracks[0].path\"/>"
+        "</init></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  ASSERT_TRUE(ModHandler::modEnabled(String("Tunes"))) << tracedLine("Failed");
+  const std::string file = scratch() + "/tunes/tune.ogg";
+  EXPECT_EQ(var("seen"), file);
+  rt::Ref<orvexfl::adv::sound::Music> tune = orvexfl::adv::sound::Music::get(String("tune"));
+  ASSERT_TRUE(tune && tune->tracks->length() == 1);
+  EXPECT_EQ(tune->tracks->get(0)->path.std(), file);
+  EXPECT_EQ(countTraced("Invalid field:path"), 2) << tracedLine("Script");
 }
 
 TEST_F(ModSafetyTest, ScriptsSeeTheAchievementsButNotTheStoreBehindThem) {
