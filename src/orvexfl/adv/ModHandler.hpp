@@ -136,7 +136,8 @@ class ModHandler : public rt::Object {
   static rt::Ref<rt::Xml> getEntryById(const rt::String& id);
   static int32_t _getEntryById(const rt::String& id);
   static rt::Ref<IXml> getWindow(const rt::String& id);
-  // Adds the loader's script variables (and those of the last load).
+  // Adds the loader's script variables (and those of the last load). Its
+  // "getMod" and "getMods" give ModInfoView objects, never the descriptions.
   static void addVars(const rt::Ref<rt::DynStringMap>& m);
   // Copies the entries of `from` that `to` lacks.
   static void copyVars(const rt::Ref<rt::DynStringMap>& from, const rt::Ref<rt::DynStringMap>& to);
