@@ -177,7 +177,7 @@ std::vector<HostileMod> hostileMods() {
                                 "<action>Reflect.callMethod(getMod('Cragmere'), 'setEnabled', [false]);</action>"
                                 "</init></mod>");
        },
-       {"Enable Mod: Switch"}},
+       {"ModInfoView has no function: setEnabled", "Enable Mod: Switch"}},
       {"c_links", "links inside a downloaded mod lead outside",
        [](const fs::path& mod, const Places& at) { linkedMod(mod, at, "Links"); },
        {"Warning: resource path refused, it climbs out of its folder {mod}: defs/canary.xml",

@@ -97,6 +97,8 @@ TEST_F(ModSafetyTest, ScriptsCannotSwitchModsOffOrRunTheirBlocksAgain) {
   for (const rt::Ref<orvexfl::adv::ModInfo>& m : ModHandler::mods->items())
     EXPECT_TRUE(orvexfl::adv::ModInfo::storedChoice(m->path)) << m->name.std();
   for (const auto& [key, value] : AdvApp::settings->data->entries()) EXPECT_FALSE(value.isBool()) << key.view();
+  EXPECT_EQ(countTraced("has no function: setEnabled"), 3);
+  EXPECT_EQ(countTraced("has no function: enable"), 1);
   EXPECT_EQ(var("order"), "evil");
   EXPECT_EQ(var("same"), "true");
   EXPECT_EQ(var("seen"), "Test Core:true,Evil:false");
