@@ -2,9 +2,18 @@
 
 #include <utility>
 
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 
 namespace orvexfl::adv {
+
+namespace {
+// Reading XML text: a fixed cost and a step per 16 bytes, as the event
+// scripts charge it; the parsed tree takes about four times the text.
+constexpr int64_t kXmlParseSteps = 12;
+constexpr int64_t kXmlBytesPerStep = 16;
+constexpr int64_t kXmlTreeFactor = 4;
+}  // namespace
 
 rt::Dynamic ModInfoView::of(const rt::Ref<ModInfo>& mod) {
   if (!mod) return rt::Dynamic();
@@ -25,16 +34,33 @@ rt::String ModInfoView::get_description() { return mod().description; }
 rt::String ModInfoView::get_steamDescription() { return mod().steamDescription; }
 rt::String ModInfoView::get_author() { return mod().author; }
 rt::String ModInfoView::get_version() { return mod().version; }
-rt::Ref<rt::Xml> ModInfoView::get_init() { return mod().get_init(); }
+// A fresh copy on every read (a script may change what it gets), charged
+// as the event scripts charge reading XML text: by its length, and its
+// tree's memory, so a loop over a large block meets the run's budget.
+rt::Ref<rt::Xml> ModInfoView::get_init() {
+  ModInfo& m = mod();
+  if (!m.init) return nullptr;
+  const rt::String text = m.init->toString();
+  const int64_t bytes = text.byteLength();
+  rt::RunBudget::chargeWorkAndMemory(kXmlParseSteps * kXmlBytesPerStep + bytes, kXmlTreeFactor * bytes,
+                                     kXmlBytesPerStep);
+  return rt::Xml::parseElement(text);
+}
 rt::String ModInfoView::get_path() { return mod().path; }
 bool ModInfoView::get_error() { return mod().error; }
 bool ModInfoView::get_enabled() { return mod().enabled; }
 rt::String ModInfoView::get_website() { return mod().website; }
 rt::String ModInfoView::get_disableWarning() { return mod().disableWarning; }
 rt::String ModInfoView::get_versionCheck() { return mod().versionCheck; }
-rt::Ref<rt::Array<rt::String>> ModInfoView::get_requires() { return mod().get_requires(); }
-rt::Ref<rt::Array<rt::String>> ModInfoView::get_load_after() { return mod().get_load_after(); }
-rt::Ref<rt::Array<rt::String>> ModInfoView::get_tags() { return mod().get_tags(); }
+rt::Ref<rt::Array<rt::String>> ModInfoView::copied(const rt::Ref<rt::Array<rt::String>>& list) {
+  if (!list) return nullptr;
+  rt::RunBudget::chargeItems(list->length(), static_cast<int64_t>(sizeof(rt::String)));
+  return list->copy();
+}
+
+rt::Ref<rt::Array<rt::String>> ModInfoView::get_requires() { return copied(mod().requires_); }
+rt::Ref<rt::Array<rt::String>> ModInfoView::get_load_after() { return copied(mod().load_after); }
+rt::Ref<rt::Array<rt::String>> ModInfoView::get_tags() { return copied(mod().tags); }
 
 bool ModInfoView::isEnabled() { return mod().isEnabled(); }
 bool ModInfoView::multiplayerSync() { return mod().multiplayerSync(); }

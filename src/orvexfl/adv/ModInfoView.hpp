@@ -6,7 +6,8 @@
 //   enabled, website, disableWarning, versionCheck   read through to the
 //                                 description, so `enabled` and `error` are
 //                                 those of the current load
-//   init, requires, load_after, tags   copies
+//   init, requires, load_after, tags   copies, made on every read and
+//                                 charged to the run's budget
 //   isEnabled(), multiplayerSync(), shouldEnable()
 //
 // Nothing can be set: a write by name throws "Invalid field:" + name. The
@@ -59,6 +60,7 @@ class ModInfoView : public rt::Object {
 
  private:
   ModInfo& mod();
+  static rt::Ref<rt::Array<rt::String>> copied(const rt::Ref<rt::Array<rt::String>>& list);
   rt::Ref<ModInfo> mod_;  // outside the table: scripts never read it
 };
 
