@@ -248,8 +248,8 @@ TEST_F(ModSafetyTest, StaysInsideResolvesLinksOfBothSides) {
 }
 
 // A game folder of its own as the working folder, as players run the game:
-// the core in data/core, mods in data/mods and in the storage folder's mods,
-// the loader's default roots.
+// the core in data/core, mods in data/mods, in import and in the storage
+// folder's mods, the loader's default roots.
 class GameFolderTest : public ModSafetyTest {
  protected:
   void SetUp() override {
@@ -288,7 +288,7 @@ class GameFolderTest : public ModSafetyTest {
   fs::path game_, previous_;
 };
 
-TEST_F(GameFolderTest, LinksOutOfModsInTheDataAndStorageFoldersAreRefused) {
+TEST_F(GameFolderTest, LinksOutOfModsInEveryModFolderAreRefused) {
   const std::string out = outside();
   const fs::path source(CRAGMERE_SOURCE_DIR);
   fs::copy_file(source / "data" / "keyboards" / "default.xml", fs::path(out) / "kb.xml");
@@ -298,19 +298,21 @@ TEST_F(GameFolderTest, LinksOutOfModsInTheDataAndStorageFoldersAreRefused) {
   const fs::path stored = fs::path(home()) / "cragmere" / ".modio" / "mods";
   hostileMod("data/mods", "local", out);
   hostileMod(stored, "downloaded", out);
+  hostileMod("import", "imported", out);
   fs::create_directory_symlink(fs::path(out) / "linked", "data/mods/linked");
   fs::create_directory_symlink(fs::path(out) / "linked", stored / "linked");
   ModHandler::loadData();
 
   EXPECT_EQ(var("canary"), "null");
   EXPECT_FALSE(ModHandler::getModInfo(String("Linked")));
-  EXPECT_EQ(ModHandler::mods->length(), 3);
-  for (const std::string name : {"local", "downloaded"}) {
+  EXPECT_EQ(ModHandler::mods->length(), 4);
+  for (const std::string name : {"local", "downloaded", "imported"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(ModHandler::modEnabled(String(name))) << tracedLine("Failed");
     EXPECT_EQ(var(("done_" + name).c_str()), "true");
     EXPECT_EQ(var(("inner_" + name).c_str()), "true");
-    const std::string folder = name == "local" ? "data/mods/local" : (stored / name).string();
+    const std::string folder =
+        name == "local" ? "data/mods/local" : name == "imported" ? "import/imported" : (stored / name).string();
     for (const std::string file : {"defs/canary.xml", "file.xml", "kb.xml", "f.fnt"})
       EXPECT_TRUE(traced("Warning: resource path refused, it climbs out of its folder " + folder + ": " + file)) << file;
     EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder " + folder + ": {mod:" + name + "}/file.xml"));
