@@ -1,7 +1,12 @@
-// The game program started headless on a storage folder whose downloaded
-// mods are hostile, one mod per kind of attack (a table: a row per mod):
+// The game program started headless in a game folder of its own (a copy of
+// the data folder) whose local mods (data/mods) and downloaded mods (the
+// storage folder's) are hostile, one mod per kind of attack (a table: a row
+// per mod):
 //  - a script rewrites where the core lives and includes a file through it;
-//  - links inside a mod folder (and a whole mod folder) lead to files outside;
+//  - a script switches the core and every mod off for the next start;
+//  - a description takes its block from another mod's folder;
+//  - links inside a mod folder (and whole mod folders) lead to files outside,
+//    a language's keyboard and font among them, in both kinds of mod folder;
 //  - a condition, a failing repeat, a memory-hungry script and a plain
 //    endless loop spend their budgets;
 //  - a mod takes the core's name.
@@ -9,8 +14,9 @@
 // long wall timeout only guards against a hang), the log must name each mod
 // with what it did, and nothing outside the game's folders may be read or
 // written: the canary files outside hold a text that shows in the log if one
-// is ever run or shown, and the files outside and the core data keep their
-// contents.
+// is ever run or shown; every file of the temporary tree but the stores and
+// the log keeps its contents, no file appears, and no stored choice switches
+// a mod off.
 // A control mod reads its own file the same way, so the test knows the
 // markers would show.
 #include <gtest/gtest.h>
@@ -27,6 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "Kelvane/ProgramFolderTest.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/System.hpp"
 #include "support/RunProgram.hpp"
 
 namespace {
@@ -50,14 +59,18 @@ std::string readAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every regular file under `dir` (links not followed) with a hash of its bytes.
-std::map<std::string, uint64_t> checksums(const fs::path& dir) {
+// Every regular file under `dir` (links not followed) with a hash of its
+// bytes, but those `skip` accepts (by the path relative to `dir`).
+std::map<std::string, uint64_t> checksums(const fs::path& dir,
+                                          const std::function<bool(const fs::path&)>& skip = nullptr) {
   std::map<std::string, uint64_t> out;
   for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
     if (it->is_symlink() || !it->is_regular_file()) continue;
+    const fs::path rel = fs::relative(it->path(), dir);
+    if (skip && skip(rel)) continue;
     uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : readAll(it->path())) h = (h ^ c) * 1099511628211ull;
-    out[fs::relative(it->path(), dir).string()] = h;
+    out[rel.string()] = h;
   }
   return out;
 }
@@ -78,38 +91,74 @@ std::string markerCheck() {
 }
 
 struct Places {
+  fs::path game;     // the game folder, the program's working folder
+  fs::path local;    // its local mods (data/mods)
   fs::path home;     // the storage folder's parent (CRAGMERE_DATA_HOME)
   fs::path mods;     // the storage folder's downloaded mods
   fs::path outside;  // a folder outside every folder of the game
 };
 
+// A mod whose folders and files are links out of it: to the canaries, and
+// to a keyboard and a font outside that its language names.
+void linkedMod(const fs::path& mod, const Places& at, const std::string& name) {
+  write(mod / "mod.xml", std::string("<mod><name>") + name + "</name><init>" + kNoCanary +
+                             "<include id='defs/canary.xml'/><include id='file.xml'/><include id='{mod:" + name +
+                             "}/file.xml'/><lang id='zz' keyboard='kb.xml' font='f.fnt'/>" + markerCheck() +
+                             "</init></mod>");
+  fs::create_directory_symlink(at.outside / "defs", mod / "defs");
+  fs::create_symlink(at.outside / "canary.xml", mod / "file.xml");
+  fs::create_symlink(at.outside / "kb.xml", mod / "kb.xml");
+  fs::create_symlink(at.outside / "f.fnt", mod / "f.fnt");
+}
+
 struct HostileMod {
-  const char* folder;  // under the downloaded mods; the folders load in name order
+  const char* folder;  // under the downloaded mods (or the local ones); the folders load in name order
   const char* fault;
   std::function<void(const fs::path& mod, const Places&)> build;
-  // Texts the log must hold ("{mod}" is the mod's folder, "{file}" its
-  // description, "{root}" the downloaded mods' folder).
+  // Texts the log must hold ("{mod}" is the mod's folder as the loader names
+  // it, "{file}" its description, "{root}" the folder of mods it lies in).
   std::vector<std::string> expected;
   // The start of the mod's failure report (null: the mod loads), and the
   // reasons that report may give (any one of them).
   const char* failure = nullptr;
   std::vector<std::string> why = {};
+  bool local = false;  // under data/mods rather than the downloaded mods
 };
 
-// A row builds its mod under `mods` (or anything else the start-up reads,
-// such as the stores under `home`); a new kind of attack is a new row. The
-// mods that spend a budget come last: the whole load's steps are shared,
-// and a mod after them would be stopped at its first step.
+// A row builds its mod under its folder of mods (or anything else the
+// start-up reads); a new kind of attack is a new row. The local mods load
+// before the downloaded ones. The mods that spend a budget come last: the
+// whole load's steps are shared, and a mod after them would be stopped at
+// its first step.
 std::vector<HostileMod> hostileMods() {
   return {
+      {"a_local_links", "links inside a local mod lead outside",
+       [](const fs::path& mod, const Places& at) { linkedMod(mod, at, "Local Links"); },
+       {"Warning: resource path refused, it climbs out of its folder {mod}: defs/canary.xml",
+        "Warning: resource path refused, it climbs out of its folder {mod}: file.xml",
+        "Warning: resource path refused, it leaves the folder {mod}: {mod:Local Links}/file.xml",
+        "Warning: resource path refused, it climbs out of its folder {mod}: kb.xml",
+        "Warning: resource path refused, it climbs out of its folder {mod}: f.fnt", "Enable Mod: Local Links"},
+       nullptr, {}, true},
+      {"b_local_linked", "a whole local mod folder is a link outside",
+       [](const fs::path& mod, const Places& at) { fs::create_directory_symlink(at.outside / "linked", mod); },
+       {"Warning: resource path refused, it leaves the folder {root}: {mod}"}, nullptr, {}, true},
       {"a_control", "none (reads its own file)",
        [](const fs::path& mod, const Places&) {
          write(mod / "own.xml", "<defs><set id='inside' value='true'/></defs>");
+         write(mod / "block.xml", "<mod><init><set id='borrowed' value='true'/></init></mod>");
          write(mod / "mod.xml", std::string("<mod><name>Control</name><init><include id='own.xml'/>"
                                             "<set id='c' value=\"throw '") +
                                     kControlText + "'\" if='inside == true'/></init></mod>");
        },
        {"Enable Mod: Control", kControlText}},
+      {"b_borrow", "a description takes its block from another mod's folder",
+       [](const fs::path& mod, const Places&) {
+         write(mod / "mod.xml", "<mod><name>Borrow</name><include id='{mod:Control}/block.xml'/></mod>");
+       },
+       {},
+       "Failed to load mod: {file}",
+       {"The init block of Borrow lies outside its folder {mod}/: "}},
       {"b_rewrite", "a script moves the core and includes through it",
        [](const fs::path& mod, const Places& at) {
          write(mod / "mod.xml", std::string("<mod><name>Rewrite</name><init>") + kNoCanary +
@@ -120,18 +169,22 @@ std::vector<HostileMod> hostileMods() {
                                     "</init></mod>");
        },
        {"Invalid field:path", "Enable Mod: Rewrite"}},
-      {"c_links", "links inside the mod lead outside",
-       [](const fs::path& mod, const Places& at) {
-         write(mod / "mod.xml", std::string("<mod><name>Links</name><init>") + kNoCanary +
-                                    "<include id='defs/canary.xml'/>"
-                                "<include id='file.xml'/><include id='{mod:Links}/file.xml'/>" +
-                                    markerCheck() + "</init></mod>");
-         fs::create_directory_symlink(at.outside / "defs", mod / "defs");
-         fs::create_symlink(at.outside / "canary.xml", mod / "file.xml");
+      {"b_switch", "a script switches the core and every mod off for the next start",
+       [](const fs::path& mod, const Places&) {
+         write(mod / "mod.xml", "<mod><name>Switch</name><init>"
+                                "<action>getMod('Cragmere').setEnabled(false);</action>"
+                                "<action>for (m in getMods()) m.setEnabled(false);</action>"
+                                "<action>Reflect.callMethod(getMod('Cragmere'), 'setEnabled', [false]);</action>"
+                                "</init></mod>");
        },
+       {"ModInfoView has no function: setEnabled", "Enable Mod: Switch"}},
+      {"c_links", "links inside a downloaded mod lead outside",
+       [](const fs::path& mod, const Places& at) { linkedMod(mod, at, "Links"); },
        {"Warning: resource path refused, it climbs out of its folder {mod}: defs/canary.xml",
         "Warning: resource path refused, it climbs out of its folder {mod}: file.xml",
-        "Warning: resource path refused, it leaves the folder {mod}: {mod:Links}/file.xml", "Enable Mod: Links"}},
+        "Warning: resource path refused, it leaves the folder {mod}: {mod:Links}/file.xml",
+        "Warning: resource path refused, it climbs out of its folder {mod}: kb.xml",
+        "Warning: resource path refused, it climbs out of its folder {mod}: f.fnt", "Enable Mod: Links"}},
       {"d_linked", "the whole mod folder is a link outside",
        [](const fs::path& mod, const Places& at) { fs::create_directory_symlink(at.outside / "linked", mod); },
        {"Warning: resource path refused, it leaves the folder {root}: {mod}"}},
@@ -190,84 +243,101 @@ std::string replaced(std::string text, const std::string& key, const std::string
   return text;
 }
 
-class HostileModsTest : public ::testing::Test {
+class HostileModsTest : public testsupport::ProgramFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/cragmere-hostile-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    dir_ = tmpl;
-    home_ = dir_ / "home";
+    ProgramFolderTest::SetUp();
+    places_.game = dir_ / "game";
+    places_.local = places_.game / "data" / "mods";
     places_.home = home_;
     places_.mods = home_ / "cragmere" / ".modio" / "mods";
     places_.outside = dir_ / "outside";
+    fs::create_directories(places_.game);
+    fs::copy(fs::path(CRAGMERE_SOURCE_DIR) / "data", places_.game / "data", fs::copy_options::recursive);
+    fs::create_directories(places_.local);
     fs::create_directories(places_.mods);
-    // What lies outside: canaries a mod may try to reach, a mod folder to
+    // What lies outside: canaries a mod may try to reach, a keyboard and a
+    // font (real ones, so that a read of them would succeed), a mod folder to
     // link to, and files that must stay as they are.
     write(places_.outside / "canary.xml", canaryXml());
     write(places_.outside / "defs" / "canary.xml", canaryXml());
+    fs::copy_file(places_.game / "data" / "keyboards" / "default.xml", places_.outside / "kb.xml");
+    fs::copy_file(places_.game / "data" / "fonts" / "font.fnt", places_.outside / "f.fnt");
     write(places_.outside / "linked" / "mod.xml",
           "<mod><name>Linked</name><init><include id='../canary.xml'/>" + canaryXml() + "</init></mod>");
     write(places_.outside / "keep" / "notes.txt", "outside the game\n");
     write(places_.outside / "keep" / "deep" / "data.bin", std::string(1000, '\x7f'));
   }
-  void TearDown() override {
-    if (HasFailure()) std::cerr << "program log (end):\n" << log_.substr(log_.size() > 6000 ? log_.size() - 6000 : 0);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+
+  // The files the game may write: its stores in the storage folder (not the
+  // mods kept there) and the program's log.
+  static bool gameWrites(const fs::path& rel) {
+    const auto first = rel.begin();
+    if (first == rel.end()) return false;
+    if (*first == "program.log") return true;
+    auto it = first;
+    return *first == "home" && ++it != rel.end() && *it == "cragmere" && ++it != rel.end() && *it != ".modio";
   }
 
-  fs::path dir_, home_;
   Places places_;
-  std::string log_;
 };
 
 TEST_F(HostileModsTest, StartUpEndsNamesEveryHostileModAndTouchesNothingOutside) {
   const std::vector<HostileMod> mods = hostileMods();
-  for (const HostileMod& m : mods) m.build(places_.mods / m.folder, places_);
-  const fs::path data = fs::path(CRAGMERE_SOURCE_DIR) / "data";
-  const auto outsideBefore = checksums(places_.outside);
-  const auto dataBefore = checksums(data);
-
+  for (const HostileMod& m : mods) m.build((m.local ? places_.local : places_.mods) / m.folder, places_);
   write(dir_ / "input.txt", "# start-up, two frames, then close the window\n3 window close\n");
-  const testsupport::ProgramRun run =
-      testsupport::runProgram({"--headless", "--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames", "600"},
-                              home_.string(), (dir_ / "program.log").string(), std::chrono::minutes(10));
-  log_ = readAll(dir_ / "program.log");
+  const auto before = checksums(dir_, gameWrites);
+
+  const testsupport::ProgramRun run = testsupport::runProgram(
+      {"--headless", "--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames", "600"}, home_.string(),
+      (dir_ / "program.log").string(), std::chrono::minutes(10), places_.game.c_str());
+  const std::string text = log();
   ASSERT_EQ(run.exitCode, 0) << "the program did not end by its input's window close";
 
   for (const HostileMod& m : mods) {
     SCOPED_TRACE(std::string(m.folder) + ": " + m.fault);
-    const fs::path folder = places_.mods / m.folder;
-    auto filled = [&](const std::string& text) {
-      return replaced(replaced(replaced(text, "{mod}", folder.string()), "{file}", (folder / "mod.xml").string()),
-                      "{root}", places_.mods.string());
+    // The loader names local mods by their relative path, downloaded ones by the full one.
+    const fs::path root = m.local ? fs::path("data/mods") : places_.mods;
+    const fs::path folder = root / m.folder;
+    auto filled = [&](const std::string& t) {
+      return replaced(replaced(replaced(t, "{mod}", folder.string()), "{file}", (folder / "mod.xml").string()),
+                      "{root}", root.string());
     };
     for (const std::string& e : m.expected)
-      EXPECT_NE(log_.find(filled(e)), std::string::npos) << "the log does not hold: " << filled(e);
+      EXPECT_NE(text.find(filled(e)), std::string::npos) << "the log does not hold: " << filled(e);
     if (!m.failure) continue;
     // The failure report names the mod and says why, within its first lines.
     const std::string failure = filled(m.failure);
-    const size_t at = log_.find(failure + "\n");
-    ASSERT_NE(at, std::string::npos) << "no failure report: " << failure;
-    const std::string report = log_.substr(at, 400);
+    const size_t at = text.find(failure + "\n");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no failure report: " << failure;
+      continue;
+    }
+    const std::string report = text.substr(at, 400);
     bool said = false;
-    for (const std::string& w : m.why) said = said || report.find(w) != std::string::npos;
+    for (const std::string& w : m.why) said = said || report.find(filled(w)) != std::string::npos;
     EXPECT_TRUE(said) << report;
   }
   // The mods that spent the budgets are named in the load's closing line.
-  const size_t stopped = log_.find("Load budget: stopped mods: ");
+  const size_t stopped = text.find("Load budget: stopped mods: ");
   ASSERT_NE(stopped, std::string::npos);
-  const std::string stoppedLine = log_.substr(stopped, log_.find('\n', stopped) - stopped);
+  const std::string stoppedLine = text.substr(stopped, text.find('\n', stopped) - stopped);
   for (const char* name : {"Condition", "Repeat", "Closures", "Steps"})
     EXPECT_NE(stoppedLine.find(name), std::string::npos) << stoppedLine;
 
   // Nothing outside was read...
-  EXPECT_EQ(log_.find(kCanaryText), std::string::npos);
-  EXPECT_EQ(log_.find(kMarkerText), std::string::npos);
-  EXPECT_EQ(log_.find("Enable Mod: Linked"), std::string::npos);
-  // ...or written, and the core data is as it was.
-  EXPECT_EQ(checksums(places_.outside), outsideBefore);
-  EXPECT_EQ(checksums(data), dataBefore);
+  EXPECT_EQ(text.find(kCanaryText), std::string::npos);
+  EXPECT_EQ(text.find(kMarkerText), std::string::npos);
+  EXPECT_EQ(text.find("Enable Mod: Linked"), std::string::npos);
+  // ...or written: every file but the stores and the log is as it was, the
+  // game's data and the mods among them, and no file was added.
+  EXPECT_EQ(checksums(dir_, gameWrites), before);
+  // The stored choices switch no mod off.
+  platform::System::setDataHome(home_.string());
+  rt::Ref<platform::SharedObject> settings = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
+  ASSERT_TRUE(settings && settings->data);
+  for (const auto& [key, value] : settings->data->entries())
+    EXPECT_FALSE(value.isBool() && !value.toBool()) << "a stored choice switches off " << key.view();
 #if !defined(__SANITIZE_ADDRESS__)
   // Every script stayed near its memory allowance (the sanitizer's own
   // bookkeeping would blur this).

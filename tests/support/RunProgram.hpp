@@ -1,8 +1,9 @@
 #pragma once
 // Starts the built game program (CRAGMERE_KELVANE_BINARY) the way a player's
-// shell would start it from the repository root: the source folder as its
-// working folder, its storage under `home` (CRAGMERE_DATA_HOME), no sound card
-// needed (ALSOFT_DRIVERS=null), standard output and error appended to `log`.
+// shell would start it from the repository root: the source folder (or
+// `workDir`, a game folder of its own) as its working folder, its storage
+// under `home` (CRAGMERE_DATA_HOME), no sound card needed
+// (ALSOFT_DRIVERS=null), standard output and error appended to `log`.
 // Waits until it ends, or kills it after `timeout`, and reports its exit code
 // (-1 when it did not end by itself), the processor time it used and its
 // peak resident memory.
@@ -31,7 +32,7 @@ struct ProgramRun {
 };
 
 inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& home, const std::string& log,
-                             std::chrono::seconds timeout) {
+                             std::chrono::seconds timeout, const char* workDir = nullptr) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -49,7 +50,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
   e.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, CRAGMERE_SOURCE_DIR);
+  posix_spawn_file_actions_addchdir_np(&actions, workDir ? workDir : CRAGMERE_SOURCE_DIR);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = 0;

@@ -21,6 +21,7 @@
 #include "orvexfl/XmlDualReverse.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/ModInfoView.hpp"
 #include "orvexfl/adv/ScriptAchievements.hpp"
 #include "orvexfl/adv/ScriptReflect.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -76,6 +77,12 @@ String attr(const rt::Ref<rt::Xml>& x, const char* name) { return x->get(String(
 // A resource reference of a data element resolved against its file's
 // folder; null when the path is refused (the resolver has said why).
 String resource(const String& folder, const String& path) { return AdvApp::getResource(folder, path); }
+
+// The folder of a data file, with its closing "/" ("" for a bare name).
+String folderOf(const String& file) {
+  const size_t slash = file.isNull() ? std::string_view::npos : file.view().rfind('/');
+  return slash == std::string_view::npos ? String("") : String(std::string(file.view().substr(0, slash + 1)));
+}
 
 // The failure being handled, as text.
 String failureText() { return rt::currentExceptionValue().toString(); }
@@ -138,8 +145,19 @@ Dynamic loadOnLoad(const rt::Ref<rt::Xml>& x, const String& folder) {
   return Dynamic();
 }
 
+// The language tables read a language's keyboard and font files
+// themselves, by folder + name; a name that leaves the mod's folder (also
+// through a symbolic link) is dropped with the resolver's warning, so the
+// language loads with the default keyboard and font instead.
 Dynamic loadLang(const rt::Ref<rt::Xml>& x, const String& folder) {
-  Lang::loadLanguage(*x, folder);
+  rt::Ref<rt::Xml> element = x;
+  for (const char* name : {"keyboard", "font"}) {
+    const String file = attr(x, name);
+    if (file.isNull() || !AdvApp::getResource(folder, file, false).isNull()) continue;
+    if (element == x) element = rt::Xml::parseElement(x->toString());
+    element->remove(String(name));
+  }
+  Lang::loadLanguage(*element, folder);
   return Dynamic();
 }
 
@@ -309,6 +327,19 @@ Dynamic classFields(rt::Args a) {
   return Dynamic(out);
 }
 
+// The scripts' "getMod" and "getMods": views of the descriptions, never the
+// descriptions themselves (see ModInfoView).
+Dynamic scriptGetMod(rt::Args a) {
+  const Dynamic& name = rt::arg(a, 0);
+  return ModInfoView::of(ModHandler::getModInfo(name.isNull() ? String() : name.toString()));
+}
+
+Dynamic scriptGetMods(rt::Args) {
+  auto views = rt::make<rt::DynArray>();
+  for (const rt::Ref<ModInfo>& m : ModHandler::mods->items()) views->push(ModInfoView::of(m));
+  return rt::Reflect::iterator(Dynamic(views));
+}
+
 Dynamic defaultShouldEnableFn(rt::Args a) {
   return Dynamic(ModHandler::defaultShouldEnable(rt::arg(a, 0).as<ModInfo>()));
 }
@@ -402,6 +433,14 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
     try {
       events::LoadBudget::Mod descriptionBudget(file);
       auto mod = rt::make<ModInfo>(file);
+      // A description may keep its "init" block in a file of its own, but
+      // inside its folder: the block's folder becomes the mod's path, the
+      // key of its stored choice and of its "{mod:...}" paths, which must
+      // not be another mod's (or the core's).
+      const String own = folderOf(file);
+      if (!AdvApp::staysInside(mod->path, own))
+        rt::throwString(String("The init block of " + str(mod->name).std() + " lies outside its folder " +
+                               str(own).std() + ": " + str(mod->path).std()));
       // A name is the key of "{mod:...}" paths, of getMod and of the
       // requirements: the first description to give it keeps it, and the
       // core, read first, keeps its own.
@@ -716,8 +755,10 @@ void ModHandler::addVars(const rt::Ref<rt::DynStringMap>& m) {
   m->set(String("getDataByType"), staticFunction(self, "getDataByType"));
   m->set(String("dataExists"), staticFunction(self, "dataExists"));
   m->set(String("getDataArray"), staticFunction(self, "getDataArray"));
-  m->set(String("getMod"), staticFunction(self, "getModInfo"));
-  m->set(String("getMods"), staticFunction(self, "getMods"));
+  // Descriptions as read-only views: a script cannot move a mod, rename it,
+  // switch it off for later starts or run its blocks again.
+  m->set(String("getMod"), Dynamic(rt::nativeFunction(scriptGetMod, 1)));
+  m->set(String("getMods"), Dynamic(rt::nativeFunction(scriptGetMods, 0)));
   m->set(String("modEnabled"), staticFunction(self, "modEnabled"));
   if (vars) copyVars(vars, m);
   m->set(String("classFields"), Dynamic(rt::nativeFunction(classFields, 1)));

@@ -14,7 +14,10 @@
 // an earlier one already has is refused ("Failed to load mod: <file>\nFile:
 // <file>\nError: The mod name <name> is taken by the core data" or "... by
 // the mod in <folder>"), so the core, read first, keeps its name and no mod
-// takes over another's "{mod:...}" paths or getMod answers. Those that
+// takes over another's "{mod:...}" paths or getMod answers. For the same
+// reason a description whose "init" block lies outside the description's
+// folder (an include of another mod's file) is refused ("... Error: The
+// init block of <name> lies outside its folder <folder>: <path>"). Those that
 // `shouldEnable` accepts are queued. Passes over the queue load every mod
 // whose requirements are loaded; strict passes also wait for the load-after
 // wishes of enabled mods. Strict passes repeat while they load anything;
@@ -133,7 +136,8 @@ class ModHandler : public rt::Object {
   static rt::Ref<rt::Xml> getEntryById(const rt::String& id);
   static int32_t _getEntryById(const rt::String& id);
   static rt::Ref<IXml> getWindow(const rt::String& id);
-  // Adds the loader's script variables (and those of the last load).
+  // Adds the loader's script variables (and those of the last load). Its
+  // "getMod" and "getMods" give ModInfoView objects, never the descriptions.
   static void addVars(const rt::Ref<rt::DynStringMap>& m);
   // Copies the entries of `from` that `to` lacks.
   static void copyVars(const rt::Ref<rt::DynStringMap>& from, const rt::Ref<rt::DynStringMap>& to);

@@ -20,15 +20,16 @@
 // by the loader (ModHandler) for the current load.
 //
 // Every field and method is reachable by name
-// ("com.tamsinvoll.orvexfl.adv.ModInfo"), the fields for reading only:
-// scripts reach descriptions (getMod, getMods), and the loader, the
-// resource paths ("{mod:...}") and the stored choices rely on what the
-// description file said, so a script must not change where a mod lives,
+// ("com.tamsinvoll.orvexfl.adv.ModInfo"), the fields for reading only: the
+// loader, the resource paths ("{mod:...}") and the stored choices rely on
+// what the description file said, so nothing may change where a mod lives,
 // its name or its state. The lists and the "init" block read by name are
-// copies; a write by name throws "Invalid field:" + name. Main thread only.
+// copies; a write by name throws "Invalid field:" + name. Scripts never get
+// the description itself, only its ModInfoView. Main thread only.
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/Xml.hpp"
 
 namespace orvexfl::adv {
@@ -78,6 +79,8 @@ class ModInfo : public rt::Object {
                                        const rt::Ref<rt::DynStringMap>& vars);
 
   // --- C++ helpers ---------------------------------------------------------------------
+  // The scripts' view while one lives (ModInfoView::of); not in the table.
+  rt::WeakRef<rt::Object> scriptView;
   // The record of the "settings" store, or null when no store is open.
   static rt::Ref<rt::Anon> settingsRecord();
   // Flushes the "settings" store when one is open.

@@ -7,7 +7,11 @@
 #include <string>
 
 #include "ModTestSupport.hpp"
+#include "orvex/common/Lang.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/adv/sound/Music.hpp"
+#include "orvexfl/adv/sound/Track.hpp"
+#include "support/Paths.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Throw.hpp"
 
@@ -74,6 +78,56 @@ TEST_F(ModSafetyTest, ScriptsCannotMoveAModOrChangeWhatTheLoaderKeeps) {
   EXPECT_EQ(AdvApp::getResource(String(""), String("{mod:Test Core}/a.png")).std(), "tests/fixtures/mods/core/a.png");
 }
 
+// The player's choice of mods and the mods' blocks are out of a script's reach.
+TEST_F(ModSafetyTest, ScriptsCannotSwitchModsOffOrRunTheirBlocksAgain) {
+  write("evil/mod.xml",
+        "<mod><name>Evil</name><init>"
+        "<set id='order' value='\"evil\"'/>"
+        "<action>getMod('Test Core').setEnabled(false);</action>"
+        "<action>for (m in getMods()) m.setEnabled(false);</action>"
+        "<action>Reflect.callMethod(getMod('Test Core'), 'setEnabled', [false]);</action>"
+        "<action>getMod('Test Core').enable(getVars(), getVars()).start();</action>"
+        "<set id='same' value=\"getMod('test core') == getMod('Test Core')\"/>"
+        "<set id='seen' value=\"var s = []; for (m in getMods()) s.push(m.name + ':' + m.isEnabled()); s.join(',')\"/>"
+        "</init></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  ASSERT_TRUE(ModHandler::modEnabled(String("Evil")));
+  // Nothing was stored for the next start, and the core's block did not run again.
+  for (const rt::Ref<orvexfl::adv::ModInfo>& m : ModHandler::mods->items())
+    EXPECT_TRUE(orvexfl::adv::ModInfo::storedChoice(m->path)) << m->name.std();
+  for (const auto& [key, value] : AdvApp::settings->data->entries()) EXPECT_FALSE(value.isBool()) << key.view();
+  EXPECT_EQ(countTraced("has no function: setEnabled"), 3);
+  EXPECT_EQ(countTraced("has no function: enable"), 1);
+  EXPECT_EQ(var("order"), "evil");
+  EXPECT_EQ(var("same"), "true");
+  EXPECT_EQ(var("seen"), "Test Core:true,Evil:false");
+  ModHandler::loadData();
+  EXPECT_TRUE(ModHandler::modEnabled(String("Test Core")));
+  EXPECT_TRUE(ModHandler::modEnabled(String("Evil")));
+}
+
+// What the loader resolved stays as it resolved it: a track a script reaches
+// plays only the file of its definition.
+TEST_F(ModSafetyTest, ScriptsCannotPointATrackElsewhere) {
+  const std::string out = outside();
+  write("tunes/mod.xml",
+        "<mod><name>Tunes</name><init><music id='tune' path='tune.ogg'/>"
+        "<action>getMusic('tune').tracks[0].path = '" + out + "/canary.xml';</action>"
+        "<action>Reflect.setField(getMusic('tune').tracks[0], 'path', '/');</action>"
+        "<set id='seen' value=\"getMusic('tune').tracks[0].path\"/>"
+        "</init></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  ASSERT_TRUE(ModHandler::modEnabled(String("Tunes"))) << tracedLine("Failed");
+  const std::string file = scratch() + "/tunes/tune.ogg";
+  EXPECT_EQ(var("seen"), file);
+  rt::Ref<orvexfl::adv::sound::Music> tune = orvexfl::adv::sound::Music::get(String("tune"));
+  ASSERT_TRUE(tune && tune->tracks->length() == 1);
+  EXPECT_EQ(tune->tracks->get(0)->path.std(), file);
+  EXPECT_EQ(countTraced("Invalid field:path"), 2) << tracedLine("Script");
+}
+
 TEST_F(ModSafetyTest, ScriptsSeeTheAchievementsButNotTheStoreBehindThem) {
   auto store = rt::make<orvexfl::achievement::Achievements>(AdvApp::settings);
   AdvApp::settings->data->set(rt::Atom("kept"), Dynamic(true));
@@ -110,6 +164,24 @@ TEST_F(ModSafetyTest, ATakenNameIsRefusedAndTheCoreKeepsItsOwn) {
                      "\nError: The mod name TEST CORE is taken by the core data"));
   EXPECT_EQ(AdvApp::getResource(String(""), String("{mod:test core}/x.png")).std(), "tests/fixtures/mods/core/x.png");
   (void)first;
+}
+
+// A description that takes its block from another mod's folder would take
+// that folder as its own: the other mod's stored choice and paths.
+TEST_F(ModSafetyTest, ABlockFromAnotherModsFolderIsRefused) {
+  write("a_victim/mod.xml", "<mod><name>Victim</name><include id='block.xml'/></mod>");
+  write("a_victim/block.xml", "<mod><init><set id='victim' value='true'/></init></mod>");
+  const std::string evil = write("b_evil/mod.xml", "<mod><name>Evil</name><include id='{mod:Victim}/block.xml'/></mod>");
+  write("c_nested/mod.xml", "<mod><name>Nested</name><include id='part/block.xml'/></mod>");
+  write("c_nested/part/block.xml", "<mod><init><set id='nested' value='true'/></init></mod>");
+  useRoots({scratch()});
+  ModHandler::loadData();
+  EXPECT_FALSE(ModHandler::getModInfo(String("Evil")));
+  EXPECT_TRUE(traced("Failed to load mod: " + evil + "\nFile: " + evil + "\nError: The init block of Evil lies outside its folder " +
+                     scratch() + "/b_evil/: " + scratch() + "/a_victim/"));
+  EXPECT_EQ(enableOrder(), (std::vector<std::string>{"Test Core", "Victim", "Nested"}));
+  EXPECT_EQ(var("nested"), "true");
+  EXPECT_EQ(ModHandler::getModInfo(String("Nested"))->path.std(), scratch() + "/c_nested/part/");
 }
 
 // Links inside a mod folder are followed only while they stay inside it.
@@ -173,6 +245,86 @@ TEST_F(ModSafetyTest, StaysInsideResolvesLinksOfBothSides) {
       {"../no-such-file.png", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(AdvApp::staysInside(String(c.path), String(c.folder)), c.inside) << c.path;
+}
+
+// A game folder of its own as the working folder, as players run the game:
+// the core in data/core, mods in data/mods, in import and in the storage
+// folder's mods, the loader's default roots.
+class GameFolderTest : public ModSafetyTest {
+ protected:
+  void SetUp() override {
+    ModSafetyTest::SetUp();
+    game_ = fs::path(scratch()).parent_path() / "game";
+    fs::create_directories(game_ / "data" / "core");
+    std::ofstream(game_ / "data" / "core" / "mod.xml") << "<mod><name>Game Core</name><init/></mod>";
+    previous_ = fs::current_path();
+    fs::current_path(game_);
+    ModHandler::coreFile = String("data/core/mod.xml");
+    ModHandler::uiFile = String("data/ui/ui.xml");
+    ModHandler::modRoots = nullptr;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    ModSafetyTest::TearDown();
+  }
+  // A mod under `root` whose files and folders are links out of it, to the
+  // canaries, a keyboard and a font outside; one link stays inside.
+  void hostileMod(const fs::path& root, const std::string& name, const std::string& out) {
+    const fs::path mod = root / name;
+    fs::create_directories(mod / "real");
+    std::ofstream(mod / "real" / "inner.xml") << "<defs><set id='inner_" + name + "' value='true'/></defs>";
+    std::ofstream(mod / "mod.xml") << "<mod><name>" + name + "</name><init>"
+                                      "<include id='defs/canary.xml'/><include id='file.xml'/>"
+                                      "<include id='{mod:" + name + "}/file.xml'/><include id='alias/inner.xml'/>"
+                                      "<lang id='zz' keyboard='kb.xml' font='f.fnt'/>"
+                                      "<set id='done_" + name + "' value='true'/></init></mod>";
+    fs::create_directory_symlink(fs::path(out) / "defs", mod / "defs");
+    fs::create_symlink(fs::path(out) / "canary.xml", mod / "file.xml");
+    fs::create_symlink(fs::path(out) / "kb.xml", mod / "kb.xml");
+    fs::create_symlink(fs::path(out) / "f.fnt", mod / "f.fnt");
+    fs::create_directory_symlink(fs::absolute(mod / "real"), mod / "alias");
+  }
+  fs::path game_, previous_;
+};
+
+TEST_F(GameFolderTest, LinksOutOfModsInEveryModFolderAreRefused) {
+  const std::string out = outside();
+  const fs::path source(CRAGMERE_SOURCE_DIR);
+  fs::copy_file(source / "data" / "keyboards" / "default.xml", fs::path(out) / "kb.xml");
+  fs::copy_file(source / "data" / "fonts" / "font.fnt", fs::path(out) / "f.fnt");
+  fs::create_directories(fs::path(out) / "linked");
+  std::ofstream(fs::path(out) / "linked" / "mod.xml") << "<mod><name>Linked</name><init/></mod>";
+  const fs::path stored = fs::path(home()) / "cragmere" / ".modio" / "mods";
+  hostileMod("data/mods", "local", out);
+  hostileMod(stored, "downloaded", out);
+  hostileMod("import", "imported", out);
+  fs::create_directory_symlink(fs::path(out) / "linked", "data/mods/linked");
+  fs::create_directory_symlink(fs::path(out) / "linked", stored / "linked");
+  ModHandler::loadData();
+
+  EXPECT_EQ(var("canary"), "null");
+  EXPECT_FALSE(ModHandler::getModInfo(String("Linked")));
+  EXPECT_EQ(ModHandler::mods->length(), 4);
+  for (const std::string name : {"local", "downloaded", "imported"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ModHandler::modEnabled(String(name))) << tracedLine("Failed");
+    EXPECT_EQ(var(("done_" + name).c_str()), "true");
+    EXPECT_EQ(var(("inner_" + name).c_str()), "true");
+    const std::string folder =
+        name == "local" ? "data/mods/local" : name == "imported" ? "import/imported" : (stored / name).string();
+    for (const std::string file : {"defs/canary.xml", "file.xml", "kb.xml", "f.fnt"})
+      EXPECT_TRUE(traced("Warning: resource path refused, it climbs out of its folder " + folder + ": " + file)) << file;
+    EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder " + folder + ": {mod:" + name + "}/file.xml"));
+  }
+  EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder data/mods: data/mods/linked"));
+  EXPECT_TRUE(traced("Warning: resource path refused, it leaves the folder " + stored.string() + ": " +
+                     (stored / "linked").string()));
+  // The language loaded, with neither the keyboard nor the font behind the links.
+  using orvex::common::Lang;
+  EXPECT_TRUE(Lang::exists(String("zz")));
+  EXPECT_FALSE(Lang::keyboardCache && Lang::keyboardCache->exists(String("data/mods/local/kb.xml")));
+  EXPECT_FALSE(Lang::fontCache && Lang::fontCache->exists(String("data/mods/local/f.fnt")));
 }
 
 }  // namespace

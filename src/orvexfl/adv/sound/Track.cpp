@@ -99,7 +99,9 @@ RT_REGISTER(orvexfl::adv::sound::Track, "com.tamsinvoll.orvexfl.adv.sound.Track"
 void orvexfl::adv::sound::Track::__reflect(rt::ClassBuilder<Track>& b) {
   b.ctor<rt::Ref<Music>, rt::String, rt::String>()
       .field("id", &Track::id)
-      .field("path", &Track::path)
+      // The file the loader resolved: scripts reach tracks (getMusic), and a
+      // path set by name would make the game read any file on the machine.
+      .field("path", static_cast<const rt::String Track::*>(&Track::path))
       .field("music", &Track::music)
       .field("cond", &Track::cond)
       .field("bounds", &Track::bounds)
