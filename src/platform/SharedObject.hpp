@@ -44,6 +44,9 @@
 //   version 3, wherever a whole frame follows the damage; in older files,
 //   fields whose text and byte blocks are complete)
 //   and names the entries it lost in a "Warning: " trace and in `lost()`.
+//   Reading checks about three times the file's size of payload at most, so
+//   made-up frames (overlapping, each claiming the rest of the file) cannot
+//   make opening a store slow: past that bound they count as damaged.
 //   The damaged file is kept as "<name>.store.damaged-<YYYYmmdd-HHMMSS>" and
 //   never overwritten: a store that recovered entries is rewritten at once
 //   (the damaged file stays as a hard link, else it is renamed first), one

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/SharedObjectInternal.hpp"
 #include "runtime/Array.hpp"
@@ -79,11 +80,31 @@ class Recovery {
     reading.data->set(name, value);
   }
   void lose(const rt::String& name) {
-    if (std::find(reading.lost.begin(), reading.lost.end(), name) == reading.lost.end()) reading.lost.push_back(name);
+    if (lostNames_.insert(name.std()).second) reading.lost.push_back(name);
   }
+  bool lost(const rt::String& name) const { return lostNames_.count(name.std()) != 0; }
+
+ private:
+  std::unordered_set<std::string> lostNames_;
 };
 
 // --- versions 3 and 4: frames -----------------------------------------------------------
+
+// How many payload bytes one read may still check against their checksums.
+// Honest files, damaged or not, check each byte about once (twice around
+// damage); the bound keeps made-up frames that overlap (many frame lines
+// each claiming the rest of the file) from making a read quadratic.
+struct CheckBudget {
+  size_t left;
+  bool spent = false;
+  explicit CheckBudget(size_t fileSize) : left(3 * fileSize + (size_t{1} << 20)) {}
+  static constexpr const char* kSpent = "more made-up frames than a store holds";
+  // Adds why reading stopped to what was found wrong before, once.
+  void note(std::string& damage) const {
+    if (!spent || damage.find(kSpent) != damage.npos) return;
+    damage += damage.empty() ? kSpent : std::string("; ") + kSpent;
+  }
+};
 
 struct Frame {
   char kind = 0;
@@ -101,8 +122,9 @@ bool number(std::string_view s, size_t& p, char stop, size_t& value) {
   return true;
 }
 
-// The whole frame that starts at p, if one does (its lengths fit and its checksum holds).
-bool frameAt(std::string_view s, size_t p, Frame& f) {
+// The whole frame that starts at p, if one does (its lengths fit and its
+// checksum holds). False without checking once the budget is spent.
+bool frameAt(std::string_view s, size_t p, Frame& f, CheckBudget& budget) {
   if (p + 2 > s.size() || (s[p] != kTable && s[p] != kEntry) || s[p + 1] != ' ') return false;
   f.kind = s[p];
   p += 2;
@@ -121,6 +143,12 @@ bool frameAt(std::string_view s, size_t p, Frame& f) {
   if (textLength > left || blobLength > left - textLength || left - textLength - blobLength < 1 ||
       s[p + textLength + blobLength] != '\n')
     return false;
+  if (textLength + blobLength > budget.left) {
+    budget.spent = true;
+    budget.left = 0;
+    return false;
+  }
+  budget.left -= textLength + blobLength;
   if (crcOf(0, s.data() + p, textLength + blobLength) != crc) return false;
   f.text = s.substr(p, textLength);
   f.blobs = s.substr(p + textLength, blobLength);
@@ -199,22 +227,26 @@ Reading readIndexed(std::string_view s, const Frame& table, const std::vector<Ro
     if (damage.empty()) damage = std::move(why);
   };
   Recovery r{std::string()};
+  CheckBudget budget(s.size());
   const size_t base = table.end;
-  size_t next = base;  // where the next frame starts when the frames follow one another; npos after a lost one
+  size_t next = base;   // where the next frame starts when the frames follow one another; npos after a lost one
+  size_t wholeEnd = base;  // the end of the last whole frame: frames never overlap
   for (const Row& row : rows) {
     const rt::Atom name(row.name);
-    if (r.reading.data->has(name) || std::find(r.reading.lost.begin(), r.reading.lost.end(), row.name) != r.reading.lost.end()) {
+    if (r.reading.data->has(name) || r.lost(row.name)) {
       damaged("the table of entries names " + std::string(row.name.view()) + " twice");
       continue;
     }
     const size_t at = static_cast<uint64_t>(row.offset) <= s.size() - base ? base + static_cast<size_t>(row.offset) : s.npos;
     Frame f;
-    if (at == s.npos || !frameAt(s, at, f) || f.kind != kEntry) {
+    if (at == s.npos || at < wholeEnd || !frameAt(s, at, f, budget) || f.kind != kEntry) {
       damaged("a damaged frame at byte " + std::to_string(at == s.npos ? s.size() : at));
+      budget.note(damage);
       r.lose(row.name);
       next = s.npos;
       continue;
     }
+    wholeEnd = f.end;
     if (next != s.npos && at != next) damaged("bytes between frames at byte " + std::to_string(std::min(at, next)));
     next = f.end;
     try {
@@ -244,6 +276,7 @@ Reading readFrames(std::string_view s, size_t from, bool& frames) {
     if (damage.empty()) damage = std::move(why);
   };
   Recovery r{std::string()};
+  CheckBudget budget(s.size());
   std::vector<rt::String> table;
   bool haveTable = false;
   std::vector<rt::String> order;  // the entries in file order, repeats included
@@ -251,7 +284,11 @@ Reading readFrames(std::string_view s, size_t from, bool& frames) {
   size_t p = from;
   Frame f;
   while (p < s.size()) {
-    if (!frameAt(s, p, f)) {
+    if (!frameAt(s, p, f, budget)) {
+      if (budget.spent) {
+        budget.note(damage);
+        break;
+      }
       damaged("a damaged frame at byte " + std::to_string(p));
       p = nextFrameLine(s, p);
       if (p == s.npos) break;
@@ -286,9 +323,11 @@ Reading readFrames(std::string_view s, size_t from, bool& frames) {
     if (order != table) damaged("the entries differ from the table of entries");
     // Only the entries the table lists: a frame found while skipping damage
     // could be the bytes of a slot that happen to look like one.
+    std::unordered_set<std::string> names;
+    for (const rt::String& name : table) names.insert(name.std());
     auto listed = rt::make<rt::Anon>();
     for (const auto& [name, value] : r.reading.data->entries())
-      if (std::find(table.begin(), table.end(), name.str()) != table.end()) listed->set(name, value);
+      if (names.count(std::string(name.view())) != 0) listed->set(name, value);
     r.reading.data = listed;
     for (const rt::String& name : table)
       if (!r.reading.data->has(rt::Atom(name))) r.lose(name);

@@ -641,6 +641,51 @@ TEST_F(SharedObjectTest, ATableThatMisplacesFramesLosesOnlyTheEntriesItMisplaces
   }
 }
 
+// Frame lines every 64 bytes, each claiming the rest of the file up to its
+// last line feed, with checksums that never hold: checking each in full would
+// cost the file's size squared over 128. The read gives up on them with one
+// reason, found through the table's places or by looking for frames.
+TEST_F(SharedObjectTest, MadeUpOverlappingFramesAreNotCheckedWithoutEnd) {
+  constexpr size_t kSize = 256 << 10, kStep = 64;
+  auto body = [&](size_t start, std::vector<size_t>& places) {
+    std::string out;
+    while (start + out.size() + kStep < kSize) {
+      places.push_back(out.size());
+      size_t length = kSize - 1 - (start + out.size()) - 20;
+      std::string line;
+      for (int i = 0; i < 3; ++i) {  // the line's own length depends on the digits of the claimed length
+        line = "E " + std::to_string(length) + " 0 00000000\n";
+        length = kSize - 1 - (start + out.size()) - line.size();
+      }
+      out += line + std::string(kStep - line.size(), 'x');
+    }
+    out += std::string(kSize - 1 - start - out.size(), 'x') + "\n";
+    return out;
+  };
+  std::vector<size_t> ignored, places;
+  const std::string scanned = SharedObject::kHeader + body(std::strlen(SharedObject::kHeader), ignored);
+  // A table of places for the first half of the made-up frames (the frames
+  // sit every kStep bytes after the table whatever its length).
+  const size_t rows = ignored.size() / 2;
+  std::string table = "[";
+  for (size_t i = 0; i < rows; ++i)
+    table += std::string(i ? "," : "") + "[\"e" + std::to_string(i) + "\"," + std::to_string(i * kStep) + "]";
+  table += "]";
+  const std::string head = SharedObject::kHeader + frame('T', table);
+  const std::string indexed = head + body(head.size(), places);
+  ASSERT_GE(places.size(), rows);
+  ASSERT_EQ(scanned.size(), kSize);
+  ASSERT_EQ(indexed.size(), kSize);
+  const std::string* const contents[] = {&scanned, &indexed};
+  for (const std::string* content : contents) {
+    SCOPED_TRACE(content == &scanned ? "no table" : "a table of places");
+    SharedObject::Reading r = SharedObject::read(*content);
+    EXPECT_NE(r.damage.find("more made-up frames than a store holds"), std::string::npos) << r.damage;
+    EXPECT_EQ(r.data->size(), 0u);
+    EXPECT_EQ(r.lost.size(), content == &scanned ? 0u : rows);
+  }
+}
+
 TEST_F(SharedObjectTest, VersionTwoFilesStillReadAndAreRewrittenInTheCurrentForm) {
   const Ref<Anon> saves = sampleSaves();
   writeText(storeFile("saves"), v2File(saves));
