@@ -11,21 +11,26 @@
 // whole store; `clear` empties it and deletes the file; the program calls
 // `flushAll` as it exits.
 //
-// File format (version 3, always written): the line "cragmere-store 3",
+// File format (version 4, always written): the line "cragmere-store 4",
 // then frames, each one line "<kind> <text length> <blob length> <crc32>\n"
 // (decimal lengths, the CRC-32 of the payload in 8 lower-case hex digits),
 // the payload (text then blobs) and a line feed. The first frame (kind "T")
-// is the table: the rt::Serializer text of an array of every entry's name,
-// in order, and no blobs. Then one frame (kind "E") per field of `data`: the
-// plain serializer text of a record holding that one field, in which every
-// byte block is written as {"$blob":[offset,length]}, then the raw bytes of
-// the frame's blocks back to back, offsets counted from the first. Large
-// byte blocks (save slots) thus cost a plain copy, not a text encoding, and
-// damage to one entry's frame loses that entry only.
-// Older files still read and the next flush rewrites them as version 3:
-// version 2 ("cragmere-store 2", the text of the whole record with blocks as
-// {"$blob":[offset,length]}, a line feed, the blob section of all blocks) and
-// version 1 ("cragmere-store 1", the text with blocks as
+// is the table: the rt::Serializer text of an array with one [name, place]
+// pair per entry, in order, and no blobs; the place is where the entry's
+// frame starts, in bytes from the end of the table frame (an Int, or an
+// integral Float past the Int range). Then one frame (kind "E") per field of
+// `data`: the plain serializer text of a record holding that one field, in
+// which every byte block is written as {"$blob":[offset,length]}, then the
+// raw bytes of the frame's blocks back to back, offsets counted from the
+// first. Large byte blocks (save slots) thus cost a plain copy, not a text
+// encoding; damage to one entry's frame loses that entry only, and as every
+// entry is read at the place the table gives, no bytes inside a damaged
+// frame (an imported slot's bytes, say) are ever taken for another entry.
+// Older files still read and the next flush rewrites them as version 4:
+// version 3 ("cragmere-store 3", the same frames with a table of names
+// only), version 2 ("cragmere-store 2", the text of the whole record with
+// blocks as {"$blob":[offset,length]}, a line feed, the blob section of all
+// blocks) and version 1 ("cragmere-store 1", the text with blocks as
 // {"$bytes":"<base64>"}, a line feed). Deterministic: equal records give
 // equal files.
 //
@@ -35,8 +40,13 @@
 //   A failure throws and leaves the file as it was.
 // - A store that cannot be read back whole (damaged or foreign content)
 //   keeps every entry that still reads whole (`read`: frames whose checksum
-//   holds; in older files, fields whose text and byte blocks are complete)
+//   holds, at the places the table gives, or, without a sound table or in
+//   version 3, wherever a whole frame follows the damage; in older files,
+//   fields whose text and byte blocks are complete)
 //   and names the entries it lost in a "Warning: " trace and in `lost()`.
+//   Reading checks about three times the file's size of payload at most, so
+//   made-up frames (overlapping, each claiming the rest of the file) cannot
+//   make opening a store slow: past that bound they count as damaged.
 //   The damaged file is kept as "<name>.store.damaged-<YYYYmmdd-HHMMSS>" and
 //   never overwritten: a store that recovered entries is rewritten at once
 //   (the damaged file stays as a hard link, else it is renamed first), one
@@ -62,8 +72,9 @@ class SharedObject : public rt::Object {
   RT_CLASS(SharedObject)
 
   static constexpr const char* kDefaultPath = "cragmere";
-  static constexpr const char* kHeader = "cragmere-store 3\n";    // the form written
-  static constexpr const char* kHeaderV2 = "cragmere-store 2\n";  // older files, read only
+  static constexpr const char* kHeader = "cragmere-store 4\n";    // the form written
+  static constexpr const char* kHeaderV3 = "cragmere-store 3\n";  // older files, read only
+  static constexpr const char* kHeaderV2 = "cragmere-store 2\n";
   static constexpr const char* kHeaderV1 = "cragmere-store 1\n";
 
   // What a file's content reads as.

@@ -1,4 +1,4 @@
-// The local store's file format: writing version 3 and reading every
+// The local store's file format: writing version 4 and reading every
 // version, whole or, from a damaged file, entry by entry.
 #include "platform/SharedObject.hpp"
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/SharedObjectInternal.hpp"
 #include "runtime/Array.hpp"
@@ -79,11 +80,31 @@ class Recovery {
     reading.data->set(name, value);
   }
   void lose(const rt::String& name) {
-    if (std::find(reading.lost.begin(), reading.lost.end(), name) == reading.lost.end()) reading.lost.push_back(name);
+    if (lostNames_.insert(name.std()).second) reading.lost.push_back(name);
   }
+  bool lost(const rt::String& name) const { return lostNames_.count(name.std()) != 0; }
+
+ private:
+  std::unordered_set<std::string> lostNames_;
 };
 
-// --- version 3 ---------------------------------------------------------------------------
+// --- versions 3 and 4: frames -----------------------------------------------------------
+
+// How many payload bytes one read may still check against their checksums.
+// Honest files, damaged or not, check each byte about once (twice around
+// damage); the bound keeps made-up frames that overlap (many frame lines
+// each claiming the rest of the file) from making a read quadratic.
+struct CheckBudget {
+  size_t left;
+  bool spent = false;
+  explicit CheckBudget(size_t fileSize) : left(3 * fileSize + (size_t{1} << 20)) {}
+  static constexpr const char* kSpent = "more made-up frames than a store holds";
+  // Adds why reading stopped to what was found wrong before, once.
+  void note(std::string& damage) const {
+    if (!spent || damage.find(kSpent) != damage.npos) return;
+    damage += damage.empty() ? kSpent : std::string("; ") + kSpent;
+  }
+};
 
 struct Frame {
   char kind = 0;
@@ -101,8 +122,9 @@ bool number(std::string_view s, size_t& p, char stop, size_t& value) {
   return true;
 }
 
-// The whole frame that starts at p, if one does (its lengths fit and its checksum holds).
-bool frameAt(std::string_view s, size_t p, Frame& f) {
+// The whole frame that starts at p, if one does (its lengths fit and its
+// checksum holds). False without checking once the budget is spent.
+bool frameAt(std::string_view s, size_t p, Frame& f, CheckBudget& budget) {
   if (p + 2 > s.size() || (s[p] != kTable && s[p] != kEntry) || s[p + 1] != ' ') return false;
   f.kind = s[p];
   p += 2;
@@ -121,6 +143,12 @@ bool frameAt(std::string_view s, size_t p, Frame& f) {
   if (textLength > left || blobLength > left - textLength || left - textLength - blobLength < 1 ||
       s[p + textLength + blobLength] != '\n')
     return false;
+  if (textLength + blobLength > budget.left) {
+    budget.spent = true;
+    budget.left = 0;
+    return false;
+  }
+  budget.left -= textLength + blobLength;
   if (crcOf(0, s.data() + p, textLength + blobLength) != crc) return false;
   f.text = s.substr(p, textLength);
   f.blobs = s.substr(p + textLength, blobLength);
@@ -128,16 +156,50 @@ bool frameAt(std::string_view s, size_t p, Frame& f) {
   return true;
 }
 
-// The names a table frame lists; throws when it holds anything else.
-std::vector<rt::String> tableOf(const Frame& f) {
+// A row of the table of entries: an entry's name and, in version 4, where
+// its frame starts, counted from the end of the table frame (-1 when the
+// table lists names only, as version 3 does).
+struct Row {
+  rt::String name;
+  int64_t offset = -1;
+};
+
+// Where a row's frame starts, as written: an Int, or past the Int range an
+// integral Float (the serializer reads no larger integers).
+bool offsetOf(const rt::Dynamic& v, int64_t& out) {
+  constexpr double kLargest = 9007199254740992.0;  // 2^53: every integer below it is exact
+  if (v.isInt()) {
+    out = v.toInt();
+    return out >= 0;
+  }
+  if (!v.isFloat()) return false;
+  const double d = v.toFloat();
+  if (!(d >= 0 && d < kLargest) || d != static_cast<double>(static_cast<int64_t>(d))) return false;
+  out = static_cast<int64_t>(d);
+  return true;
+}
+
+// The rows a table frame lists, all names or all [name, offset] pairs;
+// throws when it holds anything else.
+std::vector<Row> tableOf(const Frame& f) {
   rt::Ref<rt::DynArray> list = rt::Serializer::unserialize(f.text, true).as<rt::DynArray>();
   if (!list || !f.blobs.empty()) rt::throwString("the table of entries is not a list");
-  std::vector<rt::String> names;
+  std::vector<Row> rows;
   for (const rt::Dynamic& v : list->items()) {
-    if (!v.isString()) rt::throwString("the table of entries holds a value that is not a name");
-    names.push_back(v.toString());
+    Row row;
+    if (v.isString()) {
+      row.name = v.toString();
+    } else if (rt::Ref<rt::DynArray> pair = v.as<rt::DynArray>();
+               pair && pair->size() == 2 && pair->items()[0].isString() && offsetOf(pair->items()[1], row.offset)) {
+      row.name = pair->items()[0].toString();
+    } else {
+      rt::throwString("the table of entries holds a value that is not a name");
+    }
+    if (!rows.empty() && (rows.front().offset < 0) != (row.offset < 0))
+      rt::throwString("the table of entries lists some entries with their place and some without");
+    rows.push_back(std::move(row));
   }
-  return names;
+  return rows;
 }
 
 // The one-field record an entry frame holds; throws when it holds anything else.
@@ -155,15 +217,66 @@ size_t nextFrameLine(std::string_view s, size_t p) {
   return s.npos;
 }
 
-// The frames of a file from byte `from` on (0 when its first line is not the
-// version 3 header). On damage, reading goes on at the next frame whose
-// checksum holds. `frames` tells whether any frame was found.
-Reading readV3(std::string_view s, size_t from, bool& frames) {
+// The entries of a table that says where each frame starts (version 4):
+// each is read at its place, so nothing between the frames is ever taken
+// for an entry (the bytes of a slot that happen to look like a frame of
+// another), and damage to one frame loses that entry only. `damage` is what
+// was found wrong before the table.
+Reading readIndexed(std::string_view s, const Frame& table, const std::vector<Row>& rows, std::string damage) {
+  auto damaged = [&damage](std::string why) {
+    if (damage.empty()) damage = std::move(why);
+  };
+  Recovery r{std::string()};
+  CheckBudget budget(s.size());
+  const size_t base = table.end;
+  size_t next = base;   // where the next frame starts when the frames follow one another; npos after a lost one
+  size_t wholeEnd = base;  // the end of the last whole frame: frames never overlap
+  for (const Row& row : rows) {
+    const rt::Atom name(row.name);
+    if (r.reading.data->has(name) || r.lost(row.name)) {
+      damaged("the table of entries names " + std::string(row.name.view()) + " twice");
+      continue;
+    }
+    const size_t at = static_cast<uint64_t>(row.offset) <= s.size() - base ? base + static_cast<size_t>(row.offset) : s.npos;
+    Frame f;
+    if (at == s.npos || at < wholeEnd || !frameAt(s, at, f, budget) || f.kind != kEntry) {
+      damaged("a damaged frame at byte " + std::to_string(at == s.npos ? s.size() : at));
+      budget.note(damage);
+      r.lose(row.name);
+      next = s.npos;
+      continue;
+    }
+    wholeEnd = f.end;
+    if (next != s.npos && at != next) damaged("bytes between frames at byte " + std::to_string(std::min(at, next)));
+    next = f.end;
+    try {
+      rt::Ref<rt::Anon> one = entryOf(f);
+      if (one->entries().front().first != name)
+        rt::throwString("the frame at byte " + std::to_string(at) + " is not the one of its entry in the table");
+      r.keep(one);
+    } catch (...) {
+      damaged(errorText());
+      r.lose(row.name);
+    }
+  }
+  if (next != s.npos && next != s.size()) damaged("bytes after the last frame, at byte " + std::to_string(next));
+  r.reading.damage = damage;
+  return r.reading;
+}
+
+// The frames of a file from byte `from` on (0 when its first line is not a
+// framed file's header). A table that says where each frame starts is read
+// by its places (readIndexed). Otherwise (a table of names only, as version 3
+// writes it, or no sound table) the frames are read one after the other and,
+// on damage, reading goes on at the next frame whose checksum holds.
+// `frames` tells whether any frame was found.
+Reading readFrames(std::string_view s, size_t from, bool& frames) {
   std::string damage = from == 0 ? std::string("unknown file header") : std::string();
   auto damaged = [&damage](std::string why) {
     if (damage.empty()) damage = std::move(why);
   };
   Recovery r{std::string()};
+  CheckBudget budget(s.size());
   std::vector<rt::String> table;
   bool haveTable = false;
   std::vector<rt::String> order;  // the entries in file order, repeats included
@@ -171,7 +284,11 @@ Reading readV3(std::string_view s, size_t from, bool& frames) {
   size_t p = from;
   Frame f;
   while (p < s.size()) {
-    if (!frameAt(s, p, f)) {
+    if (!frameAt(s, p, f, budget)) {
+      if (budget.spent) {
+        budget.note(damage);
+        break;
+      }
       damaged("a damaged frame at byte " + std::to_string(p));
       p = nextFrameLine(s, p);
       if (p == s.npos) break;
@@ -183,7 +300,9 @@ Reading readV3(std::string_view s, size_t from, bool& frames) {
         damaged("a second table of entries at byte " + std::to_string(p));
       } else {
         try {
-          table = tableOf(f);
+          const std::vector<Row> rows = tableOf(f);
+          if (!rows.empty() && rows.front().offset >= 0) return readIndexed(s, f, rows, damage);
+          for (const Row& row : rows) table.push_back(row.name);
           haveTable = true;
         } catch (...) {
           damaged(errorText());
@@ -204,9 +323,11 @@ Reading readV3(std::string_view s, size_t from, bool& frames) {
     if (order != table) damaged("the entries differ from the table of entries");
     // Only the entries the table lists: a frame found while skipping damage
     // could be the bytes of a slot that happen to look like one.
+    std::unordered_set<std::string> names;
+    for (const rt::String& name : table) names.insert(name.std());
     auto listed = rt::make<rt::Anon>();
     for (const auto& [name, value] : r.reading.data->entries())
-      if (std::find(table.begin(), table.end(), name.str()) != table.end()) listed->set(name, value);
+      if (names.count(std::string(name.view())) != 0) listed->set(name, value);
     r.reading.data = listed;
     for (const rt::String& name : table)
       if (!r.reading.data->has(rt::Atom(name))) r.lose(name);
@@ -337,16 +458,17 @@ SharedObject::Reading SharedObject::read(std::string_view content) {
   try {
     auto starts = [content](const char* header) { return content.substr(0, std::strlen(header)) == header; };
     bool frames = false;
-    if (starts(kHeader)) return readV3(content, std::strlen(kHeader), frames);
+    if (starts(kHeader)) return readFrames(content, std::strlen(kHeader), frames);
+    if (starts(kHeaderV3)) return readFrames(content, std::strlen(kHeaderV3), frames);
     if (starts(kHeaderV1) || starts(kHeaderV2)) {
       Reading old = readOld(content, starts(kHeaderV2));
       if (old.damage.empty()) return old;
       // One changed bit turns "3" into "2": a file of frames still reads as one.
-      Reading framed = readV3(content, 0, frames);
+      Reading framed = readFrames(content, 0, frames);
       return frames ? framed : old;
     }
     // A damaged or foreign first line: the frames after it still count.
-    return readV3(content, 0, frames);
+    return readFrames(content, 0, frames);
   } catch (...) {
     // Out of memory or the like: nothing read.
     Reading none;
@@ -371,40 +493,43 @@ void store::encode(const rt::Ref<rt::Anon>& data, Encoded& out) {
     out.texts.push_back(std::move(s));
     return out.texts.back();
   };
-  auto piece = [&out](const void* p, size_t n) { out.pieces.push_back({static_cast<const uint8_t*>(p), n}); };
-
+  // The entries' frames first, so the table that comes before them can say where each starts.
+  std::vector<File::Piece> frames;
   std::string table = "[";
+  size_t offset = 0;
   if (data)
     for (const auto& [name, value] : data->entries()) {
+      auto one = rt::make<rt::Anon>();
+      one->set(name, value);
+      std::vector<File::Piece> blocks;
+      std::string body;
+      rt::Serializer::serializeTo(body, rt::Dynamic(one), true,
+                                  [&blocks](const rt::io::Bytes& b) { blocks.push_back({b.ptr(), b.size()}); });
+      uint32_t crc = crcOf(0, body.data(), body.size());
+      size_t blobLength = 0;
+      for (const File::Piece& b : blocks) {
+        crc = crcOf(crc, b.data, b.size);
+        blobLength += b.size;
+      }
       if (table.size() > 1) table += ',';
+      table += '[';
       rt::Serializer::quote(table, name.view());
+      // Past the Int range the place is written as an integral Float, which reads back exactly.
+      table += ',' + std::to_string(offset) + (offset > static_cast<size_t>(INT32_MAX) ? ".0]" : "]");
+      const std::string& frame = text(frameLine(kEntry, body.size(), blobLength, crc) + body);
+      frames.push_back({reinterpret_cast<const uint8_t*>(frame.data()), frame.size()});
+      // The blocks are written from the byte blocks themselves, which `data` keeps alive.
+      for (const File::Piece& b : blocks) frames.push_back(b);
+      frames.push_back({&lineFeed, 1});
+      offset += frame.size() + blobLength + 1;
     }
   table += "]";
   const std::string& head =
       text(std::string(SharedObject::kHeader) + frameLine(kTable, table.size(), 0, crcOf(0, table.data(), table.size())) +
            table);
-  piece(head.data(), head.size());
-  piece(&lineFeed, 1);
-  if (!data) return;
-  for (const auto& [name, value] : data->entries()) {
-    auto one = rt::make<rt::Anon>();
-    one->set(name, value);
-    std::vector<File::Piece> blocks;
-    std::string body;
-    rt::Serializer::serializeTo(body, rt::Dynamic(one), true,
-                                [&blocks](const rt::io::Bytes& b) { blocks.push_back({b.ptr(), b.size()}); });
-    uint32_t crc = crcOf(0, body.data(), body.size());
-    size_t blobLength = 0;
-    for (const File::Piece& b : blocks) {
-      crc = crcOf(crc, b.data, b.size);
-      blobLength += b.size;
-    }
-    const std::string& frame = text(frameLine(kEntry, body.size(), blobLength, crc) + body);
-    piece(frame.data(), frame.size());
-    // The blocks are written from the byte blocks themselves, which `data` keeps alive.
-    for (const File::Piece& b : blocks) piece(b.data, b.size);
-    piece(&lineFeed, 1);
-  }
+  out.pieces.push_back({reinterpret_cast<const uint8_t*>(head.data()), head.size()});
+  out.pieces.push_back({&lineFeed, 1});
+  out.pieces.insert(out.pieces.end(), frames.begin(), frames.end());
 }
 
 }  // namespace platform

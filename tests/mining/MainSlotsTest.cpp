@@ -219,8 +219,8 @@ TEST_F(MainSlotsTest, ADamagedSavesStoreKeepsItsWholeSlotsAndTheNextSaveKeepsThe
     const char* lost;
   } cases[] = {
       {"v2 cut in the last slot", v2.substr(0, v2.size() - 10), {"slot0", "slot1"}, "slot2"},
-      {"v3 cut in the last slot", v3.substr(0, v3.size() - 10), {"slot0", "slot1"}, "slot2"},
-      {"v3 byte changed in the middle slot", flipped, {"slot0", "slot2"}, "slot1"},
+      {"current form cut in the last slot", v3.substr(0, v3.size() - 10), {"slot0", "slot1"}, "slot2"},
+      {"current form, byte changed in the middle slot", flipped, {"slot0", "slot2"}, "slot1"},
   };
   const std::filesystem::path file =
       std::filesystem::path(platform::System::dataDirectory()) / "cragmere" / "saves.store";

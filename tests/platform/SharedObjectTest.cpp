@@ -52,6 +52,18 @@ std::string frame(char kind, const std::string& text, const std::string& blobs =
          payload + "\n";
 }
 
+// A file of these entry frames as the store writes it now: the table gives
+// each entry's name and where its frame starts after the table.
+std::string framedFile(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string table = "[", frames;
+  for (const auto& [name, f] : entries) {
+    if (table.size() > 1) table += ',';
+    table += "[\"" + name + "\"," + std::to_string(frames.size()) + "]";
+    frames += f;
+  }
+  return SharedObject::kHeader + frame('T', table + "]") + frames;
+}
+
 std::vector<std::string> namesIn(const fs::path& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -156,12 +168,11 @@ TEST_F(SharedObjectTest, ByteBlocksAreKeptRawAfterTheText) {
   so->data->set("slot1", bytes("z"));
   so->flush();
   std::string file = readText(storeFile("saves"));
-  EXPECT_EQ(file, "cragmere-store 3\n" + frame('T', "[\"slot0\",\"meta\",\"list\",\"slot1\"]") +
-                      frame('E', "{\"slot0\":{\"$blob\":[0,2]}}", "xy") +
-                      frame('E', "{\"meta\":{\"empty\":{\"$blob\":[0,0]},\"name\":\"one\\ntwo\"}}") +
-                      frame('E', "{\"list\":[{\"$blob\":[0,2]},{\"deeper\":{\"$blob\":[2,15]}}]}",
-                            std::string("\n\0", 2) + "{\"$blob\":[0,1]}") +
-                      frame('E', "{\"slot1\":{\"$blob\":[0,1]}}", "z"));
+  EXPECT_EQ(file, framedFile({{"slot0", frame('E', "{\"slot0\":{\"$blob\":[0,2]}}", "xy")},
+                              {"meta", frame('E', "{\"meta\":{\"empty\":{\"$blob\":[0,0]},\"name\":\"one\\ntwo\"}}")},
+                              {"list", frame('E', "{\"list\":[{\"$blob\":[0,2]},{\"deeper\":{\"$blob\":[2,15]}}]}",
+                                             std::string("\n\0", 2) + "{\"$blob\":[0,1]}")},
+                              {"slot1", frame('E', "{\"slot1\":{\"$blob\":[0,1]}}", "z")}}));
 
   auto back = reopen("saves");
   auto text = [](const Dynamic& v) {
@@ -181,7 +192,7 @@ TEST_F(SharedObjectTest, ByteBlocksAreKeptRawAfterTheText) {
   EXPECT_EQ(readText(storeFile("saves")), file);
 }
 
-TEST_F(SharedObjectTest, VersionOneFilesStillReadAndAreRewrittenAsVersionThree) {
+TEST_F(SharedObjectTest, VersionOneFilesStillReadAndAreRewrittenInTheCurrentForm) {
   writeText(storeFile("saves"), std::string(SharedObject::kHeaderV1) +
                                     "{\"slot0\":{\"$bytes\":\"eJwA/w==\"},\"meta\":{\"n\":1,\"e\":{\"$bytes\":\"\"}}}\n");
   auto so = reopen("saves");
@@ -190,9 +201,9 @@ TEST_F(SharedObjectTest, VersionOneFilesStillReadAndAreRewrittenAsVersionThree) 
   EXPECT_EQ(Reflect::field(so->data->get("meta"), "e").as<io::Bytes>()->size(), 0u);
   EXPECT_TRUE(g_traces.empty());
   so->flush();
-  EXPECT_EQ(readText(storeFile("saves")), "cragmere-store 3\n" + frame('T', "[\"slot0\",\"meta\"]") +
-                                              frame('E', "{\"slot0\":{\"$blob\":[0,4]}}", std::string("\x78\x9c\x00\xff", 4)) +
-                                              frame('E', "{\"meta\":{\"n\":1,\"e\":{\"$blob\":[0,0]}}}"));
+  EXPECT_EQ(readText(storeFile("saves")),
+            framedFile({{"slot0", frame('E', "{\"slot0\":{\"$blob\":[0,4]}}", std::string("\x78\x9c\x00\xff", 4))},
+                        {"meta", frame('E', "{\"meta\":{\"n\":1,\"e\":{\"$blob\":[0,0]}}}")}}));
 }
 
 TEST_F(SharedObjectTest, OneObjectPerNameAndPathUnderTheDataHome) {
@@ -342,14 +353,13 @@ TEST_F(SharedObjectTest, ReplacedOrNullDataAndAccessByName) {
 
   Reflect::setField(same, "data", Dynamic(anon({{"text_speed", 2.0}})));
   Reflect::callField(same, "flush", Args());
-  EXPECT_EQ(readText(storeFile()), std::string(SharedObject::kHeader) + frame('T', "[\"text_speed\"]") +
-                                      frame('E', "{\"text_speed\":2.0}"));  // no blobs
+  EXPECT_EQ(readText(storeFile()), framedFile({{"text_speed", frame('E', "{\"text_speed\":2.0}")}}));  // no blobs
   EXPECT_EQ(reopen()->data->get("text_speed"), Dynamic(2.0));
 
   so = SharedObject::getLocal("settings", "cragmere");
   so->data = nullptr;
   so->flush();
-  EXPECT_EQ(readText(storeFile()), std::string(SharedObject::kHeader) + frame('T', "[]"));
+  EXPECT_EQ(readText(storeFile()), framedFile({}));
 }
 
 namespace {
@@ -376,6 +386,21 @@ std::string v2File(const Ref<Anon>& d) {
   Serializer::serializeTo(text, Dynamic(d), true,
                           [&blobs](const io::Bytes& b) { blobs.append(reinterpret_cast<const char*>(b.ptr()), b.size()); });
   return text + "\n" + blobs;
+}
+// Version 3: the same frames, with a table of names only.
+std::string v3File(const Ref<Anon>& d) {
+  std::string table = "[", frames;
+  for (const auto& [name, value] : d->entries()) {
+    if (table.size() > 1) table += ',';
+    Serializer::quote(table, name.view());
+    auto one = make<Anon>();
+    one->set(name, value);
+    std::string text, blobs;
+    Serializer::serializeTo(text, Dynamic(one), true,
+                            [&blobs](const io::Bytes& b) { blobs.append(reinterpret_cast<const char*>(b.ptr()), b.size()); });
+    frames += frame('E', text, blobs);
+  }
+  return SharedObject::kHeaderV3 + frame('T', table + "]") + frames;
 }
 std::string v1File(const Ref<Anon>& d) {
   std::string text = SharedObject::kHeaderV1;
@@ -424,7 +449,8 @@ std::string flip(std::string s, size_t at) {
 // the damaged bytes aside, and the next save keeps the entries recovered.
 TEST_F(SharedObjectTest, ADamagedStoreKeepsEveryWholeEntryAndNamesTheLostOnes) {
   const Ref<Anon> saves = sampleSaves();
-  const std::string v3 = SharedObject::encode(saves);
+  const std::string v4 = SharedObject::encode(saves);
+  const std::string v3 = v3File(saves);
   const std::string v2 = v2File(saves);
   const std::string v1 = v1File(saves);
   const std::vector<std::string> all = namesOf(saves);
@@ -433,22 +459,27 @@ TEST_F(SharedObjectTest, ADamagedStoreKeepsEveryWholeEntryAndNamesTheLostOnes) {
   const size_t v2TextEnd = v2.find('\n', std::strlen(SharedObject::kHeaderV2));
   const Damage cases[] = {
       // Version 3, cut.
-      {"v3 cut in the first line", cut(v3, 5), {}, {}, true},
-      {"v3 cut in the table", cut(v3, in(v3, "[\"slot0\"") + 4), {}, {}, true},
-      {"v3 cut after the table", cut(v3, frameOf(v3, "slot0").first), {}, all, false},
-      {"v3 cut in a frame line", cut(v3, frameOf(v3, "slot0").first + 3), {}, all, false},
-      {"v3 cut in slot2's bytes", cut(v3, in(v3, slot2Bytes) + 250), {"slot0", "slot1"}, {"slot2", "meta", "slot3"}, false},
-      {"v3 cut between two frames", cut(v3, frameOf(v3, "meta").first), {"slot0", "slot1", "slot2"}, {"meta", "slot3"}, false},
-      {"v3 cut before the last line feed", cut(v3, v3.size() - 1), {"slot0", "slot1", "slot2", "meta"}, {"slot3"}, false},
+      {"v4 cut in the first line", cut(v4, 5), {}, {}, true},
+      {"v4 cut in the table", cut(v4, in(v4, "[\"slot0\"") + 4), {}, {}, true},
+      {"v4 cut after the table", cut(v4, frameOf(v4, "slot0").first), {}, all, false},
+      {"v4 cut in a frame line", cut(v4, frameOf(v4, "slot0").first + 3), {}, all, false},
+      {"v4 cut in slot2's bytes", cut(v4, in(v4, slot2Bytes) + 250), {"slot0", "slot1"}, {"slot2", "meta", "slot3"}, false},
+      {"v4 cut between two frames", cut(v4, frameOf(v4, "meta").first), {"slot0", "slot1", "slot2"}, {"meta", "slot3"}, false},
+      {"v4 cut before the last line feed", cut(v4, v4.size() - 1), {"slot0", "slot1", "slot2", "meta"}, {"slot3"}, false},
       // Version 3, one byte changed.
+      {"v4 flip in slot2's bytes", flip(v4, in(v4, slot2Bytes) + 10), {"slot0", "slot1", "meta", "slot3"}, {"slot2"}, false},
+      {"v4 flip in a text length", flip(v4, frameOf(v4, "slot0").first + 2), {"slot1", "slot2", "meta", "slot3"}, {"slot0"}, false},
+      {"v4 flip in a checksum", flip(v4, frameOf(v4, "slot2").first + 10), {"slot0", "slot1", "meta", "slot3"}, {"slot2"}, false},
+      {"v4 flip in a record's text", flip(v4, in(v4, "\"last\"") + 2), {"slot0", "slot1", "slot2", "slot3"}, {"meta"}, false},
+      {"v4 flip in a closing line feed", flip(v4, frameOf(v4, "slot1").second - 1), {"slot0", "slot2", "meta", "slot3"}, {"slot1"}, false},
+      {"v4 flip in the table", flip(v4, in(v4, "[\"slot0\"") + 3), all, {}, true},
+      {"v4 flip in the first line", flip(v4, 3), all, {}, false},
+      {"v4 bytes after the last frame", v4 + "junk", all, {}, false},
+      // Version 3 (a table of names only), cut and changed.
+      {"v3 cut in slot2's bytes", cut(v3, in(v3, slot2Bytes) + 250), {"slot0", "slot1"}, {"slot2", "meta", "slot3"}, false},
       {"v3 flip in slot2's bytes", flip(v3, in(v3, slot2Bytes) + 10), {"slot0", "slot1", "meta", "slot3"}, {"slot2"}, false},
       {"v3 flip in a text length", flip(v3, frameOf(v3, "slot0").first + 2), {"slot1", "slot2", "meta", "slot3"}, {"slot0"}, false},
-      {"v3 flip in a checksum", flip(v3, frameOf(v3, "slot2").first + 10), {"slot0", "slot1", "meta", "slot3"}, {"slot2"}, false},
-      {"v3 flip in a record's text", flip(v3, in(v3, "\"last\"") + 2), {"slot0", "slot1", "slot2", "slot3"}, {"meta"}, false},
-      {"v3 flip in a closing line feed", flip(v3, frameOf(v3, "slot1").second - 1), {"slot0", "slot2", "meta", "slot3"}, {"slot1"}, false},
       {"v3 flip in the table", flip(v3, in(v3, "[\"slot0\"") + 3), all, {}, true},
-      {"v3 flip in the first line", flip(v3, 3), all, {}, false},
-      {"v3 bytes after the last frame", v3 + "junk", all, {}, false},
       // Version 2, cut.
       {"v2 cut in the first line", cut(v2, 5), {}, {}, true},
       {"v2 cut in the text", cut(v2, in(v2, "\"meta\"") + 10), {"slot1"}, {"slot0", "slot2", "meta"}, true},
@@ -537,7 +568,125 @@ TEST_F(SharedObjectTest, OneDamagedFrameLosesOnlyItsEntry) {
   }
 }
 
-TEST_F(SharedObjectTest, VersionTwoFilesStillReadAndAreRewrittenAsVersionThree) {
+TEST_F(SharedObjectTest, VersionThreeFilesStillReadAndAreRewrittenInTheCurrentForm) {
+  const Ref<Anon> saves = sampleSaves();
+  writeText(storeFile("saves"), v3File(saves));
+  auto so = reopen("saves");
+  EXPECT_TRUE(g_traces.empty());
+  EXPECT_TRUE(so->lost().empty());
+  EXPECT_EQ(textOf(Dynamic(so->data)), textOf(Dynamic(saves)));
+  so->flush();
+  EXPECT_EQ(readText(storeFile("saves")), SharedObject::encode(saves));
+  EXPECT_EQ(textOf(Dynamic(reopen("saves")->data)), textOf(Dynamic(saves)));
+}
+
+// A slot's bytes are partly chosen by whoever made the save (an imported one
+// carries what its maker put after the game), so they may hold a whole frame
+// of another slot. Damage to the slot holding it never makes that frame an entry.
+TEST_F(SharedObjectTest, BytesInsideADamagedFrameAreNeverTakenForAnotherEntry) {
+  const std::string fake = frame('E', "{\"slot1\":{\"$blob\":[0,4]}}", "fake");
+  auto saves = make<Anon>();
+  saves->set("slot0", bytesOf(std::string(100, 'a') + fake + std::string(100, 'a')));
+  saves->set("slot1", bytesOf(std::string(200, 'b')));
+  saves->set("slot2", bytesOf(std::string(50, 'c')));
+  const std::string file = SharedObject::encode(saves);
+  const size_t host = frameOf(file, "slot0").first;
+  const size_t inside = file.find(fake);
+  ASSERT_NE(inside, std::string::npos);
+  const Damage cases[] = {
+      {"a byte of the slot before the frame it holds", flip(file, inside - 10), {"slot1", "slot2"}, {"slot0"}, false},
+      {"the slot's text length", flip(file, host + 2), {"slot1", "slot2"}, {"slot0"}, false},
+      {"the slot's checksum", flip(file, host + 12), {"slot1", "slot2"}, {"slot0"}, false},
+      {"cut after the frame it holds", cut(file, inside + fake.size() + 20), {}, {"slot0", "slot1", "slot2"}, false},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedObject::Reading r = SharedObject::read(c.content);
+    EXPECT_NE(r.damage, "");
+    EXPECT_EQ(namesOf(r.data), c.kept);
+    for (const auto& [n, v] : r.data->entries()) EXPECT_EQ(textOf(v), textOf(saves->get(n))) << n.view();
+    EXPECT_EQ(namesOf(r.lost), c.lost);
+    EXPECT_EQ(r.unnamedLost, c.unnamedLost);
+  }
+}
+
+// A table whose checksum holds but whose places do not fit its frames (a
+// foreign or hand-made file) loses the entries it misplaces, and only those.
+TEST_F(SharedObjectTest, ATableThatMisplacesFramesLosesOnlyTheEntriesItMisplaces) {
+  const std::string a = frame('E', "{\"a\":1}"), b = frame('E', "{\"b\":2}");
+  const std::string at = std::to_string(a.size());
+  auto file = [](const std::string& table, const std::string& frames) {
+    return SharedObject::kHeader + frame('T', table) + frames;
+  };
+  const struct {
+    Damage d;
+    bool sound;
+  } cases[] = {
+      {{"places that fit", file("[[\"a\",0],[\"b\"," + at + "]]", a + b), {"a", "b"}, {}, false}, true},
+      {{"places as integral floats", file("[[\"a\",0.0],[\"b\"," + at + ".0]]", a + b), {"a", "b"}, {}, false}, true},
+      {{"a place past the end", file("[[\"a\",0],[\"b\",999]]", a + b), {"a"}, {"b"}, false}, false},
+      {{"a name listed twice", file("[[\"a\",0],[\"a\",0]]", a), {"a"}, {}, false}, false},
+      {{"a place holding another entry", file("[[\"b\",0]]", a), {}, {"b"}, false}, false},
+      {{"two names at one place", file("[[\"a\",0],[\"b\",0]]", a + b), {"a"}, {"b"}, false}, false},
+      {{"places for some names only", file("[[\"a\",0],\"b\"]", a + b), {"a", "b"}, {}, true}, false},
+      {{"a place below zero", file("[[\"a\",-1]]", a), {"a"}, {}, true}, false},
+  };
+  for (const auto& [c, sound] : cases) {
+    SCOPED_TRACE(c.what);
+    SharedObject::Reading r = SharedObject::read(c.content);
+    EXPECT_EQ(r.damage.empty(), sound) << r.damage;
+    EXPECT_EQ(namesOf(r.data), c.kept);
+    EXPECT_EQ(namesOf(r.lost), c.lost);
+    EXPECT_EQ(r.unnamedLost, c.unnamedLost);
+  }
+}
+
+// Frame lines every 64 bytes, each claiming the rest of the file up to its
+// last line feed, with checksums that never hold: checking each in full would
+// cost the file's size squared over 128. The read gives up on them with one
+// reason, found through the table's places or by looking for frames.
+TEST_F(SharedObjectTest, MadeUpOverlappingFramesAreNotCheckedWithoutEnd) {
+  constexpr size_t kSize = 256 << 10, kStep = 64;
+  auto body = [&](size_t start, std::vector<size_t>& places) {
+    std::string out;
+    while (start + out.size() + kStep < kSize) {
+      places.push_back(out.size());
+      size_t length = kSize - 1 - (start + out.size()) - 20;
+      std::string line;
+      for (int i = 0; i < 3; ++i) {  // the line's own length depends on the digits of the claimed length
+        line = "E " + std::to_string(length) + " 0 00000000\n";
+        length = kSize - 1 - (start + out.size()) - line.size();
+      }
+      out += line + std::string(kStep - line.size(), 'x');
+    }
+    out += std::string(kSize - 1 - start - out.size(), 'x') + "\n";
+    return out;
+  };
+  std::vector<size_t> ignored, places;
+  const std::string scanned = SharedObject::kHeader + body(std::strlen(SharedObject::kHeader), ignored);
+  // A table of places for the first half of the made-up frames (the frames
+  // sit every kStep bytes after the table whatever its length).
+  const size_t rows = ignored.size() / 2;
+  std::string table = "[";
+  for (size_t i = 0; i < rows; ++i)
+    table += std::string(i ? "," : "") + "[\"e" + std::to_string(i) + "\"," + std::to_string(i * kStep) + "]";
+  table += "]";
+  const std::string head = SharedObject::kHeader + frame('T', table);
+  const std::string indexed = head + body(head.size(), places);
+  ASSERT_GE(places.size(), rows);
+  ASSERT_EQ(scanned.size(), kSize);
+  ASSERT_EQ(indexed.size(), kSize);
+  const std::string* const contents[] = {&scanned, &indexed};
+  for (const std::string* content : contents) {
+    SCOPED_TRACE(content == &scanned ? "no table" : "a table of places");
+    SharedObject::Reading r = SharedObject::read(*content);
+    EXPECT_NE(r.damage.find("more made-up frames than a store holds"), std::string::npos) << r.damage;
+    EXPECT_EQ(r.data->size(), 0u);
+    EXPECT_EQ(r.lost.size(), content == &scanned ? 0u : rows);
+  }
+}
+
+TEST_F(SharedObjectTest, VersionTwoFilesStillReadAndAreRewrittenInTheCurrentForm) {
   const Ref<Anon> saves = sampleSaves();
   writeText(storeFile("saves"), v2File(saves));
   auto so = reopen("saves");
