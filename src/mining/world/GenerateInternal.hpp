@@ -46,6 +46,14 @@ inline constexpr int64_t kCellsPerStep = 8;
 // length is known).
 inline void chargeCells(int64_t cells) { rt::RunBudget::chargeWork(cells, kCellsPerStep); }
 
+// The cells of a box `columns` x `rows` (negative sides count as 0), kept
+// at 2^62 so that boxes given by data or scripts cannot wrap a charge.
+inline int64_t boxCells(int64_t columns, int64_t rows) {
+  constexpr int64_t kMost = int64_t{1} << 62;
+  if (columns <= 0 || rows <= 0) return 0;
+  return columns > kMost / rows ? kMost : columns * rows;
+}
+
 // The charge of a loop that tests cells and gathers candidates: `add` once
 // per row or batch with the cells it tested and the length the list has now
 // (its items of `itemBytes`). The cells are summed so that narrow rows cost
