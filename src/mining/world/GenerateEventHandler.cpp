@@ -237,7 +237,16 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
       return std::isfinite(d) && std::fabs(d) < 2147483647.0 ? static_cast<int32_t>(d) : 0;
     };
     const int32_t lx = value("x"), ly = value("y"), size = value("size");
-    area->lightTiles(lx + offX, ly + offY, size);
+    // The walk marks every cell of the block grown by size - 1 each way (a
+    // byte each) and queues those it reaches (12 bytes): charged before it
+    // runs, the marks given back after.
+    if (size >= 1) {
+      const int64_t side = 2 * static_cast<int64_t>(size) - 1;
+      const int64_t cells = std::min(generate_detail::boxCells(side, side), int64_t{1} << 40);
+      rt::RunBudget::chargeItems(cells, 13, generate_detail::kCellsPerStep);
+      area->lightTiles(lx + offX, ly + offY, size);
+      rt::RunBudget::releaseMemory(cells * 13);
+    }
     return false;
   }
   if (name == "maze") {

@@ -238,6 +238,7 @@ TEST_F(GenerateLimitsTest, PlaceChargesItsCandidates) {
 TEST_F(GenerateLimitsTest, ScansAndListsOfAnySizeAreCharged) {
   using Limit = rt::LimitExceeded::Limit;
   defineArea("<area id='plain'/>");
+  defineArea("<area id='lit'><light x='0' y='0' size='600'/></area>");
   mining::structure::StructureInfo::reset();
   objects_test::structureInfo(R"(<structure id="dock" width="5" dockWidth="5" dockHeight="2"/>)");
   // An order of a million cells, none of them holding a tile.
@@ -305,6 +306,7 @@ TEST_F(GenerateLimitsTest, ScansAndListsOfAnySizeAreCharged) {
                           a->addTileIndex(rt::String("stone")));
        },
        Limit::Memory},
+      {"light of a wide reach", -1, 16 << 20, [](const rt::Ref<Area>&) { makeArea("lit"); }, Limit::Memory},
       {"a row over many chunks", -1, 1 << 20,
        [&](const rt::Ref<Area>& a) {
          Generate::addTileLayer(a, rt::String("dirt"), wide, 0, 0, 0, nullptr, 0, false);
