@@ -237,16 +237,8 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
       return std::isfinite(d) && std::fabs(d) < 2147483647.0 ? static_cast<int32_t>(d) : 0;
     };
     const int32_t lx = value("x"), ly = value("y"), size = value("size");
-    // The walk marks every cell of the block grown by size - 1 each way (a
-    // byte each) and queues those it reaches (12 bytes): charged before it
-    // runs, the marks given back after.
-    if (size >= 1) {
-      const int64_t side = 2 * static_cast<int64_t>(size) - 1;
-      const int64_t cells = std::min(generate_detail::boxCells(side, side), int64_t{1} << 40);
-      rt::RunBudget::chargeItems(cells, 13, generate_detail::kCellsPerStep);
-      area->lightTiles(lx + offX, ly + offY, size);
-      rt::RunBudget::releaseMemory(cells * 13);
-    }
+    const generate_detail::LightCharge charge(size);
+    area->lightTiles(lx + offX, ly + offY, size);
     return false;
   }
   if (name == "maze") {
@@ -360,7 +352,9 @@ void GenerateEventHandler::doMine(const rt::Ref<Area>& area, const rt::Ref<orvex
   const int32_t y = wholeOf(scriptValue(attrOf(node, "y"), vars)) + offY;
   const rt::String tile = attrOf(node, "tile");
   const int32_t source = tile.isNull() ? area->getTileId(x, y, Area::BASE_LAYER) : area->addTileIndex(tile);
-  area->mine(x, y, source, parsedInt(attrOf(node, "light")), nullptr);
+  const int32_t light = parsedInt(attrOf(node, "light"));
+  const generate_detail::LightCharge charge(light);
+  area->mine(x, y, source, light, nullptr);
 }
 
 void GenerateEventHandler::spreadTiles(const rt::Ref<Area>& area, const rt::Ref<orvexfl::IXml>& node, int32_t offX,
@@ -513,6 +507,7 @@ rt::String GenerateEventHandler::mine(int32_t x, int32_t y, int32_t light, const
   if (!area) rt::throwString(rt::kNullObjectReference);
   const int32_t cx = x + offX, cy = y + offY;
   const int32_t source = tile.isNull() ? area->getTileId(cx, cy, Area::BASE_LAYER) : area->addTileIndex(tile);
+  const generate_detail::LightCharge charge(light);
   return area->mine(cx, cy, source, light, nullptr);
 }
 // ==== end spread-append ====

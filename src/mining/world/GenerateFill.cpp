@@ -392,6 +392,7 @@ void Generate::_mine(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t li
   const int32_t front = area->getTileId(x, y, Area::BASE_LAYER);
   if (front == -1) return;
   if (filter != -1 && front != filter) return;
+  const generate_detail::LightCharge charge(light);
   area->mine(x, y, source != -1 ? source : front, light, nullptr);
 }
 

@@ -307,6 +307,12 @@ TEST_F(GenerateLimitsTest, ScansAndListsOfAnySizeAreCharged) {
        },
        Limit::Memory},
       {"light of a wide reach", -1, 16 << 20, [](const rt::Ref<Area>&) { makeArea("lit"); }, Limit::Memory},
+      {"a mined cell lit far around", -1, 1 << 20,
+       [&](const rt::Ref<Area>& a) {
+         a->setTile(0, 0, Area::BASE_LAYER, a->addTileIndex(rt::String("dirt")));
+         Generate::mine(a, order, 0, 0.000001, 0, 0, 600, rt::String(), rt::String());
+       },
+       Limit::Memory},
       {"a row over many chunks", -1, 1 << 20,
        [&](const rt::Ref<Area>& a) {
          Generate::addTileLayer(a, rt::String("dirt"), wide, 0, 0, 0, nullptr, 0, false);
