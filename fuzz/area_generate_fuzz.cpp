@@ -9,9 +9,13 @@
 // `Generate::sizeProblem` says so; a legal one is generated under the run
 // budget's real memory allowance and a step budget small enough that every
 // input ends well under a second (`kSteps`, a fortieth of a mod's load
-// budget). Generating must end (an area, a thrown error, a budget stop, or
-// the null a stopped generation of its own budget gives), never crash or
-// hang; the local-action flag is back to its value afterwards.
+// budget). The generation elements may still reach far beyond the shape
+// (tile rectangles, offsets, placement boxes, light reaches, shore bands):
+// their cells, lists and new chunks are charged, and an area whose chunks
+// its record cannot hold is refused with a thrown error. Generating must end
+// (an area, a thrown error, a budget stop, or the null a stopped generation
+// of its own budget gives), never crash or hang; the local-action flag is
+// back to its value afterwards.
 //
 // The input's "shape" children are dropped so the run stays within the
 // chosen rectangle. Built by the `fuzz` preset. Run:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/RunBudget.hpp"
+
 namespace tiles {
 
 Floor::Floor()
@@ -20,6 +22,10 @@ void Floor::widen(int32_t cx, int32_t cy) {
 rt::Ref<Chunk> Floor::getChunk(int32_t cx, int32_t cy) {
   const int32_t k = key(cx, cy);
   if (const rt::Ref<Chunk>* c = chunks->find(k)) return *c;
+  // A new chunk's cells are charged to the run that makes it, before they
+  // are made (its cell list gives them back when it goes), so that tile
+  // writes spread over many chunks stop at the run's memory allowance.
+  rt::RunBudget::chargeMemory(static_cast<int64_t>(Chunk::CELLS) * sizeof(int32_t));
   auto c = rt::make<Chunk>(cx, cy);
   chunks->set(k, c);
   widen(cx, cy);

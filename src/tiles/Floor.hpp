@@ -41,7 +41,8 @@ class Floor : public rt::Object {
     const rt::Ref<Chunk>* c = chunks->find(key(cx, cy));
     return c ? c->get() : nullptr;
   }
-  // The stored chunk; a missing one is made empty, stored and the bounds widened.
+  // The stored chunk; a missing one is made empty, stored and the bounds widened
+  // (its cells charged to the run budget first).
   rt::Ref<Chunk> getChunk(int32_t cx, int32_t cy);
 
   static rt::Ref<Floor> read(const rt::Ref<rt::io::Input>& i);

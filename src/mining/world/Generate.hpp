@@ -90,7 +90,11 @@ class Generate : public rt::Object {
   // limits: running out of it is traced ("Generate <id>: generation
   // stopped: Step budget exhausted (10000000 steps per run)"), raises
   // `Main::error` and gives null, as an unknown id does. Either way no area
-  // is handed out, so nothing half-built is numbered or registered.
+  // is handed out, so nothing half-built is numbered or registered. New
+  // chunks charge their cells to the budget; an area whose chunks its record
+  // cannot hold (tiles written beyond the shape: more than MAX_CHUNKS, or
+  // outside the chunks of MIN_CELL..MAX_CELL) is not handed out either:
+  // "Area <id> is too large for an area record: its tiles ..." is thrown.
   static rt::Ref<Area> load(const rt::String& id, const rt::Dynamic& areas, const rt::Ref<orvexfl::IXml>& definition,
                             const rt::Ref<RideableObject>& vehicle);
   // Runs a definition's generation into an existing area at an offset:
@@ -142,10 +146,12 @@ class Generate : public rt::Object {
   // player type.
   static rt::Ref<Player> loadPlayer(const rt::Ref<orvexfl::IXml>& entry);
 
-  // No front tile in the half-open box [x0, x1) x [y0, y1).
+  // No front tile in the half-open box [x0, x1) x [y0, y1). The box is
+  // charged to the run budget first (a step per 8 cells).
   static bool isEmpty(const rt::Ref<Area>& area, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
   // An object of the layer (-1: any), or with `structures` a structure, in
-  // the box of w columns from x and h rows up to y.
+  // the box of w columns from x and h rows up to y. The box is charged to
+  // the run budget first (a step a cell).
   static bool hasObject(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer,
                         bool structures);
   // "back" 3, "ore" 1, anything else 0.

@@ -237,6 +237,7 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
       return std::isfinite(d) && std::fabs(d) < 2147483647.0 ? static_cast<int32_t>(d) : 0;
     };
     const int32_t lx = value("x"), ly = value("y"), size = value("size");
+    const generate_detail::LightCharge charge(size);
     area->lightTiles(lx + offX, ly + offY, size);
     return false;
   }
@@ -351,7 +352,9 @@ void GenerateEventHandler::doMine(const rt::Ref<Area>& area, const rt::Ref<orvex
   const int32_t y = wholeOf(scriptValue(attrOf(node, "y"), vars)) + offY;
   const rt::String tile = attrOf(node, "tile");
   const int32_t source = tile.isNull() ? area->getTileId(x, y, Area::BASE_LAYER) : area->addTileIndex(tile);
-  area->mine(x, y, source, parsedInt(attrOf(node, "light")), nullptr);
+  const int32_t light = parsedInt(attrOf(node, "light"));
+  const generate_detail::LightCharge charge(light);
+  area->mine(x, y, source, light, nullptr);
 }
 
 void GenerateEventHandler::spreadTiles(const rt::Ref<Area>& area, const rt::Ref<orvexfl::IXml>& node, int32_t offX,
@@ -473,6 +476,12 @@ void GenerateEventHandler::removePad(const rt::Ref<rt::DynArray>& list, int32_t 
   if (!list) rt::throwString(rt::kNullObjectReference);
   const int32_t y0 = y + std::max(-pad, -y), y1 = y + std::min(pad + 1, height - y);
   const int32_t x0 = x + std::max(-pad, -x), x1 = x + std::min(pad + 1, width - x);
+  // Each cell of the box is searched for in the list: charged as searches
+  // are, before the walk (the box and the list come from a script).
+  const int64_t cells =
+      generate_detail::boxCells(static_cast<int64_t>(x1) - x0, static_cast<int64_t>(y1) - y0);
+  generate_detail::chargeCells(cells);
+  rt::RunBudget::chargeWork(generate_detail::boxCells(cells, list->length()), 32);
   for (int32_t row = y0; row < y1; ++row)
     for (int32_t col = x0; col < x1; ++col) {
       if (row == y && col == x) continue;
@@ -498,6 +507,7 @@ rt::String GenerateEventHandler::mine(int32_t x, int32_t y, int32_t light, const
   if (!area) rt::throwString(rt::kNullObjectReference);
   const int32_t cx = x + offX, cy = y + offY;
   const int32_t source = tile.isNull() ? area->getTileId(cx, cy, Area::BASE_LAYER) : area->addTileIndex(tile);
+  const generate_detail::LightCharge charge(light);
   return area->mine(cx, cy, source, light, nullptr);
 }
 // ==== end spread-append ====
@@ -590,14 +600,19 @@ void GenerateEventHandler::place(const rt::Ref<Area>&, const rt::Dynamic& node, 
   // The candidates are charged to the run budget row by row: the cells
   // looked at (a test's script charges its own steps besides) and the
   // list's bytes, given back when the list goes.
+  // Rows are taken in pieces of at most kPiece cells, each charged with the
+  // room it may add to the list before it is walked.
+  constexpr int32_t kPiece = 4096;
   std::vector<int64_t> list;
   generate_detail::CellCharge charge(sizeof(int64_t));
-  for (int32_t j = 0; j < h && w > 0; ++j) {
-    charge.add(w, static_cast<int64_t>(list.size()));
-    for (int32_t i = 0; i < w; ++i)
-      if (!test || acceptPlace(x0 + i, y0 + j, test, vars)) list.push_back(static_cast<int64_t>(j) * w + i);
-  }
-  charge.add(0, static_cast<int64_t>(list.size()));
+  for (int32_t j = 0; j < h && w > 0; ++j)
+    for (int32_t from = 0; from < w;) {
+      const int32_t to = w - from > kPiece ? from + kPiece : w;
+      charge.add(to - from, static_cast<int64_t>(list.size()) + (to - from));
+      for (int32_t i = from; i < to; ++i)
+        if (!test || acceptPlace(x0 + i, y0 + j, test, vars)) list.push_back(static_cast<int64_t>(j) * w + i);
+      from = to;
+    }
   for (; count > 0 && !list.empty(); --count) {
     const auto k = std::min(list.size() - 1,
                             static_cast<size_t>(std::floor(static_cast<double>(list.size()) * Generate::random())));

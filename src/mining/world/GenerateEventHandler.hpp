@@ -90,6 +90,8 @@ class GenerateEventHandler : public orvexfl::events::EventHandler {
   static constexpr int32_t MAX_APPEND_DEPTH = 32;
   // Removes from `list` the first entry of each cell index (row * width +
   // column) within `pad` of (x, y) on a width x height grid, (x, y) kept.
+  // The cells and their searches of the list are charged to the run budget
+  // before the walk.
   static void removePad(const rt::Ref<rt::DynArray>& list, int32_t x, int32_t y, int32_t pad, int32_t width,
                         int32_t height);
 

@@ -106,7 +106,11 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
     }
   }
   if (count <= 0) return;
-  generate_detail::chargeCells(static_cast<int64_t>(last) - first);
+  // The walk and the room of a list of every position, charged before it
+  // is gathered and given back with it.
+  const int64_t cells = static_cast<int64_t>(last) - first;
+  generate_detail::CellCharge charge(sizeof(int32_t));
+  charge.add(cells, cells);
   std::vector<int32_t> list;
   for (int32_t pos = first; pos < last; ++pos) {
     const Cell n = orderCell(*array, pos);
@@ -217,7 +221,7 @@ void Generate::addTileTop(const rt::Ref<Area>& area, const rt::String& id, const
   const orvex::common::Bounds2D_Int& b = boundsOf(shape);
   if (depth < 0) return;
   // Each column is walked down to its (depth + 1)-th solid cell: at most the whole box.
-  generate_detail::chargeCells(span(b.min_x, b.max_x) * span(b.min_y, b.max_y));
+  generate_detail::chargeCells(generate_detail::boxCells(span(b.min_x, b.max_x), span(b.min_y, b.max_y)));
   for (int32_t x = b.min_x; x < b.max_x; ++x) {
     int32_t counter = depth;
     for (int32_t y = b.min_y; y < b.max_y; ++y) {
@@ -240,7 +244,11 @@ void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& a
   int32_t first = 0, last = 0;
   slice(orderLength(array), start, end, first, last);
   if (count < 0 || first >= last) return;
-  generate_detail::chargeCells(static_cast<int64_t>(last) - first);
+  const int64_t cells = static_cast<int64_t>(last) - first;
+  // A drawn count first lists every position of the slice: its room is
+  // charged with the walk, before it is made, and given back with it.
+  generate_detail::CellCharge charge(sizeof(int32_t));
+  charge.add(cells, count == 0 ? 0 : cells);
   // Without variables every cell gets the same tile: its palette index is
   // looked up once, at the first cell written.
   int32_t fixed = kNoTile;
@@ -260,6 +268,7 @@ void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& a
     return;
   }
   std::vector<int32_t> list;
+  list.reserve(static_cast<size_t>(cells));
   for (int32_t pos = first; pos < last; ++pos) list.push_back(pos);
   drawDistinct(list, count, write);
 }
@@ -383,6 +392,7 @@ void Generate::_mine(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t li
   const int32_t front = area->getTileId(x, y, Area::BASE_LAYER);
   if (front == -1) return;
   if (filter != -1 && front != filter) return;
+  const generate_detail::LightCharge charge(light);
   area->mine(x, y, source != -1 ? source : front, light, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "mining/Iteration.hpp"
 #include "runtime/RunBudget.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace mining::world::generate_detail {
@@ -45,6 +46,37 @@ inline constexpr int64_t kCellsPerStep = 8;
 // The steps of `cells` cells of work, charged at once (before a loop whose
 // length is known).
 inline void chargeCells(int64_t cells) { rt::RunBudget::chargeWork(cells, kCellsPerStep); }
+
+// The cells of a box `columns` x `rows` (negative sides count as 0), kept
+// at 2^62 so that boxes given by data or scripts cannot wrap a charge.
+inline int64_t boxCells(int64_t columns, int64_t rows) {
+  constexpr int64_t kMost = int64_t{1} << 62;
+  if (columns <= 0 || rows <= 0) return 0;
+  return columns > kMost / rows ? kMost : columns * rows;
+}
+
+// The charge of lighting around a cell with reach `r` (`Area.lightTiles`,
+// which every mined cell runs too): its walk marks every cell of the block
+// grown by r - 1 each way (a byte each) and queues those it reaches (12
+// bytes), so the cells are charged as steps and the bytes while the guard
+// lives. A reach below 1 lights nothing and costs nothing.
+class LightCharge {
+ public:
+  explicit LightCharge(int64_t r) {
+    if (r < 1) return;
+    const int64_t side = 2 * r - 1;
+    const int64_t cells = std::min(boxCells(side, side), int64_t{1} << 40);
+    rt::RunBudget::chargeItems(cells, kBytesPerCell, kCellsPerStep);
+    bytes_ = cells * kBytesPerCell;
+  }
+  ~LightCharge() { rt::RunBudget::releaseMemory(bytes_); }
+  LightCharge(const LightCharge&) = delete;
+  LightCharge& operator=(const LightCharge&) = delete;
+
+ private:
+  static constexpr int64_t kBytesPerCell = 13;
+  int64_t bytes_ = 0;
+};
 
 // The charge of a loop that tests cells and gathers candidates: `add` once
 // per row or batch with the cells it tested and the length the list has now

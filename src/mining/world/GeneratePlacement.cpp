@@ -81,6 +81,8 @@ int32_t placeExpression(orvexfl::IXml& e, const char* name, const rt::Ref<rt::Dy
   if (text.isNull()) return 0;
   try {
     return orvexfl::events::EventHandler::_execute(text, vars).toInt();
+  } catch (const rt::LimitExceeded&) {
+    throw;  // the run's budget is spent: the whole run stops
   } catch (...) {
     orvexfl::events::EventHandler::reportFailure(text);
     return 0;
@@ -107,11 +109,14 @@ size_t placeIndex(size_t n) {
 }
 
 // The named list as whole numbers; empty for a missing name or no lists.
+// The copy is charged as an array copy is.
 std::vector<int32_t> namedList(const rt::Ref<rt::DynStringMap>& arrays, const rt::String& name) {
   std::vector<int32_t> out;
   if (!arrays || name.isNull()) return out;
   auto list = arrays->get(name).as<rt::ArrayBase>();
   if (!list) return out;
+  rt::RunBudget::chargeWork(list->length(), 16);
+  out.reserve(static_cast<size_t>(std::max(0, list->length())));
   for (int32_t i = 0; i < list->length(); ++i) out.push_back(list->getDyn(i).toInt());
   return out;
 }
@@ -181,6 +186,11 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     int32_t count = placeExpression(e, "count", vars);
     // An empty range holds no cell to place in.
     if (fromX >= toX || fromY >= toY) return;
+    // A cell is tested over the object's footprint (a wall's reach on both
+    // sides); a try that moves to the ground walks at most the rows.
+    const int64_t footprint = wall ? 1 + 2 * static_cast<int64_t>(std::max(0, length))
+                                   : generate_detail::boxCells(std::max(1, width), std::max(1, height));
+    const int64_t rows = static_cast<int64_t>(toY) - fromY;
     auto passes = [&](int32_t x, int32_t y) {
       if (wall)
         return !area->hasObjectInTile(x, y, layer) && area->getTileId(x, y, Area::BASE_LAYER) >= 0 &&
@@ -188,7 +198,9 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
       return !hasObject(area, x, y, width, height, layer, withBuildings) &&
              enemy::EnemySpawner::_canPlace(area, x, y, width, height, noSupport, underwater, code, tile);
     };
+    generate_detail::CellCharge tries;
     for (int32_t budget = 50; count > 0 && budget > 0;) {
+      tries.add(footprint + (code != 0 ? rows : 0));
       const int32_t x = placeRandInt(fromX, toX);
       int32_t y = placeRandInt(fromY, toY);
       if (code != 0) y = enemy::EnemySpawner::adjustBottom(area, x, y, fromY, toY, code);
@@ -201,18 +213,16 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     }
     if (count == 0) return;
     std::vector<std::pair<int32_t, int32_t>> cells;
-    // Every cell of the rectangle is tested over the object's footprint
-    // (a wall's reach on both sides): charged per row, with the list.
-    const int64_t footprint = wall ? 1 + 2 * static_cast<int64_t>(std::max(0, length))
-                                   : std::max<int64_t>(1, static_cast<int64_t>(width) * height);
-    const int64_t rowCells = (static_cast<int64_t>(toX) - fromX) * footprint;
+    // Every cell of the rectangle is tested over the footprint: charged per
+    // row, with the room the row may add to the list, before the row.
+    const int64_t columns = static_cast<int64_t>(toX) - fromX;
+    const int64_t rowCells = generate_detail::boxCells(columns, footprint);
     generate_detail::CellCharge charge(sizeof(std::pair<int32_t, int32_t>));
     for (int32_t y = fromY; y < toY; ++y) {
-      charge.add(rowCells, static_cast<int64_t>(cells.size()));
+      charge.add(rowCells, static_cast<int64_t>(cells.size()) + columns);
       for (int32_t x = fromX; x < toX; ++x)
         if (passes(x, y)) cells.emplace_back(x, y);
     }
-    charge.add(0, static_cast<int64_t>(cells.size()));
     while (count > 0 && !cells.empty()) {
       const size_t i = placeIndex(cells.size());
       const auto [x, y] = cells[i];
@@ -251,6 +261,7 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     const std::vector<int32_t> a = namedList(arrays, e.get(rt::String("between")));
     std::vector<double> fractions{placeNumber(e, "pos")};
     if (e.exists(rt::String("altPos"))) fractions.push_back(placeNumber(e, "altPos"));
+    walkColumns(0, static_cast<int64_t>(fractions.size() * a.size()));
     for (const double t : fractions)
       for (size_t i = 0; i + 1 < a.size(); ++i) {
         const double v = std::floor(a[i] * (1 - t) + a[i + 1] * t + 0.5);
@@ -343,6 +354,9 @@ void Generate::makeShore(const rt::Ref<Area>& area, const rt::Dynamic& node, int
     for (int32_t k = static_cast<int32_t>(std::floor(random() * 2)) + 1; k > 0; --k) put(c += s, B, inner);
     for (int32_t k = static_cast<int32_t>(std::floor(random() * 2)) + 1; k > 0; --k) put(c += s, B, outer);
   }
+  // The band's rows come from the data or a script: each is charged before
+  // it is laid.
+  generate_detail::CellCharge band;
   for (int32_t r = H; r < N; ++r) {
     double t = (static_cast<double>(r) - H) / 64;
     if (!(t > 0)) t = 0;
@@ -350,6 +364,7 @@ void Generate::makeShore(const rt::Ref<Area>& area, const rt::Dynamic& node, int
     const double w = std::ceil(-W * (1 - t) - 16 * t);
     if (w >= 0) continue;
     const auto n = static_cast<int32_t>(-w);
+    band.add(n);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t c = flip ? X - n + 1 + i : X + n - 1 - i;
       const rt::String& id =

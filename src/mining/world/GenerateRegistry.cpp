@@ -170,6 +170,25 @@ rt::String modHolding(const rt::String& folder) {
 
 std::string idText(const rt::String& id) { return id.isNull() ? std::string("null") : id.std(); }
 
+// Null when the chunks a generation made fit an area record (see
+// `Generate::sizeProblem`), else why not. The tiles a run writes outside
+// its shape (offsets, scripts, appended definitions) make chunks too.
+rt::String tilesProblem(const Area& area) {
+  if (!area.floor || !area.floor->chunks || area.floor->chunks->size() == 0) return rt::String();
+  const int64_t chunks = area.floor->chunks->size();
+  if (chunks > Generate::MAX_CHUNKS)
+    return rt::String("its tiles fill " + std::to_string(chunks) + " chunks of 16 x 16 cells, more than the " +
+                      std::to_string(Generate::MAX_CHUNKS) + " an area record holds");
+  const orvex::common::Bounds2D_Int& b = *area.floor->bounds;
+  const int64_t lo = chunkOf(Generate::MIN_CELL), hi = chunkOf(Generate::MAX_CELL);
+  if (b.min_x < lo || b.min_y < lo || b.max_x - 1 > hi || b.max_y - 1 > hi)
+    return rt::String("its tiles reach the chunks from (" + std::to_string(b.min_x) + ", " + std::to_string(b.min_y) +
+                      ") to (" + std::to_string(b.max_x - 1) + ", " + std::to_string(b.max_y - 1) +
+                      "), beyond the chunks " + std::to_string(lo) + " to " + std::to_string(hi) +
+                      " an area record holds");
+  return rt::String();
+}
+
 // Every cell of a generation costs a step (its noise, its key and its place
 // in the sort take about what the costliest script step does) and the bytes
 // its sorting takes: while walking the shape, the cell and its key (16
@@ -179,6 +198,8 @@ constexpr int64_t kWalkStepsPerCell = 1;
 constexpr int64_t kWalkBytes = sizeof(orvex::common::SortedArray::PackedNode) + sizeof(int32_t);
 constexpr int64_t kSortBytes = 32 + sizeof(orvex::common::SortedArray::PackedNode);
 constexpr int64_t kHeldBytes = sizeof(orvex::common::SortedArray::PackedNode);
+// What a compound shape keeps of each cell it hands out.
+constexpr int64_t kShapeBytes = sizeof(int32_t);
 // Cells walked between two charges and checks of the walk.
 constexpr int64_t kWalkBatch = 4096;
 
@@ -296,6 +317,9 @@ rt::Ref<Area> Generate::load(const rt::String& id, const rt::Dynamic& areas, con
   try {
     _load(area, areas, definition, orvexfl::events::EventHandler::createVariables(), rt::Dynamic(), rt::Dynamic(),
           nullptr);
+    // An area its record cannot hold could not be saved: none is handed out.
+    if (const rt::String problem = tilesProblem(*area); !problem.isNull())
+      rt::throwString(rt::String("Area " + idText(id) + " is too large for an area record: " + problem.std()));
     // The chunk refresh visits every cell of every chunk (the light repair
     // charges its own).
     generate_detail::chargeCells(256 * static_cast<int64_t>(area->floor->chunks->size()));
@@ -522,6 +546,9 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     auto checkBatch = [&](int64_t cells) {
       walkCharge.add(cells * kWalkStepsPerCell * generate_detail::kCellsPerStep, static_cast<int64_t>(walked.size()));
+      // A compound shape keeps a record of every cell it handed out (for
+      // `holds`) as long as it lives, past this walk.
+      if (compound) rt::RunBudget::chargeMemory(cells * kShapeBytes);
       if (!ownBox && compound->bounds) {  // a script may have replaced it
         const orvex::common::Bounds2D_Int& b = *compound->bounds;
         minX = b.min_x;
@@ -657,6 +684,9 @@ rt::Ref<Player> Generate::loadPlayer(const rt::Ref<orvexfl::IXml>& entry) {
 
 bool Generate::isEmpty(const rt::Ref<Area>& area, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
   if (!area) rt::throwString(rt::kNullObjectReference);
+  // Scripts and placement rules give the box: its cells are charged first.
+  generate_detail::chargeCells(
+      generate_detail::boxCells(static_cast<int64_t>(x1) - x0, static_cast<int64_t>(y1) - y0));
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x)
       if ((area->cellAt(x, y) & 0xFF) != 0) return false;
@@ -666,6 +696,10 @@ bool Generate::isEmpty(const rt::Ref<Area>& area, int32_t x0, int32_t x1, int32_
 bool Generate::hasObject(const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer,
                          bool structures) {
   if (!area) rt::throwString(rt::kNullObjectReference);
+  // Every cell of the box is a look-up in the object tree (and, with
+  // structures, a rectangle made and a look-up in theirs): a step each,
+  // charged before the walk.
+  rt::RunBudget::chargeSteps(generate_detail::boxCells(w, h));
   for (int32_t row = y - h + 1; row <= y; ++row)
     for (int32_t col = x; col < x + w; ++col) {
       if (structures && area->getStructure(rt::make<platform::geom::Rectangle>(col * 16.0, row * 16.0, 16.0, 16.0)))

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,10 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/GenerateEventHandler.hpp"
+#include "mining/world/CompoundShape.hpp"
 #include "mining/world/support/AreaFixture.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
+#include "orvex/common/SortedArray.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModTestSupport.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -40,6 +45,19 @@ std::string thrown(F&& f) {
     return t.value().toString().std();
   }
   return "";
+}
+
+// Which limit stopped `f` under a budget of that many steps and bytes
+// (negative: unlimited), or nothing when it ran to its end.
+std::optional<rt::LimitExceeded::Limit> stopOf(int64_t steps, int64_t memory, const std::function<void()>& f) {
+  rt::RunBudget budget(steps, memory);
+  rt::RunBudget::Use use(&budget);
+  try {
+    f();
+  } catch (const rt::LimitExceeded& e) {
+    return e.which();
+  }
+  return std::nullopt;
 }
 
 class GenerateLimitsTest : public areatest::AreaFixture {
@@ -211,6 +229,145 @@ TEST_F(GenerateLimitsTest, PlaceChargesItsCandidates) {
       nullptr, rt::Dynamic(areatest::xml("<place x='0' y='0' width='10' height='10' count='3'>visits.push(x)</place>")),
       vars);
   EXPECT_EQ(visits->length(), 3);
+}
+
+// The scans scripts and placement reach with boxes of their own choosing,
+// and the lists the fills gather, are charged before they run: under a
+// small budget each stops with the budget's error instead of running
+// through the whole box.
+TEST_F(GenerateLimitsTest, ScansAndListsOfAnySizeAreCharged) {
+  using Limit = rt::LimitExceeded::Limit;
+  defineArea("<area id='plain'/>");
+  defineArea("<area id='lit'><light x='0' y='0' size='600'/></area>");
+  mining::structure::StructureInfo::reset();
+  objects_test::structureInfo(R"(<structure id="dock" width="5" dockWidth="5" dockHeight="2"/>)");
+  // An order of a million cells, none of them holding a tile.
+  auto order = rt::make<orvex::common::SortedArray>(rt::Dynamic());
+  std::vector<orvex::common::SortedArray::PackedNode> cells;
+  for (int32_t i = 0; i < 1'000'000; ++i) cells.push_back({i % 1000, i / 1000, i});
+  order->setPackedNodes(std::move(cells));
+  auto list = rt::make<rt::DynArray>();
+  for (int32_t i = 0; i < 10; ++i) list->push(rt::Dynamic(-1));
+  // A shape whose box a script stretched over every 32-bit cell.
+  auto wide = rt::make<mining::world::CompoundShape>();
+  wide->bounds->min_x = wide->bounds->min_y = INT32_MIN;
+  wide->bounds->max_x = wide->bounds->max_y = INT32_MAX;
+  auto vars = orvexfl::events::EventHandler::createVariables();
+  auto objects = [&](const rt::Ref<Area>& area, const std::string& attrs) {
+    Generate::placeObjects(nullptr, area, rt::Dynamic(areatest::xml("<objects " + attrs + "/>")), nullptr, nullptr, 0,
+                           0, vars);
+  };
+  struct Case {
+    const char* name;
+    int64_t steps, memory;
+    std::function<void(const rt::Ref<Area>&)> run;
+    Limit limit;
+  };
+  const std::vector<Case> cases = {
+      {"isEmpty", 50'000, -1, [](const rt::Ref<Area>& a) { Generate::isEmpty(a, 0, 4000, 0, 4000); }, Limit::Steps},
+      {"hasObject", 50'000, -1, [](const rt::Ref<Area>& a) { Generate::hasObject(a, 0, 0, 1000, 1000, -1, false); },
+       Limit::Steps},
+      {"removePad", 50'000, -1,
+       [&](const rt::Ref<Area>&) { GenerateEventHandler::removePad(list, 0, 0, 500, 2000, 2000); }, Limit::Steps},
+      {"objects of a wide footprint", 50'000, -1,
+       [&](const rt::Ref<Area>& a) {
+         objects(a, "fromX='0' toX='1' fromY='0' toY='1' width='300' height='300' count='1'");
+       },
+       Limit::Steps},
+      // A wall at (0, 0) with open space beside it, a million cells each way.
+      {"objects beside a wall", 50'000, -1,
+       [&](const rt::Ref<Area>& a) {
+         a->setTile(0, 0, Area::BASE_LAYER, a->addTileIndex(rt::String("dirt")));
+         objects(a, "fromX='0' toX='1' fromY='0' toY='1' place='wall' length='1000000' count='1'");
+       },
+       Limit::Steps},
+      // The first try walks 199,999 rows down to the only ground there is.
+      {"objects moved to the ground", 20'000, -1,
+       [&](const rt::Ref<Area>& a) {
+         a->setTile(0, 199'999, Area::BASE_LAYER, a->addTileIndex(rt::String("dirt")));
+         objects(a, "fromX='0' toX='1' fromY='0' toY='200000' bottom='true' count='1'");
+       },
+       Limit::Steps},
+      {"shore", 50'000, -1,
+       [](const rt::Ref<Area>& a) {
+         Generate::makeShore(a, rt::Dynamic(areatest::xml("<shore dock='dock' top='grass' bottom='dirt' x='0'/>")),
+                             200'000, 0, 0);
+       },
+       Limit::Steps},
+      {"top over a stretched box", 50'000, -1,
+       [&](const rt::Ref<Area>& a) { Generate::addTileTop(a, rt::String("dirt"), wide, 0, 0, 0, nullptr, 0, false); },
+       Limit::Steps},
+      {"drawn tiles", -1, 1 << 20,
+       [&](const rt::Ref<Area>& a) { Generate::addTiles(a, order, rt::String("dirt"), 0, 1, 0, 0, nullptr, 0, 1); },
+       Limit::Memory},
+      {"ores on no host", -1, 1 << 20,
+       [&](const rt::Ref<Area>& a) {
+         Generate::addOre(a, order, a->addTileIndex(rt::String("copper")), 0, 1, 1, 0, 0,
+                          a->addTileIndex(rt::String("stone")));
+       },
+       Limit::Memory},
+      {"light of a wide reach", -1, 16 << 20, [](const rt::Ref<Area>&) { makeArea("lit"); }, Limit::Memory},
+      {"a mined cell lit far around", -1, 1 << 20,
+       [&](const rt::Ref<Area>& a) {
+         a->setTile(0, 0, Area::BASE_LAYER, a->addTileIndex(rt::String("dirt")));
+         Generate::mine(a, order, 0, 0.000001, 0, 0, 600, rt::String(), rt::String());
+       },
+       Limit::Memory},
+      {"a row over many chunks", -1, 1 << 20,
+       [&](const rt::Ref<Area>& a) {
+         Generate::addTileLayer(a, rt::String("dirt"), wide, 0, 0, 0, nullptr, 0, false);
+       },
+       Limit::Memory},
+  };
+  for (const Case& c : cases) {
+    const rt::Ref<Area> area = makeArea("plain");
+    EXPECT_EQ(stopOf(c.steps, c.memory, [&] { c.run(area); }), c.limit) << c.name;
+  }
+  // Small boxes under the same budgets still answer.
+  const rt::Ref<Area> area = makeArea("plain");
+  EXPECT_EQ(stopOf(50'000, 1 << 20, [&] { EXPECT_TRUE(Generate::isEmpty(area, 0, 10, 0, 10)); }), std::nullopt);
+  EXPECT_EQ(stopOf(50'000, 1 << 20, [&] { EXPECT_FALSE(Generate::hasObject(area, 0, 0, 3, 3, -1, true)); }),
+            std::nullopt);
+  mining::structure::StructureInfo::reset();
+}
+
+// Tiles a generation writes outside its shape make chunks too: an area
+// whose chunks its record cannot hold is not handed out (it could not be
+// saved), and under a small memory allowance the chunks stop the run.
+TEST_F(GenerateLimitsTest, TilesBeyondWhatARecordHoldsStopTheGeneration) {
+  const std::string prefix = "Area strip is too large for an area record: ";
+  struct Case {
+    const char* tile;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"<tile x='0' y='0' w='270000' h='1' tile='dirt'/>",
+       "its tiles fill 16875 chunks of 16 x 16 cells, more than the 16320 an area record holds"},
+      {"<tile x='40000' y='0' tile='dirt'/>",
+       "its tiles reach the chunks from (2500, 0) to (2500, 0), beyond the chunks -2048 to 2047 an area record holds"},
+      {"<tile x='-32767' y='32767' tile='dirt'/>", ""},
+  };
+  for (const Case& c : cases) {
+    Generate::reset();
+    defineArea("<area id='strip' x='0' y='0' width='20' height='20'>" + std::string(c.tile) + "</area>");
+    rt::Ref<Area> made;
+    const std::string message = thrown([&] { made = makeArea("strip"); });
+    EXPECT_EQ(message, c.problem.empty() ? "" : prefix + c.problem) << c.tile;
+    EXPECT_EQ(static_cast<bool>(made), c.problem.empty()) << c.tile;
+    EXPECT_EQ(rt::RunBudget::current(), nullptr);
+  }
+  // A script's generation of a long strip stops at its memory allowance.
+  Generate::reset();
+  defineArea("<area id='strip' x='0' y='0' width='20' height='20'><tile x='0' y='0' w='100000' h='1' "
+             "tile='dirt'/></area>");
+  ember::ScriptRunner::memoryPerRun = 1 << 20;
+  auto vars = orvexfl::events::EventHandler::createVariables();
+  vars->set(rt::String("Generate"), rt::Dynamic(Generate::__staticClass().value()));
+  auto in = rt::make<ember::Interp>(vars);
+  EXPECT_TRUE(ember::ScriptRunner::run(*in, rt::String("Generate.create('strip', null, null)"), rt::String("s.xml"))
+                  .isNull());
+  EXPECT_TRUE(logged("s.xml: script stopped: Memory allowance exhausted (1048576 bytes per run)"));
+  in->variables->clear();
 }
 
 // A mod's definition 1,000,000 x 1,000,000 is refused when the mod loads,
