@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "NoiseBytes.hpp"
 #include "Require.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -38,14 +39,6 @@ constexpr size_t kSaveBytes = size_t{4} << 20;
 
 namespace {
 
-rt::Ref<rt::io::Bytes> filler(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    v[i] = static_cast<uint8_t>(seed >> 24);
-  }
-  return rt::io::Bytes::ofData(std::move(v));
-}
 
 void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
   namespace fs = std::filesystem;
@@ -80,7 +73,7 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
 
   std::vector<uint8_t> all;
   for (int i = 1; i < 10; ++i) {
-    rt::Ref<rt::io::Bytes> other = filler(benchsave::kSaveBytes, 100 + i);
+    rt::Ref<rt::io::Bytes> other = benchsupport::noiseBytes(benchsave::kSaveBytes, 100 + i);
     mining::Main::setSlot(rt::String("slot" + std::to_string(i)), other, false);
     all.insert(all.end(), other->data().begin(), other->data().end());
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "NoiseBytes.hpp"
 #include "Require.hpp"
 #include "platform/SharedObject.hpp"
 #include "runtime/Anon.hpp"
@@ -22,14 +23,6 @@ namespace {
 constexpr size_t kSlotBytes = size_t{4} << 20;
 constexpr int kSlots = 10;
 
-rt::Ref<rt::io::Bytes> filler(size_t n, uint32_t seed) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    v[i] = static_cast<uint8_t>(seed >> 24);
-  }
-  return rt::io::Bytes::ofData(std::move(v));
-}
 
 // The header, then frame lines every 64 bytes claiming the rest of the file, of `size` bytes in all.
 std::string madeUp(size_t size) {
@@ -51,7 +44,7 @@ std::string madeUp(size_t size) {
 void BM_ReadSoundCutAndMadeUpStores(benchmark::State& state) {
   auto slots = rt::make<rt::Anon>();
   for (int i = 0; i < kSlots; ++i)
-    slots->set(rt::Atom(std::string_view("slot" + std::to_string(i))), rt::Dynamic(filler(kSlotBytes, 7 + static_cast<uint32_t>(i))));
+    slots->set(rt::Atom(std::string_view("slot" + std::to_string(i))), rt::Dynamic(benchsupport::noiseBytes(kSlotBytes, 7 + static_cast<uint32_t>(i))));
   const std::string sound = platform::SharedObject::encode(slots);
   const std::string cut = sound.substr(0, sound.size() / 2 + kSlotBytes / 2);
   const std::string made = madeUp(sound.size());

@@ -15,6 +15,7 @@
 #include "platform/display/Sprite.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
+#include "support/ThrownText.hpp"
 
 namespace mining::test {
 namespace {
@@ -99,16 +100,7 @@ std::string withDirectory(std::string body, const std::vector<Record>& records, 
   return body;
 }
 
-// The message of what `f` throws, or "" when it does not throw.
-template <class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const rt::Throw& t) {
-    return t.value().toString().std();
-  }
-  return "";
-}
+using testsupport::failure;
 
 class MainDroppedFilesTest : public SaveTest {
  protected:

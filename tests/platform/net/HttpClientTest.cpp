@@ -13,6 +13,7 @@
 
 #include "platform/net/LoopbackServer.hpp"
 #include "runtime/Throw.hpp"
+#include "support/ThrownText.hpp"
 
 using platform::net::HttpClient;
 using platform::net::HttpResponse;
@@ -20,16 +21,7 @@ using testnet::LoopbackServer;
 
 namespace {
 
-// The message of what `f` throws, or "" when it does not throw.
-template <class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const rt::Throw& t) {
-    return t.value().toString().std();
-  }
-  return "";
-}
+using testsupport::failure;
 
 HttpClient::Request get(const std::string& url, double timeout = 5) {
   HttpClient::Request r;

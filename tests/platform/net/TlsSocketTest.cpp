@@ -24,6 +24,7 @@
 #include "platform/net/TcpSocket.hpp"
 #include "platform/net/TlsTrust.hpp"
 #include "runtime/Throw.hpp"
+#include "support/ThrownText.hpp"
 
 using namespace platform::net;
 using testnet::LoopbackServer;
@@ -169,15 +170,7 @@ int appendToBatch(void* ctx, const unsigned char* buf, size_t len) {
   return static_cast<int>(len);
 }
 
-template <class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const rt::Throw& t) {
-    return t.value().toString().std();
-  }
-  return "";
-}
+using testsupport::failure;
 
 HttpClient::Request httpsGet(uint16_t port, std::shared_ptr<const TlsTrust> trust) {
   HttpClient::Request r;
