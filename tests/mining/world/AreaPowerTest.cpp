@@ -31,8 +31,8 @@ class AreaPowerTest : public areatest::AreaFixture {
     Area::setOre(model_test::view(R"(<ore id="cable" powered="false"/>)"));
     Area::setOre(model_test::view(R"(<ore id="copper" powered="true"/>)"));
     Area::setOre(model_test::view(R"(<ore id="stone"/>)"));
-    generator = objects_test::structureInfo(R"(<structure id="generator" powerGen="true"/>)");
-    machine = objects_test::structureInfo(R"(<structure id="machine" width="2"/>)");
+    generator = objects_test::structureInfo(R"(<structure id="generator" powerGen="true" width="16" height="16"/>)");
+    machine = objects_test::structureInfo(R"(<structure id="machine" width="32" height="16"/>)");
   }
   rt::Ref<Area> area(int32_t loop = -1) { return rt::make<Area>(rt::String(), loop); }
   // Lays `tile` on the ore layer of each cell.

@@ -50,8 +50,8 @@ TEST_F(AreaWorldTest, MinedUnderALakeTheWaterFallsAndSpreadsAPoweredStructureAnd
     </area>)");
   mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(areatest::xml(R"(<item id="cable" powered="true"/>)"), rt::String()));
   Area::setOre(model_test::view(R"(<ore id="cable"/>)"));
-  auto generator = objects_test::structureInfo(R"(<structure id="generator" powerGen="true"/>)");
-  auto machine = objects_test::structureInfo(R"(<structure id="machine"/>)");
+  auto generator = objects_test::structureInfo(R"(<structure id="generator" powerGen="true" width="16" height="16"/>)");
+  auto machine = objects_test::structureInfo(R"(<structure id="machine" width="16" height="16"/>)");
 
   rt::Ref<Area> lake = makeArea("lakeside");
   ASSERT_TRUE(lake);
