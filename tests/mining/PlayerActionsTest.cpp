@@ -68,7 +68,7 @@ class Thing : public mining::world::TooltipObject {
 class Booth : public mining::structure::Structure {
  public:
   RT_CLASS(Booth)
-  Booth(rt::Ref<mining::structure::StructureInfo> i, Log* l) : Structure(std::move(i), 2, 1), log(l) {}
+  Booth(rt::Ref<mining::structure::StructureInfo> i, Log* l) : Structure(std::move(i), 32, 16), log(l) {}
   explicit Booth(rt::EmptyTag) {}
   Log* log = nullptr;
   void prepareOperate(const rt::Ref<rt::Object>&) override { log->push_back("prepare booth"); }

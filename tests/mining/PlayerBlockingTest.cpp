@@ -35,7 +35,7 @@ class PlayerBlockingTest : public RulesFixture {};
 
 TEST_F(PlayerBlockingTest, TheBlockQueryAsksRoomsThenTheClosedFlagThenTheFrontLayer) {
   auto area = AsciiArea{{"  F     x", " X       ", "#########"}}.build();
-  auto hut = objects_test::structureInfo(R"(<structure id="hut" room="true" width="48" height="32"/>)")->create(4, 0);
+  auto hut = objects_test::structureInfo(R"(<structure id="hut" room="true" width="48" height="32"/>)")->create(64, 16);
   hut->exits = rt::make<rt::Array<int32_t>>();
   hut->exits->push(3);
   hut->exits->push(1);

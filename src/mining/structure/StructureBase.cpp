@@ -7,6 +7,9 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/item/ItemData.hpp"
+#include "mining/item/ItemDataIterator.hpp"
+#include "mining/item/ItemValueCt.hpp"
 #include "mining/structure/PowerHandler.hpp"
 #include "mining/world/Area.hpp"
 #include "runtime/Reflect.hpp"
@@ -238,17 +241,28 @@ void Structure::removedFromArea(const rt::Ref<rt::Object>& a) {
 
 void Structure::upgradeFrom(const rt::Ref<Structure>& old) {
   if (!old) return;
-  // What the old structure held: its own inventory, or the inventory a kind
-  // gives access to (a market's stock). Nothing is dropped: what this
-  // structure cannot hold is left in the old inventory for the caller to pay
-  // out to the player.
+  // What the old structure held: the inventory it gives access to (a
+  // market's stock, a storehouse's items), else its own. The items are
+  // gathered into this one's inventory without emptying it first, so that
+  // several replaced structures (or two sharing one inventory) all add up;
+  // what this one cannot take stays with the old inventory, never dropped.
   rt::Ref<item::BaseInventory> from = old->accessInventory().as<item::BaseInventory>();
   if (!from && old->inventory) from = old->inventory;
   if (inventory && from && from.get() != inventory.get()) {
-    inventory->clear();
-    if (auto plain = rt::as<item::Inventory>(from)) {
-      inventory->addAll(plain);
-      plain->clear();
+    std::vector<rt::Ref<item::ItemValueCt>> entries;
+    rt::Ref<item::_Inventory::ItemIterator> stacks = from->getItems();
+    while (stacks->hasNext()) {
+      rt::Ref<item::ItemData> stack = stacks->next();
+      if (!stack) continue;
+      rt::Ref<item::ItemDataIterator> it = stack->getItemValues();
+      while (it->hasNext())
+        if (rt::Ref<item::ItemValueCt> e = it->next(); e && e->item && e->count > 0) entries.push_back(e);
+    }
+    for (const auto& e : entries) {
+      const int32_t before = inventory->getItemCount(e->item);
+      inventory->addItems(e->item, e->count, e->value, e->name);
+      const int32_t taken = inventory->getItemCount(e->item) - before;
+      if (taken > 0) from->addItems(e->item, -taken, e->value, e->name);
     }
   }
   set_name(old->name);

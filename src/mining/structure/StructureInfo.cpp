@@ -72,14 +72,7 @@ rt::Ref<mining::structure::StructureInfo> StructureInfo::get(const rt::String& i
   return found;
 }
 
-rt::Ref<mining::structure::StructureInfo> StructureInfo::getStructure(const rt::String& id) {
-  rt::Ref<StructureInfo> found = get(id);
-  // Compounds share the registry; only plain definitions answer here.
-  if (found && found->__class() != &StructureInfo::__staticClass() &&
-      found->__class()->name() == rt::String("com.tamsinvoll.mining.structure.CompoundStructure"))
-    return nullptr;
-  return found;
-}
+rt::Ref<mining::structure::StructureInfo> StructureInfo::getStructure(const rt::String& id) { return get(id); }
 
 void StructureInfo::set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& entry) {
   Registry::store(structures, id, entry, "Overwrite Structure: ");

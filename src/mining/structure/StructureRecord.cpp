@@ -44,10 +44,18 @@ void Structure::save(const rt::Ref<Structure>& s, const rt::Ref<rt::io::Output>&
   if (!out) rt::throwNullReference();
   // The payload first: a structure whose payload cannot be framed is left
   // out whole (logged) instead of breaking the record list.
-  auto payload = rt::make<rt::io::BytesOutput>();
-  s->write(payload);
-  if (world::Area::__WRITE_IDS && s->__id >= 0) payload->writeUInt24(s->__id & 0xFFFFFF);
   const rt::String id = s->info ? s->info->id : rt::String();
+  auto payload = rt::make<rt::io::BytesOutput>();
+  try {
+    s->write(payload);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (const rt::Throw& e) {
+    trace("Structure " + (id.isNull() ? std::string("null") : id.std()) + " at " + std::to_string(s->xPos) + ", " +
+          std::to_string(s->yPos) + " is not saved: " + e.value().toString().std());
+    return;
+  }
+  if (world::Area::__WRITE_IDS && s->__id >= 0) payload->writeUInt24(s->__id & 0xFFFFFF);
   if (payload->length() > MAX_PAYLOAD) {
     trace("Structure " + (id.isNull() ? std::string("null") : id.std()) + " at " + std::to_string(s->xPos) + ", " +
           std::to_string(s->yPos) + " is not saved: its record holds " + std::to_string(payload->length()) +

@@ -59,7 +59,7 @@ class VehicleAreaRendererTest : public floortest::FloorFixture {
   }
   rt::Ref<Structure> build(const rt::Ref<Area>& a, const rt::Ref<mining::structure::StructureInfo>& info,
                            int32_t tx, int32_t ty) {
-    auto s = rt::make<Structure>(info, tx, ty);
+    auto s = rt::make<Structure>(info, tx * 16, ty * 16);
     a->__addStructure(s, true);
     return s;
   }

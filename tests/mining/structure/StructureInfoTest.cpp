@@ -11,6 +11,7 @@
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/Function.hpp"
 
 using namespace model_test;
@@ -105,7 +106,9 @@ TEST_F(StructureInfoTest, OnlyABooleanTrueChoosesATooltip) {
     if (!c.want) {
       EXPECT_TRUE(m.isNull()) << c.body;
     } else {
-      EXPECT_EQ(m.toString().std(), c.want) << c.body;
+      auto text = m.as<orvex::common::mutables::Mutable>();
+      ASSERT_TRUE(text) << c.body;
+      EXPECT_EQ(text->get().toString().std(), c.want) << c.body;
     }
   }
 }

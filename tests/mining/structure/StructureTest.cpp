@@ -45,10 +45,10 @@ TEST_F(StructureTest, IdsAreHandedOutOnceAndLoadedIdsReplaceTheOldEntry) {
   auto a = make(R"(<structure id="a" width="16" height="16"/>)");
   auto b = make(R"(<structure id="b" width="16" height="16"/>)");
   std::vector<std::string> seen;
-  Structure::__structure_ids->addEventListener(rt::Atom("add_structure"), rt::fn([&](rt::Ref<rt::Event> e) {
+  Structure::__structure_ids->addEventListener(rt::Atom("add_structure"), rt::fn([&](rt::Ref<rt::Event>) {
     seen.push_back("add");
   }));
-  Structure::__structure_ids->addEventListener(rt::Atom("rem_structure"), rt::fn([&](rt::Ref<rt::Event> e) {
+  Structure::__structure_ids->addEventListener(rt::Atom("rem_structure"), rt::fn([&](rt::Ref<rt::Event>) {
     seen.push_back("rem");
   }));
   EXPECT_EQ(a->__id, -1);

@@ -52,9 +52,9 @@ class AreaStructuresTest : public ModelFixture {
     chest = structureInfo(R"(<structure id="chest" storehouse="true" width="16" height="16"/>)");
     silo = structureInfo(R"(<structure id="silo" width="32" storehouse="true" height="16"/>)");
   }
-  // At tile (x, y): the left column and the bottom row.
+  // With its top-left tile at (x, y); a structure stands on its bottom row.
   rt::Ref<Logged> logged(const rt::Ref<mining::structure::StructureInfo>& info, int32_t x, int32_t y) {
-    return rt::make<Logged>(info, x * 16, y * 16, &log);
+    return rt::make<Logged>(info, x * 16, y * 16 + info->height - 16, &log);
   }
   void listen(const rt::Ref<rt::EventDispatcher>& d, const char* who, std::initializer_list<const char*> types) {
     for (const char* t : types) {
@@ -121,10 +121,9 @@ TEST_F(AreaStructuresTest, PlacingOverSeveralStoresMergesTheirItems) {
   auto inv = big->accessInventory().as<mining::item::BaseInventory>();
   ASSERT_TRUE(inv);
   EXPECT_EQ(inv->getItemCount(item("ore")), 7);
-  // The new one holds one of the old inventories; the other gave its items up.
-  auto ia = a->inventory, ib = b->inventory;
-  EXPECT_TRUE(inv.get() == ia.get() || inv.get() == ib.get());
-  EXPECT_EQ((inv.get() == ia.get() ? ib : ia)->getItemCount(item("ore")), 0);
+  // The new one gathered the items; the old ones gave them up.
+  EXPECT_EQ(a->inventory->getItemCount(item("ore")), 0);
+  EXPECT_EQ(b->inventory->getItemCount(item("ore")), 0);
   EXPECT_EQ(area->structures->objectList->length(), 1);
 }
 
@@ -196,8 +195,8 @@ TEST_F(AreaStructuresTest, RemovingAStructureNotInTheListDoesNothing) {
 }
 
 TEST_F(AreaStructuresTest, ThePickGoesByRankThenByOverlap) {
-  auto low = structureInfo(R"(<structure id="low" width="32" height="32" priority="1" playerY="1"/>)");
-  auto high = structureInfo(R"(<structure id="high" width="32" height="32" priority="5" playerY="1"/>)");
+  auto low = structureInfo(R"(<structure id="low" width="32" height="32" priority="1" playerY="1" fullHeight="true"/>)");
+  auto high = structureInfo(R"(<structure id="high" width="32" height="32" priority="5" playerY="1" fullHeight="true"/>)");
   auto a = logged(low, -2, -2);
   auto b = logged(low, -1, -2);
   area->__addStructure(a, true);
@@ -231,7 +230,7 @@ TEST_F(AreaStructuresTest, BelowTheHitBoundsOnlyWhereTheDefinitionAllowsIt) {
 }
 
 TEST_F(AreaStructuresTest, WithoutALocalPlayerTheRankIsThePriority) {
-  auto plain = structureInfo(R"(<structure id="plain" width="32" height="32" priority="50000"/>)");
+  auto plain = structureInfo(R"(<structure id="plain" width="32" height="32" priority="50000" fullHeight="true"/>)");
   auto shy = structureInfo(R"(<structure id="shy" width="32" height="32"/>)");
   auto a = logged(plain, 0, 0);
   auto b = logged(shy, 0, 0);
