@@ -4,13 +4,16 @@
 #include "mining/structure/StructureInfo.hpp"
 
 #include "mining/item/Inventory.hpp"
+#include "mining/npc/NPC.hpp"
 #include "mining/structure/NotifyEvent.hpp"
+#include "mining/ui/NotificationQueue.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Lang.hpp"
+#include "runtime/Throw.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/Function.hpp"
 
@@ -133,6 +136,58 @@ TEST_F(StructureInfoTest, ADeliveryNeedsAnInventoryAndIsAnnounced) {
   store->addItem(nullptr, coal, 5);
   EXPECT_EQ(counts, std::vector<int32_t>({5}));
   EXPECT_EQ(store->inventory->getItemCount(coal), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StructureInfoTest, TheTitleIsItsScriptElseTheTextReferenceElseTheName) {
+  orvex::common::Lang::loadLanguage(
+      *areatest::xml(R"(<lang id="en"><section id="common"><text id="mill">Mill</text>)"
+                     R"(<text id="old">Old mill</text></section></lang>)"),
+      rt::String("data/"));
+  orvex::common::Lang::setLang(rt::String("en"));
+  struct Case {
+    const char* attrs;
+    const char* want;
+  } cases[] = {
+      {R"(title="'Mill ' + 2")", "Mill 2"},
+      {R"(title="common>old{x:1}")", "Old mill"},  // not a script: read as a text reference
+      {"", "Mill"},
+  };
+  for (const Case& c : cases) {
+    auto s = structureInfo(std::string(R"(<structure id="mill" width="16" height="16" )") + c.attrs + "/>")->create(0, 0);
+    auto title = rt::as<orvex::common::mutables::Mutable>(s->getTitle(nullptr));
+    ASSERT_TRUE(title) << c.attrs;
+    EXPECT_EQ(title->get().toString().std(), c.want) << c.attrs;
+  }
+}
+
+TEST_F(StructureInfoTest, TheDeliveryNoticeFillsTheTemplateOnlyWhenAwayNoticesAreOn) {
+  orvex::common::Lang::loadLanguage(
+      *areatest::xml(R"(<lang id="en"><section id="common"><text id="storehouse_add">{count}x{count} to {storehouse}</text>)"
+                     R"(</section></lang>)"),
+      rt::String("data/"));
+  orvex::common::Lang::setLang(rt::String("en"));
+  auto coal = rt::make<mining::item::ItemInfo>(view("<item id='coal'/>"));
+  // Without a running application the notice's sprite cannot be drawn; the
+  // queue has taken its text by then, and the text is what is checked.
+  auto notify = [&] {
+    try {
+      Structure::npcAddNotification(rt::String("Shed"), nullptr, coal, 5, 0, rt::String());
+    } catch (const rt::Throw&) {
+    }
+  };
+  mining::ui::NotificationQueue::texts = rt::make<rt::Array<rt::String>>();
+  mining::npc::NPC::NOTIFY_AWAY = false;
+  notify();
+  EXPECT_EQ(mining::ui::NotificationQueue::texts->length(), 0);
+  mining::npc::NPC::NOTIFY_AWAY = true;
+  notify();
+  ASSERT_EQ(mining::ui::NotificationQueue::texts->length(), 1);
+  EXPECT_EQ(mining::ui::NotificationQueue::texts->get(0).std(), "5x5 to Shed");
+  mining::npc::NPC::NOTIFY_AWAY = false;
 }
 
 }  // namespace
