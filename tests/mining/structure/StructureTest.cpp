@@ -223,4 +223,42 @@ TEST_F(StructureTest, ClearInvisibleBlocksClearsOnlyThatMarkUnderIt) {
   EXPECT_EQ(area->getTileId(2, 1, Area::FLAG_LAYER) + 1, Area::FLAG_INVIS_BLOCK);
 }
 
+TEST_F(StructureTest, TheIdleStateFollowsPowerAndAnEventWithoutElementStillCompletes) {
+  auto plain = make(R"(<structure id="mill" width="16" height="16"/>)");
+  EXPECT_EQ(plain->getIdle().std(), "mill.idle");
+  EXPECT_TRUE(plain->isIdle());  // never drawn
+  auto powered = make(R"(<structure id="pump" width="16" height="16" powered="true" off_anim="pump.dark"/>)");
+  EXPECT_FALSE(powered->isPowered());
+  EXPECT_EQ(powered->getIdle().std(), "pump.dark");
+  auto self = make(R"(<structure id="gen" width="16" height="16" powered="true" generatePower="true"/>)");
+  EXPECT_TRUE(self->isPowered());
+  EXPECT_EQ(self->getIdle().std(), "gen.idle");  // no "on" animation: the fallback
+
+  int32_t done = 0;
+  plain->runEvent(rt::String("nothing_here"), nullptr, rt::nativeFunction([&](rt::Args) {
+                    ++done;
+                    return rt::Dynamic();
+                  }));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(plain->getVars(nullptr)->get(rt::String("this")).as<Structure>(), plain);
+}
+
+TEST_F(StructureTest, APowerWalkEndsOnCyclesAndDropsLinksThatLeftTheWorld) {
+  auto lamp = structureInfo(R"(<structure id="lamp" width="16" height="16" powered="true"/>)");
+  auto gen = structureInfo(R"(<structure id="gen" width="16" height="16" powered="true" generatePower="true"/>)");
+  auto a = lamp->create(0, 0), b = lamp->create(32, 0), g = gen->create(64, 0);
+  for (auto& s : {a, b, g}) area->addStructure(s, nullptr);
+  a->addConnection(rt::Dynamic(b));
+  b->addConnection(rt::Dynamic(a));
+  a->addConnection(rt::Dynamic(a));  // never itself
+  EXPECT_EQ(a->connected->length(), 1);
+  EXPECT_FALSE(a->isPowered());  // a cycle without a source
+  EXPECT_FALSE(a->isPowered());  // and again: each test walks on its own
+  b->addConnection(rt::Dynamic(g));
+  EXPECT_TRUE(a->isPowered());
+  area->removeStructure(g);
+  EXPECT_FALSE(a->isPowered());
+  EXPECT_EQ(b->connected->length(), 1);  // the link to the removed source is gone
+}
+
 }  // namespace
