@@ -139,7 +139,7 @@ void Player::onPositionChanged() {
     overObjects = now;
   }
   const int32_t lift = s && s->info ? s->info->playerY : 0;
-  _offsetY = s && lift != 0 && s->get_yPos() == yTile ? lift : 0;
+  _offsetY = s && lift != 0 && s->yPos == yTile ? lift : 0;
 }
 
 void Player::overlapChanged() { onPositionChanged(); }

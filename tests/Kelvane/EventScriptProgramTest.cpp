@@ -69,10 +69,10 @@ TEST_F(EventScriptProgramTest, TheTrailheadQuestGivesAnItemRaisesAMarkerLetsTheM
       if (!s->info) continue;
       if (s->info->id == rt::String("trail_marker")) {
         ++markers;
-        EXPECT_EQ(s->tx, -8);
+        EXPECT_EQ(s->get_tile_x(), -8);
       } else if (s->info->id == rt::String("trail_sign")) {
         ++signs;
-        EXPECT_LT(s->tx, -2) << "west of the start, where the miner walked";
+        EXPECT_LT(s->get_tile_x(), -2) << "west of the start, where the miner walked";
       }
     }
   EXPECT_EQ(markers, 1);

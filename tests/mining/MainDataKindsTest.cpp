@@ -148,10 +148,10 @@ TEST_F(MainDataKindsTest, ChatReplacements) {
 
 TEST_F(MainDataKindsTest, StructuresAreStoredUnderTheElementsOwnId) {
   using mining::structure::StructureInfo;
-  load("<structure id='base' size='2'/>");
-  load("<structure id='hut' extends='base'/>");
+  load("<structure id='base' size='2' width='16' height='16'/>");
+  load("<structure id='hut' extends='base' width='16' height='16'/>");
   load("<compound id='camp'><part id='hut'/></compound>");
-  load("<structure id='hut'/>");
+  load("<structure id='hut' width='16' height='16'/>");
   EXPECT_EQ(StructureInfo::getStructure(rt::String("hut"))->id, rt::String("hut"));
   EXPECT_TRUE(rt::as<mining::structure::CompoundStructure>(StructureInfo::getStructure(rt::String("camp"))));
   EXPECT_EQ(count("Overwrite Structure: hut"), 1);

@@ -68,7 +68,7 @@ class Thing : public mining::world::TooltipObject {
 class Booth : public mining::structure::Structure {
  public:
   RT_CLASS(Booth)
-  Booth(rt::Ref<mining::structure::StructureInfo> i, Log* l) : Structure(std::move(i), 2, 1), log(l) {}
+  Booth(rt::Ref<mining::structure::StructureInfo> i, Log* l) : Structure(std::move(i), 32, 16), log(l) {}
   explicit Booth(rt::EmptyTag) {}
   Log* log = nullptr;
   void prepareOperate(const rt::Ref<rt::Object>&) override { log->push_back("prepare booth"); }
@@ -379,7 +379,7 @@ TEST_F(PlayerActionsTest, SelectOperatesAStructureOnlyWhenItMustBeSelected) {
     auto sign = rt::make<Thing>("sign", &log, 32, 16);
     pool->addObject(sign);
     auto info = objects_test::structureInfo(std::string("<structure id='booth' ") +
-                                            (c.onlySelect ? "only_select='true'" : "") + "/>");
+                                            (c.onlySelect ? "only_select='true'" : "") + " width='16' height='16'/>");
     auto booth = rt::make<Booth>(info, &log);
     pool->addStructure(booth, nullptr);
     p->structure = booth;
@@ -430,7 +430,7 @@ TEST_F(PlayerActionsTest, AFamiliarIsSummonedOnlyInExternalAreasAndForTheLocalPl
 }
 
 TEST_F(PlayerActionsTest, TheStorehouseJoinsTheOwnInventoryInPriorityOrder) {
-  auto info = objects_test::structureInfo(R"(<structure id="chest" storehouse="true"/>)");
+  auto info = objects_test::structureInfo(R"(<structure id="chest" storehouse="true" width="16" height="16"/>)");
   auto chest = rt::make<mining::structure::Storehouse>(info, 0, 0);
   here->addStructure(chest, nullptr);
   const rt::Ref<mining::item::BaseInventory> stored = chest->accessInventory().as<mining::item::BaseInventory>();

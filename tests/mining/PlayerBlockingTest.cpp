@@ -35,7 +35,7 @@ class PlayerBlockingTest : public RulesFixture {};
 
 TEST_F(PlayerBlockingTest, TheBlockQueryAsksRoomsThenTheClosedFlagThenTheFrontLayer) {
   auto area = AsciiArea{{"  F     x", " X       ", "#########"}}.build();
-  auto hut = objects_test::structureInfo(R"(<structure id="hut" room="true" width="3" height="2"/>)")->create(4, 0);
+  auto hut = objects_test::structureInfo(R"(<structure id="hut" room="true" width="48" height="32"/>)")->create(64, 16);
   hut->exits = rt::make<rt::Array<int32_t>>();
   hut->exits->push(3);
   hut->exits->push(1);
@@ -172,7 +172,7 @@ TEST_F(PlayerBlockingTest, PositionQueriesFollowTheVehicleWhileRiding) {
 TEST_F(PlayerBlockingTest, AStructureCarryingThePlayerTakesItsStepsAndHoldsItUp) {
   auto area = AsciiArea{{"   ", "   ", "   "}}.build();
   auto p = place(player(), area, 1, 0);
-  auto info = objects_test::structureInfo(R"(<structure id="lift" width="3" height="3"/>)");
+  auto info = objects_test::structureInfo(R"(<structure id="lift" width="48" height="48"/>)");
   auto lift = rt::make<Lift>(info, 0, 0);
   EXPECT_TRUE(p->canMove(1, 0, 1.0));
   EXPECT_TRUE(p->canFall(1, 0));

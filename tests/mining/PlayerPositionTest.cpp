@@ -98,9 +98,10 @@ class PlayerPositionTest : public playertest::LocalPlayerFixture {
   // A structure of `w` x `h` tiles at tile (tx, ty) with the drawing offset `lift`.
   rt::Ref<Lift> lift(int32_t tx, int32_t ty, int32_t w, int32_t h, int32_t offset = 0) {
     auto info = objects_test::structureInfo("<structure id='lift" + std::to_string(offset) + "' width='" +
-                                            std::to_string(w) + "' height='" + std::to_string(h) + "' playerY='" +
-                                            std::to_string(offset) + "'/>");
-    auto s = rt::make<Lift>(info, tx, ty, log);
+                                            std::to_string(w * 16) + "' height='" + std::to_string(h * 16) +
+                                            "' playerY='" + std::to_string(offset) + "'/>");
+    // Placed by its left column and bottom row.
+    auto s = rt::make<Lift>(info, tx * 16, (ty + h - 1) * 16, log);
     field->addStructure(s, nullptr);
     return s;
   }

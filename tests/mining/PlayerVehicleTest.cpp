@@ -73,8 +73,8 @@ TEST_F(PlayerVehicleTest, EnteringAStructureIsRefusedWhereThePlayerCannotStepIn)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.row) + " " + c.attrs);
     auto a = AsciiArea{{"    ", std::string("  ") + c.row, "####"}}.build();
-    auto info = objects_test::structureInfo(std::string("<structure id='door' width='1' height='1' ") + c.attrs + "/>");
-    auto door = rt::make<Holder>(info, 3, 1);
+    auto info = objects_test::structureInfo(std::string("<structure id='door' width='16' height='16' ") + c.attrs + "/>");
+    auto door = rt::make<Holder>(info, 48, 16);
     door->holds = c.holds;
     a->addStructure(door, nullptr);
     rt::Ref<Player> p = remote();
@@ -88,8 +88,8 @@ TEST_F(PlayerVehicleTest, EnteringAStructureIsRefusedWhereThePlayerCannotStepIn)
   }
   // Swimming below the water level with no tiles enters nothing either.
   auto sea = AsciiArea{{"    ", "    "}}.water(1).build();
-  auto info = objects_test::structureInfo("<structure id='buoy' width='1' height='1'/>");
-  sea->addStructure(rt::make<Holder>(info, 3, 1), nullptr);
+  auto info = objects_test::structureInfo("<structure id='buoy' width='16' height='16'/>");
+  sea->addStructure(rt::make<Holder>(info, 48, 16), nullptr);
   rt::Ref<Player> p = remote();
   p->setPosition(48, 16, true);
   sea->addObject(p);

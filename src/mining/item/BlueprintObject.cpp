@@ -23,8 +23,8 @@ void BlueprintObject::setBlueprint(const rt::Ref<ItemInfo>& from) {
   if (id.isNull() || id.empty()) id = from->id;
   structure = structure::StructureInfo::getStructure(id);
   if (structure) {
-    _width = structure->width * TILE;
-    _height = structure->height * TILE;
+    _width = structure->width;
+    _height = structure->height;
   }
 }
 

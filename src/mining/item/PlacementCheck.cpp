@@ -157,7 +157,7 @@ void PlacementCheck::structure(const rt::Ref<structure::Structure>& s, const rt:
   const rt::Dynamic value(s);
   if (show_ && !_Action::AbstractBuild::listed(rule_.__structures, value)) {
     rule_.__structures->push(value);
-    rule_._showErrorStructure(s->info, s->tx * T, s->get_yPos());
+    rule_._showErrorStructure(s->info, s->xPos, s->yPos);
   }
   setAlways(Slot::Overlap);
   rt::Ref<platform::geom::Rectangle> r = s->getBounds();
@@ -188,7 +188,7 @@ void PlacementCheck::roomCheck() {
   const rt::Dynamic value(room);
   if (show_ && !_Action::AbstractBuild::listed(rule_.__structures, value)) {
     rule_.__structures->push(value);
-    rule_._showErrorStructure(room->info, room->tx * T, room->get_yPos());
+    rule_._showErrorStructure(room->info, room->xPos, room->yPos);
   }
   setIfEmpty(Slot::Rooms);
   rt::Ref<platform::geom::Rectangle> r = room->getBounds();

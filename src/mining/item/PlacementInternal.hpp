@@ -1,7 +1,7 @@
 #pragma once
 // What the placement rules and the blueprint cursor share about the look and
 // size of a structure definition (`mining::item::placement_detail`): its
-// pixel size (the definition counts tiles), its tile sheet (the tile named by
+// pixel size, its tile sheet (the tile named by
 // its "tile" attribute, else the shared `EmptyTile` for a definition without
 // an image), its drawing offsets ("offsetX", "offsetY" in pixels) and the two
 // placement tints. Included by the placement sources only.
@@ -22,8 +22,8 @@ constexpr int32_t kTile = 16;
 // floor(v / 16 + 0.5): the tile of a pixel coordinate.
 inline int32_t tileRound(int32_t v) { return static_cast<int32_t>(std::floor(v / 16.0 + 0.5)); }
 
-inline int32_t pixelWidth(const structure::StructureInfo& info) { return info.width * kTile; }
-inline int32_t pixelHeight(const structure::StructureInfo& info) { return info.height * kTile; }
+inline int32_t pixelWidth(const structure::StructureInfo& info) { return info.width; }
+inline int32_t pixelHeight(const structure::StructureInfo& info) { return info.height; }
 
 inline int32_t intAttr(const structure::StructureInfo& info, const char* name) {
   const rt::String text = info.attr(name);

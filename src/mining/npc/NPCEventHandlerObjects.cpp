@@ -87,7 +87,7 @@ bool NPCEventHandler::_cmdMove(const rt::Xml& x) {
   } else if (x.exists(kStructure)) {
     rt::Ref<structure::Structure> s = evaluated(x.get(kStructure), vars).cast<structure::Structure>();
     if (!s) rt::throwNullReference();
-    object->setPosition(s->tx * kTile, s->get_yPos(), true);
+    object->setPosition(s->xPos, s->yPos, true);
   } else {
     const int32_t nx = roundHalfUp(evaluatedAttr(x, "x", vars).toFloat() * kTile);
     const double row = x.exists(kY) ? evaluated(x.get(kY), vars).toFloat() : -1;

@@ -1,29 +1,48 @@
 #pragma once
-// A placed building: its definition, where it stands (top-left tile and size
-// in tiles), the area it joined, the inventory it gives access to, its power
-// links, and the structure record.
+// A placed building: a station, farm, door, power line, market or decoration.
+// It is made from its definition (`StructureInfo`) at a pixel position, joins
+// one area's structure index, runs its definition's script events, ticks with
+// the area when the definition has an "onTick" script, keeps an optional
+// inventory and custom name, and is saved in the area record.
 //
-// The structure record: str definition id (a null str ends a list), then the
-// structure's number as a u24 while `Area.__WRITE_IDS` is set, then the
-// top-left tile as two i32. Loading makes it through the definition's
-// `create`.
+// Position: `xPos` is the left edge, `yPos` the top of the bottom tile row
+// (area pixels); the image stands on that row and reaches up by the
+// definition's height.
 //
-// Interim: the structure's script events ("addedToArea", "removedFromArea",
-// "removeBy"), lights, ticks, windows and recipes come with the structure
-// code; the hooks here do the area's part (power handler, flags, events).
+// The bodies live per concern: StructureBase.cpp (construction, definition,
+// area membership, ids, upgrades, naming), StructureEvents.cpp (script events,
+// ticks, idle state), StructureTooltip.cpp (tooltip and title),
+// StructureInventory.cpp (inventory and deliveries), StructureRecord.cpp (the
+// record), StructureFootprint.cpp (bounds, tiles, overlays) and
+// StructureHooks.cpp (drawing, operating, entering and power as far as the
+// base needs them).
+//
+// Kinds derive from it, are made with `rt::create` (two-phase: the constructor
+// stores, `construct` runs what calls virtual operations) and override the
+// virtual operations below, calling the base first where they extend it.
 
 #include <cstdint>
 
+#include "ember/Expr.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/structure/PowerHandler.hpp"
 #include "mining/structure/StructureInfo.hpp"
+#include "mining/world/Light.hpp"
 #include "orvex/pack/Boundable.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/IntMap.hpp"
+#include "runtime/StringMap.hpp"
 #include "runtime/WeakRef.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
+
+namespace mining::world {
+class Area;
+}  // namespace mining::world
 
 namespace mining::structure {
 
@@ -31,142 +50,224 @@ class Structure : public orvex::pack::Boundable {
  public:
   RT_CLASS(Structure)
   Structure() = default;
-  // A structure of `info` with its top-left tile at (tx, ty), sized by the
-  // definition.
-  Structure(rt::Ref<StructureInfo> info, int32_t tx, int32_t ty);
+  // Stores the definition and position; `construct` does the rest.
+  Structure(rt::Ref<StructureInfo> info, int32_t xPos, int32_t yPos);
   explicit Structure(rt::EmptyTag) {}
+  // The second phase: the inventory (when the definition keeps one) and
+  // everything derived from the definition (`_updateInfo`).
+  void construct(rt::Ref<StructureInfo> info, int32_t xPos, int32_t yPos);
 
+  // ---- fields, in declaration order ----
   rt::Ref<StructureInfo> info;
-  // The structure's number in `__structures` (0: not numbered).
-  int32_t __id = 0;
-  // Top-left tile and size in tiles.
-  int32_t tx = 0;
-  int32_t ty = 0;
-  int32_t tw = 1;
-  int32_t th = 1;
-  // The cells from which the structure can be left, as column, row pairs;
-  // null when it has none.
-  rt::Ref<rt::Array<int32_t>> exits;
-  // Whether (column, row) is one of `exits`.
-  bool hasExit(int32_t column, int32_t row) const;
-  // The pixel y of the bottom tile row (the counterpart of an object's yTile).
-  int32_t get_yPos() const { return (ty + th - 1) * 16; }
-  // The area it stands in, set when it joins one; held weakly.
-  rt::WeakRef<rt::Object> area;
-  // The area whose structure list re-shapes it (set by `Area._addStructure`).
-  rt::WeakRef<rt::Object> __reshapeArea;
-  // The custom name given by a player, or null.
+  int32_t xPos = 0;
+  int32_t yPos = 0;
+  // The looping positional sound playing for it, or null.
+  rt::Dynamic sound;
+  // Its own inventory; null unless the definition keeps one.
+  rt::Ref<item::Inventory> inventory;
+  // The custom name, or null; `set_name` dispatches "update_name" on a change.
   rt::String name;
-  // The inventory this structure holds; null when it gives access to none.
-  rt::Dynamic inventory;
-  // Power: whether it takes power, the sources it is linked to, and the
-  // handler of a structure that generates power (or null).
+  // The parsed "onTick" script, or null.
+  rt::Ref<ember::Expr> onTick;
+  // Lights without "ifAnim"; those with it; those with linkAnim="true".
+  rt::Ref<rt::Array<rt::Ref<world::Light>>> lights;
+  rt::Ref<rt::Array<rt::Ref<world::Light>>> check_lights;
+  rt::Ref<rt::Array<rt::Ref<world::Light>>> link_lights;
+  // The parsed "generatePower" expression, or null.
+  rt::Ref<ember::Expr> generatePower;
+  // powered="true": it needs power to work.
   bool usePower = false;
+  // Present while `canConnectPower()` holds.
+  rt::Ref<PowerHandler> powerHandler;
+  // The area whose structure index must follow its bounds while it is not in `area`.
+  rt::WeakRef<rt::Object> __reshapeArea;
+  rt::Dynamic toHarvest;
+  // The area it is in (held weakly: the area holds its structures).
+  rt::WeakRef<rt::Object> area;
+  // What it is linked to for power; null while it takes no power.
   rt::Ref<rt::DynArray> connected;
-  rt::Ref<rt::Object> powerHandler;
+  // The key tooltip on screen, its control and its message.
+  rt::Ref<rt::Object> tooltip;
+  rt::String tooltip_key;
+  rt::Dynamic tooltip_msg;
+  // Base name of its animation ids; null: the definition's day or night base.
+  rt::String animation;
+  // Exit tiles of a room as column, row pairs, or null.
+  rt::Ref<rt::Array<int32_t>> exits;
+  rt::Ref<platform::display::DisplayObject> renderer;
+  // Named overlays (name -> sprite), or null.
+  rt::Ref<rt::DynStringMap> tileMap;
+  // The variables its scripts see, made on first use.
+  rt::Ref<rt::DynStringMap> vars;
+  // An animation held back until it is powered, and its completion.
+  rt::String powerAnim;
+  rt::Ref<rt::Function> powerAnimComplete;
+  // tile_x, tile_y: read-only properties (get_tile_x, get_tile_y).
+  // Its id in the pool; -1 while it has none.
+  int32_t __id = -1;
+  rt::Ref<platform::display::DisplayObject> __backRenderer;
 
+  // ---- virtual operations, in slot order ----
+  virtual bool canConnectPower();
+  virtual void addedToArea(const rt::Ref<rt::Object>& area, bool built);
+  virtual void removedFromArea(const rt::Ref<rt::Object>& area);
+  virtual void onOver(const rt::Ref<rt::Object>& player);
+  virtual void onOut(const rt::Ref<rt::Object>& player);
+  virtual bool isPowered(const rt::Ref<rt::DynArray>& visited = nullptr);
+  virtual void _onOperate(const rt::Ref<rt::Object>& player);
+  virtual rt::Ref<rt::Object> makeWindow(const rt::Ref<rt::Object>& window, const rt::Ref<rt::Object>& player);
+  virtual void onOperate(const rt::Ref<rt::Object>& player);
+  virtual bool consumePlayerMove(const rt::Ref<rt::Object>& player, int32_t dx, int32_t dy, double delta);
+  virtual bool moveRemotePlayer(const rt::Ref<rt::Object>& player, int32_t dx, int32_t dy);
+  // The message its tooltip shows for the player (an observable text), or null.
+  virtual rt::Dynamic getTooltip(const rt::Ref<rt::Object>& player);
+  virtual rt::String getIdle();
+  virtual rt::Ref<platform::display::DisplayObject> createRenderer();
+  virtual rt::Ref<platform::display::DisplayObject> getRenderer();
+  // The shared scratch rectangle (see getBounds).
+  virtual rt::Ref<platform::geom::Rectangle> getInnerBounds(bool full = false);
+  virtual rt::Ref<platform::geom::Rectangle> getHitBounds(bool applyHitbox = false);
+  virtual void upgradeFrom(const rt::Ref<Structure>& old);
+  virtual bool sendToBack();
+  virtual bool canAddItem(const rt::Ref<item::ItemInfo>& item);
+  virtual void doAddItem(const rt::Ref<item::ItemInfo>& item, int32_t count, int32_t value = 0,
+                         const rt::String& name = rt::String());
+  // The inventory items go to and come from (an inventory value), or null.
+  virtual rt::Dynamic accessInventory();
+  virtual bool hasInventory();
+  virtual bool canReadInventory(int32_t version);
+  virtual void write(const rt::Ref<rt::io::Output>& out);
+  virtual void read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& extra = rt::Dynamic());
+  virtual void onDismantle(const rt::Ref<rt::Object>& player);
+  virtual void _removeBy(const rt::Ref<rt::Object>& player);
+  virtual void onLoad(const rt::Ref<rt::io::Input>& in, int32_t version);
+  virtual void loadXML(const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars);
+
+  // ---- Boundable (the area's structure index) ----
+  // getInnerBounds(true), in the shared scratch rectangle.
+  rt::Ref<platform::geom::Rectangle> getBounds() override;
+  bool intersects(const rt::Ref<platform::geom::Rectangle>& r, double fraction) override;
+
+  // ---- base ----
+  void _updateInfo();
+  // Switches to another definition in place (nothing for null or the same one).
+  void setInfo(const rt::Ref<StructureInfo>& info);
+  void set_name(const rt::String& value);
+  rt::String get_name() const { return name; }
+  // Asks its area to remove it on behalf of the player.
+  void removeStructure(const rt::Ref<rt::Object>& player);
+  // Run by the area when a player removes it, before removedFromArea
+  // (virtual after the slot-ordered operations, for the area's stand-ins).
+  virtual void removeBy(const rt::Ref<rt::Object>& player);
+  rt::Ref<rt::Object> getArea() const { return area.lock(); }
   rt::Ref<rt::Object> get_area() const { return area.lock(); }
   void set_area(const rt::Ref<rt::Object>& a) { area = a; }
   rt::Ref<rt::Object> get___reshapeArea() const { return __reshapeArea.lock(); }
   void set___reshapeArea(const rt::Ref<rt::Object>& a) { __reshapeArea = a; }
+  // includeName="true": the record carries the custom name.
+  bool hasName();
 
-  // Joins `area` (`added`: placed now rather than read or replicated): sets
-  // `area`, hooks the power handler to the area's "add_structure" and
-  // "update_cables" and updates it.
-  virtual void addedToArea(const rt::Ref<rt::Object>& area, bool added);
-  // Leaves `area`: the power handler's listeners go, its links stay.
-  virtual void removedFromArea(const rt::Ref<rt::Object>& area);
-  // The definition changed: a definition with powerGen="true" gets a new
-  // power handler (made by name, `PowerHandler.new`(this)), hooked up when
-  // the structure is in an area.
-  virtual void _updateInfo();
-  void addConnection(const rt::Dynamic& source);
-  void removeConnection(const rt::Dynamic& source);
+  // ---- ids ----
+  void __assignId();
+  void __loadId(int32_t id);
+  void __recycleId();
+  static rt::Ref<Structure> getById(int32_t id, const rt::Ref<Structure>& fallback = nullptr);
+  static void resetIds();
+  // Whether a powered thing (structure or world object) is in an area.
+  static bool exists(const rt::Dynamic& powered);
 
-  // The pixel box of the tile rectangle (the structure's own rectangle,
-  // overwritten by the next call).
-  rt::Ref<platform::geom::Rectangle> getBounds() override;
-  // Sets `BaseObject.rectangle` to the inner bounds and returns it: the full
-  // width over the bottom tile row, or with `full` the whole box.
-  virtual rt::Ref<platform::geom::Rectangle> getInnerBounds(bool full = false);
-  // The hit bounds (a fresh rectangle): the box.
-  virtual rt::Ref<platform::geom::Rectangle> getHitBounds(bool flag);
-  // Whether it may be picked now.
-  virtual bool canSelect();
-  // The hover tooltip for the player, or null.
-  virtual rt::Dynamic getTooltip(const rt::Ref<rt::Object>& player);
-  // The definition says back="true".
+  // ---- script events, ticks, idle ----
+  void runEvent(const rt::String& name, const rt::Ref<rt::Object>& player = nullptr,
+                const rt::Ref<rt::Function>& onComplete = nullptr, const rt::Ref<rt::Object>& area = nullptr,
+                const rt::String& key = rt::String(), const rt::Dynamic& value = rt::Dynamic());
+  rt::Ref<rt::DynStringMap> getVars(const rt::Ref<rt::Object>& player);
+  void tickHandler(const rt::Ref<rt::Event>& event);
+  bool isIdle();
+  void checkIdle(const rt::Ref<rt::Object>& sprite);
+
+  // ---- tooltip and title ----
+  bool useSelect(const rt::Ref<rt::Object>& player);
+  void _showTooltip(const rt::String& key, const rt::Dynamic& message);
+  void _hideTooltip();
+  // Virtual (after the slot-ordered operations) for the same stand-ins.
+  virtual void updateTooltip(const rt::Ref<rt::Object>& player);
+  rt::Ref<rt::Object> getTitle(const rt::Ref<rt::Object>& player);
+
+  // ---- inventory and deliveries ----
+  void addItem(const rt::Ref<rt::Object>& npc, const rt::Ref<item::ItemInfo>& item, int32_t count, int32_t value = 0,
+               const rt::String& name = rt::String());
+  static void npcAddNotification(const rt::String& storehouse, const rt::Ref<rt::Object>& npc,
+                                 const rt::Ref<item::ItemInfo>& item, int32_t count, int32_t value,
+                                 const rt::String& name);
+
+  // ---- record ----
+  static void save(const rt::Ref<Structure>& s, const rt::Ref<rt::io::Output>& out);
+  static void writeNull(const rt::Ref<rt::io::Output>& out);
+  static bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& onLoaded);
+  // The largest payload a record can carry.
+  static constexpr int32_t MAX_PAYLOAD = 0xFFFF;
+
+  // ---- footprint ----
+  int32_t get_tile_x() const;
+  int32_t get_tile_y() const;
+  double getCenterX() const;
+  double getCenterY() const;
+  double getInnerCenterX();
+  int32_t getTileWidth() const;
+  rt::Ref<rt::Object> getObjectInBounds(const rt::String& id);
+  bool canEnterTile(int32_t tx, int32_t ty);
   bool isBack();
-  // Removal on behalf of a player.
-  virtual void removeBy(const rt::Ref<rt::Object>& player);
-  // Takes over the inventory and custom name of the structure it replaces.
-  virtual void upgradeFrom(const rt::Ref<Structure>& old);
-  // The inventory the structure offers, or null.
-  virtual rt::Dynamic accessInventory();
-  // Clears the invisible-block flag on every cell of its tile rectangle.
+  rt::Ref<platform::display::DisplayObject> getTileById(const rt::String& id);
+  void addBefore(const rt::Ref<platform::display::DisplayObject>& child, const rt::String& id);
+  void addAll(const rt::Ref<rt::Object>& source, const rt::Ref<item::Inventory>& inventory);
   void clearInvisibleBlocks();
+  static void add_top(const rt::Ref<rt::Object>& area, const rt::Ref<platform::display::DisplayObject>& child,
+                      bool atBack);
+  static void remove_top(const rt::Ref<platform::display::DisplayObject>& child);
+  static void nothing() {}
+
+  // ---- power links and exits (interim: the links and exit list only) ----
+  void addConnection(const rt::Dynamic& powered);
+  void removeConnection(const rt::Dynamic& powered);
+  void addExit(int32_t x, int32_t y);
+  bool hasExit(int32_t column, int32_t row) const;
+
+  // ---- entering and operating (interim bodies, see StructureHooks.cpp) ----
+  // Virtual after the slot-ordered operations above, so that the player
+  // code's stand-ins can watch them until entering and operating are built.
+  virtual void onEnter(const rt::Ref<rt::Object>& player);
+  virtual void onExit(const rt::Ref<rt::Object>& player);
+  virtual void prepareOperate(const rt::Ref<rt::Object>& player);
+  bool canSelect();
+  void updateRenderer();
+  void updateRendererLoop();
 
   // The definition's attribute, or null.
   rt::String attr(const char* name) const;
   // The definition id, or null.
   rt::String infoId() const { return info ? info->id : rt::String(); }
 
-  static rt::Ref<rt::IntMap<rt::Dynamic>> __structures;
+  // ---- statics ----
+  static const rt::Atom UPDATE_NAME;
+  static const rt::Atom SEND_TO_BACK;
+  static const rt::Atom NOTIFY_NPC;
+  static rt::Ref<rt::DynArray> powerList;
   static int32_t __current_id;
-
-  // Appends the structure's record. A null structure, one without
-  // definition, and a number beyond 24 bits while numbers are written throw
-  // before anything is written.
-  static void save(const rt::Ref<Structure>& s, const rt::Ref<rt::io::Output>& out);
-  // Reads one record and hands the structure to `onLoaded`; false, having
-  // read only the u16 0xFFFF, at the end of the list. A record of an unknown
-  // definition is read whole, reported (`Main.error`) and gives nothing.
-  static bool load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Ref<rt::Function>& onLoaded);
-
-  // ---- player movement and the area picture ----
-  // Whether the player may enter tile (column, row): always for an ordinary
-  // structure; for a room only inside its bounds (the tile's centre) or
-  // through one of its exits.
-  virtual bool canEnterTile(int32_t column, int32_t row);
-  // Whether the structure takes the player's step (dx, dy) over, scaled by
-  // `amount`; an ordinary structure never does (elevators do while carrying).
-  virtual bool consumePlayerMove(const rt::Ref<rt::Object>& player, int32_t dx, int32_t dy, double amount);
-  // Moves a remote player riding the structure; an ordinary structure does not.
-  virtual bool moveRemotePlayer(const rt::Ref<rt::Object>& player, int32_t dx, int32_t dy);
-  // The player's position starts / stops being over the structure.
-  virtual void onOver(const rt::Ref<rt::Object>& player);
-  virtual void onOut(const rt::Ref<rt::Object>& player);
-  // The player steps on the structure: its "enter" event runs. / The player
-  // leaves it: its "exit" event runs.
-  virtual void onEnter(const rt::Ref<rt::Object>& player);
-  virtual void onExit(const rt::Ref<rt::Object>& player);
-  // Refreshes the key tooltip of the structure the player stands on.
-  virtual void updateTooltip(const rt::Ref<rt::Object>& player);
-  // Prepares the structure's operation by the player.
-  virtual void prepareOperate(const rt::Ref<rt::Object>& player);
-  // The structure's sprite, or null until `getRenderer` builds it; the area
-  // renderer clears it when the definition asks for a fresh one.
-  rt::Ref<platform::display::DisplayObject> renderer;
-  // A second sprite drawn by the view from a vehicle, or null.
-  rt::Ref<platform::display::DisplayObject> __backRenderer;
-  // The sprite, built by `createRenderer` when `renderer` is null.
-  rt::Ref<platform::display::DisplayObject> getRenderer();
-  // A new sprite placed at the structure's top-left pixel.
-  virtual rt::Ref<platform::display::DisplayObject> createRenderer();
-  // Re-places the sprite across the seam of a looping area.
-  virtual void updateRendererLoop();
-  // While a test has set it, the hooks above that the structure code fills
-  // later ("onOver", "onOut", "onEnter", "onExit", "updateTooltip",
-  // "prepareOperate") push their name, the structure and the player here.
+  static rt::Ref<rt::IntMap<rt::Dynamic>> __structures;
+  static rt::Ref<rt::EventDispatcher> __structure_ids;
+  // While a test has set it, the movement and operating hooks ("onOver",
+  // "onOut", "onEnter", "onExit", "updateTooltip", "prepareOperate") push
+  // their name, the structure and the player here.
   static rt::Ref<rt::DynArray> __calls;
 
- private:
-  rt::Ref<platform::geom::Rectangle> bounds_;
-  // The power handler's `update`, as subscribed to the area.
-  rt::Ref<rt::Function> powerUpdate_;
-  void hookPower(const rt::Ref<rt::Object>& area);
-  void unhookPower(const rt::Ref<rt::Object>& area);
+ protected:
   void record(const char* hook, const rt::Ref<rt::Object>& player);
+
+ private:
+  // The "tick" listener as registered on the area (a weak self binding).
+  rt::Ref<rt::Function> tickListener_;
+  void attachPower(const rt::Ref<rt::Object>& area);
+  void detachPower();
 };
 
 }  // namespace mining::structure

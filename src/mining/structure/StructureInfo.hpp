@@ -1,71 +1,89 @@
 #pragma once
-// A structure definition and the registry of all structure definitions by id
-// ("structure" and "compound" elements).
-// Interim: the id, the view, the pick rank (`priority`, `playerY`), `room` and the
-// size in tiles; building from recipes and the structure's script events come
-// later.
+// One structure definition (a "structure" data element) and the registry of
+// definitions by id. It knows the structure's size and graphics, lights, hit
+// box, drawing priority and offsets, and the class that implements it (named
+// by "type"); it creates, builds and loads structures of that class.
+// Everything else a structure does is read from `xml` by the structure.
 
 #include <cstdint>
 
+#include "mining/structure/Buildable.hpp"
+#include "mining/world/LightInfo.hpp"
 #include "orvexfl/IXml.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/Anon.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
+
+namespace orvex::common::mutables {
+class Mutable;
+}
 
 namespace mining::structure {
 
 class Structure;
 
-class StructureInfo : public rt::Object {
+class StructureInfo : public rt::Object, public Buildable {
  public:
   RT_CLASS(StructureInfo)
 
-  // id -> entry; null until the first entry and after `reset`.
+  // id -> definition; null until the first one and after `reset`.
   static rt::Ref<rt::StringMap<rt::Ref<mining::structure::StructureInfo>>> structures;
-  // The entry under id, or null; a non-empty id without one logs
-  // "No Structure found: " + id.
-  static rt::Ref<mining::structure::StructureInfo> getStructure(const rt::String& id);
-  // Stores the entry under id; a taken id logs "Overwrite Structure: " + id first.
-  // `getStructure` that also raises the game's missing-definition flag
-  // (`Main.error`) for a non-empty id it does not hold.
+  // Registers (a taken id logs "Overwrite Structure: " + id; the new one wins).
+  static void set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& info);
+  // The definition, or null; a non-empty id without one logs
+  // "No Structure found: " + id and raises the game's missing-data flag.
   static rt::Ref<mining::structure::StructureInfo> get(const rt::String& id);
-  static void set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& entry);
+  // The definition, or null, silently.
+  static rt::Ref<mining::structure::StructureInfo> _get(const rt::String& id);
+  static bool exists(const rt::String& id);
+  // `get`, null unless the entry is a plain structure definition.
+  static rt::Ref<mining::structure::StructureInfo> getStructure(const rt::String& id);
   static void reset();
+  // The graphics of a definition: {tile, width, height} (pixels).
+  static rt::Ref<rt::Anon> createTile(const rt::Ref<orvexfl::IXml>& xml, const rt::String& prefix);
 
-  // Built from the definition's view: "id", and the integers "priority",
-  // "playerY", "width" and "height" (tiles; 1 when absent or not a number).
   explicit StructureInfo(const rt::Ref<orvexfl::IXml>& xml);
   explicit StructureInfo(rt::EmptyTag) {}
 
+  // Fields, in declaration order.
   rt::String id;
-  rt::Ref<orvexfl::IXml> xml;
-  // Pick rank among structures under one rectangle (higher wins).
-  int32_t priority = 0;
-  // Non-zero: the structure keeps its rank without a tooltip for the player.
-  int32_t playerY = 0;
-  // The structure is a room (attribute "room" is "true"): doorway objects
-  // add exits to it.
+  int32_t width = 0;
+  int32_t height = 0;
   bool room = false;
-  // Size in tiles.
-  int32_t width = 1;
-  int32_t height = 1;
+  rt::Dynamic tile;
+  int32_t offsetY = 0;
+  int32_t offsetX = 0;
+  int32_t playerY = 0;
+  rt::Ref<orvexfl::IXml> xml;
+  // The class named by "type" (a class value), or null for plain structures.
+  rt::Dynamic type;
+  int32_t priority = 0;
+  rt::Ref<rt::Array<rt::Ref<world::LightInfo>>> lights;
+  rt::String animation;
+  rt::String nightAnimation;
+  rt::Ref<platform::geom::Rectangle> hitbox;
 
-  // The definition's attribute `name`, or null (no view or no attribute).
+  // The definition's attribute, or null.
   rt::String attr(const char* name) const;
 
-  // A new structure of this definition with its top-left tile at (tx, ty):
-  // a Storehouse when the definition says storehouse="true", else a Structure.
-  virtual rt::Ref<Structure> create(int32_t tx, int32_t ty);
+  // A structure of this definition at pixel (x, y), after its "init" event.
+  virtual rt::Ref<Structure> create(int32_t x, int32_t y);
+  rt::Ref<Structure> build(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& area, int32_t x, int32_t y,
+                           const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars) override;
+  void load(const rt::Ref<rt::io::Input>& input, int32_t version, int32_t x, int32_t y, const rt::Dynamic& onLoaded,
+            const rt::Dynamic& extra) override;
+  // The display name (an observable text).
+  rt::Ref<orvex::common::mutables::Mutable> getName();
+  // The animation id of a state (see the source for the fallbacks).
+  rt::String getAnim(const rt::String& state, const rt::String& fallback = rt::String("idle"),
+                     const rt::String& base = rt::String());
+  // Moves the rectangle by the hit box and gives it the hit box's size.
+  void modifyHitbox(const rt::Ref<platform::geom::Rectangle>& rect);
 
-  // A building of this definition at the pixel position (the tile holding
-  // it), added to the area as a player would place it, with `builder` (may
-  // be null) as the placer. With a view and variables, an element "name" is
-  // evaluated with the variables (a result that is not text keeps the
-  // attribute's text) and becomes the building's name ("update_name" when it
-  // changes). Then, with a view, the building reads the element through its
-  // `loadXML`(view, vars) when its class has one. Returns the building, or
-  // null when the area refused it.
-  rt::Ref<Structure> build(const rt::Ref<rt::Object>& builder, const rt::Ref<rt::Object>& area, int32_t x, int32_t y,
-                           const rt::Ref<orvexfl::IXml>& view, const rt::Ref<rt::DynStringMap>& vars);
+  // Night, for the animation bases: game hour below 5 or above 20.
+  static bool isNight();
 };
 
 }  // namespace mining::structure

@@ -179,13 +179,17 @@ rt::Ref<rt::Object> Area::getStructures() { return structures->objectList->itera
 rt::Ref<structure::Structure> Area::getStructure(const rt::Ref<platform::geom::Rectangle>& rect, bool hit,
                                                  const rt::Dynamic& filter, double overlap) {
   if (!rect) return nullptr;
+  // The query is copied: the rectangle given may be a shared scratch that
+  // the structures' bounds calls below overwrite.
+  platform::geom::Rectangle query;
+  query.copyFrom(*rect);
   rt::Ref<structure::Structure> best;
   double bestArea = 0.0;
   int32_t bestRank = std::numeric_limits<int32_t>::min();
   rt::Ref<mining::Main> app = mining::Main::running();
   rt::Ref<rt::Object> me = app ? app->player : nullptr;
   structures->getObjects(
-      *rect,
+      query,
       [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& r) {
         auto s = rt::as<structure::Structure>(b);
         if (!s || !s->canSelect()) return false;

@@ -175,7 +175,7 @@ rt::Ref<structure::Structure> Object::findClosestStructure(const rt::Dynamic& fi
     auto s = rt::as<structure::Structure>(b);
     if (!s || !rt::callFunction(filter, {rt::Dynamic(s)}).toBool()) continue;
     const double dx = cx - centreX(*s->getInnerBounds(true));
-    const double dy = static_cast<double>(yTile) - s->get_yPos();
+    const double dy = static_cast<double>(yTile) - s->yPos;
     const double dist = std::sqrt(dx * dx + dy * dy);
     if (dist < best) {
       best = dist;
@@ -194,7 +194,7 @@ double Object::distanceToObject(double x, const rt::Ref<Object>& other) {
 
 double Object::distanceToStructure(double x, const rt::Ref<structure::Structure>& s) {
   if (!s) rt::throwNullReference();
-  const double dy = static_cast<double>(yTile) - s->get_yPos();
+  const double dy = static_cast<double>(yTile) - s->yPos;
   const double dx = x - centreX(*s->getInnerBounds(true));
   return std::sqrt(dy * dy + dx * dx);
 }

@@ -133,7 +133,7 @@ TEST_F(ActionAbstractBuildTest, HighlightsAreRedAndMirroredWithTheDefinition) {
   EXPECT_EQ(ct->blueMultiplier, 0);
 
   // A definition without an image: a box of its size, raised by its height.
-  auto plain = structure("<structure id='shed' width='2' height='3' offsetX='4'/>");
+  auto plain = structure("<structure id='shed' width='32' height='48' offsetX='4'/>");
   r->_showErrorStructure(plain, 64, 80);
   auto box = area->renderer->getChildAt(before + 1);
   EXPECT_EQ(box->get_x(), 68);
@@ -143,7 +143,7 @@ TEST_F(ActionAbstractBuildTest, HighlightsAreRedAndMirroredWithTheDefinition) {
   // With an image and flip="true": mirrored and moved by the sheet's width.
   tiles::Tile::setTile(rt::String("shed_sheet"), rt::String(""),
                        rt::Xml::parseElement(rt::String("<tile/>")));
-  auto flipped = structure("<structure id='mill' width='2' height='1' tile='shed_sheet' flip='true' centerX='false'/>");
+  auto flipped = structure("<structure id='mill' width='32' height='16' tile='shed_sheet' flip='true' centerX='false'/>");
   r->_showErrorStructure(flipped, 64, 80);
   auto mill = area->renderer->getChildAt(before + 2);
   EXPECT_EQ(mill->get_scaleX(), -1);

@@ -46,7 +46,7 @@ class ActionBuildTest : public PlacementFixture {
 TEST_F(ActionBuildTest, PlacingPutsABlueprintOfTheItemsStructure) {
   enter(picture({"    ", "####"}));
   mining::world::ObjectInfo::loadInfo(rt::make<mining::item::BlueprintInfo>());
-  auto hut = structure("<structure id='hut' width='2' height='1'/>");
+  auto hut = structure("<structure id='hut' width='32' height='16'/>");
   BlueprintObject::builds = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   auto item = hutItem();
   auto rule = rt::make<mining::item::_Action::Build>(player, item, hut, 0, view("<action/>"), rt::Dynamic());
@@ -74,7 +74,7 @@ TEST_F(ActionBuildTest, PlacingPutsABlueprintOfTheItemsStructure) {
 TEST_F(ActionBuildTest, WithoutABlueprintDefinitionNothingIsPlaced) {
   enter(picture({"    ", "####"}));
   mining::world::ObjectInfo::reset();
-  auto hut = structure("<structure id='hut'/>");
+  auto hut = structure("<structure id='hut' width='16' height='16'/>");
   auto rule = rt::make<mining::item::_Action::Build>(player, hutItem(), hut, 0, view("<action/>"), rt::Dynamic());
   rule->onPlace(16, 0);
   EXPECT_TRUE(blueprints().empty());
@@ -83,7 +83,7 @@ TEST_F(ActionBuildTest, WithoutABlueprintDefinitionNothingIsPlaced) {
 
 TEST_F(ActionBuildTest, AnUpgradeIsNotBlockedByTheStructureItReplaces) {
   enter(picture({"    ", "####"}));
-  auto hut = structure("<structure id='hut' width='2' height='1'/>");
+  auto hut = structure("<structure id='hut' width='32' height='16'/>");
   auto old = stand(hut, 1, 0);
   auto plain = rt::make<mining::item::_Action::Build>(player, hutItem(), hut, 5, view("<action/>"), rt::Dynamic());
   auto upgrade = rt::make<mining::item::_Action::Build>(player, hutItem(), hut, 5, view("<action/>"), rt::Dynamic(old));
@@ -143,7 +143,7 @@ TEST_F(ActionBuildTest, AnOrbitsObjectsIncludeItsStationsWhenTheGameHoldsIt) {
 
 TEST_F(ActionBuildTest, APlacementThatCannotStartCancelsThenFinishes) {
   enter(picture({"    ", "####"}));
-  auto hut = structure("<structure id='hut'/>");
+  auto hut = structure("<structure id='hut' width='16' height='16'/>");
   std::vector<std::string> calls;
   auto note = [&](const char* what) {
     return rt::nativeFunction([&calls, what](rt::Args) {
@@ -168,11 +168,11 @@ TEST_F(ActionBuildTest, APlacementThroughTheCursorBuildsAtTheAcceptedSpot) {
   enter(picture({"        ", "########"}));
   area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
   player->setPosition(48, 0);
-  auto hut = structure("<structure id='hut'/>");
+  auto hut = structure("<structure id='hut' width='16' height='16'/>");
   std::vector<std::string> calls;
   auto placed = rt::nativeFunction([&](rt::Args a) {
     auto built = rt::arg(a, 0).as<mining::structure::Structure>();
-    calls.push_back(built ? "placed " + std::to_string(built->tx * 16) + "," + std::to_string(built->ty * 16)
+    calls.push_back(built ? "placed " + std::to_string(built->xPos) + "," + std::to_string(built->yPos)
                           : std::string("placed nothing"));
     return rt::Dynamic();
   });

@@ -72,7 +72,7 @@ TEST_F(ActionPlantTest, AFreeSpotGivesTheBasePointAlsoWithAdjust) {
 
 TEST_F(ActionPlantTest, ABlueprintBesideMovesThePlantToItsRightEdge) {
   enter(picture({std::string(12, ' '), std::string(12, ' '), std::string(12, 'g')}));
-  auto hut = structure("<structure id='hut' width='2' height='1'/>");
+  auto hut = structure("<structure id='hut' width='32' height='16'/>");
   // The blueprint's bounds run from x 80 to 110 (30 pixels wide).
   auto b = blueprint(hut, 80, 16);
   b->_width = 30;
@@ -84,7 +84,7 @@ TEST_F(ActionPlantTest, ABlueprintBesideMovesThePlantToItsRightEdge) {
 
 TEST_F(ActionPlantTest, TheBlueprintsWarningSurvivesSurfaceButNotSoilRefusals) {
   enter(picture({"    ", ".   ", "gg##"}));
-  auto hut = structure("<structure id='hut' width='1' height='1'/>");
+  auto hut = structure("<structure id='hut' width='16' height='16'/>");
   blueprint(hut, 0, 16);
   // A back wall (surface) under the blueprint: the blueprint's text stays.
   EXPECT_EQ(where(plant()->canPlace(false, 0, 16, true)), "null");
@@ -98,7 +98,7 @@ TEST_F(ActionPlantTest, TheBlueprintsWarningSurvivesSurfaceButNotSoilRefusals) {
 
 TEST_F(ActionPlantTest, APlantInARoomMustLieWhollyInsideIt) {
   enter(picture({"        ", "        ", "        ", "gggggggg"}));
-  auto greenhouse = structure("<structure id='greenhouse' width='3' height='2' room='true'/>");
+  auto greenhouse = structure("<structure id='greenhouse' width='48' height='32' room='true'/>");
   stand(greenhouse, 2, 1);  // x 32..80, rows 1 and 2
   // Structures block plants unless they may overlap them; rooms are still
   // tested then.
@@ -112,7 +112,7 @@ TEST_F(ActionPlantTest, APlantInARoomMustLieWhollyInsideIt) {
 
 TEST_F(ActionPlantTest, ADocksEmptyTileIsWaterForPlants) {
   enter(picture({"  ", "  ", "e "}));
-  auto dock = structure("<structure id='dock' width='1' height='1' type='dock'/>");
+  auto dock = structure("<structure id='dock' width='16' height='16' type='dock'/>");
   EXPECT_FALSE(Plant::isWater(area, 0, 2));
   stand(dock, 0, 2);
   EXPECT_TRUE(Plant::isWater(area, 0, 2));

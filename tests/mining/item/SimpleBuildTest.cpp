@@ -92,7 +92,7 @@ TEST_F(SimpleBuildTest, TheFootprintAndTheGroundRowDecideWithOneWarning) {
     if (c.waterLevel >= 0) a.water(c.waterLevel);
     enter(a);
     mining::item::Action::warnings = rt::make<rt::DynArray>();
-    auto info = structure(std::string("<structure id='box' ") + c.structure + "/>");
+    auto info = structure(std::string("<structure id='box' ") + c.structure + " width='16' height='16'/>");
     EXPECT_EQ(where(rule(info, c.attrs)->canPlace(false, c.x, c.y, true)), c.result);
     const std::vector<std::string> want = *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{};
     EXPECT_EQ(warned(), want);
@@ -101,7 +101,7 @@ TEST_F(SimpleBuildTest, TheFootprintAndTheGroundRowDecideWithOneWarning) {
 
 TEST_F(SimpleBuildTest, AnOverlapOfTwoPixelsIsCorrectedLeftOnlyWithAdjust) {
   enter(picture({"        ", "        ", "        ", "########"}));
-  auto hut = structure("<structure id='hut' width='2' height='1'/>");
+  auto hut = structure("<structure id='hut' width='32' height='16'/>");
   stand(hut, 4, 2);  // x 64..96
   auto r = rule(hut);
   // The placed hut would cover 34..66: it ends 2 pixels into the other.
@@ -116,7 +116,7 @@ TEST_F(SimpleBuildTest, AnOverlapOfTwoPixelsIsCorrectedLeftOnlyWithAdjust) {
 
 TEST_F(SimpleBuildTest, ABlockingStructureLeavesTheOverlapTextOverACellRefusal) {
   enter(picture({"      ", "      ", "  X   ", "######"}));
-  auto hut = structure("<structure id='hut' width='2' height='1'/>");
+  auto hut = structure("<structure id='hut' width='32' height='16'/>");
   stand(hut, 2, 2);
   EXPECT_EQ(where(rule(hut)->canPlace(false, 32, 32, true)), "null");
   EXPECT_EQ(warned(), std::vector<std::string>{"structure_overlap"});
@@ -132,9 +132,9 @@ TEST_F(SimpleBuildTest, ABlockingStructureLeavesTheOverlapTextOverACellRefusal) 
 
 TEST_F(SimpleBuildTest, BackRemoveFalseAndTheIgnoredStructureNeverBlock) {
   enter(picture({"      ", "      ", "  n   ", "######"}));
-  auto wall = structure("<structure id='wall' width='1' height='1' back='true'/>");
-  auto fixed = structure("<structure id='fixed' width='1' height='1' remove='false'/>");
-  auto old = structure("<structure id='old' width='1' height='1'/>");
+  auto wall = structure("<structure id='wall' width='16' height='16' back='true'/>");
+  auto fixed = structure("<structure id='fixed' width='16' height='16' remove='false'/>");
+  auto old = structure("<structure id='old' width='16' height='16'/>");
   stand(wall, 0, 2);
   stand(fixed, 1, 2);
   auto replaced = stand(old, 2, 2);
@@ -147,7 +147,7 @@ TEST_F(SimpleBuildTest, BackRemoveFalseAndTheIgnoredStructureNeverBlock) {
 
 TEST_F(SimpleBuildTest, BlueprintsInTheWayBlockUnlessOverlapBlueprints) {
   enter(picture({"      ", "      ", "      ", "######"}));
-  auto hut = structure("<structure id='hut' width='1' height='1'/>");
+  auto hut = structure("<structure id='hut' width='16' height='16'/>");
   blueprint(hut, 32, 32);
   EXPECT_EQ(where(rule(hut)->canPlace(false, 32, 32, true)), "null");
   EXPECT_EQ(warned(), std::vector<std::string>{"structure_overlap"});
@@ -165,14 +165,14 @@ TEST_F(SimpleBuildTest, AnOrbitIsBoundedByItsPlanetsOrbitHeight) {
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.height) + " / " + std::to_string(r.y));
     enterOrbit(picture({"  "}).named("orbit" + std::to_string(n++)), r.height);
-    auto hut = structure("<structure id='pod' width='1' height='1'/>");
+    auto hut = structure("<structure id='pod' width='16' height='16'/>");
     EXPECT_EQ(where(rule(hut, "on_air='true'")->canPlace(false, 0, r.y, false)), r.result);
   }
 }
 
 TEST_F(SimpleBuildTest, PlacingCallsTheBuildCallbackAndTheSoundFollowsTheElement) {
   enter(picture({"  "}));
-  auto hut = structure("<structure id='hut'/>");
+  auto hut = structure("<structure id='hut' width='16' height='16'/>");
   std::vector<std::string> calls;
   auto r = rule(hut, "", rt::Dynamic(), rt::nativeFunction([&](rt::Args a) {
                   calls.push_back(std::to_string(rt::arg(a, 1).toInt()) + "," + std::to_string(rt::arg(a, 2).toInt()) +
@@ -194,8 +194,8 @@ TEST_F(SimpleBuildTest, ShowingHighlightsEachRefusedCellAndBlockerOnce) {
   enter(picture({"      ", "      ", "  X   ", "######"}));
   area->renderer = rt::make<mining::renderer::AreaRenderer>();
   const int32_t before = area->renderer->get_numChildren();
-  auto wide = structure("<structure id='wide' width='3' height='1'/>");
-  auto hut = structure("<structure id='hut' width='1' height='1'/>");
+  auto wide = structure("<structure id='wide' width='48' height='16'/>");
+  auto hut = structure("<structure id='hut' width='16' height='16'/>");
   stand(hut, 3, 2);
   auto r = rule(wide);
   EXPECT_EQ(where(r->canPlace(false, 32, 32, true)), "null");

@@ -44,7 +44,7 @@ TEST_F(NPCEventHandlerAreasTest, RemoveObjectsInARectangleOnOneLayerOrAll) {
 }
 
 TEST_F(NPCEventHandlerAreasTest, RemoveStructuresInARectangle) {
-  objects_test::structureInfo(R"(<structure id="hut"/>)");
+  objects_test::structureInfo(R"(<structure id="hut" width="16" height="16"/>)");
   auto near = rt::as<mining::structure::Structure>(
       mining::npc::NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 1, 0, rt::Dynamic()));
   auto away = rt::as<mining::structure::Structure>(

@@ -174,7 +174,7 @@ TEST_F(NPCEventHandlerInterpreterTest, RunTargetsFromVariablesStructuresAndObjec
   objects_test::thingInfo(R"(<object id="sign"><operate><branch if="false"><action>note('no')</action></branch>
       <branch><action>note('yes')</action></branch></operate><operate><branch><action>note('second')</action></branch>
       </operate><look><action>note('look')</action></look></object>)");
-  objects_test::structureInfo(R"(<structure id="hut"><enter><action>note('enter')</action></enter></structure>)");
+  objects_test::structureInfo(R"(<structure id="hut" width="16" height="16"><enter><action>note('enter')</action></enter></structure>)");
   struct Case {
     const char* run;
     std::vector<std::string> notes;

@@ -150,7 +150,7 @@ TEST_F(NPCEventHandlerItemsTest, OffersTriggersAndPlacementsLeaveNothingAlive) {
   quest("<quest id='q1'/>");
   mining::structure::StructureInfo::set(
       rt::String("hut"), rt::make<mining::structure::StructureInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
-                             rt::Xml::parseElement(rt::String("<structure id='hut'/>")), rt::String("")))));
+                             rt::Xml::parseElement(rt::String("<structure id='hut' width='16' height='16'/>")), rt::String("")))));
   auto once = [this](bool accept) {
     auto h = run("<quest id='q1'><action>note('a')</action></quest>"
                  "<event canComplete='q1'><action>note('c')</action></event>"

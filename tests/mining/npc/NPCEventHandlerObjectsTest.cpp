@@ -101,7 +101,7 @@ TEST_F(NPCEventHandlerObjectsTest, RemoveObjectsByIdTakesEveryOne) {
 }
 
 TEST_F(NPCEventHandlerObjectsTest, RemoveAStructureOrAQuest) {
-  objects_test::structureInfo(R"(<structure id="hut"/>)");
+  objects_test::structureInfo(R"(<structure id="hut" width="16" height="16"/>)");
   auto hut = rt::as<mining::structure::Structure>(
       mining::npc::NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 6, 0, rt::Dynamic()));
   ASSERT_TRUE(hut);

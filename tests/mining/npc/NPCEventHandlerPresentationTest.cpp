@@ -237,7 +237,7 @@ TEST_F(NPCEventHandlerPresentationTest, AddAnimationPlaysOnSpritesAndWaitsWhenMo
 
 TEST_F(NPCEventHandlerPresentationTest, AddAnimationOnAStructurePlaysOnItsRenderer) {
   mining::structure::StructureInfo::reset();
-  objects_test::structureInfo(R"(<structure id="hut" width="2"/>)");
+  objects_test::structureInfo(R"(<structure id="hut" width="32" height="16"/>)");
   auto hut = rt::as<mining::structure::Structure>(
       NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 1, 1, rt::Dynamic()));
   ASSERT_TRUE(hut);

@@ -25,7 +25,7 @@ class NPCEventHandlerStagingTest : public areatest::AreaFixture {
     mining::world::ObjectInfo::reset();
     mining::structure::StructureInfo::reset();
     objects_test::thingInfo(R"(<object id="rock"/>)");
-    hut = objects_test::structureInfo(R"(<structure id="hut" width="2"/>)");
+    hut = objects_test::structureInfo(R"(<structure id="hut" width="32" height="16"/>)");
     defineArea(R"(<area id="stage"/>)");
     area = makeArea("stage");
     vars = orvexfl::events::EventHandler::createVariables();
@@ -81,24 +81,24 @@ TEST_F(NPCEventHandlerStagingTest, AStructureElementBuildsAndRunsItsChildrenWith
       rt::String("mods/x/"), vars, -1, 0);
   auto s = rt::as<mining::structure::Structure>(made);
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->tx, -4);
-  EXPECT_EQ(s->ty, -2);
+  EXPECT_EQ(s->xPos, -64);
+  EXPECT_EQ(s->yPos, -32);
   EXPECT_EQ(s->name.std(), "Hut 3");
   EXPECT_EQ(area->getStructuresById(rt::String("hut"))->size(), 1u);
   // The children ran in a copy of the variables with "this" the structure.
   EXPECT_FALSE(vars->exists(rt::String("built")));
   auto b = NPCEventHandler::_buildStructure(nullptr, area, rt::String("hut"), 5, -7, rt::Dynamic());
   ASSERT_TRUE(rt::as<mining::structure::Structure>(b));
-  EXPECT_EQ(rt::as<mining::structure::Structure>(b)->ty, -7);
+  EXPECT_EQ(rt::as<mining::structure::Structure>(b)->yPos, -7 * 16);
 }
 
-TEST_F(NPCEventHandlerStagingTest, BuildTakesTheCellOfThePixelAndANameThatIsNoTextKeepsItsText) {
+TEST_F(NPCEventHandlerStagingTest, BuildStandsAtThePixelAndANameThatIsNoTextKeepsItsText) {
   auto v = areatest::xml(R"(<structure name="Harbor"/>)");
   rt::Ref<mining::structure::Structure> s =
       hut->build(nullptr, area, -20, -1, rt::make<orvexfl::XmlPath>(v, rt::String("")), vars);
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->tx, -2);
-  EXPECT_EQ(s->ty, -1);
+  EXPECT_EQ(s->xPos, -20);
+  EXPECT_EQ(s->yPos, -1);
   EXPECT_EQ(s->name.std(), "Harbor");
   EXPECT_FALSE(mining::structure::StructureInfo::get(rt::String("")));
   EXPECT_FALSE(mining::Main::error);

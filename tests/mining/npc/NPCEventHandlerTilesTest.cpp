@@ -18,7 +18,7 @@ class NPCEventHandlerTilesTest : public npctest::CommandFixtureC {
  protected:
   void SetUp() override {
     CommandFixtureC::SetUp();
-    objects_test::structureInfo(R"(<structure id="hut"/>)");
+    objects_test::structureInfo(R"(<structure id="hut" width="16" height="16"/>)");
     vars = scriptVars();
   }
   void TearDown() override {

@@ -124,12 +124,12 @@ TEST_F(AreaRendererTest, StructuresGoToTheirLayers) {
     bool first;
   };
   const Case cases[] = {
-      {"<structure id='plain'/>", &AreaRenderer::structures, false},
-      {"<structure id='top' onTop='true' tileLayer='true'/>", &AreaRenderer::over_objects, false},
-      {"<structure id='tile' tileLayer='true'/>", &AreaRenderer::tiles, false},
-      {"<structure id='backtile' back='true' tileLayer='true'/>", &AreaRenderer::tiles, false},
-      {"<structure id='back' back='true'/>", &AreaRenderer::back, false},
-      {"<structure id='under' behind='true'/>", &AreaRenderer::structures, true},
+      {"<structure id='plain' width='16' height='16'/>", &AreaRenderer::structures, false},
+      {"<structure id='top' onTop='true' tileLayer='true' width='16' height='16'/>", &AreaRenderer::over_objects, false},
+      {"<structure id='tile' tileLayer='true' width='16' height='16'/>", &AreaRenderer::tiles, false},
+      {"<structure id='backtile' back='true' tileLayer='true' width='16' height='16'/>", &AreaRenderer::tiles, false},
+      {"<structure id='back' back='true' width='16' height='16'/>", &AreaRenderer::back, false},
+      {"<structure id='under' behind='true' width='16' height='16'/>", &AreaRenderer::structures, true},
   };
   int x = 0;
   for (const Case& c : cases) {
@@ -145,9 +145,9 @@ TEST_F(AreaRendererTest, StructuresGoToTheirLayers) {
 
 TEST_F(AreaRendererTest, UpdateStructuresRebuildsAndDropsReplacedSprites) {
   auto a = area();
-  auto plain = structure(a, "<structure id='plain'/>", 0, 0);
-  auto tile = structure(a, "<structure id='tile' tileLayer='true'/>", 1, 0);
-  auto fresh = structure(a, "<structure id='fresh' onTop='true' reloadRenderer='true'/>", 2, 0);
+  auto plain = structure(a, "<structure id='plain' width='16' height='16'/>", 0, 0);
+  auto tile = structure(a, "<structure id='tile' tileLayer='true' width='16' height='16'/>", 1, 0);
+  auto fresh = structure(a, "<structure id='fresh' onTop='true' reloadRenderer='true' width='16' height='16'/>", 2, 0);
   auto r = shown(a);  // init sorts every structure in
   rt::Ref<DisplayObject> first = fresh->renderer;
   ASSERT_EQ(first->parentRaw(), r->over_objects.get());
@@ -174,9 +174,9 @@ TEST_F(AreaRendererTest, UpdateStructuresRebuildsAndDropsReplacedSprites) {
 
 TEST_F(AreaRendererTest, ViewPassShowsOnlyWhatMeetsTheView) {
   auto a = area();
-  auto near = structure(a, "<structure id='near'/>", 2, 2);
-  auto edge = structure(a, "<structure id='edge'/>", 18, 2);  // x 288: within 3 tiles right of 256
-  auto far = structure(a, "<structure id='far'/>", 40, 2);
+  auto near = structure(a, "<structure id='near' width='16' height='16'/>", 2, 2);
+  auto edge = structure(a, "<structure id='edge' width='16' height='16'/>", 18, 2);  // x 288: within 3 tiles right of 256
+  auto far = structure(a, "<structure id='far' width='16' height='16'/>", 40, 2);
   auto inView = box(a, 100, 50);
   auto outOfView = box(a, -200, 50);
   auto r = shown(a);
@@ -256,10 +256,10 @@ TEST_F(AreaRendererTest, InitLoadsTheAreaAndDestroyUnloadsIt) {
   auto r = shown(a);
   EXPECT_EQ(a->renderer.get(), r.get());
   // A structure added later joins its layer through the area's event.
-  auto s = structure(a, "<structure id='late'/>", 0, 0);
+  auto s = structure(a, "<structure id='late' width='16' height='16'/>", 0, 0);
   EXPECT_EQ(s->renderer->parentRaw(), r->structures.get());
   platform::Lib::stage()->removeChild(r);
-  auto t = structure(a, "<structure id='after'/>", 1, 0);
+  auto t = structure(a, "<structure id='after' width='16' height='16'/>", 1, 0);
   EXPECT_FALSE(t->renderer && t->renderer->parentRaw());  // no longer listening
 }
 

@@ -66,7 +66,9 @@ class AreaViewFixture : public model_test::ModelFixture {
   // A structure of the definition at tile (tx, ty), added to the area.
   static rt::Ref<mining::structure::Structure> structure(const rt::Ref<mining::world::Area>& area,
                                                          const std::string& xml, int32_t tx, int32_t ty) {
-    auto s = rt::make<mining::structure::Structure>(objects_test::structureInfo(xml), tx, ty);
+    // (tx, ty) is the top-left tile; a structure stands on its bottom row.
+    auto info = objects_test::structureInfo(xml);
+    auto s = rt::make<mining::structure::Structure>(info, tx * 16, ty * 16 + info->height - 16);
     if (area) area->__addStructure(s, true);
     return s;
   }

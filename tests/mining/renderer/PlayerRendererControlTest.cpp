@@ -476,9 +476,9 @@ TEST_F(PlayerRendererControlTest, UpOperatesTheStructureUnderThePlayerUnlessSome
     row[1] = c.cell;
     rt::Ref<Area> a = AsciiArea{{"     ", row, "#####"}}.at(0, 0).named("yard" + std::to_string(n)).build();
     auto door = rt::make<mining::structure::Structure>(
-        objects_test::structureInfo("<structure id='door" + std::to_string(n++) + "' width='1' height='1' " +
+        objects_test::structureInfo("<structure id='door" + std::to_string(n++) + "' width='16' height='16' " +
                                     c.attrs + "/>"),
-        1, 1);
+        16, 16);
     a->addStructure(door, nullptr);
     enter(a, 1, 1);
     mining::structure::Structure::__calls = rt::make<rt::DynArray>();
@@ -496,7 +496,7 @@ TEST_F(PlayerRendererControlTest, UpOperatesTheStructureUnderThePlayerUnlessSome
 TEST_F(PlayerRendererControlTest, AControllerThatIsNoLongerThePlayersGivesUpItsKeysOnTheNextTap) {
   rt::Ref<Area> a = AsciiArea{{"     ", "     ", "#####"}}.at(0, 0).named("porch").build();
   a->addStructure(rt::make<mining::structure::Structure>(
-                      objects_test::structureInfo("<structure id='hatch' width='1' height='1'/>"), 1, 1),
+                      objects_test::structureInfo("<structure id='hatch' width='16' height='16'/>"), 16, 16),
                   nullptr);
   enter(a, 1, 1);
   mining::structure::Structure::__calls = rt::make<rt::DynArray>();
@@ -750,8 +750,8 @@ TEST_F(PlayerRendererControlTest, TheSelectTapOperatesASelectOnlyStructureUnless
     rt::Ref<Area> a = AsciiArea{{"     ", "     ", "#####"}}.at(0, 0).named("hall" + std::to_string(n)).build();
     a->addStructure(rt::make<mining::structure::Structure>(
                         objects_test::structureInfo("<structure id='lever" + std::to_string(n++) +
-                                                    "' width='1' height='1' " + c.attrs + "/>"),
-                        1, 1),
+                                                    "' width='16' height='16' " + c.attrs + "/>"),
+                        16, 16),
                     nullptr);
     enter(a, 1, 1);
     if (c.pending) sprite->equipComplete = rt::fn([](bool) {});

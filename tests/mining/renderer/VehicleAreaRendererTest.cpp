@@ -38,8 +38,8 @@ class VehicleAreaRendererTest : public floortest::FloorFixture {
  protected:
   void SetUp() override {
     FloorFixture::SetUp();
-    hut = objects_test::structureInfo(R"(<structure id="hut" width="2" height="2"/>)");
-    wall = objects_test::structureInfo(R"(<structure id="wall" width="2" height="2" back="true"/>)");
+    hut = objects_test::structureInfo(R"(<structure id="hut" width="32" height="32"/>)");
+    wall = objects_test::structureInfo(R"(<structure id="wall" width="32" height="32" back="true"/>)");
     auto info = rt::make<RideableInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String(R"(<raft id="raft"><interior offsetX="40" offsetY="24"/></raft>)")),
         rt::String("")));
@@ -59,7 +59,7 @@ class VehicleAreaRendererTest : public floortest::FloorFixture {
   }
   rt::Ref<Structure> build(const rt::Ref<Area>& a, const rt::Ref<mining::structure::StructureInfo>& info,
                            int32_t tx, int32_t ty) {
-    auto s = rt::make<Structure>(info, tx, ty);
+    auto s = rt::make<Structure>(info, tx * 16, ty * 16);
     a->__addStructure(s, true);
     return s;
   }

@@ -1,179 +1,264 @@
-// Structures on their own: the record, the bounds, replacement take-over,
-// power links and the power handler's hook-up while in an area.
+// The structure base: construction from the definition, ids, naming, area
+// membership (ticks, lights, power handler), upgrades and the footprint.
 
 #include "mining/structure/Structure.hpp"
 
-#include "mining/Main.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/structure/PowerHandler.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
 
 using namespace model_test;
-using mining::structure::Storehouse;
 using mining::structure::Structure;
+using mining::structure::StructureInfo;
 using mining::world::Area;
 using objects_test::structureInfo;
 
 namespace {
 
-// Stands for a power handler: counts its updates and keeps what it is given.
-class Handler : public rt::Object {
- public:
-  RT_CLASS(Handler)
-  int32_t updates = 0;
-  rt::Ref<rt::Object> area;
-  rt::Ref<platform::geom::Rectangle> rect;
-  void update(const rt::Dynamic&) { ++updates; }
-};
-
 class StructureTest : public ModelFixture {
  protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    Structure::resetIds();
+    area = rt::make<Area>(rt::String(), -1);
+  }
   void TearDown() override {
-    Area::__WRITE_IDS = false;
+    mining::network::Client::instance = nullptr;
+    area = nullptr;
     ModelFixture::TearDown();
   }
-  static bool load(const std::vector<uint8_t>& bytes, rt::Ref<Structure>& got, int32_t* left = nullptr) {
-    RecordWriter w;
-    w.bytes = bytes;
-    auto in = w.input();
-    bool more = Structure::load(in, 81, rt::fn([&](rt::Ref<Structure> s) { got = s; }));
-    if (left) *left = in->bytesAvailable();
-    return more;
+  rt::Ref<Structure> make(const std::string& xml, int32_t x = 0, int32_t y = 0) {
+    return structureInfo(xml)->create(x, y);
   }
+  int32_t ticks() const { return area->listenerCount(rt::Atom("tick")); }
+  rt::Ref<Area> area;
 };
 
-TEST_F(StructureTest, TheRecordIsTheIdThenTheNumberWhileNumbersAreWrittenThenTheTile) {
-  auto chest = structureInfo(R"(<structure id="chest" storehouse="true" width="2"/>)");
-  auto s = chest->create(-3, 5);
-  s->__id = 0x0A0B0C;
-  for (bool ids : {false, true}) {
-    SCOPED_TRACE(ids);
-    Area::__WRITE_IDS = ids;
-    auto out = rt::make<rt::io::BytesOutput>();
-    Structure::save(s, out);
-    RecordWriter want;
-    want.name("chest");
-    if (ids) want.u8(0x0C).u8(0x0B).u8(0x0A);
-    want.u8(0xFD).u8(0xFF).u8(0xFF).u8(0xFF).u8(5).u8(0).u8(0).u8(0);
-    EXPECT_EQ(bytesOf(out), want.bytes);
-    rt::Ref<Structure> back;
-    EXPECT_TRUE(load(bytesOf(out), back));
-    ASSERT_TRUE(rt::as<Storehouse>(back));
-    EXPECT_EQ(back->tx, -3);
-    EXPECT_EQ(back->tw, 2);
-    EXPECT_EQ(back->__id, ids ? 0x0A0B0C : 0);
-  }
+TEST_F(StructureTest, IdsAreHandedOutOnceAndLoadedIdsReplaceTheOldEntry) {
+  auto a = make(R"(<structure id="a" width="16" height="16"/>)");
+  auto b = make(R"(<structure id="b" width="16" height="16"/>)");
+  std::vector<std::string> seen;
+  Structure::__structure_ids->addEventListener(rt::Atom("add_structure"), rt::fn([&](rt::Ref<rt::Event>) {
+    seen.push_back("add");
+  }));
+  Structure::__structure_ids->addEventListener(rt::Atom("rem_structure"), rt::fn([&](rt::Ref<rt::Event>) {
+    seen.push_back("rem");
+  }));
+  EXPECT_EQ(a->__id, -1);
+  a->__assignId();
+  a->__assignId();  // keeps its id, says nothing
+  EXPECT_EQ(a->__id, 0);
+  EXPECT_EQ(Structure::__current_id, 1);
+  EXPECT_EQ(seen, std::vector<std::string>({"add"}));
+
+  // A loaded id above the counter leaves the counter; the old id is freed.
+  a->__loadId(40);
+  EXPECT_EQ(Structure::__current_id, 1);
+  EXPECT_EQ(Structure::getById(0), nullptr);
+  EXPECT_EQ(Structure::getById(40), a);
+
+  // b takes over 40; a recycling its stale id must not drop b's entry.
+  b->__loadId(40);
+  a->__recycleId();
+  EXPECT_EQ(a->__id, -1);
+  EXPECT_EQ(Structure::getById(40), b);
+  EXPECT_EQ(Structure::getById(7, b), b);
 }
 
-TEST_F(StructureTest, TheEndOfAListAndUnknownDefinitions) {
-  rt::Ref<Structure> got;
-  int32_t left = -1;
-  RecordWriter end;
-  end.end().u8(1);
-  EXPECT_FALSE(load(end.bytes, got, &left));
-  EXPECT_EQ(left, 1);
-  RecordWriter ghost;
-  ghost.name("ghost").u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(1);
-  EXPECT_TRUE(load(ghost.bytes, got, &left));
-  EXPECT_FALSE(got);
-  EXPECT_EQ(left, 1);
-  EXPECT_TRUE(traced("No Structure found: ghost"));
-  EXPECT_TRUE(mining::Main::error);
-  auto out = rt::make<rt::io::BytesOutput>();
-  EXPECT_THROW(Structure::save(rt::make<Structure>(), out), rt::Throw);
-  EXPECT_EQ(out->length(), 0);
+TEST_F(StructureTest, TheNameSetterSpeaksOnlyOnAChange) {
+  auto s = make(R"(<structure id="a" width="16" height="16"/>)");
+  int32_t said = 0;
+  s->addEventListener(Structure::UPDATE_NAME, rt::fn([&](rt::Ref<rt::Event>) { ++said; }));
+  s->set_name(rt::String());
+  s->set_name(rt::String("Mill"));
+  s->set_name(rt::String("Mill"));
+  s->set_name(rt::String(""));
+  EXPECT_EQ(said, 2);
 }
 
-TEST_F(StructureTest, BoundsCoverTheTilesAndTheInnerBoundsTheBottomRow) {
-  auto s = structureInfo(R"(<structure id="tower" width="2" height="3"/>)")->create(-2, -3);
-  auto b = s->getBounds();
-  EXPECT_EQ(b->x, -32);
-  EXPECT_EQ(b->y, -48);
-  EXPECT_EQ(b->height, 48);
-  auto inner = s->getInnerBounds(false);
-  EXPECT_EQ(inner.get(), mining::world::BaseObject::rectangle.get());
-  EXPECT_EQ(inner->y, -16);
-  EXPECT_EQ(inner->height, 16);
-  EXPECT_EQ(s->getInnerBounds(true)->height, 48);
-}
-
-TEST_F(StructureTest, TakingOverAndPowerLinks) {
-  auto old = structureInfo(R"(<structure id="chest" storehouse="true"/>)")->create(0, 0);
-  old->name = rt::String("Stash");
-  auto fresh = rt::make<Structure>();
-  fresh->upgradeFrom(old);
-  EXPECT_EQ(fresh->inventory.as<rt::Object>().get(), old->inventory.as<rt::Object>().get());
-  EXPECT_EQ(fresh->name.std(), "Stash");
-
-  auto source = rt::Dynamic(rt::make<Structure>());
-  fresh->addConnection(source);  // takes no power: no link
-  EXPECT_FALSE(fresh->connected);
-  fresh->usePower = true;
-  fresh->addConnection(source);
-  fresh->addConnection(source);
-  fresh->addConnection(rt::Dynamic(fresh));
-  ASSERT_TRUE(fresh->connected);
-  EXPECT_EQ(fresh->connected->length(), 1);
-  fresh->removeConnection(source);
-  EXPECT_EQ(fresh->connected->length(), 0);
-}
-
-TEST_F(StructureTest, APowerHandlerFollowsTheAreaWhileTheStructureIsInIt) {
-  auto s = structureInfo(R"(<structure id="plant" width="2" height="2"/>)")->create(1, 1);
-  auto h = rt::make<Handler>();
-  s->powerHandler = h;
-  auto area = rt::make<Area>(rt::String(), -1);
+TEST_F(StructureTest, OnlyATickScriptListensAndSetInfoKeepsOneListener) {
+  auto plain = structureInfo(R"(<structure id="plain" width="16" height="16"/>)");
+  auto ticking = structureInfo(R"(<structure id="tick" width="16" height="16"><onTick>this.name = "t" + frames</onTick></structure>)");
+  auto broken = structureInfo(R"(<structure id="broken" width="16" height="16"><onTick>(</onTick></structure>)");
+  auto s = plain->create(0, 0);
   area->addStructure(s, nullptr);
-  EXPECT_EQ(h->area.get(), area.get());
-  ASSERT_TRUE(h->rect);
-  EXPECT_EQ(h->rect->y, 32);  // the bottom row
-  const int32_t afterJoin = h->updates;
-  EXPECT_GE(afterJoin, 1);
-  area->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom("update_cables"), rt::Dynamic()));
-  EXPECT_EQ(h->updates, afterJoin + 1);
+  EXPECT_EQ(ticks(), 0);
+  s->setInfo(ticking);
+  EXPECT_EQ(ticks(), 1);
+  s->setInfo(ticking);
+  EXPECT_EQ(ticks(), 1);
+  area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), 2));
+  EXPECT_EQ(s->name.std(), "t2");
+
+  // A joined game runs no tick scripts.
+  mining::network::Client::instance = rt::make<mining::network::Client>();
+  area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), 1));
+  EXPECT_EQ(s->name.std(), "t2");
+  mining::network::Client::instance = nullptr;
+
+  s->setInfo(broken);  // does not parse: no script, no listener
+  EXPECT_FALSE(s->onTick);
+  EXPECT_EQ(ticks(), 0);
+  s->setInfo(ticking);
   area->removeStructure(s);
-  area->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom("update_cables"), rt::Dynamic()));
-  EXPECT_EQ(h->updates, afterJoin + 1);
+  EXPECT_EQ(ticks(), 0);
 }
 
-TEST_F(StructureTest, ARoomIsEnteredInsideItsBoxOrThroughAnExitAnOrdinaryStructureAnywhere) {
-  auto room = structureInfo(R"(<structure id="hut" room="true" width="3" height="2"/>)")->create(2, 4);
-  room->exits = rt::make<rt::Array<int32_t>>();
-  room->exits->push(5);
-  room->exits->push(5);
-  auto shed = structureInfo(R"(<structure id="shed" width="3" height="2"/>)")->create(2, 4);
+TEST_F(StructureTest, SetInfoMakesOrDropsTheInventory) {
+  auto bare = structureInfo(R"(<structure id="bare" width="16" height="16"/>)");
+  auto box = structureInfo(R"(<structure id="box" width="16" height="16" includeInventory="true"/>)");
+  auto s = bare->create(0, 0);
+  EXPECT_FALSE(s->inventory);
+  s->setInfo(box);
+  ASSERT_TRUE(s->inventory);
+  s->setInfo(bare);
+  EXPECT_FALSE(s->inventory);
+}
+
+TEST_F(StructureTest, SendToBackNeedsAnArea) {
+  auto s = make(R"(<structure id="a" width="16" height="16"/>)");
+  int32_t said = 0;
+  s->addEventListener(Structure::SEND_TO_BACK, rt::fn([&](rt::Ref<rt::Event>) { ++said; }));
+  EXPECT_FALSE(s->sendToBack());
+  auto other = make(R"(<structure id="b" width="16" height="16"/>)", 64, 0);
+  area->addStructure(other, nullptr);
+  area->addStructure(s, nullptr);
+  EXPECT_TRUE(s->sendToBack());
+  EXPECT_EQ(area->structures->objectList->get(0).get(), s.get());
+  EXPECT_EQ(said, 1);
+}
+
+TEST_F(StructureTest, APoweredStructureKeepsItsLightsOutAndGetsAHandler) {
+  auto lit = structureInfo(
+      R"(<structure id="lamp" width="16" height="16"><light tile="glow"/><light tile="glow" ifAnim="on"/></structure>)");
+  auto powered = structureInfo(R"(<structure id="plamp" width="16" height="16" powered="true"><light tile="glow"/></structure>)");
+  auto s = lit->create(32, 0);
+  ASSERT_TRUE(s->lights);
+  EXPECT_EQ(s->lights->length(), 1);
+  ASSERT_TRUE(s->check_lights);
+  EXPECT_EQ(s->check_lights->length(), 1);
+  EXPECT_FALSE(s->powerHandler);
+  area->addStructure(s, nullptr);
+  EXPECT_EQ(s->lights->get(0)->get_area(), area);
+  area->removeStructure(s);
+  EXPECT_FALSE(s->lights->get(0)->get_area());
+
+  auto p = powered->create(0, 0);
+  EXPECT_TRUE(p->powerHandler);
+  area->addStructure(p, nullptr);
+  EXPECT_FALSE(p->lights->get(0)->get_area());
+}
+
+TEST_F(StructureTest, AnUpgradeTakesTheItemsTheNameAndTheExits) {
+  auto store = structureInfo(R"(<structure id="store" width="16" height="16" includeInventory="true"/>)");
+  auto hall = structureInfo(R"(<structure id="hall" width="16" height="16" room="true" includeInventory="true"/>)");
+  auto old = store->create(0, 0);
+  auto ore = rt::make<mining::item::ItemInfo>(view("<item id='ore'/>"));
+  old->inventory->addItems(ore, 5);
+  old->name = rt::String("Old");
+  old->exits = rt::make<rt::Array<int32_t>>();
+  old->exits->push(1);
+  old->exits->push(2);
+  auto next = hall->create(0, 0);
+  next->upgradeFrom(old);
+  EXPECT_EQ(next->inventory->getItemCount(ore), 5);
+  EXPECT_EQ(old->inventory->getItemCount(ore), 0);  // moved, not copied
+  EXPECT_EQ(next->name.std(), "Old");
+  EXPECT_TRUE(next->hasExit(1, 2));
+}
+
+TEST_F(StructureTest, TheFootprintFollowsThePixelPosition) {
+  auto s = make(R"(<structure id="tall" width="64" height="80"/>)", 32, 160);
+  auto full = s->getInnerBounds(true);
+  EXPECT_EQ(std::vector<double>({full->x, full->y, full->width, full->height}), std::vector<double>({32, 96, 64, 80}));
+  auto inner = s->getInnerBounds(false);
+  EXPECT_EQ(std::vector<double>({inner->x, inner->y, inner->width, inner->height}),
+            std::vector<double>({32, 144, 64, 32}));
+  EXPECT_EQ(s->getTileWidth(), 4);
+  auto low = make(R"(<structure id="low" width="16" height="32"/>)", 24, 0);
+  EXPECT_EQ(low->getInnerBounds(false)->height, 16);
+  EXPECT_EQ(low->get_tile_x(), 2);
+  EXPECT_DOUBLE_EQ(s->getCenterX(), 64);
+  EXPECT_DOUBLE_EQ(s->getCenterY(), 136);
+
   struct Case {
-    int32_t x, y;
-    bool room;
-  } cases[] = {{2, 4, true}, {4, 5, true}, {1, 4, false}, {5, 5, true}, {5, 4, false}, {2, 6, false}, {3, 3, false}};
+    double x, w;
+    bool meets;
+  } cases[] = {{0, 8, true}, {0, 4, false}, {-20, 8, false}};
+  auto big = make(R"(<structure id="big" width="64" height="64"/>)", 0, 48);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    EXPECT_EQ(room->canEnterTile(c.x, c.y), c.room);
-    EXPECT_TRUE(shed->canEnterTile(c.x, c.y));
+    auto r = rt::make<platform::geom::Rectangle>(c.x + (c.x < 0 ? 0 : 64 - c.w), 16, 16, 16);
+    EXPECT_EQ(big->intersects(r, 0.5), c.meets) << c.x << "," << c.w;
   }
-  EXPECT_FALSE(shed->consumePlayerMove(nullptr, 1, 0, 1.0));
-  EXPECT_FALSE(shed->moveRemotePlayer(nullptr, 1, 0));
 }
 
-TEST_F(StructureTest, TheSpriteIsBuiltOnceAtTheTopLeftPixel) {
-  auto s = structureInfo(R"(<structure id="shed" width="2"/>)")->create(3, -2);
-  EXPECT_FALSE(s->renderer);
-  auto sprite = s->getRenderer();
-  ASSERT_TRUE(sprite);
-  EXPECT_EQ(sprite->get_x(), 48);
-  EXPECT_EQ(sprite->get_y(), -32);
-  EXPECT_EQ(s->getRenderer().get(), sprite.get());
+TEST_F(StructureTest, ARoomIsLeftOnlyThroughItsExits) {
+  auto room = make(R"(<structure id="hut" room="true" width="48" height="32"/>)", 32, 64);
+  EXPECT_TRUE(room->canEnterTile(2, 4));
+  EXPECT_FALSE(room->canEnterTile(5, 4));
+  room->addExit(5, 4);
+  room->addExit(5, 4);
+  EXPECT_EQ(room->exits->length(), 2);
+  EXPECT_TRUE(room->canEnterTile(5, 4));
+  auto shed = make(R"(<structure id="shed" width="48" height="32"/>)", 32, 64);
+  shed->addExit(1, 1);
+  EXPECT_FALSE(shed->exits);
+  EXPECT_TRUE(shed->canEnterTile(9, 9));
+}
+
+TEST_F(StructureTest, ClearInvisibleBlocksClearsOnlyThatMarkUnderIt) {
+  auto s = make(R"(<structure id="hut" width="32" height="32"/>)", 0, 16);
+  area->setTile(0, 0, Area::FLAG_LAYER, (Area::FLAG_INVIS_BLOCK | Area::FLAG_WATER) - 1);
+  area->setTile(2, 1, Area::FLAG_LAYER, Area::FLAG_INVIS_BLOCK - 1);
+  area->addStructure(s, nullptr);
+  s->clearInvisibleBlocks();
+  EXPECT_EQ(area->getTileId(0, 0, Area::FLAG_LAYER) + 1, Area::FLAG_WATER);
+  EXPECT_EQ(area->getTileId(2, 1, Area::FLAG_LAYER) + 1, Area::FLAG_INVIS_BLOCK);
+}
+
+TEST_F(StructureTest, TheIdleStateFollowsPowerAndAnEventWithoutElementStillCompletes) {
+  auto plain = make(R"(<structure id="mill" width="16" height="16"/>)");
+  EXPECT_EQ(plain->getIdle().std(), "mill.idle");
+  EXPECT_TRUE(plain->isIdle());  // never drawn
+  auto powered = make(R"(<structure id="pump" width="16" height="16" powered="true" off_anim="pump.dark"/>)");
+  EXPECT_FALSE(powered->isPowered());
+  EXPECT_EQ(powered->getIdle().std(), "pump.dark");
+  auto self = make(R"(<structure id="gen" width="16" height="16" powered="true" generatePower="true"/>)");
+  EXPECT_TRUE(self->isPowered());
+  EXPECT_EQ(self->getIdle().std(), "gen.idle");  // no "on" animation: the fallback
+
+  int32_t done = 0;
+  plain->runEvent(rt::String("nothing_here"), nullptr, rt::nativeFunction([&](rt::Args) {
+                    ++done;
+                    return rt::Dynamic();
+                  }));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(plain->getVars(nullptr)->get(rt::String("this")).as<Structure>(), plain);
+}
+
+TEST_F(StructureTest, APowerWalkEndsOnCyclesAndDropsLinksThatLeftTheWorld) {
+  auto lamp = structureInfo(R"(<structure id="lamp" width="16" height="16" powered="true"/>)");
+  auto gen = structureInfo(R"(<structure id="gen" width="16" height="16" powered="true" generatePower="true"/>)");
+  auto a = lamp->create(0, 0), b = lamp->create(32, 0), g = gen->create(64, 0);
+  for (auto& s : {a, b, g}) area->addStructure(s, nullptr);
+  a->addConnection(rt::Dynamic(b));
+  b->addConnection(rt::Dynamic(a));
+  a->addConnection(rt::Dynamic(a));  // never itself
+  EXPECT_EQ(a->connected->length(), 1);
+  EXPECT_FALSE(a->isPowered());  // a cycle without a source
+  EXPECT_FALSE(a->isPowered());  // and again: each test walks on its own
+  b->addConnection(rt::Dynamic(g));
+  EXPECT_TRUE(a->isPowered());
+  area->removeStructure(g);
+  EXPECT_FALSE(a->isPowered());
+  EXPECT_EQ(b->connected->length(), 1);  // the link to the removed source is gone
 }
 
 }  // namespace
-
-RT_REGISTER(Handler, "tests.objects.Handler", rt::Object)
-void Handler::__reflect(rt::ClassBuilder<Handler>& b) {
-  b.field("updates", &Handler::updates)
-      .field("area", &Handler::area)
-      .field("rect", &Handler::rect)
-      .method("update", &Handler::update);
-}

@@ -53,8 +53,20 @@ rt::Ref<SavePlayerInfo> SavePlayerInfo::get() {
   return info;
 }
 
-rt::Ref<mining::structure::Structure> ChestInfo::create(int32_t tx, int32_t ty) {
-  rt::Ref<mining::structure::Structure> chest = StructureInfo::create(tx, ty);
+namespace {
+// A chest whose inventory is a data value: stacks named like items.
+class DataChest : public mining::structure::Structure {
+ public:
+  RT_CLASS(DataChest)
+  DataChest() = default;
+  explicit DataChest(rt::EmptyTag) : Structure(rt::EmptyTag{}) {}
+  rt::Dynamic stacks;
+  rt::Dynamic accessInventory() override { return stacks; }
+};
+}  // namespace
+
+rt::Ref<mining::structure::Structure> ChestInfo::create(int32_t x, int32_t y) {
+  auto chest = rt::create<DataChest>(rt::Ref<StructureInfo>(this), x, y);
   auto stacks = rt::make<rt::DynArray>();
   const rt::String items = xml->get(rt::String("items"));
   std::string_view rest = items.isNull() ? std::string_view() : items.view();
@@ -67,12 +79,12 @@ rt::Ref<mining::structure::Structure> ChestInfo::create(int32_t tx, int32_t ty) 
   }
   auto inventory = rt::make<rt::Anon>();
   inventory->set(rt::Atom("stacks"), rt::Dynamic(stacks));
-  chest->inventory = rt::Dynamic(inventory);
+  chest->stacks = rt::Dynamic(inventory);
   return chest;
 }
 
 void defineChest(const std::string& id, const std::string& items) {
-  auto info = rt::make<ChestInfo>(model_test::view("<structure id=\"" + id + "\" items=\"" + items + "\"/>"));
+  auto info = rt::make<ChestInfo>(model_test::view("<structure id=\"" + id + "\" items=\"" + items + "\" width=\"16\" height=\"16\"/>"));
   mining::structure::StructureInfo::set(info->id, info);
 }
 
@@ -87,6 +99,11 @@ rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* inte
 }
 
 }  // namespace mining::test
+
+RT_REGISTER(mining::test::DataChest, "tests.mining.DataChest", mining::structure::Structure)
+void mining::test::DataChest::__reflect(rt::ClassBuilder<DataChest>& b) {
+  b.construct<rt::Ref<mining::structure::StructureInfo>, int32_t, int32_t>();
+}
 
 RT_REGISTER(mining::test::SavePlayer, "tests.mining.SavePlayer", mining::world::Object)
 void mining::test::SavePlayer::__reflect(rt::ClassBuilder<mining::test::SavePlayer>& b) {

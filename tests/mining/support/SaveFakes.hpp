@@ -83,7 +83,7 @@ class ChestInfo : public mining::structure::StructureInfo {
   rt::Ref<mining::structure::Structure> create(int32_t tx, int32_t ty) override;
 };
 
-// Registers a ChestInfo "<structure id=... items=...>".
+// Registers a ChestInfo "<structure id=... items=... width="16" height="16">".
 void defineChest(const std::string& id, const std::string& items);
 
 // A vehicle definition with that id whose interior is the area `interior` (null: none).

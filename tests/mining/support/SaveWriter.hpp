@@ -216,14 +216,18 @@ class SaveWriter {
     str(veh->outer);
   }
   // An area record with that custom name and the structures `chests` gives
-  // the id (records of the structure stand-in: id, column, row).
+  // the id, each at 0, 0 with an empty payload, in the structure record of
+  // version v (11: i16 column; to 22: i16 column and row; to 55: i32 pixels;
+  // later also the u16 payload length).
   void area(const std::optional<std::string>& name, const std::string& id, int32_t v,
             const std::vector<std::pair<std::string, std::string>>& chests = {}) {
     AreaRecordShape shape;
     shape.name = name;
     shape.id = id;
     for (const auto& [where, what] : chests)
-      if (where == id) shape.structures.push_back(AreaRecordWriter::entry(what, {0, 0, 0, 0, 0, 0, 0, 0}));
+      if (where == id)
+        shape.structures.push_back(AreaRecordWriter::entry(
+            what, std::vector<uint8_t>(v <= 11 ? 2 : v <= 22 ? 4 : v < 56 ? 8 : 10, 0)));
     const std::vector<uint8_t> record = AreaRecordWriter::write(shape, v);
     b_.insert(b_.end(), record.begin(), record.end());
   }

@@ -273,7 +273,7 @@ TEST_F(AreaPeopleTest, UsableInventoriesAreOneOrACompound) {
   crate->_width = crate->_height = 16;
   area->addObject(crate);
   auto chest = rt::make<mining::structure::Storehouse>(
-      objects_test::structureInfo(R"(<structure id="chest" storehouse="true"/>)"), -1, -1);
+      objects_test::structureInfo(R"(<structure id="chest" storehouse="true" width="16" height="16"/>)"), -16, -16);
   area->addStructure(chest, nullptr);
   auto extra = rt::make<mining::item::Inventory>();
   auto given = rt::make<mining::item::CompoundInventory>(
@@ -291,7 +291,7 @@ TEST_F(AreaPeopleTest, UsableInventoriesAreOneOrACompound) {
 TEST_F(AreaPeopleTest, AVehicleInteriorReachesTheVehicleAndTheStorehouseOutside) {
   auto yard = rt::make<Area>(rt::String("yard"), -1);
   auto depot = rt::make<mining::structure::Storehouse>(
-      objects_test::structureInfo(R"(<structure id="depot" storehouse="true"/>)"), 10, 10);
+      objects_test::structureInfo(R"(<structure id="depot" storehouse="true" width="16" height="16"/>)"), 160, 160);
   yard->addStructure(depot, nullptr);
   auto car = rt::make<mining::world::Vehicle>(nullptr);
   yard->addObject(car);
@@ -305,14 +305,14 @@ TEST_F(AreaPeopleTest, AVehicleInteriorReachesTheVehicleAndTheStorehouseOutside)
 }
 
 TEST_F(AreaPeopleTest, TheMainStorehouse) {
-  auto plain = objects_test::structureInfo(R"(<structure id="store" storehouse="true"/>)");
-  auto mainOne = objects_test::structureInfo(R"(<structure id="main" storehouse="true" main="true"/>)");
+  auto plain = objects_test::structureInfo(R"(<structure id="store" storehouse="true" width="16" height="16"/>)");
+  auto mainOne = objects_test::structureInfo(R"(<structure id="main" storehouse="true" main="true" width="16" height="16"/>)");
   auto apart = objects_test::structureInfo(
-      R"(<structure id="apart" storehouse="true" main="true" includeMain="true"/>)");
+      R"(<structure id="apart" storehouse="true" main="true" includeMain="true" width="16" height="16"/>)");
   EXPECT_FALSE(area->getMainStorehouse());
-  auto hidden = rt::make<mining::structure::Storehouse>(apart, -9, 0);
-  auto first = rt::make<mining::structure::Storehouse>(plain, -6, 0);
-  auto second = rt::make<mining::structure::Storehouse>(plain, -3, 0);
+  auto hidden = rt::make<mining::structure::Storehouse>(apart, -144, 0);
+  auto first = rt::make<mining::structure::Storehouse>(plain, -96, 0);
+  auto second = rt::make<mining::structure::Storehouse>(plain, -48, 0);
   for (auto& s : {hidden, first, second}) area->addStructure(s, nullptr);
   EXPECT_EQ(area->getMainStorehouse().get(), first.get());
   auto chief = rt::make<mining::structure::Storehouse>(mainOne, 0, 0);
@@ -344,12 +344,12 @@ TEST_F(AreaPeopleTest, AStructureWithATooltipForTheLocalPlayerBeatsAHigherOneWit
     rt::Dynamic tip;
     rt::Dynamic getTooltip(const rt::Ref<rt::Object>&) override { return tip; }
   };
-  auto loud = rt::make<Sign>(objects_test::structureInfo(R"(<structure id="loud" width="2" priority="50000"/>)"),
+  auto loud = rt::make<Sign>(objects_test::structureInfo(R"(<structure id="loud" width="32" priority="50000" height="16"/>)"),
                              rt::Dynamic());
-  auto shy = rt::make<Sign>(objects_test::structureInfo(R"(<structure id="shy" width="2"/>)"),
+  auto shy = rt::make<Sign>(objects_test::structureInfo(R"(<structure id="shy" width="32" height="16"/>)"),
                             rt::Dynamic(rt::String("open")));
   auto pinned = rt::make<Sign>(
-      objects_test::structureInfo(R"(<structure id="pinned" width="2" priority="9" playerY="4"/>)"), rt::Dynamic());
+      objects_test::structureInfo(R"(<structure id="pinned" width="32" priority="9" playerY="4" height="16"/>)"), rt::Dynamic());
   area->__addStructure(loud, true);
   area->__addStructure(shy, true);
   app->player = person(area, 0, 0);

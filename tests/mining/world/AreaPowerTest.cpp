@@ -31,8 +31,8 @@ class AreaPowerTest : public areatest::AreaFixture {
     Area::setOre(model_test::view(R"(<ore id="cable" powered="false"/>)"));
     Area::setOre(model_test::view(R"(<ore id="copper" powered="true"/>)"));
     Area::setOre(model_test::view(R"(<ore id="stone"/>)"));
-    generator = objects_test::structureInfo(R"(<structure id="generator" powerGen="true"/>)");
-    machine = objects_test::structureInfo(R"(<structure id="machine" width="2"/>)");
+    generator = objects_test::structureInfo(R"(<structure id="generator" powered="true" generatePower="true" width="16" height="16"/>)");
+    machine = objects_test::structureInfo(R"(<structure id="machine" width="32" height="16"/>)");
   }
   rt::Ref<Area> area(int32_t loop = -1) { return rt::make<Area>(rt::String(), loop); }
   // Lays `tile` on the ore layer of each cell.
@@ -42,14 +42,14 @@ class AreaPowerTest : public areatest::AreaFixture {
   }
   // A generating structure at tile (tx, ty) placed in the area; its handler.
   rt::Ref<PowerHandler> source(const rt::Ref<Area>& a, int32_t tx, int32_t ty) {
-    auto s = rt::make<Structure>(generator, tx, ty);
+    auto s = rt::make<Structure>(generator, tx * 16, ty * 16);
     s->_updateInfo();
     a->addStructure(s, nullptr);
     return rt::cast<PowerHandler>(s->powerHandler);
   }
   // A 2 x 1 machine at tile (tx, ty) placed in the area.
   rt::Ref<Structure> user(const rt::Ref<Area>& a, int32_t tx, int32_t ty, bool usePower = true) {
-    auto s = rt::make<Structure>(machine, tx, ty);
+    auto s = rt::make<Structure>(machine, tx * 16, ty * 16);
     s->usePower = usePower;
     a->addStructure(s, nullptr);
     return s;

@@ -40,12 +40,14 @@ Bytes recordOf(const rt::Ref<Area>& area) {
 
 rt::Ref<rt::io::BytesInput> input(const Bytes& b) { return rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(b)); }
 
-// A stand-in object or structure record: id, then the left and top as i32.
+// A structure record with an empty payload: id, the left and the top of the
+// bottom row as i32, the u16 payload length 0.
 Bytes placed(const std::string& id, int32_t x, int32_t y) {
   AreaRecordWriter w;
   w.str(id);
   w.i32(x);
   w.i32(y);
+  w.raw({0x00, 0x00});
   return w.b_;
 }
 
@@ -72,7 +74,7 @@ class AreaRecordTest : public AreaFixture {
     defineArea(R"(<area id="cove"/>)");
     defineArea(R"(<area id="start"/>)");
     objects_test::thingInfo(R"(<object id="rock" layer="1"/>)");
-    objects_test::structureInfo(R"(<structure id="chest"/>)");
+    objects_test::structureInfo(R"(<structure id="chest" width="16" height="16"/>)");
   }
   void TearDown() override {
     Area::__WRITE_IDS = false;
@@ -84,7 +86,7 @@ class AreaRecordTest : public AreaFixture {
     a->__name = rt::String("Cove");
     a->setTile(-3, -17, Area::BASE_LAYER, a->addTileIndex(rt::String("stone")));
     a->setTile(5, 2, Area::BACK_LAYER, a->addTileIndex(rt::String("dirt")));
-    a->_addStructure(mining::structure::StructureInfo::getStructure(rt::String("chest"))->create(-2, 3));
+    a->_addStructure(mining::structure::StructureInfo::getStructure(rt::String("chest"))->create(-32, 48));
     a->addObject(mining::world::ObjectInfo::get(rt::String("rock"))->create(rt::Dynamic(-16), rt::Dynamic(32)));
     a->openTiles = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
     a->openTiles->push(rt::make<orvex::common::Node>(-1, 2));
@@ -118,7 +120,7 @@ TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) 
   AreaRecordShape shape;
   shape.tileMap = AreaRecordWriter::tileMapOf(a);
   shape.name = "Cove";
-  shape.structures = {placed("chest", -2, 3)};
+  shape.structures = {placed("chest", -32, 48)};
   shape.objects = {objectRecord("rock", -16, 32, 81)};
   shape.frontier = {{-1, 2}, {-1, 2}};
   shape.spawners = {{"bat", -5, 6}};
@@ -126,7 +128,8 @@ TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) 
   const Bytes golden = {
       0x04, 0x00, 0x43, 0x6F, 0x76, 0x65,                                // "Cove"
       0x05, 0x00, 0x63, 0x68, 0x65, 0x73, 0x74,                          // "chest"
-      0xFE, 0xFF, 0xFF, 0xFF, 0x03, 0x00, 0x00, 0x00, 0xFF, 0xFF,        // -2, 3, end
+      0xE0, 0xFF, 0xFF, 0xFF, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00,        // -32, 48, empty payload
+      0xFF, 0xFF,                                                        // end
       0x04, 0x00, 0x72, 0x6F, 0x63, 0x6B,                                // "rock"
       0xF0, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x00,                    // -16, 32
       0x02, 0x00, 0x00, 0x00, 0xFF, 0xFF,                                // payload: health 0; end

@@ -46,14 +46,15 @@ class AreaStructuresTest : public ModelFixture {
   void SetUp() override {
     ModelFixture::SetUp();
     area = rt::make<Area>(rt::String(), -1);
-    hut = structureInfo(R"(<structure id="hut" width="2" height="2"/>)");
-    fixed = structureInfo(R"(<structure id="fixed" width="2" height="2" remove="false"/>)");
-    wall = structureInfo(R"(<structure id="wall" width="2" height="2" back="true"/>)");
-    chest = structureInfo(R"(<structure id="chest" storehouse="true"/>)");
-    silo = structureInfo(R"(<structure id="silo" width="2" storehouse="true"/>)");
+    hut = structureInfo(R"(<structure id="hut" width="32" height="32"/>)");
+    fixed = structureInfo(R"(<structure id="fixed" width="32" height="32" remove="false"/>)");
+    wall = structureInfo(R"(<structure id="wall" width="32" height="32" back="true"/>)");
+    chest = structureInfo(R"(<structure id="chest" storehouse="true" width="16" height="16"/>)");
+    silo = structureInfo(R"(<structure id="silo" width="32" storehouse="true" height="16"/>)");
   }
+  // With its top-left tile at (x, y); a structure stands on its bottom row.
   rt::Ref<Logged> logged(const rt::Ref<mining::structure::StructureInfo>& info, int32_t x, int32_t y) {
-    return rt::make<Logged>(info, x, y, &log);
+    return rt::make<Logged>(info, x * 16, y * 16 + info->height - 16, &log);
   }
   void listen(const rt::Ref<rt::EventDispatcher>& d, const char* who, std::initializer_list<const char*> types) {
     for (const char* t : types) {
@@ -109,32 +110,31 @@ TEST_F(AreaStructuresTest, BackAndFixedStructuresNeitherReplaceNorAreReplaced) {
 }
 
 TEST_F(AreaStructuresTest, PlacingOverSeveralStoresMergesTheirItems) {
-  auto a = rt::make<Storehouse>(chest, -2, 0);
-  auto b = rt::make<Storehouse>(chest, -1, 0);
-  a->inventory.as<mining::item::BaseInventory>()->addItems(item("ore"), 3);
-  b->inventory.as<mining::item::BaseInventory>()->addItems(item("ore"), 4);
+  auto a = rt::make<Storehouse>(chest, -32, 0);
+  auto b = rt::make<Storehouse>(chest, -16, 0);
+  a->inventory->addItems(item("ore"), 3);
+  b->inventory->addItems(item("ore"), 4);
   area->addStructure(a, nullptr);
   area->addStructure(b, nullptr);
-  auto big = rt::make<Storehouse>(silo, -2, 0);
+  auto big = rt::make<Storehouse>(silo, -32, 0);
   ASSERT_TRUE(area->addStructure(big, nullptr));
   auto inv = big->accessInventory().as<mining::item::BaseInventory>();
   ASSERT_TRUE(inv);
   EXPECT_EQ(inv->getItemCount(item("ore")), 7);
-  // The new one holds one of the old inventories; the other gave its items up.
-  auto ia = a->inventory.as<mining::item::BaseInventory>(), ib = b->inventory.as<mining::item::BaseInventory>();
-  EXPECT_TRUE(inv.get() == ia.get() || inv.get() == ib.get());
-  EXPECT_EQ((inv.get() == ia.get() ? ib : ia)->getItemCount(item("ore")), 0);
+  // The new one gathered the items; the old ones gave them up.
+  EXPECT_EQ(a->inventory->getItemCount(item("ore")), 0);
+  EXPECT_EQ(b->inventory->getItemCount(item("ore")), 0);
   EXPECT_EQ(area->structures->objectList->length(), 1);
 }
 
 TEST_F(AreaStructuresTest, StoresSharingOneInventoryKeepItsItems) {
-  auto a = rt::make<Storehouse>(chest, -2, 0);
-  auto b = rt::make<Storehouse>(chest, -1, 0);
+  auto a = rt::make<Storehouse>(chest, -32, 0);
+  auto b = rt::make<Storehouse>(chest, -16, 0);
   b->inventory = a->inventory;
-  a->inventory.as<mining::item::BaseInventory>()->addItems(item("ore"), 3);
+  a->inventory->addItems(item("ore"), 3);
   area->addStructure(a, nullptr);
   area->addStructure(b, nullptr);
-  auto big = rt::make<Storehouse>(silo, -2, 0);
+  auto big = rt::make<Storehouse>(silo, -32, 0);
   ASSERT_TRUE(area->addStructure(big, nullptr));
   EXPECT_EQ(big->accessInventory().as<mining::item::BaseInventory>()->getItemCount(item("ore")), 3);
 }
@@ -145,14 +145,14 @@ TEST_F(AreaStructuresTest, WhatTheMergedStoreCannotHoldGoesToThePlacerElseThePla
     area = rt::make<Area>(rt::String(), -1);
     // Two small stores of 3 and 4 items with room for 5 each: whichever
     // one the new store takes over, 2 items are left over.
-    a = rt::make<Storehouse>(chest, -2, 0);
-    b = rt::make<Storehouse>(chest, -1, 0);
+    a = rt::make<Storehouse>(chest, -32, 0);
+    b = rt::make<Storehouse>(chest, -16, 0);
     int32_t n = 3;
     for (auto& s : {a, b}) {
       auto small = rt::make<objects_test::SmallInventory>();
       small->room = 5;
       small->addItems(ore, n++);
-      s->inventory = rt::Dynamic(small);
+      s->inventory = small;
     }
     area->addStructure(a, nullptr);
     area->addStructure(b, nullptr);
@@ -160,7 +160,7 @@ TEST_F(AreaStructuresTest, WhatTheMergedStoreCannotHoldGoesToThePlacerElseThePla
   rt::Ref<Storehouse> a, b;
   setUp(a, b);
   auto placer = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
-  auto big = rt::make<Storehouse>(silo, -2, 0);
+  auto big = rt::make<Storehouse>(silo, -32, 0);
   ASSERT_TRUE(area->addStructure(big, placer));
   EXPECT_EQ(big->accessInventory().as<mining::item::BaseInventory>()->getItemCount(ore), 5);
   EXPECT_EQ(placer->inventory->getItemCount(ore), 2);
@@ -172,12 +172,12 @@ TEST_F(AreaStructuresTest, WhatTheMergedStoreCannotHoldGoesToThePlacerElseThePla
   nobody->inventory = full;
   std::vector<std::string> seen;
   area->addEventListener(rt::Atom("rem_structure"), rt::fn([&](rt::Ref<rt::Event>) { seen.push_back("rem"); }));
-  EXPECT_FALSE(area->addStructure(rt::make<Storehouse>(silo, -2, 0), nobody));
-  EXPECT_FALSE(area->addStructure(rt::make<Storehouse>(silo, -2, 0), nullptr));
+  EXPECT_FALSE(area->addStructure(rt::make<Storehouse>(silo, -32, 0), nobody));
+  EXPECT_FALSE(area->addStructure(rt::make<Storehouse>(silo, -32, 0), nullptr));
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(area->structures->objectList->length(), 2);
-  EXPECT_EQ(a->inventory.as<mining::item::BaseInventory>()->getItemCount(ore), 3);
-  EXPECT_EQ(b->inventory.as<mining::item::BaseInventory>()->getItemCount(ore), 4);
+  EXPECT_EQ(a->inventory->getItemCount(ore), 3);
+  EXPECT_EQ(b->inventory->getItemCount(ore), 4);
   EXPECT_TRUE(traced("Placement refused"));
 }
 
@@ -195,8 +195,8 @@ TEST_F(AreaStructuresTest, RemovingAStructureNotInTheListDoesNothing) {
 }
 
 TEST_F(AreaStructuresTest, ThePickGoesByRankThenByOverlap) {
-  auto low = structureInfo(R"(<structure id="low" width="2" height="2" priority="1" playerY="1"/>)");
-  auto high = structureInfo(R"(<structure id="high" width="2" height="2" priority="5" playerY="1"/>)");
+  auto low = structureInfo(R"(<structure id="low" width="32" height="32" priority="1" playerY="1" fullHeight="true"/>)");
+  auto high = structureInfo(R"(<structure id="high" width="32" height="32" priority="5" playerY="1" fullHeight="true"/>)");
   auto a = logged(low, -2, -2);
   auto b = logged(low, -1, -2);
   area->__addStructure(a, true);
@@ -222,7 +222,7 @@ TEST_F(AreaStructuresTest, BelowTheHitBoundsOnlyWhereTheDefinitionAllowsIt) {
   auto deep = rect(8, 24, 8, 16);  // bottom at 40, the hut's at 32
   EXPECT_FALSE(area->getStructure(deep, true));
   EXPECT_EQ(area->getStructure(deep, false).get(), plain.get());
-  auto under = structureInfo(R"(<structure id="under" width="2" height="2" allowUnder="true"/>)");
+  auto under = structureInfo(R"(<structure id="under" width="32" height="32" allowUnder="true"/>)");
   area = rt::make<Area>(rt::String(), -1);
   auto open = logged(under, 0, 0);
   area->__addStructure(open, true);
@@ -230,8 +230,8 @@ TEST_F(AreaStructuresTest, BelowTheHitBoundsOnlyWhereTheDefinitionAllowsIt) {
 }
 
 TEST_F(AreaStructuresTest, WithoutALocalPlayerTheRankIsThePriority) {
-  auto plain = structureInfo(R"(<structure id="plain" width="2" height="2" priority="50000"/>)");
-  auto shy = structureInfo(R"(<structure id="shy" width="2" height="2"/>)");
+  auto plain = structureInfo(R"(<structure id="plain" width="32" height="32" priority="50000" fullHeight="true"/>)");
+  auto shy = structureInfo(R"(<structure id="shy" width="32" height="32"/>)");
   auto a = logged(plain, 0, 0);
   auto b = logged(shy, 0, 0);
   b->tooltip = rt::Dynamic(rt::String("open"));
@@ -262,7 +262,7 @@ TEST_F(AreaStructuresTest, OverlapTestsAndLookups) {
   EXPECT_EQ(r->y, 48);
   EXPECT_EQ(r->width, 32);
   EXPECT_FALSE(Area::isSleep(h));
-  EXPECT_TRUE(Area::isSleep(logged(structureInfo(R"(<structure id="bed" sleep="true"/>)"), 0, 0)));
+  EXPECT_TRUE(Area::isSleep(logged(structureInfo(R"(<structure id="bed" sleep="true" width="16" height="16"/>)"), 0, 0)));
 }
 
 }  // namespace

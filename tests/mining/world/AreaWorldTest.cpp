@@ -50,8 +50,8 @@ TEST_F(AreaWorldTest, MinedUnderALakeTheWaterFallsAndSpreadsAPoweredStructureAnd
     </area>)");
   mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(areatest::xml(R"(<item id="cable" powered="true"/>)"), rt::String()));
   Area::setOre(model_test::view(R"(<ore id="cable"/>)"));
-  auto generator = objects_test::structureInfo(R"(<structure id="generator" powerGen="true"/>)");
-  auto machine = objects_test::structureInfo(R"(<structure id="machine"/>)");
+  auto generator = objects_test::structureInfo(R"(<structure id="generator" powered="true" generatePower="true" width="16" height="16"/>)");
+  auto machine = objects_test::structureInfo(R"(<structure id="machine" width="16" height="16"/>)");
 
   rt::Ref<Area> lake = makeArea("lakeside");
   ASSERT_TRUE(lake);
@@ -84,10 +84,10 @@ TEST_F(AreaWorldTest, MinedUnderALakeTheWaterFallsAndSpreadsAPoweredStructureAnd
   // A generator powers a machine four cells away over a cable in the ore layer.
   const int32_t cable = lake->addTileIndex(rt::String("cable"));
   for (int32_t x = -9; x <= -5; ++x) lake->setTile(x, -1, Area::ORE_LAYER, cable);
-  auto user = rt::make<Structure>(machine, -5, -1);
+  auto user = rt::make<Structure>(machine, -5 * 16, -16);
   user->usePower = true;
   lake->addStructure(user, nullptr);
-  auto source = rt::make<Structure>(generator, -9, -1);
+  auto source = rt::make<Structure>(generator, -9 * 16, -16);
   source->_updateInfo();
   lake->addStructure(source, nullptr);
   ASSERT_TRUE(user->connected);

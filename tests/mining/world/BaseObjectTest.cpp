@@ -210,8 +210,8 @@ TEST_F(BaseObjectTest, JoiningAndLeavingAreas) {
 
 TEST_F(BaseObjectTest, StandingOffsetAndRendererReplacement) {
   rt::Ref<Area> a = area(0);
-  auto stand = objects_test::structureInfo(R"(<structure id="ledge" playerY="-3"/>)");
-  a->__addStructure(stand->create(-2, 4), false);
+  auto stand = objects_test::structureInfo(R"(<structure id="ledge" playerY="-3" width="16" height="16"/>)");
+  a->__addStructure(stand->create(-32, 64), false);
   rt::Ref<Shown> o = shown(-32, 64);
   a->addObject(o);
   EXPECT_EQ(o->getOffsetY(), -3);
@@ -256,8 +256,8 @@ TEST_F(BaseObjectTest, OverlapQueries) {
 
 TEST_F(BaseObjectTest, ADoorwayAddsExitsToTheRoomsOnBothSides) {
   rt::Ref<Area> a = area(0);
-  auto room = objects_test::structureInfo(R"(<structure id="room" room="true"/>)");
-  rt::Ref<mining::structure::Structure> left = room->create(5, 4), right = room->create(6, 4);
+  auto room = objects_test::structureInfo(R"(<structure id="room" room="true" width="16" height="16"/>)");
+  rt::Ref<mining::structure::Structure> left = room->create(80, 64), right = room->create(96, 64);
   a->__addStructure(left, false);
   a->__addStructure(right, false);
   auto door = thing(thingInfo(R"(<object id="door" doorway="horizontal"/>)"), 95, 64);

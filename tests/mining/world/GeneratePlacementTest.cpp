@@ -33,7 +33,7 @@ class GeneratePlacementTest : public areatest::AreaFixture {
     area = makeArea("field");
     objects_test::thingInfo(R"(<object id="rock"/>)");
     objects_test::thingInfo(R"(<object id="npc_post" layer="3"/>)");
-    objects_test::structureInfo(R"(<structure id="hut"/>)");
+    objects_test::structureInfo(R"(<structure id="hut" width="16" height="16"/>)");
     vars = orvexfl::events::EventHandler::createVariables();
     handler = rt::make<orvexfl::events::EventHandler>(rt::Dynamic(), nullptr, vars);
     arrays = rt::make<rt::DynStringMap>();
@@ -133,7 +133,7 @@ TEST_F(GeneratePlacementTest, BuildingsSeeTheirCountAndStayAtTheCellCornerWhileO
   const auto huts = area->getStructuresById(rt::String("hut"));
   for (const auto& s : huts->items()) {
     names.push_back(s->name.std());
-    EXPECT_EQ(s->ty, -2);
+    EXPECT_EQ(s->yPos, -2 * 16);
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"hut0", "hut1", "hut2"}));

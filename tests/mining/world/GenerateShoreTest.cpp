@@ -20,7 +20,7 @@ class GenerateShoreTest : public areatest::AreaFixture {
   void SetUp() override {
     AreaFixture::SetUp();
     mining::structure::StructureInfo::reset();
-    objects_test::structureInfo(R"(<structure id="dock" width="5" dockWidth="5" dockHeight="2"/>)");
+    objects_test::structureInfo(R"(<structure id="dock" width="80" dockWidth="5" dockHeight="2" height="16"/>)");
     defineArea(R"(<area id="coast"/>)");
     area = makeArea("coast");
   }
@@ -59,8 +59,8 @@ TEST_F(GenerateShoreTest, TheBandStartsAtTheDockWidthAndWidensOnTheFarSide) {
   EXPECT_EQ(row(9, 15, 31), ".....dddddd.....");
   EXPECT_EQ(row(10, 15, 31), "................");
   ASSERT_TRUE(dock());
-  EXPECT_EQ(dock()->tx * 16, 320);
-  EXPECT_EQ(dock()->ty * 16, -16);
+  EXPECT_EQ(dock()->xPos, 320);
+  EXPECT_EQ(dock()->yPos, -16);
 }
 
 TEST_F(GenerateShoreTest, AFlippedShoreExtendsLeftAndTakesTheOffsets) {
@@ -69,8 +69,8 @@ TEST_F(GenerateShoreTest, AFlippedShoreExtendsLeftAndTakesTheOffsets) {
   EXPECT_EQ(row(-3, -16, 0), "..ddddd.........");
   EXPECT_EQ(row(3, -16, 0), ".gddddd.........");
   ASSERT_TRUE(dock());
-  EXPECT_EQ(dock()->tx * 16, (-30 + 20 + 1 - 5) * 16);
-  EXPECT_EQ(dock()->ty * 16, (-5 - 1) * 16);
+  EXPECT_EQ(dock()->xPos, (-30 + 20 + 1 - 5) * 16);
+  EXPECT_EQ(dock()->yPos, (-5 - 1) * 16);
 }
 
 TEST_F(GenerateShoreTest, YMovesTheBaseRowDownAndShortensTheBand) {
@@ -78,7 +78,7 @@ TEST_F(GenerateShoreTest, YMovesTheBaseRowDownAndShortensTheBand) {
   EXPECT_EQ(row(4, 0, 6), "......");
   for (int32_t y = 5; y <= 9; ++y) EXPECT_EQ(row(y, 0, 6), "ddddd.") << y;
   EXPECT_EQ(row(10, 0, 6), "......");
-  EXPECT_EQ(dock()->ty, 2);
+  EXPECT_EQ(dock()->get_tile_y(), 2);
 }
 
 TEST_F(GenerateShoreTest, FromSixtyFourRowsOnTheBandIsSixteenWide) {

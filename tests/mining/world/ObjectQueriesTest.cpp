@@ -150,8 +150,8 @@ TEST_F(ObjectQueriesTest, GapsSeamsAndDistances) {
 TEST_F(ObjectQueriesTest, TheStructureSearchReportsInnerBounds) {
   rt::Ref<Area> a = area(0);
   auto me = span(a, 92, 108);
-  auto wide = objects_test::structureInfo(R"(<structure id="wall" width="2"/>)");
-  rt::Ref<mining::structure::Structure> wall = wide->create(3, 0);  // 48 .. 80
+  auto wide = objects_test::structureInfo(R"(<structure id="wall" width="32" height="16"/>)");
+  rt::Ref<mining::structure::Structure> wall = wide->create(48, 0);  // 48 .. 80
   a->__addStructure(wall, false);
   rt::Ref<Blocker> b = me->getClosestStructure(60, 1, rt::Dynamic());
   ASSERT_TRUE(b);

@@ -76,7 +76,7 @@ class PlacementFixture : public playertest::LocalPlayerFixture {
   // A building of the definition with its top-left tile at (tx, ty), in the area.
   rt::Ref<mining::structure::Structure> stand(const rt::Ref<mining::structure::StructureInfo>& info, int32_t tx,
                                               int32_t ty) {
-    auto s = info->create(tx, ty);
+    auto s = info->create(tx * 16, ty * 16 + info->height - 16);  // it stands on its bottom row
     area->__addStructure(s, false);
     return s;
   }
@@ -85,8 +85,8 @@ class PlacementFixture : public playertest::LocalPlayerFixture {
                                                    int32_t y) {
     auto b = rt::make<mining::item::BlueprintObject>(rt::make<mining::item::BlueprintInfo>(), x, y);
     b->structure = info;
-    b->_width = info->width * 16;
-    b->_height = info->height * 16;
+    b->_width = info->width;
+    b->_height = info->height;
     b->health = 1;
     area->addObject(b);
     return b;

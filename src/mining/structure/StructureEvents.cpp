@@ -1,0 +1,119 @@
+// Script events, the "onTick" script and the idle state.
+
+#include "mining/structure/Structure.hpp"
+
+#include "ember/Interp.hpp"
+#include "ember/ScriptRunner.hpp"
+#include "mining/Main.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
+#include "runtime/Trace.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
+
+namespace mining::structure {
+
+namespace {
+
+// The one interpreter every structure's tick script runs on.
+rt::Ref<ember::Interp>& tickInterp() {
+  static rt::Ref<ember::Interp> interp;
+  if (!interp) interp = rt::make<ember::Interp>(orvexfl::events::EventHandler::createVariables());
+  return interp;
+}
+
+const rt::String& kThis() {
+  static const rt::String s("this");
+  return s;
+}
+
+}  // namespace
+
+rt::Ref<rt::DynStringMap> Structure::getVars(const rt::Ref<rt::Object>& player) {
+  if (vars) {
+    npc::NPCEventHandler::setPlayerVariables(vars, player);
+    return vars;
+  }
+  vars = orvexfl::events::EventHandler::createVariables();
+  if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
+  vars->set(kThis(), rt::Dynamic(rt::Ref<rt::Object>(this)));
+  return vars;
+}
+
+void Structure::runEvent(const rt::String& name, const rt::Ref<rt::Object>& player,
+                         const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::Object>& a,
+                         const rt::String& key, const rt::Dynamic& value) {
+  rt::Ref<rt::Object> who = player;
+  if (!who) {
+    if (auto target = rt::as<world::Area>(a); target && target->vehicle) who = target->vehicle->getOwner();
+  }
+  rt::Ref<rt::DynStringMap> v = getVars(who);
+  static const rt::String kArea("area");
+  if (a) v->set(kArea, rt::Dynamic(a));
+  if (!key.isNull()) v->set(key, value);
+  if (!info || !info->xml) {
+    if (onComplete) rt::callFunction(rt::Dynamic(onComplete), {});
+    return;
+  }
+  mining::Main::runEvent(name, who, info->xml, rt::Dynamic(rt::Ref<rt::Object>(this)), onComplete, v, nullptr);
+}
+
+void Structure::tickHandler(const rt::Ref<rt::Event>& event) {
+  if (network::Client::instance) return;
+  const bool wasAction = orvexfl::TouchAdapter::__is_action_key;
+  orvexfl::TouchAdapter::__is_action_key = true;
+  struct Restore {
+    bool was;
+    ~Restore() { orvexfl::TouchAdapter::__is_action_key = was; }
+  } restore{wasAction};
+  if (!area.unsafeGet() || !onTick) return;
+  rt::Ref<mining::Main> app = mining::Main::running();
+  rt::Ref<rt::DynStringMap> v = getVars(app ? app->player : nullptr);
+  static const rt::String kFrames("frames");
+  double delta = 1;
+  if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) delta = fe->value;
+  v->set(kFrames, rt::Dynamic(delta));
+  rt::Ref<ember::Interp>& interp = tickInterp();
+  rt::Ref<rt::DynStringMap> previous = interp->variables;
+  struct Swap {
+    ember::Interp& interp;
+    rt::Ref<rt::DynStringMap> previous;
+    ~Swap() { interp.variables = previous; }
+  } swap{*interp, previous};
+  interp->variables = v;
+  // Bounded like every data script; a failure ends this tick (the runner
+  // notes it in the log) and the script runs again next frame.
+  static const rt::String kSource("onTick");
+  ember::ScriptRunner::run(*interp, onTick, kSource);
+}
+
+rt::String Structure::getIdle() {
+  static const rt::String kIdle("idle"), kOn("on"), kOff("off");
+  const rt::String& state = !usePower ? kIdle : (isPowered() ? kOn : kOff);
+  if (!info) return state;
+  return info->getAnim(state, kIdle, animation);
+}
+
+bool Structure::isIdle() {
+  if (!renderer) return true;
+  auto r = rt::as<tiles::render::TileAnimationRenderer>(renderer);
+  if (!r) return false;
+  return r->animation == getIdle();
+}
+
+void Structure::checkIdle(const rt::Ref<rt::Object>& sprite) {
+  if (!powerAnim.isNull() && usePower && isPowered()) {
+    const rt::String anim = powerAnim;
+    powerAnim = rt::String();
+    powerAnimComplete = nullptr;
+    if (auto r = rt::as<tiles::render::TileAnimationRenderer>(sprite)) r->setAnimation(anim);
+    return;
+  }
+  if (auto r = rt::as<tiles::render::TileAnimationRenderer>(sprite)) r->setAnimation(getIdle());
+}
+
+}  // namespace mining::structure
