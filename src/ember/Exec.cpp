@@ -1045,7 +1045,7 @@ Dynamic runArrayDecl(const Node* n, Frame& f) {
     return Exec::mapOf(keys, values);
   }
   // The slots are charged (and taken) at once, as the reflective evaluation does.
-  rt::RunBudget::chargeItems(static_cast<int64_t>(n->list.size()), sizeof(Dynamic), 64);
+  rt::RunBudget::chargeBlock(static_cast<int64_t>(n->list.size()), sizeof(Dynamic), 64);
   auto a = rt::make<rt::DynArray>();
   a->items().reserve(n->list.size());
   for (const Node* x : n->list) a->push(run(x, f));
