@@ -185,9 +185,10 @@ TEST_F(RunTest, RepeatedFailuresAreChargedAndFolded) {
     const int64_t n = std::stoll(lines[i].substr(at + 3));
     EXPECT_GT(n, 20) << lines[i];
     EXPECT_LT(n, 100) << lines[i];  // 2,000 steps a failure
-    EXPECT_EQ(lines[i].substr(lines[i].find(')', at)), ")" + lines[i - 2].substr(lines[i - 2].find('\n')));
   }
-  EXPECT_NE(lines[3].find(")\nnosuch.x"), std::string::npos) << lines[3];
+  // Then the script, without the stack written the first time.
+  EXPECT_EQ(lines[2].substr(lines[2].find('\n')), "\n(");
+  EXPECT_EQ(lines[3].substr(lines[3].find('\n')), "\nnosuch.x");
   // Failures of another run, or of another element with the same text, are written again.
   eventstest::traceLines().clear();
   run(R"~(<s><set id="a" value="("/><set id="a" value="("/></s>)~");
