@@ -85,6 +85,7 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
     return Exec::mapOf(keys, values);
   }
   rt::RunBudget::chargeBlock(static_cast<int64_t>(items.size()), sizeof(Dynamic), 64);
+  rt::RunBudget::chargeSteps(1);  // making the array, as a loop pass costs
   auto a = rt::make<rt::DynArray>();
   a->items().reserve(items.size());
   for (const rt::Ref<Expr>& x : items) a->push(expr(x.get()));
@@ -92,6 +93,7 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
 }
 
 Dynamic Interp::evalObject(const Expr* e) {
+  rt::RunBudget::chargeSteps(1);  // making the record, as a loop pass costs
   auto r = rt::make<rt::Anon>();
   for (const Expr::Field& f : e->fields) {
     Dynamic v = expr(f.e.get());
