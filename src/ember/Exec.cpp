@@ -70,6 +70,7 @@ Dynamic Exec::mapOf(std::vector<Dynamic>& keys, std::vector<Dynamic>& values) {
     allObject = allObject && isObjectKey(k);
     allEnum = allEnum && k.isObjKind(rt::ObjKind::Enum);
   }
+  rt::RunBudget::chargeSteps(1);  // making the map, as a loop pass costs
   rt::Ref<rt::MapBase> m;
   if (allInt)
     m = rt::make<rt::IntMap<Dynamic>>();
@@ -1045,7 +1046,8 @@ Dynamic runArrayDecl(const Node* n, Frame& f) {
     return Exec::mapOf(keys, values);
   }
   // The slots are charged (and taken) at once, as the reflective evaluation does.
-  rt::RunBudget::chargeItems(static_cast<int64_t>(n->list.size()), sizeof(Dynamic), 64);
+  rt::RunBudget::chargeBlock(static_cast<int64_t>(n->list.size()), sizeof(Dynamic), 64);
+  rt::RunBudget::chargeSteps(1);  // making the array, as a loop pass costs
   auto a = rt::make<rt::DynArray>();
   a->items().reserve(n->list.size());
   for (const Node* x : n->list) a->push(run(x, f));
@@ -1053,6 +1055,7 @@ Dynamic runArrayDecl(const Node* n, Frame& f) {
 }
 
 Dynamic runObject(const Node* n, Frame& f) {
+  rt::RunBudget::chargeSteps(1);  // making the record, as a loop pass costs
   auto r = rt::make<rt::Anon>();
   for (size_t i = 0; i < n->list.size(); ++i) {
     Dynamic v = run(n->list[i], f);

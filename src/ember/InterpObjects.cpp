@@ -43,13 +43,6 @@ Dynamic Interp::set(const Dynamic& o, rt::Atom f, const Dynamic& v) {
   return v;
 }
 
-// Writing past the end fills the new slots: a step per 16 of them, and their
-// memory.
-void Interp::chargeGrowth(const rt::ArrayBase* a, int32_t index) {
-  if (index <= a->length()) return;
-  rt::RunBudget::chargeItems(static_cast<int64_t>(index) - a->length(), sizeof(Dynamic), 16);
-}
-
 void Interp::storeElement(const Dynamic& t, const Dynamic& i, const Dynamic& v) {
   rt::Object* o = t.object();
   if (!o) {
@@ -61,7 +54,8 @@ void Interp::storeElement(const Dynamic& t, const Dynamic& i, const Dynamic& v) 
   } else if (o->__kind() == rt::ObjKind::Array) {
     auto* a = static_cast<rt::ArrayBase*>(o);
     const int32_t idx = i.toInt();
-    chargeGrowth(a, idx);
+    // A write at or past the end: the array's dynamic face charges the
+    // slots it adds.
     a->setDyn(idx, v);
   } else {
     rt::throwString("Invalid array access");
@@ -90,7 +84,8 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
     }
     return Exec::mapOf(keys, values);
   }
-  rt::RunBudget::chargeItems(static_cast<int64_t>(items.size()), sizeof(Dynamic), 64);
+  rt::RunBudget::chargeBlock(static_cast<int64_t>(items.size()), sizeof(Dynamic), 64);
+  rt::RunBudget::chargeSteps(1);  // making the array, as a loop pass costs
   auto a = rt::make<rt::DynArray>();
   a->items().reserve(items.size());
   for (const rt::Ref<Expr>& x : items) a->push(expr(x.get()));
@@ -98,6 +93,7 @@ Dynamic Interp::evalArrayDecl(const Expr* e) {
 }
 
 Dynamic Interp::evalObject(const Expr* e) {
+  rt::RunBudget::chargeSteps(1);  // making the record, as a loop pass costs
   auto r = rt::make<rt::Anon>();
   for (const Expr::Field& f : e->fields) {
     Dynamic v = expr(f.e.get());

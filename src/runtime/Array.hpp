@@ -32,9 +32,7 @@ class Array : public ArrayBase {
   Array() { RunBudget::noteObject(sizeof(Array)); }
   explicit Array(std::vector<T> v) : items_(std::move(v)) { RunBudget::noteObject(sizeof(Array)); }
   Array(std::initializer_list<T> v) : items_(v) { RunBudget::noteObject(sizeof(Array)); }
-  ~Array() override {
-    RunBudget::releaseMemory(RunBudget::heapBytes(sizeof(Array)) + static_cast<int64_t>(items_.size() * sizeof(T)));
-  }
+  ~Array() override { RunBudget::releaseMemory(RunBudget::heapBytes(sizeof(Array)) + storageBytes()); }
 
   // --- typed access -------------------------------------------------------
   int32_t length() const override { return static_cast<int32_t>(items_.size()); }
@@ -116,6 +114,11 @@ class Array : public ArrayBase {
     assignOrder(std::move(snap), order);
   }
   void resize(int32_t n) override { items_.resize(n > 0 ? static_cast<size_t>(n) : 0); }
+  void resizeDyn(int32_t n) override {
+    Room room(*this, n > 0 ? static_cast<size_t>(n) : 0);
+    if (n > length()) RunBudget::chargeWork(static_cast<int64_t>(n) - length(), 16);
+    resize(n);
+  }
   // The elements for which pred(const T&) is true.
   template <class Pred>
   Ref<Array<T>> filter(Pred pred) const {
@@ -150,9 +153,17 @@ class Array : public ArrayBase {
     if (!inside(i)) return outside();
     return toDynamic<T>(items_[static_cast<size_t>(i)]);
   }
-  void setDyn(int32_t i, const Dynamic& v) override { set(i, fromDynamic<T>(v)); }
+  // Writing at or past the end fills the new slots: their storage is
+  // charged, then a step per 16 of them, before the array grows (memory
+  // first, so a write past both limits reports the allowance).
+  void setDyn(int32_t i, const Dynamic& v) override {
+    if (i < 0 || static_cast<size_t>(i) < items_.size()) return set(i, fromDynamic<T>(v));
+    Room room(*this, static_cast<size_t>(i) + 1);
+    RunBudget::chargeWork(static_cast<int64_t>(i) + 1 - length(), 16);
+    set(i, fromDynamic<T>(v));
+  }
   void pushDyn(const Dynamic& v) override {
-    RunBudget::chargeMemory(sizeof(T));
+    Room room(*this, items_.size() + 1);
     push(fromDynamic<T>(v));
   }
   Dynamic popDyn() override { return items_.empty() ? Dynamic() : toDynamic<T>(pop()); }
@@ -161,11 +172,13 @@ class Array : public ArrayBase {
     return items_.empty() ? Dynamic() : toDynamic<T>(shift());
   }
   void unshiftDyn(const Dynamic& v) override {
-    RunBudget::chargeWorkAndMemory(length(), sizeof(T), 16);
+    RunBudget::chargeWork(length(), 16);
+    Room room(*this, items_.size() + 1);
     unshift(fromDynamic<T>(v));
   }
   void insertDyn(int32_t pos, const Dynamic& v) override {
-    RunBudget::chargeWorkAndMemory(length(), sizeof(T), 16);
+    RunBudget::chargeWork(length(), 16);
+    Room room(*this, items_.size() + 1);
     insert(pos, fromDynamic<T>(v));
   }
   bool removeDyn(const Dynamic& v) override {
@@ -205,19 +218,19 @@ class Array : public ArrayBase {
   }
   Ref<ArrayBase> sliceDyn(int32_t pos, std::optional<int32_t> end) const override {
     Range r = sliceRange(items_.size(), pos, end);
-    RunBudget::chargeItems(static_cast<int64_t>(r.end - r.begin), sizeof(T));
+    RunBudget::chargeBlock(static_cast<int64_t>(r.end - r.begin), sizeof(T));
     return slice(pos, end);
   }
   Ref<ArrayBase> concatDyn(const Ref<ArrayBase>& other) const override {
     if (!other) throwNullReference();
-    RunBudget::chargeItems(static_cast<int64_t>(items_.size()) + other->length(), sizeof(T));
+    RunBudget::chargeBlock(static_cast<int64_t>(items_.size()) + other->length(), sizeof(T));
     if (auto* same = dynamic_cast<Array<T>*>(other.get())) return concat(Ref<Array<T>>(same));
     std::vector<T> v = items_;
     for (int32_t i = 0, n = other->length(); i < n; ++i) v.push_back(fromDynamic<T>(other->getDyn(i)));
     return make<Array<T>>(std::move(v));
   }
   Ref<ArrayBase> copyDyn() const override {
-    RunBudget::chargeItems(static_cast<int64_t>(items_.size()), sizeof(T));
+    RunBudget::chargeBlock(static_cast<int64_t>(items_.size()), sizeof(T));
     return copy();
   }
   void sortDyn(const Dynamic& cmp) override {
@@ -280,6 +293,41 @@ class Array : public ArrayBase {
   }
 
  private:
+  // What the storage takes: the heap block of its capacity. Arrays are
+  // charged for their capacity, slack included, so one grown by doubling
+  // costs what it holds.
+  int64_t storageBytes() const noexcept {
+    return RunBudget::heapBytes(static_cast<int64_t>(items_.capacity() * sizeof(T)));
+  }
+  // Growth to `n` elements through the dynamic face: the most the storage
+  // can grow to (twice the length, or n) is charged before it grows, and
+  // what it did not take is given back after.
+  class Room {
+   public:
+    Room(Array& a, size_t n) : a_(a) {
+      if (n <= a.items_.capacity() || !RunBudget::current()) return;
+      const int64_t before = a.storageBytes();
+      most_ = RunBudget::heapBytes(static_cast<int64_t>(std::max(n, 2 * a.items_.size()) * sizeof(T)));
+      RunBudget::chargeMemory(most_ - before);
+      armed_ = true;
+    }
+    ~Room() {
+      if (!armed_) return;
+      const int64_t now = a_.storageBytes();
+      if (now < most_)
+        RunBudget::releaseMemory(most_ - now);
+      else
+        RunBudget::noteMemory(now - most_);
+    }
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+
+   private:
+    Array& a_;
+    int64_t most_ = 0;
+    bool armed_ = false;
+  };
+
   // Elements compared per step charged by the searches.
   static constexpr int64_t kComparesPerStep = 32;
   static std::ptrdiff_t diff(size_t i) { return static_cast<std::ptrdiff_t>(i); }
@@ -296,7 +344,7 @@ class Array : public ArrayBase {
   }
   void assignOrder(std::vector<T>&& snap, const std::vector<size_t>& order) {
     std::vector<T> out;
-    out.reserve(snap.size());
+    out.reserve(std::max(snap.size(), items_.capacity()));  // the capacity charged stays
     for (size_t i : order) out.push_back(std::move(snap[i]));
     items_ = std::move(out);
   }

@@ -43,11 +43,9 @@ Dynamic scriptIndexOf(ArrayBase& a, Args x) {
 Dynamic scriptLastIndexOf(ArrayBase& a, Args x) {
   return a.lastIndexOfDyn(arg(x, 0), arg(x, 1).isNull() ? a.length() - 1 : arg(x, 1).toInt());
 }
-// Growing costs the new slots (counted at the largest element size).
+// Growing costs the storage it grows and a step per 16 new slots.
 Dynamic scriptResize(ArrayBase& a, Args x) {
-  const int32_t n = arg(x, 0).toInt();
-  if (n > a.length()) RunBudget::chargeItems(static_cast<int64_t>(n) - a.length(), sizeof(Dynamic));
-  a.resize(n);
+  a.resizeDyn(arg(x, 0).toInt());
   return Dynamic();
 }
 Dynamic scriptMap(ArrayBase& a, Args x) {

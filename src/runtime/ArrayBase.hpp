@@ -60,6 +60,9 @@ class ArrayBase : public Object {
   virtual void sortDyn(const Dynamic& cmp) = 0;
   // Sets the length; new slots hold zero/null. Negative n counts as 0.
   virtual void resize(int32_t n) = 0;
+  // resize from scripts: the storage it grows and a step per 16 new slots
+  // are charged to the run first.
+  virtual void resizeDyn(int32_t n) { resize(n); }
   // The elements for which f returns true, as a new array of this array's type.
   virtual Ref<ArrayBase> filterDyn(const Dynamic& f) const = 0;
 

@@ -24,13 +24,15 @@ class KeyedMap : public MapBase {
   using Table = OrderedMap<K, T, Hash, Eq>;
   using Key = K;
 
-  // The map's own block and its smallest index are noted to a run budget
-  // where it is made; its entries are charged as they are added.
-  KeyedMap() { RunBudget::noteMemory(objectBytes()); }
+  // The map's own block is noted to a run budget where it is made; the
+  // storage of its entries is charged as it grows.
+  KeyedMap() { RunBudget::noteObject(sizeof(KeyedMap)); }
   KeyedMap(std::initializer_list<std::pair<K, T>> init) : KeyedMap() {
     for (const auto& [k, v] : init) table_.set(k, v);
   }
-  ~KeyedMap() override { RunBudget::releaseMemory(objectBytes() + static_cast<int64_t>(table_.size()) * kEntryBytes); }
+  ~KeyedMap() override {
+    RunBudget::releaseMemory(RunBudget::heapBytes(static_cast<int64_t>(sizeof(KeyedMap))) + storageBytes());
+  }
 
   // --- typed access -------------------------------------------------------
   // The value at key; the value type's zero (0, false, null) when absent.
@@ -83,9 +85,29 @@ class KeyedMap : public MapBase {
   void setDyn(const Dynamic& key, const Dynamic& v) override {
     K k;
     if (!Derived::keyOf(key, k)) throwString("Invalid key");
-    const size_t before = table_.size();
+    if (T* slot = table_.find(k)) {
+      *slot = fromDynamic<T>(v);
+      return;
+    }
+    if (!RunBudget::current()) return table_.set(k, fromDynamic<T>(v)), void();
+    // A new key: the most the storage can grow to is charged before it
+    // grows, and what it did not take is given back after.
+    const int64_t before = storageBytes();
+    const int64_t most = RunBudget::heapBytes(static_cast<int64_t>(table_.entryBytesAfterInsert())) +
+                         RunBudget::heapBytes(static_cast<int64_t>(table_.indexBytesAfterInsert()));
+    RunBudget::chargeMemory(most - before);
+    struct Settle {
+      const KeyedMap& m;
+      int64_t most;
+      ~Settle() {
+        const int64_t now = m.storageBytes();
+        if (now < most)
+          RunBudget::releaseMemory(most - now);
+        else
+          RunBudget::noteMemory(now - most);
+      }
+    } settle{*this, most};
     table_.set(k, fromDynamic<T>(v));
-    if (table_.size() > before) RunBudget::chargeMemory(kEntryBytes);
   }
   bool existsDyn(const Dynamic& key) const override {
     K k;
@@ -98,7 +120,10 @@ class KeyedMap : public MapBase {
   int32_t sizeDyn() const override { return size(); }
   void clearDyn() override { clear(); }
   Ref<MapBase> copyDyn() const override {
-    RunBudget::chargeItems(size(), kEntryBytes);
+    // The copy's storage: its entries at their number and an index as large.
+    RunBudget::chargeWork(size(), 16);
+    RunBudget::chargeMemory(RunBudget::heapBytes(static_cast<int64_t>(table_.size() * sizeof(typename Table::Entry))) +
+                            RunBudget::heapBytes(static_cast<int64_t>(table_.indexBytes())));
     return copy();
   }
   std::vector<Dynamic> keysDyn() const override {
@@ -153,12 +178,11 @@ class KeyedMap : public MapBase {
   }
 
  protected:
-  // What one entry costs a run's memory allowance (the dynamic face charges
-  // new keys and copies).
-  static constexpr int64_t kEntryBytes = static_cast<int64_t>(sizeof(K) + sizeof(T) + 2 * sizeof(void*));
-  // The object's block and the index block of its first entries (16 slots).
-  static constexpr int64_t objectBytes() {
-    return RunBudget::heapBytes(static_cast<int64_t>(sizeof(KeyedMap))) + RunBudget::heapBytes(16 * sizeof(int32_t));
+  // What the storage takes: the heap blocks of the entry list and the index
+  // at their capacities, charged to a run as the dynamic face grows them.
+  int64_t storageBytes() const noexcept {
+    return RunBudget::heapBytes(static_cast<int64_t>(table_.entryBytes())) +
+           RunBudget::heapBytes(static_cast<int64_t>(table_.indexBytes()));
   }
   Table table_;
 };

@@ -13,6 +13,7 @@
 // Not thread-safe. Pointers returned by find() and iterators are invalidated
 // by set() of a new key, by remove() and by clear().
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -135,6 +136,20 @@ class OrderedMap {
   int32_t slotOf(const K& key) const { return lookup(key, spread(key)); }
   const Entry* entryAt(int32_t slot) const noexcept {
     return slot >= 0 && static_cast<size_t>(slot) < entries_.size() ? &entries_[static_cast<size_t>(slot)] : nullptr;
+  }
+
+  // The bytes the entry list and the index take (their capacities).
+  size_t entryBytes() const noexcept { return entries_.capacity() * sizeof(Entry); }
+  size_t indexBytes() const noexcept { return index_.capacity() * sizeof(int32_t); }
+  // The most they can take once one more key is set (the list doubles when
+  // full, the index grows to hold it at half load).
+  size_t entryBytesAfterInsert() const noexcept {
+    const size_t n = entries_.size();
+    return n < entries_.capacity() ? entryBytes() : std::max<size_t>(1, 2 * n) * sizeof(Entry);
+  }
+  size_t indexBytesAfterInsert() const noexcept {
+    if ((entries_.size() + 1) * 2 <= index_.size()) return indexBytes();
+    return std::max(index_.capacity(), capacityFor(size() + 1)) * sizeof(int32_t);
   }
 
  private:

@@ -104,6 +104,16 @@ class RunBudget {
       b->takeSteps(count / perStep);
     }
   }
+  // A new block of `count` items of `itemSize` bytes (an array's storage
+  // made at its length): the heap block it takes, and the steps of filling
+  // it as chargeItems counts them.
+  static void chargeBlock(int64_t count, int64_t itemSize, int64_t perStep = 16) {
+    if (RunBudget* b = t_current; b && count > 0) {
+      if (count > (int64_t{1} << 40)) count = int64_t{1} << 40;
+      b->takeMemory(heapBytes(count * itemSize));
+      b->takeSteps(count / perStep);
+    }
+  }
   // Records bytes already allocated, where the allocation cannot throw
   // (string storage, reached from code that must not fail). A run that goes
   // past its allowance this way is stopped at its next step charge, with

@@ -215,7 +215,7 @@ std::vector<HostileMod> hostileMods() {
          write(mod / "mod.xml", "<mod><name>Repeat</name><init><repeat count=\"2147483647\">"
                                 "<set id=\"a\" value=\"(\"/></repeat></init></mod>");
        },
-       {"(repeated "},
+       {" (x"},
        "Failed to load mod: Repeat",
        {"Step budget"}},
       {"h_closures", "arrays of closures",

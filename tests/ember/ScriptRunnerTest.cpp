@@ -15,9 +15,35 @@
 #include "runtime/RunBudget.hpp"
 #include "runtime/TextForm.hpp"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CRAGMERE_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(CRAGMERE_TEST_ASAN)
+#define CRAGMERE_TEST_ASAN 1
+#endif
+#ifdef CRAGMERE_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace {
 
 using embertest::TraceCapture;
+
+// The bytes the heap holds now: the allocator's blocks in use (headers and
+// rounding included) and its mapped chunks; the sanitizer's count of bytes
+// asked for where it replaces the allocator.
+int64_t heapInUse() {
+#ifdef CRAGMERE_TEST_ASAN
+  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<int64_t>(m.uordblks + m.hblkhd);
+#endif
+}
 
 // Smaller limits than the game's, so that every hostile script reaches one
 // quickly; restored after each test.
@@ -289,6 +315,63 @@ TEST_F(ScriptRunnerTest, DroppedValuesGiveTheirMemoryBack) {
   }
   EXPECT_FALSE(budget.exhausted());
   EXPECT_LT(budget.held(), 4096);
+}
+
+// What the heap really holds when an allowance stops a script that keeps
+// small values (arrays of small arrays, of records, of closures, of maps) is
+// within half again of the allowance, on both script paths.
+TEST_F(ScriptRunnerTest, TheHeapAnAllowanceStopsIsNearIt) {
+  // Not a power of two: a container grown by doubling holds up to twice
+  // what it was charged for its length.
+  constexpr int64_t kAllowance = 5 << 20;
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"small arrays", "keep.push([i])"},
+      {"pairs", "keep.push([i, i])"},
+      {"arrays of small arrays", "keep.push([[i], [i]])"},
+      {"written past the end", "keep[keep.length] = [i]"},
+      {"records", "keep.push({a: i})"},
+      {"records of two", "keep.push({a: 1, b: i})"},
+      {"arrays of records", "keep.push([{a: i}])"},
+      {"closures", "keep.push(function() return i)"},
+      {"closures of two", "var j = i; keep.push(function() return i + j)"},
+      {"maps", "keep.push([i => 1])"},
+      {"empty arrays", "keep.push([])"},
+      // One container that keeps growing by small values.
+      {"pushed numbers", "keep.push(i)"},
+      {"numbers written past the end", "keep[keep.length] = i"},
+      {"numbers written at the end", "keep[i] = i"},
+      {"map entries", "if (i == 0) keep = [0 => 0]; keep[i] = i"},
+      {"string map entries", "if (i == 0) keep = ['' => 0]; keep['k' + i] = i"},
+      {"resized", "keep.resize(keep.length + 1)"},
+  };
+  for (bool bytecode : {false, true}) {
+    in->useBytecode = bytecode;
+    for (const auto& [name, body] : cases) {
+      const std::string what = std::string(name) + (bytecode ? " (bytecode)" : " (tree)");
+      rt::Ref<ember::Expr> tree = embertest::parse("keep = []; for (i in 0...2000000000) { " + body + "; }");
+      // Steps enough for many times the allowance in the smallest values,
+      // so that a value not charged shows as a stop by steps.
+      rt::RunBudget budget(4'000'000, kAllowance);
+      const int64_t before = heapInUse();
+      {
+        rt::RunBudget::Use use(&budget);
+        // `keep` is a variable of the interpreter, so it outlives the stopped run.
+        try {
+          in->execute(tree);
+          ADD_FAILURE() << what << ": not stopped";
+        } catch (const rt::LimitExceeded& e) {
+          EXPECT_EQ(e.which(), rt::LimitExceeded::Limit::Memory) << what << ": " << e.what();
+        } catch (...) {
+          ADD_FAILURE() << what << ": " << rt::currentExceptionValue().toString().std();
+        }
+      }
+      const int64_t held = heapInUse() - before;
+      EXPECT_GT(held, kAllowance / 3) << what << ": " << held << " bytes held";
+      EXPECT_LE(held * 2, kAllowance * 3) << what << ": " << held << " bytes held";
+      in->variables->remove(rt::String("keep"));
+    }
+  }
+  in->useBytecode = false;
 }
 
 }  // namespace

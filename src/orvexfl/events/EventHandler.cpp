@@ -14,6 +14,7 @@
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/ENode.hpp"
+#include "orvexfl/LogItem.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlDual.hpp"
 #include "orvexfl/events/MapBoundFunction.hpp"
@@ -52,18 +53,20 @@ constexpr int64_t kXmlParseSteps = 12;
 constexpr int64_t kXmlBytesPerStep = 16;
 
 // Repeats of one failure at one place (the same text from the same
-// element) while a run is on are folded: the first is written in full, the
-// later ones are only counted, and at the end of the outermost run one line
-// per folded failure gives the count, as the developer console folds
-// repeated traces. Up to kFoldedPlaces failures are followed at once; others
-// are written as they come.
+// element) while a run is on are folded as the developer console folds
+// repeated traces: the first is written in full, the later ones are counted
+// into a console log item made of its first line (LogItem::fold), and at the
+// end of the outermost run each item counted more than once is written
+// with the console's count (" (xN)") and the rest of the report. Up to
+// kFoldedPlaces failures are followed at once; others are written as they
+// come.
 constexpr size_t kFoldedPlaces = 64;
 
 struct FailureFold {
   struct Seen {
     std::string message;     // the report as written
     rt::Ref<rt::Xml> place;  // its element
-    int64_t repeats = 0;     // reports of it since, not written
+    rt::Ref<LogItem> item;   // its first line, with the count of repeats
   };
   int32_t runs = 0;                  // handleNext calls open
   const rt::Xml* element = nullptr;  // the element running now
@@ -74,9 +77,9 @@ struct FailureFold {
     std::vector<Seen> done;
     done.swap(seen);
     for (const Seen& f : done) {
-      if (f.repeats == 0) continue;
+      if (f.item->repeats <= 1 || f.item->lines->length() == 0) continue;
       const size_t cut = f.message.find('\n');
-      std::string line = f.message.substr(0, cut) + " (repeated " + std::to_string(f.repeats) + " more times)";
+      std::string line = f.item->lines->get(0).std();
       if (cut != std::string::npos) line += f.message.substr(cut);
       RT_TRACE(Dynamic(String(line)));
     }
@@ -87,10 +90,13 @@ struct FailureFold {
     if (runs <= 0 || !element) return false;
     for (Seen& f : seen)
       if (f.place.get() == element && f.message == text) {
-        ++f.repeats;
+        f.item->fold();
         return true;
       }
-    if (seen.size() < kFoldedPlaces) seen.push_back(Seen{text, rt::Ref<rt::Xml>(const_cast<rt::Xml*>(element)), 0});
+    if (seen.size() < kFoldedPlaces) {
+      auto item = rt::make<LogItem>(String(text.substr(0, text.find('\n'))), DeveloperConsole::ERROR_COLOR);
+      seen.push_back(Seen{text, rt::Ref<rt::Xml>(const_cast<rt::Xml*>(element)), std::move(item)});
+    }
     return false;
   }
 };

@@ -9,11 +9,12 @@
 namespace orvexfl::events {
 
 // Exhausting stepsPerMod takes at most about a second with the costliest
-// kind of step in the optimised build (bench/LoadBudgetBench.cpp: 0.1 to
-// 0.4 microseconds a step); the core data's own load takes some thousands.
-// All mods together may take three times that.
-int64_t LoadBudget::stepsPerMod = 2'500'000;
-int64_t LoadBudget::stepsPerLoad = 7'500'000;
+// kind of step in the optimised build (bench/LoadBudgetBench.cpp: 0.05 to
+// 0.35 microseconds a step, string building and chosen elements the
+// costliest); the core data's own load takes some thousands. All mods
+// together may take three times that.
+int64_t LoadBudget::stepsPerMod = 2'000'000;
+int64_t LoadBudget::stepsPerLoad = 6'000'000;
 
 namespace {
 

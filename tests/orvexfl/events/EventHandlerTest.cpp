@@ -177,15 +177,18 @@ TEST_F(RunTest, RepeatedFailuresAreChargedAndFolded) {
   EXPECT_EQ(lines[0].rfind("Script Error: ", 0), 0u);
   EXPECT_NE(lines[0].find("\n("), std::string::npos);
   EXPECT_NE(lines[1].find("\nnosuch.x"), std::string::npos);
+  // The count as the console shows a folded trace: "<first line> (xN)", then the rest.
   for (size_t i : {size_t{2}, size_t{3}}) {
-    const size_t at = lines[i].find(" (repeated ");
+    const size_t at = lines[i].find(" (x");
     ASSERT_NE(at, std::string::npos) << lines[i];
     EXPECT_EQ(lines[i].substr(0, at), lines[i - 2].substr(0, lines[i - 2].find('\n')));
-    const int64_t n = std::stoll(lines[i].substr(at + 11));
+    const int64_t n = std::stoll(lines[i].substr(at + 3));
     EXPECT_GT(n, 20) << lines[i];
     EXPECT_LT(n, 100) << lines[i];  // 2,000 steps a failure
   }
-  EXPECT_NE(lines[3].find(" more times)\nnosuch.x"), std::string::npos) << lines[3];
+  // Then the script, without the stack written the first time.
+  EXPECT_EQ(lines[2].substr(lines[2].find('\n')), "\n(");
+  EXPECT_EQ(lines[3].substr(lines[3].find('\n')), "\nnosuch.x");
   // Failures of another run, or of another element with the same text, are written again.
   eventstest::traceLines().clear();
   run(R"~(<s><set id="a" value="("/><set id="a" value="("/></s>)~");

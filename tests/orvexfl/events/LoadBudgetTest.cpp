@@ -65,6 +65,18 @@ TEST_F(LoadBudgetTest, EachModIsStoppedByItsOwnBudget) {
   EXPECT_TRUE(ModHandler::modEnabled(rt::String("Fine")));
   EXPECT_EQ(var("fine"), "true");
   EXPECT_EQ(countTraced("Load budget: stopped mods: Value, Condition, Repeat, Failing"), 1);
+  // The failing script is written once in full (with its stack) and once
+  // with its count: two lines, not one per pass.
+  std::vector<std::string> failing;
+  for (const std::string& l : modtest::traceLines())
+    if (l.rfind("Script Error: ", 0) == 0 && l.find("\n(") != std::string::npos) failing.push_back(l);
+  ASSERT_EQ(failing.size(), 2u);
+  EXPECT_NE(failing[0].find("\n(\nCalled from"), std::string::npos) << failing[0];
+  const size_t at = failing[1].find(" (x");
+  ASSERT_NE(at, std::string::npos) << failing[1];
+  EXPECT_EQ(failing[1].substr(0, at), failing[0].substr(0, failing[0].find('\n')));
+  EXPECT_GT(std::stoll(failing[1].substr(at + 3)), 10) << failing[1];
+  EXPECT_EQ(failing[1].substr(failing[1].find('\n')), "\n(");
 }
 
 // Once the mods together have spent the whole load's steps, every further
