@@ -43,69 +43,6 @@ rt::Ref<rt::Array<rt::Ref<Use>>> Action::uses;
 rt::Ref<orvexfl::ui::Popup> Action::warning;
 rt::Ref<rt::DynArray> Action::warnings;
 
-bool Action::use(const rt::Ref<Use>& u) {
-  if (uses && u) uses->push(u);
-  if (!u || !u->action) return false;
-  static const rt::String kBuild("build"), kPlace("place"), kFill("fill"), kTransform("transform"),
-      kUnderwater("underwater"), kTrue("true"), kInto("into"), kValue("value"), kExtra("extra");
-  const rt::String& id = u->action->id;
-  rt::Ref<mining::Player> player = u->player.as<mining::Player>();
-  rt::Ref<orvexfl::IXml> x = u->action->xml ? u->action->xml : (u->item ? u->item->xml : nullptr);
-  const bool underwater = x && x->get(kUnderwater) == kTrue;
-  // Blocks are built on the free cell ahead of the player until structure
-  // building exists; so are items whose "place" puts a tile (their "tile",
-  // else their id, is a registered tile) rather than an object.
-  auto isBlock = [&] {
-    static const rt::String kTile("tile");
-    if (!u->item) return false;
-    const rt::String tile = u->item->xml && u->item->xml->exists(kTile) ? u->item->xml->get(kTile) : u->item->id;
-    return !tile.isNull() && tiles::Tile::exists(tile);
-  };
-  if (id == kBuild || (id == kPlace && isBlock())) return u->place();
-  if (!player || !u->item) return false;
-  if (id == kPlace) {
-    if (!accessArea(player, underwater)) return false;
-    const bool placed = doPlace(player, u->item, u->value, u->name, u->window, u->itemvalue, x);
-    if (placed) {
-      updatePlayer(player, u->window);
-      // Used up: through the holder, else from the player's inventory.
-      if (auto* holder = dynamic_cast<ItemValue*>(u->itemvalue.as<rt::Object>().get()))
-        holder->remove(rt::Dynamic(player));
-      else if (player->inventory)
-        player->inventory->addItems(u->item, -1, u->value, u->name);
-    }
-    return placed;
-  }
-  if (id == kFill) {
-    if (!accessArea(player, underwater)) return false;
-    // Interim: the direction prompt comes with the prompts; the fill goes
-    // the way the player faces (a facing of +1 is left).
-    tryFill(player, x, player->__getFacing() > 0 ? rt::String("left") : rt::String("right"));
-    return false;
-  }
-  if (id == kTransform) {
-    rt::Ref<ItemInfo> into = x && x->exists(kInto) ? ItemInfo::get(x->get(kInto)) : nullptr;
-    if (!into) return false;
-    int32_t value = 0;
-    if (x->exists(kValue)) {
-      const rt::Dynamic n = rt::Std::parseInt(x->get(kValue));
-      value = n.isNull() ? 0 : n.toInt();
-    } else {
-      value = carryWear(u->item, into, u->value);
-    }
-    rt::Ref<ItemInfo> extra = x->exists(kExtra) ? ItemInfo::get(x->get(kExtra)) : nullptr;
-    rt::Ref<rt::Function> onDone;
-    if (extra)
-      onDone = rt::nativeFunction([player, extra](rt::Args a) {
-        getExtra(player, extra, rt::arg(a, 0).toInt());
-        return rt::Dynamic();
-      });
-    transform(player, u->item, u->value, u->name, rt::make<ItemValueCt>(into, 1, value, u->name), u->itemvalue, onDone);
-    return false;
-  }
-  return false;
-}
-
 rt::Ref<rt::Object> Action::placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& buildInfo,
                                            const rt::Ref<structure::StructureInfo>& structureInfo,
                                            const rt::Ref<orvexfl::IXml>& element,
@@ -207,7 +144,11 @@ void mining::item::Action::__reflect(rt::ClassBuilder<Action>& b) {
       .staticMethod("transform", &Action::transform)
       .staticMethod("onTransform", &Action::onTransform)
       .staticField("uses", &Action::uses)
-      .staticMethod("use", &Action::use)
+      .method("use", static_cast<bool (Action::*)(const rt::Ref<mining::Player>&, const rt::Ref<ItemInfo>&, int32_t,
+                                                  const rt::String&, const rt::Dynamic&, const rt::Dynamic&, bool)>(
+                         &Action::use),
+              rt::opt(false))
+      .staticMethod("_use", &Action::_use, rt::opt(false))
       .staticField("warning", &Action::warning)
       .staticField("warnings", &Action::warnings)
       .staticMethod("parseFlags", &Action::parseFlags, rt::opt(false))

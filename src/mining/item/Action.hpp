@@ -110,8 +110,21 @@ class Action : public rt::Object {
 
   // Every use run while not null (tests set it).
   static rt::Ref<rt::Array<rt::Ref<Use>>> uses;
-  // Runs the prepared use; true when the item was used up.
+  // Runs a prepared use (recorded in `uses`) through `use` below.
   static bool use(const rt::Ref<Use>& use);
+  // Uses the item with this action: the branch of the action's id runs
+  // (`_use`); when it reports the item used up, one item goes, by the value
+  // and custom name it has now (a branch may have worn or renamed it):
+  // through its holder when there is one, else from the inventory holding
+  // it (the player's own first, then the inventory for item operations).
+  bool use(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+           const rt::String& name, const rt::Dynamic& window, const rt::Dynamic& itemvalue,
+           bool incStorehouse = false);
+  // The branch of the action's id; true when one item is used up. Ids
+  // outside the table do nothing.
+  static bool _use(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+                   const rt::String& name, const rt::Ref<Action>& action, const rt::Dynamic& window,
+                   const rt::Dynamic& itemvalue, bool incStorehouse = false);
 
   // ---- placement services ----
   // Placement flag bits.
