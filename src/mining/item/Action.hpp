@@ -7,14 +7,16 @@
 // "enabled", names, labels, groups, projectiles, extra items, sounds),
 // `ActionPlacement.cpp` (flags, area checks, object queries, warnings),
 // `ActionPlace.cpp` (placing objects and traps), `ActionFill.cpp` (filling
-// holes), `ActionTransform.cpp` (transforming items) and `Action.cpp`
-// (the binding table, the dispatcher stand-in and the interim structure
-// placement).
+// holes), `ActionTransform.cpp` (transforming items), `ActionDispatch.cpp`
+// (the dispatcher over the action ids and what is used up),
+// `ActionUse.cpp` (the scripted use, eating, feeding, modifiers, equipping)
+// and `Action.cpp` (the binding table and the interim structure placement).
 //
-// Interim: `use` records each call in `uses` (when a test has set it); a
-// "build" action puts a tile item on the free cell ahead (`Use::place`);
-// "place", "fill", "transform" and "transform_other" run their branches;
-// every other action reports the item as not used up.
+// Interim: "build", and "place" for an item that is a block (its "tile",
+// else its id, names a registered tile), put the block on the free cell
+// ahead (`Use::placeAhead`); the branches of building structures,
+// upgrading, dismantling, planting, rails, weapons and the item windows are
+// not built yet and report the item as not used up.
 
 #include <cstdint>
 #include <functional>
