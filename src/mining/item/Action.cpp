@@ -10,7 +10,16 @@
 #include "mining/item/BlueprintPos.hpp"
 #include "mining/item/PlacementInternal.hpp"
 #include "mining/item/SimpleBuild.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/ItemValue.hpp"
+#include "mining/item/ItemValueCt.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemObjectInfo.hpp"
 #include "mining/item/Use.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "runtime/Std.hpp"
+#include "tiles/Tile.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
@@ -33,160 +42,6 @@ namespace mining::item {
 rt::Ref<rt::Array<rt::Ref<Use>>> Action::uses;
 rt::Ref<orvexfl::ui::Popup> Action::warning;
 rt::Ref<rt::DynArray> Action::warnings;
-
-Action::Action(rt::String id_, rt::String name_, rt::Ref<orvexfl::IXml> xml_)
-    : id(std::move(id_)), name(name_.isNull() ? id : std::move(name_)), xml(std::move(xml_)) {}
-
-bool Action::conditionMet(const rt::Ref<rt::DynStringMap>& vars) {
-  if (!xml || !xml->exists(rt::String("enabled"))) return true;
-  return orvexfl::events::EventHandler::eval(vars, xml->get(rt::String("enabled"))).toBool();
-}
-
-rt::Ref<rt::Object> Action::getDescription() {
-  static const rt::String kSection("item.descriptions");
-  if (id.isNull() || !orvex::common::Lang::hasText(kSection, id)) return nullptr;
-  return orvex::common::Lang::getText(kSection, id);
-}
-
-bool Action::use(const rt::Ref<Use>& u) {
-  if (uses && u) uses->push(u);
-  // Blocks are built on the free cell ahead of the player until the build
-  // and object placement with their reach and support checks exist; an item
-  // that is no tile is refused there.
-  if (u && u->action && (u->action->id == rt::String("build") || u->action->id == rt::String("place")))
-    return u->place();
-  return false;
-}
-
-int32_t Action::parseFlags(const rt::Ref<orvexfl::IXml>& xml, bool grassDefault) {
-  static const rt::String kUnderground("underground"), kOnWater("onWater"), kUnderwater("underwater"),
-      kOnGrass("onGrass"), kOnAir("on_air"), kAllowInterior("allowInterior"), kTrue("true"), kFalse("false"),
-      kOnly("only");
-  auto is = [&](const rt::String& name, const rt::String& value) { return xml && xml->get(name) == value; };
-  int32_t flags = 0;
-  if (is(kUnderground, kTrue)) flags |= UNDERGROUND;
-  if (is(kOnWater, kTrue)) flags |= ON_WATER;
-  if (is(kUnderwater, kTrue)) flags |= UNDERWATER;
-  if (grassDefault ? !is(kOnGrass, kFalse) : is(kOnGrass, kTrue)) flags |= ON_GRASS;
-  if (is(kOnAir, kTrue)) flags |= ON_AIR;
-  if (is(kUnderwater, kOnly)) flags |= UNDERWATER_ONLY;
-  if (is(kAllowInterior, kTrue)) flags |= ALLOW_INTERIOR;
-  return flags;
-}
-
-namespace {
-
-// Whether the area's definition element is named "orbit".
-bool orbitDefinition(const world::Area& area) {
-  static const rt::String kOrbit("orbit");
-  if (area.id.isNull() || area.id.empty()) return false;
-  rt::Ref<orvexfl::IXml> def = world::Generate::get(area.id);
-  return def && def->nodeName() == kOrbit;
-}
-
-// The live area paired with an orbit: its station, or from a station id
-// the orbit itself; null when the game holds none.
-rt::Ref<world::Area> pairedArea(const world::Area& area) {
-  static const std::string kSuffix(".station");
-  const std::string id = area.id.std();
-  const std::string other = id.size() > kSuffix.size() && id.compare(id.size() - kSuffix.size(), kSuffix.size(),
-                                                                    kSuffix) == 0
-                                ? id.substr(0, id.size() - kSuffix.size())
-                                : id + kSuffix;
-  rt::Ref<world::Areas> areas = world::Areas::local();
-  const rt::String key(other);
-  if (!areas || !areas->exists(key)) return nullptr;
-  return areas->get(key);
-}
-
-}  // namespace
-
-void Action::getObjectsOrbit(const rt::Ref<world::Area>& area, const platform::geom::Rectangle& rect,
-                             const ObjectVisit& onObject, const TileVisit& onTile, double overlap) {
-  if (!area || !area->objects) return;
-  auto objectVisit = [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
-    return onObject ? onObject(o) : false;
-  };
-  auto tileVisit = [&](int32_t tx, int32_t ty) { return onTile ? onTile(tx, ty) : false; };
-  if (onTile) area->objects->getObjects(rect, objectVisit, tileVisit, overlap);
-  else area->objects->getObjects(rect, objectVisit, nullptr, overlap);
-  if (!orbitDefinition(*area)) return;
-  rt::Ref<world::Area> other = pairedArea(*area);
-  if (!other || other == area || !other->objects) return;
-  // The query works on its own copy: the caller's rectangle stays as it was.
-  if (onTile) other->objects->getObjects(rect, objectVisit, tileVisit, overlap);
-  else other->objects->getObjects(rect, objectVisit, nullptr, overlap);
-}
-
-void Action::_getObjectsOrbitDyn(const rt::Ref<world::Area>& area, const rt::Ref<platform::geom::Rectangle>& rect,
-                                 const rt::Dynamic& onObject, const rt::Dynamic& onTile, double overlap) {
-  if (!rect) rt::throwNullReference();
-  ObjectVisit objects;
-  TileVisit cells;
-  if (!onObject.isNull())
-    objects = [&](const rt::Ref<orvex::pack::Boundable>& o) {
-      return rt::callFunction(onObject, {rt::Dynamic(o), rt::Dynamic(rect)}).toBool();
-    };
-  if (!onTile.isNull())
-    cells = [&](int32_t tx, int32_t ty) {
-      return rt::callFunction(onTile, {rt::Dynamic(tx), rt::Dynamic(ty)}).toBool();
-    };
-  getObjectsOrbit(area, *rect, objects, cells, overlap);
-}
-
-void Action::showWarning(const rt::Dynamic& text) {
-  static const rt::String kWarningSound("warning");
-  if (warnings) warnings->push(text);
-  // Warnings neither queue nor stack: one still on the screen drops the next.
-  if (warning && warning->stageRaw()) return;
-  orvexfl::adv::sound::Sound::play(kWarningSound);
-  if (!rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance)) return;
-  rt::Ref<orvex::common::mutables::Mutable> t = text.as<orvex::common::mutables::Mutable>();
-  if (!t) t = rt::make<orvex::common::mutables::Static>(text);
-  warning = rt::make<orvexfl::ui::Popup>(128, 52, 0, t, 0xFF2222, static_cast<int32_t>(0xFF000000u), 20, 60, 20,
-                                         nullptr, true, true);
-}
-
-void Action::showPlaceWarning(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& tile,
-                              const rt::String& anim, int32_t x, int32_t y, const rt::Dynamic& text) {
-  showWarning(text);
-  rt::Ref<world::Area> area = player ? rt::as<world::Area>(player->currentArea()) : nullptr;
-  if (!area || !area->renderer || !tile) return;
-  auto flash = rt::make<tiles::render::StaticPlayAnimation>(tile, anim, 10.0, true, nullptr);
-  flash->setColorTransform(*placement_detail::refusedTint());
-  const int32_t h = placement_detail::sheetHeight(tile);
-  flash->set_x(x);
-  flash->set_y(y + placement_detail::kTile - h);
-  flash->set_alpha(0);
-  rt::WeakRef<lerps::LerpSpriteBase> sprite(flash.get());
-  flash->lerp(rt::make<lerps::AlphaKeyframe>(0.5), 10, rt::fn([sprite]() { Action::hold(sprite.lock()); }));
-  area->renderer->addChild(flash);
-}
-
-rt::String Action::getStructAnim(const rt::Ref<structure::StructureInfo>& info) {
-  static const rt::String kIdle("idle");
-  if (!info) return kIdle;
-  const rt::String named = info->attr("blueprint");
-  if (!named.isNull() && !named.empty()) return named;
-  return kIdle;
-}
-
-void Action::hold(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
-  if (!sprite) return;
-  sprite->set_alpha(0.5);
-  // The callbacks hold the sprite weakly: a sprite that never finishes (its
-  // renderer went away) is not kept alive by its own track.
-  rt::WeakRef<lerps::LerpSpriteBase> weak(sprite.get());
-  sprite->lerp(rt::make<lerps::AlphaKeyframe>(0.5), 30, rt::fn([weak]() { Action::fade(weak.lock()); }));
-}
-
-void Action::fade(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
-  if (!sprite) return;
-  rt::WeakRef<lerps::LerpSpriteBase> weak(sprite.get());
-  sprite->lerp(rt::make<lerps::AlphaKeyframe>(0), 10, rt::fn([weak]() {
-    if (rt::Ref<lerps::LerpSpriteBase> s = weak.lock()) orvexfl::OrvexFL::remove(s);
-  }));
-}
 
 rt::Ref<rt::Object> Action::placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& buildInfo,
                                            const rt::Ref<structure::StructureInfo>& structureInfo,
@@ -263,9 +118,37 @@ void mining::item::Action::__reflect(rt::ClassBuilder<Action>& b) {
       .field("name", &Action::name)
       .field("xml", &Action::xml)
       .method("conditionMet", &Action::conditionMet)
+      .method("getName", &Action::getName)
       .method("getDescription", &Action::getDescription)
+      .staticMethod("fromXML", &Action::fromXML)
+      .staticMethod("__conditionMet", &Action::__conditionMet)
+      .staticMethod("isGroup", &Action::isGroup)
+      .staticMethod("isProjectile", &Action::isProjectile)
+      .staticMethod("getItemGroup", &Action::getItemGroup)
+      .staticMethod("getExtra", &Action::getExtra)
+      .staticMethod("itemLabel", &Action::itemLabel)
+      .staticMethod("resolve", &Action::resolve)
+      .staticMethod("updatePlayer", &Action::updatePlayer)
+      .staticMethod("accessArea", &Action::accessArea, rt::opt(false))
+      .staticMethod("checkAreaPlace", &Action::checkAreaPlace)
+      .staticMethod("canPlaceStructure", &Action::canPlaceStructure, rt::opt(true), rt::opt(false))
+      .staticMethod("hasObjectInTile", &Action::hasObjectInTile)
+      .staticMethod("hasBlueprintInTile", &Action::hasBlueprintInTile)
+      .staticMethod("showMessage", &Action::showMessage)
+      .staticField("messages", &Action::messages)
+      .staticMethod("doPlace", &Action::doPlace)
+      .staticMethod("placeObject", &Action::placeObject)
+      .staticMethod("placeTrap", &Action::placeTrap)
+      .staticMethod("addObject", &Action::addObject)
+      .staticMethod("tryFill", &Action::tryFill)
+      .staticMethod("transform", &Action::transform)
+      .staticMethod("onTransform", &Action::onTransform)
       .staticField("uses", &Action::uses)
-      .staticMethod("use", &Action::use)
+      .method("use", static_cast<bool (Action::*)(const rt::Ref<mining::Player>&, const rt::Ref<ItemInfo>&, int32_t,
+                                                  const rt::String&, const rt::Dynamic&, const rt::Dynamic&, bool)>(
+                         &Action::use),
+              rt::opt(false))
+      .staticMethod("_use", &Action::_use, rt::opt(false))
       .staticField("warning", &Action::warning)
       .staticField("warnings", &Action::warnings)
       .staticMethod("parseFlags", &Action::parseFlags, rt::opt(false))

@@ -1,14 +1,22 @@
 #pragma once
-// One action an item offers: its id, the name shown in choice lists (the id
-// when none is given) and its element (null for an action without one).
+// One action an item offers: its id, the key of the name shown in choice
+// lists (the id when none is given) and its element (null for an action
+// without one), with the static operations the action branches share.
 //
-// Interim: the record, the availability test and the description; `use`
-// records each call in `uses` (when a test has set it); a "build" or
-// "place" action puts a tile item on the free cell ahead (`Use::place`) and
-// answers whether it did; every other action reports the item as not used up, until the
-// item-action dispatcher is built. The placement services the rules and the
-// cursor use are real (flags, orbit object queries, warnings, highlights'
-// fading); `placeStructure` is the interim structure placement.
+// One header, one source per concern: `ActionDefinition.cpp` (the record,
+// "enabled", names, labels, groups, projectiles, extra items, sounds),
+// `ActionPlacement.cpp` (flags, area checks, object queries, warnings),
+// `ActionPlace.cpp` (placing objects and traps), `ActionFill.cpp` (filling
+// holes), `ActionTransform.cpp` (transforming items), `ActionDispatch.cpp`
+// (the dispatcher over the action ids and what is used up),
+// `ActionUse.cpp` (the scripted use, eating, feeding, modifiers, equipping)
+// and `Action.cpp` (the binding table and the interim structure placement).
+//
+// Interim: "build", and "place" for an item that is a block (its "tile",
+// else its id, names a registered tile), put the block on the free cell
+// ahead (`Use::placeAhead`); the branches of building structures,
+// upgrading, dismantling, planting, rails, weapons and the item windows are
+// not built yet and report the item as not used up.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +35,9 @@ class Player;
 namespace mining::world {
 class Area;
 }
+namespace mining::world {
+class ObjectInfo;
+}
 namespace mining::structure {
 class StructureInfo;
 }
@@ -41,6 +52,9 @@ namespace mining::item {
 
 class Use;
 class ItemInfo;
+class Item;
+class ItemObjectInfo;
+class ItemValueCt;
 
 class Action : public rt::Object {
  public:
@@ -53,17 +67,66 @@ class Action : public rt::Object {
   rt::String name;
   rt::Ref<orvexfl::IXml> xml;
 
-  // True without an element or an "enabled" attribute; otherwise "enabled"
-  // run as a script with the variables, read as a Bool (a failing script is
-  // reported and counts as false).
-  bool conditionMet(const rt::Ref<rt::DynStringMap>& vars);
-  // The "item.descriptions" text of the id, or null when there is none.
+  // An action of an element: "id", "name" (null: the id) and the element.
+  static rt::Ref<Action> fromXML(const rt::Ref<orvexfl::IXml>& xml);
+
+  // The display name: the name as a text reference when it resolves, else
+  // the text of the name in section "actions".
+  rt::Ref<rt::Object> getName();
+  // The element's "description" reference when it resolves, else the
+  // "item.descriptions" text of the id when there is one, else null.
   rt::Ref<rt::Object> getDescription();
+
+  // __conditionMet(xml, vars).
+  bool conditionMet(const rt::Ref<rt::DynStringMap>& vars);
+  // True without an element or without "enabled"; otherwise "enabled" run
+  // as a script over `vars`, offered only when it gives the Bool true. A
+  // script that fails to parse or throws counts as false, silently. The
+  // element is asked by name ("exists", "get"): any object with those does.
+  static bool __conditionMet(const rt::Dynamic& xml, const rt::Ref<rt::DynStringMap>& vars);
+
+  // ---- items ----
+  // Whether the definition's id, else its "group", equals `name`; a null
+  // name or definition matches nothing.
+  static bool isGroup(const rt::String& name, const rt::Ref<ItemInfo>& info);
+  // Whether the projectile definition is what the weapon's "with" names (by
+  // id, else by group); false without "with".
+  static bool isProjectile(const rt::Ref<ItemInfo>& projectile, const rt::Ref<ItemInfo>& weapon);
+  // The item to use for a group: the worn weapon, the worn shield, else one
+  // item of the first matching inventory stack; null when none matches.
+  static rt::Ref<Item> getItemGroup(const rt::Ref<mining::Player>& player, const rt::String& group);
+  // Gives `count` of `item` with the found-item popup, shown one tile lower
+  // (the popup and its slide target).
+  static void getExtra(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t count);
+  // The rich-text label of an item: dark red, its icon tag and display name.
+  static rt::String itemLabel(const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name);
+  // The display name of an item definition ("name" as a reference, else the
+  // "item.names" text of "name" or the id), wrapped with the custom name.
+  static rt::Ref<rt::Object> itemName(const rt::Ref<ItemInfo>& item, const rt::String& name);
+  // The sound of an action event: an element other than the item's own
+  // definition answers its "sfx"; otherwise the sound lookup of the event.
+  static rt::String resolve(const rt::Ref<ItemInfo>& item, const rt::Ref<orvexfl::IXml>& xml, const rt::String& name);
+  // After a placement: the player's position-dependent state is refreshed
+  // and the window (when it has a parent) comes to the top of its parent.
+  static void updatePlayer(const rt::Ref<mining::Player>& player, const rt::Dynamic& window);
 
   // Every use run while not null (tests set it).
   static rt::Ref<rt::Array<rt::Ref<Use>>> uses;
-  // Runs the prepared use; true when the item was used up.
+  // Runs a prepared use (recorded in `uses`) through `use` below.
   static bool use(const rt::Ref<Use>& use);
+  // Uses the item with this action: the branch of the action's id runs
+  // (`_use`); when it reports the item used up, one item goes, by the value
+  // and custom name it has now (a branch may have worn or renamed it):
+  // through its holder when there is one, else from the inventory holding
+  // it (the player's own first, then the inventory for item operations).
+  bool use(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+           const rt::String& name, const rt::Dynamic& window, const rt::Dynamic& itemvalue,
+           bool incStorehouse = false);
+  // The branch of the action's id; true when one item is used up. Ids
+  // outside the table do nothing.
+  static bool _use(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+                   const rt::String& name, const rt::Ref<Action>& action, const rt::Dynamic& window,
+                   const rt::Dynamic& itemvalue, bool incStorehouse = false);
 
   // ---- placement services ----
   // Placement flag bits.
@@ -94,10 +157,35 @@ class Action : public rt::Object {
   static void _getObjectsOrbitDyn(const rt::Ref<world::Area>& area, const rt::Ref<platform::geom::Rectangle>& rect,
                                   const rt::Dynamic& onObject, const rt::Dynamic& onTile, double overlap);
 
+  // The area an item is used in: the ridden vehicle's, else the player's.
+  static rt::Ref<world::Area> playerArea(const rt::Ref<mining::Player>& player);
+  // Whether the item may be used where the player is: refused while riding
+  // ("no_use_vehicle") unless `inVehicle`, without an area ("no_use"), in
+  // water at the player's own tile ("no_use_underwater") unless `underwater`.
+  static bool accessArea(const rt::Ref<mining::Player>& player, bool underwater, bool inVehicle = false);
+  // Whether the player's area definition allows placing (canPlace="false"
+  // forbids it, with "no_place").
+  static bool checkAreaPlace(const rt::Ref<mining::Player>& player);
+  // Whether the structure could stand exactly at (x, y) (its xPos, yPos) in
+  // the player's area, by the structure rule or, with `plant`, the planting
+  // rule. Silent; false without an area renderer.
+  static bool canPlaceStructure(const rt::Ref<mining::Player>& player,
+                                const rt::Ref<structure::StructureInfo>& info, const rt::Ref<orvexfl::IXml>& xml,
+                                int32_t x, int32_t y, bool show = true, bool plant = false);
+  // Whether a placed item object stands in the tile.
+  static bool hasObjectInTile(const rt::Ref<world::Area>& area, int32_t x, int32_t y);
+  // Whether a live blueprint (layer 1, health at least 1) stands in the tile.
+  static bool hasBlueprintInTile(const rt::Ref<world::Area>& area, int32_t x, int32_t y);
+
   // The warning popup of the local player's screen, with the warning sound;
-  // a warning still shown drops the next. Every text asked for is kept in
+  // a warning still shown drops the next, sound included. It stays one frame
+  // per character of its text, at least 20. Every text asked for is kept in
   // `warnings` while a test has set it.
   static void showWarning(const rt::Dynamic& text);
+  // A plain message popup: no sound, never dropped, never drops a warning.
+  // Every popup made is kept in `messages` while a test has set it.
+  static void showMessage(const rt::Dynamic& text);
+  static rt::Ref<rt::DynArray> messages;
   // The warning shown now, or null.
   static rt::Ref<orvexfl::ui::Popup> warning;
   static rt::Ref<rt::DynArray> warnings;
@@ -133,6 +221,62 @@ class Action : public rt::Object {
                                             const rt::Ref<rt::Function>& onPlaced,
                                             const rt::Ref<rt::Function>& onCancelled,
                                             const rt::Ref<rt::Function>& onFinished, int32_t frames = 0);
+
+  // ---- placing objects and traps ----
+  // The "place" action: the object the item stands for (its name's
+  // parameter "a" when registered, else its id) goes at the player's cell
+  // when the cell has support, no "no_place" back tile and no blocking
+  // flags ("no_place" otherwise). Traps answer whether they were placed;
+  // other objects false (their placing takes the item).
+  static bool doPlace(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+                      const rt::String& name, const rt::Dynamic& window, const rt::Dynamic& itemvalue,
+                      const rt::Ref<orvexfl::IXml>& xml);
+  // Checks every cell of the object's footprint ("place_surface",
+  // "place_overlap", "place_no_room"), asks the first non-empty "placeCost"
+  // first, then places; the item is taken when the object is placed, before
+  // it joins the area. Always false.
+  static bool placeObject(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+                          const rt::String& name, const rt::Dynamic& window, const rt::Ref<ItemObjectInfo>& info,
+                          const rt::Dynamic& itemvalue, const rt::Ref<orvexfl::IXml>& xml);
+  // A trap at the player's cell, as strong as the player's "trap" stat;
+  // "place_overlap" on a cell holding one. True when placed.
+  static bool placeTrap(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item,
+                        const rt::Ref<ItemObjectInfo>& info, const rt::Ref<orvexfl::IXml>& xml);
+  // A planted object at (x, y) (bushes centred and ungrown, layer 1 cleared
+  // under it with `removeBushes`), faded in; then the element's children run
+  // as an event script with "this" the item and "object" the object.
+  static rt::Dynamic addObject(const rt::Ref<Item>& item, const rt::Ref<orvexfl::IXml>& xml, bool removeBushes,
+                               const rt::Ref<world::ObjectInfo>& info, const rt::Ref<mining::Player>& player,
+                               int32_t x, int32_t y);
+  // The "placed" message and the "place" sound of a placed item.
+  static void announcePlaced(const rt::Ref<ItemInfo>& item, const rt::Ref<orvexfl::IXml>& xml);
+  // The requirements of an element's requirement children (null: none).
+  static rt::Ref<rt::DynArray> requirementsOf(const rt::Ref<orvexfl::IXml>& element);
+
+  // ---- filling holes ----
+  // Fills the cell next to the player in `dir` ("down", "left", "right",
+  // "up") with its back wall; "no_fill" when the cell has no back wall, a
+  // material the shovel may not take, a front or ore tile, a material harder
+  // than "maxFill" (default 99) or any object besides the player. The player
+  // is put on the grid of the filled cell's axis.
+  static void tryFill(const rt::Ref<mining::Player>& player, const rt::Ref<orvexfl::IXml>& xml,
+                      const rt::String& dir);
+
+  // ---- transforming ----
+  // Asks how many of the item to turn into `into` (one through a holder, at
+  // most the count held otherwise); takes nothing itself.
+  static void transform(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+                        const rt::String& name, const rt::Ref<ItemValueCt>& into, const rt::Dynamic& itemvalue,
+                        const rt::Ref<rt::Function>& onDone);
+  // Takes `count` of the source (one through the holder), gives `count` of
+  // `into`, then onDone(count). Nothing below 1 or when the source is gone.
+  static void onTransform(const rt::Ref<mining::Player>& player, const rt::Ref<ItemValueCt>& into,
+                          const rt::Ref<Item>& source, const rt::Dynamic& itemvalue,
+                          const rt::Ref<rt::Function>& onDone, int32_t count);
+  // The new value of a worn item turned into another definition: the same
+  // fraction of wear, floor(value * D(target) / D(source)); 0 when the
+  // source has no durability.
+  static int32_t carryWear(const rt::Ref<ItemInfo>& source, const rt::Ref<ItemInfo>& target, int32_t value);
 };
 
 }  // namespace mining::item

@@ -1,0 +1,83 @@
+#pragma once
+// What the sources of `Action` share (`mining::item::action_detail`):
+// showing a prompt or window on the game's UI layer, the language texts of
+// refusals and the tile of a pixel coordinate. Included by those sources only.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/MutableString.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "platform/display/DisplayObject.hpp"
+
+namespace mining {
+class Player;
+}
+namespace mining::item {
+class Action;
+class ItemInfo;
+}
+
+namespace mining::item::action_detail {
+
+// The value and custom name of the item during one use: the branches'
+// closures read and change them (a scripted use wears and renames the item),
+// and what is used up at the end goes by them.
+struct UseCells {
+  int32_t value = 0;
+  rt::String name;
+};
+using Cells = std::shared_ptr<UseCells>;
+
+// One use of an item, as the branches get it.
+struct UseContext {
+  rt::Ref<mining::Player> player;
+  rt::Ref<ItemInfo> item;
+  Cells cells;
+  rt::Ref<Action> action;
+  rt::Dynamic window;
+  rt::Dynamic itemvalue;
+  bool incStorehouse = false;
+  // The action's element, else the item definition's.
+  rt::Ref<orvexfl::IXml> xml;
+};
+
+// Takes one used item by the cells' value and name: through the holder,
+// else from the inventory holding it. False when nothing held it.
+bool takeUsed(const UseContext& use);
+// The dispatcher's branches of the player's own actions.
+bool useScripted(const UseContext& use);
+bool eat(const UseContext& use);
+bool feed(const UseContext& use, bool all);
+bool applyMod(const UseContext& use);
+bool equip(const UseContext& use);
+// Runs the opener now, or once the window has closed (unless `close` is false).
+void openAfter(const rt::Dynamic& window, const rt::Ref<rt::Function>& opener, bool close = true);
+
+// Layer of the UI container that windows and prompts of item actions go on.
+constexpr int32_t kPromptLayer = 2;
+
+// The game's UI container, or null when no application runs.
+inline rt::Ref<orvexfl::ContainerSprite> uiContainer() {
+  return orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+}
+
+// Shows a prompt or window on the prompt layer of the running game; kept
+// nowhere when no application runs (tests without one).
+inline void showOnUI(const rt::Ref<platform::display::DisplayObject>& d) {
+  if (!d || !orvexfl::Application::instance) return;
+  rt::Ref<orvexfl::ContainerSprite> container = orvexfl::Application::instance->container;
+  if (container) container->addDisplay(d, kPromptLayer);
+}
+
+// floor(v / 16 + 0.5): the tile of a pixel coordinate.
+inline int32_t tileOf(double v) { return static_cast<int32_t>(std::floor(v / 16.0 + 0.5)); }
+
+inline rt::Ref<orvex::common::MutableString> text(const char* section, const char* key) {
+  return orvex::common::Lang::getText(rt::String(section), rt::String(key));
+}
+
+}  // namespace mining::item::action_detail
