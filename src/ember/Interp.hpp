@@ -192,7 +192,6 @@ class Interp : public rt::Object {
   // One step: a loop pass or a script function call.
   void tick() { rt::RunBudget::chargeSteps(1); }
   void chargeText(const rt::Dynamic& v);
-  void chargeGrowth(const rt::ArrayBase* a, int32_t index);
   // Writes v into the element i of t (a map entry or an array element; an
   // array grows, charging the run); anything else fails "Invalid array access".
   void storeElement(const rt::Dynamic& t, const rt::Dynamic& i, const rt::Dynamic& v);
