@@ -63,6 +63,19 @@ bool BaseInventory::startsWith(const rt::String& name, const rt::String& prefix)
   return name.startsWith(prefix);
 }
 
+std::vector<rt::Ref<ItemValueCt>> BaseInventory::heldEntries() {
+  std::vector<rt::Ref<ItemValueCt>> out;
+  rt::Ref<_Inventory::ItemIterator> stacks = getItems();
+  while (stacks->hasNext()) {
+    rt::Ref<ItemData> stack = stacks->next();
+    if (!stack) continue;
+    rt::Ref<ItemDataIterator> it = stack->getItemValues();
+    while (it->hasNext())
+      if (rt::Ref<ItemValueCt> e = it->next(); e && e->item && e->count > 0) out.push_back(e);
+  }
+  return out;
+}
+
 int32_t BaseInventory::getItemCount(const rt::Ref<ItemInfo>& item) {
   rt::Ref<ItemData> stack = getItem(item);
   return stack ? stack->count : 0;

@@ -10,6 +10,7 @@
 // announces it.
 
 #include <cstdint>
+#include <vector>
 
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/ItemData.hpp"
@@ -27,6 +28,7 @@ namespace mining::item {
 
 class Inventory;
 class Item;
+class ItemValueCt;
 
 class BaseInventory : public rt::EventDispatcher {
  public:
@@ -44,6 +46,10 @@ class BaseInventory : public rt::EventDispatcher {
   // when null), ordered by `sort` (two ItemCt -> signed number) when given.
   virtual rt::Ref<_Inventory::ItemIterator> getItems(const rt::Ref<rt::Function>& filter = nullptr,
                                                      const rt::Ref<rt::Function>& sort = nullptr);
+
+  // Every held entry (value and custom name) of every stack, as a snapshot:
+  // callers may change the inventory while they walk it.
+  std::vector<rt::Ref<ItemValueCt>> heldEntries();
 
   int32_t getItemCount(const rt::Ref<ItemInfo>& item);
   int32_t getItemValueCount(const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ember/ScriptRunner.hpp"
+#include "ember/VariablesScope.hpp"
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteBase.hpp"
 #include "lerp/YKeyframe.hpp"
@@ -45,7 +46,7 @@ rt::Ref<rt::Function> filterOver(const rt::Ref<NPCEventHandler>& h, const rt::Re
     rt::Ref<ember::Interp> in = handler_detail::sharedInterpreter();
     rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
     rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
-    handler_detail::InterpVarsScope scope(in, self->vars);
+    ember::VariablesScope scope(in, self->vars);
     const rt::Dynamic v = in->execute(tree);
     return rt::Dynamic(v.isBool() && v.toBool());
   });

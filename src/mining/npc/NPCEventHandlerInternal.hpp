@@ -42,23 +42,6 @@ rt::Ref<rt::Object> currentAreaOf(const rt::Ref<rt::Object>& player);
 // Whether the player is the game's local player and stands in an area.
 bool isLocalInArea(const rt::Ref<rt::Object>& player);
 
-// Puts another variable map into the shared interpreter for the length of
-// a scope and the previous one back when the scope ends, errors included.
-class InterpVarsScope {
- public:
-  InterpVarsScope(const rt::Ref<ember::Interp>& interp, const rt::Ref<rt::DynStringMap>& vars)
-      : interp_(interp), saved_(interp->variables) {
-    interp_->variables = vars;
-  }
-  ~InterpVarsScope() { interp_->variables = saved_; }
-  InterpVarsScope(const InterpVarsScope&) = delete;
-  InterpVarsScope& operator=(const InterpVarsScope&) = delete;
-
- private:
-  rt::Ref<ember::Interp> interp_;
-  rt::Ref<rt::DynStringMap> saved_;
-};
-
 // The shared interpreter of evalString2 and the filters (the engine's
 // EventHandler.interp), made on first use.
 rt::Ref<ember::Interp> sharedInterpreter();

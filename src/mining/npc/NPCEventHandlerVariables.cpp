@@ -8,6 +8,7 @@
 
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
+#include "ember/VariablesScope.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -321,7 +322,7 @@ rt::String NPCEventHandler::evalString2(const rt::Ref<ember::Expr>& expr, const 
   rt::Ref<ember::Interp> in = handler_detail::sharedInterpreter();
   rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
   rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
-  handler_detail::InterpVarsScope scope(in, vars);
+  ember::VariablesScope scope(in, vars);
   try {
     return in->execute(expr).toStringOrNull();
   } catch (const rt::LimitExceeded&) {

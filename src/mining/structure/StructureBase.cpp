@@ -249,16 +249,7 @@ void Structure::upgradeFrom(const rt::Ref<Structure>& old) {
   rt::Ref<item::BaseInventory> from = old->accessInventory().as<item::BaseInventory>();
   if (!from && old->inventory) from = old->inventory;
   if (inventory && from && from.get() != inventory.get()) {
-    std::vector<rt::Ref<item::ItemValueCt>> entries;
-    rt::Ref<item::_Inventory::ItemIterator> stacks = from->getItems();
-    while (stacks->hasNext()) {
-      rt::Ref<item::ItemData> stack = stacks->next();
-      if (!stack) continue;
-      rt::Ref<item::ItemDataIterator> it = stack->getItemValues();
-      while (it->hasNext())
-        if (rt::Ref<item::ItemValueCt> e = it->next(); e && e->item && e->count > 0) entries.push_back(e);
-    }
-    for (const auto& e : entries) {
+    for (const auto& e : from->heldEntries()) {
       const int32_t before = inventory->getItemCount(e->item);
       inventory->addItems(e->item, e->count, e->value, e->name);
       const int32_t taken = inventory->getItemCount(e->item) - before;

@@ -4,6 +4,7 @@
 
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
+#include "ember/VariablesScope.hpp"
 #include "mining/Main.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
@@ -78,13 +79,7 @@ void Structure::tickHandler(const rt::Ref<rt::Event>& event) {
   if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) delta = fe->value;
   v->set(kFrames, rt::Dynamic(delta));
   rt::Ref<ember::Interp>& interp = tickInterp();
-  rt::Ref<rt::DynStringMap> previous = interp->variables;
-  struct Swap {
-    ember::Interp& interp;
-    rt::Ref<rt::DynStringMap> previous;
-    ~Swap() { interp.variables = previous; }
-  } swap{*interp, previous};
-  interp->variables = v;
+  ember::VariablesScope scope(interp, v);
   // Bounded like every data script; a failure ends this tick (the runner
   // notes it in the log) and the script runs again next frame.
   static const rt::String kSource("onTick");

@@ -130,16 +130,7 @@ void Structure::addBefore(const rt::Ref<platform::display::DisplayObject>& child
 void Structure::addAll(const rt::Ref<rt::Object>& source, const rt::Ref<item::Inventory>& inv) {
   if (!inv) return;
   // A snapshot first: adding may change the inventory walked.
-  std::vector<rt::Ref<item::ItemValueCt>> groups;
-  rt::Ref<item::_Inventory::ItemIterator> stacks = inv->getItems();
-  while (stacks->hasNext()) {
-    rt::Ref<item::ItemData> stack = stacks->next();
-    if (!stack) continue;
-    rt::Ref<item::ItemDataIterator> it = stack->getItemValues();
-    while (it->hasNext())
-      if (rt::Ref<item::ItemValueCt> e = it->next(); e && e->item && e->count > 0) groups.push_back(e);
-  }
-  for (const auto& g : groups) addItem(source, g->item, g->count, g->value, g->name);
+  for (const auto& g : inv->heldEntries()) addItem(source, g->item, g->count, g->value, g->name);
 }
 
 void Structure::clearInvisibleBlocks() {

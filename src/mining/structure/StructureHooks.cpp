@@ -7,6 +7,7 @@
 
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
+#include "ember/VariablesScope.hpp"
 #include "mining/Main.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
@@ -80,15 +81,9 @@ bool Structure::isPowered(const rt::Ref<rt::DynArray>& visited) {
     if (!interp) interp = rt::make<ember::Interp>(orvexfl::events::EventHandler::createVariables());
     rt::Ref<mining::Main> app = mining::Main::running();
     rt::Ref<rt::DynStringMap> v = getVars(app ? app->player : nullptr);
-    rt::Ref<rt::DynStringMap> previous = interp->variables;
     rt::Dynamic value;
     {
-      struct Swap {
-        ember::Interp& interp;
-        rt::Ref<rt::DynStringMap> previous;
-        ~Swap() { interp.variables = previous; }
-      } swap{*interp, previous};
-      interp->variables = v;
+      ember::VariablesScope scope(interp, v);
       static const rt::String kSource("generatePower");
       value = ember::ScriptRunner::run(*interp, generatePower, kSource);
     }

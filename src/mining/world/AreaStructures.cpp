@@ -44,20 +44,6 @@ struct MergeUndo {
   }
 };
 
-// Every entry (value and custom name) of every stack an inventory holds.
-std::vector<rt::Ref<item::ItemValueCt>> entriesOf(const rt::Ref<item::BaseInventory>& inv) {
-  std::vector<rt::Ref<item::ItemValueCt>> out;
-  rt::Ref<item::_Inventory::ItemIterator> stacks = inv->getItems();
-  while (stacks->hasNext()) {
-    rt::Ref<item::ItemData> stack = stacks->next();
-    if (!stack) continue;
-    rt::Ref<item::ItemDataIterator> it = stack->getItemValues();
-    while (it->hasNext())
-      if (rt::Ref<item::ItemValueCt> e = it->next(); e && e->item && e->count > 0) out.push_back(e);
-  }
-  return out;
-}
-
 // Offers n items of the entry to the inventory; gives how many it took.
 int32_t offer(const rt::Ref<item::BaseInventory>& to, const rt::Ref<item::ItemValueCt>& e, int32_t n) {
   const int32_t before = to->getItemCount(e->item);
@@ -103,7 +89,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
       MergeUndo undo;
       for (const auto& old : merged) {
         auto inv = old->accessInventory().as<item::BaseInventory>();
-        for (const rt::Ref<item::ItemValueCt>& st : entriesOf(inv)) {
+        for (const rt::Ref<item::ItemValueCt>& st : inv->heldEntries()) {
           int32_t rest = st->count;
           const int32_t in = offer(target, st, rest);
           if (in > 0) undo.moves.push_back({target, st, in});
@@ -124,7 +110,7 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
       // Moved: the merged structures give up their items.
       for (const auto& old : merged) {
         auto inv = old->accessInventory().as<item::BaseInventory>();
-        for (const rt::Ref<item::ItemValueCt>& st : entriesOf(inv)) inv->addItems(st->item, -st->count, st->value, st->name);
+        for (const rt::Ref<item::ItemValueCt>& st : inv->heldEntries()) inv->addItems(st->item, -st->count, st->value, st->name);
       }
     }
     for (const auto& old : victims) {
