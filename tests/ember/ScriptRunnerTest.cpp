@@ -24,7 +24,10 @@
 #define CRAGMERE_TEST_ASAN 1
 #endif
 #ifdef CRAGMERE_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// The sanitizer runtime's count of the bytes its allocator hands out (GCC's
+// runtime has it, though GCC installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
