@@ -45,7 +45,7 @@ class ElevatorScreenTest : public orvexfl::test::TextPixelTest {
       if (!e) continue;
       if (e->get_nodeName() == rt::String("animation")) tiles::TileAnimation::setAnimation(e->get(rt::String("id")), e);
       if (e->get_nodeName() == rt::String("structure")) {
-        auto info = rt::make<StructureInfo>(rt::make<orvexfl::XmlPath>(e, rt::String("data/core/")));
+        auto info = rt::make<StructureInfo>(rt::make<orvexfl::XmlPath>(e, rt::String("data/core/defs/")));
         StructureInfo::set(info->id, info);
       }
     }
