@@ -66,8 +66,8 @@ bool boundsOf(const rt::Ref<rt::Object>& player, platform::geom::Rectangle& out)
 
 // The band a rider stands in; one rectangle shared by every elevator.
 platform::geom::Rectangle& band() {
-  static platform::geom::Rectangle r;
-  return r;
+  static rt::Ref<platform::geom::Rectangle> r = rt::make<platform::geom::Rectangle>();
+  return *r;
 }
 
 }  // namespace
