@@ -1,8 +1,9 @@
 // Structures in an area:
 // - one area "tick" with 1,000 structures running an "onTick" script
 //   (goal: under 1 ms, and no allocation after warm-up: counter "allocs");
-// - `Area.getStructure` for a player-sized box among 500 structures
-//   (goal: under 10 us);
+// - `Area.getStructure` for a player-sized box among 500 structures, 20 of
+//   them elevators whose shafts reach 1024 tiles down, the box beside the
+//   shafts and inside one (goal: under 10 us);
 // - writing and reading 5,000 structure records, a fifth of them with
 //   50-stack inventories (goal: under 30 ms each way).
 #include <benchmark/benchmark.h>
@@ -62,16 +63,24 @@ BENCHMARK(BM_TickOfOnTickStructures)->Unit(benchmark::kMicrosecond);
 void BM_GetStructureAmong500(benchmark::State& state) {
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   auto hut = define(R"(<structure id="hut" width="32" height="48"/>)");
-  auto lift = define(R"(<structure id="lift" width="32" height="160"/>)");
+  auto lift = define(R"(<structure id="lift" type="elevator" width="32" height="160">
+      <chain offsetY="24"/><lift floor="24"/></structure>)");
   auto area = rt::make<mining::world::Area>(rt::String(), -1);
   for (int32_t i = 0; i < 480; ++i) area->addStructure(hut->create((i % 40) * 48, (i / 40) * 64), nullptr);
   for (int32_t i = 0; i < 20; ++i) area->addStructure(lift->create(i * 96 + 16, 900), nullptr);
-  auto box = rt::make<platform::geom::Rectangle>(480, 300, 16, 32);
-  if (!bench::require(state, area->getStructure(box) != nullptr, "no structure under the box")) return;
+  // Beside the shafts (a hut), or in the shaft of the sixth elevator (its
+  // centre column is x 512..528), far below its housing.
+  const bool inShaft = state.range(0) != 0;
+  auto box = inShaft ? rt::make<platform::geom::Rectangle>(512, 4000, 16, 32)
+                     : rt::make<platform::geom::Rectangle>(480, 300, 16, 32);
+  rt::Ref<Structure> found = area->getStructure(box);
+  if (!bench::require(state, found != nullptr, "no structure under the box")) return;
+  if (!bench::require(state, (found->infoId() == rt::String("lift")) == inShaft, "the box found the wrong structure"))
+    return;
   for (auto _ : state) benchmark::DoNotOptimize(area->getStructure(box));
   rt::Trace::setFunction(previous);
 }
-BENCHMARK(BM_GetStructureAmong500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetStructureAmong500)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_FiveThousandRecords(benchmark::State& state) {
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
