@@ -111,14 +111,17 @@ TEST_F(DialogueTest, TheRecordEndsWithTheTitle) {
     auto d = point();
     d->set_title(c.title ? rt::String(c.title) : rt::String());
     EXPECT_EQ(payload(d), c.bytes);
-    auto back = point();
-    back->set_title(rt::String("old"));
-    RecordWriter w;
-    w.bytes = c.bytes;
-    back->read(w.input(), 81);
-    EXPECT_EQ(back->title.isNull(), c.title == nullptr);
-    if (c.title) {
-      EXPECT_EQ(back->title.std(), c.title);
+    // Every save version carries the title: there is no version test.
+    for (int32_t version : {11, 55, 81}) {
+      auto back = point();
+      back->set_title(rt::String("old"));
+      RecordWriter w;
+      w.bytes = c.bytes;
+      back->read(w.input(), version);
+      EXPECT_EQ(back->title.isNull(), c.title == nullptr);
+      if (c.title) {
+        EXPECT_EQ(back->title.std(), c.title);
+      }
     }
   }
   // After the base payload: a point that keeps its custom name writes it first.
