@@ -15,6 +15,7 @@
 
 #include "FuzzSupport.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/structure/CompoundStructure.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
@@ -35,18 +36,26 @@ using mining::structure::Structure;
 using mining::structure::StructureInfo;
 
 // Definitions of every payload form: empty, named, stocked from 34, stocked
-// from 40, flipped, a storehouse.
+// from 40, flipped, a storehouse, the kinds with payloads of their own (a
+// door, one whose definition forbids returning, a dialogue point, a dock)
+// and a compound of them.
 void define() {
   for (const char* text : {R"(<structure id="a" width="16" height="16"/>)",
                            R"(<structure id="n" width="16" height="16" includeName="true"/>)",
                            R"(<structure id="i" width="32" height="16" includeInventory="true" includeName="true"/>)",
                            R"(<structure id="j" width="16" height="32" includeInventory="40"/>)",
                            R"(<structure id="f" width="32" height="16" flip="true"/>)",
-                           R"(<structure id="s" width="16" height="16" storehouse="true"/>)"}) {
+                           R"(<structure id="s" width="16" height="16" storehouse="true"/>)",
+                           R"(<structure id="d" type="door" width="16" height="32" includeName="true"/>)",
+                           R"(<structure id="r" type="door" width="16" height="32" allowReturn="false"><return area="x" x="1"/></structure>)",
+                           R"(<structure id="t" type="dialogue" width="16" height="16"/>)",
+                           R"(<structure id="k" type="dock" width="48" height="16" dockWidth="3" dockHeight="2"/>)"}) {
     auto info = rt::make<StructureInfo>(
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/")));
     StructureInfo::set(info->id, info);
   }
+  StructureInfo::set(rt::String("c"), rt::make<mining::structure::CompoundStructure>(rt::Dynamic(rt::Xml::parseElement(
+                                          rt::String(R"(<compound id="c"><structure id="t"/><structure id="d" x="1"/></compound>)")))));
   mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String(R"(<item id="stone"/>)")), rt::String("data/core/")));
 }

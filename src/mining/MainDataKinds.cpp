@@ -198,11 +198,9 @@ std::vector<Kind> kinds() {
          structure::StructureInfo::set(id, info);
        }},
       {"compound",
-       [](const rt::Ref<rt::Xml>& x, const String& path) {
+       [](const rt::Ref<rt::Xml>& x, const String&) {
          const String id = x->get(String("id"));
-         auto info = rt::make<structure::CompoundStructure>(x, path);
-         info->id = id;
-         structure::StructureInfo::set(id, info);
+         structure::StructureInfo::set(id, rt::make<structure::CompoundStructure>(rt::Dynamic(x)));
        }},
       {"element",
        [](const rt::Ref<rt::Xml>& x, const String& path) {

@@ -150,10 +150,12 @@ TEST_F(MainDataKindsTest, StructuresAreStoredUnderTheElementsOwnId) {
   using mining::structure::StructureInfo;
   load("<structure id='base' size='2' width='16' height='16'/>");
   load("<structure id='hut' extends='base' width='16' height='16'/>");
-  load("<compound id='camp'><part id='hut'/></compound>");
+  load("<compound id='camp'><structure id='hut'/></compound>");
   load("<structure id='hut' width='16' height='16'/>");
   EXPECT_EQ(StructureInfo::getStructure(rt::String("hut"))->id, rt::String("hut"));
-  EXPECT_TRUE(rt::as<mining::structure::CompoundStructure>(StructureInfo::getStructure(rt::String("camp"))));
+  // A compound is an entry of the registry, not a structure definition.
+  EXPECT_TRUE(rt::as<mining::structure::CompoundStructure>(StructureInfo::get(rt::String("camp"))));
+  EXPECT_FALSE(StructureInfo::getStructure(rt::String("camp")));
   EXPECT_EQ(count("Overwrite Structure: hut"), 1);
   EXPECT_FALSE(StructureInfo::getStructure(rt::String("tent")));
   EXPECT_EQ(count("No Structure found: tent"), 1);

@@ -311,7 +311,7 @@ rt::Ref<orvexfl::IXml> NPCEventHandler::getRun(const rt::Xml& x) {
   }
   if (x.exists(kStructure)) {
     const rt::String id = evalString(x.get(kStructure), vars);
-    rt::Ref<structure::StructureInfo> info = structure::StructureInfo::get(id);
+    rt::Ref<structure::StructureInfo> info = structure::StructureInfo::getStructure(id);
     if (!info) {
       if (!id.isNull() && id.length() > 0) Main::error = true;
       return nullptr;

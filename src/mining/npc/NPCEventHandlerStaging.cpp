@@ -161,7 +161,9 @@ rt::Ref<rt::Object> NPCEventHandler::buildStructure(const rt::Ref<rt::Object>& h
                                                     int32_t offX, int32_t offY) {
   rt::Ref<orvexfl::IXml> e = viewOf(element);
   if (!area) rt::throwString(rt::kNullObjectReference);
-  rt::Ref<structure::StructureInfo> info = structure::StructureInfo::get(idOf(*e, vars));
+  // A definition or a compound: whatever the registry holds builds itself.
+  rt::Ref<rt::Object> entry = structure::StructureInfo::get(idOf(*e, vars));
+  structure::Buildable* info = structure::Buildable::of(entry);
   if (!info) return nullptr;
   const int32_t x = (pixelOf(numberAttr(*e, "x", vars, 0)) >> 4) + offX;
   const int32_t y = (pixelOf(numberAttr(*e, "y", vars, 0)) >> 4) + offY;
@@ -188,7 +190,8 @@ rt::Ref<rt::Object> NPCEventHandler::_buildStructure(const rt::Ref<rt::Object>& 
                                                      const rt::Ref<world::Area>& area, const rt::String& id, int32_t x,
                                                      int32_t y, const rt::Dynamic&) {
   if (!area) rt::throwString(rt::kNullObjectReference);
-  rt::Ref<structure::StructureInfo> info = structure::StructureInfo::get(id);
+  rt::Ref<rt::Object> entry = structure::StructureInfo::get(id);
+  structure::Buildable* info = structure::Buildable::of(entry);
   if (!info) return nullptr;
   // A handler builds for its player; the script variable passes the player itself.
   auto h = rt::as<NPCEventHandler>(handler);

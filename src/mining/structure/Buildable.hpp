@@ -30,6 +30,9 @@ class Buildable {
   virtual void load(const rt::Ref<rt::io::Input>& input, int32_t version, int32_t x, int32_t y,
                     const rt::Dynamic& onLoaded, const rt::Dynamic& extra) = 0;
 
+  // The interface of a registry entry (any object), or null when it has none.
+  static Buildable* of(const rt::Ref<rt::Object>& entry) { return dynamic_cast<Buildable*>(entry.get()); }
+
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<Buildable>& b);
 };

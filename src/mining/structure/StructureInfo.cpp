@@ -27,7 +27,7 @@
 
 namespace mining::structure {
 
-rt::Ref<rt::StringMap<rt::Ref<mining::structure::StructureInfo>>> StructureInfo::structures;
+rt::Ref<rt::StringMap<rt::Ref<rt::Object>>> StructureInfo::structures;
 
 namespace {
 
@@ -59,22 +59,27 @@ rt::Ref<rt::Xml> firstElement(const rt::Ref<orvexfl::IXml>& xml, const char* nam
 
 }  // namespace
 
-rt::Ref<mining::structure::StructureInfo> StructureInfo::_get(const rt::String& id) {
+rt::Ref<rt::Object> StructureInfo::_get(const rt::String& id) {
   if (id.isNull() || !structures) return nullptr;
   return structures->get(id);
 }
 
 bool StructureInfo::exists(const rt::String& id) { return !id.isNull() && structures && structures->exists(id); }
 
-rt::Ref<mining::structure::StructureInfo> StructureInfo::get(const rt::String& id) {
-  rt::Ref<StructureInfo> found = Registry::find(structures, id, "No Structure found: ");
+rt::Ref<rt::Object> StructureInfo::get(const rt::String& id) {
+  rt::Ref<rt::Object> found = Registry::find(structures, id, "No Structure found: ");
   if (!found && !id.isNull() && !id.empty()) Main::error = true;
   return found;
 }
 
-rt::Ref<mining::structure::StructureInfo> StructureInfo::getStructure(const rt::String& id) { return get(id); }
+rt::Ref<mining::structure::StructureInfo> StructureInfo::getStructure(const rt::String& id) {
+  return rt::as<StructureInfo>(get(id));
+}
 
-void StructureInfo::set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& entry) {
+void StructureInfo::set(const rt::String& id, const rt::Ref<rt::Object>& entry) {
+  if (entry && !Buildable::of(entry))
+    rt::throwString("Structure " + (id.isNull() ? std::string("null") : id.std()) + ": " +
+                    (entry->__class() ? entry->__class()->name().std() : std::string("an object")) + " cannot be built");
   Registry::store(structures, id, entry, "Overwrite Structure: ");
 }
 

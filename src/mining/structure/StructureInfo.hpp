@@ -28,17 +28,22 @@ class StructureInfo : public rt::Object, public Buildable {
  public:
   RT_CLASS(StructureInfo)
 
-  // id -> definition; null until the first one and after `reset`.
-  static rt::Ref<rt::StringMap<rt::Ref<mining::structure::StructureInfo>>> structures;
-  // Registers (a taken id logs "Overwrite Structure: " + id; the new one wins).
-  static void set(const rt::String& id, const rt::Ref<mining::structure::StructureInfo>& info);
-  // The definition, or null; a non-empty id without one logs
+  // id -> placeable definition; null until the first one and after `reset`.
+  // Every entry implements `Buildable` (`Buildable::of`): structure
+  // definitions, compounds (`CompoundStructure`) and the like, so whatever
+  // builds or loads by id can name any of them.
+  static rt::Ref<rt::StringMap<rt::Ref<rt::Object>>> structures;
+  // Registers (a taken id logs "Overwrite Structure: " + id; the new one
+  // wins); an entry that is not `Buildable` is refused with a thrown text.
+  static void set(const rt::String& id, const rt::Ref<rt::Object>& entry);
+  // The entry, or null; a non-empty id without one logs
   // "No Structure found: " + id and raises the game's missing-data flag.
-  static rt::Ref<mining::structure::StructureInfo> get(const rt::String& id);
-  // The definition, or null, silently.
-  static rt::Ref<mining::structure::StructureInfo> _get(const rt::String& id);
+  static rt::Ref<rt::Object> get(const rt::String& id);
+  // The entry, or null, silently.
+  static rt::Ref<rt::Object> _get(const rt::String& id);
   static bool exists(const rt::String& id);
-  // `get`, null unless the entry is a plain structure definition.
+  // `get`, null unless the entry is a plain structure definition (a
+  // compound answers null; a missing id is reported as by `get`).
   static rt::Ref<mining::structure::StructureInfo> getStructure(const rt::String& id);
   static void reset();
   // The graphics of a definition: {tile, width, height} (pixels).

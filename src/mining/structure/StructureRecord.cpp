@@ -131,8 +131,11 @@ bool Structure::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt
     x = in->readInt32();
     y = in->readInt32();
   }
-  rt::Ref<StructureInfo> info = StructureInfo::get(id);
-  if (version < 32 && info && info->attr("flip") == rt::String("true")) x -= tileWidthOf(info->tile);
+  // The entry may be a plain definition or a compound; each loads its own.
+  rt::Ref<rt::Object> entry = StructureInfo::get(id);
+  Buildable* info = Buildable::of(entry);
+  if (auto plain = rt::as<StructureInfo>(entry); version < 32 && plain && plain->attr("flip") == rt::String("true"))
+    x -= tileWidthOf(plain->tile);
 
   if (version >= 56) {
     const int32_t length = in->readUInt16();

@@ -126,7 +126,7 @@ struct Placer {
   rt::Ref<Area> area;
   rt::Ref<orvexfl::IXml> view;
   rt::Ref<ObjectInfo> object;
-  rt::Ref<structure::StructureInfo> building;
+  rt::Ref<rt::Object> building;  // a registry entry: a definition or a compound
   rt::Ref<rt::DynStringMap> made;  // the variables objects and buildings are made with
   rt::String path;                 // the data path buildings' views carry
   int32_t offsetX = 0, offsetY = 0;
@@ -142,7 +142,7 @@ struct Placer {
       ++built;
       rt::Ref<orvexfl::IXml> v = view;
       if (auto p = rt::as<orvexfl::XmlPath>(view)) v = rt::make<orvexfl::XmlPath>(p->xml, path);
-      building->build(nullptr, area, 16 * x, 16 * y, v, made);
+      if (structure::Buildable* b = structure::Buildable::of(building)) b->build(nullptr, area, 16 * x, 16 * y, v, made);
     }
   }
 };
@@ -329,7 +329,7 @@ void Generate::makeShore(const rt::Ref<Area>& area, const rt::Dynamic& node, int
   rt::Ref<orvexfl::IXml> view = placeView(node);
   orvexfl::IXml& e = *view;
   const rt::String dockId = e.get(rt::String("dock"));
-  rt::Ref<structure::StructureInfo> dock = structure::StructureInfo::get(dockId);
+  rt::Ref<structure::StructureInfo> dock = structure::StructureInfo::getStructure(dockId);
   if (!dock) {
     // Without a dock there is neither a size for the band nor a dock to build.
     if (dockId.isNull() || dockId.empty()) RT_TRACE(rt::Dynamic(rt::String("Warning: a shore without a dock is left out")));

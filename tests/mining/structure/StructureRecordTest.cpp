@@ -54,7 +54,7 @@ class StructureRecordTest : public ModelFixture {
 };
 
 TEST_F(StructureRecordTest, TheRecordIsIdPositionAndALengthPrefixedPayload) {
-  auto s = mining::structure::StructureInfo::get(rt::String("shed"))->create(-48, 32);
+  auto s = mining::structure::StructureInfo::getStructure(rt::String("shed"))->create(-48, 32);
   RecordWriter want;
   want.name("shed");
   i32(want, -48);
@@ -97,7 +97,7 @@ TEST_F(StructureRecordTest, TheNullRecordIsTwoBytes) {
 }
 
 TEST_F(StructureRecordTest, TheNameAndTheInventoryComeFirstInThePayload) {
-  auto s = mining::structure::StructureInfo::get(rt::String("sign"))->create(0, 0);
+  auto s = mining::structure::StructureInfo::getStructure(rt::String("sign"))->create(0, 0);
   s->name = rt::String("Hi");
   RecordWriter want;
   want.name("sign");
@@ -171,7 +171,7 @@ TEST_F(StructureRecordTest, AnOldRecordWithoutDefinitionIsAClearError) {
 }
 
 TEST_F(StructureRecordTest, AnOversizePayloadLeavesOnlyThatStructureOut) {
-  auto s = mining::structure::StructureInfo::get(rt::String("sign"))->create(0, 0);
+  auto s = mining::structure::StructureInfo::getStructure(rt::String("sign"))->create(0, 0);
   s->name = rt::String(std::string(70000, 'a'));
   EXPECT_TRUE(save(s).empty());
   EXPECT_TRUE(traced("is not saved"));
@@ -188,11 +188,11 @@ TEST_F(StructureRecordTest, TheInventoryIsReadFromTheVersionsThatCarryIt) {
   } cases[] = {{"shed", 81, false}, {"box", 33, false}, {"box", 34, true}, {"crate", 39, false},
                {"crate", 40, true}, {"bin", 0, true}};
   for (const Case& c : cases) {
-    auto s = mining::structure::StructureInfo::get(rt::String(c.id))->create(0, 0);
+    auto s = mining::structure::StructureInfo::getStructure(rt::String(c.id))->create(0, 0);
     EXPECT_EQ(s->canReadInventory(c.version), c.reads) << c.id << " " << c.version;
   }
   // A stocked box reads back what it wrote.
-  auto box = mining::structure::StructureInfo::get(rt::String("box"))->create(0, 0);
+  auto box = mining::structure::StructureInfo::getStructure(rt::String("box"))->create(0, 0);
   auto ore = rt::make<mining::item::ItemInfo>(view("<item id='ore'/>"));
   mining::item::ItemInfo::add(ore);
   box->inventory->addItems(ore, 9);
