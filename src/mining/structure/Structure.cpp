@@ -114,6 +114,10 @@ void mining::structure::Structure::__reflect(rt::ClassBuilder<mining::structure:
       .method("onExit", &S::onExit)
       .method("prepareOperate", &S::prepareOperate)
       .method("canSelect", &S::canSelect)
+      // power links, operating
+      .method("filterConnected", &S::filterConnected)
+      .method("generatesPower", &S::generatesPower)
+      .method("canFunction", &S::canFunction)
       .method("updateRenderer", &S::updateRenderer)
       .method("updateRendererLoop", &S::updateRendererLoop)
       // statics

@@ -13,9 +13,11 @@
 // area membership, ids, upgrades, naming), StructureEvents.cpp (script events,
 // ticks, idle state), StructureTooltip.cpp (tooltip and title),
 // StructureInventory.cpp (inventory and deliveries), StructureRecord.cpp (the
-// record), StructureFootprint.cpp (bounds, tiles, overlays) and
-// StructureHooks.cpp (drawing, operating, entering and power as far as the
-// base needs them).
+// record), StructureFootprint.cpp (bounds, tiles, overlays),
+// StructureOperate.cpp (operating, picking, working), StructureEnter.cpp
+// (entering, leaving, vehicles passing over, movement hooks),
+// StructurePower.cpp (power test, links, exits) and StructureHooks.cpp
+// (drawing as far as the base needs it).
 //
 // Kinds derive from it, are made with `rt::create` (two-phase: the constructor
 // stores, `construct` runs what calls virtual operations) and override the
@@ -226,19 +228,42 @@ class Structure : public orvex::pack::Boundable {
   static void remove_top(const rt::Ref<platform::display::DisplayObject>& child);
   static void nothing() {}
 
-  // ---- power links and exits (interim: the links and exit list only) ----
+  // ---- power links and exits ----
+  // isPowered (above): powered when its "generatePower" expression gives the
+  // boolean true, when its area's definition says "powered", or, for a
+  // structure that uses power, when something it is linked to (directly or
+  // through a chain of links) is; each thing is asked once per test, so
+  // cycles of links end. A test started without a list walks with one of its
+  // own. A failing "generatePower" is written as a script error and makes no
+  // power.
+  // Links are one-way and kept only while it uses power: never itself, each
+  // once, in the order linked.
   void addConnection(const rt::Dynamic& powered);
   void removeConnection(const rt::Dynamic& powered);
+  // Drops the links to things no longer in an area.
+  void filterConnected();
+  // Whether its own "generatePower" expression gives the boolean true.
+  bool generatesPower();
+  // Exit tiles of a room (nothing for other definitions), each pair once.
   void addExit(int32_t x, int32_t y);
   bool hasExit(int32_t column, int32_t row) const;
 
-  // ---- entering and operating (interim bodies, see StructureHooks.cpp) ----
+  // ---- entering and operating ----
+  // onEnter shows the key tooltip when it has a message for the player and
+  // runs "enter"; onExit fades the tooltip and runs "exit"; onOver and onOut
+  // (above) play the "opening" and "closing" animations when defined and run
+  // "over" and "out". prepareOperate goes on only when it has a message for
+  // the player: the "operate" event, then onOperate.
   // Virtual after the slot-ordered operations above, so that the player
-  // code's stand-ins can watch them until entering and operating are built.
+  // code's tests can watch them.
   virtual void onEnter(const rt::Ref<rt::Object>& player);
   virtual void onExit(const rt::Ref<rt::Object>& player);
   virtual void prepareOperate(const rt::Ref<rt::Object>& player);
+  // False for one drawn with the "hidden" animation, and for a "spirit" one
+  // while the local player does not see hidden things.
   bool canSelect();
+  // False only for one that uses power and is not powered.
+  bool canFunction();
   void updateRenderer();
   void updateRendererLoop();
 
@@ -257,7 +282,7 @@ class Structure : public orvex::pack::Boundable {
   static rt::Ref<rt::EventDispatcher> __structure_ids;
   // While a test has set it, the movement and operating hooks ("onOver",
   // "onOut", "onEnter", "onExit", "updateTooltip", "prepareOperate") push
-  // their name, the structure and the player here.
+  // their name, the structure and the player here when they are called.
   static rt::Ref<rt::DynArray> __calls;
 
  protected:

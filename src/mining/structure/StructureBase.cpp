@@ -12,6 +12,8 @@
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/structure/PowerHandler.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/BaseObject.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"
@@ -360,7 +362,9 @@ void Structure::resetIds() {
 bool Structure::exists(const rt::Dynamic& powered) {
   if (powered.isNull()) return false;
   if (auto s = powered.as<Structure>()) return s->getArea() != nullptr;
-  return !rt::Reflect::callField(powered, rt::Atom("getArea"), {}).isNull();
+  // Power plants and other world objects are in the world while they are in an area.
+  if (auto o = powered.as<world::BaseObject>()) return o->getArea() != nullptr;
+  return !rt::ByName::callScript(powered, rt::Atom("getArea"), {}).isNull();
 }
 
 }  // namespace mining::structure

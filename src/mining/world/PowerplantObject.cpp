@@ -24,6 +24,8 @@ void PowerplantObject::removedFromArea(const rt::Ref<rt::Object>& a) {
   Object::removedFromArea(a);
 }
 
+bool PowerplantObject::isPowered(const rt::Ref<rt::DynArray>&) { return getArea() != nullptr; }
+
 int32_t PowerplantObject::getLayer() { return ObjectLayer::ITEM_LAYER; }
 
 bool PowerplantObject::isBlocking(const rt::Ref<ObjectInfo>&) { return false; }
@@ -34,5 +36,6 @@ RT_REGISTER(mining::world::PowerplantObject, "com.tamsinvoll.mining.world.Powerp
 void mining::world::PowerplantObject::__reflect(rt::ClassBuilder<mining::world::PowerplantObject>& b) {
   using P = mining::world::PowerplantObject;
   b.ctor<rt::Ref<mining::world::ObjectInfo>, double, double, double, double>(rt::opt(16.0), rt::opt(16.0))
-      .field("powerHandler", &P::powerHandler);
+      .field("powerHandler", &P::powerHandler)
+      .method("isPowered", &P::isPowered, rt::opt(rt::Dynamic()));
 }

@@ -5,10 +5,12 @@
 // cables reach are linked to it.
 //
 // Interim: what a plant supplies (fuel, output) comes with the placeable
-// objects; the object layer is ITEM_LAYER and it blocks nothing.
+// objects; until then a plant supplies power while it stands in an area. The
+// object layer is ITEM_LAYER and it blocks nothing.
 
 #include "mining/structure/PowerHandler.hpp"
 #include "mining/world/Object.hpp"
+#include "runtime/Array.hpp"
 
 namespace mining::world {
 
@@ -27,6 +29,10 @@ class PowerplantObject : public Object {
   void addedToArea() override;
   // Detaches the handler; its links stay until the network is rebuilt.
   void removedFromArea(const rt::Ref<rt::Object>& area) override;
+
+  // Whether it supplies power (the power test of linked structures asks it
+  // with the test's list of things already visited): while it is in an area.
+  bool isPowered(const rt::Ref<rt::DynArray>& visited = nullptr);
 
   int32_t getLayer() override;
   bool isBlocking(const rt::Ref<ObjectInfo>& other) override;

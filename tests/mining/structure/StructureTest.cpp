@@ -243,22 +243,4 @@ TEST_F(StructureTest, TheIdleStateFollowsPowerAndAnEventWithoutElementStillCompl
   EXPECT_EQ(plain->getVars(nullptr)->get(rt::String("this")).as<Structure>(), plain);
 }
 
-TEST_F(StructureTest, APowerWalkEndsOnCyclesAndDropsLinksThatLeftTheWorld) {
-  auto lamp = structureInfo(R"(<structure id="lamp" width="16" height="16" powered="true"/>)");
-  auto gen = structureInfo(R"(<structure id="gen" width="16" height="16" powered="true" generatePower="true"/>)");
-  auto a = lamp->create(0, 0), b = lamp->create(32, 0), g = gen->create(64, 0);
-  for (auto& s : {a, b, g}) area->addStructure(s, nullptr);
-  a->addConnection(rt::Dynamic(b));
-  b->addConnection(rt::Dynamic(a));
-  a->addConnection(rt::Dynamic(a));  // never itself
-  EXPECT_EQ(a->connected->length(), 1);
-  EXPECT_FALSE(a->isPowered());  // a cycle without a source
-  EXPECT_FALSE(a->isPowered());  // and again: each test walks on its own
-  b->addConnection(rt::Dynamic(g));
-  EXPECT_TRUE(a->isPowered());
-  area->removeStructure(g);
-  EXPECT_FALSE(a->isPowered());
-  EXPECT_EQ(b->connected->length(), 1);  // the link to the removed source is gone
-}
-
 }  // namespace

@@ -1,0 +1,190 @@
+// Power links and exits: whether a structure is powered (its own
+// "generatePower" expression, its area's "powered" script, or a chain of
+// links to something that is), the link list, and the exit tiles of rooms.
+
+#include "mining/structure/Structure.hpp"
+
+#include <exception>
+#include <optional>
+
+#include "ember/Interp.hpp"
+#include "ember/ScriptRunner.hpp"
+#include "ember/VariablesScope.hpp"
+#include "mining/Main.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/PowerplantObject.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/RunBudget.hpp"
+
+namespace mining::structure {
+
+namespace {
+
+using orvexfl::events::EventHandler;
+
+// Whether a linked thing is powered, asked with the walk's list. Structures
+// and power plants are asked directly; anything else a script linked is
+// asked by name (no "isPowered" there: not powered).
+bool poweredOf(const rt::Dynamic& c, const rt::Ref<rt::DynArray>& visited) {
+  if (auto s = c.as<Structure>()) return s->isPowered(visited);
+  if (auto plant = c.as<world::PowerplantObject>()) return plant->isPowered(visited);
+  return rt::ByName::callScript(c, rt::Atom("isPowered"), {rt::Dynamic(visited)}).toBool();
+}
+
+// The list of a power test started without one. The outermost test uses the
+// shared `powerList` (no allocation on the frequent path); a test started
+// from inside another one, which a "generatePower" or area script may do,
+// gets a list of its own instead of emptying the one the outer test still
+// walks. The list is emptied again at the end, so that it holds nothing alive.
+class TopLevelList {
+ public:
+  TopLevelList() {
+    if (depth_++ == 0) {
+      if (!Structure::powerList) Structure::powerList = rt::make<rt::DynArray>();
+      list = Structure::powerList;
+    } else {
+      list = rt::make<rt::DynArray>();
+    }
+    list->resize(0);
+  }
+  ~TopLevelList() {
+    list->resize(0);
+    --depth_;
+  }
+  TopLevelList(const TopLevelList&) = delete;
+  TopLevelList& operator=(const TopLevelList&) = delete;
+
+  rt::Ref<rt::DynArray> list;
+
+ private:
+  static inline int depth_ = 0;
+};
+
+}  // namespace
+
+bool Structure::canConnectPower() { return usePower; }
+
+bool Structure::generatesPower() {
+  if (!generatePower) return false;
+  auto& interp = EventHandler::interp;
+  if (!interp) interp = rt::make<ember::Interp>(EventHandler::createVariables());
+  rt::Ref<mining::Main> app = mining::Main::running();
+  rt::Ref<rt::DynStringMap> v = getVars(app ? app->player : nullptr);
+  rt::RunBudget* outer = rt::RunBudget::current();
+  std::exception_ptr failure;
+  rt::Dynamic value;
+  {
+    // Bounded like every data script; inside another run it draws on that
+    // run's budget, whose end is that run's to report.
+    rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
+    rt::RunBudget::Use use(outer ? outer : &own);
+    ember::VariablesScope scope(interp, v);
+    try {
+      value = interp->execute(generatePower, nullptr);
+    } catch (const rt::LimitExceeded&) {
+      if (outer) throw;
+      failure = std::current_exception();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (failure) {
+    // A failing expression is written like every script error and makes no power.
+    try {
+      std::rethrow_exception(failure);
+    } catch (...) {
+      EventHandler::reportFailure(attr("generatePower"));
+    }
+    return false;
+  }
+  return value.isBool() && value.toBool();
+}
+
+bool Structure::isPowered(const rt::Ref<rt::DynArray>& visited) {
+  bool source = generatesPower();
+  if (!source) {
+    auto a = rt::as<world::Area>(area.lock());
+    source = a && a->isPowered();
+  }
+  if (source) {
+    filterConnected();
+    return true;
+  }
+  if (!usePower || !connected) return false;
+
+  rt::Ref<rt::DynArray> seen = visited;
+  std::optional<TopLevelList> own;
+  if (!seen) {
+    own.emplace();
+    seen = own->list;
+  }
+  for (;;) {
+    // Walk the list as it is now: a nested test that drops links replaces
+    // `connected` and leaves this walk's list as it was.
+    const rt::Ref<rt::DynArray> links = connected;
+    if (!links) return false;
+    bool gone = false;
+    for (int32_t i = 0; i < links->length(); ++i) {
+      const rt::Dynamic c = links->get(i);
+      if (!exists(c)) {
+        gone = true;
+        break;
+      }
+      if (seen->indexOf(c) >= 0) continue;
+      seen->push(c);
+      if (poweredOf(c, seen)) return true;
+    }
+    if (!gone) return false;
+    // Something linked has left the world: drop every such link and ask
+    // again with the same list (what was visited stays visited).
+    filterConnected();
+  }
+}
+
+void Structure::addConnection(const rt::Dynamic& powered) {
+  if (!usePower || powered.isNull() || powered.as<rt::Object>().get() == this) return;
+  if (!connected) {
+    connected = rt::make<rt::DynArray>();
+  } else if (connected->indexOf(powered) >= 0) {
+    return;
+  }
+  connected->push(powered);
+}
+
+void Structure::removeConnection(const rt::Dynamic& powered) {
+  if (!usePower || !connected) return;
+  connected->remove(powered);
+}
+
+void Structure::filterConnected() {
+  if (!connected) return;
+  bool all = true;
+  for (const rt::Dynamic& c : connected->items())
+    if (!exists(c)) {
+      all = false;
+      break;
+    }
+  if (all) return;
+  // A new list, so that a walk over the old one goes on undisturbed.
+  auto kept = rt::make<rt::DynArray>();
+  for (const rt::Dynamic& c : connected->items())
+    if (exists(c)) kept->push(c);
+  connected = kept;
+}
+
+void Structure::addExit(int32_t x, int32_t y) {
+  if (!info || !info->room || hasExit(x, y)) return;
+  if (!exits) exits = rt::make<rt::Array<int32_t>>();
+  exits->push(x);
+  exits->push(y);
+}
+
+bool Structure::hasExit(int32_t column, int32_t row) const {
+  if (!exits) return false;
+  for (int32_t i = 0; i + 1 < exits->length(); i += 2)
+    if (exits->get(i) == column && exits->get(i + 1) == row) return true;
+  return false;
+}
+
+}  // namespace mining::structure
