@@ -58,7 +58,7 @@ class ElevatorScreenTest : public orvexfl::test::TextPixelTest {
 
 TEST_F(ElevatorScreenTest, TheChainIsClippedToTheLengthLetOut) {
   loadElevators();
-  rt::Ref<StructureInfo> info = StructureInfo::get(rt::String("small_elevator"));
+  rt::Ref<StructureInfo> info = StructureInfo::getStructure(rt::String("small_elevator"));
   ASSERT_TRUE(info);
   auto e = rt::as<Elevator>(info->create(32, 16));
   ASSERT_TRUE(e);

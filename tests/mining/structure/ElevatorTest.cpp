@@ -326,7 +326,7 @@ class ElevatorRecordTest : public ElevatorTest {
 
 TEST_F(ElevatorRecordTest, TheCarOffsetFollowsTheBasePayload) {
   structureInfo(R"(<structure id="named" type="elevator" width="32" height="32" includeName="true"/>)");
-  auto e = rt::cast<Elevator>(StructureInfo::get(rt::String("named"))->create(48, 32));
+  auto e = rt::cast<Elevator>(StructureInfo::getStructure(rt::String("named"))->create(48, 32));
   e->name = rt::String("Up");
   e->setElevatorY(0x012345, 0);
   RecordWriter want;
@@ -364,7 +364,7 @@ TEST_F(ElevatorRecordTest, SavesBefore63ShiftTheHousingAndItsLightsOneTileLeft) 
     EXPECT_EQ(e->xPos, c.x);
     EXPECT_EQ(e->elevator_dy, 9);
     // The light stands where a fresh elevator at that place has its light.
-    auto fresh = StructureInfo::get(rt::String("lit"))->create(c.x, 16);
+    auto fresh = StructureInfo::getStructure(rt::String("lit"))->create(c.x, 16);
     ASSERT_TRUE(e->lights && e->lights->length() == 1);
     EXPECT_EQ(e->lights->get(0)->x, fresh->lights->get(0)->x);
   }
