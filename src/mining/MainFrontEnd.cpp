@@ -289,7 +289,7 @@ String Main::newestSlot() {
 
 String Main::freeSlot() {
   for (int32_t i = 0; i < SLOT_COUNT; ++i)
-    if (!slotBytes(slotName(i))) return slotName(i);
+    if (!slotBytes(slotName(i)) && !slotLost(slotName(i))) return slotName(i);
   return String();
 }
 

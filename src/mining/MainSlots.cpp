@@ -105,6 +105,12 @@ rt::Dynamic Main::getSlotHeader(const rt::String& name) {
 
 bool Main::remove(const rt::String& name) {
   if (saves) saves->remove(name);
+  // A slot whose save went with a damaged store holds nothing to remove:
+  // deleting it lets the loss go, and it becomes an empty slot.
+  if (slotLost(name)) {
+    _saves->forgetLost(name);
+    return true;
+  }
   if (!_saves || !_saves->data || _saves->data->get(rt::Atom(name)).isNull()) return false;
   _saves->data->set(rt::Atom(name), rt::Dynamic());
   try {

@@ -1,5 +1,7 @@
 #include "platform/SharedObject.hpp"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +136,10 @@ rt::Ref<SharedObject> SharedObject::getLocal(const rt::String& name, const rt::S
   store->load();
   c.stores.emplace_back(file, store);
   return store;
+}
+
+void SharedObject::forgetLost(const rt::String& name) {
+  lost_.erase(std::remove(lost_.begin(), lost_.end(), name), lost_.end());
 }
 
 void SharedObject::load() {

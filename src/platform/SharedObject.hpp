@@ -108,6 +108,8 @@ class SharedObject : public rt::Object {
   // whether others whose names were lost may be missing, and where the
   // damaged file is kept (all empty when the file read whole).
   const std::vector<rt::String>& lost() const noexcept { return lost_; }
+  // The player let a lost entry go (deleted it): it is no longer named lost.
+  void forgetLost(const rt::String& name);
   bool unnamedLost() const noexcept { return unnamedLost_; }
   const std::string& keptAside() const noexcept { return aside_; }
 

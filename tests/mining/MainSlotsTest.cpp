@@ -250,6 +250,9 @@ TEST_F(MainSlotsTest, ADamagedSavesStoreKeepsItsWholeSlotsAndTheNextSaveKeepsThe
     EXPECT_FALSE(Main::slotLost(rt::String("slot5")));
     EXPECT_EQ(Main::getSlotHeader(rt::String("slot5")), rt::Dynamic(true));
 
+    // A new game does not go into the lost slot while it tells of the loss.
+    EXPECT_NE(Main::freeSlot(), rt::String(c.lost));
+
     // The next saves keep every slot kept; saving into the lost slot makes it an ordinary one.
     ASSERT_TRUE(Main::setSlot(rt::String("slot5"), goodSave("slot5"), false));
     EXPECT_TRUE(Main::slotLost(rt::String(c.lost)));
@@ -259,6 +262,28 @@ TEST_F(MainSlotsTest, ADamagedSavesStoreKeepsItsWholeSlotsAndTheNextSaveKeepsThe
     EXPECT_TRUE(stored("slot5"));
     EXPECT_TRUE(stored(c.lost));
   }
+}
+
+// Deleting a lost slot lets the loss go: the slot is an empty one again.
+TEST_F(MainSlotsTest, DeletingALostSlotMakesItEmpty) {
+  auto slots = rt::make<rt::Anon>();
+  for (const char* name : {"slot0", "slot1"}) slots->set(rt::Atom(name), rt::Dynamic(goodSave(name)));
+  const std::string whole = platform::SharedObject::encode(slots);
+  const std::filesystem::path file =
+      std::filesystem::path(platform::System::dataDirectory()) / "cragmere" / "saves.store";
+  std::filesystem::remove_all(file.parent_path());
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << whole.substr(0, whole.size() - 10);
+  platform::SharedObject::closeAll();
+  AdvApp::openStores(rt::String("Cragmere"));
+  ASSERT_TRUE(Main::slotLost(rt::String("slot1")));
+  EXPECT_EQ(Main::freeSlot(), rt::String("slot2"));
+
+  Main::deleteSave(rt::String("slot1"), true);
+  EXPECT_FALSE(Main::slotLost(rt::String("slot1")));
+  EXPECT_EQ(Main::getSlotHeader(rt::String("slot1")), rt::Dynamic(true));
+  EXPECT_EQ(Main::freeSlot(), rt::String("slot1"));
+  EXPECT_TRUE(stored("slot0"));
 }
 
 TEST_F(MainSlotsTest, AJoinedGameAsksTheHostToSave) {

@@ -101,14 +101,25 @@ rt::Ref<Lang> Lang::getLang(const rt::String& id) {
 void Lang::addXml(const rt::Xml& element, const rt::String& path) {
   const pugi::xml_node& xml = element.node();
   rt::String prefix = path.isNull() ? rt::String("") : path;
-  if (pugi::xml_attribute a = xml.attribute("keyboard")) {
-    rt::String p = dataPath(prefix + a.value());
-    if (!p.isNull()) __keyboardLoaded(readKeyboard(p));
-  }
-  if (pugi::xml_attribute a = xml.attribute("font")) {
-    rt::String p = dataPath(prefix + a.value());
-    if (!p.isNull()) __fontLoaded(getFontCached(p));
-  }
+  // A keyboard or font file that is missing or unreadable is traced and the
+  // language keeps its current one: the texts still load.
+  auto readFile = [&](const char* attr, auto&& load) {
+    pugi::xml_attribute a = xml.attribute(attr);
+    if (!a) return;
+    rt::String p = resolveFile(prefix, rt::String(a.value()));
+    if (p.isNull()) return;
+    try {
+      load(p);
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      RT_TRACE(rt::Dynamic("Warning: Cannot read the " + std::string(attr) + " file " + p.std()));
+    }
+  };
+  readFile("keyboard", [&](const rt::String& p) { __keyboardLoaded(readKeyboard(p)); });
+  readFile("font", [&](const rt::String& p) {
+    if (rt::Ref<text::Font> f = fontAt(p)) __fontLoaded(f);
+  });
   if (pugi::xml_attribute a = xml.attribute("name")) displayName = rt::String(a.value());
   if (pugi::xml_attribute a = xml.attribute("version")) version = rt::String(a.value());
   rt::Ref<Lang> self(this);
@@ -264,9 +275,16 @@ rt::String Lang::dataPath(const rt::String& path) {
   return rt::String(out);
 }
 
+rt::String (*Lang::resolveFile)(const rt::String& folder, const rt::String& file) =
+    [](const rt::String& folder, const rt::String& file) { return dataPath(folder + file); };
+
 rt::Ref<text::Font> Lang::getFontCached(const rt::String& path, bool) {
   rt::String p = dataPath(path);
   if (p.isNull()) return nullptr;
+  return fontAt(p);
+}
+
+rt::Ref<text::Font> Lang::fontAt(const rt::String& p) {
   if (!fontCache) fontCache = newMap<rt::Ref<text::Font>>();
   if (const rt::Ref<text::Font>* f = fontCache->find(p)) return *f;
   rt::Ref<rt::io::Bytes> bytes = readAsset(p);

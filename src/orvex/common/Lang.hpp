@@ -20,7 +20,10 @@
 // of the program. Their paths come from data, so they are normalised and
 // must stay inside the data folders ("data/", and the mod folders
 // ".modio/mods/"): an absolute path, or one whose ".." leaves those folders,
-// is refused with a "Warning: " trace. The default layout
+// is refused with a "Warning: " trace. A language's own keyboard and font
+// files go through `resolveFile`, which the application layer points at its
+// resource resolver, so a mod's language finds them in the mod's folder
+// wherever that lies. The default layout
 // "data/keyboards/default.xml", read by the first getLang, may be missing or
 // malformed: that is traced and an empty layout is used.
 //
@@ -137,6 +140,14 @@ class Lang : public rt::Object {
   // null (with a "Warning: " trace) when it is absolute or leaves the data
   // and mod folders.
   static rt::String dataPath(const rt::String& path);
+  // Where a language's keyboard or font file is: `file` inside the folder the
+  // language was read from, or null when the path is refused. The application
+  // layer sets it to its resource resolver, which knows the folders of
+  // installed, imported and downloaded mods (absolute ones among them); until
+  // then it is dataPath(folder + file).
+  static rt::String (*resolveFile)(const rt::String& folder, const rt::String& file);
+  // The font at a path a resolver already accepted, read once and cached.
+  static rt::Ref<text::Font> fontAt(const rt::String& path);
 
   // --- lookups in one language --------------------------------------------------------
   // The stored plain text; "" when missing or null. Never null.

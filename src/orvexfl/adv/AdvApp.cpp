@@ -371,6 +371,16 @@ rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, b
 
 rt::String AdvApp::_getResource(const rt::String& root, const rt::String& path) { return getResource(root, path); }
 
+namespace {
+// A language's keyboard and font files resolve as every other file of its
+// folder does, so a language in an imported or downloaded mod (whose folder
+// may be absolute) finds them.
+const bool kLangFilesResolved = (orvex::common::Lang::resolveFile = [](const rt::String& folder,
+                                                                       const rt::String& file) {
+  return AdvApp::getResource(folder, file, false);
+}, true);
+}  // namespace
+
 bool AdvApp::staysInside(const rt::String& path, const rt::String& folder) {
   return !path.isNull() && !folder.isNull() && realInside(path.std(), folder.std());
 }

@@ -145,19 +145,12 @@ Dynamic loadOnLoad(const rt::Ref<rt::Xml>& x, const String& folder) {
   return Dynamic();
 }
 
-// The language tables read a language's keyboard and font files
-// themselves, by folder + name; a name that leaves the mod's folder (also
-// through a symbolic link) is dropped with the resolver's warning, so the
-// language loads with the default keyboard and font instead.
+// The language tables read a language's keyboard and font files through
+// the resource resolver (Lang::resolveFile), by folder + name: a name that
+// leaves the mod's folder (also through a symbolic link) is refused with the
+// resolver's warning, and the language keeps the default keyboard and font.
 Dynamic loadLang(const rt::Ref<rt::Xml>& x, const String& folder) {
-  rt::Ref<rt::Xml> element = x;
-  for (const char* name : {"keyboard", "font"}) {
-    const String file = attr(x, name);
-    if (file.isNull() || !AdvApp::getResource(folder, file, false).isNull()) continue;
-    if (element == x) element = rt::Xml::parseElement(x->toString());
-    element->remove(String(name));
-  }
-  Lang::loadLanguage(*element, folder);
+  Lang::loadLanguage(*x, folder);
   return Dynamic();
 }
 
@@ -167,7 +160,14 @@ Dynamic loadFont(const rt::Ref<rt::Xml>& x, const String& folder) {
   const String id = attr(x, "id");
   const String file = resource(folder, attr(x, "path"));
   if (file.isNull()) return Dynamic();
-  rt::Ref<orvex::text::Font> font = Lang::getFontCached(file);
+  rt::Ref<orvex::text::Font> font;
+  try {
+    font = Lang::fontAt(file);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    RT_TRACE(Dynamic(String("Warning: Cannot read the font " + file.std())));
+  }
   if (!FontManager::font_map) FontManager::font_map = rt::make<rt::StringMap<rt::Ref<Mutable>>>();
   rt::Ref<Mutable> m = FontManager::font_map->get(id);
   if (!m) {

@@ -440,8 +440,14 @@ TEST_F(LangTest, FontsAndKeyboardsAreReadOnce) {
   EXPECT_FALSE(Lang::getFontCached("data/fonts/empty.fnt"));
   EXPECT_FALSE(Lang::fontCache->exists("data/fonts/empty.fnt"));
   EXPECT_EQ(thrownBy([] { Lang::getFontCached("data/fonts/none.fnt"); }), "Cannot open asset data/fonts/none.fnt");
-  EXPECT_EQ(thrownBy([] { load("<lang id=\"en\" keyboard=\"keyboards/none.xml\"/>"); }),
-            "Cannot open asset data/keyboards/none.xml");
+  // A language whose keyboard file is missing still loads its texts; the file is named in a warning.
+  EXPECT_EQ(thrownBy([] {
+              load("<lang id=\"en\" keyboard=\"keyboards/none.xml\"><section id=\"s\">"
+                   "<text id=\"t\">kept</text></section></lang>");
+            }),
+            "");
+  EXPECT_EQ(tracedWith("Warning: Cannot read the keyboard file data/keyboards/none.xml").size(), 1u);
+  EXPECT_EQ(Lang::getLang("en")->text("s", "t"), String("kept"));
 
   write("data/keyboards/k.xml", "<k><key name=\"a\">A</key></k>");
   int calls = 0;

@@ -8,6 +8,8 @@
 
 #include "ModTestSupport.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/text/Font.hpp"
+#include "orvex/text/FontManager.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "orvexfl/adv/sound/Track.hpp"
@@ -325,6 +327,43 @@ TEST_F(GameFolderTest, LinksOutOfModsInEveryModFolderAreRefused) {
   EXPECT_TRUE(Lang::exists(String("zz")));
   EXPECT_FALSE(Lang::keyboardCache && Lang::keyboardCache->exists(String("data/mods/local/kb.xml")));
   EXPECT_FALSE(Lang::fontCache && Lang::fontCache->exists(String("data/mods/local/f.fnt")));
+}
+
+// A language and a font of a mod's own, in each of the folders mods come
+// from, load from that folder: the downloaded mods' folder is absolute.
+TEST_F(GameFolderTest, ModLanguagesFindTheirKeyboardAndFontInEveryModFolder) {
+  const fs::path source(CRAGMERE_SOURCE_DIR);
+  const fs::path stored = fs::path(home()) / "cragmere" / ".modio" / "mods";
+  struct Where {
+    fs::path root;
+    std::string name, lang;
+  };
+  const Where where[] = {{"data/mods", "local", "l1"}, {stored, "downloaded", "l2"}, {"import", "imported", "l3"}};
+  for (const Where& w : where) {
+    const fs::path mod = w.root / w.name;
+    fs::create_directories(mod / "lang");
+    fs::copy_file(source / "data" / "keyboards" / "default.xml", mod / "lang" / "kb.xml");
+    fs::copy_file(source / "data" / "fonts" / "font.fnt", mod / "lang" / "f.fnt");
+    std::ofstream(mod / "mod.xml") << "<mod><name>" + w.name + "</name><init>"
+                                      "<lang id='" + w.lang + "' keyboard='lang/kb.xml' font='lang/f.fnt'/>"
+                                      "<font id='font_" + w.name + "' path='lang/f.fnt'/></init></mod>";
+  }
+  ModHandler::loadData();
+
+  using orvex::common::Lang;
+  for (const Where& w : where) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(ModHandler::modEnabled(String(w.name))) << tracedLine("Failed");
+    rt::Ref<Lang> lang = Lang::getLang(String(w.lang));
+    ASSERT_TRUE(lang->font);
+    ASSERT_TRUE(lang->keyboard);
+    EXPECT_NE(lang->keyboard.get(), Lang::defaultKeyboard.get());
+    rt::Ref<orvex::common::mutables::Mutable> named =
+        orvex::text::FontManager::font_map->get(String("font_" + w.name));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->get().as<orvex::text::Font>().get(), lang->font.get());
+  }
+  EXPECT_FALSE(traced("Warning: Refused path outside the data folders"));
 }
 
 }  // namespace
