@@ -13,6 +13,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/support/PlacementFixture.hpp"
+#include "mining/support/CoreDefs.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -205,6 +206,23 @@ TEST_F(ActionRailsTest, ARailWithoutItemOrRailWallIsGoneAndNothingIsGiven) {
   EXPECT_EQ(rail(0, 0), "");
   EXPECT_EQ(rail(0, 0, Area::BACK_LAYER), "plank_wall");
   EXPECT_EQ(mining::ui::ItemPopup::shown->length(), 0);
+}
+
+TEST_F(ActionRailsTest, TheCoreRailIsLaidTwiceIntoACrossingThatGivesBothRailsBack) {
+  auto loaders = rt::make<rt::DynStringMap>();
+  mining::Main::addActionEntries(loaders);
+  minetest::loadCoreDefs(loaders, "action_items.xml");
+  enter(rails({" ", "#"}));
+  auto railItem = ItemInfo::_get(rt::String("rail"));
+  ASSERT_TRUE(railItem);
+  player->inventory->addItems(railItem, 2);
+  EXPECT_TRUE(use(railItem));
+  EXPECT_TRUE(use(railItem));
+  EXPECT_EQ(rail(0, 0), "rail_cross");
+  EXPECT_EQ(held("rail"), 0);
+  EXPECT_FALSE(use(ItemInfo::_get(rt::String("rail_bar"))));
+  EXPECT_EQ(rail(0, 0), "");
+  EXPECT_EQ(held("rail"), 2);
 }
 
 }  // namespace
