@@ -9,7 +9,9 @@
 //          each with more lines, on a clear ground)
 //   row 2: 0 iron (stone with rust-brown and silver flecks), 1 crystal (stone
 //          with pale cyan shards that glow), 2 torch (a wooden stick with a
-//          flame on a clear ground); 3-7 clear
+//          flame on a clear ground); 3-5 clear; 6 rail (a steel rail on
+//          wooden sleepers along the bottom of a clear ground), 7 rail_cross
+//          (the rail with an upright pair of rails climbing across it)
 //
 //   MakeCoreTiles [out.png]     (default data/core/tiles/core_tiles.png)
 //
@@ -109,6 +111,19 @@ int main(int argc, char** argv) {
       const bool hot = fx * fx * 3 + fy * fy * 2 <= 10;
       put(2, 2, x, y,
           hot ? rgb(255, 240, 150) : flame ? rgb(240, 130, 40) : stick ? speckle(x, y, 24, 110, 75, 40) : 0u);
+      // Rail: a two-pixel steel bar with a bright top edge, on sleepers
+      // every four pixels.
+      const bool railTop = y == 12, railBar = y == 13;
+      const bool sleeper = y >= 14 && x % 4 != 3;
+      const uint32_t rail = railTop    ? rgb(190, 195, 205)
+                            : railBar  ? rgb(105, 110, 120)
+                            : sleeper  ? speckle(x, y, 25, 100, 68, 38)
+                                       : 0u;
+      put(6, 2, x, y, rail);
+      // Crossing: the same rail with two uprights and rungs through it.
+      const bool upright = x == 4 || x == 11;
+      const bool rung = (x > 4 && x < 11) && y % 4 == 1 && y < 12;
+      put(7, 2, x, y, upright ? rgb(150, 155, 165) : rung ? speckle(x, y, 26, 100, 68, 38) : rail);
     }
   }
   return writePngFile(bmp, out);

@@ -158,5 +158,8 @@ void mining::item::Action::__reflect(rt::ClassBuilder<Action>& b) {
       .staticMethod("getStructAnim", &Action::getStructAnim)
       .staticMethod("hold", &Action::hold)
       .staticMethod("fade", &Action::fade)
-      .staticMethod("placeStructure", &Action::placeStructure, rt::opt(0));
+      .staticMethod("placeStructure", &Action::placeStructure, rt::opt(0))
+      // weapons and item windows
+      .staticMethod("setProjectile", &Action::setProjectile)
+      .staticMethod("renameItem", &Action::renameItem);
 }

@@ -9,14 +9,17 @@
 // `ActionPlace.cpp` (placing objects and traps), `ActionFill.cpp` (filling
 // holes), `ActionTransform.cpp` (transforming items), `ActionDispatch.cpp`
 // (the dispatcher over the action ids and what is used up),
-// `ActionUse.cpp` (the scripted use, eating, feeding, modifiers, equipping)
-// and `Action.cpp` (the binding table and the interim structure placement).
+// `ActionUse.cpp` (the scripted use, eating, feeding, modifiers, equipping),
+// `ActionRails.cpp` (laying and collecting rails), `ActionWeapons.cpp`
+// (firing ammunition, choosing a weapon's ammunition), `ActionWindows.cpp`
+// (the crafting, repair, rename and item-box windows) and `Action.cpp` (the
+// binding table and the interim structure placement).
 //
 // Interim: "build", and "place" for an item that is a block (its "tile",
 // else its id, names a registered tile), put the block on the free cell
 // ahead (`Use::placeAhead`); the branches of building structures,
-// upgrading, dismantling, planting, rails, weapons and the item windows are
-// not built yet and report the item as not used up.
+// upgrading, dismantling and planting are not built yet and report the item
+// as not used up.
 
 #include <cstdint>
 #include <functional>
@@ -277,6 +280,21 @@ class Action : public rt::Object {
   // fraction of wear, floor(value * D(target) / D(source)); 0 when the
   // source has no durability.
   static int32_t carryWear(const rt::Ref<ItemInfo>& source, const rt::Ref<ItemInfo>& target, int32_t value);
+
+  // ---- weapons and item windows ----
+  // Stores the ammunition a weapon fires in its custom name's parameter
+  // "p": the chosen definition's id, or no parameter for the weapon's
+  // default ("projectile"). The weapon is the holder's item; `projectile`
+  // an item, a counted stack or a definition; null changes nothing.
+  static void setProjectile(const rt::Dynamic& itemvalue, const rt::Ref<mining::Player>& player,
+                            const rt::Dynamic& projectile);
+  // Renames one item: the old custom name's part up to and including its
+  // first "&" (an "&" of its own when it has no name) stays, the typed text
+  // follows without any "&" of its own. Through the holder when given, else
+  // every such item of that value and name in the player's inventory. An
+  // empty text (or one of "&" only) changes nothing.
+  static void renameItem(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+                         const rt::String& name, const rt::Dynamic& itemvalue, const rt::String& text);
 };
 
 }  // namespace mining::item

@@ -60,7 +60,9 @@ using action_detail::UseContext;
 
 const rt::String kApplyMod("applyMod"), kBuild("build"), kEat("eat"), kEquip("equip"), kFeed("feed"),
     kFeedAll("feed_all"), kFill("fill"), kPlace("place"), kTransform("transform"), kTransformOther("transform_other"),
-    kUse("use"), kUnderwater("underwater"), kTrue("true"), kInto("into"), kValue("value"), kExtra("extra"),
+    kUse("use"), kCollectRail("collect_rail"), kPlaceRail("place_rail"), kFire("fire"),
+    kSetProjectile("setProjectile"), kCraft("craft"), kRepair("repair"), kRename("rename"), kMagicBox("magic_box"),
+    kUnderwater("underwater"), kTrue("true"), kInto("into"), kValue("value"), kExtra("extra"),
     kTile("tile");
 
 // Items whose "place" or "build" puts a block: their "tile" (else their id)
@@ -150,8 +152,31 @@ bool dispatch(const UseContext& u) {
     return false;
   }
   if (id == kUse) return action_detail::useScripted(u);
-  // Building structures, upgrading, dismantling, planting, rails, weapons
-  // and the item windows come with their branches: nothing is used up.
+  // Rails, weapons and the item windows.
+  if (id == kPlaceRail) return action_detail::placeRail(u, underwater);
+  if (id == kCollectRail) {
+    action_detail::collectRail(u, underwater);
+    return false;
+  }
+  if (id == kFire) return action_detail::fire(u, underwater);
+  if (id == kSetProjectile) {
+    action_detail::chooseProjectile(u);
+    return false;
+  }
+  if (id == kCraft || id == kRepair) {
+    action_detail::openStation(u, id == kRepair);
+    return false;
+  }
+  if (id == kRename) {
+    action_detail::rename(u);
+    return false;
+  }
+  if (id == kMagicBox) {
+    action_detail::magicBox(u);
+    return false;
+  }
+  // Building structures, upgrading, dismantling and planting come with
+  // their branches: nothing is used up.
   return false;
 }
 

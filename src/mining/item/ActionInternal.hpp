@@ -54,6 +54,15 @@ bool eat(const UseContext& use);
 bool feed(const UseContext& use, bool all);
 bool applyMod(const UseContext& use);
 bool equip(const UseContext& use);
+// Rails, weapons and the item windows. "place_rail" answers whether a rail
+// was laid; the others leave the item where it is.
+bool placeRail(const UseContext& use, bool underwater);
+void collectRail(const UseContext& use, bool underwater);
+bool fire(const UseContext& use, bool underwater);
+void chooseProjectile(const UseContext& use);
+void openStation(const UseContext& use, bool repair);
+void rename(const UseContext& use);
+void magicBox(const UseContext& use);
 // Runs the opener now, or once the window has closed (unless `close` is false).
 void openAfter(const rt::Dynamic& window, const rt::Ref<rt::Function>& opener, bool close = true);
 
@@ -75,6 +84,9 @@ inline void showOnUI(const rt::Ref<platform::display::DisplayObject>& d) {
 
 // floor(v / 16 + 0.5): the tile of a pixel coordinate.
 inline int32_t tileOf(double v) { return static_cast<int32_t>(std::floor(v / 16.0 + 0.5)); }
+
+// floor(v / 16): the tile of a pixel coordinate as the rails take it.
+inline int32_t railTileOf(double v) { return static_cast<int32_t>(std::floor(v / 16.0)); }
 
 inline rt::Ref<orvex::common::MutableString> text(const char* section, const char* key) {
   return orvex::common::Lang::getText(rt::String(section), rt::String(key));

@@ -19,7 +19,7 @@ class CoreTilesDataTest : public areatest::TilesDataFixture {
 
 TEST_F(CoreTilesDataTest, EveryTileTheWorldNamesIsOnTheSheet) {
   for (const char* id : {"stone", "dirt", "grass", "ore", "bedrock", "copper", "cable", "invisible_block", "water",
-                         "water_alt", "water_block", "crack", "iron", "crystal", "torch"}) {
+                         "water_alt", "water_block", "crack", "iron", "crystal", "torch", "rail", "rail_cross"}) {
     rt::Ref<tiles::Tile> t = tiles::Tile::get(rt::String(id));
     ASSERT_TRUE(t) << id;
     EXPECT_EQ(t->getWidth(), 16) << id;
