@@ -229,6 +229,22 @@ TEST_F(MarketTest, TheRecordIsTheStructurePayloadThenTheCountdown) {
   EXPECT_EQ(count(back, "bread"), 3);
   EXPECT_EQ(said, 0);
   EXPECT_EQ(random.draws, drawsBefore);
+
+  // For the network the id follows the countdown.
+  Area::__WRITE_IDS = true;
+  back->__loadId(5);
+  RecordWriter withId;
+  withId.name("shop");
+  i32(withId, 32);
+  i32(withId, -16);
+  withId.u16(18).name("bread").u16(0xFFFF).u16(3).end().u16(300).u8(5).u8(0).u8(0);
+  EXPECT_EQ(save(back), withId.bytes);
+  Structure::resetIds();
+  withId.end();
+  got = load(withId, 81);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]->__id, 5);
+  EXPECT_EQ(rt::cast<Market>(got[0])->restock_ct, 300);
 }
 
 TEST_F(MarketTest, OldRecordsCarryTheStockInPlace) {

@@ -245,6 +245,13 @@ TEST_F(StorehouseGameTest, TheTradingPostOpensItsStoreAndWarnsOnceBeforeARestock
   silent->onOperate(p);
   EXPECT_EQ(mining::ui::DialogueBox::open->length(), 2);
   EXPECT_FALSE(silent->restock_message);
+  auto custom = rt::cast<mining::structure::Market>(
+      structureInfo("<structure id='loud' type='market' width='16' height='16' restockMessage='>>Closing soon'/>")
+          ->create(160, 0));
+  field->addStructure(custom, nullptr);
+  custom->onOperate(p);
+  ASSERT_EQ(mining::ui::DialogueBox::open->length(), 3);
+  EXPECT_EQ(mining::ui::DialogueBox::open->get(2)->text.toString().std(), "Closing soon");
 }
 
 TEST_F(StorehouseGameTest, ConditionalStockAndAchievementsComeFromTheDefinition) {
