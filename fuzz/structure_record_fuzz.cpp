@@ -35,14 +35,17 @@ using mining::structure::Structure;
 using mining::structure::StructureInfo;
 
 // Definitions of every payload form: empty, named, stocked from 34, stocked
-// from 40, flipped, a storehouse.
+// from 40, flipped, a storehouse, a market (stock and countdown), a
+// storehouse with a scripted inventory (none in its record).
 void define() {
   for (const char* text : {R"(<structure id="a" width="16" height="16"/>)",
                            R"(<structure id="n" width="16" height="16" includeName="true"/>)",
                            R"(<structure id="i" width="32" height="16" includeInventory="true" includeName="true"/>)",
                            R"(<structure id="j" width="16" height="32" includeInventory="40"/>)",
                            R"(<structure id="f" width="32" height="16" flip="true"/>)",
-                           R"(<structure id="s" width="16" height="16" storehouse="true"/>)"}) {
+                           R"(<structure id="s" width="16" height="16" storehouse="true"/>)",
+                           R"(<structure id="m" width="32" height="32" type="market" includeName="true"/>)",
+                           R"(<structure id="h" width="16" height="16" type="storehouse" inventory="null"/>)"}) {
     auto info = rt::make<StructureInfo>(
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/")));
     StructureInfo::set(info->id, info);
