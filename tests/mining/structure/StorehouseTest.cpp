@@ -277,4 +277,35 @@ TEST_F(StorehouseGameTest, ConditionalStockAndAchievementsComeFromTheDefinition)
   EXPECT_EQ(gains->get(rt::String("copper")).std(), "smith");
 }
 
+TEST_F(StorehouseGameTest, AnAreaWithAMarketAndStorehousesReloadsByteExact) {
+  auto market = rt::cast<mining::structure::Market>(add("trading_post", 0));
+  rt::Ref<Structure> depot = add("depot", 64);
+  depot->inventory->addItems(ItemInfo::_get(rt::String("copper")), 12);
+  depot->set_name(rt::String("North depot"));
+  market->restock_ct = 1234;
+  auto out = rt::make<rt::io::BytesOutput>();
+  field->write(out);
+  const std::vector<uint8_t> first = bytesOf(out);
+
+  rt::Ref<mining::world::Area> back = mining::world::Area::readArea(
+      rt::String("field"), rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(first)), 81, nullptr);
+  ASSERT_TRUE(back);
+  rt::Ref<mining::structure::Market> again;
+  rt::Ref<Storehouse> store;
+  for (const rt::Ref<orvex::pack::Boundable>& b : back->structures->objectList->items()) {
+    if (auto m = rt::as<mining::structure::Market>(b)) again = m;
+    if (auto s = rt::as<Storehouse>(b)) store = s;
+  }
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(again->restock_ct, 1234);  // the saved countdown, no restock
+  EXPECT_EQ(again->inventory->getItemCount(ItemInfo::_get(rt::String("bread"))),
+            market->inventory->getItemCount(ItemInfo::_get(rt::String("bread"))));
+  EXPECT_EQ(store->name.std(), "North depot");
+  EXPECT_EQ(store->inventory->getItemCount(ItemInfo::_get(rt::String("copper"))), 12);
+  auto out2 = rt::make<rt::io::BytesOutput>();
+  back->write(out2);
+  EXPECT_EQ(bytesOf(out2), first);
+}
+
 }  // namespace
