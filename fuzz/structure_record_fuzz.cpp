@@ -37,8 +37,9 @@ using mining::structure::StructureInfo;
 
 // Definitions of every payload form: empty, named, stocked from 34, stocked
 // from 40, flipped, a storehouse, the kinds with payloads of their own (a
-// door, one whose definition forbids returning, a dialogue point, a dock)
-// and a compound of them.
+// door, one whose definition forbids returning, a dialogue point, a dock, a
+// market with stock and countdown), a storehouse with a scripted inventory
+// (none in its record) and a compound of them.
 void define() {
   for (const char* text : {R"(<structure id="a" width="16" height="16"/>)",
                            R"(<structure id="n" width="16" height="16" includeName="true"/>)",
@@ -49,7 +50,9 @@ void define() {
                            R"(<structure id="d" type="door" width="16" height="32" includeName="true"/>)",
                            R"(<structure id="r" type="door" width="16" height="32" allowReturn="false"><return area="x" x="1"/></structure>)",
                            R"(<structure id="t" type="dialogue" width="16" height="16"/>)",
-                           R"(<structure id="k" type="dock" width="48" height="16" dockWidth="3" dockHeight="2"/>)"}) {
+                           R"(<structure id="k" type="dock" width="48" height="16" dockWidth="3" dockHeight="2"/>)",
+                           R"(<structure id="m" width="32" height="32" type="market" includeName="true"/>)",
+                           R"(<structure id="h" width="16" height="16" type="storehouse" inventory="null"/>)"}) {
     auto info = rt::make<StructureInfo>(
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/")));
     StructureInfo::set(info->id, info);
