@@ -11,6 +11,7 @@
 #include "mining/item/CropInfo.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/support/BuildingFixture.hpp"
+#include "mining/support/CoreDefs.hpp"
 #include "mining/structure/Structure.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Function.hpp"
@@ -286,6 +287,49 @@ TEST_F(ActionBuildingTest, AScriptedPlacementOfACropPlantsItsStructure) {
   cur->modal->onEmptySelect();
   EXPECT_EQ(calls, (std::vector<std::string>{"placed turnip", "finished"}));
   EXPECT_TRUE(area->getStructureById(rt::String("turnip")));
+}
+
+TEST_F(ActionBuildingTest, TheCoreDataBuildsAWorkbenchAndTakesItDownAgain) {
+  auto loaders = rt::make<rt::DynStringMap>();
+  mining::Main::addActionEntries(loaders);
+  for (const char* f : {"items.xml", "action_items.xml", "building.xml"}) minetest::loadCoreDefs(loaders, f);
+  field(48);
+  give("workbench_kit", 1);
+  give("pry_bar", 1);
+  give("plank", 4);
+  give("iron_square", 1);
+  // Each item's first action is its own.
+  auto first = [&](const char* id) { return known(id)->getAction(); };
+  EXPECT_EQ(first("workbench_kit")->id.std(), "build");
+  EXPECT_EQ(first("workshop_kit")->id.std(), "upgrade");
+  EXPECT_EQ(first("pry_bar")->id.std(), "dismantle");
+  EXPECT_EQ(first("seed_pouch")->id.std(), "plant");
+  auto useFirst = [&](const char* id) {
+    return first(id)->use(player, known(id), 0, rt::String(), rt::Dynamic(), rt::Dynamic());
+  };
+
+  EXPECT_FALSE(useFirst("workbench_kit"));
+  ASSERT_EQ(prompts().size(), 1u);
+  ASSERT_TRUE(prompts()[0]->accept());
+  EXPECT_EQ(heldAll("plank"), 0);
+  EXPECT_EQ(heldAll("iron_square"), 1);
+  ASSERT_TRUE(cursor());
+  EXPECT_EQ(cursor()->sx % 16, 0);  // alignTile
+  cursor()->modal->onCancel();
+  EXPECT_EQ(heldAll("plank"), 4);
+
+  auto bench = stand(mining::structure::StructureInfo::_get(rt::String("workbench")), 3, 0);
+  EXPECT_FALSE(useFirst("pry_bar"));
+  ASSERT_EQ(dismantlePrompts().size(), 1u);
+  auto prompt = dismantlePrompts()[0];
+  ASSERT_TRUE(prompt->confirmText);  // the workbench asks first
+  prompt->accept();
+  ASSERT_TRUE(prompt->question);
+  prompt->question->accept();
+  EXPECT_FALSE(bench->getArea());
+  EXPECT_EQ(heldAll("plank"), 8);
+  EXPECT_EQ(heldAll("iron_square"), 1);
+  EXPECT_EQ(heldAll("workbench_kit"), 1);
 }
 
 }  // namespace

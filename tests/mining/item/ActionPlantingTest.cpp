@@ -11,12 +11,31 @@
 #include "mining/item/CropInfo.hpp"
 #include "mining/item/support/BuildingFixture.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "tiles/EmptyTile.hpp"
 
 namespace {
 
 using mining::item::Action;
 using placementtest::BuildingFixture;
+
+// An object definition whose icon is the empty tile and whose objects are
+// plain world objects of it.
+class Sprout : public mining::world::Object {
+ public:
+  Sprout(const rt::Ref<mining::world::ObjectInfo>& info, int32_t x, int32_t y) : Object(info, x, y) {}
+  int32_t getLayer() override { return 2; }
+};
+class SproutInfo : public mining::world::ObjectInfo {
+ public:
+  explicit SproutInfo(rt::Ref<orvexfl::IXml> x) : ObjectInfo(x) {}
+  rt::Ref<mining::world::Object> create(rt::Dynamic x, rt::Dynamic y) override {
+    return rt::make<Sprout>(rt::Ref<mining::world::ObjectInfo>(this), x.toInt(), y.toInt());
+  }
+  rt::Dynamic createIcon() override { return rt::Dynamic(tiles::EmptyTile::get()); }
+};
 
 class ActionPlantingTest : public BuildingFixture {
  protected:
@@ -144,6 +163,28 @@ TEST_F(ActionPlantingTest, ACropIsPlantedAsItsStructureAtTheConfirmedCell) {
   ASSERT_TRUE(crop);
   EXPECT_EQ(crop->xPos, c->_x);
   EXPECT_TRUE(blueprints().empty());  // a crop grows by itself
+}
+
+TEST_F(ActionPlantingTest, AnObjectIsPlantedWithItsIconAsThePreview) {
+  field(48);
+  mining::world::ObjectInfo::loadInfo(rt::make<SproutInfo>(view("<object id='sprout'/>")));
+  auto seed = item("<item id='seed'><action id='plant' object='sprout' onGrass='false' offsetX='abc'/></item>");
+  give("seed", 1);
+  EXPECT_TRUE(use(seed));
+  auto c = cursor();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->_width, 16);
+  EXPECT_EQ(c->offsetX, 0);  // "abc" is no number
+  c->modal->onEmptySelect();
+  int32_t sprouts = 0;
+  auto list = area->objects->objectList;
+  for (int32_t i = 0; i < list->length(); ++i)
+    if (auto* o = dynamic_cast<Sprout*>(list->get(i).get())) {
+      ++sprouts;
+      EXPECT_EQ(o->xPos, c->_x);
+    }
+  EXPECT_EQ(sprouts, 1);
+  EXPECT_EQ(heldAll("seed"), 0);
 }
 
 TEST_F(ActionPlantingTest, ThePlantingCostIsTheFirstCostElementsList) {

@@ -41,6 +41,7 @@ class BuildingFixture : public PlacementFixture {
     mining::Player::BLUEPRINT_PLACE = keepOption;
     mining::ui::BuildPrompt::opened = nullptr;
     mining::ui::DismantlePrompt::opened = nullptr;
+    mining::world::ObjectInfo::reset();
     PlacementFixture::TearDown();
   }
 
