@@ -53,6 +53,7 @@ bool BuildPrompt::canAccept() {
 }
 
 bool BuildPrompt::accept() {
+  if (answered) return false;  // a prompt is paid and answered once
   if (!canAccept()) {
     item::Action::showWarning(rt::Dynamic(orvex::common::Lang::getText(rt::String("warning"), rt::String("ingredients"))));
     return false;
@@ -76,14 +77,18 @@ bool BuildPrompt::accept() {
     if (const int32_t n = otherBefore - countOf(inv, other); n > 0)
       taken->push(rt::Dynamic(rt::make<item::ItemCt>(other, n)));
   }
+  answered = true;
   close();
   rt::Ref<rt::Function> run = onAccept;
   onAccept = nullptr;
+  onCancel = nullptr;
   if (run) run->call(rt::Args());
   return true;
 }
 
 void BuildPrompt::cancel() {
+  if (answered) return;
+  answered = true;
   close();
   rt::Ref<rt::Function> run = onCancel;
   onCancel = nullptr;
@@ -120,6 +125,7 @@ void mining::ui::BuildPrompt::__reflect(rt::ClassBuilder<BuildPrompt>& b) {
       .field("label", &C::label)
       .field("onCancel", &C::onCancel)
       .field("taken", &C::taken)
+      .field("answered", &C::answered)
       .staticField("opened", &C::opened)
       .method("canAccept", &C::canAccept)
       .method("accept", &C::accept)

@@ -10,7 +10,8 @@
 // count per definition taken, the alternate item of a requirement too, so a
 // refund can give back exactly that), takes the prompt off the screen and
 // runs the action; otherwise it shows the "ingredients" warning and stays.
-// `cancel` takes it off and runs `onCancel` once (when set).
+// `cancel` takes it off and runs `onCancel` (when set). A prompt is answered
+// once: `accept` and `cancel` after an acceptance or a cancel do nothing.
 //
 // Interim: not drawn (the crafting windows come later); every prompt made is
 // recorded in `opened` while a test has set it. `confirm` is the older
@@ -47,6 +48,8 @@ class BuildPrompt : public platform::display::Sprite {
   rt::Ref<rt::Function> onCancel;
   // What `accept` took: `ItemCt` records, appended in requirement order.
   rt::Ref<rt::DynArray> taken;
+  // Set by the first successful `accept` or `cancel`; later ones do nothing.
+  bool answered = false;
 
   // Every prompt made while not null (tests set it).
   static rt::Ref<rt::Array<rt::Ref<BuildPrompt>>> opened;

@@ -62,6 +62,10 @@ TEST_F(ActionBuildingTest, ThePromptTakesTheCostThenTheCursorPlacesABlueprintNex
   EXPECT_TRUE(prompt->accept());
   EXPECT_EQ(held("plank"), 1);
   EXPECT_EQ(held("square"), 1);  // needed, not taken
+  give("plank", 4);
+  EXPECT_FALSE(prompt->accept());  // answered once: nothing more is taken
+  EXPECT_EQ(held("plank"), 5);
+  give("plank", -4);
   auto c = cursor();
   ASSERT_TRUE(c);
   EXPECT_EQ(c->sx, expectedStart(32));
