@@ -43,72 +43,6 @@ rt::Ref<rt::Array<rt::Ref<Use>>> Action::uses;
 rt::Ref<orvexfl::ui::Popup> Action::warning;
 rt::Ref<rt::DynArray> Action::warnings;
 
-rt::Ref<rt::Object> Action::placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& buildInfo,
-                                           const rt::Ref<structure::StructureInfo>& structureInfo,
-                                           const rt::Ref<orvexfl::IXml>& element,
-                                           const rt::Ref<rt::DynStringMap>& vars,
-                                           const rt::Ref<rt::Function>& onPlaced,
-                                           const rt::Ref<rt::Function>& onCancelled,
-                                           const rt::Ref<rt::Function>& onFinished, int32_t frames) {
-  // A placement that cannot start says why, then ends as a cancelled one.
-  auto refuse = [&](const char* why) -> rt::Ref<rt::Object> {
-    RT_TRACE(rt::Dynamic(rt::String(std::string("Cannot place ") +
-                                    (structureInfo ? structureInfo->id.std() : std::string("nothing")) + ": " + why)));
-    if (onCancelled) rt::callFunction(rt::Dynamic(onCancelled), {});
-    if (onFinished) rt::callFunction(rt::Dynamic(onFinished), {});
-    return nullptr;
-  };
-  if (!player) return refuse("no player");
-  if (!structureInfo) return refuse("no structure definition");
-  if (!_Action::AbstractBuild::checkAreaConstraints(player, element)) return refuse("the area does not allow it");
-  rt::Ref<world::Area> area = rt::as<world::Area>(player->currentArea());
-  if (!area || !area->renderer) return refuse("the area is not shown");
-  // Placing builds the structure where the cursor was accepted (a crop is
-  // placed as its structure for now) and hands it to on-placed.
-  rt::Ref<structure::StructureInfo> building = structureInfo;
-  rt::Ref<orvexfl::IXml> view = element;
-  rt::Ref<rt::DynStringMap> scriptVars = vars;
-  rt::Ref<rt::Function> placed = onPlaced;
-  auto doBuild = rt::nativeFunction([building, view, scriptVars, placed](rt::Args a) {
-    auto builder = rt::arg(a, 0).as<mining::Player>();
-    rt::Ref<rt::Object> where = builder ? builder->currentArea() : nullptr;
-    rt::Ref<structure::Structure> built =
-        building->build(builder, where, rt::arg(a, 1).toInt(), rt::arg(a, 2).toInt(), view, scriptVars);
-    if (placed) rt::callFunction(rt::Dynamic(placed), {rt::Dynamic(built)});
-    return rt::Dynamic();
-  });
-  auto rule = rt::make<SimpleBuild>(player, doBuild, rt::as<ItemInfo>(buildInfo), structureInfo, parseFlags(element, false), element,
-                                    rt::Dynamic());
-  const structure::StructureInfo& info = *structureInfo;
-  const int32_t w = placement_detail::pixelWidth(info), h = placement_detail::pixelHeight(info);
-  // The cursor starts on the tile the player stands on, the structure
-  // centred over it.
-  const int32_t sx = static_cast<int32_t>(std::floor((player->getCenterX() - w * 0.5) / 16.0 + 0.5)) * 16;
-  const int32_t sy = player->yTile;
-  rt::Ref<_Action::AbstractBuild> held = rule;
-  auto canPlace = rt::nativeFunction([held](rt::Args a) {
-    return rt::Dynamic(held->canPlace(true, rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt(), rt::arg(a, 2).toBool()));
-  });
-  auto onPlace = rt::nativeFunction([held](rt::Args a) {
-    held->onPlace(rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt());
-    return rt::Dynamic();
-  });
-  rt::Ref<rt::Function> cancelled = onCancelled;
-  auto onCancel = rt::nativeFunction([cancelled](rt::Args) {
-    if (cancelled) rt::callFunction(rt::Dynamic(cancelled), {});
-    return rt::Dynamic();
-  });
-  rt::Ref<rt::Function> finished = onFinished;
-  auto onClose = rt::nativeFunction([finished](rt::Args) {
-    if (finished) rt::callFunction(rt::Dynamic(finished), {});
-    return rt::Dynamic();
-  });
-  rt::Ref<rt::Object> sheet = placement_detail::sheetOf(info);
-  return rt::make<BlueprintPos>(area->renderer, sheet, getStructAnim(structureInfo), true, sx, sy, w, h,
-                                static_cast<double>(placement_detail::offsetX(info)), placement_detail::offsetY(info),
-                                canPlace, onPlace, onCancel, onClose, true, 256, 144, frames);
-}
-
 }  // namespace mining::item
 
 RT_REGISTER(mining::item::Action, "com.tamsinvoll.mining.item.Action", rt::Object)
@@ -162,4 +96,19 @@ void mining::item::Action::__reflect(rt::ClassBuilder<Action>& b) {
       // weapons and item windows
       .staticMethod("setProjectile", &Action::setProjectile)
       .staticMethod("renameItem", &Action::renameItem);
+  // ---- building, upgrading, dismantling, planting ----
+  b.staticMethod("doBuild", &Action::doBuild)
+      .staticMethod("tryBuild", &Action::tryBuild, rt::opt(rt::Dynamic()))
+      .staticMethod("_placeStructure", &Action::_placeStructure)
+      .staticMethod("getStrucOffX", &Action::getStrucOffX)
+      .staticMethod("cancelBuild", &Action::cancelBuild, rt::opt(rt::Dynamic()))
+      .staticMethod("structureAt", &Action::structureAt)
+      .staticMethod("upgrade", &Action::upgrade)
+      .staticMethod("dismantle", &Action::dismantle)
+      .staticMethod("_dismantle", &Action::_dismantle)
+      .staticMethod("plantObject", &Action::plantObject, rt::opt(true))
+      .staticMethod("plant", &Action::plant, rt::opt(true))
+      .staticMethod("doPlant", &Action::doPlant)
+      .staticMethod("cancelPlant", &Action::cancelPlant)
+      .staticMethod("getPlantCost", &Action::getPlantCost, rt::opt(rt::String("plantCost")));
 }

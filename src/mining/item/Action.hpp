@@ -12,14 +12,14 @@
 // `ActionUse.cpp` (the scripted use, eating, feeding, modifiers, equipping),
 // `ActionRails.cpp` (laying and collecting rails), `ActionWeapons.cpp`
 // (firing ammunition, choosing a weapon's ammunition), `ActionWindows.cpp`
-// (the crafting, repair, rename and item-box windows) and `Action.cpp` (the
-// binding table and the interim structure placement).
+// (the crafting, repair, rename and item-box windows), `ActionBuilding.cpp`
+// (building structures, the scripted placement), `ActionUpgrade.cpp`
+// (upgrading and dismantling), `ActionPlanting.cpp` (planting) and
+// `Action.cpp` (the binding table).
 //
-// Interim: "build", and "place" for an item that is a block (its "tile",
-// else its id, names a registered tile), put the block on the free cell
-// ahead (`Use::placeAhead`); the branches of building structures,
-// upgrading, dismantling and planting are not built yet and report the item
-// as not used up.
+// Interim: "place" for an item that is a block (its "tile", else its id,
+// names a registered tile) puts the block on the free cell ahead
+// (`Use::placeAhead`).
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +42,7 @@ namespace mining::world {
 class ObjectInfo;
 }
 namespace mining::structure {
+class Structure;
 class StructureInfo;
 }
 namespace lerps {
@@ -196,34 +197,119 @@ class Action : public rt::Object {
   // player's area.
   static void showPlaceWarning(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& tile,
                                const rt::String& anim, int32_t x, int32_t y, const rt::Dynamic& text);
-  // The preview animation of a structure definition: the animation its
-  // "blueprint" attribute names, else "idle" (interim: powered previews
-  // come with the structures).
-  static rt::String getStructAnim(const rt::Ref<structure::StructureInfo>& info);
   // Keeps the sprite at alpha 0.5 for 30 frames, then `fade`.
   static void hold(const rt::Ref<lerps::LerpSpriteBase>& sprite);
   // Alpha to 0 over 10 frames, then the sprite leaves its parent.
   static void fade(const rt::Ref<lerps::LerpSpriteBase>& sprite);
 
-  // Interim placement of a structure (or a crop placed as one) through the
-  // blueprint cursor; `buildInfo` is what is placed (the structure's or the
-  // crop's definition, or the item whose action builds it). The area
-  // constraints first; then a `SimpleBuild` over the definition, whose
-  // placing builds the structure at the accepted spot and calls
-  // `onPlaced`(structure). When the placement cannot start (a constraint
-  // fails, no definition, no area renderer to show the cursor in) it traces
-  // why, and `onCancelled` (when not null) and then `onFinished` run at once.
-  // Otherwise the cursor opens at the player's position; a cancel runs
-  // `onCancelled`, and every end runs `onFinished`.
-  // `frames` is the length of the camera pan to the cursor (0: none).
-  // Answers the cursor, or null when it could not start.
-  static rt::Ref<rt::Object> placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& buildInfo,
-                                            const rt::Ref<structure::StructureInfo>& structureInfo,
+  // ---- building structures ----
+  // The "build" action: refuses a storehouse in a vehicle's interior
+  // ("no_place"), a second main storehouse and a second structure of a
+  // unique="true" action in the area ("one_structure"); otherwise starts the
+  // cursor next to the player through `tryBuild`. What the prompt takes is
+  // given back when the cursor is cancelled.
+  static rt::Dynamic doBuild(const rt::Ref<mining::Player>& player, const rt::Ref<structure::StructureInfo>& info,
+                             const rt::Ref<ItemInfo>& item, const rt::Ref<orvexfl::IXml>& xml,
+                             const rt::Dynamic& window);
+  // With the option "blueprint_place" on, the build prompt over the action's
+  // requirements (paid from the inventory for item operations) whose
+  // acceptance takes them and runs `step`; what it takes is appended to
+  // `taken` when given. Otherwise `step` at once. Answers what the step or
+  // the showing of the prompt answers.
+  static rt::Dynamic tryBuild(const rt::Ref<mining::Player>& player, const rt::Ref<structure::StructureInfo>& info,
+                              const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::Function>& step,
+                              const rt::Ref<rt::DynArray>& taken = nullptr);
+  // The placement cursor for event scripts: `thing` is what is placed (a
+  // crop definition takes the planting rule, anything else the structure
+  // rule), `info` the structure whose size and graphics the cursor shows.
+  // The element's "x", "y", "rangeX" and "rangeY" are scripts run over
+  // `vars` (a failing one counts 0 and is traced). Confirming makes the
+  // thing (`_placeStructure`) and hands it to `onPlaced`; cancelling runs
+  // `onCancelled`; the end of the cursor runs `onFinished`. A placement that
+  // cannot start (a failed area check, no definition, no area on screen)
+  // runs `onCancelled` (when given) and then `onFinished` at once.
+  // `frames` is the cursor's start delay. Answers the cursor, or null.
+  static rt::Ref<rt::Object> placeStructure(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& thing,
+                                            const rt::Ref<structure::StructureInfo>& info,
                                             const rt::Ref<orvexfl::IXml>& element,
                                             const rt::Ref<rt::DynStringMap>& vars,
                                             const rt::Ref<rt::Function>& onPlaced,
                                             const rt::Ref<rt::Function>& onCancelled,
                                             const rt::Ref<rt::Function>& onFinished, int32_t frames = 0);
+  // Makes the placed thing at (x, y) (`doPlant` without a plan) and hands
+  // it to the callback.
+  static void _placeStructure(const rt::Ref<rt::Object>& thing, const rt::Ref<rt::Function>& onPlaced,
+                              const rt::Ref<mining::Player>& player, int32_t x, int32_t y);
+  // How far a structure's graphics are drawn right of its footprint: its
+  // offsetX, plus (with centerX not "false") half of what the footprint is
+  // wider than the graphics.
+  static double getStrucOffX(const rt::Ref<structure::StructureInfo>& info);
+  // The preview animation: the definition's own ".blueprint" animation,
+  // else "off" for what needs or makes power, else "idle".
+  static rt::String getStructAnim(const rt::Ref<structure::StructureInfo>& info);
+  // A cancelled build cursor gives back what its prompt took: `taken` (item
+  // counts) when given; otherwise, with "blueprint_place" on, each "item"
+  // requirement of the element that is consumed.
+  static void cancelBuild(const rt::Ref<mining::Player>& player, const rt::Ref<structure::StructureInfo>& info,
+                          const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::DynArray>& taken = nullptr);
+
+  // ---- upgrading and dismantling ----
+  // The structure the player (its vehicle when riding) stands at, or null.
+  static rt::Ref<structure::Structure> structureAt(const rt::Ref<mining::Player>& player);
+  // The "upgrade" action: the structure at the player, when its definition
+  // is the action's "upgrade", is replaced by `info` centred on it through
+  // the build rule and `tryBuild`; another or none: "no_upgrade" with the
+  // red preview at the player. The window closes when nothing goes ahead.
+  static rt::Dynamic upgrade(const rt::Ref<mining::Player>& player, const rt::Ref<structure::StructureInfo>& info,
+                             const rt::Ref<ItemInfo>& item, const rt::Ref<orvexfl::IXml>& xml,
+                             const rt::Dynamic& window);
+  // The "dismantle" action: the first stack of the player's inventory whose
+  // build (else upgrade) action makes the structure at the player (its
+  // "structure", "alternate" and alternate children; not dismantle="false")
+  // offers its requirements back in the dismantle prompt; crops and
+  // structures with a remove button go without one; otherwise the
+  // definition's "dismantleWarning", else "no_blueprint".
+  static rt::Dynamic dismantle(const rt::Ref<mining::Player>& player, const rt::Dynamic& window);
+  // Takes the structure down while it still stands in an area: the objects
+  // over it go, its `onDismantle`, the "build" sound, its removal, the item's
+  // "dismantle" event, the player's refresh, the window closes.
+  static void _dismantle(const rt::Ref<mining::Player>& player, const rt::Dynamic& window,
+                         const rt::Ref<structure::Structure>& structure, const rt::Ref<orvexfl::IXml>& itemXml);
+
+  // ---- planting ----
+  // The starter of planting an object definition (the preview is its tiles
+  // and "idle" animation, else its icon): running it opens the planting
+  // cursor, whose confirmation calls callback(info, player, x, y). Null
+  // without a definition, an area or a preview.
+  static rt::Ref<rt::Function> plantObject(const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name,
+                                           const rt::Ref<mining::Player>& player,
+                                           const rt::Ref<world::ObjectInfo>& info, const rt::Ref<orvexfl::IXml>& xml,
+                                           const rt::Ref<rt::Function>& callback, const rt::Dynamic& window,
+                                           const rt::Ref<rt::DynArray>& reqs, bool removeBushes = true);
+  // Opens the planting cursor centred on the player (its vehicle when
+  // riding); confirming runs `onPlace`(player, x, y) through the planting
+  // rule, cancelling `cancelPlant` with `reqs`. Without an area on screen
+  // the planting is cancelled at once. Answers the cursor, or null.
+  static rt::Ref<rt::Object> plant(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& tiles,
+                                   const rt::String& anim, const rt::Ref<ItemInfo>& item, int32_t value,
+                                   const rt::String& name, const rt::Ref<rt::Function>& onPlace,
+                                   const rt::Ref<orvexfl::IXml>& xml, int32_t width, int32_t height,
+                                   const rt::Dynamic& window, double offsetX, int32_t offsetY,
+                                   const rt::Ref<rt::DynArray>& reqs, bool removeBushes = true);
+  // Makes the planted thing at (x, y): with a plan, a blueprint of it that
+  // the player starts building; without, what the definition builds (a
+  // crop definition its crop structure), faded in.
+  static rt::Dynamic doPlant(const rt::Ref<rt::Object>& info, const rt::Dynamic& plan,
+                             const rt::Ref<mining::Player>& player, int32_t x, int32_t y);
+  // A cancelled planting: the one planted item comes back into the
+  // player's inventory, and what `reqs` lists was taken comes back too
+  // (item counts as they are; "item" requirements by their count unless
+  // consume="false").
+  static void cancelPlant(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
+                          const rt::String& name, const rt::Ref<rt::DynArray>& reqs);
+  // The requirements of the first child named `tag`, or null without one.
+  static rt::Ref<rt::DynArray> getPlantCost(const rt::Ref<orvexfl::IXml>& xml,
+                                            const rt::String& tag = rt::String("plantCost"));
 
   // ---- placing objects and traps ----
   // The "place" action: the object the item stands for (its name's

@@ -58,16 +58,17 @@ namespace {
 
 using action_detail::UseContext;
 
-const rt::String kApplyMod("applyMod"), kBuild("build"), kEat("eat"), kEquip("equip"), kFeed("feed"),
+const rt::String kApplyMod("applyMod"), kBuild("build"), kDismantle("dismantle"), kPlant("plant"),
+    kUpgrade("upgrade"), kEat("eat"), kEquip("equip"), kFeed("feed"),
     kFeedAll("feed_all"), kFill("fill"), kPlace("place"), kTransform("transform"), kTransformOther("transform_other"),
     kUse("use"), kCollectRail("collect_rail"), kPlaceRail("place_rail"), kFire("fire"),
     kSetProjectile("setProjectile"), kCraft("craft"), kRepair("repair"), kRename("rename"), kMagicBox("magic_box"),
     kUnderwater("underwater"), kTrue("true"), kInto("into"), kValue("value"), kExtra("extra"),
     kTile("tile");
 
-// Items whose "place" or "build" puts a block: their "tile" (else their id)
-// is a registered tile. Until structure building exists such a block goes on
-// the free cell ahead of the player, and the item is taken there.
+// Items whose "place" puts a block: their "tile" (else their id) is a
+// registered tile. Such a block goes on the free cell ahead of the player,
+// and the item is taken there.
 bool isBlock(const ItemInfo& item) {
   const rt::String tile = item.xml && item.xml->exists(kTile) ? item.xml->get(kTile) : item.id;
   return !tile.isNull() && tiles::Tile::exists(tile);
@@ -130,7 +131,9 @@ bool dispatch(const UseContext& u) {
   const rt::String& id = u.action->id;
   const bool underwater = u.xml && u.xml->get(kUnderwater) == kTrue;
   if (id == kApplyMod) return action_detail::applyMod(u);
-  if (id == kBuild || (id == kPlace && isBlock(*u.item))) {
+  if (id == kBuild) return action_detail::build(u, false);
+  if (id == kDismantle) return action_detail::dismantle(u);
+  if (id == kPlace && isBlock(*u.item)) {
     Use::placeAhead(rt::Dynamic(u.player), u.item, u.cells->value, u.cells->name);
     return false;
   }
@@ -143,6 +146,7 @@ bool dispatch(const UseContext& u) {
     return false;
   }
   if (id == kPlace) return place(u, underwater);
+  if (id == kPlant) return action_detail::plant(u);
   if (id == kTransform) {
     transform(u);
     return false;
@@ -151,6 +155,7 @@ bool dispatch(const UseContext& u) {
     transformOther(u);
     return false;
   }
+  if (id == kUpgrade) return action_detail::build(u, true);
   if (id == kUse) return action_detail::useScripted(u);
   // Rails, weapons and the item windows.
   if (id == kPlaceRail) return action_detail::placeRail(u, underwater);
@@ -175,8 +180,6 @@ bool dispatch(const UseContext& u) {
     action_detail::magicBox(u);
     return false;
   }
-  // Building structures, upgrading, dismantling and planting come with
-  // their branches: nothing is used up.
   return false;
 }
 

@@ -66,6 +66,31 @@ void magicBox(const UseContext& use);
 // Runs the opener now, or once the window has closed (unless `close` is false).
 void openAfter(const rt::Dynamic& window, const rt::Ref<rt::Function>& opener, bool close = true);
 
+// ---- building, upgrading, dismantling, planting ----
+// The dispatcher's branches "build" / "upgrade", "dismantle" and "plant".
+bool build(const UseContext& use, bool upgrade);
+bool dismantle(const UseContext& use);
+bool plant(const UseContext& use);
+// Whether the action may be used while riding: "inVehicle" is not "false".
+bool allowedInVehicle(const rt::Ref<orvexfl::IXml>& xml);
+// Where a thing of `width` pixels starts next to the player: centred on the
+// bounds of the ridden vehicle, else of the player, on the row it stands in.
+struct StartPos {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+StartPos startNextTo(const mining::Player& player, int32_t width);
+// Before a cursor opens: the structure the player overlaps is let go, and
+// the tooltip of the ridden vehicle fades out.
+void clearOverlap(const mining::Player& player);
+// Closes the window an item was used from, when there is one.
+void closeWindow(const rt::Dynamic& window);
+// Gives back what a cost prompt took into the player's storehouse inventory
+// (its own inventory when it has none): item counts (`ItemCt`) as they are,
+// "item" requirements by their count unless they say consume="false" (they
+// were never taken). Null gives back nothing.
+void refund(const mining::Player& player, const rt::Ref<rt::DynArray>& paid);
+
 // Layer of the UI container that windows and prompts of item actions go on.
 constexpr int32_t kPromptLayer = 2;
 

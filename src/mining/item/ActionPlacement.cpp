@@ -251,14 +251,6 @@ void Action::showPlaceWarning(const rt::Ref<mining::Player>& player, const rt::R
   area->renderer->addChild(flash);
 }
 
-rt::String Action::getStructAnim(const rt::Ref<structure::StructureInfo>& info) {
-  static const rt::String kIdle("idle");
-  if (!info) return kIdle;
-  const rt::String named = info->attr("blueprint");
-  if (!named.isNull() && !named.empty()) return named;
-  return kIdle;
-}
-
 void Action::hold(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
   if (!sprite) return;
   sprite->set_alpha(0.5);

@@ -51,6 +51,32 @@ int32_t offer(const rt::Ref<item::BaseInventory>& to, const rt::Ref<item::ItemVa
   return to->getItemCount(e->item) - before;
 }
 
+// What a replaced structure still holds of its own after the new one took
+// what it takes (a new structure without an inventory, or a kind that keeps
+// its own stock, takes nothing) goes to the placing player, so that an
+// upgrade loses no item. Inventories the old one only gave access to (a
+// shared store) stay where they are.
+void giveLeftovers(structure::Structure& now, structure::Structure& old, const rt::Ref<rt::Object>& by) {
+  rt::Ref<item::BaseInventory> own = old.inventory;
+  if (!own) return;
+  rt::Ref<item::BaseInventory> access = old.accessInventory().as<item::BaseInventory>();
+  if (access && access.get() != own.get()) return;
+  if (now.inventory && now.inventory.get() == own.get()) return;
+  const std::vector<rt::Ref<item::ItemValueCt>> left = own->heldEntries();
+  if (left.empty()) return;
+  rt::Ref<item::BaseInventory> to;
+  if (auto p = rt::as<mining::Player>(by)) to = p->inventory;
+  if (!to) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the items of the replaced " + old.infoId().std() + " stay with it: no " +
+                                    "player takes them")));
+    return;
+  }
+  for (const rt::Ref<item::ItemValueCt>& st : left) {
+    const int32_t moved = offer(to, st, st->count);
+    if (moved > 0) own->addItems(st->item, -moved, st->value, st->name);
+  }
+}
+
 }  // namespace
 
 rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Structure>& s, const rt::Ref<rt::Object>& by) {
@@ -116,7 +142,9 @@ rt::Ref<structure::Structure> Area::addStructure(const rt::Ref<structure::Struct
     for (const auto& old : victims) {
       removeStructure(old, by);
       const bool mergedAway = std::find(merged.begin(), merged.end(), old) != merged.end();
-      if (!mergedAway) s->upgradeFrom(old);
+      if (mergedAway) continue;
+      s->upgradeFrom(old);
+      giveLeftovers(*s, *old, by);
     }
   }
   auto inner = rt::make<platform::geom::Rectangle>();
