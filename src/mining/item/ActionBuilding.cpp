@@ -151,7 +151,7 @@ bool build(const UseContext& u, bool upgrade) {
   if (!Action::accessArea(u.player, true, allowedInVehicle(u.xml))) return false;
   if (!upgrade && !Action::checkAreaPlace(u.player)) return false;
   if (!_Action::AbstractBuild::checkAreaConstraints(u.player, u.xml)) return false;
-  rt::Ref<structure::StructureInfo> info = u.xml ? structure::StructureInfo::get(u.xml->get(kStructure)) : nullptr;
+  rt::Ref<structure::StructureInfo> info = u.xml ? structure::StructureInfo::getStructure(u.xml->get(kStructure)) : nullptr;
   if (!upgrade) {
     // Building shows its cursor in the area on screen.
     rt::Ref<world::Area> area = Action::playerArea(u.player);

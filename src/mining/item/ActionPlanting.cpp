@@ -148,7 +148,7 @@ bool plant(const UseContext& u) {
                                  taken, removeBushes);
     }
   } else if (u.xml->exists(kStructure)) {
-    rt::Ref<structure::StructureInfo> info = structure::StructureInfo::get(target(kStructure));
+    rt::Ref<structure::StructureInfo> info = structure::StructureInfo::getStructure(target(kStructure));
     if (info) {
       const bool storehouse = info->attr("type") == kStoreHouse;
       if (storehouse && area && area->vehicle) {
