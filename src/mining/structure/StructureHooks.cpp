@@ -1,7 +1,7 @@
-// What the base offers of drawing, operating, entering and power until those
-// concerns are built out: the links and the exit list, the power test over
-// links and the "generatePower" script, a plain sprite as the renderer, the
-// "enter"/"exit" events, and the movement hooks that take no move.
+// What the base offers of operating, entering and power until those concerns
+// are built out: the links and the exit list, the power test over links and
+// the "generatePower" script, the "enter"/"exit" events, and the movement
+// hooks that take no move.
 
 #include "mining/structure/Structure.hpp"
 
@@ -9,10 +9,8 @@
 #include "ember/ScriptRunner.hpp"
 #include "ember/VariablesScope.hpp"
 #include "mining/Main.hpp"
-#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "platform/display/Sprite.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::structure {
@@ -150,30 +148,6 @@ void Structure::onExit(const rt::Ref<rt::Object>& player) {
   record("onExit", player);
   _hideTooltip();
   runEvent(rt::String("exit"), player);
-}
-
-// ---- drawing (interim: a plain sprite at the image's top-left pixel) ----
-
-rt::Ref<platform::display::DisplayObject> Structure::getRenderer() {
-  if (!renderer) renderer = createRenderer();
-  return renderer;
-}
-
-rt::Ref<platform::display::DisplayObject> Structure::createRenderer() {
-  auto sprite = rt::make<platform::display::Sprite>();
-  sprite->set_x(xPos);
-  sprite->set_y(yPos + 16 - (info ? info->height : 0));
-  return sprite;
-}
-
-void Structure::updateRenderer() {
-  // A sprite not on screen is made anew on its next use; one on screen keeps
-  // showing until the area picture asks for a fresh one.
-  if (renderer && !renderer->get_parent()) renderer = nullptr;
-}
-
-void Structure::updateRendererLoop() {
-  if (renderer) renderer::AreaRenderer::updateLoop(renderer, rt::as<world::Area>(area.lock()));
 }
 
 }  // namespace mining::structure
