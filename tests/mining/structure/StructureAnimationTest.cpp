@@ -124,8 +124,8 @@ TEST_F(StructureAnimationTest, StatesResolveThroughTheDefinitionAndPlayOnceOrLoo
   s->loopAnimation(rt::String("idle"));
   EXPECT_EQ(shown(s), "mill.idle");
   EXPECT_FALSE(player(s)->loop);
-  EXPECT_EQ(said, (std::vector<std::string>{"mill.idle", "mill.idle", "mill.grind", "mill.grind", "spin", "mill.grind", "mill_alt.grind",
-                                            "mill.idle"}));
+  EXPECT_EQ(said, (std::vector<std::string>{"mill.idle", "mill.idle", "mill.grind", "mill.grind", "spin",
+                                            "mill.grind", "mill_alt.grind", "mill.idle"}));
 }
 
 TEST_F(StructureAnimationTest, PlaysOfAPoweredStructureWaitForPowerAndLoopTurnByTurn) {

@@ -12,6 +12,8 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "platform/Lib.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/Function.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "tiles/Tile.hpp"
@@ -206,6 +208,31 @@ TEST_F(StructureOverlayTest, OneLoopingSoundAtATimeAndPlayOncesAreNotStopped) {
   EXPECT_EQ(rec(3)->stops, 1);
   EXPECT_TRUE(s->sound.isNull());
   SoundSink::recorded = nullptr;
+}
+
+TEST_F(StructureOverlayTest, ADrawnStructureLeavesNothingAliveOnceDropped) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  auto info = structureInfo(R"(<structure id="busy" width="32" height="32" powered="true" alpha="0.5">
+      <light ifAnim="*.idle" linkAnim="true"/><tile name="hat" id="mark" top="true"/><tile id="mark"/></structure>)");
+  auto once = [&] {
+    rt::Ref<Structure> s = info->create(0, 0);
+    area->addStructure(s, nullptr);
+    s->getRenderer();
+    s->playAnimation(rt::String("work"), rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }));
+    s->runAnimation(rt::String("work"), rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }));
+    s->loopAnimation(rt::String("work"));
+    s->openClose();
+    s->playSFX(rt::String("hum"));
+    area->removeStructure(s);
+  };
+  once();  // names and caches made on first use
+  rt::collectCycles();
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) once();
+  rt::collectCycles();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
 }
 
 }  // namespace
