@@ -101,7 +101,9 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .method("lerpFromTo", &H::lerpFromTo);
   // ==== end reflect callbacks ====
   // ==== reflect staging ====
-  b.staticMethod("addObject", &H::addObject)
+  b.staticMethod("addTile", &H::addTile, rt::opt(-1.0))
+      .staticMethod("handleAnimations", &H::handleAnimations)
+      .staticMethod("addObject", &H::addObject)
       .staticMethod("_addObject", &H::_addObject)
       .staticMethod("buildStructure", &H::buildStructure)
       .staticMethod("_buildStructure", &H::_buildStructure, rt::opt(rt::Dynamic()))

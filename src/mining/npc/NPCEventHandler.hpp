@@ -435,6 +435,15 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // ==== end callbacks ====
 
   // ==== staging ====
+  // The sprite a "tile" element describes (a single tile or a group), at its
+  // tile position ("x", "y"; `y` rows when it has no "y"), with its alpha,
+  // scale and mirroring; not added anywhere. Null when the single tile's id
+  // names no tile. Structure overlays and the "tile" command build theirs here.
+  static rt::Ref<platform::display::DisplayObject> addTile(const rt::Ref<world::Area>& area, const rt::Ref<rt::Xml>& element,
+                                                           const rt::Ref<rt::DynStringMap>& vars, double y = -1);
+  // Starts the endless loops the element asks for on a keyframe sprite:
+  // "alphaPulse" and "bob" (exactly "true"); answers the sprite.
+  static rt::Ref<rt::Object> handleAnimations(const rt::Ref<rt::Object>& sprite, const rt::Ref<rt::Object>& element);
   // Creates the world object of the element's "id" (or its "eval"
   // expression's text) at the tile "x", "y" (expressions; "y" -1 when
   // absent) plus the offsets, in pixels (times 16, rounded), binds it to the

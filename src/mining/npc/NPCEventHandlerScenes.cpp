@@ -121,11 +121,7 @@ bool NPCEventHandler::_cmdSound(const rt::Xml& x) {
     if (!structure) {
       renderer::SoundSink::playSound(name);
     } else {
-      static const rt::Atom kPlayOnce("playOnce");
-      if (rt::Reflect::hasField(rt::Dynamic(structure), kPlayOnce))
-        rt::ByName::callInterim(rt::Dynamic(structure), kPlayOnce, {rt::Dynamic(name), rt::Dynamic(stopOnRemove)});
-      else
-        orvexfl::adv::sound::Sound::playLoc(name, structure->getRenderer(), nullptr, false, 1, stopOnRemove);
+      structure->playOnce(name, stopOnRemove);
     }
     return false;
   }

@@ -21,7 +21,9 @@
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/GenerateEventHandler.hpp"
+#include "lerp/LerpSpriteBase.hpp"
 #include "orvexfl/Assets.hpp"
+#include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Sprite.hpp"
@@ -56,14 +58,15 @@ rt::String tileIdOf(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
 
 // The sprite a "tile" element stages, not yet on any layer: a still picture
 // of one tile, or of a group of "tile" children composed into one sprite;
-// at the element's tile position ("x", "y"; no "y" is row -1), with its
+// at the element's tile position ("x", "y"; no "y" is row `defaultY`), with its
 // "alpha", "scale" and "flip". Null when the single tile's id names no tile.
 // Interim: the world types ("type"), the keyframe and glow wrappers
 // ("lerp", "glow"), tile animations and tints come with the scene staging.
-rt::Ref<platform::display::DisplayObject> stageTile(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
+rt::Ref<platform::display::DisplayObject> stageTile(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars,
+                                                    double defaultY) {
   static const rt::String kX("x"), kY("y"), kIf("if"), kAlpha("alpha");
   const double tx = x.exists(kX) ? numberOf(evaluated(x.get(kX), vars)) : 0;
-  const double ty = x.exists(kY) ? numberOf(evaluated(x.get(kY), vars)) : -1;
+  const double ty = x.exists(kY) ? numberOf(evaluated(x.get(kY), vars)) : defaultY;
   rt::Ref<platform::display::DisplayObject> sprite;
   if (flagOn(x, "group")) {
     auto group = rt::make<platform::display::Sprite>();
@@ -111,6 +114,31 @@ rt::Ref<platform::display::DisplayObject> stageTile(const rt::Xml& x, const rt::
 
 }  // namespace
 
+rt::Ref<platform::display::DisplayObject> NPCEventHandler::addTile(const rt::Ref<world::Area>&,
+                                                                   const rt::Ref<rt::Xml>& element,
+                                                                   const rt::Ref<rt::DynStringMap>& vars, double y) {
+  if (!element) return nullptr;
+  return stageTile(*element, vars ? vars : orvexfl::events::EventHandler::createVariables(), y);
+}
+
+rt::Ref<rt::Object> NPCEventHandler::handleAnimations(const rt::Ref<rt::Object>& sprite,
+                                                      const rt::Ref<rt::Object>& element) {
+  static const rt::String kPulse("alphaPulse"), kBob("bob"), kTrue("true");
+  rt::Ref<lerps::LerpSpriteBase> target = rt::as<lerps::LerpSpriteBase>(sprite);
+  if (!target || !element) return sprite;
+  auto attr = [&](const rt::String& name) -> rt::String {
+    if (auto view = rt::as<orvexfl::IXml>(element)) return view->get(name);
+    if (auto xml = rt::as<rt::Xml>(element)) return xml->get(name);
+    return rt::String();
+  };
+  if (attr(kPulse) == kTrue) {
+    target->set_alpha(0.5);
+    alphaPulse1(sprite);
+  }
+  if (attr(kBob) == kTrue) bob1(sprite);
+  return sprite;
+}
+
 bool NPCEventHandler::_cmdSetTile(const rt::Xml& x) {
   if (!canAct()) return false;
   world::GenerateEventHandler::setTile(area, viewOf(x, nodePath()), intVar(vars, "offsetX"), intVar(vars, "offsetY"),
@@ -128,7 +156,7 @@ bool NPCEventHandler::_cmdSpreadTiles(const rt::Xml& x) {
 bool NPCEventHandler::_cmdTile(const rt::Xml& x) {
   static const rt::String kName("name");
   if (!canAct() || !area || !area->renderer) return false;
-  rt::Ref<platform::display::DisplayObject> sprite = stageTile(x, vars);
+  rt::Ref<platform::display::DisplayObject> sprite = addTile(area, x.wrap(x.node()), vars);
   if (!sprite) return false;
   if (x.exists(kName)) vars->set(x.get(kName), rt::Dynamic(sprite));
   renderer::AreaRenderer& shown = *area->renderer;

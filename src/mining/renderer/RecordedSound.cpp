@@ -9,6 +9,8 @@ void mining::renderer::RecordedSound::__reflect(rt::ClassBuilder<RecordedSound>&
       .field("loop", &R::loop)
       .field("volume", &R::volume)
       .property("location", &R::get_location, nullptr)
+      .field("center", &R::center)
+      .field("stopOnRemoval", &R::stopOnRemoval)
       .field("stops", &R::stops)
       .method("stop", &R::stop);
 }

@@ -4,6 +4,7 @@
 // handle (it answers "stop").
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/geom/Point.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 
@@ -24,6 +25,10 @@ class RecordedSound : public rt::Object {
   // The display object a positional sound plays from, or null.
   rt::WeakRef<platform::display::DisplayObject> location;
   rt::Ref<platform::display::DisplayObject> get_location() const { return location.lock(); }
+  // Where in the object a positional sound plays (null: its origin), and
+  // whether it ends when the object leaves the stage.
+  rt::Ref<platform::geom::Point> center;
+  bool stopOnRemoval = true;
   // How often "stop" was called.
   int32_t stops = 0;
 

@@ -33,7 +33,7 @@ rt::Dynamic SoundSink::playSound(const rt::String& id, bool loop, double volume)
 }
 
 rt::Dynamic SoundSink::playLoc(const rt::String& name, const rt::Ref<platform::display::DisplayObject>& location,
-                               bool loop) {
+                               bool loop, const rt::Ref<platform::geom::Point>& center, bool stopOnRemoval) {
   if (name.isNull() || !location || Sound::getFile(name).isNull()) return rt::Dynamic();
   if (recorded) {
     auto r = rt::make<RecordedSound>();
@@ -41,10 +41,12 @@ rt::Dynamic SoundSink::playLoc(const rt::String& name, const rt::Ref<platform::d
     r->loop = loop;
     r->volume = Sound::getVolume(name);
     r->location = location;
+    if (center) r->center = rt::make<platform::geom::Point>(center->x, center->y);
+    r->stopOnRemoval = stopOnRemoval;
     recorded->push(rt::Dynamic(r));
     return rt::Dynamic(r);
   }
-  rt::Ref<rt::Object> h = Sound::playLoc(name, location, nullptr, loop);
+  rt::Ref<rt::Object> h = Sound::playLoc(name, location, center, loop, 1, stopOnRemoval);
   return h ? rt::Dynamic(h) : rt::Dynamic();
 }
 
@@ -65,6 +67,6 @@ void mining::renderer::SoundSink::__reflect(rt::ClassBuilder<SoundSink>& b) {
   using S = SoundSink;
   b.staticField("recorded", &S::recorded)
       .staticMethod("playSound", &S::playSound, rt::opt(false), rt::opt(1.0))
-      .staticMethod("playLoc", &S::playLoc, rt::opt(false))
+      .staticMethod("playLoc", &S::playLoc, rt::opt(false), rt::opt(rt::Dynamic()), rt::opt(true))
       .staticMethod("stop", &S::stop);
 }

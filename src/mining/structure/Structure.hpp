@@ -16,8 +16,11 @@
 // record), StructureFootprint.cpp (bounds, tiles, overlays),
 // StructureOperate.cpp (operating, picking, working), StructureEnter.cpp
 // (entering, leaving, vehicles passing over, movement hooks),
-// StructurePower.cpp (power test, links, exits) and StructureHooks.cpp
-// (drawing as far as the base needs it).
+// StructurePower.cpp (power test, links, exits), StructureRender.cpp (the
+// sprite: its kind, place, mirroring and wrap-around) and
+// StructureAnimation.cpp (what the sprite plays, lights that follow it,
+// overlays, transparency and sounds); StructureHooks.cpp keeps the test
+// recorder of the movement and operating hooks.
 //
 // Kinds derive from it, are made with `rt::create` (two-phase: the constructor
 // stores, `construct` runs what calls virtual operations) and override the
@@ -264,8 +267,70 @@ class Structure : public orvex::pack::Boundable {
   bool canSelect();
   // False only for one that uses power and is not powered.
   bool canFunction();
-  void updateRenderer();
+
+  // ---- renderer (StructureRender.cpp) ----
+  // The sprite as it stands, possibly null; never makes one.
+  rt::Ref<platform::display::DisplayObject> getSprite() const { return renderer; }
+  // The sprite a definition element asks for ("renderer", "fps", "rotate",
+  // "alpha"), not placed and without overlays. `owner` is the structure or
+  // null; `align` shifts every animation layer by that share of the tile.
+  static rt::Ref<platform::display::DisplayObject> makeRenderer(
+      const rt::Ref<rt::Object>& owner, const rt::Ref<orvexfl::IXml>& element, const rt::Dynamic& tile,
+      const rt::String& animation, double fps, bool loop, const rt::Ref<rt::DynStringMap>& vars,
+      const rt::Ref<rt::Function>& onComplete, double alignX = 0, double alignY = 0);
+  // The sprite's unmirrored left and top in area pixels.
+  int32_t getRendererX() const;
+  int32_t getRendererY() const;
+  // Places the sprite again (position, mirroring, wrap-around); nothing
+  // while there is none.
+  void updateRendererPos();
+  // The looping-area wrap-around of the sprite and of the overlays outside it.
   void updateRendererLoop();
+  // Makes a new sprite; one on display is replaced at its place in its parent.
+  void updateRenderer();
+
+  // ---- animation, overlays and sound (StructureAnimation.cpp) ----
+  // The full animation name of a state.
+  rt::String getAnim(const rt::String& state, const rt::String& fallback = rt::String("idle"));
+  // Plays the state once, then calls onComplete with the sprite (without a
+  // callback the last frame stays).
+  void playAnimation(const rt::String& state, const rt::Ref<rt::Function>& onComplete = nullptr);
+  // Plays the state in a loop; "idle" returns to the idle cycle.
+  void loopAnimation(const rt::String& state);
+  // With a callback a play-once that calls it without arguments, else a loop.
+  void runAnimation(const rt::String& state, const rt::Ref<rt::Function>& onComplete = nullptr);
+  // A play that waits for power when the structure needs it.
+  void _playAnimation(const rt::Ref<platform::display::DisplayObject>& sprite, const rt::String& full,
+                      const rt::Ref<rt::Function>& onComplete);
+  void doPlay(const rt::Ref<platform::display::DisplayObject>& sprite, const rt::String& full,
+              const rt::Ref<rt::Function>& onComplete);
+  // The end of one turn of a powered loop.
+  void loopPlay(const rt::String& full, const rt::Ref<platform::display::DisplayObject>& sprite);
+  // One turn of the idle animation, with checkIdle at its end.
+  void playIdle(const rt::Ref<platform::display::DisplayObject>& sprite);
+  // "opening" once, then "closing" (characters walking through).
+  void openClose();
+  // After every change of animation: power and conditional lights, linked
+  // light sprites, then "animationUpdated" with the animation name.
+  void animationUpdated(const rt::Ref<platform::display::DisplayObject>& sprite);
+  // The definition's overlays into the sprite, kept by name in tileMap.
+  void addOverlay(const rt::Ref<platform::display::DisplayObject>& sprite, bool keep = true);
+  // The "tile" children of an element as overlays of a sprite; answers the
+  // map of named overlays (made when one is kept).
+  static rt::Ref<rt::DynStringMap> _addOverlay(const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::Object>& owner,
+                                               const rt::Ref<rt::Object>& area, rt::Ref<rt::DynStringMap> map,
+                                               const rt::Ref<platform::display::DisplayObject>& sprite,
+                                               bool keep = true, rt::Ref<rt::DynStringMap> vars = nullptr);
+  // The "alpha" rule again on the existing sprite.
+  void updateAlpha();
+  static void _updateAlpha(const rt::Ref<rt::Object>& owner, const rt::Ref<platform::display::DisplayObject>& sprite,
+                           const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars);
+  // A positional sound at the footprint's centre: the looping one kept in
+  // `sound` (one at a time), or a play-once nobody stops.
+  void playSFX(const rt::String& name, bool loops = true);
+  void playOnce(const rt::String& name, bool removeWithSprite = true);
+  void stopSFX();
+  static const rt::Atom ANIMATION_UPDATED;
 
   // The definition's attribute, or null.
   rt::String attr(const char* name) const;

@@ -74,12 +74,6 @@ rt::String onTickText(const rt::Ref<orvexfl::IXml>& xml) {
   return child->get_nodeValue();
 }
 
-int32_t tileWidthOf(const rt::Dynamic& tile) {
-  if (tile.isNull()) return 0;
-  if (auto e = tile.as<tiles::EmptyTile>()) return e->getTileWidth(0, 0);
-  if (auto t = tile.as<tiles::Tile>()) return t->getTileWidth(0, 0);
-  return rt::Reflect::callField(tile, rt::Atom("getTileWidth"), {rt::Dynamic(0), rt::Dynamic(0)}).toInt();
-}
 }  // namespace
 
 Structure::Structure(rt::Ref<StructureInfo> i, int32_t x, int32_t y) { construct(std::move(i), x, y); }
@@ -106,11 +100,8 @@ void Structure::_updateInfo() {
   check_lights = nullptr;
   link_lights = nullptr;
   if (info && info->lights && info->lights->length() > 0) {
-    const int32_t dx = attr("centerX") == rt::String("false")
-                           ? 0
-                           : static_cast<int32_t>(std::floor((info->width - tileWidthOf(info->tile)) * 0.5 + 0.5));
-    const int32_t lx = xPos + dx + info->offsetX;
-    const int32_t ly = yPos + info->offsetY + 16 - info->height;
+    const int32_t lx = getRendererX();
+    const int32_t ly = getRendererY();
     lights = rt::make<rt::Array<rt::Ref<world::Light>>>();
     for (const rt::Ref<world::LightInfo>& li : info->lights->items()) {
       if (!li) continue;

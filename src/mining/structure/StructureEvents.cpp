@@ -101,14 +101,16 @@ bool Structure::isIdle() {
 }
 
 void Structure::checkIdle(const rt::Ref<rt::Object>& sprite) {
+  auto player = rt::as<platform::display::DisplayObject>(sprite);
   if (!powerAnim.isNull() && usePower && isPowered()) {
     const rt::String anim = powerAnim;
+    const rt::Ref<rt::Function> complete = powerAnimComplete;
     powerAnim = rt::String();
     powerAnimComplete = nullptr;
-    if (auto r = rt::as<tiles::render::TileAnimationRenderer>(sprite)) r->setAnimation(anim);
+    doPlay(player, anim, complete);
     return;
   }
-  if (auto r = rt::as<tiles::render::TileAnimationRenderer>(sprite)) r->setAnimation(getIdle());
+  playIdle(player);
 }
 
 }  // namespace mining::structure

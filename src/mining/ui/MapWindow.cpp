@@ -10,6 +10,9 @@ rt::Ref<platform::display::DisplayObject> MapWindow::addStructure(
   if (!s) return nullptr;
   rt::Ref<platform::display::DisplayObject> sprite = s->createRenderer();
   if (!sprite) return nullptr;
+  // A new sprite is unplaced: it stands where the structure's own sprite would.
+  sprite->set_x(s->getRendererX());
+  sprite->set_y(s->getRendererY());
   const rt::Ref<platform::display::DisplayObjectContainer>& layer = s->isBack() ? back : structures;
   if (layer) layer->addChild(sprite);
   return sprite;

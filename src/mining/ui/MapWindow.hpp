@@ -1,8 +1,8 @@
 #pragma once
 // Interim: the area map window's drawing of one structure, the only part of
 // the window built so far. addStructure makes a fresh sprite of the
-// structure (its definition's sprite, placed at the structure's pixel
-// position) and adds it to the back layer for a back structure, else to the
+// structure (its definition's sprite, placed where the structure's own
+// sprite stands) and adds it to the back layer for a back structure, else to the
 // structure layer.
 
 #include <cstdint>

@@ -131,7 +131,7 @@ TEST_F(VehicleAreaRendererTest, StructurePicturesFollowTheOutsideArea) {
   ASSERT_NE(h->__backRenderer, nullptr);
   EXPECT_EQ(h->__backRenderer->parentRaw(), v->structures.get());
   EXPECT_EQ(w->__backRenderer->parentRaw(), v->back.get());
-  EXPECT_EQ(h->__backRenderer->get_x(), 32);
+  EXPECT_EQ(h->__backRenderer->get_x(), 32 + 8);  // centred: a picture one tile wide on two tiles
 
   auto late = build(pool, hut, 8, 1);  // drawn at once
   EXPECT_EQ(late->__backRenderer->parentRaw(), v->structures.get());
