@@ -5,22 +5,11 @@
 
 #include "mining/structure/Structure.hpp"
 
-#include "runtime/ByName.hpp"
 #include "tiles/TileAnimation.hpp"
 
 namespace mining::structure {
 
 namespace {
-
-// Plays a state of the structure once, with the completion (called with the
-// sprite) or none.
-void playOnce(Structure& s, const rt::String& state, const rt::Ref<rt::Function>& onComplete) {
-  static const rt::Atom kPlay("playAnimation");
-  // The animation player is the drawing code's; reached by name until the
-  // structure's animation operations are in this class.
-  rt::ByName::callInterim(rt::Dynamic(rt::Ref<Structure>(&s)), kPlay,
-                          {rt::Dynamic(state), onComplete ? rt::Dynamic(onComplete) : rt::Dynamic()});
-}
 
 // Whether the definition's animation for the state is a registered one.
 bool hasAnim(Structure& s, const rt::String& state) {
@@ -49,7 +38,7 @@ void Structure::onExit(const rt::Ref<rt::Object>& player) {
 void Structure::onOver(const rt::Ref<rt::Object>& player) {
   record("onOver", player);
   static const rt::String kOpening("opening");
-  if (hasAnim(*this, kOpening)) playOnce(*this, kOpening, nullptr);
+  if (hasAnim(*this, kOpening)) playAnimation(kOpening);
   runEvent(rt::String("over"), player);
 }
 
@@ -59,7 +48,7 @@ void Structure::onOut(const rt::Ref<rt::Object>& player) {
   if (hasAnim(*this, kClosing)) {
     // The idle cycle takes over again once the closing has played.
     rt::WeakRef<Structure> self(rt::Ref<Structure>(this));
-    playOnce(*this, kClosing, rt::nativeFunction([self](rt::Args args) {
+    playAnimation(kClosing, rt::nativeFunction([self](rt::Args args) {
                if (rt::Ref<Structure> s = self.lock())
                  s->checkIdle(args.empty() ? nullptr : args[0].as<rt::Object>());
                return rt::Dynamic();

@@ -145,7 +145,7 @@ TEST_F(ActionBuildingTest, AMissingCostWarnsAndTakesNothing) {
 TEST_F(ActionBuildingTest, AScriptedCancelRefundsTheRequirementsOnlyWhileThePromptIsInUse) {
   field();
   auto x = view("<action><item id='plank' count='2'/><item id='stone' count='1' consume='false'/></action>");
-  auto bench = mining::structure::StructureInfo::_get(rt::String("bench"));
+  auto bench = mining::structure::StructureInfo::getStructure(rt::String("bench"));
   mining::Player::BLUEPRINT_PLACE = false;
   Action::cancelBuild(player, bench, x);
   EXPECT_EQ(heldAll("plank"), 0);
@@ -167,7 +167,7 @@ TEST_F(ActionBuildingTest, StorehousesAndUniqueStructuresAreRefused) {
   use(storeKit);  // no storehouse yet: the cursor opens
   ASSERT_TRUE(cursor());
   cursor()->modal->onCancel();
-  stand(mining::structure::StructureInfo::_get(rt::String("store")), 6, 0);
+  stand(mining::structure::StructureInfo::getStructure(rt::String("store")), 6, 0);
   use(storeKit);
   EXPECT_TRUE(cursors().empty());
   use(plainStoreKit);  // a storehouse that is not the main one is allowed
@@ -177,7 +177,7 @@ TEST_F(ActionBuildingTest, StorehousesAndUniqueStructuresAreRefused) {
   use(uniqueKit);
   ASSERT_TRUE(cursor());
   cursor()->modal->onCancel();
-  stand(mining::structure::StructureInfo::_get(rt::String("bench")), 4, 0);
+  stand(mining::structure::StructureInfo::getStructure(rt::String("bench")), 4, 0);
   use(uniqueKit);
   EXPECT_TRUE(cursors().empty());
   EXPECT_EQ(keys(), (std::vector<std::string>{"one_structure", "one_structure"}));
@@ -242,7 +242,7 @@ TEST_F(ActionBuildingTest, ThePreviewIsTheOwnBlueprintAnimationElseOffForPowerEl
 
 TEST_F(ActionBuildingTest, AScriptedPlacementEvaluatesItsPositionAndRanges) {
   field(48);
-  auto bench = mining::structure::StructureInfo::_get(rt::String("bench"));
+  auto bench = mining::structure::StructureInfo::getStructure(rt::String("bench"));
   struct Case {
     const char* element;
     int32_t sx, sy, rangeX, rangeY;
@@ -322,7 +322,7 @@ TEST_F(ActionBuildingTest, TheCoreDataBuildsAWorkbenchAndTakesItDownAgain) {
   cursor()->modal->onCancel();
   EXPECT_EQ(heldAll("plank"), 4);
 
-  auto bench = stand(mining::structure::StructureInfo::_get(rt::String("workbench")), 3, 0);
+  auto bench = stand(mining::structure::StructureInfo::getStructure(rt::String("workbench")), 3, 0);
   EXPECT_FALSE(useFirst("pry_bar"));
   ASSERT_EQ(dismantlePrompts().size(), 1u);
   auto prompt = dismantlePrompts()[0];

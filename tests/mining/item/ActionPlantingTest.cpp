@@ -137,7 +137,7 @@ TEST_F(ActionPlantingTest, RefusalsAndMissingTargetsKeepTheSeed) {
   structure("<structure id='only' width='16' height='16'/>");
   auto unique = item("<item id='pouch'><action id='plant' structure='only' unique='true' onGrass='false'/></item>");
   give("pouch", 1);
-  stand(mining::structure::StructureInfo::_get(rt::String("only")), 6, 0);
+  stand(mining::structure::StructureInfo::getStructure(rt::String("only")), 6, 0);
   EXPECT_FALSE(use(unique));
   EXPECT_EQ(warnedKeys({"one_structure"}), std::vector<std::string>{"one_structure"});
   auto lost = item("<item id='pouch'><action id='plant' object='no_such_object'/></item>");

@@ -287,7 +287,7 @@ TEST_F(StructureAnimationTest, ThePumpOfTheCoreDataWorksWithPowerByDayAndByNight
   structuretest::loadStructures("structure_pumps.xml");
   EXPECT_FALSE(traced("No Tile found"));
   EXPECT_FALSE(traced("No Animation found"));
-  auto info = mining::structure::StructureInfo::get(rt::String("pump"));
+  auto info = mining::structure::StructureInfo::getStructure(rt::String("pump"));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->width, 32);
   EXPECT_EQ(info->height, 32);
@@ -323,7 +323,7 @@ TEST_F(StructureAnimationTest, ThePumpOfTheCoreDataWorksWithPowerByDayAndByNight
   s->openClose();
   EXPECT_EQ(shown(s), "pump.opening");
   // Both pictures are drawn from the sheet.
-  auto ghost = mining::structure::StructureInfo::get(rt::String("pump_ghost"));
+  auto ghost = mining::structure::StructureInfo::getStructure(rt::String("pump_ghost"));
   ASSERT_TRUE(ghost);
   EXPECT_TRUE(ghost->create(0, 0)->isBack());
 }

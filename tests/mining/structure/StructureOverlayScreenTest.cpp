@@ -71,8 +71,8 @@ TEST_F(StructureOverlayScreenTest, TheFlagPipeAndSmokeOfThePumpStackAsTheDefinit
   stage->addChild(view);
 
   // The pump stands on the row at y 32: its picture covers 8..40 x 16..48.
-  rt::Ref<Structure> pump = StructureInfo::get(rt::String("pump"))->create(8, 32);
-  rt::Ref<Structure> ghost = StructureInfo::get(rt::String("pump_ghost"))->create(56, 32);
+  rt::Ref<Structure> pump = StructureInfo::getStructure(rt::String("pump"))->create(8, 32);
+  rt::Ref<Structure> ghost = StructureInfo::getStructure(rt::String("pump_ghost"))->create(56, 32);
   for (const auto& s : {pump, ghost}) {
     area->addStructure(s, nullptr);
     view->add_structure(rt::make<orvexfl::events::ObjectEvent>(rt::Atom("add_structure"), rt::Dynamic(s)));
