@@ -18,9 +18,8 @@
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/OrvexFL.hpp"
-#include "orvexfl/adv/AdvApp.hpp"
-#include "orvexfl/adv/sound/LocationSound.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "orvexfl/ui/Popup.hpp"
 #include "platform/geom/Point.hpp"
@@ -210,7 +209,7 @@ void Elevator::callElevator(int32_t target) {
     const int32_t frames = std::clamp(floorInt(d / speed + 0.5), 1, MAX_CALL_FRAMES);
     rt::WeakRef<Elevator> self(rt::Ref<Elevator>(this));
     car->lerp(rt::make<MoveKeyframe>(rt::Ref<Elevator>(this), target), frames, rt::nativeFunction([self](rt::Args) {
-                if (rt::Ref<Elevator> e = self.lock()) e->stopSfx();
+                if (rt::Ref<Elevator> e = self.lock()) e->stopSFX();
                 return rt::Dynamic();
               }));
   }
@@ -235,16 +234,7 @@ void Elevator::__playSfx() {
 void Elevator::startSfx() {
   if (!sound.isNull()) return;
   const rt::String sfx = attr("sfx");
-  if (sfx.isNull() || !renderer || !info) return;
-  auto centre = rt::make<platform::geom::Point>(info->width * 0.5, info->height * 0.5);
-  sound = rt::Dynamic(orvexfl::adv::sound::Sound::playLoc(sfx, renderer, centre, true, 1, true));
-}
-
-void Elevator::stopSfx() {
-  if (sound.isNull()) return;
-  rt::Dynamic playing = sound;
-  sound = rt::Dynamic();
-  if (auto s = playing.as<orvexfl::adv::sound::LocationSound>()) s->kill(nullptr);
+  if (!sfx.isNull()) playSFX(sfx, true);
 }
 
 // ---- riding ----
@@ -362,6 +352,5 @@ void mining::structure::Elevator::__reflect(rt::ClassBuilder<mining::structure::
       .method("canCall", &E::canCall)
       .method("callElevator", &E::callElevator)
       .method("setElevatorY", &E::setElevatorY)
-      .method("__playSfx", &E::__playSfx)
-      .method("stopSfx", &E::stopSfx);
+      .method("__playSfx", &E::__playSfx);
 }

@@ -85,8 +85,6 @@ class Elevator : public Structure {
   void setElevatorY(int32_t dy, double delta);
   // Starts the looping sound when none plays and keeps it going for 10 frames.
   void __playSfx();
-  // Stops the looping sound (what the base's sound stop does for `sound`).
-  void stopSfx();
 
   // The car renderer, or null while there is none (or the renderer is of another kind).
   rt::Ref<_Elevator::ElevatorRenderer> carRenderer() const;

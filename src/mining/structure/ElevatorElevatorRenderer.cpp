@@ -81,7 +81,7 @@ void ElevatorRenderer::advanceFrame(double delta) {
   if (sfx_frames > 0) {
     sfx_frames -= delta;
   } else if (!tracks) {
-    if (rt::Ref<Elevator> e = elevator.lock()) e->stopSfx();
+    if (rt::Ref<Elevator> e = elevator.lock()) e->stopSFX();
   } else {
     sfx_frames -= delta;
   }

@@ -253,7 +253,7 @@ TEST_F(ElevatorTest, WithoutPowerCallsWarnAndRidingAndTheInventoryAreRefused) {
   // A call animation already running keeps running without moving the car;
   // its end still stops the sound.
   e->carRenderer()->lerp(rt::make<MoveKeyframe>(e, 40), 4, rt::nativeFunction([e](rt::Args) {
-    e->stopSfx();
+    e->stopSFX();
     return rt::Dynamic();
   }));
   e->sound = rt::Dynamic(rt::make<rt::DynArray>());

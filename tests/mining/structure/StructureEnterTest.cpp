@@ -59,12 +59,16 @@ TEST_F(StructureEnterTest, VehiclesOpenAndCloseWhatHasTheAnimationsAndClosingEnd
   anim("gate.idle");
   const std::string events = "<over><action>note('over')</action></over><out><action>note('out')</action></out>";
   auto gate = booth(R"(<structure id="gate" width="16" height="16" overlapVehicle="true">)" + events + "</structure>");
-  auto sprite = rt::make<tiles::render::TileAnimationRenderer>(rt::Ref<rt::Object>(tiles::Tile::get(rt::String("dirt"))), 15);
-  sprite->setAnimation(rt::String("gate.closing"));
-  gate->sprite = sprite;
+  auto sprite = rt::as<tiles::render::TileAnimationRenderer>(gate->getRenderer());
+  ASSERT_TRUE(sprite);
   gate->onOver(me);
+  EXPECT_EQ(sprite->animation.std(), "gate.opening");
   gate->onOut(me);
-  EXPECT_EQ(notes, (std::vector<std::string>{"play opening", "over", "play closing then", "out"}));
+  EXPECT_EQ(sprite->animation.std(), "gate.closing");
+  EXPECT_EQ(notes, (std::vector<std::string>{"over", "out"}));
+  // The closing plays to its end, one frame past it, and the idle cycle takes over.
+  sprite->advanceFrame(1000);
+  sprite->advanceFrame(1);
   EXPECT_EQ(sprite->animation.std(), "gate.idle");
 
   // Without the animations only the events run.

@@ -1,6 +1,4 @@
 #include "mining/structure/support/StructurePlayFixture.hpp"
 
 RT_REGISTER(structuretest::Booth, "structuretest.Booth", mining::structure::Structure)
-void structuretest::Booth::__reflect(rt::ClassBuilder<Booth>& b) {
-  b.method("playAnimation", &Booth::playAnimation, rt::opt(rt::Dynamic()));
-}
+void structuretest::Booth::__reflect(rt::ClassBuilder<Booth>&) {}

@@ -1,8 +1,7 @@
 #pragma once
 // Structures in a running game with a local player: the fixture of the
 // operating and entering tests. `Booth` is a plain structure that notes its
-// own action and every animation play asked of it (`playAnimation`, bound by
-// name, calls its completion at once with `sprite`); `define` registers a
+// own action; `define` registers a
 // definition, `texts` loads the language section "structure.tooltip", and the
 // structure's scripts reach `note`, which writes to `notes`.
 
@@ -28,16 +27,9 @@ class Booth : public mining::structure::Structure {
   explicit Booth(rt::EmptyTag) : Structure(rt::EmptyTag{}) {}
 
   std::vector<std::string>* notes = nullptr;
-  // What a play calls its completion with.
-  rt::Ref<platform::display::DisplayObject> sprite;
-
   void onOperate(const rt::Ref<rt::Object>& player) override {
     Structure::onOperate(player);
     notes->push_back("operated");
-  }
-  void playAnimation(const rt::String& state, const rt::Ref<rt::Function>& onComplete) {
-    notes->push_back("play " + state.std() + (onComplete ? " then" : ""));
-    if (onComplete) rt::callFunction(rt::Dynamic(onComplete), {rt::Dynamic(sprite)});
   }
 };
 
