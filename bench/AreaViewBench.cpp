@@ -22,6 +22,7 @@
 #include "platform/display/Stage.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Xml.hpp"
+#include "tiles/TileAnimation.hpp"
 
 namespace {
 
@@ -55,9 +56,12 @@ void BM_AreaViewPass(benchmark::State& state) {
   platform::Lib::reset();
   platform::Lib::createStage(256, 144);
   auto area = rt::make<Area>(rt::String(), -1);
-  auto structureInfo = rt::make<mining::structure::StructureInfo>(view("<structure id='post'/>"));
+  // The structures' sprites fall back to the one-frame animation "single".
+  tiles::TileAnimation::setAnimation(rt::String("single"), rt::Xml::parseElement(rt::String("<animation count='1'/>")));
+  auto structureInfo =
+      rt::make<mining::structure::StructureInfo>(view("<structure id='post' width='16' height='16'/>"));
   fill(*area, 10000, 100, [&](int32_t tx, int32_t ty) {
-    area->__addStructure(rt::make<mining::structure::Structure>(structureInfo, tx, ty), true);
+    area->__addStructure(rt::make<mining::structure::Structure>(structureInfo, tx * 16, ty * 16), true);
   });
   fill(*area, 5000, 150, [&](int32_t tx, int32_t ty) {
     auto o = rt::make<Crate>();

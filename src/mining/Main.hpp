@@ -280,6 +280,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // ==== end data-kinds ====
 
   // ==== named-events ====
+  // False when the definition view plainly has no element called `name`
+  // (told without allocating); true when it has one or cannot tell cheaply.
+  static bool mayHaveEvent(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name);
   // The interpreter for the elements called `name` of a definition view,
   // or null (no such element, or a player other than the local one).
   static rt::Ref<rt::Object> getEvent(const rt::String& name, const rt::Ref<rt::Object>& player,

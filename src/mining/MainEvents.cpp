@@ -65,6 +65,10 @@ ChildMatch childNamed(orvexfl::IXml* xml, const String& name) {
 
 }  // namespace
 
+bool Main::mayHaveEvent(const rt::Ref<orvexfl::IXml>& xml, const String& name) {
+  return xml && childNamed(xml.get(), name) != ChildMatch::None;
+}
+
 rt::Ref<rt::Object> Main::getEvent(const String& name, const rt::Ref<rt::Object>& player,
                                   const rt::Ref<orvexfl::IXml>& xml, const Dynamic& self,
                                   const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::DynStringMap>& vars) {

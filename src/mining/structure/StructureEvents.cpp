@@ -48,6 +48,12 @@ rt::Ref<rt::DynStringMap> Structure::getVars(const rt::Ref<rt::Object>& player) 
 void Structure::runEvent(const rt::String& name, const rt::Ref<rt::Object>& player,
                          const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::Object>& a,
                          const rt::String& key, const rt::Dynamic& value) {
+  // An event the definition plainly lacks (most structures have no "init")
+  // only completes: its variables are not made for it.
+  if (!a && key.isNull() && info && info->xml && !mining::Main::mayHaveEvent(info->xml, name)) {
+    if (onComplete) rt::callFunction(rt::Dynamic(onComplete), {});
+    return;
+  }
   rt::Ref<rt::Object> who = player;
   if (!who) {
     if (auto target = rt::as<world::Area>(a); target && target->vehicle) who = target->vehicle->getOwner();

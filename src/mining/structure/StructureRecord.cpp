@@ -105,6 +105,9 @@ void Structure::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt
 
 void Structure::onLoad(const rt::Ref<rt::io::Input>& in, int32_t version) {
   if (version <= 74 || !in) return;
+  // A save's payload ends before the id: a source that knows what is left
+  // says so without a failed read (and its thrown value) per structure.
+  if (const int64_t left = in->knownLeft(); left >= 0 && left < 3) return;
   int32_t id = -1;
   try {
     id = in->readUInt24();
