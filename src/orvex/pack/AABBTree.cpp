@@ -22,6 +22,17 @@ void AABBTree::clear() {
     if (n.height == 0 && n.datum) n.datum->release();
 }
 
+void AABBTree::__traverse(rt::Tracer& t) {
+  Object::__traverse(t);
+  for (const Node& n : nodes_)
+    if (n.height == 0 && n.datum) t.visit(n.datum);
+}
+
+void AABBTree::__clearRefs() {
+  Object::__clearRefs();
+  clear();
+}
+
 int32_t AABBTree::allocate() {
   int32_t id;
   if (free_ >= 0) {

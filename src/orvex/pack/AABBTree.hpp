@@ -104,6 +104,13 @@ class AABBTree : public rt::Object {
   template <class Results, class Filter>
   Results* query(double x, double y, double width, double height, bool strict, Results* results, Filter&& filter) const;
 
+  // The leaves' data are counted references: the cycle collector sees them
+  // (an area and the objects it indexes, which point back at it, are freed
+  // together once nothing else holds them).
+  void __traverse(rt::Tracer& t) override;
+  bool __holdsRefs() const override { return true; }
+  void __clearRefs() override;
+
  private:
   struct Node {
     float minX, minY, maxX, maxY;

@@ -289,14 +289,17 @@ TEST_F(StructuresEndToEndTest, LeftStructuresOfEveryKindAreFreedWithTheirRendere
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_FALSE(kept[i].lock()) << "still alive: " << i;
 }
 
-// Known leak, outside the structures' code: after leaving, an area that
-// holds the player or any structure stays alive with all it holds (its
-// index keeps its objects in a way the cycle collector cannot see through).
-TEST_F(StructuresEndToEndTest, DISABLED_LeavingTheGameFreesTheAreaWithItsStructures) {
+// Leaving the game frees the area with the player and its structures: the
+// area's index reports what it holds to the cycle collector, and the area
+// picture, leaving the screen, lets go of its area.
+TEST_F(StructuresEndToEndTest, LeavingTheGameFreesTheAreaWithItsStructures) {
   yard();
   rt::WeakRef<rt::Object> world = rt::Ref<rt::Object>(area);
   rt::WeakRef<rt::Object> bench = rt::Ref<rt::Object>(stand(def("workbench"), 0, 2));
   app->player = player;
+  // The area picture leaves the screen as the title screen replaces it, and
+  // unloads its area (this fixture's picture is not on the stage).
+  area->unload();
   mining::Main::titleScreen();
   area = nullptr;
   player = nullptr;

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "orvex/pack/AABBTree.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/WeakRef.hpp"
 
 using orvex::pack::AABBTree;
 using orvex::pack::HitBehavior;
@@ -190,6 +193,25 @@ TEST(AABBTree, BadIdsAndScriptFace) {
   rt::Dynamic filter(rt::nativeFunction([include](rt::Args) { return include; }));
   rt::Dynamic found = rt::Reflect::callField(tree, "query", {0, 0, 1, 1, false, rt::Dynamic(), filter});
   EXPECT_EQ(found.toString(), rt::String("[(x=0, y=0, width=16, height=16)]"));
+}
+
+// A datum that holds its tree (an area's objects point back at it) makes a
+// cycle through the tree's leaves; once nothing else holds either, the cycle
+// collector frees both, and a datum held from outside keeps both alive.
+TEST(AABBTreeTest, CyclesThroughLeavesAreCollected) {
+  for (const bool heldOutside : {false, true}) {
+    SCOPED_TRACE(heldOutside ? "held outside" : "not held");
+    auto t = rt::make<AABBTree>();
+    auto datum = rt::make<rt::Anon>();
+    datum->set(rt::Atom("tree"), rt::Dynamic(t));
+    t->insertLeaf(datum, 0, 0, 16, 16);
+    rt::WeakRef<rt::Object> tree = rt::Ref<rt::Object>(t), leaf = rt::Ref<rt::Object>(datum);
+    t = nullptr;
+    if (!heldOutside) datum = nullptr;
+    rt::collectCycles();
+    EXPECT_EQ(static_cast<bool>(tree.lock()), heldOutside);
+    EXPECT_EQ(static_cast<bool>(leaf.lock()), heldOutside);
+  }
 }
 
 }  // namespace
