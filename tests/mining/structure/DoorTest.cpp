@@ -16,6 +16,7 @@
 #include "orvexfl/transition/EllipseFade.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "mining/structure/support/StructureRecords.hpp"
 
 using mining::structure::Door;
 using mining::structure::Structure;
@@ -24,6 +25,8 @@ using mining::world::Area;
 using model_test::RecordWriter;
 
 namespace {
+
+using structuretest::i32;
 
 class DoorTest : public playertest::LocalPlayerFixture {
  protected:
@@ -61,9 +64,6 @@ class DoorTest : public playertest::LocalPlayerFixture {
     auto out = rt::make<rt::io::BytesOutput>();
     s->write(out);
     return model_test::bytesOf(out);
-  }
-  static RecordWriter& i32(RecordWriter& w, int32_t v) {
-    return w.u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF).u8((v >> 24) & 0xFF);
   }
   static size_t afterTeleports() { return areatest::AreaFixture::loggedCount("afterTeleport"); }
   // The iris on the screen, or null.

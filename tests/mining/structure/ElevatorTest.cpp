@@ -17,6 +17,7 @@
 #include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "mining/structure/support/StructureRecords.hpp"
 
 using namespace rules_test;
 using mining::structure::Elevator;
@@ -28,6 +29,10 @@ using model_test::RecordWriter;
 using objects_test::structureInfo;
 
 namespace {
+
+using structuretest::save;
+using structuretest::i32;
+using structuretest::load;
 
 // A 2 x 2 housing whose car floor is 48 pixels below the housing top (lift
 // floor 40 + chain offsetY 8), two pixels a time unit.
@@ -305,23 +310,6 @@ TEST_F(ElevatorTest, AnUpgradeKeepsTheCarPosition) {
 // The record: the base payload, then the car offset as a u24.
 class ElevatorRecordTest : public ElevatorTest {
  protected:
-  static std::vector<uint8_t> save(const rt::Ref<Structure>& s) {
-    auto out = rt::make<rt::io::BytesOutput>();
-    Structure::save(s, out);
-    return model_test::bytesOf(out);
-  }
-  static RecordWriter& i32(RecordWriter& w, int32_t v) {
-    return w.u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF).u8((v >> 24) & 0xFF);
-  }
-  static std::vector<rt::Ref<Structure>> load(const RecordWriter& w, int32_t version) {
-    std::vector<rt::Ref<Structure>> got;
-    auto in = w.input();
-    auto onLoaded = rt::fn([&](rt::Ref<Structure> s) { got.push_back(s); });
-    while (Structure::load(in, version, rt::Dynamic(onLoaded))) {
-    }
-    EXPECT_EQ(in->bytesAvailable(), 0);
-    return got;
-  }
 };
 
 TEST_F(ElevatorRecordTest, TheCarOffsetFollowsTheBasePayload) {

@@ -16,6 +16,7 @@
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "mining/structure/support/StructureRecords.hpp"
 
 using namespace model_test;
 using mining::item::ItemInfo;
@@ -26,6 +27,10 @@ using mining::world::Area;
 using objects_test::structureInfo;
 
 namespace {
+
+using structuretest::save;
+using structuretest::i32;
+using structuretest::load;
 
 class MarketTest : public ModelFixture {
  protected:
@@ -59,23 +64,6 @@ class MarketTest : public ModelFixture {
   }
   void tick(double units) { area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), units)); }
   int32_t count(const rt::Ref<Market>& m, const char* id) { return m->inventory->getItemCount(item(id)); }
-  static std::vector<uint8_t> save(const rt::Ref<Structure>& s) {
-    auto out = rt::make<rt::io::BytesOutput>();
-    Structure::save(s, out);
-    return bytesOf(out);
-  }
-  static RecordWriter& i32(RecordWriter& w, int32_t v) {
-    return w.u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF).u8((v >> 24) & 0xFF);
-  }
-  static std::vector<rt::Ref<Structure>> load(const RecordWriter& w, int32_t version) {
-    std::vector<rt::Ref<Structure>> got;
-    auto in = w.input();
-    auto onLoaded = rt::fn([&](rt::Ref<Structure> s) { got.push_back(s); });
-    while (Structure::load(in, version, rt::Dynamic(onLoaded))) {
-    }
-    EXPECT_EQ(in->bytesAvailable(), 0);
-    return got;
-  }
 
   structuretest::ScriptedRandom random;
   rt::Ref<Area> area;

@@ -20,6 +20,7 @@
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "mining/structure/support/StructureRecords.hpp"
 
 using namespace model_test;
 using mining::item::ItemInfo;
@@ -29,6 +30,9 @@ using mining::structure::StructureInfo;
 using objects_test::structureInfo;
 
 namespace {
+
+using structuretest::save;
+using structuretest::i32;
 
 rt::Ref<Storehouse> storehouse(const std::string& attrs) {
   return rt::cast<Storehouse>(
@@ -47,14 +51,6 @@ class StorehouseTest : public ModelFixture {
     orvex::common::Lang::setLang(rt::String("en"));
   }
   static rt::Ref<ItemInfo> item(const char* id) { return ItemInfo::_get(rt::String(id)); }
-  static std::vector<uint8_t> save(const rt::Ref<Structure>& s) {
-    auto out = rt::make<rt::io::BytesOutput>();
-    Structure::save(s, out);
-    return bytesOf(out);
-  }
-  static RecordWriter& i32(RecordWriter& w, int32_t v) {
-    return w.u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF).u8((v >> 24) & 0xFF);
-  }
   static rt::Ref<Structure> loadOne(const RecordWriter& w, int32_t version) {
     rt::Ref<Structure> got;
     auto in = w.input();

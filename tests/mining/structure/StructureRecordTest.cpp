@@ -9,6 +9,7 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "mining/structure/support/StructureRecords.hpp"
 
 using namespace model_test;
 using mining::structure::Structure;
@@ -16,6 +17,10 @@ using mining::world::Area;
 using objects_test::structureInfo;
 
 namespace {
+
+using structuretest::save;
+using structuretest::i32;
+using structuretest::load;
 
 class StructureRecordTest : public ModelFixture {
  protected:
@@ -29,27 +34,6 @@ class StructureRecordTest : public ModelFixture {
   void TearDown() override {
     Area::__WRITE_IDS = false;
     ModelFixture::TearDown();
-  }
-  static std::vector<uint8_t> save(const rt::Ref<Structure>& s) {
-    auto out = rt::make<rt::io::BytesOutput>();
-    Structure::save(s, out);
-    auto b = out->getBytes();
-    std::vector<uint8_t> v;
-    for (int32_t i = 0; i < out->length(); ++i) v.push_back(static_cast<uint8_t>(b->get(i)));
-    return v;
-  }
-  // Reads records until the null record; the structures made, and the bytes left.
-  static std::vector<rt::Ref<Structure>> load(const RecordWriter& w, int32_t version, int32_t* left = nullptr) {
-    std::vector<rt::Ref<Structure>> got;
-    auto in = w.input();
-    auto onLoaded = rt::fn([&](rt::Ref<Structure> s) { got.push_back(s); });
-    while (Structure::load(in, version, rt::Dynamic(onLoaded))) {
-    }
-    if (left) *left = in->bytesAvailable();
-    return got;
-  }
-  static RecordWriter& i32(RecordWriter& w, int32_t v) {
-    return w.u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF).u8((v >> 24) & 0xFF);
   }
 };
 
