@@ -22,11 +22,6 @@
 
 namespace {
 
-uint32_t argb(int a, int r, int g, int b) {
-  auto c = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-  return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
-}
-
 const uint32_t kFrame = argb(255, 92, 98, 110);
 const uint32_t kFrameLight = argb(255, 150, 156, 168);
 const uint32_t kDrum = argb(255, 176, 120, 48);

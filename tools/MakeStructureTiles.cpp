@@ -23,11 +23,6 @@
 
 namespace {
 
-uint32_t argb(int a, int r, int g, int b) {
-  auto c = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-  return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -29,11 +29,6 @@ uint32_t hash(uint32_t x, uint32_t y, uint32_t s) {
   return h ^ (h >> 16);
 }
 
-uint32_t argb(int a, int r, int g, int b) {
-  auto c = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-  return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
