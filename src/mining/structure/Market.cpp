@@ -31,6 +31,7 @@
 #include "runtime/StringMap.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 
 namespace mining::structure {
 
@@ -235,12 +236,7 @@ void Market::handleTick(const rt::Ref<rt::Event>& event) {
     n += 1;
   }
   // What the restock changes is replicated like any other game action.
-  const bool wasAction = orvexfl::TouchAdapter::__is_action_key;
-  orvexfl::TouchAdapter::__is_action_key = true;
-  struct Restore {
-    bool was;
-    ~Restore() { orvexfl::TouchAdapter::__is_action_key = was; }
-  } restore{wasAction};
+  orvexfl::transition::ActionKeyScope actionKey(true);
   restockTick(static_cast<int32_t>(n));
 }
 

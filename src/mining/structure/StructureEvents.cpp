@@ -15,6 +15,7 @@
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 
 namespace mining::structure {
 
@@ -71,12 +72,7 @@ void Structure::runEvent(const rt::String& name, const rt::Ref<rt::Object>& play
 
 void Structure::tickHandler(const rt::Ref<rt::Event>& event) {
   if (network::Client::instance) return;
-  const bool wasAction = orvexfl::TouchAdapter::__is_action_key;
-  orvexfl::TouchAdapter::__is_action_key = true;
-  struct Restore {
-    bool was;
-    ~Restore() { orvexfl::TouchAdapter::__is_action_key = was; }
-  } restore{wasAction};
+  orvexfl::transition::ActionKeyScope actionKey(true);
   if (!area.unsafeGet() || !onTick) return;
   rt::Ref<mining::Main> app = mining::Main::running();
   rt::Ref<rt::DynStringMap> v = getVars(app ? app->player : nullptr);

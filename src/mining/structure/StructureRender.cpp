@@ -28,6 +28,7 @@
 #include "tiles/render/PlayAnimation.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 
 namespace mining::structure {
 
@@ -94,12 +95,7 @@ rt::Ref<platform::display::DisplayObject> Structure::getRenderer() {
                          }));
   // The "initRenderer" script runs as game logic, so that what it changes
   // is replicated like a player's doing.
-  const bool wasAction = orvexfl::TouchAdapter::__is_action_key;
-  orvexfl::TouchAdapter::__is_action_key = true;
-  struct Restore {
-    bool was;
-    ~Restore() { orvexfl::TouchAdapter::__is_action_key = was; }
-  } restore{wasAction};
+  orvexfl::transition::ActionKeyScope actionKey(true);
   runEvent(rt::String("initRenderer"));
   return renderer;
 }
