@@ -34,7 +34,7 @@ class SkyDataTest : public model_test::ModelFixture {
 
 TEST_F(SkyDataTest, CoreSkiesBuildWithoutWarnings) {
   platform::Lib::reset();
-  for (const char* id : {"stone", "dirt", "ore", "copper", "water"})
+  for (const char* id : {"moon", "sun", "cloud_small", "cloud_wide", "stone", "ore", "copper", "water"})
     tiles::Tile::setTile(rt::String(id), rt::String(""), model_test::element(std::string("<tile id='") + id + "'/>"));
   const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/";
   std::ifstream in(folder + "skies.xml", std::ios::binary);
