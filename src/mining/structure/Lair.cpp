@@ -63,9 +63,7 @@ void Lair::slotUpdated(const rt::Ref<rt::Event>&) { dispatchEvent(rt::make<rt::E
 rt::Ref<item::Item> Lair::get_animal() { return __animal ? __animal->item : nullptr; }
 
 rt::Ref<item::Item> Lair::set_animal(const rt::Ref<item::Item>& item) {
-  if (!__animal || __animal->item.get() == item.get()) return item;
-  __animal->item = item;
-  __animal->dispatchEvent(rt::make<rt::Event>(kUpdated));
+  if (__animal) __animal->putItem(item);
   return item;
 }
 
@@ -120,21 +118,13 @@ void Lair::fadeAnimalIn() {
 
 // ---- ItemValue ----
 
-void Lair::setName(const rt::Dynamic&, const rt::String& name) {
-  rt::Ref<item::Item> animal = get_animal();
-  if (!animal) return;
-  const rt::String old = animal->getNameStr();
-  if (old == name && old.isNull() == name.isNull()) return;
-  animal->setName(name);
+// Renaming and feeding act on the held animal as the slot does.
+void Lair::setName(const rt::Dynamic& player, const rt::String& name) {
+  if (__animal) __animal->setName(player, name);
 }
 
-void Lair::increaseValue(const rt::Dynamic&, int32_t amount) {
-  rt::Ref<item::Item> animal = get_animal();
-  if (!animal) return;
-  const int64_t limit = durabilityOf(animal);
-  int64_t v = static_cast<int64_t>(animal->value) + amount;
-  v = v < 0 ? 0 : std::min(v, limit);
-  if (v != animal->value) animal->setValue(static_cast<int32_t>(v));
+void Lair::increaseValue(const rt::Dynamic& player, int32_t amount) {
+  if (__animal) __animal->increaseValue(player, amount);
 }
 
 void Lair::remove(const rt::Dynamic& player) { setItem(player.as<rt::Object>(), nullptr); }
@@ -180,6 +170,7 @@ void mining::structure::Lair::__reflect(rt::ClassBuilder<mining::structure::Lair
   using L = mining::structure::Lair;
   b.construct<rt::Ref<StructureInfo>, int32_t, int32_t>()
       .implements(item::ItemValue::__staticClass())
+      .implements(SlotList::__staticClass())
       .property("animal", &L::get_animal, &L::set_animal)
       .field("__animal", &L::__animal)
       .field("house", &L::house)

@@ -27,12 +27,13 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemValue.hpp"
 #include "mining/structure/Slot.hpp"
+#include "mining/structure/SlotList.hpp"
 #include "mining/structure/Structure.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace mining::structure {
 
-class Lair : public Structure, public item::ItemValue {
+class Lair : public Structure, public item::ItemValue, public SlotList {
  public:
   RT_CLASS(Lair)
   Lair() = default;
@@ -57,7 +58,7 @@ class Lair : public Structure, public item::ItemValue {
   // lair, dispatches "updated". Gives item.
   rt::Ref<item::Item> set_animal(const rt::Ref<item::Item>& item);
   // The slot at index 0, null for any other index.
-  rt::Ref<Slot> getSlot(int32_t index);
+  rt::Ref<Slot> getSlot(int32_t index) override;
   bool acceptAnimal(const rt::Ref<item::ItemInfo>& info);
   // What choosing the animal row of the lair window does: the picker for an
   // empty lair; with shift held the animal straight back to the player;
