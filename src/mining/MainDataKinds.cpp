@@ -154,6 +154,20 @@ void loadChat(const rt::Ref<rt::Xml>& x, const String&) {
   network::ChatWindow::replace->set(key, value);
 }
 
+// "crop" and "animal": a definition from the merged view, its "extends"
+// base looked up among the crops and animals.
+Loader cropKind(bool isAnimal) {
+  return [isAnimal](const rt::Ref<rt::Xml>& x, const String& path) {
+    try {
+      item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), isAnimal);
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      skipped(isAnimal ? "animal" : "crop", x);
+    }
+  };
+}
+
 struct Kind {
   const char* name;
   Loader load;
@@ -180,14 +194,10 @@ std::vector<Kind> kinds() {
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          npc::Quest::loadQuest(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(x, path)));
        }},
-      {"animal",
-       [](const rt::Ref<rt::Xml>& x, const String& path) {
-         item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), true);
-       }},
-      {"crop",
-       [](const rt::Ref<rt::Xml>& x, const String& path) {
-         item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), false);
-       }},
+      // A crop or animal that cannot be read is logged with its id and
+      // skipped; the loading goes on.
+      {"animal", cropKind(true)},
+      {"crop", cropKind(false)},
       {"recipe", [](const rt::Ref<rt::Xml>& x, const String&) { structure::Recipe::addRecipe(x); }},
       {"structure",
        [](const rt::Ref<rt::Xml>& x, const String& path) {

@@ -209,7 +209,7 @@ TEST_F(MainDataKindsTest, ViewsLayerOverTheirBase) {
   EXPECT_FALSE(mining::world::SolarSystem::systems);
   EXPECT_FALSE(mining::renderer::Parallax::parallax);
   EXPECT_FALSE(mining::familiar::FamiliarType::familiars);
-  EXPECT_FALSE(mining::item::CropInfo::crops);
+  EXPECT_FALSE(mining::item::CropInfo::info);
 }
 
 TEST_F(MainDataKindsTest, ObjectDefinitions) {
