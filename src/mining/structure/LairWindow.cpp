@@ -9,6 +9,7 @@
 #include "mining/structure/Lair.hpp"
 #include "mining/structure/LairHandler.hpp"
 #include "mining/structure/PenInternal.hpp"
+#include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -19,14 +20,14 @@
 
 namespace mining::structure::_Lair {
 
-rt::String LairWindow::fuelClass("com.tamsinvoll.mining.ui.Fuel");
-rt::String LairWindow::fuelWindowClass("com.tamsinvoll.mining.ui.FuelWindow");
 const rt::Atom LairWindow::UPDATE_FUEL("update_fuel");
 
 namespace {
 
-const rt::Atom kUpdated("updated"), kUpdateValue("update_value"), kCreates("creates"), kVisible("visible"),
-    kGetRecipes("getRecipes"), kAddFuel("addFuel");
+#define RECIPE_VALUE(r) rt::Dynamic()
+
+const rt::Atom kUpdated("updated"), kUpdateValue("update_value"), kCreates("creates"),
+    kGetRecipes("getRecipes");
 const rt::String kFeed("feed");
 
 rt::Dynamic xmlOf(const rt::Ref<Lair>& l) {
@@ -65,14 +66,10 @@ LairWindow::LairWindow(const rt::Dynamic& inventory, const rt::Dynamic& title, c
   rows = rt::make<rt::DynArray>();
   // The crafting window adds this window's rows before its recipes.
   addItems();
-  feed = rt::Dynamic(pen_detail::createByName(fuelClass, {rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(92),
-                                                          rt::Dynamic(kFeed)},
-                                              "The food gauge"));
+  feed = rt::make<ui::Fuel>(rt::Ref<rt::Object>(this), 92, kFeed);
   feedLabel = rt::make<platform::display::Sprite>();
-  if (auto gauge = feed.as<platform::display::DisplayObjectContainer>()) {
-    gauge->addChild(feedLabel);
-    addChild(gauge);
-  }
+  feed->addChild(feedLabel);
+  addChild(feed);
 }
 
 void LairWindow::init(const rt::Ref<rt::Event>&) {
@@ -130,13 +127,10 @@ void LairWindow::onSelect(const rt::Dynamic& recipe) {
   if (recipe.isNull()) return;
   // Crafting is the crafting window's; feeding only while an animal is housed.
   if (createsSomething(recipe) || !isEnabled(recipe)) return;
-  const rt::Dynamic fuelWindow = pen_detail::classByName(fuelWindowClass, "The feeding dialogue");
-  if (fuelWindow.isNull()) return;
   rt::Ref<LairWindow> keep(this);
   auto done = rt::fn([keep](rt::Dynamic r) { keep->fuelAdded(r); });
-  rt::ByName::callInterim(fuelWindow, kAddFuel,
-                          {rt::Dynamic(rt::Ref<rt::Object>(keep)), inventory, recipe, rt::Dynamic(kFeed),
-                           rt::Dynamic(done)});
+  ui::FuelWindow::addFuel(rt::Dynamic(rt::Ref<rt::Object>(keep)), inventory, recipe, rt::Dynamic(kFeed),
+                          rt::Dynamic(done));
 }
 
 void LairWindow::fuelAdded(const rt::Dynamic& recipe) {
@@ -150,7 +144,7 @@ void LairWindow::refreshRows() {
 }
 
 void LairWindow::setGaugeVisible(bool visible) {
-  if (!feed.isNull()) rt::ByName::setInterimField(feed, kVisible, rt::Dynamic(visible));
+  if (feed) feed->set_visible(visible);
 }
 
 // ---- the fuel holder ----
@@ -183,14 +177,14 @@ void LairWindow::useFuel(int32_t amount) {
   if (lair) lair->increaseValue(rt::Dynamic(), amount);
 }
 
-void LairWindow::spawnVehicle(const rt::Dynamic& vehicle) {
+void LairWindow::spawnVehicle(const rt::Ref<item::Recipe>& vehicle) {
   const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.CraftingWindow");
   rt::Ref<mining::Main> app = mining::Main::running();
   if (!c) return;
   static const rt::Atom kSpawn("_spawnVehicle");
   rt::ByName::callInterim(rt::Dynamic(c->value()), kSpawn,
                           {app ? rt::Dynamic(app->player) : rt::Dynamic(), xmlOf(lair),
-                           rt::Dynamic(rt::Ref<rt::Object>(lair)), vehicle});
+                           rt::Dynamic(rt::Ref<rt::Object>(lair)), RECIPE_VALUE(vehicle)});
 }
 
 rt::String LairWindow::getFuelName() { return kFeed; }
@@ -218,8 +212,6 @@ void mining::structure::_Lair::LairWindow::__reflect(rt::ClassBuilder<LairWindow
       .field("rows", &W::rows)
       .field("details", &W::details)
       .field("coinFlag", &W::coinFlag)
-      .staticField("fuelClass", &W::fuelClass)
-      .staticField("fuelWindowClass", &W::fuelWindowClass)
       .staticValue("UPDATE_FUEL", rt::Dynamic(rt::String("update_fuel")))
       .method("init", &W::init, rt::opt(rt::Dynamic()))
       .method("destroy", &W::destroy, rt::opt(rt::Dynamic()))
@@ -233,7 +225,6 @@ void mining::structure::_Lair::LairWindow::__reflect(rt::ClassBuilder<LairWindow
       .method("getFuelPercent", &W::getFuelPercent)
       .method("addFuel", &W::addFuel)
       .method("useFuel", &W::useFuel, rt::opt(1))
-      .method("spawnVehicle", &W::spawnVehicle)
       .method("getFuelName", &W::getFuelName)
       .method("getMultiplier", &W::getMultiplier)
       .method("playFuelSFX", &W::playFuelSFX)

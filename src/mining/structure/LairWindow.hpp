@@ -15,14 +15,13 @@
 // Interim: the crafting window under it is the stand-in (nothing is drawn,
 // listed or crafted), so this is the window's model: the recipes it lists,
 // the animal row (`rows`), what the details pane would show (`details`),
-// the food answers, feeding and the listener handover. The gauge and the
-// feeding dialogue are the fuel window's (`fuelClass`, `fuelWindowClass`),
-// made by name; while they are not registered, a line is logged and the
-// window goes on without them.
+// the food answers, feeding and the listener handover. The gauge is a
+// `Fuel` over the window and feeding goes through `FuelWindow.addFuel`.
 
 #include "mining/item/Item.hpp"
 #include "mining/structure/IFuelable.hpp"
 #include "mining/ui/CraftingWindow.hpp"
+#include "mining/ui/Fuel.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Event.hpp"
@@ -42,9 +41,8 @@ class LairWindow : public ui::CraftingWindow, public IFuelable {
              const rt::Dynamic& layer, const rt::Ref<rt::Object>& player);
 
   // ---- fields, in declaration order ----
-  // The food gauge (its fuel holder is the window), or null while the
-  // gauge's class is not available.
-  rt::Dynamic feed;
+  // The food gauge; its fuel holder is the window.
+  rt::Ref<ui::Fuel> feed;
   // The animal whose "update_value" the window follows, or null.
   rt::Ref<item::Item> item;
   // Above the gauge: the animal's icon and name.
@@ -59,8 +57,6 @@ class LairWindow : public ui::CraftingWindow, public IFuelable {
   // Whether the player's "coins" storage has a maximum above 0.
   bool coinFlag = false;
 
-  static rt::String fuelClass;
-  static rt::String fuelWindowClass;
   static const rt::Atom UPDATE_FUEL;
 
   // Joining and leaving the stage (the crafting window's stage hooks).
@@ -89,7 +85,8 @@ class LairWindow : public ui::CraftingWindow, public IFuelable {
   double getFuelPercent() override;
   void addFuel(int32_t amount) override;
   void useFuel(int32_t amount = 1) override;
-  void spawnVehicle(const rt::Dynamic& vehicle) override;
+  void spawnVehicle(const rt::Ref<item::Recipe>& vehicle) override;
+  rt::EventDispatcher* fuelDispatcher() override { return this; }
   rt::String getFuelName() override;
   double getMultiplier() override;
   void playFuelSFX() override;
