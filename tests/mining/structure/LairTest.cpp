@@ -242,14 +242,14 @@ TEST_F(LairTest, TheAnimalRowOpensThePickerOrTheChoices) {
   EXPECT_TRUE(RecordedChoice::made.empty());
 
   // Held: the animal's item actions, the offered options, "switch", then
-  // "common.remove" (an id of the "actions" section while no language
-  // gives the text).
+  // "common.remove" (a text reference: the "remove" text of "common", empty
+  // while no language is loaded).
   give(l, "ferret", 0);
   l->selectAnimal(rt::Dynamic(), player);
   ASSERT_EQ(RecordedChoice::made.size(), 1u);
   rt::Ref<RecordedChoice> c = RecordedChoice::made[0];
   EXPECT_EQ(c->section, rt::String("actions"));
-  EXPECT_EQ(c->shown(), std::vector<std::string>({"text:Pet", "switch", "common.remove"}));
+  EXPECT_EQ(c->shown(), std::vector<std::string>({"text:Pet", "switch", "text:null"}));
   ASSERT_EQ(c->actions->length(), 3);
   // Choosing "common.remove" gives the animal back.
   c->actions->get(2).as<rt::Function>()->call(rt::Args());
@@ -261,7 +261,7 @@ TEST_F(LairTest, TheAnimalRowOpensThePickerOrTheChoices) {
   give(newts, "newt", 0);
   newts->selectAnimal(rt::Dynamic(), player);
   ASSERT_EQ(RecordedChoice::made.size(), 2u);
-  EXPECT_EQ(RecordedChoice::made[1]->shown(), std::vector<std::string>({"place", "switch", "common.remove"}));
+  EXPECT_EQ(RecordedChoice::made[1]->shown(), std::vector<std::string>({"place", "switch", "text:null"}));
 
   // Only "switch": the picker at once, no choice window.
   rt::Ref<Lair> plain = lair("<animal id='ferret'/>");
