@@ -12,6 +12,7 @@
 #include "mining/item/FarmItem.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/network/Client.hpp"
 #include "mining/structure/PenInternal.hpp"
 #include "mining/structure/PenRenderer.hpp"
 #include "mining/ui/FarmWindow.hpp"
@@ -82,6 +83,8 @@ rt::Ref<item::Animal> Pen::getAnimal(int32_t index) {
 // ---- ticking ----
 
 void Pen::_handleTick(const rt::Ref<rt::Event>& event) {
+  // A joined game's animals follow the host's (the area's tick still runs).
+  if (network::Client::instance) return;
   auto e = rt::as<orvexfl::events::FloatEvent>(event);
   if (e) tickBy(e->value);
 }

@@ -3,7 +3,8 @@
 // animal slots ("animals"; each an `Animal` growth slot made here and owned
 // for the pen's whole life, handed "prefix") and the animal items it
 // accepts ("animal" children with "id"). It ticks its animals with its
-// area's "tick" (whole units, the fraction carried), joins the farms its
+// area's "tick" (whole units, the fraction carried; not on a joined game,
+// whose animals follow the host's), joins the farms its
 // definition names ("attachFarm", as an attribute and as children) as an
 // upgrade, gives its animals back as items when dismantled, hands them to
 // the pen that replaces it, saves every slot in its record and is stocked
