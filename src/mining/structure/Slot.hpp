@@ -13,12 +13,9 @@
 #include <cstdint>
 
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemParent.hpp"
 #include "mining/item/ItemValue.hpp"
 #include "runtime/EventDispatcher.hpp"
-
-namespace mining::item {
-class ItemParent;
-}
 
 namespace mining::structure {
 
