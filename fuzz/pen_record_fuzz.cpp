@@ -45,7 +45,8 @@ void define() {
   for (const char* text : {R"(<structure id="p" type="pen" width="48" height="32" animals="3"/>)",
                            R"(<structure id="wyrm_pen" type="pen" width="48" height="32" animals="2"/>)",
                            R"(<structure id="e" type="pen" width="16" height="16"/>)",
-                           R"(<structure id="l" type="lair" width="32" height="32"><animal id="chick"/></structure>)"}) {
+                           R"(<structure id="l" type="lair" width="32" height="32">)"
+                           R"(<animal id="chick"/></structure>)"}) {
     auto info = rt::make<StructureInfo>(view(text));
     StructureInfo::set(info->id, info);
   }

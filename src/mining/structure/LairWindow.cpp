@@ -87,8 +87,9 @@ void LairWindow::addItems() {
   if (!lair || !lair->house || lair->house->size() == 0) return;
   rt::Ref<orvex::common::mutables::Mutable> label =
       orvex::common::Lang::getTextFromTitle(lair->attr("slot"));
-  rt::Dynamic shown = label ? rt::Dynamic(label)
-                            : rt::Dynamic(orvex::common::Lang::getText(rt::String("equipment"), rt::String("familiar")));
+  using orvex::common::Lang;
+  rt::Dynamic shown =
+      label ? rt::Dynamic(label) : rt::Dynamic(Lang::getText(rt::String("equipment"), rt::String("familiar")));
   auto row = rt::make<rt::Anon>();
   row->set(rt::String("value"), rt::Dynamic(rt::Ref<rt::Object>(lair)));
   row->set(rt::String("handler"), rt::Dynamic(rt::make<Handler>(rt::Ref<LairWindow>(this))));

@@ -51,7 +51,8 @@ class RecordedChoice : public platform::display::Sprite {
     std::vector<std::string> out;
     for (int32_t i = 0; i < labels->length(); ++i) {
       const rt::Dynamic l = labels->get(i);
-      out.push_back(l.isString() ? l.toString().std() : "text:" + rt::ByName::reflectField(l, rt::Atom("value")).toString().std());
+      out.push_back(l.isString() ? l.toString().std()
+                                 : "text:" + rt::ByName::reflectField(l, rt::Atom("value")).toString().std());
     }
     return out;
   }
@@ -177,7 +178,8 @@ TEST_F(LairTest, SwitchingGivesTheOldAnimalBackFirst) {
   l->addEventListener(rt::Atom("updated"), rt::fn([&](rt::Ref<rt::Event>) {
                         rt::Ref<Item> a = l->get_animal();
                         seen.push_back((a ? a->info->id.std() : "empty") + " ferrets=" +
-                                        std::to_string(held("ferret", 4, "&Old")) + " newts=" + std::to_string(held("newt", 5)));
+                                        std::to_string(held("ferret", 4, "&Old")) +
+                                        " newts=" + std::to_string(held("newt", 5)));
                       }));
   auto source = rt::make<mining::item::ItemParent>(player->inventory, def("newt"), 2, 5, rt::String());
   l->setItem(player, source);
@@ -472,6 +474,25 @@ TEST_F(LairWindowTest, TheAnimalRowAndItsHandler) {
   handler->onSelect(rt::Dynamic(rt::Ref<rt::Object>(l)));
   EXPECT_EQ(mining::ui::ItemList::opened->length(), 1);
   EXPECT_TRUE(RecordedChoice::made.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LairWindowTest, OperatingOpensTheLairWindowOnTheWindowLayer) {
+  mining::ui::CraftingWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::CraftingWindow>>>();
+  rt::Ref<Lair> l = lair();
+  l->onOperate(player);
+  ASSERT_EQ(mining::ui::CraftingWindow::opened->length(), 1);
+  auto w = rt::as<LairWindow>(mining::ui::CraftingWindow::opened->get(0));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->lair.get(), l.get());
+  EXPECT_EQ(w->inventory.as<rt::Object>().get(), static_cast<rt::Object*>(player->getInv(true).get()));
+  // On the stage it follows the lair at once.
+  EXPECT_TRUE(w->get_stage());
+  give(l, "ferret", 2);
+  EXPECT_TRUE(w->item);
 }
 
 }  // namespace
