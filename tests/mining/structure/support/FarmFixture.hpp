@@ -14,6 +14,8 @@
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/item/CropSlot.hpp"
+#include "mining/item/FarmInfo.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/FarmItem.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/Crop.hpp"
@@ -79,8 +81,12 @@ class FarmFixture : public playertest::LocalPlayerFixture {
     app->game_time = 12;
     mining::item::CropSlot::clock = rt::fn([]() { return 12.0; });
     me = local();
-    me->storehouseInventory = rt::make<mining::item::CompoundInventory>(nullptr);
+    auto members = rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>();
+    members->push(rt::make<mining::item::Inventory>());
+    me->storehouseInventory = rt::make<mining::item::CompoundInventory>(members);
+    // One scripted source for the ripe picks and the harvest counts.
     mining::structure::FarmBase::random = random.function();
+    mining::item::FarmInfo::random = mining::structure::FarmBase::random;
     for (const char* text : {"<item id='wheat' cost='2'/>", "<item id='berry' cost='3'/>",
                              "<item id='egg' cost='4'/>", "<item id='straw' cost='1'/>"})
       mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(model_test::view(text)));
