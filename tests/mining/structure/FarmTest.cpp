@@ -11,6 +11,7 @@
 #include "mining/item/ItemObject.hpp"
 #include "mining/renderer/ItemBubble.hpp"
 #include "mining/structure/support/FarmFixture.hpp"
+#include "mining/structure/support/StructureData.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
 #include "mining/ui/FarmWindow.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -224,6 +225,23 @@ TEST_F(FarmTest, ARecordEndingInsideItsOldCropListKeepsTheFarm) {
   Structure::load(in, 30, rt::Dynamic(rt::fn([&](rt::Ref<Structure> s) { got = s; })));
   EXPECT_TRUE(rt::as<Farm>(got));
   EXPECT_TRUE(traced("ends inside its old crop list"));
+}
+
+TEST_F(FarmTest, TheFarmsteadOfTheCoreDataIsAFarmWithItsBarn) {
+  structuretest::loadTiles("farm_tiles.png", "farm_tiles.xml", 64, 48);
+  structuretest::loadStructures("farms.xml");
+  EXPECT_FALSE(traced("No Tile found"));
+  EXPECT_FALSE(traced("No Animation found"));
+  auto info = mining::structure::StructureInfo::getStructure(rt::String("farmstead"));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 64);
+  EXPECT_EQ(info->height, 48);
+  auto f = rt::as<Farm>(info->create(0, 0));
+  ASSERT_TRUE(f);
+  auto sprite = rt::as<tiles::render::PlayAnimation>(f->getRenderer());
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->animation.std(), "farm.idle");
+  EXPECT_EQ(sprite->getMaxFrame(), 2 * 40 / (10.0 / 60));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "mining/structure/support/FarmFixture.hpp"
+#include "mining/structure/support/StructureData.hpp"
 #include "tiles/TileAnimation.hpp"
 
 using mining::renderer::ItemBubble;
@@ -163,6 +164,23 @@ TEST_F(FarmUpgradeRendererTest, ACropWithoutProductsOrGrowingTimeIsRipe) {
   c->slot->items->get(0)->time = 0;
   EXPECT_EQ(sprite(c)->animation.std(), "wheat.idle");
   bare->destroy(nullptr);
+}
+
+TEST_F(FarmUpgradeRendererTest, TheCoreCropArtHasEveryState) {
+  structuretest::loadTiles("crop_tiles.png", "crop_tiles.xml", 112, 32);
+  EXPECT_FALSE(traced("No Tile found"));
+  crop("<crop id='oats' tile='field_crop' animation='field_crop' height='32'><farmable item='wheat'/></crop>");
+  rt::Ref<Crop> c = plant("oats", 0);
+  rt::Ref<FarmUpgradeRenderer> r = sprite(c);
+  EXPECT_EQ(r->animation.std(), "field_crop.grow");
+  setGrowth(c, 100);
+  EXPECT_EQ(r->current, 2);
+  setGrowth(c, 0);
+  EXPECT_EQ(r->animation.std(), "field_crop.idle");
+  c->slot->items->get(0)->harvest();
+  EXPECT_EQ(r->animation.std(), "field_crop.harvest");
+  EXPECT_FALSE(traced("No Animation found"));
+  r->destroy(nullptr);
 }
 
 }  // namespace
