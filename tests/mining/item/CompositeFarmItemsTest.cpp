@@ -55,6 +55,7 @@ TEST_F(CompositeFarmItemsTest, SlotsGrowingTheSameItemShareOneRow) {
   p->grow(cropInfo("wheat"));
   p->grow(cropInfo("berries"));
   p->grow(cropInfo("wheat"));
+  p->grow(cropInfo("ghost"));  // its product has no item definition: in no row
   auto set = rt::make<CompositeFarmItems>(rt::Ref<rt::Object>(p));
   std::vector<std::string> added;
   set->addEventListener(CompositeFarmItems::CROP_ADDED, rt::fn([&](rt::Ref<rt::Event> e) {
@@ -63,6 +64,7 @@ TEST_F(CompositeFarmItemsTest, SlotsGrowingTheSameItemShareOneRow) {
   set->init();
   EXPECT_EQ(rowIds(set), (std::vector<std::string>{"wheat", "berry", "straw"}));
   EXPECT_EQ(added, rowIds(set));
+  EXPECT_TRUE(traced("No Item found: mist"));
   rt::Ref<CompositeFarmItem> wheat = row(set, "wheat");
   ASSERT_EQ(wheat->items->length(), 2);
   EXPECT_EQ(wheat->crops->get(1).get(), p->own[2].get());

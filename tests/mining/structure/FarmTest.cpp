@@ -14,6 +14,8 @@
 #include "mining/structure/support/StructureData.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
 #include "mining/ui/FarmWindow.hpp"
+#include "orvexfl/InitSprite.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
@@ -225,6 +227,37 @@ TEST_F(FarmTest, ARecordEndingInsideItsOldCropListKeepsTheFarm) {
   Structure::load(in, 30, rt::Dynamic(rt::fn([&](rt::Ref<Structure> s) { got = s; })));
   EXPECT_TRUE(rt::as<Farm>(got));
   EXPECT_TRUE(traced("ends inside its old crop list"));
+}
+
+TEST_F(FarmTest, StructuresTakenOffTheAreaAreFreedWithTheirSpritesAndRows) {
+  std::vector<rt::WeakRef<rt::Object>> kept;
+  {
+    rt::Ref<Farm> f = placeFarm("", 1000);
+    rt::Ref<Crop> a = plant("wheat", 0);
+    rt::Ref<Crop> b = plant("berries", 200);
+    rt::Ref<TestPen> p = pen();
+    p->grow(cropInfo("wheat"));
+    field->addStructure(p, nullptr);
+    tick(3);
+    f->handleTick(1);
+    for (const rt::Ref<Structure>& s : std::vector<rt::Ref<Structure>>{f, a, b, p}) {
+      kept.emplace_back(rt::Ref<rt::Object>(s));
+      rt::Ref<platform::display::DisplayObject> r = s->getRenderer();
+      if (auto shown = rt::as<orvexfl::InitSprite>(r)) shown->init(nullptr);
+      kept.emplace_back(rt::Ref<rt::Object>(r));
+    }
+    kept.emplace_back(rt::Ref<rt::Object>(a->slot));
+    auto w = rt::make<mining::ui::FarmWindow>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(f)), rt::Dynamic());
+    kept.emplace_back(rt::Ref<rt::Object>(w->items));
+    w->close();
+    for (const rt::Ref<Structure>& s : std::vector<rt::Ref<Structure>>{f, a, b, p}) {
+      if (auto shown = rt::as<orvexfl::InitSprite>(s->renderer)) shown->destroy(nullptr);
+      field->removeStructure(s);
+    }
+  }
+  rt::collectCycles();
+  rt::collectCycles();
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_FALSE(kept[i].lock()) << "still alive: " << i;
 }
 
 TEST_F(FarmTest, TheFarmsteadOfTheCoreDataIsAFarmWithItsBarn) {
