@@ -130,12 +130,15 @@ int32_t CompositeFarmItem::collect(const rt::Ref<rt::Object>& player, bool singl
     else if (p->inventory)
       p->inventory->addItems(item, total);
     static const rt::String kSection("object.tooltip"), kHarvest("harvest"), kPlace("{item}");
-    rt::String name = item->getName() ? item->getName()->toString() : item->id;
+    rt::String name = item->getName() ? item->getName()->get().toString() : item->id;
     rt::String shown = rt::String("[color=ff2222]") + Item::getIconDisplay(item, rt::String()) + " " + name +
                        "[/color]";
     if (total != 1) shown = shown + " x" + rt::String(std::to_string(total));
     rt::Ref<orvex::common::MutableString> text = Lang::getText(kSection, kHarvest);
-    const rt::String line = rt::StringTools::replace(text ? text->toString() : kPlace, kPlace, shown);
+    rt::String pattern = text ? text->get().toString() : rt::String();
+    // Without the text the item alone is told.
+    if (pattern.isNull() || pattern.empty()) pattern = kPlace;
+    const rt::String line = rt::StringTools::replace(pattern, kPlace, shown);
     ui::NotificationQueue::showFormatted(line, 0xFFFFFF, static_cast<int32_t>(0xAA000000u));
   }
   p->addExp(total);

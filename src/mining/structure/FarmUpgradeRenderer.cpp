@@ -41,17 +41,29 @@ FarmUpgradeRenderer::FarmUpgradeRenderer(const rt::Ref<Crop>& c)
   addBubble();
 }
 
-rt::String FarmUpgradeRenderer::growAnim() const {
-  rt::Ref<StructureInfo> info = plantedInfo(crop);
-  if (!info) return rt::String();
+void FarmUpgradeRenderer::refreshNames() const {
+  StructureInfo* planted =
+      crop && crop->slot && crop->slot->info ? crop->slot->info->structure.get() : nullptr;
+  StructureInfo* own = crop ? crop->info.get() : nullptr;
   const bool night = StructureInfo::isNight();
-  if (info.get() != growInfo_.get() || tiles::TileAnimation::generation != growGeneration_ || night != growNight_) {
-    static const rt::String kGrow("grow");
-    growName_ = info->getAnim(kGrow);
-    growInfo_ = info;
-    growGeneration_ = tiles::TileAnimation::generation;
-    growNight_ = night;
-  }
+  if (planted == growInfo_.get() && own == ownInfo_.get() && tiles::TileAnimation::generation == namesGeneration_ &&
+      night == namesNight_)
+    return;
+  static const rt::String kGrow("grow"), kIdle("idle"), kHarvest("harvest");
+  growName_ = planted ? planted->getAnim(kGrow) : rt::String();
+  idleName_ = own ? own->getAnim(kIdle) : rt::String();
+  // Only an animation of the tile's own: the state is its own fallback, so a
+  // tile without one goes straight back to the grow frames.
+  harvestName_ = own ? own->getAnim(kHarvest, kHarvest) : rt::String();
+  if (!harvestName_.isNull() && !tiles::TileAnimation::find(harvestName_)) harvestName_ = rt::String();
+  growInfo_ = rt::Ref<StructureInfo>(planted);
+  ownInfo_ = rt::Ref<StructureInfo>(own);
+  namesGeneration_ = tiles::TileAnimation::generation;
+  namesNight_ = night;
+}
+
+rt::String FarmUpgradeRenderer::growAnim() const {
+  refreshNames();
   return growName_;
 }
 
@@ -105,20 +117,17 @@ void FarmUpgradeRenderer::update_crop(const rt::Ref<rt::Event>&) {
 }
 
 void FarmUpgradeRenderer::update_grow(const rt::Ref<rt::Event>&) {
-  rt::Ref<StructureInfo> info = crop ? crop->info : nullptr;
-  if (!info || !tile) return;
+  if (!crop || !crop->info || !tile) return;
   const double p = progress();
-  static const rt::String kIdle("idle"), kHarvest("harvest");
-  const rt::String idle = info->getAnim(kIdle);
+  refreshNames();
+  const rt::String& idle = idleName_;
   if (p == 1) {
     setAnimation(idle);
     loop = true;
     onComplete = nullptr;
   } else if (p == 0 && animation == idle) {
-    // Only an animation of the tile's own: the state is its own fallback,
-    // so a tile without one goes straight back to the grow frames.
-    const rt::String harvest = info->getAnim(kHarvest, kHarvest);
-    if (!harvest.isNull() && tiles::TileAnimation::find(harvest)) {
+    if (!harvestName_.isNull()) {
+      const rt::String harvest = harvestName_;
       if (!frameCallback_) frameCallback_ = rt::self(this, &FarmUpgradeRenderer::updateFrame);
       setAnimation(harvest);
       loop = false;

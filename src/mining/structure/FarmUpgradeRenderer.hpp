@@ -60,13 +60,15 @@ class FarmUpgradeRenderer : public tiles::render::PlayAnimation {
   rt::Ref<rt::Function> cropListener_;
   rt::Ref<rt::Function> growListener_;
   rt::Ref<rt::Function> frameCallback_;
-  // The grow animation's id, looked up again only when the planted
-  // definition, the animation registry or day and night change.
+  // The animation ids of the three states ("grow" of the planted
+  // definition, "idle" and "harvest" of the crop's), looked up again only
+  // when a definition, the animation registry or day and night change.
+  void refreshNames() const;
   rt::String growAnim() const;
-  mutable rt::String growName_;
-  mutable rt::Ref<StructureInfo> growInfo_;
-  mutable uint64_t growGeneration_ = ~uint64_t{0};
-  mutable bool growNight_ = false;
+  mutable rt::String growName_, idleName_, harvestName_;
+  mutable rt::Ref<StructureInfo> growInfo_, ownInfo_;
+  mutable uint64_t namesGeneration_ = ~uint64_t{0};
+  mutable bool namesNight_ = false;
 };
 
 }  // namespace mining::structure
