@@ -6,6 +6,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Storage.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/Lair.hpp"
 #include "mining/structure/LairHandler.hpp"
 #include "mining/structure/PenInternal.hpp"
@@ -24,10 +25,8 @@ const rt::Atom LairWindow::UPDATE_FUEL("update_fuel");
 
 namespace {
 
-#define RECIPE_VALUE(r) rt::Dynamic()
 
-const rt::Atom kUpdated("updated"), kUpdateValue("update_value"), kCreates("creates"),
-    kGetRecipes("getRecipes");
+const rt::Atom kUpdated("updated"), kUpdateValue("update_value"), kCreates("creates");
 const rt::String kFeed("feed");
 
 rt::Dynamic xmlOf(const rt::Ref<Lair>& l) {
@@ -38,12 +37,10 @@ rt::Dynamic xmlOf(const rt::Ref<Lair>& l) {
 // crafting window lists them.
 rt::Ref<rt::DynArray> recipesOf(const rt::Ref<Lair>& l, const rt::Ref<rt::Object>& player) {
   auto out = rt::make<rt::DynArray>();
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.CraftingWindow");
-  if (!c) return out;
-  bool found = false;
-  const rt::Dynamic it = rt::ByName::callInterim(rt::Dynamic(c->value()), kGetRecipes,
-                                                 {rt::Dynamic(player), xmlOf(l), rt::Dynamic()}, &found);
-  if (found) mining::Iteration::forEach(it, [&](const rt::Dynamic& r) { out->push(r); });
+  rt::Ref<orvexfl::IXml> xml = l && l->info ? l->info->xml : nullptr;
+  if (!xml) return out;
+  mining::Iteration::forEach(rt::Dynamic(ui::CraftingWindow::getRecipes(player, xml)),
+                             [&](const rt::Dynamic& r) { out->push(r); });
   return out;
 }
 
@@ -179,13 +176,13 @@ void LairWindow::useFuel(int32_t amount) {
 }
 
 void LairWindow::spawnVehicle(const rt::Ref<item::Recipe>& vehicle) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.CraftingWindow");
+  // The crafting window places what a recipe builds; its stand-in does not
+  // offer that yet, and then nothing is placed.
   rt::Ref<mining::Main> app = mining::Main::running();
-  if (!c) return;
   static const rt::Atom kSpawn("_spawnVehicle");
-  rt::ByName::callInterim(rt::Dynamic(c->value()), kSpawn,
+  rt::ByName::callInterim(rt::Dynamic(ui::CraftingWindow::__staticClass().value()), kSpawn,
                           {app ? rt::Dynamic(app->player) : rt::Dynamic(), xmlOf(lair),
-                           rt::Dynamic(rt::Ref<rt::Object>(lair)), RECIPE_VALUE(vehicle)});
+                           rt::Dynamic(rt::Ref<rt::Object>(lair)), rt::Dynamic(vehicle)});
 }
 
 rt::String LairWindow::getFuelName() { return kFeed; }
@@ -227,6 +224,7 @@ void mining::structure::_Lair::LairWindow::__reflect(rt::ClassBuilder<LairWindow
       .method("addFuel", &W::addFuel)
       .method("useFuel", &W::useFuel, rt::opt(1))
       .method("getFuelName", &W::getFuelName)
+      .method("spawnVehicle", &W::spawnVehicle)
       .method("getMultiplier", &W::getMultiplier)
       .method("playFuelSFX", &W::playFuelSFX)
       .method("update", &W::update, rt::opt(false))
