@@ -175,7 +175,7 @@ void Animal::write(const rt::Ref<rt::io::Output>& out) {
 
 void Animal::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   rt::Ref<Animal> hold(this);
-  CropSlot::read(in, version);
+  readRecord(in, version);
   if (version < RECORD_VERSION) percent = in->readUInt16();
   const int32_t max = getMaxPercent();
   if (version < MATURITY_VERSION) {

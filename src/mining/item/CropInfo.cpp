@@ -36,6 +36,7 @@ using orvex::common::mutables::Mutable;
 
 rt::Ref<rt::StringMap<rt::Ref<mining::item::CropInfo>>> CropInfo::info;
 const char* const CropInfo::CROP_CLASS = "com.tamsinvoll.mining.structure.Crop";
+rt::String CropInfo::cropClass(CropInfo::CROP_CLASS);
 
 namespace {
 
@@ -188,7 +189,7 @@ rt::String CropInfo::makeSeed() {
 rt::Ref<structure::Structure> CropInfo::createCrop(int32_t x, int32_t y) {
   rt::Ref<CropInfo> self(this);
   rt::Ref<structure::Structure> s;
-  if (const rt::ClassInfo* cls = rt::ClassInfo::byName(CROP_CLASS)) {
+  if (const rt::ClassInfo* cls = rt::ClassInfo::byName(cropClass)) {
     rt::Dynamic args[] = {rt::Dynamic(self), rt::Dynamic(x), rt::Dynamic(y)};
     s = rt::as<structure::Structure>(cls->create(rt::Args(args, 3)));
   } else if (structure) {
@@ -310,6 +311,7 @@ void mining::item::CropInfo::__reflect(rt::ClassBuilder<CropInfo>& b) {
       .method("getElement", &C::getElement)
       .method("addInfo", &C::addInfo)
       .staticField("info", &C::info)
+      .staticField("cropClass", &C::cropClass)
       .staticMethod("get", &C::get)
       .staticMethod("_get", &C::_get)
       .staticMethod("exists", &C::exists)

@@ -49,6 +49,8 @@ class CropInfo : public rt::Object, public structure::Buildable, public Iconable
   // The class of the planted crop structure, created by name with
   // (definition, x, y).
   static const char* const CROP_CLASS;
+  // The class name built from; CROP_CLASS unless a test names a stand-in.
+  static rt::String cropClass;
   // Products drawn by `addProduction` before the rest are only counted.
   static constexpr int32_t MAX_ROWS = 6;
 
@@ -105,7 +107,9 @@ class CropInfo : public rt::Object, public structure::Buildable, public Iconable
   // onLoad, then handed to onLoaded.
   void load(const rt::Ref<rt::io::Input>& input, int32_t version, int32_t x, int32_t y, const rt::Dynamic& onLoaded,
             const rt::Dynamic& extra) override;
-  // A new `Crop` of this definition at pixel (x, y), not in any area.
+  // A new `Crop` of this definition at pixel (x, y), not in any area, after
+  // its "init" event. Without the crop class it is a plain structure of
+  // `structure` (none for an animal: a thrown text).
   rt::Ref<structure::Structure> createCrop(int32_t x, int32_t y);
 
   // `Iconable`: the text of the structure id (the id for an animal) in

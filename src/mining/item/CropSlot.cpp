@@ -179,15 +179,19 @@ void CropSlot::write(const rt::Ref<rt::io::Output>& out) {
 }
 
 void CropSlot::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
+  readRecord(in, version);
+  const int32_t max = getMaxPercent();
+  if (percent > max) percent = max;
+}
+
+void CropSlot::readRecord(const rt::Ref<rt::io::Input>& in, int32_t version) {
   if (!in) rt::throwString(rt::kNullObjectReference);
   rt::Ref<CropSlot> hold(this);
   const rt::String id = in->readStr();
   rt::Ref<CropInfo> crop = CropInfo::get(id);
   if (crop != info) changeCrop(crop, rt::String());
   if (version >= RECORD_VERSION) {
-    const int32_t stored = in->readUInt16();
-    const int32_t max = getMaxPercent();
-    percent = stored > max ? max : stored;
+    percent = in->readUInt16();
     for (;;) {
       const int32_t len = in->readUInt16();
       if (len == 0xFFFF) break;

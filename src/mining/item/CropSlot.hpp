@@ -124,6 +124,11 @@ class CropSlot : public rt::EventDispatcher, public Iconable {
   static rt::Ref<rt::StringMap<rt::Ref<rt::Array<rt::String>>>> oldMap;
   static void makeOldMap();
 
+ protected:
+  // The record as stored, its percent unchecked (an animal converts old
+  // scales first); `read` keeps it within 0..getMaxPercent() after.
+  void readRecord(const rt::Ref<rt::io::Input>& in, int32_t version);
+
  private:
   rt::WeakRef<structure::Structure> structure_;
 };
