@@ -23,6 +23,8 @@
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::structure {
 
@@ -193,10 +195,18 @@ void Crop::write(const rt::Ref<rt::io::Output>& out) {
 
 void Crop::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& extra) {
   Structure::read(in, version, extra);
-  if (version >= 18)
-    slot->read(in, version);
-  else
-    in->readByte();
+  try {
+    if (version >= 18)
+      slot->read(in, version);
+    else
+      in->readByte();
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (const rt::Throw& t) {
+    if (!rt::io::isEof(t)) throw;
+    // The crop stays planted, its slot as far as the record went.
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the record of crop " + infoId().std() + " ends inside its slot")));
+  }
 }
 
 }  // namespace mining::structure

@@ -12,7 +12,8 @@
 //
 // Record: the structure payload, then the slot record (from version 18;
 // older saves carry one byte, read and dropped). Neither the carried
-// fraction nor the farm ids are saved.
+// fraction nor the farm ids are saved. A record that ends early keeps the
+// crop (with a warning), its slot as far as the record went.
 
 #include "mining/item/CropInfo.hpp"
 #include "mining/structure/FarmBaseInterface.hpp"

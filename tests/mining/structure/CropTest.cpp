@@ -228,4 +228,20 @@ TEST_F(CropTest, TheRecordCarriesTheSlotFromVersion18) {
   EXPECT_EQ(growth(old), 200);
 }
 
+TEST_F(CropTest, ARecordEndingInsideItsSlotKeepsTheCrop) {
+  RecordWriter slot;
+  slot.name("wheat").u16(9).name("wheat");  // the growth and the end are missing
+  RecordWriter w;
+  w.name("wheat");
+  structuretest::i32(structuretest::i32(w, 0), 0);
+  w.u16(static_cast<int>(slot.bytes.size()));
+  w.bytes.insert(w.bytes.end(), slot.bytes.begin(), slot.bytes.end());
+  w.end();
+  auto got = structuretest::load(w, mining::Main::SAVE_VERSION);
+  ASSERT_EQ(got.size(), 1u);
+  auto c = rt::cast<Crop>(got[0]);
+  EXPECT_EQ(c->slot->info.get(), cropInfo("wheat").get());
+  EXPECT_TRUE(traced("ends inside its slot"));
+}
+
 }  // namespace
