@@ -7,6 +7,7 @@
 
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/support/InventoryFixture.hpp"
 #include "mining/npc/Requirement.hpp"
@@ -272,6 +273,15 @@ TEST_F(RecipeTest, CreatedItemsResolveAgainAfterEachLoad) {
   EXPECT_FALSE(smelt->creates->item);
   EXPECT_EQ(traced("No Item found: bar"), 1u);
   EXPECT_EQ(traced("No Item found: anvil"), 1u);
+}
+
+TEST_F(RecipeTest, ARecipeWhoseItemIsMissingCraftsNothingAndTakesNothing) {
+  rt::Ref<Recipe> lost = load("<recipe id='lost' creates='anvil'><item id='ore' count='2'/></recipe>");
+  auto inv = rt::make<mining::item::Inventory>();
+  inv->addItems(ore, 5);
+  EXPECT_FALSE(inv->craft(lost));
+  EXPECT_EQ(inv->getItemCount(ore), 5);
+  EXPECT_EQ(traced("Recipe lost creates a missing item: anvil"), 1u);
 }
 
 TEST_F(RecipeTest, TheGameResolvesCreatedItemsOnEveryReload) {
