@@ -37,11 +37,6 @@ rt::Ref<rt::Object> createByName(const rt::String& className, std::initializer_l
   return c->create(rt::Args(list.data(), list.size()));
 }
 
-rt::Dynamic classByName(const rt::String& className, const char* what) {
-  const rt::ClassInfo* c = find(className, what);
-  return c ? rt::Dynamic(c->value()) : rt::Dynamic();
-}
-
 rt::Ref<rt::Object> windowLayer() {
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   return app ? rt::Ref<rt::Object>(app->container) : nullptr;

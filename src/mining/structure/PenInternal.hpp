@@ -18,9 +18,6 @@ namespace mining::structure::pen_detail {
 // <class>" is logged and the answer is null.
 rt::Ref<rt::Object> createByName(const rt::String& className, std::initializer_list<rt::Dynamic> args,
                                  const char* what);
-// The class of that name as a value (its statics by name), or null with
-// the same log line.
-rt::Dynamic classByName(const rt::String& className, const char* what);
 // Adds a display object to sub-layer 2 of the game's window layer (nothing
 // without a running application or for a non-display value); gives what
 // the layer's add gives.
