@@ -21,7 +21,7 @@
 #include "mining/npc/Quest.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/structure/CompoundStructure.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/StatusBars.hpp"
@@ -154,6 +154,20 @@ void loadChat(const rt::Ref<rt::Xml>& x, const String&) {
   network::ChatWindow::replace->set(key, value);
 }
 
+// "crop" and "animal": a definition from the merged view, its "extends"
+// base looked up among the crops and animals.
+Loader cropKind(bool isAnimal) {
+  return [isAnimal](const rt::Ref<rt::Xml>& x, const String& path) {
+    try {
+      item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), isAnimal);
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      skipped(isAnimal ? "animal" : "crop", x);
+    }
+  };
+}
+
 struct Kind {
   const char* name;
   Loader load;
@@ -174,21 +188,21 @@ std::vector<Kind> kinds() {
       {"defaultFishing", [](const rt::Ref<rt::Xml>& x, const String&) { effects::Fishing::setDefault(Dynamic(x)); }},
       // A quest's "extends" names the quest whose texts it borrows (the
       // quest follows it itself), so quests are read as the element with its
-      // data folder. Recipes are read from the element itself until their
-      // class takes merged views.
+      // data folder.
       {"quest",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          npc::Quest::loadQuest(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(x, path)));
        }},
-      {"animal",
+      // A crop or animal that cannot be read is logged with its id and
+      // skipped; the loading goes on.
+      {"animal", cropKind(true)},
+      {"crop", cropKind(false)},
+      // A recipe may extend an earlier one: its view layers over the base
+      // recipe's element.
+      {"recipe",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
-         item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), true);
+         item::Recipe::addRecipe(rt::make<item::Recipe>(view(x, path, getterOf(&item::Recipe::get))));
        }},
-      {"crop",
-       [](const rt::Ref<rt::Xml>& x, const String& path) {
-         item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), false);
-       }},
-      {"recipe", [](const rt::Ref<rt::Xml>& x, const String&) { structure::Recipe::addRecipe(x); }},
       {"structure",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          const String id = x->get(String("id"));

@@ -64,9 +64,10 @@ rt::Ref<structure::StructureInfo> placedAs(const rt::Ref<rt::Object>& entry) {
 // one, else the crop registry's; missing: "No Structure found: ".
 rt::Ref<CropInfo> cropOf(const rt::String& id) {
   if (id.isNull()) return nullptr;
-  if (structure::StructureInfo::_get(id)) return nullptr;  // a plain structure is no crop
-  if (CropInfo::crops)
-    if (const rt::Ref<CropInfo>* c = CropInfo::crops->find(id)) return *c;
+  // A crop that builds its own structure is the structure registry's entry;
+  // a plain structure is no crop.
+  if (rt::Ref<rt::Object> entry = structure::StructureInfo::_get(id)) return rt::as<CropInfo>(entry);
+  if (rt::Ref<CropInfo> c = CropInfo::_get(id)) return c;
   structure::StructureInfo::get(id);  // the registry's report of the missing id
   return nullptr;
 }

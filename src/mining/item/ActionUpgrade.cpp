@@ -56,8 +56,8 @@ bool makes(const rt::Ref<orvexfl::IXml>& action, const rt::String& id) {
 // Whether the structure is a crop: its definition is the one a registered
 // crop is placed as.
 bool isCrop(const structure::Structure& s) {
-  if (!s.info || !CropInfo::crops) return false;
-  for (const auto& e : *CropInfo::crops)
+  if (!s.info || !CropInfo::info) return false;
+  for (const auto& e : *CropInfo::info)
     if (e.value && e.value->structure.get() == s.info.get()) return true;
   return false;
 }

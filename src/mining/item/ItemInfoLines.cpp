@@ -261,7 +261,7 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
         if (rt::Ref<world::ObjectInfo> o = world::ObjectInfo::_get(viewAttr(ax, "object")))
           if (!o->getDisplayId().isNull()) what = o->getDisplayName(vars);
       } else if (!viewAttr(ax, "crop").isNull()) {
-        if (rt::Ref<CropInfo> crop = CropInfo::get(viewAttr(ax, "crop"))) what = crop->getName();
+        if (rt::Ref<CropInfo> crop = CropInfo::get(viewAttr(ax, "crop"))) what = asText(crop->getName());
       }
       if (what) y = _addLine(c, width, x, y, rt::Dynamic(title), current(what));
       costLines(ax, "plantCost", "plant_cost");

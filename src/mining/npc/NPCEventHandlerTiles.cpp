@@ -206,10 +206,13 @@ bool NPCEventHandler::_cmdStructure(const rt::Xml& x) {
   rt::Dynamic build, built;
   if (structure::StructureInfo::structures && !id.isNull())
     if (const auto* s = structure::StructureInfo::structures->find(id)) build = built = rt::Dynamic(*s);
-  if (build.isNull() && item::CropInfo::crops && !id.isNull())
-    if (const auto* c = item::CropInfo::crops->find(id)) {
-      build = rt::Dynamic(*c);
-      built = rt::ByName::interimField(build, rt::Atom("structure"));
+  // A crop is placed as its structure, whether it builds it itself (its
+  // entry in the structure registry) or not.
+  if (auto crop = build.as<item::CropInfo>()) built = rt::Dynamic(crop->structure);
+  if (build.isNull() && !id.isNull())
+    if (rt::Ref<item::CropInfo> c = item::CropInfo::_get(id)) {
+      build = rt::Dynamic(c);
+      built = rt::Dynamic(c->structure);
     }
   if (build.isNull()) {
     if (!id.isNull() && !id.empty()) {

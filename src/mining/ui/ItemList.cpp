@@ -49,6 +49,8 @@ void mining::ui::ItemList::__reflect(rt::ClassBuilder<ItemList>& b) {
       .field("extraRow", &L::extraRow)
       .field("columns", &L::columns)
       .field("mode", &L::mode)
+      .field("listAll", &L::listAll)
+      .field("noneLabel", &L::noneLabel)
       .field("onClose", &L::onClose)
       .method("choose", &L::choose)
       .method("close", &L::close)

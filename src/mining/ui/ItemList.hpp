@@ -5,7 +5,8 @@
 //
 // Interim: nothing is drawn (no rows, icons, counts or extra rows yet); the
 // list keeps what it was made with, sits where it was added and answers
-// `choose` (select, then close) and `close`. While a test has set `opened`,
+// `choose` (select, then close) and `close`; `listAll` and `noneLabel` are
+// kept as the caller set them. While a test has set `opened`,
 // every list made is appended to it.
 
 #include "platform/display/Sprite.hpp"
@@ -36,6 +37,10 @@ class ItemList : public platform::display::Sprite {
   rt::Ref<rt::Function> extraRow;
   int32_t columns = 1;
   int32_t mode = 0;
+  // Also list accepted definitions the inventory does not hold (count 0),
+  // and the label of the extra empty entry (null: none); set by the caller.
+  bool listAll = false;
+  rt::Dynamic noneLabel;
   // Called once when the list has closed (may be null).
   rt::Ref<rt::Function> onClose;
 
