@@ -132,7 +132,8 @@ TEST_F(PowerlineTest, AttachmentPointsFallBackAndTargetsWithoutOneStayUnlinked) 
     SCOPED_TRACE(c.pole);
     auto yard = rt::make<Area>(rt::String("yard"));
     auto l = line(400, 160, c.pole);
-    auto high = thing("high" + std::to_string(n++), "powered='true' width='32' height='32'", 300, 112);
+    // Its middle (128) lies above the line's point (132).
+    auto high = thing("high" + std::to_string(n++), "powered='true' width='32' height='32'", 300, 128);
     yard->addStructure(high, nullptr);
     yard->addStructure(l, nullptr);
     EXPECT_EQ(linked(l, high), c.linked);
@@ -249,7 +250,7 @@ TEST_F(PowerlineTest, AReadAreaKeepsItsLinks) {
   // In record order: a consumer, the line, a probe asking for power before
   // the plant right of the line is in the area, then the plant.
   auto probeInfo = structureInfo("<structure id='probe' powered='true' width='16' height='32'/>");
-  probeInfo->type = rt::Dynamic(PowerProbe::__staticClass()->value());
+  probeInfo->type = rt::Dynamic(PowerProbe::__staticClass().value());
   auto consumer = thing("consumer", "powered='true' width='32' height='32'", 300, 160);
   auto l = line();
   auto probe = probeInfo->create(380, 160);
