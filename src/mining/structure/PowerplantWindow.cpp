@@ -48,8 +48,17 @@ PowerplantWindow::PowerplantWindow(const rt::Dynamic& inv, const rt::Dynamic& ti
     : ui::FuelWindow(inv, title, rt::Dynamic(rt::Ref<rt::Object>(plant)), layer, player, fuelName,
                      plant && plant->info ? rt::Dynamic(plant->info->xml) : rt::Dynamic(), rt::Dynamic()) {
   rows = rt::make<rt::DynArray>();
-  const rt::Ref<rt::Object> self(this);
-  feed = rt::make<ui::Fuel>(self, FEED_WIDTH, rt::String("feed"));
+  makeFeed();
+  addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &PowerplantWindow::onStage));
+  addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &PowerplantWindow::offStage));
+  addItems();
+}
+
+void PowerplantWindow::makeFeed() {
+  if (feed && feed->get_parent()) feed->get_parent()->removeChild(feed);
+  // The gauge shows this window's answers: it points back at the window,
+  // a cycle that destroy breaks.
+  feed = rt::make<ui::Fuel>(rt::Ref<rt::Object>(this), FEED_WIDTH, rt::String("feed"));
   feed->set_x(4);
   const int32_t lh = LINE_HEIGHT;
   feedLabel = rt::make<platform::display::Sprite>();
@@ -65,9 +74,6 @@ PowerplantWindow::PowerplantWindow(const rt::Dynamic& inv, const rt::Dynamic& ti
   feed->addChildAt(panel, 0);
   feed->set_y(8 - (2 * feed->_height + 16));
   addChildAt(feed, 0);
-  addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &PowerplantWindow::onStage));
-  addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &PowerplantWindow::offStage));
-  addItems();
 }
 
 void PowerplantWindow::onStage(const rt::Ref<rt::Event>&) { init(); }
@@ -78,6 +84,8 @@ rt::Ref<Powerplant> PowerplantWindow::plant() const { return fuelable.as<Powerpl
 void PowerplantWindow::init() {
   if (live_) return;
   live_ = true;
+  // Shown again after a close: a gauge of its own again.
+  if (!feed || !feed->fuelable) makeFeed();
   if (rt::Ref<Powerplant> p = plant())
     plant_ = rt::Subscription(p, rt::Atom(Slot::UPDATED), rt::self(this, &PowerplantWindow::update));
   update(nullptr);
@@ -88,6 +96,7 @@ void PowerplantWindow::destroy() {
   plant_.clear();
   value_.clear();
   item = nullptr;
+  if (feed) feed->fuelable = nullptr;
 }
 
 void PowerplantWindow::addItems() {

@@ -105,6 +105,7 @@ class PowerplantWindow : public ui::FuelWindow, public IFuelable {
   static constexpr int32_t LINE_HEIGHT = 10;
 
  private:
+  void makeFeed();
   void onStage(const rt::Ref<rt::Event>& event);
   void offStage(const rt::Ref<rt::Event>& event);
   rt::Subscription plant_;

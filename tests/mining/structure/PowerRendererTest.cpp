@@ -1,7 +1,8 @@
 // The power sprites on the display list: a line's cables (where each one
 // ends, which targets get none, the colour, redrawing) and its animation; a
 // plant's dragon (pose, place, exchange, listeners) and the fire particles
-// it throws (rate, tint above 1, lifetime). The core data's power art.
+// it throws (rate, tint above 1, lifetime). The core data's power art, and
+// its power set end to end.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,14 @@
 #include "mining/world/support/ObjectFakes.hpp"
 using objects_test::structureInfo;
 #include "lerp/LerpSpriteFL.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
+#include "mining/Main.hpp"
+#include "mining/ui/FuelWindow.hpp"
+#include "mining/structure/PowerplantWindow.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Sprite.hpp"
@@ -258,6 +267,96 @@ TEST_F(PowerRendererTest, AMissingDragonTileIsReportedAndDrawsNoDragon) {
   for (int frame = 0; frame < 4; ++frame) r->advanceFrame(1);
   EXPECT_EQ(r->animal->get_numChildren(), 0);
   r->get_parent()->removeChild(r);
+}
+
+}  // namespace
+
+namespace {
+
+// The core data's power set, end to end: a lamp lit through a pole by a
+// furnace feeding on its drake, going dark when the drake has eaten all its
+// food, and the area record read back and written again unchanged.
+TEST_F(PowerRendererTest, TheCoreDataLightsALampThroughAPoleUntilTheDrakeIsEmpty) {
+  auto furnace = rt::as<Powerplant>(make("power_plant", 416, 160));
+  auto pole = rt::as<Powerline>(make("power_pole", 400, 160));
+  auto lamp = make("power_lamp", 300, 160);
+  for (const auto& s : {rt::Ref<Structure>(furnace), rt::Ref<Structure>(pole), lamp}) field->addStructure(s, nullptr);
+  EXPECT_TRUE(furnace->acceptAnimal(ItemInfo::_get(rt::String("ember_drake"))));
+  EXPECT_EQ(furnace->max_fuel, 400);
+  EXPECT_FALSE(lamp->isPowered());
+  furnace->set_animal(rt::make<Item>(ItemInfo::_get(rt::String("ember_drake")), 150, rt::String()));
+  EXPECT_TRUE(lamp->isPowered());
+  EXPECT_EQ(lamp->getIdle().std(), "power_lamp.on");
+
+  auto record = [&](const rt::Ref<mining::world::Area>& a) {
+    auto out = rt::make<rt::io::BytesOutput>();
+    a->write(out);
+    return model_test::bytesOf(out);
+  };
+  const std::vector<uint8_t> first = record(field);
+  rt::Ref<mining::world::Area> back = mining::world::Area::readArea(
+      rt::String("field"), rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(first)), 81, nullptr);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(record(back), first);
+  rt::Ref<Structure> backLamp;
+  for (const auto& b : back->structures->objectList->items())
+    if (auto s = rt::as<Structure>(b); s && s->infoId() == rt::String("power_lamp")) backLamp = s;
+  ASSERT_TRUE(backLamp);
+  EXPECT_TRUE(backLamp->isPowered());
+
+  // 50 food units left: five burns, then dark.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(lamp->isPowered());
+    field->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(mining::world::Area::TICK), 200));
+  }
+  EXPECT_EQ(furnace->get_animal()->value, 200);
+  EXPECT_FALSE(lamp->isPowered());
+  EXPECT_EQ(lamp->getIdle().std(), "power_lamp.off");
+}
+
+}  // namespace
+
+namespace {
+
+// A closed area leaks nothing of its power set: structures, sprites, the
+// dragon and its fire, the plant's window and every listener between them.
+TEST_F(PowerRendererTest, AClosedAreaFreesItsPowerSetWithSpritesWindowAndListeners) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  std::vector<rt::WeakRef<rt::Object>> kept;
+  {
+    auto yard = rt::make<mining::world::Area>(rt::String("field"));
+    auto furnace = rt::as<Powerplant>(make("power_plant", 416, 160));
+    std::vector<rt::Ref<Structure>> all = {furnace, make("power_pole", 400, 160), make("power_pole", 300, 160),
+                                           make("power_lamp", 250, 160)};
+    for (const auto& s : all) yard->addStructure(s, nullptr);
+    furnace->set_animal(rt::make<Item>(ItemInfo::_get(rt::String("ember_drake")), 0, rt::String()));
+    for (const auto& s : all) {
+      kept.emplace_back(rt::Ref<rt::Object>(s));
+      kept.emplace_back(rt::Ref<rt::Object>(s->getRenderer()));
+      platform::Lib::current()->addChild(s->getRenderer());
+    }
+    auto sprite = rt::as<PowerplantRenderer>(furnace->getRenderer());
+    for (int frame = 0; frame < 4; ++frame) sprite->advanceFrame(1);
+    kept.emplace_back(rt::Ref<rt::Object>(sprite->animal));
+    kept.emplace_back(rt::Ref<rt::Object>(furnace->get_animal()));
+    mining::ui::FuelWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::FuelWindow>>>();
+    furnace->onOperate(local());
+    ASSERT_EQ(mining::ui::FuelWindow::shown->length(), 1);
+    kept.emplace_back(rt::Ref<rt::Object>(mining::ui::FuelWindow::shown->get(0)));
+    yard->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(mining::world::Area::TICK), 200));
+    kept.emplace_back(rt::Ref<rt::Object>(yard));
+    for (const auto& s : all) {
+      rt::Ref<platform::display::DisplayObject> r = s->getRenderer();
+      if (r->get_parent()) r->get_parent()->removeChild(r);
+    }
+    mining::ui::FuelWindow::shown->get(0)->close();
+    mining::ui::FuelWindow::shown = nullptr;
+    for (const auto& s : all) yard->removeStructure(s);
+  }
+  app->player = nullptr;
+  rt::collectCycles();
+  rt::collectCycles();
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_FALSE(kept[i].lock()) << "still alive: " << i;
 }
 
 }  // namespace
