@@ -25,6 +25,9 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 
 namespace mining::structure {
@@ -265,7 +268,21 @@ void Powerplant::write(const rt::Ref<rt::io::Output>& out) {
 
 void Powerplant::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& extra) {
   Fuelable::read(in, version, extra);
-  if (version >= ANIMAL_VERSION) set_animal(item::Item::read(in, version));
+  if (version < ANIMAL_VERSION) return;
+  // A record that ends before its animal keeps the plant empty, with a
+  // warning, rather than losing the structure.
+  rt::Ref<item::Item> housed;
+  try {
+    housed = item::Item::read(in, version);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (const rt::Throw& e) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the power plant record of " +
+                                    (infoId().isNull() ? std::string("null") : infoId().std()) +
+                                    " ends before its animal (" + e.value().toString().std() + "); it houses none")));
+    housed = nullptr;
+  }
+  set_animal(housed);
 }
 
 }  // namespace mining::structure

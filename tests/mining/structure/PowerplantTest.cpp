@@ -334,6 +334,13 @@ TEST_F(PowerplantTest, TheRecordCarriesTheAnimalFromVersion40) {
     }
     EXPECT_DOUBLE_EQ(back->frames, 0);
   }
+  // A record that ends before its animal: the fuel kept, no animal, a warning.
+  auto cut = plant();
+  cut->set_animal(animal("drake", 1));
+  cut->read(v39.input(), 81);
+  EXPECT_EQ(cut->fuel, 12);
+  EXPECT_FALSE(cut->get_animal());
+  EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Warning: the power plant record of furnace ends before its animal"));
 }
 
 TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
