@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mining/Main.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/renderer/SoundSink.hpp"
 #include "mining/structure/Powerplant.hpp"
 #include "mining/ui/ItemRenderer.hpp"
@@ -218,6 +219,7 @@ void mining::structure::PowerplantWindow::__reflect(rt::ClassBuilder<PowerplantW
       .method("useFuel", &W::useFuel, rt::opt(1))
       .method("getFuelPercent", &W::getFuelPercent)
       .method("getMultiplier", &W::getMultiplier)
+      .method("spawnVehicle", &W::spawnVehicle)
       .method("update", &W::update)
       .method("dispatch", &W::dispatch)
       .method("onHover", &W::onHover);
