@@ -38,8 +38,9 @@ using mining::structure::StructureInfo;
 // Definitions of every payload form: empty, named, stocked from 34, stocked
 // from 40, flipped, a storehouse, the kinds with payloads of their own (a
 // door, one whose definition forbids returning, a dialogue point, a dock, a
-// market with stock and countdown), a storehouse with a scripted inventory
-// (none in its record) and a compound of them.
+// market with stock and countdown, a power plant with its fuel and animal, a
+// power line), a storehouse with a scripted inventory (none in its record)
+// and a compound of them.
 void define() {
   for (const char* text : {R"(<structure id="a" width="16" height="16"/>)",
                            R"(<structure id="n" width="16" height="16" includeName="true"/>)",
@@ -52,7 +53,9 @@ void define() {
                            R"(<structure id="t" type="dialogue" width="16" height="16"/>)",
                            R"(<structure id="k" type="dock" width="48" height="16" dockWidth="3" dockHeight="2"/>)",
                            R"(<structure id="m" width="32" height="32" type="market" includeName="true"/>)",
-                           R"(<structure id="h" width="16" height="16" type="storehouse" inventory="null"/>)"}) {
+                           R"(<structure id="h" width="16" height="16" type="storehouse" inventory="null"/>)",
+                           R"(<structure id="p" width="32" height="48" type="powerplant"><animal id="stone"/></structure>)",
+                           R"(<structure id="l" width="16" height="48" type="powerline" powered="true"/>)"}) {
     auto info = rt::make<StructureInfo>(
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/")));
     StructureInfo::set(info->id, info);

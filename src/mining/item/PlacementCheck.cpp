@@ -160,7 +160,8 @@ void PlacementCheck::structure(const rt::Ref<structure::Structure>& s, const rt:
     rule_._showErrorStructure(s->info, s->xPos, s->yPos);
   }
   setAlways(Slot::Overlap);
-  rt::Ref<platform::geom::Rectangle> r = s->getBounds();
+  // The footprint blocks, not the bounds the index keeps (a power line's reach more).
+  rt::Ref<platform::geom::Rectangle> r = s->getInnerBounds(true);
   block(r->x, r->width);
 }
 

@@ -80,6 +80,8 @@ class Area : public tiles::TileMap {
   static constexpr const char* DESTROY = "destroy";
   static constexpr const char* SET_TILE = "set_tile";
   static constexpr const char* UPDATE_CABLES = "update_cables";
+  // Dispatched by `read` once every structure of the record is in the area.
+  static constexpr const char* STRUCTURES_LOADED = "structures_loaded";
   static constexpr const char* UPDATE_NAME = "update_name";
   static constexpr const char* FIRE_PROJECTILE = "fire_projectile";
   static constexpr const char* START_STORM = "start_storm";

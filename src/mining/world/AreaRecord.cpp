@@ -1,5 +1,7 @@
 #include "mining/world/Area.hpp"
 
+#include "runtime/Event.hpp"
+
 #include "mining/Main.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/structure/Structure.hpp"
@@ -203,6 +205,9 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
       s->set___reshapeArea(nullptr);
       s->addedToArea(self, false);
     }
+  // Links made while the structures joined one by one may have been dropped
+  // by a power test that ran before the rest were in; what links now relinks.
+  if (structures) dispatchEvent(rt::make<rt::Event>(rt::Atom(STRUCTURES_LOADED)));
   if (v <= 45 && !id.isNull() && id.view() == "start") {
     rt::Ref<tiles::Tile> t = getTile(1, 95, BASE_LAYER);
     if (!t || t->id.isNull() || t->id.view() != "bedrock") {

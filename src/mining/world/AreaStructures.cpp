@@ -181,8 +181,10 @@ void Area::removeStructure(const rt::Ref<structure::Structure>& s, const rt::Ref
 void Area::removeStructures(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<rt::Object>& by) {
   if (!rect) return;
   std::vector<rt::Ref<structure::Structure>> found;
-  structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-    if (auto s = rt::as<structure::Structure>(b)) found.push_back(s);
+  structures->getObjects(*rect, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>& q) {
+    // What stands in the rectangle, by its footprint: the index also holds
+    // reaches (a power line's) that stand nowhere.
+    if (auto s = rt::as<structure::Structure>(b); s && s->getInnerBounds(true)->intersects(*q)) found.push_back(s);
     return false;
   });
   for (const auto& s : found) removeStructure(s, by);

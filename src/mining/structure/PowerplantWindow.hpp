@@ -1,0 +1,116 @@
+#pragma once
+// The window of a power plant: the fuel window of the plant (its fuel
+// recipes and fuel gauge) with a second gauge for the housed animal's food,
+// the animal's icon above it (both hidden while no animal is housed), and a
+// row at the end of the recipe list for the animal slot when the plant
+// accepts animals. Hovering that row shows the animal in the details pane,
+// choosing it runs the plant's `selectAnimal`.
+//
+// The food gauge is a fuel gauge pointed at the window itself: the window is
+// a fuel holder (`IFuelable`) that answers with the animal's food (D its
+// "durability", value the food eaten): fuel D - value, capacity D, percent
+// 1 - value / D (0 without an animal or with D <= 0), adding feeds (lowers
+// the value), using eats. It turns the animal's "update_value" into its own
+// "update_fuel", so the gauge redraws.
+//
+// The window listens to the plant's "updated" and to at most one animal's
+// "update_value", from init (added to the stage, or called) to destroy
+// (removed, or called): a closed window holds no listener.
+//
+// Interim: the fuel window, the gauge, the list and the details pane are
+// stand-ins. The animal row is kept in `rows` (item, handler, label, width),
+// the details pane's item in `details` (null: cleared), and each refresh of
+// the recipe list is counted in `listUpdates`.
+
+#include <cstdint>
+
+#include "mining/item/Item.hpp"
+#include "mining/structure/IFuelable.hpp"
+#include "mining/ui/Fuel.hpp"
+#include "mining/ui/FuelWindow.hpp"
+#include "platform/display/Sprite.hpp"
+#include "runtime/Subscription.hpp"
+
+namespace mining::structure {
+
+class Powerplant;
+class PowerplantWindow;
+
+namespace _Powerplant {
+
+// The item handler of the animal row.
+class Handler : public rt::Object {
+ public:
+  RT_CLASS(Handler)
+  explicit Handler(const rt::Ref<PowerplantWindow>& window);
+  explicit Handler(rt::EmptyTag) {}
+
+  rt::Ref<PowerplantWindow> wnd;
+
+  bool isEnabled(const rt::Dynamic& row);
+  // The details pane shows the row's animal (a null row clears it).
+  void onHover(const rt::Dynamic& row);
+  // The plant's selectAnimal for the local player.
+  void onSelect(const rt::Dynamic& row);
+};
+
+}  // namespace _Powerplant
+
+class PowerplantWindow : public ui::FuelWindow, public IFuelable {
+ public:
+  RT_CLASS(PowerplantWindow)
+
+  PowerplantWindow(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<Powerplant>& plant,
+                   const rt::Dynamic& layer, const rt::Dynamic& player, const rt::Dynamic& fuelName);
+  explicit PowerplantWindow(rt::EmptyTag) : ui::FuelWindow(rt::EmptyTag{}) {}
+
+  // The food gauge, and the animal's icon above it.
+  rt::Ref<ui::Fuel> feed;
+  rt::Ref<item::Item> item;
+  rt::Ref<platform::display::Sprite> feedLabel;
+
+  // Stand-ins' state (see the header comment).
+  rt::Ref<rt::DynArray> rows;
+  rt::Dynamic details;
+  int32_t listUpdates = 0;
+
+  rt::Ref<Powerplant> plant() const;
+
+  void init();
+  void destroy();
+  // The animal row, when the plant accepts animals.
+  void addItems();
+  // Follows the plant's housed animal (on init and on every "updated").
+  void update(const rt::Ref<rt::Event>& event);
+  // "update_fuel" on the window: the food gauge redraws.
+  void dispatch(const rt::Ref<rt::Event>& event);
+  // The details pane with no row hovered.
+  void onHover(const rt::Dynamic& row);
+
+  // ---- IFuelable, about the animal's food ----
+  int32_t getFuel() override;
+  int32_t getUsableFuel() override;
+  int32_t getMaxFuel() override;
+  double getFuelPercent() override;
+  void addFuel(int32_t amount) override;
+  void useFuel(int32_t amount = 1) override;
+  void spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
+  rt::String getFuelName() override;
+  double getMultiplier() override;
+  void playFuelSFX() override;
+  rt::EventDispatcher* fuelDispatcher() override { return this; }
+
+  // The food gauge's width and the line height its caption is placed by.
+  static constexpr int32_t FEED_WIDTH = 92;
+  static constexpr int32_t LINE_HEIGHT = 10;
+
+ private:
+  void makeFeed();
+  void onStage(const rt::Ref<rt::Event>& event);
+  void offStage(const rt::Ref<rt::Event>& event);
+  rt::Subscription plant_;
+  rt::Subscription value_;
+  bool live_ = false;
+};
+
+}  // namespace mining::structure
