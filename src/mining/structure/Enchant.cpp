@@ -101,11 +101,15 @@ bool Enchant::filterSlot(const rt::Ref<item::ItemInfo>& i) {
 }
 
 rt::Ref<Recipe> Enchant::slotCreates(const rt::Ref<rt::Object>& player) {
+  return matchSlots(Crafting::offeredRecipes(player, info ? info->xml : nullptr, "enchant"));
+}
+
+rt::Ref<Recipe> Enchant::matchSlots(const std::vector<rt::Ref<Recipe>>& offered) {
   std::map<std::string, int32_t> counts;
   for (const rt::Ref<Slot>& s : slots->items())
     if (s && s->item && s->item->info) ++counts[s->item->info->id.std()];
   const size_t distinct = counts.size();
-  for (const rt::Ref<Recipe>& recipe : Crafting::offeredRecipes(player, info ? info->xml : nullptr, "enchant")) {
+  for (const rt::Ref<Recipe>& recipe : offered) {
     if (!recipe) continue;
     size_t matched = 0;
     bool all = true;

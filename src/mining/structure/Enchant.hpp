@@ -19,6 +19,7 @@
 // which go to the local player's state.
 
 #include <cstdint>
+#include <vector>
 
 #include "mining/structure/SlotList.hpp"
 #include "mining/structure/Slot.hpp"
@@ -61,6 +62,11 @@ class Enchant : public Structure, public SlotList {
   // The first of the station's recipes offered to the player whose item
   // requirements the slot contents match exactly, or null.
   rt::Ref<Recipe> slotCreates(const rt::Ref<rt::Object>& player);
+  // The first of the offered recipes whose item requirements the slot
+  // contents match exactly (each item id with its count, and no other
+  // item), or null. Slot order does not matter; empty slots match a
+  // recipe that needs no items.
+  rt::Ref<Recipe> matchSlots(const std::vector<rt::Ref<Recipe>>& offered);
   // Crafts recipe from the slots: only when it is the one slotCreates
   // gives; consumes the slot items, grants the recipe's achievement, puts
   // its result into the player's storehouse and gives 2 experience.
