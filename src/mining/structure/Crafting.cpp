@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "mining/ElementValue.hpp"
 #include "mining/Iteration.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/Requirement.hpp"
@@ -31,13 +34,41 @@ std::vector<rt::Ref<Recipe>> Crafting::offeredRecipes(const rt::Ref<rt::Object>&
                                                       const rt::Ref<orvexfl::IXml>& xml, const char* elementName) {
   std::vector<rt::Ref<Recipe>> got;
   if (!xml) return got;
+  // The crafting window owns the collection rule; it is asked by name, and
+  // its collection is walked here.
   const rt::ClassInfo* window = rt::ClassInfo::byName(rt::String("com.tamsinvoll.mining.ui.CraftingWindow"));
-  if (!window) return got;
-  const rt::Dynamic args[] = {rt::Dynamic(player), rt::Dynamic(xml), rt::Dynamic(rt::String(elementName))};
-  const rt::Dynamic it = rt::Reflect::callField(window->value(), rt::Atom("getRecipes"), rt::Args(args));
-  Iteration::forEach(it, [&](const rt::Dynamic& r) {
-    if (auto recipe = r.as<Recipe>()) got.push_back(recipe);
-  });
+  bool found = false;
+  if (window) {
+    const rt::Dynamic args[] = {rt::Dynamic(player), rt::Dynamic(xml), rt::Dynamic(rt::String(elementName))};
+    const rt::Dynamic it = rt::Reflect::callField(window->value(), rt::Atom("getRecipes"), rt::Args(args), &found);
+    if (found) {
+      Iteration::forEach(it, [&](const rt::Dynamic& r) {
+        if (auto recipe = r.as<Recipe>()) got.push_back(recipe);
+      });
+      return got;
+    }
+  }
+  // Until the window offers it: children by id (with their "available"
+  // script) and by type, in document order and registry order.
+  if (!Recipe::recipes) return got;
+  rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
+  if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
+  static const rt::String kType("type"), kId("id"), kAvailable("available");
+  Iteration::forEach(ElementValue::elementsNamed(rt::Dynamic(xml), rt::String(elementName)),
+                     [&](const rt::Dynamic& child) {
+                       if (ElementValue::exists(child, kType)) {
+                         const rt::String type = ElementValue::attr(child, kType);
+                         for (const rt::Ref<Recipe>& r : Recipe::recipes->values())
+                           if (r && r->types && r->types->contains(type)) got.push_back(r);
+                         return;
+                       }
+                       if (!ElementValue::exists(child, kId)) return;
+                       if (ElementValue::exists(child, kAvailable) &&
+                           !(orvexfl::events::EventHandler::eval(vars, ElementValue::attr(child, kAvailable)) ==
+                             rt::Dynamic(true)))
+                         return;
+                       if (rt::Ref<Recipe> r = Recipe::get(ElementValue::attr(child, kId))) got.push_back(r);
+                     });
   return got;
 }
 

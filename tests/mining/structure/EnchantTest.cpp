@@ -137,6 +137,45 @@ TEST_F(EnchantTest, TheSlotsMatchARecipeExactly) {
   }
 }
 
+TEST_F(EnchantTest, CraftingConsumesTheSlotsAndStoresTheResultOnlyForTheRecipeTheyMake) {
+  rt::Ref<Recipe> twice = recipe("twice", "sword", {{"gem", 2}});
+  rt::Ref<Recipe> wand = recipe("wand_recipe", "wand", {{"blade", 1}});
+  twice->types->push(rt::String("altar"));
+  twice->achievement = rt::String("first_enchant");
+  Recipe::achievementsGranted = rt::make<rt::Array<rt::String>>();
+  rt::Ref<Enchant> e = station("slots='2'", "<enchant type='altar'/><enchant id='wand_recipe'/>");
+  int updates = 0;
+  for (int i = 0; i < 3; ++i)
+    e->slots->get(i)->addEventListener(rt::Atom("updated"), rt::fn([&](rt::Ref<rt::Event>) { ++updates; }));
+  fill(e, {"gem", nullptr, "gem"});
+  EXPECT_EQ(e->slotCreates(player).get(), twice.get());
+
+  // A recipe the slots do not make consumes nothing and gives nothing.
+  EXPECT_FALSE(e->craft(player, wand));
+  EXPECT_TRUE(e->slots->get(0)->item);
+  EXPECT_EQ(stored("wand"), 0);
+  EXPECT_EQ(updates, 0);
+
+  const int32_t exp = player->experience;
+  EXPECT_TRUE(e->craft(player, twice));
+  EXPECT_FALSE(e->slots->get(0)->item);
+  EXPECT_FALSE(e->slots->get(2)->item);
+  EXPECT_EQ(updates, 2);  // the slots that held an item
+  EXPECT_EQ(stored("sword"), 1);
+  EXPECT_EQ(held("sword"), 0);
+  EXPECT_EQ(held("gem"), 0);  // consumed, not returned
+  EXPECT_EQ(player->experience, exp + 2);
+  ASSERT_EQ(Recipe::achievementsGranted->length(), 1);
+  EXPECT_EQ(Recipe::achievementsGranted->get(0), rt::String("first_enchant"));
+
+  // The id child is offered too; the slots emptied, nothing more is made.
+  fill(e, {"blade", nullptr, nullptr});
+  EXPECT_EQ(e->slotCreates(player).get(), wand.get());
+  fill(e, {nullptr, nullptr, nullptr});
+  EXPECT_FALSE(e->slotCreates(player));
+  EXPECT_FALSE(e->craft(player, twice));
+}
+
 TEST_F(EnchantTest, LearnedRecipesLiveInThePlayersStateUnderTheListId) {
   rt::Ref<Enchant> own = station("slots='2'");
   rt::Ref<Enchant> shared = station("recipeList='altars'", "", "shrine");
