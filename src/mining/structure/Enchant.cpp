@@ -16,11 +16,14 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/XmlAttr.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::structure {
 
 namespace {
+
+std::string textOf(const rt::String& s) { return s.isNull() ? std::string("null") : s.std(); }
 
 rt::Ref<State> localState() {
   rt::Ref<mining::Main> app = mining::Main::running();
@@ -41,7 +44,7 @@ void Enchant::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y) {
   const rt::String n = attr("slots");
   int32_t extra = n.isNull() ? 0 : orvexfl::XmlAttr::parseInt(n);
   if (extra > MAX_SLOTS - 1) {
-    RT_TRACE(rt::Dynamic(rt::String("Warning: enchanting station " + infoId().std() + " asks for " +
+    RT_TRACE(rt::Dynamic(rt::String("Warning: enchanting station " + textOf(infoId()) + " asks for " +
                                     std::to_string(extra) + " more slots; it gets " +
                                     std::to_string(MAX_SLOTS - 1))));
     extra = MAX_SLOTS - 1;
@@ -132,7 +135,7 @@ bool Enchant::craft(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& re
   // recipe would consume the items for a result they do not make.
   rt::Ref<Recipe> made = slotCreates(player);
   if (made.get() != recipe.get()) {
-    RT_TRACE(rt::Dynamic(rt::String("Warning: " + infoId().std() + " cannot craft " +
+    RT_TRACE(rt::Dynamic(rt::String("Warning: " + textOf(infoId()) + " cannot craft " +
                                     (recipe->id.isNull() ? std::string("a recipe without id") : recipe->id.std()) +
                                     " from what its slots hold")));
     return false;
@@ -186,8 +189,8 @@ void Enchant::takeOverSlots(const rt::Ref<rt::Array<rt::Ref<Slot>>>& now,
     if (player) {
       from->remove(rt::Dynamic(player));
     } else {
-      RT_TRACE(rt::Dynamic(rt::String("Warning: the " + from->item->info->id.std() + " of the replaced " +
-                                      what.std() + " stays with it: no player takes it")));
+      RT_TRACE(rt::Dynamic(rt::String("Warning: the " + textOf(from->item->info->id) + " of the replaced " +
+                                      textOf(what) + " stays with it: no player takes it")));
     }
   }
 }
@@ -213,15 +216,28 @@ void Enchant::writeSlots(const rt::Ref<rt::io::Output>& out, const rt::Ref<rt::A
   }
 }
 
-void Enchant::readSlots(const rt::Ref<rt::io::Input>& in, int32_t version,
-                        const rt::Ref<rt::Array<rt::Ref<Slot>>>& list) {
-  const int32_t n = in->readByte();
-  for (int32_t i = 0; i < n; ++i) {
-    rt::Ref<item::Item> read = item::Item::read(in, version);
-    if (!list || i >= list->length()) continue;
-    rt::Ref<Slot> s = list->get(i);
-    if (s && s->item.get() != read.get()) s->putItem(read);
+bool Enchant::readSlots(const rt::Ref<rt::io::Input>& in, int32_t version,
+                        const rt::Ref<rt::Array<rt::Ref<Slot>>>& list, const rt::String& what) {
+  // The items are read whole before they are taken: a record that ends
+  // early leaves the slots as they were.
+  std::vector<rt::Ref<item::Item>> read;
+  try {
+    const int32_t n = in->readByte();
+    for (int32_t i = 0; i < n; ++i) read.push_back(item::Item::read(in, version));
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (const rt::Throw& e) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the slot record of " + textOf(what) +
+                                    " ends early (" + e.value().toString().std() + "); its slots stay as they were")));
+    return false;
   }
+  if (!list) return true;
+  // Items past the station's slot count are dropped.
+  for (int32_t i = 0; i < static_cast<int32_t>(read.size()) && i < list->length(); ++i) {
+    rt::Ref<Slot> s = list->get(i);
+    if (s && s->item.get() != read[i].get()) s->putItem(read[i]);
+  }
+  return true;
 }
 
 void Enchant::write(const rt::Ref<rt::io::Output>& out) {
@@ -231,16 +247,26 @@ void Enchant::write(const rt::Ref<rt::io::Output>& out) {
 
 void Enchant::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& extra) {
   Structure::read(in, version, extra);
-  readSlots(in, version, slots);
+  if (!readSlots(in, version, slots, infoId())) return;
   if (version >= RECIPES_IN_STATE_VERSION) return;
   // Older records kept the station's learned recipes; they now live in the
-  // local player's state.
-  for (;;) {
-    const int32_t len = in->readUInt16();
-    if (len == 0xFFFF) break;
-    const rt::String id = in->readString(len);
-    if (rt::Ref<Recipe> recipe = Recipe::get(id)) addRecipe(recipe);
+  // local player's state. The ids are read whole first.
+  std::vector<rt::String> ids;
+  try {
+    for (;;) {
+      const int32_t len = in->readUInt16();
+      if (len == 0xFFFF) break;
+      ids.push_back(in->readString(len));
+    }
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (const rt::Throw& e) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the learned recipes of " + textOf(infoId()) + " end early (" +
+                                    e.value().toString().std() + "); none of them is taken")));
+    return;
   }
+  for (const rt::String& id : ids)
+    if (rt::Ref<Recipe> recipe = Recipe::get(id)) addRecipe(recipe);
 }
 
 }  // namespace mining::structure

@@ -90,9 +90,10 @@ class Enchant : public Structure, public SlotList {
   static void consumeSlots(const rt::Ref<rt::Array<rt::Ref<Slot>>>& slots);
   static void writeSlots(const rt::Ref<rt::io::Output>& out, const rt::Ref<rt::Array<rt::Ref<Slot>>>& slots);
   // Reads the count and that many item records; the first go into the
-  // slots, the rest are dropped.
-  static void readSlots(const rt::Ref<rt::io::Input>& in, int32_t version,
-                        const rt::Ref<rt::Array<rt::Ref<Slot>>>& slots);
+  // slots, the rest are dropped. A record that ends early changes nothing
+  // (a warning naming `what`) and gives false.
+  static bool readSlots(const rt::Ref<rt::io::Input>& in, int32_t version,
+                        const rt::Ref<rt::Array<rt::Ref<Slot>>>& slots, const rt::String& what);
   static rt::Ref<rt::Array<rt::Ref<Slot>>> makeSlots(int32_t count);
 };
 

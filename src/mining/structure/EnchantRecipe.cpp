@@ -17,10 +17,14 @@
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::structure {
 
 namespace {
+
+std::string textOf(const rt::String& s) { return s.isNull() ? std::string("null") : s.std(); }
 
 const rt::String kRecipe("recipe"), kMessage("message"), kAddTo("addTo"), kAddRecipeEvent("addRecipe");
 
@@ -79,7 +83,17 @@ void EnchantRecipe::write(const rt::Ref<rt::io::Output>& out) {
 
 void EnchantRecipe::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& extra) {
   Structure::read(in, version, extra);
-  const rt::String id = in->readStr();
+  // A record that ends before the id keeps the recipe as it was.
+  rt::String id;
+  try {
+    id = in->readStr();
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (const rt::Throw& e) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the recipe stone record of " + textOf(infoId()) + " ends early (" +
+                                    e.value().toString().std() + "); it keeps its recipe")));
+    return;
+  }
   set_recipe(id.isNull() ? nullptr : Recipe::get(id));
 }
 

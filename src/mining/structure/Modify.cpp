@@ -109,7 +109,7 @@ void Modify::write(const rt::Ref<rt::io::Output>& out) {
 
 void Modify::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& extra) {
   Structure::read(in, version, extra);
-  Enchant::readSlots(in, version, slots);
+  Enchant::readSlots(in, version, slots, infoId());
 }
 
 }  // namespace mining::structure

@@ -275,6 +275,18 @@ TEST_F(EnchantTest, TheRecordHoldsTheSlotsAndOldRecordsTheLearnedRecipes) {
     EXPECT_EQ(list->get(1)->id, rt::String("b"));
     EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("No Recipe found: gone"));
   }
+
+  // A record cut inside its items leaves the slots as they were, with a warning.
+  RecordWriter cut;
+  cut.u8(3);
+  structuretest::heldItem(cut, "gem", 0);
+  RecordWriter c = structuretest::framed("altar", cut);
+  c.end();
+  int32_t left = 0;
+  auto partial = structuretest::load(c, 80, &left);
+  ASSERT_EQ(partial.size(), 1u);
+  EXPECT_FALSE(rt::as<Enchant>(partial[0])->slots->get(0)->item);
+  EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Warning: the slot record of altar ends early"));
 }
 
 }  // namespace
