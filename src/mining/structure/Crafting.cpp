@@ -2,17 +2,11 @@
 
 #include <utility>
 
-#include "mining/ElementValue.hpp"
 #include "mining/Iteration.hpp"
-#include "mining/npc/NPCEventHandler.hpp"
-#include "orvexfl/events/EventHandler.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/npc/Requirement.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "orvexfl/Application.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Reflect.hpp"
 
 namespace mining::structure {
 
@@ -30,55 +24,25 @@ void Crafting::onOperate(const rt::Ref<rt::Object>& player) {
   if (auto d = rt::as<platform::display::DisplayObject>(shown); d && container) container->addDisplay(d, 2);
 }
 
-std::vector<rt::Ref<Recipe>> Crafting::offeredRecipes(const rt::Ref<rt::Object>& player,
-                                                      const rt::Ref<orvexfl::IXml>& xml, const char* elementName) {
-  std::vector<rt::Ref<Recipe>> got;
+std::vector<rt::Ref<item::Recipe>> Crafting::offeredRecipes(const rt::Ref<rt::Object>& player,
+                                                            const rt::Ref<orvexfl::IXml>& xml,
+                                                            const char* elementName) {
+  std::vector<rt::Ref<item::Recipe>> got;
   if (!xml) return got;
-  // The crafting window owns the collection rule; it is asked by name, and
-  // its collection is walked here.
-  const rt::ClassInfo* window = rt::ClassInfo::byName(rt::String("com.tamsinvoll.mining.ui.CraftingWindow"));
-  bool found = false;
-  if (window) {
-    const rt::Dynamic args[] = {rt::Dynamic(player), rt::Dynamic(xml), rt::Dynamic(rt::String(elementName))};
-    const rt::Dynamic it = rt::Reflect::callField(window->value(), rt::Atom("getRecipes"), rt::Args(args), &found);
-    if (found) {
-      Iteration::forEach(it, [&](const rt::Dynamic& r) {
-        if (auto recipe = r.as<Recipe>()) got.push_back(recipe);
-      });
-      return got;
-    }
-  }
-  // Until the window offers it: children by id (with their "available"
-  // script) and by type, in document order and registry order.
-  if (!Recipe::recipes) return got;
-  rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
-  if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
-  static const rt::String kType("type"), kId("id"), kAvailable("available");
-  Iteration::forEach(ElementValue::elementsNamed(rt::Dynamic(xml), rt::String(elementName)),
-                     [&](const rt::Dynamic& child) {
-                       if (ElementValue::exists(child, kType)) {
-                         const rt::String type = ElementValue::attr(child, kType);
-                         for (const rt::Ref<Recipe>& r : Recipe::recipes->values())
-                           if (r && r->types && r->types->contains(type)) got.push_back(r);
-                         return;
-                       }
-                       if (!ElementValue::exists(child, kId)) return;
-                       if (ElementValue::exists(child, kAvailable) &&
-                           !(orvexfl::events::EventHandler::eval(vars, ElementValue::attr(child, kAvailable)) ==
-                             rt::Dynamic(true)))
-                         return;
-                       if (rt::Ref<Recipe> r = Recipe::get(ElementValue::attr(child, kId))) got.push_back(r);
+  Iteration::forEach(rt::Dynamic(ui::CraftingWindow::getRecipes(player, xml, rt::String(elementName))),
+                     [&](const rt::Dynamic& r) {
+                       if (auto recipe = r.as<item::Recipe>()) got.push_back(recipe);
                      });
   return got;
 }
 
-std::vector<Crafting::ItemNeed> Crafting::itemNeeds(const rt::Ref<Recipe>& recipe) {
+std::vector<Crafting::ItemNeed> Crafting::itemNeeds(const rt::Ref<item::Recipe>& recipe) {
   std::vector<ItemNeed> needs;
   if (!recipe) return needs;
-  static const rt::String kItem("item");
-  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
-    if (!r || r->type != kItem) continue;
-    if (rt::Ref<item::ItemInfo> found = item::ItemInfo::get(r->id)) needs.push_back({found->id, r->count});
+  rt::Ref<item::_Recipe::ItemRequirements> it = recipe->getItemRequirements();
+  while (it && it->hasNext()) {
+    rt::Ref<item::ItemCt> ct = it->next();
+    if (ct && ct->item) needs.push_back({ct->item->id, ct->count});
   }
   return needs;
 }

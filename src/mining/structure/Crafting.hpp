@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/Structure.hpp"
 
 namespace mining::structure {
@@ -34,10 +34,10 @@ class Crafting : public Structure {
 
   // The recipes the definition element's children named elementName offer
   // the player, in document order (the crafting window's collection).
-  static std::vector<rt::Ref<Recipe>> offeredRecipes(const rt::Ref<rt::Object>& player,
+  static std::vector<rt::Ref<item::Recipe>> offeredRecipes(const rt::Ref<rt::Object>& player,
                                                      const rt::Ref<orvexfl::IXml>& xml, const char* elementName);
   // The recipe's item requirements whose item is registered, in order.
-  static std::vector<ItemNeed> itemNeeds(const rt::Ref<Recipe>& recipe);
+  static std::vector<ItemNeed> itemNeeds(const rt::Ref<item::Recipe>& recipe);
 };
 
 }  // namespace mining::structure

@@ -76,7 +76,7 @@ rt::String Enchant::getRecipeId() {
   return list.isNull() ? infoId() : list;
 }
 
-bool Enchant::addRecipe(const rt::Ref<Recipe>& recipe) {
+bool Enchant::addRecipe(const rt::Ref<item::Recipe>& recipe) {
   rt::Ref<State> state = localState();
   return state && recipe && state->addRecipe(getRecipeId(), recipe);
 }
@@ -87,7 +87,7 @@ rt::Ref<rt::Object> Enchant::iterator() {
   return state->getRecipes(getRecipeId());
 }
 
-bool Enchant::setFirstRecipe(const rt::Ref<Recipe>& recipe) {
+bool Enchant::setFirstRecipe(const rt::Ref<item::Recipe>& recipe) {
   rt::Ref<State> state = localState();
   if (!state || !recipe) return false;
   const rt::String key = getRecipeId();
@@ -103,16 +103,16 @@ bool Enchant::filterSlot(const rt::Ref<item::ItemInfo>& i) {
   return slot_items && slot_items->exists(i->id);
 }
 
-rt::Ref<Recipe> Enchant::slotCreates(const rt::Ref<rt::Object>& player) {
+rt::Ref<item::Recipe> Enchant::slotCreates(const rt::Ref<rt::Object>& player) {
   return matchSlots(Crafting::offeredRecipes(player, info ? info->xml : nullptr, "enchant"));
 }
 
-rt::Ref<Recipe> Enchant::matchSlots(const std::vector<rt::Ref<Recipe>>& offered) {
+rt::Ref<item::Recipe> Enchant::matchSlots(const std::vector<rt::Ref<item::Recipe>>& offered) {
   std::map<std::string, int32_t> counts;
   for (const rt::Ref<Slot>& s : slots->items())
     if (s && s->item && s->item->info) ++counts[s->item->info->id.std()];
   const size_t distinct = counts.size();
-  for (const rt::Ref<Recipe>& recipe : offered) {
+  for (const rt::Ref<item::Recipe>& recipe : offered) {
     if (!recipe) continue;
     size_t matched = 0;
     bool all = true;
@@ -129,11 +129,11 @@ rt::Ref<Recipe> Enchant::matchSlots(const std::vector<rt::Ref<Recipe>>& offered)
   return nullptr;
 }
 
-bool Enchant::craft(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& recipe) {
+bool Enchant::craft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe) {
   if (!slots || slots->length() == 0 || !recipe) return false;
   // Only the recipe the slots make may be crafted: a stale or foreign
   // recipe would consume the items for a result they do not make.
-  rt::Ref<Recipe> made = slotCreates(player);
+  rt::Ref<item::Recipe> made = slotCreates(player);
   if (made.get() != recipe.get()) {
     RT_TRACE(rt::Dynamic(rt::String("Warning: " + textOf(infoId()) + " cannot craft " +
                                     (recipe->id.isNull() ? std::string("a recipe without id") : recipe->id.std()) +
@@ -266,7 +266,7 @@ void Enchant::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::
     return;
   }
   for (const rt::String& id : ids)
-    if (rt::Ref<Recipe> recipe = Recipe::get(id)) addRecipe(recipe);
+    if (rt::Ref<item::Recipe> recipe = item::Recipe::get(id)) addRecipe(recipe);
 }
 
 }  // namespace mining::structure

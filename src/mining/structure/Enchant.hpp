@@ -23,7 +23,7 @@
 
 #include "mining/structure/SlotList.hpp"
 #include "mining/structure/Slot.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/Structure.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/StringMap.hpp"
@@ -51,26 +51,26 @@ class Enchant : public Structure, public SlotList {
   // "recipeList", else the definition's id.
   rt::String getRecipeId();
   // Records the recipe in the local player's state under getRecipeId().
-  bool addRecipe(const rt::Ref<Recipe>& recipe);
+  bool addRecipe(const rt::Ref<item::Recipe>& recipe);
   // The recipes of the local player's state under getRecipeId().
   rt::Ref<rt::Object> iterator();
   // Makes the recipe the first of the list (adding it when new); false when
   // it already leads the list.
-  bool setFirstRecipe(const rt::Ref<Recipe>& recipe);
+  bool setFirstRecipe(const rt::Ref<item::Recipe>& recipe);
   // True for null or an id listed by the definition's "item" children.
   bool filterSlot(const rt::Ref<item::ItemInfo>& info);
   // The first of the station's recipes offered to the player whose item
   // requirements the slot contents match exactly, or null.
-  rt::Ref<Recipe> slotCreates(const rt::Ref<rt::Object>& player);
+  rt::Ref<item::Recipe> slotCreates(const rt::Ref<rt::Object>& player);
   // The first of the offered recipes whose item requirements the slot
   // contents match exactly (each item id with its count, and no other
   // item), or null. Slot order does not matter; empty slots match a
   // recipe that needs no items.
-  rt::Ref<Recipe> matchSlots(const std::vector<rt::Ref<Recipe>>& offered);
+  rt::Ref<item::Recipe> matchSlots(const std::vector<rt::Ref<item::Recipe>>& offered);
   // Crafts recipe from the slots: only when it is the one slotCreates
   // gives; consumes the slot items, grants the recipe's achievement, puts
   // its result into the player's storehouse and gives 2 experience.
-  bool craft(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& recipe);
+  bool craft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe);
 
   void onOperate(const rt::Ref<rt::Object>& player) override;
   void onDismantle(const rt::Ref<rt::Object>& player) override;

@@ -9,7 +9,6 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/npc/Requirement.hpp"
 #include "mining/structure/Crafting.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/world/BaseObject.hpp"
@@ -58,7 +57,7 @@ const rt::Atom EnchantRecipe::UPDATE_RECIPE("update_recipe");
 
 EnchantRecipe::EnchantRecipe(rt::Ref<StructureInfo> i, int32_t x, int32_t y) { construct(std::move(i), x, y); }
 
-rt::Ref<Recipe> EnchantRecipe::set_recipe(const rt::Ref<Recipe>& value) {
+rt::Ref<item::Recipe> EnchantRecipe::set_recipe(const rt::Ref<item::Recipe>& value) {
   const bool changed = value.get() != recipe.get();
   recipe = value;
   if (changed) dispatchEvent(rt::make<rt::Event>(UPDATE_RECIPE));
@@ -73,7 +72,7 @@ void EnchantRecipe::loadXML(const rt::Ref<orvexfl::IXml>& element, const rt::Ref
     const rt::String evaluated = npc::NPCEventHandler::evalString(id, vars, rt::String(""), true);
     if (!evaluated.isNull()) id = evaluated;
   }
-  set_recipe(Recipe::get(id));
+  set_recipe(item::Recipe::get(id));
 }
 
 void EnchantRecipe::write(const rt::Ref<rt::io::Output>& out) {
@@ -94,7 +93,7 @@ void EnchantRecipe::read(const rt::Ref<rt::io::Input>& in, int32_t version, cons
                                     e.value().toString().std() + "); it keeps its recipe")));
     return;
   }
-  set_recipe(id.isNull() ? nullptr : Recipe::get(id));
+  set_recipe(id.isNull() ? nullptr : item::Recipe::get(id));
 }
 
 void EnchantRecipe::upgradeFrom(const rt::Ref<Structure>& old) {
@@ -124,15 +123,10 @@ void EnchantRecipe::addRecipe(const rt::Ref<rt::Object>& player) {
   if (state && state->addRecipe(list, recipe)) runEvent(kAddRecipeEvent, player);
 }
 
-rt::String EnchantRecipe::announcement(const rt::String& message, const rt::Ref<Recipe>& recipe) {
+rt::String EnchantRecipe::announcement(const rt::String& message, const rt::Ref<item::Recipe>& recipe) {
   std::string text = message.isNull() ? std::string() : message.std();
   if (!recipe) return rt::String(text);
-  rt::Ref<item::ItemInfo> first;
-  if (recipe->requires_ && recipe->requires_->length() > 0) {
-    rt::Ref<npc::Requirement> r = recipe->requires_->get(0);
-    if (r && r->type == rt::String("item")) first = item::ItemInfo::get(r->id);
-  }
-  text = replaceAll(std::move(text), "{enchant}", itemPart(first));
+  text = replaceAll(std::move(text), "{enchant}", itemPart(recipe->getFirstRequirement()));
   text = replaceAll(std::move(text), "{creates}", itemPart(recipe->creates ? recipe->creates->item : nullptr));
   std::string icons;
   for (const Crafting::ItemNeed& need : Crafting::itemNeeds(recipe)) {
@@ -142,7 +136,7 @@ rt::String EnchantRecipe::announcement(const rt::String& message, const rt::Ref<
   return rt::String(replaceAll(std::move(text), "{items}", icons));
 }
 
-int32_t EnchantRecipe::_addRecipe(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& recipe,
+int32_t EnchantRecipe::_addRecipe(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe,
                                   const rt::Ref<rt::Function>& addTo, const rt::String& message) {
   if (!inArea(player) || !recipe) return NOTHING;
   auto complete = [addTo, player]() {
@@ -163,8 +157,8 @@ int32_t EnchantRecipe::_addRecipe(const rt::Ref<rt::Object>& player, const rt::R
 
 rt::Dynamic EnchantRecipe::learnRecipe(const rt::Dynamic& recipeArg, const rt::String& source, const rt::String& text,
                                        const rt::Dynamic& onDone) {
-  rt::Ref<Recipe> recipe = recipeArg.as<Recipe>();
-  if (!recipe && recipeArg.isString()) recipe = Recipe::get(recipeArg.toString());
+  rt::Ref<item::Recipe> recipe = recipeArg.as<item::Recipe>();
+  if (!recipe && recipeArg.isString()) recipe = item::Recipe::get(recipeArg.toString());
   const rt::Ref<rt::Function> done = onDone.as<rt::Function>();
   auto addTo = rt::fn([recipe, source, done](rt::Ref<rt::Object> p) {
     rt::Ref<State> state;

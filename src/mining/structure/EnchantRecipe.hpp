@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/Structure.hpp"
 #include "runtime/Function.hpp"
 
@@ -37,10 +37,10 @@ class EnchantRecipe : public Structure {
   static constexpr int32_t SHOWN = 3;
   static constexpr int32_t NOTHING = 0;
 
-  rt::Ref<Recipe> recipe;
-  rt::Ref<Recipe> get_recipe() const { return recipe; }
+  rt::Ref<item::Recipe> recipe;
+  rt::Ref<item::Recipe> get_recipe() const { return recipe; }
   // Stores the recipe; "update_recipe" only when it is another object.
-  rt::Ref<Recipe> set_recipe(const rt::Ref<Recipe>& value);
+  rt::Ref<item::Recipe> set_recipe(const rt::Ref<item::Recipe>& value);
 
   void loadXML(const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars) override;
   void write(const rt::Ref<rt::io::Output>& out) override;
@@ -56,12 +56,12 @@ class EnchantRecipe : public Structure {
   // reference, and calls addTo(player) when the dialogue closes (at once
   // when the message resolves to nothing). SHOWN when it did either,
   // NOTHING for a player in no area or a null recipe.
-  static int32_t _addRecipe(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& recipe,
+  static int32_t _addRecipe(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe,
                             const rt::Ref<rt::Function>& addTo, const rt::String& message);
   // The announcement text: message with "{enchant}" (the first
   // requirement's item), "{creates}" (the created item) and "{items}" (an
   // icon per required unit) replaced.
-  static rt::String announcement(const rt::String& message, const rt::Ref<Recipe>& recipe);
+  static rt::String announcement(const rt::String& message, const rt::Ref<item::Recipe>& recipe);
   // The event scripts' "learnRecipe" (recipe, source, text, onDone):
   // announces the recipe to the local player, then records it under source
   // in that player's state and calls onDone.

@@ -13,8 +13,8 @@ namespace mining::structure {
 Equipment::Equipment(rt::Ref<StructureInfo> i, int32_t x, int32_t y) { construct(std::move(i), x, y); }
 
 void Equipment::onOperate(const rt::Ref<rt::Object>& player) {
-  auto offered = rt::make<rt::Array<rt::Ref<Recipe>>>();
-  for (const rt::Ref<Recipe>& r : Crafting::offeredRecipes(player, info ? info->xml : nullptr, "equipment"))
+  auto offered = rt::make<rt::Array<rt::Ref<item::Recipe>>>();
+  for (const rt::Ref<item::Recipe>& r : Crafting::offeredRecipes(player, info ? info->xml : nullptr, "equipment"))
     offered->push(r);
   Structure::onOperate(player);
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;

@@ -15,7 +15,7 @@
 using namespace model_test;
 using mining::structure::Crafting;
 using mining::structure::Equipment;
-using mining::structure::Recipe;
+using mining::item::Recipe;
 using mining::structure::Structure;
 using objects_test::structureInfo;
 
@@ -36,7 +36,7 @@ class CraftingTest : public playertest::LocalPlayerFixture {
     for (const char* id : {"helm", "boots", "bench"}) {
       auto r = rt::make<Recipe>(rt::String(id));
       r->types->push(rt::String(std::string(id) == "bench" ? "tools" : "armour"));
-      Recipe::add(r);
+      Recipe::addRecipe(r);
     }
   }
   void TearDown() override {

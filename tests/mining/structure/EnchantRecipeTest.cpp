@@ -22,7 +22,7 @@
 using namespace model_test;
 using mining::item::ItemInfo;
 using mining::structure::EnchantRecipe;
-using mining::structure::Recipe;
+using mining::item::Recipe;
 using mining::structure::Structure;
 using mining::ui::DialogueBox;
 using objects_test::structureInfo;
@@ -59,7 +59,7 @@ class EnchantRecipeTest : public playertest::LocalPlayerFixture {
     auto r = rt::make<Recipe>(rt::String(id));
     for (const auto& [need, count] : needs) r->requires_->push(mining::npc::Requirement::createItem(item(need), count));
     if (creates) r->creates = rt::make<mining::item::ItemValueCt>(item(creates), 1, 0, rt::String(), true);
-    Recipe::add(r);
+    Recipe::addRecipe(r);
     return r;
   }
   rt::Ref<EnchantRecipe> stone(const std::string& attrs = "message='stone.learn' addTo='\"altar\"'",

@@ -19,17 +19,29 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/ui/EnchantWindow.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
 #include "mining/structure/support/SlotRecords.hpp"
 
 using namespace model_test;
 using mining::item::Item;
 using mining::item::ItemInfo;
 using mining::structure::Enchant;
-using mining::structure::Recipe;
+using mining::item::Recipe;
 using mining::structure::Structure;
 using objects_test::structureInfo;
 
 namespace {
+
+// Keeps every achievement it is asked to grant.
+class RecordingAchievements : public orvexfl::achievement::Achievements {
+ public:
+  using Achievements::Achievements;
+  bool gainAchievement(const rt::String& name, bool) override {
+    gained.push_back(name.isNull() ? "(null)" : name.std());
+    return true;
+  }
+  std::vector<std::string> gained;
+};
 
 class EnchantTest : public playertest::LocalPlayerFixture {
  protected:
@@ -63,7 +75,7 @@ class EnchantTest : public playertest::LocalPlayerFixture {
     auto r = rt::make<Recipe>(rt::String(id));
     for (const auto& [need, count] : needs) r->requires_->push(mining::npc::Requirement::createItem(item(need), count));
     r->creates = rt::make<mining::item::ItemValueCt>(item(creates), 1, 0, rt::String(), true);
-    Recipe::add(r);
+    Recipe::addRecipe(r);
     return r;
   }
   static void fill(const rt::Ref<Enchant>& e, std::initializer_list<const char*> ids) {
@@ -142,7 +154,8 @@ TEST_F(EnchantTest, CraftingConsumesTheSlotsAndStoresTheResultOnlyForTheRecipeTh
   rt::Ref<Recipe> wand = recipe("wand_recipe", "wand", {{"blade", 1}});
   twice->types->push(rt::String("altar"));
   twice->achievement = rt::String("first_enchant");
-  Recipe::achievementsGranted = rt::make<rt::Array<rt::String>>();
+  auto achievements = rt::make<RecordingAchievements>(orvexfl::achievement::Achievements::instance->settings);
+  orvexfl::achievement::Achievements::instance = achievements;
   rt::Ref<Enchant> e = station("slots='2'", "<enchant type='altar'/><enchant id='wand_recipe'/>");
   int updates = 0;
   for (int i = 0; i < 3; ++i)
@@ -165,8 +178,7 @@ TEST_F(EnchantTest, CraftingConsumesTheSlotsAndStoresTheResultOnlyForTheRecipeTh
   EXPECT_EQ(held("sword"), 0);
   EXPECT_EQ(held("gem"), 0);  // consumed, not returned
   EXPECT_EQ(player->experience, exp + 2);
-  ASSERT_EQ(Recipe::achievementsGranted->length(), 1);
-  EXPECT_EQ(Recipe::achievementsGranted->get(0), rt::String("first_enchant"));
+  EXPECT_EQ(achievements->gained, (std::vector<std::string>{"first_enchant"}));
 
   // The id child is offered too; the slots emptied, nothing more is made.
   fill(e, {"blade", nullptr, nullptr});

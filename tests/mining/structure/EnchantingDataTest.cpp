@@ -3,6 +3,7 @@
 // one, and a recipe stone placed with a recipe.
 
 #include "mining/item/ItemParent.hpp"
+#include "mining/item/CompoundInventory.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/structure/Crafting.hpp"
 #include "mining/structure/Enchant.hpp"
@@ -81,6 +82,24 @@ TEST_F(EnchantingDataTest, TheRuneBenchWardsACollarAndRunesAnythingElse) {
   ASSERT_TRUE(made);
   EXPECT_EQ(made->info.get(), item("familiar_collar").get());
   EXPECT_EQ(ItemInfo::getParameter(made->getNameStr(), rt::String("m")), rt::String("storm_rune"));
+}
+
+TEST_F(EnchantingDataTest, TheAltarEnchantsABladeWithDustIntoTheStorehouse) {
+  auto parts = rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>();
+  parts->push(rt::make<mining::item::Inventory>());
+  player->storehouseInventory = rt::make<mining::item::CompoundInventory>(parts);
+  auto altar = rt::as<mining::structure::Enchant>(make("enchanting_altar"));
+  ASSERT_TRUE(altar);
+  give(altar->getSlot(0), "ash_blade");
+  give(altar->getSlot(1), "spark_dust");
+  EXPECT_FALSE(altar->slotCreates(player));
+  give(altar->getSlot(2), "spark_dust");
+  rt::Ref<mining::item::Recipe> made = altar->slotCreates(player);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->id, rt::String("altar_runed_blade"));
+  EXPECT_TRUE(altar->craft(player, made));
+  EXPECT_EQ(player->storehouseInventory->getItemCount(item("runed_blade")), 1);
+  EXPECT_FALSE(altar->getSlot(0)->item);
 }
 
 TEST_F(EnchantingDataTest, ARecipeStoneTeachesTheRecipeItsPlacementNames) {
