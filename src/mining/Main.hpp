@@ -160,6 +160,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // Per frame (not paused): the player's paused flag follows the open
   // windows; the clock advances by delta / 1500 hours unless joined.
   void enter_frame(double delta) override;
+  // The application layer's script variables, then the game's own
+  // functions: "learnRecipe" (recipe, source, text, onDone).
+  void additionalVars(const rt::Ref<rt::DynStringMap>& vars) override;
 
   // Controller actions: "mute", "chat", "cancel" on tap; "walk" held.
   void onKey(const rt::Ref<rt::Event>& e);

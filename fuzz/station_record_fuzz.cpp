@@ -1,0 +1,101 @@
+// libFuzzer target: any bytes as a list of records of the stations that
+// hold items in slots and of recipe stones, at any readable save version
+// (the first byte picks the version 11 to 81, the second whether ids are
+// read; the rest are the records). Reading makes structures or throws a
+// value (a record cut short), never crashes; a station keeps at most its own
+// slot count of items. Every structure read writes a current record that
+// reads back into a structure that writes the same bytes again.
+//
+// Built by the `fuzz` preset. Run:
+// build/fuzz/fuzz_station_record_fuzz fuzz/corpus/station_record -max_total_time=60
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "FuzzSupport.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/structure/Enchant.hpp"
+#include "mining/structure/Modify.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/Area.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Xml.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+using mining::structure::Structure;
+using mining::structure::StructureInfo;
+
+// An enchanting station of three slots, one without slots, a modifying
+// station and a recipe stone; one registered item.
+void define() {
+  for (const char* text : {R"(<structure id="e" type="enchant" width="32" height="32" slots="2"><item id="stone"/></structure>)",
+                           R"(<structure id="z" type="enchant" width="32" height="32" slots="-1" includeName="true"/>)",
+                           R"(<structure id="m" type="modify" width="32" height="32"/>)",
+                           R"(<structure id="r" type="enchantRecipe" width="32" height="32"/>)"}) {
+    auto info = rt::make<StructureInfo>(
+        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/")));
+    StructureInfo::set(info->id, info);
+  }
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<item id="stone" durability="10"/>)")), rt::String("data/core/")));
+}
+
+// The slots a station holds, or -1 for other structures.
+int32_t slotCount(const rt::Ref<Structure>& s) {
+  if (auto e = rt::as<mining::structure::Enchant>(s)) return e->slots->length();
+  if (auto m = rt::as<mining::structure::Modify>(s)) return m->slots->length();
+  return -1;
+}
+
+std::vector<uint8_t> record(const rt::Ref<Structure>& s) {
+  auto out = rt::make<rt::io::BytesOutput>();
+  Structure::save(s, out);
+  return out->data();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!fuzz::accept(size, 1 << 16) || size < 2) return -1;
+  rt::ClassInfo::resetAllStatics();
+  define();
+  const int32_t version = 11 + data[0] % 71;
+  mining::world::Area::__WRITE_IDS = (data[1] & 1) != 0;
+  std::vector<rt::Ref<Structure>> made;
+  auto onLoaded = rt::fn([&](rt::Ref<Structure> s) { made.push_back(s); });
+  auto in = rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data + 2, size - 2));
+  try {
+    for (int guard = 0; guard < 4096 && Structure::load(in, version, rt::Dynamic(onLoaded)); ++guard) {
+    }
+  } catch (const rt::Throw&) {
+    // Cut short or unreadable: what was made so far stays.
+  }
+  for (const rt::Ref<Structure>& s : made) {
+    if (!s || !s->info) std::abort();
+    const int32_t slots = slotCount(s);
+    if (slots > 3 || (s->info->id == rt::String("m") && slots != 2)) std::abort();
+    const std::vector<uint8_t> first = record(s);
+    if (first.empty()) continue;  // left out (a payload too large to frame)
+    rt::Ref<Structure> back;
+    auto again = rt::fn([&](rt::Ref<Structure> b) { back = b; });
+    if (!Structure::load(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(first)), 81, rt::Dynamic(again)) ||
+        !back)
+      std::abort();
+    if (record(back) != first) std::abort();
+  }
+  mining::world::Area::__WRITE_IDS = false;
+  rt::ClassInfo::resetAllStatics();
+  return 0;
+}

@@ -1,0 +1,14 @@
+// The functions the game adds to every event script's variables.
+#include "mining/Main.hpp"
+
+#include "mining/structure/EnchantRecipe.hpp"
+
+namespace mining {
+
+void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
+  orvexfl::adv::AdvApp::additionalVars(vars);
+  if (!vars) return;
+  vars->set(rt::String("learnRecipe"), rt::Dynamic(structure::EnchantRecipe::learnRecipeFunction()));
+}
+
+}  // namespace mining
