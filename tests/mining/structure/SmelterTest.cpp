@@ -224,6 +224,9 @@ TEST_F(SmelterTest, CompletingAUnitPlaysTheSmeltAnimationAndSound) {
     s->queue->handleTick(1000);
     EXPECT_EQ(ids(sounds), c.sounds);
     EXPECT_EQ(shown(s), c.animation);
+    // Played out, the sprite follows the station's state again.
+    for (int i = 0; i < 400; ++i) rt::cast<tiles::render::PlayAnimation>(s->renderer)->advanceFrame(1);
+    EXPECT_EQ(shown(s), "smelter.off");
   }
 }
 
