@@ -12,7 +12,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/Requirement.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Trace.hpp"
@@ -36,9 +36,9 @@ void BM_MaxCraftOverCompound(benchmark::State& state) {
     members->push(inv);
   }
   auto compound = rt::make<mining::item::CompoundInventory>(members);
-  std::vector<rt::Ref<mining::structure::Recipe>> recipes;
+  std::vector<rt::Ref<mining::item::Recipe>> recipes;
   for (int r = 0; r < 300; ++r) {
-    auto recipe = rt::make<mining::structure::Recipe>(rt::String("recipe_" + std::to_string(r)));
+    auto recipe = rt::make<mining::item::Recipe>(rt::String("recipe_" + std::to_string(r)));
     for (int k = 0; k < 3; ++k)
       recipe->requires_->push(rt::make<mining::npc::Requirement>(
           rt::String("item"), rt::String(), rt::String("item_" + std::to_string((r * 7 + k * 701) % 2100)), 1 + k,

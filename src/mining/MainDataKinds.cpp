@@ -21,7 +21,7 @@
 #include "mining/npc/Quest.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/structure/CompoundStructure.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/StatusBars.hpp"
@@ -174,8 +174,7 @@ std::vector<Kind> kinds() {
       {"defaultFishing", [](const rt::Ref<rt::Xml>& x, const String&) { effects::Fishing::setDefault(Dynamic(x)); }},
       // A quest's "extends" names the quest whose texts it borrows (the
       // quest follows it itself), so quests are read as the element with its
-      // data folder. Recipes are read from the element itself until their
-      // class takes merged views.
+      // data folder.
       {"quest",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          npc::Quest::loadQuest(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(x, path)));
@@ -188,7 +187,12 @@ std::vector<Kind> kinds() {
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          item::CropInfo::loadCrop(view(x, path, getterOf(&item::CropInfo::get)), false);
        }},
-      {"recipe", [](const rt::Ref<rt::Xml>& x, const String&) { structure::Recipe::addRecipe(x); }},
+      // A recipe may extend an earlier one: its view layers over the base
+      // recipe's element.
+      {"recipe",
+       [](const rt::Ref<rt::Xml>& x, const String& path) {
+         item::Recipe::addRecipe(rt::make<item::Recipe>(view(x, path, getterOf(&item::Recipe::get))));
+       }},
       {"structure",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          const String id = x->get(String("id"));

@@ -16,7 +16,7 @@
 #include "mining/network/ChatWindow.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/renderer/Parallax.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/StatusBars.hpp"
@@ -50,7 +50,7 @@ void Main::resetEntries() {
   OffsetInfo::reset();
   npc::Quest::reset();
   item::CropInfo::reset();
-  structure::Recipe::reset();
+  item::Recipe::reset();
   structure::StructureInfo::reset();
   renderer::Parallax::reset();
   world::Element::reset();

@@ -15,7 +15,7 @@
 #include "mining/network/Server.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/InventoryList.hpp"
 #include "mining/ui/NotificationQueue.hpp"
@@ -209,7 +209,7 @@ void Main::construct() {
     orvexfl::OrvexFL::isPaused = fn([](rt::Args) { return Dynamic(isPaused()); }, 0);
     // 6: recipes resolve their created items after every data load.
     static const rt::Ref<rt::Function> fixCreates = fn([](rt::Args) {
-      callStaticOf("com.tamsinvoll.mining.structure.Recipe", "fixCreates", {});
+      item::Recipe::fixCreates();
       return Dynamic();
     }, 1);
     ModHandler::dispatcher->addEventListener(rt::Atom("reload"), fixCreates);

@@ -165,7 +165,7 @@ Ref<rt::Object> State::getRecipes(const String& key) {
   return (list ? list : rt::make<RecipeList>())->iterator();
 }
 
-bool State::hasRecipe(const String& key, const Ref<structure::Recipe>& recipe) {
+bool State::hasRecipe(const String& key, const Ref<item::Recipe>& recipe) {
   Ref<RecipeList> list = key.isNull() ? nullptr : recipes->get(key);
   return list && list->contains(recipe);
 }
@@ -419,7 +419,7 @@ bool State::completeQuest(const Ref<rt::Object>& player, const Ref<npc::Quest>& 
 
 // --- recipes and contacts ------------------------------------------------
 
-bool State::addRecipe(const String& key, const Ref<structure::Recipe>& recipe) {
+bool State::addRecipe(const String& key, const Ref<item::Recipe>& recipe) {
   if (key.isNull()) return false;
   Ref<RecipeList> list = recipes->get(key);
   if (list && list->contains(recipe)) return false;
@@ -432,7 +432,7 @@ bool State::addRecipe(const String& key, const Ref<structure::Recipe>& recipe) {
   return true;
 }
 
-bool State::setFirstRecipe(const String& key, const Ref<structure::Recipe>& recipe) {
+bool State::setFirstRecipe(const String& key, const Ref<item::Recipe>& recipe) {
   Ref<RecipeList> list = key.isNull() ? nullptr : recipes->get(key);
   if (!list || !list->remove(recipe)) return false;
   list->insert(0, recipe);
@@ -604,7 +604,7 @@ void State::readRecipes(const Ref<rt::io::Input>& input, int32_t, bool) {
     auto list = rt::make<RecipeList>();
     recipes->set(key, list);
     for (String id = in.readStr(); !id.isNull(); id = in.readStr())
-      if (Ref<structure::Recipe> r = structure::Recipe::get(id); r && !list->contains(r)) list->push(r);
+      if (Ref<item::Recipe> r = item::Recipe::get(id); r && !list->contains(r)) list->push(r);
   }
 }
 

@@ -47,7 +47,7 @@
 
 #include "mining/item/BaseInventory.hpp"
 #include "mining/npc/Quest.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 
 namespace mining {
 
@@ -56,7 +56,7 @@ class State : public rt::EventDispatcher {
   RT_CLASS(State)
 
   using QuestList = rt::Array<rt::Ref<npc::Quest>>;
-  using RecipeList = rt::Array<rt::Ref<structure::Recipe>>;
+  using RecipeList = rt::Array<rt::Ref<item::Recipe>>;
 
   State();
   explicit State(rt::EmptyTag);
@@ -112,7 +112,7 @@ class State : public rt::EventDispatcher {
   bool canCompleteQuest(const rt::Ref<rt::Object>& player, const rt::String& id,
                         const rt::Ref<item::BaseInventory>& inventory);
   rt::Ref<rt::Object> getRecipes(const rt::String& key);
-  bool hasRecipe(const rt::String& key, const rt::Ref<structure::Recipe>& recipe);
+  bool hasRecipe(const rt::String& key, const rt::Ref<item::Recipe>& recipe);
   rt::Ref<orvex::common::Pair> getContact(const rt::String& name);
   bool hasContact(const rt::String& name);
   bool getFlag(const rt::String& name) const;
@@ -169,8 +169,8 @@ class State : public rt::EventDispatcher {
                      const rt::Ref<item::BaseInventory>& inventory = nullptr, int32_t mode = 0,
                      bool giveExp = true);
 
-  bool addRecipe(const rt::String& key, const rt::Ref<structure::Recipe>& recipe);
-  bool setFirstRecipe(const rt::String& key, const rt::Ref<structure::Recipe>& recipe);
+  bool addRecipe(const rt::String& key, const rt::Ref<item::Recipe>& recipe);
+  bool setFirstRecipe(const rt::String& key, const rt::Ref<item::Recipe>& recipe);
   void setContact(const rt::String& name, const rt::String& value, bool silent = false);
   void removeContact(const rt::String& name);
 

@@ -11,11 +11,12 @@
 #include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/Requirement.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/ui/NotificationQueue.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::item {
 
@@ -133,7 +134,7 @@ void BaseInventory::addAll(const rt::Ref<Inventory>& other) {
   for (const auto& e : entries) addItems(e->item, e->count, e->value, e->name);
 }
 
-void BaseInventory::addIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times) {
+void BaseInventory::addIngredients(const rt::Ref<item::Recipe>& recipe, int32_t times) {
   if (!recipe || !recipe->requires_) return;
   for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
     if (!r || r->type != rt::String("item")) continue;
@@ -182,7 +183,7 @@ int64_t heldAmount(const rt::Ref<npc::Requirement>& r, const rt::Ref<rt::Object>
 
 }  // namespace
 
-bool BaseInventory::canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<structure::Recipe>& recipe,
+bool BaseInventory::canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe,
                              int32_t times) {
   if (!recipe || !recipe->requires_) return recipe != nullptr;
   for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
@@ -192,7 +193,7 @@ bool BaseInventory::canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<st
   return true;
 }
 
-int32_t BaseInventory::maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref<structure::Recipe>& recipe) {
+int32_t BaseInventory::maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe) {
   int64_t best = MAX_CRAFT;
   if (!recipe || !recipe->requires_) return static_cast<int32_t>(best);
   for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
@@ -204,7 +205,7 @@ int32_t BaseInventory::maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref
   return static_cast<int32_t>(best);
 }
 
-bool BaseInventory::useIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times) {
+bool BaseInventory::useIngredients(const rt::Ref<item::Recipe>& recipe, int32_t times) {
   if (!canCraft(nullptr, recipe, times)) return false;
   if (recipe->requires_)
     for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items())
@@ -213,7 +214,15 @@ bool BaseInventory::useIngredients(const rt::Ref<structure::Recipe>& recipe, int
   return true;
 }
 
-bool BaseInventory::craft(const rt::Ref<structure::Recipe>& recipe, int32_t times) {
+bool BaseInventory::craft(const rt::Ref<item::Recipe>& recipe, int32_t times) {
+  // A recipe whose created item is missing (not registered since a reload)
+  // takes nothing: the ingredients would be lost for nothing.
+  if (recipe && recipe->creates && !recipe->creates->item) {
+    RT_TRACE(rt::Dynamic(rt::String("Recipe ") + (recipe->id.isNull() ? rt::String("null") : recipe->id) +
+                         rt::String(" creates a missing item: ") +
+                         (recipe->createdId.isNull() ? rt::String("null") : recipe->createdId)));
+    return false;
+  }
   if (!useIngredients(recipe, times)) return false;
   recipe->gainAchievement();
   if (rt::Ref<ItemValueCt> c = recipe->creates)

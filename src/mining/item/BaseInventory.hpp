@@ -20,11 +20,10 @@
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 
-namespace mining::structure {
-class Recipe;
-}
 
 namespace mining::item {
+
+class Recipe;
 
 class Inventory;
 class Item;
@@ -65,16 +64,18 @@ class BaseInventory : public rt::EventDispatcher {
   void addItemCount(const rt::Ref<ItemInfo>& item, int32_t count);
   bool setItemCount(const rt::Ref<ItemInfo>& item, int32_t count);
   void addAll(const rt::Ref<Inventory>& other);
-  void addIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times = 1);
+  void addIngredients(const rt::Ref<Recipe>& recipe, int32_t times = 1);
 
   // Moves one held item of (item, oldValue, name) to newValue; an item worn
   // to its durability breaks (notice, replaced by its "broken" form).
   void changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t oldValue, int32_t newValue);
 
-  bool canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<structure::Recipe>& recipe, int32_t times = 1);
-  int32_t maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref<structure::Recipe>& recipe);
-  bool useIngredients(const rt::Ref<structure::Recipe>& recipe, int32_t times = 1);
-  bool craft(const rt::Ref<structure::Recipe>& recipe, int32_t times = 1);
+  bool canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& recipe, int32_t times = 1);
+  int32_t maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& recipe);
+  bool useIngredients(const rt::Ref<Recipe>& recipe, int32_t times = 1);
+  // Takes the ingredients and adds what the recipe creates; false (nothing
+  // taken) when they do not suffice or the created item is missing.
+  bool craft(const rt::Ref<Recipe>& recipe, int32_t times = 1);
 
   // The custom-name prefix rule: a null name matches only a null prefix; a
   // null prefix matches names without a parameter part; otherwise the name

@@ -4,7 +4,7 @@
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/Use.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 

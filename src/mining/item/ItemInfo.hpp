@@ -35,13 +35,12 @@
 namespace mining {
 class Player;
 }
-namespace mining::structure {
-class Recipe;
-}
 namespace mining::world {
 class ObjectInfo;
 }
 namespace mining::item {
+
+class Recipe;
 
 class BaseInventory;
 class Item;
@@ -205,7 +204,7 @@ class ItemInfo : public rt::Object {
   // The "repair" attribute names a registered item, or "repair" children exist.
   bool canRepair();
   // The repair recipe for that value, name and flag; null when not repairable.
-  rt::Ref<structure::Recipe> getRepair(int32_t value, const rt::String& name, bool flag);
+  rt::Ref<Recipe> getRepair(int32_t value, const rt::String& name, bool flag);
   // Whether the item's (or its first projectile's) "hpSteal" is negative.
   bool hasDecay();
   // What eating one item adds to its "eatStorage" pool (a percentage of the

@@ -8,7 +8,7 @@
 #include "mining/item/ItemInfoInternal.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/item/Storage.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/ui/NotificationQueue.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -69,9 +69,9 @@ bool ItemInfo::canRepair() {
   return firstNamedChild(xml, "repair") != nullptr;
 }
 
-rt::Ref<structure::Recipe> ItemInfo::getRepair(int32_t value, const rt::String& name, bool flag) {
+rt::Ref<item::Recipe> ItemInfo::getRepair(int32_t value, const rt::String& name, bool flag) {
   if (!canRepair()) return nullptr;
-  return structure::Recipe::createRepair(rt::Ref<ItemInfo>(this), value, name, flag);
+  return item::Recipe::createRepair(rt::Ref<ItemInfo>(this), value, name, flag);
 }
 
 bool ItemInfo::hasDecay() {

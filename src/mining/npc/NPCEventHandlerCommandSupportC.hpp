@@ -8,7 +8,7 @@
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ByName.hpp"
@@ -68,7 +68,7 @@ inline rt::Ref<orvexfl::XmlPath> viewOf(const rt::Xml& x, const rt::String& path
 
 // The custom item name an element gives (the recipes' naming rule).
 inline rt::String customName(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
-  return structure::Recipe::nameFromElement(x, vars);
+  return item::Recipe::nameFromElement(x, vars);
 }
 
 }  // namespace mining::npc::commands_c

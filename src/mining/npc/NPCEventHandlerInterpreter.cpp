@@ -15,7 +15,7 @@
 #include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
@@ -451,7 +451,7 @@ void NPCEventHandler::updateArea() {
 
 rt::Ref<rt::Array<rt::Ref<Requirement>>> NPCEventHandler::getReqs(const rt::String& recipeId) {
   auto out = rt::make<rt::Array<rt::Ref<Requirement>>>();
-  const rt::Ref<structure::Recipe> recipe = structure::Recipe::get(recipeId);
+  const rt::Ref<item::Recipe> recipe = item::Recipe::get(recipeId);
   if (recipe && recipe->requires_)
     for (int32_t i = 0; i < recipe->requires_->length(); ++i) out->push(recipe->requires_->get(i));
   return out;

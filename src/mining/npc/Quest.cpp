@@ -6,7 +6,7 @@
 #include "mining/Iteration.hpp"
 #include "mining/Registry.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
@@ -54,7 +54,7 @@ Quest::Quest(const rt::Ref<orvexfl::IXml>& view) : requires_(rt::make<rt::Array<
   }
   const rt::String recipeId = view->get(rt::String("recipe"));
   if (!recipeId.isNull()) {
-    if (rt::Ref<structure::Recipe> recipe = structure::Recipe::get(recipeId)) {
+    if (rt::Ref<item::Recipe> recipe = item::Recipe::get(recipeId)) {
       if (recipe->requires_)
         for (const rt::Ref<Requirement>& r : recipe->requires_->items()) requires_->push(r);
     } else {

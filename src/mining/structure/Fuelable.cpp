@@ -4,7 +4,6 @@
 #include "mining/structure/Fuelable.hpp"
 
 #include <algorithm>
-#include <vector>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -12,7 +11,6 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/FuelWindow.hpp"
-#include "orvex/common/IteratorCalls.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -43,28 +41,6 @@ int32_t lenientInt(const rt::String& text) {
 rt::Ref<rt::Object> localPlayer() {
   rt::Ref<mining::Main> app = mining::Main::running();
   return app ? app->player : nullptr;
-}
-
-// The recipes a station's definition lists for the player, in list order.
-std::vector<rt::Ref<item::Recipe>> stationRecipes(const rt::Ref<rt::Object>& player,
-                                                  const rt::Ref<orvexfl::IXml>& xml) {
-  std::vector<rt::Ref<item::Recipe>> out;
-  static const rt::Atom kGetRecipes("getRecipes");
-  bool found = false;
-  const rt::Dynamic it = rt::ByName::callInterim(rt::Dynamic(ui::CraftingWindow::__staticClass().value()), kGetRecipes,
-                                                 {rt::Dynamic(player), rt::Dynamic(xml)}, &found);
-  if (found) {
-    while (!it.isNull() && orvex::common::iteratorHasNext(it))
-      if (auto r = orvex::common::iteratorNext(it).as<item::Recipe>()) out.push_back(r);
-    return out;
-  }
-  static const rt::String kRecipe("recipe"), kId("id");
-  const rt::Dynamic children = xml->elementsNamed(kRecipe);
-  while (!children.isNull() && orvex::common::iteratorHasNext(children))
-    if (auto child = orvex::common::iteratorNext(children).as<rt::Xml>())
-      if (child->exists(kId))
-        if (auto r = item::Recipe::get(child->get(kId))) out.push_back(r);
-  return out;
 }
 
 }  // namespace
@@ -128,11 +104,7 @@ void Fuelable::playFuelSFX() {
 
 int32_t Fuelable::getFuelForItem(const rt::Ref<item::ItemInfo>& item) {
   if (!item || !info || !info->xml) return 0;
-  for (const rt::Ref<item::Recipe>& r : stationRecipes(localPlayer(), info->xml)) {
-    if (!r || r->fuel < 1) continue;
-    if (r->getFirstRequirement().get() == item.get()) return r->fuel;
-  }
-  return 0;
+  return ui::CraftingWindow::getFuelForItem(localPlayer(), info->xml, item);
 }
 
 bool Fuelable::canAddItem(const rt::Ref<item::ItemInfo>& item) { return fuel < max_fuel && getFuelForItem(item) > 0; }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "mining/item/ItemInfo.hpp"
+#include "orvexfl/IXml.hpp"
 #include "orvexfl/OrvexFL.hpp"
 
 namespace mining::ui {
@@ -41,5 +43,7 @@ void mining::ui::CraftingWindow::__reflect(rt::ClassBuilder<CraftingWindow>& b) 
       .field("onClose", &T::onClose)
       .method("close", &T::close)
       .staticMethod("make", &T::make)
-      .staticField("opened", &T::opened);
+      .staticField("opened", &T::opened)
+      .staticMethod("getRecipes", &T::getRecipes, rt::opt(rt::Dynamic()))
+      .staticMethod("getFuelForItem", &T::getFuelForItem);
 }

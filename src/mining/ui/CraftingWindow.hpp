@@ -9,11 +9,21 @@
 // `onClose` once). It does not refresh on "coins", "add_storage" or
 // "listItem" yet. While a test has set `opened`, every window made is
 // appended to it.
+//
+// The recipe collection of a station (`getRecipes`) and the fuel value of an
+// item at a station (`getFuelForItem`) are complete.
 
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
+
+namespace orvexfl {
+class IXml;
+}
+namespace mining::item {
+class ItemInfo;
+}
 
 namespace mining::ui {
 
@@ -43,6 +53,24 @@ class CraftingWindow : public platform::display::Sprite {
   void close();
 
   static rt::Ref<rt::Array<rt::Ref<CraftingWindow>>> opened;
+
+  // The recipes a station's definition lists for the player, in order: for
+  // each child element named `elementName` ("recipe" when null), with "type"
+  // every recipe `Recipe::getByType` gives for it (objects included unless
+  // the child's "includeObjects" is "false"), with "id" the recipe of that
+  // id when the child's own "available" script (if any) gives true (a
+  // failing script is logged as "Script Error: ..."). Scripts see the
+  // player's script variables. An iterator (hasNext/next) over the recipes.
+  static rt::Ref<rt::Object> getRecipes(const rt::Ref<rt::Object>& player, const rt::Ref<orvexfl::IXml>& xml,
+                                        const rt::String& elementName = rt::String());
+  // The fuel units one unit of the item yields at the station: the `fuel`
+  // of the first recipe `getRecipes` would list (for the "recipe" children)
+  // whose fuel is at least 1 and whose first requirement is that item; 0
+  // when there is none. The station's candidate recipes are indexed by item
+  // once per definition and registry state, so only the scripts of the
+  // item's own candidates run, in order, until one admits its recipe.
+  static int32_t getFuelForItem(const rt::Ref<rt::Object>& player, const rt::Ref<orvexfl::IXml>& xml,
+                                const rt::Ref<item::ItemInfo>& item);
 };
 
 }  // namespace mining::ui

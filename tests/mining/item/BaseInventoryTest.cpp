@@ -13,15 +13,17 @@
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/support/InventoryFixture.hpp"
 #include "mining/npc/Requirement.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/ui/NotificationQueue.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
+#include "platform/SharedObject.hpp"
 
 using mining::item::BaseInventory;
 using mining::item::Inventory;
 using mining::item::Item;
 using mining::item::ItemInfo;
 using mining::npc::Requirement;
-using mining::structure::Recipe;
+using mining::item::Recipe;
 using mining::ui::NotificationQueue;
 
 namespace {
@@ -189,8 +191,20 @@ TEST_F(BaseInventoryTest, MaxCraftDividesHoldingsByNeeds) {
   EXPECT_EQ(inv->maxCraft(nullptr, recipe({})), 9999);
 }
 
+// Records the achievements granted instead of keeping them.
+class GrantedAchievements : public orvexfl::achievement::Achievements {
+ public:
+  using Achievements::Achievements;
+  bool gainAchievement(const rt::String& name, bool) override {
+    gained.push_back(name.std());
+    return true;
+  }
+  std::vector<std::string> gained;
+};
+
 TEST_F(BaseInventoryTest, CraftingChecksConsumesAndProducesOnce) {
-  Recipe::achievementsGranted = rt::make<rt::Array<rt::String>>();
+  const rt::Ref<orvexfl::achievement::Achievements> before = orvexfl::achievement::Achievements::instance;
+  auto granted = rt::make<GrantedAchievements>(platform::SharedObject::getLocal(rt::String("recipe_grants")));
   auto r = recipe({need("ore", 2)});
   r->creates = rt::make<mining::item::ItemValueCt>(pick, 2, 3, rt::String("fine"));
   r->achievement = rt::String("smith");
@@ -202,13 +216,13 @@ TEST_F(BaseInventoryTest, CraftingChecksConsumesAndProducesOnce) {
   EXPECT_TRUE(inv->canCraft(nullptr, r, 3));
   EXPECT_TRUE(inv->craft(r, 3));
   EXPECT_EQ(contents(inv), std::vector<std::string>{"pick:3:fine:6"});
-  EXPECT_EQ(Recipe::achievementsGranted->size(), 1u);
+  EXPECT_EQ(granted->gained, std::vector<std::string>{"smith"});
   // Kinds other than items count as their own count without a player.
   auto dig = recipe({need("x", 2, "dig")});
   EXPECT_TRUE(inv->useIngredients(dig, 1));
   EXPECT_FALSE(inv->useIngredients(dig, 2));
   EXPECT_TRUE(inv->canCraft(nullptr, recipe({}), 5));
-  Recipe::achievementsGranted = nullptr;
+  orvexfl::achievement::Achievements::instance = before;
 }
 
 TEST_F(BaseInventoryTest, IngredientsComeBackAndUnknownIdsAreReported) {

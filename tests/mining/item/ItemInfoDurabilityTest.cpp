@@ -11,7 +11,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Storage.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/ui/NotificationQueue.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -100,15 +100,16 @@ TEST_F(ItemInfoDurabilityTest, RepairableThroughARegisteredItemOrRepairChildren)
   EXPECT_TRUE(load(R"(<item id="a" repair="bar"/>)")->canRepair());
   EXPECT_FALSE(load(R"(<item id="b" repair="unknown"/>)")->canRepair());
   EXPECT_FALSE(load(R"(<item id="c"/>)")->canRepair());
-  auto vest = load(R"(<item id="d"><repair id="cloth" count="2"/><repair id="thread"/></item>)");
+  load(R"(<item id="cloth"/>)");
+  auto vest = load(R"(<item id="d"><repair><item id="cloth" count="2"/><flag id="f"/></repair><repair/></item>)");
   EXPECT_TRUE(vest->canRepair());
-  rt::Ref<mining::structure::Recipe> r = vest->getRepair(7, rt::String("n&"), true);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->repairItem, rt::Ref<rt::Object>(vest));
-  EXPECT_EQ(r->repairValue, 7);
-  EXPECT_EQ(r->repairName, rt::String("n&"));
-  EXPECT_TRUE(r->repairFlag);
-  EXPECT_EQ(r->requirements->size(), 2u);
+  rt::Ref<mining::item::Recipe> r = vest->getRepair(7, rt::String("n&"), true);
+  ASSERT_TRUE(r && r->creates);
+  EXPECT_EQ(r->creates->item, vest);
+  EXPECT_EQ(r->creates->value, 7);
+  EXPECT_EQ(r->creates->name, rt::String("n&"));
+  EXPECT_EQ(r->fuel, -1);
+  EXPECT_EQ(r->numRequirements(), 2);
   EXPECT_FALSE(load(R"(<item id="c2"/>)")->getRepair(7, rt::String(), false));
 }
 

@@ -6,7 +6,7 @@
 #include "mining/item/BlueprintInfo.hpp"
 #include "mining/item/BlueprintObject.hpp"
 #include "mining/item/CropInfo.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -34,12 +34,9 @@ TEST_F(PlacementStandInsTest, ACropIsPlacedAsAStructureOfItsOwnSizeAndAnAnimalIs
   EXPECT_FALSE(mining::item::CropInfo::get(rt::String("hen"))->structure);
 }
 
-TEST_F(PlacementStandInsTest, ARecipeReadsItsKindsAndAnElementNamesItsItem) {
-  auto r = rt::make<mining::structure::Recipe>(rt::Xml::parseElement(rt::String("<recipe id='r' types='tool,,metal'/>")));
-  ASSERT_EQ(r->types->length(), 2);
-  EXPECT_EQ(r->types->get(1).std(), "metal");
+TEST_F(PlacementStandInsTest, AnElementNamesItsItem) {
   auto vars = orvexfl::events::EventHandler::createVariables();
-  using mining::structure::Recipe;
+  using mining::item::Recipe;
   EXPECT_TRUE(Recipe::getNameFromXML(view("<item/>"), vars).isNull());
   EXPECT_EQ(Recipe::getNameFromXML(view("<item name='\"Old \" + \"axe\"'/>"), vars).std(), "Old axe");
   // A name that is no script is kept as written, marked as typed.

@@ -10,7 +10,7 @@
 #include "mining/item/Storage.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/npc/Requirement.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "orvex/common/Lang.hpp"
@@ -63,11 +63,11 @@ class QuestTest : public playertest::LocalPlayerFixture {
     return n;
   }
   // A recipe of three requirements, registered.
-  static rt::Ref<mining::structure::Recipe> kit() {
-    auto r = rt::make<mining::structure::Recipe>(rt::String("kit"));
+  static rt::Ref<mining::item::Recipe> kit() {
+    auto r = rt::make<mining::item::Recipe>(rt::String("kit"));
     for (const char* xml : {"<item id='gem' count='4'/>", "<flag id='trained'/>", "<var id='level' count='3'/>"})
       r->requires_->push(Requirement::fromXML(rt::Xml::parseElement(rt::String(xml))));
-    mining::structure::Recipe::add(r);
+    mining::item::Recipe::addRecipe(r);
     return r;
   }
 

@@ -15,7 +15,7 @@
 #include "mining/State.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/Quest.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Xml.hpp"
@@ -67,8 +67,9 @@ class StateFixture : public galaxytest::GalaxyFixture {
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<item id=\"" + id + "\"/>")), rt::String()));
     return mining::item::ItemInfo::_get(rt::String(id));
   }
-  static rt::Ref<mining::structure::Recipe> recipe(const std::string& id) {
-    return mining::structure::Recipe::addRecipe(rt::Xml::parseElement(rt::String("<recipe id=\"" + id + "\"/>")));
+  static rt::Ref<mining::item::Recipe> recipe(const std::string& id) {
+    return mining::item::Recipe::loadRecipe(
+        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<recipe id=\"" + id + "\"/>")), rt::String()));
   }
 
   // Every event the state dispatches from now on, as "type" or "type:data"
@@ -89,7 +90,7 @@ class StateFixture : public galaxytest::GalaxyFixture {
 
   static std::string describe(const rt::Dynamic& v) {
     if (auto q = v.as<mining::npc::Quest>()) return q->id.std();
-    if (auto r = v.as<mining::structure::Recipe>()) return r->id.std();
+    if (auto r = v.as<mining::item::Recipe>()) return r->id.std();
     if (auto p = v.as<orvex::common::Pair>()) return "(" + describe(p->first) + "," + describe(p->second) + ")";
     return v.toString().std();
   }

@@ -7,7 +7,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/npc/Requirement.hpp"
-#include "mining/structure/Recipe.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/world/Area.hpp"
@@ -181,9 +181,9 @@ TEST_F(ToNavTest, AJumpCostWithoutRequirementsJumpsAtOnce) {
 }
 
 TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOnConfirm) {
-  auto fuel = rt::make<mining::structure::Recipe>(rt::String("warp_fuel"));
+  auto fuel = rt::make<mining::item::Recipe>(rt::String("warp_fuel"));
   fuel->requires_->push(rt::make<mining::npc::Requirement>(rt::String("item"), rt::String(), rt::String("crystal"), 2, false));
-  mining::structure::Recipe::add(fuel);
+  mining::item::Recipe::addRecipe(fuel);
   pilot->jumpCost = rt::String("warp_fuel");
   auto nav = openNav();
   ASSERT_TRUE(nav);
@@ -202,7 +202,7 @@ TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOnConfirm) {
   prompts[0]->confirm();
   ASSERT_EQ(pilot->teleports.size(), 1u);
   EXPECT_EQ(pilot->teleports[0].area, "rim_orbit");
-  mining::structure::Recipe::reset();
+  mining::item::Recipe::reset();
 }
 
 TEST_F(ToNavTest, AnUnknownJumpRecipeCostsNothing) {

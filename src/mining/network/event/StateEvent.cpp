@@ -72,7 +72,7 @@ rt::Ref<StateEvent> StateEvent::fromStateEvent(const rt::Ref<State>& state, cons
   }
   if (type == "add_recipe" || type == "first_recipe") {
     auto out = rt::make<StateEvent>(type == "add_recipe" ? ADD_RECIPE : SET_FIRST_RECIPE, pair->first.toStringOrNull());
-    auto r = pair->second.as<structure::Recipe>();
+    auto r = pair->second.as<item::Recipe>();
     out->text = r ? r->id : rt::String();
     return out;
   }
@@ -146,10 +146,10 @@ void StateEvent::apply(const rt::Ref<State>& state) {
       else state->setContact(key, text, true);
       break;
     case ADD_RECIPE:
-      if (auto r = structure::Recipe::get(text)) state->addRecipe(key, r);
+      if (auto r = item::Recipe::get(text)) state->addRecipe(key, r);
       break;
     case SET_FIRST_RECIPE:
-      if (auto r = structure::Recipe::get(text)) state->setFirstRecipe(key, r);
+      if (auto r = item::Recipe::get(text)) state->setFirstRecipe(key, r);
       break;
     case SET_TIME: {
       mining::Main::__setGameTime(time, number, forwards);
