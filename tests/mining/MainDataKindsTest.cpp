@@ -15,6 +15,7 @@
 #include "mining/familiar/FamiliarType.hpp"
 #include "mining/item/BlueprintInfo.hpp"
 #include "mining/item/ItemObjectInfo.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/types/BasicObjectInfo.hpp"
@@ -159,6 +160,24 @@ TEST_F(MainDataKindsTest, StructuresAreStoredUnderTheElementsOwnId) {
   EXPECT_EQ(count("Overwrite Structure: hut"), 1);
   EXPECT_FALSE(StructureInfo::getStructure(rt::String("tent")));
   EXPECT_EQ(count("No Structure found: tent"), 1);
+}
+
+TEST_F(MainDataKindsTest, RecipesExtendEarlierRecipesAndGoWithTheReset) {
+  using mining::item::Recipe;
+  load("<item id='bar'/>");
+  load("<recipe id='bar' creates='bar' count='2' fuel_cost='40' type='smelt'><item id='bar'/></recipe>");
+  load("<recipe id='bars' extends='bar' count='5'/>");
+  rt::Ref<Recipe> bars = Recipe::get(rt::String("bars"));
+  ASSERT_TRUE(bars && bars->creates);
+  EXPECT_EQ(bars->creates->count, 5);
+  EXPECT_EQ(bars->xml->get(rt::String("fuel_cost")), rt::String("40"));
+  EXPECT_TRUE(bars->hasType(rt::String("smelt")));
+  load("<recipe id='odd' extends='nothing'/>");
+  EXPECT_EQ(count("No Recipe found: nothing"), 1);
+  EXPECT_TRUE(Recipe::get(rt::String("odd")));
+  Main::resetEntries();
+  EXPECT_FALSE(Recipe::recipes);
+  EXPECT_FALSE(Recipe::recipe_order);
 }
 
 TEST_F(MainDataKindsTest, AreasWithoutIdAreSkipped) {

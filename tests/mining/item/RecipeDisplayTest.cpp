@@ -30,7 +30,7 @@ class RecipeDisplayTest : public inventory_test::InventoryFixture {
   }
   static std::string text(const rt::Dynamic& observable) {
     auto m = observable.as<orvex::common::mutables::Mutable>();
-    return m ? m->toString().std() : "(none)";
+    return m ? m->get().toString().std() : "(none)";
   }
   static rt::Ref<Recipe> make(const std::string& xml) { return rt::make<Recipe>(model_test::view(xml)); }
   rt::Ref<ItemInfo> coal, bar;
@@ -53,10 +53,9 @@ TEST_F(RecipeDisplayTest, AFuelRecipeBurnsOneItemAndReadsAsTheFuelWord) {
   Recipe::fuelName = rt::String(">>Oil");
   EXPECT_EQ(text(r->getName()), "Oil: 25");
   // A name that is no reference: the "common" text of that id.
-  Recipe::fuelName = rt::String("no_fuel_word_here");
+  Recipe::fuelName = rt::String("coins");
   EXPECT_EQ(text(r->getName()),
-            orvex::common::Lang::getText(rt::String("common"), rt::String("no_fuel_word_here"))->toString().std() +
-                ": 25");
+            orvex::common::Lang::getText(rt::String("common"), rt::String("coins"))->get().toString().std() + ": 25");
   Recipe::fuelName = rt::String();
   // The name follows a change of language.
   rt::Dynamic name = r->getName();

@@ -7,8 +7,12 @@
 
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/support/InventoryFixture.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/Player.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -20,6 +24,13 @@ using mining::item::Recipe;
 using mining::npc::Requirement;
 
 namespace {
+
+std::vector<std::string> strings(const rt::Ref<rt::Array<rt::String>>& a) {
+  std::vector<std::string> out;
+  if (a)
+    for (const rt::String& s : a->items()) out.push_back(s.isNull() ? "null" : s.std());
+  return out;
+}
 
 class RecipeTest : public inventory_test::InventoryFixture {
  protected:
@@ -39,12 +50,6 @@ class RecipeTest : public inventory_test::InventoryFixture {
     rt::Dynamic it(Recipe::getAll());
     while (mining::Iteration::hasNext(it)) ids.push_back(mining::Iteration::next(it).as<Recipe>()->id.std());
     return ids;
-  }
-  static std::vector<std::string> strings(const rt::Ref<rt::Array<rt::String>>& a) {
-    std::vector<std::string> out;
-    if (a)
-      for (const rt::String& s : a->items()) out.push_back(s.isNull() ? "null" : s.std());
-    return out;
   }
   static std::vector<std::string> ids(const rt::Ref<mining::item::_Recipe::RecipeTypeIterator>& it) {
     std::vector<std::string> out;
@@ -274,11 +279,58 @@ TEST_F(RecipeTest, CreatedItemsResolveAgainAfterEachLoad) {
   EXPECT_EQ(traced("No Item found: anvil"), 1u);
 }
 
+TEST_F(RecipeTest, ARecipeWhoseItemIsMissingCraftsNothingAndTakesNothing) {
+  rt::Ref<Recipe> lost = load("<recipe id='lost' creates='anvil'><item id='ore' count='2'/></recipe>");
+  auto inv = rt::make<mining::item::Inventory>();
+  inv->addItems(ore, 5);
+  EXPECT_FALSE(inv->craft(lost));
+  EXPECT_EQ(inv->getItemCount(ore), 5);
+  EXPECT_EQ(traced("Recipe lost creates a missing item: anvil"), 1u);
+}
+
 TEST_F(RecipeTest, TheGameResolvesCreatedItemsOnEveryReload) {
   rt::Ref<Recipe> later = load("<recipe id='later' creates='anvil'/>");
   rt::Ref<ItemInfo> anvil = def("<item id='anvil'/>");
   orvexfl::adv::ModHandler::dispatcher->dispatchEvent(rt::make<rt::Event>(rt::Atom("reload")));
   EXPECT_EQ(later->creates->item, anvil);
+}
+
+// The core data's recipes, as the game's start loaded them.
+class CoreRecipesTest : public playertest::LocalPlayerFixture {
+ protected:
+  std::vector<std::string> smelting(const rt::Ref<mining::Player>& player) {
+    std::vector<std::string> ids;
+    for (auto it = Recipe::getByType(rt::String("smelt"), mining::npc::NPCEventHandler::createVariables(player));
+         it->hasNext();)
+      ids.push_back(it->next()->id.std());
+    return ids;
+  }
+};
+
+TEST_F(CoreRecipesTest, SmeltingFuelSmithingAndRepairRecipesLoad) {
+  rt::Ref<Recipe> bulk = Recipe::get(rt::String("iron_bar_bulk"));
+  ASSERT_TRUE(bulk && bulk->creates && bulk->creates->item);
+  EXPECT_EQ(bulk->creates->item->id.std(), "iron_bar");
+  EXPECT_EQ(bulk->creates->count, 3);
+  EXPECT_EQ(bulk->xml->get(rt::String("fuel_cost")).std(), "150");
+  EXPECT_EQ(strings(bulk->available), std::vector<std::string>{"getFlag('bulk_smelting')"});
+  // The batch is listed once the player knows how.
+  rt::Ref<mining::Player> player = local();
+  EXPECT_EQ(smelting(player), (std::vector<std::string>{"copper_bar", "iron_bar"}));
+  player->setFlag(rt::String("bulk_smelting"), true);
+  EXPECT_EQ(smelting(player), (std::vector<std::string>{"copper_bar", "iron_bar", "iron_bar_bulk"}));
+  EXPECT_EQ(Recipe::get(rt::String("burn_coal"))->fuel, 25);
+  EXPECT_EQ(Recipe::get(rt::String("burn_coal"))->getFirstRequirement()->id.std(), "coal");
+  rt::Ref<Recipe> hammer = Recipe::get(rt::String("iron_hammer"));
+  EXPECT_EQ(hammer->creates->value, 10);  // durability 160 - 150
+  // The hammer listed first at an anvil, by its "first" attribute.
+  EXPECT_EQ(Recipe::recipe_order->get(0)->id.std(), "copper_hammer");
+  rt::Ref<Recipe> repair = ItemInfo::get(rt::String("iron_hammer"))->getRepair(100, rt::String(), false);
+  ASSERT_TRUE(repair);
+  EXPECT_EQ(repair->numRequirements(), 2);
+  rt::Ref<Recipe> copper = ItemInfo::get(rt::String("copper_hammer"))->getRepair(10, rt::String(), true);
+  ASSERT_TRUE(copper);
+  EXPECT_EQ(copper->requires_->get(0)->id.std(), "copper_bar");
 }
 
 }  // namespace
