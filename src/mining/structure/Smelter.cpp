@@ -19,6 +19,7 @@
 #include "mining/renderer/ItemBubble.hpp"
 #include "mining/ui/SmeltWindow.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/BaseObject.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/Application.hpp"
@@ -129,7 +130,7 @@ double Smelter::getMultiplier() {
   const bool can = tickPower_ >= 0 ? tickPower_ == 1 : canFunction();
   if (!can || multiplierBroken_) return 0;
   if (!multiplier) return 1;
-  rt::Ref<rt::DynStringMap> v = getVars(localPlayer());
+  rt::Ref<rt::DynStringMap> v = multiplierVars();
   if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
   rt::Ref<ember::Interp> interp = EventHandler::interp;
   rt::Dynamic result;
@@ -158,6 +159,21 @@ double Smelter::getMultiplier() {
   if (result.isNull()) return 0;
   const double m = result.toFloat();
   return std::isnan(m) ? 0 : m;
+}
+
+rt::Ref<rt::DynStringMap> Smelter::multiplierVars() {
+  rt::Ref<rt::Object> player = localPlayer();
+  rt::Ref<rt::Object> where;
+  if (auto p = rt::as<mining::Player>(player))
+    where = p->currentArea();
+  else if (auto o = rt::as<world::BaseObject>(player))
+    where = o->get_area();
+  if (vars && bound_ && boundPlayer_.lock() == player && boundArea_.lock() == where) return vars;
+  rt::Ref<rt::DynStringMap> v = getVars(player);
+  boundPlayer_ = player;
+  boundArea_ = where;
+  bound_ = true;
+  return v;
 }
 
 bool Smelter::isRunning() { return queue->isSmeltingAt(getMultiplier()); }

@@ -94,6 +94,13 @@ class Smelter : public Fuelable {
   // the speed asked during the tick walks the power links no second time;
   // -1 outside a tick.
   int8_t tickPower_ = -1;
+  // The player and area the multiplier's variables were last bound for:
+  // they are bound again only when either changed, so that evaluating the
+  // speed every tick makes no new player functions.
+  rt::WeakRef<rt::Object> boundPlayer_;
+  rt::WeakRef<rt::Object> boundArea_;
+  bool bound_ = false;
+  rt::Ref<rt::DynStringMap> multiplierVars();
 };
 
 }  // namespace mining::structure

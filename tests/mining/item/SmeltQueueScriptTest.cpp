@@ -1,11 +1,15 @@
-// A finished unit whose recipe has an "onComplete" script: the script runs
-// in place of the result (with the queue as "queue") in a running game, and
-// not on a joined one.
+// Queues and stations in a running game: a finished unit whose recipe has
+// an "onComplete" script runs it in place of the result (with the queue as
+// "queue"), and not on a joined game; a station's speed script sees the
+// local player's variables, bound again only when the player changes.
 
 #include "mining/item/SmeltQueue.hpp"
 
 #include "mining/item/support/QueueFixture.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/structure/Smelter.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
 
 using mining::item::Recipe;
@@ -49,6 +53,25 @@ TEST_F(SmeltQueueScriptTest, TheScriptDecidesWhatTheUnitGives) {
     ASSERT_EQ(static_cast<bool>(q->current), joined);
     if (joined) EXPECT_EQ(q->current->recipe, after);
   }
+}
+
+TEST_F(SmeltQueueScriptTest, TheSpeedScriptSeesThePlayerBoundOnce) {
+  auto info = rt::make<mining::structure::StructureInfo>(model_test::view(
+      "<structure id='furnace' type='smelter' width='32' height='32' multiplier='player == null ? 0 : 2'/>"));
+  mining::structure::StructureInfo::set(info->id, info);
+  auto s = rt::cast<mining::structure::Smelter>(info->create(0, 0));
+  EXPECT_EQ(s->getMultiplier(), 2);
+  const rt::Dynamic first = s->vars->get(rt::String("getFlag"));
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(s->getMultiplier(), 2);
+  EXPECT_TRUE(s->vars->get(rt::String("getFlag")).as<rt::Object>() == first.as<rt::Object>());
+  // Another local player: bound again.
+  auto other = rt::make<areatest::Walker>();
+  other->areas = rt::Dynamic(areas);
+  app->player = other;
+  EXPECT_EQ(s->getMultiplier(), 2);
+  EXPECT_FALSE(s->vars->get(rt::String("getFlag")).as<rt::Object>() == first.as<rt::Object>());
+  EXPECT_EQ(s->vars->get(rt::String("player")).as<rt::Object>(), rt::Ref<rt::Object>(other));
 }
 
 }  // namespace
