@@ -81,7 +81,8 @@ void Recipe::readCreates(const rt::Ref<orvexfl::IXml>& x) {
   if (made.isNull() || made.empty()) return;
   // A created item that is not registered yet keeps its entry (count, value
   // and name) without an item, so that a later data load can resolve it.
-  rt::Ref<ItemInfo> found = ItemInfo::get(made);
+  // Without an item registry nothing is looked up (and nothing reported).
+  rt::Ref<ItemInfo> found = ItemInfo::items ? ItemInfo::get(made) : nullptr;
   createdId = made;
   const int32_t count = x->exists(kCount) ? intAttr(x->get(kCount)) : 1;
   creates = rt::make<ItemValueCt>(found, count, found ? createdValue(x, found) : 0, getNameFromXML(x, nullptr), true);
