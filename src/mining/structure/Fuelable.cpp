@@ -8,6 +8,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "orvexfl/Application.hpp"
@@ -37,6 +38,11 @@ int32_t lenientInt(const rt::String& text) {
   return n.isNull() ? 0 : n.toInt();
 }
 
+rt::Ref<rt::Object> localPlayer() {
+  rt::Ref<mining::Main> app = mining::Main::running();
+  return app ? app->player : nullptr;
+}
+
 }  // namespace
 
 Fuelable::Fuelable(rt::Ref<StructureInfo> i, int32_t x, int32_t y, int32_t defaultMax) {
@@ -60,7 +66,8 @@ void Fuelable::changeFuel(int32_t value) {
   const int32_t change = value - fuel;
   if (change == 0) return;
   fuel = value;
-  dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_FUEL, change));
+  // Burning is part of every working tick: the event is made only for listeners.
+  if (hasEventListener(UPDATE_FUEL)) dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_FUEL, change));
 }
 
 void Fuelable::addFuel(int32_t amount) {
@@ -96,8 +103,8 @@ void Fuelable::playFuelSFX() {
 // ---- what counts as fuel ----
 
 int32_t Fuelable::getFuelForItem(const rt::Ref<item::ItemInfo>& item) {
-  (void)item;
-  return 0;
+  if (!item || !info || !info->xml) return 0;
+  return ui::CraftingWindow::getFuelForItem(localPlayer(), info->xml, item);
 }
 
 bool Fuelable::canAddItem(const rt::Ref<item::ItemInfo>& item) { return fuel < max_fuel && getFuelForItem(item) > 0; }
@@ -107,7 +114,17 @@ void Fuelable::doAddItem(const rt::Ref<item::ItemInfo>& item, int32_t count, int
   addFuel(static_cast<int32_t>(std::clamp<int64_t>(units, 0, 0x7FFFFFFF)));
 }
 
-void Fuelable::spawnVehicle(const rt::Ref<item::Recipe>& recipe) { (void)recipe; }
+void Fuelable::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
+  // The crafting window places what a recipe builds beside the station.
+  static const rt::Atom kSpawn("_spawnVehicle");
+  bool found = false;
+  rt::ByName::callInterim(rt::Dynamic(ui::CraftingWindow::__staticClass().value()), kSpawn,
+                          {rt::Dynamic(localPlayer()), info ? rt::Dynamic(info->xml) : rt::Dynamic(),
+                           rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(recipe)},
+                          &found);
+  if (!found) RT_TRACE(rt::Dynamic(rt::String("Placing what recipe ") + (recipe ? recipe->id : rt::String("null")) +
+                                   " makes is not available yet"));
+}
 
 // ---- the sprite ----
 
@@ -181,7 +198,15 @@ void Fuelable::write(const rt::Ref<rt::io::Output>& out) {
 
 void Fuelable::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& extra) {
   Structure::read(in, version, extra);
-  if (version >= FUEL_VERSION) fuel = in->readUInt24();
+  if (version < FUEL_VERSION) return;
+  try {
+    fuel = in->readUInt24();
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the record of " + infoId().std() + " has no fuel stock; it keeps " +
+                                    std::to_string(fuel))));
+  }
 }
 
 }  // namespace mining::structure
@@ -200,6 +225,7 @@ void mining::structure::Fuelable::__reflect(rt::ClassBuilder<mining::structure::
       .method("getFuelPercent", &F::getFuelPercent)
       .method("addFuel", &F::addFuel)
       .method("useFuel", &F::useFuel, rt::opt(1))
+      .method("spawnVehicle", &F::spawnVehicle)
       .method("getFuelName", &F::getFuelName)
       .method("getMultiplier", &F::getMultiplier)
       .method("playFuelSFX", &F::playFuelSFX)

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/IFuelable.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "runtime/ByName.hpp"
 
 namespace mining::ui {
 
@@ -40,14 +41,12 @@ void FuelWindow::settle(const rt::Ref<rt::Anon>& request, int32_t count) {
   if (!request || count <= 0) return;
   const rt::Dynamic holder = request->get("fuelable"), inventory = request->get("inventory"),
                     recipe = request->get("recipe");
-  // The recipe is handed over as the value it came as: its class is the
-  // recipe layer's, reached by name from this stand-in.
-  static const rt::Atom kUse("useIngredients"), kFuel("fuel");
-  if (!inventory.isNull()) rt::ByName::callInterim(inventory, kUse, {recipe, rt::Dynamic(count)});
+  auto r = recipe.as<item::Recipe>();
+  if (auto inv = inventory.as<item::BaseInventory>(); inv && r) inv->useIngredients(r, count);
   structure::IFuelable* fuel = structure::IFuelable::of(holder.as<rt::Object>());
   if (!fuel) return;
   fuel->playFuelSFX();
-  const int64_t units = static_cast<int64_t>(rt::ByName::interimField(recipe, kFuel).toInt()) * count;
+  const int64_t units = static_cast<int64_t>((r ? r->fuel : 0)) * count;
   fuel->addFuel(static_cast<int32_t>(std::clamp<int64_t>(units, 0, 0x7FFFFFFF)));
   const rt::Dynamic done = request->get("onAdded");
   if (auto f = done.as<rt::Function>()) {

@@ -1,0 +1,99 @@
+// Writes the core data's sounds of the processing stations, mono 22050 Hz:
+//   furnace_loop.ogg  1 s, the furnace's roar (filtered noise, even at both
+//                     ends so that it loops)
+//   furnace_done.ogg  0.4 s, a bar is done (a hiss over a falling clink)
+//   kitchen_done.ogg  0.5 s, a dish is done (a small bell, two partials)
+//   refuel.ogg        0.25 s, fuel thrown in (a low thud with a rustle)
+//
+//   MakeStationSounds [out-folder]     (default data/core/sounds)
+//
+// Every sound is synthesised from fixed numbers (a fixed noise seed, fixed
+// stream serial numbers), so each run writes the same bytes. Built by the
+// CMake target make_station_sounds (not part of the default build); run it
+// from the repository root:
+//   cmake --build --preset debug --target make_station_sounds && build/debug/make_station_sounds
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "OggEncoder.hpp"
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = std::numbers::pi;
+
+// A fixed white-noise source in [-1, 1).
+struct Noise {
+  uint32_t state;
+  float next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) / 2147483648.0f - 1.0f;
+  }
+};
+
+void write(const std::string& folder, const char* name, double seconds, int serial,
+           const std::function<float(int64_t, int)>& gen) {
+  const std::vector<uint8_t> bytes =
+      encodeVorbis("make_station_sounds", 1, kRate, 0.2f, static_cast<int64_t>(std::llround(seconds * kRate)), serial,
+                   gen);
+  const std::string path = folder + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "make_station_sounds: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? argv[1] : "data/core/sounds";
+
+  {
+    // The roar: noise through a one-pole low-pass, a slow flutter, faded in
+    // and out over the first and last 20 ms so the loop has no click.
+    Noise n{0x5eed1234u};
+    float low = 0;
+    write(folder, "furnace_loop.ogg", 1.0, 7101, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      low += 0.08f * (n.next() - low);
+      const double flutter = 0.7 + 0.3 * std::sin(2 * kPi * 3 * t);
+      const double edge = std::min({1.0, t / 0.02, (1.0 - t) / 0.02});
+      return static_cast<float>(1.6 * low * flutter * std::max(0.0, edge));
+    });
+  }
+  {
+    Noise n{0x0badf00du};
+    write(folder, "furnace_done.ogg", 0.4, 7102, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double hiss = n.next() * 0.25 * std::exp(-t * 9);
+      const double clink = std::sin(2 * kPi * (1800 - 900 * t) * t) * 0.35 * std::exp(-t * 14);
+      return static_cast<float>(hiss + clink);
+    });
+  }
+  write(folder, "kitchen_done.ogg", 0.5, 7103, [](int64_t i, int) {
+    const double t = static_cast<double>(i) / kRate;
+    const double bell = 0.3 * std::sin(2 * kPi * 1320 * t) + 0.15 * std::sin(2 * kPi * 3170 * t);
+    return static_cast<float>(bell * std::exp(-t * 7) * std::min(1.0, t / 0.003));
+  });
+  {
+    Noise n{0x00c0ffeeu};
+    write(folder, "refuel.ogg", 0.25, 7104, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double thud = std::sin(2 * kPi * 90 * t) * 0.5 * std::exp(-t * 22);
+      const double rustle = n.next() * 0.12 * std::exp(-t * 12);
+      return static_cast<float>(thud + rustle);
+    });
+  }
+  return 0;
+}
