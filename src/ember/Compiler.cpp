@@ -124,6 +124,16 @@ class Builder {
     if (top_ > max_) max_ = top_;
     return r;
   }
+  // The first of the count + 1 registers a call reads (its arguments, then
+  // the callee or object). A result register that is the newest temporary
+  // (fresh: nothing reads it before the call writes it) is the first of
+  // them, so a call in an operand takes one register less.
+  int32_t callBase(int32_t dst, int32_t count) {
+    const bool reuse = dst >= code_.nslots && dst == top_ - 1;
+    const int32_t base = reuse ? dst : top_;
+    for (int32_t i = reuse ? 1 : 0; i <= count; ++i) temp();
+    return base;
+  }
   int32_t constant(const rt::Dynamic& v) {
     bc_.consts.push_back(v);
     return ~static_cast<int32_t>(bc_.consts.size() - 1);
@@ -247,6 +257,17 @@ class Builder {
     foreign();
   }
 
+  // The conditional jump of a comparison operator.
+  static VmOp jumpCmp(Op c) {
+    switch (c) {
+      case Op::Eq: return VmOp::JumpCmpEq;
+      case Op::Neq: return VmOp::JumpCmpNe;
+      case Op::Gt: return VmOp::JumpGt;
+      case Op::Ge: return VmOp::JumpGe;
+      case Op::Le: return VmOp::JumpLe;
+      default: return VmOp::JumpLt;
+    }
+  }
   static bool isCompare(Op c) {
     return c == Op::Eq || c == Op::Neq || c == Op::Gt || c == Op::Lt || c == Op::Ge || c == Op::Le;
   }
@@ -354,7 +375,7 @@ class Builder {
           emit(VmOp::Move, old, s);
         }
         const int32_t y = operand(n->a);
-        emit(VmOp::Compound, s, old, y, 0, n);
+        emit(n->code == Op::AssignAdd ? VmOp::AddTo : VmOp::Compound, s, old, y, 0, n);
         if (dst >= 0 && dst != s) emit(VmOp::Move, dst, s);
         place(skip);
         break;
@@ -388,8 +409,7 @@ class Builder {
         break;
       case NodeOp::Call: {
         const auto count = static_cast<int32_t>(n->list.size());
-        const int32_t base = top_;
-        for (int32_t i = 0; i <= count; ++i) temp();
+        const int32_t base = callBase(dst, count);
         for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
         value(n->a, base + count);
         emit(VmOp::Call, dst >= 0 ? dst : base, base, count, 0, n);
@@ -399,8 +419,7 @@ class Builder {
       case NodeOp::MethodCall: {
         // The arguments, then the object, as the tree runs them.
         const auto count = static_cast<int32_t>(n->list.size());
-        const int32_t base = top_;
-        for (int32_t i = 0; i <= count; ++i) temp();
+        const int32_t base = callBase(dst, count);
         for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
         value(n->a, base + count);
         emit(VmOp::CallMethod, dst >= 0 ? dst : base, base, count, 0, n);
@@ -447,7 +466,7 @@ class Builder {
           Label skip;
           guardTest(n, sense, target, skip);
           auto [x, y] = operands(n->a, n->b);
-          use(target, emit(VmOp::JumpCmp, 0, x, y, sense ? 1 : 0, n), 0);
+          use(target, emit(jumpCmp(n->code), 0, x, y, sense ? 1 : 0, n), 0);
           place(skip);
           break;
         }
@@ -716,7 +735,7 @@ class Builder {
         placeBack(body);
         loopBody(n->b, brk, cont);
         place(cont);
-        use(body, emit(VmOp::ForLoop, cnt, 0, 0, 0, n), 3);
+        use(body, emit(VmOp::ForLoop, cnt, s, 0, 0, n), 3);
         place(brk);
         closeScope(n, m);
         if (dst >= 0) emit(VmOp::LoadNull, dst);
