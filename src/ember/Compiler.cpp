@@ -54,6 +54,7 @@ class Builder {
   int32_t top_;
   int32_t max_;
   bool guardOk_ = false;  // the operator table was checked and nothing ran since
+  int64_t foreign_ = 0;   // instructions so far that may run other code (foreign())
   struct Loop {
     Label* brk;
     Label* cont;
@@ -72,6 +73,7 @@ class Builder {
   };
   std::vector<ScopeRec> scopes_;
   std::unordered_map<const Node*, uint8_t> stopMemo_, writeMemo_, jumpMemo_;
+  std::unordered_map<const Node*, bool> pureMemo_;  // range loops: the body runs no other code
 
   // --- emission ------------------------------------------------------------------------
   int32_t emit(VmOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, const Node* n = nullptr) {
@@ -228,7 +230,10 @@ class Builder {
     use(skip, at, 3, false);
     guardOk_ = true;
   }
-  void foreign() { guardOk_ = false; }
+  void foreign() {
+    guardOk_ = false;
+    ++foreign_;
+  }
 
   // --- values --------------------------------------------------------------------------
   // The operand of a node's value: a constant, the slot of a local, or a
@@ -732,9 +737,40 @@ class Builder {
           use(brk, emit(VmOp::ForPrep, cnt, lo, hi, 0, n), 3);
           top_ = inner;
         }
-        placeBack(body);
-        loopBody(n->b, brk, cont);
-        place(cont);
+        // A body that runs no other code cannot change the operator table:
+        // checked on the way in, it stays checked on every pass, so the
+        // body is made again without the checks a pass would repeat.
+        // (Whether it does is remembered per loop, so a loop nested in such
+        // a body is not made twice again when the body is made again.)
+        const bool entryOk = guardOk_;
+        auto known = pureMemo_.find(n);
+        if (entryOk && known != pureMemo_.end() && known->second) {
+          guardOk_ = true;
+          place(body);
+          loopBody(n->b, brk, cont);
+          place(cont);
+        } else {
+          const size_t head = bc_.code.size();
+          const int64_t before = foreign_;
+          const auto brkFix = brk.fix;
+          const bool brkOk = brk.ok;
+          placeBack(body);
+          loopBody(n->b, brk, cont);
+          place(cont);
+          const bool pure = foreign_ == before;
+          pureMemo_[n] = pure;
+          if (entryOk && pure) {
+            bc_.code.resize(head);
+            brk.fix = brkFix;
+            brk.ok = brkOk;
+            body = Label();
+            cont = Label();
+            guardOk_ = true;
+            place(body);
+            loopBody(n->b, brk, cont);
+            place(cont);
+          }
+        }
         use(body, emit(VmOp::ForLoop, cnt, s, 0, 0, n), 3);
         place(brk);
         closeScope(n, m);

@@ -308,9 +308,16 @@ TEST(EmberVm, ReplacedOperatorsAreAsked) {
     EXPECT_EQ(calls, 2) << path;
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) s = s + 1; s"), "Int:42") << path;
     EXPECT_EQ(calls, 5) << path;
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...2) for (j in 0...2) s = s + 1; s"), "Int:42") << path;
+    EXPECT_EQ(calls, 9) << path;
     EXPECT_EQ(run(*in, "var t = 0; var k = 0; while (k < 4) { t += 1; k++; } t"), "Int:4") << path;
     in->initOps();
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) s = s + 1; s"), "Int:3") << path;
+    // A loop that calls out, inside a loop that does not: the inner calls
+    // replace the table, and the outer passes after it ask the new one.
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) { s = s + 1; if (i == 0) for (j in 0...1) swap(); } s"), "Int:42")
+        << path;
+    EXPECT_EQ(calls, 11) << path;
     in->variables->clear();
   }
 }
