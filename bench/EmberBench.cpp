@@ -14,7 +14,8 @@
 // running thread, as Lua's os.clock counts it: waiting for a processor on a
 // busy machine does not count), lua_ms (fastest of ten runs inside Lua), ratio = ember_ms / lua_ms (the goal: at most 1.3 for
 // each, at most 1.0 for their geometric mean), and luajit_ms / ratio_joff
-// the same against LuaJIT's interpreter; allocs_per_run, the heap
+// the same against LuaJIT's interpreter (the main thread is marked first,
+// as the game program does); allocs_per_run, the heap
 // allocations of one run (the goal: none per call or loop pass, so a few
 // for the run whatever its length). Without lua5.4 installed the Lua
 // counters are left out. BM_EmberTree* run the same workloads on the
@@ -54,6 +55,7 @@
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/MainThread.hpp"
 #include "runtime/RunBudget.hpp"
 
 namespace emberbench {
@@ -239,6 +241,10 @@ bool didWork(const Workload& w, const rt::Dynamic& last, const emberbench::Mob& 
 }
 
 void runWorkload(benchmark::State& state, const Workload& w, bool bytecode = true) {
+  // The game's program marks its main thread first thing; releases on the
+  // main thread then take the cycle collector's short path, as they do in
+  // the game.
+  rt::MainThread::init();
   auto interp = rt::make<ember::Interp>();
   interp->useBytecode = bytecode;
   auto mob = rt::make<emberbench::Mob>();
@@ -277,6 +283,7 @@ void runWorkload(benchmark::State& state, const Workload& w, bool bytecode = tru
 }
 
 void runBudgeted(benchmark::State& state, const Workload& w) {
+  rt::MainThread::init();
   auto interp = rt::make<ember::Interp>();
   auto mob = rt::make<emberbench::Mob>();
   interp->variables->set("mob", rt::Dynamic(mob));

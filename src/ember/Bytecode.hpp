@@ -39,7 +39,7 @@ enum class VmOp : uint8_t {
   GetIndex,  // R[a] = element V(c) of V(b)
   SetIndex,  // element V(b) of V(a) = V(c)
   Compare,   // R[a] = V(b) <n->code> V(c) as a Bool
-  JumpCmp,   // jump to a when (V(b) <n->code> V(c)) == d
+  JumpLt,    // jump to a when (V(b) < V(c)) == d (JumpLe ... JumpCmpNe below: the other comparisons)
   Jump,      // jump to a
   JumpIf,    // jump to a when the truth of V(b) == c
   Not,       // R[a] = !truth(V(b))
@@ -51,7 +51,7 @@ enum class VmOp : uint8_t {
   EndScope,  // roll the undo stack back to R[a] (a < 0: none) and clear the slots of n's scope
   Tick,      // one step of the run budget (a loop pass)
   ForPrep,   // R[a] = int(V(b)), R[a+1] = int(V(c)); when R[a] >= R[a+1] jump to d, else tick and slot n = R[a]
-  ForLoop,   // ++R[a]; when R[a] < R[a+1]: tick, slot n = R[a], jump to d
+  ForLoop,   // ++R[a]; when R[a] < R[a+1]: tick, slot b (n's, declared since ForPrep) = R[a], jump to d
   Incr,      // slot b += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
   Compound,  // slot a = V(b) <n->code>= V(c), R[a] is the result
   Call,      // R[a] = call of R[b+c] with the c values R[b..b+c-1]
@@ -67,6 +67,12 @@ enum class VmOp : uint8_t {
   IterPrep,  // R[a..a+3] = what a for loop over the values of V(b) walks (an array, a map's values, a range, an iterator)
   IterNext,  // the next value, bound to n's name (tick first); none left: jump to d
   GetName,   // R[a] = the value of name n where it lives now (outside the frame's own slots)
+  JumpLe,    // jump to a when (V(b) <= V(c)) == d
+  JumpGt,    // jump to a when (V(b) > V(c)) == d
+  JumpGe,    // jump to a when (V(b) >= V(c)) == d
+  JumpCmpEq, // jump to a when (V(b) == V(c)) == d
+  JumpCmpNe, // jump to a when (V(b) != V(c)) == d
+  AddTo,     // slot a = V(b) + V(c) by the "+=" rule (Compound for n's "+=")
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

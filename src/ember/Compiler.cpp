@@ -54,6 +54,7 @@ class Builder {
   int32_t top_;
   int32_t max_;
   bool guardOk_ = false;  // the operator table was checked and nothing ran since
+  int64_t foreign_ = 0;   // instructions so far that may run other code (foreign())
   struct Loop {
     Label* brk;
     Label* cont;
@@ -72,6 +73,7 @@ class Builder {
   };
   std::vector<ScopeRec> scopes_;
   std::unordered_map<const Node*, uint8_t> stopMemo_, writeMemo_, jumpMemo_;
+  std::unordered_map<const Node*, bool> pureMemo_;  // range loops: the body runs no other code
 
   // --- emission ------------------------------------------------------------------------
   int32_t emit(VmOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, const Node* n = nullptr) {
@@ -123,6 +125,16 @@ class Builder {
     const int32_t r = top_++;
     if (top_ > max_) max_ = top_;
     return r;
+  }
+  // The first of the count + 1 registers a call reads (its arguments, then
+  // the callee or object). A result register that is the newest temporary
+  // (fresh: nothing reads it before the call writes it) is the first of
+  // them, so a call in an operand takes one register less.
+  int32_t callBase(int32_t dst, int32_t count) {
+    const bool reuse = dst >= code_.nslots && dst == top_ - 1;
+    const int32_t base = reuse ? dst : top_;
+    for (int32_t i = reuse ? 1 : 0; i <= count; ++i) temp();
+    return base;
   }
   int32_t constant(const rt::Dynamic& v) {
     bc_.consts.push_back(v);
@@ -218,7 +230,10 @@ class Builder {
     use(skip, at, 3, false);
     guardOk_ = true;
   }
-  void foreign() { guardOk_ = false; }
+  void foreign() {
+    guardOk_ = false;
+    ++foreign_;
+  }
 
   // --- values --------------------------------------------------------------------------
   // The operand of a node's value: a constant, the slot of a local, or a
@@ -247,6 +262,17 @@ class Builder {
     foreign();
   }
 
+  // The conditional jump of a comparison operator.
+  static VmOp jumpCmp(Op c) {
+    switch (c) {
+      case Op::Eq: return VmOp::JumpCmpEq;
+      case Op::Neq: return VmOp::JumpCmpNe;
+      case Op::Gt: return VmOp::JumpGt;
+      case Op::Ge: return VmOp::JumpGe;
+      case Op::Le: return VmOp::JumpLe;
+      default: return VmOp::JumpLt;
+    }
+  }
   static bool isCompare(Op c) {
     return c == Op::Eq || c == Op::Neq || c == Op::Gt || c == Op::Lt || c == Op::Ge || c == Op::Le;
   }
@@ -354,7 +380,7 @@ class Builder {
           emit(VmOp::Move, old, s);
         }
         const int32_t y = operand(n->a);
-        emit(VmOp::Compound, s, old, y, 0, n);
+        emit(n->code == Op::AssignAdd ? VmOp::AddTo : VmOp::Compound, s, old, y, 0, n);
         if (dst >= 0 && dst != s) emit(VmOp::Move, dst, s);
         place(skip);
         break;
@@ -388,8 +414,7 @@ class Builder {
         break;
       case NodeOp::Call: {
         const auto count = static_cast<int32_t>(n->list.size());
-        const int32_t base = top_;
-        for (int32_t i = 0; i <= count; ++i) temp();
+        const int32_t base = callBase(dst, count);
         for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
         value(n->a, base + count);
         emit(VmOp::Call, dst >= 0 ? dst : base, base, count, 0, n);
@@ -399,8 +424,7 @@ class Builder {
       case NodeOp::MethodCall: {
         // The arguments, then the object, as the tree runs them.
         const auto count = static_cast<int32_t>(n->list.size());
-        const int32_t base = top_;
-        for (int32_t i = 0; i <= count; ++i) temp();
+        const int32_t base = callBase(dst, count);
         for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
         value(n->a, base + count);
         emit(VmOp::CallMethod, dst >= 0 ? dst : base, base, count, 0, n);
@@ -447,7 +471,7 @@ class Builder {
           Label skip;
           guardTest(n, sense, target, skip);
           auto [x, y] = operands(n->a, n->b);
-          use(target, emit(VmOp::JumpCmp, 0, x, y, sense ? 1 : 0, n), 0);
+          use(target, emit(jumpCmp(n->code), 0, x, y, sense ? 1 : 0, n), 0);
           place(skip);
           break;
         }
@@ -713,10 +737,41 @@ class Builder {
           use(brk, emit(VmOp::ForPrep, cnt, lo, hi, 0, n), 3);
           top_ = inner;
         }
-        placeBack(body);
-        loopBody(n->b, brk, cont);
-        place(cont);
-        use(body, emit(VmOp::ForLoop, cnt, 0, 0, 0, n), 3);
+        // A body that runs no other code cannot change the operator table:
+        // checked on the way in, it stays checked on every pass, so the
+        // body is made again without the checks a pass would repeat.
+        // (Whether it does is remembered per loop, so a loop nested in such
+        // a body is not made twice again when the body is made again.)
+        const bool entryOk = guardOk_;
+        auto known = pureMemo_.find(n);
+        if (entryOk && known != pureMemo_.end() && known->second) {
+          guardOk_ = true;
+          place(body);
+          loopBody(n->b, brk, cont);
+          place(cont);
+        } else {
+          const size_t head = bc_.code.size();
+          const int64_t before = foreign_;
+          const auto brkFix = brk.fix;
+          const bool brkOk = brk.ok;
+          placeBack(body);
+          loopBody(n->b, brk, cont);
+          place(cont);
+          const bool pure = foreign_ == before;
+          pureMemo_[n] = pure;
+          if (entryOk && pure) {
+            bc_.code.resize(head);
+            brk.fix = brkFix;
+            brk.ok = brkOk;
+            body = Label();
+            cont = Label();
+            guardOk_ = true;
+            place(body);
+            loopBody(n->b, brk, cont);
+            place(cont);
+          }
+        }
+        use(body, emit(VmOp::ForLoop, cnt, s, 0, 0, n), 3);
         place(brk);
         closeScope(n, m);
         if (dst >= 0) emit(VmOp::LoadNull, dst);

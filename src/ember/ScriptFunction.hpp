@@ -87,6 +87,9 @@ class ScriptFunction : public rt::Function {
   rt::Ref<Program> program_;
   const Code* code_ = nullptr;
   std::vector<rt::Ref<Cell>> cells_;
+  // The argument count a call must give to run in the bytecode's dispatch
+  // loop (compiled code, every declared argument given); -1: never.
+  int32_t vmArity_ = -1;
   int64_t charged_ = 0;  // the memory noted to a run budget when made
   void charge() noexcept;
 };

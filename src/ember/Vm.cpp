@@ -94,6 +94,25 @@ inline void bindPass(Frame& f, int32_t s, Dynamic v) {
   f.active[s] = 1;
 }
 
+// The value's script array (rt::DynArray itself, not a typed array), or null.
+[[gnu::always_inline]] inline rt::DynArray* scriptArray(const Dynamic& v) noexcept {
+  rt::Object* o = v.object();
+  return o && typeid(*o) == typeid(rt::DynArray) ? static_cast<rt::DynArray*>(o) : nullptr;
+}
+
+// A name read from the variables (a captured name without a cell): at the
+// entry it was found at last time while that entry is live and holds the
+// name, as Exec::name reads it; else Exec::name's full look-up.
+[[gnu::always_inline]] inline const Dynamic& variable(const Node* n, Frame& f) {
+  const NameRef& r = n->name;
+  const rt::DynStringMap* vars = f.in->variables.get();
+  if (vars && vars == r.varsMap) {
+    const auto* e = vars->table().entryAt(r.varsSlot);
+    if (e && e->live && e->key.data() == r.atom.data()) return e->value;
+  }
+  return Exec::name(n, f);
+}
+
 // The value a function returns: what `return` handed over through
 // returnValue is taken, as Exec::runCode does.
 inline Dynamic takeReturn(Interp* in) {
@@ -113,7 +132,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // caller's frame and code the running ones; yields the caller's call
 // instruction. The call also puts back the inTry it began with: a return or
 // failure out of try bodies leaves each of them.
-const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
+[[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
   VmStack& st = *in->vm_;
   VmStack::Call& c = st.top();
   if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
@@ -128,7 +147,7 @@ const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
   const Instr* ret = c.ret;
   p.f = c.frame.prev;
   p.bc = c.callerBc;
-  st.pop(c);
+  st.pop(c, c.frame.code->nslots);
   st.popCall();
   return ret;
 }
@@ -226,13 +245,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       static void* const kLabels[] = {
           &&L_Move,     &&L_LoadNull, &&L_LoadBool, &&L_Eval,    &&L_Captured, &&L_Stmt,       &&L_TestNode,
           &&L_Guard,    &&L_GuardTest, &&L_Add,     &&L_Sub,     &&L_Mul,      &&L_Div,        &&L_Mod,
-          &&L_Binary,   &&L_GetIndex, &&L_SetIndex, &&L_Compare, &&L_JumpCmp,  &&L_Jump,       &&L_JumpIf,
+          &&L_Binary,   &&L_GetIndex, &&L_SetIndex, &&L_Compare, &&L_JumpLt,   &&L_Jump,       &&L_JumpIf,
           &&L_Not,      &&L_Neg,      &&L_BitNot,   &&L_Declare, &&L_Save,     &&L_Mark,       &&L_EndScope,
           &&L_Tick,     &&L_ForPrep,  &&L_ForLoop,  &&L_Incr,    &&L_Compound, &&L_Call,       &&L_Return,
           &&L_BadStop,  &&L_GetField, &&L_CallMethod, &&L_JumpEq, &&L_TryEnter, &&L_TryExit, &&L_EndCatch,
-          &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName,
+          &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
+          &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::GetName) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::AddTo) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -269,7 +289,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (Cell* c = f->caps[ip->b].get())
       R[ip->a] = c->r;
     else
-      R[ip->a] = Exec::name(ip->n, *f);
+      R[ip->a] = variable(ip->n, *f);
     VM_NEXT;
   }
   VM_CASE(Stmt) {
@@ -371,9 +391,22 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (x.isInt() && y.isInt() && y.rawInt() > 0) {
       // The remainder has the sign of x, as the floating remainder does.
       putIntegral(R[ip->a], x.rawInt() % y.rawInt());
-    } else {
-      R[ip->a] = Exec::mod(x, y);
+      VM_NEXT;
     }
+    // Whole numbers (an integral sum stored as a Float) by a positive whole
+    // divisor, well inside the 64-bit range: the integer remainder is the
+    // floating one exactly, as Exec::mod computes it.
+    if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+      constexpr double kRange = 4611686018427387904.0;  // 2^62
+      if (u > -kRange && u < kRange && w >= 1 && w < kRange) {
+        const auto xi = static_cast<int64_t>(u), yi = static_cast<int64_t>(w);
+        if (static_cast<double>(xi) == u && static_cast<double>(yi) == w) {
+          putIntegral(R[ip->a], xi % yi);
+          VM_NEXT;
+        }
+      }
+    }
+    R[ip->a] = Exec::mod(x, y);
     VM_NEXT;
   }
   VM_CASE(Binary) {
@@ -381,24 +414,64 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(GetIndex) {
-    R[ip->a] = Exec::elementOf(V(ip->b), V(ip->c));
+    // A script array read inside its length is the element itself.
+    const Dynamic& t = V(ip->b);
+    const Dynamic& i = V(ip->c);
+    if (rt::DynArray* arr = scriptArray(t); arr && i.isInt()) {
+      const auto& items = arr->items();
+      if (static_cast<uint32_t>(i.rawInt()) < items.size()) {
+        R[ip->a] = items[static_cast<uint32_t>(i.rawInt())];
+        VM_NEXT;
+      }
+    }
+    R[ip->a] = Exec::elementOf(t, i);
     VM_NEXT;
   }
   VM_CASE(SetIndex) {
-    in->storeElement(V(ip->a), V(ip->b), V(ip->c));
+    // A script array written inside its length, or at its end while its
+    // storage has room (what the array's own write charges nothing for),
+    // is written here.
+    const Dynamic& t = V(ip->a);
+    const Dynamic& i = V(ip->b);
+    if (rt::DynArray* arr = scriptArray(t); arr && i.isInt()) {
+      auto& items = arr->items();
+      const auto at = static_cast<uint32_t>(i.rawInt());
+      if (at < items.size()) {
+        items[at] = V(ip->c);
+        VM_NEXT;
+      }
+      if (at == items.size() && at < items.capacity()) {
+        items.push_back(V(ip->c));
+        VM_NEXT;
+      }
+    }
+    in->storeElement(t, i, V(ip->c));
     VM_NEXT;
   }
   VM_CASE(Compare) {
     put(R[ip->a], Exec::compare(ip->n->code, V(ip->b), V(ip->c)));
     VM_NEXT;
   }
-  VM_CASE(JumpCmp) {
-    if (Exec::compare(ip->n->code, V(ip->b), V(ip->c)) == (ip->d != 0)) {
-      ip = code + ip->a;
-      VM_DISPATCH;
-    }
-    VM_NEXT;
+  // A comparison that decides a jump, one instruction per operator: two
+  // Ints are compared right here, anything else by Exec::compare.
+#define VM_JUMP_CMP(name, opcode, rel)                                          \
+  VM_CASE(name) {                                                               \
+    const Dynamic& x = V(ip->b);                                                \
+    const Dynamic& y = V(ip->c);                                                \
+    const bool r = x.isInt() && y.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y); \
+    if (r == (ip->d != 0)) {                                                    \
+      ip = code + ip->a;                                                        \
+      VM_DISPATCH;                                                              \
+    }                                                                           \
+    VM_NEXT;                                                                    \
   }
+  VM_JUMP_CMP(JumpLt, Op::Lt, <)
+  VM_JUMP_CMP(JumpLe, Op::Le, <=)
+  VM_JUMP_CMP(JumpGt, Op::Gt, >)
+  VM_JUMP_CMP(JumpGe, Op::Ge, >=)
+  VM_JUMP_CMP(JumpCmpEq, Op::Eq, ==)
+  VM_JUMP_CMP(JumpCmpNe, Op::Neq, !=)
+#undef VM_JUMP_CMP
   VM_CASE(Jump) {
     ip = code + ip->a;
     VM_DISPATCH;
@@ -467,13 +540,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(ForLoop) {
+    // The loop's name stays declared from ForPrep to the loop's end: a
+    // scope in the body clears only its own names, and what a repeated
+    // declaration in it saved comes back declared.
     const int32_t x = R[ip->a].rawInt() + 1;
     if (x < R[ip->a + 1].rawInt()) {
       put(R[ip->a], x);
       in->tick();
-      const int32_t s = ip->n->name.slot;
-      put(R[s], x);
-      f->active[s] = 1;
+      put(R[ip->b], x);
       ip = code + ip->d;
       VM_DISPATCH;
     }
@@ -485,6 +559,21 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     Dynamic old = *p;
     *p = Exec::plusDelta(old, ip->c);
     if (ip->a >= 0) R[ip->a] = ip->d ? *p : std::move(old);
+    VM_NEXT;
+  }
+  VM_CASE(AddTo) {
+    const Dynamic& x = V(ip->b);
+    const Dynamic& y = V(ip->c);
+    double u, w;
+    if (x.isInt() && y.isInt()) {
+      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
+    } else if (Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+      putNumber(R[ip->a], u + w);
+    } else {
+      Dynamic v = Exec::add(x, y);
+      in->chargeText(v);
+      R[ip->a] = std::move(v);
+    }
     VM_NEXT;
   }
   VM_CASE(Compound) {
@@ -514,8 +603,8 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction)) {
       auto* sf = static_cast<ScriptFunction*>(o);
       if (sf->interp_.get() == in) {
-        const Code* cd = sf->code_;
-        if (cd && cd->bytecode && in->useBytecode && static_cast<size_t>(ip->c) == sf->decl_->funArgs.size()) {
+        if (sf->vmArity_ == ip->c && in->useBytecode) {
+          const Code* cd = sf->code_;
           // A call of compiled script code: a frame on the interpreter's
           // own stack, run by this loop. What Interp::callCompiled does on
           // the way in, in the same order.

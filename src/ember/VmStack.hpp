@@ -5,8 +5,8 @@
 //
 // Registers come from chunks that are never moved or given back, so a
 // frame's slots stay where they are while it runs (the undo stack and the
-// frame chain point at them). Registers above the top are null and
-// undeclared; a frame that ends clears its own. The call records are
+// frame chain point at them). Registers above the top hold no counted
+// value and are undeclared; a frame that ends clears its own. The call records are
 // reserved once for the deepest nesting the call limit allows, so they do
 // not move either: the call limit (Interp's count of nested script calls)
 // is checked before each push.
@@ -89,10 +89,16 @@ class VmStack {
     c.frame.nregs = n;
     used_ += need;
   }
-  // Clears the registers of `c`'s frame and puts the top back.
-  void pop(Call& c) noexcept {
-    for (int32_t i = 0; i < c.frame.nregs; ++i) c.frame.slots[i] = rt::Dynamic();
-    std::memset(c.frame.active, 0, static_cast<size_t>(c.frame.nregs));
+  // Drops what the registers of `c`'s frame hold (the first `nslots` of
+  // them are the frame's names: they become undeclared) and puts the top
+  // back. A number or Bool left in a register holds nothing: every register
+  // is written before it is read, so only counted values are cleared.
+  void pop(Call& c, int32_t nslots) noexcept {
+    rt::Dynamic* r = c.frame.slots;
+    for (int32_t i = 0, n = c.frame.nregs; i < n; ++i)
+      if (r[i].kind() >= rt::Kind::String)
+        r[i] = rt::Dynamic();
+    for (int32_t i = 0; i < nslots; ++i) c.frame.active[i] = 0;
     chunk_ = c.chunk;
     used_ = c.used;
     size_ = c.size;

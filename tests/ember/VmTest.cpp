@@ -157,6 +157,29 @@ TEST(EmberVm, NumbersKeepTheLanguageRules) {
   });
 }
 
+// The shapes the dispatch loop computes itself (array elements, whole
+// remainders of Floats, "+=", comparisons in conditions, calls whose result
+// is an operand) keep the general rules at their edges.
+TEST(EmberVm, FastPathsKeepTheirEdges) {
+  expectAll({
+      {"var a = []; for (i in 0...40) a[i] = i; a[-1] = 9; a[45] = 1; [a.length, a[44], a[39], a[-1], a[99]].join(',')",
+       "String:46,null,39,null,null"},
+      {"var a = [1, 2]; a[1] = 'x'; a[2] = a; a[0] += 5; [a[0], a[1], a[2] == a, a['1'], a[1.7]].join(',')",
+       "String:6,x,true,6,x"},
+      {"var m = [1 => 'a']; m[2] = 'b'; var s = ''; for (k in 1...3) s += m[k]; s", "String:ab"},
+      {"var x = 1000.0; [x % 7, -x % 7, x % 7.5, x % -3, x % 0 == x % 0, 2.5 % 2, x % 1].join(',')",
+       "String:6,-6,2.5,1,false,0.5,0"},
+      {"var s = 0; s += 200; s += 100; var t = 'a'; t += 1; var u = 1.5; u += 1; [s, t, u].join(',')",
+       "String:300,a1,2.5"},
+      {"var n = 0; for (x in [1, 2.5, 'b', null, 3]) { if (x < 2) n += 1; if (x >= 2.5) n += 10; if (x != 3) n += 100; "
+       "if (x == null) n += 1000; } n",
+       "Float:1421"},
+      {"function one(x) return x; function two(a, b) return a + b; two(one(1), two(one(2), one(3))) + one(4) * one(5)",
+       "Int:26"},
+      {"var o = {f: function(x) return x + 1}; var s = o.f(1) + o.f(o.f(2)); s", "Int:6"},
+  });
+}
+
 // Script-to-script calls run in one dispatch loop: failures travel through
 // their frames to the try that takes them, or are logged by the call they
 // leave, and a function cleared while it runs finishes.
@@ -285,9 +308,16 @@ TEST(EmberVm, ReplacedOperatorsAreAsked) {
     EXPECT_EQ(calls, 2) << path;
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) s = s + 1; s"), "Int:42") << path;
     EXPECT_EQ(calls, 5) << path;
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...2) for (j in 0...2) s = s + 1; s"), "Int:42") << path;
+    EXPECT_EQ(calls, 9) << path;
     EXPECT_EQ(run(*in, "var t = 0; var k = 0; while (k < 4) { t += 1; k++; } t"), "Int:4") << path;
     in->initOps();
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) s = s + 1; s"), "Int:3") << path;
+    // A loop that calls out, inside a loop that does not: the inner calls
+    // replace the table, and the outer passes after it ask the new one.
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) { s = s + 1; if (i == 0) for (j in 0...1) swap(); } s"), "Int:42")
+        << path;
+    EXPECT_EQ(calls, 11) << path;
     in->variables->clear();
   }
 }
