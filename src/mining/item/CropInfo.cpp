@@ -118,6 +118,8 @@ void eachEntry(const rt::Dynamic& entries, F&& f) {
 // ---- registry ----
 
 rt::Ref<mining::item::CropInfo> CropInfo::get(const rt::String& id) {
+  // Before the first definition there is nothing to miss.
+  if (!info) return nullptr;
   rt::Ref<CropInfo> found = Registry::find(info, id, "No Crop found: ");
   if (!found && !id.isNull() && !id.empty()) Main::error = true;
   return found;
@@ -244,8 +246,7 @@ int32_t CropInfo::addProduction(const rt::Ref<platform::display::DisplayObjectCo
   const int32_t line = lineHeight();
   addText(target, Lang::getText(kStructure, titleKey), width, x, y, 1, 0x000099);
   double cy = y + line;
-  const double top = cy;
-  int32_t index = 0, more = 0;
+  int32_t index = 0, drawn = 0, more = 0;
   eachEntry(entries, [&](const rt::Dynamic& entry) {
     const int32_t i = index++;
     rt::Ref<FarmItem> growing = entry.as<FarmItem>();
@@ -255,6 +256,7 @@ int32_t CropInfo::addProduction(const rt::Ref<platform::display::DisplayObjectCo
       ++more;
       return;
     }
+    ++drawn;
     if (!drawRow.isNull())
       rt::callFunction(drawRow, {rt::Dynamic(i), rt::Dynamic(target), rt::Dynamic(width), rt::Dynamic(x),
                                  rt::Dynamic(cy)});
@@ -274,7 +276,7 @@ int32_t CropInfo::addProduction(const rt::Ref<platform::display::DisplayObjectCo
       cy += line;
     }
   });
-  if (cy == top || more > 0) {
+  if (drawn == 0 || more > 0) {
     rt::Ref<Mutable> text;
     if (more > 0) {
       auto values = rt::make<rt::StringMap<rt::Dynamic>>();

@@ -154,8 +154,6 @@ void CropSlot::loadItem(const rt::String& id, int32_t growth) {
   for (int32_t i = 0; i < items->length(); ++i) {
     const rt::Ref<FarmItem>& p = items->get(i);
     if (p && p->info->item == id) {
-      // A record made when the product took longer keeps it ready no later
-      // than a fresh one.
       p->setGrowth(growth);
       return;
     }
@@ -180,13 +178,32 @@ void CropSlot::write(const rt::Ref<rt::io::Output>& out) {
 
 void CropSlot::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   readRecord(in, version);
+  keepInRange();
+}
+
+void CropSlot::keepInRange() {
   const int32_t max = getMaxPercent();
   if (percent > max) percent = max;
+  if (percent < 0) percent = 0;
+  // A record made when a product took longer keeps it ready no later than
+  // a fresh one.
+  if (items)
+    for (int32_t i = 0; i < items->length(); ++i)
+      if (const rt::Ref<FarmItem>& p = items->get(i)) p->setGrowth(p->growth);
 }
 
 void CropSlot::readRecord(const rt::Ref<rt::io::Input>& in, int32_t version) {
   if (!in) rt::throwString(rt::kNullObjectReference);
   rt::Ref<CropSlot> hold(this);
+  // The growth as stored, for the first product of the id.
+  auto stored = [this](const rt::String& product, int32_t growth) {
+    if (!items) return;
+    for (int32_t i = 0; i < items->length(); ++i)
+      if (const rt::Ref<FarmItem>& p = items->get(i); p && p->info->item == product) {
+        p->growth = growth;
+        return;
+      }
+  };
   const rt::String id = in->readStr();
   rt::Ref<CropInfo> crop = CropInfo::get(id);
   if (crop != info) changeCrop(crop, rt::String());
@@ -197,7 +214,7 @@ void CropSlot::readRecord(const rt::Ref<rt::io::Input>& in, int32_t version) {
       if (len == 0xFFFF) break;
       const rt::String product = in->readString(len);
       const int32_t growth = in->readUInt16();
-      loadItem(product, growth);
+      stored(product, growth);
     }
   } else if (version >= OLD_RECORD_VERSION && info) {
     if (!oldMap) makeOldMap();
@@ -209,7 +226,7 @@ void CropSlot::readRecord(const rt::Ref<rt::io::Input>& in, int32_t version) {
                                       " (save version " + std::to_string(version) + ")")));
       return;
     }
-    for (int32_t i = 0; i < (*order)->length(); ++i) loadItem((*order)->get(i), in->readUInt16());
+    for (int32_t i = 0; i < (*order)->length(); ++i) stored((*order)->get(i), in->readUInt16());
   }
 }
 

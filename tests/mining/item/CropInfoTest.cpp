@@ -178,8 +178,10 @@ TEST_F(CropInfoTest, ASecondDefinitionWinsTheRegistryAndTheFirstStaysBuilder) {
 }
 
 TEST_F(CropInfoTest, LookupsReportMissingIdsButNotEmptyOnes) {
-  EXPECT_FALSE(CropInfo::get(rt::String("wheat")));  // empty registry
+  EXPECT_FALSE(CropInfo::get(rt::String("wheat")));  // empty registry: nothing to report
   EXPECT_FALSE(CropInfo::exists(rt::String("wheat")));
+  EXPECT_TRUE(areatest::logLines().empty());
+  EXPECT_FALSE(Main::error);
   crop("<crop id='rye'/>");
   areatest::logLines().clear();
   Main::error = false;
