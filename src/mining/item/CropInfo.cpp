@@ -8,7 +8,9 @@
 #include "mining/Registry.hpp"
 #include "mining/item/CropInfoFarmProgressBar.hpp"
 #include "mining/item/FarmItem.hpp"
+#include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/ui/ItemRenderer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
@@ -78,24 +80,14 @@ void addText(const rt::Ref<platform::display::DisplayObjectContainer>& target, c
   target->addChild(sprite);
 }
 
-// The head of a product row: the product item's icon and name at (x, y).
-// A product id the item registry lacks is reported by its lookup and shows
-// its id without an icon.
-void addProductHead(const rt::Ref<platform::display::DisplayObjectContainer>& target, const rt::String& id, double x,
-                    double y) {
-  rt::Ref<ItemInfo> item = ItemInfo::get(id);
-  double textX = x;
-  if (item) {
-    if (rt::Ref<platform::display::DisplayObject> icon = item->createIcon()) {
-      icon->set_x(x);
-      icon->set_y(y);
-      target->addChild(icon);
-      textX = x + tiles::Tile::SIZE + 2;
-    }
-  }
-  rt::Ref<Mutable> name = item ? item->getName() : rt::Ref<Mutable>(rt::make<orvex::common::mutables::Static>(
-                                                        rt::Dynamic(id.isNull() ? rt::String("") : id)));
-  addText(target, name, 0, textX, y, 0, 0x000000);
+// The head of a product row: the product item's icon and name at (x, y),
+// drawn as an item row. A product id the item registry lacks is reported by
+// its lookup and draws nothing.
+void addProductHead(const rt::Ref<platform::display::DisplayObjectContainer>& target, const FarmInfo& product,
+                    double x, double y) {
+  rt::Ref<ItemInfo> item = ItemInfo::get(product.item);
+  if (!item) return;
+  ui::ItemRenderer::addItem(target, rt::Dynamic(rt::make<ItemCt>(item, product.min)), x, y);
 }
 
 // Calls f with every entry of a product list: an array of products, of
@@ -261,7 +253,7 @@ int32_t CropInfo::addProduction(const rt::Ref<platform::display::DisplayObjectCo
       rt::callFunction(drawRow, {rt::Dynamic(i), rt::Dynamic(target), rt::Dynamic(width), rt::Dynamic(x),
                                  rt::Dynamic(cy)});
     else
-      addProductHead(target, product->item, x, cy);
+      addProductHead(target, *product, x, cy);
     std::string count = std::to_string(product->min);
     if (product->min != product->max) count += "-" + std::to_string(product->max);
     addText(target, rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(count))), width, x, cy, 2,
