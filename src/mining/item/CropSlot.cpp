@@ -110,15 +110,16 @@ void CropSlot::tick(int32_t units) {
   const int64_t speed = getTickSpeed();
   if (!items) return;
   const bool day = isDay(gameTime());
-  // A copy: listeners of a product may change the slot.
-  std::vector<rt::Ref<FarmItem>> products;
-  for (int32_t i = 0; i < items->length(); ++i) products.push_back(items->get(i));
-  for (const rt::Ref<FarmItem>& p : products) {
+  // By index, each product held while its listeners run: they may change
+  // the slot (a product past the end reads as null).
+  for (int32_t i = 0; i < items->length(); ++i) {
+    rt::Ref<FarmItem> p = items->get(i);
     if (!p || p->growth == 0) continue;
     if (!day && !p->info->night) continue;
     const int64_t left = static_cast<int64_t>(p->growth) - static_cast<int64_t>(units) * speed;
     p->growth = left < 0 ? 0 : static_cast<int32_t>(left);
-    p->dispatchEvent(rt::make<rt::Event>(FarmItem::UPDATE_PERCENT));
+    // Most slots grow unwatched: no event is made for a product nobody hears.
+    if (p->hasEventListener(FarmItem::UPDATE_PERCENT)) p->dispatchEvent(rt::make<rt::Event>(FarmItem::UPDATE_PERCENT));
   }
 }
 
