@@ -175,6 +175,17 @@ void Animal::write(const rt::Ref<rt::io::Output>& out) {
 
 void Animal::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   rt::Ref<Animal> hold(this);
+  try {
+    readAnimal(in, version);
+  } catch (...) {
+    // A record cut short leaves what it read in range too.
+    keepInRange();
+    itemCache = nullptr;
+    throw;
+  }
+}
+
+void Animal::readAnimal(const rt::Ref<rt::io::Input>& in, int32_t version) {
   readRecord(in, version);
   if (version < RECORD_VERSION) percent = in->readUInt16();
   const int32_t max = getMaxPercent();

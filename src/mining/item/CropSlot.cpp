@@ -178,7 +178,13 @@ void CropSlot::write(const rt::Ref<rt::io::Output>& out) {
 }
 
 void CropSlot::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
-  readRecord(in, version);
+  try {
+    readRecord(in, version);
+  } catch (...) {
+    // A record cut short leaves what it read in range too.
+    keepInRange();
+    throw;
+  }
   keepInRange();
 }
 
