@@ -2,14 +2,14 @@
 // the same on every run:
 //   farm_tiles.png, cells of 64 x 48 (128 x 48): the farm's barn, 0-1 its
 //     idle animation (the weather vane on the roof turning).
-//   crop_tiles.png, cells of 112 x 32 (560 x 64): a bed of seven plants on
+//   field_tiles.png, cells of 112 x 32 (560 x 64): a bed of seven plants on
 //     a strip of tilled soil, as wide as a planted crop (seven tiles).
 //     row 0: 0-4 growing, from seedlings to ripe golden ears;
 //     row 1: 0-1 ripe, the ears swaying left and right; 2-4 the harvest,
 //     the stalks cut from the left until stubble is left.
 //
-//   MakeFarmTiles [farm.png crop.png]
-//     (default data/core/tiles/farm_tiles.png data/core/tiles/crop_tiles.png)
+//   MakeFarmTiles [farm.png field.png]
+//     (default data/core/tiles/farm_tiles.png data/core/tiles/field_tiles.png)
 //
 // Built by the CMake target make_farm_tiles (not part of the default
 // build); run it from the repository root:
@@ -101,7 +101,7 @@ void bed(const Canvas& c, int cx, int cy, int stage, int sway, int cutBefore) {
 
 int main(int argc, char** argv) {
   const char* farmOut = argc > 1 ? argv[1] : "data/core/tiles/farm_tiles.png";
-  const char* cropOut = argc > 2 ? argv[2] : "data/core/tiles/crop_tiles.png";
+  const char* cropOut = argc > 2 ? argv[2] : "data/core/tiles/field_tiles.png";
   Canvas farm{rt::make<BitmapData>(128, 48, true, 0), 64, 48};
   barn(farm, 0, 0);
   barn(farm, 1, 1);

@@ -175,6 +175,17 @@ void Animal::write(const rt::Ref<rt::io::Output>& out) {
 
 void Animal::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   rt::Ref<Animal> hold(this);
+  try {
+    readAnimal(in, version);
+  } catch (...) {
+    // A record cut short leaves what it read in range too.
+    keepInRange();
+    itemCache = nullptr;
+    throw;
+  }
+}
+
+void Animal::readAnimal(const rt::Ref<rt::io::Input>& in, int32_t version) {
   readRecord(in, version);
   if (version < RECORD_VERSION) percent = in->readUInt16();
   const int32_t max = getMaxPercent();
@@ -185,11 +196,11 @@ void Animal::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
     else
       percent = static_cast<int32_t>(std::floor(percent / 10000.0 * max));
   }
-  if (percent > max) percent = max;
   if (version >= NAME_VERSION && info) name = in->readStr();
   // The products were made before the name (and so the modifier it carries)
   // was known: their times follow the name read.
   retime(name);
+  keepInRange();
   itemCache = nullptr;
 }
 
@@ -199,9 +210,7 @@ void Animal::retime(const rt::String& params) {
     const rt::Ref<FarmItem>& p = items->get(i);
     if (!p) continue;
     const int32_t t = FarmInfo::modifiedTime(p->info->time, params);
-    if (t == p->time) continue;
     p->time = t;
-    p->setGrowth(p->growth);
   }
 }
 

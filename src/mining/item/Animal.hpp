@@ -102,6 +102,8 @@ class Animal : public CropSlot, public ItemValue {
   int32_t chain_ = 0;
   // Product times again from the parameter text (after a read name).
   void retime(const rt::String& params);
+  // The whole record: the slot's part, then the animal's.
+  void readAnimal(const rt::Ref<rt::io::Input>& in, int32_t version);
 };
 
 }  // namespace mining::item

@@ -8,7 +8,9 @@
 #include "mining/Registry.hpp"
 #include "mining/item/CropInfoFarmProgressBar.hpp"
 #include "mining/item/FarmItem.hpp"
+#include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/ui/ItemRenderer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
@@ -78,24 +80,14 @@ void addText(const rt::Ref<platform::display::DisplayObjectContainer>& target, c
   target->addChild(sprite);
 }
 
-// The head of a product row: the product item's icon and name at (x, y).
-// A product id the item registry lacks is reported by its lookup and shows
-// its id without an icon.
-void addProductHead(const rt::Ref<platform::display::DisplayObjectContainer>& target, const rt::String& id, double x,
-                    double y) {
-  rt::Ref<ItemInfo> item = ItemInfo::get(id);
-  double textX = x;
-  if (item) {
-    if (rt::Ref<platform::display::DisplayObject> icon = item->createIcon()) {
-      icon->set_x(x);
-      icon->set_y(y);
-      target->addChild(icon);
-      textX = x + tiles::Tile::SIZE + 2;
-    }
-  }
-  rt::Ref<Mutable> name = item ? item->getName() : rt::Ref<Mutable>(rt::make<orvex::common::mutables::Static>(
-                                                        rt::Dynamic(id.isNull() ? rt::String("") : id)));
-  addText(target, name, 0, textX, y, 0, 0x000000);
+// The head of a product row: the product item's icon and name at (x, y),
+// drawn as an item row. A product id the item registry lacks is reported by
+// its lookup and draws nothing.
+void addProductHead(const rt::Ref<platform::display::DisplayObjectContainer>& target, const FarmInfo& product,
+                    double x, double y) {
+  rt::Ref<ItemInfo> item = ItemInfo::get(product.item);
+  if (!item) return;
+  ui::ItemRenderer::addItem(target, rt::Dynamic(rt::make<ItemCt>(item, product.min)), x, y);
 }
 
 // Calls f with every entry of a product list: an array of products, of
@@ -118,6 +110,8 @@ void eachEntry(const rt::Dynamic& entries, F&& f) {
 // ---- registry ----
 
 rt::Ref<mining::item::CropInfo> CropInfo::get(const rt::String& id) {
+  // Before the first definition there is nothing to miss.
+  if (!info) return nullptr;
   rt::Ref<CropInfo> found = Registry::find(info, id, "No Crop found: ");
   if (!found && !id.isNull() && !id.empty()) Main::error = true;
   return found;
@@ -244,8 +238,7 @@ int32_t CropInfo::addProduction(const rt::Ref<platform::display::DisplayObjectCo
   const int32_t line = lineHeight();
   addText(target, Lang::getText(kStructure, titleKey), width, x, y, 1, 0x000099);
   double cy = y + line;
-  const double top = cy;
-  int32_t index = 0, more = 0;
+  int32_t index = 0, drawn = 0, more = 0;
   eachEntry(entries, [&](const rt::Dynamic& entry) {
     const int32_t i = index++;
     rt::Ref<FarmItem> growing = entry.as<FarmItem>();
@@ -255,11 +248,12 @@ int32_t CropInfo::addProduction(const rt::Ref<platform::display::DisplayObjectCo
       ++more;
       return;
     }
+    ++drawn;
     if (!drawRow.isNull())
       rt::callFunction(drawRow, {rt::Dynamic(i), rt::Dynamic(target), rt::Dynamic(width), rt::Dynamic(x),
                                  rt::Dynamic(cy)});
     else
-      addProductHead(target, product->item, x, cy);
+      addProductHead(target, *product, x, cy);
     std::string count = std::to_string(product->min);
     if (product->min != product->max) count += "-" + std::to_string(product->max);
     addText(target, rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(count))), width, x, cy, 2,
@@ -274,7 +268,7 @@ int32_t CropInfo::addProduction(const rt::Ref<platform::display::DisplayObjectCo
       cy += line;
     }
   });
-  if (cy == top || more > 0) {
+  if (drawn == 0 || more > 0) {
     rt::Ref<Mutable> text;
     if (more > 0) {
       auto values = rt::make<rt::StringMap<rt::Dynamic>>();

@@ -58,7 +58,8 @@ class CropInfo : public rt::Object, public structure::Buildable, public Iconable
   // id -> definition; null until the first definition and after `reset`.
   static rt::Ref<rt::StringMap<rt::Ref<mining::item::CropInfo>>> info;
   // The definition, or null. A non-empty id without one logs
-  // "No Crop found: " + id and raises the game's missing-data flag.
+  // "No Crop found: " + id and raises the game's missing-data flag (not
+  // while no definition is registered at all).
   static rt::Ref<mining::item::CropInfo> get(const rt::String& id);
   // The same lookup without the message.
   static rt::Ref<mining::item::CropInfo> _get(const rt::String& id);

@@ -110,15 +110,16 @@ void CropSlot::tick(int32_t units) {
   const int64_t speed = getTickSpeed();
   if (!items) return;
   const bool day = isDay(gameTime());
-  // A copy: listeners of a product may change the slot.
-  std::vector<rt::Ref<FarmItem>> products;
-  for (int32_t i = 0; i < items->length(); ++i) products.push_back(items->get(i));
-  for (const rt::Ref<FarmItem>& p : products) {
+  // By index, each product held while its listeners run: they may change
+  // the slot (a product past the end reads as null).
+  for (int32_t i = 0; i < items->length(); ++i) {
+    rt::Ref<FarmItem> p = items->get(i);
     if (!p || p->growth == 0) continue;
     if (!day && !p->info->night) continue;
     const int64_t left = static_cast<int64_t>(p->growth) - static_cast<int64_t>(units) * speed;
     p->growth = left < 0 ? 0 : static_cast<int32_t>(left);
-    p->dispatchEvent(rt::make<rt::Event>(FarmItem::UPDATE_PERCENT));
+    // Most slots grow unwatched: no event is made for a product nobody hears.
+    if (p->hasEventListener(FarmItem::UPDATE_PERCENT)) p->dispatchEvent(rt::make<rt::Event>(FarmItem::UPDATE_PERCENT));
   }
 }
 
@@ -154,8 +155,6 @@ void CropSlot::loadItem(const rt::String& id, int32_t growth) {
   for (int32_t i = 0; i < items->length(); ++i) {
     const rt::Ref<FarmItem>& p = items->get(i);
     if (p && p->info->item == id) {
-      // A record made when the product took longer keeps it ready no later
-      // than a fresh one.
       p->setGrowth(growth);
       return;
     }
@@ -179,14 +178,39 @@ void CropSlot::write(const rt::Ref<rt::io::Output>& out) {
 }
 
 void CropSlot::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
-  readRecord(in, version);
+  try {
+    readRecord(in, version);
+  } catch (...) {
+    // A record cut short leaves what it read in range too.
+    keepInRange();
+    throw;
+  }
+  keepInRange();
+}
+
+void CropSlot::keepInRange() {
   const int32_t max = getMaxPercent();
   if (percent > max) percent = max;
+  if (percent < 0) percent = 0;
+  // A record made when a product took longer keeps it ready no later than
+  // a fresh one.
+  if (items)
+    for (int32_t i = 0; i < items->length(); ++i)
+      if (const rt::Ref<FarmItem>& p = items->get(i)) p->setGrowth(p->growth);
 }
 
 void CropSlot::readRecord(const rt::Ref<rt::io::Input>& in, int32_t version) {
   if (!in) rt::throwString(rt::kNullObjectReference);
   rt::Ref<CropSlot> hold(this);
+  // The growth as stored, for the first product of the id.
+  auto stored = [this](const rt::String& product, int32_t growth) {
+    if (!items) return;
+    for (int32_t i = 0; i < items->length(); ++i)
+      if (const rt::Ref<FarmItem>& p = items->get(i); p && p->info->item == product) {
+        p->growth = growth;
+        return;
+      }
+  };
   const rt::String id = in->readStr();
   rt::Ref<CropInfo> crop = CropInfo::get(id);
   if (crop != info) changeCrop(crop, rt::String());
@@ -197,7 +221,7 @@ void CropSlot::readRecord(const rt::Ref<rt::io::Input>& in, int32_t version) {
       if (len == 0xFFFF) break;
       const rt::String product = in->readString(len);
       const int32_t growth = in->readUInt16();
-      loadItem(product, growth);
+      stored(product, growth);
     }
   } else if (version >= OLD_RECORD_VERSION && info) {
     if (!oldMap) makeOldMap();
@@ -209,7 +233,7 @@ void CropSlot::readRecord(const rt::Ref<rt::io::Input>& in, int32_t version) {
                                       " (save version " + std::to_string(version) + ")")));
       return;
     }
-    for (int32_t i = 0; i < (*order)->length(); ++i) loadItem((*order)->get(i), in->readUInt16());
+    for (int32_t i = 0; i < (*order)->length(); ++i) stored((*order)->get(i), in->readUInt16());
   }
 }
 

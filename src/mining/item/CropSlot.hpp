@@ -25,6 +25,7 @@
 #include "mining/item/FarmItem.hpp"
 #include "mining/item/Iconable.hpp"
 #include "mining/item/ItemCt.hpp"
+#include "mining/structure/Structure.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -34,10 +35,6 @@
 #include "runtime/WeakRef.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
-
-namespace mining::structure {
-class Structure;
-}
 
 namespace mining::item {
 
@@ -125,9 +122,12 @@ class CropSlot : public rt::EventDispatcher, public Iconable {
   static void makeOldMap();
 
  protected:
-  // The record as stored, its percent unchecked (an animal converts old
-  // scales first); `read` keeps it within 0..getMaxPercent() after.
+  // The record as stored, its percent and growth values unchecked (an
+  // animal converts old scales and applies its name's modifier first).
   void readRecord(const rt::Ref<rt::io::Input>& in, int32_t version);
+  // Keeps percent within 0..getMaxPercent() and every growth within
+  // 0..its product's full growth, as a read record must leave them.
+  void keepInRange();
 
  private:
   rt::WeakRef<structure::Structure> structure_;

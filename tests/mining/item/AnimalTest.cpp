@@ -264,6 +264,18 @@ TEST_F(AnimalTest, OldRecordsAtEachVersionGate) {
   }
 }
 
+// A record cut short throws, and what it read stays within range: here
+// an unknown kind (maximum 1) whose stored maturity was 120.
+TEST_F(AnimalTest, ARecordCutShortLeavesTheSlotInRange) {
+  auto in = RecordWriter().name("moa").u16(120).u16(40).input();
+  EXPECT_ANY_THROW(pen->read(in, 81));
+  EXPECT_FALSE(pen->info);
+  EXPECT_EQ(pen->percent, 1);
+  auto crop = rt::make<mining::item::CropSlot>(nullptr);
+  EXPECT_ANY_THROW(crop->read(RecordWriter().name("moa").u16(60000).input(), 81));
+  EXPECT_EQ(crop->percent, 10000);
+}
+
 // The products are made when the kind is read, before the name: their
 // times follow the modifier the name read carries.
 TEST_F(AnimalTest, ReadingRecomputesTheProductTimesFromTheName) {

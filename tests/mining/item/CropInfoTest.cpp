@@ -14,6 +14,8 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "mining/item/CropInfoFarmProgressBar.hpp"
+#include "mining/item/ItemCt.hpp"
+#include "mining/ui/ItemRenderer.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/StringMap.hpp"
 
@@ -178,8 +180,10 @@ TEST_F(CropInfoTest, ASecondDefinitionWinsTheRegistryAndTheFirstStaysBuilder) {
 }
 
 TEST_F(CropInfoTest, LookupsReportMissingIdsButNotEmptyOnes) {
-  EXPECT_FALSE(CropInfo::get(rt::String("wheat")));  // empty registry
+  EXPECT_FALSE(CropInfo::get(rt::String("wheat")));  // empty registry: nothing to report
   EXPECT_FALSE(CropInfo::exists(rt::String("wheat")));
+  EXPECT_TRUE(areatest::logLines().empty());
+  EXPECT_FALSE(Main::error);
   crop("<crop id='rye'/>");
   areatest::logLines().clear();
   Main::error = false;
@@ -267,15 +271,23 @@ TEST_F(CropInfoTest, TheProductListDrawsSixRowsAndCountsTheRest) {
                                     rt::String("data/"));
   orvex::common::Lang::setLang(rt::String("en"));
   std::string farmables;
-  for (int i = 0; i < 8; ++i) farmables += "<farmable item='p" + std::to_string(i) + "' min='1' max='" + std::to_string(i + 1) + "'/>";
+  for (int i = 0; i < 8; ++i) {
+    farmables += "<farmable item='p" + std::to_string(i) + "' min='1' max='" + std::to_string(i + 1) + "'/>";
+    if (i != 1) item("<item id='p" + std::to_string(i) + "'/>");
+  }
   auto many = crop("<crop id='many'>" + farmables + "</crop>");
   auto target = rt::make<platform::display::Sprite>();
+  mining::ui::ItemRenderer::rows = rt::make<rt::DynArray>();
   areatest::logLines().clear();
   many->addInfo(target, 100, 0, 0);
-  EXPECT_EQ(texts(target), (std::vector<std::string>{"Produces", "p0", "1", "p1", "1-2", "p2", "1-3", "p3", "1-4",
-                                                     "p4", "1-5", "p5", "1-6", "2 more"}));
-  EXPECT_EQ(count("No Item found: p0"), 1u);
-  EXPECT_EQ(count("No Item found: p6"), 0u);
+  EXPECT_EQ(texts(target),
+            (std::vector<std::string>{"Produces", "1", "1-2", "1-3", "1-4", "1-5", "1-6", "2 more"}));
+  // Heads are item rows of the products found (p1 is no item).
+  std::vector<std::string> heads;
+  for (int32_t i = 0; i < mining::ui::ItemRenderer::rows->length(); ++i)
+    heads.push_back(mining::ui::ItemRenderer::rows->get(i).as<mining::item::ItemCt>()->item->id.std());
+  EXPECT_EQ(heads, (std::vector<std::string>{"p0", "p2", "p3", "p4", "p5"}));
+  EXPECT_EQ(count("No Item found: p1"), 1u);
 
   auto none = rt::make<platform::display::Sprite>();
   crop("<crop id='bare'/>")->addInfo(none, 100, 0, 0);
@@ -285,10 +297,10 @@ TEST_F(CropInfoTest, TheProductListDrawsSixRowsAndCountsTheRest) {
   auto slot = rt::make<mining::item::CropSlot>(nullptr);
   slot->changeCrop(crop("<crop id='pair'><farmable item='a' min='3' max='3'/><farmable item='b'/></crop>"));
   auto rows = rt::make<platform::display::Sprite>();
-  std::vector<int> heads;
-  auto drawRow = rt::fn([&](int32_t i, rt::Dynamic, double, double, double) { heads.push_back(i); });
+  std::vector<int> drawnRows;
+  auto drawRow = rt::fn([&](int32_t i, rt::Dynamic, double, double, double) { drawnRows.push_back(i); });
   CropInfo::addProduction(rows, 80, 0, 0, rt::Dynamic(slot->items), rt::String("produces"), rt::Dynamic(drawRow));
-  EXPECT_EQ(heads, (std::vector<int>{0, 1}));
+  EXPECT_EQ(drawnRows, (std::vector<int>{0, 1}));
   EXPECT_EQ(texts(rows), (std::vector<std::string>{"Produces", "3", "1"}));
   EXPECT_EQ(bars(rows), 2);
 
