@@ -16,6 +16,7 @@
 #include "mining/ui/NotificationQueue.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "orvexfl/ui/Popup.hpp"
 
 using farmtest::TestPen;
 using mining::item::CompositeFarmItem;
@@ -44,6 +45,19 @@ class CompositeFarmItemsTest : public farmtest::FarmFixture {
   }
   static rt::Ref<CompositeFarmItem> row(const rt::Ref<CompositeFarmItems>& set, const char* id) {
     return set->items->get(rt::String(id));
+  }
+  // The popups on the user-interface layer.
+  int popups() const { return count(app->container); }
+  static int count(const rt::Ref<platform::display::DisplayObjectContainer>& c) {
+    int n = 0;
+    for (int32_t i = 0; c && i < c->get_numChildren(); ++i) {
+      rt::Ref<platform::display::DisplayObject> o = c->getChildAt(i);
+      if (rt::as<orvexfl::ui::Popup>(o))
+        ++n;
+      else
+        n += count(rt::as<platform::display::DisplayObjectContainer>(o));
+    }
+    return n;
   }
   static int listeners(const rt::Ref<rt::EventDispatcher>& d, const char* type) {
     return d->listenerCount(rt::Atom(type));
@@ -180,8 +194,14 @@ TEST_F(CompositeFarmItemsTest, CollectAllTellsTheHarvestInANotice) {
       EXPECT_EQ(mining::ui::NotificationQueue::texts->get(0).std(), c.notice);
     }
   }
-  // Nothing ripe: a single row collects nothing.
+  // Nothing ripe: collect-all warned once above; a single row warns itself,
+  // a row of collect-all stays silent.
+  const int before = popups();
   EXPECT_EQ(window->collect(0), 0);
+  EXPECT_EQ(popups(), before + 1);
+  EXPECT_EQ(window->items->order->get(0)->collect(me, false), 0);
+  EXPECT_EQ(popups(), before + 1);
+  EXPECT_GE(before, 1);
   window->close();
 }
 
