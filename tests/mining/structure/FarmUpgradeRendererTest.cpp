@@ -167,7 +167,7 @@ TEST_F(FarmUpgradeRendererTest, ACropWithoutProductsOrGrowingTimeIsRipe) {
 }
 
 TEST_F(FarmUpgradeRendererTest, TheCoreCropArtHasEveryState) {
-  structuretest::loadTiles("crop_tiles.png", "crop_tiles.xml", 112, 32);
+  structuretest::loadTiles("field_tiles.png", "field_tiles.xml", 112, 32);
   EXPECT_FALSE(traced("No Tile found"));
   crop("<crop id='oats' tile='field_crop' animation='field_crop' height='32'><farmable item='wheat'/></crop>");
   rt::Ref<Crop> c = plant("oats", 0);
