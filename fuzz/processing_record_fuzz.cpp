@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzSupport.hpp"
+#include "StructureRecordFuzz.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/structure/Structure.hpp"
@@ -58,41 +58,8 @@ void define() {
     mining::item::Recipe::addRecipe(rt::make<mining::item::Recipe>(rt::Ref<orvexfl::IXml>(view(text))));
 }
 
-std::vector<uint8_t> record(const rt::Ref<Structure>& s) {
-  auto out = rt::make<rt::io::BytesOutput>();
-  Structure::save(s, out);
-  return out->data();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!fuzz::accept(size, 1 << 16) || size < 2) return -1;
-  rt::ClassInfo::resetAllStatics();
-  define();
-  const int32_t version = 11 + data[0] % 71;
-  mining::world::Area::__WRITE_IDS = (data[1] & 1) != 0;
-  std::vector<rt::Ref<Structure>> made;
-  auto onLoaded = rt::fn([&](rt::Ref<Structure> s) { made.push_back(s); });
-  auto in = rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data + 2, size - 2));
-  try {
-    for (int guard = 0; guard < 4096 && Structure::load(in, version, rt::Dynamic(onLoaded)); ++guard) {
-    }
-  } catch (const rt::Throw&) {
-    // Cut short or unreadable: what was made so far stays.
-  }
-  for (const rt::Ref<Structure>& s : made) {
-    if (!s || !s->info) std::abort();
-    const std::vector<uint8_t> first = record(s);
-    if (first.empty()) continue;
-    rt::Ref<Structure> back;
-    auto again = rt::fn([&](rt::Ref<Structure> b) { back = b; });
-    if (!Structure::load(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(first)), 81, rt::Dynamic(again)) ||
-        !back)
-      std::abort();
-    if (record(back) != first) std::abort();
-  }
-  mining::world::Area::__WRITE_IDS = false;
-  rt::ClassInfo::resetAllStatics();
-  return 0;
+  return fuzz::readStructureRecords(data, size, define, [](const rt::Ref<Structure>&) { return true; });
 }

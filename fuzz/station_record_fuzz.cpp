@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzSupport.hpp"
+#include "StructureRecordFuzz.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/Enchant.hpp"
 #include "mining/structure/Modify.hpp"
@@ -59,43 +59,12 @@ int32_t slotCount(const rt::Ref<Structure>& s) {
   return -1;
 }
 
-std::vector<uint8_t> record(const rt::Ref<Structure>& s) {
-  auto out = rt::make<rt::io::BytesOutput>();
-  Structure::save(s, out);
-  return out->data();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!fuzz::accept(size, 1 << 16) || size < 2) return -1;
-  rt::ClassInfo::resetAllStatics();
-  define();
-  const int32_t version = 11 + data[0] % 71;
-  mining::world::Area::__WRITE_IDS = (data[1] & 1) != 0;
-  std::vector<rt::Ref<Structure>> made;
-  auto onLoaded = rt::fn([&](rt::Ref<Structure> s) { made.push_back(s); });
-  auto in = rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data + 2, size - 2));
-  try {
-    for (int guard = 0; guard < 4096 && Structure::load(in, version, rt::Dynamic(onLoaded)); ++guard) {
-    }
-  } catch (const rt::Throw&) {
-    // Cut short or unreadable: what was made so far stays.
-  }
-  for (const rt::Ref<Structure>& s : made) {
-    if (!s || !s->info) std::abort();
+  // A station keeps at most its own slot count of items.
+  return fuzz::readStructureRecords(data, size, define, [](const rt::Ref<Structure>& s) {
     const int32_t slots = slotCount(s);
-    if (slots > 3 || (s->info->id == rt::String("m") && slots != 2)) std::abort();
-    const std::vector<uint8_t> first = record(s);
-    if (first.empty()) continue;  // left out (a payload too large to frame)
-    rt::Ref<Structure> back;
-    auto again = rt::fn([&](rt::Ref<Structure> b) { back = b; });
-    if (!Structure::load(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(first)), 81, rt::Dynamic(again)) ||
-        !back)
-      std::abort();
-    if (record(back) != first) std::abort();
-  }
-  mining::world::Area::__WRITE_IDS = false;
-  rt::ClassInfo::resetAllStatics();
-  return 0;
+    return slots <= 3 && (s->info->id != rt::String("m") || slots == 2);
+  });
 }

@@ -15,13 +15,11 @@ Crafting::Crafting(rt::Ref<StructureInfo> i, int32_t x, int32_t y) { construct(s
 void Crafting::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
   rt::Ref<ui::CraftingWindow> window = ui::CraftingWindow::make(
       rt::Dynamic(getTitle(player)), p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(container),
       rt::Dynamic(player), info ? rt::Dynamic(info->xml) : rt::Dynamic(), rt::Dynamic(rt::Ref<Crafting>(this)));
-  rt::Ref<rt::Object> shown = makeWindow(window, player);
-  if (auto d = rt::as<platform::display::DisplayObject>(shown); d && container) container->addDisplay(d, 2);
+  showWindow(window, player);
 }
 
 std::vector<rt::Ref<item::Recipe>> Crafting::offeredRecipes(const rt::Ref<rt::Object>& player,

@@ -154,13 +154,11 @@ bool Enchant::craft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recip
 void Enchant::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
   auto window = rt::make<ui::EnchantWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(container),
                                             rt::Dynamic(player), rt::Dynamic(rt::Ref<Enchant>(this)),
                                             rt::Dynamic(player));
-  rt::Ref<rt::Object> shown = makeWindow(window, player);
-  if (auto d = rt::as<platform::display::DisplayObject>(shown); d && container) container->addDisplay(d, 2);
+  showWindow(window, player);
 }
 
 void Enchant::onDismantle(const rt::Ref<rt::Object>& player) {

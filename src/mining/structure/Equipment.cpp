@@ -17,8 +17,7 @@ void Equipment::onOperate(const rt::Ref<rt::Object>& player) {
   for (const rt::Ref<item::Recipe>& r : Crafting::offeredRecipes(player, info ? info->xml : nullptr, "equipment"))
     offered->push(r);
   Structure::onOperate(player);
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
   const rt::String craftTitle = attr("craftTitle");
   rt::Dynamic craftText;
   if (!craftTitle.isNull()) {
@@ -27,8 +26,7 @@ void Equipment::onOperate(const rt::Ref<rt::Object>& player) {
   auto window = rt::make<ui::ChangeEquipment>(rt::Dynamic(player), rt::Dynamic(container), rt::Dynamic(getTitle(player)),
                                               craftText, rt::Dynamic(offered),
                                               info ? rt::Dynamic(info->xml) : rt::Dynamic());
-  rt::Ref<rt::Object> shown = makeWindow(window, player);
-  if (auto d = rt::as<platform::display::DisplayObject>(shown); d && container) container->addDisplay(d, 2);
+  showWindow(window, player);
 }
 
 }  // namespace mining::structure

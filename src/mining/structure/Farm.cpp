@@ -156,12 +156,10 @@ void Farm::removedFromArea(const rt::Ref<rt::Object>& a) {
 // ---- window and sprite ----
 
 void Farm::onOperate(const rt::Ref<rt::Object>& player) {
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> layer = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
   auto window = rt::make<ui::FarmWindow>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)),
                                          rt::Dynamic(layer));
-  rt::Ref<rt::Object> shown = makeWindow(window, player);
-  if (auto d = rt::as<platform::display::DisplayObject>(shown); d && layer) layer->addDisplay(d, 2);
+  showWindow(window, player);
 }
 
 rt::Ref<platform::display::DisplayObject> Farm::createRenderer() {

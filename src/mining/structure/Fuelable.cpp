@@ -167,14 +167,12 @@ rt::Ref<platform::display::DisplayObject> Fuelable::getRenderer() {
 void Fuelable::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
   auto window = rt::make<ui::FuelWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
                                          rt::Dynamic(getTitle(player)), rt::Dynamic(rt::Ref<rt::Object>(this)),
                                          rt::Dynamic(container), rt::Dynamic(player), rt::Dynamic(getFuelName()),
                                          info ? rt::Dynamic(info->xml) : rt::Dynamic(), rt::Dynamic());
-  auto shown = rt::as<platform::display::DisplayObject>(makeWindow(window, player));
-  if (container && shown) container->addDisplay(shown, 2);
+  showWindow(window, player);
 }
 
 void Fuelable::upgradeFrom(const rt::Ref<Structure>& old) {

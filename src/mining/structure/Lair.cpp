@@ -135,13 +135,10 @@ rt::Ref<item::Item> Lair::getItem(const rt::Dynamic&) { return get_animal(); }
 
 void Lair::onOperate(const rt::Ref<rt::Object>& player) {
   auto p = rt::as<mining::Player>(player);
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> layer = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
   auto window = rt::make<_Lair::LairWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
                                             rt::Dynamic(getTitle(player)), self(this), rt::Dynamic(layer), player);
-  rt::Ref<rt::Object> shown = makeWindow(window, player);
-  if (layer)
-    if (auto d = rt::as<platform::display::DisplayObject>(shown)) layer->addDisplay(d, 2);
+  showWindow(window, player);
 }
 
 rt::Ref<platform::display::DisplayObject> Lair::createRenderer() { return rt::make<_Lair::LairRenderer>(self(this)); }

@@ -156,8 +156,8 @@ rt::String Pen::getIdle() {
 
 void Pen::onOperate(const rt::Ref<rt::Object>& player) {
   auto window = rt::make<ui::FarmWindow>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)),
-                                         rt::Dynamic(pen_detail::windowLayer()));
-  pen_detail::addToWindowLayer(makeWindow(window, player));
+                                         rt::Dynamic(windowLayer()));
+  showWindow(window, player);
 }
 
 rt::Ref<platform::display::DisplayObject> Pen::createRenderer() { return rt::make<PenRenderer>(rt::Ref<Pen>(this)); }

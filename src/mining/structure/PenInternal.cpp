@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "mining/structure/Structure.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "runtime/ClassValue.hpp"
@@ -37,14 +38,10 @@ rt::Ref<rt::Object> createByName(const rt::String& className, std::initializer_l
   return c->create(rt::Args(list.data(), list.size()));
 }
 
-rt::Ref<rt::Object> windowLayer() {
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  return app ? rt::Ref<rt::Object>(app->container) : nullptr;
-}
+rt::Ref<rt::Object> windowLayer() { return Structure::windowLayer(); }
 
 rt::Dynamic addToWindowLayer(const rt::Ref<rt::Object>& window) {
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> layer = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> layer = Structure::windowLayer();
   auto d = rt::as<platform::display::DisplayObject>(window);
   if (!layer || !d) return rt::Dynamic();
   return rt::Dynamic(layer->addDisplay(d, 2));

@@ -38,11 +38,6 @@ namespace {
 
 const rt::Atom kTick(world::Area::TICK);
 
-rt::Ref<orvexfl::ContainerSprite> uiLayer() {
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  return app ? app->container : nullptr;
-}
-
 }  // namespace
 
 Powerplant::Powerplant(rt::Ref<StructureInfo> i, int32_t x, int32_t y) { construct(std::move(i), x, y); }
@@ -177,7 +172,7 @@ void Powerplant::_onSelect(const rt::Ref<rt::Object>& player) {
     if (auto s = weak.lock()) s->setAnimal(who, a.empty() ? nullptr : a[0].as<item::ItemParent>());
     return rt::Dynamic();
   });
-  rt::Ref<orvexfl::ContainerSprite> layer = uiLayer();
+  rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
   auto list = rt::make<ui::ItemList>(rt::Dynamic(layer), p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
                                      rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("add_animal"))),
                                      coins, filter, select);
@@ -247,12 +242,11 @@ void Powerplant::handleTick(const rt::Ref<rt::Event>& event) {
 void Powerplant::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
-  rt::Ref<orvexfl::ContainerSprite> layer = uiLayer();
+  rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
   auto window = rt::make<PowerplantWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
                                            rt::Dynamic(getTitle(player)), rt::Ref<Powerplant>(this),
                                            rt::Dynamic(layer), rt::Dynamic(player), rt::Dynamic(getFuelName()));
-  auto shown = rt::as<platform::display::DisplayObject>(makeWindow(window, player));
-  if (layer && shown) layer->addDisplay(shown, 2);
+  showWindow(window, player);
 }
 
 rt::Ref<platform::display::DisplayObject> Powerplant::createRenderer() {

@@ -278,15 +278,13 @@ void Smelter::onOperate(const rt::Ref<rt::Object>& player) {
       p->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::Player::ADD_STORAGE, rt::Dynamic(coins)));
     }
   }
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
   rt::Dynamic listItems = info && info->xml ? info->xml->elementPathsNamed(kListItem) : rt::Dynamic();
   auto window = rt::make<ui::SmeltWindow>(
       p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(getTitle(player)), rt::Dynamic(queue),
       rt::Dynamic(container), coins && coins->cached_max_value > 0, info ? rt::Dynamic(info->xml) : rt::Dynamic(),
       rt::Dynamic(rt::Ref<rt::Object>(this)), listItems, 0.5, 0.5, rt::Dynamic(getFuelName()), rt::Dynamic(player));
-  auto shown = rt::as<platform::display::DisplayObject>(makeWindow(window, player));
-  if (container && shown) container->addDisplay(shown, 2);
+  showWindow(window, player);
 }
 
 // ---- giving units back ----

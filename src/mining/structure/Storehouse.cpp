@@ -108,14 +108,12 @@ void Storehouse::onOperate(const rt::Ref<rt::Object>& player) {
   if (p) side = attr("includeMain") == rt::String("true") ? rt::Dynamic(p->storehouseInventory) : rt::Dynamic(p->inventory);
   const rt::Dynamic store = accessInventory();
   static const rt::String kCommon("common");
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
   auto window = rt::make<ui::TransferInventory>(
       rt::Dynamic(player), side, store, rt::Dynamic(Lang::getText(kCommon, kInventory)), rt::Dynamic(getTitle(player)),
       rt::Dynamic(container), p ? rt::Dynamic(p->capacity) : rt::Dynamic(), rt::Dynamic(), 24, true, rt::Dynamic(),
       rt::Dynamic());
-  rt::Ref<rt::Object> shown = makeWindow(window, player);
-  if (auto d = rt::as<platform::display::DisplayObject>(shown); d && container) container->addDisplay(d, 2);
+  showWindow(window, player);
 }
 
 bool Storehouse::costFilter(int32_t maxCost, const rt::Ref<item::ItemInfo>& item) {

@@ -49,6 +49,10 @@ namespace mining::world {
 class Area;
 }  // namespace mining::world
 
+namespace orvexfl {
+class ContainerSprite;
+}  // namespace orvexfl
+
 namespace mining::structure {
 
 class Structure : public orvex::pack::Boundable {
@@ -230,6 +234,11 @@ class Structure : public orvex::pack::Boundable {
                       bool atBack);
   static void remove_top(const rt::Ref<platform::display::DisplayObject>& child);
   static void nothing() {}
+  // The game's window layer (the running application's container), or null without one.
+  static rt::Ref<orvexfl::ContainerSprite> windowLayer();
+  // Shows an operate window: through makeWindow (which adds the remove button), then on sub-layer 2 of the
+  // window layer. Gives what makeWindow made.
+  rt::Ref<rt::Object> showWindow(const rt::Ref<rt::Object>& window, const rt::Ref<rt::Object>& player);
 
   // ---- power links and exits ----
   // isPowered (above): powered when its "generatePower" expression gives the

@@ -7,6 +7,8 @@
 #include "mining/item/ItemObject.hpp"
 #include "mining/renderer/SpiritSight.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/Window.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -31,6 +33,19 @@ void Structure::_onOperate(const rt::Ref<rt::Object>& player) {
 }
 
 void Structure::onOperate(const rt::Ref<rt::Object>&) {}
+
+rt::Ref<orvexfl::ContainerSprite> Structure::windowLayer() {
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  return app ? app->container : nullptr;
+}
+
+rt::Ref<rt::Object> Structure::showWindow(const rt::Ref<rt::Object>& window, const rt::Ref<rt::Object>& player) {
+  rt::Ref<rt::Object> shown = makeWindow(window, player);
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  if (auto d = rt::as<platform::display::DisplayObject>(shown); d && app && app->container)
+    app->container->addDisplay(d, 2);
+  return shown;
+}
 
 rt::Ref<rt::Object> Structure::makeWindow(const rt::Ref<rt::Object>& window, const rt::Ref<rt::Object>& player) {
   const rt::String reference = attr("removeButton");
