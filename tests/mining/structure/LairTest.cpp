@@ -7,6 +7,8 @@
 
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemParent.hpp"
+#include "mining/item/ItemValueCt.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/structure/LairHandler.hpp"
 #include "mining/structure/LairRenderer.hpp"
 #include "mining/structure/LairWindow.hpp"
@@ -360,10 +362,11 @@ class LairWindowTest : public LairTest {
     return rt::make<LairWindow>(rt::Dynamic(player->inventory), rt::Dynamic(rt::String("Den")), l, rt::Dynamic(),
                                 player);
   }
+  // A recipe that creates a seed (crafting) or none (feeding), worth `fuel`.
   static rt::Dynamic recipe(bool creates, int32_t fuel) {
-    auto r = rt::make<rt::Anon>();
-    r->set(rt::String("creates"), creates ? rt::Dynamic(rt::String("something")) : rt::Dynamic());
-    r->set(rt::String("fuel"), rt::Dynamic(fuel));
+    auto r = rt::make<mining::item::Recipe>(rt::String(creates ? "plant_seed" : "feed"));
+    if (creates) r->creates = rt::make<mining::item::ItemValueCt>(def("seed"), 1, 0, rt::String());
+    r->fuel = fuel;
     return rt::Dynamic(r);
   }
 };

@@ -22,11 +22,13 @@
 #include "mining/structure/Farm.hpp"
 #include "mining/structure/FarmBase.hpp"
 #include "mining/structure/IFarmUpgrade.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/structure/support/ScriptedRandom.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Function.hpp"
 
@@ -110,7 +112,19 @@ class FarmFixture : public playertest::LocalPlayerFixture {
     return false;
   }
 
-  static void crop(const std::string& xml) { mining::item::CropInfo::loadCrop(model_test::view(xml), false); }
+  // Registers a crop made from XML text. The game's own data, loaded at the
+  // start, has crops of some of these ids (and their seeds): a second
+  // definition of an id wins the crop registry but leaves the first one
+  // building the structure, so the one made here is put in as the builder
+  // too, and records read by structure id make the fixture's crop.
+  static void crop(const std::string& xml) {
+    rt::Ref<orvexfl::XmlPath> view = model_test::view(xml);
+    mining::item::CropInfo::loadCrop(view, false);
+    const rt::String id = view->get(rt::String("id"));
+    rt::Ref<mining::item::CropInfo> made = mining::item::CropInfo::_get(id);
+    if (mining::structure::StructureInfo::_get(id).get() != static_cast<rt::Object*>(made.get()))
+      mining::structure::StructureInfo::set(id, made);
+  }
   static rt::Ref<mining::item::CropInfo> cropInfo(const char* id) { return mining::item::CropInfo::_get(rt::String(id)); }
   static rt::Ref<mining::item::ItemInfo> item(const char* id) { return mining::item::ItemInfo::_get(rt::String(id)); }
 
