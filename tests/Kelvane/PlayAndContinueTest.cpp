@@ -153,4 +153,19 @@ TEST_F(PlayAndContinueTest, TheInGameMenuOpensFromTheGamepadWithItsFocusShown) {
   testsupport::compareWithGolden(picture, "tests/Kelvane/golden/in_game_menu.png", 8, 200);
 }
 
+TEST_F(PlayAndContinueTest, WalkingEastFromTheStartReachesTheHomestead) {
+  // New game, then the pad's left stick walks the miner east past the pond
+  // into the homestead, between the dragon furnace beside its pole and the
+  // farmstead's barn.
+  write(dir_ / "play.txt",
+        "140 pad down a\n143 pad up a\n"
+        "200 pad axis leftx 1\n345 pad axis leftx 0\n");
+  const fs::path shot = dir_ / "homestead.png";
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "360", "--screenshot",
+                        shot.string()}),
+            0);
+  rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
+  testsupport::compareWithGolden(picture, "tests/Kelvane/golden/homestead.png", 8, 400);
+}
+
 }  // namespace
