@@ -1,7 +1,7 @@
-// Farming in an area: one frame with 2,000 planted crops on the area's tick
-// (whole units, growth, the sprites hearing their products' growth) and the
-// frame hub stepping their 2,000 sprites and bubbles (goal: under 1.2 ms a
-// frame). The crops grow through all their grow frames, ripen, and are
+// Farming in an area: one frame with 2,000 planted crops and 100 pens of
+// four animals on the area's tick (whole units, growth, the sprites hearing
+// their products' growth) and the frame hub stepping their sprites and
+// bubbles (goal: under 1.2 ms a frame). The crops grow through all their grow frames, ripen, and are
 // harvested every few seconds, so the frames cover every state of the
 // sprite.
 #include <benchmark/benchmark.h>
@@ -18,6 +18,11 @@
 #include "mining/structure/Crop.hpp"
 #include "mining/structure/FarmBase.hpp"
 #include "mining/structure/FarmUpgradeRenderer.hpp"
+#include "mining/structure/Pen.hpp"
+#include "mining/structure/PenRenderer.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/item/Animal.hpp"
+#include "mining/item/Item.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -38,7 +43,7 @@ rt::Ref<orvexfl::XmlPath> view(const std::string& xml) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/"));
 }
 
-void BM_FrameOf2000Crops(benchmark::State& state) {
+void BM_FrameOf2000CropsAnd100Pens(benchmark::State& state) {
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   orvexfl::OrvexFL::__staticClass().resetStatics();
   orvexfl::WindowCount::window_ct = 0;
@@ -71,6 +76,25 @@ void BM_FrameOf2000Crops(benchmark::State& state) {
     crops.push_back(c);
     sprites.push_back(r);
   }
+  // The pens: four hens each, drawn as the pen's own sprite with its animals.
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(view("<item id='egg' cost='1'/>")));
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(view("<item id='hen' type='none' durability='1'/>")));
+  mining::item::CropInfo::loadCrop(view("<animal id='hen'><farmable item='egg' time='1'/></animal>"), true);
+  auto coop = rt::make<mining::structure::StructureInfo>(
+      view("<structure id='coop' type='pen' width='48' height='32' animals='4'><animal id='hen'/>"
+           "<sprite><self/><animal i='0'/><animal i='1' offsetX='12'/><animal i='2' offsetX='24'/>"
+           "<animal i='3' offsetX='36'/></sprite></structure>"));
+  mining::structure::StructureInfo::set(coop->id, coop);
+  rt::Ref<mining::item::ItemInfo> hen = mining::item::ItemInfo::_get(rt::String("hen"));
+  std::vector<rt::Ref<mining::structure::Pen>> pens;
+  for (int32_t i = 0; i < 100; ++i) {
+    auto p = rt::cast<mining::structure::Pen>(coop->create((i % 50) * 64, 1000 + (i / 50) * 48));
+    area->addStructure(p, nullptr);
+    for (int32_t k = 0; k < 4; ++k) p->getAnimal(k)->setItem(rt::make<mining::item::Item>(hen, 0, rt::String()));
+    auto r = rt::as<mining::structure::PenRenderer>(p->getRenderer());
+    if (r && r->bubble) r->bubble->init(nullptr);
+    pens.push_back(p);
+  }
   auto tick = rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), 1.0);
   int64_t frames = 0;
   for (auto _ : state) {
@@ -87,6 +111,10 @@ void BM_FrameOf2000Crops(benchmark::State& state) {
   state.counters["growing"] = growing;
   state.counters["ripe_or_harvest"] = ripe;
   bench::require(state, growing + ripe == 2000, "a sprite shows nothing");
+  int animals = 0;
+  for (const auto& p : pens)
+    for (int32_t k = 0; k < 4; ++k) animals += p->getAnimal(k)->getItem() ? 1 : 0;
+  bench::require(state, animals == 400, "a pen lost an animal");
   for (const auto& r : sprites) {
     if (r->bubble) r->bubble->destroy(nullptr);
     r->destroy(nullptr);
@@ -95,6 +123,6 @@ void BM_FrameOf2000Crops(benchmark::State& state) {
   rt::ClassInfo::resetAllStatics();
   rt::Trace::setFunction(previous);
 }
-BENCHMARK(BM_FrameOf2000Crops)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOf2000CropsAnd100Pens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
