@@ -14,7 +14,7 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/network/Client.hpp"
-#include "mining/npc/ChoiceMenu.hpp"
+#include "mining/ui/Choice.hpp"
 #include "mining/structure/PowerplantRenderer.hpp"
 #include "mining/structure/PowerplantWindow.hpp"
 #include "mining/ui/ItemList.hpp"
@@ -145,15 +145,17 @@ void Powerplant::selectAnimal(const rt::Dynamic& window, const rt::Ref<rt::Objec
     if (auto s = weak.lock()) s->setAnimal(who, nullptr);
     return rt::Dynamic();
   }));
-  // The choice list of the widget kit is not built yet: the script menu's
-  // list stands in (labels are the text references, section "actions").
+  // The choice window on layer 2 of the game's UI layer; the labels are text references of the section
+  // "actions" ("common.remove" names its own section).
   auto labels = rt::make<rt::DynArray>();
   auto callbacks = rt::make<rt::DynArray>();
   for (int32_t i = 0; i < names->length(); ++i) {
     labels->push(rt::Dynamic(names->get(i)));
     callbacks->push(rt::Dynamic(actions->get(i)));
   }
-  rt::make<npc::ChoiceMenu>(labels, callbacks);
+  rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
+  auto choice = rt::make<ui::Choice>(rt::Dynamic(layer), rt::String("actions"), labels, callbacks);
+  if (layer) layer->addDisplay(choice, 2);
 }
 
 void Powerplant::_onSelect(const rt::Ref<rt::Object>& player) {

@@ -13,7 +13,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/network/Client.hpp"
-#include "mining/npc/ChoiceMenu.hpp"
+#include "mining/ui/Choice.hpp"
 #include "mining/structure/Powerline.hpp"
 #include "mining/structure/Powerplant.hpp"
 #include "mining/structure/PowerplantWindow.hpp"
@@ -255,10 +255,10 @@ TEST_F(PowerplantTest, HousingAndExchangingTheAnimal) {
   EXPECT_EQ(p->get_animal()->info->id.std(), "whelp");
 
   // Housed, without item actions: "switch" alone runs at once, the picker opens.
-  mining::npc::ChoiceMenu::open = nullptr;
+  mining::ui::Choice::open = nullptr;
   p->selectAnimal(rt::Dynamic(), me);
   EXPECT_EQ(mining::ui::ItemList::opened->length(), 2);
-  EXPECT_FALSE(mining::npc::ChoiceMenu::open);
+  EXPECT_FALSE(mining::ui::Choice::open);
   // With shift the animal goes straight back.
   orvexfl::adv::AdvApp::shiftDown = true;
   p->selectAnimal(rt::Dynamic(), me);
@@ -279,11 +279,11 @@ TEST_F(PowerplantTest, AnAnimalWithActionsOffersThemThenSwitchAndRemove) {
       "<item id='drake' durability='100'><action id='use' consume='false'/></item>")));
   auto p = plant();
   p->set_animal(animal("drake", 0));
-  mining::npc::ChoiceMenu::open = nullptr;
+  mining::ui::Choice::open = nullptr;
   p->selectAnimal(rt::Dynamic(), me);
-  ASSERT_TRUE(mining::npc::ChoiceMenu::open);
-  ASSERT_EQ(mining::npc::ChoiceMenu::open->length(), 1);
-  auto menu = mining::npc::ChoiceMenu::open->get(0);
+  ASSERT_TRUE(mining::ui::Choice::open);
+  ASSERT_EQ(mining::ui::Choice::open->length(), 1);
+  auto menu = mining::ui::Choice::open->get(0);
   const int32_t n = menu->labels->length();
   ASSERT_GE(n, 3);
   EXPECT_EQ(menu->labels->get(n - 2).toString().std(), "switch");
