@@ -16,6 +16,7 @@
 #include "mining/structure/FarmUpgradeRenderer.hpp"
 #include "mining/ui/FarmWindow.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/TickUnits.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/SingleIterator.hpp"
 #include "orvexfl/Application.hpp"
@@ -66,14 +67,7 @@ void Crop::_handleTick(const rt::Ref<rt::Event>& event) {
   double delta = 1;
   if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) delta = fe->value;
   if (!(delta > 0)) return;
-  delta = std::min(delta, 1e9);
-  double n = std::floor(delta);
-  partial += delta - n;
-  if (partial >= 1) {
-    partial -= 1;
-    n += 1;
-  }
-  handleTick(static_cast<int32_t>(n));
+  handleTick(world::TickUnits::take(delta, partial));
 }
 
 void Crop::handleTick(int32_t n) {

@@ -18,6 +18,7 @@
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/StoreWindow.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/TickUnits.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
@@ -228,16 +229,10 @@ void Market::handleTick(const rt::Ref<rt::Event>& event) {
   double dt = 1;
   if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) dt = fe->value;
   if (!(dt > 0)) return;
-  dt = std::min(dt, 1e9);
-  double n = std::floor(dt);
-  partial += dt - n;
-  if (partial >= 1) {
-    partial -= 1;
-    n += 1;
-  }
+  const int32_t n = world::TickUnits::take(dt, partial);
   // What the restock changes is replicated like any other game action.
   orvexfl::transition::ActionKeyScope actionKey(true);
-  restockTick(static_cast<int32_t>(n));
+  restockTick(n);
 }
 
 void Market::restockTick(int32_t units) {

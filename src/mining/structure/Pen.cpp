@@ -17,6 +17,7 @@
 #include "mining/structure/PenRenderer.hpp"
 #include "mining/ui/FarmWindow.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/TickUnits.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Trace.hpp"
@@ -91,13 +92,7 @@ void Pen::_handleTick(const rt::Ref<rt::Event>& event) {
 
 void Pen::tickBy(double delta) {
   if (!(delta > 0)) return;
-  double whole = std::floor(delta);
-  partial += delta - whole;
-  if (partial >= 1) {
-    partial -= 1;
-    whole += 1;
-  }
-  handleTick(whole >= 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(whole));
+  handleTick(world::TickUnits::take(delta, partial));
 }
 
 // ---- farms ----

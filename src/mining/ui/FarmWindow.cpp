@@ -6,6 +6,7 @@
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/structure/FarmBaseInterface.hpp"
+#include "mining/world/TickUnits.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -52,14 +53,7 @@ void FarmWindow::step(double delta) {
     return;
   }
   if (!(delta > 0)) return;
-  delta = std::min(delta, 1e9);
-  double n = std::floor(delta);
-  partial += delta - n;
-  if (partial >= 1) {
-    partial -= 1;
-    n += 1;
-  }
-  face->handleTick(static_cast<int32_t>(n));
+  face->handleTick(world::TickUnits::take(delta, partial));
 }
 
 void FarmWindow::close() {
