@@ -1,4 +1,4 @@
-// Writes the core data's sounds of the processing stations, mono 22050 Hz:
+// Writes the core data's sounds of the processing stations and placed world objects, mono 22050 Hz:
 //   furnace_loop.ogg  1 s, the furnace's roar (filtered noise, even at both
 //                     ends so that it loops)
 //   furnace_done.ogg  0.4 s, a bar is done (a hiss over a falling clink)
@@ -95,5 +95,23 @@ int main(int argc, char** argv) {
       return static_cast<float>(thud + rustle);
     });
   }
+  // Sounds of fuel burners, smelters and power plants.
+
+
+  // Sounds of signs, storehouses and minecarts.
+
+
+  // Sounds of traps and captures.
+
+
+  // Sounds of bushes and trees.
+
+
+  // Sounds of shots.
+
+
+  // Sounds of scripted objects and birds.
+
+
   return 0;
 }
