@@ -10,8 +10,13 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ActionPlant.hpp"
+<<<<<<< HEAD
 #include "mining/world/BlueprintObject.hpp"
 #include "mining/item/ItemObjectInfo.hpp"
+=======
+#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
+>>>>>>> wip-itemobj-api
 #include "mining/item/PlacementInternal.hpp"
 #include "mining/item/SimpleBuild.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
@@ -111,7 +116,7 @@ bool Action::hasObjectInTile(const rt::Ref<world::Area>& area, int32_t x, int32_
       return orvex::pack::HitBehavior::SKIP;
     // A placed item object is an object of a placeable-item definition.
     auto* o = dynamic_cast<world::Object*>(&b);
-    if (!o || !rt::as<ItemObjectInfo>(o->info)) return orvex::pack::HitBehavior::SKIP;
+    if (!o || !rt::as<world::ItemObjectInfo>(o->info)) return orvex::pack::HitBehavior::SKIP;
     met = true;
     return orvex::pack::HitBehavior::STOP;
   });
