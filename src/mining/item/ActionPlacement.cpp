@@ -10,13 +10,8 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ActionPlant.hpp"
-<<<<<<< HEAD
 #include "mining/world/BlueprintObject.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
-=======
-#include "mining/item/BlueprintObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
->>>>>>> wip-itemobj-api
 #include "mining/item/PlacementInternal.hpp"
 #include "mining/item/SimpleBuild.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
