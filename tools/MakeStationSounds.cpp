@@ -4,6 +4,8 @@
 //   furnace_done.ogg  0.4 s, a bar is done (a hiss over a falling clink)
 //   kitchen_done.ogg  0.5 s, a dish is done (a small bell, two partials)
 //   refuel.ogg        0.25 s, fuel thrown in (a low thud with a rustle)
+//   object_puff.ogg   0.35 s, a dust puff (a soft breath of noise)
+//   campfire_crackle.ogg  0.6 s, a campfire catching (soft noise, four snaps)
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -111,6 +113,30 @@ int main(int argc, char** argv) {
 
 
   // Sounds of scripted objects and birds.
+  {
+    // A dust puff: a short breath of noise swelling and dying away.
+    Noise n{0x0d057a11u};
+    float low = 0;
+    write(folder, "object_puff.ogg", 0.35, 7801, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      low += 0.15f * (n.next() - low);
+      return static_cast<float>(1.4 * low * std::min(1.0, t / 0.04) * std::exp(-t * 9));
+    });
+  }
+  {
+    // A campfire's crackle: a bed of soft noise with a few sharp snaps.
+    Noise n{0xf17ecafeu};
+    float low = 0;
+    write(folder, "campfire_crackle.ogg", 0.6, 7802, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      low += 0.05f * (n.next() - low);
+      double snap = 0;
+      for (double at : {0.07, 0.21, 0.38, 0.5})
+        if (t >= at) snap += n.next() * 0.5 * std::exp(-(t - at) * 160);
+      const double edge = std::min({1.0, t / 0.02, (0.6 - t) / 0.05});
+      return static_cast<float>((0.8 * low + snap) * std::max(0.0, edge));
+    });
+  }
 
 
   return 0;

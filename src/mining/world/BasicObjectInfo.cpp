@@ -1,5 +1,6 @@
 #include "mining/world/BasicObjectInfo.hpp"
 
+#include "mining/enemy/LootIterator.hpp"
 #include "mining/world/BasicObject.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "runtime/Xml.hpp"
@@ -48,8 +49,7 @@ rt::Dynamic BasicObjectInfo::createIcon() {
 }
 
 rt::Dynamic BasicObjectInfo::getLoot(const rt::Ref<world::Element>& element) {
-  (void)element;
-  return rt::Dynamic();
+  return rt::Dynamic(rt::make<enemy::LootIterator>(loot, element));
 }
 
 int32_t BasicObjectInfo::parseLayer(const rt::String& name, bool anyLayer) {
