@@ -5,8 +5,11 @@
 #include "mining/world/FuelableObject.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "controls/ClickableHandler.hpp"
+#include "controls/ClickableWindow.hpp"
 #include "mining/ElementValue.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
@@ -61,29 +64,28 @@ rt::Ref<orvexfl::ContainerSprite> uiLayer() {
   return app ? app->container : nullptr;
 }
 
-// The fuel window is a stand-in without a recipe list or selection grid
-// yet: both are reached by name, and a missing list counts as 0 high.
+// The fuel window's recipe list is reached by name: the window is a
+// stand-in without one yet (a missing list counts as 0 high).
 double recipeListHeight(const rt::Ref<rt::Object>& window) {
   static const rt::Atom kList("list"), kViewportHeight("viewportHeight");
   const rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(window), kList);
-  return rt::ByName::interimField(list, kViewportHeight).toFloat();
+  const double h = rt::ByName::interimField(list, kViewportHeight).toFloat();
+  return std::isnan(h) ? 0 : h;
 }
 
 // Adds a control to the window's selection grid and moves the selection on
-// twice, past the window's own controls.
+// twice, past the window's own controls (a window without a grid: nothing).
 void addToGrid(const rt::Ref<rt::Object>& window, const rt::Ref<rt::Object>& control) {
-  static const rt::Atom kClickables("clickables"), kAdd("addClickable"), kMove("moveSelection");
-  const rt::Dynamic grid = rt::ByName::interimField(rt::Dynamic(window), kClickables);
-  if (grid.isNull()) return;
-  const rt::Dynamic columns = rt::ByName::interimField(grid, kClickables);
-  if (!columns.isNull()) rt::ByName::callInterim(columns, kAdd, {rt::Dynamic(control)});
-  rt::ByName::callInterim(grid, kMove, {rt::Dynamic(1), rt::Dynamic(0)});
-  rt::ByName::callInterim(grid, kMove, {rt::Dynamic(1), rt::Dynamic(0)});
+  auto clickable = rt::as<controls::ClickableWindow>(window);
+  if (!clickable || !clickable->clickables) return;
+  if (clickable->clickables->clickables) clickable->clickables->clickables->addClickable(control, clickable, 1);
+  clickable->clickables->moveSelection(0, 1);
+  clickable->clickables->moveSelection(0, 1);
 }
 
 }  // namespace
 
-void FuelableObject::construct(const rt::Ref<ItemObjectInfo>& i, int32_t x, int32_t y) {
+void FuelableObject::construct(const rt::Ref<ObjectInfo>& i, double x, double y) {
   second = STEP;
   on = true;
   ItemObject::construct(i, x, y);
@@ -191,7 +193,7 @@ void FuelableObject::setOn(bool value) {
 
 void FuelableObject::toggleOn() {
   setOn(!on);
-  if (toggle) toggle->setText(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on")));
+  if (toggle) toggle->setText(rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))));
 }
 
 rt::String FuelableObject::getFuelName() {
@@ -257,7 +259,7 @@ void FuelableObject::updateLight() {
   }
 }
 
-rt::Ref<LightInfo> FuelableObject::getLight(const rt::Ref<ItemObjectInfo>&) { return nullptr; }
+rt::Ref<LightInfo> FuelableObject::getLight(const rt::Ref<ObjectInfo>&) { return nullptr; }
 
 rt::Ref<lerps::LerpSpriteBase> FuelableObject::createRenderer() {
   static const rt::String kOn("on"), kOff("off");
@@ -340,8 +342,14 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
       info ? rt::Dynamic(info->xml) : rt::Dynamic(), recipes ? rt::Dynamic(recipes) : rt::Dynamic());
   const double listHeight = recipeListHeight(window);
   if (withSwitch) {
-    toggle = rt::make<ui::TextButton>(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on")),
-                                      0, listHeight + 8 + 2, 60, rt::self(this, &FuelableObject::toggleOn));
+    rt::WeakRef<FuelableObject> self(this);
+    toggle = rt::make<ui::TextButton>(
+        0, listHeight + 8 + 2, rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))),
+        rt::nativeFunction([self](rt::Args) {
+          if (rt::Ref<FuelableObject> o = self.lock()) o->toggleOn();
+          return rt::Dynamic();
+        }),
+        rt::Dynamic(), 60.0);
     window->addChild(toggle);
     addToGrid(window, toggle);
   }
@@ -399,7 +407,7 @@ void FuelableObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
 RT_REGISTER(mining::world::FuelableObject, "com.tamsinvoll.mining.world.FuelableObject", mining::world::ItemObject)
 void mining::world::FuelableObject::__reflect(rt::ClassBuilder<mining::world::FuelableObject>& b) {
   using F = mining::world::FuelableObject;
-  b.construct<rt::Ref<mining::world::ItemObjectInfo>, int32_t, int32_t>()
+  b.construct<rt::Ref<mining::world::ObjectInfo>, double, double>()
       .implements(mining::structure::IFuelable::__staticClass())
       .field("on", &F::on)
       .field("second", &F::second)

@@ -46,7 +46,7 @@ class FuelableObject : public ItemObject, public structure::IFuelable {
   // The switch on and the countdown full, then the item object's
   // construction (no light: see getLight). The fuel is 0 until `setValue`
   // or a record sets it.
-  void construct(const rt::Ref<ItemObjectInfo>& info, int32_t x, int32_t y);
+  void construct(const rt::Ref<ObjectInfo>& info, double x, double y);
 
   // ---- fields, in declaration order ----
   bool on = true;
@@ -120,7 +120,7 @@ class FuelableObject : public ItemObject, public structure::IFuelable {
   void write(const rt::Ref<rt::io::Output>& out) override;
   void read(const rt::Ref<rt::io::Input>& in, int32_t version) override;
   // Always null: the light is lit and put out by updateLight alone.
-  rt::Ref<LightInfo> getLight(const rt::Ref<ItemObjectInfo>& info) override;
+  rt::Ref<LightInfo> getLight(const rt::Ref<ObjectInfo>& info) override;
   void doOperate(const rt::Ref<rt::Object>& player) override;
 
   // Introduced here:

@@ -10,7 +10,7 @@
 
 namespace mining::world {
 
-void PowerplantObject::construct(const rt::Ref<ItemObjectInfo>& i, int32_t x, int32_t y) {
+void PowerplantObject::construct(const rt::Ref<ObjectInfo>& i, double x, double y) {
   static const rt::String kPowerCost("powerCost");
   frames = 0;
   FuelableObject::construct(i, x, y);
@@ -60,7 +60,7 @@ RT_REGISTER(mining::world::PowerplantObject, "com.tamsinvoll.mining.world.Powerp
             mining::world::FuelableObject)
 void mining::world::PowerplantObject::__reflect(rt::ClassBuilder<mining::world::PowerplantObject>& b) {
   using P = mining::world::PowerplantObject;
-  b.construct<rt::Ref<mining::world::ItemObjectInfo>, int32_t, int32_t>()
+  b.construct<rt::Ref<mining::world::ObjectInfo>, double, double>()
       .field("powerHandler", &P::powerHandler)
       .field("cost", &P::cost)
       .field("frames", &P::frames)

@@ -27,7 +27,7 @@ class PowerplantObject : public FuelableObject {
   PowerplantObject() = default;
   explicit PowerplantObject(rt::EmptyTag) : FuelableObject(rt::EmptyTag{}) {}
   // The fuel-burning object's construction, the walker, the cost.
-  void construct(const rt::Ref<ItemObjectInfo>& info, int32_t x, int32_t y);
+  void construct(const rt::Ref<ObjectInfo>& info, double x, double y);
 
   // ---- fields, in declaration order ----
   rt::Ref<structure::PowerHandler> powerHandler;

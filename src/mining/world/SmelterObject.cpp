@@ -49,7 +49,7 @@ double listWidth(const rt::Dynamic& list) {
 
 }  // namespace
 
-void SmelterObject::construct(const rt::Ref<ItemObjectInfo>& i, int32_t x, int32_t y) {
+void SmelterObject::construct(const rt::Ref<ObjectInfo>& i, double x, double y) {
   static const rt::String kUncraft("uncraft");
   FuelableObject::construct(i, x, y);
   const bool craft = itemAttr(kUncraft) != rt::String("true");
@@ -150,7 +150,7 @@ RT_REGISTER(mining::world::SmelterObject, "com.tamsinvoll.mining.world.SmelterOb
             mining::world::FuelableObject)
 void mining::world::SmelterObject::__reflect(rt::ClassBuilder<mining::world::SmelterObject>& b) {
   using S = mining::world::SmelterObject;
-  b.construct<rt::Ref<mining::world::ItemObjectInfo>, int32_t, int32_t>()
+  b.construct<rt::Ref<mining::world::ObjectInfo>, double, double>()
       .field("queue", &S::queue)
       .method("update_smelter", &S::update_smelter)
       .staticMethod("addRecipe", &S::addRecipe)

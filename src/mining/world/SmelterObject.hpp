@@ -34,7 +34,7 @@ class SmelterObject : public FuelableObject {
   explicit SmelterObject(rt::EmptyTag) : FuelableObject(rt::EmptyTag{}) {}
   // The fuel-burning object's construction, then the queue (its direction
   // from "uncraft"), whose "update" the object follows.
-  void construct(const rt::Ref<ItemObjectInfo>& info, int32_t x, int32_t y);
+  void construct(const rt::Ref<ObjectInfo>& info, double x, double y);
 
   rt::Ref<item::SmeltQueue> queue;
 
