@@ -320,10 +320,19 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   EXPECT_EQ(o->toggle, kept);
 }
 
-TEST_F(FuelableObjectTest, TheActionTextNamesTheItem) {
-  rt::Ref<FuelableObject> o = make(burner());
-  rt::Dynamic text = o->getAction(nullptr);
-  ASSERT_FALSE(text.isNull());
+TEST_F(FuelableObjectTest, TheActionIsOfferedWhileVisibleAndTheFuelSoundIsTheItems) {
+  rt::Ref<FuelableObject> o = make(burner("durability='10' fuel_sfx='stoke'"));
+  EXPECT_FALSE(o->getAction(nullptr).isNull());
+  local();  // a local player that does not see hidden things
+  rt::Ref<FuelableObject> ghost = make(burner("durability='10' renderer='spirit'"));
+  EXPECT_TRUE(ghost->getAction(nullptr).isNull());
+
+  recordSounds({"stoke"});
+  o->playFuelSFX();  // no sprite yet: nothing to play at
+  EXPECT_TRUE(soundIds().empty());
+  o->getRenderer();
+  o->playFuelSFX();
+  EXPECT_EQ(soundIds(), std::vector<std::string>{"stoke"});
 }
 
 TEST_F(FuelableObjectTest, TheRecordKeepsTheFuelAndTheSwitchFromVersion74) {
