@@ -101,7 +101,9 @@ void TrapObject::addedToArea() {
 void TrapObject::removedFromArea(const rt::Ref<rt::Object>& a) {
   ItemObject::removedFromArea(a);
   rt::Ref<Area> area = rt::as<Area>(a);
-  if (enemy && area && area->isActivePlayer()) {
+  // Only the game that sprang the trap lets the enemy out: a game that merely
+  // shows the catch keeps the sprite of an escape until the broken trap goes.
+  if (enemy && enemy->owner && area && area->isActivePlayer()) {
     ActionKeyScope scope(true);
     spawnEnemy(area);
   }

@@ -277,7 +277,7 @@ TEST_F(TrapObjectTest, ANonLethalHitSpringsAndRemovesTheTrap) {
   rt::Ref<TrapObject> t = trap("spikes");
   auto e = foe(10);
   t->activate(e);
-  EXPECT_EQ(e->health, 7);
+  EXPECT_EQ(e->health, 4);  // 3, doubled by the critical flag
   EXPECT_TRUE(e->lootCalls.empty());
   EXPECT_FALSE(t->held);
   EXPECT_FALSE(inField(t));
@@ -286,7 +286,7 @@ TEST_F(TrapObjectTest, ANonLethalHitSpringsAndRemovesTheTrap) {
   rt::Ref<TrapObject> dud = trap("dud");
   dud->activate(e);
   EXPECT_FALSE(dud->sprung);
-  EXPECT_EQ(e->health, 7);
+  EXPECT_EQ(e->health, 4);
 }
 
 TEST_F(TrapObjectTest, AFailedCatchBreaksTheTrapAndLeavesTheEnemy) {
