@@ -12,6 +12,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "runtime/Xml.hpp"
+#include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
@@ -80,8 +81,10 @@ rt::Ref<platform::display::DisplayObject> TrapObject::getHeldIcon(const rt::Ref<
     const rt::String anim = familiar::Familiar::_getAnim(rt::Dynamic(rt::Ref<orvexfl::IXml>(view)), rt::String("idle"));
     const rt::String fps = familiar->get("fps");
     const double speed = fps.isNull() ? 15 : rt::parseFloat(fps.view());
-    auto p = rt::make<tiles::render::PlayAnimation>(tile ? rt::Ref<rt::Object>(tile) : nullptr, anim, speed, true,
-                                                    nullptr, -0.5, 0);
+    // A missing tile draws nothing but still plays, like every other player.
+    auto p = rt::make<tiles::render::PlayAnimation>(
+        tile ? rt::Ref<rt::Object>(tile) : rt::Ref<rt::Object>(tiles::EmptyTile::get()), anim, speed, true, nullptr,
+        -0.5, 0);
     type->tint(p, rt::String());
     p->set_y(10 - (tile ? tile->getHeight() : 0));
     return p;

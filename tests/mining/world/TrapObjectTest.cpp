@@ -55,12 +55,14 @@ class TrapObjectTest : public playertest::LocalPlayerFixture {
     for (const char* xml : {
              R"(<item id="snare" type="tool" object="trap" capture="1"/>)",
              R"(<item id="jar" type="tool" object="trap" capture="2" captureType="spirit"/>)",
-             R"(<item id="spikes" type="tool" object="trap" damage="3" ignoreArmor="true" critical="true"/>)",
+             R"(<item id="spikes" type="tool" object="trap" damage="3" ignoreArmor="true" critical="true" placeLoop="true"/>)",
              R"(<item id="dud" type="tool" object="trap" damage="0"/>)",
              R"(<item id="cage" type="material" durability="10" captureDurability="4"/>)",
              R"(<item id="tight_cage" type="material" durability="10" captureDurability="12"/>)",
              R"(<item id="pelt" type="material"/>)", R"(<item id="gem" type="material"/>)",
-             R"(<item id="ore" type="material"/>)"})
+             R"(<item id="ore" type="material"/>)",
+             R"(<item id="wisp_jar" type="material"><familiar tile="nosuch_tile"/></item>)",
+             R"(<item id="fast_jar" type="material"><familiar tile="nosuch_tile" fps="30" idle_anim="glow"/></item>)"})
       playertest::defineItem(xml);
     // Animations of known lengths (time units; a player at 15 fps steps 0.25 a frame).
     for (const char* id : {"snare.spring", "snare.break", "snare.caught", "snare.capture", "spikes.spring",
@@ -496,14 +498,19 @@ TEST_F(TrapObjectTest, TheRendererShowsTheStateAndTheRow) {
     const char* id;
     int row;
     const char* shown;
+    bool loop;
   };
-  const Case cases[] = {{"snare", -1, "snare.place"}, {"snare", 3, "snare.place"},  // no below_surface: place
-                        {"spikes", -1, "spikes.place"}, {"spikes", 3, "spikes.below_surface"}};
+  const Case cases[] = {
+      {"snare", -1, "snare.place", false},         {"snare", 3, "snare.place", false},  // no below_surface: place
+      {"spikes", -1, "spikes.place", true},         // placeLoop="true"
+      {"spikes", 3, "spikes.below_surface", false},  // never loops
+      {"spikes", 0, "spikes.below_surface", false},
+  };
   for (const Case& c : cases) {
     rt::Ref<TrapObject> t = trap(c.id, 2, c.row, false);
     t->renderer = t->createRenderer();
     EXPECT_EQ(player(t)->animation.std(), c.shown) << c.id << " row " << c.row;
-    EXPECT_FALSE(player(t)->loop);
+    EXPECT_EQ(player(t)->loop, c.loop) << c.id << " row " << c.row;
     EXPECT_EQ(player(t)->get_x(), -8);
   }
   // A damage trap holding loot shows the last picture of "spring".
@@ -519,6 +526,36 @@ TEST_F(TrapObjectTest, TheRendererShowsTheStateAndTheRow) {
   spent->renderer = spent->createRenderer();
   finish(spent);
   EXPECT_FALSE(inField(spent));
+}
+
+TEST_F(TrapObjectTest, AHeldFamiliarShowsItsIdleAnimationAndOtherItemsTheirIcon) {
+  rt::Ref<TrapObject> t = trap("snare", 2, 3, false);
+  struct Case {
+    const char* item;
+    const char* anim;
+    double fps;
+  };
+  for (const Case& c : {Case{"wisp_jar", "nosuch_tile.idle", 15}, Case{"fast_jar", "glow", 30}}) {
+    auto p = rt::as<tiles::render::PlayAnimation>(t->getHeldIcon(mining::item::ItemInfo::get(rt::String(c.item))));
+    ASSERT_TRUE(p) << c.item;
+    EXPECT_TRUE(p->loop);
+    EXPECT_EQ(p->deltaFrame, c.fps / 60) << c.item;
+    EXPECT_EQ(p->get_y(), 10);  // the tile is missing: height 0
+  }
+  EXPECT_TRUE(traced("No Tile found: nosuch_tile"));
+  rt::Ref<platform::display::DisplayObject> icon = t->getHeldIcon(mining::item::ItemInfo::get(rt::String("pelt")));
+  ASSERT_TRUE(icon);
+  EXPECT_FALSE(rt::as<tiles::render::PlayAnimation>(icon));
+  EXPECT_EQ(icon->get_x(), -8);
+}
+
+TEST_F(TrapObjectTest, TheTooltipNamesTheHeldItemOrTheArmedTrap) {
+  rt::Ref<TrapObject> t = trap("snare");
+  EXPECT_FALSE(t->getAction(me).isNull());
+  t->sprung = true;
+  EXPECT_TRUE(t->getAction(me).isNull());
+  t->setHeld(rt::make<mining::item::ItemCt>(mining::item::ItemInfo::get(rt::String("cage")), 1));
+  EXPECT_FALSE(t->getAction(me).isNull());
 }
 
 TEST_F(TrapObjectTest, TheCaptureSpriteCarriesAHealthBarOnlyForAHurtEnemy) {
