@@ -54,6 +54,13 @@ void Enemy::knockback(int32_t amount, bool ignoreObjects) {
 
 rt::Ref<rt::Function> Enemy::random;
 
+void Enemy::onDeath(const rt::Dynamic& attacker, const rt::Ref<world::Element>& el) {
+  world::Object::onDeath(attacker, el);
+  rt::Ref<world::Area> a = getArea();
+  if (a && a->objects && a->objects->contains(this))
+    a->objects->destroyObject(rt::Ref<orvex::pack::Boundable>(this), attacker.as<rt::Object>(), el);
+}
+
 rt::Ref<EnemyInfo> Enemy::getEnemyInfo() const { return rt::as<EnemyInfo>(info); }
 
 rt::Dynamic Enemy::getLoot(const rt::Ref<rt::Object>& element, bool) {

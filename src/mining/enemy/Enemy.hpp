@@ -59,6 +59,10 @@ class Enemy : public world::Object {
   void knockback(int32_t amount, bool ignoreObjects = false) override;
   static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> hits;
 
+  // A killed enemy leaves its area, the kill announced with its killer and
+  // element.
+  void onDeath(const rt::Dynamic& attacker, const rt::Ref<world::Element>& element) override;
+
   // ---- loot and traps ----
   // The definition as an enemy definition, or null.
   rt::Ref<EnemyInfo> getEnemyInfo() const;

@@ -20,6 +20,7 @@
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/item/ItemCt.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Xml.hpp"
@@ -71,6 +72,15 @@ class ScriptedEnemy : public mining::enemy::Enemy {
   std::vector<LootCall> lootCalls;
   // Who `defeatedBy` credited, in order.
   std::vector<rt::Dynamic> defeats;
+  // The local-action flag (TouchAdapter.__is_action_key) at each blow taken.
+  std::vector<bool> blowFlags;
+
+  int32_t loseHealth(int32_t amount, int32_t flags = 0, const rt::Dynamic& attacker = rt::Dynamic(),
+                     const rt::Ref<mining::world::Element>& element = nullptr, double direction = 0,
+                     bool playSound = true) override {
+    blowFlags.push_back(orvexfl::TouchAdapter::__is_action_key);
+    return Enemy::loseHealth(amount, flags, attacker, element, direction, playSound);
+  }
 
   int32_t attemptCatch(double capture, int32_t trapping, const rt::Ref<mining::world::Element>& element) override {
     int32_t answer;
