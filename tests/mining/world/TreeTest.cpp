@@ -96,9 +96,12 @@ TEST_F(TreeTest, DamageOnlyPastCollectAndDefenceByElement) {
             5);
   EXPECT_TRUE(t->getDefaultBlood().isNull());
   EXPECT_FALSE(t->canFlip());
-  // "element" names the defence element, else "plant"; a missing one is reported.
-  EXPECT_FALSE(t->getDefenseElement());
-  EXPECT_TRUE(traced("No Element found: plant"));
+  // "element" names the defence element, else "plant" (the core data's); a
+  // missing one is reported.
+  ASSERT_TRUE(t->getDefenseElement());
+  EXPECT_EQ(t->getDefenseElement()->id.std(), "plant");
+  EXPECT_FALSE(tree(treeInfo("element='no_wood'"))->getDefenseElement());
+  EXPECT_TRUE(traced("No Element found: no_wood"));
 }
 
 TEST_F(TreeTest, StandingTreesAddTheirOxygenToTheArea) {
