@@ -84,25 +84,26 @@ void Bush::moveRenderer(int32_t, int32_t, bool created) {
 // ---- growth ----
 
 void Bush::handleTick(const rt::Ref<rt::Event>& event) {
-  rt::Ref<BushInfo> def = getInfo();
+  // Runs for every plant on every frame: plain pointers, no counted copies.
+  auto* def = dynamic_cast<BushInfo*>(info.get());
   if (!def) return;
   const double grown = def->grown, speed = def->speed;
   // A ripe bush does not grow.
   if (grown < growth) return;
-  auto shown = rt::as<tiles::render::TileAnimationRenderer>(renderer);
+  auto* shown = dynamic_cast<tiles::render::TileAnimationRenderer*>(renderer.get());
   // Growth waits while the harvest animation plays.
   if (shown && shown->animation != def->growAnim()) return;
   double delta = 1;
-  if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) delta = fe->value;
+  if (auto* fe = dynamic_cast<orvexfl::events::FloatEvent*>(event.get())) delta = fe->value;
   double next = growth + delta * speed;
   // One step above the threshold, so the bush ends up ripe.
   if (next > grown + speed) next = grown + speed;
   setGrowth(next);
-  if (shown) shown->setFrame(next);
+  if (shown && renderer.get() == shown) shown->setFrame(next);
 }
 
 bool Bush::canCollect(const rt::Ref<rt::Object>&) {
-  rt::Ref<BushInfo> def = getInfo();
+  auto* def = dynamic_cast<BushInfo*>(info.get());
   return def && growth > def->grown;
 }
 

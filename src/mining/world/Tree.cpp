@@ -107,24 +107,27 @@ void Tree::onOperate(const rt::Ref<rt::Object>& player) {
 // ---- growth and health ----
 
 bool Tree::setGrowth(double value) {
-  rt::Ref<TreeInfo> def = getTreeInfo();
-  const bool wasGrown = def && growth > def->grown;
-  const bool wasCollect = def && growth > def->collect;
+  // Runs on every growth step: the thresholds are read without counted copies.
+  auto* def = dynamic_cast<TreeInfo*>(info.get());
+  if (!def) return Bush::setGrowth(value);
+  const double grown = def->grown, collect = def->collect;
+  const bool wasGrown = growth > grown;
+  const bool wasCollect = growth > collect;
   if (!Bush::setGrowth(value)) return false;
   // Felling and harvesting reset the growth without touching health.
-  if (value == 0 || !def) return true;
-  if (!wasGrown && growth > def->grown) {
+  if (value == 0) return true;
+  if (!wasGrown && growth > grown) {
     const int32_t amount = getMaxHealth() - health;
     if (amount > 0) addHealth(amount);
     return true;
   }
-  if (!wasCollect && growth > def->collect) health = static_cast<int32_t>(std::ceil(fullHealth() * 0.25));
+  if (!wasCollect && growth > collect) health = static_cast<int32_t>(std::ceil(fullHealth() * 0.25));
   return true;
 }
 
 int32_t Tree::getMaxHealth() {
   const int32_t full = fullHealth();
-  rt::Ref<BushInfo> def = getInfo();
+  auto* def = dynamic_cast<BushInfo*>(info.get());
   if (def && growth >= def->grown) return full;
   return static_cast<int32_t>(std::ceil(full * 0.25));
 }
