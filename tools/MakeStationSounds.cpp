@@ -8,6 +8,8 @@
 //   campfire_crackle.ogg  0.6 s, a campfire catching (soft noise, four snaps)
 //   trap_snap.ogg     0.2 s, a trap going off
 //   trap_catch.ogg    0.35 s, a catch secured
+//   tree_felled.ogg   0.9 s, a tree falls (a creak, a crack, the crash)
+//   hit_tree.ogg      0.2 s, a blow against a tree (a knock, splinters)
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -144,6 +146,30 @@ int main(int argc, char** argv) {
 
 
   // Sounds of bushes and trees.
+  {
+    // A tree falls: a creak rising to a crack, then the crash of the crown
+    // (noise falling off) over a low thump.
+    Noise n{0x7ee5a11u};
+    float low = 0;
+    write(folder, "tree_felled.ogg", 0.9, 7401, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double creak = t < 0.3 ? std::sin(2 * kPi * (180 + 260 * t) * t) * 0.25 * (t / 0.3) : 0;
+      low += 0.25f * (n.next() - low);
+      const double crash = t >= 0.3 ? low * 0.9 * std::exp(-(t - 0.3) * 6) : 0;
+      const double thump = t >= 0.3 ? std::sin(2 * kPi * 60 * (t - 0.3)) * 0.45 * std::exp(-(t - 0.3) * 10) : 0;
+      return static_cast<float>(creak + crash + thump);
+    });
+  }
+  {
+    // An axe bites into wood: a short knock with a splintering tail.
+    Noise n{0x0a3e0bedu};
+    write(folder, "hit_tree.ogg", 0.2, 7402, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double knock = std::sin(2 * kPi * 240 * t) * 0.5 * std::exp(-t * 40);
+      const double splinter = n.next() * 0.15 * std::exp(-t * 25);
+      return static_cast<float>(knock + splinter);
+    });
+  }
 
 
   // Sounds of shots.
