@@ -12,8 +12,8 @@ namespace mining::world {
 
 rt::Ref<rt::Function> ProjectileRenderer::random;
 
-ProjectileRenderer::ProjectileRenderer(const rt::Ref<Projectile>& p, const rt::Ref<Area>& a)
-    : projectile(p), area(a) {}
+ProjectileRenderer::ProjectileRenderer(const rt::Ref<Projectile>& p, const rt::Ref<rt::Object>& a)
+    : projectile(p), area(rt::as<Area>(a)) {}
 ProjectileRenderer::~ProjectileRenderer() = default;
 
 void ProjectileRenderer::__renderGL(platform::render::RenderSession& rs) { LerpSpriteFL::__renderGL(rs); }
@@ -38,7 +38,7 @@ void ProjectileRenderer::rotatedSize(double, int32_t&, int32_t&) {}
 RT_REGISTER(mining::world::ProjectileRenderer, "com.tamsinvoll.mining.world.ProjectileRenderer", lerps::LerpSpriteFL)
 void mining::world::ProjectileRenderer::__reflect(rt::ClassBuilder<ProjectileRenderer>& b) {
   using R = ProjectileRenderer;
-  b.ctor<rt::Ref<Projectile>, rt::Ref<Area>>()
+  b.ctor<rt::Ref<Projectile>, rt::Ref<rt::Object>>()
       .field("projectile", &R::projectile)
       .property("area", &R::get_area, &R::set_area)
       .field("stopped", &R::stopped)

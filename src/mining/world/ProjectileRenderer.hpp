@@ -57,7 +57,8 @@ class ProjectileRenderer : public lerps::LerpSpriteFL {
   static constexpr int32_t NO_TILE = -1;
   static constexpr int32_t WATER = 999999;
 
-  ProjectileRenderer(const rt::Ref<Projectile>& projectile, const rt::Ref<Area>& area);
+  // `area` is the projectile's area (an Area; anything else counts as none).
+  ProjectileRenderer(const rt::Ref<Projectile>& projectile, const rt::Ref<rt::Object>& area);
   explicit ProjectileRenderer(rt::EmptyTag) {}
   ~ProjectileRenderer() override;
 
@@ -94,7 +95,7 @@ class ProjectileRenderer : public lerps::LerpSpriteFL {
   int32_t _width = 16;
   int32_t _height = 16;
   // The objects a piercing shot has hit, in order; null until the first.
-  rt::Ref<rt::Array<rt::Ref<Object>>> hitObjects;
+  rt::Ref<rt::Array<rt::Ref<world::Object>>> hitObjects;
   // The animated picture when the projectile names an animation.
   rt::Ref<tiles::render::PlayAnimation> play;
 
@@ -131,10 +132,10 @@ class ProjectileRenderer : public lerps::LerpSpriteFL {
   // every call.
   rt::Ref<platform::geom::Rectangle> getRectangle();
   // Whether the shot may hit the object (the layer is not used).
-  bool isEnemy(const rt::Ref<Object>& object, int32_t layer);
+  bool isEnemy(const rt::Ref<world::Object>& object, int32_t layer);
   // A hit under the right local-action flag; true when the shot ends.
-  bool hit(const rt::Ref<Object>& object);
-  bool __hit(const rt::Ref<Object>& object);
+  bool hit(const rt::Ref<world::Object>& object);
+  bool __hit(const rt::Ref<world::Object>& object);
 
   // The multipliers the under-water tint gives at a depth of `rows` tiles
   // below the water level (none at or above it): a blend toward the colour
@@ -153,8 +154,8 @@ class ProjectileRenderer : public lerps::LerpSpriteFL {
   // Turns the velocity half-way toward the nearest enemy in reach.
   void steer();
   // The shooter whose movement the shot follows before it fires.
-  rt::Ref<Object> shooter() const;
-  static int32_t facingOf(const rt::Ref<Object>& o);
+  rt::Ref<world::Object> shooter() const;
+  static int32_t facingOf(const rt::Ref<world::Object>& o);
   void applyWaterTint(double red, double green, double blue);
 
   rt::Ref<rt::Function> frameListener_;
@@ -162,9 +163,6 @@ class ProjectileRenderer : public lerps::LerpSpriteFL {
   // allocates nothing), and the multipliers last written.
   rt::Ref<platform::geom::ColorTransform> tint_;
   double tintRed_ = 1, tintGreen_ = 1, tintBlue_ = 1;
-  // The still or animated picture of the shot.
-  rt::Ref<platform::display::DisplayObject> picture_;
-  bool frameListening_ = false;
 };
 
 }  // namespace mining::world

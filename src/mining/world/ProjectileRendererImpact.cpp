@@ -9,8 +9,8 @@
 namespace mining::world {
 
 rt::Ref<platform::geom::Rectangle> ProjectileRenderer::getRectangle() { return rt::make<platform::geom::Rectangle>(); }
-bool ProjectileRenderer::isEnemy(const rt::Ref<Object>&, int32_t) { return false; }
-bool ProjectileRenderer::hit(const rt::Ref<Object>& o) { return __hit(o); }
-bool ProjectileRenderer::__hit(const rt::Ref<Object>&) { return false; }
+bool ProjectileRenderer::isEnemy(const rt::Ref<world::Object>&, int32_t) { return false; }
+bool ProjectileRenderer::hit(const rt::Ref<world::Object>& o) { return __hit(o); }
+bool ProjectileRenderer::__hit(const rt::Ref<world::Object>&) { return false; }
 
 }  // namespace mining::world
