@@ -15,11 +15,14 @@
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/ProjectileRenderer.hpp"
 #include "mining/world/support/ShotFixture.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "runtime/Function.hpp"
+#include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 
 namespace {
@@ -73,12 +76,16 @@ class ProjectileCrackTest : public ProjectileImpactTest {
  protected:
   void SetUp() override {
     ProjectileImpactTest::SetUp();
+    tiles::Tile::setTile(rt::String("crack"), rt::String(""), model_test::element("<tile id='crack'/>"));
     tiles::TileAnimation::setAnimation(rt::String("crack"), model_test::element("<animation count='4' length='3'/>"));
+    // The ore is an item, and objects of the same id lie where it is dug out.
     playertest::defineItem("<item id='copper'/>");
+    objects_test::thingInfo("<object id='copper'/>");
     area = ascii_area::AsciiArea{{"  G     "}}
                .with('G', ascii_area::Cell{"dirt", "stone", 0, "copper"})
                .build();
-    view = shown(area);
+    // The area's view, off the stage: it keeps the cracks.
+    view = rt::make<mining::renderer::AreaRenderer>(area);
     area->renderer = view;
   }
   void TearDown() override {
@@ -132,7 +139,7 @@ TEST_F(ProjectileCrackTest, AFullCrackDigsTheCellAndLeavesItsOre) {
 
 TEST_F(ProjectileCrackTest, WaterIsNeverCrackedYetTheShotEndsThereWithItsScript) {
   area = ascii_area::AsciiArea{{"  ~     "}}.build();
-  view = shown(area);
+  view = rt::make<mining::renderer::AreaRenderer>(area);
   area->renderer = view;
   auto p = shot("breakTile='100000'><onHit><set var='hit' value='1'/></onHit></projectile", 8, 0, 100, 0, 0);
   auto r = headless(p);
@@ -185,7 +192,7 @@ TEST_F(ProjectileImpactTest, AHitCarriesDirectionCriticalArmourKnockbackAndSteal
     EXPECT_FALSE(inArea(p));
     EXPECT_EQ(p->get_hit().get(), t.get());
     EXPECT_FALSE(mining::world::HitEffects::current);
-    area->removeObjectsInLayer();
+    drop(t);
   }
 }
 
@@ -217,7 +224,7 @@ TEST_F(ProjectileImpactTest, OnlyTheGameWhoseFlagIsRaisedAppliesTheHit) {
     EXPECT_TRUE(r->stopped);
     EXPECT_FALSE(inArea(p)) << "the shot ends in every game";
     EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key) << "the flag is put back";
-    area->removeObjectsInLayer();
+    drop(t);
   }
 }
 

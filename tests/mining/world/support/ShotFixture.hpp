@@ -97,8 +97,10 @@ class ShotFixture : public areaview::AreaViewFixture {
                                           const rt::Dynamic& canFire = rt::Dynamic(),
                                           const rt::Dynamic& onHit = rt::Dynamic(),
                                           const rt::Dynamic& lootHandler = rt::Dynamic()) {
+    // Attributes may go on into child elements: "pierce='true'><onHit>...</onHit></projectile".
+    const bool children = attrs.find('>') != std::string::npos;
     auto p = rt::make<mining::world::Projectile>(
-        spawner, model_test::element("<projectile speed='1' " + attrs + "/>"), 5, 0, 0, range, nullptr, dx, dy, 1.0,
+        spawner, model_test::element("<projectile speed='1' " + attrs + (children ? ">" : "/>")), 5, 0, 0, range, nullptr, dx, dy, 1.0,
         nullptr, canFire, lootHandler, onHit, nullptr);
     p->xPos = x;
     p->yPos = y;
@@ -140,6 +142,9 @@ class ShotFixture : public areaview::AreaViewFixture {
     area->addObject(t);
     return t;
   }
+
+  // Takes the target out of the area again.
+  void drop(const rt::Ref<Target>& t) { area->objects->destroyObject(t, nullptr, nullptr); }
 
   rt::Ref<mining::world::Area> area;
   rt::Ref<platform::display::Sprite> layer;
