@@ -173,7 +173,28 @@ int main(int argc, char** argv) {
 
 
   // Sounds of shots.
-
+  // shot_fire.ogg (0.3 s) and shot_hit.ogg (0.25 s).
+  {
+    // A shot leaves: a short twang, a string's tone bending down over a
+    // breath of air.
+    Noise n{0x5407f12eu};
+    write(folder, "shot_fire.ogg", 0.3, 7501, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double twang = std::sin(2 * kPi * (420 - 260 * t) * t) * 0.4 * std::exp(-t * 16);
+      const double air = n.next() * 0.1 * std::exp(-t * 25);
+      return static_cast<float>((twang + air) * std::min(1.0, t / 0.002));
+    });
+  }
+  {
+    // A shot strikes: a dull knock with a crackle.
+    Noise n{0x0417b175u};
+    write(folder, "shot_hit.ogg", 0.25, 7502, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double knock = std::sin(2 * kPi * 150 * t) * 0.5 * std::exp(-t * 30);
+      const double crackle = n.next() * 0.2 * std::exp(-t * 40);
+      return static_cast<float>(knock + crackle);
+    });
+  }
 
   // Sounds of scripted objects and birds.
   {
