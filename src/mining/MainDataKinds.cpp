@@ -33,8 +33,8 @@
 #include "mining/world/SolarSystem.hpp"
 #include "mining/world/VehicleInfo.hpp"
 #include "mining/world/types/BasicObjectInfo.hpp"
-#include "mining/world/types/BushInfo.hpp"
-#include "mining/world/types/TreeInfo.hpp"
+#include "mining/world/BushInfo.hpp"
+#include "mining/world/TreeInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
@@ -180,8 +180,8 @@ std::vector<Kind> kinds() {
       {"player", objectShape<PlayerInfo>()},
       {"enemy", objectShape<enemy::EnemyInfo>()},
       {"vehicle", objectShape<VehicleInfo>()},
-      {"tree", objectShape<types::TreeInfo>()},
-      {"bush", objectShape<types::BushInfo>()},
+      {"tree", objectShape<TreeInfo>()},
+      {"bush", objectShape<BushInfo>()},
       {"npc", objectShape<npc::NPCInfo>()},
       {"object", objectShape<types::BasicObjectInfo>()},
       {"itemObject", loadItemObject},

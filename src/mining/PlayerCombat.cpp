@@ -14,7 +14,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/HitEffect.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/types/Tree.hpp"
+#include "mining/world/Tree.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/SingleIterator.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -214,7 +214,7 @@ bool Player::attackObject(const rt::Ref<world::Object>& attacker, const rt::Ref<
       player->onStealHealth(damage, world::Object::parseStealHealth(xml->get(rt::String("hpSteal"))));
     target->hitEffect(world::ObjectInfo::getHitEffectI(rt::Dynamic(player), element, rt::Dynamic(xml)), rt::Dynamic(),
                       rt::Dynamic());
-    rt::String name = rt::String(rt::as<world::types::Tree>(target) ? "hit_tree_" : "hit_enemy_");
+    rt::String name = rt::String(rt::as<world::Tree>(target) ? "hit_tree_" : "hit_enemy_");
     if (rt::Ref<world::Element> def = target->getDefenseElement()) name = name + def->id + rt::String("_");
     if (target->info) name = name + target->info->id;
     rt::Dynamic soundDef = target->info && target->info->xml ? rt::Dynamic(target->info->xml)

@@ -19,7 +19,7 @@
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/types/BasicObjectInfo.hpp"
-#include "mining/world/types/BushInfo.hpp"
+#include "mining/world/BushInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/network/ChatWindow.hpp"
@@ -238,7 +238,7 @@ TEST_F(MainDataKindsTest, ObjectDefinitions) {
   load("<object id='oak' health='x'/>");
   load("<npc id='smith'/>");
   load("<enemy id='bat'/>");
-  EXPECT_TRUE(rt::as<mining::world::types::BushInfo>(ObjectInfo::get(rt::String("berry"))));
+  EXPECT_TRUE(rt::as<mining::world::BushInfo>(ObjectInfo::get(rt::String("berry"))));
   EXPECT_EQ(ObjectInfo::get(rt::String("berry"))->health, 30);  // from its base
   EXPECT_TRUE(rt::as<mining::world::types::BasicObjectInfo>(ObjectInfo::get(rt::String("oak"))));
   EXPECT_EQ(ObjectInfo::get(rt::String("oak"))->health, 0);

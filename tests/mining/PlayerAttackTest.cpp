@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "lerp/LerpSpriteBase.hpp"
@@ -7,7 +8,8 @@
 #include "mining/support/CombatFixture.hpp"
 #include "mining/world/HitEffect.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/types/Tree.hpp"
+#include "mining/world/Tree.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 
@@ -20,11 +22,21 @@ namespace {
 // only spirit.
 enum class Takes { All, Cut, Spirit };
 
+// The definition of a dummy: a tree stands on a tree definition.
+template <class Base>
+auto dummyInfo(const rt::String& id) {
+  if constexpr (std::is_base_of_v<mining::world::Tree, Base>)
+    return rt::make<mining::world::TreeInfo>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<tree id='") + id + "' health='100'/>"), rt::String("")));
+  else
+    return rt::make<mining::world::ObjectInfo>(id, 100, nullptr);
+}
+
 // A target of 100 health that a test tunes.
 template <class Base>
 class Dummy : public Base {
  public:
-  explicit Dummy(const rt::String& id) : Base(rt::make<mining::world::ObjectInfo>(id, 100, nullptr), 0, 0) {
+  explicit Dummy(const rt::String& id) : Base(dummyInfo<Base>(id), 0, 0) {
     this->health = 100;
   }
   Takes takes = Takes::All;
@@ -41,7 +53,7 @@ class Dummy : public Base {
   int32_t getMaxHealth() override { return 100; }
 };
 using Foe = Dummy<mining::enemy::Enemy>;
-using Oak = Dummy<mining::world::types::Tree>;
+using Oak = Dummy<mining::world::Tree>;
 
 double g_roll = 0;
 double scriptedRoll() { return g_roll; }

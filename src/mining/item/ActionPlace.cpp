@@ -21,7 +21,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/types/BushInfo.hpp"
+#include "mining/world/Bush.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -236,7 +236,7 @@ rt::Dynamic Action::addObject(const rt::Ref<Item>& item, const rt::Ref<orvexfl::
   if (!info) return rt::Dynamic();
   rt::Ref<world::Area> area = playerArea(player);
   if (!area) return rt::Dynamic();
-  const bool bush = static_cast<bool>(rt::as<world::types::BushInfo>(info));
+  const bool bush = static_cast<bool>(rt::as<world::BushInfo>(info));
   int32_t d = 0;
   if (bush) {
     bool found = false;
@@ -249,7 +249,7 @@ rt::Dynamic Action::addObject(const rt::Ref<Item>& item, const rt::Ref<orvexfl::
   rt::Ref<world::Object> obj = info->create(rt::Dynamic(px + d), rt::Dynamic(py));
   if (!obj) return rt::Dynamic();
   // Bushes and trees start ungrown.
-  if (bush) rt::ByName::callInterim(rt::Dynamic(obj), rt::Atom("setGrowth"), {rt::Dynamic(0)});
+  if (auto plant = rt::as<world::Bush>(obj)) plant->setGrowth(0);
   if (removeBushes) {
     rt::Ref<platform::geom::Rectangle> bounds = obj->getBounds();
     auto wide = rt::make<platform::geom::Rectangle>(bounds->x - d, bounds->y, bounds->width + 2.0 * d, bounds->height);

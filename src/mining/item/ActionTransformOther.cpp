@@ -21,7 +21,7 @@
 #include "mining/world/ObjectIcon.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Vehicle.hpp"
-#include "mining/world/types/BushInfo.hpp"
+#include "mining/world/Bush.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -162,7 +162,7 @@ void TransformOther::placeObject(const rt::Ref<Item>& item, const rt::Ref<world:
     rt::ByName::callInterim(o, rt::Atom("addFuel"),
                             {rt::Dynamic(m - static_cast<int32_t>(std::floor(static_cast<double>(m) * item->value / d)))});
   }
-  if (rt::as<world::types::BushInfo>(info)) rt::ByName::callInterim(o, rt::Atom("setGrowth"), {rt::Dynamic(0)});
+  if (auto plant = rt::as<world::Bush>(obj)) plant->setGrowth(0);
   if (_consume) consume();
   rt::Ref<world::Area> area = Action::playerArea(who);
   if (!area) return;
