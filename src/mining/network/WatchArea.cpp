@@ -10,7 +10,7 @@ void WatchArea::start() {
   if (running() || !area) return;
   auto listener = rt::self(this, &WatchArea::onChange);
   for (const char* type : {world::Area::SET_TILE, world::Area::ADD_STRUCTURE, world::Area::REM_STRUCTURE,
-                           world::Area::ADD_PROJECTILE, world::Area::REM_PROJECTILE})
+                           world::Area::ADD_PROJECTILE, world::Area::REM_PROJECTILE, world::Area::FIRE_PROJECTILE})
     subs_.emplace_back(area, rt::Atom(type), listener);
   if (area->objects)
     for (const char* type : {world::ObjectLayer::ADD_OBJECT, world::ObjectLayer::REM_OBJECT})

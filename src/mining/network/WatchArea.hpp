@@ -1,6 +1,7 @@
 #pragma once
 // Watches one area for the world changes the other players must see: tiles
-// set, objects and structures added or removed, projectiles fired or gone.
+// set, objects and structures added or removed, projectiles added, fired or
+// gone (a fired one travels as SpawnProjectile).
 // A change made while `TouchAdapter.__is_action_key` is set is the local
 // player's action and is sent; one made while it is clear is not.
 //

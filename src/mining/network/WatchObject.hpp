@@ -1,0 +1,76 @@
+#pragma once
+// Watches one world object for the changes the other players must see and
+// turns each into the network event that carries it: a label ("change_label"
+// -> ObjectLabel), fuel ("update_fuel" -> RefuelObject, a change of 0 sends
+// nothing), a burner's switch ("update_on" -> FuelableOn), a smelter's queue
+// ("add_items", "remove_items", "clear_current" -> SmelterObjectQueueChange),
+// a trap ("spring_trap", "damage_trap", "attempt_catch", "remove_enemy" ->
+// SpringTrap, DamageTrap, AttemptCatch, RemoveTrapEnemy; "stop_watch" stops
+// the watcher), a bush ("harvest" -> HarvestBush), the watched inventory
+// ("item_added") and moves ("position_changed").
+//
+// A change is sent only while `TouchAdapter.__is_action_key` is set (this
+// game's own action), except a trap's spring, damage and catch, which only
+// the game that simulates the trap announces and which are always sent.
+// Nothing is sent while a replayed event that blocks sends is executing.
+//
+// Interim: no session sends anything yet. While started, the watcher keeps
+// every event it would send in `sent`, the kinds of change whose events are
+// not built yet (inventory, position) in `sentKinds`, and the kinds it left
+// out in `kept`, in the order they happened.
+
+#include <vector>
+
+#include "mining/network/event/ObjectNetworkEvent.hpp"
+#include "mining/world/Object.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/ClassBuilder.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/Subscription.hpp"
+
+namespace mining::network {
+
+class WatchObject : public rt::Object {
+ public:
+  RT_CLASS(WatchObject)
+
+  WatchObject() = default;
+  explicit WatchObject(rt::Ref<world::Object> object) : object(std::move(object)) {}
+
+  rt::Ref<world::Object> object;
+  rt::Ref<rt::Array<rt::Ref<event::ObjectNetworkEvent>>> sent =
+      rt::make<rt::Array<rt::Ref<event::ObjectNetworkEvent>>>();
+  rt::Ref<rt::Array<rt::String>> sentKinds = rt::make<rt::Array<rt::String>>();
+  rt::Ref<rt::Array<rt::String>> kept = rt::make<rt::Array<rt::String>>();
+
+  // Listens on the object (and its queue and watched inventory) by what it
+  // is; a second start changes nothing.
+  void start();
+  void stop();
+  bool running() const { return !subs_.empty(); }
+
+ private:
+  void listen(const rt::Ref<rt::EventDispatcher>& target, const char* type,
+              void (WatchObject::*handler)(const rt::Ref<rt::Event>&));
+  // Whether a change may be sent now; records it in `kept` when not.
+  bool maySend(const rt::Ref<rt::Event>& e, bool always);
+  void send(const rt::Ref<event::ObjectNetworkEvent>& e) { sent->push(e); }
+
+  void onLabel(const rt::Ref<rt::Event>& e);
+  void onFuel(const rt::Ref<rt::Event>& e);
+  void onSwitch(const rt::Ref<rt::Event>& e);
+  void onAddQueue(const rt::Ref<rt::Event>& e);
+  void onRemoveQueue(const rt::Ref<rt::Event>& e);
+  void onClearCurrent(const rt::Ref<rt::Event>& e);
+  void onSpring(const rt::Ref<rt::Event>& e);
+  void onDamage(const rt::Ref<rt::Event>& e);
+  void onAttempt(const rt::Ref<rt::Event>& e);
+  void onRemoveEnemy(const rt::Ref<rt::Event>& e);
+  void onHarvest(const rt::Ref<rt::Event>& e);
+  void onOther(const rt::Ref<rt::Event>& e);
+  void onStop(const rt::Ref<rt::Event>& e);
+
+  std::vector<rt::Subscription> subs_;
+};
+
+}  // namespace mining::network

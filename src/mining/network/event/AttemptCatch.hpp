@@ -1,0 +1,32 @@
+#pragma once
+// A placed trap tried to catch the enemy that set it off (code 99). Body: the
+// object header, the enemy's u24 id and the catch roll as a signed byte (0:
+// the catch failed). An enemy id that names no live enemy here makes the
+// event invalid. The replay plays the same attempt; the enemy is not removed
+// by it and its own trap events are not sent on.
+
+#include "mining/network/event/ObjectNetworkEvent.hpp"
+
+namespace mining::network::event {
+
+class AttemptCatch : public ObjectNetworkEvent {
+ public:
+  RT_CLASS(AttemptCatch)
+  static constexpr int32_t CODE = 99;
+
+  AttemptCatch() = default;
+  AttemptCatch(rt::Ref<world::Object> trap, rt::Ref<world::Object> enemy, int32_t ct);
+
+  rt::Ref<world::Object> enemy;
+  int32_t ct = 0;
+  int32_t enemy_id = world::Object::NO_ID;
+
+  int32_t getCode() const override { return CODE; }
+  bool isValid() override;
+  void execute() override;
+  bool blockSendEvents() const override { return true; }
+  void write(const rt::Ref<rt::io::Output>& out) override;
+  void read(const rt::Ref<rt::io::Input>& in) override;
+};
+
+}  // namespace mining::network::event

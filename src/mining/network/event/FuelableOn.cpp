@@ -1,0 +1,34 @@
+#include "mining/network/event/FuelableOn.hpp"
+
+#include "mining/world/FuelableObject.hpp"
+#include "runtime/Event.hpp"
+
+namespace mining::network::event {
+
+bool FuelableOn::isValid() { return object.as<world::FuelableObject>() != nullptr; }
+
+void FuelableOn::execute() {
+  auto burner = object.as<world::FuelableObject>();
+  if (!burner || burner->on == on) return;
+  burner->on = on;
+  burner->update();
+  burner->dispatchEvent(rt::make<rt::Event>(rt::Atom(world::FuelableObject::UPDATE_ON)));
+}
+
+void FuelableOn::write(const rt::Ref<rt::io::Output>& out) {
+  writeHeader(out);
+  out->writeByte(on ? 1 : 0);
+}
+
+void FuelableOn::read(const rt::Ref<rt::io::Input>& in) {
+  readHeader(in);
+  on = in->readByte() == 1;
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::FuelableOn, "com.tamsinvoll.mining.network.event.FuelableOn",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::FuelableOn::__reflect(rt::ClassBuilder<FuelableOn>& b) {
+  b.ctor<>().field("on", &FuelableOn::on);
+}

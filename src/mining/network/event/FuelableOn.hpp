@@ -1,0 +1,27 @@
+#pragma once
+// A fuel burner was switched on or off (code 74). Body: the object header,
+// then u8 1 (on) or 0 (off); any other byte reads as off. The replay switches
+// a burner whose state differs, refreshes it and announces "update_on".
+
+#include "mining/network/event/ObjectNetworkEvent.hpp"
+
+namespace mining::network::event {
+
+class FuelableOn : public ObjectNetworkEvent {
+ public:
+  RT_CLASS(FuelableOn)
+  static constexpr int32_t CODE = 74;
+
+  FuelableOn() = default;
+  FuelableOn(rt::Ref<world::Object> object, bool on) : ObjectNetworkEvent(std::move(object)), on(on) {}
+
+  bool on = false;
+
+  int32_t getCode() const override { return CODE; }
+  bool isValid() override;
+  void execute() override;
+  void write(const rt::Ref<rt::io::Output>& out) override;
+  void read(const rt::Ref<rt::io::Input>& in) override;
+};
+
+}  // namespace mining::network::event

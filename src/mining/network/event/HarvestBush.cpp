@@ -1,0 +1,20 @@
+#include "mining/network/event/HarvestBush.hpp"
+
+#include "mining/world/Bush.hpp"
+
+namespace mining::network::event {
+
+bool HarvestBush::isValid() { return object.as<world::Bush>() != nullptr; }
+
+void HarvestBush::execute() {
+  auto bush = object.as<world::Bush>();
+  if (!bush) return;
+  bush->setGrowth(0);
+  bush->doHarvest();
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::HarvestBush, "com.tamsinvoll.mining.network.event.HarvestBush",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::HarvestBush::__reflect(rt::ClassBuilder<HarvestBush>& b) { b.ctor<>(); }

@@ -1,0 +1,29 @@
+#include "mining/network/event/ObjectLabel.hpp"
+
+#include "mining/world/ILabelled.hpp"
+
+namespace mining::network::event {
+
+bool ObjectLabel::isValid() { return world::ILabelled::of(object) != nullptr; }
+
+void ObjectLabel::execute() {
+  if (auto* labelled = world::ILabelled::of(object)) labelled->setLabel(label);
+}
+
+void ObjectLabel::write(const rt::Ref<rt::io::Output>& out) {
+  writeHeader(out);
+  out->writeStr(label);
+}
+
+void ObjectLabel::read(const rt::Ref<rt::io::Input>& in) {
+  readHeader(in);
+  label = in->readStr();
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::ObjectLabel, "com.tamsinvoll.mining.network.event.ObjectLabel",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::ObjectLabel::__reflect(rt::ClassBuilder<ObjectLabel>& b) {
+  b.ctor<>().field("label", &ObjectLabel::label);
+}

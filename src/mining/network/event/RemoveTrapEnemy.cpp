@@ -1,0 +1,20 @@
+#include "mining/network/event/RemoveTrapEnemy.hpp"
+
+#include "mining/world/TrapObject.hpp"
+
+namespace mining::network::event {
+
+bool RemoveTrapEnemy::isValid() { return object.as<world::TrapObject>() != nullptr; }
+
+void RemoveTrapEnemy::execute() {
+  auto trap = object.as<world::TrapObject>();
+  if (!trap) return;
+  trap->removeEnemy(false);
+  trap->playBreak();
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::RemoveTrapEnemy, "com.tamsinvoll.mining.network.event.RemoveTrapEnemy",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::RemoveTrapEnemy::__reflect(rt::ClassBuilder<RemoveTrapEnemy>& b) { b.ctor<>(); }

@@ -1,0 +1,19 @@
+#include "mining/network/event/SpringTrap.hpp"
+
+#include "mining/world/TrapObject.hpp"
+
+namespace mining::network::event {
+
+bool SpringTrap::isValid() { return object.as<world::TrapObject>() != nullptr; }
+
+void SpringTrap::execute() {
+  auto trap = object.as<world::TrapObject>();
+  if (!trap) return;
+  trap->__springTrap();
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::SpringTrap, "com.tamsinvoll.mining.network.event.SpringTrap",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::SpringTrap::__reflect(rt::ClassBuilder<SpringTrap>& b) { b.ctor<>(); }
