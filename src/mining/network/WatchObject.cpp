@@ -35,20 +35,20 @@ void WatchObject::start() {
   if (running() || !object) return;
   if (world::ILabelled::of(object)) listen(object, "change_label", &WatchObject::onLabel);
   if (structure::IFuelable::of(object)) listen(object, "update_fuel", &WatchObject::onFuel);
-  if (object.as<world::FuelableObject>()) listen(object, "update_on", &WatchObject::onSwitch);
-  if (auto smelter = object.as<world::SmelterObject>()) {
+  if (rt::as<world::FuelableObject>(object)) listen(object, "update_on", &WatchObject::onSwitch);
+  if (auto smelter = rt::as<world::SmelterObject>(object)) {
     listen(smelter->queue, "add_items", &WatchObject::onAddQueue);
     listen(smelter->queue, "remove_items", &WatchObject::onRemoveQueue);
     listen(smelter->queue, "clear_current", &WatchObject::onClearCurrent);
   }
-  if (object.as<world::TrapObject>()) {
+  if (rt::as<world::TrapObject>(object)) {
     listen(object, "spring_trap", &WatchObject::onSpring);
     listen(object, "damage_trap", &WatchObject::onDamage);
     listen(object, "attempt_catch", &WatchObject::onAttempt);
     listen(object, "remove_enemy", &WatchObject::onRemoveEnemy);
   }
-  if (object.as<world::Bush>()) listen(object, "harvest", &WatchObject::onHarvest);
-  if (auto inventory = object->getWatchInventory().asObject().as<item::BaseInventory>())
+  if (rt::as<world::Bush>(object)) listen(object, "harvest", &WatchObject::onHarvest);
+  if (auto inventory = object->getWatchInventory().as<item::BaseInventory>())
     listen(inventory, item::ItemEvent::ITEM_ADDED.str().c_str(), &WatchObject::onOther);
   listen(object, "position_changed", &WatchObject::onOther);
   listen(object, "stop_watch", &WatchObject::onStop);
@@ -68,25 +68,25 @@ void WatchObject::onLabel(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::onFuel(const rt::Ref<rt::Event>& e) {
-  auto change = e.as<orvexfl::events::IntEvent>();
+  auto change = rt::as<orvexfl::events::IntEvent>(e);
   if (!change || change->value == 0 || !maySend(e, false)) return;
   send(rt::make<event::RefuelObject>(object, change->value));
 }
 
 void WatchObject::onSwitch(const rt::Ref<rt::Event>& e) {
-  auto burner = object.as<world::FuelableObject>();
+  auto burner = rt::as<world::FuelableObject>(object);
   if (burner && maySend(e, false)) send(rt::make<event::FuelableOn>(object, burner->on));
 }
 
 void WatchObject::onAddQueue(const rt::Ref<rt::Event>& e) {
-  auto change = e.as<item::SmeltEvent>();
+  auto change = rt::as<item::SmeltEvent>(e);
   if (change && maySend(e, false))
     send(rt::make<event::SmelterObjectQueueChange>(object, change->recipe, change->count,
                                                    event::SmelterObjectQueueChange::ADD));
 }
 
 void WatchObject::onRemoveQueue(const rt::Ref<rt::Event>& e) {
-  auto change = e.as<item::SmeltEvent>();
+  auto change = rt::as<item::SmeltEvent>(e);
   if (change && maySend(e, false))
     send(rt::make<event::SmelterObjectQueueChange>(
         object, change->recipe, change->count,
@@ -94,9 +94,9 @@ void WatchObject::onRemoveQueue(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::onClearCurrent(const rt::Ref<rt::Event>& e) {
-  auto change = e.as<orvexfl::events::ObjectEvent>();
+  auto change = rt::as<orvexfl::events::ObjectEvent>(e);
   if (!change || !maySend(e, false)) return;
-  send(rt::make<event::SmelterObjectQueueChange>(object, change->data.asObject().as<item::Recipe>(), 1,
+  send(rt::make<event::SmelterObjectQueueChange>(object, change->data.as<item::Recipe>(), 1,
                                                  event::SmelterObjectQueueChange::REM_CURRENT));
 }
 
@@ -105,16 +105,16 @@ void WatchObject::onSpring(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::onDamage(const rt::Ref<rt::Event>& e) {
-  auto change = e.as<orvexfl::events::ObjectEvent>();
+  auto change = rt::as<orvexfl::events::ObjectEvent>(e);
   if (!maySend(e, true)) return;
-  send(rt::make<event::DamageTrap>(object, change ? change->data.asObject().as<item::ItemCt>() : nullptr));
+  send(rt::make<event::DamageTrap>(object, change ? change->data.as<item::ItemCt>() : nullptr));
 }
 
 void WatchObject::onAttempt(const rt::Ref<rt::Event>& e) {
-  auto change = e.as<orvexfl::events::ObjectEvent>();
-  auto pair = change ? change->data.asObject().as<orvex::common::Pair>() : nullptr;
+  auto change = rt::as<orvexfl::events::ObjectEvent>(e);
+  auto pair = change ? change->data.as<orvex::common::Pair>() : nullptr;
   if (!pair || !maySend(e, true)) return;
-  send(rt::make<event::AttemptCatch>(object, pair->first.asObject().as<world::Object>(), pair->second.asInt()));
+  send(rt::make<event::AttemptCatch>(object, pair->first.as<world::Object>(), pair->second.toInt()));
 }
 
 void WatchObject::onRemoveEnemy(const rt::Ref<rt::Event>& e) {

@@ -12,11 +12,11 @@ AttemptCatch::AttemptCatch(rt::Ref<world::Object> trap, rt::Ref<world::Object> e
   if (this->enemy && this->enemy->__id >= 0) enemy_id = this->enemy->__id & 0xFFFFFF;
 }
 
-bool AttemptCatch::isValid() { return object.as<world::TrapObject>() != nullptr && enemy.as<enemy::Enemy>(); }
+bool AttemptCatch::isValid() { return rt::as<world::TrapObject>(object) != nullptr && rt::as<enemy::Enemy>(enemy); }
 
 void AttemptCatch::execute() {
-  auto trap = object.as<world::TrapObject>();
-  auto caught = enemy.as<enemy::Enemy>();
+  auto trap = rt::as<world::TrapObject>(object);
+  auto caught = rt::as<enemy::Enemy>(enemy);
   if (trap && caught) trap->__attemptCatch(caught, ct);
 }
 
@@ -31,7 +31,7 @@ void AttemptCatch::read(const rt::Ref<rt::io::Input>& in) {
   readHeader(in);
   enemy_id = in->readUInt24();
   auto found = enemy_id == world::Object::NO_ID ? nullptr : world::Object::getById(enemy_id);
-  enemy = found.as<enemy::Enemy>() ? found : nullptr;
+  enemy = rt::as<enemy::Enemy>(found) ? found : nullptr;
   ct = in->readInt8();
 }
 

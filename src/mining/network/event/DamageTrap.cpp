@@ -7,10 +7,10 @@
 
 namespace mining::network::event {
 
-bool DamageTrap::isValid() { return object.as<world::TrapObject>() != nullptr; }
+bool DamageTrap::isValid() { return rt::as<world::TrapObject>(object) != nullptr; }
 
 void DamageTrap::execute() {
-  if (auto trap = object.as<world::TrapObject>()) trap->__damageTrap(loot);
+  if (auto trap = rt::as<world::TrapObject>(object)) trap->__damageTrap(loot);
 }
 
 void DamageTrap::write(const rt::Ref<rt::io::Output>& out) {

@@ -5,10 +5,10 @@
 
 namespace mining::network::event {
 
-bool FuelableOn::isValid() { return object.as<world::FuelableObject>() != nullptr; }
+bool FuelableOn::isValid() { return rt::as<world::FuelableObject>(object) != nullptr; }
 
 void FuelableOn::execute() {
-  auto burner = object.as<world::FuelableObject>();
+  auto burner = rt::as<world::FuelableObject>(object);
   if (!burner || burner->on == on) return;
   burner->on = on;
   burner->update();

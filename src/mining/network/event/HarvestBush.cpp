@@ -4,10 +4,10 @@
 
 namespace mining::network::event {
 
-bool HarvestBush::isValid() { return object.as<world::Bush>() != nullptr; }
+bool HarvestBush::isValid() { return rt::as<world::Bush>(object) != nullptr; }
 
 void HarvestBush::execute() {
-  auto bush = object.as<world::Bush>();
+  auto bush = rt::as<world::Bush>(object);
   if (!bush) return;
   bush->setGrowth(0);
   bush->doHarvest();

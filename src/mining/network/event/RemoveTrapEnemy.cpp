@@ -4,10 +4,10 @@
 
 namespace mining::network::event {
 
-bool RemoveTrapEnemy::isValid() { return object.as<world::TrapObject>() != nullptr; }
+bool RemoveTrapEnemy::isValid() { return rt::as<world::TrapObject>(object) != nullptr; }
 
 void RemoveTrapEnemy::execute() {
-  auto trap = object.as<world::TrapObject>();
+  auto trap = rt::as<world::TrapObject>(object);
   if (!trap) return;
   trap->removeEnemy(false);
   trap->playBreak();

@@ -12,11 +12,11 @@
 namespace mining::network::event {
 
 bool SmelterObjectQueueChange::isValid() {
-  return object.as<world::SmelterObject>() != nullptr && recipe != nullptr && type >= 0 && type <= REM_CURRENT;
+  return rt::as<world::SmelterObject>(object) != nullptr && recipe != nullptr && type >= 0 && type <= REM_CURRENT;
 }
 
 void SmelterObjectQueueChange::execute() {
-  auto smelter = object.as<world::SmelterObject>();
+  auto smelter = rt::as<world::SmelterObject>(object);
   if (!smelter || !smelter->queue) return;
   const rt::Ref<item::SmeltQueue>& q = smelter->queue;
   switch (type) {
@@ -49,7 +49,7 @@ void SmelterObjectQueueChange::finishCurrent(const rt::Ref<item::SmeltQueue>& q)
 }
 
 void SmelterObjectQueueChange::remove(const rt::Ref<item::SmeltQueue>& q, bool side) {
-  auto smelter = object.as<world::SmelterObject>();
+  auto smelter = rt::as<world::SmelterObject>(object);
   int32_t removed = q->removeItems(recipe, count, side);
   if (removed >= count) return;
   bool finish = false;

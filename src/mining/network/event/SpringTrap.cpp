@@ -4,10 +4,10 @@
 
 namespace mining::network::event {
 
-bool SpringTrap::isValid() { return object.as<world::TrapObject>() != nullptr; }
+bool SpringTrap::isValid() { return rt::as<world::TrapObject>(object) != nullptr; }
 
 void SpringTrap::execute() {
-  auto trap = object.as<world::TrapObject>();
+  auto trap = rt::as<world::TrapObject>(object);
   if (!trap) return;
   trap->__springTrap();
 }
