@@ -9,7 +9,7 @@ bool RemoveTrapEnemy::isValid() { return rt::as<world::TrapObject>(object) != nu
 void RemoveTrapEnemy::execute() {
   auto trap = rt::as<world::TrapObject>(object);
   if (!trap) return;
-  trap->removeEnemy(false);
+  trap->removeEnemy();
   trap->playBreak();
 }
 

@@ -1,0 +1,213 @@
+// The network events of placed objects and the object watcher: their bodies
+// read back as written, what makes them invalid, their replays, and which
+// changes the watcher sends (this game's own actions, a trap's outcomes
+// always, nothing while a replay that blocks sends runs).
+#include <gtest/gtest.h>
+
+#include "mining/item/ItemCt.hpp"
+#include "mining/network/WatchObject.hpp"
+#include "mining/network/event/AttemptCatch.hpp"
+#include "mining/network/event/DamageTrap.hpp"
+#include "mining/network/event/FuelableOn.hpp"
+#include "mining/network/event/ObjectLabel.hpp"
+#include "mining/network/event/RefuelObject.hpp"
+#include "mining/network/event/RemoveTrapEnemy.hpp"
+#include "mining/network/event/SpringTrap.hpp"
+#include "mining/world/SignObject.hpp"
+#include "mining/world/TrapObject.hpp"
+#include "mining/world/support/FuelObjectFixture.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
+
+namespace {
+
+namespace ev = mining::network::event;
+using mining::network::WatchObject;
+using mining::world::FuelableObject;
+using mining::world::SignObject;
+using mining::world::TrapObject;
+using orvexfl::transition::ActionKeyScope;
+
+class ObjectEventsTest : public fueltest::FuelObjectFixture {
+ protected:
+  // Writes e and reads the body into a fresh event of the same class.
+  template <class E>
+  static rt::Ref<E> roundTrip(const rt::Ref<E>& e, int32_t* size = nullptr) {
+    auto out = rt::make<rt::io::BytesOutput>();
+    e->write(out);
+    if (size) *size = out->getBytes()->length;
+    auto back = rt::make<E>();
+    back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+    return back;
+  }
+  template <class T>
+  rt::Ref<T> placedWithId(const std::string& xml) {
+    rt::Ref<T> o = make<T>(xml);
+    field->addObject(o);
+    if (o->__id < 0) o->__assignId();
+    return o;
+  }
+};
+
+TEST_F(ObjectEventsTest, BodiesReadBackAsWrittenAndResolveTheirObject) {
+  auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
+  auto burner = placedWithId<FuelableObject>("<item id='stove' object='fuelable' durability='50'/>");
+
+  auto label = roundTrip(rt::make<ev::ObjectLabel>(sign, rt::String("North mine")));
+  EXPECT_EQ(label->object, sign);
+  EXPECT_EQ(label->label.std(), "North mine");
+  auto none = roundTrip(rt::make<ev::ObjectLabel>(sign, rt::String()));
+  EXPECT_TRUE(none->label.isNull());  // null stays null, not ""
+
+  auto refuel = roundTrip(rt::make<ev::RefuelObject>(burner, -7));
+  EXPECT_EQ(refuel->object, burner);
+  EXPECT_EQ(refuel->fuel, -7);
+
+  auto on = roundTrip(rt::make<ev::FuelableOn>(burner, true));
+  EXPECT_TRUE(on->on);
+
+  // An id nobody holds any more resolves to nothing: the event is invalid.
+  auto gone = rt::make<ev::ObjectLabel>(sign, rt::String("x"));
+  auto out = rt::make<rt::io::BytesOutput>();
+  gone->write(out);
+  sign->__recycleId();
+  auto back = rt::make<ev::ObjectLabel>();
+  back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  EXPECT_FALSE(back->object);
+  EXPECT_FALSE(back->run());
+}
+
+TEST_F(ObjectEventsTest, ASwitchByteOtherThanOneReadsAsOff) {
+  auto burner = placedWithId<FuelableObject>("<item id='stove' object='fuelable' durability='50'/>");
+  auto out = rt::make<rt::io::BytesOutput>();
+  burner->writeId(out);
+  out->writeByte(2);
+  auto e = rt::make<ev::FuelableOn>();
+  e->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  EXPECT_FALSE(e->on);
+}
+
+TEST_F(ObjectEventsTest, ReplaysChangeTheObjectOnlyWhenThereIsAChange) {
+  auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
+  EXPECT_TRUE(rt::make<ev::ObjectLabel>(sign, rt::String("Home"))->run());
+  EXPECT_EQ(sign->getLabel().std(), "Home");
+
+  auto burner = placedWithId<FuelableObject>("<item id='stove' object='fuelable' durability='50'/>");
+  burner->health = 10;
+  EXPECT_FALSE(rt::make<ev::RefuelObject>(burner, 0)->run());  // a change of 0 is never sent nor replayed
+  EXPECT_TRUE(rt::make<ev::RefuelObject>(burner, 5)->run());
+  EXPECT_EQ(burner->getFuel(), 15);
+  EXPECT_TRUE(rt::make<ev::RefuelObject>(burner, -4)->run());
+  EXPECT_EQ(burner->getFuel(), 11);
+
+  int switches = 0;
+  burner->addEventListener(FuelableObject::UPDATE_ON, rt::nativeFunction([&](rt::Args) {
+                             ++switches;
+                             return rt::Dynamic();
+                           }));
+  const bool was = burner->on;
+  rt::make<ev::FuelableOn>(burner, was)->run();
+  EXPECT_EQ(switches, 0);  // the same state announces nothing
+  rt::make<ev::FuelableOn>(burner, !was)->run();
+  EXPECT_EQ(burner->on, !was);
+  EXPECT_EQ(switches, 1);
+
+  // Events for an object of the wrong kind are invalid.
+  EXPECT_FALSE(rt::make<ev::FuelableOn>(sign, true)->run());
+  EXPECT_FALSE(rt::make<ev::SpringTrap>(sign)->run());
+}
+
+TEST_F(ObjectEventsTest, TrapLootTravelsAsItsIdAndCountOrAsNothing) {
+  auto trap = placedWithId<TrapObject>("<item id='spikes' type='tool' object='trap' damage='3'/>");
+  int32_t size = 0;
+  auto empty = roundTrip(rt::make<ev::DamageTrap>(trap, nullptr), &size);
+  EXPECT_EQ(size, 3 + 2);  // the header and 0xFFFF alone
+  EXPECT_FALSE(empty->loot);
+  EXPECT_EQ(empty->object, trap);
+
+  auto coal = mining::item::ItemInfo::get(rt::String("coal"));
+  auto full = roundTrip(rt::make<ev::DamageTrap>(trap, rt::make<mining::item::ItemCt>(coal, 3)));
+  ASSERT_TRUE(full->loot);
+  EXPECT_EQ(full->loot->item, coal);
+  EXPECT_EQ(full->loot->count, 3);
+
+  // An item this game does not know springs the trap without loot.
+  auto out = rt::make<rt::io::BytesOutput>();
+  trap->writeId(out);
+  out->writeStr(rt::String("unheard_of"));
+  out->writeUInt16(2);
+  auto unknown = rt::make<ev::DamageTrap>();
+  unknown->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  EXPECT_FALSE(unknown->loot);
+  EXPECT_TRUE(unknown->isValid());
+  EXPECT_TRUE(logged("No Item found: unheard_of"));
+}
+
+TEST_F(ObjectEventsTest, ACatchForAnEnemyThatIsGoneIsDropped) {
+  auto trap = placedWithId<TrapObject>("<item id='snare' type='tool' object='trap' capture='1'/>");
+  auto other = placedWithId<SignObject>("<item id='sign' object='sign'/>");
+  // The id names a live object that is no enemy: nothing to catch.
+  auto e = roundTrip(rt::make<ev::AttemptCatch>(trap, other, 3));
+  EXPECT_EQ(e->ct, 3);
+  EXPECT_FALSE(e->enemy);
+  EXPECT_FALSE(e->isValid());
+}
+
+TEST_F(ObjectEventsTest, TheWatcherSendsOnlyThisGamesOwnChangesButAlwaysATrapsOutcome) {
+  auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
+  auto watch = rt::make<WatchObject>(sign);
+  watch->start();
+  {
+    ActionKeyScope scripted(false);
+    sign->setLabel(rt::String("by a script"));
+  }
+  EXPECT_EQ(watch->sent->length(), 0);
+  ASSERT_EQ(watch->kept->length(), 1);
+  EXPECT_EQ(watch->kept->get(0).std(), "change_label");
+  {
+    ActionKeyScope mine(true);
+    sign->setLabel(rt::String("by me"));
+  }
+  ASSERT_EQ(watch->sent->length(), 1);
+  auto label = rt::as<ev::ObjectLabel>(watch->sent->get(0));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->label.std(), "by me");
+
+  auto trap = placedWithId<TrapObject>("<item id='spikes' type='tool' object='trap' damage='3'/>");
+  auto trapWatch = rt::make<WatchObject>(trap);
+  trapWatch->start();
+  {
+    ActionKeyScope world(false);
+    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("spring_trap")));
+    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("remove_enemy")));
+  }
+  ASSERT_EQ(trapWatch->sent->length(), 1);  // the spring, not the removal
+  EXPECT_TRUE(rt::as<ev::SpringTrap>(trapWatch->sent->get(0)));
+
+  // A replay that blocks sends sends nothing on, even under this game's flag.
+  {
+    ActionKeyScope mine(true);
+    ev::ObjectNetworkEvent::sendBlocked = true;
+    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("remove_enemy")));
+    ev::ObjectNetworkEvent::sendBlocked = false;
+  }
+  EXPECT_EQ(trapWatch->sent->length(), 1);
+
+  // "stop_watch" ends the watch.
+  trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("stop_watch")));
+  EXPECT_FALSE(trapWatch->running());
+}
+
+TEST_F(ObjectEventsTest, ABlockingReplayRestoresTheBlockWhenItThrows) {
+  auto trap = placedWithId<TrapObject>("<item id='spikes' type='tool' object='trap' damage='3'/>");
+  trap->addEventListener(rt::Atom("remove_enemy"), rt::nativeFunction([](rt::Args) -> rt::Dynamic {
+                           EXPECT_TRUE(ev::ObjectNetworkEvent::sendBlocked);
+                           rt::throwString(rt::String("replay failed"));
+                         }));
+  EXPECT_ANY_THROW(rt::make<ev::RemoveTrapEnemy>(trap)->run());
+  EXPECT_FALSE(ev::ObjectNetworkEvent::sendBlocked);
+}
+
+}  // namespace
