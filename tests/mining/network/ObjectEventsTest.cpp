@@ -20,6 +20,7 @@
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "runtime/Throw.hpp"
 
 namespace {
 
@@ -200,13 +201,20 @@ TEST_F(ObjectEventsTest, TheWatcherSendsOnlyThisGamesOwnChangesButAlwaysATrapsOu
   EXPECT_FALSE(trapWatch->running());
 }
 
-TEST_F(ObjectEventsTest, ABlockingReplayRestoresTheBlockWhenItThrows) {
-  auto trap = placedWithId<TrapObject>("<item id='spikes' type='tool' object='trap' damage='3'/>");
-  trap->addEventListener(rt::Atom("remove_enemy"), rt::nativeFunction([](rt::Args) -> rt::Dynamic {
-                           EXPECT_TRUE(ev::ObjectNetworkEvent::sendBlocked);
-                           rt::throwString(rt::String("replay failed"));
-                         }));
-  EXPECT_ANY_THROW(rt::make<ev::RemoveTrapEnemy>(trap)->run());
+// A replay that blocks sends and fails halfway.
+class FailingReplay : public ev::ObjectNetworkEvent {
+ public:
+  explicit FailingReplay(rt::Ref<mining::world::Object> o) : ObjectNetworkEvent(std::move(o)) {}
+  bool blockSendEvents() const override { return true; }
+  void execute() override {
+    EXPECT_TRUE(sendBlocked);
+    rt::throwString(rt::String("replay failed"));
+  }
+};
+
+TEST_F(ObjectEventsTest, ABlockingReplayLiftsTheBlockWhenItThrows) {
+  auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
+  EXPECT_ANY_THROW(rt::make<FailingReplay>(sign)->run());
   EXPECT_FALSE(ev::ObjectNetworkEvent::sendBlocked);
 }
 
