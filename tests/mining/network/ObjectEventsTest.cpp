@@ -38,7 +38,7 @@ class ObjectEventsTest : public fueltest::FuelObjectFixture {
   static rt::Ref<E> roundTrip(const rt::Ref<E>& e, int32_t* size = nullptr) {
     auto out = rt::make<rt::io::BytesOutput>();
     e->write(out);
-    if (size) *size = out->getBytes()->length;
+    if (size) *size = out->getBytes()->length();
     auto back = rt::make<E>();
     back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
     return back;
