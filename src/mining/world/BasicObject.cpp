@@ -358,7 +358,7 @@ void BasicObject::moveRenderer(int32_t oldX, int32_t oldY, bool created) {
     std::vector<rt::Ref<Object>> met;
     a->objects->getObjects(*query, [&](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
       rt::Ref<Object> obj = rt::as<Object>(o);
-      if (obj && obj.get() != static_cast<Object*>(this) && obj->info && overlap->exists(obj->info->id))
+      if (obj && obj->info && overlap->exists(obj->info->id))
         met.push_back(obj);
       return false;
     });

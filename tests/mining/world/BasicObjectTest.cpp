@@ -314,6 +314,22 @@ TEST_F(BasicObjectTest, OverlapScriptsRunForTheObjectsOfListedDefinitions) {
   EXPECT_FALSE(TouchAdapter::__is_action_key);
 }
 
+TEST_F(BasicObjectTest, TheLightFollowsTheObjectInAndOutOfItsArea) {
+  sizedTile("slab", 16, 16);
+  rt::Ref<BasicObject> o = make(def("tile='slab'", "<light tile='slab'/><light tile='other'/>"), 32, 48);
+  ASSERT_TRUE(o->light);
+  EXPECT_EQ(o->light->x, 40);
+  EXPECT_EQ(o->light->y, 56);
+  field->addObject(o);
+  EXPECT_EQ(o->light->get_area().get(), field.get());
+  o->getRenderer();
+  o->setPosition(80, 16);
+  EXPECT_EQ(o->light->x, 88);
+  EXPECT_EQ(o->light->y, 24);
+  field->objects->destroyObject(o, nullptr, nullptr);
+  EXPECT_FALSE(o->light->get_area());
+}
+
 TEST_F(BasicObjectTest, AddBeforeGoesJustBelowTheOverlay) {
   rt::Ref<BasicObject> o = make(def(""));
   auto parent = rt::make<platform::display::Sprite>();
