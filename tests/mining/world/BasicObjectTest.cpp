@@ -13,6 +13,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/BitmapData.hpp"
@@ -179,6 +180,43 @@ TEST_F(BasicObjectTest, ThePerFrameScriptRunsOnTheOwnerAndClearsTheFlag) {
   EXPECT_FALSE(TouchAdapter::__is_action_key);
   for (const char* inner : {"<onFrame>(((</onFrame>", "<onFrame/>", "<onFrame><x/>1</onFrame>"})
     EXPECT_FALSE(make(def("", inner))->onFrame) << inner;
+}
+
+TEST_F(BasicObjectTest, OnlyAShownSpriteWithAPerFrameScriptJoinsTheFrameHub) {
+  sizedTile("slab", 16, 16);
+  auto listed = [](const rt::Ref<BasicObject>& o) {
+    if (!orvexfl::OrvexFL::listeners) return 0;
+    int n = 0;
+    for (const orvexfl::FrameListener& l : orvexfl::OrvexFL::listeners->items())
+      if (l.object.get() == static_cast<rt::Object*>(static_cast<mining::world::Object*>(o.get()))) ++n;
+    return n;
+  };
+  rt::Ref<BasicObject> o = make(def("tile='slab'", "<onFrame>1</onFrame>"));
+  rt::Ref<BasicObject> still = make(def("tile='slab'"));
+  for (const auto& x : {o, still}) x->getRenderer()->dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
+  EXPECT_EQ(listed(o), 1);
+  EXPECT_EQ(listed(still), 0);
+  o->renderer->dispatchEvent(rt::make<rt::Event>(rt::Event::REMOVED_FROM_STAGE));
+  EXPECT_EQ(listed(o), 0);
+}
+
+TEST_F(BasicObjectTest, AMoveByTilesEndsInTheIdleAnimationThenTheCallback) {
+  sizedTile("slab", 16, 16);
+  rt::Ref<BasicObject> o = make(def("tile='slab' animation='crack'"));
+  auto p = rt::as<tiles::render::PlayAnimation>(o->getRenderer());
+  ASSERT_TRUE(p);
+  p->setAnimation(rt::String("water"));
+  bool done = false;
+  o->setTile(4, 3, 0, rt::nativeFunction([&](rt::Args) {
+               EXPECT_EQ(p->animation.std(), "crack");
+               done = true;
+               return rt::Dynamic();
+             }));
+  for (int i = 0; i < 3 && !done; ++i) p->advanceFrame(1);  // the move takes a frame on the sprite
+  EXPECT_TRUE(done);
+  EXPECT_EQ(o->xPos, 64);
+  EXPECT_EQ(o->yTile, 48);
+  EXPECT_TRUE(p->loop);
 }
 
 TEST_F(BasicObjectTest, AnUnsavedObjectLeavesWhenItsCreatorGoes) {
