@@ -19,6 +19,7 @@
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "tiles/TileData.hpp"
@@ -198,6 +199,26 @@ TEST_F(BasicObjectTest, OnlyAShownSpriteWithAPerFrameScriptJoinsTheFrameHub) {
   EXPECT_EQ(listed(still), 0);
   o->renderer->dispatchEvent(rt::make<rt::Event>(rt::Event::REMOVED_FROM_STAGE));
   EXPECT_EQ(listed(o), 0);
+}
+
+TEST_F(BasicObjectTest, NothingOfAShownObjectOutlivesItsRemoval) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "no live-object census in this build";
+  sizedTile("slab", 16, 16);
+  auto d = def("tile='slab' save='false'", "<onFrame>frames</onFrame><light tile='slab'/>" + on("init", "i"));
+  auto cycle = [&] {
+    rt::Ref<BasicObject> o = make(d);
+    field->addObject(o);
+    o->getRenderer()->dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
+    o->enter_frame(1);
+    field->objects->destroyObject(o, nullptr, nullptr);
+    o->renderer->dispatchEvent(rt::make<rt::Event>(rt::Event::REMOVED_FROM_STAGE));
+  };
+  cycle();  // the shared interpreter, parser and text caches are made once
+  rt::collectCycles();
+  const int64_t before = rt::Object::liveCount();
+  cycle();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), before);
 }
 
 TEST_F(BasicObjectTest, AMoveByTilesEndsInTheIdleAnimationThenTheCallback) {
