@@ -380,8 +380,8 @@ void BasicObject::moveRenderer(int32_t oldX, int32_t oldY, bool created) {
   }
   // "overTile": the front layer of the object's cell holds a tile.
   if (a) {
-    const int32_t tx = static_cast<int32_t>(std::floor(xPos / 16.0 + 0.5));
-    const int32_t ty = static_cast<int32_t>(std::floor(yTile / 16.0 + 0.5));
+    const int32_t tx = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
+    const int32_t ty = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
     if (a->tileAt(tx, ty, 0)) runEvent(rt::String("overTile"));
   }
   if (created) {
