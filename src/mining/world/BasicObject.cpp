@@ -358,7 +358,7 @@ void BasicObject::moveRenderer(int32_t oldX, int32_t oldY, bool created) {
     std::vector<rt::Ref<Object>> met;
     a->objects->getObjects(*query, [&](const rt::Ref<orvex::pack::Boundable>& o, const auto&) {
       rt::Ref<Object> obj = rt::as<Object>(o);
-      if (obj && obj.get() != static_cast<Object*>(this) && obj->info && overlap->exists(obj->info->id))
+      if (obj && obj->info && overlap->exists(obj->info->id))
         met.push_back(obj);
       return false;
     });
@@ -380,8 +380,8 @@ void BasicObject::moveRenderer(int32_t oldX, int32_t oldY, bool created) {
   }
   // "overTile": the front layer of the object's cell holds a tile.
   if (a) {
-    const int32_t tx = static_cast<int32_t>(std::floor(xPos / 16.0 + 0.5));
-    const int32_t ty = static_cast<int32_t>(std::floor(yTile / 16.0 + 0.5));
+    const int32_t tx = rt::floatToInt(std::floor(xPos / 16.0 + 0.5));
+    const int32_t ty = rt::floatToInt(std::floor(yTile / 16.0 + 0.5));
     if (a->tileAt(tx, ty, 0)) runEvent(rt::String("overTile"));
   }
   if (created) {

@@ -13,11 +13,13 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "tiles/TileData.hpp"
@@ -181,6 +183,63 @@ TEST_F(BasicObjectTest, ThePerFrameScriptRunsOnTheOwnerAndClearsTheFlag) {
     EXPECT_FALSE(make(def("", inner))->onFrame) << inner;
 }
 
+TEST_F(BasicObjectTest, OnlyAShownSpriteWithAPerFrameScriptJoinsTheFrameHub) {
+  sizedTile("slab", 16, 16);
+  auto listed = [](const rt::Ref<BasicObject>& o) {
+    if (!orvexfl::OrvexFL::listeners) return 0;
+    int n = 0;
+    for (const orvexfl::FrameListener& l : orvexfl::OrvexFL::listeners->items())
+      if (l.object.get() == static_cast<rt::Object*>(static_cast<mining::world::Object*>(o.get()))) ++n;
+    return n;
+  };
+  rt::Ref<BasicObject> o = make(def("tile='slab'", "<onFrame>1</onFrame>"));
+  rt::Ref<BasicObject> still = make(def("tile='slab'"));
+  for (const auto& x : {o, still}) x->getRenderer()->dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
+  EXPECT_EQ(listed(o), 1);
+  EXPECT_EQ(listed(still), 0);
+  o->renderer->dispatchEvent(rt::make<rt::Event>(rt::Event::REMOVED_FROM_STAGE));
+  EXPECT_EQ(listed(o), 0);
+}
+
+TEST_F(BasicObjectTest, NothingOfAShownObjectOutlivesItsRemoval) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "no live-object census in this build";
+  sizedTile("slab", 16, 16);
+  auto d = def("tile='slab' save='false'", "<onFrame>frames</onFrame><light tile='slab'/>" + on("init", "i"));
+  auto cycle = [&] {
+    rt::Ref<BasicObject> o = make(d);
+    field->addObject(o);
+    o->getRenderer()->dispatchEvent(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));
+    o->enter_frame(1);
+    field->objects->destroyObject(o, nullptr, nullptr);
+    o->renderer->dispatchEvent(rt::make<rt::Event>(rt::Event::REMOVED_FROM_STAGE));
+  };
+  cycle();  // the shared interpreter, parser and text caches are made once
+  rt::collectCycles();
+  const int64_t before = rt::Object::liveCount();
+  cycle();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), before);
+}
+
+TEST_F(BasicObjectTest, AMoveByTilesEndsInTheIdleAnimationThenTheCallback) {
+  sizedTile("slab", 16, 16);
+  rt::Ref<BasicObject> o = make(def("tile='slab' animation='crack'"));
+  auto p = rt::as<tiles::render::PlayAnimation>(o->getRenderer());
+  ASSERT_TRUE(p);
+  p->setAnimation(rt::String("water"));
+  bool done = false;
+  o->setTile(4, 3, 0, rt::nativeFunction([&](rt::Args) {
+               EXPECT_EQ(p->animation.std(), "crack");
+               done = true;
+               return rt::Dynamic();
+             }));
+  for (int i = 0; i < 3 && !done; ++i) p->advanceFrame(1);  // the move takes a frame on the sprite
+  EXPECT_TRUE(done);
+  EXPECT_EQ(o->xPos, 64);
+  EXPECT_EQ(o->yTile, 48);
+  EXPECT_TRUE(p->loop);
+}
+
 TEST_F(BasicObjectTest, AnUnsavedObjectLeavesWhenItsCreatorGoes) {
   rt::Ref<BasicObject> saved = make(def(""));
   rt::Ref<BasicObject> o = make(def("save='false'"));
@@ -312,6 +371,22 @@ TEST_F(BasicObjectTest, OverlapScriptsRunForTheObjectsOfListedDefinitions) {
   o->setPosition(60, 48);
   EXPECT_EQ(notes(), "rock!");
   EXPECT_FALSE(TouchAdapter::__is_action_key);
+}
+
+TEST_F(BasicObjectTest, TheLightFollowsTheObjectInAndOutOfItsArea) {
+  sizedTile("slab", 16, 16);
+  rt::Ref<BasicObject> o = make(def("tile='slab'", "<light tile='slab'/><light tile='other'/>"), 32, 48);
+  ASSERT_TRUE(o->light);
+  EXPECT_EQ(o->light->x, 40);
+  EXPECT_EQ(o->light->y, 56);
+  field->addObject(o);
+  EXPECT_EQ(o->light->get_area().get(), field.get());
+  o->getRenderer();
+  o->setPosition(80, 16);
+  EXPECT_EQ(o->light->x, 88);
+  EXPECT_EQ(o->light->y, 24);
+  field->objects->destroyObject(o, nullptr, nullptr);
+  EXPECT_FALSE(o->light->get_area());
 }
 
 TEST_F(BasicObjectTest, AddBeforeGoesJustBelowTheOverlay) {

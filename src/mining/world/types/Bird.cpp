@@ -1,5 +1,6 @@
 #include "mining/world/types/Bird.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lerp/PositionKeyframe.hpp"
@@ -72,10 +73,11 @@ void Bird::hop() {
   setAnimation(kHop);
   loop = false;
   onComplete = rt::self(this, &Bird::playIdle);
-  // The move lasts as long as the hop animation.
+  // The move lasts as long as the hop animation; at least one frame, so a
+  // hop of no length still lands on the next tile.
   int32_t frames = 1;
   if (rt::Ref<tiles::TileAnimation> a = tiles::TileAnimation::find(kHop); a && deltaFrame > 0)
-    frames = static_cast<int32_t>(std::floor(a->totalLength() / deltaFrame));
+    frames = std::max(1, rt::floatToInt(std::floor(a->totalLength() / deltaFrame)));
   lerp(rt::make<lerps::PositionKeyframe>(nx, get_y()), frames);
 }
 
@@ -115,8 +117,8 @@ bool Bird::hasObject(int32_t tx, int32_t ty) {
 }
 
 bool Bird::objectOverlap(double x, double y) {
-  const int32_t tx = static_cast<int32_t>(std::floor((x / 16 - 0.5) + 0.5));
-  const int32_t ty = static_cast<int32_t>(std::floor((y / 16 - 0.5) + 0.5));
+  const int32_t tx = rt::floatToInt(std::floor((x / 16 - 0.5) + 0.5));
+  const int32_t ty = rt::floatToInt(std::floor((y / 16 - 0.5) + 0.5));
   return hasObject(tx - 1, ty) || hasObject(tx, ty) || hasObject(tx + 1, ty);
 }
 

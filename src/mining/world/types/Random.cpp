@@ -70,7 +70,7 @@ void Random::advanceFrame(double delta) {
       if (roll() < 0.5) set_scaleX(-get_scaleX());
     }
     double nx = get_x() - get_scaleX() * 16;
-    const int32_t column = static_cast<int32_t>(std::floor(nx / 16 + 0.5));
+    const int32_t column = rt::floatToInt(std::floor(nx / 16 + 0.5));
     // One test per step: a refused step turns and goes the other way.
     if (column < fromX || column > toX) {
       tiles = TURN_STEPS;
