@@ -252,6 +252,23 @@ TEST_F(ProjectileTest, OffsetScriptsSeeTheGivenVariablesAndAFailureCountsAsZero)
   EXPECT_EQ(broken->yPos, 3);
   EXPECT_EQ(broken->dx, 2);
   EXPECT_TRUE(AreaFixture::loggedPrefix("Script Error: "));
+
+  // A script that fails while it runs is reported the same way.
+  auto throwing = shot("exec='noSuchFunction()' offsetY='1'");
+  EXPECT_EQ(throwing->yPos, 1);
+  size_t errors = 0;
+  for (const std::string& l : areatest::logLines()) errors += l.rfind("Script Error: ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(errors, 2u);
+}
+
+TEST_F(ProjectileTest, TheSpriteIsMadeOnFirstRequest) {
+  auto p = shot("");
+  EXPECT_FALSE(p->getSprite());
+  auto r = p->getRenderer();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(p->getRenderer().get(), r.get());
+  EXPECT_EQ(p->getSprite().get(), r.get());
+  EXPECT_NE(p->createRenderer().get(), r.get());
 }
 
 TEST_F(ProjectileTest, TheElementAttributeWinsWhenTheRegistryHasIt) {
@@ -465,6 +482,15 @@ TEST_F(ProjectileEventsTest, EventsRunWithTheShotAsSourceAndOneVariableMap) {
             " inittruetrue hit 4 removed");
   ASSERT_TRUE(p->vars);
   EXPECT_EQ(p->vars->get(rt::String("object")).toInt(), 4);
+
+  // Scripts reach the class: its flags and its static operations.
+  auto vars = orvexfl::events::EventHandler::createVariables();
+  EXPECT_EQ(orvexfl::events::EventHandler::_execute(rt::String("Projectile.GLOW + Projectile.NO_CRITICAL"), vars)
+                .toInt(),
+            132);
+  EXPECT_FALSE(orvexfl::events::EventHandler::_execute(rt::String("Projectile.canHurt(null, null, 1, 0, 0, null)"),
+                                                       vars)
+                   .toBool());
 
   // Without XML nothing runs, and the completion is not called.
   rt::make<Projectile>()->runEvent(rt::String("init"), count);
