@@ -11,6 +11,8 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/Projectile.hpp"
+#include "mining/world/ProjectileRenderer.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
@@ -269,6 +271,28 @@ TEST_F(ProjectileTest, TheSpriteIsMadeOnFirstRequest) {
   EXPECT_EQ(p->getRenderer().get(), r.get());
   EXPECT_EQ(p->getSprite().get(), r.get());
   EXPECT_NE(p->createRenderer().get(), r.get());
+}
+
+TEST_F(ProjectileTest, AnimationsPlayOnTheSpritesPlayerLoopingOrOnce) {
+  auto p = shot("");
+  p->runAnimation(rt::String("spin"), nullptr);  // no sprite: nothing
+  auto sprite = rt::as<mining::world::ProjectileRenderer>(p->getRenderer());
+  ASSERT_TRUE(sprite);
+  p->runAnimation(rt::String("spin"), nullptr);  // a sprite without player: nothing
+  sprite->play = rt::make<tiles::render::PlayAnimation>(nullptr, rt::String("single"), 10, false, nullptr);
+  p->runAnimation(rt::String("spin"), nullptr);
+  EXPECT_TRUE(sprite->play->loop);
+  EXPECT_FALSE(sprite->play->onComplete);
+  int ended = 0;
+  p->runAnimation(rt::String("spin"), rt::nativeFunction([&](rt::Args a) {
+                    ended += 1 + static_cast<int>(a.size()) * 10;
+                    return rt::Dynamic();
+                  }));
+  EXPECT_FALSE(sprite->play->loop);
+  ASSERT_TRUE(sprite->play->onComplete);
+  const rt::Dynamic player(sprite->play);
+  sprite->play->onComplete->call(rt::Args(&player, 1));
+  EXPECT_EQ(ended, 1);  // called with no arguments
 }
 
 TEST_F(ProjectileTest, TheElementAttributeWinsWhenTheRegistryHasIt) {
