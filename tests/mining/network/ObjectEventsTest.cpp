@@ -190,9 +190,9 @@ TEST_F(ObjectEventsTest, TheWatcherSendsOnlyThisGamesOwnChangesButAlwaysATrapsOu
   // A replay that blocks sends sends nothing on, even under this game's flag.
   {
     ActionKeyScope mine(true);
-    ev::ObjectNetworkEvent::sendBlocked = true;
+    ev::NetworkEvent::sendBlocked = true;
     trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("remove_enemy")));
-    ev::ObjectNetworkEvent::sendBlocked = false;
+    ev::NetworkEvent::sendBlocked = false;
   }
   EXPECT_EQ(trapWatch->sent->length(), 1);
 
@@ -215,7 +215,7 @@ class FailingReplay : public ev::ObjectNetworkEvent {
 TEST_F(ObjectEventsTest, ABlockingReplayLiftsTheBlockWhenItThrows) {
   auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
   EXPECT_ANY_THROW(rt::make<FailingReplay>(sign)->run());
-  EXPECT_FALSE(ev::ObjectNetworkEvent::sendBlocked);
+  EXPECT_FALSE(ev::NetworkEvent::sendBlocked);
 }
 
 }  // namespace
