@@ -12,7 +12,11 @@
 #include "mining/network/event/ObjectLabel.hpp"
 #include "mining/network/event/RefuelObject.hpp"
 #include "mining/network/event/RemoveTrapEnemy.hpp"
+#include "mining/network/event/SmelterObjectQueueChange.hpp"
 #include "mining/network/event/SpringTrap.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/world/SmelterObject.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/world/SignObject.hpp"
 #include "mining/world/TrapObject.hpp"
 #include "mining/world/support/FuelObjectFixture.hpp"
@@ -199,6 +203,47 @@ TEST_F(ObjectEventsTest, TheWatcherSendsOnlyThisGamesOwnChangesButAlwaysATrapsOu
   // "stop_watch" ends the watch.
   trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("stop_watch")));
   EXPECT_FALSE(trapWatch->running());
+}
+
+TEST_F(ObjectEventsTest, AQueueRemovalCountsTheUnitInProgressAndSettlesItsFuel) {
+  using Change = ev::SmelterObjectQueueChange;
+  auto bar = rt::make<mining::item::Recipe>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<recipe id='smelt_bar' creates='bar' fuel_cost='2' fuel_speed='10'>"
+                                       "<item id='ore' count='2'/></recipe>")),
+      rt::String("data/core/"))));
+  mining::item::Recipe::addRecipe(bar);
+  auto forge = placedWithId<mining::world::SmelterObject>("<item id='forge' object='smelter' durability='100'/>");
+  forge->health = 10;
+  auto q = forge->queue;
+  ASSERT_TRUE(q && q->craft);
+
+  // Bodies: an unknown recipe or a kind past 3 is never replayed.
+  auto back = roundTrip(rt::make<Change>(forge, bar, 2, Change::REM_DONE));
+  EXPECT_EQ(back->recipe, bar);
+  EXPECT_EQ(back->count, 2);
+  EXPECT_EQ(back->type, Change::REM_DONE);
+  EXPECT_FALSE(rt::make<Change>(forge, bar, 1, 4)->isValid());
+  EXPECT_FALSE(rt::make<Change>(forge, nullptr, 1, Change::ADD)->isValid());
+
+  // Two queued: one in progress, one waiting; one finished unit besides.
+  ASSERT_TRUE(rt::make<Change>(forge, bar, 2, Change::ADD)->run());
+  ASSERT_TRUE(q->current);
+  EXPECT_EQ(q->queue->get(bar), 1);
+  q->complete->set(bar, 1);
+  int cleared = 0;
+  q->addEventListener(mining::item::SmeltQueue::CLEAR_CURRENT, rt::nativeFunction([&](rt::Args) {
+                        ++cleared;
+                        return rt::Dynamic();
+                      }));
+  // Three taken from the waiting side: the waiting unit, the one in progress
+  // (its unburned fuel, cost 2 - 2 burned, back) and one finished unit (its
+  // fuel cost, 2, back); then the unit in progress is finished.
+  ASSERT_TRUE(rt::make<Change>(forge, bar, 3, Change::REM)->run());
+  EXPECT_EQ(q->queue->get(bar), 0);
+  EXPECT_EQ(q->complete->get(bar), 0);
+  EXPECT_EQ(forge->getFuel(), 12);
+  EXPECT_EQ(cleared, 1);
+  EXPECT_FALSE(q->current);
 }
 
 // A replay that blocks sends and fails halfway.
