@@ -1,0 +1,181 @@
+// Placed smelters: the queue's direction, processing on the object's fuel
+// (and without capacity), the look and the "smelt" sound, the switch that
+// plays no part, the item bubble, the processing window, the refund on
+// picking up, and the queue inside the record.
+
+#include "mining/world/SmelterObject.hpp"
+
+#include "mining/Player.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/renderer/ItemBubble.hpp"
+#include "mining/ui/SmeltWindow.hpp"
+#include "mining/world/support/FuelObjectFixture.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
+#include "tiles/render/PlayAnimation.hpp"
+
+using mining::item::Recipe;
+using mining::world::SmelterObject;
+
+namespace {
+
+class SmelterObjectTest : public fueltest::FuelObjectFixture {
+ protected:
+  void SetUp() override {
+    FuelObjectFixture::SetUp();
+    // Two ore make a bar: 2 fuel units of 10 work each.
+    bar = rt::make<Recipe>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<recipe id='smelt_bar' creates='bar' fuel_cost='2' fuel_speed='10'>"
+                                         "<item id='ore' count='2'/></recipe>")),
+        rt::String("data/core/"))));
+    Recipe::addRecipe(bar);
+  }
+  void TearDown() override {
+    bar = nullptr;
+    FuelObjectFixture::TearDown();
+  }
+  static std::string forge(const std::string& attrs = "durability='100'") {
+    return "<item id='forge' object='smelter' smelt_sfx='forge_done' " + attrs + "/>";
+  }
+  static std::string shown(const rt::Ref<SmelterObject>& o) {
+    return rt::cast<tiles::render::PlayAnimation>(o->getRenderer())->animation.std();
+  }
+  int32_t count(const rt::Ref<mining::Player>& p, const char* id) {
+    return p->inventory->getItemCount(mining::item::ItemInfo::_get(rt::String(id)));
+  }
+
+  rt::Ref<Recipe> bar;
+};
+
+TEST_F(SmelterObjectTest, UncraftTrueTurnsTheQueueAround) {
+  struct Case {
+    const char* attrs;
+    bool craft;
+  };
+  for (const Case& c : {Case{"", true}, Case{"uncraft='true'", false}, Case{"uncraft='True'", true}}) {
+    SCOPED_TRACE(c.attrs);
+    rt::Ref<SmelterObject> o = make<SmelterObject>(forge(c.attrs));
+    ASSERT_TRUE(o->queue);
+    EXPECT_EQ(o->queue->craft, c.craft);
+    EXPECT_EQ(o->queue->get_fuelable().get(), o.get());
+  }
+}
+
+TEST_F(SmelterObjectTest, TheQueueBurnsTheObjectsFuelAndTheLookFollowsIt) {
+  recordSounds({"forge_done"});
+  rt::Ref<SmelterObject> o = placed<SmelterObject>(forge(), 50);
+  EXPECT_EQ(shown(o), "single");  // the item has no animations
+  watchFuel(o);
+  EXPECT_FALSE(o->isPowered());
+  o->queue->addSmeltItem(bar, 2);
+  EXPECT_TRUE(o->isPowered());
+  EXPECT_TRUE(soundIds().empty());  // adding plays nothing
+  o->setOn(false);  // the switch plays no part
+  EXPECT_TRUE(o->isPowered());
+  tick(20);
+  EXPECT_EQ(o->queue->complete->get(bar), 1);
+  EXPECT_EQ(soundIds(), std::vector<std::string>{"forge_done"});
+  tick(20);
+  EXPECT_EQ(o->queue->complete->get(bar), 2);
+  EXPECT_EQ(soundIds().size(), 2u);
+  EXPECT_EQ(o->getFuel(), 46);
+  EXPECT_EQ(changes, (std::vector<int32_t>{-2, -2}));
+  EXPECT_FALSE(o->isPowered());  // nothing left to do
+  // The running cost of the item never applies, whatever the switch says.
+  EXPECT_EQ(o->second, 60);
+}
+
+TEST_F(SmelterObjectTest, WithoutCapacityItSmeltsWithoutFuelAndWithoutFuelItStalls) {
+  rt::Ref<SmelterObject> free = placed<SmelterObject>(forge(""), 0);
+  free->queue->addSmeltItem(bar, 1);
+  tick(20);
+  EXPECT_EQ(free->queue->complete->get(bar), 1);
+  EXPECT_EQ(free->getFuel(), 0);
+
+  rt::Ref<SmelterObject> empty = placed<SmelterObject>(forge(), 0);
+  empty->queue->addSmeltItem(bar, 1);
+  EXPECT_FALSE(empty->isPowered());
+  tick(20);
+  EXPECT_EQ(empty->queue->complete->get(bar), 0);
+  empty->addFuel(5);
+  EXPECT_TRUE(empty->isPowered());
+}
+
+TEST_F(SmelterObjectTest, TheItemBubbleStandsAboveTheObject) {
+  rt::Ref<SmelterObject> o = make<SmelterObject>(forge("durability='100' speechX='4'"));
+  o->_width = 32;
+  o->_height = 32;
+  rt::Ref<mining::renderer::ItemBubble> bubble;
+  auto sprite = o->getRenderer();
+  for (int32_t i = 0; i < sprite->get_numChildren(); ++i)
+    if (auto b = rt::as<mining::renderer::ItemBubble>(sprite->getChildAt(i))) bubble = b;
+  ASSERT_TRUE(bubble);
+  EXPECT_EQ(bubble->get_x(), 20);
+  EXPECT_EQ(bubble->get_y(), -3);
+}
+
+TEST_F(SmelterObjectTest, PickingUpHandsEveryUnitBack) {
+  rt::Ref<mining::Player> p = local();
+  struct Case {
+    const char* attrs;
+    int32_t ore, bars;
+  };
+  // 2 queued, 1 current and 1 finished unit.
+  for (const Case& c : {Case{"durability='100'", 6, 1}, Case{"durability='100' uncraft='true'", 2, 3}}) {
+    SCOPED_TRACE(c.attrs);
+    p->inventory->clear();
+    rt::Ref<SmelterObject> o = placed<SmelterObject>(forge(c.attrs), 70);
+    o->queue->queue->set(bar, 2);
+    o->queue->current = rt::make<mining::item::SmeltItem>(bar);
+    o->queue->complete->set(bar, 1);
+    o->collect(p);
+    EXPECT_EQ(count(p, "ore"), c.ore);
+    EXPECT_EQ(count(p, "bar"), c.bars);
+    EXPECT_EQ(count(p, "forge"), 1);
+    EXPECT_FALSE(o->queue->current);
+    EXPECT_EQ(o->queue->queue->get(bar), 0);
+    EXPECT_EQ(o->queue->complete->get(bar), 0);
+    EXPECT_FALSE(o->getArea());
+  }
+}
+
+TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
+  rt::Ref<mining::Player> p = local();
+  mining::ui::SmeltWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::SmeltWindow>>>();
+  rt::Ref<SmelterObject> o = placed<SmelterObject>(forge(), 10);
+  o->doOperate(p);
+  ASSERT_EQ(mining::ui::SmeltWindow::shown->length(), 1);
+  rt::Ref<mining::ui::SmeltWindow> w = mining::ui::SmeltWindow::shown->get(0);
+  EXPECT_EQ(w->queue.as<mining::item::SmeltQueue>(), o->queue);
+  EXPECT_EQ(w->station.as<SmelterObject>(), o);
+  EXPECT_FALSE(w->coinFlag);
+  EXPECT_TRUE(p->hasStorage(rt::String("coins")));  // made by the look-up
+}
+
+TEST_F(SmelterObjectTest, TheRecordCarriesTheQueueBetweenTheFuelAndTheSwitch) {
+  rt::Ref<SmelterObject> o = make<SmelterObject>(forge());
+  o->health = 9;
+  o->queue->addSmeltItem(bar, 3);
+  o->on = false;
+  auto out = rt::make<rt::io::BytesOutput>();
+  o->write(out);
+  rt::Ref<rt::io::Bytes> bytes = out->getBytes();
+  // The fuel first, the switch last, the queue's own record between them.
+  EXPECT_EQ(bytes->get(0), 9);
+  EXPECT_EQ(bytes->get(1), 0);
+  EXPECT_EQ(bytes->get(bytes->length() - 1), 0);
+  auto queueOut = rt::make<rt::io::BytesOutput>();
+  o->queue->write(queueOut);
+  EXPECT_EQ(queueOut->getBytes()->length(), bytes->length() - 3);
+
+  rt::Ref<SmelterObject> back = make<SmelterObject>(forge());
+  back->read(rt::make<rt::io::BytesInput>(bytes), 81);
+  EXPECT_EQ(back->getFuel(), 9);
+  EXPECT_FALSE(back->on);
+  EXPECT_EQ(back->queue->queue->get(bar), 2);
+  ASSERT_TRUE(back->queue->current);
+  EXPECT_EQ(back->queue->current->recipe, bar);
+}
+
+}  // namespace
