@@ -4,6 +4,8 @@
 //   furnace_done.ogg  0.4 s, a bar is done (a hiss over a falling clink)
 //   kitchen_done.ogg  0.5 s, a dish is done (a small bell, two partials)
 //   refuel.ogg        0.25 s, fuel thrown in (a low thud with a rustle)
+//   trap_snap.ogg     0.2 s, a trap going off
+//   trap_catch.ogg    0.35 s, a catch secured
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -120,6 +122,23 @@ int main(int argc, char** argv) {
 
 
   // Sounds of traps and captures.
+  // trap_snap.ogg 0.2 s, a trap going off (a sharp click over a short rattle);
+  // trap_catch.ogg 0.35 s, a catch secured (two rising chirps).
+  {
+    Noise n{0x7a9c0de1u};
+    write(folder, "trap_snap.ogg", 0.2, 7301, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double click = std::sin(2 * kPi * 2400 * t) * 0.45 * std::exp(-t * 60);
+      const double rattle = n.next() * 0.2 * std::exp(-t * 25);
+      return static_cast<float>(click + rattle);
+    });
+  }
+  write(folder, "trap_catch.ogg", 0.35, 7302, [](int64_t i, int) {
+    const double t = static_cast<double>(i) / kRate;
+    const double f = t < 0.15 ? 900 + 1200 * t : 1100 + 1600 * (t - 0.15);
+    const double env = std::exp(-std::fmod(t, 0.15) * 18) * std::min(1.0, t / 0.004);
+    return static_cast<float>(0.35 * std::sin(2 * kPi * f * t) * env);
+  });
 
 
   // Sounds of bushes and trees.
