@@ -239,6 +239,8 @@ void ItemObject::onPositionChanged() {
 }
 
 void ItemObject::removedFromArea(const rt::Ref<rt::Object>& areaObject) {
+  // A key hint left up for an object that has gone would stay on screen.
+  hideTooltip();
   rt::Ref<Area> a = rt::as<Area>(areaObject);
   if (light && a && light->get_area() == a) light->removeFromArea(a);
 }
@@ -291,10 +293,9 @@ rt::Dynamic ItemObject::getAction(const rt::Ref<rt::Object>&) {
   if (!isVisible()) return rt::Dynamic();
   rt::Ref<item::ItemInfo> i = itemInfo();
   rt::Ref<Mutable> text;
-  if (i && i->xml && i->xml->exists(kTooltip))
-    text = Lang::getTextFromTitle(i->xml->get(kTooltip));
-  else
-    text = Lang::getText(rt::String("object.tooltip"), rt::String("collect"));
+  if (i && i->xml && i->xml->exists(kTooltip)) text = Lang::getTextFromTitle(i->xml->get(kTooltip));
+  // A "tooltip" naming no text offers the usual pick-up text.
+  if (!text) text = Lang::getText(rt::String("object.tooltip"), rt::String("collect"));
   return rt::Dynamic(itemText(text, i));
 }
 

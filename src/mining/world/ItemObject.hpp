@@ -71,7 +71,7 @@ class ItemObject : public TooltipObject {
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override;
   // Mines the front tile of the cell under the object, then takes the light in.
   void addedToArea() override;
-  // Takes the light out of that area (when it is there).
+  // Takes the light out of that area (when it is there) and hides the key hint.
   void removedFromArea(const rt::Ref<rt::Object>& area) override;
   // Moves the light along (also while no renderer is shown).
   void onPositionChanged() override;
@@ -88,8 +88,9 @@ class ItemObject : public TooltipObject {
   bool canCritical() override;
   // The definition's layer.
   int32_t getLayer() override;
-  // The item's "tooltip" text (else "object.tooltip"/"collect") with "{item}"
-  // bound to the item's name; null while the object is not visible.
+  // The item's "tooltip" text (else, or when it names no text,
+  // "object.tooltip"/"collect") with "{item}" bound to the item's name; null
+  // while the object is not visible.
   rt::Dynamic getAction(const rt::Ref<rt::Object>& player) override;
   // The item's "over" / "out" event, then the base hook.
   void onOver(const rt::Ref<rt::Object>& player) override;

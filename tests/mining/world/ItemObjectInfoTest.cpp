@@ -4,12 +4,14 @@
 
 #include "mining/world/ItemObjectInfo.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "mining/Main.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/ui/TextInput.hpp"
+#include "mining/world/FuelableObject.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/SignObject.hpp"
 #include "mining/world/support/AreaFixture.hpp"
@@ -105,22 +107,47 @@ TEST_F(ItemObjectInfoTest, ItemObjectElementsAddToTheDefinitionOnly) {
 TEST_F(ItemObjectInfoTest, TheKindFollowsTheObjectAttribute) {
   struct Case {
     const char* attrs;
-    bool sign;
+    const char* cls;
   } cases[] = {
-      {"object='sign'", true},
-      {"object='crate'", false},
-      {"", false},
-      {"type='sign'", false},  // only "object" decides at construction
+      {"object='fuelable'", "com.tamsinvoll.mining.world.FuelableObject"},
+      {"object='minecart'", "com.tamsinvoll.mining.world.Minecart"},
+      {"object='powerplant'", "com.tamsinvoll.mining.world.PowerplantObject"},
+      {"object='sign'", "com.tamsinvoll.mining.world.SignObject"},
+      {"object='smelter'", "com.tamsinvoll.mining.world.SmelterObject"},
+      {"object='storehouse'", "com.tamsinvoll.mining.world.StorehouseObject"},
+      {"object='trap'", "com.tamsinvoll.mining.world.TrapObject"},
+      {"object='crate'", "com.tamsinvoll.mining.world.ItemObject"},
+      {"object='Sign'", "com.tamsinvoll.mining.world.ItemObject"},
+      {"", "com.tamsinvoll.mining.world.ItemObject"},
+      {"type='trap'", "com.tamsinvoll.mining.world.ItemObject"},  // only "object" decides at construction
   };
   int n = 0;
   for (const Case& c : cases) {
     rt::Ref<ItemObjectInfo> d = placeable("<item id='k" + std::to_string(n++) + "' " + c.attrs + "/>");
     rt::Ref<mining::world::Object> o = d->create(rt::Dynamic(16), rt::Dynamic(32));
     ASSERT_TRUE(rt::as<ItemObject>(o)) << c.attrs;
-    EXPECT_EQ(static_cast<bool>(rt::as<mining::world::SignObject>(o)), c.sign) << c.attrs;
+    EXPECT_EQ(o->__class()->name().std(), c.cls) << c.attrs;
     EXPECT_EQ(o->xPos, 16);
     EXPECT_EQ(o->yTile, 32);
     EXPECT_EQ(o->info.get(), d.get());
+  }
+}
+
+TEST_F(ItemObjectInfoTest, PlacingAFuelHolderGivesItTheItemsValueBeforeTheCompletion) {
+  for (const char* kind : {"fuelable", "powerplant", "smelter"}) {
+    rt::Ref<ItemObjectInfo> d = placeable(std::string("<item id='") + kind + "' object='" + kind + "' maxFuel='50'/>");
+    int32_t seen = -1;
+    d->place(0, 0, 30, rt::nativeFunction([&](rt::Args a) {
+      rt::Ref<mining::world::FuelableObject> f = rt::arg(a, 0).as<mining::world::FuelableObject>();
+      seen = f ? f->getFuel() : -2;
+      return rt::Dynamic();
+    }));
+    rt::Ref<mining::world::FuelableObject> fresh =
+        rt::as<mining::world::FuelableObject>(d->create(rt::Dynamic(0), rt::Dynamic(0)));
+    ASSERT_TRUE(fresh) << kind;
+    fresh->setValue(30);
+    EXPECT_EQ(seen, fresh->getFuel()) << kind;
+    EXPECT_EQ(seen, std::max(0, fresh->getMaxFuel() - 30)) << kind;
   }
 }
 

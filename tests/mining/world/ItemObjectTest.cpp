@@ -67,8 +67,12 @@ TEST_F(ItemObjectTest, EnteringAnAreaMinesTheFrontTileAndTakesTheLightInLeavingT
   field->addObject(other);
   EXPECT_EQ(field->getTileId(5, 3, mining::world::Area::BACK_LAYER), stone);
 
+  // Leaving takes the light out and the key hint of a player standing over it away.
+  o->onEnter(local());
+  EXPECT_TRUE(o->tooltip);
   field->objects->destroyObject(o, nullptr, nullptr);
   EXPECT_FALSE(o->light->get_area());
+  EXPECT_FALSE(o->tooltip);
 }
 
 TEST_F(ItemObjectTest, CraftAndRepairItemsStandBehind) {
@@ -200,6 +204,7 @@ TEST_F(ItemObjectTest, TheActionIsTheItemsTooltipOrCollectAndNoneForAnUnseenSpir
   rt::Ref<mining::Player> p = local();
   EXPECT_EQ(make("<item id='lamp'/>")->getAction(p).toString().std(), "Take Lamp");
   EXPECT_EQ(make("<item id='lamp' tooltip='custom.look'/>")->getAction(p).toString().std(), "Look at Lamp");
+  EXPECT_EQ(make("<item id='lamp' tooltip='nothing'/>")->getAction(p).toString().std(), "Take Lamp");
 
   rt::Ref<ItemObject> spirit = make("<item id='ghost' renderer='spirit'/>");
   EXPECT_FALSE(spirit->isVisible());
