@@ -111,6 +111,17 @@ TEST_F(SignObjectTest, TheTextFollowsTheObjectRecord) {
   }
 }
 
+TEST_F(SignObjectTest, ARecordEndingBeforeTheTextKeepsTheSign) {
+  model_test::RecordWriter cut;
+  cut.u16(4).u8(3);  // health, then one byte of a length
+  rt::Ref<SignObject> s = sign();
+  s->set_message(rt::String("old"));
+  s->read(cut.input(), 81);
+  EXPECT_EQ(s->health, 4);
+  EXPECT_EQ(s->message.std(), "");
+  EXPECT_TRUE(areatest::AreaFixture::logged("Sign record ends before its text: sign"));
+}
+
 TEST_F(SignObjectTest, ATextTooLongForTheRecordIsCutAtACharacterBoundary) {
   rt::Ref<SignObject> s = sign();
   std::string text = "a";
