@@ -85,22 +85,11 @@ rt::Ref<rt::DynStringMap> eventVars(const ItemObject& o) {
   return vars;
 }
 
-// The one empty tile shown by objects whose item names no tile.
-rt::Ref<tiles::EmptyTile>& emptyTile() {
-  static rt::Ref<tiles::EmptyTile> shared;
-  return shared;
-}
-
-// The one scroll-bar look whose width the repair window's collect button
-// keeps clear of.
-rt::Ref<controls::scroll::DefaultScrollUI>& scrollUI() {
-  static rt::Ref<controls::scroll::DefaultScrollUI> shared;
-  return shared;
-}
-
 }  // namespace
 
 rt::Ref<rt::Array<rt::Ref<rt::Anon>>> ItemObject::collected;
+rt::Ref<rt::Object> ItemObject::emptyTile;
+rt::Ref<rt::Object> ItemObject::scrollUI;
 
 ItemObject::ItemObject(const rt::Ref<ObjectInfo>& def, double x, double y) { construct(def, x, y); }
 
@@ -183,9 +172,8 @@ rt::Ref<rt::Object> ItemObject::getTile() {
     if (rt::Ref<tiles::Tile> t = lookupTile(mod->get(kIcon))) return t;
   if (i && i->xml)
     if (rt::Ref<tiles::Tile> t = lookupTile(i->xml->get(kIcon))) return t;
-  rt::Ref<tiles::EmptyTile>& empty = emptyTile();
-  if (!empty) empty = rt::make<tiles::EmptyTile>();
-  return empty;
+  if (!emptyTile) emptyTile = rt::make<tiles::EmptyTile>();
+  return emptyTile;
 }
 
 rt::Ref<tiles::render::PlayAnimation> ItemObject::makeAnimSprite() {
@@ -358,8 +346,8 @@ void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
   }
   auto w = rt::make<ui::RepairWindow>(rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(player), rt::Dynamic(recipes),
                                       rt::Dynamic(d ? d->item : nullptr));
-  rt::Ref<controls::scroll::DefaultScrollUI>& bar = scrollUI();
-  if (!bar) bar = rt::make<controls::scroll::DefaultScrollUI>();
+  if (!scrollUI) scrollUI = rt::make<controls::scroll::DefaultScrollUI>();
+  rt::Ref<controls::scroll::DefaultScrollUI> bar = rt::cast<controls::scroll::DefaultScrollUI>(scrollUI);
   rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));
   const double cols = rt::ByName::interimField(list, rt::Atom("cols")).toFloat();
   rt::Dynamic rowRenderer = rt::ByName::interimField(list, rt::Atom("renderer"));
@@ -483,5 +471,7 @@ void mining::world::ItemObject::__reflect(rt::ClassBuilder<ItemObject>& b) {
       .method("hideMessage", &T::hideMessage)
       .staticMethod("collectWindow", &T::collectWindow, rt::opt(rt::Dynamic()))
       .staticField("collected", &T::collected)
+      .staticField("emptyTile", &T::emptyTile)
+      .staticField("scrollUI", &T::scrollUI)
       .staticMethod("itemText", &T::itemText);
 }

@@ -151,6 +151,11 @@ class ItemObject : public TooltipObject {
                                            const rt::Ref<rt::Function>& onCollect,
                                            const rt::Ref<rt::Object>& label = nullptr);
   static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> collected;
+  // The one empty tile `getTile` falls back to, made on first use.
+  static rt::Ref<rt::Object> emptyTile;
+  // The one scroll-bar look whose width the repair window's collect button
+  // keeps clear of, made on first use.
+  static rt::Ref<rt::Object> scrollUI;
   // An observable text of `text` with "{item}" bound to the item's name.
   static rt::Ref<orvex::common::mutables::Mutable> itemText(const rt::Ref<orvex::common::mutables::Mutable>& text,
                                                              const rt::Ref<item::ItemInfo>& item);

@@ -22,7 +22,9 @@
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "mining/renderer/SpiritRenderer.hpp"
 #include "tiles/EmptyTile.hpp"
+#include "tiles/TileAnimation.hpp"
 
 using mining::world::ItemObject;
 using mining::world::ItemObjectInfo;
@@ -167,6 +169,12 @@ TEST_F(ItemObjectTest, TheTileComesFromTheDefinitionTheParametersTheModifierOrTh
   ASSERT_TRUE(alias);
   rt::Ref<ItemObject> o = rt::as<ItemObject>(alias->create(rt::Dynamic(0), rt::Dynamic(0)));
   EXPECT_EQ(rt::cast<tiles::Tile>(o->getTile())->id.std(), "param");
+  // A modifier's icon comes before the item's.
+  tile("modicon");
+  placeable("<item id='glass'><modifiers icon='modicon'/></item>");
+  rt::Ref<ItemObjectInfo> modded = placeable("<item alias='g3' id='g'><parameter id='mod' value='glass'/></item>");
+  o = rt::as<ItemObject>(modded->create(rt::Dynamic(0), rt::Dynamic(0)));
+  EXPECT_EQ(rt::cast<tiles::Tile>(o->getTile())->id.std(), "modicon");
 }
 
 TEST_F(ItemObjectTest, TheRendererStandsOnTheCellAndATallTileRisesAboveIt) {
@@ -190,6 +198,35 @@ TEST_F(ItemObjectTest, TheRendererStandsOnTheCellAndATallTileRisesAboveIt) {
     ASSERT_EQ(r->get_numChildren(), 1) << c.item;
     EXPECT_EQ(r->getChildAt(0)->get_x(), c.iconX) << c.item;
   }
+}
+
+TEST_F(ItemObjectTest, TheAnimationSpritePlaysTheModifiersOrTheItemsRegisteredAnimation) {
+  tile("cart");
+  tiles::TileAnimation::setAnimation(rt::String("cart.roll"), areatest::xml("<animation count='2'/>"));
+  tiles::TileAnimation::setAnimation(rt::String("cart.gold"), areatest::xml("<animation count='2'/>"));
+  placeable("<item id='gilded' type='none'><modifiers animation='cart.gold'/></item>");
+  struct Case {
+    const char* item;
+    const char* shown;
+    bool spirit;
+  } cases[] = {
+      {"<item id='a' tile='cart' animation='cart.roll'/>", "cart.roll", false},
+      {"<item id='b' tile='cart' animation='cart.none'/>", "single", false},
+      {"<item id='c' tile='cart'/>", "single", false},
+      {"<item id='d' tile='cart' animation='cart.roll' renderer='spirit'/>", "cart.roll", true},
+  };
+  for (const Case& c : cases) {
+    rt::Ref<tiles::render::PlayAnimation> a = make(c.item)->makeAnimSprite();
+    ASSERT_TRUE(a) << c.item;
+    EXPECT_EQ(a->animation.std(), c.shown) << c.item;
+    EXPECT_EQ(static_cast<bool>(rt::as<mining::renderer::SpiritRenderer>(a)), c.spirit) << c.item;
+    EXPECT_TRUE(a->loop) << c.item;
+  }
+  // A modifier's animation comes before the item's.
+  placeable("<item id='e' tile='cart' animation='cart.roll'/>");
+  rt::Ref<ItemObjectInfo> alias = placeable("<item alias='e2' id='e'><parameter id='mod' value='gilded'/></item>");
+  rt::Ref<ItemObject> o = rt::as<ItemObject>(alias->create(rt::Dynamic(0), rt::Dynamic(0)));
+  EXPECT_EQ(o->makeAnimSprite()->animation.std(), "cart.gold");
 }
 
 TEST_F(ItemObjectTest, TheLightFollowsTheObject) {
