@@ -27,6 +27,7 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/Window.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/StringMap.hpp"
@@ -78,11 +79,22 @@ void showOnWindowLayer(const rt::Ref<platform::display::DisplayObject>& d) {
   if (rt::Ref<orvexfl::ContainerSprite> c = orvexfl::Application::instance->container) c->addDisplay(d, kWindowLayer);
 }
 
-// The variables of an object's definition events: its area.
-rt::Ref<rt::DynStringMap> eventVars(const ItemObject& o) {
-  auto vars = rt::make<rt::DynStringMap>();
-  vars->set(rt::String("area"), rt::Dynamic(o.get_area()));
-  return vars;
+// Runs the item's event `name` for the player with this object, then
+// `onComplete` (at once when the item has no such event). The variables, the
+// standard ones and the object's area, are made only for an event that exists.
+void runItemEvent(ItemObject& o, const rt::String& name, const rt::Ref<rt::Object>& player,
+                  const rt::Ref<rt::Function>& onComplete) {
+  rt::Ref<item::ItemInfo> i = o.itemInfo();
+  if (!i) {
+    if (onComplete) onComplete->call(rt::Args());
+    return;
+  }
+  rt::Ref<rt::DynStringMap> vars;
+  if (i->xml && mining::Main::mayHaveEvent(i->xml, name)) {
+    vars = orvexfl::events::EventHandler::createVariables();
+    vars->set(rt::String("area"), rt::Dynamic(o.get_area()));
+  }
+  i->runEvent(name, player, rt::Dynamic(rt::Ref<ItemObject>(&o)), onComplete, vars, nullptr);
 }
 
 }  // namespace
@@ -288,30 +300,22 @@ rt::Dynamic ItemObject::getAction(const rt::Ref<rt::Object>&) {
 }
 
 void ItemObject::onOver(const rt::Ref<rt::Object>& player) {
-  if (rt::Ref<item::ItemInfo> i = itemInfo())
-    i->runEvent(rt::String("over"), player, rt::Dynamic(rt::Ref<ItemObject>(this)), nullptr, eventVars(*this), nullptr);
+  runItemEvent(*this, rt::String("over"), player, nullptr);
   TooltipObject::onOver(player);
 }
 
 void ItemObject::onOut(const rt::Ref<rt::Object>& player) {
-  if (rt::Ref<item::ItemInfo> i = itemInfo())
-    i->runEvent(rt::String("out"), player, rt::Dynamic(rt::Ref<ItemObject>(this)), nullptr, eventVars(*this), nullptr);
+  runItemEvent(*this, rt::String("out"), player, nullptr);
   TooltipObject::onOut(player);
 }
 
 void ItemObject::onOperate(const rt::Ref<rt::Object>& player) {
-  rt::Ref<item::ItemInfo> i = itemInfo();
   rt::Ref<ItemObject> self(this);
   rt::Ref<rt::Object> who = player;
-  auto then = rt::nativeFunction([self, who](rt::Args) {
-    self->doOperate(who);
-    return rt::Dynamic();
-  });
-  if (!i) {
-    then->call(rt::Args());
-    return;
-  }
-  i->runEvent(rt::String("operate"), player, rt::Dynamic(self), then, eventVars(*this), nullptr);
+  runItemEvent(*this, rt::String("operate"), player, rt::nativeFunction([self, who](rt::Args) {
+                 self->doOperate(who);
+                 return rt::Dynamic();
+               }));
 }
 
 void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {

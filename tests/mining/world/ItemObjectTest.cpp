@@ -292,6 +292,19 @@ TEST_F(ItemObjectTest, OperatingAPlainItemCollectsItACraftingItemOpensItsWindowW
   EXPECT_EQ(p->inventory->getItemCount(anvil->itemInfo()), 1);
 }
 
+TEST_F(ItemObjectTest, TheOperateEventRunsForTheObjectThenTheOperation) {
+  rt::Ref<mining::Player> p = local();
+  field->addObject(p);
+  rt::Ref<ItemObject> o = make(
+      "<item id='lamp'><operate><action>if (area != null &amp;&amp; this.isVisible()) this.showMessage('hi')</action>"
+      "</operate></item>");
+  field->addObject(o);
+  o->onOperate(p);
+  EXPECT_TRUE(o->messageTooltip);
+  EXPECT_FALSE(listed(o));
+  EXPECT_EQ(p->inventory->getItemCount(o->itemInfo()), 1);
+}
+
 TEST_F(ItemObjectTest, TheCollectButtonRunsTheCollectBeforeTheWindowsOwnHandlerAsTheWindowCloses) {
   std::vector<std::string> calls;
   auto stage = rt::make<platform::display::Sprite>();
