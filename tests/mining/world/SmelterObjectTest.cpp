@@ -154,28 +154,48 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
 }
 
 TEST_F(SmelterObjectTest, TheRecordCarriesTheQueueBetweenTheFuelAndTheSwitch) {
+  // The record as the layout gives it: fuel u16; the queued list (u16 count,
+  // string id; u16 0 ends it); the finished list; the current unit's id and
+  // its work left (u16); the switch.
+  auto str = [](std::vector<uint8_t>& b, const std::string& t) {
+    b.push_back(static_cast<uint8_t>(t.size()));
+    b.push_back(0);
+    b.insert(b.end(), t.begin(), t.end());
+  };
+  std::vector<uint8_t> golden{9, 0, 2, 0};
+  str(golden, "smelt_bar");
+  golden.insert(golden.end(), {0, 0, 0, 0});
+  str(golden, "smelt_bar");
+  golden.insert(golden.end(), {20, 0, 0});
+
   rt::Ref<SmelterObject> o = make<SmelterObject>(forge());
   o->health = 9;
-  o->queue->addSmeltItem(bar, 3);
+  o->queue->addSmeltItem(bar, 3);  // one becomes the current unit
   o->on = false;
   auto out = rt::make<rt::io::BytesOutput>();
   o->write(out);
   rt::Ref<rt::io::Bytes> bytes = out->getBytes();
-  // The fuel first, the switch last, the queue's own record between them.
-  EXPECT_EQ(bytes->get(0), 9);
-  EXPECT_EQ(bytes->get(1), 0);
-  EXPECT_EQ(bytes->get(bytes->length() - 1), 0);
-  auto queueOut = rt::make<rt::io::BytesOutput>();
-  o->queue->write(queueOut);
-  EXPECT_EQ(queueOut->getBytes()->length(), bytes->length() - 3);
+  EXPECT_EQ(std::vector<uint8_t>(bytes->ptr(), bytes->ptr() + bytes->length()), golden);
 
-  rt::Ref<SmelterObject> back = make<SmelterObject>(forge());
-  back->read(rt::make<rt::io::BytesInput>(bytes), 81);
-  EXPECT_EQ(back->getFuel(), 9);
-  EXPECT_FALSE(back->on);
-  EXPECT_EQ(back->queue->queue->get(bar), 2);
-  ASSERT_TRUE(back->queue->current);
-  EXPECT_EQ(back->queue->current->recipe, bar);
+  struct Case {
+    int32_t version;
+    bool withSwitch, on;
+  };
+  for (const Case& c : {Case{81, true, false}, Case{74, false, true}, Case{73, false, true}}) {
+    SCOPED_TRACE(c.version);
+    std::vector<uint8_t> record = golden;
+    if (!c.withSwitch) record.pop_back();
+    auto b = rt::io::Bytes::alloc(static_cast<int32_t>(record.size()));
+    for (size_t i = 0; i < record.size(); ++i) b->set(static_cast<int32_t>(i), record[i]);
+    rt::Ref<SmelterObject> back = make<SmelterObject>(forge());
+    back->read(rt::make<rt::io::BytesInput>(b), c.version);
+    EXPECT_EQ(back->getFuel(), 9);
+    EXPECT_EQ(back->on, c.on);
+    EXPECT_EQ(back->queue->queue->get(bar), 2);
+    ASSERT_TRUE(back->queue->current);
+    EXPECT_EQ(back->queue->current->recipe, bar);
+    EXPECT_EQ(back->queue->current->fuel, 20);
+  }
 }
 
 }  // namespace
