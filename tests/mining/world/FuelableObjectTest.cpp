@@ -287,6 +287,7 @@ TEST_F(FuelableObjectTest, PickingUpGivesTheItemBackWornByTheFuelBurnt) {
 TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSwitch) {
   rt::Ref<mining::Player> p = local();
   mining::ui::FuelWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::FuelWindow>>>();
+  mining::world::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   rt::Ref<FuelableObject> o = placed<FuelableObject>(
       burner("durability='100' onSwitch='true' fuelName='station.fuel'",
              "<food id='coal' value='40'/><food id='nothing' value='3'/><food value='2'/><food id='ore' value='x'/>"),
@@ -311,6 +312,20 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   EXPECT_FALSE(o->on);
   EXPECT_EQ(o->toggle->text.as<rt::Object>(),
             rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("actions"), rt::String("turn_on"))));
+
+  // The collect button stands beside the window, below its (empty) recipe list;
+  // pressing it closes the window and gives the item back.
+  ASSERT_TRUE(mining::world::ItemObject::collected);
+  ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
+  rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
+  EXPECT_EQ(collect->get("window").as<mining::ui::FuelWindow>(), w);
+  EXPECT_EQ(collect->get("height").toFloat(), 8);
+  EXPECT_TRUE(collect->get("label").isNull() ||
+              collect->get("label").as<rt::Object>() ==
+                  rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("actions"), rt::String("collect"))));
+  collect->get("button").as<mining::ui::TextButton>()->press();
+  EXPECT_FALSE(o->getArea());
+  EXPECT_EQ(p->inventory->getItemValueCount(o->getInfo()->item->info, 90, rt::String()), 1);
 
   // Without onSwitch="true" there is no switch button, and the one kept stays.
   rt::Ref<mining::ui::TextButton> kept = o->toggle;

@@ -5,7 +5,9 @@
 
 #include "mining/world/SmelterObject.hpp"
 
+#include "controls/scroll/DefaultScrollUI.hpp"
 #include "mining/Player.hpp"
+#include "mining/ui/TextButton.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/ItemBubble.hpp"
@@ -143,6 +145,7 @@ TEST_F(SmelterObjectTest, PickingUpHandsEveryUnitBack) {
 TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   rt::Ref<mining::Player> p = local();
   mining::ui::SmeltWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::SmeltWindow>>>();
+  mining::world::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   rt::Ref<SmelterObject> o = placed<SmelterObject>(forge(), 10);
   o->doOperate(p);
   ASSERT_EQ(mining::ui::SmeltWindow::shown->length(), 1);
@@ -151,6 +154,15 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   EXPECT_EQ(w->station.as<SmelterObject>(), o);
   EXPECT_FALSE(w->coinFlag);
   EXPECT_TRUE(p->hasStorage(rt::String("coins")));  // made by the look-up
+  // The collect button stands right of both (empty) lists of the window.
+  ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
+  rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
+  const double bar = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
+  EXPECT_EQ(collect->get("width").toFloat(), 2 * (bar - 3) + 16);
+  EXPECT_EQ(collect->get("height").toFloat(), 8);
+  collect->get("button").as<mining::ui::TextButton>()->press();
+  EXPECT_FALSE(o->getArea());
+  EXPECT_EQ(count(p, "forge"), 1);
 }
 
 TEST_F(SmelterObjectTest, TheRecordCarriesTheQueueBetweenTheFuelAndTheSwitch) {
