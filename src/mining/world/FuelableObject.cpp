@@ -291,10 +291,14 @@ void FuelableObject::playAnimation(const rt::String& name, const rt::Ref<rt::Fun
 // ---- area membership ----
 
 void FuelableObject::addedToArea() {
-  // Neither the item object's clearing of the front tile nor its light: the
-  // light follows the fuel and the switch.
+  // Not the item object's clearing of the front tile, nor its light
+  // registration: the light is lit by updateLight. Only a light already lit
+  // (the object left an area burning and comes back, or moves on) shines in
+  // the area it joins.
   static const rt::Atom kTick(Area::TICK);
-  tick_ = rt::Subscription(rt::as<rt::EventDispatcher>(get_area()), kTick, rt::self(this, &FuelableObject::handleTick));
+  rt::Ref<Area> a = getArea();
+  tick_ = rt::Subscription(a, kTick, rt::self(this, &FuelableObject::handleTick));
+  if (light && a) light->addToArea(a);
 }
 
 void FuelableObject::removedFromArea(const rt::Ref<rt::Object>& a) {

@@ -255,9 +255,13 @@ TEST_F(FuelableObjectTest, TheSwitchChangesTheLookAndAnnouncesItselfOnlyOnAChang
   EXPECT_FALSE(o->light);
   o->addFuel(1);
   EXPECT_TRUE(o->light);
-  // Leaving the area takes the light with it.
+  // Leaving the area takes the light with it; coming back burning brings it back.
   field->removeObject(o);
   EXPECT_EQ(field->lights->objectList->length(), 0);
+  field->addObject(o);
+  ASSERT_TRUE(o->light);
+  EXPECT_EQ(o->light->get_area(), field);
+  EXPECT_EQ(field->lights->objectList->length(), 1);
 }
 
 TEST_F(FuelableObjectTest, PickingUpGivesTheItemBackWornByTheFuelBurnt) {
