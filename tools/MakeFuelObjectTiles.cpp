@@ -7,7 +7,7 @@
 //          0 dark, 1-2 lit (the glow breathing), 3 the panel catching sun
 //   row 2, the field forge (a squat clay oven with a round mouth):
 //          0 cold, 1-2 working (the mouth glowing dim, then bright),
-//          3 a finished piece (white-hot mouth)
+//          3 a finished bar (white-hot mouth)
 //   row 3, the crank generator (a box with a flywheel and a spark gap):
 //          0 still, 1-3 turning (the spokes turned a third each, a spark)
 //
