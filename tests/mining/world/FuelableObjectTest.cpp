@@ -360,6 +360,12 @@ TEST_F(FuelableObjectTest, TheRecordKeepsTheFuelAndTheSwitchFromVersion74) {
   EXPECT_EQ(record(o), (std::vector<uint8_t>{0x34, 0x12, 1}));
   o->on = false;
   EXPECT_EQ(record(o), (std::vector<uint8_t>{0x34, 0x12, 0}));
+  // In an object list: the definition id, the position, the payload's length, the payload.
+  auto out = rt::make<rt::io::BytesOutput>();
+  mining::world::Object::save(o, out);
+  rt::Ref<rt::io::Bytes> b = out->getBytes();
+  EXPECT_EQ(std::vector<uint8_t>(b->ptr(), b->ptr() + b->length()),
+            (std::vector<uint8_t>{7, 0, 'b', 'r', 'a', 'z', 'i', 'e', 'r', 32, 0, 0, 0, 48, 0, 0, 0, 3, 0, 0x34, 0x12, 0}));
 
   struct Case {
     std::vector<uint8_t> bytes;
