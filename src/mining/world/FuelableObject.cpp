@@ -366,18 +366,25 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
   if (auto display = rt::as<platform::display::DisplayObject>(shown); display && layer) layer->addDisplay(display, 2);
 }
 
+bool FuelableObject::canCollect(const rt::Ref<rt::Object>& player) {
+  // Without a player to take it the object stays where it is, whole.
+  return getArea() && rt::as<mining::Player>(player);
+}
+
 void FuelableObject::collect(const rt::Ref<rt::Object>& player) {
+  if (!canCollect(player)) return;
   rt::Ref<Area> a = getArea();
-  if (!a) return;
+  auto p = rt::as<mining::Player>(player);
+  rt::Ref<FuelableObject> keep(this);
   rt::Ref<ItemObjectInfo> d = getInfo();
-  if (auto p = rt::as<mining::Player>(player); p && d && d->item && d->item->info) {
+  if (d && d->item && d->item->info) {
     // The item comes back worn by what the object lacks of a full load; a
     // load above the capacity (an older record) gives an unworn item.
     const int32_t value = std::max(0, getMaxFuel() - health);
     p->addItems(d->item->info, 1, value, d->item->getNameStr());
   }
-  a->objects->destroyObject(rt::Ref<orvex::pack::Boundable>(this), nullptr, nullptr);
-  if (auto o = rt::as<BaseObject>(player)) o->onPositionChanged();
+  if (a->objects) a->objects->destroyObject(keep, nullptr, nullptr);
+  p->onPositionChanged();
 }
 
 // ---- record ----
@@ -438,6 +445,7 @@ void mining::world::FuelableObject::__reflect(rt::ClassBuilder<mining::world::Fu
       .method("updateLight", &F::updateLight)
       .method("getAnim", &F::getAnim)
       .method("collect", &F::collect)
+      .method("canCollect", &F::canCollect)
       .method("innerWrite", &F::innerWrite)
       .method("innerRead", &F::innerRead)
       .method("createRenderer", &F::createRenderer)

@@ -128,6 +128,8 @@ void SmelterObject::addRecipe(const rt::Ref<rt::Object>& player, const rt::Ref<i
 }
 
 void SmelterObject::collect(const rt::Ref<rt::Object>& player) {
+  // The queue is handed back only together with the object itself.
+  if (!canCollect(player)) return;
   for (auto it = queue->getIncomplete(); it->hasNext();) addRecipe(player, it->next());
   for (auto it = queue->getComplete(); it->hasNext();) addRecipe(player, it->next());
   if (rt::Ref<item::SmeltItem> c = queue->current) {

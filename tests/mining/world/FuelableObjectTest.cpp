@@ -281,11 +281,14 @@ TEST_F(FuelableObjectTest, PickingUpGivesTheItemBackWornByTheFuelBurnt) {
     EXPECT_FALSE(field->objects->contains(o.get()));
     EXPECT_EQ(p->inventory->getItemValueCount(info->item->info, c.value, rt::String("Old faithful")), 1);
   }
-  // Outside an area nothing happens.
+  // Outside an area nothing happens; without a player the object stays.
   rt::Ref<FuelableObject> loose = make(burner());
   p->inventory->clear();
   loose->collect(p);
   EXPECT_EQ(p->inventory->getItemCount(loose->getInfo()->item->info), 0);
+  rt::Ref<FuelableObject> kept = placed<FuelableObject>(burner(), 10);
+  kept->collect(nullptr);
+  EXPECT_EQ(kept->getArea(), field);
 }
 
 TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSwitch) {

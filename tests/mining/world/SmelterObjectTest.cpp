@@ -140,6 +140,17 @@ TEST_F(SmelterObjectTest, PickingUpHandsEveryUnitBack) {
     EXPECT_EQ(o->queue->complete->get(bar), 0);
     EXPECT_FALSE(o->getArea());
   }
+  // Out of an area, or without a player, the queue stays with the object.
+  rt::Ref<SmelterObject> loose = make<SmelterObject>(forge());
+  loose->queue->complete->set(bar, 1);
+  p->inventory->clear();
+  loose->collect(p);
+  EXPECT_EQ(loose->queue->complete->get(bar), 1);
+  EXPECT_EQ(count(p, "bar"), 0);
+  field->addObject(loose);
+  loose->collect(nullptr);
+  EXPECT_EQ(loose->queue->complete->get(bar), 1);
+  EXPECT_EQ(loose->getArea(), field);
 }
 
 TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
