@@ -410,6 +410,8 @@ void FuelableObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   } catch (...) {
     // A record that ends before the switch: the object is on.
     on = true;
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the record of ") + (info ? info->id : rt::String("null")) +
+                         " ends before its switch; it is on"));
   }
 }
 

@@ -387,9 +387,11 @@ TEST_F(FuelableObjectTest, TheRecordKeepsTheFuelAndTheSwitchFromVersion74) {
     rt::Ref<FuelableObject> r = make(burner());
     r->on = !c.on;
     if (c.version < 74) r->on = true;
+    fueltest::lines().clear();
     r->read(input(c.bytes), c.version);
     EXPECT_EQ(r->getFuel(), c.fuel);
     EXPECT_EQ(r->on, c.on);
+    EXPECT_EQ(logged("Warning: the record of brazier ends before its switch"), c.version >= 74 && c.bytes.size() < 3);
   }
 }
 
