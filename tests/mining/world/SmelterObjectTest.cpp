@@ -168,12 +168,15 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   // The collect button stands right of both (empty) lists of the window.
   ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
   rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
-  const double bar = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
-  EXPECT_EQ(collect->get("width").toFloat(), 2 * (bar - 3) + 16);
+  const double scrollWidth = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
+  EXPECT_EQ(collect->get("width").toFloat(), 2 * (scrollWidth - 3) + 16);
   EXPECT_EQ(collect->get("height").toFloat(), 8);
   collect->get("button").as<mining::ui::TextButton>()->press();
   EXPECT_FALSE(o->getArea());
   EXPECT_EQ(count(p, "forge"), 1);
+  // A recipe that builds a vehicle asks the crafting window to place it, which it cannot do yet.
+  o->spawnVehicle(bar);
+  EXPECT_TRUE(logged("Placing what recipe smelt_bar makes is not available yet"));
 }
 
 TEST_F(SmelterObjectTest, TheRecordCarriesTheQueueBetweenTheFuelAndTheSwitch) {
