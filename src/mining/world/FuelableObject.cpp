@@ -120,8 +120,7 @@ double FuelableObject::getFuelPercent() {
 
 void FuelableObject::dispatchFuelChange(int32_t change) {
   // Burning is part of every tick: the event is made only for listeners.
-  if (hasEventListener(UPDATE_FUEL))
-    dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_FUEL, change));
+  if (hasEventListener(UPDATE_FUEL)) dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_FUEL, change));
 }
 
 void FuelableObject::addFuel(int32_t count) {
@@ -193,7 +192,8 @@ void FuelableObject::setOn(bool value) {
 
 void FuelableObject::toggleOn() {
   setOn(!on);
-  if (toggle) toggle->setText(rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))));
+  if (toggle)
+    toggle->setText(rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))));
 }
 
 rt::String FuelableObject::getFuelName() {
@@ -311,8 +311,8 @@ void FuelableObject::removedFromArea(const rt::Ref<rt::Object>& a) {
 rt::Dynamic FuelableObject::getAction(const rt::Ref<rt::Object>&) {
   if (!isVisible()) return rt::Dynamic();
   rt::Ref<ItemObjectInfo> d = getInfo();
-  return rt::Dynamic(itemText(Lang::getText(rt::String("object.tooltip"), rt::String("use")),
-                              d && d->item ? d->item->info : nullptr));
+  return rt::Dynamic(
+      itemText(Lang::getText(rt::String("object.tooltip"), rt::String("use")), d && d->item ? d->item->info : nullptr));
 }
 
 rt::Ref<rt::DynArray> FuelableObject::foodRecipes() {
@@ -348,7 +348,8 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
   if (withSwitch) {
     rt::WeakRef<FuelableObject> self(this);
     toggle = rt::make<ui::TextButton>(
-        0, listHeight + 8 + 2, rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))),
+        0, listHeight + 8 + 2,
+        rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))),
         rt::nativeFunction([self](rt::Args) {
           if (rt::Ref<FuelableObject> o = self.lock()) o->toggleOn();
           return rt::Dynamic();
@@ -359,10 +360,11 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
   }
   rt::WeakRef<FuelableObject> self(this);
   rt::WeakRef<rt::Object> who(player);
-  rt::Ref<rt::Object> shown = collectWindow(window, window->get_width(), listHeight + 8, rt::nativeFunction([self, who](rt::Args) {
-    if (rt::Ref<FuelableObject> o = self.lock()) o->collect(who.lock());
-    return rt::Dynamic();
-  }));
+  rt::Ref<rt::Object> shown =
+      collectWindow(window, window->get_width(), listHeight + 8, rt::nativeFunction([self, who](rt::Args) {
+                      if (rt::Ref<FuelableObject> o = self.lock()) o->collect(who.lock());
+                      return rt::Dynamic();
+                    }));
   if (auto display = rt::as<platform::display::DisplayObject>(shown); display && layer) layer->addDisplay(display, 2);
 }
 

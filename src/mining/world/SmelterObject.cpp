@@ -148,8 +148,7 @@ void SmelterObject::innerRead(const rt::Ref<rt::io::Input>& in, int32_t version)
 
 }  // namespace mining::world
 
-RT_REGISTER(mining::world::SmelterObject, "com.tamsinvoll.mining.world.SmelterObject",
-            mining::world::FuelableObject)
+RT_REGISTER(mining::world::SmelterObject, "com.tamsinvoll.mining.world.SmelterObject", mining::world::FuelableObject)
 void mining::world::SmelterObject::__reflect(rt::ClassBuilder<mining::world::SmelterObject>& b) {
   using S = mining::world::SmelterObject;
   b.construct<rt::Ref<mining::world::ObjectInfo>, double, double>()

@@ -3,14 +3,13 @@
 // the switch, the look (animation and light), picking up, the fuel window
 // and the record at its version gate.
 
-#include "mining/world/FuelableObject.hpp"
-
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/world/FuelableObject.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -50,8 +49,13 @@ TEST_F(FuelableObjectTest, TheCapacityIsTheItemsDurabilityKeptToTheRecord) {
     int32_t capacity;
   };
   const Case cases[] = {
-      {"", 0},  {"durability=''", 0}, {"durability='lots'", 0}, {"durability='100'", 100},
-      {"durability='12kg'", 12}, {"durability='-5'", 0}, {"durability='65535'", 65535},
+      {"", 0},
+      {"durability=''", 0},
+      {"durability='lots'", 0},
+      {"durability='100'", 100},
+      {"durability='12kg'", 12},
+      {"durability='-5'", 0},
+      {"durability='65535'", 65535},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
@@ -99,7 +103,8 @@ TEST_F(FuelableObjectTest, FuelIsBurntWholeOrNotAtAll) {
     std::vector<int32_t> events;
   };
   const Case cases[] = {
-      {10, 1, 9, {-1}}, {10, 7, 3, {-7}}, {3, 5, 3, {}}, {0, 0, 0, {0}}, {4, 0, 4, {0}}, {4, 4, 0, {-4}}, {4, -2, 4, {}},
+      {10, 1, 9, {-1}}, {10, 7, 3, {-7}}, {3, 5, 3, {}},  {0, 0, 0, {0}},
+      {4, 0, 4, {0}},   {4, 4, 0, {-4}},  {4, -2, 4, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.fuel) + " - " + std::to_string(c.amount));
@@ -123,8 +128,11 @@ TEST_F(FuelableObjectTest, TheItemValueSetsTheFuelSilently) {
     const char* attrs;
     int32_t value, fuel;
   };
-  const Case cases[] = {{"durability='100'", 0, 100}, {"durability='100'", 40, 60}, {"durability='100'", 130, 0},
-                        {"", 0, 0}, {"durability='100'", -5, 100}};
+  const Case cases[] = {{"durability='100'", 0, 100},
+                        {"durability='100'", 40, 60},
+                        {"durability='100'", 130, 0},
+                        {"", 0, 0},
+                        {"durability='100'", -5, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.attrs) + " value " + std::to_string(c.value));
     rt::Ref<FuelableObject> o = make(burner(c.attrs));
@@ -190,7 +198,8 @@ TEST_F(FuelableObjectTest, TheRunningCostFollowsDaylightAndTheHour) {
   // A sky whose sun stands high at noon and on the horizon (half light) at 18.
   tiles::Tile::setTile(rt::String("sun"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='sun'/>")));
   mining::renderer::Parallax::loadParallax(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String("<parallax id='sky'><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>")),
+      rt::Xml::parseElement(
+          rt::String("<parallax id='sky'><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>")),
       rt::String("data/")));
   mining::world::Generate::set(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<area id='meadow' background='sky'/>")), rt::String("data/")));
@@ -367,8 +376,9 @@ TEST_F(FuelableObjectTest, TheRecordKeepsTheFuelAndTheSwitchFromVersion74) {
   auto out = rt::make<rt::io::BytesOutput>();
   mining::world::Object::save(o, out);
   rt::Ref<rt::io::Bytes> b = out->getBytes();
-  EXPECT_EQ(std::vector<uint8_t>(b->ptr(), b->ptr() + b->length()),
-            (std::vector<uint8_t>{7, 0, 'b', 'r', 'a', 'z', 'i', 'e', 'r', 32, 0, 0, 0, 48, 0, 0, 0, 3, 0, 0x34, 0x12, 0}));
+  EXPECT_EQ(
+      std::vector<uint8_t>(b->ptr(), b->ptr() + b->length()),
+      (std::vector<uint8_t>{7, 0, 'b', 'r', 'a', 'z', 'i', 'e', 'r', 32, 0, 0, 0, 48, 0, 0, 0, 3, 0, 0x34, 0x12, 0}));
 
   struct Case {
     std::vector<uint8_t> bytes;
@@ -377,10 +387,10 @@ TEST_F(FuelableObjectTest, TheRecordKeepsTheFuelAndTheSwitchFromVersion74) {
     bool on;
   };
   const Case cases[] = {
-      {{7, 0}, 73, 7, true},      // no switch byte before 74
-      {{7, 0, 0}, 73, 7, true},   // the byte is not read
-      {{7, 0, 0}, 74, 7, false},  {{7, 0, 1}, 74, 7, true}, {{7, 0, 2}, 81, 7, false},
-      {{7, 0}, 74, 7, true},      // the record ends early: on
+      {{7, 0}, 73, 7, true},     // no switch byte before 74
+      {{7, 0, 0}, 73, 7, true},  // the byte is not read
+      {{7, 0, 0}, 74, 7, false}, {{7, 0, 1}, 74, 7, true},
+      {{7, 0, 2}, 81, 7, false}, {{7, 0}, 74, 7, true},  // the record ends early: on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);

@@ -3,15 +3,14 @@
 // plays no part, the item bubble, the processing window, the refund on
 // picking up, and the queue inside the record.
 
-#include "mining/world/SmelterObject.hpp"
-
 #include "controls/scroll/DefaultScrollUI.hpp"
 #include "mining/Player.hpp"
-#include "mining/ui/TextButton.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/ItemBubble.hpp"
 #include "mining/ui/SmeltWindow.hpp"
+#include "mining/ui/TextButton.hpp"
+#include "mining/world/SmelterObject.hpp"
 #include "mining/world/support/FuelObjectFixture.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -73,7 +72,7 @@ TEST_F(SmelterObjectTest, TheQueueBurnsTheObjectsFuelAndTheLookFollowsIt) {
   o->queue->addSmeltItem(bar, 2);
   EXPECT_TRUE(o->isPowered());
   EXPECT_TRUE(soundIds().empty());  // adding plays nothing
-  o->setOn(false);  // the switch plays no part
+  o->setOn(false);                  // the switch plays no part
   EXPECT_TRUE(o->isPowered());
   tick(20);
   EXPECT_EQ(o->queue->complete->get(bar), 1);
