@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
       return static_cast<float>(thump + crackle + n.next() * 0.04 * std::exp(-t * 6));
     });
   }
-  // A piece done in the field forge: a bright ring of struck metal.
+  // A bar done in the field forge: a bright ring of struck metal.
   write(folder, "forge_done.ogg", 0.6, 7202, [](int64_t i, int) {
     const double t = static_cast<double>(i) / kRate;
     const double ring = 0.3 * std::sin(2 * kPi * 880 * t) + 0.18 * std::sin(2 * kPi * 2350 * t) +
