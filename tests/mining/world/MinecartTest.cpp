@@ -3,6 +3,7 @@
 // the grid snap across the push, the wheels, the layer and the boxes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "mining/item/support/PlacementFixture.hpp"
@@ -158,9 +159,12 @@ TEST_F(MinecartTest, PushesAreNoLocalChangeAndTurnTheWheels) {
   EXPECT_TRUE(orvexfl::TouchAdapter::__is_action_key);  // restored
   orvexfl::TouchAdapter::__is_action_key = false;
   EXPECT_DOUBLE_EQ(wheels->frame, 3);
-  step(c, 36 + 4 - 2 - half, 0, 2, 0, 50);
-  // Wrapped round the animation: length 8 at 10 frames a second is 48 steps.
-  EXPECT_DOUBLE_EQ(wheels->frame, 5);
+  step(c, 36 + 4 - 2 - half, 0, 2, 0, 100000);
+  // Wrapped round the animation's length, not held at its end.
+  ASSERT_TRUE(wheels->anim);
+  const double length = wheels->anim->totalLength() / wheels->deltaFrame;
+  EXPECT_NEAR(wheels->frame, std::fmod(3 + 100000, length), 1e-9);
+  EXPECT_LT(wheels->frame, length);
   // A remote player's step pushes too, and is not taken over.
   player->setPosition(40 + 4 - 2 - half, 0);
   EXPECT_FALSE(c->moveRemotePlayer(rt::Dynamic(player), rt::Dynamic(2), rt::Dynamic(0)));
