@@ -227,8 +227,12 @@ TEST_F(BlueprintObjectTest, WhatCompletionDoesFollowsTheItem) {
       EXPECT_DOUBLE_EQ(sound->center->x, 64 + 16);  // the centre of the 32 x 48 blueprint
       EXPECT_DOUBLE_EQ(sound->center->y, 16 - 48 + 24);
     }
-    if (std::string(c.attrs).find("achievement") != std::string::npos) EXPECT_TRUE(gained("first_hut"));
-    if (c.trace) EXPECT_TRUE(traced(c.trace));
+    if (std::string(c.attrs).find("achievement") != std::string::npos) {
+      EXPECT_TRUE(gained("first_hut"));
+    }
+    if (c.trace) {
+      EXPECT_TRUE(traced(c.trace));
+    }
   }
   mining::renderer::SoundSink::recorded = nullptr;
   orvexfl::adv::sound::Sound::sound = nullptr;
@@ -355,7 +359,9 @@ TEST_F(BlueprintObjectTest, TheRecordKeepsProgressAndItemId) {
     EXPECT_EQ(b->blueprint.get(), c.item ? k.get() : nullptr);
     EXPECT_EQ(b->structure.get(), c.item ? hut.get() : nullptr);
     EXPECT_DOUBLE_EQ(b->partial, 0);
-    if (c.trace) EXPECT_TRUE(traced(c.trace));
+    if (c.trace) {
+      EXPECT_TRUE(traced(c.trace));
+    }
     // Written back byte for byte (an unknown id is written as none).
     auto out = rt::make<rt::io::BytesOutput>();
     b->write(out);

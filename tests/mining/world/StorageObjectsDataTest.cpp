@@ -23,6 +23,8 @@ class StorageObjectsDataTest : public placementtest::PlacementFixture {
     playertest::loadCoreArt("storage_tiles.png", 16, 16, "storage_tiles.xml");
     auto loaders = rt::make<rt::DynStringMap>();
     mining::Main::addActionEntries(loaders);
+    // Sound entries go to the sound registry, which these tests do not need.
+    loaders->set(rt::String("sound"), rt::Dynamic(rt::nativeFunction([](rt::Args) { return rt::Dynamic(); })));
     minetest::loadCoreDefs(loaders, "storage_objects.xml");
   }
   static rt::Ref<mining::world::ItemObjectInfo> def(const char* id) {

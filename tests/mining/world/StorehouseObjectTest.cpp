@@ -218,7 +218,9 @@ TEST_F(StorehouseObjectTest, TheRecordCarriesTheLabelFromVersion74) {
     if (c.withLabel) o->set_label(rt::String("old"));  // replaced by what the record holds
     o->read(record(c.withLabel, c.label, c.cut), c.version);
     EXPECT_EQ(o->label.isNull(), c.expected == nullptr);
-    if (c.expected) EXPECT_EQ(o->label.std(), c.expected);
+    if (c.expected) {
+      EXPECT_EQ(o->label.std(), c.expected);
+    }
   }
   // Round trip with content and label.
   auto o = chest();
