@@ -128,16 +128,17 @@ void TrapObject::doOperate(const rt::Ref<rt::Object>& who) {
     doCollect(who);
     return;
   }
+  // Only a player can take the catch; anything else leaves the trap as it is
+  // rather than destroying what it holds.
+  rt::Ref<Player> player = rt::as<Player>(who);
+  if (!player) return;
   if (getCapture() != 0) dispatchEvent(rt::make<rt::Event>(REMOVE_ENEMY));
   rt::Ref<item::ItemInfo> type = held->item;
   const int32_t value = std::max(0, intAttr(type->xml, "durability") - intAttr(type->xml, "captureDurability"));
-  rt::Ref<Player> player = rt::as<Player>(who);
-  if (player) player->addItems(type, held->count, value);
+  player->addItems(type, held->count, value);
   a->objects->destroyObject(rt::Ref<orvex::pack::Boundable>(this), nullptr, nullptr);
-  if (player) {
-    player->onPositionChanged();
-    player->addExp(5);
-  }
+  player->onPositionChanged();
+  player->addExp(5);
 }
 
 // ==== record ====

@@ -408,6 +408,12 @@ TEST_F(TrapObjectTest, CollectingAHeldCatchKeepsItsDurabilityLessTheCaptureWear)
     EXPECT_EQ(got->getValueCount(c.value, rt::String()), 1) << c.id;
   }
   EXPECT_FALSE(trap("snare")->setHeld(nullptr));
+  // Only a player takes a catch: anything else leaves it in the trap.
+  rt::Ref<TrapObject> t = trap("snare");
+  t->setHeld(rt::make<mining::item::ItemCt>(mining::item::ItemInfo::get(rt::String("cage")), 1));
+  t->doOperate(foe());
+  EXPECT_TRUE(inField(t));
+  EXPECT_TRUE(t->held);
 }
 
 // A test-side trap record after the object's u16 health.
