@@ -32,7 +32,7 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "mining/world/VehicleInfo.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "mining/world/types/BushInfo.hpp"
 #include "mining/world/types/TreeInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -183,7 +183,7 @@ std::vector<Kind> kinds() {
       {"tree", objectShape<types::TreeInfo>()},
       {"bush", objectShape<types::BushInfo>()},
       {"npc", objectShape<npc::NPCInfo>()},
-      {"object", objectShape<types::BasicObjectInfo>()},
+      {"object", objectShape<BasicObjectInfo>()},
       {"itemObject", loadItemObject},
       {"defaultFishing", [](const rt::Ref<rt::Xml>& x, const String&) { effects::Fishing::setDefault(Dynamic(x)); }},
       // A quest's "extends" names the quest whose texts it borrows (the

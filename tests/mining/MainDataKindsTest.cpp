@@ -19,7 +19,7 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "mining/world/types/BushInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "mining/item/CropInfo.hpp"
@@ -241,7 +241,7 @@ TEST_F(MainDataKindsTest, ObjectDefinitions) {
   load("<enemy id='bat'/>");
   EXPECT_TRUE(rt::as<mining::world::types::BushInfo>(ObjectInfo::get(rt::String("berry"))));
   EXPECT_EQ(ObjectInfo::get(rt::String("berry"))->health, 30);  // from its base
-  EXPECT_TRUE(rt::as<mining::world::types::BasicObjectInfo>(ObjectInfo::get(rt::String("oak"))));
+  EXPECT_TRUE(rt::as<mining::world::BasicObjectInfo>(ObjectInfo::get(rt::String("oak"))));
   EXPECT_EQ(ObjectInfo::get(rt::String("oak"))->health, 0);
   EXPECT_TRUE(rt::as<mining::npc::NPCInfo>(ObjectInfo::get(rt::String("smith"))));
   EXPECT_TRUE(rt::as<mining::enemy::EnemyInfo>(ObjectInfo::get(rt::String("bat"))));

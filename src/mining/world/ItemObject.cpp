@@ -155,12 +155,14 @@ rt::Ref<lerps::LerpSpriteBase> ItemObject::createRenderer() {
 }
 
 void ItemObject::moveRenderer(int32_t, int32_t, bool) {
-  if (!renderer) return;
-  renderer->set_x(xPos + 8);
-  rt::Ref<ItemObjectInfo> d = getInfo();
-  rt::Ref<tiles::Tile> t = d ? lookupTile(d->tile) : nullptr;
-  const int32_t h = t ? sheetHeight(t) : kDefaultHeight;
-  renderer->set_y(yTile + 16 - h + getOffsetY(rt::Dynamic(0)));
+  if (renderer) {
+    renderer->set_x(xPos + 8);
+    rt::Ref<ItemObjectInfo> d = getInfo();
+    rt::Ref<tiles::Tile> t = d ? lookupTile(d->tile) : nullptr;
+    const int32_t h = t ? sheetHeight(t) : kDefaultHeight;
+    renderer->set_y(yTile + 16 - h + getOffsetY(rt::Dynamic(0)));
+  }
+  // The light follows the object whether or not it is shown.
   if (light && (light->x != xPos + 8 || light->y != yTile + 8)) light->setPosition(xPos + 8, yTile + 8);
 }
 
@@ -227,6 +229,13 @@ void ItemObject::addedToArea() {
   const int32_t index = a->getTileId(tx, ty, 0);
   if (index >= 0) a->mine(tx, ty, index, 0, nullptr);
   if (light && light->get_area() != a) light->addToArea(a);
+}
+
+void ItemObject::onPositionChanged() {
+  TooltipObject::onPositionChanged();
+  // A move of an object that is not shown does not place a renderer: the
+  // light follows here.
+  if (light && (light->x != xPos + 8 || light->y != yTile + 8)) light->setPosition(xPos + 8, yTile + 8);
 }
 
 void ItemObject::removedFromArea(const rt::Ref<rt::Object>& areaObject) {
@@ -353,7 +362,8 @@ void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
   rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));
   const double cols = rt::ByName::interimField(list, rt::Atom("cols")).toFloat();
   rt::Dynamic rowRenderer = rt::ByName::interimField(list, rt::Atom("renderer"));
-  const double rowWidth = rt::ByName::callInterim(rowRenderer, rt::Atom("getWidth"), {}).toFloat();
+  const double rowWidth =
+      rowRenderer.isNull() ? 0 : rt::ByName::callInterim(rowRenderer, rt::Atom("getWidth"), {}).toFloat();
   const double listHeight = rt::ByName::interimField(list, rt::Atom("viewportHeight")).toFloat();
   auto num = [](double v) { return std::isnan(v) ? 0.0 : v; };
   const double x = num(cols) * num(rowWidth) + bar->getWidth() - 3 + 8;

@@ -73,6 +73,8 @@ class ItemObject : public TooltipObject {
   void addedToArea() override;
   // Takes the light out of that area (when it is there).
   void removedFromArea(const rt::Ref<rt::Object>& area) override;
+  // Moves the light along (also while no renderer is shown).
+  void onPositionChanged() override;
   // Stands the renderer on the cell (a taller tile rises above it); moves the light.
   void moveRenderer(int32_t oldX, int32_t oldY, bool created = false) override;
   // The item's action is "craft" or "repair".

@@ -8,7 +8,7 @@
 #include "mining/ui/TextInput.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/SignObject.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
@@ -46,7 +46,7 @@ void applyAttributes(ItemObjectInfo& d, X& xml) {
   if (xml.exists(kBlocking)) d.blocking = xml.get(kBlocking) == kTrue;
   if (xml.exists(kType)) d.type = xml.get(kType);
   if (xml.exists(kTile)) d.tile = xml.get(kTile);
-  if (xml.exists(kLayer)) d.layer = types::BasicObjectInfo::parseLayer(xml.get(kLayer));
+  if (xml.exists(kLayer)) d.layer = BasicObjectInfo::parseLayer(xml.get(kLayer));
   if (xml.exists(kAnimation)) d.animation = xml.get(kAnimation);
   if (xml.exists(kDamage)) {
     // A damage that is no number leaves the value as it was.

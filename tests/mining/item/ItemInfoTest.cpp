@@ -17,7 +17,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
