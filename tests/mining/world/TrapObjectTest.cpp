@@ -663,6 +663,9 @@ TEST_F(TrapObjectTest, TheCaptureSpriteCarriesAHealthBarOnlyForAHurtEnemy) {
   hurt->set_scaleX(-1);
   EXPECT_EQ(hurt->bar->get_scaleX(), -1);
   EXPECT_EQ(hurt->bar->get_x(), -x);
+  // A roll out of range (a damaged record or event) stays within 1..7.
+  EXPECT_EQ(rt::make<CaptureEnemy>(t, def, 10, 100)->rounds, 7);
+  EXPECT_EQ(rt::make<CaptureEnemy>(t, def, 10, -5)->rounds, 1);
   auto noMax = ScriptedEnemy::make("ghost", 0, 0, 0, "tile='vole'")->getEnemyInfo();
   EXPECT_FALSE(rt::make<CaptureEnemy>(t, noMax, 5, 3)->bar);
   // The popup shows once, and only to a player in the trap's area.
