@@ -97,8 +97,26 @@ int main(int argc, char** argv) {
       return static_cast<float>(thud + rustle);
     });
   }
-  // Sounds of fuel burners, smelters and power plants.
-
+  // Sounds of fuel burners, smelters and power plants: brazier_stoke.ogg (0.35 s) and forge_done.ogg (0.6 s).
+  {
+    // Wood thrown on a fire: a soft thump and a few sharp crackles.
+    Noise n{0x0f1e2d3cu};
+    write(folder, "brazier_stoke.ogg", 0.35, 7201, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double thump = std::sin(2 * kPi * 120 * t) * 0.4 * std::exp(-t * 30);
+      double crackle = 0;
+      for (double at : {0.05, 0.12, 0.21, 0.27})
+        if (t >= at && t < at + 0.008) crackle += n.next() * 0.6 * (1 - (t - at) / 0.008);
+      return static_cast<float>(thump + crackle + n.next() * 0.04 * std::exp(-t * 6));
+    });
+  }
+  // A bar done in the field forge: a bright ring of struck metal.
+  write(folder, "forge_done.ogg", 0.6, 7202, [](int64_t i, int) {
+    const double t = static_cast<double>(i) / kRate;
+    const double ring = 0.3 * std::sin(2 * kPi * 880 * t) + 0.18 * std::sin(2 * kPi * 2350 * t) +
+                        0.08 * std::sin(2 * kPi * 4110 * t);
+    return static_cast<float>(ring * std::exp(-t * 6) * std::min(1.0, t / 0.002));
+  });
 
   // Sounds of signs, storehouses and minecarts.
 

@@ -15,7 +15,7 @@
 #include "mining/item/CropInfo.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/npc/Quest.hpp"
@@ -32,7 +32,7 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "mining/world/VehicleInfo.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "mining/world/BushInfo.hpp"
 #include "mining/world/TreeInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -130,8 +130,8 @@ Loader viewCall(const char* cls, const char* getter, const char* method, const c
 
 void loadItemObject(const rt::Ref<rt::Xml>& x, const String&) {
   if (!world::ObjectInfo::info) return;
-  if (auto entry = rt::as<item::ItemObjectInfo>(world::ObjectInfo::info->get(x->get(String("id")))))
-    entry->loadAdditional(x);
+  if (auto entry = rt::as<world::ItemObjectInfo>(world::ObjectInfo::info->get(x->get(String("id")))))
+    entry->loadAdditionalElement(x);
 }
 
 void loadCredits(const rt::Ref<rt::Xml>& x, const String&) {
@@ -183,7 +183,7 @@ std::vector<Kind> kinds() {
       {"tree", objectShape<TreeInfo>()},
       {"bush", objectShape<BushInfo>()},
       {"npc", objectShape<npc::NPCInfo>()},
-      {"object", objectShape<types::BasicObjectInfo>()},
+      {"object", objectShape<BasicObjectInfo>()},
       {"itemObject", loadItemObject},
       {"defaultFishing", [](const rt::Ref<rt::Xml>& x, const String&) { effects::Fishing::setDefault(Dynamic(x)); }},
       // A quest's "extends" names the quest whose texts it borrows (the

@@ -14,11 +14,12 @@
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/familiar/FamiliarType.hpp"
 #include "mining/item/BlueprintInfo.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "mining/world/BushInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "mining/item/CropInfo.hpp"
@@ -240,25 +241,25 @@ TEST_F(MainDataKindsTest, ObjectDefinitions) {
   load("<enemy id='bat'/>");
   EXPECT_TRUE(rt::as<mining::world::BushInfo>(ObjectInfo::get(rt::String("berry"))));
   EXPECT_EQ(ObjectInfo::get(rt::String("berry"))->health, 30);  // from its base
-  EXPECT_TRUE(rt::as<mining::world::types::BasicObjectInfo>(ObjectInfo::get(rt::String("oak"))));
+  EXPECT_TRUE(rt::as<mining::world::BasicObjectInfo>(ObjectInfo::get(rt::String("oak"))));
   EXPECT_EQ(ObjectInfo::get(rt::String("oak"))->health, 0);
   EXPECT_TRUE(rt::as<mining::npc::NPCInfo>(ObjectInfo::get(rt::String("smith"))));
   EXPECT_TRUE(rt::as<mining::enemy::EnemyInfo>(ObjectInfo::get(rt::String("bat"))));
   EXPECT_EQ(count("Overwrite Object: oak"), 1);
   // An item's own placed-object definition takes additions, and a data
   // definition replaces it silently.
-  auto lamp = rt::make<mining::item::ItemObjectInfo>(
+  auto lamp = rt::make<mining::world::ItemObjectInfo>(rt::make<mining::item::ItemInfo>(
       rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<item id='lamp'/>")),
-                                                        rt::String("data/"))));
+                                                        rt::String("data/")))));
   ObjectInfo::loadInfo(lamp);
-  load("<itemObject id='lamp' light='3'/>");
+  load("<itemObject id='lamp' tile='lamp_lit' blocking='true'/>");
   load("<itemObject id='oak' light='3'/>");
   load("<itemObject id='nothing'/>");
-  ASSERT_TRUE(lamp->additional);
-  EXPECT_EQ(lamp->additional->length(), 1);
+  EXPECT_EQ(lamp->tile.std(), "lamp_lit");
+  EXPECT_TRUE(lamp->blocking);
   load("<object id='lamp'/>");
   EXPECT_EQ(count("Overwrite Object: lamp"), 0);
-  EXPECT_FALSE(rt::as<mining::item::ItemObjectInfo>(ObjectInfo::get(rt::String("lamp"))));
+  EXPECT_FALSE(rt::as<mining::world::ItemObjectInfo>(ObjectInfo::get(rt::String("lamp"))));
   // The reset keeps the built-in blueprint and the default difficulty.
   Main::resetEntries();
   EXPECT_FALSE(ObjectInfo::_get(rt::String("oak")));

@@ -15,7 +15,7 @@
 #include "mining/item/ItemValue.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Item.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "runtime/Std.hpp"

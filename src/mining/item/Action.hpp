@@ -52,12 +52,15 @@ namespace orvexfl::ui {
 class Popup;
 }
 
+namespace mining::world {
+class ItemObjectInfo;
+}  // namespace mining::world
+
 namespace mining::item {
 
 class Use;
 class ItemInfo;
 class Item;
-class ItemObjectInfo;
 class ItemValueCt;
 
 class Action : public rt::Object {
@@ -325,12 +328,12 @@ class Action : public rt::Object {
   // first, then places; the item is taken when the object is placed, before
   // it joins the area. Always false.
   static bool placeObject(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
-                          const rt::String& name, const rt::Dynamic& window, const rt::Ref<ItemObjectInfo>& info,
+                          const rt::String& name, const rt::Dynamic& window, const rt::Ref<world::ItemObjectInfo>& info,
                           const rt::Dynamic& itemvalue, const rt::Ref<orvexfl::IXml>& xml);
   // A trap at the player's cell, as strong as the player's "trap" stat;
   // "place_overlap" on a cell holding one. True when placed.
   static bool placeTrap(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item,
-                        const rt::Ref<ItemObjectInfo>& info, const rt::Ref<orvexfl::IXml>& xml);
+                        const rt::Ref<world::ItemObjectInfo>& info, const rt::Ref<orvexfl::IXml>& xml);
   // A planted object at (x, y) (bushes centred and ungrown, layer 1 cleared
   // under it with `removeBushes`), faded in; then the element's children run
   // as an event script with "this" the item and "object" the object.

@@ -13,7 +13,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/item/ItemValue.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/Requirement.hpp"
@@ -42,7 +42,7 @@ const rt::String kTrue("true"), kFalse("false"), kOnAir("on_air"), kPlaceFloatin
 void warn(const char* key) { Action::showWarning(rt::Dynamic(action_detail::text("warning", key))); }
 
 // The object type of a placeable-item definition (its "object" attribute).
-rt::String objectType(const ItemObjectInfo& info) { return info.xml ? info.xml->get(kObject) : rt::String(); }
+rt::String objectType(const world::ItemObjectInfo& info) { return info.xml ? info.xml->get(kObject) : rt::String(); }
 
 // The tile whose sheet cell gives a definition's size; null without one.
 rt::Ref<tiles::Tile> sizeTile(const world::ObjectInfo& info) {
@@ -52,16 +52,10 @@ rt::Ref<tiles::Tile> sizeTile(const world::ObjectInfo& info) {
 }
 
 // Puts a placeable-item definition's object at (x, y) and hands it to
-// `placed`: through the definition's own placing when it has one (fuel
-// values, sign texts), else as the object the definition creates.
-void placeThrough(const rt::Ref<ItemObjectInfo>& info, int32_t x, int32_t y, int32_t value,
+// `placed` through the definition's placing (fuel values, sign texts).
+void placeThrough(const rt::Ref<world::ItemObjectInfo>& info, int32_t x, int32_t y, int32_t value,
                   const rt::Ref<rt::Function>& placed) {
-  bool found = false;
-  rt::ByName::callInterim(rt::Dynamic(info), rt::Atom("place"),
-                          {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(value), rt::Dynamic(placed)}, &found);
-  if (found) return;
-  rt::Ref<world::Object> obj = info->create(rt::Dynamic(x), rt::Dynamic(y));
-  if (obj) rt::callFunction(rt::Dynamic(placed), {rt::Dynamic(obj)});
+  info->place(x, y, value, placed);
 }
 
 // Takes one item of the use: through its holder, else from the inventory.
@@ -125,7 +119,7 @@ bool Action::doPlace(const rt::Ref<mining::Player>& player, const rt::Ref<ItemIn
                          area->getTileId(tx, ty + 1, world::Area::BACK_LAYER) >= 0 ||
                          (area->isWater(tx, ty) && !is(kPlaceFloating, kFalse));
   rt::Ref<tiles::Tile> back = area->getTile(tx, ty, world::Area::BACK_LAYER);
-  rt::Ref<ItemObjectInfo> placeable = rt::as<ItemObjectInfo>(info);
+  rt::Ref<world::ItemObjectInfo> placeable = rt::as<world::ItemObjectInfo>(info);
   if (!supported || (back && back->id == kNoPlace) || area->isBlockVehicle(tx, ty) || area->isBlockPlayer(tx, ty) ||
       !placeable) {
     warn("no_place");
@@ -136,7 +130,7 @@ bool Action::doPlace(const rt::Ref<mining::Player>& player, const rt::Ref<ItemIn
 }
 
 bool Action::placeObject(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item, int32_t value,
-                         const rt::String& name, const rt::Dynamic& window, const rt::Ref<ItemObjectInfo>& info,
+                         const rt::String& name, const rt::Dynamic& window, const rt::Ref<world::ItemObjectInfo>& info,
                          const rt::Dynamic& itemvalue, const rt::Ref<orvexfl::IXml>& x) {
   if (!player || !item || !info) return false;
   rt::Ref<world::Area> area = playerArea(player);
@@ -186,7 +180,7 @@ bool Action::placeObject(const rt::Ref<mining::Player>& player, const rt::Ref<It
     return rt::Dynamic(true);
   });
   const int32_t px = tx * 16, py = ty * 16;
-  rt::Ref<ItemObjectInfo> def = info;
+  rt::Ref<world::ItemObjectInfo> def = info;
   auto place = rt::nativeFunction([def, px, py, value, placed](rt::Args) {
     placeThrough(def, px, py, value, placed);
     return rt::Dynamic();
@@ -210,7 +204,7 @@ bool Action::placeObject(const rt::Ref<mining::Player>& player, const rt::Ref<It
 }
 
 bool Action::placeTrap(const rt::Ref<mining::Player>& player, const rt::Ref<ItemInfo>& item,
-                       const rt::Ref<ItemObjectInfo>& info, const rt::Ref<orvexfl::IXml>& x) {
+                       const rt::Ref<world::ItemObjectInfo>& info, const rt::Ref<orvexfl::IXml>& x) {
   if (!player || !item || !info) return false;
   rt::Ref<world::Area> area = playerArea(player);
   if (!area) return false;

@@ -11,7 +11,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/ActionPlant.hpp"
 #include "mining/item/BlueprintObject.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/item/PlacementInternal.hpp"
 #include "mining/item/SimpleBuild.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
@@ -111,7 +111,7 @@ bool Action::hasObjectInTile(const rt::Ref<world::Area>& area, int32_t x, int32_
       return orvex::pack::HitBehavior::SKIP;
     // A placed item object is an object of a placeable-item definition.
     auto* o = dynamic_cast<world::Object*>(&b);
-    if (!o || !rt::as<ItemObjectInfo>(o->info)) return orvex::pack::HitBehavior::SKIP;
+    if (!o || !rt::as<world::ItemObjectInfo>(o->info)) return orvex::pack::HitBehavior::SKIP;
     met = true;
     return orvex::pack::HitBehavior::STOP;
   });

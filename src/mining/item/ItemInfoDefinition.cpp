@@ -9,7 +9,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfoInternal.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/NullIterator.hpp"
@@ -116,8 +116,8 @@ void registerObject(const rt::Ref<ItemInfo>& item, const rt::String& id, const r
   const rt::String objectId = id.isNull() ? item->id : id;
   if (!objectId.isNull() && world::ObjectInfo::info)
     if (const rt::Ref<world::ObjectInfo>* held = world::ObjectInfo::info->find(objectId))
-      if (*held && !rt::as<ItemObjectInfo>(*held)) return;
-  world::ObjectInfo::loadInfo(rt::make<ItemObjectInfo>(item, id, name));
+      if (*held && !rt::as<world::ItemObjectInfo>(*held)) return;
+  world::ObjectInfo::loadInfo(rt::make<world::ItemObjectInfo>(item, id, name));
 }
 
 }  // namespace

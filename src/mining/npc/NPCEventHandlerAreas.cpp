@@ -15,7 +15,7 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/RunAction.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Trace.hpp"
@@ -37,7 +37,7 @@ bool NPCEventHandler::_cmdRemoveObjects(const rt::Xml& x) {
   if (!canAct() || !area) return false;
   // The element's rectangle is in tiles; the area's queries take pixels.
   rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, kTile);
-  const int32_t layer = x.exists(kLayer) ? world::types::BasicObjectInfo::parseLayer(x.get(kLayer)) : -1;
+  const int32_t layer = x.exists(kLayer) ? world::BasicObjectInfo::parseLayer(x.get(kLayer)) : -1;
   area->removeObjects(rect, layer);
   return false;
 }

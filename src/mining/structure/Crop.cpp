@@ -9,7 +9,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/CropSlot.hpp"
 #include "mining/item/FarmItemIterator.hpp"
-#include "mining/item/ItemObject.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/structure/Farm.hpp"
 #include "mining/structure/FarmBase.hpp"
@@ -163,7 +163,7 @@ void Crop::onOperate(const rt::Ref<rt::Object>& player) {
   static const rt::String kCommon("common"), kRemove("remove");
   rt::WeakRef<Crop> self(rt::Ref<Crop>(this));
   rt::Ref<rt::Object> who = player;
-  item::ItemObject::collectWindow(window, width, height, rt::nativeFunction([self, who](rt::Args) {
+  world::ItemObject::collectWindow(window, width, height, rt::nativeFunction([self, who](rt::Args) {
                                     if (rt::Ref<Crop> c = self.lock()) c->removeStructure(who);
                                     return rt::Dynamic();
                                   }),

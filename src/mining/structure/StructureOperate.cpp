@@ -4,7 +4,7 @@
 
 #include "mining/structure/Structure.hpp"
 
-#include "mining/item/ItemObject.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/renderer/SpiritSight.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
@@ -65,7 +65,7 @@ rt::Ref<rt::Object> Structure::makeWindow(const rt::Ref<rt::Object>& window, con
     if (rt::Ref<Structure> s = self.lock()) s->removeStructure(who);
     return rt::Dynamic();
   });
-  return item::ItemObject::collectWindow(window, width, height, remove, label);
+  return world::ItemObject::collectWindow(window, width, height, remove, label);
 }
 
 bool Structure::canSelect() {

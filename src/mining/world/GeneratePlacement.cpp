@@ -19,7 +19,7 @@
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/RunAction.hpp"
 #include "mining/world/Shapes.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/common/Noise.hpp"
@@ -173,7 +173,7 @@ void Generate::placeObjects(const rt::Ref<orvexfl::events::EventHandler>& handle
     const int32_t toX = npc::NPCEventHandler::evalInt(e.get(rt::String("toX")), vars) + offX;
     const int32_t fromY = npc::NPCEventHandler::evalInt(e.get(rt::String("fromY")), vars) + offY;
     const int32_t toY = npc::NPCEventHandler::evalInt(e.get(rt::String("toY")), vars) + offY;
-    const int32_t layer = types::BasicObjectInfo::parseLayer(e.get(rt::String("layer")), true);
+    const int32_t layer = BasicObjectInfo::parseLayer(e.get(rt::String("layer")), true);
     const int32_t code = enemy::EnemySpawner::parseBottom(rt::Dynamic(p.view));
     const bool wall = e.get(rt::String("place")) == rt::String("wall");
     const int32_t length = placeWhole(e, "length");

@@ -21,7 +21,7 @@
 #include "mining/world/RunAction.hpp"
 #include "mining/world/Shapes.hpp"
 #include "mining/world/Trapezoid.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/common/Noise.hpp"

@@ -1,5 +1,7 @@
 #include "mining/world/ObjectInfo.hpp"
 
+#include "mining/world/ItemObjectInfo.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -227,8 +229,7 @@ void ObjectInfo::loadInfo(const rt::Ref<ObjectInfo>& def) {
   if (!def) rt::throwNullReference();
   if (!info) info = rt::make<rt::StringMap<rt::Ref<ObjectInfo>>>();
   if (const rt::Ref<ObjectInfo>* old = info->find(def->id)) {
-    const rt::ClassInfo* itemObject = rt::ClassInfo::byName("com.tamsinvoll.mining.item.ItemObjectInfo");
-    if (!(itemObject && itemObject->isInstance(old->get())))
+    if (!rt::as<ItemObjectInfo>(*old))
       RT_TRACE(rt::Dynamic(rt::String("Overwrite Object: " + def->id.std())));
   }
   info->set(def->id, def);

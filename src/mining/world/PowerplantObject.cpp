@@ -1,41 +1,72 @@
+// Placed power plants: the power step, the power test, the network walker
+// in the area and the fuel window with its switch.
+
 #include "mining/world/PowerplantObject.hpp"
 
+#include <algorithm>
+
 #include "mining/world/Area.hpp"
-#include "mining/world/ObjectLayer.hpp"
+#include "runtime/Std.hpp"
 
 namespace mining::world {
 
-PowerplantObject::PowerplantObject(rt::Ref<ObjectInfo> i, double px, double py, double w, double h)
-    : Object(i, static_cast<int32_t>(px), static_cast<int32_t>(py)) {
-  _width = static_cast<int32_t>(w);
-  _height = static_cast<int32_t>(h);
-  // (x, y) is the box's top-left corner; the base row lies below it.
-  yTile = static_cast<int32_t>(py) + _height - TILE;
+void PowerplantObject::construct(const rt::Ref<ObjectInfo>& i, double x, double y) {
+  static const rt::String kPowerCost("powerCost");
+  frames = 0;
+  FuelableObject::construct(i, x, y);
   powerHandler = rt::make<structure::PowerHandler>(rt::Ref<rt::Object>(this));
+  const rt::String text = infoAttribute(kPowerCost);
+  if (text.isNull()) {
+    cost = 1;
+  } else {
+    const rt::Dynamic n = rt::Std::parseInt(text);
+    cost = n.isNull() ? 0 : n.toInt();
+  }
 }
 
 void PowerplantObject::addedToArea() {
-  Object::addedToArea();
-  if (powerHandler) powerHandler->attach(getArea(), *getBounds());
+  FuelableObject::addedToArea();
+  // Structures standing directly beside the plant are fed without a cable.
+  rt::Ref<platform::geom::Rectangle> bounds = getBounds()->clone();
+  bounds->inflate(TILE, 0);
+  powerHandler->attach(getArea(), *bounds);
 }
 
 void PowerplantObject::removedFromArea(const rt::Ref<rt::Object>& a) {
-  if (powerHandler) powerHandler->detach();
-  Object::removedFromArea(a);
+  FuelableObject::removedFromArea(a);
+  powerHandler->detach();
 }
 
-bool PowerplantObject::isPowered(const rt::Ref<rt::DynArray>&) { return getArea() != nullptr; }
+void PowerplantObject::enter_frame(double delta) {
+  if (on) {
+    frames += delta;
+    if (frames >= POWER_STEP) {
+      frames -= POWER_STEP;
+      // A cost of 0 or less burns nothing (a negative one would feed the plant).
+      if (health > 0 && cost > 0) useFuel(std::min(health, cost));
+      update();
+    }
+  }
+  FuelableObject::enter_frame(delta);
+}
 
-int32_t PowerplantObject::getLayer() { return ObjectLayer::ITEM_LAYER; }
+bool PowerplantObject::isPowered(const rt::Ref<rt::DynArray>&) { return on && (getMaxFuel() == 0 || health > 0); }
 
-bool PowerplantObject::isBlocking(const rt::Ref<ObjectInfo>&) { return false; }
+void PowerplantObject::doOperate(const rt::Ref<rt::Object>& player) { openFuelWindow(player, nullptr, true); }
 
 }  // namespace mining::world
 
-RT_REGISTER(mining::world::PowerplantObject, "com.tamsinvoll.mining.world.PowerplantObject", mining::world::Object)
+RT_REGISTER(mining::world::PowerplantObject, "com.tamsinvoll.mining.world.PowerplantObject",
+            mining::world::FuelableObject)
 void mining::world::PowerplantObject::__reflect(rt::ClassBuilder<mining::world::PowerplantObject>& b) {
   using P = mining::world::PowerplantObject;
-  b.ctor<rt::Ref<mining::world::ObjectInfo>, double, double, double, double>(rt::opt(16.0), rt::opt(16.0))
+  b.construct<rt::Ref<mining::world::ObjectInfo>, double, double>()
       .field("powerHandler", &P::powerHandler)
+      .field("cost", &P::cost)
+      .field("frames", &P::frames)
+      .method("addedToArea", &P::addedToArea)
+      .method("removedFromArea", &P::removedFromArea)
+      .method("doOperate", &P::doOperate)
+      .method("enter_frame", &P::enter_frame)
       .method("isPowered", &P::isPowered, rt::opt(rt::Dynamic()));
 }

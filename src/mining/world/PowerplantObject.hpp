@@ -1,41 +1,54 @@
 #pragma once
-// A placed power plant: a world object that is a power source. It owns a
-// PowerHandler made with itself as the source; while it stands in an area the
-// handler is attached there with the plant's bounds, so the structures its
-// cables reach are linked to it.
+// A placed power plant: a fuel-burning object that offers itself as a power
+// source to the structures beside it (one tile to either side) and to those
+// its cables reach. It is powered while it is on and has fuel, or has no
+// capacity; the structures it feeds ask it through `isPowered` and drop it
+// once `getArea` answers null. Its definition's `type` is "powerplant".
 //
-// Interim: what a plant supplies (fuel, output) comes with the placeable
-// objects; until then a plant supplies power while it stands in an area. The
-// object layer is ITEM_LAYER and it blocks nothing.
+// While on, every 200 time units it burns its definition's "powerCost"
+// (1 when absent, 0 when not a number; never more than it holds, and
+// nothing at all for a cost of 0 or less), besides the running cost of its
+// base every 60. Its fuel window always has the switch button and takes no
+// fuel recipes of its own.
+//
+// Record: the fuel-burning object's (fuel, switch); the power step's time
+// and the network walker are not saved.
+
+#include <cstdint>
 
 #include "mining/structure/PowerHandler.hpp"
-#include "mining/world/Object.hpp"
-#include "runtime/Array.hpp"
+#include "mining/world/FuelableObject.hpp"
 
 namespace mining::world {
 
-class PowerplantObject : public Object {
+class PowerplantObject : public FuelableObject {
  public:
   RT_CLASS(PowerplantObject)
+  PowerplantObject() = default;
+  explicit PowerplantObject(rt::EmptyTag) : FuelableObject(rt::EmptyTag{}) {}
+  // The fuel-burning object's construction, the walker, the cost.
+  void construct(const rt::Ref<ObjectInfo>& info, double x, double y);
 
-  // A plant of `info` whose box has its top-left corner at (x, y) pixels,
-  // width x height pixels.
-  PowerplantObject(rt::Ref<ObjectInfo> info, double x, double y, double width = 16, double height = 16);
-  explicit PowerplantObject(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
-
+  // ---- fields, in declaration order ----
   rt::Ref<structure::PowerHandler> powerHandler;
+  // Fuel burnt per power step.
+  int32_t cost = 1;
+  // Time units towards the next power step while on.
+  double frames = 0;
 
-  // Attaches the handler to the area entered, with the plant's bounds.
+  // Time units between two power steps.
+  static constexpr double POWER_STEP = 200;
+
+  // Joins the walker to the area with the widened bounds and links what it reaches.
   void addedToArea() override;
-  // Detaches the handler; its links stay until the network is rebuilt.
+  // Stops the walker listening; the links stay until their structures drop them.
   void removedFromArea(const rt::Ref<rt::Object>& area) override;
-
-  // Whether it supplies power (the power test of linked structures asks it
-  // with the test's list of things already visited): while it is in an area.
-  bool isPowered(const rt::Ref<rt::DynArray>& visited = nullptr);
-
-  int32_t getLayer() override;
-  bool isBlocking(const rt::Ref<ObjectInfo>& other) override;
+  // The fuel window with the switch button, without fuel recipes.
+  void doOperate(const rt::Ref<rt::Object>& player) override;
+  // The power step, then the running cost.
+  void enter_frame(double delta) override;
+  // On, and no capacity or fuel left.
+  bool isPowered(const rt::Ref<rt::DynArray>& visited = nullptr) override;
 };
 
 }  // namespace mining::world

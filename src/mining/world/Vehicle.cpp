@@ -8,6 +8,7 @@
 #include "orvex/common/IteratorCalls.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Event.hpp"
 
 namespace mining::world {
 
@@ -113,9 +114,21 @@ rt::Ref<rt::Object> Vehicle::getStation() {
   return station;
 }
 
+rt::String Vehicle::getLabel() { return label; }
+
+void Vehicle::setLabel(const rt::String& text) {
+  if (text == label) return;
+  label = text;
+  dispatchEvent(rt::make<rt::Event>(CHANGE_LABEL));
+}
+
 RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.ctor<rt::Ref<VehicleInfo>>()
+      .implements(ILabelled::__staticClass())
+      .field("label", &Vehicle::label)
+      .method("getLabel", &Vehicle::getLabel)
+      .method("setLabel", &Vehicle::setLabel)
       .field("vinfo", &Vehicle::vinfo)
       .method("fakeDismount", &Vehicle::fakeDismount)
       .field("health", &Vehicle::health)

@@ -6,12 +6,13 @@
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/world/ILabelled.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/VehicleInfo.hpp"
 
 namespace mining::world {
 
-class Vehicle : public RideableObject {
+class Vehicle : public RideableObject, public ILabelled {
  public:
   explicit Vehicle(rt::Ref<VehicleInfo> vinfo);
   explicit Vehicle(rt::EmptyTag) : RideableObject(rt::EmptyTag{}) {}
@@ -94,6 +95,13 @@ class Vehicle : public RideableObject {
   // Whether the vehicle burns fuel: "useBatteries" is "false", or the
   // definition has "fuel" or "recipe" child elements.
   bool burnsFuel();
+
+  // ---- the name players give it ----
+  // Interim: kept in memory only (not in the vehicle's record yet).
+  rt::String label;
+  rt::String getLabel() override;
+  // A different text dispatches "change_label".
+  void setLabel(const rt::String& text) override;
 
   RT_CLASS(Vehicle)
 };

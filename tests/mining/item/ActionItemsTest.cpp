@@ -11,7 +11,7 @@
 #include "mining/item/InventoryValue.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/item/support/PlacementFixture.hpp"
@@ -43,9 +43,9 @@ class TestObject : public mining::world::Object {
   int32_t layer_;
 };
 
-class PlaceableInfo : public mining::item::ItemObjectInfo {
+class PlaceableInfo : public mining::world::ItemObjectInfo {
  public:
-  explicit PlaceableInfo(rt::Ref<orvexfl::IXml> x) : ItemObjectInfo(x) {}
+  explicit PlaceableInfo(rt::Ref<orvexfl::IXml> x) : ItemObjectInfo(rt::make<ItemInfo>(x)) {}
   rt::Ref<mining::world::Object> create(rt::Dynamic x, rt::Dynamic y) override {
     const int32_t layer = xml && xml->exists(rt::String("layer")) ? xml->get(rt::String("layer")).std() == "5" ? 5 : 2 : 2;
     return rt::make<TestObject>(rt::Ref<mining::world::ObjectInfo>(this), x.toInt(), y.toInt(), layer);

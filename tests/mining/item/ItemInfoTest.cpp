@@ -15,9 +15,9 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -174,13 +174,13 @@ TEST_F(ItemInfoTest, ItemsRegisterTheirWorldObjectUnlessAnotherKindHoldsTheId) {
   load("<object id='bat'/>");
   load("<item id='bat'/>");
   load("<item id='gem'/>");
-  EXPECT_FALSE(rt::as<mining::item::ItemObjectInfo>(ObjectInfo::_get(rt::String("bat"))));
-  auto twin = rt::as<mining::item::ItemObjectInfo>(ObjectInfo::_get(rt::String("gem")));
+  EXPECT_FALSE(rt::as<mining::world::ItemObjectInfo>(ObjectInfo::_get(rt::String("bat"))));
+  auto twin = rt::as<mining::world::ItemObjectInfo>(ObjectInfo::_get(rt::String("gem")));
   ASSERT_TRUE(twin);
-  EXPECT_EQ(twin->item, item("gem"));
+  EXPECT_EQ(twin->itemInfo(), item("gem"));
   EXPECT_EQ(twin->id.std(), "gem");
   load("<item id='gem'/>");  // an item's twin is replaced silently
-  EXPECT_EQ(rt::as<mining::item::ItemObjectInfo>(ObjectInfo::_get(rt::String("gem")))->item, item("gem"));
+  EXPECT_EQ(rt::as<mining::world::ItemObjectInfo>(ObjectInfo::_get(rt::String("gem")))->itemInfo(), item("gem"));
   EXPECT_EQ(count("Overwrite Object: "), 0);
 }
 
@@ -201,10 +201,10 @@ TEST_F(ItemInfoTest, AliasesArePresetItemValues) {
   EXPECT_EQ(nice->name->get().toString().std(), "Pick");
   EXPECT_FALSE(ItemInfo::getAlias(rt::String("none")));
   EXPECT_EQ(count("No Item found: missing"), 1);
-  auto twin = rt::as<mining::item::ItemObjectInfo>(mining::world::ObjectInfo::_get(rt::String("x")));
+  auto twin = rt::as<mining::world::ItemObjectInfo>(mining::world::ObjectInfo::_get(rt::String("x")));
   ASSERT_TRUE(twin);
-  EXPECT_EQ(twin->item, item("pick"));
-  EXPECT_EQ(twin->name.std(), "ax&");
+  EXPECT_EQ(twin->itemInfo(), item("pick"));
+  EXPECT_EQ(twin->itemName().std(), "ax&");
   ItemInfo::reset();
   EXPECT_FALSE(ItemInfo::getAlias(rt::String("x")));
   EXPECT_FALSE(ItemInfo::_get(rt::String("pick")));

@@ -10,7 +10,7 @@
 
 #include "mining/Iteration.hpp"
 #include "mining/item/FarmItemIterator.hpp"
-#include "mining/item/ItemObject.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/structure/FarmUpgradeRenderer.hpp"
 #include "mining/structure/support/FarmFixture.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
@@ -138,15 +138,15 @@ TEST_F(CropTest, ItsDefinitionFollowsTheSlotsCrop) {
 
 TEST_F(CropTest, OperatingOpensTheFarmWindowWithARemoveButton) {
   mining::ui::FarmWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::FarmWindow>>>();
-  mining::item::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+  mining::world::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   rt::Ref<Crop> c = plant("wheat", 0);
   c->onOperate(me);
   ASSERT_EQ(mining::ui::FarmWindow::opened->length(), 1);
   rt::Ref<mining::ui::FarmWindow> w = mining::ui::FarmWindow::opened->get(0);
   EXPECT_EQ(w->farm.as<rt::Object>().get(), c.get());
   EXPECT_TRUE(w->get_parent());
-  ASSERT_EQ(mining::item::ItemObject::collected->length(), 1);
-  rt::Ref<rt::Anon> button = mining::item::ItemObject::collected->get(0);
+  ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
+  rt::Ref<rt::Anon> button = mining::world::ItemObject::collected->get(0);
   EXPECT_EQ(button->get(rt::Atom("window")).as<rt::Object>().get(), w.get());
   // The button removes the crop for the player, who gets the seed back.
   rt::callFunction(button->get(rt::Atom("action")), {});

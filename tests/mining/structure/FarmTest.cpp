@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mining/item/ItemObject.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/renderer/ItemBubble.hpp"
 #include "mining/structure/support/FarmFixture.hpp"
 #include "mining/structure/support/StructureData.hpp"

@@ -2,7 +2,7 @@
 // remove button of a kind's window, picking hidden and spirit structures, and
 // whether a structure that uses power can work.
 
-#include "mining/item/ItemObject.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/structure/support/StructurePlayFixture.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/Window.hpp"
@@ -47,19 +47,19 @@ TEST_F(StructureOperateTest, TheRemoveButtonNeedsAText) {
       *areatest::xml(R"(<lang id="en"><section id="common"><text id="take_down">Take down</text></section></lang>)"),
       rt::String("data/"));
   orvex::common::Lang::setLang(rt::String("en"));
-  mining::item::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+  mining::world::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   auto window = rt::make<rt::Object>();
   for (const char* attrs : {"", R"(removeButton="common>missing")", R"(removeButton="nothing")"}) {
     auto b = booth(std::string(R"(<structure id="stall" width="16" height="16" )") + attrs + "/>");
     EXPECT_EQ(b->makeWindow(window, me), window) << attrs;
   }
-  EXPECT_EQ(mining::item::ItemObject::collected->length(), 0);
+  EXPECT_EQ(mining::world::ItemObject::collected->length(), 0);
 
   auto b = booth(R"(<structure id="stall" width="16" height="16" removeButton="common>take_down"/>)");
   field->addStructure(b, nullptr);
   EXPECT_EQ(b->makeWindow(window, me), window);
-  ASSERT_EQ(mining::item::ItemObject::collected->length(), 1);
-  rt::Ref<rt::Anon> button = mining::item::ItemObject::collected->get(0);
+  ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
+  rt::Ref<rt::Anon> button = mining::world::ItemObject::collected->get(0);
   EXPECT_EQ(button->get("window").as<rt::Object>(), window);
   auto label = button->get("label").as<orvex::common::mutables::Mutable>();
   ASSERT_TRUE(label);

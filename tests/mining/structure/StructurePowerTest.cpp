@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "ember/Interp.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/PowerplantObject.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
@@ -173,9 +175,11 @@ TEST_F(StructurePowerTest, LinksToWhatLeftTheWorldAreDropped) {
 }
 
 TEST_F(StructurePowerTest, APowerPlantPowersWhatIsLinkedToItWhileItStands) {
-  auto info = rt::make<mining::world::ObjectInfo>(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String("<object id='dynamo'/>")), rt::String("")));
-  auto plant = rt::make<mining::world::PowerplantObject>(info, 64, 0);
+  // A plant without capacity: powered whenever it is on.
+  auto item = rt::make<mining::item::ItemInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<item id='dynamo' object='powerplant'/>")), rt::String("")));
+  auto plant = rt::create<mining::world::PowerplantObject>(
+      rt::make<mining::world::ItemObjectInfo>(item, rt::String(), rt::String()), 64, 0);
   auto lamp = make("lamp", R"(powered="true")", 0);
   dark->addStructure(lamp, nullptr);
   lamp->addConnection(rt::Dynamic(plant));

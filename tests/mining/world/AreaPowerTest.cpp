@@ -10,6 +10,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/PowerplantObject.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
@@ -141,8 +142,10 @@ TEST_F(AreaPowerTest, APowerPlantPowersOverACableOfOreWhileItStandsInTheArea) {
   lay(a, "copper", {{-4, 1}, {-4, 2}, {-4, 3}});
   rt::Ref<Structure> next = user(a, -5, 1);  // overlaps the plant's own box
   rt::Ref<Structure> end = user(a, -4, 3);
-  auto info = objects_test::thingInfo(R"(<object id="plant"/>)");
-  auto plant = rt::make<mining::world::PowerplantObject>(info, -64, 16);
+  // A plant without capacity: powered whenever it is on.
+  auto item = rt::make<mining::item::ItemInfo>(model_test::view(R"(<item id="plant" object="powerplant"/>)"));
+  auto plant = rt::create<mining::world::PowerplantObject>(
+      rt::make<mining::world::ItemObjectInfo>(item, rt::String(), rt::String()), -64, 16);
   ASSERT_TRUE(plant->powerHandler);
   EXPECT_EQ(plant->powerHandler->get_p().get(), plant.get());
   a->addObject(plant);

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "mining/Main.hpp"
-#include "mining/item/ItemObjectInfo.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/ObjectIcon.hpp"
@@ -124,7 +125,7 @@ TEST_F(ObjectInfoTest, ALaterDefinitionWinsAndOnlyAPlacedItemOneIsReplacedSilent
   EXPECT_TRUE(ObjectInfo::exists(rt::String("crate")));
 
   traces().clear();
-  ObjectInfo::loadInfo(rt::make<mining::item::ItemObjectInfo>(view(R"(<object id="lamp"/>)")));
+  ObjectInfo::loadInfo(rt::make<mining::world::ItemObjectInfo>(rt::make<mining::item::ItemInfo>(view(R"(<item id="lamp"/>)"))));
   ObjectInfo::loadInfo(def(R"(<object id="lamp"/>)"));
   EXPECT_TRUE(traces().empty());
 

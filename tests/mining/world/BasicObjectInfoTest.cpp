@@ -1,11 +1,11 @@
 // The object layers named in data.
-#include "mining/world/types/BasicObjectInfo.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using mining::world::types::BasicObjectInfo;
+using mining::world::BasicObjectInfo;
 
 TEST(BasicObjectInfo, LayerNames) {
   struct Case {

@@ -1,0 +1,486 @@
+#include "mining/world/ItemObject.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "controls/ClickableWindow.hpp"
+#include "controls/scroll/DefaultScrollUI.hpp"
+#include "lerp/AlphaKeyframe.hpp"
+#include "lerp/LerpSpriteFL.hpp"
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/Action.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/renderer/SpiritLerpFL.hpp"
+#include "mining/renderer/SpiritRenderer.hpp"
+#include "mining/ui/CraftingWindow.hpp"
+#include "mining/ui/RepairWindow.hpp"
+#include "mining/ui/TextButton.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/MutableTemplate.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/Window.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/StringMap.hpp"
+#include "runtime/WeakRef.hpp"
+#include "tiles/EmptyTile.hpp"
+#include "tiles/TileAnimation.hpp"
+#include "tiles/TileData.hpp"
+
+namespace mining::world {
+
+namespace {
+
+using orvex::common::Lang;
+using orvex::common::mutables::Mutable;
+
+const rt::String kRenderer("renderer"), kSpirit("spirit"), kTrue("true"), kPassFence("passFence"),
+    kTooltip("tooltip"), kIcon("icon"), kAnimation("animation"), kCraft("craft"), kRepair("repair"),
+    kSingle("single"), kT("t");
+
+// Windows and prompts of placed objects go to this layer of the game's UI.
+constexpr int32_t kWindowLayer = 2;
+// A placed object's tile animations play at this many frames a second.
+constexpr double kFrameRate = 10;
+// The height a placed object without a tile is drawn with.
+constexpr int32_t kDefaultHeight = 10;
+
+// The tile registered under `id`; an id that is not registered is logged
+// ("No Tile found: ") by the registry and gives null.
+rt::Ref<tiles::Tile> lookupTile(const rt::String& id) {
+  if (id.isNull()) return nullptr;
+  return tiles::Tile::get(id);
+}
+
+int32_t sheetWidth(const rt::Ref<tiles::Tile>& t) {
+  return t && t->base && t->base->sheet ? t->base->sheet->tileWidth : 0;
+}
+
+int32_t sheetHeight(const rt::Ref<tiles::Tile>& t) {
+  return t && t->base && t->base->sheet ? t->base->sheet->tileHeight : 0;
+}
+
+rt::Ref<mining::Player> localPlayer() {
+  rt::Ref<mining::Main> app = mining::Main::current();
+  return app ? rt::as<mining::Player>(app->player) : nullptr;
+}
+
+void showOnWindowLayer(const rt::Ref<platform::display::DisplayObject>& d) {
+  if (!d || !orvexfl::Application::instance) return;
+  if (rt::Ref<orvexfl::ContainerSprite> c = orvexfl::Application::instance->container) c->addDisplay(d, kWindowLayer);
+}
+
+// The variables of an object's definition events: its area.
+rt::Ref<rt::DynStringMap> eventVars(const ItemObject& o) {
+  auto vars = rt::make<rt::DynStringMap>();
+  vars->set(rt::String("area"), rt::Dynamic(o.get_area()));
+  return vars;
+}
+
+// The one empty tile shown by objects whose item names no tile.
+rt::Ref<tiles::EmptyTile>& emptyTile() {
+  static rt::Ref<tiles::EmptyTile> shared;
+  return shared;
+}
+
+// The one scroll-bar look whose width the repair window's collect button
+// keeps clear of.
+rt::Ref<controls::scroll::DefaultScrollUI>& scrollUI() {
+  static rt::Ref<controls::scroll::DefaultScrollUI> shared;
+  return shared;
+}
+
+}  // namespace
+
+rt::Ref<rt::Array<rt::Ref<rt::Anon>>> ItemObject::collected;
+
+ItemObject::ItemObject(const rt::Ref<ObjectInfo>& def, double x, double y) { construct(def, x, y); }
+
+void ItemObject::construct(const rt::Ref<ObjectInfo>& def, double x, double y) {
+  info = def;
+  xPos = rt::floatToInt(x);
+  yTile = rt::floatToInt(y);
+  health = 0;
+  if (rt::Ref<LightInfo> l = getLight(def)) light = makeLight(l);
+}
+
+rt::Ref<ItemObjectInfo> ItemObject::getInfo() { return rt::as<ItemObjectInfo>(info); }
+
+rt::Ref<item::ItemInfo> ItemObject::itemInfo() {
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  return d ? d->itemInfo() : nullptr;
+}
+
+rt::Ref<item::Item> ItemObject::item() {
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  return d ? d->item : nullptr;
+}
+
+// ---- display ----
+
+rt::Ref<lerps::LerpSpriteBase> ItemObject::makeLerpSprite() {
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  if (i && i->xml && i->xml->get(kRenderer) == kSpirit) return rt::make<renderer::SpiritLerpFL>();
+  return rt::make<lerps::LerpSpriteFL>();
+}
+
+rt::Ref<lerps::LerpSpriteBase> ItemObject::createRenderer() {
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  rt::Ref<lerps::LerpSpriteBase> s = makeLerpSprite();
+  rt::Ref<tiles::Tile> t = d ? lookupTile(d->tile) : nullptr;
+  rt::Ref<platform::display::DisplayObject> icon;
+  if (!t) {
+    rt::Ref<item::Item> it = item();
+    if (it) icon = it->createIcon().as<platform::display::DisplayObject>();
+    if (!icon) icon = rt::make<platform::display::Sprite>();
+    icon->set_x(-8);
+  } else {
+    if (d->animation.isNull())
+      icon = tiles::Tile::makeIcon(rt::Dynamic(t));
+    else
+      icon = rt::make<tiles::render::PlayAnimation>(t, d->animation, kFrameRate, true, nullptr);
+    icon->set_x(-sheetWidth(t) / 2.0);
+    d->tint(icon);
+  }
+  s->addChild(icon);
+  return s;
+}
+
+void ItemObject::moveRenderer(int32_t, int32_t, bool) {
+  if (renderer) {
+    renderer->set_x(xPos + 8);
+    rt::Ref<ItemObjectInfo> d = getInfo();
+    rt::Ref<tiles::Tile> t = d ? lookupTile(d->tile) : nullptr;
+    const int32_t h = t ? sheetHeight(t) : kDefaultHeight;
+    renderer->set_y(yTile + 16 - h + getOffsetY(rt::Dynamic(0)));
+  }
+  // The light follows the object whether or not it is shown.
+  if (light && (light->x != xPos + 8 || light->y != yTile + 8)) light->setPosition(xPos + 8, yTile + 8);
+}
+
+rt::Ref<platform::display::DisplayObject> ItemObject::createIcon(double, double) {
+  rt::Ref<platform::display::DisplayObject> icon = Object::createIcon(0, 0.5);
+  if (icon) icon->set_y(yTile + 16 - 10 + getOffsetY(rt::Dynamic(0)));
+  return icon;
+}
+
+rt::Ref<rt::Object> ItemObject::getTile() {
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  const rt::String params = d ? d->itemName() : rt::String();
+  if (d)
+    if (rt::Ref<tiles::Tile> t = lookupTile(d->tile)) return t;
+  if (rt::Ref<tiles::Tile> t = lookupTile(item::ItemInfo::getParameter(params, kT))) return t;
+  if (rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(params))
+    if (rt::Ref<tiles::Tile> t = lookupTile(mod->get(kIcon))) return t;
+  if (i && i->xml)
+    if (rt::Ref<tiles::Tile> t = lookupTile(i->xml->get(kIcon))) return t;
+  rt::Ref<tiles::EmptyTile>& empty = emptyTile();
+  if (!empty) empty = rt::make<tiles::EmptyTile>();
+  return empty;
+}
+
+rt::Ref<tiles::render::PlayAnimation> ItemObject::makeAnimSprite() {
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  const rt::String params = d ? d->itemName() : rt::String();
+  rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(params);
+  rt::String name = mod && mod->exists(kAnimation) ? mod->get(kAnimation) : (i ? i->animation : rt::String());
+  rt::String shown = kSingle;
+  if (!name.isNull())
+    if (rt::Ref<tiles::TileAnimation> a = tiles::TileAnimation::find(name)) shown = a->id;
+  rt::Ref<rt::Object> t = getTile();
+  rt::Ref<tiles::render::PlayAnimation> sprite;
+  if (i && i->xml && i->xml->get(kRenderer) == kSpirit)
+    sprite = rt::make<renderer::SpiritRenderer>(t, shown, kFrameRate, true, nullptr, -0.5, 0);
+  else
+    sprite = rt::make<tiles::render::PlayAnimation>(t, shown, kFrameRate, true, nullptr, -0.5, 0);
+  const bool ownTile = d && lookupTile(d->tile);
+  if (!ownTile && i && sprite->get_numChildren() > 0) i->tint(sprite->getChildAt(0), params);
+  return sprite;
+}
+
+rt::Ref<Light> ItemObject::makeLight(const rt::Ref<LightInfo>& l) {
+  return rt::make<Light>(l, xPos + 8, yTile + 8);
+}
+
+bool ItemObject::isVisible() {
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  if (!(i && i->xml && i->xml->get(kRenderer) == kSpirit)) return true;
+  rt::Ref<mining::Player> p = localPlayer();
+  return !p || (p->viewHidden && p->viewHidden->get().toBool());
+}
+
+// ---- area membership ----
+
+void ItemObject::addedToArea() {
+  rt::Ref<Area> a = getArea();
+  if (!a) return;
+  const int32_t tx = static_cast<int32_t>(std::floor(xPos / 16.0 + 0.5));
+  const int32_t ty = static_cast<int32_t>(std::floor(yTile / 16.0 + 0.5));
+  const int32_t index = a->getTileId(tx, ty, 0);
+  if (index >= 0) a->mine(tx, ty, index, 0, nullptr);
+  if (light && light->get_area() != a) light->addToArea(a);
+}
+
+void ItemObject::onPositionChanged() {
+  TooltipObject::onPositionChanged();
+  // A move of an object that is not shown does not place a renderer: the
+  // light follows here.
+  if (light && (light->x != xPos + 8 || light->y != yTile + 8)) light->setPosition(xPos + 8, yTile + 8);
+}
+
+void ItemObject::removedFromArea(const rt::Ref<rt::Object>& areaObject) {
+  rt::Ref<Area> a = rt::as<Area>(areaObject);
+  if (light && a && light->get_area() == a) light->removeFromArea(a);
+}
+
+// ---- object rules ----
+
+bool ItemObject::isBack() {
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  rt::Ref<item::Action> a = i ? i->getAction() : nullptr;
+  return a && (a->id == kCraft || a->id == kRepair);
+}
+
+int32_t ItemObject::getMaxHealth() { return 99; }
+
+bool ItemObject::isBlocking(const rt::Ref<ObjectInfo>& other) {
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  if (!d || !d->blocking || !other) return false;
+  if (other->xml && (other->xml->get(kSpirit) == kTrue || other->xml->get(kPassFence) == kTrue)) return false;
+  return true;
+}
+
+bool ItemObject::canFlip() { return false; }
+
+bool ItemObject::canCritical() { return false; }
+
+int32_t ItemObject::getLayer() {
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  return d ? d->layer : ItemObjectInfo::DEFAULT_LAYER;
+}
+
+rt::Dynamic ItemObject::getWeight() {
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  return rt::Dynamic(i ? static_cast<int32_t>(std::floor(i->weight)) : 0);
+}
+
+rt::Ref<LightInfo> ItemObject::getLight(const rt::Ref<ObjectInfo>& def) {
+  rt::Ref<ItemObjectInfo> d = rt::as<ItemObjectInfo>(def);
+  return d ? d->light : nullptr;
+}
+
+// ---- player hooks ----
+
+rt::Ref<Mutable> ItemObject::itemText(const rt::Ref<Mutable>& text, const rt::Ref<item::ItemInfo>& i) {
+  auto parts = rt::make<rt::StringMap<rt::Ref<Mutable>>>();
+  if (i) parts->set(rt::String("{item}"), i->getName());
+  return rt::make<orvex::common::mutables::MutableTemplate>(text, parts);
+}
+
+rt::Dynamic ItemObject::getAction(const rt::Ref<rt::Object>&) {
+  if (!isVisible()) return rt::Dynamic();
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  rt::Ref<Mutable> text;
+  if (i && i->xml && i->xml->exists(kTooltip))
+    text = Lang::getTextFromTitle(i->xml->get(kTooltip));
+  else
+    text = Lang::getText(rt::String("object.tooltip"), rt::String("collect"));
+  return rt::Dynamic(itemText(text, i));
+}
+
+void ItemObject::onOver(const rt::Ref<rt::Object>& player) {
+  if (rt::Ref<item::ItemInfo> i = itemInfo())
+    i->runEvent(rt::String("over"), player, rt::Dynamic(rt::Ref<ItemObject>(this)), nullptr, eventVars(*this), nullptr);
+  TooltipObject::onOver(player);
+}
+
+void ItemObject::onOut(const rt::Ref<rt::Object>& player) {
+  if (rt::Ref<item::ItemInfo> i = itemInfo())
+    i->runEvent(rt::String("out"), player, rt::Dynamic(rt::Ref<ItemObject>(this)), nullptr, eventVars(*this), nullptr);
+  TooltipObject::onOut(player);
+}
+
+void ItemObject::onOperate(const rt::Ref<rt::Object>& player) {
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  rt::Ref<ItemObject> self(this);
+  rt::Ref<rt::Object> who = player;
+  auto then = rt::nativeFunction([self, who](rt::Args) {
+    self->doOperate(who);
+    return rt::Dynamic();
+  });
+  if (!i) {
+    then->call(rt::Args());
+    return;
+  }
+  i->runEvent(rt::String("operate"), player, rt::Dynamic(self), then, eventVars(*this), nullptr);
+}
+
+void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
+  rt::Ref<item::ItemInfo> i = itemInfo();
+  rt::Ref<item::Action> a = i ? i->getAction() : nullptr;
+  if (!a || (a->id != kCraft && a->id != kRepair)) {
+    doCollect(player);
+    return;
+  }
+  rt::Ref<mining::Player> p = rt::as<mining::Player>(player);
+  rt::Ref<item::BaseInventory> inv = p ? p->getInv(false) : nullptr;
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  const rt::String custom = d ? d->itemName() : rt::String();
+  rt::Ref<orvexfl::IXml> recipes = a->xml ? a->xml : i->xml;
+  rt::WeakRef<ItemObject> weak(rt::Ref<ItemObject>(this));
+  rt::Ref<rt::Object> who = player;
+  auto collect = rt::nativeFunction([weak, who](rt::Args) {
+    if (rt::Ref<ItemObject> o = weak.lock()) o->doCollect(who, false);
+    return rt::Dynamic();
+  });
+  if (a->id == kCraft) {
+    rt::Ref<ui::CraftingWindow> w = ui::CraftingWindow::make(rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(),
+                                                             rt::Dynamic(player), rt::Dynamic(recipes),
+                                                             rt::Dynamic(d ? d->item : nullptr));
+    // The stand-in window has no size yet: its width and list height count 0.
+    const double width = rt::ByName::callInterim(rt::Dynamic(w), rt::Atom("getWidth"), {}).toFloat();
+    rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));
+    const double listHeight = rt::ByName::interimField(list, rt::Atom("viewportHeight")).toFloat();
+    collectWindow(w, std::isnan(width) ? 0 : width, (std::isnan(listHeight) ? 0 : listHeight) + 8, collect);
+    showOnWindowLayer(w);
+    return;
+  }
+  auto w = rt::make<ui::RepairWindow>(rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(player), rt::Dynamic(recipes),
+                                      rt::Dynamic(d ? d->item : nullptr));
+  rt::Ref<controls::scroll::DefaultScrollUI>& bar = scrollUI();
+  if (!bar) bar = rt::make<controls::scroll::DefaultScrollUI>();
+  rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));
+  const double cols = rt::ByName::interimField(list, rt::Atom("cols")).toFloat();
+  rt::Dynamic rowRenderer = rt::ByName::interimField(list, rt::Atom("renderer"));
+  const double rowWidth =
+      rowRenderer.isNull() ? 0 : rt::ByName::callInterim(rowRenderer, rt::Atom("getWidth"), {}).toFloat();
+  const double listHeight = rt::ByName::interimField(list, rt::Atom("viewportHeight")).toFloat();
+  auto num = [](double v) { return std::isnan(v) ? 0.0 : v; };
+  const double x = num(cols) * num(rowWidth) + bar->getWidth() - 3 + 8;
+  collectWindow(w, x, num(listHeight) + 8, collect);
+  showOnWindowLayer(w);
+}
+
+void ItemObject::doCollect(const rt::Ref<rt::Object>& player, bool sound) {
+  rt::Ref<Area> a = getArea();
+  if (!a) return;
+  rt::Ref<ItemObject> keep(this);
+  const int32_t n = health >= 2 ? health : 1;
+  rt::Ref<mining::Player> p = rt::as<mining::Player>(player);
+  rt::Ref<ItemObjectInfo> d = getInfo();
+  if (p && d && d->itemInfo()) p->addItems(d->itemInfo(), n, 0, d->itemName(), sound);
+  if (a->objects) a->objects->destroyObject(keep, nullptr, nullptr);
+  if (p) p->onPositionChanged();
+}
+
+// ---- message box ----
+
+void ItemObject::showMessage(const rt::String& text) {
+  if (text.isNull() || text.empty()) return;
+  hideMessage();
+  const rt::String shown = text.replace(rt::String("\\n"), rt::String("\n"));
+  auto box = rt::make<orvexfl::ui::Tooltip>(128, 52, rt::make<orvex::common::mutables::Static>(rt::Dynamic(shown)));
+  messageTooltip = box;
+  if (rt::Ref<platform::display::DisplayObjectContainer> parent = box->get_parent()) parent->setChildIndex(box, 0);
+  box->set_alpha(0);
+  box->lerp(rt::make<lerps::AlphaKeyframe>(1.0), 10);
+}
+
+void ItemObject::hideMessage() {
+  rt::Ref<orvexfl::ui::Tooltip> box = std::exchange(messageTooltip, nullptr);
+  if (!box) return;
+  // Held weakly: what keeps a fading box is the display it is on.
+  rt::WeakRef<orvexfl::ui::Tooltip> weak(box);
+  box->lerp(rt::make<lerps::AlphaKeyframe>(0.0), 10, rt::nativeFunction([weak](rt::Args) {
+              if (rt::Ref<orvexfl::ui::Tooltip> gone = weak.lock()) orvexfl::OrvexFL::remove(gone);
+              return rt::Dynamic();
+            }, 0));
+}
+
+// ---- statics ----
+
+rt::Ref<rt::Object> ItemObject::collectWindow(const rt::Ref<rt::Object>& window, double x, double y,
+                                              const rt::Ref<rt::Function>& onCollect, const rt::Ref<rt::Object>& label) {
+  static const rt::String kActions("actions"), kCollect("collect");
+  static const rt::Atom kOnClose("onClose"), kClose("close");
+  rt::Ref<rt::Object> text = label;
+  if (!text) text = Lang::getText(kActions, kCollect);
+  rt::WeakRef<rt::Object> weakWindow(window);
+  rt::Ref<rt::Function> collect = onCollect;
+  auto press = rt::nativeFunction([weakWindow, collect](rt::Args) {
+    rt::Ref<rt::Object> w = weakWindow.lock();
+    if (!w) return rt::Dynamic();
+    rt::Ref<orvexfl::Window> real = rt::as<orvexfl::Window>(w);
+    // The window's own close handler, if any, runs after the collect.
+    rt::Ref<rt::Function> former =
+        real ? real->onClose : rt::ByName::interimField(rt::Dynamic(w), kOnClose).as<rt::Function>();
+    rt::Ref<rt::Function> handler = collect;
+    if (former && collect)
+      handler = rt::nativeFunction([collect, former](rt::Args) {
+        collect->call(rt::Args());
+        former->call(rt::Args());
+        return rt::Dynamic();
+      });
+    else if (!collect)
+      handler = former;
+    if (real) {
+      real->onClose = handler;
+      real->close();
+    } else {
+      rt::ByName::setInterimField(rt::Dynamic(w), kOnClose, rt::Dynamic(handler));
+      rt::ByName::callInterim(rt::Dynamic(w), kClose, {});
+    }
+    return rt::Dynamic();
+  });
+  auto button = rt::make<ui::TextButton>(x, y + 2, rt::Dynamic(text), press, rt::Dynamic(), 60.0);
+  if (auto container = rt::as<platform::display::DisplayObjectContainer>(window)) container->addChildAt(button, 0);
+  if (auto clickable = rt::as<controls::ClickableWindow>(window))
+    if (clickable->clickables && clickable->clickables->clickables)
+      clickable->clickables->clickables->addClickable(button, clickable, 1);
+  button->moveBy(-60, 0);
+  if (collected) {
+    auto rec = rt::make<rt::Anon>();
+    rec->set("window", rt::Dynamic(window));
+    rec->set("width", rt::Dynamic(x));
+    rec->set("height", rt::Dynamic(y));
+    rec->set("action", rt::Dynamic(onCollect));
+    rec->set("label", rt::Dynamic(text));
+    rec->set("button", rt::Dynamic(button));
+    collected->push(rec);
+  }
+  return window;
+}
+
+}  // namespace mining::world
+
+RT_REGISTER(mining::world::ItemObject, "com.tamsinvoll.mining.world.ItemObject", mining::world::TooltipObject)
+void mining::world::ItemObject::__reflect(rt::ClassBuilder<ItemObject>& b) {
+  using T = ItemObject;
+  b.construct<rt::Ref<ObjectInfo>, double, double>()
+      .field("light", &T::light)
+      .field("messageTooltip", &T::messageTooltip)
+      .method("getLight", &T::getLight)
+      .method("doOperate", &T::doOperate)
+      .method("getInfo", &T::getInfo)
+      .method("getTile", &T::getTile)
+      .method("makeLerpSprite", &T::makeLerpSprite)
+      .method("makeAnimSprite", &T::makeAnimSprite)
+      .method("makeLight", &T::makeLight)
+      .method("isVisible", &T::isVisible)
+      .method("doCollect", &T::doCollect, rt::opt(true))
+      .method("showMessage", &T::showMessage)
+      .method("hideMessage", &T::hideMessage)
+      .staticMethod("collectWindow", &T::collectWindow, rt::opt(rt::Dynamic()))
+      .staticField("collected", &T::collected)
+      .staticMethod("itemText", &T::itemText);
+}
