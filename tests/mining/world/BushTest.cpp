@@ -139,6 +139,12 @@ TEST_F(BushTest, GrowthStepsStopOneSpeedPastRipe) {
     EXPECT_DOUBLE_EQ(b->growth, c.to);
     EXPECT_DOUBLE_EQ(sprite(b)->frame, std::min(c.to, sprite(b)->getMaxFrame()));
   }
+  // A bush drawn without a tile (its definition names none) grows all the same.
+  rt::Ref<Bush> bare = planted(bushInfo("tile='no_such_plant'"), 200);
+  sprite(bare);
+  bare->growth = 0;
+  tick(4);
+  EXPECT_EQ(bare->growth, 2);
   // Out of the area no tick reaches it.
   b->growth = 0;
   field->objects->destroyObject(b, nullptr, nullptr);
