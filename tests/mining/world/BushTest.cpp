@@ -221,8 +221,9 @@ TEST_F(BushTest, AHarvestGoesInOrderAndRegrowsAfterItsAnimation) {
     rt::Ref<Bush> b = planted(bushInfo(c.attrs));
     rt::Ref<BushRenderer> r = sprite(b);
     std::vector<double> seen;
-    b->addEventListener(Bush::HARVEST, rt::fn([&seen, b](rt::Dynamic) {
-                          seen.push_back(b->growth);
+    Bush* heard = b.get();  // not held: the listener lives on the bush
+    b->addEventListener(Bush::HARVEST, rt::fn([&seen, heard](rt::Dynamic) {
+                          seen.push_back(heard->growth);
                           return rt::Dynamic();
                         }));
     const int32_t exp = player->experience;
