@@ -49,6 +49,7 @@ class ShotPicturePixelTest : public areapicture::AreaPictureTest {
                                   0.0, 0.0, 1.0, nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), nullptr);
     p->xPos = cx - 8;
     p->yPos = cy - 8;
+    p->renderer = rt::make<mining::world::ProjectileRenderer>(p, rt::Ref<rt::Object>(area));
     area->addProjectile(p);
   }
 };
@@ -69,10 +70,13 @@ TEST_F(ShotPicturePixelTest, GlowingShotsShineInTheDark) {
 
 TEST_F(ShotPicturePixelTest, TintsAboveOneAndBelowZero) {
   // Open water from 100 rows up: the empty cell of row 1 (column 5) is 101
-  // rows deep, so the shot there has k = 101 / 64 and red below 0; back
+  // rows deep, so the shot there has k = 101 / 64 and red below 0; lit back
   // walls keep the other shots' cells dry.
   rt::Ref<mining::world::Area> area =
-      ascii_area::AsciiArea{{"      ", ". ..  ", "......", "######"}}.water(-100).build();
+      ascii_area::AsciiArea{{"      ", "b bb  ", "......", "######"}}
+          .with('b', ascii_area::Cell{nullptr, "stone", mining::world::Area::FLAG_LIT})
+          .water(-100)
+          .build();
   const Scene scene = showArea(area, "sky");
   ASSERT_TRUE(scene.sky);
   Parallax::setTime(12);
