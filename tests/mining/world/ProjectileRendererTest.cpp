@@ -163,6 +163,20 @@ TEST_F(ProjectileRendererTest, AShortDelayFiresAtOnceALongOneWaitsHidden) {
   EXPECT_EQ(slow->xPos, 32 + 4 + 3);
 }
 
+TEST_F(ProjectileRendererTest, RejoiningTheStageDoesNotFireAgain) {
+  countEvents(Area::FIRE_PROJECTILE);
+  for (int delay : {0, 10}) {
+    auto p = shot("delay='" + std::to_string(delay) + "'", 1, 0);
+    auto r = launched(p);
+    hubFrame(2);
+    // The projectile layer takes its sprites off and puts them back when it rejoins the stage.
+    platform::Lib::stage()->removeChild(r);
+    platform::Lib::stage()->addChild(r);
+    hubFrame(delay + 2);
+  }
+  EXPECT_EQ(*counters[0], 2) << "one launch each";
+}
+
 TEST_F(ProjectileRendererTest, AShotWhoseFireConditionFailsIsDroppedUnseen) {
   for (int failAt : {1, 2}) {
     auto calls = std::make_shared<int>(0);
