@@ -2,6 +2,7 @@
 #include "mining/Main.hpp"
 
 #include "mining/structure/EnchantRecipe.hpp"
+#include "mining/world/Projectile.hpp"
 
 namespace mining {
 
@@ -9,6 +10,8 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
   orvexfl::adv::AdvApp::additionalVars(vars);
   if (!vars) return;
   vars->set(rt::String("learnRecipe"), rt::Dynamic(structure::EnchantRecipe::learnRecipeFunction()));
+  // Shots' statics and loot drops (Projectile.spawnLoot, placeLoot, canHurt, the flag bits).
+  vars->set(rt::String("Projectile"), rt::Dynamic(world::Projectile::__staticClass().value()));
 }
 
 }  // namespace mining

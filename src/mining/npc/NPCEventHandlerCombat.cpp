@@ -125,10 +125,9 @@ bool NPCEventHandler::_cmdProjectile(const rt::Xml& x) {
   const double dy = evalFloat(attr(x, "dy"), vars);
   rt::Ref<rt::Object> relativeTo = attr(x, "relative") == rt::String("false") ? nullptr : rt::Ref<rt::Object>(sprite);
 
-  auto shot = rt::make<world::Projectile>(
-      rt::Ref<rt::Object>(spawner), held(x), damage, cut, spirit, range,
-      rt::Ref<rt::Object>(element), dx, dy, speed, relativeTo, rt::Dynamic(), rt::Dynamic(), rt::Dynamic(),
-      attackVars, rt::Dynamic());
+  auto shot = rt::make<world::Projectile>(spawner, held(x), damage, cut, spirit, range, element, dx, dy, speed,
+                                          rt::as<platform::display::DisplayObject>(relativeTo), rt::Dynamic(),
+                                          rt::Dynamic(), rt::Dynamic(), attackVars.as<rt::DynStringMap>());
   // Spawn offsets in tiles, rounded half up to pixels.
   auto offset = [&](const char* name) {
     if (!has(x, name)) return 0;

@@ -235,9 +235,9 @@ rt::Ref<world::Projectile> PlayerRenderer::fireProjectile(const rt::Ref<Player>&
       ax = dir != 0 ? -dir : -1;
       ay = 0;
     }
-    auto shot = rt::make<world::Projectile>(player, e, attack, cut, spirit, range, element, ax, ay, fpsScale, renderer,
-                                            fireCallback, rt::Dynamic(), expCallback, rt::Dynamic(),
-                                            rt::Dynamic(speed));
+    auto shot = rt::make<world::Projectile>(player, e, attack, cut, spirit, range, element, ax, ay, fpsScale,
+                                            rt::as<platform::display::DisplayObject>(renderer), fireCallback,
+                                            rt::Dynamic(), expCallback, nullptr, speed);
     if (tintFromSource) {
       shot->color = source->color;
       shot->colorScale = source->colorScale;
@@ -248,14 +248,14 @@ rt::Ref<world::Projectile> PlayerRenderer::fireProjectile(const rt::Ref<Player>&
     } else if (hasOwnDelay) {
       shot->delay += static_cast<int32_t>(std::floor(ownDelay / scale + 0.5));
     }
-    shot->offsetX += addX;
-    shot->offsetY += addY;
-    if (itemXml && itemXml->exists(OFFSET_X)) shot->offsetX += attrInt(itemXml, OFFSET_X) * dir;
-    if (itemXml && itemXml->exists(OFFSET_Y)) shot->offsetY += attrInt(itemXml, OFFSET_Y);
+    shot->xPos += addX;
+    shot->yPos += addY;
+    if (itemXml && itemXml->exists(OFFSET_X)) shot->xPos += attrInt(itemXml, OFFSET_X) * dir;
+    if (itemXml && itemXml->exists(OFFSET_Y)) shot->yPos += attrInt(itemXml, OFFSET_Y);
     if (itemXml && itemXml->exists(SPEED_MUL)) {
       const double m = attrFloat(itemXml, SPEED_MUL);
-      shot->vx *= m;
-      shot->vy *= m;
+      shot->dx *= m;
+      shot->dy *= m;
     }
     if (first) shot->fire_sfx = rt::String();
     if (tintFromItem && item->info) item->info->tintProjectile(shot, customName);

@@ -68,11 +68,7 @@ void Area::unload() {
   std::vector<rt::Ref<Projectile>> list;
   for (int32_t i = 0; i < projectiles->length(); ++i) list.push_back(projectiles->get(i));
   for (const rt::Ref<Projectile>& p : list) {
-    if (p && p->get_area().get() == this) {
-      p->wrap([&p] { p->__runEvent(rt::String("removed"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()); });
-      p->set_area(nullptr);
-      p->removedFromArea(rt::Ref<rt::Object>(this));
-    }
+    if (p) p->removeFromArea(rt::Ref<rt::Object>(this));
     dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), rt::Dynamic(p)));
   }
   projectiles->resize(0);

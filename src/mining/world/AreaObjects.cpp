@@ -180,22 +180,13 @@ int32_t Area::getLiveCount(const rt::String& defId) { return objects->getLiveCou
 void Area::addProjectile(const rt::Ref<Projectile>& p) {
   if (!p) rt::throwNullReference();
   projectiles->push(p);
-  rt::Ref<rt::Object> old = p->area.lock();
-  if (old.get() != this) {
-    if (old) p->removedFromArea(old);
-    p->area = rt::Ref<rt::Object>(this);
-    p->addedToArea();
-  }
+  p->addToArea(rt::Ref<rt::Object>(this));
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(ADD_PROJECTILE), rt::Dynamic(p)));
 }
 
 void Area::removeProjectile(const rt::Ref<Projectile>& p) {
   if (!p || !projectiles->remove(p)) return;
-  if (p->area.unsafeGet() == this) {
-    p->wrap([&] { p->__runEvent(rt::String("removed"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic()); });
-    p->area = nullptr;
-    p->removedFromArea(rt::Ref<rt::Object>(this));
-  }
+  p->removeFromArea(rt::Ref<rt::Object>(this));
   dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(REM_PROJECTILE), rt::Dynamic(p)));
 }
 

@@ -162,15 +162,7 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
   while (world::Object::load(in, v, addOne)) {
   }
   if (v >= 14 && v < 25) {
-    while (!in->readStr().isNull()) {
-      in->readInt16();
-      if (v < 21) {
-        in->readInt16();
-        in->readInt16();
-      } else {
-        in->readInt32();
-        in->readInt32();
-      }
+    while (Projectile::load(in, v)) {
     }
   }
   if (v < 31) id = in->readStr();

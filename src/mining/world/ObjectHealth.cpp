@@ -1,4 +1,5 @@
 #include "mining/world/Object.hpp"
+#include "mining/world/Projectile.hpp"
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "lerp/PositionKeyframe.hpp"
@@ -269,14 +270,7 @@ int32_t Object::damage(int32_t amount, int32_t flags, const rt::Dynamic& attacke
   if (!creditsAttacker && health <= 0) {
     // The loot falls into the area the guard checked, even when the death
     // took the object out of it.
-    const rt::ClassInfo* projectile = rt::ClassInfo::byName("com.tamsinvoll.mining.world.Projectile");
-    if (projectile && projectile->findStatic(rt::Atom("spawnLoot"))) {
-      rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(projectile)), rt::Atom("spawnLoot"),
-                              {rt::Dynamic(inArea), rt::Dynamic(rt::Ref<rt::Object>(this)), attacker,
-                               rt::Dynamic(element), rt::Dynamic()});
-    } else {
-      RT_TRACE(rt::Dynamic(rt::String("Not available yet: Projectile.spawnLoot")));
-    }
+    Projectile::spawnLoot(inArea, rt::Ref<rt::Object>(this), attacker, element, rt::Dynamic());
   }
   return d;
 }

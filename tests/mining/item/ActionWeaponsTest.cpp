@@ -171,7 +171,7 @@ TEST_F(ActionFireTest, TheLocalPlayersSpriteFiresTheWeaponWithTheUsedAmmunition)
   ASSERT_EQ(area->projectiles->length(), 1);
   rt::Ref<mining::world::Projectile> shot = area->projectiles->get(0);
   ASSERT_TRUE(shot);
-  EXPECT_DOUBLE_EQ(std::fabs(shot->vx), 9);  // the stone's own projectile flies
+  EXPECT_DOUBLE_EQ(std::fabs(shot->dx), 9);  // the stone's own projectile flies
   // A player that is not the game's own fires nothing.
   sprite->clearEquipment();
   sprite->equipComplete = nullptr;

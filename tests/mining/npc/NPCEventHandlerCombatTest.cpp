@@ -1,6 +1,7 @@
 // The attack, damage, hit-effect and projectile commands: who attacks and
 // is hit, the attack built from the element, the direction of a hit, the
 // effect's definition, the projectile's values, and the action guard.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "mining/enemy/Attack.hpp"
@@ -178,16 +179,15 @@ TEST_F(NPCEventHandlerCombatTest, ProjectileGathersItsValuesAndJoinsTheHandlersA
   auto vars = scriptVars();
   auto h = acting(vars);
   EXPECT_FALSE(run(h, "<projectile damage='3' cut='1' spirit='2' range='1.5' dx='0.5' dy='-1' spawnX='1.5' "
-                      "spawnY='-1' id='shot'/>"));
+                      "spawnY='-1' delay='1' id='shot'/>"));
   auto shot = vars->get(rt::String("shot")).as<Projectile>();
   ASSERT_TRUE(shot);
-  EXPECT_EQ(shot->attack, 3);
+  EXPECT_EQ(shot->damage, 3);
   EXPECT_EQ(shot->cut, 1);
   EXPECT_EQ(shot->spirit, 2);
   EXPECT_DOUBLE_EQ(shot->range, 24);
-  EXPECT_DOUBLE_EQ(shot->fpsScale, 0.25);  // no spawner sprite
-  EXPECT_FALSE(shot->get_owner());
-  EXPECT_TRUE(shot->attackVars.isNull());
+  EXPECT_EQ(shot->delay, 4);  // no spawner sprite: a speed of 0.25
+  EXPECT_FALSE(shot->get_spawner());
   EXPECT_EQ(shot->xPos, 24);
   EXPECT_EQ(shot->yPos, -16);
   EXPECT_EQ(shot->get_area().get(), field.get());
@@ -198,15 +198,18 @@ TEST_F(NPCEventHandlerCombatTest, ProjectileGathersItsValuesAndJoinsTheHandlersA
   auto me = dummy(5, 2);
   auto r = fighterSprite(me);
   vars->set(rt::String("me"), rt::Dynamic(me));
-  EXPECT_FALSE(run(h, "<projectile spawner='me' id='a'/>"));
+  r->getVars()->set(rt::String("lift"), rt::Dynamic(7));
+  EXPECT_FALSE(run(h, "<projectile spawner='me' delay='3' offsetY='lift' id='a'/>"));
   EXPECT_FALSE(run(h, "<projectile spawner='me' relative='false' id='b'/>"));
   auto a = vars->get(rt::String("a")).as<Projectile>();
   auto b = vars->get(rt::String("b")).as<Projectile>();
-  EXPECT_DOUBLE_EQ(a->fpsScale, r->deltaFrame);
-  EXPECT_EQ(a->attackVars.as<rt::DynStringMap>().get(), r->getVars().get());
-  EXPECT_EQ(a->firer.lock().get(), r.get());
-  EXPECT_FALSE(b->firer.lock());
-  EXPECT_EQ(a->xPos, 80);
+  EXPECT_EQ(a->delay, static_cast<int32_t>(std::floor(3 / r->deltaFrame + 0.5)));
+  EXPECT_EQ(a->get_spawner().get(), me.get());
+  // Placed at the fighter's sprite, its scripts seeing the fighter's variables.
+  EXPECT_EQ(a->xPos, static_cast<int32_t>(std::floor(r->get_x() - 8 + 0.5)));
+  EXPECT_EQ(a->yPos, static_cast<int32_t>(std::floor(r->get_y() - 8 + 0.5)) + 7);
+  EXPECT_EQ(b->xPos, 0);
+  EXPECT_EQ(b->yPos, 0);
 }
 
 TEST_F(NPCEventHandlerCombatTest, NothingHappensWhenTheHandlerDoesNotAct) {

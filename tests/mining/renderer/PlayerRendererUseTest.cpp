@@ -66,7 +66,7 @@ class PlayerRendererUseTest : public playercontrol::PlayerControlFixture {
   void SetUp() override {
     PlayerControlFixture::SetUp();
     def("<item id='test_bow' type='weapon' slot='weapon' attack='2' range='5' durability='100' fire_sfx='twang'>"
-        "<projectile speed='4'/></item>");
+        "<projectile speed='4' fireNoSpawner='false'/></item>");
     def("<item id='volley' type='weapon' slot='weapon' fireAll='true' durability='100'>"
         "<projectile speed='2' fire_sfx='first'/><projectile speed='2' aimY='-1'/></item>");
     def("<item id='twin' type='weapon' slot='weapon' offsetX='3' durability='100'>"
@@ -127,9 +127,9 @@ TEST_F(PlayerRendererUseTest, ShotsAreAimedByTheirElementAndNeverGetANaNVelocity
     sprite->set_scaleX(sprite->get_scaleY() * c.facing);
     rt::Ref<Projectile> shot = fire(source, item("test_bow"));
     ASSERT_TRUE(shot);
-    EXPECT_FALSE(std::isnan(shot->vx) || std::isnan(shot->vy));
-    EXPECT_NEAR(shot->vx, c.vx, 1e-9);
-    EXPECT_NEAR(shot->vy, c.vy, 1e-9);
+    EXPECT_FALSE(std::isnan(shot->dx) || std::isnan(shot->dy));
+    EXPECT_NEAR(shot->dx, c.vx, 1e-9);
+    EXPECT_NEAR(shot->dy, c.vy, 1e-9);
   }
 }
 
@@ -141,16 +141,18 @@ TEST_F(PlayerRendererUseTest, FireAllAndLeftRightShots) {
   EXPECT_EQ(area->projectiles->get(0).get(), first.get());
   EXPECT_EQ(first->fire_sfx, rt::String("first"));
   EXPECT_TRUE(area->projectiles->get(1)->fire_sfx.isNull() || area->projectiles->get(1)->fire_sfx.empty());
-  EXPECT_LT(area->projectiles->get(1)->vy, 0);
+  EXPECT_LT(area->projectiles->get(1)->dy, 0);
 
   area->projectiles->items().clear();
   auto a = fire(mining::item::ItemInfo::_get(rt::String("twin")), item("twin"));
   ASSERT_EQ(area->projectiles->length(), 2);
   auto b = area->projectiles->get(1);
-  EXPECT_EQ(a->vx, -4);
-  EXPECT_EQ(a->offsetX, 3);
-  EXPECT_EQ(b->vx, 4);
-  EXPECT_EQ(b->offsetX, -3);
+  // Both start at the sprite, moved by the item's "offsetX" in their own direction.
+  const int32_t start = static_cast<int32_t>(std::floor(sprite->get_x() - 8 + 0.5));
+  EXPECT_EQ(a->dx, -4);
+  EXPECT_EQ(a->xPos - start, 3);
+  EXPECT_EQ(b->dx, 4);
+  EXPECT_EQ(b->xPos - start, -3);
   EXPECT_EQ(a->range, 0);
   // No element: nothing fires.
   EXPECT_FALSE(fire(mining::item::ItemInfo::_get(rt::String("test_sword")), item("test_sword")));

@@ -294,7 +294,7 @@ namespace {
 class Dart : public mining::world::Projectile {
  public:
   std::vector<std::string>* calls = nullptr;
-  void __runEvent(const rt::String& name, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) override {
+  void __runEvent(const rt::String& name, const rt::Ref<rt::Function>&, const rt::String&, const rt::Dynamic&) override {
     calls->push_back(name.std() + (orvexfl::TouchAdapter::__is_action_key ? " local" : " remote"));
   }
   void removedFromArea(const rt::Ref<rt::Object>& a) override {

@@ -42,7 +42,7 @@ class Flying : public mining::world::Projectile {
   std::vector<std::string> log;
   void addedToArea() override { log.push_back("added"); }
   void removedFromArea(const rt::Ref<rt::Object>&) override { log.push_back("removedFromArea"); }
-  void __runEvent(const rt::String& n, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&) override {
+  void __runEvent(const rt::String& n, const rt::Ref<rt::Function>&, const rt::String&, const rt::Dynamic&) override {
     log.push_back(n.std() + (orvexfl::TouchAdapter::__is_action_key ? " (own flag)" : ""));
   }
 };
