@@ -39,7 +39,7 @@ class ShotPicturePixelTest : public areapicture::AreaPictureTest {
       tiles::Tile::setTile(rt::String(t[0]), rt::String(""),
                            areatest::xml(std::string("<tile id='") + t[0] + "' sheet='shots' x='" + t[1] + "' y='" +
                                          t[2] + "'/>"));
-    tiles::TileAnimation::setAnimation(rt::String("shot_spark.fly"),
+    tiles::TileAnimation::setAnimation(rt::String("shot_spark"),
                                        areatest::xml("<animation x='0' count='4' length='3'/>"));
   }
   // A standing shot (speed 0) of the element's attributes centred on pixel
@@ -62,7 +62,7 @@ TEST_F(ShotPicturePixelTest, GlowingShotsShineInTheDark) {
   scene.sky->setAmbient(0.1, 0.1, 0.15);
   place(area, "tile='shot_glow' glow='true'", 16, 24);
   place(area, "tile='shot_glow'", 48, 24);
-  place(area, "tile='shot_spark' animation='shot_spark.fly' fps='10' glow='true' scale='2'", 80, 24);
+  place(area, "tile='shot_spark' animation='shot_spark' fps='10' glow='true' scale='2'", 80, 24);
   frames(3);
   renderer->render(*platform::Lib::stage());
   compareWithGolden("shot_glow_night.png");
