@@ -288,6 +288,29 @@ TEST_F(ProjectileRendererTest, UnderWaterTheTintDeepensByDepthWithoutACap) {
   EXPECT_DOUBLE_EQ(r->colorTint().rm, 1);
 }
 
+TEST_F(ProjectileRendererTest, TheShotCarriesItsLightWhileItIsOnTheStage) {
+  auto p = shot("><light/></projectile", 3, 0);
+  auto r = launched(p);  // fires at once: a launch step of 12 pixels
+  ASSERT_TRUE(r->light);
+  EXPECT_EQ(r->light->get_area().get(), area.get());
+  EXPECT_EQ(area->lights->objectList->length(), 1);
+  EXPECT_EQ(r->light->x, 32 + 8 + 12);
+  EXPECT_EQ(r->light->y, 32 + 8);
+  hubFrame(2);
+  EXPECT_EQ(r->light->x, 32 + 8 + 18);
+  platform::Lib::stage()->removeChild(r);
+  EXPECT_FALSE(r->light->get_area());
+  EXPECT_EQ(area->lights->objectList->length(), 0);
+}
+
+TEST_F(ProjectileRendererTest, AnUnknownTileIsReportedAndTheShotStillHasAFullHitBox) {
+  auto r = headless(shot("tile='no_such_shot'", 1, 0));
+  EXPECT_TRUE(traced("No Tile found: no_such_shot"));
+  EXPECT_EQ(r->_width, 16);
+  EXPECT_EQ(r->_height, 16);
+  EXPECT_EQ(r->get_numChildren(), 1);  // an empty picture
+}
+
 TEST_F(ProjectileRendererTest, AModalWindowStopsShotsOfUnnumberedAreas) {
   auto p = shot("", 1, 0);
   auto r = launched(p);
