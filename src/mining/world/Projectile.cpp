@@ -7,13 +7,13 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/ProjectileRenderer.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/DisplayObject.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/render/PlayAnimation.hpp"
@@ -204,11 +204,9 @@ rt::Ref<platform::display::DisplayObject> Projectile::tint(const rt::Ref<platfor
 rt::Ref<lerps::LerpSpriteBase> Projectile::getSprite() { return renderer; }
 
 void Projectile::runAnimation(const rt::String& name, const rt::Ref<rt::Function>& onComplete) {
-  if (!renderer) return;
-  // The mover's animation player.
-  rt::Ref<tiles::render::PlayAnimation> play =
-      rt::ByName::interimField(rt::Dynamic(renderer), rt::Atom("play")).as<tiles::render::PlayAnimation>();
-  if (!play) return;
+  ProjectileRenderer* sprite = dynamic_cast<ProjectileRenderer*>(renderer.get());
+  if (!sprite || !sprite->play) return;
+  rt::Ref<tiles::render::PlayAnimation> play = sprite->play;
   play->setAnimation(name, 0, 0);
   if (!onComplete) {
     play->loop = true;
@@ -220,8 +218,7 @@ void Projectile::runAnimation(const rt::String& name, const rt::Ref<rt::Function
 }
 
 rt::Ref<lerps::LerpSpriteFL> Projectile::createRenderer() {
-  // Interim: the flight sprite comes with the projectile mover.
-  return rt::make<lerps::LerpSpriteFL>();
+  return rt::make<ProjectileRenderer>(rt::Ref<Projectile>(this), area.lock());
 }
 
 rt::Ref<lerps::LerpSpriteFL> Projectile::getRenderer() {

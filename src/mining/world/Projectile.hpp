@@ -141,7 +141,7 @@ class Projectile : public rt::Object, public renderer::IProjectile, public RunAn
   int32_t knockback = 0;
   double steal = 0;
   rt::String hitEffect;
-  // The sprite (the projectile mover), made on first request.
+  // The sprite (a ProjectileRenderer, the mover), made on first request.
   rt::Ref<lerps::LerpSpriteFL> renderer;
   // The variables of the projectile's own event scripts; made on first use.
   rt::Ref<rt::DynStringMap> vars;
@@ -176,7 +176,8 @@ class Projectile : public rt::Object, public renderer::IProjectile, public RunAn
   // callback, once with one (called with no arguments at the end).
   void runAnimation(const rt::String& name, const rt::Ref<rt::Function>& onComplete) override;
 
-  // A new sprite for this projectile in its current area (not stored).
+  // A new sprite (ProjectileRenderer) for this projectile in its current
+  // area (not stored).
   virtual rt::Ref<lerps::LerpSpriteFL> createRenderer();
   // `renderer`, made and stored on first request.
   rt::Ref<lerps::LerpSpriteFL> getRenderer();

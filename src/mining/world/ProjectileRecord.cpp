@@ -35,6 +35,9 @@ void remember(const rt::Ref<world::Object>& spawner, const rt::Ref<Projectile>& 
 bool Projectile::canReuse(const rt::Ref<rt::Object>& lastObject, int32_t lastId, double lastTime) {
   Projectile* last = dynamic_cast<Projectile*>(lastObject.get());
   if (!last || lastId != __last_projectile_id) return false;
+  // A shot received from another game stands for what that game's cache
+  // holds, not for what the receivers of this game hold.
+  if (last->__received) return false;
   if (Main::time() > lastTime + REUSE_SECONDS) return false;
   return sameText(last->tile, tile) && sameText(last->animation, animation) && last->damage == damage &&
          last->cut == cut && last->spirit == spirit && last->fullRange == fullRange &&

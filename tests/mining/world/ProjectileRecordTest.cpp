@@ -232,6 +232,10 @@ TEST_F(ProjectileRecordTest, AReceivedShotIsPassedOnInFull) {
   ASSERT_EQ(host->__last_projectile.get(), received.get());
   // Passing it on compares it with itself; it still goes in full.
   EXPECT_EQ(write(received), full);
+  // Nor does it serve a short form for a like shot this game makes.
+  auto own = make("tile='shot_pebble' scaleTo='1'", 9, host);
+  EXPECT_EQ(write(own).size(), full.size());
+  EXPECT_EQ(write(make("tile='shot_pebble' scaleTo='1'", 9, host)).size(), 19u);
 }
 
 TEST_F(ProjectileRecordTest, ByteFieldsAreClampedAndAShotWithoutTileTravels) {

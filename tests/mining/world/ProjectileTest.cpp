@@ -11,6 +11,8 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/Projectile.hpp"
+#include "mining/world/ProjectileRenderer.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
@@ -252,6 +254,45 @@ TEST_F(ProjectileTest, OffsetScriptsSeeTheGivenVariablesAndAFailureCountsAsZero)
   EXPECT_EQ(broken->yPos, 3);
   EXPECT_EQ(broken->dx, 2);
   EXPECT_TRUE(AreaFixture::loggedPrefix("Script Error: "));
+
+  // A script that fails while it runs is reported the same way.
+  auto throwing = shot("exec='noSuchFunction()' offsetY='1'");
+  EXPECT_EQ(throwing->yPos, 1);
+  size_t errors = 0;
+  for (const std::string& l : areatest::logLines()) errors += l.rfind("Script Error: ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(errors, 2u);
+}
+
+TEST_F(ProjectileTest, TheSpriteIsMadeOnFirstRequest) {
+  auto p = shot("");
+  EXPECT_FALSE(p->getSprite());
+  auto r = p->getRenderer();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(p->getRenderer().get(), r.get());
+  EXPECT_EQ(p->getSprite().get(), r.get());
+  EXPECT_NE(p->createRenderer().get(), r.get());
+}
+
+TEST_F(ProjectileTest, AnimationsPlayOnTheSpritesPlayerLoopingOrOnce) {
+  auto p = shot("");
+  p->runAnimation(rt::String("spin"), nullptr);  // no sprite: nothing
+  auto sprite = rt::as<mining::world::ProjectileRenderer>(p->getRenderer());
+  ASSERT_TRUE(sprite);
+  p->runAnimation(rt::String("spin"), nullptr);  // a sprite without player: nothing
+  sprite->play = rt::make<tiles::render::PlayAnimation>(nullptr, rt::String("single"), 10, false, nullptr);
+  p->runAnimation(rt::String("spin"), nullptr);
+  EXPECT_TRUE(sprite->play->loop);
+  EXPECT_FALSE(sprite->play->onComplete);
+  int ended = 0;
+  p->runAnimation(rt::String("spin"), rt::nativeFunction([&](rt::Args a) {
+                    ended += 1 + static_cast<int>(a.size()) * 10;
+                    return rt::Dynamic();
+                  }));
+  EXPECT_FALSE(sprite->play->loop);
+  ASSERT_TRUE(sprite->play->onComplete);
+  const rt::Dynamic player(sprite->play);
+  sprite->play->onComplete->call(rt::Args(&player, 1));
+  EXPECT_EQ(ended, 1);  // called with no arguments
 }
 
 TEST_F(ProjectileTest, TheElementAttributeWinsWhenTheRegistryHasIt) {
@@ -465,6 +506,15 @@ TEST_F(ProjectileEventsTest, EventsRunWithTheShotAsSourceAndOneVariableMap) {
             " inittruetrue hit 4 removed");
   ASSERT_TRUE(p->vars);
   EXPECT_EQ(p->vars->get(rt::String("object")).toInt(), 4);
+
+  // Scripts reach the class: its flags and its static operations.
+  auto vars = orvexfl::events::EventHandler::createVariables();
+  EXPECT_EQ(orvexfl::events::EventHandler::_execute(rt::String("Projectile.GLOW + Projectile.NO_CRITICAL"), vars)
+                .toInt(),
+            132);
+  EXPECT_FALSE(orvexfl::events::EventHandler::_execute(rt::String("Projectile.canHurt(null, null, 1, 0, 0, null)"),
+                                                       vars)
+                   .toBool());
 
   // Without XML nothing runs, and the completion is not called.
   rt::make<Projectile>()->runEvent(rt::String("init"), count);
