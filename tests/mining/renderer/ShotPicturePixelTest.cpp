@@ -16,7 +16,6 @@
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Projectile.hpp"
-#include "mining/world/ProjectileRenderer.hpp"
 #include "support/Paths.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -49,7 +48,6 @@ class ShotPicturePixelTest : public areapicture::AreaPictureTest {
                                   0.0, 0.0, 1.0, nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), nullptr);
     p->xPos = cx - 8;
     p->yPos = cy - 8;
-    p->renderer = rt::make<mining::world::ProjectileRenderer>(p, rt::Ref<rt::Object>(area));
     area->addProjectile(p);
   }
 };

@@ -14,6 +14,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/support/ShotFixture.hpp"
 #include "mining/world/Area.hpp"
@@ -35,6 +36,24 @@ using model_test::element;
 
 using ProjectileRendererTest = shottest::ShotFixture;
 using shottest::Target;
+
+TEST_F(ProjectileRendererTest, TheAreasViewShowsAShotUntilItsRangeIsSpentThenFadesItOut) {
+  rt::Ref<mining::renderer::AreaRenderer> view = shown(area);
+  auto p = shot("", 2, 0, 10);  // the view's projectile layer puts its sprite on the stage: it fires
+  auto r = rt::as<ProjectileRenderer>(p->renderer);
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->parentRaw());
+  EXPECT_EQ(p->xPos, 32 + 8);  // the launch step of 4 frame units
+  hubFrame();                  // the last 2 pixels of the range
+  EXPECT_EQ(p->xPos, 32 + 10);
+  EXPECT_TRUE(inArea(p));
+  hubFrame();  // spent: it leaves the area and its sprite fades
+  EXPECT_FALSE(inArea(p));
+  EXPECT_TRUE(r->parentRaw());
+  hubFrame(6);
+  EXPECT_FALSE(r->parentRaw());
+  EXPECT_EQ(p->xPos, 32 + 10);
+}
 
 TEST_F(ProjectileRendererTest, StepsCarryTheFractionsAndNeverLoseOne) {
   struct Case {
