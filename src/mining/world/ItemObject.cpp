@@ -24,6 +24,7 @@
 #include "orvex/common/mutable/MutableTemplate.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/Window.hpp"
@@ -380,6 +381,8 @@ void ItemObject::doCollect(const rt::Ref<rt::Object>& player, bool sound) {
 
 void ItemObject::showMessage(const rt::String& text) {
   if (text.isNull() || text.empty()) return;
+  // The box goes on the running game's interface; a game without one shows nothing.
+  if (!rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance)) return;
   hideMessage();
   const rt::String shown = text.replace(rt::String("\\n"), rt::String("\n"));
   auto box = rt::make<orvexfl::ui::Tooltip>(128, 52, rt::make<orvex::common::mutables::Static>(rt::Dynamic(shown)));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ClickableWindow.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/ui/CraftingWindow.hpp"
@@ -334,6 +335,16 @@ TEST_F(ItemObjectTest, TheCollectButtonRunsTheCollectBeforeTheWindowsOwnHandlerA
   button->press();
   EXPECT_EQ(calls, (std::vector<std::string>{"collect", "former"}));
   EXPECT_FALSE(window->get_parent());
+
+  // In a window with a selection grid the button is one of its controls.
+  auto grid = rt::make<controls::ClickableWindow>(nullptr);
+  ItemObject::collectWindow(grid, 100, 40, collect);
+  rt::Ref<rt::Object> control = grid->getChildAt(0);
+  bool found = false;
+  for (int32_t c = 0; c < grid->clickables->clickables->getCount(); ++c)
+    if (rt::Ref<controls::ClickableList> list = grid->clickables->clickables->get(c))
+      for (int32_t i = 0; i < list->length(); ++i) found = found || list->get(i).get() == control.get();
+  EXPECT_TRUE(found);
 
   // Without a handler of its own the collect is the handler.
   calls.clear();

@@ -11,6 +11,7 @@
 #include "mining/world/VehicleInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
@@ -109,6 +110,21 @@ TEST_F(SignObjectTest, TheTextFollowsTheObjectRecord) {
     EXPECT_EQ(back->message.isNull(), c.null);
     if (!c.null) EXPECT_EQ(back->message.std(), c.text);
   }
+}
+
+TEST_F(SignObjectTest, ASavedSignLoadsBackAsASignWithItsText) {
+  rt::Ref<SignObject> s = sign();
+  s->set_message(rt::String("Deep shaft"));
+  auto out = rt::make<rt::io::BytesOutput>();
+  mining::world::Object::save(s, out, true);
+  rt::Ref<mining::world::Object> back;
+  mining::world::Object::load(rt::make<rt::io::BytesInput>(out->getBytes()), 81,
+                              rt::fn([&](rt::Ref<mining::world::Object> got) { back = got; }));
+  rt::Ref<SignObject> copy = rt::as<SignObject>(back);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->message.std(), "Deep shaft");
+  EXPECT_EQ(copy->xPos, 32);
+  EXPECT_EQ(copy->yTile, 48);
 }
 
 TEST_F(SignObjectTest, ARecordEndingBeforeTheTextKeepsTheSign) {
