@@ -2,10 +2,12 @@
 // area among 500 world objects, stepped frame by frame as the frame hub
 // steps their sprites (headless: the sprites sit in a container off the
 // stage). Each step runs the object test over the shot's hit rectangle; a
-// homing shot also searches half its range around it every frame (the
-// objects are none it may hurt, so every shot flies its whole way and the
-// work stays the same from frame to frame). Goal: at most 2 ms a frame
-// (the counter "ms_per_frame") and no allocation in a steady step (the
+// homing shot also searches half its range (a bow's 10 tiles) around it
+// every frame. The objects are none a shot may hurt and the shots fly a
+// quarter pixel a frame, so every shot is still flying after 600 frames and
+// the work stays the same from frame to frame. Goal: at most 2 ms a frame
+// (the counter "ms_per_frame", shown in seconds per thousand frames, which
+// is milliseconds per frame) and no allocation in a steady step (the
 // counter "allocs", per frame).
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,7 @@ class Boulder : public mining::world::Object {
 rt::Ref<rt::Xml> element(const char* text) { return rt::Xml::parseElement(rt::String(text)); }
 
 constexpr int kFrames = 600;
+constexpr double kRange = 160;
 
 void BM_ProjectileFlight(benchmark::State& state) {
   using mining::world::Projectile;
@@ -59,15 +62,16 @@ void BM_ProjectileFlight(benchmark::State& state) {
     b->yTile = (i / 25) * 40;
     area->addObject(b);
   }
-  rt::Ref<rt::Xml> straight = element(R"(<projectile speed="1"/>)");
-  rt::Ref<rt::Xml> homing = element(R"(<projectile speed="1" homing="true"/>)");
+  // A bow's reach of 10 tiles (a homing shot searches 5 tiles around it),
+  // flown slowly enough to last the 600 frames.
+  rt::Ref<rt::Xml> straight = element(R"(<projectile speed="0.25"/>)");
+  rt::Ref<rt::Xml> homing = element(R"(<projectile speed="0.25" homing="true"/>)");
   auto layer = rt::make<platform::display::Sprite>();
   std::vector<rt::Ref<ProjectileRenderer>> shots;
   for (int32_t i = 0; i < 1000; ++i) {
-    // Headings spread over the circle, starts spread over the field; the
-    // range outlasts the frames.
+    // Headings spread over the circle, starts spread over the field.
     const double angle = i * 0.7;
-    auto p = rt::make<Projectile>(nullptr, i < 200 ? homing : straight, 5, 0, 0, kFrames + 100.0, nullptr,
+    auto p = rt::make<Projectile>(nullptr, i < 200 ? homing : straight, 5, 0, 0, kRange, nullptr,
                                   std::cos(angle), std::sin(angle), 1.0, nullptr, rt::Dynamic(), rt::Dynamic(),
                                   rt::Dynamic(), nullptr);
     p->xPos = (i % 40) * 50 + 7;
@@ -92,7 +96,7 @@ void BM_ProjectileFlight(benchmark::State& state) {
   bool flying = true;
   for (const auto& r : shots) flying = flying && !r->stopped && r->projectile->getArea();
   bench::require(state, flying && area->projectiles->length() == 1000, "the shots did not all fly on");
-  bench::require(state, shots.front()->projectile->range < kFrames, "the shots did not move");
+  bench::require(state, shots.front()->projectile->range < kRange - 100, "the shots did not move");
   for (const auto& r : shots) area->removeProjectile(r->projectile);
   rt::Trace::setFunction(previous);
 }

@@ -7,7 +7,7 @@
 //          0 dark, 1-2 lit (the glow breathing), 3 the panel catching sun
 //   row 2, the field forge (a squat clay oven with a round mouth):
 //          0 cold, 1-2 working (the mouth glowing dim, then bright),
-//          3 a finished piece (white-hot mouth)
+//          3 a finished bar (white-hot mouth)
 //   row 3, the crank generator (a box with a flywheel and a spark gap):
 //          0 still, 1-3 turning (the spokes turned a third each, a spark)
 //
@@ -83,7 +83,7 @@ void lantern(const Canvas& k, int cx, int glow, bool sun) {
   const int a = glow == 0 ? 0 : glow == 1 ? 200 : 255;
   k.rect(cx, 1, 5, 5, 10, 13, glow == 0 ? argb(255, 90, 100, 110) : argb(a, 255, 220, 120));
   if (glow > 0) k.rect(cx, 1, 7, 8, 8, 11, argb(255, 255, 250, 210));  // the wick's flame
-  k.rect(cx, 1, 7, 1, 8, 2, frame);  // the hanging ring
+  k.rect(cx, 1, 7, 1, 8, 2, frame);                                    // the hanging ring
 }
 
 // The forge: a clay dome with a mouth lit by `heat` (0 cold .. 3 white-hot).
@@ -109,8 +109,8 @@ void generator(const Canvas& k, int cx, int turn) {
   for (int s = 0; s < 3; ++s) {
     const double a = (s + (turn < 0 ? 0 : turn) / 3.0) * 2 * std::numbers::pi / 3;
     for (double r = 1; r <= 3.2; r += 0.5)
-      k.put(cx, 3, static_cast<int>(std::floor(12 + r * std::cos(a))), static_cast<int>(std::floor(10 + r * std::sin(a))),
-            edge);
+      k.put(cx, 3, static_cast<int>(std::floor(12 + r * std::cos(a))),
+            static_cast<int>(std::floor(10 + r * std::sin(a))), edge);
   }
   k.rect(cx, 3, 3, 5, 3, 7, edge);  // the spark gap's posts
   k.rect(cx, 3, 8, 5, 8, 7, edge);

@@ -91,8 +91,9 @@ void Bush::handleTick(const rt::Ref<rt::Event>& event) {
   // A ripe bush does not grow.
   if (grown < growth) return;
   auto* shown = dynamic_cast<tiles::render::TileAnimationRenderer*>(renderer.get());
-  // Growth waits while the harvest animation plays.
-  if (shown && shown->animation != def->growAnim()) return;
+  // Growth waits while the harvest animation plays. A sprite that shows no
+  // animation at all (a definition without a tile) holds nothing up.
+  if (shown && !shown->animation.isNull() && shown->animation != def->growAnim()) return;
   double delta = 1;
   if (auto* fe = dynamic_cast<orvexfl::events::FloatEvent*>(event.get())) delta = fe->value;
   double next = growth + delta * speed;

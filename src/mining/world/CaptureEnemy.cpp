@@ -47,7 +47,9 @@ rt::String definedSound(const rt::Ref<enemy::EnemyInfo>& info, const char* role)
 }  // namespace
 
 CaptureEnemy::CaptureEnemy(const rt::Ref<TrapObject>& t, const rt::Ref<enemy::EnemyInfo>& i, int32_t h, int32_t r)
-    : info(i), health(h), rounds(r), trap(t) {
+    : info(i), health(h), rounds(std::clamp(r, 1, 7)), trap(t) {
+  // A roll from a damaged record or event is kept within 1..7: past 7 it
+  // would only lengthen the walks, below 1 it means an escape all the same.
   cur = rounds == 7 ? rounds - 2 : rounds - 1;
   rt::Ref<tiles::Tile> tile = info ? tiles::Tile::get(info->tile) : nullptr;
   set_y(10);

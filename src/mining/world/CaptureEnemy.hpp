@@ -40,7 +40,7 @@ class CaptureEnemy : public lerps::LerpSpriteFL {
   int32_t cur = 0;
   // The enemy's walk animation.
   rt::Ref<tiles::render::PlayAnimation> inner;
-  // The capture roll, 1 to 7 (7: caught).
+  // The capture roll, 1 to 7 (7: caught); other values are brought into that range.
   int32_t rounds = 0;
   // The health bar of a hurt enemy, or null.
   rt::Ref<controls::ProgressBar> bar;

@@ -120,8 +120,7 @@ double FuelableObject::getFuelPercent() {
 
 void FuelableObject::dispatchFuelChange(int32_t change) {
   // Burning is part of every tick: the event is made only for listeners.
-  if (hasEventListener(UPDATE_FUEL))
-    dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_FUEL, change));
+  if (hasEventListener(UPDATE_FUEL)) dispatchEvent(rt::make<orvexfl::events::IntEvent>(UPDATE_FUEL, change));
 }
 
 void FuelableObject::addFuel(int32_t count) {
@@ -193,7 +192,8 @@ void FuelableObject::setOn(bool value) {
 
 void FuelableObject::toggleOn() {
   setOn(!on);
-  if (toggle) toggle->setText(rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))));
+  if (toggle)
+    toggle->setText(rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))));
 }
 
 rt::String FuelableObject::getFuelName() {
@@ -291,10 +291,14 @@ void FuelableObject::playAnimation(const rt::String& name, const rt::Ref<rt::Fun
 // ---- area membership ----
 
 void FuelableObject::addedToArea() {
-  // Neither the item object's clearing of the front tile nor its light: the
-  // light follows the fuel and the switch.
+  // Not the item object's clearing of the front tile, nor its light
+  // registration: the light is lit by updateLight. Only a light already lit
+  // (the object left an area burning and comes back, or moves on) shines in
+  // the area it joins.
   static const rt::Atom kTick(Area::TICK);
-  tick_ = rt::Subscription(rt::as<rt::EventDispatcher>(get_area()), kTick, rt::self(this, &FuelableObject::handleTick));
+  rt::Ref<Area> a = getArea();
+  tick_ = rt::Subscription(a, kTick, rt::self(this, &FuelableObject::handleTick));
+  if (light && a) light->addToArea(a);
 }
 
 void FuelableObject::removedFromArea(const rt::Ref<rt::Object>& a) {
@@ -307,8 +311,8 @@ void FuelableObject::removedFromArea(const rt::Ref<rt::Object>& a) {
 rt::Dynamic FuelableObject::getAction(const rt::Ref<rt::Object>&) {
   if (!isVisible()) return rt::Dynamic();
   rt::Ref<ItemObjectInfo> d = getInfo();
-  return rt::Dynamic(itemText(Lang::getText(rt::String("object.tooltip"), rt::String("use")),
-                              d && d->item ? d->item->info : nullptr));
+  return rt::Dynamic(
+      itemText(Lang::getText(rt::String("object.tooltip"), rt::String("use")), d && d->item ? d->item->info : nullptr));
 }
 
 rt::Ref<rt::DynArray> FuelableObject::foodRecipes() {
@@ -344,7 +348,8 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
   if (withSwitch) {
     rt::WeakRef<FuelableObject> self(this);
     toggle = rt::make<ui::TextButton>(
-        0, listHeight + 8 + 2, rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))),
+        0, listHeight + 8 + 2,
+        rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))),
         rt::nativeFunction([self](rt::Args) {
           if (rt::Ref<FuelableObject> o = self.lock()) o->toggleOn();
           return rt::Dynamic();
@@ -355,25 +360,33 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
   }
   rt::WeakRef<FuelableObject> self(this);
   rt::WeakRef<rt::Object> who(player);
-  rt::Ref<rt::Object> shown = collectWindow(window, window->get_width(), listHeight + 8, rt::nativeFunction([self, who](rt::Args) {
-    if (rt::Ref<FuelableObject> o = self.lock()) o->collect(who.lock());
-    return rt::Dynamic();
-  }));
+  rt::Ref<rt::Object> shown =
+      collectWindow(window, window->get_width(), listHeight + 8, rt::nativeFunction([self, who](rt::Args) {
+                      if (rt::Ref<FuelableObject> o = self.lock()) o->collect(who.lock());
+                      return rt::Dynamic();
+                    }));
   if (auto display = rt::as<platform::display::DisplayObject>(shown); display && layer) layer->addDisplay(display, 2);
 }
 
+bool FuelableObject::canCollect(const rt::Ref<rt::Object>& player) {
+  // Without a player to take it the object stays where it is, whole.
+  return getArea() && rt::as<mining::Player>(player);
+}
+
 void FuelableObject::collect(const rt::Ref<rt::Object>& player) {
+  if (!canCollect(player)) return;
   rt::Ref<Area> a = getArea();
-  if (!a) return;
+  auto p = rt::as<mining::Player>(player);
+  rt::Ref<FuelableObject> keep(this);
   rt::Ref<ItemObjectInfo> d = getInfo();
-  if (auto p = rt::as<mining::Player>(player); p && d && d->item && d->item->info) {
+  if (d && d->item && d->item->info) {
     // The item comes back worn by what the object lacks of a full load; a
     // load above the capacity (an older record) gives an unworn item.
     const int32_t value = std::max(0, getMaxFuel() - health);
     p->addItems(d->item->info, 1, value, d->item->getNameStr());
   }
-  a->objects->destroyObject(rt::Ref<orvex::pack::Boundable>(this), nullptr, nullptr);
-  if (auto o = rt::as<BaseObject>(player)) o->onPositionChanged();
+  if (a->objects) a->objects->destroyObject(keep, nullptr, nullptr);
+  p->onPositionChanged();
 }
 
 // ---- record ----
@@ -399,6 +412,8 @@ void FuelableObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   } catch (...) {
     // A record that ends before the switch: the object is on.
     on = true;
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the record of ") + (info ? info->id : rt::String("null")) +
+                         " ends before its switch; it is on"));
   }
 }
 
@@ -434,6 +449,7 @@ void mining::world::FuelableObject::__reflect(rt::ClassBuilder<mining::world::Fu
       .method("updateLight", &F::updateLight)
       .method("getAnim", &F::getAnim)
       .method("collect", &F::collect)
+      .method("canCollect", &F::canCollect)
       .method("innerWrite", &F::innerWrite)
       .method("innerRead", &F::innerRead)
       .method("createRenderer", &F::createRenderer)

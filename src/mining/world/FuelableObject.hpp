@@ -128,7 +128,8 @@ class FuelableObject : public ItemObject, public structure::IFuelable {
   virtual void enter_frame(double delta);
   // On with fuel (the argument, a power test's visited list, is ignored).
   virtual bool isPowered(const rt::Ref<rt::DynArray>& visited = nullptr);
-  // Gives the item back worn by the fuel burnt and removes the object.
+  // Gives the player the item back worn by the fuel burnt and removes the
+  // object; nothing outside an area or without a player.
   virtual void collect(const rt::Ref<rt::Object>& player);
   // The subclasses' part of the record, between the fuel and the switch.
   virtual void innerWrite(const rt::Ref<rt::io::Output>& out);
@@ -141,6 +142,9 @@ class FuelableObject : public ItemObject, public structure::IFuelable {
   // Opens the fuel window with the recipes (null: none), the switch button
   // when `withSwitch`, and the collect window beside it.
   void openFuelWindow(const rt::Ref<rt::Object>& player, const rt::Ref<rt::DynArray>& recipes, bool withSwitch);
+  // Whether `collect` can pick the object up: it stands in an area and a
+  // player takes it.
+  bool canCollect(const rt::Ref<rt::Object>& player);
   // Plays a sound of the item definition (by role) at the sprite, scaled by getSoundScale.
   void playItemSound(const rt::String& role);
   // The attribute of the item definition's element, null when absent.

@@ -24,9 +24,11 @@
 #include "orvex/common/mutable/MutableTemplate.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/Window.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/StringMap.hpp"
@@ -78,29 +80,29 @@ void showOnWindowLayer(const rt::Ref<platform::display::DisplayObject>& d) {
   if (rt::Ref<orvexfl::ContainerSprite> c = orvexfl::Application::instance->container) c->addDisplay(d, kWindowLayer);
 }
 
-// The variables of an object's definition events: its area.
-rt::Ref<rt::DynStringMap> eventVars(const ItemObject& o) {
-  auto vars = rt::make<rt::DynStringMap>();
-  vars->set(rt::String("area"), rt::Dynamic(o.get_area()));
-  return vars;
-}
-
-// The one empty tile shown by objects whose item names no tile.
-rt::Ref<tiles::EmptyTile>& emptyTile() {
-  static rt::Ref<tiles::EmptyTile> shared;
-  return shared;
-}
-
-// The one scroll-bar look whose width the repair window's collect button
-// keeps clear of.
-rt::Ref<controls::scroll::DefaultScrollUI>& scrollUI() {
-  static rt::Ref<controls::scroll::DefaultScrollUI> shared;
-  return shared;
+// Runs the item's event `name` for the player with this object, then
+// `onComplete` (at once when the item has no such event). The variables, the
+// standard ones and the object's area, are made only for an event that exists.
+void runItemEvent(ItemObject& o, const rt::String& name, const rt::Ref<rt::Object>& player,
+                  const rt::Ref<rt::Function>& onComplete) {
+  rt::Ref<item::ItemInfo> i = o.itemInfo();
+  if (!i) {
+    if (onComplete) onComplete->call(rt::Args());
+    return;
+  }
+  rt::Ref<rt::DynStringMap> vars;
+  if (i->xml && mining::Main::mayHaveEvent(i->xml, name)) {
+    vars = orvexfl::events::EventHandler::createVariables();
+    vars->set(rt::String("area"), rt::Dynamic(o.get_area()));
+  }
+  i->runEvent(name, player, rt::Dynamic(rt::Ref<ItemObject>(&o)), onComplete, vars, nullptr);
 }
 
 }  // namespace
 
 rt::Ref<rt::Array<rt::Ref<rt::Anon>>> ItemObject::collected;
+rt::Ref<rt::Object> ItemObject::emptyTile;
+rt::Ref<rt::Object> ItemObject::scrollUI;
 
 ItemObject::ItemObject(const rt::Ref<ObjectInfo>& def, double x, double y) { construct(def, x, y); }
 
@@ -155,12 +157,14 @@ rt::Ref<lerps::LerpSpriteBase> ItemObject::createRenderer() {
 }
 
 void ItemObject::moveRenderer(int32_t, int32_t, bool) {
-  if (!renderer) return;
-  renderer->set_x(xPos + 8);
-  rt::Ref<ItemObjectInfo> d = getInfo();
-  rt::Ref<tiles::Tile> t = d ? lookupTile(d->tile) : nullptr;
-  const int32_t h = t ? sheetHeight(t) : kDefaultHeight;
-  renderer->set_y(yTile + 16 - h + getOffsetY(rt::Dynamic(0)));
+  if (renderer) {
+    renderer->set_x(xPos + 8);
+    rt::Ref<ItemObjectInfo> d = getInfo();
+    rt::Ref<tiles::Tile> t = d ? lookupTile(d->tile) : nullptr;
+    const int32_t h = t ? sheetHeight(t) : kDefaultHeight;
+    renderer->set_y(yTile + 16 - h + getOffsetY(rt::Dynamic(0)));
+  }
+  // The light follows the object whether or not it is shown.
   if (light && (light->x != xPos + 8 || light->y != yTile + 8)) light->setPosition(xPos + 8, yTile + 8);
 }
 
@@ -181,9 +185,8 @@ rt::Ref<rt::Object> ItemObject::getTile() {
     if (rt::Ref<tiles::Tile> t = lookupTile(mod->get(kIcon))) return t;
   if (i && i->xml)
     if (rt::Ref<tiles::Tile> t = lookupTile(i->xml->get(kIcon))) return t;
-  rt::Ref<tiles::EmptyTile>& empty = emptyTile();
-  if (!empty) empty = rt::make<tiles::EmptyTile>();
-  return empty;
+  if (!emptyTile) emptyTile = rt::make<tiles::EmptyTile>();
+  return emptyTile;
 }
 
 rt::Ref<tiles::render::PlayAnimation> ItemObject::makeAnimSprite() {
@@ -229,7 +232,16 @@ void ItemObject::addedToArea() {
   if (light && light->get_area() != a) light->addToArea(a);
 }
 
+void ItemObject::onPositionChanged() {
+  TooltipObject::onPositionChanged();
+  // A move of an object that is not shown does not place a renderer: the
+  // light follows here.
+  if (light && (light->x != xPos + 8 || light->y != yTile + 8)) light->setPosition(xPos + 8, yTile + 8);
+}
+
 void ItemObject::removedFromArea(const rt::Ref<rt::Object>& areaObject) {
+  // A key hint left up for an object that has gone would stay on screen.
+  hideTooltip();
   rt::Ref<Area> a = rt::as<Area>(areaObject);
   if (light && a && light->get_area() == a) light->removeFromArea(a);
 }
@@ -282,38 +294,29 @@ rt::Dynamic ItemObject::getAction(const rt::Ref<rt::Object>&) {
   if (!isVisible()) return rt::Dynamic();
   rt::Ref<item::ItemInfo> i = itemInfo();
   rt::Ref<Mutable> text;
-  if (i && i->xml && i->xml->exists(kTooltip))
-    text = Lang::getTextFromTitle(i->xml->get(kTooltip));
-  else
-    text = Lang::getText(rt::String("object.tooltip"), rt::String("collect"));
+  if (i && i->xml && i->xml->exists(kTooltip)) text = Lang::getTextFromTitle(i->xml->get(kTooltip));
+  // A "tooltip" naming no text offers the usual pick-up text.
+  if (!text) text = Lang::getText(rt::String("object.tooltip"), rt::String("collect"));
   return rt::Dynamic(itemText(text, i));
 }
 
 void ItemObject::onOver(const rt::Ref<rt::Object>& player) {
-  if (rt::Ref<item::ItemInfo> i = itemInfo())
-    i->runEvent(rt::String("over"), player, rt::Dynamic(rt::Ref<ItemObject>(this)), nullptr, eventVars(*this), nullptr);
+  runItemEvent(*this, rt::String("over"), player, nullptr);
   TooltipObject::onOver(player);
 }
 
 void ItemObject::onOut(const rt::Ref<rt::Object>& player) {
-  if (rt::Ref<item::ItemInfo> i = itemInfo())
-    i->runEvent(rt::String("out"), player, rt::Dynamic(rt::Ref<ItemObject>(this)), nullptr, eventVars(*this), nullptr);
+  runItemEvent(*this, rt::String("out"), player, nullptr);
   TooltipObject::onOut(player);
 }
 
 void ItemObject::onOperate(const rt::Ref<rt::Object>& player) {
-  rt::Ref<item::ItemInfo> i = itemInfo();
   rt::Ref<ItemObject> self(this);
   rt::Ref<rt::Object> who = player;
-  auto then = rt::nativeFunction([self, who](rt::Args) {
-    self->doOperate(who);
-    return rt::Dynamic();
-  });
-  if (!i) {
-    then->call(rt::Args());
-    return;
-  }
-  i->runEvent(rt::String("operate"), player, rt::Dynamic(self), then, eventVars(*this), nullptr);
+  runItemEvent(*this, rt::String("operate"), player, rt::nativeFunction([self, who](rt::Args) {
+                 self->doOperate(who);
+                 return rt::Dynamic();
+               }));
 }
 
 void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
@@ -348,12 +351,13 @@ void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
   }
   auto w = rt::make<ui::RepairWindow>(rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(player), rt::Dynamic(recipes),
                                       rt::Dynamic(d ? d->item : nullptr));
-  rt::Ref<controls::scroll::DefaultScrollUI>& bar = scrollUI();
-  if (!bar) bar = rt::make<controls::scroll::DefaultScrollUI>();
+  if (!scrollUI) scrollUI = rt::make<controls::scroll::DefaultScrollUI>();
+  rt::Ref<controls::scroll::DefaultScrollUI> bar = rt::cast<controls::scroll::DefaultScrollUI>(scrollUI);
   rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));
   const double cols = rt::ByName::interimField(list, rt::Atom("cols")).toFloat();
   rt::Dynamic rowRenderer = rt::ByName::interimField(list, rt::Atom("renderer"));
-  const double rowWidth = rt::ByName::callInterim(rowRenderer, rt::Atom("getWidth"), {}).toFloat();
+  const double rowWidth =
+      rowRenderer.isNull() ? 0 : rt::ByName::callInterim(rowRenderer, rt::Atom("getWidth"), {}).toFloat();
   const double listHeight = rt::ByName::interimField(list, rt::Atom("viewportHeight")).toFloat();
   auto num = [](double v) { return std::isnan(v) ? 0.0 : v; };
   const double x = num(cols) * num(rowWidth) + bar->getWidth() - 3 + 8;
@@ -377,6 +381,8 @@ void ItemObject::doCollect(const rt::Ref<rt::Object>& player, bool sound) {
 
 void ItemObject::showMessage(const rt::String& text) {
   if (text.isNull() || text.empty()) return;
+  // The box goes on the running game's interface; a game without one shows nothing.
+  if (!rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance)) return;
   hideMessage();
   const rt::String shown = text.replace(rt::String("\\n"), rt::String("\n"));
   auto box = rt::make<orvexfl::ui::Tooltip>(128, 52, rt::make<orvex::common::mutables::Static>(rt::Dynamic(shown)));
@@ -472,5 +478,7 @@ void mining::world::ItemObject::__reflect(rt::ClassBuilder<ItemObject>& b) {
       .method("hideMessage", &T::hideMessage)
       .staticMethod("collectWindow", &T::collectWindow, rt::opt(rt::Dynamic()))
       .staticField("collected", &T::collected)
+      .staticField("emptyTile", &T::emptyTile)
+      .staticField("scrollUI", &T::scrollUI)
       .staticMethod("itemText", &T::itemText);
 }

@@ -71,8 +71,10 @@ class ItemObject : public TooltipObject {
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override;
   // Mines the front tile of the cell under the object, then takes the light in.
   void addedToArea() override;
-  // Takes the light out of that area (when it is there).
+  // Takes the light out of that area (when it is there) and hides the key hint.
   void removedFromArea(const rt::Ref<rt::Object>& area) override;
+  // Moves the light along (also while no renderer is shown).
+  void onPositionChanged() override;
   // Stands the renderer on the cell (a taller tile rises above it); moves the light.
   void moveRenderer(int32_t oldX, int32_t oldY, bool created = false) override;
   // The item's action is "craft" or "repair".
@@ -86,8 +88,9 @@ class ItemObject : public TooltipObject {
   bool canCritical() override;
   // The definition's layer.
   int32_t getLayer() override;
-  // The item's "tooltip" text (else "object.tooltip"/"collect") with "{item}"
-  // bound to the item's name; null while the object is not visible.
+  // The item's "tooltip" text (else, or when it names no text,
+  // "object.tooltip"/"collect") with "{item}" bound to the item's name; null
+  // while the object is not visible.
   rt::Dynamic getAction(const rt::Ref<rt::Object>& player) override;
   // The item's "over" / "out" event, then the base hook.
   void onOver(const rt::Ref<rt::Object>& player) override;
@@ -148,6 +151,11 @@ class ItemObject : public TooltipObject {
                                            const rt::Ref<rt::Function>& onCollect,
                                            const rt::Ref<rt::Object>& label = nullptr);
   static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> collected;
+  // The one empty tile `getTile` falls back to, made on first use.
+  static rt::Ref<rt::Object> emptyTile;
+  // The one scroll-bar look whose width the repair window's collect button
+  // keeps clear of, made on first use.
+  static rt::Ref<rt::Object> scrollUI;
   // An observable text of `text` with "{item}" bound to the item's name.
   static rt::Ref<orvex::common::mutables::Mutable> itemText(const rt::Ref<orvex::common::mutables::Mutable>& text,
                                                              const rt::Ref<item::ItemInfo>& item);

@@ -6,8 +6,14 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/TextInput.hpp"
+#include "mining/world/FuelableObject.hpp"
 #include "mining/world/ItemObject.hpp"
+#include "mining/world/Minecart.hpp"
+#include "mining/world/PowerplantObject.hpp"
 #include "mining/world/SignObject.hpp"
+#include "mining/world/SmelterObject.hpp"
+#include "mining/world/StorehouseObject.hpp"
+#include "mining/world/TrapObject.hpp"
 #include "mining/world/BasicObjectInfo.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
@@ -108,10 +114,42 @@ void ItemObjectInfo::loadAdditionalElement(const rt::Ref<rt::Xml>& xml) {
   if (xml) applyAttributes(*this, *xml);
 }
 
+namespace {
+
+using Maker = rt::Ref<world::Object> (*)(const rt::Ref<ObjectInfo>&, double, double);
+
+template <class T>
+rt::Ref<world::Object> makeKind(const rt::Ref<ObjectInfo>& d, double x, double y) {
+  return rt::create<T>(d, x, y);
+}
+
+// The class of each object type; any other type (or none) is a plain ItemObject.
+struct Kind {
+  const char* type;
+  Maker make;
+  // The placed item's value becomes the object's fuel.
+  bool takesValue;
+};
+constexpr Kind kKinds[] = {
+    {"fuelable", &makeKind<FuelableObject>, true},   {"minecart", &makeKind<Minecart>, false},
+    {"powerplant", &makeKind<PowerplantObject>, true}, {"sign", &makeKind<SignObject>, false},
+    {"smelter", &makeKind<SmelterObject>, true},     {"storehouse", &makeKind<StorehouseObject>, false},
+    {"trap", &makeKind<TrapObject>, false},
+};
+
+const Kind* kindOf(const rt::String& type) {
+  if (type.isNull()) return nullptr;
+  for (const Kind& k : kKinds)
+    if (type == k.type) return &k;
+  return nullptr;
+}
+
+}  // namespace
+
 rt::Ref<world::Object> ItemObjectInfo::create(rt::Dynamic xv, rt::Dynamic yv) {
   const double x = xv.toFloat(), y = yv.toFloat();
   rt::Ref<ObjectInfo> self(this);
-  if (type == rt::String("sign")) return rt::create<SignObject>(self, x, y);
+  if (const Kind* k = kindOf(type)) return k->make(self, x, y);
   return rt::create<ItemObject>(self, x, y);
 }
 
@@ -129,8 +167,11 @@ rt::Dynamic ItemObjectInfo::createIcon() {
 void ItemObjectInfo::place(double x, double y, int32_t value, const rt::Ref<rt::Function>& onPlaced) {
   if (!onPlaced) rt::throwString(rt::String("Null Function Pointer"));
   rt::Ref<world::Object> o = create(rt::Dynamic(x), rt::Dynamic(y));
-  (void)value;
-  if (type == rt::String("sign")) {
+  const Kind* kind = kindOf(type);
+  if (kind && kind->takesValue) {
+    // The fuel follows the placed item's value before anyone sees the object.
+    if (rt::Ref<FuelableObject> f = rt::as<FuelableObject>(o)) f->setValue(value);
+  } else if (type == rt::String("sign")) {
     rt::Ref<rt::Function> done = onPlaced;
     auto prompt = rt::make<ui::TextInput>(
         rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("sign_message"))), rt::String(""),

@@ -198,14 +198,21 @@ void ProjectileRenderer::applyWaterTint(double red, double green, double blue) {
 void ProjectileRenderer::init(const rt::Ref<rt::Event>& event) {
   rt::Ref<ProjectileRenderer> hold(this);
   LerpSpriteFL::init(event);
-  if (projectile->delay < 6) {
-    onFire();
-    spawn();
-  } else {
-    // Hidden while it waits; the alpha keyframe only counts the frames.
-    set_visible(false);
-    lerp(rt::make<lerps::AlphaKeyframe>(1.0), projectile->delay - 5, rt::self(this, &ProjectileRenderer::show));
-    projectile->delay = 5;
+  // The firing sequence starts once: the projectile layer puts its sprites
+  // on the stage again whenever it rejoins it, and a second start would
+  // send the shot to the other players again and fly it a launch step more
+  // (its waiting keyframe runs on meanwhile).
+  if (!started_) {
+    started_ = true;
+    if (projectile->delay < 6) {
+      onFire();
+      spawn();
+    } else {
+      // Hidden while it waits; the alpha keyframe only counts the frames.
+      set_visible(false);
+      lerp(rt::make<lerps::AlphaKeyframe>(1.0), projectile->delay - 5, rt::self(this, &ProjectileRenderer::show));
+      projectile->delay = 5;
+    }
   }
   rt::Ref<world::Object> spawner = projectile->get_spawner();
   if (!network::Server::instance && !network::Client::instance && orvexfl::WindowCount::window_ct > 0 && spawner &&

@@ -163,6 +163,8 @@ class ProjectileRenderer : public lerps::LerpSpriteFL {
   // allocates nothing), and the multipliers last written.
   rt::Ref<platform::geom::ColorTransform> tint_;
   double tintRed_ = 1, tintGreen_ = 1, tintBlue_ = 1;
+  // Whether init has started the firing sequence.
+  bool started_ = false;
 };
 
 }  // namespace mining::world

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/Event.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::world {
@@ -62,7 +63,16 @@ void SignObject::write(const rt::Ref<rt::io::Output>& out) {
 
 void SignObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   Object::read(in, version);
-  set_message(in->readStr());
+  rt::String text("");
+  try {
+    text = in->readStr();
+  } catch (const rt::Throw&) {
+    // A record cut short keeps the sign, without its text.
+    RT_TRACE(rt::Dynamic(rt::String("Sign record ends before its text: " +
+                                    (info ? info->id.std() : std::string("null")))));
+    text = rt::String("");
+  }
+  set_message(text);
 }
 
 }  // namespace mining::world

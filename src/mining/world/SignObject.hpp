@@ -9,7 +9,8 @@
 // Record: the object record, then the text as a string record (u16 byte
 // length, 0xFFFF for null, then UTF-8). A text too long for the record is
 // written cut at a character boundary (with a log line), never dropped with
-// the sign.
+// the sign; a record that ends before the text loads the sign without text
+// (with a log line).
 
 #include "mining/world/ILabelled.hpp"
 #include "mining/world/ItemObject.hpp"

@@ -128,6 +128,8 @@ void SmelterObject::addRecipe(const rt::Ref<rt::Object>& player, const rt::Ref<i
 }
 
 void SmelterObject::collect(const rt::Ref<rt::Object>& player) {
+  // The queue is handed back only together with the object itself.
+  if (!canCollect(player)) return;
   for (auto it = queue->getIncomplete(); it->hasNext();) addRecipe(player, it->next());
   for (auto it = queue->getComplete(); it->hasNext();) addRecipe(player, it->next());
   if (rt::Ref<item::SmeltItem> c = queue->current) {
@@ -146,8 +148,7 @@ void SmelterObject::innerRead(const rt::Ref<rt::io::Input>& in, int32_t version)
 
 }  // namespace mining::world
 
-RT_REGISTER(mining::world::SmelterObject, "com.tamsinvoll.mining.world.SmelterObject",
-            mining::world::FuelableObject)
+RT_REGISTER(mining::world::SmelterObject, "com.tamsinvoll.mining.world.SmelterObject", mining::world::FuelableObject)
 void mining::world::SmelterObject::__reflect(rt::ClassBuilder<mining::world::SmelterObject>& b) {
   using S = mining::world::SmelterObject;
   b.construct<rt::Ref<mining::world::ObjectInfo>, double, double>()

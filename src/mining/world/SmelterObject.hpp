@@ -51,7 +51,8 @@ class SmelterObject : public FuelableObject {
   void enter_frame(double delta) override;
   // Whether the queue is processing; the switch is not asked.
   bool isPowered(const rt::Ref<rt::DynArray>& visited = nullptr) override;
-  // Every queued, current and finished unit back to the player, then the item.
+  // Every queued, current and finished unit back to the player, then the
+  // item; nothing outside an area or without a player.
   void collect(const rt::Ref<rt::Object>& player) override;
   void innerWrite(const rt::Ref<rt::io::Output>& out) override;
   void innerRead(const rt::Ref<rt::io::Input>& in, int32_t version) override;

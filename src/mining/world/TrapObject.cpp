@@ -17,9 +17,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "runtime/ByName.hpp"
-#include "runtime/ClassValue.hpp"
-#include "runtime/Trace.hpp"
+#include "mining/world/Projectile.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvexfl/InvokeLater.hpp"
@@ -128,16 +126,17 @@ void TrapObject::doOperate(const rt::Ref<rt::Object>& who) {
     doCollect(who);
     return;
   }
+  // Only a player can take the catch; anything else leaves the trap as it is
+  // rather than destroying what it holds.
+  rt::Ref<Player> player = rt::as<Player>(who);
+  if (!player) return;
   if (getCapture() != 0) dispatchEvent(rt::make<rt::Event>(REMOVE_ENEMY));
   rt::Ref<item::ItemInfo> type = held->item;
   const int32_t value = std::max(0, intAttr(type->xml, "durability") - intAttr(type->xml, "captureDurability"));
-  rt::Ref<Player> player = rt::as<Player>(who);
-  if (player) player->addItems(type, held->count, value);
+  player->addItems(type, held->count, value);
   a->objects->destroyObject(rt::Ref<orvex::pack::Boundable>(this), nullptr, nullptr);
-  if (player) {
-    player->onPositionChanged();
-    player->addExp(5);
-  }
+  player->onPositionChanged();
+  player->addExp(5);
 }
 
 // ==== record ====
@@ -242,13 +241,7 @@ void TrapObject::activate(const rt::Ref<enemy::Enemy>& foe) {
   if (!loot.isNull() && Iteration::hasNext(loot)) {
     ActionKeyScope scope(true);
     rt::Ref<platform::geom::Rectangle> b = getBounds();
-    const int32_t x = static_cast<int32_t>(std::floor(b->x + b->width * 0.5 + 0.5));
-    const rt::ClassInfo* projectile = rt::ClassInfo::byName("com.tamsinvoll.mining.world.Projectile");
-    if (projectile && projectile->findStatic(rt::Atom("placeLoot")))
-      rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(projectile)), rt::Atom("placeLoot"),
-                              {rt::Dynamic(a), loot, rt::Dynamic(x), rt::Dynamic(yTile)});
-    else
-      RT_TRACE(rt::Dynamic(rt::String("Not available yet: Projectile.placeLoot")));
+    Projectile::placeLoot(a, loot, static_cast<int32_t>(std::floor(b->x + b->width * 0.5 + 0.5)), yTile);
   }
 }
 

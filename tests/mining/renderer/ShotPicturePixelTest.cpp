@@ -16,7 +16,6 @@
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Projectile.hpp"
-#include "mining/world/ProjectileRenderer.hpp"
 #include "support/Paths.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -39,7 +38,7 @@ class ShotPicturePixelTest : public areapicture::AreaPictureTest {
       tiles::Tile::setTile(rt::String(t[0]), rt::String(""),
                            areatest::xml(std::string("<tile id='") + t[0] + "' sheet='shots' x='" + t[1] + "' y='" +
                                          t[2] + "'/>"));
-    tiles::TileAnimation::setAnimation(rt::String("shot_spark.fly"),
+    tiles::TileAnimation::setAnimation(rt::String("shot_spark"),
                                        areatest::xml("<animation x='0' count='4' length='3'/>"));
   }
   // A standing shot (speed 0) of the element's attributes centred on pixel
@@ -61,7 +60,7 @@ TEST_F(ShotPicturePixelTest, GlowingShotsShineInTheDark) {
   scene.sky->setAmbient(0.1, 0.1, 0.15);
   place(area, "tile='shot_glow' glow='true'", 16, 24);
   place(area, "tile='shot_glow'", 48, 24);
-  place(area, "tile='shot_spark' animation='shot_spark.fly' fps='10' glow='true' scale='2'", 80, 24);
+  place(area, "tile='shot_spark' animation='shot_spark' fps='10' glow='true' scale='2'", 80, 24);
   frames(3);
   renderer->render(*platform::Lib::stage());
   compareWithGolden("shot_glow_night.png");
@@ -69,10 +68,13 @@ TEST_F(ShotPicturePixelTest, GlowingShotsShineInTheDark) {
 
 TEST_F(ShotPicturePixelTest, TintsAboveOneAndBelowZero) {
   // Open water from 100 rows up: the empty cell of row 1 (column 5) is 101
-  // rows deep, so the shot there has k = 101 / 64 and red below 0; back
+  // rows deep, so the shot there has k = 101 / 64 and red below 0; lit back
   // walls keep the other shots' cells dry.
   rt::Ref<mining::world::Area> area =
-      ascii_area::AsciiArea{{"      ", ". ..  ", "......", "######"}}.water(-100).build();
+      ascii_area::AsciiArea{{"      ", "b bb  ", "......", "######"}}
+          .with('b', ascii_area::Cell{nullptr, "stone", mining::world::Area::FLAG_LIT})
+          .water(-100)
+          .build();
   const Scene scene = showArea(area, "sky");
   ASSERT_TRUE(scene.sky);
   Parallax::setTime(12);

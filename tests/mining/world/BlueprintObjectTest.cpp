@@ -12,6 +12,9 @@
 #include "mining/MyAchievements.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
+#include "mining/renderer/RecordedSound.hpp"
+#include "mining/renderer/SoundSink.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/BlueprintInfo.hpp"
@@ -188,10 +191,13 @@ TEST_F(BlueprintObjectTest, WhatCompletionDoesFollowsTheItem) {
   struct Case {
     const char* inner;
     const char* attrs;
-    bool blueprints;  // the "blueprints" achievement
+    bool blueprints;  // the "blueprints" achievement and the "build" sound
     bool built;
     const char* trace;
   };
+  orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
+  orvexfl::adv::sound::Sound::sound->set(rt::String("build"), rt::String("sounds/build.ogg"));
+  mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
   const Case cases[] = {
       {"<action id='build' structure='hut' buildTime='0'/>", "achievement='first_hut'", true, true, nullptr},
       // Planting earns no "blueprints".
@@ -205,6 +211,7 @@ TEST_F(BlueprintObjectTest, WhatCompletionDoesFollowsTheItem) {
     SCOPED_TRACE(c.inner + std::string(" ") + c.attrs);
     orvexfl::achievement::Achievements::instance->clear();
     model_test::traces().clear();
+    mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
     auto b = place(kit(c.inner, c.attrs));
     b->startBuild(player);
     EXPECT_FALSE(inArea(b));
@@ -212,9 +219,23 @@ TEST_F(BlueprintObjectTest, WhatCompletionDoesFollowsTheItem) {
     EXPECT_EQ(static_cast<bool>(s), c.built);
     if (s) area->removeStructure(s);
     EXPECT_EQ(gained("blueprints"), c.blueprints);
-    if (std::string(c.attrs).find("achievement") != std::string::npos) EXPECT_TRUE(gained("first_hut"));
-    if (c.trace) EXPECT_TRUE(traced(c.trace));
+    ASSERT_EQ(mining::renderer::SoundSink::recorded->length(), c.blueprints ? 1 : 0);
+    if (c.blueprints) {
+      auto sound = mining::renderer::SoundSink::recorded->get(0).as<mining::renderer::RecordedSound>();
+      EXPECT_EQ(sound->id.std(), "build");
+      ASSERT_TRUE(sound->center);
+      EXPECT_DOUBLE_EQ(sound->center->x, 64 + 16);  // the centre of the 32 x 48 blueprint
+      EXPECT_DOUBLE_EQ(sound->center->y, 16 - 48 + 24);
+    }
+    if (std::string(c.attrs).find("achievement") != std::string::npos) {
+      EXPECT_TRUE(gained("first_hut"));
+    }
+    if (c.trace) {
+      EXPECT_TRUE(traced(c.trace));
+    }
   }
+  mining::renderer::SoundSink::recorded = nullptr;
+  orvexfl::adv::sound::Sound::sound = nullptr;
 }
 
 TEST_F(BlueprintObjectTest, TheAreaScriptChoosesWhereTheStructureStands) {
@@ -338,7 +359,9 @@ TEST_F(BlueprintObjectTest, TheRecordKeepsProgressAndItemId) {
     EXPECT_EQ(b->blueprint.get(), c.item ? k.get() : nullptr);
     EXPECT_EQ(b->structure.get(), c.item ? hut.get() : nullptr);
     EXPECT_DOUBLE_EQ(b->partial, 0);
-    if (c.trace) EXPECT_TRUE(traced(c.trace));
+    if (c.trace) {
+      EXPECT_TRUE(traced(c.trace));
+    }
     // Written back byte for byte (an unknown id is written as none).
     auto out = rt::make<rt::io::BytesOutput>();
     b->write(out);

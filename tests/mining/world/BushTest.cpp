@@ -139,6 +139,12 @@ TEST_F(BushTest, GrowthStepsStopOneSpeedPastRipe) {
     EXPECT_DOUBLE_EQ(b->growth, c.to);
     EXPECT_DOUBLE_EQ(sprite(b)->frame, std::min(c.to, sprite(b)->getMaxFrame()));
   }
+  // A bush drawn without a tile (its definition names none) grows all the same.
+  rt::Ref<Bush> bare = planted(bushInfo("tile='no_such_plant'"), 200);
+  sprite(bare);
+  bare->growth = 0;
+  tick(4);
+  EXPECT_EQ(bare->growth, 2);
   // Out of the area no tick reaches it.
   b->growth = 0;
   field->objects->destroyObject(b, nullptr, nullptr);
@@ -215,8 +221,9 @@ TEST_F(BushTest, AHarvestGoesInOrderAndRegrowsAfterItsAnimation) {
     rt::Ref<Bush> b = planted(bushInfo(c.attrs));
     rt::Ref<BushRenderer> r = sprite(b);
     std::vector<double> seen;
-    b->addEventListener(Bush::HARVEST, rt::fn([&seen, b](rt::Dynamic) {
-                          seen.push_back(b->growth);
+    Bush* heard = b.get();  // not held: the listener lives on the bush
+    b->addEventListener(Bush::HARVEST, rt::fn([&seen, heard](rt::Dynamic) {
+                          seen.push_back(heard->growth);
                           return rt::Dynamic();
                         }));
     const int32_t exp = player->experience;
@@ -314,6 +321,89 @@ TEST_F(BushTest, TheRecordKeepsGrowthAndRepairsWhatIsBad) {
   auto shortOut = rt::make<rt::io::BytesOutput>();
   shortOut->writeUInt16(3);
   EXPECT_ANY_THROW(b->read(rt::make<rt::io::BytesInput>(shortOut->getBytes()), 81));
+}
+
+// A plant's object record as a save of that version holds it: the
+// definition id, the position (tiles before 21), the payload length (from
+// 56 on), then u16 health and the f32 growth.
+rt::Ref<rt::io::Bytes> plantRecord(int32_t version, const char* id, int32_t x, int32_t y, int32_t health,
+                                   double growth) {
+  auto payload = rt::make<rt::io::BytesOutput>();
+  payload->writeUInt16(health);
+  payload->writeFloat(growth);
+  auto out = rt::make<rt::io::BytesOutput>();
+  out->writeStr(rt::String(id));
+  if (version >= 21) {
+    out->writeInt32(x);
+    out->writeInt32(y);
+  } else {
+    out->writeInt16(x / 16);
+    out->writeInt16(y / 16);
+  }
+  if (version >= 56) out->writeUInt16(payload->length());
+  out->writeData(payload->data().data(), payload->data().size());
+  mining::world::Object::writeNull(out);
+  return out->getBytes();
+}
+
+TEST_F(BushTest, PlantRecordsReadAtEveryGateAndSaveAsTheyRead) {
+  mining::world::ObjectInfo::loadInfo(bushInfo("health='9'"));
+  mining::world::ObjectInfo::loadInfo(treeInfo());
+  struct Case {
+    int32_t version;
+    const char* id;
+    int32_t health;
+    double growth;
+    bool tree;
+  } cases[] = {{81, "test_berry", 4, 12.5, false}, {56, "test_berry", 9, 0, false}, {55, "test_oak", 10, 30, true},
+               {20, "test_oak", 40, 41, true}, {81, "test_oak", 500, 10, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " " + c.id);
+    std::vector<rt::Ref<mining::world::Object>> read;
+    auto in = rt::make<rt::io::BytesInput>(plantRecord(c.version, c.id, 32, 48, c.health, c.growth));
+    auto collect = rt::fn([&read](rt::Dynamic o) {
+      read.push_back(o.as<mining::world::Object>());
+      return rt::Dynamic();
+    });
+    while (mining::world::Object::load(in, c.version, collect)) {
+    }
+    ASSERT_EQ(read.size(), 1u);
+    rt::Ref<Bush> b = rt::as<Bush>(read[0]);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(static_cast<bool>(rt::as<mining::world::Tree>(b)), c.tree);
+    EXPECT_EQ(b->xPos, 32);
+    EXPECT_EQ(b->yTile, 48);
+    EXPECT_DOUBLE_EQ(b->growth, c.growth);
+    EXPECT_EQ(b->health, std::min(c.health, b->getMaxHealth()));  // never above the maximum
+    // Saved again, the record is the current form of what was read.
+    auto out = rt::make<rt::io::BytesOutput>();
+    mining::world::Object::save(b, out);
+    mining::world::Object::writeNull(out);
+    rt::Ref<rt::io::Bytes> again = plantRecord(81, c.id, 32, 48, b->health, c.growth);
+    EXPECT_EQ(out->getBytes()->toHex().std(), again->toHex().std());
+  }
+}
+
+TEST_F(BushTest, OnlyTheOperatedHarvestIsAnnouncedAndUnderTheCallersFlag) {
+  rt::Ref<Bush> b = planted(bushInfo());
+  std::vector<bool> flags;
+  b->addEventListener(Bush::HARVEST, rt::fn([&flags](rt::Dynamic) {
+                        flags.push_back(orvexfl::TouchAdapter::__is_action_key);
+                        return rt::Dynamic();
+                      }));
+  for (bool local : {true, false}) {
+    b->growth = 42;
+    orvexfl::TouchAdapter::__is_action_key = local;
+    b->onOperate(player);
+    EXPECT_EQ(orvexfl::TouchAdapter::__is_action_key, local);
+  }
+  EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+  // The harvest replayed from another game announces nothing.
+  b->growth = 42;
+  b->setGrowth(0);
+  b->doHarvest();
+  EXPECT_EQ(flags.size(), 2u);
+  orvexfl::TouchAdapter::__is_action_key = false;
 }
 
 }  // namespace

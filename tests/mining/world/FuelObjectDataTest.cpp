@@ -9,13 +9,13 @@
 #include "mining/item/Item.hpp"
 #include "mining/structure/support/StructureData.hpp"
 #include "mining/support/CoreDefs.hpp"
+#include "mining/world/Area.hpp"
 #include "mining/world/FuelableObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
+#include "mining/world/Light.hpp"
 #include "mining/world/PowerplantObject.hpp"
 #include "mining/world/SmelterObject.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
-#include "mining/world/Area.hpp"
-#include "mining/world/Light.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/PlayAnimation.hpp"
@@ -63,8 +63,10 @@ TEST_F(FuelObjectDataTest, EveryPlacedBurnerLoadsWithItsKindArtAndSounds) {
     const char* type;
     int32_t capacity;
   };
-  const Case cases[] = {{"camp_brazier", "fuelable", 120}, {"sun_lantern", "fuelable", 60},
-                        {"field_forge", "smelter", 150},   {"salvage_kiln", "smelter", 90},
+  const Case cases[] = {{"camp_brazier", "fuelable", 120},
+                        {"sun_lantern", "fuelable", 60},
+                        {"field_forge", "smelter", 150},
+                        {"salvage_kiln", "smelter", 90},
                         {"crank_generator", "powerplant", 300}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -74,8 +76,8 @@ TEST_F(FuelObjectDataTest, EveryPlacedBurnerLoadsWithItsKindArtAndSounds) {
     EXPECT_EQ(make<FuelableObject>(c.id)->getMaxFuel(), c.capacity);
     EXPECT_TRUE(d->createIcon().as<tiles::Tile>()) << "icon";
   }
-  for (const char* anim : {"camp_brazier.on", "camp_brazier.off", "sun_lantern.on", "sun_lantern.off",
-                           "field_forge.on", "field_forge.off", "crank_generator.on", "crank_generator.off"})
+  for (const char* anim : {"camp_brazier.on", "camp_brazier.off", "sun_lantern.on", "sun_lantern.off", "field_forge.on",
+                           "field_forge.off", "crank_generator.on", "crank_generator.off"})
     EXPECT_TRUE(tiles::TileAnimation::find(rt::String(anim))) << anim;
   for (const char* sound : {"brazier_stoke", "forge_done"})
     EXPECT_FALSE(orvexfl::adv::sound::Sound::getFile(rt::String(sound)).isNull()) << sound;

@@ -3,14 +3,13 @@
 // the switch, the look (animation and light), picking up, the fuel window
 // and the record at its version gate.
 
-#include "mining/world/FuelableObject.hpp"
-
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/world/FuelableObject.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -50,8 +49,13 @@ TEST_F(FuelableObjectTest, TheCapacityIsTheItemsDurabilityKeptToTheRecord) {
     int32_t capacity;
   };
   const Case cases[] = {
-      {"", 0},  {"durability=''", 0}, {"durability='lots'", 0}, {"durability='100'", 100},
-      {"durability='12kg'", 12}, {"durability='-5'", 0}, {"durability='65535'", 65535},
+      {"", 0},
+      {"durability=''", 0},
+      {"durability='lots'", 0},
+      {"durability='100'", 100},
+      {"durability='12kg'", 12},
+      {"durability='-5'", 0},
+      {"durability='65535'", 65535},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
@@ -99,7 +103,8 @@ TEST_F(FuelableObjectTest, FuelIsBurntWholeOrNotAtAll) {
     std::vector<int32_t> events;
   };
   const Case cases[] = {
-      {10, 1, 9, {-1}}, {10, 7, 3, {-7}}, {3, 5, 3, {}}, {0, 0, 0, {0}}, {4, 0, 4, {0}}, {4, 4, 0, {-4}}, {4, -2, 4, {}},
+      {10, 1, 9, {-1}}, {10, 7, 3, {-7}}, {3, 5, 3, {}},  {0, 0, 0, {0}},
+      {4, 0, 4, {0}},   {4, 4, 0, {-4}},  {4, -2, 4, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.fuel) + " - " + std::to_string(c.amount));
@@ -123,8 +128,11 @@ TEST_F(FuelableObjectTest, TheItemValueSetsTheFuelSilently) {
     const char* attrs;
     int32_t value, fuel;
   };
-  const Case cases[] = {{"durability='100'", 0, 100}, {"durability='100'", 40, 60}, {"durability='100'", 130, 0},
-                        {"", 0, 0}, {"durability='100'", -5, 100}};
+  const Case cases[] = {{"durability='100'", 0, 100},
+                        {"durability='100'", 40, 60},
+                        {"durability='100'", 130, 0},
+                        {"", 0, 0},
+                        {"durability='100'", -5, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.attrs) + " value " + std::to_string(c.value));
     rt::Ref<FuelableObject> o = make(burner(c.attrs));
@@ -190,7 +198,8 @@ TEST_F(FuelableObjectTest, TheRunningCostFollowsDaylightAndTheHour) {
   // A sky whose sun stands high at noon and on the horizon (half light) at 18.
   tiles::Tile::setTile(rt::String("sun"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='sun'/>")));
   mining::renderer::Parallax::loadParallax(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String("<parallax id='sky'><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>")),
+      rt::Xml::parseElement(
+          rt::String("<parallax id='sky'><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>")),
       rt::String("data/")));
   mining::world::Generate::set(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<area id='meadow' background='sky'/>")), rt::String("data/")));
@@ -255,9 +264,13 @@ TEST_F(FuelableObjectTest, TheSwitchChangesTheLookAndAnnouncesItselfOnlyOnAChang
   EXPECT_FALSE(o->light);
   o->addFuel(1);
   EXPECT_TRUE(o->light);
-  // Leaving the area takes the light with it.
+  // Leaving the area takes the light with it; coming back burning brings it back.
   field->removeObject(o);
   EXPECT_EQ(field->lights->objectList->length(), 0);
+  field->addObject(o);
+  ASSERT_TRUE(o->light);
+  EXPECT_EQ(o->light->get_area(), field);
+  EXPECT_EQ(field->lights->objectList->length(), 1);
 }
 
 TEST_F(FuelableObjectTest, PickingUpGivesTheItemBackWornByTheFuelBurnt) {
@@ -277,16 +290,20 @@ TEST_F(FuelableObjectTest, PickingUpGivesTheItemBackWornByTheFuelBurnt) {
     EXPECT_FALSE(field->objects->contains(o.get()));
     EXPECT_EQ(p->inventory->getItemValueCount(info->item->info, c.value, rt::String("Old faithful")), 1);
   }
-  // Outside an area nothing happens.
+  // Outside an area nothing happens; without a player the object stays.
   rt::Ref<FuelableObject> loose = make(burner());
   p->inventory->clear();
   loose->collect(p);
   EXPECT_EQ(p->inventory->getItemCount(loose->getInfo()->item->info), 0);
+  rt::Ref<FuelableObject> kept = placed<FuelableObject>(burner(), 10);
+  kept->collect(nullptr);
+  EXPECT_EQ(kept->getArea(), field);
 }
 
 TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSwitch) {
   rt::Ref<mining::Player> p = local();
   mining::ui::FuelWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::FuelWindow>>>();
+  mining::world::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   rt::Ref<FuelableObject> o = placed<FuelableObject>(
       burner("durability='100' onSwitch='true' fuelName='station.fuel'",
              "<food id='coal' value='40'/><food id='nothing' value='3'/><food value='2'/><food id='ore' value='x'/>"),
@@ -311,6 +328,20 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   EXPECT_FALSE(o->on);
   EXPECT_EQ(o->toggle->text.as<rt::Object>(),
             rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("actions"), rt::String("turn_on"))));
+
+  // The collect button stands beside the window, below its (empty) recipe list;
+  // pressing it closes the window and gives the item back.
+  ASSERT_TRUE(mining::world::ItemObject::collected);
+  ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
+  rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
+  EXPECT_EQ(collect->get("window").as<mining::ui::FuelWindow>(), w);
+  EXPECT_EQ(collect->get("height").toFloat(), 8);
+  EXPECT_TRUE(collect->get("label").isNull() ||
+              collect->get("label").as<rt::Object>() ==
+                  rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("actions"), rt::String("collect"))));
+  collect->get("button").as<mining::ui::TextButton>()->press();
+  EXPECT_FALSE(o->getArea());
+  EXPECT_EQ(p->inventory->getItemValueCount(o->getInfo()->item->info, 90, rt::String()), 1);
 
   // Without onSwitch="true" there is no switch button, and the one kept stays.
   rt::Ref<mining::ui::TextButton> kept = o->toggle;
@@ -341,6 +372,13 @@ TEST_F(FuelableObjectTest, TheRecordKeepsTheFuelAndTheSwitchFromVersion74) {
   EXPECT_EQ(record(o), (std::vector<uint8_t>{0x34, 0x12, 1}));
   o->on = false;
   EXPECT_EQ(record(o), (std::vector<uint8_t>{0x34, 0x12, 0}));
+  // In an object list: the definition id, the position, the payload's length, the payload.
+  auto out = rt::make<rt::io::BytesOutput>();
+  mining::world::Object::save(o, out);
+  rt::Ref<rt::io::Bytes> b = out->getBytes();
+  EXPECT_EQ(
+      std::vector<uint8_t>(b->ptr(), b->ptr() + b->length()),
+      (std::vector<uint8_t>{7, 0, 'b', 'r', 'a', 'z', 'i', 'e', 'r', 32, 0, 0, 0, 48, 0, 0, 0, 3, 0, 0x34, 0x12, 0}));
 
   struct Case {
     std::vector<uint8_t> bytes;
@@ -349,19 +387,21 @@ TEST_F(FuelableObjectTest, TheRecordKeepsTheFuelAndTheSwitchFromVersion74) {
     bool on;
   };
   const Case cases[] = {
-      {{7, 0}, 73, 7, true},      // no switch byte before 74
-      {{7, 0, 0}, 73, 7, true},   // the byte is not read
-      {{7, 0, 0}, 74, 7, false},  {{7, 0, 1}, 74, 7, true}, {{7, 0, 2}, 81, 7, false},
-      {{7, 0}, 74, 7, true},      // the record ends early: on
+      {{7, 0}, 73, 7, true},     // no switch byte before 74
+      {{7, 0, 0}, 73, 7, true},  // the byte is not read
+      {{7, 0, 0}, 74, 7, false}, {{7, 0, 1}, 74, 7, true},
+      {{7, 0, 2}, 81, 7, false}, {{7, 0}, 74, 7, true},  // the record ends early: on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     rt::Ref<FuelableObject> r = make(burner());
     r->on = !c.on;
     if (c.version < 74) r->on = true;
+    fueltest::lines().clear();
     r->read(input(c.bytes), c.version);
     EXPECT_EQ(r->getFuel(), c.fuel);
     EXPECT_EQ(r->on, c.on);
+    EXPECT_EQ(logged("Warning: the record of brazier ends before its switch"), c.version >= 74 && c.bytes.size() < 3);
   }
 }
 

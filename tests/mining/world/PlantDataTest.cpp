@@ -16,6 +16,8 @@
 #include "mining/world/Tree.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
+#include "runtime/Std.hpp"
+#include "runtime/XmlIterator.hpp"
 #include "tiles/TileAnimation.hpp"
 
 using mining::world::Bush;
@@ -109,6 +111,29 @@ TEST_F(PlantDataTest, ABerryBushRipensInTwoMinutesOfFrames) {
     ++frames;
   }
   EXPECT_NEAR(frames, 6001, 1);  // 480 units at 0.08 a frame, then the step past ripe
+}
+
+TEST_F(PlantDataTest, TheMeadowsPlantsAreCoreDefinitionsOnItsFlatGround) {
+  int plants = 0;
+  structuretest::forEachElement(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/areas.xml",
+                                [&plants](const rt::Ref<rt::Xml>& area) {
+                                  if (area->get(rt::String("id")) != rt::String("meadow")) return;
+                                  auto it = rt::make<rt::XmlIterator>(area, rt::XmlIterator::Filter::Named,
+                                                                      rt::String("object"));
+                                  while (it->hasNext()) {
+                                    rt::Ref<rt::Xml> o = it->next();
+                                    const rt::String id = o->get(rt::String("id"));
+                                    SCOPED_TRACE(id.std());
+                                    EXPECT_TRUE(rt::as<BushInfo>(ObjectInfo::_get(id)));
+                                    // The flat ground east of the pond: columns 31 to 62, standing on row 1.
+                                    const int x = rt::Std::parseInt(o->get(rt::String("x"))).toInt();
+                                    EXPECT_GE(x, 31);
+                                    EXPECT_LE(x, 62);
+                                    EXPECT_EQ(o->get(rt::String("y")).std(), "0");
+                                    ++plants;
+                                  }
+                                });
+  EXPECT_EQ(plants, 4);
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // switch, the power test, the structures fed beside it and over cables,
 // leaving the area, the fuel window with its switch, and a loaded plant.
 
-#include "mining/world/PowerplantObject.hpp"
-
 #include "mining/Player.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/world/PowerplantObject.hpp"
 #include "mining/world/support/FuelObjectFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -27,7 +26,8 @@ class PowerplantObjectTest : public fueltest::FuelObjectFixture {
   // A machine that uses power, one tile high, at tile (tx, ty) of the field.
   rt::Ref<Structure> machine(int32_t tx, int32_t ty) {
     auto s = rt::make<Structure>(
-        objects_test::structureInfo(R"(<structure id="mill" powered="true" width="16" height="16"/>)"), tx * 16, ty * 16);
+        objects_test::structureInfo(R"(<structure id="mill" powered="true" width="16" height="16"/>)"), tx * 16,
+        ty * 16);
     field->addStructure(s, nullptr);
     return s;
   }
@@ -38,7 +38,8 @@ TEST_F(PowerplantObjectTest, TheCostIsPowerCostOrOne) {
     const char* attrs;
     int32_t cost;
   };
-  const Case cases[] = {{"", 1}, {"powerCost='3'", 3}, {"powerCost=''", 0}, {"powerCost='much'", 0}, {"powerCost='-2'", -2}};
+  const Case cases[] = {
+      {"", 1}, {"powerCost='3'", 3}, {"powerCost=''", 0}, {"powerCost='much'", 0}, {"powerCost='-2'", -2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
     rt::Ref<PowerplantObject> o = make<PowerplantObject>(generator(c.attrs));
@@ -76,8 +77,8 @@ TEST_F(PowerplantObjectTest, EveryTwoHundredUnitsOnItBurnsItsCost) {
 }
 
 TEST_F(PowerplantObjectTest, ACostOfNothingOrLessBurnsNothing) {
-  for (const char* attrs : {"durability='100' powerCost='0'", "durability='100' powerCost='-4'",
-                            "durability='100' powerCost='x'"}) {
+  for (const char* attrs :
+       {"durability='100' powerCost='0'", "durability='100' powerCost='-4'", "durability='100' powerCost='x'"}) {
     SCOPED_TRACE(attrs);
     rt::Ref<PowerplantObject> o = placed<PowerplantObject>(generator(attrs), 10);
     changes.clear();

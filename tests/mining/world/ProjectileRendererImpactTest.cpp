@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "lerp/LerpSpriteFL.hpp"
 #include "mining/Player.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
@@ -26,6 +28,30 @@
 #include "tiles/TileAnimation.hpp"
 
 namespace {
+
+// An enemy that shots may hurt: its attack power is the shot's damage.
+class Wolf : public mining::enemy::Enemy {
+ public:
+  RT_CLASS(Wolf)
+  Wolf()
+      : Enemy(rt::make<mining::world::ObjectInfo>(rt::String("wolf"), 10,
+                                                  rt::Ref<orvexfl::IXml>(model_test::view("<object id='wolf'/>"))),
+              64, 32) {
+    health = 10;
+  }
+  int32_t getLayer() override { return 4; }
+  int32_t getMaxHealth() override { return 10; }
+  int32_t attackPower(const rt::Dynamic& damage, const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic&,
+                      const rt::Dynamic&) override {
+    return damage.toInt();
+  }
+  int32_t loseHealth(int32_t amount, int32_t, const rt::Dynamic&, const rt::Ref<mining::world::Element>&, double,
+                     bool) override {
+    health -= amount;
+    return amount;
+  }
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
+};
 
 using mining::world::Area;
 using mining::world::Projectile;
@@ -265,6 +291,25 @@ TEST_F(ProjectileImpactTest, WhatTheShotMayNotHurtItFliesThrough) {
   EXPECT_FALSE(r->stopped);
 }
 
+TEST_F(ProjectileImpactTest, TheHitCallbackGetsWhatWasDealtAndAnEnemysLowerDefence) {
+  auto wolf = rt::make<Wolf>();
+  wolf->minDefense = 3;
+  area->addObject(wolf);
+  auto got = std::make_shared<std::vector<rt::Dynamic>>();
+  auto p = shot("", 2, 0, 1000, 64, 32, nullptr, rt::Dynamic(),
+                rt::Dynamic(rt::fn([got](rt::Dynamic target, rt::Dynamic dealt, rt::Dynamic minDefense) {
+                  *got = {target, dealt, minDefense};
+                  return rt::Dynamic();
+                })));
+  p->__is_action_key = true;
+  headless(p)->advanceFrame(1);
+  ASSERT_EQ(got->size(), 3u);
+  EXPECT_EQ((*got)[0].as<Wolf>().get(), wolf.get());
+  EXPECT_EQ((*got)[1].toInt(), 5);
+  EXPECT_EQ((*got)[2].toInt(), 3);
+  EXPECT_EQ(wolf->health, 5);
+}
+
 TEST_F(ProjectileImpactTest, AKillHandsTheLootToTheShotsHandler) {
   auto victim = target(64, 32);
   victim->health = 5;
@@ -296,3 +341,6 @@ TEST_F(ProjectileImpactTest, AKillHandsTheLootToTheShotsHandler) {
 }
 
 }  // namespace
+
+RT_REGISTER(Wolf, "projectile_impact_test.Wolf", mining::enemy::Enemy)
+void Wolf::__reflect(rt::ClassBuilder<Wolf>&) {}

@@ -14,6 +14,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/support/ShotFixture.hpp"
 #include "mining/world/Area.hpp"
@@ -35,6 +36,24 @@ using model_test::element;
 
 using ProjectileRendererTest = shottest::ShotFixture;
 using shottest::Target;
+
+TEST_F(ProjectileRendererTest, TheAreasViewShowsAShotUntilItsRangeIsSpentThenFadesItOut) {
+  rt::Ref<mining::renderer::AreaRenderer> view = shown(area);
+  auto p = shot("", 2, 0, 10);  // the view's projectile layer puts its sprite on the stage: it fires
+  auto r = rt::as<ProjectileRenderer>(p->renderer);
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->parentRaw());
+  EXPECT_EQ(p->xPos, 32 + 8);  // the launch step of 4 frame units
+  hubFrame();                  // the last 2 pixels of the range
+  EXPECT_EQ(p->xPos, 32 + 10);
+  EXPECT_TRUE(inArea(p));
+  hubFrame();  // spent: it leaves the area and its sprite fades
+  EXPECT_FALSE(inArea(p));
+  EXPECT_TRUE(r->parentRaw());
+  hubFrame(6);
+  EXPECT_FALSE(r->parentRaw());
+  EXPECT_EQ(p->xPos, 32 + 10);
+}
 
 TEST_F(ProjectileRendererTest, StepsCarryTheFractionsAndNeverLoseOne) {
   struct Case {
@@ -163,6 +182,20 @@ TEST_F(ProjectileRendererTest, AShortDelayFiresAtOnceALongOneWaitsHidden) {
   EXPECT_EQ(slow->xPos, 32 + 4 + 3);
 }
 
+TEST_F(ProjectileRendererTest, RejoiningTheStageDoesNotFireAgain) {
+  countEvents(Area::FIRE_PROJECTILE);
+  for (int delay : {0, 10}) {
+    auto p = shot("delay='" + std::to_string(delay) + "'", 1, 0);
+    auto r = launched(p);
+    hubFrame(2);
+    // The projectile layer takes its sprites off and puts them back when it rejoins the stage.
+    platform::Lib::stage()->removeChild(r);
+    platform::Lib::stage()->addChild(r);
+    hubFrame(delay + 2);
+  }
+  EXPECT_EQ(*counters[0], 2) << "one launch each";
+}
+
 TEST_F(ProjectileRendererTest, AShotWhoseFireConditionFailsIsDroppedUnseen) {
   for (int failAt : {1, 2}) {
     auto calls = std::make_shared<int>(0);
@@ -272,6 +305,29 @@ TEST_F(ProjectileRendererTest, UnderWaterTheTintDeepensByDepthWithoutACap) {
   p->yPos = 16;  // above the water: plain again
   r->updateTint();
   EXPECT_DOUBLE_EQ(r->colorTint().rm, 1);
+}
+
+TEST_F(ProjectileRendererTest, TheShotCarriesItsLightWhileItIsOnTheStage) {
+  auto p = shot("><light/></projectile", 3, 0);
+  auto r = launched(p);  // fires at once: a launch step of 12 pixels
+  ASSERT_TRUE(r->light);
+  EXPECT_EQ(r->light->get_area().get(), area.get());
+  EXPECT_EQ(area->lights->objectList->length(), 1);
+  EXPECT_EQ(r->light->x, 32 + 8 + 12);
+  EXPECT_EQ(r->light->y, 32 + 8);
+  hubFrame(2);
+  EXPECT_EQ(r->light->x, 32 + 8 + 18);
+  platform::Lib::stage()->removeChild(r);
+  EXPECT_FALSE(r->light->get_area());
+  EXPECT_EQ(area->lights->objectList->length(), 0);
+}
+
+TEST_F(ProjectileRendererTest, AnUnknownTileIsReportedAndTheShotStillHasAFullHitBox) {
+  auto r = headless(shot("tile='no_such_shot'", 1, 0));
+  EXPECT_TRUE(traced("No Tile found: no_such_shot"));
+  EXPECT_EQ(r->_width, 16);
+  EXPECT_EQ(r->_height, 16);
+  EXPECT_EQ(r->get_numChildren(), 1);  // an empty picture
 }
 
 TEST_F(ProjectileRendererTest, AModalWindowStopsShotsOfUnnumberedAreas) {

@@ -3,13 +3,14 @@
 // plays no part, the item bubble, the processing window, the refund on
 // picking up, and the queue inside the record.
 
-#include "mining/world/SmelterObject.hpp"
-
+#include "controls/scroll/DefaultScrollUI.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/ItemBubble.hpp"
 #include "mining/ui/SmeltWindow.hpp"
+#include "mining/ui/TextButton.hpp"
+#include "mining/world/SmelterObject.hpp"
 #include "mining/world/support/FuelObjectFixture.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -71,7 +72,7 @@ TEST_F(SmelterObjectTest, TheQueueBurnsTheObjectsFuelAndTheLookFollowsIt) {
   o->queue->addSmeltItem(bar, 2);
   EXPECT_TRUE(o->isPowered());
   EXPECT_TRUE(soundIds().empty());  // adding plays nothing
-  o->setOn(false);  // the switch plays no part
+  o->setOn(false);                  // the switch plays no part
   EXPECT_TRUE(o->isPowered());
   tick(20);
   EXPECT_EQ(o->queue->complete->get(bar), 1);
@@ -138,11 +139,23 @@ TEST_F(SmelterObjectTest, PickingUpHandsEveryUnitBack) {
     EXPECT_EQ(o->queue->complete->get(bar), 0);
     EXPECT_FALSE(o->getArea());
   }
+  // Out of an area, or without a player, the queue stays with the object.
+  rt::Ref<SmelterObject> loose = make<SmelterObject>(forge());
+  loose->queue->complete->set(bar, 1);
+  p->inventory->clear();
+  loose->collect(p);
+  EXPECT_EQ(loose->queue->complete->get(bar), 1);
+  EXPECT_EQ(count(p, "bar"), 0);
+  field->addObject(loose);
+  loose->collect(nullptr);
+  EXPECT_EQ(loose->queue->complete->get(bar), 1);
+  EXPECT_EQ(loose->getArea(), field);
 }
 
 TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   rt::Ref<mining::Player> p = local();
   mining::ui::SmeltWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::SmeltWindow>>>();
+  mining::world::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   rt::Ref<SmelterObject> o = placed<SmelterObject>(forge(), 10);
   o->doOperate(p);
   ASSERT_EQ(mining::ui::SmeltWindow::shown->length(), 1);
@@ -151,31 +164,63 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   EXPECT_EQ(w->station.as<SmelterObject>(), o);
   EXPECT_FALSE(w->coinFlag);
   EXPECT_TRUE(p->hasStorage(rt::String("coins")));  // made by the look-up
+  // The collect button stands right of both (empty) lists of the window.
+  ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
+  rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
+  const double scrollWidth = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
+  EXPECT_EQ(collect->get("width").toFloat(), 2 * (scrollWidth - 3) + 16);
+  EXPECT_EQ(collect->get("height").toFloat(), 8);
+  collect->get("button").as<mining::ui::TextButton>()->press();
+  EXPECT_FALSE(o->getArea());
+  EXPECT_EQ(count(p, "forge"), 1);
+  // A recipe that builds a vehicle asks the crafting window to place it, which it cannot do yet.
+  o->spawnVehicle(bar);
+  EXPECT_TRUE(logged("Placing what recipe smelt_bar makes is not available yet"));
 }
 
 TEST_F(SmelterObjectTest, TheRecordCarriesTheQueueBetweenTheFuelAndTheSwitch) {
+  // The record as the layout gives it: fuel u16; the queued list (u16 count,
+  // string id; u16 0 ends it); the finished list; the current unit's id and
+  // its work left (u16); the switch.
+  auto str = [](std::vector<uint8_t>& b, const std::string& t) {
+    b.push_back(static_cast<uint8_t>(t.size()));
+    b.push_back(0);
+    b.insert(b.end(), t.begin(), t.end());
+  };
+  std::vector<uint8_t> golden{9, 0, 2, 0};
+  str(golden, "smelt_bar");
+  golden.insert(golden.end(), {0, 0, 0, 0});
+  str(golden, "smelt_bar");
+  golden.insert(golden.end(), {20, 0, 0});
+
   rt::Ref<SmelterObject> o = make<SmelterObject>(forge());
   o->health = 9;
-  o->queue->addSmeltItem(bar, 3);
+  o->queue->addSmeltItem(bar, 3);  // one becomes the current unit
   o->on = false;
   auto out = rt::make<rt::io::BytesOutput>();
   o->write(out);
   rt::Ref<rt::io::Bytes> bytes = out->getBytes();
-  // The fuel first, the switch last, the queue's own record between them.
-  EXPECT_EQ(bytes->get(0), 9);
-  EXPECT_EQ(bytes->get(1), 0);
-  EXPECT_EQ(bytes->get(bytes->length() - 1), 0);
-  auto queueOut = rt::make<rt::io::BytesOutput>();
-  o->queue->write(queueOut);
-  EXPECT_EQ(queueOut->getBytes()->length(), bytes->length() - 3);
+  EXPECT_EQ(std::vector<uint8_t>(bytes->ptr(), bytes->ptr() + bytes->length()), golden);
 
-  rt::Ref<SmelterObject> back = make<SmelterObject>(forge());
-  back->read(rt::make<rt::io::BytesInput>(bytes), 81);
-  EXPECT_EQ(back->getFuel(), 9);
-  EXPECT_FALSE(back->on);
-  EXPECT_EQ(back->queue->queue->get(bar), 2);
-  ASSERT_TRUE(back->queue->current);
-  EXPECT_EQ(back->queue->current->recipe, bar);
+  struct Case {
+    int32_t version;
+    bool withSwitch, on;
+  };
+  for (const Case& c : {Case{81, true, false}, Case{74, false, true}, Case{73, false, true}}) {
+    SCOPED_TRACE(c.version);
+    std::vector<uint8_t> record = golden;
+    if (!c.withSwitch) record.pop_back();
+    auto b = rt::io::Bytes::alloc(static_cast<int32_t>(record.size()));
+    for (size_t i = 0; i < record.size(); ++i) b->set(static_cast<int32_t>(i), record[i]);
+    rt::Ref<SmelterObject> back = make<SmelterObject>(forge());
+    back->read(rt::make<rt::io::BytesInput>(b), c.version);
+    EXPECT_EQ(back->getFuel(), 9);
+    EXPECT_EQ(back->on, c.on);
+    EXPECT_EQ(back->queue->queue->get(bar), 2);
+    ASSERT_TRUE(back->queue->current);
+    EXPECT_EQ(back->queue->current->recipe, bar);
+    EXPECT_EQ(back->queue->current->fuel, 20);
+  }
 }
 
 }  // namespace

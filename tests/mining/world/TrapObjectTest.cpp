@@ -196,6 +196,95 @@ TEST_F(TrapObjectTest, AnEnemyWalkingIntoATrapSpringsIt) {
   EXPECT_TRUE(inField(e));
 }
 
+TEST_F(TrapObjectTest, ACaughtEnemyStopsSpringingTheTrapsItWalkedInto) {
+  rt::Ref<TrapObject> first = trap("snare", 4, 3);
+  rt::Ref<TrapObject> second = trap("snare", 4, 3);
+  frame();
+  auto e = foe(10, 2, 3);
+  e->rolls = {7, 7};
+  e->setPosition(4 * 16, 3 * 16);
+  EXPECT_EQ(e->catches.size(), 1u);
+  EXPECT_NE(first->sprung, second->sprung);
+  EXPECT_FALSE(inField(e));
+  EXPECT_EQ(e->xPos, 4 * 16);
+}
+
+TEST_F(TrapObjectTest, ReplayedOutcomesNeverTouchTheFlag) {
+  const std::vector<std::function<void(const rt::Ref<TrapObject>&)>> replays = {
+      [](const rt::Ref<TrapObject>& t) { t->__springTrap(); },
+      [](const rt::Ref<TrapObject>& t) {
+        t->__damageTrap(rt::make<mining::item::ItemCt>(mining::item::ItemInfo::get(rt::String("pelt")), 1));
+      },
+      [](const rt::Ref<TrapObject>& t) { t->__damageTrap(nullptr); },
+      [this](const rt::Ref<TrapObject>& t) { t->__attemptCatch(foe(), 3); },
+      [this](const rt::Ref<TrapObject>& t) {
+        t->__attemptCatch(foe(), 3);
+        t->removeEnemy();
+        t->playBreak();
+      },
+  };
+  for (bool flag : {false, true}) {
+    for (const auto& replay : replays) {
+      rt::Ref<TrapObject> t = trap("snare");
+      TouchAdapter::__is_action_key = flag;
+      replay(t);
+      EXPECT_EQ(TouchAdapter::__is_action_key, flag);
+      EXPECT_TRUE(t->sprung);
+    }
+  }
+  // The held loot stays; a spent trap and a broken one leave.
+  TouchAdapter::__is_action_key = false;
+  rt::Ref<TrapObject> kept = trap("spikes");
+  kept->__damageTrap(rt::make<mining::item::ItemCt>(mining::item::ItemInfo::get(rt::String("pelt")), 1));
+  EXPECT_TRUE(inField(kept));
+  rt::Ref<TrapObject> broken = trap("snare");
+  broken->__attemptCatch(foe(), 3);
+  broken->removeEnemy();
+  broken->playBreak();
+  EXPECT_FALSE(inField(broken));
+}
+
+TEST_F(TrapObjectTest, TheCaughtEnemyTakesItsPlaceInsideTheTrap) {
+  rt::Ref<TrapObject> t = trap("snare");
+  t->renderer = t->createRenderer();
+  t->renderer->set_x(40);
+  t->renderer->set_y(60);
+  auto e = foe();
+  e->renderer = rt::make<lerps::LerpSpriteFL>();
+  e->renderer->set_x(100);
+  e->renderer->set_y(50);
+  e->renderer->set_scaleX(-1);
+  auto layer = rt::make<lerps::LerpSpriteFL>();
+  layer->addChild(e->renderer);
+  ASSERT_TRUE(t->__attemptCatch(e, 3));
+  rt::Ref<CaptureEnemy> sprite = t->enemy;
+  EXPECT_EQ(sprite->get_x(), 60);
+  EXPECT_EQ(sprite->get_y(), -2);  // floor(16 / 2 + (50 - 60) + 0.5)
+  EXPECT_EQ(sprite->get_scaleX(), -1);
+  EXPECT_FALSE(e->renderer->get_parent());
+  EXPECT_EQ(t->renderer->getChildAt(0), rt::Ref<platform::display::DisplayObject>(sprite));
+  EXPECT_TRUE(rt::as<tiles::render::PlayAnimation>(t->renderer->getChildAt(t->renderer->get_numChildren() - 1)));
+}
+
+TEST_F(TrapObjectTest, AnEscapeHereEndsWithTheFlagCleared) {
+  rt::Ref<TrapObject> t = trap("snare");
+  auto e = foe();
+  e->rolls = {1};
+  t->activate(e);
+  rt::Ref<CaptureEnemy> sprite = t->enemy;
+  ASSERT_TRUE(sprite);
+  bool flagAtRespawn = false;
+  field->objects->addEventListener(rt::Atom(mining::world::ObjectLayer::ADD_OBJECT), rt::nativeFunction([&](rt::Args) {
+                                     flagAtRespawn = TouchAdapter::__is_action_key;
+                                     return rt::Dynamic();
+                                   }));
+  TouchAdapter::__is_action_key = true;
+  walkAll(sprite);
+  EXPECT_TRUE(flagAtRespawn);
+  EXPECT_FALSE(TouchAdapter::__is_action_key);
+  EXPECT_EQ(enemies().size(), 1u);
+}
+
 TEST_F(TrapObjectTest, AnEmptySpringGoesOffAndLeavesWithoutDisplay) {
   rt::Ref<TrapObject> t = trap("snare");
   listen(t);
@@ -408,6 +497,12 @@ TEST_F(TrapObjectTest, CollectingAHeldCatchKeepsItsDurabilityLessTheCaptureWear)
     EXPECT_EQ(got->getValueCount(c.value, rt::String()), 1) << c.id;
   }
   EXPECT_FALSE(trap("snare")->setHeld(nullptr));
+  // Only a player takes a catch: anything else leaves it in the trap.
+  rt::Ref<TrapObject> t = trap("snare");
+  t->setHeld(rt::make<mining::item::ItemCt>(mining::item::ItemInfo::get(rt::String("cage")), 1));
+  t->doOperate(foe());
+  EXPECT_TRUE(inField(t));
+  EXPECT_TRUE(t->held);
 }
 
 // A test-side trap record after the object's u16 health.
@@ -568,6 +663,9 @@ TEST_F(TrapObjectTest, TheCaptureSpriteCarriesAHealthBarOnlyForAHurtEnemy) {
   hurt->set_scaleX(-1);
   EXPECT_EQ(hurt->bar->get_scaleX(), -1);
   EXPECT_EQ(hurt->bar->get_x(), -x);
+  // A roll out of range (a damaged record or event) stays within 1..7.
+  EXPECT_EQ(rt::make<CaptureEnemy>(t, def, 10, 100)->rounds, 7);
+  EXPECT_EQ(rt::make<CaptureEnemy>(t, def, 10, -5)->rounds, 1);
   auto noMax = ScriptedEnemy::make("ghost", 0, 0, 0, "tile='vole'")->getEnemyInfo();
   EXPECT_FALSE(rt::make<CaptureEnemy>(t, noMax, 5, 3)->bar);
   // The popup shows once, and only to a player in the trap's area.

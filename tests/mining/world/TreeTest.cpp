@@ -252,4 +252,24 @@ TEST_F(TreeTest, EffectsSitHigherAndOnlyTheAttackSpriteTakesFrameSpeed) {
   EXPECT_EQ(t->xPos, 96);
 }
 
+TEST_F(TreeTest, TheKillerRunsItsTypesScriptAndCountsTheKill) {
+  auto achievements = rt::as<mining::MyAchievements>(orvexfl::achievement::Achievements::instance);
+  ASSERT_TRUE(achievements);
+  achievements->add(rt::Xml::parseElement(rt::String("<achievement id='lumberjack'/>")), "data/");
+  rt::Ref<Tree> t = tree(treeInfo("kill_achievement='lumberjack'"));
+  const auto script = "<onKill><action>trace(\"onKill \" + this.id + \" \" + this.count)</action></onKill>";
+  for (bool isLocal : {false, true}) {
+    SCOPED_TRACE(isLocal);
+    model_test::traces().clear();
+    achievements->clear();
+    rt::Ref<mining::Player> hunter = isLocal ? local(type(script)) : remote(type(script));
+    t->defeatedBy(rt::Dynamic(hunter));
+    // Scripts run for this game's own player only; the kill counts for both.
+    EXPECT_EQ(traced("onKill test_oak 1"), isLocal);
+    EXPECT_EQ(hunter->state->getKillCount(rt::String("test_oak")), 1);
+    EXPECT_EQ(achievements->hasAchievement(rt::String("lumberjack")), isLocal);
+  }
+  t->defeatedBy(rt::Dynamic());  // no player: nothing
+}
+
 }  // namespace

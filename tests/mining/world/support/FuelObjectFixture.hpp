@@ -81,7 +81,8 @@ class FuelObjectFixture : public playertest::LocalPlayerFixture {
     sounds = rt::make<rt::DynArray>();
     mining::renderer::SoundSink::recorded = sounds;
     orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
-    for (const char* id : ids) orvexfl::adv::sound::Sound::sound->set(rt::String(id), rt::String(std::string(id) + ".ogg"));
+    for (const char* id : ids)
+      orvexfl::adv::sound::Sound::sound->set(rt::String(id), rt::String(std::string(id) + ".ogg"));
   }
   std::vector<std::string> soundIds() const {
     std::vector<std::string> out;
