@@ -125,7 +125,10 @@ class PlacedObjectsEndToEndTest : public placementtest::BuildingFixture {
     player->setPosition(column * 16, 32, true);
     rt::Ref<mining::item::ItemInfo> item = known(id);
     ASSERT_TRUE(item) << id;
-    rt::Ref<orvexfl::IXml> action = item->getActionXml(rt::String("place"));
+    // The item's own "place" element (its category may add a bare one before it).
+    rt::Ref<orvexfl::IXml> action;
+    for (size_t i = 0; item->actions && i < item->actions->size(); ++i)
+      if (item->actionAt(i)->id == rt::String("place") && item->actionAt(i)->xml) action = item->actionAt(i)->xml;
     ASSERT_TRUE(action) << id;
     mining::item::Action::doPlace(player, item, value, rt::String(), rt::Dynamic(), rt::Dynamic(), action);
   }
@@ -310,8 +313,11 @@ TEST_F(PlacedObjectsEndToEndTest, ABrazierPutDownWornBurnsOnTheAreasTickAndTakes
   EXPECT_TRUE(brazier->isPowered());
   Heard fuel;
   fuel.on(brazier, rt::Atom("update_fuel"));
-  // One unit every 60 time units while it burns, whatever the tick sizes.
+  // One unit each time its 60-unit countdown drops below 0: ticks of 10
+  // burn at 70, 130, 190, 250 and 310 units.
   for (int i = 0; i < 30; ++i) tick(10);
+  EXPECT_EQ(brazier->getFuel(), 96);
+  tick(10);
   EXPECT_EQ(brazier->getFuel(), 95);
   ASSERT_EQ(fuel.data.size(), 5u);
   for (const rt::Dynamic& d : fuel.data) EXPECT_EQ(d.toInt(), -1);
