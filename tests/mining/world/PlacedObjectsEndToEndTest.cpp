@@ -487,6 +487,11 @@ TEST_F(PlacedObjectsEndToEndTest, ABrazierPutDownWornBurnsOnTheAreasTickAndTakes
   brazierBurns();
   ASSERT_FALSE(HasFatalFailure());
   expectReloadsUnchanged(1);
+  // Picked up, it is a brazier worn by the one unit it lacks of a full load.
+  brazier->collect(player);
+  EXPECT_FALSE(inArea(brazier));
+  EXPECT_EQ(held("camp_brazier", 120 - 119), 1);
+  EXPECT_EQ(heldAll("camp_brazier"), 1);
 }
 
 TEST_F(PlacedObjectsEndToEndTest, ASnarePutDownCatchesAVoleThatWalksIntoIt) {
