@@ -15,10 +15,8 @@
 
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/LootHandler.hpp"
-#include "mining/Main.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
-#include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/support/BuildingFixture.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
@@ -206,6 +204,7 @@ class PlacedObjectsEndToEndTest : public placementtest::BuildingFixture {
   rt::Ref<Area> expectReloadsUnchanged(size_t expectedEntries) {
     const std::vector<std::string> before = describe(area);
     EXPECT_EQ(before.size(), expectedEntries);
+    model_test::traces().clear();
     auto out = rt::make<rt::io::BytesOutput>();
     area->write(out);
     const std::vector<uint8_t> first = model_test::bytesOf(out);
@@ -218,6 +217,8 @@ class PlacedObjectsEndToEndTest : public placementtest::BuildingFixture {
     auto again = rt::make<rt::io::BytesOutput>();
     back->write(again);
     EXPECT_EQ(model_test::bytesOf(again), first);
+    // Nothing was skipped or complained about on the way.
+    for (const std::string& l : model_test::traces()) ADD_FAILURE() << "logged: " << l;
     return back;
   }
 
@@ -230,12 +231,6 @@ class PlacedObjectsEndToEndTest : public placementtest::BuildingFixture {
     return e;
   }
   bool inArea(const rt::Ref<mining::world::Object>& o) const { return o && o->getArea() == area; }
-
-  static bool traced(const std::string& text) {
-    for (const std::string& l : model_test::traces())
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
 
   // ---- the flows, each on its own columns ----
 
