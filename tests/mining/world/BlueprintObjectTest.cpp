@@ -10,6 +10,7 @@
 #include "mining/item/support/BuildingFixture.hpp"
 #include "mining/AchievementInfo.hpp"
 #include "mining/MyAchievements.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/renderer/RecordedSound.hpp"
@@ -236,6 +237,30 @@ TEST_F(BlueprintObjectTest, WhatCompletionDoesFollowsTheItem) {
   }
   mining::renderer::SoundSink::recorded = nullptr;
   orvexfl::adv::sound::Sound::sound = nullptr;
+}
+
+TEST_F(BlueprintObjectTest, ADismantlingBlueprintGivesTheItemsOfWhatStoodThereToThePlayer) {
+  // The new building goes to another area, so only the dismantling hands anything over.
+  areatest::AreaFixture::defineArea(R"(<area id="yard"/>)");
+  auto yard = rt::make<mining::world::Area>(rt::String("yard"));
+  yard->init();
+  orvexfl::events::EventHandler::getGlobals()->set(rt::String("yard"), rt::Dynamic(yard));
+  auto old = structure("<structure id='old_hut' width='32' height='48'/>");
+  auto standing = stand(old, 4, -2);  // covering the blueprint's place
+  standing->inventory = rt::make<mining::item::Inventory>();
+  standing->inventory->addItems(known("plank"), 2);
+  struct Case {
+    const char* attrs;
+    int32_t planks;
+  };
+  for (const Case& c : {Case{"area=\"getGlobal('yard')\"", 0}, Case{"area=\"getGlobal('yard')\" dismantle='true'", 2}}) {
+    SCOPED_TRACE(c.attrs);
+    auto b = place(kit("<action id='build' structure='hut' buildTime='0'/>", c.attrs));
+    ASSERT_EQ(area->getStructure(b->getBounds()->clone()).get(), standing.get());
+    b->startBuild(player);
+    EXPECT_EQ(held("plank"), c.planks);
+  }
+  orvexfl::events::EventHandler::getGlobals()->remove(rt::String("yard"));
 }
 
 TEST_F(BlueprintObjectTest, TheAreaScriptChoosesWhereTheStructureStands) {
