@@ -27,6 +27,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "tiles/TileAnimation.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace {
@@ -409,6 +410,26 @@ TEST_F(BlueprintObjectTest, TheIconIsTheStructuresAtItsOffsetsFaded) {
   EXPECT_DOUBLE_EQ(icon->get_y(), plain->get_y() - 3);
   EXPECT_DOUBLE_EQ(icon->get_alpha(), 0.7);
   EXPECT_TRUE(rt::make<BlueprintObject>(rt::make<mining::world::BlueprintInfo>(), 0, 0)->createIcon() == nullptr);
+}
+
+TEST_F(BlueprintObjectTest, TheIconFrameIsTheStructuresOffFrameWhenItIsPowered) {
+  tiles::TileAnimation::setAnimation(rt::String("lamp.dark"), model_test::element("<animation x='3' count='1' length='4'/>"));
+  tiles::TileAnimation::setAnimation(rt::String("lamp.lit"), model_test::element("<animation x='1' count='1' length='4'/>"));
+  struct Case {
+    const char* attrs;
+    const char* frameOf;
+  };
+  for (const Case& c : {Case{"powered='true'", "lamp.dark"}, Case{"type='powerplant'", "lamp.dark"},
+                        Case{"powered='false'", "lamp.lit"}, Case{"", "lamp.lit"}}) {
+    SCOPED_TRACE(c.attrs);
+    structure(std::string("<structure id='hut' width='32' height='48' tile='hut_tile' off_anim='lamp.dark' "
+                          "idle_anim='lamp.lit' ") + c.attrs + "/>");
+    auto b = rt::make<BlueprintObject>(rt::make<mining::world::BlueprintInfo>(), 0, 0);
+    b->setBlueprint(kit("<action id='build' structure='hut'/>"));
+    auto frame = b->getIconFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame.get(), mining::world::Object::getFrame(rt::String(c.frameOf)).get());
+  }
 }
 
 }  // namespace
