@@ -380,6 +380,8 @@ void mining::world::Projectile::__reflect(rt::ClassBuilder<mining::world::Projec
       .property("tile_y", &P::get_tile_y, nullptr)
       .field("vars", &P::vars)
       .field("__received", &P::__received)
+      .field("__lightText", &P::__lightText)
+      .field("__lightTextOf", &P::__lightTextOf)
       .method("getColor", &P::getColor)
       .method("getWhite", &P::getWhite)
       .method("isGlow", &P::isGlow)

@@ -147,6 +147,10 @@ class Projectile : public rt::Object, public renderer::IProjectile, public RunAn
   rt::Ref<rt::DynStringMap> vars;
   // Set on a projectile rebuilt from the network record.
   bool __received = false;
+  // The light as the record prints it, and the light it was printed from:
+  // repeated full records neither print nor parse a light again.
+  rt::String __lightText;
+  rt::Ref<LightInfo> __lightTextOf;
 
   rt::Ref<world::Object> get_spawner() const;
   void set_spawner(const rt::Ref<world::Object>& o);

@@ -81,7 +81,11 @@ void Projectile::write(const rt::Ref<rt::io::Output>& o) {
     o->writeInt8(clampInt(knockback, -128, 127));
     o->writeFloat(steal);
     o->writeStr(hitEffect);
-    o->writeStr(light ? textOf(light->xml) : rt::String());
+    if (light.get() != __lightTextOf.get()) {
+      __lightText = light ? textOf(light->xml) : rt::String();
+      __lightTextOf = light;
+    }
+    o->writeStr(__lightText);
     if (s) remember(s, rt::Ref<Projectile>(this));
   }
   o->writeFloat(dx);
@@ -121,12 +125,21 @@ rt::Ref<Projectile> Projectile::read(const rt::Ref<world::Object>& spawner, cons
     p->steal = in->readFloat();
     p->hitEffect = in->readStr();
     const rt::String lightText = in->readStr();
-    if (!lightText.isNull()) {
+    // The light of the spawner's previous full record, when it is the same.
+    Projectile* previous = spawner ? dynamic_cast<Projectile*>(spawner->__last_projectile.get()) : nullptr;
+    if (!lightText.isNull() && previous && previous->light &&
+        previous->__lightTextOf.get() == previous->light.get() && previous->__lightText == lightText) {
+      p->light = previous->light;
+    } else if (!lightText.isNull()) {
       try {
         p->light = rt::make<LightInfo>(rt::Ref<rt::Object>(rt::Xml::parseElement(lightText)));
       } catch (const rt::Throw& e) {
         RT_TRACE(rt::Dynamic(rt::String("Projectile light ignored: " + e.value().toString().std())));
       }
+    }
+    if (p->light) {
+      p->__lightText = lightText;
+      p->__lightTextOf = p->light;
     }
     if (spawner) remember(spawner, p);
   } else {
@@ -152,6 +165,8 @@ rt::Ref<Projectile> Projectile::read(const rt::Ref<world::Object>& spawner, cons
     p->fire_sfx = last->fire_sfx;
     p->hit_sfx = last->hit_sfx;
     p->light = last->light;
+    p->__lightText = last->__lightText;
+    p->__lightTextOf = last->__lightTextOf;
     p->knockback = last->knockback;
     p->steal = last->steal;
     p->hitEffect = last->hitEffect;

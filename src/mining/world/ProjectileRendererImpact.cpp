@@ -127,9 +127,8 @@ bool ProjectileRenderer::isEnemy(const rt::Ref<world::Object>& object, int32_t) 
   rt::Ref<world::Object> spawner = pr.get_spawner();
   if (spawner && !spawner->projectileCanHurt(rt::Dynamic(object))) return false;
   if (object.get() == spawner.get()) return false;
-  const bool byPlayer = spawner && spawner->isPlayer();
-  return object->attackPower(rt::Dynamic(pr.damage), rt::Dynamic(pr.cut), rt::Dynamic(pr.spirit),
-                             rt::Dynamic(pr.element), rt::Dynamic(byPlayer)) > 0;
+  // Plain objects answer 0 and are never hit.
+  return pr.getAttack(object) > 0;
 }
 
 bool ProjectileRenderer::hit(const rt::Ref<world::Object>& object) {
@@ -189,9 +188,7 @@ bool ProjectileRenderer::__hit(const rt::Ref<world::Object>& object) {
       rt::Atom(), ObjectInfo::parseHitEffectString(rt::Dynamic(spawner), p->element, p->hitEffect), rt::Dynamic(get_x()),
       rt::Dynamic(get_y()), get_scaleX() < 0, std::isnan(scaleTo) ? get_scaleY() : 1.0);
 
-  const bool byPlayer = spawner && spawner->isPlayer();
-  const int32_t power = object->attackPower(rt::Dynamic(p->damage), rt::Dynamic(p->cut), rt::Dynamic(p->spirit),
-                                            rt::Dynamic(p->element), rt::Dynamic(byPlayer));
+  const int32_t power = p->getAttack(object);
   int32_t dealt = 0;
   {
     CurrentHitEffects current(effects);

@@ -243,7 +243,10 @@ void StorehouseObject::collect(const rt::Ref<rt::Object>& player) {
 
 void StorehouseObject::write(const rt::Ref<rt::io::Output>& out) {
   Object::write(out);
-  inventory->write(out);
+  if (inventory)
+    inventory->write(out);
+  else
+    out->writeUInt16(rt::io::kNullStringLength);  // the end of an empty inventory record
   rt::String text = label;
   if (!text.isNull() && static_cast<int32_t>(text.std().size()) > MAX_LABEL_BYTES) {
     RT_TRACE(rt::Dynamic(rt::String("Storehouse label cut to " + std::to_string(MAX_LABEL_BYTES) + " bytes: " +
@@ -255,6 +258,7 @@ void StorehouseObject::write(const rt::Ref<rt::io::Output>& out) {
 
 void StorehouseObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   Object::read(in, version);
+  if (!inventory) inventory = rt::make<item::Inventory>();  // a blank instance
   inventory->read(in, version);
   if (version < LABEL_VERSION) return;
   rt::String text;

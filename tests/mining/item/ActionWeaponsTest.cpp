@@ -159,7 +159,7 @@ TEST_F(ActionWeaponsTest, WhileRidingTheListShowsTheVehiclesFullInventory) {
 class ActionFireTest : public playercontrol::PlayerControlFixture {};
 
 TEST_F(ActionFireTest, TheLocalPlayersSpriteFiresTheWeaponWithTheUsedAmmunition) {
-  def("<item id='test_sling' type='weapon' slot='weapon' durability='100' with='test_stone'>"
+  def("<item id='test_sling' type='weapon' slot='weapon' range='5' durability='100' with='test_stone'>"
       "<projectile speed='4'/></item>");
   def("<item id='test_stone' type='ammo'><projectile speed='9'/><action id='fire' with='test_sling'/></item>");
   enter(ascii_area::AsciiArea{{"   ", "###"}}, 1, 0);

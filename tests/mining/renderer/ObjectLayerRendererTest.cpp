@@ -138,6 +138,7 @@ TEST_F(ObjectLayerRendererTest, ProjectilesShowInOrderAndFadeOverFiveFrames) {
   ASSERT_TRUE(projectiles);
   auto a = rt::make<mining::world::Projectile>();
   auto b = rt::make<mining::world::Projectile>();
+  a->range = b->range = 100;  // standing shots that have range left stay
   area->addProjectile(a);
   area->addProjectile(b);
   ASSERT_EQ(projectiles->get_numChildren(), 2);

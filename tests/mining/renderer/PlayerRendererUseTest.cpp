@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Projectile.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/renderer/EquipmentRenderer.hpp"
@@ -67,7 +69,7 @@ class PlayerRendererUseTest : public playercontrol::PlayerControlFixture {
     PlayerControlFixture::SetUp();
     def("<item id='test_bow' type='weapon' slot='weapon' attack='2' range='5' durability='100' fire_sfx='twang'>"
         "<projectile speed='4' fireNoSpawner='false'/></item>");
-    def("<item id='volley' type='weapon' slot='weapon' fireAll='true' durability='100'>"
+    def("<item id='volley' type='weapon' slot='weapon' fireAll='true' range='5' durability='100'>"
         "<projectile speed='2' fire_sfx='first'/><projectile speed='2' aimY='-1'/></item>");
     def("<item id='twin' type='weapon' slot='weapon' offsetX='3' durability='100'>"
         "<projectile speed='4' leftRight='true'/></item>");
@@ -144,9 +146,16 @@ TEST_F(PlayerRendererUseTest, FireAllAndLeftRightShots) {
   EXPECT_LT(area->projectiles->get(1)->dy, 0);
 
   area->projectiles->items().clear();
+  // Shots without range leave the area at their launch step: count them as they come.
+  auto added = std::make_shared<std::vector<rt::Ref<Projectile>>>();
+  area->addEventListener(rt::Atom(mining::world::Area::ADD_PROJECTILE), rt::fn([added](rt::Dynamic e) {
+                           added->push_back(e.as<orvexfl::events::ObjectEvent>()->data.as<Projectile>());
+                           return rt::Dynamic();
+                         }));
   auto a = fire(mining::item::ItemInfo::_get(rt::String("twin")), item("twin"));
-  ASSERT_EQ(area->projectiles->length(), 2);
-  auto b = area->projectiles->get(1);
+  ASSERT_EQ(added->size(), 2u);
+  EXPECT_EQ((*added)[0].get(), a.get());
+  auto b = (*added)[1];
   // Both start at the sprite, moved by the item's "offsetX" in their own direction.
   const int32_t start = static_cast<int32_t>(std::floor(sprite->get_x() - 8 + 0.5));
   EXPECT_EQ(a->dx, -4);
@@ -165,7 +174,7 @@ TEST_F(PlayerRendererUseTest, AShotFiresOnlyWhileItsAttackIsShown) {
   ASSERT_EQ(area->projectiles->length(), 1);
   rt::Ref<Projectile> shot = area->projectiles->get(0);
   EXPECT_EQ(shot->fire_sfx, rt::String("twang"));
-  EXPECT_EQ(shot->range, 5 * 16);
+  EXPECT_EQ(shot->fullRange, 5 * 16);  // the bow's range (the shot has flown its launch step since)
   EXPECT_EQ(sprite->anim_id, rt::String("action"));
   ASSERT_TRUE(sprite->equipComplete);
   EXPECT_TRUE(sprite->equipComplete->equals(*rt::self(sprite.get(), &PlayerRenderer::endRangedAttack)));
@@ -261,7 +270,7 @@ TEST_F(PlayerRendererUseTest, TheAttackKeySwingsAndTheHitFollowsAfterTheDelay) {
 }
 
 TEST_F(PlayerRendererUseTest, ARepeatingWeaponFiresAgainWithoutANewToolUse) {
-  def("<item id='repeater' type='weapon' slot='weapon' repeat='4' durability='100'>"
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='4' range='5' durability='100'>"
       "<projectile speed='4'/></item>");
   auto gun = equip("repeater");
   face(1);
@@ -281,7 +290,7 @@ TEST_F(PlayerRendererUseTest, ARepeatingWeaponFiresAgainWithoutANewToolUse) {
 }
 
 TEST_F(PlayerRendererUseTest, HoldingTheAttackKeyRepeatsTheShotEveryRepeatInterval) {
-  def("<item id='repeater' type='weapon' slot='weapon' repeat='4' durability='100'>"
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='4' range='5' durability='100'>"
       "<projectile speed='4'/></item>");
   equip("repeater");
   face(1);
@@ -704,7 +713,7 @@ namespace {
 // A held repeat ends when the attack key is let go, or when the repeating
 // slot no longer holds an item: no further shot, and the interval is 0.
 TEST_F(PlayerRendererUseTest, TheRepeatEndsWhenTheKeyIsLetGoOrTheSlotIsEmptied) {
-  def("<item id='repeater' type='weapon' slot='weapon' repeat='2' durability='100'>"
+  def("<item id='repeater' type='weapon' slot='weapon' repeat='2' range='5' durability='100'>"
       "<projectile speed='4'/></item>");
   struct Case {
     const char* why;

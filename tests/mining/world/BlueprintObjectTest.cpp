@@ -10,6 +10,7 @@
 #include "mining/item/support/BuildingFixture.hpp"
 #include "mining/AchievementInfo.hpp"
 #include "mining/MyAchievements.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/renderer/RecordedSound.hpp"
@@ -26,6 +27,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "tiles/TileAnimation.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace {
@@ -238,6 +240,30 @@ TEST_F(BlueprintObjectTest, WhatCompletionDoesFollowsTheItem) {
   orvexfl::adv::sound::Sound::sound = nullptr;
 }
 
+TEST_F(BlueprintObjectTest, ADismantlingBlueprintGivesTheItemsOfWhatStoodThereToThePlayer) {
+  // The new building goes to another area, so only the dismantling hands anything over.
+  areatest::AreaFixture::defineArea(R"(<area id="yard"/>)");
+  auto yard = rt::make<mining::world::Area>(rt::String("yard"));
+  yard->init();
+  orvexfl::events::EventHandler::getGlobals()->set(rt::String("yard"), rt::Dynamic(yard));
+  auto old = structure("<structure id='old_hut' width='32' height='48'/>");
+  auto standing = stand(old, 4, -2);  // covering the blueprint's place
+  standing->inventory = rt::make<mining::item::Inventory>();
+  standing->inventory->addItems(known("plank"), 2);
+  struct Case {
+    const char* attrs;
+    int32_t planks;
+  };
+  for (const Case& c : {Case{"area=\"getGlobal('yard')\"", 0}, Case{"area=\"getGlobal('yard')\" dismantle='true'", 2}}) {
+    SCOPED_TRACE(c.attrs);
+    auto b = place(kit("<action id='build' structure='hut' buildTime='0'/>", c.attrs));
+    ASSERT_EQ(area->getStructure(b->getBounds()->clone()).get(), standing.get());
+    b->startBuild(player);
+    EXPECT_EQ(held("plank"), c.planks);
+  }
+  orvexfl::events::EventHandler::getGlobals()->remove(rt::String("yard"));
+}
+
 TEST_F(BlueprintObjectTest, TheAreaScriptChoosesWhereTheStructureStands) {
   areatest::AreaFixture::defineArea(R"(<area id="annex"/>)");
   auto annex = rt::make<mining::world::Area>(rt::String("annex"));
@@ -384,6 +410,26 @@ TEST_F(BlueprintObjectTest, TheIconIsTheStructuresAtItsOffsetsFaded) {
   EXPECT_DOUBLE_EQ(icon->get_y(), plain->get_y() - 3);
   EXPECT_DOUBLE_EQ(icon->get_alpha(), 0.7);
   EXPECT_TRUE(rt::make<BlueprintObject>(rt::make<mining::world::BlueprintInfo>(), 0, 0)->createIcon() == nullptr);
+}
+
+TEST_F(BlueprintObjectTest, TheIconFrameIsTheStructuresOffFrameWhenItIsPowered) {
+  tiles::TileAnimation::setAnimation(rt::String("lamp.dark"), model_test::element("<animation x='3' count='1' length='4'/>"));
+  tiles::TileAnimation::setAnimation(rt::String("lamp.lit"), model_test::element("<animation x='1' count='1' length='4'/>"));
+  struct Case {
+    const char* attrs;
+    const char* frameOf;
+  };
+  for (const Case& c : {Case{"powered='true'", "lamp.dark"}, Case{"type='powerplant'", "lamp.dark"},
+                        Case{"powered='false'", "lamp.lit"}, Case{"", "lamp.lit"}}) {
+    SCOPED_TRACE(c.attrs);
+    structure(std::string("<structure id='hut' width='32' height='48' tile='hut_tile' off_anim='lamp.dark' "
+                          "idle_anim='lamp.lit' ") + c.attrs + "/>");
+    auto b = rt::make<BlueprintObject>(rt::make<mining::world::BlueprintInfo>(), 0, 0);
+    b->setBlueprint(kit("<action id='build' structure='hut'/>"));
+    auto frame = b->getIconFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame.get(), mining::world::Object::getFrame(rt::String(c.frameOf)).get());
+  }
 }
 
 }  // namespace

@@ -223,6 +223,27 @@ TEST_F(ProjectileRecordTest, AShortFormTakesTheReceiversCachedShot) {
   EXPECT_FALSE(lone->__last_projectile);
 }
 
+TEST_F(ProjectileRecordTest, ARepeatedLightIsReadOnceAndAChangedOneAgain) {
+  auto glow = [&](const char* color) {
+    return make("tile='shot_glow'", 9, nullptr, std::string("<light tile='glow' color='") + color + "'/>");
+  };
+  auto there = objects_test::thing(nullptr, 0, 0);
+  auto a = Projectile::read(there, inputOf(write(glow("ff0000"))));
+  auto b = Projectile::read(there, inputOf(write(glow("ff0000"))));
+  auto c = Projectile::read(there, inputOf(write(glow("00ff00"))));
+  ASSERT_TRUE(a && b && c && a->light && c->light);
+  EXPECT_EQ(b->light.get(), a->light.get());
+  EXPECT_NE(c->light.get(), a->light.get());
+  EXPECT_EQ(c->light->color, 0x00FF00);
+  // A light changed after a write is printed anew.
+  auto p = glow("ff0000");
+  write(p);
+  p->light = rt::make<mining::world::LightInfo>(rt::Ref<rt::Object>(areatest::xml("<light tile='blue'/>")));
+  auto q = Projectile::read(nullptr, inputOf(write(p)));
+  ASSERT_TRUE(q && q->light);
+  EXPECT_EQ(q->light->tile, rt::String("blue"));
+}
+
 TEST_F(ProjectileRecordTest, AReceivedShotIsPassedOnInFull) {
   auto sent = make("tile='shot_pebble' scaleTo='1'", 9, spawner);
   const std::vector<uint8_t> full = write(sent);

@@ -26,6 +26,9 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
+#include "support/Paths.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileTestSupport.hpp"
 
 namespace {
 
@@ -320,6 +323,30 @@ TEST_F(ProjectileRendererTest, TheShotCarriesItsLightWhileItIsOnTheStage) {
   platform::Lib::stage()->removeChild(r);
   EXPECT_FALSE(r->light->get_area());
   EXPECT_EQ(area->lights->objectList->length(), 0);
+}
+
+TEST_F(ProjectileRendererTest, AShotOfSeveralFramesShowsTheVariantDrawnCentredOnItself) {
+  const rt::String folder(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/");
+  tiles::Tile::loadTilesheet(rt::String("shots"), element("<tilesheet width='16' height='16' sheet='shot_tiles.png'/>"),
+                             folder);
+  tiles::Tile::setTile(rt::String("shot_pebble"), rt::String(""),
+                       element("<tile id='shot_pebble' sheet='shots' x='0' y='0'/>"));
+  struct Case {
+    const char* frames;
+    double draw;
+    int32_t index;  // the sheet cell drawn
+  };
+  for (const Case& c : {Case{"0", 0.9, 0}, Case{"1", 0.9, 0}, Case{"3", 0.0, 0}, Case{"3", 0.5, 1}, Case{"3", 0.99, 2}}) {
+    ProjectileRenderer::random = rt::fn([d = c.draw]() { return d; });
+    auto r = headless(shot(std::string("tile='shot_pebble' frames='") + c.frames + "'", 1, 0));
+    auto picture = rt::as<platform::display::Sprite>(r->getChildAt(0));
+    ASSERT_TRUE(picture);
+    const std::vector<tiletest::Drawn> drawn = tiletest::drawnTiles(*picture);
+    ASSERT_EQ(drawn.size(), 1u) << c.frames << " " << c.draw;
+    EXPECT_EQ(drawn[0].index, c.index) << c.frames << " " << c.draw;
+    EXPECT_EQ(picture->get_x(), -8);
+    EXPECT_EQ(picture->get_y(), -8);
+  }
 }
 
 TEST_F(ProjectileRendererTest, AnUnknownTileIsReportedAndTheShotStillHasAFullHitBox) {

@@ -21,6 +21,7 @@
 #include "mining/world/HitEffects.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/ProjectileRenderer.hpp"
+#include "orvexfl/AutoTileBitmap.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "platform/display/Sprite.hpp"
@@ -86,6 +87,7 @@ class ShotFixture : public areaview::AreaViewFixture {
     layer = nullptr;
     area = nullptr;
     counters.clear();
+    orvexfl::AutoTileBitmap::reset();  // tilesheets a test loaded
     AreaViewFixture::TearDown();
   }
 
