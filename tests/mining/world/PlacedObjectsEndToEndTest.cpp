@@ -426,6 +426,7 @@ class PlacedObjectsEndToEndTest : public placementtest::BuildingFixture {
     shot->yPos = 32;
     shot->__is_action_key = true;
     area->addProjectile(shot);
+    // Its flight sprite, off the stage (the area's view is not shown), stepped frame by frame.
     auto layer = rt::make<platform::display::Sprite>();
     auto flight = rt::make<mining::world::ProjectileRenderer>(shot, rt::Ref<rt::Object>(area));
     layer->addChild(flight);
