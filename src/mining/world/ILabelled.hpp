@@ -12,6 +12,8 @@
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/String.hpp"
+#include "runtime/io/Input.hpp"
+#include "runtime/io/Output.hpp"
 
 namespace mining::world {
 
@@ -30,6 +32,19 @@ class ILabelled {
   static ILabelled* of(const rt::Ref<T>& o) {
     return of(static_cast<const rt::Object*>(o.get()));
   }
+
+  // The most bytes a label's string record holds.
+  static constexpr int32_t MAX_LABEL_BYTES = 65000;
+  // Writes a label as a string record; a longer one is cut at a character
+  // boundary to MAX_LABEL_BYTES and the cut logged ("<noun> cut to 65000
+  // bytes: <id>"), so the object is still saved.
+  static void writeLabel(const rt::Ref<rt::io::Output>& out, const rt::String& label, const std::string& noun,
+                         const std::string& id);
+  // Reads a label's string record; a record that ends before it gives
+  // `fallback`, logged ("<kind> record ends before its text: <id>"), so the
+  // object still loads.
+  static rt::String readLabel(const rt::Ref<rt::io::Input>& in, const rt::String& fallback, const std::string& kind,
+                              const std::string& id);
 
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<ILabelled>& b);

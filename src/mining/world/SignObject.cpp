@@ -8,20 +8,6 @@
 
 namespace mining::world {
 
-namespace {
-
-// The longest prefix of `text` of at most `limit` bytes that ends on a
-// character boundary.
-rt::String cutToBytes(const rt::String& text, int32_t limit) {
-  const std::string& bytes = text.std();
-  if (static_cast<int32_t>(bytes.size()) <= limit) return text;
-  size_t end = static_cast<size_t>(limit);
-  while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
-  return rt::String(bytes.substr(0, end));
-}
-
-}  // namespace
-
 SignObject::SignObject(const rt::Ref<ObjectInfo>& def, double x, double y) { construct(def, x, y); }
 
 void SignObject::construct(const rt::Ref<ObjectInfo>& def, double x, double y) {
@@ -52,27 +38,12 @@ void SignObject::onOut(const rt::Ref<rt::Object>& player) {
 
 void SignObject::write(const rt::Ref<rt::io::Output>& out) {
   Object::write(out);
-  rt::String text = message;
-  if (!text.isNull() && static_cast<int32_t>(text.std().size()) > MAX_MESSAGE_BYTES) {
-    RT_TRACE(rt::Dynamic(rt::String("Sign text cut to " + std::to_string(MAX_MESSAGE_BYTES) + " bytes: " +
-                                    (info ? info->id.std() : std::string("null")))));
-    text = cutToBytes(text, MAX_MESSAGE_BYTES);
-  }
-  out->writeStr(text);
+  ILabelled::writeLabel(out, message, "Sign text", info ? info->id.std() : std::string("null"));
 }
 
 void SignObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   Object::read(in, version);
-  rt::String text("");
-  try {
-    text = in->readStr();
-  } catch (const rt::Throw&) {
-    // A record cut short keeps the sign, without its text.
-    RT_TRACE(rt::Dynamic(rt::String("Sign record ends before its text: " +
-                                    (info ? info->id.std() : std::string("null")))));
-    text = rt::String("");
-  }
-  set_message(text);
+  set_message(ILabelled::readLabel(in, rt::String(""), "Sign", info ? info->id.std() : std::string("null")));
 }
 
 }  // namespace mining::world

@@ -22,7 +22,7 @@ class SignObject : public ItemObject, public ILabelled {
   RT_CLASS(SignObject)
 
   // The most UTF-8 bytes of text a record keeps.
-  static constexpr int32_t MAX_MESSAGE_BYTES = 65000;
+  static constexpr int32_t MAX_MESSAGE_BYTES = ILabelled::MAX_LABEL_BYTES;
 
   SignObject() = default;
   SignObject(const rt::Ref<ObjectInfo>& info, double x, double y);

@@ -44,16 +44,6 @@ void showOnUI(const rt::Ref<platform::display::DisplayObject>& d) {
   if (rt::Ref<orvexfl::ContainerSprite> c = orvexfl::Application::instance->container) c->addDisplay(d, kWindowLayer);
 }
 
-// The longest prefix of `text` of at most `limit` bytes that ends on a
-// character boundary.
-rt::String cutToBytes(const rt::String& text, int32_t limit) {
-  const std::string& bytes = text.std();
-  if (static_cast<int32_t>(bytes.size()) <= limit) return text;
-  size_t end = static_cast<size_t>(limit);
-  while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
-  return rt::String(bytes.substr(0, end));
-}
-
 double number(const rt::Dynamic& v) { return v.isNull() ? 0 : v.toFloat(); }
 
 // A scroll list's width: columns x row width + the scroll bar - 3; 0 for
@@ -247,13 +237,7 @@ void StorehouseObject::write(const rt::Ref<rt::io::Output>& out) {
     inventory->write(out);
   else
     out->writeUInt16(rt::io::kNullStringLength);  // the end of an empty inventory record
-  rt::String text = label;
-  if (!text.isNull() && static_cast<int32_t>(text.std().size()) > MAX_LABEL_BYTES) {
-    RT_TRACE(rt::Dynamic(rt::String("Storehouse label cut to " + std::to_string(MAX_LABEL_BYTES) + " bytes: " +
-                                    (info ? info->id.std() : std::string("null")))));
-    text = cutToBytes(text, MAX_LABEL_BYTES);
-  }
-  out->writeStr(text);
+  ILabelled::writeLabel(out, label, "Storehouse label", info ? info->id.std() : std::string("null"));
 }
 
 void StorehouseObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
@@ -261,13 +245,7 @@ void StorehouseObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   if (!inventory) inventory = rt::make<item::Inventory>();  // a blank instance
   inventory->read(in, version);
   if (version < LABEL_VERSION) return;
-  rt::String text;
-  try {
-    text = in->readStr();
-  } catch (...) {
-    text = rt::String();
-  }
-  set_label(text);
+  set_label(ILabelled::readLabel(in, rt::String(), "Storehouse", info ? info->id.std() : std::string("null")));
 }
 
 }  // namespace mining::world

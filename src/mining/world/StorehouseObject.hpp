@@ -32,7 +32,7 @@ class StorehouseObject : public ItemObject, public ILabelled {
   // The longest label the rename prompt takes.
   static constexpr int32_t MAX_LABEL = 20;
   // The most UTF-8 bytes of label a record keeps.
-  static constexpr int32_t MAX_LABEL_BYTES = 65000;
+  static constexpr int32_t MAX_LABEL_BYTES = ILabelled::MAX_LABEL_BYTES;
 
   StorehouseObject() = default;
   StorehouseObject(const rt::Ref<ObjectInfo>& info, double x, double y);
