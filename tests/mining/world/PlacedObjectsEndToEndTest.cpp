@@ -303,7 +303,7 @@ class PlacedObjectsEndToEndTest : public placementtest::BuildingFixture {
     EXPECT_EQ(brazier->getFuel(), 95);
     ASSERT_EQ(fuel.data.size(), 5u);
     for (const rt::Dynamic& d : fuel.data) EXPECT_EQ(d.toInt(), -1);
-    // Coal thrown in: 40 a piece, never past the capacity.
+    // Coal thrown in: 40 for each lump, never past the capacity.
     brazier->addFuel(40);
     EXPECT_EQ(brazier->getFuel(), 120);
     EXPECT_EQ(fuel.data.back().toInt(), 25);
