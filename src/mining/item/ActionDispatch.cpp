@@ -66,11 +66,14 @@ const rt::String kApplyMod("applyMod"), kBuild("build"), kDismantle("dismantle")
     kUnderwater("underwater"), kTrue("true"), kInto("into"), kValue("value"), kExtra("extra"),
     kTile("tile");
 
-// Items whose "place" puts a block: their "tile" (else their id) is a
-// registered tile. Such a block goes on the free cell ahead of the player,
-// and the item is taken there.
+// Block items (type "block") whose "place" lays their block: their "tile"
+// (else their id) is a registered tile. Such a block goes on the free cell
+// ahead of the player, and the item is taken there. Every other "place" item
+// puts its world object down, whatever tile shows it.
 bool isBlock(const ItemInfo& item) {
-  const rt::String tile = item.xml && item.xml->exists(kTile) ? item.xml->get(kTile) : item.id;
+  static const rt::String kBlock("block");
+  if (!item.xml || item.xml->get(rt::String("type")) != kBlock) return false;
+  const rt::String tile = item.xml->exists(kTile) ? item.xml->get(kTile) : item.id;
   return !tile.isNull() && tiles::Tile::exists(tile);
 }
 

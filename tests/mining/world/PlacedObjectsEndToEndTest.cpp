@@ -538,10 +538,9 @@ TEST_F(PlacedObjectsEndToEndTest, TheWholeHomesteadReloadsUnchanged) {
   EXPECT_TRUE(back->getStructureById(rt::String("workbench")));
 }
 
-// The slingshot's pebble is said to crack soft tiles at half strength, but
-// its shot element carries no "breakTile", so no core shot cracks anything.
-// Disabled until the core data gives the pebble its tile-breaking power.
-TEST_F(PlacedObjectsEndToEndTest, DISABLED_ASlingshotPebbleCracksASoftTile) {
+// The slingshot's pebble cracks soft tiles at half strength: its power
+// ("breakTile") is above the mine cost of dirt.
+TEST_F(PlacedObjectsEndToEndTest, ASlingshotPebbleCracksASoftTile) {
   auto sling = known("slingshot");
   ASSERT_TRUE(sling && sling->getProjectile());
   // A dirt block on the row the shot flies along, on screen so the crack shows.
@@ -569,12 +568,10 @@ TEST_F(PlacedObjectsEndToEndTest, DISABLED_ASlingshotPebbleCracksASoftTile) {
 }
 
 // Using a placed item from the inventory goes through the item's own
-// action. With the core tiles loaded that dispatch takes the sign, the
-// brazier and the snare for blocks (their "tile", or their id, names a
-// registered tile) and lays a tile ahead of the player instead of putting
-// the object down. Disabled until the dispatch sends items that stand as
-// objects to their placement.
-TEST_F(PlacedObjectsEndToEndTest, DISABLED_UsingAPlacedItemFromTheInventoryPutsItsObjectDown) {
+// action, also while the core tiles are loaded: the sign, the brazier and
+// the snare are shown by registered tiles, yet they are no blocks, so each
+// puts its object down instead of laying a tile ahead of the player.
+TEST_F(PlacedObjectsEndToEndTest, UsingAPlacedItemFromTheInventoryPutsItsObjectDown) {
   struct Case {
     const char* id;
     int32_t column;
