@@ -13,8 +13,8 @@
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
-#include "mining/item/BlueprintInfo.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintInfo.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/item/BlueprintPos.hpp"
 #include "mining/item/SimpleBuild.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
@@ -64,11 +64,11 @@ World build() {
   for (int32_t i = 0; i < 200; ++i)
     w.area->__addStructure(rt::make<mining::structure::Structure>(hut, i * 4, 18), true);
   auto bushInfo = rt::make<mining::world::ObjectInfo>(rt::String("bush"), 1, view("<object/>"));
-  auto blueprint = rt::make<mining::item::BlueprintInfo>();
+  auto blueprint = rt::make<mining::world::BlueprintInfo>();
   for (int32_t i = 0; i < 500; ++i) {
     rt::Ref<mining::world::Object> o;
     if (i % 5 == 0) {
-      auto b = rt::make<mining::item::BlueprintObject>(blueprint, (i * 16) % 6400, 19 * 16);
+      auto b = rt::make<mining::world::BlueprintObject>(blueprint, (i * 16) % 6400, 19 * 16);
       b->structure = hut;
       o = b;
     } else {

@@ -117,7 +117,21 @@ int main(int argc, char** argv) {
   });
 
   // Sounds of signs, storehouses and minecarts.
-
+  // build.ogg  0.6 s, a blueprint becomes its building: three mallet knocks
+  //            on wood, each a low decaying tone with a short crack of noise.
+  {
+    Noise n{0x0b1d0b1du};
+    write(folder, "build.ogg", 0.6, 7201, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      double v = 0;
+      for (const double at : {0.0, 0.18, 0.36}) {
+        const double u = t - at;
+        if (u < 0) continue;
+        v += std::sin(2 * kPi * 180 * u) * 0.45 * std::exp(-u * 30) + n.next() * 0.2 * std::exp(-u * 90);
+      }
+      return static_cast<float>(v * std::min(1.0, t / 0.002));
+    });
+  }
 
   // Sounds of traps and captures.
 

@@ -9,7 +9,7 @@
 #include "mining/OffsetInfo.hpp"
 #include "mining/Skill.hpp"
 #include "mining/familiar/FamiliarType.hpp"
-#include "mining/item/BlueprintInfo.hpp"
+#include "mining/world/BlueprintInfo.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -44,7 +44,7 @@ void Main::resetEntries() {
   if (auto keeper = rt::as<MyAchievements>(orvexfl::achievement::Achievements::instance)) keeper->reset();
   ui::Credits::reset();
   world::ObjectInfo::reset();
-  world::ObjectInfo::loadInfo(rt::make<item::BlueprintInfo>());
+  world::ObjectInfo::loadInfo(rt::make<world::BlueprintInfo>());
   // 4.
   ColorInfo::reset();
   OffsetInfo::reset();

@@ -11,7 +11,7 @@
 #include "mining/MyAchievements.hpp"
 #include "mining/MyController.hpp"
 #include "mining/Player.hpp"
-#include "mining/item/BlueprintInfo.hpp"
+#include "mining/world/BlueprintInfo.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
@@ -256,7 +256,7 @@ void Main::construct() {
       return Dynamic();
     }, 0);
     orvexfl::adv::sound::SoundManager::init(AdvApp::settings, ready);
-    world::ObjectInfo::loadInfo(rt::make<item::BlueprintInfo>());
+    world::ObjectInfo::loadInfo(rt::make<world::BlueprintInfo>());
     // 22: dropped files.
     if (auto app = platform::Application::current())
       app->addEventListener(platform::Application::DROP_FILE, fn([](rt::Args a) {

@@ -13,7 +13,7 @@
 #include "mining/DifficultyMode.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/familiar/FamiliarType.hpp"
-#include "mining/item/BlueprintInfo.hpp"
+#include "mining/world/BlueprintInfo.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/item/Recipe.hpp"
@@ -263,7 +263,7 @@ TEST_F(MainDataKindsTest, ObjectDefinitions) {
   // The reset keeps the built-in blueprint and the default difficulty.
   Main::resetEntries();
   EXPECT_FALSE(ObjectInfo::_get(rt::String("oak")));
-  EXPECT_TRUE(rt::as<mining::item::BlueprintInfo>(ObjectInfo::_get(rt::String(mining::item::BlueprintInfo::ID))));
+  EXPECT_TRUE(rt::as<mining::world::BlueprintInfo>(ObjectInfo::_get(rt::String(mining::world::BlueprintInfo::ID))));
   EXPECT_TRUE(mining::DifficultyMode::DEFAULT);
 }
 

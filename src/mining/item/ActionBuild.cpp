@@ -1,7 +1,7 @@
 #include "mining/item/ActionBuild.hpp"
 
 #include "mining/Player.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -19,7 +19,7 @@ void Build::onPlace(int32_t x, int32_t y) {
   rt::Ref<world::ObjectInfo> def = world::ObjectInfo::get(kBlueprint);
   if (!def) return;
   rt::Ref<world::Area> area = placeArea();
-  rt::Ref<BlueprintObject> blueprint = rt::as<BlueprintObject>(def->create(rt::Dynamic(x), rt::Dynamic(y)));
+  rt::Ref<world::BlueprintObject> blueprint = rt::as<world::BlueprintObject>(def->create(rt::Dynamic(x), rt::Dynamic(y)));
   if (!blueprint || !area) return;
   blueprint->setBlueprint(item);
   area->addObject(blueprint);

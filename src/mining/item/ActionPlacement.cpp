@@ -10,7 +10,7 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ActionPlant.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/item/PlacementInternal.hpp"
 #include "mining/item/SimpleBuild.hpp"
@@ -124,7 +124,7 @@ bool Action::hasBlueprintInTile(const rt::Ref<world::Area>& area, int32_t x, int
   square->setTo(x * 16.0, y * 16.0, 16, 16);
   bool met = false;
   getObjectsOrbit(area, *square, [&](const rt::Ref<orvex::pack::Boundable>& b) {
-    auto* o = dynamic_cast<BlueprintObject*>(b.get());
+    auto* o = dynamic_cast<world::BlueprintObject*>(b.get());
     if (!o || o->getLayer() != 1 || o->health < 1) return false;
     met = true;
     return true;

@@ -11,7 +11,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/ActionInternal.hpp"
 #include "mining/item/ActionPlant.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/item/BlueprintPos.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/item/Inventory.hpp"
@@ -287,7 +287,7 @@ rt::Dynamic Action::doPlant(const rt::Ref<rt::Object>& info, const rt::Dynamic& 
     // A blueprint that grows into the thing as the player builds it.
     rt::Ref<world::ObjectInfo> def = world::ObjectInfo::get(kBlueprint);
     if (!def) return rt::Dynamic();
-    rt::Ref<BlueprintObject> b = rt::as<BlueprintObject>(def->create(rt::Dynamic(x), rt::Dynamic(y)));
+    rt::Ref<world::BlueprintObject> b = rt::as<world::BlueprintObject>(def->create(rt::Dynamic(x), rt::Dynamic(y)));
     if (!b) return rt::Dynamic();
     b->setBlueprint(plan.as<ItemInfo>());
     // The blueprint stands for what is planted, whatever the item's own

@@ -5,7 +5,7 @@
 
 #include "mining/Player.hpp"
 #include "mining/item/Action.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
@@ -74,7 +74,7 @@ void PlacementCheck::block(double x, double w) {
 void PlacementCheck::blueprints(Slot slot) {
   rt::Ref<world::Area> area(&area_);
   Action::getObjectsOrbit(area, *footprint_, [&](const rt::Ref<orvex::pack::Boundable>& b) {
-    auto* o = dynamic_cast<BlueprintObject*>(b.get());
+    auto* o = dynamic_cast<world::BlueprintObject*>(b.get());
     if (!o || o->health <= 0 || o->getLayer() != 1) return false;
     const rt::Dynamic value(b);
     if (show_ && !_Action::AbstractBuild::listed(rule_.__objects, value)) {

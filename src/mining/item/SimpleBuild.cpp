@@ -5,7 +5,7 @@
 
 #include "mining/Player.hpp"
 #include "mining/item/Action.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/PlacementInternal.hpp"
 #include "mining/structure/Structure.hpp"

@@ -9,6 +9,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/PlayerRendererInternal.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/Object.hpp"
 #include "orvex/common/Lang.hpp"
@@ -171,7 +172,7 @@ void PlayerRenderer::__checkSwing(const rt::Ref<rt::Object>& source, const rt::D
           flags |= isClass(o, "com.tamsinvoll.mining.enemy.Enemy") ? 1 : 2;
           hit.push_back(o);
         }
-        if (build > 0 && o->health > 0 && isClass(o, "com.tamsinvoll.mining.item.BlueprintObject"))
+        if (build > 0 && o->health > 0 && dynamic_cast<world::BlueprintObject*>(o.get()))
           built.push_back(o);
         return false;
       },

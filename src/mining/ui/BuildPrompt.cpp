@@ -96,6 +96,17 @@ void BuildPrompt::cancel() {
   if (run) run->call(rt::Args());
 }
 
+void BuildPrompt::remove() {
+  if (answered) return;
+  answered = true;
+  close();
+  rt::Ref<rt::Function> run = onRemove;
+  onRemove = nullptr;
+  onCancel = nullptr;
+  onAccept = nullptr;
+  if (run) run->call(rt::Args());
+}
+
 void BuildPrompt::confirm() {
   close();
   if (onAccept) onAccept->call(rt::Args());
@@ -124,12 +135,14 @@ void mining::ui::BuildPrompt::__reflect(rt::ClassBuilder<BuildPrompt>& b) {
       .field("onAccept", &C::onAccept)
       .field("label", &C::label)
       .field("onCancel", &C::onCancel)
+      .field("onRemove", &C::onRemove)
       .field("taken", &C::taken)
       .field("answered", &C::answered)
       .staticField("opened", &C::opened)
       .method("canAccept", &C::canAccept)
       .method("accept", &C::accept)
       .method("cancel", &C::cancel)
+      .method("remove", &C::remove)
       .method("confirm", &C::confirm)
       .method("close", &C::close);
 }

@@ -46,6 +46,9 @@ class BuildPrompt : public platform::display::Sprite {
   rt::Dynamic label;
   // Run once by `cancel`; may be null.
   rt::Ref<rt::Function> onCancel;
+  // The prompt's remove action (a blueprint's prompt removes the blueprint);
+  // run once by `remove`, which answers the prompt. May be null.
+  rt::Ref<rt::Function> onRemove;
   // What `accept` took: `ItemCt` records, appended in requirement order.
   rt::Ref<rt::DynArray> taken;
   // Set by the first successful `accept` or `cancel`; later ones do nothing.
@@ -60,6 +63,7 @@ class BuildPrompt : public platform::display::Sprite {
   // True when accepted.
   bool accept();
   void cancel();
+  void remove();
   void confirm();
   void close();
 };

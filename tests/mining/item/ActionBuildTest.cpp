@@ -22,7 +22,7 @@
 namespace {
 
 using mining::item::Action;
-using mining::item::BlueprintObject;
+using mining::world::BlueprintObject;
 using placementtest::PlacementFixture;
 
 class ActionBuildTest : public PlacementFixture {
@@ -45,7 +45,7 @@ class ActionBuildTest : public PlacementFixture {
 
 TEST_F(ActionBuildTest, PlacingPutsABlueprintOfTheItemsStructure) {
   enter(picture({"    ", "####"}));
-  mining::world::ObjectInfo::loadInfo(rt::make<mining::item::BlueprintInfo>());
+  mining::world::ObjectInfo::loadInfo(rt::make<mining::world::BlueprintInfo>());
   auto hut = structure("<structure id='hut' width='32' height='16'/>");
   BlueprintObject::builds = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   auto item = hutItem();
@@ -57,7 +57,7 @@ TEST_F(ActionBuildTest, PlacingPutsABlueprintOfTheItemsStructure) {
   auto b = blueprints()[0];
   EXPECT_EQ(b->xPos, 16);
   EXPECT_EQ(b->structure.get(), hut.get());
-  EXPECT_EQ(b->item.get(), item.get());
+  EXPECT_EQ(b->blueprint.get(), item.get());
   EXPECT_EQ(b->_width, 32);
   EXPECT_EQ(BlueprintObject::builds->length(), 0);
   // With the option on, building starts right after it stands in the area.
@@ -67,8 +67,10 @@ TEST_F(ActionBuildTest, PlacingPutsABlueprintOfTheItemsStructure) {
   auto started = BlueprintObject::builds->get(0)->get("blueprint").as<BlueprintObject>();
   EXPECT_TRUE(started->getArea());
   EXPECT_EQ(BlueprintObject::builds->get(0)->get("player").object(), player.get());
-  // The blueprint now blocks the same place for the next check.
-  EXPECT_EQ(where(rule->canPlace(false, 16, 0, false)), "null");
+  // The started blueprint now blocks its place for the next check; the
+  // unbuilt one does not (a blueprint placed over it replaces it).
+  EXPECT_EQ(where(rule->canPlace(false, 48, 0, false)), "null");
+  EXPECT_EQ(where(rule->canPlace(false, 16, 0, false)), "16,0");
 }
 
 TEST_F(ActionBuildTest, WithoutABlueprintDefinitionNothingIsPlaced) {

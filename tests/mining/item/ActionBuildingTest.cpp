@@ -73,7 +73,7 @@ TEST_F(ActionBuildingTest, ThePromptTakesTheCostThenTheCursorPlacesABlueprintNex
   c->modal->onEmptySelect();
   ASSERT_EQ(blueprints().size(), 1u);
   EXPECT_EQ(blueprints()[0]->xPos, c->_x);
-  EXPECT_EQ(mining::item::BlueprintObject::builds->length(), 1);
+  EXPECT_EQ(mining::world::BlueprintObject::builds->length(), 1);
   EXPECT_TRUE(cursors().empty());
 }
 

@@ -79,7 +79,7 @@ TEST_F(ActionPlantingTest, TheSeedIsSpentAtOnceAndTheCostWhenThePromptIsAccepted
   // A structure is planted as its blueprint, which the player starts building.
   ASSERT_EQ(blueprints().size(), 1u);
   EXPECT_EQ(blueprints()[0]->structure->id.std(), "bed");
-  EXPECT_EQ(mining::item::BlueprintObject::builds->length(), 1);
+  EXPECT_EQ(mining::world::BlueprintObject::builds->length(), 1);
   EXPECT_EQ(pouches(), 2);
   EXPECT_EQ(heldAll("dirt"), 3);
 }

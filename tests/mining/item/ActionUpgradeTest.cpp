@@ -66,7 +66,7 @@ TEST_F(ActionUpgradeTest, AnUpgradeIsCentredOnTheOldStructureAndStartsItsConstru
     EXPECT_TRUE(cursors().empty());  // no cursor: the place is the old one's
     ASSERT_EQ(blueprints().size(), 1u);
     EXPECT_EQ(blueprints()[0]->xPos, c.x);
-    EXPECT_EQ(blueprints()[0]->item.get(), kit.get());
+    EXPECT_EQ(blueprints()[0]->blueprint.get(), kit.get());
     EXPECT_TRUE(old->getArea());  // the old one stands until its replacement is built
     EXPECT_EQ(held("shop_kit"), 1);
   }

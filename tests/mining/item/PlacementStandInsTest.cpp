@@ -3,8 +3,8 @@
 // blueprint definition that makes blueprint objects.
 #include <gtest/gtest.h>
 
-#include "mining/item/BlueprintInfo.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintInfo.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/structure/StructureInfo.hpp"
@@ -44,13 +44,13 @@ TEST_F(PlacementStandInsTest, AnElementNamesItsItem) {
   EXPECT_EQ(Recipe::getNameFromXML(view("<item name='A trusty axe'/>"), nullptr).std(), "A trusty axe");
 }
 
-TEST_F(PlacementStandInsTest, TheBlueprintDefinitionMakesLiveBlueprintsOfTheBushLayer) {
-  auto info = rt::make<mining::item::BlueprintInfo>();
-  auto o = rt::as<mining::item::BlueprintObject>(info->create(rt::Dynamic(32), rt::Dynamic(48)));
+TEST_F(PlacementStandInsTest, TheBlueprintDefinitionMakesUnbuiltBlueprintsOfTheBushLayer) {
+  auto info = rt::make<mining::world::BlueprintInfo>();
+  auto o = rt::as<mining::world::BlueprintObject>(info->create(rt::Dynamic(32), rt::Dynamic(48)));
   ASSERT_TRUE(o);
   EXPECT_EQ(o->xPos, 32);
   EXPECT_EQ(o->yTile, 48);
-  EXPECT_GT(o->health, 0);
+  EXPECT_EQ(o->health, 0);
   EXPECT_EQ(o->getLayer(), 1);
 }
 

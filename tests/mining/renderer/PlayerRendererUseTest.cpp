@@ -11,7 +11,7 @@
 #include "mining/effects/Fishing.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -420,7 +420,7 @@ class Stump : public mining::world::Object {
 namespace playeruse {
 
 // A blueprint with a plain sprite, so that a shown area can draw it.
-class Plan : public mining::item::BlueprintObject {
+class Plan : public mining::world::BlueprintObject {
  public:
   RT_CLASS(Plan)
   Plan(rt::Ref<mining::world::ObjectInfo> info, double x, double y) : BlueprintObject(std::move(info), x, y) {}
@@ -433,7 +433,7 @@ class Plan : public mining::item::BlueprintObject {
 
 RT_REGISTER(playeruse::Stump, "playeruse.Stump", mining::world::Object)
 void playeruse::Stump::__reflect(rt::ClassBuilder<Stump>&) {}
-RT_REGISTER(playeruse::Plan, "playeruse.Plan", mining::item::BlueprintObject)
+RT_REGISTER(playeruse::Plan, "playeruse.Plan", mining::world::BlueprintObject)
 void playeruse::Plan::__reflect(rt::ClassBuilder<Plan>&) {}
 
 namespace {
@@ -523,9 +523,9 @@ TEST_F(PlayerRendererMeleeTest, HitAnimationsFollowTheKindsOfTargetsHit) {
 }
 
 TEST_F(PlayerRendererMeleeTest, ABuildingToolHealsBlueprintsInReachWithoutAttackPower) {
-  mining::item::BlueprintObject::heals = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+  mining::world::BlueprintObject::heals = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   struct Restore {
-    ~Restore() { mining::item::BlueprintObject::heals = nullptr; }
+    ~Restore() { mining::world::BlueprintObject::heals = nullptr; }
   } restore;
   def("<item id='mallet' type='tool' slot='weapon' build='5' durability='100'/>");
   def("<item id='stick' type='tool' slot='weapon' build='x' durability='100'/>");
@@ -555,8 +555,8 @@ TEST_F(PlayerRendererMeleeTest, ABuildingToolHealsBlueprintsInReachWithoutAttack
     EXPECT_EQ(tool->value, c.wear);
     EXPECT_EQ(misses() - before, c.missPopups);
   }
-  ASSERT_EQ(mining::item::BlueprintObject::heals->length(), 1);
-  EXPECT_EQ(mining::item::BlueprintObject::heals->get(0)->get("amount").toInt(), 5);
+  ASSERT_EQ(mining::world::BlueprintObject::heals->length(), 1);
+  EXPECT_EQ(mining::world::BlueprintObject::heals->get(0)->get("amount").toInt(), 5);
 }
 
 TEST_F(PlayerRendererMeleeTest, MissShowsTheMissTextOneTileAboveThePlayer) {

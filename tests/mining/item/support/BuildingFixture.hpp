@@ -30,10 +30,10 @@ class BuildingFixture : public PlacementFixture {
  protected:
   void SetUp() override {
     PlacementFixture::SetUp();
-    mining::world::ObjectInfo::loadInfo(rt::make<mining::item::BlueprintInfo>());
+    mining::world::ObjectInfo::loadInfo(rt::make<mining::world::BlueprintInfo>());
     mining::ui::BuildPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::BuildPrompt>>>();
     mining::ui::DismantlePrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::DismantlePrompt>>>();
-    mining::item::BlueprintObject::builds = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+    mining::world::BlueprintObject::builds = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
     keepOption = mining::Player::BLUEPRINT_PLACE;
     mining::Player::BLUEPRINT_PLACE = true;
   }
@@ -89,11 +89,11 @@ class BuildingFixture : public PlacementFixture {
     return all.size() == 1 ? all[0] : nullptr;
   }
   // The blueprints standing in the area.
-  std::vector<rt::Ref<mining::item::BlueprintObject>> blueprints() {
-    std::vector<rt::Ref<mining::item::BlueprintObject>> out;
+  std::vector<rt::Ref<mining::world::BlueprintObject>> blueprints() {
+    std::vector<rt::Ref<mining::world::BlueprintObject>> out;
     auto list = area->objects->objectList;
     for (int32_t i = 0; i < list->length(); ++i)
-      if (auto* b = dynamic_cast<mining::item::BlueprintObject*>(list->get(i).get())) out.emplace_back(b);
+      if (auto* b = dynamic_cast<mining::world::BlueprintObject*>(list->get(i).get())) out.emplace_back(b);
     return out;
   }
   static std::vector<rt::Ref<mining::ui::BuildPrompt>> prompts() {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "mining/item/Action.hpp"
-#include "mining/item/BlueprintInfo.hpp"
-#include "mining/item/BlueprintObject.hpp"
+#include "mining/world/BlueprintInfo.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/support/AsciiArea.hpp"
@@ -39,7 +39,7 @@ class PlacementFixture : public playertest::LocalPlayerFixture {
   }
   void TearDown() override {
     mining::item::Action::warnings = nullptr;
-    mining::item::BlueprintObject::builds = nullptr;
+    mining::world::BlueprintObject::builds = nullptr;
     if (area) area->renderer = nullptr;
     area = nullptr;
     player = nullptr;
@@ -81,9 +81,9 @@ class PlacementFixture : public playertest::LocalPlayerFixture {
     return s;
   }
   // A standing blueprint of `info` whose base row is pixel (x, y).
-  rt::Ref<mining::item::BlueprintObject> blueprint(const rt::Ref<mining::structure::StructureInfo>& info, int32_t x,
+  rt::Ref<mining::world::BlueprintObject> blueprint(const rt::Ref<mining::structure::StructureInfo>& info, int32_t x,
                                                    int32_t y) {
-    auto b = rt::make<mining::item::BlueprintObject>(rt::make<mining::item::BlueprintInfo>(), x, y);
+    auto b = rt::make<mining::world::BlueprintObject>(rt::make<mining::world::BlueprintInfo>(), x, y);
     b->structure = info;
     b->_width = info->width;
     b->_height = info->height;
