@@ -24,12 +24,15 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/FuelableObject.hpp"
 #include "mining/world/BlueprintInfo.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/Minecart.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/PowerplantObject.hpp"
 #include "mining/world/SignObject.hpp"
+#include "mining/world/SmelterObject.hpp"
 #include "mining/world/StorehouseObject.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -69,6 +72,9 @@ const std::vector<Kind>& kinds() {
       {"sign", "<item id='sign' object='sign'/>", of<mining::world::SignObject>()},
       {"chest", "<item id='chest' object='storehouse'/>", of<mining::world::StorehouseObject>()},
       {"cart", "<item id='cart' object='minecart' rail='rail'/>", of<mining::world::Minecart>()},
+      {"brazier", "<item id='brazier' object='fuelable' durability='100'/>", of<mining::world::FuelableObject>()},
+      {"forge", "<item id='forge' object='smelter' durability='100'/>", of<mining::world::SmelterObject>()},
+      {"dynamo", "<item id='dynamo' object='powerplant' powerCost='2'/>", of<mining::world::PowerplantObject>()},
   };
   return k;
 }

@@ -5,6 +5,7 @@
 #include "mining/world/SmelterObject.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/scroll/DefaultScrollUI.hpp"
 #include "mining/Player.hpp"
@@ -43,8 +44,9 @@ double listWidth(const rt::Dynamic& list) {
   const double cols = rt::ByName::interimField(list, kCols).toFloat();
   const rt::Dynamic renderer = rt::ByName::interimField(list, kRenderer);
   const double row = renderer.isNull() ? 0 : rt::ByName::callInterim(renderer, kGetWidth).toFloat();
-  static const rt::Ref<controls::scroll::DefaultScrollUI> scroll = rt::make<controls::scroll::DefaultScrollUI>();
-  return cols * row + scroll->getWidth() - 3;
+  const double bar = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
+  auto num = [](double v) { return std::isnan(v) ? 0.0 : v; };
+  return num(cols) * num(row) + bar - 3;
 }
 
 }  // namespace
@@ -99,7 +101,8 @@ void SmelterObject::doOperate(const rt::Ref<rt::Object>& player) {
   const rt::Dynamic w(window);
   const rt::Dynamic recipes = rt::ByName::interimField(w, kList);
   const double x = listWidth(recipes) + listWidth(rt::ByName::interimField(w, kSmeltList)) + 16;
-  const double y = rt::ByName::interimField(recipes, kViewportHeight).toFloat() + 8;
+  const double listHeight = rt::ByName::interimField(recipes, kViewportHeight).toFloat();
+  const double y = (std::isnan(listHeight) ? 0 : listHeight) + 8;
   rt::WeakRef<SmelterObject> self(this);
   rt::WeakRef<rt::Object> who(player);
   rt::Ref<rt::Object> shown = collectWindow(window, x, y, rt::nativeFunction([self, who](rt::Args) {

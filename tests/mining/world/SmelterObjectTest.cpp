@@ -9,9 +9,12 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/ItemBubble.hpp"
 #include "mining/ui/SmeltWindow.hpp"
+#include "mining/world/PowerplantObject.hpp"
+#include "orvexfl/ContainerSprite.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/SmelterObject.hpp"
 #include "mining/world/support/FuelObjectFixture.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "tiles/render/PlayAnimation.hpp"
@@ -221,6 +224,34 @@ TEST_F(SmelterObjectTest, TheRecordCarriesTheQueueBetweenTheFuelAndTheSwitch) {
     EXPECT_EQ(back->queue->current->recipe, bar);
     EXPECT_EQ(back->queue->current->fuel, 20);
   }
+}
+
+TEST_F(SmelterObjectTest, PlacedBurnersLeaveNothingBehindWhenTheyGo) {
+  rt::Ref<mining::Player> p = local();
+  auto once = [&] {
+    rt::Ref<SmelterObject> o = placed<SmelterObject>(forge(), 50);
+    o->getRenderer();
+    o->queue->addSmeltItem(bar, 2);
+    tick(25);
+    o->doOperate(p);
+    o->collect(p);
+    rt::Ref<mining::world::PowerplantObject> plant =
+        placed<mining::world::PowerplantObject>("<item id='dynamo' object='powerplant' durability='10'/>", 5);
+    plant->getRenderer();
+    plant->doOperate(p);
+    tick(250);
+    field->removeObject(plant);
+    if (rt::Ref<orvexfl::ContainerSprite> c = app->container) c->removeChildren();
+    p->inventory->clear();
+  };
+  once();  // names and caches made on first use
+  rt::collectCycles();
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) once();
+  rt::collectCycles();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
 }
 
 }  // namespace
