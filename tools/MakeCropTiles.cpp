@@ -23,42 +23,24 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
 
-using Bitmap = rt::Ref<platform::display::BitmapData>;
-
-struct Canvas {
-  Bitmap bmp;
-  int cw, ch;
-  void put(int cx, int cy, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= cw || y >= ch) return;
-    bmp->setPixel32(cx * cw + x, cy * ch + y, static_cast<int32_t>(c));
-  }
-  void rect(int cx, int cy, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cx, cy, x, y, c);
-  }
-  void disc(int cx, int cy, double mx, double my, double r, uint32_t c) const {
-    for (int y = 0; y < ch; ++y)
-      for (int x = 0; x < cw; ++x)
-        if ((x + 0.5 - mx) * (x + 0.5 - mx) + (y + 0.5 - my) * (y + 0.5 - my) <= r * r) put(cx, cy, x, y, c);
-  }
-};
 
 const uint32_t kSoil = argb(255, 92, 62, 38), kSoilDark = argb(255, 66, 44, 28), kStem = argb(255, 70, 140, 50),
                kLeaf = argb(255, 90, 170, 60), kGold = argb(255, 222, 186, 80), kGoldDark = argb(255, 176, 140, 50),
                kOrange = argb(255, 232, 128, 36), kOrangeDark = argb(255, 190, 96, 24), kMoon = argb(255, 170, 200, 255),
                kMoonGlow = argb(120, 200, 220, 255), kWhite = argb(255, 240, 240, 232);
 
-void soil(const Canvas& c, int cx, int cy) {
+void soil(const CellCanvas& c, int cx, int cy) {
   c.rect(cx, cy, 0, 30, 15, 31, kSoil);
   for (int x = 1; x < 16; x += 4) c.put(cx, cy, x, 31, kSoilDark);
 }
 
 // Wheat: stalks of a height; ripe ones golden with heads, leaning by sway.
-void wheat(const Canvas& c, int cx, int cy, int height, bool ripe, int sway) {
+void wheat(const CellCanvas& c, int cx, int cy, int height, bool ripe, int sway) {
   soil(c, cx, cy);
   for (int s : {3, 7, 11}) {
     for (int i = 0; i < height; ++i) {
@@ -71,7 +53,7 @@ void wheat(const Canvas& c, int cx, int cy, int height, bool ripe, int sway) {
 }
 
 // Pumpkin: a vine with a fruit of radius r; ripe ones orange with a stalk.
-void pumpkin(const Canvas& c, int cx, int cy, double r, bool ripe, int leaf) {
+void pumpkin(const CellCanvas& c, int cx, int cy, double r, bool ripe, int leaf) {
   soil(c, cx, cy);
   c.rect(cx, cy, 1, 28, 14, 29, kStem);
   c.rect(cx, cy, 2 + leaf, 25, 4 + leaf, 27, kLeaf);
@@ -85,7 +67,7 @@ void pumpkin(const Canvas& c, int cx, int cy, double r, bool ripe, int leaf) {
 }
 
 // Moonbloom: a stem of a height and a bud that opens; ripe ones glow.
-void moonbloom(const Canvas& c, int cx, int cy, int height, double bloom, bool glow) {
+void moonbloom(const CellCanvas& c, int cx, int cy, int height, double bloom, bool glow) {
   soil(c, cx, cy);
   for (int i = 0; i < height; ++i) c.put(cx, cy, 8, 29 - i, kStem);
   if (height > 4) c.rect(cx, cy, 9, 29 - height / 2, 10, 29 - height / 2, kLeaf);
@@ -96,7 +78,7 @@ void moonbloom(const Canvas& c, int cx, int cy, int height, double bloom, bool g
   c.put(cx, cy, 8, static_cast<int>(top), kWhite);
 }
 
-void icons(const Canvas& c) {
+void icons(const CellCanvas& c) {
   // Row 0: seed bag, wheat, pumpkin, moon petal, eggs, milk, feather, silk.
   c.rect(0, 0, 4, 5, 11, 14, argb(255, 180, 150, 100));
   c.rect(0, 0, 5, 3, 10, 4, argb(255, 140, 110, 70));
@@ -139,7 +121,7 @@ void icons(const Canvas& c) {
 int main(int argc, char** argv) {
   const char* tilesOut = argc > 1 ? argv[1] : "data/core/tiles/crop_tiles.png";
   const char* iconsOut = argc > 2 ? argv[2] : "data/core/tiles/crop_icons.png";
-  Canvas crops{rt::make<platform::display::BitmapData>(128, 96, true, 0), 16, 32};
+  CellCanvas crops{rt::make<platform::display::BitmapData>(128, 96, true, 0), 16, 32};
   for (int f = 0; f < 4; ++f) {
     wheat(crops, f, 0, 4 + 6 * f, false, 0);
     pumpkin(crops, f, 1, f * 1.8, false, 0);
@@ -157,7 +139,7 @@ int main(int argc, char** argv) {
   moonbloom(crops, 6, 2, 5, 0, false);
   soil(crops, 7, 2);
   if (int rc = writePngFile(crops.bmp, tilesOut)) return rc;
-  Canvas icon{rt::make<platform::display::BitmapData>(128, 32, true, 0), 16, 16};
+  CellCanvas icon{rt::make<platform::display::BitmapData>(128, 32, true, 0), 16, 16};
   icons(icon);
   return writePngFile(icon.bmp, iconsOut);
 }

@@ -19,26 +19,14 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
 
 using platform::display::BitmapData;
 
-struct Canvas {
-  rt::Ref<BitmapData> bmp;
-  int cellW, cellH;
-  void put(int cx, int cy, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= cellW || y >= cellH) return;
-    bmp->setPixel32(cx * cellW + x, cy * cellH + y, static_cast<int32_t>(c));
-  }
-  void rect(int cx, int cy, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cx, cy, x, y, c);
-  }
-};
-
-void barn(const Canvas& c, int cx, int vane) {
+void barn(const CellCanvas& c, int cx, int vane) {
   const uint32_t wall = argb(255, 160, 50, 40), trim = argb(255, 235, 230, 215), roof = argb(255, 70, 50, 45);
   c.rect(cx, 0, 2, 44, 61, 47, argb(255, 90, 70, 50));  // footing
   c.rect(cx, 0, 6, 20, 57, 43, wall);
@@ -68,7 +56,7 @@ void barn(const Canvas& c, int cx, int vane) {
 
 // Seven plants of a growth stage (0..4); sway moves the ears; cut plants
 // left of column `cutBefore` are stubble.
-void bed(const Canvas& c, int cx, int cy, int stage, int sway, int cutBefore) {
+void bed(const CellCanvas& c, int cx, int cy, int stage, int sway, int cutBefore) {
   const uint32_t soil = argb(255, 100, 70, 45), furrow = argb(255, 75, 50, 32);
   c.rect(cx, cy, 0, 27, 111, 31, soil);
   for (int x = 0; x < 112; x += 4) c.rect(cx, cy, x, 28, x + 1, 28, furrow);
@@ -102,12 +90,12 @@ void bed(const Canvas& c, int cx, int cy, int stage, int sway, int cutBefore) {
 int main(int argc, char** argv) {
   const char* farmOut = argc > 1 ? argv[1] : "data/core/tiles/farm_tiles.png";
   const char* cropOut = argc > 2 ? argv[2] : "data/core/tiles/field_tiles.png";
-  Canvas farm{rt::make<BitmapData>(128, 48, true, 0), 64, 48};
+  CellCanvas farm{rt::make<BitmapData>(128, 48, true, 0), 64, 48};
   barn(farm, 0, 0);
   barn(farm, 1, 1);
   if (int rc = writePngFile(farm.bmp, farmOut)) return rc;
 
-  Canvas crop{rt::make<BitmapData>(560, 64, true, 0), 112, 32};
+  CellCanvas crop{rt::make<BitmapData>(560, 64, true, 0), 112, 32};
   for (int s = 0; s < 5; ++s) bed(crop, s, 0, s, 0, 0);
   bed(crop, 0, 1, 4, -2, 0);
   bed(crop, 1, 1, 4, 2, 0);

@@ -22,34 +22,16 @@
 #include <numbers>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
 
 constexpr int kCell = 16;
 
-struct Canvas {
-  rt::Ref<platform::display::BitmapData> bmp;
-  void put(int cx, int cy, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= kCell || y >= kCell) return;
-    bmp->setPixel32(cx * kCell + x, cy * kCell + y, static_cast<int32_t>(c));
-  }
-  void rect(int cx, int cy, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cx, cy, x, y, c);
-  }
-  void disc(int cx, int cy, double mx, double my, double r, uint32_t c) const {
-    for (int y = 0; y < kCell; ++y)
-      for (int x = 0; x < kCell; ++x) {
-        const double dx = x + 0.5 - mx, dy = y + 0.5 - my;
-        if (dx * dx + dy * dy <= r * r) put(cx, cy, x, y, c);
-      }
-  }
-};
-
 // The brazier: a bowl on legs; flames of height `flame` (0: ash only),
 // leaning by `lean` pixels at their tips.
-void brazier(const Canvas& k, int cx, int flame, int lean) {
+void brazier(const CellCanvas& k, int cx, int flame, int lean) {
   const uint32_t iron = argb(255, 70, 70, 78), rim = argb(255, 110, 110, 120);
   k.rect(cx, 0, 4, 13, 4, 15, iron);  // legs
   k.rect(cx, 0, 11, 13, 11, 15, iron);
@@ -72,7 +54,7 @@ void brazier(const Canvas& k, int cx, int flame, int lean) {
 }
 
 // The lantern: a frame around a glass body that glows by `glow` (0 dark).
-void lantern(const Canvas& k, int cx, int glow, bool sun) {
+void lantern(const CellCanvas& k, int cx, int glow, bool sun) {
   const uint32_t frame = argb(255, 60, 50, 40);
   k.rect(cx, 1, 5, 3, 10, 3, argb(255, 30, 40, 90));  // the panel on its roof
   if (sun) k.rect(cx, 1, 6, 3, 8, 3, argb(255, 120, 170, 255));
@@ -87,7 +69,7 @@ void lantern(const Canvas& k, int cx, int glow, bool sun) {
 }
 
 // The forge: a clay dome with a mouth lit by `heat` (0 cold .. 3 white-hot).
-void forge(const Canvas& k, int cx, int heat) {
+void forge(const CellCanvas& k, int cx, int heat) {
   const uint32_t clay = argb(255, 160, 95, 60), dark = argb(255, 110, 60, 40);
   k.disc(cx, 2, 8, 12, 7, clay);
   k.rect(cx, 2, 1, 12, 14, 15, clay);
@@ -99,7 +81,7 @@ void forge(const Canvas& k, int cx, int heat) {
 }
 
 // The generator: a box with a flywheel turned by `turn` thirds; a spark when turning.
-void generator(const Canvas& k, int cx, int turn) {
+void generator(const CellCanvas& k, int cx, int turn) {
   const uint32_t box = argb(255, 80, 110, 90), edge = argb(255, 50, 70, 60), wheel = argb(255, 140, 140, 150);
   k.rect(cx, 3, 1, 8, 10, 15, box);
   k.rect(cx, 3, 1, 8, 10, 8, edge);
@@ -121,7 +103,7 @@ void generator(const Canvas& k, int cx, int turn) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/fuel_object_tiles.png";
-  Canvas k{rt::make<platform::display::BitmapData>(4 * kCell, 4 * kCell, true, 0)};
+  CellCanvas k{rt::make<platform::display::BitmapData>(4 * kCell, 4 * kCell, true, 0), kCell, kCell};
   brazier(k, 0, 0, 0);
   brazier(k, 1, 3, 0);
   brazier(k, 2, 5, 0);

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
@@ -31,29 +32,12 @@ using platform::display::BitmapData;
 
 constexpr int kS = 16, kCells = 23;
 
-struct Canvas {
-  rt::Ref<BitmapData> bmp;
-  void put(int cell, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= kS || y >= kS) return;
-    bmp->setPixel32(cell * kS + x, y, static_cast<int32_t>(c));
-  }
-  void rect(int cell, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cell, x, y, c);
-  }
-  void disc(int cell, int cx, int cy, int r, uint32_t c) const {
-    for (int y = -r; y <= r; ++y)
-      for (int x = -r; x <= r; ++x)
-        if (x * x + y * y <= r * r) put(cell, cx + x, cy + y, c);
-  }
-};
-
 const uint32_t kFeather = argb(255, 120, 95, 70), kBreast = argb(255, 215, 170, 120), kBeak = argb(255, 235, 180, 60),
                kEye = argb(255, 20, 20, 20), kWing = argb(255, 90, 70, 55);
 
 // The bird faces left. `dy` lifts the body, `head` lowers the head (pecking),
 // `wings` is -1 down, 0 folded, 1 up, 2 spread; `legs` shows the feet.
-void bird(const Canvas& c, int cell, int dy, int head, int wings, bool legs) {
+void bird(const CellStrip& c, int cell, int dy, int head, int wings, bool legs) {
   const int by = 11 - dy;
   c.disc(cell, 8, by, 3, kFeather);
   c.rect(cell, 6, by, 9, by + 2, kBreast);
@@ -74,7 +58,7 @@ void bird(const Canvas& c, int cell, int dy, int head, int wings, bool legs) {
   }
 }
 
-void moth(const Canvas& c, int cell, bool open) {
+void moth(const CellStrip& c, int cell, bool open) {
   const uint32_t body = argb(255, 200, 190, 160), wing = argb(255, 235, 225, 190), spot = argb(255, 150, 120, 90);
   c.rect(cell, 7, 5, 8, 11, body);
   if (open) {
@@ -88,7 +72,7 @@ void moth(const Canvas& c, int cell, bool open) {
   }
 }
 
-void beetle(const Canvas& c, int cell, bool apart) {
+void beetle(const CellStrip& c, int cell, bool apart) {
   const uint32_t shell = argb(255, 40, 90, 60), shine = argb(255, 90, 160, 110), leg = argb(255, 30, 30, 30);
   c.disc(cell, 8, 12, 3, shell);
   c.put(cell, 7, 11, shine);
@@ -100,7 +84,7 @@ void beetle(const Canvas& c, int cell, bool apart) {
   }
 }
 
-void campfire(const Canvas& c, int cell, int phase) {
+void campfire(const CellStrip& c, int cell, int phase) {
   const uint32_t log = argb(255, 100, 65, 35), ember = argb(255, 200, 60, 20), flame = argb(255, 250, 160, 40),
                  core = argb(255, 255, 235, 140);
   c.rect(cell, 2, 13, 13, 14, log);
@@ -113,7 +97,7 @@ void campfire(const Canvas& c, int cell, int phase) {
   c.rect(cell, 7, 9, 8, 11, core);
 }
 
-void glowcap(const Canvas& c, int cell) {
+void glowcap(const CellStrip& c, int cell) {
   c.rect(cell, 7, 9, 8, 15, argb(255, 225, 220, 200));
   for (int y = 4; y < 10; ++y) {
     const int half = y < 6 ? y - 1 : 5;
@@ -123,7 +107,7 @@ void glowcap(const Canvas& c, int cell) {
   c.put(cell, 10, 6, argb(255, 210, 250, 255));
 }
 
-void puff(const Canvas& c, int cell, int step) {
+void puff(const CellStrip& c, int cell, int step) {
   const int alpha = 200 - step * 45;
   const uint32_t dust = argb(alpha, 190, 175, 150);
   const int r = 2 + step;
@@ -132,7 +116,7 @@ void puff(const Canvas& c, int cell, int step) {
   c.disc(cell, 8 + r, 14 - step / 2, r - 1, dust);
 }
 
-void boulder(const Canvas& c, int cell) {
+void boulder(const CellStrip& c, int cell) {
   c.disc(cell, 8, 10, 6, argb(255, 120, 115, 110));
   c.rect(cell, 2, 14, 13, 15, argb(255, 120, 115, 110));
   c.disc(cell, 6, 8, 2, argb(255, 160, 155, 150));
@@ -143,7 +127,7 @@ void boulder(const Canvas& c, int cell) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/object_tiles.png";
-  Canvas art{rt::make<BitmapData>(kS * kCells, kS, true, 0)};
+  CellStrip art{rt::make<BitmapData>(kS * kCells, kS, true, 0), kS, kS};
   bird(art, 0, 0, 0, 0, true);
   bird(art, 1, 0, 3, 0, true);
   bird(art, 2, -1, 0, 0, true);
@@ -162,5 +146,5 @@ int main(int argc, char** argv) {
   glowcap(art, 17);
   for (int i = 0; i < 4; ++i) puff(art, 18 + i, i);
   boulder(art, 22);
-  return writePngFile(art.bmp, out);
+  return writePngFile(art.sheet.bmp, out);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
@@ -25,24 +26,7 @@ using platform::display::BitmapData;
 
 constexpr int kW = 48, kH = 32;
 
-struct Canvas {
-  rt::Ref<BitmapData> bmp;
-  void put(int cell, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= kW || y >= kH) return;
-    bmp->setPixel32(cell * kW + x, y, static_cast<int32_t>(c));
-  }
-  void rect(int cell, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cell, x, y, c);
-  }
-  void disc(int cell, int cx, int cy, int r, uint32_t c) const {
-    for (int y = -r; y <= r; ++y)
-      for (int x = -r; x <= r; ++x)
-        if (x * x + y * y <= r * r) put(cell, cx + x, cy + y, c);
-  }
-};
-
-void fence(const Canvas& c, int cell, bool lit) {
+void fence(const CellStrip& c, int cell, bool lit) {
   const uint32_t post = argb(255, 120, 85, 50), rail = argb(255, 150, 110, 65), ground = argb(255, 95, 75, 45);
   c.rect(cell, 0, 29, 47, 31, ground);
   for (int x = 1; x < 48; x += 11) c.rect(cell, x, 12, x + 2, 29, post);
@@ -54,17 +38,17 @@ void fence(const Canvas& c, int cell, bool lit) {
   c.rect(cell, 22, 9, 25, 10, lit ? argb(255, 255, 170, 60) : argb(255, 60, 55, 50));
 }
 
-void trough(const Canvas& c, int cell) {
+void trough(const CellStrip& c, int cell) {
   c.rect(cell, 8, 24, 39, 28, argb(255, 110, 80, 50));
   c.rect(cell, 10, 25, 37, 27, argb(255, 80, 55, 35));
   for (int x = 10; x < 38; x += 3) c.rect(cell, x, 22 + (x % 2), x + 1, 25, argb(255, 215, 190, 90));
 }
 
-void glow(const Canvas& c, int cell) {
+void glow(const CellStrip& c, int cell) {
   for (int r = 10; r >= 2; r -= 2) c.disc(cell, 23, 14, r, argb(40 + (10 - r) * 12, 255, 190, 90));
 }
 
-void lair(const Canvas& c, int cell) {
+void lair(const CellStrip& c, int cell) {
   const uint32_t earth = argb(255, 110, 80, 55), dark = argb(255, 40, 28, 20);
   for (int y = 8; y < 32; ++y) {
     const int half = 6 + (y - 8) * 17 / 24;
@@ -75,7 +59,7 @@ void lair(const Canvas& c, int cell) {
   c.rect(cell, 18, 25, 30, 31, dark);
 }
 
-void burrower(const Canvas& c, int cell, bool headUp) {
+void burrower(const CellStrip& c, int cell, bool headUp) {
   const uint32_t fur = argb(255, 170, 130, 90), belly = argb(255, 220, 195, 160), eye = argb(255, 20, 20, 20);
   c.disc(cell, 24, 26, 5, fur);
   c.disc(cell, 24, 27, 3, belly);
@@ -91,7 +75,7 @@ void burrower(const Canvas& c, int cell, bool headUp) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/pen_tiles.png";
-  Canvas pen{rt::make<BitmapData>(kW * 7, kH, true, 0)};
+  CellStrip pen{rt::make<BitmapData>(kW * 7, kH, true, 0), kW, kH};
   fence(pen, 0, false);
   fence(pen, 1, true);
   trough(pen, 2);
@@ -99,5 +83,5 @@ int main(int argc, char** argv) {
   lair(pen, 4);
   burrower(pen, 5, false);
   burrower(pen, 6, true);
-  return writePngFile(pen.bmp, out);
+  return writePngFile(pen.sheet.bmp, out);
 }

@@ -19,47 +19,30 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
 
-using Bitmap = rt::Ref<platform::display::BitmapData>;
-
 constexpr int kW = 32, kH = 48;
-
-struct Canvas {
-  Bitmap bmp;
-  void put(int cx, int cy, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= kW || y >= kH) return;
-    bmp->setPixel32(cx * kW + x, cy * kH + y, static_cast<int32_t>(c));
-  }
-  void rect(int cx, int cy, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cx, cy, x, y, c);
-  }
-  void disc(int cx, int cy, double mx, double my, double r, uint32_t c) const {
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        if ((x + 0.5 - mx) * (x + 0.5 - mx) + (y + 0.5 - my) * (y + 0.5 - my) <= r * r) put(cx, cy, x, y, c);
-  }
-  // A triangle standing on row `base`, `half` wide at its foot, `height` tall.
-  void cone(int cx, int cy, double mx, int base, double half, int height, uint32_t c) const {
-    for (int i = 0; i < height; ++i) {
-      const double w = half * (height - i) / height;
-      for (int x = static_cast<int>(std::floor(mx - w)); x <= static_cast<int>(std::ceil(mx + w)) - 1; ++x)
-        put(cx, cy, x, base - i, c);
-    }
-  }
-};
 
 const uint32_t kLeaf = argb(255, 64, 140, 58), kLeafLight = argb(255, 96, 172, 72),
                kLeafDark = argb(255, 40, 104, 44), kBerry = argb(255, 196, 40, 70), kBerryLight = argb(255, 236, 96, 120),
                kBark = argb(255, 112, 78, 48), kBarkDark = argb(255, 80, 54, 34), kNeedle = argb(255, 34, 96, 64),
                kNeedleLight = argb(255, 52, 128, 84), kWood = argb(255, 214, 176, 120);
 
+// A triangle standing on row `base`, `half` wide at its foot, `height` tall.
+void cone(const CellCanvas& c, int cx, int cy, double mx, int base, double half, int height, uint32_t colour) {
+  for (int i = 0; i < height; ++i) {
+    const double w = half * (height - i) / height;
+    for (int x = static_cast<int>(std::floor(mx - w)); x <= static_cast<int>(std::ceil(mx + w)) - 1; ++x)
+      c.put(cx, cy, x, base - i, colour);
+  }
+}
+
 // The berry bush: a mound of leaves of radius r; ripe ones carry berries;
 // `shake` moves the top sideways.
-void bush(const Canvas& c, int cx, int cy, double r, bool berries, int shake, bool bare) {
+void bush(const CellCanvas& c, int cx, int cy, double r, bool berries, int shake, bool bare) {
   if (r <= 0) return;
   c.rect(cx, cy, 15, 47 - static_cast<int>(r * 0.6), 16, 47, kBarkDark);
   c.disc(cx, cy, 16 + shake, 48 - r, r, bare ? kLeafDark : kLeaf);
@@ -76,14 +59,14 @@ void bush(const Canvas& c, int cx, int cy, double r, bool berries, int shake, bo
 }
 
 // A trunk `height` tall and `width` wide standing on the bottom row.
-void trunk(const Canvas& c, int cx, int cy, int height, int width) {
+void trunk(const CellCanvas& c, int cx, int cy, int height, int width) {
   const int x0 = 16 - width / 2;
   c.rect(cx, cy, x0, 48 - height, x0 + width - 1, 47, kBark);
   for (int y = 48 - height; y < 48; y += 3) c.put(cx, cy, x0, y, kBarkDark);
 }
 
 // The oak: a trunk and a round crown of radius r.
-void oak(const Canvas& c, int cx, int cy, int stem, double r) {
+void oak(const CellCanvas& c, int cx, int cy, int stem, double r) {
   trunk(c, cx, cy, stem + static_cast<int>(r), r > 8 ? 4 : 2);
   const double top = 48 - stem - r;
   c.disc(cx, cy, 16, top, r, kLeafDark);
@@ -92,16 +75,16 @@ void oak(const Canvas& c, int cx, int cy, int stem, double r) {
 }
 
 // The pine: a trunk under a cone of `tiers` stacked triangles.
-void pine(const Canvas& c, int cx, int cy, int height, double half) {
+void pine(const CellCanvas& c, int cx, int cy, int height, double half) {
   trunk(c, cx, cy, height / 3 + 2, height > 24 ? 4 : 2);
   const int tiers = height > 12 ? 3 : 1;
   for (int t = 0; t < tiers; ++t) {
     const int base = 47 - height / 4 - t * height / (tiers + 1);
-    c.cone(cx, cy, 16, base, half * (1.0 - 0.25 * t), height / 2, t % 2 ? kNeedleLight : kNeedle);
+    cone(c, cx, cy, 16, base, half * (1.0 - 0.25 * t), height / 2, t % 2 ? kNeedleLight : kNeedle);
   }
 }
 
-void stump(const Canvas& c, int cx, int cy, bool shoot, uint32_t leaf) {
+void stump(const CellCanvas& c, int cx, int cy, bool shoot, uint32_t leaf) {
   c.rect(cx, cy, 12, 42, 19, 47, kBark);
   c.rect(cx, cy, 13, 42, 18, 42, kWood);
   if (shoot) {
@@ -115,7 +98,7 @@ void stump(const Canvas& c, int cx, int cy, bool shoot, uint32_t leaf) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/plant_tiles.png";
-  Canvas c{rt::make<platform::display::BitmapData>(8 * kW, 3 * kH, true, 0)};
+  CellCanvas c{rt::make<platform::display::BitmapData>(8 * kW, 3 * kH, true, 0), kW, kH};
   // Row 0: the berry bush.
   const double bushR[] = {2, 4, 6, 8};
   for (int f = 0; f < 4; ++f) bush(c, f, 0, bushR[f], false, 0, false);

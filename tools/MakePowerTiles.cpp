@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
@@ -27,28 +28,8 @@ namespace {
 constexpr int kW = 64;
 constexpr int kH = 48;
 
-struct Canvas {
-  rt::Ref<platform::display::BitmapData> bmp;
-  int cw, ch;
-  void put(int cx, int cy, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= cw || y >= ch) return;
-    bmp->setPixel32(cx * cw + x, cy * ch + y, static_cast<int32_t>(c));
-  }
-  void rect(int cx, int cy, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cx, cy, x, y, c);
-  }
-  void disc(int cx, int cy, double mx, double my, double rx, double ry, uint32_t c) const {
-    for (int y = 0; y < ch; ++y)
-      for (int x = 0; x < cw; ++x) {
-        const double dx = (x + 0.5 - mx) / rx, dy = (y + 0.5 - my) / ry;
-        if (dx * dx + dy * dy <= 1) put(cx, cy, x, y, c);
-      }
-  }
-};
-
 // The furnace: a brick body with a chimney; its mouth glows when burning.
-void plant(const Canvas& k, int cx, int flame) {
+void plant(const CellCanvas& k, int cx, int flame) {
   const uint32_t brick = argb(255, 150, 70, 50), mortar = argb(255, 90, 50, 40);
   k.rect(cx, 0, 4, 12, 59, 47, brick);
   for (int y = 12; y <= 47; y += 6) k.rect(cx, 0, 4, y, 59, y, mortar);
@@ -68,7 +49,7 @@ void plant(const Canvas& k, int cx, int flame) {
 }
 
 // The pole: a post with a cross arm and a lamp at its top.
-void pole(const Canvas& k, int cx, uint32_t lamp) {
+void pole(const CellCanvas& k, int cx, uint32_t lamp) {
   const uint32_t wood = argb(255, 120, 85, 50);
   k.rect(cx, 0, 30, 4, 33, 47, wood);
   k.rect(cx, 0, 22, 6, 41, 8, wood);
@@ -78,29 +59,29 @@ void pole(const Canvas& k, int cx, uint32_t lamp) {
 }
 
 // The lamp: a post and a glass head, dark or lit.
-void lamp(const Canvas& k, int cx, bool lit) {
+void lamp(const CellCanvas& k, int cx, bool lit) {
   k.rect(cx, 0, 31, 24, 32, 47, argb(255, 70, 70, 80));
   k.rect(cx, 0, 28, 44, 35, 47, argb(255, 70, 70, 80));
-  k.disc(cx, 0, 32, 20, 5, 6, lit ? argb(255, 255, 240, 150) : argb(255, 80, 90, 100));
-  if (lit) k.disc(cx, 0, 32, 20, 9, 10, argb(90, 255, 230, 120));
+  k.ellipse(cx, 0, 32, 20, 5, 6, lit ? argb(255, 255, 240, 150) : argb(255, 80, 90, 100));
+  if (lit) k.ellipse(cx, 0, 32, 20, 9, 10, argb(90, 255, 230, 120));
 }
 
 // The dragon, facing left: a green body, a head, a tail; wings by pose.
-void dragon(const Canvas& k, int cx, int pose, int phase) {
+void dragon(const CellCanvas& k, int cx, int pose, int phase) {
   const uint32_t scale = argb(255, 60, 150, 70), belly = argb(255, 200, 190, 110), wing = argb(255, 40, 110, 60);
   if (pose == 2) {  // asleep: one curled body, the head on the tail
-    k.disc(cx, 1, 32, 36, 20, 10 + phase, scale);
-    k.disc(cx, 1, 32, 40, 14, 5, belly);
-    k.disc(cx, 1, 14, 38, 7, 5, scale);
+    k.ellipse(cx, 1, 32, 36, 20, 10 + phase, scale);
+    k.ellipse(cx, 1, 32, 40, 14, 5, belly);
+    k.ellipse(cx, 1, 14, 38, 7, 5, scale);
     k.rect(cx, 1, 10, 37, 13, 37, argb(255, 20, 20, 20));  // closed eye
     k.rect(cx, 1, 40 + phase * 2, 18, 42 + phase * 2, 20, argb(255, 230, 230, 240));  // a breath
     return;
   }
   const int lift = pose == 1 ? 6 : 0;
-  k.disc(cx, 1, 34, 30 - lift, 16, 9, scale);  // body
-  k.disc(cx, 1, 34, 33 - lift, 11, 4, belly);
-  k.disc(cx, 1, 54, 34 - lift, 8, 3, scale);   // tail
-  k.disc(cx, 1, 14, 22 - lift, 7, 6, scale);   // head
+  k.ellipse(cx, 1, 34, 30 - lift, 16, 9, scale);  // body
+  k.ellipse(cx, 1, 34, 33 - lift, 11, 4, belly);
+  k.ellipse(cx, 1, 54, 34 - lift, 8, 3, scale);   // tail
+  k.ellipse(cx, 1, 14, 22 - lift, 7, 6, scale);   // head
   k.rect(cx, 1, 11, 20 - lift, 12, 21 - lift, argb(255, 250, 220, 40));  // eye
   if (pose == 1) k.rect(cx, 1, 6, 25 - lift, 10, 27 - lift, argb(255, 200, 40, 30));  // open mouth
   // Wings: up in phase 0, down in phase 1 (standing: folded).
@@ -121,7 +102,7 @@ void dragon(const Canvas& k, int cx, int pose, int phase) {
 int main(int argc, char** argv) {
   const char* tilesOut = argc > 1 ? argv[1] : "data/core/tiles/power_tiles.png";
   const char* fireOut = argc > 2 ? argv[2] : "data/core/tiles/power_fire.png";
-  Canvas k{rt::make<platform::display::BitmapData>(8 * kW, 2 * kH, true, 0), kW, kH};
+  CellCanvas k{rt::make<platform::display::BitmapData>(8 * kW, 2 * kH, true, 0), kW, kH};
   plant(k, 0, 0);
   plant(k, 1, 1);
   plant(k, 2, -1);
@@ -137,12 +118,12 @@ int main(int argc, char** argv) {
   dragon(k, 4, 2, 1);
   if (int rc = writePngFile(k.bmp, tilesOut)) return rc;
 
-  Canvas f{rt::make<platform::display::BitmapData>(64, 8, true, 0), 8, 8};
+  CellCanvas f{rt::make<platform::display::BitmapData>(64, 8, true, 0), 8, 8};
   for (int i = 0; i < 8; ++i) {
     const double size = 1.5 + (i < 4 ? i : 7 - i) * 0.6;
     const int alpha = 255 - i * 20;
-    f.disc(i, 0, 4, 4.5, size, size + 0.8, argb(alpha, 255, 120, 40));
-    f.disc(i, 0, 4, 5, size * 0.5, size * 0.6, argb(alpha, 255, 230, 120));
+    f.ellipse(i, 0, 4, 4.5, size, size + 0.8, argb(alpha, 255, 120, 40));
+    f.ellipse(i, 0, 4, 5, size * 0.5, size * 0.6, argb(alpha, 255, 230, 120));
   }
   return writePngFile(f.bmp, fireOut);
 }

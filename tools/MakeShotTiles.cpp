@@ -17,25 +17,14 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
 
-struct Canvas {
-  rt::Ref<platform::display::BitmapData> bmp;
-  void put(int cx, int cy, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x > 15 || y > 15) return;
-    bmp->setPixel32(cx * 16 + x, cy * 16 + y, static_cast<int32_t>(c));
-  }
-  void rect(int cx, int cy, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cx, cy, x, y, c);
-  }
-};
-
 // A stone of half widths rx, ry at the cell's centre, lit from the top left;
 // `point` stretches its left end into a tip.
-void pebble(const Canvas& k, int cx, double rx, double ry, double point, int shade) {
+void pebble(const CellCanvas& k, int cx, double rx, double ry, double point, int shade) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       double dx = (x + 0.5 - 8) / rx;
@@ -48,7 +37,7 @@ void pebble(const Canvas& k, int cx, double rx, double ry, double point, int sha
     }
 }
 
-void arrow(const Canvas& k, int cx) {
+void arrow(const CellCanvas& k, int cx) {
   k.rect(cx, 0, 3, 7, 13, 8, argb(255, 150, 105, 60));  // the shaft
   for (int d = 0; d <= 2; ++d) k.rect(cx, 0, 1 + d, 7 - d, 1 + d, 8 + d, argb(255, 170, 175, 185));  // the head
   k.rect(cx, 0, 0, 7, 0, 8, argb(255, 220, 225, 235));
@@ -58,7 +47,7 @@ void arrow(const Canvas& k, int cx) {
   }
 }
 
-void orb(const Canvas& k, int cx) {
+void orb(const CellCanvas& k, int cx) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       const double r = std::hypot(x + 0.5 - 8, y + 0.5 - 8);
@@ -73,7 +62,7 @@ void orb(const Canvas& k, int cx) {
 }
 
 // A four-pointed star turned by `turn` quarter steps, its arms `arm` long.
-void spark(const Canvas& k, int cx, int frame) {
+void spark(const CellCanvas& k, int cx, int frame) {
   const double turn = frame * M_PI / 8;
   const double arm = 4.5 + (frame % 2 == 0 ? 2 : 0.5);
   for (int y = 0; y < 16; ++y)
@@ -92,7 +81,7 @@ void spark(const Canvas& k, int cx, int frame) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/shot_tiles.png";
-  const Canvas k{rt::make<platform::display::BitmapData>(128, 32, true, 0)};
+  const CellCanvas k{rt::make<platform::display::BitmapData>(128, 32, true, 0), 16, 16};
   pebble(k, 0, 3.5, 3.5, 0, 130);
   pebble(k, 1, 4.5, 2.5, 0, 120);
   pebble(k, 2, 4.5, 3, 0.9, 140);

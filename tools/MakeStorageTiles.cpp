@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
@@ -23,25 +24,8 @@ using platform::display::BitmapData;
 
 constexpr int kW = 16, kH = 16, kCells = 8;
 
-struct Canvas {
-  rt::Ref<BitmapData> bmp;
-  void put(int cell, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= kW || y >= kH) return;
-    bmp->setPixel32(cell * kW + x, y, static_cast<int32_t>(c));
-  }
-  void rect(int cell, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cell, x, y, c);
-  }
-  void disc(int cell, int cx, int cy, int r, uint32_t c) const {
-    for (int y = -r; y <= r; ++y)
-      for (int x = -r; x <= r; ++x)
-        if (x * x + y * y <= r * r) put(cell, cx + x, cy + y, c);
-  }
-};
-
 // The chest with its lid raised by `lift` pixels (0 shut).
-void chest(const Canvas& c, int cell, int lift) {
+void chest(const CellStrip& c, int cell, int lift) {
   const uint32_t wood = argb(255, 140, 95, 55), dark = argb(255, 90, 60, 35), band = argb(255, 120, 120, 130),
                  inside = argb(255, 45, 30, 20);
   c.rect(cell, 1, 8, 14, 15, wood);
@@ -56,7 +40,7 @@ void chest(const Canvas& c, int cell, int lift) {
 }
 
 // The cart on its wheels, the spokes turned by `turn` quarter steps.
-void cart(const Canvas& c, int cell, int turn) {
+void cart(const CellStrip& c, int cell, int turn) {
   const uint32_t body = argb(255, 105, 110, 120), rim = argb(255, 70, 72, 80), ore = argb(255, 150, 120, 80),
                  wheel = argb(255, 40, 40, 45), spoke = argb(255, 160, 160, 165);
   c.rect(cell, 0, 3, 15, 4, rim);
@@ -72,7 +56,7 @@ void cart(const Canvas& c, int cell, int turn) {
   }
 }
 
-void plan(const Canvas& c, int cell) {
+void plan(const CellStrip& c, int cell) {
   const uint32_t paper = argb(255, 60, 110, 200), line = argb(255, 200, 225, 255), roll = argb(255, 40, 80, 160);
   c.rect(cell, 2, 3, 13, 12, paper);
   for (int y = 5; y <= 10; y += 2) c.rect(cell, 4, y, 11, y, line);
@@ -85,11 +69,11 @@ void plan(const Canvas& c, int cell) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/storage_tiles.png";
-  Canvas art{rt::make<BitmapData>(kW * kCells, kH, true, 0)};
+  CellStrip art{rt::make<BitmapData>(kW * kCells, kH, true, 0), kW, kH};
   chest(art, 0, 0);
   chest(art, 1, 2);
   chest(art, 2, 4);
   for (int k = 0; k < 4; ++k) cart(art, 3 + k, k);
   plan(art, 7);
-  return writePngFile(art.bmp, out);
+  return writePngFile(art.sheet.bmp, out);
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "platform/display/BitmapData.hpp"
+#include "tools/CellCanvas.hpp"
 #include "tools/PngFile.hpp"
 
 namespace {
@@ -31,29 +32,12 @@ using platform::display::BitmapData;
 
 constexpr int kS = 16, kCells = 24;
 
-struct Canvas {
-  rt::Ref<BitmapData> bmp;
-  void put(int cell, int x, int y, uint32_t c) const {
-    if (x < 0 || y < 0 || x >= kS || y >= kS) return;
-    bmp->setPixel32(cell * kS + x, y, static_cast<int32_t>(c));
-  }
-  void rect(int cell, int x0, int y0, int x1, int y1, uint32_t c) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) put(cell, x, y, c);
-  }
-  void disc(int cell, int cx, int cy, int r, uint32_t c) const {
-    for (int y = -r; y <= r; ++y)
-      for (int x = -r; x <= r; ++x)
-        if (x * x + y * y <= r * r) put(cell, cx + x, cy + y, c);
-  }
-};
-
 const uint32_t kCord = argb(255, 170, 140, 90), kPeg = argb(255, 110, 80, 50), kBar = argb(255, 90, 90, 100);
 const uint32_t kGlass = argb(200, 150, 200, 220), kLid = argb(255, 120, 90, 60), kSteel = argb(255, 175, 180, 190);
 const uint32_t kPlate = argb(255, 95, 95, 105), kSoil = argb(255, 110, 80, 55), kFur = argb(255, 150, 115, 80);
 
 // The snare: two pegs and a cord loop whose width `open` shrinks as it shuts.
-void snare(const Canvas& c, int cell, int open) {
+void snare(const CellStrip& c, int cell, int open) {
   c.rect(cell, 2, 12, 3, 15, kPeg);
   c.rect(cell, 12, 12, 13, 15, kPeg);
   c.rect(cell, 3, 14, 12, 14, kCord);
@@ -61,7 +45,7 @@ void snare(const Canvas& c, int cell, int open) {
 }
 
 // The cage of bars over the snare, with the catch inside, shifted by `dx`.
-void cage(const Canvas& c, int cell, int dx) {
+void cage(const CellStrip& c, int cell, int dx) {
   snare(c, cell, 1);
   c.disc(cell, 8 + dx, 11, 3, kFur);
   c.put(cell, 7 + dx, 10, argb(255, 20, 20, 20));
@@ -69,7 +53,7 @@ void cage(const Canvas& c, int cell, int dx) {
   c.rect(cell, 2, 6, 13, 6, kBar);
 }
 
-void brokenSnare(const Canvas& c, int cell, bool scattered) {
+void brokenSnare(const CellStrip& c, int cell, bool scattered) {
   c.rect(cell, 2, 12, 3, 15, kPeg);
   if (!scattered) {
     c.rect(cell, 12, 12, 13, 15, kPeg);
@@ -82,13 +66,13 @@ void brokenSnare(const Canvas& c, int cell, bool scattered) {
 }
 
 // The jar, its lid at height `lid` above the rim (0: shut).
-void jar(const Canvas& c, int cell, int lid, uint32_t inside) {
+void jar(const CellStrip& c, int cell, int lid, uint32_t inside) {
   c.rect(cell, 4, 7, 11, 15, kGlass);
   c.rect(cell, 5, 8, 10, 14, inside);
   c.rect(cell, 3, 6 - lid, 12, 6 - lid, kLid);
 }
 
-void shards(const Canvas& c, int cell, bool scattered) {
+void shards(const CellStrip& c, int cell, bool scattered) {
   if (!scattered) {
     jar(c, cell, 0, argb(120, 60, 80, 90));
     for (int i = 0; i < 5; ++i) c.put(cell, 6 + i, 9 + (i % 2) * 3, argb(255, 40, 40, 50));
@@ -99,13 +83,13 @@ void shards(const Canvas& c, int cell, bool scattered) {
   }
 }
 
-void spikes(const Canvas& c, int cell, int height) {
+void spikes(const CellStrip& c, int cell, int height) {
   c.rect(cell, 1, 14, 14, 15, kPlate);
   for (int x = 2; x <= 13; x += 3)
     for (int h = 0; h < height; ++h) c.put(cell, x, 13 - h, kSteel);
 }
 
-void vole(const Canvas& c, int cell, int step) {
+void vole(const CellStrip& c, int cell, int step) {
   c.disc(cell, 8, 12, 3, kFur);
   c.disc(cell, 11, 11, 2, kFur);
   c.put(cell, 12, 10, argb(255, 20, 20, 20));
@@ -113,7 +97,7 @@ void vole(const Canvas& c, int cell, int step) {
   c.put(cell, 10 - step, 15, kFur);
 }
 
-void wisp(const Canvas& c, int cell, int lift) {
+void wisp(const CellStrip& c, int cell, int lift) {
   for (int r = 4; r >= 1; --r) c.disc(cell, 8, 9 - lift, r, argb(60 + (4 - r) * 50, 180, 230, 255));
 }
 
@@ -121,7 +105,7 @@ void wisp(const Canvas& c, int cell, int lift) {
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/trap_tiles.png";
-  Canvas t{rt::make<BitmapData>(kS * kCells, kS, true, 0)};
+  CellStrip t{rt::make<BitmapData>(kS * kCells, kS, true, 0), kS, kS};
   snare(t, 0, 5);
   snare(t, 1, 3);
   snare(t, 2, 1);
@@ -147,5 +131,5 @@ int main(int argc, char** argv) {
   vole(t, 21, 1);
   wisp(t, 22, 0);
   wisp(t, 23, 1);
-  return writePngFile(t.bmp, out);
+  return writePngFile(t.sheet.bmp, out);
 }

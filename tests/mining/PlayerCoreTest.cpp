@@ -283,12 +283,7 @@ class PlayerFromDataTest : public minetest::MainFixture {
     MainFixture::TearDown();
   }
   void loadFile(const char* name) { minetest::loadCoreDefs(loaders, name); }
-  void load(const rt::Ref<rt::Xml>& x) {
-    rt::Ref<rt::Function> loader = loaders->get(x->get_nodeName()).as<rt::Function>();
-    ASSERT_TRUE(loader) << x->get_nodeName().std();
-    rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(rt::String("data/core/defs/"))};
-    loader->call(rt::Args(args, 2));
-  }
+  void load(const rt::Ref<rt::Xml>& x) { minetest::loadCoreDef(loaders, x); }
   static rt::Ref<mining::item::ItemInfo> def(const char* id) {
     rt::Ref<mining::item::ItemInfo> d = mining::item::ItemInfo::_get(rt::String(id));
     EXPECT_TRUE(d) << id;

@@ -9,7 +9,6 @@
 #include "mining/structure/support/StructureRecords.hpp"
 #include "mining/support/CoreDefs.hpp"
 #include "mining/world/Area.hpp"
-#include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 
 using mining::item::ItemInfo;
@@ -25,18 +24,7 @@ class StationDataTest : public minetest::CoreDefsTest {
   void SetUp() override {
     CoreDefsTest::SetUp();
     loadFile("recipes.xml");
-    // The stations' file also holds its sounds, which the mod loader reads itself.
-    structuretest::forEachElement(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/stations.xml",
-                                  [this](const rt::Ref<rt::Xml>& e) {
-                                    if (e->get_nodeName() == rt::String("sound")) {
-                                      orvexfl::adv::sound::Sound::load(*e, rt::String("data/core/defs/"));
-                                      return;
-                                    }
-                                    auto loader = loaders->get(e->get_nodeName()).as<rt::Function>();
-                                    ASSERT_TRUE(loader) << e->get_nodeName().std();
-                                    rt::Dynamic args[] = {rt::Dynamic(e), rt::Dynamic(rt::String("data/core/defs/"))};
-                                    loader->call(rt::Args(args, 2));
-                                  });
+    loadFileWithSounds("stations.xml");
     structuretest::loadTiles("stations.png", "stations.xml", 32, 32);
     area = rt::make<mining::world::Area>(rt::String(), -1);
   }

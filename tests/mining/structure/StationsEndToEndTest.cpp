@@ -38,7 +38,6 @@
 #include "mining/ui/FarmWindow.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "orvex/pack/Boundable.hpp"
-#include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -73,18 +72,7 @@ class StationsEndToEndTest : public placementtest::BuildingFixture {
     auto loaders = rt::make<rt::DynStringMap>();
     mining::Main::addActionEntries(loaders);
     minetest::loadCoreDefs(loaders, "recipes.xml");
-    // The stations' file also holds its sounds, which the mod loader reads itself.
-    structuretest::forEachElement(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/stations.xml",
-                                  [&](const rt::Ref<rt::Xml>& e) {
-                                    if (e->get_nodeName() == rt::String("sound")) {
-                                      orvexfl::adv::sound::Sound::load(*e, rt::String("data/core/defs/"));
-                                      return;
-                                    }
-                                    auto loader = loaders->get(e->get_nodeName()).as<rt::Function>();
-                                    ASSERT_TRUE(loader) << e->get_nodeName().std();
-                                    rt::Dynamic args[] = {rt::Dynamic(e), rt::Dynamic(rt::String("data/core/defs/"))};
-                                    loader->call(rt::Args(args, 2));
-                                  });
+    minetest::loadCoreDefsWithSounds(loaders, "stations.xml");
     for (const char* f : {"power.xml", "crops.xml", "farms.xml", "pens.xml"}) minetest::loadCoreDefs(loaders, f);
     structuretest::loadTiles("stations.png", "stations.xml", 32, 32);
     structuretest::loadTiles("power_tiles.png", "power_tiles.xml", 64, 48);

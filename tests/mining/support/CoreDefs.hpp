@@ -1,19 +1,22 @@
 #pragma once
 // Reads a file of the core data's definitions (data/core/defs/<name>) and
 // hands every child element to the data loader of its kind, as a mod load
-// does. `loaders` is the data-kind table (`Main::addActionEntries`).
+// does. `loaders` is the data-kind table (`Main::addActionEntries`);
+// `loadCoreDefsWithSounds` also registers the file's own "sound" elements.
 // `CoreDefsTest` is a fixture over it that keeps what the loaders log.
 
 #include <gtest/gtest.h>
 #include "support/Paths.hpp"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "mining/Main.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
@@ -23,7 +26,8 @@
 
 namespace minetest {
 
-inline void loadCoreDefs(const rt::Ref<rt::DynStringMap>& loaders, const char* name) {
+// Every child element of data/core/defs/<name>, in order, handed to `f`.
+inline void forEachCoreDef(const char* name, const std::function<void(const rt::Ref<rt::Xml>&)>& f) {
   const std::string path = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/" + name;
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << path;
@@ -31,13 +35,32 @@ inline void loadCoreDefs(const rt::Ref<rt::DynStringMap>& loaders, const char* n
   text << in.rdbuf();
   rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String(text.str()));
   const rt::Dynamic it(root->elements());
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
-    rt::Ref<rt::Xml> x = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
-    rt::Ref<rt::Function> loader = loaders->get(x->get_nodeName()).as<rt::Function>();
-    ASSERT_TRUE(loader) << x->get_nodeName().std();
-    rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(rt::String("data/core/defs/"))};
-    loader->call(rt::Args(args, 2));
-  }
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+    f(rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>());
+}
+
+// Hands one element to the data loader of its kind, from the defs folder.
+inline void loadCoreDef(const rt::Ref<rt::DynStringMap>& loaders, const rt::Ref<rt::Xml>& x) {
+  rt::Ref<rt::Function> loader = loaders->get(x->get_nodeName()).as<rt::Function>();
+  ASSERT_TRUE(loader) << x->get_nodeName().std();
+  rt::Dynamic args[] = {rt::Dynamic(x), rt::Dynamic(rt::String("data/core/defs/"))};
+  loader->call(rt::Args(args, 2));
+}
+
+inline void loadCoreDefs(const rt::Ref<rt::DynStringMap>& loaders, const char* name) {
+  forEachCoreDef(name, [&](const rt::Ref<rt::Xml>& x) { loadCoreDef(loaders, x); });
+}
+
+// As loadCoreDefs, for a file that also holds "sound" elements: those are no
+// data kind of the table (the mod loader reads them itself), so they are
+// registered as sounds here.
+inline void loadCoreDefsWithSounds(const rt::Ref<rt::DynStringMap>& loaders, const char* name) {
+  forEachCoreDef(name, [&](const rt::Ref<rt::Xml>& x) {
+    if (x->get_nodeName() == rt::String("sound"))
+      orvexfl::adv::sound::Sound::load(*x, rt::String("data/core/defs/"));
+    else
+      loadCoreDef(loaders, x);
+  });
 }
 
 // Fresh statics, the data-kind table, and every logged line in `lines`.
@@ -56,6 +79,7 @@ class CoreDefsTest : public ::testing::Test {
     rt::ClassInfo::resetAllStatics();
   }
   void loadFile(const char* name) { loadCoreDefs(loaders, name); }
+  void loadFileWithSounds(const char* name) { loadCoreDefsWithSounds(loaders, name); }
   static rt::Ref<mining::item::ItemInfo> def(const char* id) {
     rt::Ref<mining::item::ItemInfo> d = mining::item::ItemInfo::_get(rt::String(id));
     EXPECT_TRUE(d) << id;

@@ -31,18 +31,7 @@ class FuelObjectDataTest : public minetest::CoreDefsTest {
   void SetUp() override {
     CoreDefsTest::SetUp();
     loadFile("recipes.xml");
-    // The file also holds its sounds, which the mod loader reads itself.
-    structuretest::forEachElement(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/fuel_objects.xml",
-                                  [this](const rt::Ref<rt::Xml>& e) {
-                                    if (e->get_nodeName() == rt::String("sound")) {
-                                      orvexfl::adv::sound::Sound::load(*e, rt::String("data/core/defs/"));
-                                      return;
-                                    }
-                                    auto loader = loaders->get(e->get_nodeName()).as<rt::Function>();
-                                    ASSERT_TRUE(loader) << e->get_nodeName().std();
-                                    rt::Dynamic args[] = {rt::Dynamic(e), rt::Dynamic(rt::String("data/core/defs/"))};
-                                    loader->call(rt::Args(args, 2));
-                                  });
+    loadFileWithSounds("fuel_objects.xml");
     structuretest::loadTiles("fuel_object_tiles.png", "fuel_object_tiles.xml", 16, 16);
   }
   static rt::Ref<ItemObjectInfo> placed(const char* id) {

@@ -35,18 +35,7 @@ class PlantDataTest : public minetest::CoreDefsTest {
     structuretest::loadTiles("plant_tiles.png", "plant_tiles.xml", 32, 48);
     loadFile("player_items.xml");
     loadFile("action_items.xml");
-    // The file also holds its sounds, which the mod loader reads itself.
-    structuretest::forEachElement(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/plants.xml",
-                                  [this](const rt::Ref<rt::Xml>& e) {
-                                    if (e->get_nodeName() == rt::String("sound")) {
-                                      orvexfl::adv::sound::Sound::load(*e, rt::String("data/core/defs/"));
-                                      return;
-                                    }
-                                    auto loader = loaders->get(e->get_nodeName()).as<rt::Function>();
-                                    ASSERT_TRUE(loader) << e->get_nodeName().std();
-                                    rt::Dynamic args[] = {rt::Dynamic(e), rt::Dynamic(rt::String("data/core/defs/"))};
-                                    loader->call(rt::Args(args, 2));
-                                  });
+    loadFileWithSounds("plants.xml");
   }
 };
 

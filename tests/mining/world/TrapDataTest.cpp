@@ -3,8 +3,6 @@
 // their loot and catch, and every animation the traps and creatures show is
 // defined in the trap art.
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "mining/enemy/EnemyInfo.hpp"
@@ -12,37 +10,14 @@
 #include "mining/support/CoreDefs.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
-#include "runtime/XmlIterator.hpp"
 #include "tiles/TileAnimation.hpp"
 
 namespace {
 
-class TrapDataTest : public minetest::CoreDefsTest {
- protected:
-  // The traps' file, its sounds read as the mod loader reads them itself.
-  void loadTraps() {
-    std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/traps.xml", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String(text.str()));
-    auto it = rt::make<rt::XmlIterator>(root, rt::XmlIterator::Filter::Elements);
-    while (it->hasNext()) {
-      rt::Ref<rt::Xml> e = it->next();
-      if (e->get_nodeName() == rt::String("sound")) {
-        orvexfl::adv::sound::Sound::load(*e, rt::String("data/core/"));
-        continue;
-      }
-      auto loader = loaders->get(e->get_nodeName()).as<rt::Function>();
-      ASSERT_TRUE(loader) << e->get_nodeName().std();
-      rt::Dynamic args[] = {rt::Dynamic(e), rt::Dynamic(rt::String("data/core/defs/"))};
-      loader->call(rt::Args(args, 2));
-    }
-  }
-};
+class TrapDataTest : public minetest::CoreDefsTest {};
 
 TEST_F(TrapDataTest, TrapsCatchesAndCreaturesReadCleanly) {
-  loadTraps();
+  loadFileWithSounds("traps.xml");
   EXPECT_TRUE(lines.empty()) << (lines.empty() ? "" : lines[0]);
   for (const char* id : {"trap_snap", "trap_catch"})
     EXPECT_FALSE(orvexfl::adv::sound::Sound::getFile(rt::String(id)).isNull()) << id;
