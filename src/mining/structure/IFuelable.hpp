@@ -60,6 +60,22 @@ class IFuelable {
   // "update_fuel": an `IntEvent` with the change of the stock.
   static const rt::Atom UPDATE_FUEL;
 
+  // Binds the interface's operations on the table of an implementing class
+  // (the class's own members of these names).
+  template <class T>
+  static void bindOperations(rt::ClassBuilder<T>& b) {
+    b.method("getFuel", &T::getFuel)
+        .method("getUsableFuel", &T::getUsableFuel)
+        .method("getMaxFuel", &T::getMaxFuel)
+        .method("getFuelPercent", &T::getFuelPercent)
+        .method("addFuel", &T::addFuel)
+        .method("useFuel", &T::useFuel, rt::opt(1))
+        .method("spawnVehicle", &T::spawnVehicle)
+        .method("getFuelName", &T::getFuelName)
+        .method("getMultiplier", &T::getMultiplier)
+        .method("playFuelSFX", &T::playFuelSFX);
+  }
+
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<IFuelable>& b);
 };
