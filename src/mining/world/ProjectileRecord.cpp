@@ -95,6 +95,13 @@ void Projectile::write(const rt::Ref<rt::io::Output>& o) {
   o->writeByte(flags & 0xFF);
 }
 
+namespace {
+// A number a peer sent that is no finite number (NaN, infinite) counts as the
+// field's default: a shot with such a range, speed or scale would fly forever
+// or nowhere. The scale target may be NaN on purpose (no scaling) and is kept.
+double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+}  // namespace
+
 rt::Ref<Projectile> Projectile::read(const rt::Ref<world::Object>& spawner, const rt::Ref<rt::io::Input>& in, int32_t) {
   if (!in) rt::throwNullReference();
   const int32_t length = in->readUInt16();
@@ -106,23 +113,23 @@ rt::Ref<Projectile> Projectile::read(const rt::Ref<world::Object>& spawner, cons
     p->damage = in->readByte();
     p->cut = in->readByte();
     p->spirit = in->readByte();
-    p->fullRange = in->readFloat();
+    p->fullRange = finiteOr(in->readFloat(), 0);
     const rt::String elementId = in->readStr();
     p->element = elementId.isNull() ? nullptr : Element::get(elementId);
     p->color = in->readInt32();
-    p->colorScale = in->readFloat();
+    p->colorScale = finiteOr(in->readFloat(), 1);
     p->frames = in->readByte();
     p->fps = in->readByte();
-    p->scale = in->readFloat();
+    p->scale = finiteOr(in->readFloat(), 0);
     p->scaleTo = in->readFloat();
-    p->rotate = in->readFloat();
-    p->overlap = in->readFloat();
+    p->rotate = finiteOr(in->readFloat(), 0);
+    p->overlap = finiteOr(in->readFloat(), 0.5);
     p->width = in->readUInt16();
     p->height = in->readUInt16();
     p->fire_sfx = in->readStr();
     p->hit_sfx = in->readStr();
     p->knockback = in->readInt8();
-    p->steal = in->readFloat();
+    p->steal = finiteOr(in->readFloat(), 0);
     p->hitEffect = in->readStr();
     const rt::String lightText = in->readStr();
     // The light of the spawner's previous full record, when it is the same.
@@ -175,8 +182,8 @@ rt::Ref<Projectile> Projectile::read(const rt::Ref<world::Object>& spawner, cons
   p->__is_action_key = false;
   p->__received = true;
   p->delay = 0;
-  p->dx = in->readFloat();
-  p->dy = in->readFloat();
+  p->dx = finiteOr(in->readFloat(), 0);
+  p->dy = finiteOr(in->readFloat(), 0);
   p->xPos = in->readInt32();
   p->yPos = in->readInt32();
   p->flags = in->readByte();

@@ -4,6 +4,7 @@
 // clamped byte fields, shots without tile, and bad records.
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -298,6 +299,30 @@ TEST_F(ProjectileRecordTest, BadRecordsAreReportedOrRefused) {
   // A record cut short throws from the stream.
   std::vector<uint8_t> cut(r.bytes.begin(), r.bytes.begin() + 12);
   EXPECT_THROW(Projectile::read(nullptr, inputOf(cut)), rt::Throw);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjectileRecordTest, NumbersThatAreNoFiniteNumberReadAsTheirDefaults) {
+  auto p = make("tile='shot_pebble' range='3'");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  p->fullRange = nan;
+  p->colorScale = inf;
+  p->overlap = nan;
+  p->steal = -inf;
+  p->dx = inf;
+  p->dy = nan;
+  auto q = Projectile::read(nullptr, inputOf(write(p)));
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->fullRange, 0);
+  EXPECT_EQ(q->range, 0);
+  EXPECT_EQ(q->colorScale, 1);
+  EXPECT_EQ(q->overlap, 0.5);
+  EXPECT_EQ(q->steal, 0);
+  EXPECT_EQ(q->dx, 0);
+  EXPECT_EQ(q->dy, 0);
 }
 
 }  // namespace
