@@ -38,6 +38,21 @@ void sizeAttr(const rt::Ref<BushInfo>& def, const char* name, int32_t& target) {
   target = n.isNull() ? 0 : n.toInt();
 }
 
+// dynamic_cast for the growth step, which runs for every plant on every
+// frame. Each registered class names one of its C++ base classes as its base
+// (checked when it registers), so meeting T's record on the object's chain of
+// class records proves the object is a T; inside dynamic_cast every level
+// whose type does not match costs a string compare. An object whose chain
+// does not show T still goes through dynamic_cast.
+template <class T, class U>
+T* stepCast(U* p) {
+  if (!p) return nullptr;
+  const rt::ClassInfo* want = &T::__staticClass();
+  for (const rt::ClassInfo* c = p->__class(); c; c = c->base())
+    if (c == want) return static_cast<T*>(p);
+  return dynamic_cast<T*>(p);
+}
+
 // The bush's listener for its area's "tick". The step runs for every plant on
 // every frame, so the listener reaches the bush through a plain pointer
 // instead of a weak binding (whose lock and expiry test cost more than a ripe
@@ -109,7 +124,7 @@ void Bush::handleTick(const rt::Ref<rt::Event>& event) { tickStep(event.get()); 
 
 void Bush::tickStep(rt::Object* event) {
   // Runs for every plant on every frame: plain pointers, no counted copies.
-  auto* def = dynamic_cast<BushInfo*>(info.get());
+  auto* def = stepCast<BushInfo>(info.get());
   if (!def) return;
   const double grown = def->grown, speed = def->speed;
   // A ripe bush does not grow.
@@ -117,12 +132,12 @@ void Bush::tickStep(rt::Object* event) {
   // Held while it grows: listeners of what follows (health, tooltip) may let
   // go of the last other reference to it.
   rt::Ref<Bush> hold(this);
-  auto* shown = dynamic_cast<tiles::render::TileAnimationRenderer*>(renderer.get());
+  auto* shown = stepCast<tiles::render::TileAnimationRenderer>(renderer.get());
   // Growth waits while the harvest animation plays. A sprite that shows no
   // animation at all (a definition without a tile) holds nothing up.
   if (shown && !shown->animation.isNull() && shown->animation != def->growAnim()) return;
   double delta = 1;
-  if (auto* fe = dynamic_cast<orvexfl::events::FloatEvent*>(event)) delta = fe->value;
+  if (auto* fe = stepCast<orvexfl::events::FloatEvent>(event)) delta = fe->value;
   double next = growth + delta * speed;
   // One step above the threshold, so the bush ends up ripe.
   if (next > grown + speed) next = grown + speed;
