@@ -38,7 +38,44 @@ void sizeAttr(const rt::Ref<BushInfo>& def, const char* name, int32_t& target) {
   target = n.isNull() ? 0 : n.toInt();
 }
 
+// dynamic_cast for the growth step, which runs for every plant on every
+// frame. Each registered class names one of its C++ base classes as its base
+// (checked when it registers), so meeting T's record on the object's chain of
+// class records proves the object is a T; inside dynamic_cast every level
+// whose type does not match costs a string compare. An object whose chain
+// does not show T still goes through dynamic_cast.
+template <class T, class U>
+T* stepCast(U* p) {
+  if (!p) return nullptr;
+  const rt::ClassInfo* want = &T::__staticClass();
+  for (const rt::ClassInfo* c = p->__class(); c; c = c->base())
+    if (c == want) return static_cast<T*>(p);
+  return dynamic_cast<T*>(p);
+}
+
+// The bush's listener for its area's "tick". The step runs for every plant on
+// every frame, so the listener reaches the bush through a plain pointer
+// instead of a weak binding (whose lock and expiry test cost more than a ripe
+// plant's whole step). That is safe because the bush owns the listener and
+// its subscription takes it out of the area when the bush leaves the area or
+// is destroyed; the destructor also clears the pointer, so a listener that
+// somehow stayed behind does nothing.
+class TickRelay final : public rt::Function {
+ public:
+  explicit TickRelay(Bush* bush) : bush(bush) {}
+  int arity() const override { return 1; }
+  rt::Dynamic call(rt::Args args) override {
+    if (bush) bush->tickStep(args.empty() ? nullptr : args[0].object());
+    return rt::Dynamic();
+  }
+  Bush* bush;
+};
+
 }  // namespace
+
+Bush::~Bush() {
+  if (tickListener_) static_cast<TickRelay*>(tickListener_.get())->bush = nullptr;
+}
 
 void Bush::construct(const rt::Ref<BushInfo>& def, int32_t x, int32_t y) {
   // The growth first: a maximum health that depends on it (a tree's) sees it.
@@ -61,7 +98,7 @@ rt::Ref<lerps::LerpSpriteBase> Bush::createRenderer() {
 
 void Bush::addedToArea() {
   TooltipObject::addedToArea();
-  if (!tickListener_) tickListener_ = rt::self(this, &Bush::handleTick);
+  if (!tickListener_) tickListener_ = rt::make<TickRelay>(this);
   if (auto d = rt::as<rt::EventDispatcher>(area.lock())) tick_ = rt::Subscription(d, rt::Atom(Area::TICK), tickListener_);
 }
 
@@ -83,19 +120,24 @@ void Bush::moveRenderer(int32_t, int32_t, bool created) {
 
 // ---- growth ----
 
-void Bush::handleTick(const rt::Ref<rt::Event>& event) {
+void Bush::handleTick(const rt::Ref<rt::Event>& event) { tickStep(event.get()); }
+
+void Bush::tickStep(rt::Object* event) {
   // Runs for every plant on every frame: plain pointers, no counted copies.
-  auto* def = dynamic_cast<BushInfo*>(info.get());
+  auto* def = stepCast<BushInfo>(info.get());
   if (!def) return;
   const double grown = def->grown, speed = def->speed;
   // A ripe bush does not grow.
   if (grown < growth) return;
-  auto* shown = dynamic_cast<tiles::render::TileAnimationRenderer*>(renderer.get());
+  // Held while it grows: listeners of what follows (health, tooltip) may let
+  // go of the last other reference to it.
+  rt::Ref<Bush> hold(this);
+  auto* shown = stepCast<tiles::render::TileAnimationRenderer>(renderer.get());
   // Growth waits while the harvest animation plays. A sprite that shows no
   // animation at all (a definition without a tile) holds nothing up.
   if (shown && !shown->animation.isNull() && shown->animation != def->growAnim()) return;
   double delta = 1;
-  if (auto* fe = dynamic_cast<orvexfl::events::FloatEvent*>(event.get())) delta = fe->value;
+  if (auto* fe = stepCast<orvexfl::events::FloatEvent>(event)) delta = fe->value;
   double next = growth + delta * speed;
   // One step above the threshold, so the bush ends up ripe.
   if (next > grown + speed) next = grown + speed;

@@ -38,6 +38,7 @@ class Bush : public TooltipObject {
   // Direct construction: the same as rt::create.
   Bush(const rt::Ref<BushInfo>& info, int32_t x, int32_t y) { construct(info, x, y); }
   explicit Bush(rt::EmptyTag) : TooltipObject(rt::EmptyTag{}) {}
+  ~Bush() override;
   // growth = grown + 2, the tooltip object, then "width" / "height" from the
   // definition, then the starting health from getMaxHealth.
   void construct(const rt::Ref<BushInfo>& info, int32_t x, int32_t y);
@@ -91,6 +92,8 @@ class Bush : public TooltipObject {
 
   // The area's "tick" (a FloatEvent carrying the frame delta): one growth step.
   void handleTick(const rt::Ref<rt::Event>& event);
+  // The same for the area's own listener, without a counted event reference.
+  void tickStep(rt::Object* event);
   // Plays the harvest animation once, then regrow; at once without one.
   void doHarvest();
   // Puts the grow animation back at the current growth.
@@ -102,6 +105,8 @@ class Bush : public TooltipObject {
 
  private:
   rt::WeakRef<rt::Object> player_;
+  // The bush's "tick" listener on its area (see Bush.cpp: it reaches the
+  // bush by a plain pointer, cleared when the bush goes).
   rt::Ref<rt::Function> tickListener_;
   rt::Subscription tick_;
 };

@@ -152,6 +152,29 @@ TEST_F(BushTest, GrowthStepsStopOneSpeedPastRipe) {
   EXPECT_EQ(b->growth, 0);
 }
 
+TEST_F(BushTest, ABushTakenAwayDuringATickIsNotReachedByIt) {
+  // An earlier tick listener takes the bush out of the area and lets go of
+  // it: the tick goes on to the others without touching it.
+  rt::Ref<Bush> held = planted(bushInfo());
+  held->growth = 0;
+  rt::WeakRef<Bush> gone(held);
+  rt::Ref<Bush> other = planted(bushInfo(), 200);
+  other->growth = 0;
+  field->addEventListener(rt::Atom("tick"),
+                          rt::nativeFunction(
+                              [&](rt::Args) {
+                                field->objects->destroyObject(held, nullptr, nullptr);
+                                held = nullptr;
+                                return rt::Dynamic();
+                              },
+                              1),
+                          false, 1);
+  tick(4);
+  EXPECT_EQ(other->growth, 2);
+  // It was really gone before its turn came.
+  EXPECT_TRUE(gone.expired());
+}
+
 TEST_F(BushTest, SettingTheSameGrowthChangesNothingAndRipenessFadesTheHint) {
   rt::Ref<Bush> b = planted(bushInfo());
   b->onEnter(player);
