@@ -151,6 +151,11 @@ class Projectile : public rt::Object, public renderer::IProjectile, public RunAn
   // repeated full records neither print nor parse a light again.
   rt::String __lightText;
   rt::Ref<LightInfo> __lightTextOf;
+  // On a received shot: the light of an earlier record of the same spawner
+  // that differs from this shot's own (with its text), so a spawner that
+  // alternates two shot kinds has each light parsed once, not per record.
+  rt::String __recentLightText;
+  rt::Ref<LightInfo> __recentLight;
 
   rt::Ref<world::Object> get_spawner() const;
   void set_spawner(const rt::Ref<world::Object>& o);

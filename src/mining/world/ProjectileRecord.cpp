@@ -38,14 +38,15 @@ bool Projectile::canReuse(const rt::Ref<rt::Object>& lastObject, int32_t lastId,
   // A shot received from another game stands for what that game's cache
   // holds, not for what the receivers of this game hold.
   if (last->__received) return false;
-  if (Main::time() > lastTime + REUSE_SECONDS) return false;
+  // The values first, the clock last: a shot of another kind is told apart
+  // without reading the clock.
   return sameText(last->tile, tile) && sameText(last->animation, animation) && last->damage == damage &&
          last->cut == cut && last->spirit == spirit && last->fullRange == fullRange &&
          last->element.get() == element.get() && last->color == color && last->colorScale == colorScale &&
          last->frames == frames && last->scale == scale && last->scaleTo == scaleTo && last->rotate == rotate &&
          last->overlap == overlap && last->width == width && last->height == height &&
          sameText(last->fire_sfx, fire_sfx) && sameText(last->hit_sfx, hit_sfx) && last->knockback == knockback &&
-         last->steal == steal && sameText(last->hitEffect, hitEffect);
+         last->steal == steal && sameText(last->hitEffect, hitEffect) && Main::time() <= lastTime + REUSE_SECONDS;
 }
 
 void Projectile::write(const rt::Ref<rt::io::Output>& o) {
@@ -132,11 +133,14 @@ rt::Ref<Projectile> Projectile::read(const rt::Ref<world::Object>& spawner, cons
     p->steal = finiteOr(in->readFloat(), 0);
     p->hitEffect = in->readStr();
     const rt::String lightText = in->readStr();
-    // The light of the spawner's previous full record, when it is the same.
+    // The light of the spawner's previous full record, or the one before
+    // that differed from it, when it is the same.
     Projectile* previous = spawner ? dynamic_cast<Projectile*>(spawner->__last_projectile.get()) : nullptr;
     if (!lightText.isNull() && previous && previous->light &&
         previous->__lightTextOf.get() == previous->light.get() && previous->__lightText == lightText) {
       p->light = previous->light;
+    } else if (!lightText.isNull() && previous && previous->__recentLight && previous->__recentLightText == lightText) {
+      p->light = previous->__recentLight;
     } else if (!lightText.isNull()) {
       try {
         p->light = rt::make<LightInfo>(rt::Ref<rt::Object>(rt::Xml::parseElement(lightText)));
@@ -147,6 +151,16 @@ rt::Ref<Projectile> Projectile::read(const rt::Ref<world::Object>& spawner, cons
     if (p->light) {
       p->__lightText = lightText;
       p->__lightTextOf = p->light;
+    }
+    // Remember the latest light of this spawner other than p's own (one
+    // reference, never a chain of shots).
+    if (previous && previous->light && previous->light.get() != p->light.get() &&
+        previous->__lightTextOf.get() == previous->light.get()) {
+      p->__recentLight = previous->light;
+      p->__recentLightText = previous->__lightText;
+    } else if (previous && previous->__recentLight.get() != p->light.get()) {
+      p->__recentLight = previous->__recentLight;
+      p->__recentLightText = previous->__recentLightText;
     }
     if (spawner) remember(spawner, p);
   } else {

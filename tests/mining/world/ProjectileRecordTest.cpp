@@ -236,6 +236,20 @@ TEST_F(ProjectileRecordTest, ARepeatedLightIsReadOnceAndAChangedOneAgain) {
   EXPECT_EQ(b->light.get(), a->light.get());
   EXPECT_NE(c->light.get(), a->light.get());
   EXPECT_EQ(c->light->color, 0x00FF00);
+  // Two kinds in turn (one lit, one not; then two lit ones) each keep their
+  // own light, parsed once.
+  auto d = Projectile::read(there, inputOf(write(make("tile='shot_arrow'", 6))));
+  auto e = Projectile::read(there, inputOf(write(glow("00ff00"))));
+  auto f = Projectile::read(there, inputOf(write(glow("ff0000"))));
+  auto g = Projectile::read(there, inputOf(write(glow("00ff00"))));
+  auto h = Projectile::read(there, inputOf(write(glow("0000ff"))));
+  ASSERT_TRUE(d && e && f && g && h && e->light && f->light && h->light);
+  EXPECT_FALSE(d->light);
+  EXPECT_EQ(e->light.get(), c->light.get());
+  EXPECT_NE(f->light.get(), c->light.get());
+  EXPECT_EQ(f->light->color, 0xFF0000);
+  EXPECT_EQ(g->light.get(), c->light.get());
+  EXPECT_EQ(h->light->color, 0x0000FF);
   // A light changed after a write is printed anew.
   auto p = glow("ff0000");
   write(p);
