@@ -66,13 +66,18 @@ const rt::String kApplyMod("applyMod"), kBuild("build"), kDismantle("dismantle")
     kUnderwater("underwater"), kTrue("true"), kInto("into"), kValue("value"), kExtra("extra"),
     kTile("tile");
 
-// Block items (type "block") whose "place" lays their block: their "tile"
-// (else their id) is a registered tile. Such a block goes on the free cell
+// Items whose "place" lays a block: their "tile" (else their id) is a
+// registered tile, and they stand for no world object, i.e. their "place"
+// comes from their item type alone (no "place" element of their own) and
+// they name no object kind ("object"). Such a block goes on the free cell
 // ahead of the player, and the item is taken there. Every other "place" item
 // puts its world object down, whatever tile shows it.
 bool isBlock(const ItemInfo& item) {
-  static const rt::String kBlock("block");
-  if (!item.xml || item.xml->get(rt::String("type")) != kBlock) return false;
+  static const rt::String kPlaceId("place"), kObject("object");
+  if (!item.xml || item.xml->exists(kObject)) return false;
+  if (item.actions)
+    for (const rt::Ref<rt::Object>& o : item.actions->items())
+      if (auto a = rt::as<Action>(o); a && a->id == kPlaceId && a->xml) return false;
   const rt::String tile = item.xml->exists(kTile) ? item.xml->get(kTile) : item.id;
   return !tile.isNull() && tiles::Tile::exists(tile);
 }
