@@ -133,7 +133,9 @@ void Inventory::write(const rt::Ref<rt::io::Output>& out) {
 }
 
 void Inventory::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
-  clear();
+  // A freshly made inventory (every placed storehouse read from a save) has
+  // nothing to clear; clear() would still copy out the empty stack list.
+  if (items->size() > 0) clear();
   std::vector<rt::Ref<ItemData>> deferred;
   for (;;) {
     const rt::String id = in->readStr();

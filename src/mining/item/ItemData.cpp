@@ -189,7 +189,7 @@ void ItemData::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
     getValues(rt::String())->valueMap->set(0, count);
     return;
   }
-  count = loadWith(in, version, [this](const rt::String& name) { return _valueFunc(name); });
+  count = readBody(in, version);
 }
 
 bool ItemData::hasOldDurability(const rt::String& id) {
@@ -235,6 +235,27 @@ int32_t loadBody(const rt::Ref<rt::io::Input>& in, int32_t version, bool store, 
   return total;
 }
 }  // namespace
+
+// Fills this stack's maps as loadWith with _valueFunc would, without the
+// std::function and the map reference each call hands back: every stored
+// stack of a saved area is read through here, a few pairs each.
+int32_t ItemData::readBody(const rt::Ref<rt::io::Input>& in, int32_t version) {
+  return loadBody(in, version, true, [this](const rt::String& name, int32_t value, int32_t c, bool replace) {
+    _ItemData::Values* v;
+    rt::Ref<_ItemData::Values> named;
+    if (name.isNull()) {
+      if (!values) values = rt::make<_ItemData::Values>();
+      v = values.get();
+    } else {
+      named = getValues(name);
+      v = named.get();
+    }
+    rt::IntMap<int32_t>* m = v->valueMap.get();
+    if (!m) return;
+    const int32_t* cur = m->find(value);
+    m->set(value, replace || !cur ? c : *cur + c);
+  });
+}
 
 int32_t ItemData::loadWith(const rt::Ref<rt::io::Input>& in, int32_t version,
                            const std::function<rt::Ref<rt::IntMap<int32_t>>(const rt::String&)>& mapFor) {

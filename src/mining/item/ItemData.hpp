@@ -99,6 +99,10 @@ class ItemData : public ItemCt {
 
   // Restores the statics (oldDurability list, no map yet).
   static void resetStatics();
+
+ private:
+  // The record body read into this stack's own maps.
+  int32_t readBody(const rt::Ref<rt::io::Input>& in, int32_t version);
 };
 
 }  // namespace mining::item

@@ -109,12 +109,16 @@ Requirement::Requirement(rt::String type, rt::String name, rt::String id, int32_
 // --- reading ---------------------------------------------------------------------------------
 
 rt::Ref<Requirement> Requirement::fromXML(const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::DynStringMap>& vars) {
+  // Attribute names built once: every blueprint read back from a saved area
+  // parses its requirements again, so this runs once per requirement element.
+  static const rt::String kId("id"), kAlternate("alternate"), kDefineLater("defineLater"), kCount("count"),
+      kName("name"), kHidden("hidden"), kTrue("true");
   if (!xml) rt::throwNullReference();
   const rt::String kind = xml->nodeName();
-  rt::String id = xml->get(rt::String("id"));
-  rt::String alternate = xml->get(rt::String("alternate"));
+  rt::String id = xml->get(kId);
+  rt::String alternate = xml->get(kAlternate);
   if (vars) id = NPCEventHandler::evalString(id, vars);
-  if (xml->get(rt::String("defineLater")) != rt::String("true")) {
+  if (xml->get(kDefineLater) != kTrue) {
     if (kind == kDig) {
       if (!isTile(id)) return nullptr;
       if (!isTile(alternate)) alternate = rt::String();
@@ -133,10 +137,10 @@ rt::Ref<Requirement> Requirement::fromXML(const rt::Ref<orvexfl::IXml>& xml, con
     }
   }
   int32_t n = 1;
-  const rt::String c = xml->get(rt::String("count"));
+  const rt::String c = xml->get(kCount);
   if (!c.isNull()) n = vars ? NPCEventHandler::evalInt(c, vars) : rt::parseInt(c.view()).value_or(0);
-  auto r = rt::make<Requirement>(kind, xml->get(rt::String("name")), id, n,
-                                 xml->get(rt::String("hidden")) == rt::String("true"));
+  auto r = rt::make<Requirement>(kind, xml->get(kName), id, n,
+                                 xml->get(kHidden) == kTrue);
   r->alternate = alternate;
   r->xml = xml;
   return r;
