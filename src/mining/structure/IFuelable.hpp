@@ -60,6 +60,13 @@ class IFuelable {
   // "update_fuel": an `IntEvent` with the change of the stock.
   static const rt::Atom UPDATE_FUEL;
 
+  // What `spawnVehicle` does for a fuel holder of either kind (station or
+  // placed object): the crafting window places what `recipe` builds beside
+  // `holder` (definition `xml`) for the running game's own player; logged
+  // while the window cannot do that yet.
+  static void placeRecipeResult(const rt::Ref<rt::Object>& holder, const rt::Dynamic& xml,
+                                const rt::Ref<item::Recipe>& recipe);
+
   // Binds the interface's operations on the table of an implementing class
   // (the class's own members of these names).
   template <class T>

@@ -202,16 +202,9 @@ rt::String FuelableObject::getFuelName() {
 }
 
 void FuelableObject::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
-  // The crafting window places what a recipe builds beside the object.
-  static const rt::Atom kSpawn("_spawnVehicle");
-  bool found = false;
-  rt::ByName::callInterim(rt::Dynamic(ui::CraftingWindow::__staticClass().value()), kSpawn,
-                          {rt::Dynamic(localPlayer()), info ? rt::Dynamic(info->xml) : rt::Dynamic(),
-                           rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(recipe)},
-                          &found);
-  if (!found)
-    RT_TRACE(rt::Dynamic(rt::String("Placing what recipe ") + (recipe ? recipe->id : rt::String("null")) +
-                         " makes is not available yet"));
+  // The crafting window places what a recipe builds beside the holder.
+  structure::IFuelable::placeRecipeResult(rt::Ref<rt::Object>(this), info ? rt::Dynamic(info->xml) : rt::Dynamic(),
+                                          recipe);
 }
 
 void FuelableObject::playItemSound(const rt::String& role) {
