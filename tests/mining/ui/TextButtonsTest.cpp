@@ -21,6 +21,7 @@
 #include "platform/display/Stage.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Trace.hpp"
 
@@ -184,6 +185,29 @@ TEST_F(TextButtonsTest, CheckboxesToggleTheirMarkBesideALeftAlignedLabel) {
   auto wide = rt::create<mining::ui::Checkbox>(4, 0, text("public"), 172.0, true);
   EXPECT_EQ(wide->getPos()->width, 172);
   EXPECT_TRUE(wide->isChecked());
+}
+
+// Buttons shown and taken away again leave nothing alive beyond the skins' caches.
+TEST_F(TextButtonsTest, ButtonsTakenOffTheStageLeaveNothingBehind) {
+  rt::Ref<Mutable> label = text("row");
+  auto once = [&] {
+    auto row = rt::make<mining::ui::StringButton>(recorder(), label, rt::String("r"), 0, 0, 80, 12);
+    auto push = rt::make<mining::ui::TextButton>(0, 20, label, rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }));
+    auto box = rt::create<mining::ui::Checkbox>(0, 40, label);
+    for (const rt::Ref<platform::display::DisplayObject>& b :
+         {rt::Ref<platform::display::DisplayObject>(row), rt::Ref<platform::display::DisplayObject>(push),
+          rt::Ref<platform::display::DisplayObject>(box)}) {
+      stage->addChild(b);
+      stage->removeChild(b);
+    }
+  };
+  once();  // the skins' drawables for these sizes are made on first use
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) once();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
+  EXPECT_EQ(label->listenerCount(rt::Atom(Mutable::UPDATED)), 0);
 }
 
 }  // namespace
