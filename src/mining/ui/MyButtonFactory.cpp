@@ -57,8 +57,11 @@ MyButtonFactory::MyButtonFactory()
 rt::Ref<BitmapDrawable> MyButtonFactory::makeBitmap(const rt::Ref<BitmapData>& source, double width, int32_t row) {
   useSource(source);
   const int32_t w = rt::floatToInt(std::floor(width + 0.5));
+  // Keys hold widths below 1024 only: a wider bitmap would share its key
+  // with a narrower one of the next row, so it is composed without the cache.
+  const bool cached = w >= 0 && w < kRowKey;
   const int32_t key = w + row * kRowKey;
-  if (const rt::Ref<BitmapDrawable>* found = cache->find(key)) return *found;
+  if (const rt::Ref<BitmapDrawable>* found = cached ? cache->find(key) : nullptr) return *found;
   auto out = rt::make<BitmapData>(w, TILE_H, true, 0);
   const double top = row * TILE_H;
   copy(out, source, 0, top, 4, TILE_H, 0, 0);
@@ -68,7 +71,7 @@ rt::Ref<BitmapDrawable> MyButtonFactory::makeBitmap(const rt::Ref<BitmapData>& s
   const int32_t rest = w - 12 * n - 8;
   if (rest >= 1) copy(out, source, 4, top, rest, TILE_H, 4 + 12 * n, 0);
   auto d = rt::make<BitmapDrawable>(out);
-  cache->set(key, d);
+  if (cached) cache->set(key, d);
   return d;
 }
 
@@ -98,7 +101,8 @@ rt::Ref<rt::Object> MyButtonFactory::drawableFor(const rt::Ref<AutoTileBitmap>& 
     if (w == 12 && h == 12) return rt::make<SingleTile>(sheet, 1, row);
     if (w == 20 && h == 12) return rt::make<SingleTile>(sheet, 0, row);
     if (w > 20 && h == 12) return makeBitmap(sheet->bitmap, w, row);
-    if (w == 12 && h < 12) return shrink(sheet->bitmap, h, row);
+    // A height that rounds below 1 has no rows to keep: the rectangle.
+    if (w == 12 && h < 12 && std::floor(h + 0.5) >= 1) return shrink(sheet->bitmap, h, row);
   }
   return rt::make<orvexfl::SolidDrawable>(row == 0 ? BG_COLOR : HOVER_COLOR, w, h, 1, 0, 1);
 }

@@ -8,7 +8,8 @@
 // tiles; wider 12-high buttons get a bitmap with the middle repeated
 // (makeBitmap), 12-wide buttons lower than 12 a bitmap of the square piece
 // with rows left out (shrink); every other size gets a grey (hover: blue)
-// rectangle with a black outline. The drawable factories cache one drawable
+// rectangle with a black outline (so does a 12-wide height that rounds below
+// 1). The drawable factories cache one drawable
 // per rounded size and forget them all when the "buttons" sheet object
 // changes (a data reload); the composed bitmaps are cached a second time in
 // the statics below, by width or height and row, and dropped together when
@@ -74,7 +75,8 @@ class MyButtonFactory : public orvexfl::DefaultButtonFactory {
 
   double defaultHeight() override { return 12; }
 
-  // Width + row * 1024 -> the widened bitmap; height + row * 1024 -> the cut square.
+  // Width + row * 1024 -> the widened bitmap (widths of 1024 and more are not
+  // kept: their keys would meet the next row's); height + row * 1024 -> the cut square.
   static rt::Ref<rt::IntMap<rt::Ref<orvexfl::BitmapDrawable>>> cache;
   static rt::Ref<rt::IntMap<rt::Ref<orvexfl::BitmapDrawable>>> shrink_cache;
   // The image both caches were made from (null until the first call).

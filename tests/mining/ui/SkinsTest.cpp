@@ -144,6 +144,9 @@ TEST_F(SkinsTest, EachSizeGetsItsPieceOfTheSheet) {
       {-1, -1, Tile, 12, 12, 1},   {40, -1, Widened, 40, 12, 0}, {21, 12, Widened, 21, 12, 0},
       {12, 7, Shrunk, 12, 6, 0},   {12, 1, Shrunk, 12, 0, 0},    {16, 12, Solid, 16, 12, 0},
       {19, 12, Solid, 19, 12, 0},  {12, 13, Solid, 12, 13, 0},   {40, 20, Solid, 40, 20, 0},
+      // Heights with no rows to keep would make no bitmap: the rectangle (a
+      // negative height is the default one; 0.4 shares the rounded size of 0).
+      {12, 0, Solid, 12, 0, 0},    {12, 0.4, Solid, 12, 0, 0}, {12, -5, Tile, 12, 12, 1},
   };
   for (const Case& c : cases) {
     for (int row = 0; row < 2; ++row) {
@@ -250,6 +253,18 @@ TEST_F(SkinsTest, SizesAreCachedOncePerRowAndForgottenWhenTheSheetIsReplaced) {
   EXPECT_FALSE(MyButtonFactory::cache->find(40 + 1024));
   EXPECT_FALSE(MyButtonFactory::shrink_cache->find(5));
   EXPECT_EQ(MyButtonFactory::cache->size(), 1);
+}
+
+// A width of 1024 or more would share its cache key with a narrow bitmap
+// of the next row; it is composed on its own instead.
+TEST_F(SkinsTest, VeryWideButtonsDoNotTakeANarrowBitmapOfTheOtherRow) {
+  auto hover = rt::cast<BitmapDrawable>(factory->createHover(40, -1));  // key 40 + 1024
+  auto wide = rt::as<BitmapDrawable>(factory->createBG(1064, -1));       // would be the same key
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->getWidth(), 1064);
+  EXPECT_EQ(source(*wide->bmp, 0, 0), std::make_pair(0, 0));  // row 0, the idle look
+  EXPECT_EQ(source(*wide->bmp, 1063, 11), std::make_pair(19, 11));
+  EXPECT_EQ(MyButtonFactory::cache->find(1064)->get(), hover.get());
 }
 
 TEST_F(SkinsTest, WithoutAButtonsSheetEverySizeIsThePlainRectangle) {
