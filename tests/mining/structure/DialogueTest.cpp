@@ -164,6 +164,7 @@ TEST_F(DialogueTest, ReadingShowsTheTextMarksItReadAndRunsAfterReadOnClose) {
   EXPECT_TRUE(orvexfl::achievement::Achievements::instance->hasAchievement(rt::String("first_sign")));
   EXPECT_FALSE(areatest::AreaFixture::loggedPrefix("afterRead"));
   box()->close();
+  frame(12);  // the box slides out, then its callback runs
   EXPECT_TRUE(areatest::AreaFixture::logged("afterRead true"));
   EXPECT_EQ(boxes(), 0);
 
@@ -174,6 +175,7 @@ TEST_F(DialogueTest, ReadingShowsTheTextMarksItReadAndRunsAfterReadOnClose) {
   EXPECT_EQ(box()->markup.std(), "Gone fishing");
   EXPECT_TRUE(other->state->getFlag(rt::String("Gone fishing.read")));
   box()->close();
+  frame(12);  // the box slides out, then its callback runs
 }
 
 TEST_F(DialogueTest, ANullTitleShowsNothingButStillGrantsTheAchievement) {
