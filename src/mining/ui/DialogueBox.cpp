@@ -58,7 +58,11 @@ rt::Ref<MyRevealText> DialogueBox::makeText(const rt::Ref<rt::Object>& parent, c
                                             const rt::Ref<orvex::text::Font>& font) {
   auto t = rt::make<MyRevealText>(rt::Dynamic(parent), 192, true, rt::String());
   if (font) t->default_font = rt::make<orvex::common::mutables::Static>(rt::Dynamic(font));
-  t->setText(line.isNull() ? rt::String("") : line);
+  // Without a font (a server, a headless run) there is nothing to lay out.
+  if (t->default_font && t->default_font->get().as<orvex::text::Font>())
+    t->setText(line.isNull() ? rt::String("") : line);
+  else
+    t->markup = line;
   t->set_x(4);
   t->set_y(4);
   return t;
