@@ -173,7 +173,7 @@ TEST_F(NPCEventHandlerPresentationTest, DialogueWaitsUntilTheBoxCloses) {
   EXPECT_TRUE(notes.empty());
   ASSERT_EQ(mining::ui::DialogueBox::open->length(), 1);
   auto box = mining::ui::DialogueBox::open->get(0);
-  EXPECT_EQ(box->text.toString(), rt::String("Hello Mira"));
+  EXPECT_EQ(box->markup, rt::String("Hello Mira"));
   box->close();
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
   EXPECT_EQ(mining::ui::DialogueBox::open->length(), 0);
