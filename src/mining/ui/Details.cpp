@@ -54,6 +54,17 @@ void Details::addBackground(const rt::Ref<platform::display::Sprite>& pane, int3
     pane->addChildAt(bg, 0);
 }
 
+void Details::clearForShow(const rt::Ref<platform::display::Sprite>& pane) {
+  orvexfl::OrvexFL::removeAllChildren(pane);
+  pane->set_visible(true);
+}
+
+int32_t Details::finishShow(const rt::Ref<platform::display::Sprite>& pane, int32_t width, double y) {
+  const int32_t height = static_cast<int32_t>(y) + MARGIN;
+  addBackground(pane, width, height);
+  return height;
+}
+
 double Details::runAdditional(const rt::Ref<rt::Function>& f, const rt::Ref<platform::display::Sprite>& pane,
                               double width, double x, double y) {
   rt::Dynamic r = rt::callFunction(rt::Dynamic(f), {rt::Dynamic(pane), rt::Dynamic(width), rt::Dynamic(x),
@@ -69,15 +80,13 @@ void Details::setInfo(const rt::Dynamic& entry, const rt::Ref<rt::Function>& add
     return;
   }
   rt::Ref<platform::display::Sprite> self(this);
-  orvexfl::OrvexFL::removeAllChildren(self);
-  set_visible(true);
+  clearForShow(self);
   const double w = _width - 2 * MARGIN;
   double y = addTitle(self, w, MARGIN, MARGIN);
   y = addInfoOf(entry, self, w, MARGIN, y);
   if (additional) y = runAdditional(additional, self, w, MARGIN, y);
   y = addAdditional(self, w, MARGIN, y);
-  _height = static_cast<int32_t>(y) + MARGIN;
-  addBackground(self, _width, _height);
+  _height = finishShow(self, _width, y);
 }
 
 double Details::addTitle(const rt::Ref<platform::display::DisplayObjectContainer>& sprite, double width, double x,
@@ -94,14 +103,12 @@ void Details::setText(const rt::Ref<orvex::common::mutables::Mutable>& text, dou
   if (!TEXT_ITEM) TEXT_ITEM = rt::make<TextItem>();
   info = rt::Dynamic(TEXT_ITEM);
   rt::Ref<platform::display::Sprite> self(this);
-  orvexfl::OrvexFL::removeAllChildren(self);
-  set_visible(true);
+  clearForShow(self);
   // get() fills the observable's cached value from its current one when empty.
   const rt::String value = text ? text->get().toStringOrNull() : rt::String();
   const double y = item::ItemInfo::addFormattedText(self, _width - 2 * MARGIN, MARGIN, MARGIN, value, scale,
                                                     colour.isNull() ? 0 : colour.toInt());
-  _height = static_cast<int32_t>(y) + MARGIN;
-  addBackground(self, _width, _height);
+  _height = finishShow(self, _width, y);
 }
 
 void Details::setString(const rt::String& string, double scale, const rt::Dynamic& colour) {

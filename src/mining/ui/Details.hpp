@@ -61,6 +61,10 @@ class Details : public platform::display::Sprite {
   // The window-frame background of w x h from Main.window_factory, as child 0
   // of the pane (nothing while no window skin is installed).
   static void addBackground(const rt::Ref<platform::display::Sprite>& pane, int32_t w, int32_t h);
+  // The start and end of every show: the old content goes and the pane is
+  // visible; then the height (the last y + 4) and the background.
+  static void clearForShow(const rt::Ref<platform::display::Sprite>& pane);
+  static int32_t finishShow(const rt::Ref<platform::display::Sprite>& pane, int32_t width, double y);
   // Runs an additional-lines function; its result as an integer y.
   static double runAdditional(const rt::Ref<rt::Function>& f, const rt::Ref<platform::display::Sprite>& pane,
                               double width, double x, double y);

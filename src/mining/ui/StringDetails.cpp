@@ -2,7 +2,6 @@
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/Details.hpp"
-#include "orvexfl/OrvexFL.hpp"
 
 namespace mining::ui {
 
@@ -20,14 +19,12 @@ void StringDetails::setInfo(const rt::String& string, double scale, const rt::Re
     return;
   }
   rt::Ref<platform::display::Sprite> self(this);
-  orvexfl::OrvexFL::removeAllChildren(self);
-  set_visible(true);
+  Details::clearForShow(self);
   const double w = _width - 2 * MARGIN;
   double y = item::ItemInfo::addFormattedText(self, w, MARGIN, MARGIN, string, scale);
   if (additional) y = Details::runAdditional(additional, self, w, MARGIN, y);
   y = addAdditional(self, w, MARGIN, y);
-  _height = static_cast<int32_t>(y) + MARGIN;
-  Details::addBackground(self, _width, _height);
+  _height = Details::finishShow(self, _width, y);
 }
 
 double StringDetails::addAdditional(const rt::Ref<platform::display::DisplayObjectContainer>&, double, double,
