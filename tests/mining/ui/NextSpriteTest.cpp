@@ -14,6 +14,9 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/Achievement.hpp"
 #include "mining/ui/ItemFound.hpp"
+#include "mining/ui/MyFormattedText.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "mining/State.hpp"
 #include "platform/SharedObject.hpp"
@@ -95,6 +98,25 @@ TEST_F(NextSpriteTest, WaitingBannersShowNewestFirstAcrossKinds) {
     EXPECT_EQ(order, (std::vector<NextSprite*>{a.get(), d.get(), b.get()}));
     EXPECT_FALSE(Achievement::current);
   }
+}
+
+TEST_F(NextSpriteTest, TheNameFollowsItsTextAndTheDescriptionKeepsItsString) {
+  auto name = orvex::common::Lang::getText(rt::String("achievement.names"), rt::String("deep"));
+  auto desc = orvex::common::Lang::getText(rt::String("achievement.descriptions"), rt::String("deep"));
+  name->set(rt::Dynamic(rt::String("Deep")));
+  desc->set(rt::Dynamic(rt::String("Dig down.")));
+  rt::Ref<Achievement> a = rt::make<Achievement>(def("deep"));
+  auto nameSprite = rt::as<orvexfl::TextSprite>(a->getChildAt(1));
+  auto descText = rt::as<mining::ui::MyFormattedText>(a->getChildAt(2));
+  ASSERT_TRUE(nameSprite && descText);
+  EXPECT_DOUBLE_EQ(nameSprite->get_x(), 42);
+  EXPECT_DOUBLE_EQ(descText->get_x(), 42);
+  EXPECT_DOUBLE_EQ(descText->get_y(), 24);
+  name->set(rt::Dynamic(rt::String("Tief")));
+  desc->set(rt::Dynamic(rt::String("Grab.")));
+  EXPECT_EQ(nameSprite->text->get().toString().std(), "Tief");
+  EXPECT_EQ(descText->markup.std(), "Dig down.");
+  run();
 }
 
 TEST_F(NextSpriteTest, GainingAnAchievementQueuesItsBanner) {
