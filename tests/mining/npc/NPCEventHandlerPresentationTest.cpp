@@ -92,7 +92,7 @@ TEST_F(NPCEventHandlerPresentationTest, ClockStepsAWholeTurnInTheGivenRotations)
     run(std::string("<clock back='b.png' hand='h.png' top='t.png' ") + c.attrs + "/><action>note('on')</action>");
     auto clock = rt::as<mining::renderer::ClockRenderer>(player->getGUI()->clock);
     ASSERT_TRUE(clock) << c.attrs;
-    EXPECT_EQ(clock->step, c.step) << c.attrs;
+    EXPECT_EQ(clock->degrees, c.step) << c.attrs;
     EXPECT_EQ(clock->hand, rt::String("h.png"));
     EXPECT_EQ(notes, std::vector<std::string>{"on"});
   }
