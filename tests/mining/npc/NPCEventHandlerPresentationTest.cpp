@@ -45,7 +45,7 @@ RT_REGISTER(npctest::RecordingAnimation, "test.npc.RecordingAnimation", rt::Obje
 void npctest::RecordingAnimation::__reflect(rt::ClassBuilder<RecordingAnimation>& b) {
   using C = RecordingAnimation;
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     auto made = rt::make<C>(rt::arg(a, 0), rt::arg(a, 1), rt::arg(a, 2), rt::arg(a, 3), rt::arg(a, 4).toBool());
+     auto made = rt::make<C>(rt::arg(a, 0), rt::arg(a, 1), rt::arg(a, 2), rt::arg(a, 4), rt::arg(a, 3).toBool());
      if (!C::made) C::made = rt::make<rt::DynArray>();
      C::made->push(rt::Dynamic(made));
      return made;
