@@ -191,7 +191,11 @@ void CollectLoot::hide(const rt::Ref<DisplayObject>& sprite, bool finish) {
             // A finished fade completes only once the loot has been handed
             // over, and only once (the hand-over itself decides otherwise).
             if (finish && self->handedOver) self->complete();
+            // The holder goes with its last loot sprite.
+            rt::Ref<platform::display::DisplayObjectContainer> holder = s->get_parent();
             orvexfl::OrvexFL::remove(s);
+            if (holder && holder.get() == self->holder.get() && holder->get_numChildren() == 0)
+              orvexfl::OrvexFL::remove(holder);
             return rt::Dynamic();
           }));
 }

@@ -13,7 +13,8 @@
 // entry carries the hand-over; every other sprite only fades out. All
 // sprites of one call share one holder sprite in the area renderer; each
 // gets a `FinishOnKill`, so the hand-over still happens when the area
-// display goes away mid-hop.
+// display goes away mid-hop. The holder leaves the area renderer with its
+// last sprite.
 //
 // The local-action flag in force at construction is put back in force
 // around the hand-over (restored afterwards, also when it throws), so the

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/CycleCollector.hpp"
+
 #include "mining/renderer/MyPlayAnimation.hpp"
 #include "mining/renderer/support/EffectTiles.hpp"
 #include "mining/support/ModelFixture.hpp"
@@ -167,6 +169,21 @@ TEST_F(AnimationTest, TheScriptStartsOnItsFirstArrivalOnlyAndHaltsOffTheStage) {
   step(3);
   EXPECT_EQ(vars->get(rt::String("runs")).toInt(), 1);
   EXPECT_FALSE(done(a));
+}
+
+TEST_F(AnimationTest, AnEndedShowLeavesNothingAlive) {
+  auto once = [] {
+    auto a = show("<add id='s' tile=\"'blood'\" x='2'/><play id='s' animation=\"'blood'\" modal='true'/>"
+                  "<wait frames='2'/>", true);
+    step(40);
+    EXPECT_FALSE(a->sprite->get_parent());
+  };
+  once();  // caches of the first show
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  once();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
 }
 
 TEST_F(AnimationTest, TheTestShowFadesInPlaysAndEnds) {

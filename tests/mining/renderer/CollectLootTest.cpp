@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/CycleCollector.hpp"
+
 #include <algorithm>
 #include <vector>
 
@@ -98,6 +100,7 @@ TEST_F(CollectLootTest, UnitsOfOneEntryHopEverHigherAndTheLastCarriesTheHandOver
     EXPECT_EQ(count("ore"), 3);
     frame(6);
     EXPECT_EQ(last()->holder->get_numChildren(), 0);  // all faded and gone
+    EXPECT_FALSE(last()->holder->get_parent());
   }
 }
 
@@ -198,6 +201,23 @@ TEST_F(CollectLootTest, TakingTheAreaDisplayAwayMidHopHandsOverAtOnceExceptWhile
     EXPECT_EQ(count("ore"), settingPlayer ? 0 : 2);
     if (!settingPlayer) EXPECT_EQ(last()->holder->get_numChildren(), 0);
   }
+}
+
+TEST_F(CollectLootTest, ACollectionThatHasEndedLeavesNothingAlive) {
+  CollectLoot::collects = nullptr;  // the records would hold the collections
+  auto round = [&] {
+    CollectLoot::collect(rt::Dynamic(stacks({{"ore", 2}, {"gem", 1}})), renderer, 100, 50);
+    const int32_t shown = renderer->get_numChildren();
+    frame(60);
+    EXPECT_EQ(renderer->get_numChildren(), shown - 1);  // the holder went with its last sprite
+  };
+  round();  // the first delivery makes the inventory's stacks
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  round();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
+  EXPECT_EQ(count("ore"), 4);
 }
 
 class KillTest : public CollectLootTest {
