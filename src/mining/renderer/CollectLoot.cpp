@@ -12,6 +12,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/FinishOnKill.hpp"
+#include "mining/renderer/SoundSink.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/Projectile.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -63,8 +64,13 @@ void deathSound(const rt::Ref<AreaRenderer>& renderer, const rt::Ref<world::Obje
   rt::String name =
       Sound::resolve(rt::as<Sound::RoleMap>(o->info->sounds), rt::Dynamic(o->info->xml), rt::String("death"));
   if (name.isNull() || name.length() == 0) return;
-  Sound::playLoc(name, renderer, rt::make<platform::geom::Point>(sprite->get_x(), sprite->get_y() + yOffset), false,
-                 o->getSoundScale());
+  auto at = rt::make<platform::geom::Point>(sprite->get_x(), sprite->get_y() + yOffset);
+  // A test that records sounds sees the request instead.
+  if (SoundSink::recorded) {
+    SoundSink::playLoc(name, renderer, false, at);
+    return;
+  }
+  Sound::playLoc(name, renderer, at, false, o->getSoundScale());
 }
 
 // The blood animation over the dying sprite; null when its tile is missing.

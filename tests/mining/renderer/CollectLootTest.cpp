@@ -16,6 +16,9 @@
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/RecordedSound.hpp"
+#include "mining/renderer/SoundSink.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 #include "mining/renderer/support/EffectTiles.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ScriptedEnemy.hpp"
@@ -289,6 +292,23 @@ TEST_F(KillTest, TheBodyFadesTheBloodPlaysAndTheLootComesOutOfIt) {
     EXPECT_GE(renderer->get_numChildren(), before - 1);
   }
   EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("No Tile found: no_such_blood"));
+}
+
+TEST_F(KillTest, TheDeathSoundPlaysWhereTheBodyStood) {
+  orvexfl::adv::sound::Sound::load(*rt::Xml::parseElement(rt::String(
+                                       "<sound id='creature_death' path='sounds/creature_death.ogg'/>")),
+                                   rt::String("data/core/"));
+  mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
+  auto body = bodyAt(50, 40);
+  CollectLoot::kill(nullptr, renderer, player, mole(), body, nullptr, 6);
+  ASSERT_EQ(mining::renderer::SoundSink::recorded->length(), 1);
+  auto sound = mining::renderer::SoundSink::recorded->get(0).as<mining::renderer::RecordedSound>();
+  EXPECT_EQ(sound->id.std(), "creature_death");
+  EXPECT_EQ(sound->get_location().get(), static_cast<platform::display::DisplayObject*>(renderer.get()));
+  ASSERT_TRUE(sound->center);
+  EXPECT_EQ(sound->center->x, 50);
+  EXPECT_EQ(sound->center->y, 46);
+  mining::renderer::SoundSink::recorded = nullptr;
 }
 
 TEST_F(KillTest, AKillerThatIsNoPlayerDrawsNoLoot) {
