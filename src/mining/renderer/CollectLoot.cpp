@@ -197,6 +197,9 @@ void CollectLoot::hide(const rt::Ref<DisplayObject>& sprite, bool finish) {
             // A finished fade completes only once the loot has been handed
             // over, and only once (the hand-over itself decides otherwise).
             if (finish && self->handedOver) self->complete();
+            // Nothing is left to run: leaving the stage now finishes nothing
+            // (the step that called us holds the tracks it walks).
+            s->tracks = nullptr;
             // The holder goes with its last loot sprite.
             rt::Ref<platform::display::DisplayObjectContainer> holder = s->get_parent();
             orvexfl::OrvexFL::remove(s);

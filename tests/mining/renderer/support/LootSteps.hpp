@@ -18,3 +18,16 @@ inline void settle(const rt::Ref<mining::renderer::CollectLoot>& loot) {
 }
 
 }  // namespace loot_test
+
+namespace loot_test {
+
+// Settles every collection recorded in `CollectLoot::collects` (a test sets
+// it before the loot comes out) and empties the record.
+inline void settleRecorded() {
+  auto& all = mining::renderer::CollectLoot::collects;
+  if (!all) return;
+  for (int32_t i = 0; i < all->length(); ++i) settle(all->get(i)->get("loot").as<mining::renderer::CollectLoot>());
+  all = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
+}
+
+}  // namespace loot_test
