@@ -172,7 +172,7 @@ bool TreeAttack::isOwner() {
 bool TreeAttack::canHurt(const rt::Ref<world::Object>& o) {
   rt::Ref<world::Tree> tree = get_tree();
   if (!hasAttack() || !o || !tree || o.get() == static_cast<world::Object*>(tree.get())) return false;
-  return o->attackPower(rt::Dynamic(1), rt::Dynamic(0), rt::Dynamic(), rt::Dynamic(tree->isPlayer()), rt::Dynamic()) > 0;
+  return o->attackPower(rt::Dynamic(1), rt::Dynamic(0), rt::Dynamic(), rt::Dynamic(), rt::Dynamic(tree->isPlayer())) > 0;
 }
 
 rt::Ref<world::Blocker> TreeAttack::getClosestForAttack(int32_t dir) {
