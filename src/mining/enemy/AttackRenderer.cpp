@@ -35,7 +35,11 @@ void AttackRenderer::construct(const rt::Ref<rt::Object>& t, const rt::Ref<rt::S
   tile = t;
   deltaFrame = fps / 60;
   allowAppend = true;
-  if (tile) playAnimation(getAnim(rt::String("idle")), true, nullptr);
+  const rt::String first = getAnim(rt::String("idle"));
+  if (tile)
+    playAnimation(first, true, nullptr);
+  else
+    loop = true;
   attacks = list ? list : rt::make<rt::Array<rt::Ref<Attack>>>();
   walk_sound = walk;
   cooldownCancelAttack = cancel;
