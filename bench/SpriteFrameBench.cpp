@@ -3,7 +3,10 @@
 // (each cancels its renderer's scale and facing on the stage's frame event)
 // and 500 grown trees stepped by the frame hub, every tenth one swaying
 // through its hit animation (the hit starts again every 100 frames). Counters:
-// "us_per_frame" and "allocations_per_frame" over 1,000 frames a run.
+// "us_per_frame" and "allocations_per_frame" over 1,000 frames a run (the
+// frame of an empty stage, "stage_allocations_per_frame", allocates its
+// event: the sprites must add nothing to it), and "allocations_per_hit" for
+// the health events that start the sways.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -65,6 +68,14 @@ void BM_SpriteFrame(benchmark::State& state) {
   tiles::TileAnimation::setAnimation(rt::String("bench_oak.hit"),
                                      rt::Xml::parseElement(rt::String("<animation x='5' count='3' length='1'/>")));
 
+  // What a frame of an empty stage allocates (the stage's own frame event).
+  int64_t base = bench::allocationCount();
+  for (int f = 0; f < 100; ++f) {
+    platform::Lib::advanceTime(20);
+    platform::Lib::stage()->broadcastEnterFrame();
+  }
+  const double stageAllocations = static_cast<double>(bench::allocationCount() - base) / 100;
+
   auto holderInfo = rt::make<mining::world::ObjectInfo>(rt::String("bench_crate"), 10, view("<object id='bench_crate'/>"));
   std::vector<rt::Ref<BarHolder>> holders;
   for (int32_t i = 0; i < 1000; ++i) {
@@ -95,27 +106,38 @@ void BM_SpriteFrame(benchmark::State& state) {
   // The hit that makes a tree sway, with an attacker.
   auto hit = rt::make<mining::world::HealthEvent>(mining::world::Object::CHANGE_HEALTH, rt::Dynamic(holders[0]), -1);
 
-  int64_t frames = 0, allocations = 0, idle = 0;
+  int64_t frames = 0, allocations = 0, hitAllocations = 0, idle = 0;
   double micros = 0;
+  // The hits themselves (health events: the bars start their slide) are
+  // counted apart from the frames.
   auto frame = [&](int64_t f) {
-    if (f % 100 == 0)
+    if (f % 100 == 0) {
+      const int64_t before = bench::allocationCount();
       for (size_t i = 0; i < trees.size(); i += 10) trees[i]->dispatchEvent(hit);
+      hitAllocations += bench::allocationCount() - before;
+    }
+    const int64_t before = bench::allocationCount();
     platform::Lib::advanceTime(20);
     platform::Lib::stage()->broadcastEnterFrame();
+    allocations += bench::allocationCount() - before;
   };
   for (int64_t f = 0; f < 200; ++f) frame(f);  // warm: every cache and track made
+  allocations = hitAllocations = 0;
   for (auto _ : state) {
-    const int64_t before = bench::allocationCount();
     const auto start = std::chrono::steady_clock::now();
     for (int64_t f = 0; f < 1000; ++f) frame(f);
     micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    allocations += bench::allocationCount() - before;
     frames += 1000;
   }
   for (const auto& r : sprites) idle += r->animation == rt::String("bench_oak.idle") ? 1 : 0;
   bench::require(state, idle >= 400, "the trees do not idle");
+  const double perFrame = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  bench::require(state, perFrame <= stageAllocations, "the sprites allocate once warm");
   state.counters["us_per_frame"] = frames ? micros / static_cast<double>(frames) : 0;
-  state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  state.counters["allocations_per_frame"] = perFrame;
+  state.counters["stage_allocations_per_frame"] = stageAllocations;
+  state.counters["allocations_per_hit"] =
+      frames ? static_cast<double>(hitAllocations) / static_cast<double>(frames / 100 * (trees.size() / 10)) : 0;
 
   for (const auto& r : sprites) platform::Lib::current()->removeChild(r);
   for (const auto& h : holders)

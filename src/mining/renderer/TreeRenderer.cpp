@@ -37,6 +37,10 @@ const rt::String& kIdle() {
   static const rt::String s("idle");
   return s;
 }
+const rt::String& kHitType() {
+  static const rt::String s("hitType");
+  return s;
+}
 
 }  // namespace
 
@@ -152,10 +156,10 @@ void TreeRenderer::onHit(const rt::Ref<rt::Event>& e) {
 bool TreeRenderer::setHit(bool on) {
   rt::Ref<world::Tree> t = get_tree();
   rt::Ref<world::BushInfo> own = t ? t->getInfo() : nullptr;
-  if (!own || !own->xml || !own->xml->exists(rt::String("hitType"))) return false;
+  if (!own || !own->xml || !own->xml->exists(kHitType())) return false;
   rt::Ref<world::BushInfo> target = own;
   if (on) {
-    const rt::String hitType = own->xml->get(rt::String("hitType"));
+    const rt::String hitType = own->xml->get(kHitType());
     rt::Ref<world::ObjectInfo> found = hitType.isNull() || hitType.length() == 0 ? nullptr : world::ObjectInfo::get(hitType);
     target = rt::as<world::BushInfo>(found);
     // A variant that is missing or is no plant definition has no animations to
