@@ -237,5 +237,18 @@ int main(int argc, char** argv) {
   }
 
 
+  // Sounds of loot and death effects.
+  {
+    // A creature's death: a short squeal falling in pitch over a soft thud.
+    Noise n{0xdead50ffu};
+    write(folder, "creature_death.ogg", 0.3, 7901, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double f = 880 - 1400 * t;
+      const double squeal = std::sin(2 * kPi * f * t) * 0.3 * std::exp(-t * 9) * std::min(1.0, t / 0.01);
+      const double thud = (std::sin(2 * kPi * 90 * t) * 0.4 + n.next() * 0.1) * std::exp(-t * 25);
+      return static_cast<float>(squeal + thud);
+    });
+  }
+
   return 0;
 }

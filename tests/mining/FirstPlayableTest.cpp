@@ -30,6 +30,7 @@
 #include "runtime/io/Bytes.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
+#include "mining/renderer/support/LootSteps.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "platform/events/KeyboardEvent.hpp"
@@ -139,12 +140,17 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
     me->inventory->addItems(dirt, 1);  // a block to place
 
     // Walk right up to the pillar, then dig into it and collect its ore.
+    mining::renderer::CollectLoot::collects = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
     keyDown(KEY_RIGHT);
     ASSERT_TRUE(framesUntil([&] { return me->xPos >= 5 * 16; })) << "x " << me->xPos;
     EXPECT_EQ(me->yTile, 3 * 16);
     ASSERT_TRUE(framesUntil([&] { return front(6, 3).empty(); })) << "the pillar's foot is dug";
     keyUp(KEY_RIGHT);
     framesUntil([&] { return me->xPos % 16 == 0; }, 120);
+    // The ore hops out of the tile; its hop runs to the end here (the
+    // controller's frames do not step the frame hub).
+    loot_test::settleRecorded();
+    mining::renderer::CollectLoot::collects = nullptr;
     EXPECT_EQ(me->inventory->getItemCount(copper), 1);
 
     // Turn back when asked (a short press of the other key), so the block

@@ -6,6 +6,7 @@
 #include "mining/item/ItemCt.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/CollectLoot.hpp"
+#include "mining/renderer/support/LootSteps.hpp"
 #include "mining/support/CombatFixture.hpp"
 #include "runtime/ClassInfo.hpp"
 
@@ -108,6 +109,8 @@ TEST_F(PlayerMiningTest, LootOfAShownAreaFliesFromTheTileAndArrives) {
   EXPECT_EQ(rec->get("x").toFloat(), 48);
   EXPECT_EQ(rec->get("y").toFloat(), 72);
   EXPECT_EQ(rec->get("renderer").object(), field->renderer.get());
+  EXPECT_EQ(player->inventory->getItemCount(ore), 0);  // still in flight
+  loot_test::settle(rec->get("loot").as<mining::renderer::CollectLoot>());
   EXPECT_EQ(player->inventory->getItemCount(ore), 2);
   EXPECT_EQ(player->experience, 1);  // the rest of the break still happens
   field->renderer = nullptr;

@@ -47,9 +47,9 @@ bool NPCEventHandler::_cmdAddAnimation(const rt::Xml& x) {
     RT_TRACE(rt::Dynamic(rt::String("Event command \"addAnimation\" is not available yet: no ") + animationClass));
     return false;
   }
-  // (data path, element, target, variables, modal)
-  const rt::Dynamic args[] = {rt::Dynamic(nodePath()), rt::Dynamic(x.wrap(x.node())), target, rt::Dynamic(vars),
-                              rt::Dynamic(modal)};
+  // (data path, element, target, modal: runs while paused, variables)
+  const rt::Dynamic args[] = {rt::Dynamic(nodePath()), rt::Dynamic(x.wrap(x.node())), target, rt::Dynamic(modal),
+                              rt::Dynamic(vars)};
   const rt::Dynamic animation(kind->create(rt::Args(args, 5)));
   static const rt::Atom kSprite("sprite"), kRemove("remove");
   auto sprite = rt::ByName::interimField(animation, kSprite).as<platform::display::DisplayObject>();

@@ -1,29 +1,63 @@
 #include "mining/renderer/ItemBubble.hpp"
 
+#include "lerp/AlphaKeyframe.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "runtime/Math.hpp"
 #include "runtime/Reflect.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::renderer {
 
-ItemBubble::ItemBubble(double x, double y, const rt::Ref<rt::Object>& owner) : owner_(owner) {
+rt::Ref<rt::Function> ItemBubble::random;
+
+ItemBubble::ItemBubble(double x, double y, const rt::Ref<rt::Object>& selector) : itemSelector_(selector) {
+  addChild(tiles::Tile::makeIcon(rt::Dynamic(tiles::Tile::get(rt::String("item_bubble")))));
   set_x(x);
   set_y(y);
+  const double r = random ? random->call({}).toFloat() : rt::Math::random();
+  speech_frames = (r + 1) * TURN;
   set_visible(false);
 }
 
-void ItemBubble::turn() {
-  static const rt::Atom kNext("getNextItem");
-  elapsed = 0;
-  rt::Ref<rt::Object> owner = owner_.lock();
-  item = owner ? rt::Reflect::callField(rt::Dynamic(owner), kNext, {}).as<item::ItemInfo>() : nullptr;
-  set_visible(item != nullptr);
+rt::Ref<rt::Function> ItemBubble::step(void (ItemBubble::*then)()) {
+  rt::Ref<ItemBubble> self(this);
+  return rt::nativeFunction([self, then](rt::Args) {
+    ((*self).*then)();
+    return rt::Dynamic();
+  });
 }
 
 void ItemBubble::advanceFrame(double delta) {
   LerpSpriteFL::advanceFrame(delta);
-  if (!(delta > 0)) return;
-  elapsed += delta;
-  if (elapsed >= TURN) turn();
+  speech_frames -= delta;
+  if (speech_frames < 0) {
+    speech_frames += TURN;
+    turn();
+  }
 }
+
+void ItemBubble::turn() {
+  static const rt::Atom kNext("getNextItem");
+  rt::Ref<rt::Object> selector = itemSelector_.lock();
+  item = selector ? rt::Reflect::callField(rt::Dynamic(selector), kNext, {}).as<item::ItemInfo>() : nullptr;
+  if (!item) return;
+  orvexfl::OrvexFL::removeAllChildren(rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
+  rt::Ref<platform::display::DisplayObject> icon = item->createIcon();
+  if (icon) {
+    icon->set_x(3);
+    icon->set_y(3);
+    addChild(icon);
+  }
+  set_visible(true);
+  set_alpha(0);
+  lerp(rt::make<lerps::AlphaKeyframe>(1), FADE, step(&ItemBubble::next));
+}
+
+void ItemBubble::next() { lerp(rt::make<lerps::AlphaKeyframe>(1), FADE, step(&ItemBubble::hide)); }
+
+void ItemBubble::hide() { lerp(rt::make<lerps::AlphaKeyframe>(0), FADE, step(&ItemBubble::remove)); }
+
+void ItemBubble::remove() { set_visible(false); }
 
 }  // namespace mining::renderer
 
@@ -31,9 +65,15 @@ RT_REGISTER(mining::renderer::ItemBubble, "com.tamsinvoll.mining.renderer.ItemBu
 void mining::renderer::ItemBubble::__reflect(rt::ClassBuilder<mining::renderer::ItemBubble>& b) {
   using T = mining::renderer::ItemBubble;
   b.ctor<double, double, rt::Ref<rt::Object>>()
+      .field("speech_frames", &T::speech_frames)
       .field("item", &T::item)
-      .field("elapsed", &T::elapsed)
+      .property("itemSelector", &T::get_itemSelector, nullptr)
       .property("owner", &T::get_owner, nullptr)
+      .method("advanceFrame", &T::advanceFrame)
       .method("turn", &T::turn)
+      .method("next", &T::next)
+      .method("hide", &T::hide)
+      .method("remove", &T::remove)
+      .staticField("random", &T::random)
       .staticValue("TURN", rt::Dynamic(T::TURN));
 }

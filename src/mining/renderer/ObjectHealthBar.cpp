@@ -29,7 +29,11 @@ const rt::Atom kAddedToStage("addedToStage"), kRemovedFromStage("removedFromStag
 
 double ObjectHealthBar::ratioOf(const rt::Ref<world::Object>& o) {
   if (!o) return std::nan("");
-  return static_cast<double>(o->health) / static_cast<double>(o->getMaxHealth());
+  // No positive maximum gives no fraction at all (so the bar stays hidden),
+  // also for a negative maximum that would otherwise read as "hurt".
+  const double max = o->getMaxHealth();
+  if (!(max > 0)) return std::nan("");
+  return static_cast<double>(o->health) / max;
 }
 
 ObjectHealthBar::ObjectHealthBar(const rt::Ref<world::Object>& o, int32_t color, bool f)
@@ -85,7 +89,9 @@ void ObjectHealthBar::handle_frame(const rt::Ref<rt::Event>&) {
   rt::Ref<platform::display::DisplayObject> r = rt::as<platform::display::DisplayObject>(o->renderer);
   // A renderer squashed to nothing leaves no scale to cancel: the bar keeps
   // its place for that frame.
-  if (!r || r->get_scaleX() == 0 || r->get_scaleY() == 0) return;
+  if (!r || r->get_scaleX() == 0 || r->get_scaleY() == 0 || !std::isfinite(r->get_scaleX()) ||
+      !std::isfinite(r->get_scaleY()))
+    return;
   set_scaleX(1 / r->get_scaleX());
   set_scaleY(1 / r->get_scaleY());
   set_x(offX - std::floor(get_scaleX() * o->_width * 0.5 + 0.5));

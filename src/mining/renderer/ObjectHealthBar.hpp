@@ -12,8 +12,9 @@
 // It listens to nothing until it reaches the stage: each arrival subscribes
 // (`init`, never twice), each removal unsubscribes (`destroy`). Where the
 // owner moved the bar before its first arrival is kept as an offset.
-// A maximum health of 0 gives no finite fraction: the bar stays hidden and
-// its fill empty.
+// A maximum health of 0 or less gives no fraction: the bar stays hidden and
+// its fill empty. A renderer scaled to 0 (or to no number) leaves the bar
+// where it is for that frame.
 
 #include <cstdint>
 
@@ -70,8 +71,8 @@ class ObjectHealthBar : public controls::ProgressBar {
   // left edge, and down by its top. Name tags place themselves the same way.
   static void shiftByHitbox(platform::display::DisplayObject& sprite, const world::Object& o);
 
-  // health / maximum health as a floating-point division (not finite for a
-  // maximum of 0).
+  // health / maximum health as a floating-point division; not a number
+  // without an object or for a maximum of 0 or less.
   static double ratioOf(const rt::Ref<world::Object>& object);
 
  private:

@@ -157,7 +157,7 @@ void ObjectLayerRenderer::kill(const rt::Ref<world::RemoveEvent>& event, const r
   // The death effect sees the flag of the removal; whatever it held before
   // is in force again afterwards, also when the effect throws.
   orvexfl::transition::ActionKeyScope actionKey(actionFlag);
-  CollectLoot::kill(event ? event->element : nullptr, area.lock(), event ? event->killer : nullptr, o, sprite, 0);
+  CollectLoot::kill(event ? event->element : nullptr, area.lock(), event ? event->killer : nullptr, o, sprite, nullptr);
 }
 
 }  // namespace mining::renderer

@@ -45,7 +45,7 @@ RT_REGISTER(npctest::RecordingAnimation, "test.npc.RecordingAnimation", rt::Obje
 void npctest::RecordingAnimation::__reflect(rt::ClassBuilder<RecordingAnimation>& b) {
   using C = RecordingAnimation;
   b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
-     auto made = rt::make<C>(rt::arg(a, 0), rt::arg(a, 1), rt::arg(a, 2), rt::arg(a, 3), rt::arg(a, 4).toBool());
+     auto made = rt::make<C>(rt::arg(a, 0), rt::arg(a, 1), rt::arg(a, 2), rt::arg(a, 4), rt::arg(a, 3).toBool());
      if (!C::made) C::made = rt::make<rt::DynArray>();
      C::made->push(rt::Dynamic(made));
      return made;
@@ -92,7 +92,7 @@ TEST_F(NPCEventHandlerPresentationTest, ClockStepsAWholeTurnInTheGivenRotations)
     run(std::string("<clock back='b.png' hand='h.png' top='t.png' ") + c.attrs + "/><action>note('on')</action>");
     auto clock = rt::as<mining::renderer::ClockRenderer>(player->getGUI()->clock);
     ASSERT_TRUE(clock) << c.attrs;
-    EXPECT_EQ(clock->step, c.step) << c.attrs;
+    EXPECT_EQ(clock->degrees, c.step) << c.attrs;
     EXPECT_EQ(clock->hand, rt::String("h.png"));
     EXPECT_EQ(notes, std::vector<std::string>{"on"});
   }

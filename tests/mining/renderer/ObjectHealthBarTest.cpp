@@ -144,14 +144,41 @@ TEST_F(ObjectHealthBarTest, ReaddingKeepsTheFirstOffsetAndNeverDoublesListeners)
 }
 
 TEST_F(ObjectHealthBarTest, NoMaximumHealthKeepsTheBarHiddenAndItsFillEmpty) {
-  rt::Ref<Crate> c = crate(0);
-  c->health = 3;
+  struct Case {
+    int32_t max, health;
+  };
+  for (Case k : {Case{0, 3}, Case{0, 0}, Case{-5, 3}, Case{-5, -1}}) {
+    SCOPED_TRACE(std::to_string(k.max) + " " + std::to_string(k.health));
+    rt::Ref<Crate> c = crate(k.max);
+    c->health = k.health;
+    auto bar = rt::make<ObjectHealthBar>(c);
+    c->renderer->addChild(bar);
+    EXPECT_FALSE(bar->get_visible());
+    EXPECT_DOUBLE_EQ(bar->progress->get_scaleX(), 0);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_TRUE(std::isfinite(bar->progress->get_scaleX()));
+    c->setHealth(k.health + 1);
+    EXPECT_FALSE(bar->get_visible());
+  }
+}
+
+TEST_F(ObjectHealthBarTest, ARendererScaledToNothingLeavesTheBarWhereItIsForThatFrame) {
+  rt::Ref<Crate> c = crate();
   auto bar = rt::make<ObjectHealthBar>(c);
   c->renderer->addChild(bar);
-  EXPECT_FALSE(bar->get_visible());
-  EXPECT_DOUBLE_EQ(bar->progress->get_scaleX(), 0);
-  for (int i = 0; i < 5; ++i) frame();
-  EXPECT_TRUE(std::isfinite(bar->progress->get_scaleX()));
+  c->renderer->set_scaleX(-1);
+  stageFrame();
+  EXPECT_DOUBLE_EQ(bar->get_x(), 10);
+  for (double scale : {0.0, std::nan("")}) {
+    c->renderer->set_scaleX(scale);
+    stageFrame();
+    EXPECT_DOUBLE_EQ(bar->get_x(), 10);
+    EXPECT_DOUBLE_EQ(bar->get_scaleX(), -1);
+  }
+  c->renderer->set_scaleX(2);
+  stageFrame();
+  EXPECT_DOUBLE_EQ(bar->get_scaleX(), 0.5);
+  EXPECT_DOUBLE_EQ(bar->get_x(), -5);
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST_F(ObjectLayerRendererTest, AKilledObjectTurnsOpaqueThenDiesWithTheRemovalsF
   EXPECT_EQ(k->get(rt::Atom("killer")).as<rt::Object>().get(), static_cast<rt::Object*>(killer.get()));
   EXPECT_EQ(k->get(rt::Atom("object")).as<rt::Object>().get(), static_cast<rt::Object*>(o.get()));
   EXPECT_EQ(k->get(rt::Atom("area")).as<rt::Object>().get(), static_cast<rt::Object*>(renderer.get()));
-  EXPECT_EQ(k->get(rt::Atom("index")).toInt(), 0);
+  EXPECT_EQ(k->get(rt::Atom("yOffset")).toFloat(), 0);
+  EXPECT_TRUE(k->get(rt::Atom("onComplete")).isNull());
   // The flag held before the death effect is back afterwards.
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
   orvexfl::TouchAdapter::__is_action_key = true;

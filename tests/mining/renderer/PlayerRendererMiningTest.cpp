@@ -10,6 +10,7 @@
 #include "mining/State.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
+#include "mining/renderer/support/LootSteps.hpp"
 #include "mining/renderer/RecordedSound.hpp"
 #include "mining/renderer/SoundSink.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -180,8 +181,13 @@ TEST_F(PlayerRendererMiningTest, ABrokenOreHurtsWithItsSoundAndGivesItsItem) {
   enter(AsciiArea{{"  R ", "####"}}.with('R', {"rock1", "stone", 0, "glint"}), 1, 0);
   auto pick = equip("test_pick");
   const int32_t health = me->health;
+  mining::renderer::CollectLoot::collects = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   for (int i = 0; i < 40 && !front(2, 0).empty(); ++i) sprite->doMine(pick, 2, 0, 1.0, 0.0, 1, 0);
   EXPECT_EQ(front(2, 0), "");
+  // The ore hops out of the tile; its hop runs to the end here.
+  for (int32_t i = 0; i < mining::renderer::CollectLoot::collects->length(); ++i)
+    loot_test::settle(mining::renderer::CollectLoot::collects->get(i)->get("loot").as<mining::renderer::CollectLoot>());
+  mining::renderer::CollectLoot::collects = nullptr;
   EXPECT_LT(me->health, health);
   bool zap = false;
   for (int32_t i = 0; i < mining::renderer::SoundSink::recorded->length(); ++i)

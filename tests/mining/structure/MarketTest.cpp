@@ -356,9 +356,10 @@ TEST_F(MarketTest, OffersComeFromTheStockWhileShowOffersIsTrue) {
 
   // The bubble asks every 200 time units and hides while there is nothing.
   rt::Ref<MarketRenderer> hidden = offersOf("show_offers='false'");
+  hidden->bubble->speech_frames = 200;
   hidden->bubble->advanceFrame(199);
-  EXPECT_EQ(hidden->bubble->elapsed, 199);
-  hidden->bubble->advanceFrame(1);
+  EXPECT_EQ(hidden->bubble->speech_frames, 1);
+  hidden->bubble->advanceFrame(1.5);
   EXPECT_FALSE(hidden->bubble->item);
   EXPECT_FALSE(hidden->bubble->get_visible());
   r->market->inventory->addItems(item("tonic"), 1);  // after a restock: the new stock

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/renderer/support/LootSteps.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/EquipmentSlots.hpp"
@@ -262,11 +263,16 @@ TEST_F(StartAreaTest, TheNewPlayerStandsAtTheStartWithItsKitAndPlays) {
   const rt::Ref<mining::item::ItemInfo> grass = mining::item::ItemInfo::_get(rt::String("grass"));
   ASSERT_TRUE(grass);
   const int32_t here = me->xPos / 16;
+  mining::renderer::CollectLoot::collects = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   keyDown(KEY_DOWN);
   ASSERT_TRUE(framesUntil([&] { return front(here, row + 1).empty(); })) << "the cell below is dug";
   ASSERT_TRUE(framesUntil([&] { return me->yTile == (row + 1) * 16; }, 120)) << "y " << me->yTile;
   keyUp(KEY_DOWN);
   ASSERT_TRUE(framesUntil([&] { return me->yTile % 16 == 0; }, 120));
+  // The block hops out of the tile; its hop runs to the end here (the
+  // controller's frames do not step the frame hub).
+  loot_test::settleRecorded();
+  mining::renderer::CollectLoot::collects = nullptr;
   const int32_t collected = me->inventory->getItemCount(grass);
   EXPECT_GE(collected, 1);
   EXPECT_EQ(me->inventory->getItemCount(dirt), 20);
