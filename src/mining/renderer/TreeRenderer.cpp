@@ -201,7 +201,7 @@ void TreeRenderer::onKill(const rt::Dynamic& killer, const rt::Ref<rt::Object>& 
         double dir = 0;
         if (auto pr = rt::as<platform::display::DisplayObject>(p->renderer)) dir = pr->get_scaleX() > 0 ? -1 : 1;
         CollectLoot::collect(loot, areaRenderer, get_x() - (dir + 0.5) * tiles::Tile::SIZE,
-                             get_y() - tiles::Tile::SIZE * 0.5);
+                             get_y() - tiles::Tile::SIZE * 0.5, 3);
       }
     }
     if (areaRenderer) {
@@ -214,8 +214,8 @@ void TreeRenderer::onKill(const rt::Dynamic& killer, const rt::Ref<rt::Object>& 
       // shows and the death effect takes it away again.
       if (rt::Ref<platform::display::DisplayObjectContainer> parent = get_parent())
         parent->addChildAt(copy, parent->getChildIndex(rt::Ref<platform::display::DisplayObject>(this)));
-      CollectLoot::kill(element, areaRenderer, rt::Ref<rt::Object>(player), rt::Ref<rt::Object>(t), copy,
-                        static_cast<int32_t>(-tiles::Tile::SIZE * 0.5));
+      CollectLoot::kill(element, areaRenderer, rt::Ref<rt::Object>(player), rt::Ref<rt::Object>(t), copy, nullptr,
+                        -tiles::Tile::SIZE * 0.5);
     }
   }
   if (attack) attack->playIdle();

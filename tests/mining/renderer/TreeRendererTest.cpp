@@ -11,6 +11,7 @@
 
 #include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/support/LootSteps.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/renderer/CollectLoot.hpp"
 #include "mining/renderer/TreeAttack.hpp"
@@ -24,6 +25,7 @@
 #include "platform/Lib.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace {
 
@@ -65,6 +67,16 @@ class TreeRendererTest : public planttest::PlantFixture {
   // Registers the hit variant "test_oak_hit" (a tree definition).
   static void variant() {
     mining::world::ObjectInfo::loadInfo(treeInfo("id='test_oak_hit'"));
+  }
+  // Runs every keyframe sprite down to `depth` levels under c to its end.
+  static void settleUnder(const rt::Ref<platform::display::DisplayObjectContainer>& c, int depth) {
+    if (!c || depth == 0) return;
+    for (int32_t i = c->get_numChildren() - 1; i >= 0; --i) {
+      if (i >= c->get_numChildren()) continue;
+      rt::Ref<platform::display::DisplayObject> child = c->getChildAt(i);
+      if (auto s = rt::as<lerps::LerpSpriteBase>(child)) s->advanceFrame(1000);
+      settleUnder(rt::as<platform::display::DisplayObjectContainer>(child), depth - 1);
+    }
   }
   static void steps(const rt::Ref<TreeRenderer>& r, int n) {
     for (int i = 0; i < n; ++i) r->advanceFrame(1);
@@ -252,8 +264,11 @@ TEST_F(TreeRendererTest, TheDeathCopyStandsInTheTreesPlaceAndTheTreeStartsOver) 
   EXPECT_EQ(copy->get_x(), 40);
   EXPECT_EQ(kill->get("object").as<Tree>().get(), t.get());
   EXPECT_EQ(kill->get("killer").as<mining::Player>().get(), player.get());
-  EXPECT_EQ(kill->get("index").toInt(), -8);
-  // The stand-in death effect takes the copy away again; the tree keeps its place.
+  EXPECT_EQ(kill->get("yOffset").toFloat(), -8);
+  // The copy fades in the tree's place and is taken away at the end.
+  EXPECT_EQ(copy->get_parent().get(), parent.get());
+  EXPECT_EQ(parent->getChildIndex(copy), index);
+  for (int i = 0; i < 12; ++i) copy->advanceFrame(1);
   EXPECT_FALSE(copy->get_parent());
   EXPECT_EQ(parent->getChildIndex(r), index);
   // Back at the first stage with its own definition; the attack sprite idles.
@@ -282,27 +297,40 @@ TEST_F(TreeRendererTest, AFelledTreeLeavesNothingAlive) {
   show();
   field->addObject(player);
   variant();
-  auto fell = [this] {
-    rt::Ref<Tree> t = planted(treeInfo("hitType='test_oak_hit'", "<attacks damage='2'/><loot id='log' count='1'/>"));
+  rt::Ref<TreeInfo> oak = treeInfo("hitType='test_oak_hit'", "<attacks damage='2'/><loot id='log' count='1'/>");
+  // No felling records: they would hold what they record.
+  TreeRenderer::kills = nullptr;
+  rt::WeakRef<Tree> tree;
+  rt::WeakRef<TreeRenderer> sprite_;
+  rt::WeakRef<TreeAttack> attack;
+  rt::WeakRef<lerps::LerpSpriteBase> copy;
+  {
+    rt::Ref<Tree> t = planted(oak);
     auto r = sprite(t);
+    tree = t;
+    sprite_ = r;
+    attack = r->attack;
     t->setHealth(t->health - 5, true, rt::Dynamic(player));
     steps(r, 10);
+    CollectLoot::kills = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
     r->onKill(rt::Dynamic(player), nullptr);
+    ASSERT_EQ(CollectLoot::kills->length(), 1);
+    auto dying = CollectLoot::kills->get(0)->get("sprite").as<lerps::LerpSpriteBase>();
+    copy = dying;
+    CollectLoot::kills = nullptr;
+    // The death effect and the loot run to their ends.
+    for (int i = 0; i < 12; ++i) dying->advanceFrame(1);
+    loot_test::settleRecorded();
+    for (int round = 0; round < 8; ++round) settleUnder(field->renderer, 3);
     platform::Lib::current()->removeChild(r);
     shown.clear();
     field->objects->destroyObject(t, nullptr, nullptr);
-    CollectLoot::collects = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
-    player->inventory->clear();
-  };
-  // No test records: they would hold what they record.
-  TreeRenderer::kills = nullptr;
-  CollectLoot::kills = nullptr;
-  fell();  // warms the shared holders
+  }
   rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  fell();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  EXPECT_FALSE(copy.lock());
+  EXPECT_FALSE(tree.lock());
+  EXPECT_FALSE(sprite_.lock());
+  EXPECT_FALSE(attack.lock());
 }
 
 TEST_F(TreeRendererTest, TheHealthBarIsGreenAndHiddenAtFullOrNoHealth) {
