@@ -99,6 +99,10 @@ TEST_F(TreeRendererTest, AGrownTreeIdlesAndAGrowingOneShowsItsStage) {
   anim("test_pine.grow", "<animation count='2' length='1'/>");
   rt::Ref<Tree> pine = planted(treeInfo("id='test_pine'"), 300);
   EXPECT_EQ(rt::cast<TreeRenderer>(pine->getRenderer())->animation.std(), "test_pine.grow");
+  // "glow" = "true" draws through the glow pass.
+  EXPECT_FALSE(r->glow);
+  EXPECT_TRUE(rt::cast<TreeRenderer>(planted(treeInfo("glow='true'"), 400)->getRenderer())->glow);
+  EXPECT_FALSE(rt::cast<TreeRenderer>(planted(treeInfo("glow='yes'"), 500)->getRenderer())->glow);
   EXPECT_TRUE(TreeRenderer::bounds);
   EXPECT_EQ(TreeRenderer::bounds->height, tiles::Tile::SIZE + 100);
 }
