@@ -50,7 +50,7 @@ bool NPCEventHandler::_cmdAttack(const rt::Xml& x) {
   if (has(x, "cooldown")) attack->cooldown = floatAttr(x, "cooldown", 0);
   // The attack keeps its element (an attack record holds no data path).
   attack->xml = held(x);
-  fighter->attackWith(rt::Dynamic(target), attack, rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+  fighter->attackWith(target, attack);
   return false;
 }
 

@@ -39,7 +39,7 @@ class NPCEventHandlerCombatTest : public npctest::CommandFixtureA {
     return r;
   }
   static rt::Ref<Attack> attackAt(const rt::Ref<AttackRenderer>& r, int32_t i) {
-    return r->attacks->get(i).as<rt::DynArray>()->get(1).as<Attack>();
+    return r->started->get(i).as<rt::DynArray>()->get(1).as<Attack>();
   }
 };
 
@@ -56,10 +56,10 @@ TEST_F(NPCEventHandlerCombatTest, AttackWithoutObjectIsTheScriptsOwnAndReadsTheE
   auto h = acting(vars, rt::Dynamic(me));
   EXPECT_FALSE(run(h, "<attack target='foe' damage='x' type='beam' range='2' cost='1.5'/>"));
   EXPECT_FALSE(run(h, "<attack damage='7' animation='swing' cooldown='0.25'/>"));
-  ASSERT_TRUE(r->attacks);
-  ASSERT_EQ(r->attacks->length(), 2);
+  ASSERT_TRUE(r->started);
+  ASSERT_EQ(r->started->length(), 2);
   rt::Ref<Attack> first = attackAt(r, 0);
-  EXPECT_EQ(r->attacks->get(0).as<rt::DynArray>()->get(0).as<npctest::Dummy>().get(), foe.get());
+  EXPECT_EQ(r->started->get(0).as<rt::DynArray>()->get(0).as<npctest::Dummy>().get(), foe.get());
   EXPECT_EQ(first->damage, 0);
   EXPECT_EQ(first->type, rt::String("beam"));
   EXPECT_EQ(first->animation, rt::String("attack"));
@@ -72,7 +72,7 @@ TEST_F(NPCEventHandlerCombatTest, AttackWithoutObjectIsTheScriptsOwnAndReadsTheE
   EXPECT_EQ(second->damage, 7);
   EXPECT_EQ(second->animation, rt::String("swing"));
   EXPECT_DOUBLE_EQ(second->cooldown, 0.25);
-  EXPECT_TRUE(r->attacks->get(1).as<rt::DynArray>()->get(0).isNull());
+  EXPECT_TRUE(r->started->get(1).as<rt::DynArray>()->get(0).isNull());
 }
 
 TEST_F(NPCEventHandlerCombatTest, DamageWithoutAttackerLosesHealthAndPlaysTheEffectOnlyOnALoss) {
@@ -222,7 +222,7 @@ TEST_F(NPCEventHandlerCombatTest, NothingHappensWhenTheHandlerDoesNotAct) {
   EXPECT_FALSE(run(h, "<damage object='d' damage='2'/>"));
   EXPECT_FALSE(run(h, "<hitEffect object='d'/>"));
   EXPECT_FALSE(run(h, "<projectile id='p'/>"));
-  EXPECT_FALSE(r->attacks);
+  EXPECT_FALSE(r->started);
   EXPECT_TRUE(d->hits.empty());
   EXPECT_TRUE(d->effects.empty());
   EXPECT_EQ(field->projectiles->length(), 0);

@@ -62,7 +62,7 @@ TEST_F(PlantDataTest, EveryPlantReadsWithItsArtAndRipensOnItsLastFrame) {
     ASSERT_TRUE(tiles::TileAnimation::find(grow));
     // The sprite shows the unripe plant up to grown and the ripe one past it.
     rt::Ref<Bush> b = rt::cast<Bush>(info->create(rt::Dynamic(0), rt::Dynamic(0)));
-    auto r = rt::cast<mining::world::_Bush::BushRenderer>(b->getRenderer());
+    auto r = rt::cast<tiles::render::TileAnimationRenderer>(b->getRenderer());
     EXPECT_EQ(r->current, 4);
     r->setFrame(info->grown);
     EXPECT_EQ(r->current, 3);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/renderer/TreeAttack.hpp"
 #include "mining/MyAchievements.hpp"
 #include "mining/State.hpp"
 #include "mining/world/Element.hpp"
@@ -193,6 +194,8 @@ TEST_F(TreeTest, AZeroHealthWithoutDeathHandlingStillFells) {
 
 TEST_F(TreeTest, TheFellingDropsTheKillLootWhileShown) {
   show();
+  // The loot flies to the feller in the feller's area.
+  field->addObject(player);
   rt::Ref<Tree> t = planted(treeInfo("", "<loot id='log' count='3'/>"));
   t->getRenderer();
   t->loseHealth(100, mining::world::Object::IGNORE_ARMOR, rt::Dynamic(player));
@@ -244,7 +247,7 @@ TEST_F(TreeTest, EffectsSitHigherAndOnlyTheAttackSpriteTakesFrameSpeed) {
   EXPECT_EQ(fx->get_y(), -8);
   t->setFrameSpeed(rt::Dynamic(r), 0.5);
   EXPECT_EQ(r->frameSpeed, 1);
-  r->attack = rt::make<lerps::LerpSpriteFL>();
+  r->attack = rt::create<mining::renderer::TreeAttack>(t, rt::Xml::parseElement(rt::String("<attacks damage='1'/>")));
   t->setFrameSpeed(rt::Dynamic(r), 0.5);
   EXPECT_EQ(r->attack->frameSpeed, 0.5);
   EXPECT_EQ(r->frameSpeed, 1);
