@@ -1,0 +1,52 @@
+#include "mining/ui/StringRenderer.hpp"
+
+#include "controls/ItemHandler.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "mining/ui/TextButton.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Static.hpp"
+
+namespace mining::ui {
+
+StringRenderer::StringRenderer(const rt::String& section, const rt::Ref<rt::Object>& handler, double width)
+    : section(section), width(width), handler_(handler) {}
+
+rt::Ref<orvex::common::mutables::Mutable> StringRenderer::mutableFromId(const rt::String& section,
+                                                                         const rt::String& id) {
+  if (section.isNull()) return rt::make<orvex::common::mutables::Static>(rt::Dynamic(id));
+  if (rt::Ref<orvex::common::mutables::Mutable> m = orvex::common::Lang::getTextFromTitle(id)) return m;
+  return orvex::common::Lang::getText(section, id);
+}
+
+rt::Ref<platform::display::DisplayObject> StringRenderer::create(const rt::Dynamic& data, double x, double y) {
+  const rt::String id = data.isNull() ? rt::String() : data.toString();
+  rt::WeakRef<rt::Object> handler = handler_;
+  auto click = rt::nativeFunction([handler, data](rt::Args) {
+    if (rt::Ref<rt::Object> h = handler.lock()) controls::ItemHandler::selectOf(h, data);
+    return rt::Dynamic();
+  });
+  return rt::make<TextButton>(x, y, rt::Dynamic(mutableFromId(section, id)), click, rt::Dynamic(), width);
+}
+
+void StringRenderer::update(const rt::Ref<platform::display::DisplayObject>&, const rt::Dynamic&) {}
+
+double StringRenderer::getWidth() { return width; }
+
+double StringRenderer::getHeight(const rt::Dynamic&) { return Prompt::lineHeight(); }
+
+}  // namespace mining::ui
+
+RT_REGISTER(mining::ui::StringRenderer, "com.tamsinvoll.mining.ui.StringRenderer", rt::Object)
+void mining::ui::StringRenderer::__reflect(rt::ClassBuilder<StringRenderer>& b) {
+  using R = StringRenderer;
+  b.ctor<rt::String, rt::Ref<rt::Object>, double>(rt::opt(80.0))
+      .implements(controls::ListItemRenderer::__staticClass())
+      .field("section", &R::section)
+      .property("handler", &R::get_handler, &R::set_handler)
+      .field("width", &R::width)
+      .method("create", &R::create)
+      .method("update", &R::update)
+      .method("getWidth", &R::getWidth)
+      .method("getHeight", &R::getHeight)
+      .staticMethod("mutableFromId", &R::mutableFromId);
+}
