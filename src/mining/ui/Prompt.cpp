@@ -122,6 +122,11 @@ void Prompt::onCancel() {
   controls::ClickableWindow::onCancel();
 }
 
+void Prompt::close() {
+  answered = true;
+  controls::ClickableWindow::close();
+}
+
 void Prompt::accept() {
   if (onAccept)
     confirm();

@@ -58,6 +58,8 @@ class Prompt : public controls::ClickableWindow {
   // Runs f (when not null), then closes.
   void cancel(const rt::Ref<rt::Function>& f);
   void onCancel() override;
+  // Closing in any way (the close button too) ends the answering.
+  void close() override;
   // Programmatic answers: `accept` presses Yes (OK in an information box),
   // `decline` presses No (the close of an information box).
   void accept();
