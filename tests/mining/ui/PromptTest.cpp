@@ -2,10 +2,13 @@
 // closing slide, none on a second answer), its layout and its selection.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "controls/CloseButton.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/PromptFixture.hpp"
 #include "orvex/common/mutable/Static.hpp"
+#include "runtime/CycleCollector.hpp"
 
 namespace {
 
@@ -95,6 +98,55 @@ TEST_F(PromptTest, ALongTextGrowsTheWindowDownward) {
   auto longOne = rt::make<Prompt>(box(), text(longText.c_str()), nullptr);
   EXPECT_EQ(longOne->__width, shortOne->__width);
   EXPECT_GT(longOne->__height, shortOne->__height);
+}
+
+}  // namespace
+
+#include "mining/ui/Choice.hpp"
+#include "mining/ui/CountPrompt.hpp"
+#include "mining/ui/GetDir.hpp"
+#include "mining/ui/TextInput.hpp"
+
+namespace {
+
+// The windows here have no close button: a controls::CloseButton does not
+// get freed with its window yet.
+TEST_F(PromptTest, ClosedPromptsLeaveNothingAlive) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  const std::function<void()> kinds[] = {
+      [this] { show(make(true, true, true, false))->accept(); },
+      [this] { show(make(false, false, false, false))->accept(); },
+      [this] { show(make(true, false, false, false))->decline(); },
+      [this] { show(rt::make<mining::ui::TextInput>(box(), text("Name?"), record("typed"), rt::String("x")))->confirm(); },
+      [this] { show(rt::create<mining::ui::CountPrompt>(box(), text("How many?"), record("n"), 0, 9, 1))->confirm(); },
+      [this] {
+        auto ids = rt::make<rt::DynArray>();
+        auto fns = rt::make<rt::DynArray>();
+        ids->push(rt::Dynamic(rt::String("a")));
+        fns->push(rt::Dynamic(record("a")));
+        show(rt::make<mining::ui::Choice>(box(), rt::String(), ids, fns, 80, true, false))->choose(0);
+      },
+      [this] { rt::make<mining::ui::GetDir>(rt::Dynamic(rt::String("Where?")), record("dir"))->choose(rt::String("up")); },
+  };
+  for (const auto& kind : kinds) kind();  // caches and names made on first use
+  slideOut();
+  calls.clear();
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(static_cast<int>(&kind - kinds));
+    auto once = [&] {
+      kind();
+      slideOut();
+      calls.clear();
+    };
+    once();
+    rt::collectCycles();
+    rt::collectCycles();
+    const int64_t live = rt::Object::liveCount();
+    for (int i = 0; i < 3; ++i) once();
+    rt::collectCycles();
+    rt::collectCycles();
+    EXPECT_LE(rt::Object::liveCount(), live);  // engine caches may shrink, nothing of ours stays
+  }
 }
 
 }  // namespace
