@@ -48,6 +48,8 @@
 #include "runtime/Throw.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/Zlib.hpp"
+#include "mining/ui/MyFormattedText.hpp"
+#include "orvexfl/ui/FormattedTooltip.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -238,6 +240,9 @@ void Main::construct() {
     healFont->set(Dynamic(orvex::common::Lang::getFontCached(String("data/fonts/heal.fnt"))));
     // 9-11: the widget skins, right after the fonts.
     installSkins();
+    // Formatted tooltips show the game's markup (after the skins).
+    orvexfl::ui::FormattedTooltip::createFormattedText =
+        rt::fn([](int32_t width, int32_t align) { return myCreateFormattedText(width, align); });
     // 12-13.
     inflateSlots();
     lerps::PositionKeyframe::ROUND = true;
@@ -302,6 +307,10 @@ void Main::init(const rt::Ref<rt::Event>& event) {
   AdvApp::init(event);
   if (fullRes) addChildAt(fullRes, 1);
   orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
+}
+
+rt::Ref<orvexfl::FormattedText> Main::myCreateFormattedText(int32_t width, int32_t align) {
+  return rt::make<ui::MyFormattedText>(width, true, rt::String(), align);
 }
 
 }  // namespace mining

@@ -173,8 +173,10 @@ TEST_F(NPCEventHandlerPresentationTest, DialogueWaitsUntilTheBoxCloses) {
   EXPECT_TRUE(notes.empty());
   ASSERT_EQ(mining::ui::DialogueBox::open->length(), 1);
   auto box = mining::ui::DialogueBox::open->get(0);
-  EXPECT_EQ(box->text.toString(), rt::String("Hello Mira"));
+  EXPECT_EQ(box->markup, rt::String("Hello Mira"));
   box->close();
+  EXPECT_TRUE(notes.empty());  // the box slides out first
+  frame(12);
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
   EXPECT_EQ(mining::ui::DialogueBox::open->length(), 0);
   // The player dismisses a box with "select" or "cancel".
@@ -183,6 +185,7 @@ TEST_F(NPCEventHandlerPresentationTest, DialogueWaitsUntilTheBoxCloses) {
   tap("up");
   EXPECT_TRUE(notes.empty());
   tap("cancel");
+  frame(12);
   EXPECT_EQ(notes, std::vector<std::string>{"dismissed"});
   // Nothing to say opens nothing and goes on.
   run("<dialogue/><action>note('nothing')</action>");

@@ -96,6 +96,7 @@ TEST_F(EnchantRecipeTest, OperatingLearnsAfterTheDialogueOnce) {
   ASSERT_EQ(boxes(), 1u);
   EXPECT_FALSE(learned("altar", sword));
   DialogueBox::open->get(0)->close();
+  frame(12);  // the box slides out, then its callback runs
   EXPECT_TRUE(learned("altar", sword));
   EXPECT_EQ(areatest::AreaFixture::loggedCount("learned"), 1u);
 
@@ -103,6 +104,7 @@ TEST_F(EnchantRecipeTest, OperatingLearnsAfterTheDialogueOnce) {
   s->onOperate(player);
   ASSERT_EQ(boxes(), 1u);  // the first one closed
   DialogueBox::open->get(0)->close();
+  frame(12);  // the box slides out, then its callback runs
   EXPECT_EQ(areatest::AreaFixture::loggedCount("learned"), 1u);
 }
 
@@ -202,6 +204,7 @@ TEST_F(EnchantRecipeTest, TheScriptFunctionLearnsForTheLocalPlayer) {
   ASSERT_EQ(boxes(), 1u);
   EXPECT_FALSE(learned("scroll", sword));
   DialogueBox::open->get(0)->close();
+  frame(12);  // the box slides out, then its callback runs
   EXPECT_TRUE(learned("scroll", sword));
   EXPECT_EQ(notes, (std::vector<std::string>{"done"}));
 
