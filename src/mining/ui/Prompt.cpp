@@ -61,8 +61,7 @@ double Prompt::heightOf(const rt::Ref<MyFormattedText>& text) {
 
 rt::Ref<TextButton> Prompt::addButton(controls::ClickableWindow& window, double x, double y, const char* section,
                                       const char* key, const rt::Ref<rt::Function>& action) {
-  auto button = rt::make<TextButton>(
-      x, y, rt::Dynamic(orvex::common::Lang::getText(rt::String(section), rt::String(key))), action);
+  auto button = rt::make<TextButton>(x, y, orvex::common::Lang::getText(rt::String(section), rt::String(key)), action);
   const rt::Ref<platform::display::DisplayObjectContainer> self(&window);
   window.addChild(button);
   window.clickables->clickables->addClickable(button, self, 1);

@@ -2,7 +2,7 @@
 
 #include "controls/ItemHandler.hpp"
 #include "mining/ui/Prompt.hpp"
-#include "mining/ui/TextButton.hpp"
+#include "mining/ui/StringButton.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
 
@@ -20,12 +20,7 @@ rt::Ref<orvex::common::mutables::Mutable> StringRenderer::mutableFromId(const rt
 
 rt::Ref<platform::display::DisplayObject> StringRenderer::create(const rt::Dynamic& data, double x, double y) {
   const rt::String id = data.isNull() ? rt::String() : data.toString();
-  rt::WeakRef<rt::Object> handler = handler_;
-  auto click = rt::nativeFunction([handler, data](rt::Args) {
-    if (rt::Ref<rt::Object> h = handler.lock()) controls::ItemHandler::selectOf(h, data);
-    return rt::Dynamic();
-  });
-  return rt::make<TextButton>(x, y, rt::Dynamic(mutableFromId(section, id)), click, rt::Dynamic(), width);
+  return rt::make<StringButton>(handler_.lock(), mutableFromId(section, id), id, x, y, width, Prompt::lineHeight());
 }
 
 void StringRenderer::update(const rt::Ref<platform::display::DisplayObject>&, const rt::Dynamic&) {}

@@ -9,8 +9,8 @@
 // id; otherwise the text reference id resolves to (a ">>" literal, a
 // "section.id" reference, a template), else the text `id` of `section`.
 //
-// Interim rows: the rows are the game's text buttons (TextButton); they do
-// not report hovers to the handler yet.
+// Rows are StringButtons: a click reports onSelect(id), hovering
+// onHover(id).
 
 #include "controls/ListItemRenderer.hpp"
 #include "orvex/common/mutable/Mutable.hpp"

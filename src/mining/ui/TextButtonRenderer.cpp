@@ -35,7 +35,7 @@ rt::Ref<platform::display::DisplayObject> TextButtonRenderer::create(const rt::D
     if (!f.isNull()) rt::callFunction(f, {data});
     return rt::Dynamic();
   });
-  return rt::make<TextButton>(x, y, rt::Dynamic(labelOf(id)), click, rt::Dynamic(), width);
+  return rt::make<TextButton>(x, y, labelOf(id), click, width);
 }
 
 void TextButtonRenderer::update(const rt::Ref<platform::display::DisplayObject>&, const rt::Dynamic&) {}

@@ -10,7 +10,7 @@
 #include "mining/ui/PromptFixture.hpp"
 #include "mining/ui/ScrollChoice.hpp"
 #include "mining/ui/StringRenderer.hpp"
-#include "mining/ui/TextButton.hpp"
+#include "mining/ui/StringButton.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
 
@@ -140,10 +140,11 @@ TEST_F(ChoiceListTest, LabelsAreMeasuredWithoutTagsAndResolvedBySection) {
   EXPECT_EQ(mining::ui::StringRenderer::mutableFromId(rt::String("actions"), rt::String(">>Literal"))->get().toString(),
             rt::String("Literal"));
   auto c = rt::make<Choice>(box(), rt::String(), strings({"one"}), functions({"one"}));
-  auto row = rt::as<mining::ui::TextButton>(c->sprite->getChildAt(0));
+  auto row = rt::as<mining::ui::StringButton>(c->sprite->getChildAt(0));
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->text.as<orvex::common::mutables::Mutable>()->get().toString(), rt::String("one"));
-  EXPECT_EQ(row->width, 80);
+  EXPECT_EQ(row->__label->get().toString(), rt::String("one"));
+  EXPECT_EQ(row->str, rt::String("one"));
+  EXPECT_EQ(row->getPos()->width, 80);
 }
 
 TEST_F(ChoiceListTest, TheScrollingListKeepsItsWidthAndChoosesAsTheListDoes) {

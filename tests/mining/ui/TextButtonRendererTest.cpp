@@ -52,7 +52,7 @@ TEST_F(TextButtonRendererTest, AClickCallsOnSelectByNameAndNothingWithoutIt) {
   auto row = rt::as<mining::ui::TextButton>(r->create(rt::Dynamic(rt::String("play")), 8, 16));
   ASSERT_TRUE(row);
   EXPECT_EQ(row->get_x(), 8);
-  EXPECT_EQ(row->width, 40);
+  EXPECT_EQ(row->getPos()->width, 40);
   row->press();
   EXPECT_EQ(chosen, std::vector<std::string>{"play"});
 
