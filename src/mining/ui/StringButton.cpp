@@ -31,10 +31,7 @@ double defaultLineHeight() {
 
 // The markup label laid out in `width` with `align`.
 rt::Ref<MyFormattedText> makeLabel(double width, const rt::String& text, int32_t align) {
-  (void)align;  // the markup text takes its alignment with its construction
-  auto t = rt::make<MyFormattedText>(width);
-  t->setText(text);
-  return t;
+  return rt::make<MyFormattedText>(width, true, text, align);
 }
 
 rt::String textOf(const rt::Ref<Mutable>& m) {

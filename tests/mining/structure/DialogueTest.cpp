@@ -163,8 +163,9 @@ TEST_F(DialogueTest, ReadingShowsTheTextMarksItReadAndRunsAfterReadOnClose) {
   EXPECT_FALSE(d->isRead(other));
   EXPECT_TRUE(orvexfl::achievement::Achievements::instance->hasAchievement(rt::String("first_sign")));
   EXPECT_FALSE(areatest::AreaFixture::loggedPrefix("afterRead"));
+  frame(11);  // the box slides in (a framed box ignores closing meanwhile)
   box()->close();
-  frame(12);  // the box slides out, then its callback runs
+  frame(12);  // it slides out, then its callback runs
   EXPECT_TRUE(areatest::AreaFixture::logged("afterRead true"));
   EXPECT_EQ(boxes(), 0);
 
@@ -174,8 +175,9 @@ TEST_F(DialogueTest, ReadingShowsTheTextMarksItReadAndRunsAfterReadOnClose) {
   ASSERT_EQ(boxes(), 1);
   EXPECT_EQ(box()->markup.std(), "Gone fishing");
   EXPECT_TRUE(other->state->getFlag(rt::String("Gone fishing.read")));
+  frame(11);  // the box slides in (a framed box ignores closing meanwhile)
   box()->close();
-  frame(12);  // the box slides out, then its callback runs
+  frame(12);  // it slides out, then its callback runs
 }
 
 TEST_F(DialogueTest, ANullTitleShowsNothingButStillGrantsTheAchievement) {

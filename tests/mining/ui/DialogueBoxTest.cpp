@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/support/ModelFixture.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/RevealText.hpp"
 #include "orvexfl/SolidDrawable.hpp"
 #include "platform/display/Stage.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
 
 namespace markuptest {
@@ -188,6 +191,31 @@ TEST_F(DialogueBoxTest, WithoutAWindowSkinTheBoxHasNoFrameAndStillWorks) {
   box->onEmptySelect();
   untilGone(box);
   EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogueBoxTest, ClosedBoxesLeaveNothingAlive) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  auto once = [this] {
+    auto talker = rt::make<Talker>();
+    auto box = DialogueBox::show(rt::String("A [b]short[/b] line [item=gem] [icon=gem]"), rt::Dynamic(talker), counter());
+    frame(12);
+    box->onEmptySelect();
+    box->onEmptySelect();
+    untilGone(box);
+    frame(2);
+  };
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(model_test::view("<item id='gem'/>")));
+  for (int i = 0; i < 3; ++i) once();  // caches and interned names made on first uses
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 6; ++i) once();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
+  EXPECT_EQ(closed, 9);
 }
 
 }  // namespace
