@@ -23,6 +23,10 @@ class PlayerEquipment : public orvexfl::InitSprite {
 
   rt::WeakRef<rt::Object> player;
 
+  // Nothing to hook up while the window draws nothing.
+  void init(const rt::Ref<rt::Event>&) override {}
+  void destroy(const rt::Ref<rt::Event>&) override {}
+
   static void allocateSkill(const rt::Ref<rt::Object>& player);
 };
 

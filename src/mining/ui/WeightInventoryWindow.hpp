@@ -20,6 +20,10 @@ class WeightInventoryWindow : public orvexfl::InitSprite {
   static rt::Ref<rt::DynArray> opened;
 
   rt::WeakRef<rt::Object> player;
+
+  // Nothing to hook up while the window draws nothing.
+  void init(const rt::Ref<rt::Event>&) override {}
+  void destroy(const rt::Ref<rt::Event>&) override {}
 };
 
 }  // namespace mining::ui

@@ -26,10 +26,12 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
-#include "runtime/Collector.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace {
@@ -166,7 +168,11 @@ TEST_F(GUITest, PartsAreBuiltInOrderAtTheirPlacesAndReusedByARebuild) {
   EXPECT_EQ(equip->get_y(), height() - 34);
   EXPECT_TRUE(equip->get_stage());
   EXPECT_EQ(hud->builds, 2);
-  EXPECT_EQ(hud->teardowns, 2);  // the rebuild tore the current HUD down first
+  EXPECT_EQ(hud->teardowns, 1);
+  hud->init();  // building the current HUD again tears it down first
+  EXPECT_EQ(hud->teardowns, 2);
+  EXPECT_EQ(hud->equip.get(), equip.get());
+  EXPECT_TRUE(equip->get_stage());
 }
 
 TEST_F(GUITest, HideAllWithBarsLeavesOutEverySwitchedPart) {
@@ -176,7 +182,9 @@ TEST_F(GUITest, HideAllWithBarsLeavesOutEverySwitchedPart) {
   EXPECT_FALSE(hud->coins || hud->equip || hud->questlog || hud->inventory || hud->mods || hud->projectiles ||
                hud->projectiles_offhand || hud->equipb);
   EXPECT_EQ(hud->hotkey->length(), 0);
-  for (DisplayObject* part : parts(hud)) EXPECT_EQ(part, hud->bars.get());
+  EXPECT_TRUE(hud->hasClock());
+  for (DisplayObject* part : parts(hud))
+    if (part->get_stage()) EXPECT_EQ(part, hud->bars.get());
 }
 
 TEST_F(GUITest, TheWindowCountReadsZeroDuringABuildAndIsRestoredAfterEvenWhenItThrows) {
@@ -281,9 +289,20 @@ TEST_F(GUITest, TheClockGoesUnderTheOtherPartsAndCanBeTakenAway) {
   EXPECT_FALSE(face->get_stage());
   hud->init();
   EXPECT_TRUE(face->get_stage());
-  EXPECT_EQ(parts(hud).back(), face.get());
-  hud->setClock(nullptr);
+  auto holder = rt::as<DisplayObject>(hud->clock);
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(face->get_parent().get(), holder.get());
+  EXPECT_TRUE(hud->elements->contains(holder));
+  // Set on the current HUD, a clock goes to the bottom of the HUD's layer.
+  auto other = rt::make<platform::display::Sprite>();
+  hud->setClock(other);
   EXPECT_FALSE(face->get_stage());
+  auto layer = rt::as<DisplayObject>(hud->clock)->get_parent();
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->getChildIndex(rt::as<DisplayObject>(hud->clock)), 0);
+  EXPECT_GT(layer->getChildIndex(hud->equip->get_parent()), 0);
+  hud->setClock(nullptr);
+  EXPECT_FALSE(other->get_stage());
   EXPECT_FALSE(hud->hasClock());
 }
 
