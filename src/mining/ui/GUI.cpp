@@ -7,6 +7,7 @@
 #include "controls/Controller.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/ui/Coins.hpp"
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/InventoryButton.hpp"
 #include "mining/ui/ItemButton.hpp"
@@ -109,11 +110,7 @@ void GUI::_init(const rt::Ref<tiles::Tile>& tile) {
   const rt::Ref<rt::Object> box = container();
 
   if (includeCoins()) {
-    if (!coins)
-      if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.Coins")) {
-        rt::Dynamic args[] = {rt::Dynamic(who), rt::Dynamic(box)};
-        coins = rt::as<DisplayObject>(c->create(rt::Args(args, 2)));
-      }
+    if (!coins) coins = rt::make<Coins>(rt::as<Player>(who), box);
     addDisplay(coins, 3);
   }
   if (includeEquip()) {

@@ -63,6 +63,7 @@ class GUI : public rt::Object {
   static rt::Ref<DisplayList> static_elements;
 
   rt::WeakRef<rt::Object> player;
+  // The coin counter (a Coins).
   rt::Ref<platform::display::DisplayObject> coins;
   rt::Ref<InventoryButton> inventory;
   rt::Ref<PlayerButton> options;

@@ -13,6 +13,7 @@
 #include "mining/ui/EquipmentButton.hpp"
 #include "mining/ui/IconButton.hpp"
 #include "mining/ui/Projectiles.hpp"
+#include "mining/ui/StatusBars.hpp"
 #include "mining/world/Ability.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -56,17 +57,10 @@ void PlayerGUI::_init(const rt::Ref<tiles::Tile>&) {
   const rt::Ref<rt::Object> box = container();
 
   if (includeBars()) {
-    if (!bars)
-      if (const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.StatusBars"))
-        if (c->canCreate()) {
-          rt::Dynamic args[] = {rt::Dynamic(who), rt::Dynamic(box)};
-          bars = rt::as<DisplayObject>(c->create(rt::Args(args, 2)));
-        }
-    if (bars) {
-      bars->set_alpha(0.8);
-      addDisplay(bars, 2);
-      if (Main::TOUCHSCREEN) rotateBars(bars);
-    }
+    if (!bars) bars = rt::make<StatusBars>(rt::as<Player>(who), box);
+    bars->set_alpha(0.8);
+    addDisplay(bars, 2);
+    if (Main::TOUCHSCREEN) rotateBars(bars);
   }
   if (includeProjectiles()) {
     if (!projectiles) {
@@ -128,10 +122,7 @@ rt::Ref<world::Ability> abilityAt(const rt::Ref<rt::Object>& who, int32_t i) {
 rt::Ref<DisplayObject> PlayerGUI::makeHotkey(int32_t i) {
   rt::Ref<rt::Object> who = player.lock();
   if (rt::Ref<world::Ability> a = abilityAt(who, i)) {
-    const rt::Dynamic ability(a);
-    const rt::String icon = rt::ByName::interimField(ability, rt::Atom("icon")).toString();
-    const rt::String anim = rt::ByName::interimField(ability, rt::Atom("animation")).toString();
-    auto b = rt::make<IconButton>(who, rt::String("hotkey" + std::to_string(i + 1)), icon, anim);
+    auto b = rt::make<IconButton>(who, rt::String("hotkey" + std::to_string(i + 1)), a->icon, a->animation);
     b->set_x(152 + 22 * (i % 4));
     if (i >= 4) b->set_y(b->get_y() - 16);
     if (Main::TOUCHSCREEN) b->set_x(b->get_x() - (tiles::Tile::SIZE + 66));
@@ -143,7 +134,7 @@ rt::Ref<DisplayObject> PlayerGUI::makeHotkey(int32_t i) {
 void PlayerGUI::useHotkey(int32_t i) {
   rt::Ref<rt::Object> who = player.lock();
   if (rt::Ref<world::Ability> a = abilityAt(who, i)) {
-    rt::ByName::callInterim(rt::Dynamic(a), rt::Atom("run"), {rt::Dynamic(who), rt::Dynamic(), rt::Dynamic()});
+    a->run(who, nullptr, rt::Dynamic());
     return;
   }
   GUI::useHotkey(i);

@@ -17,6 +17,7 @@
 #include "mining/ui/EquipmentButton.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/Projectiles.hpp"
+#include "mining/ui/Bars.hpp"
 #include "orvexfl/IXml.hpp"
 
 namespace mining::ui {
@@ -28,7 +29,8 @@ class PlayerGUI : public GUI {
   explicit PlayerGUI(const rt::Ref<rt::Object>& player);
   explicit PlayerGUI(rt::EmptyTag) {}
 
-  rt::Ref<platform::display::DisplayObject> bars;
+  // The status bars (a StatusBars).
+  rt::Ref<Bars> bars;
   rt::Ref<Projectiles> projectiles;
   rt::Ref<Projectiles> projectiles_offhand;
   rt::Ref<rt::Array<rt::Ref<EquipmentButton>>> equipb;
