@@ -29,7 +29,8 @@
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
-#include "runtime/Collector.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace {
