@@ -188,6 +188,7 @@ TEST_F(VehicleGUITest, ACooldownBarWithoutLengthStaysHiddenAndLeavesItsFill) {
   frame();
   EXPECT_FALSE(bar->get_visible());
   EXPECT_DOUBLE_EQ(bar->progress->get_scaleX(), 0.4);
+  platform::Lib::current()->removeChild(bar);  // gives the frame hub back
 }
 
 TEST_F(VehicleGUITest, DefendButtonNeedsItsTile) {
