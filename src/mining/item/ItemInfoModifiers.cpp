@@ -47,7 +47,7 @@ rt::Ref<rt::Xml> ItemInfo::getProjectile() {
   if (!xml) return nullptr;
   if (!isTrue("multiProjectile") && !isTrue("fireAll"))
     return world::ObjectInfo::firstChild(xml, rt::String("projectile"));
-    if (projectiles.isNull() || !Iteration::hasNext(projectiles))
+  if (projectiles.isNull() || !Iteration::hasNext(projectiles))
     projectiles = xml->elementsNamed(rt::String("projectile"));
   if (projectiles.isNull() || !Iteration::hasNext(projectiles)) return nullptr;
   return Iteration::next(projectiles).cast<rt::Xml>();
