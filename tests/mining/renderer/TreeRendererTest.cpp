@@ -308,9 +308,9 @@ TEST_F(TreeRendererTest, AFellingGivesThePlayerTheKillLootOnce) {
   field->addObject(player);
   // Harvest "berry", kill table three logs: a felling gives the logs alone.
   rt::Ref<Tree> t = planted(treeInfo("loot='berry'", "<loot id='log' count='3'/>"));
-  auto r = sprite(t);
+  sprite(t);
   ASSERT_TRUE(t->isGrown());
-  r->onKill(rt::Dynamic(player), nullptr);
+  t->loseHealth(1000, mining::world::Object::IGNORE_ARMOR, rt::Dynamic(player));
   EXPECT_EQ(CollectLoot::kills->length(), 1);  // the death effect still runs
   // Every hop and fade in the field's display runs to its end.
   for (int round = 0; round < 8; ++round) settleUnder(field->renderer, 3);
