@@ -53,6 +53,17 @@ rt::Ref<rt::Array<rt::Ref<item::ItemCt>>> stacksOf(const rt::Dynamic& items) {
   return out;
 }
 
+// Whether the loot of a kill goes to the player whatever the auto-collect
+// option and the weight: yes unless the definition says
+// projectileKillCollect="false". Only the attribute's absence is read here;
+// a written value (and the kinds that always collect, players first) is the
+// object's own answer, which also decides who is credited with the kill.
+bool killCollects(const rt::Ref<world::Object>& o) {
+  static const rt::String attr("projectileKillCollect");
+  if (!o || !o->info || !o->info->xml || !o->info->xml->exists(attr)) return true;
+  return o->projectileKillCollect();
+}
+
 // The blood tile's name of a dying object, or null for none.
 rt::String bloodOf(const rt::Ref<world::Object>& o) { return o ? o->getBlood() : rt::String(); }
 
@@ -254,6 +265,20 @@ void CollectLoot::kill(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRen
                        const rt::Ref<rt::Object>& killer, const rt::Ref<rt::Object>& object,
                        const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onComplete,
                        double yOffset) {
+  die(element, renderer, killer, object, sprite, onComplete, yOffset, true);
+}
+
+void CollectLoot::killWithoutLoot(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRenderer>& renderer,
+                                  const rt::Ref<rt::Object>& killer, const rt::Ref<rt::Object>& object,
+                                  const rt::Ref<lerps::LerpSpriteBase>& sprite,
+                                  const rt::Ref<rt::Function>& onComplete, double yOffset) {
+  die(element, renderer, killer, object, sprite, onComplete, yOffset, false);
+}
+
+void CollectLoot::die(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRenderer>& renderer,
+                      const rt::Ref<rt::Object>& killer, const rt::Ref<rt::Object>& object,
+                      const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onComplete,
+                      double yOffset, bool drawLoot) {
   if (kills) {
     auto rec = rt::make<rt::Anon>();
     rec->set("element", rt::Dynamic(element));
@@ -269,10 +294,10 @@ void CollectLoot::kill(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRen
   auto o = rt::as<world::Object>(object);
   rt::Dynamic drawn;
   if (auto p = rt::as<Player>(killer); p && o) {
-    drawn = o->getLoot(element, false);
+    if (drawLoot) drawn = o->getLoot(element, false);
     p->onPositionChanged();
   }
-  auto c = rt::make<CollectLoot>(drawn, renderer, o && o->info ? o->projectileKillCollect() : true, onComplete);
+  auto c = rt::make<CollectLoot>(drawn, renderer, killCollects(o), onComplete);
   if (!sprite) return;
   rt::Ref<lerps::LerpSpriteBase> dying = sprite;
   sprite->lerp(rt::make<lerps::AlphaKeyframe>(0), 10, rt::nativeFunction([dying](rt::Args) {
@@ -330,6 +355,7 @@ void mining::renderer::CollectLoot::__reflect(rt::ClassBuilder<CollectLoot>& b) 
       .method("hide", &C::hide, rt::opt(true))
       .method("hideAndCollect", &C::hideAndCollect)
       .staticMethod("kill", &C::kill, rt::opt(0.0))
+      .staticMethod("killWithoutLoot", &C::killWithoutLoot, rt::opt(0.0))
       .staticMethod("collect", &C::collect, rt::opt(0.0))
       .staticMethod("showBlood", &C::showBlood, rt::opt(0.0))
       .staticField("kills", &C::kills)

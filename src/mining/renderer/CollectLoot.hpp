@@ -28,6 +28,10 @@
 // A blood tile that is not registered shows no blood: the loot of `kill` is
 // then collected at once, as without blood.
 //
+// The loot of a kill by a player is handed over whatever the auto-collect
+// option and the weight unless the object's definition says
+// projectileKillCollect="false" (players always collect).
+//
 // Test hooks: while a test has set `kills`, each `kill` is recorded as
 // {element, area, killer, object, sprite, onComplete, yOffset, actionKey}
 // (actionKey: the local-action flag in force during the call); while it has
@@ -77,6 +81,12 @@ class CollectLoot : public rt::Object {
                    const rt::Ref<rt::Object>& killer, const rt::Ref<rt::Object>& object,
                    const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onComplete,
                    double yOffset = 0);
+  // The same death without its loot draw, for a caller that drops the
+  // object's loot itself (a felled tree sends its kill loot from its top).
+  static void killWithoutLoot(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRenderer>& renderer,
+                              const rt::Ref<rt::Object>& killer, const rt::Ref<rt::Object>& object,
+                              const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onComplete,
+                              double yOffset = 0);
   // Death sound and blood only (another game reports the death).
   static void showBlood(const rt::Ref<AreaRenderer>& renderer, const rt::Ref<rt::Object>& object,
                         const rt::Ref<lerps::LerpSpriteBase>& sprite, double yOffset = 0);
@@ -97,6 +107,10 @@ class CollectLoot : public rt::Object {
   static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> collects;
 
  private:
+  static void die(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRenderer>& renderer,
+                  const rt::Ref<rt::Object>& killer, const rt::Ref<rt::Object>& object,
+                  const rt::Ref<lerps::LerpSpriteBase>& sprite, const rt::Ref<rt::Function>& onComplete,
+                  double yOffset, bool drawLoot);
   void complete();
   static rt::Ref<platform::display::DisplayObject> lootSprite(const rt::Ref<item::ItemInfo>& info);
 };

@@ -214,8 +214,11 @@ void TreeRenderer::onKill(const rt::Dynamic& killer, const rt::Ref<rt::Object>& 
       // shows and the death effect takes it away again.
       if (rt::Ref<platform::display::DisplayObjectContainer> parent = get_parent())
         parent->addChildAt(copy, parent->getChildIndex(rt::Ref<platform::display::DisplayObject>(this)));
-      CollectLoot::kill(element, areaRenderer, rt::Ref<rt::Object>(player), rt::Ref<rt::Object>(t), copy, nullptr,
-                        -tiles::Tile::SIZE * 0.5);
+      // The kill loot above is the felling's only loot: the copy carries the
+      // fade, the death sound and the blood, not a second draw (that would
+      // add the tree's harvest on top).
+      CollectLoot::killWithoutLoot(element, areaRenderer, rt::Ref<rt::Object>(player), rt::Ref<rt::Object>(t), copy,
+                                   nullptr, -tiles::Tile::SIZE * 0.5);
     }
   }
   if (attack) attack->playIdle();

@@ -6,9 +6,10 @@
 // flag raised), shakes through the hit animation once when the grown tree
 // takes damage from an attacker, and from then on shows the definition
 // named by the tree's "hitType" (a bush or tree definition). `onKill`
-// fells the tree: the kill loot flies from the tree to the killing player,
-// a copy of the sprite carries the death effect, and the sprite starts over
-// at growth 0 with the tree's own definition.
+// fells the tree: the kill loot flies from the tree to the killing player
+// (the felling's only loot), a copy of the sprite carries the death effect
+// (fade, sound, blood; no loot of its own), and the sprite starts over at
+// growth 0 with the tree's own definition.
 //
 // Children: the tree's health bar (`TreeHealthBar`) and, when the definition
 // has an "attacks" element, the attack sprite (`TreeAttack`; behind the tree

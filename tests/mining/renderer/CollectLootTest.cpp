@@ -322,6 +322,29 @@ TEST_F(KillTest, AKillerThatIsNoPlayerDrawsNoLoot) {
   EXPECT_EQ(renderer->get_numChildren(), shown - 1);  // the body went; the empty collection left nothing
 }
 
+TEST_F(KillTest, KillLootReachesThePlayerUnlessTheDefinitionSaysFalse) {
+  // The player would pick nothing up by itself: only a collecting kill
+  // hands the pelts over; the others go into the area.
+  struct Restore {
+    int32_t saved = mining::Player::AUTO_COLLECT;
+    ~Restore() { mining::Player::AUTO_COLLECT = saved; }
+  } restore;
+  mining::Player::AUTO_COLLECT = -1;
+  struct Case {
+    const char* attribute;
+    int32_t given;
+  } cases[] = {{"", 2}, {" projectileKillCollect=\"true\"", 2}, {" projectileKillCollect=\"false\"", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    player->inventory->addItems(item("mole_pelt"), -count("mole_pelt"));
+    auto e = mole(std::string("blood=\"false\"") + c.attribute);
+    e->health = 0;
+    CollectLoot::kill(nullptr, renderer, player, e, bodyAt(50, 40), nullptr, 0);
+    frame(60);
+    EXPECT_EQ(count("mole_pelt"), c.given);
+  }
+}
+
 TEST_F(KillTest, ShowBloodPlaysTheBloodOnlyAndItRemovesItself) {
   auto e = mole("blood=\"blood\"");
   auto body = bodyAt(30, 30);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mining/Player.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/support/LootSteps.hpp"
 #include "mining/support/AsciiArea.hpp"
@@ -23,6 +24,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/WeakRef.hpp"
@@ -53,6 +55,7 @@ class TreeRendererTest : public planttest::PlantFixture {
     for (auto& r : shown)
       if (r->get_parent()) r->get_parent()->removeChild(r);
     shown.clear();
+    if (field->renderer && field->renderer->get_parent()) field->renderer->get_parent()->removeChild(field->renderer);
     CollectLoot::kills = nullptr;
     orvexfl::TouchAdapter::__is_action_key = false;
     PlantFixture::TearDown();
@@ -64,6 +67,9 @@ class TreeRendererTest : public planttest::PlantFixture {
     shown.push_back(r);
     return r;
   }
+  // The field's display on the stage, as the game shows it (its sounds
+  // start at once instead of waiting for it to be shown).
+  void onStage() { platform::Lib::stage()->addChild(field->renderer); }
   // Registers the hit variant "test_oak_hit" (a tree definition).
   static void variant() {
     mining::world::ObjectInfo::loadInfo(treeInfo("id='test_oak_hit'"));
@@ -297,44 +303,93 @@ TEST_F(TreeRendererTest, FellingByNoPlayerOnlyStartsTheRegrowth) {
   EXPECT_EQ(t->growth, 0);
 }
 
-TEST_F(TreeRendererTest, AFelledTreeLeavesNothingAlive) {
+TEST_F(TreeRendererTest, AFellingGivesThePlayerTheKillLootOnce) {
   show();
+  field->addObject(player);
+  // Harvest "berry", kill table three logs: a felling gives the logs alone.
+  rt::Ref<Tree> t = planted(treeInfo("loot='berry'", "<loot id='log' count='3'/>"));
+  sprite(t);
+  ASSERT_TRUE(t->isGrown());
+  t->loseHealth(1000, mining::world::Object::IGNORE_ARMOR, rt::Dynamic(player));
+  EXPECT_EQ(CollectLoot::kills->length(), 1);  // the death effect still runs
+  // Every hop and fade in the field's display runs to its end.
+  for (int round = 0; round < 8; ++round) settleUnder(field->renderer, 3);
+  EXPECT_EQ(player->inventory->getItemCount(mining::item::ItemInfo::get(rt::String("log"))), 3);
+  EXPECT_EQ(player->inventory->getItemCount(mining::item::ItemInfo::get(rt::String("berry"))), 0);
+  field->objects->destroyObject(t, nullptr, nullptr);
+}
+
+TEST_F(TreeRendererTest, AFelledTreeLeavesNothingAlive) {
   field->addObject(player);
   variant();
   rt::Ref<TreeInfo> oak = treeInfo("hitType='test_oak_hit'", "<attacks damage='2'/><loot id='log' count='1'/>");
   // No felling records: they would hold what they record.
   TreeRenderer::kills = nullptr;
-  rt::WeakRef<Tree> tree;
-  rt::WeakRef<TreeRenderer> sprite_;
-  rt::WeakRef<TreeAttack> attack;
-  rt::WeakRef<lerps::LerpSpriteBase> copy;
-  {
+  struct Made {
+    rt::WeakRef<Tree> tree;
+    rt::WeakRef<TreeRenderer> sprite;
+    rt::WeakRef<TreeAttack> attack;
+    rt::WeakRef<lerps::LerpSpriteBase> copy;
+  };
+  // One felling, its death effect and loot run to their ends, the tree gone.
+  auto fell = [&] {
+    Made made;
     rt::Ref<Tree> t = planted(oak);
     auto r = sprite(t);
-    tree = t;
-    sprite_ = r;
-    attack = r->attack;
+    made.tree = t;
+    made.sprite = r;
+    made.attack = r->attack;
     t->setHealth(t->health - 5, true, rt::Dynamic(player));
     steps(r, 10);
     CollectLoot::kills = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
     r->onKill(rt::Dynamic(player), nullptr);
-    ASSERT_EQ(CollectLoot::kills->length(), 1);
-    auto dying = CollectLoot::kills->get(0)->get("sprite").as<lerps::LerpSpriteBase>();
-    copy = dying;
+    EXPECT_EQ(CollectLoot::kills->length(), 1);
+    auto dying = CollectLoot::kills->length() ? CollectLoot::kills->get(0)->get("sprite").as<lerps::LerpSpriteBase>()
+                                              : nullptr;
+    made.copy = dying;
     CollectLoot::kills = nullptr;
-    // The death effect and the loot run to their ends.
-    for (int i = 0; i < 12; ++i) dying->advanceFrame(1);
+    for (int i = 0; dying && i < 12; ++i) dying->advanceFrame(1);
     loot_test::settleRecorded();
     for (int round = 0; round < 8; ++round) settleUnder(field->renderer, 3);
     platform::Lib::current()->removeChild(r);
     shown.clear();
     field->objects->destroyObject(t, nullptr, nullptr);
+    return made;
+  };
+  auto freed = [](const Made& m) {
+    EXPECT_FALSE(m.copy.lock());
+    EXPECT_FALSE(m.tree.lock());
+    EXPECT_FALSE(m.sprite.lock());
+    EXPECT_FALSE(m.attack.lock());
+  };
+  {
+    SCOPED_TRACE("area display on the stage");
+    show();
+    onStage();
+    fell();  // warms what lives for the run (registries, shared names)
+    rt::collectCycles();
+    const int64_t live = rt::Object::liveCount();
+    Made second = fell();
+    rt::collectCycles();
+    EXPECT_LE(rt::Object::liveCount(), live);
+    freed(second);
+    platform::Lib::stage()->removeChild(field->renderer);
+    field->renderer = nullptr;
   }
-  rt::collectCycles();
-  EXPECT_FALSE(copy.lock());
-  EXPECT_FALSE(tree.lock());
-  EXPECT_FALSE(sprite_.lock());
-  EXPECT_FALSE(attack.lock());
+  {
+    // The death sound of an area display that is not shown waits for it to
+    // join the stage, held by that display alone: it goes with the display.
+    SCOPED_TRACE("area display off the stage");
+    rt::collectCycles();
+    const int64_t live = rt::Object::liveCount();
+    show();
+    fell();
+    Made second = fell();
+    field->renderer = nullptr;
+    rt::collectCycles();
+    EXPECT_LE(rt::Object::liveCount(), live);
+    freed(second);
+  }
 }
 
 TEST_F(TreeRendererTest, TheHealthBarIsGreenAndHiddenAtFullOrNoHealth) {
