@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "controls/CloseButton.hpp"
 #include "mining/Main.hpp"
+#include "mining/ui/ChoiceRows.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/StringRenderer.hpp"
 #include "orvex/text/Font.hpp"
@@ -24,15 +24,6 @@ int32_t rowsFor(const rt::Ref<rt::DynArray>& ids, int32_t columns) {
   const int32_t n = ids ? ids->length() : 0;
   const int32_t c = columns < 1 ? 1 : columns;
   return (n + c - 1) / c;
-}
-
-// The renderer made for the window being built: made before the window base,
-// told its handler once the window exists.
-rt::Ref<StringRenderer> pendingRenderer;
-
-rt::Ref<rt::Object> rendererFor(const rt::String& section, const rt::Ref<rt::DynArray>& ids, double width) {
-  pendingRenderer = rt::make<StringRenderer>(section, nullptr, Choice::measure(section, ids, width));
-  return pendingRenderer;
 }
 
 }  // namespace
@@ -77,58 +68,36 @@ rt::Ref<rt::Object> Choice::frameFactory() {
 Choice::Choice(const rt::Ref<rt::Object>& container, const rt::String& section, const rt::Ref<rt::DynArray>& ids,
                const rt::Ref<rt::DynArray>& functions, double width, bool dark, bool closeable, double xAlign,
                double yAlign, int32_t columns, bool autoSelect)
-    : controls::ListWindow(container, frameFactory(), rendererFor(section, ids, width), rowsFor(ids, columns),
+    : controls::ListWindow(container, frameFactory(),
+                           ChoiceRows::pendingRenderer(section, measure(section, ids, width)), rowsFor(ids, columns),
                            columns < 1 ? 1 : columns, dark, true, closeable, xAlign, yAlign) {
-  std::exchange(pendingRenderer, nullptr)->set_handler(rt::Ref<rt::Object>(this));
-  functionMap = rt::make<rt::StringMap<rt::Dynamic>>();
+  ChoiceRows::adoptRenderer(rt::Ref<rt::Object>(this));
   this->autoSelect = autoSelect;
   this->ids = ids ? ids : rt::make<rt::DynArray>();
-  for (int32_t i = 0; i < this->ids->length(); ++i) {
-    const rt::Dynamic id = this->ids->get(i);
-    addItem(id);
-    functionMap->set(id.toStringOrNull(), functions ? functions->get(i) : rt::Dynamic());
-  }
+  functionMap = ChoiceRows::addRows(this->ids, functions, [this](const rt::Dynamic& id) { addItem(id); });
   if (!open) open = rt::make<rt::Array<rt::Ref<Choice>>>();
   open->push(rt::Ref<Choice>(this));
 }
 
 void Choice::init(const rt::Ref<rt::Event>& event) {
   controls::ListWindow::init(event);
-  if (!autoSelect && clickables) clickables->setSelected(nullptr, 0, 0);
+  ChoiceRows::initSelection(*this, autoSelect);
 }
 
-void Choice::onSelect(const rt::Dynamic& id) {
-  if (chosen_ || !functionMap) return;
-  const rt::Dynamic f = functionMap->get(id.toStringOrNull());
-  auto fn = f.as<rt::Function>();
-  if (!fn) return;
-  chosen_ = true;
-  onClose = fn;
-  close();
-}
+void Choice::onSelect(const rt::Dynamic& id) { ChoiceRows::select(*this, functionMap, id, chosen_); }
 
 void Choice::onHover(const rt::Dynamic&) {}
 
 bool Choice::isEnabled(const rt::Dynamic&) { return true; }
 
-void Choice::onCancel() {
-  if (chosen_) return;
-  const int32_t n = get_numChildren();
-  const bool closeButtonOnTop = n > 0 && rt::as<controls::CloseButton>(getChildAt(n - 1));
-  if (darken || closeButtonOnTop) close();
-}
+void Choice::onCancel() { ChoiceRows::cancel(*this, chosen_); }
 
 void Choice::close() {
   if (open) open->remove(rt::Ref<Choice>(this));
   controls::ListWindow::close();
 }
 
-bool Choice::choose(int32_t i) {
-  if (!ids || i < 0 || i >= ids->length()) return false;
-  if (chosen_) return false;
-  onSelect(ids->get(i));
-  return chosen_;
-}
+bool Choice::choose(int32_t i) { return ChoiceRows::choose(*this, ids, i, chosen_); }
 
 rt::String Choice::selectedId() {
   if (!clickables || !clickables->selected || !sprite) return rt::String();

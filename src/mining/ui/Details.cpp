@@ -54,22 +54,22 @@ void Details::addBackground(const rt::Ref<platform::display::Sprite>& pane, int3
     pane->addChildAt(bg, 0);
 }
 
-void Details::clearForShow(const rt::Ref<platform::display::Sprite>& pane) {
+int32_t Details::show(const rt::Ref<platform::display::Sprite>& pane, int32_t width, const Lines& lines,
+                      const rt::Ref<rt::Function>& additional, const Lines& more) {
   orvexfl::OrvexFL::removeAllChildren(pane);
   pane->set_visible(true);
-}
-
-int32_t Details::finishShow(const rt::Ref<platform::display::Sprite>& pane, int32_t width, double y) {
+  const double w = width - 2 * MARGIN;
+  const double x = MARGIN;
+  double y = lines(w, x, MARGIN);
+  if (additional) {
+    const rt::Dynamic next =
+        rt::callFunction(rt::Dynamic(additional), {rt::Dynamic(pane), rt::Dynamic(w), rt::Dynamic(x), rt::Dynamic(y)});
+    y = static_cast<double>(next.toInt());
+  }
+  if (more) y = more(w, x, y);
   const int32_t height = static_cast<int32_t>(y) + MARGIN;
   addBackground(pane, width, height);
   return height;
-}
-
-double Details::runAdditional(const rt::Ref<rt::Function>& f, const rt::Ref<platform::display::Sprite>& pane,
-                              double width, double x, double y) {
-  rt::Dynamic r = rt::callFunction(rt::Dynamic(f), {rt::Dynamic(pane), rt::Dynamic(width), rt::Dynamic(x),
-                                                    rt::Dynamic(y)});
-  return static_cast<double>(r.toInt());
 }
 
 void Details::setInfo(const rt::Dynamic& entry, const rt::Ref<rt::Function>& additional) {
@@ -80,13 +80,10 @@ void Details::setInfo(const rt::Dynamic& entry, const rt::Ref<rt::Function>& add
     return;
   }
   rt::Ref<platform::display::Sprite> self(this);
-  clearForShow(self);
-  const double w = _width - 2 * MARGIN;
-  double y = addTitle(self, w, MARGIN, MARGIN);
-  y = addInfoOf(entry, self, w, MARGIN, y);
-  if (additional) y = runAdditional(additional, self, w, MARGIN, y);
-  y = addAdditional(self, w, MARGIN, y);
-  _height = finishShow(self, _width, y);
+  _height = show(
+      self, _width,
+      [&](double w, double x, double y) { return addInfoOf(entry, self, w, x, addTitle(self, w, x, y)); },
+      additional, [&](double w, double x, double y) { return addAdditional(self, w, x, y); });
 }
 
 double Details::addTitle(const rt::Ref<platform::display::DisplayObjectContainer>& sprite, double width, double x,
@@ -103,12 +100,11 @@ void Details::setText(const rt::Ref<orvex::common::mutables::Mutable>& text, dou
   if (!TEXT_ITEM) TEXT_ITEM = rt::make<TextItem>();
   info = rt::Dynamic(TEXT_ITEM);
   rt::Ref<platform::display::Sprite> self(this);
-  clearForShow(self);
-  // get() fills the observable's cached value from its current one when empty.
-  const rt::String value = text ? text->get().toStringOrNull() : rt::String();
-  const double y = item::ItemInfo::addFormattedText(self, _width - 2 * MARGIN, MARGIN, MARGIN, value, scale,
-                                                    colour.isNull() ? 0 : colour.toInt());
-  _height = finishShow(self, _width, y);
+  _height = show(self, _width, [&](double w, double x, double y) {
+    // get() fills the observable's cached value from its current one when empty.
+    const rt::String value = text ? text->get().toStringOrNull() : rt::String();
+    return item::ItemInfo::addFormattedText(self, w, x, y, value, scale, colour.isNull() ? 0 : colour.toInt());
+  });
 }
 
 void Details::setString(const rt::String& string, double scale, const rt::Dynamic& colour) {

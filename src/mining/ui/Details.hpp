@@ -23,6 +23,7 @@
 // createIcon, getElement and addInfo by name. The pane does not own it.
 
 #include <cstdint>
+#include <functional>
 
 #include "mining/ui/TextItem.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
@@ -61,13 +62,16 @@ class Details : public platform::display::Sprite {
   // The window-frame background of w x h from Main.window_factory, as child 0
   // of the pane (nothing while no window skin is installed).
   static void addBackground(const rt::Ref<platform::display::Sprite>& pane, int32_t w, int32_t h);
-  // The start and end of every show: the old content goes and the pane is
-  // visible; then the height (the last y + 4) and the background.
-  static void clearForShow(const rt::Ref<platform::display::Sprite>& pane);
-  static int32_t finishShow(const rt::Ref<platform::display::Sprite>& pane, int32_t width, double y);
-  // Runs an additional-lines function; its result as an integer y.
-  static double runAdditional(const rt::Ref<rt::Function>& f, const rt::Ref<platform::display::Sprite>& pane,
-                              double width, double x, double y);
+  // Lines added to a pane from (x, y) within `width`; the next y.
+  using Lines = std::function<double(double width, double x, double y)>;
+  // Every show of a pane `width` wide (this one and StringDetails): the old
+  // content goes and the pane is visible; `lines` adds the pane's own lines
+  // at the inner width from the margin, then the `additional` function its
+  // lines (its result taken as an integer y), then `more` (the pane's
+  // addAdditional hook). Returns the height, the last y + 4, and puts the
+  // background of that size behind the content.
+  static int32_t show(const rt::Ref<platform::display::Sprite>& pane, int32_t width, const Lines& lines,
+                      const rt::Ref<rt::Function>& additional = nullptr, const Lines& more = nullptr);
 };
 
 }  // namespace mining::ui

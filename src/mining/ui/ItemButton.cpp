@@ -1,20 +1,9 @@
 #include "mining/ui/ItemButton.hpp"
 
-#include "controls/Controller.hpp"
-#include "tiles/Tile.hpp"
-#include "tiles/render/StaticPlayAnimation.hpp"
+#include "mining/ui/ControllerAction.hpp"
+#include "mining/ui/TileIcon.hpp"
 
 namespace mining::ui {
-
-namespace {
-
-int32_t codeOf(const rt::String& key) {
-  if (key.isNull() || !controls::Controller::instance) return -1;
-  const int32_t code = controls::Controller::instance->getKeyCode(key);
-  return code == -1 ? -1 : code + 1;
-}
-
-}  // namespace
 
 ItemButton::ItemButton(const rt::Ref<rt::Object>& player, const rt::String& key, const rt::Ref<rt::Function>& onClick,
                        bool count, bool sfx)
@@ -26,11 +15,9 @@ ItemButton::ItemButton(const rt::Ref<rt::Object>& player, const rt::String& key,
   if (count) countText = rt::String("");
   if (!onClick && !key.isNull()) {
     // Touching the button works its action as if the bound key were used.
-    const int32_t code = codeOf(key);
+    const int32_t code = ControllerAction::codeOf(key);
     rt::String k = key;
-    onPress = rt::fn([k, code]() {
-      if (controls::Controller::instance) controls::Controller::instance->press(k, code);
-    });
+    onPress = rt::fn([k, code]() { ControllerAction::press(k, code); });
     rt::WeakRef<ItemButton> self(this);
     onRelease = rt::fn([self, k, code]() {
       if (rt::Ref<ItemButton> b = self.lock()) b->doClick(k, code);
@@ -45,17 +32,10 @@ void ItemButton::setItem(const rt::Ref<rt::Object>& it, bool force) {
 
 void ItemButton::setIcon(const rt::String& tile, const rt::String& anim) {
   icon->removeChildren();
-  rt::Ref<tiles::Tile> t = tiles::Tile::get(tile);
-  if (!t) return;
-  if (anim.isNull())
-    icon->addChild(tiles::Tile::makeIcon(rt::Dynamic(t)));
-  else
-    icon->addChild(rt::make<tiles::render::StaticPlayAnimation>(t, anim, 10, true, nullptr));
+  if (rt::Ref<platform::display::DisplayObject> shown = TileIcon::make(tile, anim)) icon->addChild(shown);
 }
 
-void ItemButton::doClick(const rt::String& key, int32_t code) {
-  if (controls::Controller::instance) controls::Controller::instance->release(key, code);
-}
+void ItemButton::doClick(const rt::String& key, int32_t code) { ControllerAction::release(key, code); }
 
 }  // namespace mining::ui
 

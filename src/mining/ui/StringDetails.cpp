@@ -5,10 +5,6 @@
 
 namespace mining::ui {
 
-namespace {
-constexpr int32_t MARGIN = 4;
-}
-
 StringDetails::StringDetails(int32_t width) : _width(width) { set_visible(false); }
 
 void StringDetails::setInfo(const rt::String& string, double scale, const rt::Ref<rt::Function>& additional) {
@@ -19,12 +15,10 @@ void StringDetails::setInfo(const rt::String& string, double scale, const rt::Re
     return;
   }
   rt::Ref<platform::display::Sprite> self(this);
-  Details::clearForShow(self);
-  const double w = _width - 2 * MARGIN;
-  double y = item::ItemInfo::addFormattedText(self, w, MARGIN, MARGIN, string, scale);
-  if (additional) y = Details::runAdditional(additional, self, w, MARGIN, y);
-  y = addAdditional(self, w, MARGIN, y);
-  _height = Details::finishShow(self, _width, y);
+  _height = Details::show(
+      self, _width,
+      [&](double w, double x, double y) { return item::ItemInfo::addFormattedText(self, w, x, y, string, scale); },
+      additional, [&](double w, double x, double y) { return addAdditional(self, w, x, y); });
 }
 
 double StringDetails::addAdditional(const rt::Ref<platform::display::DisplayObjectContainer>&, double, double,

@@ -36,10 +36,15 @@ class WeakItemHandler : public rt::Object, public controls::ItemHandler {
 StringRenderer::StringRenderer(const rt::String& section, const rt::Ref<rt::Object>& handler, double width)
     : section(section), width(width), handler_(handler) {}
 
+rt::Ref<orvex::common::mutables::Mutable> StringRenderer::fixedOrReferenced(const rt::String& section,
+                                                                             const rt::String& id) {
+  if (section.isNull()) return rt::make<orvex::common::mutables::Static>(rt::Dynamic(id));
+  return orvex::common::Lang::getTextFromTitle(id);
+}
+
 rt::Ref<orvex::common::mutables::Mutable> StringRenderer::mutableFromId(const rt::String& section,
                                                                          const rt::String& id) {
-  if (section.isNull()) return rt::make<orvex::common::mutables::Static>(rt::Dynamic(id));
-  if (rt::Ref<orvex::common::mutables::Mutable> m = orvex::common::Lang::getTextFromTitle(id)) return m;
+  if (rt::Ref<orvex::common::mutables::Mutable> m = fixedOrReferenced(section, id)) return m;
   return orvex::common::Lang::getText(section, id);
 }
 

@@ -37,6 +37,10 @@ class StringRenderer : public rt::Object, public controls::ListItemRenderer {
   double getHeight(const rt::Dynamic& id) override;
 
   static rt::Ref<orvex::common::mutables::Mutable> mutableFromId(const rt::String& section, const rt::String& id);
+  // The part of the label rules every row factory shares: with a null
+  // section a constant text holding id, else the text reference id resolves
+  // to; null when neither applies (the caller looks id up its own way).
+  static rt::Ref<orvex::common::mutables::Mutable> fixedOrReferenced(const rt::String& section, const rt::String& id);
 
  private:
   rt::WeakRef<rt::Object> handler_;

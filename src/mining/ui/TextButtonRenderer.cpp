@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "mining/ui/Prompt.hpp"
+#include "mining/ui/StringRenderer.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "orvex/common/Lang.hpp"
-#include "orvex/common/mutable/Static.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -16,8 +16,7 @@ TextButtonRenderer::TextButtonRenderer(const rt::String& section, const rt::Ref<
     : section(section), width(width), pad_x(pad_x), pad_y(pad_y < 0 ? pad_x : pad_y), handler_(handler) {}
 
 rt::Ref<orvex::common::mutables::Mutable> TextButtonRenderer::labelOf(const rt::String& id) {
-  if (section.isNull()) return rt::make<orvex::common::mutables::Static>(rt::Dynamic(id));
-  if (rt::Ref<orvex::common::mutables::Mutable> m = orvex::common::Lang::getTextFromTitle(id)) return m;
+  if (rt::Ref<orvex::common::mutables::Mutable> m = StringRenderer::fixedOrReferenced(section, id)) return m;
   const std::string_view v = id.view();
   const size_t dot = v.rfind('.');
   if (dot != std::string_view::npos)

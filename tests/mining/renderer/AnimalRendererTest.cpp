@@ -11,6 +11,7 @@
 #include "mining/renderer/AnimalRenderer.hpp"
 #include "mining/structure/Pen.hpp"
 #include "mining/structure/support/StructureData.hpp"
+#include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
@@ -33,9 +34,7 @@ class AnimalRendererTest : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
-    if (!tiles::Tile::exists(rt::String("animal_test")))
-      tiles::Tile::setTile(rt::String("animal_test"), rt::String(""),
-                           rt::Xml::parseElement(rt::String("<tile id='animal_test'/>")));
+    ascii_area::ensureTile("animal_test");
     for (const char* id : {"ta.walk", "ta.eat"})
       tiles::TileAnimation::setAnimation(rt::String(id),
                                          rt::Xml::parseElement(rt::String("<animation count='2' length='1'/>")));

@@ -10,6 +10,7 @@
 
 #include "mining/renderer/MyPlayAnimation.hpp"
 #include "mining/renderer/support/EffectTiles.hpp"
+#include "mining/renderer/support/SpriteStage.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
@@ -21,31 +22,11 @@ using mining::renderer::Animation;
 using mining::renderer::_Animation::MyPlayAnimation;
 using model_test::element;
 
-class AnimationTest : public model_test::ModelFixture {
+class AnimationTest : public loot_test::SpriteStage {
  protected:
   void SetUp() override {
-    ModelFixture::SetUp();
-    platform::Lib::reset();
-    platform::Lib::useManualTime(1000);
-    platform::Lib::createStage(256, 144);
+    SpriteStage::SetUp();
     loot_test::loadEffectTiles();
-  }
-  void TearDown() override {
-    orvexfl::OrvexFL::isPaused = nullptr;
-    platform::Lib::useSystemTime();
-    platform::Lib::reset();
-    ModelFixture::TearDown();
-  }
-  // One frame: the hub (delta 1), then the stage's own listeners.
-  static void step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      platform::Lib::advanceTime(20);
-      orvexfl::OrvexFL::enter_frame(nullptr);
-      platform::Lib::stage()->broadcastEnterFrame();
-    }
-  }
-  static void pauseWorld() {
-    orvexfl::OrvexFL::isPaused = rt::nativeFunction([](rt::Args) { return rt::Dynamic(true); }, 0);
   }
   // An animation of the script (the children of `<addAnimation>`), on the stage.
   static rt::Ref<Animation> show(const std::string& script, bool runPaused = false,

@@ -17,28 +17,18 @@
 
 namespace {
 
-class PlayerSpritePixelTest : public rendertest::GLTest {
+struct HeroData : spritetest::PlayerSpriteFixture {
+  void TestBody() override {}
+  using spritetest::PlayerSpriteFixture::hero;
+  using spritetest::PlayerSpriteFixture::item;
+  using spritetest::PlayerSpriteFixture::SetUp;
+  using spritetest::PlayerSpriteFixture::TearDown;
+  using spritetest::PlayerSpriteFixture::wear;
+};
+
+class PlayerSpritePixelTest : public rendertest::GLSceneTest<HeroData> {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    data.SetUp();
-  }
-  void TearDown() override {
-    if (!IsSkipped()) {
-      if (stage) stage->removeChildren();
-      data.TearDown();
-    }
-    GLTest::TearDown();
-  }
-  struct Data : spritetest::PlayerSpriteFixture {
-    void TestBody() override {}
-    using spritetest::PlayerSpriteFixture::hero;
-    using spritetest::PlayerSpriteFixture::item;
-    using spritetest::PlayerSpriteFixture::SetUp;
-    using spritetest::PlayerSpriteFixture::TearDown;
-    using spritetest::PlayerSpriteFixture::wear;
-  } data;
+  using Data = HeroData;
 };
 
 TEST_F(PlayerSpritePixelTest, ATintedPlayerStack) {
@@ -57,10 +47,7 @@ TEST_F(PlayerSpritePixelTest, ATintedPlayerStack) {
   r->incFrame(6 / r->sprite->sprite->deltaFrame, true);  // the second walk frame
   renderer->render(*stage);
   rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  int lit = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) lit += (static_cast<uint32_t>(shot->getPixel32(x, y)) & 0xFFFFFF) != 0;
-  EXPECT_GT(lit, 100);  // the player is on screen
+  EXPECT_GT(litPixels(*shot), 100);  // the player is on screen
   testsupport::compareWithGolden(shot, "tests/mining/renderer/golden/player_stack.png");
 }
 

@@ -21,29 +21,22 @@
 
 namespace {
 
-class PlayerHudPixelTest : public rendertest::GLTest {
+struct HudData : playertest::LocalPlayerFixture {
+  void TestBody() override {}
+  using playertest::LocalPlayerFixture::local;
+  using playertest::LocalPlayerFixture::SetUp;
+  using playertest::LocalPlayerFixture::TearDown;
+  using playertest::LocalPlayerFixture::type;
+};
+
+class PlayerHudPixelTest : public rendertest::GLSceneTest<HudData> {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    data.SetUp();
+  using Data = HudData;
+  void clearScene() override {
+    if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
+    GLSceneTest::clearScene();
+    controller = nullptr;
   }
-  void TearDown() override {
-    if (!IsSkipped()) {
-      if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
-      if (stage) stage->removeChildren();
-      controller = nullptr;
-      data.TearDown();
-    }
-    GLTest::TearDown();
-  }
-  struct Data : playertest::LocalPlayerFixture {
-    void TestBody() override {}
-    using playertest::LocalPlayerFixture::local;
-    using playertest::LocalPlayerFixture::SetUp;
-    using playertest::LocalPlayerFixture::TearDown;
-    using playertest::LocalPlayerFixture::type;
-  } data;
   rt::Ref<controls::Controller> controller;
 };
 
@@ -62,10 +55,7 @@ TEST_F(PlayerHudPixelTest, ThePlayerHud) {
   stage->addChild(box);
   renderer->render(*stage);
   rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  int lit = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) lit += (static_cast<uint32_t>(shot->getPixel32(x, y)) & 0xFFFFFF) != 0;
-  EXPECT_GT(lit, 60);  // the HUD is on screen
+  EXPECT_GT(litPixels(*shot), 60);  // the HUD is on screen
   testsupport::compareWithGolden(shot, "tests/mining/ui/golden/player_hud.png");
 }
 

@@ -13,6 +13,7 @@
 #include "mining/ui/MySliderUI.hpp"
 #include "mining/ui/ScrollbarUI.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/ui/support/WidgetText.hpp"
 #include "mining/ui/WindowFactory.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
@@ -32,15 +33,8 @@
 
 namespace {
 
-using orvex::common::mutables::Mutable;
-
-void quiet(const rt::Dynamic&, const rt::PosInfos&) {}
-
-rt::Ref<Mutable> text(const char* s) {
-  auto m = rt::make<Mutable>();
-  m->set(rt::Dynamic(rt::String(s)));
-  return m;
-}
+using widgettest::quiet;
+using widgettest::text;
 
 class SkinsPixelTest : public orvexfl::test::TextPixelTest {
  protected:

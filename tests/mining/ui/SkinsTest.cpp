@@ -19,6 +19,7 @@
 #include "mining/ui/SingleTile.hpp"
 #include "mining/ui/WindowDrawable.hpp"
 #include "mining/ui/WindowFactory.hpp"
+#include "mining/ui/support/WidgetText.hpp"
 #include "controls/Slider.hpp"
 #include "controls/scroll/Scrollbar.hpp"
 #include "orvexfl/Application.hpp"
@@ -40,7 +41,7 @@ using orvexfl::AutoTileBitmap;
 using orvexfl::BitmapDrawable;
 using platform::display::BitmapData;
 
-void quiet(const rt::Dynamic&, const rt::PosInfos&) {}
+using widgettest::quiet;
 
 rt::Ref<BitmapData> readPng(const std::string& relative) {
   std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);

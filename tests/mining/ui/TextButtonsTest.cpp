@@ -11,6 +11,7 @@
 #include "mining/ui/Checkbox.hpp"
 #include "mining/ui/StringButton.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/ui/support/WidgetText.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
@@ -29,13 +30,8 @@ namespace {
 
 using orvex::common::mutables::Mutable;
 
-void quiet(const rt::Dynamic&, const rt::PosInfos&) {}
-
-rt::Ref<Mutable> text(const char* s) {
-  auto m = rt::make<Mutable>();
-  m->set(rt::Dynamic(rt::String(s)));
-  return m;
-}
+using widgettest::quiet;
+using widgettest::text;
 
 class TextButtonsTest : public ::testing::Test {
  protected:

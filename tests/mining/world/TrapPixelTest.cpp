@@ -17,31 +17,18 @@
 
 namespace {
 
-class TrapPixelTest : public rendertest::GLTest {
- protected:
+struct TrapData : playertest::LocalPlayerFixture {
+  void TestBody() override {}
   void SetUp() override {
-    GLTest::SetUp();
-    if (IsSkipped()) return;
-    data.SetUp();
+    LocalPlayerFixture::SetUp();
+    if (!tiles::Tile::_get(rt::String("snare_trap"))) playertest::loadCoreArt("trap_tiles.png", 16, 16, "trap_tiles.xml");
+    playertest::defineItem(R"(<item id="snare_trap" type="tool" object="trap" capture="1" icon="snare_trap"/>)");
+    playertest::defineItem(R"(<item id="caged_vole" type="material" icon="caged_vole"/>)");
   }
-  void TearDown() override {
-    if (!IsSkipped()) {
-      if (stage) stage->removeChildren();
-      data.TearDown();
-    }
-    GLTest::TearDown();
-  }
-  struct Data : playertest::LocalPlayerFixture {
-    void TestBody() override {}
-    void SetUp() override {
-      LocalPlayerFixture::SetUp();
-      if (!tiles::Tile::_get(rt::String("snare_trap"))) playertest::loadCoreArt("trap_tiles.png", 16, 16, "trap_tiles.xml");
-      playertest::defineItem(R"(<item id="snare_trap" type="tool" object="trap" capture="1" icon="snare_trap"/>)");
-      playertest::defineItem(R"(<item id="caged_vole" type="material" icon="caged_vole"/>)");
-    }
-    using LocalPlayerFixture::TearDown;
-  } data;
+  using LocalPlayerFixture::TearDown;
 };
+
+using TrapPixelTest = rendertest::GLSceneTest<TrapData>;
 
 TEST_F(TrapPixelTest, ASnareHoldingItsCatch) {
   auto def = rt::make<mining::world::ItemObjectInfo>(mining::item::ItemInfo::get(rt::String("snare_trap")));
@@ -57,10 +44,7 @@ TEST_F(TrapPixelTest, ASnareHoldingItsCatch) {
   stage->addChild(r);
   renderer->render(*stage);
   rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  int lit = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) lit += (static_cast<uint32_t>(shot->getPixel32(x, y)) & 0xFFFFFF) != 0;
-  EXPECT_GT(lit, 50);  // the trap and its catch are on screen
+  EXPECT_GT(litPixels(*shot), 50);  // the trap and its catch are on screen
   testsupport::compareWithGolden(shot, "tests/mining/world/golden/trap_held.png");
 }
 

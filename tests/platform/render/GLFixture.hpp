@@ -189,6 +189,14 @@ class GLTest : public ::testing::Test {
     return compared;
   }
 
+  // How many pixels of a W x H shot are not black.
+  static int litPixels(const platform::display::BitmapData& shot) {
+    int lit = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) lit += (static_cast<uint32_t>(shot.getPixel32(x, y)) & 0xFFFFFF) != 0;
+    return lit;
+  }
+
   // The colour of one screen pixel after the last render, 0xRRGGBB.
   uint32_t pixelAt(int x, int y) {
     return static_cast<uint32_t>(renderer->readPixels()->getPixel32(x, y)) & 0xffffff;
@@ -222,6 +230,33 @@ class GLTest : public ::testing::Test {
     static std::string s;
     return s;
   }
+};
+
+// A GL test drawing a scene built with one of the game's fixtures, held as
+// `data`: D is a struct over that fixture that reaches its SetUp and TearDown
+// and whose own test body never runs. `data` is set up once the context is
+// there and torn down after clearScene() (by default: the stage emptied); a
+// skipped test touches neither.
+template <class D>
+class GLSceneTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (IsSkipped()) return;
+    data.SetUp();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      clearScene();
+      data.TearDown();
+    }
+    GLTest::TearDown();
+  }
+  virtual void clearScene() {
+    if (stage) stage->removeChildren();
+  }
+
+  D data;
 };
 
 // The GL context and renderer held as a member beside another fixture (the
