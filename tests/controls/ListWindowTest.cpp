@@ -110,3 +110,50 @@ TEST_F(ListWindowTest, SwitchListKeepsTheSelectionAtItsPlaceOnTheScreen) {
 }
 
 }  // namespace
+
+#include <functional>
+
+#include "runtime/CycleCollector.hpp"
+
+namespace {
+
+// The close button holds the window it sits in weakly: a dropped window goes
+// with its button, and a button that outlives its window closes nothing.
+rt::Ref<CloseButton> closeButtonOf(const rt::Ref<ClickableWindow>& w) {
+  for (int32_t i = 0; i < w->get_numChildren(); ++i)
+    if (auto b = rt::as<CloseButton>(w->getChildAt(i))) return b;
+  return nullptr;
+}
+
+TEST_F(ListWindowTest, WindowsWithACloseButtonAreFreedOnceDropped) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  const std::function<rt::Ref<ClickableWindow>()> kinds[] = {
+      [this] { return rt::make<ListWindow>(nullptr, factory, renderer, 3, 2); },
+      [this] { return rt::make<ScrollWindow>(nullptr, factory, renderer, 5, 2); },
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(static_cast<int>(&kind - kinds));
+    kind();  // caches made on first use
+    rt::collectCycles();
+    const int64_t live = rt::Object::liveCount();
+    for (int i = 0; i < 3; ++i) {
+      rt::Ref<ClickableWindow> w = kind();
+      rt::Ref<CloseButton> close = closeButtonOf(w);
+      ASSERT_TRUE(close);
+      EXPECT_EQ(close->get_closeable().as<ClickableWindow>().get(), w.get());
+    }
+    rt::collectCycles();
+    EXPECT_LE(rt::Object::liveCount(), live);
+  }
+  rt::Ref<CloseButton> orphan;
+  {
+    auto w = rt::make<ListWindow>(nullptr, factory, renderer, 3, 2);
+    orphan = closeButtonOf(w);
+    ASSERT_TRUE(orphan);
+  }
+  rt::collectCycles();
+  EXPECT_TRUE(orphan->get_closeable().isNull());
+  EXPECT_TRUE(orphan->onClick());
+}
+
+}  // namespace

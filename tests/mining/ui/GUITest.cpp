@@ -24,6 +24,7 @@
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -328,23 +329,28 @@ TEST_F(GUITest, ModifierIconsLineUpInStatOrderWhileTheyHaveTime) {
 }
 
 TEST_F(GUITest, ARebuiltHudLeavesNothingAliveOnceDropped) {
-  // The status bars are counted by their own tests: what they leave on the
-  // player is theirs to answer for.
-  player = local(type("<gui bars='false'/>"));
+  // Every part on, the status bars and the coin counter too. Without the
+  // game's tiles the bars log "No Tile found: " each time they are made; the
+  // console keeps those rows, so the log is emptied before each count.
+  player = local();
+  auto live = [] {
+    orvexfl::DeveloperConsole::clear();
+    rt::collectCycles();
+    return rt::Object::liveCount();
+  };
   auto cycle = [&] {
     auto hud = rt::make<PlayerGUI>(rt::Ref<rt::Object>(player));
     hud->init();
+    EXPECT_TRUE(hud->bars && hud->coins);
     hud->destroy();
     hud->init();
     hud->destroy();
   };
   cycle();  // caches and lazily made services settle
   cycle();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
+  const int64_t before = live();
   cycle();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  EXPECT_LE(live(), before);
 }
 
 }  // namespace

@@ -109,12 +109,11 @@ TEST_F(PromptTest, ALongTextGrowsTheWindowDownward) {
 
 namespace {
 
-// The windows here have no close button: a controls::CloseButton does not
-// get freed with its window yet.
 TEST_F(PromptTest, ClosedPromptsLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   const std::function<void()> kinds[] = {
       [this] { show(make(true, true, true, false))->accept(); },
+      [this] { show(make(true, false, false, true))->accept(); },  // with a close button
       [this] { show(make(false, false, false, false))->accept(); },
       [this] { show(make(true, false, false, false))->decline(); },
       [this] { show(rt::make<mining::ui::TextInput>(box(), text("Name?"), record("typed"), rt::String("x")))->confirm(); },
@@ -125,6 +124,13 @@ TEST_F(PromptTest, ClosedPromptsLeaveNothingAlive) {
         ids->push(rt::Dynamic(rt::String("a")));
         fns->push(rt::Dynamic(record("a")));
         show(rt::make<mining::ui::Choice>(box(), rt::String(), ids, fns, 80, true, false))->choose(0);
+      },
+      [this] {  // a list with a close button
+        auto ids = rt::make<rt::DynArray>();
+        auto fns = rt::make<rt::DynArray>();
+        ids->push(rt::Dynamic(rt::String("b")));
+        fns->push(rt::Dynamic(record("b")));
+        show(rt::make<mining::ui::Choice>(box(), rt::String(), ids, fns, 80, true, true))->choose(0);
       },
       [this] { rt::make<mining::ui::GetDir>(rt::Dynamic(rt::String("Where?")), record("dir"))->choose(rt::String("up")); },
   };
