@@ -173,6 +173,7 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticMethod("getRemotePlayerNames", &M::getRemotePlayerNames)
       .staticMethod("getPlayerNames", &M::getPlayerNames)
       .staticMethod("getLocalName", &M::getLocalName)
+      .staticMethod("myCreateFormattedText", &M::myCreateFormattedText)
       .method("getPlayerPos", &M::getPlayerPos)
       .staticMethod("onSailBoat", &M::onSailBoat)
       .staticValue("BACKUP_SUFFIX", Dynamic(rt::String(BACKUP_SUFFIX)))

@@ -29,6 +29,7 @@
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/EnterFrameHandler.hpp"
+#include "orvexfl/FormattedText.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/InvokeLater.hpp"
 #include "runtime/Array.hpp"
@@ -183,6 +184,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static void setGameScale(double scale);
   static void setGameSpeed(double speed);
   static rt::Ref<orvexfl::ContainerSprite> getContainer();
+  // The formatted text of formatted tooltips: a wrapping game markup text
+  // (mining::ui::MyFormattedText) of that width and alignment, no text yet.
+  static rt::Ref<orvexfl::FormattedText> myCreateFormattedText(int32_t width, int32_t align);
   static void showUI(bool visible);
   static void layersBelowVisible(int32_t layer, bool visible);
   static void closeWindows(const rt::Ref<rt::Function>& onComplete);

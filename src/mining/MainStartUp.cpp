@@ -40,6 +40,8 @@
 #include "runtime/Throw.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/Zlib.hpp"
+#include "mining/ui/MyFormattedText.hpp"
+#include "orvexfl/ui/FormattedTooltip.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -218,6 +220,9 @@ void Main::construct() {
     healFont = rt::make<orvex::common::mutables::Mutable>();
     damageFont->set(Dynamic(orvex::common::Lang::getFontCached(String("data/fonts/damage.fnt"))));
     healFont->set(Dynamic(orvex::common::Lang::getFontCached(String("data/fonts/heal.fnt"))));
+    // Formatted tooltips show the game's markup (after the skins).
+    orvexfl::ui::FormattedTooltip::createFormattedText =
+        rt::fn([](int32_t width, int32_t align) { return myCreateFormattedText(width, align); });
     // 12-13.
     inflateSlots();
     lerps::PositionKeyframe::ROUND = true;
@@ -282,6 +287,10 @@ void Main::init(const rt::Ref<rt::Event>& event) {
   AdvApp::init(event);
   if (fullRes) addChildAt(fullRes, 1);
   orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
+}
+
+rt::Ref<orvexfl::FormattedText> Main::myCreateFormattedText(int32_t width, int32_t align) {
+  return rt::make<ui::MyFormattedText>(width, true, rt::String(), align);
 }
 
 }  // namespace mining

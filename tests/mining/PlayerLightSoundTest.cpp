@@ -152,10 +152,11 @@ TEST_F(PlayerLightSoundTest, TheVoiceSpeaksOnlyWhileTextIsRevealedGradually) {
   EXPECT_FALSE(p->channel);
   // A dialogue box lets the speaker talk until its line is shown whole.
   later();
-  auto box = rt::make<mining::ui::DialogueBox>(rt::Dynamic(p), rt::Dynamic(rt::String("Hello")));
+  auto box = rt::make<mining::ui::DialogueBox>(nullptr, rt::String("Hello"), nullptr, rt::Dynamic(p));
+  box->init(rt::make<rt::Event>(rt::Event::ADDED_TO_STAGE));  // the box reaches the stage
   rt::Ref<platform::media::SoundChannel> line = p->channel;
   ASSERT_TRUE(line);
-  box->revealEnded();
+  box->onEmptySelect();  // the rest of the line shows at once
   EXPECT_FALSE(line->isPlaying());
   EXPECT_FALSE(p->channel);
 }

@@ -175,7 +175,8 @@ bool feed(const UseContext& u, bool all) {
 
 bool applyMod(const UseContext& u) {
   if (u.player->applyMod(rt::Dynamic(u.item))) return true;
-  rt::make<ui::DialogueBox>(rt::Dynamic(), rt::Dynamic(text("warning", "no_effect")))->show();
+  rt::Ref<orvex::common::MutableString> warning = text("warning", "no_effect");
+  ui::DialogueBox::show(warning ? warning->get().toStringOrNull() : rt::String());
   return false;
 }
 

@@ -75,7 +75,7 @@ bool fire(const UseContext& u, bool underwater) {
                                      Action::itemLabel(u.item, u.cells->value, u.cells->name));
   message = rt::StringTools::replace(message, rt::String("{weapon}"),
                                      needed ? Action::itemLabel(needed, 0, rt::String()) : rt::String(""));
-  rt::make<ui::DialogueBox>(rt::Dynamic(), rt::Dynamic(message))->show();
+  ui::DialogueBox::show(message);
   return false;
 }
 

@@ -77,7 +77,7 @@ FeedItem::FeedItem(const rt::Ref<Action>& action_, const rt::Ref<rt::Object>& pl
     if (autoMode) {
       record("popup", rt::Dynamic(rt::String(m)));
     } else {
-      auto box = rt::make<ui::DialogueBox>(rt::Dynamic(), rt::Dynamic(rt::String(m)));
+      auto box = rt::make<ui::DialogueBox>(nullptr, rt::String(m), nullptr, rt::Dynamic());
       record("dialogue", rt::Dynamic(rt::String(m)))->set(rt::String("window"), rt::Dynamic(box));
     }
     return;

@@ -35,10 +35,8 @@ rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, const rt::Dy
   const rt::String text = evalString(raw, vars);
   const rt::Dynamic speaker = x.exists(rt::String("speaker")) ? command_b::evaluated(command_b::attr(x, "speaker"), vars)
                                                               : vars->get(rt::String("this"));
-  auto box = rt::make<ui::DialogueBox>(speaker, rt::Dynamic(text));
-  box->onClose = handler_detail::nextOf(rt::Ref<NPCEventHandler>(this));
-  box->show();
-  return box;
+  // The script goes on once the box has closed.
+  return ui::DialogueBox::show(text, speaker, handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
 }
 
 rt::Ref<rt::Object> NPCEventHandler::createChoice(const rt::Ref<rt::DynArray>& labels,

@@ -172,6 +172,8 @@ void CollectLoot::collectLoot(double x, double y, double extraHeight) {
     x += ts * 0.5;
     first = false;
   }
+  // An empty collection (no loot drawn) leaves nothing in the area display.
+  if (holder->get_numChildren() == 0) return;
   if (rt::Ref<AreaRenderer> c = container.lock()) c->addChild(holder);
 }
 

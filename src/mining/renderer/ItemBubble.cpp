@@ -1,8 +1,9 @@
 #include "mining/renderer/ItemBubble.hpp"
 
+#include <cstdint>
+
 #include "lerp/AlphaKeyframe.hpp"
 #include "orvexfl/OrvexFL.hpp"
-#include "runtime/Math.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/Tile.hpp"
 
@@ -10,11 +11,26 @@ namespace mining::renderer {
 
 rt::Ref<rt::Function> ItemBubble::random;
 
+namespace {
+
+// The bubbles' own uniform source in [0, 1): a small xorshift of their own,
+// so that making bubbles never shifts the program's shared random sequence
+// (clouds, loot and the rest draw from that one).
+double ownRandom() {
+  static uint32_t state = 0x9e3779b9u;
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return (state >> 8) * (1.0 / 16777216.0);
+}
+
+}  // namespace
+
 ItemBubble::ItemBubble(double x, double y, const rt::Ref<rt::Object>& selector) : itemSelector_(selector) {
   addChild(tiles::Tile::makeIcon(rt::Dynamic(tiles::Tile::get(rt::String("item_bubble")))));
   set_x(x);
   set_y(y);
-  const double r = random ? random->call({}).toFloat() : rt::Math::random();
+  const double r = random ? random->call({}).toFloat() : ownRandom();
   speech_frames = (r + 1) * TURN;
   set_visible(false);
 }

@@ -49,7 +49,8 @@ class ItemBubble : public lerps::LerpSpriteFL {
   void hide();
   void remove();
 
-  // The source of the first wait (uniform in [0, 1)); null: Math.random.
+  // The source of the first wait (uniform in [0, 1)); null: the bubbles' own
+  // generator (never the shared one, whose sequence the world draws from).
   static rt::Ref<rt::Function> random;
 
  private:

@@ -44,16 +44,15 @@ void Dialogue::onOperate(const rt::Ref<rt::Object>& player) {
   if (title.isNull() && !text) return;
   if (auto p = rt::as<mining::Player>(player); p && p->state) p->state->setFlag(readFlag(title), true);
   const rt::String shown = text ? text->get().toString() : title;
-  auto box = rt::make<ui::DialogueBox>(rt::Dynamic(), rt::Dynamic(shown));
   rt::Ref<Dialogue> self(this);
   rt::Ref<rt::Object> reader = player;
-  box->onClose = rt::nativeFunction(
+  auto afterRead = rt::nativeFunction(
       [self, reader](rt::Args) {
         self->runEvent(rt::String("afterRead"), reader);
         return rt::Dynamic();
       },
       0);
-  box->show();
+  ui::DialogueBox::show(shown, rt::Dynamic(), afterRead);
 }
 
 void Dialogue::upgradeFrom(const rt::Ref<Structure>& old) {

@@ -149,9 +149,7 @@ int32_t EnchantRecipe::_addRecipe(const rt::Ref<rt::Object>& player, const rt::R
     return SHOWN;
   }
   const rt::String text = announcement(resolved->get().toString(), recipe);
-  auto box = rt::make<ui::DialogueBox>(rt::Dynamic(), rt::Dynamic(text));
-  box->onClose = rt::fn(complete);
-  box->show();
+  ui::DialogueBox::show(text, rt::Dynamic(), rt::fn(complete));
   return SHOWN;
 }
 

@@ -297,7 +297,7 @@ void Market::onOperate(const rt::Ref<rt::Object>& player) {
   if (restock_message || restock_ct >= CLIENT_RESTOCK) return;
   restock_message = true;
   if (!hasMessage) text = Lang::getText(kMarket, kRestock);
-  rt::make<ui::DialogueBox>(rt::Dynamic(), rt::Dynamic(text))->show();
+  ui::DialogueBox::show(text ? text->get().toStringOrNull() : rt::String());
 }
 
 rt::Ref<platform::display::DisplayObject> Market::createRenderer() {

@@ -148,9 +148,7 @@ int32_t Storehouse::stealItem(const rt::Dynamic& xml, const rt::Dynamic& onClose
   rt::Ref<orvex::common::MutableString> template_ = Lang::getText(kTrader, kSteal);
   const std::string line = replaceAll(template_ ? template_->get().toString().std() : std::string(), "{item}",
                                       taken->id.std());
-  auto box = rt::make<ui::DialogueBox>(rt::Dynamic(), rt::Dynamic(rt::String(line)));
-  box->onClose = onClose.as<rt::Function>();
-  box->show();
+  ui::DialogueBox::show(rt::String(line), rt::Dynamic(), onClose.as<rt::Function>());
   return 3;
 }
 

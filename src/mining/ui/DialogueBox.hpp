@@ -1,52 +1,66 @@
 #pragma once
-// The dialogue box that reveals a speaker's line. The speaker talks while
-// the line is revealed: the box asks it to `beginSpeak` when it opens and
-// takes the speaker's `endSpeak` as the action for the end of the reveal.
+// The speech window: a modal framed window that types out one text
+// (MyRevealText, 192 wide, at 4, 4), shows the rest at the first confirm and
+// closes at the next; cancel closes it at once. A speaker (anything with
+// `beginSpeak` and `endSpeak`; a Player speaks natively) is told
+// `beginSpeak` when the box reaches the stage, `endSpeak(false)` when the
+// last character shows and `endSpeak(true)` when the box leaves the stage.
+// An object lacking either member is no speaker. A box spoken by a Player
+// sits at the bottom of its parent, every other one at the top. The frame
+// comes from `Main.window_factory` (200 x the text's height + 6); without a
+// factory the box has no frame. `onClose` runs once, after the box has
+// slid out and left its parent: event scripts pass their continuation.
 //
-// Interim: nothing is drawn and no text is revealed; whoever drives the box
-// (the text reveal, tests) calls `revealEnded` when the line is shown whole
-// and `close` when the player dismisses it (the controller's "select" or
-// "cancel" while the box is open).
+// show(text, speaker, onClose, dark) is how the game opens one: the box is
+// made over the application's container, added to its UI layer and kept in
+// `open` (oldest first) until it closes. A box that is not on the stage
+// (no application) closes at once.
 
+#include <cstdint>
+
+#include "controls/ClickableWindow.hpp"
+#include "mining/ui/MyRevealText.hpp"
+#include "orvex/text/Font.hpp"
 #include "runtime/Array.hpp"
-#include "runtime/Event.hpp"
-#include "runtime/Subscription.hpp"
-#include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 
 namespace mining::ui {
 
-class DialogueBox : public rt::Object {
+class DialogueBox : public controls::ClickableWindow {
  public:
   RT_CLASS(DialogueBox)
 
-  // A box of `speaker` (any object; its `beginSpeak`/`endSpeak` are called
-  // by name when it has them) showing `text`.
-  DialogueBox(const rt::Dynamic& speaker, const rt::Dynamic& text);
-  explicit DialogueBox(rt::EmptyTag) {}
+  DialogueBox(const rt::Ref<rt::Object>& parent, const rt::String& text, const rt::Ref<rt::Function>& onClose,
+              const rt::Dynamic& speaker, bool dark = true, const rt::Ref<orvex::text::Font>& font = nullptr);
+  explicit DialogueBox(rt::EmptyTag) : ClickableWindow(nullptr) {}
 
-  rt::Dynamic speaker;
-  rt::Dynamic text;
-  // The action run when the reveal ends: the speaker's `endSpeak`.
-  rt::Ref<rt::Function> onRevealEnd;
+  rt::Ref<MyRevealText> text;
+  rt::Dynamic speaker;  // null, or a speaking object
+  rt::String markup;    // the text the box was given
 
-  // The line is shown whole: runs `onRevealEnd` once.
-  void revealEnded();
+  void init(const rt::Ref<rt::Event>& event) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+  void onEmptySelect() override;
+  void onCancel() override;
+  // Slides out and closes; a box without a parent closes at once.
+  void close() override;
 
-  // Run once when the box closes (the script that opened it goes on).
-  rt::Ref<rt::Function> onClose;
-  // Closes the box: it leaves `open`, the reveal counts as ended, then onClose runs.
-  void close();
-  // The boxes on the screen, oldest first (the screen's stand-in while
-  // nothing is drawn); null until the first box opened with `show`.
+  // The speaker, or null for an object without both speaking members.
+  static rt::Dynamic speakerOf(const rt::Dynamic& who);
+
+  // Opens a box on the application's UI layer and records it in `open`.
+  static rt::Ref<DialogueBox> show(const rt::String& text, const rt::Dynamic& speaker = rt::Dynamic(),
+                                   const rt::Ref<rt::Function>& onClose = nullptr, bool dark = true);
+  // The boxes opened with show and not yet closed, oldest first; null
+  // until the first.
   static rt::Ref<rt::Array<rt::Ref<DialogueBox>>> open;
-  // Puts the box on the screen (into `open`); while there, the
-  // controller's "select" or "cancel" closes it.
-  void show();
-  void onTap(const rt::Ref<rt::Event>& e);
 
  private:
-  rt::Subscription tap_;
+  DialogueBox(const rt::Ref<MyRevealText>& laidOut, const rt::Ref<rt::Object>& parent, const rt::String& line,
+              const rt::Ref<rt::Function>& onClose, const rt::Dynamic& speaker, bool dark);
+  static rt::Ref<MyRevealText> makeText(const rt::Ref<rt::Object>& parent, const rt::String& line,
+                                        const rt::Ref<orvex::text::Font>& font);
+  void forget();
 };
 
 }  // namespace mining::ui

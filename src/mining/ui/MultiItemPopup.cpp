@@ -4,6 +4,7 @@
 #include "mining/item/ItemCt.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
 
@@ -11,7 +12,9 @@ rt::Ref<ItemPopup> MultiItemPopup::show(const rt::Dynamic& entries, int32_t n, i
   static const rt::Atom kItem("item"), kCount("count");
   rt::Ref<ItemPopup> last;
   const rt::Dynamic it = rt::Reflect::iterator(entries);
-  double x = (n - 1) * 16 / 2.0;
+  // The group is centred on the single popup's place: the first entry
+  // lowest, each next one a tile higher.
+  int32_t x = ((n - 1) * tiles::Tile::SIZE) >> 1;
   while (Iteration::hasNext(it)) {
     const rt::Dynamic entry = Iteration::next(it);
     // A stack of the game's, else a script's record of the two.
@@ -21,7 +24,7 @@ rt::Ref<ItemPopup> MultiItemPopup::show(const rt::Dynamic& entries, int32_t n, i
       last = rt::make<ItemPopup>(rt::ByName::scriptField(entry, kItem),
                                  rt::ByName::scriptField(entry, kCount).toInt() * factor, x);
 
-    x -= 16;
+    x -= tiles::Tile::SIZE;
   }
   return last;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Popups of several obtained items side by side: one ItemPopup per item
-// stack, 16 pixels apart and centred on the player.
+// Popups of several gained items stacked vertically: one ItemPopup per item
+// stack, a tile apart, the group centred on the single popup's place.
 
 #include <cstdint>
 
@@ -15,7 +15,8 @@ class MultiItemPopup : public rt::Object {
 
   // One popup per entry of `entries` (an iterator, or anything iterable, of
   // item stacks: `item` and `count`) with the entry's count times `factor`;
-  // the first at (n - 1) x 16 / 2, each next 16 pixels further left. Gives
+  // the first at vertical offset ((n - 1) x 16) / 2 (rounded down), each
+  // next 16 pixels higher. Gives
   // the last popup, null for no entry.
   static rt::Ref<ItemPopup> show(const rt::Dynamic& entries, int32_t n, int32_t factor = 1);
 

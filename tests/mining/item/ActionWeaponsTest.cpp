@@ -67,7 +67,7 @@ class ActionWeaponsTest : public placementtest::PlacementFixture {
   }
   std::string said() {
     auto open = mining::ui::DialogueBox::open;
-    return open->length() == 0 ? "" : open->get(open->length() - 1)->text.toString().std();
+    return open->length() == 0 ? "" : open->get(open->length() - 1)->markup.std();
   }
 };
 

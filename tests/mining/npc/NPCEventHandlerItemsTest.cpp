@@ -165,6 +165,7 @@ TEST_F(NPCEventHandlerItemsTest, OffersTriggersAndPlacementsLeaveNothingAlive) {
   };
   once(true);  // caches and interned names made on first use
   once(false);
+  frame(80);  // the item popups of the gains fade out and leave
   rt::collectCycles();
   rt::collectCycles();
   const int64_t live = rt::Object::liveCount();
@@ -173,6 +174,7 @@ TEST_F(NPCEventHandlerItemsTest, OffersTriggersAndPlacementsLeaveNothingAlive) {
     once(false);
   }
   player->inventory->addItems(gem, -held(gem));
+  frame(80);
   rt::collectCycles();
   EXPECT_LE(rt::Object::liveCount(), live);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "orvexfl/SolidDrawableFactory.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
 #include "mining/renderer/ClockRenderer.hpp"
@@ -167,26 +168,34 @@ TEST_F(NPCEventHandlerPresentationTest, CallOpensTheBoxGoesOnAndEndsIt) {
 }
 
 TEST_F(NPCEventHandlerPresentationTest, DialogueWaitsUntilTheBoxCloses) {
+  // Boxes with a frame, as the game's window skin gives them.
+  mining::Main::window_factory = rt::make<orvexfl::SolidDrawableFactory>(0x333333);
   auto vars = scriptVars();
   vars->set(rt::String("who"), rt::Dynamic(rt::String("Mira")));
   run("<dialogue text=\"'Hello ' + who\"/><action>note('closed')</action>", vars);
   EXPECT_TRUE(notes.empty());
   ASSERT_EQ(mining::ui::DialogueBox::open->length(), 1);
   auto box = mining::ui::DialogueBox::open->get(0);
-  EXPECT_EQ(box->text.toString(), rt::String("Hello Mira"));
+  EXPECT_EQ(box->markup, rt::String("Hello Mira"));
+  frame(11);  // a framed box slides in first (it ignores closing meanwhile)
   box->close();
+  EXPECT_TRUE(notes.empty());  // the box slides out first
+  frame(12);
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
   EXPECT_EQ(mining::ui::DialogueBox::open->length(), 0);
   // The player dismisses a box with "select" or "cancel".
   notes.clear();
   run("<dialogue text='Bye'/><action>note('dismissed')</action>");
+  frame(11);
   tap("up");
   EXPECT_TRUE(notes.empty());
   tap("cancel");
+  frame(12);
   EXPECT_EQ(notes, std::vector<std::string>{"dismissed"});
   // Nothing to say opens nothing and goes on.
   run("<dialogue/><action>note('nothing')</action>");
   EXPECT_EQ(notes.back(), "nothing");
+  mining::Main::window_factory = nullptr;
 }
 
 TEST_F(NPCEventHandlerPresentationTest, CloseWindowsWaitsOnlyWhenModal) {

@@ -314,10 +314,12 @@ TEST_F(KillTest, TheDeathSoundPlaysWhereTheBodyStood) {
 TEST_F(KillTest, AKillerThatIsNoPlayerDrawsNoLoot) {
   auto e = mole();
   auto body = bodyAt(50, 40);
+  const int32_t shown = renderer->get_numChildren();
   CollectLoot::kill(nullptr, renderer, rt::make<rt::Anon>(), e, body, nullptr, 0);
   frame(300);
   EXPECT_EQ(count("mole_pelt"), 0);
   EXPECT_FALSE(bloodShown());  // played and removed itself
+  EXPECT_EQ(renderer->get_numChildren(), shown - 1);  // the body went; the empty collection left nothing
 }
 
 TEST_F(KillTest, ShowBloodPlaysTheBloodOnlyAndItRemovesItself) {

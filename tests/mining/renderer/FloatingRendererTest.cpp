@@ -8,6 +8,10 @@
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/renderer/support/EffectTiles.hpp"
 #include "mining/renderer/support/SpriteStage.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/renderer/Waves.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "tiles/Tile.hpp"
 
 namespace {
@@ -49,6 +53,35 @@ TEST_F(FloatingRendererTest, WithoutWavesTheSpriteStandsOnItsWaterLine) {
     step();
     EXPECT_EQ(f->get_y(), 0);  // off the stage it listens to nothing
   }
+}
+
+TEST_F(FloatingRendererTest, OnWavesTheSpriteRidesTheWaveHeightAtItsMiddle) {
+  // A strip of period 32 and height 4 at rest: the surface is -4 at the
+  // period's ends and 0 in its middle (x 16, 48, ...).
+  auto waves = rt::make<mining::renderer::Waves>(rt::EmptyTag{});
+  waves->waves = rt::make<platform::display::Bitmap>();
+  waves->move = 32;
+  waves->wave_height = 4;
+  auto sky = rt::make<mining::renderer::Parallax>(rt::EmptyTag{});
+  sky->waves = waves;
+  mining::renderer::Parallax::instance = sky;
+  auto parent = rt::make<lerps::LerpSpriteFL>();
+  parent->set_x(20);
+  // The 32-pixel clock tile: sampled 16 pixels right of x, lifted by 3 - 32.
+  auto f = rt::make<FloatingRenderer>(3, tiles::Tile::get(rt::String("clock_back")), rt::String(), 10, true, nullptr,
+                                      0, -1);
+  struct Case {
+    double x, y;
+  };
+  for (Case c : {Case{-20, 29}, Case{-12, 31}, Case{-4, 33}}) {  // samples at 16, 24, 32
+    SCOPED_TRACE(c.x);
+    f->set_x(c.x);
+    parent->addChild(f);
+    f->handle_frame(nullptr);
+    EXPECT_EQ(f->get_y(), c.y);
+    EXPECT_EQ(f->get_x(), c.x);
+  }
+  mining::renderer::Parallax::instance = nullptr;
 }
 
 }  // namespace

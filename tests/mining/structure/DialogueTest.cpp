@@ -157,13 +157,15 @@ TEST_F(DialogueTest, ReadingShowsTheTextMarksItReadAndRunsAfterReadOnClose) {
   EXPECT_FALSE(d->isRead(me));
   d->onOperate(me);
   ASSERT_EQ(boxes(), 1);
-  EXPECT_EQ(box()->text.toString().std(), "Welcome to the meadow. Mind the water by the jetty.");
+  EXPECT_EQ(box()->markup.std(), "Welcome to the meadow. Mind the water by the jetty.");
   EXPECT_TRUE(me->state->getFlag(rt::String("sign.welcome.read")));
   EXPECT_TRUE(d->isRead(me));
   EXPECT_FALSE(d->isRead(other));
   EXPECT_TRUE(orvexfl::achievement::Achievements::instance->hasAchievement(rt::String("first_sign")));
   EXPECT_FALSE(areatest::AreaFixture::loggedPrefix("afterRead"));
+  frame(11);  // the box slides in (a framed box ignores closing meanwhile)
   box()->close();
+  frame(12);  // it slides out, then its callback runs
   EXPECT_TRUE(areatest::AreaFixture::logged("afterRead true"));
   EXPECT_EQ(boxes(), 0);
 
@@ -171,9 +173,11 @@ TEST_F(DialogueTest, ReadingShowsTheTextMarksItReadAndRunsAfterReadOnClose) {
   d->set_title(rt::String("Gone fishing"));
   d->onOperate(other);
   ASSERT_EQ(boxes(), 1);
-  EXPECT_EQ(box()->text.toString().std(), "Gone fishing");
+  EXPECT_EQ(box()->markup.std(), "Gone fishing");
   EXPECT_TRUE(other->state->getFlag(rt::String("Gone fishing.read")));
+  frame(11);  // the box slides in (a framed box ignores closing meanwhile)
   box()->close();
+  frame(12);  // it slides out, then its callback runs
 }
 
 TEST_F(DialogueTest, ANullTitleShowsNothingButStillGrantsTheAchievement) {

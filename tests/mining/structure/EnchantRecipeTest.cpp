@@ -95,14 +95,18 @@ TEST_F(EnchantRecipeTest, OperatingLearnsAfterTheDialogueOnce) {
   s->onOperate(player);
   ASSERT_EQ(boxes(), 1u);
   EXPECT_FALSE(learned("altar", sword));
+  frame(11);  // the box slides in (a framed box ignores closing meanwhile)
   DialogueBox::open->get(0)->close();
+  frame(12);  // it slides out, then its callback runs
   EXPECT_TRUE(learned("altar", sword));
   EXPECT_EQ(areatest::AreaFixture::loggedCount("learned"), 1u);
 
   // Again: the dialogue shows, the list already holds it, the event does not run.
   s->onOperate(player);
   ASSERT_EQ(boxes(), 1u);  // the first one closed
+  frame(11);  // the box slides in (a framed box ignores closing meanwhile)
   DialogueBox::open->get(0)->close();
+  frame(12);  // it slides out, then its callback runs
   EXPECT_EQ(areatest::AreaFixture::loggedCount("learned"), 1u);
 }
 
@@ -201,7 +205,9 @@ TEST_F(EnchantRecipeTest, TheScriptFunctionLearnsForTheLocalPlayer) {
   orvexfl::events::EventHandler::_execute(rt::String("learnRecipe(r, 'scroll', 'stone.learn', done)"), vars);
   ASSERT_EQ(boxes(), 1u);
   EXPECT_FALSE(learned("scroll", sword));
+  frame(11);  // the box slides in (a framed box ignores closing meanwhile)
   DialogueBox::open->get(0)->close();
+  frame(12);  // it slides out, then its callback runs
   EXPECT_TRUE(learned("scroll", sword));
   EXPECT_EQ(notes, (std::vector<std::string>{"done"}));
 

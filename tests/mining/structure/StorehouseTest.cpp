@@ -62,7 +62,7 @@ class StorehouseTest : public ModelFixture {
   static std::string opened() {
     auto& open = mining::ui::DialogueBox::open;
     if (!open || open->length() == 0) return "";
-    return open->get(open->length() - 1)->text.toString().std();
+    return open->get(open->length() - 1)->markup.std();
   }
 };
 
@@ -247,7 +247,7 @@ TEST_F(StorehouseGameTest, TheTradingPostOpensItsStoreAndWarnsOnceBeforeARestock
   field->addStructure(custom, nullptr);
   custom->onOperate(p);
   ASSERT_EQ(mining::ui::DialogueBox::open->length(), 3);
-  EXPECT_EQ(mining::ui::DialogueBox::open->get(2)->text.toString().std(), "Closing soon");
+  EXPECT_EQ(mining::ui::DialogueBox::open->get(2)->markup.std(), "Closing soon");
 }
 
 TEST_F(StorehouseGameTest, ConditionalStockAndAchievementsComeFromTheDefinition) {
