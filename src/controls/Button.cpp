@@ -29,6 +29,12 @@ double roundedLineHeight(const rt::Ref<rt::Object>& font) {
 
 Button::Button(double x, double y, const rt::Ref<rt::Object>& bgDrawable, const rt::Ref<rt::Object>& hoverDrawable,
                const rt::Ref<rt::Object>& text, int32_t color, double scale, const rt::Ref<rt::Object>& font) {
+  construct(x, y, bgDrawable, hoverDrawable, text, color, scale, font);
+}
+
+void Button::construct(double x, double y, const rt::Ref<rt::Object>& bgDrawable,
+                       const rt::Ref<rt::Object>& hoverDrawable, const rt::Ref<rt::Object>& text, int32_t color,
+                       double scale, const rt::Ref<rt::Object>& font) {
   const double w = orvexfl::Drawable::widthOf(bgDrawable);
   const double h = orvexfl::Drawable::heightOf(bgDrawable);
   _bounds = rt::make<platform::geom::Rectangle>(x, y, w, h);

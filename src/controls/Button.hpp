@@ -36,6 +36,13 @@ class Button : public platform::display::Sprite, public Clickable {
   Button(double x, double y, const rt::Ref<rt::Object>& bg, const rt::Ref<rt::Object>& hover,
          const rt::Ref<rt::Object>& text = nullptr, int32_t color = 0, double scale = 1,
          const rt::Ref<rt::Object>& font = nullptr);
+  // Two-phase construction for subclasses that override getTextAlign: a bare
+  // button, then `construct` with the constructor's arguments once the whole
+  // object exists (rt::create), so the label takes the override's alignment.
+  Button() = default;
+  void construct(double x, double y, const rt::Ref<rt::Object>& bg, const rt::Ref<rt::Object>& hover,
+                 const rt::Ref<rt::Object>& text = nullptr, int32_t color = 0, double scale = 1,
+                 const rt::Ref<rt::Object>& font = nullptr);
 
   rt::Ref<platform::geom::Rectangle> _bounds;
   rt::Ref<platform::display::DisplayObject> bg;

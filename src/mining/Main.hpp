@@ -99,6 +99,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // Step 17: the gameplay options of a settings record, each applied only
   // when the record has its key.
   static void readOptions(const rt::Ref<rt::Object>& data);
+  // Installs the widget skins, in this order: label_factory, icon_factory,
+  // Application.button_factory, window_factory, Scrollbar.ui, Slider.ui.
+  static void installSkins();
   // Sets the static `field` of the class named `className` to `value`; a
   // class that is not there logs and is skipped.
   static void setStaticOf(const char* className, const char* field, const rt::Dynamic& value);

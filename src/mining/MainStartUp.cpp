@@ -29,6 +29,14 @@
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "platform/Application.hpp"
 #include "platform/System.hpp"
+#include "controls/Slider.hpp"
+#include "controls/scroll/Scrollbar.hpp"
+#include "mining/ui/LabelFactory.hpp"
+#include "mining/ui/MyButtonFactory.hpp"
+#include "mining/ui/MySliderUI.hpp"
+#include "mining/ui/ScrollbarUI.hpp"
+#include "mining/ui/WindowFactory.hpp"
+#include "orvexfl/Application.hpp"
 #include "platform/app/FileDropEvent.hpp"
 #include "platform/geom/Point.hpp"
 #include "runtime/BoundMethod.hpp"
@@ -201,6 +209,16 @@ void Main::readOptions(const rt::Ref<rt::Object>& data) {
     Player::STOREHOUSE_PRIORITY = boolean("storehouse_priority");
 }
 
+void Main::installSkins() {
+  label_factory = rt::make<ui::LabelFactory>(false);
+  icon_factory = rt::make<ui::LabelFactory>(true);
+  orvexfl::Application::button_factory = rt::make<ui::MyButtonFactory>();
+  window_factory = rt::make<ui::WindowFactory>();
+  auto scrollbars = rt::make<ui::ScrollbarUI>();
+  controls::scroll::Scrollbar::ui = scrollbars;
+  controls::Slider::ui = rt::make<ui::MySliderUI>(scrollbars);
+}
+
 void Main::construct() {
   try {
     // 4-5: the console's report prompt and the pause test.
@@ -220,6 +238,8 @@ void Main::construct() {
     healFont = rt::make<orvex::common::mutables::Mutable>();
     damageFont->set(Dynamic(orvex::common::Lang::getFontCached(String("data/fonts/damage.fnt"))));
     healFont->set(Dynamic(orvex::common::Lang::getFontCached(String("data/fonts/heal.fnt"))));
+    // 9-11: the widget skins, right after the fonts.
+    installSkins();
     // Formatted tooltips show the game's markup (after the skins).
     orvexfl::ui::FormattedTooltip::createFormattedText =
         rt::fn([](int32_t width, int32_t align) { return myCreateFormattedText(width, align); });

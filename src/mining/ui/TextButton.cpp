@@ -1,19 +1,31 @@
 #include "mining/ui/TextButton.hpp"
 
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ButtonFactory.hpp"
+#include "runtime/Throw.hpp"
+
 namespace mining::ui {
 
-rt::Ref<rt::Array<rt::Ref<TextButton>>> TextButton::made;
+using orvex::common::mutables::Mutable;
 
-TextButton::TextButton(double x, double y, const rt::Dynamic& label, const rt::Ref<rt::Function>& onPress,
-                       const rt::Dynamic& opts, double w)
-    : text(label), action(onPress), options(opts), width(w) {
-  set_x(x);
-  set_y(y);
-  _bounds = rt::make<platform::geom::Rectangle>(x, y, w, HEIGHT);
-  if (made) made->push(rt::Ref<TextButton>(this));
+namespace {
+orvexfl::ButtonFactory& buttonSkin() {
+  auto* f = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get());
+  if (!f) rt::throwNullReference();
+  return *f;
+}
+double widthOr40(double w) { return w == -1 ? TextButton::DEFAULT_WIDTH : w; }
+}  // namespace
+
+TextButton::TextButton(double x, double y, const rt::Ref<Mutable>& label, const rt::Ref<rt::Function>& onClick,
+                       double width, double scale)
+    : controls::Button(x, y, buttonSkin().createBG(widthOr40(width), -1), buttonSkin().createHover(widthOr40(width), -1),
+                       label, 0, scale) {
+  if (label && get_numChildren() > 0) text = rt::as<orvexfl::TextSprite>(getChildAt(get_numChildren() - 1));
+  onClickFunc = onClick;
 }
 
-void TextButton::setText(const rt::Dynamic& label) { text = label; }
+double TextButton::getHeight() { return buttonSkin().defaultHeight(); }
 
 void TextButton::moveBy(double dx, double dy) {
   set_x(get_x() + dx);
@@ -22,41 +34,22 @@ void TextButton::moveBy(double dx, double dy) {
   _bounds->y += dy;
 }
 
-void TextButton::press() {
-  if (rt::Ref<rt::Function> f = action) f->call(rt::Args());
+rt::Ref<Mutable> TextButton::getLabel() const { return text ? text->text : nullptr; }
+
+void TextButton::setText(const rt::Ref<Mutable>& label) {
+  if (text) text->setText(label);
 }
-
-rt::Ref<platform::geom::Rectangle> TextButton::getPos() { return _bounds; }
-
-void TextButton::onHover(bool h) { hovered = h; }
-
-bool TextButton::onClick() {
-  press();
-  return true;
-}
-
-bool TextButton::canSelect() { return get_visible(); }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::TextButton, "com.tamsinvoll.mining.ui.TextButton", platform::display::Sprite)
+RT_REGISTER(mining::ui::TextButton, "com.tamsinvoll.mining.ui.TextButton", controls::Button)
 void mining::ui::TextButton::__reflect(rt::ClassBuilder<TextButton>& b) {
   using T = TextButton;
-  b.ctor<double, double, rt::Dynamic, rt::Ref<rt::Function>, rt::Dynamic, double>(rt::opt(rt::Dynamic()),
-                                                                                  rt::opt(DEFAULT_WIDTH))
-      .implements(controls::Clickable::__staticClass())
+  b.ctor<double, double, rt::Ref<orvex::common::mutables::Mutable>, rt::Ref<rt::Function>, double, double>(
+       rt::opt(-1.0), rt::opt(1.0))
       .field("text", &T::text)
-      .field("action", &T::action)
-      .field("options", &T::options)
-      .field("width", &T::width)
-      .field("_bounds", &T::_bounds)
-      .field("hovered", &T::hovered)
-      .method("setText", &T::setText)
-      .method("moveBy", &T::moveBy)
+      .staticMethod("getHeight", &T::getHeight)
       .method("press", &T::press)
-      .method("getPos", &T::getPos)
-      .method("onHover", &T::onHover)
-      .method("onClick", &T::onClick)
-      .method("canSelect", &T::canSelect)
-      .staticField("made", &T::made);
+      .method("moveBy", &T::moveBy)
+      .method("setText", &T::setText);
 }

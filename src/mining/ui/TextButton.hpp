@@ -1,53 +1,44 @@
 #pragma once
-// The skinned text button of the game's windows: a label on the button look,
-// selectable in a window's grid, running its action when pressed.
+// The plain push button of the game's windows: drawn with the engine button
+// factory (Application.button_factory, the game's MyButtonFactory after
+// start-up), 40 pixels wide unless told otherwise and the factory's default
+// height, labelled with an observable text through the base button's text
+// sprite (`text`, kept for callers that restyle it), running a plain function
+// of no arguments when clicked.
 //
-// Interim: the look is not drawn (no skins yet); the button keeps its label
-// (an observable text, changeable through `setText`), its action and its
-// width, and answers the selection grid: `getPos` is (x, y, width, 20) as
-// placed, moved along with `moveBy`; `press` (and a grid activation) runs
-// the action. While a test has set `made`, every button made is appended.
+// Besides: `press` runs the click as a pick would, `moveBy` moves the sprite
+// together with its selection rectangle and `setText` relabels the button.
 
-#include "controls/Clickable.hpp"
-#include "platform/display/Sprite.hpp"
-#include "platform/geom/Rectangle.hpp"
-#include "runtime/Array.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include "controls/Button.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "runtime/Function.hpp"
 
 namespace mining::ui {
 
-class TextButton : public platform::display::Sprite, public controls::Clickable {
+class TextButton : public controls::Button {
  public:
   RT_CLASS(TextButton)
 
   static constexpr double DEFAULT_WIDTH = 40;
-  static constexpr double HEIGHT = 20;
 
-  // (x, y, label text, action, further options, width).
-  TextButton(double x, double y, const rt::Dynamic& text, const rt::Ref<rt::Function>& action,
-             const rt::Dynamic& options = rt::Dynamic(), double width = DEFAULT_WIDTH);
+  // (x, y, label, onClick, width = -1 (40), scale = 1).
+  TextButton(double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& label,
+             const rt::Ref<rt::Function>& onClick, double width = -1, double scale = 1);
   explicit TextButton(rt::EmptyTag) {}
 
-  rt::Dynamic text;
-  rt::Ref<rt::Function> action;
-  rt::Dynamic options;
-  double width = DEFAULT_WIDTH;
-  rt::Ref<platform::geom::Rectangle> _bounds;
-  bool hovered = false;
+  rt::Ref<orvexfl::TextSprite> text;
 
-  void setText(const rt::Dynamic& label);
-  // Moves the sprite and its selection position together.
+  // The installed button factory's default height (12 with the game's skin).
+  static double getHeight();
+
+  // Runs the click (the same as a pick in a window's grid).
+  void press() { onClick(); }
+  // Moves the sprite and its selection rectangle together.
   void moveBy(double dx, double dy);
-  // Runs the action.
-  void press();
-
-  rt::Ref<platform::geom::Rectangle> getPos() override;
-  void onHover(bool hovered) override;
-  bool onClick() override;
-  bool canSelect() override;
-
-  static rt::Ref<rt::Array<rt::Ref<TextButton>>> made;
+  // The label's text, and a new one for it (shown from then on).
+  rt::Ref<orvex::common::mutables::Mutable> getLabel() const;
+  void setText(const rt::Ref<orvex::common::mutables::Mutable>& label);
 };
 
 }  // namespace mining::ui

@@ -193,7 +193,7 @@ void FuelableObject::setOn(bool value) {
 void FuelableObject::toggleOn() {
   setOn(!on);
   if (toggle)
-    toggle->setText(rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))));
+    toggle->setText(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on")));
 }
 
 rt::String FuelableObject::getFuelName() {
@@ -342,12 +342,12 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
     rt::WeakRef<FuelableObject> self(this);
     toggle = rt::make<ui::TextButton>(
         0, listHeight + 8 + 2,
-        rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on"))),
+        Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on")),
         rt::nativeFunction([self](rt::Args) {
           if (rt::Ref<FuelableObject> o = self.lock()) o->toggleOn();
           return rt::Dynamic();
         }),
-        rt::Dynamic(), 60.0);
+        60.0);
     window->addChild(toggle);
     addToGrid(window, toggle);
   }

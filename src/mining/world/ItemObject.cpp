@@ -438,7 +438,7 @@ rt::Ref<rt::Object> ItemObject::collectWindow(const rt::Ref<rt::Object>& window,
     }
     return rt::Dynamic();
   });
-  auto button = rt::make<ui::TextButton>(x, y + 2, rt::Dynamic(text), press, rt::Dynamic(), 60.0);
+  auto button = rt::make<ui::TextButton>(x, y + 2, rt::as<orvex::common::mutables::Mutable>(text), press, 60.0);
   if (auto container = rt::as<platform::display::DisplayObjectContainer>(window)) container->addChildAt(button, 0);
   if (auto clickable = rt::as<controls::ClickableWindow>(window))
     if (clickable->clickables && clickable->clickables->clickables)

@@ -195,12 +195,12 @@ void StorehouseObject::_onOperate(const rt::Ref<rt::Object>& player) {
   });
   collectWindow(window, width + 12, height + 8, collectIt);
   auto rename = rt::make<ui::TextButton>(width - 108, height + 10,
-                                         rt::Dynamic(Lang::getText(rt::String("actions"), rt::String("rename"))),
+                                         Lang::getText(rt::String("actions"), rt::String("rename")),
                                          rt::nativeFunction([self](rt::Args) {
                                            self->_rename();
                                            return rt::Dynamic();
                                          }),
-                                         rt::Dynamic(), 60.0);
+                                         60.0);
   window->addChildAt(rename, 0);
   showOnUI(window);
 }

@@ -329,8 +329,9 @@ TEST_F(ItemObjectTest, TheCollectButtonRunsTheCollectBeforeTheWindowsOwnHandlerA
   EXPECT_EQ(button->get_x(), 140);
   EXPECT_EQ(button->get_y(), 102);
   EXPECT_EQ(button->getPos()->x, 140);
-  EXPECT_EQ(button->width, 60);
-  EXPECT_EQ(button->text.as<orvex::common::mutables::Mutable>()->get().toString().std(), "Take");
+  EXPECT_EQ(button->getPos()->width, 60);
+  EXPECT_EQ(button->getPos()->height, 12);  // the game's button skin
+  EXPECT_EQ(button->getLabel()->get().toString().std(), "Take");
   EXPECT_TRUE(calls.empty());
   button->press();
   EXPECT_EQ(calls, (std::vector<std::string>{"collect", "former"}));

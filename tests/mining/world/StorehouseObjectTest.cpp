@@ -152,7 +152,7 @@ TEST_F(StorehouseObjectTest, TheWindowTransfersBetweenPlayerAndStorehouseAndColl
   ASSERT_GE(w->get_numChildren(), 2);
   auto rename = rt::as<mining::ui::TextButton>(w->getChildAt(0));
   ASSERT_TRUE(rename);
-  EXPECT_EQ(rename->text.object(), orvex::common::Lang::getText(rt::String("actions"), rt::String("rename")).get());
+  EXPECT_EQ(rename->getLabel().get(), orvex::common::Lang::getText(rt::String("actions"), rt::String("rename")).get());
   auto collect = rt::as<mining::ui::TextButton>(w->getChildAt(1));
   ASSERT_TRUE(collect);
   EXPECT_DOUBLE_EQ(collect->get_x(), rename->get_x() + 60);  // side by side

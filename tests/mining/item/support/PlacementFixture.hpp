@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/Main.hpp"
+
 #include <string>
 
 #include "mining/item/Action.hpp"
@@ -33,6 +35,7 @@ class PlacementFixture : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
+    mining::Main::installSkins();  // the windows' buttons take their looks from the skins
     player = local();
     mining::item::Action::warnings = rt::make<rt::DynArray>();
     mining::world::Area::setDig(view(R"(<dig id="grass" grass="true"/>)"));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/Main.hpp"
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ class FuelObjectFixture : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
+    mining::Main::installSkins();  // the windows' buttons take their looks from the skins
     lines().clear();
     previous_ = rt::Trace::setFunction(&keepLine);
     for (const char* text : {"<item id='coal'/>", "<item id='ore'/>", "<item id='bar'/>"}) item(text);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mining/Main.hpp"
+
 #include <string>
 
 #include "mining/item/ItemInfo.hpp"
@@ -26,6 +28,7 @@ class PlacedItemsFixture : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
+    mining::Main::installSkins();  // the windows' buttons take their looks from the skins
     orvex::common::Lang::loadLanguage(*rt::Xml::parseElement(rt::String(
                                           "<lang id='en'>"
                                           "<section id='object.tooltip'><text id='collect'>Take {item}</text></section>"
