@@ -245,7 +245,7 @@ void Main::promptSendReport(const rt::Ref<rt::Function>& upload) {
     }
   }
   auto text = orvex::common::Lang::getText(String("warning"), String(intact ? "send_bug_report" : "load_fail"));
-  auto prompt = rt::make<ui::Prompt>(text, intact ? upload : nullptr);
+  auto prompt = rt::make<ui::Prompt>(m->fullRes, text, intact ? upload : nullptr);
   m->fullRes->addDisplay(prompt, 2);
 }
 

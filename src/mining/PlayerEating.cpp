@@ -172,11 +172,12 @@ bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
         Lang::getText(rt::String("warning"), rt::String("drop_instead")));
     rt::Ref<Player> self(this);
     rt::Ref<item::ItemValueCt> held = stack;
-    auto prompt = rt::make<ui::Prompt>(text, rt::nativeFunction([self, held, count](rt::Args) {
+    auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
+    auto prompt = rt::make<ui::Prompt>(app ? rt::Ref<rt::Object>(app->container) : nullptr, text, rt::nativeFunction([self, held, count](rt::Args) {
                                          self->drop(held, count);
                                          return rt::Dynamic();
                                        }));
-    if (auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance))
+    if (app)
       if (app->container) app->container->addDisplay(prompt, app->getUILayer());
     return false;
   }

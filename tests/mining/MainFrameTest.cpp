@@ -9,6 +9,7 @@
 #include "mining/Player.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/Lang.hpp"
@@ -208,8 +209,10 @@ TEST_F(MainFrameTest, ReportPromptOffersTheUploadOnlyWithIntactData) {
   prompt = rt::as<mining::ui::Prompt>(layer->getChildAt(layer->get_numChildren() - 1));
   ASSERT_TRUE(prompt);
   EXPECT_TRUE(prompt->onAccept);
+  model_test::settle(prompt);  // slid in
   prompt->accept();
-  EXPECT_TRUE(sent);
+  EXPECT_TRUE(sent);  // before the window slides out
+  model_test::settle(prompt);
   EXPECT_FALSE(prompt->get_parent());
   // A core that failed to load: no action again.
   for (int32_t i = 0; i < orvexfl::adv::ModHandler::mods->length(); ++i) orvexfl::adv::ModHandler::mods->get(i)->error = true;

@@ -97,8 +97,8 @@ void fill(const UseContext& u, bool underwater) {
     Action::tryFill(player, x, rt::arg(a, 0).toString());
     return rt::Dynamic();
   });
-  action_detail::showOnUI(
-      rt::make<ui::GetDir>(rt::Dynamic(action_detail::text("common", "select_dir")), chosen));
+  // The prompt puts itself on the transition layer.
+  rt::make<ui::GetDir>(rt::Dynamic(action_detail::text("common", "select_dir")), chosen);
 }
 
 void transform(const UseContext& u) {

@@ -61,8 +61,8 @@ void Action::transform(const rt::Ref<mining::Player>& player, const rt::Ref<Item
     onTransform(who, target, source, holder, done, rt::arg(a, 0).toInt());
     return rt::Dynamic();
   });
-  auto prompt = rt::make<ui::ItemCountPrompt>(rt::Dynamic(action_detail::uiContainer()), rt::Dynamic(source), most,
-                                              rt::Dynamic(text), answer);
+  auto prompt = rt::create<ui::ItemCountPrompt>(rt::Ref<rt::Object>(action_detail::uiContainer()), rt::Dynamic(source),
+                                                most, rt::Dynamic(text).as<orvex::common::mutables::Mutable>(), 1, answer);
   action_detail::showOnUI(prompt);
 }
 

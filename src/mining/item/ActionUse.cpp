@@ -142,8 +142,8 @@ bool eat(const UseContext& u) {
     auto eatCount = rt::nativeFunction([player, entry](rt::Args a) {
       return rt::Dynamic(player->eat(entry, rt::arg(a, 0).toInt()));
     });
-    showOnUI(rt::make<ui::ItemCountPrompt>(rt::Dynamic(uiContainer()), rt::Dynamic(entry), most,
-                                           rt::Dynamic(text("common", "eat")), eatCount));
+    showOnUI(rt::create<ui::ItemCountPrompt>(rt::Ref<rt::Object>(uiContainer()), rt::Dynamic(entry), most,
+                                             rt::Ref<orvex::common::mutables::Mutable>(text("common", "eat")), 1, eatCount));
     return false;
   }
   // Nothing useful to gain: offer to drop instead, asking how many.
@@ -152,13 +152,13 @@ bool eat(const UseContext& u) {
     return rt::Dynamic();
   });
   auto askDrop = rt::nativeFunction([entry, dropCount](rt::Args) {
-    showOnUI(rt::make<ui::ItemCountPrompt>(rt::Dynamic(uiContainer()), rt::Dynamic(entry), entry->count,
-                                           rt::Dynamic(text("common", "drop")), dropCount));
+    showOnUI(rt::create<ui::ItemCountPrompt>(rt::Ref<rt::Object>(uiContainer()), rt::Dynamic(entry), entry->count,
+                                             rt::Ref<orvex::common::mutables::Mutable>(text("common", "drop")), 1, dropCount));
     return rt::Dynamic();
   });
   auto question = rt::make<orvex::common::mutables::Concat2>(text("warning", "no_effect"),
                                                              text("warning", "drop_instead"), rt::String("\n"));
-  showOnUI(rt::make<ui::Prompt>(question, askDrop));
+  showOnUI(rt::make<ui::Prompt>(rt::Ref<rt::Object>(uiContainer()), question, askDrop));
   return false;
 }
 

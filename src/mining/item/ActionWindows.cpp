@@ -92,7 +92,8 @@ void rename(const UseContext& u) {
     Action::renameItem(player, item, cells->value, cells->name, holder, rt::arg(a, 0).toStringOrNull());
     return rt::Dynamic();
   });
-  showOnUI(rt::make<ui::TextInput>(rt::Dynamic(prompt), current ? current->toString() : u.item->id, confirm));
+  showOnUI(rt::make<ui::TextInput>(rt::Ref<rt::Object>(uiContainer()), prompt, confirm,
+                                   current ? current->toString() : u.item->id, 20, 120));
 }
 
 void magicBox(const UseContext& u) {

@@ -47,6 +47,11 @@ rt::Ref<rt::DynStringMap> record(const char* kind, const rt::Dynamic& body) {
 }
 
 // Adds a display to the application's container at that layer.
+rt::Ref<rt::Object> uiLayer() {
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  return app ? rt::Ref<rt::Object>(app->container) : nullptr;
+}
+
 void addToContainer(const rt::Ref<platform::display::DisplayObject>& d, int32_t layer) {
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   if (d && app && app->container) app->container->addDisplay(d, layer);
@@ -145,7 +150,7 @@ FeedItem::FeedItem(const rt::Ref<Action>& action_, const rt::Ref<rt::Object>& pl
       callIf(onDismiss, {});
       return rt::Dynamic();
     });
-    auto prompt = rt::make<ui::Prompt>(prompt_text, confirm, cancel);
+    auto prompt = rt::make<ui::Prompt>(uiLayer(), prompt_text, confirm, cancel);
     auto r = record("prompt", rt::Dynamic(prompt_text));
     r->set(rt::String("window"), rt::Dynamic(prompt));
     r->set(rt::String("list"), rt::Dynamic(list));

@@ -126,6 +126,7 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .rawMethod(
           "showDialogue", [](H& h, rt::Args a) { return rt::Dynamic(h.showDialogue(*xmlArg(a, 0), rt::arg(a, 1))); },
           2)
-      .method("createChoice", &H::createChoice);
+      .method("createChoice", &H::createChoice, rt::opt(80.0), rt::opt(true), rt::opt(true), rt::opt(0.5),
+              rt::opt(0.5), rt::opt(1), rt::opt(true));
   // ==== end reflect staging ====
 }

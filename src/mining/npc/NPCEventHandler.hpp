@@ -494,10 +494,14 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // "speaker" evaluated, else "this"); the box continues the script when it
   // closes. Null when the element has no text.
   virtual rt::Ref<rt::Object> showDialogue(const rt::Xml& x, const rt::Dynamic& flag);
-  // The choice list over the labels; each label's callback of the same
-  // index continues the script with that option.
-  virtual rt::Ref<rt::Object> createChoice(const rt::Ref<rt::DynArray>& labels,
-                                           const rt::Ref<rt::DynArray>& callbacks);
+  // The choice list window over the labels (a new, not yet shown
+  // mining.ui.Choice made from the same arguments); each label's callback of
+  // the same index continues the script with that option.
+  virtual rt::Ref<rt::Object> createChoice(const rt::Ref<rt::Object>& container, const rt::String& section,
+                                           const rt::Ref<rt::DynArray>& labels,
+                                           const rt::Ref<rt::DynArray>& callbacks, double width = 80,
+                                           bool darken = true, bool closeable = true, double xalign = 0.5,
+                                           double yalign = 0.5, int32_t cols = 1, bool autoselect = true);
   // The layer of the application container windows of scripts go to.
   virtual int32_t getWindowLayer();
   // Builds the element's choice list and shows it; false (nothing shown)

@@ -3,13 +3,17 @@
 // a script of their own.
 #include "mining/npc/NPCEventHandler.hpp"
 
+#include <cmath>
+
 #include "lerp/LerpSpriteBase.hpp"
-#include "mining/npc/ChoiceMenu.hpp"
 #include "mining/npc/EventWindow.hpp"
 #include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "mining/npc/ShowCard.hpp"
+#include "mining/ui/Choice.hpp"
 #include "mining/ui/DialogueBox.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/ENode.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/Throw.hpp"
@@ -39,9 +43,13 @@ rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, const rt::Dy
   return ui::DialogueBox::show(text, speaker, handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
 }
 
-rt::Ref<rt::Object> NPCEventHandler::createChoice(const rt::Ref<rt::DynArray>& labels,
-                                                  const rt::Ref<rt::DynArray>& callbacks) {
-  return rt::make<ChoiceMenu>(labels, callbacks);
+rt::Ref<rt::Object> NPCEventHandler::createChoice(const rt::Ref<rt::Object>& container, const rt::String& section,
+                                                  const rt::Ref<rt::DynArray>& labels,
+                                                  const rt::Ref<rt::DynArray>& callbacks, double width, bool darken,
+                                                  bool closeable, double xalign, double yalign, int32_t cols,
+                                                  bool autoselect) {
+  return rt::make<ui::Choice>(container, section, labels, callbacks, width, darken, closeable, xalign, yalign, cols,
+                              autoselect);
 }
 
 int32_t NPCEventHandler::getWindowLayer() { return 2; }
@@ -73,7 +81,27 @@ bool NPCEventHandler::handleMenu(const rt::Xml& x) {
                                       })));
   }
   if (labels->length() == 0) return false;
-  createChoice(labels, chosen);
+  // The list window: the labels are shown as they are unless the menu names
+  // a language section; cancelling (when "closeable" is "true") goes on
+  // after the menu, a choice runs its option first.
+  auto number = [&x](const char* name, double fallback) {
+    const rt::String v = command_b::attr(x, name);
+    if (v.isNull()) return fallback;
+    const double d = rt::Dynamic(v).toFloat();
+    return std::isfinite(d) ? d : fallback;
+  };
+  auto isTrue = [&x](const char* name) { return command_b::attr(x, name) == rt::String("true"); };
+  const bool closeable = isTrue("closeable");
+  const bool darken = closeable && command_b::onUnlessFalse(x, "darken");
+  rt::Ref<orvexfl::ContainerSprite> container =
+      orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+  rt::Ref<rt::Object> window =
+      createChoice(container, command_b::attr(x, "section"), labels, chosen, number("width", 80), darken, closeable,
+                   number("xalign", 0.5), number("yalign", 0.5), static_cast<int32_t>(number("cols", 1)),
+                   isTrue("autoselect"));
+  if (auto w = rt::as<orvexfl::Window>(window)) w->onClose = handler_detail::nextOf(self);
+  if (auto d = rt::as<platform::display::DisplayObject>(window))
+    if (container) container->addDisplay(d, 3);
   return true;
 }
 

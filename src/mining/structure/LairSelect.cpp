@@ -99,14 +99,11 @@ void Lair::selectAnimal(const rt::Dynamic& window, const rt::Ref<rt::Object>& pl
     return rt::Dynamic();
   }));
 
-  // A label that names a text is shown as that text; any other is an id of
-  // the "actions" section, which the choice window resolves.
+  // The labels are the rows' ids: one that names a text ("common.remove")
+  // shows that text, any other is an id of the "actions" section; the choice
+  // window resolves both.
   auto shown = rt::make<rt::DynArray>();
-  for (int32_t i = 0; i < labels->length(); ++i) {
-    const rt::String label = labels->get(i);
-    rt::Ref<orvex::common::mutables::Mutable> text = label.isNull() ? nullptr : Lang::getTextFromTitle(label);
-    shown->push(text ? rt::Dynamic(text) : rt::Dynamic(label));
-  }
+  for (int32_t i = 0; i < labels->length(); ++i) shown->push(rt::Dynamic(labels->get(i)));
   auto calls = rt::make<rt::DynArray>();
   for (int32_t i = 0; i < actions->length(); ++i) calls->push(rt::Dynamic(actions->get(i)));
   rt::Ref<rt::Object> choice =

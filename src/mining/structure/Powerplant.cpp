@@ -154,7 +154,7 @@ void Powerplant::selectAnimal(const rt::Dynamic& window, const rt::Ref<rt::Objec
     callbacks->push(rt::Dynamic(actions->get(i)));
   }
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto choice = rt::make<ui::Choice>(rt::Dynamic(layer), rt::String("actions"), labels, callbacks);
+  auto choice = rt::make<ui::Choice>(rt::Ref<rt::Object>(layer), rt::String("actions"), labels, callbacks);
   if (layer) layer->addDisplay(choice, 2);
 }
 

@@ -1,67 +1,161 @@
 #include "mining/ui/Choice.hpp"
 
-#include <utility>
+#include <cmath>
+#include <string>
 
-#include "controls/CEvent.hpp"
-#include "controls/Controller.hpp"
-#include "platform/display/DisplayObjectContainer.hpp"
+#include "controls/CloseButton.hpp"
+#include "mining/Main.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "mining/ui/StringRenderer.hpp"
+#include "orvex/text/Font.hpp"
+#include "orvex/text/FontManager.hpp"
+#include "orvexfl/SolidDrawableFactory.hpp"
 
 namespace mining::ui {
 
 rt::Ref<rt::Array<rt::Ref<Choice>>> Choice::open;
 
-Choice::Choice(const rt::Dynamic& layer, const rt::String& section, const rt::Ref<rt::DynArray>& labels,
-               const rt::Ref<rt::DynArray>& actions)
-    : layer(layer), section(section), labels(labels), actions(actions) {
-  if (!open) open = rt::make<rt::Array<rt::Ref<Choice>>>();
-  open->push(rt::Ref<Choice>(this));
-  if (controls::Controller::instance)
-    tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP, rt::self(this, &Choice::onTap));
+namespace {
+
+constexpr int32_t PLAIN_FILL = 0x101820;
+constexpr int32_t PLAIN_BORDER = 0x8898A8;
+
+int32_t rowsFor(const rt::Ref<rt::DynArray>& ids, int32_t columns) {
+  const int32_t n = ids ? ids->length() : 0;
+  const int32_t c = columns < 1 ? 1 : columns;
+  return (n + c - 1) / c;
 }
 
-void Choice::onTap(const rt::Ref<rt::Event>& e) {
-  auto ce = rt::as<controls::CEvent>(e);
-  const int32_t n = labels ? labels->length() : 0;
-  if (!ce || n == 0) return;
-  if (ce->key == rt::String("up"))
-    selected = (selected + n - 1) % n;
-  else if (ce->key == rt::String("down"))
-    selected = (selected + 1) % n;
-  else if (ce->key == rt::String("select"))
-    choose(selected);
-  else if (ce->key == rt::String("cancel"))
-    close();
+// The renderer made for the window being built: made before the window base,
+// told its handler once the window exists.
+rt::Ref<StringRenderer> pendingRenderer;
+
+rt::Ref<rt::Object> rendererFor(const rt::String& section, const rt::Ref<rt::DynArray>& ids, double width) {
+  pendingRenderer = rt::make<StringRenderer>(section, nullptr, Choice::measure(section, ids, width));
+  return pendingRenderer;
+}
+
+}  // namespace
+
+rt::String Choice::stripTags(const rt::String& label) {
+  const std::string_view v = label.view();
+  std::string out;
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '[') {
+      const size_t end = v.find(']', i + 1);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out.push_back(v[i]);
+  }
+  return rt::String(out);
+}
+
+double Choice::measure(const rt::String& section, const rt::Ref<rt::DynArray>& ids, double width) {
+  rt::Ref<orvex::text::Font> font;
+  if (orvex::text::FontManager::defaultFont) font = orvex::text::FontManager::defaultFont->get().as<orvex::text::Font>();
+  if (!font || !ids) return width;
+  for (int32_t i = 0; i < ids->length(); ++i) {
+    const rt::Dynamic id = ids->get(i);
+    rt::Ref<orvex::common::mutables::Mutable> s =
+        StringRenderer::mutableFromId(section, id.isNull() ? rt::String() : id.toString());
+    if (!s) continue;
+    const double w = std::ceil(font->stringWidth(stripTags(s->get().toString())));
+    if (w > width) width = w;
+  }
+  return width;
+}
+
+rt::Ref<rt::Object> Choice::frameFactory() {
+  if (Main::window_factory) return Main::window_factory;
+  return rt::make<orvexfl::SolidDrawableFactory>(PLAIN_FILL, 1, PLAIN_BORDER, 1);
+}
+
+Choice::Choice(const rt::Ref<rt::Object>& container, const rt::String& section, const rt::Ref<rt::DynArray>& ids,
+               const rt::Ref<rt::DynArray>& functions, double width, bool dark, bool closeable, double xAlign,
+               double yAlign, int32_t columns, bool autoSelect)
+    : controls::ListWindow(container, frameFactory(), rendererFor(section, ids, width), rowsFor(ids, columns),
+                           columns < 1 ? 1 : columns, dark, true, closeable, xAlign, yAlign) {
+  std::exchange(pendingRenderer, nullptr)->set_handler(rt::Ref<rt::Object>(this));
+  functionMap = rt::make<rt::StringMap<rt::Dynamic>>();
+  this->autoSelect = autoSelect;
+  this->ids = ids ? ids : rt::make<rt::DynArray>();
+  for (int32_t i = 0; i < this->ids->length(); ++i) {
+    const rt::Dynamic id = this->ids->get(i);
+    addItem(id);
+    functionMap->set(id.toStringOrNull(), functions ? functions->get(i) : rt::Dynamic());
+  }
+  if (!open) open = rt::make<rt::Array<rt::Ref<Choice>>>();
+  open->push(rt::Ref<Choice>(this));
+}
+
+void Choice::init(const rt::Ref<rt::Event>& event) {
+  controls::ListWindow::init(event);
+  if (!autoSelect && clickables) clickables->setSelected(nullptr, 0, 0);
+}
+
+void Choice::onSelect(const rt::Dynamic& id) {
+  if (chosen_ || !functionMap) return;
+  const rt::Dynamic f = functionMap->get(id.toStringOrNull());
+  auto fn = f.as<rt::Function>();
+  if (!fn) return;
+  chosen_ = true;
+  onClose = fn;
+  close();
+}
+
+void Choice::onHover(const rt::Dynamic&) {}
+
+bool Choice::isEnabled(const rt::Dynamic&) { return true; }
+
+void Choice::onCancel() {
+  if (chosen_) return;
+  const int32_t n = get_numChildren();
+  const bool closeButtonOnTop = n > 0 && rt::as<controls::CloseButton>(getChildAt(n - 1));
+  if (darken || closeButtonOnTop) close();
 }
 
 void Choice::close() {
-  rt::Ref<Choice> hold(this);
-  actions = nullptr;
-  tap_.clear();
-  if (open) open->remove(hold);
-  if (rt::Ref<platform::display::DisplayObjectContainer> parent = get_parent()) parent->removeChild(hold);
+  if (open) open->remove(rt::Ref<Choice>(this));
+  controls::ListWindow::close();
 }
 
 bool Choice::choose(int32_t i) {
-  rt::Ref<Choice> hold(this);
-  if (!actions || i < 0 || i >= actions->length()) return false;
-  rt::Dynamic action = actions->get(i);
-  close();
-  rt::callFunction(action, {});
-  return true;
+  if (!ids || i < 0 || i >= ids->length()) return false;
+  if (chosen_) return false;
+  onSelect(ids->get(i));
+  return chosen_;
+}
+
+rt::String Choice::selectedId() {
+  if (!clickables || !clickables->selected || !sprite) return rt::String();
+  for (int32_t i = 0; ids && i < ids->length(); ++i)
+    if (sprite->get_numChildren() > i && sprite->getChildAt(i).get() == clickables->selected.get())
+      return ids->get(i).toStringOrNull();
+  return rt::String();
 }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::Choice, "com.tamsinvoll.mining.ui.Choice", platform::display::Sprite)
+RT_REGISTER(mining::ui::Choice, "com.tamsinvoll.mining.ui.Choice", controls::ListWindow)
 void mining::ui::Choice::__reflect(rt::ClassBuilder<Choice>& b) {
   using C = Choice;
-  b.ctor<rt::Dynamic, rt::String, rt::Ref<rt::DynArray>, rt::Ref<rt::DynArray>>()
-      .field("layer", &C::layer)
-      .field("section", &C::section)
-      .field("labels", &C::labels)
-      .field("actions", &C::actions)
-      .field("selected", &C::selected)
+  b.ctor<rt::Ref<rt::Object>, rt::String, rt::Ref<rt::DynArray>, rt::Ref<rt::DynArray>, double, bool, bool, double,
+         double, int32_t, bool>(rt::opt(80.0), rt::opt(true), rt::opt(true), rt::opt(0.5), rt::opt(0.5), rt::opt(1),
+                                rt::opt(true))
+      .implements(controls::ItemHandler::__staticClass())
+      .field("functionMap", &C::functionMap)
+      .field("autoSelect", &C::autoSelect)
+      .field("ids", &C::ids)
+      .method("init", &C::init)
+      .method("onCancel", &C::onCancel)
+      .method("onSelect", &C::onSelect)
+      .method("onHover", &C::onHover)
+      .method("isEnabled", &C::isEnabled)
       .method("choose", &C::choose)
-      .method("close", &C::close)
+      .method("selectedId", &C::selectedId)
       .staticField("open", &C::open);
 }

@@ -1,49 +1,72 @@
 #pragma once
-// A list window of text choices on a layer of the game's UI: one label per
-// entry (a text, or a text id resolved in the window's section) and the
-// action that choosing the entry runs.
+// A small modal list window with one text row per choice; picking a row
+// closes the window and then runs the function registered for its id.
 //
-// Interim: a recording stand-in. Nothing is drawn; the labels are kept as
-// given. While it is open it is kept in `open` (oldest first) and hears the
-// controller: "up" and "down" move `selected` (wrapping), "select" chooses
-// it, "cancel" closes it; code may call `choose`. Choosing takes the window
-// off its parent and out of `open`, then runs the entry's action once.
+// Construction (container, section, ids, functions, width = 80, dark = true,
+// closeable = true, xAlign = 0.5, yAlign = 0.5, columns = 1,
+// autoSelect = true): every label (StringRenderer.mutableFromId of section
+// and id) is measured without its markup tags, and the rows are as wide as
+// the widest label or `width`, whichever is more; the frame comes from
+// Main.window_factory. functions[i] (null when functions is shorter) is
+// stored under ids[i], so two rows of the same id both run the function
+// stored last.
+//
+// onSelect(id): with a function, that function becomes the window's close
+// callback and the window closes, so the function runs once, with no
+// arguments, after the window has slid out and left its parent; without one
+// nothing happens and the window stays open. A second choice while the
+// window closes is ignored. onCancel closes the window only when it has a
+// darkened backdrop or its top-most child is a close button.
+//
+// `choose(i)` picks row i as a click would; `selectedId` names the row the
+// navigation has selected. While a window waits for an answer it is kept in
+// `open` (oldest first; null until the first).
 
-#include "platform/display/Sprite.hpp"
+#include <cstdint>
+
+#include "controls/ItemHandler.hpp"
+#include "controls/ListWindow.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/Subscription.hpp"
+#include "runtime/StringMap.hpp"
 
 namespace mining::ui {
 
-class Choice : public platform::display::Sprite {
+class Choice : public controls::ListWindow, public controls::ItemHandler {
  public:
   RT_CLASS(Choice)
 
-  Choice(const rt::Dynamic& layer, const rt::String& section, const rt::Ref<rt::DynArray>& labels,
-         const rt::Ref<rt::DynArray>& actions);
-  explicit Choice(rt::EmptyTag) {}
+  Choice(const rt::Ref<rt::Object>& container, const rt::String& section, const rt::Ref<rt::DynArray>& ids,
+         const rt::Ref<rt::DynArray>& functions, double width = 80, bool dark = true, bool closeable = true,
+         double xAlign = 0.5, double yAlign = 0.5, int32_t columns = 1, bool autoSelect = true);
 
-  rt::Dynamic layer;
-  rt::String section;
-  rt::Ref<rt::DynArray> labels;
-  rt::Ref<rt::DynArray> actions;
-  int32_t selected = 0;
+  rt::Ref<rt::StringMap<rt::Dynamic>> functionMap;
+  bool autoSelect = true;
+  // The ids as given, in row order.
+  rt::Ref<rt::DynArray> ids;
 
-  // Closes the window and runs the action of entry i (once; an index out of
-  // range, or a second answer, does nothing). False when nothing ran.
+  void init(const rt::Ref<rt::Event>& event) override;
+  void onCancel() override;
+  void close() override;
+  void onSelect(const rt::Dynamic& id) override;
+  void onHover(const rt::Dynamic& id) override;
+  bool isEnabled(const rt::Dynamic& id) override;
+
   bool choose(int32_t i);
-  // Closes the window without choosing.
-  void close();
-  void onTap(const rt::Ref<rt::Event>& e);
+  rt::String selectedId();
 
-  // The windows waiting for an answer; null until the first.
+  // The widest label of `ids` in `section`, without markup, at least `width`.
+  static double measure(const rt::String& section, const rt::Ref<rt::DynArray>& ids, double width);
+  // Removes every "[...]" tag of a label.
+  static rt::String stripTags(const rt::String& label);
+  // The window frame factory (Main.window_factory, or a plain one).
+  static rt::Ref<rt::Object> frameFactory();
+
   static rt::Ref<rt::Array<rt::Ref<Choice>>> open;
 
  private:
-  rt::Subscription tap_;
+  bool chosen_ = false;
 };
 
 }  // namespace mining::ui

@@ -38,7 +38,7 @@ void DismantlePrompt::accept() {
     return;
   }
   rt::WeakRef<DismantlePrompt> self(rt::Ref<DismantlePrompt>(this));
-  question = rt::make<Prompt>(confirmText, rt::fn([self]() {
+  question = rt::make<Prompt>(container, confirmText, rt::fn([self]() {
                                 if (rt::Ref<DismantlePrompt> p = self.lock()) {
                                   p->question = nullptr;
                                   p->doAccept();

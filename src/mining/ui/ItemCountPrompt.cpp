@@ -1,44 +1,44 @@
 #include "mining/ui/ItemCountPrompt.hpp"
 
-#include <algorithm>
 #include <utility>
 
-#include "orvexfl/OrvexFL.hpp"
+#include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/Prompt.hpp"
 
 namespace mining::ui {
 
 rt::Ref<rt::Array<rt::Ref<ItemCountPrompt>>> ItemCountPrompt::opened;
 
-ItemCountPrompt::ItemCountPrompt(const rt::Dynamic&, const rt::Dynamic& item, int32_t max, const rt::Dynamic& text,
-                                 const rt::Ref<rt::Function>& callback)
-    : item(item), max(max), text(text), callback(callback) {
+void ItemCountPrompt::construct(const rt::Ref<rt::Object>& container, const rt::Dynamic& entry, int32_t most,
+                                const rt::Ref<orvex::common::mutables::Mutable>& labelText, int32_t value,
+                                const rt::Ref<rt::Function>& callback) {
+  item = entry;
+  max = most;
+  const int32_t h = static_cast<int32_t>(Prompt::lineHeight()) + 2;
+  CountPrompt::construct(container, labelText, callback, 0, most, value, h, 0);
+  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, 4);
   if (opened) opened->push(rt::Ref<ItemCountPrompt>(this));
 }
 
 void ItemCountPrompt::choose(int32_t count) {
-  rt::Ref<ItemCountPrompt> keep(this);
-  const rt::Dynamic n(std::clamp(count, 0, std::max(0, max)));
-  if (rt::Ref<rt::Function> f = std::exchange(callback, nullptr)) f->call(rt::Args(&n, 1));
+  rt::Ref<ItemCountPrompt> hold(this);
+  if (spinner) spinner->setValue(count);
+  if (rt::Ref<rt::Function> f = std::exchange(onComplete, nullptr)) {
+    const rt::Dynamic n(spinner ? spinner->value : count);
+    f->call(rt::Args(&n, 1));
+  }
   close();
-}
-
-void ItemCountPrompt::close() {
-  rt::Ref<ItemCountPrompt> keep(this);
-  callback = nullptr;
-  orvexfl::OrvexFL::remove(keep);
 }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::ItemCountPrompt, "com.tamsinvoll.mining.ui.ItemCountPrompt", platform::display::Sprite)
+RT_REGISTER(mining::ui::ItemCountPrompt, "com.tamsinvoll.mining.ui.ItemCountPrompt", mining::ui::CountPrompt)
 void mining::ui::ItemCountPrompt::__reflect(rt::ClassBuilder<ItemCountPrompt>& b) {
   using P = ItemCountPrompt;
-  b.ctor<rt::Dynamic, rt::Dynamic, int32_t, rt::Dynamic, rt::Ref<rt::Function>>()
+  b.construct<rt::Ref<rt::Object>, rt::Dynamic, int32_t, rt::Ref<orvex::common::mutables::Mutable>, int32_t,
+              rt::Ref<rt::Function>>()
       .field("item", &P::item)
       .field("max", &P::max)
-      .field("text", &P::text)
-      .field("callback", &P::callback)
       .method("choose", &P::choose)
-      .method("close", &P::close)
       .staticField("opened", &P::opened);
 }

@@ -1,39 +1,34 @@
 #pragma once
-// The count prompt of an item: shows the item and a text and asks how many,
-// from 1 up to a maximum; confirming hands the count to the callback, once.
+// The count prompt of an item: the item (icon, name and count centred on
+// x 50 at y 4) above the label, a spinner from 0 to the maximum, OK and
+// Cancel. Built with rt::create (a blank window, then `construct`).
 //
-// Interim: nothing is drawn; the prompt keeps what it was made with and
-// answers `choose(n)` (n clamped to 0 .. maximum, then the callback, then
-// close) and `close`. While a test has set `opened`, every prompt made is
-// appended to it.
+// `choose(n)` is the programmatic answer: the spinner takes n (clamped to
+// its bounds) and the value goes to the callback once, then the window
+// closes; unlike OK it does not wait for the slide-in. While a test has set
+// `opened`, every prompt made is appended to it.
 
 #include <cstdint>
 
-#include "platform/display/Sprite.hpp"
+#include "mining/ui/CountPrompt.hpp"
 #include "runtime/Array.hpp"
-#include "runtime/ClassBuilder.hpp"
-#include "runtime/Function.hpp"
 
 namespace mining::ui {
 
-class ItemCountPrompt : public platform::display::Sprite {
+class ItemCountPrompt : public CountPrompt {
  public:
   RT_CLASS(ItemCountPrompt)
 
-  // (UI layer, item, maximum, text, callback(count)).
-  ItemCountPrompt(const rt::Dynamic& layer, const rt::Dynamic& item, int32_t max, const rt::Dynamic& text,
-                  const rt::Ref<rt::Function>& callback);
-  explicit ItemCountPrompt(rt::EmptyTag) {}
+  ItemCountPrompt() = default;
+  // (container, item, maximum, label, initial value, callback(count)).
+  void construct(const rt::Ref<rt::Object>& container, const rt::Dynamic& item, int32_t max,
+                 const rt::Ref<orvex::common::mutables::Mutable>& label, int32_t value,
+                 const rt::Ref<rt::Function>& onComplete);
 
   rt::Dynamic item;
   int32_t max = 0;
-  rt::Dynamic text;
-  rt::Ref<rt::Function> callback;
 
-  // The count chosen (clamped) goes to the callback, then the prompt closes.
   void choose(int32_t count);
-  // Off the parent; the callback is dropped unused.
-  void close();
 
   static rt::Ref<rt::Array<rt::Ref<ItemCountPrompt>>> opened;
 };

@@ -173,12 +173,15 @@ void ItemObjectInfo::place(double x, double y, int32_t value, const rt::Ref<rt::
     if (rt::Ref<FuelableObject> f = rt::as<FuelableObject>(o)) f->setValue(value);
   } else if (type == rt::String("sign")) {
     rt::Ref<rt::Function> done = onPlaced;
+    rt::Ref<rt::Object> ui =
+        orvexfl::Application::instance ? rt::Ref<rt::Object>(orvexfl::Application::instance->container) : nullptr;
     auto prompt = rt::make<ui::TextInput>(
-        rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("sign_message"))), rt::String(""),
+        ui, orvex::common::Lang::getText(rt::String("common"), rt::String("sign_message")),
         rt::nativeFunction([o, done](rt::Args a) {
           setMessage(o, done, rt::arg(a, 0).toStringOrNull());
           return rt::Dynamic();
-        }));
+        }),
+        rt::String(""), -1, 220);
     if (orvexfl::Application::instance)
       if (rt::Ref<orvexfl::ContainerSprite> c = orvexfl::Application::instance->container) c->addDisplay(prompt, 2);
     return;

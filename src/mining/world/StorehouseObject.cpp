@@ -212,11 +212,14 @@ void StorehouseObject::_rename() {
   auto text = rt::make<orvex::common::mutables::MutableTemplate>(
       Lang::getText(rt::String("common"), rt::String("rename")), parts);
   rt::Ref<StorehouseObject> self(this);
-  auto prompt = rt::make<ui::TextInput>(rt::Dynamic(text), label.isNull() ? rt::String("") : label,
+  rt::Ref<rt::Object> ui =
+      orvexfl::Application::instance ? rt::Ref<rt::Object>(orvexfl::Application::instance->container) : nullptr;
+  auto prompt = rt::make<ui::TextInput>(ui, text,
                                         rt::nativeFunction([self](rt::Args a) {
                                           self->onRename(rt::arg(a, 0).toStringOrNull());
                                           return rt::Dynamic();
-                                        }));
+                                        }),
+                                        label.isNull() ? rt::String("") : label, 20, 120);
   showOnUI(prompt);
 }
 

@@ -4,6 +4,8 @@
 // transform_other).
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 #include "mining/Player.hpp"
@@ -16,6 +18,7 @@
 #include "mining/item/support/PlacementFixture.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/ui/DialogueBox.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/GetDir.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemList.hpp"
@@ -29,8 +32,10 @@ using placementtest::PlacementFixture;
 
 class ActionDispatchTest : public PlacementFixture {
  protected:
+  std::optional<model_test::PlainButtonLooks> looks_;  // the count prompt's spinner arrows
   void SetUp() override {
     PlacementFixture::SetUp();
+    looks_.emplace();
     mining::ui::GetDir::opened = rt::make<rt::Array<rt::Ref<mining::ui::GetDir>>>();
     mining::ui::ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemCountPrompt>>>();
     mining::ui::ItemList::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemList>>>();
@@ -39,6 +44,7 @@ class ActionDispatchTest : public PlacementFixture {
     mining::ui::GetDir::opened = nullptr;
     mining::ui::ItemCountPrompt::opened = nullptr;
     mining::ui::ItemList::opened = nullptr;
+    looks_.reset();
     PlacementFixture::TearDown();
   }
   static rt::Ref<ItemInfo> item(const std::string& text) { return playertest::defineItem(text); }

@@ -16,6 +16,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/RepairWindow.hpp"
 #include "mining/ui/TextInput.hpp"
@@ -168,10 +169,12 @@ TEST_F(ActionWindowsTest, ThePromptShowsTheItemAndItsNameAndCancellingRenamesNot
   player->inventory->addItems(engraver, 1, 0, rt::String("k7&Old"));
   use("engraver", rt::Dynamic(), 0, rt::String("k7&Old"));
   auto prompt = mining::ui::TextInput::opened->get(0);
-  EXPECT_EQ(prompt->text.toString(), rt::String("Engrave a name on [item=engraver]:"));
-  EXPECT_EQ(prompt->startText, rt::String("Old"));
+  EXPECT_EQ(prompt->label->markup, rt::String("Engrave a name on [item=engraver]:"));
+  EXPECT_EQ(prompt->value(), rt::String("Old"));
   EXPECT_TRUE(prompt->get_parent());
+  model_test::settle(prompt);
   prompt->close();
+  model_test::settle(prompt);
   EXPECT_FALSE(prompt->get_parent());
   prompt->confirm(rt::String("New"));  // after a cancel the confirmation is gone
   EXPECT_EQ(player->inventory->getItemValueCount(engraver, 0, rt::String("k7&Old")), 1);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using mining::npc::ChoiceMenu;
+using mining::ui::Choice;
 using mining::npc::NPCEventHandler;
 
 class NPCEventHandlerDeferredTest : public npctest::CommandFixtureB {};
@@ -88,36 +88,49 @@ TEST_F(NPCEventHandlerDeferredTest, MenuOffersTheOptionsThatHoldAndRunsTheChosen
       "<action>note('after menu')</action>",
       vars);
   EXPECT_TRUE(notes.empty());
-  ASSERT_EQ(ChoiceMenu::open->length(), 1);
-  auto menu = ChoiceMenu::open->get(0);
-  ASSERT_EQ(menu->labels->length(), 2);
-  EXPECT_EQ(menu->labels->get(0).toString(), rt::String("Yes"));
-  EXPECT_EQ(menu->labels->get(1).toString(), rt::String("Plain words"));
+  ASSERT_EQ(Choice::open->length(), 1);
+  auto menu = Choice::open->get(0);
+  ASSERT_EQ(menu->ids->length(), 2);
+  EXPECT_EQ(menu->ids->get(0).toString(), rt::String("Yes"));
+  EXPECT_EQ(menu->ids->get(1).toString(), rt::String("Plain words"));
+  model_test::settle(menu);
   // "value" goes back to what it held when the menu was made.
   vars->set(rt::String("value"), rt::Dynamic(rt::String("changed")));
   EXPECT_TRUE(menu->choose(0));
-  EXPECT_EQ(notes, (std::vector<std::string>{"chose yes kept", "after menu"}));
+  EXPECT_TRUE(notes.empty());  // the option runs once the window has left
   EXPECT_FALSE(menu->choose(1));
-  EXPECT_EQ(ChoiceMenu::open->length(), 0);
+  model_test::settle(menu);
+  EXPECT_EQ(notes, (std::vector<std::string>{"chose yes kept", "after menu"}));
+  EXPECT_EQ(Choice::open->length(), 0);
 }
 
 TEST_F(NPCEventHandlerDeferredTest, TheControllerMovesThroughAMenuAndChooses) {
-  run("<menu><o id='a'><action>note('a')</action></o><o id='b'><action>note('b')</action></o>"
+  run("<menu autoselect='true'><o id='a'><action>note('a')</action></o><o id='b'><action>note('b')</action></o>"
       "<o id='c'><action>note('c')</action></o></menu>");
-  tap("up");  // wraps to the last
-  tap("up");
-  tap("down");
-  tap("down");
-  tap("select");
+  ASSERT_EQ(Choice::open->length(), 1);
+  auto menu = Choice::open->get(0);
+  model_test::settle(menu);
+  ASSERT_TRUE(menu->clickables->isInit);  // on the stage, hearing the controller
+  EXPECT_EQ(menu->selectedId(), rt::String("a"));
+  // A key press of the controller: its "tap", then its "press".
+  auto key = [](const char* action) {
+    controls::Controller::instance->press(rt::String(action), -1);
+    controls::Controller::instance->release(rt::String(action), -1);
+  };
+  key("up");  // wraps to the last
+  key("up");
+  key("down");
+  key("down");
+  key("select");
+  key("select");  // answered once only
+  model_test::settle(menu);
   EXPECT_EQ(notes, std::vector<std::string>{"a"});
-  tap("select");  // answered once only
-  EXPECT_EQ(notes.size(), 1u);
 }
 
 TEST_F(NPCEventHandlerDeferredTest, MenuWithNothingToOfferGoesOn) {
   run("<menu><option id='a' if='false'/></menu><menu/><action>note('went on')</action>");
   EXPECT_EQ(notes, std::vector<std::string>{"went on"});
-  EXPECT_FALSE(ChoiceMenu::open && ChoiceMenu::open->length() > 0);
+  EXPECT_FALSE(Choice::open && Choice::open->length() > 0);
 }
 
 }  // namespace

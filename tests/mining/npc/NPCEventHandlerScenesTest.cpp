@@ -224,7 +224,10 @@ TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
         "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
     Scene::playing->get(0)->finish();
     mining::npc::EventWindow::open->get(0)->close(rt::Dynamic());
-    mining::npc::ChoiceMenu::open->get(0)->choose(0);
+    auto menu = mining::ui::Choice::open->get(0);
+    model_test::settle(menu);
+    menu->choose(0);
+    model_test::settle(menu);
     orvexfl::OrvexFL::remove(lastOn<mining::npc::ShowCard>(3));
     frame(3);
   };

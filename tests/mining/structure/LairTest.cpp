@@ -246,14 +246,15 @@ TEST_F(LairTest, TheAnimalRowOpensThePickerOrTheChoices) {
   EXPECT_TRUE(RecordedChoice::made.empty());
 
   // Held: the animal's item actions, the offered options, "switch", then
-  // "common.remove" (a text reference: the "remove" text of "common", empty
-  // while no language is loaded).
+  // "common.remove", all as row ids: the choice window resolves the text
+  // references (">>Pet", "common.remove") and looks the others up in
+  // "actions".
   give(l, "ferret", 0);
   l->selectAnimal(rt::Dynamic(), player);
   ASSERT_EQ(RecordedChoice::made.size(), 1u);
   rt::Ref<RecordedChoice> c = RecordedChoice::made[0];
   EXPECT_EQ(c->section, rt::String("actions"));
-  EXPECT_EQ(c->shown(), std::vector<std::string>({"text:Pet", "switch", "text:null"}));
+  EXPECT_EQ(c->shown(), std::vector<std::string>({">>Pet", "switch", "common.remove"}));
   ASSERT_EQ(c->actions->length(), 3);
   // Choosing "common.remove" gives the animal back.
   c->actions->get(2).as<rt::Function>()->call(rt::Args());
@@ -265,7 +266,7 @@ TEST_F(LairTest, TheAnimalRowOpensThePickerOrTheChoices) {
   give(newts, "newt", 0);
   newts->selectAnimal(rt::Dynamic(), player);
   ASSERT_EQ(RecordedChoice::made.size(), 2u);
-  EXPECT_EQ(RecordedChoice::made[1]->shown(), std::vector<std::string>({"place", "switch", "text:null"}));
+  EXPECT_EQ(RecordedChoice::made[1]->shown(), std::vector<std::string>({"place", "switch", "common.remove"}));
 
   // Only "switch": the picker at once, no choice window.
   rt::Ref<Lair> plain = lair("<animal id='ferret'/>");

@@ -13,6 +13,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/structure/Powerline.hpp"
 #include "mining/structure/Powerplant.hpp"
@@ -277,6 +278,7 @@ TEST_F(PowerplantTest, HousingAndExchangingTheAnimal) {
 TEST_F(PowerplantTest, AnAnimalWithActionsOffersThemThenSwitchAndRemove) {
   ItemInfo::add(rt::make<ItemInfo>(model_test::view(
       "<item id='drake' durability='100'><action id='use' consume='false'/></item>")));
+  model_test::PlainButtonLooks looks;
   auto p = plant();
   p->set_animal(animal("drake", 0));
   mining::ui::Choice::open = nullptr;
@@ -284,11 +286,13 @@ TEST_F(PowerplantTest, AnAnimalWithActionsOffersThemThenSwitchAndRemove) {
   ASSERT_TRUE(mining::ui::Choice::open);
   ASSERT_EQ(mining::ui::Choice::open->length(), 1);
   auto menu = mining::ui::Choice::open->get(0);
-  const int32_t n = menu->labels->length();
+  const int32_t n = menu->ids->length();
   ASSERT_GE(n, 3);
-  EXPECT_EQ(menu->labels->get(n - 2).toString().std(), "switch");
-  EXPECT_EQ(menu->labels->get(n - 1).toString().std(), "common.remove");
+  EXPECT_EQ(menu->ids->get(n - 2).toString().std(), "switch");
+  EXPECT_EQ(menu->ids->get(n - 1).toString().std(), "common.remove");
+  model_test::settle(menu);
   menu->choose(n - 1);
+  model_test::settle(menu);
   EXPECT_FALSE(p->get_animal());
   EXPECT_EQ(count("drake"), 1);
 }

@@ -186,7 +186,7 @@ TEST_F(ItemObjectInfoTest, ASignIsPlacedOnlyOnceItsTextIsConfirmed) {
     d->place(16, 16, 0, recorder());
     ASSERT_EQ(mining::ui::TextInput::opened->length(), ++prompts);
     rt::Ref<mining::ui::TextInput> prompt = mining::ui::TextInput::opened->get(prompts - 1);
-    EXPECT_EQ(prompt->text.as<orvex::common::mutables::Mutable>()->get().toString().std(), "Text?");
+    EXPECT_EQ(prompt->label->markup.std(), "Text?");
     EXPECT_TRUE(prompt->get_parent());  // on the game's interface
     EXPECT_TRUE(placed.empty());
     if (!c.typed) {

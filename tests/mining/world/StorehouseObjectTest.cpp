@@ -162,7 +162,7 @@ TEST_F(StorehouseObjectTest, TheWindowTransfersBetweenPlayerAndStorehouseAndColl
   rename->press();
   ASSERT_EQ(mining::ui::TextInput::opened->length(), 1);
   auto prompt = mining::ui::TextInput::opened->get(0);
-  EXPECT_EQ(prompt->startText.std(), "Box");
+  EXPECT_EQ(prompt->value().std(), "Box");
   prompt->confirm(rt::String("Gems"));
   EXPECT_EQ(o->label.std(), "Gems");
   // Collecting moves every stack, the named one too, and opens a fresh window.

@@ -10,11 +10,12 @@
 #include "controls/Controller.hpp"
 #include "mining/effects/Scene.hpp"
 #include "mining/effects/Storm.hpp"
-#include "mining/npc/ChoiceMenu.hpp"
 #include "mining/npc/EventWindow.hpp"
 #include "mining/npc/HandlerFixture.hpp"
 #include "mining/renderer/SoundSink.hpp"
 #include "mining/ui/CallerBox.hpp"
+#include "mining/support/WindowSteps.hpp"
+#include "mining/ui/Choice.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
@@ -34,7 +35,7 @@ class CommandFixtureB : public HandlerFixture {
   }
   static void clearScreens() {
     mining::ui::DialogueBox::open = nullptr;
-    mining::npc::ChoiceMenu::open = nullptr;
+    mining::ui::Choice::open = nullptr;
     mining::npc::EventWindow::open = nullptr;
     mining::ui::CallerBox::open = nullptr;
     mining::effects::Scene::reset();

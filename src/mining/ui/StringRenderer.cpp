@@ -1,0 +1,73 @@
+#include "mining/ui/StringRenderer.hpp"
+
+#include "controls/ItemHandler.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "mining/ui/StringButton.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Static.hpp"
+
+namespace mining::ui {
+
+namespace {
+
+// What a row holds as its handler: the renderer's handler, reached weakly,
+// so that rows (children of the window listing them) do not keep their
+// window alive.
+class WeakItemHandler : public rt::Object, public controls::ItemHandler {
+ public:
+  explicit WeakItemHandler(const rt::WeakRef<rt::Object>& target) : target_(target) {}
+  void onSelect(const rt::Dynamic& item) override {
+    if (rt::Ref<rt::Object> t = target_.lock()) controls::ItemHandler::selectOf(t, item);
+  }
+  void onHover(const rt::Dynamic& item) override {
+    if (rt::Ref<rt::Object> t = target_.lock()) controls::ItemHandler::hoverOf(t, item);
+  }
+  bool isEnabled(const rt::Dynamic& item) override {
+    rt::Ref<rt::Object> t = target_.lock();
+    return t && controls::ItemHandler::isEnabledOf(t, item);
+  }
+
+ private:
+  rt::WeakRef<rt::Object> target_;
+};
+
+}  // namespace
+
+StringRenderer::StringRenderer(const rt::String& section, const rt::Ref<rt::Object>& handler, double width)
+    : section(section), width(width), handler_(handler) {}
+
+rt::Ref<orvex::common::mutables::Mutable> StringRenderer::mutableFromId(const rt::String& section,
+                                                                         const rt::String& id) {
+  if (section.isNull()) return rt::make<orvex::common::mutables::Static>(rt::Dynamic(id));
+  if (rt::Ref<orvex::common::mutables::Mutable> m = orvex::common::Lang::getTextFromTitle(id)) return m;
+  return orvex::common::Lang::getText(section, id);
+}
+
+rt::Ref<platform::display::DisplayObject> StringRenderer::create(const rt::Dynamic& data, double x, double y) {
+  const rt::String id = data.isNull() ? rt::String() : data.toString();
+  return rt::make<StringButton>(rt::make<WeakItemHandler>(handler_), mutableFromId(section, id), id, x, y, width,
+                                Prompt::lineHeight());
+}
+
+void StringRenderer::update(const rt::Ref<platform::display::DisplayObject>&, const rt::Dynamic&) {}
+
+double StringRenderer::getWidth() { return width; }
+
+double StringRenderer::getHeight(const rt::Dynamic&) { return Prompt::lineHeight(); }
+
+}  // namespace mining::ui
+
+RT_REGISTER(mining::ui::StringRenderer, "com.tamsinvoll.mining.ui.StringRenderer", rt::Object)
+void mining::ui::StringRenderer::__reflect(rt::ClassBuilder<StringRenderer>& b) {
+  using R = StringRenderer;
+  b.ctor<rt::String, rt::Ref<rt::Object>, double>(rt::opt(80.0))
+      .implements(controls::ListItemRenderer::__staticClass())
+      .field("section", &R::section)
+      .property("handler", &R::get_handler, &R::set_handler)
+      .field("width", &R::width)
+      .method("create", &R::create)
+      .method("update", &R::update)
+      .method("getWidth", &R::getWidth)
+      .method("getHeight", &R::getHeight)
+      .staticMethod("mutableFromId", &R::mutableFromId);
+}
