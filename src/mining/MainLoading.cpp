@@ -311,7 +311,7 @@ Dynamic Main::loadData(const rt::Ref<rt::io::Bytes>& data, const Dynamic& colors
   }
   Dynamic result = _doLoad(Dynamic(hero), area, hour, version);
   if (corrupt) commonPopup("save_corrupt");
-  if (newGame) ui::MoveTooltip::instance = rt::make<ui::MoveTooltip>();
+  if (newGame) ui::MoveTooltip::instance = rt::create<ui::MoveTooltip>();
   return result;
 }
 

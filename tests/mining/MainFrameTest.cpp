@@ -191,6 +191,10 @@ TEST_F(MainFrameTest, ReportPromptOffersTheUploadOnlyWithIntactData) {
     return rt::Dynamic();
   });
   // Without the prompt's pictures: the load-failure text and no action.
+  // (the banner strip is pointed at a file that is not there)
+  if (!orvexfl::Assets::assets) orvexfl::Assets::assets = rt::make<rt::StringMap<rt::Ref<orvexfl::Asset>>>();
+  orvexfl::Assets::assets->set(rt::String("data/ui/achievement_bg.png"),
+                               rt::make<orvexfl::Asset>(rt::String((home / "missing.png").string())));
   Main::promptSendReport(upload);
   EXPECT_EQ(app->getChildAt(app->get_numChildren() - 1).get(), app->fullRes.get());
   auto layer = rt::as<platform::display::DisplayObjectContainer>(app->fullRes->getChildAt(2));

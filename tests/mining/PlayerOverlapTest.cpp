@@ -18,7 +18,7 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Xml.hpp"
-#include "orvexfl/ui/KeyTooltip.hpp"
+#include "mining/ui/KeyTooltip.hpp"
 #include "runtime/Function.hpp"
 
 namespace overlaptest {
@@ -246,7 +246,7 @@ TEST_F(PlayerOverlapTest, TheCheckRepicksTheTargetFromWhatOffersAnAction) {
 
 TEST_F(PlayerOverlapTest, ClearingFadesTheRiddenVehiclesTooltip) {
   auto car = rt::make<mining::world::Vehicle>(nullptr);
-  car->tooltip = rt::make<orvexfl::ui::KeyTooltip>(false, rt::String("select"), 0, 0,
+  car->tooltip = rt::make<mining::ui::KeyTooltip>(false, rt::String("select"), 0, 0,
                                                     rt::make<orvex::common::mutables::Mutable>());
   me->vehicle = car;
   me->clearOverlap();

@@ -34,9 +34,9 @@ bool held(int32_t index) {
 
 Modal::Modal(const rt::Ref<BlueprintPos>& p) : pos(p) {
   clickables->autoAdvance = false;
-  placeHint = rt::make<ui::KeyTooltip>(rt::self(this, &Modal::onEmptySelect),
-                                       Lang::getText(rt::String("actions"), rt::String("place")),
-                                       rt::String("select"), 128, 16, kWhite, kBlack);
+  placeHint = rt::make<ui::KeyTooltip>(false, rt::String("select"), 128, 16,
+                                       Lang::getText(rt::String("actions"), rt::String("place")), kWhite, kBlack,
+                                       false, rt::self(this, &Modal::onEmptySelect));
   addChild(placeHint);
   if (pos && (pos->rangeX > 0 || pos->rangeY > 0)) {
     const char* keys = pos->rangeX > 0 && pos->rangeY > 0 ? " [key=left][key=up][key=down][key=right]"
@@ -53,9 +53,9 @@ Modal::Modal(const rt::Ref<BlueprintPos>& p) : pos(p) {
     }
   }
   if (pos && pos->onCancel) {
-    cancelHint = rt::make<ui::KeyTooltip>(rt::self(this, &Modal::onCancel),
-                                          Lang::getText(rt::String("common"), rt::String("cancel")),
-                                          rt::String("cancel"), 128, 112, kWhite, kBlack);
+    cancelHint = rt::make<ui::KeyTooltip>(false, rt::String("cancel"), 128, 112,
+                                          Lang::getText(rt::String("common"), rt::String("cancel")), kWhite, kBlack,
+                                          false, rt::self(this, &Modal::onCancel));
     cancelHint->set_alpha(0);
     cancelHint->lerp(rt::make<lerps::AlphaKeyframe>(1), 10);
     addChild(cancelHint);

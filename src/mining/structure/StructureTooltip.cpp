@@ -18,7 +18,7 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "orvexfl/ui/KeyTooltip.hpp"
+#include "mining/ui/KeyTooltip.hpp"
 #include "runtime/Xml.hpp"
 
 namespace mining::structure {
@@ -112,12 +112,12 @@ void Structure::_showTooltip(const rt::String& key, const rt::Dynamic& message) 
   if (tooltip) _hideTooltip();
   tooltip_key = key;
   tooltip_msg = message;
-  auto tip = rt::make<orvexfl::ui::KeyTooltip>(true, key, 128, 16,
+  auto tip = rt::make<mining::ui::KeyTooltip>(true, key, 128, 16,
                                                message.as<orvex::common::mutables::Mutable>());
   tooltip = tip;
   tip->set_alpha(0);
   // Invisible for 20 frames, then a fade in over 10.
-  rt::WeakRef<orvexfl::ui::KeyTooltip> weak(tip);
+  rt::WeakRef<mining::ui::KeyTooltip> weak(tip);
   tip->lerp(rt::make<lerps::AlphaKeyframe>(0), 20, rt::nativeFunction([weak](rt::Args) {
               if (auto t = weak.lock()) t->lerp(rt::make<lerps::AlphaKeyframe>(1), 10);
               return rt::Dynamic();

@@ -13,7 +13,7 @@
 
 #include "mining/world/Object.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
-#include "orvexfl/ui/KeyTooltip.hpp"
+#include "mining/ui/KeyTooltip.hpp"
 
 namespace mining::world {
 
@@ -23,7 +23,7 @@ class TooltipObject : public Object {
   explicit TooltipObject(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
 
   // The tooltip fading in or shown, or null.
-  rt::Ref<orvexfl::ui::KeyTooltip> tooltip;
+  rt::Ref<mining::ui::KeyTooltip> tooltip;
 
   // Replaces the tooltip by one of that key and text (see the header).
   virtual void showTooltip(const rt::String& key, const rt::Ref<orvex::common::mutables::Mutable>& text);

@@ -3,7 +3,7 @@
 // the movement hooks of the base.
 
 #include "mining/structure/support/StructurePlayFixture.hpp"
-#include "orvexfl/ui/KeyTooltip.hpp"
+#include "mining/ui/KeyTooltip.hpp"
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -30,7 +30,7 @@ TEST_F(StructureEnterTest, WalkingIntoTheNextStructureLeavesTheFirstBeforeEnteri
   forge->onEnter(me);
   ASSERT_TRUE(forge->tooltip);
   EXPECT_EQ(forge->tooltip_key.std(), "select");  // a player standing in no area operates with select
-  auto shown = rt::as<orvexfl::ui::KeyTooltip>(forge->tooltip);
+  auto shown = rt::as<mining::ui::KeyTooltip>(forge->tooltip);
   EXPECT_TRUE(shown);
 
   forge->onExit(me);

@@ -35,9 +35,9 @@ TEST_F(TooltipObjectTest, EnteringShowsTheSelectHintThatFadesIn) {
   auto t = p->tooltip;
   ASSERT_TRUE(t);
   EXPECT_EQ(t->key.std(), "select");
-  EXPECT_EQ(t->text->get().toString().std(), "Talk");
-  EXPECT_TRUE(t->back);
-  EXPECT_EQ(t->get_x(), 128);
+  EXPECT_EQ(t->message->get().toString().std(), "Talk");
+  EXPECT_TRUE(t->button->behind);
+  EXPECT_EQ(t->get_x(), 128 + 8);  // asked at 128, moved right to make room for the key glyph
   EXPECT_EQ(t->get_y(), 16);
   EXPECT_EQ(t->get_alpha(), 0);
   t->advanceFrame(10);

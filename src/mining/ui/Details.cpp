@@ -1,0 +1,147 @@
+#include "mining/ui/Details.hpp"
+
+#include <cmath>
+
+#include "mining/Main.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/ui/ItemRenderer.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/Drawable.hpp"
+#include "orvexfl/DrawableFactory.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "runtime/ByName.hpp"
+
+namespace mining::ui {
+
+namespace {
+
+constexpr int32_t MARGIN = 4;
+
+using Container = platform::display::DisplayObjectContainer;
+
+bool sameEntry(const rt::Dynamic& a, const rt::Dynamic& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  if (a.object() && b.object()) return a.object() == b.object();
+  return a == b;
+}
+
+double addInfoOf(const rt::Dynamic& entry, const rt::Ref<Container>& pane, double width, double x, double y) {
+  if (auto* i = dynamic_cast<item::InfoItem*>(entry.object())) return i->addInfo(pane, width, x, y);
+  static const rt::Atom kAddInfo("addInfo");
+  rt::Dynamic r = rt::ByName::callInterim(entry, kAddInfo, {rt::Dynamic(pane), rt::Dynamic(width), rt::Dynamic(x),
+                                                            rt::Dynamic(y)});
+  return r.isNull() ? y : r.toFloat();
+}
+
+}  // namespace
+
+rt::Ref<TextItem> Details::TEXT_ITEM;
+
+Details::Details(int32_t width) : _width(width) { set_visible(false); }
+
+void Details::addBackground(const rt::Ref<platform::display::Sprite>& pane, int32_t w, int32_t h) {
+  rt::Ref<rt::Object> factory = Main::window_factory;
+  if (!factory) return;
+  rt::Ref<rt::Object> drawable;
+  if (auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get())) {
+    drawable = f->create(w, h);
+  } else {
+    static const rt::Atom kCreate("create");
+    drawable = rt::ByName::callInterim(rt::Dynamic(factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
+  }
+  if (!drawable) return;
+  if (rt::Ref<platform::display::DisplayObject> bg = orvexfl::Drawable::createOf(drawable, 0, 0))
+    pane->addChildAt(bg, 0);
+}
+
+void Details::clearForShow(const rt::Ref<platform::display::Sprite>& pane) {
+  orvexfl::OrvexFL::removeAllChildren(pane);
+  pane->set_visible(true);
+}
+
+int32_t Details::finishShow(const rt::Ref<platform::display::Sprite>& pane, int32_t width, double y) {
+  const int32_t height = static_cast<int32_t>(y) + MARGIN;
+  addBackground(pane, width, height);
+  return height;
+}
+
+double Details::runAdditional(const rt::Ref<rt::Function>& f, const rt::Ref<platform::display::Sprite>& pane,
+                              double width, double x, double y) {
+  rt::Dynamic r = rt::callFunction(rt::Dynamic(f), {rt::Dynamic(pane), rt::Dynamic(width), rt::Dynamic(x),
+                                                    rt::Dynamic(y)});
+  return static_cast<double>(r.toInt());
+}
+
+void Details::setInfo(const rt::Dynamic& entry, const rt::Ref<rt::Function>& additional) {
+  if (sameEntry(entry, info)) return;
+  info = entry;
+  if (entry.isNull()) {
+    set_visible(false);
+    return;
+  }
+  rt::Ref<platform::display::Sprite> self(this);
+  clearForShow(self);
+  const double w = _width - 2 * MARGIN;
+  double y = addTitle(self, w, MARGIN, MARGIN);
+  y = addInfoOf(entry, self, w, MARGIN, y);
+  if (additional) y = runAdditional(additional, self, w, MARGIN, y);
+  y = addAdditional(self, w, MARGIN, y);
+  _height = finishShow(self, _width, y);
+}
+
+double Details::addTitle(const rt::Ref<platform::display::DisplayObjectContainer>& sprite, double width, double x,
+                         double y) {
+  ItemRenderer::addItemCentered(sprite, info, x + static_cast<double>(static_cast<int32_t>(width) / 2), y);
+  return y + 12;
+}
+
+double Details::addAdditional(const rt::Ref<platform::display::DisplayObjectContainer>&, double, double, double y) {
+  return y;
+}
+
+void Details::setText(const rt::Ref<orvex::common::mutables::Mutable>& text, double scale, const rt::Dynamic& colour) {
+  if (!TEXT_ITEM) TEXT_ITEM = rt::make<TextItem>();
+  info = rt::Dynamic(TEXT_ITEM);
+  rt::Ref<platform::display::Sprite> self(this);
+  clearForShow(self);
+  // get() fills the observable's cached value from its current one when empty.
+  const rt::String value = text ? text->get().toStringOrNull() : rt::String();
+  const double y = item::ItemInfo::addFormattedText(self, _width - 2 * MARGIN, MARGIN, MARGIN, value, scale,
+                                                    colour.isNull() ? 0 : colour.toInt());
+  _height = finishShow(self, _width, y);
+}
+
+void Details::setString(const rt::String& string, double scale, const rt::Dynamic& colour) {
+  if (string.isNull()) {
+    setInfo(rt::Dynamic(), nullptr);
+    return;
+  }
+  setText(rt::make<orvex::common::mutables::Static>(rt::Dynamic(string)), scale, colour);
+}
+
+void Details::refresh() {
+  rt::Dynamic i = info;
+  info = rt::Dynamic();
+  setInfo(i, nullptr);
+}
+
+}  // namespace mining::ui
+
+RT_REGISTER(mining::ui::Details, "com.tamsinvoll.mining.ui.Details", platform::display::Sprite)
+void mining::ui::Details::__reflect(rt::ClassBuilder<Details>& b) {
+  using T = Details;
+  b.ctor<int32_t>()
+      .field("_width", &T::_width)
+      .field("_height", &T::_height)
+      .field("info", &T::info)
+      .staticField("TEXT_ITEM", &T::TEXT_ITEM)
+      .method("setInfo", &T::setInfo, rt::opt(rt::Ref<rt::Function>()))
+      .method("setText", &T::setText, rt::opt(1.0), rt::opt(rt::Dynamic()))
+      .method("setString", &T::setString, rt::opt(1.0), rt::opt(rt::Dynamic()))
+      .method("refresh", &T::refresh)
+      .method("addTitle", &T::addTitle)
+      .method("addAdditional", &T::addAdditional)
+      .method("getWidth", &T::getWidth)
+      .method("getHeight", &T::getHeight)
+      .method("getInfo", &T::getInfo);
+}
