@@ -46,7 +46,7 @@ void PlayerRenderer::init(const rt::Ref<rt::Event>& event) {
     wasUnderwater = w;
     equipmentChanged();
   }
-  if (p->renderer.get() == this && !ui::GUI::static_elements)
+  if (p->renderer.get() == this && !ui::GUI::instance)
     if (rt::Ref<ui::GUI> gui = rt::as<ui::GUI>(p->gui)) gui->init();
 }
 

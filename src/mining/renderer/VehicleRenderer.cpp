@@ -39,6 +39,12 @@ double VehicleRenderer::set_scaleX(double value) {
 
 void VehicleRenderer::setAnimation(const rt::String& id) { anim_id = id; }
 
+double VehicleRenderer::getCooldown(int32_t index) {
+  if (!cooldowns) return 0;
+  const double* left = cooldowns->find(index);
+  return left && *left > 0 ? *left : 0;
+}
+
 }  // namespace mining::renderer
 
 RT_REGISTER(mining::renderer::VehicleRenderer, "com.tamsinvoll.mining.renderer.VehicleRenderer", lerps::LerpSpriteFL)
@@ -50,5 +56,7 @@ void mining::renderer::VehicleRenderer::__reflect(rt::ClassBuilder<VehicleRender
       .method("updateScroll", &C::updateScroll, rt::opt(false))
       .method("playIdle", &C::playIdle)
       .field("anim_id", &C::anim_id)
-      .method("setAnimation", &C::setAnimation);
+      .method("setAnimation", &C::setAnimation)
+      .method("getCooldown", &C::getCooldown)
+      .field("cooldowns", &C::cooldowns);
 }

@@ -9,6 +9,7 @@
 
 #include "lerp/LerpSpriteFL.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/IntMap.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::world {
@@ -45,6 +46,14 @@ class VehicleRenderer : public lerps::LerpSpriteFL {
   rt::String anim_id;
   // Shows the animation `id`.
   void setAnimation(const rt::String& id);
+
+  // ---- what the vehicle HUD asks of the attack engine ----
+  // Frames left before attack number `index` of the vehicle can be used
+  // again (0 when ready). Interim: the engine does not run attacks; the
+  // timers are kept in `cooldowns` (attack index -> frames), set by whoever
+  // starts one.
+  double getCooldown(int32_t index);
+  rt::Ref<rt::IntMap<double>> cooldowns;
 };
 
 }  // namespace mining::renderer

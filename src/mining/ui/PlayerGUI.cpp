@@ -1,43 +1,143 @@
 #include "mining/ui/PlayerGUI.hpp"
 
-#include "controls/CEvent.hpp"
-#include "controls/Controller.hpp"
+#include <string>
+
+#include "mining/Iteration.hpp"
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "runtime/BoundMethod.hpp"
+#include "mining/ui/EquipmentButton.hpp"
+#include "mining/ui/IconButton.hpp"
+#include "mining/ui/Projectiles.hpp"
+#include "mining/ui/StatusBars.hpp"
+#include "mining/world/Ability.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Std.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
 
-PlayerGUI::PlayerGUI(const rt::Ref<rt::Object>& p) : player(p) {}
+using platform::display::DisplayObject;
 
-void PlayerGUI::init() {
-  GUI::init();
-  fillEmptyHotkeys();
-  if (controls::Controller::instance)
-    tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP, rt::self(this, &PlayerGUI::onTap));
+PlayerGUI::PlayerGUI(const rt::Ref<rt::Object>& p) : GUI(p) {}
+
+bool PlayerGUI::includeIn(const rt::Ref<orvexfl::IXml>& typeXml, const rt::String& name) {
+  if (!typeXml) return true;
+  rt::Dynamic it = typeXml->elementsNamed(rt::String("gui"));
+  while (Iteration::hasNext(it)) {
+    rt::Ref<rt::Xml> e = Iteration::next(it).cast<rt::Xml>();
+    if (!e) continue;
+    const rt::String v = e->get(name);
+    if (v == rt::String("false")) return false;
+    if (v == rt::String("true")) continue;
+    if (e->get(rt::String("hideAll")) == rt::String("true")) return false;
+  }
+  return true;
 }
 
-void PlayerGUI::destroy() {
-  tap_.clear();
-  GUI::destroy();
-}
-
-bool PlayerGUI::useHotkey(int32_t i) {
+bool PlayerGUI::include(const rt::String& name) {
   rt::Ref<Player> p = rt::as<Player>(player.lock());
-  if (!p || i < 0 || i >= HOTKEYS) return false;
-  return p->useHotkey(i).toBool();
+  return includeIn(p && p->info ? p->info->xml : nullptr, name);
 }
 
-void PlayerGUI::onTap(const rt::Ref<rt::Event>& e) {
-  auto ce = rt::as<controls::CEvent>(e);
-  if (!ce || ce->key.isNull()) return;
-  const std::string_view key = ce->key.view();
-  if (key.size() < 7 || key.substr(0, 6) != "hotkey") return;
-  const int32_t n = key[6] - '0';
-  if (key.size() == 7 && n >= 1 && n <= HOTKEYS) useHotkey(n - 1);
+void PlayerGUI::_init(const rt::Ref<tiles::Tile>&) {
+  if (!filled_) {
+    filled_ = true;
+    fillEmptyHotkeys();
+  }
+  GUI::_init(nullptr);
+  rt::Ref<rt::Object> who = player.lock();
+  const rt::Ref<rt::Object> box = container();
+
+  if (includeBars()) {
+    if (!bars) bars = rt::make<StatusBars>(rt::as<Player>(who), box);
+    bars->set_alpha(0.8);
+    addDisplay(bars, 2);
+    if (Main::TOUCHSCREEN) rotateBars(bars);
+  }
+  if (includeProjectiles()) {
+    if (!projectiles) {
+      projectiles = rt::make<Projectiles>(who, 3, rt::String("weapon"));
+      addDisplay(projectiles, 2);
+    }
+    if (!projectiles_offhand) {
+      projectiles_offhand = rt::make<Projectiles>(who, 4, rt::String("shield"));
+      if (projectiles_offhand->next || projectiles_offhand->prev.lock())
+        RT_TRACE(rt::String("Warning: Projectiles already linked!"));
+      else
+        projectiles_offhand->link(projectiles);
+    }
+    addDisplay(projectiles_offhand, 2);
+  }
+  if (includeEquipB()) {
+    if (!equipb) {
+      equipb = rt::make<rt::Array<rt::Ref<EquipmentButton>>>();
+      rt::Ref<Player> p = rt::as<Player>(who);
+      rt::Ref<rt::Array<rt::String>> slots = p && p->equipment ? p->equipment->slot_ids : nullptr;
+      for (int32_t i = 0; slots && i < slots->length(); ++i) {
+        const rt::String id = slots->get(i);
+        rt::String key;
+        if (id == rt::String("weapon")) key = rt::String("attack");
+        else if (id == rt::String("shield")) key = rt::String("defend");
+        equipb->push(rt::make<EquipmentButton>(who, id, key, i + 1, nullptr));
+      }
+    }
+    for (int32_t i = 0; i < equipb->length(); ++i)
+      if (rt::Ref<EquipmentButton> b = equipb->get(i)) addDisplay(b, 2);
+  }
+  if (clock && include(rt::String("clock"))) _addDisplay(rt::as<DisplayObject>(clock), 2);
+}
+
+void PlayerGUI::setClock(const rt::Ref<rt::Object>& display) {
+  if (rt::Ref<DisplayObject> c = rt::as<DisplayObject>(clock))
+    if (rt::Ref<platform::display::DisplayObjectContainer> parent = c->get_parent()) {
+      const int32_t at = elements->indexOf(c);
+      if (at >= 0) elements->splice(at, 1);
+      parent->removeChild(c);
+    }
+  clock = nullptr;
+  if (rt::Ref<DisplayObject> d = rt::as<DisplayObject>(display))
+    clock = addDisplay(d, 2, true);
+  else
+    clock = display;  // a clock that draws nothing is only kept
+}
+
+namespace {
+
+rt::Ref<world::Ability> abilityAt(const rt::Ref<rt::Object>& who, int32_t i) {
+  rt::Ref<Player> p = rt::as<Player>(who);
+  if (!p || !p->abilities || !p->abilities->exists(i)) return nullptr;
+  return p->abilities->get(i);
+}
+
+}  // namespace
+
+rt::Ref<DisplayObject> PlayerGUI::makeHotkey(int32_t i) {
+  rt::Ref<rt::Object> who = player.lock();
+  if (rt::Ref<world::Ability> a = abilityAt(who, i)) {
+    auto b = rt::make<IconButton>(who, rt::String("hotkey" + std::to_string(i + 1)), a->icon, a->animation);
+    b->set_x(152 + 22 * (i % 4));
+    if (i >= 4) b->set_y(b->get_y() - 16);
+    if (Main::TOUCHSCREEN) b->set_x(b->get_x() - (tiles::Tile::SIZE + 66));
+    return b;
+  }
+  return GUI::makeHotkey(i);
+}
+
+void PlayerGUI::useHotkey(int32_t i) {
+  rt::Ref<rt::Object> who = player.lock();
+  if (rt::Ref<world::Ability> a = abilityAt(who, i)) {
+    a->run(who, nullptr, rt::Dynamic());
+    return;
+  }
+  GUI::useHotkey(i);
 }
 
 void PlayerGUI::fillEmptyHotkeys() {
@@ -62,9 +162,16 @@ RT_REGISTER(mining::ui::PlayerGUI, "com.tamsinvoll.mining.ui.PlayerGUI", mining:
 void mining::ui::PlayerGUI::__reflect(rt::ClassBuilder<PlayerGUI>& b) {
   using C = PlayerGUI;
   b.ctor<rt::Ref<rt::Object>>()
-      .method("getPlayer", &C::getPlayer)
-      .method("useHotkey", &C::useHotkey)
-      .method("fillEmptyHotkeys", &C::fillEmptyHotkeys)
+      .field("bars", &C::bars)
+      .field("projectiles", &C::projectiles)
+      .field("projectiles_offhand", &C::projectiles_offhand)
+      .field("equipb", &C::equipb)
       .field("clock", &C::clock)
-      .method("setClock", &C::setClock);
+      .method("includeBars", &C::includeBars)
+      .method("includeEquipB", &C::includeEquipB)
+      .method("includeProjectiles", &C::includeProjectiles)
+      .method("hasClock", &C::hasClock)
+      .method("setClock", &C::setClock)
+      .method("fillEmptyHotkeys", &C::fillEmptyHotkeys)
+      .staticMethod("includeIn", &C::includeIn);
 }

@@ -1,18 +1,24 @@
 #pragma once
-// The HUD of a player (its bars, hotkeys, coins and storages).
-// Interim: nothing is drawn. The HUD knows its player (weakly), is made
-// current and torn down as every GUI is, and while it is current it hears
-// the controller's "hotkey1" to "hotkey8" taps and uses the player's hotkey
-// slots 0 to 7. A player whose hotkeys are all empty when its HUD is first
-// built gets its usable inventory stacks on the first slots, in inventory
-// order, since there is no window yet to put items on hotkeys.
+// The HUD of a player on foot: the HUD base plus the status bars, the
+// projectile displays of the "weapon" and "shield" slots, one button per
+// equipment slot, the clock an event script sets, and ability buttons in the
+// hotkey slots that hold an ability.
+//
+// Which parts exist comes from the "gui" elements of the player type's XML
+// (`include`): in document order, an element whose attribute `name` is
+// "false" hides the part; "true" goes on to the next element; otherwise an
+// element with "hideAll" "true" hides it. No element hiding it shows it.
+//
+// A player whose hotkeys are all empty at the HUD's first build gets its
+// usable inventory stacks on the first slots, in inventory order.
 
 #include <cstdint>
 
+#include "mining/ui/EquipmentButton.hpp"
 #include "mining/ui/GUI.hpp"
-#include "runtime/Event.hpp"
-#include "runtime/Subscription.hpp"
-#include "runtime/WeakRef.hpp"
+#include "mining/ui/Projectiles.hpp"
+#include "mining/ui/Bars.hpp"
+#include "orvexfl/IXml.hpp"
 
 namespace mining::ui {
 
@@ -20,31 +26,37 @@ class PlayerGUI : public GUI {
  public:
   RT_CLASS(PlayerGUI)
 
-  static constexpr int32_t HOTKEYS = 8;
-
   explicit PlayerGUI(const rt::Ref<rt::Object>& player);
   explicit PlayerGUI(rt::EmptyTag) {}
 
-  rt::WeakRef<rt::Object> player;
+  // The status bars (a StatusBars).
+  rt::Ref<Bars> bars;
+  rt::Ref<Projectiles> projectiles;
+  rt::Ref<Projectiles> projectiles_offhand;
+  rt::Ref<rt::Array<rt::Ref<EquipmentButton>>> equipb;
+  // The holder of the clock, or null.
+  rt::Ref<rt::Object> clock;
 
-  rt::Ref<rt::Object> getPlayer() { return player.lock(); }
+  void _init(const rt::Ref<tiles::Tile>& tile) override;
+  rt::Ref<platform::display::DisplayObject> makeHotkey(int32_t i) override;
+  void useHotkey(int32_t i) override;
+  bool include(const rt::String& name) override;
 
-  void init() override;
-  void destroy() override;
-  // Uses hotkey slot i of the player; false when nothing applied.
-  bool useHotkey(int32_t i);
-  // A controller tap: "hotkeyN" uses slot N - 1.
-  void onTap(const rt::Ref<rt::Event>& e);
+  bool includeBars() { return include(rt::String("bars")); }
+  bool includeEquipB() { return include(rt::String("equipButtons")); }
+  bool includeProjectiles() { return include(rt::String("projectiles")); }
+
+  bool hasClock() { return static_cast<bool>(clock); }
+  void setClock(const rt::Ref<rt::Object>& display);
+
   // Puts the usable stacks of the inventory on the hotkey slots when all are empty.
   void fillEmptyHotkeys();
 
-  // The clock shown on the HUD, or null; `setClock` replaces it (null
-  // removes it). Interim: the clock is kept, not drawn.
-  rt::Ref<rt::Object> clock;
-  void setClock(const rt::Ref<rt::Object>& c) { clock = c; }
+  // The "gui" include rule over a player type's XML.
+  static bool includeIn(const rt::Ref<orvexfl::IXml>& typeXml, const rt::String& name);
 
  private:
-  rt::Subscription tap_;
+  bool filled_ = false;
 };
 
 }  // namespace mining::ui

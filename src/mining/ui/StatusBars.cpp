@@ -1,5 +1,11 @@
 #include "mining/ui/StatusBars.hpp"
 
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/ui/HealthBar.hpp"
+#include "mining/ui/OxygenBar.hpp"
+#include "mining/ui/StaminaBar.hpp"
+
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -9,6 +15,12 @@ namespace mining::ui {
 
 rt::Ref<rt::StringMap<rt::Ref<BarDef>>> StatusBars::bars;
 int32_t StatusBars::fuelColor = 0;
+
+StatusBars::StatusBars(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& container) : Bars(container) {
+  addBar(rt::make<HealthBar>(player));
+  addBar(rt::make<StaminaBar>(player));
+  addBar(rt::make<OxygenBar>(player, rt::Ref<Bars>(this)));
+}
 
 int32_t StatusBars::parseColor(const rt::String& text) {
   if (text.isNull()) return 0;
@@ -22,6 +34,7 @@ void StatusBars::loadBar(const rt::Ref<rt::Xml>& x) {
   const int32_t color = parseColor(x->get(rt::String("color")));
   if (id == rt::String(FUEL_PROGRESS)) {
     fuelColor = color;
+    mining::Main::PROGRESS_COL = color;
     return;
   }
   if (!bars) bars = rt::make<rt::StringMap<rt::Ref<BarDef>>>();
@@ -33,10 +46,11 @@ void StatusBars::reset() { bars = nullptr; }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::StatusBars, "com.tamsinvoll.mining.ui.StatusBars", rt::Object)
+RT_REGISTER(mining::ui::StatusBars, "com.tamsinvoll.mining.ui.StatusBars", mining::ui::Bars)
 void mining::ui::StatusBars::__reflect(rt::ClassBuilder<StatusBars>& b) {
   using C = StatusBars;
-  b.staticField("bars", &C::bars)
+  b.ctor<rt::Ref<mining::Player>, rt::Ref<rt::Object>>()
+      .staticField("bars", &C::bars)
       .staticField("fuelColor", &C::fuelColor)
       .staticMethod("loadBar", &C::loadBar)
       .staticMethod("parseColor", &C::parseColor)

@@ -3,7 +3,9 @@
 // element, with its hotkey (the "hotkey" attribute minus one; -1 without
 // one) and the item definition that grants it.
 //
-// Interim: the record only; using abilities comes with the vehicles.
+// Interim: the record, its "icon", "animation" and "cost" attributes, and
+// `run`, which counts its uses (`runs`, `lastPlayer`) instead of checking
+// the availability script and running the event script.
 
 #include <cstdint>
 
@@ -22,6 +24,16 @@ class Ability : public rt::Object {
   rt::Ref<orvexfl::IXml> xml;
   rt::Ref<rt::Object> item;
   int32_t hotkey = -1;
+  // The hotkey button's tile and animation (null: none), and the cost.
+  rt::String icon;
+  rt::String animation;
+  double cost = 0;
+
+  // Uses the ability for `player` riding `vehicle` (either may be null).
+  void run(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& vehicle = nullptr,
+           const rt::Dynamic& extra = rt::Dynamic());
+  int32_t runs = 0;
+  rt::Ref<rt::Object> lastPlayer;
 };
 
 }  // namespace mining::world

@@ -4,6 +4,8 @@
 
 #include "mining/Player.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
+#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/ui/VehicleGUI.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "runtime/ByName.hpp"
@@ -102,6 +104,7 @@ rt::Ref<Player> takeRiderOff(Vehicle& v) {
 void Vehicle::doDismount(bool) {
   rt::Ref<Player> p = takeRiderOff(*this);
   if (!p) return;
+  hideGUI();
   if (auto r = rt::as<renderer::PlayerObjectRenderer>(p->renderer)) r->updateScroll();
 }
 
@@ -131,7 +134,7 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .method("setLabel", &Vehicle::setLabel)
       .field("vinfo", &Vehicle::vinfo)
       .method("fakeDismount", &Vehicle::fakeDismount)
-      .field("health", &Vehicle::health)
+      .field("health", static_cast<int32_t Vehicle::*>(&Vehicle::health))
       .field("stats", &Vehicle::stats)
       .field("inventory", &Vehicle::inventory)
       .field("droneArea", &Vehicle::droneArea)
@@ -159,7 +162,45 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.method("addFuel", &Vehicle::addFuel);
   b.method("playFuelSFX", &Vehicle::playFuelSFX);
   b.method("burnsFuel", &Vehicle::burnsFuel);
+  // What the vehicle HUD uses.
+  b.field("gui", &Vehicle::gui)
+      .field("abilities", &Vehicle::abilities)
+      .method("showGUI", &Vehicle::showGUI)
+      .method("hideGUI", &Vehicle::hideGUI)
+      .method("getAbility", &Vehicle::getAbility)
+      .method("getRenderer", &Vehicle::getRenderer);
 }
+
+// ---- what the vehicle HUD uses ----
+
+void Vehicle::showGUI() {
+  rt::Ref<ui::VehicleGUI> kept = rt::as<ui::VehicleGUI>(gui);
+  if (kept && kept->player.lock().get() != player.get()) {
+    kept->destroy();
+    kept = nullptr;
+    gui = nullptr;
+  }
+  if (!player) return;
+  if (!kept) {
+    kept = rt::make<ui::VehicleGUI>(player, rt::Ref<Vehicle>(this));
+    gui = kept;
+  }
+  kept->init();
+}
+
+void Vehicle::hideGUI() {
+  if (rt::Ref<ui::VehicleGUI> kept = rt::as<ui::VehicleGUI>(gui)) kept->destroy();
+}
+
+rt::Ref<Ability> Vehicle::getAbility(int32_t i) {
+  if (abilities)
+    if (const rt::Ref<Ability>* a = abilities->find(i); a && *a) return *a;
+  if (vinfo && vinfo->abilities)
+    if (const rt::Ref<rt::Object>* a = vinfo->abilities->find(i)) return rt::as<Ability>(*a);
+  return nullptr;
+}
+
+rt::Ref<rt::Object> Vehicle::getRenderer() { return rt::as<renderer::VehicleRenderer>(renderer); }
 
 // ---- what a rider's item operations and the cancel key use ----
 
@@ -183,7 +224,9 @@ bool Vehicle::hasEvent(const rt::String& name) {
 void Vehicle::addFuel(int32_t amount) {
   const int32_t capacity = vinfo ? vinfo->fuel : 0;
   const int64_t total = static_cast<int64_t>(fuel) + amount;
+  const int32_t before = fuel;
   fuel = static_cast<int32_t>(std::clamp<int64_t>(total, 0, std::max(capacity, 0)));
+  if (fuel != before) dispatchEvent(rt::make<rt::Event>(CHANGE_FUEL));
 }
 
 void Vehicle::playFuelSFX() {

@@ -8,7 +8,9 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/world/ILabelled.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "mining/world/Ability.hpp"
 #include "mining/world/VehicleInfo.hpp"
+#include "runtime/IntMap.hpp"
 
 namespace mining::world {
 
@@ -18,7 +20,8 @@ class Vehicle : public RideableObject, public ILabelled {
   explicit Vehicle(rt::EmptyTag) : RideableObject(rt::EmptyTag{}) {}
 
   rt::Ref<VehicleInfo> vinfo;
-  int32_t health = 0;
+  // (Its health is the world object's `health`, which "change_health" and
+  // the health bars follow.)
   rt::Ref<mining::Stats> stats;
   // The vehicle's own storage.
   rt::Ref<mining::item::Inventory> inventory;
@@ -88,7 +91,8 @@ class Vehicle : public RideableObject, public ILabelled {
   // ---- what a rider's hotkeys use: fuel ----
   // The fuel held, 0 up to the definition's capacity.
   int32_t fuel = 0;
-  // Adds fuel, never above the capacity.
+  static inline const rt::Atom CHANGE_FUEL{"change_fuel"};
+  // Adds fuel, never above the capacity; a change dispatches "change_fuel".
   void addFuel(int32_t amount);
   // Plays the definition's "fuel_sfx" sound (else "fuel") at the vehicle.
   void playFuelSFX();
@@ -102,6 +106,25 @@ class Vehicle : public RideableObject, public ILabelled {
   rt::String getLabel() override;
   // A different text dispatches "change_label".
   void setLabel(const rt::String& text) override;
+
+  // ---- what the vehicle HUD uses ----
+  // The HUD shown while a player rides it, kept across mounts of the same
+  // rider; null until the first `showGUI`.
+  rt::Ref<rt::Object> gui;
+  // Abilities granted by equipped items, by hotkey slot (0 to 7); null
+  // while none. Interim: filled by whoever equips (nothing yet does).
+  rt::Ref<rt::IntMap<rt::Ref<Ability>>> abilities;
+  // Makes the rider's HUD current: a kept HUD of another player is
+  // destroyed and dropped, a missing one is made for the rider; then its
+  // `init` runs. Nothing without a rider.
+  void showGUI();
+  // Takes the kept HUD down (dismounting does).
+  void hideGUI();
+  // The ability of hotkey slot i: an equipped one first, else the
+  // definition's; null when neither.
+  rt::Ref<Ability> getAbility(int32_t i);
+  // The attack engine of the mounted vehicle, or null.
+  rt::Ref<rt::Object> getRenderer();
 
   RT_CLASS(Vehicle)
 };

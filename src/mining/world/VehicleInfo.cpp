@@ -1,5 +1,9 @@
 #include "mining/world/VehicleInfo.hpp"
 
+#include <cmath>
+
+#include "runtime/Std.hpp"
+
 #include "mining/world/Vehicle.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -33,6 +37,27 @@ rt::Ref<rt::StringMap<int32_t>> amountMap(const rt::Ref<orvexfl::IXml>& xml, con
   }
   return map;
 }
+double numAttr(const rt::Ref<rt::Xml>& e, const char* name, double otherwise) {
+  rt::String v = e->get(rt::String(name));
+  if (v.isNull()) return otherwise;
+  const double d = rt::Std::parseFloat(v);
+  return std::isnan(d) ? otherwise : d;
+}
+// The "attack" child elements as attack records, in document order.
+rt::Ref<rt::Array<rt::Ref<enemy::Attack>>> attacksOf(const rt::Ref<orvexfl::IXml>& xml) {
+  auto list = rt::make<rt::Array<rt::Ref<enemy::Attack>>>();
+  rt::Dynamic it = xml->elementsNamed(rt::String("attack"));
+  while (orvex::common::iteratorHasNext(it)) {
+    rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).as<rt::Xml>();
+    if (!e) continue;
+    auto a = rt::make<enemy::Attack>(static_cast<int32_t>(numAttr(e, "damage", 0)), e->get(rt::String("type")),
+                                     e->get(rt::String("animation")), numAttr(e, "range", 0), numAttr(e, "cost", 0));
+    a->cooldown = numAttr(e, "cooldown", a->cooldown);
+    a->xml = e;
+    list->push(a);
+  }
+  return list;
+}
 }  // namespace
 
 VehicleInfo::VehicleInfo(rt::Ref<orvexfl::IXml> view)
@@ -44,6 +69,8 @@ VehicleInfo::VehicleInfo(rt::Ref<orvexfl::IXml> view)
   fuel = intAttr(view, "fuel");
   fuelMap = amountMap(view, "fuel");
   repairMap = amountMap(view, "repair");
+  attacks = attacksOf(view);
+  block_icon = view->get("block_icon");
 }
 
 rt::Ref<world::Object> VehicleInfo::create(rt::Dynamic x, rt::Dynamic y) {
@@ -61,7 +88,9 @@ void VehicleInfo::__reflect(rt::ClassBuilder<VehicleInfo>& b) {
       .field("bgm", &VehicleInfo::bgm)
       .field("fuel", &VehicleInfo::fuel)
       .field("fuelMap", &VehicleInfo::fuelMap)
-      .field("repairMap", &VehicleInfo::repairMap);
+      .field("repairMap", &VehicleInfo::repairMap)
+      .field("attacks", &VehicleInfo::attacks)
+      .field("block_icon", &VehicleInfo::block_icon);
 }
 
 }  // namespace mining::world

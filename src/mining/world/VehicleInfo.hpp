@@ -3,6 +3,9 @@
 // music played inside.
 
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/enemy/Attack.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/IntMap.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace mining::world {
@@ -30,6 +33,17 @@ class VehicleInfo : public ObjectInfo {
   // "repair" child elements ("item" and "amount").
   rt::Ref<rt::StringMap<int32_t>> fuelMap;
   rt::Ref<rt::StringMap<int32_t>> repairMap;
+
+  // ---- what the vehicle HUD reads ----
+  // The definition's own attacks, from its "attack" child elements
+  // ("damage", "type", "animation", "range", "cost", "cooldown" in frames).
+  // Interim: the records only; the attack engine does not run them yet.
+  rt::Ref<rt::Array<rt::Ref<enemy::Attack>>> attacks;
+  // The tile of the defend button ("block_icon"), or null.
+  rt::String block_icon;
+  // The definition's own hotkey abilities by slot. Interim: not read from
+  // the data yet (empty).
+  rt::Ref<rt::IntMap<rt::Ref<rt::Object>>> abilities;
 
   RT_CLASS(VehicleInfo)
 };

@@ -17,6 +17,7 @@
 #include "mining/ui/Caller.hpp"
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/PlayerGUI.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/Lib.hpp"
 #include "runtime/ClassBuilder.hpp"
 
@@ -91,7 +92,11 @@ TEST_F(NPCEventHandlerPresentationTest, ClockStepsAWholeTurnInTheGivenRotations)
                  Case{"rotations='abc'", 1}}) {
     notes.clear();
     run(std::string("<clock back='b.png' hand='h.png' top='t.png' ") + c.attrs + "/><action>note('on')</action>");
-    auto clock = rt::as<mining::renderer::ClockRenderer>(player->getGUI()->clock);
+    // The HUD keeps the clock itself, or the holder it shows it in.
+    rt::Ref<rt::Object> held = player->getGUI()->clock;
+    if (auto holder = rt::as<platform::display::DisplayObjectContainer>(held))
+      held = holder->get_numChildren() > 0 ? rt::Ref<rt::Object>(holder->getChildAt(0)) : nullptr;
+    auto clock = rt::as<mining::renderer::ClockRenderer>(held);
     ASSERT_TRUE(clock) << c.attrs;
     EXPECT_EQ(clock->degrees, c.step) << c.attrs;
     EXPECT_EQ(clock->hand, rt::String("h.png"));

@@ -703,12 +703,12 @@ TEST_F(PlayerRendererControlTest, TheHudIsBuiltOnJoiningTheStageAndTornDownOnLea
   enter(flat("hud"), 1, 2);
   auto hud = rt::make<mining::ui::GUI>();
   me->gui = hud;
-  mining::ui::GUI::static_elements = nullptr;
+  mining::ui::GUI::instance = nullptr;
   sprite->get_parent()->removeChild(sprite);  // leaving the stage takes the HUD down
   EXPECT_EQ(hud->teardowns, 1);
-  platform::Lib::current()->addChild(sprite);  // joining builds it while it has no static displays
+  platform::Lib::current()->addChild(sprite);  // joining builds it while no HUD is current
   EXPECT_EQ(hud->builds, 1);
-  EXPECT_TRUE(mining::ui::GUI::static_elements);
+  EXPECT_EQ(mining::ui::GUI::instance.get(), hud.get());
   platform::Lib::current()->addChild(sprite);  // built already: not again
   EXPECT_EQ(hud->builds, 1);
   sprite->get_parent()->removeChild(sprite);

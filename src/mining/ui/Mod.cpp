@@ -1,0 +1,72 @@
+#include "mining/ui/Mod.hpp"
+
+#include "mining/Stat.hpp"
+#include "mining/ui/Mods.hpp"
+#include "orvex/common/Utils.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "runtime/BoundMethod.hpp"
+
+namespace mining::ui {
+
+Mod::Mod(const rt::Ref<platform::display::DisplayObject>& icon, const rt::Ref<Stat>& stat, const rt::Ref<Mods>& list)
+    : mod(stat), text(""), mods(list), icon(icon) {
+  if (icon) addChild(icon);
+  set_visible(false);
+  set_alpha(0);
+  set_y(2);
+}
+
+void Mod::init(const rt::Ref<rt::Event>& event) {
+  lerps::LerpSprite::init(event);
+  if (mod) time_ = rt::Subscription(mod, Stat::UPDATE_TIME_EVENT, rt::self(this, &Mod::change));
+  change();
+}
+
+void Mod::destroy(const rt::Ref<rt::Event>& event) {
+  lerps::LerpSprite::destroy(event);
+  time_.clear();
+}
+
+void Mod::change(const rt::Ref<rt::Event>&) {
+  if (!mod) return;
+  const bool shown = mod->temp_buff_time > 0;
+  if (shown) {
+    text = orvex::common::Utils::largeNumberFormat(mod->temp_buff_time);
+    const bool negative = mod->temp_buff < 0;
+    if (negative != red && icon) {
+      red = negative;
+      icon->setColorTransform(negative ? platform::geom::ColorTransform(1, 0.2, 0.2)
+                                       : platform::geom::ColorTransform(Mods::GOLD_R, Mods::GOLD_G, Mods::GOLD_B));
+    }
+  }
+  if (shown == get_visible()) return;
+  if (shown) {
+    set_visible(true);
+    if (rt::Ref<Mods> list = mods.lock()) list->update();
+    set_alpha(1);
+  } else {
+    set_alpha(0);
+    hide();
+  }
+}
+
+void Mod::hide() {
+  set_visible(false);
+  if (rt::Ref<Mods> list = mods.lock()) list->update();
+}
+
+}  // namespace mining::ui
+
+RT_REGISTER(mining::ui::Mod, "com.tamsinvoll.mining.ui.Mod", lerps::LerpSprite)
+void mining::ui::Mod::__reflect(rt::ClassBuilder<Mod>& b) {
+  using C = Mod;
+  b.ctor<rt::Ref<platform::display::DisplayObject>, rt::Ref<mining::Stat>, rt::Ref<Mods>>()
+      .field("mod", &C::mod)
+      .field("text", &C::text)
+      .field("icon", &C::icon)
+      .field("red", &C::red)
+      .method("init", &C::init)
+      .method("destroy", &C::destroy)
+      .method("change", &C::change, rt::opt(rt::Ref<rt::Event>()))
+      .method("hide", &C::hide);
+}

@@ -1,0 +1,16 @@
+#include "mining/ui/QuestLog.hpp"
+
+namespace mining::ui {
+
+rt::Ref<rt::DynArray> QuestLog::opened;
+
+QuestLog::QuestLog(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>&) : player(player) {
+  if (opened) opened->push(rt::Dynamic(rt::Ref<QuestLog>(this)));
+}
+
+}  // namespace mining::ui
+
+RT_REGISTER(mining::ui::QuestLog, "com.tamsinvoll.mining.ui.QuestLog", orvexfl::InitSprite)
+void mining::ui::QuestLog::__reflect(rt::ClassBuilder<QuestLog>& b) {
+  b.ctor<rt::Ref<rt::Object>, rt::Ref<rt::Object>>().staticField("opened", &QuestLog::opened);
+}

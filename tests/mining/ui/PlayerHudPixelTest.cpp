@@ -1,0 +1,72 @@
+// The player's HUD on the GL renderer (Mesa under Xvfb): the miner-like type
+// with a weapon and a shield slot and one stat carrying a modifier, every
+// part built from the core data's art and key caps; the whole 256 x 144
+// container drawn at 3/8 scale and compared with the golden picture
+// golden/player_hud.png (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
+
+#include <gtest/gtest.h>
+
+#include "controls/Controller.hpp"
+#include "mining/MyController.hpp"
+#include "mining/Stat.hpp"
+#include "mining/Stats.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/ui/GUI.hpp"
+#include "mining/ui/PlayerGUI.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/render/GLFixture.hpp"
+#include "support/GoldenPicture.hpp"
+
+namespace {
+
+class PlayerHudPixelTest : public rendertest::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (IsSkipped()) return;
+    data.SetUp();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
+      if (stage) stage->removeChildren();
+      controller = nullptr;
+      data.TearDown();
+    }
+    GLTest::TearDown();
+  }
+  struct Data : playertest::LocalPlayerFixture {
+    void TestBody() override {}
+    using playertest::LocalPlayerFixture::local;
+    using playertest::LocalPlayerFixture::SetUp;
+    using playertest::LocalPlayerFixture::TearDown;
+    using playertest::LocalPlayerFixture::type;
+  } data;
+  rt::Ref<controls::Controller> controller;
+};
+
+TEST_F(PlayerHudPixelTest, ThePlayerHud) {
+  if (!controls::Controller::instance) controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
+  rt::Ref<mining::Player> p = data.local(Data::type("<slot id='weapon'/><slot id='shield'/><stat id='health'/>"));
+  auto hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(p));
+  hud->init();
+  p->stats->get(rt::String("health"))->tempBuff(2, 90);  // its modifier icon shows
+  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
+  ASSERT_TRUE(box);
+  box->set_x(0);
+  box->set_y(5);
+  box->set_scaleX(0.375);
+  box->set_scaleY(0.375);
+  stage->addChild(box);
+  renderer->render(*stage);
+  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
+  int lit = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) lit += (static_cast<uint32_t>(shot->getPixel32(x, y)) & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 60);  // the HUD is on screen
+  testsupport::compareWithGolden(shot, "tests/mining/ui/golden/player_hud.png");
+}
+
+}  // namespace
