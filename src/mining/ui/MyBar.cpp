@@ -71,6 +71,8 @@ void MyBar::setProgress(double p, int32_t frames, const rt::Ref<rt::Function>& o
     return;
   }
   if (p > 0 && _width * p < 1) p = 1.0 / _width;
+  // A fill already resting at the target has nothing to slide.
+  if (frames > 0 && !progress->tracks && progress->get_scaleX() == p) frames = 0;
   controls::ProgressBar::setProgress(p, frames, onComplete);
   if (p > LOW)
     flashing = 0;

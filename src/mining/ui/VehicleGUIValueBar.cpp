@@ -20,10 +20,6 @@ ValueBar::ValueBar(const rt::Ref<renderer::VehicleRenderer>& v, int32_t a, int32
   addEventListener(kRemovedFromStage, rt::self(this, &ValueBar::destroy));
 }
 
-ValueBar::~ValueBar() {
-  if (registered_) orvexfl::OrvexFL::removeEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
-}
-
 double ValueBar::cooldown() const {
   rt::Ref<renderer::VehicleRenderer> r = vehicle.lock();
   return r ? r->getCooldown(attack) : 0;

@@ -24,7 +24,6 @@ class ValueBar : public controls::ProgressBar, public orvexfl::EnterFrameHandler
 
   ValueBar(const rt::Ref<renderer::VehicleRenderer>& vehicle, int32_t attack, int32_t max);
   explicit ValueBar(rt::EmptyTag) : controls::ProgressBar(rt::EmptyTag{}) {}
-  ~ValueBar() override;
 
   // The attack engine (weak: the vehicle owns it).
   rt::WeakRef<renderer::VehicleRenderer> vehicle;

@@ -1,0 +1,131 @@
+// The HUD of a ridden vehicle for 1,000 frames: a vessel with its own air,
+// health, fuel and a timed attack, its HUD current, the vehicle's health at a
+// quarter (its bar's icon blinking on the stage clock) and the attack used
+// every 50 frames (the button's cooldown bar filling with the frame hub).
+// Value changes that slide a fill make a keyframe and are not counted here.
+// Goals: at most 20 us a
+// frame (counter "us_per_frame") and no heap allocation once warm
+// ("allocations", counted by the global allocator of PlayerFrameBench.cpp).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "AllocationCount.hpp"
+#include "Require.hpp"
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/ui/GUI.hpp"
+#include "mining/ui/VehicleGUI.hpp"
+#include "mining/world/Areas.hpp"
+#include "mining/world/IOxygen.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "platform/Lib.hpp"
+#include "platform/System.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
+
+namespace vehiclehudbench {
+
+class Vessel : public mining::world::Vehicle, public mining::world::IOxygen {
+ public:
+  RT_CLASS(Vessel)
+  explicit Vessel(const rt::Ref<mining::world::VehicleInfo>& info) : Vehicle(info) {}
+  explicit Vessel(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
+  double air = 30;
+  double getOxygen() override { return air; }
+  double getMaxOxygen() override { return 100; }
+  double getOxygenPercent() override { return air / 100; }
+  void setOxygen(double v) override { air = v; }
+};
+
+}  // namespace vehiclehudbench
+
+RT_REGISTER(vehiclehudbench::Vessel, "vehiclehudbench.Vessel", mining::world::Vehicle)
+void vehiclehudbench::Vessel::__reflect(rt::ClassBuilder<Vessel>&) {}
+
+namespace {
+
+rt::Ref<orvexfl::IXml> view(const std::string& text) {
+  return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/"));
+}
+
+void BM_VehicleHudFrames(benchmark::State& state) {
+  char home[32] = "/tmp/cragmere-bench-XXXXXX";
+  rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
+  if (!bench::require(state, ::mkdtemp(home) != nullptr, "no scratch folder")) return;
+  platform::Lib::reset();
+  platform::Lib::useManualTime(1000);
+  rt::ClassInfo::resetAllStatics();
+  platform::System::setDataHome(home);
+  rt::Ref<mining::Main> app = rt::create<mining::Main>();
+  platform::Lib::current()->addChild(app);
+  orvexfl::WindowCount::window_ct = 0;
+  {
+    auto type = rt::make<mining::PlayerInfo>(view("<player id='hero' health='20' stamina='30'/>"));
+    auto rider = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
+    rider->areas = rt::make<mining::world::Areas>();
+    app->player = rider;
+    auto info = rt::make<mining::world::VehicleInfo>(
+        view("<vehicle id='sub' health='40' fuel='100'><attack damage='1' cooldown='40'/></vehicle>"));
+    auto sub = rt::make<vehiclehudbench::Vessel>(info);
+    auto engine = rt::make<mining::renderer::VehicleRenderer>(rt::Ref<mining::world::Vehicle>(sub));
+    engine->cooldowns = rt::make<rt::IntMap<double>>();
+    engine->cooldowns->set(0, 0);
+    sub->renderer = engine;
+    sub->setPlayer(rider);
+    sub->showGUI();
+    bench::require(state, static_cast<bool>(mining::ui::GUI::instance), "no vehicle HUD");
+
+    sub->setHealth(10);
+    const rt::Ref<rt::Event> tick = rt::make<rt::Event>(rt::Event::ENTER_FRAME);
+    int64_t frame = 0;
+    auto step = [&] {
+      ++frame;
+      double* cd = engine->cooldowns->find(0);
+      if (frame % 50 == 0)
+        *cd = 40;
+      else if (*cd > 0)
+        *cd -= 1;
+      platform::Lib::advanceTime(20);
+      platform::Lib::stage()->dispatchEvent(tick);
+    };
+    for (int i = 0; i < 200; ++i) step();  // warm: every listener and track made once
+    int64_t allocations = 0;
+    double micros = 0;
+    for (auto _ : state) {
+      const int64_t before = bench::allocationCount();
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < 1000; ++i) step();
+      micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      allocations += bench::allocationCount() - before;
+    }
+    state.counters["us_per_frame"] = micros / (1000.0 * static_cast<double>(state.iterations()));
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
+    sub->fakeDismount();
+    app->player = nullptr;
+  }
+  if (app->get_parent()) app->get_parent()->removeChild(app);
+  app = nullptr;
+  rt::ClassInfo::resetAllStatics();
+  platform::Lib::useSystemTime();
+  platform::Lib::reset();
+  platform::System::setDataHome("");
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+  rt::Trace::setFunction(previous);
+}
+BENCHMARK(BM_VehicleHudFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace

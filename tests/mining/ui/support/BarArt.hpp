@@ -1,0 +1,34 @@
+#pragma once
+// Registers the HUD bars' art of data/ui/ (the "bar" frame and the 8 x 8
+// bar icons) as the game does, for tests of bars and counters.
+
+#include <string>
+
+#include "platform/File.hpp"
+#include "runtime/Xml.hpp"
+#include "runtime/XmlIterator.hpp"
+#include "support/Paths.hpp"
+#include "tiles/Tile.hpp"
+
+namespace bartest {
+
+inline void loadBarArt() {
+  const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/ui/";
+  auto sheet = [&](const char* file, int w, int h) {
+    tiles::Tile::loadTilesheet(rt::String(file),
+                               rt::Xml::parseElement(rt::String(std::string("<tilesheet sheet='") + file +
+                                                                "' width='" + std::to_string(w) + "' height='" +
+                                                                std::to_string(h) + "'/>")),
+                               rt::String(folder));
+  };
+  sheet("bar.png", 52, 5);
+  sheet("bar_icons.png", 8, 8);
+  auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + "bar.xml")));
+  auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
+  while (it->hasNext()) {
+    rt::Ref<rt::Xml> e = it->next();
+    if (e->get_nodeName() == rt::String("tile")) tiles::Tile::setTile(e->get(rt::String("id")), rt::String(""), e);
+  }
+}
+
+}  // namespace bartest
