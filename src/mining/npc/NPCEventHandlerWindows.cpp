@@ -12,6 +12,7 @@
 #include "mining/npc/ShowCard.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/DialogueBox.hpp"
+#include "mining/ui/ScrollChoice.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/ENode.hpp"
@@ -92,13 +93,21 @@ bool NPCEventHandler::handleMenu(const rt::Xml& x) {
   };
   auto isTrue = [&x](const char* name) { return command_b::attr(x, name) == rt::String("true"); };
   const bool closeable = isTrue("closeable");
-  const bool darken = closeable && command_b::onUnlessFalse(x, "darken");
   rt::Ref<orvexfl::ContainerSprite> container =
       orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-  rt::Ref<rt::Object> window =
-      createChoice(container, command_b::attr(x, "section"), labels, chosen, number("width", 80), darken, closeable,
-                   number("xalign", 0.5), number("yalign", 0.5), static_cast<int32_t>(number("cols", 1)),
-                   isTrue("autoselect"));
+  const rt::String section = command_b::attr(x, "section");
+  const double width = number("width", 80), xalign = number("xalign", 0.5), yalign = number("yalign", 0.5);
+  const int32_t cols = static_cast<int32_t>(number("cols", 1));
+  rt::Ref<rt::Object> window;
+  if (const rt::String rows = command_b::attr(x, "scrollRows"); !rows.isNull()) {
+    // A scrolling list, made directly ("darken" is not read for it).
+    window = rt::make<ui::ScrollChoice>(container, section, evalInt(rows, vars), labels, chosen, width, closeable,
+                                        closeable, xalign, yalign, cols, isTrue("autoselect"));
+  } else {
+    const bool darken = closeable && command_b::onUnlessFalse(x, "darken");
+    window = createChoice(container, section, labels, chosen, width, darken, closeable, xalign, yalign, cols,
+                          isTrue("autoselect"));
+  }
   if (auto w = rt::as<orvexfl::Window>(window)) w->onClose = handler_detail::nextOf(self);
   if (auto d = rt::as<platform::display::DisplayObject>(window))
     if (container) container->addDisplay(d, 3);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mining/npc/support/CommandFixtureB.hpp"
+#include "mining/ui/ScrollChoice.hpp"
 #include "orvexfl/transition/Wait.hpp"
 
 namespace {
@@ -125,6 +126,20 @@ TEST_F(NPCEventHandlerDeferredTest, TheControllerMovesThroughAMenuAndChooses) {
   key("select");  // answered once only
   model_test::settle(menu);
   EXPECT_EQ(notes, std::vector<std::string>{"a"});
+}
+
+TEST_F(NPCEventHandlerDeferredTest, AMenuWithScrollRowsScrollsAndGoesOnAfterTheChosenOption) {
+  run("<menu scrollRows='1 + 1' closeable='true'><o id='a'><action>note('a')</action></o>"
+      "<o id='b'/><o id='c'/><o id='d'><action>note('d')</action></o></menu><action>note('after')</action>");
+  auto list = lastOn<mining::ui::ScrollChoice>(3);
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->darken);  // closeable, no dialogue
+  EXPECT_EQ(list->ids->length(), 4);
+  model_test::settle(list);
+  EXPECT_TRUE(list->choose(3));
+  EXPECT_TRUE(notes.empty());
+  model_test::settle(list);
+  EXPECT_EQ(notes, (std::vector<std::string>{"d", "after"}));
 }
 
 TEST_F(NPCEventHandlerDeferredTest, MenuWithNothingToOfferGoesOn) {
