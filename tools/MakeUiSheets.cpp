@@ -35,10 +35,11 @@ struct Palette {
   uint32_t edge, light, face, shade;
 };
 
-const Palette kIdle{argb(255, 34, 30, 44), argb(255, 150, 140, 170), argb(255, 96, 86, 120),
-                    argb(255, 70, 62, 90)};
-const Palette kHover{argb(255, 60, 36, 10), argb(255, 255, 224, 130), argb(255, 224, 160, 48),
-                     argb(255, 176, 116, 30)};
+// Light faces: the game's labels and window texts are dark.
+const Palette kIdle{argb(255, 44, 36, 30), argb(255, 250, 244, 230), argb(255, 214, 204, 184),
+                    argb(255, 166, 154, 134)};
+const Palette kHover{argb(255, 60, 36, 10), argb(255, 255, 242, 196), argb(255, 255, 204, 104),
+                     argb(255, 212, 148, 56)};
 
 // One button face inside the rectangle (x0, y0)-(x1, y1) of the canvas's
 // cell (0, 0): a dark edge with the corners cut, a light top line, a shaded
@@ -77,8 +78,9 @@ rt::Ref<BitmapData> buttons() {
 }
 
 rt::Ref<BitmapData> window() {
-  const uint32_t edge = argb(255, 20, 18, 28), rim = argb(255, 170, 150, 110), inner = argb(255, 90, 76, 56),
-                 fill = argb(255, 38, 40, 58), dot = argb(255, 44, 47, 68);
+  // A wooden rim around a parchment fill, on which dark text reads well.
+  const uint32_t edge = argb(255, 28, 22, 18), rim = argb(255, 150, 108, 66), inner = argb(255, 96, 68, 42),
+                 fill = argb(255, 236, 226, 200), dot = argb(255, 222, 210, 180);
   CellCanvas c{rt::make<BitmapData>(48, 64, true, 0), 16, 16};
   // The frame as one 48 x 48 picture: a 1-pixel dark edge, a 2-pixel rim, a
   // 1-pixel inner line, then the fill with a faint grid of dots.

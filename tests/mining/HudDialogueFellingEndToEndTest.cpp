@@ -178,9 +178,8 @@ TEST_F(HudDialogueFellingEndToEndTest, TheHudShowsTheStoneSpeaksAndAsksAndAFelle
     CollectLoot::collects = nullptr;
     EXPECT_EQ(me->getItemCount(rt::String("plank")), planks) << "not before the hop";
     ASSERT_TRUE(framesUntil([&] { return !dying->get_parent() && !loot->holder->get_parent(); }));
-    // The felling's planks, and the oak's harvest that the death effect draws
-    // from the felled object (its "collect" yield: one plank at the lowest draw).
-    EXPECT_EQ(me->getItemCount(rt::String("plank")), planks + dropped + 1);
+    // The felling's planks, once: the death copy draws no loot of its own.
+    EXPECT_EQ(me->getItemCount(rt::String("plank")), planks + dropped);
     area->removeObject(oak);
     area->removeObject(stone);
   }

@@ -16,6 +16,7 @@
 #include "mining/support/AsciiArea.hpp"
 #include "mining/renderer/CollectLoot.hpp"
 #include "mining/renderer/TreeAttack.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "mining/renderer/TreeHealthBar.hpp"
 #include "mining/renderer/TreeRenderer.hpp"
 #include "mining/world/Area.hpp"
@@ -351,6 +352,8 @@ TEST_F(TreeRendererTest, AFelledTreeLeavesNothingAlive) {
     for (int i = 0; dying && i < 12; ++i) dying->advanceFrame(1);
     loot_test::settleRecorded();
     for (int round = 0; round < 8; ++round) settleUnder(field->renderer, 3);
+    // The popups and banners of the items gained run out too.
+    for (int round = 0; round < 8; ++round) settleUnder(platform::Lib::current(), 4);
     platform::Lib::current()->removeChild(r);
     shown.clear();
     field->objects->destroyObject(t, nullptr, nullptr);
@@ -367,9 +370,11 @@ TEST_F(TreeRendererTest, AFelledTreeLeavesNothingAlive) {
     show();
     onStage();
     fell();  // warms what lives for the run (registries, shared names)
+    orvexfl::DeveloperConsole::clear();  // log rows are objects too
     rt::collectCycles();
     const int64_t live = rt::Object::liveCount();
     Made second = fell();
+    orvexfl::DeveloperConsole::clear();
     rt::collectCycles();
     EXPECT_LE(rt::Object::liveCount(), live);
     freed(second);
@@ -380,12 +385,14 @@ TEST_F(TreeRendererTest, AFelledTreeLeavesNothingAlive) {
     // The death sound of an area display that is not shown waits for it to
     // join the stage, held by that display alone: it goes with the display.
     SCOPED_TRACE("area display off the stage");
+    orvexfl::DeveloperConsole::clear();
     rt::collectCycles();
     const int64_t live = rt::Object::liveCount();
     show();
     fell();
     Made second = fell();
     field->renderer = nullptr;
+    orvexfl::DeveloperConsole::clear();
     rt::collectCycles();
     EXPECT_LE(rt::Object::liveCount(), live);
     freed(second);
