@@ -5,6 +5,7 @@
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/Tracks.hpp"
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -107,8 +108,15 @@ LevelUpPopup::LevelUpPopup(rt::Ref<rt::Object> p, int32_t oldL, int32_t newL, in
 }
 
 void LevelUpPopup::enter_frame(double) {
-  if (orvexfl::WindowCount::window_ct != 0) return;
   rt::Ref<LevelUpPopup> self(this);  // the hub may hold the last reference
+  // A game that ended while the window waited takes it along: it never shows
+  // over the next game, nor keeps the old player alive.
+  rt::Ref<Main> game = Main::current();
+  if (game && game->player.get() != player.get()) {
+    orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(self));
+    return;
+  }
+  if (orvexfl::WindowCount::window_ct != 0) return;
   orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(self));
   static const rt::String kSound("levelup");
   if (orvexfl::adv::sound::SoundManager::exists(kSound)) orvexfl::adv::sound::SoundManager::playSFX(kSound);
