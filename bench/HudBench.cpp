@@ -6,7 +6,8 @@
 // frame (counter "us_per_frame") and no heap allocation once warm
 // ("allocations", counted by the global allocator that PlayerFrameBench.cpp
 // installs, over the frames that neither rebuild, start or end a modifier
-// nor change its time text, which makes a new string).
+// nor change its time text, which makes a new string). A first round of
+// 1,000 frames warms the game and is not measured.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,9 +91,13 @@ void BM_PlayerHudFrames(benchmark::State& state) {
     ticking->tempBuff(1, 60000);
     bench::require(state, hud->mods && hud->mods->mods && hud->mods->mods->length() == 3 && hud->elements->length() > 10,
                    "the HUD was not built");
+    bool onStage = true;
+    for (int32_t i = 0; i < hud->elements->length(); ++i)
+      if (rt::Ref<platform::display::DisplayObject> d = hud->elements->get(i)) onStage = onStage && d->get_stage();
+    bench::require(state, onStage, "the HUD is not on the stage");
     int64_t allocations = 0, counted = 0;
     double seconds = 0;
-    for (auto _ : state) {
+    auto run = [&](bool measure) {
       for (int32_t f = 0; f < 1000; ++f) {
         const bool rebuild = f % 250 == 0;
         const bool toggle = f % 100 == 0;
@@ -108,6 +113,7 @@ void BM_PlayerHudFrames(benchmark::State& state) {
         if (f % 10 == 0) ticking->handleSecond();  // the time text changes
         platform::Lib::advanceTime(20);
         platform::Lib::stage()->broadcastEnterFrame();
+        if (!measure) continue;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         // The first frames after a rebuild or a change of visibility settle caches.
         if (f >= 20 && f % 10 != 0 && f % 250 > 5 && f % 100 > 5) {
@@ -115,7 +121,11 @@ void BM_PlayerHudFrames(benchmark::State& state) {
           ++counted;
         }
       }
-    }
+    };
+    // One unmeasured round first: the first frames of a game start its music
+    // (opening the sound device) and fill the caches.
+    run(false);
+    for (auto _ : state) run(true);
     const double frames = 1000.0 * static_cast<double>(state.iterations());
     state.counters["us_per_frame"] = seconds * 1e6 / frames;
     state.counters["allocations"] = static_cast<double>(allocations);

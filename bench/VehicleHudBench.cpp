@@ -3,9 +3,10 @@
 // quarter (its bar's icon blinking on the stage clock) and the attack used
 // every 50 frames (the button's cooldown bar filling with the frame hub).
 // Value changes that slide a fill make a keyframe and are not counted here.
-// Goals: at most 20 us a
-// frame (counter "us_per_frame") and no heap allocation once warm
-// ("allocations", counted by the global allocator of PlayerFrameBench.cpp).
+// The frames go through the stage's broadcast, as the game loop sends them.
+// Goals: at most 20 us a frame (counter "us_per_frame") and no heap
+// allocation once warm ("allocations", counted by the global allocator of
+// PlayerFrameBench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,8 +21,10 @@
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/ui/EquipmentButton.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/VehicleGUI.hpp"
+#include "mining/ui/VehicleGUIValueBar.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/IOxygen.hpp"
 #include "mining/world/Vehicle.hpp"
@@ -34,6 +37,7 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
+#include "tiles/Tile.hpp"
 
 namespace vehiclehudbench {
 
@@ -76,8 +80,11 @@ void BM_VehicleHudFrames(benchmark::State& state) {
     auto rider = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
     rider->areas = rt::make<mining::world::Areas>();
     app->player = rider;
-    auto info = rt::make<mining::world::VehicleInfo>(
-        view("<vehicle id='sub' health='40' fuel='100'><attack damage='1' cooldown='40'/></vehicle>"));
+    // The attack button shows only with an icon tile.
+    tiles::Tile::setTile(rt::String("bench_sub_attack"), rt::String(""), rt::Xml::parseElement(rt::String("<tile/>")));
+    auto info = rt::make<mining::world::VehicleInfo>(view(
+        "<vehicle id='sub' health='40' fuel='100' attack_icon='bench_sub_attack'>"
+        "<attack damage='1' cooldown='40'/></vehicle>"));
     auto sub = rt::make<vehiclehudbench::Vessel>(info);
     auto engine = rt::make<mining::renderer::VehicleRenderer>(rt::Ref<mining::world::Vehicle>(sub));
     engine->cooldowns = rt::make<rt::IntMap<double>>();
@@ -85,10 +92,17 @@ void BM_VehicleHudFrames(benchmark::State& state) {
     sub->renderer = engine;
     sub->setPlayer(rider);
     sub->showGUI();
-    bench::require(state, static_cast<bool>(mining::ui::GUI::instance), "no vehicle HUD");
+    auto hud = rt::as<mining::ui::VehicleGUI>(rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance));
+    const bool shown = bench::require(state, hud && hud->bars && hud->bars->get_stage(), "no vehicle HUD on the stage");
+    rt::Ref<mining::ui::_VehicleGUI::ValueBar> cooldownBar;
+    if (hud && hud->equipb && hud->equipb->length() > 0)
+      if (rt::Ref<mining::ui::EquipmentButton> attack = hud->equipb->get(0))
+        for (int32_t i = 0; i < attack->get_numChildren(); ++i)
+          if (auto b = rt::as<mining::ui::_VehicleGUI::ValueBar>(attack->getChildAt(i))) cooldownBar = b;
+    const bool ready =
+        shown && bench::require(state, cooldownBar && cooldownBar->get_stage(), "no attack button with its cooldown bar");
 
     sub->setHealth(10);
-    const rt::Ref<rt::Event> tick = rt::make<rt::Event>(rt::Event::ENTER_FRAME);
     int64_t frame = 0;
     auto step = [&] {
       ++frame;
@@ -98,12 +112,13 @@ void BM_VehicleHudFrames(benchmark::State& state) {
       else if (*cd > 0)
         *cd -= 1;
       platform::Lib::advanceTime(20);
-      platform::Lib::stage()->dispatchEvent(tick);
+      platform::Lib::stage()->broadcastEnterFrame();
     };
     for (int i = 0; i < 200; ++i) step();  // warm: every listener and track made once
     int64_t allocations = 0;
     double micros = 0;
     for (auto _ : state) {
+      if (!ready) continue;
       const int64_t before = bench::allocationCount();
       const auto t0 = std::chrono::steady_clock::now();
       for (int i = 0; i < 1000; ++i) step();
@@ -112,6 +127,9 @@ void BM_VehicleHudFrames(benchmark::State& state) {
     }
     state.counters["us_per_frame"] = micros / (1000.0 * static_cast<double>(state.iterations()));
     state.counters["allocations"] = static_cast<double>(allocations);
+    if (ready)
+      bench::require(state, cooldownBar->get_visible() == (*engine->cooldowns->find(0) > 0),
+                     "the cooldown bar does not follow the attack");
     if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
     sub->fakeDismount();
     app->player = nullptr;

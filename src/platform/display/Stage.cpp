@@ -27,6 +27,19 @@ std::vector<Registered>& registry() {
   return *r;
 }
 
+// The frame event and the list of receivers that broadcastEnterFrame reuses
+// frame after frame, so that a frame allocates nothing of its own. The event
+// goes with the stage (see ~Stage).
+struct FrameScratch {
+  rt::Ref<rt::Event> event;
+  std::vector<rt::Ref<DisplayObject>> objects;
+  bool running = false;
+};
+FrameScratch& frameScratch() {
+  static auto* f = new FrameScratch();
+  return *f;
+}
+
 bool isInside(const DisplayObject* o, const DisplayObject* root) {
   for (const DisplayObject* p = o; p; p = p->parentRaw())
     if (p == root) return true;
@@ -68,6 +81,7 @@ Stage::Stage(int32_t width, int32_t height) : width_(width), height_(height) {
 
 Stage::~Stage() {
   focus_ = nullptr;
+  if (!frameScratch().running) frameScratch().event = nullptr;
   // Whatever outlives the stage is no longer on it.
   for (auto& c : __children()) DisplayObjectContainer::setStage(*c, nullptr);
 }
@@ -147,9 +161,18 @@ void Stage::__unregisterEnterFrame(DisplayObject& o) {
 }
 
 void Stage::broadcastEnterFrame() {
-  auto e = rt::make<rt::Event>(rt::Event::ENTER_FRAME);
+  // A listener that kept the last frame's event, or renamed it, makes this
+  // frame take a fresh one; a broadcast started from inside a listener uses
+  // a list of its own.
+  FrameScratch& scratch = frameScratch();
+  if (!scratch.event || scratch.event->refCount() > 1 || scratch.event->type != rt::Event::ENTER_FRAME)
+    scratch.event = rt::make<rt::Event>(rt::Event::ENTER_FRAME);
+  const rt::Ref<rt::Event> e = scratch.event;
+  const bool nested = scratch.running;
+  scratch.running = true;
+  std::vector<rt::Ref<DisplayObject>> own;
+  std::vector<rt::Ref<DisplayObject>>& objects = nested ? own : scratch.objects;
   dispatchGuarded(*this, e);
-  std::vector<rt::Ref<DisplayObject>> objects;
   objects.reserve(registry().size());
   for (const Registered& r : registry())
     if (rt::Ref<DisplayObject> o = r.ref.lock()) objects.push_back(std::move(o));
@@ -160,6 +183,11 @@ void Stage::broadcastEnterFrame() {
     else
       __unregisterEnterFrame(*o);  // its listeners went without removeEventListener (removeAllListeners)
   }
+  objects.clear();  // the receivers are let go at once; the room stays for the next frame
+  scratch.running = nested;
+  // The kept event names no receiver between frames.
+  e->target = nullptr;
+  e->currentTarget = nullptr;
 }
 
 // --- input -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Lib.hpp"
 #include "platform/display/Sprite.hpp"
@@ -357,6 +358,54 @@ TEST_F(StageEventsTest, AnObjectDroppedByItsOwnersLeavesTheBroadcast) {
   }
   Lib::stage()->broadcastEnterFrame();
   EXPECT_EQ(frames, 1);
+}
+
+TEST_F(StageEventsTest, TheFrameEventServesTheNextFrameUnlessAListenerKeepsOrRenamesIt) {
+  auto a = rt::make<Sprite>();
+  std::vector<rt::Event*> seen;
+  Ref<rt::Event> kept;
+  bool keep = false, rename = false;
+  a->addEventListener(rt::Event::ENTER_FRAME, rt::fn([&](Ref<rt::Event> e) {
+                        seen.push_back(e.get());
+                        EXPECT_EQ(e->type, rt::Event::ENTER_FRAME);
+                        EXPECT_TRUE(e->currentTarget);
+                        if (keep) kept = e;
+                        if (rename) e->type = rt::Atom("renamed");
+                      }));
+  Lib::stage()->broadcastEnterFrame();
+  Lib::stage()->broadcastEnterFrame();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], seen[1]);  // nobody kept it: the same event again
+  keep = true;
+  Lib::stage()->broadcastEnterFrame();
+  keep = false;
+  Lib::stage()->broadcastEnterFrame();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_NE(seen[3], kept.get());  // the kept one stays the listener's
+  EXPECT_FALSE(kept->target);      // and names no receiver once the frame is over
+  EXPECT_FALSE(kept->currentTarget);
+  rename = true;
+  Lib::stage()->broadcastEnterFrame();
+  rename = false;
+  Lib::stage()->broadcastEnterFrame();
+  ASSERT_EQ(seen.size(), 6u);  // a renamed event is not sent again
+  a->removeAllListeners();
+}
+
+TEST_F(StageEventsTest, ABroadcastFromInsideAListenerReachesEveryoneOnceAndTheOuterOneGoesOn) {
+  auto a = rt::make<Sprite>(), b = rt::make<Sprite>();
+  int aFrames = 0, bFrames = 0;
+  bool nest = true;
+  a->addEventListener(rt::Event::ENTER_FRAME, rt::fn([&](Ref<rt::Event>) {
+                        ++aFrames;
+                        if (std::exchange(nest, false)) Lib::stage()->broadcastEnterFrame();
+                      }));
+  b->addEventListener(rt::Event::ENTER_FRAME, rt::fn([&](Ref<rt::Event>) { ++bFrames; }));
+  Lib::stage()->broadcastEnterFrame();
+  EXPECT_EQ(aFrames, 2);
+  EXPECT_EQ(bFrames, 2);
+  a->removeAllListeners();
+  b->removeAllListeners();
 }
 
 }  // namespace
