@@ -9,6 +9,7 @@
 
 #include "controls/ClickableWindow.hpp"
 #include "lerp/AlphaKeyframe.hpp"
+#include "mining/MainFixture.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -137,6 +138,31 @@ TEST_F(LevelUpPopupTest, AClosedPopupLeavesNothingAlive) {
     rt::collectCycles();
     if (round == 2) EXPECT_LE(rt::Object::liveCount(), before);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the game running: a window still waiting for its turn when its game
+// ends (the local player goes) never shows over what follows and is freed.
+class LevelUpPopupGameTest : public minetest::MainFixture {};
+
+TEST_F(LevelUpPopupGameTest, AWindowStillWaitingWhenItsGameEndsNeverShows) {
+  start();
+  rt::Ref<rt::Object> owner = rt::make<rt::Anon>();
+  app->player = owner;
+  auto inventory = rt::make<controls::ClickableWindow>(rt::Ref<rt::Object>(app->container));
+  app->container->addDisplay(inventory, 2);
+  rt::WeakRef<LevelUpPopup> waiting(rt::make<LevelUpPopup>(owner, 1, 2, 1));
+  frame(3);
+  ASSERT_TRUE(waiting.lock());
+  EXPECT_FALSE(waiting.lock()->get_parent());
+
+  app->player = nullptr;  // the game ended
+  inventory->doClose();
+  frame(3);
+  EXPECT_FALSE(waiting.lock()) << "the waiting window went with its game";
 }
 
 }  // namespace
