@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "AllocationCount.hpp"
+#include "GameSession.hpp"
 #include "Require.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -37,41 +38,9 @@
 
 namespace {
 
-struct HudSession {
-  char home[32] = "/tmp/cragmere-hud-XXXXXX";
-  rt::TraceFn previous = nullptr;
-  rt::Ref<mining::Main> app;
-  bool begin() {
-    previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
-    if (!::mkdtemp(home)) return false;
-    platform::Lib::reset();
-    platform::Lib::useManualTime(1000);
-    rt::ClassInfo::resetAllStatics();
-    platform::System::setDataHome(home);
-    app = rt::create<mining::Main>();
-    platform::Lib::current()->addChild(app);
-    orvexfl::WindowCount::window_ct = 0;
-    return true;
-  }
-  void end() {
-    if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
-    if (app) {
-      app->player = nullptr;
-      if (app->get_parent()) app->get_parent()->removeChild(app);
-    }
-    app = nullptr;
-    rt::ClassInfo::resetAllStatics();
-    platform::Lib::useSystemTime();
-    platform::Lib::reset();
-    platform::System::setDataHome("");
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-    rt::Trace::setFunction(previous);
-  }
-};
 
 void BM_PlayerHudFrames(benchmark::State& state) {
-  HudSession session;
+  bench::GameSession session;
   if (!session.begin()) {
     state.SkipWithError("no temporary folder");
     return;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "AllocationCount.hpp"
+#include "GameSession.hpp"
 #include "Require.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/Main.hpp"
@@ -98,41 +99,7 @@ rt::Ref<orvexfl::IXml> view(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/"));
 }
 
-// A fresh program state with the main object on the stage and a scratch
-// data home; `end` puts everything back.
-struct Session {
-  char home[32] = "/tmp/cragmere-bench-XXXXXX";
-  rt::TraceFn previous = nullptr;
-  rt::Ref<mining::Main> app;
-  bool begin() {
-    previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
-    if (!::mkdtemp(home)) return false;
-    platform::Lib::reset();
-    platform::Lib::useManualTime(1000);
-    rt::ClassInfo::resetAllStatics();
-    platform::System::setDataHome(home);
-    app = rt::create<mining::Main>();
-    platform::Lib::current()->addChild(app);
-    // The game is being played: no window is open (the local player does
-    // nothing at all while one is, and the shell's start-up opened some).
-    orvexfl::WindowCount::window_ct = 0;
-    return true;
-  }
-  void end() {
-    if (app) {
-      app->player = nullptr;
-      if (app->get_parent()) app->get_parent()->removeChild(app);
-    }
-    app = nullptr;
-    rt::ClassInfo::resetAllStatics();
-    platform::Lib::useSystemTime();
-    platform::Lib::reset();
-    platform::System::setDataHome("");
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-    rt::Trace::setFunction(previous);
-  }
-};
+using Session = bench::GameSession;
 
 void key(bool down, int32_t code) {
   platform::Lib::stage()->dispatchEvent(rt::make<platform::events::KeyboardEvent>(

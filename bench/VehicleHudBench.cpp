@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "AllocationCount.hpp"
+#include "GameSession.hpp"
 #include "Require.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -65,16 +66,9 @@ rt::Ref<orvexfl::IXml> view(const std::string& text) {
 }
 
 void BM_VehicleHudFrames(benchmark::State& state) {
-  char home[32] = "/tmp/cragmere-bench-XXXXXX";
-  rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
-  if (!bench::require(state, ::mkdtemp(home) != nullptr, "no scratch folder")) return;
-  platform::Lib::reset();
-  platform::Lib::useManualTime(1000);
-  rt::ClassInfo::resetAllStatics();
-  platform::System::setDataHome(home);
-  rt::Ref<mining::Main> app = rt::create<mining::Main>();
-  platform::Lib::current()->addChild(app);
-  orvexfl::WindowCount::window_ct = 0;
+  bench::GameSession session;
+  if (!bench::require(state, session.begin(), "no scratch folder")) return;
+  rt::Ref<mining::Main>& app = session.app;
   {
     auto type = rt::make<mining::PlayerInfo>(view("<player id='hero' health='20' stamina='30'/>"));
     auto rider = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
@@ -134,15 +128,7 @@ void BM_VehicleHudFrames(benchmark::State& state) {
     sub->fakeDismount();
     app->player = nullptr;
   }
-  if (app->get_parent()) app->get_parent()->removeChild(app);
-  app = nullptr;
-  rt::ClassInfo::resetAllStatics();
-  platform::Lib::useSystemTime();
-  platform::Lib::reset();
-  platform::System::setDataHome("");
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
-  rt::Trace::setFunction(previous);
+  session.end();
 }
 BENCHMARK(BM_VehicleHudFrames)->Unit(benchmark::kMillisecond);
 
