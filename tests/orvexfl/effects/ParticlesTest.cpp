@@ -242,6 +242,7 @@ TEST_F(ParticlesTest, RunsWhileTheHubPausesAndStopsWithTheTimeScale) {
 
 TEST_F(ParticlesTest, StageHooksComeInPairsAndLeaveNothingBehind) {
   auto stage = platform::Lib::stage();
+  frames(1);  // the stage keeps one frame event for all its frames from the first on
   const int32_t hooks = stage->listenerCount("enterFrame");
   const int64_t live = rt::Object::liveCount();
   {
