@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's currency counter: an icon and the amount beside it, top left.
 // What it counts is the player's current currency (`Player.currencyIcon`,
-// `Player.currencyValue`); the value specification is one of
+// `Player.currencyValue`); the currency value is one of
 //   "var:" + name   the state's script variable (0 unset), on "state_changed"
 //   "tvar:" + name  the state's temporary variable, on "state_changed"
 //   "item:" + id    the item's count in the counted inventory, on its
@@ -56,9 +56,9 @@ class Coins : public lerps::LerpSprite {
   void change_coins(const rt::Ref<rt::Event>& event = nullptr);
   void change_visible(const rt::Ref<rt::Event>& event = nullptr);
 
-  // The amount the current specification gives now.
+  // The amount the current currency value gives now.
   int32_t amount();
-  // Whether the current specification shows the counter.
+  // Whether the current currency value shows the counter.
   bool shouldShow();
 
  private:

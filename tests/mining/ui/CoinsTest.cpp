@@ -1,5 +1,5 @@
-// The HUD's coin counter: the amount and visibility of each kind of value
-// specification, listening only while on the stage, switching currency,
+// The HUD's coin counter: the amount and visibility of each kind of currency
+// value, listening only while on the stage, switching currency,
 // the fade-in of a pool that gains capacity, and the "item:" count of a
 // rider following the vehicle's inventory.
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ class CoinsTest : public playertest::LocalPlayerFixture {
   rt::Ref<mining::Player> player;
 };
 
-TEST_F(CoinsTest, ValueSpecifications) {
+TEST_F(CoinsTest, CurrencyValueKinds) {
   player->state->setVar(rt::String("gold"), 12);
   player->state->setTmpVar(rt::String("round"), 3);
   addRubies(4);
@@ -131,7 +131,7 @@ TEST_F(CoinsTest, ChangeCurrency) {
   EXPECT_TRUE(areatest::AreaFixture::logged("No Item found: nothing"));
   EXPECT_EQ(coins->icon.get(), first.get());
   EXPECT_EQ(player->currencyValue, rt::String("item:nothing"));
-  // An item's own icon; the amount follows the new specification at once.
+  // An item's own icon; the amount follows the new currency value at once.
   addRubies(2);
   coins->changeCurrency(rt::String(), rt::String("item:ruby"));
   EXPECT_EQ(coins->tile, rt::String("coin"));
@@ -140,7 +140,7 @@ TEST_F(CoinsTest, ChangeCurrency) {
   EXPECT_NE(coins->icon.get(), first.get());
   EXPECT_EQ(player->currencyIcon, rt::String("health"));
   EXPECT_FALSE(first->get_parent());
-  // The old specification no longer updates the counter.
+  // The old currency value no longer updates the counter.
   player->state->setVar(rt::String("gold"), 50);
   addRubies(1);
   EXPECT_EQ(shown(coins), "3");
