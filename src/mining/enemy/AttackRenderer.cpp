@@ -51,7 +51,6 @@ void AttackRenderer::construct(const rt::Ref<rt::Object>& t, const rt::Ref<rt::S
     }
   }
   attack_ids = ids;
-  if (auto self = rt::as<world::AttackableObject>(getSelf())) (void)self;  // onFrame scripts are not run yet
 }
 
 // ---- replaced sprite operations ----
@@ -77,9 +76,8 @@ void AttackRenderer::advanceFrame(double delta) {
     return;
   }
   rt::Ref<AttackRenderer> hold(this);
-  const bool walking = isWalk();
-  (void)walking;
   if (cooldowns) {
+    const bool walking = isWalk();
     const rt::String idleName = getAnim(rt::String("idle"));
     const rt::String hitName = getAnim(rt::String("hit"));
     for (auto& e : *cooldowns) {
@@ -117,7 +115,8 @@ void AttackRenderer::attackComplete(const rt::Ref<Attack>& attack, const rt::Dyn
     setFrame(0);
     playAnimation(name, false, nullptr);
     setAnimation(name, 0, 0);
-    onComplete = rt::bind(this, &AttackRenderer::playIdle);
+    if (!idleCallback_) idleCallback_ = rt::self(this, &AttackRenderer::playIdle);
+    onComplete = idleCallback_;
   } else if (!sprite.isNull()) {
     playIdle(sprite);
   }

@@ -141,7 +141,7 @@ void AnimalRenderer::advanceFrame(double delta) {
   else
     PlayAnimation::advanceFrame(delta);
   rt::Ref<item::Animal> animal = rt::as<item::Animal>(animal_.lock());
-  if (animal && animal->info && animal->info->xml && !animal->info->xml->exists(rt::String("flip"))) {
+  if (animal && animal->info && animal->info->xml && !fixedFacing_) {  // `update` read its "flip"
     flip -= delta;
     if (flip < 0) {
       flip += TURN;

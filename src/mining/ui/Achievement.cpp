@@ -7,7 +7,6 @@
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
-#include "orvexfl/adv/sound/SoundManager.hpp"
 #include "platform/display/BitmapData.hpp"
 
 namespace mining::ui {
@@ -27,14 +26,7 @@ Achievement::Achievement(const rt::Ref<AchievementInfo>& def) : info(def) {
 }
 
 void Achievement::show() {
-  using orvexfl::adv::sound::Sound;
-  static const rt::String kSound("achievement");
-  if (Sound::sound && Sound::sound->exists(kSound)) {
-    double vol = 1;
-    if (Sound::sound_volume)
-      if (const double* v = Sound::sound_volume->find(kSound)) vol = *v;
-    orvexfl::adv::sound::SoundManager::playSFX(Sound::sound->get(kSound), false, vol);
-  }
+  orvexfl::adv::sound::Sound::play(rt::String("achievement"));  // nothing when the sound is not defined
   NextSprite::show();
 }
 

@@ -22,8 +22,7 @@ DualO2Bar::DualO2Bar(const rt::Ref<world::Vehicle>& vehicle, const rt::Ref<minin
   watch(vehicle, mining::Player::CHANGE_OXYGEN);
   watch(player, mining::Player::CHANGE_OXYGEN);
   const double f = fraction();
-  controls::ProgressBar::setProgress(std::isfinite(f) ? f : 0);
-  set_visible(std::isfinite(f));
+  startAt(f, std::isfinite(f));
 }
 
 double DualO2Bar::fraction() const {
@@ -35,9 +34,7 @@ double DualO2Bar::fraction() const {
 
 void DualO2Bar::refresh() {
   const double f = fraction();
-  const bool visible = std::isfinite(f);
-  set_visible(visible);
-  if (visible) setProgress(f, 5);
+  showFraction(f, std::isfinite(f));
 }
 
 void DualO2Bar::update(const rt::Ref<rt::Event>&) { refresh(); }

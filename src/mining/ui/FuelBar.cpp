@@ -14,8 +14,7 @@ FuelBar::FuelBar(const rt::Ref<world::Vehicle>& vehicle)
   set_x(12);
   watch(vehicle, world::Vehicle::CHANGE_FUEL);
   const double f = fraction();
-  controls::ProgressBar::setProgress(std::isfinite(f) ? f : 0);
-  set_visible(std::isfinite(f));
+  startAt(f, std::isfinite(f));
 }
 
 double FuelBar::fraction() const {
@@ -26,9 +25,7 @@ double FuelBar::fraction() const {
 
 void FuelBar::refresh() {
   const double f = fraction();
-  const bool visible = std::isfinite(f);
-  set_visible(visible);
-  if (visible) setProgress(f, 5);
+  showFraction(f, std::isfinite(f));
 }
 
 void FuelBar::update(const rt::Ref<rt::Event>&) { refresh(); }

@@ -208,7 +208,7 @@ rt::Ref<Sprite> GUI::addDisplay(const rt::Ref<DisplayObject>& display, int32_t l
   if (!display) return nullptr;
   auto holder = rt::make<Sprite>();
   holder->addChild(display);
-  if (!elements->contains(holder)) elements->push(holder);
+  elements->push(holder);
   holder->set_alpha(FADE);
   if (instance.get() == this) putInContainer(holder, layer, bottom);
   return holder;
@@ -224,8 +224,10 @@ rt::Ref<DisplayObject> GUI::_addDisplay(const rt::Ref<DisplayObject>& display, i
 
 void GUI::removeDisplay(const rt::Ref<DisplayObject>& display) {
   if (!display) return;
+  // A display shown through `addDisplay` goes with its holder; one shown
+  // without a holder goes alone.
   rt::Ref<DisplayObject> holder = display->get_parent();
-  if (!holder) return;
+  if (!holder || !elements->contains(holder)) holder = display;
   removeFirst(elements, holder);
   orvexfl::OrvexFL::remove(holder);
 }
@@ -364,7 +366,6 @@ void GUI::showQuestlog() {
 RT_REGISTER(mining::ui::GUI, "com.tamsinvoll.mining.ui.GUI", rt::Object)
 void mining::ui::GUI::__reflect(rt::ClassBuilder<GUI>& b) {
   using C = GUI;
-  using D = rt::Ref<platform::display::DisplayObject>;
   b.ctor<rt::Ref<rt::Object>>(rt::opt(rt::Ref<rt::Object>()))
       .staticField("FADE", &C::FADE)
       .staticField("instance", &C::instance)
@@ -407,5 +408,4 @@ void mining::ui::GUI::__reflect(rt::ClassBuilder<GUI>& b) {
       .staticMethod("showInventory", &C::showInventory)
       .staticMethod("showEquipment", &C::showEquipment)
       .method("showQuestlog", &C::showQuestlog);
-  (void)sizeof(D);
 }

@@ -14,8 +14,7 @@ HealthBar::HealthBar(const rt::Ref<mining::Player>& player)
   set_x(12);
   watch(player, world::Object::CHANGE_HEALTH);
   const double f = fraction();
-  controls::ProgressBar::setProgress(std::isfinite(f) ? f : 0);
-  set_visible(std::isfinite(f));
+  startAt(f, std::isfinite(f));
 }
 
 double HealthBar::fraction() const {
@@ -26,9 +25,7 @@ double HealthBar::fraction() const {
 
 void HealthBar::refresh() {
   const double f = fraction();
-  const bool visible = std::isfinite(f);
-  set_visible(visible);
-  if (visible) setProgress(f, 5);
+  showFraction(f, std::isfinite(f));
 }
 
 void HealthBar::update(const rt::Ref<rt::Event>&) { refresh(); }

@@ -8,6 +8,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
+#include "mining/ui/PlayerEquipment.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Concat.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -21,8 +22,6 @@
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
-#include "runtime/ByName.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Trace.hpp"
 
@@ -84,14 +83,8 @@ LevelUpPopup::LevelUpPopup(rt::Ref<rt::Object> p, int32_t oldL, int32_t newL, in
     if (type && type->skills_ordered && type->skills_ordered->length() > 0) {
       rt::WeakRef<Player> weak(pl);
       onClose = rt::nativeFunction([weak](rt::Args) {
-        rt::Ref<Player> who = weak.lock();
-        const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.PlayerEquipment");
-        if (!who || !c || !c->findStatic(rt::Atom("allocateSkill"))) {
-          RT_TRACE(rt::Dynamic(rt::String("Not available yet: com.tamsinvoll.mining.ui.PlayerEquipment.allocateSkill")));
-          return rt::Dynamic();
-        }
-        return rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(c)), rt::Atom("allocateSkill"),
-                                       {rt::Dynamic(who)});
+        if (rt::Ref<Player> who = weak.lock()) PlayerEquipment::allocateSkill(who);
+        return rt::Dynamic();
       });
     }
   }

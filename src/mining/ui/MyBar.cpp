@@ -4,6 +4,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/ui/Bars.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Sprite.hpp"
@@ -17,6 +18,19 @@ namespace mining::ui {
 namespace {
 const rt::Atom kAddedToStage("addedToStage"), kRemovedFromStage("removedFromStage");
 }  // namespace
+
+void MyBar::startAt(double f, bool visible) {
+  controls::ProgressBar::setProgress(std::isfinite(f) ? f : 0);
+  set_visible(visible);
+}
+
+void MyBar::showFraction(double f, bool visible, const rt::Ref<Bars>& stack) {
+  if (visible != get_visible()) {
+    set_visible(visible);
+    if (stack) stack->updateVisible(rt::Ref<platform::display::DisplayObject>(this));
+  }
+  if (visible) setProgress(f, 5);
+}
 
 double MyBar::ratio(double value, double max) {
   if (!(max > 0) || std::isnan(value)) return std::nan("");

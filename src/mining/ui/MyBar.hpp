@@ -26,6 +26,8 @@
 
 namespace mining::ui {
 
+class Bars;
+
 class MyBar : public controls::ProgressBar {
  public:
   RT_CLASS(MyBar)
@@ -68,6 +70,12 @@ class MyBar : public controls::ProgressBar {
   void watch(const rt::Ref<rt::EventDispatcher>& source, const rt::Atom& event);
   // Shows the current value; the watching bars override it.
   virtual void refresh() {}
+  // How a bar over a fraction of a value starts: the fill at f at once (empty
+  // when f is no number), shown only when `visible`.
+  void startAt(double f, bool visible);
+  // Shows the fraction f, sliding over 5 frames, when `visible`; hides the bar
+  // otherwise. A change of visibility is told to the stack holding the bar.
+  void showFraction(double f, bool visible, const rt::Ref<Bars>& stack = nullptr);
 
  private:
   struct Watched {

@@ -15,8 +15,7 @@ O2HealthBar::O2HealthBar(const rt::Ref<mining::Player>& player, const rt::Ref<Ba
   watch(player, world::Object::CHANGE_HEALTH);
   watch(player, mining::Player::CHANGE_OXYGEN);
   const double f = fraction();
-  controls::ProgressBar::setProgress(std::isfinite(f) ? f : 0);
-  set_visible(std::isfinite(f));
+  startAt(f, std::isfinite(f));
 }
 
 double O2HealthBar::fraction() const {
@@ -27,12 +26,7 @@ double O2HealthBar::fraction() const {
 
 void O2HealthBar::refresh() {
   const double f = fraction();
-  const bool visible = std::isfinite(f);
-  if (visible != get_visible()) {
-    set_visible(visible);
-    if (rt::Ref<Bars> stack = bars.lock()) stack->updateVisible(rt::Ref<platform::display::DisplayObject>(this));
-  }
-  if (visible) setProgress(f, 5);
+  showFraction(f, std::isfinite(f), bars.lock());
 }
 
 void O2HealthBar::update(const rt::Ref<rt::Event>&) { refresh(); }

@@ -14,8 +14,7 @@ OxygenBar::OxygenBar(const rt::Ref<mining::Player>& player, const rt::Ref<Bars>&
   set_x(12);
   watch(player, mining::Player::CHANGE_OXYGEN);
   const double f = fraction();
-  controls::ProgressBar::setProgress(std::isfinite(f) ? f : 0);
-  set_visible(std::isfinite(f) && f < 1);
+  startAt(f, std::isfinite(f) && f < 1);
 }
 
 double OxygenBar::fraction() const {
@@ -26,12 +25,7 @@ double OxygenBar::fraction() const {
 
 void OxygenBar::refresh() {
   const double f = fraction();
-  const bool visible = std::isfinite(f) && f < 1;
-  if (visible != get_visible()) {
-    set_visible(visible);
-    if (rt::Ref<Bars> stack = bars.lock()) stack->updateVisible(rt::Ref<platform::display::DisplayObject>(this));
-  }
-  if (visible) setProgress(f, 5);
+  showFraction(f, std::isfinite(f) && f < 1, bars.lock());
 }
 
 void OxygenBar::update(const rt::Ref<rt::Event>&) { refresh(); }

@@ -63,10 +63,8 @@ void PlayerGUI::_init(const rt::Ref<tiles::Tile>&) {
     if (Main::TOUCHSCREEN) rotateBars(bars);
   }
   if (includeProjectiles()) {
-    if (!projectiles) {
-      projectiles = rt::make<Projectiles>(who, 3, rt::String("weapon"));
-      addDisplay(projectiles, 2);
-    }
+    if (!projectiles) projectiles = rt::make<Projectiles>(who, 3, rt::String("weapon"));
+    addDisplay(projectiles, 2);
     if (!projectiles_offhand) {
       projectiles_offhand = rt::make<Projectiles>(who, 4, rt::String("shield"));
       if (projectiles_offhand->next || projectiles_offhand->prev.lock())

@@ -14,8 +14,7 @@ StaminaBar::StaminaBar(const rt::Ref<mining::Player>& player)
   set_x(12);
   watch(player, mining::Player::CHANGE_STAMINA);
   const double f = fraction();
-  controls::ProgressBar::setProgress(std::isfinite(f) ? f : 0);
-  set_visible(std::isfinite(f));
+  startAt(f, std::isfinite(f));
 }
 
 double StaminaBar::fraction() const {
@@ -26,9 +25,7 @@ double StaminaBar::fraction() const {
 
 void StaminaBar::refresh() {
   const double f = fraction();
-  const bool visible = std::isfinite(f);
-  set_visible(visible);
-  if (visible) setProgress(f, 5);
+  showFraction(f, std::isfinite(f));
 }
 
 void StaminaBar::update(const rt::Ref<rt::Event>&) { refresh(); }

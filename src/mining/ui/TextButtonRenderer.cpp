@@ -27,10 +27,13 @@ rt::Ref<orvex::common::mutables::Mutable> TextButtonRenderer::labelOf(const rt::
 rt::Ref<platform::display::DisplayObject> TextButtonRenderer::create(const rt::Dynamic& data, double x, double y) {
   if (data.isNull()) return nullptr;
   const rt::String id = data.toString();
-  rt::Dynamic f;
-  if (rt::Ref<rt::Object> h = handler_.lock()) f = rt::Reflect::field(rt::Dynamic(h), rt::Atom("onSelect"));
-  auto click = rt::nativeFunction([f, data](rt::Args) {
-    // A handler without "onSelect" makes the click do nothing.
+  // The row reaches its handler weakly (the handler is usually the window
+  // holding the rows) and looks "onSelect" up when clicked; a handler without
+  // it makes the click do nothing.
+  auto click = rt::nativeFunction([weak = handler_, data](rt::Args) {
+    rt::Ref<rt::Object> h = weak.lock();
+    if (!h) return rt::Dynamic();
+    const rt::Dynamic f = rt::Reflect::field(rt::Dynamic(h), rt::Atom("onSelect"));
     if (!f.isNull()) rt::callFunction(f, {data});
     return rt::Dynamic();
   });
