@@ -15,10 +15,11 @@ int64_t whole(double v) { return std::isfinite(v) ? static_cast<int64_t>(v) : 0;
 
 double DualO2Bar::combined(const rt::Ref<rt::Object>& a, const rt::Ref<rt::Object>& b) {
   int64_t have = 0, most = 0;
-  for (world::IOxygen* o : {air(a), air(b)}) {
-    if (!o) continue;
-    have += whole(o->getOxygen());
-    most += whole(o->getMaxOxygen());
+  for (const rt::Ref<rt::Object>* breather : {&a, &b}) {
+    Air air;
+    if (!airOf(*breather, air)) continue;
+    have += whole(air.oxygen);
+    most += whole(air.max);
   }
   if (most <= 0) return 0;
   return static_cast<double>(have) / static_cast<double>(most);

@@ -20,7 +20,7 @@ class DualO2Bar : public OxygenBar {
 
   void update(const rt::Ref<rt::Event>& event = nullptr) override;
   // (oxygen + oxygen2) / (max + max2), in whole units; 0 when the maxima sum
-  // to 0 or less. A missing breather counts 0 of 0.
+  // to 0 or less. A missing breather, or one without air, counts 0 of 0.
   double fraction() const override;
   static double combined(const rt::Ref<rt::Object>& a, const rt::Ref<rt::Object>& b);
 };

@@ -65,11 +65,13 @@ void NotificationQueue::showNotification(const rt::Ref<Tooltip>& t) {
   if (notifications->length() == 0) {
     t->set_y(BOTTOM - t->_height * SCALE);
   } else {
+    // Directly above the newest: its top less this notice's own scaled
+    // height, so notices of different heights never overlap.
     rt::Ref<Tooltip> last = notifications->get(notifications->length() - 1);
-    t->set_y(last->get_y() - last->_height * SCALE);
+    t->set_y(last->get_y() - t->_height * SCALE);
     if (rt::Ref<lerps::LerpTrack> slide = slideOf(last)) {
       const double left = std::floor(slide->to->getFrame() - slide->frame + 0.5);
-      const double y = rt::as<lerps::PositionKeyframe>(slide->to)->y - last->_height * SCALE;
+      const double y = rt::as<lerps::PositionKeyframe>(slide->to)->y - t->_height * SCALE;
       t->lerp(rt::make<lerps::PositionKeyframe>(t->get_x(), y), static_cast<int32_t>(std::max(left, 0.0)));
     }
   }

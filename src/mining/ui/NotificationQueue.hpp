@@ -8,7 +8,9 @@
 // end of its life or earlier, by anyone), the newer ones slide down over 5
 // frames into the freed space. Slides start from where a sliding notice is
 // heading, not from where it stands, so two removals close together, or a
-// notice handed over during a slide, never leave notices overlapping.
+// notice handed over during a slide, never leave notices overlapping; a new
+// notice stands above the newest by its own height, so notices of different
+// heights do not overlap either.
 //
 // Bit 0 of OPTIONS (the "notifications" setting) hides the queue: a notice
 // handed over then is removed at once and never queued; notices already on

@@ -9,15 +9,21 @@
 
 namespace mining::ui {
 
-world::IOxygen* OxygenBar::air(const rt::Ref<rt::Object>& breather) {
-  return dynamic_cast<world::IOxygen*>(breather.get());
+bool OxygenBar::airOf(const rt::Ref<rt::Object>& breather, Air& out) {
+  if (auto* p = dynamic_cast<mining::Player*>(breather.get())) {
+    out = Air{static_cast<double>(p->getOxygen()), static_cast<double>(p->getMaxOxygen()), p->getOxygenPercent()};
+  } else if (auto* o = dynamic_cast<world::IOxygen*>(breather.get())) {
+    out = Air{o->getOxygen(), o->getMaxOxygen(), o->getOxygenPercent()};
+  } else {
+    return false;
+  }
+  if (!std::isfinite(out.percent)) out.percent = 0;
+  return true;
 }
 
 double OxygenBar::percentOf(const rt::Ref<rt::Object>& breather) {
-  world::IOxygen* o = air(breather);
-  if (!o) return 0;
-  const double f = o->getOxygenPercent();
-  return std::isfinite(f) ? f : 0;
+  Air a;
+  return airOf(breather, a) ? a.percent : 0;
 }
 
 OxygenBar::OxygenBar(const rt::Ref<rt::Object>& o, const rt::Ref<Bars>& column)

@@ -35,9 +35,14 @@ class OxygenBar : public MyBar {
   // The fraction shown by this bar.
   virtual double fraction() const;
 
-  // The oxygen fraction of one breather, 0 when it has none or no face.
+  // What one breather holds: the player answers through its own vitals,
+  // anything else through the IOxygen face; false for neither.
+  struct Air {
+    double oxygen = 0, max = 0, percent = 0;
+  };
+  static bool airOf(const rt::Ref<rt::Object>& breather, Air& out);
+  // The oxygen fraction of one breather, 0 when it has none.
   static double percentOf(const rt::Ref<rt::Object>& breather);
-  static world::IOxygen* air(const rt::Ref<rt::Object>& breather);
 
  protected:
   // The DualO2Bar part: a bar over another source, always shown.
