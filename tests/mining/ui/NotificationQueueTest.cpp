@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "mining/MainFixture.hpp"
+#include "mining/ui/HideNotifications.hpp"
 #include "mining/ui/NotificationQueue.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "platform/SharedObject.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
@@ -58,6 +62,27 @@ TEST_F(NotificationQueueTest, TheOptionsLowBitHidesTheQueue) {
     EXPECT_EQ(queued(), 0);
   }
   NotificationQueue::OPTIONS = 0;
+}
+
+TEST_F(NotificationQueueTest, TheInterfaceOptionWrapsWritesTheQueueAndStoresTheSetting) {
+  if (!orvexfl::adv::AdvApp::settings) orvexfl::adv::AdvApp::openStores(rt::String(mining::Main::PRODUCT));
+  auto option = rt::make<mining::ui::HideNotifications>();
+  struct Case {
+    int32_t set, want;
+  } cases[] = {{3, 3}, {7, 7}, {8, 0}, {-1, 7}, {13, 5}};
+  for (const Case& c : cases) {
+    option->setValue(c.set);
+    EXPECT_EQ(option->getValue(), c.want) << c.set;
+    EXPECT_EQ(NotificationQueue::OPTIONS, c.want) << c.set;
+    EXPECT_EQ(orvexfl::adv::AdvApp::settings->data->get(rt::Atom("notifications")).toInt(), c.want) << c.set;
+  }
+  option->setValue(7);
+  option->step(1);
+  EXPECT_EQ(option->getValue(), 0);
+  option->step(-1);
+  EXPECT_EQ(option->getValue(), 7);
+  EXPECT_EQ(option->getName(1)->get().toString().std(), "Hide notifications");  // the game's own text
+  option->setValue(0);
 }
 
 TEST_F(NotificationQueueTest, NoticesStackUpwardsAndLive120Frames) {
