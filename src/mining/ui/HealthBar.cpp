@@ -32,9 +32,8 @@ void HealthBar::update(const rt::Ref<rt::Event>&) {
   if (f < CRITICAL && f != 0) {
     if (musicLowered || channel) return;
     const rt::String file = orvexfl::adv::sound::Sound::getFile(rt::String(LOW_SOUND));
-    if (!file.isNull())
-      channel = orvexfl::adv::sound::SoundManager::playSFX(file, true,
-                                                            orvexfl::adv::sound::Sound::getVolume(rt::String(LOW_SOUND)));
+    const double volume = orvexfl::adv::sound::Sound::getVolume(rt::String(LOW_SOUND));
+    if (!file.isNull()) channel = orvexfl::adv::sound::SoundManager::playSFX(file, true, volume);
     orvexfl::adv::sound::SoundManager::setBGMPeak(0.5);
     musicLowered = true;
   } else {

@@ -43,8 +43,9 @@ void ItemFound::addDetails(const rt::Ref<item::ItemInfo>& info, const rt::Ref<pl
       target->addChild(icon);
     }
   }
-  auto heading = rt::make<orvexfl::TextSprite>(orvex::common::Lang::getText(rt::String("common"), rt::String("item_found")),
-                                               rt::make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1.0, nullptr);
+  auto headingText = orvex::common::Lang::getText(rt::String("common"), rt::String("item_found"));
+  auto heading =
+      rt::make<orvexfl::TextSprite>(headingText, rt::make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1.0, nullptr);
   heading->set_x(x + 38);
   heading->set_y(y);
   target->addChild(heading);

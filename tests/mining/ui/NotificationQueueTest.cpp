@@ -182,8 +182,9 @@ TEST_F(NotificationQueueTest, ANoticeRemovedDuringItsFadeInLeavesTheQueue) {
 TEST_F(NotificationQueueTest, TextNoticesRunTheirCourseAndLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   auto once = [this] {
-    NotificationQueue::showFormatted(rt::String("Your [b]drill[/b] broke"), 0xFFFFFF, static_cast<int32_t>(0xAA000000u));
-    NotificationQueue::showFormatted(rt::String("Quest added"), 0xFFFFFF, static_cast<int32_t>(0xAA000000u));
+    const auto box = static_cast<int32_t>(0xAA000000u);
+    NotificationQueue::showFormatted(rt::String("Your [b]drill[/b] broke"), 0xFFFFFF, box);
+    NotificationQueue::showFormatted(rt::String("Quest added"), 0xFFFFFF, box);
     ASSERT_EQ(queued(), 2);
     EXPECT_TRUE(NotificationQueue::notifications->get(0)->get_parent());  // on the UI layer
     frame(121);
