@@ -1,6 +1,6 @@
 // Writes the core data's HUD art, drawn from fixed shapes so the file is the
 // same on every run:
-//   hud_tiles.png, cells of 16 x 16 (144 x 16):
+//   hud_tiles.png, cells of 16 x 16 (224 x 16):
 //     0   "equip": a helmet (the equipment button);
 //     1   "questlog": a rolled scroll;
 //     2   "options": a cog;
@@ -8,7 +8,10 @@
 //     5   "stat.health": a heart;
 //     6   "stat.stamina": a lightning bolt;
 //     7   "stat.weight": a weight;
-//     8   "stat.full": a drumstick, in its own colours.
+//     8   "stat.full": a drumstick, in its own colours;
+//     9-13 "inventory.bag": the inventory button's bag from empty to full, one
+//          frame per quarter of the load (the button poses its animation by
+//          the load, it never plays it).
 // The stat icons other than "stat.full" are drawn in greys: the HUD tints
 // them gold (and red for a negative modifier).
 //
@@ -28,7 +31,7 @@ namespace {
 
 using platform::display::BitmapData;
 
-constexpr int kS = 16, kCells = 9;
+constexpr int kS = 16, kCells = 14;
 
 const uint32_t kLight = argb(255, 200, 200, 200), kMid = argb(255, 121, 121, 121), kDark = argb(255, 60, 60, 60);
 const uint32_t kLeather = argb(255, 150, 100, 55), kFlap = argb(255, 110, 70, 40), kPaper = argb(255, 230, 215, 170);
@@ -59,6 +62,21 @@ void bag(const CellStrip& c, int cell, int lift) {
   c.rect(cell, 5, 3, 10, 5, kLeather);
   c.rect(cell, 4, 5 - lift, 11, 7 - lift, kFlap);
   c.rect(cell, 7, 6 - lift, 8, 8 - lift, kPaper);
+}
+
+// The bag outline with its contents risen to `level` quarters (0 empty, 4 full).
+void bagFill(const CellStrip& c, int cell, int level) {
+  c.disc(cell, 8, 10, 5, kFlap);
+  c.disc(cell, 8, 10, 4, kDark);
+  c.rect(cell, 5, 3, 10, 5, kFlap);
+  const uint32_t kGoods = argb(255, 230, 190, 90);
+  // The contents fill the inner disc from its bottom row (14) up to row 6.
+  const int top = 15 - (9 * level) / 4;
+  for (int y = top; y <= 14 && level > 0; ++y)
+    for (int x = 4; x <= 12; ++x) {
+      const double dx = x - 8, dy = y - 10;
+      if (dx * dx + dy * dy <= 16) c.rect(cell, x, y, x, y, kGoods);
+    }
 }
 
 void heart(const CellStrip& c, int cell) {
@@ -102,5 +120,6 @@ int main(int argc, char** argv) {
   bolt(t, 6);
   weight(t, 7);
   drumstick(t, 8);
+  for (int level = 0; level <= 4; ++level) bagFill(t, 9 + level, level);
   return writePngFile(t.sheet.bmp, out);
 }
