@@ -1,6 +1,6 @@
 // Writes the core data's HUD art, drawn from fixed shapes so the file is the
 // same on every run:
-//   hud_tiles.png, cells of 16 x 16 (224 x 16):
+//   hud_tiles.png, cells of 16 x 16 (304 x 16):
 //     0   "equip": a helmet (the equipment button);
 //     1   "questlog": a rolled scroll;
 //     2   "options": a cog;
@@ -11,7 +11,12 @@
 //     8   "stat.full": a drumstick, in its own colours;
 //     9-13 "inventory.bag": the inventory button's bag from empty to full, one
 //          frame per quarter of the load (the button poses its animation by
-//          the load, it never plays it).
+//          the load, it never plays it);
+//     14  "hud.bow": the icon of the hunting bow;
+//     15  "hud.arrow": a field arrow;
+//     16  "hud.ember_arrow": an ember arrow (its head glowing);
+//     17  "hud.shield": the spiked shield;
+//     18  "hud.token": the miner's token (a coin with a pick).
 // The stat icons other than "stat.full" are drawn in greys: the HUD tints
 // them gold (and red for a negative modifier).
 //
@@ -31,7 +36,7 @@ namespace {
 
 using platform::display::BitmapData;
 
-constexpr int kS = 16, kCells = 14;
+constexpr int kS = 16, kCells = 19;
 
 const uint32_t kLight = argb(255, 200, 200, 200), kMid = argb(255, 121, 121, 121), kDark = argb(255, 60, 60, 60);
 const uint32_t kLeather = argb(255, 150, 100, 55), kFlap = argb(255, 110, 70, 40), kPaper = argb(255, 230, 215, 170);
@@ -79,6 +84,34 @@ void bagFill(const CellStrip& c, int cell, int level) {
     }
 }
 
+void bow(const CellStrip& c, int cell) {
+  for (int y = 2; y <= 13; ++y) {
+    const int bend = (y - 7) * (y - 7) / 8;
+    c.rect(cell, 4 + bend, y, 5 + bend, y, kLeather);
+  }
+  c.rect(cell, 10, 2, 10, 13, kPaper);
+}
+
+void arrow(const CellStrip& c, int cell, uint32_t head) {
+  for (int i = 3; i <= 12; ++i) c.rect(cell, i, 15 - i, i, 15 - i, kLeather);
+  c.rect(cell, 11, 2, 13, 4, head);
+  c.rect(cell, 2, 11, 3, 13, kLight);
+}
+
+void shield(const CellStrip& c, int cell) {
+  c.rect(cell, 3, 2, 12, 8, kMid);
+  for (int y = 9; y <= 13; ++y) c.rect(cell, 3 + (y - 8), y, 12 - (y - 8), y, kMid);
+  c.rect(cell, 7, 3, 8, 11, kLight);
+  c.rect(cell, 5, 5, 10, 6, kLight);
+}
+
+void token(const CellStrip& c, int cell) {
+  c.disc(cell, 8, 8, 6, argb(255, 210, 170, 60));
+  c.disc(cell, 8, 8, 4, argb(255, 240, 205, 90));
+  c.rect(cell, 5, 6, 11, 6, kDark);
+  c.rect(cell, 8, 6, 8, 11, kDark);
+}
+
 void heart(const CellStrip& c, int cell) {
   c.disc(cell, 5, 6, 3, kMid);
   c.disc(cell, 10, 6, 3, kMid);
@@ -121,5 +154,10 @@ int main(int argc, char** argv) {
   weight(t, 7);
   drumstick(t, 8);
   for (int level = 0; level <= 4; ++level) bagFill(t, 9 + level, level);
+  bow(t, 14);
+  arrow(t, 15, kLight);
+  arrow(t, 16, argb(255, 240, 110, 40));
+  shield(t, 17);
+  token(t, 18);
   return writePngFile(t.sheet.bmp, out);
 }
