@@ -15,6 +15,10 @@
 #include "mining/ui/EquipmentWindow.hpp"
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/ItemButton.hpp"
+#include "mining/ui/PlayerGUI.hpp"
+#include "mining/ui/Projectiles.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "mining/ui/support/HudGear.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/events/IntEvent.hpp"
@@ -224,6 +228,38 @@ TEST_F(HotkeyTest, EquipmentButtonsShowTheirSlotAndAShieldWithoutUseSelectsEquip
   // Unequipped: hidden.
   player->equipment->unequip(rt::String("weapon"), rt::Dynamic(player));
   EXPECT_FALSE(weapon->get_visible());
+}
+
+TEST_F(HotkeyTest, ARebuiltHudWithItsItemPartsLeavesNothingAliveOnceDropped) {
+  // Hotkeys with an item and an outfit, a worn bow and shield (so both
+  // projectile displays and equipment buttons listen), arrows to count.
+  give("field_arrow", 20);
+  player->setHotkey(0, def("field_arrow")->asItem());
+  player->_setHotkey(1, rt::String("hunting_bow&spiked_shield"));
+  wear("hunting_bow");
+  wear("spiked_shield");
+  auto live = [] {
+    orvexfl::DeveloperConsole::clear();
+    rt::collectCycles();
+    return rt::Object::liveCount();
+  };
+  auto cycle = [&] {
+    auto hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(player));
+    hud->init();
+    EXPECT_TRUE(hud->projectiles && hud->projectiles_offhand && hud->inventory && hud->equipb);
+    EXPECT_TRUE(hud->projectiles->get_stage());
+    give("field_arrow", 1);  // every listener hears something
+    frames(12);
+    hud->destroy();
+    hud->init();
+    frames(2);
+    hud->destroy();
+  };
+  cycle();  // caches and lazily made services settle
+  cycle();
+  const int64_t before = live();
+  cycle();
+  EXPECT_LE(live(), before);
 }
 
 }  // namespace
