@@ -118,8 +118,11 @@ TEST_F(HotkeyTest, AnOutfitStacksItsIconsWithoutCountOrPlate) {
       EXPECT_FALSE(b->item);
       EXPECT_TRUE(b->get_visible());
       EXPECT_EQ(b->countText(), rt::String(""));
-      if (counted) EXPECT_FALSE(b->darken->get_visible());
-      if (!counted) EXPECT_FALSE(b->count);  // nothing to set: the inventory window's hotkeys have no text
+      if (counted) {
+        EXPECT_FALSE(b->darken->get_visible());
+      } else {
+        EXPECT_FALSE(b->count);  // nothing to set: the inventory window's hotkeys have no text
+      }
       auto shown = icons(b);
       ASSERT_EQ(shown.size(), c.at.size()) << c.n;
       for (size_t i = 0; i < shown.size(); ++i) {
