@@ -129,8 +129,13 @@ bool ItemList::isEnabled(const rt::Dynamic& data) {
 }
 
 void ItemList::onSelect(const rt::Dynamic& row) {
-  // A disabled row (nothing held, or refused by `enabled`) is not handed out.
+  // A disabled row (nothing held, or refused by `enabled`) is not handed out,
+  // nor one whose entry its inventory no longer holds (taken meanwhile): the
+  // opener would act on items that are not there.
   if (chosen_ || !isEnabled(row)) return;
+  if (auto r = row.as<item::ItemParent>(); r && r->inventory &&
+                                           r->inventory->getItemValueCount(r->item, r->value, r->name) <= 0)
+    return;
   chosen_ = true;
   rt::Ref<ItemList> keep(this);
   if (rt::Ref<rt::Function> f = _onSelect) f->call(rt::Args(&row, 1));

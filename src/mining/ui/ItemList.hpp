@@ -31,7 +31,8 @@
 // always enabled. Choosing an enabled row calls `select(row)` once (an
 // `ItemParent`, null for "none") and closes the list; a disabled row is
 // refused (nothing is called, the list stays), so a count-0 row can never be
-// handed out. Cancelling closes the list without calling `select`.
+// handed out; so is a row whose inventory no longer holds its entry (value
+// and custom name) when it is chosen. Cancelling closes the list without calling `select`.
 //
 // While a test has set `opened`, every list made is appended to it.
 

@@ -178,10 +178,21 @@ TEST_F(ItemListTest, OnlyEnabledRowsCanBeChosenAndOnlyOnce) {
   EXPECT_EQ(selected, (std::vector<std::string>{"beanx1"}));
   EXPECT_FALSE(list->get_parent());
 
+  // An entry taken from the inventory while the list is open is refused too.
+  auto stale = open(only({"bean"}));
+  inventory->addItems(def("bean"), -5, 0, rt::String("Magic"));
+  stale->onSelect(stale->rows()[2]);
+  frame(12);
+  EXPECT_EQ(selected, (std::vector<std::string>{"beanx1"}));
+  EXPECT_TRUE(stale->get_parent());
+  stale->onSelect(stale->rows()[0]);
+  frame(12);
+  EXPECT_EQ(selected, (std::vector<std::string>{"beanx1", "beanx2"}));
+
   auto second = open(only({"corn"}), false, rt::Dynamic(rt::String("Nothing")));
   second->onSelect(rt::Dynamic());
   frame(12);
-  EXPECT_EQ(selected, (std::vector<std::string>{"beanx1", "none"}));
+  EXPECT_EQ(selected, (std::vector<std::string>{"beanx1", "beanx2", "none"}));
   EXPECT_FALSE(second->get_parent());
 }
 
