@@ -17,6 +17,8 @@
 #include "mining/item/Storage.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/Details.hpp"
+#include "mining/ui/InventoryTab.hpp"
+#include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/StringRenderer.hpp"
 #include "orvex/common/Lang.hpp"
@@ -77,6 +79,12 @@ void TabbedItemList::build(const rt::Ref<orvex::common::mutables::Mutable>& titl
                             title ? title : rt::Ref<orvex::common::mutables::Mutable>(
                                                 orvex::common::Lang::getText(kCommon, rt::String("inventory"))),
                             getWidth());
+  rt::Ref<TabbedItemList> self(this);
+  auto has = rt::self(this, &TabbedItemList::hasItem);
+  auto onTab = rt::self(this, &TabbedItemList::setTab);
+  auto bar = rt::make<InventoryTabs>(clickables, has, onTab, shown_);
+  tabs = bar;
+  addChild(bar);
   details = rt::make<Details>(100);
   details->set_x(getWidth() + 3);
   addChild(details);
@@ -122,20 +130,29 @@ int32_t TabbedItemList::hotkeySlot(const rt::String& name) {
   return n && *n >= 1 && *n <= 8 ? *n - 1 : -1;
 }
 
+rt::Ref<item::Item> TabbedItemList::paneItem() const {
+  return details ? details->getInfo().as<item::Item>() : nullptr;
+}
+
 void TabbedItemList::release(const rt::Ref<rt::Event>& event) {
+  static const rt::String kInventory("inventory"), kQuest("quest"), kAllow("allow_hotkeys");
   auto ce = rt::as<controls::CEvent>(event);
   if (!ce) return;
   const rt::String& key = ce->key;
-  if (key == rt::String("inventory")) {
+  if (key == kInventory) {
     close();
-  } else if (key == rt::String("quest")) {
-    // TODO(model): the pane's entry once the item details pane lands.
-  } else if (player->state && player->state->flags && player->state->flags->get(rt::String("allow_hotkeys"))) {
-    const int32_t slot = hotkeySlot(key);
-    if (slot >= 0) {
-      // TODO(model): the pane's item.
-    }
+    return;
   }
+  if (key == kQuest) {
+    if (rt::Ref<item::Item> shown = paneItem(); shown && shown->info)
+      player->setItemSticky(shown->info->id, !player->isItemSticky(shown->info->id));
+    return;
+  }
+  const bool allowed = player->state && player->state->flags && player->state->flags->exists(kAllow) &&
+                       player->state->flags->get(kAllow);
+  if (!allowed) return;
+  const int32_t slot = hotkeySlot(key);
+  if (slot >= 0) player->setHotkey(slot, paneItem());
 }
 
 void TabbedItemList::setTab(const rt::Ref<item::ItemCategory>&) {}

@@ -37,6 +37,7 @@ class Player;
 }
 namespace mining::item {
 class BaseInventory;
+class Item;
 class ItemCategory;
 class ItemInfo;
 class ItemParent;
@@ -83,6 +84,9 @@ class TabbedItemList : public controls::scroll::ScrollWindow, public controls::I
   rt::Ref<item::BaseInventory> shownInventory() const { return shown_; }
   // The tab bar (an InventoryTabs), null when none was made.
   rt::Ref<rt::Object> tabs;
+
+  // The item the details pane shows, or null.
+  rt::Ref<item::Item> paneItem() const;
 
   // The slot of a "hotkeyN" control name (N - 1), -1 for any other name or a
   // number outside 1..8.
