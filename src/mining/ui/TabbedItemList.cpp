@@ -54,25 +54,27 @@ const rt::Ref<rt::Object>& takeRenderer() {
 TabbedItemList::TabbedItemList(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer, bool incNone,
                                double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& title,
                                const rt::Ref<rt::Function>& filter, const rt::Ref<item::BaseInventory>& inventory)
-    : TabbedItemList(player, layer, incNone, x, y, title, filter, inventory, false) {}
+    : TabbedItemList(player, layer, incNone, x, y, title, filter, inventory, std::nullopt) {}
 
 TabbedItemList::TabbedItemList(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer, bool incNone,
                                double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& title,
                                const rt::Ref<rt::Function>& filter, const rt::Ref<item::BaseInventory>& inventory,
-                               bool cost)
+                               std::optional<bool> cost)
     : controls::scroll::ScrollWindow(layer, Choice::frameFactory(), takeRenderer(), visibleRows(takeRenderer()), 1, x,
                                      y) {
   pendingRenderer = nullptr;
   if (!player) rt::throwNullReference();
   this->player = player;
   shown_ = inventory ? inventory : rt::Ref<item::BaseInventory>(player->inventory);
-  build(title, filter, incNone, cost);
+  // Without a subclass's answer this class's own includeCost decides (the
+  // only one a constructor reaches).
+  build(layer, title, filter, incNone, cost ? *cost : includeCost());
 }
 
 TabbedItemList::~TabbedItemList() = default;
 
-void TabbedItemList::build(const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Function>& filter,
-                           bool, bool) {
+void TabbedItemList::build(const rt::Ref<rt::Object>&, const rt::Ref<orvex::common::mutables::Mutable>& title,
+                           const rt::Ref<rt::Function>& filter, bool, bool) {
   filter_ = filter;
   if (auto r = rt::as<StringRenderer>(list->renderer)) r->set_handler(rt::Ref<rt::Object>(this));
   InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this),

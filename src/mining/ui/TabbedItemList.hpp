@@ -24,6 +24,7 @@
 // ignored). Rows are `item::ItemParent` records.
 
 #include <cstdint>
+#include <optional>
 
 #include "controls/ItemHandler.hpp"
 #include "controls/scroll/ScrollWindow.hpp"
@@ -96,11 +97,11 @@ class TabbedItemList : public controls::scroll::ScrollWindow, public controls::I
   // For subclasses whose includeCost answers otherwise: `cost` is that answer.
   TabbedItemList(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer, bool incNone, double x, double y,
                  const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Function>& filter,
-                 const rt::Ref<item::BaseInventory>& inventory, bool cost);
+                 const rt::Ref<item::BaseInventory>& inventory, std::optional<bool> cost);
 
  private:
-  void build(const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Function>& filter, bool incNone,
-             bool cost);
+  void build(const rt::Ref<rt::Object>& layer, const rt::Ref<orvex::common::mutables::Mutable>& title,
+             const rt::Ref<rt::Function>& filter, bool incNone, bool cost);
   rt::Ref<item::BaseInventory> shown_;
   rt::Ref<rt::Function> filter_;
   rt::Subscription tap_;
