@@ -28,6 +28,8 @@
 
 #include "controls/ItemHandler.hpp"
 #include "controls/scroll/ScrollWindow.hpp"
+#include "mining/ui/InventoryList.hpp"
+#include "mining/ui/details/ItemDetails.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
@@ -46,7 +48,6 @@ class ItemParent;
 
 namespace mining::ui {
 
-class Details;
 
 class TabbedItemList : public controls::scroll::ScrollWindow, public controls::ItemHandler {
  public:
@@ -58,11 +59,11 @@ class TabbedItemList : public controls::scroll::ScrollWindow, public controls::I
                  const rt::Ref<item::BaseInventory>& inventory = nullptr);
   ~TabbedItemList() override;
 
-  // The list model (a StickyInventoryList).
-  rt::Ref<rt::Object> inventory;
+  // The list model.
+  rt::Ref<StickyInventoryList> inventory;
   rt::Ref<Player> player;
-  // The details pane (an ItemDetails).
-  rt::Ref<Details> details;
+  // The details pane.
+  rt::Ref<details::ItemDetails> details;
   // Extra lines for the details pane: (item definition, target, width, x, y) -> next y.
   rt::Ref<rt::Function> additional;
 

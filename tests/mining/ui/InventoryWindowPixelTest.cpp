@@ -70,7 +70,7 @@ TEST_F(InventoryWindowPixelTest, TheInventoryWithTheFocusOnARow) {
   auto window = mining::ui::WeightInventoryWindow::opened->get(0).as<mining::ui::WeightInventoryWindow>();
   ASSERT_TRUE(window && window->get_stage());
   Data::frame(30);  // slid in, the list built
-  tap("down");
+  tap("right");  // from the tab bar into the list
   tap("down");
   Data::frame(2);
   ASSERT_TRUE(window->clickables->selected);
