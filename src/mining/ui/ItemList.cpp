@@ -92,9 +92,11 @@ void ItemList::gather(const rt::Ref<item::EquipmentSlots>& equipment, bool damag
         out.push_back(rt::make<item::ItemParent>(inventory, info, 0, 0, rt::String()));
         continue;
       }
-      for (auto it = rt::make<item::ItemDataIterator>(stack); it->hasNext();) {
-        rt::Ref<item::ItemValueCt> entry = it->next();
-        if (!entry || entry->count <= 0) continue;
+      // The entries first: the value filter may run scripts that change the stack.
+      std::vector<rt::Ref<item::ItemValueCt>> entries;
+      for (auto it = rt::make<item::ItemDataIterator>(stack); it->hasNext();)
+        if (rt::Ref<item::ItemValueCt> entry = it->next(); entry && entry->count > 0) entries.push_back(entry);
+      for (const rt::Ref<item::ItemValueCt>& entry : entries) {
         if (valueFilter &&
             !accepts(valueFilter, {rt::Dynamic(info), rt::Dynamic(entry->value), rt::Dynamic(entry->name)}))
           continue;
