@@ -19,6 +19,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/ItemList.hpp"
+#include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/details/ItemDetails.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -221,6 +222,19 @@ TEST_F(ItemListTest, HoverShowsTheEntryWithTheOpenersLinesInTheCentredPane) {
   list->onHover(list->rows()[0]);  // "none" hides the pane too
   EXPECT_FALSE(pane->get_visible());
   EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(ItemListTest, TheNoneRowCanShowAnItem) {
+  auto list = rt::make<ItemList>(rt::Ref<rt::Object>(mining::Main::getContainer()), inventory,
+                                 rt::Dynamic(rt::String("Slot")), false, only({"rake"}), record(), false,
+                                 rt::Dynamic(rt::String("Empty")), nullptr, equipment, false, nullptr, nullptr,
+                                 def("plum"));
+  auto renderer = rt::as<mining::ui::ItemRenderer>(list->list->renderer);
+  ASSERT_TRUE(renderer);
+  EXPECT_EQ(renderer->noneItem.as<ItemInfo>(), def("plum"));
+  EXPECT_EQ(renderer->none->get().toString().std(), "Empty");
+  EXPECT_EQ(renderer->get_handler().get(), list.get());
+  EXPECT_EQ(rows(list), (std::vector<std::string>{"none", "rake:1:6", "rake:1:2:Old (equipped)"}));
 }
 
 TEST_F(ItemListTest, MadeByNameWithTheLeadingArguments) {
