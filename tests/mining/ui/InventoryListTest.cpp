@@ -14,7 +14,11 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/Main.hpp"
+#include "mining/ui/BlueprintAll.hpp"
 #include "mining/ui/InventoryList.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "platform/SharedObject.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/ListButton.hpp"
 #include "runtime/Function.hpp"
@@ -229,6 +233,24 @@ TEST_F(InventoryListTest, StarredItemsComeFirstInTheirOwnOrder) {
   EXPECT_EQ(m->sortSticky(ct(pick), ct(axe)), -1);
   EXPECT_EQ(m->getSort()->call(rt::Args(std::vector<rt::Dynamic>{rt::Dynamic(ct(axe)), rt::Dynamic(ct(gem))})).toInt(),
             -1);
+}
+
+TEST_F(InventoryListTest, TheBlueprintOptionIsStoredAndTakenAtTheNextRebuild) {
+  inv->addItems(plan, 1);
+  auto m = model(false, false);
+  m->init();
+  EXPECT_EQ(m->categories->get(0)->get_numChildren(), 1);
+  auto option = rt::make<mining::ui::_UIOptions::BlueprintAll>();
+  option->setValue(false);
+  EXPECT_FALSE(option->getValue());
+  EXPECT_EQ(m->categories->get(0)->get_numChildren(), 1);  // until the next rebuild
+  m->updateInventory();
+  EXPECT_EQ(m->categories->get(0)->get_numChildren(), 0);
+  const auto& settings = orvexfl::adv::AdvApp::settings;
+  ASSERT_TRUE(settings && settings->data);
+  InventoryList::BLUEPRINT_ALL = true;
+  mining::Main::readOptions(settings->data);
+  EXPECT_FALSE(InventoryList::BLUEPRINT_ALL);
 }
 
 }  // namespace
