@@ -7,6 +7,7 @@
 #include "runtime/Array.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/StringMap.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 
 namespace mining::world {
 
@@ -44,6 +45,11 @@ class VehicleInfo : public ObjectInfo {
   // The definition's own hotkey abilities by slot. Interim: not read from
   // the data yet (empty).
   rt::Ref<rt::IntMap<rt::Ref<rt::Object>>> abilities;
+
+  // ---- what the HUD's load display reads ----
+  // The cargo capacity by weight ("max_weight", 0 without one), an
+  // observable Int.
+  rt::Ref<orvex::common::mutables::Mutable> max_weight;
 
   RT_CLASS(VehicleInfo)
 };
