@@ -10,6 +10,9 @@
 //   trap_catch.ogg    0.35 s, a catch secured
 //   tree_felled.ogg   0.9 s, a tree falls (a creak, a crack, the crash)
 //   hit_tree.ogg      0.2 s, a blow against a tree (a knock, splinters)
+//   low_hp.ogg        0.8 s, the low-health warning (a heartbeat, silent at
+//                     both ends so that it loops)
+//   item_found.ogg    0.5 s, a new item found (two rising bell notes)
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -247,6 +250,30 @@ int main(int argc, char** argv) {
       const double squeal = std::sin(2 * kPi * f * t) * 0.3 * std::exp(-t * 9) * std::min(1.0, t / 0.01);
       const double thud = (std::sin(2 * kPi * 90 * t) * 0.4 + n.next() * 0.1) * std::exp(-t * 25);
       return static_cast<float>(squeal + thud);
+    });
+  }
+
+  // Sounds of bars.
+  {
+    // A heartbeat, "lub-dub", with silence at both ends so that the loop has no click.
+    write(folder, "low_hp.ogg", 0.8, 8101, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      auto beat = [](double s) {
+        if (s < 0) return 0.0;
+        return std::sin(2 * kPi * 55 * s) * std::exp(-s * 28) * std::min(1.0, s / 0.004);
+      };
+      return static_cast<float>(0.6 * beat(t - 0.05) + 0.45 * beat(t - 0.27));
+    });
+    // Two bell notes a fifth apart, the second one higher.
+    write(folder, "item_found.ogg", 0.5, 8102, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      auto bell = [](double s, double f) {
+        if (s < 0) return 0.0;
+        return (std::sin(2 * kPi * f * s) + 0.3 * std::sin(2 * kPi * 2.76 * f * s)) * std::exp(-s * 9) *
+               std::min(1.0, s / 0.003);
+      };
+      const double fade = std::min(1.0, (0.5 - t) / 0.05);
+      return static_cast<float>(0.3 * (bell(t, 880) + bell(t - 0.12, 1320)) * fade);
     });
   }
 
