@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/ClickableHandler.hpp"
 #include "controls/ScrollList.hpp"
+#include "controls/scroll/ScrollWindow.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemCategory.hpp"
@@ -251,6 +253,31 @@ TEST_F(InventoryListTest, TheBlueprintOptionIsStoredAndTakenAtTheNextRebuild) {
   InventoryList::BLUEPRINT_ALL = true;
   mining::Main::readOptions(settings->data);
   EXPECT_FALSE(InventoryList::BLUEPRINT_ALL);
+}
+
+TEST_F(InventoryListTest, ARebuildSelectsTheRowNowAtTheSelectedPlace) {
+  auto axe = playertest::defineItem("<item id='axe' type='tools' cost='9' weight='1'/>");
+  for (const auto& i : {gem, pick, axe}) inv->addItems(i, 1);
+  auto window = rt::make<controls::scroll::ScrollWindow>(nullptr, mining::Main::window_factory,
+                                                         rt::Ref<rt::Object>(renderer), 3, 1, 0.5, 0.5, true, true,
+                                                         false, false);
+  app->container->addChild(window);
+  auto m = rt::make<InventoryList>(window, inv, window->list, rt::Dynamic());
+  m->init();
+  auto key = [](const rt::Ref<rt::Object>& row) {
+    auto b = rt::as<mining::ui::ListButton>(row);
+    auto e = b ? b->item.as<mining::item::ItemParent>() : nullptr;
+    return e ? e->item->id.std() : std::string("-");
+  };
+  rt::Ref<controls::ListGrid> all = window->list->list;
+  ASSERT_EQ(all->get_numChildren(), 3);
+  window->clickables->setSelectedItem(all->getChildAt(1));
+  ASSERT_EQ(key(window->clickables->selected), "pick");
+  inv->addItems(gem, -1);
+  frame();
+  EXPECT_EQ(key(window->clickables->selected), "axe");  // moved up into the selected place
+  app->container->removeChild(window);
+  m->destroy();
 }
 
 }  // namespace
