@@ -50,7 +50,8 @@ class InventoryTabsTest : public playertest::LocalPlayerFixture {
     for (const char* id : {"ore", "tool", "food", "cloth", "seed", "gem", "rune", "bone", "herb", "fish"})
       ItemCategory::load(rt::Xml::parseElement(rt::String(std::string("<itemtype id='") + id + "'/>")));
     for (const char* xml : {"<item id='copper' type='ore'/>", "<item id='pick' type='tool'/>",
-                            "<item id='bread' type='food'/>", "<item id='wool' type='cloth'/>"})
+                            "<item id='bread' type='food'/>", "<item id='wool' type='cloth'/>",
+                            "<item id='ghost' type='none'/>"})
       ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/")));
     inventory = rt::make<mining::item::Inventory>();
     handler = rt::make<controls::ClickableHandler>(nullptr);
@@ -138,6 +139,7 @@ TEST_F(InventoryTabsTest, GrowsWhenANewCategoryArrivesAndNeverTwice) {
   inventory->addItems(def("pick"), 1);
   inventory->addItems(def("bread"), 1);
   inventory->addItems(def("copper"), -1);  // any change of a category without a tab adds it
+  inventory->addItems(def("ghost"), 1);    // no category: listed under "all" only
   EXPECT_EQ(ids(bar), (std::vector<std::string>{"all", "food", "tool", "ore"}));
 
   bar->refresh(accepting({"ore", "tool", "cloth", "food"}));

@@ -13,7 +13,13 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
+#include "mining/Main.hpp"
+#include "mining/ui/ItemInfoList.hpp"
 #include "mining/ui/ItemInfoRenderer.hpp"
+#include "mining/ui/details/ItemDetails.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "mining/ui/ItemInfoRendererListButton.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
@@ -53,6 +59,40 @@ class ItemInfoListTest : public playertest::LocalPlayerFixture {
     LocalPlayerFixture::TearDown();
   }
   static rt::Ref<ItemInfo> def(const char* id) { return ItemInfo::_get(rt::String(id)); }
+  static rt::Ref<rt::DynArray> infos(std::vector<const char*> ids) {
+    auto a = rt::make<rt::DynArray>();
+    for (const char* id : ids) a->push(rt::Dynamic(def(id)));
+    return a;
+  }
+  rt::Ref<mining::ui::ItemInfoList> open(const rt::Ref<rt::DynArray>& list, bool none,
+                                         const rt::Ref<rt::Function>& filter = nullptr,
+                                         const rt::Ref<rt::Function>& additional = nullptr) {
+    auto select = rt::nativeFunction([this](rt::Args a) {
+      selected.push_back(Recorder::name(rt::arg(a, 0)));
+      return rt::Dynamic();
+    });
+    auto w = rt::make<mining::ui::ItemInfoList>(rt::Ref<rt::Object>(mining::Main::getContainer()), list,
+                                                rt::Dynamic(rt::String("Look")), false, filter, select, none,
+                                                additional);
+    mining::Main::getContainer()->addDisplay(w, 2);
+    frame(12);
+    return w;
+  }
+  // The rows of a list window, top to bottom.
+  static std::vector<rt::Ref<ListButton>> rows(const rt::Ref<mining::ui::ItemInfoList>& w) {
+    std::vector<rt::Ref<ListButton>> out;
+    auto grid = w->list->list;
+    for (int32_t i = 0; i < grid->get_numChildren(); ++i)
+      if (auto b = rt::as<ListButton>(grid->getChildAt(i))) out.push_back(b);
+    return out;
+  }
+  static std::vector<std::string> names(const rt::Ref<mining::ui::ItemInfoList>& w) {
+    std::vector<std::string> out;
+    for (const auto& r : rows(w)) out.push_back(Recorder::name(rt::Dynamic(r->item)));
+    return out;
+  }
+
+  std::vector<std::string> selected;
 
  private:
   std::optional<model_test::PlainButtonLooks> looks_;
@@ -99,6 +139,90 @@ TEST_F(ItemInfoListTest, RowsReportToTheirHandlerAndShowTheEnabledState) {
   row->updateEnabled();
   EXPECT_EQ(row->text->get_alpha(), 0.5);
   EXPECT_FALSE(renderer->get_handler());
+}
+
+TEST_F(ItemInfoListTest, RowsComeInTheGivenOrderWithNoneAndFilter) {
+  auto notHood = rt::nativeFunction([](rt::Args a) { return rt::Dynamic(rt::arg(a, 0).as<ItemInfo>() != def("hood")); });
+  auto nothing = rt::nativeFunction([](rt::Args) { return rt::Dynamic(false); });
+  struct Case {
+    std::vector<const char*> given;
+    bool none;
+    rt::Ref<rt::Function> filter;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {{"crown", "helm", "crown", "hood"}, false, nullptr, {"crown", "helm", "crown", "hood"}},  // unsorted, duplicates kept
+      {{"hood", "helm"}, true, nullptr, {"null", "hood", "helm"}},
+      {{"hood", "helm", "hood"}, true, notHood, {"null", "helm"}},
+      {{"hood", "helm"}, true, nothing, {"null"}},
+      {{}, false, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    auto w = open(infos(c.given), c.none, c.filter);
+    EXPECT_EQ(names(w), c.rows);
+    for (const auto& r : rows(w)) EXPECT_TRUE(w->isEnabled(rt::Dynamic(r->item)));
+    w->close();
+    frame(12);
+  }
+  EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(ItemInfoListTest, ChoosingSelectsOnceAndCloses) {
+  auto w = open(infos({"helm", "hood"}), true);
+  auto r = rows(w);
+  ASSERT_EQ(r.size(), 3u);
+  r[2]->onClick();
+  r[1]->onClick();
+  frame(12);
+  EXPECT_EQ(selected, (std::vector<std::string>{"hood"}));
+  EXPECT_FALSE(w->get_parent());
+  auto again = open(infos({"helm"}), true);
+  rows(again)[0]->onClick();
+  frame(12);
+  EXPECT_EQ(selected, (std::vector<std::string>{"hood", "null"}));
+}
+
+TEST_F(ItemInfoListTest, HoverDescribesTheDefinitionInTheCentredPane) {
+  std::vector<std::string> asked;
+  auto additional = rt::nativeFunction([&](rt::Args a) {
+    asked.push_back(rt::arg(a, 0).as<ItemInfo>()->id.std());
+    return rt::Dynamic(rt::arg(a, 4).toInt() + 12);
+  });
+  auto w = open(infos({"helm", "crown"}), true, nullptr, additional);
+  auto pane = w->details;
+  ASSERT_TRUE(pane);
+  EXPECT_EQ(pane->get_x(), w->getWidth() + 3);
+  auto r = rows(w);
+  r[2]->onHover(true);
+  EXPECT_EQ(pane->info.as<ItemInfo>(), def("crown"));
+  EXPECT_TRUE(pane->get_visible());
+  EXPECT_EQ(pane->get_y(), std::floor((w->getHeight() - pane->_height) * 0.5));
+  EXPECT_EQ(asked, (std::vector<std::string>{"crown"}));
+  r[2]->onHover(false);
+  EXPECT_FALSE(pane->get_visible());
+  r[0]->onHover(true);  // "none" hides the pane and asks nothing
+  EXPECT_FALSE(pane->get_visible());
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(ItemInfoListTest, ClosingLeavesNothingAlive) {
+  auto once = [&] {
+    auto w = open(infos({"helm", "hood", "crown"}), true);
+    auto r = rows(w);
+    r[1]->onHover(true);
+    r[1]->onClick();
+    frame(12);
+    selected.clear();
+    orvexfl::DeveloperConsole::clear();  // log rows of missing icons are live objects too
+  };
+  for (int i = 0; i < 3; ++i) once();  // caches of the pane, rows and icons fill on the first uses
+  rt::collectCycles();
+  rt::collectCycles();
+  const int64_t live = rt::Object::liveCount();
+  for (int i = 0; i < 3; ++i) once();
+  rt::collectCycles();
+  rt::collectCycles();
+  EXPECT_LE(rt::Object::liveCount(), live);
 }
 
 }  // namespace

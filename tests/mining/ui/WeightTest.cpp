@@ -11,6 +11,8 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/Weight.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -106,13 +108,26 @@ TEST_F(WeightTest, SumsBothInventoriesTheExtraLoadAndStacksOfJoinedInventories) 
   joined->destroy();
 }
 
-TEST_F(WeightTest, TitleComesFromTheDefinition) {
+TEST_F(WeightTest, LayoutAndTitleFromTheDefinition) {
   auto w = rt::make<Weight>(holding(1), nullptr, cap(1), 0, xml("title='>>Cargo'"));
   ASSERT_EQ(w->weight->get_numChildren(), 2);
   EXPECT_EQ(w->draw ? 1 : 0, 1);
   auto label = rt::as<orvexfl::TextSprite>(w->weight->getChildAt(0));
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text->get().toString().std(), "Cargo:");
+  EXPECT_EQ(label->get_x(), 3);
+  EXPECT_EQ(label->get_y(), 4);
+  EXPECT_EQ(label->placer->alignment, 0);
+  auto value = rt::as<orvexfl::TextSprite>(w->weight->getChildAt(1));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->text, w->weightStr);
+  EXPECT_EQ(value->get_x(), 0);
+  EXPECT_EQ(value->get_y(), 4);
+  EXPECT_EQ(value->placer->width, 87);
+  EXPECT_EQ(value->placer->alignment, 2);
+  auto plain = rt::make<Weight>(holding(1), nullptr, cap(1));
+  EXPECT_EQ(rt::as<orvexfl::TextSprite>(plain->weight->getChildAt(0))->text->get().toString(),
+            orvex::common::Lang::getText("stats", "weight")->get().toString() + ":");
 }
 
 TEST_F(WeightTest, RefreshesOnEventsOnlyWhileOnTheStage) {
