@@ -11,7 +11,11 @@
 #include "controls/CEvent.hpp"
 #include "controls/Controller.hpp"
 #include "mining/Main.hpp"
+#include "mining/item/Equipment.hpp"
 #include "mining/ui/EquipmentButton.hpp"
+#include "mining/world/Ability.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 #include "mining/ui/EquipmentWindow.hpp"
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/ItemButton.hpp"
@@ -118,8 +122,11 @@ TEST_F(HotkeyTest, AnOutfitStacksItsIconsWithoutCountOrPlate) {
       EXPECT_FALSE(b->item);
       EXPECT_TRUE(b->get_visible());
       EXPECT_EQ(b->countText(), rt::String(""));
-      if (counted) EXPECT_FALSE(b->darken->get_visible());
-      if (!counted) EXPECT_FALSE(b->count);  // nothing to set: the inventory window's hotkeys have no text
+      if (counted) {
+        EXPECT_FALSE(b->darken->get_visible());
+      } else {
+        EXPECT_FALSE(b->count);  // nothing to set: the inventory window's hotkeys have no text
+      }
       auto shown = icons(b);
       ASSERT_EQ(shown.size(), c.at.size()) << c.n;
       for (size_t i = 0; i < shown.size(); ++i) {
@@ -228,6 +235,31 @@ TEST_F(HotkeyTest, EquipmentButtonsShowTheirSlotAndAShieldWithoutUseSelectsEquip
   // Unequipped: hidden.
   player->equipment->unequip(rt::String("weapon"), rt::Dynamic(player));
   EXPECT_FALSE(weapon->get_visible());
+}
+
+TEST_F(HotkeyTest, SelectingWornEquipmentRunsItsFirstAbilityElseItsFirstAction) {
+  mining::ui::EquipmentWindow::used = rt::make<rt::Array<rt::Dynamic>>();
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<item id='jet_shield' slot='shield' defense='1'>"
+                                       "<ability id='dash' hotkey='2'/><ability id='hover' hotkey='3'/></item>")),
+      rt::String("data/core/")));
+  auto shield = onStage(rt::make<EquipmentButton>(rt::Ref<rt::Object>(player), rt::String("shield"), rt::String(), 2));
+  auto weapon = onStage(rt::make<EquipmentButton>(rt::Ref<rt::Object>(player), rt::String("weapon"), rt::String(), 1));
+  wear("jet_shield");
+  wear("hunting_bow");
+  auto* eq = dynamic_cast<mining::item::Equipment*>(def("jet_shield").get());
+  ASSERT_TRUE(eq && eq->abilities && eq->abilities->length() == 2);
+  shield->action();
+  weapon->action();
+  // The ability listed first ran once, for the player; the bow has none: its first action.
+  int32_t runs = 0;
+  for (const auto& a : eq->abilities->items()) runs += a->runs;
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(eq->abilities->get(0)->runs, 1);
+  EXPECT_EQ(eq->abilities->get(0)->lastPlayer.get(), player.get());
+  ASSERT_EQ(mining::ui::EquipmentWindow::used->length(), 1);
+  EXPECT_EQ(mining::ui::EquipmentWindow::used->get(0).as<rt::Array<rt::Dynamic>>()->get(1).toString(),
+            rt::String("weapon"));
 }
 
 TEST_F(HotkeyTest, ARebuiltHudWithItsItemPartsLeavesNothingAliveOnceDropped) {

@@ -8,7 +8,11 @@
 
 #include "mining/ui/Projectiles.hpp"
 #include "mining/ui/support/HudGear.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 
 namespace {
 
@@ -128,6 +132,24 @@ TEST_F(ProjectilesTest, ALinkedPairNeverShowsTheSameProjectile) {
   shield->link(third);
   EXPECT_EQ(shield->getPrev().get(), weapon.get());
   EXPECT_FALSE(third->next);
+}
+
+TEST_F(ProjectilesTest, AVehiclesAttackSlotCountsTheVehiclesCargo) {
+  auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<vehicle id='ballista_cart'/>")), rt::String("data/core/")));
+  auto cart = rt::make<mining::world::Vehicle>(info);
+  auto ids = rt::make<rt::Array<rt::String>>();
+  ids->push(rt::String("attack"));
+  cart->equipment = rt::make<mining::item::EquipmentSlots>(ids);
+  give("field_arrow", 9);  // the rider's arrows are not the cart's
+  cart->inventory->addItems(def("field_arrow"), 2);
+  auto d = onStage(rt::make<Projectiles>(rt::Ref<rt::Object>(cart), 3, rt::String("attack")));
+  EXPECT_FALSE(d->get_visible());
+  cart->equipment->_equip(rt::Dynamic(cart), rt::String("attack"), def("hunting_bow")->asItem());
+  EXPECT_TRUE(shows(d, "field_arrow"));
+  EXPECT_EQ(d->valueText(), rt::String("2"));
+  cart->inventory->addItems(def("field_arrow"), 1);
+  EXPECT_EQ(d->valueText(), rt::String("3"));
 }
 
 }  // namespace
