@@ -58,6 +58,9 @@ void NotificationQueue::showNotification(const rt::Ref<Tooltip>& t) {
     return;
   }
   if (!notifications) notifications = rt::make<rt::Array<rt::Ref<Tooltip>>>();
+  // A notice handed over twice keeps its first place and listener.
+  for (const rt::Ref<Tooltip>& queued : notifications->items())
+    if (queued.get() == t.get()) return;
   t->tracks = nullptr;
   t->set_alpha(0);
   t->lerp(rt::make<lerps::AlphaKeyframe>(1.0), FADE_FRAMES, step(t, &NotificationQueue::next));

@@ -174,6 +174,12 @@ TEST_F(NotificationQueueTest, ANoticeRemovedDuringItsFadeInLeavesTheQueue) {
   EXPECT_EQ(queued(), 0);
   frame(200);  // its running fade does no harm
   EXPECT_EQ(queued(), 0);
+  auto twice = notice();
+  NotificationQueue::showNotification(twice);
+  NotificationQueue::showNotification(twice);  // handed over again: still one entry
+  EXPECT_EQ(queued(), 1);
+  orvexfl::OrvexFL::remove(twice);
+  EXPECT_EQ(queued(), 0);
   auto b = notice();
   NotificationQueue::showNotification(b);
   EXPECT_DOUBLE_EQ(b->get_y(), 132);
