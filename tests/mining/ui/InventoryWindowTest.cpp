@@ -1,6 +1,7 @@
 #include "mining/ui/ItemWindowFixture.hpp"
 
 #include "mining/ui/Hotkey.hpp"
+#include "mining/ui/PlayerEquipment.hpp"
 
 namespace {
 
@@ -301,6 +302,41 @@ TEST_F(InventoryWindowTest, AClosedWindowLeavesNothingAlive) {
   const int64_t before = live();
   cycle();
   EXPECT_LE(live(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InventoryWindowTest, AnotherButtonReplacesTheEquipmentButtonButTheControlStillOpensEquipment) {
+  std::vector<std::string> ran;
+  auto cargo = rt::nativeFunction([&](rt::Args) {
+    ran.push_back("cargo");
+    return rt::Dynamic();
+  });
+  auto w = rt::make<InventoryWindow>(player, rt::Ref<rt::Object>(orvexfl::Application::instance->container), cargo,
+                                     rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Vehicle"))));
+  orvexfl::Application::instance->container->addDisplay(w, 2);
+  model_test::settle(w);
+  auto button = rt::as<mining::ui::TextButton>(w->equipButton);
+  ASSERT_TRUE(button);
+  button->press();
+  EXPECT_TRUE(ran.empty());  // it runs once the window has left
+  model_test::settle(w);
+  EXPECT_FALSE(w->get_parent());
+  EXPECT_EQ(ran, std::vector<std::string>({"cargo"}));
+  // The "equipment" control opens the player's equipment, whatever the button does.
+  mining::ui::PlayerEquipment::opened = rt::make<rt::DynArray>();
+  auto again = rt::make<InventoryWindow>(player, rt::Ref<rt::Object>(orvexfl::Application::instance->container), cargo,
+                                         rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Vehicle"))));
+  orvexfl::Application::instance->container->addDisplay(again, 2);
+  model_test::settle(again);
+  tap("equipment");
+  model_test::settle(again);
+  EXPECT_FALSE(again->get_parent());
+  EXPECT_EQ(mining::ui::PlayerEquipment::opened->length(), 1);
+  EXPECT_EQ(ran.size(), 1u);
+  mining::ui::PlayerEquipment::opened = nullptr;
 }
 
 }  // namespace
