@@ -47,14 +47,6 @@ int32_t visibleRows(const rt::Ref<rt::Object>& renderer) {
   return static_cast<int32_t>(std::floor(100 / h + 0.5));
 }
 
-// Holds the renderer between the two base-constructor arguments that need it.
-rt::Ref<rt::Object> pendingRenderer;
-// Either argument may be evaluated first: whichever comes first makes it.
-const rt::Ref<rt::Object>& takeRenderer(const rt::Ref<Player>& player) {
-  if (!pendingRenderer) pendingRenderer = makeRenderer(player);
-  return pendingRenderer;
-}
-
 }  // namespace
 
 TabbedItemList::TabbedItemList(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer, bool incNone,
@@ -66,9 +58,14 @@ TabbedItemList::TabbedItemList(const rt::Ref<Player>& player, const rt::Ref<rt::
                                double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& title,
                                const rt::Ref<rt::Function>& filter, const rt::Ref<item::BaseInventory>& inventory,
                                std::optional<bool> cost)
-    : controls::scroll::ScrollWindow(layer, Choice::frameFactory(), takeRenderer(player), visibleRows(takeRenderer(player)), 1, x,
-                                     y) {
-  pendingRenderer = nullptr;
+    : TabbedItemList(makeRenderer(player), player, layer, incNone, x, y, title, filter, inventory, cost) {}
+
+TabbedItemList::TabbedItemList(const rt::Ref<rt::Object>& renderer, const rt::Ref<Player>& player,
+                               const rt::Ref<rt::Object>& layer, bool incNone, double x, double y,
+                               const rt::Ref<orvex::common::mutables::Mutable>& title,
+                               const rt::Ref<rt::Function>& filter, const rt::Ref<item::BaseInventory>& inventory,
+                               std::optional<bool> cost)
+    : controls::scroll::ScrollWindow(layer, Choice::frameFactory(), renderer, visibleRows(renderer), 1, x, y) {
   if (!player) rt::throwNullReference();
   this->player = player;
   shown_ = inventory ? inventory : rt::Ref<item::BaseInventory>(player->inventory);

@@ -101,6 +101,11 @@ class TabbedItemList : public controls::scroll::ScrollWindow, public controls::I
                  const rt::Ref<item::BaseInventory>& inventory, std::optional<bool> cost);
 
  private:
+  // The renderer is made first (the window base sizes itself by it).
+  TabbedItemList(const rt::Ref<rt::Object>& renderer, const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer,
+                 bool incNone, double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& title,
+                 const rt::Ref<rt::Function>& filter, const rt::Ref<item::BaseInventory>& inventory,
+                 std::optional<bool> cost);
   void build(const rt::Ref<rt::Object>& layer, const rt::Ref<orvex::common::mutables::Mutable>& title,
              const rt::Ref<rt::Function>& filter, bool incNone, bool cost);
   rt::Ref<item::BaseInventory> shown_;

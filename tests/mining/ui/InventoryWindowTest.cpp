@@ -1,108 +1,15 @@
-#include <gtest/gtest.h>
+#include "mining/ui/ItemWindowFixture.hpp"
 
-#include <string>
-#include <vector>
-
-#include "controls/CEvent.hpp"
-#include "controls/Controller.hpp"
-#include "mining/MyController.hpp"
-#include "mining/Player.hpp"
-#include "mining/State.hpp"
-#include "mining/item/Inventory.hpp"
-#include "mining/item/ItemCategory.hpp"
-#include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemParent.hpp"
-#include "mining/support/LocalPlayerFixture.hpp"
-#include "mining/support/ModelFixture.hpp"
-#include "mining/support/WindowSteps.hpp"
-#include "mining/ui/CharacterBars.hpp"
-#include "mining/ui/Choice.hpp"
-#include "mining/ui/Details.hpp"
-#include "mining/ui/InventoryWindow.hpp"
-#include "mining/ui/ItemCountPrompt.hpp"
-#include "mining/ui/Prompt.hpp"
-#include "mining/ui/SelectItemList.hpp"
-#include "mining/ui/TextButton.hpp"
-#include "mining/ui/WeightInventoryWindow.hpp"
-#include "orvex/common/mutable/Static.hpp"
-#include "orvexfl/Application.hpp"
-#include "orvexfl/ContainerSprite.hpp"
-#include "orvexfl/DeveloperConsole.hpp"
-#include "orvexfl/OrvexFL.hpp"
-#include "orvexfl/WindowCount.hpp"
-#include "orvexfl/adv/AdvApp.hpp"
-#include "orvexfl/events/ObjectEvent.hpp"
-#include "platform/Lib.hpp"
-#include "platform/SharedObject.hpp"
-#include "runtime/CycleCollector.hpp"
-#include "runtime/Subscription.hpp"
+#include "mining/ui/Hotkey.hpp"
+#include "mining/ui/PlayerEquipment.hpp"
 
 namespace {
 
-using mining::item::ItemInfo;
-using mining::item::ItemParent;
-using mining::ui::InventoryWindow;
+using invwintest::InventoryWindow;
+using invwintest::ItemInfo;
+using invwintest::ItemParent;
 
-class InventoryWindowTest : public playertest::LocalPlayerFixture {
- protected:
-  void SetUp() override {
-    LocalPlayerFixture::SetUp();
-    if (!controls::Controller::instance) controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
-    mining::item::ItemCategory::load(model_test::element(R"(<itemtype id="tools"/>)"));
-    mining::item::ItemCategory::load(model_test::element(R"(<itemtype id="food" action="eat"/>)"));
-    player = local();
-    mining::ui::ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemCountPrompt>>>();
-    mining::ui::Choice::open = nullptr;
-    mining::Player::WARN_TOSS = true;
-  }
-  void TearDown() override {
-    mining::ui::ItemCountPrompt::opened = nullptr;
-    mining::ui::Choice::open = nullptr;
-    orvexfl::WindowCount::window_ct = 0;
-    player = nullptr;
-    controller = nullptr;
-    LocalPlayerFixture::TearDown();
-  }
-
-  // A registered definition.
-  static rt::Ref<ItemInfo> def(const std::string& xml) {
-    rt::Ref<ItemInfo> d = ItemInfo::create(model_test::view(xml));
-    ItemInfo::add(d);
-    return d;
-  }
-  // A row of `count` items of the definition, held by the player.
-  rt::Ref<ItemParent> held(const rt::Ref<ItemInfo>& d, int32_t count, int32_t value = 0,
-                           const rt::String& name = rt::String()) {
-    player->inventory->addItems(d, count, value, name);
-    return rt::make<ItemParent>(rt::Ref<mining::item::BaseInventory>(player->inventory), d, count, value, name);
-  }
-  rt::Ref<InventoryWindow> open() {
-    auto w = rt::make<InventoryWindow>(player, rt::Ref<rt::Object>(orvexfl::Application::instance->container));
-    orvexfl::Application::instance->container->addDisplay(w, 2);
-    model_test::settle(w);
-    return w;
-  }
-  static void tap(const char* action) {
-    controls::Controller::instance->dispatchEvent(
-        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
-  }
-  // The windows of a class on level 2 of the UI container, in order.
-  template <class T>
-  static std::vector<rt::Ref<T>> onLevel2() {
-    std::vector<rt::Ref<T>> out;
-    auto c = orvexfl::Application::instance->container;
-    if (c->get_numChildren() < 3) return out;
-    auto level = rt::as<platform::display::DisplayObjectContainer>(c->getChildAt(2));
-    for (int32_t i = 0; level && i < level->get_numChildren(); ++i)
-      if (auto t = rt::as<T>(level->getChildAt(i))) out.push_back(t);
-    return out;
-  }
-  int32_t count(const rt::Ref<ItemInfo>& d) { return player->inventory->getItemCount(d); }
-  void allowHotkeys() { player->state->flags->set(rt::String("allow_hotkeys"), true); }
-
-  rt::Ref<mining::Player> player;
-  rt::Ref<controls::Controller> controller;
-};
+class InventoryWindowTest : public invwintest::ItemWindowFixture {};
 
 TEST_F(InventoryWindowTest, TitleTabStandsCentredOnTheParentsTopEdge) {
   struct Case {
@@ -303,8 +210,13 @@ TEST_F(InventoryWindowTest, AssignmentModePutsTheNextChosenRowOnTheSlotOrStarsIt
   allowHotkeys();
   auto rock = held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
   auto w = open();
-  EXPECT_EQ(w->hotkeys->length(), 8);
-  w->setHotkey(3);
+  ASSERT_EQ(w->hotkeys->length(), 8);
+  // The panel's buttons: slots 0 to 3 on top, 22 apart; a click enters the mode.
+  auto slot3 = w->hotkeys->get(3).as<mining::ui::Hotkey>();
+  ASSERT_TRUE(slot3);
+  EXPECT_EQ(slot3->get_x(), w->getWidth() + 3 + 66);
+  EXPECT_EQ(w->hotkeys->get(4).as<mining::ui::Hotkey>()->get_y(), 76);
+  slot3->action();
   ASSERT_TRUE(w->select && w->select->get_visible());
   w->onSelect(rt::Dynamic(rock));
   auto items = player->getHotkey(3);
@@ -390,6 +302,41 @@ TEST_F(InventoryWindowTest, AClosedWindowLeavesNothingAlive) {
   const int64_t before = live();
   cycle();
   EXPECT_LE(live(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InventoryWindowTest, AnotherButtonReplacesTheEquipmentButtonButTheControlStillOpensEquipment) {
+  std::vector<std::string> ran;
+  auto cargo = rt::nativeFunction([&](rt::Args) {
+    ran.push_back("cargo");
+    return rt::Dynamic();
+  });
+  auto w = rt::make<InventoryWindow>(player, rt::Ref<rt::Object>(orvexfl::Application::instance->container), cargo,
+                                     rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Vehicle"))));
+  orvexfl::Application::instance->container->addDisplay(w, 2);
+  model_test::settle(w);
+  auto button = rt::as<mining::ui::TextButton>(w->equipButton);
+  ASSERT_TRUE(button);
+  button->press();
+  EXPECT_TRUE(ran.empty());  // it runs once the window has left
+  model_test::settle(w);
+  EXPECT_FALSE(w->get_parent());
+  EXPECT_EQ(ran, std::vector<std::string>({"cargo"}));
+  // The "equipment" control opens the player's equipment, whatever the button does.
+  mining::ui::PlayerEquipment::opened = rt::make<rt::DynArray>();
+  auto again = rt::make<InventoryWindow>(player, rt::Ref<rt::Object>(orvexfl::Application::instance->container), cargo,
+                                         rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Vehicle"))));
+  orvexfl::Application::instance->container->addDisplay(again, 2);
+  model_test::settle(again);
+  tap("equipment");
+  model_test::settle(again);
+  EXPECT_FALSE(again->get_parent());
+  EXPECT_EQ(mining::ui::PlayerEquipment::opened->length(), 1);
+  EXPECT_EQ(ran.size(), 1u);
+  mining::ui::PlayerEquipment::opened = nullptr;
 }
 
 }  // namespace
