@@ -23,6 +23,7 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/ui/InventoryList.hpp"
+#include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "orvex/common/Lang.hpp"
@@ -35,6 +36,10 @@
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvex/common/IteratorCalls.hpp"
+#include "mining/item/Item.hpp"
+#include "runtime/WeakRef.hpp"
 #include "platform/geom/Point.hpp"
 #include "runtime/Throw.hpp"
 
@@ -46,6 +51,25 @@ using orvex::common::Lang;
 
 // The item rows' width and, until a renderer says otherwise, their height.
 constexpr double kRowWidth = 84;
+
+rt::Ref<item::ItemParent> rowOf(const rt::Dynamic& row) { return row.as<item::ItemParent>(); }
+
+bool hotkeysAllowed(const rt::Ref<mining::Player>& p) {
+  return p && p->state && p->state->flags && p->state->flags->exists(rt::String("allow_hotkeys")) &&
+         p->state->flags->get(rt::String("allow_hotkeys"));
+}
+
+// N of "hotkeyN": only plain decimal digits count; anything else is 0.
+int32_t hotkeyNumber(const rt::String& key) {
+  const std::string s = key.std();
+  if (s.size() <= 6 || s.size() > 8) return 0;
+  int32_t n = 0;
+  for (size_t i = 6; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    n = n * 10 + (s[i] - '0');
+  }
+  return n;
+}
 
 double defaultRowHeight() { return Prompt::lineHeight(); }
 
@@ -87,21 +111,61 @@ void TransferInventory::construct(const rt::Ref<rt::Object>& playerObject,
   // 7. Modal, darkened, sliding in; 0.6 across.
   placeWindow(on, bg, 0.6);
   resetClickables();
-  // 8.
+  // 8. The title tabs over the two panels.
   category = nullptr;
-  // 9.
+  fromLabel =
+      InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), fromTitle, listW_ + 8, 0, 70);
+  toLabel = InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), toTitle, listW_ + 8,
+                                      rightX - 4, 70);
+  // 9. (The lists join the window here.)
   addCenterColumn();
-  (void)fromTitle;
-  (void)toTitle;
-  (void)fromCapacity;
-  (void)toCapacity;
-  (void)toAddWeight;
-  (void)xml;
-  (void)includeCost;
+  // 10. The weight elements: the last of each id counts.
+  rt::Ref<orvexfl::IXml> fromElement, toElement;
+  if (xml) {
+    rt::Dynamic it = rt::Dynamic(xml->elementsNamed(rt::String("weight")));
+    while (orvex::common::iteratorHasNext(it)) {
+      rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).as<rt::Xml>();
+      if (!e) continue;
+      const rt::String id = e->get(rt::String("id"));
+      if (id == rt::String("from")) fromElement = rt::make<orvexfl::XmlPath>(e, rt::String(""));
+      if (id == rt::String("to")) toElement = rt::make<orvexfl::XmlPath>(e, rt::String(""));
+    }
+  }
+  // 11.
+  if (fromCapacity) {
+    rt::Ref<item::BaseInventory> carried = rt::as<item::Inventory>(fromInv)
+                                               ? fromInv
+                                               : (player ? rt::Ref<item::BaseInventory>(player->inventory) : nullptr);
+    fromWeight = rt::make<Weight>(carried, nullptr, fromCapacity, 0, fromElement);
+    fromWeight->set_x(listW_ + 8 - fromWeight->get_width());
+    fromWeight->set_y(listH_ + 10);
+    addChild(fromWeight);
+  }
+  // 12.
+  if (toCapacity) {
+    toWeight = rt::make<Weight>(toInv, getSecondInventory(), toCapacity, toAddWeight, toElement);
+    toWeight->set_x(T - toWeight->get_width());
+    toWeight->set_y(listH_ + 10);
+    addChild(toWeight);
+  }
+  // 13. The tabs, then the close button.
+  tabs = rt::make<InventoryTabs>(clickables, rt::self(this, &TransferInventory::hasItem),
+                                 rt::self(this, &TransferInventory::setTab), nullptr);
+  addChild(tabs);
   // 13. The close button.
   auto close = rt::make<controls::CloseButton>(rt::Dynamic(rt::Ref<TransferInventory>(this)), T, 0);
   addChild(close);
   clickables->clickables->addClickable(close, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
+  // 14. The details pane: prices only for a player who holds coins.
+  bool withCost = includeCost && player;
+  if (withCost) {
+    rt::Ref<item::Storage> coins = player->getStorage(rt::String("coins"));
+    withCost = coins && coins->cached_value > 0;
+  }
+  includeCost_ = withCost;
+  details = rt::make<Details>(100);
+  details->set_y(0);
+  addChild(details);
   // 15. The storehouse toggle.
   auto compound = rt::as<item::CompoundInventory>(fromInv);
   if (player && compound && fromInv == rt::Ref<item::BaseInventory>(player->storehouseInventory) &&
@@ -145,6 +209,13 @@ void TransferInventory::placeWindow(const rt::Ref<rt::Object>& on, const rt::Ref
   set_y(h);
   closePosY = h;
   lerp(rt::make<lerps::YKeyframe>(std::floor((h - bh) * 0.5 + 0.5)), 10, rt::self(this, &TransferInventory::onOpened));
+}
+
+rt::Ref<TransferInventory::Mutable> TransferInventory::titleOf(const rt::Ref<platform::display::Sprite>& label) {
+  if (!label) return nullptr;
+  for (int32_t i = label->get_numChildren() - 1; i >= 0; --i)
+    if (auto t = rt::as<orvexfl::TextSprite>(label->getChildAt(i))) return t->text;
+  return nullptr;
 }
 
 rt::Ref<controls::ClickableColumns> TransferInventory::createClickables() {
@@ -220,7 +291,30 @@ rt::Ref<rt::Object> TransferInventory::getRenderer(const rt::Ref<mining::Player>
 rt::Ref<item::BaseInventory> TransferInventory::fromInventory() const { return fromInv_; }
 rt::Ref<item::BaseInventory> TransferInventory::toInventory() const { return toInv_; }
 
-void TransferInventory::onHover(const rt::Dynamic&) {}
+void TransferInventory::onHover(const rt::Dynamic& data) {
+  if (!details) return;
+  rt::Ref<item::ItemParent> row = rowOf(data);
+  // 1. The highlight left every row.
+  if (!row) {
+    details->setInfo(rt::Dynamic());
+    return;
+  }
+  // 2. Beside the list the row belongs to.
+  const double rightX = totalWidth() - 4 - listW_;
+  // 3. The window may add lines about the row.
+  rt::WeakRef<TransferInventory> weak(rt::Ref<TransferInventory>(this));
+  auto hook = rt::nativeFunction([weak, row](rt::Args a) {
+    rt::Ref<TransferInventory> self = weak.lock();
+    const double y = rt::arg(a, 3).toFloat();
+    if (!self) return rt::Dynamic(y);
+    return rt::Dynamic(self->additionalInfo(row, rt::arg(a, 0).as<rt::Object>(), rt::arg(a, 1).toFloat(),
+                                            rt::arg(a, 2).toFloat(), y));
+  });
+  details->setInfo(data, hook);
+  details->set_x(isLeft(row) ? 4 + listW_ : rightX - details->getWidth());
+  // 4. Centred on the panels.
+  details->set_y(std::floor((listH_ + 8 - details->getHeight()) * 0.5 + 0.5));
+}
 
 void TransferInventory::setTab(const rt::Ref<item::ItemCategory>& cat) { category = cat; }
 
@@ -238,7 +332,9 @@ void TransferInventory::toggleInv() {
 
 void TransferInventory::showOnLeft(const rt::Ref<item::BaseInventory>& inventory) { fromInv_ = inventory; }
 
-void TransferInventory::refreshTabs() {}
+void TransferInventory::refreshTabs() {
+  if (tabs) tabs->refresh(rt::self(this, &TransferInventory::hasItem));
+}
 
 void TransferInventory::placeUnderLeft(const rt::Ref<TextButton>& button) {
   if (!button) return;
@@ -253,9 +349,22 @@ void TransferInventory::release(const rt::Ref<rt::Event>& event) {
   auto ce = rt::as<controls::CEvent>(event);
   if (!ce || !player) return;
   const rt::String key = ce->key;
+  // 1.
   if (key == rt::String("inventory")) {
     close();
     return;
+  }
+  rt::Ref<item::ItemParent> shown = details ? details->getInfo().as<item::ItemParent>() : nullptr;
+  // 2. Star or unstar the item in the pane.
+  if (key == rt::String("quest")) {
+    if (shown && shown->item) player->setItemSticky(shown->item->id, !player->isItemSticky(shown->item->id));
+    return;
+  }
+  // 3. The pane's item on a hotkey: "hotkey1" to "hotkey8" only.
+  if (hotkeysAllowed(player) && key.startsWith(rt::String("hotkey"))) {
+    const int32_t slot = hotkeyNumber(key);
+    if (slot < 1 || slot > 8 || !shown) return;
+    if (rt::Ref<item::Item> item = shown->asItem()) player->setHotkey(slot - 1, item);
   }
 }
 
@@ -313,6 +422,8 @@ void mining::ui::TransferInventory::__reflect(rt::ClassBuilder<TransferInventory
       .method("moveAllRight", &T::moveAllRight)
       .staticMethod("moveAllCheck", &T::moveAllCheck)
       .field("layer", &T::layer)
+      .field("fromLabel", &T::fromLabel)
+      .field("toLabel", &T::toLabel)
       .field("fromList", &T::fromList)
       .field("toList", &T::toList)
       .field("fromWeight", &T::fromWeight)
