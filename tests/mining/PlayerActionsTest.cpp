@@ -542,7 +542,7 @@ TEST_F(PlayerCancelTest, SelectingAnotherPlayerOpensTheGiveWindow) {
   EXPECT_EQ(window->player.get(), me.get());
   EXPECT_EQ(window->fromInventory().get(), me->inventory.get());
   EXPECT_EQ(window->toInventory().get(), friendly->inventory.get());
-  EXPECT_EQ(mining::ui::TransferInventory::titleOf(window->fromLabel)->get().toString().std(), "Inventory");
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(window->fromLabel)->get().toString().std(), "Inventory");
   ASSERT_TRUE(window->fromWeight && window->toWeight);
   EXPECT_EQ(window->fromWeight->capacity.get(), me->capacity.get());
   EXPECT_EQ(window->toWeight->capacity.get(), friendly->capacity.get());

@@ -465,7 +465,7 @@ TEST_F(PlayerItemsTest, TheGiveWindowIsMadeByNameAndKeepsWhatItWasOpenedWith) {
   EXPECT_EQ(w->toInventory().get(), b->inventory.get());
   ASSERT_TRUE(w->toWeight);
   EXPECT_EQ(w->toWeight->capacity.get(), b->capacity.get());
-  EXPECT_EQ(mining::ui::TransferInventory::titleOf(w->toLabel).get(), bo.get());
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(w->toLabel).get(), bo.get());
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ void TransferInventory::placeWindow(const rt::Ref<rt::Object>& on, const rt::Ref
   lerp(rt::make<lerps::YKeyframe>(std::floor((h - bh) * 0.5 + 0.5)), 10, rt::self(this, &TransferInventory::onOpened));
 }
 
-rt::Ref<TransferInventory::Mutable> TransferInventory::titleOf(const rt::Ref<platform::display::Sprite>& label) {
+rt::Ref<TransferInventory::Mutable> TransferInventory::labelText(const rt::Ref<platform::display::Sprite>& label) {
   if (!label) return nullptr;
   for (int32_t i = label->get_numChildren() - 1; i >= 0; --i)
     if (auto t = rt::as<orvexfl::TextSprite>(label->getChildAt(i))) return t->text;

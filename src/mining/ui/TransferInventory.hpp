@@ -163,7 +163,7 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
   // The two title tabs and the texts they show.
   rt::Ref<platform::display::Sprite> fromLabel;
   rt::Ref<platform::display::Sprite> toLabel;
-  static rt::Ref<Mutable> titleOf(const rt::Ref<platform::display::Sprite>& label);
+  static rt::Ref<Mutable> labelText(const rt::Ref<platform::display::Sprite>& label);
   // The left and right scroll lists.
   rt::Ref<rt::Object> fromList;
   rt::Ref<rt::Object> toList;

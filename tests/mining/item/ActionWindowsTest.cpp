@@ -192,9 +192,9 @@ TEST_F(ActionWindowsTest, TheBoxHoldsEveryItemButTheHiddenOnesAndEachBoxIsNew) {
   EXPECT_EQ(first->fromInventory().get(), player->inventory.get());
   ASSERT_TRUE(first->fromWeight);
   EXPECT_EQ(first->fromWeight->capacity.get(), player->capacity.get());
-  EXPECT_EQ(mining::ui::TransferInventory::titleOf(first->fromLabel).get(),
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(first->fromLabel).get(),
             orvex::common::Lang::getText(rt::String("common"), rt::String("inventory")).get());
-  EXPECT_EQ(mining::ui::TransferInventory::titleOf(first->toLabel).get(),
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(first->toLabel).get(),
             orvex::common::Lang::getText(rt::String("common"), rt::String("storehouse")).get());
   for (const rt::String& id : ItemInfo::items->keys()) {
     const bool hidden = ItemInfo::items->get(id)->type == mining::item::ItemCategory::none;
@@ -202,7 +202,7 @@ TEST_F(ActionWindowsTest, TheBoxHoldsEveryItemButTheHiddenOnesAndEachBoxIsNew) {
   }
   EXPECT_EQ(box->getItemCount(def("ghost")), 0);
   box->addItems(def("gem"), -9999);
-  EXPECT_EQ(second->right.as<mining::item::Inventory>()->getItemCount(def("gem")), 9999);
+  EXPECT_EQ(second->toInventory()->getItemCount(def("gem")), 9999);
   bool closed = false;
   first->onClose = rt::fn([&closed]() { closed = true; });
   first->close();

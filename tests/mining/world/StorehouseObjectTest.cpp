@@ -146,7 +146,7 @@ TEST_F(StorehouseObjectTest, TheWindowTransfersBetweenPlayerAndStorehouseAndColl
   auto w = windows->get(0);
   EXPECT_EQ(w->fromInventory().get(), player->inventory.get());
   EXPECT_EQ(w->toInventory().get(), o->inventory.get());
-  EXPECT_EQ(mining::ui::TransferInventory::titleOf(w->fromLabel).get(),
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(w->fromLabel).get(),
             orvex::common::Lang::getText(rt::String("common"), rt::String("inventory")).get());
   ASSERT_TRUE(w->fromWeight);
   EXPECT_EQ(w->fromWeight->capacity.get(), player->capacity.get());
