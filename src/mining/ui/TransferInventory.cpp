@@ -22,7 +22,12 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
+#include "controls/ListGrid.hpp"
+#include "controls/ListItemRenderer.hpp"
 #include "mining/ui/InventoryList.hpp"
+#include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/StickyItemRenderer.hpp"
+#include "orvexfl/events/TEvent.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -49,9 +54,6 @@ namespace {
 
 using orvex::common::Lang;
 
-// The item rows' width and, until a renderer says otherwise, their height.
-constexpr double kRowWidth = 84;
-
 rt::Ref<item::ItemParent> rowOf(const rt::Dynamic& row) { return row.as<item::ItemParent>(); }
 
 bool hotkeysAllowed(const rt::Ref<mining::Player>& p) {
@@ -71,7 +73,6 @@ int32_t hotkeyNumber(const rt::String& key) {
   return n;
 }
 
-double defaultRowHeight() { return Prompt::lineHeight(); }
 
 }  // namespace
 
@@ -89,16 +90,31 @@ void TransferInventory::construct(const rt::Ref<rt::Object>& playerObject,
   centerCol = centerColumn;
   player = rt::as<mining::Player>(playerObject);
   layer = on;
-  fromInv_ = fromInv;
-  toInv_ = toInv;
-  const double rowH = defaultRowHeight();
-  const int32_t rows = static_cast<int32_t>(std::floor(100 / rowH + 0.5));
+  rt::Ref<rt::Object> leftRenderer = getRenderer(player, true);
+  const double rowH = controls::ListItemRenderer::heightOf(leftRenderer, rt::Dynamic());
+  const int32_t rows = rowH > 0 ? static_cast<int32_t>(std::floor(100 / rowH + 0.5)) : 0;
+  // 2. The left list model.
+  fromList = rt::create<controls::ScrollList>(rt::Dynamic(on), leftRenderer, rows, 1);
+  if (player)
+    from = rt::make<StickyInventoryList>(rt::Ref<rt::Object>(player), rt::Ref<rt::Object>(this), fromInv, fromList,
+                                         rt::Dynamic(on), false, rt::self(this, &TransferInventory::filterFrom));
+  else
+    from = rt::make<InventoryList>(rt::Ref<rt::Object>(this), fromInv, fromList, rt::Dynamic(on));
+  // 3. The right one.
+  toList = rt::create<controls::ScrollList>(rt::Dynamic(on), getRenderer(player, false), rows, 1);
+  to = rt::make<InventoryList>(rt::Ref<rt::Object>(this), toInv, toList, rt::Dynamic(on), false,
+                               rt::self(this, &TransferInventory::filterTo));
   // 4. H and W.
-  listH_ = rows * rowH;
-  listW_ = kRowWidth + rt::make<controls::scroll::DefaultScrollUI>()->getWidth() - 3;
+  listH_ = fromList->viewportHeight;
+  listW_ = controls::ListItemRenderer::widthOf(leftRenderer) * 1 +
+           rt::make<controls::scroll::DefaultScrollUI>()->getWidth() - 3;
   // 5.
   const double T = totalWidth();
   const double rightX = T - 4 - listW_;
+  fromList->set_x(4);
+  fromList->set_y(4);
+  toList->set_x(rightX);
+  toList->set_y(4);
   // 6. The two panels.
   auto bg = rt::make<orvexfl::CompoundDrawable>();
   rt::Ref<rt::Object> panel = Prompt::frame(listW_ + 8, listH_ + 8);
@@ -117,7 +133,9 @@ void TransferInventory::construct(const rt::Ref<rt::Object>& playerObject,
       InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), fromTitle, listW_ + 8, 0, 70);
   toLabel = InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), toTitle, listW_ + 8,
                                       rightX - 4, 70);
-  // 9. (The lists join the window here.)
+  // 9.
+  addChild(fromList);
+  addChild(toList);
   addCenterColumn();
   // 10. The weight elements: the last of each id counts.
   rt::Ref<orvexfl::IXml> fromElement, toElement;
@@ -163,7 +181,7 @@ void TransferInventory::construct(const rt::Ref<rt::Object>& playerObject,
     withCost = coins && coins->cached_value > 0;
   }
   includeCost_ = withCost;
-  details = rt::make<Details>(100);
+  details = rt::make<details::ItemDetails>(withCost);
   details->set_y(0);
   addChild(details);
   // 15. The storehouse toggle.
@@ -219,7 +237,14 @@ rt::Ref<TransferInventory::Mutable> TransferInventory::labelText(const rt::Ref<p
 }
 
 rt::Ref<controls::ClickableColumns> TransferInventory::createClickables() {
-  return controls::ClickableWindow::createClickables();
+  if (!fromList || !toList || !fromList->list || !toList->list) return controls::ClickableWindow::createClickables();
+  auto members = rt::make<rt::Array<rt::Ref<controls::ClickableColumns>>>();
+  members->push(fromList->list->clickables);
+  members->push(toList->list->clickables);
+  auto splits = rt::make<rt::Array<double>>();
+  splits->push(fromList->get_x());
+  splits->push(toList->get_x());
+  return rt::make<controls::CompoundClickableColumns>(members, splits);
 }
 
 // ---- the centre column ----
@@ -284,19 +309,22 @@ double TransferInventory::additionalInfo(const rt::Ref<item::ItemParent>&, const
   return y;
 }
 
-rt::Ref<rt::Object> TransferInventory::getRenderer(const rt::Ref<mining::Player>&, bool) { return nullptr; }
+rt::Ref<rt::Object> TransferInventory::getRenderer(const rt::Ref<mining::Player>& p, bool sticky) {
+  if (p && sticky) return rt::make<StickyItemRenderer>(p, rt::Ref<rt::Object>(this));
+  return rt::make<ItemRenderer>(rt::Ref<rt::Object>(this));
+}
 
 // ---- what the lists show ----
 
-rt::Ref<item::BaseInventory> TransferInventory::fromInventory() const { return fromInv_; }
-rt::Ref<item::BaseInventory> TransferInventory::toInventory() const { return toInv_; }
+rt::Ref<item::BaseInventory> TransferInventory::fromInventory() const { return from ? from->inventory : nullptr; }
+rt::Ref<item::BaseInventory> TransferInventory::toInventory() const { return to ? to->inventory : nullptr; }
 
 void TransferInventory::onHover(const rt::Dynamic& data) {
   if (!details) return;
   rt::Ref<item::ItemParent> row = rowOf(data);
   // 1. The highlight left every row.
   if (!row) {
-    details->setInfo(rt::Dynamic());
+    details->setItemParent(nullptr);
     return;
   }
   // 2. Beside the list the row belongs to.
@@ -310,13 +338,27 @@ void TransferInventory::onHover(const rt::Dynamic& data) {
     return rt::Dynamic(self->additionalInfo(row, rt::arg(a, 0).as<rt::Object>(), rt::arg(a, 1).toFloat(),
                                             rt::arg(a, 2).toFloat(), y));
   });
-  details->setInfo(data, hook);
+  details->setItemParent(row, hook);
   details->set_x(isLeft(row) ? 4 + listW_ : rightX - details->getWidth());
   // 4. Centred on the panels.
   details->set_y(std::floor((listH_ + 8 - details->getHeight()) * 0.5 + 0.5));
 }
 
-void TransferInventory::setTab(const rt::Ref<item::ItemCategory>& cat) { category = cat; }
+void TransferInventory::setTab(const rt::Ref<item::ItemCategory>& cat) {
+  category = cat;
+  if (!from || !to || !fromList || !toList) return;
+  rt::Ref<platform::geom::Point> centre = controls::ScrollList::preSwitch(clickables);
+  // The model's grid of the category (made on demand): the lists switch to it.
+  rt::Ref<controls::ListGrid> left = from->getGrid(cat), right = to->getGrid(cat);
+  if (left) fromList->switchList(left);
+  if (right) toList->switchList(right);
+  if (auto compound = rt::as<controls::CompoundClickableColumns>(clickables->clickables)) {
+    if (fromList->list) compound->columns->set(1, fromList->list->clickables);
+    if (toList->list) compound->columns->set(3, toList->list->clickables);
+    compound->setAddListener(compound->listener);
+  }
+  if (centre) clickables->reset(rt::make<orvexfl::events::TEvent>(rt::Atom(""), 0, centre->x, centre->y, 0));
+}
 
 void TransferInventory::toggleInv() {
   if (!player) return;
@@ -330,7 +372,9 @@ void TransferInventory::toggleInv() {
   refreshTabs();
 }
 
-void TransferInventory::showOnLeft(const rt::Ref<item::BaseInventory>& inventory) { fromInv_ = inventory; }
+void TransferInventory::showOnLeft(const rt::Ref<item::BaseInventory>& inventory) {
+  if (from) from->setInventory(inventory);
+}
 
 void TransferInventory::refreshTabs() {
   if (tabs) tabs->refresh(rt::self(this, &TransferInventory::hasItem));
@@ -354,17 +398,18 @@ void TransferInventory::release(const rt::Ref<rt::Event>& event) {
     close();
     return;
   }
-  rt::Ref<item::ItemParent> shown = details ? details->getInfo().as<item::ItemParent>() : nullptr;
+  const bool paneShown = details && !details->getItem().isNull();
   // 2. Star or unstar the item in the pane.
   if (key == rt::String("quest")) {
-    if (shown && shown->item) player->setItemSticky(shown->item->id, !player->isItemSticky(shown->item->id));
+    rt::Ref<item::ItemInfo> info = paneShown ? details->getItemInfo() : nullptr;
+    if (info) player->setItemSticky(info->id, !player->isItemSticky(info->id));
     return;
   }
   // 3. The pane's item on a hotkey: "hotkey1" to "hotkey8" only.
   if (hotkeysAllowed(player) && key.startsWith(rt::String("hotkey"))) {
     const int32_t slot = hotkeyNumber(key);
-    if (slot < 1 || slot > 8 || !shown) return;
-    if (rt::Ref<item::Item> item = shown->asItem()) player->setHotkey(slot - 1, item);
+    if (slot < 1 || slot > 8 || !paneShown) return;
+    if (rt::Ref<item::Item> item = details->asItem()) player->setHotkey(slot - 1, item);
   }
 }
 
@@ -372,6 +417,8 @@ void TransferInventory::release(const rt::Ref<rt::Event>& event) {
 
 void TransferInventory::init(const rt::Ref<rt::Event>& event) {
   controls::ClickableWindow::init(event);
+  if (from) from->init();
+  if (to) to->init();
   if (controls::Controller::instance)
     tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP,
                             rt::self(this, &TransferInventory::release), false, orvexfl::WindowCount::window_ct + 1);
@@ -379,6 +426,9 @@ void TransferInventory::init(const rt::Ref<rt::Event>& event) {
 
 void TransferInventory::destroy(const rt::Ref<rt::Event>& event) {
   controls::ClickableWindow::destroy(event);
+  // The models follow their inventories only while the window is shown.
+  if (from) from->destroy();
+  if (to) to->destroy();
   tap_.clear();
 }
 
@@ -428,7 +478,5 @@ void mining::ui::TransferInventory::__reflect(rt::ClassBuilder<TransferInventory
       .field("toList", &T::toList)
       .field("fromWeight", &T::fromWeight)
       .field("toWeight", &T::toWeight)
-      .field("__fromInventory", &T::fromInv_)
-      .field("__toInventory", &T::toInv_)
       .staticField("opened", &T::opened);
 }

@@ -47,7 +47,8 @@
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
-#include "mining/ui/Details.hpp"
+#include "controls/ScrollList.hpp"
+#include "mining/ui/details/ItemDetails.hpp"
 #include "mining/ui/InventoryList.hpp"
 #include "mining/ui/InventoryTab.hpp"
 #include "mining/ui/InventoryTabs.hpp"
@@ -82,7 +83,7 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
   rt::Ref<InventoryList> from;
   rt::Ref<InventoryList> to;
   // The details pane of the hovered row.
-  rt::Ref<Details> details;
+  rt::Ref<details::ItemDetails> details;
   // Width of the centre column between the two list panels.
   int32_t centerCol = 24;
   // Who moves the items; null for a window without a player.
@@ -165,8 +166,8 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
   rt::Ref<platform::display::Sprite> toLabel;
   static rt::Ref<Mutable> labelText(const rt::Ref<platform::display::Sprite>& label);
   // The left and right scroll lists.
-  rt::Ref<rt::Object> fromList;
-  rt::Ref<rt::Object> toList;
+  rt::Ref<controls::ScrollList> fromList;
+  rt::Ref<controls::ScrollList> toList;
   // Whether the details pane shows sell prices.
   bool includesCost() const { return includeCost_; }
   // The display layer the window was made for (its prompts go on its level 5).
@@ -194,8 +195,6 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
 
  private:
   bool includeCost_ = false;
-  rt::Ref<item::BaseInventory> fromInv_;
-  rt::Ref<item::BaseInventory> toInv_;
   double listW_ = 0;
   double listH_ = 0;
   rt::Subscription tap_;
