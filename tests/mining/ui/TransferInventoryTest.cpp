@@ -637,6 +637,7 @@ TEST_F(CargoWindowTest, InOrbitTheStationsStorehouseIsReachedOnlyWhenTheStationI
   ring->addObject(cart);
   EXPECT_FALSE(mining::ui::VehicleInventory::getStorehouse(player, cart));
   EXPECT_FALSE(player->areas->exists(rt::String("ring.station")));  // asking made nothing
+  areatest::AreaFixture::defineArea(R"(<area id="ring.station"/>)");
   auto station = rt::make<mining::world::Area>(rt::String("ring.station"));
   auto depot = storehouse(station);
   player->areas->set(rt::String("ring.station"), station);
@@ -679,6 +680,7 @@ TEST_F(CargoWindowTest, WithoutReachManageItemsGoesToTheInventoryWindowAndBack) 
   EXPECT_FALSE(w->get_parent());
   auto inv = inventoryWindows();
   ASSERT_EQ(inv.size(), 1u);
+  model_test::settle(inv[0]);
   auto button = rt::as<mining::ui::TextButton>(inv[0]->equipButton);
   ASSERT_TRUE(button);
   EXPECT_EQ(shown(button->getLabel()), lang("vehicle", "vehicle"));
@@ -714,7 +716,13 @@ TEST_F(TransferInventoryTest, AClosedWindowLeavesNothingAlive) {
     auto w = open();
     w->onHover(rt::Dynamic(row(player->inventory, pick, 3)));
     w->onSelect(rt::Dynamic(row(player->inventory, pick, 3)));
-    if (prompts->length() > 0) prompts->get(0)->choose(1);
+    if (prompts->length() > 0) {
+      auto p = prompts->get(0);
+      model_test::settle(p);  // slid in: a window closes once it stands
+      p->choose(1);
+      model_test::settle(p);
+    }
+    w->onMove(row(box, pick, 1), 1);  // and back, so every cycle ends where it began
     resetPrompts();
     w->close();
     model_test::settle(w);
