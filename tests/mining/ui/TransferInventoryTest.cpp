@@ -27,6 +27,7 @@
 #include "mining/support/WindowSteps.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/ui/GiveInventory.hpp"
+#include "mining/ui/InventoryList.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/VehicleInventory.hpp"
 #include "mining/world/Vehicle.hpp"
@@ -482,6 +483,74 @@ TEST_F(TransferInventoryTest, HoverPutsThePaneBesideTheRowsList) {
   EXPECT_DOUBLE_EQ(w->details->get_x() + w->details->getWidth(), w->totalWidth() - 4 - w->listWidth());
 }
 
+
+// ---- lists, tabs and weight displays ----
+
+TEST_F(TransferInventoryTest, TheListsShowBothSidesAndTheTabsSwitchTheirGrids) {
+  player->inventory->addItems(bread, 2);
+  box->addItems(pick, 1);
+  auto w = open();
+  ASSERT_TRUE(w->from && w->to);
+  EXPECT_TRUE(rt::as<mining::ui::StickyInventoryList>(w->from));
+  EXPECT_EQ(w->to->inventory.get(), box.get());
+  frame(2);  // the models fill on the next frame at the latest
+  const auto tools = mining::item::ItemCategory::types->get(rt::String("tools"));
+  const auto food = mining::item::ItemCategory::types->get(rt::String("food"));
+  const auto keepsakes = mining::item::ItemCategory::types->get(rt::String("keepsakes"));
+  // Tabs for what either side holds, none for the rest.
+  EXPECT_TRUE(w->tabs->tabOf(tools));
+  EXPECT_TRUE(w->tabs->tabOf(food));
+  EXPECT_FALSE(w->tabs->tabOf(keepsakes));
+  w->setTab(tools);
+  EXPECT_EQ(w->category.get(), tools.get());
+  EXPECT_EQ(w->fromList->list.get(), w->from->getGrid(tools).get());
+  EXPECT_EQ(w->toList->list.get(), w->to->getGrid(tools).get());
+  w->setTab(nullptr);
+  EXPECT_EQ(w->fromList->list.get(), w->from->getGrid(nullptr).get());
+  // A move shows in both models.
+  w->onMove(row(box, pick, 1), 1);
+  frame(2);
+  EXPECT_EQ(player->inventory->getItemCount(pick), 1);
+}
+
+TEST_F(TransferInventoryTest, WeightDisplaysFollowTheCapacitiesAndTheWeightElements) {
+  auto xml = model_test::element(R"(<window><weight id="to" div="2"/><weight id="to" div="10"/><weight id="from" div="5"/></window>)");
+  auto w = show(rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
+                                              rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
+                                              player->capacity, text("40"), 24, true, 3, xml));
+  ASSERT_TRUE(w->fromWeight && w->toWeight);
+  EXPECT_DOUBLE_EQ(w->fromWeight->div, 5);
+  EXPECT_DOUBLE_EQ(w->toWeight->div, 10);  // the later element of an id counts
+  EXPECT_EQ(w->toWeight->addWeight, 3);
+  EXPECT_EQ(w->toWeight->inventory2.get(), player->inventory.get());
+  EXPECT_DOUBLE_EQ(w->toWeight->get_x() + w->toWeight->get_width(), w->totalWidth());
+  // Without a right capacity a "to" element does nothing; no xml: the defaults.
+  auto plain = rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
+                                             rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
+                                             rt::Ref<Mutable>(), text("40"));
+  ASSERT_TRUE(plain->toWeight);
+  EXPECT_DOUBLE_EQ(plain->toWeight->div, 1);
+  EXPECT_FALSE(plain->fromWeight);
+}
+
+TEST_F(TransferInventoryTest, WithoutAPlayerTheWindowMovesButHasNoStarsPricesOrKeys) {
+  player->inventory->addItems(pick, 2);
+  auto w = show(rt::create<TransferInventory>(rt::Ref<rt::Object>(), rt::Ref<BaseInventory>(player->inventory),
+                                              rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
+                                              rt::Ref<Mutable>(), rt::Ref<Mutable>()));
+  EXPECT_FALSE(rt::as<mining::ui::StickyInventoryList>(w->from));
+  EXPECT_FALSE(w->toggle);
+  EXPECT_FALSE(w->includesCost());
+  w->onHover(rt::Dynamic(row(player->inventory, pick, 2)));
+  tap("inventory");
+  model_test::settle(w);
+  EXPECT_TRUE(w->get_parent());  // keys do nothing
+  orvexfl::adv::AdvApp::ctrlDown = true;
+  w->onSelect(rt::Dynamic(row(player->inventory, pick, 2)));
+  orvexfl::adv::AdvApp::ctrlDown = false;
+  EXPECT_EQ(box->getItemCount(pick), 2);
+}
+
 // ---- the storehouse toggles ----
 
 TEST_F(TransferInventoryTest, TheStorehouseToggleAddsAndRemovesTheStorehouseItems) {
@@ -700,6 +769,18 @@ TEST_F(CargoWindowTest, WithoutReachManageItemsGoesToTheInventoryWindowAndBack) 
   EXPECT_FALSE(again[0]->get_parent());
   ASSERT_EQ(mining::world::Vehicle::equipmentCalls->length(), 1);
   EXPECT_EQ(mining::world::Vehicle::equipmentCalls->get(0).get(), player.get());
+  field->removeObject(cart);
+}
+
+TEST_F(CargoWindowTest, ARiderManagesTheCargoThroughTheVehicle) {
+  park(field, 3, 0, " ");
+  cart->manageInventory(player);
+  auto shownNow = cargoWindows();
+  ASSERT_EQ(shownNow.size(), 1u);
+  EXPECT_EQ(shownNow[0]->vehicle.get(), cart.get());
+  EXPECT_EQ(shownNow[0]->player.get(), player.get());
+  shownNow[0]->close();
+  model_test::settle(shownNow[0]);
   field->removeObject(cart);
 }
 
