@@ -477,6 +477,13 @@ TEST_F(TransferInventoryTest, KeysStarTheHoveredItemPutItOnAHotkeyAndClose) {
 
 TEST_F(TransferInventoryTest, HoverPutsThePaneBesideTheRowsList) {
   auto w = open();
+  // The layout: both lists at y 4, the right one ending 4 before the window's width.
+  EXPECT_DOUBLE_EQ(w->fromList->get_x(), 4);
+  EXPECT_DOUBLE_EQ(w->toList->get_x(), w->totalWidth() - 4 - w->listWidth());
+  EXPECT_DOUBLE_EQ(w->listHeight(), w->fromList->viewportHeight);
+  auto buttons = centreButtons(w);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_DOUBLE_EQ(buttons[1]->get_y() - buttons[0]->get_y(), 15);  // "<" under ">"
   w->onHover(rt::Dynamic(row(player->inventory, pick, 1)));
   EXPECT_DOUBLE_EQ(w->details->get_x(), 4 + w->listWidth());
   w->onHover(rt::Dynamic(row(box, pick, 1)));
