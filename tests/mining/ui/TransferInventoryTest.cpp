@@ -69,6 +69,24 @@ std::string lang(const char* section, const char* id) {
   return shown(orvex::common::Lang::getText(rt::String(section), rt::String(id)));
 }
 
+// A window that only lists tools on the left and builds no centre column:
+// the construction reaches both overrides.
+class ToolsOnlyWindow : public mining::ui::TransferInventory {
+ public:
+  RT_CLASS(ToolsOnlyWindow)
+  ToolsOnlyWindow() = default;
+  int32_t centreCalls = 0;
+  bool filterFrom(const rt::Ref<ItemInfo>& item) override { return item && item->id == rt::String("pick"); }
+  void addCenterColumn() override { ++centreCalls; }
+};
+
+}  // namespace
+
+RT_REGISTER(ToolsOnlyWindow, "tests.transfer.ToolsOnlyWindow", mining::ui::TransferInventory)
+void ToolsOnlyWindow::__reflect(rt::ClassBuilder<ToolsOnlyWindow>&) {}
+
+namespace {
+
 class TransferInventoryTest : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
@@ -276,6 +294,21 @@ TEST_F(TransferInventoryTest, TheEnabledRuleFollowsCountsAndWhatMayBeStored) {
   player->inventory->addItems(crown, 1);
   w->onSelect(rt::Dynamic(row(player->inventory, crown, 1)));
   EXPECT_EQ(player->inventory->getItemCount(crown), 1);
+}
+
+TEST_F(TransferInventoryTest, ASubclassesOverridesAreReachedWhileTheWindowIsBuilt) {
+  player->inventory->addItems(pick, 1);
+  player->inventory->addItems(bread, 1);
+  auto w = rt::make<ToolsOnlyWindow>();
+  w->construct(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(box),
+               text("Bag"), text("Box"), layer(), rt::Ref<Mutable>(), rt::Ref<Mutable>());
+  show(rt::Ref<ToolsOnlyWindow>(w));
+  frame(2);
+  EXPECT_EQ(w->centreCalls, 1);
+  EXPECT_TRUE(centreButtons(w).empty());
+  int32_t rows = 0;
+  for (const rt::String& key : w->from->map->keys()) rows += w->from->map->get(key) ? 1 : 0;
+  EXPECT_EQ(rows, 1);  // bread is filtered out
 }
 
 // ---- moving everything ----
