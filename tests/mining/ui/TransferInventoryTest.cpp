@@ -47,6 +47,8 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/TextSprite.hpp"
+#include "orvex/text/Font.hpp"
+#include "orvex/text/FontManager.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -309,6 +311,20 @@ TEST_F(TransferInventoryTest, ASubclassesOverridesAreReachedWhileTheWindowIsBuil
   int32_t rows = 0;
   for (const rt::String& key : w->from->map->keys()) rows += w->from->map->get(key) ? 1 : 0;
   EXPECT_EQ(rows, 1);  // bread is filtered out
+}
+
+TEST_F(TransferInventoryTest, TwelvePixelRowsShowEightRows) {
+  ASSERT_TRUE(orvex::text::FontManager::defaultFont);
+  const rt::Dynamic saved = orvex::text::FontManager::defaultFont->value;
+  auto tall = rt::make<orvex::text::Font>();
+  tall->lineHeight = 12;
+  orvex::text::FontManager::defaultFont->value = rt::Dynamic(tall);
+  auto w = rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
+                                         rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
+                                         rt::Ref<Mutable>(), rt::Ref<Mutable>());
+  orvex::text::FontManager::defaultFont->value = saved;
+  EXPECT_DOUBLE_EQ(w->listHeight(), 8 * 12);  // floor(100 / 12 + 0.5) rows
+  EXPECT_DOUBLE_EQ(w->totalWidth(), 2 * w->listWidth() + 24 + 16);
 }
 
 // ---- moving everything ----
