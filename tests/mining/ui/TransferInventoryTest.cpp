@@ -561,8 +561,13 @@ TEST_F(TransferInventoryTest, TheListsShowBothSidesAndTheTabsSwitchTheirGrids) {
   EXPECT_EQ(w->category.get(), tools.get());
   EXPECT_EQ(w->fromList->list.get(), w->from->getGrid(tools).get());
   EXPECT_EQ(w->toList->list.get(), w->to->getGrid(tools).get());
+  // The highlight stays where it was on the screen: on the ">" button.
+  auto buttons = centreButtons(w);
+  ASSERT_EQ(buttons.size(), 2u);
+  w->clickables->setSelectedItem(buttons[0]);
   w->setTab(nullptr);
   EXPECT_EQ(w->fromList->list.get(), w->from->getGrid(nullptr).get());
+  EXPECT_EQ(w->clickables->selected.get(), buttons[0].get());
   // A move shows in both models.
   w->onMove(row(box, pick, 1), 1);
   frame(2);
