@@ -115,6 +115,7 @@ bool NPCEventHandler::handleMenu(const rt::Xml& x) {
 }
 
 bool NPCEventHandler::showWindow(const rt::Xml& x) {
+  if (command_b::attr(x, "type") == rt::String("shop")) return EventWindow::openShop(rt::Ref<NPCEventHandler>(this), x);
   rt::make<EventWindow>(command_b::attr(x, "type"), x.wrap(x.node()), handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
   return true;
 }
