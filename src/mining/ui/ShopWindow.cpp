@@ -313,8 +313,8 @@ void ShopWindow::onSelect(const rt::Dynamic& r) {
       return rt::Dynamic();
     });
     rt::Ref<Mutable> text = xml ? orvex::common::Lang::getTextFromTitle(xml->get(rt::String("buy_prompt"))) : nullptr;
-    auto prompt = rt::make<BuyPrompt>(rt::Ref<rt::Object>(layer), available, rt::Dynamic(row), 9999, done, price,
-                                      icon, text);
+    rt::Ref<BuyPrompt> prompt =
+        rt::create<BuyPrompt>(rt::Ref<rt::Object>(layer), available, rt::Dynamic(row), 9999, done, price, icon, text);
     if (layer) layer->addDisplay(prompt, 3);
     return;
   }
@@ -408,13 +408,15 @@ double ShopWindow::addAdditional(const rt::Ref<item::ItemParent>& row,
 void ShopWindow::init(const rt::Ref<rt::Event>& e) {
   controls::scroll::ScrollWindow::init(e);
   if (inventory) inventory->init();
-  rt::Ref<Coins> counter = hudCoins(player.lock());
+  rt::Ref<mining::Player> p = player.lock();
+  rt::Ref<Coins> counter = hudCoins(p);
   // Without a HUD counter there is nothing to show the shop's currency on.
   if (!counter || !oldTile.isNull()) return;
   oldTile = counter->tile.isNull() ? kCoins : counter->tile;
   oldStorage = counter->storage;
   swapped_ = rt::Ref<rt::Object>(counter);
   counter->changeCurrency(icon, currency);
+  // Above the window.
   if (rt::Ref<orvexfl::ContainerSprite> layer = uiLayer()) layer->addDisplay(counter, 3);
 }
 
