@@ -4,7 +4,7 @@
 // counter shown in the shop's currency and put back, the rows' look, the
 // "shop" window type of event scripts, and that closed shops leave nothing
 // alive.
-#include <gtest/gtest.h>
+#include <gtest/gtesh>
 
 #include <optional>
 #include <string>
@@ -16,14 +16,14 @@
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemValueCt.hpp"
+#include "mining/item/ItemValueChpp"
 #include "mining/item/Storage.hpp"
 #include "mining/npc/HandlerFixture.hpp"
 #include "mining/support/CoreTexts.hpp"
-#include "mining/support/RecordingText.hpp"
+#include "mining/support/RecordingTexhpp"
 #include "mining/support/StorageItems.hpp"
 #include "mining/support/WindowSteps.hpp"
-#include "mining/ui/BuyPrompt.hpp"
+#include "mining/ui/BuyPromphpp"
 #include "mining/ui/Coins.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/ShopWindow.hpp"
@@ -47,7 +47,7 @@ using mining::ui::ShopWindow;
 rt::Ref<ItemInfo> def(const char* id) { return ItemInfo::_get(rt::String(id)); }
 
 class ShopWindowTest : public npctest::HandlerFixture {
- protected:
+ public:
   void SetUp() override {
     HandlerFixture::SetUp();
     looks_.emplace();
@@ -92,7 +92,7 @@ class ShopWindowTest : public npctest::HandlerFixture {
   // The listed row of an offer (its price is the stack's count).
   rt::Ref<ItemParent> row(const char* id, int32_t value = 0, const char* name = nullptr) {
     rt::Ref<mining::item::ItemData> stack = shop->offerInventory->getItem(def(id));
-    const int32_t price = stack ? stack->getValues(name ? rt::String(name) : rt::String())->get(value) : 0;
+    const int32_t price = stack ? stack->getValues(name ? rt::String(name) : rt::String())->getValueCount(value) : 0;
     return rt::make<ItemParent>(shop->offerInventory, def(id), price, value, name ? rt::String(name) : rt::String());
   }
   int32_t held(const char* id) { return player->inventory->getItemCount(def(id)); }
@@ -150,16 +150,16 @@ TEST_F(ShopWindowTest, OffersListEachItemOnceAtTheSumOfItsPrices) {
         offer("bun", 7, 3), offer("ruby", 9)});
   rt::Ref<mining::item::ItemData> buns = shop->offerInventory->getItem(def("bun"));
   ASSERT_TRUE(buns);
-  EXPECT_EQ(buns->getValues(rt::String())->get(0), 10);  // 4 + 6; no price below 1 is listed
-  EXPECT_EQ(buns->getValues(rt::String("Sweet"))->get(0), 5);
-  EXPECT_EQ(buns->getValues(rt::String())->get(3), 7);
+  EXPECT_EQ(buns->getValues(rt::String())->getValueCount(0), 10);  // 4 + 6; no price below 1 is listed
+  EXPECT_EQ(buns->getValues(rt::String("Sweet"))->getValueCount(0), 5);
+  EXPECT_EQ(buns->getValues(rt::String())->getValueCount(3), 7);
   EXPECT_EQ(shop->offerInventory->getItem(def("ruby"))->count, 9);
   EXPECT_TRUE(shop->hasItem(def("bun")->type));
   EXPECT_FALSE(shop->hasItem(def("plan")->type));
   // Buying never reduces an offer.
   coins(100);
   EXPECT_TRUE(shop->onBuy(row("bun"), 100, 2));
-  EXPECT_EQ(shop->offerInventory->getItem(def("bun"))->getValues(rt::String())->get(0), 10);
+  EXPECT_EQ(shop->offerInventory->getItem(def("bun"))->getValues(rt::String())->getValueCount(0), 10);
 }
 
 TEST_F(ShopWindowTest, CurrencyAndIconDefaults) {
@@ -189,39 +189,40 @@ TEST_F(ShopWindowTest, EachCurrencyPaysExactlyThePriceTimesTheCount) {
   struct Case {
     const char* currency;
     bool mounted;
-    std::function<void(ShopWindowTest&, int32_t)> give;
-    std::function<int32_t(ShopWindowTest&)> read;
+    std::function<void(int32_t)> give;
+    std::function<int32_t()> read;
   };
   const Case cases[] = {
-      {"coins", false, [](ShopWindowTest& t, int32_t n) { t.coins(n); },
-       [](ShopWindowTest& t) { return t.player->getStorageValue(rt::String("coins")); }},
-      {"var:gold", false, [](ShopWindowTest& t, int32_t n) { t.player->state->setVar(rt::String("gold"), n); },
-       [](ShopWindowTest& t) { return t.player->state->getVar(rt::String("gold")); }},
-      {"item:ruby", false, [](ShopWindowTest& t, int32_t n) { t.player->inventory->addItems(def("ruby"), n); },
-       [](ShopWindowTest& t) { return t.player->inventory->getItemCount(def("ruby")); }},
+      {"coins", false, [this](int32_t n) { coins(n); },
+       [this]() { return player->getStorageValue(rt::String("coins")); }},
+      {"var:gold", false, [this](int32_t n) { player->state->setVar(rt::String("gold"), n); },
+       [this]() { return player->state->getVar(rt::String("gold")); }},
+      {"item:ruby", false, [this](int32_t n) { player->inventory->addItems(def("ruby"), n); },
+       [this]() { return player->inventory->getItemCount(def("ruby")); }},
       // A rider pays from the cargo as well: the vehicle's full inventory.
-      {"item:ruby", true, [](ShopWindowTest& t, int32_t n) { t.cart->inventory->addItems(def("ruby"), n); },
-       [](ShopWindowTest& t) { return t.cart->fullInventory->getItemCount(def("ruby")); }},
+      {"item:ruby", true, [this](int32_t n) { cart->inventory->addItems(def("ruby"), n); },
+       [this]() { return cart->fullInventory->getItemCount(def("ruby")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.currency) + (c.mounted ? " mounted" : ""));
     if (c.mounted) mount();
-    c.give(*this, 30);
+    c.give(30);
     open({offer("bun", 4)}, c.currency);
     EXPECT_EQ(shop->getCurrency(), 30);
     const int32_t before = player->getItemCount(rt::String("bun"));
     EXPECT_TRUE(shop->onBuy(row("bun"), 30, 3));
-    EXPECT_EQ(c.read(*this), 18);
+    EXPECT_EQ(c.read(), 18);
     EXPECT_EQ(player->getItemCount(rt::String("bun")), before + 3);
     // More than the amount pays for, or no count at all: nothing happens.
     EXPECT_FALSE(shop->onBuy(row("bun"), 18, 5));
     EXPECT_FALSE(shop->onBuy(row("bun"), 18, 0));
     EXPECT_FALSE(shop->onBuy(row("bun"), 18, -1));
-    EXPECT_EQ(c.read(*this), 18);
+    EXPECT_EQ(c.read(), 18);
     EXPECT_EQ(player->getItemCount(rt::String("bun")), before + 3);
     orvexfl::OrvexFL::remove(shop);
+    player->inventory->setItemCount(def("ruby"), 0);
     if (cart) cart->fakeDismount();
-    c.give(*this, -c.read(*this));
+    cart = nullptr;
   }
 }
 
@@ -276,7 +277,7 @@ TEST_F(ShopWindowTest, ABlueprintIsForSaleOnlyWhileNoneIsHeld) {
   player->inventory->addItems(def("plan"), 1);
   EXPECT_FALSE(shop->isEnabled(rt::Dynamic(row("plan"))));
   EXPECT_TRUE(shop->isEnabled(rt::Dynamic(row("bun"))));
-  // Choosing it anyway tells why and opens no prompt.
+  // Choosing it anyway tells why and opens no promp
   shop->onSelect(rt::Dynamic(row("plan")));
   EXPECT_FALSE(prompt());
   EXPECT_EQ(warning(), orvex::common::Lang::getText(rt::String("warning"), rt::String("have_blueprint"))
@@ -312,7 +313,7 @@ TEST_F(ShopWindowTest, ChoosingARowPromptsBuysAtOnceOrRefuses) {
   orvexfl::OrvexFL::remove(prompt());
   orvexfl::OrvexFL::remove(shop);
 
-  // "buy_prompt" "false": one item per click, no prompt.
+  // "buy_prompt" "false": one item per click, no promp
   coins(7);
   open({offer("bun", 3)}, nullptr, nullptr, "<shop buy_prompt='false' name='common.coins'/>");
   shop->onSelect(rt::Dynamic(row("bun")));
@@ -386,7 +387,7 @@ TEST_F(ShopWindowTest, RowsShowTheirStateAndAlwaysSelect) {
   coins(2);
   renderer.update(cheap, rt::Dynamic());
   EXPECT_EQ(cheap->text->get_alpha(), 0.5);
-  // Hovering fills the details pane with the price line; leaving hides it.
+  // Hovering fills the details pane with the price line; leaving hides i
   cheap->onHover(true);
   EXPECT_TRUE(shop->details->info);
   cheap->onHover(false);
