@@ -16,6 +16,7 @@
 #include "mining/ui/Coins.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/InventoryList.hpp"
+#include "mining/ui/InventoryTab.hpp"
 #include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/ItemRenderer.hpp"
@@ -188,8 +189,8 @@ ShopWindow::ShopWindow(const rt::Ref<mining::Player>& p, const rt::Ref<rt::Objec
 
   InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), title, getWidth(), 0, 100);
   rt::Ref<ShopWindow> self(this);
-  inventory = rt::make<InventoryList>(rt::Ref<controls::ClickableWindow>(this), offerInventory, list, parent, false,
-                                      nullptr, true);
+  inventory = rt::make<InventoryList>(rt::Ref<rt::Object>(self), rt::Ref<item::BaseInventory>(offerInventory), list,
+                                      rt::Dynamic(parent), false, nullptr, true);
   rt::WeakRef<ShopWindow> weak(self);
   auto has = rt::nativeFunction([weak](rt::Args a) {
     rt::Ref<ShopWindow> w = weak.lock();
@@ -200,7 +201,7 @@ ShopWindow::ShopWindow(const rt::Ref<mining::Player>& p, const rt::Ref<rt::Objec
     return rt::Dynamic();
   });
   addChild(rt::make<InventoryTabs>(clickables, has, onTab, offerInventory));
-  details = rt::make<details::ItemDetails>(false);
+  details = rt::make<details::ItemDetails>(false);  // no sell-price line
   details->set_x(getWidth() + 3);
   addChild(details);
 }
@@ -279,16 +280,16 @@ bool ShopWindow::isEnabled(const rt::Dynamic& r) {
 bool ShopWindow::hasItem(const rt::Ref<item::ItemCategory>& category) {
   if (!offerInventory || !offerInventory->items) return false;
   for (auto it = offerInventory->items->begin(); it != offerInventory->items->end(); ++it) {
-    const rt::Ref<item::ItemData>& stack = it->second;
+    const rt::Ref<item::ItemData>& stack = it->value;
     if (stack && stack->count > 0 && item::Inventory::filterType(category, stack->item)) return true;
   }
   return false;
 }
 
 void ShopWindow::setTab(const rt::Ref<item::ItemCategory>& category) {
-  if (!inventory) return;
-  const int32_t index = category ? category->index + 1 : 0;
-  switchList(inventory->gridAt(index));
+  // The model's grid of the category (null: all items), made on demand for a
+  // category registered after the window.
+  if (inventory) switchList(inventory->getGrid(category));
 }
 
 void ShopWindow::onSelect(const rt::Dynamic& r) {
@@ -422,7 +423,8 @@ void ShopWindow::init(const rt::Ref<rt::Event>& e) {
 
 void ShopWindow::destroy(const rt::Ref<rt::Event>& e) {
   controls::scroll::ScrollWindow::destroy(e);
-  if (inventory && offerInventory) inventory->stopListening(offerInventory);
+  // The model stops following the offers (a pending rebuild goes too).
+  if (inventory) inventory->destroy();
   if (oldTile.isNull()) return;
   if (auto counter = rt::as<Coins>(swapped_.lock())) counter->changeCurrency(oldTile, oldStorage);
   swapped_ = nullptr;
@@ -437,7 +439,7 @@ void mining::ui::_ShopWindow::ShopItemRenderer::__reflect(rt::ClassBuilder<ShopI
   using R = ShopItemRenderer;
   b.ctor<rt::Ref<ShopWindow>>()
       .implements(controls::ListItemRenderer::__staticClass())
-      .property("handler", &R::get_handler)
+      .property("handler", &R::get_handler, &R::set_handler)
       .method("create", &R::create)
       .method("update", &R::update)
       .method("getWidth", &R::getWidth)
@@ -449,7 +451,7 @@ RT_REGISTER(mining::ui::_ShopWindow::ShopItemButton, "com.tamsinvoll.mining.ui._
 void mining::ui::_ShopWindow::ShopItemButton::__reflect(rt::ClassBuilder<ShopItemButton>& b) {
   using B = ShopItemButton;
   b.ctor<rt::Ref<ShopItemRenderer>, rt::Ref<mining::item::ItemParent>, double, double>()
-      .property("handler", &B::get_handler)
+      .property("handler", &B::get_handler, &B::set_handler)
       .field("text", &B::text)
       .field("item", &B::item)
       .method("onHover", &B::onHover)
@@ -464,7 +466,7 @@ void mining::ui::ShopWindow::__reflect(rt::ClassBuilder<ShopWindow>& b) {
          rt::Ref<orvex::common::mutables::Mutable>, rt::Ref<rt::Xml>>()
       .implements(controls::ItemHandler::__staticClass())
       .field("inventory", &W::inventory)
-      .property("player", &W::get_player)
+      .property("player", &W::get_player, &W::set_player)
       .field("icon", &W::icon)
       .field("currency", &W::currency)
       .field("oldTile", &W::oldTile)

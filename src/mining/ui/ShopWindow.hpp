@@ -78,6 +78,7 @@ class ShopItemRenderer : public rt::Object, public controls::ListItemRenderer {
 
   rt::WeakRef<ShopWindow> handler;
   rt::Ref<ShopWindow> get_handler() const { return handler.lock(); }
+  void set_handler(const rt::Ref<ShopWindow>& h) { handler = h; }
 
   rt::Ref<platform::display::DisplayObject> create(const rt::Dynamic& row, double x, double y) override;
   void update(const rt::Ref<platform::display::DisplayObject>& button, const rt::Dynamic& row) override;
@@ -97,6 +98,7 @@ class ShopItemButton : public controls::Button {
 
   rt::WeakRef<ShopWindow> handler;
   rt::Ref<ShopWindow> get_handler() const { return handler.lock(); }
+  void set_handler(const rt::Ref<ShopWindow>& h) { handler = h; }
   rt::Ref<platform::display::Sprite> text;
   rt::Ref<item::ItemParent> item;
 
@@ -122,6 +124,7 @@ class ShopWindow : public controls::scroll::ScrollWindow, public controls::ItemH
   // The buyer (weak: the player's HUD and windows never keep it alive).
   rt::WeakRef<mining::Player> player;
   rt::Ref<mining::Player> get_player() const { return player.lock(); }
+  void set_player(const rt::Ref<mining::Player>& p) { player = p; }
   rt::String icon;
   rt::String currency;
   // The HUD counter's tile and currency while the window shows its own;

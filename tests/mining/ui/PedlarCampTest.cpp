@@ -65,9 +65,10 @@ class PedlarCampTest : public playercontrol::PlayerControlFixture {
       if (!shop) break;
       currencies.push_back(shop->currency.std());
       if (inside) inside(shop);
-      frame(12);
+      model_test::settle(shop);
       shop->close();
-      frame(12);
+      model_test::settle(shop);
+      EXPECT_FALSE(shop->get_parent());
     }
     area->removeObject(camp);
     return currencies;

@@ -4,7 +4,7 @@
 // counter shown in the shop's currency and put back, the rows' look, the
 // "shop" window type of event scripts, and that closed shops leave nothing
 // alive.
-#include <gtest/gtesh>
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -16,17 +16,18 @@
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemValueChpp"
+#include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/npc/HandlerFixture.hpp"
 #include "mining/support/CoreTexts.hpp"
-#include "mining/support/RecordingTexhpp"
+#include "mining/support/RecordingText.hpp"
 #include "mining/support/StorageItems.hpp"
 #include "mining/support/WindowSteps.hpp"
-#include "mining/ui/BuyPromphpp"
+#include "mining/ui/BuyPrompt.hpp"
 #include "mining/ui/Coins.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/ShopWindow.hpp"
+#include "mining/ui/details/ItemDetails.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -86,7 +87,7 @@ class ShopWindowTest : public npctest::HandlerFixture {
                                 rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Pedlar"))),
                                 node ? rt::Xml::parseElement(rt::String(node)) : nullptr);
     mining::Main::getContainer()->addDisplay(shop, 2);
-    frame(12);
+    model_test::settle(shop);
     return shop;
   }
   // The listed row of an offer (its price is the stack's count).
@@ -132,9 +133,9 @@ class ShopWindowTest : public npctest::HandlerFixture {
   }
   // Confirms the prompt once it has slid in.
   static void confirm(const rt::Ref<mining::ui::BuyPrompt>& p) {
-    frame(12);
+    model_test::settle(p);
     p->confirm();
-    frame(12);
+    model_test::settle(p);
   }
 
   rt::Ref<ShopWindow> shop;
@@ -277,7 +278,7 @@ TEST_F(ShopWindowTest, ABlueprintIsForSaleOnlyWhileNoneIsHeld) {
   player->inventory->addItems(def("plan"), 1);
   EXPECT_FALSE(shop->isEnabled(rt::Dynamic(row("plan"))));
   EXPECT_TRUE(shop->isEnabled(rt::Dynamic(row("bun"))));
-  // Choosing it anyway tells why and opens no promp
+  // Choosing it anyway tells why and opens no prompt.
   shop->onSelect(rt::Dynamic(row("plan")));
   EXPECT_FALSE(prompt());
   EXPECT_EQ(warning(), orvex::common::Lang::getText(rt::String("warning"), rt::String("have_blueprint"))
@@ -313,7 +314,7 @@ TEST_F(ShopWindowTest, ChoosingARowPromptsBuysAtOnceOrRefuses) {
   orvexfl::OrvexFL::remove(prompt());
   orvexfl::OrvexFL::remove(shop);
 
-  // "buy_prompt" "false": one item per click, no promp
+  // "buy_prompt" "false": one item per click, no prompt.
   coins(7);
   open({offer("bun", 3)}, nullptr, nullptr, "<shop buy_prompt='false' name='common.coins'/>");
   shop->onSelect(rt::Dynamic(row("bun")));
@@ -387,16 +388,16 @@ TEST_F(ShopWindowTest, RowsShowTheirStateAndAlwaysSelect) {
   coins(2);
   renderer.update(cheap, rt::Dynamic());
   EXPECT_EQ(cheap->text->get_alpha(), 0.5);
-  // Hovering fills the details pane with the price line; leaving hides i
+  // Hovering fills the details pane with the price line; leaving hides it.
   cheap->onHover(true);
-  EXPECT_TRUE(shop->details->info);
+  EXPECT_FALSE(shop->details->info.isNull());
   cheap->onHover(false);
-  EXPECT_FALSE(shop->details->info);
+  EXPECT_TRUE(shop->details->info.isNull());
 }
 
 TEST_F(ShopWindowTest, TheShopWindowTypeListsTheItemsItsScriptMakes) {
   playertest::loadCoreTexts("shop.xml");
-  auto run = [&](const std::string& script) { handler("<s>" + script + "</s>")->start(); };
+  auto run = [&](const std::string& script) { mining::npc::NPCEventHandler::runAll(handler("<s>" + script + "</s>")); };
   // No title: nothing opens and the script goes on.
   run("<window type='shop'><item id='bun' cost='2'/></window><action>note('on')</action>");
   EXPECT_EQ(notes, std::vector<std::string>{"on"});
@@ -414,9 +415,10 @@ TEST_F(ShopWindowTest, TheShopWindowTypeListsTheItemsItsScriptMakes) {
   EXPECT_EQ(opened->offerInventory->getItem(def("bun"))->count, 5);
   EXPECT_FALSE(opened->offerInventory->getItem(def("ruby")));
   EXPECT_TRUE(areatest::AreaFixture::logged("No Item found: ghost"));
-  frame(12);
+  model_test::settle(opened);
   opened->close();
-  frame(12);
+  model_test::settle(opened);
+  EXPECT_FALSE(opened->get_parent());
   EXPECT_EQ(notes, (std::vector<std::string>{"on", "closed"}));
 }
 
@@ -429,8 +431,10 @@ TEST_F(ShopWindowTest, ClosedShopsLeaveNothingAlive) {
     shop->onHover(rt::Dynamic(row("bun")));
     shop->onSelect(rt::Dynamic(row("bun")));
     if (auto p = prompt()) confirm(p);
+    model_test::settle(shop);
     shop->close();
-    frame(100);  // the window slides out, the item popup fades
+    model_test::settle(shop);
+    frame(100);  // the item popup fades
     shop = nullptr;
   };
   once();  // caches and names made on first use
