@@ -43,8 +43,8 @@ class InventoryListTest : public playertest::LocalPlayerFixture {
     LocalPlayerFixture::SetUp();
     for (const char* c : {"<itemtype id='ores'/>", "<itemtype id='tools'/>", "<itemtype id='blueprint'/>"})
       ItemCategory::load(rt::Xml::parseElement(rt::String(c)));
-    gem = playertest::defineItem("<item id='gem' type='ores' cost='5'/>");
-    pick = playertest::defineItem("<item id='pick' type='tools' cost='2'/>");
+    gem = playertest::defineItem("<item id='gem' type='ores' cost='5' weight='1'/>");
+    pick = playertest::defineItem("<item id='pick' type='tools' cost='2' weight='1'/>");
     plan = playertest::defineItem("<item id='plan' type='blueprint'/>");
     inv = rt::make<Inventory>();
     renderer = rt::make<CountingRenderer>();
@@ -213,8 +213,9 @@ TEST_F(InventoryListTest, UpdateAllRefreshesCountsByEntryEvenForNamesWithMarks) 
 }
 
 TEST_F(InventoryListTest, StarredItemsComeFirstInTheirOwnOrder) {
+  // Weightless items start starred: these weigh something.
   rt::Ref<mining::Player> p = local();
-  auto axe = playertest::defineItem("<item id='axe' type='tools' cost='9'/>");
+  auto axe = playertest::defineItem("<item id='axe' type='tools' cost='9' weight='1'/>");
   for (const auto& i : {gem, pick, axe}) inv->addItems(i, 1);
   auto m = rt::make<mining::ui::StickyInventoryList>(p, nullptr, inv, scroll, rt::Dynamic());
   EXPECT_FALSE(m->incBlueprint);

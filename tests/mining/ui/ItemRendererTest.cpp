@@ -67,7 +67,7 @@ class ItemRendererTest : public playertest::LocalPlayerFixture {
     old_ = rt::Trace::setFunction(&capture);
     mining::item::ItemCategory::load(rt::Xml::parseElement(rt::String("<itemtype id='ores'/>")));
     mining::item::ItemCategory::load(rt::Xml::parseElement(rt::String("<itemtype id='quiet' showCount='false'/>")));
-    gem = playertest::defineItem("<item id='gem' type='ores'/>");
+    gem = playertest::defineItem("<item id='gem' type='ores' weight='1'/>");
     handler = rt::make<rt::Anon>();
     handler->set(rt::Atom("isEnabled"), rt::Dynamic(rt::nativeFunction([this](rt::Args a) {
                    return rt::Dynamic(a[0].isNull() ? noneEnabled : true);
