@@ -325,7 +325,7 @@ TEST_F(ShopWindowTest, ChoosingARowPromptsBuysAtOnceOrRefuses) {
   // Too little left: the not-enough warning names the currency.
   shop->onSelect(rt::Dynamic(row("bun")));
   EXPECT_EQ(held("bun"), 2);
-  EXPECT_NE(warning().find("[tile=coins]"), std::string::npos) << warning();
+  EXPECT_NE(warning().find("[tile=coins]"), std::string::npos) << "[" << warning() << "]";
   orvexfl::OrvexFL::remove(shop);
   // Without a currency name nothing is said.
   player->warning = nullptr;
