@@ -26,6 +26,9 @@
 #include "mining/ui/BuyPrompt.hpp"
 #include "mining/ui/Coins.hpp"
 #include "mining/ui/GUI.hpp"
+#include "mining/ui/InventoryList.hpp"
+#include "mining/ui/InventoryTab.hpp"
+#include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/ShopWindow.hpp"
 #include "mining/ui/details/ItemDetails.hpp"
 #include "mining/world/Vehicle.hpp"
@@ -393,6 +396,30 @@ TEST_F(ShopWindowTest, RowsShowTheirStateAndAlwaysSelect) {
   EXPECT_FALSE(shop->details->info.isNull());
   cheap->onHover(false);
   EXPECT_TRUE(shop->details->info.isNull());
+}
+
+// The buttons of the shop's rows in a grid.
+int32_t rowsIn(const rt::Ref<controls::ListGrid>& grid) {
+  int32_t n = 0;
+  for (int32_t i = 0; grid && i < grid->get_numChildren(); ++i)
+    if (rt::as<mining::ui::_ShopWindow::ShopItemButton>(grid->getChildAt(i))) ++n;
+  return n;
+}
+
+TEST_F(ShopWindowTest, TabsShowTheOffersOfOneCategory) {
+  open({offer("bun", 4), offer("bun", 2, 0, "Sweet"), offer("ruby", 9), offer("plan", 50)});
+  frame(2);  // the model fills its grids
+  rt::Ref<mining::ui::InventoryTabs> tabs;
+  for (int32_t i = 0; i < shop->get_numChildren(); ++i)
+    if (auto t = rt::as<mining::ui::InventoryTabs>(shop->getChildAt(i))) tabs = t;
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(tabs->tabs().size(), 4u);  // all, food, material, blueprint
+  EXPECT_EQ(rowsIn(shop->list->list), 4);  // blueprints are listed among all offers
+  shop->setTab(def("bun")->type);
+  EXPECT_EQ(shop->list->list.get(), shop->inventory->getGrid(def("bun")->type).get());
+  EXPECT_EQ(rowsIn(shop->list->list), 2);
+  shop->setTab(nullptr);
+  EXPECT_EQ(rowsIn(shop->list->list), 4);
 }
 
 TEST_F(ShopWindowTest, TheShopWindowTypeListsTheItemsItsScriptMakes) {
