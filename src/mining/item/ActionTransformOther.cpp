@@ -85,8 +85,8 @@ TransformOther::TransformOther(rt::Ref<mining::Player> player_, const rt::Ref<Ac
     return rt::Dynamic(self->transformTo(rt::arg(a, 0).as<ItemInfo>(), rt::arg(a, 1), rt::arg(a, 2).toInt(),
                                          rt::arg(a, 3).toInt(), rt::arg(a, 4).toInt()));
   });
-  auto shown = rt::make<ui::ItemList>(rt::Dynamic(action_detail::uiContainer()), rt::Dynamic(player->inventory),
-                                      rt::Dynamic(mutable_), false, filter, select, 1, 0, extra);
+  auto shown = rt::make<ui::ItemList>(rt::Ref<rt::Object>(action_detail::uiContainer()), player->inventory,
+                                      rt::Dynamic(mutable_), false, filter, select, false, rt::Dynamic(), extra);
   action_detail::showOnUI(shown);
 }
 

@@ -102,7 +102,7 @@ void chooseProjectile(const UseContext& u) {
     Action::setProjectile(holder, player, rt::arg(a, 0));
     return rt::Dynamic();
   });
-  showOnUI(rt::make<ui::ItemList>(rt::Dynamic(uiContainer()), rt::Dynamic(inventory),
+  showOnUI(rt::make<ui::ItemList>(rt::Ref<rt::Object>(uiContainer()), inventory,
                                   rt::Dynamic(u.action->getName()), showCoins, filter, chosen));
 }
 

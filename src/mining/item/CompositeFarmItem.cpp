@@ -2,6 +2,7 @@
 // and ripeness, and collecting them.
 
 #include "mining/item/CompositeFarmItem.hpp"
+#include "mining/item/InfoItem.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -182,7 +183,7 @@ RT_REGISTER(mining::item::CompositeFarmItem, "com.tamsinvoll.mining.item.Composi
 void mining::item::CompositeFarmItem::__reflect(rt::ClassBuilder<CompositeFarmItem>& b) {
   using C = CompositeFarmItem;
   b.ctor<rt::Ref<ItemInfo>>()
-      .implements(Iconable::__staticClass())
+      .implements(InfoItem::__staticClass())
       .field("item", &C::item)
       .field("items", &C::items)
       .field("crops", &C::crops)

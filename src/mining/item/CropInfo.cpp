@@ -1,4 +1,5 @@
 #include "mining/item/CropInfo.hpp"
+#include "mining/item/InfoItem.hpp"
 
 #include <cmath>
 #include <string>
@@ -290,7 +291,7 @@ void mining::item::CropInfo::__reflect(rt::ClassBuilder<CropInfo>& b) {
   using C = CropInfo;
   b.ctor<rt::Ref<orvexfl::IXml>, bool>(rt::opt(false))
       .implements(structure::Buildable::__staticClass())
-      .implements(Iconable::__staticClass())
+      .implements(InfoItem::__staticClass())
       .field("id", &C::id)
       .field("farmables", &C::farmables)
       .field("structure", &C::structure)

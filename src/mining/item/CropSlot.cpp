@@ -1,4 +1,5 @@
 #include "mining/item/CropSlot.hpp"
+#include "mining/item/InfoItem.hpp"
 
 #include <cmath>
 #include <string>
@@ -276,7 +277,7 @@ RT_REGISTER(mining::item::CropSlot, "com.tamsinvoll.mining.item.CropSlot", rt::E
 void mining::item::CropSlot::__reflect(rt::ClassBuilder<CropSlot>& b) {
   using S = CropSlot;
   b.ctor<rt::Ref<structure::Structure>>()
-      .implements(Iconable::__staticClass())
+      .implements(InfoItem::__staticClass())
       .field("info", &S::info)
       .field("items", &S::items)
       .field("percent", &S::percent)

@@ -125,10 +125,9 @@ void Lair::_onSelect(const rt::Ref<rt::Object>& player) {
   rt::Ref<rt::Object> who = player;
   auto filter = rt::fn([keep](rt::Ref<item::ItemInfo> info) { return keep->acceptAnimal(info); });
   auto choose = rt::fn([keep, who](rt::Dynamic entry) { keep->setItem(who, entry.as<item::ItemParent>()); });
-  auto list = rt::make<ui::ItemList>(rt::Dynamic(pen_detail::windowLayer()), rt::Dynamic(inventory),
-                                     rt::Dynamic(title), coinFlag, filter, choose);
-  list->listAll = true;
-  list->noneLabel = rt::Dynamic(Lang::getText(rt::String("common"), rt::String("none")));
+  auto list = rt::make<ui::ItemList>(rt::Ref<rt::Object>(pen_detail::windowLayer()), inventory, rt::Dynamic(title),
+                                     coinFlag, filter, choose, true,
+                                     rt::Dynamic(Lang::getText(rt::String("common"), rt::String("none"))));
   pen_detail::addToWindowLayer(list);
 }
 

@@ -175,9 +175,10 @@ void Powerplant::_onSelect(const rt::Ref<rt::Object>& player) {
     return rt::Dynamic();
   });
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto list = rt::make<ui::ItemList>(rt::Dynamic(layer), p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
+  auto list = rt::make<ui::ItemList>(rt::Ref<rt::Object>(layer), p ? p->getInv(true) : nullptr,
                                      rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("add_animal"))),
-                                     coins, filter, select);
+                                     coins, filter, select, true,
+                                     rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("none"))));
   if (layer) layer->addDisplay(list, 2);
 }
 

@@ -42,7 +42,7 @@ CharacterBars::CharacterBars(const rt::Ref<Player>& p, int32_t width, int32_t ma
     text->set(rt::Dynamic(rt::String("")));
     texts_->push(text);
     shown->push(rt::String(""));
-    auto label = rt::make<orvexfl::TextSprite>(text, rt::make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1, nullptr);
+    auto label = rt::make<orvexfl::TextSprite>(text, rt::make<orvex::text::CharacterPlacer>(0), 0x000000, 1, nullptr);
     label->set_x(margin + barWidth + 3);
     label->set_y(y);
     addChild(label);

@@ -99,7 +99,8 @@ void InventoryTabs::_addTab(const rt::Ref<rt::Event>& event) {
   auto* e = dynamic_cast<item::ItemEvent*>(event.get());
   if (!e || !e->item) return;
   rt::Ref<item::ItemCategory> type = e->item->type;
-  if (type && !type->id.isNull()) addTab(type);
+  // Items without a category (the built-in "none" one has no id) stay under "all".
+  if (type && type != item::ItemCategory::none && !type->id.isNull() && type->id.length() > 0) addTab(type);
 }
 
 void InventoryTabs::init(const rt::Ref<rt::Event>&) {

@@ -177,10 +177,8 @@ bool InventoryWindow::isEnabled(const rt::Dynamic& data) {
 }
 
 void InventoryWindow::onHover(const rt::Dynamic& data) {
-  auto row = data.as<item::ItemParent>();
-  rt::Dynamic entry;
-  if (row && row->item) entry = rt::Dynamic(row->item->asItem(row->value, row->name));
-  details->setInfo(entry);
+  // Unlike the base list's, the pane is not centred again.
+  details->setItemParent(data.as<item::ItemParent>(), nullptr);
 }
 
 void InventoryWindow::onSelect(const rt::Dynamic& data) {

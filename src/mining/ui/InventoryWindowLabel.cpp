@@ -39,7 +39,8 @@ rt::Ref<platform::display::Sprite> InventoryWindow::addLabel(
   auto tab = rt::make<platform::display::Sprite>();
   if (rt::Ref<platform::display::DisplayObject> bg = panel(w, h)) tab->addChild(bg);
   auto placer = rt::make<orvex::text::WrapCharacterPlacer>(w, 1);
-  auto label = rt::make<orvexfl::TextSprite>(text, placer, 0xFFFFFF, 1, nullptr);
+  // Dark text: the skin panels are light.
+  auto label = rt::make<orvexfl::TextSprite>(text, placer, 0x000000, 1, nullptr);
   label->set_y(4);
   label->draw();
   const bool empty = !text || text->get().isNull() || text->get().toString().length() == 0;

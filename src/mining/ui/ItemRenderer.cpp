@@ -93,7 +93,6 @@ double ItemRenderer::addItem(const rt::Ref<DisplayObjectContainer>& target, cons
   }
   auto text = rt::make<orvexfl::TextSprite>(fixName(nameText(item)), rt::make<orvex::text::CharacterPlacer>(0, 0),
                                             colour, scale, nullptr);
-  text->draw();  // laid out at once: its scale and bounds hold before it reaches a stage
   text->set_x(x + (icon ? tiles::Tile::SIZE + 1 : 1));
   text->set_y(y + (small == 1 ? 0 : centreOffset(scale)));
   target->addChild(text);

@@ -17,8 +17,13 @@
 #include "mining/item/Storage.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/Details.hpp"
+#include "mining/ui/InventoryTab.hpp"
+#include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/InventoryWindow.hpp"
-#include "mining/ui/StringRenderer.hpp"
+#include "mining/ui/InventoryList.hpp"
+#include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/StickyItemRenderer.hpp"
+#include "mining/ui/details/ItemDetails.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "runtime/Throw.hpp"
@@ -30,8 +35,11 @@ namespace {
 const rt::String kCommon("common");
 const rt::String kCoins("coins");
 
-// The row renderer, made before the window base (which sizes itself by it).
-rt::Ref<rt::Object> makeRenderer() { return rt::make<StringRenderer>(rt::String(), nullptr); }
+// The row renderer, made before the window base (which sizes itself by it);
+// the window becomes its (weakly held) handler once it exists.
+rt::Ref<rt::Object> makeRenderer(const rt::Ref<Player>& player) {
+  return rt::make<StickyItemRenderer>(player, nullptr);
+}
 
 int32_t visibleRows(const rt::Ref<rt::Object>& renderer) {
   const double h = controls::ListItemRenderer::heightOf(renderer, rt::Dynamic());
@@ -42,8 +50,8 @@ int32_t visibleRows(const rt::Ref<rt::Object>& renderer) {
 // Holds the renderer between the two base-constructor arguments that need it.
 rt::Ref<rt::Object> pendingRenderer;
 // Either argument may be evaluated first: whichever comes first makes it.
-const rt::Ref<rt::Object>& takeRenderer() {
-  if (!pendingRenderer) pendingRenderer = makeRenderer();
+const rt::Ref<rt::Object>& takeRenderer(const rt::Ref<Player>& player) {
+  if (!pendingRenderer) pendingRenderer = makeRenderer(player);
   return pendingRenderer;
 }
 
@@ -52,38 +60,48 @@ const rt::Ref<rt::Object>& takeRenderer() {
 TabbedItemList::TabbedItemList(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer, bool incNone,
                                double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& title,
                                const rt::Ref<rt::Function>& filter, const rt::Ref<item::BaseInventory>& inventory)
-    : TabbedItemList(player, layer, incNone, x, y, title, filter, inventory, false) {}
+    : TabbedItemList(player, layer, incNone, x, y, title, filter, inventory, std::nullopt) {}
 
 TabbedItemList::TabbedItemList(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer, bool incNone,
                                double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& title,
                                const rt::Ref<rt::Function>& filter, const rt::Ref<item::BaseInventory>& inventory,
-                               bool cost)
-    : controls::scroll::ScrollWindow(layer, Choice::frameFactory(), takeRenderer(), visibleRows(takeRenderer()), 1, x,
+                               std::optional<bool> cost)
+    : controls::scroll::ScrollWindow(layer, Choice::frameFactory(), takeRenderer(player), visibleRows(takeRenderer(player)), 1, x,
                                      y) {
   pendingRenderer = nullptr;
   if (!player) rt::throwNullReference();
   this->player = player;
   shown_ = inventory ? inventory : rt::Ref<item::BaseInventory>(player->inventory);
-  build(title, filter, incNone, cost);
+  // Without a subclass's answer this class's own includeCost decides (the
+  // only one a constructor reaches).
+  build(layer, title, filter, incNone, cost ? *cost : includeCost());
 }
 
 TabbedItemList::~TabbedItemList() = default;
 
-void TabbedItemList::build(const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Function>& filter,
-                           bool, bool) {
+void TabbedItemList::build(const rt::Ref<rt::Object>& layer, const rt::Ref<orvex::common::mutables::Mutable>& title,
+                           const rt::Ref<rt::Function>& filter, bool incNone, bool cost) {
   filter_ = filter;
-  if (auto r = rt::as<StringRenderer>(list->renderer)) r->set_handler(rt::Ref<rt::Object>(this));
+  if (auto r = rt::as<ItemRenderer>(list->renderer)) r->set_handler(rt::Ref<rt::Object>(this));
   InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this),
                             title ? title : rt::Ref<orvex::common::mutables::Mutable>(
                                                 orvex::common::Lang::getText(kCommon, rt::String("inventory"))),
                             getWidth());
-  details = rt::make<Details>(100);
+  inventory = rt::make<StickyInventoryList>(rt::Ref<rt::Object>(player), rt::Ref<rt::Object>(this), shown_, list,
+                                            rt::Dynamic(layer), incNone, filter);
+  auto has = rt::self(this, &TabbedItemList::hasItem);
+  auto onTab = rt::self(this, &TabbedItemList::setTab);
+  auto bar = rt::make<InventoryTabs>(clickables, has, onTab, shown_);
+  tabs = bar;
+  addChild(bar);
+  details = rt::make<details::ItemDetails>(cost);
   details->set_x(getWidth() + 3);
   addChild(details);
 }
 
 void TabbedItemList::init(const rt::Ref<rt::Event>& event) {
   controls::scroll::ScrollWindow::init(event);
+  if (inventory) inventory->init();
   if (controls::Controller::instance)
     tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP,
                             rt::self(this, &TabbedItemList::release), false, orvexfl::WindowCount::window_ct + 1);
@@ -92,6 +110,8 @@ void TabbedItemList::init(const rt::Ref<rt::Event>& event) {
 void TabbedItemList::destroy(const rt::Ref<rt::Event>& event) {
   controls::scroll::ScrollWindow::destroy(event);
   tap_.clear();
+  // Stops following the inventory; a rebuild still pending is dropped.
+  if (inventory) inventory->destroy();
 }
 
 bool TabbedItemList::includeCost() {
@@ -102,10 +122,16 @@ bool TabbedItemList::includeCost() {
 void TabbedItemList::onSelect(const rt::Dynamic&) {}
 
 void TabbedItemList::onHover(const rt::Dynamic& data) {
-  auto row = data.as<item::ItemParent>();
-  rt::Dynamic entry;
-  if (row && row->item) entry = rt::Dynamic(row->item->asItem(row->value, row->name));
-  details->setInfo(entry);
+  rt::Ref<rt::Function> extra;
+  if (additional) {
+    rt::Ref<rt::Function> f = additional;
+    rt::Ref<item::ItemInfo> definition = data.as<item::ItemParent>() ? data.as<item::ItemParent>()->item : nullptr;
+    extra = rt::nativeFunction([f, definition](rt::Args a) {
+      return rt::callFunction(rt::Dynamic(f), {rt::Dynamic(definition), rt::arg(a, 0), rt::arg(a, 1), rt::arg(a, 2),
+                                               rt::arg(a, 3)});
+    });
+  }
+  details->setItemParent(data.as<item::ItemParent>(), extra);
   details->set_y(std::floor((getHeight() - details->getHeight()) * 0.5));
 }
 
@@ -122,23 +148,38 @@ int32_t TabbedItemList::hotkeySlot(const rt::String& name) {
   return n && *n >= 1 && *n <= 8 ? *n - 1 : -1;
 }
 
+rt::Ref<item::Item> TabbedItemList::paneItem() const {
+  if (!details || !details->get_visible() || details->getInfo().isNull()) return nullptr;
+  return details->asItem();
+}
+
 void TabbedItemList::release(const rt::Ref<rt::Event>& event) {
+  static const rt::String kInventory("inventory"), kQuest("quest"), kAllow("allow_hotkeys");
   auto ce = rt::as<controls::CEvent>(event);
   if (!ce) return;
   const rt::String& key = ce->key;
-  if (key == rt::String("inventory")) {
+  if (key == kInventory) {
     close();
-  } else if (key == rt::String("quest")) {
-    // TODO(model): the pane's entry once the item details pane lands.
-  } else if (player->state && player->state->flags && player->state->flags->get(rt::String("allow_hotkeys"))) {
-    const int32_t slot = hotkeySlot(key);
-    if (slot >= 0) {
-      // TODO(model): the pane's item.
-    }
+    return;
   }
+  if (key == kQuest) {
+    if (rt::Ref<item::Item> shown = paneItem(); shown && shown->info)
+      player->setItemSticky(shown->info->id, !player->isItemSticky(shown->info->id));
+    return;
+  }
+  const bool allowed = player->state && player->state->flags && player->state->flags->exists(kAllow) &&
+                       player->state->flags->get(kAllow);
+  if (!allowed) return;
+  const int32_t slot = hotkeySlot(key);
+  if (slot >= 0) player->setHotkey(slot, paneItem());
 }
 
-void TabbedItemList::setTab(const rt::Ref<item::ItemCategory>&) {}
+void TabbedItemList::setTab(const rt::Ref<item::ItemCategory>& category) {
+  // The model's grid of the category, made on demand (the vehicle tab and
+  // categories loaded later too); none for the uncategorised.
+  if (!inventory) return;
+  if (rt::Ref<controls::ListGrid> grid = inventory->getGrid(category)) switchList(grid);
+}
 
 bool TabbedItemList::hasItem(const rt::Ref<item::ItemCategory>& category) {
   rt::Ref<TabbedItemList> self(this);

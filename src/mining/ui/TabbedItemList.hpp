@@ -24,9 +24,12 @@
 // ignored). Rows are `item::ItemParent` records.
 
 #include <cstdint>
+#include <optional>
 
 #include "controls/ItemHandler.hpp"
 #include "controls/scroll/ScrollWindow.hpp"
+#include "mining/ui/InventoryList.hpp"
+#include "mining/ui/details/ItemDetails.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
@@ -37,6 +40,7 @@ class Player;
 }
 namespace mining::item {
 class BaseInventory;
+class Item;
 class ItemCategory;
 class ItemInfo;
 class ItemParent;
@@ -44,7 +48,6 @@ class ItemParent;
 
 namespace mining::ui {
 
-class Details;
 
 class TabbedItemList : public controls::scroll::ScrollWindow, public controls::ItemHandler {
  public:
@@ -56,11 +59,11 @@ class TabbedItemList : public controls::scroll::ScrollWindow, public controls::I
                  const rt::Ref<item::BaseInventory>& inventory = nullptr);
   ~TabbedItemList() override;
 
-  // The list model (a StickyInventoryList).
-  rt::Ref<rt::Object> inventory;
+  // The list model.
+  rt::Ref<StickyInventoryList> inventory;
   rt::Ref<Player> player;
-  // The details pane (an ItemDetails).
-  rt::Ref<Details> details;
+  // The details pane.
+  rt::Ref<details::ItemDetails> details;
   // Extra lines for the details pane: (item definition, target, width, x, y) -> next y.
   rt::Ref<rt::Function> additional;
 
@@ -84,6 +87,9 @@ class TabbedItemList : public controls::scroll::ScrollWindow, public controls::I
   // The tab bar (an InventoryTabs), null when none was made.
   rt::Ref<rt::Object> tabs;
 
+  // The item the details pane shows, or null.
+  rt::Ref<item::Item> paneItem() const;
+
   // The slot of a "hotkeyN" control name (N - 1), -1 for any other name or a
   // number outside 1..8.
   static int32_t hotkeySlot(const rt::String& name);
@@ -92,11 +98,11 @@ class TabbedItemList : public controls::scroll::ScrollWindow, public controls::I
   // For subclasses whose includeCost answers otherwise: `cost` is that answer.
   TabbedItemList(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer, bool incNone, double x, double y,
                  const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Function>& filter,
-                 const rt::Ref<item::BaseInventory>& inventory, bool cost);
+                 const rt::Ref<item::BaseInventory>& inventory, std::optional<bool> cost);
 
  private:
-  void build(const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Function>& filter, bool incNone,
-             bool cost);
+  void build(const rt::Ref<rt::Object>& layer, const rt::Ref<orvex::common::mutables::Mutable>& title,
+             const rt::Ref<rt::Function>& filter, bool incNone, bool cost);
   rt::Ref<item::BaseInventory> shown_;
   rt::Ref<rt::Function> filter_;
   rt::Subscription tap_;

@@ -1,6 +1,8 @@
 #include "mining/ui/WeightInventoryWindow.hpp"
 
 #include "mining/Player.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/ui/Weight.hpp"
 
 namespace mining::ui {
 
@@ -8,6 +10,12 @@ rt::Ref<rt::DynArray> WeightInventoryWindow::opened;
 
 WeightInventoryWindow::WeightInventoryWindow(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer)
     : InventoryWindow(player, layer) {
+  auto display = rt::make<Weight>(rt::Ref<item::BaseInventory>(player->inventory), nullptr, player->capacity);
+  constexpr double kBackgroundWidth = 90;
+  display->set_x(getWidth() - kBackgroundWidth);
+  display->set_y(getHeight() + 2);
+  addChild(display);
+  weight = display;
   if (opened) opened->push(rt::Dynamic(rt::Ref<WeightInventoryWindow>(this)));
 }
 

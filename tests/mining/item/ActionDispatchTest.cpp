@@ -184,7 +184,7 @@ TEST_F(ActionDispatchTest, TransformOtherListsWhatTheRulesApplyToAndTheLaterRule
   EXPECT_TRUE(offered(ore));
   EXPECT_FALSE(offered(stone));  // its target is not registered
   EXPECT_FALSE(offered(wand));   // its rule is disabled
-  list->choose(rt::Dynamic(rt::make<mining::item::ItemParent>(player->inventory, ore, 1, 0, rt::String())));
+  list->onSelect(rt::Dynamic(rt::make<mining::item::ItemParent>(player->inventory, ore, 1, 0, rt::String())));
   EXPECT_EQ(held(ore, 0), 0);
   EXPECT_EQ(held(ItemInfo::_get(rt::String("ingot")), 0), 1);
   // Used from the inventory the wand came through a holder of its own: it

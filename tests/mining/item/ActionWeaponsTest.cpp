@@ -112,10 +112,10 @@ TEST_F(ActionWeaponsTest, ChoosingAmmunitionStoresItAndTheDefaultClearsIt) {
   EXPECT_FALSE(use("sling"));
   ASSERT_EQ(mining::ui::ItemList::opened->length(), 1);
   auto list = mining::ui::ItemList::opened->get(0);
-  EXPECT_EQ(list->inventory.object(), player->inventory.get());
-  EXPECT_FALSE(list->coins);  // no purse can hold coins
+  EXPECT_EQ(list->inventory.get(), player->inventory.get());
+  EXPECT_FALSE(list->includeCost);  // no purse can hold coins
   EXPECT_TRUE(player->hasStorage(rt::String("coins")));
-  EXPECT_EQ(list->title.toString(), Action::fromXML(sling->getActionXml(rt::String("setProjectile")))->getName()->toString());
+  EXPECT_EQ(list->title->toString(), Action::fromXML(sling->getActionXml(rt::String("setProjectile")))->getName()->toString());
   auto fits = [&](const char* id) { return rt::callFunction(rt::Dynamic(list->filter), {rt::Dynamic(def(id))}).toBool(); };
   EXPECT_TRUE(fits("stone"));
   EXPECT_TRUE(fits("shot"));
@@ -123,12 +123,12 @@ TEST_F(ActionWeaponsTest, ChoosingAmmunitionStoresItAndTheDefaultClearsIt) {
   auto stack = [&](const char* id) {
     return rt::Dynamic(rt::make<mining::item::ItemParent>(player->inventory, def(id), 3, 0, rt::String()));
   };
-  list->choose(stack("shot"));
+  list->onSelect(stack("shot"));
   EXPECT_EQ(player->inventory->getItemValueCount(sling, 0, rt::String("pshot&")), 1);
   EXPECT_EQ(player->inventory->getItemValueCount(sling, 0, rt::String()), 0);
   // The default ammunition removes the parameter, keeping the shown name.
   use("sling", 0, rt::String("pshot&"));
-  mining::ui::ItemList::opened->get(1)->choose(stack("stone"));
+  mining::ui::ItemList::opened->get(1)->onSelect(stack("stone"));
   EXPECT_EQ(player->inventory->getItemValueCount(sling, 0, rt::String()), 1);
   // Through a holder the holder's own item is renamed.
   auto held = rt::make<mining::item::InventoryValue>(rt::make<mining::item::Item>(sling, 0, rt::String("&Old")));
@@ -146,7 +146,7 @@ TEST_F(ActionWeaponsTest, WhileRidingTheListShowsTheVehiclesFullInventory) {
   player->inventory->addItems(def("sling"), 1);
   use("sling");
   ASSERT_EQ(mining::ui::ItemList::opened->length(), 1);
-  EXPECT_EQ(mining::ui::ItemList::opened->get(0)->inventory.object(), cart->fullInventory.get());
+  EXPECT_EQ(mining::ui::ItemList::opened->get(0)->inventory.get(), cart->fullInventory.get());
   cart->setPlayer(nullptr);
   // A weapon held nowhere opens nothing.
   player->inventory->addItems(def("sling"), -1);

@@ -239,8 +239,8 @@ TEST_F(LairTest, TheAnimalRowOpensThePickerOrTheChoices) {
   auto& lists = mining::ui::ItemList::opened;
   ASSERT_EQ(lists->length(), 1);
   rt::Ref<mining::ui::ItemList> picker = lists->get(0);
-  EXPECT_TRUE(picker->listAll);
-  EXPECT_FALSE(picker->noneLabel.isNull());
+  EXPECT_TRUE(picker->showEmpty);
+  EXPECT_TRUE(picker->noneText);
   EXPECT_TRUE(rt::callFunction(picker->filter, {rt::Dynamic(def("ferret"))}).toBool());
   EXPECT_FALSE(rt::callFunction(picker->filter, {rt::Dynamic(def("newt"))}).toBool());
   EXPECT_TRUE(RecordedChoice::made.empty());

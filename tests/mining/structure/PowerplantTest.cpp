@@ -251,7 +251,7 @@ TEST_F(PowerplantTest, HousingAndExchangingTheAnimal) {
   auto list = mining::ui::ItemList::opened->get(0);
   EXPECT_TRUE(rt::callFunction(rt::Dynamic(list->filter), {rt::Dynamic(item("whelp"))}).toBool());
   EXPECT_FALSE(rt::callFunction(rt::Dynamic(list->filter), {rt::Dynamic(item("stone"))}).toBool());
-  list->choose(rt::Dynamic(stack("whelp")));
+  list->onSelect(rt::Dynamic(stack("whelp")));
   ASSERT_TRUE(p->get_animal());
   EXPECT_EQ(p->get_animal()->info->id.std(), "whelp");
 

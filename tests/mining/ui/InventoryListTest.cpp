@@ -7,14 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "controls/ClickableHandler.hpp"
 #include "controls/ScrollList.hpp"
+#include "controls/scroll/ScrollWindow.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/Main.hpp"
+#include "mining/ui/BlueprintAll.hpp"
 #include "mining/ui/InventoryList.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "platform/SharedObject.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/ListButton.hpp"
 #include "runtime/Function.hpp"
@@ -229,6 +235,49 @@ TEST_F(InventoryListTest, StarredItemsComeFirstInTheirOwnOrder) {
   EXPECT_EQ(m->sortSticky(ct(pick), ct(axe)), -1);
   EXPECT_EQ(m->getSort()->call(rt::Args(std::vector<rt::Dynamic>{rt::Dynamic(ct(axe)), rt::Dynamic(ct(gem))})).toInt(),
             -1);
+}
+
+TEST_F(InventoryListTest, TheBlueprintOptionIsStoredAndTakenAtTheNextRebuild) {
+  inv->addItems(plan, 1);
+  auto m = model(false, false);
+  m->init();
+  EXPECT_EQ(m->categories->get(0)->get_numChildren(), 1);
+  auto option = rt::make<mining::ui::_UIOptions::BlueprintAll>();
+  option->setValue(false);
+  EXPECT_FALSE(option->getValue());
+  EXPECT_EQ(m->categories->get(0)->get_numChildren(), 1);  // until the next rebuild
+  m->updateInventory();
+  EXPECT_EQ(m->categories->get(0)->get_numChildren(), 0);
+  const auto& settings = orvexfl::adv::AdvApp::settings;
+  ASSERT_TRUE(settings && settings->data);
+  InventoryList::BLUEPRINT_ALL = true;
+  mining::Main::readOptions(settings->data);
+  EXPECT_FALSE(InventoryList::BLUEPRINT_ALL);
+}
+
+TEST_F(InventoryListTest, ARebuildSelectsTheRowNowAtTheSelectedPlace) {
+  auto axe = playertest::defineItem("<item id='axe' type='tools' cost='9' weight='1'/>");
+  for (const auto& i : {gem, pick, axe}) inv->addItems(i, 1);
+  auto window = rt::make<controls::scroll::ScrollWindow>(nullptr, mining::Main::window_factory,
+                                                         rt::Ref<rt::Object>(renderer), 3, 1, 0.5, 0.5, true, true,
+                                                         false, false);
+  app->container->addChild(window);
+  auto m = rt::make<InventoryList>(window, inv, window->list, rt::Dynamic());
+  m->init();
+  auto key = [](const rt::Ref<rt::Object>& row) {
+    auto b = rt::as<mining::ui::ListButton>(row);
+    auto e = b ? b->item.as<mining::item::ItemParent>() : nullptr;
+    return e ? e->item->id.std() : std::string("-");
+  };
+  rt::Ref<controls::ListGrid> all = window->list->list;
+  ASSERT_EQ(all->get_numChildren(), 3);
+  window->clickables->setSelectedItem(all->getChildAt(1));
+  ASSERT_EQ(key(window->clickables->selected), "pick");
+  inv->addItems(gem, -1);
+  frame();
+  EXPECT_EQ(key(window->clickables->selected), "axe");  // moved up into the selected place
+  app->container->removeChild(window);
+  m->destroy();
 }
 
 }  // namespace

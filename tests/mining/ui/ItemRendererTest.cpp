@@ -182,7 +182,7 @@ TEST_F(ItemRendererTest, AddItemPlacesIconAndNameByScaleAndSmall) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->get_x(), c.textX);
     EXPECT_EQ(text->get_y(), c.textY);
-    EXPECT_EQ(text->get_scaleX(), c.scale);
+    EXPECT_EQ(text->scale, c.scale);
     if (c.icon) {
       EXPECT_EQ(target->getChildAt(0)->get_x(), 3);
       EXPECT_EQ(target->getChildAt(0)->get_y(), 5);

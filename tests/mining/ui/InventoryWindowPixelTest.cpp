@@ -1,0 +1,91 @@
+// The player's inventory window on the GL renderer (Mesa under Xvfb), opened
+// by its key from the HUD and driven by the keyboard: the core data's items
+// in the list, the hotkey panel on, and the keyboard focus moved onto the
+// second row, whose item the details pane then describes. The whole 256 x 144
+// container, drawn at 3/8 scale, is compared with golden/inventory_window.png
+// (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
+
+#include <gtest/gtest.h>
+
+#include "controls/CEvent.hpp"
+#include "controls/ClickableHandler.hpp"
+#include "controls/Controller.hpp"
+#include "mining/MyController.hpp"
+#include "mining/Player.hpp"
+#include "mining/State.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/WindowSteps.hpp"
+#include "mining/ui/GUI.hpp"
+#include "mining/ui/PlayerGUI.hpp"
+#include "mining/ui/WeightInventoryWindow.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/render/GLFixture.hpp"
+#include "support/GoldenPicture.hpp"
+
+namespace {
+
+struct InventoryData : playertest::LocalPlayerFixture {
+  void TestBody() override {}
+  using playertest::LocalPlayerFixture::frame;
+  using playertest::LocalPlayerFixture::local;
+  using playertest::LocalPlayerFixture::SetUp;
+  using playertest::LocalPlayerFixture::TearDown;
+  using playertest::LocalPlayerFixture::type;
+};
+
+class InventoryWindowPixelTest : public rendertest::GLSceneTest<InventoryData> {
+ protected:
+  using Data = InventoryData;
+  void clearScene() override {
+    if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
+    mining::ui::WeightInventoryWindow::opened = nullptr;
+    GLSceneTest::clearScene();
+    controller = nullptr;
+  }
+  static void tap(const char* action) {
+    controls::Controller::instance->dispatchEvent(
+        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
+  }
+  rt::Ref<controls::Controller> controller;
+};
+
+TEST_F(InventoryWindowPixelTest, TheInventoryWithTheFocusOnARow) {
+  if (!controls::Controller::instance) controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
+  rt::Ref<mining::Player> p = data.local();
+  p->state->flags->set(rt::String("allow_hotkeys"), true);
+  for (const char* id : {"stone", "copper", "bread", "pickaxe"}) {
+    rt::Ref<mining::item::ItemInfo> d = mining::item::ItemInfo::get(rt::String(id));
+    ASSERT_TRUE(d) << id;
+    p->inventory->addItems(d, 3);
+  }
+  auto hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(p));
+  hud->init();
+  mining::ui::WeightInventoryWindow::opened = rt::make<rt::DynArray>();
+  tap("inventory");
+  ASSERT_EQ(mining::ui::WeightInventoryWindow::opened->length(), 1);
+  auto window = mining::ui::WeightInventoryWindow::opened->get(0).as<mining::ui::WeightInventoryWindow>();
+  ASSERT_TRUE(window && window->get_stage());
+  Data::frame(30);  // slid in, the list built
+  tap("right");  // from the tab bar into the list
+  tap("down");
+  Data::frame(2);
+  ASSERT_TRUE(window->clickables->selected);
+  EXPECT_TRUE(window->paneItem());
+  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
+  ASSERT_TRUE(box);
+  box->set_x(0);
+  box->set_y(5);
+  box->set_scaleX(0.375);
+  box->set_scaleY(0.375);
+  stage->addChild(box);
+  renderer->render(*stage);
+  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
+  EXPECT_GT(litPixels(*shot), 400);
+  testsupport::compareWithGolden(shot, "tests/mining/ui/golden/inventory_window.png");
+}
+
+}  // namespace
