@@ -124,20 +124,22 @@ int32_t StoreWindow::sellPrice(const rt::Ref<item::ItemInfo>& item) {
   return item ? SellPrompt::unitPrice(trader, item->cost) : 0;
 }
 
-bool StoreWindow::isEnabled(const rt::Ref<item::ItemParent>& row) {
-  if (!row || !row->item) return false;
-  if (row->item->cost <= 0) return false;
-  if (row->count <= 0) return false;
+bool StoreWindow::tradable(const rt::Ref<item::ItemParent>& row) {
+  if (!row || !row->item || row->item->cost <= 0) return false;
   if (isLeft(row)) return buys(row->item) && sellPrice(row->item) >= 1;
   if (!row->item->showCount()) {
     rt::Ref<item::ItemData> held = playerSide ? playerSide->getItem(row->item) : nullptr;
     if (held && held->count > 0) return false;
   }
   // A price that rounds below 1 coin is not for sale (it would be free).
-  const int32_t unit = buyPrice(row->item);
-  if (unit < 1) return false;
+  return buyPrice(row->item) >= 1;
+}
+
+bool StoreWindow::isEnabled(const rt::Ref<item::ItemParent>& row) {
+  if (!tradable(row) || row->count <= 0) return false;
+  if (isLeft(row)) return true;
   rt::Ref<item::Storage> c = coins();
-  return c && unit <= c->cached_value;
+  return c && buyPrice(row->item) <= c->cached_value;
 }
 
 void StoreWindow::warnFull() {
@@ -163,7 +165,7 @@ rt::Ref<rt::Object> StoreWindow::createPrompt(const rt::Ref<rt::Object>& layer, 
 }
 
 bool StoreWindow::onMove(const rt::Ref<item::ItemParent>& row, int32_t n) {
-  if (!row || !row->item || n <= 0 || !isEnabled(row)) return false;
+  if (n <= 0 || !tradable(row)) return false;
   rt::Ref<item::BaseInventory> src = row->inventory;
   rt::Ref<item::BaseInventory> dst = isLeft(row) ? stock : playerSide;
   if (!src || !dst) return false;

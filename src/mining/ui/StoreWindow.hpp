@@ -105,6 +105,8 @@ class StoreWindow : public TransferInventory {
   static rt::Ref<rt::Array<rt::Ref<StoreWindow>>> shown;
 
  private:
+  // The rules of isEnabled but the row's count and the coins held.
+  bool tradable(const rt::Ref<item::ItemParent>& row);
   bool buys(const rt::Ref<item::ItemInfo>& item);
   bool stocks(const rt::Ref<item::ItemCategory>& category);
   void warnFull();
