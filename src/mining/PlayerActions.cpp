@@ -6,6 +6,7 @@
 #include "mining/world/Area.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/String.hpp"
@@ -108,11 +109,13 @@ void Player::onOperate(const rt::Ref<rt::Object>& player) {
   if (!giver) return;
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<platform::display::DisplayObjectContainer> container = app ? app->container : nullptr;
-  auto window = rt::make<ui::GiveInventory>(
-      rt::Dynamic(giver), rt::Dynamic(giver->inventory), rt::Dynamic(inventory),
-      rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))), rt::Dynamic(getUsername()),
-      rt::Dynamic(container), rt::Dynamic(giver->capacity), rt::Dynamic(capacity));
-  if (window && container) container->addChild(window);
+  auto window = rt::create<ui::GiveInventory>(
+      rt::Ref<rt::Object>(giver), rt::Ref<item::BaseInventory>(giver->inventory), rt::Ref<item::BaseInventory>(inventory),
+      Lang::getText(rt::String("common"), rt::String("inventory")),
+      getUsername(), rt::Ref<rt::Object>(container),
+      giver->capacity, capacity);
+  // Level 2 of the UI layer, with the other item windows.
+  if (app && app->container) app->container->addDisplay(window, 2);
 }
 
 bool Player::checkObject(const rt::Ref<rt::Function>& callback, const rt::Ref<world::Object>& other) {

@@ -106,10 +106,10 @@ void magicBox(const UseContext& u) {
         rt::Ref<ItemInfo> info = ItemInfo::items->get(id);
         if (info && info->type != ItemCategory::none) box->addItems(info, kBoxCount);
       }
-    showOnUI(rt::make<ui::TransferInventory>(rt::Dynamic(player), rt::Dynamic(player->inventory), rt::Dynamic(box),
-                                             rt::Dynamic(text("common", "inventory")),
-                                             rt::Dynamic(text("common", "storehouse")), rt::Dynamic(uiContainer()),
-                                             rt::Dynamic(player->capacity)));
+    showOnUI(rt::create<ui::TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
+                                               rt::Ref<BaseInventory>(box), text("common", "inventory"),
+                                               text("common", "storehouse"), rt::Ref<rt::Object>(uiContainer()),
+                                               player->capacity, rt::Ref<orvex::common::mutables::Mutable>()));
     return rt::Dynamic();
   });
   openAfter(u.window, opener);

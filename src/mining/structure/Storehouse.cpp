@@ -109,10 +109,10 @@ void Storehouse::onOperate(const rt::Ref<rt::Object>& player) {
   const rt::Dynamic store = accessInventory();
   static const rt::String kCommon("common");
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  auto window = rt::make<ui::TransferInventory>(
-      rt::Dynamic(player), side, store, rt::Dynamic(Lang::getText(kCommon, kInventory)), rt::Dynamic(getTitle(player)),
-      rt::Dynamic(container), p ? rt::Dynamic(p->capacity) : rt::Dynamic(), rt::Dynamic(), 24, true, rt::Dynamic(),
-      rt::Dynamic());
+  auto window = rt::create<ui::TransferInventory>(
+      player, side.as<item::BaseInventory>(), store.as<item::BaseInventory>(), Lang::getText(kCommon, kInventory),
+      rt::as<orvex::common::mutables::Mutable>(getTitle(player)), rt::Ref<rt::Object>(container),
+      p ? p->capacity : nullptr, rt::Ref<orvex::common::mutables::Mutable>(), 24, true, 0, rt::Ref<rt::Xml>());
   showWindow(window, player);
 }
 

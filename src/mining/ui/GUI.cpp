@@ -341,7 +341,7 @@ bool GUI::updateFade(double fade, const rt::Ref<DisplayObject>& holder) {
 void GUI::showInventory(const rt::Ref<rt::Object>& player) {
   rt::Ref<Player> p = rt::as<Player>(player);
   if (p && p->vehicle) {
-    rt::ByName::callInterim(rt::Dynamic(p->vehicle), rt::Atom("manageInventory"), {rt::Dynamic()});
+    rt::ByName::callInterim(rt::Dynamic(p->vehicle), rt::Atom("manageInventory"), {rt::Dynamic(p)});
     return;
   }
   putInContainer(rt::make<WeightInventoryWindow>(player, container()), 2, false);
@@ -350,7 +350,7 @@ void GUI::showInventory(const rt::Ref<rt::Object>& player) {
 void GUI::showEquipment(const rt::Ref<rt::Object>& player) {
   rt::Ref<Player> p = rt::as<Player>(player);
   if (p && p->vehicle) {
-    rt::ByName::callInterim(rt::Dynamic(p->vehicle), rt::Atom("manageEquipment"), {rt::Dynamic()});
+    rt::ByName::callInterim(rt::Dynamic(p->vehicle), rt::Atom("manageEquipment"), {rt::Dynamic(p)});
     return;
   }
   putInContainer(rt::make<PlayerEquipment>(player, container()), 2, false);

@@ -1,42 +1,33 @@
 #pragma once
-// The two-sided give window between two players: the operating player's
-// inventory on one side, the other player's on the other, each side limited
-// by its player's carrying capacity.
+// The give window: a player hands items to another player. The giver's
+// inventory on the left, the other player's on the right; items only go
+// from left to right (the right rows are shown but never enabled), and the
+// centre column is a 4-pixel gap without move-everything buttons. Each side
+// shows its player's load against its capacity; the details pane shows sell
+// prices only while the giver holds coins.
 //
-// Interim: a recording stand-in. Nothing is drawn and no item moves; the
-// window keeps what it was opened with and, while a test asks for it (sets
-// `shown` to an empty array), appends itself to `shown`, oldest first.
+// Built with rt::create: construct(player, fromInventory, toInventory,
+// fromTitle, toTitle, layer, fromCapacity, toCapacity).
 
-#include "platform/display/Sprite.hpp"
-#include "runtime/Array.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include "mining/ui/TransferInventory.hpp"
 
 namespace mining::ui {
 
-class GiveInventory : public platform::display::Sprite {
+class GiveInventory : public TransferInventory {
  public:
   RT_CLASS(GiveInventory)
 
-  GiveInventory(const rt::Dynamic& player, const rt::Dynamic& inventory, const rt::Dynamic& other,
-                const rt::Dynamic& title, const rt::Dynamic& otherName, const rt::Dynamic& container,
-                const rt::Dynamic& capacity, const rt::Dynamic& otherCapacity);
+  GiveInventory() = default;
   explicit GiveInventory(rt::EmptyTag) {}
 
-  // The operating player, its inventory and the other player's inventory.
-  rt::Dynamic player;
-  rt::Dynamic inventory;
-  rt::Dynamic other;
-  // The window's title text and the other player's name (observable texts).
-  rt::Dynamic title;
-  rt::Dynamic otherName;
-  // The display container the window belongs to.
-  rt::Dynamic container;
-  // The two players' capacities (observable Ints).
-  rt::Dynamic capacity;
-  rt::Dynamic otherCapacity;
+  void construct(const rt::Ref<rt::Object>& player, const rt::Ref<item::BaseInventory>& fromInventory,
+                 const rt::Ref<item::BaseInventory>& toInventory, const rt::Ref<Mutable>& fromTitle,
+                 const rt::Ref<Mutable>& toTitle, const rt::Ref<rt::Object>& layer,
+                 const rt::Ref<Mutable>& fromCapacity, const rt::Ref<Mutable>& toCapacity);
 
-  // Null at start, so a running game keeps nothing.
-  static rt::Ref<rt::Array<rt::Ref<GiveInventory>>> shown;
+  rt::Ref<item::Inventory> getSecondInventory() override;
+  void addCenterColumn() override;
+  bool isEnabled(const rt::Dynamic& row) override;
 };
 
 }  // namespace mining::ui

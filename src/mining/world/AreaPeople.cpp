@@ -4,7 +4,7 @@
 #include "mining/Player.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/item/CompoundInventory.hpp"
-#include "mining/item/VehicleInventory.hpp"
+#include "mining/ui/VehicleInventory.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/npc/NPC.hpp"
@@ -254,7 +254,7 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
     addInventory(*list, vehicle->getBaseInventory().as<item::BaseInventory>());
     if (rt::as<Vehicle>(vehicle)) {
       rt::Dynamic me = localPlayer();
-      if (rt::Ref<rt::Anon> found = item::VehicleInventory::getStorehouse(me.as<rt::Object>(), vehicle)) {
+      if (rt::Ref<rt::Anon> found = ui::VehicleInventory::getStorehouse(me.as<rt::Object>(), vehicle)) {
         if (auto s = found->get(rt::Atom("storehouse")).as<structure::Structure>())
           addInventory(*list, s->accessInventory().as<item::BaseInventory>());
       }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "controls/scroll/DefaultScrollUI.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemEvent.hpp"
@@ -15,7 +14,6 @@
 #include "orvex/common/mutable/MutableTemplate.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
@@ -42,20 +40,6 @@ const rt::String& kClose() {
 void showOnUI(const rt::Ref<platform::display::DisplayObject>& d) {
   if (!d || !orvexfl::Application::instance) return;
   if (rt::Ref<orvexfl::ContainerSprite> c = orvexfl::Application::instance->container) c->addDisplay(d, kWindowLayer);
-}
-
-double number(const rt::Dynamic& v) { return v.isNull() ? 0 : v.toFloat(); }
-
-// A scroll list's width: columns x row width + the scroll bar - 3; 0 for
-// what is no list (the window stand-ins have none yet).
-double listWidth(const rt::Dynamic& list) {
-  static const rt::Atom kCols("cols"), kRenderer("renderer"), kGetWidth("getWidth");
-  if (list.isNull()) return 0;
-  const double cols = number(rt::ByName::interimField(list, kCols));
-  const rt::Dynamic row = rt::ByName::interimField(list, kRenderer);
-  const double rowWidth = row.isNull() ? 0 : number(rt::ByName::callInterim(row, kGetWidth, {}));
-  static rt::Ref<controls::scroll::DefaultScrollUI> bar = rt::make<controls::scroll::DefaultScrollUI>();
-  return cols * rowWidth + bar->getWidth() - 3;
 }
 
 }  // namespace
@@ -172,22 +156,18 @@ bool StorehouseObject::isBack() { return true; }
 void StorehouseObject::doOperate(const rt::Ref<rt::Object>& player) { _onOperate(player); }
 
 void StorehouseObject::_onOperate(const rt::Ref<rt::Object>& player) {
-  static const rt::Atom kFrom("from"), kTo("to"), kCenterCol("centerCol"), kViewport("viewportHeight");
   auto p = rt::as<mining::Player>(player);
   rt::Ref<ItemObjectInfo> d = getInfo();
   rt::Ref<item::Item> placed = d ? d->item : nullptr;
   rt::Ref<orvexfl::ContainerSprite> container =
       orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-  auto window = rt::make<ui::TransferInventory>(
-      rt::Dynamic(player), p ? rt::Dynamic(p->inventory) : rt::Dynamic(), rt::Dynamic(inventory),
-      rt::Dynamic(Lang::getText(rt::String("common"), rt::String("inventory"))),
-      placed ? rt::Dynamic(placed->name) : rt::Dynamic(), rt::Dynamic(container),
-      p ? rt::Dynamic(p->capacity) : rt::Dynamic());
-  const rt::Dynamic w(window);
-  const rt::Dynamic from = rt::ByName::interimField(w, kFrom);
-  const double width = listWidth(from) + listWidth(rt::ByName::interimField(w, kTo)) +
-                       number(rt::ByName::interimField(w, kCenterCol)) + 16;
-  const double height = from.isNull() ? 0 : number(rt::ByName::interimField(from, kViewport));
+  auto window = rt::create<ui::TransferInventory>(
+      player, p ? rt::Ref<item::BaseInventory>(p->inventory) : nullptr, rt::Ref<item::BaseInventory>(inventory),
+      Lang::getText(rt::String("common"), rt::String("inventory")),
+      placed ? rt::as<orvex::common::mutables::Mutable>(placed->name) : nullptr, rt::Ref<rt::Object>(container),
+      p ? p->capacity : nullptr, rt::Ref<orvex::common::mutables::Mutable>());
+  const double width = window->totalWidth();
+  const double height = window->listHeight();
   rt::Ref<StorehouseObject> self(this);
   auto collectIt = rt::nativeFunction([self, player](rt::Args) {
     self->collect(player);

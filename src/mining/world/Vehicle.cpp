@@ -156,7 +156,13 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .field("equipment", &Vehicle::equipment)
       .field("fullInventory", &Vehicle::fullInventory)
       .method("updateFullInventory", &Vehicle::updateFullInventory)
-      .method("hasEvent", &Vehicle::hasEvent);
+      .method("hasEvent", &Vehicle::hasEvent)
+      .method("getTitle", &Vehicle::getTitle)
+      .method("getAddWeight", &Vehicle::getAddWeight)
+      .method("canDismount", &Vehicle::canDismount)
+      .method("manageInventory", &Vehicle::manageInventory)
+      .method("manageEquipment", &Vehicle::manageEquipment)
+      .staticField("equipmentCalls", &Vehicle::equipmentCalls);
   // What a rider's hotkeys use: fuel.
   b.field("fuel", &Vehicle::fuel);
   b.method("addFuel", &Vehicle::addFuel);

@@ -126,6 +126,22 @@ class Vehicle : public RideableObject, public ILabelled {
   // The attack engine of the mounted vehicle, or null.
   rt::Ref<rt::Object> getRenderer();
 
+  // ---- what the cargo window uses ----
+  // The title a player sees: the label players gave it, else the
+  // definition's name.
+  rt::Ref<rt::Object> getTitle(const rt::Ref<rt::Object>& player);
+  // The weight the cargo adds to what the vehicle carries.
+  int32_t getAddWeight(const rt::Ref<rt::Object>& player);
+  // Whether the rider may leave the vehicle where it stands. Interim: always.
+  bool canDismount();
+  // Opens the cargo window for the player on the UI layer's level 2 (a
+  // drone opens the player's inventory window instead).
+  void manageInventory(const rt::Ref<rt::Object>& player);
+  // Opens the vehicle's equipment window. Interim: opens nothing; while a
+  // test has set `equipmentCalls`, the player is appended to it.
+  void manageEquipment(const rt::Ref<rt::Object>& player);
+  static rt::Ref<rt::Array<rt::Ref<rt::Object>>> equipmentCalls;
+
   RT_CLASS(Vehicle)
 };
 

@@ -71,6 +71,8 @@ VehicleInfo::VehicleInfo(rt::Ref<orvexfl::IXml> view)
   repairMap = amountMap(view, "repair");
   attacks = attacksOf(view);
   block_icon = view->get("block_icon");
+  max_weight = rt::make<orvex::common::mutables::Mutable>();
+  max_weight->set(rt::Dynamic(intAttr(view, "max_weight")));
 }
 
 rt::Ref<world::Object> VehicleInfo::create(rt::Dynamic x, rt::Dynamic y) {
@@ -90,7 +92,8 @@ void VehicleInfo::__reflect(rt::ClassBuilder<VehicleInfo>& b) {
       .field("fuelMap", &VehicleInfo::fuelMap)
       .field("repairMap", &VehicleInfo::repairMap)
       .field("attacks", &VehicleInfo::attacks)
-      .field("block_icon", &VehicleInfo::block_icon);
+      .field("block_icon", &VehicleInfo::block_icon)
+      .field("max_weight", &VehicleInfo::max_weight);
 }
 
 }  // namespace mining::world

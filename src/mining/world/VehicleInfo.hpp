@@ -8,6 +8,8 @@
 #include "runtime/IntMap.hpp"
 #include "runtime/StringMap.hpp"
 
+#include "orvex/common/mutable/Mutable.hpp"
+
 namespace mining::world {
 
 class VehicleInfo : public ObjectInfo {
@@ -44,6 +46,10 @@ class VehicleInfo : public ObjectInfo {
   // The definition's own hotkey abilities by slot. Interim: not read from
   // the data yet (empty).
   rt::Ref<rt::IntMap<rt::Ref<rt::Object>>> abilities;
+
+  // ---- what the cargo window uses ----
+  // The cargo capacity ("max_weight"; 0 when absent), an observable Int.
+  rt::Ref<orvex::common::mutables::Mutable> max_weight;
 
   RT_CLASS(VehicleInfo)
 };

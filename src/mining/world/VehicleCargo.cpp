@@ -1,0 +1,45 @@
+// What the cargo window uses of a vehicle: its title, the weight of its
+// cargo, whether it may be left where it stands, and opening the cargo and
+// equipment windows.
+#include "mining/Player.hpp"
+#include "mining/ui/WeightInventoryWindow.hpp"
+#include "mining/ui/VehicleInventory.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+
+namespace mining::world {
+
+rt::Ref<rt::Array<rt::Ref<rt::Object>>> Vehicle::equipmentCalls;
+
+rt::Ref<rt::Object> Vehicle::getTitle(const rt::Ref<rt::Object>&) {
+  if (!label.isNull() && label.length() > 0)
+    return rt::make<orvex::common::mutables::Static>(rt::Dynamic(label));
+  return vinfo ? rt::Ref<rt::Object>(vinfo->getTitle(nullptr)) : nullptr;
+}
+
+int32_t Vehicle::getAddWeight(const rt::Ref<rt::Object>&) { return inventory ? inventory->weight : 0; }
+
+bool Vehicle::canDismount() { return true; }
+
+void Vehicle::manageInventory(const rt::Ref<rt::Object>& player) {
+  if (vinfo && vinfo->xml && vinfo->xml->get(rt::String("drone")) == rt::String("true")) {
+    // (Not through GUI.showInventory: for a rider that comes back here.)
+    rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+    if (app && app->container)
+      app->container->addDisplay(rt::make<ui::WeightInventoryWindow>(player, rt::Ref<rt::Object>(app->container)), 2);
+    return;
+  }
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  if (!app || !app->container || !rt::as<mining::Player>(player)) return;
+  rt::Ref<ui::VehicleInventory> window =
+      rt::create<ui::VehicleInventory>(player, rt::Ref<rt::Object>(this), rt::Ref<rt::Object>(app->container));
+  app->container->addDisplay(window, 2);
+}
+
+void Vehicle::manageEquipment(const rt::Ref<rt::Object>& player) {
+  if (equipmentCalls) equipmentCalls->push(player);
+}
+
+}  // namespace mining::world
