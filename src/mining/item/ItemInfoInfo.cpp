@@ -133,11 +133,9 @@ double ItemInfo::addCost(const rt::Ref<Container>& c, double width, double x, do
   double factor = 1.0;
   rt::Ref<Main> main = Main::current();
   if (main && main->player) {
-    int32_t b = 0;
-    if (auto p = asRef<Player>(main->player)) {
-      if (p->stats) b = p->stats->getInt(rt::String("bargaining"));
-    }
-    factor = std::pow(0.7, 2.0 / (b + 2));
+    // The sale factor of the trading windows (a stat below 0 counts as 0).
+    if (auto p = asRef<Player>(main->player)) factor = p->getSalePercent();
+    else factor = 0.7;
   }
   return addCoins(rt::Dynamic(text("common", rt::String("sell"))), roundHalfUp(cost * factor), c, width, x, y);
 }

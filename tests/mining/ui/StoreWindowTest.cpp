@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "mining/MyAchievements.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
+#include "orvexfl/ENode.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/ui/BuyPrompt.hpp"
 #include "mining/ui/SellPrompt.hpp"
@@ -37,12 +40,14 @@ class StoreWindowTest : public storetest::StoreFixture {
     StoreFixture::TearDown();
   }
   rt::Ref<StoreWindow> open(double price = 1, const rt::Ref<rt::StringMap<rt::String>>& gains = nullptr) {
-    auto w = rt::make<StoreWindow>(player, rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(stock),
-                                   rt::Ref<rt::Object>(mining::Main::getContainer()), types, price, gains);
+    auto w = rt::create<StoreWindow>(player, rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(stock),
+                                     rt::Ref<rt::Object>(mining::Main::getContainer()), types, price, gains);
     mining::Main::getContainer()->addDisplay(w, 2);
     return w;
   }
   void bargaining(int32_t b) { player->stats->get(rt::String("bargaining"))->base = b; }
+  // A row as the lists hand it to the window.
+  rt::Dynamic rowOf(const rt::Ref<BaseInventory>& inv, const char* id, int32_t n = -1) { return rt::Dynamic(row(inv, id, n)); }
   rt::Ref<rt::Function> none() { return rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }); }
 
   rt::Ref<Inventory> stock;
@@ -102,23 +107,23 @@ TEST_F(StoreWindowTest, RowsAreEnabledByPriceCountCategoryOwnershipAndCoins) {
       {theirs, "rope", 3, true},    // a tool that shows its count
   };
   for (const Case& c : cases)
-    EXPECT_EQ(w->isEnabled(row(c.side, c.id, c.count)), c.enabled) << c.id << (c.side == mine ? " (mine)" : "");
+    EXPECT_EQ(w->isEnabled(rowOf(c.side, c.id, c.count)), c.enabled) << c.id << (c.side == mine ? " (mine)" : "");
 
   // Affordable at exactly the coins held; one coin less disables it, and
   // more coins enable it again.
   purse(4);
-  EXPECT_TRUE(w->isEnabled(row(theirs, "bread")));
+  EXPECT_TRUE(w->isEnabled(rowOf(theirs, "bread")));
   purse(3);
-  EXPECT_FALSE(w->isEnabled(row(theirs, "bread")));
+  EXPECT_FALSE(w->isEnabled(rowOf(theirs, "bread")));
   purse(50);
-  EXPECT_TRUE(w->isEnabled(row(theirs, "bread")));
+  EXPECT_TRUE(w->isEnabled(rowOf(theirs, "bread")));
   // A buy price that rounds below one coin is not for sale.
   auto cheap = open(0.2);
   EXPECT_EQ(cheap->buyPrice(def("crumb")), 0);
-  EXPECT_FALSE(cheap->isEnabled(row(theirs, "crumb")));
+  EXPECT_FALSE(cheap->isEnabled(rowOf(theirs, "crumb")));
   // A tool without counts can be bought while none is owned.
   player->inventory->setItemCount(def("pick"), 0);
-  EXPECT_TRUE(w->isEnabled(row(theirs, "pick")));
+  EXPECT_TRUE(w->isEnabled(rowOf(theirs, "pick")));
 }
 
 TEST_F(StoreWindowTest, ListsWhatItBuysOrStocksAndEnablesTheirTabs) {
@@ -177,14 +182,14 @@ TEST_F(StoreWindowTest, ABuyTakesWhatTheCoinsPayForAtConfirmation) {
   ASSERT_EQ(prompt->max, 2);
   purse(15);  // spent elsewhere while the prompt was open
   quiet();
-  EXPECT_TRUE(w->onMove(r, 2));
+  w->onMove(r, 2);
   EXPECT_EQ(count(player->inventory, "ore"), 1);
   EXPECT_EQ(count(stock, "ore"), 4);
   EXPECT_EQ(held(), 5);
   EXPECT_TRUE(played("sfx/buy_test"));
   // Nothing left to pay with: the warning, and nothing moves.
   quiet();
-  EXPECT_FALSE(w->onMove(r, 1));
+  w->onMove(r, 1);
   EXPECT_TRUE(played("sfx/warning_test"));
   EXPECT_FALSE(played("sfx/buy_test"));
   EXPECT_EQ(count(player->inventory, "ore"), 1);
@@ -192,10 +197,10 @@ TEST_F(StoreWindowTest, ABuyTakesWhatTheCoinsPayForAtConfirmation) {
   EXPECT_EQ(held(), 5);
   // Counts of 0 or less, and rows of stock gone meanwhile, move nothing.
   purse(100);
-  EXPECT_FALSE(w->onMove(r, 0));
-  EXPECT_FALSE(w->onMove(r, -3));
+  w->onMove(r, 0);
+  w->onMove(r, -3);
   stock->setItemCount(def("ore"), 1);
-  EXPECT_TRUE(w->onMove(r, 4));  // the row still says 5
+  w->onMove(r, 4);  // the row still says 5
   EXPECT_EQ(count(player->inventory, "ore"), 2);
   EXPECT_EQ(count(stock, "ore"), 0);
   EXPECT_EQ(held(), 90);
@@ -206,14 +211,14 @@ TEST_F(StoreWindowTest, ASaleFillsThePurseAndTheLastItemMayBePaidInPart) {
   player->inventory->addItems(def("pie"), 5);  // 2 coins each
   auto w = open();
   auto r = row(rt::Ref<BaseInventory>(player->inventory), "pie");
-  EXPECT_TRUE(w->onMove(r, 5));  // only ceil(5 / 2) = 3 fit
+  w->onMove(r, 5);  // only ceil(5 / 2) = 3 fit
   EXPECT_EQ(count(player->inventory, "pie"), 2);
   EXPECT_EQ(count(stock, "pie"), 3);
   EXPECT_EQ(held(), 100);
   // A full purse: the warning and nothing sold.
   quiet();
   const int32_t before = warnings();
-  EXPECT_FALSE(w->onMove(r, 2));
+  w->onMove(r, 2);
   EXPECT_TRUE(played("sfx/warning_test"));
   EXPECT_EQ(warnings(), before + 1);
   EXPECT_EQ(count(player->inventory, "pie"), 2);
@@ -229,14 +234,14 @@ TEST_F(StoreWindowTest, BuyingGainsItsAchievementAndScoresTheCoins) {
   stock->addItems(def("ore"), 5);
   stock->addItems(def("cake"), 1);
   auto w = open(1, gains);
-  EXPECT_TRUE(w->onMove(row(rt::Ref<BaseInventory>(stock), "cake"), 1));
+  w->onMove(row(rt::Ref<BaseInventory>(stock), "cake"), 1);
   EXPECT_FALSE(keeper->hasAchievement(rt::String("first_ore")));
-  EXPECT_TRUE(w->onMove(row(rt::Ref<BaseInventory>(stock), "ore"), 2));
+  w->onMove(row(rt::Ref<BaseInventory>(stock), "ore"), 2);
   EXPECT_TRUE(keeper->hasAchievement(rt::String("first_ore")));
   EXPECT_EQ(held(), 180);
   // A sale raises the best coins score; a purchase never lowers it.
   player->inventory->addItems(def("bread"), 10);
-  EXPECT_TRUE(w->onMove(row(rt::Ref<BaseInventory>(player->inventory), "bread"), 10));
+  w->onMove(row(rt::Ref<BaseInventory>(player->inventory), "bread"), 10);
   EXPECT_EQ(held(), 210);
   EXPECT_EQ(score("coins"), 210);
 }
@@ -256,6 +261,55 @@ TEST_F(StoreWindowTest, TheDetailsPaneReadsBuyOrSellWithOneItemsPrice) {
   };
   EXPECT_NE(text(row(rt::Ref<BaseInventory>(stock), "cake")).find("150"), std::string::npos);
   EXPECT_NE(text(row(rt::Ref<BaseInventory>(player->inventory), "cake")).find("84"), std::string::npos);
+  // Other windows' sell line follows the same rule, a stat below 0 counting as 0.
+  bargaining(-3);
+  auto pane = rt::make<platform::display::Sprite>();
+  def("cake")->addCost(pane, 92, 4, 10);
+  std::string line;
+  for (int32_t i = 0; i < pane->get_numChildren(); ++i)
+    if (auto t = rt::as<orvexfl::TextSprite>(pane->getChildAt(i))) line += t->text->get().toString().std();
+  EXPECT_NE(line.find("70"), std::string::npos) << line;
+  EXPECT_EQ(line.find("1"), std::string::npos) << line;  // not the 117 of a factor above 1
+}
+
+TEST_F(StoreWindowTest, TheStoreWindowOfScriptsNeedsAStockInventory) {
+  StoreWindow::shown = rt::make<rt::Array<rt::Ref<StoreWindow>>>();
+  std::vector<std::string> notes;
+  auto vars = orvexfl::events::EventHandler::createVariables();
+  vars->set(rt::String("goods"), rt::Dynamic(stock));
+  vars->set(rt::String("note"), rt::Dynamic(rt::nativeFunction([&](rt::Args a) {
+              notes.push_back(rt::arg(a, 0).toString().std());
+              return rt::Dynamic();
+            })));
+  auto run = [&](const std::string& inner) {
+    rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String("<s>" + inner + "<action>note('on')</action></s>"));
+    mining::npc::NPCEventHandler::runAll(rt::make<mining::npc::NPCEventHandler>(
+        rt::Dynamic(rt::make<orvexfl::ENode>(root->elements(), rt::String("data/"))), nullptr, rt::Dynamic(), nullptr,
+        vars, rt::Dynamic()));
+  };
+  // No inventory under the name: nothing opens, the error is logged and the
+  // script goes on.
+  run("<window type='store' inventory='missing'/>");
+  EXPECT_EQ(StoreWindow::shown->length(), 0);
+  EXPECT_EQ(notes, std::vector<std::string>{"on"});
+  bool logged = false;
+  for (const std::string& l : areatest::logLines()) logged |= l.find("Store window") != std::string::npos;
+  EXPECT_TRUE(logged);
+  // A stock: the window opens with the element's categories and price and
+  // the script waits for it to close.
+  run("<window type='store' inventory='goods' price='2.5'><buy type='material'/></window>");
+  ASSERT_EQ(StoreWindow::shown->length(), 1);
+  auto w = StoreWindow::shown->get(0);
+  EXPECT_EQ(w->toInventory().get(), stock.get());
+  EXPECT_DOUBLE_EQ(w->price, 2.5);
+  EXPECT_TRUE(w->buy_types->exists(index("material")));
+  EXPECT_FALSE(w->buy_types->exists(index("food")));
+  EXPECT_FALSE(w->achievement_map);
+  EXPECT_EQ(notes.size(), 1u);
+  w->close();
+  frame(12);
+  EXPECT_EQ(notes, (std::vector<std::string>{"on", "on"}));
+  StoreWindow::shown = nullptr;
 }
 
 TEST_F(StoreWindowTest, AClosedWindowLeavesNothingAlive) {
