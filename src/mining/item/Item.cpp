@@ -234,7 +234,7 @@ rt::Ref<Item> Item::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
 RT_REGISTER(mining::item::Item, "com.tamsinvoll.mining.item.Item", rt::EventDispatcher)
 void mining::item::Item::__reflect(rt::ClassBuilder<Item>& b) {
   b.ctor<rt::Ref<ItemInfo>, int32_t, rt::String>()
-      .implements(Iconable::__staticClass())
+      .implements(ItemType::__staticClass())
       .field("info", &Item::info)
       .field("value", &Item::value)
       .field("name", &Item::name)

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "mining/item/Iconable.hpp"
+#include "mining/item/ItemType.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Sprite.hpp"
@@ -37,7 +37,7 @@ namespace mining::item {
 class BaseInventory;
 class ItemInfo;
 
-class Item : public rt::EventDispatcher, public Iconable {
+class Item : public rt::EventDispatcher, public ItemType {
  public:
   RT_CLASS(Item)
 
@@ -68,7 +68,7 @@ class Item : public rt::EventDispatcher, public Iconable {
   rt::String getCustomName() const { return getNameStr(); }
   // Stores a different custom name and makes `name` announce it.
   void setName(const rt::String& customName);
-  rt::Ref<ItemInfo> getInfo();
+  rt::Ref<ItemInfo> getInfo() override;
   // A name observable over `text` (or a Static of `fixed` when not null)
   // with the custom name.
   static rt::Ref<ItemMutable> _getName(const rt::Ref<orvex::common::mutables::Mutable>& text,
@@ -97,7 +97,7 @@ class Item : public rt::EventDispatcher, public Iconable {
   rt::Dynamic createIcon() override;
   rt::Dynamic getElement() override;
   double addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& target, double width, double x,
-                 double y);
+                 double y) override;
   // The tile that stands for the item, or null.
   rt::Ref<rt::Object> getTile();
   static rt::Ref<platform::display::DisplayObject> _createIcon(const rt::Ref<ItemInfo>& info, int32_t value,

@@ -24,7 +24,7 @@ double ItemCt::addInfo(const rt::Ref<platform::display::DisplayObjectContainer>&
 RT_REGISTER(mining::item::ItemCt, "com.tamsinvoll.mining.item.ItemCt", rt::Object)
 void mining::item::ItemCt::__reflect(rt::ClassBuilder<ItemCt>& b) {
   b.ctor<rt::Ref<ItemInfo>, int32_t>()
-      .implements(Iconable::__staticClass())
+      .implements(ItemType::__staticClass())
       .field("item", &ItemCt::item)
       .field("count", &ItemCt::count)
       .method("getName", &ItemCt::getName)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "mining/item/Iconable.hpp"
+#include "mining/item/ItemType.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 
@@ -14,7 +14,7 @@ namespace mining::item {
 // The observable text type of item names.
 using MutableText = orvex::common::mutables::Mutable;
 
-class ItemCt : public rt::Object, public Iconable {
+class ItemCt : public rt::Object, public ItemType {
  public:
   RT_CLASS(ItemCt)
 
@@ -24,15 +24,15 @@ class ItemCt : public rt::Object, public Iconable {
   rt::Ref<ItemInfo> item;
   int32_t count = 0;
 
-  rt::Ref<ItemInfo> getInfo() { return item; }
+  rt::Ref<ItemInfo> getInfo() override { return item; }
   // The definition's language text (an observable text).
   rt::Dynamic getName() override;
   // The definition's plain icon (no value bar).
   rt::Dynamic createIcon() override;
   rt::Dynamic getElement() override;
   // The definition's description lines; returns the y below them.
-  virtual double addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& target, double width, double x,
-                         double y);
+  double addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& target, double width, double x,
+                 double y) override;
 };
 
 }  // namespace mining::item

@@ -1,4 +1,5 @@
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/ItemType.hpp"
 
 #include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
@@ -12,6 +13,7 @@ RT_REGISTER(mining::item::ItemInfo, "com.tamsinvoll.mining.item.ItemInfo", rt::O
 void mining::item::ItemInfo::__reflect(rt::ClassBuilder<ItemInfo>& b) {
   // ==== reflect definition ====
   b.ctor<rt::Ref<orvexfl::IXml>>()
+      .implements(ItemType::__staticClass())
       .field("id", &ItemInfo::id)
       .field("type", &ItemInfo::type)
       .field("cost", &ItemInfo::cost)

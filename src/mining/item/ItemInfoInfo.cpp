@@ -132,10 +132,10 @@ double ItemInfo::addCost(const rt::Ref<Container>& c, double width, double x, do
   if (cost <= 0) return y;
   double factor = 1.0;
   rt::Ref<Main> main = Main::current();
+  // The player's sale rule (a "bargaining" stat below 0 counts as 0, so no
+  // sale pays above cost).
   if (main && main->player) {
-    // The sale factor of the trading windows (a stat below 0 counts as 0).
     if (auto p = asRef<Player>(main->player)) factor = p->getSalePercent();
-    else factor = 0.7;
   }
   return addCoins(rt::Dynamic(text("common", rt::String("sell"))), roundHalfUp(cost * factor), c, width, x, y);
 }

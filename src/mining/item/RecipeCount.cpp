@@ -36,7 +36,7 @@ RT_REGISTER(mining::item::RecipeCount, "com.tamsinvoll.mining.item.RecipeCount",
 void mining::item::RecipeCount::__reflect(rt::ClassBuilder<mining::item::RecipeCount>& b) {
   using T = mining::item::RecipeCount;
   b.ctor<rt::Ref<Recipe>, int32_t, bool>()
-      .implements(Iconable::__staticClass())
+      .implements(ItemType::__staticClass())
       .field("recipe", &T::recipe)
       .field("count", &T::count)
       .field("complete", &T::complete)

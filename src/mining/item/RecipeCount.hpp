@@ -9,14 +9,14 @@
 
 #include <cstdint>
 
-#include "mining/item/Iconable.hpp"
+#include "mining/item/ItemType.hpp"
 #include "mining/item/Recipe.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::item {
 
-class RecipeCount : public rt::Object, public Iconable {
+class RecipeCount : public rt::Object, public ItemType {
  public:
   RT_CLASS(RecipeCount)
   RecipeCount(const rt::Ref<Recipe>& recipe, int32_t count, bool complete);
@@ -29,8 +29,9 @@ class RecipeCount : public rt::Object, public Iconable {
   rt::Dynamic getName() override;
   rt::Dynamic createIcon() override;
   rt::Dynamic getElement() override;
-  double addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& target, double width, double x, double y);
-  rt::Ref<ItemInfo> getInfo();
+  double addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& target, double width, double x,
+                 double y) override;
+  rt::Ref<ItemInfo> getInfo() override;
 };
 
 }  // namespace mining::item

@@ -122,11 +122,7 @@ void PowerplantWindow::update(const rt::Ref<rt::Event>& event) {
     value_ = rt::Subscription(animal, rt::Atom(item::Item::UPDATE_VALUE), rt::self(this, &PowerplantWindow::dispatch));
     dispatch(nullptr);
     feedLabel->removeChildren();
-    auto layout = rt::make<rt::Anon>();
-    layout->set("width", rt::Dynamic(46));
-    layout->set("y", rt::Dynamic(-2));
-    layout->set("small", rt::Dynamic(true));
-    ui::ItemRenderer::addItemCentered(feedLabel, rt::Dynamic(animal), 46, -2, rt::Dynamic(layout));
+    ui::ItemRenderer::addItemCentered(feedLabel, rt::Dynamic(animal), 46, -2);
   } else {
     feed->set_visible(false);
   }

@@ -277,16 +277,18 @@ TEST_F(CropInfoTest, TheProductListDrawsSixRowsAndCountsTheRest) {
   }
   auto many = crop("<crop id='many'>" + farmables + "</crop>");
   auto target = rt::make<platform::display::Sprite>();
-  mining::ui::ItemRenderer::rows = rt::make<rt::DynArray>();
   areatest::logLines().clear();
   many->addInfo(target, 100, 0, 0);
-  EXPECT_EQ(texts(target),
-            (std::vector<std::string>{"Produces", "1", "1-2", "1-3", "1-4", "1-5", "1-6", "2 more"}));
-  // Heads are item rows of the products found (p1 is no item).
-  std::vector<std::string> heads;
-  for (int32_t i = 0; i < mining::ui::ItemRenderer::rows->length(); ++i)
-    heads.push_back(mining::ui::ItemRenderer::rows->get(i).as<mining::item::ItemCt>()->item->id.std());
-  EXPECT_EQ(heads, (std::vector<std::string>{"p0", "p2", "p3", "p4", "p5"}));
+  // Heads are item rows (icon and name) of the products found (p1 is no item).
+  auto nameOf = [](const char* id) {
+    return mining::item::ItemInfo::_get(rt::String(id))->getName()->get().toString().std();
+  };
+  std::vector<std::string> heads, lines;
+  const std::vector<std::string> names = {nameOf("p0"), nameOf("p2"), nameOf("p3"), nameOf("p4"), nameOf("p5")};
+  for (const std::string& t : texts(target))
+    (std::find(names.begin(), names.end(), t) != names.end() ? heads : lines).push_back(t);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Produces", "1", "1-2", "1-3", "1-4", "1-5", "1-6", "2 more"}));
+  EXPECT_EQ(heads, names);
   EXPECT_EQ(count("No Item found: p1"), 1u);
 
   auto none = rt::make<platform::display::Sprite>();

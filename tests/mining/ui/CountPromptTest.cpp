@@ -3,6 +3,8 @@
 // number, the item prompt's layout and its limits.
 #include <gtest/gtest.h>
 
+#include "orvexfl/TextSprite.hpp"
+
 #include "mining/support/StageKeys.hpp"
 #include "mining/ui/CountPrompt.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
@@ -98,15 +100,16 @@ TEST_F(CountPromptTest, ADigitAnywhereStartsEditingTheNumberALetterDoesNot) {
 }
 
 TEST_F(CountPromptTest, TheItemPromptShowsTheItemAboveTheLabelAndCountsFromZero) {
-  mining::ui::ItemRenderer::centered = rt::make<rt::Array<rt::Dynamic>>();
   const rt::Dynamic item(rt::String("ore"));
   auto p = rt::create<ItemCountPrompt>(box(), item, 5, label(), 2, record("count"));
-  ASSERT_EQ(mining::ui::ItemRenderer::centered->length(), 1);
+  // The item's name line, drawn last, at the top of the prompt.
+  auto name = rt::as<orvexfl::TextSprite>(p->getChildAt(p->get_numChildren() - 1));
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->get_y(), 4);
   EXPECT_EQ(p->label->get_y(), mining::ui::Prompt::lineHeight() + 2);
   EXPECT_EQ(p->spinner->min, 0);
   EXPECT_EQ(p->spinner->max, 5);
   EXPECT_EQ(p->spinner->value, 2);
-  mining::ui::ItemRenderer::centered = nullptr;
 
   struct Case {
     int32_t asked;
