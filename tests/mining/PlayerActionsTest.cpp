@@ -529,24 +529,26 @@ TEST_F(PlayerCancelTest, ARiddenVehiclesScriptDecidesWhileMounted) {
 }
 
 TEST_F(PlayerCancelTest, SelectingAnotherPlayerOpensTheGiveWindow) {
-  mining::ui::GiveInventory::shown = rt::make<rt::Array<rt::Ref<mining::ui::GiveInventory>>>();
+  mining::ui::TransferInventory::opened = rt::make<rt::Array<rt::Ref<mining::ui::TransferInventory>>>();
   rt::Ref<mining::Player> me = local();
   rt::Ref<mining::Player> friendly = remote();
   field->addObject(me);
   field->addObject(friendly);
   me->object = friendly;
   me->onSelect();
-  ASSERT_EQ(mining::ui::GiveInventory::shown->length(), 1);
-  rt::Ref<mining::ui::GiveInventory> window = mining::ui::GiveInventory::shown->get(0);
-  EXPECT_EQ(window->player.object(), me.get());
-  EXPECT_EQ(window->inventory.object(), me->inventory.get());
-  EXPECT_EQ(window->other.object(), friendly->inventory.get());
-  EXPECT_EQ(window->title.as<orvex::common::mutables::Mutable>()->get().toString().std(), "Inventory");
-  EXPECT_EQ(window->capacity.object(), me->capacity.get());
-  EXPECT_EQ(window->otherCapacity.object(), friendly->capacity.get());
-  EXPECT_EQ(window->container.object(), app->container.get());
-  EXPECT_EQ(window->get_parent().get(), app->container.get());
-  mining::ui::GiveInventory::shown = nullptr;
+  ASSERT_EQ(mining::ui::TransferInventory::opened->length(), 1);
+  auto window = rt::as<mining::ui::GiveInventory>(mining::ui::TransferInventory::opened->get(0));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->player.get(), me.get());
+  EXPECT_EQ(window->fromInventory().get(), me->inventory.get());
+  EXPECT_EQ(window->toInventory().get(), friendly->inventory.get());
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(window->fromLabel)->get().toString().std(), "Inventory");
+  ASSERT_TRUE(window->fromWeight && window->toWeight);
+  EXPECT_EQ(window->fromWeight->capacity.get(), me->capacity.get());
+  EXPECT_EQ(window->toWeight->capacity.get(), friendly->capacity.get());
+  EXPECT_EQ(window->layer.get(), app->container.get());
+  EXPECT_EQ(window->get_parent()->get_parent().get(), app->container.get());  // level 2 of the UI layer
+  mining::ui::TransferInventory::opened = nullptr;
 }
 
 }  // namespace

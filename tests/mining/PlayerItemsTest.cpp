@@ -20,6 +20,7 @@
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/GiveInventory.hpp"
+#include "orvex/common/mutable/Static.hpp"
 #include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/world/Vehicle.hpp"
@@ -451,19 +452,20 @@ TEST_F(PlayerItemsTest, RidingSkipsThePickupWeightCheckUnlessTheVehicleIsADrone)
 }
 
 TEST_F(PlayerItemsTest, TheGiveWindowIsMadeByNameAndKeepsWhatItWasOpenedWith) {
-  mining::ui::GiveInventory::shown = rt::make<rt::Array<rt::Ref<mining::ui::GiveInventory>>>();
   rt::Ref<Player> a = local(), b = remote();
   const rt::ClassInfo* cls = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.GiveInventory");
   ASSERT_TRUE(cls);
+  auto give = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Give")));
+  auto bo = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Bo")));
   rt::Dynamic args[] = {rt::Dynamic(a),           rt::Dynamic(a->inventory), rt::Dynamic(b->inventory),
-                        rt::Dynamic(rt::String("Give")), rt::Dynamic(rt::String("Bo")), rt::Dynamic(),
+                        rt::Dynamic(give),        rt::Dynamic(bo),           rt::Dynamic(),
                         rt::Dynamic(a->capacity), rt::Dynamic(b->capacity)};
   rt::Ref<mining::ui::GiveInventory> w = rt::as<mining::ui::GiveInventory>(cls->create(rt::Args(args, 8)));
   ASSERT_TRUE(w);
-  ASSERT_EQ(mining::ui::GiveInventory::shown->length(), 1);
-  EXPECT_EQ(w->other.object(), b->inventory.get());
-  EXPECT_EQ(w->otherCapacity.object(), b->capacity.get());
-  mining::ui::GiveInventory::shown = nullptr;
+  EXPECT_EQ(w->toInventory().get(), b->inventory.get());
+  ASSERT_TRUE(w->toWeight);
+  EXPECT_EQ(w->toWeight->capacity.get(), b->capacity.get());
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(w->toLabel).get(), bo.get());
 }
 
 }  // namespace

@@ -344,7 +344,7 @@ void GUI::showInventory(const rt::Ref<rt::Object>& player) {
     rt::ByName::callInterim(rt::Dynamic(p->vehicle), rt::Atom("manageInventory"), {rt::Dynamic(p)});
     return;
   }
-  putInContainer(rt::make<WeightInventoryWindow>(player, container()), 2, false);
+  if (p) putInContainer(rt::make<WeightInventoryWindow>(p, container()), 2, false);
 }
 
 void GUI::showEquipment(const rt::Ref<rt::Object>& player) {

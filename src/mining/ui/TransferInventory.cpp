@@ -22,7 +22,13 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
+#include "controls/ListGrid.hpp"
+#include "controls/ListItemRenderer.hpp"
 #include "mining/ui/InventoryList.hpp"
+#include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/StickyItemRenderer.hpp"
+#include "orvexfl/events/TEvent.hpp"
+#include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "orvex/common/Lang.hpp"
@@ -35,6 +41,10 @@
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvex/common/IteratorCalls.hpp"
+#include "mining/item/Item.hpp"
+#include "runtime/WeakRef.hpp"
 #include "platform/geom/Point.hpp"
 #include "runtime/Throw.hpp"
 
@@ -44,10 +54,25 @@ namespace {
 
 using orvex::common::Lang;
 
-// The item rows' width and, until a renderer says otherwise, their height.
-constexpr double kRowWidth = 84;
+rt::Ref<item::ItemParent> rowOf(const rt::Dynamic& row) { return row.as<item::ItemParent>(); }
 
-double defaultRowHeight() { return Prompt::lineHeight(); }
+bool hotkeysAllowed(const rt::Ref<mining::Player>& p) {
+  return p && p->state && p->state->flags && p->state->flags->exists(rt::String("allow_hotkeys")) &&
+         p->state->flags->get(rt::String("allow_hotkeys"));
+}
+
+// N of "hotkeyN": only plain decimal digits count; anything else is 0.
+int32_t hotkeyNumber(const rt::String& key) {
+  const std::string s = key.std();
+  if (s.size() <= 6 || s.size() > 8) return 0;
+  int32_t n = 0;
+  for (size_t i = 6; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    n = n * 10 + (s[i] - '0');
+  }
+  return n;
+}
+
 
 }  // namespace
 
@@ -65,16 +90,31 @@ void TransferInventory::construct(const rt::Ref<rt::Object>& playerObject,
   centerCol = centerColumn;
   player = rt::as<mining::Player>(playerObject);
   layer = on;
-  fromInv_ = fromInv;
-  toInv_ = toInv;
-  const double rowH = defaultRowHeight();
-  const int32_t rows = static_cast<int32_t>(std::floor(100 / rowH + 0.5));
+  rt::Ref<rt::Object> leftRenderer = getRenderer(player, true);
+  const double rowH = controls::ListItemRenderer::heightOf(leftRenderer, rt::Dynamic());
+  const int32_t rows = rowH > 0 ? static_cast<int32_t>(std::floor(100 / rowH + 0.5)) : 0;
+  // 2. The left list model.
+  fromList = rt::create<controls::ScrollList>(rt::Dynamic(on), leftRenderer, rows, 1);
+  if (player)
+    from = rt::make<StickyInventoryList>(rt::Ref<rt::Object>(player), rt::Ref<rt::Object>(this), fromInv, fromList,
+                                         rt::Dynamic(on), false, rt::self(this, &TransferInventory::filterFrom));
+  else
+    from = rt::make<InventoryList>(rt::Ref<rt::Object>(this), fromInv, fromList, rt::Dynamic(on));
+  // 3. The right one.
+  toList = rt::create<controls::ScrollList>(rt::Dynamic(on), getRenderer(player, false), rows, 1);
+  to = rt::make<InventoryList>(rt::Ref<rt::Object>(this), toInv, toList, rt::Dynamic(on), false,
+                               rt::self(this, &TransferInventory::filterTo));
   // 4. H and W.
-  listH_ = rows * rowH;
-  listW_ = kRowWidth + rt::make<controls::scroll::DefaultScrollUI>()->getWidth() - 3;
+  listH_ = fromList->viewportHeight;
+  listW_ = controls::ListItemRenderer::widthOf(leftRenderer) * 1 +
+           rt::make<controls::scroll::DefaultScrollUI>()->getWidth() - 3;
   // 5.
   const double T = totalWidth();
   const double rightX = T - 4 - listW_;
+  fromList->set_x(4);
+  fromList->set_y(4);
+  toList->set_x(rightX);
+  toList->set_y(4);
   // 6. The two panels.
   auto bg = rt::make<orvexfl::CompoundDrawable>();
   rt::Ref<rt::Object> panel = Prompt::frame(listW_ + 8, listH_ + 8);
@@ -87,21 +127,63 @@ void TransferInventory::construct(const rt::Ref<rt::Object>& playerObject,
   // 7. Modal, darkened, sliding in; 0.6 across.
   placeWindow(on, bg, 0.6);
   resetClickables();
-  // 8.
+  // 8. The title tabs over the two panels.
   category = nullptr;
+  fromLabel =
+      InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), fromTitle, listW_ + 8, 0, 70);
+  toLabel = InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), toTitle, listW_ + 8,
+                                      rightX - 4, 70);
   // 9.
+  addChild(fromList);
+  addChild(toList);
   addCenterColumn();
-  (void)fromTitle;
-  (void)toTitle;
-  (void)fromCapacity;
-  (void)toCapacity;
-  (void)toAddWeight;
-  (void)xml;
-  (void)includeCost;
+  // 10. The weight elements: the last of each id counts.
+  rt::Ref<orvexfl::IXml> fromElement, toElement;
+  if (xml) {
+    rt::Dynamic it = rt::Dynamic(xml->elementsNamed(rt::String("weight")));
+    while (orvex::common::iteratorHasNext(it)) {
+      rt::Ref<rt::Xml> e = orvex::common::iteratorNext(it).as<rt::Xml>();
+      if (!e) continue;
+      const rt::String id = e->get(rt::String("id"));
+      if (id == rt::String("from")) fromElement = rt::make<orvexfl::XmlPath>(e, rt::String(""));
+      if (id == rt::String("to")) toElement = rt::make<orvexfl::XmlPath>(e, rt::String(""));
+    }
+  }
+  // 11.
+  if (fromCapacity) {
+    rt::Ref<item::BaseInventory> carried = rt::as<item::Inventory>(fromInv)
+                                               ? fromInv
+                                               : (player ? rt::Ref<item::BaseInventory>(player->inventory) : nullptr);
+    fromWeight = rt::make<Weight>(carried, nullptr, fromCapacity, 0, fromElement);
+    fromWeight->set_x(listW_ + 8 - fromWeight->get_width());
+    fromWeight->set_y(listH_ + 10);
+    addChild(fromWeight);
+  }
+  // 12.
+  if (toCapacity) {
+    toWeight = rt::make<Weight>(toInv, getSecondInventory(), toCapacity, toAddWeight, toElement);
+    toWeight->set_x(T - toWeight->get_width());
+    toWeight->set_y(listH_ + 10);
+    addChild(toWeight);
+  }
+  // 13. The tabs, then the close button.
+  tabs = rt::make<InventoryTabs>(clickables, rt::self(this, &TransferInventory::hasItem),
+                                 rt::self(this, &TransferInventory::setTab), nullptr);
+  addChild(tabs);
   // 13. The close button.
   auto close = rt::make<controls::CloseButton>(rt::Dynamic(rt::Ref<TransferInventory>(this)), T, 0);
   addChild(close);
   clickables->clickables->addClickable(close, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
+  // 14. The details pane: prices only for a player who holds coins.
+  bool withCost = includeCost && player;
+  if (withCost) {
+    rt::Ref<item::Storage> coins = player->getStorage(rt::String("coins"));
+    withCost = coins && coins->cached_value > 0;
+  }
+  includeCost_ = withCost;
+  details = rt::make<details::ItemDetails>(withCost);
+  details->set_y(0);
+  addChild(details);
   // 15. The storehouse toggle.
   auto compound = rt::as<item::CompoundInventory>(fromInv);
   if (player && compound && fromInv == rt::Ref<item::BaseInventory>(player->storehouseInventory) &&
@@ -147,8 +229,22 @@ void TransferInventory::placeWindow(const rt::Ref<rt::Object>& on, const rt::Ref
   lerp(rt::make<lerps::YKeyframe>(std::floor((h - bh) * 0.5 + 0.5)), 10, rt::self(this, &TransferInventory::onOpened));
 }
 
+rt::Ref<TransferInventory::Mutable> TransferInventory::labelText(const rt::Ref<platform::display::Sprite>& label) {
+  if (!label) return nullptr;
+  for (int32_t i = label->get_numChildren() - 1; i >= 0; --i)
+    if (auto t = rt::as<orvexfl::TextSprite>(label->getChildAt(i))) return t->text;
+  return nullptr;
+}
+
 rt::Ref<controls::ClickableColumns> TransferInventory::createClickables() {
-  return controls::ClickableWindow::createClickables();
+  if (!fromList || !toList || !fromList->list || !toList->list) return controls::ClickableWindow::createClickables();
+  auto members = rt::make<rt::Array<rt::Ref<controls::ClickableColumns>>>();
+  members->push(fromList->list->clickables);
+  members->push(toList->list->clickables);
+  auto splits = rt::make<rt::Array<double>>();
+  splits->push(fromList->get_x());
+  splits->push(toList->get_x());
+  return rt::make<controls::CompoundClickableColumns>(members, splits);
 }
 
 // ---- the centre column ----
@@ -213,16 +309,56 @@ double TransferInventory::additionalInfo(const rt::Ref<item::ItemParent>&, const
   return y;
 }
 
-rt::Ref<rt::Object> TransferInventory::getRenderer(const rt::Ref<mining::Player>&, bool) { return nullptr; }
+rt::Ref<rt::Object> TransferInventory::getRenderer(const rt::Ref<mining::Player>& p, bool sticky) {
+  if (p && sticky) return rt::make<StickyItemRenderer>(p, rt::Ref<rt::Object>(this));
+  return rt::make<ItemRenderer>(rt::Ref<rt::Object>(this));
+}
 
 // ---- what the lists show ----
 
-rt::Ref<item::BaseInventory> TransferInventory::fromInventory() const { return fromInv_; }
-rt::Ref<item::BaseInventory> TransferInventory::toInventory() const { return toInv_; }
+rt::Ref<item::BaseInventory> TransferInventory::fromInventory() const { return from ? from->inventory : nullptr; }
+rt::Ref<item::BaseInventory> TransferInventory::toInventory() const { return to ? to->inventory : nullptr; }
 
-void TransferInventory::onHover(const rt::Dynamic&) {}
+void TransferInventory::onHover(const rt::Dynamic& data) {
+  if (!details) return;
+  rt::Ref<item::ItemParent> row = rowOf(data);
+  // 1. The highlight left every row.
+  if (!row) {
+    details->setItemParent(nullptr);
+    return;
+  }
+  // 2. Beside the list the row belongs to.
+  const double rightX = totalWidth() - 4 - listW_;
+  // 3. The window may add lines about the row.
+  rt::WeakRef<TransferInventory> weak(rt::Ref<TransferInventory>(this));
+  auto hook = rt::nativeFunction([weak, row](rt::Args a) {
+    rt::Ref<TransferInventory> self = weak.lock();
+    const double y = rt::arg(a, 3).toFloat();
+    if (!self) return rt::Dynamic(y);
+    return rt::Dynamic(self->additionalInfo(row, rt::arg(a, 0).as<rt::Object>(), rt::arg(a, 1).toFloat(),
+                                            rt::arg(a, 2).toFloat(), y));
+  });
+  details->setItemParent(row, hook);
+  details->set_x(isLeft(row) ? 4 + listW_ : rightX - details->getWidth());
+  // 4. Centred on the panels.
+  details->set_y(std::floor((listH_ + 8 - details->getHeight()) * 0.5 + 0.5));
+}
 
-void TransferInventory::setTab(const rt::Ref<item::ItemCategory>& cat) { category = cat; }
+void TransferInventory::setTab(const rt::Ref<item::ItemCategory>& cat) {
+  category = cat;
+  if (!from || !to || !fromList || !toList) return;
+  rt::Ref<platform::geom::Point> centre = controls::ScrollList::preSwitch(clickables);
+  // The model's grid of the category (made on demand): the lists switch to it.
+  rt::Ref<controls::ListGrid> left = from->getGrid(cat), right = to->getGrid(cat);
+  if (left) fromList->switchList(left);
+  if (right) toList->switchList(right);
+  if (auto compound = rt::as<controls::CompoundClickableColumns>(clickables->clickables)) {
+    if (fromList->list) compound->columns->set(1, fromList->list->clickables);
+    if (toList->list) compound->columns->set(3, toList->list->clickables);
+    compound->setAddListener(compound->listener);
+  }
+  if (centre) clickables->reset(rt::make<orvexfl::events::TEvent>(rt::Atom(""), 0, centre->x, centre->y, 0));
+}
 
 void TransferInventory::toggleInv() {
   if (!player) return;
@@ -236,9 +372,13 @@ void TransferInventory::toggleInv() {
   refreshTabs();
 }
 
-void TransferInventory::showOnLeft(const rt::Ref<item::BaseInventory>& inventory) { fromInv_ = inventory; }
+void TransferInventory::showOnLeft(const rt::Ref<item::BaseInventory>& inventory) {
+  if (from) from->setInventory(inventory);
+}
 
-void TransferInventory::refreshTabs() {}
+void TransferInventory::refreshTabs() {
+  if (tabs) tabs->refresh(rt::self(this, &TransferInventory::hasItem));
+}
 
 void TransferInventory::placeUnderLeft(const rt::Ref<TextButton>& button) {
   if (!button) return;
@@ -253,9 +393,23 @@ void TransferInventory::release(const rt::Ref<rt::Event>& event) {
   auto ce = rt::as<controls::CEvent>(event);
   if (!ce || !player) return;
   const rt::String key = ce->key;
+  // 1.
   if (key == rt::String("inventory")) {
     close();
     return;
+  }
+  const bool paneShown = details && !details->getItem().isNull();
+  // 2. Star or unstar the item in the pane.
+  if (key == rt::String("quest")) {
+    rt::Ref<item::ItemInfo> info = paneShown ? details->getItemInfo() : nullptr;
+    if (info) player->setItemSticky(info->id, !player->isItemSticky(info->id));
+    return;
+  }
+  // 3. The pane's item on a hotkey: "hotkey1" to "hotkey8" only.
+  if (hotkeysAllowed(player) && key.startsWith(rt::String("hotkey"))) {
+    const int32_t slot = hotkeyNumber(key);
+    if (slot < 1 || slot > 8 || !paneShown) return;
+    if (rt::Ref<item::Item> item = details->asItem()) player->setHotkey(slot - 1, item);
   }
 }
 
@@ -263,6 +417,8 @@ void TransferInventory::release(const rt::Ref<rt::Event>& event) {
 
 void TransferInventory::init(const rt::Ref<rt::Event>& event) {
   controls::ClickableWindow::init(event);
+  if (from) from->init();
+  if (to) to->init();
   if (controls::Controller::instance)
     tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP,
                             rt::self(this, &TransferInventory::release), false, orvexfl::WindowCount::window_ct + 1);
@@ -270,6 +426,9 @@ void TransferInventory::init(const rt::Ref<rt::Event>& event) {
 
 void TransferInventory::destroy(const rt::Ref<rt::Event>& event) {
   controls::ClickableWindow::destroy(event);
+  // The models follow their inventories only while the window is shown.
+  if (from) from->destroy();
+  if (to) to->destroy();
   tap_.clear();
 }
 
@@ -313,11 +472,11 @@ void mining::ui::TransferInventory::__reflect(rt::ClassBuilder<TransferInventory
       .method("moveAllRight", &T::moveAllRight)
       .staticMethod("moveAllCheck", &T::moveAllCheck)
       .field("layer", &T::layer)
+      .field("fromLabel", &T::fromLabel)
+      .field("toLabel", &T::toLabel)
       .field("fromList", &T::fromList)
       .field("toList", &T::toList)
       .field("fromWeight", &T::fromWeight)
       .field("toWeight", &T::toWeight)
-      .field("__fromInventory", &T::fromInv_)
-      .field("__toInventory", &T::toInv_)
       .staticField("opened", &T::opened);
 }

@@ -47,8 +47,13 @@
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
+#include "controls/ScrollList.hpp"
+#include "mining/ui/details/ItemDetails.hpp"
 #include "mining/ui/InventoryList.hpp"
+#include "mining/ui/InventoryTab.hpp"
+#include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/ui/Weight.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -78,7 +83,7 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
   rt::Ref<InventoryList> from;
   rt::Ref<InventoryList> to;
   // The details pane of the hovered row.
-  rt::Ref<rt::Object> details;
+  rt::Ref<details::ItemDetails> details;
   // Width of the centre column between the two list panels.
   int32_t centerCol = 24;
   // Who moves the items; null for a window without a player.
@@ -86,7 +91,7 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
   // The storehouse toggle (the toggle windows keep theirs here too), or null.
   rt::Ref<TextButton> toggle;
   // The category tab bar.
-  rt::Ref<rt::Object> tabs;
+  rt::Ref<InventoryTabs> tabs;
   // The category of the selected tab; null for all categories.
   rt::Ref<item::ItemCategory> category;
 
@@ -156,14 +161,20 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
   double listWidth() const { return listW_; }
   double listHeight() const { return listH_; }
   double totalWidth() const { return listW_ * 2 + centerCol + 16; }
+  // The two title tabs and the texts they show.
+  rt::Ref<platform::display::Sprite> fromLabel;
+  rt::Ref<platform::display::Sprite> toLabel;
+  static rt::Ref<Mutable> labelText(const rt::Ref<platform::display::Sprite>& label);
   // The left and right scroll lists.
-  rt::Ref<rt::Object> fromList;
-  rt::Ref<rt::Object> toList;
+  rt::Ref<controls::ScrollList> fromList;
+  rt::Ref<controls::ScrollList> toList;
+  // Whether the details pane shows sell prices.
+  bool includesCost() const { return includeCost_; }
   // The display layer the window was made for (its prompts go on its level 5).
   rt::Ref<rt::Object> layer;
   // The weight displays under the lists, or null.
-  rt::Ref<rt::Object> fromWeight;
-  rt::Ref<rt::Object> toWeight;
+  rt::Ref<Weight> fromWeight;
+  rt::Ref<Weight> toWeight;
 
   static rt::Ref<rt::Array<rt::Ref<TransferInventory>>> opened;
 
@@ -183,8 +194,7 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
                    const rt::Ref<rt::Function>& filter, bool keepSticky);
 
  private:
-  rt::Ref<item::BaseInventory> fromInv_;
-  rt::Ref<item::BaseInventory> toInv_;
+  bool includeCost_ = false;
   double listW_ = 0;
   double listH_ = 0;
   rt::Subscription tap_;

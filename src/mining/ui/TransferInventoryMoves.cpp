@@ -125,10 +125,11 @@ bool TransferInventory::_moveItems(const rt::Ref<item::BaseInventory>& src, cons
   const int32_t taken = held - heldOf(src, item, value, name);
   if (taken <= 0) return false;
   const int32_t before = heldOf(dst, item, value, name);
-  const bool added = moveItem(item, taken, dst, value, name);
-  // What arrived, as the destination holds it now: a refused or cut-down
-  // add sends the rest back where it came from, with its value and name.
-  const int64_t arrived = added ? std::clamp<int64_t>(int64_t(heldOf(dst, item, value, name)) - before, 0, taken) : 0;
+  moveItem(item, taken, dst, value, name);
+  // What arrived, as the destination holds it now (whatever the add
+  // answered): a refused or cut-down add sends the rest back where it came
+  // from, with its value and name.
+  const int64_t arrived = std::clamp<int64_t>(int64_t(heldOf(dst, item, value, name)) - before, 0, taken);
   if (arrived < taken) {
     const int32_t back = static_cast<int32_t>(taken - arrived);
     if (!src->addItems(item, back, value, name))

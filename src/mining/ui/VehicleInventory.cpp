@@ -7,6 +7,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/structure/Storehouse.hpp"
+#include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
@@ -112,7 +113,17 @@ void VehicleInventory::showInventory() {
   close();
 }
 
-void VehicleInventory::_showInventory() {}
+void VehicleInventory::_showInventory() {
+  if (!player) return;
+  rt::Ref<rt::Object> on = uiLayer();
+  if (!on) return;
+  rt::Ref<VehicleInventory> self(this);
+  auto back = rt::nativeFunction([self](rt::Args) {
+    self->showThis();
+    return rt::Dynamic();
+  });
+  showOnLevel2(rt::make<InventoryWindow>(player, on, back, Lang::getText("vehicle", "vehicle")));
+}
 
 void VehicleInventory::showThis() {
   if (!player || !vehicle) return;

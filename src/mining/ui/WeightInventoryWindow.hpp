@@ -1,29 +1,24 @@
 #pragma once
-// The player's inventory window with its carried weight.
-//
-// Interim: nothing is drawn; keeps its player and container, and while a test
-// has set `opened` each window made appends itself there.
+// The player's inventory window with the carried weight under the list
+// (right-aligned with the window, 2 pixels below it): the form the HUD and
+// the event scripts open. While a test has set `opened`, every window made
+// is appended to it.
 
-#include "orvexfl/InitSprite.hpp"
+#include "mining/ui/InventoryWindow.hpp"
 #include "runtime/Array.hpp"
-#include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
 
-class WeightInventoryWindow : public orvexfl::InitSprite {
+class WeightInventoryWindow : public InventoryWindow {
  public:
   RT_CLASS(WeightInventoryWindow)
 
-  WeightInventoryWindow(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& container);
-  explicit WeightInventoryWindow(rt::EmptyTag) {}
+  WeightInventoryWindow(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer);
+
+  // The weight display (a Weight), null when none could be made.
+  rt::Ref<rt::Object> weight;
 
   static rt::Ref<rt::DynArray> opened;
-
-  rt::WeakRef<rt::Object> player;
-
-  // Nothing to hook up while the window draws nothing.
-  void init(const rt::Ref<rt::Event>&) override {}
-  void destroy(const rt::Ref<rt::Event>&) override {}
 };
 
 }  // namespace mining::ui

@@ -27,8 +27,9 @@ void Vehicle::manageInventory(const rt::Ref<rt::Object>& player) {
   if (vinfo && vinfo->xml && vinfo->xml->get(rt::String("drone")) == rt::String("true")) {
     // (Not through GUI.showInventory: for a rider that comes back here.)
     rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-    if (app && app->container)
-      app->container->addDisplay(rt::make<ui::WeightInventoryWindow>(player, rt::Ref<rt::Object>(app->container)), 2);
+    rt::Ref<mining::Player> p = rt::as<mining::Player>(player);
+    if (p && app && app->container)
+      app->container->addDisplay(rt::make<ui::WeightInventoryWindow>(p, rt::Ref<rt::Object>(app->container)), 2);
     return;
   }
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;

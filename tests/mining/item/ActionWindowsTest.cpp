@@ -186,20 +186,23 @@ TEST_F(ActionWindowsTest, TheBoxHoldsEveryItemButTheHiddenOnesAndEachBoxIsNew) {
   ASSERT_EQ(mining::ui::TransferInventory::opened->length(), 2);
   auto first = mining::ui::TransferInventory::opened->get(0);
   auto second = mining::ui::TransferInventory::opened->get(1);
-  auto box = first->right.as<mining::item::Inventory>();
+  auto box = rt::as<mining::item::Inventory>(first->toInventory());
   ASSERT_TRUE(box);
-  EXPECT_EQ(first->player.object(), player.get());
-  EXPECT_EQ(first->left.object(), player->inventory.get());
-  EXPECT_EQ(first->capacity.object(), player->capacity.get());
-  EXPECT_EQ(first->leftCaption.object(), orvex::common::Lang::getText(rt::String("common"), rt::String("inventory")).get());
-  EXPECT_EQ(first->rightCaption.object(), orvex::common::Lang::getText(rt::String("common"), rt::String("storehouse")).get());
+  EXPECT_EQ(first->player.get(), player.get());
+  EXPECT_EQ(first->fromInventory().get(), player->inventory.get());
+  ASSERT_TRUE(first->fromWeight);
+  EXPECT_EQ(first->fromWeight->capacity.get(), player->capacity.get());
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(first->fromLabel).get(),
+            orvex::common::Lang::getText(rt::String("common"), rt::String("inventory")).get());
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(first->toLabel).get(),
+            orvex::common::Lang::getText(rt::String("common"), rt::String("storehouse")).get());
   for (const rt::String& id : ItemInfo::items->keys()) {
     const bool hidden = ItemInfo::items->get(id)->type == mining::item::ItemCategory::none;
     EXPECT_EQ(box->getItemCount(ItemInfo::items->get(id)), hidden ? 0 : 9999) << id.std();
   }
   EXPECT_EQ(box->getItemCount(def("ghost")), 0);
   box->addItems(def("gem"), -9999);
-  EXPECT_EQ(second->right.as<mining::item::Inventory>()->getItemCount(def("gem")), 9999);
+  EXPECT_EQ(second->toInventory()->getItemCount(def("gem")), 9999);
   bool closed = false;
   first->onClose = rt::fn([&closed]() { closed = true; });
   first->close();

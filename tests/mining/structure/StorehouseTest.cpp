@@ -192,13 +192,14 @@ TEST_F(StorehouseGameTest, OperatingOpensTheTransferWindowOnTheRightSides) {
   auto& shown = mining::ui::TransferInventory::opened;
   ASSERT_EQ(shown->length(), 2);
   auto plain = shown->get(0), joined = shown->get(1);
-  EXPECT_EQ(plain->left.as<rt::Object>().get(), p->inventory.get());
-  EXPECT_EQ(joined->left.as<rt::Object>().get(), p->storehouseInventory.get());
-  EXPECT_EQ(plain->right.as<rt::Object>().get(), crate->inventory.get());
-  EXPECT_EQ(plain->player.as<rt::Object>().get(), p.get());
-  EXPECT_EQ(plain->capacity.as<rt::Object>().get(), p->capacity.get());
-  EXPECT_EQ(plain->option, 24);
-  EXPECT_TRUE(plain->flag);
+  EXPECT_EQ(plain->fromInventory().get(), p->inventory.get());
+  EXPECT_EQ(joined->fromInventory().get(), p->storehouseInventory.get());
+  EXPECT_EQ(plain->toInventory().get(), crate->inventory.get());
+  EXPECT_EQ(plain->player.get(), p.get());
+  ASSERT_TRUE(plain->fromWeight);
+  EXPECT_EQ(plain->fromWeight->capacity.get(), p->capacity.get());
+  EXPECT_EQ(plain->centerCol, 24);
+  EXPECT_FALSE(plain->toWeight);
   EXPECT_EQ(plain->get_parent()->get_parent().get(), app->container.get());  // layer 2 of the container
 }
 

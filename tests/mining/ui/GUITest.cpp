@@ -238,9 +238,11 @@ TEST_F(GUITest, ScreenActionsOpenTheirWindowsAndTheQuestLogClearsTheCount) {
   mining::ui::QuestLog::opened = rt::make<rt::DynArray>();
   hud->questlog->setQuests(3);
   tap("inventory");
+  ASSERT_EQ(mining::ui::WeightInventoryWindow::opened->length(), 1);
+  // The open inventory hears the keys first; take it away before the others.
+  orvexfl::OrvexFL::remove(mining::ui::WeightInventoryWindow::opened->get(0).as<DisplayObject>());
   tap("equipment");
   tap("quest");
-  EXPECT_EQ(mining::ui::WeightInventoryWindow::opened->length(), 1);
   EXPECT_EQ(mining::ui::PlayerEquipment::opened->length(), 1);
   EXPECT_EQ(mining::ui::QuestLog::opened->length(), 1);
   EXPECT_EQ(hud->questlog->quests, 0);

@@ -144,10 +144,12 @@ TEST_F(StorehouseObjectTest, TheWindowTransfersBetweenPlayerAndStorehouseAndColl
   auto& windows = mining::ui::TransferInventory::opened;
   ASSERT_EQ(windows->length(), 1);
   auto w = windows->get(0);
-  EXPECT_EQ(w->left.object(), player->inventory.get());
-  EXPECT_EQ(w->right.object(), o->inventory.get());
-  EXPECT_EQ(w->leftCaption.object(), orvex::common::Lang::getText(rt::String("common"), rt::String("inventory")).get());
-  EXPECT_EQ(w->capacity.object(), player->capacity.get());
+  EXPECT_EQ(w->fromInventory().get(), player->inventory.get());
+  EXPECT_EQ(w->toInventory().get(), o->inventory.get());
+  EXPECT_EQ(mining::ui::TransferInventory::labelText(w->fromLabel).get(),
+            orvex::common::Lang::getText(rt::String("common"), rt::String("inventory")).get());
+  ASSERT_TRUE(w->fromWeight);
+  EXPECT_EQ(w->fromWeight->capacity.get(), player->capacity.get());
   // The rename button comes first among the window's children, then the collect button.
   ASSERT_GE(w->get_numChildren(), 2);
   auto rename = rt::as<mining::ui::TextButton>(w->getChildAt(0));

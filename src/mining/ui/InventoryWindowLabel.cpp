@@ -1,0 +1,58 @@
+// The title tab of windows and panels.
+#include <cmath>
+
+#include "mining/Main.hpp"
+#include "mining/ui/InventoryWindow.hpp"
+#include "orvex/display/Rectangle2D.hpp"
+#include "orvex/text/WrapCharacterPlacer.hpp"
+#include "orvexfl/Drawable.hpp"
+#include "orvexfl/DrawableFactory.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/Throw.hpp"
+
+namespace mining::ui {
+
+namespace {
+
+// A w x h panel of the window skin at (0, 0), null without a skin.
+rt::Ref<platform::display::DisplayObject> panel(int32_t w, int32_t h) {
+  rt::Ref<rt::Object> factory = Main::window_factory;
+  if (!factory) return nullptr;
+  rt::Ref<rt::Object> drawable;
+  if (auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get())) {
+    drawable = f->create(w, h);
+  } else {
+    static const rt::Atom kCreate("create");
+    drawable = rt::ByName::callInterim(rt::Dynamic(factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
+  }
+  if (!drawable) return nullptr;
+  return orvexfl::Drawable::createOf(drawable, 0, 0);
+}
+
+}  // namespace
+
+rt::Ref<platform::display::Sprite> InventoryWindow::addLabel(
+    const rt::Ref<platform::display::DisplayObjectContainer>& parent,
+    const rt::Ref<orvex::common::mutables::Mutable>& text, double width, double offset, int32_t w, int32_t h) {
+  if (!parent) rt::throwNullReference();
+  auto tab = rt::make<platform::display::Sprite>();
+  if (rt::Ref<platform::display::DisplayObject> bg = panel(w, h)) tab->addChild(bg);
+  auto placer = rt::make<orvex::text::WrapCharacterPlacer>(w, 1);
+  auto label = rt::make<orvexfl::TextSprite>(text, placer, 0xFFFFFF, 1, nullptr);
+  label->set_y(4);
+  label->draw();
+  const bool empty = !text || text->get().isNull() || text->get().toString().length() == 0;
+  if (!empty && label->bounds) {
+    const double top = label->bounds->y.toFloat();
+    const double height = label->bounds->height.toFloat();
+    if (std::isfinite(top) && std::isfinite(height)) label->set_y(std::floor((h - top - height) * 0.5));
+  }
+  tab->addChild(label);
+  tab->set_x(std::floor((width - w) * 0.5 + offset + 0.5));
+  tab->set_y(1 - h);
+  parent->addChild(tab);
+  return tab;
+}
+
+}  // namespace mining::ui

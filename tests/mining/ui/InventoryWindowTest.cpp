@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/CEvent.hpp"
+#include "controls/Controller.hpp"
+#include "mining/MyController.hpp"
+#include "mining/Player.hpp"
+#include "mining/State.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemCategory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/item/ItemParent.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
+#include "mining/support/WindowSteps.hpp"
+#include "mining/ui/CharacterBars.hpp"
+#include "mining/ui/Choice.hpp"
+#include "mining/ui/Details.hpp"
+#include "mining/ui/InventoryWindow.hpp"
+#include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "mining/ui/SelectItemList.hpp"
+#include "mining/ui/TextButton.hpp"
+#include "mining/ui/WeightInventoryWindow.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "platform/Lib.hpp"
+#include "platform/SharedObject.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/Subscription.hpp"
+
+namespace {
+
+using mining::item::ItemInfo;
+using mining::item::ItemParent;
+using mining::ui::InventoryWindow;
+
+class InventoryWindowTest : public playertest::LocalPlayerFixture {
+ protected:
+  void SetUp() override {
+    LocalPlayerFixture::SetUp();
+    if (!controls::Controller::instance) controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
+    mining::item::ItemCategory::load(model_test::element(R"(<itemtype id="tools"/>)"));
+    mining::item::ItemCategory::load(model_test::element(R"(<itemtype id="food" action="eat"/>)"));
+    player = local();
+    mining::ui::ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemCountPrompt>>>();
+    mining::ui::Choice::open = nullptr;
+    mining::Player::WARN_TOSS = true;
+  }
+  void TearDown() override {
+    mining::ui::ItemCountPrompt::opened = nullptr;
+    mining::ui::Choice::open = nullptr;
+    orvexfl::WindowCount::window_ct = 0;
+    player = nullptr;
+    controller = nullptr;
+    LocalPlayerFixture::TearDown();
+  }
+
+  // A registered definition.
+  static rt::Ref<ItemInfo> def(const std::string& xml) {
+    rt::Ref<ItemInfo> d = ItemInfo::create(model_test::view(xml));
+    ItemInfo::add(d);
+    return d;
+  }
+  // A row of `count` items of the definition, held by the player.
+  rt::Ref<ItemParent> held(const rt::Ref<ItemInfo>& d, int32_t count, int32_t value = 0,
+                           const rt::String& name = rt::String()) {
+    player->inventory->addItems(d, count, value, name);
+    return rt::make<ItemParent>(rt::Ref<mining::item::BaseInventory>(player->inventory), d, count, value, name);
+  }
+  rt::Ref<InventoryWindow> open() {
+    auto w = rt::make<InventoryWindow>(player, rt::Ref<rt::Object>(orvexfl::Application::instance->container));
+    orvexfl::Application::instance->container->addDisplay(w, 2);
+    model_test::settle(w);
+    return w;
+  }
+  static void tap(const char* action) {
+    controls::Controller::instance->dispatchEvent(
+        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
+  }
+  // The windows of a class on level 2 of the UI container, in order.
+  template <class T>
+  static std::vector<rt::Ref<T>> onLevel2() {
+    std::vector<rt::Ref<T>> out;
+    auto c = orvexfl::Application::instance->container;
+    if (c->get_numChildren() < 3) return out;
+    auto level = rt::as<platform::display::DisplayObjectContainer>(c->getChildAt(2));
+    for (int32_t i = 0; level && i < level->get_numChildren(); ++i)
+      if (auto t = rt::as<T>(level->getChildAt(i))) out.push_back(t);
+    return out;
+  }
+  int32_t count(const rt::Ref<ItemInfo>& d) { return player->inventory->getItemCount(d); }
+  void allowHotkeys() { player->state->flags->set(rt::String("allow_hotkeys"), true); }
+
+  rt::Ref<mining::Player> player;
+  rt::Ref<controls::Controller> controller;
+};
+
+TEST_F(InventoryWindowTest, TitleTabStandsCentredOnTheParentsTopEdge) {
+  struct Case {
+    double width, offset;
+    int32_t w, h;
+    const char* text;
+    double x, y;
+  };
+  const Case cases[] = {
+      {100, 0, 80, 16, "Bag", 10, -15},   // the defaults
+      {0, 7, 40, 16, "Bag", -13, -15},    // width 0: centred on the origin plus the offset
+      {60, 0, 20, 10, "", 20, -9},        // an empty text keeps the tab in place
+  };
+  for (const Case& c : cases) {
+    auto parent = rt::make<platform::display::Sprite>();
+    auto tab = InventoryWindow::addLabel(parent, rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(c.text))),
+                                         c.width, c.offset, c.w, c.h);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(tab->get_parent().get(), parent.get());
+    EXPECT_EQ(tab->get_x(), c.x);
+    EXPECT_EQ(tab->get_y(), c.y);
+    if (std::string(c.text).empty()) EXPECT_EQ(tab->getChildAt(tab->get_numChildren() - 1)->get_y(), 4);
+  }
+}
+
+TEST_F(InventoryWindowTest, RowsAreEnabledWhenDroppableOrUsableAndHeld) {
+  struct Case {
+    const char* xml;
+    int32_t count;
+    bool droppable, enabled;
+  };
+  const Case cases[] = {
+      {R"(<item id="rock" type="tools" weight="2"/>)", 3, true, true},
+      {R"(<item id="feather" type="tools" weight="0"/>)", 1, false, false},
+      {R"(<item id="idol" type="tools" weight="5" droppable="false"/>)", 1, false, false},
+      {R"(<item id="air" type="tools" weight="0" droppable="true"/>)", 1, true, true},
+      {R"(<item id="key" type="tools" droppable="false"><action id="use"/></item>)", 1, false, true},
+      {R"(<item id="dust" type="tools" weight="1"/>)", 0, true, false},
+  };
+  auto w = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    auto d = def(c.xml);
+    EXPECT_EQ(InventoryWindow::droppable(d), c.droppable);
+    auto row = rt::make<ItemParent>(rt::Ref<mining::item::BaseInventory>(player->inventory), d, c.count, 0, rt::String());
+    EXPECT_EQ(w->isEnabled(rt::Dynamic(row)), c.enabled);
+  }
+  EXPECT_TRUE(w->isEnabled(rt::Dynamic()));
+}
+
+TEST_F(InventoryWindowTest, OneEntryRunsAtOnceTwoOrMoreOpenAChoice) {
+  auto w = open();
+  // Only "drop": the count prompt opens at once, starting at 1.
+  auto rock = held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 5);
+  w->onSelect(rt::Dynamic(rock));
+  ASSERT_EQ(mining::ui::ItemCountPrompt::opened->length(), 1);
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->get(0)->spinner->value, 1);
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->get(0)->max, 5);
+  EXPECT_FALSE(mining::ui::Choice::open && mining::ui::Choice::open->length() > 0);
+  // One action and no drop: the action runs without a choice.
+  auto coin = held(def(R"X(<item id="charm" type="tools" droppable="false"><action id="use" consume="consume()"/></item>)X"), 2);
+  w->onSelect(rt::Dynamic(coin));
+  EXPECT_LT(count(coin->item), 2);
+  EXPECT_FALSE(mining::ui::Choice::open && mining::ui::Choice::open->length() > 0);
+  // One action plus drop: a choice of two.
+  auto tool = held(def(R"(<item id="pick" type="tools" weight="3"><action id="use"/></item>)"), 1);
+  w->onSelect(rt::Dynamic(tool));
+  ASSERT_TRUE(mining::ui::Choice::open);
+  ASSERT_EQ(mining::ui::Choice::open->length(), 1);
+  auto ids = mining::ui::Choice::open->get(0)->ids;
+  ASSERT_EQ(ids->length(), 2);
+  EXPECT_EQ(ids->get(0).toString(), rt::String("use"));
+  EXPECT_EQ(ids->get(1).toString(), rt::String("drop"));
+  // Nothing to do with an unusable, undroppable item; a row of 0 does nothing.
+  const int32_t prompts = mining::ui::ItemCountPrompt::opened->length();
+  w->onSelect(rt::Dynamic(rt::make<ItemParent>(rt::Ref<mining::item::BaseInventory>(player->inventory),
+                                               def(R"(<item id="idol" type="tools" droppable="false"/>)"), 1, 0,
+                                               rt::String())));
+  w->onSelect(rt::Dynamic(rt::make<ItemParent>(rt::Ref<mining::item::BaseInventory>(player->inventory), rock->item, 0,
+                                               0, rt::String())));
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->length(), prompts);
+  EXPECT_EQ(mining::ui::Choice::open->length(), 1);
+}
+
+TEST_F(InventoryWindowTest, FoodIsOfferedForDroppingOnlyWithALoss) {
+  struct Case {
+    const char* xml;
+    bool offersDrop;
+  };
+  const Case cases[] = {
+      {R"(<item id="bread" type="food" weight="1" health="3"/>)", false},
+      {R"(<item id="moss" type="food" weight="1" health="0" stamina="0"/>)", false},
+      {R"(<item id="brine" type="food" weight="1" health="2" oxygen="-4"/>)", true},
+  };
+  auto w = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    mining::ui::Choice::open = nullptr;
+    mining::ui::ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemCountPrompt>>>();
+    auto row = held(def(c.xml), 2);
+    w->onSelect(rt::Dynamic(row));
+    // "eat" alone runs at once (it opens no choice); "eat" and "drop" make a choice of two.
+    const bool choice = mining::ui::Choice::open && mining::ui::Choice::open->length() == 1;
+    EXPECT_EQ(choice, c.offersDrop);
+    if (choice) EXPECT_EQ(mining::ui::Choice::open->get(0)->ids->get(1).toString(), rt::String("drop"));
+  }
+}
+
+TEST_F(InventoryWindowTest, DroppingTheWholeStackAsksUnlessTurnedOff) {
+  rt::Ref<platform::SharedObject> settings = orvexfl::adv::AdvApp::settings;
+  ASSERT_TRUE(settings);
+  auto rock = held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 4);
+  // Part of the stack, or nothing: no question.
+  InventoryWindow::onDrop(rock, 0);
+  EXPECT_EQ(count(rock->item), 4);
+  InventoryWindow::onDrop(rock, 3);
+  EXPECT_EQ(count(rock->item), 1);
+  EXPECT_TRUE(onLevel2<mining::ui::Prompt>().empty());
+  // The whole stack asks; confirming drops it.
+  auto rest = held(rock->item, 0);
+  rest->count = 1;
+  InventoryWindow::onDrop(rest, 1);
+  auto prompts = onLevel2<mining::ui::Prompt>();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(count(rock->item), 1);
+  prompts[0]->accept();
+  EXPECT_EQ(count(rock->item), 0);
+  // "no_ask" turns the question off in the settings and drops at once.
+  auto more = held(rock->item, 2);
+  InventoryWindow::onDrop(more, 2);
+  prompts = onLevel2<mining::ui::Prompt>();
+  ASSERT_FALSE(prompts.empty());
+  rt::Ref<mining::ui::Prompt> ask = prompts.back();
+  auto noAsk = rt::as<mining::ui::TextButton>(ask->getChildAt(ask->get_numChildren() - 1));
+  ASSERT_TRUE(noAsk);
+  noAsk->press();
+  EXPECT_EQ(count(rock->item), 0);
+  EXPECT_FALSE(mining::Player::WARN_TOSS);
+  EXPECT_EQ(settings->data->get(rt::Atom("warn_toss")), rt::Dynamic(false));
+  const size_t asked = onLevel2<mining::ui::Prompt>().size();
+  auto last = held(rock->item, 3);
+  InventoryWindow::onDrop(last, 3);
+  EXPECT_EQ(count(rock->item), 0);
+  EXPECT_LE(onLevel2<mining::ui::Prompt>().size(), asked);
+}
+
+TEST_F(InventoryWindowTest, AStaleRowDropsNoMoreThanIsHeldOfExactlyThatItem) {
+  auto d = def(R"(<item id="gem" type="tools" weight="1"/>)");
+  auto row = held(d, 5, 7, rt::String("blue"));
+  player->inventory->addItems(d, 4);  // other value and name: never touched
+  player->inventory->addItems(d, -3, 7, rt::String("blue"));
+  InventoryWindow::doDrop(row, 5);
+  EXPECT_EQ(player->inventory->getItemValueCount(d, 7, rt::String("blue")), 0);
+  EXPECT_EQ(count(d), 4);
+  InventoryWindow::doDrop(row, 5);  // nothing left of it: nothing happens
+  EXPECT_EQ(count(d), 4);
+}
+
+TEST_F(InventoryWindowTest, ListKeysSetHotkeysAndStars) {
+  auto rock = held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
+  auto w = open();
+  w->onHover(rt::Dynamic(rock));
+  ASSERT_TRUE(w->paneItem());
+  // Without "allow_hotkeys" the hotkey controls do nothing.
+  tap("hotkey3");
+  EXPECT_FALSE(player->getHotkey(2));
+  allowHotkeys();
+  struct Case {
+    const char* key;
+    int32_t slot;
+  };
+  const Case cases[] = {{"hotkey3", 2}, {"hotkey1", 0}, {"hotkey8", 7}, {"hotkey9", -1}, {"hotkey0", -1}, {"hotkeyx", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(mining::ui::TabbedItemList::hotkeySlot(rt::String(c.key)), c.slot);
+    tap(c.key);
+    if (c.slot >= 0) {
+      auto items = player->getHotkey(c.slot);
+      ASSERT_TRUE(items && items->length() == 1);
+      EXPECT_EQ(items->get(0)->info, rock->item);
+    }
+  }
+  // "quest" stars, then unstars, each time announcing it.
+  std::vector<std::string> changed;
+  rt::Subscription sub(player, mining::Player::STICKY_CHANGED, rt::nativeFunction([&](rt::Args a) {
+                         auto e = rt::arg(a, 0).as<orvexfl::events::ObjectEvent>();
+                         changed.push_back(e ? e->data.toString().std() : "?");
+                         return rt::Dynamic();
+                       }));
+  tap("quest");
+  EXPECT_TRUE(player->isItemSticky(rt::String("rock")));
+  tap("quest");
+  EXPECT_FALSE(player->isItemSticky(rt::String("rock")));
+  EXPECT_EQ(changed, std::vector<std::string>({"rock", "rock"}));
+}
+
+TEST_F(InventoryWindowTest, AssignmentModePutsTheNextChosenRowOnTheSlotOrStarsIt) {
+  allowHotkeys();
+  auto rock = held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
+  auto w = open();
+  EXPECT_EQ(w->hotkeys->length(), 8);
+  w->setHotkey(3);
+  ASSERT_TRUE(w->select && w->select->get_visible());
+  w->onSelect(rt::Dynamic(rock));
+  auto items = player->getHotkey(3);
+  ASSERT_TRUE(items && items->length() == 1);
+  EXPECT_EQ(items->get(0)->info, rock->item);
+  EXPECT_FALSE(w->select->get_visible());
+  EXPECT_TRUE(mining::ui::ItemCountPrompt::opened->length() == 0);
+  // Twice cancels: the row is then used (here: the drop count prompt).
+  w->setHotkey(1);
+  w->setHotkey(1);
+  EXPECT_FALSE(w->select->get_visible());
+  w->onSelect(rt::Dynamic(rock));
+  EXPECT_FALSE(player->getHotkey(1) && player->getHotkey(1)->length() > 0);
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->length(), 1);
+  // The sticky hint: the next row is starred, and a starred one unstarred.
+  w->selectSticky();
+  EXPECT_EQ(w->_hotkey, -1);
+  w->onSelect(rt::Dynamic(rock));
+  EXPECT_TRUE(player->isItemSticky(rt::String("rock")));
+  w->selectSticky();
+  w->onSelect(rt::Dynamic(rock));
+  EXPECT_FALSE(player->isItemSticky(rt::String("rock")));
+}
+
+TEST_F(InventoryWindowTest, SideColumnHoldsOnlyTheBarsWithoutHotkeys) {
+  auto w = open();
+  EXPECT_EQ(w->hotkeys->length(), 0);
+  auto bars = rt::as<mining::ui::CharacterBars>(w->bars);
+  ASSERT_TRUE(bars);
+  EXPECT_EQ(bars->get_y() + bars->_height, 44);
+  EXPECT_EQ(bars->get_x(), w->getWidth() + 3);
+  EXPECT_EQ(bars->shown->get(0), rt::String("20/20"));
+  player->setHealth(15);
+  EXPECT_EQ(bars->shown->get(0), rt::String("15/20"));
+  auto button = rt::as<mining::ui::TextButton>(w->equipButton);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->get_x(), w->getWidth() + 3);
+  EXPECT_EQ(button->get_y(), w->getHeight() + 2);
+}
+
+TEST_F(InventoryWindowTest, InventoryKeyClosesAndSelectListHandsOverOnce) {
+  auto w = open();
+  tap("inventory");
+  model_test::settle(w);
+  EXPECT_FALSE(w->get_parent());
+  std::vector<rt::Ref<ItemParent>> chosen;
+  auto pick = rt::make<mining::ui::SelectItemList>(
+      player, rt::Ref<rt::Object>(orvexfl::Application::instance->container),
+      rt::nativeFunction([&](rt::Args a) {
+        chosen.push_back(rt::arg(a, 0).as<ItemParent>());
+        return rt::Dynamic();
+      }),
+      false);
+  orvexfl::Application::instance->container->addDisplay(pick, 2);
+  model_test::settle(pick);
+  auto rock = held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 1);
+  pick->onSelect(rt::Dynamic(rock));
+  pick->onSelect(rt::Dynamic(rock));
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0], rock);
+}
+
+TEST_F(InventoryWindowTest, AClosedWindowLeavesNothingAlive) {
+  held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
+  allowHotkeys();
+  auto live = [] {
+    orvexfl::DeveloperConsole::clear();
+    rt::collectCycles();
+    return rt::Object::liveCount();
+  };
+  auto cycle = [&] {
+    auto w = rt::make<mining::ui::WeightInventoryWindow>(
+        player, rt::Ref<rt::Object>(orvexfl::Application::instance->container));
+    orvexfl::Application::instance->container->addDisplay(w, 2);
+    model_test::settle(w);
+    w->setHotkey(2);
+    w->close();
+    model_test::settle(w);
+    frame();
+  };
+  cycle();
+  cycle();
+  const int64_t before = live();
+  cycle();
+  EXPECT_LE(live(), before);
+}
+
+}  // namespace
