@@ -13,13 +13,13 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/ui/BuyPrompt.hpp"
+#include "mining/ui/InventoryList.hpp"
 #include "mining/ui/SellPrompt.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/ui/Popup.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "runtime/Reflect.hpp"
 
 namespace mining::ui {
 
@@ -73,7 +73,7 @@ void StoreWindow::destroy(const rt::Ref<rt::Event>& event) {
 
 void StoreWindow::change_coins(const rt::Ref<rt::Event>&) {
   // Only the stock rows depend on the coins held.
-  if (to) rt::Reflect::callField(rt::Dynamic(to), rt::Atom("updateAll"), {});
+  if (to) to->updateAll();
 }
 
 bool StoreWindow::buys(const rt::Ref<item::ItemInfo>& item) {
