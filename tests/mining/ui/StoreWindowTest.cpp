@@ -14,6 +14,8 @@
 #include "mining/ui/SellPrompt.hpp"
 #include "mining/ui/StoreWindow.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
@@ -43,6 +45,7 @@ class StoreWindowTest : public storetest::StoreFixture {
     auto w = rt::create<StoreWindow>(player, rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(stock),
                                      rt::Ref<rt::Object>(mining::Main::getContainer()), types, price, gains);
     mining::Main::getContainer()->addDisplay(w, 2);
+    model_test::settle(w);
     return w;
   }
   void bargaining(int32_t b) { player->stats->get(rt::String("bargaining"))->base = b; }
@@ -171,6 +174,41 @@ TEST_F(StoreWindowTest, PromptsAreLimitedByCoinsAndPurseAndAFullPurseWarns) {
   // Buying still works.
   EXPECT_TRUE(w->createPrompt(rt::Ref<rt::Object>(mining::Main::getContainer()),
                               row(rt::Ref<BaseInventory>(stock), "ore"), none()));
+}
+
+TEST_F(StoreWindowTest, ChoosingARowAlwaysAsksWhateverTheModifierKeys) {
+  purse(50);
+  player->inventory->addItems(def("bread"), 1);
+  stock->addItems(def("ore"), 1);
+  SellPrompt::opened = rt::make<rt::Array<rt::Ref<SellPrompt>>>();
+  BuyPrompt::opened = rt::make<rt::Array<rt::Ref<BuyPrompt>>>();
+  auto w = open();
+  struct Keys {
+    bool shift, ctrl;
+  };
+  int32_t asked = 0;
+  for (Keys k : {Keys{false, false}, Keys{true, false}, Keys{false, true}}) {
+    orvexfl::adv::AdvApp::shiftDown = k.shift;
+    orvexfl::adv::AdvApp::ctrlDown = k.ctrl;
+    w->onSelect(rowOf(rt::Ref<BaseInventory>(player->inventory), "bread"));
+    w->onSelect(rowOf(rt::Ref<BaseInventory>(stock), "ore"));
+    ++asked;
+    EXPECT_EQ(SellPrompt::opened->length(), asked) << k.shift << k.ctrl;
+    EXPECT_EQ(BuyPrompt::opened->length(), asked) << k.shift << k.ctrl;
+    EXPECT_EQ(count(player->inventory, "bread"), 1);  // nothing moves without a prompt
+    EXPECT_EQ(count(stock, "ore"), 1);
+  }
+  orvexfl::adv::AdvApp::shiftDown = false;
+  orvexfl::adv::AdvApp::ctrlDown = false;
+  // The last buy prompt, confirmed on its level, buys through the window.
+  auto p = BuyPrompt::opened->get(BuyPrompt::opened->length() - 1);
+  EXPECT_TRUE(p->get_parent());
+  model_test::settle(p);
+  p->confirm();
+  EXPECT_EQ(count(player->inventory, "ore"), 1);
+  EXPECT_EQ(held(), 40);
+  SellPrompt::opened = nullptr;
+  BuyPrompt::opened = nullptr;
 }
 
 TEST_F(StoreWindowTest, ABuyTakesWhatTheCoinsPayForAtConfirmation) {
@@ -306,27 +344,46 @@ TEST_F(StoreWindowTest, TheStoreWindowOfScriptsNeedsAStockInventory) {
   EXPECT_FALSE(w->buy_types->exists(index("food")));
   EXPECT_FALSE(w->achievement_map);
   EXPECT_EQ(notes.size(), 1u);
+  model_test::settle(w);
   w->close();
-  frame(12);
+  model_test::settle(w);
   EXPECT_EQ(notes, (std::vector<std::string>{"on", "on"}));
   StoreWindow::shown = nullptr;
 }
 
 TEST_F(StoreWindowTest, AClosedWindowLeavesNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
-  purse(50);
-  stock->addItems(def("ore"), 5);
+  purse(500, 500);
+  stock->addItems(def("ore"), 50);
+  player->inventory->addItems(def("bread"), 50);
+  auto live = [] {
+    orvexfl::DeveloperConsole::clear();
+    rt::collectCycles();
+    return rt::Object::liveCount();
+  };
   auto trade = [&] {
     auto w = open();
+    // A hovered row, a bought and a sold one, each through its prompt.
+    w->onHover(rowOf(rt::Ref<BaseInventory>(stock), "ore"));
     w->onMove(row(rt::Ref<BaseInventory>(stock), "ore"), 1);
+    w->onMove(row(rt::Ref<BaseInventory>(player->inventory), "bread"), 1);
+    auto p = w->createPrompt(rt::Ref<rt::Object>(mining::Main::getContainer()),
+                             row(rt::Ref<BaseInventory>(stock), "ore"), none());
+    if (auto bp = rt::as<BuyPrompt>(p)) {
+      mining::Main::getContainer()->addDisplay(bp, 5);
+      model_test::settle(bp);
+      bp->confirm();
+      model_test::settle(bp);
+    }
     w->close();
+    model_test::settle(w);
+    frame();
   };
   trade();  // warms the caches of texts, sounds and coins
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) trade();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  trade();
+  const int64_t before = live();
+  trade();
+  EXPECT_LE(live(), before);
 }
 
 }  // namespace
