@@ -286,7 +286,7 @@ void Market::onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
   // The store needs a trading player and its side; without them no window opens.
   if (p && p->storehouseInventory) {
-    auto window = rt::make<ui::StoreWindow>(p, rt::Ref<item::BaseInventory>(p->storehouseInventory),
+    auto window = rt::create<ui::StoreWindow>(p, rt::Ref<item::BaseInventory>(p->storehouseInventory),
                                             rt::Ref<item::BaseInventory>(inventory), rt::Ref<rt::Object>(container),
                                             buy_types, price, achievements);
     if (container) container->addDisplay(window, 2);

@@ -82,7 +82,7 @@ void EatPrompt::construct(const rt::Ref<rt::Object>& parent, const rt::Ref<minin
   }
   if (xml) {
     storageType = xml->get(rt::String("eatStorage"));
-    rt::Dynamic it = xml->elementsNamed(rt::String("stat"));
+    rt::Dynamic it = xml->elementPathsNamed(rt::String("stat"));
     while (Iteration::hasNext(it))
       if (auto x = Iteration::next(it).as<orvexfl::IXml>()) stats->push(x);
   }

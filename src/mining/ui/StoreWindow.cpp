@@ -13,6 +13,7 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/ui/BuyPrompt.hpp"
+#include "mining/ui/InventoryList.hpp"
 #include "mining/ui/SellPrompt.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
@@ -25,8 +26,6 @@ namespace mining::ui {
 rt::Ref<rt::Array<rt::Ref<StoreWindow>>> StoreWindow::shown;
 
 namespace {
-const rt::Atom kAdded("addedToStage"), kRemoved("removedFromStage");
-
 // Whether an item of the category is a real category (not the catch-all of
 // items without one).
 bool categorised(const rt::Ref<item::ItemCategory>& c) { return c && c.get() != item::ItemCategory::none.get(); }
@@ -37,30 +36,28 @@ int32_t heldOf(const rt::Ref<item::BaseInventory>& inv, const rt::Ref<item::Item
 }
 }  // namespace
 
-StoreWindow::StoreWindow(const rt::Ref<mining::Player>& player, const rt::Ref<item::BaseInventory>& inventory,
-                         const rt::Ref<item::BaseInventory>& goods, const rt::Ref<rt::Object>& layer,
-                         const rt::Ref<rt::IntMap<bool>>& types, double factor,
-                         const rt::Ref<rt::StringMap<rt::String>>& gains)
-    : TransferInventory(rt::Dynamic(player), rt::Dynamic(inventory), rt::Dynamic(goods),
-                        rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("sell"))),
-                        rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("buy"))),
-                        rt::Dynamic(layer), rt::Dynamic(), rt::Dynamic(), 4, false) {
+void StoreWindow::construct(const rt::Ref<mining::Player>& trader, const rt::Ref<item::BaseInventory>& inventory,
+                            const rt::Ref<item::BaseInventory>& stock, const rt::Ref<rt::Object>& onLayer,
+                            const rt::Ref<rt::IntMap<bool>>& types, double factor,
+                            const rt::Ref<rt::StringMap<rt::String>>& gains) {
+  // The base's construction lists and enables rows through the overrides,
+  // which read these.
   buy_types = types;
   price = std::isfinite(factor) ? factor : 1.0;
   achievement_map = gains;
-  trader = player;
-  playerSide = inventory;
-  stock = goods;
-  addEventListener(kAdded, rt::self(this, &StoreWindow::init));
-  addEventListener(kRemoved, rt::self(this, &StoreWindow::destroy));
+  TransferInventory::construct(rt::Ref<rt::Object>(trader), inventory, stock,
+                               orvex::common::Lang::getText(rt::String("common"), rt::String("sell")),
+                               orvex::common::Lang::getText(rt::String("common"), rt::String("buy")), onLayer,
+                               nullptr, nullptr, 4, false, 0, nullptr);
   if (shown) shown->push(rt::Ref<StoreWindow>(this));
 }
 
 rt::Ref<item::Storage> StoreWindow::coins() {
-  return trader ? trader->getStorage(rt::String("coins")) : nullptr;
+  return player ? player->getStorage(rt::String("coins")) : nullptr;
 }
 
-void StoreWindow::init(const rt::Ref<rt::Event>&) {
+void StoreWindow::init(const rt::Ref<rt::Event>& event) {
+  TransferInventory::init(event);
   coinsListened_ = coins();
   if (coinsListened_)
     coinsUpdated_ = rt::Subscription(coinsListened_, rt::Atom(item::Storage::UPDATED),
@@ -68,14 +65,15 @@ void StoreWindow::init(const rt::Ref<rt::Event>&) {
   change_coins(nullptr);
 }
 
-void StoreWindow::destroy(const rt::Ref<rt::Event>&) {
+void StoreWindow::destroy(const rt::Ref<rt::Event>& event) {
+  TransferInventory::destroy(event);
   coinsUpdated_.clear();
   coinsListened_ = nullptr;
 }
 
 void StoreWindow::change_coins(const rt::Ref<rt::Event>&) {
-  // The stock rows follow the coins through isEnabled when the list model
-  // refreshes them; nothing is kept here.
+  // Only the stock rows depend on the coins held.
+  if (to) to->updateAll();
 }
 
 bool StoreWindow::buys(const rt::Ref<item::ItemInfo>& item) {
@@ -83,35 +81,24 @@ bool StoreWindow::buys(const rt::Ref<item::ItemInfo>& item) {
   return buy_types->exists(item->type->index);
 }
 
-bool StoreWindow::stocks(const rt::Ref<item::ItemCategory>& category) {
-  if (!stock || !category) return false;
+bool StoreWindow::lists(const rt::Ref<item::BaseInventory>& inventory, const rt::Ref<item::ItemCategory>& category) {
+  if (!inventory || !category) return false;
   rt::Ref<item::ItemCategory> c = category;
   rt::Ref<item::_Inventory::ItemIterator> it =
-      stock->getItems(rt::fn([c](rt::Ref<item::ItemInfo> def) { return item::Inventory::filterType(c, def); }));
+      inventory->getItems(rt::fn([c](rt::Ref<item::ItemInfo> def) { return item::Inventory::filterType(c, def); }));
   return it && it->hasNext();
 }
 
 bool StoreWindow::filterFrom(const rt::Ref<item::ItemInfo>& item) {
   if (!item) return false;
-  return buys(item) || stocks(item->type);
+  return buys(item) || lists(toInventory(), item->type);
 }
 
 bool StoreWindow::hasItem(const rt::Ref<item::ItemCategory>& category) {
   if (!category) return false;
-  if (categorised(category) && buy_types && buy_types->exists(category->index)) {
-    rt::Ref<item::ItemCategory> c = category;
-    rt::Ref<item::_Inventory::ItemIterator> it =
-        playerSide ? playerSide->getItems(rt::fn([c](rt::Ref<item::ItemInfo> def) {
-          return item::Inventory::filterType(c, def);
-        }))
-                   : nullptr;
-    if (it && it->hasNext()) return true;
-  }
-  return stocks(category);
-}
-
-bool StoreWindow::isLeft(const rt::Ref<item::ItemParent>& row) {
-  return row && row->inventory && row->inventory.get() == playerSide.get();
+  if (categorised(category) && buy_types && buy_types->exists(category->index) && lists(fromInventory(), category))
+    return true;
+  return lists(toInventory(), category);
 }
 
 int32_t StoreWindow::buyPrice(const rt::Ref<item::ItemInfo>& item) {
@@ -121,23 +108,27 @@ int32_t StoreWindow::buyPrice(const rt::Ref<item::ItemInfo>& item) {
 }
 
 int32_t StoreWindow::sellPrice(const rt::Ref<item::ItemInfo>& item) {
-  return item ? SellPrompt::unitPrice(trader, item->cost) : 0;
+  return item ? SellPrompt::unitPrice(player, item->cost) : 0;
 }
 
-bool StoreWindow::isEnabled(const rt::Ref<item::ItemParent>& row) {
-  if (!row || !row->item) return false;
-  if (row->item->cost <= 0) return false;
-  if (row->count <= 0) return false;
+bool StoreWindow::tradable(const rt::Ref<item::ItemParent>& row) {
+  if (!row || !row->item || row->item->cost <= 0) return false;
   if (isLeft(row)) return buys(row->item) && sellPrice(row->item) >= 1;
   if (!row->item->showCount()) {
-    rt::Ref<item::ItemData> held = playerSide ? playerSide->getItem(row->item) : nullptr;
+    rt::Ref<item::BaseInventory> mine = fromInventory();
+    rt::Ref<item::ItemData> held = mine ? mine->getItem(row->item) : nullptr;
     if (held && held->count > 0) return false;
   }
   // A price that rounds below 1 coin is not for sale (it would be free).
-  const int32_t unit = buyPrice(row->item);
-  if (unit < 1) return false;
+  return buyPrice(row->item) >= 1;
+}
+
+bool StoreWindow::isEnabled(const rt::Dynamic& data) {
+  rt::Ref<item::ItemParent> row = data.as<item::ItemParent>();
+  if (!tradable(row) || row->count <= 0) return false;
+  if (isLeft(row)) return true;
   rt::Ref<item::Storage> c = coins();
-  return c && unit <= c->cached_value;
+  return c && buyPrice(row->item) <= c->cached_value;
 }
 
 void StoreWindow::warnFull() {
@@ -159,52 +150,46 @@ rt::Ref<rt::Object> StoreWindow::createPrompt(const rt::Ref<rt::Object>& layer, 
     warnFull();
     return nullptr;
   }
-  return rt::create<SellPrompt>(trader, layer, held, capacity, rt::Dynamic(row), row->count, onCount);
+  return rt::create<SellPrompt>(player, layer, held, capacity, rt::Dynamic(row), row->count, onCount);
 }
 
-bool StoreWindow::onMove(const rt::Ref<item::ItemParent>& row, int32_t n) {
-  if (!row || !row->item || n <= 0 || !isEnabled(row)) return false;
-  rt::Ref<item::BaseInventory> src = row->inventory;
-  rt::Ref<item::BaseInventory> dst = isLeft(row) ? stock : playerSide;
-  if (!src || !dst) return false;
+bool StoreWindow::_moveItems(const rt::Ref<item::BaseInventory>& src, const rt::Ref<item::BaseInventory>& dst,
+                             const rt::Ref<item::ItemInfo>& item, int32_t n, int32_t value, const rt::String& name) {
+  if (!src || !dst || !item || n <= 0) return false;
+  auto row = rt::make<item::ItemParent>(src, item, n, value, name);
+  if (!tradable(row)) return false;
   // What the source holds of exactly this item now, whatever the row said.
-  int32_t count = std::min(n, heldOf(src, row->item, row->value, row->name));
+  int32_t count = std::min(n, heldOf(src, item, value, name));
+  if (count <= 0) return false;
   rt::Ref<item::Storage> c = coins();
   const int32_t held = c ? c->cached_value : 0;
   if (isLeft(row)) {
     // A sale takes only what still fits into the purse now.
     const int32_t capacity = c ? c->cached_max_value : 0;
-    count = std::min(count, SellPrompt::limit(held, capacity, count, sellPrice(row->item)));
+    count = SellPrompt::limit(held, capacity, count, sellPrice(item));
     if (count <= 0) {
-      if (held >= capacity) warnFull();
+      warnFull();
       return false;
     }
   } else {
     // A buy takes only what the coins pay for now.
-    count = std::min(count, BuyPrompt::limit(held, count, buyPrice(row->item)));
+    count = BuyPrompt::limit(held, count, buyPrice(item));
     if (count <= 0) {
       orvexfl::adv::sound::Sound::play(rt::String("warning"));
       return false;
     }
   }
-  const int32_t before = heldOf(src, row->item, row->value, row->name);
-  src->addItems(row->item, -count, row->value, row->name);
-  const int32_t taken = before - heldOf(src, row->item, row->value, row->name);
-  if (taken <= 0) return false;
-  if (!moveItem(row->item, taken, dst, row->value, row->name)) return false;
-  return true;
+  return TransferInventory::_moveItems(src, dst, item, count, value, name);
 }
 
 bool StoreWindow::moveItem(const rt::Ref<item::ItemInfo>& item, int32_t count, const rt::Ref<item::BaseInventory>& dst,
                            int32_t value, const rt::String& name) {
   if (!item || !dst || count <= 0) return false;
-  const bool buying = dst.get() == playerSide.get();
-  rt::Ref<item::BaseInventory> src = buying ? stock : playerSide;
+  const bool buying = dst.get() == fromInventory().get();
   const int32_t before = heldOf(dst, item, value, name);
   dst->addItems(item, count, value, name);
+  // Only what arrived is paid for; the move puts the rest back.
   const int32_t arrived = std::clamp(heldOf(dst, item, value, name) - before, 0, count);
-  // What did not arrive goes back where it came from, unpaid.
-  if (arrived < count && src) src->addItems(item, count - arrived, value, name);
   if (arrived <= 0) return false;
   orvexfl::adv::sound::Sound::play(rt::String("buy"));
   int64_t amount;
@@ -218,13 +203,14 @@ bool StoreWindow::moveItem(const rt::Ref<item::ItemInfo>& item, int32_t count, c
   }
   // Through the player's purse: a change made submits the coins held to the
   // "coins" leaderboard (the local player's).
-  if (trader && amount != 0) trader->addCoins(static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN + 1, INT32_MAX)));
-  return arrived == count;
+  if (player && amount != 0)
+    player->addCoins(static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN + 1, INT32_MAX)));
+  return true;
 }
 
-double StoreWindow::additionalInfo(const rt::Ref<item::ItemParent>& row,
-                                   const rt::Ref<platform::display::DisplayObjectContainer>& target, double width,
-                                   double x, double y) {
+double StoreWindow::additionalInfo(const rt::Ref<item::ItemParent>& row, const rt::Ref<rt::Object>& pane,
+                                   double width, double x, double y) {
+  auto target = rt::as<platform::display::DisplayObjectContainer>(pane);
   if (!row || !row->item || !target) return y;
   const bool left = isLeft(row);
   const rt::String label = left ? rt::String("sell") : rt::String("buy");
@@ -238,15 +224,12 @@ double StoreWindow::additionalInfo(const rt::Ref<item::ItemParent>& row,
 RT_REGISTER(mining::ui::StoreWindow, "com.tamsinvoll.mining.ui.StoreWindow", mining::ui::TransferInventory)
 void mining::ui::StoreWindow::__reflect(rt::ClassBuilder<mining::ui::StoreWindow>& b) {
   using T = mining::ui::StoreWindow;
-  b.ctor<rt::Ref<mining::Player>, rt::Ref<item::BaseInventory>, rt::Ref<item::BaseInventory>, rt::Ref<rt::Object>,
-         rt::Ref<rt::IntMap<bool>>, double, rt::Ref<rt::StringMap<rt::String>>>(
+  b.construct<rt::Ref<mining::Player>, rt::Ref<item::BaseInventory>, rt::Ref<item::BaseInventory>, rt::Ref<rt::Object>,
+              rt::Ref<rt::IntMap<bool>>, double, rt::Ref<rt::StringMap<rt::String>>>(
        rt::opt(rt::Ref<rt::IntMap<bool>>()), rt::opt(1.0), rt::opt(rt::Ref<rt::StringMap<rt::String>>()))
       .field("achievement_map", &T::achievement_map)
       .field("buy_types", &T::buy_types)
       .field("price", &T::price)
-      .field("trader", &T::trader)
-      .field("playerSide", &T::playerSide)
-      .field("stock", &T::stock)
       .method("init", &T::init)
       .method("destroy", &T::destroy)
       .method("change_coins", &T::change_coins)
@@ -257,10 +240,9 @@ void mining::ui::StoreWindow::__reflect(rt::ClassBuilder<mining::ui::StoreWindow
       .method("moveAll", &T::moveAll)
       .method("isEnabled", &T::isEnabled)
       .method("createPrompt", &T::createPrompt)
-      .method("onMove", &T::onMove)
+      .method("_moveItems", &T::_moveItems)
       .method("moveItem", &T::moveItem)
       .method("additionalInfo", &T::additionalInfo)
-      .method("isLeft", &T::isLeft)
       .method("buyPrice", &T::buyPrice)
       .method("sellPrice", &T::sellPrice)
       .method("coins", &T::coins)

@@ -216,8 +216,8 @@ TEST_F(StorehouseGameTest, TheTradingPostOpensItsStoreAndWarnsOnceBeforeARestock
   EXPECT_EQ(market->inventory->getItemCount(lantern), 0);  // not befriended
   ASSERT_EQ(mining::ui::StoreWindow::shown->length(), 1);
   auto window = mining::ui::StoreWindow::shown->get(0);
-  EXPECT_EQ(window->playerSide.get(), p->storehouseInventory.get());
-  EXPECT_EQ(window->stock.get(), market->inventory.get());
+  EXPECT_EQ(window->fromInventory().get(), p->storehouseInventory.get());
+  EXPECT_EQ(window->toInventory().get(), market->inventory.get());
   EXPECT_DOUBLE_EQ(window->price, 1.2);
   EXPECT_EQ(window->buy_types.get(), market->buy_types.get());
   EXPECT_FALSE(mining::ui::DialogueBox::open);  // 3000 units left: no warning
