@@ -259,7 +259,13 @@ void ShopWindow::setCurrency(int32_t oldAmount, int32_t newAmount) {
 
 // ---- rows ----
 
-int32_t ShopWindow::priceOf(const rt::Ref<item::ItemParent>& row) { return row ? row->count : 0; }
+int32_t ShopWindow::priceOf(const rt::Ref<item::ItemParent>& row) {
+  if (!row || !row->item || !offerInventory) return 0;
+  rt::Ref<item::ItemData> stack = offerInventory->getItem(row->item);
+  if (!stack) return 0;
+  rt::Ref<item::_ItemData::Values> values = stack->getValues(row->name, true);
+  return values ? values->getValueCount(row->value) : 0;
+}
 
 bool ShopWindow::ownsBlueprint(const rt::Ref<item::ItemParent>& row) {
   if (!row || !row->item || !row->item->type || row->item->type->id != BLUEPRINT) return false;
@@ -273,7 +279,8 @@ bool ShopWindow::ownsBlueprint(const rt::Ref<item::ItemParent>& row) {
 bool ShopWindow::isEnabled(const rt::Dynamic& r) {
   rt::Ref<item::ItemParent> row = rowOf(r);
   if (!row) return true;
-  if (getCurrency() < priceOf(row)) return false;
+  const int32_t price = priceOf(row);
+  if (price < 1 || getCurrency() < price) return false;
   return !ownsBlueprint(row);
 }
 
@@ -302,6 +309,7 @@ void ShopWindow::onSelect(const rt::Dynamic& r) {
   }
   const int32_t available = getCurrency();
   const int32_t price = priceOf(row);
+  if (price < 1) return;  // not for sale here
   if (price <= available) {
     if (xml && xml->get(rt::String("buy_prompt")) == rt::String("false")) {
       onBuy(row, available, 1);
@@ -334,8 +342,10 @@ bool ShopWindow::onBuy(const rt::Ref<item::ItemParent>& row, int32_t, int32_t co
   if (!row || !row->item || !p || count <= 0) return false;
   // The amount is read again: whatever changed it while the prompt was open
   // counts, so nothing is had for less than its price.
+  const int32_t price = priceOf(row);
+  if (price < 1) return false;
   const int32_t held = getCurrency();
-  const int64_t total = totalOf(priceOf(row), count);
+  const int64_t total = totalOf(price, count);
   if (total > held) return false;
   const int32_t after = static_cast<int32_t>(held - total);
   setCurrency(held, after);

@@ -27,6 +27,8 @@
 // Buying reads the currency again when it happens: an amount that fell
 // since the row was chosen (the prompt stays open while other things run)
 // pays for nothing, and nothing is given unless the whole price was taken.
+// Prices come from the offers, never from the row asked for; what is not
+// offered at a price of at least 1 cannot be bought.
 
 #include <cstdint>
 
@@ -166,8 +168,10 @@ class ShopWindow : public controls::scroll::ScrollWindow, public controls::ItemH
   // The currency icon: an animation when the tile has one, else the tile's
   // item icon; an empty sprite for a missing tile (logged).
   static rt::Ref<platform::display::DisplayObject> currencyIcon(const rt::String& tile);
-  // The row price: the summed cost of the offers behind it.
-  static int32_t priceOf(const rt::Ref<item::ItemParent>& row);
+  // The row price: the summed cost of the offers of the row's item, value
+  // and name, read from the offers themselves (a row handed in from
+  // elsewhere cannot set its own price); 0 when nothing such is offered.
+  int32_t priceOf(const rt::Ref<item::ItemParent>& row);
   // The category id of blueprints.
   static const rt::String BLUEPRINT;
 

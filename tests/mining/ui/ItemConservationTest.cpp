@@ -97,6 +97,8 @@ class ItemConservationTest : public npctest::HandlerFixture {
     playertest::defineItem("<item id='gem' type='material' cost='40' weight='0'/>");
     playertest::defineItem("<item id='axe' type='tool' cost='25' weight='3' durability='100'/>");
     playertest::defineItem("<item id='charm' type='keepsake' cost='5' weight='1'/>");
+    // Worth nothing: the store neither sells nor buys it.
+    playertest::defineItem("<item id='chip' type='material' cost='0' weight='1'/>");
     // The purse holds the coins; it never moves (it cannot be stored) and
     // its value is the coins, so totals leave it out.
     playertest::defineItem(
@@ -223,6 +225,8 @@ class ItemConservationTest : public npctest::HandlerFixture {
     stock->addItems(def("bun"), 20);
     stock->addItems(def("ore"), 20);
     stock->addItems(def("gem"), 3);
+    stock->addItems(def("chip"), 5);
+    player->inventory->addItems(def("chip"), some(1, 3));
     box->addItems(def("ore"), 1);
   }
 
@@ -351,6 +355,7 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
         const int32_t stockNow = exactly(stock, row->item, row->value, row->name);
         const int32_t arrived = buying ? gotBefore - stockNow : stockNow - gotBefore;
         EXPECT_GE(arrived, 0) << what;
+        if (unit < 1) EXPECT_EQ(arrived, 0) << what << ": a price below 1 is untradable";
         EXPECT_EQ(totals(), before) << what;
         if (buying) {
           EXPECT_EQ(coins(), coinsBefore - unit * arrived) << what;
@@ -365,7 +370,9 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
       } else if (kind == 7) {
         // A shop purchase with the amount read when the row was chosen.
         const bool gem = pick(2) != 0;
-        auto offer = rt::make<ItemParent>(shop->offerInventory, def(gem ? "gem" : "axe"), gem ? 30 : 12,
+        const int32_t price = gem ? 30 : 12;
+        // Now and then a row that claims a lower price than the offer's.
+        auto offer = rt::make<ItemParent>(shop->offerInventory, def(gem ? "gem" : "axe"), pick(3) ? price : pick(price),
                                           gem ? 0 : 20, gem ? rt::String() : rt::String("Keen"));
         const int32_t count = pick(5) - 1;
         what = "shop " + std::to_string(count) + " of " + offer->item->id.std();
@@ -373,11 +380,11 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
         Totals want = before;
         if (bought) {
           want[Key{offer->item->id.std(), offer->value, offer->name.isNull() ? "" : offer->name.std()}] += count;
-          EXPECT_EQ(coins(), coinsBefore - offer->count * count) << what;
+          EXPECT_EQ(coins(), coinsBefore - price * count) << what;
         } else {
           EXPECT_EQ(coins(), coinsBefore) << what;
         }
-        EXPECT_EQ(bought, count > 0 && static_cast<int64_t>(offer->count) * count <= coinsBefore) << what;
+        EXPECT_EQ(bought, count > 0 && static_cast<int64_t>(price) * count <= coinsBefore) << what;
         EXPECT_EQ(totals(), want) << what;
       } else if (kind == 8) {
         // The purse changes between steps: earned, or spent elsewhere.
@@ -448,6 +455,7 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
             const int32_t arrived = buying ? stockAtConfirm - stockNow : stockNow - stockAtConfirm;
             EXPECT_GE(arrived, 0) << what;
             EXPECT_LE(arrived, std::max(asked, 0)) << what;
+            if (unit < 1) EXPECT_EQ(arrived, 0) << what << ": a price below 1 is untradable";
             if (buying)
               EXPECT_EQ(coins(), coinsAtConfirm - unit * arrived) << what;
             else

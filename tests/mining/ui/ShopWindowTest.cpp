@@ -230,6 +230,28 @@ TEST_F(ShopWindowTest, EachCurrencyPaysExactlyThePriceTimesTheCount) {
   }
 }
 
+TEST_F(ShopWindowTest, PricesComeFromTheOffersNotFromTheRowAskedFor) {
+  coins(100);
+  open({offer("ruby", 9), offer("bun", 4, 2)});
+  auto forged = [this](const char* id, int32_t price, int32_t value) {
+    return rt::make<ItemParent>(shop->offerInventory, def(id), price, value, rt::String());
+  };
+  // A row claiming a lower price pays the offer's.
+  EXPECT_TRUE(shop->onBuy(forged("ruby", 1, 0), 100, 2));
+  EXPECT_EQ(player->getStorageValue(rt::String("coins")), 82);
+  // What is not offered (another value, another item) is not for sale at
+  // any price, not even for nothing.
+  for (const auto& row : {forged("bun", 0, 0), forged("bun", 4, 0), forged("plan", 5, 0)}) {
+    EXPECT_FALSE(shop->isEnabled(rt::Dynamic(row))) << row->item->id.std();
+    EXPECT_FALSE(shop->onBuy(row, 100, 1)) << row->item->id.std();
+    shop->onSelect(rt::Dynamic(row));
+    EXPECT_FALSE(prompt()) << row->item->id.std();
+  }
+  EXPECT_EQ(player->getStorageValue(rt::String("coins")), 82);
+  EXPECT_EQ(held("bun"), 0);
+  EXPECT_EQ(held("plan"), 0);
+}
+
 TEST_F(ShopWindowTest, TheAmountIsReadAgainWhenBuying) {
   // Spent meanwhile: the amount the row was chosen with no longer counts.
   coins(40);
