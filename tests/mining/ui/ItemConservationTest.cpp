@@ -41,6 +41,7 @@
 #include "mining/support/CoreTexts.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/CountPrompt.hpp"
+#include "mining/ui/GiveInventory.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "controls/Spinner.hpp"
 #include "mining/ui/LimitTransferInventory.hpp"
@@ -117,7 +118,8 @@ class ItemConservationTest : public npctest::HandlerFixture {
     auto vinfo = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='cart' health='10'/>")), rt::String("data/core/")));
     cart = rt::make<mining::world::Vehicle>(vinfo);
-    bases = {player->inventory, shed, chest, box, stock, cart->inventory};
+    friendly = remote();
+    bases = {player->inventory, shed, chest, box, stock, cart->inventory, friendly->inventory};
   }
   void TearDown() override {
     for (const auto& w : windows)
@@ -125,6 +127,7 @@ class ItemConservationTest : public npctest::HandlerFixture {
     windows.clear();
     if (cart && cart->player) cart->fakeDismount();
     cart = nullptr;
+    friendly = nullptr;
     looks_.reset();
     HandlerFixture::TearDown();
   }
@@ -233,6 +236,8 @@ class ItemConservationTest : public npctest::HandlerFixture {
   rt::Ref<Inventory> shed, chest, box, stock;
   rt::Ref<mining::item::CompoundInventory> joined;
   rt::Ref<mining::world::Vehicle> cart;
+  // Another player the local one gives to.
+  rt::Ref<mining::Player> friendly;
   std::vector<rt::Ref<BaseInventory>> bases;
   std::vector<rt::Ref<platform::display::DisplayObject>> windows;
 
@@ -267,6 +272,10 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
     auto toCart = keep(rt::create<mining::ui::TransferInventory>(me, rt::Ref<BaseInventory>(joined),
                                                                  rt::Ref<BaseInventory>(cart->inventory), text("bag"),
                                                                  text("cart"), layer, nullptr, nullptr));
+    // Giving to the other player: items only go from the bag to them.
+    auto give = keep(rt::create<mining::ui::GiveInventory>(me, rt::Ref<BaseInventory>(player->inventory),
+                                                           rt::Ref<BaseInventory>(friendly->inventory), text("bag"),
+                                                           text("friend"), layer, nullptr, nullptr));
     // The cart's own cargo window: the bag against the cargo.
     auto cargo = keep(rt::create<mining::ui::VehicleInventory>(me, rt::Ref<rt::Object>(cart), layer));
     auto toBox = keep(rt::create<mining::ui::LimitTransferInventory>(me, rt::Ref<BaseInventory>(player->inventory),
@@ -289,7 +298,8 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
     std::vector<rt::Ref<ItemParent>> seen;
     auto remember = [&] {
       for (const auto& inv : std::vector<rt::Ref<BaseInventory>>{player->inventory, joined, chest, box, stock,
-                                                                 cart->inventory, cart->fullInventory})
+                                                                 cart->inventory, cart->fullInventory,
+                                                                 friendly->inventory})
         for (const auto& r : rowsOf(inv)) seen.push_back(r);
       if (seen.size() > 200) seen.erase(seen.begin(), seen.begin() + static_cast<long>(seen.size() - 200));
     };
@@ -309,13 +319,16 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
         // A move through whichever window lists the row's inventory.
         rt::Ref<mining::ui::TransferInventory> w;
         if (row->inventory == player->inventory || row->inventory == chest) {
-          const int which = pick(3);
-          w = which == 0 ? toChest : which == 1 ? rt::Ref<mining::ui::TransferInventory>(toBox) : cargo;
+          const int which = pick(4);
+          w = which == 0 ? toChest : which == 1 ? rt::Ref<mining::ui::TransferInventory>(toBox)
+                                                : which == 2 ? cargo : rt::Ref<mining::ui::TransferInventory>(give);
           if (row->inventory == chest) w = toChest;
         } else if (row->inventory == box) {
           w = toBox;
         } else if (row->inventory == cart->inventory) {
           w = pick(2) ? cargo : toCart;
+        } else if (row->inventory == friendly->inventory) {
+          w = give;
         } else {
           w = toCart;
         }
@@ -418,6 +431,8 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
             w = row->inventory == chest || pick(2) ? toChest : cargo;
           else if (row->inventory == cart->inventory)
             w = cargo;
+          else if (row->inventory == friendly->inventory)
+            w = give;  // not enabled: nothing opens
           else
             w = toCart;
           w->onSelect(rt::Dynamic(row));
