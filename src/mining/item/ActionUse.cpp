@@ -16,6 +16,7 @@
 #include "mining/item/ItemValue.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/ui/DialogueBox.hpp"
+#include "mining/ui/EatPrompt.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "orvex/common/mutable/Concat2.hpp"
@@ -138,12 +139,11 @@ bool eat(const UseContext& u) {
   }
   const int32_t most = player->getMaxEat(entry);
   if (most > 0) {
-    // The count prompt stands in for the eating prompt.
+    // The eat prompt shows what the chosen count gives; confirming eats it.
     auto eatCount = rt::nativeFunction([player, entry](rt::Args a) {
       return rt::Dynamic(player->eat(entry, rt::arg(a, 0).toInt()));
     });
-    showOnUI(rt::create<ui::ItemCountPrompt>(rt::Ref<rt::Object>(uiContainer()), rt::Dynamic(entry), most,
-                                             rt::Ref<orvex::common::mutables::Mutable>(text("common", "eat")), 1, eatCount));
+    showOnUI(rt::create<ui::EatPrompt>(rt::Ref<rt::Object>(uiContainer()), player, rt::Dynamic(entry), most, eatCount));
     return false;
   }
   // Nothing useful to gain: offer to drop instead, asking how many.

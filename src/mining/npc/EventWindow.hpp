@@ -3,9 +3,14 @@
 // storehouse, skills, quests, map, portal, prompt, input, ...), with the
 // callback that continues the script when it closes.
 //
-// Interim: no window of any type is built; the window keeps its type and
-// element, stays in `open` (the screen's stand-in) until `close` (or the
-// controller's "cancel", which closes it with null), and then runs
+// The "shop" type opens the real shop window (`openShop`): its "item"
+// children run as a script of their own that lists the offers, and the
+// script goes on once the window has closed; a shop without a title opens
+// nothing and the script goes on at once.
+//
+// Interim for every other type: no window is built; the window keeps its
+// type and element, stays in `open` (the screen's stand-in) until `close`
+// (or the controller's "cancel", which closes it with null), and then runs
 // `onClose` once with the value it is closed with.
 
 #include "runtime/Array.hpp"
@@ -16,6 +21,8 @@
 #include "runtime/Xml.hpp"
 
 namespace mining::npc {
+
+class NPCEventHandler;
 
 class EventWindow : public rt::Object {
  public:
@@ -34,6 +41,10 @@ class EventWindow : public rt::Object {
   void onTap(const rt::Ref<rt::Event>& e);
 
   static rt::Ref<rt::Array<rt::Ref<EventWindow>>> open;
+
+  // The "shop" window of `handler`'s player for the element: true when a
+  // window opened (the script waits for it to close).
+  static bool openShop(const rt::Ref<NPCEventHandler>& handler, const rt::Xml& element);
 
  private:
   rt::Subscription tap_;

@@ -10,14 +10,22 @@
 #include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "mining/npc/ShowCard.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/CompoundInventory.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/structure/Market.hpp"
+#include "mining/ui/StoreWindow.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/ScrollChoice.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/ENode.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::npc {
 
@@ -114,7 +122,49 @@ bool NPCEventHandler::handleMenu(const rt::Xml& x) {
   return true;
 }
 
+namespace {
+
+// The "store" window: the market's store window over the script's stock
+// (the "inventory" attribute, evaluated), the element's "buy" categories and
+// its "price" (1 when absent or not a number), with the player's side joined
+// with the storehouse. A stock that is no inventory opens nothing: the error
+// is logged and the script goes on at once.
+void openStore(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars, const rt::Ref<rt::Object>& who,
+               const rt::Ref<rt::Function>& next) {
+  auto player = rt::as<mining::Player>(who);
+  const rt::String expr = command_b::attr(x, "inventory");
+  auto stock = rt::as<item::Inventory>(command_b::evaluated(expr, vars).as<rt::Object>());
+  if (!player || !stock) {
+    RT_TRACE(rt::Dynamic(rt::String("Store window: \"inventory\" is no inventory: ") +
+                         (expr.isNull() ? rt::String("(none)") : expr)));
+    if (next) next->call(rt::Args());
+    return;
+  }
+  double price = 1;
+  if (const rt::String p = command_b::attr(x, "price"); !p.isNull()) {
+    const double v = rt::Std::parseFloat(p);
+    if (std::isfinite(v)) price = v;
+  }
+  rt::Ref<item::BaseInventory> side = player->storehouseInventory ? rt::Ref<item::BaseInventory>(player->storehouseInventory)
+                                                                  : rt::Ref<item::BaseInventory>(player->inventory);
+  rt::Ref<orvexfl::ContainerSprite> container =
+      orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+  auto window = rt::create<ui::StoreWindow>(
+      player, side, rt::Ref<item::BaseInventory>(stock), rt::Ref<rt::Object>(container),
+      structure::Market::getTypes(rt::make<orvexfl::XmlPath>(x.wrap(x.node()), rt::String(""))), price,
+      rt::Ref<rt::StringMap<rt::String>>());
+  window->onClose = next;
+  if (container) container->addDisplay(window, 2);
+}
+
+}  // namespace
+
 bool NPCEventHandler::showWindow(const rt::Xml& x) {
+  if (command_b::attr(x, "type") == rt::String("shop")) return EventWindow::openShop(rt::Ref<NPCEventHandler>(this), x);
+  if (command_b::attr(x, "type") == rt::String("store")) {
+    openStore(x, vars, player, handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
+    return true;
+  }
   rt::make<EventWindow>(command_b::attr(x, "type"), x.wrap(x.node()), handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
   return true;
 }

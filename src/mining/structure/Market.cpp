@@ -9,7 +9,9 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/BaseInventory.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/item/CompoundInventory.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Client.hpp"
@@ -282,10 +284,13 @@ void Market::onOperate(const rt::Ref<rt::Object>& player) {
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
-  auto window = rt::make<ui::StoreWindow>(
-      rt::Dynamic(player), p ? rt::Dynamic(p->storehouseInventory) : rt::Dynamic(), rt::Dynamic(inventory),
-      rt::Dynamic(container), rt::Dynamic(buy_types), price, rt::Dynamic(achievements));
-  if (container) container->addDisplay(window, 2);
+  // The store needs a trading player and its side; without them no window opens.
+  if (p && p->storehouseInventory) {
+    auto window = rt::create<ui::StoreWindow>(p, rt::Ref<item::BaseInventory>(p->storehouseInventory),
+                                            rt::Ref<item::BaseInventory>(inventory), rt::Ref<rt::Object>(container),
+                                            buy_types, price, achievements);
+    if (container) container->addDisplay(window, 2);
+  }
 
   // Told once per period, when less than 20 s of game time are left.
   const bool hasMessage = info && info->xml && info->xml->exists(kRestockMessage);

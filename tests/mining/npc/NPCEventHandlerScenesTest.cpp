@@ -200,11 +200,11 @@ TEST_F(NPCEventHandlerScenesTest, SoundPlaysARegisteredNameOnly) {
 }
 
 TEST_F(NPCEventHandlerScenesTest, WindowWaitsUntilItCloses) {
-  run("<window type='shop'/><action>note('closed')</action>");
+  run("<window type='skill'/><action>note('closed')</action>");
   EXPECT_TRUE(notes.empty());
   ASSERT_EQ(mining::npc::EventWindow::open->length(), 1);
   auto w = mining::npc::EventWindow::open->get(0);
-  EXPECT_EQ(w->type, rt::String("shop"));
+  EXPECT_EQ(w->type, rt::String("skill"));
   w->close(rt::Dynamic());
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
   // The player's "cancel" closes one too.
@@ -220,7 +220,7 @@ TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   defineScene("cut");
   auto once = [this] {
-    run("<scene id='cut'/><window type='shop'/><menu><o id='a'/></menu><show id='c' text='t' modal='true'/>"
+    run("<scene id='cut'/><window type='skill'/><menu><o id='a'/></menu><show id='c' text='t' modal='true'/>"
         "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
     Scene::playing->get(0)->finish();
     mining::npc::EventWindow::open->get(0)->close(rt::Dynamic());

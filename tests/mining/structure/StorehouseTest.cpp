@@ -216,10 +216,10 @@ TEST_F(StorehouseGameTest, TheTradingPostOpensItsStoreAndWarnsOnceBeforeARestock
   EXPECT_EQ(market->inventory->getItemCount(lantern), 0);  // not befriended
   ASSERT_EQ(mining::ui::StoreWindow::shown->length(), 1);
   auto window = mining::ui::StoreWindow::shown->get(0);
-  EXPECT_EQ(window->inventory.as<rt::Object>().get(), p->storehouseInventory.get());
-  EXPECT_EQ(window->store.as<rt::Object>().get(), market->inventory.get());
+  EXPECT_EQ(window->fromInventory().get(), p->storehouseInventory.get());
+  EXPECT_EQ(window->toInventory().get(), market->inventory.get());
   EXPECT_DOUBLE_EQ(window->price, 1.2);
-  EXPECT_EQ(window->buyTypes.as<rt::Object>().get(), market->buy_types.get());
+  EXPECT_EQ(window->buy_types.get(), market->buy_types.get());
   EXPECT_FALSE(mining::ui::DialogueBox::open);  // 3000 units left: no warning
 
   p->state->setFlag(rt::String("trader_friend"), true);
@@ -268,7 +268,7 @@ TEST_F(StorehouseGameTest, ConditionalStockAndAchievementsComeFromTheDefinition)
   EXPECT_EQ(market->inventory->getItemCount(ItemInfo::_get(rt::String("bread"))), 4);
   EXPECT_EQ(market->inventory->getItemCount(ItemInfo::_get(rt::String("tonic"))), 0);  // an error is false
   for (const std::string& line : areatest::logLines()) EXPECT_EQ(line.find("Script Error"), std::string::npos) << line;
-  auto gains = mining::ui::StoreWindow::shown->get(0)->achievements.as<rt::StringMap<rt::String>>();
+  auto gains = mining::ui::StoreWindow::shown->get(0)->achievement_map;
   ASSERT_TRUE(gains);
   EXPECT_EQ(gains->get(rt::String("bread")).std(), "fed");
   EXPECT_EQ(gains->get(rt::String("copper")).std(), "smith");

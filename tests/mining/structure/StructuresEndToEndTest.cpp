@@ -220,8 +220,8 @@ TEST_F(StructuresEndToEndTest, APlayerBuildsGoesThroughADoorRidesTheLiftShopsAnd
   post->onOperate(player);
   ASSERT_EQ(mining::ui::StoreWindow::shown->length(), 1);
   auto window = mining::ui::StoreWindow::shown->get(0);
-  EXPECT_EQ(window->store.as<rt::Object>().get(), post->inventory.get());
-  EXPECT_EQ(window->player.as<rt::Object>().get(), player.get());
+  EXPECT_EQ(window->toInventory().get(), post->inventory.get());
+  EXPECT_EQ(window->player.get(), player.get());
   EXPECT_EQ(window->price, 1.2);
   const std::vector<int32_t> expected = {4, 10, 0, 0, 2, 10};
   std::vector<int32_t> got;
