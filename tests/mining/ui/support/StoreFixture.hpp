@@ -30,6 +30,38 @@
 
 namespace storetest {
 
+// The core data's coin art (plain, tall and animated "coins"), the HUD's
+// stat icons and the bar icons (health, stamina, oxygen, "coin" at 8 x 8).
+inline void loadArt() {
+  bartest::loadBarArt();
+  const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
+  auto sheet = [&](const char* file, int w, int h) {
+    tiles::Tile::loadTilesheet(rt::String(file),
+                               rt::Xml::parseElement(rt::String(std::string("<tilesheet sheet='") + file +
+                                                                "' width='" + std::to_string(w) + "' height='" +
+                                                                std::to_string(h) + "'/>")),
+                               rt::String(folder));
+  };
+  sheet("store_tiles.png", 16, 16);
+  sheet("store_tall.png", 16, 32);
+  sheet("hud_tiles.png", 16, 16);
+  for (const char* file : {"store_tiles.xml", "hud_tiles.xml"}) {
+    auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + file)));
+    auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
+    while (it->hasNext()) {
+      rt::Ref<rt::Xml> e = it->next();
+      if (e->get_nodeName() == rt::String("tile")) tiles::Tile::setTile(e->get(rt::String("id")), rt::String(""), e);
+      if (e->get_nodeName() == rt::String("animation"))
+        tiles::TileAnimation::setAnimation(e->get(rt::String("id")), e);
+    }
+  }
+}
+
+inline void define(const std::string& xml) {
+  mining::item::ItemInfo::loadItem(
+      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/")));
+}
+
 class StoreFixture : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
@@ -64,37 +96,8 @@ class StoreFixture : public playertest::LocalPlayerFixture {
     LocalPlayerFixture::TearDown();
   }
 
-  // The core data's coin art (plain, tall and animated "coins"), the HUD's
-  // stat icons and the bar icons (health, stamina, oxygen, "coin" at 8 x 8).
-  static void loadArt() {
-    bartest::loadBarArt();
-    const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
-    auto sheet = [&](const char* file, int w, int h) {
-      tiles::Tile::loadTilesheet(rt::String(file),
-                                 rt::Xml::parseElement(rt::String(std::string("<tilesheet sheet='") + file +
-                                                                  "' width='" + std::to_string(w) + "' height='" +
-                                                                  std::to_string(h) + "'/>")),
-                                 rt::String(folder));
-    };
-    sheet("store_tiles.png", 16, 16);
-    sheet("store_tall.png", 16, 32);
-    sheet("hud_tiles.png", 16, 16);
-    for (const char* file : {"store_tiles.xml", "hud_tiles.xml"}) {
-      auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + file)));
-      auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
-      while (it->hasNext()) {
-        rt::Ref<rt::Xml> e = it->next();
-        if (e->get_nodeName() == rt::String("tile")) tiles::Tile::setTile(e->get(rt::String("id")), rt::String(""), e);
-        if (e->get_nodeName() == rt::String("animation"))
-          tiles::TileAnimation::setAnimation(e->get(rt::String("id")), e);
-      }
-    }
-  }
-
-  static void define(const std::string& xml) {
-    mining::item::ItemInfo::loadItem(
-        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/")));
-  }
+  static void loadArt() { storetest::loadArt(); }
+  static void define(const std::string& xml) { storetest::define(xml); }
   static rt::Ref<mining::item::ItemInfo> def(const char* id) { return mining::item::ItemInfo::_get(rt::String(id)); }
   static int32_t index(const char* category) { return mining::item::ItemCategory::types->get(rt::String(category))->index; }
 
