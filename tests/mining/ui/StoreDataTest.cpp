@@ -1,10 +1,10 @@
 // The core data of trading as the game loads it: the coin tiles (plain,
 // tall and animated), the trade sounds, the foods whose gains the eat prompt
-// shows, the large purse, and the provisioner market with its stock and
-// achievement.
+// shows, the large purse, and the provisioner market with its categories and
+// the achievement its large purse asks for.
 #include <gtest/gtest.h>
 
-#include "mining/MyAchievements.hpp"
+#include "runtime/Reflect.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/support/CoreDefs.hpp"
 #include "mining/structure/Market.hpp"
@@ -88,9 +88,15 @@ TEST_F(StoreDataTest, TheProvisionerStocksFoodAndAPurseWithItsAchievement) {
   auto types = mining::structure::Market::getTypes(info->xml);
   EXPECT_TRUE(types->exists(mining::item::ItemCategory::types->get(rt::String("food"))->index));
   EXPECT_TRUE(types->exists(mining::item::ItemCategory::types->get(rt::String("material"))->index));
-  auto keeper = rt::as<mining::MyAchievements>(orvexfl::achievement::Achievements::instance);
-  ASSERT_TRUE(keeper);
-  EXPECT_TRUE(keeper->isAchievement(rt::String("big_spender")));
+  // The large purse asks for its achievement when bought there.
+  bool asked = false;
+  rt::Dynamic it = info->xml->elementsNamed(rt::String("item"));
+  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+    auto e = rt::Reflect::callField(it, rt::Atom("next"), {}).as<rt::Xml>();
+    asked |= e && e->get(rt::String("id")) == rt::String("large_purse") &&
+             e->get(rt::String("achievement")) == rt::String("big_spender");
+  }
+  EXPECT_TRUE(asked);
 }
 
 }  // namespace

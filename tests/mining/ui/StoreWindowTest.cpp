@@ -124,9 +124,17 @@ TEST_F(StoreWindowTest, RowsAreEnabledByPriceCountCategoryOwnershipAndCoins) {
   auto cheap = open(0.2);
   EXPECT_EQ(cheap->buyPrice(def("crumb")), 0);
   EXPECT_FALSE(cheap->isEnabled(rowOf(theirs, "crumb")));
-  // A tool without counts can be bought while none is owned.
+  // A tool without counts can be bought while none is owned, one at a time.
   player->inventory->setItemCount(def("pick"), 0);
   EXPECT_TRUE(w->isEnabled(rowOf(theirs, "pick")));
+  auto prompt = rt::as<BuyPrompt>(w->createPrompt(rt::Ref<rt::Object>(mining::Main::getContainer()),
+                                                  row(theirs, "pick"), none()));
+  ASSERT_TRUE(prompt);
+  EXPECT_EQ(prompt->max, 1);
+  w->onMove(row(theirs, "pick"), 3);
+  EXPECT_EQ(count(player->inventory, "pick"), 1);
+  EXPECT_EQ(count(stock, "pick"), 2);
+  EXPECT_FALSE(w->isEnabled(rowOf(theirs, "pick")));
 }
 
 TEST_F(StoreWindowTest, ListsWhatItBuysOrStocksAndEnablesTheirTabs) {
