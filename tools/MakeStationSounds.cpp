@@ -12,6 +12,9 @@
 //   hit_tree.ogg      0.2 s, a blow against a tree (a knock, splinters)
 //   buy.ogg           0.3 s, a purchase or sale (two coin clinks)
 //   warning.ogg       0.35 s, a refused trade (a low buzz, twice)
+//   low_hp.ogg        0.8 s, the low-health warning (a heartbeat, silent at
+//                     both ends so that it loops)
+//   item_found.ogg    0.5 s, a new item found (two rising bell notes)
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -255,7 +258,7 @@ int main(int argc, char** argv) {
   // Sounds of the store.
   {
     // A purchase or sale: two bright coin clinks, the second higher.
-    write(folder, "buy.ogg", 0.3, 8101, [&](int64_t i, int) {
+    write(folder, "buy.ogg", 0.3, 8111, [&](int64_t i, int) {
       const double t = static_cast<double>(i) / kRate;
       auto clink = [&](double start, double f) {
         const double u = t - start;
@@ -266,12 +269,36 @@ int main(int argc, char** argv) {
       return static_cast<float>(clink(0.0, 2093) + clink(0.09, 2637));
     });
     // A refusal: a short low buzz, twice.
-    write(folder, "warning.ogg", 0.35, 8102, [&](int64_t i, int) {
+    write(folder, "warning.ogg", 0.35, 8112, [&](int64_t i, int) {
       const double t = static_cast<double>(i) / kRate;
       const double gate = (t < 0.12 || (t > 0.18 && t < 0.3)) ? 1.0 : 0.0;
       const double phase = std::fmod(t * 180, 1.0);
       const double square = phase < 0.5 ? 1.0 : -1.0;
       return static_cast<float>(square * 0.18 * gate * std::min(1.0, std::fmod(t, 0.18) / 0.005));
+    });
+  }
+
+  // Sounds of bars.
+  {
+    // A heartbeat, "lub-dub", with silence at both ends so that the loop has no click.
+    write(folder, "low_hp.ogg", 0.8, 8101, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      auto beat = [](double s) {
+        if (s < 0) return 0.0;
+        return std::sin(2 * kPi * 55 * s) * std::exp(-s * 28) * std::min(1.0, s / 0.004);
+      };
+      return static_cast<float>(0.6 * beat(t - 0.05) + 0.45 * beat(t - 0.27));
+    });
+    // Two bell notes a fifth apart, the second one higher.
+    write(folder, "item_found.ogg", 0.5, 8102, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      auto bell = [](double s, double f) {
+        if (s < 0) return 0.0;
+        return (std::sin(2 * kPi * f * s) + 0.3 * std::sin(2 * kPi * 2.76 * f * s)) * std::exp(-s * 9) *
+               std::min(1.0, s / 0.003);
+      };
+      const double fade = std::min(1.0, (0.5 - t) / 0.05);
+      return static_cast<float>(0.3 * (bell(t, 880) + bell(t - 0.12, 1320)) * fade);
     });
   }
 

@@ -232,7 +232,7 @@ std::vector<Kind> kinds() {
        }},
       {"skill", [](const rt::Ref<rt::Xml>& x, const String& path) { Skill::load(x, path, Dynamic()); }},
       {"difficultyMode", [](const rt::Ref<rt::Xml>& x, const String&) { DifficultyMode::load(x); }},
-      {"bar", [](const rt::Ref<rt::Xml>& x, const String&) { ui::StatusBars::loadBar(x); }},
+      {"bar", [](const rt::Ref<rt::Xml>& x, const String&) { ui::StatusBars::loadElement(x); }},
       // A broken area definition is logged with its id and skipped; the
       // loading goes on. (The new-game entries are the data loader's own
       // kind, `ModHandler.entries`; `Generate.loadPlayer` reads one.)

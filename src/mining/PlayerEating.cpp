@@ -213,8 +213,8 @@ bool Player::eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
   eatLine(text, "oxygen", oxygen - o0);
   if (const int64_t dv = storeValue() - v0) {
     std::string tile = storeId.std();
-    if (ui::StatusBars::bars)
-      if (const rt::Ref<ui::BarDef>* bar = ui::StatusBars::bars->find(storeId))
+    if (ui::StatusBars::barDefs)
+      if (const rt::Ref<ui::BarDef>* bar = ui::StatusBars::barDefs->find(storeId))
         if (*bar && !(*bar)->tile.isNull()) tile = (*bar)->tile.std();
     if (tiles::TileAnimation::anims && tiles::TileAnimation::anims->exists(rt::String(tile))) tile += " anim=" + tile;
     eatLine(text, tile, dv);

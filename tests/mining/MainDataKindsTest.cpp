@@ -103,17 +103,17 @@ TEST_F(MainDataKindsTest, TheGamesNamesAndNoEngineName) {
 TEST_F(MainDataKindsTest, Bars) {
   load("<bar id='fuel+progress' color='33CC00' tile='ignored'/>");
   EXPECT_EQ(mining::ui::StatusBars::fuelColor, 0x33CC00);
-  EXPECT_FALSE(mining::ui::StatusBars::bars);
+  EXPECT_FALSE(mining::ui::StatusBars::barDefs);
   load("<bar id='hp' tile='bar_hp' color='FF0000'/>");
   load("<bar id='hp' tile='bar_hp2' color='zz'/>");
   load("<bar id='mp'/>");
-  auto hp = mining::ui::StatusBars::bars->get(rt::String("hp"));
+  auto hp = mining::ui::StatusBars::barDefs->get(rt::String("hp"));
   EXPECT_EQ(hp->tile, rt::String("bar_hp2"));
   EXPECT_EQ(hp->color, 0);
-  EXPECT_TRUE(mining::ui::StatusBars::bars->get(rt::String("mp"))->tile.isNull());
+  EXPECT_TRUE(mining::ui::StatusBars::barDefs->get(rt::String("mp"))->tile.isNull());
   EXPECT_EQ(count("Overwrite Bar: hp"), 1);
   Main::resetEntries();
-  EXPECT_FALSE(mining::ui::StatusBars::bars);
+  EXPECT_FALSE(mining::ui::StatusBars::barDefs);
   EXPECT_EQ(mining::ui::StatusBars::fuelColor, 0x33CC00);  // survives the reset
 }
 

@@ -135,8 +135,8 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
         const rt::String n = get_attr("eatStorage");
         label = text("common", n);
         rt::String tileName = n;
-        if (ui::StatusBars::bars)
-          if (const rt::Ref<ui::BarDef>* bar = ui::StatusBars::bars->find(n.isNull() ? rt::String("") : n))
+        if (ui::StatusBars::barDefs)
+          if (const rt::Ref<ui::BarDef>* bar = ui::StatusBars::barDefs->find(n.isNull() ? rt::String("") : n))
             if (*bar && !(*bar)->tile.isNull()) tileName = (*bar)->tile;
         rt::Ref<tiles::Tile> t = tiles::Tile::get(tileName);
         if (t && !tileName.isNull() && tiles::TileAnimation::find(tileName))

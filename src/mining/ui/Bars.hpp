@@ -1,8 +1,14 @@
 #pragma once
-// A vertical stack of HUD bars. A new bar takes the stack's base line and
-// every bar already in the stack moves up one row (9 pixels) when the new
-// bar is visible; when a bar shows or hides later, the bars listed before it
-// (those above it) move up or down one row, so visible bars stay packed.
+// A column of HUD bars stacked upwards from a fixed bottom row. The newest
+// bar takes the bottom row and older bars sit above it, one 9-pixel row
+// each; a hidden bar keeps its place in the order but takes no row, and
+// reopens its row when it shows again (the bar calls `updateVisible` right
+// after its `visible` flag changed).
+//
+// The bottom row lies 8 pixels above the bottom of the container the column
+// is made for (a display object with the Container face; without one the
+// bottom row is at y 0). The column does not add itself to the container:
+// its owner places it.
 
 #include <cstdint>
 #include <vector>
@@ -16,24 +22,31 @@ class Bars : public platform::display::Sprite {
  public:
   RT_CLASS(Bars)
 
+  // Pixels between two rows.
   static constexpr int32_t ROW = 9;
+  // Pixels between the bottom row and the container's bottom edge.
+  static constexpr int32_t BOTTOM_MARGIN = 8;
 
-  // The container is the application's display container; the stack does
-  // not use it.
   explicit Bars(const rt::Ref<rt::Object>& container = nullptr);
   explicit Bars(rt::EmptyTag) {}
 
-  // Adds `bar` at the base line (y 0).
-  void addBar(const rt::Ref<platform::display::DisplayObject>& bar);
-  // Moves the bars listed before `bar` after its visibility changed.
-  void updateVisible(const rt::Ref<platform::display::DisplayObject>& bar);
-  // The bars in the order they were added.
-  const std::vector<rt::Ref<platform::display::DisplayObject>>& getBars() const { return stack_; }
-  int32_t numBars() const { return static_cast<int32_t>(stack_.size()); }
-  rt::Ref<platform::display::DisplayObject> getBar(int32_t i) const;
+  // Every bar added, oldest first, hidden ones included.
+  std::vector<rt::Ref<platform::display::DisplayObject>> bars;
+  // y of the bottom row in the column's own coordinates; fixed at construction.
+  double _y = 0;
 
- private:
-  std::vector<rt::Ref<platform::display::DisplayObject>> stack_;
+  // Adds `bar` as the new bottom bar: when it is visible, every bar already
+  // in the column (hidden or not) moves up one row; the new bar takes the
+  // bottom row, also when hidden.
+  void addBar(const rt::Ref<platform::display::DisplayObject>& bar);
+  // Moves the bars added before `bar` one row up (it is now visible) or down
+  // (it is now hidden); `bar` itself and newer bars stay. A bar not in the
+  // column changes nothing.
+  void updateVisible(const rt::Ref<platform::display::DisplayObject>& bar);
+
+  const std::vector<rt::Ref<platform::display::DisplayObject>>& getBars() const { return bars; }
+  int32_t numBars() const { return static_cast<int32_t>(bars.size()); }
+  rt::Ref<platform::display::DisplayObject> getBar(int32_t i) const;
 };
 
 }  // namespace mining::ui

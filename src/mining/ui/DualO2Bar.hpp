@@ -1,38 +1,28 @@
 #pragma once
-// The oxygen bar of a vessel with its own air: the vessel's oxygen over its
-// maximum, refreshed on "change_oxygen" of the vessel or of its rider.
-// Interim: a plain MyBar on the value; see the HUD notes for what it lacks.
+// One oxygen gauge for two breathers together (a vessel and its rider): the
+// sum of their oxygen over the sum of their maxima, on "change_oxygen" of
+// either. Always shown.
 
-#include "mining/ui/MyBar.hpp"
-
-namespace mining {
-class Player;
-}
-namespace mining::world {
-class Vehicle;
-}
+#include "mining/ui/OxygenBar.hpp"
 
 namespace mining::ui {
 
-class DualO2Bar : public MyBar {
+class DualO2Bar : public OxygenBar {
  public:
   RT_CLASS(DualO2Bar)
 
-  DualO2Bar(const rt::Ref<world::Vehicle>& vehicle, const rt::Ref<mining::Player>& player);
-  explicit DualO2Bar(rt::EmptyTag) : MyBar(rt::EmptyTag{}) {}
+  DualO2Bar(const rt::Ref<rt::Object>& object, const rt::Ref<rt::Object>& object2);
+  explicit DualO2Bar(rt::EmptyTag) : OxygenBar(rt::EmptyTag{}) {}
 
-  rt::WeakRef<world::Vehicle> vehicle;
-  rt::WeakRef<mining::Player> player;
-  rt::Ref<world::Vehicle> get_vehicle() const { return vehicle.lock(); }
-  rt::Ref<mining::Player> get_player() const { return player.lock(); }
+  // The second breather (held weakly); the first is `object`.
+  rt::WeakRef<rt::Object> object2;
+  rt::Ref<rt::Object> get_object2() const { return object2.lock(); }
 
-  // Recomputes the fill (and the visibility) from the value.
-  void update(const rt::Ref<rt::Event>& event = nullptr);
-  // The fraction shown now; NaN when there is nothing to show.
-  double fraction() const;
-
- protected:
-  void refresh() override;
+  void update(const rt::Ref<rt::Event>& event = nullptr) override;
+  // (oxygen + oxygen2) / (max + max2), in whole units; 0 when the maxima sum
+  // to 0 or less. A missing breather, or one without air, counts 0 of 0.
+  double fraction() const override;
+  static double combined(const rt::Ref<rt::Object>& a, const rt::Ref<rt::Object>& b);
 };
 
 }  // namespace mining::ui

@@ -2,41 +2,42 @@
 
 #include <cmath>
 
-#include "mining/Player.hpp"
-#include "mining/ui/StatusBars.hpp"
-#include "mining/world/IOxygen.hpp"
+#include "mining/Main.hpp"
+#include "mining/structure/IFuelable.hpp"
 #include "mining/world/Vehicle.hpp"
+#include "runtime/EventDispatcher.hpp"
 
 namespace mining::ui {
 
-FuelBar::FuelBar(const rt::Ref<world::Vehicle>& vehicle)
-    : MyBar("fuel", 50, 3, StatusBars::fuelColor, 1), vehicle(vehicle) {
+double FuelBar::percentOf(const rt::Ref<rt::Object>& holder) {
+  double f = 0;
+  if (structure::IFuelable* fuel = structure::IFuelable::of(holder))
+    f = fuel->getFuelPercent();
+  else if (auto v = rt::as<world::Vehicle>(holder))
+    f = v->getFuelPercent();
+  return std::isfinite(f) ? f : 0;
+}
+
+FuelBar::FuelBar(const rt::Ref<rt::Object>& o)
+    : MyBar("power", 50, 3, mining::Main::PROGRESS_COL, percentOf(o)), object(o) {
   set_x(12);
-  watch(vehicle, world::Vehicle::CHANGE_FUEL);
-  const double f = fraction();
-  startAt(f, std::isfinite(f));
+  watch(rt::as<rt::EventDispatcher>(o), structure::IFuelable::UPDATE_FUEL);
 }
 
-double FuelBar::fraction() const {
-  rt::Ref<world::Vehicle> v = vehicle.lock();
-  if (!v) return std::nan("");
-  return ratio(v->fuel, v->vinfo ? v->vinfo->fuel : 0);
-}
+double FuelBar::fraction() const { return percentOf(object.lock()); }
 
-void FuelBar::refresh() {
-  const double f = fraction();
-  showFraction(f, std::isfinite(f));
-}
+void FuelBar::refresh() { update(); }
 
-void FuelBar::update(const rt::Ref<rt::Event>&) { refresh(); }
+void FuelBar::update(const rt::Ref<rt::Event>&) { setProgress(fraction(), 5); }
 
 }  // namespace mining::ui
 
 RT_REGISTER(mining::ui::FuelBar, "com.tamsinvoll.mining.ui.FuelBar", mining::ui::MyBar)
 void mining::ui::FuelBar::__reflect(rt::ClassBuilder<FuelBar>& b) {
   using T = FuelBar;
-  b.ctor<rt::Ref<world::Vehicle>>()
-      .property("vehicle", &T::get_vehicle, nullptr)
+  b.ctor<rt::Ref<rt::Object>>()
+      .property("object", &T::get_object, nullptr)
       .method("update", &T::update, rt::opt(nullptr))
-      .method("fraction", &T::fraction);
+      .method("fraction", &T::fraction)
+      .staticMethod("percentOf", &T::percentOf);
 }

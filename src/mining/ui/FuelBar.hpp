@@ -1,13 +1,12 @@
 #pragma once
-// The vehicle's fuel bar: fuel over the definition's capacity, in the fuel
-// colour of the bar table, refreshed on the vehicle's "change_fuel".
-// Interim: a plain MyBar on the value; see the HUD notes for what it lacks.
+// The fuel bar of a fuelled thing (in practice the vehicle): its fuel
+// fraction, sliding over 5 frames on every "update_fuel" while on the stage.
+// Its colour is the progress colour (`Main.PROGRESS_COL`) at the time the bar
+// is built. A holder with the IFuelable face answers `getFuelPercent`; a
+// vehicle gives its fuel over its definition's capacity. A capacity of 0 or
+// less shows an empty bar.
 
 #include "mining/ui/MyBar.hpp"
-
-namespace mining::world {
-class Vehicle;
-}
 
 namespace mining::ui {
 
@@ -15,16 +14,17 @@ class FuelBar : public MyBar {
  public:
   RT_CLASS(FuelBar)
 
-  explicit FuelBar(const rt::Ref<world::Vehicle>& vehicle);
+  explicit FuelBar(const rt::Ref<rt::Object>& object);
   explicit FuelBar(rt::EmptyTag) : MyBar(rt::EmptyTag{}) {}
 
-  rt::WeakRef<world::Vehicle> vehicle;
-  rt::Ref<world::Vehicle> get_vehicle() const { return vehicle.lock(); }
+  // Whose fuel is shown (held weakly).
+  rt::WeakRef<rt::Object> object;
+  rt::Ref<rt::Object> get_object() const { return object.lock(); }
 
-  // Recomputes the fill (and the visibility) from the value.
+  // Reads the current fuel (the event is ignored) and animates to it.
   void update(const rt::Ref<rt::Event>& event = nullptr);
-  // The fraction shown now; NaN when there is nothing to show.
   double fraction() const;
+  static double percentOf(const rt::Ref<rt::Object>& holder);
 
  protected:
   void refresh() override;

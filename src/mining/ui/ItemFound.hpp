@@ -1,15 +1,19 @@
 #pragma once
-// The banner of an item definition the player has just found. It takes its
-// turn in the one banner queue with the achievement banners (NextSprite):
-// made while another banner shows, it waits behind it.
+// The banner of an item type worth announcing: the item's icon at double
+// size, the heading "item_found" (section "common") and the item's name in
+// red (text scale 2 for names of at most 12 characters, else 1), over the
+// banner background. It takes its turn in the one banner queue with the
+// achievement banners (NextSprite): made while another banner shows, it goes
+// right behind that one, ahead of banners already waiting. Coming on screen
+// it plays the "item_found" sound (nothing when none is registered).
 //
-// Interim: the banner is empty (the found item's art comes with the HUD's
-// item art); while a test asks for it (sets `shown` to an empty array), every
-// banner made appends its definition to `shown`, oldest first, and every
-// banner that comes on screen appends its definition to `onScreen`.
+// While a test asks for it (sets `shown` or `onScreen` to an empty array),
+// every banner made appends its item to `shown`, oldest first, and every
+// banner that comes on screen to `onScreen`; both are null in a running game.
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/NextSprite.hpp"
+#include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 
@@ -19,15 +23,23 @@ class ItemFound : public NextSprite {
  public:
   RT_CLASS(ItemFound)
 
+  static constexpr const char* SOUND = "item_found";
+  // Names longer than this are written at text scale 1.
+  static constexpr int32_t LONG_NAME = 12;
+
   explicit ItemFound(rt::Ref<item::ItemInfo> item);
   explicit ItemFound(rt::EmptyTag) : NextSprite(rt::EmptyTag{}) {}
 
-  // The definition announced.
+  // The item type announced.
   rt::Ref<item::ItemInfo> item;
 
+  // Plays the sound, then comes on screen.
   void show() override;
 
-  // Null at start, so a running game keeps nothing.
+  // Icon at (x, y + 6), heading at (x + 38, y), name at (x + 38, y + 10).
+  static void addDetails(const rt::Ref<item::ItemInfo>& item, const rt::Ref<platform::display::Sprite>& target,
+                         double x, double y);
+
   static rt::Ref<rt::Array<rt::Ref<item::ItemInfo>>> shown;
   static rt::Ref<rt::Array<rt::Ref<item::ItemInfo>>> onScreen;
 };

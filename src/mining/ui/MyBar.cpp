@@ -73,6 +73,7 @@ MyBar::MyBar(const rt::String& iconName, int32_t width, int32_t height, int32_t 
     set_scaleX(-1);
   }
   _width = width;
+  this->color = color;
   addEventListener(kAddedToStage, rt::self(this, &MyBar::init));
   addEventListener(kRemovedFromStage, rt::self(this, &MyBar::destroy));
 }
@@ -139,6 +140,7 @@ void mining::ui::MyBar::__reflect(rt::ClassBuilder<MyBar>& b) {
   b.ctor<rt::String, int32_t, int32_t, int32_t, double>(rt::opt(1.0))
       .field("icon", &T::icon)
       .field("_width", &T::_width)
+      .field("color", &T::color)
       .field("flashing", &T::flashing)
       .method("setProgress", &T::setProgress, rt::opt(0), rt::opt(rt::Ref<rt::Function>()))
       .method("init", &T::init, rt::opt(nullptr))

@@ -44,6 +44,8 @@ class MyBar : public controls::ProgressBar {
 
   rt::Ref<platform::display::DisplayObject> icon;
   int32_t _width = 0;
+  // The fill colour the bar was made with.
+  int32_t color = 0;
   double flashing = 0;
 
   // Any non-zero fraction shows at least one pixel; at or below a quarter

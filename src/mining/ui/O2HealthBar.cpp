@@ -1,44 +1,38 @@
 #include "mining/ui/O2HealthBar.hpp"
 
-#include <cmath>
-
 #include "mining/Player.hpp"
-#include "mining/ui/StatusBars.hpp"
-#include "mining/world/IOxygen.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/ui/Bars.hpp"
+#include "mining/ui/OxygenBar.hpp"
 
 namespace mining::ui {
 
-O2HealthBar::O2HealthBar(const rt::Ref<mining::Player>& player, const rt::Ref<Bars>& bars)
-    : MyBar("health", 50, 3, 0xCC0000, 1), player(player), bars(bars) {
-  set_x(12);
-  watch(player, world::Object::CHANGE_HEALTH);
-  watch(player, mining::Player::CHANGE_OXYGEN);
-  const double f = fraction();
-  startAt(f, std::isfinite(f));
+O2HealthBar::O2HealthBar(const rt::Ref<mining::Player>& p, const rt::Ref<Bars>& column)
+    : HealthBar(rt::Ref<world::Object>(p)), status(column), hasColumn_(column != nullptr) {
+  if (hasColumn_) set_visible(OxygenBar::percentOf(rt::Ref<rt::Object>(p)) < 1);
+  watch(p, mining::Player::CHANGE_OXYGEN);
 }
 
-double O2HealthBar::fraction() const {
-  rt::Ref<mining::Player> p = player.lock();
-  if (!p) return std::nan("");
-  return ratio(p->health, p->getMaxHealth());
-}
-
+// Both the health and the oxygen event land here: the fill follows health,
+// the visibility the oxygen; each step is idle when its value is unchanged.
 void O2HealthBar::refresh() {
-  const double f = fraction();
-  showFraction(f, std::isfinite(f), bars.lock());
+  HealthBar::update();
+  update2();
 }
 
-void O2HealthBar::update(const rt::Ref<rt::Event>&) { refresh(); }
+void O2HealthBar::update2(const rt::Ref<rt::Event>&) {
+  if (!hasColumn_) return;
+  const bool show = OxygenBar::percentOf(rt::Ref<rt::Object>(object.lock())) < 1;
+  if (show == get_visible()) return;
+  set_visible(show);
+  if (rt::Ref<Bars> column = status.lock()) column->updateVisible(rt::Ref<platform::display::DisplayObject>(this));
+}
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::O2HealthBar, "com.tamsinvoll.mining.ui.O2HealthBar", mining::ui::MyBar)
+RT_REGISTER(mining::ui::O2HealthBar, "com.tamsinvoll.mining.ui.O2HealthBar", mining::ui::HealthBar)
 void mining::ui::O2HealthBar::__reflect(rt::ClassBuilder<O2HealthBar>& b) {
   using T = O2HealthBar;
-  b.ctor<rt::Ref<mining::Player>, rt::Ref<Bars>>()
-      .property("player", &T::get_player, nullptr)
-      .property("bars", &T::get_bars, nullptr)
-      .method("update", &T::update, rt::opt(nullptr))
-      .method("fraction", &T::fraction);
+  b.ctor<rt::Ref<mining::Player>, rt::Ref<mining::ui::Bars>>()
+      .property("status", &T::get_status, nullptr)
+      .method("update2", &T::update2, rt::opt(nullptr));
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The player's health bar for a rider without a vessel of air: health over
-// maximum, refreshed on "change_health" and "change_oxygen"; showing or
-// hiding tells the holding stack.
-// Interim: a plain MyBar on the value; see the HUD notes for what it lacks.
+// The rider's health bar for a vehicle without its own air: it fills and
+// warns exactly as HealthBar (including the low-health sound and the music),
+// but with a column it is shown only while the rider's oxygen is below full,
+// and tells the column when it shows or hides. Without a column it is always
+// shown.
 
-#include "mining/ui/MyBar.hpp"
-#include "mining/ui/Bars.hpp"
+#include "mining/ui/HealthBar.hpp"
 
 namespace mining {
 class Player;
@@ -13,25 +13,25 @@ class Player;
 
 namespace mining::ui {
 
-class O2HealthBar : public MyBar {
+class O2HealthBar : public HealthBar {
  public:
   RT_CLASS(O2HealthBar)
 
-  O2HealthBar(const rt::Ref<mining::Player>& player, const rt::Ref<Bars>& bars);
-  explicit O2HealthBar(rt::EmptyTag) : MyBar(rt::EmptyTag{}) {}
+  O2HealthBar(const rt::Ref<mining::Player>& player, const rt::Ref<Bars>& status);
+  explicit O2HealthBar(rt::EmptyTag) : HealthBar(rt::EmptyTag{}) {}
 
-  rt::WeakRef<mining::Player> player;
-  rt::WeakRef<Bars> bars;
-  rt::Ref<mining::Player> get_player() const { return player.lock(); }
-  rt::Ref<Bars> get_bars() const { return bars.lock(); }
+  // The column to tell (held weakly); null: the bar never hides itself.
+  rt::WeakRef<Bars> status;
+  rt::Ref<Bars> get_status() const { return status.lock(); }
 
-  // Recomputes the fill (and the visibility) from the value.
-  void update(const rt::Ref<rt::Event>& event = nullptr);
-  // The fraction shown now; NaN when there is nothing to show.
-  double fraction() const;
+  // Decides visibility from the rider's oxygen (the event is ignored).
+  void update2(const rt::Ref<rt::Event>& event = nullptr);
 
  protected:
   void refresh() override;
+
+ private:
+  bool hasColumn_ = false;
 };
 
 }  // namespace mining::ui

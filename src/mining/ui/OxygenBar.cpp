@@ -3,41 +3,67 @@
 #include <cmath>
 
 #include "mining/Player.hpp"
-#include "mining/ui/StatusBars.hpp"
+#include "mining/ui/Bars.hpp"
 #include "mining/world/IOxygen.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "runtime/EventDispatcher.hpp"
 
 namespace mining::ui {
 
-OxygenBar::OxygenBar(const rt::Ref<mining::Player>& player, const rt::Ref<Bars>& bars)
-    : MyBar("oxygen", 50, 3, 0x33CCFF, 1), player(player), bars(bars) {
+bool OxygenBar::airOf(const rt::Ref<rt::Object>& breather, Air& out) {
+  if (auto* p = dynamic_cast<mining::Player*>(breather.get())) {
+    out = Air{static_cast<double>(p->getOxygen()), static_cast<double>(p->getMaxOxygen()), p->getOxygenPercent()};
+  } else if (auto* o = dynamic_cast<world::IOxygen*>(breather.get())) {
+    out = Air{o->getOxygen(), o->getMaxOxygen(), o->getOxygenPercent()};
+  } else {
+    return false;
+  }
+  if (!std::isfinite(out.percent)) out.percent = 0;
+  return true;
+}
+
+double OxygenBar::percentOf(const rt::Ref<rt::Object>& breather) {
+  Air a;
+  return airOf(breather, a) ? a.percent : 0;
+}
+
+OxygenBar::OxygenBar(const rt::Ref<rt::Object>& o, const rt::Ref<Bars>& column)
+    : MyBar("oxygen", 50, 3, 0xFFFFFF, 0), object(o), status(column), hasColumn_(column != nullptr) {
   set_x(12);
-  watch(player, mining::Player::CHANGE_OXYGEN);
+  const double f = percentOf(o);
+  startAt(f, hasColumn_ ? f < 1 : true);
+  watch(rt::as<rt::EventDispatcher>(o), mining::Player::CHANGE_OXYGEN);
+}
+
+OxygenBar::OxygenBar(const rt::Ref<rt::Object>& o, double progress)
+    : MyBar("oxygen", 50, 3, 0xFFFFFF, 0), object(o) {
+  set_x(12);
+  startAt(progress, true);
+  watch(rt::as<rt::EventDispatcher>(o), mining::Player::CHANGE_OXYGEN);
+}
+
+double OxygenBar::fraction() const { return percentOf(object.lock()); }
+
+void OxygenBar::refresh() { update(); }
+
+void OxygenBar::update(const rt::Ref<rt::Event>&) {
   const double f = fraction();
-  startAt(f, std::isfinite(f) && f < 1);
+  setProgress(f, 5);
+  if (!hasColumn_) return;
+  const bool show = f < 1;
+  if (show == get_visible()) return;
+  set_visible(show);
+  if (rt::Ref<Bars> column = status.lock()) column->updateVisible(rt::Ref<platform::display::DisplayObject>(this));
 }
-
-double OxygenBar::fraction() const {
-  rt::Ref<mining::Player> p = player.lock();
-  if (!p) return std::nan("");
-  return ratio(p->getOxygen(), p->getMaxOxygen());
-}
-
-void OxygenBar::refresh() {
-  const double f = fraction();
-  showFraction(f, std::isfinite(f) && f < 1, bars.lock());
-}
-
-void OxygenBar::update(const rt::Ref<rt::Event>&) { refresh(); }
 
 }  // namespace mining::ui
 
 RT_REGISTER(mining::ui::OxygenBar, "com.tamsinvoll.mining.ui.OxygenBar", mining::ui::MyBar)
 void mining::ui::OxygenBar::__reflect(rt::ClassBuilder<OxygenBar>& b) {
   using T = OxygenBar;
-  b.ctor<rt::Ref<mining::Player>, rt::Ref<Bars>>()
-      .property("player", &T::get_player, nullptr)
-      .property("bars", &T::get_bars, nullptr)
+  b.ctor<rt::Ref<rt::Object>, rt::Ref<mining::ui::Bars>>()
+      .property("object", &T::get_object, nullptr)
+      .property("status", &T::get_status, nullptr)
       .method("update", &T::update, rt::opt(nullptr))
-      .method("fraction", &T::fraction);
+      .method("fraction", &T::fraction)
+      .staticMethod("percentOf", &T::percentOf);
 }

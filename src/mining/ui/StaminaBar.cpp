@@ -3,32 +3,25 @@
 #include <cmath>
 
 #include "mining/Player.hpp"
-#include "mining/ui/StatusBars.hpp"
-#include "mining/world/IOxygen.hpp"
-#include "mining/world/Vehicle.hpp"
 
 namespace mining::ui {
 
-StaminaBar::StaminaBar(const rt::Ref<mining::Player>& player)
-    : MyBar("stamina", 50, 3, 0x33CC33, 1), player(player) {
+StaminaBar::StaminaBar(const rt::Ref<mining::Player>& p) : MyBar("stamina", 50, 3, 0x009900, 0), player(p) {
   set_x(12);
-  watch(player, mining::Player::CHANGE_STAMINA);
-  const double f = fraction();
-  startAt(f, std::isfinite(f));
+  startAt(fraction(), true);
+  watch(p, mining::Player::CHANGE_STAMINA);
 }
 
 double StaminaBar::fraction() const {
   rt::Ref<mining::Player> p = player.lock();
-  if (!p) return std::nan("");
-  return ratio(p->stamina, p->getMaxStamina());
+  if (!p) return 0;
+  const double f = p->getStaminaPercent();
+  return std::isfinite(f) ? f : 0;
 }
 
-void StaminaBar::refresh() {
-  const double f = fraction();
-  showFraction(f, std::isfinite(f));
-}
+void StaminaBar::refresh() { update(); }
 
-void StaminaBar::update(const rt::Ref<rt::Event>&) { refresh(); }
+void StaminaBar::update(const rt::Ref<rt::Event>&) { setProgress(fraction(), 5); }
 
 }  // namespace mining::ui
 

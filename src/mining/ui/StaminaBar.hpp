@@ -1,7 +1,6 @@
 #pragma once
-// The player's stamina bar: stamina over maximum stamina, refreshed on
-// "change_stamina".
-// Interim: a plain MyBar on the value; see the HUD notes for what it lacks.
+// The player's stamina bar: `Player.getStaminaPercent()`, sliding over 5
+// frames on every "change_stamina" while on the stage.
 
 #include "mining/ui/MyBar.hpp"
 
@@ -18,12 +17,13 @@ class StaminaBar : public MyBar {
   explicit StaminaBar(const rt::Ref<mining::Player>& player);
   explicit StaminaBar(rt::EmptyTag) : MyBar(rt::EmptyTag{}) {}
 
+  // Whose stamina is shown (held weakly).
   rt::WeakRef<mining::Player> player;
   rt::Ref<mining::Player> get_player() const { return player.lock(); }
 
-  // Recomputes the fill (and the visibility) from the value.
+  // Reads the current stamina (the event is ignored) and animates to it.
   void update(const rt::Ref<rt::Event>& event = nullptr);
-  // The fraction shown now; NaN when there is nothing to show.
+  // The fraction shown; 0 without a player or a maximum.
   double fraction() const;
 
  protected:

@@ -2,24 +2,69 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/Storage.hpp"
 #include "mining/ui/HealthBar.hpp"
 #include "mining/ui/OxygenBar.hpp"
 #include "mining/ui/StaminaBar.hpp"
-
+#include "mining/ui/StorageBar.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
-#include "runtime/Xml.hpp"
 
 namespace mining::ui {
 
-rt::Ref<rt::StringMap<rt::Ref<BarDef>>> StatusBars::bars;
+namespace {
+const rt::Atom kAddedToStage("addedToStage"), kRemovedFromStage("removedFromStage");
+}  // namespace
+
+rt::Ref<rt::StringMap<rt::Ref<BarDef>>> StatusBars::barDefs;
 int32_t StatusBars::fuelColor = 0;
 
-StatusBars::StatusBars(const rt::Ref<mining::Player>& player, const rt::Ref<rt::Object>& container) : Bars(container) {
-  addBar(rt::make<HealthBar>(player));
-  addBar(rt::make<StaminaBar>(player));
-  addBar(rt::make<OxygenBar>(player, rt::Ref<Bars>(this)));
+StatusBars::StatusBars(const rt::Ref<mining::Player>& p, const rt::Ref<rt::Object>& container)
+    : Bars(container), player(p), storage(rt::make<rt::StringMap<bool>>()) {
+  addBar(rt::make<HealthBar>(rt::Ref<world::Object>(p)));
+  addBar(rt::make<StaminaBar>(p));
+  addBar(rt::make<OxygenBar>(rt::Ref<rt::Object>(p), rt::Ref<Bars>(this)));
+  addEventListener(kAddedToStage, rt::self(this, &StatusBars::init));
+  addEventListener(kRemovedFromStage, rt::self(this, &StatusBars::destroy));
+}
+
+rt::Ref<mining::Player> StatusBars::get_player() const { return player.lock(); }
+
+void StatusBars::init(const rt::Ref<rt::Event>& event) {
+  destroy(event);
+  rt::Ref<mining::Player> p = player.lock();
+  if (!p) return;
+  if (!addListener_) addListener_ = rt::self(this, &StatusBars::add_bar);
+  p->addEventListener(mining::Player::ADD_STORAGE, addListener_);
+  listened_ = p;
+  if (p->storage) {
+    // A copy: a bar made here may not change the map being walked.
+    for (const rt::Ref<item::Storage>& s : p->storage->values()) addStorage(s);
+  }
+}
+
+void StatusBars::destroy(const rt::Ref<rt::Event>&) {
+  if (!addListener_) return;
+  if (rt::Ref<mining::Player> p = listened_.lock()) p->removeEventListener(mining::Player::ADD_STORAGE, addListener_);
+  listened_ = nullptr;
+}
+
+void StatusBars::add_bar(const rt::Ref<rt::Event>& event) {
+  auto e = rt::as<orvexfl::events::ObjectEvent>(event);
+  if (e) addStorage(e->data.as<item::Storage>());
+}
+
+void StatusBars::addStorage(const rt::Ref<item::Storage>& s) {
+  if (!s) return;
+  const rt::String id = s->id.isNull() ? rt::String("") : s->id;
+  if (storage->exists(id)) return;
+  storage->set(id, true);
+  if (!barDefs) return;
+  const rt::Ref<BarDef>* def = barDefs->find(id);
+  if (!def || !*def) return;
+  addBar(rt::make<StorageBar>(rt::Ref<StatusBars>(this), s, (*def)->tile, (*def)->color));
 }
 
 int32_t StatusBars::parseColor(const rt::String& text) {
@@ -28,21 +73,27 @@ int32_t StatusBars::parseColor(const rt::String& text) {
   return v.isNull() ? 0 : v.toInt();
 }
 
-void StatusBars::loadBar(const rt::Ref<rt::Xml>& x) {
+void StatusBars::loadElement(const rt::Ref<rt::Xml>& x) {
   if (!x) rt::throwString(rt::kNullObjectReference);
-  const rt::String id = x->get(rt::String("id"));
-  const int32_t color = parseColor(x->get(rt::String("color")));
-  if (id == rt::String(FUEL_PROGRESS)) {
-    fuelColor = color;
-    mining::Main::PROGRESS_COL = color;
+  if (x->get(rt::String("id")) == rt::String(FUEL_PROGRESS)) {
+    fuelColor = parseColor(x->get(rt::String("color")));
+    mining::Main::PROGRESS_COL = fuelColor;
     return;
   }
-  if (!bars) bars = rt::make<rt::StringMap<rt::Ref<BarDef>>>();
-  if (bars->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Bar: ") + id));
-  bars->set(id, rt::make<BarDef>(x->get(rt::String("tile")), color));
+  loadBar(x);
 }
 
-void StatusBars::reset() { bars = nullptr; }
+void StatusBars::loadBar(const rt::Ref<rt::Xml>& x) {
+  if (!x) rt::throwString(rt::kNullObjectReference);
+  rt::String id = x->get(rt::String("id"));
+  if (id.isNull()) id = rt::String("");
+  const int32_t color = parseColor(x->get(rt::String("color")));
+  if (!barDefs) barDefs = rt::make<rt::StringMap<rt::Ref<BarDef>>>();
+  if (barDefs->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Bar: ") + id));
+  barDefs->set(id, rt::make<BarDef>(x->get(rt::String("tile")), color));
+}
+
+void StatusBars::reset() { barDefs = nullptr; }
 
 }  // namespace mining::ui
 
@@ -50,9 +101,16 @@ RT_REGISTER(mining::ui::StatusBars, "com.tamsinvoll.mining.ui.StatusBars", minin
 void mining::ui::StatusBars::__reflect(rt::ClassBuilder<StatusBars>& b) {
   using C = StatusBars;
   b.ctor<rt::Ref<mining::Player>, rt::Ref<rt::Object>>()
-      .staticField("bars", &C::bars)
+      .property("player", &C::get_player, nullptr)
+      .field("storage", &C::storage)
+      .method("init", &C::init, rt::opt(nullptr))
+      .method("destroy", &C::destroy, rt::opt(nullptr))
+      .method("add_bar", &C::add_bar)
+      .method("addStorage", &C::addStorage)
+      .staticField("barDefs", &C::barDefs)
       .staticField("fuelColor", &C::fuelColor)
       .staticMethod("loadBar", &C::loadBar)
+      .staticMethod("loadElement", &C::loadElement)
       .staticMethod("parseColor", &C::parseColor)
       .staticMethod("reset", &C::reset);
 }

@@ -7,6 +7,8 @@
 #include "mining/renderer/VehicleRenderer.hpp"
 #include "mining/ui/VehicleGUI.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/structure/IFuelable.hpp"
+#include "orvexfl/events/IntEvent.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -166,6 +168,7 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   // What a rider's hotkeys use: fuel.
   b.field("fuel", &Vehicle::fuel);
   b.method("addFuel", &Vehicle::addFuel);
+  b.method("getFuelPercent", &Vehicle::getFuelPercent);
   b.method("playFuelSFX", &Vehicle::playFuelSFX);
   b.method("burnsFuel", &Vehicle::burnsFuel);
   // What the vehicle HUD uses.
@@ -232,7 +235,16 @@ void Vehicle::addFuel(int32_t amount) {
   const int64_t total = static_cast<int64_t>(fuel) + amount;
   const int32_t before = fuel;
   fuel = static_cast<int32_t>(std::clamp<int64_t>(total, 0, std::max(capacity, 0)));
-  if (fuel != before) dispatchEvent(rt::make<rt::Event>(CHANGE_FUEL));
+  if (fuel != before) {
+    dispatchEvent(rt::make<rt::Event>(CHANGE_FUEL));
+    dispatchEvent(rt::make<orvexfl::events::IntEvent>(structure::IFuelable::UPDATE_FUEL, fuel - before));
+  }
+}
+
+double Vehicle::getFuelPercent() {
+  const int32_t capacity = vinfo ? vinfo->fuel : 0;
+  if (capacity <= 0) return 0;
+  return std::clamp(static_cast<double>(fuel) / capacity, 0.0, 1.0);
 }
 
 void Vehicle::playFuelSFX() {

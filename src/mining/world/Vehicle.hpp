@@ -92,8 +92,11 @@ class Vehicle : public RideableObject, public ILabelled {
   // The fuel held, 0 up to the definition's capacity.
   int32_t fuel = 0;
   static inline const rt::Atom CHANGE_FUEL{"change_fuel"};
-  // Adds fuel, never above the capacity; a change dispatches "change_fuel".
+  // Adds fuel, never above the capacity; a change dispatches "change_fuel"
+  // and "update_fuel" (an IntEvent with the change, as fuel holders do).
   void addFuel(int32_t amount);
+  // Fuel over the definition's capacity, 0 to 1; 0 without a capacity.
+  double getFuelPercent();
   // Plays the definition's "fuel_sfx" sound (else "fuel") at the vehicle.
   void playFuelSFX();
   // Whether the vehicle burns fuel: "useBatteries" is "false", or the

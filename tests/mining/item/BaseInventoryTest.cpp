@@ -55,7 +55,7 @@ class BaseInventoryTest : public inventory_test::InventoryFixture {
     std::sort(out.begin(), out.end());
     return out;
   }
-  static size_t notices() { return NotificationQueue::shown ? NotificationQueue::shown->size() : 0; }
+  static size_t notices() { return static_cast<size_t>(NotificationQueue::handedOver); }
   static std::string itemText(const rt::Ref<Item>& i) {
     return i ? i->info->id.std() + ":" + std::to_string(i->value) + ":" + str(i->getCustomName()) : "null";
   }

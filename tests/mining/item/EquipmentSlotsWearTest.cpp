@@ -37,7 +37,7 @@ class EquipmentSlotsWearTest : public minetest::MainFixture {
     app->player = owner;
     slots = rt::make<EquipmentSlots>(ids({"pickaxe", "tool", "familiar", "back"}), nullptr);
     owner->equipment = slots;
-    NotificationQueue::texts->items().clear();
+    NotificationQueue::texts = rt::make<rt::Array<rt::String>>();
     FeedItem::opened->items().clear();
     for (const char* def : {
              R"(<item id="stub" slot="tool" durability="10"/>)",
@@ -108,7 +108,7 @@ TEST_F(EquipmentSlotsWearTest, WearMovesTheValueWithinZeroAndTheDurability) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.value) + "+" + std::to_string(c.amount));
-    NotificationQueue::texts->items().clear();
+    NotificationQueue::texts = rt::make<rt::Array<rt::String>>();
     auto worn = wear(c.slot, c.id, c.value);
     int32_t updates = 0;
     worn->addEventListener(rt::Atom("update_value"), rt::fn([&](rt::Dynamic) { ++updates; }));

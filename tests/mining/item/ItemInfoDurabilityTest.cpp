@@ -49,7 +49,7 @@ class ItemInfoDurabilityTest : public minetest::MainFixture {
     ItemInfo::loadItem(view(text));
     return ItemInfo::get(view(text)->get(rt::String("id")));
   }
-  static size_t notifications() { return NotificationQueue::shown ? NotificationQueue::shown->size() : 0; }
+  static size_t notifications() { return static_cast<size_t>(NotificationQueue::handedOver); }
 };
 
 TEST_F(ItemInfoDurabilityTest, DurabilityReadsAsAnIntegerOrZero) {

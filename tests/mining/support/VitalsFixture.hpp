@@ -94,7 +94,7 @@ class VitalsFixture : public minetest::MainFixture {
   }
   // How many notifications were queued.
   static int32_t notices() {
-    return mining::ui::NotificationQueue::shown ? mining::ui::NotificationQueue::shown->length() : 0;
+    return mining::ui::NotificationQueue::handedOver;
   }
 
   rt::Ref<mining::PlayerInfo> type;

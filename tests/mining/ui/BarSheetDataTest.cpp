@@ -11,6 +11,7 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
 #include "tiles/TileData.hpp"
 
 namespace {
@@ -24,7 +25,7 @@ TEST_F(BarSheetDataTest, TheUserInterfaceFileRegistersTheBarTiles) {
     int x, y, w, h;
   } cases[] = {{"bar", 0, 0, 52, 5},     {"health", 0, 0, 8, 8},         {"stamina", 8, 0, 8, 8},
                {"oxygen", 16, 0, 8, 8}, {"fuel", 24, 0, 8, 8},          {"vehicle_health", 32, 0, 8, 8},
-               {"coin", 40, 0, 8, 8}};
+               {"coin", 40, 0, 8, 8},   {"power", 48, 0, 8, 8},         {"achievement_flash", 0, 0, 32, 32}};
   for (int load = 0; load < 2; ++load) {  // the start, then a data reload
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.id) + " load " + std::to_string(load));
@@ -38,6 +39,9 @@ TEST_F(BarSheetDataTest, TheUserInterfaceFileRegistersTheBarTiles) {
       EXPECT_EQ(cell->width, c.w);
       EXPECT_EQ(cell->height, c.h);
     }
+    // The flash plays its burst once after the glow of its own cell.
+    ASSERT_TRUE(tiles::TileAnimation::anims && tiles::TileAnimation::anims->exists(rt::String("achievement_flash")));
+    EXPECT_EQ(tiles::TileAnimation::get(rt::String("achievement_flash"))->frames->length(), 5);
     orvexfl::adv::ModHandler::reloadData();
   }
 }

@@ -222,6 +222,7 @@ TEST_F(MyBarTest, VehicleHealthBarFollowsHealthAndHidesWithoutAMaximum) {
 
 TEST_F(MyBarTest, StorageBarShowsWithCapacityAndMovesTheBarsAbove) {
   rt::Ref<mining::Player> p = local();
+  mining::ui::StatusBars::barDefs = nullptr;  // only the bar made below
   auto stack = rt::make<mining::ui::StatusBars>(p, nullptr);
   platform::Lib::current()->addChild(stack);
   const double above = stack->getBar(0)->get_y();

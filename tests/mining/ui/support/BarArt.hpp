@@ -1,6 +1,7 @@
 #pragma once
-// Registers the HUD bars' art of data/ui/ (the "bar" frame and the 8 x 8
-// bar icons) as the game does, for tests of bars and counters.
+// Registers the HUD bars' art of data/ui/ (the "bar" frame, the 8 x 8 bar
+// icons and the achievement flash with its animation) as the game does, for
+// tests of bars, counters and banners.
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "runtime/XmlIterator.hpp"
 #include "support/Paths.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
 
 namespace bartest {
 
@@ -23,11 +25,13 @@ inline void loadBarArt() {
   };
   sheet("bar.png", 52, 5);
   sheet("bar_icons.png", 8, 8);
+  sheet("achievement_flash.png", 32, 32);
   auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + "bar.xml")));
   auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
   while (it->hasNext()) {
     rt::Ref<rt::Xml> e = it->next();
     if (e->get_nodeName() == rt::String("tile")) tiles::Tile::setTile(e->get(rt::String("id")), rt::String(""), e);
+    if (e->get_nodeName() == rt::String("animation")) tiles::TileAnimation::setAnimation(e->get(rt::String("id")), e);
   }
 }
 
