@@ -69,7 +69,7 @@ class StoreFixture : public playertest::LocalPlayerFixture {
     looks_.emplace();
     for (const char* xml : {R"(<itemtype id="misc" default="true"/>)", R"(<itemtype id="food" action="eat"/>)",
                             R"(<itemtype id="material"/>)", R"(<itemtype id="tool" showCount="false"/>)",
-                            R"(<itemtype id="purse"/>)"})
+                            R"(<itemtype id="purse"/>)", R"(<itemtype id="blueprint"/>)"})
       mining::item::ItemCategory::load(rt::Xml::parseElement(rt::String(xml)));
     for (const char* xml : {
              R"(<item id="bread" type="food" cost="4" health="10"/>)",
@@ -82,6 +82,7 @@ class StoreFixture : public playertest::LocalPlayerFixture {
              R"(<item id="pick" type="tool" cost="5"/>)",
              R"(<item id="rope" type="tool" cost="8" showCount="true"/>)",
              R"(<item id="relic" type="none" cost="50"/>)",
+             R"(<item id="plan" type="blueprint" cost="9"/>)",
              R"(<item id="pouch" type="purse" storage="coins" durability="100" cost="10"/>)",
          })
       define(xml);
