@@ -2,12 +2,19 @@
 // built (buttons, eight hotkeys, the modifier row of three stats, projectile
 // displays, one button per equipment slot), with a stat modifier whose time
 // changes every 10 frames and one that starts and ends every 100, and the
-// HUD taken down and built again every 250 frames. Goal: at most 20 us a
-// frame (counter "us_per_frame") and no heap allocation once warm
+// HUD taken down and built again every 250 frames. Its item parts are busy:
+// four hotkeys hold arrows, an outfit, ember arrows and a token (counted
+// buttons), the hunting bow and the spiked shield are worn (equipment
+// buttons; the bow's projectile display blinks, no field arrows being
+// carried, and the shield's stands back), the load is over the capacity (the
+// inventory button's bar flashes), and an ember arrow is picked up and used
+// every 50 frames (counts and the load follow). Goal: at most 15 us a frame
+// (counter "us_per_frame") and no heap allocation once warm
 // ("allocations", counted by the global allocator that PlayerFrameBench.cpp
 // installs, over the frames that neither rebuild, start or end a modifier
-// nor change its time text, which makes a new string). A first round of
-// 1,000 frames warms the game and is not measured.
+// (or run its 10-frame fade) nor change its time text or an item count,
+// which make new strings). A first round of 1,000 frames warms the game and
+// is not measured.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +32,9 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/Stat.hpp"
 #include "mining/Stats.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -58,6 +68,20 @@ void BM_PlayerHudFrames(benchmark::State& state) {
     rt::Ref<mining::Stat> ticking = p->stats->get(rt::String("health"));
     rt::Ref<mining::Stat> blinking = p->stats->get(rt::String("stamina"));
     ticking->tempBuff(1, 60000);
+    auto def = [](const char* id) { return mining::item::ItemInfo::_get(rt::String(id)); };
+    bench::require(state, def("hunting_bow") && def("spiked_shield") && def("ember_arrow") && def("miners_token"),
+                   "the core data's hunting gear is missing");
+    for (const char* worn : {"hunting_bow", "spiked_shield"}) {
+      p->inventory->addItems(def(worn), 1);
+      p->equipment->equip(def(worn)->asItem(), rt::Dynamic(p));
+    }
+    p->inventory->addItems(def("ember_arrow"), 30);
+    p->inventory->addItems(def("miners_token"), 1);
+    p->setHotkey(0, def("field_arrow")->asItem());
+    p->_setHotkey(1, rt::String("hunting_bow&spiked_shield"));
+    p->setHotkey(4, def("ember_arrow")->asItem());
+    p->setHotkey(5, def("miners_token")->asItem());
+    p->capacity->set(rt::Dynamic(1));  // a load of 5: over, so the load bar flashes
     bench::require(state, hud->mods && hud->mods->mods && hud->mods->mods->length() == 3 && hud->elements->length() > 10,
                    "the HUD was not built");
     bool onStage = true;
@@ -70,6 +94,7 @@ void BM_PlayerHudFrames(benchmark::State& state) {
       for (int32_t f = 0; f < 1000; ++f) {
         const bool rebuild = f % 250 == 0;
         const bool toggle = f % 100 == 0;
+        const bool pickUp = f % 50 == 25;
         if (rebuild) hud->init();
         if (toggle) {
           if (blinking->temp_buff_time > 0)
@@ -80,12 +105,14 @@ void BM_PlayerHudFrames(benchmark::State& state) {
         const int64_t before = bench::allocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         if (f % 10 == 0) ticking->handleSecond();  // the time text changes
+        if (pickUp) p->inventory->addItems(def("ember_arrow"), (f / 50) % 2 == 0 ? 1 : -1);
         platform::Lib::advanceTime(20);
         platform::Lib::stage()->broadcastEnterFrame();
         if (!measure) continue;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         // The first frames after a rebuild or a change of visibility settle caches.
-        if (f >= 20 && f % 10 != 0 && f % 250 > 5 && f % 100 > 5) {
+        // A modifier that starts or ends fades over the next 10 frames.
+        if (f >= 20 && f % 10 != 0 && f % 250 > 11 && f % 100 > 11 && !pickUp) {
           allocations += bench::allocationCount() - before;
           ++counted;
         }

@@ -1,6 +1,6 @@
 // Writes the core data's HUD art, drawn from fixed shapes so the file is the
 // same on every run:
-//   hud_tiles.png, cells of 16 x 16 (144 x 16):
+//   hud_tiles.png, cells of 16 x 16 (304 x 16):
 //     0   "equip": a helmet (the equipment button);
 //     1   "questlog": a rolled scroll;
 //     2   "options": a cog;
@@ -8,7 +8,15 @@
 //     5   "stat.health": a heart;
 //     6   "stat.stamina": a lightning bolt;
 //     7   "stat.weight": a weight;
-//     8   "stat.full": a drumstick, in its own colours.
+//     8   "stat.full": a drumstick, in its own colours;
+//     9-13 "inventory.bag": the inventory button's bag from empty to full, one
+//          frame per quarter of the load (the button poses its animation by
+//          the load, it never plays it);
+//     14  "hud.bow": the icon of the hunting bow;
+//     15  "hud.arrow": a field arrow;
+//     16  "hud.ember_arrow": an ember arrow (its head glowing);
+//     17  "hud.shield": the spiked shield;
+//     18  "hud.token": the miner's token (a coin with a pick).
 // The stat icons other than "stat.full" are drawn in greys: the HUD tints
 // them gold (and red for a negative modifier).
 //
@@ -28,7 +36,7 @@ namespace {
 
 using platform::display::BitmapData;
 
-constexpr int kS = 16, kCells = 9;
+constexpr int kS = 16, kCells = 19;
 
 const uint32_t kLight = argb(255, 200, 200, 200), kMid = argb(255, 121, 121, 121), kDark = argb(255, 60, 60, 60);
 const uint32_t kLeather = argb(255, 150, 100, 55), kFlap = argb(255, 110, 70, 40), kPaper = argb(255, 230, 215, 170);
@@ -59,6 +67,49 @@ void bag(const CellStrip& c, int cell, int lift) {
   c.rect(cell, 5, 3, 10, 5, kLeather);
   c.rect(cell, 4, 5 - lift, 11, 7 - lift, kFlap);
   c.rect(cell, 7, 6 - lift, 8, 8 - lift, kPaper);
+}
+
+// The bag outline with its contents risen to `level` quarters (0 empty, 4 full).
+void bagFill(const CellStrip& c, int cell, int level) {
+  c.disc(cell, 8, 10, 5, kFlap);
+  c.disc(cell, 8, 10, 4, kDark);
+  c.rect(cell, 5, 3, 10, 5, kFlap);
+  const uint32_t kGoods = argb(255, 230, 190, 90);
+  // The contents fill the inner disc from its bottom row (14) up to row 6.
+  const int top = 15 - (9 * level) / 4;
+  for (int y = top; y <= 14 && level > 0; ++y)
+    for (int x = 4; x <= 12; ++x) {
+      const double dx = x - 8, dy = y - 10;
+      if (dx * dx + dy * dy <= 16) c.rect(cell, x, y, x, y, kGoods);
+    }
+}
+
+void bow(const CellStrip& c, int cell) {
+  for (int y = 2; y <= 13; ++y) {
+    const int bend = (y - 7) * (y - 7) / 8;
+    c.rect(cell, 4 + bend, y, 5 + bend, y, kLeather);
+  }
+  c.rect(cell, 10, 2, 10, 13, kPaper);
+}
+
+void arrow(const CellStrip& c, int cell, uint32_t head) {
+  for (int i = 3; i <= 12; ++i) c.rect(cell, i, 15 - i, i, 15 - i, kLeather);
+  c.rect(cell, 11, 2, 13, 4, head);
+  c.rect(cell, 2, 11, 3, 13, kLight);
+}
+
+void shield(const CellStrip& c, int cell) {
+  c.rect(cell, 3, 2, 12, 8, kMid);
+  for (int y = 9; y <= 13; ++y) c.rect(cell, 3 + (y - 8), y, 12 - (y - 8), y, kMid);
+  c.rect(cell, 7, 3, 8, 11, kLight);
+  c.rect(cell, 5, 5, 10, 6, kLight);
+}
+
+void token(const CellStrip& c, int cell) {
+  c.disc(cell, 8, 8, 6, argb(255, 210, 170, 60));
+  c.disc(cell, 8, 8, 4, argb(255, 240, 205, 90));
+  c.rect(cell, 5, 6, 11, 6, kDark);
+  c.rect(cell, 8, 6, 8, 11, kDark);
 }
 
 void heart(const CellStrip& c, int cell) {
@@ -102,5 +153,11 @@ int main(int argc, char** argv) {
   bolt(t, 6);
   weight(t, 7);
   drumstick(t, 8);
+  for (int level = 0; level <= 4; ++level) bagFill(t, 9 + level, level);
+  bow(t, 14);
+  arrow(t, 15, kLight);
+  arrow(t, 16, argb(255, 240, 110, 40));
+  shield(t, 17);
+  token(t, 18);
   return writePngFile(t.sheet.bmp, out);
 }

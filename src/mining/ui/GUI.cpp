@@ -150,7 +150,7 @@ void GUI::_init(const rt::Ref<tiles::Tile>& tile) {
     if (!inventory) {
       rt::WeakRef<rt::Object> w(who);
       auto show = rt::fn([w]() { GUI::showInventory(w.lock()); });
-      inventory = rt::make<InventoryButton>(who, show, rt::String("inventory"), 1.0);
+      inventory = rt::make<_GUI::InventoryButton>(who, show, rt::String("inventory"), 1.0);
     }
     addDisplay(inventory, 2);
   }

@@ -65,7 +65,7 @@ class GUI : public rt::Object {
   rt::WeakRef<rt::Object> player;
   // The coin counter (a Coins).
   rt::Ref<platform::display::DisplayObject> coins;
-  rt::Ref<InventoryButton> inventory;
+  rt::Ref<_GUI::InventoryButton> inventory;
   rt::Ref<PlayerButton> options;
   rt::Ref<_GUI::QuestButton> questlog;
   rt::Ref<PlayerButton> equip;

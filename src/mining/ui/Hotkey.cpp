@@ -2,6 +2,9 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/Item.hpp"
+#include "orvexfl/events/IntEvent.hpp"
+#include "runtime/BoundMethod.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::ui {
@@ -31,9 +34,60 @@ Hotkey::Hotkey(const rt::Ref<rt::Object>& player, int32_t i, const rt::Ref<rt::F
       hotkey(i) {
   set_x(slotX(i));
   set_y(slotY(i, get_y()));
-  if (rt::Ref<Player> p = rt::as<Player>(player))
-    if (rt::Ref<rt::Array<rt::Ref<item::Item>>> items = p->getHotkey(i))
-      if (items->length() > 0) setItem(items->get(0));
+}
+
+void Hotkey::hotkey_changed(const rt::Ref<rt::Event>& e) {
+  if (e) {
+    auto ie = rt::as<orvexfl::events::IntEvent>(e);
+    if (!ie || ie->value != hotkey) return;
+  }
+  rt::Ref<Player> p = player.lock();
+  rt::Ref<rt::Array<rt::Ref<item::Item>>> items = p ? p->getHotkey(hotkey) : nullptr;
+  if (!items || items->length() == 0) {
+    setItem(nullptr, true);
+    return;
+  }
+  if (items->length() == 1) {
+    if (darken) darken->set_visible(true);
+    setItem(items->get(0), false);
+    return;
+  }
+  // An outfit: the icons of all its items, stacked; no count.
+  item = nullptr;
+  set_visible(true);
+  if (count) count->set(rt::Dynamic(rt::String("")));
+  if (darken) darken->set_visible(false);
+  icon->removeChildren();
+  double column = 12, rise = 0;
+  for (int32_t k = 0; k < items->length(); ++k) {
+    rt::Ref<item::Item> it = items->get(k);
+    rt::Ref<platform::display::DisplayObject> shown =
+        it ? it->createIcon().as<platform::display::DisplayObject>() : nullptr;
+    if (shown) {
+      shown->set_x(column);
+      shown->set_y(column == 12 ? rise : 0);
+      if (column == 12)
+        icon->addChildAt(shown, 0);
+      else
+        icon->addChild(shown);
+    }
+    if (rise > -18)
+      rise -= 6;
+    else
+      column -= tiles::Tile::SIZE * 0.75;
+  }
+}
+
+void Hotkey::init(const rt::Ref<rt::Event>& event) {
+  ItemButton::init(event);
+  if (rt::Ref<Player> p = player.lock())
+    changed_ = rt::Subscription(p, Player::HOTKEY_CHANGED, rt::self(this, &Hotkey::hotkey_changed));
+  hotkey_changed(nullptr);
+}
+
+void Hotkey::destroy(const rt::Ref<rt::Event>& event) {
+  ItemButton::destroy(event);
+  changed_.clear();
 }
 
 }  // namespace mining::ui
@@ -43,5 +97,8 @@ void mining::ui::Hotkey::__reflect(rt::ClassBuilder<Hotkey>& b) {
   using C = Hotkey;
   b.ctor<rt::Ref<rt::Object>, int32_t, rt::Ref<rt::Function>, bool>(rt::opt(rt::Ref<rt::Function>()), rt::opt(true))
       .field("hotkey", &C::hotkey)
+      .method("hotkey_changed", &C::hotkey_changed, rt::opt(rt::Ref<rt::Event>()))
+      .method("init", &C::init)
+      .method("destroy", &C::destroy)
       .staticMethod("slotX", &C::slotX);
 }

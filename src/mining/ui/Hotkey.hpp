@@ -4,8 +4,13 @@
 // 4 to 7, and Tile.SIZE + 66 further left on touch screens. Its click runs
 // the given function, else the player's `useHotkey` (i).
 //
-// Interim: shows the slot's first item (kept in `item`) when made; no
-// "hotkey_changed" listener yet.
+// It shows what the player's slot holds and follows the player's
+// "hotkey_changed" for its slot while on the stage: an empty slot shows no
+// item (a counted button hides); one item shows that item with its count;
+// several items (an outfit) show a stack of their icons without count or
+// plate: the first four rise in a column at x 12 (y 0, -6, -12, -18), each
+// behind the one before, the rest run leftwards at y 0 (x 0, -12, ...), each
+// on top.
 
 #include <cstdint>
 
@@ -22,9 +27,17 @@ class Hotkey : public ItemButton {
 
   int32_t hotkey = 0;
 
+  // "hotkey_changed" (an IntEvent with the slot); null re-reads the slot.
+  void hotkey_changed(const rt::Ref<rt::Event>& e = nullptr);
+  void init(const rt::Ref<rt::Event>& event) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+
   // Where slot i stands on the hotkey grid.
   static double slotX(int32_t i);
   static double slotY(int32_t i, double baseY);
+
+ private:
+  rt::Subscription changed_;
 };
 
 }  // namespace mining::ui

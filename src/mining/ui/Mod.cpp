@@ -4,13 +4,22 @@
 #include "mining/ui/Mods.hpp"
 #include "orvex/common/Utils.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "lerp/AlphaKeyframe.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "runtime/BoundMethod.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
 
 Mod::Mod(const rt::Ref<platform::display::DisplayObject>& icon, const rt::Ref<Stat>& stat, const rt::Ref<Mods>& list)
-    : mod(stat), text(""), mods(list), icon(icon) {
+    : mod(stat), mods(list), icon(icon) {
+  value = rt::make<orvex::common::mutables::Mutable>();
+  value->set(rt::Dynamic(rt::String("")));
   if (icon) addChild(icon);
+  auto time = rt::make<orvexfl::TextSprite>(value, rt::make<orvex::text::CharacterPlacer>(10, 2), 0xFFFFFF, 1, nullptr);
+  time->set_x(tiles::Tile::SIZE + 2);
+  addChild(time);
   set_visible(false);
   set_alpha(0);
   set_y(2);
@@ -31,7 +40,7 @@ void Mod::change(const rt::Ref<rt::Event>&) {
   if (!mod) return;
   const bool shown = mod->temp_buff_time > 0;
   if (shown) {
-    text = orvex::common::Utils::largeNumberFormat(mod->temp_buff_time);
+    value->set(rt::Dynamic(orvex::common::Utils::largeNumberFormat(mod->temp_buff_time)));
     const bool negative = mod->temp_buff < 0;
     if (negative != red && icon) {
       red = negative;
@@ -43,11 +52,15 @@ void Mod::change(const rt::Ref<rt::Event>&) {
   if (shown) {
     set_visible(true);
     if (rt::Ref<Mods> list = mods.lock()) list->update();
-    set_alpha(1);
+    lerp(rt::make<lerps::AlphaKeyframe>(1.0), 10);
   } else {
-    set_alpha(0);
-    hide();
+    lerp(rt::make<lerps::AlphaKeyframe>(0.0), 10, rt::self(this, &Mod::hide));
   }
+}
+
+rt::String Mod::text() const {
+  rt::Dynamic v = value->get();
+  return v.isNull() ? rt::String("") : v.toString();
 }
 
 void Mod::hide() {
@@ -62,7 +75,8 @@ void mining::ui::Mod::__reflect(rt::ClassBuilder<Mod>& b) {
   using C = Mod;
   b.ctor<rt::Ref<platform::display::DisplayObject>, rt::Ref<mining::Stat>, rt::Ref<Mods>>()
       .field("mod", &C::mod)
-      .field("text", &C::text)
+      .field("value", &C::value)
+      .method("text", &C::text)
       .field("icon", &C::icon)
       .field("red", &C::red)
       .method("init", &C::init)

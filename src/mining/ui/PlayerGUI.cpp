@@ -67,10 +67,7 @@ void PlayerGUI::_init(const rt::Ref<tiles::Tile>&) {
     addDisplay(projectiles, 2);
     if (!projectiles_offhand) {
       projectiles_offhand = rt::make<Projectiles>(who, 4, rt::String("shield"));
-      if (projectiles_offhand->next || projectiles_offhand->prev.lock())
-        RT_TRACE(rt::String("Warning: Projectiles already linked!"));
-      else
-        projectiles_offhand->link(projectiles);
+      projectiles_offhand->link(projectiles);
     }
     addDisplay(projectiles_offhand, 2);
   }

@@ -40,13 +40,8 @@ void ToggleTransferInventory::construct(const rt::Ref<rt::Object>& p, const rt::
                                toAddWeight, xml);
   // 3.
   if (rt::Ref<structure::Storehouse> storehouse = area ? area->getMainStorehouse(true) : nullptr) {
-    rt::Ref<ToggleTransferInventory> self(this);
     toggle = rt::make<TextButton>(totalWidth(), listHeight() + 10, titleOf(storehouse, player),
-                                  rt::nativeFunction([self](rt::Args) {
-                                    self->toggleInvAlt();
-                                    return rt::Dynamic();
-                                  }),
-                                  90);
+                                  rt::self(this, &ToggleTransferInventory::toggleInvAlt), 90);
     placeUnderLeft(toggle);
   }
   // 4.

@@ -188,13 +188,9 @@ void TransferInventory::construct(const rt::Ref<rt::Object>& playerObject,
   auto compound = rt::as<item::CompoundInventory>(fromInv);
   if (player && compound && fromInv == rt::Ref<item::BaseInventory>(player->storehouseInventory) &&
       compound->inventories && compound->inventories->length() > 1 && !toCapacity) {
-    rt::Ref<TransferInventory> self(this);
+    // Buttons inside the window reach it weakly: they must not keep it alive.
     toggle = rt::make<TextButton>(T, listH_ + 10, Lang::getText("common", "rem_storehouse_items"),
-                                  rt::nativeFunction([self](rt::Args) {
-                                    self->toggleInv();
-                                    return rt::Dynamic();
-                                  }),
-                                  90);
+                                  rt::self(this, &TransferInventory::toggleInv), 90);
     addChild(toggle);
     clickables->clickables->addClickable(toggle, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
     toggle->moveBy(-90, 0);
@@ -265,7 +261,8 @@ void TransferInventory::addCenterColumn() {
     addChildAt(shown, 0);
   addChild(label);
   const double xc = leftX + listW_ + 6 + std::floor((centerCol - 16) * 0.5 + 0.5);
-  rt::Ref<TransferInventory> self(this);
+  // The buttons reach the window weakly: they must not keep it alive.
+  rt::WeakRef<TransferInventory> self(rt::Ref<TransferInventory>(this));
   auto makeButton = [&](const char* text, double y, void (TransferInventory::*move)()) {
     rt::Ref<rt::Object> look = factory ? factory->createBG(-1, -1) : Prompt::frame(16, 12);
     rt::Ref<rt::Object> hover = factory ? factory->createHover(-1, -1) : Prompt::frame(16, 12);
@@ -273,7 +270,7 @@ void TransferInventory::addCenterColumn() {
                                              rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(text))));
     button->onClickFunc = rt::nativeFunction([self, move](rt::Args) {
       moveAllCheck(rt::nativeFunction([self, move](rt::Args) {
-        ((*self).*move)();
+        if (rt::Ref<TransferInventory> w = self.lock()) ((*w).*move)();
         return rt::Dynamic();
       }));
       return rt::Dynamic();

@@ -93,13 +93,8 @@ void VehicleInventory::construct(const rt::Ref<rt::Object>& playerObject, const 
   vehicle = v;
   // 4.
   if (!found) {
-    rt::Ref<VehicleInventory> self(this);
     manage = rt::make<TextButton>(totalWidth(), listHeight() + 10, Lang::getText("vehicle", "manage_items"),
-                                  rt::nativeFunction([self](rt::Args) {
-                                    self->showInventory();
-                                    return rt::Dynamic();
-                                  }),
-                                  90);
+                                  rt::self(this, &VehicleInventory::showInventory), 90);
     placeUnderLeft(manage);
   }
 }

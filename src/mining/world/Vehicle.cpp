@@ -33,6 +33,12 @@ void Vehicle::dismountPos(const rt::Ref<rt::Object>& player) {
 
 void Vehicle::handleSecond() { stats->handleSecond(); }
 
+rt::Dynamic Vehicle::getInventory() { return inventory ? rt::Dynamic(inventory) : rt::Dynamic(); }
+
+rt::Dynamic Vehicle::getEquipment() { return equipment ? rt::Dynamic(equipment) : rt::Dynamic(); }
+
+rt::Dynamic Vehicle::getWeight() { return rt::Dynamic(inventory ? inventory->weight : 0); }
+
 rt::Dynamic Vehicle::getBaseInventory() { return inventory ? rt::Dynamic(inventory) : rt::Dynamic(); }
 
 bool Vehicle::canSave() { return !isPlayer(!Area::__WRITE_IDS); }
@@ -178,6 +184,10 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .method("hideGUI", &Vehicle::hideGUI)
       .method("getAbility", &Vehicle::getAbility)
       .method("getRenderer", &Vehicle::getRenderer);
+  // The equippable face and the cargo weight.
+  b.method("getInventory", &Vehicle::getInventory)
+      .method("getEquipment", &Vehicle::getEquipment)
+      .method("getWeight", &Vehicle::getWeight);
 }
 
 // ---- what the vehicle HUD uses ----

@@ -129,6 +129,15 @@ class Vehicle : public RideableObject, public ILabelled {
   // The attack engine of the mounted vehicle, or null.
   rt::Ref<rt::Object> getRenderer();
 
+  // ---- what the HUD's equipment buttons, projectile displays and load
+  // display use (the equippable face) ----
+  // The cargo inventory.
+  rt::Dynamic getInventory();
+  // The equipment slots, null without.
+  rt::Dynamic getEquipment();
+  // The weight of the cargo, as an Int.
+  rt::Dynamic getWeight() override;
+
   // ---- what the cargo window uses ----
   // The title a player sees: the label players gave it, else the
   // definition's name.

@@ -7,7 +7,6 @@
 #include "runtime/Array.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/StringMap.hpp"
-
 #include "orvex/common/mutable/Mutable.hpp"
 
 namespace mining::world {
@@ -47,8 +46,9 @@ class VehicleInfo : public ObjectInfo {
   // the data yet (empty).
   rt::Ref<rt::IntMap<rt::Ref<rt::Object>>> abilities;
 
-  // ---- what the cargo window uses ----
-  // The cargo capacity ("max_weight"; 0 when absent), an observable Int.
+  // ---- what the HUD's load display reads ----
+  // The cargo capacity by weight ("max_weight", 0 without one), an
+  // observable Int.
   rt::Ref<orvex::common::mutables::Mutable> max_weight;
 
   RT_CLASS(VehicleInfo)

@@ -205,7 +205,9 @@ TEST_F(ActionWindowsTest, TheBoxHoldsEveryItemButTheHiddenOnesAndEachBoxIsNew) {
   EXPECT_EQ(second->toInventory()->getItemCount(def("gem")), 9999);
   bool closed = false;
   first->onClose = rt::fn([&closed]() { closed = true; });
+  slideOut(first);  // (it has slid in by then: a window closes once it stands)
   first->close();
+  slideOut(first);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(first->get_parent());
 }

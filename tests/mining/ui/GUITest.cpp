@@ -245,7 +245,7 @@ TEST_F(GUITest, ScreenActionsOpenTheirWindowsAndTheQuestLogClearsTheCount) {
   tap("quest");
   EXPECT_EQ(mining::ui::PlayerEquipment::opened->length(), 1);
   EXPECT_EQ(mining::ui::QuestLog::opened->length(), 1);
-  EXPECT_EQ(hud->questlog->quests, 0);
+  EXPECT_EQ(hud->questlog->unread_quests, 0);
   // The windows are not HUD parts: taking the HUD down leaves them.
   auto window = mining::ui::QuestLog::opened->get(0).as<DisplayObject>();
   hud->destroy();
@@ -318,13 +318,18 @@ TEST_F(GUITest, ModifierIconsLineUpInStatOrderWhileTheyHaveTime) {
   player->stats->get(rt::String("c"))->tempBuff(2, 30);
   EXPECT_TRUE(at(2)->get_visible());
   EXPECT_EQ(at(2)->get_x(), 48);
-  EXPECT_EQ(at(2)->text, rt::String("30"));
+  EXPECT_EQ(at(2)->text(), rt::String("30"));
   player->stats->get(rt::String("a"))->tempBuff(-1, 10);
   EXPECT_EQ(at(0)->get_x(), 48);
   EXPECT_EQ(at(2)->get_x(), 78);
   EXPECT_TRUE(at(0)->red);
   EXPECT_FALSE(at(2)->red);
   player->stats->get(rt::String("a"))->clearTempBuff();
+  // It fades out over 10 frames, then leaves the row.
+  for (int i = 0; i < 11; ++i) {
+    platform::Lib::advanceTime(20);
+    platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  }
   EXPECT_FALSE(at(0)->get_visible());
   EXPECT_EQ(at(2)->get_x(), 48);
   platform::Lib::current()->removeChild(mods);

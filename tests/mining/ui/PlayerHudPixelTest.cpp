@@ -15,6 +15,7 @@
 #include "mining/ui/PlayerGUI.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/render/GLFixture.hpp"
 #include "support/GoldenPicture.hpp"
@@ -53,6 +54,11 @@ TEST_F(PlayerHudPixelTest, ThePlayerHud) {
   box->set_scaleX(0.375);
   box->set_scaleY(0.375);
   stage->addChild(box);
+  // The modifier icon and the projectile displays fade in over 10 frames.
+  for (int i = 0; i < 11; ++i) {
+    platform::Lib::advanceTime(20);
+    platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  }
   renderer->render(*stage);
   rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
   EXPECT_GT(litPixels(*shot), 60);  // the HUD is on screen

@@ -27,6 +27,7 @@
 #include "mining/support/WindowSteps.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/ui/GiveInventory.hpp"
+#include "mining/ui/InventoryList.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/VehicleInventory.hpp"
 #include "mining/world/Vehicle.hpp"
@@ -67,6 +68,24 @@ std::string shown(const rt::Ref<Mutable>& m) { return m ? m->get().toString().st
 std::string lang(const char* section, const char* id) {
   return shown(orvex::common::Lang::getText(rt::String(section), rt::String(id)));
 }
+
+// A window that only lists tools on the left and builds no centre column:
+// the construction reaches both overrides.
+class ToolsOnlyWindow : public mining::ui::TransferInventory {
+ public:
+  RT_CLASS(ToolsOnlyWindow)
+  ToolsOnlyWindow() = default;
+  int32_t centreCalls = 0;
+  bool filterFrom(const rt::Ref<ItemInfo>& item) override { return item && item->id == rt::String("pick"); }
+  void addCenterColumn() override { ++centreCalls; }
+};
+
+}  // namespace
+
+RT_REGISTER(ToolsOnlyWindow, "tests.transfer.ToolsOnlyWindow", mining::ui::TransferInventory)
+void ToolsOnlyWindow::__reflect(rt::ClassBuilder<ToolsOnlyWindow>&) {}
+
+namespace {
 
 class TransferInventoryTest : public playertest::LocalPlayerFixture {
  protected:
@@ -277,6 +296,21 @@ TEST_F(TransferInventoryTest, TheEnabledRuleFollowsCountsAndWhatMayBeStored) {
   EXPECT_EQ(player->inventory->getItemCount(crown), 1);
 }
 
+TEST_F(TransferInventoryTest, ASubclassesOverridesAreReachedWhileTheWindowIsBuilt) {
+  player->inventory->addItems(pick, 1);
+  player->inventory->addItems(bread, 1);
+  auto w = rt::make<ToolsOnlyWindow>();
+  w->construct(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(box),
+               text("Bag"), text("Box"), layer(), rt::Ref<Mutable>(), rt::Ref<Mutable>());
+  show(rt::Ref<ToolsOnlyWindow>(w));
+  frame(2);
+  EXPECT_EQ(w->centreCalls, 1);
+  EXPECT_TRUE(centreButtons(w).empty());
+  int32_t rows = 0;
+  for (const rt::String& key : w->from->map->keys()) rows += w->from->map->get(key) ? 1 : 0;
+  EXPECT_EQ(rows, 1);  // bread is filtered out
+}
+
 // ---- moving everything ----
 
 TEST_F(TransferInventoryTest, MovingEverythingKeepsStarsAndUnstorablesAndFollowsTheTab) {
@@ -476,10 +510,85 @@ TEST_F(TransferInventoryTest, KeysStarTheHoveredItemPutItOnAHotkeyAndClose) {
 
 TEST_F(TransferInventoryTest, HoverPutsThePaneBesideTheRowsList) {
   auto w = open();
+  // The layout: both lists at y 4, the right one ending 4 before the window's width.
+  EXPECT_DOUBLE_EQ(w->fromList->get_x(), 4);
+  EXPECT_DOUBLE_EQ(w->toList->get_x(), w->totalWidth() - 4 - w->listWidth());
+  EXPECT_DOUBLE_EQ(w->listHeight(), w->fromList->viewportHeight);
+  auto buttons = centreButtons(w);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_DOUBLE_EQ(buttons[1]->get_y() - buttons[0]->get_y(), 15);  // "<" under ">"
   w->onHover(rt::Dynamic(row(player->inventory, pick, 1)));
   EXPECT_DOUBLE_EQ(w->details->get_x(), 4 + w->listWidth());
   w->onHover(rt::Dynamic(row(box, pick, 1)));
   EXPECT_DOUBLE_EQ(w->details->get_x() + w->details->getWidth(), w->totalWidth() - 4 - w->listWidth());
+}
+
+
+// ---- lists, tabs and weight displays ----
+
+TEST_F(TransferInventoryTest, TheListsShowBothSidesAndTheTabsSwitchTheirGrids) {
+  player->inventory->addItems(bread, 2);
+  box->addItems(pick, 1);
+  auto w = open();
+  ASSERT_TRUE(w->from && w->to);
+  EXPECT_TRUE(rt::as<mining::ui::StickyInventoryList>(w->from));
+  EXPECT_EQ(w->to->inventory.get(), box.get());
+  frame(2);  // the models fill on the next frame at the latest
+  const auto tools = mining::item::ItemCategory::types->get(rt::String("tools"));
+  const auto food = mining::item::ItemCategory::types->get(rt::String("food"));
+  const auto keepsakes = mining::item::ItemCategory::types->get(rt::String("keepsakes"));
+  // Tabs for what either side holds, none for the rest.
+  EXPECT_TRUE(w->tabs->tabOf(tools));
+  EXPECT_TRUE(w->tabs->tabOf(food));
+  EXPECT_FALSE(w->tabs->tabOf(keepsakes));
+  w->setTab(tools);
+  EXPECT_EQ(w->category.get(), tools.get());
+  EXPECT_EQ(w->fromList->list.get(), w->from->getGrid(tools).get());
+  EXPECT_EQ(w->toList->list.get(), w->to->getGrid(tools).get());
+  w->setTab(nullptr);
+  EXPECT_EQ(w->fromList->list.get(), w->from->getGrid(nullptr).get());
+  // A move shows in both models.
+  w->onMove(row(box, pick, 1), 1);
+  frame(2);
+  EXPECT_EQ(player->inventory->getItemCount(pick), 1);
+}
+
+TEST_F(TransferInventoryTest, WeightDisplaysFollowTheCapacitiesAndTheWeightElements) {
+  auto xml = model_test::element(R"(<window><weight id="to" div="2"/><weight id="to" div="10"/><weight id="from" div="5"/></window>)");
+  auto w = show(rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
+                                              rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
+                                              player->capacity, text("40"), 24, true, 3, xml));
+  ASSERT_TRUE(w->fromWeight && w->toWeight);
+  EXPECT_DOUBLE_EQ(w->fromWeight->div, 5);
+  EXPECT_DOUBLE_EQ(w->toWeight->div, 10);  // the later element of an id counts
+  EXPECT_EQ(w->toWeight->addWeight, 3);
+  EXPECT_EQ(w->toWeight->inventory2.get(), player->inventory.get());
+  EXPECT_DOUBLE_EQ(w->toWeight->get_x() + w->toWeight->get_width(), w->totalWidth());
+  // Without a right capacity a "to" element does nothing; no xml: the defaults.
+  auto plain = rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
+                                             rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
+                                             rt::Ref<Mutable>(), text("40"));
+  ASSERT_TRUE(plain->toWeight);
+  EXPECT_DOUBLE_EQ(plain->toWeight->div, 1);
+  EXPECT_FALSE(plain->fromWeight);
+}
+
+TEST_F(TransferInventoryTest, WithoutAPlayerTheWindowMovesButHasNoStarsPricesOrKeys) {
+  player->inventory->addItems(pick, 2);
+  auto w = show(rt::create<TransferInventory>(rt::Ref<rt::Object>(), rt::Ref<BaseInventory>(player->inventory),
+                                              rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
+                                              rt::Ref<Mutable>(), rt::Ref<Mutable>()));
+  EXPECT_FALSE(rt::as<mining::ui::StickyInventoryList>(w->from));
+  EXPECT_FALSE(w->toggle);
+  EXPECT_FALSE(w->includesCost());
+  w->onHover(rt::Dynamic(row(player->inventory, pick, 2)));
+  tap("inventory");
+  model_test::settle(w);
+  EXPECT_TRUE(w->get_parent());  // keys do nothing
+  orvexfl::adv::AdvApp::ctrlDown = true;
+  w->onSelect(rt::Dynamic(row(player->inventory, pick, 2)));
+  orvexfl::adv::AdvApp::ctrlDown = false;
+  EXPECT_EQ(box->getItemCount(pick), 2);
 }
 
 // ---- the storehouse toggles ----
@@ -637,6 +746,7 @@ TEST_F(CargoWindowTest, InOrbitTheStationsStorehouseIsReachedOnlyWhenTheStationI
   ring->addObject(cart);
   EXPECT_FALSE(mining::ui::VehicleInventory::getStorehouse(player, cart));
   EXPECT_FALSE(player->areas->exists(rt::String("ring.station")));  // asking made nothing
+  areatest::AreaFixture::defineArea(R"(<area id="ring.station"/>)");
   auto station = rt::make<mining::world::Area>(rt::String("ring.station"));
   auto depot = storehouse(station);
   player->areas->set(rt::String("ring.station"), station);
@@ -679,6 +789,7 @@ TEST_F(CargoWindowTest, WithoutReachManageItemsGoesToTheInventoryWindowAndBack) 
   EXPECT_FALSE(w->get_parent());
   auto inv = inventoryWindows();
   ASSERT_EQ(inv.size(), 1u);
+  model_test::settle(inv[0]);
   auto button = rt::as<mining::ui::TextButton>(inv[0]->equipButton);
   ASSERT_TRUE(button);
   EXPECT_EQ(shown(button->getLabel()), lang("vehicle", "vehicle"));
@@ -701,6 +812,18 @@ TEST_F(CargoWindowTest, WithoutReachManageItemsGoesToTheInventoryWindowAndBack) 
   field->removeObject(cart);
 }
 
+TEST_F(CargoWindowTest, ARiderManagesTheCargoThroughTheVehicle) {
+  park(field, 3, 0, " ");
+  cart->manageInventory(player);
+  auto shownNow = cargoWindows();
+  ASSERT_EQ(shownNow.size(), 1u);
+  EXPECT_EQ(shownNow[0]->vehicle.get(), cart.get());
+  EXPECT_EQ(shownNow[0]->player.get(), player.get());
+  shownNow[0]->close();
+  model_test::settle(shownNow[0]);
+  field->removeObject(cart);
+}
+
 // ---- census ----
 
 TEST_F(TransferInventoryTest, AClosedWindowLeavesNothingAlive) {
@@ -714,7 +837,13 @@ TEST_F(TransferInventoryTest, AClosedWindowLeavesNothingAlive) {
     auto w = open();
     w->onHover(rt::Dynamic(row(player->inventory, pick, 3)));
     w->onSelect(rt::Dynamic(row(player->inventory, pick, 3)));
-    if (prompts->length() > 0) prompts->get(0)->choose(1);
+    if (prompts->length() > 0) {
+      auto p = prompts->get(0);
+      model_test::settle(p);  // slid in: a window closes once it stands
+      p->choose(1);
+      model_test::settle(p);
+    }
+    w->onMove(row(box, pick, 1), 1);  // and back, so every cycle ends where it began
     resetPrompts();
     w->close();
     model_test::settle(w);

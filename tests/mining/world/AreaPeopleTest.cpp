@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lerp/LerpSprite.hpp"
+#include "mining/support/AsciiArea.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/enemy/Enemy.hpp"
@@ -295,6 +296,10 @@ TEST_F(AreaPeopleTest, AVehicleInteriorReachesTheVehicleAndTheStorehouseOutside)
   yard->addStructure(depot, nullptr);
   auto car = rt::make<mining::world::Vehicle>(nullptr);
   yard->addObject(car);
+  // The car stands on the ground, within reach of the storehouse.
+  ascii_area::AsciiArea ground;
+  ground.rows = {"#"};
+  ground.at(0, 1).paint(*yard);
   auto inside = rt::make<Area>(rt::String(), -1);
   inside->vehicle = car;
   auto all = rt::cast<mining::item::CompoundInventory>(inside->getInventory(rect(0, 0, 16, 16), nullptr));

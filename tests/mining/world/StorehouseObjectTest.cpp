@@ -168,7 +168,9 @@ TEST_F(StorehouseObjectTest, TheWindowTransfersBetweenPlayerAndStorehouseAndColl
   prompt->confirm(rt::String("Gems"));
   EXPECT_EQ(o->label.std(), "Gems");
   // Collecting moves every stack, the named one too, and opens a fresh window.
+  for (int i = 0; i < 12; ++i) w->advanceFrame(1);  // slid in: a window closes once it stands
   collect->press();
+  for (int i = 0; i < 30 && w->get_parent(); ++i) w->advanceFrame(1);  // then it slides out
   EXPECT_EQ(player->inventory->getItemCount(gem), 4);
   EXPECT_EQ(player->inventory->getItemValueCount(gem, 0, rt::String("Shiny")), 1);
   EXPECT_FALSE(o->inventory->hasItem());

@@ -1,0 +1,35 @@
+#include "mining/ui/Equippable.hpp"
+
+#include "mining/Player.hpp"
+#include "mining/world/IEquippable.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "runtime/ByName.hpp"
+
+namespace mining::ui {
+
+namespace {
+
+rt::Dynamic ask(const rt::Ref<rt::Object>& owner, bool slots) {
+  if (!owner) return rt::Dynamic();
+  if (auto* p = dynamic_cast<Player*>(owner.get())) return slots ? p->getEquipment() : p->getInventory();
+  if (auto* v = dynamic_cast<world::Vehicle*>(owner.get())) return slots ? v->getEquipment() : v->getInventory();
+  if (auto* e = dynamic_cast<world::IEquippable*>(owner.get())) return slots ? e->getEquipment() : e->getInventory();
+  return rt::ByName::callInterim(rt::Dynamic(owner), rt::Atom(slots ? "getEquipment" : "getInventory"), {});
+}
+
+}  // namespace
+
+rt::Ref<item::EquipmentSlots> Equippable::slotsOf(const rt::Ref<rt::Object>& owner) {
+  return ask(owner, true).as<item::EquipmentSlots>();
+}
+
+rt::Ref<item::BaseInventory> Equippable::inventoryOf(const rt::Ref<rt::Object>& owner) {
+  return ask(owner, false).as<item::BaseInventory>();
+}
+
+rt::Ref<item::Item> Equippable::equipped(const rt::Ref<item::EquipmentSlots>& slots, const rt::String& slot) {
+  if (!slots || slot.isNull() || !slots->slot_map || !slots->slot_map->find(slot)) return nullptr;
+  return slots->getItem(slot);
+}
+
+}  // namespace mining::ui
