@@ -255,6 +255,27 @@ int main(int argc, char** argv) {
     });
   }
 
+  // Sounds of the store.
+  {
+    // A purchase or sale: two bright coin clinks, the second higher.
+    write(folder, "buy.ogg", 0.3, 8111, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      auto clink = [&](double start, double f) {
+        const double u = t - start;
+        if (u < 0) return 0.0;
+        return (std::sin(2 * kPi * f * u) + 0.4 * std::sin(2 * kPi * f * 2.76 * u)) * 0.25 * std::exp(-u * 28) *
+               std::min(1.0, u / 0.002);
+      };
+      return static_cast<float>(clink(0.0, 2093) + clink(0.09, 2637));
+    });
+    // A refusal: a short low buzz, twice.
+    write(folder, "warning.ogg", 0.35, 8112, [&](int64_t i, int) {
+      const double gate = (t < 0.12 || (t > 0.18 && t < 0.3)) ? 1.0 : 0.0;
+      const double phase = std::fmod(t * 180, 1.0);
+      const double square = phase < 0.5 ? 1.0 : -1.0;
+      return static_cast<float>(square * 0.18 * gate * std::min(1.0, std::fmod(t, 0.18) / 0.005));
+  }
+
   // Sounds of bars.
   {
     // A heartbeat, "lub-dub", with silence at both ends so that the loop has no click.

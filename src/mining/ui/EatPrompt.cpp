@@ -121,8 +121,8 @@ void EatPrompt::afterSpinner(double y) {
     // The storage's bar tile when a status bar is defined for it, else a
     // tile named like the storage; animated and halved as the bars show it.
     rt::String name = storageType;
-    if (StatusBars::bars && !storageType.isNull())
-      if (const rt::Ref<BarDef>* def = StatusBars::bars->find(storageType))
+    if (StatusBars::barDefs && !storageType.isNull())
+      if (const rt::Ref<BarDef>* def = StatusBars::barDefs->find(storageType))
         if (*def && !(*def)->tile.isNull()) name = (*def)->tile;
     storage = entry(MyBar::makeIcon(name), 0x000000, 10);
   }

@@ -123,6 +123,11 @@ bool StoreWindow::tradable(const rt::Ref<item::ItemParent>& row) {
   return buyPrice(row->item) >= 1;
 }
 
+int32_t StoreWindow::buyable(const rt::Ref<item::ItemInfo>& item, int32_t count) {
+  // Items that show no count are owned one at a time: one per purchase.
+  return item && !item->showCount() ? std::min(count, 1) : count;
+}
+
 bool StoreWindow::isEnabled(const rt::Dynamic& data) {
   rt::Ref<item::ItemParent> row = data.as<item::ItemParent>();
   if (!tradable(row) || row->count <= 0) return false;
@@ -144,7 +149,8 @@ rt::Ref<rt::Object> StoreWindow::createPrompt(const rt::Ref<rt::Object>& layer, 
   rt::Ref<item::Storage> c = coins();
   const int32_t held = c ? c->cached_value : 0;
   if (!isLeft(row))
-    return rt::create<BuyPrompt>(layer, held, rt::Dynamic(row), row->count, onCount, buyPrice(row->item));
+    return rt::create<BuyPrompt>(layer, held, rt::Dynamic(row), buyable(row->item, row->count), onCount,
+                                 buyPrice(row->item));
   const int32_t capacity = c ? c->cached_max_value : 0;
   if (held >= capacity) {
     warnFull();
@@ -173,7 +179,7 @@ bool StoreWindow::_moveItems(const rt::Ref<item::BaseInventory>& src, const rt::
     }
   } else {
     // A buy takes only what the coins pay for now.
-    count = BuyPrompt::limit(held, count, buyPrice(item));
+    count = BuyPrompt::limit(held, buyable(item, count), buyPrice(item));
     if (count <= 0) {
       orvexfl::adv::sound::Sound::play(rt::String("warning"));
       return false;

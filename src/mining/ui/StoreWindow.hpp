@@ -14,7 +14,8 @@
 // price below 1, an empty row, one of the player's rows of a category the
 // store does not buy (an item without a category is never bought), a stock
 // item that shows no count while the player holds one, and a stock row
-// dearer than the coins held are not enabled. The player's list shows what
+// dearer than the coins held are not enabled; such an item is bought one at
+// a time. The player's list shows what
 // the store buys and what belongs to a category it has in stock.
 //
 // At the confirmation the coins are read again: a buy takes only what they
@@ -96,6 +97,8 @@ class StoreWindow : public TransferInventory {
   // The rules of isEnabled but the row's count and the coins held.
   bool tradable(const rt::Ref<item::ItemParent>& row);
   bool buys(const rt::Ref<item::ItemInfo>& item);
+  // At most one of an item that shows no count, else the count.
+  int32_t buyable(const rt::Ref<item::ItemInfo>& item, int32_t count);
   bool lists(const rt::Ref<item::BaseInventory>& inventory, const rt::Ref<item::ItemCategory>& category);
   void warnFull();
   rt::Ref<item::Storage> coinsListened_;

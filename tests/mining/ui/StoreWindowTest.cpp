@@ -5,6 +5,7 @@
 // line of the details pane, and nothing left alive after closing.
 #include <gtest/gtest.h>
 
+#include "gog/GalaxyTestSupport.hpp"
 #include "mining/MyAchievements.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvexfl/ENode.hpp"
@@ -83,8 +84,8 @@ TEST_F(StoreWindowTest, PricesFollowTheFactorAndTheBargainingStat) {
 
 TEST_F(StoreWindowTest, RowsAreEnabledByPriceCountCategoryOwnershipAndCoins) {
   purse(10);
-  for (const char* id : {"bread", "stale", "cursed", "ore", "relic", "pick"}) player->inventory->addItems(def(id), 2);
-  for (const char* id : {"bread", "cake", "stale", "cursed", "pick", "rope", "ore"}) stock->addItems(def(id), 3);
+  for (const char* id : {"bread", "stale", "cursed", "ore", "relic", "pick", "plan"}) player->inventory->addItems(def(id), 2);
+  for (const char* id : {"bread", "cake", "stale", "cursed", "pick", "rope", "ore", "plan"}) stock->addItems(def(id), 3);
   stock->addItems(def("crumb"), 3);
   auto w = open();
   auto mine = rt::Ref<BaseInventory>(player->inventory);
@@ -108,6 +109,8 @@ TEST_F(StoreWindowTest, RowsAreEnabledByPriceCountCategoryOwnershipAndCoins) {
       {theirs, "cursed", 3, false},
       {theirs, "pick", 3, false},   // shows no count and one is owned
       {theirs, "rope", 3, true},    // a tool that shows its count
+      {theirs, "plan", 3, true},    // a blueprint, for sale like any item
+      {mine, "plan", 1, false},     // blueprints are not bought here
   };
   for (const Case& c : cases)
     EXPECT_EQ(w->isEnabled(rowOf(c.side, c.id, c.count)), c.enabled) << c.id << (c.side == mine ? " (mine)" : "");
@@ -124,9 +127,17 @@ TEST_F(StoreWindowTest, RowsAreEnabledByPriceCountCategoryOwnershipAndCoins) {
   auto cheap = open(0.2);
   EXPECT_EQ(cheap->buyPrice(def("crumb")), 0);
   EXPECT_FALSE(cheap->isEnabled(rowOf(theirs, "crumb")));
-  // A tool without counts can be bought while none is owned.
+  // A tool without counts can be bought while none is owned, one at a time.
   player->inventory->setItemCount(def("pick"), 0);
   EXPECT_TRUE(w->isEnabled(rowOf(theirs, "pick")));
+  auto prompt = rt::as<BuyPrompt>(w->createPrompt(rt::Ref<rt::Object>(mining::Main::getContainer()),
+                                                  row(theirs, "pick"), none()));
+  ASSERT_TRUE(prompt);
+  EXPECT_EQ(prompt->max, 1);
+  w->onMove(row(theirs, "pick"), 3);
+  EXPECT_EQ(count(player->inventory, "pick"), 1);
+  EXPECT_EQ(count(stock, "pick"), 2);
+  EXPECT_FALSE(w->isEnabled(rowOf(theirs, "pick")));
 }
 
 TEST_F(StoreWindowTest, ListsWhatItBuysOrStocksAndEnablesTheirTabs) {
@@ -263,6 +274,21 @@ TEST_F(StoreWindowTest, ASaleFillsThePurseAndTheLastItemMayBePaidInPart) {
 }
 
 TEST_F(StoreWindowTest, BuyingGainsItsAchievementAndScoresTheCoins) {
+  // The GOG glue over the recording stand-in, signed in with its statistics
+  // and leaderboards retrieved.
+  auto sdk = std::make_shared<platform::galaxy::ScriptedBackend>();
+  platform::galaxy::Galaxy::setBackend(sdk);
+  std::vector<rt::Ref<rt::Function>> pumps;
+  ASSERT_TRUE(gog::GoGAPI::init(galaxytest::kClientId, galaxytest::kClientSecret,
+                                rt::fn([&](rt::Ref<rt::Function> f) { pumps.push_back(f); })));
+  for (int i = 0; i < 2; ++i)
+    for (auto& p : std::vector<rt::Ref<rt::Function>>(pumps)) p->call(rt::Args());
+  ASSERT_TRUE(gog::GoGAPI::isLoggedIn && gog::GoGAPI::hasLeaderboards);
+  auto requested = [&](const std::string& call) {
+    auto r = sdk->requests();
+    return std::count(r.begin(), r.end(), call);
+  };
+
   auto keeper = rt::as<mining::MyAchievements>(orvexfl::achievement::Achievements::instance);
   ASSERT_TRUE(keeper);
   keeper->add(rt::Xml::parseElement(rt::String(R"(<achievement id="first_ore"/>)")), rt::String("data/core/"));
@@ -275,13 +301,20 @@ TEST_F(StoreWindowTest, BuyingGainsItsAchievementAndScoresTheCoins) {
   w->onMove(row(rt::Ref<BaseInventory>(stock), "cake"), 1);
   EXPECT_FALSE(keeper->hasAchievement(rt::String("first_ore")));
   w->onMove(row(rt::Ref<BaseInventory>(stock), "ore"), 2);
+  w->onMove(row(rt::Ref<BaseInventory>(stock), "ore"), 1);  // asked again, gained once
   EXPECT_TRUE(keeper->hasAchievement(rt::String("first_ore")));
-  EXPECT_EQ(held(), 180);
+  EXPECT_EQ(requested("SetAchievement(first_ore)"), 1);
+  EXPECT_EQ(held(), 170);
   // A sale raises the best coins score; a purchase never lowers it.
-  player->inventory->addItems(def("bread"), 10);
-  w->onMove(row(rt::Ref<BaseInventory>(player->inventory), "bread"), 10);
-  EXPECT_EQ(held(), 210);
-  EXPECT_EQ(score("coins"), 210);
+  player->inventory->addItems(def("bread"), 20);
+  w->onMove(row(rt::Ref<BaseInventory>(player->inventory), "bread"), 20);
+  EXPECT_EQ(held(), 230);
+  EXPECT_EQ(score("coins"), 230);
+  EXPECT_EQ(sdk->leaderboardScores().at("coins"), 230);
+  EXPECT_EQ(requested("SetLeaderboardScore(coins, 170, forceUpdate=false)"), 0);
+
+  gog::GoGAPI::shutdown();
+  platform::galaxy::Galaxy::setBackend(nullptr);
 }
 
 TEST_F(StoreWindowTest, TheDetailsPaneReadsBuyOrSellWithOneItemsPrice) {

@@ -30,6 +30,38 @@
 
 namespace storetest {
 
+// The core data's coin art (plain, tall and animated "coins"), the HUD's
+// stat icons and the bar icons (health, stamina, oxygen, "coin" at 8 x 8).
+inline void loadArt() {
+  bartest::loadBarArt();
+  const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
+  auto sheet = [&](const char* file, int w, int h) {
+    tiles::Tile::loadTilesheet(rt::String(file),
+                               rt::Xml::parseElement(rt::String(std::string("<tilesheet sheet='") + file +
+                                                                "' width='" + std::to_string(w) + "' height='" +
+                                                                std::to_string(h) + "'/>")),
+                               rt::String(folder));
+  };
+  sheet("store_tiles.png", 16, 16);
+  sheet("store_tall.png", 16, 32);
+  sheet("hud_tiles.png", 16, 16);
+  for (const char* file : {"store_tiles.xml", "hud_tiles.xml"}) {
+    auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + file)));
+    auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
+    while (it->hasNext()) {
+      rt::Ref<rt::Xml> e = it->next();
+      if (e->get_nodeName() == rt::String("tile")) tiles::Tile::setTile(e->get(rt::String("id")), rt::String(""), e);
+      if (e->get_nodeName() == rt::String("animation"))
+        tiles::TileAnimation::setAnimation(e->get(rt::String("id")), e);
+    }
+  }
+}
+
+inline void define(const std::string& xml) {
+  mining::item::ItemInfo::loadItem(
+      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/")));
+}
+
 class StoreFixture : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
@@ -37,7 +69,7 @@ class StoreFixture : public playertest::LocalPlayerFixture {
     looks_.emplace();
     for (const char* xml : {R"(<itemtype id="misc" default="true"/>)", R"(<itemtype id="food" action="eat"/>)",
                             R"(<itemtype id="material"/>)", R"(<itemtype id="tool" showCount="false"/>)",
-                            R"(<itemtype id="purse"/>)"})
+                            R"(<itemtype id="purse"/>)", R"(<itemtype id="blueprint"/>)"})
       mining::item::ItemCategory::load(rt::Xml::parseElement(rt::String(xml)));
     for (const char* xml : {
              R"(<item id="bread" type="food" cost="4" health="10"/>)",
@@ -50,6 +82,7 @@ class StoreFixture : public playertest::LocalPlayerFixture {
              R"(<item id="pick" type="tool" cost="5"/>)",
              R"(<item id="rope" type="tool" cost="8" showCount="true"/>)",
              R"(<item id="relic" type="none" cost="50"/>)",
+             R"(<item id="plan" type="blueprint" cost="9"/>)",
              R"(<item id="pouch" type="purse" storage="coins" durability="100" cost="10"/>)",
          })
       define(xml);
@@ -64,37 +97,8 @@ class StoreFixture : public playertest::LocalPlayerFixture {
     LocalPlayerFixture::TearDown();
   }
 
-  // The core data's coin art (plain, tall and animated "coins"), the HUD's
-  // stat icons and the bar icons (health, stamina, oxygen, "coin" at 8 x 8).
-  static void loadArt() {
-    bartest::loadBarArt();
-    const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
-    auto sheet = [&](const char* file, int w, int h) {
-      tiles::Tile::loadTilesheet(rt::String(file),
-                                 rt::Xml::parseElement(rt::String(std::string("<tilesheet sheet='") + file +
-                                                                  "' width='" + std::to_string(w) + "' height='" +
-                                                                  std::to_string(h) + "'/>")),
-                                 rt::String(folder));
-    };
-    sheet("store_tiles.png", 16, 16);
-    sheet("store_tall.png", 16, 32);
-    sheet("hud_tiles.png", 16, 16);
-    for (const char* file : {"store_tiles.xml", "hud_tiles.xml"}) {
-      auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + file)));
-      auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
-      while (it->hasNext()) {
-        rt::Ref<rt::Xml> e = it->next();
-        if (e->get_nodeName() == rt::String("tile")) tiles::Tile::setTile(e->get(rt::String("id")), rt::String(""), e);
-        if (e->get_nodeName() == rt::String("animation"))
-          tiles::TileAnimation::setAnimation(e->get(rt::String("id")), e);
-      }
-    }
-  }
-
-  static void define(const std::string& xml) {
-    mining::item::ItemInfo::loadItem(
-        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/")));
-  }
+  static void loadArt() { storetest::loadArt(); }
+  static void define(const std::string& xml) { storetest::define(xml); }
   static rt::Ref<mining::item::ItemInfo> def(const char* id) { return mining::item::ItemInfo::_get(rt::String(id)); }
   static int32_t index(const char* category) { return mining::item::ItemCategory::types->get(rt::String(category))->index; }
 
