@@ -69,7 +69,13 @@ void InventoryList::init() {
     inventory->removeEventListener(rt::Atom(item::Inventory::ITEM_ADDED), updateListener());
     inventory->addEventListener(rt::Atom(item::Inventory::ITEM_ADDED), updateListener());
   }
-  _addAll();
+  // An owner added to the stage again finds rows of an inventory that may
+  // have changed meanwhile: rebuild them rather than adding to them (which
+  // would keep rows of entries that left and add a second empty row).
+  if (filled_)
+    updateInventory(nullptr);
+  else
+    _addAll();
 }
 
 void InventoryList::destroy() {
@@ -208,6 +214,7 @@ rt::Ref<DisplayObject> InventoryList::_addItem(const rt::Ref<ItemInfo>& item, in
 
 void InventoryList::_addAll() {
   if (!list) return;
+  filled_ = true;
   if (incNone) {
     rt::Ref<ListGrid> all = categories->get(0);
     if (all == list->list)

@@ -143,6 +143,7 @@ class InventoryList : public rt::Object {
   rt::Ref<rt::Function> refresh_;
   rt::Ref<rt::Function> sort_;
   bool framePending_ = false;  // `refresh` is registered on the stage
+  bool filled_ = false;        // the grids have been filled once
   rt::Ref<rt::Function> refreshListener();
   void stopFrame();
 };

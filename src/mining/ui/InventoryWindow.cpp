@@ -193,6 +193,9 @@ void InventoryWindow::onSelect(const rt::Dynamic& data) {
     return;
   }
   if (row->count <= 0) return;
+  // A row drawn before its entry left the inventory (the rebuild waits for
+  // the next frame) offers nothing: its actions would act on missing items.
+  if (row->inventory && row->inventory->getItemValueCount(row->item, row->value, row->name) <= 0) return;
   bool canDrop = droppable(row->item);
   static const rt::String kEat("eat");
   if (canDrop && row->item->hasActionId(kEat)) {
@@ -261,19 +264,32 @@ void InventoryWindow::doAction(const rt::Ref<rt::Function>& fn) {
 
 void InventoryWindow::showEquip() { GUI::showEquipment(rt::Ref<rt::Object>(player)); }
 
+// How many of the row's entry can go: the row's count, but never more than
+// its inventory holds of exactly that entry now (the row may be stale).
+int32_t InventoryWindow::droppableCount(const rt::Ref<item::ItemParent>& row) {
+  if (!row || !row->item) return 0;
+  if (!row->inventory) return row->count;
+  return std::min(row->count, row->inventory->getItemValueCount(row->item, row->value, row->name));
+}
+
 void InventoryWindow::_drop(const rt::Ref<item::ItemParent>& row) {
-  if (!row || !row->item) return;
+  const int32_t most = droppableCount(row);
+  if (most <= 0) return;
   auto chosen = rt::nativeFunction([row](rt::Args a) {
     InventoryWindow::onDrop(row, rt::arg(a, 0).toInt());
     return rt::Dynamic();
   });
-  showOnLevel2(rt::create<ItemCountPrompt>(uiLayer(), rt::Dynamic(row), row->count, text("common", "drop_item"), 1,
+  showOnLevel2(rt::create<ItemCountPrompt>(uiLayer(), rt::Dynamic(row), most, text("common", "drop_item"), 1,
                                            chosen));
 }
 
 void InventoryWindow::onDrop(const rt::Ref<item::ItemParent>& row, int32_t n) {
   if (!row || !row->item || n <= 0) return;
-  if (n == row->count && Player::WARN_TOSS) {
+  // The whole stack is what is held now: a stale row's larger count must not
+  // let the last items go without the question.
+  const int32_t whole = droppableCount(row);
+  if (whole <= 0) return;
+  if (n >= whole && Player::WARN_TOSS) {
     rt::Ref<item::ItemMutable> name = item::Item::_getName(row->item->getName(), row->name);
     rt::String shown = name ? name->get().toString() : rt::String("");
     rt::String itemText = rt::String("[color=770000]") + item::Item::getIconDisplay(row->item, row->name) +
@@ -330,6 +346,7 @@ void mining::ui::InventoryWindow::__reflect(rt::ClassBuilder<InventoryWindow>& b
       .method("doAction", &W::doAction)
       .method("showEquip", &W::showEquip)
       .staticMethod("droppable", &W::droppable)
+      .staticMethod("droppableCount", &W::droppableCount)
       .staticMethod("_drop", &W::_drop)
       .staticMethod("onDrop", &W::onDrop)
       .staticMethod("doDrop", &W::doDrop)

@@ -67,6 +67,8 @@ class InventoryWindow : public TabbedItemList {
 
   // Whether the item of a definition may be dropped at all.
   static bool droppable(const rt::Ref<item::ItemInfo>& definition);
+  // The row's count, capped at what its inventory holds of that entry now.
+  static int32_t droppableCount(const rt::Ref<item::ItemParent>& row);
 
   static void _drop(const rt::Ref<item::ItemParent>& row);
   static void onDrop(const rt::Ref<item::ItemParent>& row, int32_t n);

@@ -4,6 +4,7 @@
 
 #include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
+#include "mining/item/ItemParent.hpp"
 
 namespace mining::ui {
 
@@ -14,6 +15,13 @@ SelectItemList::SelectItemList(const rt::Ref<Player>& player, const rt::Ref<rt::
     : TabbedItemList(player, layer, incNone, 0.2, 0.5, title, filter, inventory), _onSelect(onSelect) {}
 
 void SelectItemList::onSelect(const rt::Dynamic& row) {
+  // A row whose entry is no longer held (taken while the rebuild waits for
+  // the next frame, or shown at count 0) is not handed out; the window stays
+  // open. The empty row always can be chosen.
+  if (auto r = row.as<item::ItemParent>()) {
+    if (r->count <= 0) return;
+    if (r->inventory && r->inventory->getItemValueCount(r->item, r->value, r->name) <= 0) return;
+  }
   if (rt::Ref<rt::Function> f = std::exchange(_onSelect, nullptr)) rt::callFunction(rt::Dynamic(f), {row});
   close();
 }

@@ -172,6 +172,28 @@ TEST_F(InventoryListTest, DestroyDropsAPendingRebuildAndStopsFollowing) {
   EXPECT_FALSE(m->refreshList);
 }
 
+TEST_F(InventoryListTest, StartingAgainRebuildsFromTheInventoryAsItIsNow) {
+  inv->addItems(gem, 2);
+  inv->addItems(pick, 1);
+  auto m = model(true);
+  m->init();
+  m->destroy();  // the owner left the stage; the inventory changes meanwhile
+  inv->addItems(gem, -2);
+  inv->addItems(pick, 3);
+  m->init();
+  EXPECT_EQ(rows(m->categories->get(0)), (Rows{"-", "pick#0:4"}));
+  EXPECT_EQ(rows(m->getGrid(category("ores"))), Rows{});
+  EXPECT_EQ(m->map->size(), 1);
+  // Shown before it was started: starting does not add a second empty row.
+  auto other = rt::make<Inventory>();
+  other->addItems(gem, 1);
+  scroll = rt::create<controls::ScrollList>(rt::Dynamic(), rt::Ref<rt::Object>(renderer), 3, 1);
+  auto early = model(true);
+  early->setInventory(other);
+  early->init();
+  EXPECT_EQ(rows(early->categories->get(0)), (Rows{"-", "gem#0:1"}));
+}
+
 TEST_F(InventoryListTest, ARebuildClampsTheScrollOffsetToTheNewContent) {
   std::vector<rt::Ref<ItemInfo>> items;
   for (int i = 0; i < 10; ++i) {

@@ -168,6 +168,35 @@ TEST_F(InventoryWindowTest, AStaleRowDropsNoMoreThanIsHeldOfExactlyThatItem) {
   EXPECT_EQ(count(d), 4);
 }
 
+TEST_F(InventoryWindowTest, AStaleRowOffersNoMoreThanIsHeldAndAsksForTheLastItems) {
+  auto w = open();
+  auto d = def(R"(<item id="ore" type="tools" weight="1"/>)");
+  auto row = held(d, 5);
+  player->inventory->addItems(d, -3);  // the row still says 5; 2 are left
+  // The count prompt stops at what is held.
+  w->onSelect(rt::Dynamic(row));
+  ASSERT_EQ(mining::ui::ItemCountPrompt::opened->length(), 1);
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->get(0)->max, 2);
+  // Dropping those 2 is the whole stack: it asks first.
+  InventoryWindow::onDrop(row, 2);
+  auto prompts = onLevel2<mining::ui::Prompt>();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(count(d), 2);
+  prompts[0]->accept();
+  EXPECT_EQ(count(d), 0);
+  // Nothing held any more: selecting the row offers nothing, dropping asks nothing.
+  w->onSelect(rt::Dynamic(row));
+  InventoryWindow::_drop(row);
+  InventoryWindow::onDrop(row, 5);
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->length(), 1);
+  EXPECT_EQ(onLevel2<mining::ui::Prompt>().size(), 1u);
+  // An item with an action and a drop, all of it taken meanwhile: no choice opens.
+  auto tool = held(def(R"(<item id="pick" type="tools" weight="3"><action id="use"/></item>)"), 1);
+  player->inventory->addItems(tool->item, -1);
+  w->onSelect(rt::Dynamic(tool));
+  EXPECT_FALSE(mining::ui::Choice::open && mining::ui::Choice::open->length() > 0);
+}
+
 TEST_F(InventoryWindowTest, ListKeysSetHotkeysAndStars) {
   auto rock = held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
   auto w = open();
@@ -277,6 +306,30 @@ TEST_F(InventoryWindowTest, InventoryKeyClosesAndSelectListHandsOverOnce) {
   pick->onSelect(rt::Dynamic(rock));
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen[0], rock);
+}
+
+TEST_F(InventoryWindowTest, SelectListRefusesRowsWhoseEntryIsNoLongerHeld) {
+  std::vector<rt::Dynamic> chosen;
+  auto pick = rt::make<mining::ui::SelectItemList>(
+      player, rt::Ref<rt::Object>(orvexfl::Application::instance->container),
+      rt::nativeFunction([&](rt::Args a) {
+        chosen.push_back(rt::arg(a, 0));
+        return rt::Dynamic();
+      }),
+      true);
+  orvexfl::Application::instance->container->addDisplay(pick, 2);
+  model_test::settle(pick);
+  auto d = def(R"(<item id="seed" type="tools" weight="1"/>)");
+  auto taken = held(d, 2);
+  player->inventory->addItems(d, -2);  // taken before the list rebuilt
+  auto empty = rt::make<ItemParent>(rt::Ref<mining::item::BaseInventory>(player->inventory), d, 0, 0, rt::String());
+  pick->onSelect(rt::Dynamic(taken));
+  pick->onSelect(rt::Dynamic(empty));
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_TRUE(pick->get_parent());
+  pick->onSelect(rt::Dynamic());  // the empty row always can be chosen
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_TRUE(chosen[0].isNull());
 }
 
 TEST_F(InventoryWindowTest, AClosedWindowLeavesNothingAlive) {
