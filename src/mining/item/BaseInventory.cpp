@@ -57,10 +57,9 @@ rt::Ref<_Inventory::ItemIterator> BaseInventory::getItems(const rt::Ref<rt::Func
 
 bool BaseInventory::startsWith(const rt::String& name, const rt::String& prefix) {
   if (name.isNull()) return prefix.isNull();
-  if (prefix.isNull()) {
-    const int32_t amp = name.indexOf(rt::String("&"));
-    return amp <= 0;
-  }
+  // No prefix: unnamed entries and names without an "&" after their first
+  // character (a leading "&" alone hides nothing; "&a&b" carries parameters).
+  if (prefix.isNull()) return name.indexOf(rt::String("&"), 1) < 0;
   return name.startsWith(prefix);
 }
 

@@ -79,7 +79,7 @@ TEST_F(BaseInventoryTest, NamePrefixRule) {
     bool match;
   };
   for (const Case& c : {Case{nullptr, nullptr, true}, Case{nullptr, "a", false}, Case{"Bob", nullptr, true},
-                        Case{"&Bob", nullptr, true}, Case{"c2&Bob", nullptr, false}, Case{"c2&Bob", "c2", true},
+                        Case{"&Bob", nullptr, true}, Case{"&c2&Bob", nullptr, false}, Case{"c2&Bob", nullptr, false}, Case{"c2&Bob", "c2", true},
                         Case{"c2&Bob", "c2&", true}, Case{"c2&Bob", "d", false}, Case{"", nullptr, true}}) {
     const rt::String name = c.name ? rt::String(c.name) : rt::String();
     const rt::String prefix = c.prefix ? rt::String(c.prefix) : rt::String();
