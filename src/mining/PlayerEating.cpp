@@ -148,6 +148,9 @@ void eatLine(std::string& text, const std::string& tile, int64_t change) {
 bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
   if (isFull(stats)) return false;
   if (!stack || !stack->item || count < 1 || stack->count < count) return false;
+  // The entry may tell of more than is left (a prompt stayed open while the
+  // items went elsewhere): nothing is gained from items not held.
+  if (!inventory || inventory->getItemValueCount(stack->item, stack->value, stack->name) < count) return false;
   rt::Ref<item::ItemInfo> info = stack->item;
   const int32_t h0 = health, s0 = stamina, o0 = oxygen;
   const int64_t heal = healYield(*this, info);

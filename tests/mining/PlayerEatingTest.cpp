@@ -79,6 +79,22 @@ TEST_F(PlayerEatingTest, NothingIsEatenWhileFullOrForABadCount) {
   EXPECT_TRUE(prompts().empty());
 }
 
+TEST_F(PlayerEatingTest, AStaleEntryEatsNothingBeyondWhatIsStillHeld) {
+  // The entry was taken when the prompt opened; two of the three went
+  // elsewhere before the count was confirmed.
+  rt::Ref<ItemInfo> bread = food("bread", R"(health="2")", 3);
+  player->health = 5;
+  rt::Ref<ItemValueCt> entry = stack(bread, 3);
+  player->inventory->addItems(bread, -2);
+  EXPECT_FALSE(player->eat(entry, 3));
+  EXPECT_FALSE(player->eat(entry, 2));
+  EXPECT_EQ(player->health, 5);
+  EXPECT_EQ(held(bread), 1);
+  ASSERT_TRUE(player->eat(entry, 1));
+  EXPECT_EQ(player->health, 7);
+  EXPECT_EQ(held(bread), 0);
+}
+
 TEST_F(PlayerEatingTest, AnItemThatOnlyHurtsOffersToDropItInstead) {
   rt::Ref<ItemInfo> poison = food("poison", R"(health="-4")", 2);
   EXPECT_EQ(player->getMaxEat(stack(poison, 2)), 0);

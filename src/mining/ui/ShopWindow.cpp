@@ -1,5 +1,6 @@
 #include "mining/ui/ShopWindow.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -357,9 +358,20 @@ bool ShopWindow::onBuy(const rt::Ref<item::ItemParent>& row, int32_t, int32_t co
     if (inventory) inventory->updateAll();
     return false;
   }
+  // Only what arrives is paid for: a stack at the largest count takes
+  // fewer, and the rest of the price goes back.
+  rt::Ref<item::BaseInventory> into = inventoryInUse();
+  const int32_t had = into ? into->getItemValueCount(row->item, row->value, row->name) : 0;
   p->addItems(row->item, count, row->value, row->name);
+  const int64_t arrived =
+      into ? std::clamp<int64_t>(int64_t(into->getItemValueCount(row->item, row->value, row->name)) - had, 0, count)
+           : count;
+  if (arrived < count) {
+    const int32_t now = getCurrency();
+    setCurrency(now, clampAmount(now + totalOf(price, static_cast<int32_t>(count - arrived))));
+  }
   if (inventory) inventory->updateAll();
-  return true;
+  return arrived > 0;
 }
 
 // ---- details ----

@@ -185,13 +185,20 @@ bool StoreWindow::_moveItems(const rt::Ref<item::BaseInventory>& src, const rt::
       return false;
     }
   }
-  return TransferInventory::_moveItems(src, dst, item, count, value, name);
+  // The coins before the items leave: a coin purse that changes hands takes
+  // its coins along, and the payment puts them right (moveItem).
+  tradeStart_ = held;
+  const bool moved = TransferInventory::_moveItems(src, dst, item, count, value, name);
+  tradeStart_.reset();
+  return moved;
 }
 
 bool StoreWindow::moveItem(const rt::Ref<item::ItemInfo>& item, int32_t count, const rt::Ref<item::BaseInventory>& dst,
                            int32_t value, const rt::String& name) {
   if (!item || !dst || count <= 0) return false;
   const bool buying = dst.get() == fromInventory().get();
+  rt::Ref<item::Storage> purse = coins();
+  const int64_t start = tradeStart_ ? *tradeStart_ : purse ? purse->cached_value : 0;
   const int32_t before = heldOf(dst, item, value, name);
   dst->addItems(item, count, value, name);
   // Only what arrived is paid for; the move puts the rest back.
@@ -207,10 +214,16 @@ bool StoreWindow::moveItem(const rt::Ref<item::ItemInfo>& item, int32_t count, c
   } else {
     amount = static_cast<int64_t>(sellPrice(item)) * arrived;
   }
-  // Through the player's purse: a change made submits the coins held to the
-  // "coins" leaderboard (the local player's).
-  if (player && amount != 0)
-    player->addCoins(static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN + 1, INT32_MAX)));
+  // The coins end at what they were before the trade, changed by its price:
+  // coins held in a traded purse do not change hands with it (a full purse
+  // bought from the stock brings none, one sold takes none away, as far as
+  // the purses left have room). Through the player's purse: a change made
+  // submits the coins held to the "coins" leaderboard (the local player's).
+  if (purse) purse->update();
+  const int64_t now = purse ? purse->cached_value : 0;
+  const int64_t change = start + amount - now;
+  if (player && change != 0)
+    player->addCoins(static_cast<int32_t>(std::clamp<int64_t>(change, INT32_MIN + 1, INT32_MAX)));
   return true;
 }
 

@@ -28,6 +28,7 @@
 // layer, buy_types, price, achievement_map).
 
 #include <cstdint>
+#include <optional>
 
 #include "mining/ui/TransferInventory.hpp"
 #include "runtime/IntMap.hpp"
@@ -101,6 +102,8 @@ class StoreWindow : public TransferInventory {
   int32_t buyable(const rt::Ref<item::ItemInfo>& item, int32_t count);
   bool lists(const rt::Ref<item::BaseInventory>& inventory, const rt::Ref<item::ItemCategory>& category);
   void warnFull();
+  // The coins held when the trade under way began, while _moveItems runs.
+  std::optional<int32_t> tradeStart_;
   rt::Ref<item::Storage> coinsListened_;
   rt::Subscription coinsUpdated_;
 };

@@ -105,6 +105,11 @@ bool TransferInventory::moveAll(const rt::Ref<item::ItemParent>& row) {
 void TransferInventory::onMove(const rt::Ref<item::ItemParent>& row, int32_t n) {
   // A prompt answered with nothing (or less) moves nothing.
   if (!row || n <= 0) return;
+  // A prompt answered late moves nothing when its row's inventory is no
+  // longer one of the two sides (the storehouse toggle switched the left
+  // one meanwhile): the row would go the wrong way, and in a store be paid
+  // for as a purchase of the player's own items.
+  if (row->inventory != fromInventory() && row->inventory != toInventory()) return;
   rt::Ref<item::BaseInventory> dst = isLeft(row) ? toInventory() : fromInventory();
   _moveItems(row->inventory, dst, row->item, n, row->value, row->name);
 }

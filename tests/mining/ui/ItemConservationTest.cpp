@@ -509,3 +509,97 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+class TradeEdgesTest : public ItemConservationTest {
+ protected:
+  void SetUp() override {
+    ItemConservationTest::SetUp();
+    // A small purse the market stocks: new, it is full (its value counts
+    // the empty part).
+    playertest::defineItem("<item id='pouch' type='material' storage='coins' durability='200' cost='10' weight='0'/>");
+    layer = rt::Ref<rt::Object>(mining::Main::getContainer());
+    auto buyTypes = rt::make<rt::IntMap<bool>>();
+    buyTypes->set(def("bun")->type->index, true);
+    buyTypes->set(def("ore")->type->index, true);
+    store = keep(rt::create<mining::ui::StoreWindow>(player, rt::Ref<BaseInventory>(joined),
+                                                     rt::Ref<BaseInventory>(stock), layer, buyTypes, 1.5,
+                                                     rt::Ref<rt::StringMap<rt::String>>()));
+    frame(2);
+  }
+  rt::Ref<rt::Object> layer;
+  rt::Ref<mining::ui::StoreWindow> store;
+};
+
+// A count confirmed after the left side was switched (the storehouse toggle)
+// belongs to a row the window no longer shows: nothing moves and nothing is
+// paid, in a plain transfer window and in a store.
+TEST_F(TradeEdgesTest, ACountConfirmedAfterTheLeftSideWasSwitchedMovesNothing) {
+  player->inventory->addItems(def("bun"), 5);
+  shed->addItems(def("ore"), 3);
+  setCoins(100);
+  auto toCart = keep(rt::create<mining::ui::TransferInventory>(
+      rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(joined), rt::Ref<BaseInventory>(cart->inventory),
+      text("bag"), text("cart"), layer, nullptr, nullptr));
+  frame(2);
+  const Totals placed = placement();
+  auto ore = rt::make<ItemParent>(rt::Ref<BaseInventory>(joined), def("ore"), 3, 0, rt::String());
+  auto bun = rt::make<ItemParent>(rt::Ref<BaseInventory>(joined), def("bun"), 5, 0, rt::String());
+  toCart->from->setInventory(player->inventory);
+  toCart->onMove(ore, 2);
+  store->from->setInventory(player->inventory);
+  store->onMove(bun, 2);
+  EXPECT_EQ(placement(), placed);
+  EXPECT_EQ(coins(), 100);
+  // Switched back, the same rows move as asked.
+  toCart->from->setInventory(joined);
+  toCart->onMove(ore, 2);
+  EXPECT_EQ(exactly(cart->inventory, def("ore"), 0, rt::String()), 2);
+  store->from->setInventory(joined);
+  store->onMove(bun, 2);
+  EXPECT_EQ(exactly(stock, def("bun"), 0, rt::String()), 2);
+  EXPECT_EQ(coins(), 100 + 2 * store->sellPrice(def("bun")));
+}
+
+// A coin purse traded at the store takes no coins along: buying a full one
+// costs its price and brings none, selling it back fetches its price and
+// loses none of the coins it held.
+TEST_F(TradeEdgesTest, APurseChangesHandsWithoutItsCoins) {
+  stock->addItems(def("pouch"), 1);
+  setCoins(100);
+  ASSERT_EQ(store->buyPrice(def("pouch")), 15);
+  store->onMove(rt::make<ItemParent>(rt::Ref<BaseInventory>(stock), def("pouch"), 1, 0, rt::String()), 1);
+  ASSERT_EQ(player->inventory->getItemCount(def("pouch")), 1);
+  EXPECT_EQ(coins(), 85);
+  EXPECT_EQ(maxCoins(), 700);
+  std::vector<rt::Ref<ItemParent>> mine;
+  for (const auto& r : rowsOf(joined))
+    if (r->item == def("pouch")) mine.push_back(r);
+  ASSERT_EQ(mine.size(), 1u);
+  store->onMove(mine[0], 1);
+  EXPECT_EQ(player->inventory->getItemCount(def("pouch")), 0);
+  EXPECT_EQ(maxCoins(), 500);
+  EXPECT_EQ(coins(), 85 + store->sellPrice(def("pouch")));
+}
+
+// A shop purchase into a stack at the largest count pays only for what
+// arrived.
+TEST_F(TradeEdgesTest, AShopPurchaseThatOnlyPartlyArrivesPaysForWhatArrived) {
+  auto offers = rt::make<rt::DynArray>();
+  offers->push(rt::Dynamic(rt::make<mining::item::ItemValueCt>(def("gem"), 30, 0, rt::String(), true)));
+  auto shop = keep(rt::make<mining::ui::ShopWindow>(player, layer, offers, rt::String(), rt::String(), text("shop"),
+                                                    nullptr));
+  frame(2);
+  player->inventory->addItems(def("gem"), INT32_MAX - 1);
+  setCoins(200);
+  auto offer = rt::make<ItemParent>(shop->offerInventory, def("gem"), 30, 0, rt::String());
+  EXPECT_TRUE(shop->onBuy(offer, 200, 5));
+  EXPECT_EQ(player->inventory->getItemCount(def("gem")), INT32_MAX);
+  EXPECT_EQ(coins(), 170);
+  // Nothing more fits: nothing is paid.
+  EXPECT_FALSE(shop->onBuy(offer, 170, 2));
+  EXPECT_EQ(coins(), 170);
+}
+
+}  // namespace
