@@ -25,7 +25,8 @@ class HudSceneTest : public rendertest::GLSceneTest<D> {
   }
   // The game's controller, made for this test when none is installed.
   void control() {
-    if (!controls::Controller::instance) controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
+    if (controls::Controller::instance) return;
+    controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
   }
   rt::Ref<controls::Controller> controller;
 };
