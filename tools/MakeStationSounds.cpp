@@ -10,11 +10,11 @@
 //   trap_catch.ogg    0.35 s, a catch secured
 //   tree_felled.ogg   0.9 s, a tree falls (a creak, a crack, the crash)
 //   hit_tree.ogg      0.2 s, a blow against a tree (a knock, splinters)
+//   buy.ogg           0.3 s, a purchase or sale (two coin clinks)
+//   warning.ogg       0.35 s, a refused trade (a low buzz, twice)
 //   low_hp.ogg        0.8 s, the low-health warning (a heartbeat, silent at
 //                     both ends so that it loops)
 //   item_found.ogg    0.5 s, a new item found (two rising bell notes)
-//   buy.ogg           0.3 s, a purchase or sale (two coin clinks)
-//   warning.ogg       0.35 s, a refused trade (a low buzz, twice)
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -270,10 +270,12 @@ int main(int argc, char** argv) {
     });
     // A refusal: a short low buzz, twice.
     write(folder, "warning.ogg", 0.35, 8112, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
       const double gate = (t < 0.12 || (t > 0.18 && t < 0.3)) ? 1.0 : 0.0;
       const double phase = std::fmod(t * 180, 1.0);
       const double square = phase < 0.5 ? 1.0 : -1.0;
       return static_cast<float>(square * 0.18 * gate * std::min(1.0, std::fmod(t, 0.18) / 0.005));
+    });
   }
 
   // Sounds of bars.
@@ -289,26 +291,14 @@ int main(int argc, char** argv) {
     });
     // Two bell notes a fifth apart, the second one higher.
     write(folder, "item_found.ogg", 0.5, 8102, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
       auto bell = [](double s, double f) {
+        if (s < 0) return 0.0;
         return (std::sin(2 * kPi * f * s) + 0.3 * std::sin(2 * kPi * 2.76 * f * s)) * std::exp(-s * 9) *
                std::min(1.0, s / 0.003);
+      };
       const double fade = std::min(1.0, (0.5 - t) / 0.05);
       return static_cast<float>(0.3 * (bell(t, 880) + bell(t - 0.12, 1320)) * fade);
-  // Sounds of the store.
-    // A purchase or sale: two bright coin clinks, the second higher.
-    write(folder, "buy.ogg", 0.3, 8101, [&](int64_t i, int) {
-      auto clink = [&](double start, double f) {
-        const double u = t - start;
-        if (u < 0) return 0.0;
-        return (std::sin(2 * kPi * f * u) + 0.4 * std::sin(2 * kPi * f * 2.76 * u)) * 0.25 * std::exp(-u * 28) *
-               std::min(1.0, u / 0.002);
-      return static_cast<float>(clink(0.0, 2093) + clink(0.09, 2637));
-    // A refusal: a short low buzz, twice.
-    write(folder, "warning.ogg", 0.35, 8102, [&](int64_t i, int) {
-      const double gate = (t < 0.12 || (t > 0.18 && t < 0.3)) ? 1.0 : 0.0;
-      const double phase = std::fmod(t * 180, 1.0);
-      const double square = phase < 0.5 ? 1.0 : -1.0;
-      return static_cast<float>(square * 0.18 * gate * std::min(1.0, std::fmod(t, 0.18) / 0.005));
     });
   }
 

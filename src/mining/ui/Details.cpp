@@ -5,6 +5,7 @@
 #include "mining/Main.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/WindowFactory.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/DrawableFactory.hpp"
@@ -40,18 +41,7 @@ rt::Ref<TextItem> Details::TEXT_ITEM;
 Details::Details(int32_t width) : _width(width) { set_visible(false); }
 
 void Details::addBackground(const rt::Ref<platform::display::Sprite>& pane, int32_t w, int32_t h) {
-  rt::Ref<rt::Object> factory = Main::window_factory;
-  if (!factory) return;
-  rt::Ref<rt::Object> drawable;
-  if (auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get())) {
-    drawable = f->create(w, h);
-  } else {
-    static const rt::Atom kCreate("create");
-    drawable = rt::ByName::callInterim(rt::Dynamic(factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
-  }
-  if (!drawable) return;
-  if (rt::Ref<platform::display::DisplayObject> bg = orvexfl::Drawable::createOf(drawable, 0, 0))
-    pane->addChildAt(bg, 0);
+  if (rt::Ref<platform::display::DisplayObject> bg = WindowFactory::panel(w, h)) pane->addChildAt(bg, 0);
 }
 
 int32_t Details::show(const rt::Ref<platform::display::Sprite>& pane, int32_t width, const Lines& lines,

@@ -24,6 +24,7 @@
 #include "mining/ui/KeyTooltip.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/ui/WindowFactory.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -62,20 +63,6 @@ rt::Ref<rt::Object> uiLayer() {
   return orvexfl::Application::instance ? rt::Ref<rt::Object>(orvexfl::Application::instance->container) : nullptr;
 }
 
-// A w x h panel of the window skin, null without a skin.
-rt::Ref<platform::display::DisplayObject> panel(double w, double h) {
-  rt::Ref<rt::Object> factory = Main::window_factory;
-  if (!factory) return nullptr;
-  rt::Ref<rt::Object> drawable;
-  if (auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get())) {
-    drawable = f->create(w, h);
-  } else {
-    static const rt::Atom kCreate("create");
-    drawable = rt::ByName::callInterim(rt::Dynamic(factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
-  }
-  return drawable ? orvexfl::Drawable::createOf(drawable, 0, 0) : nullptr;
-}
-
 bool allowHotkeys(const rt::Ref<Player>& p) {
   static const rt::String kAllow("allow_hotkeys");
   return p && p->state && p->state->flags && p->state->flags->exists(kAllow) && p->state->flags->get(kAllow);
@@ -108,7 +95,7 @@ InventoryWindow::InventoryWindow(const rt::Ref<Player>& player, const rt::Ref<rt
   charBars->set_x(charBars->get_x() + X);
   charBars->set_y(charBars->get_y() + 44 - charBars->_height);
   addChildAt(charBars, 0);
-  if (rt::Ref<platform::display::DisplayObject> bg = panel(kColumnWidth, charBars->_height + 3)) {
+  if (rt::Ref<platform::display::DisplayObject> bg = WindowFactory::panel(kColumnWidth, charBars->_height + 3)) {
     bg->set_x(X);
     bg->set_y(44 - charBars->_height);
     addChildAt(bg, 0);

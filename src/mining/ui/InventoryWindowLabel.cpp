@@ -3,6 +3,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/ui/InventoryWindow.hpp"
+#include "mining/ui/WindowFactory.hpp"
 #include "orvex/display/Rectangle2D.hpp"
 #include "orvex/text/WrapCharacterPlacer.hpp"
 #include "orvexfl/Drawable.hpp"
@@ -13,31 +14,12 @@
 
 namespace mining::ui {
 
-namespace {
-
-// A w x h panel of the window skin at (0, 0), null without a skin.
-rt::Ref<platform::display::DisplayObject> panel(int32_t w, int32_t h) {
-  rt::Ref<rt::Object> factory = Main::window_factory;
-  if (!factory) return nullptr;
-  rt::Ref<rt::Object> drawable;
-  if (auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get())) {
-    drawable = f->create(w, h);
-  } else {
-    static const rt::Atom kCreate("create");
-    drawable = rt::ByName::callInterim(rt::Dynamic(factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
-  }
-  if (!drawable) return nullptr;
-  return orvexfl::Drawable::createOf(drawable, 0, 0);
-}
-
-}  // namespace
-
 rt::Ref<platform::display::Sprite> InventoryWindow::addLabel(
     const rt::Ref<platform::display::DisplayObjectContainer>& parent,
     const rt::Ref<orvex::common::mutables::Mutable>& text, double width, double offset, int32_t w, int32_t h) {
   if (!parent) rt::throwNullReference();
   auto tab = rt::make<platform::display::Sprite>();
-  if (rt::Ref<platform::display::DisplayObject> bg = panel(w, h)) tab->addChild(bg);
+  if (rt::Ref<platform::display::DisplayObject> bg = WindowFactory::panel(w, h)) tab->addChild(bg);
   auto placer = rt::make<orvex::text::WrapCharacterPlacer>(w, 1);
   // Dark text: the skin panels are light.
   auto label = rt::make<orvexfl::TextSprite>(text, placer, 0x000000, 1, nullptr);

@@ -4,6 +4,7 @@
 #include "mining/Main.hpp"
 #include "mining/ui/ItemInfoRenderer.hpp"
 #include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/LabelFactory.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/ButtonFactory.hpp"
@@ -14,12 +15,6 @@ namespace mining::ui::_ItemInfoRenderer {
 
 namespace {
 
-orvexfl::ButtonFactory& labelSkin() {
-  auto* f = dynamic_cast<orvexfl::ButtonFactory*>(Main::label_factory.get());
-  if (!f) rt::throwNullReference();
-  return *f;
-}
-
 double widthOf(const rt::Ref<ItemInfoRenderer>& r) { return r ? r->getWidth() : ItemInfoRenderer::WIDTH; }
 double heightOf(const rt::Ref<ItemInfoRenderer>& r, const rt::Ref<item::ItemInfo>& item) {
   return r ? r->getHeight(rt::Dynamic(item)) : ItemInfoRenderer::lineHeight();
@@ -29,8 +24,8 @@ double heightOf(const rt::Ref<ItemInfoRenderer>& r, const rt::Ref<item::ItemInfo
 
 ListButton::ListButton(const rt::Ref<ItemInfoRenderer>& renderer, const rt::Ref<item::ItemInfo>& item, double x,
                        double y)
-    : controls::Button(x, y, labelSkin().createBG(widthOf(renderer), heightOf(renderer, item)),
-                       labelSkin().createHover(widthOf(renderer), heightOf(renderer, item))),
+    : controls::Button(x, y, LabelFactory::skin().createBG(widthOf(renderer), heightOf(renderer, item)),
+                       LabelFactory::skin().createHover(widthOf(renderer), heightOf(renderer, item))),
       item(item) {
   if (renderer) handler_ = renderer->get_handler();
   text = rt::make<platform::display::Sprite>();

@@ -1,9 +1,17 @@
 #include "mining/ui/LabelFactory.hpp"
 
+#include "mining/Main.hpp"
 #include "orvexfl/EmptyDrawable.hpp"
 #include "orvexfl/SolidDrawable.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::ui {
+
+orvexfl::ButtonFactory& LabelFactory::skin() {
+  auto* f = dynamic_cast<orvexfl::ButtonFactory*>(Main::label_factory.get());
+  if (!f) rt::throwNullReference();
+  return *f;
+}
 
 LabelFactory::LabelFactory(bool stroke)
     : orvexfl::DefaultButtonFactory(rt::make<_LabelFactory::BGFactory>(stroke),

@@ -49,6 +49,10 @@ class LabelFactory : public orvexfl::DefaultButtonFactory {
 
   explicit LabelFactory(bool stroke);
   explicit LabelFactory(rt::EmptyTag) : orvexfl::DefaultButtonFactory(rt::EmptyTag{}) {}
+
+  // The installed label skin, Main.label_factory; throws a null reference
+  // when none is installed or it is no ButtonFactory.
+  static orvexfl::ButtonFactory& skin();
 };
 
 }  // namespace mining::ui

@@ -7,6 +7,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/LabelFactory.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
@@ -18,16 +19,6 @@ namespace mining::ui {
 
 using orvex::common::mutables::Mutable;
 
-namespace {
-
-orvexfl::ButtonFactory& labelSkin() {
-  auto* f = dynamic_cast<orvexfl::ButtonFactory*>(Main::label_factory.get());
-  if (!f) rt::throwNullReference();
-  return *f;
-}
-
-}  // namespace
-
 bool ListButton::showsCount(const rt::Dynamic& definition) {
   rt::Ref<item::ItemInfo> info = definition.as<item::ItemInfo>();
   if (!info) return true;
@@ -37,8 +28,8 @@ bool ListButton::showsCount(const rt::Dynamic& definition) {
 }
 
 ListButton::ListButton(const rt::Ref<ItemRenderer>& renderer, const rt::Dynamic& data, double x, double y)
-    : controls::Button(x, y, labelSkin().createBG(renderer->getWidth(), renderer->getHeight(data)),
-                       labelSkin().createHover(renderer->getWidth(), renderer->getHeight(data))) {
+    : controls::Button(x, y, LabelFactory::skin().createBG(renderer->getWidth(), renderer->getHeight(data)),
+                       LabelFactory::skin().createHover(renderer->getWidth(), renderer->getHeight(data))) {
   const double w = renderer->getWidth();
   none = renderer->none;
   noneItem = renderer->noneItem;

@@ -21,6 +21,7 @@
 #include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/LabelFactory.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/details/ItemDetails.hpp"
 #include "mining/world/Vehicle.hpp"
@@ -101,9 +102,8 @@ double ShopItemRenderer::getHeight(const rt::Dynamic&) { return Prompt::lineHeig
 
 namespace {
 rt::Ref<rt::Object> rowBg(double w, double h, bool hover) {
-  auto* f = dynamic_cast<orvexfl::ButtonFactory*>(mining::Main::label_factory.get());
-  if (!f) rt::throwString("Null Object Reference");
-  return hover ? f->createHover(w, h) : f->createBG(w, h);
+  orvexfl::ButtonFactory& f = LabelFactory::skin();
+  return hover ? f.createHover(w, h) : f.createBG(w, h);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "controls/ItemHandler.hpp"
 #include "mining/Main.hpp"
+#include "mining/ui/LabelFactory.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/ButtonFactory.hpp"
@@ -15,12 +16,6 @@ namespace mining::ui {
 using orvex::common::mutables::Mutable;
 
 namespace {
-
-orvexfl::ButtonFactory& labelSkin() {
-  auto* f = dynamic_cast<orvexfl::ButtonFactory*>(Main::label_factory.get());
-  if (!f) rt::throwNullReference();
-  return *f;
-}
 
 // The default font's line height, rounded (0 without a font).
 double defaultLineHeight() {
@@ -43,7 +38,7 @@ rt::String textOf(const rt::Ref<Mutable>& m) {
 
 StringButton::StringButton(const rt::Ref<rt::Object>& handler, const rt::Ref<Mutable>& label, const rt::String& str,
                            double x, double y, double w, double h, int32_t align, double textWidth)
-    : controls::Button(x, y, labelSkin().createBG(w, h), labelSkin().createHover(w, h)),
+    : controls::Button(x, y, LabelFactory::skin().createBG(w, h), LabelFactory::skin().createHover(w, h)),
       handler(handler),
       str(str),
       __label(label) {

@@ -12,6 +12,7 @@
 #include "mining/npc/support/CommandFixtureA.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "support/LiveCensus.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace {
@@ -162,14 +163,7 @@ TEST_F(NPCEventHandlerAnimationTest, WaitingTweensAndEndlessOnesLeaveNothingAliv
     for (int i = 0; i < 20; ++i) s->advanceFrame(1);
     NPCEventHandler::bob1(s);  // endless: the sprite's tracks and the callbacks hold each other
   };
-  once();
-  rt::collectCycles();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace

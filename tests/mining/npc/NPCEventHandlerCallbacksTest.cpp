@@ -16,6 +16,7 @@
 #include "runtime/CycleCollector.hpp"
 #include "runtime/XmlIterator.hpp"
 #include "runtime/Throw.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -135,13 +136,8 @@ TEST_F(NPCEventHandlerCallbacksTest, HandlersAndTheirCallbacksLeaveNothingAlive)
     h->vars->set(rt::String("filter"), rt::Dynamic(h->getAreaFilter(parse("true"))));
     NPCEventHandler::runAll(h);
   };
-  once();  // caches and interned names made on first use
-  rt::collectCycles();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  // The first round makes the caches and interned names that later rounds reuse.
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "orvexfl/transition/Wait.hpp"
 #include "platform/Lib.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -231,14 +232,8 @@ TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
     orvexfl::OrvexFL::remove(lastOn<mining::npc::ShowCard>(3));
     frame(3);
   };
-  once();  // caches and names made on first use
-  rt::collectCycles();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  // The first round makes the caches and names that later rounds reuse.
+  testsupport::expectNoLiveGrowth(once);
   EXPECT_EQ(notes.size(), 4u);
 }
 

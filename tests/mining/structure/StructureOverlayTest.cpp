@@ -16,6 +16,7 @@
 #include "runtime/Function.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
+#include "support/LiveCensus.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
@@ -225,14 +226,8 @@ TEST_F(StructureOverlayTest, ADrawnStructureLeavesNothingAliveOnceDropped) {
     s->playSFX(rt::String("hum"));
     area->removeStructure(s);
   };
-  once();  // names and caches made on first use
-  rt::collectCycles();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  // The first round makes the names and caches that later rounds reuse.
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace

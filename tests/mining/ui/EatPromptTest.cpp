@@ -16,6 +16,7 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
+#include "support/LiveCensus.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
 
 namespace {
@@ -184,12 +185,7 @@ TEST_F(EatPromptTest, ClosedPromptsLeaveNothingAlive) {
       frame(12);
     }
   };
-  cycle();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) cycle();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  testsupport::expectNoLiveGrowth(cycle);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "runtime/ByName.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -340,11 +341,6 @@ TEST_F(GUITest, ARebuiltHudLeavesNothingAliveOnceDropped) {
   // game's tiles the bars log "No Tile found: " each time they are made; the
   // console keeps those rows, so the log is emptied before each count.
   player = local();
-  auto live = [] {
-    orvexfl::DeveloperConsole::clear();
-    rt::collectCycles();
-    return rt::Object::liveCount();
-  };
   auto cycle = [&] {
     auto hud = rt::make<PlayerGUI>(rt::Ref<rt::Object>(player));
     hud->init();
@@ -353,11 +349,8 @@ TEST_F(GUITest, ARebuiltHudLeavesNothingAliveOnceDropped) {
     hud->init();
     hud->destroy();
   };
-  cycle();  // caches and lazily made services settle
-  cycle();
-  const int64_t before = live();
-  cycle();
-  EXPECT_LE(live(), before);
+  // The first rounds let caches and lazily made services settle.
+  testsupport::expectNoLiveGrowth(cycle, 2, 1, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "mining/ui/support/HudGear.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/events/IntEvent.hpp"
+#include "support/LiveCensus.hpp"
 #include "tiles/Tile.hpp"
 
 namespace {
@@ -270,11 +271,6 @@ TEST_F(HotkeyTest, ARebuiltHudWithItsItemPartsLeavesNothingAliveOnceDropped) {
   player->_setHotkey(1, rt::String("hunting_bow&spiked_shield"));
   wear("hunting_bow");
   wear("spiked_shield");
-  auto live = [] {
-    orvexfl::DeveloperConsole::clear();
-    rt::collectCycles();
-    return rt::Object::liveCount();
-  };
   auto cycle = [&] {
     auto hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(player));
     hud->init();
@@ -287,11 +283,8 @@ TEST_F(HotkeyTest, ARebuiltHudWithItsItemPartsLeavesNothingAliveOnceDropped) {
     frames(2);
     hud->destroy();
   };
-  cycle();  // caches and lazily made services settle
-  cycle();
-  const int64_t before = live();
-  cycle();
-  EXPECT_LE(live(), before);
+  // The first rounds let caches and lazily made services settle.
+  testsupport::expectNoLiveGrowth(cycle, 2, 1, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/support/HudGear.hpp"
+#include "mining/ui/support/HudScene.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/render/GLFixture.hpp"
@@ -36,12 +37,8 @@ struct Gear : hudtest::HudGear {
   using hudtest::HudGear::wear;
 };
 
-class HudItemPartsPixelTest : public rendertest::GLSceneTest<Gear> {
+class HudItemPartsPixelTest : public hudtest::HudSceneTest<Gear> {
  protected:
-  void clearScene() override {
-    if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
-    GLSceneTest::clearScene();
-  }
   // The container region (x0, y0)-(x1, y1) at twice its size, drawn a
   // viewport at a time.
   rt::Ref<platform::display::BitmapData> region(int x0, int y0, int x1, int y1) {

@@ -20,6 +20,7 @@
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
+#include "mining/ui/support/HudScene.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/SharedObject.hpp"
@@ -37,24 +38,21 @@ struct InventoryData : playertest::LocalPlayerFixture {
   using playertest::LocalPlayerFixture::type;
 };
 
-class InventoryWindowPixelTest : public rendertest::GLSceneTest<InventoryData> {
+class InventoryWindowPixelTest : public hudtest::HudSceneTest<InventoryData> {
  protected:
-  using Data = InventoryData;
   void clearScene() override {
-    if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
+    dropHud();
     mining::ui::WeightInventoryWindow::opened = nullptr;
-    GLSceneTest::clearScene();
-    controller = nullptr;
+    HudSceneTest::clearScene();
   }
   static void tap(const char* action) {
     controls::Controller::instance->dispatchEvent(
         rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
   }
-  rt::Ref<controls::Controller> controller;
 };
 
 TEST_F(InventoryWindowPixelTest, TheInventoryWithTheFocusOnARow) {
-  if (!controls::Controller::instance) controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
+  control();
   rt::Ref<mining::Player> p = data.local();
   p->state->flags->set(rt::String("allow_hotkeys"), true);
   for (const char* id : {"stone", "copper", "bread", "pickaxe"}) {

@@ -2,6 +2,7 @@
 
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -335,11 +336,6 @@ TEST_F(InventoryWindowTest, SelectListRefusesRowsWhoseEntryIsNoLongerHeld) {
 TEST_F(InventoryWindowTest, AClosedWindowLeavesNothingAlive) {
   held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
   allowHotkeys();
-  auto live = [] {
-    orvexfl::DeveloperConsole::clear();
-    rt::collectCycles();
-    return rt::Object::liveCount();
-  };
   auto cycle = [&] {
     auto w = rt::make<mining::ui::WeightInventoryWindow>(
         player, rt::Ref<rt::Object>(orvexfl::Application::instance->container));
@@ -350,11 +346,7 @@ TEST_F(InventoryWindowTest, AClosedWindowLeavesNothingAlive) {
     model_test::settle(w);
     frame();
   };
-  cycle();
-  cycle();
-  const int64_t before = live();
-  cycle();
-  EXPECT_LE(live(), before);
+  testsupport::expectNoLiveGrowth(cycle, 2, 1, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "support/LiveCensus.hpp"
 #include "tiles/Tile.hpp"
 
 namespace {
@@ -146,12 +147,7 @@ TEST_F(ItemFoundTest, FinishedItemBannersLeaveNothingAlive) {
     rt::make<Achievement>(achievement("x"));
     run();
   };
-  once();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Xml.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -215,14 +216,8 @@ TEST_F(ItemInfoListTest, ClosingLeavesNothingAlive) {
     selected.clear();
     orvexfl::DeveloperConsole::clear();  // log rows of missing icons are live objects too
   };
-  for (int i = 0; i < 3; ++i) once();  // caches of the pane, rows and icons fill on the first uses
-  rt::collectCycles();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  // Caches of the pane, rows and icons fill on the first uses.
+  testsupport::expectNoLiveGrowth(once, 3);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "orvexfl/ui/Tooltip.hpp"
 #include "platform/Lib.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -196,12 +197,7 @@ TEST_F(NotificationQueueTest, TextNoticesRunTheirCourseAndLeaveNothingAlive) {
     frame(121);
     EXPECT_EQ(queued(), 0);
   };
-  once();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/PlayerGUI.hpp"
+#include "mining/ui/support/HudScene.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/Lib.hpp"
@@ -30,19 +31,10 @@ struct HudData : playertest::LocalPlayerFixture {
   using playertest::LocalPlayerFixture::type;
 };
 
-class PlayerHudPixelTest : public rendertest::GLSceneTest<HudData> {
- protected:
-  using Data = HudData;
-  void clearScene() override {
-    if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
-    GLSceneTest::clearScene();
-    controller = nullptr;
-  }
-  rt::Ref<controls::Controller> controller;
-};
+class PlayerHudPixelTest : public hudtest::HudSceneTest<HudData> {};
 
 TEST_F(PlayerHudPixelTest, ThePlayerHud) {
-  if (!controls::Controller::instance) controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
+  control();
   rt::Ref<mining::Player> p = data.local(Data::type("<slot id='weapon'/><slot id='shield'/><stat id='health'/>"));
   auto hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(p));
   hud->init();

@@ -9,6 +9,7 @@
 #include "mining/ui/PromptFixture.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -144,14 +145,7 @@ TEST_F(PromptTest, ClosedPromptsLeaveNothingAlive) {
       slideOut();
       calls.clear();
     };
-    once();
-    rt::collectCycles();
-    rt::collectCycles();
-    const int64_t live = rt::Object::liveCount();
-    for (int i = 0; i < 3; ++i) once();
-    rt::collectCycles();
-    rt::collectCycles();
-    EXPECT_LE(rt::Object::liveCount(), live);  // engine caches may shrink, nothing of ours stays
+    testsupport::expectNoLiveGrowth(once);  // engine caches may shrink, nothing of ours stays
   }
 }
 

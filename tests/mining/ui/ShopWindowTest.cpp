@@ -41,6 +41,7 @@
 #include "orvexfl/ui/FormattedTooltip.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Xml.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -486,12 +487,8 @@ TEST_F(ShopWindowTest, ClosedShopsLeaveNothingAlive) {
     frame(100);  // the item popup fades
     shop = nullptr;
   };
-  once();  // caches and names made on first use
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  // The first round makes the caches and names that later rounds reuse.
+  testsupport::expectNoLiveGrowth(once);
   EXPECT_EQ(counter->storage.std(), "coins");
 }
 

@@ -35,6 +35,7 @@
 #include "platform/display/Stage.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Xml.hpp"
+#include "support/LiveCensus.hpp"
 #include "support/Paths.hpp"
 
 namespace statusbarstest {
@@ -295,12 +296,7 @@ TEST_F(StatusBarsTest, ColumnsLeaveNothingAliveAndHoldTheirPlayersWeakly) {
     p->setOxygen(20);
     unstage(column);
   };
-  once();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  testsupport::expectNoLiveGrowth(once);
   // A column does not keep its player alive.
   rt::WeakRef<mining::Player> weak;
   rt::Ref<StatusBars> column;

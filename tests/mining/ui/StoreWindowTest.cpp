@@ -20,6 +20,7 @@
 #include "orvexfl/TextSprite.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -389,11 +390,6 @@ TEST_F(StoreWindowTest, AClosedWindowLeavesNothingAlive) {
   purse(500, 500);
   stock->addItems(def("ore"), 50);
   player->inventory->addItems(def("bread"), 50);
-  auto live = [] {
-    orvexfl::DeveloperConsole::clear();
-    rt::collectCycles();
-    return rt::Object::liveCount();
-  };
   auto trade = [&] {
     auto w = open();
     // A hovered row, a bought and a sold one, each through its prompt.
@@ -412,11 +408,8 @@ TEST_F(StoreWindowTest, AClosedWindowLeavesNothingAlive) {
     model_test::settle(w);
     frame();
   };
-  trade();  // warms the caches of texts, sounds and coins
-  trade();
-  const int64_t before = live();
-  trade();
-  EXPECT_LE(live(), before);
+  // The first rounds warm the caches of texts, sounds and coins.
+  testsupport::expectNoLiveGrowth(trade, 2, 1, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 }  // namespace

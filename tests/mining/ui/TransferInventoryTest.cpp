@@ -55,6 +55,7 @@
 #include "platform/SharedObject.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Subscription.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -849,11 +850,6 @@ TEST_F(CargoWindowTest, ARiderManagesTheCargoThroughTheVehicle) {
 
 TEST_F(TransferInventoryTest, AClosedWindowLeavesNothingAlive) {
   player->inventory->addItems(pick, 3);
-  auto live = [] {
-    orvexfl::DeveloperConsole::clear();
-    rt::collectCycles();
-    return rt::Object::liveCount();
-  };
   auto cycle = [&] {
     auto w = open();
     w->onHover(rt::Dynamic(row(player->inventory, pick, 3)));
@@ -870,11 +866,7 @@ TEST_F(TransferInventoryTest, AClosedWindowLeavesNothingAlive) {
     model_test::settle(w);
     frame();
   };
-  cycle();
-  cycle();
-  const int64_t before = live();
-  cycle();
-  EXPECT_LE(live(), before);
+  testsupport::expectNoLiveGrowth(cycle, 2, 1, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 }  // namespace

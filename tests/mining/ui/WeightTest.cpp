@@ -19,6 +19,7 @@
 #include "platform/Lib.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Xml.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -167,12 +168,7 @@ TEST_F(WeightTest, LeavesNothingAliveAfterRemoval) {
     inv->addItems(def("grain"), 1);
     platform::Lib::current()->removeChild(w);
   };
-  once();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "runtime/CycleCollector.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "support/LiveCensus.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 using mining::item::Recipe;
@@ -244,14 +245,8 @@ TEST_F(SmelterObjectTest, PlacedBurnersLeaveNothingBehindWhenTheyGo) {
     if (rt::Ref<orvexfl::ContainerSprite> c = app->container) c->removeChildren();
     p->inventory->clear();
   };
-  once();  // names and caches made on first use
-  rt::collectCycles();
-  rt::collectCycles();
-  const int64_t live = rt::Object::liveCount();
-  for (int i = 0; i < 3; ++i) once();
-  rt::collectCycles();
-  rt::collectCycles();
-  EXPECT_LE(rt::Object::liveCount(), live);
+  // The first round makes the names and caches that later rounds reuse.
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace

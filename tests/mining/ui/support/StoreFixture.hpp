@@ -35,26 +35,10 @@ namespace storetest {
 inline void loadArt() {
   bartest::loadBarArt();
   const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
-  auto sheet = [&](const char* file, int w, int h) {
-    tiles::Tile::loadTilesheet(rt::String(file),
-                               rt::Xml::parseElement(rt::String(std::string("<tilesheet sheet='") + file +
-                                                                "' width='" + std::to_string(w) + "' height='" +
-                                                                std::to_string(h) + "'/>")),
-                               rt::String(folder));
-  };
-  sheet("store_tiles.png", 16, 16);
-  sheet("store_tall.png", 16, 32);
-  sheet("hud_tiles.png", 16, 16);
-  for (const char* file : {"store_tiles.xml", "hud_tiles.xml"}) {
-    auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + file)));
-    auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
-    while (it->hasNext()) {
-      rt::Ref<rt::Xml> e = it->next();
-      if (e->get_nodeName() == rt::String("tile")) tiles::Tile::setTile(e->get(rt::String("id")), rt::String(""), e);
-      if (e->get_nodeName() == rt::String("animation"))
-        tiles::TileAnimation::setAnimation(e->get(rt::String("id")), e);
-    }
-  }
+  bartest::loadSheet(folder, "store_tiles.png", 16, 16);
+  bartest::loadSheet(folder, "store_tall.png", 16, 32);
+  bartest::loadSheet(folder, "hud_tiles.png", 16, 16);
+  for (const char* file : {"store_tiles.xml", "hud_tiles.xml"}) bartest::loadTiles(folder + file);
 }
 
 inline void define(const std::string& xml) {
