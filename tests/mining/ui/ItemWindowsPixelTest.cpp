@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 
+#include "controls/Button.hpp"
 #include "controls/CEvent.hpp"
 #include "controls/ClickableHandler.hpp"
 #include "controls/Controller.hpp"
@@ -71,6 +72,19 @@ rt::Ref<ItemInfo> item(const char* id) {
   return d;
 }
 rt::Ref<Mutable> text(const char* s) { return rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(s))); }
+
+// The title in a tab of height `h` made by InventoryWindow::addLabel stands
+// centred, top and bottom margins within a pixel of each other, clear of the
+// tab's frame.
+void expectCentredTitle(const rt::Ref<platform::display::Sprite>& tab, double h) {
+  ASSERT_TRUE(tab);
+  auto label = rt::as<orvexfl::TextSprite>(tab->getChildAt(tab->get_numChildren() - 1));
+  ASSERT_TRUE(label && label->bounds);
+  const double top = label->get_y() + label->bounds->y.toFloat();
+  const double bottom = h - (top + label->bounds->height.toFloat());
+  EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
+  EXPECT_GE(bottom, 2);
+}
 
 class ItemWindowsPixelTest : public rendertest::GLSceneTest<WindowData> {
  protected:
@@ -150,10 +164,12 @@ TEST_F(ItemWindowsPixelTest, TheStorehouseTransferWindowWithTheFocusOnARow) {
                                                            rt::Ref<Mutable>(), data.field);
   layer()->addDisplay(w, 2);
   Data::frame(30);
-  tap("down");
+  tap("right");  // from the tab bar into the left list
   tap("down");
   Data::frame(2);
   ASSERT_TRUE(w->clickables->selected);
+  EXPECT_TRUE(rt::as<controls::Button>(w->clickables->selected));
+  expectCentredTitle(w->fromLabel, 16);  // the storehouse window's own left title too
   compare("transfer_window.png");
 }
 
@@ -243,19 +259,12 @@ TEST_F(CoreItemLooksTest, CoreItemsHaveNames) {
   }
 }
 
-// A window's title stands centred in its tab, top and bottom margins within
-// a pixel of each other, clear of the tab's frame.
+// A window's title stands centred in its tab.
 TEST_F(CoreItemLooksTest, TitlesStandCentredInTheirTabs) {
   for (const char* title : {"Inventory", "Pick one", "gypq"}) {
     SCOPED_TRACE(title);
     auto parent = rt::make<platform::display::Sprite>();
-    auto tab = mining::ui::InventoryWindow::addLabel(parent, text(title), 100, 0, 100, 16);
-    auto label = rt::as<orvexfl::TextSprite>(tab->getChildAt(tab->get_numChildren() - 1));
-    ASSERT_TRUE(label && label->bounds);
-    const double top = label->get_y() + label->bounds->y.toFloat();
-    const double bottom = 16 - (top + label->bounds->height.toFloat());
-    EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
-    EXPECT_GE(bottom, 2);
+    expectCentredTitle(mining::ui::InventoryWindow::addLabel(parent, text(title), 100, 0, 100, 16), 16);
   }
 }
 
