@@ -29,7 +29,8 @@ rt::Ref<platform::display::Sprite> InventoryWindow::addLabel(
   if (!empty && label->bounds) {
     const double top = label->bounds->y.toFloat();
     const double height = label->bounds->height.toFloat();
-    if (std::isfinite(top) && std::isfinite(height)) label->set_y(std::floor((h - top - height) * 0.5));
+    // The drawn ink (from `top` below the text's origin) is centred in the tab.
+    if (std::isfinite(top) && std::isfinite(height)) label->set_y(std::floor((h - height) * 0.5 - top));
   }
   tab->addChild(label);
   tab->set_x(std::floor((width - w) * 0.5 + offset + 0.5));

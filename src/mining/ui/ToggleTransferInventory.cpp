@@ -31,8 +31,10 @@ void ToggleTransferInventory::construct(const rt::Ref<rt::Object>& p, const rt::
                                         int32_t toAddWeight, const rt::Ref<rt::Xml>& xml) {
   rt::Ref<mining::Player> owner = rt::as<mining::Player>(p);
   if (!owner) rt::throwNullReference();
-  // 1.
+  // 1. The left title holds its text before the title tab is made, so the
+  // tab centres that text.
   title = rt::make<Mutable>();
+  title->set(currentText(Lang::getText("common", "inventory")));
   area = where;
   // 2. The left side is always the player's own inventory, so the base
   // builds no storehouse toggle of its own.
@@ -44,8 +46,6 @@ void ToggleTransferInventory::construct(const rt::Ref<rt::Object>& p, const rt::
                                   rt::self(this, &ToggleTransferInventory::toggleInvAlt), 90);
     placeUnderLeft(toggle);
   }
-  // 4.
-  title->set(currentText(Lang::getText("common", "inventory")));
 }
 
 void ToggleTransferInventory::toggleInvAlt() {

@@ -248,9 +248,9 @@ rt::Ref<controls::ClickableColumns> TransferInventory::createClickables() {
 void TransferInventory::addCenterColumn() {
   auto* factory = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get());
   const double leftX = 4;
+  // Dark like every other text on the light panel it stands on.
   auto label = rt::make<orvexfl::TextSprite>(Lang::getText("common", "move_all"),
-                                             rt::make<orvex::text::WrapCharacterPlacer>(centerCol), 0xFFFFFF, 0.5,
-                                             nullptr);
+                                             rt::make<orvex::text::WrapCharacterPlacer>(centerCol), 0, 0.5, nullptr);
   label->set_x(leftX + listW_ + 4);
   label->set_y(4);
   label->draw();
