@@ -112,6 +112,8 @@ TEST_F(MainDataKindsTest, Bars) {
   EXPECT_EQ(hp->color, 0);
   EXPECT_TRUE(mining::ui::StatusBars::barDefs->get(rt::String("mp"))->tile.isNull());
   EXPECT_EQ(count("Overwrite Bar: hp"), 1);
+  EXPECT_EQ(count("Bad bar color: hp (zz)"), 1);  // a missing colour is no error
+  EXPECT_EQ(count("Bad bar color: mp"), 0);
   Main::resetEntries();
   EXPECT_FALSE(mining::ui::StatusBars::barDefs);
   EXPECT_EQ(mining::ui::StatusBars::fuelColor, 0x33CC00);  // survives the reset

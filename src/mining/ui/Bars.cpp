@@ -35,6 +35,12 @@ void Bars::updateVisible(const rt::Ref<platform::display::DisplayObject>& bar) {
   for (size_t i = 0; i < index; ++i) bars[i]->set_y(bars[i]->get_y() + dy);
 }
 
+void Bars::showIn(const rt::WeakRef<Bars>& column, const rt::Ref<platform::display::DisplayObject>& bar, bool show) {
+  if (!bar || show == bar->get_visible()) return;
+  bar->set_visible(show);
+  if (rt::Ref<Bars> c = column.lock()) c->updateVisible(bar);
+}
+
 rt::Ref<platform::display::DisplayObject> Bars::getBar(int32_t i) const {
   return i >= 0 && i < numBars() ? bars[static_cast<size_t>(i)] : nullptr;
 }

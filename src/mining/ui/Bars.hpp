@@ -15,6 +15,7 @@
 
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
 
@@ -43,6 +44,11 @@ class Bars : public platform::display::Sprite {
   // (it is now hidden); `bar` itself and newer bars stay. A bar not in the
   // column changes nothing.
   void updateVisible(const rt::Ref<platform::display::DisplayObject>& bar);
+  // What a self-hiding bar does: sets its visibility to `show` and, only
+  // when that changed, lets its column (when it still exists) open or close
+  // the row.
+  static void showIn(const rt::WeakRef<Bars>& column, const rt::Ref<platform::display::DisplayObject>& bar,
+                     bool show);
 
   const std::vector<rt::Ref<platform::display::DisplayObject>>& getBars() const { return bars; }
   int32_t numBars() const { return static_cast<int32_t>(bars.size()); }

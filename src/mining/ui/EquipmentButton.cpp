@@ -25,10 +25,6 @@ rt::Ref<rt::Function> selectOf(EquipmentButton* self, const rt::String& key) {
   });
 }
 
-bool slotKnown(const rt::Ref<item::EquipmentSlots>& slots, const rt::String& slot) {
-  return slots && !slot.isNull() && slots->slot_map && slots->slot_map->find(slot);
-}
-
 }  // namespace
 
 EquipmentButton::EquipmentButton(const rt::Ref<rt::Object>& player, const rt::String& slot, const rt::String& key,
@@ -51,7 +47,7 @@ void EquipmentButton::equip_changed(const rt::Ref<rt::Event>&) {
   rt::Ref<item::EquipmentSlots> slots = Equippable::slotsOf(equippable.lock());
   rt::Ref<item::Item> shown;
   if (keyButton) {
-    rt::Ref<item::Item> inUse = slotKnown(slots, slot) ? slots->getItemUsed(slot) : nullptr;
+    rt::Ref<item::Item> inUse = Equippable::knows(slots, slot) ? slots->getItemUsed(slot) : nullptr;
     bool hint = true;
     if ((slot == rt::String("shield") || slot == rt::String("defend")) && inUse && inUse->info &&
         !(inUse->info->xml && inUse->info->xml->exists(rt::String("use"))))
@@ -94,7 +90,7 @@ void EquipmentButton::_release(const rt::Ref<rt::Event>&) {
 void EquipmentButton::init(const rt::Ref<rt::Event>& event) {
   ItemButton::init(event);
   rt::Ref<item::EquipmentSlots> slots = Equippable::slotsOf(equippable.lock());
-  if (!slotKnown(slots, slot)) return;
+  if (!Equippable::knows(slots, slot)) return;
   auto listener = rt::self(this, &EquipmentButton::equip_changed);
   used_ = rt::Subscription(slots->getUsed(slot), rt::Atom(orvex::common::mutables::Mutable::UPDATED), listener);
   slot_ = rt::Subscription(slots->get(slot), rt::Atom(orvex::common::mutables::Mutable::UPDATED), listener);

@@ -27,8 +27,12 @@ rt::Ref<item::BaseInventory> Equippable::inventoryOf(const rt::Ref<rt::Object>& 
   return ask(owner, false).as<item::BaseInventory>();
 }
 
+bool Equippable::knows(const rt::Ref<item::EquipmentSlots>& slots, const rt::String& slot) {
+  return slots && !slot.isNull() && slots->slot_map && slots->slot_map->find(slot);
+}
+
 rt::Ref<item::Item> Equippable::equipped(const rt::Ref<item::EquipmentSlots>& slots, const rt::String& slot) {
-  if (!slots || slot.isNull() || !slots->slot_map || !slots->slot_map->find(slot)) return nullptr;
+  if (!knows(slots, slot)) return nullptr;
   return slots->getItem(slot);
 }
 

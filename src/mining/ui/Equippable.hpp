@@ -15,6 +15,8 @@ class Equippable {
  public:
   static rt::Ref<item::EquipmentSlots> slotsOf(const rt::Ref<rt::Object>& owner);
   static rt::Ref<item::BaseInventory> inventoryOf(const rt::Ref<rt::Object>& owner);
+  // Whether the slots have a slot with this id.
+  static bool knows(const rt::Ref<item::EquipmentSlots>& slots, const rt::String& slot);
   // The item equipped in the slot (null for an unknown id or an empty slot).
   static rt::Ref<item::Item> equipped(const rt::Ref<item::EquipmentSlots>& slots, const rt::String& slot);
 };

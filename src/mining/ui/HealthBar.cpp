@@ -29,7 +29,8 @@ void HealthBar::refresh() { update(); }
 void HealthBar::update(const rt::Ref<rt::Event>&) {
   const double f = fraction();
   setProgress(f, 5);
-  if (f < CRITICAL && f != 0) {
+  // Critical but alive: health pushed below 0 counts as dead like 0 does.
+  if (f < CRITICAL && f > 0) {
     if (musicLowered || channel) return;
     const rt::String file = orvexfl::adv::sound::Sound::getFile(rt::String(LOW_SOUND));
     const double volume = orvexfl::adv::sound::Sound::getVolume(rt::String(LOW_SOUND));

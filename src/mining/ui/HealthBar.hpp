@@ -1,7 +1,7 @@
 #pragma once
 // The health bar of a world object (in practice the player): health over
 // maximum health, sliding over 5 frames on every "change_health" while on
-// the stage. While the fraction is critical (below 0.1 but not 0) it loops
+// the stage. While the fraction is critical (below 0.1 but above 0) it loops
 // the "low_hp" sound (when one is registered) and lowers the music to half;
 // leaving that range, or the bar leaving the stage, stops the sound and
 // restores the music. Lowering the music is remembered on its own, so the

@@ -48,12 +48,21 @@ void Mod::change(const rt::Ref<rt::Event>&) {
                                        : platform::geom::ColorTransform(Mods::GOLD_R, Mods::GOLD_G, Mods::GOLD_B));
     }
   }
-  if (shown == get_visible()) return;
+  if (shown == get_visible()) {
+    // Back before the fade-out ended: fade in again, which also drops the
+    // pending hide.
+    if (shown && fadingOut_) {
+      fadingOut_ = false;
+      lerp(rt::make<lerps::AlphaKeyframe>(1.0), 10);
+    }
+    return;
+  }
   if (shown) {
     set_visible(true);
     if (rt::Ref<Mods> list = mods.lock()) list->update();
     lerp(rt::make<lerps::AlphaKeyframe>(1.0), 10);
   } else {
+    fadingOut_ = true;
     lerp(rt::make<lerps::AlphaKeyframe>(0.0), 10, rt::self(this, &Mod::hide));
   }
 }
@@ -64,6 +73,7 @@ rt::String Mod::text() const {
 }
 
 void Mod::hide() {
+  fadingOut_ = false;
   set_visible(false);
   if (rt::Ref<Mods> list = mods.lock()) list->update();
 }

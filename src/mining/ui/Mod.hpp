@@ -6,8 +6,10 @@
 // 0.2) for a negative modifier and back to the row's gold for a positive
 // one, and fades in over 10 frames (the row re-lays itself first); when the
 // time is over (0 or less) it fades out over 10 frames and then leaves the
-// row. Updates while shown or fading change only the text and tint. It
-// starts hidden and transparent at y 2.
+// row. Updates while shown or fading in change only the text and tint; a
+// modifier that starts again while the entry fades out fades it back in
+// instead of letting the fade's end hide a running modifier. It starts
+// hidden and transparent at y 2.
 
 #include "lerp/LerpSprite.hpp"
 #include "mining/Stat.hpp"
@@ -41,6 +43,8 @@ class Mod : public lerps::LerpSprite {
 
  private:
   rt::Subscription time_;
+  // A fade-out runs whose end hides the entry.
+  bool fadingOut_ = false;
 };
 
 }  // namespace mining::ui

@@ -21,10 +21,8 @@ void O2HealthBar::refresh() {
 
 void O2HealthBar::update2(const rt::Ref<rt::Event>&) {
   if (!hasColumn_) return;
-  const bool show = OxygenBar::percentOf(rt::Ref<rt::Object>(object.lock())) < 1;
-  if (show == get_visible()) return;
-  set_visible(show);
-  if (rt::Ref<Bars> column = status.lock()) column->updateVisible(rt::Ref<platform::display::DisplayObject>(this));
+  Bars::showIn(status, rt::Ref<platform::display::DisplayObject>(this),
+               OxygenBar::percentOf(rt::Ref<rt::Object>(object.lock())) < 1);
 }
 
 }  // namespace mining::ui

@@ -49,10 +49,7 @@ void OxygenBar::update(const rt::Ref<rt::Event>&) {
   const double f = fraction();
   setProgress(f, 5);
   if (!hasColumn_) return;
-  const bool show = f < 1;
-  if (show == get_visible()) return;
-  set_visible(show);
-  if (rt::Ref<Bars> column = status.lock()) column->updateVisible(rt::Ref<platform::display::DisplayObject>(this));
+  Bars::showIn(status, rt::Ref<platform::display::DisplayObject>(this), f < 1);
 }
 
 }  // namespace mining::ui

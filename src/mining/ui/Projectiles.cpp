@@ -164,7 +164,7 @@ void Projectiles::init(const rt::Ref<rt::Event>& event) {
   lerps::LerpSprite::init(event);
   rt::Ref<rt::Object> owner = object.lock();
   rt::Ref<item::EquipmentSlots> slots = Equippable::slotsOf(owner);
-  if (slots && !slot.isNull() && slots->slot_map && slots->slot_map->find(slot))
+  if (Equippable::knows(slots, slot))
     slot_ = rt::Subscription(slots->get(slot), rt::Atom(orvex::common::mutables::Mutable::UPDATED),
                              rt::self(this, &Projectiles::change));
   items_ = rt::Subscription(Equippable::inventoryOf(owner), item::ItemEvent::ITEM_ADDED,

@@ -1,5 +1,7 @@
 #include "mining/ui/StatusBars.hpp"
 
+#include <string>
+
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Storage.hpp"
@@ -16,6 +18,21 @@ namespace mining::ui {
 
 namespace {
 const rt::Atom kAddedToStage("addedToStage"), kRemovedFromStage("removedFromStage");
+
+// The "color" attribute of a "bar" element; without one the colour is 0
+// (black); a colour that is not one to eight hex digits is logged with the
+// bar's id and read as far as it goes (0 when not at all).
+int32_t colorOf(const rt::Ref<rt::Xml>& x, const rt::String& id) {
+  const rt::String text = x->get(rt::String("color"));
+  if (text.isNull()) return 0;
+  const std::string digits = text.std();
+  const bool hex = !digits.empty() && digits.size() <= 8 &&
+                   digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (!hex)
+    RT_TRACE(rt::Dynamic(rt::String("Bad bar color: ") + (id.isNull() ? rt::String("") : id) + rt::String(" (") +
+                         text + rt::String(")")));
+  return StatusBars::parseColor(text);
+}
 }  // namespace
 
 rt::Ref<rt::StringMap<rt::Ref<BarDef>>> StatusBars::barDefs;
@@ -76,7 +93,7 @@ int32_t StatusBars::parseColor(const rt::String& text) {
 void StatusBars::loadElement(const rt::Ref<rt::Xml>& x) {
   if (!x) rt::throwString(rt::kNullObjectReference);
   if (x->get(rt::String("id")) == rt::String(FUEL_PROGRESS)) {
-    fuelColor = parseColor(x->get(rt::String("color")));
+    fuelColor = colorOf(x, rt::String(FUEL_PROGRESS));
     mining::Main::PROGRESS_COL = fuelColor;
     return;
   }
@@ -87,7 +104,7 @@ void StatusBars::loadBar(const rt::Ref<rt::Xml>& x) {
   if (!x) rt::throwString(rt::kNullObjectReference);
   rt::String id = x->get(rt::String("id"));
   if (id.isNull()) id = rt::String("");
-  const int32_t color = parseColor(x->get(rt::String("color")));
+  const int32_t color = colorOf(x, id);
   if (!barDefs) barDefs = rt::make<rt::StringMap<rt::Ref<BarDef>>>();
   if (barDefs->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite Bar: ") + id));
   barDefs->set(id, rt::make<BarDef>(x->get(rt::String("tile")), color));

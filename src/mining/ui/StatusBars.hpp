@@ -9,7 +9,8 @@
 // The bar table: every "bar" element of the data gives the tile and colour of
 // one storage's bar (`loadBar`); the special id "fuel+progress" sets the
 // game's progress colour (`Main.PROGRESS_COL`) instead. "color" is read as
-// hexadecimal digits without a prefix; one that does not parse gives 0.
+// hexadecimal digits without a prefix (0 when it does not parse); a
+// malformed one is logged with the bar's id ("Bad bar color: ").
 
 #include <cstdint>
 

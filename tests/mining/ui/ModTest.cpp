@@ -88,4 +88,24 @@ TEST_F(ModTest, TheTimeCountsDownAndTheEntryFadesInAndOutOfTheRow) {
   EXPECT_EQ(stamina->get_x(), 48);
 }
 
+TEST_F(ModTest, AModifierStartedAgainDuringTheFadeOutStaysShown) {
+  rt::Ref<Mod> health = entry(0), stamina = entry(1);
+  stat("health")->tempBuff(2, 1);
+  frames(10);
+  stat("health")->handleSecond();  // runs out: the fade-out starts
+  frames(4);
+  ASSERT_LT(health->get_alpha(), 1);
+  stat("health")->tempBuff(3, 20);  // and starts again before it ends
+  EXPECT_EQ(health->text(), rt::String("20"));
+  frames(11);
+  EXPECT_TRUE(health->get_visible());
+  EXPECT_EQ(health->get_alpha(), 1);
+  EXPECT_EQ(health->get_x(), 48);  // it keeps its place in the row
+  // The next run-out fades and hides it as usual.
+  stat("health")->clearTempBuff();
+  frames(11);
+  EXPECT_FALSE(health->get_visible());
+  EXPECT_FALSE(stamina->get_visible());
+}
+
 }  // namespace

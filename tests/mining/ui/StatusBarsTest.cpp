@@ -228,6 +228,14 @@ TEST_F(StatusBarsTest, LowHealthLoopsOneWarningAndLowersTheMusicWhileCritical) {
     if (s.health == 5 && s.critical) first = health->channel;
     if (s.health == 3) EXPECT_EQ(health->channel.get(), first.get());
   }
+  // Damage past 0 (health below 0) is dead, not critical: silent, music back.
+  p->addHealth(-30);
+  ASSERT_LT(p->health, 0);
+  EXPECT_FALSE(health->channel);
+  EXPECT_FALSE(health->musicLowered);
+  EXPECT_EQ(SoundManager::bgm_peak, 1.0);
+  p->setHealth(5, false);
+  ASSERT_TRUE(health->musicLowered);
   unstage(health);  // the HUD goes while health is critical
   EXPECT_FALSE(health->channel);
   EXPECT_FALSE(health->musicLowered);
