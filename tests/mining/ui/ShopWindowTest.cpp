@@ -38,6 +38,7 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Xml.hpp"
@@ -486,9 +487,11 @@ TEST_F(ShopWindowTest, ClosedShopsLeaveNothingAlive) {
     model_test::settle(shop);
     frame(100);  // the item popup fades
     shop = nullptr;
+    // The prompts the fixture records are kept alive by that record only.
+    mining::ui::BuyPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::BuyPrompt>>>();
   };
   // The first round makes the caches and names that later rounds reuse.
-  testsupport::expectNoLiveGrowth(once);
+  testsupport::expectNoLiveGrowth(once, 3, 3, [] { orvexfl::DeveloperConsole::clear(); });
   EXPECT_EQ(counter->storage.std(), "coins");
 }
 
