@@ -21,6 +21,20 @@ void join(const rt::Ref<ItemData>& to, const rt::Ref<ItemData>& from) {
     if (rt::Ref<ItemValueCt> e = it->next()) to->add(e->count, e->value, e->name);
 }
 
+// The count a join of `stack` adds: the sum of all its entries, every name
+// and value, without building the joined stack.
+int64_t entryTotal(const rt::Ref<ItemData>& stack) {
+  int64_t sum = 0;
+  auto addMap = [&](const rt::Ref<_ItemData::Values>& map) {
+    if (!map || !map->valueMap) return;
+    for (const auto& e : *map->valueMap) sum += e.value;
+  };
+  addMap(stack->values);
+  if (stack->nameMap)
+    for (const auto& e : *stack->nameMap) addMap(e.value);
+  return sum;
+}
+
 }  // namespace
 
 CompoundInventory::CompoundInventory(rt::Ref<rt::Array<rt::Ref<BaseInventory>>> list)
@@ -52,9 +66,15 @@ int32_t CompoundInventory::length() const { return inventories ? inventories->le
 
 void CompoundInventory::add_item(const rt::Ref<ItemEvent>& e) {
   if (!e) return;
-  rt::Ref<ItemData> joined = getItem(e->item);
+  // The joined count is what getItem's joined stack would hold, summed over
+  // the members' stacks directly: this runs on every change of every member.
+  int64_t joined = 0;
+  if (e->item && inventories)
+    for (const rt::Ref<BaseInventory>& m : inventories->items())
+      if (m)
+        if (rt::Ref<ItemData> s = m->getItem(e->item)) joined += entryTotal(s);
   dispatchEvent(rt::make<ItemEvent>(ItemEvent::ITEM_ADDED, rt::Ref<BaseInventory>(this), e->item,
-                                    joined ? joined->count : 0, e->delta, e->value, e->name, e->rename));
+                                    static_cast<int32_t>(joined), e->delta, e->value, e->name, e->rename));
 }
 
 rt::Ref<ItemData> CompoundInventory::getItem(const rt::Ref<ItemInfo>& item) {

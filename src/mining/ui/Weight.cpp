@@ -122,8 +122,14 @@ void Weight::updateWeight(const rt::Ref<rt::Event>&) {
   const int32_t scaledCap = scaled(cap, d);
   rt::String text = orvex::common::Utils::largeNumberFormat(shown);
   if (scaledCap >= 1) text = text + "/" + orvex::common::Utils::largeNumberFormat(scaledCap);
+  // The text redraws only when it changes (the Mutable ignores an equal
+  // value), and the tint is written only when the over-capacity state flips:
+  // this runs on every change of the inventory.
   weightStr->set(rt::Dynamic(text));
-  over_ = scaledCap > 0 && shown > scaledCap;
+  const bool over = scaledCap > 0 && shown > scaledCap;
+  if (tinted_ && over == over_) return;
+  over_ = over;
+  tinted_ = true;
   rt::Ref<platform::geom::ColorTransform> ct = weight->getColorTransform();
   ct->redMultiplier = over_ ? 1.0 : 0.0;
   ct->greenMultiplier = 0;

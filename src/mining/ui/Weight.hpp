@@ -60,6 +60,7 @@ class Weight : public orvexfl::InitSprite {
  private:
   rt::Subscription capacitySub_, inventorySub_, inventory2Sub_;
   bool over_ = false;
+  bool tinted_ = false;  // the tint of `over_` is on `weight`
   rt::Ref<rt::Function> listener_;
 };
 

@@ -105,4 +105,18 @@ TEST_F(CompoundInventoryTest, MemberChangesAreAnnouncedWithTheJoinedCountUntilDe
   EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(CompoundInventoryTest, TheAnnouncedCountJoinsEveryValueAndNameOfEveryMember) {
+  watch(c);
+  a->addItems(ore, 2, 0, rt::String("Al"));
+  b->addItems(ore, 3, 4);
+  b->addItems(ore, 1, 0, rt::String("Bo"));
+  a->addItems(gem, 1);
+  a->addItems(ore, -2, 0, rt::String("Al"));
+  b->addItems(ore, -3, 4);
+  b->addItems(ore, -1, 0, rt::String("Bo"));
+  EXPECT_EQ(events, (std::vector<std::string>{"ore 2 2 0 Al Al", "ore 5 3 4 - -", "ore 6 1 0 Bo Bo", "gem 1 1 0 - -",
+                                              "ore 4 -2 0 Al Al", "ore 1 -3 4 - -", "ore 0 -1 0 Bo Bo"}));
+  EXPECT_EQ(c->getItem(ore), nullptr);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/Inventory.hpp"
@@ -107,6 +108,23 @@ TEST_F(WeightTest, SumsBothInventoriesTheExtraLoadAndStacksOfJoinedInventories) 
   part->addItems(def("grain"), 1);
   EXPECT_EQ(text(v), "12");
   joined->destroy();
+}
+
+TEST_F(WeightTest, TheRedFollowsEveryCrossingOfTheCapacity) {
+  auto inv = holding(9);
+  auto w = staged(rt::make<Weight>(inv, nullptr, cap(10)));
+  // load after each step, and whether it shows over the capacity
+  const std::pair<int32_t, bool> steps[] = {{10, false}, {11, true}, {12, true}, {10, false}, {11, true}, {5, false}};
+  int32_t load = 9;
+  for (const auto& [next, over] : steps) {
+    inv->addItems(def("grain"), next - load);
+    load = next;
+    SCOPED_TRACE(load);
+    EXPECT_EQ(text(w), std::to_string(load) + "/10");
+    EXPECT_EQ(w->isOver(), over);
+    EXPECT_EQ(red(w), over ? 1.0 : 0.0);
+  }
+  platform::Lib::current()->removeChild(w);
 }
 
 TEST_F(WeightTest, LayoutAndTitleFromTheDefinition) {
