@@ -4,6 +4,7 @@
 #include "controls/ListItemRenderer.hpp"
 #include "controls/ScrollList.hpp"
 #include "controls/scroll/ScrollClickableColumns.hpp"
+#include "platform/geom/Rectangle.hpp"
 
 namespace controls {
 
@@ -32,6 +33,20 @@ int32_t ListGrid::rowAt(double y) const {
 rt::Ref<platform::display::DisplayObject> ListGrid::addItem(const rt::Ref<rt::Object>& renderer,
                                                            const rt::Dynamic& data, int32_t cols, int32_t count,
                                                            double width) {
+  return place(renderer, nullptr, data, cols, count, width);
+}
+
+rt::Ref<platform::display::DisplayObject> ListGrid::readdItem(const rt::Ref<rt::Object>& renderer,
+                                                             const rt::Ref<platform::display::DisplayObject>& item,
+                                                             const rt::Dynamic& data, int32_t cols, int32_t count,
+                                                             double width) {
+  return place(renderer, item, data, cols, count, width);
+}
+
+rt::Ref<platform::display::DisplayObject> ListGrid::place(const rt::Ref<rt::Object>& renderer,
+                                                         const rt::Ref<platform::display::DisplayObject>& kept,
+                                                         const rt::Dynamic& data, int32_t cols, int32_t count,
+                                                         double width) {
   curCol += 1;
   if (curCol >= cols) {
     curCol = 0;
@@ -43,7 +58,23 @@ rt::Ref<platform::display::DisplayObject> ListGrid::addItem(const rt::Ref<rt::Ob
   if (width < 0) width = ListItemRenderer::widthOf(renderer);
   const double h = ListItemRenderer::heightOf(renderer, data);
   if (h > rowHeight) rowHeight = h;
-  rt::Ref<platform::display::DisplayObject> item = ListItemRenderer::createOf(renderer, data, curCol * width, curHeight);
+  rt::Ref<platform::display::DisplayObject> item = kept;
+  if (item) {
+    // A kept item shows the new data at the new cell, as a fresh one would;
+    // a clickable's place (fixed when it was made) moves with it.
+    ListItemRenderer::updateOf(renderer, item, data);
+    const double dx = curCol * width - item->get_x(), dy = curHeight - item->get_y();
+    item->set_x(item->get_x() + dx);
+    item->set_y(item->get_y() + dy);
+    if (dx != 0 || dy != 0)
+      if (Clickable::of(item) || Clickable::__staticClass().isInstance(item.get()))
+        if (rt::Ref<platform::geom::Rectangle> r = Clickable::posOf(item)) {
+          r->x += dx;
+          r->y += dy;
+        }
+  } else {
+    item = ListItemRenderer::createOf(renderer, data, curCol * width, curHeight);
+  }
   if (item) {
     addChild(item);
     if (clickables && (Clickable::of(item) || Clickable::__staticClass().isInstance(item.get())))

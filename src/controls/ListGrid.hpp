@@ -49,6 +49,14 @@ class ListGrid : public orvexfl::ScissorSprite {
   // `renderer` is a ListItemRenderer object or null.
   rt::Ref<platform::display::DisplayObject> addItem(const rt::Ref<rt::Object>& renderer, const rt::Dynamic& data,
                                                     int32_t cols, int32_t count = 1, double width = -1);
+  // As addItem, but the cell takes `item`, an item the renderer made before
+  // (taken out of a grid by clear()): the renderer updates it with `data` and
+  // it moves to the cell, so a list rebuilt over mostly the same data keeps
+  // its items instead of making them anew. A null `item` makes a new one.
+  rt::Ref<platform::display::DisplayObject> readdItem(const rt::Ref<rt::Object>& renderer,
+                                                      const rt::Ref<platform::display::DisplayObject>& item,
+                                                      const rt::Dynamic& data, int32_t cols, int32_t count = 1,
+                                                      double width = -1);
   void clear();
   void shiftRows();
 
@@ -56,6 +64,11 @@ class ListGrid : public orvexfl::ScissorSprite {
   // The index of the row containing y: the number of finished-row bottoms
   // below y + 0.01 (0 for any y above the first bottom).
   int32_t rowAt(double y) const;
+
+ private:
+  rt::Ref<platform::display::DisplayObject> place(const rt::Ref<rt::Object>& renderer,
+                                                  const rt::Ref<platform::display::DisplayObject>& kept,
+                                                  const rt::Dynamic& data, int32_t cols, int32_t count, double width);
 };
 
 }  // namespace controls

@@ -48,8 +48,16 @@ rt::Ref<platform::display::DisplayObject> ScrollList::addItem(const rt::Dynamic&
 
 rt::Ref<platform::display::DisplayObject> ScrollList::addMixedItem(const rt::Dynamic& data,
                                                                   const rt::Ref<rt::Object>& r, int32_t count) {
-  rt::Ref<platform::display::DisplayObject> item =
-      list->addItem(r, data, cols, count, ListItemRenderer::widthOf(renderer));
+  return shown(list->addItem(r, data, cols, count, ListItemRenderer::widthOf(renderer)));
+}
+
+rt::Ref<platform::display::DisplayObject> ScrollList::readdMixedItem(
+    const rt::Ref<platform::display::DisplayObject>& item, const rt::Dynamic& data, const rt::Ref<rt::Object>& r,
+    int32_t count) {
+  return shown(list->readdItem(r, item, data, cols, count, ListItemRenderer::widthOf(renderer)));
+}
+
+rt::Ref<platform::display::DisplayObject> ScrollList::shown(const rt::Ref<platform::display::DisplayObject>& item) {
   if (item) {
     const double y = list->get_y();
     const double top = list->curHeight, bottom = list->curHeight + list->rowHeight;

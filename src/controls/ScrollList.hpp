@@ -62,6 +62,10 @@ class ScrollList : public orvexfl::InitSprite {
   virtual rt::Ref<platform::display::DisplayObject> addMixedItem(const rt::Dynamic& data,
                                                                  const rt::Ref<rt::Object>& renderer,
                                                                  int32_t count = 1);
+  // As addMixedItem, with an item made before taking the cell (ListGrid.readdItem).
+  rt::Ref<platform::display::DisplayObject> readdMixedItem(const rt::Ref<platform::display::DisplayObject>& item,
+                                                           const rt::Dynamic& data, const rt::Ref<rt::Object>& renderer,
+                                                           int32_t count = 1);
   void updateScroll(double position, bool knob = true);
   void ensureVisible(const rt::Ref<platform::geom::Rectangle>& bounds);
   void setHeight(double height);
@@ -82,6 +86,8 @@ class ScrollList : public orvexfl::InitSprite {
 
  private:
   rt::Subscription wheel_;
+  // Shows or hides a just-added item by the viewport and updates the bar.
+  rt::Ref<platform::display::DisplayObject> shown(const rt::Ref<platform::display::DisplayObject>& item);
 };
 
 }  // namespace controls

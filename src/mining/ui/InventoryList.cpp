@@ -123,11 +123,19 @@ void InventoryList::updateInventory(const rt::Ref<item::BaseInventory>& inv) {
   rt::Ref<platform::geom::Point> point =
       window && window->clickables ? controls::ScrollList::preSwitch(window->clickables) : nullptr;
   double y = -list->list->get_y();
+  keepRows(window && window->clickables ? window->clickables->selected.get() : nullptr);
   for (int32_t i = 0; i < categories->length(); ++i)
     if (rt::Ref<ListGrid> g = categories->get(i)) g->clear();
   map = rt::make<rt::StringMap<rt::Ref<Rows>>>();
   entries_.clear();
   if (inv) inventory = inv;
+  struct DropKept {
+    InventoryList* self;
+    ~DropKept() {
+      self->reuse_ = nullptr;
+      self->kept_.clear();
+    }
+  } dropKept{this};
   _addAll();
   rt::Ref<ListGrid> shown = list->list;
   y = std::min(y, shown->contentHeight() - list->viewportHeight);
@@ -138,6 +146,26 @@ void InventoryList::updateInventory(const rt::Ref<item::BaseInventory>& inv) {
     list->scrollbar->update();
   if (point && window->clickables)
     window->clickables->reset(rt::make<orvexfl::events::TEvent>(rt::Atom(""), 0, point->x, point->y, 0));
+}
+
+void InventoryList::keepRows(const rt::Object* selected) {
+  // Rows made by another renderer than the list's are not kept, nor is the
+  // selected row: the rebuild's reset then selects a fresh row, as it always
+  // has (hover cleared on the old one, the new one scrolled into view).
+  kept_.clear();
+  if (list->renderer.get() != builtWith_) return;
+  for (const rt::String& key : map->keys()) {
+    auto e = entries_.find(key.std());
+    rt::Ref<Rows> rows = map->get(key);
+    if (e == entries_.end() || !rows) continue;
+    Kept& k = kept_[e->first];
+    k.item = e->second.item;
+    for (int32_t i = 0; i < rows->length(); ++i) {
+      rt::Ref<DisplayObject> row = rows->get(i);
+      if (!row || row.get() == selected) continue;
+      if (rt::Ref<ListGrid> g = rt::as<ListGrid>(row->get_parent())) k.rows.push_back(KeptRow{g.get(), row});
+    }
+  }
 }
 
 void InventoryList::updateAll() {
@@ -177,6 +205,11 @@ void InventoryList::updateItem(const rt::Ref<ItemInfo>& item, int32_t count, int
     return;
   }
   auto rows = rt::make<Rows>();
+  reuse_ = nullptr;
+  if (!kept_.empty()) {
+    auto k = kept_.find(key.std());
+    if (k != kept_.end() && k->second.item == item) reuse_ = &k->second;
+  }
   if (!item->type) {
     // Without a category: the all-items row only.
     if (rt::Ref<DisplayObject> r = _addItem(item, count, nullptr, value, name)) rows->push(r);
@@ -185,6 +218,7 @@ void InventoryList::updateItem(const rt::Ref<ItemInfo>& item, int32_t count, int
       if (rt::Ref<DisplayObject> r = _addItem(item, count, nullptr, value, name)) rows->push(r);
     if (rt::Ref<DisplayObject> r = _addItem(item, count, item->type, value, name)) rows->push(r);
   }
+  reuse_ = nullptr;
   map->set(key, rows);
   entries_[key.std()] = Entry{item, value, name};
 }
@@ -208,6 +242,17 @@ rt::Ref<DisplayObject> InventoryList::_addItem(const rt::Ref<ItemInfo>& item, in
   rt::Ref<ListGrid> grid = getGrid(category);
   if (!grid || !list) return nullptr;
   const rt::Dynamic data(rt::make<item::ItemParent>(inventory, item, count, value, name));
+  rt::Ref<DisplayObject> row;
+  if (reuse_)
+    for (KeptRow& k : reuse_->rows)
+      if (k.grid == grid.get() && k.row) {
+        row = std::move(k.row);
+        break;
+      }
+  if (row) {
+    if (grid == list->list) return list->readdMixedItem(row, data, list->renderer);
+    return grid->readdItem(list->renderer, row, data, list->cols);
+  }
   if (grid == list->list) return list->addMixedItem(data, list->renderer);
   return grid->addItem(list->renderer, data, list->cols);
 }
@@ -215,6 +260,7 @@ rt::Ref<DisplayObject> InventoryList::_addItem(const rt::Ref<ItemInfo>& item, in
 void InventoryList::_addAll() {
   if (!list) return;
   filled_ = true;
+  builtWith_ = list->renderer.get();
   if (incNone) {
     rt::Ref<ListGrid> all = categories->get(0);
     if (all == list->list)

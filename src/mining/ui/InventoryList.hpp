@@ -32,6 +32,11 @@
 // following: the inventory listener goes and a pending rebuild is dropped.
 // The owning window (`parent`) is held weakly.
 //
+// A rebuild keeps the rows of an entry listed again (same key, same
+// definition): they are refreshed through the renderer's update and placed
+// at their new cells in the new order; only the rows of new entries are
+// made, and those of entries that left are dropped.
+//
 // StickyInventoryList (the player's lists) sorts the player's starred
 // definitions first.
 
@@ -139,6 +144,20 @@ class InventoryList : public rt::Object {
   double gridWidth_ = 0;
   double gridHeight_ = 0;
   std::unordered_map<std::string, Entry> entries_;
+  // During a rebuild: the rows of the previous build by key, each with the
+  // grid it sat in, for the same entry to take back; `reuse_` is the set of
+  // the entry being added.
+  struct KeptRow {
+    const controls::ListGrid* grid = nullptr;
+    rt::Ref<platform::display::DisplayObject> row;
+  };
+  struct Kept {
+    rt::Ref<item::ItemInfo> item;
+    std::vector<KeptRow> rows;
+  };
+  std::unordered_map<std::string, Kept> kept_;
+  Kept* reuse_ = nullptr;
+  const rt::Object* builtWith_ = nullptr;  // the renderer of the last build (compared only)
   rt::Ref<rt::Function> update_;
   rt::Ref<rt::Function> refresh_;
   rt::Ref<rt::Function> sort_;
@@ -146,6 +165,8 @@ class InventoryList : public rt::Object {
   bool filled_ = false;        // the grids have been filled once
   rt::Ref<rt::Function> refreshListener();
   void stopFrame();
+  // Fills `kept_` with the rows of the current build, before a rebuild.
+  void keepRows(const rt::Object* selected);
 };
 
 class StickyInventoryList : public InventoryList {

@@ -1,12 +1,13 @@
 // The inventory list model: rows per entry and category, blueprints, the
 // rows of items without a category, sorting (sticky first), one rebuild per
 // frame and its cancelling, the scroll clamp, switching inventories and
-// refreshing counts in place.
+// refreshing counts in place, rows kept across rebuilds.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "controls/Clickable.hpp"
 #include "controls/ClickableHandler.hpp"
 #include "controls/ScrollList.hpp"
 #include "controls/scroll/ScrollWindow.hpp"
@@ -275,6 +276,43 @@ TEST_F(InventoryListTest, TheBlueprintOptionIsStoredAndTakenAtTheNextRebuild) {
   InventoryList::BLUEPRINT_ALL = true;
   mining::Main::readOptions(settings->data);
   EXPECT_FALSE(InventoryList::BLUEPRINT_ALL);
+}
+
+TEST_F(InventoryListTest, ARebuildKeepsTheRowsOfEntriesStillListedAndMakesOnlyNewOnes) {
+  inv->addItems(gem, 3);
+  inv->addItems(gem, 1, 2);
+  inv->addItems(pick, 1);
+  auto m = model();
+  m->init();
+  ASSERT_EQ(renderer->made, 6);
+  const rt::Ref<InventoryList::Rows> gemRows = m->map->get(rt::String("gem#0"));
+  const rt::Ref<InventoryList::Rows> pickRows = m->map->get(rt::String("pick#0"));
+  inv->addItems(gem, 2);      // gem#0 changes count
+  inv->addItems(gem, -1, 2);  // gem#2 leaves
+  inv->addItems(plan, 1);     // a new entry
+  m->updateInventory();
+  EXPECT_EQ(renderer->made, 8);  // only plan's two rows are new
+  rt::Ref<controls::ListGrid> all = m->categories->get(0);
+  EXPECT_EQ(rows(all), (Rows{"plan#0:1", "gem#0:5", "pick#0:1"}));
+  EXPECT_EQ(rows(m->getGrid(category("ores"))), Rows{"gem#0:5"});
+  EXPECT_EQ(rows(m->getGrid(category("tools"))), Rows{"pick#0:1"});
+  for (const auto& [key, before] : {std::pair{"gem#0", gemRows}, std::pair{"pick#0", pickRows}}) {
+    rt::Ref<InventoryList::Rows> now = m->map->get(rt::String(key));
+    ASSERT_TRUE(now && now->length() == 2) << key;
+    for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(now->get(i), before->get(i)) << key << i;
+  }
+  // A kept row stands, and is found, at its new cell.
+  for (int32_t i = 0; i < all->get_numChildren(); ++i) {
+    rt::Ref<platform::display::DisplayObject> row = all->getChildAt(i);
+    EXPECT_EQ(row->get_y(), i * renderer->getHeight(rt::Dynamic())) << i;
+    EXPECT_EQ(controls::Clickable::posOf(row)->y, row->get_y()) << i;
+  }
+  // Rows of another renderer are all made anew.
+  auto other = rt::make<CountingRenderer>();
+  scroll->renderer = other;
+  m->updateInventory();
+  EXPECT_EQ(other->made, 6);
+  EXPECT_NE(m->map->get(rt::String("gem#0"))->get(0), gemRows->get(0));
 }
 
 TEST_F(InventoryListTest, ARebuildSelectsTheRowNowAtTheSelectedPlace) {
