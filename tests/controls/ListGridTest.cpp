@@ -1,5 +1,5 @@
 // The list grid: row bottoms, empty and spanned cells, emptying and
-// dropping the first row.
+// dropping the first row, taking back items made before.
 #include <gtest/gtest.h>
 
 #include "ListTestSupport.hpp"
@@ -69,6 +69,21 @@ TEST_F(ListGridTest, ShiftRowsDropsTheFirstRowAndClearResets) {
   auto first = grid->addItem(renderer, rt::Dynamic(5), 2);
   EXPECT_EQ(first->get_x(), 0);
   EXPECT_EQ(first->get_y(), 0);
+}
+
+TEST_F(ListGridTest, AKeptItemTakesTheNextCellWithTheNewDataHeight) {
+  grid->addItem(renderer, rt::Dynamic(20), 2);
+  auto kept = grid->addItem(renderer, rt::Dynamic(20), 2);  // at (100, 0)
+  grid->clear();
+  grid->addItem(renderer, rt::Dynamic(30), 2);
+  EXPECT_EQ(grid->readdItem(renderer, nullptr, rt::Dynamic(40), 2)->get_x(), 100);  // none kept: a new one
+  EXPECT_EQ(grid->readdItem(renderer, kept, rt::Dynamic(25), 2), kept);
+  EXPECT_EQ(kept->get_x(), 0);
+  EXPECT_EQ(kept->get_y(), 40);
+  EXPECT_EQ(grid->getChildAt(2), kept);
+  EXPECT_EQ(grid->rows->get(0), 40);
+  EXPECT_EQ(grid->rowHeight, 25);
+  EXPECT_EQ(grid->clickables->get(0)->get(1), kept);
 }
 
 }  // namespace
