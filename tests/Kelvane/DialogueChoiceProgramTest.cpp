@@ -37,21 +37,6 @@ constexpr const char* kChoose = "510 pad down a\n513 pad up a\n";
 
 class DialogueChoiceProgramTest : public testsupport::ProgramFolderTest {
  protected:
-  // A run of the program on a fresh data home with this input, ending by its
-  // frame count (which leaves the game and saves it); `shot`, when given,
-  // receives the last frame.
-  int run(const std::string& input, int frames, const fs::path& shot = {}) {
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    std::ofstream(dir_ / "input.txt") << input;
-    std::vector<std::string> args = {"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
-                                     std::to_string(frames)};
-    if (!shot.empty()) {
-      args.push_back("--screenshot");
-      args.push_back(shot.string());
-    }
-    return runHeadless(args);
-  }
   static void compare(const fs::path& shot, const char* golden) {
     rt::Ref<platform::display::BitmapData> picture =
         platform::display::BitmapData::fromFile(rt::String(shot.string()));
@@ -60,13 +45,13 @@ class DialogueChoiceProgramTest : public testsupport::ProgramFolderTest {
 };
 
 TEST_F(DialogueChoiceProgramTest, TheStonesDialogueTypesOutAndItsChoiceFollowsTheGamepad) {
-  ASSERT_EQ(run(kToTheStone, 400, dir_ / "dialogue.png"), 0);
+  ASSERT_EQ(runWithInput(kToTheStone, 400, dir_ / "dialogue.png"), 0);
   compare(dir_ / "dialogue.png", "tests/Kelvane/golden/dialogue.png");
 
-  ASSERT_EQ(run(std::string(kToTheStone) + kToTheChoice, 500, dir_ / "choice.png"), 0);
+  ASSERT_EQ(runWithInput(std::string(kToTheStone) + kToTheChoice, 500, dir_ / "choice.png"), 0);
   compare(dir_ / "choice.png", "tests/Kelvane/golden/choice.png");
 
-  ASSERT_EQ(run(std::string(kToTheStone) + kToTheChoice + kChoose, 600), 0);
+  ASSERT_EQ(runWithInput(std::string(kToTheStone) + kToTheChoice + kChoose, 600), 0);
   const testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);
   EXPECT_EQ(game.player->location.std(), "meadow");

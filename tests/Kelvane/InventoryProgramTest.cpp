@@ -59,21 +59,6 @@ constexpr const char* kHotkeyAndDrop =
 
 class InventoryProgramTest : public testsupport::ProgramFolderTest {
  protected:
-  // A run of the program on a fresh data home with this input, ending by its
-  // frame count (which leaves the game and saves it); `shot`, when given,
-  // receives the last frame.
-  int run(const std::string& input, int frames, const fs::path& shot = {}) {
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    std::ofstream(dir_ / "input.txt") << input;
-    std::vector<std::string> args = {"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
-                                     std::to_string(frames)};
-    if (!shot.empty()) {
-      args.push_back("--screenshot");
-      args.push_back(shot.string());
-    }
-    return runHeadless(args);
-  }
   void expectCleanLog() {
     const std::string text = log();
     EXPECT_EQ(text.find("Script Error"), std::string::npos);
@@ -96,7 +81,7 @@ TEST_F(InventoryProgramTest, TheHudAndTheInventoryDrivenByKeyboardAndGamepadLook
   for (const Picture& p : pictures) {
     SCOPED_TRACE(p.name);
     const fs::path shot = dir_ / (std::string(p.name) + ".png");
-    ASSERT_EQ(run(p.input, p.frames, shot), 0);
+    ASSERT_EQ(runWithInput(p.input, p.frames, shot), 0);
     rt::Ref<platform::display::BitmapData> picture =
         platform::display::BitmapData::fromFile(rt::String(shot.string()));
     testsupport::compareWithGolden(picture, (std::string("tests/Kelvane/golden/") + p.name + ".png").c_str(), 8,
@@ -106,7 +91,7 @@ TEST_F(InventoryProgramTest, TheHudAndTheInventoryDrivenByKeyboardAndGamepadLook
 }
 
 TEST_F(InventoryProgramTest, AHotkeySetFromTheListAndADroppedArrowReachTheSave) {
-  ASSERT_EQ(run(std::string(kNewGame) + kOpen + kKeyboard + kGamepad + kHotkeyAndDrop, 650), 0);
+  ASSERT_EQ(runWithInput(std::string(kNewGame) + kOpen + kKeyboard + kGamepad + kHotkeyAndDrop, 650), 0);
   expectCleanLog();
   const testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);

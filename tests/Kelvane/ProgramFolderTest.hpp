@@ -64,6 +64,21 @@ class ProgramFolderTest : public ::testing::Test {
     return runProgram(args, home_.string(), (dir_ / "program.log").string(), std::chrono::minutes(8)).exitCode;
   }
 
+  // A run on a fresh data home driven by this input, ending by its frame count (which leaves the game and
+  // saves it); `shot`, when given, receives the last frame. Every such run starts the same new game.
+  int runWithInput(const std::string& input, int frames, const std::filesystem::path& shot = {}) {
+    std::filesystem::remove_all(home_);
+    std::filesystem::create_directories(home_);
+    std::ofstream(dir_ / "input.txt") << input;
+    std::vector<std::string> args = {"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
+                                     std::to_string(frames)};
+    if (!shot.empty()) {
+      args.push_back("--screenshot");
+      args.push_back(shot.string());
+    }
+    return runHeadless(args);
+  }
+
   std::string log() const {
     std::ifstream in(dir_ / "program.log");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
