@@ -15,7 +15,9 @@ double Hotkey::slotX(int32_t i) {
   return x;
 }
 
-double Hotkey::slotY(int32_t i, double baseY) { return i >= 4 ? baseY - 16 : baseY; }
+// The lower row stands LIFT pixels above where the button would sit, so that the half-scale item icon and its
+// count (placed 11 pixels below the key hint) end inside the screen instead of past its bottom edge.
+double Hotkey::slotY(int32_t i, double baseY) { return (i >= 4 ? baseY - 16 : baseY) - LIFT; }
 
 namespace {
 

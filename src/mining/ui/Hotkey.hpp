@@ -32,6 +32,9 @@ class Hotkey : public ItemButton {
   void init(const rt::Ref<rt::Event>& event) override;
   void destroy(const rt::Ref<rt::Event>& event) override;
 
+  // How far both hotkey rows stand above the bottom-anchored button position.
+  static constexpr double LIFT = 4;
+
   // Where slot i stands on the hotkey grid.
   static double slotX(int32_t i);
   static double slotY(int32_t i, double baseY);

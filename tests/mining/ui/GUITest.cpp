@@ -151,7 +151,9 @@ TEST_F(GUITest, PartsAreBuiltInOrderAtTheirPlacesAndReusedByARebuild) {
   for (int32_t i = 0; i < GUI::HOTKEYS; ++i) {
     rt::Ref<DisplayObject> h = hud->hotkey->get(i);
     EXPECT_EQ(h->get_x(), 152 + 22 * (i % 4)) << i;
-    EXPECT_EQ(h->get_y(), height() - (i >= 4 ? 32 : 16)) << i;
+    EXPECT_EQ(h->get_y(), height() - (i >= 4 ? 32 : 16) - mining::ui::Hotkey::LIFT) << i;
+    // The icon and the count, 11 + 8 pixels below the key hint at half scale, end on the screen.
+    EXPECT_LE(h->get_y() + (22 + 16) * 0.5, height()) << i;
   }
   EXPECT_EQ(hud->projectiles->get_x(), 3 * 30 + 48);
   EXPECT_EQ(hud->projectiles_offhand->getPrev().get(), hud->projectiles.get());
