@@ -105,7 +105,7 @@ void setColour(const rt::Ref<orvexfl::TextSprite>& sprite, double red, double gr
 
 rt::String paramText(const rt::Ref<rt::Object>& name) {
   if (auto im = rt::as<item::ItemMutable>(name)) return im->name;
-  if (auto m = rt::as<Mutable>(name)) return m->toString();
+  if (auto m = rt::as<Mutable>(name)) return m->get().toString();
   return rt::String();
 }
 
