@@ -301,8 +301,8 @@ void CharacterPanel::init(const rt::Ref<rt::Event>&) {
   if (holders(*p, kPickaxe, equipped, used)) {
     mineUsed_ = rt::Subscription(used, Stat::UPDATED, rt::self(this, &CharacterPanel::updateMine));
     mineSlot_ = rt::Subscription(equipped, Stat::UPDATED, rt::self(this, &CharacterPanel::updateMine));
-    updateMine(nullptr);
   }
+  updateMine(nullptr);
 
   // Skill levels announce on the player's skills; a player that passes the
   // event on is heard as well (the refresh is idempotent).
