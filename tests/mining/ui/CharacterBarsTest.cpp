@@ -108,6 +108,16 @@ TEST_F(CharacterBarsTest, LabelsColonsAndTheSeventhRowStartingASecondColumn) {
   EXPECT_EQ(b->getChildAt(3 * 3 + 1)->get_scaleX(), 1);
 }
 
+TEST_F(CharacterBarsTest, SixteenPixelStorageIconsShowAtHalfSizeAndVitalIconsNever) {
+  barDef("power", "sword");  // a 16-pixel tile
+  storage("power", 1, 2);
+  auto b = rt::make<CharacterBars>(player, 114, 3);
+  ASSERT_EQ(b->rows(), 3);
+  for (int32_t row : {0, 1}) EXPECT_EQ(b->getChildAt(row * 3 + 1)->get_scaleX(), 1) << row;
+  EXPECT_EQ(b->getChildAt(2 * 3 + 1)->get_scaleX(), 0.5);
+  EXPECT_EQ(b->getChildAt(2 * 3 + 1)->get_scaleY(), 0.5);
+}
+
 TEST_F(CharacterBarsTest, AMissingTileGivesAnEmptyIconAndTheRowStays) {
   barDef("power", "no_such_tile");
   storage("power", 1, 2);
@@ -143,6 +153,18 @@ TEST_F(CharacterBarsTest, NumbersFollowTheEventsOnlyWhileOnTheStage) {
   EXPECT_EQ(text(b->oxygen), "4/" + maxO);
   EXPECT_EQ(text(b->storage->get(rt::String("power"))), "16/1.5M");
   EXPECT_EQ(b->shown->get(0), rt::String("15/20"));
+
+  // Any listed storage's "updated" rewrites every storage row.
+  hide(b);
+  barDef("depth", "power");
+  rt::Ref<mining::item::Storage> depth = storage("depth", 1, 9);
+  b = rt::make<CharacterBars>(player, 114, 3);
+  show(b);
+  power->cached_value = 17;
+  depth->cached_value = 2;
+  depth->dispatchEvent(rt::make<rt::Event>(mining::Stat::UPDATED));
+  EXPECT_EQ(text(b->storage->get(rt::String("power"))), "17/1.5M");
+  EXPECT_EQ(text(b->storage->get(rt::String("depth"))), "2/9");
 
   hide(b);
   player->setHealth(10);
