@@ -1,6 +1,7 @@
 #pragma once
 // The dressed local player of EquipFixture for the character panel, bars
-// and statistics tests: the stats and item texts, the bars' art, icon tiles
+// and statistics tests: the stats and item texts, the bars' art (with the
+// panel bar's frame "bar_fuel"), icon tiles
 // "sword", "gem" and "stone" (cells of hud_tiles.png), a status-bar
 // definition for "power", and helpers that put a sprite on the stage, read
 // a text sprite's text and its colour.
@@ -35,6 +36,9 @@ class PanelFixture : public equiptest::EquipFixture {
     EquipFixture::SetUp();
     for (const char* f : {"items.xml", "panel.xml"}) loadTexts(f);
     bartest::loadBarArt();
+    const std::string ui = std::string(CRAGMERE_SOURCE_DIR) + "/data/ui/";
+    bartest::loadSheet(ui, "bar_fuel.png", 62, 5);
+    bartest::loadTiles(ui + "bar_fuel.xml");
     const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
     tiles::Tile::loadTilesheet(rt::String(folder + "hud_tiles.png"),
                                rt::Xml::parseElement(rt::String("<tilesheet width='16' height='16'/>")),
