@@ -14,7 +14,10 @@
 #include "mining/Skill.hpp"
 #include "mining/Skills.hpp"
 #include "mining/State.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/support/CoreDefs.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/SkillWindow.hpp"
 #include "orvex/common/Lang.hpp"
@@ -263,6 +266,26 @@ TEST_F(SkillWindowTest, WithNoRowsTheKeysStayOnTheButtons) {
   w->close();
   frame(12);
   EXPECT_FALSE(w->get_parent());
+}
+
+TEST_F(SkillWindowTest, TheMinersTreeHidesItsFlaggedSkills) {
+  mining::Skill::reset();
+  auto loaders = rt::make<rt::DynStringMap>();
+  mining::Main::addActionEntries(loaders);
+  for (const char* file : {"progression.xml", "skill_tree.xml", "players.xml"}) minetest::loadCoreDefs(loaders, file);
+  auto miner = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::get(rt::String("miner")));
+  ASSERT_TRUE(miner);
+  auto p = local(miner);
+  auto w = open(p);
+  EXPECT_EQ(ids(w), (std::vector<std::string>{"digging", "endurance", "prospecting", "toughness"}));
+  w->_cancel();
+  frame(12);
+  p->state->flags->set(rt::String("deep_dweller"), true);
+  auto deeper = open(p);
+  EXPECT_EQ(ids(deeper), (std::vector<std::string>{"digging", "endurance", "prospecting", "toughness", "deep_sense"}));
+  EXPECT_TRUE(row(deeper, "deep_sense")->getIcon());
+  deeper->_cancel();
+  frame(12);
 }
 
 TEST_F(SkillWindowTest, ClosingLeavesNothingAlive) {
