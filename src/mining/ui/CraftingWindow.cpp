@@ -12,11 +12,12 @@
 #include "controls/CompoundClickableColumns.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/DefaultScrollUI.hpp"
-#include "lerps/YKeyframe.hpp"
+#include "lerp/YKeyframe.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/ui/CraftingList.hpp"
+#include "mining/ui/XmlItemRenderer.hpp"
 #include "mining/ui/InventoryTab.hpp"
 #include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/InventoryWindow.hpp"
@@ -25,7 +26,6 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Container.hpp"
 #include "orvexfl/Drawable.hpp"
-#include "platform/display/Graphics.hpp"
 #include "runtime/WeakRef.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/IXml.hpp"
@@ -163,7 +163,7 @@ rt::Ref<CraftingWindow> CraftingWindow::make(const rt::Dynamic& titleValue, cons
   w->xml = definition;
   w->item = owner;
   rt::Dynamic extra = x ? x->elementPathsNamed(kListItem) : rt::Dynamic();
-  w->construct(true, rt::Dynamic(recipes), titleValue, inv.as<item::BaseInventory>(), container.object(), showCoins,
+  w->construct(true, rt::Dynamic(recipes), titleValue, inv.as<item::BaseInventory>(), rt::Ref<rt::Object>(container.object()), showCoins,
                extra, owner, f, g, rt::String(), xAlign, yAlign);
   return w;
 }
@@ -262,7 +262,7 @@ void CraftingWindow::addCurrent(const rt::Ref<rt::Array<rt::Ref<orvex::common::P
           belongs = !r->creates || made == tab;
       }
     }
-    if (belongs) into->addMixedItem(entry->first, entry->second.object(), 1);
+    if (belongs) into->addMixedItem(entry->first, rt::Ref<rt::Object>(entry->second.object()), 1);
   }
 }
 

@@ -6,6 +6,8 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/ui/CraftingList.hpp"
+#include "mining/ui/XmlItemRenderer.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 #include "runtime/Function.hpp"
 
 namespace mining::ui {
