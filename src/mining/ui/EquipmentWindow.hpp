@@ -116,7 +116,7 @@ class EquipmentWindow : public controls::scroll::ScrollWindow, public controls::
 
   static constexpr double INFO_WIDTH = 106;
 
-  // While a test has set it, every firstAction that ran an action appends
+  // While a test has set it, every firstAction on a filled slot appends
   // {equippable, slot, item}.
   static rt::Ref<rt::Array<rt::Dynamic>> used;
 

@@ -244,6 +244,13 @@ void EquipmentWindow::_onSelect(const rt::String& equippableId, const rt::Ref<rt
 bool EquipmentWindow::firstAction(const rt::Ref<rt::Object>& equippable, const rt::String& slot) {
   rt::Ref<item::Item> worn = Equippable::equipped(slotsOf(equippable), slot);
   if (!worn || !worn->info) return false;
+  if (used) {
+    auto entry = rt::make<rt::Array<rt::Dynamic>>();
+    entry->push(rt::Dynamic(equippable));
+    entry->push(rt::Dynamic(slot));
+    entry->push(rt::Dynamic(worn));
+    used->push(rt::Dynamic(entry));
+  }
   rt::Ref<rt::Object> owner = ownerOf(equippable);
   auto holder = rt::make<item::EquipmentSlot>(rt::Dynamic(equippable), slot);
   rt::Ref<item::Use> use = worn->info->getFirstAction(owner, worn->value, worn->getCustomName(), rt::Dynamic(),
@@ -251,13 +258,6 @@ bool EquipmentWindow::firstAction(const rt::Ref<rt::Object>& equippable, const r
   if (!use || !use->action || use->action->id == rt::String("rename") || orvexfl::adv::AdvApp::shiftDown) {
     _onSelect(idOf(equippable), equippable, slot, nullptr);
     return false;
-  }
-  if (used) {
-    auto entry = rt::make<rt::Array<rt::Dynamic>>();
-    entry->push(rt::Dynamic(equippable));
-    entry->push(rt::Dynamic(slot));
-    entry->push(rt::Dynamic(worn));
-    used->push(rt::Dynamic(entry));
   }
   use->use();
   return true;
