@@ -22,6 +22,7 @@
 #include "mining/ui/ItemInfoList.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/RecipeList.hpp"
+#include "mining/ui/XmlItemRenderer.hpp"
 #include "mining/ui/VanityEquip.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "orvex/common/Lang.hpp"
@@ -48,27 +49,9 @@ constexpr int32_t kLabelWidth = 100;
 
 double tileSize() { return tiles::Tile::SIZE; }
 
-// Forwards the rows' reports to a window that is set once it exists, held
-// weakly (the rows are children of that window).
-class Forward : public rt::Object, public controls::ItemHandler {
- public:
-  rt::WeakRef<rt::Object> target;
-  void onSelect(const rt::Dynamic& item) override {
-    if (rt::Ref<rt::Object> t = target.lock()) controls::ItemHandler::selectOf(t, item);
-  }
-  void onHover(const rt::Dynamic& item) override {
-    if (rt::Ref<rt::Object> t = target.lock()) controls::ItemHandler::hoverOf(t, item);
-  }
-  bool isEnabled(const rt::Dynamic& item) override {
-    rt::Ref<rt::Object> t = target.lock();
-    return t && controls::ItemHandler::isEnabledOf(t, item);
-  }
-};
-
 // What is made before the window base is built (its background needs the
 // lists' sizes), handed to the constructor's body.
 struct Parts {
-  rt::Ref<Forward> slotHandler;
   rt::Ref<EquipmentSlotRenderer> slotRenderer;
   rt::Ref<controls::ScrollList> slots;
   rt::Ref<details::RecipeDetails> details;
@@ -123,8 +106,7 @@ rt::Ref<rt::Object> prepare(const rt::Ref<Player>& player, const rt::Dynamic& co
   const double r = tileSize();
   const double T = tileSize();
   const double B = controls::scroll::Scrollbar::uiWidth();
-  p.slotHandler = rt::make<Forward>();
-  p.slotRenderer = rt::make<EquipmentSlotRenderer>(p.slotHandler, player ? player->equipment : nullptr, nullptr, true);
+  p.slotRenderer = rt::make<EquipmentSlotRenderer>(nullptr, player ? player->equipment : nullptr, nullptr, true);
   p.slots = rt::create<controls::ScrollList>(container, p.slotRenderer,
                                              static_cast<int32_t>(std::floor(100 / kRowHeight + 0.5)), 2);
   p.slots->set_x(3);
@@ -182,8 +164,7 @@ ChangeEquipment::ChangeEquipment(const rt::Dynamic& player, const rt::Dynamic& c
   const double T = tileSize();
 
   vanity = rt::make<_ChangeEquipment::VanitySlots>(rt::Ref<ChangeEquipment>(this), who);
-  p.slotHandler->target = rt::Ref<rt::Object>(this);
-  slotHandler_ = p.slotHandler;
+  p.slotRenderer->set_handler(rt::Ref<rt::Object>(this));
   details = p.details;
   slots = p.slots;
   recipeList = p.recipeList;
@@ -324,9 +305,9 @@ void ChangeEquipment::onSelect(const rt::Dynamic& data) {
   });
   auto list = rt::create<RecipeList>(rt::Dynamic(recipeDyn(recipes)), onCraft,
                                      rt::Dynamic(Lang::getText(rt::String("equipment"), slot)), p->getInv(true),
-                                     container_, rt::Ref<rt::Object>(p), rt::String("common.remove"), onlySlot,
+                                     container_.lock(), rt::Ref<rt::Object>(p), rt::String("common.remove"), onlySlot,
                                      enabled);
-  if (auto c = rt::as<orvexfl::ContainerSprite>(container_)) c->addDisplay(list, 2);
+  if (auto c = rt::as<orvexfl::ContainerSprite>(container_.lock())) c->addDisplay(list, 2);
 }
 
 namespace _ChangeEquipment {
@@ -367,7 +348,7 @@ void RecipeHandler::handleCraft(const rt::Ref<item::BaseInventory>& inventory, c
 
 VanitySlots::VanitySlots(const rt::Ref<ChangeEquipment>& equipment, const rt::Ref<Player>& player)
     : equipment_(equipment) {
-  object = rt::make<VanityEquip>(rt::Ref<rt::Object>(player));
+  object = rt::make<VanityEquip>(player);
   renderer = rt::make<EquipmentSlotRenderer>(rt::Ref<rt::Object>(this), player ? player->vanity : nullptr, nullptr,
                                              true);
 }
@@ -414,10 +395,10 @@ void VanitySlots::onSelect(const rt::Dynamic& data) {
     if (rt::Ref<VanitySlots> v = weak.lock()) v->select(slot, rt::arg(a, 0).as<item::ItemInfo>());
     return rt::Dynamic();
   });
-  auto list = rt::make<ItemInfoList>(eq->container_, eq->offeredFor(slot),
+  auto list = rt::make<ItemInfoList>(eq->container_.lock(), eq->offeredFor(slot),
                                      rt::Dynamic(Lang::getText(rt::String("equipment"), slot)), false, nullptr, chosen,
                                      true, nullptr);
-  if (auto c = rt::as<orvexfl::ContainerSprite>(eq->container_)) c->addDisplay(list, 2);
+  if (auto c = rt::as<orvexfl::ContainerSprite>(eq->container_.lock())) c->addDisplay(list, 2);
 }
 
 void VanitySlots::select(const rt::String& slot, const rt::Ref<item::ItemInfo>& info) {

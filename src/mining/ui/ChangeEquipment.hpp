@@ -47,23 +47,16 @@
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining {
-class Player;
-}
-namespace mining::item {
-class BaseInventory;
-class EquipmentSlots;
-}  // namespace mining::item
-namespace mining::ui::details {
-class RecipeDetails;
-}
+#include "mining/Player.hpp"
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/ui/CraftingList.hpp"
+#include "mining/ui/EquipmentSlotRenderer.hpp"
+#include "mining/ui/VanityEquip.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 
 namespace mining::ui {
 
-class CraftingList;
-class EquipmentSlotRenderer;
-class VanityEquip;
 class ChangeEquipment;
 
 namespace _ChangeEquipment {
@@ -165,7 +158,6 @@ class ChangeEquipment : public controls::ClickableWindow, public controls::ItemH
   rt::WeakRef<Player> player_;
   rt::WeakRef<rt::Object> container_;
   // Owned here: the lists' renderers hold their handlers weakly.
-  rt::Ref<rt::Object> slotHandler_;
   rt::Ref<_ChangeEquipment::RecipeHandler> recipeHandler_;
   // The slot list's width with its scroll bar.
   double S_ = 0;
