@@ -153,12 +153,14 @@ ChangeEquipment::ChangeEquipment(const rt::Dynamic& player, const rt::Dynamic& c
     : controls::ClickableWindow(
           container.as<rt::Object>(),
           prepare(player.as<Player>(), container, craftTitle, xml.as<orvexfl::IXml>(), structure), true, true, true,
-          pending.recipeList ? 0.0 : 0.25, 0.6),
+          0.25, 0.6),
       craftTitle(craftTitle),
       xml(xml.as<orvexfl::IXml>()),
       player_(player.as<Player>()),
       container_(container.as<rt::Object>()) {
   Parts p = std::exchange(pending, Parts{});
+  // With a recipe list the window stands at the left edge (the base placed it at 0.25).
+  if (p.recipeList) set_x(0);
   rt::Ref<Player> who = get_player();
   const double r = tileSize();
   const double T = tileSize();
