@@ -4,6 +4,7 @@
 // controller's keys, and what closing leaves alive.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/ui/OptionRenderer.hpp"
+#include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/SkillWindow.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -285,6 +287,27 @@ TEST_F(SkillWindowTest, TheMinersTreeHidesItsFlaggedSkills) {
   EXPECT_EQ(ids(deeper), (std::vector<std::string>{"digging", "endurance", "prospecting", "toughness", "deep_sense"}));
   EXPECT_TRUE(row(deeper, "deep_sense")->getIcon());
   deeper->_cancel();
+  frame(12);
+}
+
+TEST_F(SkillWindowTest, TheAllocateActionOpensItByName) {
+  auto p = hero();
+  mining::ui::PlayerEquipment::allocateSkill(p);
+  frame(12);
+  rt::Ref<SkillWindow> found;
+  std::function<void(const rt::Ref<platform::display::DisplayObjectContainer>&)> walk =
+      [&](const rt::Ref<platform::display::DisplayObjectContainer>& c) {
+        for (int32_t i = 0; c && i < c->get_numChildren(); ++i) {
+          auto child = c->getChildAt(i);
+          if (auto w = rt::as<SkillWindow>(child)) found = w;
+          walk(rt::as<platform::display::DisplayObjectContainer>(child));
+        }
+      };
+  walk(mining::Main::getContainer());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->get_player(), p);
+  EXPECT_EQ(found->option_ct, 2);
+  found->_cancel();
   frame(12);
 }
 
