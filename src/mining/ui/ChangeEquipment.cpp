@@ -174,6 +174,10 @@ ChangeEquipment::ChangeEquipment(const rt::Dynamic& player, const rt::Dynamic& c
   if (recipeHandler_) recipeHandler_->set_eq(rt::Ref<ChangeEquipment>(this));
 
   this->recipes = recipeArray(recipes);
+  for (const rt::Ref<item::Recipe>& r : this->recipes->items())
+    if (!r->createdId.isNull() && (!r->creates || !r->creates->item))
+      RT_TRACE(rt::Dynamic(rt::String("Warning: equipment recipe " + r->id.std() + " creates a missing item " +
+                                      r->createdId.std() + "; it is left out")));
   addChild(slots);
   if (recipeList) addChild(recipeList);
   resetClickables();

@@ -31,6 +31,7 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "support/LiveCensus.hpp"
 
@@ -163,6 +164,28 @@ TEST_F(ChangeEquipmentTest, ListsTheOfferedSlotsWithTheirVanityCells) {
   EXPECT_EQ(added, 1);
   again->close();
   frame(12);
+}
+
+std::vector<std::string>* traced = nullptr;
+void capture(const rt::Dynamic& v, const rt::PosInfos&) {
+  if (traced) traced->push_back(v.toString().std());
+}
+
+TEST_F(ChangeEquipmentTest, ARecipeOfAMissingItemIsLoggedAndLeftOut) {
+  recipe("<recipe id='r_ghost' creates='ghost_helm' type='gear'><item id='bar'/></recipe>");
+  auto offered = gear();
+  offered->push(Recipe::get(rt::String("r_ghost")));
+  std::vector<std::string> lines;
+  traced = &lines;
+  rt::TraceFn old = rt::Trace::setFunction(&capture);
+  auto w = rt::make<ChangeEquipment>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(mining::Main::getContainer())),
+                                     rt::Dynamic(), rt::Dynamic(), rt::Dynamic(offered), rt::Dynamic());
+  rt::Trace::setFunction(old);
+  traced = nullptr;
+  bool logged = false;
+  for (const auto& l : lines) logged = logged || l.find("r_ghost") != std::string::npos;
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(slotRows(w), (std::vector<std::string>{"head", "head", "looks", "looks"}));
 }
 
 TEST_F(ChangeEquipmentTest, AnEquipmentRecipeIsPaidAndWornAndTheOldItemReturnsByItsAction) {
