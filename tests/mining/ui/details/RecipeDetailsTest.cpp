@@ -19,6 +19,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvex/common/mutable/Static.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -74,6 +75,11 @@ TEST_F(RecipeDetailsTest, CostLinesShowHeldAgainstNeeded) {
   // Without an inventory only the needed counts, in black.
   pane->setRecipe(cut, nullptr);
   EXPECT_EQ(counts(pane), (std::vector<std::string>{"5 k", "2 k"}));
+  // Redrawing leaves nothing of the old lines alive.
+  testsupport::expectNoLiveGrowth([&] {
+    pane->setRecipe(cut, inv());
+    pane->setRecipe(cut, nullptr);
+  });
 
   // One line each: header, three requirements, below the title and text.
   const double lh = mining::ui::RecipeRenderer::lineHeight();
