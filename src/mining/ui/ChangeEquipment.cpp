@@ -297,8 +297,11 @@ void ChangeEquipment::onSelect(const rt::Dynamic& data) {
   if (!p) return;
   const rt::String slot = data.toString();
   rt::WeakRef<ChangeEquipment> weak(rt::Ref<ChangeEquipment>(this));
-  auto onCraft = rt::nativeFunction([weak, slot](rt::Args a) {
-    if (rt::Ref<ChangeEquipment> w = weak.lock()) w->changeEquip(slot, rt::arg(a, 0).as<item::Recipe>());
+  // The paid recipe must reach the slot even if this window went first: the
+  // callback keeps it (the recipe list lets the callback go when it closes).
+  rt::Ref<ChangeEquipment> self(this);
+  auto onCraft = rt::nativeFunction([self, slot](rt::Args a) {
+    self->changeEquip(slot, rt::arg(a, 0).as<item::Recipe>());
     return rt::Dynamic();
   });
   auto onlySlot = rt::nativeFunction([weak, slot](rt::Args a) {

@@ -220,6 +220,22 @@ TEST_F(ChangeEquipmentTest, AnEquipmentRecipeIsPaidAndWornAndTheOldItemReturnsBy
   frame(12);
 }
 
+TEST_F(ChangeEquipmentTest, APaidRecipeReachesTheSlotAfterTheWindowClosed) {
+  rt::Ref<RecipeList> list;
+  {
+    auto w = open(false);
+    w->onSelect(rt::Dynamic(rt::String("head")));
+    list = RecipeList::built->get(0);
+    frame(12);
+    w->close();
+    frame(12);
+  }
+  list->onSelect(rt::Dynamic(Recipe::get(rt::String("r_cap"))));
+  frame(12);
+  EXPECT_EQ(held("bar"), 9);
+  EXPECT_EQ(worn("head"), "cap");
+}
+
 TEST_F(ChangeEquipmentTest, ARecipeThatCannotBePaidChangesNothing) {
   player->inventory->addItems(def("bar"), -9);  // one bar left
   auto w = open(false);
