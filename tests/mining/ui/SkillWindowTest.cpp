@@ -25,6 +25,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "runtime/Xml.hpp"
 #include "support/LiveCensus.hpp"
 
@@ -233,6 +234,13 @@ TEST_F(SkillWindowTest, KeysStepTheSelectedRowAndMoveBetweenRowsAndButtons) {
   press("right");
   EXPECT_EQ(row(w, "mining")->value, 1);
   press("left");
+  EXPECT_EQ(row(w, "mining")->value, 0);
+  // Choosing the row steps it up, or down while Shift is held.
+  w->onSelect(rt::Dynamic());
+  EXPECT_EQ(row(w, "mining")->value, 1);
+  orvexfl::adv::AdvApp::shiftDown = true;
+  w->onSelect(rt::Dynamic());
+  orvexfl::adv::AdvApp::shiftDown = false;
   EXPECT_EQ(row(w, "mining")->value, 0);
   press("up");  // the first row holds
   EXPECT_EQ(sel.sel_y, 0);
