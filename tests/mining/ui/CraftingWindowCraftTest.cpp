@@ -16,8 +16,8 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
-#include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/Trace.hpp"
 
 using mining::item::Recipe;
