@@ -338,6 +338,22 @@ TEST_F(SpawnTest, APlayerWithoutALiveAreaPlacesNothing) {
   });
   EXPECT_FALSE(CraftingWindow::doCraft(nullptr, player->inventory, paid, placer, 1));
   EXPECT_EQ(has("ore"), 2);
+  // The station's own hook is asked for the place before anything is paid.
+  int32_t seen = -1;
+  auto watch = rt::nativeFunction([&](rt::Args) {
+    seen = has("ore");
+    return rt::Dynamic();
+  });
+  player->inventory->addEventListener(rt::Atom("item_added"), watch);
+  rt::Ref<rt::Function> hook = CraftingWindow::spawnHook(rt::Dynamic(player), rt::Dynamic(), rt::Dynamic(owner));
+  EXPECT_FALSE(CraftingWindow::doCraft(nullptr, player->inventory, paid, hook, 1));
+  EXPECT_EQ(seen, -1);  // nothing was taken, not even for a moment
+  EXPECT_EQ(has("ore"), 2);
+  player->inventory->removeEventListener(rt::Atom("item_added"), watch);
+  field->addObject(player);
+  EXPECT_TRUE(CraftingWindow::doCraft(nullptr, player->inventory, paid, hook, 1));
+  EXPECT_EQ(has("ore"), 1);
+  EXPECT_EQ(carts(field).size(), 1u);
 }
 
 }  // namespace
