@@ -11,8 +11,11 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -184,17 +187,25 @@ TEST_F(CraftingWindowCraftTest, AnInventoryThatRefusesTheResultGetsItsIngredient
 
 TEST_F(CraftingWindowCraftTest, ACraftGainsTheAchievementAndRecordsTheItemAsSeen) {
   ASSERT_TRUE(orvexfl::achievement::Achievements::instance);
+  player = local(type("", "foundItemPopup='true'"));
   player->seen_items = rt::make<rt::StringMap<bool>>();
   define(R"(<item id="token" type="none"/>)");
-  hold("ore", 2);
+  hold("ore", 4);
+  mining::ui::ItemFound::shown = rt::make<rt::Array<rt::Ref<mining::item::ItemInfo>>>();
   EXPECT_TRUE(CraftingWindow::doCraft(nullptr, player->inventory, bars("achievement='smith'"), nullptr, 1));
   EXPECT_TRUE(orvexfl::achievement::Achievements::instance->hasAchievement(rt::String("smith")));
   EXPECT_TRUE(player->hasSeenItem(rt::String("bar")));
+  ASSERT_EQ(mining::ui::ItemFound::shown->length(), 1);  // the first one found
+  EXPECT_EQ(mining::ui::ItemFound::shown->get(0), def("bar"));
+  EXPECT_TRUE(CraftingWindow::doCraft(nullptr, player->inventory, bars(), nullptr, 1));
+  EXPECT_EQ(mining::ui::ItemFound::shown->length(), 1);
   // An item of no category is never recorded.
   EXPECT_TRUE(CraftingWindow::doCraft(nullptr, player->inventory, recipe("<recipe id='t' creates='token'/>"),
                                       nullptr, 1));
   EXPECT_EQ(count(player->inventory, "token"), 1);
   EXPECT_FALSE(player->hasSeenItem(rt::String("token")));
+  EXPECT_EQ(mining::ui::ItemFound::shown->length(), 1);
+  mining::ui::ItemFound::shown = nullptr;
 }
 
 TEST_F(CraftingWindowCraftTest, ARecipeScriptRunsFirstAndThenMakesOneWithoutAPrompt) {
@@ -321,6 +332,16 @@ TEST_F(SpawnTest, TheNamedAreaIsUsedOnlyWhenLiveAndACraftObjectEventPlacesLater)
   player->areas->set(rt::String("yard"), yard);
   EXPECT_TRUE(spawn("<s spawnArea=\"'ya' + 'rd'\"/>"));
   EXPECT_EQ(carts(yard).size(), 1u);
+  // A rider places into the vehicle's area.
+  auto ride = rt::make<mining::world::Vehicle>(
+      rt::make<mining::world::VehicleInfo>(model_test::view(R"(<vehicle id="raft" health="40"/>)")));
+  yard->addObject(ride);
+  player->vehicle = ride;
+  EXPECT_EQ(CraftingWindow::spawnArea(rt::Dynamic(player), rt::Dynamic(model_test::view("<s/>")), rt::Dynamic(owner))
+                .get(),
+            yard.get());
+  player->vehicle = nullptr;
+  yard->removeObject(ride);
   // A craftObject event decides when the object goes in.
   EXPECT_TRUE(spawn("<s><craftObject><set id='placing' value='object != null' global='true'/></craftObject></s>"));
   EXPECT_TRUE(orvexfl::events::EventHandler::getGlobal(rt::String("placing")).toBool());
