@@ -1,6 +1,8 @@
 #include "mining/ui/Fuel.hpp"
 
+#include "mining/Main.hpp"
 #include "mining/structure/IFuelable.hpp"
+#include "tiles/Tile.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
 
@@ -26,6 +28,16 @@ void Fuel::redraw() {
   ++redraws;
 }
 
+rt::Ref<controls::ProgressBar> Fuel::createFuelBar(double value) {
+  auto bar = rt::make<controls::ProgressBar>(60, 3, Main::PROGRESS_COL, value, false, false);
+  rt::Ref<platform::display::DisplayObject> frame =
+      tiles::Tile::makeIcon(rt::Dynamic(rt::Ref<rt::Object>(tiles::Tile::get(rt::String("bar_fuel")))));
+  frame->set_x(-1);
+  frame->set_y(-1);
+  bar->addChildAt(frame, 0);
+  return bar;
+}
+
 }  // namespace mining::ui
 
 RT_REGISTER(mining::ui::Fuel, "com.tamsinvoll.mining.ui.Fuel", platform::display::Sprite)
@@ -38,5 +50,6 @@ void mining::ui::Fuel::__reflect(rt::ClassBuilder<mining::ui::Fuel>& b) {
       .field("_height", &T::_height)
       .field("percent", &T::percent)
       .field("redraws", &T::redraws)
-      .method("redraw", &T::redraw);
+      .method("redraw", &T::redraw)
+      .staticMethod("createFuelBar", &T::createFuelBar);
 }
