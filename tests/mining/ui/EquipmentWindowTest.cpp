@@ -31,6 +31,7 @@
 #include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/PlayerEquipmentVanitySlots.hpp"
+#include "mining/ui/TextButton.hpp"
 #include "mining/ui/VanityEquip.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -478,6 +479,42 @@ TEST_F(EquipmentWindowTest, VanityRowsEquipIntoTheVanitySlots) {
   EXPECT_EQ(w->details->getInfo().as<mining::item::Item>().get(), looks.get());
   EXPECT_EQ(w->object.get(), player.get());
   EXPECT_TRUE(vanity->isEnabled(rt::Dynamic(rt::String("vanity_head"))));
+}
+
+TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
+  // The buttons' labels, right-aligned 3 pixels inside the window.
+  auto buttons = [&](const rt::Ref<PlayerEquipment>& w) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < w->get_numChildren(); ++i)
+      if (auto b = rt::as<mining::ui::TextButton>(w->getChildAt(i))) {
+        out.push_back(b->text->text->get().toString().std());
+        EXPECT_EQ(b->get_x(), w->getWidth() - 109);
+        EXPECT_EQ(b->getPos()->x, w->getWidth() - 109);
+      }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string inner;
+    int32_t experience;
+    size_t count;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", "", 500, 0},
+      {"stats", "<stat id='luck'/>", 0, 1},
+      {"hidden stats", "<stat id='luck' flag='lucky'/>", 0, 0},
+      {"skills at level 0", "<skill id='dig' max='3'/>", 0, 0},
+      {"skills", "<stat id='luck'/><skill id='dig' max='3'/>", 500, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh(std::string(kExtraSlots) + c.inner);
+    player->experience = c.experience;
+    auto w = open();
+    EXPECT_EQ(buttons(w).size(), c.count);
+    w->close();
+    frame(12);
+  }
 }
 
 TEST_F(EquipmentWindowTest, TheControllerMovesTheFocusAcrossRowsAndClosesTheWindow) {
