@@ -72,7 +72,8 @@ class Recorder : public rt::Object, public controls::ItemHandler {
 // locked behind a flag, and empty-slot looks (a picture, a literal text).
 constexpr const char* kExtraSlots =
     "<slot id='familiar' priority='1'/><slot id='cape' priority='1' flag='cape_unlocked'/>"
-    "<slot id='ring' priority='0' noneItem='ring_shadow'/><slot id='belt' priority='0' none='equipment.no_familiar'/>";
+    "<slot id='ring' priority='0' noneItem='ring_shadow'/><slot id='belt' priority='0' none='equipment.no_familiar'/>"
+    "<slot id='gloves' priority='0' noneItem='ghost_glove'/>";
 
 class EquipmentWindowTest : public equiptest::EquipFixture {
  protected:
@@ -214,6 +215,8 @@ TEST_F(EquipmentWindowTest, SlotRowsDrawWhatTheSlotHolds) {
       {"none picture", "ring", [] {}, true, false, false, "", 1},
       {"none text", "belt", [] {}, true, false, false, "No familiar", 1},
       {"default none", "feet", [] {}, true, false, false, "Feet|None", 1},
+      // A picture that names no item is logged and the default text drawn.
+      {"missing picture", "gloves", [] {}, true, false, false, "None", 1},
       // A custom none text wins over the slot definition's looks.
       {"custom none", "ring", [] {}, true, false, true, "Bare", 1},
       {"compact empty", "feet", [] {}, true, true, false, "-", 0.5},
@@ -238,6 +241,7 @@ TEST_F(EquipmentWindowTest, SlotRowsDrawWhatTheSlotHolds) {
     EXPECT_EQ(row->info->get_numChildren() > 0, std::string(c.slot) != "wings");
     orvexfl::OrvexFL::remove(row);
   }
+  EXPECT_TRUE(loggedLine("No Item found: ghost_glove"));
 }
 
 TEST_F(EquipmentWindowTest, RowsFollowTheirSlotAndTheShownNameAndReportTheSlotId) {
@@ -266,7 +270,7 @@ TEST_F(EquipmentWindowTest, SlotsLockedByAFlagShowOnceItIsSet) {
   const std::vector<std::string> before = rowIds(w);
   EXPECT_EQ(before, (std::vector<std::string>{"pickaxe", "~pickaxe", "weapon", "~weapon", "shield", "~shield",
                                               "head", "~head", "body", "~body", "feet", "~feet", "familiar",
-                                              "~familiar", "ring", "~ring", "belt", "~belt", "vanity_head",
+                                              "~familiar", "ring", "~ring", "belt", "~belt", "gloves", "~gloves", "vanity_head",
                                               "~vanity_head"}));
   w->close();
   frame(12);
@@ -434,8 +438,14 @@ TEST_F(EquipmentWindowTest, FirstActionRenamesNothingAndOpensTheChoiceInstead) {
 }
 
 TEST_F(EquipmentWindowTest, ThePaneFollowsTheHoveredSlotAndCoinPricesNeedRoomForCoins) {
+  // Prices show only while some storage can hold coins, whatever is held.
+  rt::Ref<mining::item::Storage> coins = player->getStorage(rt::String("coins"));
+  coins->cached_max_value = 50;
+  EXPECT_TRUE(open()->details->includeCost);
+  coins->cached_max_value = 0;
+  coins->cached_value = 5;
   auto w = open();
-  EXPECT_FALSE(w->details->includeCost);  // no storage can hold coins
+  EXPECT_FALSE(w->details->includeCost);
   rt::Ref<mining::item::Item> blade = item(sword);
   wear("weapon", blade);
   w->onHover(rt::Dynamic(rt::String("weapon")));
