@@ -15,7 +15,10 @@
 #include "controls/Controller.hpp"
 #include "controls/ItemHandler.hpp"
 #include "mining/MyController.hpp"
+#include "mining/familiar/FamiliarHandler.hpp"
 #include "mining/familiar/FamiliarType.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/world/Area.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "mining/State.hpp"
 #include "mining/item/ItemParent.hpp"
@@ -374,6 +377,30 @@ TEST_F(EquipmentWindowTest, TheActionMenuOffersWhatTheWornItemAllows) {
     EXPECT_EQ(windows<orvexfl::Window>().size(), 1u);  // one menu, choice or prompt
     wear(c.slot, nullptr);
   }
+}
+
+TEST_F(EquipmentWindowTest, AFamiliarInItsSlotIsSummonedIntoTheShownArea) {
+  mining::familiar::FamiliarType::loadFamiliar(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<familiar id='wisp'/>")), rt::String("data/")));
+  field->addObject(player);
+  field->renderer = rt::make<mining::renderer::AreaRenderer>(field);
+  wear("familiar", item(pet));
+  wear("body", item(pet));
+  // A familiar without attacks has no attack toggle, and elsewhere nothing
+  // to summon: only "switch", so the item choice opens at once.
+  EquipmentWindow::selectSlot(player, rt::String("body"), nullptr);
+  EXPECT_TRUE(menu().empty());
+  EXPECT_EQ(windows<mining::ui::ItemList>().size(), 1u);
+  for (const rt::Ref<DisplayObject>& d : windows<DisplayObject>()) orvexfl::OrvexFL::remove(d);
+  EquipmentWindow::selectSlot(player, rt::String("familiar"), nullptr);
+  ASSERT_EQ(menu(), (std::vector<std::string>{"summon", "switch", "common.remove"}));
+  const int32_t before = player->familiar->changes;
+  auto choice = windows<mining::ui::Choice>().back();
+  frame(12);
+  choice->onSelect(rt::Dynamic(rt::String("summon")));
+  frame(12);
+  EXPECT_EQ(player->familiar->changes, before + 1);
+  field->renderer = nullptr;
 }
 
 TEST_F(EquipmentWindowTest, TogglesFlipOnlyTheirOwnBit) {
