@@ -35,6 +35,7 @@
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/PlayerEquipmentVanitySlots.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/VanityEquip.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -75,7 +76,8 @@ class Recorder : public rt::Object, public controls::ItemHandler {
 // locked behind a flag, and empty-slot looks (a picture, a literal text).
 constexpr const char* kExtraSlots =
     "<slot id='familiar' priority='1'/><slot id='cape' priority='1' flag='cape_unlocked'/>"
-    "<slot id='ring' priority='0' noneItem='ring_shadow'/><slot id='belt' priority='0' none='equipment.no_familiar'/>"
+    "<slot id='ring' priority='0' noneItem='ring_shadow'/><slot id='belt' priority='0' none='equipment.no_familiar'>"
+    "<action>setFlag('belt_seen', true)</action></slot>"
     "<slot id='gloves' priority='0' noneItem='ghost_glove'/>";
 
 class EquipmentWindowTest : public equiptest::EquipFixture {
@@ -401,6 +403,25 @@ TEST_F(EquipmentWindowTest, AFamiliarInItsSlotIsSummonedIntoTheShownArea) {
   frame(12);
   EXPECT_EQ(player->familiar->changes, before + 1);
   field->renderer = nullptr;
+}
+
+TEST_F(EquipmentWindowTest, ASlotsScriptRunsBeforeItsChoice) {
+  mining::ui::ItemList::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemList>>>();
+  auto w = open();
+  w->onSelect(rt::Dynamic(rt::String("belt")));
+  EXPECT_TRUE(player->state->getFlag(rt::String("belt_seen")));
+  EXPECT_EQ(mining::ui::ItemList::opened->length(), 1);
+}
+
+TEST_F(EquipmentWindowTest, TheInventoryKeyOpensTheInventoryOnceTheWindowHasClosed) {
+  mining::ui::WeightInventoryWindow::opened = rt::make<rt::DynArray>();
+  auto w = open();
+  tap("inventory");
+  EXPECT_EQ(mining::ui::WeightInventoryWindow::opened->length(), 0);  // not before the close has finished
+  frame(12);
+  EXPECT_FALSE(w->get_parent());
+  EXPECT_EQ(mining::ui::WeightInventoryWindow::opened->length(), 1);
+  mining::ui::WeightInventoryWindow::opened = nullptr;
 }
 
 TEST_F(EquipmentWindowTest, TogglesFlipOnlyTheirOwnBit) {
