@@ -25,6 +25,8 @@
 #include "mining/item/Storage.hpp"
 #include "mining/support/EquipFixture.hpp"
 #include "mining/support/RecordingText.hpp"
+#include "mining/support/StageKeys.hpp"
+#include "platform/app/Gamepad.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/EquipmentSlotRenderer.hpp"
@@ -600,6 +602,39 @@ TEST_F(EquipmentWindowTest, TheControllerMovesTheFocusAcrossRowsAndClosesTheWind
   tap("equipment");
   frame(12);
   EXPECT_FALSE(w->get_parent());
+}
+
+TEST_F(EquipmentWindowTest, KeyboardAndGamepadMoveTheFocusAndEquip) {
+  give(sword, 1);
+  auto w = open();
+  auto focus = [&] {
+    auto r = rt::as<Row>(w->clickables->selected);
+    return r ? std::string(r->compact ? "~" : "") + r->item.std() : std::string("other");
+  };
+  playertest::StageKeys keys;
+  keys.keyDown(83);  // "down"
+  keys.keyUp(83);
+  EXPECT_EQ(focus(), "weapon");
+  keys.keyDown(68);  // "right": the vanity cell beside it
+  keys.keyUp(68);
+  EXPECT_EQ(focus(), "~weapon");
+  auto pad = platform::app::Gamepad::__connect(rt::String("pad"), rt::String("guid"));
+  pad->__axis(0, -0.9);  // stick left: back onto the slot row
+  pad->__axis(0, 0);
+  EXPECT_EQ(focus(), "weapon");
+  pad->__button(0, true);  // A: select, the empty slot's item choice
+  pad->__button(0, false);
+  auto lists = windows<mining::ui::ItemList>();
+  ASSERT_EQ(lists.size(), 1u);
+  frame(12);
+  pad->__axis(1, 0.9);  // stick down: from "none" onto the sword
+  pad->__axis(1, 0);
+  pad->__button(0, true);
+  pad->__button(0, false);
+  frame(12);
+  EXPECT_EQ(worn("weapon"), "sword");
+  EXPECT_EQ(count(sword), 0);
+  pad->__disconnect();
 }
 
 TEST_F(EquipmentWindowTest, ClosingTheWindowsLeavesNothingAlive) {
