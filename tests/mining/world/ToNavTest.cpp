@@ -8,6 +8,7 @@
 #include "mining/Main.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/world/Area.hpp"
@@ -185,6 +186,7 @@ TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOnConfirm) {
   fuel->requires_->push(rt::make<mining::npc::Requirement>(rt::String("item"), rt::String(), rt::String("crystal"), 2, false));
   mining::item::Recipe::addRecipe(fuel);
   pilot->jumpCost = rt::String("warp_fuel");
+  model_test::PlainButtonLooks looks;  // the cost prompt draws skinned buttons
   auto nav = openNav();
   ASSERT_TRUE(nav);
   nav->pick(far->planets->get(0));
