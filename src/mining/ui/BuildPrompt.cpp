@@ -70,6 +70,7 @@ BuildPrompt::Layout BuildPrompt::layout(const rt::Dynamic& text, const rt::Dynam
   rt::String shown = plain(text);
   if (shown.isNull()) shown = rt::String("");
   if (!name.isNull()) shown = replaceAll(shown, rt::String("{structure}"), plain(name));
+  out.shown = shown;
   out.text = rt::make<MyFormattedText>(TEXT_WIDTH);
   out.text->setText(shown);
   const double h = std::floor(Prompt::heightOf(out.text) + 8 + 0.5);
@@ -106,6 +107,7 @@ BuildPrompt::BuildPrompt(Layout parts, const rt::Dynamic& text, const rt::Ref<rt
       onRemove(onRemove),
       taken(rt::make<rt::DynArray>()),
       textField(parts.text),
+      shownText(parts.shown),
       list(parts.list),
       buttonY(parts.buttonY) {
   textField->set_x(4);

@@ -70,6 +70,8 @@ class BuildPrompt : public controls::ClickableWindow {
 
   // The shown parts: the text, the ingredient list and the buttons.
   rt::Ref<MyFormattedText> textField;
+  // The text as shown, the name put in.
+  rt::String shownText;
   rt::Ref<platform::display::Sprite> list;
   rt::Ref<TextButton> yesButton;
   rt::Ref<TextButton> noButton;
@@ -95,6 +97,7 @@ class BuildPrompt : public controls::ClickableWindow {
   // The parts laid out before the window exists (its frame depends on them).
   struct Layout {
     rt::Ref<MyFormattedText> text;
+    rt::String shown;
     rt::Ref<platform::display::Sprite> list;
     double buttonY = 0;
     rt::Ref<rt::Object> frame;
