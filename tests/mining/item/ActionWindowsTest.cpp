@@ -125,8 +125,10 @@ TEST_F(ActionWindowsTest, TheStationsGetTheTitleInventoryPlayerElementAndItem) {
                                                        rt::Ref<platform::display::DisplayObject>(repair)}) {
     bool closed = false;
     auto onClose = rt::fn([&closed]() { closed = true; });
+    model_test::settle(rt::as<lerps::LerpSpriteBase>(d).get());  // a window closes once it has slid in
     if (auto c = rt::as<mining::ui::CraftingWindow>(d)) c->onClose = onClose, c->close();
     if (auto r = rt::as<mining::ui::RepairWindow>(d)) r->onClose = onClose, r->close();
+    model_test::settle(rt::as<lerps::LerpSpriteBase>(d).get());
     EXPECT_TRUE(closed);
     EXPECT_FALSE(d->get_parent());
   }

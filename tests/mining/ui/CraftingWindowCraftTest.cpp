@@ -12,8 +12,9 @@
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
-#include "model/ModelFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/Trace.hpp"
 

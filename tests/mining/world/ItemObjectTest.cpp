@@ -16,6 +16,7 @@
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/PlacedItems.hpp"
 #include "orvexfl/Window.hpp"
@@ -278,17 +279,20 @@ TEST_F(ItemObjectTest, OperatingAPlainItemCollectsItACraftingItemOpensItsWindowW
   EXPECT_TRUE(listed(bench));
   // The recipes come from the action's element; the window is titled by the item's custom name.
   EXPECT_EQ(w->xml.as<rt::Object>().get(), bench->itemInfo()->getAction()->xml.get());
-  ASSERT_EQ(w->get_numChildren(), 1);
+  // The collect button goes below everything else of the window.
   rt::Ref<mining::ui::TextButton> button = rt::as<mining::ui::TextButton>(w->getChildAt(0));
   ASSERT_TRUE(button);
+  model_test::settle(w);  // a window closes once it has slid in
   button->press();
+  model_test::settle(w);
   EXPECT_FALSE(listed(bench));
   EXPECT_FALSE(w->get_parent());
   EXPECT_EQ(p->inventory->getItemCount(bench->itemInfo()), 1);
 
   rt::Ref<mining::ui::RepairWindow> r = mining::ui::RepairWindow::opened->get(0);
-  ASSERT_EQ(r->get_numChildren(), 1);
+  model_test::settle(r);
   rt::cast<mining::ui::TextButton>(r->getChildAt(0))->press();
+  model_test::settle(r);
   EXPECT_FALSE(listed(anvil));
   EXPECT_EQ(p->inventory->getItemCount(anvil->itemInfo()), 1);
 }
