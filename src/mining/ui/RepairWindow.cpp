@@ -16,6 +16,7 @@
 #include "mining/item/ItemMutable.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/npc/Requirement.hpp"
 #include "mining/ui/CraftingList.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/InventoryWindow.hpp"
@@ -189,6 +190,20 @@ void RepairWindow::onHover(const rt::Dynamic& recipe) {
   details->set_y(std::floor((windowHeight - details->_height) * 0.5 + 0.5));
 }
 
+bool RepairWindow::costsOwnKind(const rt::Ref<Recipe>& recipe, const rt::Ref<item::ItemInfo>& info) {
+  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items())
+    if (r && Recipe::isItem(r) && (r->id == info->id || r->alternate == info->id)) return true;
+  return false;
+}
+
+bool RepairWindow::enoughBesides(const rt::Ref<Recipe>& recipe, const rt::Ref<item::ItemInfo>& info) {
+  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
+    if (!r || !Recipe::isItem(r) || !(r->id == info->id || r->alternate == info->id)) continue;
+    if (r->getCount(player.as<rt::Object>(), inventory) - 1 < r->count) return false;
+  }
+  return true;
+}
+
 const RepairWindow::Listed* RepairWindow::find(const rt::Ref<Recipe>& recipe) const {
   for (const Listed& e : listed_)
     if (e.recipe.get() == recipe.get()) return &e;
@@ -235,13 +250,20 @@ void RepairWindow::onSelect(const rt::Dynamic& recipeValue) {
     refill();
     return;
   }
-  if (!inventory->useIngredients(recipe, 1)) {
+  // A carried item cannot pay for its own repair: the units of its kind
+  // that pay must be others.
+  const bool selfCost = entry.slot.isNull() && costsOwnKind(recipe, info);
+  if ((selfCost && !enoughBesides(recipe, info)) || !inventory->useIngredients(recipe, 1)) {
     CraftingWindow::showRefusal();
     return;
   }
   if (!present(entry)) {
-    // Paying took the item itself: the cost goes back, nothing is repaired.
-    inventory->addIngredients(recipe, 1);
+    if (!selfCost) {
+      // The item went while paying (a script, an event): the cost goes back.
+      inventory->addIngredients(recipe, 1);
+    }
+    // Otherwise the worn unit itself was handed in and another of its kind
+    // kept: the same as paying with that one and repairing this.
     refill();
     return;
   }

@@ -16,8 +16,8 @@
 // equipment slot, or the inventory with its value and custom name). Before
 // anything is taken the item must still be there with that wear; an item
 // moved, swapped or repaired meanwhile costs nothing and the list is
-// refreshed. If paying took the item itself (a cost naming the same item),
-// the cost is given back and nothing is repaired. A repaired item's wear is
+// refreshed. A carried item whose cost names its own kind must be paid with
+// other units of it, never with itself. A repaired item's wear is
 // exactly 0. Not enough of the cost: the "ingredients" warning, nothing
 // taken.
 //
@@ -104,6 +104,10 @@ class RepairWindow : public controls::ClickableWindow, public controls::ItemHand
   // Whether the listed item is still there with the wear it was listed with.
   bool present(const Listed& entry);
   void refill();
+  // Whether the cost asks for items of the repaired item's own kind, and
+  // whether it can be paid without the unit being repaired.
+  static bool costsOwnKind(const rt::Ref<item::Recipe>& recipe, const rt::Ref<item::ItemInfo>& info);
+  bool enoughBesides(const rt::Ref<item::Recipe>& recipe, const rt::Ref<item::ItemInfo>& info);
   void place(const rt::Ref<rt::Object>& container, double fx, double fy);
 };
 
