@@ -125,10 +125,10 @@ TEST_F(ActionWindowsTest, TheStationsGetTheTitleInventoryPlayerElementAndItem) {
                                                        rt::Ref<platform::display::DisplayObject>(repair)}) {
     bool closed = false;
     auto onClose = rt::fn([&closed]() { closed = true; });
-    model_test::settle(rt::as<lerps::LerpSpriteBase>(d).get());  // a window closes once it has slid in
-    if (auto c = rt::as<mining::ui::CraftingWindow>(d)) c->onClose = onClose, c->close();
-    if (auto r = rt::as<mining::ui::RepairWindow>(d)) r->onClose = onClose, r->close();
-    model_test::settle(rt::as<lerps::LerpSpriteBase>(d).get());
+    if (auto c = rt::as<mining::ui::CraftingWindow>(d))  // it closes once it has slid in
+      model_test::settle(c), c->onClose = onClose, c->close(), model_test::settle(c);
+    if (auto r = rt::as<mining::ui::RepairWindow>(d))
+      model_test::settle(r), r->onClose = onClose, r->close(), model_test::settle(r);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(d->get_parent());
   }
