@@ -16,7 +16,6 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
-#include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Trace.hpp"
