@@ -223,17 +223,6 @@ void BuildPrompt::cancel() {
   close();
 }
 
-void BuildPrompt::confirm() {
-  rt::Ref<BuildPrompt> hold(this);
-  if (answered) return;
-  answered = true;
-  rt::Ref<rt::Function> run = std::move(onAccept);
-  onAccept = nullptr;
-  if (run) run->call(rt::Args());
-  if (acceptCancelClose) onClose = nullptr;
-  close();
-}
-
 }  // namespace mining::ui
 
 RT_REGISTER(mining::ui::BuildPrompt, "com.tamsinvoll.mining.ui.BuildPrompt", controls::ClickableWindow)

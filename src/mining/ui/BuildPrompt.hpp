@@ -89,9 +89,6 @@ class BuildPrompt : public controls::ClickableWindow {
   bool canBuild();
   void remove();
   void cancel();
-  // The older unchecked confirmation: runs the action and closes without
-  // taking anything.
-  void confirm();
 
  protected:
   // The parts laid out before the window exists (its frame depends on them).
