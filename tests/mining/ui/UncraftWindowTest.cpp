@@ -7,7 +7,10 @@
 #include "mining/ui/support/CostLines.hpp"
 #include "orvex/common/Lang.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/Trace.hpp"
 #include "support/LiveCensus.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +79,24 @@ TEST_F(UncraftWindowTest, TheFirstRecipeOfOneItemWithRequirementsIsTheOneUndone)
   EXPECT_FALSE(w->isRecipe(items["pot"]));
   EXPECT_FALSE(w->includeCost());
   w->close();
+}
+
+std::vector<std::string>* traced = nullptr;
+void capture(const rt::Dynamic& v, const rt::PosInfos&) {
+  if (traced) traced->push_back(v.toString().std());
+}
+
+TEST_F(UncraftWindowTest, ARecipeOfAMissingItemIsLoggedAndLeftOut) {
+  std::vector<std::string> lines;
+  traced = &lines;
+  rt::TraceFn old = rt::Trace::setFunction(&capture);
+  load("<recipe id='ghost_cup' creates='no_such_cup'><item id='clay' count='1'/></recipe>");
+  auto map = UncraftWindow::collect(nullptr);
+  rt::Trace::setFunction(old);
+  traced = nullptr;
+  EXPECT_FALSE(map->exists(rt::String("no_such_cup")));
+  EXPECT_EQ(map->get(rt::String("cup"))->id.std(), "cup");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Uncraft recipe without an item: ghost_cup"), lines.end());
 }
 
 TEST_F(UncraftWindowTest, TakingApartGivesTheIngredientsBackExactly) {
