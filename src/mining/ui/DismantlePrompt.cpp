@@ -20,17 +20,23 @@ rt::Ref<rt::Array<rt::Ref<DismantlePrompt>>> DismantlePrompt::opened;
 namespace {
 // Message boxes over the game's windows go on this layer.
 constexpr int32_t kMessageLayer = 3;
+
+// A share is at most everything: more would hand out items nobody paid for.
+double share(double percent) {
+  if (!(percent > 0)) return 0;
+  return percent > 1 ? 1 : percent;
+}
 }  // namespace
 
 DismantlePrompt::DismantlePrompt(const rt::Dynamic& text, const rt::Ref<rt::Object>& parent,
                                  const rt::Ref<rt::Object>& player, const rt::Dynamic& name,
                                  const rt::Dynamic& inventory, const rt::Dynamic& requires_,
                                  const rt::Ref<rt::Function>& onAccept, double percent)
-    : BuildPrompt(layout(text, name, player, nullptr, requires_, percent), text, parent, player, name, inventory,
+    : BuildPrompt(layout(text, name, player, nullptr, requires_, share(percent)), text, parent, player, name, inventory,
                   requires_, onAccept, nullptr,
                   rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("yes"))),
                   orvex::common::Lang::getText(rt::String("common"), rt::String("no"))),
-      percent(percent),
+      percent(share(percent)),
       returned(rt::make<rt::DynArray>()) {
   clickables->moveSelection(1, 0);
   clickables->moveSelection(1, 0);

@@ -8,7 +8,9 @@
 //
 // Construction (text, parent, player, name, inventory, requires, onAccept,
 // percent = 0.7); there is no remove action, so the second button only
-// closes. The selection starts on "no".
+// closes. The selection starts on "no". The share is kept within 0..1 (a
+// larger one would give back more than building took; a negative or
+// missing one gives nothing).
 //
 // `doAccept` gives back once, and only while `isValid` (when set) answers
 // true: the structure may have been taken down meanwhile, and a refund for

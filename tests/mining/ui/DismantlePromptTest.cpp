@@ -1,5 +1,7 @@
 #include "mining/ui/DismantlePrompt.hpp"
 
+#include <cmath>
+
 #include "mining/item/ItemCt.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/ui/ItemWindowFixture.hpp"
@@ -54,7 +56,9 @@ TEST_F(DismantlePromptTest, EachIngredientReturnsItsShareRoundedHalfUp) {
     double percent;
     int32_t back;
   } cases[] = {{1, 0.7, 1}, {2, 0.7, 1}, {3, 0.7, 2}, {4, 0.7, 3}, {5, 0.7, 4}, {10, 0.7, 7},
-               {1, 0.5, 1}, {3, 0.5, 2}, {4, 1, 4},   {0, 0.7, 0}, {5, 0, 0}};
+               {1, 0.5, 1}, {3, 0.5, 2}, {4, 1, 4},   {0, 0.7, 0}, {5, 0, 0},
+               // never more than everything, never less than nothing
+               {4, 1.5, 4}, {4, -1, 0}, {4, std::nan(""), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " at " + std::to_string(c.percent));
     player->inventory->clear();
