@@ -87,7 +87,8 @@ void UncraftWindow::onSelect(const rt::Dynamic& row) {
   }
   // The row may be stale: offer no more than is held of that variant now.
   int32_t most = entry->count;
-  if (entry->inventory) most = std::min(most, entry->inventory->getItemValueCount(entry->item, entry->value, entry->name));
+  if (entry->inventory)
+    most = std::min(most, entry->inventory->getItemValueCount(entry->item, entry->value, entry->name));
   if (most <= 0) return;
   rt::WeakRef<UncraftWindow> self(rt::Ref<UncraftWindow>(this));
   auto chosen = rt::nativeFunction([self, entry, recipe](rt::Args a) {

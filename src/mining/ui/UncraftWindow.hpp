@@ -48,8 +48,9 @@ class UncraftWindow : public TabbedItemList {
   bool includeCost() override;
   void onSelect(const rt::Dynamic& row) override;
   void doUncraft(const rt::Ref<item::ItemParent>& item, const rt::Ref<item::Recipe>& recipe, int32_t count);
-  double showAdditional(const rt::Ref<item::ItemInfo>& info, const rt::Ref<platform::display::DisplayObjectContainer>& sprite,
-                        double width, double x, double y);
+  double showAdditional(const rt::Ref<item::ItemInfo>& info,
+                        const rt::Ref<platform::display::DisplayObjectContainer>& sprite, double width, double x,
+                        double y);
 
   // The recipe map the constructor builds (exposed for reuse and tests).
   static rt::Ref<rt::StringMap<rt::Ref<item::Recipe>>> collect(const rt::Ref<rt::Function>& filter);

@@ -64,7 +64,8 @@ TEST_F(RepairStationDataTest, TheAnvilMendsTheWornGearItOffers) {
   ASSERT_TRUE(rt::as<mining::structure::Repair>(make("repair_anvil")));
   ASSERT_TRUE(item("field_pick"));
   ASSERT_TRUE(item("patched_boots"));
-  for (const char* id : {"field_pick", "patched_boots"}) EXPECT_TRUE(mining::ui::RepairWindow::canRepair(item(id))) << id;
+  for (const char* id : {"field_pick", "patched_boots"})
+    EXPECT_TRUE(mining::ui::RepairWindow::canRepair(item(id))) << id;
   player->inventory->addItems(item("field_pick"), 1, 70);
   player->inventory->addItems(item("patched_boots"), 1, 40);
   player->inventory->addItems(item("iron_bar"), 1);

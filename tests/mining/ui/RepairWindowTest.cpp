@@ -81,7 +81,8 @@ TEST_F(RepairWindowTest, WhatCanBeRepairedAndHowItIsListed) {
   player->inventory->addItems(def("<item id='axe' durability='0' repair='ore'/>"), 1, 5);
   auto w = open();
   // Worn first, then one row per carried worn variant.
-  EXPECT_EQ(rows(w), (std::vector<std::string>{"pick/30/worn", "pick/30/carried", "pick/10/carried", "hat/20/carried"}));
+  EXPECT_EQ(rows(w),
+            (std::vector<std::string>{"pick/30/worn", "pick/30/carried", "pick/10/carried", "hat/20/carried"}));
   EXPECT_TRUE(w->isEnabled(rt::Dynamic()));
   w->close();
 }
