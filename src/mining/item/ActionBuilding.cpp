@@ -223,8 +223,8 @@ rt::Dynamic Action::tryBuild(const rt::Ref<mining::Player>& player, const rt::Re
   rt::Ref<rt::DynArray> reqs = requirementsOf(xml);
   auto prompt = rt::make<ui::BuildPrompt>(
       rt::Dynamic(text("structure", "build")), uiLayer(), rt::Ref<rt::Object>(player),
-      info ? rt::Dynamic(info->getName()) : rt::Dynamic(), rt::Dynamic(), rt::Dynamic(player ? player->getInv(true) : nullptr),
-      rt::Dynamic(reqs), step, rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+      info ? rt::Dynamic(info->getName()) : rt::Dynamic(), rt::Dynamic(player ? player->getInv(true) : nullptr),
+      rt::Dynamic(reqs), step);
   if (taken) prompt->taken = taken;
   action_detail::showOnUI(prompt);
   return rt::Dynamic(prompt);

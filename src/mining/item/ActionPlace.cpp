@@ -193,8 +193,8 @@ bool Action::placeObject(const rt::Ref<mining::Player>& player, const rt::Ref<It
       const rt::String label = itemLabel(item, value, name);
       auto prompt = rt::make<ui::BuildPrompt>(
           rt::Dynamic(action_detail::text("structure", "place_cost")), rt::Ref<rt::Object>(action_detail::uiContainer()), rt::Ref<rt::Object>(player),
-          rt::Dynamic(label), rt::Dynamic(), rt::Dynamic(player->getInv(true)), rt::Dynamic(reqs), place,
-          rt::Dynamic(), rt::Dynamic(action_detail::text("common", "yes")), rt::Dynamic());
+          rt::Dynamic(label), rt::Dynamic(player->getInv(true)), rt::Dynamic(reqs), place, nullptr,
+          rt::Dynamic(action_detail::text("common", "yes")));
       action_detail::showOnUI(prompt);
       return false;
     }

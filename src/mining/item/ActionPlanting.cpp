@@ -175,14 +175,14 @@ bool plant(const UseContext& u) {
   if (reqs && reqs->length() > 0) {
     auto prompt = rt::make<ui::BuildPrompt>(
         rt::Dynamic(text("structure", "plant_cost")), rt::Ref<rt::Object>(uiContainer()), rt::Ref<rt::Object>(player),
-        rt::Dynamic(Action::itemLabel(u.item, u.cells->value, u.cells->name)), rt::Dynamic(),
-        rt::Dynamic(player->getInv(true)), rt::Dynamic(reqs), step, rt::Dynamic(),
-        rt::Dynamic(text("common", "yes")), rt::Dynamic());
+        rt::Dynamic(Action::itemLabel(u.item, u.cells->value, u.cells->name)), rt::Dynamic(player->getInv(true)),
+        rt::Dynamic(reqs), step, nullptr, rt::Dynamic(text("common", "yes")));
     prompt->taken = taken;
     // Nothing was paid yet: cancelling the prompt gives back the planted item only.
     rt::Ref<ItemInfo> item = u.item;
     Cells cells = u.cells;
-    prompt->onCancel = rt::nativeFunction([player, item, cells](rt::Args) {
+    prompt->acceptCancelClose = true;
+    prompt->onClose = rt::nativeFunction([player, item, cells](rt::Args) {
       Action::cancelPlant(player, item, cells->value, cells->name, nullptr);
       return rt::Dynamic();
     });

@@ -69,7 +69,9 @@ void openStation(const UseContext& u, bool repair) {
     const rt::Dynamic title(Action::itemName(item, cells->name));
     const rt::Dynamic inventory(player->getInv());
     if (repair) {
-      showOnUI(rt::make<ui::RepairWindow>(title, inventory, rt::Dynamic(player), rt::Dynamic(xml), rt::Dynamic(item)));
+      showOnUI(rt::create<ui::RepairWindow>(title, inventory.as<BaseInventory>(), player->equipment,
+                                            rt::Ref<rt::Object>(uiContainer()), rt::Dynamic(player), rt::Dynamic(xml),
+                                            rt::Dynamic(item)));
     } else {
       showOnUI(ui::CraftingWindow::make(title, inventory, rt::Dynamic(uiContainer()), rt::Dynamic(player),
                                         rt::Dynamic(xml), rt::Dynamic(item)));

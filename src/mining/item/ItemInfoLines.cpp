@@ -239,7 +239,8 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       rt::Dynamic name = rt::ByName::callInterim(rt::Dynamic(s), rt::Atom("getName"));
       y = _addLine(c, width, x, y, rt::Dynamic(text("item.descriptions", rt::String(aid + "s"))),
                    name.isNull() ? s->id : asText(name)->get().toString());
-      y = npc::QuestInfo::addRequirements(c, requirementsOf(ax), width - 16, x + 16, y);
+      y = npc::QuestInfo::addRequirements(c, mining::Main::getLocalPlayer(), nullptr, requirementsOf(ax), x + 16, y,
+                                          width - 16);
     } else if (aid == "plant") {
       const rt::String an = action->name;
       rt::Ref<Mutable> title;

@@ -1,20 +1,32 @@
 #include "mining/ui/BuildPrompt.hpp"
 
+#include <cmath>
+#include <string>
+
+#include "controls/CloseButton.hpp"
+#include "mining/Main.hpp"
 #include "mining/item/Action.hpp"
-#include "mining/item/BaseInventory.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/npc/QuestInfo.hpp"
 #include "mining/npc/Requirement.hpp"
+#include "mining/ui/Prompt.hpp"
 #include "orvex/common/Lang.hpp"
-#include "orvexfl/OrvexFL.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/ui/Popup.hpp"
 
 namespace mining::ui {
+
+using orvex::common::Lang;
+using orvex::common::mutables::Mutable;
 
 rt::Ref<rt::Array<rt::Ref<BuildPrompt>>> BuildPrompt::opened;
 
 namespace {
 
-// The requirements of the prompt, in order (entries that are none skipped).
 std::vector<rt::Ref<npc::Requirement>> listed(const rt::Dynamic& reqs) {
   std::vector<rt::Ref<npc::Requirement>> out;
   rt::Ref<rt::ArrayBase> list = reqs.as<rt::ArrayBase>();
@@ -27,43 +39,143 @@ int32_t countOf(const rt::Ref<item::BaseInventory>& inv, const rt::Ref<item::Ite
   return inv && info ? inv->getItemCount(info) : 0;
 }
 
+rt::String replaceAll(rt::String text, const rt::String& what, const rt::String& with) {
+  std::string s = text.std();
+  const std::string w = what.std(), r = with.std();
+  for (size_t at = s.find(w); at != std::string::npos; at = s.find(w, at + r.size())) s.replace(at, w.size(), r);
+  return rt::String(s);
+}
+
+rt::String plain(const rt::Dynamic& v) {
+  if (v.isNull()) return rt::String();
+  if (rt::Ref<Mutable> m = v.as<Mutable>()) return m->get().toString();
+  return v.toString();
+}
+
 }  // namespace
 
-BuildPrompt::BuildPrompt(const rt::Dynamic& text, const rt::Ref<rt::Object>& container,
-                         const rt::Ref<rt::Object>& player, const rt::Dynamic& name, const rt::Dynamic&,
-                         const rt::Dynamic& inventory, const rt::Dynamic& reqs, const rt::Ref<rt::Function>& onAccept,
-                         const rt::Dynamic&, const rt::Dynamic& label, const rt::Dynamic&)
-    : text(text),
-      container(container),
-      player(player),
+rt::Ref<Mutable> BuildPrompt::asText(const rt::Dynamic& v) {
+  if (v.isNull()) return nullptr;
+  if (rt::Ref<Mutable> m = v.as<Mutable>()) return m;
+  return rt::make<orvex::common::mutables::Static>(rt::Dynamic(v.toString()));
+}
+
+rt::Ref<item::BaseInventory> BuildPrompt::asInventory(const rt::Dynamic& v) { return v.as<item::BaseInventory>(); }
+
+BuildPrompt::Layout BuildPrompt::layout(const rt::Dynamic& text, const rt::Dynamic& name,
+                                        const rt::Ref<rt::Object>& player,
+                                        const rt::Ref<item::BaseInventory>& inventory, const rt::Dynamic& reqs,
+                                        double multiplier) {
+  Layout out;
+  rt::String shown = plain(text);
+  if (shown.isNull()) shown = rt::String("");
+  if (!name.isNull()) shown = replaceAll(shown, rt::String("{structure}"), plain(name));
+  out.shown = shown;
+  out.text = rt::make<MyFormattedText>(TEXT_WIDTH);
+  out.text->setText(shown);
+  const double h = std::floor(Prompt::heightOf(out.text) + 8 + 0.5);
+  out.list = rt::make<platform::display::Sprite>();
+  out.buttonY = npc::QuestInfo::addRequirements(out.list, player, inventory, reqs.as<rt::ArrayBase>(), 4, h,
+                                                TEXT_WIDTH, multiplier) +
+                4;
+  out.frame = Prompt::frame(WIDTH, Prompt::buttonHeight() + out.buttonY + 4);
+  return out;
+}
+
+BuildPrompt::BuildPrompt(const rt::Dynamic& text, const rt::Ref<rt::Object>& parent,
+                         const rt::Ref<rt::Object>& player, const rt::Dynamic& name, const rt::Dynamic& inventory,
+                         const rt::Dynamic& requires_, const rt::Ref<rt::Function>& onAccept,
+                         const rt::Ref<rt::Function>& onRemove, const rt::Dynamic& yes, const rt::Dynamic& no)
+    : BuildPrompt(layout(text, name, player, asInventory(inventory), requires_, 1), text, parent, player, name,
+                  inventory, requires_, onAccept, onRemove, yes,
+                  no.isNull() ? Lang::getText(rt::String("common"), rt::String(onRemove ? "remove" : "cancel"))
+                              : asText(no)) {}
+
+BuildPrompt::BuildPrompt(Layout parts, const rt::Dynamic& text, const rt::Ref<rt::Object>& parent,
+                         const rt::Ref<rt::Object>& player, const rt::Dynamic& name, const rt::Dynamic& inventory,
+                         const rt::Dynamic& requires_, const rt::Ref<rt::Function>& onAccept,
+                         const rt::Ref<rt::Function>& onRemove, const rt::Dynamic& yes,
+                         const rt::Ref<Mutable>& no)
+    : controls::ClickableWindow(parent, parts.frame),
+      text(text),
       name(name),
-      inventory(inventory),
-      reqs(reqs),
+      label(yes),
+      player(player),
+      inventory(asInventory(inventory)),
+      reqs(requires_),
       onAccept(onAccept),
-      label(label),
-      taken(rt::make<rt::DynArray>()) {
+      onRemove(onRemove),
+      taken(rt::make<rt::DynArray>()),
+      textField(parts.text),
+      shownText(parts.shown),
+      list(parts.list),
+      buttonY(parts.buttonY) {
+  textField->set_x(4);
+  textField->set_y(4);
+  addChild(textField);
+  addChild(list);
+  rt::Ref<Mutable> yesText = yes.isNull() ? Lang::getText(rt::String("actions"), rt::String("build")) : asText(yes);
+  yesButton = rt::make<TextButton>(4, buttonY, yesText, rt::self(this, &BuildPrompt::accept));
+  addButton(yesButton);
+  noButton = rt::make<TextButton>(70, buttonY, no, rt::self(this, &BuildPrompt::remove));
+  addButton(noButton);
+  if (onRemove) {
+    auto x = rt::make<controls::CloseButton>(rt::Dynamic(rt::Ref<rt::Object>(this)), WIDTH, 0);
+    addChild(x);
+    clickables->clickables->addClickable(x, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
+    closeButton = x;
+  }
   if (opened) opened->push(rt::Ref<BuildPrompt>(this));
 }
 
-bool BuildPrompt::canAccept() {
-  rt::Ref<item::BaseInventory> inv = inventory.as<item::BaseInventory>();
-  for (const auto& r : listed(reqs))
-    if (!r->isMet(player, inv)) return false;
+void BuildPrompt::addButton(const rt::Ref<TextButton>& button) {
+  addChild(button);
+  clickables->clickables->addClickable(button, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
+}
+
+double BuildPrompt::addReqs(const rt::Ref<platform::display::Sprite>& sprite, const rt::Ref<rt::Object>& who,
+                            double x, double y, double width) {
+  return npc::QuestInfo::addRequirements(sprite, who, inventory, reqs.as<rt::ArrayBase>(), x, y, width);
+}
+
+rt::Ref<Mutable> BuildPrompt::getNo() {
+  return Lang::getText(rt::String("common"), rt::String(onRemove ? "remove" : "cancel"));
+}
+
+bool BuildPrompt::canBuild() {
+  rt::Ref<rt::Object> who = Main::getLocalPlayer();
+  if (!who) who = player;
+  for (const auto& r : listed(reqs)) {
+    if (r->count <= 0) continue;  // asks for nothing
+    const int32_t have = r->getCount(who, inventory);
+    if (have / r->count < 1) return false;
+  }
   return true;
 }
 
+void BuildPrompt::refuse(const rt::Ref<platform::display::DisplayObjectContainer>&) {
+  static const rt::String kWarning("warning"), kIngredients("ingredients");
+  if (item::Action::warnings)
+    item::Action::warnings->push(rt::Dynamic(Lang::getText(kWarning, kIngredients)));
+  orvexfl::adv::sound::Sound::play(kWarning);
+  if (rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance))
+    rt::make<orvexfl::ui::Popup>(128, 52, 0, Lang::getText(kWarning, kIngredients), 0xFF2222);
+}
+
 bool BuildPrompt::accept() {
+  rt::Ref<BuildPrompt> hold(this);
   if (answered) return false;  // a prompt is paid and answered once
-  if (!canAccept()) {
-    item::Action::showWarning(rt::Dynamic(orvex::common::Lang::getText(rt::String("warning"), rt::String("ingredients"))));
+  answered = true;
+  if (!canBuild()) {
+    refuse(get_parent());
+    close();
     return false;
   }
   static const rt::String kItem("item");
-  rt::Ref<item::BaseInventory> inv = inventory.as<item::BaseInventory>();
   if (!taken) taken = rt::make<rt::DynArray>();
   for (const auto& r : listed(reqs)) {
-    if (!(r->type == kItem) || r->keepsItems() || !inv) {
-      r->useResources(inv);
+    if (!(r->type == kItem) || r->keepsItems() || !inventory) {
+      r->useResources(inventory, 1);
       continue;
     }
     // What the requirement took, its alternate included, measured on the
@@ -71,78 +183,70 @@ bool BuildPrompt::accept() {
     rt::Ref<item::ItemInfo> main = item::ItemInfo::_get(r->id);
     rt::Ref<item::ItemInfo> other = r->alternate.isNull() ? nullptr : item::ItemInfo::_get(r->alternate);
     if (other.get() == main.get()) other = nullptr;
-    const int32_t mainBefore = countOf(inv, main), otherBefore = countOf(inv, other);
-    r->useResources(inv);
-    if (const int32_t n = mainBefore - countOf(inv, main); n > 0) taken->push(rt::Dynamic(rt::make<item::ItemCt>(main, n)));
-    if (const int32_t n = otherBefore - countOf(inv, other); n > 0)
+    const int32_t mainBefore = countOf(inventory, main), otherBefore = countOf(inventory, other);
+    r->useResources(inventory, 1);
+    if (const int32_t n = mainBefore - countOf(inventory, main); n > 0)
+      taken->push(rt::Dynamic(rt::make<item::ItemCt>(main, n)));
+    if (const int32_t n = otherBefore - countOf(inventory, other); n > 0)
       taken->push(rt::Dynamic(rt::make<item::ItemCt>(other, n)));
   }
-  answered = true;
-  close();
-  rt::Ref<rt::Function> run = onAccept;
+  rt::Ref<rt::Function> run = std::move(onAccept);
   onAccept = nullptr;
-  onCancel = nullptr;
   if (run) run->call(rt::Args());
+  if (acceptCancelClose) onClose = nullptr;
+  close();
   return true;
 }
 
-void BuildPrompt::cancel() {
-  if (answered) return;
-  answered = true;
-  close();
-  rt::Ref<rt::Function> run = onCancel;
-  onCancel = nullptr;
-  onAccept = nullptr;
-  if (run) run->call(rt::Args());
-}
-
 void BuildPrompt::remove() {
+  rt::Ref<BuildPrompt> hold(this);
   if (answered) return;
   answered = true;
-  close();
-  rt::Ref<rt::Function> run = onRemove;
+  rt::Ref<rt::Function> run = std::move(onRemove);
   onRemove = nullptr;
-  onCancel = nullptr;
   onAccept = nullptr;
   if (run) run->call(rt::Args());
-}
-
-void BuildPrompt::confirm() {
   close();
-  if (onAccept) onAccept->call(rt::Args());
 }
 
-void BuildPrompt::close() {
-  rt::Ref<BuildPrompt> keep(this);
-  orvexfl::OrvexFL::remove(keep);
+void BuildPrompt::cancel() {
+  rt::Ref<BuildPrompt> hold(this);
+  if (answered) return;
+  answered = true;
+  onAccept = nullptr;
+  onRemove = nullptr;
+  // Left without accepting: the opener's close action runs now rather than
+  // after the window has slid away.
+  rt::Ref<rt::Function> run = std::move(onClose);
+  onClose = nullptr;
+  if (run) run->call(rt::Args());
+  close();
 }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::BuildPrompt, "com.tamsinvoll.mining.ui.BuildPrompt", platform::display::Sprite)
+RT_REGISTER(mining::ui::BuildPrompt, "com.tamsinvoll.mining.ui.BuildPrompt", controls::ClickableWindow)
 void mining::ui::BuildPrompt::__reflect(rt::ClassBuilder<BuildPrompt>& b) {
   using C = BuildPrompt;
-  b.ctor<rt::Dynamic, rt::Ref<rt::Object>, rt::Ref<rt::Object>, rt::Dynamic, rt::Dynamic, rt::Dynamic, rt::Dynamic,
-         rt::Ref<rt::Function>, rt::Dynamic, rt::Dynamic, rt::Dynamic>(
-       rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()),
-       rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
+  b.ctor<rt::Dynamic, rt::Ref<rt::Object>, rt::Ref<rt::Object>, rt::Dynamic, rt::Dynamic, rt::Dynamic,
+         rt::Ref<rt::Function>, rt::Ref<rt::Function>, rt::Dynamic, rt::Dynamic>(
+       rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()))
       .field("text", &C::text)
-      .field("container", &C::container)
-      .field("player", &C::player)
       .field("name", &C::name)
-      .field("inventory", &C::inventory)
-      .field("reqs", &C::reqs)
-      .field("onAccept", &C::onAccept)
       .field("label", &C::label)
-      .field("onCancel", &C::onCancel)
+      .field("player", &C::player)
+      .field("inventory", &C::inventory)
+      .field("requires", &C::reqs)
+      .field("onAccept", &C::onAccept)
       .field("onRemove", &C::onRemove)
+      .field("acceptCancelClose", &C::acceptCancelClose)
       .field("taken", &C::taken)
       .field("answered", &C::answered)
       .staticField("opened", &C::opened)
-      .method("canAccept", &C::canAccept)
+      .method("addReqs", &C::addReqs)
+      .method("getNo", &C::getNo)
       .method("accept", &C::accept)
-      .method("cancel", &C::cancel)
+      .method("canBuild", &C::canBuild)
       .method("remove", &C::remove)
-      .method("confirm", &C::confirm)
-      .method("close", &C::close);
+      .method("cancel", &C::cancel);
 }

@@ -1,12 +1,17 @@
 #include "mining/ui/DismantlePrompt.hpp"
 
+#include <cmath>
+
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/npc/QuestInfo.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/ui/MultiItemPopup.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
-#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
 
 namespace mining::ui {
 
@@ -15,30 +20,53 @@ rt::Ref<rt::Array<rt::Ref<DismantlePrompt>>> DismantlePrompt::opened;
 namespace {
 // Message boxes over the game's windows go on this layer.
 constexpr int32_t kMessageLayer = 3;
+
+// A share is at most everything: more would hand out items nobody paid for.
+double share(double percent) {
+  if (!(percent > 0)) return 0;
+  return percent > 1 ? 1 : percent;
+}
 }  // namespace
 
-DismantlePrompt::DismantlePrompt(const rt::Dynamic& text, const rt::Ref<rt::Object>& container,
+DismantlePrompt::DismantlePrompt(const rt::Dynamic& text, const rt::Ref<rt::Object>& parent,
                                  const rt::Ref<rt::Object>& player, const rt::Dynamic& name,
-                                 const rt::Dynamic& inventory, const rt::Dynamic& reqs,
-                                 const rt::Ref<rt::Function>& onAccept)
-    : text(text),
-      container(container),
-      player(player),
-      name(name),
-      inventory(inventory),
-      reqs(reqs),
-      onAccept(onAccept),
+                                 const rt::Dynamic& inventory, const rt::Dynamic& requires_,
+                                 const rt::Ref<rt::Function>& onAccept, double percent)
+    : BuildPrompt(layout(text, name, player, nullptr, requires_, share(percent)), text, parent, player, name, inventory,
+                  requires_, onAccept, nullptr,
+                  rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("yes"))),
+                  orvex::common::Lang::getText(rt::String("common"), rt::String("no"))),
+      percent(share(percent)),
       returned(rt::make<rt::DynArray>()) {
+  clickables->moveSelection(1, 0);
+  clickables->moveSelection(1, 0);
+  // Recorded as a dismantle prompt only.
+  if (BuildPrompt::opened && BuildPrompt::opened->length() > 0 &&
+      BuildPrompt::opened->get(BuildPrompt::opened->length() - 1).get() == this)
+    BuildPrompt::opened->resize(BuildPrompt::opened->length() - 1);
   if (opened) opened->push(rt::Ref<DismantlePrompt>(this));
 }
 
-void DismantlePrompt::accept() {
+double DismantlePrompt::addReqs(const rt::Ref<platform::display::Sprite>& sprite, const rt::Ref<rt::Object>& who,
+                                double x, double y, double width) {
+  return npc::QuestInfo::addRequirements(sprite, who, nullptr, reqs.as<rt::ArrayBase>(), x, y, width, percent);
+}
+
+rt::Ref<orvex::common::mutables::Mutable> DismantlePrompt::getNo() {
+  return orvex::common::Lang::getText(rt::String("common"), rt::String("no"));
+}
+
+bool DismantlePrompt::accept() {
+  if (answered) return false;
   if (!confirmText) {
     doAccept();
-    return;
+    return true;
   }
+  if (question) return false;  // already asking
   rt::WeakRef<DismantlePrompt> self(rt::Ref<DismantlePrompt>(this));
-  question = rt::make<Prompt>(container, confirmText, rt::fn([self]() {
+  rt::Ref<orvexfl::ContainerSprite> top =
+      orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+  question = rt::make<Prompt>(rt::Ref<rt::Object>(top), confirmText, rt::fn([self]() {
                                 if (rt::Ref<DismantlePrompt> p = self.lock()) {
                                   p->question = nullptr;
                                   p->doAccept();
@@ -47,35 +75,35 @@ void DismantlePrompt::accept() {
                               rt::fn([self]() {
                                 if (rt::Ref<DismantlePrompt> p = self.lock()) p->question = nullptr;
                               }));
-  if (auto c = rt::as<orvexfl::ContainerSprite>(container)) c->addDisplay(question, kMessageLayer);
+  if (top) top->addDisplay(question, kMessageLayer);
+  return false;
 }
 
 void DismantlePrompt::doAccept() {
-  rt::Ref<rt::Function> run = onAccept;
+  rt::Ref<DismantlePrompt> hold(this);
+  if (answered) return;  // given back once
+  answered = true;
+  rt::Ref<rt::Function> run = std::move(onAccept);
   onAccept = nullptr;
-  if (!run) return;  // accepted once already
   if (isValid && !isValid->call(rt::Args()).toBool()) {
     close();
     return;
   }
-  static const rt::String kItem("item");
-  rt::Ref<item::BaseInventory> inv = inventory.as<item::BaseInventory>();
+  static const rt::String kItem("item"), kItemSound("item");
   rt::Ref<rt::ArrayBase> list = reqs.as<rt::ArrayBase>();
-  for (int32_t i = 0; inv && list && i < list->length(); ++i) {
+  for (int32_t i = 0; list && i < list->length(); ++i) {
     rt::Ref<npc::Requirement> r = list->getDyn(i).as<npc::Requirement>();
-    if (!r || !(r->type == kItem) || r->keepsItems() || r->count <= 0) continue;
+    if (!r || !(r->type == kItem) || r->keepsItems()) continue;
+    const int32_t amount = static_cast<int32_t>(std::floor(static_cast<double>(r->count) * percent + 0.5));
+    if (amount <= 0) continue;
     rt::Ref<item::ItemInfo> info = item::ItemInfo::get(r->id);
     if (!info) continue;
-    inv->addItems(info, r->count);
-    returned->push(rt::Dynamic(rt::make<item::ItemCt>(info, r->count)));
+    if (!inventory || !inventory->addItems(info, amount)) continue;
+    returned->push(rt::Dynamic(rt::make<item::ItemCt>(info, amount)));
   }
   if (returned->length() > 0) MultiItemPopup::show(rt::Dynamic(returned), returned->length());
-  run->call(rt::Args());
-  close();
-}
-
-void DismantlePrompt::cancel() {
-  onAccept = nullptr;
+  orvexfl::adv::sound::Sound::play(kItemSound);
+  if (run) run->call(rt::Args());
   close();
 }
 
@@ -83,33 +111,27 @@ void DismantlePrompt::close() {
   if (question) {
     rt::Ref<Prompt> q = question;
     question = nullptr;
-    orvexfl::OrvexFL::remove(q);
+    q->close();
   }
-  rt::Ref<DismantlePrompt> keep(this);
-  orvexfl::OrvexFL::remove(keep);
+  BuildPrompt::close();
 }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::DismantlePrompt, "com.tamsinvoll.mining.ui.DismantlePrompt", platform::display::Sprite)
+RT_REGISTER(mining::ui::DismantlePrompt, "com.tamsinvoll.mining.ui.DismantlePrompt", mining::ui::BuildPrompt)
 void mining::ui::DismantlePrompt::__reflect(rt::ClassBuilder<DismantlePrompt>& b) {
   using C = DismantlePrompt;
   b.ctor<rt::Dynamic, rt::Ref<rt::Object>, rt::Ref<rt::Object>, rt::Dynamic, rt::Dynamic, rt::Dynamic,
-         rt::Ref<rt::Function>>()
-      .field("text", &C::text)
-      .field("container", &C::container)
-      .field("player", &C::player)
-      .field("name", &C::name)
-      .field("inventory", &C::inventory)
-      .field("reqs", &C::reqs)
-      .field("onAccept", &C::onAccept)
-      .field("confirmText", &C::confirmText)
+         rt::Ref<rt::Function>, double>(rt::opt(DismantlePrompt::DEFAULT_PERCENT))
+      .field("percent", &C::percent)
+      .field("confirm", &C::confirmText)
       .field("isValid", &C::isValid)
       .field("returned", &C::returned)
       .field("question", &C::question)
       .staticField("opened", &C::opened)
+      .method("addReqs", &C::addReqs)
+      .method("getNo", &C::getNo)
       .method("accept", &C::accept)
       .method("doAccept", &C::doAccept)
-      .method("cancel", &C::cancel)
       .method("close", &C::close);
 }

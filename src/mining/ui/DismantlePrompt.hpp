@@ -1,47 +1,44 @@
 #pragma once
-// The dismantle prompt: a text naming the structure over the requirements
-// its building took, given back into an inventory when the player accepts.
-// Arguments in order: the text, the container it is shown in, the player,
-// the structure's name, the inventory refunded into, the requirements and
-// the action run on accepting. `confirmText` (set afterwards, may stay null)
-// is a question asked first: `accept` then shows it in a `Prompt` on the
-// message layer, whose confirmation runs `doAccept`.
+// The dismantle prompt: the reverse of the build prompt. It lists the
+// structure's ingredients with the amounts that come back, floor(count x
+// percent + 0.5) each (those of 0 are left out), asks "yes" or "no", and on
+// "yes" (after the question `confirmText`, when set, accepted in a `Prompt`
+// on the message layer) gives those amounts into the inventory, shows them
+// as item popups, plays the "item" sound, runs the action and closes.
 //
-// `doAccept` goes ahead only while `isValid` (when set) answers true — the
-// structure may have been taken down meanwhile, and a refund for nothing
-// would make items out of thin air; otherwise it just closes. Going ahead,
-// it gives back each "item" requirement by its count (not those with
-// consume="false": building never took them), keeps what it gave in
-// `returned` and shows it as item popups, runs the action and closes.
-// `cancel` closes without anything.
+// Construction (text, parent, player, name, inventory, requires, onAccept,
+// percent = 0.7); there is no remove action, so the second button only
+// closes. The selection starts on "no". The share is kept within 0..1 (a
+// larger one would give back more than building took; a negative or
+// missing one gives nothing).
 //
-// Interim: not drawn (the crafting windows come later); every prompt made is
-// recorded in `opened` while a test has set it.
+// `doAccept` gives back once, and only while `isValid` (when set) answers
+// true: the structure may have been taken down meanwhile, and a refund for
+// nothing would make items out of thin air; otherwise it just closes.
+// Requirements other than items, and items marked consume="false" (building
+// never took them), give nothing back. Every prompt made is recorded in
+// `opened` while a test has set it.
 
+#include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/Prompt.hpp"
-#include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 
 namespace mining::ui {
 
-class DismantlePrompt : public platform::display::Sprite {
+class DismantlePrompt : public BuildPrompt {
  public:
   RT_CLASS(DismantlePrompt)
 
-  DismantlePrompt(const rt::Dynamic& text, const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& player,
-                  const rt::Dynamic& name, const rt::Dynamic& inventory, const rt::Dynamic& reqs,
-                  const rt::Ref<rt::Function>& onAccept);
-  explicit DismantlePrompt(rt::EmptyTag) {}
+  static constexpr double DEFAULT_PERCENT = 0.7;
 
-  rt::Dynamic text;
-  rt::Ref<rt::Object> container;
-  rt::Ref<rt::Object> player;
-  rt::Dynamic name;
-  rt::Dynamic inventory;
-  rt::Dynamic reqs;
-  rt::Ref<rt::Function> onAccept;
+  DismantlePrompt(const rt::Dynamic& text, const rt::Ref<rt::Object>& parent, const rt::Ref<rt::Object>& player,
+                  const rt::Dynamic& name, const rt::Dynamic& inventory, const rt::Dynamic& requires_,
+                  const rt::Ref<rt::Function>& onAccept, double percent = DEFAULT_PERCENT);
+  explicit DismantlePrompt(rt::EmptyTag t) : BuildPrompt(t) {}
+
+  double percent = DEFAULT_PERCENT;
   // The extra question (an observable text), or null.
   rt::Ref<orvex::common::mutables::Mutable> confirmText;
   // Asked by `doAccept` (no arguments, a Bool); null: always valid.
@@ -53,10 +50,13 @@ class DismantlePrompt : public platform::display::Sprite {
 
   static rt::Ref<rt::Array<rt::Ref<DismantlePrompt>>> opened;
 
-  void accept();
+  double addReqs(const rt::Ref<platform::display::Sprite>& sprite, const rt::Ref<rt::Object>& player, double x,
+                 double y, double width) override;
+  rt::Ref<orvex::common::mutables::Mutable> getNo() override;
+  // Asks the question first when there is one; true when given back at once.
+  bool accept() override;
   void doAccept();
-  void cancel();
-  void close();
+  void close() override;
 };
 
 }  // namespace mining::ui

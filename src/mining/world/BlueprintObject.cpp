@@ -297,13 +297,11 @@ void BlueprintObject::onOperate(const rt::Ref<rt::Object>& player) {
       return rt::Dynamic();
     });
     auto prompt = rt::make<ui::BuildPrompt>(rt::Dynamic(text("structure", "build")), uiContainer(), player, name,
-                                            rt::Dynamic(), inventory, list, start, rt::Dynamic(), rt::Dynamic(),
-                                            rt::Dynamic());
-    prompt->onRemove = removeIt;
+                                            inventory, list, start, removeIt);
     showOnUI(prompt);
   } else if (reqs && reqs->length() > 0) {
     auto prompt = rt::make<ui::DismantlePrompt>(rt::Dynamic(text("structure", "dismantle")), uiContainer(), player,
-                                                name, inventory, list, removeIt);
+                                                name, inventory, list, removeIt, 1.0);
     showOnUI(prompt);
   }
 }

@@ -350,8 +350,10 @@ void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
     showOnWindowLayer(w);
     return;
   }
-  auto w = rt::make<ui::RepairWindow>(rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(player), rt::Dynamic(recipes),
-                                      rt::Dynamic(d ? d->item : nullptr));
+  auto w = rt::create<ui::RepairWindow>(
+      rt::Dynamic(custom), inv, p ? p->equipment : nullptr,
+      rt::Ref<rt::Object>(orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr),
+      rt::Dynamic(player), rt::Dynamic(recipes), rt::Dynamic(d ? d->item : nullptr));
   if (!scrollUI) scrollUI = rt::make<controls::scroll::DefaultScrollUI>();
   rt::Ref<controls::scroll::DefaultScrollUI> bar = rt::cast<controls::scroll::DefaultScrollUI>(scrollUI);
   rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));

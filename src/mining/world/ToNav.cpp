@@ -105,8 +105,7 @@ void ToNav::_acceptPlanet(const rt::Ref<PlanetData>& entry, const rt::Ref<rt::Fu
   const rt::Dynamic stock = vehicle ? Rider::get(vehicle, "fullInventory") : Rider::get(player, "inventory");
   const rt::String label = orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"))->toString();
   auto prompt = rt::make<ui::BuildPrompt>(rt::Dynamic(rt::String(text)), rt::Ref<rt::Object>(container), player,
-                                          rt::Dynamic(), rt::Dynamic(), stock, reqs, continuation, rt::Dynamic(),
-                                          rt::Dynamic(label), rt::Dynamic());
+                                          rt::Dynamic(), stock, reqs, continuation, nullptr, rt::Dynamic(label));
   if (container) container->addDisplay(prompt, kLayer);
 }
 

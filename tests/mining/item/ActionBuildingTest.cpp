@@ -331,7 +331,7 @@ TEST_F(ActionBuildingTest, TheCoreDataBuildsAWorkbenchAndTakesItDownAgain) {
   ASSERT_TRUE(prompt->question);
   prompt->question->accept();
   EXPECT_FALSE(bench->getArea());
-  EXPECT_EQ(heldAll("plank"), 8);
+  EXPECT_EQ(heldAll("plank"), 7);  // 4 back, then 3 of the 4: floor(4 x 0.7 + 0.5)
   EXPECT_EQ(heldAll("iron_square"), 1);
   EXPECT_EQ(heldAll("workbench_kit"), 1);
 }

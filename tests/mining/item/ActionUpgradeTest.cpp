@@ -170,13 +170,13 @@ TEST_F(ActionUpgradeTest, AcceptingGivesBackTheCostAndTakesTheStructureDown) {
             orvex::common::Lang::getText(rt::String("structure"), rt::String("dismantle")).get());
   EXPECT_TRUE(s->getArea());  // nothing before the answer
   prompt->accept();
-  EXPECT_EQ(heldAll("plank"), 3);
+  EXPECT_EQ(heldAll("plank"), 2);  // the default share: floor(3 x 0.7 + 0.5)
   EXPECT_EQ(heldAll("nail"), 0);  // never taken, never given
   EXPECT_EQ(heldAll("rope"), 4);  // what it held
   EXPECT_FALSE(s->getArea());
   EXPECT_FALSE(area->getStructureById(rt::String("box")));
   ASSERT_EQ(prompt->returned->length(), 1);
-  EXPECT_EQ(prompt->returned->get(0).as<mining::item::ItemCt>()->count, 3);
+  EXPECT_EQ(prompt->returned->get(0).as<mining::item::ItemCt>()->count, 2);
 }
 
 TEST_F(ActionUpgradeTest, ADismantlePaysOnlyWhileTheStructureStands) {

@@ -127,7 +127,8 @@ TEST_F(ActionWindowsTest, TheStationsGetTheTitleInventoryPlayerElementAndItem) {
     auto onClose = rt::fn([&closed]() { closed = true; });
     if (auto c = rt::as<mining::ui::CraftingWindow>(d))  // it closes once it has slid in
       model_test::settle(c), c->onClose = onClose, c->close(), model_test::settle(c);
-    if (auto r = rt::as<mining::ui::RepairWindow>(d)) r->onClose = onClose, r->close();
+    if (auto r = rt::as<mining::ui::RepairWindow>(d))
+      model_test::settle(r), r->onClose = onClose, r->close(), model_test::settle(r);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(d->get_parent());
   }

@@ -290,8 +290,9 @@ TEST_F(ItemObjectTest, OperatingAPlainItemCollectsItACraftingItemOpensItsWindowW
   EXPECT_EQ(p->inventory->getItemCount(bench->itemInfo()), 1);
 
   rt::Ref<mining::ui::RepairWindow> r = mining::ui::RepairWindow::opened->get(0);
-  ASSERT_EQ(r->get_numChildren(), 1);
+  model_test::settle(r);
   rt::cast<mining::ui::TextButton>(r->getChildAt(0))->press();
+  model_test::settle(r);
   EXPECT_FALSE(listed(anvil));
   EXPECT_EQ(p->inventory->getItemCount(anvil->itemInfo()), 1);
 }

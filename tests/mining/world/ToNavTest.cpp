@@ -8,6 +8,10 @@
 #include "mining/Main.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/support/ModelFixture.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/world/Area.hpp"
@@ -180,11 +184,17 @@ TEST_F(ToNavTest, AJumpCostWithoutRequirementsJumpsAtOnce) {
   EXPECT_EQ(pilot->teleports[0].x, 328);  // floor(41 x 8 + 0.5)
 }
 
-TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOnConfirm) {
+TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOncePaid) {
   auto fuel = rt::make<mining::item::Recipe>(rt::String("warp_fuel"));
   fuel->requires_->push(rt::make<mining::npc::Requirement>(rt::String("item"), rt::String(), rt::String("crystal"), 2, false));
   mining::item::Recipe::addRecipe(fuel);
   pilot->jumpCost = rt::String("warp_fuel");
+  auto crystal = mining::item::ItemInfo::create(model_test::view("<item id='crystal'/>"));
+  mining::item::ItemInfo::add(crystal);
+  auto hold = rt::make<mining::item::Inventory>();
+  hold->addItems(crystal, 3);
+  pilot->inventory = rt::Dynamic(hold);
+  model_test::PlainButtonLooks looks;  // the cost prompt draws skinned buttons
   auto nav = openNav();
   ASSERT_TRUE(nav);
   nav->pick(far->planets->get(0));
@@ -199,7 +209,8 @@ TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOnConfirm) {
   EXPECT_NE(reqs.get(), static_cast<rt::ArrayBase*>(fuel->requires_.get()));
   EXPECT_EQ(prompts[0]->label.toString().std(),
             orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"))->toString().std());
-  prompts[0]->confirm();
+  EXPECT_TRUE(prompts[0]->accept());
+  EXPECT_EQ(hold->getItemCount(crystal), 1);
   ASSERT_EQ(pilot->teleports.size(), 1u);
   EXPECT_EQ(pilot->teleports[0].area, "rim_orbit");
   mining::item::Recipe::reset();
