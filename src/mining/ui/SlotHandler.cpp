@@ -101,9 +101,17 @@ void SlotHandler::onSelect(const rt::Dynamic& item) {
 void SlotHandler::setItem(const rt::Ref<structure::Slot>& slot, const rt::Ref<item::ItemParent>& choice) {
   if (!slot) return;
   if (choice && choice->count <= 0) return;
+  // A choice must still lie in an inventory that pays for it: a stale row
+  // (taken meanwhile) or one without an inventory would put an item in the
+  // slot for nothing.
+  if (choice && (!choice->item || !choice->inventory ||
+                 choice->inventory->getItemValueCount(choice->item, choice->value, choice->name) <= 0))
+    return;
   rt::Ref<rt::Object> keep;
   SlotWindow* w = window(keep);
   rt::Ref<rt::Object> player = w ? w->getPlayer() : nullptr;
+  // The held item goes back to the player: without one it would be lost.
+  if (!player && slot->getItem(rt::Dynamic())) return;
   slot->setItem(rt::Dynamic(player), choice);
   onHover(rt::Dynamic());
   onHover(rt::Dynamic(slot));

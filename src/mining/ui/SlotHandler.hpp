@@ -16,8 +16,10 @@
 // on the window's height. isEnabled: always true.
 // setItem(slot, choice): a null choice or one counting above 0 goes into
 // the slot (the old item back to the player, one unit out of the choice's
-// inventory); a count-0 choice changes nothing. The pane then shows the
-// slot anew.
+// inventory); a count-0 choice changes nothing, nor does one its
+// inventory no longer holds or that lies in no inventory (it would not be
+// paid for), nor emptying a filled slot without a player to give the item
+// back to. The pane then shows the slot anew.
 //
 // The window is held weakly (it owns the handler); with the window gone the
 // handler does nothing.
