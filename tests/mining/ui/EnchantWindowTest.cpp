@@ -6,6 +6,8 @@
 // closed window leaves alive.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/structure/Enchant.hpp"
@@ -316,6 +319,60 @@ TEST_F(EnchantWindowTest, SlotContentsStayWithTheStationAndAClosedWindowLeavesNo
       1, 3, [] { orvexfl::DeveloperConsole::clear(); });
   EXPECT_EQ(has("gem"), 0);
   EXPECT_EQ(inSlot(e->slots->get(0)), "gem");
+}
+
+TEST_F(EnchantWindowTest, SeededRunsOfFillingEmptyingAndCraftingBalanceEveryItem) {
+  const char* ids[] = {"blade", "dust", "gem"};
+  const char* made[] = {"sword", "wand"};
+  int crafted = 0;
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    for (const char* id : ids) player->inventory->setItemCount(def(id), 4);
+    for (const char* id : made) player->inventory->setItemCount(def(id), 0);
+    rt::Ref<Enchant> e = altar(2);
+    rt::Ref<EnchantWindow> w = open(e);
+    std::map<std::string, int> total = {{"blade", 4}, {"dust", 4}, {"gem", 4}, {"sword", 0}, {"wand", 0}};
+    auto inSlots = [&](const std::string& id) {
+      int n = 0;
+      for (const rt::Ref<Slot>& s : e->slots->items()) n += inSlot(s) == id;
+      return n;
+    };
+    std::mt19937 rng(seed);
+    for (int step = 0; step < 150; ++step) {
+      const int slot = static_cast<int>(rng() % 3);
+      const char* id = ids[rng() % 3];
+      switch (rng() % 5) {
+        case 0:  // a row as the chooser lists it (it may count 0 by now)
+          w->handler->setItem(e->slots->get(slot), row(player->inventory, id));
+          break;
+        case 1:  // a row drawn before the item left the inventory
+          w->handler->setItem(e->slots->get(slot), row(player->inventory, id, 1));
+          break;
+        case 2:
+          orvexfl::adv::AdvApp::shiftDown = true;
+          w->handler->onSelect(rt::Dynamic(e->slots->get(slot)));
+          orvexfl::adv::AdvApp::shiftDown = false;
+          break;
+        case 3:
+          w->handler->setItem(e->slots->get(slot), nullptr);
+          break;
+        default:
+          if (w->creates->item) {
+            ++crafted;
+            total[w->creates->item->info->id.std()] += 1;
+            for (const rt::Ref<Slot>& s : e->slots->items())
+              if (s->item) total[s->item->info->id.std()] -= 1;
+          }
+          valueRows(w)[1]->onClick();
+      }
+      closeAll();
+      w = open(e);
+      for (const auto& [item, n] : total) ASSERT_EQ(has(item.c_str()) + inSlots(item), n) << item << " at " << step;
+    }
+    for (const char* id : made) EXPECT_EQ(inSlots(id), 0);
+    closeAll();
+  }
+  EXPECT_GT(crafted, 3);  // the runs do reach the result row with something to make
 }
 
 }  // namespace

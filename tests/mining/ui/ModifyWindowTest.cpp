@@ -6,11 +6,16 @@
 // for slots that make nothing, and what a closed window leaves alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "mining/Player.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/structure/Modify.hpp"
 #include "mining/structure/Structure.hpp"
@@ -232,6 +237,65 @@ TEST_F(ModifyWindowTest, SlotsThatMakeNothingGiveNothingAndAClosedWindowLeavesNo
         closeAll();
       },
       1, 3, [] { orvexfl::DeveloperConsole::clear(); });
+}
+
+TEST_F(ModifyWindowTest, SeededRunsOfFillingEmptyingAndModifyingBalanceEveryItem) {
+  const char* ids[] = {"collar", "rune", "shaper", "pebble"};
+  int crafted = 0;
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    for (const char* id : {"collar", "warded", "rune", "shaper", "pebble"}) player->inventory->setItemCount(def(id), 0);
+    for (const char* id : ids) player->inventory->addItems(def(id), 3);
+    rt::Ref<Modify> m = bench();
+    rt::Ref<ModifyWindow> w = open(m);
+    std::map<std::string, int> total = {{"collar", 3}, {"rune", 3}, {"shaper", 3}, {"pebble", 3}, {"warded", 0}};
+    auto inSlots = [&](const std::string& id) {
+      int n = 0;
+      for (const rt::Ref<Slot>& s : m->slots->items()) n += s->item && s->item->info->id.std() == id;
+      return n;
+    };
+    // Held by definition, whatever modifiers the items carry.
+    auto held = [&](const std::string& id) { return has(id.c_str()); };
+    std::mt19937 rng(seed);
+    for (int step = 0; step < 150; ++step) {
+      const int slot = static_cast<int>(rng() % 2);
+      const char* id = ids[rng() % 4];
+      rt::Ref<mining::item::ItemValueCt> some;
+      for (const rt::Ref<mining::item::ItemValueCt>& e : player->inventory->heldEntries())
+        if (e->item && e->item->id == rt::String(id) && e->count > 0) some = e;
+      switch (rng() % 5) {
+        case 0:  // an entry as held (modified ones too)
+          if (some)
+            w->handler->setItem(m->slots->get(slot),
+                                rt::make<ItemParent>(player->inventory, some->item, 1, some->value, some->name));
+          break;
+        case 1:  // a row drawn before the item left the inventory
+          w->handler->setItem(m->slots->get(slot), row(player->inventory, id, 1));
+          break;
+        case 2:
+          orvexfl::adv::AdvApp::shiftDown = true;
+          w->handler->onSelect(rt::Dynamic(m->slots->get(slot)));
+          orvexfl::adv::AdvApp::shiftDown = false;
+          break;
+        case 3:
+          w->handler->setItem(m->slots->get(slot), nullptr);
+          break;
+        default:
+          if (w->creates->item) {
+            ++crafted;
+            total[w->creates->item->info->id.std()] += 1;
+            for (const rt::Ref<Slot>& s : m->slots->items())
+              if (s->item) total[s->item->info->id.std()] -= 1;
+          }
+          valueRows(w)[2]->onClick();
+      }
+      closeAll();
+      w = open(m);
+      for (const auto& [item, n] : total) ASSERT_EQ(held(item) + inSlots(item), n) << item << " at " << step;
+    }
+    closeAll();
+  }
+  EXPECT_GT(crafted, 3);  // the runs do reach the result row with something to make
 }
 
 }  // namespace
