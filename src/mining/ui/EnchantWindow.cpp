@@ -30,6 +30,7 @@
 #include "platform/geom/Point.hpp"
 #include "runtime/BoundMethod.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 
 namespace mining::ui {
@@ -264,7 +265,15 @@ void EnchantWindow::doEnchant() {
   if (!structure) return;
   rt::Ref<rt::Object> keep(this);
   rt::Ref<rt::Object> who = player.as<rt::Object>();
-  if (rt::Ref<item::Recipe> r = structure->slotCreates(who)) structure->craft(who, r);
+  rt::Ref<item::Recipe> r = structure->slotCreates(who);
+  if (!r) return;
+  // A recipe that makes no item would take the slot items for nothing.
+  if (!r->creates || !r->creates->item) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: enchant recipe ") + (r->id.isNull() ? rt::String("without id") : r->id) +
+                         rt::String(" makes no item; the slots keep their items")));
+    return;
+  }
+  structure->craft(who, r);
 }
 
 void EnchantWindow::addRecipe(const rt::Ref<item::Recipe>& recipe) {

@@ -14,7 +14,8 @@
 // station's recipe list; the list refreshes keeping the selection).
 // Selecting the result row crafts it through the station (the slot items are
 // consumed and the result given); nothing happens when the slots make
-// nothing.
+// nothing, nor for a matched recipe that makes no item (logged: the slot
+// items would be taken for nothing).
 //
 // Set-first mode: the "quest" key hint (or the "quest" control while the
 // pane shows a recipe) pins a listed recipe to the front of the station's

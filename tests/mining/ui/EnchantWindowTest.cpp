@@ -64,6 +64,7 @@ class EnchantWindowTest : public storetest::StoreFixture {
              "<recipe id='runed' creates='sword' type='altar'><item id='blade'/><item id='dust' count='2'/></recipe>",
              "<recipe id='spark' creates='wand' type='altar' enchantOnly='true'><item id='gem'/></recipe>",
              "<recipe id='rod' creates='rod'><item id='ore'/></recipe>",
+             "<recipe id='void' type='altar'><item id='rod'/></recipe>",
              "<recipe id='rod2' creates='rod'><item id='ore' count='2'/></recipe>"})
       Recipe::loadRecipe(model_test::view(xml));
     app->state = player->state;
@@ -73,6 +74,7 @@ class EnchantWindowTest : public storetest::StoreFixture {
   void TearDown() override {
     EnchantWindow::opened = nullptr;
     closeAll();
+    frame(60);  // what closing started (slides, popups) ends here, not in a later test
     Recipe::reset();
     StoreFixture::TearDown();
   }
@@ -254,6 +256,14 @@ TEST_F(EnchantWindowTest, AnExtraItemMakesNothingAndEnchantOnlyRecipesAreNeverLe
   valueRows(w)[1]->onClick();
   EXPECT_EQ(has("wand"), 1);
   EXPECT_EQ(has("gem"), 1);
+
+  // A matched recipe that makes no item takes nothing.
+  player->inventory->addItems(def("rod"), 1);
+  choose(w, 0, "rod");
+  const int exp = player->experience;
+  EXPECT_TRUE(w->checkCreates(rt::Dynamic(w->creates)));
+  EXPECT_EQ(inSlot(e->slots->get(0)), "rod");
+  EXPECT_EQ(player->experience, exp);
 }
 
 TEST_F(EnchantWindowTest, SetFirstPinsTheChosenRecipeInsteadOfCraftingIt) {

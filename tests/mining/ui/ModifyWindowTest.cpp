@@ -66,6 +66,7 @@ class ModifyWindowTest : public storetest::StoreFixture {
   void TearDown() override {
     ModifyWindow::opened = nullptr;
     closeAll();
+    frame(60);  // what closing started (slides, popups) ends here, not in a later test
     mining::item::Recipe::reset();
     StoreFixture::TearDown();
   }
