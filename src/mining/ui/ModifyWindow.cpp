@@ -158,7 +158,7 @@ rt::Ref<Details> ModifyWindow::getDetails() { return details; }
 
 int32_t ModifyWindow::getAdditional(const rt::Dynamic& info, const rt::Dynamic& sprite, const rt::Dynamic& x,
                                     const rt::Dynamic& y, const rt::Dynamic& n) {
-  static const rt::Ref<rt::Function> builder = rt::fn(
+  const rt::Ref<rt::Function> builder = rt::fn(
       [](rt::Ref<item::ItemInfo> def, rt::Ref<platform::display::DisplayObjectContainer> c, double width, double bx,
          double by) { return item::ItemInfo::addModifierInfo(def, c, width, bx, by); });
   return static_cast<int32_t>(item::ItemInfo::halfScale(
