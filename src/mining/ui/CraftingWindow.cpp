@@ -149,15 +149,12 @@ rt::Ref<CraftingWindow> CraftingWindow::make(const rt::Dynamic& titleValue, cons
     if (rt::Ref<item::Storage> coins = mp->getStorage(kCoins)) showCoins = coins->cached_max_value > 0;
   // The hooks hold the player and the owner weakly: a window left open
   // must not keep them alive.
-  rt::WeakRef<rt::Object> weakPlayer(p), weakOwner(owner.object());
+  rt::WeakRef<rt::Object> weakPlayer(p), weakOwner(rt::Ref<rt::Object>(owner.object()));
   auto f = rt::nativeFunction([weakPlayer, x, weakOwner](rt::Args a) {
     return rt::Dynamic(_onCraft(rt::Dynamic(weakPlayer.lock()), rt::Dynamic(x), rt::Dynamic(weakOwner.lock()),
                                 a.size() > 0 ? a[0] : rt::Dynamic()));
   });
-  auto g = rt::nativeFunction([weakPlayer, x, weakOwner](rt::Args a) {
-    return rt::Dynamic(_spawnVehicle(rt::Dynamic(weakPlayer.lock()), rt::Dynamic(x), rt::Dynamic(weakOwner.lock()),
-                                     a.size() > 0 ? a[0] : rt::Dynamic()));
-  });
+  rt::Ref<rt::Function> g = spawnHook(who, definition, owner);
   auto w = rt::make<CraftingWindow>();
   w->player = who;
   w->xml = definition;
@@ -308,5 +305,6 @@ void mining::ui::CraftingWindow::__reflect(rt::ClassBuilder<CraftingWindow>& b) 
       .staticMethod("spawnArea", &T::spawnArea)
       .staticMethod("closeFunc", &T::closeFunc)
       .staticMethod("addCurrent", &T::addCurrent)
+      .staticMethod("spawnHook", &T::spawnHook)
       .staticMethod("showRefusal", &T::showRefusal);
 }

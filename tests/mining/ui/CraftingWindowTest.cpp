@@ -235,7 +235,7 @@ TEST_F(CraftingWindowTest, AClosedWindowLeavesNothingAlive) {
     l->onSelect(rt::Dynamic(get("bars")));
     model_test::settle(l);
     mining::ui::ItemPopup::shown = rt::make<rt::Array<rt::Ref<mining::ui::ItemPopup>>>();
-    frame();
+    frame(400);  // the item popups fade and leave
   };
   testsupport::expectNoLiveGrowth(cycle, 2, 2, [] { orvexfl::DeveloperConsole::clear(); });
 }
