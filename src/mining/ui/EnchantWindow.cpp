@@ -97,10 +97,12 @@ void EnchantWindow::construct(const rt::Ref<item::BaseInventory>& inv, const rt:
   this->xml = rt::Dynamic(xml);
   this->item = rt::Dynamic(station);
 
-  // 4. The grid of the other slots.
+  // 4. The grid of the other slots. Its cells are placed at the grid's
+  // offsets in the window's own space, so that their bounds line up with the
+  // rows above and below them in the selection grid.
   const double x = getOffsetX();
-  grid->set_x(x);
-  grid->set_y(20);
+  grid->offsetX = x;
+  grid->offsetY = 20;
   for (int32_t i = 1; i < slotCount; ++i) grid->addItem(clickables, rt::Dynamic(structure->slots->get(i)));
   addChild(grid);
   // 5. The item to enchant.

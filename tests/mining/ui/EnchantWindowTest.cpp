@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "controls/CEvent.hpp"
+#include "controls/ClickableColumns.hpp"
+#include "controls/ClickableHandler.hpp"
 #include "controls/Controller.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
@@ -170,15 +172,16 @@ TEST_F(EnchantWindowTest, TheSlotPanelHasOneGridRowPerFiveFurtherSlots) {
     EXPECT_EQ(w->getOffsetX(), x);
     EXPECT_EQ(w->getWidth(), w->baseWidth() + 98);
     EXPECT_EQ(w->grid->rows, c.gridRows);
-    EXPECT_EQ(w->grid->get_x(), x);
-    EXPECT_EQ(w->grid->get_y(), 20);
-    int cells = 0;
+    std::vector<rt::Ref<iv::IconButton>> cells;
     for (int32_t i = 0; i < w->grid->get_numChildren(); ++i)
       if (auto cell = rt::as<iv::IconButton>(w->grid->getChildAt(i))) {
-        EXPECT_EQ(cell->item.as<Slot>().get(), w->structure->slots->get(cells + 1).get());
-        ++cells;
+        EXPECT_EQ(cell->item.as<Slot>().get(), w->structure->slots->get(static_cast<int32_t>(cells.size()) + 1).get());
+        const int k = static_cast<int>(cells.size());
+        EXPECT_EQ(cell->get_x() + w->grid->get_x(), x + 18 * (k % 5));
+        EXPECT_EQ(cell->get_y() + w->grid->get_y(), 20 + 12 * (k / 5));
+        cells.push_back(cell);
       }
-    EXPECT_EQ(cells, c.further);
+    EXPECT_EQ(static_cast<int>(cells.size()), c.further);
     auto rows = valueRows(w);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->get_x(), x);
@@ -187,6 +190,25 @@ TEST_F(EnchantWindowTest, TheSlotPanelHasOneGridRowPerFiveFurtherSlots) {
     const double captionY = 20 + 12 * c.gridRows + 4;
     EXPECT_EQ(rows[1]->get_y(), captionY + mining::ui::ItemRenderer::lineHeight() + 4);
     EXPECT_EQ(rows[1]->item.as<Slot>().get(), w->creates.get());
+    // In the selection grid the panel is five columns right of the list: the
+    // item row and the result row span them, each cell sits in its own.
+    rt::Ref<controls::ClickableColumns> columns = w->clickables->clickables;
+    auto holds = [&](int32_t column, const rt::Ref<rt::Object>& control) {
+      rt::Ref<controls::ClickableList> list = columns->get(column);
+      if (!list) return false;
+      for (const rt::Ref<rt::Object>& o : list->items())
+        if (o.get() == control.get()) return true;
+      return false;
+    };
+    int32_t first = -1;
+    for (int32_t col = 0; col < columns->getCount() && first < 0; ++col)
+      if (holds(col, rows[0])) first = col;
+    ASSERT_GT(first, 0);  // the recipe list comes first
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_TRUE(holds(first + k, rows[0])) << k;
+      EXPECT_TRUE(holds(first + k, rows[1])) << k;
+    }
+    for (size_t k = 0; k < cells.size(); ++k) EXPECT_TRUE(holds(first + static_cast<int32_t>(k % 5), cells[k])) << k;
     // The pane is drawn over everything.
     EXPECT_EQ(w->getChildAt(w->get_numChildren() - 1).get(), w->details.get());
     close(w);

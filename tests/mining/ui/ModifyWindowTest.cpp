@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/ClickableColumns.hpp"
+#include "controls/ClickableHandler.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
@@ -140,6 +142,15 @@ TEST_F(ModifyWindowTest, TheSlotColumnIsCaptionedByTheKindTheStationTakes) {
       EXPECT_EQ(rows[i]->getPos()->width, ModifyWindow::WIDTH);
     }
     EXPECT_EQ(rows[2]->item.as<Slot>().get(), w->creates.get());
+    // In the selection grid the three rows are one column, top to bottom.
+    rt::Ref<controls::ClickableColumns> columns = w->clickables->clickables;
+    int32_t column = -1;
+    for (int32_t col = 0; col < columns->getCount() && column < 0; ++col)
+      if (columns->get(col) && columns->get(col)->length() > 0 && columns->get(col)->get(0).get() == rows[0].get())
+        column = col;
+    ASSERT_GE(column, 0);
+    ASSERT_EQ(columns->get(column)->length(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(columns->get(column)->get(i).get(), rows[i].get());
     bool caption = false;
     for (int32_t i = 0; i < w->get_numChildren(); ++i)
       if (auto t = rt::as<orvexfl::TextSprite>(w->getChildAt(i)); t && t->get_y() == 36 && t->get_x() == x)
