@@ -41,6 +41,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -79,6 +80,10 @@ class EnchantWindowTest : public storetest::StoreFixture {
     frame(60);  // what closing started (slides, popups) ends here, not in a later test
     Recipe::reset();
     StoreFixture::TearDown();
+    // The windows' cycles go now (some only on a second pass), not during a
+    // later test's count of live objects.
+    rt::collectCycles();
+    rt::collectCycles();
   }
   // An altar with `slots` slots beyond the first, taking dust and gems, its
   // recipes learned under "altar", listing the recipe "rod" itself.

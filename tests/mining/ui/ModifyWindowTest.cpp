@@ -37,6 +37,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -71,6 +72,10 @@ class ModifyWindowTest : public storetest::StoreFixture {
     frame(60);  // what closing started (slides, popups) ends here, not in a later test
     mining::item::Recipe::reset();
     StoreFixture::TearDown();
+    // The windows' cycles go now (some only on a second pass), not during a
+    // later test's count of live objects.
+    rt::collectCycles();
+    rt::collectCycles();
   }
   static rt::Ref<Modify> bench(const std::string& attrs = "") {
     return rt::cast<Modify>(
