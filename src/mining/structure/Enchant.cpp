@@ -155,9 +155,8 @@ void Enchant::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  auto window = rt::make<ui::EnchantWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(container),
-                                            rt::Dynamic(player), rt::Dynamic(rt::Ref<Enchant>(this)),
-                                            rt::Dynamic(player));
+  auto window = rt::create<ui::EnchantWindow>(p ? p->getInv(true) : nullptr, rt::Ref<rt::Object>(container), player,
+                                           rt::Ref<Enchant>(this));
   showWindow(window, player);
 }
 

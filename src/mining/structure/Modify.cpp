@@ -84,9 +84,8 @@ void Modify::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  auto window = rt::make<ui::ModifyWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(container),
-                                           rt::Dynamic(player), rt::Dynamic(rt::Ref<Modify>(this)),
-                                           rt::Dynamic(player));
+  auto window = rt::create<ui::ModifyWindow>(p ? p->getInv(true) : nullptr, rt::Ref<rt::Object>(container), player,
+                                           rt::Ref<Modify>(this));
   showWindow(window, player);
 }
 

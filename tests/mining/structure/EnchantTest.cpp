@@ -214,7 +214,7 @@ TEST_F(EnchantTest, DismantlingReturnsEveryItemAndOperatingOpensTheWindow) {
   e->onOperate(player);
   ASSERT_EQ(mining::ui::EnchantWindow::opened->length(), 1);
   auto w = mining::ui::EnchantWindow::opened->get(0);
-  EXPECT_EQ(w->station.as<Enchant>().get(), e.get());
+  EXPECT_EQ(w->structure.get(), e.get());
   EXPECT_EQ(w->player.as<mining::Player>().get(), player.get());
   EXPECT_TRUE(w->inventory.as<mining::item::BaseInventory>());
   EXPECT_EQ(w->get_parent()->get_parent().get(), app->container.get());

@@ -177,7 +177,7 @@ TEST_F(ModifyTest, OperatingOpensTheModifyingWindowAndDismantlingReturnsTheItems
   m->onOperate(player);
   ASSERT_EQ(mining::ui::ModifyWindow::opened->length(), 1);
   auto w = mining::ui::ModifyWindow::opened->get(0);
-  EXPECT_EQ(w->station.as<Modify>().get(), m.get());
+  EXPECT_EQ(w->structure.get(), m.get());
   EXPECT_EQ(w->player.as<mining::Player>().get(), player.get());
   EXPECT_TRUE(w->inventory.as<mining::item::BaseInventory>());
   EXPECT_EQ(w->get_parent()->get_parent().get(), app->container.get());

@@ -1,0 +1,99 @@
+#include "mining/ui/ItemValueRendererIconButton.hpp"
+
+#include "controls/ItemHandler.hpp"
+#include "mining/ui/Icon.hpp"
+#include "mining/ui/ItemValueRenderer.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ButtonFactory.hpp"
+#include "runtime/BoundMethod.hpp"
+#include "runtime/EventDispatcher.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+
+namespace mining::ui::_ItemValueRenderer {
+
+namespace {
+
+orvexfl::ButtonFactory& skin() {
+  auto* f = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get());
+  if (!f) rt::throwNullReference();
+  return *f;
+}
+
+}  // namespace
+
+IconButton::IconButton(const rt::Ref<rt::Object>& handler, const rt::Dynamic& item, double x, double y)
+    : controls::Button(x, y, skin().createBG(Icon::WIDTH, Icon::HEIGHT), skin().createHover(Icon::WIDTH, Icon::HEIGHT)),
+      item(item),
+      handler_(handler) {
+  text = rt::make<platform::display::Sprite>();
+  text->set_x(1);
+  text->set_y(1);
+  addChild(text);
+  updateEnabled();
+  if (rt::as<rt::EventDispatcher>(item.as<rt::Object>())) {
+    addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &IconButton::init));
+    addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &IconButton::destroy));
+  } else {
+    update(nullptr);
+  }
+}
+
+rt::Ref<rt::Function> IconButton::updatedListener() {
+  if (!updated_) updated_ = rt::self(this, &IconButton::update);
+  return updated_;
+}
+
+bool IconButton::onClick() {
+  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::selectOf(h, item);
+  return true;
+}
+
+void IconButton::onHover(bool over) {
+  controls::Button::onHover(over);
+  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::hoverOf(h, over ? item : rt::Dynamic());
+}
+
+void IconButton::updateEnabled() {
+  rt::Ref<rt::Object> h = handler_.lock();
+  const bool enabled = h && controls::ItemHandler::isEnabledOf(h, item);
+  text->set_alpha(enabled ? 1.0 : 0.5);
+}
+
+void IconButton::init(const rt::Ref<rt::Event>&) {
+  destroy(nullptr);
+  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
+    d->addEventListener(rt::Atom("updated"), updatedListener());
+  update(nullptr);
+}
+
+void IconButton::destroy(const rt::Ref<rt::Event>&) {
+  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
+    d->removeEventListener(rt::Atom("updated"), updatedListener());
+}
+
+void IconButton::update(const rt::Ref<rt::Event>&) {
+  text->removeChildren();
+  rt::Ref<rt::Object> held = ItemValueRenderer::heldOf(item, rt::Dynamic());
+  if (!held) return;
+  rt::Dynamic icon = rt::Reflect::callField(rt::Dynamic(held), "createIcon", {});
+  if (auto d = icon.as<platform::display::DisplayObject>()) text->addChild(d);
+}
+
+}  // namespace mining::ui::_ItemValueRenderer
+
+RT_REGISTER(mining::ui::_ItemValueRenderer::IconButton, "com.tamsinvoll.mining.ui._ItemValueRenderer.IconButton",
+            controls::Button)
+void mining::ui::_ItemValueRenderer::IconButton::__reflect(rt::ClassBuilder<IconButton>& b) {
+  using L = IconButton;
+  b.ctor<rt::Ref<rt::Object>, rt::Dynamic, double, double>()
+      .property("handler", &L::get_handler, &L::set_handler)
+      .field("text", &L::text)
+      .field("item", &L::item)
+      .method("onHover", &L::onHover)
+      .method("onClick", &L::onClick)
+      .method("updateEnabled", &L::updateEnabled)
+      .method("update", &L::update)
+      .method("init", &L::init)
+      .method("destroy", &L::destroy);
+}

@@ -1,0 +1,126 @@
+#include "mining/ui/ItemValueRendererListButton.hpp"
+
+#include "controls/ItemHandler.hpp"
+#include "mining/Main.hpp"
+#include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/ItemValueRenderer.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ButtonFactory.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "runtime/BoundMethod.hpp"
+#include "runtime/EventDispatcher.hpp"
+#include "runtime/Throw.hpp"
+
+namespace mining::ui::_ItemValueRenderer {
+
+namespace {
+
+orvexfl::ButtonFactory& skin() {
+  auto* f = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get());
+  if (!f) rt::throwNullReference();
+  return *f;
+}
+
+double widthOf(const rt::Ref<ItemValueRenderer>& r) { return r ? r->getWidth() : 0; }
+double heightOf(const rt::Ref<ItemValueRenderer>& r, const rt::Dynamic& item) {
+  return r ? r->getHeight(item) : ItemRenderer::lineHeight();
+}
+
+rt::Dynamic localPlayer() {
+  rt::Ref<mining::Main> m = mining::Main::current();
+  return m ? rt::Dynamic(m->player) : rt::Dynamic();
+}
+
+}  // namespace
+
+ListButton::ListButton(const rt::Ref<ItemValueRenderer>& renderer, const rt::Dynamic& item, double x, double y)
+    : controls::Button(x, y, skin().createBG(widthOf(renderer), heightOf(renderer, item)),
+                       skin().createHover(widthOf(renderer), heightOf(renderer, item))),
+      renderer(renderer),
+      item(item) {
+  text = rt::make<platform::display::Sprite>();
+  addChild(text);
+  updateEnabled();
+  if (renderer && renderer->label) {
+    auto caption = rt::make<orvexfl::TextSprite>(renderer->label, rt::make<orvex::text::CharacterPlacer>(0, 0),
+                                                 0x000000, 0.5, nullptr);
+    caption->set_x(1);
+    caption->set_y(0);
+    addChild(caption);
+  }
+  if (rt::as<rt::EventDispatcher>(item.as<rt::Object>())) {
+    addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &ListButton::init));
+    addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &ListButton::destroy));
+  } else {
+    update(nullptr);
+  }
+}
+
+rt::Ref<rt::Function> ListButton::updatedListener() {
+  if (!updated_) updated_ = rt::self(this, &ListButton::update);
+  return updated_;
+}
+
+bool ListButton::onClick() {
+  if (rt::Ref<rt::Object> h = renderer ? renderer->get_handler() : nullptr) controls::ItemHandler::selectOf(h, item);
+  return true;
+}
+
+void ListButton::onHover(bool over) {
+  controls::Button::onHover(over);
+  if (rt::Ref<rt::Object> h = renderer ? renderer->get_handler() : nullptr)
+    controls::ItemHandler::hoverOf(h, over ? item : rt::Dynamic());
+}
+
+void ListButton::updateEnabled() {
+  rt::Ref<rt::Object> h = renderer ? renderer->get_handler() : nullptr;
+  const bool enabled = h && controls::ItemHandler::isEnabledOf(h, item);
+  text->set_alpha(enabled ? 1.0 : 0.5);
+}
+
+void ListButton::init(const rt::Ref<rt::Event>&) {
+  destroy(nullptr);
+  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
+    d->addEventListener(rt::Atom("updated"), updatedListener());
+  update(nullptr);
+}
+
+void ListButton::destroy(const rt::Ref<rt::Event>&) {
+  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
+    d->removeEventListener(rt::Atom("updated"), updatedListener());
+}
+
+void ListButton::update(const rt::Ref<rt::Event>&) {
+  const double yOffset = renderer && renderer->label ? ItemValueRenderer::CAPTION_OFFSET : 0;
+  rt::Ref<rt::Object> held = ItemValueRenderer::heldOf(item, localPlayer());
+  text->removeChildren();
+  if (held) {
+    ItemRenderer::addItem(text, rt::Dynamic(held), 1, yOffset);
+  } else {
+    auto none = rt::make<orvexfl::TextSprite>(orvex::common::Lang::getText("common", "none"),
+                                              rt::make<orvex::text::CharacterPlacer>(widthOf(renderer), 1), 0x000000,
+                                              1, nullptr);
+    none->set_y(yOffset);
+    text->addChild(none);
+  }
+}
+
+}  // namespace mining::ui::_ItemValueRenderer
+
+RT_REGISTER(mining::ui::_ItemValueRenderer::ListButton, "com.tamsinvoll.mining.ui._ItemValueRenderer.ListButton",
+            controls::Button)
+void mining::ui::_ItemValueRenderer::ListButton::__reflect(rt::ClassBuilder<ListButton>& b) {
+  using L = ListButton;
+  b.ctor<rt::Ref<ItemValueRenderer>, rt::Dynamic, double, double>()
+      .field("renderer", &L::renderer)
+      .field("text", &L::text)
+      .field("item", &L::item)
+      .method("onHover", &L::onHover)
+      .method("onClick", &L::onClick)
+      .method("updateEnabled", &L::updateEnabled)
+      .method("update", &L::update)
+      .method("init", &L::init)
+      .method("destroy", &L::destroy);
+}
