@@ -1,6 +1,7 @@
 // The banner queue: achievement and item-found banners take turns on layer 5,
 // one at a time, each 160 frames (20 in, 120 held, 20 out); waiting banners
 // are shown newest first; a finished banner leaves nothing alive.
+#include "support/LiveCensus.hpp"
 #include <gtest/gtest.h>
 
 #include "runtime/CycleCollector.hpp"
@@ -137,8 +138,7 @@ TEST_F(NextSpriteTest, FinishedBannersLeaveNothingAlive) {
   rt::make<Achievement>(def("x"));  // warms the text and picture caches
   rt::make<Achievement>(def("y"));
   run();
-  rt::collectCycles();
-    const int64_t before = rt::Object::liveCount();
+  const int64_t before = testsupport::liveAfterCollecting();
   rt::WeakRef<Achievement> x, y;
   {
     x = rt::make<Achievement>(def("x"));
@@ -147,8 +147,7 @@ TEST_F(NextSpriteTest, FinishedBannersLeaveNothingAlive) {
   }
   EXPECT_FALSE(x.lock());
   EXPECT_FALSE(y.lock());
-  rt::collectCycles();
-  EXPECT_EQ(rt::Object::liveCount(), before);
+  EXPECT_EQ(testsupport::liveAfterCollecting(), before);
 }
 
 }  // namespace
