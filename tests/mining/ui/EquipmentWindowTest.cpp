@@ -36,6 +36,8 @@
 #include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/PlayerEquipmentVanitySlots.hpp"
+#include "mining/ui/SkillWindow.hpp"
+#include "mining/ui/StatsWindow.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/VanityEquip.hpp"
@@ -575,6 +577,18 @@ TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
     w->close();
     frame(12);
   }
+}
+
+TEST_F(EquipmentWindowTest, TheButtonsOpenTheStatisticsAndSkillWindowsAboveTheEquipment) {
+  fresh(std::string(kExtraSlots) + "<stat id='luck'/><skill id='dig' max='3'/>");
+  player->experience = 500;
+  auto w = open();
+  w->viewStats();
+  PlayerEquipment::allocateSkill(player);
+  frame(12);
+  EXPECT_EQ(windows<mining::ui::StatsWindow>().size(), 1u);
+  EXPECT_EQ(windows<mining::ui::SkillWindow>().size(), 1u);
+  EXPECT_TRUE(w->get_stage());  // it stays open beneath them
 }
 
 TEST_F(EquipmentWindowTest, TheControllerMovesTheFocusAcrossRowsAndClosesTheWindow) {
