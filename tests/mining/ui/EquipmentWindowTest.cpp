@@ -667,6 +667,14 @@ TEST_F(EquipmentWindowTest, ClosingTheWindowsLeavesNothingAlive) {
       l->onSelect(l->rows()[0]);
       frame(12);
     }
+    // The action menu of a worn bow, closed unused.
+    wear("shield", item(bow));
+    w->onSelect(rt::Dynamic(rt::String("shield")));
+    frame(12);
+    for (const rt::Ref<mining::ui::Choice>& c : windows<mining::ui::Choice>()) c->close();
+    frame(12);
+    EXPECT_TRUE(windows<mining::ui::Choice>().empty());
+    wear("shield", nullptr);
     w->close();
     frame(12);
     EXPECT_FALSE(w->get_parent());
@@ -674,7 +682,8 @@ TEST_F(EquipmentWindowTest, ClosingTheWindowsLeavesNothingAlive) {
     logged.clear();
     orvexfl::DeveloperConsole::clear();
   };
-  testsupport::expectNoLiveGrowth(once, 2);
+  // Caches of the menus, panes and icons fill over the first rounds.
+  testsupport::expectNoLiveGrowth(once, 6);
   EXPECT_EQ(count(sword), 1);
 }
 
