@@ -505,6 +505,7 @@ RT_REGISTER(mining::ui::_CharacterPanel::IconHandler, "com.tamsinvoll.mining.ui.
 void mining::ui::_CharacterPanel::IconHandler::__reflect(rt::ClassBuilder<IconHandler>& b) {
   using T = IconHandler;
   b.ctor<rt::Ref<orvexfl::TileLayer>, rt::Ref<item::ItemInfo>, rt::Ref<rt::Object>, rt::Ref<tiles::Tile>>()
+      .property("l", &T::get_l, nullptr)
       .field("eq", &T::eq)
       .field("name", &T::name)
       .field("tile", &T::tile)

@@ -16,6 +16,7 @@
 #include "mining/ui/support/PanelFixture.hpp"
 #include "orvexfl/TileLayer.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Reflect.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -250,6 +251,29 @@ TEST_F(CharacterPanelTest, SetIconTwiceLeavesOneFollowerOnTheSecondItem) {
   b->setName(rt::String("tstone&"));
   EXPECT_EQ(layer->get_graphics()->__commands().size(), 0u);
   hide(layer);
+}
+
+TEST_F(CharacterPanelTest, FieldsAndRefreshesAreReachableByName) {
+  auto p = open();
+  auto mail = def("<item id='mail' slot='armor' defense='8'/>");
+  const rt::Dynamic panel(p);
+  for (const char* f : {"player", "progress", "level", "exp", "attack", "defense", "mine", "weap", "attack_icon",
+                        "defense_icon", "mine_icon", "attack_text", "defense_text", "mine_text", "points"})
+    EXPECT_FALSE(rt::Reflect::field(panel, rt::Atom(f)).isNull()) << f;
+  EXPECT_EQ(rt::Reflect::field(panel, rt::Atom("stat_button_y")).toInt(), p->stat_button_y);
+  // Putting the armour in quietly, then refreshing by name.
+  player->equipment->get(rt::String("armor"))->value = rt::Dynamic(item(mail));
+  rt::Reflect::callField(panel, rt::Atom("updateDefense"), {rt::Dynamic()});
+  EXPECT_EQ(line(p->defense, p->defense_text), "8 black");
+  rt::Reflect::callField(panel, rt::Atom("setEquip"), {rt::Dynamic(4), rt::Dynamic(-1)});
+  EXPECT_EQ(line(p->attack, p->attack_text), "4-1 red");
+
+  auto bars = rt::Dynamic(p->bars);
+  for (const char* f : {"health", "stamina", "storage", "player", "_height"})
+    EXPECT_FALSE(rt::Reflect::field(bars, rt::Atom(f)).isNull()) << f;
+  player->health = 7;
+  rt::Reflect::callField(bars, rt::Atom("updateHealth"), {rt::Dynamic()});
+  EXPECT_EQ(text(rt::as<mining::ui::CharacterBars>(p->bars)->health), "7/20");
 }
 
 TEST_F(CharacterPanelTest, NothingStaysAliveAfterThePanelCloses) {
