@@ -1,6 +1,8 @@
 #include "mining/ui/Fuel.hpp"
 
+#include "mining/item/ItemInfo.hpp"
 #include "mining/structure/IFuelable.hpp"
+#include "tiles/Tile.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
 
@@ -26,6 +28,18 @@ void Fuel::redraw() {
   ++redraws;
 }
 
+rt::Ref<controls::ProgressBar> Fuel::createFuelBar(double value) {
+  constexpr int32_t kFuelColour = 0xE8B020;
+  auto bar = rt::make<controls::ProgressBar>(60, 3, kFuelColour, value, false);
+  if (rt::Ref<tiles::Tile> frame = tiles::Tile::get(rt::String("bar_fuel"))) {
+    rt::Ref<platform::display::DisplayObject> icon = item::ItemInfo::_createIcon(rt::Dynamic(frame));
+    icon->set_x(-1);
+    icon->set_y(-1);
+    bar->addChild(icon);
+  }
+  return bar;
+}
+
 }  // namespace mining::ui
 
 RT_REGISTER(mining::ui::Fuel, "com.tamsinvoll.mining.ui.Fuel", platform::display::Sprite)
@@ -38,5 +52,6 @@ void mining::ui::Fuel::__reflect(rt::ClassBuilder<mining::ui::Fuel>& b) {
       .field("_height", &T::_height)
       .field("percent", &T::percent)
       .field("redraws", &T::redraws)
-      .method("redraw", &T::redraw);
+      .method("redraw", &T::redraw)
+      .staticMethod("createFuelBar", &T::createFuelBar);
 }

@@ -7,6 +7,7 @@
 // its height `_height` (12), and the fill ratio it would show (`percent`,
 // read again on every "update_fuel" while it lives, counted in `redraws`).
 
+#include "controls/ProgressBar.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
@@ -29,6 +30,11 @@ class Fuel : public platform::display::Sprite {
 
   // Reads the fill ratio again.
   void redraw();
+
+  // A 60 x 3 bar filled to `value`, framed by the icon of the tile
+  // "bar_fuel" at (-1, -1) ("No Tile found: " when the tile is missing;
+  // the bar is then unframed).
+  static rt::Ref<controls::ProgressBar> createFuelBar(double value);
 
  private:
   rt::Subscription updates_;

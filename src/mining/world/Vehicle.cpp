@@ -13,6 +13,7 @@
 #include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Std.hpp"
 
 namespace mining::world {
 
@@ -20,6 +21,15 @@ Vehicle::Vehicle(rt::Ref<VehicleInfo> vi)
     : vinfo(std::move(vi)), stats(rt::make<mining::Stats>()), inventory(rt::make<mining::item::Inventory>()) {
   info = vinfo;
   if (vinfo) health = vinfo->health;
+  flight_height = rt::make<orvex::common::mutables::Mutable>();
+  max_depth = rt::make<orvex::common::mutables::Mutable>();
+  rt::Ref<orvexfl::IXml> xml = vinfo ? vinfo->xml : nullptr;
+  fuelName = xml ? xml->get(rt::String("fuelName")) : rt::String();
+  if (fuelName.isNull() || fuelName.length() == 0) fuelName = rt::String("power");
+  if (xml) {
+    const rt::String mine = xml->get(rt::String("mine_power"));
+    if (!mine.isNull()) mine_power = rt::parseInt(mine.view()).value_or(0);
+  }
   updateFullInventory();
 }
 
@@ -125,21 +135,50 @@ rt::Ref<rt::Object> Vehicle::getStation() {
   return station;
 }
 
-rt::String Vehicle::getLabel() { return label; }
+rt::String Vehicle::getLabel() { return name; }
 
 void Vehicle::setLabel(const rt::String& text) {
-  if (text == label) return;
-  label = text;
+  if (text == name) return;
+  set_name(text);
+}
+
+rt::String Vehicle::getName() {
+  if (name.isNull()) return rt::String();
+  const std::string_view v = name.view();
+  const size_t amp = v.find('&');
+  if (amp == std::string_view::npos) return name;
+  if (amp + 1 >= v.size()) return rt::String();
+  return rt::String(v.substr(amp + 1));
+}
+
+void Vehicle::set_name(const rt::String& text) {
+  name = text;
   dispatchEvent(rt::make<rt::Event>(CHANGE_LABEL));
 }
+
+bool Vehicle::hasName() {
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  return xml && xml->get(rt::String("includeName")) == rt::String("true");
+}
+
+rt::Ref<rt::Object> Vehicle::getOwner() { return player; }
 
 RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.ctor<rt::Ref<VehicleInfo>>()
       .implements(ILabelled::__staticClass())
-      .field("label", &Vehicle::label)
+      .property("label", &Vehicle::getLabel, &Vehicle::setLabel)
       .method("getLabel", &Vehicle::getLabel)
       .method("setLabel", &Vehicle::setLabel)
+      .field("name", &Vehicle::name)
+      .method("getName", &Vehicle::getName)
+      .method("set_name", &Vehicle::set_name)
+      .method("hasName", &Vehicle::hasName)
+      .method("getOwner", &Vehicle::getOwner)
+      .field("fuelName", &Vehicle::fuelName)
+      .field("mine_power", &Vehicle::mine_power)
+      .field("flight_height", &Vehicle::flight_height)
+      .field("max_depth", &Vehicle::max_depth)
       .field("vinfo", &Vehicle::vinfo)
       .method("fakeDismount", &Vehicle::fakeDismount)
       .field("health", static_cast<int32_t Vehicle::*>(&Vehicle::health))

@@ -14,8 +14,8 @@ namespace mining::world {
 rt::Ref<rt::Array<rt::Ref<rt::Object>>> Vehicle::equipmentCalls;
 
 rt::Ref<rt::Object> Vehicle::getTitle(const rt::Ref<rt::Object>&) {
-  if (!label.isNull() && label.length() > 0)
-    return rt::make<orvex::common::mutables::Static>(rt::Dynamic(label));
+  if (const rt::String shown = getName(); !shown.isNull() && shown.length() > 0)
+    return rt::make<orvex::common::mutables::Static>(rt::Dynamic(shown));
   return vinfo ? rt::Ref<rt::Object>(vinfo->getTitle(nullptr)) : nullptr;
 }
 
