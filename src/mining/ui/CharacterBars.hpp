@@ -1,19 +1,26 @@
 #pragma once
-// The character panel's bars of a player: health, stamina and oxygen as a
-// fill bar with "value/max" beside it, one row each, `width` wide with
-// `margin` around; follows "change_health", "change_stamina" and
-// "change_oxygen" while on the stage. `_height` is the total height.
+// The compact block of a player's vitals and storages: one row per value,
+// each an icon, a label and a right-aligned "current/maximum" number.
+// Rows: health, stamina, oxygen (only with the state flag "show_oxygen"),
+// then one per storage of the player that has a status-bar definition, a
+// maximum above 0 and a "common" text (never "coins"). Six rows make a
+// column; a block of more than three rows is drawn at half size. The rows
+// are built once; while on the stage the numbers follow "change_health",
+// "change_stamina", "change_oxygen" and every listed storage's "updated".
 //
-// Thin: no storage rows, icons or blinking; each row is a plain bar and a
-// number. `shown` keeps the texts of the rows as last drawn (health,
-// stamina, oxygen) for the callers and tests that read them.
+// The block places itself at (margin, margin); `_height` is the height it
+// takes in its parent, margin included. A tile name that names no tile
+// leaves that row's icon empty; the row stays.
+//
+// `shown` keeps the texts of the rows as last written, in row order.
 
 #include <cstdint>
+#include <vector>
 
-#include "controls/ProgressBar.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/InitSprite.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/StringMap.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
 
@@ -30,25 +37,39 @@ class CharacterBars : public orvexfl::InitSprite {
   CharacterBars(const rt::Ref<Player>& player, int32_t width, int32_t margin);
   explicit CharacterBars(rt::EmptyTag) {}
 
-  static constexpr int32_t ROW = 10;
-
+  rt::Ref<orvex::common::mutables::Mutable> health;
+  rt::Ref<orvex::common::mutables::Mutable> stamina;
+  rt::Ref<orvex::common::mutables::Mutable> oxygen;  // null without the oxygen row
+  rt::Ref<rt::StringMap<rt::Ref<orvex::common::mutables::Mutable>>> storage;
   rt::WeakRef<Player> player;
+  int32_t _height = 0;
   int32_t _width = 0;
   int32_t _margin = 0;
-  int32_t _height = 0;
+  // Texts of the rows as last written, in row order.
   rt::Ref<rt::Array<rt::String>> shown;
 
   rt::Ref<Player> get_player() const { return player.lock(); }
 
   void init(const rt::Ref<rt::Event>& event) override;
   void destroy(const rt::Ref<rt::Event>& event) override;
-  // Reads the player's vitals into the rows.
+  void updateHealth(const rt::Ref<rt::Event>& event = nullptr);
+  void updateStamina(const rt::Ref<rt::Event>& event = nullptr);
+  void updateOxygen(const rt::Ref<rt::Event>& event = nullptr);
+  void updateStorage(const rt::Ref<rt::Event>& event = nullptr);
+  // Every row at once (what init does).
   void update(const rt::Ref<rt::Event>& event = nullptr);
 
+  // Number of rows built.
+  int32_t rows() const { return rows_; }
+
  private:
-  rt::Ref<rt::Array<rt::Ref<controls::ProgressBar>>> bars_;
-  rt::Ref<rt::Array<rt::Ref<orvex::common::mutables::Mutable>>> texts_;
+  void write(int32_t row, const rt::Ref<orvex::common::mutables::Mutable>& m, const rt::String& text);
+
+  int32_t rows_ = 0;
+  std::vector<rt::String> storageNames_;
+  std::vector<int32_t> storageRows_;
   rt::Subscription health_, stamina_, oxygen_;
+  std::vector<rt::Subscription> storages_;
 };
 
 }  // namespace mining::ui

@@ -1,6 +1,6 @@
 #include "mining/ui/Fuel.hpp"
 
-#include "mining/item/ItemInfo.hpp"
+#include "mining/Main.hpp"
 #include "mining/structure/IFuelable.hpp"
 #include "tiles/Tile.hpp"
 #include "runtime/Event.hpp"
@@ -29,14 +29,12 @@ void Fuel::redraw() {
 }
 
 rt::Ref<controls::ProgressBar> Fuel::createFuelBar(double value) {
-  constexpr int32_t kFuelColour = 0xE8B020;
-  auto bar = rt::make<controls::ProgressBar>(60, 3, kFuelColour, value, false);
-  if (rt::Ref<tiles::Tile> frame = tiles::Tile::get(rt::String("bar_fuel"))) {
-    rt::Ref<platform::display::DisplayObject> icon = item::ItemInfo::_createIcon(rt::Dynamic(frame));
-    icon->set_x(-1);
-    icon->set_y(-1);
-    bar->addChild(icon);
-  }
+  auto bar = rt::make<controls::ProgressBar>(60, 3, Main::PROGRESS_COL, value, false, false);
+  rt::Ref<platform::display::DisplayObject> frame =
+      tiles::Tile::makeIcon(rt::Dynamic(rt::Ref<rt::Object>(tiles::Tile::get(rt::String("bar_fuel")))));
+  frame->set_x(-1);
+  frame->set_y(-1);
+  bar->addChildAt(frame, 0);
   return bar;
 }
 

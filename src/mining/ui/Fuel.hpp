@@ -31,9 +31,8 @@ class Fuel : public platform::display::Sprite {
   // Reads the fill ratio again.
   void redraw();
 
-  // A 60 x 3 bar filled to `value`, framed by the icon of the tile
-  // "bar_fuel" at (-1, -1) ("No Tile found: " when the tile is missing;
-  // the bar is then unframed).
+  // A 60 x 3 bar in the progress colour filled to `value`, framed by the
+  // tile "bar_fuel" one pixel above and left of it.
   static rt::Ref<controls::ProgressBar> createFuelBar(double value);
 
  private:

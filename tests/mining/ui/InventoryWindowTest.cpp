@@ -276,8 +276,10 @@ TEST_F(InventoryWindowTest, SideColumnHoldsOnlyTheBarsWithoutHotkeys) {
   EXPECT_EQ(w->hotkeys->length(), 0);
   auto bars = rt::as<mining::ui::CharacterBars>(w->bars);
   ASSERT_TRUE(bars);
-  EXPECT_EQ(bars->get_y() + bars->_height, 44);
-  EXPECT_EQ(bars->get_x(), w->getWidth() + 3);
+  // The bars stand 3 pixels in from their column (their own margin) and
+  // their rows end on y 44.
+  EXPECT_EQ(bars->get_y() + bars->_height - 3, 44);
+  EXPECT_EQ(bars->get_x(), w->getWidth() + 6);
   EXPECT_EQ(bars->shown->get(0), rt::String("20/20"));
   player->setHealth(15);
   EXPECT_EQ(bars->shown->get(0), rt::String("15/20"));
