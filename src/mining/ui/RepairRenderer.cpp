@@ -4,7 +4,7 @@
 
 namespace mining::ui {
 
-RepairRenderer::RepairRenderer(const rt::Ref<Details>& details, const rt::Ref<world::Object>& object,
+RepairRenderer::RepairRenderer(const rt::Ref<details::RecipeDetails>& details, const rt::Ref<world::Object>& object,
                                const rt::Ref<item::BaseInventory>& inv)
     : inventory(inv), details_(details), object_(object) {}
 
@@ -25,7 +25,7 @@ double RepairRenderer::getHeight(const rt::Dynamic&) { return _RepairRenderer::L
 RT_REGISTER(mining::ui::RepairRenderer, "com.tamsinvoll.mining.ui.RepairRenderer", rt::Object)
 void mining::ui::RepairRenderer::__reflect(rt::ClassBuilder<RepairRenderer>& b) {
   using R = RepairRenderer;
-  b.ctor<rt::Ref<Details>, rt::Ref<world::Object>, rt::Ref<item::BaseInventory>>()
+  b.ctor<rt::Ref<details::RecipeDetails>, rt::Ref<world::Object>, rt::Ref<item::BaseInventory>>()
       .implements(controls::ListItemRenderer::__staticClass())
       .property("details", &R::get_details, &R::set_details)
       .property("object", &R::get_object, &R::set_object)

@@ -11,7 +11,7 @@
 
 #include "controls/ListItemRenderer.hpp"
 #include "mining/item/BaseInventory.hpp"
-#include "mining/ui/Details.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/world/Object.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
@@ -22,14 +22,14 @@ class RepairRenderer : public rt::Object, public controls::ListItemRenderer {
  public:
   RT_CLASS(RepairRenderer)
 
-  RepairRenderer(const rt::Ref<Details>& details, const rt::Ref<world::Object>& object,
+  RepairRenderer(const rt::Ref<details::RecipeDetails>& details, const rt::Ref<world::Object>& object,
                  const rt::Ref<item::BaseInventory>& inventory);
   RepairRenderer() = default;
 
   static constexpr double WIDTH = 80;
 
-  rt::Ref<Details> get_details() const { return details_.lock(); }
-  void set_details(const rt::Ref<Details>& d) { details_ = d; }
+  rt::Ref<details::RecipeDetails> get_details() const { return details_.lock(); }
+  void set_details(const rt::Ref<details::RecipeDetails>& d) { details_ = d; }
   rt::Ref<world::Object> get_object() const { return object_.lock(); }
   void set_object(const rt::Ref<world::Object>& o) { object_ = o; }
   rt::Ref<item::BaseInventory> inventory;
@@ -40,7 +40,7 @@ class RepairRenderer : public rt::Object, public controls::ListItemRenderer {
   double getHeight(const rt::Dynamic& item) override;
 
  private:
-  rt::WeakRef<Details> details_;
+  rt::WeakRef<details::RecipeDetails> details_;
   rt::WeakRef<world::Object> object_;
 };
 

@@ -15,7 +15,6 @@
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/ui/Popup.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/WeakRef.hpp"
@@ -146,24 +145,21 @@ void ListButton::doRepair(int32_t count) {
   const int64_t gain = static_cast<int64_t>(item->count) * n;
   o->addHealth(static_cast<int32_t>(std::min<int64_t>(gain, INT32_MAX)));
   updateEnabled();
-  if (rt::Ref<Details> d = renderer->get_details()) d->setInfo(rt::Dynamic());
+  if (rt::Ref<details::RecipeDetails> d = renderer->get_details()) d->setInfo(rt::Dynamic());
   showInfo();
 }
 
 void ListButton::showInfo() {
-  rt::Ref<Details> d = renderer ? renderer->get_details() : nullptr;
+  rt::Ref<details::RecipeDetails> d = renderer ? renderer->get_details() : nullptr;
   if (!d || !recipe) return;
-  static const rt::Atom kSetRecipe("setRecipe");
-  rt::ByName::callReflected(rt::Dynamic(d), kSetRecipe,
-                            {rt::Dynamic(recipe), rt::Dynamic(renderer->inventory),
-                             rt::Dynamic(rt::String("actions.repair"))});
+  d->setRecipe(recipe, renderer->inventory, rt::String("actions.repair"));
 }
 
 void ListButton::onHover(bool over) {
   controls::Button::onHover(over);
   if (over) {
     showInfo();
-  } else if (rt::Ref<Details> d = renderer ? renderer->get_details() : nullptr) {
+  } else if (rt::Ref<details::RecipeDetails> d = renderer ? renderer->get_details() : nullptr) {
     d->setInfo(rt::Dynamic());
   }
 }

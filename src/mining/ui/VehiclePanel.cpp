@@ -7,6 +7,7 @@
 #include "mining/item/Equipment.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/IFuelable.hpp"
+#include "mining/ui/CharacterPanel.hpp"
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/world/IOxygen.hpp"
@@ -58,17 +59,6 @@ rt::Ref<item::ItemInfo> itemOf(const rt::Dynamic& id) {
   const rt::String s = id.isNull() ? rt::String() : rt::Std::string(id);
   if (s.isNull() || s.length() == 0) return nullptr;
   return item::ItemInfo::get(s);
-}
-
-// Shows the item's icon in the layer, or empties the layer for none.
-// (The character panel's icon follower takes this over where it exists.)
-void setIcon(const rt::Ref<item::ItemInfo>& info, const rt::Ref<item::ItemMutable>&,
-             const rt::Ref<orvexfl::TileLayer>& layer) {
-  if (!layer) return;
-  layer->beginDraw();
-  layer->endDraw();
-  if (info)
-    if (rt::Ref<platform::display::DisplayObject> icon = info->createIcon()) layer->addChild(icon);
 }
 
 }  // namespace
@@ -318,10 +308,10 @@ void VehiclePanel::updateObservable(const rt::Ref<Mutable>& source, const rt::Re
   const rt::Dynamic held = source ? source->get() : rt::Dynamic();
   if (rt::Ref<orvex::common::Pair> pair = held.as<orvex::common::Pair>()) {
     value->set(rt::Dynamic(rt::Std::string(pair->second)));
-    setIcon(itemOf(pair->first), nullptr, icon);
+    CharacterPanel::setIcon(itemOf(pair->first), nullptr, icon);
   } else {
     value->set(rt::Dynamic(rt::String("-")));
-    setIcon(nullptr, nullptr, icon);
+    CharacterPanel::setIcon(nullptr, nullptr, icon);
   }
 }
 
@@ -358,7 +348,8 @@ void VehiclePanel::updateEquipment(const rt::Ref<rt::Event>&) {
   } else {
     attack->set(rt::Dynamic(rt::String("-")));
   }
-  setIcon(eq ? rt::Ref<item::ItemInfo>(eq) : nullptr, worn ? worn->name : nullptr, attack_icon);
+  CharacterPanel::setIcon(eq ? rt::Ref<item::ItemInfo>(eq) : nullptr,
+                          worn ? rt::Ref<rt::Object>(worn->name) : nullptr, attack_icon);
 }
 
 }  // namespace mining::ui

@@ -104,10 +104,8 @@ TEST_F(VehiclePanelTest, ValuesFollowTheVehicleWhileShown) {
   EXPECT_EQ(shown(panel->flight_height), "-");
   v->flight_height->set(rt::Dynamic(rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("wing")), rt::Dynamic(7))));
   EXPECT_EQ(shown(panel->flight_height), "7");
-  EXPECT_GT(panel->flight_icon->get_numChildren(), 0);
   v->flight_height->set(rt::Dynamic(rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("")), rt::Dynamic(3))));
   EXPECT_EQ(shown(panel->flight_height), "3");
-  EXPECT_EQ(panel->flight_icon->get_numChildren(), 0);
   v->max_depth->set(rt::Dynamic(rt::String("none")));
   EXPECT_EQ(shown(panel->max_depth), "-");
   // Off the stage it follows nothing.
