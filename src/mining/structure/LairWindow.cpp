@@ -52,8 +52,13 @@ bool LairWindow::createsSomething(const rt::Dynamic& recipe) {
 
 LairWindow::LairWindow(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<Lair>& l,
                        const rt::Dynamic& layer, const rt::Ref<rt::Object>& player)
-    : CraftingWindow(title, inventory, layer, rt::Dynamic(player), xmlOf(l), rt::Dynamic()), lair(l),
-      player_(player) {
+    : lair(l), player_(player) {
+  this->title = title;
+  this->inventory = inventory;
+  this->layer = layer;
+  this->player = rt::Dynamic(player);
+  this->xml = xmlOf(l);
+  if (opened) opened->push(rt::Ref<CraftingWindow>(this));
   recipes = recipesOf(l, player);
   // Looking the coin purse up makes (and announces) it when missing.
   if (auto p = rt::as<mining::Player>(player))
