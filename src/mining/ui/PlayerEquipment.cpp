@@ -1,24 +1,145 @@
 #include "mining/ui/PlayerEquipment.hpp"
 
+#include <cmath>
+
+#include "controls/ClickableHandler.hpp"
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/StatIterator.hpp"
+#include "mining/ui/EquipmentSlotRenderer.hpp"
+#include "mining/ui/GUI.hpp"
+#include "mining/ui/PlayerEquipmentVanitySlots.hpp"
+#include "mining/ui/TextButton.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+#include "tiles/Tile.hpp"
+
 namespace mining::ui {
+
+namespace {
+
+constexpr double kButtonShift = 109;
+constexpr double kButtonWidth = 106;
+
+rt::Ref<orvexfl::ContainerSprite> appContainer() {
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  return app ? app->container : nullptr;
+}
+
+// The width by which every second column (16-pixel vanity rows instead of
+// 80-pixel slot rows) narrows the list.
+double vanityShift() { return EquipmentSlotRenderer::WIDTH - tiles::Tile::SIZE - 4; }
+
+// A window of another part of the interface, made by its registered name.
+rt::Ref<rt::Object> makeNamed(const char* name, std::initializer_list<rt::Dynamic> args) {
+  const rt::ClassInfo* kind = rt::ClassInfo::byName(std::string_view(name));
+  if (!kind) {
+    RT_TRACE(rt::Dynamic(rt::String("Window class not available: ") + rt::String(name)));
+    return nullptr;
+  }
+  std::vector<rt::Dynamic> v(args);
+  return kind->create(rt::Args(v.data(), static_cast<int32_t>(v.size())));
+}
+
+}  // namespace
 
 rt::Ref<rt::DynArray> PlayerEquipment::opened;
 rt::Ref<rt::DynArray> PlayerEquipment::skillCalls;
 
-PlayerEquipment::PlayerEquipment(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>&) : player(player) {
+PlayerEquipment::PlayerEquipment(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& container)
+    : EquipmentWindow(Deferred{}, player, container, 2) {
+  vanity = rt::make<_PlayerEquipment::VanitySlots>(rt::Ref<PlayerEquipment>(this), rt::cast<Player>(player));
+  build(nullptr);
+  const double shift = vanityShift();
+  list->list->_width -= shift;
+  if (list->scrollbar) list->scrollbar->set_x(list->scrollbar->get_x() - shift);
   if (opened) opened->push(rt::Dynamic(rt::Ref<PlayerEquipment>(this)));
+}
+
+double PlayerEquipment::getHeight() { return HEIGHT; }
+
+void PlayerEquipment::addSlot(const rt::String& slot) {
+  addItem(rt::Dynamic(slot));
+  if (vanity) list->addMixedItem(rt::Dynamic(slot), vanity->renderer);
+}
+
+double PlayerEquipment::getSlotsWidth() {
+  return EquipmentWindow::getSlotsWidth() - EquipmentSlotRenderer::WIDTH + tiles::Tile::SIZE + 4;
+}
+
+void PlayerEquipment::addInfo(double x) {
+  rt::Ref<Player> player = rt::cast<Player>(object);
+  const double width = getWidth();
+  double statY = 0;
+  if (rt::Ref<rt::Object> panel = makeNamed("com.tamsinvoll.mining.ui.CharacterPanel",
+                                            {rt::Dynamic(player), rt::Dynamic(static_cast<int32_t>(INFO_WIDTH + 8)),
+                                             rt::Dynamic(static_cast<int32_t>(std::floor(HEIGHT - 3 + 0.5)))})) {
+    if (auto d = rt::as<platform::display::DisplayObject>(panel)) {
+      d->set_x(x - 1);
+      addChild(d);
+    }
+    const rt::Dynamic y = rt::Reflect::getProperty(rt::Dynamic(panel), rt::Atom("stat_button_y"));
+    if (!y.isNull()) statY = y.toFloat();
+  }
+  auto place = [&](double y, const rt::Ref<orvex::common::mutables::Mutable>& label,
+                   const rt::Ref<rt::Function>& onClick) {
+    auto button = rt::make<TextButton>(width, y, label, onClick, kButtonWidth);
+    addChild(button);
+    clickables->clickables->addClickable(button, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
+    button->set_x(button->get_x() - kButtonShift);
+    if (button->_bounds) button->_bounds->x -= kButtonShift;
+  };
+  if (player->info && player->info->stats && rt::make<StatIterator>(player->info->stats, player)->hasNext())
+    place(statY, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
+  if (player->levelFromExperience(player->experience) != 0 && player->info && player->info->skills_ordered &&
+      player->info->skills_ordered->length() > 0) {
+    rt::WeakRef<Player> weak{player};
+    place(HEIGHT, orvex::common::Lang::getText("skill", "allocate"), rt::fn([weak]() {
+            if (rt::Ref<Player> p = weak.lock()) allocateSkill(p);
+          }));
+  }
+}
+
+void PlayerEquipment::_showInventory() { GUI::showInventory(rt::cast<Player>(object)); }
+
+void PlayerEquipment::viewStats() {
+  rt::Ref<Player> player = rt::cast<Player>(object);
+  rt::Ref<orvexfl::ContainerSprite> c = appContainer();
+  rt::Ref<rt::Object> window =
+      makeNamed("com.tamsinvoll.mining.ui.StatsWindow",
+                {rt::Dynamic(c), rt::Dynamic(player), rt::Dynamic(orvex::common::Lang::getText("stats", "view"))});
+  if (auto d = rt::as<platform::display::DisplayObject>(window); d && c) c->addDisplay(d, 2, false);
 }
 
 void PlayerEquipment::allocateSkill(const rt::Ref<rt::Object>& player) {
   if (skillCalls) skillCalls->push(rt::Dynamic(player));
+  rt::Ref<orvexfl::ContainerSprite> c = appContainer();
+  rt::Ref<rt::Object> window =
+      makeNamed("com.tamsinvoll.mining.ui.SkillWindow",
+                {rt::Dynamic(c), rt::Dynamic(player), rt::Dynamic(orvex::common::Lang::getText("skill", "allocate"))});
+  if (auto d = rt::as<platform::display::DisplayObject>(window); d && c) c->addDisplay(d, 2, false);
 }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::PlayerEquipment, "com.tamsinvoll.mining.ui.PlayerEquipment", orvexfl::InitSprite)
+RT_REGISTER(mining::ui::PlayerEquipment, "com.tamsinvoll.mining.ui.PlayerEquipment", mining::ui::EquipmentWindow)
 void mining::ui::PlayerEquipment::__reflect(rt::ClassBuilder<PlayerEquipment>& b) {
   using C = PlayerEquipment;
   b.ctor<rt::Ref<rt::Object>, rt::Ref<rt::Object>>()
+      .field("vanity", &C::vanity)
+      .method("getHeight", &C::getHeight)
+      .method("addSlot", &C::addSlot)
+      .method("addInfo", &C::addInfo)
+      .method("_showInventory", &C::_showInventory)
+      .method("getSlotsWidth", &C::getSlotsWidth)
+      .method("viewStats", &C::viewStats)
       .staticField("opened", &C::opened)
       .staticField("skillCalls", &C::skillCalls)
       .staticMethod("allocateSkill", &C::allocateSkill);

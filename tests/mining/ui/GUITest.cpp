@@ -70,6 +70,7 @@ class GUITest : public playertest::LocalPlayerFixture {
     if (GUI::instance) rt::Ref<GUI>(GUI::instance)->destroy();
     GUI::clearStaticDisplays();
     orvexfl::WindowCount::window_ct = 0;
+    mining::ui::PlayerEquipment::opened = nullptr;
     player = nullptr;
     controller = nullptr;
     LocalPlayerFixture::TearDown();
@@ -243,6 +244,8 @@ TEST_F(GUITest, ScreenActionsOpenTheirWindowsAndTheQuestLogClearsTheCount) {
   // The open inventory hears the keys first; take it away before the others.
   orvexfl::OrvexFL::remove(mining::ui::WeightInventoryWindow::opened->get(0).as<DisplayObject>());
   tap("equipment");
+  ASSERT_EQ(mining::ui::PlayerEquipment::opened->length(), 1);
+  orvexfl::OrvexFL::remove(mining::ui::PlayerEquipment::opened->get(0).as<DisplayObject>());
   tap("quest");
   EXPECT_EQ(mining::ui::PlayerEquipment::opened->length(), 1);
   EXPECT_EQ(mining::ui::QuestLog::opened->length(), 1);

@@ -17,6 +17,8 @@
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Xml.hpp"
 #include "mining/ui/EquipmentWindow.hpp"
+#include "mining/ui/ItemList.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/ItemButton.hpp"
 #include "mining/ui/PlayerGUI.hpp"
@@ -224,9 +226,14 @@ TEST_F(HotkeyTest, EquipmentButtonsShowTheirSlotAndAShieldWithoutUseSelectsEquip
   EXPECT_FALSE(shield->keyShown());
   ASSERT_TRUE(shield->item);
   EXPECT_EQ(shield->item->info.get(), def("spiked_shield").get());
+  mining::ui::ItemList::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemList>>>();
   shield->action();
   EXPECT_EQ(mining::ui::EquipmentWindow::used->length(), 1);
   EXPECT_TRUE(releases.empty());
+  // Without a use the shield's slot opens its item choice; put it away.
+  ASSERT_EQ(mining::ui::ItemList::opened->length(), 1);
+  orvexfl::OrvexFL::remove(mining::ui::ItemList::opened->get(0));
+  mining::ui::ItemList::opened = nullptr;
   // Pressed, then a window opens: the action is let go, nothing selected.
   ASSERT_TRUE(shield->onPress);
   (*shield->onPress)();
