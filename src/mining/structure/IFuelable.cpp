@@ -3,20 +3,14 @@
 #include "mining/Main.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/ui/CraftingWindow.hpp"
-#include "runtime/ByName.hpp"
-#include "runtime/Trace.hpp"
 
 void mining::structure::IFuelable::placeRecipeResult(const rt::Ref<rt::Object>& holder, const rt::Dynamic& xml,
                                                      const rt::Ref<item::Recipe>& recipe) {
-  static const rt::Atom kSpawn("_spawnVehicle");
+  // The crafting window's placement: beside the holder, after its
+  // "spawnX"/"spawnY"/"spawnArea" and through its "craftObject" event.
   rt::Ref<mining::Main> app = mining::Main::running();
-  bool found = false;
-  rt::ByName::callInterim(rt::Dynamic(ui::CraftingWindow::__staticClass().value()), kSpawn,
-                          {rt::Dynamic(app ? app->player : nullptr), xml, rt::Dynamic(holder), rt::Dynamic(recipe)},
-                          &found);
-  if (!found)
-    RT_TRACE(rt::Dynamic(rt::String("Placing what recipe ") + (recipe ? recipe->id : rt::String("null")) +
-                         " makes is not available yet"));
+  ui::CraftingWindow::_spawnVehicle(rt::Dynamic(app ? app->player : nullptr), xml, rt::Dynamic(holder),
+                                    rt::Dynamic(recipe));
 }
 
 const rt::Atom mining::structure::IFuelable::UPDATE_FUEL("update_fuel");

@@ -62,8 +62,7 @@ class IFuelable {
 
   // What `spawnVehicle` does for a fuel holder of either kind (station or
   // placed object): the crafting window places what `recipe` builds beside
-  // `holder` (definition `xml`) for the running game's own player; logged
-  // while the window cannot do that yet.
+  // `holder` (definition `xml`) for the running game's own player.
   static void placeRecipeResult(const rt::Ref<rt::Object>& holder, const rt::Dynamic& xml,
                                 const rt::Ref<item::Recipe>& recipe);
 

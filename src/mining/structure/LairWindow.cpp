@@ -63,8 +63,8 @@ LairWindow::LairWindow(const rt::Dynamic& inventory, const rt::Dynamic& title, c
   // Looking the coin purse up makes (and announces) it when missing.
   if (auto p = rt::as<mining::Player>(player))
     if (rt::Ref<item::Storage> coins = p->getStorage(rt::String("coins"))) coinFlag = coins->cached_max_value > 0;
-  addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &LairWindow::init));
-  addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &LairWindow::destroy));
+  // The window base calls `init` and `destroy` (overrides) on joining and
+  // leaving the stage.
   rows = rt::make<rt::DynArray>();
   // The crafting window adds this window's rows before its recipes.
   addItems();
@@ -74,12 +74,14 @@ LairWindow::LairWindow(const rt::Dynamic& inventory, const rt::Dynamic& title, c
   addChild(feed);
 }
 
-void LairWindow::init(const rt::Ref<rt::Event>&) {
+void LairWindow::init(const rt::Ref<rt::Event>& event) {
+  CraftingWindow::init(event);
   lairUpdated_ = rt::Subscription(lair, kUpdated, rt::self(this, &LairWindow::update));
   update(rt::Dynamic(false));
 }
 
-void LairWindow::destroy(const rt::Ref<rt::Event>&) {
+void LairWindow::destroy(const rt::Ref<rt::Event>& event) {
+  CraftingWindow::destroy(event);
   lairUpdated_.clear();
   valueUpdated_.clear();
   item = nullptr;
@@ -181,13 +183,10 @@ void LairWindow::useFuel(int32_t amount) {
 }
 
 void LairWindow::spawnVehicle(const rt::Ref<item::Recipe>& vehicle) {
-  // The crafting window places what a recipe builds; its stand-in does not
-  // offer that yet, and then nothing is placed.
+  // The crafting window places what a recipe builds beside the lair.
   rt::Ref<mining::Main> app = mining::Main::running();
-  static const rt::Atom kSpawn("_spawnVehicle");
-  rt::ByName::callInterim(rt::Dynamic(ui::CraftingWindow::__staticClass().value()), kSpawn,
-                          {app ? rt::Dynamic(app->player) : rt::Dynamic(), xmlOf(lair),
-                           rt::Dynamic(rt::Ref<rt::Object>(lair)), rt::Dynamic(vehicle)});
+  ui::CraftingWindow::_spawnVehicle(app ? rt::Dynamic(app->player) : rt::Dynamic(), xmlOf(lair),
+                                    rt::Dynamic(rt::Ref<rt::Object>(lair)), rt::Dynamic(vehicle));
 }
 
 rt::String LairWindow::getFuelName() { return kFeed; }

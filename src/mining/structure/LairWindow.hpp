@@ -12,8 +12,9 @@
 // (feeding, item actions, scripts), which it passes on as "update_fuel" for
 // the gauge.
 //
-// Interim: the crafting window under it is the stand-in (nothing is drawn,
-// listed or crafted), so this is the window's model: the recipes it lists,
+// Interim: it does not build the crafting window under it (it is made
+// blank: nothing is drawn, listed or crafted), so this is the window's
+// model: the recipes it lists,
 // the animal row (`rows`), what the details pane would show (`details`),
 // the food answers, feeding and the listener handover. The gauge is a
 // `Fuel` over the window and feeding goes through `FuelWindow.addFuel`.

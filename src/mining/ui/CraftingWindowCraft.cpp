@@ -123,12 +123,13 @@ void CraftingWindow::craft(const rt::Ref<rt::Function>& onCraft, const rt::Ref<i
   if (rt::Ref<orvexfl::IXml> script = firstChild(recipe->xml, kCraft)) {
     rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
     vars->set(kInventory, rt::Dynamic(inventory));
-    auto node = rt::make<orvexfl::ENode>(script->elements(), script->getPathForAttr(rt::String("id")));
+    // The element's children as script nodes carrying the element's path.
+    const rt::Dynamic node = script->elements();
     auto done = rt::nativeFunction([onCraft, inventory, recipe, spawnVehicleFunc](rt::Args) {
       doCraft(onCraft, inventory, recipe, spawnVehicleFunc, 1);
       return rt::Dynamic();
     });
-    npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(rt::Dynamic(node), localPlayer(),
+    npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(node, localPlayer(),
                                                                  rt::Dynamic(recipe), done, vars, rt::Dynamic()));
     return;
   }

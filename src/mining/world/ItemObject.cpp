@@ -14,6 +14,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/SpiritLerpFL.hpp"
 #include "mining/renderer/SpiritRenderer.hpp"
+#include "mining/ui/CraftingList.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/RepairWindow.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -338,13 +339,13 @@ void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
     return rt::Dynamic();
   });
   if (a->id == kCraft) {
-    rt::Ref<ui::CraftingWindow> w = ui::CraftingWindow::make(rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(),
+    rt::Ref<orvexfl::ContainerSprite> on =
+        orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+    rt::Ref<ui::CraftingWindow> w = ui::CraftingWindow::make(rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(on),
                                                              rt::Dynamic(player), rt::Dynamic(recipes),
                                                              rt::Dynamic(d ? d->item : nullptr));
-    // The stand-in window has no size yet: its width and list height count 0.
-    const double width = rt::ByName::callInterim(rt::Dynamic(w), rt::Atom("getWidth"), {}).toFloat();
-    rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));
-    const double listHeight = rt::ByName::interimField(list, rt::Atom("viewportHeight")).toFloat();
+    const double width = w->getWidth();
+    const double listHeight = w->list ? w->list->viewportHeight : 0;
     collectWindow(w, std::isnan(width) ? 0 : width, (std::isnan(listHeight) ? 0 : listHeight) + 8, collect);
     showOnWindowLayer(w);
     return;

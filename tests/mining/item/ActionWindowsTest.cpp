@@ -125,7 +125,8 @@ TEST_F(ActionWindowsTest, TheStationsGetTheTitleInventoryPlayerElementAndItem) {
                                                        rt::Ref<platform::display::DisplayObject>(repair)}) {
     bool closed = false;
     auto onClose = rt::fn([&closed]() { closed = true; });
-    if (auto c = rt::as<mining::ui::CraftingWindow>(d)) c->onClose = onClose, c->close();
+    if (auto c = rt::as<mining::ui::CraftingWindow>(d))  // it closes once it has slid in
+      model_test::settle(c), c->onClose = onClose, c->close(), model_test::settle(c);
     if (auto r = rt::as<mining::ui::RepairWindow>(d)) r->onClose = onClose, r->close();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(d->get_parent());

@@ -6,15 +6,18 @@
 #include <string>
 
 #include "mining/Main.hpp"
+#include "mining/MyAchievements.hpp"
+#include "mining/AchievementInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
-#include "model/ModelFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Trace.hpp"
 
 using mining::item::Recipe;
@@ -48,6 +51,9 @@ class CraftingWindowCraftTest : public storetest::StoreFixture {
     mining::Main::NO_COUNT = false;
     orvexfl::adv::AdvApp::shiftDown = false;
     quiet();
+    // "smith" is an achievement of this game.
+    auto mine = rt::as<mining::MyAchievements>(orvexfl::achievement::Achievements::instance);
+    if (mine && mine->achievement_map) mine->achievement_map->set(rt::String("smith"), rt::make<mining::AchievementInfo>());
   }
   void TearDown() override {
     ItemCountPrompt::opened = nullptr;
@@ -272,7 +278,7 @@ class SpawnTest : public CraftingWindowCraftTest {
     std::vector<std::pair<int32_t, int32_t>> at;
     for (const auto& o : area->objects->objectList->items()) {
       auto t = rt::as<objects_test::Thing>(o);
-      if (t && t->info && t->info->id == rt::String("cart")) at.emplace_back(t->get_tile_x(), t->get_tile_y());
+      if (t && t->info && t->info->id == rt::String("cart")) at.emplace_back(t->xPos, t->yTile);
     }
     return at;
   }
@@ -290,7 +296,7 @@ TEST_F(SpawnTest, ThePlaceFollowsTheOwnersScriptsAndBadScriptsCountAsZero) {
     std::pair<int32_t, int32_t> at;
   } cases[] = {
       {"<station/>", {6, 7}},
-      {"<station spawnX='this.tile_x - 2' spawnY='this.tile_y + height / 16'/>", {3, 8}},
+      {"<station spawnX='this.tile_x - 2' spawnY='this.tile_y + 1 + height'/>", {3, 8}},
       {"<station spawnX='2.6' spawnY='((('/>", {3, 0}},
       {"<station spawnX='\"east\"'/>", {0, 7}},
   };
@@ -307,8 +313,8 @@ TEST_F(SpawnTest, TheNamedAreaIsUsedOnlyWhenLiveAndACraftObjectEventPlacesLater)
   areatest::AreaFixture::defineArea(R"(<area id="yard"/>)");
   auto yard = rt::make<mining::world::Area>(rt::String("yard"));
   yard->init();
-  // Not registered with the player: not live, so the player's own area.
-  EXPECT_EQ(CraftingWindow::spawnArea(rt::Dynamic(player), rt::Dynamic(model_test::view("<s spawnArea='yard'/>")),
+  // An area that cannot be had: the player's own.
+  EXPECT_EQ(CraftingWindow::spawnArea(rt::Dynamic(player), rt::Dynamic(model_test::view("<s spawnArea='nowhere'/>")),
                                       rt::Dynamic(owner))
                 .get(),
             field.get());

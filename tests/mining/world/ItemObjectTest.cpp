@@ -11,6 +11,7 @@
 #include "controls/ClickableWindow.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/RepairWindow.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -278,10 +279,12 @@ TEST_F(ItemObjectTest, OperatingAPlainItemCollectsItACraftingItemOpensItsWindowW
   EXPECT_TRUE(listed(bench));
   // The recipes come from the action's element; the window is titled by the item's custom name.
   EXPECT_EQ(w->xml.as<rt::Object>().get(), bench->itemInfo()->getAction()->xml.get());
-  ASSERT_EQ(w->get_numChildren(), 1);
-  rt::Ref<mining::ui::TextButton> button = rt::as<mining::ui::TextButton>(w->getChildAt(0));
+  rt::Ref<mining::ui::TextButton> button;
+  for (int32_t i = 0; i < w->get_numChildren() && !button; ++i) button = rt::as<mining::ui::TextButton>(w->getChildAt(i));
   ASSERT_TRUE(button);
+  model_test::settle(w);  // a window closes once it has slid in
   button->press();
+  model_test::settle(w);  // collected once the window has slid out
   EXPECT_FALSE(listed(bench));
   EXPECT_FALSE(w->get_parent());
   EXPECT_EQ(p->inventory->getItemCount(bench->itemInfo()), 1);

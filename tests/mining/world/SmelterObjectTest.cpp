@@ -177,9 +177,10 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   collect->get("button").as<mining::ui::TextButton>()->press();
   EXPECT_FALSE(o->getArea());
   EXPECT_EQ(count(p, "forge"), 1);
-  // A recipe that builds a vehicle asks the crafting window to place it, which it cannot do yet.
+  // Placing goes to the crafting window, which places nothing for a recipe that builds no object.
   o->spawnVehicle(bar);
-  EXPECT_TRUE(logged("Placing what recipe smelt_bar makes is not available yet"));
+  EXPECT_FALSE(logged("Placing what recipe smelt_bar makes is not available yet"));
+  EXPECT_FALSE(o->getArea());
 }
 
 TEST_F(SmelterObjectTest, TheRecordCarriesTheQueueBetweenTheFuelAndTheSwitch) {
