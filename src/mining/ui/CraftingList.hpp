@@ -31,6 +31,9 @@
 #include "controls/ScrollList.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/ui/RecipeRenderer.hpp"
+#include "mining/ui/XmlItemRenderer.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 #include "orvex/common/Pair.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -41,11 +44,6 @@
 
 namespace mining::ui {
 
-class RecipeRenderer;
-class XmlItemRenderer;
-namespace details {
-class RecipeDetails;
-}
 
 class CraftingList : public controls::ScrollList {
  public:
