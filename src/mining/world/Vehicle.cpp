@@ -167,6 +167,7 @@ RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.ctor<rt::Ref<VehicleInfo>>()
       .implements(ILabelled::__staticClass())
+      .implements(structure::IFuelable::__staticClass())
       .property("label", &Vehicle::getLabel, &Vehicle::setLabel)
       .method("getLabel", &Vehicle::getLabel)
       .method("setLabel", &Vehicle::setLabel)
@@ -216,6 +217,13 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.method("getFuelPercent", &Vehicle::getFuelPercent);
   b.method("playFuelSFX", &Vehicle::playFuelSFX);
   b.method("burnsFuel", &Vehicle::burnsFuel);
+  b.method("getFuel", &Vehicle::getFuel)
+      .method("getUsableFuel", &Vehicle::getUsableFuel)
+      .method("getMaxFuel", &Vehicle::getMaxFuel)
+      .method("useFuel", &Vehicle::useFuel, rt::opt(1))
+      .method("spawnVehicle", &Vehicle::spawnVehicle)
+      .method("getFuelName", &Vehicle::getFuelName)
+      .method("getMultiplier", &Vehicle::getMultiplier);
   // What the vehicle HUD uses.
   b.field("gui", &Vehicle::gui)
       .field("abilities", &Vehicle::abilities)
@@ -289,6 +297,14 @@ void Vehicle::addFuel(int32_t amount) {
     dispatchEvent(rt::make<orvexfl::events::IntEvent>(structure::IFuelable::UPDATE_FUEL, fuel - before));
   }
 }
+
+int32_t Vehicle::getMaxFuel() { return vinfo ? vinfo->fuel : 0; }
+
+void Vehicle::useFuel(int32_t amount) {
+  if (amount > 0) addFuel(-std::min(amount, fuel));
+}
+
+void Vehicle::spawnVehicle(const rt::Ref<item::Recipe>&) {}
 
 double Vehicle::getFuelPercent() {
   const int32_t capacity = vinfo ? vinfo->fuel : 0;

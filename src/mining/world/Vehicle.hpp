@@ -6,6 +6,7 @@
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/structure/IFuelable.hpp"
 #include "mining/world/ILabelled.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/Ability.hpp"
@@ -15,7 +16,7 @@
 
 namespace mining::world {
 
-class Vehicle : public RideableObject, public ILabelled {
+class Vehicle : public RideableObject, public ILabelled, public structure::IFuelable {
  public:
   explicit Vehicle(rt::Ref<VehicleInfo> vinfo);
   explicit Vehicle(rt::EmptyTag) : RideableObject(rt::EmptyTag{}) {}
@@ -95,11 +96,22 @@ class Vehicle : public RideableObject, public ILabelled {
   static inline const rt::Atom CHANGE_FUEL{"change_fuel"};
   // Adds fuel, never above the capacity; a change dispatches "change_fuel"
   // and "update_fuel" (an IntEvent with the change, as fuel holders do).
-  void addFuel(int32_t amount);
+  void addFuel(int32_t amount) override;
   // Fuel over the definition's capacity, 0 to 1; 0 without a capacity.
-  double getFuelPercent();
+  double getFuelPercent() override;
   // Plays the definition's "fuel_sfx" sound (else "fuel") at the vehicle.
-  void playFuelSFX();
+  void playFuelSFX() override;
+  // The fuel holder face, through which the fuel windows and rows fill it:
+  // the fuel held (all usable), the capacity, burning (never below 0),
+  // the fuel name; a vehicle places nothing and works at full speed.
+  int32_t getFuel() override { return fuel; }
+  int32_t getUsableFuel() override { return fuel; }
+  int32_t getMaxFuel() override;
+  void useFuel(int32_t amount = 1) override;
+  void spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
+  rt::String getFuelName() override { return fuelName; }
+  double getMultiplier() override { return 1; }
+  rt::EventDispatcher* fuelDispatcher() override { return this; }
   // Whether the vehicle burns fuel: "useBatteries" is "false", or the
   // definition has "fuel" or "recipe" child elements.
   bool burnsFuel();
