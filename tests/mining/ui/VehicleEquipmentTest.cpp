@@ -7,6 +7,9 @@
 #include <random>
 
 #include "mining/item/ItemValueCt.hpp"
+#include "mining/Main.hpp"
+#include "mining/support/CoreDefs.hpp"
+#include "mining/support/CoreTexts.hpp"
 #include "mining/ui/BatteryRenderer.hpp"
 #include "mining/ui/RecipeRendererListButton.hpp"
 #include "mining/ui/RepairRendererListButton.hpp"
@@ -68,6 +71,14 @@ class VehicleEquipmentTest : public storetest::StoreFixture {
       else if (auto b = rt::as<controls::Button>(c)) ++r.rename;
     }
     return r;
+  }
+  static std::string shown(const rt::Ref<orvex::common::mutables::Mutable>& m) {
+    return m ? m->toString().std() : "<none>";
+  }
+  static rt::Ref<orvex::common::mutables::Mutable> titleOf(const rt::Ref<VehicleEquipment>& w) {
+    auto t = rt::as<platform::display::DisplayObjectContainer>(w->title);
+    auto text = t ? rt::as<orvexfl::TextSprite>(t->getChildAt(t->get_numChildren() - 1)) : nullptr;
+    return text ? text->text : nullptr;
   }
   // Charge held by the batteries of an inventory (durability - value each).
   static int64_t charge(const rt::Ref<mining::item::BaseInventory>& inv) {
@@ -309,6 +320,42 @@ TEST_F(VehicleEquipmentTest, SwitchingToThePlayersEquipmentClosesFirst) {
   EXPECT_FALSE(w->get_parent());
   ASSERT_EQ(mining::ui::PlayerEquipment::opened->length(), 1);
   v->fakeDismount();
+}
+
+TEST_F(VehicleEquipmentTest, TheGearOfTheCoreData) {
+  auto loaders = rt::make<rt::DynStringMap>();
+  mining::Main::addActionEntries(loaders);
+  for (const char* f : {"recipes.xml", "player_items.xml", "vehicle_gear.xml"}) minetest::loadCoreDefs(loaders, f);
+  playertest::loadCoreTexts("vehicle_gear.xml");
+  auto rover = rt::as<mining::world::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_rover")));
+  auto barge = rt::as<mining::world::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_barge")));
+  ASSERT_TRUE(rover);
+  ASSERT_TRUE(barge);
+  // The crafting table builds them.
+  auto recipe = mining::item::Recipe::get(rt::String("table_gear_rover"));
+  ASSERT_TRUE(recipe);
+  EXPECT_EQ(recipe->object.get(), static_cast<mining::world::ObjectInfo*>(rover.get()));
+  EXPECT_TRUE(recipe->hasType(rt::String("table")));
+
+  struct Case {
+    rt::Ref<mining::world::VehicleInfo> info;
+    int rename, battery, repair, fuel;
+  } cases[] = {{rover, 1, 1, 2, 0}, {barge, 1, 0, 1, 2}};
+  for (const Case& c : cases) {
+    auto v = rt::make<Vehicle>(c.info);
+    auto w = open(v);
+    const Rows r = rows(w);
+    EXPECT_EQ(r.rename, c.rename) << c.info->id.std();
+    EXPECT_EQ(r.battery, c.battery) << c.info->id.std();
+    EXPECT_EQ(r.repair, c.repair) << c.info->id.std();
+    EXPECT_EQ(r.fuel, c.fuel) << c.info->id.std();
+    EXPECT_EQ(shown(titleOf(w)), shown(orvex::common::Lang::getText("vehicle", c.info->id.std().c_str())));
+  }
+  // The brace plate in a rover's name raises its defence in the panel.
+  auto v = rt::make<Vehicle>(rover);
+  v->name = rt::String("mbrace_plate&Rex");
+  mining::ui::VehiclePanel panel(v, 114, 100);
+  EXPECT_EQ(panel.defense->toString().std(), "2+3");
 }
 
 }  // namespace
