@@ -10,7 +10,32 @@
 #include "mining/world/VehicleInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"
+#include "mining/world/IOxygen.hpp"
 #include "support/LiveCensus.hpp"
+
+namespace vehiclepaneltest {
+
+// A submarine with an air store of its own.
+class AirSub : public mining::world::Vehicle, public mining::world::IOxygen {
+ public:
+  RT_CLASS(AirSub)
+  AirSub(const rt::Ref<mining::world::VehicleInfo>& info, double maxAir) : Vehicle(info), maxAir(maxAir) {}
+  explicit AirSub(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
+  double maxAir = 0;
+  double air = 0;
+  double getOxygen() override { return air; }
+  double getMaxOxygen() override { return maxAir; }
+  double getOxygenPercent() override { return maxAir > 0 ? air / maxAir : 0; }
+  void setOxygen(double v) override {
+    air = v;
+    dispatchEvent(rt::make<rt::Event>(rt::Atom("change_oxygen")));
+  }
+};
+
+}  // namespace vehiclepaneltest
+
+RT_REGISTER(vehiclepaneltest::AirSub, "vehiclepaneltest.AirSub", mining::world::Vehicle)
+void vehiclepaneltest::AirSub::__reflect(rt::ClassBuilder<AirSub>&) {}
 
 namespace {
 
@@ -86,6 +111,21 @@ TEST_F(VehiclePanelTest, RowsFollowTheDefinition) {
   EXPECT_TRUE(b.flight_height);
   EXPECT_TRUE(b.max_depth);
   EXPECT_FALSE(b.oxygen);  // a submarine without an air store has no oxygen row
+}
+
+TEST_F(VehiclePanelTest, OxygenRowForAnAirStore) {
+  auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<vehicle id='sub' type='submarine' health='10'/>")), rt::String("")));
+  auto none = rt::make<vehiclepaneltest::AirSub>(info, 0);
+  EXPECT_FALSE(VehiclePanel(none, 100, 80).oxygen);  // an empty store: no row
+  auto sub = rt::make<vehiclepaneltest::AirSub>(info, 30);
+  sub->air = 12;
+  VehiclePanel panel(sub, 100, 80);
+  panel.init(nullptr);
+  EXPECT_EQ(shown(panel.oxygen), "12/30");
+  sub->setOxygen(5);
+  EXPECT_EQ(shown(panel.oxygen), "5/30");
+  panel.destroy(nullptr);
 }
 
 TEST_F(VehiclePanelTest, ValuesFollowTheVehicleWhileShown) {
