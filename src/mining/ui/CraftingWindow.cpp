@@ -63,32 +63,31 @@ void CraftingWindow::construct(bool showTabs, const rt::Dynamic& recipes, const 
   layer = rt::Dynamic(container);
   xAlign_ = xAlign;
   yAlign_ = yAlign;
-  // 1-3. The pane, the list, and the record of every row the list receives.
+  // The pane, the list, and the record of every row the list receives (the
+  // tabs rebuild the list from it).
   details = rt::make<details::RecipeDetails>(showCoins, nullptr);
   list = rt::create<CraftingList>(rt::Ref<rt::Object>(this), inv, rt::Dynamic(container), fuelName, none);
   items = rt::make<rt::Array<rt::Ref<orvex::common::Pair>>>();
   list->items = items;
-  // 4. A subclass's own rows.
+  // A subclass's own rows come first.
   addItems();
-  // 5. The "no recipe" row.
+  // The "no recipe" row.
   if (!none.isNull()) list->addMixedItem(rt::Dynamic(), list->renderer, 1);
-  // 6.
+  // The extra XML rows, then the recipes, each once.
   list->addItems(recipes, details, additional, rt::Ref<rt::Object>(owner.object()), filter);
   list->items = nullptr;
-  // 7.
   onCraft = hook;
   spawnVehicleFunc = spawn;
-  // 8. The window base: modal, darkened, sliding in.
+  // The window base: modal, darkened, sliding in.
   placeWindow(container, getDrawable(), xAlign, yAlign);
   resetClickables();
-  // 9. The title, centred over the window.
+  // The title, centred over the window.
   InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), titleText(titleValue),
                             getWidth());
-  // 10.
   list->set_x(4);
   list->set_y(4);
   addChild(list);
-  // 11.
+  // Tabs only where a listed recipe makes something of a category.
   if (list->types && showTabs) {
     tabs = rt::make<InventoryTabs>(clickables, rt::self(this, &CraftingWindow::hasItem),
                                    rt::self(this, &CraftingWindow::setTab), nullptr);
@@ -99,11 +98,11 @@ void CraftingWindow::construct(bool showTabs, const rt::Dynamic& recipes, const 
     set_x(get_x() - 16);
     details->set_x(getWidth() + 4);
   }
-  // 12.
+  // The close button at the top right, reachable from the keyboard.
   auto close = rt::make<controls::CloseButton>(rt::Dynamic(rt::Ref<CraftingWindow>(this)), getWidth(), 0);
   addChild(close);
   clickables->clickables->addClickable(close, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
-  // 13.
+  // The pane goes on top.
   addChild(details);
   if (opened) opened->push(rt::Ref<CraftingWindow>(this));
 }
@@ -149,15 +148,12 @@ rt::Ref<CraftingWindow> CraftingWindow::make(const rt::Dynamic& titleValue, cons
     if (rt::Ref<item::Storage> coins = mp->getStorage(kCoins)) showCoins = coins->cached_max_value > 0;
   // The hooks hold the player and the owner weakly: a window left open
   // must not keep them alive.
-  rt::WeakRef<rt::Object> weakPlayer(p), weakOwner(owner.object());
+  rt::WeakRef<rt::Object> weakPlayer(p), weakOwner(rt::Ref<rt::Object>(owner.object()));
   auto f = rt::nativeFunction([weakPlayer, x, weakOwner](rt::Args a) {
     return rt::Dynamic(_onCraft(rt::Dynamic(weakPlayer.lock()), rt::Dynamic(x), rt::Dynamic(weakOwner.lock()),
                                 a.size() > 0 ? a[0] : rt::Dynamic()));
   });
-  auto g = rt::nativeFunction([weakPlayer, x, weakOwner](rt::Args a) {
-    return rt::Dynamic(_spawnVehicle(rt::Dynamic(weakPlayer.lock()), rt::Dynamic(x), rt::Dynamic(weakOwner.lock()),
-                                     a.size() > 0 ? a[0] : rt::Dynamic()));
-  });
+  rt::Ref<rt::Function> g = spawnHook(who, definition, owner);
   auto w = rt::make<CraftingWindow>();
   w->player = who;
   w->xml = definition;
@@ -308,5 +304,6 @@ void mining::ui::CraftingWindow::__reflect(rt::ClassBuilder<CraftingWindow>& b) 
       .staticMethod("spawnArea", &T::spawnArea)
       .staticMethod("closeFunc", &T::closeFunc)
       .staticMethod("addCurrent", &T::addCurrent)
+      .staticMethod("spawnHook", &T::spawnHook)
       .staticMethod("showRefusal", &T::showRefusal);
 }

@@ -20,8 +20,9 @@
 //
 // Paying is safe: ingredients are taken only when the whole craft can be
 // paid, an inventory that refuses the made items gets the ingredients back
-// (with the warning, and no popup or experience), and a vehicle's or
-// object's place is settled before anything is taken.
+// (with the warning, and no popup or experience), a vehicle's or object's
+// place is settled before anything is taken (a placer that still reports
+// false gets them back), and a recipe that makes nothing here is refused.
 //
 // While a test has set `opened`, every window built is appended to it.
 
@@ -178,6 +179,10 @@ class CraftingWindow : public controls::ClickableWindow, public controls::ItemHa
   // areas, else the player's vehicle's area, else the player's; a live one
   // only (the player's own when the named one is not live), or null.
   static rt::Ref<world::Area> spawnArea(const rt::Dynamic& player, const rt::Dynamic& xml, const rt::Dynamic& owner);
+  // The placement hook of a window made by `make`: `_spawnVehicle` for the
+  // player, definition and owner (player and owner held weakly). `doCraft`
+  // asks it for the place before paying.
+  static rt::Ref<rt::Function> spawnHook(const rt::Dynamic& player, const rt::Dynamic& xml, const rt::Dynamic& owner);
   // Calls first, then second when it is not null.
   static void closeFunc(const rt::Ref<rt::Function>& first, const rt::Ref<rt::Function>& second);
   // Adds to the list the recorded rows that belong to the tab (null: all).

@@ -102,7 +102,34 @@ bool makesSomething(const rt::Ref<Recipe>& recipe, const rt::Ref<rt::Function>& 
   return recipe && (recipe->creates || (recipe->object && spawnVehicleFunc));
 }
 
+// The placement hook `make` gives a window: `_spawnVehicle` for the owner,
+// its player and definition (held weakly), which `doCraft` can ask for the
+// place before anything is paid.
+class SpawnHook : public rt::Function {
+ public:
+  SpawnHook(const rt::Ref<rt::Object>& player, const rt::Dynamic& xml, const rt::Ref<rt::Object>& owner)
+      : player_(player), xml_(xml), owner_(owner) {}
+  int arity() const override { return 1; }
+  rt::Dynamic call(rt::Args args) override {
+    return rt::Dynamic(CraftingWindow::_spawnVehicle(rt::Dynamic(player_.lock()), xml_, rt::Dynamic(owner_.lock()),
+                                                     args.size() > 0 ? args[0] : rt::Dynamic()));
+  }
+  bool hasPlace() const {
+    return CraftingWindow::spawnArea(rt::Dynamic(player_.lock()), xml_, rt::Dynamic(owner_.lock())) != nullptr;
+  }
+
+ private:
+  rt::WeakRef<rt::Object> player_;
+  rt::Dynamic xml_;
+  rt::WeakRef<rt::Object> owner_;
+};
+
 }  // namespace
+
+rt::Ref<rt::Function> CraftingWindow::spawnHook(const rt::Dynamic& player, const rt::Dynamic& xml,
+                                                const rt::Dynamic& owner) {
+  return rt::make<SpawnHook>(rt::Ref<rt::Object>(player.object()), xml, rt::Ref<rt::Object>(owner.object()));
+}
 
 void CraftingWindow::showRefusal() {
   orvexfl::adv::sound::Sound::play(rt::String("warning"));
@@ -155,6 +182,11 @@ bool CraftingWindow::doCraft(const rt::Ref<rt::Function>& onCraft, const rt::Ref
                              int32_t count) {
   if (count < 1 || !inventory || !recipe) return false;
   if (recipe->object && spawnVehicleFunc) {
+    // The place is settled before paying: without one nothing is taken.
+    if (auto* hook = dynamic_cast<SpawnHook*>(spawnVehicleFunc.get()); hook && !hook->hasPlace()) {
+      showRefusal();
+      return false;
+    }
     // One object, whatever the count.
     if (!inventory->useIngredients(recipe, 1)) return false;
     // Whoever places it reports a place it cannot use with false: the

@@ -44,7 +44,7 @@ XmlButton::XmlButton(const rt::Ref<XmlItemRenderer>& renderer, const rt::Dynamic
 
 void XmlButton::onHover(bool over) {
   controls::Button::onHover(over);
-  rt::Ref<XmlItemRenderer> r = renderer_.lock();
+  rt::Ref<XmlItemRenderer> r = renderer_;
   rt::Ref<details::RecipeDetails> pane = r ? r->get_details() : nullptr;
   if (!pane) return;
   rt::Ref<orvexfl::IXml> xml = element.as<orvexfl::IXml>();
@@ -59,7 +59,7 @@ void XmlButton::onHover(bool over) {
 }
 
 bool XmlButton::onClick() {
-  if (rt::Ref<XmlItemRenderer> r = renderer_.lock()) r->run(element);
+  if (rt::Ref<XmlItemRenderer> r = renderer_) r->run(element);
   return true;
 }
 

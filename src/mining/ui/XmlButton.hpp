@@ -1,12 +1,13 @@
 #pragma once
 // One row made by XmlItemRenderer: a label-skin button showing the
-// element's title; a click runs the element through the renderer (held
-// weakly); hovering shows the element's description in the renderer's
-// details pane, leaving it clears the pane.
+// element's title; a click runs the element through the renderer;
+// hovering shows the element's description in the renderer's details pane,
+// leaving it clears the pane. The row keeps its renderer (which holds no
+// row, and its owner and pane only weakly), so rows keep working whether or
+// not the caller of CraftingList.addAdditional keeps the renderer.
 
 #include "controls/Button.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
 
@@ -22,13 +23,13 @@ class XmlButton : public controls::Button {
   rt::Dynamic element;
   rt::Ref<platform::display::Sprite> text;
 
-  rt::Ref<XmlItemRenderer> get_renderer() const { return renderer_.lock(); }
+  rt::Ref<XmlItemRenderer> get_renderer() const { return renderer_; }
 
   void onHover(bool over) override;
   bool onClick() override;
 
  private:
-  rt::WeakRef<XmlItemRenderer> renderer_;
+  rt::Ref<XmlItemRenderer> renderer_;
 };
 
 }  // namespace mining::ui

@@ -9,8 +9,7 @@
 // Interim: rows are one line of `width`; the script is the element's
 // "script" attribute (a failure is traced as "Script Error: " like other
 // script attributes); no icons, no enabled scripts, no counts. The owner
-// and the completion are held weakly / as given; rows reach the renderer
-// weakly.
+// and the details pane are held weakly; rows keep their renderer.
 
 #include <cstdint>
 

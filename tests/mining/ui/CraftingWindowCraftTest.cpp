@@ -11,13 +11,16 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
-#include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/Trace.hpp"
 
 using mining::item::Recipe;
@@ -184,17 +187,25 @@ TEST_F(CraftingWindowCraftTest, AnInventoryThatRefusesTheResultGetsItsIngredient
 
 TEST_F(CraftingWindowCraftTest, ACraftGainsTheAchievementAndRecordsTheItemAsSeen) {
   ASSERT_TRUE(orvexfl::achievement::Achievements::instance);
+  player = local(type("", "foundItemPopup='true'"));
   player->seen_items = rt::make<rt::StringMap<bool>>();
   define(R"(<item id="token" type="none"/>)");
-  hold("ore", 2);
+  hold("ore", 4);
+  mining::ui::ItemFound::shown = rt::make<rt::Array<rt::Ref<mining::item::ItemInfo>>>();
   EXPECT_TRUE(CraftingWindow::doCraft(nullptr, player->inventory, bars("achievement='smith'"), nullptr, 1));
   EXPECT_TRUE(orvexfl::achievement::Achievements::instance->hasAchievement(rt::String("smith")));
   EXPECT_TRUE(player->hasSeenItem(rt::String("bar")));
+  ASSERT_EQ(mining::ui::ItemFound::shown->length(), 1);  // the first one found
+  EXPECT_EQ(mining::ui::ItemFound::shown->get(0), def("bar"));
+  EXPECT_TRUE(CraftingWindow::doCraft(nullptr, player->inventory, bars(), nullptr, 1));
+  EXPECT_EQ(mining::ui::ItemFound::shown->length(), 1);
   // An item of no category is never recorded.
   EXPECT_TRUE(CraftingWindow::doCraft(nullptr, player->inventory, recipe("<recipe id='t' creates='token'/>"),
                                       nullptr, 1));
   EXPECT_EQ(count(player->inventory, "token"), 1);
   EXPECT_FALSE(player->hasSeenItem(rt::String("token")));
+  EXPECT_EQ(mining::ui::ItemFound::shown->length(), 1);
+  mining::ui::ItemFound::shown = nullptr;
 }
 
 TEST_F(CraftingWindowCraftTest, ARecipeScriptRunsFirstAndThenMakesOneWithoutAPrompt) {
@@ -321,6 +332,16 @@ TEST_F(SpawnTest, TheNamedAreaIsUsedOnlyWhenLiveAndACraftObjectEventPlacesLater)
   player->areas->set(rt::String("yard"), yard);
   EXPECT_TRUE(spawn("<s spawnArea=\"'ya' + 'rd'\"/>"));
   EXPECT_EQ(carts(yard).size(), 1u);
+  // A rider places into the vehicle's area.
+  auto ride = rt::make<mining::world::Vehicle>(
+      rt::make<mining::world::VehicleInfo>(model_test::view(R"(<vehicle id="raft" health="40"/>)")));
+  yard->addObject(ride);
+  player->vehicle = ride;
+  EXPECT_EQ(CraftingWindow::spawnArea(rt::Dynamic(player), rt::Dynamic(model_test::view("<s/>")), rt::Dynamic(owner))
+                .get(),
+            yard.get());
+  player->vehicle = nullptr;
+  yard->removeObject(ride);
   // A craftObject event decides when the object goes in.
   EXPECT_TRUE(spawn("<s><craftObject><set id='placing' value='object != null' global='true'/></craftObject></s>"));
   EXPECT_TRUE(orvexfl::events::EventHandler::getGlobal(rt::String("placing")).toBool());
@@ -338,6 +359,22 @@ TEST_F(SpawnTest, APlayerWithoutALiveAreaPlacesNothing) {
   });
   EXPECT_FALSE(CraftingWindow::doCraft(nullptr, player->inventory, paid, placer, 1));
   EXPECT_EQ(has("ore"), 2);
+  // The station's own hook is asked for the place before anything is paid.
+  int32_t seen = -1;
+  auto watch = rt::nativeFunction([&](rt::Args) {
+    seen = has("ore");
+    return rt::Dynamic();
+  });
+  player->inventory->addEventListener(rt::Atom("item_added"), watch);
+  rt::Ref<rt::Function> hook = CraftingWindow::spawnHook(rt::Dynamic(player), rt::Dynamic(), rt::Dynamic(owner));
+  EXPECT_FALSE(CraftingWindow::doCraft(nullptr, player->inventory, paid, hook, 1));
+  EXPECT_EQ(seen, -1);  // nothing was taken, not even for a moment
+  EXPECT_EQ(has("ore"), 2);
+  player->inventory->removeEventListener(rt::Atom("item_added"), watch);
+  field->addObject(player);
+  EXPECT_TRUE(CraftingWindow::doCraft(nullptr, player->inventory, paid, hook, 1));
+  EXPECT_EQ(has("ore"), 1);
+  EXPECT_EQ(carts(field).size(), 1u);
 }
 
 }  // namespace

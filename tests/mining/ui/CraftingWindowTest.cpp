@@ -155,6 +155,35 @@ TEST_F(CraftingWindowTest, ChoosingARowCraftsAndTheOwnersHookRunsOnceWhenTheWind
   EXPECT_EQ(orvexfl::events::EventHandler::getGlobal(rt::String("made")).toString().std(), "bars");
 }
 
+TEST_F(CraftingWindowTest, ACountChosenInThePromptIsMadeAndTheWindowStaysOpen) {
+  mining::Main::NO_COUNT = false;
+  hold("ore", 9);
+  auto w = open("<s><recipe id='bars'/><recipe id='cart'/></s>");
+  w->onSelect(rt::Dynamic(get("bars")));
+  ASSERT_EQ(ItemCountPrompt::opened->length(), 1);
+  rt::Ref<ItemCountPrompt> prompt = ItemCountPrompt::opened->get(0);
+  EXPECT_EQ(prompt->max, 4);
+  EXPECT_TRUE(prompt->get_parent());  // above the window, which stays beneath
+  prompt->choose(3);
+  model_test::settle(prompt);
+  EXPECT_EQ(has("bar"), 3);
+  EXPECT_EQ(has("ore"), 3);
+  EXPECT_TRUE(w->get_parent());
+  // A recipe that builds an object asks nothing; with nowhere to place it, nothing is paid.
+  quiet();
+  w->onSelect(rt::Dynamic(get("cart")));
+  EXPECT_EQ(ItemCountPrompt::opened->length(), 1);
+  EXPECT_EQ(has("ore"), 3);
+  EXPECT_TRUE(played("sfx/warning_test"));
+  // Standing in a live area, one is paid and every window closes.
+  player->areas->set(rt::String("field"), field);
+  field->addObject(player);
+  w->onSelect(rt::Dynamic(get("cart")));
+  EXPECT_EQ(has("ore"), 2);
+  model_test::settle(w);
+  EXPECT_FALSE(w->get_parent());
+}
+
 TEST_F(CraftingWindowTest, AnImmediateHookClosesTheWindowAfterTheFirstCraft) {
   hold("ore", 4);
   auto w = open("<s><recipe id='bars'/><craft immediate='true'><set id='made' value='recipe.id' global='true'/>"
@@ -235,7 +264,7 @@ TEST_F(CraftingWindowTest, AClosedWindowLeavesNothingAlive) {
     l->onSelect(rt::Dynamic(get("bars")));
     model_test::settle(l);
     mining::ui::ItemPopup::shown = rt::make<rt::Array<rt::Ref<mining::ui::ItemPopup>>>();
-    frame();
+    frame(400);  // the item popups fade and leave
   };
   testsupport::expectNoLiveGrowth(cycle, 2, 2, [] { orvexfl::DeveloperConsole::clear(); });
 }

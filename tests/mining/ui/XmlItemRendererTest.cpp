@@ -1,7 +1,7 @@
 // Rows described by XML elements: the title shown, the script run with the
 // renderer's variables and then the completion (also after a failing
 // script, which is traced), the description in the details pane on hover,
-// and rows that outlive their renderer.
+// and what the rows keep alive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,7 +61,7 @@ TEST_F(XmlItemRendererTest, ARowShowsItsTitleRunsItsScriptThenCompletes) {
   }
 }
 
-TEST_F(XmlItemRendererTest, HoverDescribesTheRowAndRowsReachTheRendererWeakly) {
+TEST_F(XmlItemRendererTest, HoverDescribesTheRowAndRowsKeepTheirRenderer) {
   auto pane = rt::make<mining::ui::details::RecipeDetails>(false);
   auto r = renderer(pane);
   auto b = row(r, "<row name='Dig' description='>>Down to the next layer' script=\"note('dig')\"/>");
@@ -72,13 +72,22 @@ TEST_F(XmlItemRendererTest, HoverDescribesTheRowAndRowsReachTheRendererWeakly) {
   b->onHover(false);
   EXPECT_FALSE(pane->get_visible());
 
-  rt::WeakRef<XmlItemRenderer> was(r);
+  // Rows keep their renderer: dropped by its maker, it still runs the row.
+  rt::WeakRef<XmlItemRenderer> kept(r);
   r = nullptr;
-  EXPECT_TRUE(was.expired());
+  EXPECT_FALSE(kept.expired());
   EXPECT_TRUE(b->onClick());
+  EXPECT_EQ(notes, std::vector<std::string>{"dig"});
+  EXPECT_EQ(completed, 1);
+  // The pane is held weakly: once it is gone hovering does nothing.
+  rt::WeakRef<mining::ui::details::RecipeDetails> shown(pane);
+  pane = nullptr;
+  EXPECT_TRUE(shown.expired());
   b->onHover(true);
-  EXPECT_TRUE(notes.empty());
-  EXPECT_EQ(completed, 0);
+  b->onHover(false);
+  // Nothing holds the row's renderer but the row.
+  b = nullptr;
+  EXPECT_TRUE(kept.expired());
 }
 
 }  // namespace
