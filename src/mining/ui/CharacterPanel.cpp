@@ -46,6 +46,7 @@ const rt::String kCut("cut");
 const rt::String kFishing("fishing");
 const rt::String kProjectile("projectile");
 const rt::String kDash("-");
+const rt::String kU("u");
 const rt::Atom kSkillChange{"skill_change"};
 
 int32_t lineUnit(const rt::Ref<orvexfl::TextSprite>& s) {
@@ -103,9 +104,18 @@ void setColour(const rt::Ref<orvexfl::TextSprite>& sprite, double red, double gr
   sprite->setColorTransform(*ct);
 }
 
+// The item a tool uses (Player::getUseItem without a warning); the lookup
+// runs only when the item's text names one, so a plain item costs nothing.
+rt::Ref<item::Item> useItem(Player& p, const rt::Ref<item::Item>& used) {
+  if (!used) return nullptr;
+  const rt::String text = used->getCustomName();
+  if (text.isNull() || item::ItemInfo::getParameter(text, kU).isNull()) return used;
+  return p.getUseItem(used, false);
+}
+
 rt::String paramText(const rt::Ref<rt::Object>& name) {
   if (auto im = rt::as<item::ItemMutable>(name)) return im->name;
-  if (auto m = rt::as<Mutable>(name)) return m->toString();
+  if (auto m = rt::as<Mutable>(name)) return m->get().toString();
   return rt::String();
 }
 
@@ -291,8 +301,8 @@ void CharacterPanel::init(const rt::Ref<rt::Event>&) {
   if (holders(*p, kPickaxe, equipped, used)) {
     mineUsed_ = rt::Subscription(used, Stat::UPDATED, rt::self(this, &CharacterPanel::updateMine));
     mineSlot_ = rt::Subscription(equipped, Stat::UPDATED, rt::self(this, &CharacterPanel::updateMine));
-    updateMine(nullptr);
   }
+  updateMine(nullptr);
 
   // Skill levels announce on the player's skills; a player that passes the
   // event on is heard as well (the refresh is idempotent).
@@ -349,7 +359,7 @@ void CharacterPanel::updateEquipment(const rt::Ref<rt::Event>&) {
 
   // The kind and the value come from the item and its text alone: they are
   // worked out again only when either changed.
-  rt::Ref<item::Item> u = p->getUseItem(used, false);
+  rt::Ref<item::Item> u = useItem(*p, used);
   const rt::String text = u ? u->getNameStr() : rt::String();
   if (u != weaponItem_.lock() || !(text == weaponText_) || text.isNull() != weaponText_.isNull() || !weaponKnown_) {
     weaponItem_ = u;
@@ -422,7 +432,7 @@ void CharacterPanel::updateMine(const rt::Ref<rt::Event>&) {
   // is skipped with the text and colour.
   if (mine_icon) setIcon(used ? used->info : nullptr, used ? rt::Ref<rt::Object>(used->name) : nullptr, mine_icon);
   if (!mine || !mine_text) return;
-  rt::Ref<item::Item> u = p->getUseItem(used, false);
+  rt::Ref<item::Item> u = useItem(*p, used);
   // A used item that is no equipment has no mining power: "-" as for none.
   auto e = u ? rt::as<item::Equipment>(u->info) : nullptr;
   if (!e) {
@@ -495,6 +505,7 @@ RT_REGISTER(mining::ui::_CharacterPanel::IconHandler, "com.tamsinvoll.mining.ui.
 void mining::ui::_CharacterPanel::IconHandler::__reflect(rt::ClassBuilder<IconHandler>& b) {
   using T = IconHandler;
   b.ctor<rt::Ref<orvexfl::TileLayer>, rt::Ref<item::ItemInfo>, rt::Ref<rt::Object>, rt::Ref<tiles::Tile>>()
+      .property("l", &T::get_l, nullptr)
       .field("eq", &T::eq)
       .field("name", &T::name)
       .field("tile", &T::tile)

@@ -133,10 +133,13 @@ class IconHandler : public rt::Object {
               const rt::Ref<rt::Object>& name, const rt::Ref<tiles::Tile>& tile);
   explicit IconHandler(rt::EmptyTag) {}
 
+  // The layer owns its follower (through `userData`): held weakly here.
   rt::WeakRef<orvexfl::TileLayer> l;
   rt::Ref<item::ItemInfo> eq;
   rt::Ref<rt::Object> name;
   rt::Ref<tiles::Tile> tile;
+
+  rt::Ref<orvexfl::TileLayer> get_l() const { return l.lock(); }
 
   void init(const rt::Ref<rt::Event>& event = nullptr);
   void destroy(const rt::Ref<rt::Event>& event = nullptr);

@@ -120,7 +120,7 @@ double StatButton::addInfo(const rt::Ref<platform::display::DisplayObjectContain
                            double y) {
   rt::Ref<orvex::common::MutableString> text =
       orvex::common::Lang::getText(rt::String("stat.descriptions"), stat);
-  return item::ItemInfo::addFormattedText(target, width, x, y, text->toString());
+  return item::ItemInfo::addFormattedText(target, width, x, y, text->get().toString());
 }
 
 bool StatButton::onClick() {

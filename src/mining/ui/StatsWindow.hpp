@@ -100,8 +100,9 @@ class StatsWindow : public controls::scroll::ScrollWindow, public controls::Item
 
   rt::Ref<Player> get_player() const { return player.lock(); }
 
-  bool isEnabled(const rt::Dynamic& row) override { return true; }
-  void onSelect(const rt::Dynamic& row) override {}
+  bool isEnabled(const rt::Dynamic&) override { return true; }
+  // Choosing a stat changes nothing.
+  void onSelect(const rt::Dynamic&) override {}
   void onHover(const rt::Dynamic& row) override;
 
   // The rows a window of this player would list.
