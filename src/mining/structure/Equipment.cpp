@@ -25,7 +25,8 @@ void Equipment::onOperate(const rt::Ref<rt::Object>& player) {
   }
   auto window = rt::make<ui::ChangeEquipment>(rt::Dynamic(player), rt::Dynamic(container), rt::Dynamic(getTitle(player)),
                                               craftText, rt::Dynamic(offered),
-                                              info ? rt::Dynamic(info->xml) : rt::Dynamic());
+                                              info ? rt::Dynamic(info->xml) : rt::Dynamic(),
+                                              rt::Dynamic(rt::Ref<Equipment>(this)));
   showWindow(window, player);
 }
 

@@ -153,13 +153,16 @@ void EquipmentWindow::_selectSlot(const rt::Ref<rt::Object>& equippable, const r
   auto handlers = rt::make<rt::Array<rt::Ref<rt::Function>>>();
   item->info->getActionChoices(labels, handlers, owner, item->value, item->getCustomName(), rt::Dynamic(window),
                                rt::Dynamic(rt::make<item::EquipmentSlot>(rt::Dynamic(equippable), slot)), false);
+  // The menu's entries reach the window and the equippable weakly: the
+  // menu must not keep either alive.
   rt::WeakRef<rt::Object> weakWindow{window};
+  rt::WeakRef<rt::Object> weakEq{equippable};
   rt::Ref<orvexfl::IXml> fam = familiarOf(item);
   rt::Ref<item::EquipmentSlots> slots = slotsOf(equippable);
   if (hasAttacks(fam) || item->info->get_attr("enableAttack") == rt::String("true")) {
     const bool off = (slots->getStateI(slot) & kAttackOff) != 0;
     labels->push(rt::String(off ? "enable_attack" : "disable_attack"));
-    handlers->push(rt::fn([equippable, slot, off]() { enableFlag(kAttackOff, equippable, slot, off); }));
+    handlers->push(rt::fn([weakEq, slot, off]() { enableFlag(kAttackOff, weakEq.lock(), slot, off); }));
   }
   if (slot == rt::String("familiar") && fam && shownAreaOf(owner)) {
     rt::WeakRef<rt::Object> weakOwner{owner};
@@ -171,13 +174,13 @@ void EquipmentWindow::_selectSlot(const rt::Ref<rt::Object>& equippable, const r
   if (auto* gear = dynamic_cast<item::Equipment*>(item->info.get()); gear && gear->flight) {
     const bool off = (slots->getStateI(slot) & kFlightOff) != 0;
     labels->push(rt::String(off ? "enable_flight" : "disable_flight"));
-    handlers->push(rt::fn([equippable, slot, off]() { enableFlight(equippable, slot, off); }));
+    handlers->push(rt::fn([weakEq, slot, off]() { enableFlight(weakEq.lock(), slot, off); }));
   }
   const bool removable = !saysFalse(item->info, "unequip");
   if (removable) {
     labels->push(rt::String("switch"));
-    handlers->push(rt::fn([equippable, slot, weakWindow]() {
-      _onSelect(idOf(equippable), equippable, slot, weakWindow.lock());
+    handlers->push(rt::fn([weakEq, slot, weakWindow]() {
+      if (rt::Ref<rt::Object> eq = weakEq.lock()) _onSelect(idOf(eq), eq, slot, weakWindow.lock());
     }));
   }
   if (handlers->length() == 1) {
@@ -187,8 +190,8 @@ void EquipmentWindow::_selectSlot(const rt::Ref<rt::Object>& equippable, const r
   if (handlers->length() == 0) return;
   if (removable) {
     labels->push(rt::String("common.remove"));
-    handlers->push(rt::fn([equippable, slot, weakWindow]() {
-      changeEquip(weakWindow.lock(), equippable, slot, rt::Dynamic());
+    handlers->push(rt::fn([weakEq, slot, weakWindow]() {
+      if (rt::Ref<rt::Object> eq = weakEq.lock()) changeEquip(weakWindow.lock(), eq, slot, rt::Dynamic());
     }));
   }
   auto ids = rt::make<rt::DynArray>();
@@ -230,8 +233,9 @@ void EquipmentWindow::_onSelect(const rt::String& equippableId, const rt::Ref<rt
     return rt::Dynamic(isSlot(equippableId, slot, rt::arg(a, 0).as<item::ItemInfo>()));
   });
   rt::WeakRef<rt::Object> weakWindow{window};
-  auto select = rt::nativeFunction([weakWindow, equippable, slot](rt::Args a) {
-    changeEquip(weakWindow.lock(), equippable, slot, rt::arg(a, 0));
+  rt::WeakRef<rt::Object> weakEq{equippable};
+  auto select = rt::nativeFunction([weakWindow, weakEq, slot](rt::Args a) {
+    if (rt::Ref<rt::Object> eq = weakEq.lock()) changeEquip(weakWindow.lock(), eq, slot, rt::arg(a, 0));
     return rt::Dynamic();
   });
   rt::Ref<item::BaseInventory> inventory = Equippable::inventoryOf(equippable);

@@ -6,17 +6,18 @@
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/StatIterator.hpp"
+#include "mining/ui/CharacterPanel.hpp"
 #include "mining/ui/EquipmentSlotRenderer.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/PlayerEquipmentVanitySlots.hpp"
+#include "mining/ui/SkillWindow.hpp"
+#include "mining/ui/StatsWindow.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/geom/Rectangle.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
@@ -36,17 +37,6 @@ rt::Ref<orvexfl::ContainerSprite> appContainer() {
 // The width by which every second column (16-pixel vanity rows instead of
 // 80-pixel slot rows) narrows the list.
 double vanityShift() { return EquipmentSlotRenderer::WIDTH - tiles::Tile::SIZE - 4; }
-
-// A window of another part of the interface, made by its registered name.
-rt::Ref<rt::Object> makeNamed(const char* name, std::initializer_list<rt::Dynamic> args) {
-  const rt::ClassInfo* kind = rt::ClassInfo::byName(std::string_view(name));
-  if (!kind) {
-    RT_TRACE(rt::Dynamic(rt::String("Window class not available: ") + rt::String(name)));
-    return nullptr;
-  }
-  std::vector<rt::Dynamic> v(args);
-  return kind->create(rt::Args(v.data(), static_cast<int32_t>(v.size())));
-}
 
 }  // namespace
 
@@ -77,17 +67,11 @@ double PlayerEquipment::getSlotsWidth() {
 void PlayerEquipment::addInfo(double x) {
   rt::Ref<Player> player = rt::cast<Player>(object);
   const double width = getWidth();
-  double statY = 0;
-  if (rt::Ref<rt::Object> panel = makeNamed("com.tamsinvoll.mining.ui.CharacterPanel",
-                                            {rt::Dynamic(player), rt::Dynamic(static_cast<int32_t>(INFO_WIDTH + 8)),
-                                             rt::Dynamic(static_cast<int32_t>(std::floor(HEIGHT - 3 + 0.5)))})) {
-    if (auto d = rt::as<platform::display::DisplayObject>(panel)) {
-      d->set_x(x - 1);
-      addChild(d);
-    }
-    const rt::Dynamic y = rt::Reflect::getProperty(rt::Dynamic(panel), rt::Atom("stat_button_y"));
-    if (!y.isNull()) statY = y.toFloat();
-  }
+  auto panel = rt::make<CharacterPanel>(player, static_cast<int32_t>(INFO_WIDTH + 8),
+                                        static_cast<int32_t>(std::floor(HEIGHT - 3 + 0.5)));
+  panel->set_x(x - 1);
+  addChild(panel);
+  const double statY = panel->stat_button_y;
   auto place = [&](double y, const rt::Ref<orvex::common::mutables::Mutable>& label,
                    const rt::Ref<rt::Function>& onClick) {
     auto button = rt::make<TextButton>(width, y, label, onClick, kButtonWidth);
@@ -112,19 +96,18 @@ void PlayerEquipment::_showInventory() { GUI::showInventory(rt::cast<Player>(obj
 void PlayerEquipment::viewStats() {
   rt::Ref<Player> player = rt::cast<Player>(object);
   rt::Ref<orvexfl::ContainerSprite> c = appContainer();
-  rt::Ref<rt::Object> window =
-      makeNamed("com.tamsinvoll.mining.ui.StatsWindow",
-                {rt::Dynamic(c), rt::Dynamic(player), rt::Dynamic(orvex::common::Lang::getText("stats", "view"))});
-  if (auto d = rt::as<platform::display::DisplayObject>(window); d && c) c->addDisplay(d, 2, false);
+  auto window = rt::make<StatsWindow>(rt::Ref<rt::Object>(c), player,
+                                      rt::Ref<rt::Object>(orvex::common::Lang::getText("stats", "view")));
+  if (c) c->addDisplay(window, 2, false);
 }
 
 void PlayerEquipment::allocateSkill(const rt::Ref<rt::Object>& player) {
   if (skillCalls) skillCalls->push(rt::Dynamic(player));
   rt::Ref<orvexfl::ContainerSprite> c = appContainer();
-  rt::Ref<rt::Object> window =
-      makeNamed("com.tamsinvoll.mining.ui.SkillWindow",
-                {rt::Dynamic(c), rt::Dynamic(player), rt::Dynamic(orvex::common::Lang::getText("skill", "allocate"))});
-  if (auto d = rt::as<platform::display::DisplayObject>(window); d && c) c->addDisplay(d, 2, false);
+  if (!player) return;
+  auto window = rt::make<SkillWindow>(rt::Ref<rt::Object>(c), player,
+                                      rt::Dynamic(orvex::common::Lang::getText("skill", "allocate")));
+  if (c) c->addDisplay(window, 2, false);
 }
 
 }  // namespace mining::ui

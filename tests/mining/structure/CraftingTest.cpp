@@ -79,8 +79,8 @@ TEST_F(CraftingTest, TheEquipmentStationListsItsEquipmentChildrenOnly) {
   auto w = mining::ui::ChangeEquipment::opened->get(0);
   EXPECT_EQ(ids(w->recipes), (std::vector<std::string>{"helm", "boots", "bench"}));
   EXPECT_EQ(w->craftTitle.as<orvex::common::mutables::Mutable>()->get().toString(), rt::String("Forge"));
-  EXPECT_EQ(w->player.as<mining::Player>().get(), player.get());
-  EXPECT_EQ(w->xml.as<orvexfl::IXml>().get(), info->xml.get());
+  EXPECT_EQ(w->get_player().get(), player.get());
+  EXPECT_EQ(w->xml.get(), info->xml.get());
   EXPECT_EQ(w->get_parent()->get_parent().get(), app->container.get());
 
   // Without "craftTitle" the window still opens, with no crafting title.
