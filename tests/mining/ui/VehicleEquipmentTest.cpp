@@ -16,6 +16,9 @@
 #include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/VehicleEquipmentListButton.hpp"
 #include "mining/ui/FuelWindow.hpp"
+#include "mining/ui/RecipeRenderer.hpp"
+#include "mining/ui/VehicleEquipmentFuelHandler.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/TextInput.hpp"
 #include "mining/ui/VehiclePanel.hpp"
@@ -282,6 +285,14 @@ TEST_F(VehicleEquipmentTest, FuelRowsBurnTheirIngredientsIntoTheVehicle) {
   EXPECT_EQ(count(player->inventory, "coal"), 1);
   // The recipe burnt is shown again in the details pane.
   EXPECT_TRUE(w->details->get_visible());
+  EXPECT_EQ(w->details->getInfo().as<mining::item::Recipe>().get(), fuelRow->recipe.get());
+  // A craft reports (inventory, recipe, count): the recipe is what is shown.
+  auto handler = rt::as<mining::ui::_VehicleEquipment::FuelHandler>(
+      rt::as<mining::ui::RecipeRenderer>(w->fuelRenderer)->get_handler());
+  ASSERT_TRUE(handler);
+  w->details->setInfo(rt::Dynamic());
+  handler->onCraft(rt::Dynamic(w->inventory), rt::Dynamic(fuelRow->recipe), rt::Dynamic(1));
+  EXPECT_EQ(w->details->getInfo().as<mining::item::Recipe>().get(), fuelRow->recipe.get());
   v->fakeDismount();
 }
 
