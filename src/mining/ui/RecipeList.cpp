@@ -36,7 +36,8 @@ void RecipeList::construct(const rt::Dynamic& recipes, const rt::Ref<rt::Functio
 }
 
 bool RecipeList::isEnabled(const rt::Dynamic& recipe) {
-  if (!enabled) return true;
+  // The "none" row is always a choice: the condition speaks of recipes.
+  if (!enabled || recipe.isNull()) return true;
   const rt::Dynamic v = rt::callFunction(rt::Dynamic(enabled), {recipe});
   return v.isBool() && v.rawBool();
 }

@@ -2,8 +2,8 @@
 // A crafting window in which choosing a recipe pays its ingredients (for one
 // craft) and hands the recipe back to whoever opened the window, instead of
 // making the recipe's item. An optional first row stands for choosing no
-// recipe; an "enabled" condition dims rows (a dimmed row closes the window
-// when chosen); a filter hides rows.
+// recipe; an "enabled" condition dims recipe rows (a dimmed row closes the
+// window when chosen; the "none" row is never dimmed); a filter hides rows.
 //
 // Built with rt::create: construct(recipes, onCraftFunc, title, inventory,
 // container, player, none = null, filter = null, enabled = null). No tabs,

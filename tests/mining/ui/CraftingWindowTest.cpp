@@ -215,6 +215,7 @@ TEST_F(CraftingWindowTest, ARecipeListPaysAndHandsTheChoiceBack) {
       {"short", "bars", 1, true, false, false, 1, 0},
       {"dimmed", "bars", 5, false, true, false, 5, 0},
       {"none row with nothing to pay", nullptr, 0, true, true, true, 0, 0},
+      {"none row while the recipes are dimmed", nullptr, 5, false, true, true, 5, 0},
   };
   for (const Case& c : cases) {
     hold("ore", c.ore);
