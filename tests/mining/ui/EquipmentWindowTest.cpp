@@ -36,6 +36,8 @@
 #include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/PlayerEquipmentVanitySlots.hpp"
+#include "mining/ui/SkillWindow.hpp"
+#include "mining/ui/StatsWindow.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/VanityEquip.hpp"
@@ -577,6 +579,18 @@ TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
   }
 }
 
+TEST_F(EquipmentWindowTest, TheButtonsOpenTheStatisticsAndSkillWindowsAboveTheEquipment) {
+  fresh(std::string(kExtraSlots) + "<stat id='luck'/><skill id='dig' max='3'/>");
+  player->experience = 500;
+  auto w = open();
+  w->viewStats();
+  PlayerEquipment::allocateSkill(player);
+  frame(12);
+  EXPECT_EQ(windows<mining::ui::StatsWindow>().size(), 1u);
+  EXPECT_EQ(windows<mining::ui::SkillWindow>().size(), 1u);
+  EXPECT_TRUE(w->get_stage());  // it stays open beneath them
+}
+
 TEST_F(EquipmentWindowTest, TheControllerMovesTheFocusAcrossRowsAndClosesTheWindow) {
   wear("weapon", item(sword));
   auto w = open();
@@ -653,6 +667,14 @@ TEST_F(EquipmentWindowTest, ClosingTheWindowsLeavesNothingAlive) {
       l->onSelect(l->rows()[0]);
       frame(12);
     }
+    // The action menu of a worn bow, closed unused.
+    wear("shield", item(bow));
+    w->onSelect(rt::Dynamic(rt::String("shield")));
+    frame(12);
+    for (const rt::Ref<mining::ui::Choice>& c : windows<mining::ui::Choice>()) c->close();
+    frame(12);
+    EXPECT_TRUE(windows<mining::ui::Choice>().empty());
+    wear("shield", nullptr);
     w->close();
     frame(12);
     EXPECT_FALSE(w->get_parent());
@@ -660,7 +682,8 @@ TEST_F(EquipmentWindowTest, ClosingTheWindowsLeavesNothingAlive) {
     logged.clear();
     orvexfl::DeveloperConsole::clear();
   };
-  testsupport::expectNoLiveGrowth(once, 2);
+  // Caches of the menus, panes and icons fill over the first rounds.
+  testsupport::expectNoLiveGrowth(once, 6);
   EXPECT_EQ(count(sword), 1);
 }
 
