@@ -13,6 +13,7 @@
 #include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Std.hpp"
 
 namespace mining::world {
 
@@ -20,6 +21,15 @@ Vehicle::Vehicle(rt::Ref<VehicleInfo> vi)
     : vinfo(std::move(vi)), stats(rt::make<mining::Stats>()), inventory(rt::make<mining::item::Inventory>()) {
   info = vinfo;
   if (vinfo) health = vinfo->health;
+  flight_height = rt::make<orvex::common::mutables::Mutable>();
+  max_depth = rt::make<orvex::common::mutables::Mutable>();
+  rt::Ref<orvexfl::IXml> xml = vinfo ? vinfo->xml : nullptr;
+  fuelName = xml ? xml->get(rt::String("fuelName")) : rt::String();
+  if (fuelName.isNull() || fuelName.length() == 0) fuelName = rt::String("power");
+  if (xml) {
+    const rt::String mine = xml->get(rt::String("mine_power"));
+    if (!mine.isNull()) mine_power = rt::parseInt(mine.view()).value_or(0);
+  }
   updateFullInventory();
 }
 
@@ -125,21 +135,51 @@ rt::Ref<rt::Object> Vehicle::getStation() {
   return station;
 }
 
-rt::String Vehicle::getLabel() { return label; }
+rt::String Vehicle::getLabel() { return name; }
 
 void Vehicle::setLabel(const rt::String& text) {
-  if (text == label) return;
-  label = text;
+  if (text == name) return;
+  set_name(text);
+}
+
+rt::String Vehicle::getName() {
+  if (name.isNull()) return rt::String();
+  const std::string_view v = name.view();
+  const size_t amp = v.find('&');
+  if (amp == std::string_view::npos) return name;
+  if (amp + 1 >= v.size()) return rt::String();
+  return rt::String(v.substr(amp + 1));
+}
+
+void Vehicle::set_name(const rt::String& text) {
+  name = text;
   dispatchEvent(rt::make<rt::Event>(CHANGE_LABEL));
 }
+
+bool Vehicle::hasName() {
+  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+  return xml && xml->get(rt::String("includeName")) == rt::String("true");
+}
+
+rt::Ref<rt::Object> Vehicle::getOwner() { return player; }
 
 RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.ctor<rt::Ref<VehicleInfo>>()
       .implements(ILabelled::__staticClass())
-      .field("label", &Vehicle::label)
+      .implements(structure::IFuelable::__staticClass())
+      .property("label", &Vehicle::getLabel, &Vehicle::setLabel)
       .method("getLabel", &Vehicle::getLabel)
       .method("setLabel", &Vehicle::setLabel)
+      .field("name", &Vehicle::name)
+      .method("getName", &Vehicle::getName)
+      .method("set_name", &Vehicle::set_name)
+      .method("hasName", &Vehicle::hasName)
+      .method("getOwner", &Vehicle::getOwner)
+      .field("fuelName", &Vehicle::fuelName)
+      .field("mine_power", &Vehicle::mine_power)
+      .field("flight_height", &Vehicle::flight_height)
+      .field("max_depth", &Vehicle::max_depth)
       .field("vinfo", &Vehicle::vinfo)
       .method("fakeDismount", &Vehicle::fakeDismount)
       .field("health", static_cast<int32_t Vehicle::*>(&Vehicle::health))
@@ -177,6 +217,13 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.method("getFuelPercent", &Vehicle::getFuelPercent);
   b.method("playFuelSFX", &Vehicle::playFuelSFX);
   b.method("burnsFuel", &Vehicle::burnsFuel);
+  b.method("getFuel", &Vehicle::getFuel)
+      .method("getUsableFuel", &Vehicle::getUsableFuel)
+      .method("getMaxFuel", &Vehicle::getMaxFuel)
+      .method("useFuel", &Vehicle::useFuel, rt::opt(1))
+      .method("spawnVehicle", &Vehicle::spawnVehicle)
+      .method("getFuelName", &Vehicle::getFuelName)
+      .method("getMultiplier", &Vehicle::getMultiplier);
   // What the vehicle HUD uses.
   b.field("gui", &Vehicle::gui)
       .field("abilities", &Vehicle::abilities)
@@ -250,6 +297,14 @@ void Vehicle::addFuel(int32_t amount) {
     dispatchEvent(rt::make<orvexfl::events::IntEvent>(structure::IFuelable::UPDATE_FUEL, fuel - before));
   }
 }
+
+int32_t Vehicle::getMaxFuel() { return vinfo ? vinfo->fuel : 0; }
+
+void Vehicle::useFuel(int32_t amount) {
+  if (amount > 0) addFuel(-std::min(amount, fuel));
+}
+
+void Vehicle::spawnVehicle(const rt::Ref<item::Recipe>&) {}
 
 double Vehicle::getFuelPercent() {
   const int32_t capacity = vinfo ? vinfo->fuel : 0;

@@ -6,15 +6,17 @@
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/structure/IFuelable.hpp"
 #include "mining/world/ILabelled.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/Ability.hpp"
 #include "mining/world/VehicleInfo.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/IntMap.hpp"
 
 namespace mining::world {
 
-class Vehicle : public RideableObject, public ILabelled {
+class Vehicle : public RideableObject, public ILabelled, public structure::IFuelable {
  public:
   explicit Vehicle(rt::Ref<VehicleInfo> vinfo);
   explicit Vehicle(rt::EmptyTag) : RideableObject(rt::EmptyTag{}) {}
@@ -94,21 +96,56 @@ class Vehicle : public RideableObject, public ILabelled {
   static inline const rt::Atom CHANGE_FUEL{"change_fuel"};
   // Adds fuel, never above the capacity; a change dispatches "change_fuel"
   // and "update_fuel" (an IntEvent with the change, as fuel holders do).
-  void addFuel(int32_t amount);
+  void addFuel(int32_t amount) override;
   // Fuel over the definition's capacity, 0 to 1; 0 without a capacity.
-  double getFuelPercent();
+  double getFuelPercent() override;
   // Plays the definition's "fuel_sfx" sound (else "fuel") at the vehicle.
-  void playFuelSFX();
+  void playFuelSFX() override;
+  // The fuel holder face, through which the fuel windows and rows fill it:
+  // the fuel held (all usable), the capacity, burning (never below 0),
+  // the fuel name; a vehicle places nothing and works at full speed.
+  int32_t getFuel() override { return fuel; }
+  int32_t getUsableFuel() override { return fuel; }
+  int32_t getMaxFuel() override;
+  void useFuel(int32_t amount = 1) override;
+  void spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
+  rt::String getFuelName() override { return fuelName; }
+  double getMultiplier() override { return 1; }
+  rt::EventDispatcher* fuelDispatcher() override { return this; }
   // Whether the vehicle burns fuel: "useBatteries" is "false", or the
   // definition has "fuel" or "recipe" child elements.
   bool burnsFuel();
 
   // ---- the name players give it ----
-  // Interim: kept in memory only (not in the vehicle's record yet).
-  rt::String label;
+  // The name text: comma-separated parameters (such as "m", a modifier
+  // item), "&", then the shown name; null while it has none. Interim: kept
+  // in memory only (not in the vehicle's record yet).
+  rt::String name;
+  // The shown part of the name: what follows its first "&" (the whole name
+  // when it has no "&"); null when there is no name or nothing follows.
+  rt::String getName() override;
+  // Stores the name and dispatches "change_label".
+  void set_name(const rt::String& text);
+  // Whether the definition's "includeName" is "true".
+  bool hasName();
+  // The label face of signs and storehouses: the whole name text; a
+  // different text is stored as with set_name.
   rt::String getLabel() override;
-  // A different text dispatches "change_label".
   void setLabel(const rt::String& text) override;
+
+  // ---- what the vehicle panel and equipment window read ----
+  // The key (section "common") of the vehicle's fuel: the definition's
+  // "fuelName", else "power".
+  rt::String fuelName;
+  // Mining power: the definition's "mine_power" (0 without).
+  int32_t mine_power = 0;
+  // What gives the vehicle its flight height and diving depth: a Pair of
+  // item id and number, or none. Interim: nothing sets them but tests and
+  // equipment scripts.
+  rt::Ref<orvex::common::mutables::Mutable> flight_height;
+  rt::Ref<orvex::common::mutables::Mutable> max_depth;
+  // The rider (the player seated in it), or null.
+  rt::Ref<rt::Object> getOwner() override;
 
   // ---- what the vehicle HUD uses ----
   // The HUD shown while a player rides it, kept across mounts of the same
@@ -139,8 +176,8 @@ class Vehicle : public RideableObject, public ILabelled {
   rt::Dynamic getWeight() override;
 
   // ---- what the cargo window uses ----
-  // The title a player sees: the label players gave it, else the
-  // definition's name.
+  // The title a player sees: the shown part of the name players gave it,
+  // else the definition's name.
   rt::Ref<rt::Object> getTitle(const rt::Ref<rt::Object>& player);
   // The weight the cargo adds to what the vehicle carries.
   int32_t getAddWeight(const rt::Ref<rt::Object>& player);
@@ -149,8 +186,11 @@ class Vehicle : public RideableObject, public ILabelled {
   // Opens the cargo window for the player on the UI layer's level 2 (a
   // drone opens the player's inventory window instead).
   void manageInventory(const rt::Ref<rt::Object>& player);
-  // Opens the vehicle's equipment window. Interim: opens nothing; while a
-  // test has set `equipmentCalls`, the player is appended to it.
+  // Opens the vehicle's equipment window for the player (null: the rider)
+  // on the window container's level 2: the vehicle itself is the
+  // equippable for its rider, a VEquip for anyone else. Nothing opens
+  // without a player and a rider, or without a running application. While a
+  // test has set `equipmentCalls`, the player asked for is appended to it.
   void manageEquipment(const rt::Ref<rt::Object>& player);
   static rt::Ref<rt::Array<rt::Ref<rt::Object>>> equipmentCalls;
 

@@ -3,7 +3,9 @@
 // equipment windows.
 #include "mining/Player.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
+#include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/VehicleInventory.hpp"
+#include "mining/world/VEquip.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
@@ -14,8 +16,8 @@ namespace mining::world {
 rt::Ref<rt::Array<rt::Ref<rt::Object>>> Vehicle::equipmentCalls;
 
 rt::Ref<rt::Object> Vehicle::getTitle(const rt::Ref<rt::Object>&) {
-  if (!label.isNull() && label.length() > 0)
-    return rt::make<orvex::common::mutables::Static>(rt::Dynamic(label));
+  if (const rt::String shown = getName(); !shown.isNull() && shown.length() > 0)
+    return rt::make<orvex::common::mutables::Static>(rt::Dynamic(shown));
   return vinfo ? rt::Ref<rt::Object>(vinfo->getTitle(nullptr)) : nullptr;
 }
 
@@ -41,6 +43,14 @@ void Vehicle::manageInventory(const rt::Ref<rt::Object>& player) {
 
 void Vehicle::manageEquipment(const rt::Ref<rt::Object>& player) {
   if (equipmentCalls) equipmentCalls->push(player);
+  rt::Ref<rt::Object> p = player ? player : this->player;
+  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
+  if (!p || !app || !app->container) return;
+  rt::Ref<rt::Object> equippable =
+      p == this->player ? rt::Ref<rt::Object>(this) : rt::Ref<rt::Object>(rt::make<VEquip>(rt::Ref<Vehicle>(this), p));
+  app->container->addDisplay(rt::make<ui::VehicleEquipment>(rt::Ref<Vehicle>(this), equippable,
+                                                              rt::Ref<rt::Object>(app->container)),
+                             2);
 }
 
 }  // namespace mining::world

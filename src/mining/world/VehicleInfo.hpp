@@ -4,6 +4,8 @@
 
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/enemy/Attack.hpp"
+#include "mining/item/ItemCt.hpp"
+#include "mining/item/Recipe.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/StringMap.hpp"
@@ -34,12 +36,25 @@ class VehicleInfo : public ObjectInfo {
   // "repair" child elements ("item" and "amount").
   rt::Ref<rt::StringMap<int32_t>> fuelMap;
   rt::Ref<rt::StringMap<int32_t>> repairMap;
+  // The repair items as counted stacks (definition, health one unit
+  // restores) and the fuel recipes (one unit of the item for its fuel), in
+  // the order of the child elements; ids without an item definition are
+  // reported ("No Item found: ") and left out. Resolved on first use, so the
+  // items may be defined after the vehicle.
+  rt::Ref<rt::Array<rt::Ref<item::ItemCt>>> getRepairItems();
+  rt::Ref<rt::Array<rt::Ref<item::Recipe>>> getFuelItems();
+  // The flight height ("flight_height", an Int); null when it cannot fly.
+  rt::Dynamic flight_height;
 
   // ---- what the vehicle HUD reads ----
   // The definition's own attacks, from its "attack" child elements
   // ("damage", "type", "animation", "range", "cost", "cooldown" in frames).
   // Interim: the records only; the attack engine does not run them yet.
   rt::Ref<rt::Array<rt::Ref<enemy::Attack>>> attacks;
+  // Back and front defence ("defense", 0 without; "front_defense", the
+  // back value without).
+  int32_t back_defense = 0;
+  int32_t front_defense = 0;
   // The tile of the defend button ("block_icon"), or null.
   rt::String block_icon;
   // The definition's own hotkey abilities by slot. Interim: not read from
@@ -52,6 +67,10 @@ class VehicleInfo : public ObjectInfo {
   rt::Ref<orvex::common::mutables::Mutable> max_weight;
 
   RT_CLASS(VehicleInfo)
+
+ private:
+  rt::Ref<rt::Array<rt::Ref<item::ItemCt>>> repairItems_;
+  rt::Ref<rt::Array<rt::Ref<item::Recipe>>> fuelItems_;
 };
 
 }  // namespace mining::world

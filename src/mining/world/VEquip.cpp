@@ -1,0 +1,42 @@
+#include "mining/world/VEquip.hpp"
+
+#include "mining/world/Vehicle.hpp"
+
+namespace mining::world {
+
+VEquip::VEquip(const rt::Ref<Vehicle>& v, const rt::Ref<rt::Object>& player) : vehicle(v), player_(player) {}
+
+rt::Dynamic VEquip::getInventory() { return vehicle ? vehicle->getInventory() : rt::Dynamic(); }
+
+rt::Dynamic VEquip::getEquipment() { return vehicle ? vehicle->getEquipment() : rt::Dynamic(); }
+
+rt::String VEquip::getId() { return vehicle && vehicle->info ? vehicle->info->id : rt::String(); }
+
+rt::Dynamic VEquip::getOwner() {
+  rt::Ref<rt::Object> p = player_.lock();
+  return p ? rt::Dynamic(p) : rt::Dynamic();
+}
+
+rt::Ref<orvexfl::IXml> VEquip::getXml() { return vehicle && vehicle->info ? vehicle->info->xml : nullptr; }
+
+void VEquip::setAbility(const rt::Dynamic&) {}
+
+void VEquip::removeAbility(const rt::Dynamic&) {}
+
+}  // namespace mining::world
+
+RT_REGISTER(mining::world::VEquip, "com.tamsinvoll.mining.world.VEquip", rt::Object)
+void mining::world::VEquip::__reflect(rt::ClassBuilder<VEquip>& b) {
+  using V = VEquip;
+  b.ctor<rt::Ref<Vehicle>, rt::Ref<rt::Object>>()
+      .implements(IEquippable::__staticClass())
+      .field("vehicle", &V::vehicle)
+      .property("player", &V::get_player, &V::set_player)
+      .method("getInventory", &V::getInventory)
+      .method("getEquipment", &V::getEquipment)
+      .method("getId", &V::getId)
+      .method("getOwner", &V::getOwner)
+      .method("getXml", &V::getXml)
+      .method("setAbility", &V::setAbility)
+      .method("removeAbility", &V::removeAbility);
+}
