@@ -253,7 +253,7 @@ TEST_F(SlotHandlerTest, TheHandlerHoldsItsWindowWeakly) {
     auto h = rt::make<SlotHandler>(w);
     h->onSelect(rt::Dynamic(w->slots[1]));
     closeChoosers();
-  });
+  }, 6, 6);
 }
 
 }  // namespace
