@@ -263,15 +263,32 @@ void ChangeEquipment::giveBack(const rt::Ref<item::Item>& old) {
     RT_TRACE(rt::Dynamic(rt::String("Warning: the inventory refused the replaced item " + old->info->id.std())));
 }
 
+std::vector<std::pair<rt::String, rt::Ref<item::Item>>> ChangeEquipment::swap(
+    const rt::Ref<item::EquipmentSlots>& slots, const rt::String& slot, const rt::Dynamic& owner,
+    const rt::Ref<item::Item>& item) {
+  std::vector<std::pair<rt::String, rt::Ref<item::Item>>> before, left;
+  if (!slots) return left;
+  if (slots->slot_ids)
+    for (const rt::String& id : slots->slot_ids->items())
+      if (id != slot)
+        if (rt::Ref<item::Item> held = slots->getItem(id)) before.emplace_back(id, held);
+  left.emplace_back(slot, slots->forceEquip(slot, owner, item));
+  // The forced change clears whatever the new item pushes aside without
+  // touching an inventory; those items are handed back like the replaced one.
+  for (auto& [id, held] : before)
+    if (slots->getItem(id) != held) left.emplace_back(id, held);
+  return left;
+}
+
 void ChangeEquipment::changeEquip(const rt::String& slot, const rt::Ref<item::Recipe>& recipe) {
   rt::Ref<ChangeEquipment> keep(this);
   rt::Ref<Player> p = get_player();
   details->setInfo(rt::Dynamic(), nullptr);
   if (!p || !p->equipment) return;
   rt::Ref<item::Item> item = recipe && recipe->creates ? recipe->creates->asItem() : nullptr;
-  rt::Ref<item::Item> old = p->equipment->forceEquip(slot, rt::Dynamic(p), item);
+  const auto left = swap(p->equipment, slot, rt::Dynamic(p), item);
   onHover(rt::Dynamic(slot));
-  giveBack(old);
+  for (const auto& [from, old] : left) giveBack(old);
 }
 
 void ChangeEquipment::onHover(const rt::Dynamic& data) {
@@ -415,16 +432,24 @@ void VanitySlots::select(const rt::String& slot, const rt::Ref<item::ItemInfo>& 
   rt::Ref<item::EquipmentSlots> v = vanitySlots();
   if (!eq || !v) return;
   rt::Ref<ChangeEquipment> keep(eq);
+  // Only the looks the station offers for this slot are handed out.
+  auto offers = [&eq](const rt::String& id, const rt::Ref<item::ItemInfo>& def) {
+    rt::Ref<rt::DynArray> offered = eq->offeredFor(id);
+    for (int32_t i = 0; i < offered->length(); ++i)
+      if (offered->get(i).as<item::ItemInfo>() == def) return true;
+    return false;
+  };
+  if (info && !offers(slot, info)) {
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the station does not offer " + info->id.std() + " for " + slot.std())));
+    return;
+  }
   eq->details->setInfo(rt::Dynamic(), nullptr);
   rt::Ref<item::Item> item = info ? info->asItem() : nullptr;
-  rt::Ref<item::Item> old = v->forceEquip(slot, rt::Dynamic(object), item);
+  const auto left = ChangeEquipment::swap(v, slot, rt::Dynamic(object), item);
   eq->onHover(rt::Dynamic(slot));
-  if (!old || !old->info) return;
-  // A look the station hands out for this slot was free: it is not given back.
-  rt::Ref<rt::DynArray> offered = eq->offeredFor(slot);
-  for (int32_t i = 0; i < offered->length(); ++i)
-    if (offered->get(i).as<item::ItemInfo>() == old->info) return;
-  eq->giveBack(old);
+  // A look the station hands out for its slot was free: it is not given back.
+  for (const auto& [from, old] : left)
+    if (old && old->info && !offers(from, old->info)) eq->giveBack(old);
 }
 
 }  // namespace _ChangeEquipment

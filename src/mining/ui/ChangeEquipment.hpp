@@ -150,6 +150,13 @@ class ChangeEquipment : public controls::ClickableWindow, public controls::ItemH
   static rt::String slotOf(const rt::Ref<item::Recipe>& recipe);
   // Gives a replaced item back to the player's inventory.
   void giveBack(const rt::Ref<item::Item>& old);
+  // Puts `item` (or nothing) into `slot` of `slots` without the equip checks
+  // and returns every item that left them: the slot's own item first, then
+  // those pushed out of other slots (the new item's extra slots, or a slot
+  // whose item also covered this one), each with the slot it left.
+  static std::vector<std::pair<rt::String, rt::Ref<item::Item>>> swap(const rt::Ref<item::EquipmentSlots>& slots,
+                                                                      const rt::String& slot, const rt::Dynamic& owner,
+                                                                      const rt::Ref<item::Item>& item);
 
   static rt::Ref<rt::Array<rt::Ref<ChangeEquipment>>> opened;
 

@@ -286,6 +286,51 @@ TEST_F(ChangeEquipmentTest, LooksAreFreeAndTheOnesTheStationOffersAreNotGivenBac
   frame(12);
 }
 
+TEST_F(ChangeEquipmentTest, ItemsPushedAsideByTheNewOneAreHandedBackLikeTheReplacedOne) {
+  // The hood also covers the body; the vest has "equip", the shawl has not.
+  ItemInfo::loadItem(view("<item id='hood' slot='head'><use slot='body'/><action id='equip'/></item>"));
+  ItemInfo::loadItem(view("<item id='shawl' slot='body'/>"));
+  recipe("<recipe id='r_hood' creates='hood' type='gear'><item id='bar'/></recipe>");
+  auto w = open(false);
+  const struct {
+    const char* body;  // worn on the body before the hood goes on
+    int32_t vests, shawls;
+  } cases[] = {{"vest", 1, 0}, {"shawl", 0, 0}};
+  for (const auto& c : cases) {
+    player->inventory->addItems(def("vest"), -held("vest"));
+    player->equipment->forceEquip(rt::String("head"), rt::Dynamic(player), nullptr);
+    player->equipment->forceEquip(rt::String("body"), rt::Dynamic(player), def(c.body)->asItem());
+    w->changeEquip(rt::String("head"), Recipe::get(rt::String("r_hood")));
+    EXPECT_EQ(worn("head"), "hood") << c.body;
+    EXPECT_EQ(worn("body"), "-") << c.body;
+    EXPECT_EQ(held("vest"), c.vests) << c.body;
+    EXPECT_EQ(held("shawl"), c.shawls) << c.body;
+    // A cap in the hood's place returns the hood.
+    w->changeEquip(rt::String("head"), Recipe::get(rt::String("r_cap")));
+    EXPECT_EQ(held("hood"), 1) << c.body;
+    player->inventory->addItems(def("hood"), -1);
+  }
+  w->close();
+  frame(12);
+}
+
+TEST_F(ChangeEquipmentTest, ALookTheStationDoesNotOfferIsNeverHandedOut) {
+  auto w = open(false);
+  const struct {
+    const char* slot;
+    const char* look;
+  } refused[] = {{"looks", "crown"}, {"looks", "helm"}, {"missing", "hat"}};
+  for (const auto& c : refused) {
+    w->vanity->select(rt::String(c.slot), def(c.look));
+    EXPECT_EQ(look("looks"), "-") << c.look;
+  }
+  w->vanity->select(rt::String("looks"), def("hat"));
+  EXPECT_EQ(look("looks"), "hat");
+  EXPECT_EQ(held("bar"), 10);
+  w->close();
+  frame(12);
+}
+
 TEST_F(ChangeEquipmentTest, TheCraftingListCraftsBesideTheSlots) {
   auto w = open(true);
   ASSERT_TRUE(w->recipeList);
