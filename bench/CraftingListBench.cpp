@@ -88,6 +88,22 @@ void BM_CraftingListUpdate(benchmark::State& state) {
     std::vector<rt::Ref<mining::item::ItemInfo>> kinds;
     for (int i = 0; i < 60; ++i)
       kinds.push_back(mining::item::ItemInfo::_get(rt::String("rows_bench_" + std::to_string(i))));
+    // The requirement counts shown red (short of) over all rows.
+    const auto reds = [&] {
+      int32_t n = 0;
+      for (int32_t i = 0; i < list->list->get_numChildren(); ++i)
+        if (auto row = rt::as<mining::ui::RecipeButton>(list->list->getChildAt(i)))
+          for (int32_t k = 0; k < row->reqs->length(); ++k)
+            if (const auto& count = row->reqs->get(k)) n += count->colorTint().rm == 1.0 ? 1 : 0;
+      return n;
+    };
+    const int32_t shortBefore = reds();
+    p->inventory->addItems(kinds[0], 8);
+    const int32_t shortAfter = reds();
+    p->inventory->addItems(kinds[0], -8);
+    p->inventory->dispatchEvent(event);
+    bench::require(state, shortAfter < shortBefore && reds() == shortBefore,
+                   "an addition does not change the rows' colours");
     bool added = true;
     double seconds = 0;
     int64_t events = 0;
