@@ -2,8 +2,8 @@
 //
 // BM_CraftingListUpdate: a crafting list of 300 recipe rows, each asking for
 // 4 items, on the stage over the player's inventory; one "item_added" of
-// that inventory refreshes every row in place. Goal: at most 1 ms an event
-// (counter "ms_per_event").
+// that inventory (an addition that makes some rows craftable) refreshes
+// every row in place. Goal: at most 1 ms an event (counter "ms_per_event").
 //
 // BM_RecipeDetailsSetRecipe: the details pane showing a recipe of 6
 // requirements against the inventory, redrawn each time. Goal: at most
@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "GameSession.hpp"
 #include "Require.hpp"
@@ -81,16 +82,43 @@ void BM_CraftingListUpdate(benchmark::State& state) {
     auto event = rt::make<mining::item::ItemEvent>(mining::item::ItemEvent::ITEM_ADDED,
                                                    rt::Ref<mining::item::BaseInventory>(p->inventory), nullptr, 1, 0,
                                                    0, rt::String(), rt::String());
+    // Each timed event is a real addition: 8 more of one kind, so the rows
+    // short of it turn from red to held; untimed, the 8 are taken back and
+    // the rows refreshed again, so the next addition flips colours too.
+    std::vector<rt::Ref<mining::item::ItemInfo>> kinds;
+    for (int i = 0; i < 60; ++i)
+      kinds.push_back(mining::item::ItemInfo::_get(rt::String("rows_bench_" + std::to_string(i))));
+    // The requirement counts shown red (short of) over all rows.
+    const auto reds = [&] {
+      int32_t n = 0;
+      for (int32_t i = 0; i < list->list->get_numChildren(); ++i)
+        if (auto row = rt::as<mining::ui::RecipeButton>(list->list->getChildAt(i)))
+          for (int32_t k = 0; k < row->reqs->length(); ++k)
+            if (const auto& count = row->reqs->get(k)) n += count->colorTint().rm == 1.0 ? 1 : 0;
+      return n;
+    };
+    const int32_t shortBefore = reds();
+    p->inventory->addItems(kinds[0], 8);
+    const int32_t shortAfter = reds();
+    p->inventory->addItems(kinds[0], -8);
+    p->inventory->dispatchEvent(event);
+    bench::require(state, shortAfter < shortBefore && reds() == shortBefore,
+                   "an addition does not change the rows' colours");
+    bool added = true;
     double seconds = 0;
     int64_t events = 0;
     for (auto _ : state) {
       for (int r = 0; r < 100; ++r) {
+        const rt::Ref<mining::item::ItemInfo>& kind = kinds[static_cast<size_t>(r % 60)];
         const auto t0 = std::chrono::steady_clock::now();
-        p->inventory->dispatchEvent(event);
+        added = p->inventory->addItems(kind, 8) && added;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++events;
+        p->inventory->addItems(kind, -8);
+        p->inventory->dispatchEvent(event);
       }
     }
+    bench::require(state, added, "the inventory refused an addition");
     state.counters["ms_per_event"] = events ? seconds * 1e3 / static_cast<double>(events) : 0;
     state.counters["goal_ms"] = 1;
     list->get_parent()->removeChild(list);

@@ -1,9 +1,11 @@
 // Opening a crafting window on a running game: 2,000 recipes registered, of
 // which the station lists 300 (by type), 100 of those behind an
-// availability script; the window is built with its list, tabs, details
-// pane and title, then dropped. Every open runs the same scripts again, so
-// after the first open each script text is evaluated without being parsed
-// anew. Goal: at most 30 ms an open (counter "ms_per_open").
+// availability script of its own text; the window is built with its list,
+// tabs, details pane and title, then dropped. Every open runs the same 100
+// scripts again, so after the first open each script text is evaluated
+// without being parsed anew: the bench fails unless the first open (over an
+// emptied cache of parse trees) parses the 100 scripts and the timed opens
+// parse none. Goal: at most 30 ms an open (counter "ms_per_open").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include "GameSession.hpp"
 #include "Require.hpp"
 #include "controls/ListGrid.hpp"
+#include "ember/ScriptRunner.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/Inventory.hpp"
@@ -59,8 +62,9 @@ void BM_OpenCraftingWindow(benchmark::State& state) {
     for (int i = 0; i < kRecipes; ++i) {
       const bool listed = i % (kRecipes / kListed) == 0 && i / (kRecipes / kListed) < kListed;
       const int n = i / (kRecipes / kListed);
+      const bool scripted = listed && n % (kListed / kScripted) == 0;
       const std::string script =
-          listed && n % (kListed / kScripted) == 0 ? " available='player != null &amp;&amp; 2 > 1'" : "";
+          scripted ? " available='player != null &amp;&amp; " + std::to_string(n + 2) + " &gt; 1'" : "";
       Recipe::loadRecipe(view("<recipe id='cw_r" + std::to_string(i) + "' creates='cw_item_" +
                               std::to_string(i % 40) + "' type='" + (listed ? "cw_station" : "cw_other") + "'" +
                               script + "><item id='cw_item_" + std::to_string((i + 1) % 40) +
@@ -73,6 +77,8 @@ void BM_OpenCraftingWindow(benchmark::State& state) {
                                               rt::Dynamic(session.app->container), rt::Dynamic(p),
                                               rt::Dynamic(station), rt::Dynamic());
     };
+    ember::ScriptRunner::clearCache();
+    const int64_t parsedFirst = ember::ScriptRunner::parses();
     {
       rt::Ref<mining::ui::CraftingWindow> first = open();
       int32_t rows = 0;
@@ -81,6 +87,9 @@ void BM_OpenCraftingWindow(benchmark::State& state) {
       if (!bench::require(state, first && first->tabs && rows >= kListed, "the window does not list 300 recipes"))
         return;
     }
+    const int64_t parsedBefore = ember::ScriptRunner::parses();
+    if (!bench::require(state, parsedBefore - parsedFirst >= kScripted, "the first open did not parse the 100 scripts"))
+      return;
     double seconds = 0;
     int64_t opens = 0;
     for (auto _ : state) {
@@ -90,6 +99,7 @@ void BM_OpenCraftingWindow(benchmark::State& state) {
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       ++opens;
     }
+    bench::require(state, ember::ScriptRunner::parses() == parsedBefore, "scripts were parsed again on later opens");
     state.counters["goal_ms"] = 30;
     state.counters["ms_per_open"] = opens ? seconds * 1e3 / static_cast<double>(opens) : 0;
     Recipe::reset();

@@ -16,6 +16,10 @@ int64_t ScriptRunner::memoryPerRun = int64_t{256} << 20;
 size_t ScriptRunner::cachedTrees = 256;
 
 namespace {
+int64_t g_parses = 0;
+}  // namespace
+
+namespace {
 
 // Longest failure text a trace line repeats.
 constexpr size_t kMaxReason = 400;
@@ -68,6 +72,7 @@ std::string describe(const std::exception_ptr& failure, int64_t steps, int64_t m
 rt::Ref<Expr> ScriptRunner::parse(const rt::String& script) {
   Cache& c = cache();
   if (auto it = c.trees.find(script); it != c.trees.end()) return it->second;
+  ++g_parses;
   rt::Ref<Expr> tree = c.parser->parseString(script);
   if (c.trees.size() >= cachedTrees) c.trees.clear();
   if (cachedTrees > 0) c.trees.emplace(script, tree);
@@ -75,6 +80,8 @@ rt::Ref<Expr> ScriptRunner::parse(const rt::String& script) {
 }
 
 void ScriptRunner::clearCache() { cache().trees.clear(); }
+
+int64_t ScriptRunner::parses() { return g_parses; }
 
 rt::Dynamic ScriptRunner::run(Interp& interp, const rt::String& script, const rt::String& source,
                               const rt::Ref<Scope>& locals) {

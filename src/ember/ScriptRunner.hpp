@@ -48,6 +48,8 @@ class ScriptRunner {
   static rt::Ref<Expr> parse(const rt::String& script);
   // Drops the cached parse trees.
   static void clearCache();
+  // How many scripts parse() has parsed (not found in the cache) so far.
+  static int64_t parses();
 
  private:
   ScriptRunner() = delete;

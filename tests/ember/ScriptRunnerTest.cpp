@@ -206,11 +206,14 @@ TEST_F(ScriptRunnerTest, FailuresAndParseErrorsAreLoggedWithTheSource) {
 }
 
 TEST_F(ScriptRunnerTest, TreesAreKeptPerText) {
+  const int64_t parsed = ember::ScriptRunner::parses();
   rt::Ref<ember::Expr> a = ember::ScriptRunner::parse(rt::String("1 + 2"));
   EXPECT_EQ(ember::ScriptRunner::parse(rt::String("1 + 2")).get(), a.get());
+  EXPECT_EQ(ember::ScriptRunner::parses(), parsed + 1);
   EXPECT_NE(ember::ScriptRunner::parse(rt::String("1 + 3")).get(), a.get());
   ember::ScriptRunner::clearCache();
   EXPECT_NE(ember::ScriptRunner::parse(rt::String("1 + 2")).get(), a.get());
+  EXPECT_EQ(ember::ScriptRunner::parses(), parsed + 3);
 }
 
 // A script the game runs from inside another run draws on the outer budget:
