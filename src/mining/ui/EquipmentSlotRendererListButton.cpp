@@ -181,8 +181,10 @@ void ListButton::drawEmpty() {
       if (rt::Ref<orvex::common::mutables::Mutable> t = orvex::common::Lang::getTextFromTitle(ref)) text = t;
   }
   if (!text) return;
-  auto label = textSprite(text, 80, 1, 1);
-  label->set_y(5);
+  // At the size and height of a worn item's name, so the text fits the row's second line.
+  constexpr double kScale = 0.5;
+  auto label = textSprite(text, 80, 1, kScale);
+  label->set_y(5 + std::floor((1 - kScale) * ItemRenderer::lineHeight() * 0.5 + 0.5));
   info->addChild(label);
 }
 
