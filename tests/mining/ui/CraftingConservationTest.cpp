@@ -371,6 +371,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       } else if (kind == 4 && !lampRows.empty()) {
         // An uncraft of a lamp variant as listed earlier.
         rt::Ref<ItemParent> row = lampRows[static_cast<size_t>(pick_(static_cast<int>(lampRows.size())))];
+        bool direct = true;
         const int32_t held = exactly(row->inventory, lamp, row->value, row->name);
         const int32_t n = pick_(row->count + 3) - 1;
         what = "uncraft " + std::to_string(n) + " lamp/" + std::to_string(row->value) +
@@ -382,8 +383,39 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
           want[Key{"", "ore", 0, ""}] += n;
           want[Key{"", "bar", 0, ""}] += 2 * n;
         }
-        uncraft->doUncraft(row, lamps, n);
+        if (pick_(2)) {
+          uncraft->doUncraft(row, lamps, n);
+        } else {
+          // Through the window's count prompt, with lamps of that variant
+          // taken away or added while it is open.
+          ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<ItemCountPrompt>>>();
+          uncraft->onSelect(rt::Dynamic(row));
+          if (ItemCountPrompt::opened->length() == 1) {
+            rt::Ref<ItemCountPrompt> prompt = ItemCountPrompt::opened->get(0);
+            EXPECT_EQ(prompt->max, std::min(row->count, held)) << what;
+            const int32_t change = pick_(2) ? pick_(3) - 2 : 0;
+            row->inventory->addItems(lamp, change, row->value, row->name);
+            const Ledger atConfirm = ledger();
+            const int32_t heldNow = exactly(row->inventory, lamp, row->value, row->name);
+            const int32_t asked = std::clamp(pick_(prompt->max + 3) - 1, 0, prompt->max);
+            what = "uncraft prompt of lamp/" + std::to_string(row->value) + " changed by " + std::to_string(change) +
+                   " confirming " + std::to_string(asked);
+            Ledger expected;
+            if (asked > 0 && asked <= heldNow && (row->inventory != choosy || takes(bars, choosy))) {
+              expected[Key{"", "lamp", row->value, row->name.isNull() ? "" : row->name.std()}] -= asked;
+              expected[Key{"", "ore", 0, ""}] += asked;
+              expected[Key{"", "bar", 0, ""}] += 2 * asked;
+            }
+            prompt->choose(asked);
+            EXPECT_EQ(describe(delta(atConfirm, ledger())), describe(expected)) << what;
+            if (!delta(atConfirm, ledger()).empty()) ++effective["uncraft prompt"];
+            direct = false;
+          } else {
+            EXPECT_EQ(std::min(row->count, held), 0) << what << ": a prompt opens whenever a lamp is held";
+          }
+        }
         Ledger d = delta(before, ledger());
+        if (!direct) d = want;
         EXPECT_EQ(describe(d), describe(delta(Ledger(), want))) << what;
         EXPECT_EQ(player->experience, expBefore) << what;
         if (!d.empty()) ++effective["uncraft"];
@@ -411,7 +443,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       if (w && w->get_parent()) orvexfl::OrvexFL::remove(w);
     windows.clear();
   }
-  for (const char* k : {"prompt", "craft", "repair", "uncraft"}) EXPECT_GT(effective[k], 0) << k;
+  for (const char* k : {"prompt", "craft", "repair", "uncraft", "uncraft prompt"}) EXPECT_GT(effective[k], 0) << k;
 }
 
 }  // namespace
