@@ -220,6 +220,14 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
     windows.push_back(uncraft);
     model_test::settle(uncraft);
     rt::Ref<RepairWindow> repairs = openRepairs();
+    // A forge listing both recipes: choosing a row crafts into the bag.
+    rt::Ref<CraftingWindow> forge = CraftingWindow::make(
+        rt::Dynamic(rt::String("Forge")), rt::Dynamic(player->inventory),
+        rt::Dynamic(orvexfl::Application::instance->container), rt::Dynamic(player),
+        rt::Dynamic(model_test::view("<s><recipe id='bars'/><recipe id='lamps'/></s>")), rt::Dynamic());
+    orvexfl::Application::instance->container->addDisplay(forge, 2);
+    windows.push_back(forge);
+    model_test::settle(forge);
     // Repair rows and uncraft rows seen at earlier steps.
     rt::Ref<rt::Array<rt::Ref<Recipe>>> repairRows = repairs->getRecipes();
     std::vector<rt::Ref<ItemParent>> lampRows;
@@ -266,8 +274,12 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
           // while it is open.
           mining::Main::NO_COUNT = false;
           ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<ItemCountPrompt>>>();
-          CraftingWindow::craft(nullptr, inv, crafted, nullptr);
-          what = "prompt " + crafted->id.std() + where;
+          const bool viaForge = inv != choosy && pick_(2);
+          if (viaForge)
+            forge->onSelect(rt::Dynamic(crafted));
+          else
+            CraftingWindow::craft(nullptr, inv, crafted, nullptr);
+          what = (viaForge ? "forge prompt " : "prompt ") + crafted->id.std() + where;
           if (ItemCountPrompt::opened->length() == 1) {
             rt::Ref<ItemCountPrompt> prompt = ItemCountPrompt::opened->get(0);
             const int32_t max = prompt->max;
@@ -293,7 +305,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
               EXPECT_EQ(player->experience - expAtConfirm, per * times) << what;
               if (!expPerCraft.count(crafted->id.std())) expPerCraft[crafted->id.std()] = per;
               EXPECT_EQ(per, expPerCraft[crafted->id.std()]) << what;
-              ++effective["prompt"];
+              ++effective[viaForge ? "forge" : "prompt"];
             }
             checked = false;
           } else {
@@ -443,7 +455,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       if (w && w->get_parent()) orvexfl::OrvexFL::remove(w);
     windows.clear();
   }
-  for (const char* k : {"prompt", "craft", "repair", "uncraft", "uncraft prompt"}) EXPECT_GT(effective[k], 0) << k;
+  for (const char* k : {"prompt", "forge", "craft", "repair", "uncraft", "uncraft prompt"}) EXPECT_GT(effective[k], 0) << k;
 }
 
 }  // namespace
