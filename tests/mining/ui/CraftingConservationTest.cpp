@@ -23,10 +23,12 @@
 #include <tuple>
 #include <vector>
 
+#include "lerp/LerpSpriteBase.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemParent.hpp"
@@ -37,12 +39,19 @@
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/ui/RepairRenderer.hpp"
+#include "mining/ui/RepairRendererListButton.hpp"
 #include "mining/ui/RepairWindow.hpp"
 #include "mining/ui/UncraftWindow.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "runtime/Xml.hpp"
 
 namespace {
 
@@ -102,7 +111,18 @@ class CraftingConservationTest : public equiptest::EquipFixture {
     hat = def("<item id='hat' slot='head' durability='50'><repair><item id='cloth' count='2'/></repair></item>");
     bars = load("<recipe id='bars' creates='bar' count='3'><item id='ore' count='2'/></recipe>");
     lamps = load("<recipe id='lamps' creates='lamp'><item id='ore' count='1'/><item id='bar' count='2'/></recipe>");
+    patch = def("<item id='patch'/>");
     choosy = rt::make<ChoosyInventory>();
+    auto& sounds = orvexfl::adv::sound::Sound::sound;
+    if (!sounds) sounds = rt::make<rt::StringMap<rt::String>>();
+    sounds->set(rt::String("workshop"), rt::String("sfx/workshop"));
+    cart = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<vehicle id='cart' health='100'/>")), rt::String(""))));
+    cart->renderer = rt::make<lerps::LerpSpriteBase>();  // where its sounds play from
+    // A repair row of the cart: a patch restores 10 health.
+    mender = rt::make<mining::ui::RepairRenderer>(nullptr, cart, player->inventory);
+    patchRow = rt::as<mining::ui::_RepairRenderer::ListButton>(
+        mender->create(rt::Dynamic(rt::make<mining::item::ItemCt>(patch, 10)), 0, 0));
     ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<ItemCountPrompt>>>();
     mining::Main::NO_COUNT = false;
     orvexfl::adv::AdvApp::shiftDown = false;
@@ -113,6 +133,10 @@ class CraftingConservationTest : public equiptest::EquipFixture {
     windows.clear();
     ItemCountPrompt::opened = nullptr;
     mining::Main::NO_COUNT = false;
+    orvexfl::adv::AdvApp::shiftDown = false;
+    patchRow = nullptr;
+    mender = nullptr;
+    cart = nullptr;
     Recipe::reset();
     EquipFixture::TearDown();
   }
@@ -185,7 +209,10 @@ class CraftingConservationTest : public equiptest::EquipFixture {
     return w;
   }
 
-  rt::Ref<ItemInfo> ore, bar, lamp, cloth, pick, hat;
+  rt::Ref<ItemInfo> ore, bar, lamp, cloth, pick, hat, patch;
+  rt::Ref<mining::world::Vehicle> cart;
+  rt::Ref<mining::ui::RepairRenderer> mender;
+  rt::Ref<mining::ui::_RepairRenderer::ListButton> patchRow;
   rt::Ref<Recipe> bars, lamps;
   rt::Ref<ChoosyInventory> choosy;
   std::vector<rt::Ref<platform::display::DisplayObject>> windows;
@@ -213,6 +240,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
     player->inventory->addItems(hat, 1, 20);
     choosy->addItems(ore, pick_(8));
     choosy->addItems(bar, pick_(4));
+    player->inventory->addItems(patch, pick_(8));
+    cart->health = 100 - pick_(60);
 
     auto uncraft = rt::make<UncraftWindow>(player, rt::Ref<rt::Object>(orvexfl::Application::instance->container),
                                            nullptr, nullptr, nullptr, nullptr);
@@ -251,7 +280,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       SCOPED_TRACE("step " + std::to_string(step));
       const Ledger before = ledger();
       const int32_t expBefore = player->experience;
-      const int kind = pick_(7);
+      const int kind = pick_(8);
+      const int32_t healthBefore = cart->health;
       std::string what;
       Ledger want;  // the expected change
       bool checked = true;
@@ -431,6 +461,45 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         EXPECT_EQ(describe(d), describe(delta(Ledger(), want))) << what;
         EXPECT_EQ(player->experience, expBefore) << what;
         if (!d.empty()) ++effective["uncraft"];
+      } else if (kind == 5) {
+        // Mending the cart: with Shift one patch, else through the count
+        // prompt, with the cart's health or the patches changed while it is
+        // open. Patches are spent only as far as the missing health uses
+        // them, and each restores its amount (the last up to the maximum).
+        const bool shift = pick_(3) == 0;
+        orvexfl::adv::AdvApp::shiftDown = shift;
+        ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<ItemCountPrompt>>>();
+        patchRow->onClick();
+        orvexfl::adv::AdvApp::shiftDown = false;
+        int32_t asked = 1;
+        int32_t missing = 100 - healthBefore;
+        Ledger atAnswer = before;
+        int32_t healthAtAnswer = healthBefore;
+        what = shift ? "mend with shift" : "mend";
+        if (!shift && ItemCountPrompt::opened->length() == 1) {
+          rt::Ref<ItemCountPrompt> prompt = ItemCountPrompt::opened->get(0);
+          if (pick_(2)) cart->health = std::clamp(cart->health + pick_(41) - 20, 1, 100);
+          if (pick_(3) == 0) player->inventory->addItems(patch, -std::min(pick_(3), exactly(player->inventory, patch, 0, rt::String())));
+          asked = std::clamp(pick_(prompt->max + 3) - 1, 0, prompt->max);
+          atAnswer = ledger();
+          healthAtAnswer = cart->health;
+          missing = 100 - healthAtAnswer;
+          what += " confirming " + std::to_string(asked);
+          prompt->choose(asked);
+          if (prompt->get_parent()) orvexfl::OrvexFL::remove(prompt);
+        } else if (!shift) {
+          asked = 0;  // nothing held or nothing to mend: nothing asked
+        }
+        const int32_t heldAtAnswer = static_cast<int32_t>(atAnswer.count(Key{"", "patch", 0, ""}) ? atAnswer[Key{"", "patch", 0, ""}] : 0);
+        const int32_t useful = (missing + 9) / 10;
+        const int32_t spent = asked > 0 && asked <= heldAtAnswer && missing > 0 ? std::min(asked, useful) : 0;
+        Ledger expected;
+        if (spent > 0) expected[Key{"", "patch", 0, ""}] = -spent;
+        EXPECT_EQ(describe(delta(atAnswer, ledger())), describe(expected)) << what;
+        EXPECT_EQ(cart->health, std::min(100, healthAtAnswer + 10 * spent)) << what;
+        if (spent > 0) ++effective["mend"];
+        player->inventory->addItems(patch, pick_(2));
+        if (pick_(4) == 0) cart->health = 100 - pick_(60);
       } else {
         // Things happen between steps: ingredients come and go, items are
         // worn, swapped and taken off.
@@ -455,7 +524,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       if (w && w->get_parent()) orvexfl::OrvexFL::remove(w);
     windows.clear();
   }
-  for (const char* k : {"prompt", "forge", "craft", "repair", "uncraft", "uncraft prompt"}) EXPECT_GT(effective[k], 0) << k;
+  for (const char* k : {"prompt", "forge", "craft", "repair", "uncraft", "uncraft prompt", "mend"}) EXPECT_GT(effective[k], 0) << k;
 }
 
 }  // namespace
