@@ -479,7 +479,10 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         if (!shift && ItemCountPrompt::opened->length() == 1) {
           rt::Ref<ItemCountPrompt> prompt = ItemCountPrompt::opened->get(0);
           if (pick_(2)) cart->health = std::clamp(cart->health + pick_(41) - 20, 1, 100);
-          if (pick_(3) == 0) player->inventory->addItems(patch, -std::min(pick_(3), exactly(player->inventory, patch, 0, rt::String())));
+          if (pick_(3) == 0) {
+            const int32_t gone = std::min(pick_(3), exactly(player->inventory, patch, 0, rt::String()));
+            player->inventory->addItems(patch, -gone);
+          }
           asked = std::clamp(pick_(prompt->max + 3) - 1, 0, prompt->max);
           atAnswer = ledger();
           healthAtAnswer = cart->health;
@@ -490,11 +493,12 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         } else if (!shift) {
           asked = 0;  // nothing held or nothing to mend: nothing asked
         }
-        const int32_t heldAtAnswer = static_cast<int32_t>(atAnswer.count(Key{"", "patch", 0, ""}) ? atAnswer[Key{"", "patch", 0, ""}] : 0);
+        const Key patches{"", "patch", 0, ""};
+        const int32_t heldAtAnswer = static_cast<int32_t>(atAnswer.count(patches) ? atAnswer[patches] : 0);
         const int32_t useful = (missing + 9) / 10;
         const int32_t spent = asked > 0 && asked <= heldAtAnswer && missing > 0 ? std::min(asked, useful) : 0;
         Ledger expected;
-        if (spent > 0) expected[Key{"", "patch", 0, ""}] = -spent;
+        if (spent > 0) expected[patches] = -spent;
         EXPECT_EQ(describe(delta(atAnswer, ledger())), describe(expected)) << what;
         EXPECT_EQ(cart->health, std::min(100, healthAtAnswer + 10 * spent)) << what;
         if (spent > 0) ++effective["mend"];
@@ -524,7 +528,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       if (w && w->get_parent()) orvexfl::OrvexFL::remove(w);
     windows.clear();
   }
-  for (const char* k : {"prompt", "forge", "craft", "repair", "uncraft", "uncraft prompt", "mend"}) EXPECT_GT(effective[k], 0) << k;
+  for (const char* k : {"prompt", "forge", "craft", "repair", "uncraft", "uncraft prompt", "mend"})
+    EXPECT_GT(effective[k], 0) << k;
 }
 
 }  // namespace
