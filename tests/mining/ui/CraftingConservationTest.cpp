@@ -37,7 +37,10 @@
 #include "mining/support/EquipFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
+#include "mining/npc/Requirement.hpp"
+#include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/CraftingWindow.hpp"
+#include "mining/ui/DismantlePrompt.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/RepairRenderer.hpp"
 #include "mining/ui/RepairRendererListButton.hpp"
@@ -213,6 +216,8 @@ class CraftingConservationTest : public equiptest::EquipFixture {
   rt::Ref<mining::world::Vehicle> cart;
   rt::Ref<mining::ui::RepairRenderer> mender;
   rt::Ref<mining::ui::_RepairRenderer::ListButton> patchRow;
+  // Sheds built and not yet taken down.
+  int32_t sheds = 0;
   rt::Ref<Recipe> bars, lamps;
   rt::Ref<ChoosyInventory> choosy;
   std::vector<rt::Ref<platform::display::DisplayObject>> windows;
@@ -220,6 +225,8 @@ class CraftingConservationTest : public equiptest::EquipFixture {
 
 TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTimesTheCount) {
   constexpr int kSteps = 150;
+  // Seed 6 once lost a bar from a refund the refusing inventory took in part,
+  // seed 8 the bars of an uncraft into it.
   const uint32_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   std::map<std::string, int> effective;
   for (uint32_t seed : seeds) {
@@ -280,7 +287,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       SCOPED_TRACE("step " + std::to_string(step));
       const Ledger before = ledger();
       const int32_t expBefore = player->experience;
-      const int kind = pick_(8);
+      const int kind = pick_(9);
       const int32_t healthBefore = cart->health;
       std::string what;
       Ledger want;  // the expected change
@@ -504,6 +511,77 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         if (spent > 0) ++effective["mend"];
         player->inventory->addItems(patch, pick_(2));
         if (pick_(4) == 0) cart->health = 100 - pick_(60);
+      } else if (kind == 6) {
+        // Building a shed (3 ore and a bar) or taking one down (2 ore and a
+        // bar back), from the bag or the refusing inventory, with the
+        // ingredients changed while the prompt is open.
+        rt::Ref<Inventory> inv = pick_(3) == 0 ? rt::Ref<Inventory>(choosy) : rt::Ref<Inventory>(player->inventory);
+        if (inv == choosy) choosy->refused = pick_(2) ? rt::String() : rt::String("bar");
+        auto cost = rt::make<rt::DynArray>();
+        for (const auto& [id, n] : {std::pair<const char*, int32_t>{"ore", 3}, {"bar", 1}})
+          cost->push(rt::Dynamic(
+              rt::make<mining::npc::Requirement>(rt::String("item"), rt::String(), rt::String(id), n, false)));
+        auto layer = rt::Ref<rt::Object>(orvexfl::Application::instance->container);
+        const int32_t standing = sheds;
+        auto built = rt::nativeFunction([this](rt::Args) {
+          ++sheds;
+          return rt::Dynamic();
+        });
+        auto down = rt::nativeFunction([this](rt::Args) {
+          --sheds;
+          return rt::Dynamic();
+        });
+        const bool building = sheds == 0 || pick_(2);
+        const std::string where = inv == choosy ? " in the choosy one" : "";
+        if (pick_(2)) inv->addItems(pick_(2) ? ore : bar, pick_(5) - 3);
+        const Ledger atAnswer = ledger();
+        Ledger expected;
+        if (building) {
+          what = "build" + where;
+          auto p = rt::make<mining::ui::BuildPrompt>(rt::Dynamic(rt::String("Build {structure}?")), layer,
+                                                     rt::Ref<rt::Object>(player), rt::Dynamic(rt::String("a shed")),
+                                                     rt::Dynamic(inv), rt::Dynamic(cost), built, nullptr);
+          orvexfl::Application::instance->container->addDisplay(p, 3);
+          model_test::settle(p);
+          if (pick_(2)) inv->addItems(ore, -std::min(pick_(3), exactly(inv, ore, 0, rt::String())));
+          const Ledger atAccept = ledger();
+          const bool enough =
+              exactly(inv, ore, 0, rt::String()) >= 3 && exactly(inv, bar, 0, rt::String()) >= 1;
+          EXPECT_EQ(p->accept(), enough) << what;
+          if (enough) {
+            expected[Key{"", "ore", 0, ""}] = -3;
+            expected[Key{"", "bar", 0, ""}] = -1;
+          }
+          EXPECT_EQ(describe(delta(atAccept, ledger())), describe(expected)) << what;
+          EXPECT_EQ(sheds, standing + (enough ? 1 : 0)) << what;
+          if (p->get_parent()) orvexfl::OrvexFL::remove(p);
+          if (enough) ++effective["build"];
+        } else {
+          what = "dismantle" + where;
+          auto p = rt::make<mining::ui::DismantlePrompt>(
+              rt::Dynamic(rt::String("Take {structure} down?")), layer, rt::Ref<rt::Object>(player),
+              rt::Dynamic(rt::String("the shed")), rt::Dynamic(inv), rt::Dynamic(cost), down, 0.7);
+          p->isValid = rt::nativeFunction([this](rt::Args) { return rt::Dynamic(sheds > 0); });
+          orvexfl::Application::instance->container->addDisplay(p, 3);
+          model_test::settle(p);
+          // Meanwhile the shed may have come down some other way.
+          if (pick_(4) == 0) sheds = 0;
+          const bool stands = sheds > 0;
+          const int32_t standingNow = sheds;
+          // A refund the inventory refuses in part comes back as nothing.
+          const bool refunded = stands && takes(bars, inv);
+          if (refunded) {
+            expected[Key{"", "ore", 0, ""}] = 2;
+            expected[Key{"", "bar", 0, ""}] = 1;
+          }
+          p->doAccept();
+          EXPECT_EQ(describe(delta(atAnswer, ledger())), describe(expected)) << what;
+          if (stands) {
+            EXPECT_EQ(sheds, standingNow - (refunded ? 1 : 0)) << what;
+          }
+          if (p->get_parent()) orvexfl::OrvexFL::remove(p);
+          if (refunded) ++effective["dismantle"];
+        }
       } else {
         // Things happen between steps: ingredients come and go, items are
         // worn, swapped and taken off.
@@ -528,7 +606,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       if (w && w->get_parent()) orvexfl::OrvexFL::remove(w);
     windows.clear();
   }
-  for (const char* k : {"prompt", "forge", "craft", "repair", "uncraft", "uncraft prompt", "mend"})
+  for (const char* k :
+       {"prompt", "forge", "craft", "repair", "uncraft", "uncraft prompt", "mend", "build", "dismantle"})
     EXPECT_GT(effective[k], 0) << k;
 }
 
