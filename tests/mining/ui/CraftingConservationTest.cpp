@@ -1,17 +1,21 @@
-// Crafting, repairing and taking apart never make or lose anything beyond
-// what the recipe says: seeded random runs of crafts (through the count
-// prompt, with counts off, and direct counts from below 0 to past what can
-// be made), repairs of carried and worn items through the repair window,
-// and uncrafts of exact variants. Some results go to an inventory that
-// refuses one kind of item; prompts stay open while ingredients are added
-// or taken away; repair rows and uncraft rows are taken from earlier
-// snapshots, so the item may have moved, been swapped or repaired since.
+// Crafting, repairing, building and taking apart never make or lose
+// anything beyond what the recipe says: seeded random runs of crafts
+// (through the count prompt, from a forge window's recipe rows, with counts
+// off, and direct counts from below 0 to past what can be made), repairs of
+// carried and worn items through the repair window, mending a cart through
+// its repair row, uncrafts of exact variants (direct and through the
+// prompt), and build and dismantle prompts. Some results go to an inventory
+// that refuses one kind of item; prompts stay open while ingredients, held
+// variants or the cart's health change; repair and uncraft rows are taken
+// from earlier snapshots, so the item may have moved, been swapped or
+// repaired since.
 //
 // A ledger holds every (item, value, name) total over the player's bag, the
-// refusing inventory and the worn slots, plus the experience. After each
-// step the ledger either is unchanged (a refusal) or has changed by exactly
-// the recipe times the count; which one must match what was held when the
-// answer was given. A failing run names its seed and step.
+// refusing inventory and the worn slots, plus the experience and the skill
+// points (which follow it). After each step the ledger either is unchanged
+// (a refusal) or has changed by exactly the recipe times the count; which
+// one must match what was held when the answer was given. A failing run
+// names its seed and step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,6 +293,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       const int32_t expBefore = player->experience;
       const int kind = pick_(9);
       const int32_t healthBefore = cart->health;
+      const int32_t pointsBefore = player->getMaxSkillPoints();
+      const int32_t spentPointsBefore = player->getUsedSkillPoints();
       std::string what;
       Ledger want;  // the expected change
       bool checked = true;
@@ -595,6 +601,11 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         if (m == 5 && exactly(player->inventory, pick, 30, rt::String()) > 0) player->inventory->addItems(pick, -1, 30);
         if (pick_(2)) player->inventory->addItems(lamp, 1, 0, pick_(2) ? rt::String("Glow") : rt::String());
       }
+      // Skill points follow the experience only; none are ever spent here.
+      EXPECT_EQ(player->getUsedSkillPoints(), spentPointsBefore) << what;
+      if (player->experience == expBefore) {
+        EXPECT_EQ(player->getMaxSkillPoints(), pointsBefore) << what;
+      }
       if (pick_(3) == 0) remember();
       if (HasFailure()) {
         ADD_FAILURE() << "first failure: seed " << seed << ", step " << step << ": " << what
@@ -609,6 +620,48 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
   for (const char* k :
        {"prompt", "forge", "craft", "repair", "uncraft", "uncraft prompt", "mend", "build", "dismantle"})
     EXPECT_GT(effective[k], 0) << k;
+}
+
+// Giving back is all or nothing: an uncraft or a dismantle refund into an
+// inventory that refuses the bars keeps its lamps, gets no ore either, and
+// the structure stays; without the refusal both give everything back.
+TEST_F(CraftingConservationTest, AnInventoryThatRefusesPartOfWhatComesBackGetsNoneOfIt) {
+  auto uncraft = rt::make<UncraftWindow>(player, rt::Ref<rt::Object>(orvexfl::Application::instance->container),
+                                         nullptr, nullptr, nullptr, nullptr);
+  windows.push_back(uncraft);
+  auto cost = rt::make<rt::DynArray>();
+  for (const auto& [id, n] : {std::pair<const char*, int32_t>{"ore", 3}, {"bar", 1}})
+    cost->push(
+        rt::Dynamic(rt::make<mining::npc::Requirement>(rt::String("item"), rt::String(), rt::String(id), n, false)));
+  for (const bool refusing : {true, false}) {
+    SCOPED_TRACE(refusing ? "refusing bars" : "taking all");
+    choosy->clear();
+    choosy->refused = refusing ? rt::String("bar") : rt::String();
+    choosy->addItems(lamp, 2);
+    uncraft->doUncraft(rt::make<ItemParent>(choosy, lamp, 2, 0, rt::String()), lamps, 2);
+    EXPECT_EQ(choosy->getItemCount(lamp), refusing ? 2 : 0);
+    EXPECT_EQ(choosy->getItemCount(ore), refusing ? 0 : 2);
+    EXPECT_EQ(choosy->getItemCount(bar), refusing ? 0 : 4);
+
+    choosy->clear();
+    int downs = 0;
+    auto down = rt::nativeFunction([&downs](rt::Args) {
+      ++downs;
+      return rt::Dynamic();
+    });
+    auto p = rt::make<mining::ui::DismantlePrompt>(
+        rt::Dynamic(rt::String("Take {structure} down?")),
+        rt::Ref<rt::Object>(orvexfl::Application::instance->container), rt::Ref<rt::Object>(player),
+        rt::Dynamic(rt::String("the shed")), rt::Dynamic(choosy), rt::Dynamic(cost), down, 0.7);
+    orvexfl::Application::instance->container->addDisplay(p, 3);
+    model_test::settle(p);
+    p->doAccept();
+    EXPECT_EQ(choosy->getItemCount(ore), refusing ? 0 : 2);
+    EXPECT_EQ(choosy->getItemCount(bar), refusing ? 0 : 1);
+    EXPECT_EQ(downs, refusing ? 0 : 1);
+    model_test::settle(p);
+    EXPECT_FALSE(p->get_parent());
+  }
 }
 
 }  // namespace
