@@ -98,7 +98,18 @@ void DismantlePrompt::doAccept() {
     if (amount <= 0) continue;
     rt::Ref<item::ItemInfo> info = item::ItemInfo::get(r->id);
     if (!info) continue;
-    if (!inventory || !inventory->addItems(info, amount)) continue;
+    if (!inventory) continue;
+    if (!inventory->addItems(info, amount)) {
+      // The inventory refuses part of the refund: what it took goes back
+      // out and the structure stays, so nothing is lost.
+      for (int32_t j = 0; j < returned->length(); ++j)
+        if (rt::Ref<item::ItemCt> given = returned->getDyn(j).as<item::ItemCt>())
+          inventory->addItems(given->item, -given->count);
+      returned = rt::make<rt::DynArray>();
+      orvexfl::adv::sound::Sound::play(rt::String("warning"));
+      close();
+      return;
+    }
     returned->push(rt::Dynamic(rt::make<item::ItemCt>(info, amount)));
   }
   if (returned->length() > 0) MultiItemPopup::show(rt::Dynamic(returned), returned->length());

@@ -14,7 +14,9 @@
 //
 // `doAccept` gives back once, and only while `isValid` (when set) answers
 // true: the structure may have been taken down meanwhile, and a refund for
-// nothing would make items out of thin air; otherwise it just closes.
+// nothing would make items out of thin air; otherwise it just closes. An
+// inventory that refuses part of the refund gets none of it, the action
+// does not run (the structure stays) and the "warning" sound plays.
 // Requirements other than items, and items marked consume="false" (building
 // never took them), give nothing back. Every prompt made is recorded in
 // `opened` while a test has set it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -115,7 +117,22 @@ void UncraftWindow::doUncraft(const rt::Ref<item::ItemParent>& entry, const rt::
     rt::callFunction(rt::Dynamic(handleRecipe), {rt::Dynamic(recipe), rt::Dynamic(count)});
     return;
   }
-  inv->addIngredients(recipe, count);
+  // The ingredients come back one kind at a time; an inventory that refuses
+  // one of them gets back what it gave, and what it already took is taken
+  // again, so a refused uncraft changes nothing.
+  std::vector<std::pair<rt::Ref<item::ItemInfo>, int32_t>> given;
+  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
+    if (!r || r->type != rt::String("item") || r->count * count == 0) continue;
+    rt::Ref<item::ItemInfo> info = item::ItemInfo::get(r->id);
+    if (!info) continue;
+    if (inv->addItems(info, r->count * count, 0, rt::String())) {
+      given.emplace_back(info, r->count * count);
+      continue;
+    }
+    for (const auto& [back, n] : given) inv->addItems(back, -n, 0, rt::String());
+    inv->addItems(entry->item, count, entry->value, entry->name);
+    return;
+  }
 }
 
 double UncraftWindow::showAdditional(const rt::Ref<item::ItemInfo>& info,

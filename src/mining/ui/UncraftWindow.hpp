@@ -16,7 +16,8 @@
 // from the entry's inventory and, only when the removal succeeded, either
 // hands (recipe, count) to `handleRecipe` or adds the recipe's item
 // ingredients, count times, to the same inventory. A count of 0 or less, or
-// more than is held, takes nothing and gives nothing.
+// more than is held, takes nothing and gives nothing; an inventory that
+// refuses one of the ingredients keeps its items and gets none.
 //
 // The details pane shows no price and, below the item, the "requires" block
 // of its recipe.
