@@ -6,7 +6,9 @@
 //   golden/build_prompt.png      the cost prompt, one ingredient short;
 //   golden/dismantle_prompt.png  the take-down prompt with what comes back;
 //   golden/stats_window.png      the statistics window with its pane;
-//   golden/skill_window.png      the skill window with points to spend.
+//   golden/skill_window.png      the skill window with points to spend;
+//   golden/uncraft_window.png    the uncraft list of crafted items, the
+//                                focused row's ingredients in the pane.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/SkillWindow.hpp"
 #include "mining/ui/StatsWindow.hpp"
+#include "mining/ui/UncraftWindow.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -156,6 +159,19 @@ TEST_F(CraftingWindowsPixelTest, TheSkillWindowWithPointsToSpend) {
   layer()->addDisplay(w, 2);
   Data::frame(30);
   compare("skill_window.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheUncraftWindowWithTheFocusOnARow) {
+  for (const char* id : {"iron_hammer", "copper_hammer", "iron_bar"}) give(id, 2);
+  give("bread", 3);
+  auto w = rt::make<mining::ui::UncraftWindow>(player, rt::Ref<rt::Object>(layer()), nullptr, nullptr, nullptr,
+                                               nullptr);
+  layer()->addDisplay(w, 2);
+  Data::frame(30);
+  controls::Controller::instance->dispatchEvent(
+      rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("right")));
+  Data::frame(2);
+  compare("uncraft_window.png");
 }
 
 }  // namespace
