@@ -8,7 +8,8 @@
 //   golden/stats_window.png      the statistics window with its pane;
 //   golden/skill_window.png      the skill window with points to spend;
 //   golden/uncraft_window.png    the uncraft list of crafted items, the
-//                                focused row's ingredients in the pane.
+//                                focused row's ingredients in the pane;
+//   golden/repair_window.png     the anvil's repairs of worn carried items.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/DismantlePrompt.hpp"
 #include "mining/ui/GUI.hpp"
+#include "mining/ui/RepairWindow.hpp"
 #include "mining/ui/SkillWindow.hpp"
 #include "mining/ui/StatsWindow.hpp"
 #include "mining/ui/UncraftWindow.hpp"
@@ -172,6 +174,21 @@ TEST_F(CraftingWindowsPixelTest, TheUncraftWindowWithTheFocusOnARow) {
       rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("right")));
   Data::frame(2);
   compare("uncraft_window.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheAnvilsRepairs) {
+  for (auto [id, worn] : {std::pair{"copper_pick", 60}, {"padded_vest", 50}})
+    player->inventory->addItems(mining::item::ItemInfo::get(rt::String(id)), 1, worn);
+  give("copper", 3);
+  auto w = rt::create<mining::ui::RepairWindow>(rt::Dynamic(rt::String("Anvil")), player->inventory,
+                                                player->equipment, rt::Ref<rt::Object>(layer()),
+                                                rt::Dynamic(player), rt::Dynamic(), rt::Dynamic(), 0.2, 0.5);
+  layer()->addDisplay(w, 2);
+  Data::frame(30);
+  controls::Controller::instance->dispatchEvent(
+      rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("down")));
+  Data::frame(2);
+  compare("repair_window.png");
 }
 
 }  // namespace
