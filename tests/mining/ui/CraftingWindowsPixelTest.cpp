@@ -1,0 +1,194 @@
+// The crafting prompts and the player's numbers windows on the GL renderer
+// (Mesa under Xvfb), with the core data's items, art and looks: each opened
+// on the game's container and the whole 256 x 144 container, drawn at twice
+// its size (in viewport-sized tiles), compared with a golden picture
+// (CRAGMERE_UPDATE_GOLDEN=1 writes them anew):
+//   golden/build_prompt.png      the cost prompt, one ingredient short;
+//   golden/dismantle_prompt.png  the take-down prompt with what comes back;
+//   golden/stats_window.png      the statistics window with its pane;
+//   golden/skill_window.png      the skill window with points to spend;
+//   golden/uncraft_window.png    the uncraft list of crafted items, the
+//                                focused row's ingredients in the pane;
+//   golden/repair_window.png     the anvil's repairs of worn carried items.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/CEvent.hpp"
+#include "controls/Controller.hpp"
+#include "mining/MyController.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/npc/Requirement.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/ui/BuildPrompt.hpp"
+#include "mining/ui/DismantlePrompt.hpp"
+#include "mining/ui/GUI.hpp"
+#include "mining/ui/RepairWindow.hpp"
+#include "mining/ui/SkillWindow.hpp"
+#include "mining/ui/StatsWindow.hpp"
+#include "mining/ui/UncraftWindow.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/render/GLFixture.hpp"
+#include "support/GoldenPicture.hpp"
+
+namespace {
+
+using mining::npc::Requirement;
+
+struct CoreData : playertest::LocalPlayerFixture {
+  void TestBody() override {}
+  using playertest::LocalPlayerFixture::frame;
+  using playertest::LocalPlayerFixture::local;
+  using playertest::LocalPlayerFixture::type;
+  using playertest::LocalPlayerFixture::SetUp;
+  using playertest::LocalPlayerFixture::TearDown;
+};
+
+class CraftingWindowsPixelTest : public rendertest::GLSceneTest<CoreData> {
+ protected:
+  using Data = CoreData;
+  void SetUp() override {
+    GLSceneTest::SetUp();
+    if (IsSkipped()) return;
+    if (!controls::Controller::instance)
+      controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
+    player = data.local();
+  }
+  void clearScene() override {
+    if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
+    GLSceneTest::clearScene();
+    player = nullptr;
+    controller = nullptr;
+  }
+  static rt::Ref<orvexfl::ContainerSprite> layer() { return orvexfl::Application::instance->container; }
+  void give(const char* id, int32_t n) {
+    rt::Ref<mining::item::ItemInfo> d = mining::item::ItemInfo::get(rt::String(id));
+    ASSERT_TRUE(d) << id;
+    player->inventory->addItems(d, n);
+  }
+  static rt::Ref<rt::DynArray> items(std::initializer_list<std::pair<const char*, int32_t>> list) {
+    auto out = rt::make<rt::DynArray>();
+    for (const auto& [id, n] : list)
+      out->push(rt::Dynamic(rt::make<Requirement>(rt::String("item"), rt::String(), rt::String(id), n, false)));
+    return out;
+  }
+  static rt::Ref<rt::Function> nothing() {
+    return rt::nativeFunction([](rt::Args) { return rt::Dynamic(); });
+  }
+  // The whole container at twice its size, a viewport at a time.
+  rt::Ref<platform::display::BitmapData> screen() {
+    rt::Ref<orvexfl::ContainerSprite> box = layer();
+    stage->addChild(box);
+    const int w = 512, h = 288;
+    auto out = rt::make<platform::display::BitmapData>(w, h, true, 0);
+    box->set_scaleX(2);
+    box->set_scaleY(2);
+    for (int ty = 0; ty < h; ty += H)
+      for (int tx = 0; tx < w; tx += W) {
+        box->set_x(-tx);
+        box->set_y(-ty);
+        renderer->render(*stage);
+        rt::Ref<platform::display::BitmapData> part = renderer->readPixels();
+        for (int y = 0; y < H && ty + y < h; ++y)
+          for (int x = 0; x < W && tx + x < w; ++x) out->setPixel32(tx + x, ty + y, part->getPixel32(x, y));
+      }
+    return out;
+  }
+  void compare(const char* golden) {
+    rt::Ref<platform::display::BitmapData> shot = screen();
+    int lit = 0;
+    for (int y = 0; y < shot->get_height(); ++y)
+      for (int x = 0; x < shot->get_width(); ++x) lit += (static_cast<uint32_t>(shot->getPixel32(x, y)) & 0xFFFFFF) != 0;
+    EXPECT_GT(lit, 4000);
+    testsupport::compareWithGolden(shot, std::string("tests/mining/ui/golden/") + golden);
+  }
+
+  // A miner with the core data's statistics and skills.
+  void miner() {
+    player = data.local(Data::type(
+        "<stat id='health'/><stat id='stamina'/><stat id='weight'/><stat id='defense'/><stat id='mine'/>"
+        "<skill id='digging' maxLevel='5'/><skill id='endurance' maxLevel='5'/>"
+        "<skill id='prospecting' maxLevel='4'/><skill id='toughness' maxLevel='4'/>"));
+  }
+
+  rt::Ref<controls::Controller> controller;
+  rt::Ref<mining::Player> player;
+};
+
+TEST_F(CraftingWindowsPixelTest, TheBuildPromptOneIngredientShort) {
+  give("lantern", 12);
+  give("bread", 2);
+  auto p = rt::make<mining::ui::BuildPrompt>(rt::Dynamic(rt::String("Build {structure}?")), rt::Ref<rt::Object>(layer()),
+                                             rt::Ref<rt::Object>(player), rt::Dynamic(rt::String("a wall")),
+                                             rt::Dynamic(player->inventory),
+                                             rt::Dynamic(items({{"lantern", 10}, {"bread", 5}})), nothing());
+  layer()->addDisplay(p, 3);
+  Data::frame(30);
+  compare("build_prompt.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheDismantlePromptWithWhatComesBack) {
+  auto p = rt::make<mining::ui::DismantlePrompt>(
+      rt::Dynamic(rt::String("Take {structure} down?")), rt::Ref<rt::Object>(layer()), rt::Ref<rt::Object>(player),
+      rt::Dynamic(rt::String("the shed")), rt::Dynamic(player->inventory),
+      rt::Dynamic(items({{"lantern", 10}, {"bread", 4}})), nothing(), 0.5);
+  layer()->addDisplay(p, 3);
+  Data::frame(30);
+  compare("dismantle_prompt.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheStatisticsWindow) {
+  miner();
+  auto w = rt::make<mining::ui::StatsWindow>(
+      rt::Ref<rt::Object>(layer()), player,
+      rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("stats"), rt::String("view"))));
+  layer()->addDisplay(w, 2);
+  Data::frame(30);
+  compare("stats_window.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheSkillWindowWithPointsToSpend) {
+  miner();
+  player->experience = 40;
+  auto w = rt::make<mining::ui::SkillWindow>(rt::Ref<rt::Object>(layer()), rt::Ref<rt::Object>(player),
+                                             rt::Dynamic(orvex::common::Lang::getText("skill", "allocate")));
+  layer()->addDisplay(w, 2);
+  Data::frame(30);
+  compare("skill_window.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheUncraftWindowWithTheFocusOnARow) {
+  for (const char* id : {"iron_hammer", "copper_hammer", "iron_bar"}) give(id, 2);
+  give("bread", 3);
+  auto w = rt::make<mining::ui::UncraftWindow>(player, rt::Ref<rt::Object>(layer()), nullptr, nullptr, nullptr,
+                                               nullptr);
+  layer()->addDisplay(w, 2);
+  Data::frame(30);
+  controls::Controller::instance->dispatchEvent(
+      rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("right")));
+  Data::frame(2);
+  compare("uncraft_window.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheAnvilsRepairs) {
+  for (auto [id, worn] : {std::pair{"copper_pick", 60}, {"padded_vest", 50}})
+    player->inventory->addItems(mining::item::ItemInfo::get(rt::String(id)), 1, worn);
+  give("copper", 3);
+  auto w = rt::create<mining::ui::RepairWindow>(rt::Dynamic(rt::String("Anvil")), player->inventory,
+                                                player->equipment, rt::Ref<rt::Object>(layer()),
+                                                rt::Dynamic(player), rt::Dynamic(), rt::Dynamic(), 0.2, 0.5);
+  layer()->addDisplay(w, 2);
+  Data::frame(30);
+  controls::Controller::instance->dispatchEvent(
+      rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("down")));
+  Data::frame(2);
+  compare("repair_window.png");
+}
+
+}  // namespace
