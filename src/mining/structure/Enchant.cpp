@@ -130,7 +130,10 @@ rt::Ref<item::Recipe> Enchant::matchSlots(const std::vector<rt::Ref<item::Recipe
 }
 
 bool Enchant::craft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe) {
-  if (!slots || slots->length() == 0 || !recipe) return false;
+  // Without a player to receive the result the slot items would be consumed
+  // for nothing.
+  auto p = rt::as<mining::Player>(player);
+  if (!slots || slots->length() == 0 || !recipe || !p) return false;
   // Only the recipe the slots make may be crafted: a stale or foreign
   // recipe would consume the items for a result they do not make.
   rt::Ref<item::Recipe> made = slotCreates(player);
@@ -142,12 +145,10 @@ bool Enchant::craft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recip
   }
   recipe->gainAchievement();
   consumeSlots(slots);
-  if (auto p = rt::as<mining::Player>(player)) {
-    if (recipe->creates && recipe->creates->item)
-      p->addItems(recipe->creates->item, recipe->creates->count, recipe->creates->value, recipe->creates->name, true,
-                  true);
-    p->addExp(2);
-  }
+  if (recipe->creates && recipe->creates->item)
+    p->addItems(recipe->creates->item, recipe->creates->count, recipe->creates->value, recipe->creates->name, true,
+                true);
+  p->addExp(2);
   return true;
 }
 

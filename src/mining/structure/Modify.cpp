@@ -69,14 +69,14 @@ rt::Ref<item::Item> Modify::slotCreates(const rt::Ref<rt::Object>&) {
 }
 
 bool Modify::craft(const rt::Ref<rt::Object>& player) {
-  // Without a result the items stay: consuming them would lose them.
-  rt::Ref<item::Item> result = slotCreates(player);
+  // Without a result, or a player to receive it, the items stay: consuming
+  // them would lose them.
+  auto p = rt::as<mining::Player>(player);
+  rt::Ref<item::Item> result = p ? slotCreates(player) : nullptr;
   if (!result) return false;
   Enchant::consumeSlots(slots);
-  if (auto p = rt::as<mining::Player>(player)) {
-    p->addItems(result->info, 1, result->value, result->getNameStr(), true, true);
-    p->addExp(2);
-  }
+  p->addItems(result->info, 1, result->value, result->getNameStr(), true, true);
+  p->addExp(2);
   return true;
 }
 

@@ -19,15 +19,17 @@ rt::Ref<item::Item> Slot::getItem(const rt::Dynamic&) { return item; }
 
 void Slot::setItem(const rt::Dynamic& player, const rt::Ref<item::ItemParent>& source) {
   if (item) {
-    // The held item goes back whole: definition, value and custom name.
-    rt::Ref<item::Item> held = std::move(item);
+    // The held item goes back whole: definition, value and custom name. When
+    // nobody takes it (no player, or an inventory that refuses it) it stays
+    // here and nothing changes, so it is never lost.
+    rt::Ref<Player> p = player.as<Player>();
+    if (!p || !p->inventory || !p->inventory->addItems(item->info, 1, item->value, item->getNameStr())) return;
     item = nullptr;
-    if (rt::Ref<Player> p = player.as<Player>(); p && p->inventory)
-      p->inventory->addItems(held->info, 1, held->value, held->getNameStr());
   }
   if (source && source->item && source->count >= 1) {
-    if (source->inventory) source->inventory->addItems(source->item, -1, source->value, source->name);
-    item = rt::make<item::Item>(source->item, source->value, source->name);
+    // Only a unit that really left its inventory is held.
+    if (!source->inventory || source->inventory->addItems(source->item, -1, source->value, source->name))
+      item = rt::make<item::Item>(source->item, source->value, source->name);
   }
   dispatchEvent(rt::make<rt::Event>(rt::Atom(UPDATED)));
 }

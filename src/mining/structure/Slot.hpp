@@ -48,8 +48,10 @@ class Slot : public rt::EventDispatcher, public item::ItemValue {
   // Gives the held item (count 1) back to the player's inventory, then,
   // when source is not null and counts at least 1, takes one unit of it out
   // of its inventory and holds a new item of its definition, value and
-  // custom name. A source counting below 1 only empties the slot.
-  // Dispatches "updated" in every case.
+  // custom name. A source counting below 1 only empties the slot. When no
+  // player takes the held item back (none, or its inventory refuses), the
+  // slot keeps it and nothing happens; a unit its inventory does not give up
+  // is not held. Dispatches "updated" whenever the slot was emptied.
   void setItem(const rt::Dynamic& player, const rt::Ref<item::ItemParent>& source);
 
   // Holds item (the same object, or null) without touching any inventory;

@@ -11,14 +11,11 @@
 #include "mining/ui/CraftingList.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/ItemValueRenderer.hpp"
-#include "mining/ui/Prompt.hpp"
 #include "mining/ui/SlotHandler.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
-#include "orvexfl/CompoundDrawable.hpp"
 #include "orvexfl/TextSprite.hpp"
-#include "platform/geom/Point.hpp"
 #include "runtime/BoundMethod.hpp"
 #include "runtime/Function.hpp"
 
@@ -130,17 +127,7 @@ void ModifyWindow::destroy(const rt::Ref<rt::Event>& event) {
 }
 
 rt::Ref<rt::Object> ModifyWindow::getDrawable() {
-  const double h = (list ? list->viewportHeight : 0) + 8;
-  const double w0 = baseWidth();
-  const double w = getWidth();
-  auto frame = rt::make<orvexfl::CompoundDrawable>();
-  frame->drawables->push(Prompt::frame(w0, h));
-  frame->points->push(rt::make<platform::geom::Point>(0, 0));
-  frame->drawables->push(Prompt::frame(w - (w0 - 1), h));
-  frame->points->push(rt::make<platform::geom::Point>(w0 - 1, 0));
-  frame->width = std::max(w0, w);
-  frame->height = h;
-  return frame;
+  return SlotWindow::panelFrame(baseWidth(), getWidth(), (list ? list->viewportHeight : 0) + 8);
 }
 
 void ModifyWindow::onHover(const rt::Dynamic& recipe) {

@@ -40,6 +40,11 @@ class SlotWindow {
   virtual double getHeight() = 0;
   virtual double getOffsetX() = 0;
 
+  // The frame of a window with a slot panel on its right: a panel of the
+  // base width and one from base width - 1 to `width` (they overlap by one
+  // pixel), both `height` high; the compound spans the larger extent.
+  static rt::Ref<rt::Object> panelFrame(double baseWidth, double width, double height);
+
   // The window behind `o`, or null.
   static SlotWindow* of(const rt::Ref<rt::Object>& o) { return dynamic_cast<SlotWindow*>(o.get()); }
 

@@ -117,19 +117,27 @@ void UncraftWindow::doUncraft(const rt::Ref<item::ItemParent>& entry, const rt::
     rt::callFunction(rt::Dynamic(handleRecipe), {rt::Dynamic(recipe), rt::Dynamic(count)});
     return;
   }
-  // The ingredients come back one kind at a time; an inventory that refuses
-  // one of them gets back what it gave, and what it already took is taken
-  // again, so a refused uncraft changes nothing.
+  giveBack(inv, entry, recipe, count);
+}
+
+void UncraftWindow::giveBack(const rt::Ref<item::BaseInventory>& inv, const rt::Ref<item::ItemParent>& entry,
+                             const rt::Ref<item::Recipe>& recipe, int32_t count) {
+  // The item ingredients go into the same inventory. When it refuses one,
+  // what it took so far comes back out and the taken items return: a refusal
+  // changes nothing.
   std::vector<std::pair<rt::Ref<item::ItemInfo>, int32_t>> given;
   for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
-    if (!r || r->type != rt::String("item") || r->count * count == 0) continue;
+    if (!r || r->type != rt::String("item")) continue;
     rt::Ref<item::ItemInfo> info = item::ItemInfo::get(r->id);
-    if (!info) continue;
-    if (inv->addItems(info, r->count * count, 0, rt::String())) {
-      given.emplace_back(info, r->count * count);
+    const int64_t n = std::min<int64_t>(static_cast<int64_t>(r->count) * count, INT32_MAX);
+    if (!info || n <= 0) continue;
+    if (inv->addItems(info, static_cast<int32_t>(n))) {
+      given.emplace_back(info, static_cast<int32_t>(n));
       continue;
     }
-    for (const auto& [back, n] : given) inv->addItems(back, -n, 0, rt::String());
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the inventory refuses the ") + info->id + rt::String(" of ") +
+                         recipe->id + rt::String("; nothing is taken apart")));
+    for (const auto& [what, units] : given) inv->addItems(what, -units);
     inv->addItems(entry->item, count, entry->value, entry->name);
     return;
   }

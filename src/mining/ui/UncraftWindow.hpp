@@ -16,8 +16,8 @@
 // from the entry's inventory and, only when the removal succeeded, either
 // hands (recipe, count) to `handleRecipe` or adds the recipe's item
 // ingredients, count times, to the same inventory. A count of 0 or less, or
-// more than is held, takes nothing and gives nothing; an inventory that
-// refuses one of the ingredients keeps its items and gets none.
+// more than is held, takes nothing and gives nothing; when the inventory
+// refuses an ingredient, the taken items go back and nothing is given.
 //
 // The details pane shows no price and, below the item, the "requires" block
 // of its recipe.
@@ -57,6 +57,10 @@ class UncraftWindow : public TabbedItemList {
   static rt::Ref<rt::StringMap<rt::Ref<item::Recipe>>> collect(const rt::Ref<rt::Function>& filter);
 
  private:
+  // Adds the recipe's item ingredients, count times, to inv; undoes the
+  // whole taking apart when inv refuses one of them.
+  void giveBack(const rt::Ref<item::BaseInventory>& inv, const rt::Ref<item::ItemParent>& entry,
+                const rt::Ref<item::Recipe>& recipe, int32_t count);
   UncraftWindow(const rt::Ref<rt::StringMap<rt::Ref<item::Recipe>>>& map, const rt::Ref<Player>& player,
                 const rt::Ref<rt::Object>& layer, const rt::Ref<item::BaseInventory>& inventory,
                 const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Function>& handleRecipe);

@@ -169,6 +169,12 @@ TEST_F(EnchantTest, CraftingConsumesTheSlotsAndStoresTheResultOnlyForTheRecipeTh
   EXPECT_EQ(stored("wand"), 0);
   EXPECT_EQ(updates, 0);
 
+  // Without a player to receive the result nothing is consumed.
+  EXPECT_FALSE(e->craft(nullptr, twice));
+  EXPECT_TRUE(e->slots->get(0)->item);
+  EXPECT_TRUE(e->slots->get(2)->item);
+  EXPECT_EQ(updates, 0);
+
   const int32_t exp = player->experience;
   EXPECT_TRUE(e->craft(player, twice));
   EXPECT_FALSE(e->slots->get(0)->item);

@@ -130,6 +130,11 @@ TEST_F(ModifyTest, CraftingConsumesBothItemsAndStoresTheResult) {
     m->slots->get(i)->addEventListener(rt::Atom("updated"), rt::fn([&](rt::Ref<rt::Event>) { ++updates; }));
   fill(m, "collar", "rune", "&Rex");
   const rt::String name = m->slotCreates(player)->getNameStr();
+  // Without a player to receive the result nothing is consumed.
+  EXPECT_FALSE(m->craft(nullptr));
+  EXPECT_TRUE(m->slots->get(0)->item);
+  EXPECT_TRUE(m->slots->get(1)->item);
+  EXPECT_EQ(updates, 0);
   const int32_t exp = player->experience;
   EXPECT_TRUE(m->craft(player));
   EXPECT_FALSE(m->slots->get(0)->item);

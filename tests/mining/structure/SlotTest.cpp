@@ -8,6 +8,7 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -17,6 +18,18 @@ using mining::item::ItemParent;
 using mining::structure::Slot;
 
 namespace {
+
+// An inventory that takes nothing in (a full store, a closed box).
+class ClosedInventory : public mining::item::Inventory {
+ public:
+  RT_CLASS(ClosedInventory)
+  ClosedInventory() = default;
+  bool addItems(const rt::Ref<ItemInfo>& info, int32_t count, int32_t value = 0,
+                const rt::String& name = rt::String()) override {
+    if (count > 0) return false;
+    return Inventory::addItems(info, count, value, name);
+  }
+};
 
 class SlotTest : public playertest::LocalPlayerFixture {
  protected:
@@ -112,4 +125,39 @@ TEST_F(SlotTest, RenamingAndTheHandleByName) {
   EXPECT_EQ(held("gem", 0, "&Bright"), 1);
 }
 
+TEST_F(SlotTest, AnItemNobodyTakesBackStaysAndAUnitNotGivenUpIsNotHeld) {
+  // The held item cannot go back (no player, a refusing inventory): the slot
+  // keeps it, the source keeps its unit and nothing is announced.
+  auto closed = rt::make<ClosedInventory>();
+  struct Case {
+    const char* what;
+    bool withPlayer;
+  } cases[] = {{"no player", false}, {"refusing inventory", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    slot->item = rt::make<mining::item::Item>(item("pick"), 3, rt::String("&Old"));
+    rt::Ref<ItemParent> gem = from("gem", 1);
+    const int before = updates;
+    rt::Ref<mining::item::Inventory> own = player->inventory;
+    if (c.withPlayer) player->inventory = closed;
+    slot->setItem(c.withPlayer ? rt::Dynamic(player) : rt::Dynamic(), gem);
+    player->inventory = own;
+    ASSERT_TRUE(slot->item);
+    EXPECT_EQ(slot->item->info.get(), item("pick").get());
+    EXPECT_EQ(slot->item->value, 3);
+    EXPECT_EQ(held("gem"), 1);
+    EXPECT_EQ(updates, before);
+    player->inventory->addItems(item("gem"), -1);
+  }
+  // A stale source (its inventory no longer holds the unit) gives nothing:
+  // the old item comes back and the slot stays empty.
+  slot->setItem(rt::Dynamic(player), rt::make<ItemParent>(player->inventory, item("dust"), 1, 0, rt::String()));
+  EXPECT_FALSE(slot->item);
+  EXPECT_EQ(held("pick", 3, "&Old"), 1);
+  EXPECT_EQ(held("dust"), 0);
+}
+
 }  // namespace
+
+RT_REGISTER(ClosedInventory, "test.slot.ClosedInventory", mining::item::Inventory)
+void ClosedInventory::__reflect(rt::ClassBuilder<ClosedInventory>& b) { b.ctor<>(); }

@@ -23,24 +23,26 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/structure/Enchant.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/support/ModelFixture.hpp"
 #include "mining/ui/CraftingList.hpp"
 #include "mining/ui/EnchantWindow.hpp"
 #include "mining/ui/Icon.hpp"
 #include "mining/ui/ItemList.hpp"
 #include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/ItemValueRenderer.hpp"
 #include "mining/ui/ItemValueRendererIconButton.hpp"
 #include "mining/ui/ItemValueRendererListButton.hpp"
 #include "mining/ui/RecipeRendererListButton.hpp"
 #include "mining/ui/SelectItemList.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
-#include "mining/support/ModelFixture.hpp"
-#include "mining/ui/ItemValueRenderer.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
+#include "orvexfl/CompoundDrawable.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "platform/geom/Point.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "support/LiveCensus.hpp"
 
@@ -176,6 +178,14 @@ TEST_F(EnchantWindowTest, TheSlotPanelHasOneGridRowPerFiveFurtherSlots) {
     const double x = w->baseWidth() + 4;
     EXPECT_EQ(w->getOffsetX(), x);
     EXPECT_EQ(w->getWidth(), w->baseWidth() + 98);
+    // Two panels overlapping by one pixel, spanning the whole width.
+    auto frame = rt::as<orvexfl::CompoundDrawable>(w->getDrawable());
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->points->length(), 2);
+    EXPECT_EQ(frame->points->get(0)->x, 0);
+    EXPECT_EQ(frame->points->get(1)->x, w->baseWidth() - 1);
+    EXPECT_EQ(frame->width, w->getWidth());
+    EXPECT_EQ(frame->height, w->list->viewportHeight + 8);
     EXPECT_EQ(w->grid->rows, c.gridRows);
     std::vector<rt::Ref<iv::IconButton>> cells;
     for (int32_t i = 0; i < w->grid->get_numChildren(); ++i)

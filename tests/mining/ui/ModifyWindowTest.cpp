@@ -33,10 +33,12 @@
 #include "mining/ui/support/StoreFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvexfl/CompoundDrawable.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "platform/geom/Point.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "support/LiveCensus.hpp"
 
@@ -135,6 +137,14 @@ TEST_F(ModifyWindowTest, TheSlotColumnIsCaptionedByTheKindTheStationTakes) {
     const double x = w->baseWidth() + 4;
     EXPECT_EQ(w->getOffsetX(), x);
     EXPECT_EQ(w->getWidth(), w->baseWidth() + 98);
+    // Two panels overlapping by one pixel, spanning the whole width.
+    auto frame = rt::as<orvexfl::CompoundDrawable>(w->getDrawable());
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->points->length(), 2);
+    EXPECT_EQ(frame->points->get(0)->x, 0);
+    EXPECT_EQ(frame->points->get(1)->x, w->baseWidth() - 1);
+    EXPECT_EQ(frame->width, w->getWidth());
+    EXPECT_EQ(frame->height, w->list->viewportHeight + 8);
     auto rows = valueRows(w);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]->renderer->label->get().toString().std(), c.caption);

@@ -1,12 +1,15 @@
 #include "mining/ui/UncraftWindow.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemParent.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/ItemWindowFixture.hpp"
 #include "mining/ui/support/CostLines.hpp"
 #include "orvex/common/Lang.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/Trace.hpp"
 #include "support/LiveCensus.hpp"
 
@@ -16,6 +19,19 @@ namespace {
 
 using mining::item::Recipe;
 using mining::ui::UncraftWindow;
+
+// An inventory that takes no more of one kind in.
+class RefusingInventory : public mining::item::Inventory {
+ public:
+  RT_CLASS(RefusingInventory)
+  RefusingInventory() = default;
+  rt::String refused;
+  bool addItems(const rt::Ref<mining::item::ItemInfo>& info, int32_t count, int32_t value = 0,
+                const rt::String& name = rt::String()) override {
+    if (count > 0 && info && info->id == refused) return false;
+    return Inventory::addItems(info, count, value, name);
+  }
+};
 
 class UncraftWindowTest : public invwintest::ItemWindowFixture {
  protected:
@@ -203,4 +219,36 @@ TEST_F(UncraftWindowTest, AClosedWindowLeavesNothingAlive) {
   testsupport::expectNoLiveGrowth(cycle, 2, 1, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
+TEST_F(UncraftWindowTest, AnIngredientTheInventoryRefusesUndoesTheWholeTakingApart) {
+  // The axe gives 2 planks and 0 sticks; the cup 3 clay. A refused
+  // ingredient puts the taken items back and keeps what was given so far out.
+  auto w = open();
+  const struct {
+    const char* what;
+    const char* item;
+    const char* refused;
+    int32_t cups, axes, planks, clay;
+  } cases[] = {
+      {"the only ingredient refused", "cup", "clay", 2, 0, 0, 0},
+      {"an ingredient of another kind refused: all given", "axe", "clay", 0, 1, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto inv = rt::make<RefusingInventory>();
+    inv->addItems(items["cup"], 2);
+    inv->addItems(items["axe"], 2);
+    inv->refused = rt::String(c.refused);
+    auto row = rt::make<mining::item::ItemParent>(inv, items[c.item], 2, 0, rt::String());
+    w->doUncraft(row, w->recipes->get(rt::String(c.item)), 1);
+    EXPECT_EQ(inv->getItemCount(items["cup"]), c.item == std::string("cup") ? c.cups : 2);
+    EXPECT_EQ(inv->getItemCount(items["axe"]), c.item == std::string("axe") ? c.axes : 2);
+    EXPECT_EQ(inv->getItemCount(items["plank"]), c.planks);
+    EXPECT_EQ(inv->getItemCount(items["clay"]), c.clay);
+  }
+  w->close();
+}
+
 }  // namespace
+
+RT_REGISTER(RefusingInventory, "test.uncraft.RefusingInventory", mining::item::Inventory)
+void RefusingInventory::__reflect(rt::ClassBuilder<RefusingInventory>& b) { b.ctor<>(); }
