@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/BaseInventory.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -17,6 +19,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 #include "mining/item/SmeltEvent.hpp"
 
 namespace mining::item {
@@ -121,7 +124,13 @@ void SmeltQueue::onComplete(const rt::Ref<SmeltItem>& item) {
         bool was;
         ~Restore() { orvexfl::TouchAdapter::__is_action_key = was; }
       } restore{was};
-      owner()->spawnVehicle(r);
+      if (!owner()->spawnVehicle(r)) {
+        // Nowhere to place it: the smelt was paid when it was queued, so
+        // the ingredients go back to the player rather than vanish.
+        RT_TRACE(rt::Dynamic(rt::String("Nowhere to place what recipe ") + r->id + " builds: ingredients returned"));
+        if (rt::Ref<mining::Player> p = rt::as<mining::Player>(localPlayer()); p && p->inventory)
+          p->inventory->addIngredients(r, 1);
+      }
     }
   } else if (!r->xml || !mining::Main::mayHaveEvent(r->xml, rt::String("onComplete"))) {
     complete->set(r, addCapped(complete->get(r), 1));

@@ -114,10 +114,10 @@ void Fuelable::doAddItem(const rt::Ref<item::ItemInfo>& item, int32_t count, int
   addFuel(static_cast<int32_t>(std::clamp<int64_t>(units, 0, 0x7FFFFFFF)));
 }
 
-void Fuelable::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
+bool Fuelable::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
   // The crafting window places what a recipe builds beside the holder.
-  structure::IFuelable::placeRecipeResult(rt::Ref<rt::Object>(this), info ? rt::Dynamic(info->xml) : rt::Dynamic(),
-                                          recipe);
+  return structure::IFuelable::placeRecipeResult(rt::Ref<rt::Object>(this),
+                                                 info ? rt::Dynamic(info->xml) : rt::Dynamic(), recipe);
 }
 
 // ---- the sprite ----

@@ -56,7 +56,7 @@ class Fuelable : public Structure, public IFuelable {
   void addFuel(int32_t amount) override;
   // Burns `amount` when the stock holds that much; otherwise nothing.
   void useFuel(int32_t amount = 1) override;
-  void spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
+  bool spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
   rt::String getFuelName() override;
   double getMultiplier() override;
   void playFuelSFX() override;

@@ -4,13 +4,13 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 
-void mining::structure::IFuelable::placeRecipeResult(const rt::Ref<rt::Object>& holder, const rt::Dynamic& xml,
+bool mining::structure::IFuelable::placeRecipeResult(const rt::Ref<rt::Object>& holder, const rt::Dynamic& xml,
                                                      const rt::Ref<item::Recipe>& recipe) {
   // The crafting window's placement: beside the holder, after its
   // "spawnX"/"spawnY"/"spawnArea" and through its "craftObject" event.
   rt::Ref<mining::Main> app = mining::Main::running();
-  ui::CraftingWindow::_spawnVehicle(rt::Dynamic(app ? app->player : nullptr), xml, rt::Dynamic(holder),
-                                    rt::Dynamic(recipe));
+  return ui::CraftingWindow::_spawnVehicle(rt::Dynamic(app ? app->player : nullptr), xml, rt::Dynamic(holder),
+                                           rt::Dynamic(recipe));
 }
 
 const rt::Atom mining::structure::IFuelable::UPDATE_FUEL("update_fuel");

@@ -38,8 +38,9 @@ class IFuelable {
   virtual void addFuel(int32_t amount) = 0;
   // Burns fuel units.
   virtual void useFuel(int32_t amount = 1) = 0;
-  // Places the object a finished recipe makes beside the holder.
-  virtual void spawnVehicle(const rt::Ref<item::Recipe>& recipe) = 0;
+  // Places the object a finished recipe makes beside the holder; false when
+  // there is nowhere to place it (nothing was made).
+  virtual bool spawnVehicle(const rt::Ref<item::Recipe>& recipe) = 0;
   // The display name of the fuel (a text reference), null when none is given.
   virtual rt::String getFuelName() = 0;
   // The processing speed factor; 0 or less stops processing.
@@ -62,8 +63,9 @@ class IFuelable {
 
   // What `spawnVehicle` does for a fuel holder of either kind (station or
   // placed object): the crafting window places what `recipe` builds beside
-  // `holder` (definition `xml`) for the running game's own player.
-  static void placeRecipeResult(const rt::Ref<rt::Object>& holder, const rt::Dynamic& xml,
+  // `holder` (definition `xml`) for the running game's own player; false when
+  // there is nowhere to place it.
+  static bool placeRecipeResult(const rt::Ref<rt::Object>& holder, const rt::Dynamic& xml,
                                 const rt::Ref<item::Recipe>& recipe);
 
   // Binds the interface's operations on the table of an implementing class

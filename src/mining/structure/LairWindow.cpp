@@ -182,11 +182,11 @@ void LairWindow::useFuel(int32_t amount) {
   if (lair) lair->increaseValue(rt::Dynamic(), amount);
 }
 
-void LairWindow::spawnVehicle(const rt::Ref<item::Recipe>& vehicle) {
+bool LairWindow::spawnVehicle(const rt::Ref<item::Recipe>& vehicle) {
   // The crafting window places what a recipe builds beside the lair.
   rt::Ref<mining::Main> app = mining::Main::running();
-  ui::CraftingWindow::_spawnVehicle(app ? rt::Dynamic(app->player) : rt::Dynamic(), xmlOf(lair),
-                                    rt::Dynamic(rt::Ref<rt::Object>(lair)), rt::Dynamic(vehicle));
+  return ui::CraftingWindow::_spawnVehicle(app ? rt::Dynamic(app->player) : rt::Dynamic(), xmlOf(lair),
+                                           rt::Dynamic(rt::Ref<rt::Object>(lair)), rt::Dynamic(vehicle));
 }
 
 rt::String LairWindow::getFuelName() { return kFeed; }

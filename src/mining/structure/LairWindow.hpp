@@ -86,7 +86,7 @@ class LairWindow : public ui::CraftingWindow, public IFuelable {
   double getFuelPercent() override;
   void addFuel(int32_t amount) override;
   void useFuel(int32_t amount = 1) override;
-  void spawnVehicle(const rt::Ref<item::Recipe>& vehicle) override;
+  bool spawnVehicle(const rt::Ref<item::Recipe>& vehicle) override;
   rt::EventDispatcher* fuelDispatcher() override { return this; }
   rt::String getFuelName() override;
   double getMultiplier() override;

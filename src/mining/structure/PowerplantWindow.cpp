@@ -169,8 +169,9 @@ void PowerplantWindow::useFuel(int32_t amount) {
   if (rt::Ref<Powerplant> p = plant()) p->increaseValue(rt::Dynamic(), amount);
 }
 
-void PowerplantWindow::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
-  if (rt::Ref<Powerplant> p = plant()) p->spawnVehicle(recipe);
+bool PowerplantWindow::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
+  rt::Ref<Powerplant> p = plant();
+  return p && p->spawnVehicle(recipe);
 }
 
 rt::String PowerplantWindow::getFuelName() { return rt::String("feed"); }

@@ -94,7 +94,7 @@ class PowerplantWindow : public ui::FuelWindow, public IFuelable {
   double getFuelPercent() override;
   void addFuel(int32_t amount) override;
   void useFuel(int32_t amount = 1) override;
-  void spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
+  bool spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
   rt::String getFuelName() override;
   double getMultiplier() override;
   void playFuelSFX() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "controls/CloseButton.hpp"
 #include "mining/Main.hpp"
@@ -145,10 +146,25 @@ rt::Ref<Mutable> BuildPrompt::getNo() {
 bool BuildPrompt::canBuild() {
   rt::Ref<rt::Object> who = Main::getLocalPlayer();
   if (!who) who = player;
-  for (const auto& r : listed(reqs)) {
-    if (r->count <= 0) continue;  // asks for nothing
-    const int32_t have = r->getCount(who, inventory);
-    if (have / r->count < 1) return false;
+  // Item requirements that name the same items are paid from the same
+  // stock, so what they ask is summed before it is compared: two lines of 3
+  // and 2 planks need 5, not 3 each.
+  static const rt::String kItem("item");
+  const std::vector<rt::Ref<npc::Requirement>> all = listed(reqs);
+  std::vector<bool> done(all.size(), false);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const rt::Ref<npc::Requirement>& r = all[i];
+    if (r->count <= 0 || done[i]) continue;  // asks for nothing, or summed already
+    const bool pooled = r->type == kItem && !r->keepsItems();
+    int64_t need = r->count;
+    for (size_t j = i + 1; pooled && j < all.size(); ++j) {
+      const rt::Ref<npc::Requirement>& o = all[j];
+      if (o->count > 0 && o->type == kItem && !o->keepsItems() && o->id == r->id && o->alternate == r->alternate) {
+        need += o->count;
+        done[j] = true;
+      }
+    }
+    if (r->getCount(who, inventory) < need) return false;
   }
   return true;
 }

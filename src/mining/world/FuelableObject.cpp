@@ -201,10 +201,10 @@ rt::String FuelableObject::getFuelName() {
   return infoAttribute(kFuelName);
 }
 
-void FuelableObject::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
+bool FuelableObject::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
   // The crafting window places what a recipe builds beside the holder.
-  structure::IFuelable::placeRecipeResult(rt::Ref<rt::Object>(this), info ? rt::Dynamic(info->xml) : rt::Dynamic(),
-                                          recipe);
+  return structure::IFuelable::placeRecipeResult(rt::Ref<rt::Object>(this),
+                                                 info ? rt::Dynamic(info->xml) : rt::Dynamic(), recipe);
 }
 
 void FuelableObject::playItemSound(const rt::String& role) {

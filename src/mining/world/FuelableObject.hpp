@@ -77,7 +77,7 @@ class FuelableObject : public ItemObject, public structure::IFuelable {
   // Burns `amount` when the fuel holds that much (never in part), with
   // "update_fuel" (also for 0); the look is refreshed when the fuel ran out.
   void useFuel(int32_t amount = 1) override;
-  void spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
+  bool spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
   // The definition's "fuelName", null when absent.
   rt::String getFuelName() override;
   double getMultiplier() override { return 1; }

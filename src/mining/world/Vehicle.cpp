@@ -304,7 +304,7 @@ void Vehicle::useFuel(int32_t amount) {
   if (amount > 0) addFuel(-std::min(amount, fuel));
 }
 
-void Vehicle::spawnVehicle(const rt::Ref<item::Recipe>&) {}
+bool Vehicle::spawnVehicle(const rt::Ref<item::Recipe>&) { return false; }
 
 double Vehicle::getFuelPercent() {
   const int32_t capacity = vinfo ? vinfo->fuel : 0;

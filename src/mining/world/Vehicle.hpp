@@ -108,7 +108,7 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   int32_t getUsableFuel() override { return fuel; }
   int32_t getMaxFuel() override;
   void useFuel(int32_t amount = 1) override;
-  void spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
+  bool spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
   rt::String getFuelName() override { return fuelName; }
   double getMultiplier() override { return 1; }
   rt::EventDispatcher* fuelDispatcher() override { return this; }

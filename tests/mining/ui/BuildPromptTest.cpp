@@ -129,6 +129,25 @@ TEST_F(BuildPromptTest, AcceptingTakesTheCostExactlyOnceOrRefusesAndTakesNothing
   }
 }
 
+TEST_F(BuildPromptTest, LinesOfTheSameItemArePaidFromOneStock) {
+  // Two lines of planks need their sum: checked line by line, 3 planks
+  // would pass both and the second line would go unpaid.
+  const struct {
+    int32_t planks;
+    bool accepted;
+  } cases[] = {{3, false}, {4, false}, {5, true}, {6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.planks);
+    player->inventory->clear();
+    held(plank, c.planks);
+    int ran = 0;
+    auto p = prompt("Build?", rt::Dynamic(), reqs({{"plank", 3}, {"plank", 2}}), counter(ran));
+    EXPECT_EQ(p->accept(), c.accepted);
+    EXPECT_EQ(ran, c.accepted ? 1 : 0);
+    EXPECT_EQ(count(plank), c.accepted ? c.planks - 5 : c.planks);
+  }
+}
+
 TEST_F(BuildPromptTest, AnEmptyCostAcceptsAndTakesNothing) {
   held(plank, 2);
   int ran = 0;

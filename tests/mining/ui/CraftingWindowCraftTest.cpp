@@ -9,6 +9,8 @@
 #include "mining/MyAchievements.hpp"
 #include "mining/AchievementInfo.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/item/SmeltQueue.hpp"
+#include "mining/item/support/QueueFixture.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemFound.hpp"
@@ -243,6 +245,26 @@ TEST_F(CraftingWindowCraftTest, AnObjectRecipePaysOnceAndHandsTheRecipeToThePlac
   EXPECT_FALSE(CraftingWindow::doCraft(nullptr, player->inventory, r, placer, 1));
   EXPECT_EQ(has("ore"), 5);
   EXPECT_EQ(warnings(), 1);
+}
+
+TEST_F(CraftingWindowCraftTest, ASmeltedObjectWithNowhereToGoGivesItsIngredientsBack) {
+  // The queue is paid when a unit is queued; the object is placed when it
+  // is done, so a holder with no place left returns what was paid.
+  objects_test::thingInfo("<object id='cart'/>");
+  rt::Ref<Recipe> r = recipe("<recipe id='cart' object='cart'><item id='ore' count='2'/></recipe>");
+  for (const bool places : {true, false}) {
+    SCOPED_TRACE(places);
+    hold("ore", 2);
+    auto holder = rt::make<queue_test::ScriptedFuel>();
+    holder->places = places;
+    auto q = rt::make<mining::item::SmeltQueue>(rt::Ref<rt::Object>(holder), true);
+    ASSERT_TRUE(player->inventory->useIngredients(r, 1));
+    q->addSmeltItem(r, 1);
+    q->handleTick(1000);
+    EXPECT_EQ(holder->spawned, std::vector<std::string>{"cart"});
+    EXPECT_EQ(has("ore"), places ? 0 : 2);
+    EXPECT_EQ(q->getCount(r, true), 0);
+  }
 }
 
 TEST_F(CraftingWindowCraftTest, TheOwnersCraftHookAsksForImmediateAndRunsTheCraftEvent) {

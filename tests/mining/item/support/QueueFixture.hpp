@@ -42,7 +42,11 @@ class ScriptedFuel : public rt::EventDispatcher, public mining::structure::IFuel
     if (log) log->push_back("burn " + std::to_string(amount));
     if (fuel >= amount) fuel -= amount;
   }
-  void spawnVehicle(const rt::Ref<mining::item::Recipe>& recipe) override { spawned.push_back(recipe->id.std()); }
+  bool spawnVehicle(const rt::Ref<mining::item::Recipe>& recipe) override {
+    spawned.push_back(recipe->id.std());
+    return places;
+  }
+  bool places = true;  // false: there is nowhere to place what a recipe builds
   rt::String getFuelName() override { return rt::String(); }
   double getMultiplier() override { return multiplier; }
   void playFuelSFX() override {}
