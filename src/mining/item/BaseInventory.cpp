@@ -182,23 +182,43 @@ int64_t heldAmount(const rt::Ref<npc::Requirement>& r, const rt::Ref<rt::Object>
 
 }  // namespace
 
+// The requirements of a recipe as (requirement, amount asked for one craft):
+// item requirements that use up the same item are paid from one stock, so
+// they are summed into the first of them (two lines of 3 and 2 planks ask
+// for 5); every other requirement stands alone.
+std::vector<std::pair<rt::Ref<npc::Requirement>, int64_t>> BaseInventory::pooledRequirements(
+    const rt::Ref<item::Recipe>& recipe) {
+  std::vector<std::pair<rt::Ref<npc::Requirement>, int64_t>> out;
+  if (!recipe || !recipe->requires_) return out;
+  static const rt::String kItem("item");
+  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
+    if (!r) continue;
+    const bool pooled = r->type == kItem && !r->keepsItems();
+    auto same = std::find_if(out.begin(), out.end(), [&](const auto& e) {
+      return pooled && e.first->type == kItem && !e.first->keepsItems() && e.first->id == r->id;
+    });
+    if (same != out.end())
+      same->second += r->count;
+    else
+      out.emplace_back(r, r->count);
+  }
+  return out;
+}
+
 bool BaseInventory::canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe,
                              int32_t times) {
   if (!recipe || !recipe->requires_) return recipe != nullptr;
-  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
-    if (!r) continue;
-    if (heldAmount(r, player, *this) < static_cast<int64_t>(r->count) * times) return false;
-  }
+  for (const auto& [r, count] : pooledRequirements(recipe))
+    if (heldAmount(r, player, *this) < count * times) return false;
   return true;
 }
 
 int32_t BaseInventory::maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref<item::Recipe>& recipe) {
   int64_t best = MAX_CRAFT;
-  if (!recipe || !recipe->requires_) return static_cast<int32_t>(best);
-  for (const rt::Ref<npc::Requirement>& r : recipe->requires_->items()) {
+  for (const auto& [r, count] : pooledRequirements(recipe)) {
     // A requirement of no items never limits how often the recipe is made.
-    if (!r || r->count <= 0) continue;
-    const int64_t n = std::max<int64_t>(heldAmount(r, player, *this), 0) / r->count;
+    if (count <= 0) continue;
+    const int64_t n = std::max<int64_t>(heldAmount(r, player, *this), 0) / count;
     best = std::min(best, n);
   }
   return static_cast<int32_t>(best);

@@ -10,6 +10,7 @@
 // announces it.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "mining/item/InventoryItemIterator.hpp"
@@ -20,6 +21,10 @@
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 
+
+namespace mining::npc {
+class Requirement;
+}
 
 namespace mining::item {
 
@@ -70,6 +75,10 @@ class BaseInventory : public rt::EventDispatcher {
   // to its durability breaks (notice, replaced by its "broken" form).
   void changeValue(const rt::Ref<ItemInfo>& item, const rt::String& name, int32_t oldValue, int32_t newValue);
 
+  // A recipe's requirements with the amount each asks for one craft; item
+  // requirements that use up the same item are summed into the first.
+  static std::vector<std::pair<rt::Ref<npc::Requirement>, int64_t>> pooledRequirements(const rt::Ref<Recipe>& recipe);
+  // Checked against the pooled amounts, so repeated lines of one item are paid from one stock.
   bool canCraft(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& recipe, int32_t times = 1);
   int32_t maxCraft(const rt::Ref<rt::Object>& player, const rt::Ref<Recipe>& recipe);
   bool useIngredients(const rt::Ref<Recipe>& recipe, int32_t times = 1);

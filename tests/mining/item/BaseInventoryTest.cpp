@@ -202,6 +202,24 @@ class GrantedAchievements : public orvexfl::achievement::Achievements {
   std::vector<std::string> gained;
 };
 
+// Two lines that use up the same item are paid from one stock: 3 + 2 ore need
+// 5, so 4 held ore make nothing and take nothing.
+TEST_F(BaseInventoryTest, RepeatedLinesOfOneItemArePaidFromOneStock) {
+  auto r = recipe({need("ore", 3), need("ore", 2)});
+  r->creates = rt::make<mining::item::ItemValueCt>(pick, 1, 0, rt::String());
+  struct Case {
+    int32_t held, max;
+    bool crafts;
+  };
+  for (const Case& c : {Case{4, 0, false}, Case{5, 1, true}, Case{11, 2, true}}) {
+    auto held = rt::make<Inventory>();
+    held->addItems(ore, c.held);
+    EXPECT_EQ(held->maxCraft(nullptr, r), c.max) << c.held;
+    EXPECT_EQ(held->craft(r, 1), c.crafts) << c.held;
+    EXPECT_EQ(held->getItemCount(ore), c.crafts ? c.held - 5 : c.held) << c.held;
+  }
+}
+
 TEST_F(BaseInventoryTest, CraftingChecksConsumesAndProducesOnce) {
   const rt::Ref<orvexfl::achievement::Achievements> before = orvexfl::achievement::Achievements::instance;
   auto granted = rt::make<GrantedAchievements>(platform::SharedObject::getLocal(rt::String("recipe_grants")));
