@@ -66,13 +66,17 @@ rt::String ItemInfo::getDisplay(const rt::Dynamic& value, bool bright, const rt:
   const rt::String icon = Item::getIconDisplay(rt::Ref<ItemInfo>(this), rt::fromDynamic<rt::String>(value));
   rt::Ref<Mutable> name =
       customName.isNull() ? getName() : rt::Ref<Mutable>(rt::make<Static>(rt::Dynamic(customName)));
-  auto shown = rt::make<ItemMutable>(name, id);
+  // The name text already holds the custom name, so the shown text takes no
+  // second one; the id shows only where the language has no name for it.
+  auto shown = rt::make<ItemMutable>(name, rt::String());
+  rt::String label = shown->get().toString();
+  if (label.empty()) label = id;
   std::string out = "[color=";
   out += bright ? "ff2222" : "770000";
   out += "]";
   out += icon.isNull() ? "" : icon.std();
   out += " ";
-  out += shown->get().toString().std();
+  out += label.std();
   out += "[/color]";
   return rt::String(out);
 }

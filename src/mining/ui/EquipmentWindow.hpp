@@ -112,7 +112,7 @@ class EquipmentWindow : public controls::scroll::ScrollWindow, public controls::
   static rt::String idOf(const rt::Ref<rt::Object>& equippable);
 
   // The details pane centred vertically beside the list.
-  void centreDetails();
+  virtual void centreDetails();
 
   static constexpr double INFO_WIDTH = 106;
 

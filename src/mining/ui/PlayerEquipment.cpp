@@ -1,5 +1,6 @@
 #include "mining/ui/PlayerEquipment.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/ClickableHandler.hpp"
@@ -56,6 +57,7 @@ PlayerEquipment::PlayerEquipment(const rt::Ref<rt::Object>& player, const rt::Re
 double PlayerEquipment::getHeight() { return HEIGHT; }
 
 void PlayerEquipment::addSlot(const rt::String& slot) {
+  rowSlots.push_back(slot);
   addItem(rt::Dynamic(slot));
   if (vanity) list->addMixedItem(rt::Dynamic(slot), vanity->renderer);
 }
@@ -89,6 +91,28 @@ void PlayerEquipment::addInfo(double x) {
             if (rt::Ref<Player> p = weak.lock()) allocateSkill(p);
           }));
   }
+}
+
+void PlayerEquipment::onHover(const rt::Dynamic& slot) {
+  // A cleared hover (null) keeps the row a vanity row has just named.
+  if (!slot.isNull()) hovered = slot.toString();
+  EquipmentWindow::onHover(slot);
+}
+
+void PlayerEquipment::centreDetails() {
+  if (!details || !list) return;
+  const double top = list->get_y();
+  const double view = list->viewportHeight;
+  double rowMiddle = -1;
+  for (size_t i = 0; i < rowSlots.size(); ++i)
+    if (!hovered.isNull() && rowSlots[i] == hovered)
+      rowMiddle = static_cast<double>(i) * EquipmentSlotRenderer::HEIGHT - list->scrollPosition() +
+                  EquipmentSlotRenderer::HEIGHT * 0.5;
+  // Centred across the slot panel, whose right edge the character panel overlaps by one pixel.
+  details->set_x(std::max(0.0, std::floor((getSlotsWidth() - 1 - INFO_WIDTH) * 0.5)));
+  // A row in the upper half (or none) puts the pane at the list's bottom.
+  const bool bottom = rowMiddle < view * 0.5;
+  details->set_y(std::max(0.0, std::floor(bottom ? top + view - details->_height : top)));
 }
 
 void PlayerEquipment::_showInventory() { GUI::showInventory(rt::cast<Player>(object)); }

@@ -6,6 +6,11 @@
 // The window is 118 high whatever the number of slots; the list keeps its 7
 // visible rows and scrolls.
 //
+// The character panel fills the whole information column, so the details
+// pane of the hovered slot lies over the slot list instead, in the half of
+// the list away from the hovered row: the panel stays readable and so does
+// the row being looked at.
+//
 // `allocateSkill` (player) opens the skill window titled "allocate" of
 // section "skill" on layer 2 of the application's container; the level-up
 // popup calls it. While a test has set `opened`, each window made appends
@@ -13,6 +18,8 @@
 
 #include "mining/ui/EquipmentWindow.hpp"
 #include "runtime/Array.hpp"
+
+#include <vector>
 
 namespace mining::ui {
 
@@ -33,7 +40,15 @@ class PlayerEquipment : public EquipmentWindow {
   void addInfo(double x) override;
   void _showInventory() override;
   double getSlotsWidth() override;
+  void onHover(const rt::Dynamic& slot) override;
+  // Places the details pane over the slot list, away from `hovered`'s row.
+  void centreDetails() override;
   void viewStats();
+
+  // The slot whose row (or vanity row) the pointer or focus is on; null for none.
+  rt::String hovered;
+  // The slot ids in the order of their list rows.
+  std::vector<rt::String> rowSlots;
 
   static void allocateSkill(const rt::Ref<rt::Object>& player);
 

@@ -25,6 +25,7 @@ bool VanitySlots::knows(const rt::String& slot) {
 void VanitySlots::onHover(const rt::Dynamic& data) {
   rt::Ref<PlayerEquipment> window = equipment_.lock();
   if (!window) return;
+  window->hovered = data.isNull() ? rt::String() : data.toString();
   const rt::String slot = data.isNull() ? rt::String() : data.toString();
   if (slot.isNull() || !knows(slot)) {
     window->onHover(rt::Dynamic());

@@ -76,6 +76,17 @@ TEST_F(ItemInfoLinesTest, AttributeLinesInTheirOrder) {
   EXPECT_EQ(listing.find("Reflects"), std::string::npos);  // an amount of 0 shows nothing
 }
 
+// A weapon names what it fires by the projectile's shown name; only a
+// projectile without any name text shows its id.
+TEST_F(ItemInfoLinesTest, TheFiredProjectileShowsItsName) {
+  item("<item id='field_dart' name='>>Field dart'/>");
+  item("<item id='bare_dart'/>");
+  const std::string named = lines(item("<item id='bow' projectile='field_dart'/>"));
+  EXPECT_NE(named.find("] Field dart[/color]\""), std::string::npos) << named;
+  const std::string bare = lines(item("<item id='sling' projectile='bare_dart'/>"));
+  EXPECT_NE(bare.find("] bare_dart[/color]\""), std::string::npos) << bare;
+}
+
 TEST_F(ItemInfoLinesTest, CaptureLinesNameTheSpiritsAndTheTrappedElement) {
   element("fire", "flame");
   const std::string listing =

@@ -515,6 +515,28 @@ TEST_F(EquipmentWindowTest, ThePaneFollowsTheHoveredSlotAndCoinPricesNeedRoomFor
   EXPECT_DOUBLE_EQ(rowOf(w, "ring")->info->get_alpha(), 0.5);
 }
 
+// The character panel fills the information column, so the pane lies over
+// the slot list, in the half away from the hovered row, for slot and vanity
+// rows alike.
+TEST_F(EquipmentWindowTest, ThePaneCoversNeitherTheCharacterPanelNorTheHoveredRow) {
+  auto w = open();
+  ASSERT_GE(w->rowSlots.size(), 6u);
+  const double top = w->list->get_y(), bottom = top + w->list->viewportHeight;
+  const double panelLeft = w->getSlotsWidth() - 1;
+  for (size_t row : {size_t(0), size_t(5)}) {
+    for (bool vanityRow : {false, true}) {
+      const rt::Dynamic slot(w->rowSlots[row]);
+      if (vanityRow) w->vanity->onHover(slot); else w->onHover(slot);
+      const double y = w->details->get_y(), h = w->details->_height;
+      EXPECT_LE(w->details->get_x() + EquipmentWindow::INFO_WIDTH, panelLeft) << row;
+      const double rowTop = top + static_cast<double>(row) * mining::ui::EquipmentSlotRenderer::HEIGHT;
+      const double rowBottom = rowTop + mining::ui::EquipmentSlotRenderer::HEIGHT;
+      EXPECT_TRUE(y >= rowBottom || y + h <= rowTop) << row << " " << vanityRow << " pane " << y << "+" << h;
+      EXPECT_DOUBLE_EQ(row == 0 ? y + h : y, row == 0 ? bottom : top) << row;
+    }
+  }
+}
+
 TEST_F(EquipmentWindowTest, VanityRowsEquipIntoTheVanitySlots) {
   give(hat, 1);
   auto w = open();
