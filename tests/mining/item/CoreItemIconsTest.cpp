@@ -24,8 +24,8 @@ class CoreItemIconsTest : public minetest::CoreDefsTest {
   void SetUp() override {
     CoreDefsTest::SetUp();
     loadSheets();
-    for (const char* file : {"items.xml", "world_items.xml", "mining_tools.xml", "action_items.xml", "crops.xml",
-                             "hud_items.xml"})
+    for (const char* file : {"items.xml", "world_items.xml", "mining_tools.xml", "action_items.xml",
+                             "combat_items.xml", "crops.xml", "hud_items.xml"})
       loadFile(file);
     for (const std::string& l : lines) EXPECT_EQ(l.find("No Tile found"), std::string::npos) << l;
     lines.clear();
@@ -58,7 +58,8 @@ class CoreItemIconsTest : public minetest::CoreDefsTest {
           auto tilesIt = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
           while (tilesIt->hasNext()) {
             rt::Ref<rt::Xml> t = tilesIt->next();
-            if (t->get_nodeName() == rt::String("tile")) tiles::Tile::setTile(t->get(rt::String("id")), rt::String(""), t);
+            if (t->get_nodeName() == rt::String("tile"))
+              tiles::Tile::setTile(t->get(rt::String("id")), rt::String(""), t);
           }
         }
       }
@@ -68,7 +69,7 @@ class CoreItemIconsTest : public minetest::CoreDefsTest {
 
 TEST_F(CoreItemIconsTest, StartItemsAndBuildingMaterialsHaveAnIcon) {
   for (const char* id : {"dirt", "stone", "grass", "copper", "iron", "crystal", "plank", "rail", "torch", "camp_bench",
-                         "tunnel_pick"}) {
+                         "tunnel_pick", "arrow"}) {
     rt::Ref<ItemInfo> info = def(id);
     ASSERT_TRUE(info) << id;
     rt::Ref<tiles::Tile> tile = rt::as<tiles::Tile>(info->getIcon(rt::String()));
