@@ -1,5 +1,5 @@
-// Writes the core data's small tilesheet: three rows of eight 16 x 16 tiles
-// (128 x 48), drawn from a fixed hash so the file is the same on every run.
+// Writes the core data's small tilesheet: four rows of eight 16 x 16 tiles
+// (128 x 64), drawn from a fixed hash so the file is the same on every run.
 //   row 0: 0 stone (grey speckle), 1 dirt (brown speckle), 2 grass (dirt with a
 //          green top), 3 ore (stone with a few bright flecks), 4 bedrock (dark
 //          speckle), 5 copper (stone with orange flecks), 6 cable (a copper
@@ -12,6 +12,10 @@
 //          flame on a clear ground); 3-5 clear; 6 rail (a steel rail on
 //          wooden sleepers along the bottom of a clear ground), 7 rail_cross
 //          (the rail with an upright pair of rails climbing across it)
+//   row 3: inventory icons on a clear ground: 0 copper (a copper nugget),
+//          1 plank (a wooden board), 2 camp bench (a folding bench), 3 tunnel
+//          pick (a double-headed pick), 4 the block tab (a soil cube), 5 the
+//          tool tab (a hammer), 6 the material tab (a stack of bars); 7 clear
 //
 //   MakeCoreTiles [out.png]     (default data/core/tiles/core_tiles.png)
 //
@@ -19,6 +23,7 @@
 // it from the repository root: cmake --build --preset debug --target make_core_tiles && build/debug/make_core_tiles
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 
@@ -43,11 +48,95 @@ uint32_t speckle(int x, int y, uint32_t seed, int r, int g, int b) {
   return rgb(r + d, g + d, b + d);
 }
 
+// Row 3: one pixel of each inventory icon at (x, y), drawn in the palette of
+// the tiles above (the copper of the ore, the wood of the torch and rails).
+template <class Put>
+void drawIcons(int x, int y, Put put) {
+  // Copper nugget: a lumpy oval with a bright top-left and a dark rim.
+  {
+    const int dx = x - 8, dy = y - 9;
+    const int r = dx * dx * 3 + dy * dy * 4 + static_cast<int>(hash(x, y, 30) % 12);
+    const int light = (x - 6) * (x - 6) + (y - 7) * (y - 7);
+    put(0, r <= 120 ? (light <= 3 ? rgb(255, 200, 140) : speckle(x, y, 31, 205, 115, 55))
+           : r <= 160 ? rgb(130, 62, 30)
+                      : 0u);
+  }
+  // Plank: a board lying slantwise, lighter grain lines along it, dark ends.
+  {
+    const int u = x + y, v = y - x;  // along and across the board
+    const bool board = v >= -4 && v <= 2 && u >= 5 && u <= 25;
+    const bool edge = board && (v == -4 || v == 2 || u == 5 || u == 25);
+    const bool grain = board && (v == -2 || v == 1) && hash(u / 3, v, 32) % 3 != 0;
+    put(1, edge ? rgb(80, 52, 28) : grain ? rgb(176, 124, 72) : board ? speckle(x, y, 33, 150, 102, 56) : 0u);
+  }
+  // Camp bench: a seat board on two crossed pairs of legs.
+  {
+    const bool seat = y >= 5 && y <= 7 && x >= 1 && x <= 14;
+    const bool seatEdge = seat && (y == 7 || x == 1 || x == 14);
+    const bool legA = y >= 8 && y <= 14 && (x == 3 + (y - 8) || x == 9 - (y - 8));
+    const bool legB = y >= 8 && y <= 14 && (x == 7 + (y - 8) || x == 13 - (y - 8)) && x <= 14;
+    put(2, seatEdge ? rgb(80, 52, 28)
+           : seat   ? speckle(x, y, 34, 160, 112, 62)
+           : legA || legB ? rgb(110, 75, 40)
+                          : 0u);
+  }
+  // Tunnel pick: a steel head bent in an arc over an upright wooden handle,
+  // a bright point at each end.
+  {
+    const int d = (x - 8) * (x - 8) + (y - 14) * (y - 14);
+    const bool head = d >= 100 && d <= 134 && y <= 6;
+    const bool tip = head && y >= 5;
+    const bool eye = x >= 7 && x <= 9 && y >= 3 && y <= 4;
+    const bool handle = (x == 8 || x == 9) && y >= 5 && y <= 15;
+    put(3, eye    ? rgb(95, 100, 112)
+           : tip  ? rgb(230, 232, 240)
+           : head ? (y <= 3 ? rgb(190, 195, 205) : rgb(150, 155, 168))
+           : handle ? (x == 8 ? speckle(x, y, 35, 150, 102, 56) : rgb(90, 60, 32))
+                    : 0u);
+  }
+  // Block tab: a cube of soil seen from above the front corner, its grass
+  // top lightest, the right face darkest.
+  {
+    const int tx = x - 8;
+    const bool top = y >= 2 && y <= 6 && std::abs(tx) * 1 <= 2 * (y - 1) && std::abs(tx) <= 2 * (7 - y) + 1;
+    const bool body = y >= 5 && y <= 14 && x >= 2 && x <= 13 && !top &&
+                      (y <= 12 || std::abs(tx) <= 2 * (14 - y) + 2);
+    const bool right = body && x >= 8;
+    put(4, top     ? speckle(x, y, 36, 90, 170, 70)
+           : right ? speckle(x, y, 37, 90, 62, 42)
+           : body  ? speckle(x, y, 38, 135, 95, 64)
+                   : 0u);
+  }
+  // Tool tab: a hammer, its grey head across the top, the handle down the
+  // middle.
+  {
+    const bool headBlock = y >= 2 && y <= 6 && x >= 3 && x <= 12;
+    const bool headEdge = headBlock && (y == 2 || y == 6 || x == 3 || x == 12);
+    const bool handle = y >= 7 && y <= 14 && (x == 7 || x == 8);
+    put(5, headEdge ? rgb(85, 88, 98)
+           : headBlock ? speckle(x, y, 39, 165, 168, 178)
+           : handle    ? (x == 7 ? speckle(x, y, 40, 150, 102, 56) : rgb(100, 68, 36))
+                       : 0u);
+  }
+  // Material tab: three bars stacked in a pyramid, copper below, iron on top.
+  {
+    auto bar = [&](int x0, int y0, uint32_t face, uint32_t shade) -> uint32_t {
+      if (y < y0 || y > y0 + 3 || x < x0 || x > x0 + 6) return 0u;
+      if (y == y0 + 3 || x == x0 + 6) return shade;
+      return y == y0 ? (face | 0x00202020u) : face;
+    };
+    uint32_t c = bar(1, 11, rgb(205, 115, 55), rgb(130, 62, 30));
+    if (!c) c = bar(8, 11, rgb(205, 115, 55), rgb(130, 62, 30));
+    if (!c) c = bar(4, 7, rgb(175, 178, 188), rgb(95, 100, 112));
+    put(6, c);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "data/core/tiles/core_tiles.png";
-  auto bmp = rt::make<platform::display::BitmapData>(128, 48, true, 0);
+  auto bmp = rt::make<platform::display::BitmapData>(128, 64, true, 0);
   auto put = [&](int cx, int cy, int x, int y, uint32_t c) {
     bmp->setPixel32(cx * 16 + x, cy * 16 + y, static_cast<int32_t>(c));
   };
@@ -124,6 +213,7 @@ int main(int argc, char** argv) {
       const bool upright = x == 4 || x == 11;
       const bool rung = (x > 4 && x < 11) && y % 4 == 1 && y < 12;
       put(7, 2, x, y, upright ? rgb(150, 155, 165) : rung ? speckle(x, y, 26, 100, 68, 38) : rail);
+      drawIcons(x, y, [&](int cx, uint32_t c) { put(cx, 3, x, y, c); });
     }
   }
   return writePngFile(bmp, out);
