@@ -8,31 +8,6 @@
 
 namespace mining::ui {
 
-namespace {
-
-// What a row holds as its handler: the renderer's handler, reached weakly,
-// so that rows (children of the window listing them) do not keep their
-// window alive.
-class WeakItemHandler : public rt::Object, public controls::ItemHandler {
- public:
-  explicit WeakItemHandler(const rt::WeakRef<rt::Object>& target) : target_(target) {}
-  void onSelect(const rt::Dynamic& item) override {
-    if (rt::Ref<rt::Object> t = target_.lock()) controls::ItemHandler::selectOf(t, item);
-  }
-  void onHover(const rt::Dynamic& item) override {
-    if (rt::Ref<rt::Object> t = target_.lock()) controls::ItemHandler::hoverOf(t, item);
-  }
-  bool isEnabled(const rt::Dynamic& item) override {
-    rt::Ref<rt::Object> t = target_.lock();
-    return t && controls::ItemHandler::isEnabledOf(t, item);
-  }
-
- private:
-  rt::WeakRef<rt::Object> target_;
-};
-
-}  // namespace
-
 StringRenderer::StringRenderer(const rt::String& section, const rt::Ref<rt::Object>& handler, double width)
     : section(section), width(width), handler_(handler) {}
 
@@ -50,7 +25,7 @@ rt::Ref<orvex::common::mutables::Mutable> StringRenderer::mutableFromId(const rt
 
 rt::Ref<platform::display::DisplayObject> StringRenderer::create(const rt::Dynamic& data, double x, double y) {
   const rt::String id = data.isNull() ? rt::String() : data.toString();
-  return rt::make<StringButton>(rt::make<WeakItemHandler>(handler_), mutableFromId(section, id), id, x, y, width,
+  return rt::make<StringButton>(controls::ItemHandler::weakly(handler_), mutableFromId(section, id), id, x, y, width,
                                 Prompt::lineHeight());
 }
 
