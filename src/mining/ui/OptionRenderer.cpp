@@ -112,13 +112,9 @@ RT_REGISTER(mining::ui::OptionRenderer, "com.tamsinvoll.mining.ui.OptionRenderer
 void mining::ui::OptionRenderer::__reflect(rt::ClassBuilder<OptionRenderer>& b) {
   using R = OptionRenderer;
   b.ctor<rt::Ref<rt::Object>>()
-      .implements(controls::ListItemRenderer::__staticClass())
-      .property("handler", &R::get_handler, nullptr)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight)
-      .staticMethod("addIcon", &R::addIcon);
+      .property("handler", &R::get_handler, nullptr);
+  controls::ListItemRenderer::reflectOn(b);
+  b.staticMethod("addIcon", &R::addIcon);
 }
 
 RT_REGISTER(mining::ui::_OptionRenderer::PointOption, "com.tamsinvoll.mining.ui._OptionRenderer.PointOption",

@@ -41,13 +41,9 @@ RT_REGISTER(mining::ui::StringRenderer, "com.tamsinvoll.mining.ui.StringRenderer
 void mining::ui::StringRenderer::__reflect(rt::ClassBuilder<StringRenderer>& b) {
   using R = StringRenderer;
   b.ctor<rt::String, rt::Ref<rt::Object>, double>(rt::opt(80.0))
-      .implements(controls::ListItemRenderer::__staticClass())
       .field("section", &R::section)
       .property("handler", &R::get_handler, &R::set_handler)
-      .field("width", &R::width)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight)
-      .staticMethod("mutableFromId", &R::mutableFromId);
+      .field("width", &R::width);
+  controls::ListItemRenderer::reflectOn(b);
+  b.staticMethod("mutableFromId", &R::mutableFromId);
 }

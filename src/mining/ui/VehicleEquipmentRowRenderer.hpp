@@ -25,12 +25,8 @@ class VehicleEquipmentRowRenderer : public rt::Object, public controls::ListItem
   // class record.
   template <class T>
   static void reflectOn(rt::ClassBuilder<T>& b) {
-    b.implements(controls::ListItemRenderer::__staticClass())
-        .property("handler", &T::get_handler, nullptr)
-        .method("create", &T::create)
-        .method("update", &T::update)
-        .method("getWidth", &T::getWidth)
-        .method("getHeight", &T::getHeight);
+    b.property("handler", &T::get_handler, nullptr);
+    controls::ListItemRenderer::reflectOn(b);
   }
 
  protected:
