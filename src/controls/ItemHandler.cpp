@@ -9,6 +9,24 @@ namespace {
 void requireObject(const rt::Ref<rt::Object>& o) {
   if (!o) rt::throwString("Null Object Reference");
 }
+
+class WeakItemHandler : public rt::Object, public ItemHandler {
+ public:
+  explicit WeakItemHandler(const rt::WeakRef<rt::Object>& target) : target_(target) {}
+  void onSelect(const rt::Dynamic& item) override {
+    if (rt::Ref<rt::Object> t = target_.lock()) selectOf(t, item);
+  }
+  void onHover(const rt::Dynamic& item) override {
+    if (rt::Ref<rt::Object> t = target_.lock()) hoverOf(t, item);
+  }
+  bool isEnabled(const rt::Dynamic& item) override {
+    rt::Ref<rt::Object> t = target_.lock();
+    return t && isEnabledOf(t, item);
+  }
+
+ private:
+  rt::WeakRef<rt::Object> target_;
+};
 }  // namespace
 
 ItemHandler* ItemHandler::of(const rt::Ref<rt::Object>& o) { return dynamic_cast<ItemHandler*>(o.get()); }
@@ -29,6 +47,10 @@ bool ItemHandler::isEnabledOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& i
   requireObject(o);
   if (ItemHandler* h = of(o)) return h->isEnabled(item);
   return rt::Reflect::callField(rt::Dynamic(o), "isEnabled", {item}).toBool();
+}
+
+rt::Ref<rt::Object> ItemHandler::weakly(const rt::WeakRef<rt::Object>& target) {
+  return rt::make<WeakItemHandler>(target);
 }
 
 }  // namespace controls

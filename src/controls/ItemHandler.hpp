@@ -10,6 +10,7 @@
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace controls {
 
@@ -25,6 +26,11 @@ class ItemHandler {
   static void selectOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item);
   static void hoverOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item);
   static bool isEnabledOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item);
+  // A handler that passes each event on to `target`, reached weakly: rows
+  // hold it so that they (children of the window listing them) do not keep
+  // their window alive. Once the target is gone, events are dropped and rows
+  // are not enabled.
+  static rt::Ref<rt::Object> weakly(const rt::WeakRef<rt::Object>& target);
 
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<ItemHandler>& b);

@@ -38,6 +38,18 @@ class ListItemRenderer {
   static double widthOf(const rt::Ref<rt::Object>& r);
   static double heightOf(const rt::Ref<rt::Object>& r, const rt::Dynamic& data);
 
+  // Names this interface on a C++ renderer's class record and binds its
+  // four operations there. Call it after the renderer's own fields, so that
+  // they stay ahead of the operations in the record.
+  template <class T>
+  static void reflectOn(rt::ClassBuilder<T>& b) {
+    b.implements(__staticClass())
+        .method("create", &T::create)
+        .method("update", &T::update)
+        .method("getWidth", &T::getWidth)
+        .method("getHeight", &T::getHeight);
+  }
+
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<ListItemRenderer>& b);
 };

@@ -32,13 +32,9 @@ void mining::ui::EquipmentSlotRenderer::__reflect(rt::ClassBuilder<EquipmentSlot
   using R = EquipmentSlotRenderer;
   b.ctor<rt::Ref<rt::Object>, rt::Ref<item::EquipmentSlots>, rt::Ref<orvex::common::mutables::Mutable>, bool>(
        rt::opt(rt::Ref<orvex::common::mutables::Mutable>()), rt::opt(false))
-      .implements(controls::ListItemRenderer::__staticClass())
       .property("handler", &R::get_handler, &R::set_handler)
       .field("equipment", &R::equipment)
       .field("none", &R::none)
-      .field("compact", &R::compact)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight);
+      .field("compact", &R::compact);
+  controls::ListItemRenderer::reflectOn(b);
 }

@@ -22,10 +22,6 @@ RT_REGISTER(mining::ui::Icon, "com.tamsinvoll.mining.ui.Icon", rt::Object)
 void mining::ui::Icon::__reflect(rt::ClassBuilder<Icon>& b) {
   using R = Icon;
   b.ctor<rt::Ref<rt::Object>>()
-      .implements(controls::ListItemRenderer::__staticClass())
-      .property("handler", &R::get_handler, &R::set_handler)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight);
+      .property("handler", &R::get_handler, &R::set_handler);
+  controls::ListItemRenderer::reflectOn(b);
 }

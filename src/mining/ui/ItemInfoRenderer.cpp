@@ -33,10 +33,6 @@ RT_REGISTER(mining::ui::ItemInfoRenderer, "com.tamsinvoll.mining.ui.ItemInfoRend
 void mining::ui::ItemInfoRenderer::__reflect(rt::ClassBuilder<ItemInfoRenderer>& b) {
   using R = ItemInfoRenderer;
   b.ctor<rt::Ref<rt::Object>>()
-      .implements(controls::ListItemRenderer::__staticClass())
-      .property("handler", &R::get_handler, &R::set_handler)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight);
+      .property("handler", &R::get_handler, &R::set_handler);
+  controls::ListItemRenderer::reflectOn(b);
 }

@@ -13,27 +13,6 @@ namespace mining::ui {
 
 namespace {
 
-// What a row holds as its handler: the renderer's handler, reached weakly,
-// so that rows (children of the window listing them) do not keep their
-// window alive.
-class WeakOptionHandler : public rt::Object, public controls::ItemHandler {
- public:
-  explicit WeakOptionHandler(const rt::WeakRef<rt::Object>& target) : target_(target) {}
-  void onSelect(const rt::Dynamic& item) override {
-    if (rt::Ref<rt::Object> t = target_.lock()) controls::ItemHandler::selectOf(t, item);
-  }
-  void onHover(const rt::Dynamic& item) override {
-    if (rt::Ref<rt::Object> t = target_.lock()) controls::ItemHandler::hoverOf(t, item);
-  }
-  bool isEnabled(const rt::Dynamic& item) override {
-    rt::Ref<rt::Object> t = target_.lock();
-    return t && controls::ItemHandler::isEnabledOf(t, item);
-  }
-
- private:
-  rt::WeakRef<rt::Object> target_;
-};
-
 rt::Ref<orvex::common::mutables::Mutable> labelOf(const rt::Ref<IntValue>& value) {
   rt::Ref<orvex::common::mutables::Mutable> m = value ? value->getLabel() : nullptr;
   return m ? m : rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("")));
@@ -51,7 +30,7 @@ OptionRenderer::OptionRenderer(const rt::Ref<rt::Object>& handler) : handler_(ha
 double OptionRenderer::rowHeight() { return Prompt::lineHeight(); }
 
 rt::Ref<platform::display::DisplayObject> OptionRenderer::create(const rt::Dynamic& data, double x, double y) {
-  rt::Ref<rt::Object> handler = rt::make<WeakOptionHandler>(handler_);
+  rt::Ref<rt::Object> handler = controls::ItemHandler::weakly(handler_);
   if (auto value = data.as<IntValue>()) return rt::make<_OptionRenderer::PointOption>(handler, value, x, y);
   const rt::String id = data.isNull() ? rt::String() : data.toString();
   return rt::make<StringButton>(handler, StringRenderer::mutableFromId(rt::String("options"), id), id, x, y, WIDTH,
@@ -133,13 +112,9 @@ RT_REGISTER(mining::ui::OptionRenderer, "com.tamsinvoll.mining.ui.OptionRenderer
 void mining::ui::OptionRenderer::__reflect(rt::ClassBuilder<OptionRenderer>& b) {
   using R = OptionRenderer;
   b.ctor<rt::Ref<rt::Object>>()
-      .implements(controls::ListItemRenderer::__staticClass())
-      .property("handler", &R::get_handler, nullptr)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight)
-      .staticMethod("addIcon", &R::addIcon);
+      .property("handler", &R::get_handler, nullptr);
+  controls::ListItemRenderer::reflectOn(b);
+  b.staticMethod("addIcon", &R::addIcon);
 }
 
 RT_REGISTER(mining::ui::_OptionRenderer::PointOption, "com.tamsinvoll.mining.ui._OptionRenderer.PointOption",

@@ -26,12 +26,8 @@ RT_REGISTER(mining::ui::RepairRenderer, "com.tamsinvoll.mining.ui.RepairRenderer
 void mining::ui::RepairRenderer::__reflect(rt::ClassBuilder<RepairRenderer>& b) {
   using R = RepairRenderer;
   b.ctor<rt::Ref<details::RecipeDetails>, rt::Ref<world::Object>, rt::Ref<item::BaseInventory>>()
-      .implements(controls::ListItemRenderer::__staticClass())
       .property("details", &R::get_details, &R::set_details)
       .property("object", &R::get_object, &R::set_object)
-      .field("inventory", &R::inventory)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight);
+      .field("inventory", &R::inventory);
+  controls::ListItemRenderer::reflectOn(b);
 }

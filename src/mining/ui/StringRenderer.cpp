@@ -8,31 +8,6 @@
 
 namespace mining::ui {
 
-namespace {
-
-// What a row holds as its handler: the renderer's handler, reached weakly,
-// so that rows (children of the window listing them) do not keep their
-// window alive.
-class WeakItemHandler : public rt::Object, public controls::ItemHandler {
- public:
-  explicit WeakItemHandler(const rt::WeakRef<rt::Object>& target) : target_(target) {}
-  void onSelect(const rt::Dynamic& item) override {
-    if (rt::Ref<rt::Object> t = target_.lock()) controls::ItemHandler::selectOf(t, item);
-  }
-  void onHover(const rt::Dynamic& item) override {
-    if (rt::Ref<rt::Object> t = target_.lock()) controls::ItemHandler::hoverOf(t, item);
-  }
-  bool isEnabled(const rt::Dynamic& item) override {
-    rt::Ref<rt::Object> t = target_.lock();
-    return t && controls::ItemHandler::isEnabledOf(t, item);
-  }
-
- private:
-  rt::WeakRef<rt::Object> target_;
-};
-
-}  // namespace
-
 StringRenderer::StringRenderer(const rt::String& section, const rt::Ref<rt::Object>& handler, double width)
     : section(section), width(width), handler_(handler) {}
 
@@ -50,7 +25,7 @@ rt::Ref<orvex::common::mutables::Mutable> StringRenderer::mutableFromId(const rt
 
 rt::Ref<platform::display::DisplayObject> StringRenderer::create(const rt::Dynamic& data, double x, double y) {
   const rt::String id = data.isNull() ? rt::String() : data.toString();
-  return rt::make<StringButton>(rt::make<WeakItemHandler>(handler_), mutableFromId(section, id), id, x, y, width,
+  return rt::make<StringButton>(controls::ItemHandler::weakly(handler_), mutableFromId(section, id), id, x, y, width,
                                 Prompt::lineHeight());
 }
 
@@ -66,13 +41,9 @@ RT_REGISTER(mining::ui::StringRenderer, "com.tamsinvoll.mining.ui.StringRenderer
 void mining::ui::StringRenderer::__reflect(rt::ClassBuilder<StringRenderer>& b) {
   using R = StringRenderer;
   b.ctor<rt::String, rt::Ref<rt::Object>, double>(rt::opt(80.0))
-      .implements(controls::ListItemRenderer::__staticClass())
       .field("section", &R::section)
       .property("handler", &R::get_handler, &R::set_handler)
-      .field("width", &R::width)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight)
-      .staticMethod("mutableFromId", &R::mutableFromId);
+      .field("width", &R::width);
+  controls::ListItemRenderer::reflectOn(b);
+  b.staticMethod("mutableFromId", &R::mutableFromId);
 }

@@ -34,14 +34,6 @@ rt::Ref<orvexfl::IXml> VanityEquip::getXml() {
 RT_REGISTER(mining::ui::VanityEquip, "com.tamsinvoll.mining.ui.VanityEquip", rt::Object)
 void mining::ui::VanityEquip::__reflect(rt::ClassBuilder<VanityEquip>& b) {
   using V = VanityEquip;
-  b.ctor<rt::Ref<Player>>()
-      .implements(world::IEquippable::__staticClass())
-      .property("player", &V::get_player, &V::set_player)
-      .method("getInventory", &V::getInventory)
-      .method("getEquipment", &V::getEquipment)
-      .method("getId", &V::getId)
-      .method("getOwner", &V::getOwner)
-      .method("getXml", &V::getXml)
-      .method("setAbility", &V::setAbility)
-      .method("removeAbility", &V::removeAbility);
+  b.ctor<rt::Ref<Player>>().property("player", &V::get_player, &V::set_player);
+  world::IEquippable::reflectOn(b);
 }

@@ -37,17 +37,9 @@ orvexfl::ButtonFactory& buttonSkin() {
 
 // ---- battery row ----
 
-BatteryRenderer::BatteryRenderer(const rt::Ref<VehicleEquipment>& handler) : handler_(handler) {}
-
 rt::Ref<platform::display::DisplayObject> BatteryRenderer::create(const rt::Dynamic&, double x, double y) {
   return rt::make<_VehicleEquipment::ListButton>(handler_.lock(), x, y, ItemRenderer::lineHeight());
 }
-
-void BatteryRenderer::update(const rt::Ref<platform::display::DisplayObject>&, const rt::Dynamic&) {}
-
-double BatteryRenderer::getWidth() { return VehicleEquipment::ROW_WIDTH; }
-
-double BatteryRenderer::getHeight(const rt::Dynamic&) { return ItemRenderer::lineHeight(); }
 
 namespace _VehicleEquipment {
 
@@ -83,8 +75,6 @@ rt::Dynamic ListButton::getElement() { return rt::Dynamic(); }
 
 // ---- rename row ----
 
-RenameRenderer::RenameRenderer(const rt::Ref<VehicleEquipment>& handler) : handler_(handler) {}
-
 rt::Ref<platform::display::DisplayObject> RenameRenderer::create(const rt::Dynamic&, double x, double y) {
   const double h = ItemRenderer::lineHeight();
   auto button = rt::make<controls::Button>(x, y, buttonSkin().createBG(VehicleEquipment::ROW_WIDTH, h),
@@ -96,12 +86,6 @@ rt::Ref<platform::display::DisplayObject> RenameRenderer::create(const rt::Dynam
   });
   return button;
 }
-
-void RenameRenderer::update(const rt::Ref<platform::display::DisplayObject>&, const rt::Dynamic&) {}
-
-double RenameRenderer::getWidth() { return VehicleEquipment::ROW_WIDTH; }
-
-double RenameRenderer::getHeight(const rt::Dynamic&) { return ItemRenderer::lineHeight(); }
 
 // ---- fuel recipe rows ----
 
@@ -157,16 +141,11 @@ void FuelHandler::fuelAdded(const rt::Dynamic& recipe) {
 
 }  // namespace mining::ui
 
+// The row base has no class record: both rows stand directly on Object.
 RT_REGISTER(mining::ui::BatteryRenderer, "com.tamsinvoll.mining.ui.BatteryRenderer", rt::Object)
 void mining::ui::BatteryRenderer::__reflect(rt::ClassBuilder<BatteryRenderer>& b) {
-  using R = BatteryRenderer;
-  b.ctor<rt::Ref<VehicleEquipment>>()
-      .implements(controls::ListItemRenderer::__staticClass())
-      .property("handler", &R::get_handler, nullptr)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight);
+  b.ctor<rt::Ref<VehicleEquipment>>();
+  reflectOn(b);
 }
 
 RT_REGISTER(mining::ui::_VehicleEquipment::ListButton, "com.tamsinvoll.mining.ui._VehicleEquipment.ListButton",
@@ -186,14 +165,8 @@ void mining::ui::_VehicleEquipment::ListButton::__reflect(rt::ClassBuilder<ListB
 RT_REGISTER(mining::ui::_VehicleEquipment::RenameRenderer,
             "com.tamsinvoll.mining.ui._VehicleEquipment.RenameRenderer", rt::Object)
 void mining::ui::_VehicleEquipment::RenameRenderer::__reflect(rt::ClassBuilder<RenameRenderer>& b) {
-  using R = RenameRenderer;
-  b.ctor<rt::Ref<VehicleEquipment>>()
-      .implements(controls::ListItemRenderer::__staticClass())
-      .property("handler", &R::get_handler, nullptr)
-      .method("create", &R::create)
-      .method("update", &R::update)
-      .method("getWidth", &R::getWidth)
-      .method("getHeight", &R::getHeight);
+  b.ctor<rt::Ref<VehicleEquipment>>();
+  reflectOn(b);
 }
 
 RT_REGISTER(mining::ui::_VehicleEquipment::FuelHandler, "com.tamsinvoll.mining.ui._VehicleEquipment.FuelHandler",

@@ -179,29 +179,25 @@ VehiclePanel::VehiclePanel(const rt::Ref<world::Vehicle>& v, double w, double) :
     y += lh;
   }
 
-  // Flight height.
-  if (v && v->vinfo && !v->vinfo->flight_height.isNull()) {
-    flight_height = plain(rt::String("-"));
-    addLabel(text("common", "flight"), 3, y);
-    flight_icon = rt::make<orvexfl::TileLayer>();
-    flight_icon->set_x(vw + 3);
-    flight_icon->set_y(y);
-    addChild(flight_icon);
-    addValue(flight_height, vw, y);
+  // A row whose value starts as "-" with a tile layer for its icon just
+  // right of it (the icon is drawn once the value is known).
+  auto iconRow = [&](const char* label, rt::Ref<Mutable>& value, rt::Ref<orvexfl::TileLayer>& icon) {
+    value = plain(rt::String("-"));
+    addLabel(text("common", label), 3, y);
+    icon = rt::make<orvexfl::TileLayer>();
+    icon->set_x(vw + 3);
+    icon->set_y(y);
+    addChild(icon);
+    addValue(value, vw, y);
     y += lh;
-  }
+  };
+
+  // Flight height.
+  if (v && v->vinfo && !v->vinfo->flight_height.isNull()) iconRow("flight", flight_height, flight_icon);
 
   // Diving depth.
-  if (is(attr(xml, "underwater"), "true") || is(attr(xml, "type"), "submarine")) {
-    max_depth = plain(rt::String("-"));
-    addLabel(text("common", "depth"), 3, y);
-    depth_icon = rt::make<orvexfl::TileLayer>();
-    depth_icon->set_x(vw + 3);
-    depth_icon->set_y(y);
-    addChild(depth_icon);
-    addValue(max_depth, vw, y);
-    y += lh;
-  }
+  if (is(attr(xml, "underwater"), "true") || is(attr(xml, "type"), "submarine"))
+    iconRow("depth", max_depth, depth_icon);
 
   // The modifier the name carries.
   if (v && is(attr(xml, "allowModifier"), "true")) {

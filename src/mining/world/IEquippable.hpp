@@ -23,6 +23,20 @@ class IEquippable {
   virtual void setAbility(const rt::Dynamic& ability) = 0;
   virtual void removeAbility(const rt::Dynamic& ability) = 0;
 
+  // Names this interface on an implementer's class record and binds its
+  // operations there, so that scripts reach them by name on any implementer.
+  template <class T>
+  static void reflectOn(rt::ClassBuilder<T>& b) {
+    b.implements(__staticClass())
+        .method("getInventory", &T::getInventory)
+        .method("getEquipment", &T::getEquipment)
+        .method("getId", &T::getId)
+        .method("getOwner", &T::getOwner)
+        .method("getXml", &T::getXml)
+        .method("setAbility", &T::setAbility)
+        .method("removeAbility", &T::removeAbility);
+  }
+
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<IEquippable>& b);
 };

@@ -29,14 +29,7 @@ RT_REGISTER(mining::world::VEquip, "com.tamsinvoll.mining.world.VEquip", rt::Obj
 void mining::world::VEquip::__reflect(rt::ClassBuilder<VEquip>& b) {
   using V = VEquip;
   b.ctor<rt::Ref<Vehicle>, rt::Ref<rt::Object>>()
-      .implements(IEquippable::__staticClass())
       .field("vehicle", &V::vehicle)
-      .property("player", &V::get_player, &V::set_player)
-      .method("getInventory", &V::getInventory)
-      .method("getEquipment", &V::getEquipment)
-      .method("getId", &V::getId)
-      .method("getOwner", &V::getOwner)
-      .method("getXml", &V::getXml)
-      .method("setAbility", &V::setAbility)
-      .method("removeAbility", &V::removeAbility);
+      .property("player", &V::get_player, &V::set_player);
+  IEquippable::reflectOn(b);
 }

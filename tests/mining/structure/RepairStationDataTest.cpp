@@ -9,6 +9,7 @@
 #include "mining/support/CoreDefs.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/support/WindowLayer.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/RepairWindow.hpp"
 #include "mining/ui/UncraftWindow.hpp"
@@ -47,13 +48,7 @@ class RepairStationDataTest : public playertest::LocalPlayerFixture {
   // The windows of a class on level 2 of the UI container.
   template <class T>
   static std::vector<rt::Ref<T>> onLevel2() {
-    std::vector<rt::Ref<T>> out;
-    auto c = orvexfl::Application::instance->container;
-    if (c->get_numChildren() < 3) return out;
-    auto level = rt::as<platform::display::DisplayObjectContainer>(c->getChildAt(2));
-    for (int32_t i = 0; level && i < level->get_numChildren(); ++i)
-      if (auto t = rt::as<T>(level->getChildAt(i))) out.push_back(t);
-    return out;
+    return minetest::windowsOnLevel2<T>();
   }
 
   rt::Ref<rt::DynStringMap> loaders;

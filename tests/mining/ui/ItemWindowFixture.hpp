@@ -22,6 +22,7 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/support/WindowLayer.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/CharacterBars.hpp"
 #include "mining/ui/Choice.hpp"
@@ -97,13 +98,7 @@ class ItemWindowFixture : public playertest::LocalPlayerFixture {
   // The windows of a class on level 2 of the UI container, in order.
   template <class T>
   static std::vector<rt::Ref<T>> onLevel2() {
-    std::vector<rt::Ref<T>> out;
-    auto c = orvexfl::Application::instance->container;
-    if (c->get_numChildren() < 3) return out;
-    auto level = rt::as<platform::display::DisplayObjectContainer>(c->getChildAt(2));
-    for (int32_t i = 0; level && i < level->get_numChildren(); ++i)
-      if (auto t = rt::as<T>(level->getChildAt(i))) out.push_back(t);
-    return out;
+    return minetest::windowsOnLevel2<T>();
   }
   int32_t count(const rt::Ref<ItemInfo>& d) { return player->inventory->getItemCount(d); }
   void allowHotkeys() { player->state->flags->set(rt::String("allow_hotkeys"), true); }

@@ -18,6 +18,7 @@
 #include "mining/structure/Slot.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/support/WindowLayer.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/Details.hpp"
 #include "mining/ui/ItemList.hpp"
@@ -109,13 +110,7 @@ class SlotHandlerTest : public playertest::LocalPlayerFixture {
   // The choosers of a class on level 2 of the UI container.
   template <class T>
   static std::vector<rt::Ref<T>> choosers() {
-    std::vector<rt::Ref<T>> out;
-    auto c = orvexfl::Application::instance->container;
-    if (c->get_numChildren() < 3) return out;
-    auto level = rt::as<platform::display::DisplayObjectContainer>(c->getChildAt(2));
-    for (int32_t i = 0; level && i < level->get_numChildren(); ++i)
-      if (auto t = rt::as<T>(level->getChildAt(i))) out.push_back(t);
-    return out;
+    return minetest::windowsOnLevel2<T>();
   }
   static void closeChoosers() {
     for (auto& l : choosers<mining::ui::ItemList>()) orvexfl::OrvexFL::remove(l);

@@ -10,6 +10,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/item/Storage.hpp"
+#include "mining/support/AirVehicle.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/StorageItems.hpp"
 #include "mining/ui/Bars.hpp"
@@ -23,7 +24,6 @@
 #include "mining/ui/StatusBars.hpp"
 #include "mining/ui/StorageBar.hpp"
 #include "mining/ui/support/BarArt.hpp"
-#include "mining/world/IOxygen.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -38,29 +38,6 @@
 #include "support/LiveCensus.hpp"
 #include "support/Paths.hpp"
 
-namespace statusbarstest {
-
-// A vessel with its own air.
-class Tank : public mining::world::Vehicle, public mining::world::IOxygen {
- public:
-  RT_CLASS(Tank)
-  Tank(const rt::Ref<mining::world::VehicleInfo>& info, double maxAir) : Vehicle(info), maxAir(maxAir) {}
-  explicit Tank(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
-  double maxAir = 0;
-  double air = 0;
-  double getOxygen() override { return air; }
-  double getMaxOxygen() override { return maxAir; }
-  double getOxygenPercent() override { return maxAir > 0 ? air / maxAir : 0; }
-  void setOxygen(double v) override {
-    air = v;
-    dispatchEvent(rt::make<rt::Event>(mining::Player::CHANGE_OXYGEN));
-  }
-};
-
-}  // namespace statusbarstest
-
-RT_REGISTER(statusbarstest::Tank, "statusbarstest.Tank", mining::world::Vehicle)
-void statusbarstest::Tank::__reflect(rt::ClassBuilder<Tank>&) {}
 
 namespace {
 
@@ -100,10 +77,10 @@ class StatusBarsTest : public playertest::LocalPlayerFixture {
   }
   static void stage(const rt::Ref<DisplayObject>& d) { platform::Lib::current()->addChild(d); }
   static void unstage(const rt::Ref<DisplayObject>& d) { orvexfl::OrvexFL::remove(d); }
-  static rt::Ref<statusbarstest::Tank> tank(const std::string& attrs, double maxAir) {
+  static rt::Ref<minetest::AirVehicle> tank(const std::string& attrs, double maxAir) {
     auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='tank' " + attrs + "/>")), rt::String("data/core/")));
-    return rt::make<statusbarstest::Tank>(info, maxAir);
+    return rt::make<minetest::AirVehicle>(info, maxAir);
   }
   static void loadBar(const std::string& xml) {
     StatusBars::loadElement(rt::Xml::parseElement(rt::String(xml)));

@@ -11,6 +11,7 @@
 #include "mining/MyController.hpp"
 #include "mining/enemy/Attack.hpp"
 #include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/support/AirVehicle.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/DualO2Bar.hpp"
 #include "mining/ui/FuelBar.hpp"
@@ -24,7 +25,6 @@
 #include "mining/ui/VehicleHealthBar.hpp"
 #include "mining/ui/support/BarArt.hpp"
 #include "mining/world/Ability.hpp"
-#include "mining/world/IOxygen.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -32,32 +32,11 @@
 #include "platform/SharedObject.hpp"
 #include "runtime/Xml.hpp"
 
-namespace vehiclehudtest {
-
-// A vehicle that may carry its own air.
-class Vessel : public mining::world::Vehicle, public mining::world::IOxygen {
- public:
-  RT_CLASS(Vessel)
-  Vessel(const rt::Ref<mining::world::VehicleInfo>& info, double maxAir) : Vehicle(info), maxAir(maxAir) {}
-  explicit Vessel(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
-  double maxAir = 0;
-  double air = 0;
-  double getOxygen() override { return air; }
-  double getMaxOxygen() override { return maxAir; }
-  double getOxygenPercent() override { return maxAir > 0 ? air / maxAir : 0; }
-  void setOxygen(double v) override { air = v; }
-};
-
-}  // namespace vehiclehudtest
-
-RT_REGISTER(vehiclehudtest::Vessel, "vehiclehudtest.Vessel", mining::world::Vehicle)
-void vehiclehudtest::Vessel::__reflect(rt::ClassBuilder<Vessel>&) {}
-
 namespace {
 
 using mining::ui::VehicleGUI;
 using mining::ui::_VehicleGUI::ValueBar;
-using vehiclehudtest::Vessel;
+using Vessel = minetest::AirVehicle;
 
 class VehicleGUITest : public playertest::LocalPlayerFixture {
  protected:

@@ -4,38 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "mining/item/Item.hpp"
+#include "mining/support/AirVehicle.hpp"
 #include "mining/ui/VehiclePanel.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"
-#include "mining/world/IOxygen.hpp"
 #include "support/LiveCensus.hpp"
 
-namespace vehiclepaneltest {
-
-// A submarine with an air store of its own.
-class AirSub : public mining::world::Vehicle, public mining::world::IOxygen {
- public:
-  RT_CLASS(AirSub)
-  AirSub(const rt::Ref<mining::world::VehicleInfo>& info, double maxAir) : Vehicle(info), maxAir(maxAir) {}
-  explicit AirSub(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
-  double maxAir = 0;
-  double air = 0;
-  double getOxygen() override { return air; }
-  double getMaxOxygen() override { return maxAir; }
-  double getOxygenPercent() override { return maxAir > 0 ? air / maxAir : 0; }
-  void setOxygen(double v) override {
-    air = v;
-    dispatchEvent(rt::make<rt::Event>(rt::Atom("change_oxygen")));
-  }
-};
-
-}  // namespace vehiclepaneltest
-
-RT_REGISTER(vehiclepaneltest::AirSub, "vehiclepaneltest.AirSub", mining::world::Vehicle)
-void vehiclepaneltest::AirSub::__reflect(rt::ClassBuilder<AirSub>&) {}
 
 namespace {
 
@@ -116,9 +93,9 @@ TEST_F(VehiclePanelTest, RowsFollowTheDefinition) {
 TEST_F(VehiclePanelTest, OxygenRowForAnAirStore) {
   auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<vehicle id='sub' type='submarine' health='10'/>")), rt::String("")));
-  auto none = rt::make<vehiclepaneltest::AirSub>(info, 0);
+  auto none = rt::make<minetest::AirVehicle>(info, 0);
   EXPECT_FALSE(VehiclePanel(none, 100, 80).oxygen);  // an empty store: no row
-  auto sub = rt::make<vehiclepaneltest::AirSub>(info, 30);
+  auto sub = rt::make<minetest::AirVehicle>(info, 30);
   sub->air = 12;
   VehiclePanel panel(sub, 100, 80);
   panel.init(nullptr);
