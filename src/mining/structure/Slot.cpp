@@ -19,11 +19,12 @@ rt::Ref<item::Item> Slot::getItem(const rt::Dynamic&) { return item; }
 
 void Slot::setItem(const rt::Dynamic& player, const rt::Ref<item::ItemParent>& source) {
   if (item) {
-    // The held item goes back whole: definition, value and custom name.
-    rt::Ref<item::Item> held = std::move(item);
+    // The held item goes back whole: definition, value and custom name. One
+    // that has nowhere to go (no player, or an inventory that refuses it)
+    // stays, and so does the choice.
+    rt::Ref<Player> p = player.as<Player>();
+    if (!p || !p->inventory || !p->inventory->addItems(item->info, 1, item->value, item->getNameStr())) return;
     item = nullptr;
-    if (rt::Ref<Player> p = player.as<Player>(); p && p->inventory)
-      p->inventory->addItems(held->info, 1, held->value, held->getNameStr());
   }
   if (source && source->item && source->count >= 1) {
     if (source->inventory) source->inventory->addItems(source->item, -1, source->value, source->name);

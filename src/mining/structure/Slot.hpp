@@ -49,7 +49,9 @@ class Slot : public rt::EventDispatcher, public item::ItemValue {
   // when source is not null and counts at least 1, takes one unit of it out
   // of its inventory and holds a new item of its definition, value and
   // custom name. A source counting below 1 only empties the slot.
-  // Dispatches "updated" in every case.
+  // Dispatches "updated" in every case but one: a held item that cannot go
+  // back (no player, or an inventory that refuses it) stays, the source is
+  // not taken, and nothing changes.
   void setItem(const rt::Dynamic& player, const rt::Ref<item::ItemParent>& source);
 
   // Holds item (the same object, or null) without touching any inventory;

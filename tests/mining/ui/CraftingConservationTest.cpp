@@ -42,6 +42,7 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/npc/Requirement.hpp"
+#include "mining/structure/Slot.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/DismantlePrompt.hpp"
@@ -676,6 +677,7 @@ TEST_F(CraftingConservationTest, AnInventoryThatRefusesPartOfWhatComesBackGetsNo
 // afterwards has drawn every charge the inventories it may search allow.
 TEST_F(CraftingConservationTest, BatteryLoadsKeepChargeAndBatteriesWhatEverTheInventoriesRefuse) {
   constexpr int kSteps = 120;
+  // Seed 1 once lost a cell the refusing cargo did not take back.
   constexpr int32_t kFull = 10;  // the charge of a full cell
   rt::Ref<ItemInfo> cell = def("<item id='cell' storage='power' durability='10'/>");
   // The charge the cells of the ledger still hold.
@@ -800,6 +802,59 @@ TEST_F(CraftingConservationTest, BatteryLoadsKeepChargeAndBatteriesWhatEverTheIn
   }
   EXPECT_GT(loads, 0);
   EXPECT_GT(refusals, 0);
+}
+
+// A station slot gives its item back before it takes another: when the
+// player's inventory refuses the held item, the slot keeps it and the
+// choice stays where it was; otherwise the two change places exactly.
+TEST_F(CraftingConservationTest, ASlotWhoseItemIsRefusedBackKeepsItAndTakesNothing) {
+  const rt::Ref<Inventory> bag = player->inventory;
+  player->inventory = choosy;
+  // The bag is the refusing inventory here: tally it once.
+  auto bagNow = [this] {
+    Ledger l;
+    tally(choosy, l);
+    return l;
+  };
+  struct Case {
+    bool refusing;
+    bool withChoice;  // a choice to put in, or emptying the slot
+  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.refusing ? "refusing" : "taking") + (c.withChoice ? ", swapping" : ", emptying"));
+    choosy->clear();
+    choosy->refused = rt::String();
+    choosy->addItems(ore, 2);
+    choosy->refused = c.refusing ? rt::String("lamp") : rt::String();
+    auto slot = rt::make<mining::structure::Slot>();
+    slot->putItem(rt::make<mining::item::Item>(lamp, 3, rt::String("Glow")));
+    const Ledger before = bagNow();
+    slot->setItem(rt::Dynamic(player),
+                  c.withChoice ? rt::make<ItemParent>(choosy, ore, 2, 0, rt::String()) : nullptr);
+    Ledger want;
+    if (!c.refusing) {
+      want[Key{"", "lamp", 3, "Glow"}] = 1;
+      if (c.withChoice) want[Key{"", "ore", 0, ""}] = -1;
+    }
+    EXPECT_EQ(describe(delta(before, bagNow())), describe(want));
+    rt::Ref<mining::item::Item> held = slot->getItem(rt::Dynamic());
+    if (c.refusing) {
+      ASSERT_TRUE(held);
+      EXPECT_EQ(held->info, lamp);
+      EXPECT_EQ(held->value, 3);
+    } else if (c.withChoice) {
+      ASSERT_TRUE(held);
+      EXPECT_EQ(held->info, ore);
+    } else {
+      EXPECT_FALSE(held);
+    }
+  }
+  // Without a player the held item has nowhere to go: it stays.
+  auto slot = rt::make<mining::structure::Slot>();
+  slot->putItem(rt::make<mining::item::Item>(lamp, 0, rt::String()));
+  slot->remove(rt::Dynamic());
+  EXPECT_TRUE(slot->getItem(rt::Dynamic()));
+  player->inventory = bag;
 }
 
 }  // namespace
