@@ -213,14 +213,21 @@ bool VehicleEquipment::addBatteries() {
       if (c < 1 || v >= dur) continue;
       const int64_t per = static_cast<int64_t>(dur) - v;
       const int32_t n = static_cast<int32_t>(std::min<int64_t>(c, (free + per - 1) / per));
-      if (!inv->addItems(entry->item, -n, v, entry->name)) continue;
       const int64_t total = n * per;
-      if (total <= free) {
-        inv->addItems(entry->item, n, dur, entry->name);
-      } else {
+      // The used batteries go in before the charged ones come out, so an
+      // inventory that refuses them keeps its batteries and gives no charge.
+      const int32_t full = total <= free ? n : n - 1;
+      const int32_t left = static_cast<int32_t>(dur - (total - free));
+      if (full > 0 && !inv->addItems(entry->item, full, dur, entry->name)) continue;
+      if (full < n && !inv->addItems(entry->item, 1, left, entry->name)) {
         // The last battery keeps exactly the charge that did not fit.
-        if (n > 1) inv->addItems(entry->item, n - 1, dur, entry->name);
-        inv->addItems(entry->item, 1, static_cast<int32_t>(dur - (total - free)), entry->name);
+        if (full > 0) inv->addItems(entry->item, -full, dur, entry->name);
+        continue;
+      }
+      if (!inv->addItems(entry->item, -n, v, entry->name)) {
+        if (full > 0) inv->addItems(entry->item, -full, dur, entry->name);
+        if (full < n) inv->addItems(entry->item, -1, left, entry->name);
+        continue;
       }
       vehicle->addFuel(static_cast<int32_t>(std::min<int64_t>(total, free)));
       added = true;

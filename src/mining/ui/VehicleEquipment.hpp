@@ -18,7 +18,8 @@
 // each group (same value and name) gives up to the batteries the free
 // capacity can use: they are taken out, and put back empty, except that the
 // last of them keeps the charge that did not fit. Charge and batteries are
-// conserved exactly; a full vehicle takes nothing. With nothing added the
+// conserved exactly; an inventory that refuses the used batteries back keeps
+// that group as it was and gives no charge; a full vehicle takes nothing. With nothing added the
 // rider is warned ("warning"/"power").
 //
 // Renaming keeps the name's parameter part (before its first "&") and

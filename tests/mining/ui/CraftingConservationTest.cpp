@@ -42,6 +42,7 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/npc/Requirement.hpp"
+#include "mining/structure/Slot.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/DismantlePrompt.hpp"
@@ -50,6 +51,8 @@
 #include "mining/ui/RepairRendererListButton.hpp"
 #include "mining/ui/RepairWindow.hpp"
 #include "mining/ui/UncraftWindow.hpp"
+#include "mining/ui/VehicleEquipment.hpp"
+#include "mining/ui/VehicleEquipmentListButton.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
 #include "orvexfl/Application.hpp"
@@ -662,6 +665,196 @@ TEST_F(CraftingConservationTest, AnInventoryThatRefusesPartOfWhatComesBackGetsNo
     model_test::settle(p);
     EXPECT_FALSE(p->get_parent());
   }
+}
+
+// Loading a vehicle from its battery row: the charge (the vehicle's fuel
+// plus what the batteries still hold) and the batteries of each name are
+// kept exactly, in seeded runs where the cargo may refuse the used
+// batteries back, the rider may be away, batteries come and go and the
+// vehicle is drained between loads, and rows of windows opened at earlier
+// steps are used. A load that finds nothing to give changes nothing; a
+// refusing cargo keeps its batteries as they were; a vehicle left short
+// afterwards has drawn every charge the inventories it may search allow.
+TEST_F(CraftingConservationTest, BatteryLoadsKeepChargeAndBatteriesWhatEverTheInventoriesRefuse) {
+  constexpr int kSteps = 120;
+  // Seed 1 once lost a cell the refusing cargo did not take back.
+  constexpr int32_t kFull = 10;  // the charge of a full cell
+  rt::Ref<ItemInfo> cell = def("<item id='cell' storage='power' durability='10'/>");
+  // The charge the cells of the ledger still hold.
+  auto charge = [&](const Ledger& l) {
+    int64_t c = 0;
+    for (const auto& [k, n] : l)
+      if (std::get<1>(k) == "cell") c += (kFull - std::get<2>(k)) * n;
+    return c;
+  };
+  // The cells of each name in the ledger, whatever their charge.
+  auto cellsByName = [](const Ledger& l) {
+    std::map<std::string, int64_t> m;
+    for (const auto& [k, n] : l)
+      if (std::get<1>(k) == "cell") m[std::get<3>(k)] += n;
+    return m;
+  };
+  // Whether `inv` still holds a cell with charge left.
+  auto charged = [&](const rt::Ref<Inventory>& inv) {
+    for (const rt::Ref<mining::item::ItemValueCt>& e : inv->heldEntries())
+      if (e && e->item == cell && e->count > 0 && e->value < kFull) return true;
+    return false;
+  };
+  int loads = 0, refusals = 0;
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto pick_ = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    player->inventory->clear();
+    choosy->clear();
+    choosy->refused = rt::String();
+    auto rover = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<vehicle id='rover' health='9' fuel='" + std::to_string(5 + pick_(50)) +
+                                         "'/>")),
+        rt::String(""))));
+    rover->inventory = choosy;  // the cargo: searched first, may refuse cells
+    const bool rides = seed % 4 != 0;
+    if (rides) rover->setPlayer(player);
+    const int32_t cap = rover->vinfo->fuel;
+    rover->fuel = pick_(cap + 1);
+    auto stock = [&] {
+      for (const rt::Ref<Inventory>& inv : {rt::Ref<Inventory>(player->inventory), rt::Ref<Inventory>(choosy)})
+        if (pick_(2)) {
+          const bool refused = inv == choosy && choosy->refused == rt::String("cell");
+          if (refused) choosy->refused = rt::String();
+          inv->addItems(cell, 1 + pick_(3), pick_(kFull + 1), pick_(3) == 0 ? rt::String("&Spare") : rt::String());
+          if (refused) choosy->refused = rt::String("cell");
+        }
+    };
+    stock();
+    stock();
+    // Windows opened at earlier steps, and the battery row of each.
+    std::vector<rt::Ref<mining::ui::VehicleEquipment>> opened;
+    auto batteryRow = [](const rt::Ref<mining::ui::VehicleEquipment>& w) {
+      rt::Ref<mining::ui::_VehicleEquipment::ListButton> row;
+      for (int32_t i = 0; i < w->list->list->get_numChildren(); ++i)
+        if (auto r = rt::as<mining::ui::_VehicleEquipment::ListButton>(w->list->list->getChildAt(i))) row = r;
+      return row;
+    };
+    for (int step = 0; step < kSteps; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      std::string what;
+      const int kind = pick_(4);
+      if (kind <= 1) {
+        if (opened.empty() || pick_(3) == 0)
+          opened.push_back(rt::make<mining::ui::VehicleEquipment>(rover, rover,
+                                                                  rt::Ref<rt::Object>(orvexfl::Application::instance->container)));
+        rt::Ref<mining::ui::VehicleEquipment> w = opened[static_cast<size_t>(pick_(static_cast<int>(opened.size())))];
+        const bool refusing = pick_(3) == 0;
+        choosy->refused = refusing ? rt::String("cell") : rt::String();
+        what = std::string("load") + (refusing ? " with the cargo refusing" : "") + (rides ? "" : " with nobody riding");
+        const Ledger before = ledger();
+        const int32_t fuelBefore = rover->fuel;
+        Ledger cargoBefore;
+        tally(choosy, cargoBefore);
+        const bool canGive = fuelBefore < cap && ((!refusing && charged(choosy)) || (rides && charged(player->inventory)));
+        bool result;
+        if (kind == 0) {
+          rt::Ref<mining::ui::_VehicleEquipment::ListButton> row = batteryRow(w);
+          ASSERT_TRUE(row) << what;
+          row->onClick();
+          result = rover->fuel != fuelBefore;
+        } else {
+          result = w->addBatteries();
+        }
+        const Ledger after = ledger();
+        EXPECT_EQ(result, canGive) << what;
+        EXPECT_EQ(charge(after) + rover->fuel, charge(before) + fuelBefore) << what;
+        EXPECT_EQ(cellsByName(after), cellsByName(before)) << what;
+        EXPECT_LE(rover->fuel, cap) << what;
+        EXPECT_GE(rover->fuel, fuelBefore) << what;
+        if (!result) {
+          EXPECT_EQ(describe(delta(before, after)), "") << what;
+        }
+        if (refusing) {
+          Ledger cargo;
+          tally(choosy, cargo);
+          EXPECT_EQ(describe(delta(cargoBefore, cargo)), "") << what;
+        }
+        if (rover->fuel < cap) {
+          EXPECT_FALSE(!refusing && charged(choosy)) << what << ": charge left in the cargo";
+          EXPECT_FALSE(rides && charged(player->inventory)) << what << ": charge left with the rider";
+        }
+        ++(result ? loads : refusals);
+      } else if (kind == 2) {
+        what = "stock";
+        stock();
+        // Some cells leave.
+        if (pick_(2)) player->inventory->addItems(cell, -pick_(2), pick_(kFull + 1));
+      } else {
+        what = "drive";
+        rover->fuel = std::max(0, rover->fuel - pick_(cap + 1));
+      }
+      if (HasFailure()) {
+        ADD_FAILURE() << "first failure: seed " << seed << ", step " << step << ": " << what
+                      << "\nnow:" << describe(ledger()) << " fuel=" << rover->fuel << "/" << cap;
+        if (rides) rover->fakeDismount();
+        return;
+      }
+    }
+    opened.clear();
+    if (rides) rover->fakeDismount();
+  }
+  EXPECT_GT(loads, 0);
+  EXPECT_GT(refusals, 0);
+}
+
+// A station slot gives its item back before it takes another: when the
+// player's inventory refuses the held item, the slot keeps it and the
+// choice stays where it was; otherwise the two change places exactly.
+TEST_F(CraftingConservationTest, ASlotWhoseItemIsRefusedBackKeepsItAndTakesNothing) {
+  const rt::Ref<Inventory> bag = player->inventory;
+  player->inventory = choosy;
+  // The bag is the refusing inventory here: tally it once.
+  auto bagNow = [this] {
+    Ledger l;
+    tally(choosy, l);
+    return l;
+  };
+  struct Case {
+    bool refusing;
+    bool withChoice;  // a choice to put in, or emptying the slot
+  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.refusing ? "refusing" : "taking") + (c.withChoice ? ", swapping" : ", emptying"));
+    choosy->clear();
+    choosy->refused = rt::String();
+    choosy->addItems(ore, 2);
+    choosy->refused = c.refusing ? rt::String("lamp") : rt::String();
+    auto slot = rt::make<mining::structure::Slot>();
+    slot->putItem(rt::make<mining::item::Item>(lamp, 3, rt::String("Glow")));
+    const Ledger before = bagNow();
+    slot->setItem(rt::Dynamic(player),
+                  c.withChoice ? rt::make<ItemParent>(choosy, ore, 2, 0, rt::String()) : nullptr);
+    Ledger want;
+    if (!c.refusing) {
+      want[Key{"", "lamp", 3, "Glow"}] = 1;
+      if (c.withChoice) want[Key{"", "ore", 0, ""}] = -1;
+    }
+    EXPECT_EQ(describe(delta(before, bagNow())), describe(want));
+    rt::Ref<mining::item::Item> held = slot->getItem(rt::Dynamic());
+    if (c.refusing) {
+      ASSERT_TRUE(held);
+      EXPECT_EQ(held->info, lamp);
+      EXPECT_EQ(held->value, 3);
+    } else if (c.withChoice) {
+      ASSERT_TRUE(held);
+      EXPECT_EQ(held->info, ore);
+    } else {
+      EXPECT_FALSE(held);
+    }
+  }
+  // Without a player the held item has nowhere to go: it stays.
+  auto slot = rt::make<mining::structure::Slot>();
+  slot->putItem(rt::make<mining::item::Item>(lamp, 0, rt::String()));
+  slot->remove(rt::Dynamic());
+  EXPECT_TRUE(slot->getItem(rt::Dynamic()));
+  player->inventory = bag;
 }
 
 }  // namespace
