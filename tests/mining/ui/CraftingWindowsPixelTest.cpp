@@ -9,7 +9,12 @@
 //   golden/skill_window.png      the skill window with points to spend;
 //   golden/uncraft_window.png    the uncraft list of crafted items, the
 //                                focused row's ingredients in the pane;
-//   golden/repair_window.png     the anvil's repairs of worn carried items.
+//   golden/repair_window.png     the anvil's repairs of worn carried items;
+//   golden/recipe_list.png       a recipe list with its "none" row and a
+//                                row that cannot be chosen;
+//   golden/change_equipment.png  the outfitter's change-equipment window;
+//   golden/vehicle_equipment.png a battery rover's equipment window with its
+//                                panel, the rider carrying batteries.
 
 #include <gtest/gtest.h>
 
@@ -21,12 +26,23 @@
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/Main.hpp"
+#include "mining/structure/Equipment.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/support/CoreDefs.hpp"
+#include "mining/support/CoreTexts.hpp"
+#include "mining/world/VEquip.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "mining/world/VehicleInfo.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/DismantlePrompt.hpp"
 #include "mining/ui/GUI.hpp"
+#include "mining/ui/RecipeList.hpp"
 #include "mining/ui/RepairWindow.hpp"
+#include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/SkillWindow.hpp"
 #include "mining/ui/StatsWindow.hpp"
 #include "mining/ui/UncraftWindow.hpp"
@@ -117,6 +133,15 @@ class CraftingWindowsPixelTest : public rendertest::GLSceneTest<CoreData> {
         "<skill id='prospecting' maxLevel='4'/><skill id='toughness' maxLevel='4'/>"));
   }
 
+  // Loads a core definitions file unless `present` says it already is.
+  static void coreDefs(const char* file, bool present) {
+    if (present) return;
+    auto loaders = rt::make<rt::DynStringMap>();
+    mining::Main::addActionEntries(loaders);
+    minetest::loadCoreDefs(loaders, file);
+    playertest::loadCoreTexts(file);
+  }
+
   rt::Ref<controls::Controller> controller;
   rt::Ref<mining::Player> player;
 };
@@ -189,6 +214,61 @@ TEST_F(CraftingWindowsPixelTest, TheAnvilsRepairs) {
       rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("down")));
   Data::frame(2);
   compare("repair_window.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheRecipeListWithItsNoneRowAndADimmedRow) {
+  give("iron_bar", 5);
+  auto recipes = rt::make<rt::Array<rt::Ref<mining::item::Recipe>>>();
+  for (const char* id : {"table_hull_patch", "table_brace_plate", "table_gear_rover"}) {
+    coreDefs("vehicle_gear.xml", static_cast<bool>(mining::item::Recipe::get(rt::String(id))));
+    rt::Ref<mining::item::Recipe> r = mining::item::Recipe::get(rt::String(id));
+    ASSERT_TRUE(r) << id;
+    recipes->push(r);
+  }
+  // The rover cannot be chosen here.
+  auto enabled = rt::fn([](rt::Dynamic r) {
+    auto recipe = r.as<mining::item::Recipe>();
+    return !recipe || recipe->id != rt::String("table_gear_rover");
+  });
+  auto w = rt::create<mining::ui::RecipeList>(rt::Dynamic(recipes->iterator()), nothing(),
+                                              rt::Dynamic(rt::String("Pick")), player->inventory,
+                                              rt::Ref<rt::Object>(layer()), rt::Ref<rt::Object>(player),
+                                              rt::String("common.remove"), nullptr, enabled);
+  layer()->addDisplay(w, 2);
+  Data::frame(30);
+  controls::Controller::instance->dispatchEvent(
+      rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("down")));
+  Data::frame(2);
+  compare("recipe_list.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheOutfittersChangeEquipmentWindow) {
+  coreDefs("change_station.xml",
+           static_cast<bool>(mining::structure::StructureInfo::get(rt::String("change_station"))));
+  player = data.local(Data::type("<slot id='head'/><slot id='body'/><slot id='feet'/>"
+                                 "<slot id='vanity_head' vanity='true'/><slot id='vanity_body' vanity='true'/>"));
+  give("iron_bar", 4);
+  auto info = rt::as<mining::structure::StructureInfo>(mining::structure::StructureInfo::get(rt::String("change_station")));
+  ASSERT_TRUE(info);
+  auto station = rt::cast<mining::structure::Equipment>(info->create(0, 0));
+  station->onOperate(player);
+  Data::frame(30);
+  compare("change_equipment.png");
+}
+
+TEST_F(CraftingWindowsPixelTest, TheBatteryRoversEquipmentWindowWithItsPanel) {
+  coreDefs("vehicle_gear.xml", static_cast<bool>(mining::world::ObjectInfo::get(rt::String("gear_rover"))));
+  auto rover = rt::as<mining::world::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_rover")));
+  ASSERT_TRUE(rover);
+  give("battery", 2);
+  give("hull_patch", 3);
+  auto v = rt::make<mining::world::Vehicle>(rover);
+  v->name = rt::String("Rex");
+  auto w = rt::make<mining::ui::VehicleEquipment>(v, rt::make<mining::world::VEquip>(v, player),
+                                                  rt::Ref<rt::Object>(layer()));
+  layer()->addDisplay(w, 2);
+  Data::frame(30);
+  compare("vehicle_equipment.png");
 }
 
 }  // namespace
