@@ -47,6 +47,10 @@ using Mutable = orvex::common::mutables::Mutable;
 const rt::String kCommon("common");
 constexpr int32_t kWindowLevel = 2;
 constexpr double kColumnWidth = 114;
+// The window's vertical placement on its layer: 0.35 of the free height.
+constexpr double kVerticalPlacement = 0.35;
+// The details pane's top: just under the character bars' panel.
+constexpr double kPaneTop = 47;
 
 rt::Ref<Mutable> text(const char* section, const char* id) {
   return orvex::common::Lang::getText(rt::String(section), rt::String(id));
@@ -82,7 +86,10 @@ void playDrop() {
 
 InventoryWindow::InventoryWindow(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer,
                                  const rt::Ref<rt::Function>& showEquipFn, const rt::Ref<Mutable>& equipLabel)
-    : TabbedItemList(player, layer, false) {
+    // Placed a little above the centre: the equipment button and the weight
+    // display hang under the window, and a centred window pushes them onto
+    // the HUD's bottom row; the title tab still stays on the screen.
+    : TabbedItemList(player, layer, false, 0.2, kVerticalPlacement) {
   _hotkey = 0;
   hotkeys = rt::make<rt::DynArray>();
   const double X = getWidth() + 3;
@@ -143,7 +150,12 @@ InventoryWindow::InventoryWindow(const rt::Ref<Player>& player, const rt::Ref<rt
   clickables->clickables->addClickable(button, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
   button->moveBy(3, 0);
 
+  // Drawn above everything in the side column, but under the bars' panel
+  // (which ends at y 47) so that the vitals stay readable while a row has
+  // the focus; the pane covers the upper part of the hotkey panel instead,
+  // which shows whole whenever no row is highlighted.
   addChild(details);
+  details->set_y(kPaneTop);
 }
 
 bool InventoryWindow::droppable(const rt::Ref<item::ItemInfo>& definition) {

@@ -287,6 +287,11 @@ TEST_F(InventoryWindowTest, SideColumnHoldsOnlyTheBarsWithoutHotkeys) {
   ASSERT_TRUE(button);
   EXPECT_EQ(button->get_x(), w->getWidth() + 3);
   EXPECT_EQ(button->get_y(), w->getHeight() + 2);
+  // The details pane stands under the bars' panel, not over the bars, also
+  // after a hover.
+  EXPECT_GE(w->details->get_y(), bars->get_y() + bars->_height);
+  w->onHover(rt::Dynamic());
+  EXPECT_GE(w->details->get_y(), bars->get_y() + bars->_height);
 }
 
 TEST_F(InventoryWindowTest, InventoryKeyClosesAndSelectListHandsOverOnce) {
