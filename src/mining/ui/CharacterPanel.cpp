@@ -268,7 +268,8 @@ CharacterPanel::CharacterPanel(const rt::Ref<Player>& p, int32_t width, int32_t 
   addChild(progress);
 
   exp = emptyText();
-  bottomRow("common", "experience", exp, height - 3 * lh);
+  bottom_rows_y = height - 3 * lh;
+  bottomRow("common", "experience", exp, bottom_rows_y);
 }
 
 void CharacterPanel::init(const rt::Ref<rt::Event>&) {
@@ -487,6 +488,7 @@ void mining::ui::CharacterPanel::__reflect(rt::ClassBuilder<CharacterPanel>& b) 
       .field("mine_text", &T::mine_text)
       .field("points", &T::points)
       .field("stat_button_y", &T::stat_button_y)
+      .field("bottom_rows_y", &T::bottom_rows_y)
       .field("bars", &T::bars)
       .method("init", &T::init)
       .method("destroy", &T::destroy)

@@ -66,6 +66,8 @@ class CharacterPanel : public orvexfl::InitSprite {
   rt::Ref<orvexfl::TextSprite> mine_text;  // null without the mining line
   rt::Ref<orvex::common::mutables::Mutable> points;
   int32_t stat_button_y = 0;
+  // The y of the experience row, the first of the rows anchored to the bottom.
+  int32_t bottom_rows_y = 0;
   // The vitals block at the top.
   rt::Ref<rt::Object> bars;
 

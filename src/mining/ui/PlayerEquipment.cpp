@@ -75,15 +75,23 @@ void PlayerEquipment::addInfo(double x) {
   addChild(panel);
   const double statY = panel->stat_button_y;
   auto place = [&](double y, const rt::Ref<orvex::common::mutables::Mutable>& label,
-                   const rt::Ref<rt::Function>& onClick) {
+                   const rt::Ref<rt::Function>& onClick, double shift = kButtonShift) {
     auto button = rt::make<TextButton>(width, y, label, onClick, kButtonWidth);
     addChild(button);
     clickables->clickables->addClickable(button, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
-    button->set_x(button->get_x() - kButtonShift);
-    if (button->_bounds) button->_bounds->x -= kButtonShift;
+    button->set_x(button->get_x() - shift);
+    if (button->_bounds) button->_bounds->x -= shift;
   };
-  if (player->info && player->info->stats && rt::make<StatIterator>(player->info->stats, player)->hasNext())
-    place(statY, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
+  if (player->info && player->info->stats && rt::make<StatIterator>(player->info->stats, player)->hasNext()) {
+    // Below the last stat line, unless the font's lines leave no room there
+    // above the experience row: then below the window, left of the skill
+    // button's place, so that it covers no number of the panel.
+    if (statY + TextButton::getHeight() <= panel->bottom_rows_y)
+      place(statY, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
+    else
+      place(HEIGHT, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats),
+            2 * kButtonShift);
+  }
   if (player->levelFromExperience(player->experience) != 0 && player->info && player->info->skills_ordered &&
       player->info->skills_ordered->length() > 0) {
     rt::WeakRef<Player> weak{player};

@@ -34,6 +34,7 @@
 #include "mining/ui/EquipmentWindow.hpp"
 #include "mining/ui/ItemList.hpp"
 #include "mining/ui/MyFormattedText.hpp"
+#include "mining/ui/CharacterPanel.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/PlayerEquipmentVanitySlots.hpp"
 #include "mining/ui/SkillWindow.hpp"
@@ -566,14 +567,24 @@ TEST_F(EquipmentWindowTest, VanityRowsEquipIntoTheVanitySlots) {
 }
 
 TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
-  // The buttons' labels, right-aligned 3 pixels inside the window.
+  // The buttons' labels. The skill button stands right-aligned 3 pixels inside the window, below it; the
+  // statistics button below the last stat line when it fits above the experience row, else below the window
+  // left of the skill button: it never covers a row of the panel.
   auto buttons = [&](const rt::Ref<PlayerEquipment>& w) {
     std::vector<std::string> out;
+    rt::Ref<mining::ui::CharacterPanel> panel;
+    for (int32_t i = 0; i < w->get_numChildren(); ++i)
+      if (auto p = rt::as<mining::ui::CharacterPanel>(w->getChildAt(i))) panel = p;
     for (int32_t i = 0; i < w->get_numChildren(); ++i)
       if (auto b = rt::as<mining::ui::TextButton>(w->getChildAt(i))) {
         out.push_back(b->text->text->get().toString().std());
-        EXPECT_EQ(b->get_x(), w->getWidth() - 109);
-        EXPECT_EQ(b->getPos()->x, w->getWidth() - 109);
+        const bool stats = out.size() == 1;  // the statistics button comes first; every case with buttons has it
+        const bool fits =
+            panel && panel->stat_button_y + mining::ui::TextButton::getHeight() <= panel->bottom_rows_y;
+        const double x = w->getWidth() - (stats && !fits ? 218 : 109);
+        EXPECT_EQ(b->get_x(), x) << out.back();
+        EXPECT_EQ(b->getPos()->x, x) << out.back();
+        if (stats && fits) EXPECT_EQ(b->get_y(), panel->stat_button_y);
       }
     return out;
   };
