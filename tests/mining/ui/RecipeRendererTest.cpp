@@ -105,6 +105,25 @@ TEST_F(RecipeRendererTest, IngredientLineLaysOutIconsAndNeededCounts) {
   EXPECT_TRUE(one->getCount().isNull());
 }
 
+TEST_F(RecipeRendererTest, TwoLineRowsHoldTheirCountsWithinTheirHeight) {
+  auto cut = recipe("<recipe id='cut' creates='gem' count='2'><item id='ore' count='1'/><item id='coal' count='3'/></recipe>");
+  auto r = renderer();
+  auto row = rt::as<RecipeButton>(r->create(rt::Dynamic(cut), 0, 0));
+  ASSERT_TRUE(row);
+  const double height = r->getHeight(rt::Dynamic(cut));
+  EXPECT_EQ(height, 2 * RecipeRenderer::lineHeight());
+  int32_t counts = 0;
+  for (int32_t i = 0; i < row->text->get_numChildren(); ++i)
+    if (auto t = rt::as<orvexfl::TextSprite>(row->text->getChildAt(i))) {
+      ++counts;
+      t->draw();
+      EXPECT_GE(t->get_y(), 0);
+      EXPECT_LE(t->get_y() + t->get_height(), height + 0.5) << t->text->get().toString().std();
+      EXPECT_LE(t->get_x() + t->get_width(), r->getWidth() + 0.5) << t->text->get().toString().std();
+    }
+  EXPECT_GE(counts, 3);  // "x2" and the two needed counts
+}
+
 TEST_F(RecipeRendererTest, CountsTurnRedWhileShortAndTheRowDims) {
   auto cut = recipe("<recipe id='cut' creates='gem'><item id='ore' count='3'/><item id='coal' count='1'/></recipe>");
   player->inventory->addItems(ore, 2, 0, rt::String());

@@ -92,6 +92,24 @@ TEST_F(RecipeDetailsTest, CostLinesShowHeldAgainstNeeded) {
   EXPECT_FALSE(shows(bare, lang("common", "requires")));
 }
 
+TEST_F(RecipeDetailsTest, HeldCountsEndInsideThePane) {
+  auto cut = recipe("<recipe id='cut' creates='gem'><item id='ore' count='1'/></recipe>");
+  player->inventory->addItems(ore, 5, 0, rt::String());
+  auto pane = rt::make<RecipeDetails>(false);
+  pane->setRecipe(cut, inv());
+  int32_t found = 0;
+  for (int32_t i = 0; i < pane->get_numChildren(); ++i)
+    if (auto t = rt::as<orvexfl::TextSprite>(pane->getChildAt(i)); t && t->placer && t->placer->alignment == 2) {
+      ++found;
+      t->draw();
+      EXPECT_GT(t->get_width(), 0);
+      // The line is 4 pixels in from either side of the 104-pixel pane.
+      EXPECT_LE(t->get_x() + t->get_width(), RecipeDetails::WIDTH - 4 + 0.5);
+      EXPECT_GE(t->get_x(), 4);
+    }
+  EXPECT_EQ(found, 1);
+}
+
 TEST_F(RecipeDetailsTest, HiddenRequirementsStayUnknownUntilHeldOrSeen) {
   auto secret = recipe("<recipe id='secret' creates='gem'><item id='coal' count='4' hidden='true'/></recipe>");
   const std::string unknown = lang("quests", "unknown_reqs");
