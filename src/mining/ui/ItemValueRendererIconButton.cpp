@@ -62,14 +62,12 @@ void IconButton::updateEnabled() {
 
 void IconButton::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
-  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
-    d->addEventListener(rt::Atom("updated"), updatedListener());
+  ItemValueRenderer::followUpdated(item, updatedListener(), true);
   update(nullptr);
 }
 
 void IconButton::destroy(const rt::Ref<rt::Event>&) {
-  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
-    d->removeEventListener(rt::Atom("updated"), updatedListener());
+  ItemValueRenderer::followUpdated(item, updatedListener(), false);
 }
 
 void IconButton::update(const rt::Ref<rt::Event>&) {

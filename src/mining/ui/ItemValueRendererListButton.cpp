@@ -82,14 +82,12 @@ void ListButton::updateEnabled() {
 
 void ListButton::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
-  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
-    d->addEventListener(rt::Atom("updated"), updatedListener());
+  ItemValueRenderer::followUpdated(item, updatedListener(), true);
   update(nullptr);
 }
 
 void ListButton::destroy(const rt::Ref<rt::Event>&) {
-  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
-    d->removeEventListener(rt::Atom("updated"), updatedListener());
+  ItemValueRenderer::followUpdated(item, updatedListener(), false);
 }
 
 void ListButton::update(const rt::Ref<rt::Event>&) {
