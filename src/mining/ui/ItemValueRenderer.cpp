@@ -1,5 +1,6 @@
 #include "mining/ui/ItemValueRenderer.hpp"
 
+#include "controls/ItemHandler.hpp"
 #include "mining/item/ItemValue.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/ItemValueRendererListButton.hpp"
@@ -32,6 +33,10 @@ void ItemValueRenderer::followUpdated(const rt::Dynamic& item, const rt::Ref<rt:
     d->addEventListener(rt::Atom("updated"), listener);
   else
     d->removeEventListener(rt::Atom("updated"), listener);
+}
+
+double ItemValueRenderer::enabledAlpha(const rt::Ref<rt::Object>& handler, const rt::Dynamic& item) {
+  return handler && controls::ItemHandler::isEnabledOf(handler, item) ? 1.0 : 0.5;
 }
 
 rt::Ref<rt::Object> ItemValueRenderer::heldOf(const rt::Dynamic& holder, const rt::Dynamic& player) {

@@ -55,6 +55,9 @@ class ItemValueRenderer : public rt::Object, public controls::ListItemRenderer {
   // the holder `item`, when it dispatches events; the row buttons follow
   // their slot this way.
   static void followUpdated(const rt::Dynamic& item, const rt::Ref<rt::Function>& listener, bool on);
+  // The alpha of a row button's text: full while `handler` takes `item`,
+  // half without a handler or while it refuses the item.
+  static double enabledAlpha(const rt::Ref<rt::Object>& handler, const rt::Dynamic& item);
 
  private:
   rt::WeakRef<rt::Object> handler_;

@@ -55,9 +55,7 @@ void IconButton::onHover(bool over) {
 }
 
 void IconButton::updateEnabled() {
-  rt::Ref<rt::Object> h = handler_.lock();
-  const bool enabled = h && controls::ItemHandler::isEnabledOf(h, item);
-  text->set_alpha(enabled ? 1.0 : 0.5);
+  text->set_alpha(ItemValueRenderer::enabledAlpha(handler_.lock(), item));
 }
 
 void IconButton::init(const rt::Ref<rt::Event>&) {

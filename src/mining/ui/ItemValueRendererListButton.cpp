@@ -75,9 +75,7 @@ void ListButton::onHover(bool over) {
 }
 
 void ListButton::updateEnabled() {
-  rt::Ref<rt::Object> h = renderer ? renderer->get_handler() : nullptr;
-  const bool enabled = h && controls::ItemHandler::isEnabledOf(h, item);
-  text->set_alpha(enabled ? 1.0 : 0.5);
+  text->set_alpha(ItemValueRenderer::enabledAlpha(renderer ? renderer->get_handler() : nullptr, item));
 }
 
 void ListButton::init(const rt::Ref<rt::Event>&) {
