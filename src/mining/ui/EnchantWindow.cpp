@@ -206,8 +206,7 @@ rt::Ref<rt::Function> EnchantWindow::filterSlot(const rt::Dynamic& item) {
 }
 
 bool EnchantWindow::isTabbed(const rt::Dynamic& item) {
-  return structure && structure->slots && structure->slots->length() > 0 &&
-         item.as<structure::Slot>().get() == structure->slots->get(0).get();
+  return structure && isFirstSlot(structure->slots, item);
 }
 
 rt::Ref<item::BaseInventory> EnchantWindow::getInventory() { return list ? list->inventory : nullptr; }

@@ -1,8 +1,11 @@
 #include "mining/ui/ItemValueRenderer.hpp"
 
+#include "controls/ItemHandler.hpp"
 #include "mining/item/ItemValue.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/ItemValueRendererListButton.hpp"
+#include "runtime/EventDispatcher.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::ui {
@@ -21,6 +24,19 @@ double ItemValueRenderer::getWidth() { return width; }
 
 double ItemValueRenderer::getHeight(const rt::Dynamic&) {
   return label ? CAPTION_HEIGHT : ItemRenderer::lineHeight();
+}
+
+void ItemValueRenderer::followUpdated(const rt::Dynamic& item, const rt::Ref<rt::Function>& listener, bool on) {
+  auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>());
+  if (!d) return;
+  if (on)
+    d->addEventListener(rt::Atom("updated"), listener);
+  else
+    d->removeEventListener(rt::Atom("updated"), listener);
+}
+
+double ItemValueRenderer::enabledAlpha(const rt::Ref<rt::Object>& handler, const rt::Dynamic& item) {
+  return handler && controls::ItemHandler::isEnabledOf(handler, item) ? 1.0 : 0.5;
 }
 
 rt::Ref<rt::Object> ItemValueRenderer::heldOf(const rt::Dynamic& holder, const rt::Dynamic& player) {

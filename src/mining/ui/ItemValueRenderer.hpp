@@ -20,6 +20,7 @@
 #include "controls/ListItemRenderer.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
@@ -50,6 +51,13 @@ class ItemValueRenderer : public rt::Object, public controls::ListItemRenderer {
   // The item an item-value holder holds (getItem(player), by name for a
   // script holder), or null; a null holder holds nothing.
   static rt::Ref<rt::Object> heldOf(const rt::Dynamic& holder, const rt::Dynamic& player);
+  // Adds (or, with `on` false, removes) `listener` for the "updated" event of
+  // the holder `item`, when it dispatches events; the row buttons follow
+  // their slot this way.
+  static void followUpdated(const rt::Dynamic& item, const rt::Ref<rt::Function>& listener, bool on);
+  // The alpha of a row button's text: full while `handler` takes `item`,
+  // half without a handler or while it refuses the item.
+  static double enabledAlpha(const rt::Ref<rt::Object>& handler, const rt::Dynamic& item);
 
  private:
   rt::WeakRef<rt::Object> handler_;

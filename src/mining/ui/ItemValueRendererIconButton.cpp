@@ -55,21 +55,17 @@ void IconButton::onHover(bool over) {
 }
 
 void IconButton::updateEnabled() {
-  rt::Ref<rt::Object> h = handler_.lock();
-  const bool enabled = h && controls::ItemHandler::isEnabledOf(h, item);
-  text->set_alpha(enabled ? 1.0 : 0.5);
+  text->set_alpha(ItemValueRenderer::enabledAlpha(handler_.lock(), item));
 }
 
 void IconButton::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
-  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
-    d->addEventListener(rt::Atom("updated"), updatedListener());
+  ItemValueRenderer::followUpdated(item, updatedListener(), true);
   update(nullptr);
 }
 
 void IconButton::destroy(const rt::Ref<rt::Event>&) {
-  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
-    d->removeEventListener(rt::Atom("updated"), updatedListener());
+  ItemValueRenderer::followUpdated(item, updatedListener(), false);
 }
 
 void IconButton::update(const rt::Ref<rt::Event>&) {

@@ -75,21 +75,17 @@ void ListButton::onHover(bool over) {
 }
 
 void ListButton::updateEnabled() {
-  rt::Ref<rt::Object> h = renderer ? renderer->get_handler() : nullptr;
-  const bool enabled = h && controls::ItemHandler::isEnabledOf(h, item);
-  text->set_alpha(enabled ? 1.0 : 0.5);
+  text->set_alpha(ItemValueRenderer::enabledAlpha(renderer ? renderer->get_handler() : nullptr, item));
 }
 
 void ListButton::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
-  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
-    d->addEventListener(rt::Atom("updated"), updatedListener());
+  ItemValueRenderer::followUpdated(item, updatedListener(), true);
   update(nullptr);
 }
 
 void ListButton::destroy(const rt::Ref<rt::Event>&) {
-  if (auto d = rt::as<rt::EventDispatcher>(item.as<rt::Object>()))
-    d->removeEventListener(rt::Atom("updated"), updatedListener());
+  ItemValueRenderer::followUpdated(item, updatedListener(), false);
 }
 
 void ListButton::update(const rt::Ref<rt::Event>&) {

@@ -177,8 +177,7 @@ rt::Ref<rt::Function> ModifyWindow::filterSlot(const rt::Dynamic& item) {
 }
 
 bool ModifyWindow::isTabbed(const rt::Dynamic& item) {
-  return structure && structure->slots && structure->slots->length() > 0 &&
-         item.as<structure::Slot>().get() == structure->slots->get(0).get();
+  return structure && isFirstSlot(structure->slots, item);
 }
 
 rt::Ref<item::BaseInventory> ModifyWindow::getInventory() { return list ? list->inventory : nullptr; }

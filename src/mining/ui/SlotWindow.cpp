@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mining/structure/Slot.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "orvexfl/CompoundDrawable.hpp"
 #include "platform/geom/Point.hpp"
@@ -17,6 +18,10 @@ rt::Ref<rt::Object> SlotWindow::panelFrame(double baseWidth, double width, doubl
   frame->width = std::max(baseWidth, width);
   frame->height = height;
   return frame;
+}
+
+bool SlotWindow::isFirstSlot(const rt::Ref<rt::Array<rt::Ref<structure::Slot>>>& slots, const rt::Dynamic& item) {
+  return slots && slots->length() > 0 && item.as<structure::Slot>().get() == slots->get(0).get();
 }
 
 }  // namespace mining::ui

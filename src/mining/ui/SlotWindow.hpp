@@ -12,9 +12,14 @@
 #include <cstdint>
 
 #include "mining/item/BaseInventory.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Function.hpp"
+
+namespace mining::structure {
+class Slot;
+}
 
 namespace mining::ui {
 
@@ -44,6 +49,10 @@ class SlotWindow {
   // base width and one from base width - 1 to `width` (they overlap by one
   // pixel), both `height` high; the compound spans the larger extent.
   static rt::Ref<rt::Object> panelFrame(double baseWidth, double width, double height);
+
+  // True when `item` is the first of `slots` (the slot the tabbed chooser
+  // fills); false for no slots or a null list.
+  static bool isFirstSlot(const rt::Ref<rt::Array<rt::Ref<structure::Slot>>>& slots, const rt::Dynamic& item);
 
   // The window behind `o`, or null.
   static SlotWindow* of(const rt::Ref<rt::Object>& o) { return dynamic_cast<SlotWindow*>(o.get()); }
