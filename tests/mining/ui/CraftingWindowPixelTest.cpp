@@ -21,6 +21,7 @@
 #include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/ui/support/HudScene.hpp"
+#include "mining/ui/support/PlayerSceneData.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/render/GLFixture.hpp"
@@ -28,13 +29,7 @@
 
 namespace {
 
-struct BenchData : playertest::LocalPlayerFixture {
-  void TestBody() override {}
-  using playertest::LocalPlayerFixture::frame;
-  using playertest::LocalPlayerFixture::local;
-  using playertest::LocalPlayerFixture::SetUp;
-  using playertest::LocalPlayerFixture::TearDown;
-};
+using BenchData = hudtest::PlayerSceneData;
 
 class CraftingWindowPixelTest : public hudtest::HudSceneTest<BenchData> {
  protected:

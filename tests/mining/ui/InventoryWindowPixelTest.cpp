@@ -21,6 +21,7 @@
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/support/HudScene.hpp"
+#include "mining/ui/support/PlayerSceneData.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/SharedObject.hpp"
@@ -29,14 +30,7 @@
 
 namespace {
 
-struct InventoryData : playertest::LocalPlayerFixture {
-  void TestBody() override {}
-  using playertest::LocalPlayerFixture::frame;
-  using playertest::LocalPlayerFixture::local;
-  using playertest::LocalPlayerFixture::SetUp;
-  using playertest::LocalPlayerFixture::TearDown;
-  using playertest::LocalPlayerFixture::type;
-};
+using InventoryData = hudtest::PlayerSceneData;
 
 class InventoryWindowPixelTest : public hudtest::HudSceneTest<InventoryData> {
  protected:

@@ -19,6 +19,7 @@
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/support/HudScene.hpp"
+#include "mining/ui/support/PlayerSceneData.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/render/GLFixture.hpp"
@@ -26,14 +27,7 @@
 
 namespace {
 
-struct EquipmentData : playertest::LocalPlayerFixture {
-  void TestBody() override {}
-  using playertest::LocalPlayerFixture::frame;
-  using playertest::LocalPlayerFixture::local;
-  using playertest::LocalPlayerFixture::SetUp;
-  using playertest::LocalPlayerFixture::TearDown;
-  using playertest::LocalPlayerFixture::type;
-};
+using EquipmentData = hudtest::PlayerSceneData;
 
 class PlayerEquipmentPixelTest : public hudtest::HudSceneTest<EquipmentData> {
  protected:

@@ -14,6 +14,7 @@
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/support/HudScene.hpp"
+#include "mining/ui/support/PlayerSceneData.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/Lib.hpp"
@@ -23,13 +24,7 @@
 
 namespace {
 
-struct HudData : playertest::LocalPlayerFixture {
-  void TestBody() override {}
-  using playertest::LocalPlayerFixture::local;
-  using playertest::LocalPlayerFixture::SetUp;
-  using playertest::LocalPlayerFixture::TearDown;
-  using playertest::LocalPlayerFixture::type;
-};
+using HudData = hudtest::PlayerSceneData;
 
 class PlayerHudPixelTest : public hudtest::HudSceneTest<HudData> {};
 
