@@ -37,10 +37,6 @@ class CraftingWindowPixelTest : public hudtest::HudSceneTest<BenchData> {
     mining::ui::CraftingWindow::opened = nullptr;
     HudSceneTest::clearScene();
   }
-  static void tap(const char* action) {
-    controls::Controller::instance->dispatchEvent(
-        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
-  }
 };
 
 TEST_F(CraftingWindowPixelTest, TheJoinersBenchWithTheFocusOnARow) {
@@ -69,17 +65,8 @@ TEST_F(CraftingWindowPixelTest, TheJoinersBenchWithTheFocusOnARow) {
   Data::frame(2);
   ASSERT_TRUE(window->clickables->selected);
   EXPECT_GT(window->details->_height, 0);  // the focused row's recipe
-  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
-  ASSERT_TRUE(box);
-  box->set_x(0);
-  box->set_y(5);
-  box->set_scaleX(0.375);
-  box->set_scaleY(0.375);
-  stage->addChild(box);
-  renderer->render(*stage);
-  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  EXPECT_GT(litPixels(*shot), 400);
-  testsupport::compareWithGolden(shot, "tests/mining/ui/golden/crafting_window.png");
+  ASSERT_NO_FATAL_FAILURE(stageUi());
+  expectStageAsGolden("tests/mining/ui/golden/crafting_window.png");
 }
 
 }  // namespace

@@ -39,10 +39,6 @@ class InventoryWindowPixelTest : public hudtest::HudSceneTest<InventoryData> {
     mining::ui::WeightInventoryWindow::opened = nullptr;
     HudSceneTest::clearScene();
   }
-  static void tap(const char* action) {
-    controls::Controller::instance->dispatchEvent(
-        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
-  }
 };
 
 TEST_F(InventoryWindowPixelTest, TheInventoryWithTheFocusOnARow) {
@@ -67,17 +63,8 @@ TEST_F(InventoryWindowPixelTest, TheInventoryWithTheFocusOnARow) {
   Data::frame(2);
   ASSERT_TRUE(window->clickables->selected);
   EXPECT_TRUE(window->paneItem());
-  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
-  ASSERT_TRUE(box);
-  box->set_x(0);
-  box->set_y(5);
-  box->set_scaleX(0.375);
-  box->set_scaleY(0.375);
-  stage->addChild(box);
-  renderer->render(*stage);
-  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  EXPECT_GT(litPixels(*shot), 400);
-  testsupport::compareWithGolden(shot, "tests/mining/ui/golden/inventory_window.png");
+  ASSERT_NO_FATAL_FAILURE(stageUi());
+  expectStageAsGolden("tests/mining/ui/golden/inventory_window.png");
 }
 
 }  // namespace

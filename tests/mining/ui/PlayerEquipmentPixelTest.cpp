@@ -36,10 +36,6 @@ class PlayerEquipmentPixelTest : public hudtest::HudSceneTest<EquipmentData> {
     mining::ui::PlayerEquipment::opened = nullptr;
     HudSceneTest::clearScene();
   }
-  static void tap(const char* action) {
-    controls::Controller::instance->dispatchEvent(
-        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
-  }
 };
 
 TEST_F(PlayerEquipmentPixelTest, TheEquipmentWithTheFocusOnAVanityCell) {
@@ -65,17 +61,8 @@ TEST_F(PlayerEquipmentPixelTest, TheEquipmentWithTheFocusOnAVanityCell) {
   ASSERT_TRUE(focus);
   EXPECT_EQ(focus->item.std(), "weapon");
   EXPECT_TRUE(focus->compact);
-  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
-  ASSERT_TRUE(box);
-  box->set_x(0);
-  box->set_y(5);
-  box->set_scaleX(0.375);
-  box->set_scaleY(0.375);
-  stage->addChild(box);
-  renderer->render(*stage);
-  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  EXPECT_GT(litPixels(*shot), 400);
-  testsupport::compareWithGolden(shot, "tests/mining/ui/golden/player_equipment.png");
+  ASSERT_NO_FATAL_FAILURE(stageUi());
+  expectStageAsGolden("tests/mining/ui/golden/player_equipment.png");
 }
 
 }  // namespace
