@@ -69,12 +69,6 @@ constexpr const char* kConfirm = "530 key down Return\n533 key up Return\n";
 
 class EquipmentCraftingProgramTest : public testsupport::ProgramFolderTest {
  protected:
-  void expectCleanLog() {
-    const std::string text = log();
-    EXPECT_EQ(text.find("Script Error"), std::string::npos);
-    EXPECT_EQ(text.find("Failed to load mod"), std::string::npos);
-  }
-
   int count(const testsupport::SavedGame& game, const char* id) {
     rt::Ref<mining::item::ItemInfo> def = mining::item::ItemInfo::get(rt::String(id));
     return def ? game.player->inventory->getItemCount(def) : -1;
@@ -86,29 +80,13 @@ class EquipmentCraftingProgramTest : public testsupport::ProgramFolderTest {
   }
 };
 
-struct Picture {
-  const char* name;
-  std::string input;
-  int frames;
-};
-
 TEST_F(EquipmentCraftingProgramTest, TheEquipmentAndCraftingWindowsDrivenByKeyboardAndGamepadLookAsTheGoldens) {
-  const Picture pictures[] = {
+  expectRunsLookAsGoldens({
       {"equipment", std::string(kNewGame) + kEquipmentKey, 240},
       {"equipment_pad", std::string(kNewGame) + kEquipByPad, 350},
       {"crafting", std::string(kNewGame) + kOpenBench + kCraftingFocus, 440},
       {"crafting_count", std::string(kNewGame) + kOpenBench + kCraftingFocus + kCountPrompt, 530},
-  };
-  for (const Picture& p : pictures) {
-    SCOPED_TRACE(p.name);
-    const fs::path shot = dir_ / (std::string(p.name) + ".png");
-    ASSERT_EQ(runWithInput(p.input, p.frames, shot), 0);
-    rt::Ref<platform::display::BitmapData> picture =
-        platform::display::BitmapData::fromFile(rt::String(shot.string()));
-    testsupport::compareWithGolden(picture, (std::string("tests/Kelvane/golden/") + p.name + ".png").c_str(), 8,
-                                   200);
-    expectCleanLog();
-  }
+  });
 }
 
 TEST_F(EquipmentCraftingProgramTest, TheBowEquippedByKeyboardOrGamepadIsWornInTheSave) {

@@ -57,37 +57,14 @@ constexpr const char* kHotkeyAndDrop =
     "560 pad down a\n563 pad up a\n"
     "590 pad down a\n593 pad up a\n";
 
-class InventoryProgramTest : public testsupport::ProgramFolderTest {
- protected:
-  void expectCleanLog() {
-    const std::string text = log();
-    EXPECT_EQ(text.find("Script Error"), std::string::npos);
-    EXPECT_EQ(text.find("Failed to load mod"), std::string::npos);
-  }
-};
-
-struct Picture {
-  const char* name;
-  std::string input;
-  int frames;
-};
+class InventoryProgramTest : public testsupport::ProgramFolderTest {};
 
 TEST_F(InventoryProgramTest, TheHudAndTheInventoryDrivenByKeyboardAndGamepadLookAsTheGoldens) {
-  const Picture pictures[] = {
+  expectRunsLookAsGoldens({
       {"hud_items", kNewGame, 240},
       {"inventory", std::string(kNewGame) + kOpen, 260},
       {"inventory_pad", std::string(kNewGame) + kOpen + kKeyboard + kGamepad, 530},
-  };
-  for (const Picture& p : pictures) {
-    SCOPED_TRACE(p.name);
-    const fs::path shot = dir_ / (std::string(p.name) + ".png");
-    ASSERT_EQ(runWithInput(p.input, p.frames, shot), 0);
-    rt::Ref<platform::display::BitmapData> picture =
-        platform::display::BitmapData::fromFile(rt::String(shot.string()));
-    testsupport::compareWithGolden(picture, (std::string("tests/Kelvane/golden/") + p.name + ".png").c_str(), 8,
-                                   200);
-    expectCleanLog();
-  }
+  });
 }
 
 TEST_F(InventoryProgramTest, AHotkeySetFromTheListAndADroppedArrowReachTheSave) {

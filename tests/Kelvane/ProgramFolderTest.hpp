@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -21,11 +22,13 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
+#include "support/GoldenPicture.hpp"
 #include "support/RunProgram.hpp"
 
 namespace testsupport {
@@ -82,6 +85,33 @@ class ProgramFolderTest : public ::testing::Test {
   std::string log() const {
     std::ifstream in(dir_ / "program.log");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // The run's log shows no script error and no mod that failed to load.
+  void expectCleanLog() {
+    const std::string text = log();
+    EXPECT_EQ(text.find("Script Error"), std::string::npos);
+    EXPECT_EQ(text.find("Failed to load mod"), std::string::npos);
+  }
+
+  // A run whose last frame must look as tests/Kelvane/golden/<name>.png.
+  struct GoldenRun {
+    const char* name;
+    std::string input;
+    int frames;
+  };
+
+  // Each run in turn: it ends well, its last frame matches its golden and its log is clean.
+  void expectRunsLookAsGoldens(std::initializer_list<GoldenRun> runs) {
+    for (const GoldenRun& p : runs) {
+      SCOPED_TRACE(p.name);
+      const std::filesystem::path shot = dir_ / (std::string(p.name) + ".png");
+      ASSERT_EQ(runWithInput(p.input, p.frames, shot), 0);
+      rt::Ref<platform::display::BitmapData> picture =
+          platform::display::BitmapData::fromFile(rt::String(shot.string()));
+      compareWithGolden(picture, (std::string("tests/Kelvane/golden/") + p.name + ".png").c_str(), 8, 200);
+      expectCleanLog();
+    }
   }
 
   // The game in the slot the title menu last used, read with the core data loaded here. A missing store,

@@ -10,7 +10,7 @@
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/support/CoreDefs.hpp"
 #include "mining/support/CoreTexts.hpp"
-#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/CoreDataPlayerFixture.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 
 using mining::item::ItemInfo;
@@ -18,24 +18,16 @@ using mining::structure::Modify;
 
 namespace {
 
-class ModifyStationDataTest : public playertest::LocalPlayerFixture {
+class ModifyStationDataTest : public playertest::CoreDataPlayerFixture {
  protected:
   void SetUp() override {
-    LocalPlayerFixture::SetUp();
-    mining::item::Recipe::reset();
-    loaders = rt::make<rt::DynStringMap>();
-    mining::Main::addActionEntries(loaders);
-    minetest::loadCoreDefs(loaders, "enchanting.xml");
-    minetest::loadCoreDefs(loaders, "modify_station.xml");
-    player = local();
+    loadCore({"enchanting.xml", "modify_station.xml"});
     auto info = mining::structure::StructureInfo::getStructure(rt::String("modify_station"));
     station = info ? rt::as<Modify>(info->create(0, 0)) : nullptr;
   }
   void TearDown() override {
     station = nullptr;
-    player = nullptr;
-    mining::item::Recipe::reset();
-    LocalPlayerFixture::TearDown();
+    CoreDataPlayerFixture::TearDown();
   }
   static rt::Ref<ItemInfo> item(const char* id) { return ItemInfo::_get(rt::String(id)); }
   void put(int slot, const char* id) {
@@ -44,8 +36,6 @@ class ModifyStationDataTest : public playertest::LocalPlayerFixture {
                                                              player->inventory, item(id), 1, 0, rt::String()));
   }
 
-  rt::Ref<rt::DynStringMap> loaders;
-  rt::Ref<mining::Player> player;
   rt::Ref<Modify> station;
 };
 

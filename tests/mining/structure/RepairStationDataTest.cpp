@@ -7,7 +7,7 @@
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/structure/Uncraft.hpp"
 #include "mining/support/CoreDefs.hpp"
-#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/CoreDataPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowLayer.hpp"
 #include "mining/support/WindowSteps.hpp"
@@ -22,22 +22,15 @@ using mining::structure::StructureInfo;
 
 namespace {
 
-class RepairStationDataTest : public playertest::LocalPlayerFixture {
+class RepairStationDataTest : public playertest::CoreDataPlayerFixture {
  protected:
   void SetUp() override {
-    LocalPlayerFixture::SetUp();
-    mining::item::Recipe::reset();
-    loaders = rt::make<rt::DynStringMap>();
-    mining::Main::addActionEntries(loaders);
-    for (const char* f : {"recipes.xml", "enchanting.xml", "repair_station.xml"}) minetest::loadCoreDefs(loaders, f);
-    player = local();
+    loadCore({"recipes.xml", "enchanting.xml", "repair_station.xml"});
     mining::ui::RepairWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::RepairWindow>>>();
   }
   void TearDown() override {
     mining::ui::RepairWindow::opened = nullptr;
-    player = nullptr;
-    mining::item::Recipe::reset();
-    LocalPlayerFixture::TearDown();
+    CoreDataPlayerFixture::TearDown();
   }
   static rt::Ref<Structure> make(const char* id) {
     rt::Ref<StructureInfo> info = StructureInfo::getStructure(rt::String(id));
@@ -50,9 +43,6 @@ class RepairStationDataTest : public playertest::LocalPlayerFixture {
   static std::vector<rt::Ref<T>> onLevel2() {
     return minetest::windowsOnLevel2<T>();
   }
-
-  rt::Ref<rt::DynStringMap> loaders;
-  rt::Ref<mining::Player> player;
 };
 
 TEST_F(RepairStationDataTest, TheAnvilMendsTheWornGearItOffers) {

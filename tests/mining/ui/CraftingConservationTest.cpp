@@ -289,6 +289,20 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
     };
     remember();
     std::map<std::string, int64_t> expPerCraft;
+    // No experience when nothing was made; otherwise the same whole amount
+    // for every one made, and for every craft of that item.
+    auto checkExperience = [&](const rt::Ref<Recipe>& crafted, int64_t before, int32_t times,
+                               const std::string& what, const char* how) {
+      if (times == 0) {
+        EXPECT_EQ(player->experience, before) << what;
+        return;
+      }
+      const int64_t per = (player->experience - before) / times;
+      EXPECT_EQ(player->experience - before, per * times) << what;
+      if (!expPerCraft.count(crafted->id.std())) expPerCraft[crafted->id.std()] = per;
+      EXPECT_EQ(per, expPerCraft[crafted->id.std()]) << what;
+      ++effective[how];
+    };
 
     for (int step = 0; step < kSteps; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
@@ -343,16 +357,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
             what += " confirming " + std::to_string(asked);
             times = asked > 0 && enough && takes(crafted, inv) ? asked : 0;
             EXPECT_EQ(describe(delta(atConfirm, ledger())), describe(into(made(crafted, times)))) << what;
-            if (times == 0) {
-              EXPECT_EQ(player->experience, expAtConfirm) << what;
-            }
-            if (times > 0) {
-              const int64_t per = (player->experience - expAtConfirm) / times;
-              EXPECT_EQ(player->experience - expAtConfirm, per * times) << what;
-              if (!expPerCraft.count(crafted->id.std())) expPerCraft[crafted->id.std()] = per;
-              EXPECT_EQ(per, expPerCraft[crafted->id.std()]) << what;
-              ++effective[viaForge ? "forge" : "prompt"];
-            }
+            checkExperience(crafted, expAtConfirm, times, what, viaForge ? "forge" : "prompt");
             checked = false;
           } else {
             EXPECT_EQ(payable(crafted, inv), 0) << what << ": a prompt opens whenever one can be made";
@@ -377,16 +382,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         }
         if (checked) {
           EXPECT_EQ(describe(delta(before, ledger())), describe(want)) << what;
-          if (times == 0) {
-            EXPECT_EQ(player->experience, expBefore) << what;
-          }
-          if (times > 0) {
-            const int64_t per = (player->experience - expBefore) / times;
-            EXPECT_EQ(player->experience - expBefore, per * times) << what;
-            if (!expPerCraft.count(crafted->id.std())) expPerCraft[crafted->id.std()] = per;
-            EXPECT_EQ(per, expPerCraft[crafted->id.std()]) << what;
-            ++effective["craft"];
-          }
+          checkExperience(crafted, expBefore, times, what, "craft");
         }
       } else if (kind == 3 && repairRows->length() > 0) {
         // A repair row as listed now or earlier: the item must still be

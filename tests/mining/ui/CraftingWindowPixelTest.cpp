@@ -21,6 +21,7 @@
 #include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/ui/support/HudScene.hpp"
+#include "mining/ui/support/PlayerSceneData.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/render/GLFixture.hpp"
@@ -28,23 +29,13 @@
 
 namespace {
 
-struct BenchData : playertest::LocalPlayerFixture {
-  void TestBody() override {}
-  using playertest::LocalPlayerFixture::frame;
-  using playertest::LocalPlayerFixture::local;
-  using playertest::LocalPlayerFixture::SetUp;
-  using playertest::LocalPlayerFixture::TearDown;
-};
+using BenchData = hudtest::PlayerSceneData;
 
 class CraftingWindowPixelTest : public hudtest::HudSceneTest<BenchData> {
  protected:
   void clearScene() override {
     mining::ui::CraftingWindow::opened = nullptr;
     HudSceneTest::clearScene();
-  }
-  static void tap(const char* action) {
-    controls::Controller::instance->dispatchEvent(
-        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
   }
 };
 
@@ -74,17 +65,8 @@ TEST_F(CraftingWindowPixelTest, TheJoinersBenchWithTheFocusOnARow) {
   Data::frame(2);
   ASSERT_TRUE(window->clickables->selected);
   EXPECT_GT(window->details->_height, 0);  // the focused row's recipe
-  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
-  ASSERT_TRUE(box);
-  box->set_x(0);
-  box->set_y(5);
-  box->set_scaleX(0.375);
-  box->set_scaleY(0.375);
-  stage->addChild(box);
-  renderer->render(*stage);
-  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  EXPECT_GT(litPixels(*shot), 400);
-  testsupport::compareWithGolden(shot, "tests/mining/ui/golden/crafting_window.png");
+  ASSERT_NO_FATAL_FAILURE(stageUi());
+  expectStageAsGolden("tests/mining/ui/golden/crafting_window.png");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/support/CoreDefs.hpp"
 #include "mining/support/CoreTexts.hpp"
+#include "mining/ui/support/WideShot.hpp"
 #include "mining/world/VEquip.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
@@ -98,32 +99,8 @@ class CraftingWindowsPixelTest : public rendertest::GLSceneTest<CoreData> {
     return rt::nativeFunction([](rt::Args) { return rt::Dynamic(); });
   }
   // The whole container at twice its size, a viewport at a time.
-  rt::Ref<platform::display::BitmapData> screen() {
-    rt::Ref<orvexfl::ContainerSprite> box = layer();
-    stage->addChild(box);
-    const int w = 512, h = 288;
-    auto out = rt::make<platform::display::BitmapData>(w, h, true, 0);
-    box->set_scaleX(2);
-    box->set_scaleY(2);
-    for (int ty = 0; ty < h; ty += H)
-      for (int tx = 0; tx < w; tx += W) {
-        box->set_x(-tx);
-        box->set_y(-ty);
-        renderer->render(*stage);
-        rt::Ref<platform::display::BitmapData> part = renderer->readPixels();
-        for (int y = 0; y < H && ty + y < h; ++y)
-          for (int x = 0; x < W && tx + x < w; ++x) out->setPixel32(tx + x, ty + y, part->getPixel32(x, y));
-      }
-    return out;
-  }
-  void compare(const char* golden) {
-    rt::Ref<platform::display::BitmapData> shot = screen();
-    int lit = 0;
-    for (int y = 0; y < shot->get_height(); ++y)
-      for (int x = 0; x < shot->get_width(); ++x) lit += (static_cast<uint32_t>(shot->getPixel32(x, y)) & 0xFFFFFF) != 0;
-    EXPECT_GT(lit, 4000);
-    testsupport::compareWithGolden(shot, std::string("tests/mining/ui/golden/") + golden);
-  }
+  rt::Ref<platform::display::BitmapData> screen() { return hudtest::wideShot(*renderer, stage, W, H); }
+  void compare(const char* golden) { hudtest::expectWideShotAsGolden(screen(), golden); }
 
   // A miner with the core data's statistics and skills.
   void miner() {

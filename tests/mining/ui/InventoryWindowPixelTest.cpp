@@ -21,6 +21,7 @@
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/support/HudScene.hpp"
+#include "mining/ui/support/PlayerSceneData.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/SharedObject.hpp"
@@ -29,14 +30,7 @@
 
 namespace {
 
-struct InventoryData : playertest::LocalPlayerFixture {
-  void TestBody() override {}
-  using playertest::LocalPlayerFixture::frame;
-  using playertest::LocalPlayerFixture::local;
-  using playertest::LocalPlayerFixture::SetUp;
-  using playertest::LocalPlayerFixture::TearDown;
-  using playertest::LocalPlayerFixture::type;
-};
+using InventoryData = hudtest::PlayerSceneData;
 
 class InventoryWindowPixelTest : public hudtest::HudSceneTest<InventoryData> {
  protected:
@@ -44,10 +38,6 @@ class InventoryWindowPixelTest : public hudtest::HudSceneTest<InventoryData> {
     dropHud();
     mining::ui::WeightInventoryWindow::opened = nullptr;
     HudSceneTest::clearScene();
-  }
-  static void tap(const char* action) {
-    controls::Controller::instance->dispatchEvent(
-        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
   }
 };
 
@@ -73,17 +63,8 @@ TEST_F(InventoryWindowPixelTest, TheInventoryWithTheFocusOnARow) {
   Data::frame(2);
   ASSERT_TRUE(window->clickables->selected);
   EXPECT_TRUE(window->paneItem());
-  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
-  ASSERT_TRUE(box);
-  box->set_x(0);
-  box->set_y(5);
-  box->set_scaleX(0.375);
-  box->set_scaleY(0.375);
-  stage->addChild(box);
-  renderer->render(*stage);
-  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  EXPECT_GT(litPixels(*shot), 400);
-  testsupport::compareWithGolden(shot, "tests/mining/ui/golden/inventory_window.png");
+  ASSERT_NO_FATAL_FAILURE(stageUi());
+  expectStageAsGolden("tests/mining/ui/golden/inventory_window.png");
 }
 
 }  // namespace

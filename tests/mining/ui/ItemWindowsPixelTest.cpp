@@ -39,6 +39,7 @@
 #include "mining/ui/StoreWindow.hpp"
 #include "mining/ui/ToggleTransferInventory.hpp"
 #include "mining/ui/TransferInventory.hpp"
+#include "mining/ui/support/WideShot.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
@@ -117,32 +118,8 @@ class ItemWindowsPixelTest : public rendertest::GLSceneTest<WindowData> {
     player->getStorage(rt::String("coins"))->update();
   }
   // The whole container at twice its size, a viewport at a time.
-  rt::Ref<platform::display::BitmapData> screen() {
-    rt::Ref<orvexfl::ContainerSprite> box = layer();
-    stage->addChild(box);
-    const int w = 512, h = 288;
-    auto out = rt::make<platform::display::BitmapData>(w, h, true, 0);
-    box->set_scaleX(2);
-    box->set_scaleY(2);
-    for (int ty = 0; ty < h; ty += H)
-      for (int tx = 0; tx < w; tx += W) {
-        box->set_x(-tx);
-        box->set_y(-ty);
-        renderer->render(*stage);
-        rt::Ref<platform::display::BitmapData> part = renderer->readPixels();
-        for (int y = 0; y < H && ty + y < h; ++y)
-          for (int x = 0; x < W && tx + x < w; ++x) out->setPixel32(tx + x, ty + y, part->getPixel32(x, y));
-      }
-    return out;
-  }
-  void compare(const char* golden) {
-    rt::Ref<platform::display::BitmapData> shot = screen();
-    int lit = 0;
-    for (int y = 0; y < shot->get_height(); ++y)
-      for (int x = 0; x < shot->get_width(); ++x) lit += (static_cast<uint32_t>(shot->getPixel32(x, y)) & 0xFFFFFF) != 0;
-    EXPECT_GT(lit, 4000);
-    testsupport::compareWithGolden(shot, std::string("tests/mining/ui/golden/") + golden);
-  }
+  rt::Ref<platform::display::BitmapData> screen() { return hudtest::wideShot(*renderer, stage, W, H); }
+  void compare(const char* golden) { hudtest::expectWideShotAsGolden(screen(), golden); }
 
   rt::Ref<controls::Controller> controller;
   rt::Ref<mining::Player> player;

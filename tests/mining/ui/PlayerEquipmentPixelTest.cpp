@@ -19,6 +19,7 @@
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/support/HudScene.hpp"
+#include "mining/ui/support/PlayerSceneData.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/render/GLFixture.hpp"
@@ -26,14 +27,7 @@
 
 namespace {
 
-struct EquipmentData : playertest::LocalPlayerFixture {
-  void TestBody() override {}
-  using playertest::LocalPlayerFixture::frame;
-  using playertest::LocalPlayerFixture::local;
-  using playertest::LocalPlayerFixture::SetUp;
-  using playertest::LocalPlayerFixture::TearDown;
-  using playertest::LocalPlayerFixture::type;
-};
+using EquipmentData = hudtest::PlayerSceneData;
 
 class PlayerEquipmentPixelTest : public hudtest::HudSceneTest<EquipmentData> {
  protected:
@@ -41,10 +35,6 @@ class PlayerEquipmentPixelTest : public hudtest::HudSceneTest<EquipmentData> {
     dropHud();
     mining::ui::PlayerEquipment::opened = nullptr;
     HudSceneTest::clearScene();
-  }
-  static void tap(const char* action) {
-    controls::Controller::instance->dispatchEvent(
-        rt::make<controls::CEvent>(controls::Controller::TAP, rt::String(action)));
   }
 };
 
@@ -71,17 +61,8 @@ TEST_F(PlayerEquipmentPixelTest, TheEquipmentWithTheFocusOnAVanityCell) {
   ASSERT_TRUE(focus);
   EXPECT_EQ(focus->item.std(), "weapon");
   EXPECT_TRUE(focus->compact);
-  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
-  ASSERT_TRUE(box);
-  box->set_x(0);
-  box->set_y(5);
-  box->set_scaleX(0.375);
-  box->set_scaleY(0.375);
-  stage->addChild(box);
-  renderer->render(*stage);
-  rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
-  EXPECT_GT(litPixels(*shot), 400);
-  testsupport::compareWithGolden(shot, "tests/mining/ui/golden/player_equipment.png");
+  ASSERT_NO_FATAL_FAILURE(stageUi());
+  expectStageAsGolden("tests/mining/ui/golden/player_equipment.png");
 }
 
 }  // namespace

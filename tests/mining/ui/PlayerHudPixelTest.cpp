@@ -14,6 +14,7 @@
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/support/HudScene.hpp"
+#include "mining/ui/support/PlayerSceneData.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/Lib.hpp"
@@ -23,13 +24,7 @@
 
 namespace {
 
-struct HudData : playertest::LocalPlayerFixture {
-  void TestBody() override {}
-  using playertest::LocalPlayerFixture::local;
-  using playertest::LocalPlayerFixture::SetUp;
-  using playertest::LocalPlayerFixture::TearDown;
-  using playertest::LocalPlayerFixture::type;
-};
+using HudData = hudtest::PlayerSceneData;
 
 class PlayerHudPixelTest : public hudtest::HudSceneTest<HudData> {};
 
@@ -39,13 +34,7 @@ TEST_F(PlayerHudPixelTest, ThePlayerHud) {
   auto hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(p));
   hud->init();
   p->stats->get(rt::String("health"))->tempBuff(2, 90);  // its modifier icon shows
-  rt::Ref<orvexfl::ContainerSprite> box = orvexfl::Application::instance->container;
-  ASSERT_TRUE(box);
-  box->set_x(0);
-  box->set_y(5);
-  box->set_scaleX(0.375);
-  box->set_scaleY(0.375);
-  stage->addChild(box);
+  ASSERT_NO_FATAL_FAILURE(stageUi());
   // The modifier icon and the projectile displays fade in over 10 frames.
   for (int i = 0; i < 11; ++i) {
     platform::Lib::advanceTime(20);
