@@ -1,6 +1,11 @@
 #include "controls/ClickableWindow.hpp"
 
+#include <cmath>
+
+#include "lerp/YKeyframe.hpp"
+#include "orvexfl/Container.hpp"
 #include "orvexfl/Drawable.hpp"
+#include "platform/display/Graphics.hpp"
 
 namespace controls {
 
@@ -12,6 +17,32 @@ ClickableWindow::ClickableWindow(const rt::Ref<rt::Object>& container, const rt:
     __width = orvexfl::Drawable::widthOf(bg);
     __height = orvexfl::Drawable::heightOf(bg);
   }
+}
+
+void ClickableWindow::placeModal(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& background,
+                                 double bw, double bh, double xAlign, double yAlign) {
+  double w = 0, h = 0;
+  if (auto* c = dynamic_cast<orvexfl::Container*>(container.get())) {
+    w = c->getWidth();
+    h = c->getHeight();
+  }
+  isModal = true;
+  darken = rt::make<platform::display::Sprite>();
+  rt::Ref<platform::display::Graphics> g = darken->get_graphics();
+  g->beginFill(0, 0.5);
+  g->drawRect(0, 0, w, h);
+  g->endFill();
+  if (!background) return;
+  bg = background;
+  __width = bw;
+  __height = bh;
+  set_x(std::floor((w - bw) * xAlign + 0.5));
+  if (rt::Ref<platform::display::DisplayObject> shown = orvexfl::Drawable::createOf(bg, 0, 0)) addChild(shown);
+  const double targetY = std::floor((h - bh) * yAlign + 0.5);
+  set_y(yAlign < 0.25 ? -bh : h);
+  closePosY = get_y();
+  orvexfl::Window* self = this;
+  lerp(rt::make<lerps::YKeyframe>(targetY), 10, rt::self(self, &orvexfl::Window::onOpened));
 }
 
 void ClickableWindow::resetClickables() {

@@ -53,6 +53,15 @@ class ClickableWindow : public orvexfl::Window, public Listener {
   // own (an empty plain set); a subclass with its own column set calls this
   // at the end of its constructor, before anything is added.
   void resetClickables();
+
+ protected:
+  // Places a window whose base was built blank (so that its construction
+  // could reach the subclass's overrides) as the constructor places a modal,
+  // darkened window: a backdrop over all of `container`, then, with a
+  // background, `bg` shown at the alignment with the size bw x bh, sliding in
+  // from the edge nearer to yAlign over 10 frames before onOpened runs.
+  void placeModal(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& bg, double bw, double bh,
+                  double xAlign, double yAlign);
 };
 
 }  // namespace controls

@@ -271,10 +271,14 @@ rt::String Recipe::nameFromElement(const rt::Xml& x, const rt::Ref<rt::DynString
 }
 
 bool Recipe::evalAvailable(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars) {
+  const rt::Dynamic v = runScript(script, vars);
+  return v.isBool() && v.rawBool();
+}
+
+rt::Dynamic Recipe::runScript(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars) {
   const bool nested = rt::RunBudget::current() != nullptr;
   try {
-    const rt::Dynamic v = orvexfl::events::EventHandler::_execute(script, vars);
-    return v.isBool() && v.rawBool();
+    return orvexfl::events::EventHandler::_execute(script, vars);
   } catch (const rt::LimitExceeded& e) {
     // A run that exhausts an enclosing script's budget ends that script too.
     if (nested) throw;
@@ -285,7 +289,7 @@ bool Recipe::evalAvailable(const rt::String& script, const rt::Ref<rt::DynString
                                                           rt::currentExceptionValue().toString() + rt::String("\n") +
                                                           orvex::common::Lang::escape(script)));
   }
-  return false;
+  return rt::Dynamic();
 }
 
 // ---- requirements and availability ---------------------------------------------------------

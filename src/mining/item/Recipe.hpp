@@ -140,6 +140,10 @@ class Recipe : public rt::Object, public InfoItem {
   // exactly true; a failure is logged ("Script Error: " + the error, a line
   // break and the escaped script) and gives false.
   static bool evalAvailable(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars);
+  // Runs a script from data with `vars` and gives its value; a failure is
+  // logged as evalAvailable logs it and gives null. A run that exhausts an
+  // enclosing script's budget is passed on, ending that script too.
+  static rt::Dynamic runScript(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars);
   // ==== end registry ====
 
   // ==== factories ====

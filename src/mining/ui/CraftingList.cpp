@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/CompoundClickableColumns.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/ItemCategory.hpp"
@@ -192,6 +193,15 @@ void CraftingList::_addItems(const rt::Dynamic& recipes, const rt::Ref<controls:
   if (!list) return;
   const rt::Dynamic it = iteratorOf(recipes);
   while (Iteration::hasNext(it)) list->addMixedItem(Iteration::next(it), list->renderer, 1);
+}
+
+rt::Ref<controls::ClickableColumns> CraftingList::windowColumns() {
+  if (!list) return nullptr;
+  auto members = rt::make<rt::Array<rt::Ref<controls::ClickableColumns>>>();
+  members->push(list->clickables);
+  auto splits = rt::make<rt::Array<double>>();
+  splits->push(0);
+  return rt::make<controls::CompoundClickableColumns>(members, splits);
 }
 
 }  // namespace mining::ui

@@ -94,6 +94,9 @@ class CraftingList : public controls::ScrollList {
   static int32_t visibleRows(double rowHeight);
   // Why a recipe cannot be listed ("" when it can): used by addItems.
   static rt::String brokenReason(const rt::Ref<item::Recipe>& recipe);
+  // The column set of a window whose only selectable part is this list: the
+  // rows' columns after one split at 0; null while the rows are not made.
+  rt::Ref<controls::ClickableColumns> windowColumns();
 
  private:
   rt::Subscription itemAdded_;

@@ -9,10 +9,8 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "controls/CloseButton.hpp"
-#include "controls/CompoundClickableColumns.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/DefaultScrollUI.hpp"
-#include "lerp/YKeyframe.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Storage.hpp"
@@ -24,7 +22,6 @@
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "orvex/common/mutable/Static.hpp"
-#include "orvexfl/Container.hpp"
 #include "orvexfl/Drawable.hpp"
 #include "runtime/WeakRef.hpp"
 #include "mining/world/Area.hpp"
@@ -111,28 +108,9 @@ void CraftingWindow::placeWindow(const rt::Ref<rt::Object>& container, const rt:
                                  double xAlign, double yAlign) {
   // The base was built blank so that construction could reach the
   // overrides; it is placed now as a modal, darkened window sliding in.
-  double w = 0, h = 0;
-  if (auto* c = dynamic_cast<orvexfl::Container*>(container.get())) {
-    w = c->getWidth();
-    h = c->getHeight();
-  }
-  isModal = true;
-  darken = rt::make<platform::display::Sprite>();
-  rt::Ref<platform::display::Graphics> g = darken->get_graphics();
-  g->beginFill(0, 0.5);
-  g->drawRect(0, 0, w, h);
-  g->endFill();
-  if (!background) return;
-  bg = background;
-  const double bw = orvexfl::Drawable::widthOf(bg), bh = orvexfl::Drawable::heightOf(bg);
-  __width = bw;
-  __height = bh;
-  set_x(std::floor((w - bw) * xAlign + 0.5));
-  if (rt::Ref<platform::display::DisplayObject> shown = orvexfl::Drawable::createOf(bg, 0, 0)) addChild(shown);
-  const double targetY = std::floor((h - bh) * yAlign + 0.5);
-  set_y(yAlign < 0.25 ? -bh : h);
-  closePosY = get_y();
-  lerp(rt::make<lerps::YKeyframe>(targetY), 10, rt::self(this, &CraftingWindow::onOpened));
+  const double bw = background ? orvexfl::Drawable::widthOf(background) : 0;
+  const double bh = background ? orvexfl::Drawable::heightOf(background) : 0;
+  placeModal(container, background, bw, bh, xAlign, yAlign);
 }
 
 rt::Ref<CraftingWindow> CraftingWindow::make(const rt::Dynamic& titleValue, const rt::Dynamic& inv,
@@ -192,12 +170,8 @@ double CraftingWindow::getWidth() {
 double CraftingWindow::getHeight() { return (list ? list->viewportHeight : 0) + 8; }
 
 rt::Ref<controls::ClickableColumns> CraftingWindow::createClickables() {
-  if (!list || !list->list) return controls::ClickableWindow::createClickables();
-  auto members = rt::make<rt::Array<rt::Ref<controls::ClickableColumns>>>();
-  members->push(list->list->clickables);
-  auto splits = rt::make<rt::Array<double>>();
-  splits->push(0);
-  return rt::make<controls::CompoundClickableColumns>(members, splits);
+  if (rt::Ref<controls::ClickableColumns> columns = list ? list->windowColumns() : nullptr) return columns;
+  return controls::ClickableWindow::createClickables();
 }
 
 void CraftingWindow::setTab(const rt::Ref<item::ItemCategory>& tab) {

@@ -234,13 +234,19 @@ void InventoryWindow::release(const rt::Ref<rt::Event>& event) {
   TabbedItemList::release(event);
 }
 
+rt::Ref<platform::display::Sprite> InventoryWindow::addHotkeyHint(
+    const rt::Ref<platform::display::DisplayObjectContainer>& window, double width) {
+  auto hint = rt::make<platform::display::Sprite>();
+  orvexfl::ui::Tooltip::draw(hint, text("common", "hotkey"));
+  hint->set_x(std::floor(width * 0.5 + 0.5));
+  hint->set_y(-12);
+  window->addChild(hint);
+  return hint;
+}
+
 void InventoryWindow::showSelect() {
   if (!select) {
-    select = rt::make<platform::display::Sprite>();
-    orvexfl::ui::Tooltip::draw(select, text("common", "hotkey"));
-    select->set_x(std::floor(getWidth() * 0.5 + 0.5));
-    select->set_y(-12);
-    addChild(select);
+    select = addHotkeyHint(rt::Ref<platform::display::DisplayObjectContainer>(this), getWidth());
   } else {
     select->set_visible(!select->get_visible());
   }

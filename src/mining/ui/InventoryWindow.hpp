@@ -80,6 +80,11 @@ class InventoryWindow : public TabbedItemList {
   static rt::Ref<platform::display::Sprite> addLabel(const rt::Ref<platform::display::DisplayObjectContainer>& parent,
                                                      const rt::Ref<orvex::common::mutables::Mutable>& text,
                                                      double width, double offset = 0, int32_t w = 80, int32_t h = 16);
+  // The "hotkey" hint box of a window that picks a row to bind a key to: a
+  // tooltip centred over `width` of `window`, 12 above its top edge; added to
+  // `window` and returned.
+  static rt::Ref<platform::display::Sprite> addHotkeyHint(
+      const rt::Ref<platform::display::DisplayObjectContainer>& window, double width);
 
  private:
   void showSelect();

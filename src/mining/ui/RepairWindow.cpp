@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "controls/CloseButton.hpp"
-#include "controls/CompoundClickableColumns.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/DefaultScrollUI.hpp"
-#include "lerp/YKeyframe.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/BaseInventory.hpp"
@@ -25,11 +23,9 @@
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
-#include "orvexfl/Container.hpp"
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/ui/Popup.hpp"
-#include "platform/display/Graphics.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::ui {
@@ -150,35 +146,12 @@ void RepairWindow::construct(const rt::Dynamic& titleValue, const rt::Ref<item::
 void RepairWindow::place(const rt::Ref<rt::Object>& container, double fx, double fy) {
   // The base was built blank so that the list could name this window as its
   // handler; it is placed now as a modal, darkened window sliding in.
-  double w = 0, h = 0;
-  if (auto* c = dynamic_cast<orvexfl::Container*>(container.get())) {
-    w = c->getWidth();
-    h = c->getHeight();
-  }
-  isModal = true;
-  darken = rt::make<platform::display::Sprite>();
-  rt::Ref<platform::display::Graphics> g = darken->get_graphics();
-  g->beginFill(0, 0.5);
-  g->drawRect(0, 0, w, h);
-  g->endFill();
-  bg = Prompt::frame(windowWidth, windowHeight);
-  __width = windowWidth;
-  __height = windowHeight;
-  set_x(std::floor((w - windowWidth) * fx + 0.5));
-  if (rt::Ref<platform::display::DisplayObject> shown = orvexfl::Drawable::createOf(bg, 0, 0)) addChild(shown);
-  const double targetY = std::floor((h - windowHeight) * fy + 0.5);
-  set_y(fy < 0.25 ? -windowHeight : h);
-  closePosY = get_y();
-  lerp(rt::make<lerps::YKeyframe>(targetY), 10, rt::self(this, &RepairWindow::onOpened));
+  placeModal(container, Prompt::frame(windowWidth, windowHeight), windowWidth, windowHeight, fx, fy);
 }
 
 rt::Ref<controls::ClickableColumns> RepairWindow::createClickables() {
-  if (!list || !list->list) return controls::ClickableWindow::createClickables();
-  auto members = rt::make<rt::Array<rt::Ref<controls::ClickableColumns>>>();
-  members->push(list->list->clickables);
-  auto splits = rt::make<rt::Array<double>>();
-  splits->push(0);
-  return rt::make<controls::CompoundClickableColumns>(members, splits);
+  if (rt::Ref<controls::ClickableColumns> columns = list ? list->windowColumns() : nullptr) return columns;
+  return controls::ClickableWindow::createClickables();
 }
 
 bool RepairWindow::isEnabled(const rt::Dynamic&) { return true; }

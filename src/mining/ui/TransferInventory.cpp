@@ -12,7 +12,6 @@
 #include "controls/CompoundClickableColumns.hpp"
 #include "controls/Controller.hpp"
 #include "controls/scroll/DefaultScrollUI.hpp"
-#include "lerp/YKeyframe.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/item/BaseInventory.hpp"
@@ -37,7 +36,6 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ButtonFactory.hpp"
 #include "orvexfl/CompoundDrawable.hpp"
-#include "orvexfl/Container.hpp"
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -202,27 +200,9 @@ void TransferInventory::placeWindow(const rt::Ref<rt::Object>& on, const rt::Ref
                                     double xAlign) {
   // The window base was built blank, so that construction could reach the
   // overrides; place it now as the base places a modal, darkened window
-  // that slides in.
-  double w = 0, h = 0;
-  if (auto* c = dynamic_cast<orvexfl::Container*>(on.get())) {
-    w = c->getWidth();
-    h = c->getHeight();
-  }
-  isModal = true;
-  darken = rt::make<platform::display::Sprite>();
-  rt::Ref<platform::display::Graphics> g = darken->get_graphics();
-  g->beginFill(0, 0.5);
-  g->drawRect(0, 0, w, h);
-  g->endFill();
-  bg = bgDrawable;
-  const double bw = orvexfl::Drawable::widthOf(bg), bh = orvexfl::Drawable::heightOf(bg);
-  __width = bw;
-  __height = bh;
-  set_x(std::floor((w - bw) * xAlign + 0.5));
-  if (rt::Ref<platform::display::DisplayObject> shown = orvexfl::Drawable::createOf(bg, 0, 0)) addChild(shown);
-  set_y(h);
-  closePosY = h;
-  lerp(rt::make<lerps::YKeyframe>(std::floor((h - bh) * 0.5 + 0.5)), 10, rt::self(this, &TransferInventory::onOpened));
+  // that slides in, centred across.
+  placeModal(on, bgDrawable, orvexfl::Drawable::widthOf(bgDrawable), orvexfl::Drawable::heightOf(bgDrawable),
+             xAlign, 0.5);
 }
 
 rt::Ref<TransferInventory::Mutable> TransferInventory::labelText(const rt::Ref<platform::display::Sprite>& label) {

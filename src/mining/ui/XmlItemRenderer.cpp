@@ -1,15 +1,13 @@
 #include "mining/ui/XmlItemRenderer.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/ui/RecipeRenderer.hpp"
 #include "mining/ui/XmlButton.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
-#include "orvex/common/Lang.hpp"
-#include "orvex/common/Utils.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "runtime/RunBudget.hpp"
 
 namespace mining::ui {
 
@@ -45,18 +43,7 @@ void XmlItemRenderer::run(const rt::Dynamic& element) {
       rt::Ref<Main> game = Main::current();
       if (game && game->player) npc::NPCEventHandler::setPlayerVariables(variables, game->player);
     }
-    const bool nested = rt::RunBudget::current() != nullptr;
-    try {
-      orvexfl::events::EventHandler::_execute(script, variables);
-    } catch (const rt::LimitExceeded& e) {
-      if (nested) throw;
-      orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String(
-          "Script Error: " + std::string(e.what()) + "\n" + orvex::common::Lang::escape(script).std())));
-    } catch (...) {
-      orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Script Error: ") +
-                                                            rt::currentExceptionValue().toString() + rt::String("\n") +
-                                                            orvex::common::Lang::escape(script)));
-    }
+    item::Recipe::runScript(script, variables);
   }
   if (rt::Ref<rt::Function> done = onComplete) rt::callFunction(rt::Dynamic(done), {});
 }
