@@ -8,6 +8,7 @@
 #include "controls/Controller.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
+#include "mining/ui/InventoryWindow.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/item/Storage.hpp"
@@ -219,11 +220,7 @@ double EnchantWindow::getOffsetX() { return baseWidth() + 4; }
 
 void EnchantWindow::selectFirst() {
   if (!select) {
-    select = rt::make<platform::display::Sprite>();
-    orvexfl::ui::Tooltip::draw(select, text("common", "hotkey"));
-    select->set_x(std::floor(getWidth() * 0.5 + 0.5));
-    select->set_y(-12);
-    addChild(select);
+    select = InventoryWindow::addHotkeyHint(rt::Ref<platform::display::DisplayObjectContainer>(this), getWidth());
     return;
   }
   select->set_visible(!select->get_visible());
