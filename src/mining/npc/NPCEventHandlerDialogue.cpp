@@ -4,14 +4,23 @@
 
 #include <cmath>
 
+#include "mining/Player.hpp"
 #include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/DialogueBox.hpp"
+#include "mining/ui/GUI.hpp"
 #include "mining/ui/ScrollChoice.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/text/FontManager.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/Window.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::npc {
@@ -25,23 +34,72 @@ const rt::String& valueName() {
   return name;
 }
 
-// The element's own text (its first child when that is text), or null.
-rt::String ownText(const rt::Xml& x) {
-  rt::Ref<rt::Xml> first = x.firstChild();
-  if (!first || (first->nodeType() != rt::Xml::PCData && first->nodeType() != rt::Xml::CData)) return rt::String();
-  return first->get_nodeValue();
+rt::Ref<orvexfl::ContainerSprite> layeredContainer() {
+  return orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+}
+
+// The current string of an observable text, or null without one.
+rt::String currentText(const rt::Ref<orvex::common::mutables::Mutable>& text) {
+  return text ? text->get().toStringOrNull() : rt::String();
+}
+
+// The element a choice handler holds: a raw element or an element view.
+rt::Ref<rt::Xml> elementOf(const rt::Dynamic& v) {
+  if (auto x = v.as<rt::Xml>()) return x;
+  if (auto p = v.as<orvexfl::XmlPath>()) return p->xml;
+  return nullptr;
+}
+
+// A literal decimal attribute; NaN places and sizes fall back to `absent`
+// (a place that is no number centres).
+double placeAttr(const rt::Xml& x, const char* name, double absent) {
+  const double v = command_b::realAttr(x, name, absent);
+  return std::isnan(v) ? absent : v;
+}
+
+// A literal integer attribute counted from 1: absent gives 1, below 1 too.
+int32_t atLeastOne(int32_t n) { return n < 1 ? 1 : n; }
+
+// The font a dialogue names: a registered font, else a bitmap font file
+// resolved against the data file of the running element. Null without "font".
+rt::Ref<orvex::text::Font> dialogueFont(const rt::Xml& x, const rt::String& base) {
+  const rt::String name = command_b::attr(x, "font");
+  if (name.isNull()) return nullptr;
+  if (auto& fonts = orvex::text::FontManager::font_map) {
+    if (fonts->exists(name))
+      if (auto entry = fonts->get(name))
+        if (auto font = entry->get().as<orvex::text::Font>()) return font;
+  }
+  return orvex::common::Lang::getFontCached(orvexfl::adv::AdvApp::getResource(base, name, true));
 }
 
 }  // namespace
 
-rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, const rt::Dynamic&) {
-  const rt::String raw = x.exists(rt::String("text")) ? command_b::attr(x, "text") : ownText(x);
-  if (raw.isNull()) return nullptr;
-  const rt::String text = evalString(raw, vars);
-  const rt::Dynamic speaker = x.exists(rt::String("speaker")) ? command_b::evaluated(command_b::attr(x, "speaker"), vars)
-                                                              : vars->get(rt::String("this"));
-  // The script goes on once the box has closed.
-  return ui::DialogueBox::show(text, speaker, handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
+rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, bool modal) {
+  static const rt::String kEval("eval"), kText("text"), kId("id"), kTitle("title"), kSpeaker("speaker");
+  rt::String text;
+  if (x.exists(kEval)) {
+    const rt::Dynamic reference = command_b::evaluated(x.get(kEval), vars);
+    text = currentText(orvex::common::Lang::getTextFromTitle(reference.isNull() ? rt::String() : reference.toString()));
+  } else if (x.exists(kText)) {
+    text = x.get(kText);
+  } else if (x.exists(kId)) {
+    text = currentText(orvex::common::Lang::getText(command_b::attr(x, "section"), x.get(kId)));
+  }
+  if (x.exists(kTitle))
+    if (auto titled = orvex::common::Lang::getTextFromTitle(x.get(kTitle))) text = currentText(titled);
+  if (text.isNull()) return nullptr;
+  rt::Ref<orvex::text::Font> font = dialogueFont(x, nodePath());
+  // Anything a script names may be handed on: the box itself takes only an
+  // object that can both begin and end speaking as its speaker.
+  const rt::Dynamic speaker = x.exists(kSpeaker) ? command_b::evaluated(x.get(kSpeaker), vars) : rt::Dynamic();
+  rt::Ref<orvexfl::ContainerSprite> container = layeredContainer();
+  auto box = rt::make<ui::DialogueBox>(rt::Ref<rt::Object>(container), text,
+                                       handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)), speaker, modal, font);
+  if (!ui::DialogueBox::open) ui::DialogueBox::open = rt::make<rt::Array<rt::Ref<ui::DialogueBox>>>();
+  ui::DialogueBox::open->push(box);
+  if (container) container->addDisplay(box, 3);
+  return box;
 }
 
 rt::Ref<rt::Object> NPCEventHandler::createChoice(const rt::Ref<rt::Object>& container, const rt::String& section,
@@ -53,84 +111,123 @@ rt::Ref<rt::Object> NPCEventHandler::createChoice(const rt::Ref<rt::Object>& con
                               autoselect);
 }
 
-bool NPCEventHandler::handleMenu(const rt::Xml& x) {
-  auto labels = rt::make<rt::DynArray>();
-  auto callbacks = rt::make<rt::DynArray>();
-  auto chosen = rt::make<rt::DynArray>();
+bool NPCEventHandler::handleChoice(const rt::Xml& x) {
+  static const rt::String kIf("if"), kId("id"), kValues("values");
+  rt::Ref<orvexfl::ContainerSprite> container = layeredContainer();
+  auto texts = rt::make<rt::DynArray>();
+  auto handlers = rt::make<rt::DynArray>();
   rt::Ref<NPCEventHandler> self(this);
-  int32_t index = 0;
-  for (const pugi::xml_node& child : x.node().children()) {
-    if (child.type() != pugi::node_element) continue;
-    rt::Ref<rt::Xml> option = x.wrap(child);
-    const int32_t before = callbacks->length();
-    handleChoice(labels, callbacks, rt::Dynamic(index++), rt::Dynamic(option));
-    if (callbacks->length() == before) continue;
-    // Choosing restores "value" (the option callback), then runs the
-    // option's children and goes on with the script.
-    const rt::Dynamic select = callbacks->get(before);
-    chosen->push(rt::Dynamic(captured({rt::Dynamic(self), select, rt::Dynamic(option)},
-                                      [](const rt::DynArray& c, rt::Args) {
-                                        auto h = c.get(0).as<NPCEventHandler>();
-                                        auto opt = c.get(2).as<rt::Xml>();
-                                        if (!h || !opt) rt::throwNullReference();
-                                        rt::callFunction(c.get(1), {});
-                                        h->enterChild(*opt, rt::String(), nullptr);
-                                        h->handleNext();
-                                        return rt::Dynamic();
-                                      })));
+
+  rt::Ref<rt::Object> dialogue;
+  if (pugi::xml_node d = x.node().child("dialogue")) {
+    rt::Ref<rt::Xml> child = x.wrap(d);
+    if (!child->exists(kIf) || test(child->get(kIf), vars)) dialogue = showDialogue(*child);
   }
-  if (labels->length() == 0) return false;
-  // The list window: the labels are shown as they are unless the menu names
-  // a language section; cancelling (when "closeable" is "true") goes on
-  // after the menu, a choice runs its option first.
-  auto number = [&x](const char* name, double fallback) {
-    const rt::String v = command_b::attr(x, name);
-    if (v.isNull()) return fallback;
-    const double d = rt::Dynamic(v).toFloat();
-    return std::isfinite(d) ? d : fallback;
+  const double xalign = placeAttr(x, "xalign", 0.5), yalign = placeAttr(x, "yalign", 0.5);
+
+  // One entry of a choice: its "id" as a script text (the text itself when
+  // that gives none) and a handler holding the element, the dialogue box
+  // and what "value" holds now.
+  auto addEntry = [&](const rt::Ref<rt::Xml>& choice) {
+    if (choice->exists(kIf) && !test(choice->get(kIf), vars)) return;
+    texts->push(rt::Dynamic(evalString(choice->get(kId), vars)));
+    handlers->push(rt::Dynamic(captured(
+        {rt::Dynamic(self), rt::Dynamic(choice), rt::Dynamic(dialogue), vars->get(valueName())},
+        [](const rt::DynArray& c, rt::Args) {
+          auto h = c.get(0).as<NPCEventHandler>();
+          if (!h) rt::throwNullReference();
+          h->selectChoice(c.get(2), c.get(1), c.get(3));
+          return rt::Dynamic();
+        })));
   };
-  auto isTrue = [&x](const char* name) { return command_b::attr(x, name) == rt::String("true"); };
-  const bool closeable = isTrue("closeable");
-  rt::Ref<orvexfl::ContainerSprite> container =
-      orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-  const rt::String section = command_b::attr(x, "section");
-  const double width = number("width", 80), xalign = number("xalign", 0.5), yalign = number("yalign", 0.5);
-  const int32_t cols = static_cast<int32_t>(number("cols", 1));
-  rt::Ref<rt::Object> window;
-  if (const rt::String rows = command_b::attr(x, "scrollRows"); !rows.isNull()) {
-    // A scrolling list, made directly ("darken" is not read for it).
-    window = rt::make<ui::ScrollChoice>(container, section, evalInt(rows, vars), labels, chosen, width, closeable,
-                                        closeable, xalign, yalign, cols, isTrue("autoselect"));
-  } else {
-    const bool darken = closeable && command_b::onUnlessFalse(x, "darken");
-    window = createChoice(container, section, labels, chosen, width, darken, closeable, xalign, yalign, cols,
-                          isTrue("autoselect"));
+  for (const pugi::xml_node& n : x.node().children("choice")) {
+    rt::Ref<rt::Xml> choice = x.wrap(n);
+    if (!choice->exists(kValues)) {
+      addEntry(choice);
+      continue;
+    }
+    const rt::String script = choice->get(kValues);
+    const rt::Dynamic values = command_b::evaluated(script, vars);
+    if (values.isNull()) continue;
+    rt::Dynamic it;
+    try {
+      it = rt::Reflect::iterator(values);
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      orvexfl::events::EventHandler::reportFailure(script);
+      continue;
+    }
+    if (it.isNull()) continue;
+    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool()) {
+      vars->set(valueName(), rt::Reflect::callField(it, rt::Atom("next"), {}));
+      addEntry(choice);
+    }
+    vars->set(valueName(), rt::Dynamic());
   }
-  if (auto w = rt::as<orvexfl::Window>(window)) w->onClose = handler_detail::nextOf(self);
-  if (auto d = rt::as<platform::display::DisplayObject>(window))
-    if (container) container->addDisplay(d, 3);
-  return true;
+
+  const int32_t entries = handlers->length();
+  if (entries == 1 && !command_b::flag(x, "allowSingle")) {
+    // The only option is taken at once; its dialogue goes without sliding out.
+    rt::callFunction(handlers->get(0), {});
+    if (auto w = rt::as<orvexfl::Window>(dialogue)) w->doClose();
+  } else if (entries > 0) {
+    const bool closeable = command_b::flag(x, "closeable");
+    const bool autoselect = command_b::flag(x, "autoselect");
+    const rt::String section = command_b::attr(x, "section");
+    const int32_t width = command_b::intAttr(x, "width", 80);
+    const int32_t cols = atLeastOne(command_b::intAttr(x, "cols", 1));
+    rt::Ref<rt::Object> window;
+    if (const rt::String rows = command_b::attr(x, "scrollRows"); !rows.isNull()) {
+      window = rt::make<ui::ScrollChoice>(container, section, atLeastOne(evalInt(rows, vars)), texts, handlers, width,
+                                          closeable && !dialogue, closeable, xalign, yalign, cols, autoselect);
+    } else {
+      const bool darken = closeable && !dialogue && command_b::onUnlessFalse(x, "darken");
+      window = createChoice(container, section, texts, handlers, width, darken, closeable, xalign, yalign, cols,
+                            autoselect);
+    }
+    if (auto w = rt::as<orvexfl::Window>(window)) {
+      if (auto box = rt::as<orvexfl::Window>(dialogue)) {
+        // Cancelling closes the dialogue box, whose own close goes on.
+        w->onClose = captured({rt::Dynamic(box)}, [](const rt::DynArray& c, rt::Args) {
+          if (auto b = c.get(0).as<orvexfl::Window>()) b->close();
+          return rt::Dynamic();
+        });
+      } else {
+        w->onClose = handler_detail::nextOf(self);
+      }
+    }
+    if (auto d = rt::as<platform::display::DisplayObject>(window))
+      if (container) container->addDisplay(d, 3);
+  }
+
+  if (command_b::flag(x, "showCoins")) {
+    auto p = rt::as<mining::Player>(player);
+    rt::Ref<rt::Object> hud = p ? p->gui : nullptr;
+    if (!hud && p && p->vehicle) hud = p->vehicle->gui;
+    if (auto gui = rt::as<ui::GUI>(hud))
+      if (gui->coins && container) container->addDisplay(gui->coins, 3);
+  }
+  // With neither a list nor a box nothing could continue the script later:
+  // it goes on at once.
+  return entries > 0 || dialogue;
 }
 
-void NPCEventHandler::handleChoice(const rt::Ref<rt::DynArray>& labels, const rt::Ref<rt::DynArray>& callbacks,
-                                   const rt::Dynamic& value, const rt::Dynamic& option) {
-  if (!labels || !callbacks) rt::throwNullReference();
-  static const rt::String kIf("if"), kId("id");
-  if (ElementValue::exists(option, kIf) && !test(ElementValue::attr(option, kIf), vars)) return;
-  labels->push(rt::Dynamic(evalString(ElementValue::attr(option, kId), vars, rt::String(""), true)));
-  // What "value" held when the menu was built goes back when one is chosen.
-  const rt::Dynamic saved = vars->get(valueName());
-  callbacks->push(rt::Dynamic(captured({rt::Dynamic(rt::Ref<NPCEventHandler>(this)), value, option, saved},
-                                       [](const rt::DynArray& c, rt::Args) {
-                                         auto self = c.get(0).as<NPCEventHandler>();
-                                         if (!self) rt::throwNullReference();
-                                         self->selectChoice(c.get(1), c.get(2), c.get(3));
-                                         return rt::Dynamic();
-                                       })));
+void NPCEventHandler::selectChoice(const rt::Dynamic& dialogue, const rt::Dynamic& choice, const rt::Dynamic& value) {
+  rt::Ref<rt::Xml> element = elementOf(choice);
+  if (!element) rt::throwNullReference();
+  // "value" is set just before the option's first element and stays set.
+  enterChild(*element, rt::String(),
+             captured({rt::Dynamic(vars), value}, [](const rt::DynArray& c, rt::Args) {
+               if (auto v = c.get(0).as<rt::DynStringMap>()) v->set(valueName(), c.get(1));
+               return rt::Dynamic();
+             }));
+  if (auto box = dialogue.as<orvexfl::Window>())
+    box->close();
+  else
+    handleNext();
 }
 
-void NPCEventHandler::selectChoice(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic& saved) {
-  vars->set(valueName(), saved);
-}
+void NPCEventHandler::empty() {}
 
 }  // namespace mining::npc

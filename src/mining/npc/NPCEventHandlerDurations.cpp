@@ -1,10 +1,11 @@
-// Durations and bounds read from an element's attributes.
+// Durations and regions read from an element's attributes.
 #include "mining/npc/NPCEventHandler.hpp"
 
 #include <cmath>
 
 #include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
+#include "runtime/Std.hpp"
 
 namespace mining::npc {
 
@@ -22,23 +23,29 @@ double handler_detail::framesOf(const rt::Xml& x) {
 
 rt::Ref<orvex::common::Bounds2D_Int> NPCEventHandler::parseBounds(const rt::Dynamic& element,
                                                                   const rt::Ref<rt::DynStringMap>& vars) {
-  // Each present attribute is a tile expression; absent sides are open.
-  constexpr int32_t kOpen = 1 << 26;
-  auto tile = [&](const char* name, bool& present) {
-    const rt::String text(name);
-    present = ElementValue::exists(element, text);
-    if (!present) return 0;
-    const double v = command_b::evaluated(ElementValue::attr(element, text), vars).toFloat();
-    return command_b::nearestFrames(std::isfinite(v) ? v : 0);
+  constexpr int32_t kFar = 100000;
+  // Tiles to pixels, halves up; a value past 32 bits (or not a number)
+  // goes through the runtime's one conversion.
+  auto pixels = [&](const char* name, int32_t& edge) {
+    const rt::String key(name);
+    if (!ElementValue::exists(element, key)) return false;
+    edge = rt::floatToInt(std::floor(evalFloat(ElementValue::attr(element, key), vars) * 16 + 0.5));
+    return true;
   };
-  bool hasH, hasFX, hasTX, hasFY, hasTY;
-  const int32_t h = tile("height", hasH), fx = tile("fromX", hasFX), tx = tile("toX", hasTX);
-  const int32_t fy = tile("fromY", hasFY), ty = tile("toY", hasTY);
+  int32_t left = -kFar, right = kFar, top = -kFar, bottom = kFar, v = 0;
+  if (pixels("height", v)) bottom = -v;
+  if (pixels("fromX", v)) left = v;
+  if (pixels("toX", v)) right = v;
+  if (pixels("fromY", v)) top = v;
+  if (pixels("toY", v)) bottom = v;
+  // Edges are kept as read (the rectangle's corner and size are its left
+  // and top edge and their distances to the right and bottom ones), so a
+  // right edge left of the left one gives a negative width.
   auto b = rt::make<orvex::common::Bounds2D_Int>();
-  b->min_x = hasFX ? fx * 16 : -kOpen;
-  b->max_x = hasTX ? tx * 16 : kOpen;
-  b->min_y = hasFY ? fy * 16 : -kOpen;
-  b->max_y = hasTY ? ty * 16 : (hasH ? (hasFY ? fy + h : h) * 16 : kOpen);
+  b->min_x = left;
+  b->min_y = top;
+  b->max_x = right;
+  b->max_y = bottom;
   return b;
 }
 

@@ -9,7 +9,6 @@
 #include "mining/npc/EventWindow.hpp"
 #include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
-#include "mining/npc/ShowCard.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/Inventory.hpp"
