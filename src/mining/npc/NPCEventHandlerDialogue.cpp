@@ -22,6 +22,7 @@
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::npc {
 
@@ -70,7 +71,14 @@ rt::Ref<orvex::text::Font> dialogueFont(const rt::Xml& x, const rt::String& base
       if (auto entry = fonts->get(name))
         if (auto font = entry->get().as<orvex::text::Font>()) return font;
   }
-  return orvex::common::Lang::getFontCached(orvexfl::adv::AdvApp::getResource(base, name, true));
+  // A file that cannot be read is reported; the box keeps its default font
+  // rather than the script losing its dialogue.
+  try {
+    return orvex::common::Lang::getFontCached(orvexfl::adv::AdvApp::getResource(base, name, true));
+  } catch (const rt::Throw& e) {
+    RT_TRACE(rt::Dynamic(rt::String("Dialogue font \"" + name.std() + "\": " + e.value().toString().std())));
+    return nullptr;
+  }
 }
 
 }  // namespace
