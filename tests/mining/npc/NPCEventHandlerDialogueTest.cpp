@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "mining/npc/support/CommandFixtureB.hpp"
+#include "mining/support/CoreDefs.hpp"
+#include "mining/support/CoreTexts.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/ENode.hpp"
+#include "orvexfl/ui/Popup.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/ScrollChoice.hpp"
@@ -358,6 +364,63 @@ TEST_F(NPCEventHandlerDialogueTest, MenusAndDialoguesLeaveNothingAliveOnceDone) 
   };
   testsupport::expectNoLiveGrowth(once);
   EXPECT_EQ(notes.back(), "2");
+}
+
+TEST_F(NPCEventHandlerDialogueTest, TheStorytellersPostTellsThePickedTaleAndGoesOnAfterEachAnswer) {
+  auto loaders = rt::make<rt::DynStringMap>();
+  mining::Main::addActionEntries(loaders);
+  minetest::loadCoreDefsWithSounds(loaders, "events_dialogue.xml");
+  ASSERT_TRUE(playertest::loadCoreTexts("events_dialogue.xml"));
+  ASSERT_TRUE(mining::world::ObjectInfo::get(rt::String("storyteller_post")));
+  // Its operate script, run for the local player as operating it would.
+  rt::Ref<rt::Xml> operate;
+  minetest::forEachCoreDef("events_dialogue.xml", [&](const rt::Ref<rt::Xml>& x) {
+    if (x->get(rt::String("id")) == rt::String("storyteller_post"))
+      operate = x->wrap(x->node().child("operate"));
+  });
+  ASSERT_TRUE(operate);
+  auto vars = scriptVars();
+  auto h = rt::make<mining::npc::NPCEventHandler>(
+      rt::Dynamic(rt::make<orvexfl::ENode>(operate->elements(), rt::String("data/core/defs/"))), nullptr,
+      rt::Dynamic(), rt::nativeFunction([this](rt::Args) {
+        ++completed;
+        return rt::Dynamic();
+      }),
+      vars, rt::Dynamic());
+  mining::npc::NPCEventHandler::runAll(h);
+
+  EXPECT_TRUE(rt::as<orvexfl::ui::Popup>(vars->get(rt::String("story_title")).as<rt::Object>()));
+  auto greeting = lastBox();
+  ASSERT_TRUE(greeting);
+  EXPECT_EQ(greeting->markup.std(), "A post carved with little pictures. Someone left stories here.");
+  EXPECT_EQ(greeting->speaker.as<mining::Player>().get(), player.get()) << "the miner speaks";
+  dismiss(greeting);
+
+  auto menu = lastMenu();
+  ASSERT_TRUE(menu);
+  std::vector<std::string> ids;
+  for (int32_t i = 0; i < menu->ids->length(); ++i) ids.push_back(menu->ids->get(i).toString().std());
+  EXPECT_EQ(ids, (std::vector<std::string>{"tale_stone", "tale_river", "tale_stars", "walk_on"}));
+  auto which = lastBox();
+  ASSERT_TRUE(which);
+  EXPECT_EQ(which->markup.std(), "Which carving do you trace with your finger?");
+  model_test::settle(which);
+  model_test::settle(menu);
+  ASSERT_TRUE(menu->choose(1));
+  model_test::settle(menu);
+  model_test::settle(which);
+  EXPECT_FALSE(which->get_parent());
+
+  auto tale = lastBox();
+  ASSERT_TRUE(tale);
+  EXPECT_EQ(tale->markup.std(), "One spring the river ran uphill to see the snow, and came back down with the thaw.");
+  EXPECT_EQ(vars->get(rt::String("story_heard")).toString().std(), "river");
+  dismiss(tale);
+  auto card = vars->get(rt::String("story_end")).as<orvexfl::ui::Tooltip>();
+  ASSERT_TRUE(card);
+  EXPECT_EQ(completed, 0) << "the closing card waits";
+  orvexfl::OrvexFL::remove(card);
+  EXPECT_EQ(completed, 1);
 }
 
 }  // namespace
