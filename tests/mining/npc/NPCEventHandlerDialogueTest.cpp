@@ -136,6 +136,17 @@ TEST_F(NPCEventHandlerDialogueTest, ABoxGoesOnLayerThreeWithItsSpeakerAndContinu
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(speaker->said.back(), "end removed");
 
+  // A cutscene asks for a box that is not modal: it is handed to the box as
+  // its fifth argument, which the box takes as its backdrop.
+  auto scene = handler("<s><action>note('scene goes on')</action></s>");
+  auto cut =
+      rt::as<DialogueBox>(scene->showDialogue(*rt::Xml::parseElement(rt::String("<dialogue text='Cut'/>")), false));
+  ASSERT_TRUE(cut);
+  EXPECT_FALSE(cut->darken);
+  EXPECT_EQ(cut.get(), lastOn<DialogueBox>(3).get());
+  dismiss(cut);
+  EXPECT_EQ(notes.back(), "scene goes on");
+
   // Anything else named as a speaker, a failing expression or none: no speaker.
   for (const char* who : std::vector<const char*>{"rock", "1 +", nullptr}) {
     std::string element = "<dialogue text='Hi'";
