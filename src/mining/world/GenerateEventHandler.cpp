@@ -113,7 +113,7 @@ GenerateEventHandler::GenerateEventHandler(const rt::Ref<Area>& area, const rt::
                   rt::Dynamic(rt::fn([area](rt::Dynamic name, rt::Dynamic x, rt::Dynamic y) {
                     return rt::Dynamic(npc::NPCEventHandler::_buildStructure(
                         nullptr, area, rt::fromDynamic<rt::String>(name), rt::fromDynamic<int32_t>(x),
-                        rt::fromDynamic<int32_t>(y), rt::Dynamic()));
+                        rt::fromDynamic<int32_t>(y)));
                   })));
   this->vars->set(rt::String("offsetX"), rt::Dynamic(ox));
   this->vars->set(rt::String("offsetY"), rt::Dynamic(oy));
