@@ -119,6 +119,8 @@ bool NPCEventHandler::_cmdStructure(const rt::Xml& x) {
     }
     rt::throwString(rt::String("No structure found: ") + (id.isNull() ? rt::String("null") : id));
   }
+  // Only a structure or a crop has a footprint to show under the cursor.
+  if (!built.as<structure::StructureInfo>()) rt::throwString(rt::String("Not a structure or crop: ") + id);
 
   rt::Ref<NPCEventHandler> self(this);
   rt::Ref<rt::Xml> element(const_cast<rt::Xml*>(&x));

@@ -9,7 +9,9 @@
 
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/npc/support/CommandFixtureC.hpp"
+#include "mining/structure/CompoundStructure.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -86,6 +88,15 @@ TEST_F(NPCEventHandlerScenePlacementTest, UnknownDefinitionsMakeNothingAndTheScr
                                           field, vars, 0, 0));
   EXPECT_FALSE(NPCEventHandler::_buildStructure(player, field, rt::String("castle"), 0, 0));
   EXPECT_TRUE(logged("No Structure found: castle"));
+  EXPECT_EQ(huts(), 0);
+  // The player places only a structure or a crop; a compound is refused and nothing waits.
+  mining::structure::StructureInfo::set(
+      rt::String("camp"), rt::make<mining::structure::CompoundStructure>(rt::Dynamic(rt::Xml::parseElement(
+                              rt::String("<compound id='camp'><structure id='hut'/></compound>")))));
+  notes.clear();
+  run("<structure place='true' id='camp'/><action>note('after')</action>", vars);
+  EXPECT_TRUE(loggedPrefix("Not a structure or crop: camp"));
+  EXPECT_EQ(notes, std::vector<std::string>{"after"});
   EXPECT_EQ(huts(), 0);
   // A failing "eval" names the structure null.
   EXPECT_THROW(NPCEventHandler::buildStructure(nullptr, field,
