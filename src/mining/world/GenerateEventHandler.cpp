@@ -11,6 +11,7 @@
 #include "mining/world/GenerateInternal.hpp"
 #include "mining/world/Maze.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -187,7 +188,15 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
     return false;
   }
   if (name == "structure") {
-    npc::NPCEventHandler::buildStructure(nullptr, targetArea(x), rt::Dynamic(nd), nodePath(), vars, offX, offY);
+    // An id without a definition is reported and skipped; the rest of the
+    // area is still made.
+    try {
+      npc::NPCEventHandler::buildStructure(nullptr, targetArea(x), rt::Dynamic(nd), nodePath(), vars, offX, offY);
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    }
     return false;
   }
   if (name == "mine") {

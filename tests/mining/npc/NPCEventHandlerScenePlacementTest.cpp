@@ -203,6 +203,18 @@ TEST_F(NPCEventHandlerScenePlacementTest, StructuresStandAtTheirPixelsPlusTheOff
   EXPECT_EQ(fromScript->yPos, 64);
 }
 
+TEST_F(NPCEventHandlerScenePlacementTest, GenerationBuildsWithoutAPlayerAndGoesOnAfterAnUnknownId) {
+  areatest::AreaFixture::defineArea(
+      R"(<area id="yard"><structure id="castle" x="1" y="0"/><structure id="hut" x="3" y="-1" name="'Shed'"/>
+         <action>buildStructure('hut', 6, 0)</action></area>)");
+  rt::Ref<Area> yard = areatest::AreaFixture::makeArea("yard");
+  ASSERT_TRUE(yard);
+  auto built = yard->getStructuresById(rt::String("hut"));
+  ASSERT_EQ(built->size(), 2u);
+  EXPECT_TRUE(loggedPrefix("No structure found: castle"));
+  EXPECT_FALSE(player->overStructure);
+}
+
 TEST_F(NPCEventHandlerScenePlacementTest, BuildingWhereThePlayerStandsEvaluatesItsPositionAgain) {
   // The player stands at tile (2, 3).
   areatest::AreaFixture::defineArea(R"(<area id="yard"/>)");
