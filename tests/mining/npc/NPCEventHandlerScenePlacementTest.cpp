@@ -8,7 +8,13 @@
 #include <string>
 
 #include "lerp/LerpSpriteFL.hpp"
+#include "mining/Main.hpp"
 #include "mining/npc/support/CommandFixtureC.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/support/CoreArt.hpp"
+#include "mining/support/CoreDefs.hpp"
+#include "orvexfl/TileLayer.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 #include "mining/structure/CompoundStructure.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
@@ -276,6 +282,43 @@ TEST_F(NPCEventHandlerScenePlacementTest, GetObjectGivesTheKeyframeSpriteToAnima
   ASSERT_TRUE(house);
   rt::Ref<platform::display::DisplayObject> hs = h->getObject(rt::String("house"));
   EXPECT_EQ(static_cast<bool>(hs), static_cast<bool>(rt::as<lerps::LerpSpriteBase>(house->getRenderer())));
+}
+
+TEST_F(NPCEventHandlerScenePlacementTest, TheSignpostOfTheDataStagesItsSceneAndGoesOn) {
+  auto loaders = rt::make<rt::DynStringMap>();
+  mining::Main::addActionEntries(loaders);
+  playertest::loadCoreArt("staging_tiles.png", 16, 16, "staging_tiles.xml");
+  minetest::loadCoreDefs(loaders, "events_staging.xml");
+  field->renderer = rt::make<mining::renderer::AreaRenderer>();
+  rt::Ref<mining::world::ObjectInfo> info = mining::world::ObjectInfo::get(rt::String("staging_signpost"));
+  ASSERT_TRUE(info);
+  rt::Ref<mining::world::Object> post = info->create(rt::Dynamic(-52 * 16), rt::Dynamic(0));
+  field->addObject(post);
+  int ended = 0;
+  mining::Main::runEvent(rt::String("operate"), nullptr, info->xml, rt::Dynamic(post), rt::nativeFunction([&](rt::Args) {
+                           ++ended;
+                           return rt::Dynamic();
+                         }),
+                         vars, nullptr);
+  EXPECT_TRUE(vars->get(rt::String("stagedBlock")).as<platform::display::DisplayObject>());
+  EXPECT_TRUE(vars->get(rt::String("stagedWall")).as<orvexfl::TileLayer>());
+  EXPECT_TRUE(vars->get(rt::String("stagedLantern")).as<tiles::render::PlayAnimation>());
+  auto crate = vars->get(rt::String("stagedCrate")).as<mining::world::Object>();
+  ASSERT_TRUE(crate);
+  EXPECT_EQ(vars->get(rt::String("stagedCrateX")).toInt(), -44 * 16);
+  EXPECT_EQ(vars->get(rt::String("lastPlacedCrate")).as<mining::world::Object>().get(), crate.get());
+  ASSERT_TRUE(var<Structure>("stagedPlinth"));
+  EXPECT_EQ(vars->get(rt::String("stagedPlinthY")).toInt(), -16);
+  // Last the script waits for the miner to place a plinth.
+  EXPECT_FALSE(vars->exists(rt::String("placedPlinth")));
+  EXPECT_EQ(ended, 0);
+  mining::renderer::AreaRenderer& shown = *field->renderer;
+  EXPECT_EQ(shown.tiles->getChildIndex(vars->get(rt::String("stagedWall")).as<platform::display::DisplayObject>()), 0);
+  EXPECT_EQ(shown.tiles->get_numChildren(), 6);  // block, wall, wrapped lantern, glowing block, bird, beetle
+  EXPECT_EQ(shown.over_objects->get_numChildren(), 1);
+  EXPECT_FALSE(loggedPrefix("Script Error"));
+  EXPECT_FALSE(loggedPrefix("No Tile found"));
+  field->renderer = nullptr;
 }
 
 }  // namespace
