@@ -239,6 +239,16 @@ TEST_F(NPCEventHandlerTileSpritesTest, TilePicturesAreStillOrAnimated) {
     EXPECT_EQ(s->get_x(), 0) << c.xml;
     EXPECT_EQ(s->get_y(), 0) << c.xml;
   }
+  // Offsets are tiles: half a tile to the right is 8 pixels, on the still path and in a group.
+  for (const char* xml : {"<tile offsetX='0.5' offsetY='-1'/>",
+                          "<tile group='true'><tile id='staging_lantern' offsetX='0.5' offsetY='-1'/></tile>"}) {
+    rt::Ref<DisplayObject> moved = std::string(xml).find("group") == std::string::npos ? picture(xml) : tile(xml);
+    rt::Ref<DisplayObject> plain = picture("<tile/>");
+    auto a = moved->getBounds(moved), b = plain->getBounds(plain);
+    EXPECT_EQ(a->x - b->x, 8) << xml;
+    EXPECT_EQ(a->y - b->y, -16) << xml;
+    EXPECT_GT(b->width, 0) << xml;
+  }
   auto eval = rt::as<tiles::render::TileAnimationRenderer>(picture("<tile animationEval='flicker_name'/>"));
   ASSERT_TRUE(eval);  // an evaluation that is no text names the animation by its own text
   EXPECT_EQ(eval->animation.std(), "flicker_name");
