@@ -2,7 +2,6 @@
 #include "mining/npc/NPCEventHandler.hpp"
 
 #include <cmath>
-#include <optional>
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Main.hpp"
@@ -45,6 +44,32 @@ class BindVar {
   }
   BindVar(const BindVar&) = delete;
   BindVar& operator=(const BindVar&) = delete;
+
+ private:
+  rt::Ref<rt::DynStringMap> vars_;
+  rt::String name_;
+  rt::Dynamic old_;
+  bool had_ = false;
+};
+
+// The variable `name` of a map as it is now, put back when the scope ends
+// (absent again when it was absent), whatever was bound meanwhile.
+class KeepVar {
+ public:
+  KeepVar(const rt::Ref<rt::DynStringMap>& vars, const rt::String& name) : vars_(vars), name_(name) {
+    if (!vars_) return;
+    had_ = vars_->exists(name_);
+    if (had_) old_ = vars_->get(name_);
+  }
+  ~KeepVar() {
+    if (!vars_) return;
+    if (had_)
+      vars_->set(name_, old_);
+    else
+      vars_->remove(name_);
+  }
+  KeepVar(const KeepVar&) = delete;
+  KeepVar& operator=(const KeepVar&) = delete;
 
  private:
   rt::Ref<rt::DynStringMap> vars_;
@@ -163,7 +188,7 @@ rt::Ref<rt::Object> NPCEventHandler::_addObject(const rt::Ref<rt::Object>& objec
                                                 const rt::Ref<world::Area>& area,
                                                 const rt::Ref<rt::DynStringMap>& vars) {
   static const rt::String kTrue("true"), kPre("pre"), kMine("mine"), kFacing("facing"), kThis("this"),
-      kOnPlaced("onPlaced");
+      kOnPlaced("onPlaced"), kPlayer("player");
   auto o = rt::as<world::Object>(object);
   rt::Ref<orvexfl::IXml> e = viewOf(element);
   if (!o || !area) rt::throwString(rt::kNullObjectReference);
@@ -177,17 +202,26 @@ rt::Ref<rt::Object> NPCEventHandler::_addObject(const rt::Ref<rt::Object>& objec
   }
   applyFacing(*o, e->get(kFacing), vars);
   {
-    // "this" is the object for its own script and its "onPlaced" event,
-    // and is put back as it was afterwards.
-    std::optional<BindVar> self;
+    // "this" is the object for its own script; the "onPlaced" event binds it
+    // too. Either way it is put back as it was once both have run.
+    KeepVar self(vars, kThis);
     const rt::String script = scriptOf(*e);
     if (!script.isNull()) {
-      self.emplace(vars, kThis, rt::Dynamic(o));
+      if (vars) vars->set(kThis, rt::Dynamic(o));
       runScript(script, vars);
     }
     if (pre) area->addObject(o);
-    if (o->info && o->info->xml)
-      Main::runEvent(kOnPlaced, nullptr, o->info->xml, rt::Dynamic(o), nullptr, vars, nullptr);
+    if (o->info && o->info->xml) {
+      // The event's handler binds the local player's "player", "area" and
+      // tile functions into the map it runs on. A generation's map (one
+      // without a player) keeps its own: the event gets a copy of it.
+      rt::Ref<rt::DynStringMap> eventVars = vars;
+      if (vars && !vars->exists(kPlayer)) {
+        eventVars = rt::make<rt::DynStringMap>();
+        for (const rt::String& k : vars->keys()) eventVars->set(k, vars->get(k));
+      }
+      Main::runEvent(kOnPlaced, nullptr, o->info->xml, rt::Dynamic(o), nullptr, eventVars, nullptr);
+    }
   }
   return o;
 }

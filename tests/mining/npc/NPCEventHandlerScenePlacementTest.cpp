@@ -138,6 +138,22 @@ TEST_F(NPCEventHandlerScenePlacementTest, ThisIsBoundForTheScriptAndOnPlacedThen
     EXPECT_EQ(vars->exists(rt::String("this")), c.hadThis) << c.xml;
     if (c.hadThis) EXPECT_EQ(vars->get(rt::String("this")).toString().std(), "before") << c.xml;
   }
+  // Without a script of its own the "onPlaced" event still puts "this" back.
+  vars->remove(rt::String("this"));
+  run("<object id='crate' name='plain'/>", vars);
+  EXPECT_EQ(var<objects_test::Thing>("placedWith").get(), var<objects_test::Thing>("plain").get());
+  EXPECT_FALSE(vars->exists(rt::String("this")));
+  // A generation's variables keep their own area: the event runs on a copy.
+  areatest::AreaFixture::defineArea(R"(<area id="yard"/>)");
+  rt::Ref<Area> yard = areatest::AreaFixture::makeArea("yard");
+  auto generation = orvexfl::events::EventHandler::createVariables();
+  generation->set(rt::String("area"), rt::Dynamic(yard));
+  auto generated = objects_test::thing(mining::world::ObjectInfo::get(rt::String("crate")), 0, 0);
+  NPCEventHandler::_addObject(generated, rt::Dynamic(rt::Xml::parseElement(rt::String("<object/>"))), yard,
+                              generation);
+  EXPECT_EQ(generation->get(rt::String("area")).as<Area>().get(), yard.get());
+  EXPECT_FALSE(generation->exists(rt::String("player")));
+  EXPECT_FALSE(generation->exists(rt::String("this")));
   // A structure's text runs with "this" the structure, put back afterwards.
   vars->set(rt::String("this"), rt::Dynamic(7));
   run("<structure id='hut' x='4' var='house'>builtHere = this</structure>", vars);
