@@ -3,7 +3,9 @@
 #include "mining/npc/NPCEventHandler.hpp"
 
 #include "lerp/LerpSpriteBase.hpp"
+#include "mining/Player.hpp"
 #include "mining/world/Area.hpp"
+#include "tiles/Tile.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
@@ -105,10 +107,11 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
   // ==== reflect staging ====
   b.staticMethod("addTile", &H::addTile, rt::opt(-1.0))
       .staticMethod("handleAnimations", &H::handleAnimations)
+      .staticMethod("makeTile", &H::makeTile)
       .staticMethod("addObject", &H::addObject)
       .staticMethod("_addObject", &H::_addObject)
       .staticMethod("buildStructure", &H::buildStructure)
-      .staticMethod("_buildStructure", &H::_buildStructure, rt::opt(rt::Dynamic()))
+      .staticMethod("_buildStructure", &H::_buildStructure, rt::opt(rt::Ref<world::Area>()))
       .staticMethod("parseFrames", &H::parseFrames)
       .staticMethod("parseBounds", &H::parseBounds)
       .method("getObject", &H::getObject)

@@ -172,4 +172,15 @@ bool NPCEventHandler::_cmdPlay(const rt::Xml& x) {
   return !loop;
 }
 
+rt::Ref<rt::Function> NPCEventHandler::lerpBackAndForth(const rt::Ref<rt::Object>& target, int32_t frames,
+                                                        const rt::Dynamic& from, const rt::Dynamic& to) {
+  return captured({rt::Dynamic(rt::Ref<NPCEventHandler>(this)), rt::Dynamic(target), rt::Dynamic(frames), from, to},
+                  [](const rt::DynArray& c, rt::Args) {
+                    auto self = c.get(0).as<NPCEventHandler>();
+                    if (!self) rt::throwNullReference();
+                    self->lerpFromTo(c.get(1).as<rt::Object>(), c.get(2).toInt(), c.get(4), c.get(3));
+                    return rt::Dynamic();
+                  });
+}
+
 }  // namespace mining::npc

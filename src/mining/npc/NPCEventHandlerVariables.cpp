@@ -153,8 +153,8 @@ rt::Dynamic PlayerFunction::call(rt::Args a) {
       return rt::Dynamic(NPCEventHandler::mine(needArea(), rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt(),
                                                rt::arg(a, 2), textArg(a, 3)));
     case Op::BuildStructure:
-      return rt::Dynamic(NPCEventHandler::_buildStructure(player, needArea(), textArg(a, 0), rt::arg(a, 1).toInt(),
-                                                          rt::arg(a, 2).toInt(), rt::Dynamic()));
+      return rt::Dynamic(NPCEventHandler::_buildStructure(rt::as<Player>(player), needArea(), textArg(a, 0),
+                                                          rt::arg(a, 1).toInt(), rt::arg(a, 2).toInt()));
     case Op::SetTile:
     case Op::SetBack:
     case Op::SetOre:
@@ -330,18 +330,6 @@ rt::String NPCEventHandler::evalString2(const rt::Ref<ember::Expr>& expr, const 
   } catch (...) {
     return fallback;
   }
-}
-
-rt::Ref<platform::geom::Rectangle> NPCEventHandler::getRect(const rt::Dynamic& node,
-                                                            const rt::Ref<rt::DynStringMap>& vars, double scale) {
-  auto value = [&](const char* name, double absent) {
-    const rt::String text = attrOf(node, name);
-    if (text.isNull()) return std::floor(absent * scale + 0.5);
-    const rt::Dynamic r = evaluated(text, vars);
-    const double v = r.isNumber() ? r.toFloat() : 0;
-    return std::floor(v * scale + 0.5);
-  };
-  return rt::make<platform::geom::Rectangle>(value("x", 0), value("y", 0), value("width", 1), value("height", 1));
 }
 
 }  // namespace mining::npc
