@@ -1,6 +1,8 @@
 #include "mining/ui/CompositeFarmItemRendererListButton.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/ItemHandler.hpp"
 #include "mining/Main.hpp"
@@ -20,6 +22,13 @@ namespace {
 constexpr double kWidth = CompositeFarmItemRenderer::WIDTH;
 constexpr double kHeight = CompositeFarmItemRenderer::HEIGHT;
 constexpr int32_t kCentre = 1, kRight = 2;
+
+// The open batches, and the rows waiting for the outermost one to end.
+int batchDepth = 0;
+std::vector<rt::WeakRef<ListButton>>& waiting() {
+  static std::vector<rt::WeakRef<ListButton>> rows;
+  return rows;
+}
 
 // "4", or "3-5" for a range.
 rt::String range(int32_t min, int32_t max) {
@@ -78,7 +87,31 @@ void ListButton::update(const rt::Ref<rt::Event>&) {
   if (item && count) count->set(rt::Dynamic(range(item->getMin(), item->getMax())));
 }
 
+ListButton::Batch::Batch() { ++batchDepth; }
+
+ListButton::Batch::~Batch() {
+  if (--batchDepth > 0) return;
+  std::vector<rt::WeakRef<ListButton>> rows;
+  rows.swap(waiting());
+  for (const auto& weak : rows)
+    if (rt::Ref<ListButton> row = weak.lock()) {
+      row->waiting_ = false;
+      row->redrawPercent();
+    }
+}
+
 void ListButton::updatePercent(const rt::Ref<rt::Event>&) {
+  if (batchDepth > 0) {
+    if (!waiting_) {
+      waiting_ = true;
+      waiting().emplace_back(rt::Ref<ListButton>(this));
+    }
+    return;
+  }
+  redrawPercent();
+}
+
+void ListButton::redrawPercent() {
   if (!item || !progress) return;
   const double p = item->getPercent();
   if (p == 1) {

@@ -15,6 +15,11 @@
 // row added twice listens once; leaving it drops them all. Nothing is
 // redrawn per frame.
 //
+// A tick of many slots makes a group announce once per product; inside a
+// `Batch` (the farm window holds one around its own tick) a row only notes
+// that it must redraw and redraws once when the outermost batch ends, so a
+// tick costs one ripeness sum per row instead of one per product.
+//
 // Clicking reports onSelect(group or null) to the handler; hovering
 // onHover(group), leaving the row onHover(null); the harvest-all row passes
 // null either way.
@@ -60,9 +65,21 @@ class ListButton : public controls::Button {
   // The bar and the opacity from the group's ripeness.
   void updatePercent(const rt::Ref<rt::Event>& event);
 
+  // While one lives, ripeness redraws wait for its end (nested: the
+  // outermost one redraws every waiting row once).
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
  private:
   rt::WeakRef<rt::Object> handler_;
   rt::Subscription percentSub_, cropSub_;
+  bool waiting_ = false;
+  void redrawPercent();
 };
 
 }  // namespace mining::ui::_CompositeFarmItemRenderer

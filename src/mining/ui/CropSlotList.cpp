@@ -68,6 +68,16 @@ rt::Ref<rt::Function> bound(CropSlotList* list, F f) {
   });
 }
 
+// Takes one item of the entry's exact variant from the inventory it was
+// listed from; false, taking nothing, when that variant is not held now (a
+// list row can be stale, and an inventory asked to remove a variant it lacks
+// would take another one).
+bool takeOne(const rt::Ref<item::ItemParent>& entry) {
+  if (!entry || !entry->item || !entry->inventory) return false;
+  if (entry->inventory->getItemValueCount(entry->item, entry->value, entry->name) < 1) return false;
+  return entry->inventory->addItems(entry->item, -1, entry->value, entry->name);
+}
+
 }  // namespace
 
 void CropSlotList::construct(const rt::Dynamic& who, const rt::Dynamic& holder, const rt::Ref<rt::Function>& details,
@@ -204,8 +214,9 @@ void CropSlotList::selectCrop(const rt::Ref<item::CropSlot>& slot, const rt::Ref
   rt::Ref<orvexfl::IXml> action = entry->item->getActionXml(kPlant);
   rt::Ref<item::CropInfo> crop = action ? item::CropInfo::get(action->get(kCrop)) : nullptr;
   if (!crop || crop == slot->info) return;
-  // One seed is paid first; nothing changes when it cannot be taken.
-  if (!entry->inventory || !entry->inventory->addItems(entry->item, -1, entry->value, entry->name)) return;
+  // One seed is paid first; nothing changes when that variant (value and
+  // custom name) is no longer held or cannot be taken.
+  if (!takeOne(entry)) return;
   // The replaced crop's seed comes back; an empty slot gives none.
   if (slot->info) {
     if (rt::Ref<item::ItemInfo> seed = item::ItemInfo::get(slot->info->id + rt::String("_seed")))
@@ -316,8 +327,7 @@ void CropSlotList::setAnimal(const rt::Ref<item::Animal>& animal, const rt::Ref<
   rt::Ref<item::Item> old = animal->getItem();
   if (old && old->info)
     if (rt::Ref<mining::Player> p = me()) p->addItems(old->info, 1, old->value, old->getNameStr());
-  if (entry && entry->item && entry->inventory &&
-      entry->inventory->addItems(entry->item, -1, entry->value, entry->name)) {
+  if (takeOne(entry)) {
     setItem(animal, rt::make<item::Item>(entry->item, entry->value, entry->name));
     return;
   }

@@ -20,6 +20,7 @@
 #include "mining/structure/FarmBaseInterface.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/ui/CompositeFarmItemRenderer.hpp"
+#include "mining/ui/CompositeFarmItemRendererListButton.hpp"
 #include "mining/ui/CropSlotList.hpp"
 #include "mining/ui/CropSlotRenderer.hpp"
 #include "mining/ui/InventoryWindow.hpp"
@@ -189,8 +190,11 @@ void FarmWindow::step(double delta) {
     partial -= 1;
   }
   if (network::Server::instance || network::Client::instance || orvexfl::WindowCount::window_ct < 1) n = 0;
-  if (structure::FarmBaseInterface* face = structure::FarmBaseInterface::of(farm.as<rt::Object>()))
+  if (structure::FarmBaseInterface* face = structure::FarmBaseInterface::of(farm.as<rt::Object>())) {
+    // Each product announces its growth; the rows redraw once after the tick.
+    _CompositeFarmItemRenderer::ListButton::Batch batch;
     face->handleTick(static_cast<int32_t>(n));
+  }
 }
 
 // ---- the farm list ----
