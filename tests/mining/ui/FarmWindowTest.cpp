@@ -7,6 +7,7 @@
 
 #include "mining/ui/FarmWindow.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,32 @@ TEST_F(FarmWindowTest, AnimalsGoInAreSwitchedAndComeOutWithoutLoss) {
   EXPECT_FALSE(second->getItem());
   EXPECT_EQ(has("lamb"), 1);
   EXPECT_EQ(has("calf"), 2);
+}
+
+TEST_F(FarmWindowTest, TheSlotListKeepsItsScrollWithinTheShorterContent) {
+  rt::Ref<TestPen> p = pen();
+  for (int k = 0; k < 10; ++k) p->grow(cropInfo("wheat"));
+  rt::Ref<FarmWindow> w = open(p);
+  rt::Ref<CropSlotList> list = w->slotList;
+  const double row = list->list->rowHeight;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(list->list->get_numChildren(), 10);
+  const double bottom = list->maxScroll();
+  ASSERT_GT(bottom, 0);
+  list->updateScroll(bottom);
+  EXPECT_EQ(list->scrollPosition(), bottom);
+  // A slot added while open is appended; the scroll stays.
+  p->grow(cropInfo("berries"));
+  EXPECT_EQ(list->list->get_numChildren(), 11);
+  EXPECT_EQ(list->scrollPosition(), bottom);
+  // Removing slots keeps the offset as far as the shorter content allows.
+  p->removeSlot(p->own[10]);
+  p->removeSlot(p->own[9]);
+  EXPECT_EQ(list->list->get_numChildren(), 9);
+  EXPECT_EQ(list->scrollPosition(), std::max(0.0, bottom - row));
+  for (int k = 0; k < 8; ++k) p->removeSlot(p->own[k]);
+  EXPECT_EQ(list->list->get_numChildren(), 1);
+  EXPECT_EQ(list->scrollPosition(), 0);
 }
 
 TEST_F(FarmWindowTest, NothingStaysAliveAfterTheWindowCloses) {
