@@ -144,8 +144,8 @@ TEST_F(FuelableTest, OperatingOpensTheFuelWindow) {
   f->onOperate(nullptr);
   ASSERT_EQ(mining::ui::FuelWindow::shown->length(), 1);
   auto w = mining::ui::FuelWindow::shown->get(0);
-  EXPECT_EQ(w->fuelable.as<Fuelable>(), f);
-  EXPECT_EQ(w->fuelName.toString().std(), "station.fuel");
+  EXPECT_EQ(rt::as<Fuelable>(w->structure), f);
+  EXPECT_EQ(w->fuelName.std(), "station.fuel");
   EXPECT_EQ(w->xml.as<orvexfl::IXml>(), f->info->xml);
 }
 
