@@ -57,6 +57,7 @@ class PowerplantTest : public playertest::LocalPlayerFixture {
   }
   void TearDown() override {
     mining::network::Client::instance = nullptr;
+    mining::ui::FuelWindow::shown = nullptr;
     orvexfl::adv::AdvApp::shiftDown = false;
     me = nullptr;
     LocalPlayerFixture::TearDown();

@@ -49,6 +49,7 @@ class FuelWindowTest : public storetest::StoreFixture {
     define(R"(<item id="plank" type="material"/>)");
     ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<ItemCountPrompt>>>();
     savedFrameTime_ = orvexfl::OrvexFL::frameTime;
+    savedLastTime_ = orvexfl::OrvexFL::lastTime;
     quiet();
   }
   void TearDown() override {
@@ -57,6 +58,7 @@ class FuelWindowTest : public storetest::StoreFixture {
     mining::Main::NO_COUNT = false;
     orvexfl::adv::AdvApp::shiftDown = false;
     orvexfl::OrvexFL::frameTime = savedFrameTime_;
+    orvexfl::OrvexFL::lastTime = savedLastTime_;
     StoreFixture::TearDown();
   }
 
@@ -87,12 +89,19 @@ class FuelWindowTest : public storetest::StoreFixture {
     return ItemCountPrompt::opened->length() > before ? ItemCountPrompt::opened->get(before) : nullptr;
   }
 
-  static void frame() {
-    platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  // One stage frame of one frame unit (the frame hub, when hooked, takes a
+  // first frame's delta of 1).
+  static void frame(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      orvexfl::OrvexFL::lastTime = -1;
+      orvexfl::OrvexFL::frameTime = 1;
+      platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+    }
   }
   static double red(const rt::Ref<Fuel>& g) { return g->text->getColorTransform()->redMultiplier; }
 
   double savedFrameTime_ = 1;
+  double savedLastTime_ = -1;
 };
 
 // ---- the count prompt ----
@@ -253,9 +262,7 @@ TEST_F(FuelWindowTest, AnEmptyGaugeFlashesUntilFuelArrives) {
   auto gauge = rt::make<Fuel>(rt::Ref<rt::Object>(holder), 92, rt::String("fuel"));
   platform::Lib::stage()->addChild(gauge);  // init: updates at once
   EXPECT_EQ(gauge->flashing, 30);
-  orvexfl::OrvexFL::frameTime = 10;
-  frame();
-  frame();
+  frame(29);
   EXPECT_EQ(red(gauge), 0);
   frame();  // 30 frame units: dark red
   EXPECT_EQ(red(gauge), Fuel::FLASH_RED);
@@ -267,7 +274,9 @@ TEST_F(FuelWindowTest, AnEmptyGaugeFlashesUntilFuelArrives) {
   platform::Lib::stage()->addChild(gauge);
   gauge->init(nullptr);  // twice on: still one listener of each
   frame();
-  EXPECT_EQ(gauge->flashing, 20);
+  EXPECT_EQ(gauge->flashing, 29);
+  frame(29);
+  EXPECT_EQ(red(gauge), 0);  // back to black after another 30
   // Fuel stops the flashing; the next frame turns the texts black.
   holder->addFuel(10);
   EXPECT_EQ(gauge->flashing, 0);
@@ -285,7 +294,7 @@ TEST_F(FuelWindowTest, TheWindowListsItsRecipesAndRefuels) {
   auto extraFuel = peatFuel(5, "fuel_extra");
   peatFuel(10);
   auto box = rt::make<Recipe>(rt::Ref<orvexfl::IXml>(
-      model_test::view("<recipe id='plank_box'><creates id='plank'/><item id='peat' count='1'/></recipe>")));
+      model_test::view("<recipe id='plank_box' creates='plank'><item id='peat' count='1'/></recipe>")));
   Recipe::addRecipe(box);
   auto holder = burner(40, 100, "<recipe id='burn_peat'/><recipe id='plank_box'/>");
   hold("peat", 6);
@@ -359,7 +368,7 @@ TEST_F(FuelWindowTest, AClosedWindowLeavesNothingAlive) {
         model_test::settle(w);
         holder->fuel = 0;
       },
-      1, 3, [] { ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<ItemCountPrompt>>>(); });
+      2, 3, [] { ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<ItemCountPrompt>>>(); });
 }
 
 }  // namespace

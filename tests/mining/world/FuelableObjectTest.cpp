@@ -9,6 +9,7 @@
 #include "mining/renderer/Parallax.hpp"
 #include "mining/ui/CraftingList.hpp"
 #include "mining/ui/FuelWindow.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/FuelableObject.hpp"
 #include "mining/world/Generate.hpp"
@@ -340,7 +341,9 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   EXPECT_TRUE(collect->get("label").isNull() ||
               collect->get("label").as<rt::Object>() ==
                   rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("actions"), rt::String("collect"))));
+  model_test::settle(w);  // a window closes once it has slid in
   collect->get("button").as<mining::ui::TextButton>()->press();
+  model_test::settle(w);
   EXPECT_FALSE(o->getArea());
   EXPECT_EQ(p->inventory->getItemValueCount(o->getInfo()->item->info, 90, rt::String()), 1);
 
