@@ -132,6 +132,18 @@ TEST_F(FuelWindowTest, ThePromptOffersWhatFitsAndEveryItemTakenBecomesFuel) {
   }
 }
 
+TEST_F(FuelWindowTest, AFuelOfNoItemAsksWithoutAnIcon) {
+  auto spark = rt::make<Recipe>(rt::Ref<orvexfl::IXml>(model_test::view("<recipe id='spark' fuel='10'/>")));
+  Recipe::addRecipe(spark);
+  auto holder = burner(40);
+  rt::Ref<ItemCountPrompt> prompt = ask(holder, spark);
+  ASSERT_TRUE(prompt);
+  EXPECT_TRUE(prompt->item.isNull());
+  EXPECT_EQ(prompt->max, 6);
+  prompt->choose(2);
+  EXPECT_EQ(holder->fuel, 60);
+}
+
 TEST_F(FuelWindowTest, ShiftOrNoCountBurnsExactlyOneWithoutAsking) {
   for (const bool shift : {true, false}) {
     SCOPED_TRACE(shift ? "shift" : "no_count");
