@@ -72,8 +72,9 @@ class FuelWindowTest : public storetest::StoreFixture {
   }
   // A registered fuel recipe: one peat for `units`.
   static rt::Ref<Recipe> peatFuel(int32_t units, const char* id = "burn_peat") {
-    auto r = rt::make<Recipe>(rt::Ref<orvexfl::IXml>(model_test::view(
-        std::string("<recipe id='") + id + "' fuel='" + std::to_string(units) + "'><item id='peat' count='1'/></recipe>")));
+    const std::string xml = std::string("<recipe id='") + id + "' fuel='" + std::to_string(units) +
+                            "'><item id='peat' count='1'/></recipe>";
+    auto r = rt::make<Recipe>(rt::Ref<orvexfl::IXml>(model_test::view(xml)));
     Recipe::addRecipe(r);
     return r;
   }
@@ -315,7 +316,7 @@ TEST_F(FuelWindowTest, TheWindowListsItsRecipesAndRefuels) {
   extra->push(rt::Dynamic(extraFuel));
   auto w = rt::create<FuelWindow>(rt::Dynamic(player->inventory), rt::Dynamic(rt::String("Stove")),
                                   rt::Dynamic(rt::Ref<rt::Object>(holder)), rt::Dynamic(app->container),
-                                  rt::Dynamic(player), rt::Dynamic(), holder->info ? rt::Dynamic(holder->info->xml) : rt::Dynamic(),
+                                  rt::Dynamic(player), rt::Dynamic(), rt::Dynamic(holder->info->xml),
                                   rt::Dynamic(extra));
   ASSERT_EQ(FuelWindow::shown->length(), 1);
   EXPECT_EQ(w->fuelName.std(), "fuel");
