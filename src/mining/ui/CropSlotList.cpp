@@ -89,11 +89,11 @@ void CropSlotList::construct(const rt::Dynamic& who, const rt::Dynamic& holder, 
   controls::ScrollList::construct(layer, renderer, rows, 1);
   farm = holder;
   showCropDetails = details;
-  player = who;
+  player_ = who.as<rt::Object>();
   if (opened) opened->push(rt::Ref<CropSlotList>(this));
 }
 
-rt::Ref<mining::Player> CropSlotList::me() const { return player.as<mining::Player>(); }
+rt::Ref<mining::Player> CropSlotList::me() const { return rt::as<mining::Player>(player_.lock()); }
 
 void CropSlotList::details(const rt::Ref<item::CropSlot>& slot) {
   if (showCropDetails) rt::callFunction(rt::Dynamic(showCropDetails), {rt::Dynamic(slot)});
@@ -269,7 +269,7 @@ int32_t CropSlotList::onFertilize(const rt::Ref<item::CropSlot>& slot, const rt:
 void CropSlotList::remove(const rt::Ref<item::CropSlot>& slot) {
   rt::Ref<structure::Structure> s = slot ? slot->getStructure() : nullptr;
   rt::Ref<world::Area> area = s ? rt::as<world::Area>(s->getArea()) : nullptr;
-  if (area) area->removeStructure(s, player.as<rt::Object>());
+  if (area) area->removeStructure(s, get_player());
 }
 
 // ---- animal slots ----
@@ -289,7 +289,7 @@ void CropSlotList::selectAnimal(const rt::Ref<item::Animal>& animal) {
   rt::Ref<item::Item> it = animal->getItem();
   const bool actions = !(animal->info->xml && animal->info->xml->get(rt::String("includeActions")) == rt::String("false"));
   if (actions && it && it->info)
-    it->info->getActionChoices(names, calls, player.as<rt::Object>(), it->value, it->getNameStr(),
+    it->info->getActionChoices(names, calls, get_player(), it->value, it->getNameStr(),
                                rt::Dynamic(rt::as<orvexfl::Window>(get_parent())), rt::Dynamic(animal), false, true);
   names->push(rt::String("switch"));
   calls->push(bound(this, [animal](const rt::Ref<CropSlotList>& l, rt::Args) { l->chooseAnimal(animal); }));
@@ -346,7 +346,7 @@ RT_REGISTER(mining::ui::CropSlotList, "com.tamsinvoll.mining.ui.CropSlotList", c
 void mining::ui::CropSlotList::__reflect(rt::ClassBuilder<CropSlotList>& b) {
   using T = CropSlotList;
   b.construct<rt::Dynamic, rt::Dynamic, rt::Ref<rt::Function>, rt::Dynamic, rt::Ref<rt::Function>>()
-      .field("player", &T::player)
+      .property("player", &T::get_player, &T::set_player)
       .field("showCropDetails", &T::showCropDetails)
       .field("farm", &T::farm)
       .field("_onSelect", &T::_onSelect)

@@ -33,14 +33,15 @@
 // on hover and after each change of a slot, and _onSelect(slot) -> Bool,
 // asked first on each choice (true: the host handled it). The windows the
 // list opens go on layer 2 of the application's container and reach the
-// list weakly. The list holds its farm; the farm's listeners reach the list
-// weakly.
+// list weakly. The list holds its farm and reaches its player weakly; the
+// farm's listeners reach the list weakly.
 
 #include "controls/ItemHandler.hpp"
 #include "controls/ScrollList.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Subscription.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining {
 class Player;
@@ -66,7 +67,9 @@ class CropSlotList : public controls::ScrollList, public controls::ItemHandler {
                  const rt::Dynamic& layer, const rt::Ref<rt::Function>& _onSelect);
 
   // Fields, in declaration order.
-  rt::Dynamic player;
+  // The operating player, reached weakly (the game holds it).
+  rt::Ref<rt::Object> get_player() const { return player_.lock(); }
+  void set_player(const rt::Ref<rt::Object>& p) { player_ = p; }
   rt::Ref<rt::Function> showCropDetails;
   // The farm, pen or crop (a FarmBaseInterface).
   rt::Dynamic farm;
@@ -109,6 +112,7 @@ class CropSlotList : public controls::ScrollList, public controls::ItemHandler {
  private:
   rt::Ref<mining::Player> me() const;
   void details(const rt::Ref<item::CropSlot>& slot);
+  rt::WeakRef<rt::Object> player_;
   rt::Subscription added_, removed_;
 };
 

@@ -92,7 +92,7 @@ FarmWindow::FarmWindow(const rt::Dynamic& who, const rt::Dynamic& holder, const 
   // 8. The lists.
   addChild(farmList);
   addChild(slotList);
-  player = who;
+  player_ = who.as<rt::Object>();
   // 9. The close button, reachable from the keyboard.
   auto close = rt::make<controls::CloseButton>(rt::Dynamic(rt::Ref<FarmWindow>(this)), W, 0);
   addChild(close);
@@ -209,7 +209,7 @@ void FarmWindow::onSelect(const rt::Dynamic& row) {
     return;
   }
   if (rt::Ref<item::CompositeFarmItem> group = row.as<item::CompositeFarmItem>()) {
-    group->collect(player.as<rt::Object>(), true);
+    group->collect(get_player(), true);
     return;
   }
   if (row.isNull()) collectAll();
@@ -217,7 +217,7 @@ void FarmWindow::onSelect(const rt::Dynamic& row) {
 
 int32_t FarmWindow::collectAll() {
   if (!items || !items->order) return 0;
-  rt::Ref<rt::Object> who = player.as<rt::Object>();
+  rt::Ref<rt::Object> who = get_player();
   int64_t total = 0;
   for (const rt::Ref<item::CompositeFarmItem>& group : items->order->items())
     if (group) total += group->collect(who, false);
@@ -280,7 +280,7 @@ RT_REGISTER(mining::ui::FarmWindow, "com.tamsinvoll.mining.ui.FarmWindow", contr
 void mining::ui::FarmWindow::__reflect(rt::ClassBuilder<FarmWindow>& b) {
   using T = FarmWindow;
   b.ctor<rt::Dynamic, rt::Dynamic, rt::Dynamic, double, double>(rt::opt(rt::Dynamic()), rt::opt(0.5), rt::opt(0.5))
-      .field("player", &T::player)
+      .property("player", &T::get_player, &T::set_player)
       .field("details", &T::details)
       .field("items", &T::items)
       .field("farmList", &T::farmList)

@@ -27,8 +27,8 @@
 // `partial` still accumulates. `step(delta)` is that growth step alone
 // (advanceFrame runs it only while the window is on the stage).
 //
-// Listeners and rows reach the window weakly; the window holds its player
-// and its structure. While a test has set `opened`, every window made is
+// Listeners and rows reach the window weakly, and the window its player;
+// the window holds its structure. While a test has set `opened`, every window made is
 // appended there.
 
 #include <cstdint>
@@ -39,6 +39,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Subscription.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::item {
 class CompositeFarmItems;
@@ -71,7 +72,9 @@ class FarmWindow : public controls::ClickableWindow, public controls::ItemHandle
   ~FarmWindow() override;
 
   // Fields, in declaration order.
-  rt::Dynamic player;
+  // The operating player, reached weakly (the game holds it).
+  rt::Ref<rt::Object> get_player() const { return player_.lock(); }
+  void set_player(const rt::Ref<rt::Object>& p) { player_ = p; }
   rt::Ref<details::RecipeDetails> details;
   rt::Ref<item::CompositeFarmItems> items;
   rt::Ref<controls::ScrollList> farmList;
@@ -123,6 +126,7 @@ class FarmWindow : public controls::ClickableWindow, public controls::ItemHandle
 
  private:
   void placeDetails(double x);
+  rt::WeakRef<rt::Object> player_;
   rt::Subscription added_, tap_;
 };
 

@@ -158,7 +158,7 @@ TEST_F(FarmTest, OperatingOpensTheFarmWindowWithItsRemoveButton) {
   ASSERT_EQ(mining::ui::FarmWindow::opened->length(), 1);
   rt::Ref<mining::ui::FarmWindow> w = mining::ui::FarmWindow::opened->get(0);
   EXPECT_EQ(w->farm.as<rt::Object>().get(), f.get());
-  EXPECT_EQ(w->player.as<rt::Object>().get(), me.get());
+  EXPECT_EQ(w->get_player().get(), me.get());
   EXPECT_TRUE(w->get_parent());
   w->close();
 }
