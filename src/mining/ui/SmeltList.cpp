@@ -88,11 +88,11 @@ void addGathered(std::vector<Gathered>& into, const rt::Ref<item::ItemInfo>& inf
 void notifyCollected(const Gathered& g, int32_t amount) {
   auto shown = rt::make<item::Item>(g.info, g.value, g.name);
   rt::String part = rt::String("[color=ff2222]") + item::Item::getIconDisplay(g.info, g.name) + rt::String(" ") +
-                    (shown->name ? shown->name->toString() : g.info->id) + rt::String("[/color]");
+                    (shown->name ? shown->name->get().toString() : g.info->id) + rt::String("[/color]");
   if (amount != 1) part = part + rt::String(" x") + orvex::common::Utils::largeNumberFormat(amount);
   rt::Ref<orvex::common::MutableString> text =
       orvex::common::Lang::getText(rt::String("object.tooltip"), rt::String("collect"));
-  const rt::String message = (text ? text->toString() : rt::String("")).replace(rt::String("{item}"), part);
+  const rt::String message = (text ? text->get().toString() : rt::String("")).replace(rt::String("{item}"), part);
   NotificationQueue::showFormatted(message, 0xFFFFFF, static_cast<int32_t>(0xAA000000));
 }
 
