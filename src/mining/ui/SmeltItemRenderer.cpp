@@ -213,11 +213,12 @@ void SmeltItemButton::update(const rt::Ref<rt::Event>&) {
 }
 
 double SmeltItemButton::fractionDone(const rt::Ref<item::SmeltItem>& entry) {
-  if (!entry) return 1;
+  if (!entry) return 0;
   const int64_t total = static_cast<int64_t>(entry->fuel_speed) * entry->fuel_cost;
-  // An entry without any work is done.
-  if (total <= 0) return 1;
-  return 1 - static_cast<double>(entry->fuel) / static_cast<double>(total);
+  // Without a positive total there is no fraction to show: an empty bar.
+  if (total <= 0) return 0;
+  const double p = 1 - static_cast<double>(entry->fuel) / static_cast<double>(total);
+  return std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : 0.0;
 }
 
 }  // namespace mining::ui

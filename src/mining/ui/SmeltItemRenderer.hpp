@@ -133,8 +133,8 @@ class SmeltItemButton : public _SmeltItemRenderer::ListButton {
   // Follows the entry's "update_percent": the bar set at once, hidden at 1.
   void update(const rt::Ref<rt::Event>& event);
 
-  // The fraction done: 1 - fuel / (fuel_speed x fuel_cost); an entry with
-  // no work at all counts as done.
+  // The fraction done: 1 - fuel / (fuel_speed x fuel_cost), within 0..1; an
+  // entry whose total work is 0 or less has no fraction and shows an empty bar.
   static double fractionDone(const rt::Ref<item::SmeltItem>& item);
 
  private:

@@ -157,9 +157,16 @@ TEST_F(SmeltListTest, TheProgressBarFollowsItsEntryWhileOnTheStage) {
   EXPECT_EQ(entry->listenerCount(mining::item::SmeltItem::UPDATE_PERCENT), 1);
   app->container->removeChild(bar);
   EXPECT_EQ(entry->listenerCount(mining::item::SmeltItem::UPDATE_PERCENT), 0);
-  // An entry with no work left shows no bar; a reverse queue draws the made item.
+  // An entry with no work left shows no bar; one whose total work is 0 has
+  // no fraction: an empty bar. A reverse queue draws the made item.
   entry->fuel = 0;
   EXPECT_FALSE(rt::cast<SmeltItemButton>(progress->create(rt::Dynamic(entry), 0, 0))->progress->get_visible());
+  auto idle = rt::make<mining::item::SmeltItem>(a);
+  idle->fuel_cost = 0;
+  idle->fuel = 0;
+  auto empty = rt::cast<SmeltItemButton>(progress->create(rt::Dynamic(idle), 0, 0));
+  EXPECT_TRUE(empty->progress->get_visible());
+  EXPECT_EQ(empty->progress->progress->get_scaleX(), 0);
   auto reverse = rt::cast<SmeltItemButton>(
       rt::make<mining::ui::Progress>(nullptr, false)->create(rt::Dynamic(entry), 0, 0));
   EXPECT_EQ(reverse->icon->get_x(), 8);
@@ -199,6 +206,7 @@ TEST_F(SmeltListTest, SelectingARowTakesOneAllOrTheCountChosen) {
       ASSERT_EQ(ItemCountPrompt::opened->length(), 1);
       rt::Ref<ItemCountPrompt> p = ItemCountPrompt::opened->get(0);
       EXPECT_EQ(p->max, c.runs);
+      EXPECT_EQ(p->spinner->value, c.runs);  // starting at the whole row
       EXPECT_EQ(p->label->markup.std(), langText("common", "retrieve_item"));
       EXPECT_EQ(has("bar"), 0);  // nothing before the answer
       p->choose(c.prompted);

@@ -92,6 +92,21 @@ TEST_F(SmeltWindowTest, ListsPanelsGaugeAndCloseButtonStandSideBySide) {
   EXPECT_EQ(left->fuelName.std(), "coal");
 }
 
+TEST_F(SmeltWindowTest, AWindowWithoutQueueOrInventoryStillOpensAndDoesNothing) {
+  rt::Ref<Recipe> a = bars("a");
+  auto w = rt::make<SmeltWindow>(nullptr, rt::Dynamic(), nullptr, rt::Ref<rt::Object>(app->container), false, nullptr,
+                                 nullptr, rt::Dynamic());
+  app->container->addDisplay(w, 2);
+  mining::Main::NO_COUNT = true;
+  w->onSelect(rt::Dynamic(a));
+  w->doCraft(a, 1);
+  w->smeltList->onSelect(rt::Dynamic());
+  minetest::MainFixture::frame(3);
+  EXPECT_FALSE(w->queue());
+  EXPECT_FALSE(child<mining::ui::Fuel>(w));
+  closeAndSettle(w);
+}
+
 TEST_F(SmeltWindowTest, SelectingARecipeAsksTheCountOrQueuesOne) {
   rt::Ref<Recipe> a = bars("a");
   rt::Ref<Recipe> cart = recipe("<recipe id='cart' object='cart'><item id='ore' count='2'/></recipe>");
