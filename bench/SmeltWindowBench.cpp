@@ -58,11 +58,21 @@ class EndlessFuel : public rt::EventDispatcher, public mining::structure::IFuela
   rt::EventDispatcher* fuelDispatcher() override { return this; }
 };
 
-rt::Ref<mining::Player> benchPlayer(bench::GameSession& session) {
+// Runs `body(session)` in a fresh game with a local player and no recipes;
+// the game is taken down afterwards whatever the body did.
+template <class Body>
+void inGame(benchmark::State& state, Body body) {
+  bench::GameSession session;
+  if (!session.begin()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
   auto type = rt::make<mining::PlayerInfo>(view("<player id='smelt_bench' health='20' stamina='30'/>"));
-  auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
-  session.app->player = p;
-  return p;
+  session.app->player = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
+  Recipe::reset();
+  body(session);
+  Recipe::reset();
+  session.end();
 }
 
 int32_t rows(const rt::Ref<controls::ScrollList>& list) {
@@ -70,14 +80,7 @@ int32_t rows(const rt::Ref<controls::ScrollList>& list) {
 }
 
 void BM_SmeltQueueRebuild(benchmark::State& state) {
-  bench::GameSession session;
-  if (!session.begin()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  {
-    rt::Ref<mining::Player> p = benchPlayer(session);
-    Recipe::reset();
+  inGame(state, [&](bench::GameSession& session) {
     mining::item::ItemInfo::loadItem(view("<item id='sq_ore'/>"));
     std::vector<rt::Ref<Recipe>> recipes;
     for (int i = 0; i < 50; ++i) {
@@ -120,23 +123,14 @@ void BM_SmeltQueueRebuild(benchmark::State& state) {
     state.counters["ms_per_rebuild"] = ticks ? seconds * 1e3 / static_cast<double>(ticks) : 0;
     w->close();
     if (w->get_parent()) w->get_parent()->removeChild(w);
-    Recipe::reset();
-  }
-  session.end();
+  });
 }
 BENCHMARK(BM_SmeltQueueRebuild)->Unit(benchmark::kMicrosecond);
 
 constexpr int kRecipes = 2000;
 
 void BM_OpenSmeltWindow(benchmark::State& state) {
-  bench::GameSession session;
-  if (!session.begin()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  {
-    rt::Ref<mining::Player> p = benchPlayer(session);
-    Recipe::reset();
+  inGame(state, [&](bench::GameSession& session) {
     auto inv = rt::make<mining::item::Inventory>();
     for (int i = 0; i < 40; ++i) {
       const std::string id = "sw_item_" + std::to_string(i);
@@ -177,9 +171,7 @@ void BM_OpenSmeltWindow(benchmark::State& state) {
     bench::require(state, ember::ScriptRunner::parses() == parsedBefore, "the text was parsed again on later opens");
     state.counters["goal_ms"] = 5;
     state.counters["ms_per_open"] = opens ? seconds * 1e3 / static_cast<double>(opens) : 0;
-    Recipe::reset();
-  }
-  session.end();
+  });
 }
 BENCHMARK(BM_OpenSmeltWindow)->Unit(benchmark::kMillisecond);
 

@@ -101,14 +101,12 @@ rt::Ref<DisplayObject> SmeltItemRenderer::incompleteIcon(const rt::Ref<item::Rec
 
 // ---- the progress row ----
 
-Progress::Progress(const rt::Ref<rt::Object>& handler, bool c) : craft(c), handler_(handler) {}
+Progress::Progress(const rt::Ref<rt::Object>& handler, bool c) : SmeltItemRenderer(handler), craft(c) {}
 
 rt::Ref<DisplayObject> Progress::create(const rt::Dynamic& item, double x, double y) {
-  return rt::make<SmeltItemButton>(handler_.lock(), item.as<item::SmeltItem>(), x, y, craft);
+  return rt::make<SmeltItemButton>(get_handler(), item.as<item::SmeltItem>(), x, y, craft);
 }
 
-void Progress::update(const rt::Ref<DisplayObject>&, const rt::Dynamic&) {}
-double Progress::getWidth() { return SmeltItemRenderer::WIDTH; }
 double Progress::getHeight(const rt::Dynamic&) { return HEIGHT; }
 
 // ---- the row buttons ----
@@ -231,11 +229,11 @@ void mining::ui::SmeltItemRenderer::__reflect(rt::ClassBuilder<mining::ui::Smelt
   b.staticMethod("incompleteIcon", &T::incompleteIcon);
 }
 
-RT_REGISTER(mining::ui::Progress, "com.tamsinvoll.mining.ui.Progress", rt::Object)
+RT_REGISTER(mining::ui::Progress, "com.tamsinvoll.mining.ui.Progress", mining::ui::SmeltItemRenderer)
 void mining::ui::Progress::__reflect(rt::ClassBuilder<mining::ui::Progress>& b) {
   using T = mining::ui::Progress;
-  b.ctor<rt::Ref<rt::Object>, bool>().property("handler", &T::get_handler, &T::set_handler).field("craft", &T::craft);
-  controls::ListItemRenderer::reflectOn(b);
+  b.ctor<rt::Ref<rt::Object>, bool>().field("craft", &T::craft).method("create", &T::create).method("getHeight",
+                                                                                                  &T::getHeight);
 }
 
 RT_REGISTER(mining::ui::_SmeltItemRenderer::ListButton, "com.tamsinvoll.mining.ui._SmeltItemRenderer.ListButton",
