@@ -6,7 +6,9 @@
 // moves the focus from the switch onto the rows and down onto the second
 // row, whose recipe the pane then shows.
 // The whole 256 x 144 container, drawn at 3/8 scale, is compared with
-// golden/fuel_window.png (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
+// golden/fuel_window.png. An empty brazier's gauge, taken off its window and
+// drawn at full size once its texts have turned dark red, is compared with
+// golden/fuel_gauge_empty.png (CRAGMERE_UPDATE_GOLDEN=1 writes them anew).
 
 #include <gtest/gtest.h>
 
@@ -33,28 +35,36 @@ class FuelWindowPixelTest : public hudtest::HudSceneTest<BrazierData> {
     mining::ui::FuelWindow::shown = nullptr;
     HudSceneTest::clearScene();
   }
+  // The camp brazier's window for the player, holding `fuel` units, with
+  // three coal and three peat in the player's inventory.
+  rt::Ref<mining::ui::FuelWindow> openBrazier(int32_t fuel) {
+    rt::Ref<mining::Player> p = data.local();
+    for (const char* id : {"coal", "peat"}) {
+      rt::Ref<mining::item::ItemInfo> d = mining::item::ItemInfo::get(rt::String(id));
+      EXPECT_TRUE(d) << id;
+      if (d) p->inventory->addItems(d, 3);
+    }
+    rt::Ref<mining::item::ItemInfo> brazier = mining::item::ItemInfo::get(rt::String("camp_brazier"));
+    EXPECT_TRUE(brazier);
+    if (!brazier) return nullptr;
+    auto o = rt::create<mining::world::FuelableObject>(
+        rt::make<mining::world::ItemObjectInfo>(brazier, rt::String(), rt::String()), 32, 48);
+    o->health = fuel;
+    mining::ui::FuelWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::FuelWindow>>>();
+    o->doOperate(p);
+    EXPECT_EQ(mining::ui::FuelWindow::shown->length(), 1);
+    if (mining::ui::FuelWindow::shown->length() != 1) return nullptr;
+    rt::Ref<mining::ui::FuelWindow> window = mining::ui::FuelWindow::shown->get(0);
+    EXPECT_TRUE(window->get_stage());
+    EXPECT_TRUE(window->gauge);
+    return window->gauge ? window : nullptr;
+  }
 };
 
 TEST_F(FuelWindowPixelTest, TheCampBrazierWithTheFocusOnARow) {
   control();
-  rt::Ref<mining::Player> p = data.local();
-  for (const char* id : {"coal", "peat"}) {
-    rt::Ref<mining::item::ItemInfo> d = mining::item::ItemInfo::get(rt::String(id));
-    ASSERT_TRUE(d) << id;
-    p->inventory->addItems(d, 3);
-  }
-  rt::Ref<mining::item::ItemInfo> brazier = mining::item::ItemInfo::get(rt::String("camp_brazier"));
-  ASSERT_TRUE(brazier);
-  auto o = rt::create<mining::world::FuelableObject>(rt::make<mining::world::ItemObjectInfo>(brazier, rt::String(),
-                                                                                             rt::String()),
-                                                     32, 48);
-  o->health = 40;
-  mining::ui::FuelWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::FuelWindow>>>();
-  o->doOperate(p);
-  ASSERT_EQ(mining::ui::FuelWindow::shown->length(), 1);
-  rt::Ref<mining::ui::FuelWindow> window = mining::ui::FuelWindow::shown->get(0);
-  ASSERT_TRUE(window->get_stage());
-  ASSERT_TRUE(window->gauge);
+  rt::Ref<mining::ui::FuelWindow> window = openBrazier(40);
+  ASSERT_TRUE(window);
   Data::frame(30);  // slid in
   tap("right");  // from the switch onto the first row
   tap("down");
@@ -67,6 +77,26 @@ TEST_F(FuelWindowPixelTest, TheCampBrazierWithTheFocusOnARow) {
   EXPECT_EQ(window->gauge->fuel_num->get().toString().std(), "40/120");
   ASSERT_NO_FATAL_FAILURE(stageUi());
   expectStageAsGolden("tests/mining/ui/golden/fuel_window.png");
+}
+
+TEST_F(FuelWindowPixelTest, AnEmptyGaugeTurnsDarkRed) {
+  control();
+  rt::Ref<mining::ui::FuelWindow> window = openBrazier(0);
+  ASSERT_TRUE(window);
+  rt::Ref<mining::ui::Fuel> gauge = window->gauge;
+  EXPECT_GT(gauge->flashing, 0);
+  auto red = [&] { return gauge->text->getColorTransform()->redMultiplier; };
+  for (int i = 0; i < 40 && red() == 0; ++i) Data::frame(1);
+  ASSERT_EQ(red(), mining::ui::Fuel::FLASH_RED);
+  EXPECT_EQ(gauge->fuel_num->get().toString().std(), "0/120");
+  // The gauge alone at full size: its texts whole, the panel's sides cut by 2.
+  window->removeChild(gauge);
+  gauge->set_x(2);
+  gauge->set_y(20);
+  stage->addChild(gauge);
+  EXPECT_EQ(red(), mining::ui::Fuel::FLASH_RED);  // shown again: the stored state
+  expectStageAsGolden("tests/mining/ui/golden/fuel_gauge_empty.png");
+  stage->removeChild(gauge);
 }
 
 }  // namespace

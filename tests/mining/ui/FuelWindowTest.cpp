@@ -72,8 +72,9 @@ class FuelWindowTest : public storetest::StoreFixture {
   }
   // A registered fuel recipe: one peat for `units`.
   static rt::Ref<Recipe> peatFuel(int32_t units, const char* id = "burn_peat") {
-    auto r = rt::make<Recipe>(rt::Ref<orvexfl::IXml>(model_test::view(
-        std::string("<recipe id='") + id + "' fuel='" + std::to_string(units) + "'><item id='peat' count='1'/></recipe>")));
+    const std::string xml = std::string("<recipe id='") + id + "' fuel='" + std::to_string(units) +
+                            "'><item id='peat' count='1'/></recipe>";
+    auto r = rt::make<Recipe>(rt::Ref<orvexfl::IXml>(model_test::view(xml)));
     Recipe::addRecipe(r);
     return r;
   }
@@ -130,6 +131,18 @@ TEST_F(FuelWindowTest, ThePromptOffersWhatFitsAndEveryItemTakenBecomesFuel) {
     EXPECT_EQ(holder->fuel, std::min(c.max, c.fuel + taken * c.units));
     EXPECT_TRUE(played("sfx/warning_test") == false);
   }
+}
+
+TEST_F(FuelWindowTest, AFuelOfNoItemAsksWithoutAnIcon) {
+  auto spark = rt::make<Recipe>(rt::Ref<orvexfl::IXml>(model_test::view("<recipe id='spark' fuel='10'/>")));
+  Recipe::addRecipe(spark);
+  auto holder = burner(40);
+  rt::Ref<ItemCountPrompt> prompt = ask(holder, spark);
+  ASSERT_TRUE(prompt);
+  EXPECT_TRUE(prompt->item.isNull());
+  EXPECT_EQ(prompt->max, 6);
+  prompt->choose(2);
+  EXPECT_EQ(holder->fuel, 60);
 }
 
 TEST_F(FuelWindowTest, ShiftOrNoCountBurnsExactlyOneWithoutAsking) {
@@ -251,6 +264,21 @@ TEST_F(FuelWindowTest, TheGaugeShowsAmountFractionAndEmptiness) {
     EXPECT_DOUBLE_EQ(gauge->percent(), c.percent);
     EXPECT_EQ(gauge->flashing > 0, c.flashing);
   }
+  // A change of the fraction slides the fill there over 5 frames; a second
+  // change on the way turns it to the latest fraction.
+  auto holder = burner(0);
+  auto gauge = rt::make<Fuel>(rt::Ref<rt::Object>(holder), 92, rt::String("fuel"));
+  rt::Ref<lerps::LerpSprite> fill = gauge->progress->progress;
+  holder->fuel = 80;
+  gauge->update();
+  fill->advanceFrame(2);
+  EXPECT_GT(fill->get_scaleX(), 0);
+  EXPECT_LT(fill->get_scaleX(), 0.8);
+  holder->fuel = 50;
+  gauge->update();
+  for (int i = 0; i < 5; ++i) fill->advanceFrame(1);
+  EXPECT_DOUBLE_EQ(fill->get_scaleX(), 0.5);
+  EXPECT_FALSE(fill->tracks);
   // The bar alone: 60 x 3, a translucent fill over the frame tile.
   auto bar = Fuel::createFuelBar(0.5);
   EXPECT_EQ(bar->progress->get_alpha(), 0.75);
@@ -303,7 +331,7 @@ TEST_F(FuelWindowTest, TheWindowListsItsRecipesAndRefuels) {
   extra->push(rt::Dynamic(extraFuel));
   auto w = rt::create<FuelWindow>(rt::Dynamic(player->inventory), rt::Dynamic(rt::String("Stove")),
                                   rt::Dynamic(rt::Ref<rt::Object>(holder)), rt::Dynamic(app->container),
-                                  rt::Dynamic(player), rt::Dynamic(), holder->info ? rt::Dynamic(holder->info->xml) : rt::Dynamic(),
+                                  rt::Dynamic(player), rt::Dynamic(), rt::Dynamic(holder->info->xml),
                                   rt::Dynamic(extra));
   ASSERT_EQ(FuelWindow::shown->length(), 1);
   EXPECT_EQ(w->fuelName.std(), "fuel");
