@@ -14,6 +14,7 @@
 #include "mining/structure/Kitchen.hpp"
 #include "mining/structure/support/StationFixture.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/SmeltWindow.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -262,6 +263,7 @@ TEST_F(SmelterTest, AKitchenOpensForThePlayerAndOnlySoundsOnCompletion) {
 }
 
 TEST_F(SmelterTest, OperatingOpensTheProcessingWindow) {
+  model_test::PlainButtonLooks looks;  // the window's close button
   mining::ui::SmeltWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::SmeltWindow>>>();
   auto player = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
   if (player->storage) player->storage->remove(rt::String("coins"));
@@ -271,9 +273,9 @@ TEST_F(SmelterTest, OperatingOpensTheProcessingWindow) {
   s->onOperate(player);
   ASSERT_EQ(mining::ui::SmeltWindow::shown->length(), 1);
   auto w = mining::ui::SmeltWindow::shown->get(0);
-  EXPECT_EQ(w->queue.as<mining::item::SmeltQueue>(), s->queue);
-  EXPECT_EQ(w->station.as<Smelter>(), s);
-  EXPECT_EQ(w->fuelName.toString().std(), "station.fuel");
+  EXPECT_EQ(w->queue(), s->queue);
+  EXPECT_EQ(rt::as<Smelter>(w->station()), s);
+  EXPECT_EQ(w->fuelName.std(), "station.fuel");
   EXPECT_EQ(w->multiplierLabel.std(), "Speed1.5");
   EXPECT_EQ(added, 1);
   s->onOperate(player);

@@ -8,7 +8,9 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/ItemBubble.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/SmeltWindow.hpp"
+#include "mining/ui/details/SmeltRecipeDetails.hpp"
 #include "mining/world/PowerplantObject.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -164,17 +166,20 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   o->doOperate(p);
   ASSERT_EQ(mining::ui::SmeltWindow::shown->length(), 1);
   rt::Ref<mining::ui::SmeltWindow> w = mining::ui::SmeltWindow::shown->get(0);
-  EXPECT_EQ(w->queue.as<mining::item::SmeltQueue>(), o->queue);
-  EXPECT_EQ(w->station.as<SmelterObject>(), o);
-  EXPECT_FALSE(w->coinFlag);
+  EXPECT_EQ(w->queue(), o->queue);
+  EXPECT_EQ(rt::as<SmelterObject>(w->station()), o);
+  EXPECT_FALSE(w->details->includeCost);
   EXPECT_TRUE(p->hasStorage(rt::String("coins")));  // made by the look-up
   // The collect button stands right of both (empty) lists of the window.
   ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
   rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
   const double scrollWidth = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
-  EXPECT_EQ(collect->get("width").toFloat(), 2 * (scrollWidth - 3) + 16);
-  EXPECT_EQ(collect->get("height").toFloat(), 8);
+  EXPECT_EQ(w->queueWidth(), 92 + scrollWidth - 3);
+  EXPECT_EQ(collect->get("width").toFloat(), w->recipeWidth() + w->queueWidth() + 16);
+  EXPECT_EQ(collect->get("height").toFloat(), w->recipeHeight() + 8);
+  model_test::settle(w);  // a window closes once it has slid in
   collect->get("button").as<mining::ui::TextButton>()->press();
+  model_test::settle(w);
   EXPECT_FALSE(o->getArea());
   EXPECT_EQ(count(p, "forge"), 1);
   // Placing goes to the crafting window, which places nothing for a recipe that builds no object.
