@@ -14,7 +14,9 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
 #include "mining/ui/ContactList.hpp"
+#include "mining/ui/Fuel.hpp"
 #include "mining/ui/MapWindow.hpp"
+#include "mining/ui/Options.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -28,6 +30,8 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -288,13 +292,29 @@ TEST_F(NPCEventHandlerWindowsTest, AFunctionButtonClosesTheWindowAndRunsItsChild
 }
 
 TEST_F(NPCEventHandlerWindowsTest, OnlyAFuelHolderMovesTheWindowAndGetsAGauge) {
+  auto info = objects_test::structureInfo("<structure id='burner' type='fuelable' maxFuel='50' width='32' height='32'/>");
   auto vars = scriptVars();
+  vars->set(rt::String("stove"), rt::Dynamic(info->create(0, 0)));
   vars->set(rt::String("thing"), rt::Dynamic(rt::make<lerps::LerpSpriteFL>()));
-  run("<window type='quests' fuelable='thing'/>", vars);
-  auto w = topOf(2);
-  ASSERT_TRUE(w);
-  EXPECT_EQ(w->get_x(), 0) << "no fuel holder, no gauge and no move";
-  closeWindow(w);
+  // The same window without, with a value that burns nothing, and with a
+  // fuel holder: only the last moves 50 pixels left and carries a gauge.
+  std::vector<double> xs;
+  std::vector<bool> gauges;
+  for (const char* fuel : {"", " fuelable='thing'", " fuelable='stove'"}) {
+    run(std::string("<window type='options'") + fuel + "/>", vars);
+    auto w = rt::as<mining::ui::Options>(topOf(2));
+    ASSERT_TRUE(w) << fuel;
+    model_test::settle(w);
+    xs.push_back(w->get_x());
+    bool gauge = false;
+    for (int32_t i = 0; i < w->get_numChildren(); ++i) gauge |= static_cast<bool>(rt::as<mining::ui::Fuel>(w->getChildAt(i)));
+    gauges.push_back(gauge);
+    w->close();
+    model_test::settle(w);
+  }
+  EXPECT_EQ(xs[1], xs[0]);
+  EXPECT_EQ(xs[2], xs[0] - 50);
+  EXPECT_EQ(gauges, (std::vector<bool>{false, false, true}));
 }
 
 TEST_F(NPCEventHandlerWindowsTest, AContactRunsTheCallItsVariableHolds) {
