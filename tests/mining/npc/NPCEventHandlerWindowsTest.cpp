@@ -242,7 +242,9 @@ TEST_F(NPCEventHandlerWindowsTest, TheMapNeedsAnAreaAndCentresOnThePlayer) {
   EXPECT_FALSE(h->showWindow(*areatest::xml("<window type='map' area='num'/>")));
   EXPECT_FALSE(h->showWindow(*areatest::xml("<window type='map' area='broken('/>")));
   h->area = nullptr;
+  areatest::logLines().clear();
   EXPECT_FALSE(h->showWindow(*areatest::xml("<window type='map'/>"))) << "no area to show";
+  EXPECT_EQ(areatest::AreaFixture::loggedCount("map window: missing \"area\"; nothing opened"), 1u);
   EXPECT_TRUE(mining::ui::MapWindow::opened->length() == 0);
   ASSERT_TRUE(h->showWindow(*areatest::xml("<window type='map' area='other'/>")));
   auto map = mining::ui::MapWindow::opened->get(0);
@@ -251,6 +253,17 @@ TEST_F(NPCEventHandlerWindowsTest, TheMapNeedsAnAreaAndCentresOnThePlayer) {
   EXPECT_DOUBLE_EQ(map->centerX, b->x + b->width / 2);
   EXPECT_DOUBLE_EQ(map->centerY, b->y + b->height / 2 - 8);
   map->close();
+}
+
+TEST_F(NPCEventHandlerWindowsTest, PanelsOfThePlayerNeedAGamePlayer) {
+  for (const char* type : {"inventory", "character", "equipment", "skill", "stats"}) {
+    auto h = handler("<s/>");
+    h->player = rt::make<lerps::LerpSpriteFL>();  // a script run for something else
+    areatest::logLines().clear();
+    EXPECT_FALSE(h->showWindow(*areatest::xml(std::string("<window type='") + type + "'/>"))) << type;
+    EXPECT_EQ(areatest::AreaFixture::loggedCount(std::string(type) + " window: missing \"player\"; nothing opened"),
+              1u);
+  }
 }
 
 TEST_F(NPCEventHandlerWindowsTest, XmlWindowsTakeTheirDefinitionAndEveryAttribute) {
