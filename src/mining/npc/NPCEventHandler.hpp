@@ -550,7 +550,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // the runtime's Math.random).
   static double (*phaseRandom)();
   // The horizontal scale of display layer 0 of the application's container:
-  // 1 without one, and for a scale that is not a number.
+  // 1 without one, and for a scale that is not a finite number other than 0.
   static double viewScale();
 };
 

@@ -118,11 +118,15 @@ bool NPCEventHandler::doPan(const rt::Xml& x) {
   } else {
     return false;
   }
+  // A target that is no finite number (a script that gave NaN) leaves that
+  // axis where it is rather than losing the view.
+  if (!std::isfinite(tx)) tx = rx;
+  if (!std::isfinite(ty)) ty = ry;
   const int32_t frames = handler_detail::nearestFrames(handler_detail::framesOf(x));
   if (frames < 1) {
-    // At once, in whole pixels; a target that is no number leaves that axis.
-    if (std::isfinite(tx)) camera->set_x(std::floor(tx + 0.5));
-    if (std::isfinite(ty)) camera->set_y(std::floor(ty + 0.5));
+    // At once, in whole pixels.
+    camera->set_x(std::floor(tx + 0.5));
+    camera->set_y(std::floor(ty + 0.5));
     return false;
   }
   rt::Ref<lerps::LerpSpriteBase> animate =
