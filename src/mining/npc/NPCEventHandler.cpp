@@ -87,7 +87,7 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .staticMethod("evalInt", &H::evalInt)
       .staticMethod("evalString", &H::evalString, rt::opt(rt::String("")), rt::opt(false))
       .staticMethod("evalString2", &H::evalString2)
-      .staticMethod("getRect", &H::getRect);
+      .staticMethod("getRect", &H::getRect, rt::opt(-1));
   // ==== end reflect variables ====
   // ==== reflect callbacks ====
   b.rawMethod(
@@ -111,6 +111,7 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
   b.staticMethod("addTile", &H::addTile, rt::opt(-1.0))
       .staticMethod("handleAnimations", &H::handleAnimations)
       .staticMethod("makeTile", &H::makeTile)
+      .staticMethod("advanceTrack", &H::advanceTrack)
       .staticMethod("addObject", &H::addObject)
       .staticMethod("_addObject", &H::_addObject)
       .staticMethod("buildStructure", &H::buildStructure)
