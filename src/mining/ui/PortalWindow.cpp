@@ -23,6 +23,9 @@ namespace mining::ui {
 namespace {
 
 constexpr int32_t kRowsPerColumn = 10;
+
+// The tile of a pixel coordinate (rounded down, also left of 0).
+int32_t tileOf(int32_t pixel) { return pixel >= 0 ? pixel / 16 : -((-pixel + 15) / 16); }
 constexpr double kRowWidth = 120;
 
 const rt::String& noneId() {
@@ -79,23 +82,25 @@ std::vector<PortalWindow::Destination> PortalWindow::gather(const rt::Ref<rt::Ob
     if (areaFilter && !(rt::callFunction(rt::Dynamic(areaFilter), {rt::Dynamic(area)}) == rt::Dynamic(true))) continue;
     const rt::String areaName = text(area->getDisplay());
     if (!structureId.isNull() && area->structures) {
-      for (const rt::Ref<structure::Structure>& s : *area->getStructuresById(structureId)) {
+      const auto found = area->getStructuresById(structureId);
+      for (const rt::Ref<structure::Structure>& s : *found) {
         if (!s) continue;
         Destination d;
         d.area = area;
-        d.x = s->xPos;
-        d.y = s->yPos;
+        d.x = tileOf(s->xPos);
+        d.y = tileOf(s->yPos);
         d.label = !s->name.isNull() && s->name.length() > 0 ? s->name : areaName;
         out.push_back(std::move(d));
       }
     }
     if (!objectId.isNull() && area->objects) {
-      for (const rt::Ref<world::Object>& o : *area->getObjectsById(objectId)) {
+      const auto found = area->getObjectsById(objectId);
+      for (const rt::Ref<world::Object>& o : *found) {
         if (!o) continue;
         Destination d;
         d.area = area;
-        d.x = o->xPos >= 0 ? o->xPos / 16 : -((-o->xPos + 15) / 16);
-        d.y = o->yTile;
+        d.x = tileOf(o->xPos);
+        d.y = tileOf(o->yTile);
         d.label = areaName;
         out.push_back(std::move(d));
       }

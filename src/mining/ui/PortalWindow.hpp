@@ -9,8 +9,9 @@
 // (called with the area, only the boolean true counts; every area without a
 // filter) each structure whose definition id is `structureId` and each world
 // object whose definition id is `objectId`, in the area's own order. A
-// destination is an area and a tile position: a structure's tile, an object's
-// column (its pixel x over 16, rounded down) and base row.
+// destination is an area and the tile the traveller arrives on: the column of
+// the structure's or object's left edge and the row of its base (pixels over
+// 16, rounded down), as the "teleport" command reads tiles.
 //
 // A row shows the structure's custom name, else the area's display name; a
 // label shown twice gets the tile position after it so every row tells its
