@@ -5,16 +5,38 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 #include "mining/ElementValue.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/CompoundInventory.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Recipe.hpp"
-#include "mining/npc/NPCEventHandlerInternal.hpp"
+#include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
+#include "mining/npc/NPCEventHandlerWindowSupport.hpp"
+#include "mining/structure/Market.hpp"
+#include "mining/ui/LimitTransferInventory.hpp"
+#include "mining/ui/ShopWindow.hpp"
+#include "mining/ui/StoreWindow.hpp"
+#include "mining/ui/ToggleTransferInventory.hpp"
+#include "mining/ui/TransferInventory.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/events/MapEventHandler.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::npc {
 
+using command_b::attr;
 using handler_detail::captured;
+using orvex::common::Lang;
+using orvex::common::mutables::Mutable;
 
 rt::Ref<rt::Function> NPCEventHandler::shopEntry(const rt::Ref<rt::DynArray>& entries) {
   return captured({rt::Dynamic(entries)}, [](const rt::DynArray& c, rt::Args a) {
@@ -40,6 +62,82 @@ rt::Ref<rt::Function> NPCEventHandler::shopEntry(const rt::Ref<rt::DynArray>& en
     list->push(rt::Dynamic(rt::make<item::ItemValueCt>(info, count, value, name, true)));
     return rt::Dynamic();
   });
+}
+
+rt::Ref<rt::Object> NPCEventHandler::windowShop(const rt::Xml& x, WindowArgs& args) {
+  auto player = rt::as<Player>(this->player);
+  // A shop is named by its title; without one it opens nothing.
+  if (!args.title) {
+    warnMissing(x, "shop", "title");
+    return nullptr;
+  }
+  if (!player) return nullptr;
+  // The children run to their end first: every "item" adds an offer, the
+  // other elements are ordinary script (conditions, groups, choices).
+  auto offers = rt::make<rt::DynArray>();
+  auto actions = rt::make<rt::DynStringMap>();
+  actions->set(rt::String("item"), rt::Dynamic(shopEntry(offers)));
+  rt::make<orvexfl::events::MapEventHandler>(window_detail::elementPath(*this, x), actions, vars)->start();
+  return rt::make<ui::ShopWindow>(player, rt::Ref<rt::Object>(args.root), offers, attr(x, "currencyIcon"),
+                                  attr(x, "currency"), args.title, x.wrap(x.node()));
+}
+
+rt::Ref<rt::Object> NPCEventHandler::windowStore(const rt::Xml& x, WindowArgs& args) {
+  auto player = rt::as<Player>(this->player);
+  if (!player) return nullptr;
+  rt::Ref<item::BaseInventory> side = args.includeStorehouse && player->storehouseInventory
+                                          ? rt::Ref<item::BaseInventory>(player->storehouseInventory)
+                                          : rt::Ref<item::BaseInventory>(player->inventory);
+  // The store's stock; a value that is no inventory leaves nothing to trade
+  // with.
+  auto stock = evalAttr(x, "inventory").as<item::Inventory>();
+  if (!stock) {
+    warnMissing(x, "store", "inventory");
+    return nullptr;
+  }
+  double price = 1;
+  if (x.exists(rt::String("price"))) {
+    price = rt::parseFloat(attr(x, "price").view());
+    // A price factor that is no number (or none at all) would price every
+    // item at nothing or at no number: it counts as 1.
+    if (!std::isfinite(price)) price = 1;
+  }
+  return rt::create<ui::StoreWindow>(player, side, rt::Ref<item::BaseInventory>(stock), rt::Ref<rt::Object>(args.root),
+                                     structure::Market::getTypes(window_detail::elementPath(*this, x)), price,
+                                     rt::Ref<rt::StringMap<rt::String>>());
+}
+
+rt::Ref<rt::Object> NPCEventHandler::windowStorehouse(const rt::Xml& x, WindowArgs& args) {
+  auto player = rt::as<Player>(this->player);
+  if (!player) return nullptr;
+  auto storage = evalAttr(x, "inventory").as<item::BaseInventory>();
+  auto from = evalAttr(x, "from").as<item::BaseInventory>();
+  if (!from) from = player->inventory;
+  if (!storage) {
+    warnMissing(x, "storehouse", "inventory");
+    return nullptr;
+  }
+  rt::Ref<Mutable> weight;
+  if (x.exists(rt::String("to_weight")))
+    weight = rt::make<orvex::common::mutables::Static>(rt::Dynamic(evalInt(attr(x, "to_weight"), vars)));
+  rt::Ref<Mutable> title = args.title;
+  if (!title) title = Lang::getText(rt::String("common"), rt::String("storehouse"));
+  rt::Ref<Mutable> mine = Lang::getText(rt::String("common"), rt::String("inventory"));
+  rt::Ref<rt::Xml> element = x.wrap(x.node());
+  rt::Ref<rt::Object> root(args.root);
+  if (auto limited = rt::as<item::Inventory>(storage); limited && x.exists(rt::String("max_weight"))) {
+    const int32_t limit = evalInt(attr(x, "max_weight"), vars);
+    return rt::create<ui::LimitTransferInventory>(rt::Ref<rt::Object>(player), from, limited, mine, title, root,
+                                                  player->capacity, limit, element);
+  }
+  if (args.includeStorehouse) {
+    rt::Ref<world::Area> area =
+        player->vehicle ? player->vehicle->getArea() : player->getArea();
+    return rt::create<ui::ToggleTransferInventory>(rt::Ref<rt::Object>(player), storage, title, root, weight, area, 0,
+                                                   element);
+  }
+  return rt::create<ui::TransferInventory>(rt::Ref<rt::Object>(player), from, storage, mine, title, root,
+                                           player->capacity, weight, 24, true, 0, element);
 }
 
 }  // namespace mining::npc
