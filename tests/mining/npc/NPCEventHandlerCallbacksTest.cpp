@@ -22,12 +22,7 @@ namespace {
 
 using mining::npc::NPCEventHandler;
 
-class NPCEventHandlerCallbacksTest : public npctest::HandlerFixture {
- protected:
-  static rt::Ref<ember::Expr> parse(const char* text) {
-    return rt::make<ember::Parser>()->parseString(rt::String(text));
-  }
-};
+class NPCEventHandlerCallbacksTest : public npctest::HandlerFixture {};
 
 TEST_F(NPCEventHandlerCallbacksTest, MenuOptionsSkipFalseConditionsAndSelectingRestoresValue) {
   auto h = handler("<s/>");
@@ -51,19 +46,30 @@ TEST_F(NPCEventHandlerCallbacksTest, MenuOptionsSkipFalseConditionsAndSelectingR
 TEST_F(NPCEventHandlerCallbacksTest, FiltersStoreTheirArgumentAndAnswerOnlyTrue) {
   auto h = handler("<s/>");
   h->vars->set(rt::String("limit"), rt::Dynamic(3));
-  rt::Ref<rt::Function> areas = h->getAreaFilter(parse("area > limit"));
-  rt::Ref<rt::Function> recipes = h->getRecipeFilter(parse("recipe"));
+  rt::Ref<rt::Function> areas = h->getAreaFilter(rt::String("area &gt; limit"));
+  rt::Ref<rt::Function> recipes = h->getRecipeFilter(rt::String("recipe"));
   EXPECT_TRUE(rt::callFunction(rt::Dynamic(areas), {rt::Dynamic(4)}).toBool());
   EXPECT_FALSE(rt::callFunction(rt::Dynamic(areas), {rt::Dynamic(2)}).toBool());
   EXPECT_EQ(h->vars->get(rt::String("area")).toInt(), 2) << "the last value filtered stays";
   EXPECT_FALSE(rt::callFunction(rt::Dynamic(recipes), {rt::Dynamic(1)}).toBool()) << "1 is not true";
   EXPECT_TRUE(rt::callFunction(rt::Dynamic(recipes), {rt::Dynamic(true)}).toBool());
-  // An error passes on, and the shared interpreter has its variables back.
+  // A run-time error counts as false, is reported once per filter, and the
+  // shared interpreter has its variables back.
   orvexfl::events::EventHandler::_execute(rt::String("1"), h->vars);  // the interpreter made
   const rt::Ref<rt::DynStringMap> before = orvexfl::events::EventHandler::interp->variables;
-  rt::Ref<rt::Function> broken = h->getAreaFilter(parse("nope(area)"));
-  EXPECT_ANY_THROW(rt::callFunction(rt::Dynamic(broken), {rt::Dynamic()}));
+  rt::Ref<rt::Function> broken = h->getAreaFilter(rt::String("nope(area)"));
+  areatest::logLines().clear();
+  EXPECT_FALSE(rt::callFunction(rt::Dynamic(broken), {rt::Dynamic(1)}).toBool());
+  EXPECT_FALSE(rt::callFunction(rt::Dynamic(broken), {rt::Dynamic(2)}).toBool());
   EXPECT_EQ(orvexfl::events::EventHandler::interp->variables.get(), before.get());
+  EXPECT_EQ(h->vars->get(rt::String("area")).toInt(), 2);
+  int reports = 0;
+  for (const std::string& l : areatest::logLines()) reports += l.find("Script Error: ") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+  // A syntax error is raised to the builder's caller; no text, no filter.
+  EXPECT_ANY_THROW(h->getRecipeFilter(rt::String("1 +")));
+  EXPECT_FALSE(h->getRecipeFilter(rt::String()));
+  EXPECT_FALSE(h->getAreaFilter(rt::String("  ")));
 }
 
 TEST_F(NPCEventHandlerCallbacksTest, ForwardingAndContinuingCallbacks) {
@@ -98,7 +104,7 @@ TEST_F(NPCEventHandlerCallbacksTest, HandlersAndTheirCallbacksLeaveNothingAlive)
     h->handleChoice(labels, callbacks, rt::Dynamic(h), rt::Dynamic(rt::Xml::parseElement(rt::String("<o id='a'/>"))));
     // The handler's own variables hold its callbacks: a cycle to collect.
     h->vars->set(rt::String("menu"), rt::Dynamic(callbacks));
-    h->vars->set(rt::String("filter"), rt::Dynamic(h->getAreaFilter(parse("true"))));
+    h->vars->set(rt::String("filter"), rt::Dynamic(h->getAreaFilter(rt::String("true"))));
     NPCEventHandler::runAll(h);
   };
   // The first round makes the caches and interned names that later rounds reuse.

@@ -1,0 +1,53 @@
+#include "mining/ui/CharacterColorWindow.hpp"
+
+#include <utility>
+
+#include "mining/PlayerInfo.hpp"
+#include "orvexfl/OrvexFL.hpp"
+
+namespace mining::ui {
+
+rt::Ref<rt::Array<rt::Ref<CharacterColorWindow>>> CharacterColorWindow::opened;
+
+CharacterColorWindow::CharacterColorWindow(const rt::Ref<PlayerInfo>& info, const rt::Ref<rt::Function>& onChange,
+                                           const rt::Ref<rt::StringMap<int32_t>>& colors,
+                                           const rt::Ref<orvexfl::LayerManager::Offsets>& offsets,
+                                           const rt::Ref<orvex::common::mutables::Mutable>& title)
+    : info(info),
+      onChange(onChange),
+      colors(colors ? colors->copy() : rt::make<rt::StringMap<int32_t>>()),
+      offsets(offsets ? offsets->copy() : rt::make<orvexfl::LayerManager::Offsets>()),
+      title(title) {
+  if (opened) opened->push(rt::Ref<CharacterColorWindow>(this));
+}
+
+void CharacterColorWindow::confirm() {
+  rt::Ref<CharacterColorWindow> keep(this);
+  if (rt::Ref<rt::Function> f = onChange) f->call(rt::Args({rt::Dynamic(colors), rt::Dynamic(offsets)}));
+  close();
+}
+
+void CharacterColorWindow::close() {
+  rt::Ref<CharacterColorWindow> keep(this);
+  orvexfl::OrvexFL::remove(keep);
+  if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) f->call(rt::Args());
+}
+
+}  // namespace mining::ui
+
+RT_REGISTER(mining::ui::CharacterColorWindow, "com.tamsinvoll.mining.ui.CharacterColorWindow",
+            platform::display::Sprite)
+void mining::ui::CharacterColorWindow::__reflect(rt::ClassBuilder<CharacterColorWindow>& b) {
+  using C = CharacterColorWindow;
+  b.ctor<rt::Ref<PlayerInfo>, rt::Ref<rt::Function>, rt::Ref<rt::StringMap<int32_t>>,
+         rt::Ref<orvexfl::LayerManager::Offsets>, rt::Ref<orvex::common::mutables::Mutable>>()
+      .field("info", &C::info)
+      .field("onChange", &C::onChange)
+      .field("colors", &C::colors)
+      .field("offsets", &C::offsets)
+      .field("title", &C::title)
+      .field("onClose", &C::onClose)
+      .method("confirm", &C::confirm)
+      .method("close", &C::close)
+      .staticField("opened", &C::opened);
+}
