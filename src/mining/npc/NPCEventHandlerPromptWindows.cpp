@@ -60,9 +60,9 @@ const rt::Ref<rt::Function>& nothing() {
 
 rt::Ref<rt::Object> NPCEventHandler::windowCount(const rt::Xml& x, WindowArgs& args) {
   rt::Ref<rt::Function> answer = onCount(x);
-  const int32_t min = evalAttr(x, "min").toInt();
-  const int32_t max = evalAttr(x, "max").toInt();
-  const int32_t value = evalAttr(x, "value").toInt();
+  const int32_t min = evalGuarded(x, "min").toInt();
+  const int32_t max = evalGuarded(x, "max").toInt();
+  const int32_t value = evalGuarded(x, "value").toInt();
   // The prompt's question is its title; without one there is nothing to ask.
   if (!args.title) {
     warnMissing(x, "count", "title");
@@ -76,7 +76,7 @@ rt::Ref<rt::Object> NPCEventHandler::windowInput(const rt::Xml& x, WindowArgs& a
   // a text, else the attribute as written (a bare word needs no quotes).
   rt::String initial = evalString(attr(x, "initial"), vars, rt::String(""), true);
   if (initial.isNull()) initial = rt::String("");
-  const int32_t maxLength = x.exists(rt::String("maxLength")) ? evalAttr(x, "maxLength").toInt() : -1;
+  const int32_t maxLength = x.exists(rt::String("maxLength")) ? evalGuarded(x, "maxLength").toInt() : -1;
   rt::Ref<Mutable> message = Lang::getTextFromTitle(attr(x, "message"));
   if (!message) {
     warnMissing(x, "input", "message");
@@ -89,15 +89,18 @@ rt::Ref<rt::Object> NPCEventHandler::windowInput(const rt::Xml& x, WindowArgs& a
 
 rt::Ref<rt::Object> NPCEventHandler::windowPrompt(const rt::Xml& x, WindowArgs& args) {
   const double xalign = alignment(x, "xalign"), yalign = alignment(x, "yalign");
-  const rt::String text =
-      x.exists(rt::String("eval")) ? evalString(attr(x, "eval"), vars) : attr(x, "message");
+  const bool evaluated = x.exists(rt::String("eval"));
+  const rt::String text = evaluated ? evalString(attr(x, "eval"), vars) : attr(x, "message");
   rt::Ref<Mutable> message = Lang::getTextFromTitle(text);
+  // An evaluated message that names no language text is the text itself.
+  if (!message && evaluated && !text.isNull() && !text.empty())
+    message = rt::make<orvex::common::mutables::Static>(rt::Dynamic(text));
   if (!message) {
     warnMissing(x, "prompt", "message");
     return nullptr;
   }
   if (x.exists(rt::String("item"))) {
-    const rt::Dynamic value = evalAttr(x, "item");
+    const rt::Dynamic value = evalGuarded(x, "item");
     const rt::String id = value.isNull() ? rt::String() : value.toString();
     // An id that names nothing is reported by the registry itself; with no
     // id at all there is no item to show either.
@@ -125,9 +128,9 @@ rt::Ref<rt::Object> NPCEventHandler::windowItems(const rt::Xml& x, WindowArgs& a
   auto player = rt::as<Player>(this->player);
   if (!player) return nullptr;
   const bool incNone = attr(x, "incNone") == rt::String("true");
-  rt::Ref<rt::Function> filter = evalAttr(x, "filter").as<rt::Function>();
-  rt::Ref<rt::Function> enabled = evalAttr(x, "enabled").as<rt::Function>();
-  rt::Ref<rt::Function> additional = evalAttr(x, "additionalInfo").as<rt::Function>();
+  rt::Ref<rt::Function> filter = evalGuarded(x, "filter").as<rt::Function>();
+  rt::Ref<rt::Function> enabled = evalGuarded(x, "enabled").as<rt::Function>();
+  rt::Ref<rt::Function> additional = evalGuarded(x, "additionalInfo").as<rt::Function>();
   rt::Ref<Mutable> title = args.title;
   if (!title) title = Lang::getText(rt::String("common"), rt::String("inventory"));
   rt::Ref<item::BaseInventory> inventory = player->getInv(args.includeStorehouse);

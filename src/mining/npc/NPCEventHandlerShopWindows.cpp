@@ -90,7 +90,7 @@ rt::Ref<rt::Object> NPCEventHandler::windowStore(const rt::Xml& x, WindowArgs& a
                                           : rt::Ref<item::BaseInventory>(player->inventory);
   // The store's stock; a value that is no inventory leaves nothing to trade
   // with.
-  auto stock = evalAttr(x, "inventory").as<item::Inventory>();
+  auto stock = evalGuarded(x, "inventory").as<item::Inventory>();
   if (!stock) {
     warnMissing(x, "store", "inventory");
     return nullptr;
@@ -110,8 +110,8 @@ rt::Ref<rt::Object> NPCEventHandler::windowStore(const rt::Xml& x, WindowArgs& a
 rt::Ref<rt::Object> NPCEventHandler::windowStorehouse(const rt::Xml& x, WindowArgs& args) {
   auto player = rt::as<Player>(this->player);
   if (!player) return nullptr;
-  auto storage = evalAttr(x, "inventory").as<item::BaseInventory>();
-  auto from = evalAttr(x, "from").as<item::BaseInventory>();
+  auto storage = evalGuarded(x, "inventory").as<item::BaseInventory>();
+  auto from = evalGuarded(x, "from").as<item::BaseInventory>();
   if (!from) from = player->inventory;
   if (!storage) {
     warnMissing(x, "storehouse", "inventory");

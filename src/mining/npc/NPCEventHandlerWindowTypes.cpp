@@ -101,7 +101,7 @@ rt::Ref<rt::Object> window_detail::buildPrompt(NPCEventHandler& h, const rt::Xml
   if (x.exists(rt::String("recipe"))) {
     requirements = rt::Dynamic(NPCEventHandler::getReqs(attr(x, "recipe")));
   } else {
-    rt::Ref<rt::DynArray> list = requirementsOf(h.evalAttr(x, "requirementsXml"));
+    rt::Ref<rt::DynArray> list = requirementsOf(h.evalGuarded(x, "requirementsXml"));
     if (!list) {
       NPCEventHandler::warnMissing(x, type, "requirementsXml");
       return nullptr;
@@ -188,13 +188,13 @@ rt::Ref<rt::Object> NPCEventHandler::windowSmelter(const rt::Xml& x, WindowArgs&
   if (!label) label = Lang::getText(rt::String("common"), rt::String("smelter"));
   // The queue the window works on; a failing expression is reported, and a
   // value that is no queue (or none) leaves nothing to show.
-  rt::Ref<item::SmeltQueue> queue = evalAttr(x, "queue").as<item::SmeltQueue>();
+  rt::Ref<item::SmeltQueue> queue = evalGuarded(x, "queue").as<item::SmeltQueue>();
   if (!queue) {
     warnMissing(x, "smelter", "queue");
     return nullptr;
   }
   const bool coins = player->includeCost();
-  auto rows = rt::make<orvexfl::ENode>(rt::Dynamic(x.elements(rt::String("listItem"))), definition->path);
+  auto rows = rt::make<orvexfl::ENode>(rt::Dynamic(x.elementsNamed(rt::String("listItem"))), definition->path);
   return rt::make<ui::SmeltWindow>(player->getInv(args.includeStorehouse), rt::Dynamic(label), queue,
                                    rt::Ref<rt::Object>(args.root), coins, rt::Ref<orvexfl::IXml>(definition),
                                    vars->get(rt::String("this")).as<rt::Object>(), rt::Dynamic(rows));
@@ -229,7 +229,7 @@ rt::Ref<rt::Object> NPCEventHandler::windowUncraft(const rt::Xml& x, WindowArgs&
 rt::Ref<rt::Object> NPCEventHandler::windowPortal(const rt::Xml& x, WindowArgs& args) {
   // The fuel the journey takes; without a cost the journey is free and no
   // holder is asked, whatever "fuelable" gave (its gauge still shows).
-  const rt::Dynamic cost = evalAttr(x, "fuelCost");
+  const rt::Dynamic cost = evalGuarded(x, "fuelCost");
   rt::Ref<orvex::common::mutables::Mutable> label = args.title;
   if (!label) label = Lang::getText(rt::String("structure"), rt::String("teleport"));
   rt::Ref<rt::Function> filter = areaFilterOf(x, "acceptArea");

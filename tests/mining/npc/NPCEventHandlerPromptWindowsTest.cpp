@@ -42,7 +42,7 @@ TEST_F(NPCEventHandlerPromptWindowsTest, CountPromptsReadTheirBoundsAndStoreTheA
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
     notes.clear();
-    run(std::string("<window type='count' title='How many?' ") + c.attributes +
+    run(std::string("<window type='count' title='>>How many?' ") + c.attributes +
             "><action>note('got ' + value)</action></window><action>note('after')</action>",
         vars);
     auto p = opened<mining::ui::CountPrompt>();
@@ -71,7 +71,7 @@ TEST_F(NPCEventHandlerPromptWindowsTest, TextPromptsStartWithTheirInitialTextAnd
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
     notes.clear();
-    run(std::string("<window type='input' message='Your name?' ") + c.attributes +
+    run(std::string("<window type='input' message='>>Your name?' ") + c.attributes +
         "><action>note('name ' + result)</action></window><action>note('after')</action>");
     auto p = opened<mining::ui::TextInput>();
     ASSERT_TRUE(p);
@@ -100,7 +100,7 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptsRunTheirChildrenOnTheirAnswerOnl
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.attributes) + " answer " + std::to_string(c.answer));
     notes.clear();
-    run(std::string("<window type='prompt' message='Sure?' ") + c.attributes +
+    run(std::string("<window type='prompt' message='>>Sure?' ") + c.attributes +
         "><action>note('child')</action></window><action>note('after')</action>");
     auto p = opened<mining::ui::Prompt>();
     ASSERT_TRUE(p);
@@ -108,7 +108,9 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptsRunTheirChildrenOnTheirAnswerOnl
     if (c.answer == 1) p->decline();
     if (c.answer == 2) p->onCancel();
     slideOut(p);
-    EXPECT_EQ(notes, c.children ? std::vector<std::string>{"child", "after"} : std::vector<std::string>{"after"});
+    const std::vector<std::string> expected =
+        c.children ? std::vector<std::string>{"child", "after"} : std::vector<std::string>{"after"};
+    EXPECT_EQ(notes, expected);
   }
 }
 
@@ -118,12 +120,12 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptMessagesAlignmentsAndItems) {
     std::string shown;
     double xalign, yalign;
   };
-  const std::string plankText = plank->getDisplay(rt::Dynamic(), false);
+  const std::string plankText = plank->getDisplay(rt::Dynamic(), false).std();
   const Case cases[] = {
-      {"message='Plain' xalign='0' yalign='0.25'", "Plain", 0, 0.25},
+      {"message='>>Plain' xalign='0' yalign='0.25'", "Plain", 0, 0.25},
       {"eval=\"'Made ' + n\" xalign='left'", "Made 3", 0.5, 0.5},   // no number: centred
       {"eval='not an expression (' yalign='1junk'", "not an expression (", 0.5, 1},
-      {"message='Take {item}?' item=\"'plank'\"", "Take " + plankText + "?", 0.5, 0.5},
+      {"message='>>Take {item}?' item=\"'plank'\"", "Take " + plankText + "?", 0.5, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
@@ -153,16 +155,16 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptsWithoutTheirQuestionOpenNothing)
     const char* warning;  // null: the registry's own report
   };
   const Case cases[] = {
-      {"<window type='count'/>", "count window: missing \"title\""},
-      {"<window type='input'/>", "input window: missing \"message\""},
-      {"<window type='prompt'/>", "prompt window: missing \"message\""},
-      {"<window type='prompt' message='Take {item}?' item=\"'ghost'\"/>", nullptr},
-      {"<window type='prompt' message='Take {item}?' item='nothing_here'/>", "prompt window: missing \"item\""},
+      {"<window type='count'/>", "count window: missing \"title\"; nothing opened"},
+      {"<window type='input'/>", "input window: missing \"message\"; nothing opened"},
+      {"<window type='prompt'/>", "prompt window: missing \"message\"; nothing opened"},
+      {"<window type='prompt' message='>>Take {item}?' item=\"'ghost'\"/>", nullptr},
+      {"<window type='prompt' message='>>Take {item}?' item='nothing_here'/>", "prompt window: missing \"item\"; nothing opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
     notes.clear();
-    orvexfl::DeveloperConsole::clear();
+    areatest::logLines().clear();
     run(std::string(c.element) + "<action>note('next')</action>");
     EXPECT_EQ(notes, std::vector<std::string>{"next"});
     EXPECT_FALSE(lastOn<mining::ui::Prompt>(2));
@@ -177,7 +179,7 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptsWithoutTheirQuestionOpenNothing)
 }
 
 TEST_F(NPCEventHandlerPromptWindowsTest, ItemListsStoreTheChosenItemAndNoneKeepsTheEarlierAnswer) {
-  give(plank, 3);
+  player->inventory->addItems(plank, 3, 7);
   player->storage->remove(rt::String("coins"));
   int added = 0;
   player->addEventListener(rt::Atom("add_storage"), rt::nativeFunction([&](rt::Args) {
@@ -188,18 +190,19 @@ TEST_F(NPCEventHandlerPromptWindowsTest, ItemListsStoreTheChosenItemAndNoneKeeps
       "<window type='items' incNone='true' filter='function(i) { return i.id == \"plank\"; }'>"
       "<action>note((item == null ? 'none' : item.id) + ' ' + value)</action></window>"
       "<action>note('after')</action>";
-  run(script);
+  auto vars = scriptVars();  // both lists answer into one script's variables
+  run(script, vars);
   auto list = opened<mining::ui::ItemList>();
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title->get().toString().std(), lang("common", "inventory"));
   EXPECT_EQ(added, 1);  // the coins storage made once
-  auto row = rt::make<mining::item::ItemParent>(player->inventory, plank, 3, 7, rt::String(), true);
+  auto row = rt::make<mining::item::ItemParent>(player->inventory, plank, 3, 7, rt::String());
   list->onSelect(rt::Dynamic(row));
   slideOut(list);
   EXPECT_EQ(notes, (std::vector<std::string>{"plank 7", "after"}));
 
   notes.clear();
-  run(script);
+  run(script, vars);
   list = opened<mining::ui::ItemList>();
   ASSERT_TRUE(list);
   EXPECT_EQ(added, 1);  // found the second time
@@ -208,7 +211,7 @@ TEST_F(NPCEventHandlerPromptWindowsTest, ItemListsStoreTheChosenItemAndNoneKeeps
   EXPECT_EQ(notes, (std::vector<std::string>{"none 7", "after"}));  // "value" kept its earlier answer
 
   notes.clear();
-  run("<window type='items' tabbed='true' showEmpty='true' title='Pick'/><action>note('after')</action>");
+  run("<window type='items' tabbed='true' showEmpty='true' title='>>Pick'/><action>note('after')</action>");
   auto tabbed = opened<mining::ui::SelectItemList>();
   ASSERT_TRUE(tabbed);
   tabbed->close();
@@ -220,9 +223,9 @@ TEST_F(NPCEventHandlerPromptWindowsTest, AnsweredPromptsLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   testsupport::expectNoLiveGrowth([&] {
     notes.clear();
-    run("<window type='count' title='N'><set id='x' value='value'/></window>"
-        "<window type='input' message='M' initial='a'><set id='y' value='result'/></window>"
-        "<window type='prompt' message='Q'><set id='z' value='1'/></window>");
+    run("<window type='count' title='>>N'><set id='x' value='value'/></window>"
+        "<window type='input' message='>>M' initial='a'><set id='y' value='result'/></window>"
+        "<window type='prompt' message='>>Q'><set id='z' value='1'/></window>");
     auto count = opened<mining::ui::CountPrompt>();
     count->confirm();
     slideOut(count);

@@ -70,7 +70,7 @@ TEST_F(NPCEventHandlerShopWindowsTest, ShopEntriesKeepTheirValueWithinTheItemsDu
 TEST_F(NPCEventHandlerShopWindowsTest, AShopListsItsOffersOnceAndSellsOnlyWhatIsPaid) {
   give(nail, 5);
   notes.clear();
-  run("<window type='shop' title='Stall' currency='item:nail'><item id='plank' cost='2' value='30'/>"
+  run("<window type='shop' title='>>Stall' currency='item:nail'><item id='plank' cost='2' value='30'/>"
       "<item id='plank' cost='9' if='false'/><item id='ghost' cost='1'/><set id='seen' value='1'/></window>"
       "<action>note('after ' + seen)</action>");
   mining::Main::error = false;
@@ -81,7 +81,7 @@ TEST_F(NPCEventHandlerShopWindowsTest, AShopListsItsOffersOnceAndSellsOnlyWhatIs
   // One offer: the conditional one is left out, the unknown item reported.
   EXPECT_EQ(shop->offerInventory->getItemCount(plank), 2);
   EXPECT_TRUE(areatest::AreaFixture::logged("No Item found: ghost"));
-  auto row = rt::make<mining::item::ItemParent>(shop->offerInventory, plank, 2, 70, rt::String(), true);
+  auto row = rt::make<mining::item::ItemParent>(shop->offerInventory, plank, 2, 70, rt::String());
   struct Step {
     int32_t count;
     bool bought;
@@ -103,15 +103,15 @@ TEST_F(NPCEventHandlerShopWindowsTest, TradingWindowsWithoutWhatTheyTradeOpenNot
     const char* warning;
   };
   const Case cases[] = {
-      {"<window type='shop'><item id='plank' cost='1'/></window>", "shop window: missing \"title\""},
-      {"<window type='store' title='Buyer'/>", "store window: missing \"inventory\""},
-      {"<window type='store' inventory='nope('/>", "store window: missing \"inventory\""},
-      {"<window type='storehouse' inventory='player'/>", "storehouse window: missing \"inventory\""},
+      {"<window type='shop'><item id='plank' cost='1'/></window>", "shop window: missing \"title\"; nothing opened"},
+      {"<window type='store' title='>>Buyer'/>", "store window: missing \"inventory\"; nothing opened"},
+      {"<window type='store' inventory='nope('/>", "store window: missing \"inventory\"; nothing opened"},
+      {"<window type='storehouse' inventory='player'/>", "storehouse window: missing \"inventory\"; nothing opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
     notes.clear();
-    orvexfl::DeveloperConsole::clear();
+    areatest::logLines().clear();
     run(std::string(c.element) + "<action>note('next')</action>");
     EXPECT_EQ(notes, std::vector<std::string>{"next"});
     EXPECT_EQ(areatest::AreaFixture::loggedCount(c.warning), 1u);
@@ -139,8 +139,9 @@ TEST_F(NPCEventHandlerShopWindowsTest, AStoreBuysAtItsPriceFactor) {
 
 TEST_F(NPCEventHandlerShopWindowsTest, StorehousesPickTheirFormFromTheirAttributes) {
   auto chest = rt::make<mining::item::Inventory>();
-  auto plain = rt::make<mining::item::CompoundInventory>();
-  player->storehouseInventory = rt::make<mining::item::CompoundInventory>();
+  auto plain = rt::make<mining::item::CompoundInventory>(rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>());
+  player->storehouseInventory =
+      rt::make<mining::item::CompoundInventory>(rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>());
   auto vars = varsWith("chest", rt::Dynamic(chest));
   vars->set(rt::String("plain"), rt::Dynamic(plain));
   enum Form { Limit, Toggle, Transfer };
@@ -174,7 +175,7 @@ TEST_F(NPCEventHandlerShopWindowsTest, ClosedTradingWindowsLeaveNothingAlive) {
   auto chest = rt::make<mining::item::Inventory>();
   auto vars = varsWith("chest", rt::Dynamic(chest));
   testsupport::expectNoLiveGrowth([&] {
-    run("<window type='shop' title='S'><item id='plank' cost='1'/></window>"
+    run("<window type='shop' title='>>S'><item id='plank' cost='1'/></window>"
         "<window type='storehouse' inventory='chest'/>",
         vars);
     auto shop = opened<mining::ui::ShopWindow>();

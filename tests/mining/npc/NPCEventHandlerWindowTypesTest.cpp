@@ -62,32 +62,33 @@ TEST_F(NPCEventHandlerWindowTypesTest, BuildPromptsReadTheirTitleNameAndRequirem
     const char* attributes;
     std::string shown;
     std::vector<std::string> reqs;
+    const char* report = nullptr;
   };
   const Case cases[] = {
-      {"structure='shed' recipe='shed_kit'", "Build Shed?", {"plank x3"}},
-      {"title='Raise {structure} now' structure='shed' requirementsXml='nails'", "Raise Shed now",
+      {"structure='shed' recipe='shed_kit'", "Build Workbench?", {"plank x3"}},
+      {"title='>>Raise {structure} now' structure='shed' requirementsXml='nails'", "Raise Workbench now",
        {"nail x2", "plank x1"}},
       // The recipe wins; the expression is not even run.
       {"recipe='shed_kit' requirementsXml='boom('", "Build {structure}?", {"plank x3"}},
       // An unknown structure: reported, and the prompt has no name to put in.
-      {"structure='barn' recipe='shed_kit'", "Build {structure}?", {"plank x3"}},
+      {"structure='barn' recipe='shed_kit'", "Build {structure}?", {"plank x3"}, "No Structure found: barn"},
       // An unknown recipe lists nothing.
-      {"structure='shed' recipe='no_such'", "Build Shed?", {}},
+      {"structure='shed' recipe='no_such'", "Build Workbench?", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
-    orvexfl::DeveloperConsole::clear();
+    areatest::logLines().clear();
     run(std::string("<window type='build' ") + c.attributes + "/>", varsWith("nails", rt::Dynamic(nails)));
     auto p = opened<BuildPrompt>();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->shownText.std(), c.shown);
     EXPECT_EQ(listed(p), c.reqs);
     EXPECT_FALSE(areatest::AreaFixture::loggedPrefix("Script Error: "));
+    if (c.report) EXPECT_TRUE(areatest::AreaFixture::loggedPrefix(c.report));
     p->cancel();
     slideOut(p);
   }
-  EXPECT_TRUE(areatest::AreaFixture::logged("No Structure found: barn") ||
-              areatest::AreaFixture::loggedPrefix("No Structure found: barn"));
+  mining::Main::error = false;
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, AcceptingABuildPaysOnceAndRunsTheChildrenBeforeTheRest) {
@@ -103,7 +104,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, AcceptingABuildPaysOnceAndRunsTheChildren
   for (Case c : {Case{5, true, {"built", "after"}, 2}, Case{5, false, {"after"}, 5}, Case{2, true, {"after"}, 2}}) {
     SCOPED_TRACE(std::to_string(c.planks) + (c.accept ? " accept" : " cancel"));
     notes.clear();
-    player->inventory->removeItems(plank, held(plank));
+    player->inventory->clear();
     give(plank, c.planks);
     run(script);
     auto p = opened<BuildPrompt>();
@@ -128,14 +129,14 @@ TEST_F(NPCEventHandlerWindowTypesTest, DismantleGivesBackItsShare) {
   for (Case c : {Case{nullptr, 0.7, 2}, Case{"0.5", 0.5, 2}, Case{"0", 0, 0}, Case{"lots", 1, 3}}) {
     SCOPED_TRACE(c.percent ? c.percent : "(none)");
     notes.clear();
-    player->inventory->removeItems(plank, held(plank));
+    player->inventory->clear();
     run(std::string("<window type='dismantle' structure='shed' recipe='shed_kit'") +
         (c.percent ? std::string(" percent='") + c.percent + "'" : std::string()) +
         "><action>note('down')</action></window><action>note('after')</action>");
     auto p = opened<DismantlePrompt>();
     ASSERT_TRUE(p);
     EXPECT_DOUBLE_EQ(p->percent, c.share);
-    EXPECT_EQ(p->shownText.std(), "Take Shed down?");
+    EXPECT_EQ(p->shownText.std(), "Take Workbench down?");
     p->accept();
     slideOut(p);
     EXPECT_EQ(held(plank), c.planksBack);
@@ -154,16 +155,16 @@ TEST_F(NPCEventHandlerWindowTypesTest, WindowsMissingWhatTheyNeedOpenNothingAndT
   for (const char* element : cases) {
     SCOPED_TRACE(element);
     notes.clear();
-    orvexfl::DeveloperConsole::clear();
+    areatest::logLines().clear();
     run(std::string(element) + "<action>note('next')</action>");
     EXPECT_EQ(notes, std::vector<std::string>{"next"});
     EXPECT_FALSE(lastOn<BuildPrompt>(2));
     EXPECT_FALSE(lastOn<mining::ui::SmeltWindow>(2));
     EXPECT_EQ(areatest::AreaFixture::loggedCount(std::string(element).find("smelter") != std::string::npos
-                                                     ? "smelter window: missing \"queue\""
+                                                     ? "smelter window: missing \"queue\"; nothing opened"
                                                      : std::string(element).find("dismantle") != std::string::npos
-                                                           ? "dismantle window: missing \"requirementsXml\""
-                                                           : "build window: missing \"requirementsXml\""),
+                                                           ? "dismantle window: missing \"requirementsXml\"; nothing opened"
+                                                           : "build window: missing \"requirementsXml\"; nothing opened"),
               1u);
   }
 }
@@ -177,7 +178,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, CraftingAndChangeEquipmentTakeTheElementA
   slideOut(craft);
 
   recipe(R"(<recipe id="nail_belt" creates="nail" type="outfit"><item id="plank"/></recipe>)");
-  run("<window type='changeEquip' craftTitle='Make'><equipment id='nail_belt'/><equipment id='no_such'/></window>");
+  run("<window type='changeEquip' craftTitle='>>Make'><equipment id='nail_belt'/><equipment id='no_such'/></window>");
   auto change = opened<mining::ui::ChangeEquipment>();
   ASSERT_TRUE(change);
   change->close();
@@ -210,23 +211,38 @@ TEST_F(NPCEventHandlerWindowTypesTest, RecipeListsAnswerWithTheRecipeOnlyWhenThe
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, UncraftFiltersByTheWholeExcludedType) {
-  auto a = recipe(R"(<recipe id="a" creates="nail" type="metal"><item id="plank"/></recipe>)");
-  auto b = recipe(R"(<recipe id="b" creates="plank" type="metal,wood"><item id="nail"/></recipe>)");
-  run("<window type='uncraft' exclude='metal' include='false'/>");
-  auto w = opened<mining::ui::UncraftWindow>();
-  ASSERT_TRUE(w);
-  ASSERT_TRUE(w->filter);
-  EXPECT_EQ(rt::callFunction(rt::Dynamic(w->filter), {rt::Dynamic(a)}), rt::Dynamic(false));
-  const bool bPasses = !(b->types && b->types->length() == 1 && b->types->get(0) == rt::String("metal"));
-  EXPECT_EQ(rt::callFunction(rt::Dynamic(w->filter), {rt::Dynamic(b)}), rt::Dynamic(bPasses));
-  w->close();
-  slideOut(w);
+  playertest::defineItem(R"(<item id="bolt" type="tools"/>)");
+  playertest::defineItem(R"(<item id="beam" type="tools"/>)");
+  recipe(R"(<recipe id="a" creates="bolt" type="metal"><item id="plank"/></recipe>)");
+  recipe(R"(<recipe id="b" creates="beam" type="wood"><item id="nail"/></recipe>)");
+  struct Case {
+    const char* attributes;
+    bool bolt, beam;
+  };
+  const Case cases[] = {
+      {"exclude='metal' include='false'", false, true},  // "include" is not read beside "exclude"
+      {"exclude='metal,wood'", true, true},              // no recipe has that whole text as a type
+      {"include='recipe.id == \"b\"'", false, true},
+      {"", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    notes.clear();
+    run(std::string("<window type='uncraft' ") + c.attributes + "/><action>note('after')</action>");
+    auto w = opened<mining::ui::UncraftWindow>();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->recipes->exists(rt::String("bolt")), c.bolt);
+    EXPECT_EQ(w->recipes->exists(rt::String("beam")), c.beam);
+    w->close();
+    slideOut(w);
+    EXPECT_EQ(notes, std::vector<std::string>{"after"});
+  }
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, ASmelterOpensOnTheScriptsQueue) {
   auto fuel = rt::make<queue_test::ScriptedFuel>();
   auto queue = rt::make<mining::item::SmeltQueue>(rt::Ref<rt::Object>(fuel), true);
-  run("<window type='smelter' queue='q'><listItem title='x'/></window><action>note('after')</action>",
+  run("<window type='smelter' queue='q'><listItem title='>>x'/></window><action>note('after')</action>",
       varsWith("q", rt::Dynamic(queue)));
   auto w = lastOn<mining::ui::SmeltWindow>(2);
   ASSERT_TRUE(w);

@@ -27,7 +27,7 @@ class WindowTypesFixture : public CommandFixtureB {
     plank = playertest::defineItem(R"(<item id="plank" type="tools" durability="100"/>)");
     nail = playertest::defineItem(R"(<item id="nail" type="tools"/>)");
     shed = rt::make<mining::structure::StructureInfo>(rt::make<orvexfl::XmlPath>(
-        rt::Xml::parseElement(rt::String(R"(<structure id="shed" name="Shed" width="16" height="16"/>)")),
+        rt::Xml::parseElement(rt::String(R"(<structure id="shed" name="workbench" width="16" height="16"/>)")),
         rt::String("data/")));
     mining::structure::StructureInfo::set(shed->id, shed);
     recipe(R"(<recipe id="shed_kit" creates="nail" type="joinery"><item id="plank" count="3"/></recipe>)");
