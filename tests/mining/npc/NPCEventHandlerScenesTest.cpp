@@ -8,6 +8,7 @@
 #include "mining/State.hpp"
 #include "mining/npc/ShowCard.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
+#include "mining/ui/Prompt.hpp"
 #include "mining/renderer/RecordedSound.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -201,30 +202,41 @@ TEST_F(NPCEventHandlerScenesTest, SoundPlaysARegisteredNameOnly) {
 }
 
 TEST_F(NPCEventHandlerScenesTest, WindowWaitsUntilItCloses) {
-  run("<window type='skill'/><action>note('closed')</action>");
+  model_test::PlainButtonLooks looks;
+  run("<window type='prompt' message='>>Go on?'/><action>note('closed')</action>");
   EXPECT_TRUE(notes.empty());
-  ASSERT_EQ(mining::npc::EventWindow::open->length(), 1);
-  auto w = mining::npc::EventWindow::open->get(0);
-  EXPECT_EQ(w->type, rt::String("skill"));
-  w->close(rt::Dynamic());
+  auto w = lastOn<mining::ui::Prompt>(2);
+  ASSERT_TRUE(w);
+  model_test::settle(w);
+  w->decline();
+  model_test::settle(w);
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
-  // The player's "cancel" closes one too.
-  run("<window type='map'/><action>note('cancelled')</action>");
-  tap("select");
+  // The player's cancel key closes one too.
+  run("<window type='prompt' message='>>Go on?'/><action>note('cancelled')</action>");
+  w = lastOn<mining::ui::Prompt>(2);
+  ASSERT_TRUE(w);
+  model_test::settle(w);
   EXPECT_EQ(notes.size(), 1u);
-  tap("cancel");
+  w->onCancel();
+  model_test::settle(w);
   EXPECT_EQ(notes, (std::vector<std::string>{"closed", "cancelled"}));
-  EXPECT_EQ(mining::npc::EventWindow::open->length(), 0);
+  EXPECT_FALSE(w->get_parent());
 }
 
 TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   defineScene("cut");
+  model_test::PlainButtonLooks looks;
   auto once = [this] {
-    run("<scene id='cut'/><window type='skill'/><menu><o id='a'/></menu><show id='c' text='t' modal='true'/>"
-        "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
+    run("<scene id='cut'/><window type='prompt' message='>>Q'/><menu><o id='a'/></menu>"
+        "<show id='c' text='t' modal='true'/><wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater>"
+        "<action>note('done')</action>");
     Scene::playing->get(0)->finish();
-    mining::npc::EventWindow::open->get(0)->close(rt::Dynamic());
+    auto prompt = lastOn<mining::ui::Prompt>(2);
+    model_test::settle(prompt);
+    prompt->decline();
+    model_test::settle(prompt);
+    prompt = nullptr;
     auto menu = mining::ui::Choice::open->get(0);
     model_test::settle(menu);
     menu->choose(0);
