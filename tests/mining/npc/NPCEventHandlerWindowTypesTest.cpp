@@ -23,7 +23,9 @@
 #include "mining/ui/UncraftWindow.hpp"
 #include "mining/world/Areas.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Static.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "runtime/Reflect.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -41,6 +43,12 @@ class NPCEventHandlerWindowTypesTest : public npctest::WindowTypesFixture {
     WindowTypesFixture::SetUp();
     playertest::loadCoreTexts("building.xml");
     playertest::loadCoreTexts("event_windows.xml");
+    playertest::loadCoreTexts("item_tools.xml");
+  }
+  // The text a title value (an observable or a plain text) holds now.
+  static std::string titleText(const rt::Dynamic& title) {
+    if (auto m = title.as<orvex::common::mutables::Mutable>()) return m->get().toString().std();
+    return title.isNull() ? std::string("(none)") : title.toString().std();
   }
   // The requirements a prompt lists, as "id x count".
   static std::vector<std::string> listed(const rt::Ref<BuildPrompt>& p) {
@@ -89,6 +97,47 @@ TEST_F(NPCEventHandlerWindowTypesTest, BuildPromptsReadTheirTitleNameAndRequirem
     slideOut(p);
   }
   mining::Main::error = false;
+}
+
+TEST_F(NPCEventHandlerWindowTypesTest, StationWindowsFallBackToTheirOwnTitles) {
+  struct Case {
+    const char* element;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"<window type='craft'/>", lang("actions", "craft")},
+      {"<window type='craft' title='>>Bench'/>", "Bench"},
+      {"<window type='repair'/>", lang("actions", "repair")},
+      {"<window type='changeEquip'/>", "(none)"},
+      {"<window type='portal'/>", "Travel to"},
+      {"<window type='portal' title='>>Gates'/>", "Gates"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    run(c.element);
+    rt::Ref<orvexfl::Window> w = lastOn<orvexfl::Window>(2);
+    ASSERT_TRUE(w);
+    model_test::settle(w);
+    rt::Dynamic title;
+    if (auto k = rt::as<mining::ui::RepairWindow>(w)) title = k->title;
+    else if (auto k = rt::as<mining::ui::CraftingWindow>(w)) title = k->title;
+    else if (auto k = rt::as<mining::ui::ChangeEquipment>(w)) title = rt::Reflect::field(rt::Dynamic(k), rt::Atom("title"));
+    else if (auto k = rt::as<mining::ui::PortalWindow>(w)) title = rt::Dynamic(k->title);
+    EXPECT_EQ(titleText(title), c.title);
+    w->close();
+    model_test::settle(w);
+  }
+}
+
+TEST_F(NPCEventHandlerWindowTypesTest, APromptTitleIsReadOnceWhenTheWindowOpens) {
+  auto title = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("Raise {structure}")));
+  run("<window type='build' titleMutable='t' structure='shed' recipe='shed_kit'/>", varsWith("t", rt::Dynamic(title)));
+  auto p = opened<BuildPrompt>();
+  ASSERT_TRUE(p);
+  title->set(rt::Dynamic(rt::String("Changed")));
+  EXPECT_EQ(p->shownText.std(), "Raise Workbench");
+  p->cancel();
+  slideOut(p);
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, AcceptingABuildPaysOnceAndRunsTheChildrenBeforeTheRest) {
