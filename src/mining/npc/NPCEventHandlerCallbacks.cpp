@@ -94,7 +94,9 @@ class FilterFunction : public rt::Function {
 // gives null; a syntax error is raised to the caller.
 rt::Ref<rt::Function> filterOver(const rt::Ref<NPCEventHandler>& h, const rt::String& expr, const char* name) {
   if (expr.isNull()) return nullptr;
-  rt::Ref<ember::Expr> tree = ember::ScriptRunner::parse(orvex::common::Lang::escape(expr));
+  const rt::String source = orvex::common::Lang::escape(expr);
+  if (source.empty()) return nullptr;
+  rt::Ref<ember::Expr> tree = ember::ScriptRunner::parse(source);
   if (!tree) return nullptr;
   return rt::make<FilterFunction>(h, tree, rt::String(name), expr);
 }

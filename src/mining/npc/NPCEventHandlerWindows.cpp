@@ -8,6 +8,7 @@
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Main.hpp"
 #include "mining/structure/IFuelable.hpp"
+#include "mining/ui/Fuel.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/XmlWindow.hpp"
 #include "mining/world/ItemObject.hpp"
@@ -179,10 +180,7 @@ double numberField(const rt::Ref<rt::Object>& o, const char* name) {
 void addFuelGauge(const rt::Ref<rt::Object>& window, const rt::Ref<rt::Object>& fuelable) {
   structure::IFuelable* holder = structure::IFuelable::of(fuelable);
   if (!holder) return;
-  // Reached by name while the fuel window's gauge entry settles in.
-  const rt::Dynamic classValue(rt::Ref<rt::Object>(ui::FuelWindow::__staticClass().value()));
-  rt::Reflect::callField(classValue, rt::Atom("addFuelDisplay"),
-                         {rt::Dynamic(window), rt::Dynamic(fuelable), rt::Dynamic(holder->getFuelName())});
+  ui::FuelWindow::addFuelDisplay(window, fuelable, rt::Dynamic(holder->getFuelName()));
 }
 
 }  // namespace

@@ -162,10 +162,10 @@ void Fuelable::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  auto window = rt::make<ui::FuelWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
-                                         rt::Dynamic(getTitle(player)), rt::Dynamic(rt::Ref<rt::Object>(this)),
-                                         rt::Dynamic(container), rt::Dynamic(player), rt::Dynamic(getFuelName()),
-                                         info ? rt::Dynamic(info->xml) : rt::Dynamic(), rt::Dynamic());
+  auto window = rt::create<ui::FuelWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
+                                           rt::Dynamic(getTitle(player)), rt::Dynamic(rt::Ref<rt::Object>(this)),
+                                           rt::Dynamic(container), rt::Dynamic(player), rt::Dynamic(getFuelName()),
+                                           info ? rt::Dynamic(info->xml) : rt::Dynamic(), rt::Dynamic());
   showWindow(window, player);
 }
 

@@ -133,7 +133,12 @@ void LairWindow::onSelect(const rt::Dynamic& recipe) {
   // Crafting is the crafting window's; feeding only while an animal is housed.
   if (createsSomething(recipe) || !isEnabled(recipe)) return;
   rt::Ref<LairWindow> keep(this);
-  auto done = rt::fn([keep](rt::Dynamic r) { keep->fuelAdded(r); });
+  // Called back with (recipe, count); the window is held weakly.
+  rt::WeakRef<LairWindow> weak(keep);
+  auto done = rt::nativeFunction([weak](rt::Args a) {
+    if (rt::Ref<LairWindow> w = weak.lock()) w->fuelAdded(a.size() > 0 ? a[0] : rt::Dynamic());
+    return rt::Dynamic();
+  });
   ui::FuelWindow::addFuel(rt::Dynamic(rt::Ref<rt::Object>(keep)), inventory, recipe, rt::Dynamic(kFeed),
                           rt::Dynamic(done));
 }

@@ -246,9 +246,9 @@ void Powerplant::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto window = rt::make<PowerplantWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
-                                           rt::Dynamic(getTitle(player)), rt::Ref<Powerplant>(this),
-                                           rt::Dynamic(layer), rt::Dynamic(player), rt::Dynamic(getFuelName()));
+  auto window = rt::create<PowerplantWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
+                                             rt::Dynamic(getTitle(player)), rt::Ref<Powerplant>(this),
+                                             rt::Dynamic(layer), rt::Dynamic(player), rt::Dynamic(getFuelName()));
   showWindow(window, player);
 }
 

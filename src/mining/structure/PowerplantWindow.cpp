@@ -25,14 +25,14 @@ void Handler::onHover(const rt::Dynamic& row) {
   rt::Ref<PowerplantWindow> w = wnd;
   if (!w) return;
   if (row.isNull()) {
-    w->details = rt::Dynamic();
+    w->shownAnimal = rt::Dynamic();
     return;
   }
   // The row's item is the plant, the animal's item-value holder.
   if (auto p = row.as<Powerplant>())
-    w->details = rt::Dynamic(p->getItem(rt::Dynamic()));
+    w->shownAnimal = rt::Dynamic(p->getItem(rt::Dynamic()));
   else
-    w->details = rt::Dynamic();
+    w->shownAnimal = rt::Dynamic();
 }
 
 void Handler::onSelect(const rt::Dynamic& row) {
@@ -44,15 +44,13 @@ void Handler::onSelect(const rt::Dynamic& row) {
 
 }  // namespace _Powerplant
 
-PowerplantWindow::PowerplantWindow(const rt::Dynamic& inv, const rt::Dynamic& title, const rt::Ref<Powerplant>& plant,
-                                   const rt::Dynamic& layer, const rt::Dynamic& player, const rt::Dynamic& fuelName)
-    : ui::FuelWindow(inv, title, rt::Dynamic(rt::Ref<rt::Object>(plant)), layer, player, fuelName,
-                     plant && plant->info ? rt::Dynamic(plant->info->xml) : rt::Dynamic(), rt::Dynamic()) {
-  rows = rt::make<rt::DynArray>();
+void PowerplantWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& title, const rt::Ref<Powerplant>& plant,
+                                 const rt::Dynamic& layer, const rt::Dynamic& player, const rt::Dynamic& fuelName) {
+  if (!rows) rows = rt::make<rt::DynArray>();
+  // The base lists the recipes and calls addItems for the animal row.
+  ui::FuelWindow::construct(inv, title, rt::Dynamic(rt::Ref<rt::Object>(plant)), layer, player, fuelName,
+                            plant && plant->info ? rt::Dynamic(plant->info->xml) : rt::Dynamic(), rt::Dynamic());
   makeFeed();
-  addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &PowerplantWindow::onStage));
-  addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &PowerplantWindow::offStage));
-  addItems();
 }
 
 void PowerplantWindow::makeFeed() {
@@ -77,12 +75,10 @@ void PowerplantWindow::makeFeed() {
   addChildAt(feed, 0);
 }
 
-void PowerplantWindow::onStage(const rt::Ref<rt::Event>&) { init(); }
-void PowerplantWindow::offStage(const rt::Ref<rt::Event>&) { destroy(); }
+rt::Ref<Powerplant> PowerplantWindow::plant() const { return rt::as<Powerplant>(structure); }
 
-rt::Ref<Powerplant> PowerplantWindow::plant() const { return fuelable.as<Powerplant>(); }
-
-void PowerplantWindow::init() {
+void PowerplantWindow::init(const rt::Ref<rt::Event>& event) {
+  if (event) ui::FuelWindow::init(event);
   if (live_) return;
   live_ = true;
   // Shown again after a close: a gauge of its own again.
@@ -92,7 +88,8 @@ void PowerplantWindow::init() {
   update(nullptr);
 }
 
-void PowerplantWindow::destroy() {
+void PowerplantWindow::destroy(const rt::Ref<rt::Event>& event) {
+  if (event) ui::FuelWindow::destroy(event);
   live_ = false;
   plant_.clear();
   value_.clear();
@@ -101,6 +98,7 @@ void PowerplantWindow::destroy() {
 }
 
 void PowerplantWindow::addItems() {
+  if (!rows) rows = rt::make<rt::DynArray>();
   rt::Ref<Powerplant> p = plant();
   if (!p || !p->house || p->house->size() == 0) return;
   auto row = rt::make<rt::Anon>();
@@ -135,7 +133,8 @@ void PowerplantWindow::dispatch(const rt::Ref<rt::Event>&) {
 }
 
 void PowerplantWindow::onHover(const rt::Dynamic& row) {
-  if (row.isNull()) details = rt::Dynamic();
+  if (row.isNull()) shownAnimal = rt::Dynamic();
+  ui::FuelWindow::onHover(row);
 }
 
 // ---- the animal's food ----
@@ -196,16 +195,16 @@ RT_REGISTER(mining::structure::PowerplantWindow, "com.tamsinvoll.mining.structur
             mining::ui::FuelWindow)
 void mining::structure::PowerplantWindow::__reflect(rt::ClassBuilder<PowerplantWindow>& b) {
   using W = mining::structure::PowerplantWindow;
-  b.ctor<rt::Dynamic, rt::Dynamic, rt::Ref<Powerplant>, rt::Dynamic, rt::Dynamic, rt::Dynamic>()
+  b.construct<rt::Dynamic, rt::Dynamic, rt::Ref<Powerplant>, rt::Dynamic, rt::Dynamic, rt::Dynamic>()
       .implements(mining::structure::IFuelable::__staticClass())
       .field("feed", &W::feed)
       .field("item", &W::item)
       .field("feedLabel", &W::feedLabel)
       .field("rows", &W::rows)
-      .field("details", &W::details)
+      .field("shownAnimal", &W::shownAnimal)
       .field("listUpdates", &W::listUpdates)
-      .method("init", &W::init)
-      .method("destroy", &W::destroy)
+      .method("init", &W::init, rt::opt(nullptr))
+      .method("destroy", &W::destroy, rt::opt(nullptr))
       .method("addItems", &W::addItems)
       .method("getFuel", &W::getFuel)
       .method("getUsableFuel", &W::getUsableFuel)

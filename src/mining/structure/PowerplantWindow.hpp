@@ -17,10 +17,12 @@
 // "update_value", from init (added to the stage, or called) to destroy
 // (removed, or called): a closed window holds no listener.
 //
-// Interim: the fuel window, the gauge, the list and the details pane are
-// stand-ins. The animal row is kept in `rows` (item, handler, label, width),
-// the details pane's item in `details` (null: cleared), and each refresh of
-// the recipe list is counted in `listUpdates`.
+// Built in two steps (rt::create: a blank window, then `construct`).
+//
+// Interim: the animal row is not drawn in the recipe list: it is kept in
+// `rows` (item, handler, label, width), the animal the details pane would
+// show in `shownAnimal` (null: cleared), and each refresh of the recipe list
+// is counted in `listUpdates`.
 
 #include <cstdint>
 
@@ -60,9 +62,10 @@ class PowerplantWindow : public ui::FuelWindow, public IFuelable {
  public:
   RT_CLASS(PowerplantWindow)
 
-  PowerplantWindow(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<Powerplant>& plant,
-                   const rt::Dynamic& layer, const rt::Dynamic& player, const rt::Dynamic& fuelName);
+  PowerplantWindow() = default;
   explicit PowerplantWindow(rt::EmptyTag) : ui::FuelWindow(rt::EmptyTag{}) {}
+  void construct(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<Powerplant>& plant,
+                 const rt::Dynamic& layer, const rt::Dynamic& player, const rt::Dynamic& fuelName);
 
   // The food gauge, and the animal's icon above it.
   rt::Ref<ui::Fuel> feed;
@@ -71,21 +74,22 @@ class PowerplantWindow : public ui::FuelWindow, public IFuelable {
 
   // Stand-ins' state (see the header comment).
   rt::Ref<rt::DynArray> rows;
-  rt::Dynamic details;
+  rt::Dynamic shownAnimal;
   int32_t listUpdates = 0;
 
   rt::Ref<Powerplant> plant() const;
 
-  void init();
-  void destroy();
+  void init(const rt::Ref<rt::Event>& event = nullptr) override;
+  void destroy(const rt::Ref<rt::Event>& event = nullptr) override;
   // The animal row, when the plant accepts animals.
-  void addItems();
+  void addItems() override;
   // Follows the plant's housed animal (on init and on every "updated").
   void update(const rt::Ref<rt::Event>& event);
   // "update_fuel" on the window: the food gauge redraws.
   void dispatch(const rt::Ref<rt::Event>& event);
-  // The details pane with no row hovered.
-  void onHover(const rt::Dynamic& row);
+  // The details pane: a recipe as the fuel window shows it; null clears
+  // the animal too.
+  void onHover(const rt::Dynamic& row) override;
 
   // ---- IFuelable, about the animal's food ----
   int32_t getFuel() override;
@@ -106,8 +110,6 @@ class PowerplantWindow : public ui::FuelWindow, public IFuelable {
 
  private:
   void makeFeed();
-  void onStage(const rt::Ref<rt::Event>& event);
-  void offStage(const rt::Ref<rt::Event>& event);
   rt::Subscription plant_;
   rt::Subscription value_;
   bool live_ = false;

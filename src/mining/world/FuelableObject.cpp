@@ -333,7 +333,7 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
   auto p = rt::as<mining::Player>(player);
   rt::Ref<ItemObjectInfo> d = getInfo();
   rt::Ref<orvexfl::ContainerSprite> layer = uiLayer();
-  auto window = rt::make<ui::FuelWindow>(
+  auto window = rt::create<ui::FuelWindow>(
       p ? rt::Dynamic(p->getInv(false)) : rt::Dynamic(), d && d->item ? rt::Dynamic(d->item->name) : rt::Dynamic(),
       rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(layer), rt::Dynamic(player), rt::Dynamic(getFuelName()),
       info ? rt::Dynamic(info->xml) : rt::Dynamic(), recipes ? rt::Dynamic(recipes) : rt::Dynamic());

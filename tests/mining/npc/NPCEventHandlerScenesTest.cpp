@@ -8,8 +8,9 @@
 #include "mining/State.hpp"
 #include "mining/npc/ShowCard.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
-#include "mining/ui/Prompt.hpp"
 #include "mining/renderer/RecordedSound.hpp"
+#include "mining/ui/Options.hpp"
+#include "mining/ui/QuestLog.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -202,41 +203,32 @@ TEST_F(NPCEventHandlerScenesTest, SoundPlaysARegisteredNameOnly) {
 }
 
 TEST_F(NPCEventHandlerScenesTest, WindowWaitsUntilItCloses) {
-  model_test::PlainButtonLooks looks;
-  run("<window type='prompt' message='>>Go on?'/><action>note('closed')</action>");
+  run("<window type='quests'/><action>note('closed')</action>");
   EXPECT_TRUE(notes.empty());
-  auto w = lastOn<mining::ui::Prompt>(2);
-  ASSERT_TRUE(w);
-  model_test::settle(w);
-  w->decline();
-  model_test::settle(w);
+  auto log = lastOn<mining::ui::QuestLog>(2);
+  ASSERT_TRUE(log);
+  log->close();
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
-  // The player's cancel key closes one too.
-  run("<window type='prompt' message='>>Go on?'/><action>note('cancelled')</action>");
-  w = lastOn<mining::ui::Prompt>(2);
-  ASSERT_TRUE(w);
-  model_test::settle(w);
+  // The player's "cancel" closes one too.
+  run("<window type='options'/><action>note('cancelled')</action>");
+  auto menu = lastOn<mining::ui::Options>(2);
+  ASSERT_TRUE(menu);
+  model_test::settle(menu);
   EXPECT_EQ(notes.size(), 1u);
-  w->onCancel();
-  model_test::settle(w);
+  menu->onCancel();
+  model_test::settle(menu);
   EXPECT_EQ(notes, (std::vector<std::string>{"closed", "cancelled"}));
-  EXPECT_FALSE(w->get_parent());
+  EXPECT_FALSE(lastOn<mining::ui::Options>(2));
 }
 
 TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   defineScene("cut");
-  model_test::PlainButtonLooks looks;
   auto once = [this] {
-    run("<scene id='cut'/><window type='prompt' message='>>Q'/><menu><o id='a'/></menu>"
-        "<show id='c' text='t' modal='true'/><wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater>"
-        "<action>note('done')</action>");
+    run("<scene id='cut'/><window type='quests'/><menu><o id='a'/></menu><show id='c' text='t' modal='true'/>"
+        "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
     Scene::playing->get(0)->finish();
-    auto prompt = lastOn<mining::ui::Prompt>(2);
-    model_test::settle(prompt);
-    prompt->decline();
-    model_test::settle(prompt);
-    prompt = nullptr;
+    lastOn<mining::ui::QuestLog>(2)->close();
     auto menu = mining::ui::Choice::open->get(0);
     model_test::settle(menu);
     menu->choose(0);

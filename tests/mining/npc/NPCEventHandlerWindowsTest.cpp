@@ -14,7 +14,9 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
 #include "mining/ui/ContactList.hpp"
+#include "mining/ui/Fuel.hpp"
 #include "mining/ui/MapWindow.hpp"
+#include "mining/ui/Options.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -28,6 +30,8 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -53,11 +57,16 @@ class NPCEventHandlerWindowsTest : public npctest::CommandFixtureB {
     mining::world::ItemObject::collected = nullptr;
   }
 
-  // The window last put on layer `n`, whatever its class.
+  // The window last put on layer `n`, whatever its class (backdrops, plain
+  // sprites, are passed over).
   static rt::Ref<platform::display::DisplayObject> topOf(int n) {
     auto l = layer(n);
-    if (!l || l->get_numChildren() == 0) return nullptr;
-    return l->getChildAt(l->get_numChildren() - 1);
+    if (!l) return nullptr;
+    for (int32_t i = l->get_numChildren() - 1; i >= 0; --i) {
+      rt::Ref<platform::display::DisplayObject> d = l->getChildAt(i);
+      if (rt::Reflect::className(rt::Dynamic(d)) != rt::String("platform.display.Sprite")) return d;
+    }
+    return nullptr;
   }
   static std::string classOf(const rt::Ref<platform::display::DisplayObject>& d) {
     return d ? rt::Reflect::className(rt::Dynamic(d)).std() : std::string("(none)");
@@ -144,7 +153,7 @@ TEST_F(NPCEventHandlerWindowsTest, CommonAttributesAreReadBeforeTheTypeWithTheir
     int errors;
   };
   for (Case c : {Case{"<window titleMutable='1 +' includeStorehouse='nope()' fuelable='x(' type='quests'/>", 3},
-                 Case{"<window title='&gt;&gt;Plain' type='nonsense'/>", 0}, Case{"<window/>", 0},
+                 Case{"<window title='>>Plain' type='nonsense'/>", 0}, Case{"<window/>", 0},
                  Case{"<window type='Quests'/>", 0}, Case{"<window id='nowhere' type='quests'/>", 0}}) {
     areatest::logLines().clear();
     auto h = handler("<s/>");
@@ -182,6 +191,8 @@ TEST_F(NPCEventHandlerWindowsTest, EachPanelTypeWaitsOnItsLayerAndResumesOnceWhe
     EXPECT_TRUE(notes.empty()) << c.element << ": the script waits";
     auto w = topOf(c.layer);
     ASSERT_EQ(classOf(w), c.cls) << c.element;
+    // Real windows slide in first and out again before they close.
+    model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
     closeWindow(w);
     model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
     EXPECT_EQ(notes, std::vector<std::string>{"after"}) << c.element;
@@ -198,8 +209,8 @@ TEST_F(NPCEventHandlerWindowsTest, TitlesOfThePanelsAndTheirDefaults) {
   auto vars = scriptVars();
   vars->set(rt::String("t"), rt::Dynamic(orvex::common::Lang::getTextFromTitle(rt::String(">>Live"))));
   vars->set(rt::String("plain"), rt::Dynamic(rt::String("no text")));
-  run("<window type='map'/><window type='map' title='&gt;&gt;Hills'/><window type='map' titleMutable='t'/>"
-      "<window type='map' titleMutable='plain' title='&gt;&gt;Unread'/>",
+  run("<window type='map'/><window type='map' title='>>Hills'/><window type='map' titleMutable='t'/>"
+      "<window type='map' titleMutable='plain' title='>>Unread'/>",
       vars);
   // Each waits: close them one by one (the newest first is on top).
   for (int i = 0; i < 4; ++i) closeWindow(topOf(2));
@@ -267,7 +278,7 @@ TEST_F(NPCEventHandlerWindowsTest, XmlWindowsTakeTheirDefinitionAndEveryAttribut
 TEST_F(NPCEventHandlerWindowsTest, AFunctionButtonClosesTheWindowAndRunsItsChildrenFirst) {
   mining::world::ItemObject::collected = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
   run("<window type='quests'><functionButton><action>note('button')</action></functionButton>"
-      "<functionButton title='&gt;&gt;Take'/><action>note('answer')</action></window><action>note('after')</action>");
+      "<functionButton title='>>Take'/><action>note('answer')</action></window><action>note('after')</action>");
   auto& rec = mining::world::ItemObject::collected;
   ASSERT_EQ(rec->length(), 2);
   EXPECT_EQ(text(rec->get(0)->get("label").as<orvex::common::mutables::Mutable>()), langText("actions", "collect"));
@@ -277,17 +288,33 @@ TEST_F(NPCEventHandlerWindowsTest, AFunctionButtonClosesTheWindowAndRunsItsChild
   // The button's children, then what follows the window; the window
   // element's own children do not run.
   EXPECT_EQ(notes, (std::vector<std::string>{"button", "after"}));
-  EXPECT_FALSE(topOf(2));
+  EXPECT_FALSE(lastOn<mining::ui::QuestLog>(2));
 }
 
 TEST_F(NPCEventHandlerWindowsTest, OnlyAFuelHolderMovesTheWindowAndGetsAGauge) {
+  auto info = objects_test::structureInfo("<structure id='burner' type='fuelable' maxFuel='50' width='32' height='32'/>");
   auto vars = scriptVars();
+  vars->set(rt::String("stove"), rt::Dynamic(info->create(0, 0)));
   vars->set(rt::String("thing"), rt::Dynamic(rt::make<lerps::LerpSpriteFL>()));
-  run("<window type='quests' fuelable='thing'/>", vars);
-  auto w = topOf(2);
-  ASSERT_TRUE(w);
-  EXPECT_EQ(w->get_x(), 0) << "no fuel holder, no gauge and no move";
-  closeWindow(w);
+  // The same window without, with a value that burns nothing, and with a
+  // fuel holder: only the last moves 50 pixels left and carries a gauge.
+  std::vector<double> xs;
+  std::vector<bool> gauges;
+  for (const char* fuel : {"", " fuelable='thing'", " fuelable='stove'"}) {
+    run(std::string("<window type='options'") + fuel + "/>", vars);
+    auto w = rt::as<mining::ui::Options>(topOf(2));
+    ASSERT_TRUE(w) << fuel;
+    model_test::settle(w);
+    xs.push_back(w->get_x());
+    bool gauge = false;
+    for (int32_t i = 0; i < w->get_numChildren(); ++i) gauge |= static_cast<bool>(rt::as<mining::ui::Fuel>(w->getChildAt(i)));
+    gauges.push_back(gauge);
+    w->close();
+    model_test::settle(w);
+  }
+  EXPECT_EQ(xs[1], xs[0]);
+  EXPECT_EQ(xs[2], xs[0] - 50);
+  EXPECT_EQ(gauges, (std::vector<bool>{false, false, true}));
 }
 
 TEST_F(NPCEventHandlerWindowsTest, AContactRunsTheCallItsVariableHolds) {
@@ -329,9 +356,9 @@ TEST_F(NPCEventHandlerWindowsTest, TheLooksChangeOnlyWhenConfirmed) {
 }
 
 TEST_F(NPCEventHandlerWindowsTest, NavigationAnswersOnceAndCancellingGoesOn) {
-  auto planet = areatest::AreaFixture::definePlanet("<planet id='dune' name='&gt;&gt;Dune'/>");
+  auto planet = areatest::AreaFixture::definePlanet("<planet id='dune' name='>>Dune'/>");
   auto entry = rt::make<mining::world::PlanetData>(
-      planet, rt::make<orvexfl::XmlPath>(areatest::xml("<planet id='dune' name='&gt;&gt;Dune'/>"), rt::String("")));
+      planet, rt::make<orvexfl::XmlPath>(areatest::xml("<planet id='dune' name='>>Dune'/>"), rt::String("")));
   run("<window type='nav'><action>note(planetName)</action></window><action>note('after')</action>");
   auto nav = rt::as<mining::ui::SolarSystemNav>(topOf(3));
   ASSERT_TRUE(nav);
@@ -345,15 +372,24 @@ TEST_F(NPCEventHandlerWindowsTest, NavigationAnswersOnceAndCancellingGoesOn) {
 
 TEST_F(NPCEventHandlerWindowsTest, ClosedPanelsLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
-  auto once = [this] {
-    run("<window type='quests'><functionButton/></window><window type='map'/><window type='contacts'/>"
-        "<window type='character'/><window type='xml'/><window type='nav'/><action>note('done')</action>");
-    // Each closing opens the next window; close them all as they come.
-    for (int i = 0; i < 6; ++i) closeWindow(topOf(3) ? topOf(3) : topOf(2));
-    notes.clear();
-    orvexfl::DeveloperConsole::clear();
-  };
-  testsupport::expectNoLiveGrowth(once);
+  for (const char* element :
+       {"<window type='quests'><functionButton/></window>", "<window type='map'/>", "<window type='contacts'/>",
+        "<window type='character'/>", "<window type='xml'/>", "<window type='nav'/>", "<window type='options'/>",
+        "<window type='skill'/>", "<window type='stats'/>", "<window type='inventory'/>",
+        "<window type='equipment'/>"}) {
+    SCOPED_TRACE(element);
+    auto once = [&] {
+      run(std::string(element) + "<action>note('done')</action>");
+      auto w = topOf(3) ? topOf(3) : topOf(2);
+      model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
+      closeWindow(w);
+      model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
+      EXPECT_EQ(notes, std::vector<std::string>{"done"});
+      notes.clear();
+      orvexfl::DeveloperConsole::clear();
+    };
+    testsupport::expectNoLiveGrowth(once);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "mining/structure/support/StationFixture.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "runtime/Function.hpp"
@@ -139,14 +140,16 @@ TEST_F(FuelableTest, TheSpriteShowsTheFuelState) {
 }
 
 TEST_F(FuelableTest, OperatingOpensTheFuelWindow) {
+  model_test::PlainButtonLooks looks;  // the window's close button
   mining::ui::FuelWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::FuelWindow>>>();
   rt::Ref<Fuelable> f = burner("fuelName='station.fuel'");
   f->onOperate(nullptr);
   ASSERT_EQ(mining::ui::FuelWindow::shown->length(), 1);
   auto w = mining::ui::FuelWindow::shown->get(0);
-  EXPECT_EQ(w->fuelable.as<Fuelable>(), f);
-  EXPECT_EQ(w->fuelName.toString().std(), "station.fuel");
+  EXPECT_EQ(rt::as<Fuelable>(w->structure), f);
+  EXPECT_EQ(w->fuelName.std(), "station.fuel");
   EXPECT_EQ(w->xml.as<orvexfl::IXml>(), f->info->xml);
+  mining::ui::FuelWindow::shown = nullptr;
 }
 
 TEST_F(FuelableTest, AnUpgradeTakesTheStockOverUncut) {

@@ -15,6 +15,7 @@
 #include "mining/structure/support/StructureRecords.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/FuelWindow.hpp"
+#include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemList.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -402,23 +403,24 @@ TEST_F(LairWindowTest, FoodIsTheAnimalsDurabilityLessItsValue) {
 TEST_F(LairWindowTest, FeedingRecipesNeedAnAnimal) {
   rt::Ref<Lair> l = lair();
   rt::Ref<LairWindow> w = window(l);
-  mining::ui::FuelWindow::added = rt::make<rt::DynArray>();
+  mining::ui::ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemCountPrompt>>>();
   const rt::Dynamic feeding = recipe(false, 3), crafting = recipe(true, 0);
   EXPECT_TRUE(w->isEnabled(crafting));
   EXPECT_FALSE(w->isEnabled(feeding));
   w->onSelect(feeding);
-  EXPECT_EQ(mining::ui::FuelWindow::added->length(), 0);
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->length(), 0);
 
   rt::Ref<Item> a = give(l, "ferret", 9);
   EXPECT_TRUE(w->isEnabled(feeding));
   w->onSelect(crafting);  // crafting is the crafting window's
   w->onSelect(feeding);
-  ASSERT_EQ(mining::ui::FuelWindow::added->length(), 1);
-  auto request = mining::ui::FuelWindow::added->get(0).as<rt::Anon>();
-  EXPECT_EQ(request->get("fuelable").as<rt::Object>().get(), w.get());
-  EXPECT_EQ(request->get("fuelName").toString(), rt::String("feed"));
+  // The count prompt: 9 units eaten, 3 a run.
+  ASSERT_EQ(mining::ui::ItemCountPrompt::opened->length(), 1);
+  rt::Ref<mining::ui::ItemCountPrompt> prompt = mining::ui::ItemCountPrompt::opened->get(0);
+  mining::ui::ItemCountPrompt::opened = nullptr;
+  EXPECT_EQ(prompt->max, 3);
   w->details = rt::Dynamic(rt::String("stale"));
-  mining::ui::FuelWindow::settle(request, 2);
+  prompt->choose(2);
   EXPECT_EQ(a->value, 3);
   // fuelAdded clears the details, then shows the recipe again.
   EXPECT_EQ(w->details.as<rt::Object>().get(), feeding.as<rt::Object>().get());

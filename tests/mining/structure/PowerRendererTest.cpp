@@ -26,6 +26,7 @@ using objects_test::structureInfo;
 #include "lerp/LerpSpriteFL.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "mining/Main.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/structure/PowerplantWindow.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -349,7 +350,10 @@ TEST_F(PowerRendererTest, AClosedAreaFreesItsPowerSetWithSpritesWindowAndListene
       rt::Ref<platform::display::DisplayObject> r = s->getRenderer();
       if (r->get_parent()) r->get_parent()->removeChild(r);
     }
-    mining::ui::FuelWindow::shown->get(0)->close();
+    rt::Ref<mining::ui::FuelWindow> window = mining::ui::FuelWindow::shown->get(0);
+    model_test::settle(window);  // a window closes once it has slid in
+    window->close();
+    model_test::settle(window);
     mining::ui::FuelWindow::shown = nullptr;
     for (const auto& s : all) yard->removeStructure(s);
   }

@@ -57,6 +57,7 @@ class PowerplantTest : public playertest::LocalPlayerFixture {
   }
   void TearDown() override {
     mining::network::Client::instance = nullptr;
+    mining::ui::FuelWindow::shown = nullptr;
     orvexfl::adv::AdvApp::shiftDown = false;
     me = nullptr;
     LocalPlayerFixture::TearDown();
@@ -353,7 +354,7 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   ASSERT_EQ(mining::ui::FuelWindow::shown->length(), 1);
   auto w = rt::as<PowerplantWindow>(mining::ui::FuelWindow::shown->get(0));
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->fuelable.as<rt::Object>().get(), p.get());
+  EXPECT_EQ(w->structure.get(), p.get());
   w->init();
   EXPECT_FALSE(w->feed->get_visible());
   EXPECT_EQ(w->getFuel(), 0);
@@ -372,10 +373,12 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   EXPECT_EQ(w->listUpdates, 1);
 
   p->get_animal()->setValue(20);
-  const int32_t redraws = w->feed->redraws;
+  w->feed->init(nullptr);  // the food gauge as on the stage
+  EXPECT_EQ(w->feed->fuel_num->get().toString(), rt::String("180/200"));
   w->addFuel(30);  // feeding
   EXPECT_EQ(p->get_animal()->value, 0);
-  EXPECT_EQ(w->feed->redraws, redraws + 1);
+  EXPECT_EQ(w->feed->fuel_num->get().toString(), rt::String("200/200"));
+  w->feed->destroy(nullptr);
   w->useFuel(5);
   EXPECT_EQ(p->get_animal()->value, 5);
 
@@ -385,9 +388,9 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   ASSERT_TRUE(handler);
   EXPECT_TRUE(handler->isEnabled(rt::Dynamic()));
   handler->onHover(rt::Dynamic(rt::Ref<rt::Object>(p)));
-  EXPECT_EQ(w->details.as<rt::Object>().get(), p->get_animal().get());
+  EXPECT_EQ(w->shownAnimal.as<rt::Object>().get(), p->get_animal().get());
   handler->onHover(rt::Dynamic());
-  EXPECT_TRUE(w->details.isNull());
+  EXPECT_TRUE(w->shownAnimal.isNull());
 
   // Taking the animal back hides the gauge; a closed window listens no more.
   p->set_animal(nullptr);
@@ -406,7 +409,7 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   // A plant that accepts no animal: no animal row.
   structureInfo("<structure id='boiler' type='powerplant' width='32' height='48'/>");
   auto plain = plant("boiler");
-  auto other = rt::make<PowerplantWindow>(rt::Dynamic(), rt::Dynamic(), plain, rt::Dynamic(), rt::Dynamic(),
+  auto other = rt::create<PowerplantWindow>(rt::Dynamic(), rt::Dynamic(), plain, rt::Dynamic(), rt::Dynamic(),
                                           rt::Dynamic());
   EXPECT_EQ(other->rows->length(), 0);
 }

@@ -37,6 +37,7 @@
 #include "mining/ui/CropSlotList.hpp"
 #include "mining/ui/FarmWindow.hpp"
 #include "mining/ui/FuelWindow.hpp"
+#include "mining/ui/ItemCountPrompt.hpp"
 #include "orvex/pack/Boundable.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Anon.hpp"
@@ -79,7 +80,6 @@ class StationsEndToEndTest : public placementtest::BuildingFixture {
     structuretest::loadTiles("farm_tiles.png", "farm_tiles.xml", 64, 48);
     structuretest::loadTiles("crop_tiles.png", "crop_tiles.xml", 16, 32);
     structuretest::loadTiles("pen_tiles.png", "pen_tiles.xml", 48, 32);
-    mining::ui::FuelWindow::added = rt::make<rt::DynArray>();
     mining::ui::FarmWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::FarmWindow>>>();
     // Noon for the crops; one scripted source for the ripe picks and yields.
     CropSlot::clock = rt::fn([]() { return 12.0; });
@@ -91,7 +91,7 @@ class StationsEndToEndTest : public placementtest::BuildingFixture {
     mining::item::FarmInfo::random = nullptr;
     CropSlot::clock = nullptr;
     mining::ui::FarmWindow::opened = nullptr;
-    mining::ui::FuelWindow::added = nullptr;
+    mining::ui::ItemCountPrompt::opened = nullptr;
     BuildingFixture::TearDown();
   }
 
@@ -130,14 +130,16 @@ class StationsEndToEndTest : public placementtest::BuildingFixture {
     return r;
   }
   // The player refuels the station from its inventory as the fuel window
-  // does once a count is chosen.
+  // does: the count is chosen in its prompt.
   void refuel(const rt::Ref<Fuelable>& station, const char* fuelRecipe, int32_t count) {
-    const int32_t before = mining::ui::FuelWindow::added->length();
+    mining::ui::ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemCountPrompt>>>();
     mining::ui::FuelWindow::addFuel(rt::Dynamic(rt::Ref<rt::Object>(station)), rt::Dynamic(player->inventory),
                                     rt::Dynamic(recipe(fuelRecipe)), rt::Dynamic(station->getFuelName()),
                                     rt::Dynamic());
-    ASSERT_EQ(mining::ui::FuelWindow::added->length(), before + 1);
-    mining::ui::FuelWindow::settle(mining::ui::FuelWindow::added->get(before).as<rt::Anon>(), count);
+    ASSERT_EQ(mining::ui::ItemCountPrompt::opened->length(), 1);
+    rt::Ref<mining::ui::ItemCountPrompt> prompt = mining::ui::ItemCountPrompt::opened->get(0);
+    mining::ui::ItemCountPrompt::opened = nullptr;
+    prompt->choose(count);
   }
   // Queues units of the recipe, taking the ingredients from the player.
   void queue(const rt::Ref<Smelter>& station, const char* id, int32_t count) {

@@ -16,6 +16,7 @@
 #include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/VehicleEquipmentListButton.hpp"
 #include "mining/ui/FuelWindow.hpp"
+#include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/RecipeRenderer.hpp"
 #include "mining/ui/VehicleEquipmentFuelHandler.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
@@ -45,7 +46,7 @@ class VehicleEquipmentTest : public storetest::StoreFixture {
   }
   void TearDown() override {
     Vehicle::equipmentCalls = nullptr;
-    mining::ui::FuelWindow::added = nullptr;
+    mining::ui::ItemCountPrompt::opened = nullptr;
     mining::ui::TextInput::opened = nullptr;
     mining::ui::PlayerEquipment::opened = nullptr;
     StoreFixture::TearDown();
@@ -272,15 +273,17 @@ TEST_F(VehicleEquipmentTest, FuelRowsBurnTheirIngredientsIntoTheVehicle) {
   auto v = vehicle("<vehicle id='rover' health='9' fuel='50'><fuel item='coal' amount='5'/></vehicle>");
   v->setPlayer(player);
   player->inventory->addItems(def("coal"), 3);
-  mining::ui::FuelWindow::added = rt::make<rt::DynArray>();
+  mining::ui::ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemCountPrompt>>>();
   auto w = open(v);
   rt::Ref<mining::ui::_RecipeRenderer::ListButton> fuelRow;
   for (int32_t i = 0; i < w->list->list->get_numChildren(); ++i)
     if (auto r = rt::as<mining::ui::_RecipeRenderer::ListButton>(w->list->list->getChildAt(i))) fuelRow = r;
   ASSERT_TRUE(fuelRow);
   fuelRow->onClick();
-  ASSERT_EQ(mining::ui::FuelWindow::added->length(), 1);
-  mining::ui::FuelWindow::settle(mining::ui::FuelWindow::added->get(0).as<rt::Anon>(), 2);
+  // The count prompt: 3 coal held, room for 10 runs of 5 units.
+  ASSERT_EQ(mining::ui::ItemCountPrompt::opened->length(), 1);
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->get(0)->max, 3);
+  mining::ui::ItemCountPrompt::opened->get(0)->choose(2);
   EXPECT_EQ(v->fuel, 10);
   EXPECT_EQ(count(player->inventory, "coal"), 1);
   // The recipe burnt is shown again in the details pane.

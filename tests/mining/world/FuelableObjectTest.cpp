@@ -7,7 +7,9 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/Parallax.hpp"
+#include "mining/ui/CraftingList.hpp"
 #include "mining/ui/FuelWindow.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/FuelableObject.hpp"
 #include "mining/world/Generate.hpp"
@@ -311,8 +313,8 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   o->doOperate(p);
   ASSERT_EQ(mining::ui::FuelWindow::shown->length(), 1);
   rt::Ref<mining::ui::FuelWindow> w = mining::ui::FuelWindow::shown->get(0);
-  EXPECT_EQ(w->fuelable.as<FuelableObject>(), o);
-  EXPECT_EQ(w->fuelName.toString().std(), "station.fuel");
+  EXPECT_EQ(rt::as<FuelableObject>(w->structure), o);
+  EXPECT_EQ(w->fuelName.std(), "station.fuel");
   EXPECT_EQ(w->player.as<mining::Player>(), p);
   auto recipes = w->extra.as<rt::DynArray>();
   ASSERT_TRUE(recipes);
@@ -335,11 +337,13 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
   rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
   EXPECT_EQ(collect->get("window").as<mining::ui::FuelWindow>(), w);
-  EXPECT_EQ(collect->get("height").toFloat(), 8);
+  EXPECT_EQ(collect->get("height").toFloat(), w->list->viewportHeight + 8);
   EXPECT_TRUE(collect->get("label").isNull() ||
               collect->get("label").as<rt::Object>() ==
                   rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("actions"), rt::String("collect"))));
+  model_test::settle(w);  // a window closes once it has slid in
   collect->get("button").as<mining::ui::TextButton>()->press();
+  model_test::settle(w);
   EXPECT_FALSE(o->getArea());
   EXPECT_EQ(p->inventory->getItemValueCount(o->getInfo()->item->info, 90, rt::String()), 1);
 
