@@ -76,6 +76,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, BuildPromptsReadTheirTitleNameAndRequirem
       {"structure='shed' recipe='shed_kit'", "Build Workbench?", {"plank x3"}},
       {"title='>>Raise {structure} now' structure='shed' requirementsXml='nails'", "Raise Workbench now",
        {"nail x2", "plank x1"}},
+      {"structure='shed' requirementsXml='[]'", "Build Workbench?", {}},  // an empty sequence costs nothing
       // The recipe wins; the expression is not even run.
       {"recipe='shed_kit' requirementsXml='boom('", "Build {structure}?", {"plank x3"}},
       // An unknown structure: reported, and the prompt has no name to put in.
@@ -194,27 +195,30 @@ TEST_F(NPCEventHandlerWindowTypesTest, DismantleGivesBackItsShare) {
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, WindowsMissingWhatTheyNeedOpenNothingAndTheScriptGoesOn) {
-  const char* cases[] = {
-      "<window type='build' structure='shed'/>",                        // no requirements at all
-      "<window type='dismantle' requirementsXml='undefined_name'/>",    // a null sequence
-      "<window type='smelter'/>",                                       // no queue
-      "<window type='smelter' queue='player'/>",                        // not a queue
-      "<window type='smelter' queue='nope('/>",                         // a failing queue
+  const std::string noCost = "build window: missing \"requirementsXml\"; nothing opened";
+  const std::string noQueue = "smelter window: missing \"queue\"; nothing opened";
+  struct Case {
+    const char* element;
+    std::string warning;
   };
-  for (const char* element : cases) {
-    SCOPED_TRACE(element);
+  const Case cases[] = {
+      {"<window type='build' structure='shed'/>", noCost},  // no requirements at all
+      {"<window type='dismantle' requirementsXml='undefined_name'/>",
+       "dismantle window: missing \"requirementsXml\"; nothing opened"},  // a null sequence
+      {"<window type='build' requirementsXml='player'/>", noCost},  // no sequence: it would build for nothing
+      {"<window type='smelter'/>", noQueue},
+      {"<window type='smelter' queue='player'/>", noQueue},  // not a queue
+      {"<window type='smelter' queue='nope('/>", noQueue},   // a failing queue
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
     notes.clear();
     areatest::logLines().clear();
-    run(std::string(element) + "<action>note('next')</action>");
+    run(std::string(c.element) + "<action>note('next')</action>");
     EXPECT_EQ(notes, std::vector<std::string>{"next"});
     EXPECT_FALSE(lastOn<BuildPrompt>(2));
     EXPECT_FALSE(lastOn<mining::ui::SmeltWindow>(2));
-    EXPECT_EQ(areatest::AreaFixture::loggedCount(std::string(element).find("smelter") != std::string::npos
-                                                     ? "smelter window: missing \"queue\"; nothing opened"
-                                                     : std::string(element).find("dismantle") != std::string::npos
-                                                           ? "dismantle window: missing \"requirementsXml\"; nothing opened"
-                                                           : "build window: missing \"requirementsXml\"; nothing opened"),
-              1u);
+    EXPECT_EQ(areatest::AreaFixture::loggedCount(c.warning), 1u);
   }
 }
 
