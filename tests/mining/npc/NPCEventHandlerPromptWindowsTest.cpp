@@ -219,6 +219,35 @@ TEST_F(NPCEventHandlerPromptWindowsTest, ItemListsStoreTheChosenItemAndNoneKeeps
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
 }
 
+TEST_F(NPCEventHandlerPromptWindowsTest, PlainItemListsTakeTheirOptionsFromTheElement) {
+  struct Case {
+    const char* attributes;
+    bool filter, enabled, additional, showEmpty, none, scriptError;
+  };
+  const Case cases[] = {
+      {"", false, false, false, false, false, false},
+      {"filter='function(i) { return true; }' enabled='function(i) { return true; }' "
+       "additionalInfo='function(i) { return null; }' showEmpty='true' incNone='true'",
+       true, true, true, true, true, false},
+      {"filter='broken(' showEmpty='TRUE' incNone='yes'", false, false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    areatest::logLines().clear();
+    run(std::string("<window type='items' ") + c.attributes + "/>");
+    auto list = opened<mining::ui::ItemList>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(static_cast<bool>(list->filter), c.filter);
+    EXPECT_EQ(static_cast<bool>(list->enabled), c.enabled);
+    EXPECT_EQ(static_cast<bool>(list->additional), c.additional);
+    EXPECT_EQ(list->showEmpty, c.showEmpty);
+    EXPECT_EQ(static_cast<bool>(list->noneText), c.none);
+    EXPECT_EQ(areatest::AreaFixture::loggedPrefix("Script Error: "), c.scriptError);
+    list->close();
+    slideOut(list);
+  }
+}
+
 TEST_F(NPCEventHandlerPromptWindowsTest, AnsweredPromptsLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   testsupport::expectNoLiveGrowth([&] {
