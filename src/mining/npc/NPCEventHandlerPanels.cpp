@@ -38,23 +38,31 @@ Text titleOr(const NPCEventHandler::WindowArgs& args, const char* section, const
   return Text(Lang::getText(rt::String(section), rt::String(id)));
 }
 
+// A panel of the player's own for a script that runs for no game player:
+// nothing opens, after one warning.
+rt::Ref<rt::Object> noPlayer(const rt::Xml& x, const char* type) {
+  NPCEventHandler::warnMissing(x, type, "player");
+  return nullptr;
+}
+
 rt::Ref<rt::Object> rootOf(const NPCEventHandler::WindowArgs& args) { return rt::Ref<rt::Object>(args.root); }
 
 }  // namespace
 
-rt::Ref<rt::Object> NPCEventHandler::windowEquipment(const rt::Xml&, WindowArgs& args) {
+rt::Ref<rt::Object> NPCEventHandler::windowEquipment(const rt::Xml& x, WindowArgs& args) {
+  if (!rt::as<mining::Player>(player)) return noPlayer(x, "equipment");
   return rt::make<ui::PlayerEquipment>(player, rootOf(args));
 }
 
-rt::Ref<rt::Object> NPCEventHandler::windowInventory(const rt::Xml&, WindowArgs& args) {
+rt::Ref<rt::Object> NPCEventHandler::windowInventory(const rt::Xml& x, WindowArgs& args) {
   auto who = rt::as<mining::Player>(player);
-  if (!who) return nullptr;
+  if (!who) return noPlayer(x, "inventory");
   return rt::make<ui::WeightInventoryWindow>(who, rootOf(args));
 }
 
-rt::Ref<rt::Object> NPCEventHandler::windowCharacter(const rt::Xml&, WindowArgs& args) {
+rt::Ref<rt::Object> NPCEventHandler::windowCharacter(const rt::Xml& x, WindowArgs& args) {
   auto who = rt::as<mining::Player>(player);
-  if (!who) return nullptr;
+  if (!who) return noPlayer(x, "character");
   // The looks change only when the player confirms them; the change goes to
   // the player without keeping it alive.
   return rt::make<ui::CharacterColorWindow>(who->info, rt::self(who.get(), &mining::Player::updateSprite),
@@ -72,7 +80,10 @@ rt::Ref<rt::Object> NPCEventHandler::windowContacts(const rt::Xml&, WindowArgs& 
 rt::Ref<rt::Object> NPCEventHandler::windowMap(const rt::Xml& x, WindowArgs& args) {
   rt::Ref<world::Area> shown =
       x.exists(rt::String("area")) ? evalGuarded(x, "area").as<world::Area>() : rt::Ref<world::Area>(area);
-  if (!shown) return nullptr;
+  if (!shown) {
+    warnMissing(x, "map", "area");
+    return nullptr;
+  }
   // Centred on what the player rides, else on the player, half a tile up.
   double cx = 0, cy = 0;
   auto who = rt::as<world::BaseObject>(player);
@@ -102,14 +113,14 @@ rt::Ref<rt::Object> NPCEventHandler::windowQuests(const rt::Xml&, WindowArgs& ar
   return rt::make<ui::QuestLog>(rootOf(args), player);
 }
 
-rt::Ref<rt::Object> NPCEventHandler::windowSkill(const rt::Xml&, WindowArgs& args) {
-  if (!player) return nullptr;
+rt::Ref<rt::Object> NPCEventHandler::windowSkill(const rt::Xml& x, WindowArgs& args) {
+  if (!rt::as<mining::Player>(player)) return noPlayer(x, "skill");
   return rt::make<ui::SkillWindow>(rootOf(args), player, rt::Dynamic(titleOr(args, "skill", "allocate")));
 }
 
-rt::Ref<rt::Object> NPCEventHandler::windowStats(const rt::Xml&, WindowArgs& args) {
+rt::Ref<rt::Object> NPCEventHandler::windowStats(const rt::Xml& x, WindowArgs& args) {
   auto who = rt::as<mining::Player>(player);
-  if (!who) return nullptr;
+  if (!who) return noPlayer(x, "stats");
   return rt::make<ui::StatsWindow>(rootOf(args), who, rt::Ref<rt::Object>(titleOr(args, "stats", "view")));
 }
 

@@ -14,6 +14,7 @@
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/Object.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "runtime/Anon.hpp"
@@ -200,8 +201,7 @@ rt::Dynamic NPCEventHandler::evalGuarded(const rt::Xml& x, const char* name, boo
   }
 }
 
-void NPCEventHandler::warnMissing(const rt::Xml& x, const char* type, const char* attribute) {
-  static_cast<void>(x);
+void NPCEventHandler::warnMissing(const rt::Xml&, const char* type, const char* attribute) {
   RT_TRACE(rt::Dynamic(rt::String(type) + rt::String(" window: missing \"") + rt::String(attribute) +
                        rt::String("\"; nothing opened")));
 }
@@ -230,7 +230,18 @@ bool NPCEventHandler::showWindow(const rt::Xml& x) {
   } else if (!type.isNull()) {
     for (const auto& [name, build] : windowTypes()) {
       if (type.view() != name) continue;
-      window = (this->*build)(x, args);
+      // A window that cannot be made from what the element gives opens
+      // nothing: the failure is logged once and the script goes on.
+      try {
+        window = (this->*build)(x, args);
+      } catch (const rt::LimitExceeded&) {
+        throw;
+      } catch (...) {
+        orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Window Error: ") + type +
+                                                              rt::String(": ") +
+                                                              rt::currentExceptionValue().toString()));
+        window = nullptr;
+      }
       break;
     }
   }

@@ -1,9 +1,6 @@
 #include "mining/ui/CharacterColorWindow.hpp"
 
-#include <utility>
-
 #include "mining/PlayerInfo.hpp"
-#include "orvexfl/OrvexFL.hpp"
 
 namespace mining::ui {
 
@@ -13,7 +10,8 @@ CharacterColorWindow::CharacterColorWindow(const rt::Ref<PlayerInfo>& info, cons
                                            const rt::Ref<rt::StringMap<int32_t>>& colors,
                                            const rt::Ref<orvexfl::LayerManager::Offsets>& offsets,
                                            const rt::Ref<orvex::common::mutables::Mutable>& title)
-    : info(info),
+    : PlainWindow(nullptr),
+      info(info),
       onChange(onChange),
       colors(colors ? colors->copy() : rt::make<rt::StringMap<int32_t>>()),
       offsets(offsets ? offsets->copy() : rt::make<orvexfl::LayerManager::Offsets>()),
@@ -27,16 +25,10 @@ void CharacterColorWindow::confirm() {
   close();
 }
 
-void CharacterColorWindow::close() {
-  rt::Ref<CharacterColorWindow> keep(this);
-  orvexfl::OrvexFL::remove(keep);
-  if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) f->call(rt::Args());
-}
-
 }  // namespace mining::ui
 
 RT_REGISTER(mining::ui::CharacterColorWindow, "com.tamsinvoll.mining.ui.CharacterColorWindow",
-            platform::display::Sprite)
+            mining::ui::PlainWindow)
 void mining::ui::CharacterColorWindow::__reflect(rt::ClassBuilder<CharacterColorWindow>& b) {
   using C = CharacterColorWindow;
   b.ctor<rt::Ref<PlayerInfo>, rt::Ref<rt::Function>, rt::Ref<rt::StringMap<int32_t>>,
@@ -46,8 +38,6 @@ void mining::ui::CharacterColorWindow::__reflect(rt::ClassBuilder<CharacterColor
       .field("colors", &C::colors)
       .field("offsets", &C::offsets)
       .field("title", &C::title)
-      .field("onClose", &C::onClose)
       .method("confirm", &C::confirm)
-      .method("close", &C::close)
       .staticField("opened", &C::opened);
 }

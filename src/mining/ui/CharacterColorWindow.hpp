@@ -6,10 +6,12 @@
 //
 // Interim: nothing is drawn (no swatches, preview or buttons) and the
 // confirmed look is not stored as the default appearance in the settings
-// store. The window keeps what it was opened with, lets a caller edit the
-// copies through `colors` and `offsets`, and answers `confirm` and `close`;
-// while a test has set `opened`, every window made appends itself there.
+// store: a plain modal window that "cancel" closes. The window keeps what
+// it was opened with, lets a caller edit the copies through `colors` and
+// `offsets`, and answers `confirm`; while a test has set `opened`, every
+// window made appends itself there.
 
+#include "mining/ui/PlainWindow.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/LayerManager.hpp"
 #include "platform/display/Sprite.hpp"
@@ -24,7 +26,7 @@ class PlayerInfo;
 
 namespace mining::ui {
 
-class CharacterColorWindow : public platform::display::Sprite {
+class CharacterColorWindow : public PlainWindow {
  public:
   RT_CLASS(CharacterColorWindow)
 
@@ -34,7 +36,6 @@ class CharacterColorWindow : public platform::display::Sprite {
                        const rt::Ref<rt::StringMap<int32_t>>& colors,
                        const rt::Ref<orvexfl::LayerManager::Offsets>& offsets,
                        const rt::Ref<orvex::common::mutables::Mutable>& title);
-  explicit CharacterColorWindow(rt::EmptyTag) {}
 
   rt::Ref<PlayerInfo> info;
   rt::Ref<rt::Function> onChange;
@@ -42,12 +43,9 @@ class CharacterColorWindow : public platform::display::Sprite {
   rt::Ref<rt::StringMap<int32_t>> colors;
   rt::Ref<orvexfl::LayerManager::Offsets> offsets;
   rt::Ref<orvex::common::mutables::Mutable> title;
-  rt::Ref<rt::Function> onClose;
 
   // Hands the edited copies to the change callback, then closes.
   void confirm();
-  // Off the parent, then onClose (taken and cleared first, so it runs once).
-  void close();
 
   static rt::Ref<rt::Array<rt::Ref<CharacterColorWindow>>> opened;
 };

@@ -1,10 +1,7 @@
 #include "mining/ui/ContactList.hpp"
 
-#include <utility>
-
 #include "mining/Iteration.hpp"
 #include "orvexfl/IXml.hpp"
-#include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Xml.hpp"
 
@@ -12,9 +9,10 @@ namespace mining::ui {
 
 rt::Ref<rt::Array<rt::Ref<ContactList>>> ContactList::opened;
 
-ContactList::ContactList(const rt::Ref<rt::Object>&, const rt::Ref<orvexfl::events::EventHandler>& handler,
+ContactList::ContactList(const rt::Ref<rt::Object>& container, const rt::Ref<orvexfl::events::EventHandler>& handler,
                          const rt::Dynamic& iterator, const rt::Ref<orvex::common::mutables::Mutable>& title)
-    : handler(handler), contacts(rt::make<rt::Array<rt::Ref<orvex::common::Pair>>>()), title(title) {
+    : PlainWindow(container),
+      handler(handler), contacts(rt::make<rt::Array<rt::Ref<orvex::common::Pair>>>()), title(title) {
   if (!iterator.isNull())
     Iteration::forEach(iterator, [this](const rt::Dynamic& v) {
       if (auto pair = v.as<orvex::common::Pair>()) contacts->push(pair);
@@ -37,23 +35,15 @@ void ContactList::choose(const rt::Ref<orvex::common::Pair>& contact) {
   close();
 }
 
-void ContactList::close() {
-  rt::Ref<ContactList> keep(this);
-  orvexfl::OrvexFL::remove(keep);
-  if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) f->call(rt::Args());
-}
-
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::ContactList, "com.tamsinvoll.mining.ui.ContactList", platform::display::Sprite)
+RT_REGISTER(mining::ui::ContactList, "com.tamsinvoll.mining.ui.ContactList", mining::ui::PlainWindow)
 void mining::ui::ContactList::__reflect(rt::ClassBuilder<ContactList>& b) {
   using C = ContactList;
   b.ctor<rt::Ref<rt::Object>, rt::Ref<orvexfl::events::EventHandler>, rt::Dynamic,
          rt::Ref<orvex::common::mutables::Mutable>>()
       .field("contacts", &C::contacts)
       .field("title", &C::title)
-      .field("onClose", &C::onClose)
       .method("choose", &C::choose)
-      .method("close", &C::close)
       .staticField("opened", &C::opened);
 }

@@ -7,10 +7,12 @@
 // names no such variable only closes it. Closing takes the list off its
 // parent and runs `onClose` once.
 //
-// Interim: nothing is drawn (no rows, portraits or scrolling). The list
-// keeps the contacts it was given and answers `choose` and `close`; while a
-// test has set `opened`, every list made appends itself there.
+// Interim: nothing is drawn (no rows, portraits, scrolling or selection
+// input): a plain modal window that "cancel" closes. The list keeps the
+// contacts it was given and answers `choose`; while a test has set
+// `opened`, every list made appends itself there.
 
+#include "mining/ui/PlainWindow.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -22,7 +24,7 @@
 
 namespace mining::ui {
 
-class ContactList : public platform::display::Sprite {
+class ContactList : public PlainWindow {
  public:
   RT_CLASS(ContactList)
 
@@ -30,17 +32,13 @@ class ContactList : public platform::display::Sprite {
   // the title). The contacts are taken from the iterator at once.
   ContactList(const rt::Ref<rt::Object>& container, const rt::Ref<orvexfl::events::EventHandler>& handler,
               const rt::Dynamic& contacts, const rt::Ref<orvex::common::mutables::Mutable>& title);
-  explicit ContactList(rt::EmptyTag) {}
 
   rt::WeakRef<orvexfl::events::EventHandler> handler;
   rt::Ref<rt::Array<rt::Ref<orvex::common::Pair>>> contacts;
   rt::Ref<orvex::common::mutables::Mutable> title;
-  rt::Ref<rt::Function> onClose;
 
   // The player chose that contact (null: nothing happens).
   void choose(const rt::Ref<orvex::common::Pair>& contact);
-  // Off the parent, then onClose (taken and cleared first, so it runs once).
-  void close();
 
   static rt::Ref<rt::Array<rt::Ref<ContactList>>> opened;
 };

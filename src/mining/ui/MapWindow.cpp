@@ -1,26 +1,17 @@
 #include "mining/ui/MapWindow.hpp"
 
-#include <utility>
-
-#include "mining/world/Area.hpp"
-#include "orvexfl/OrvexFL.hpp"
-
 #include "mining/structure/Structure.hpp"
+#include "mining/world/Area.hpp"
 
 namespace mining::ui {
 
 rt::Ref<rt::Array<rt::Ref<MapWindow>>> MapWindow::opened;
 
-MapWindow::MapWindow(const rt::Ref<rt::Object>&, double centerX, double centerY, const rt::Ref<world::Area>& area,
+MapWindow::MapWindow(const rt::Ref<rt::Object>& container, double centerX, double centerY, const rt::Ref<world::Area>& area,
                      const rt::Ref<orvex::common::mutables::Mutable>& title)
-    : centerX(centerX), centerY(centerY), area(rt::Ref<rt::Object>(area)), title(title) {
+    : PlainWindow(container),
+      centerX(centerX), centerY(centerY), area(rt::Ref<rt::Object>(area)), title(title) {
   if (opened) opened->push(rt::Ref<MapWindow>(this));
-}
-
-void MapWindow::close() {
-  rt::Ref<MapWindow> keep(this);
-  orvexfl::OrvexFL::remove(keep);
-  if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) f->call(rt::Args());
 }
 
 rt::Ref<platform::display::DisplayObject> MapWindow::addStructure(
@@ -39,15 +30,13 @@ rt::Ref<platform::display::DisplayObject> MapWindow::addStructure(
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::MapWindow, "com.tamsinvoll.mining.ui.MapWindow", platform::display::Sprite)
+RT_REGISTER(mining::ui::MapWindow, "com.tamsinvoll.mining.ui.MapWindow", mining::ui::PlainWindow)
 void mining::ui::MapWindow::__reflect(rt::ClassBuilder<MapWindow>& b) {
   using C = MapWindow;
   b.ctor<rt::Ref<rt::Object>, double, double, rt::Ref<world::Area>, rt::Ref<orvex::common::mutables::Mutable>>()
       .field("centerX", &C::centerX)
       .field("centerY", &C::centerY)
       .field("title", &C::title)
-      .field("onClose", &C::onClose)
-      .method("close", &C::close)
       .staticMethod("addStructure", &C::addStructure)
       .staticField("opened", &C::opened);
 }

@@ -6,10 +6,11 @@
 // layer; the map draws its structures with it.
 //
 // Interim: the window draws nothing (no tiles, structures, markers,
-// scrolling or zoom). It keeps its area (weakly), centre and title and
-// answers `close` (off its parent, then `onClose` once); while a test has
-// set `opened`, every window made appends itself there.
+// scrolling or zoom): a plain modal window that "cancel" closes. It keeps
+// its area (weakly), centre and title; while a test has set `opened`, every
+// window made appends itself there.
 
+#include "mining/ui/PlainWindow.hpp"
 #include <cstdint>
 
 #include "orvex/common/mutable/Mutable.hpp"
@@ -28,23 +29,19 @@ class Area;
 
 namespace mining::ui {
 
-class MapWindow : public platform::display::Sprite {
+class MapWindow : public PlainWindow {
  public:
   RT_CLASS(MapWindow)
 
   // (parent container, centre x, centre y in pixels, area, title).
   MapWindow(const rt::Ref<rt::Object>& container, double centerX, double centerY, const rt::Ref<world::Area>& area,
             const rt::Ref<orvex::common::mutables::Mutable>& title);
-  explicit MapWindow(rt::EmptyTag) {}
 
   double centerX = 0;
   double centerY = 0;
   rt::WeakRef<rt::Object> area;
   rt::Ref<orvex::common::mutables::Mutable> title;
-  rt::Ref<rt::Function> onClose;
 
-  // Off the parent, then onClose (taken and cleared first, so it runs once).
-  void close();
 
   static rt::Ref<rt::Array<rt::Ref<MapWindow>>> opened;
 

@@ -1,30 +1,21 @@
 #include "mining/ui/XmlWindow.hpp"
 
-#include <utility>
-
-#include "orvexfl/OrvexFL.hpp"
-
 namespace mining::ui {
 
 rt::Ref<rt::Array<rt::Ref<XmlWindow>>> XmlWindow::opened;
 
-XmlWindow::XmlWindow(const rt::Ref<rt::Object>&, const rt::Ref<rt::Object>& factory,
+XmlWindow::XmlWindow(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& factory,
                      const rt::Ref<orvexfl::IXml>& definition, const rt::Dynamic& values,
                      const rt::Ref<rt::DynStringMap>& vars, bool first, bool second, bool animate)
-    : factory(factory), definition(definition), values(values), vars(vars), first(first), second(second),
+    : PlainWindow(container),
+      factory(factory), definition(definition), values(values), vars(vars), first(first), second(second),
       animate(animate) {
   if (opened) opened->push(rt::Ref<XmlWindow>(this));
 }
 
-void XmlWindow::close() {
-  rt::Ref<XmlWindow> keep(this);
-  orvexfl::OrvexFL::remove(keep);
-  if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) f->call(rt::Args());
-}
-
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::XmlWindow, "com.tamsinvoll.mining.ui.XmlWindow", platform::display::Sprite)
+RT_REGISTER(mining::ui::XmlWindow, "com.tamsinvoll.mining.ui.XmlWindow", mining::ui::PlainWindow)
 void mining::ui::XmlWindow::__reflect(rt::ClassBuilder<XmlWindow>& b) {
   using W = XmlWindow;
   b.ctor<rt::Ref<rt::Object>, rt::Ref<rt::Object>, rt::Ref<orvexfl::IXml>, rt::Dynamic, rt::Ref<rt::DynStringMap>, bool,
@@ -36,7 +27,5 @@ void mining::ui::XmlWindow::__reflect(rt::ClassBuilder<XmlWindow>& b) {
       .field("first", &W::first)
       .field("second", &W::second)
       .field("animate", &W::animate)
-      .field("onClose", &W::onClose)
-      .method("close", &W::close)
       .staticField("opened", &W::opened);
 }

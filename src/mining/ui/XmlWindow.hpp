@@ -5,10 +5,11 @@
 // read.
 //
 // Interim: nothing of the definition is built or drawn (no layout, texts,
-// buttons or opening animation). The window keeps what it was opened with
-// and answers `close` (off its parent, then `onClose` once); while a test
-// has set `opened`, every window made appends itself there.
+// buttons or opening animation): a plain modal window that "cancel" closes.
+// The window keeps what it was opened with; while a test has set `opened`,
+// every window made appends itself there.
 
+#include "mining/ui/PlainWindow.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
@@ -18,7 +19,7 @@
 
 namespace mining::ui {
 
-class XmlWindow : public platform::display::Sprite {
+class XmlWindow : public PlainWindow {
  public:
   RT_CLASS(XmlWindow)
 
@@ -27,7 +28,6 @@ class XmlWindow : public platform::display::Sprite {
   XmlWindow(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& factory,
             const rt::Ref<orvexfl::IXml>& definition, const rt::Dynamic& values,
             const rt::Ref<rt::DynStringMap>& vars, bool first, bool second, bool animate);
-  explicit XmlWindow(rt::EmptyTag) {}
 
   rt::Ref<rt::Object> factory;
   rt::Ref<orvexfl::IXml> definition;
@@ -36,10 +36,7 @@ class XmlWindow : public platform::display::Sprite {
   bool first = true;
   bool second = true;
   bool animate = true;
-  rt::Ref<rt::Function> onClose;
 
-  // Off the parent, then onClose (taken and cleared first, so it runs once).
-  void close();
 
   static rt::Ref<rt::Array<rt::Ref<XmlWindow>>> opened;
 };

@@ -17,6 +17,7 @@
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/MapWindow.hpp"
 #include "mining/ui/Options.hpp"
+#include "mining/ui/PlainWindow.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -191,9 +192,13 @@ TEST_F(NPCEventHandlerWindowsTest, EachPanelTypeWaitsOnItsLayerAndResumesOnceWhe
     EXPECT_TRUE(notes.empty()) << c.element << ": the script waits";
     auto w = topOf(c.layer);
     ASSERT_EQ(classOf(w), c.cls) << c.element;
-    // Real windows slide in first and out again before they close.
+    // Real windows slide in first and out again before they close; the
+    // plain ones close on the player's "cancel" at once.
     model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
-    closeWindow(w);
+    if (auto plain = rt::as<mining::ui::PlainWindow>(w))
+      plain->onCancel();
+    else
+      closeWindow(w);
     model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
     EXPECT_EQ(notes, std::vector<std::string>{"after"}) << c.element;
     closeWindow(w);  // a second closing resumes nothing
@@ -237,7 +242,9 @@ TEST_F(NPCEventHandlerWindowsTest, TheMapNeedsAnAreaAndCentresOnThePlayer) {
   EXPECT_FALSE(h->showWindow(*areatest::xml("<window type='map' area='num'/>")));
   EXPECT_FALSE(h->showWindow(*areatest::xml("<window type='map' area='broken('/>")));
   h->area = nullptr;
+  areatest::logLines().clear();
   EXPECT_FALSE(h->showWindow(*areatest::xml("<window type='map'/>"))) << "no area to show";
+  EXPECT_EQ(areatest::AreaFixture::loggedCount("map window: missing \"area\"; nothing opened"), 1u);
   EXPECT_TRUE(mining::ui::MapWindow::opened->length() == 0);
   ASSERT_TRUE(h->showWindow(*areatest::xml("<window type='map' area='other'/>")));
   auto map = mining::ui::MapWindow::opened->get(0);
@@ -246,6 +253,17 @@ TEST_F(NPCEventHandlerWindowsTest, TheMapNeedsAnAreaAndCentresOnThePlayer) {
   EXPECT_DOUBLE_EQ(map->centerX, b->x + b->width / 2);
   EXPECT_DOUBLE_EQ(map->centerY, b->y + b->height / 2 - 8);
   map->close();
+}
+
+TEST_F(NPCEventHandlerWindowsTest, PanelsOfThePlayerNeedAGamePlayer) {
+  for (const char* type : {"inventory", "character", "equipment", "skill", "stats"}) {
+    auto h = handler("<s/>");
+    h->player = rt::make<lerps::LerpSpriteFL>();  // a script run for something else
+    areatest::logLines().clear();
+    EXPECT_FALSE(h->showWindow(*areatest::xml(std::string("<window type='") + type + "'/>"))) << type;
+    EXPECT_EQ(areatest::AreaFixture::loggedCount(std::string(type) + " window: missing \"player\"; nothing opened"),
+              1u);
+  }
 }
 
 TEST_F(NPCEventHandlerWindowsTest, XmlWindowsTakeTheirDefinitionAndEveryAttribute) {
