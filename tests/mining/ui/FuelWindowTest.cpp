@@ -264,6 +264,21 @@ TEST_F(FuelWindowTest, TheGaugeShowsAmountFractionAndEmptiness) {
     EXPECT_DOUBLE_EQ(gauge->percent(), c.percent);
     EXPECT_EQ(gauge->flashing > 0, c.flashing);
   }
+  // A change of the fraction slides the fill there over 5 frames; a second
+  // change on the way turns it to the latest fraction.
+  auto holder = burner(0);
+  auto gauge = rt::make<Fuel>(rt::Ref<rt::Object>(holder), 92, rt::String("fuel"));
+  rt::Ref<lerps::LerpSprite> fill = gauge->progress->progress;
+  holder->fuel = 80;
+  gauge->update();
+  fill->advanceFrame(2);
+  EXPECT_GT(fill->get_scaleX(), 0);
+  EXPECT_LT(fill->get_scaleX(), 0.8);
+  holder->fuel = 50;
+  gauge->update();
+  for (int i = 0; i < 5; ++i) fill->advanceFrame(1);
+  EXPECT_DOUBLE_EQ(fill->get_scaleX(), 0.5);
+  EXPECT_FALSE(fill->tracks);
   // The bar alone: 60 x 3, a translucent fill over the frame tile.
   auto bar = Fuel::createFuelBar(0.5);
   EXPECT_EQ(bar->progress->get_alpha(), 0.75);
