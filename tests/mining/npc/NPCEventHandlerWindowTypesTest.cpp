@@ -295,13 +295,19 @@ TEST_F(NPCEventHandlerWindowTypesTest, UncraftFiltersByTheWholeExcludedType) {
 TEST_F(NPCEventHandlerWindowTypesTest, ASmelterOpensOnTheScriptsQueue) {
   auto fuel = rt::make<queue_test::ScriptedFuel>();
   auto queue = rt::make<mining::item::SmeltQueue>(rt::Ref<rt::Object>(fuel), true);
-  run("<window type='smelter' queue='q'><listItem title='>>x'/></window><action>note('after')</action>",
-      varsWith("q", rt::Dynamic(queue)));
-  auto w = lastOn<mining::ui::SmeltWindow>(2);
+  auto station = rt::make<queue_test::ScriptedFuel>();
+  auto vars = varsWith("q", rt::Dynamic(queue));
+  vars->set(rt::String("this"), rt::Dynamic(station));
+  run("<window type='smelter' queue='q' includeStorehouse='true'><listItem title='>>x'/></window>"
+      "<action>note('after')</action>",
+      vars);
+  auto w = opened<mining::ui::SmeltWindow>();
   ASSERT_TRUE(w);
+  EXPECT_EQ(w->queue().get(), queue.get());
+  EXPECT_EQ(w->station().get(), static_cast<rt::Object*>(station.get()));
   EXPECT_TRUE(notes.empty());
   w->close();
-  model_test::settle(w);
+  slideOut(w);
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
 }
 
