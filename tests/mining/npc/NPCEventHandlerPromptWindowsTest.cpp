@@ -159,7 +159,8 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptsWithoutTheirQuestionOpenNothing)
       {"<window type='input'/>", "input window: missing \"message\"; nothing opened"},
       {"<window type='prompt'/>", "prompt window: missing \"message\"; nothing opened"},
       {"<window type='prompt' message='>>Take {item}?' item=\"'ghost'\"/>", nullptr},
-      {"<window type='prompt' message='>>Take {item}?' item='nothing_here'/>", "prompt window: missing \"item\"; nothing opened"},
+      {"<window type='prompt' message='>>Take {item}?' item='nothing_here'/>",
+       "prompt window: missing \"item\"; nothing opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);

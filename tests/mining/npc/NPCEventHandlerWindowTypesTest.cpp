@@ -122,7 +122,8 @@ TEST_F(NPCEventHandlerWindowTypesTest, StationWindowsFallBackToTheirOwnTitles) {
     rt::Dynamic title;
     if (auto k = rt::as<mining::ui::RepairWindow>(w)) title = k->title;
     else if (auto k = rt::as<mining::ui::CraftingWindow>(w)) title = k->title;
-    else if (auto k = rt::as<mining::ui::ChangeEquipment>(w)) title = rt::Reflect::field(rt::Dynamic(k), rt::Atom("title"));
+    else if (auto k = rt::as<mining::ui::ChangeEquipment>(w))
+      title = rt::Reflect::field(rt::Dynamic(k), rt::Atom("title"));
     else if (auto k = rt::as<mining::ui::PortalWindow>(w)) title = rt::Dynamic(k->title);
     EXPECT_EQ(titleText(title), c.title);
     w->close();
