@@ -285,12 +285,23 @@ TEST_F(NPCEventHandlerWindowTypesTest, UncraftFiltersByTheWholeExcludedType) {
     run(std::string("<window type='uncraft' ") + c.attributes + "/><action>note('after')</action>");
     auto w = opened<mining::ui::UncraftWindow>();
     ASSERT_TRUE(w);
+    EXPECT_FALSE(w->handleRecipe);  // no children: nothing to answer
     EXPECT_EQ(w->recipes->exists(rt::String("bolt")), c.bolt);
     EXPECT_EQ(w->recipes->exists(rt::String("beam")), c.beam);
     w->close();
     slideOut(w);
     EXPECT_EQ(notes, std::vector<std::string>{"after"});
   }
+  // With children the answer sets "recipe" and "count" and runs them once.
+  notes.clear();
+  run("<window type='uncraft'><action>note(recipe.id + ' x' + count)</action></window><action>note('after')</action>");
+  auto w = opened<mining::ui::UncraftWindow>();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->handleRecipe);
+  rt::callFunction(rt::Dynamic(w->handleRecipe), {rt::Dynamic(w->recipes->get(rt::String("bolt"))), rt::Dynamic(2)});
+  w->close();
+  slideOut(w);
+  EXPECT_EQ(notes, (std::vector<std::string>{"a x2", "after"}));
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, ASmelterOpensOnTheScriptsQueue) {
@@ -326,7 +337,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChild
     bool asksFuel;
     int32_t fuelAfter;
   };
-  for (Case c : {Case{nullptr, false, 10}, Case{"2 + 2", true, 6}}) {
+  for (Case c : {Case{nullptr, false, 10}, Case{"2 + 2", true, 6}, Case{"oops(", false, 10}}) {
     SCOPED_TRACE(c.cost ? c.cost : "(free)");
     notes.clear();
     fuel->fuel = 10;
@@ -338,7 +349,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChild
     auto w = opened<mining::ui::PortalWindow>();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->getFuelable().get(), c.asksFuel ? static_cast<rt::Object*>(fuel.get()) : nullptr);
-    EXPECT_EQ(w->fuelCost, c.asksFuel ? 4 : 0);
+    EXPECT_EQ(w->fuelCost, c.asksFuel ? 4 : 0);  // a failing cost is reported and the journey is free
     EXPECT_EQ(lang("structure", "teleport"), "Travel to");
     ASSERT_TRUE(w->choose(0));
     EXPECT_TRUE(notes.empty());  // the children wait for the list to close
