@@ -181,6 +181,9 @@ TEST_F(NPCEventHandlerCallbacksTest, EachAnswerStoresItsVariablesAndRunsTheChild
       {"empty text", &NPCEventHandler::onInput, {rt::Dynamic(rt::String(""))}, 0, {{"result", kept}}},
       {"no text", &NPCEventHandler::onInput, {rt::Dynamic()}, 0, {{"result", kept}}},
       {"count", &NPCEventHandler::onCount, {rt::Dynamic(3)}, 1, {{"value", rt::Dynamic(3)}}},
+      // A count read from a real is truncated toward zero.
+      {"fractional count", &NPCEventHandler::onCount, {rt::Dynamic(2.7)}, 1, {{"value", rt::Dynamic(2)}}},
+      {"negative count", &NPCEventHandler::onCount, {rt::Dynamic(-2.7)}, 1, {{"value", rt::Dynamic(-2)}}},
       {"item", &NPCEventHandler::onItem, {rt::Dynamic(entry)}, 1,
        {{"item", rt::Dynamic(gem)}, {"value", rt::Dynamic(17)}, {"name", rt::Dynamic(rt::String("Shiny"))},
         {"inventory", rt::Dynamic(bag)}}},
