@@ -255,7 +255,9 @@ TEST_F(NPCEventHandlerPromptWindowsTest, AnsweredPromptsLeaveNothingAlive) {
     notes.clear();
     run("<window type='count' title='>>N'><set id='x' value='value'/></window>"
         "<window type='input' message='>>M' initial='a'><set id='y' value='result'/></window>"
-        "<window type='prompt' message='>>Q'><set id='z' value='1'/></window>");
+        "<window type='prompt' message='>>Q'><set id='z' value='1'/></window>"
+        "<window type='items' incNone='true'><set id='w' value='item'/></window>"
+        "<window type='items' tabbed='true'/>");
     auto count = opened<mining::ui::CountPrompt>();
     count->confirm();
     slideOut(count);
@@ -265,6 +267,14 @@ TEST_F(NPCEventHandlerPromptWindowsTest, AnsweredPromptsLeaveNothingAlive) {
     auto prompt = opened<mining::ui::Prompt>();
     prompt->accept();
     slideOut(prompt);
+    auto list = opened<mining::ui::ItemList>();
+    list->onSelect(rt::Dynamic());
+    slideOut(list);
+    list = nullptr;
+    auto tabbed = opened<mining::ui::SelectItemList>();
+    tabbed->close();
+    slideOut(tabbed);
+    tabbed = nullptr;
     count = nullptr;
     input = nullptr;
     prompt = nullptr;

@@ -185,7 +185,7 @@ TEST_F(NPCEventHandlerShopWindowsTest, ClosedTradingWindowsLeaveNothingAlive) {
   auto vars = varsWith("chest", rt::Dynamic(chest));
   testsupport::expectNoLiveGrowth([&] {
     run("<window type='shop' title='>>S'><item id='plank' cost='1'/></window>"
-        "<window type='storehouse' inventory='chest'/>",
+        "<window type='storehouse' inventory='chest'/><window type='store' inventory='chest'/>",
         vars);
     auto shop = opened<mining::ui::ShopWindow>();
     shop->close();
@@ -193,6 +193,10 @@ TEST_F(NPCEventHandlerShopWindowsTest, ClosedTradingWindowsLeaveNothingAlive) {
     auto box = opened<mining::ui::TransferInventory>();
     box->close();
     slideOut(box);
+    auto store = opened<mining::ui::StoreWindow>();
+    store->close();
+    slideOut(store);
+    store = nullptr;
     shop = nullptr;
     box = nullptr;
     orvexfl::DeveloperConsole::clear();

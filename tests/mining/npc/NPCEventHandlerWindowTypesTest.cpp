@@ -362,11 +362,17 @@ TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChild
 TEST_F(NPCEventHandlerWindowTypesTest, ClosedStationWindowsLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   give(plank, 100);
+  auto fuel = rt::make<queue_test::ScriptedFuel>();
+  auto queue = rt::make<mining::item::SmeltQueue>(rt::Ref<rt::Object>(fuel), true);
+  auto vars = varsWith("q", rt::Dynamic(queue));
   testsupport::expectNoLiveGrowth([&] {
     notes.clear();
     run("<window type='build' structure='shed' recipe='shed_kit'><action>note('b')</action></window>"
         "<window type='dismantle' recipe='shed_kit'/><window type='recipes' recipes='joinery'><set id='x' value='1'/>"
-        "</window><window type='portal'/>");
+        "</window><window type='portal'/><window type='craft'/><window type='changeEquip'/>"
+        "<window type='repair'/><window type='uncraft'><set id='y' value='1'/></window>"
+        "<window type='smelter' queue='q'/>",
+        vars);
     auto build = opened<BuildPrompt>();
     build->accept();
     slideOut(build);
@@ -379,6 +385,15 @@ TEST_F(NPCEventHandlerWindowTypesTest, ClosedStationWindowsLeaveNothingAlive) {
     auto portal = opened<mining::ui::PortalWindow>();
     portal->onCancel();
     slideOut(portal);
+    // The station windows, each closed as the player would leave it.
+    for (int i = 0; i < 5; ++i) {
+      rt::Ref<orvexfl::Window> w = lastOn<orvexfl::Window>(2);
+      ASSERT_TRUE(w) << i;
+      model_test::settle(w);
+      w->close();
+      model_test::settle(w);
+      ASSERT_FALSE(w->get_parent()) << i;
+    }
     build = nullptr;
     down = nullptr;
     list = nullptr;
