@@ -15,6 +15,8 @@
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/npc/NPC.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/world/Planet.hpp"
@@ -285,6 +287,24 @@ TEST_F(NPCEventHandlerCallbacksTest, OperateListsKeepTheRenderersOfTheNamedObjec
   EXPECT_EQ(list->get(0).get(), lit->renderer.get());
   EXPECT_EQ(reportsOf("Script Error: "), 1);
   EXPECT_FALSE(h->getOperate(*areatest::xml("<wait><operate object='bare'/></wait>"))) << "none: no list";
+}
+
+TEST_F(NPCEventHandlerCallbacksTest, NPCsTheChildrenLockStayLockedUntilTheParentEnds) {
+  auto info = objects_test::thingInfo("<object id='miner'/>");
+  auto npc = rt::make<mining::npc::NPC>(info, 0, 0);
+  host();
+  orvexfl::TouchAdapter::__is_action_key = true;  // this machine acts
+  auto vars = scriptVars();
+  vars->set(rt::String("npc"), rt::Dynamic(npc));
+  auto h = standingAt("<window><action>lockNPC(npc)</action></window>", vars);
+  h->onRecipe(*areatest::xml("<window><action>lockNPC(npc)</action></window>"))->call(rt::Args({rt::Dynamic()}));
+  // The child handed its lock to the parent instead of releasing it.
+  ASSERT_TRUE(h->npcs);
+  EXPECT_EQ(h->npcs->length(), 1);
+  EXPECT_EQ(npc->talking->get().object(), player.get());
+  NPCEventHandler::runAll(h);  // the parent's script ends
+  EXPECT_FALSE(h->npcs);
+  EXPECT_TRUE(npc->talking->get().isNull());
 }
 
 }  // namespace
