@@ -185,10 +185,12 @@ rt::Ref<platform::display::DisplayObject> NPCEventHandler::makeTile(const rt::Re
     if (x.exists(kStartFrame))
       if (auto player = rt::as<tiles::render::TileAnimationRenderer>(sprite)) {
         // A fraction of the animation's length, wrapping past either end; an
-        // animation without a usable length shows its first frame.
+        // animation without a usable length, or a share past any length (an
+        // infinite one), shows its first frame.
         const double at = scriptNumber(x, kStartFrame, vars);
         const double max = player->getMaxFrame();
-        player->setFrame(std::isfinite(max) && max > 0 ? at * max : 0, true);
+        const double frame = std::isfinite(max) && max > 0 ? at * max : 0;
+        player->setFrame(std::isfinite(frame) ? frame : 0, true);
       }
     return sprite;
   }
