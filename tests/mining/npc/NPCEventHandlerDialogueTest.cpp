@@ -370,11 +370,19 @@ TEST_F(NPCEventHandlerDialogueTest, MenusAndDialoguesLeaveNothingAliveOnceDone) 
     menu->choose(1);
     model_test::settle(menu);
     dismiss(lastBox());
+    // A scrolling list whose rows share one text, each with its own handler.
+    run("<menu scrollRows='1'><choice id='same' values='list.iterator()'><action>note(value)</action></choice></menu>",
+        vars);
+    auto scrolling = lastOn<mining::ui::ScrollChoice>(3);
+    ASSERT_TRUE(scrolling);
+    model_test::settle(scrolling);
+    scrolling->choose(0);
+    model_test::settle(scrolling);
     DialogueBox::open = nullptr;
     Choice::open = nullptr;
   };
   testsupport::expectNoLiveGrowth(once);
-  EXPECT_EQ(notes.back(), "2");
+  EXPECT_EQ(notes.back(), "1");
 }
 
 TEST_F(NPCEventHandlerDialogueTest, TheStorytellersPostTellsThePickedTaleAndGoesOnAfterEachAnswer) {
