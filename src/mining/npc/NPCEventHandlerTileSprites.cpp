@@ -178,7 +178,9 @@ rt::Ref<platform::display::DisplayObject> NPCEventHandler::makeTile(const rt::Re
   const double oy = scriptNumber(x, kOffsetY, vars);
   if (x.exists(kAnimation) || x.exists(kAnimationEval)) {
     const rt::String id = x.exists(kAnimationEval) ? evalString(x.get(kAnimationEval), vars) : x.get(kAnimation);
-    const double fps = x.exists(kFps) ? evalFloat(x.get(kFps), vars) : 5.0;
+    // A rate that is no number (NaN included) is no rate: a still frame.
+    double fps = x.exists(kFps) ? evalFloat(x.get(kFps), vars) : 5.0;
+    if (std::isnan(fps)) fps = 0;
     auto view = rt::make<orvexfl::XmlPath>(element, rt::String(""));
     rt::Ref<platform::display::DisplayObject> sprite = structure::Structure::makeRenderer(
         nullptr, view, rt::Dynamic(tile), id, fps, true, vars, nullptr, ox, oy);

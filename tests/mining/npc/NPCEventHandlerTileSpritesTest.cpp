@@ -227,6 +227,7 @@ TEST_F(NPCEventHandlerTileSpritesTest, TilePicturesAreStillOrAnimated) {
       {"<tile animationEval='\"staging_lantern.\" + \"flicker\"'/>", "play"},
       {"<tile animation='staging_lantern.flicker' fps='0'/>", "frame"},
       {"<tile animation='staging_lantern.flicker' fps='((('/>", "frame"},
+      {"<tile animation='staging_lantern.flicker' fps='nan'/>", "frame"},  // not a number: no frame rate
       {"<tile animation='staging_lantern.flicker' renderer='static'/>", "play"},
   };
   for (const Case& c : cases) {
