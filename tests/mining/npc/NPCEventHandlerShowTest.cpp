@@ -170,13 +170,16 @@ TEST_F(NPCEventHandlerShowTest, TheCommandStoresScalesFadesAndWaitsWhenModal) {
 
 TEST_F(NPCEventHandlerShowTest, ShownBoxesLeaveNothingAliveOnceRemoved) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  playertest::loadCoreArt("staging_tiles.png", 16, 16, "staging_tiles.xml");
   auto once = [this] {
     auto vars = scriptVars();
     run("<show id='a' tooltip='popup' text='>>p' fadeIn='1' hold='1'/><show id='b' type='tile' tile='stone'/>"
         "<show id='c' tooltip='key' key='select' text='>>k' seconds='0.1'/>"
-        "<show id='d' tooltip='plain' text='>>t' modal='true'/>",
+        "<show id='d' tooltip='plain' text='>>t' modal='true'/>"
+        "<show id='e' type='tile' tile='staging_lantern' animation='staging_lantern.flicker' startFrame='0.5'/>",
         vars);
-    for (const char* name : {"a", "b", "c", "d"})
+    frame(3);
+    for (const char* name : {"a", "b", "c", "d", "e"})
       orvexfl::OrvexFL::remove(vars->get(rt::String(name)).as<platform::display::DisplayObject>());
     frame(10);
   };
