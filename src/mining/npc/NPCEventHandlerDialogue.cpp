@@ -194,6 +194,10 @@ bool NPCEventHandler::handleChoice(const rt::Xml& x) {
       window = createChoice(container, section, texts, handlers, width, darken, closeable, xalign, yalign, cols,
                             autoselect);
     }
+    // Entries of a repeated choice may all show one text: each row runs its
+    // own entry's handler, not the one stored last for its text.
+    if (auto plain = rt::as<ui::Choice>(window)) plain->ownRowFunctions = true;
+    if (auto scrolling = rt::as<ui::ScrollChoice>(window)) scrolling->ownRowFunctions = true;
     if (auto w = rt::as<orvexfl::Window>(window)) {
       if (auto box = rt::as<orvexfl::Window>(dialogue)) {
         // Cancelling closes the dialogue box, whose own close goes on.

@@ -33,7 +33,9 @@ rt::Ref<orvex::common::Bounds2D_Int> NPCEventHandler::parseBounds(const rt::Dyna
     return true;
   };
   int32_t left = -kFar, right = kFar, top = -kFar, bottom = kFar, v = 0;
-  if (pixels("height", v)) bottom = -v;
+  // The edge above row 0, negated as 32-bit integers wrap (a height whose
+  // pixels are the least integer stays that integer).
+  if (pixels("height", v)) bottom = static_cast<int32_t>(0u - static_cast<uint32_t>(v));
   if (pixels("fromX", v)) left = v;
   if (pixels("toX", v)) right = v;
   if (pixels("fromY", v)) top = v;

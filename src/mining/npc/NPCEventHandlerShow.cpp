@@ -33,15 +33,6 @@ int32_t colourAttr(const rt::Xml& x, const char* name, int32_t absent) {
   return rt::parseInt("0x" + t.std()).value_or(0);
 }
 
-// The picture of a tile for a show: its still cell moved to the element's
-// "tile_x", "tile_y" column and row of the sheet.
-rt::Ref<platform::display::DisplayObject> tilePicture(const rt::Ref<tiles::Tile>& tile, const rt::Xml& x,
-                                                      const rt::Ref<rt::DynStringMap>& vars) {
-  const int32_t col = command_b::evaluated(command_b::attr(x, "tile_x"), vars).toInt();
-  const int32_t row = command_b::evaluated(command_b::attr(x, "tile_y"), vars).toInt();
-  return tiles::Tile::makeIcon(rt::Dynamic(tile), 0, 0, col, row);
-}
-
 }  // namespace
 
 rt::Ref<lerps::LerpSpriteBase> NPCEventHandler::createShow(const rt::Xml& x) {
@@ -53,7 +44,8 @@ rt::Ref<lerps::LerpSpriteBase> NPCEventHandler::createShow(const rt::Xml& x) {
     rt::Ref<tiles::Tile> tile = tiles::Tile::get(id);  // an unknown id is logged there
     if (!tile) return nullptr;
     auto holder = rt::make<lerps::LerpSprite>();
-    holder->addChild(tilePicture(tile, x, vars));
+    // The scene tile picture: still or animated, offsets and start frame.
+    holder->addChild(makeTile(tile, x.wrap(x.node()), vars));
     holder->set_x((kScreenWidth - tile->getWidth()) * fx);
     holder->set_y((kScreenHeight - tile->getHeight()) * fy);
     return holder;

@@ -178,17 +178,21 @@ rt::Ref<platform::display::DisplayObject> NPCEventHandler::makeTile(const rt::Re
   const double oy = scriptNumber(x, kOffsetY, vars);
   if (x.exists(kAnimation) || x.exists(kAnimationEval)) {
     const rt::String id = x.exists(kAnimationEval) ? evalString(x.get(kAnimationEval), vars) : x.get(kAnimation);
-    const double fps = x.exists(kFps) ? evalFloat(x.get(kFps), vars) : 5.0;
+    // A rate that is no number (NaN included) is no rate: a still frame.
+    double fps = x.exists(kFps) ? evalFloat(x.get(kFps), vars) : 5.0;
+    if (std::isnan(fps)) fps = 0;
     auto view = rt::make<orvexfl::XmlPath>(element, rt::String(""));
     rt::Ref<platform::display::DisplayObject> sprite = structure::Structure::makeRenderer(
         nullptr, view, rt::Dynamic(tile), id, fps, true, vars, nullptr, ox, oy);
     if (x.exists(kStartFrame))
       if (auto player = rt::as<tiles::render::TileAnimationRenderer>(sprite)) {
         // A fraction of the animation's length, wrapping past either end; an
-        // animation without a usable length shows its first frame.
+        // animation without a usable length, or a share past any length (an
+        // infinite one), shows its first frame.
         const double at = scriptNumber(x, kStartFrame, vars);
         const double max = player->getMaxFrame();
-        player->setFrame(std::isfinite(max) && max > 0 ? at * max : 0, true);
+        const double frame = std::isfinite(max) && max > 0 ? at * max : 0;
+        player->setFrame(std::isfinite(frame) ? frame : 0, true);
       }
     return sprite;
   }

@@ -74,7 +74,9 @@ Choice::Choice(const rt::Ref<rt::Object>& container, const rt::String& section, 
   ChoiceRows::adoptRenderer(rt::Ref<rt::Object>(this));
   this->autoSelect = autoSelect;
   this->ids = ids ? ids : rt::make<rt::DynArray>();
-  functionMap = ChoiceRows::addRows(this->ids, functions, [this](const rt::Dynamic& id) { addItem(id); });
+  functionMap = ChoiceRows::addRows(
+      rt::Ref<rt::Object>(this), this->ids, functions, [this](const rt::Dynamic& id) { return addItem(id); },
+      rowFunctions);
   if (!open) open = rt::make<rt::Array<rt::Ref<Choice>>>();
   open->push(rt::Ref<Choice>(this));
 }
@@ -84,7 +86,9 @@ void Choice::init(const rt::Ref<rt::Event>& event) {
   ChoiceRows::initSelection(*this, autoSelect);
 }
 
-void Choice::onSelect(const rt::Dynamic& id) { ChoiceRows::select(*this, functionMap, id, chosen_); }
+void Choice::onSelect(const rt::Dynamic& id) {
+  ChoiceRows::select(*this, functionMap, rowFunctions, ownRowFunctions, id, chosen_);
+}
 
 void Choice::onHover(const rt::Dynamic&) {}
 
@@ -117,6 +121,8 @@ void mining::ui::Choice::__reflect(rt::ClassBuilder<Choice>& b) {
                                 rt::opt(true))
       .implements(controls::ItemHandler::__staticClass())
       .field("functionMap", &C::functionMap)
+      .field("rowFunctions", &C::rowFunctions)
+      .field("ownRowFunctions", &C::ownRowFunctions)
       .field("autoSelect", &C::autoSelect)
       .field("ids", &C::ids)
       .method("init", &C::init)

@@ -9,7 +9,8 @@
 // the widest label or `width`, whichever is more; the frame comes from
 // Main.window_factory. functions[i] (null when functions is shorter) is
 // stored under ids[i], so two rows of the same id both run the function
-// stored last.
+// stored last, unless `ownRowFunctions` is set: then each row runs
+// functions[i] of its own place.
 //
 // onSelect(id): with a function, that function becomes the window's close
 // callback and the window closes, so the function runs once, with no
@@ -42,6 +43,10 @@ class Choice : public controls::ListWindow, public controls::ItemHandler {
          double xAlign = 0.5, double yAlign = 0.5, int32_t columns = 1, bool autoSelect = true);
 
   rt::Ref<rt::StringMap<rt::Dynamic>> functionMap;
+  // The functions in row order, and whether a picked row runs its own one
+  // rather than the one stored last for its id (off unless set).
+  rt::Ref<rt::DynArray> rowFunctions;
+  bool ownRowFunctions = false;
   bool autoSelect = true;
   // The ids as given, in row order.
   rt::Ref<rt::DynArray> ids;

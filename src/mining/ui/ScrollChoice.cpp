@@ -13,7 +13,9 @@ ScrollChoice::ScrollChoice(const rt::Ref<rt::Object>& container, const rt::Strin
   ChoiceRows::adoptRenderer(rt::Ref<rt::Object>(this));
   this->autoSelect = autoSelect;
   this->ids = ids ? ids : rt::make<rt::DynArray>();
-  functionMap = ChoiceRows::addRows(this->ids, functions, [this](const rt::Dynamic& id) { addItem(id); });
+  functionMap = ChoiceRows::addRows(
+      rt::Ref<rt::Object>(this), this->ids, functions, [this](const rt::Dynamic& id) { return addItem(id); },
+      rowFunctions);
 }
 
 void ScrollChoice::init(const rt::Ref<rt::Event>& event) {
@@ -21,7 +23,9 @@ void ScrollChoice::init(const rt::Ref<rt::Event>& event) {
   ChoiceRows::initSelection(*this, autoSelect);
 }
 
-void ScrollChoice::onSelect(const rt::Dynamic& id) { ChoiceRows::select(*this, functionMap, id, chosen_); }
+void ScrollChoice::onSelect(const rt::Dynamic& id) {
+  ChoiceRows::select(*this, functionMap, rowFunctions, ownRowFunctions, id, chosen_);
+}
 
 void ScrollChoice::onHover(const rt::Dynamic&) {}
 
@@ -41,6 +45,8 @@ void mining::ui::ScrollChoice::__reflect(rt::ClassBuilder<ScrollChoice>& b) {
                                         rt::opt(1), rt::opt(true))
       .implements(controls::ItemHandler::__staticClass())
       .field("functionMap", &C::functionMap)
+      .field("rowFunctions", &C::rowFunctions)
+      .field("ownRowFunctions", &C::ownRowFunctions)
       .field("autoSelect", &C::autoSelect)
       .field("ids", &C::ids)
       .method("init", &C::init)

@@ -30,6 +30,10 @@ class ScrollChoice : public controls::scroll::ScrollWindow, public controls::Ite
                bool autoSelect = true);
 
   rt::Ref<rt::StringMap<rt::Dynamic>> functionMap;
+  // The functions in row order, and whether a picked row runs its own one
+  // rather than the one stored last for its id (off unless set).
+  rt::Ref<rt::DynArray> rowFunctions;
+  bool ownRowFunctions = false;
   bool autoSelect = true;
   rt::Ref<rt::DynArray> ids;
 

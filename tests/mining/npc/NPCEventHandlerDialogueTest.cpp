@@ -370,11 +370,19 @@ TEST_F(NPCEventHandlerDialogueTest, MenusAndDialoguesLeaveNothingAliveOnceDone) 
     menu->choose(1);
     model_test::settle(menu);
     dismiss(lastBox());
+    // A scrolling list whose rows share one text, each with its own handler.
+    run("<menu scrollRows='1'><choice id='same' values='list.iterator()'><action>note(value)</action></choice></menu>",
+        vars);
+    auto scrolling = lastOn<mining::ui::ScrollChoice>(3);
+    ASSERT_TRUE(scrolling);
+    model_test::settle(scrolling);
+    scrolling->choose(0);
+    model_test::settle(scrolling);
     DialogueBox::open = nullptr;
     Choice::open = nullptr;
   };
   testsupport::expectNoLiveGrowth(once);
-  EXPECT_EQ(notes.back(), "2");
+  EXPECT_EQ(notes.back(), "1");
 }
 
 TEST_F(NPCEventHandlerDialogueTest, TheStorytellersPostTellsThePickedTaleAndGoesOnAfterEachAnswer) {
@@ -435,3 +443,37 @@ TEST_F(NPCEventHandlerDialogueTest, TheStorytellersPostTellsThePickedTaleAndGoes
 }
 
 }  // namespace
+
+TEST_F(NPCEventHandlerDialogueTest, EntriesOfOneTextEachRunTheirOwnValue) {
+  // A repeated choice whose text is the same for every value, in a plain and
+  // in a scrolling list: the picked row runs with its own value.
+  auto vars = scriptVars();
+  vars->set(rt::String("odd"), rt::Dynamic(rt::make<rt::DynArray>(std::initializer_list<rt::Dynamic>{
+                                   rt::Dynamic(3), rt::Dynamic(5), rt::Dynamic(7)})));
+  struct Case {
+    const char* rows;
+    int pick;
+    const char* took;
+  } cases[] = {{"", 0, "took 3"}, {"", 1, "took 5"}, {" scrollRows='2'", 0, "took 3"}, {" scrollRows='2'", 2, "took 7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows + std::to_string(c.pick));
+    notes.clear();
+    completed = 0;
+    Choice::open = nullptr;
+    run(std::string("<menu") + c.rows +
+            "><choice id='Take one' values='odd.iterator()'><action>note('took ' + value)</action></choice></menu>"
+            "<action>note('after')</action>",
+        vars);
+    rt::Ref<orvexfl::Window> list = *c.rows ? rt::Ref<orvexfl::Window>(lastOn<mining::ui::ScrollChoice>(3))
+                                            : rt::Ref<orvexfl::Window>(lastMenu());
+    ASSERT_TRUE(list);
+    model_test::settle(list);
+    if (auto plain = rt::as<Choice>(list))
+      EXPECT_TRUE(plain->choose(c.pick));
+    else
+      EXPECT_TRUE(rt::as<mining::ui::ScrollChoice>(list)->choose(c.pick));
+    model_test::settle(list);
+    EXPECT_EQ(notes, (std::vector<std::string>{c.took, "after"}));
+    EXPECT_EQ(completed, 1);
+  }
+}

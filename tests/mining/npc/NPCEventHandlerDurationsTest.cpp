@@ -96,6 +96,11 @@ TEST_F(NPCEventHandlerDurationsTest, BoundsAreTilesInPixelsWithFarEdgesWhereAbse
   // A tile count past what 32 bits hold goes through the one conversion.
   auto far = NPCEventHandler::parseBounds(rt::Dynamic(rt::Xml::parseElement(rt::String("<b toX='1e12'/>"))), vars);
   EXPECT_EQ(far->max_x, rt::floatToInt(std::floor(1e12 * 16 + 0.5)));
+  // A height of 2^27 tiles is 2^31 pixels, which wraps to the least integer:
+  // the edge above row 0 is that integer again.
+  auto tall =
+      NPCEventHandler::parseBounds(rt::Dynamic(rt::Xml::parseElement(rt::String("<b height='134217728'/>"))), vars);
+  EXPECT_EQ(tall->max_y, std::numeric_limits<int32_t>::min());
   auto none = NPCEventHandler::parseBounds(rt::Dynamic(rt::Xml::parseElement(rt::String("<b toX='0 / 0'/>"))), vars);
   EXPECT_EQ(none->max_x, rt::floatToInt(std::nan("")));
 }

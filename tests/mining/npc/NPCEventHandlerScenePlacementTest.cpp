@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/Main.hpp"
@@ -253,6 +254,28 @@ TEST_F(NPCEventHandlerScenePlacementTest, BuildingWhereThePlayerStandsEvaluatesI
   ASSERT_TRUE(built);
   EXPECT_EQ(built->xPos, 80);
   EXPECT_EQ(rt::as<Area>(built->area.lock()).get(), field.get());
+}
+
+TEST_F(NPCEventHandlerScenePlacementTest, TheStructureCommandBuildsIntoTheAreaItNames) {
+  // "area" is read through evalString: an expression or a plain id names an
+  // area of the player's registry; without it the handler's area receives it.
+  areatest::AreaFixture::defineArea(R"(<area id="yard"/>)");
+  run("<structure id='hut' x='2' area=\"'ya' + 'rd'\" var='a'/><structure id='hut' x='3' area='yard' var='b'/>"
+      "<structure id='hut' x='4' var='c'/><action>note('after')</action>",
+      vars);
+  for (const char* name : {"a", "b"}) {
+    auto built = var<Structure>(name);
+    ASSERT_TRUE(built) << name;
+    auto in = rt::as<Area>(built->area.lock());
+    ASSERT_TRUE(in) << name;
+    EXPECT_EQ(in->id, rt::String("yard")) << name;
+    EXPECT_NE(in.get(), field.get()) << name;
+  }
+  EXPECT_EQ(var<Structure>("a")->xPos, 32);
+  ASSERT_TRUE(var<Structure>("c"));
+  EXPECT_EQ(rt::as<Area>(var<Structure>("c")->area.lock()).get(), field.get());
+  EXPECT_EQ(huts(), 1);
+  EXPECT_EQ(notes, std::vector<std::string>{"after"});
 }
 
 TEST_F(NPCEventHandlerScenePlacementTest, OnlyAHandlerThatMayActPlacesUnlessForced) {

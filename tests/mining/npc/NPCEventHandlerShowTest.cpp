@@ -9,6 +9,7 @@
 
 #include "lerp/LerpSprite.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
+#include "mining/support/CoreArt.hpp"
 #include "mining/ui/KeyTooltip.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/ui/Popup.hpp"
@@ -16,6 +17,7 @@
 #include "runtime/CycleCollector.hpp"
 #include "support/LiveCensus.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 
 namespace {
 
@@ -115,6 +117,28 @@ TEST_F(NPCEventHandlerShowTest, ATilePictureStandsInTheRoomItsCellLeaves) {
   EXPECT_TRUE(areatest::AreaFixture::logged("No Tile found: no_such_tile"));
 }
 
+TEST_F(NPCEventHandlerShowTest, ATilePictureIsTheSceneTileSpriteOfItsElement) {
+  // The picture reads the scene tile sprite's attributes: an animation plays
+  // from its start frame, and offsets move the still picture in tiles.
+  playertest::loadCoreArt("staging_tiles.png", 16, 16, "staging_tiles.xml");
+  auto inner = [&](const std::string& element) -> rt::Ref<platform::display::DisplayObject> {
+    rt::Ref<lerps::LerpSpriteBase> s = shown(element);
+    return s && s->get_numChildren() == 1 ? s->getChildAt(0) : nullptr;
+  };
+  auto animated = rt::as<tiles::render::TileAnimationRenderer>(
+      inner("<show id='s' type='tile' tile='staging_lantern' animation='staging_lantern.flicker' startFrame='0.5'/>"));
+  ASSERT_TRUE(animated);
+  EXPECT_EQ(animated->animation.std(), "staging_lantern.flicker");
+  EXPECT_NEAR(animated->frame, animated->getMaxFrame() / 2, 1e-9);
+
+  rt::Ref<platform::display::DisplayObject> moved =
+      inner("<show id='s' type='tile' tile='staging_block' offsetX='0.5' offsetY='offset'/>");
+  rt::Ref<platform::display::DisplayObject> plain = inner("<show id='s' type='tile' tile='staging_block'/>");
+  ASSERT_TRUE(moved && plain);
+  EXPECT_EQ(moved->getBounds(moved)->x - plain->getBounds(plain)->x, 8);
+  EXPECT_EQ(moved->getBounds(moved)->y, plain->getBounds(plain)->y) << "a failing offset counts as 0";
+}
+
 TEST_F(NPCEventHandlerShowTest, TheCommandStoresScalesFadesAndWaitsWhenModal) {
   auto vars = scriptVars();
   run("<show id='s' tooltip='plain' text='>>one'/><show id='s' tooltip='plain' text='>>two' scale='3'/>"
@@ -146,13 +170,16 @@ TEST_F(NPCEventHandlerShowTest, TheCommandStoresScalesFadesAndWaitsWhenModal) {
 
 TEST_F(NPCEventHandlerShowTest, ShownBoxesLeaveNothingAliveOnceRemoved) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  playertest::loadCoreArt("staging_tiles.png", 16, 16, "staging_tiles.xml");
   auto once = [this] {
     auto vars = scriptVars();
     run("<show id='a' tooltip='popup' text='>>p' fadeIn='1' hold='1'/><show id='b' type='tile' tile='stone'/>"
         "<show id='c' tooltip='key' key='select' text='>>k' seconds='0.1'/>"
-        "<show id='d' tooltip='plain' text='>>t' modal='true'/>",
+        "<show id='d' tooltip='plain' text='>>t' modal='true'/>"
+        "<show id='e' type='tile' tile='staging_lantern' animation='staging_lantern.flicker' startFrame='0.5'/>",
         vars);
-    for (const char* name : {"a", "b", "c", "d"})
+    frame(3);
+    for (const char* name : {"a", "b", "c", "d", "e"})
       orvexfl::OrvexFL::remove(vars->get(rt::String(name)).as<platform::display::DisplayObject>());
     frame(10);
   };

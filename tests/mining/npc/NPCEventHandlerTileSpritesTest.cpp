@@ -230,6 +230,7 @@ TEST_F(NPCEventHandlerTileSpritesTest, TilePicturesAreStillOrAnimated) {
       {"<tile animationEval='\"staging_lantern.\" + \"flicker\"'/>", "play"},
       {"<tile animation='staging_lantern.flicker' fps='0'/>", "frame"},
       {"<tile animation='staging_lantern.flicker' fps='((('/>", "frame"},
+      {"<tile animation='staging_lantern.flicker' fps='nan'/>", "frame"},  // not a number: no frame rate
       {"<tile animation='staging_lantern.flicker' renderer='static'/>", "play"},
   };
   for (const Case& c : cases) {
@@ -269,7 +270,7 @@ TEST_F(NPCEventHandlerTileSpritesTest, TheStartFrameIsAShareOfTheLengthAndWrapsA
   };
   const Case cases[] = {{"startFrame='0.5'", 0.5},   {"startFrame='1.25'", 0.25}, {"startFrame='-0.25'", 0.75},
                         {"startFrame='null'", 0},    {"startFrame='((('", 0},     {"startFrame='nan'", 0},
-                        {"", 0}};
+                        {"startFrame='1/0'", 0},     {"startFrame='-1/0'", 0},    {"", 0}};
   for (const Case& c : cases) {
     auto s = rt::as<tiles::render::TileAnimationRenderer>(
         picture(std::string("<tile animation='staging_lantern.flicker' fps='8' ") + c.attrs + "/>"));

@@ -1,8 +1,12 @@
 // The choice lists on the stage: keyboard and gamepad navigation, rows
-// without a function, repeated ids, cancelling by backdrop or close button,
-// no first selection, labels measured without markup and by section, and
-// the scrolling list's fixed width.
+// without a function, repeated ids (and rows of one id that keep their own
+// functions), cancelling by backdrop or close button, no first selection,
+// labels measured without markup and by section, and the scrolling list's
+// fixed width.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "controls/Controller.hpp"
 #include "mining/support/StageKeys.hpp"
@@ -13,6 +17,7 @@
 #include "mining/ui/StringButton.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 
 namespace {
 
@@ -94,6 +99,55 @@ TEST_F(ChoiceListTest, ARowWithoutAFunctionDoesNothingAndTheLastOfAnIdWins) {
   d->choose(0);
   slideOut();
   EXPECT_EQ(calls, std::vector<std::string>{"second a"});
+}
+
+TEST_F(ChoiceListTest, RowsOfOneIdRunTheirOwnFunctionsWhenTheWindowKeepsThem) {
+  // Three rows of one text, picked by a click on the row button or by place,
+  // in both kinds of list; without `ownRowFunctions` the last one stored wins.
+  struct Case {
+    bool scrolling, own, click;
+    int row;
+    const char* ran;
+  } cases[] = {{false, true, true, 0, "first"},  {false, true, false, 1, "second"}, {true, true, true, 1, "second"},
+               {true, true, false, 0, "first"},  {false, false, true, 0, "third"},  {true, false, false, 0, "third"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    calls.clear();
+    auto ids = strings({"same", "same", "same"});
+    auto fns = functions({"first", "second", "third"});
+    rt::Ref<orvexfl::Window> window;
+    std::function<bool(int)> choose;
+    if (c.scrolling) {
+      auto s = rt::make<ScrollChoice>(box(), rt::String(), 3, ids, fns);
+      s->ownRowFunctions = c.own;
+      choose = [s](int i) { return s->choose(i); };
+      window = s;
+    } else {
+      auto p = rt::make<Choice>(box(), rt::String(), ids, fns);
+      p->ownRowFunctions = c.own;
+      choose = [p](int i) { return p->choose(i); };
+      window = p;
+    }
+    show(window);
+    if (c.click) {
+      // The row buttons in their order on the screen.
+      std::vector<rt::Ref<mining::ui::StringButton>> rows;
+      std::function<void(const rt::Ref<platform::display::DisplayObject>&)> walk =
+          [&](const rt::Ref<platform::display::DisplayObject>& d) {
+            if (auto b = rt::as<mining::ui::StringButton>(d)) return rows.push_back(b);
+            if (auto box = rt::as<platform::display::DisplayObjectContainer>(d))
+              for (int32_t i = 0; i < box->get_numChildren(); ++i) walk(box->getChildAt(i));
+          };
+      walk(window);
+      ASSERT_EQ(rows.size(), 3u);
+      rows[c.row]->onClick();
+    } else {
+      EXPECT_TRUE(choose(c.row));
+    }
+    slideOut();
+    EXPECT_EQ(calls, std::vector<std::string>{c.ran});
+    EXPECT_FALSE(window->get_parent());
+  }
 }
 
 TEST_F(ChoiceListTest, CancelClosesOnlyWithABackdropOrACloseButton) {
