@@ -4,7 +4,7 @@
 // down onto the pen's eggs, whose harvest is refused while nothing is
 // ripe), the marsh pen's window by gamepad (the stick across onto the
 // manage list and down onto its empty animal slot, whose choice of animal
-// opens on select) and the dragon furnace's fuel window by gamepad (the
+// opens on select) and the dragon furnace's fuel window by either (the
 // focus on its close button, the gauge empty). Each picture is the last
 // frame of a run of its own on a fresh data home (CRAGMERE_UPDATE_GOLDEN=1
 // writes the goldens).
@@ -16,11 +16,14 @@
 
 namespace {
 
-// New game by keyboard, the walk east into the farmstead and "up" on it.
-constexpr const char* kFarmByKeys =
-    "140 key down Return\n143 key up Return\n"
-    "200 key down Right\n345 key up Right\n"
-    "420 key down W\n423 key up W\n";
+// New game by keyboard, the walk east for this many frames and "up" on the
+// station there.
+std::string walkByKeys(int frames) {
+  return "140 key down Return\n143 key up Return\n200 key down Right\n" + std::to_string(200 + frames) +
+         " key up Right\n420 key down W\n423 key up W\n";
+}
+// The farmstead and the dragon furnace, by keyboard or by gamepad.
+constexpr int kToTheFarmstead = 145, kToTheFurnace = 124, kToThePen = 170;
 // A row down from "Harvest all" onto the eggs, then select harvests it.
 constexpr const char* kEggRow = "450 key down S\n453 key up S\n";
 constexpr const char* kHarvest = "480 key down Return\n483 key up Return\n";
@@ -41,18 +44,20 @@ constexpr const char* kChooseAnimal = "540 pad down a\n543 pad up a\n";
 
 class StationWindowsProgramTest : public testsupport::ProgramFolderTest {};
 
-TEST_F(StationWindowsProgramTest, TheFarmsteadsWindowFollowsTheKeyboard) {
+TEST_F(StationWindowsProgramTest, TheFarmsteadsAndTheFuelWindowFollowTheKeyboard) {
   expectRunsLookAsGoldens({
-      {"farm", std::string(kFarmByKeys) + kEggRow, 470},
-      {"farm_harvest", std::string(kFarmByKeys) + kEggRow + kHarvest, 520},
+      {"farm", walkByKeys(kToTheFarmstead) + kEggRow, 470},
+      {"farm_harvest", walkByKeys(kToTheFarmstead) + kEggRow + kHarvest, 520},
+      // "down" in a list without fuel leaves the focus on the close button.
+      {"fuel", walkByKeys(kToTheFurnace) + "450 key down S\n453 key up S\n", 480},
   });
 }
 
 TEST_F(StationWindowsProgramTest, ThePensAnimalSlotAndTheFuelWindowFollowTheGamepad) {
   expectRunsLookAsGoldens({
-      {"pen_slot_pad", walkByPad(170) + kAnimalSlot, 540},
-      {"pen_animal_pad", walkByPad(170) + kAnimalSlot + kChooseAnimal, 580},
-      {"fuel_pad", walkByPad(124), 470},
+      {"pen_slot_pad", walkByPad(kToThePen) + kAnimalSlot, 540},
+      {"pen_animal_pad", walkByPad(kToThePen) + kAnimalSlot + kChooseAnimal, 580},
+      {"fuel_pad", walkByPad(kToTheFurnace), 470},
   });
 }
 
