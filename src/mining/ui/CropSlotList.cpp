@@ -210,7 +210,9 @@ void CropSlotList::plant(const rt::Ref<item::CropSlot>& slot) {
 }
 
 void CropSlotList::selectCrop(const rt::Ref<item::CropSlot>& slot, const rt::Ref<item::ItemParent>& entry) {
-  if (!slot || !entry || !entry->item) return;
+  rt::Ref<mining::Player> p = me();
+  // Without the player the replaced seed would have nowhere to go.
+  if (!slot || !entry || !entry->item || !p) return;
   rt::Ref<orvexfl::IXml> action = entry->item->getActionXml(kPlant);
   rt::Ref<item::CropInfo> crop = action ? item::CropInfo::get(action->get(kCrop)) : nullptr;
   if (!crop || crop == slot->info) return;
@@ -218,10 +220,8 @@ void CropSlotList::selectCrop(const rt::Ref<item::CropSlot>& slot, const rt::Ref
   // custom name) is no longer held or cannot be taken.
   if (!takeOne(entry)) return;
   // The replaced crop's seed comes back; an empty slot gives none.
-  if (slot->info) {
-    if (rt::Ref<item::ItemInfo> seed = item::ItemInfo::get(slot->info->id + rt::String("_seed")))
-      if (rt::Ref<mining::Player> p = me()) p->addItems(seed, 1);
-  }
+  if (slot->info)
+    if (rt::Ref<item::ItemInfo> seed = item::ItemInfo::get(slot->info->id + rt::String("_seed"))) p->addItems(seed, 1);
   slot->changeCrop(crop, entry->name);
   details(slot);
 }
@@ -323,10 +323,11 @@ void CropSlotList::chooseAnimal(const rt::Ref<item::Animal>& animal) {
 }
 
 void CropSlotList::setAnimal(const rt::Ref<item::Animal>& animal, const rt::Ref<item::ItemParent>& entry) {
-  if (!animal) return;
+  rt::Ref<mining::Player> p = me();
+  // Without the player the animal taken out would be lost: nothing changes.
+  if (!animal || !p) return;
   rt::Ref<item::Item> old = animal->getItem();
-  if (old && old->info)
-    if (rt::Ref<mining::Player> p = me()) p->addItems(old->info, 1, old->value, old->getNameStr());
+  if (old && old->info) p->addItems(old->info, 1, old->value, old->getNameStr());
   if (takeOne(entry)) {
     setItem(animal, rt::make<item::Item>(entry->item, entry->value, entry->name));
     return;

@@ -8,6 +8,8 @@
 #include "mining/ui/FarmWindow.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,15 @@ TEST_F(FarmWindowTest, GrowthInWholeTicksWithTheFractionCarried) {
     orvexfl::WindowCount::window_ct = savedCount;
     mining::network::Client::instance = nullptr;
   }
+  // A delta that is not a positive finite number grows nothing and leaves
+  // the fraction as it was.
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -2.0}) {
+    const int32_t before = growth(p->own[0]);
+    const double partial = w->partial;
+    w->advanceFrame(bad);
+    EXPECT_EQ(growth(p->own[0]), before) << bad;
+    EXPECT_EQ(w->partial, partial) << bad;
+  }
   // A window off the stage grows nothing per frame.
   w->doClose();
   const int32_t before = growth(p->own[0]);
@@ -204,6 +215,30 @@ TEST_F(FarmWindowTest, HarvestAllWarnsOnceAndARowWarnsItself) {
   w->onSelect(rt::Dynamic(w->items->items->get(rt::String("berry"))));
   EXPECT_EQ(popups(), before + 1);
   EXPECT_EQ(me->storehouseInventory->getItemCount(item("berry")), 0);
+}
+
+TEST_F(FarmWindowTest, WithoutAPlayerNothingIsHarvestedPlantedOrTakenOut) {
+  rt::Ref<TestPen> p = pen();
+  p->grow(cropInfo("wheat"));
+  ripen(p->own[0]);
+  auto w = rt::make<FarmWindow>(rt::Dynamic(), rt::Dynamic(p), rt::Dynamic(app->container));
+  app->container->addDisplay(w, 2);
+  windows.push_back(w);
+  // The ripe wheat stays ripe, by the row and by harvest-all alike.
+  w->onSelect(rt::Dynamic(w->items->items->get(rt::String("wheat"))));
+  EXPECT_EQ(w->collectAll(), 0);
+  EXPECT_EQ(growth(p->own[0]), 0);
+  EXPECT_EQ(me->storehouseInventory->getItemCount(item("wheat")), 0);
+  // An animal in its slot stays there; a seed offered is not taken.
+  rt::Ref<mining::structure::Pen> byre = animalPen();
+  rt::Ref<Animal> calf = byre->getAnimal(0);
+  calf->setItem(rt::make<Item>(item("calf"), 3, rt::String()));
+  auto list = rt::create<CropSlotList>(rt::Dynamic(), rt::Dynamic(byre), rt::Ref<rt::Function>(),
+                                       rt::Dynamic(app->container), rt::Ref<rt::Function>());
+  list->setAnimal(calf, held("lamb", 1));
+  ASSERT_TRUE(calf->getItem());
+  EXPECT_EQ(calf->getItem()->info->id.std(), "calf");
+  EXPECT_EQ(has("lamb"), 1);
 }
 
 TEST_F(FarmWindowTest, SetFirstModeEndsOnAChoiceAndSendsTheSlotsStructureBack) {
