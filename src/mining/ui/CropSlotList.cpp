@@ -259,6 +259,11 @@ int32_t CropSlotList::onFertilize(const rt::Ref<item::CropSlot>& slot, const rt:
   // The prompt was filled from the list: the inventory may hold less now.
   // Only what is really removed is paid, and only that raises the level.
   count = std::min(count, entry->inventory->getItemValueCount(entry->item, entry->value, entry->name));
+  // Nor is an item burnt for nothing: only the items that still raise the
+  // level (the last may overfill) are used, however full the slot got since
+  // the prompt opened.
+  const int64_t room = static_cast<int64_t>(slot->getMaxPercent()) - slot->percent;
+  count = static_cast<int32_t>(std::min<int64_t>(count, room > 0 ? (room + value - 1) / value : 0));
   if (count <= 0) return 0;
   if (!entry->inventory->addItems(entry->item, -count, entry->value, entry->name)) return 0;
   const int64_t level = static_cast<int64_t>(slot->percent) + static_cast<int64_t>(count) * value;

@@ -333,7 +333,11 @@ TEST_F(FarmWindowTest, FertilizingPaysOnlyWhatTheInventoryStillHolds) {
     int32_t used, levelAfter;
   } cases[] = {
       {"as chosen", "compost", 0, 3, 3, 2, 2, 5000},
-      {"fills at most", "rich_mulch", 8000, 2, 2, 2, 2, 10000},
+      // Only the items that still raise the level are paid (ceil(room / value)),
+      // whatever count a prompt opened earlier offered.
+      {"fills at most", "rich_mulch", 8000, 2, 2, 2, 1, 10000},
+      {"filled while asking", "compost", 8000, 3, 3, 3, 1, 10000},
+      {"full at confirm", "compost", 10000, 2, 2, 2, 0, 10000},
       {"fewer held at confirm", "compost", 0, 1, 3, 3, 1, 2500},
       {"none held any more", "compost", 0, 0, 2, 2, 0, 0},
       {"count 0", "compost", 0, 2, 2, 0, 0, 0},
