@@ -445,6 +445,36 @@ TEST_F(FarmWindowTest, AnimalsGoInAreSwitchedAndComeOutWithoutLoss) {
   EXPECT_EQ(has("calf"), 2);
 }
 
+TEST_F(FarmWindowTest, AnAnimalWithActionsOffersThemThenSwitchAndRemove) {
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(
+      model_test::view("<item id='goat' type='none'><action id='milk' name='milk' consume='false'/></item>")));
+  mining::item::CropInfo::loadCrop(model_test::view("<animal id='goat'><farmable item='egg' time='2'/></animal>"),
+                                   true);
+  auto info = objects_test::structureInfo(
+      "<structure id='fold' type='pen' animals='1' width='32' height='32'><animal id='goat'/></structure>");
+  auto fold = rt::cast<mining::structure::Pen>(info->create(0, 0));
+  field->addStructure(fold, nullptr);
+  rt::Ref<FarmWindow> w = open(fold);
+  rt::Ref<Animal> goat = fold->getAnimal(0);
+  w->slotList->setAnimal(goat, held("goat", 1));
+  ASSERT_TRUE(goat->getItem());
+  EXPECT_EQ(has("goat"), 0);
+  // The item's action, then "switch", then "common.remove", in one Choice.
+  w->slotList->onSelect(rt::Dynamic(goat));
+  ASSERT_TRUE(mining::ui::Choice::open);
+  ASSERT_EQ(mining::ui::Choice::open->length(), 1);
+  rt::Ref<mining::ui::Choice> menu = mining::ui::Choice::open->get(0);
+  ASSERT_EQ(menu->ids->length(), 3);
+  EXPECT_EQ(menu->ids->get(1).toString().std(), "switch");
+  EXPECT_EQ(menu->ids->get(2).toString().std(), "common.remove");
+  // Removing gives the goat back and empties the slot.
+  model_test::settle(menu);  // slid in
+  menu->choose(2);
+  model_test::settle(menu);
+  EXPECT_FALSE(goat->getItem());
+  EXPECT_EQ(has("goat"), 1);
+}
+
 TEST_F(FarmWindowTest, TheSlotListKeepsItsScrollWithinTheShorterContent) {
   rt::Ref<TestPen> p = pen();
   for (int k = 0; k < 10; ++k) p->grow(cropInfo("wheat"));
