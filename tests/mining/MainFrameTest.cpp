@@ -191,7 +191,9 @@ TEST_F(MainFrameTest, ReportPromptOffersTheUploadOnlyWithIntactData) {
     return rt::Dynamic();
   });
   // Without the prompt's pictures: the load-failure text and no action.
-  // (the banner strip is pointed at a file that is not there)
+  // (the banner strip is pointed at a file that is not there; the picture
+  // cache outlives tests, so a picture an earlier test loaded is dropped)
+  orvexfl::Assets::bitmapCache = nullptr;
   if (!orvexfl::Assets::assets) orvexfl::Assets::assets = rt::make<rt::StringMap<rt::Ref<orvexfl::Asset>>>();
   orvexfl::Assets::assets->set(rt::String("data/ui/achievement_bg.png"),
                                rt::make<orvexfl::Asset>(rt::String((home / "missing.png").string())));
@@ -227,6 +229,8 @@ TEST_F(MainFrameTest, ReportPromptOffersTheUploadOnlyWithIntactData) {
   EXPECT_FALSE(prompt->onAccept);
   prompt->accept();
   EXPECT_FALSE(sent);
+  // The stand-in pictures stay cached under the real names for no later test.
+  orvexfl::Assets::bitmapCache = nullptr;
 }
 
 }  // namespace

@@ -156,9 +156,10 @@ void BaseInventory::changeValue(const rt::Ref<ItemInfo>& item, const rt::String&
     const rt::String label = rt::String("[color=ff2222]") + Item::getIconDisplay(item, name) + rt::String(" ") +
                              (shown->name ? shown->name->toString() : rt::String("")) + rt::String("[/color]");
     rt::Ref<orvex::common::MutableString> text = orvex::common::Lang::getText("common", "broken");
-    const rt::String message = (text ? text->toString() : rt::String("")).replace(rt::String("{item}"), label);
-    ui::NotificationQueue::showNotification(
-        rt::make<orvexfl::ui::FormattedTooltip>(0, 0, message, false, 0xFFFFFF, static_cast<int32_t>(0xAA000000)));
+    // The template is the language text itself (its toString() is the text reference).
+    const rt::String message =
+        (text ? text->get().toString() : rt::String("")).replace(rt::String("{item}"), label);
+    ui::NotificationQueue::showFormatted(message, 0xFFFFFF, static_cast<int32_t>(0xAA000000));
     if (rt::Ref<ItemInfo> broken = ItemInfo::get(item->get_attr(rt::String("broken")))) {
       bool hasValue = false;
       int32_t value = intAttr(item, "brokenValue", &hasValue);

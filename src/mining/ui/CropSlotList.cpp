@@ -210,7 +210,9 @@ void CropSlotList::plant(const rt::Ref<item::CropSlot>& slot) {
 }
 
 void CropSlotList::selectCrop(const rt::Ref<item::CropSlot>& slot, const rt::Ref<item::ItemParent>& entry) {
-  if (!slot || !entry || !entry->item) return;
+  rt::Ref<mining::Player> p = me();
+  // Without the player the replaced seed would have nowhere to go.
+  if (!slot || !entry || !entry->item || !p) return;
   rt::Ref<orvexfl::IXml> action = entry->item->getActionXml(kPlant);
   rt::Ref<item::CropInfo> crop = action ? item::CropInfo::get(action->get(kCrop)) : nullptr;
   if (!crop || crop == slot->info) return;
@@ -218,10 +220,8 @@ void CropSlotList::selectCrop(const rt::Ref<item::CropSlot>& slot, const rt::Ref
   // custom name) is no longer held or cannot be taken.
   if (!takeOne(entry)) return;
   // The replaced crop's seed comes back; an empty slot gives none.
-  if (slot->info) {
-    if (rt::Ref<item::ItemInfo> seed = item::ItemInfo::get(slot->info->id + rt::String("_seed")))
-      if (rt::Ref<mining::Player> p = me()) p->addItems(seed, 1);
-  }
+  if (slot->info)
+    if (rt::Ref<item::ItemInfo> seed = item::ItemInfo::get(slot->info->id + rt::String("_seed"))) p->addItems(seed, 1);
   slot->changeCrop(crop, entry->name);
   details(slot);
 }
@@ -259,6 +259,11 @@ int32_t CropSlotList::onFertilize(const rt::Ref<item::CropSlot>& slot, const rt:
   // The prompt was filled from the list: the inventory may hold less now.
   // Only what is really removed is paid, and only that raises the level.
   count = std::min(count, entry->inventory->getItemValueCount(entry->item, entry->value, entry->name));
+  // Nor is an item burnt for nothing: only the items that still raise the
+  // level (the last may overfill) are used, however full the slot got since
+  // the prompt opened.
+  const int64_t room = static_cast<int64_t>(slot->getMaxPercent()) - slot->percent;
+  count = static_cast<int32_t>(std::min<int64_t>(count, room > 0 ? (room + value - 1) / value : 0));
   if (count <= 0) return 0;
   if (!entry->inventory->addItems(entry->item, -count, entry->value, entry->name)) return 0;
   const int64_t level = static_cast<int64_t>(slot->percent) + static_cast<int64_t>(count) * value;
@@ -323,10 +328,11 @@ void CropSlotList::chooseAnimal(const rt::Ref<item::Animal>& animal) {
 }
 
 void CropSlotList::setAnimal(const rt::Ref<item::Animal>& animal, const rt::Ref<item::ItemParent>& entry) {
-  if (!animal) return;
+  rt::Ref<mining::Player> p = me();
+  // Without the player the animal taken out would be lost: nothing changes.
+  if (!animal || !p) return;
   rt::Ref<item::Item> old = animal->getItem();
-  if (old && old->info)
-    if (rt::Ref<mining::Player> p = me()) p->addItems(old->info, 1, old->value, old->getNameStr());
+  if (old && old->info) p->addItems(old->info, 1, old->value, old->getNameStr());
   if (takeOne(entry)) {
     setItem(animal, rt::make<item::Item>(entry->item, entry->value, entry->name));
     return;

@@ -182,7 +182,9 @@ void FarmWindow::advanceFrame(double delta) {
 }
 
 void FarmWindow::step(double delta) {
-  if (!(delta > 0)) return;
+  // A delta that is not a positive finite number grows nothing (an infinite
+  // one would leave `partial` infinite, a tick more every later frame).
+  if (!(delta > 0) || !std::isfinite(delta)) return;
   double n = std::floor(std::min(delta, 1e9));
   partial += delta - n;
   if (partial >= 1) {
@@ -208,6 +210,9 @@ void FarmWindow::onSelect(const rt::Dynamic& row) {
     select->set_visible(false);
     return;
   }
+  // A harvest resets the ripe products whoever takes it: without a player
+  // to receive it nothing is harvested.
+  if (!rt::as<mining::Player>(get_player())) return;
   if (rt::Ref<item::CompositeFarmItem> group = row.as<item::CompositeFarmItem>()) {
     group->collect(get_player(), true);
     return;
@@ -216,8 +221,8 @@ void FarmWindow::onSelect(const rt::Dynamic& row) {
 }
 
 int32_t FarmWindow::collectAll() {
-  if (!items || !items->order) return 0;
   rt::Ref<rt::Object> who = get_player();
+  if (!items || !items->order || !rt::as<mining::Player>(who)) return 0;
   int64_t total = 0;
   for (const rt::Ref<item::CompositeFarmItem>& group : items->order->items())
     if (group) total += group->collect(who, false);

@@ -254,7 +254,11 @@ void SmeltWindow::step(double delta) {
   // station's own tick advances the queue.
   if (network::Server::instance || network::Client::instance) return;
   if (orvexfl::WindowCount::window_ct <= 0) return;
-  if (rt::Ref<item::SmeltQueue> q = queue()) q->handleTick(delta);
+  rt::Ref<item::SmeltQueue> q = queue();
+  // A queue whose station is gone has no fuel source to work with: it stays
+  // as it is instead of failing every frame.
+  if (!q || !structure::IFuelable::of(q->get_fuelable())) return;
+  q->handleTick(delta);
 }
 
 }  // namespace mining::ui

@@ -15,6 +15,7 @@
 #include "mining/npc/Requirement.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/ui/NotificationQueue.hpp"
+#include "orvex/common/Lang.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "platform/SharedObject.hpp"
 
@@ -158,6 +159,23 @@ TEST_F(BaseInventoryTest, ChangeValueWearsBreaksAndClamps) {
     EXPECT_EQ(contents(held), c.after) << c.item << " " << c.from << "->" << c.to;
     EXPECT_EQ(notices() - before, c.notices) << c.item << " " << c.from << "->" << c.to;
   }
+}
+
+TEST_F(BaseInventoryTest, TheBreakageNoticeShowsTheLanguageTextWithTheItem) {
+  orvex::common::Lang::loadLanguage(
+      *model_test::element("<lang id='en'><section id='common'><text id='broken'>{item} broke!</text></section>"
+                           "<section id='item.names'><text id='pick'>Pick</text></section></lang>"),
+      rt::String("data/"));
+  orvex::common::Lang::setLang(rt::String("en"));
+  orvex::common::Lang::updateCaches();
+  NotificationQueue::texts = rt::make<rt::Array<rt::String>>();
+  inv->addItems(pick, 1, 9, kNone);
+  inv->changeValue(pick, kNone, 9, 10);
+  ASSERT_EQ(NotificationQueue::texts->length(), 1);
+  const std::string notice = NotificationQueue::texts->get(0).std();
+  EXPECT_NE(notice.find("Pick[/color] broke!"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("common>broken"), std::string::npos) << notice;
+  NotificationQueue::texts = nullptr;
 }
 
 TEST_F(BaseInventoryTest, BulkAddsAndSetsCounts) {

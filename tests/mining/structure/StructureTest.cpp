@@ -45,6 +45,10 @@ TEST_F(StructureTest, IdsAreHandedOutOnceAndLoadedIdsReplaceTheOldEntry) {
   auto a = make(R"(<structure id="a" width="16" height="16"/>)");
   auto b = make(R"(<structure id="b" width="16" height="16"/>)");
   std::vector<std::string> seen;
+  // A dispatcher of this test's own (the fixture's reset puts the shared one
+  // back): the listeners below hold `seen` by reference and must not outlive
+  // the test, or a later test's structures would write into a dead frame.
+  Structure::__structure_ids = rt::make<rt::EventDispatcher>();
   Structure::__structure_ids->addEventListener(rt::Atom("add_structure"), rt::fn([&](rt::Ref<rt::Event>) {
     seen.push_back("add");
   }));

@@ -8,6 +8,8 @@
 #include "mining/ui/FarmWindow.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,15 @@ TEST_F(FarmWindowTest, GrowthInWholeTicksWithTheFractionCarried) {
     orvexfl::WindowCount::window_ct = savedCount;
     mining::network::Client::instance = nullptr;
   }
+  // A delta that is not a positive finite number grows nothing and leaves
+  // the fraction as it was.
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -2.0}) {
+    const int32_t before = growth(p->own[0]);
+    const double partial = w->partial;
+    w->advanceFrame(bad);
+    EXPECT_EQ(growth(p->own[0]), before) << bad;
+    EXPECT_EQ(w->partial, partial) << bad;
+  }
   // A window off the stage grows nothing per frame.
   w->doClose();
   const int32_t before = growth(p->own[0]);
@@ -204,6 +215,30 @@ TEST_F(FarmWindowTest, HarvestAllWarnsOnceAndARowWarnsItself) {
   w->onSelect(rt::Dynamic(w->items->items->get(rt::String("berry"))));
   EXPECT_EQ(popups(), before + 1);
   EXPECT_EQ(me->storehouseInventory->getItemCount(item("berry")), 0);
+}
+
+TEST_F(FarmWindowTest, WithoutAPlayerNothingIsHarvestedPlantedOrTakenOut) {
+  rt::Ref<TestPen> p = pen();
+  p->grow(cropInfo("wheat"));
+  ripen(p->own[0]);
+  auto w = rt::make<FarmWindow>(rt::Dynamic(), rt::Dynamic(p), rt::Dynamic(app->container));
+  app->container->addDisplay(w, 2);
+  windows.push_back(w);
+  // The ripe wheat stays ripe, by the row and by harvest-all alike.
+  w->onSelect(rt::Dynamic(w->items->items->get(rt::String("wheat"))));
+  EXPECT_EQ(w->collectAll(), 0);
+  EXPECT_EQ(growth(p->own[0]), 0);
+  EXPECT_EQ(me->storehouseInventory->getItemCount(item("wheat")), 0);
+  // An animal in its slot stays there; a seed offered is not taken.
+  rt::Ref<mining::structure::Pen> byre = animalPen();
+  rt::Ref<Animal> calf = byre->getAnimal(0);
+  calf->setItem(rt::make<Item>(item("calf"), 3, rt::String()));
+  auto list = rt::create<CropSlotList>(rt::Dynamic(), rt::Dynamic(byre), rt::Ref<rt::Function>(),
+                                       rt::Dynamic(app->container), rt::Ref<rt::Function>());
+  list->setAnimal(calf, held("lamb", 1));
+  ASSERT_TRUE(calf->getItem());
+  EXPECT_EQ(calf->getItem()->info->id.std(), "calf");
+  EXPECT_EQ(has("lamb"), 1);
 }
 
 TEST_F(FarmWindowTest, SetFirstModeEndsOnAChoiceAndSendsTheSlotsStructureBack) {
@@ -298,7 +333,11 @@ TEST_F(FarmWindowTest, FertilizingPaysOnlyWhatTheInventoryStillHolds) {
     int32_t used, levelAfter;
   } cases[] = {
       {"as chosen", "compost", 0, 3, 3, 2, 2, 5000},
-      {"fills at most", "rich_mulch", 8000, 2, 2, 2, 2, 10000},
+      // Only the items that still raise the level are paid (ceil(room / value)),
+      // whatever count a prompt opened earlier offered.
+      {"fills at most", "rich_mulch", 8000, 2, 2, 2, 1, 10000},
+      {"filled while asking", "compost", 8000, 3, 3, 3, 1, 10000},
+      {"full at confirm", "compost", 10000, 2, 2, 2, 0, 10000},
       {"fewer held at confirm", "compost", 0, 1, 3, 3, 1, 2500},
       {"none held any more", "compost", 0, 0, 2, 2, 0, 0},
       {"count 0", "compost", 0, 2, 2, 0, 0, 0},
@@ -404,6 +443,36 @@ TEST_F(FarmWindowTest, AnimalsGoInAreSwitchedAndComeOutWithoutLoss) {
   EXPECT_FALSE(second->getItem());
   EXPECT_EQ(has("lamb"), 1);
   EXPECT_EQ(has("calf"), 2);
+}
+
+TEST_F(FarmWindowTest, AnAnimalWithActionsOffersThemThenSwitchAndRemove) {
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(
+      model_test::view("<item id='goat' type='none'><action id='milk' name='milk' consume='false'/></item>")));
+  mining::item::CropInfo::loadCrop(model_test::view("<animal id='goat'><farmable item='egg' time='2'/></animal>"),
+                                   true);
+  auto info = objects_test::structureInfo(
+      "<structure id='fold' type='pen' animals='1' width='32' height='32'><animal id='goat'/></structure>");
+  auto fold = rt::cast<mining::structure::Pen>(info->create(0, 0));
+  field->addStructure(fold, nullptr);
+  rt::Ref<FarmWindow> w = open(fold);
+  rt::Ref<Animal> goat = fold->getAnimal(0);
+  w->slotList->setAnimal(goat, held("goat", 1));
+  ASSERT_TRUE(goat->getItem());
+  EXPECT_EQ(has("goat"), 0);
+  // The item's action, then "switch", then "common.remove", in one Choice.
+  w->slotList->onSelect(rt::Dynamic(goat));
+  ASSERT_TRUE(mining::ui::Choice::open);
+  ASSERT_EQ(mining::ui::Choice::open->length(), 1);
+  rt::Ref<mining::ui::Choice> menu = mining::ui::Choice::open->get(0);
+  ASSERT_EQ(menu->ids->length(), 3);
+  EXPECT_EQ(menu->ids->get(1).toString().std(), "switch");
+  EXPECT_EQ(menu->ids->get(2).toString().std(), "common.remove");
+  // Removing gives the goat back and empties the slot.
+  model_test::settle(menu);  // slid in
+  menu->choose(2);
+  model_test::settle(menu);
+  EXPECT_FALSE(goat->getItem());
+  EXPECT_EQ(has("goat"), 1);
 }
 
 TEST_F(FarmWindowTest, TheSlotListKeepsItsScrollWithinTheShorterContent) {

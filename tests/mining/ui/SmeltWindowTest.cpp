@@ -107,6 +107,20 @@ TEST_F(SmeltWindowTest, AWindowWithoutQueueOrInventoryStillOpensAndDoesNothing) 
   closeAndSettle(w);
 }
 
+TEST_F(SmeltWindowTest, AQueueWhoseStationIsGoneStaysAsItIsWhileTheWindowIsOpen) {
+  rt::Ref<Recipe> a = bars("a");
+  holder->maxFuel = 0;  // no gauge, which would keep the station alive
+  rt::Ref<SmeltWindow> w = open(station({"a"}));
+  queue->addSmeltItem(a, 1);
+  const int32_t work = queue->current->fuel;
+  holder = nullptr;  // the station (held by the queue and the window weakly) is gone
+  ASSERT_FALSE(queue->get_fuelable());
+  EXPECT_NO_THROW(minetest::MainFixture::frame(3));
+  EXPECT_NO_THROW(w->step(1));
+  EXPECT_EQ(queue->current->fuel, work);
+  closeAndSettle(w);
+}
+
 TEST_F(SmeltWindowTest, SelectingARecipeAsksTheCountOrQueuesOne) {
   rt::Ref<Recipe> a = bars("a");
   rt::Ref<Recipe> cart = recipe("<recipe id='cart' object='cart'><item id='ore' count='2'/></recipe>");
