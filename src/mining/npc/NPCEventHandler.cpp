@@ -3,7 +3,10 @@
 #include "mining/npc/NPCEventHandler.hpp"
 
 #include "lerp/LerpSpriteBase.hpp"
+#include "mining/item/ItemParent.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Planet.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
@@ -129,4 +132,57 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .method("createChoice", &H::createChoice, rt::opt(80.0), rt::opt(true), rt::opt(true), rt::opt(0.5),
               rt::opt(0.5), rt::opt(1), rt::opt(true));
   // ==== end reflect staging ====
+  // ==== reflect window command ====
+  b.rawMethod(
+       "acceptInput",
+       [](H& h, rt::Args a) {
+         h.acceptInput(*xmlArg(a, 0), rt::arg(a, 1).toStringOrNull());
+         return rt::Dynamic();
+       },
+       2)
+      .rawMethod(
+          "selectCount",
+          [](H& h, rt::Args a) {
+            h.selectCount(*xmlArg(a, 0), rt::arg(a, 1).toInt());
+            return rt::Dynamic();
+          },
+          2)
+      .rawMethod(
+          "selectItem",
+          [](H& h, rt::Args a) {
+            h.selectItem(*xmlArg(a, 0), rt::arg(a, 1).as<item::ItemParent>());
+            return rt::Dynamic();
+          },
+          2)
+      .rawMethod(
+          "selectRecipe",
+          [](H& h, rt::Args a) {
+            h.selectRecipe(*xmlArg(a, 0), rt::arg(a, 1).as<item::Recipe>());
+            return rt::Dynamic();
+          },
+          2)
+      .rawMethod(
+          "selectRecipeCt",
+          [](H& h, rt::Args a) {
+            h.selectRecipeCt(*xmlArg(a, 0), rt::arg(a, 1).as<item::Recipe>(), rt::arg(a, 2).toInt());
+            return rt::Dynamic();
+          },
+          3)
+      .rawMethod(
+          "portal",
+          [](H& h, rt::Args a) {
+            h.portal(*xmlArg(a, 0), rt::arg(a, 1).as<world::Area>(), rt::arg(a, 2).toInt(), rt::arg(a, 3).toInt());
+            return rt::Dynamic();
+          },
+          4)
+      .rawMethod(
+          "selectPlanet",
+          [](H& h, rt::Args a) {
+            h.selectPlanet(*xmlArg(a, 0), rt::arg(a, 1).as<world::Planet>(), rt::arg(a, 2));
+            return rt::Dynamic();
+          },
+          3)
+      .rawMethod(
+          "getOperate", [](H& h, rt::Args a) { return rt::Dynamic(h.getOperate(*xmlArg(a, 0))); }, 1);
+  // ==== end reflect window command ====
 }

@@ -36,6 +36,8 @@
 #include "runtime/Array.hpp"
 #include "orvex/common/Bounds2D_Int.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 
 #include <string>
 #include <vector>
@@ -45,6 +47,13 @@ class Area;
 }
 namespace mining::renderer {
 class AreaRenderer;
+}
+namespace mining::item {
+class ItemParent;
+class Recipe;
+}
+namespace mining::world {
+class Planet;
 }
 namespace lerps {
 class LerpSpriteBase;
@@ -400,8 +409,12 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // Filters over areas and recipes from a parsed expression: each call
   // stores its argument as "area" / "recipe" and runs the expression in the
   // shared interpreter with this handler's variables; true only for true.
-  rt::Ref<rt::Function> getAreaFilter(const rt::Ref<ember::Expr>& expr);
-  rt::Ref<rt::Function> getRecipeFilter(const rt::Ref<ember::Expr>& expr);
+  // The expression text is decoded (Lang.escape) and parsed once by the
+  // shared parser: null text or no expression gives null; a syntax error is
+  // raised. A run-time error inside a call is reported once per filter and
+  // answers false.
+  rt::Ref<rt::Function> getAreaFilter(const rt::String& expr);
+  rt::Ref<rt::Function> getRecipeFilter(const rt::String& expr);
   // The continuation that removes a sprite from the display, then
   // continues (the waiting "show", "addAnimation").
   rt::Ref<rt::Function> removeThenContinue(const rt::Dynamic& sprite);
@@ -513,9 +526,10 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // The picture ("image") or text ("text", through evalString) card of the
   // element, or null when it names neither.
   rt::Ref<lerps::LerpSpriteBase> createShow(const rt::Xml& x);
-  // The renderers of the objects the element's "operate" children name
-  // ("object", as getObject reads it) that animate while a wait runs.
-  rt::Ref<rt::Array<rt::Ref<lerps::LerpSpriteBase>>> getOperate(const rt::Xml& x, const rt::Ref<rt::Function>& onEnter);
+  // The renderers of the world objects the element's "operate" children
+  // name ("object", evaluated; a failure is reported and the child skipped)
+  // that animate while a wait runs; null when none does.
+  rt::Ref<rt::Array<rt::Ref<lerps::LerpSpriteBase>>> getOperate(const rt::Xml& x);
   // Runs the element's child elements at once as a script of their own: a
   // new handler with this handler's player, variables and action flag.
   void run(const rt::Xml& x);
@@ -526,6 +540,94 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   void trackPosition();
   // Binds the player variables again after a player change.
   rt::Ref<rt::Object> rebind(const rt::Ref<rt::Object>& newPlayer);
+
+ public:
+  // ==== window command: common values, window types, answers and filters (NPCEventHandlerWindows.cpp, NPCEventHandlerCallbacks.cpp, NPCEventHandlerPanels.cpp, NPCEventHandlerWindowTypes.cpp) ====
+  // What `showWindow` works out from a "window" element before it looks at
+  // the type, handed to the builder of that type.
+  struct WindowArgs {
+    // The application's layered container, parent of every window (null
+    // without a running application).
+    rt::Ref<orvexfl::ContainerSprite> root;
+    // "titleMutable" (an observable text) or "title"; null for none.
+    rt::Ref<orvex::common::mutables::Mutable> title;
+    // "includeStorehouse" gave the boolean true.
+    bool includeStorehouse = false;
+    // The display layer the window goes on; a builder may change it.
+    int32_t layer = 2;
+    // "fuelable" when it gave a fuel holder (an IFuelable), else null.
+    rt::Ref<rt::Object> fuelable;
+  };
+  // One builder per window type: the window, not yet shown (the command
+  // adds function buttons, the fuel gauge, the close callback and shows
+  // it), or null when the element opens nothing.
+  rt::Ref<rt::Object> windowBuild(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowChangeEquip(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowCharacter(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowContacts(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowCount(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowCraft(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowDismantle(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowEquipment(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowInput(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowInventory(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowItems(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowMap(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowNav(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowOptions(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowPortal(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowPrompt(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowQuests(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowRecipes(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowRepair(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowShop(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowSkill(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowSmelter(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowStats(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowStore(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowStorehouse(const rt::Xml& x, WindowArgs& args);
+  rt::Ref<rt::Object> windowUncraft(const rt::Xml& x, WindowArgs& args);
+  // The XML window of the element ("id" names a window definition, else the
+  // element is its own); null when the id names none.
+  rt::Ref<rt::Object> windowXml(const rt::Xml& x, WindowArgs& args);
+  // An evaluated attribute under the script-error rule: its value, null when
+  // absent; a failing expression is reported once ("Script Error: ...") and
+  // gives null. `failed` (when given) tells the two nulls apart.
+  rt::Dynamic evalGuarded(const rt::Xml& x, const char* name, bool* failed = nullptr);
+  // Warns once per element and answer false for a window whose required
+  // attribute is missing: "<type> window: missing \"<name>\"".
+  static void warnMissing(const rt::Xml& x, const char* type, const char* attribute);
+
+  // The answers windows report. Each takes the window element first; the
+  // variables they set stay set. acceptInput, selectCount, selectItem,
+  // selectRecipe and selectRecipeCt set their variables, then `run` the
+  // element's children once; portal enters the children (they run when the
+  // closing window continues the script); selectPlanet enters them and
+  // continues the script itself.
+  void acceptInput(const rt::Xml& x, const rt::String& text);
+  void selectCount(const rt::Xml& x, int32_t value);
+  void selectItem(const rt::Xml& x, const rt::Ref<item::ItemParent>& entry);
+  void selectRecipe(const rt::Xml& x, const rt::Ref<item::Recipe>& recipe);
+  void selectRecipeCt(const rt::Xml& x, const rt::Ref<item::Recipe>& recipe, int32_t count);
+  void portal(const rt::Xml& x, const rt::Ref<world::Area>& area, int32_t px, int32_t py);
+  // The planet element is a raw element or a data view of one.
+  void selectPlanet(const rt::Xml& x, const rt::Ref<world::Planet>& planet, const rt::Dynamic& planetXml);
+  // The answer callbacks a window is given, bound to this handler and the
+  // element: the window calls them with the answer only.
+  //   onInput(text), onCount(value), onItem(entry), onRecipe(recipe),
+  //   onRecipeCt(recipe, count), onPortal(area, x, y), onPlanet(planet, xml)
+  rt::Ref<rt::Function> onInput(const rt::Xml& x);
+  rt::Ref<rt::Function> onCount(const rt::Xml& x);
+  rt::Ref<rt::Function> onItem(const rt::Xml& x);
+  rt::Ref<rt::Function> onRecipe(const rt::Xml& x);
+  rt::Ref<rt::Function> onRecipeCt(const rt::Xml& x);
+  rt::Ref<rt::Function> onPortal(const rt::Xml& x);
+  rt::Ref<rt::Function> onPlanet(const rt::Xml& x);
+  // A filter built from an attribute's text (null attribute: null, no
+  // filter); a syntax error is reported and raised to the caller.
+  rt::Ref<rt::Function> recipeFilterOf(const rt::Xml& x, const char* name);
+  rt::Ref<rt::Function> areaFilterOf(const rt::Xml& x, const char* name);
+  // ==== end window command ====
 };
 
 }  // namespace mining::npc

@@ -449,12 +449,4 @@ void NPCEventHandler::updateArea() {
   vars->set(rt::String("area"), rt::Dynamic(area));
 }
 
-rt::Ref<rt::Array<rt::Ref<Requirement>>> NPCEventHandler::getReqs(const rt::String& recipeId) {
-  auto out = rt::make<rt::Array<rt::Ref<Requirement>>>();
-  const rt::Ref<item::Recipe> recipe = item::Recipe::get(recipeId);
-  if (recipe && recipe->requires_)
-    for (int32_t i = 0; i < recipe->requires_->length(); ++i) out->push(recipe->requires_->get(i));
-  return out;
-}
-
 }  // namespace mining::npc

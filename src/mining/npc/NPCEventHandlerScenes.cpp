@@ -139,14 +139,7 @@ bool NPCEventHandler::_cmdWait(const rt::Xml& x) {
   if (frames < 0) return false;
   rt::Ref<NPCEventHandler> self(this);
   if (command_b::onUnlessFalse(x, "modal")) {
-    auto entry = captured({rt::Dynamic(self), rt::Dynamic(x.wrap(x.node()))}, [](const rt::DynArray& c, rt::Args) {
-      auto h = c.get(0).as<NPCEventHandler>();
-      auto e = c.get(1).as<rt::Xml>();
-      if (!h || !e) rt::throwNullReference();
-      h->enterChild(*e, rt::String(), nullptr);
-      return rt::Dynamic();
-    });
-    rt::make<orvexfl::transition::Wait>(frames, handler_detail::nextOf(self), getOperate(x, entry));
+    rt::make<orvexfl::transition::Wait>(frames, handler_detail::nextOf(self), getOperate(x));
   } else {
     // The script goes on only for the player that is local now, and only
     // while that player still stands in an area.

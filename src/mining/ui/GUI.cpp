@@ -358,7 +358,7 @@ void GUI::showEquipment(const rt::Ref<rt::Object>& player) {
 
 void GUI::showQuestlog() {
   if (questlog) questlog->setQuests(0);
-  putInContainer(rt::make<QuestLog>(player.lock(), container()), 2, false);
+  putInContainer(rt::make<QuestLog>(container(), player.lock()), 2, false);
 }
 
 }  // namespace mining::ui

@@ -1,8 +1,18 @@
 #include "mining/ui/MapWindow.hpp"
 
 #include "mining/structure/Structure.hpp"
+#include "mining/world/Area.hpp"
 
 namespace mining::ui {
+
+rt::Ref<rt::Array<rt::Ref<MapWindow>>> MapWindow::opened;
+
+MapWindow::MapWindow(const rt::Ref<rt::Object>& container, double centerX, double centerY, const rt::Ref<world::Area>& area,
+                     const rt::Ref<orvex::common::mutables::Mutable>& title)
+    : PlainWindow(container),
+      centerX(centerX), centerY(centerY), area(rt::Ref<rt::Object>(area)), title(title) {
+  if (opened) opened->push(rt::Ref<MapWindow>(this));
+}
 
 rt::Ref<platform::display::DisplayObject> MapWindow::addStructure(
     const rt::Ref<platform::display::DisplayObjectContainer>& structures,
@@ -20,7 +30,13 @@ rt::Ref<platform::display::DisplayObject> MapWindow::addStructure(
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::MapWindow, "com.tamsinvoll.mining.ui.MapWindow", rt::Object)
+RT_REGISTER(mining::ui::MapWindow, "com.tamsinvoll.mining.ui.MapWindow", mining::ui::PlainWindow)
 void mining::ui::MapWindow::__reflect(rt::ClassBuilder<MapWindow>& b) {
-  b.ctor<>().staticMethod("addStructure", &MapWindow::addStructure);
+  using C = MapWindow;
+  b.ctor<rt::Ref<rt::Object>, double, double, rt::Ref<world::Area>, rt::Ref<orvex::common::mutables::Mutable>>()
+      .field("centerX", &C::centerX)
+      .field("centerY", &C::centerY)
+      .field("title", &C::title)
+      .staticMethod("addStructure", &C::addStructure)
+      .staticField("opened", &C::opened);
 }

@@ -1,5 +1,7 @@
 #include "mining/ui/SolarSystemNav.hpp"
 
+#include <utility>
+
 #include "mining/world/Planet.hpp"
 #include "orvexfl/OrvexFL.hpp"
 
@@ -25,15 +27,20 @@ void SolarSystemNav::pick(const rt::Ref<world::PlanetData>& entry) {
 }
 
 void SolarSystemNav::select(const rt::Ref<world::PlanetData>& entry) {
+  rt::Ref<SolarSystemNav> keep(this);
+  if (selectPlanet && entry) {
+    rt::Ref<rt::Function> answer = selectPlanet;
+    const rt::Dynamic planet(entry->planet), xml(entry->xml);
+    onClose = rt::fn([answer, planet, xml]() { answer->call(rt::Args({planet, xml})); });
+  }
   close();
-  if (selectPlanet && entry)
-    selectPlanet->call(rt::Args({rt::Dynamic(entry->planet), rt::Dynamic(entry->xml)}));
 }
 
 void SolarSystemNav::close() {
   rt::Ref<SolarSystemNav> keep(this);
   orvexfl::OrvexFL::remove(keep);
   if (open_.lock() == keep) open_ = rt::WeakRef<SolarSystemNav>();
+  if (rt::Ref<rt::Function> f = std::exchange(onClose, nullptr)) f->call(rt::Args());
 }
 
 bool SolarSystemNav::isOpen() {
@@ -51,6 +58,7 @@ void mining::ui::SolarSystemNav::__reflect(rt::ClassBuilder<SolarSystemNav>& b) 
       .field("system", &C::system)
       .field("selectPlanet", &C::selectPlanet)
       .field("acceptPlanet", &C::acceptPlanet)
+      .field("onClose", &C::onClose)
       .method("pick", &C::pick)
       .method("select", &C::select)
       .method("close", &C::close)

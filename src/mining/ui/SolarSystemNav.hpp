@@ -3,8 +3,10 @@
 // system and lets the player pick one. Picking an entry asks the acceptance
 // test (entry, continuation) when there is one; a true answer, or no test,
 // selects at once, else the continuation selects later. Selecting closes the
-// window and then calls the selection (entry's planet, entry's view).
-// `isOpen` tells whether a window is open now (one still on the screen).
+// window with the selection (entry's planet, entry's view) as its close
+// callback, in place of the one it had; closing otherwise takes the window
+// off its parent and runs `onClose` once. `isOpen` tells whether a window
+// is open now (one still on the screen).
 //
 // Interim: not drawn yet (the navigation screens come later); it answers
 // pick and close.
@@ -30,12 +32,15 @@ class SolarSystemNav : public platform::display::Sprite {
   rt::Ref<world::SolarSystem> system;
   rt::Ref<rt::Function> selectPlanet;
   rt::Ref<rt::Function> acceptPlanet;
+  rt::Ref<rt::Function> onClose;
 
   // The player picks a planet entry.
   void pick(const rt::Ref<world::PlanetData>& entry);
-  // Closes the window and calls the selection for the entry.
+  // Closes the window with the selection for the entry as its close
+  // callback (the earlier one does not run).
   void select(const rt::Ref<world::PlanetData>& entry);
-  // Takes the window off the screen.
+  // Takes the window off the screen, then runs onClose (taken and cleared
+  // first, so it runs once).
   void close();
 
   // Whether a navigation window is open now.

@@ -12,6 +12,17 @@
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/HandlerFixture.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "lerp/LerpSpriteFL.hpp"
+#include "mining/item/ItemParent.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/support/ModelFixture.hpp"
+#include "mining/ui/QuestLog.hpp"
+#include "mining/world/Planet.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/XmlIterator.hpp"
@@ -24,8 +35,38 @@ using mining::npc::NPCEventHandler;
 
 class NPCEventHandlerCallbacksTest : public npctest::HandlerFixture {
  protected:
-  static rt::Ref<ember::Expr> parse(const char* text) {
-    return rt::make<ember::Parser>()->parseString(rt::String(text));
+  // A handler whose script stands at the element `window` (as while a
+  // window of it is open): its answers run or enter the element's children.
+  rt::Ref<NPCEventHandler> standingAt(const std::string& window, rt::Ref<rt::DynStringMap> vars = nullptr) {
+    auto h = handler("<s/>", vars);
+    h->node = rt::make<orvexfl::XmlPath>(areatest::xml(window), rt::String("data/"));
+    return h;
+  }
+  // Runs a script of the elements for the local player; `waiting` keeps
+  // its handler.
+  void run(const std::string& inner) {
+    waiting = handler("<s>" + inner + "</s>");
+    NPCEventHandler::runAll(waiting);
+  }
+  rt::Ref<NPCEventHandler> waiting;
+  // The last child of class T on layer `n` of the application container.
+  template <class T>
+  static rt::Ref<T> lastOnLayer(int n) {
+    rt::Ref<orvexfl::ContainerSprite> box = mining::Main::getContainer();
+    if (!box || box->get_numChildren() <= n) return nullptr;
+    auto l = rt::as<platform::display::DisplayObjectContainer>(box->getChildAt(n));
+    for (int32_t i = l ? l->get_numChildren() - 1 : -1; i >= 0; --i)
+      if (auto t = rt::as<T>(l->getChildAt(i))) return t;
+    return nullptr;
+  }
+  void TearDown() override {
+    waiting = nullptr;
+    HandlerFixture::TearDown();
+  }
+  static int reportsOf(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : areatest::logLines()) n += l.rfind(prefix, 0) == 0;
+    return n;
   }
 };
 
@@ -51,19 +92,30 @@ TEST_F(NPCEventHandlerCallbacksTest, MenuOptionsSkipFalseConditionsAndSelectingR
 TEST_F(NPCEventHandlerCallbacksTest, FiltersStoreTheirArgumentAndAnswerOnlyTrue) {
   auto h = handler("<s/>");
   h->vars->set(rt::String("limit"), rt::Dynamic(3));
-  rt::Ref<rt::Function> areas = h->getAreaFilter(parse("area > limit"));
-  rt::Ref<rt::Function> recipes = h->getRecipeFilter(parse("recipe"));
+  rt::Ref<rt::Function> areas = h->getAreaFilter(rt::String("area &gt; limit"));
+  rt::Ref<rt::Function> recipes = h->getRecipeFilter(rt::String("recipe"));
   EXPECT_TRUE(rt::callFunction(rt::Dynamic(areas), {rt::Dynamic(4)}).toBool());
   EXPECT_FALSE(rt::callFunction(rt::Dynamic(areas), {rt::Dynamic(2)}).toBool());
   EXPECT_EQ(h->vars->get(rt::String("area")).toInt(), 2) << "the last value filtered stays";
   EXPECT_FALSE(rt::callFunction(rt::Dynamic(recipes), {rt::Dynamic(1)}).toBool()) << "1 is not true";
   EXPECT_TRUE(rt::callFunction(rt::Dynamic(recipes), {rt::Dynamic(true)}).toBool());
-  // An error passes on, and the shared interpreter has its variables back.
+  // A run-time error counts as false, is reported once per filter, and the
+  // shared interpreter has its variables back.
   orvexfl::events::EventHandler::_execute(rt::String("1"), h->vars);  // the interpreter made
   const rt::Ref<rt::DynStringMap> before = orvexfl::events::EventHandler::interp->variables;
-  rt::Ref<rt::Function> broken = h->getAreaFilter(parse("nope(area)"));
-  EXPECT_ANY_THROW(rt::callFunction(rt::Dynamic(broken), {rt::Dynamic()}));
+  rt::Ref<rt::Function> broken = h->getAreaFilter(rt::String("nope(area)"));
+  areatest::logLines().clear();
+  EXPECT_FALSE(rt::callFunction(rt::Dynamic(broken), {rt::Dynamic(1)}).toBool());
+  EXPECT_FALSE(rt::callFunction(rt::Dynamic(broken), {rt::Dynamic(2)}).toBool());
   EXPECT_EQ(orvexfl::events::EventHandler::interp->variables.get(), before.get());
+  EXPECT_EQ(h->vars->get(rt::String("area")).toInt(), 2);
+  int reports = 0;
+  for (const std::string& l : areatest::logLines()) reports += l.find("Script Error: ") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+  // A syntax error is raised to the builder's caller; no text, no filter.
+  EXPECT_ANY_THROW(h->getRecipeFilter(rt::String("1 +")));
+  EXPECT_FALSE(h->getRecipeFilter(rt::String()));
+  EXPECT_FALSE(h->getAreaFilter(rt::String("  ")));
 }
 
 TEST_F(NPCEventHandlerCallbacksTest, ForwardingAndContinuingCallbacks) {
@@ -133,11 +185,138 @@ TEST_F(NPCEventHandlerCallbacksTest, HandlersAndTheirCallbacksLeaveNothingAlive)
     h->handleChoice(labels, callbacks, rt::Dynamic(h), rt::Dynamic(rt::Xml::parseElement(rt::String("<o id='a'/>"))));
     // The handler's own variables hold its callbacks: a cycle to collect.
     h->vars->set(rt::String("menu"), rt::Dynamic(callbacks));
-    h->vars->set(rt::String("filter"), rt::Dynamic(h->getAreaFilter(parse("true"))));
+    h->vars->set(rt::String("filter"), rt::Dynamic(h->getAreaFilter(rt::String("true"))));
     NPCEventHandler::runAll(h);
   };
   // The first round makes the caches and interned names that later rounds reuse.
   testsupport::expectNoLiveGrowth(once);
+}
+
+TEST_F(NPCEventHandlerCallbacksTest, EachAnswerStoresItsVariablesAndRunsTheChildrenOnce) {
+  mining::item::ItemInfo::loadItem(model_test::view("<item id='gem'/>"));
+  auto gem = mining::item::ItemInfo::get(rt::String("gem"));
+  auto recipe = rt::make<mining::item::Recipe>(rt::Ref<orvexfl::IXml>(model_test::view("<recipe id='cut'/>")));
+  auto bag = rt::make<mining::item::Inventory>();
+  auto entry = rt::make<mining::item::ItemParent>(rt::Ref<mining::item::BaseInventory>(bag), gem, 2, 17,
+                                                  rt::String("Shiny"));
+  const char* window = "<window><action>note('child')</action></window>";
+  using Answer = rt::Ref<rt::Function> (NPCEventHandler::*)(const rt::Xml&);
+  struct Case {
+    const char* what;
+    Answer callback;
+    std::vector<rt::Dynamic> args;
+    int children;
+    // Variables and what they hold afterwards ("(kept)": as before).
+    std::vector<std::pair<const char*, rt::Dynamic>> vars;
+  };
+  const rt::Dynamic kept(rt::String("(kept)"));
+  const std::vector<Case> cases = {
+      {"text", &NPCEventHandler::onInput, {rt::Dynamic(rt::String("Ada"))}, 1,
+       {{"result", rt::Dynamic(rt::String("Ada"))}}},
+      {"empty text", &NPCEventHandler::onInput, {rt::Dynamic(rt::String(""))}, 0, {{"result", kept}}},
+      {"no text", &NPCEventHandler::onInput, {rt::Dynamic()}, 0, {{"result", kept}}},
+      {"count", &NPCEventHandler::onCount, {rt::Dynamic(3)}, 1, {{"value", rt::Dynamic(3)}}},
+      {"item", &NPCEventHandler::onItem, {rt::Dynamic(entry)}, 1,
+       {{"item", rt::Dynamic(gem)}, {"value", rt::Dynamic(17)}, {"name", rt::Dynamic(rt::String("Shiny"))},
+        {"inventory", rt::Dynamic(bag)}}},
+      {"no item", &NPCEventHandler::onItem, {rt::Dynamic()}, 1,
+       {{"item", rt::Dynamic()}, {"value", kept}, {"name", kept}, {"inventory", kept}}},
+      {"recipe", &NPCEventHandler::onRecipe, {rt::Dynamic(recipe)}, 1, {{"recipe", rt::Dynamic(recipe)}}},
+      {"no recipe", &NPCEventHandler::onRecipe, {rt::Dynamic()}, 1, {{"recipe", rt::Dynamic()}}},
+      {"recipe and count", &NPCEventHandler::onRecipeCt, {rt::Dynamic(recipe), rt::Dynamic(4)}, 1,
+       {{"recipe", rt::Dynamic(recipe)}, {"count", rt::Dynamic(4)}}},
+  };
+  for (const Case& c : cases) {
+    notes.clear();
+    auto vars = scriptVars();
+    for (const auto& [name, value] : c.vars) vars->set(rt::String(name), kept);
+    auto h = standingAt(window, vars);
+    rt::Ref<rt::Function> answer = (h.get()->*c.callback)(*areatest::xml(window));
+    answer->call(rt::Args(c.args.data(), c.args.size()));
+    EXPECT_EQ(static_cast<int>(notes.size()), c.children) << c.what;
+    for (const auto& [name, value] : c.vars) {
+      const rt::Dynamic got = vars->get(rt::String(name));
+      EXPECT_TRUE(got == value || (got.isNull() && value.isNull())) << c.what << ": " << name << " is "
+                                                                    << got.toString().std();
+    }
+  }
+}
+
+TEST_F(NPCEventHandlerCallbacksTest, APortalAnswerRunsItsChildrenWhenTheWindowClosesAndAPlanetAnswerAtOnce) {
+  // The portal: the children wait for the window's closing, then run before
+  // what follows the window element.
+  run("<window type='quests'><action>note(portal_x + ',' + portal_y)</action></window><action>note('after')</action>");
+  auto log = lastOnLayer<mining::ui::QuestLog>(2);
+  ASSERT_TRUE(log);
+  auto h = waiting;
+  h->onPortal(*h->node->xml)->call(rt::Args({rt::Dynamic(field), rt::Dynamic(3), rt::Dynamic(4)}));
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(h->vars->get(rt::String("portal_area")).as<mining::world::Area>().get(), field.get());
+  log->close();
+  EXPECT_EQ(notes, (std::vector<std::string>{"3,4", "after"}));
+  // The planet: named by its "name", else by its id's text in
+  // "system.planet"; the answer itself resumes the script, once.
+  for (const char* planet : {"<planet id='dune' name='>>Dune'/>", "<planet id='dune'/>"}) {
+    notes.clear();
+    run("<window type='quests'><action>note(planetName)</action></window><action>note('after')</action>");
+    auto quests = lastOnLayer<mining::ui::QuestLog>(2);
+    waiting->onPlanet(*waiting->node->xml)
+        ->call(rt::Args({rt::Dynamic(), rt::Dynamic(areatest::xml(planet))}));
+    const std::string name =
+        std::string(planet).find("name=") != std::string::npos
+            ? std::string("Dune")
+            : orvex::common::Lang::getText(rt::String("system.planet"), rt::String("dune"))->get().toString().std();
+    EXPECT_EQ(notes, (std::vector<std::string>{name, "after"})) << planet;
+    quests->onClose = nullptr;  // the navigation window drops its close callback when it answers
+    quests->close();
+    EXPECT_EQ(notes.size(), 2u);
+  }
+}
+
+TEST_F(NPCEventHandlerCallbacksTest, RequirementListsAreNewListsAndUnknownIdsReportOnce) {
+  for (const char* item : {"<item id='oil'/>", "<item id='wick'/>"})
+    mining::item::ItemInfo::loadItem(model_test::view(item));
+  auto recipe = rt::make<mining::item::Recipe>(rt::Ref<orvexfl::IXml>(
+      model_test::view("<recipe id='lamp'><item id='oil' count='2'/><item id='wick' count='1'/></recipe>")));
+  mining::item::Recipe::addRecipe(recipe);
+  auto reqs = NPCEventHandler::getReqs(rt::String("lamp"));
+  ASSERT_EQ(reqs->length(), recipe->requires_->length());
+  ASSERT_GT(reqs->length(), 0);
+  for (int32_t i = 0; i < reqs->length(); ++i) EXPECT_EQ(reqs->get(i).get(), recipe->requires_->get(i).get());
+  reqs->push(nullptr);
+  EXPECT_NE(reqs->length(), recipe->requires_->length()) << "the recipe's own list is not handed out";
+  struct Case {
+    rt::String id;
+    int reports;
+  };
+  for (const Case& c : {Case{rt::String("nothing"), 1}, Case{rt::String(), 0}, Case{rt::String(""), 0}}) {
+    areatest::logLines().clear();
+    EXPECT_EQ(NPCEventHandler::getReqs(c.id)->length(), 0);
+    EXPECT_EQ(reportsOf("No Recipe found: "), c.reports);
+  }
+  mining::Main::error = false;
+}
+
+TEST_F(NPCEventHandlerCallbacksTest, OperateListsKeepTheRenderersOfTheNamedObjects) {
+  auto info = objects_test::thingInfo("<object id='lamp'/>");
+  auto lit = objects_test::thing(info, 0, 0);
+  lit->renderer = rt::make<lerps::LerpSpriteFL>();
+  auto bare = objects_test::thing(info, 16, 0);  // no renderer
+  auto vars = scriptVars();
+  vars->set(rt::String("lit"), rt::Dynamic(lit));
+  vars->set(rt::String("bare"), rt::Dynamic(bare));
+  vars->set(rt::String("gone"), rt::Dynamic());
+  vars->set(rt::String("sprite"), rt::Dynamic(rt::make<lerps::LerpSpriteFL>()));
+  auto h = handler("<s/>", vars);
+  areatest::logLines().clear();
+  auto list = h->getOperate(*areatest::xml("<wait><operate object='gone'/><operate object='broken('/>"
+                                           "<operate object='sprite'/><operate object='bare'/><operate/>"
+                                           "<operate object='lit'/><operate object='lit'/></wait>"));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->length(), 2);
+  EXPECT_EQ(list->get(0).get(), lit->renderer.get());
+  EXPECT_EQ(reportsOf("Script Error: "), 1);
+  EXPECT_FALSE(h->getOperate(*areatest::xml("<wait><operate object='bare'/></wait>"))) << "none: no list";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "mining/npc/ShowCard.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
 #include "mining/renderer/RecordedSound.hpp"
+#include "mining/ui/Options.hpp"
+#include "mining/ui/QuestLog.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -201,30 +203,32 @@ TEST_F(NPCEventHandlerScenesTest, SoundPlaysARegisteredNameOnly) {
 }
 
 TEST_F(NPCEventHandlerScenesTest, WindowWaitsUntilItCloses) {
-  run("<window type='skill'/><action>note('closed')</action>");
+  run("<window type='quests'/><action>note('closed')</action>");
   EXPECT_TRUE(notes.empty());
-  ASSERT_EQ(mining::npc::EventWindow::open->length(), 1);
-  auto w = mining::npc::EventWindow::open->get(0);
-  EXPECT_EQ(w->type, rt::String("skill"));
-  w->close(rt::Dynamic());
+  auto log = lastOn<mining::ui::QuestLog>(2);
+  ASSERT_TRUE(log);
+  log->close();
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
   // The player's "cancel" closes one too.
-  run("<window type='map'/><action>note('cancelled')</action>");
-  tap("select");
+  run("<window type='options'/><action>note('cancelled')</action>");
+  auto menu = lastOn<mining::ui::Options>(2);
+  ASSERT_TRUE(menu);
+  model_test::settle(menu);
   EXPECT_EQ(notes.size(), 1u);
-  tap("cancel");
+  menu->onCancel();
+  model_test::settle(menu);
   EXPECT_EQ(notes, (std::vector<std::string>{"closed", "cancelled"}));
-  EXPECT_EQ(mining::npc::EventWindow::open->length(), 0);
+  EXPECT_FALSE(lastOn<mining::ui::Options>(2));
 }
 
 TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   defineScene("cut");
   auto once = [this] {
-    run("<scene id='cut'/><window type='skill'/><menu><o id='a'/></menu><show id='c' text='t' modal='true'/>"
+    run("<scene id='cut'/><window type='quests'/><menu><o id='a'/></menu><show id='c' text='t' modal='true'/>"
         "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
     Scene::playing->get(0)->finish();
-    mining::npc::EventWindow::open->get(0)->close(rt::Dynamic());
+    lastOn<mining::ui::QuestLog>(2)->close();
     auto menu = mining::ui::Choice::open->get(0);
     model_test::settle(menu);
     menu->choose(0);
