@@ -13,7 +13,7 @@ rt::Dynamic RecipeCount::getName() { return recipe && recipe->creates ? recipe->
 
 rt::Dynamic RecipeCount::createIcon() {
   if (complete) return recipe && recipe->creates ? recipe->creates->createIcon() : rt::Dynamic();
-  rt::Ref<platform::display::Sprite> icon = ui::SmeltItemRenderer::incompleteIcon(recipe);
+  rt::Ref<platform::display::DisplayObject> icon = ui::SmeltItemRenderer::incompleteIcon(recipe);
   if (!icon) return rt::Dynamic();
   icon->set_x(icon->get_x() + 4);
   return rt::Dynamic(icon);

@@ -17,8 +17,6 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteBase.hpp"
 #include "lerp/YKeyframe.hpp"
-#include "mining/item/ItemInfo.hpp"
-#include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
@@ -153,30 +151,6 @@ rt::Ref<rt::Function> NPCEventHandler::forwardNode(const rt::Dynamic& node, cons
 rt::Ref<rt::Function> NPCEventHandler::forwardValue(const rt::Dynamic& value, const rt::Ref<rt::Function>& f) {
   return captured({value, rt::Dynamic(f)},
                   [](const rt::DynArray& c, rt::Args) { return rt::callFunction(c.get(1), {c.get(0)}); });
-}
-
-rt::Ref<rt::Function> NPCEventHandler::shopEntry(const rt::Ref<rt::DynArray>& entries) {
-  return captured({rt::Dynamic(entries)}, [](const rt::DynArray& c, rt::Args a) {
-    auto list = c.get(0).as<rt::DynArray>();
-    if (!list) rt::throwNullReference();
-    const rt::Dynamic element = rt::arg(a, 0);
-    rt::Ref<item::ItemInfo> info = item::ItemInfo::get(ElementValue::attr(element, rt::String("id")));
-    if (!info) return rt::Dynamic();
-    const int32_t count = rt::parseInt(ElementValue::attr(element, rt::String("cost")).view()).value_or(0);
-    int32_t value = 0;
-    if (ElementValue::exists(element, rt::String("value"))) {
-      const rt::String durability = info->xml ? info->xml->get(rt::String("durability")) : rt::String();
-      const int64_t full = rt::parseInt(durability.view()).value_or(0);
-      const int64_t less = rt::parseInt(ElementValue::attr(element, rt::String("value")).view()).value_or(0);
-      // An item value is never below nothing nor above what a value holds.
-      value = static_cast<int32_t>(std::clamp<int64_t>(full - less, 0, 65535));
-    }
-    // The entry's name: the element's own "name" (recipes' naming of
-    // elements is not built yet).
-    list->push(rt::Dynamic(rt::make<item::ItemValueCt>(info, count, value,
-                                                       ElementValue::attr(element, rt::String("name")), true)));
-    return rt::Dynamic();
-  });
 }
 
 namespace {

@@ -280,10 +280,10 @@ void Smelter::onOperate(const rt::Ref<rt::Object>& player) {
   }
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
   rt::Dynamic listItems = info && info->xml ? info->xml->elementPathsNamed(kListItem) : rt::Dynamic();
-  auto window = rt::make<ui::SmeltWindow>(
-      p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(getTitle(player)), rt::Dynamic(queue),
-      rt::Dynamic(container), coins && coins->cached_max_value > 0, info ? rt::Dynamic(info->xml) : rt::Dynamic(),
-      rt::Dynamic(rt::Ref<rt::Object>(this)), listItems, 0.5, 0.5, rt::Dynamic(getFuelName()), rt::Dynamic(player));
+  auto window = rt::make<ui::SmeltWindow>(p ? p->getInv(true) : nullptr, rt::Dynamic(getTitle(player)), queue,
+                                          rt::Ref<rt::Object>(container), coins && coins->cached_max_value > 0,
+                                          info ? info->xml : nullptr, rt::Ref<rt::Object>(this), listItems, 0.5, 0.5,
+                                          getFuelName());
   showWindow(window, player);
 }
 

@@ -35,20 +35,6 @@ int32_t lenientInt(const rt::String& text) {
   return n.isNull() ? 0 : n.toInt();
 }
 
-// The width of one of the processing window's lists: its columns times its
-// row renderer's width, plus the default scroll bar, less the 3 pixels the
-// bar overlaps. The window is a stand-in whose lists are reached by name
-// (a missing list counts 0 columns).
-double listWidth(const rt::Dynamic& list) {
-  static const rt::Atom kCols("cols"), kRenderer("renderer"), kGetWidth("getWidth");
-  const double cols = rt::ByName::interimField(list, kCols).toFloat();
-  const rt::Dynamic renderer = rt::ByName::interimField(list, kRenderer);
-  const double row = renderer.isNull() ? 0 : rt::ByName::callInterim(renderer, kGetWidth).toFloat();
-  const double bar = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
-  auto num = [](double v) { return std::isnan(v) ? 0.0 : v; };
-  return num(cols) * num(row) + bar - 3;
-}
-
 }  // namespace
 
 void SmelterObject::construct(const rt::Ref<ObjectInfo>& i, double x, double y) {
@@ -86,23 +72,19 @@ rt::Ref<lerps::LerpSpriteBase> SmelterObject::createRenderer() {
 
 void SmelterObject::doOperate(const rt::Ref<rt::Object>& player) {
   static const rt::String kCoins("coins"), kListItem("listItem");
-  static const rt::Atom kList("list"), kSmeltList("smeltList"), kViewportHeight("viewportHeight");
   auto p = rt::as<mining::Player>(player);
   rt::Ref<item::Storage> coins = p ? p->getStorage(kCoins) : nullptr;
   const rt::Dynamic listItems = info && info->xml ? info->xml->elementPathsNamed(kListItem) : rt::Dynamic();
   rt::Ref<ItemObjectInfo> d = getInfo();
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<orvexfl::ContainerSprite> layer = app ? app->container : nullptr;
-  auto window = rt::make<ui::SmeltWindow>(
-      p ? rt::Dynamic(p->getInv(false)) : rt::Dynamic(), d && d->item ? rt::Dynamic(d->item->name) : rt::Dynamic(),
-      rt::Dynamic(queue), rt::Dynamic(layer), coins && coins->cached_max_value > 0,
-      info ? rt::Dynamic(info->xml) : rt::Dynamic(), rt::Dynamic(rt::Ref<rt::Object>(this)), listItems, 0.5, 0.5,
-      rt::Dynamic(), rt::Dynamic());
-  const rt::Dynamic w(window);
-  const rt::Dynamic recipes = rt::ByName::interimField(w, kList);
-  const double x = listWidth(recipes) + listWidth(rt::ByName::interimField(w, kSmeltList)) + 16;
-  const double listHeight = rt::ByName::interimField(recipes, kViewportHeight).toFloat();
-  const double y = (std::isnan(listHeight) ? 0 : listHeight) + 8;
+  auto window = rt::make<ui::SmeltWindow>(p ? p->getInv(false) : nullptr,
+                                          d && d->item ? rt::Dynamic(d->item->name) : rt::Dynamic(), queue,
+                                          rt::Ref<rt::Object>(layer), coins && coins->cached_max_value > 0,
+                                          info ? info->xml : nullptr, rt::Ref<rt::Object>(this), listItems);
+  // The collect button stands right of both lists, under the recipe list.
+  const double x = window->recipeWidth() + window->queueWidth() + 16;
+  const double y = window->recipeHeight() + 8;
   rt::WeakRef<SmelterObject> self(this);
   rt::WeakRef<rt::Object> who(player);
   rt::Ref<rt::Object> shown = collectWindow(window, x, y, rt::nativeFunction([self, who](rt::Args) {

@@ -141,41 +141,6 @@ TEST_F(NPCEventHandlerCallbacksTest, ForwardingAndContinuingCallbacks) {
   EXPECT_EQ(notes, std::vector<std::string>{"resumed"});
 }
 
-TEST_F(NPCEventHandlerCallbacksTest, ShopEntriesClampTheirValueAndSkipUnknownItems) {
-  for (const char* xml : {"<item id='pick' durability='100'/>", "<item id='rope'/>"})
-    mining::item::ItemInfo::loadItem(
-        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/")));
-  auto entries = rt::make<rt::DynArray>();
-  rt::Ref<rt::Function> add = NPCEventHandler::shopEntry(entries);
-  struct Case {
-    const char* element;
-    int32_t count, value;
-  };
-  const Case cases[] = {
-      {"<i id='pick' cost='30' value='40' name='Worn pick'/>", 30, 60},
-      {"<i id='pick'/>", 0, 0},
-      {"<i id='pick' cost='x' value='x'/>", 0, 100},
-      {"<i id='pick' value='250'/>", 0, 0},      // not below nothing
-      {"<i id='rope' value='5'/>", 0, 0},        // no durability: 0 - 5 is no value
-      {"<i id='rope' value='-70000'/>", 0, 65535},  // nor above what a value holds
-  };
-  for (const Case& c : cases) rt::callFunction(rt::Dynamic(add), {rt::Dynamic(rt::Xml::parseElement(rt::String(c.element)))});
-  mining::Main::error = false;
-  rt::callFunction(rt::Dynamic(add), {rt::Dynamic(rt::Xml::parseElement(rt::String("<i id='ghost'/>")))});
-  EXPECT_TRUE(areatest::AreaFixture::logged("No Item found: ghost"));
-  EXPECT_TRUE(mining::Main::error);
-  mining::Main::error = false;
-  ASSERT_EQ(entries->length(), 6);
-  for (int32_t i = 0; i < 6; ++i) {
-    auto e = entries->get(i).as<mining::item::ItemValueCt>();
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->count, cases[i].count) << cases[i].element;
-    EXPECT_EQ(e->value, cases[i].value) << cases[i].element;
-    EXPECT_TRUE(e->incCount);
-  }
-  EXPECT_EQ(entries->get(0).as<mining::item::ItemValueCt>()->name.std(), "Worn pick");
-}
-
 TEST_F(NPCEventHandlerCallbacksTest, HandlersAndTheirCallbacksLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   auto once = [this] {

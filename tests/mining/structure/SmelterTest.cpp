@@ -271,9 +271,9 @@ TEST_F(SmelterTest, OperatingOpensTheProcessingWindow) {
   s->onOperate(player);
   ASSERT_EQ(mining::ui::SmeltWindow::shown->length(), 1);
   auto w = mining::ui::SmeltWindow::shown->get(0);
-  EXPECT_EQ(w->queue.as<mining::item::SmeltQueue>(), s->queue);
-  EXPECT_EQ(w->station.as<Smelter>(), s);
-  EXPECT_EQ(w->fuelName.toString().std(), "station.fuel");
+  EXPECT_EQ(w->queue(), s->queue);
+  EXPECT_EQ(rt::as<Smelter>(w->station()), s);
+  EXPECT_EQ(w->fuelName.std(), "station.fuel");
   EXPECT_EQ(w->multiplierLabel.std(), "Speed1.5");
   EXPECT_EQ(added, 1);
   s->onOperate(player);

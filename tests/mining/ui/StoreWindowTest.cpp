@@ -365,7 +365,7 @@ TEST_F(StoreWindowTest, TheStoreWindowOfScriptsNeedsAStockInventory) {
   EXPECT_EQ(StoreWindow::shown->length(), 0);
   EXPECT_EQ(notes, std::vector<std::string>{"on"});
   bool logged = false;
-  for (const std::string& l : areatest::logLines()) logged |= l.find("Store window") != std::string::npos;
+  for (const std::string& l : areatest::logLines()) logged |= l.find("store window: missing") != std::string::npos;
   EXPECT_TRUE(logged);
   // A stock: the window opens with the element's categories and price and
   // the script waits for it to close.

@@ -9,6 +9,7 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/ItemBubble.hpp"
 #include "mining/ui/SmeltWindow.hpp"
+#include "mining/ui/details/SmeltRecipeDetails.hpp"
 #include "mining/world/PowerplantObject.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -164,9 +165,9 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   o->doOperate(p);
   ASSERT_EQ(mining::ui::SmeltWindow::shown->length(), 1);
   rt::Ref<mining::ui::SmeltWindow> w = mining::ui::SmeltWindow::shown->get(0);
-  EXPECT_EQ(w->queue.as<mining::item::SmeltQueue>(), o->queue);
-  EXPECT_EQ(w->station.as<SmelterObject>(), o);
-  EXPECT_FALSE(w->coinFlag);
+  EXPECT_EQ(w->queue(), o->queue);
+  EXPECT_EQ(rt::as<SmelterObject>(w->station()), o);
+  EXPECT_FALSE(w->details->includeCost);
   EXPECT_TRUE(p->hasStorage(rt::String("coins")));  // made by the look-up
   // The collect button stands right of both (empty) lists of the window.
   ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);

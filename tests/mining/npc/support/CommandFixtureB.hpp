@@ -10,7 +10,6 @@
 #include "controls/Controller.hpp"
 #include "mining/effects/Scene.hpp"
 #include "mining/effects/Storm.hpp"
-#include "mining/npc/EventWindow.hpp"
 #include "mining/npc/HandlerFixture.hpp"
 #include "mining/renderer/SoundSink.hpp"
 #include "mining/ui/CallerBox.hpp"
@@ -36,7 +35,6 @@ class CommandFixtureB : public HandlerFixture {
   static void clearScreens() {
     mining::ui::DialogueBox::open = nullptr;
     mining::ui::Choice::open = nullptr;
-    mining::npc::EventWindow::open = nullptr;
     mining::ui::CallerBox::open = nullptr;
     mining::effects::Scene::reset();
     mining::effects::Storm::instance = nullptr;
