@@ -63,7 +63,9 @@ class SmeltItemRenderer : public rt::Object, public controls::ListItemRenderer {
   rt::WeakRef<rt::Object> handler_;
 };
 
-class Progress : public rt::Object, public controls::ListItemRenderer {
+// The progress row's renderer: the ordinary rows' handler and width, its
+// own row button and height.
+class Progress : public SmeltItemRenderer {
  public:
   RT_CLASS(Progress)
 
@@ -73,18 +75,10 @@ class Progress : public rt::Object, public controls::ListItemRenderer {
 
   bool craft = true;
 
-  rt::Ref<rt::Object> get_handler() const { return handler_.lock(); }
-  void set_handler(const rt::Ref<rt::Object>& h) { handler_ = h; }
-
   rt::Ref<platform::display::DisplayObject> create(const rt::Dynamic& item, double x, double y) override;
-  void update(const rt::Ref<platform::display::DisplayObject>& row, const rt::Dynamic& item) override;
-  double getWidth() override;
   double getHeight(const rt::Dynamic& item) override;
 
   static constexpr double HEIGHT = 13;
-
- private:
-  rt::WeakRef<rt::Object> handler_;
 };
 
 namespace _SmeltItemRenderer {
@@ -133,8 +127,8 @@ class SmeltItemButton : public _SmeltItemRenderer::ListButton {
   // Follows the entry's "update_percent": the bar set at once, hidden at 1.
   void update(const rt::Ref<rt::Event>& event);
 
-  // The fraction done: 1 - fuel / (fuel_speed x fuel_cost); an entry with
-  // no work at all counts as done.
+  // The fraction done: 1 - fuel / (fuel_speed x fuel_cost), within 0..1; an
+  // entry whose total work is 0 or less has no fraction and shows an empty bar.
   static double fractionDone(const rt::Ref<item::SmeltItem>& item);
 
  private:

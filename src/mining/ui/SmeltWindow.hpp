@@ -115,6 +115,8 @@ class SmeltWindow : public controls::ClickableWindow, public controls::ItemHandl
   static rt::Ref<rt::Array<rt::Ref<SmeltWindow>>> shown;
 
  private:
+  // After queueing or fuelling: the rows recounted, the pane shown anew.
+  void refresh(const rt::Ref<item::Recipe>& recipe);
   rt::Ref<platform::display::DisplayObject> multiplierText_;
   rt::WeakRef<rt::Object> station_;
 };

@@ -14,6 +14,7 @@
 #include "mining/structure/Kitchen.hpp"
 #include "mining/structure/support/StationFixture.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/SmeltWindow.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -262,6 +263,7 @@ TEST_F(SmelterTest, AKitchenOpensForThePlayerAndOnlySoundsOnCompletion) {
 }
 
 TEST_F(SmelterTest, OperatingOpensTheProcessingWindow) {
+  model_test::PlainButtonLooks looks;  // the window's close button
   mining::ui::SmeltWindow::shown = rt::make<rt::Array<rt::Ref<mining::ui::SmeltWindow>>>();
   auto player = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
   if (player->storage) player->storage->remove(rt::String("coins"));

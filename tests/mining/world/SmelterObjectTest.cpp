@@ -8,6 +8,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/ItemBubble.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/SmeltWindow.hpp"
 #include "mining/ui/details/SmeltRecipeDetails.hpp"
 #include "mining/world/PowerplantObject.hpp"
@@ -173,9 +174,12 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
   rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
   const double scrollWidth = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
-  EXPECT_EQ(collect->get("width").toFloat(), 2 * (scrollWidth - 3) + 16);
-  EXPECT_EQ(collect->get("height").toFloat(), 8);
+  EXPECT_EQ(w->queueWidth(), 92 + scrollWidth - 3);
+  EXPECT_EQ(collect->get("width").toFloat(), w->recipeWidth() + w->queueWidth() + 16);
+  EXPECT_EQ(collect->get("height").toFloat(), w->recipeHeight() + 8);
+  model_test::settle(w);  // a window closes once it has slid in
   collect->get("button").as<mining::ui::TextButton>()->press();
+  model_test::settle(w);
   EXPECT_FALSE(o->getArea());
   EXPECT_EQ(count(p, "forge"), 1);
   // Placing goes to the crafting window, which places nothing for a recipe that builds no object.
