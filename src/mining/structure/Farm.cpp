@@ -156,6 +156,8 @@ void Farm::removedFromArea(const rt::Ref<rt::Object>& a) {
 // ---- window and sprite ----
 
 void Farm::onOperate(const rt::Ref<rt::Object>& player) {
+  // The window lists the slots as they are now, not as last gathered.
+  if (__dirty && area.lock()) updateCrops();
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
   auto window = rt::make<ui::FarmWindow>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)),
                                          rt::Dynamic(layer));

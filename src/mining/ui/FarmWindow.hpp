@@ -1,57 +1,133 @@
 #pragma once
-// The farm and pen window over any holder of growth slots (a farm, a pen or
-// a planted crop): one row per product (`CompositeFarmItems`, made when the
-// window opens and taken down when it closes), collecting a row or all of
-// them, and, while it is open in a paused single-player world, the ticks of
-// the farm in whole time units.
+// The window of a growing structure (a crop farm, an animal pen or one
+// planted crop), opened when the player operates it. Two panels side by
+// side: on the left the farm list, a harvest-all row over one row per
+// product item the structure grows (CompositeFarmItemRenderer rows over the
+// window's own CompositeFarmItems, started when the window joins the stage
+// and stopped when it leaves); on the right the crop slot list
+// (CropSlotList) in which the player plants, fertilizes and removes crops
+// or puts animals in and takes them out. A details pane shows the product
+// or slot under the pointer.
 //
-// Interim: a recording stand-in. Nothing is drawn (no rows, slot list or
-// background: `bg` stays null); the window keeps its player, farm and layer,
-// builds its rows at once and answers `collect` (one row), `collectAll`,
-// `step` (a frame's delta, the fraction carried, passed to the farm's
-// `handleTick`; 0 while a session runs) and `close` (the rows taken down,
-// off its parent, `onClose` once). While a test has set `opened`, every
-// window made is appended there.
+// Harvesting: a product row collects its group (the group warns itself when
+// nothing is ripe); the harvest-all row collects every group without their
+// own warnings and then warns once ("warning" sound, red "growing" popup)
+// when nothing at all was ripe, else makes one weight check.
+//
+// Set-first mode: the key hint under the panels ("quest", "set_first")
+// toggles a "hotkey" hint above the window; while it shows, the next slot
+// chosen sends its structure to the back of the drawing order (a farm-list
+// row only ends the mode). The "quest" control does the same at once for
+// the slot under the pointer.
+//
+// Growth while open: a modal window pauses a single-player world, so every
+// frame the window advances the structure itself in whole ticks, the
+// fraction carried in `partial` (deltas of 0.4 give 0, 0, 1, 0, 1). Nothing
+// grows in a hosted or joined game or while no window counts as open;
+// `partial` still accumulates. `step(delta)` is that growth step alone
+// (advanceFrame runs it only while the window is on the stage).
+//
+// Listeners and rows reach the window weakly, and the window its player;
+// the window holds its structure. While a test has set `opened`, every window made is
+// appended there.
 
-#include "mining/item/CompositeFarmItems.hpp"
-#include "platform/display/Sprite.hpp"
+#include <cstdint>
+
+#include "controls/ClickableWindow.hpp"
+#include "controls/ItemHandler.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Subscription.hpp"
+#include "runtime/WeakRef.hpp"
+
+namespace mining::item {
+class CompositeFarmItems;
+class CropSlot;
+}  // namespace mining::item
+namespace mining::ui::details {
+class RecipeDetails;
+}
+namespace controls {
+class ScrollList;
+}
+namespace platform::display {
+class Sprite;
+}
 
 namespace mining::ui {
 
-class FarmWindow : public platform::display::Sprite {
+class CompositeFarmItemRenderer;
+class CropSlotList;
+
+class FarmWindow : public controls::ClickableWindow, public controls::ItemHandler {
  public:
   RT_CLASS(FarmWindow)
 
-  FarmWindow(const rt::Dynamic& player, const rt::Dynamic& farm, const rt::Dynamic& layer);
-  explicit FarmWindow(rt::EmptyTag) {}
+  // (player, farm: a FarmBaseInterface, layer: the container shown in, x, y:
+  // the fractional position). The window is not shown here.
+  FarmWindow(const rt::Dynamic& player, const rt::Dynamic& farm, const rt::Dynamic& layer, double x = 0.5,
+             double y = 0.5);
+  explicit FarmWindow(rt::EmptyTag);
+  ~FarmWindow() override;
 
-  rt::Dynamic player;
-  // The farm, pen or crop (a FarmBaseInterface).
-  rt::Dynamic farm;
-  rt::Dynamic layer;
-  // The background drawable (none in the stand-in).
-  rt::Ref<rt::Object> bg;
-  // The rows, while the window is open.
+  // Fields, in declaration order.
+  // The operating player, reached weakly (the game holds it).
+  rt::Ref<rt::Object> get_player() const { return player_.lock(); }
+  void set_player(const rt::Ref<rt::Object>& p) { player_ = p; }
+  rt::Ref<details::RecipeDetails> details;
   rt::Ref<item::CompositeFarmItems> items;
-  // Time below one unit carried to the next step.
+  rt::Ref<controls::ScrollList> farmList;
+  rt::Ref<CropSlotList> slotList;
+  rt::Dynamic farm;
   double partial = 0;
-  bool closed = false;
-  rt::Ref<rt::Function> onClose;
+  rt::Ref<item::CropSlot> selectedCrop;
+  rt::Ref<platform::display::Sprite> select;
+  // The container the window was made for, and the farm list's renderer.
+  rt::Dynamic layer;
+  rt::Ref<CompositeFarmItemRenderer> renderer;
 
-  // Collects one row into the player's storehouse; answers the count.
-  int32_t collect(int32_t row);
-  // Every row without its own feedback; the warning once when nothing was
-  // ripe. Answers the count.
+  // ---- overridden operations, in slot order
+  void init(const rt::Ref<rt::Event>& event) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+  void advanceFrame(double delta) override;
+  rt::Ref<controls::ClickableColumns> createClickables() override;
+
+  // ---- ItemHandler of the farm list
+  void onSelect(const rt::Dynamic& item) override;
+  void onHover(const rt::Dynamic& item) override;
+  bool isEnabled(const rt::Dynamic& item) override;
+
+  rt::Ref<CropSlotList> makeSlotList(const rt::Dynamic& player, const rt::Dynamic& farm, const rt::Dynamic& layer);
+  void showCropDetails(const rt::Ref<item::CropSlot>& slot);
+  bool selectCrop(const rt::Ref<item::CropSlot>& slot);
+  void selectFirst();
+  void release(const rt::Ref<rt::Event>& event);
+  void _addItem(const rt::Ref<rt::Event>& event);
+
+  // The harvest-all row: every group without its own warning, then one
+  // warning when nothing was ripe, else one weight check. Answers the count.
   int32_t collectAll();
-  // A frame of the open window: whole units (fraction carried) to the
-  // farm's handleTick, 0 while a session runs.
+  // The growth of one frame: whole ticks to the structure, the fraction
+  // carried in `partial`; nothing in a multiplayer game or while no window
+  // counts as open.
   void step(double delta);
-  void close();
+  // Whether the set-first mode is on.
+  bool selecting() const;
+
+  // The layout: the farm list's and the slot list's widths (FW, SW), the
+  // farm list's viewport height (FH) and the right edge W = FW + SW + 16.
+  double farmWidth() const;
+  double slotWidth() const;
+  double listHeight() const;
+  double width() const;
 
   static rt::Ref<rt::Array<rt::Ref<FarmWindow>>> opened;
+
+ private:
+  void placeDetails(double x);
+  rt::WeakRef<rt::Object> player_;
+  rt::Subscription added_, tap_;
 };
 
 }  // namespace mining::ui

@@ -10,6 +10,7 @@
 
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/FarmInfo.hpp"
+#include "mining/item/ItemParent.hpp"
 #include "mining/structure/support/FarmFixture.hpp"
 #include "mining/ui/CropSlotList.hpp"
 #include "mining/ui/FarmWindow.hpp"
@@ -128,16 +129,25 @@ TEST_F(CompositeFarmItemsTest, ReplantingMovesTheProductsBetweenRows) {
   set->init();
   int updates = 0;
   row(set, "wheat")->addEventListener(CompositeFarmItem::UPDATE_CROP, rt::fn([&](rt::Ref<rt::Event>) { ++updates; }));
-  auto list = rt::make<mining::ui::CropSlotList>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(p)));
-  ASSERT_TRUE(list->plant(0, item("berries_seed")));
+  auto list = rt::create<mining::ui::CropSlotList>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(p)),
+                                                    rt::Ref<rt::Function>(), rt::Dynamic(), rt::Ref<rt::Function>());
+  auto entry = [&](const char* id) {
+    me->inventory->addItems(item(id), 1);
+    return rt::make<mining::item::ItemParent>(me->inventory, item(id), 1, 0, rt::String());
+  };
+  list->selectCrop(p->own[0], entry("berries_seed"));
+  EXPECT_EQ(me->inventory->getItemCount(item("berries_seed")), 0);
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(row(set, "wheat")->items->length(), 0);
   EXPECT_EQ(rowIds(set), (std::vector<std::string>{"wheat", "berry", "straw"}));
   // The replaced crop's seed went back.
   EXPECT_EQ(me->inventory->getItemCount(item("wheat_seed")), 1);
-  // Not a seed of a crop, or no slot there: nothing changes.
-  EXPECT_FALSE(list->plant(0, item("egg")));
-  EXPECT_FALSE(list->plant(5, item("wheat_seed")));
+  // Not a seed of a crop, or no slot: nothing changes and nothing is spent.
+  list->selectCrop(p->own[0], entry("egg"));
+  list->selectCrop(nullptr, entry("wheat_seed"));
+  EXPECT_EQ(p->own[0]->info.get(), cropInfo("berries").get());
+  EXPECT_EQ(me->inventory->getItemCount(item("egg")), 1);
+  EXPECT_EQ(me->inventory->getItemCount(item("wheat_seed")), 2);
   set->destroy();
 }
 
@@ -169,7 +179,9 @@ TEST_F(CompositeFarmItemsTest, CollectAllTellsTheHarvestInANotice) {
   rt::Ref<TestPen> p = pen();
   p->grow(cropInfo("wheat"));
   p->grow(cropInfo("wheat"));
-  auto window = rt::make<mining::ui::FarmWindow>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(p)), rt::Dynamic());
+  auto window =
+      rt::make<mining::ui::FarmWindow>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(p)), rt::Dynamic(app->container));
+  app->container->addDisplay(window, 2);
   struct Case {
     int ripe;
     std::vector<double> draws;
@@ -197,12 +209,12 @@ TEST_F(CompositeFarmItemsTest, CollectAllTellsTheHarvestInANotice) {
   // Nothing ripe: collect-all warned once above; a single row warns itself,
   // a row of collect-all stays silent.
   const int before = popups();
-  EXPECT_EQ(window->collect(0), 0);
+  window->onSelect(rt::Dynamic(window->items->order->get(0)));
   EXPECT_EQ(popups(), before + 1);
   EXPECT_EQ(window->items->order->get(0)->collect(me, false), 0);
   EXPECT_EQ(popups(), before + 1);
   EXPECT_GE(before, 1);
-  window->close();
+  window->doClose();
 }
 
 TEST_F(CompositeFarmItemsTest, AClosedWindowLeavesNoListenerBehind) {
@@ -223,14 +235,17 @@ TEST_F(CompositeFarmItemsTest, AClosedWindowLeavesNoListenerBehind) {
   EXPECT_EQ(listeners(p->own[0]->items->get(0), "update_percent"), productBefore);
 
   // A live window's rows follow a crop change; the closed ones do not.
-  auto live = rt::make<mining::ui::FarmWindow>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(p)), rt::Dynamic());
+  auto live =
+      rt::make<mining::ui::FarmWindow>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(p)), rt::Dynamic(app->container));
+  app->container->addDisplay(live, 2);
   int changes = 0;
   live->items->items->get(rt::String("wheat"))
       ->addEventListener(CompositeFarmItem::UPDATE_CROP, rt::fn([&](rt::Ref<rt::Event>) { ++changes; }));
   p->own[0]->changeCrop(cropInfo("berries"));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(live->items->items->get(rt::String("berry"))->items->length(), 2);
-  live->close();
+  live->doClose();
+  EXPECT_EQ(listeners(p, "crop_added"), farmBefore);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "mining/structure/support/FarmFixture.hpp"
 #include "mining/structure/support/StructureData.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
+#include "mining/item/CompositeFarmItems.hpp"
 #include "mining/ui/FarmWindow.hpp"
 #include "orvexfl/InitSprite.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -136,7 +137,9 @@ TEST_F(FarmTest, TheWindowTicksEachUpgradeOnceAndHarvestQueriesRebuildFirst) {
   ripen(p->own[0]);
   EXPECT_TRUE(f->canHarvest());
 
-  auto window = rt::make<mining::ui::FarmWindow>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(f)), rt::Dynamic());
+  auto window =
+      rt::make<mining::ui::FarmWindow>(rt::Dynamic(me), rt::Dynamic(rt::Ref<rt::Object>(f)), rt::Dynamic(app->container));
+  app->container->addDisplay(window, 2);  // open: counted among the windows
   window->step(2.5);
   window->step(2.5);
   EXPECT_EQ(p->ticks, 2);
@@ -145,7 +148,7 @@ TEST_F(FarmTest, TheWindowTicksEachUpgradeOnceAndHarvestQueriesRebuildFirst) {
   mining::network::Client::instance = rt::make<mining::network::Client>();
   window->step(3);
   EXPECT_EQ(a->slot->items->get(0)->growth, 195);
-  window->close();
+  window->doClose();
 }
 
 TEST_F(FarmTest, OperatingOpensTheFarmWindowWithItsRemoveButton) {
@@ -155,7 +158,7 @@ TEST_F(FarmTest, OperatingOpensTheFarmWindowWithItsRemoveButton) {
   ASSERT_EQ(mining::ui::FarmWindow::opened->length(), 1);
   rt::Ref<mining::ui::FarmWindow> w = mining::ui::FarmWindow::opened->get(0);
   EXPECT_EQ(w->farm.as<rt::Object>().get(), f.get());
-  EXPECT_EQ(w->player.as<rt::Object>().get(), me.get());
+  EXPECT_EQ(w->get_player().get(), me.get());
   EXPECT_TRUE(w->get_parent());
   w->close();
 }

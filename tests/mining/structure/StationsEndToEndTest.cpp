@@ -295,9 +295,13 @@ TEST_F(StationsEndToEndTest, FurnaceStoveAndFarmWorkTogetherAndTheAreaReloadsByt
   // gathers both fields and the pen's three slots.
   pen->getAnimal(0)->setItem(rt::make<Item>(known("marsh_duckling"), 0, rt::String()));
   give("compost", 1);
-  auto beds = rt::make<mining::ui::CropSlotList>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(wheat)));
-  EXPECT_EQ(beds->fertilize(0, known("compost"), 1), 1);
-  player->inventory->addItems(known("compost"), -1);
+  auto beds = rt::create<mining::ui::CropSlotList>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(wheat)),
+                                                    rt::Ref<rt::Function>(), rt::Dynamic(), rt::Ref<rt::Function>());
+  EXPECT_EQ(beds->onFertilize(wheat->slot,
+                              rt::make<mining::item::ItemParent>(player->inventory, known("compost"), 1, 0, rt::String()),
+                              1),
+            1);
+  EXPECT_EQ(heldAll("compost"), 0);
   EXPECT_EQ(wheat->slot->percent, 2500);
   EXPECT_FALSE(farm->canHarvest());
   EXPECT_EQ(farm->upgrades->length(), 3);

@@ -1,0 +1,169 @@
+#include "mining/ui/CropSlotRendererListButton.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "controls/ItemHandler.hpp"
+#include "mining/item/CropInfo.hpp"
+#include "mining/item/CropSlot.hpp"
+#include "mining/item/FarmInfo.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/LabelFactory.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
+#include "orvexfl/ButtonFactory.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "tiles/Tile.hpp"
+
+namespace mining::ui::_CropSlotRenderer {
+
+namespace {
+
+constexpr int32_t kCentre = 1;
+const rt::Atom kUpdateCrop{"update_crop"}, kUpdatePercent{"update_percent"};
+
+}  // namespace
+
+double ListButton::lineHeight() { return ItemRenderer::lineHeight(); }
+
+void ListButton::construct(const rt::Ref<rt::Object>& handler, const rt::Ref<item::CropSlot>& slot, double x,
+                           double y) {
+  const double h = lineHeight();
+  controls::Button::construct(x, y, LabelFactory::skin().createBG(WIDTH, 2 * h),
+                              LabelFactory::skin().createHover(WIDTH, 2 * h));
+  handler_ = handler;
+  text = rt::make<platform::display::Sprite>();
+  crop = slot;
+  addChild(text);
+  _text = rt::make<orvexfl::TextSprite>(getText(), rt::make<orvex::text::CharacterPlacer>(0, 0), 0, 0.5, nullptr);
+  _text->set_y(std::floor(h * 0.25 + 0.5));
+  const double r = ratio();
+  progress = rt::make<controls::ProgressBar>(static_cast<int32_t>(WIDTH), 2, BAR_COLOR, r, false, true);
+  if (r == 0) progress->set_visible(false);
+  progress->set_y(2 * h - 2);
+  addChild(progress);
+  addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &ListButton::init));
+  addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &ListButton::destroy));
+}
+
+double ListButton::ratio() const {
+  if (!crop) return 0;
+  const int32_t most = crop->getMaxPercent();
+  return most != 0 ? static_cast<double>(crop->percent) / static_cast<double>(most) : 0;
+}
+
+void ListButton::init(const rt::Ref<rt::Event>& event) {
+  destroy(event);
+  if (crop) {
+    cropSub_ = rt::Subscription(crop, kUpdateCrop, rt::self(this, &ListButton::updateCrop));
+    percentSub_ = rt::Subscription(crop, kUpdatePercent, rt::self(this, &ListButton::update));
+  }
+  updateCrop(nullptr);
+}
+
+void ListButton::destroy(const rt::Ref<rt::Event>&) {
+  cropSub_.clear();
+  percentSub_.clear();
+}
+
+void ListButton::updateCrop(const rt::Ref<rt::Event>&) {
+  orvexfl::OrvexFL::removeAllChildren(text);
+  icon = getIcon();
+  if (icon) {
+    icon->set_x(2);
+    icon->set_y(0);
+    text->addChild(icon);
+  }
+  _text->setText(getText());
+  _text->set_x(icon ? tiles::Tile::SIZE + 1 + 2 : 2);
+  text->addChild(_text);
+  drawInfo(text, crop ? crop->info : nullptr);
+  updateAlpha();
+}
+
+void ListButton::update(const rt::Ref<rt::Event>&) {
+  const double r = ratio();
+  if (r == 0) {
+    progress->set_visible(false);
+  } else {
+    progress->set_visible(true);
+    progress->setProgress(r);
+  }
+  updateAlpha();
+}
+
+void ListButton::updateAlpha() {
+  rt::Ref<rt::Object> h = handler_.lock();
+  text->set_alpha(h && controls::ItemHandler::isEnabledOf(h, rt::Dynamic(crop)) ? 1.0 : 0.5);
+}
+
+void ListButton::drawInfo(const rt::Ref<platform::display::DisplayObjectContainer>& sprite,
+                          const rt::Ref<item::CropInfo>& info) {
+  if (!sprite || !info || !info->farmables) return;
+  const double h = lineHeight();
+  double x = 6;
+  for (const rt::Ref<item::FarmInfo>& product : info->farmables->items()) {
+    if (!product) continue;
+    rt::Ref<item::ItemInfo> def = item::ItemInfo::get(product->item);
+    if (!def) continue;
+    if (rt::Ref<platform::display::DisplayObject> itemIcon = def->createIcon()) {
+      itemIcon->set_x(x);
+      itemIcon->set_y(h);
+      sprite->addChild(itemIcon);
+    }
+    const std::string shown = product->min == product->max
+                                  ? std::to_string(product->min)
+                                  : std::to_string(product->min) + "-" + std::to_string(product->max);
+    auto count = rt::make<orvexfl::TextSprite>(
+        rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(shown))),
+        rt::make<orvex::text::CharacterPlacer>(16, kCentre), 0, 1.0, nullptr);
+    count->set_x(x + tiles::Tile::SIZE);
+    count->set_y(h);
+    sprite->addChild(count);
+    x += 16 + tiles::Tile::SIZE;
+  }
+}
+
+rt::Ref<platform::display::DisplayObject> ListButton::getIcon() { return nullptr; }
+
+rt::Ref<orvex::common::mutables::Mutable> ListButton::getText() {
+  if (!crop || !crop->info) return orvex::common::Lang::getText("common", "empty");
+  return orvex::common::Lang::getText(rt::String("structure"), crop->info->id);
+}
+
+bool ListButton::onClick() {
+  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::selectOf(h, rt::Dynamic(crop));
+  return true;
+}
+
+void ListButton::onHover(bool over) {
+  controls::Button::onHover(over);
+  if (rt::Ref<rt::Object> h = handler_.lock())
+    controls::ItemHandler::hoverOf(h, over ? rt::Dynamic(crop) : rt::Dynamic());
+}
+
+}  // namespace mining::ui::_CropSlotRenderer
+
+RT_REGISTER(mining::ui::_CropSlotRenderer::ListButton, "com.tamsinvoll.mining.ui._CropSlotRenderer.ListButton",
+            controls::Button)
+void mining::ui::_CropSlotRenderer::ListButton::__reflect(rt::ClassBuilder<ListButton>& b) {
+  using L = ListButton;
+  b.construct<rt::Ref<rt::Object>, rt::Ref<item::CropSlot>, double, double>()
+      .field("crop", &L::crop)
+      .property("handler", &L::get_handler, &L::set_handler)
+      .field("text", &L::text)
+      .field("_text", &L::_text)
+      .field("icon", &L::icon)
+      .field("progress", &L::progress)
+      .method("onHover", &L::onHover)
+      .method("onClick", &L::onClick)
+      .method("getIcon", &L::getIcon)
+      .method("getText", &L::getText)
+      .method("update", &L::update)
+      .method("init", &L::init)
+      .method("destroy", &L::destroy)
+      .method("updateCrop", &L::updateCrop)
+      .staticMethod("drawInfo", &L::drawInfo);
+}
