@@ -88,8 +88,10 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .staticMethod("getRect", &H::getRect);
   // ==== end reflect variables ====
   // ==== reflect callbacks ====
-  b.method("handleChoice", &H::handleChoice)
+  b.rawMethod(
+       "handleChoice", [](H& h, rt::Args a) { return rt::Dynamic(h.handleChoice(*xmlArg(a, 0))); }, 1)
       .method("selectChoice", &H::selectChoice)
+      .staticMethod("empty", &H::empty)
       .method("getAreaFilter", &H::getAreaFilter)
       .method("getRecipeFilter", &H::getRecipeFilter)
       .staticMethod("shopEntry", &H::shopEntry)
@@ -127,7 +129,11 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .rawMethod(
           "createShow", [](H& h, rt::Args a) { return rt::Dynamic(h.createShow(*xmlArg(a, 0))); }, 1)
       .rawMethod(
-          "showDialogue", [](H& h, rt::Args a) { return rt::Dynamic(h.showDialogue(*xmlArg(a, 0), rt::arg(a, 1))); },
+          "showDialogue",
+          [](H& h, rt::Args a) {
+            const rt::Dynamic modal = rt::arg(a, 1);
+            return rt::Dynamic(h.showDialogue(*xmlArg(a, 0), modal.isNull() || modal.toBool()));
+          },
           2)
       .method("createChoice", &H::createChoice, rt::opt(80.0), rt::opt(true), rt::opt(true), rt::opt(0.5),
               rt::opt(0.5), rt::opt(1), rt::opt(true));

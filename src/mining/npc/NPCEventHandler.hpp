@@ -400,12 +400,6 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // ==== end commands: Session ====
 
   // ==== callbacks ====
-  // One menu option: appends its evaluated "id" to `labels` and a
-  // selection callback to `callbacks` unless its "if" fails.
-  void handleChoice(const rt::Ref<rt::DynArray>& labels, const rt::Ref<rt::DynArray>& callbacks,
-                    const rt::Dynamic& value, const rt::Dynamic& option);
-  // Sets the script variable "value".
-  void selectChoice(const rt::Dynamic& value, const rt::Dynamic& option, const rt::Dynamic& saved);
   // Filters over areas and recipes from a parsed expression: each call
   // stores its argument as "area" / "recipe" and runs the expression in the
   // shared interpreter with this handler's variables; true only for true.
@@ -484,14 +478,16 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // an unknown id.
   static rt::Ref<rt::Object> _buildStructure(const rt::Ref<rt::Object>& handler, const rt::Ref<world::Area>& area,
                                              const rt::String& id, int32_t x, int32_t y, const rt::Dynamic& options);
-  // Durations of script elements in frames: "minutes" x 3600, else
-  // "seconds" x 60, else "frames", else 0 (a real; text that is no number
-  // gives not-a-number).
+  // Durations of script elements in frames (60 to the second): "minutes"
+  // x 3600, else "seconds" x 60, else "frames", else 0; the longest leading
+  // decimal number of the text counts, a text that starts with none gives
+  // not-a-number. Not rounded.
   static double parseFrames(const rt::Dynamic& element);
-  // The weather region of an element, in pixels: its evaluated tile
-  // columns "fromX" .. "toX" and rows "fromY" .. "toY" (each rounded to the
-  // nearest whole number, times 16); without "toY" the bottom is "fromY"
-  // (0 when absent) plus "height"; an absent side is open.
+  // A region in pixels from tile attributes, each evaluated with `vars`
+  // (failures report and count as 0) and taken to floor(16 v + 0.5):
+  // "height" puts the bottom that far above row 0, "fromX", "toX", "fromY"
+  // and "toY" set the edges ("toY" over "height"); absent edges stay at
+  // -100000 / 100000. Edges are not ordered against each other.
   static rt::Ref<orvex::common::Bounds2D_Int> parseBounds(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars);
   // The sprite an "object" text names: the text evaluated with `vars`; a
   // world object or a structure gives its renderer, a display object
@@ -503,10 +499,13 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   rt::Ref<platform::display::DisplayObject> getLayer(const rt::String& name);
 
   // ---- window hooks: dialogue, choices, cards and windows (NPCEventHandlerWindows.cpp) ----
-  // Opens the dialogue box of the element ("text" through evalString,
-  // "speaker" evaluated, else "this"); the box continues the script when it
-  // closes. Null when the element has no text.
-  virtual rt::Ref<rt::Object> showDialogue(const rt::Xml& x, const rt::Dynamic& flag);
+  // Opens the dialogue box of the element on layer 3: its text from "eval"
+  // (a text reference computed by script), else "text" (literal), else "id"
+  // in "section"; "title" (a text reference) replaces it when it resolves.
+  // "font" names a registered font or a font file; "speaker" (script) talks
+  // while the box is shown. The box continues the script when it closes;
+  // a modal box pauses a single-player world. Null when there is no text.
+  virtual rt::Ref<rt::Object> showDialogue(const rt::Xml& x, bool modal = true);
   // The choice list window over the labels (a new, not yet shown
   // mining.ui.Choice made from the same arguments); each label's callback of
   // the same index continues the script with that option.
@@ -517,14 +516,13 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
                                            double yalign = 0.5, int32_t cols = 1, bool autoselect = true);
   // The layer of the application container windows of scripts go to.
   virtual int32_t getWindowLayer();
-  // Builds the element's choice list and shows it; false (nothing shown)
-  // when no option is offered.
-  bool handleMenu(const rt::Xml& x);
   // Opens the window the element's "type" names; true when the script
   // waits for it.
   bool showWindow(const rt::Xml& x);
-  // The picture ("image") or text ("text", through evalString) card of the
-  // element, or null when it names neither.
+  // What a "show" element puts on screen, not yet placed: a tile picture
+  // ("type" "tile") or a text box ("tooltip": "key", "popup" or plain), at
+  // its fractional place on a 256 x 144 screen. Null when there is nothing
+  // to show.
   rt::Ref<lerps::LerpSpriteBase> createShow(const rt::Xml& x);
   // The renderers of the world objects the element's "operate" children
   // name ("object", evaluated; a failure is reported and the child skipped)
@@ -628,6 +626,21 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   rt::Ref<rt::Function> recipeFilterOf(const rt::Xml& x, const char* name);
   rt::Ref<rt::Function> areaFilterOf(const rt::Xml& x, const char* name);
   // ==== end window command ====
+  // ==== dialogue: dialogue, menu and choices (NPCEventHandlerDialogue.cpp) ====
+  // Builds and shows the menu of a "menu" element: its first "dialogue"
+  // child (when its "if" holds) through showDialogue, one entry per "choice"
+  // child (or per value of its "values" iterator, the value held in "value"
+  // while the entry is made), a single entry taken at once unless
+  // "allowSingle", else a list window on layer 3. True while the script
+  // waits; false when there is neither a list nor a dialogue box.
+  bool handleChoice(const rt::Xml& x);
+  // Runs a picked option: its children become the next elements of the
+  // script, "value" set to the captured value just before the first one;
+  // then the menu's dialogue box (or null) closes, or the script goes on.
+  void selectChoice(const rt::Dynamic& dialogue, const rt::Dynamic& choice, const rt::Dynamic& value);
+  // A handler that does nothing (windows that need one with nothing to do).
+  static void empty();
+  // ==== end dialogue ====
 };
 
 }  // namespace mining::npc

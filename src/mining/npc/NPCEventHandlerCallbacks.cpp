@@ -31,11 +31,6 @@ using handler_detail::captured;
 
 namespace {
 
-const rt::String& valueName() {
-  static const rt::String name("value");
-  return name;
-}
-
 // A filter over one value stored under `name`: the parsed expression run in
 // the shared interpreter with the handler's variables in its place (put back
 // afterwards, also on error); true only for the boolean true. A run-time
@@ -102,27 +97,6 @@ rt::Ref<rt::Function> filterOver(const rt::Ref<NPCEventHandler>& h, const rt::St
 }
 
 }  // namespace
-
-void NPCEventHandler::handleChoice(const rt::Ref<rt::DynArray>& labels, const rt::Ref<rt::DynArray>& callbacks,
-                                   const rt::Dynamic& value, const rt::Dynamic& option) {
-  if (!labels || !callbacks) rt::throwNullReference();
-  static const rt::String kIf("if"), kId("id");
-  if (ElementValue::exists(option, kIf) && !test(ElementValue::attr(option, kIf), vars)) return;
-  labels->push(rt::Dynamic(evalString(ElementValue::attr(option, kId), vars, rt::String(""), true)));
-  // What "value" held when the menu was built goes back when one is chosen.
-  const rt::Dynamic saved = vars->get(valueName());
-  callbacks->push(rt::Dynamic(captured({rt::Dynamic(rt::Ref<NPCEventHandler>(this)), value, option, saved},
-                                       [](const rt::DynArray& c, rt::Args) {
-                                         auto self = c.get(0).as<NPCEventHandler>();
-                                         if (!self) rt::throwNullReference();
-                                         self->selectChoice(c.get(1), c.get(2), c.get(3));
-                                         return rt::Dynamic();
-                                       })));
-}
-
-void NPCEventHandler::selectChoice(const rt::Dynamic&, const rt::Dynamic&, const rt::Dynamic& saved) {
-  vars->set(valueName(), saved);
-}
 
 rt::Ref<rt::Function> NPCEventHandler::getAreaFilter(const rt::String& expr) {
   return filterOver(rt::Ref<NPCEventHandler>(this), expr, "area");

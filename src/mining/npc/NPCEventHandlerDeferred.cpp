@@ -45,6 +45,6 @@ bool NPCEventHandler::_cmdKillEvents(const rt::Xml&) {
 
 // A menu whose options all fail their conditions offers nothing to wait
 // for, so the script goes on instead of stopping for good.
-bool NPCEventHandler::_cmdMenu(const rt::Xml& x) { return handleMenu(x); }
+bool NPCEventHandler::_cmdMenu(const rt::Xml& x) { return handleChoice(x); }
 
 }  // namespace mining::npc

@@ -130,7 +130,7 @@ bool NPCEventHandler::_cmdCredits(const rt::Xml&) {
   return true;
 }
 
-bool NPCEventHandler::_cmdDialogue(const rt::Xml& x) { return static_cast<bool>(showDialogue(x, rt::Dynamic())); }
+bool NPCEventHandler::_cmdDialogue(const rt::Xml& x) { return static_cast<bool>(showDialogue(x)); }
 
 bool NPCEventHandler::_cmdFacing(const rt::Xml& x) {
   const rt::Dynamic value = command_b::evaluated(command_b::attr(x, "object"), vars);

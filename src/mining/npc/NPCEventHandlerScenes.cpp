@@ -93,11 +93,11 @@ bool NPCEventHandler::_cmdShow(const rt::Xml& x) {
   const rt::String id = command_b::attr(x, "id");
   if (!id.isNull()) vars->set(id, rt::Dynamic(card));
   if (auto box = Main::getContainer()) box->addDisplay(card, 3);
-  // A scale that is no number would leave the card undrawable: it keeps its scale.
-  const double scale = command_b::realAttr(x, "scale", std::nan(""));
-  if (!std::isnan(scale)) {
-    card->set_scaleY(scale);
-    card->set_scaleX(scale);
+  // A scale that is no number would leave the card undrawable: it counts as 1.
+  if (x.exists(rt::String("scale"))) {
+    const double scale = command_b::realAttr(x, "scale", 1);
+    card->set_scaleY(std::isnan(scale) ? 1 : scale);
+    card->set_scaleX(std::isnan(scale) ? 1 : scale);
   }
   const double frames = parseFrames(rt::Dynamic(x.wrap(x.node())));
   if (frames > 0) {

@@ -21,7 +21,6 @@
 #include "runtime/Reflect.hpp"
 #include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
-#include "mining/npc/ShowCard.hpp"
 #include "mining/Player.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/DialogueBox.hpp"
@@ -39,109 +38,7 @@ namespace mining::npc {
 
 using handler_detail::captured;
 
-namespace {
-
-// The element's own text (its first child when that is text), or null.
-rt::String ownText(const rt::Xml& x) {
-  rt::Ref<rt::Xml> first = x.firstChild();
-  if (!first || (first->nodeType() != rt::Xml::PCData && first->nodeType() != rt::Xml::CData)) return rt::String();
-  return first->get_nodeValue();
-}
-
-}  // namespace
-
-rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, const rt::Dynamic&) {
-  const rt::String raw = x.exists(rt::String("text")) ? command_b::attr(x, "text") : ownText(x);
-  if (raw.isNull()) return nullptr;
-  const rt::String text = evalString(raw, vars);
-  const rt::Dynamic speaker = x.exists(rt::String("speaker")) ? command_b::evaluated(command_b::attr(x, "speaker"), vars)
-                                                              : vars->get(rt::String("this"));
-  // The script goes on once the box has closed.
-  return ui::DialogueBox::show(text, speaker, handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
-}
-
-rt::Ref<rt::Object> NPCEventHandler::createChoice(const rt::Ref<rt::Object>& container, const rt::String& section,
-                                                  const rt::Ref<rt::DynArray>& labels,
-                                                  const rt::Ref<rt::DynArray>& callbacks, double width, bool darken,
-                                                  bool closeable, double xalign, double yalign, int32_t cols,
-                                                  bool autoselect) {
-  return rt::make<ui::Choice>(container, section, labels, callbacks, width, darken, closeable, xalign, yalign, cols,
-                              autoselect);
-}
-
 int32_t NPCEventHandler::getWindowLayer() { return 2; }
-
-bool NPCEventHandler::handleMenu(const rt::Xml& x) {
-  auto labels = rt::make<rt::DynArray>();
-  auto callbacks = rt::make<rt::DynArray>();
-  auto chosen = rt::make<rt::DynArray>();
-  rt::Ref<NPCEventHandler> self(this);
-  int32_t index = 0;
-  for (const pugi::xml_node& child : x.node().children()) {
-    if (child.type() != pugi::node_element) continue;
-    rt::Ref<rt::Xml> option = x.wrap(child);
-    const int32_t before = callbacks->length();
-    handleChoice(labels, callbacks, rt::Dynamic(index++), rt::Dynamic(option));
-    if (callbacks->length() == before) continue;
-    // Choosing restores "value" (the option callback), then runs the
-    // option's children and goes on with the script.
-    const rt::Dynamic select = callbacks->get(before);
-    chosen->push(rt::Dynamic(captured({rt::Dynamic(self), select, rt::Dynamic(option)},
-                                      [](const rt::DynArray& c, rt::Args) {
-                                        auto h = c.get(0).as<NPCEventHandler>();
-                                        auto opt = c.get(2).as<rt::Xml>();
-                                        if (!h || !opt) rt::throwNullReference();
-                                        rt::callFunction(c.get(1), {});
-                                        h->enterChild(*opt, rt::String(), nullptr);
-                                        h->handleNext();
-                                        return rt::Dynamic();
-                                      })));
-  }
-  if (labels->length() == 0) return false;
-  // The list window: the labels are shown as they are unless the menu names
-  // a language section; cancelling (when "closeable" is "true") goes on
-  // after the menu, a choice runs its option first.
-  auto number = [&x](const char* name, double fallback) {
-    const rt::String v = command_b::attr(x, name);
-    if (v.isNull()) return fallback;
-    const double d = rt::Dynamic(v).toFloat();
-    return std::isfinite(d) ? d : fallback;
-  };
-  auto isTrue = [&x](const char* name) { return command_b::attr(x, name) == rt::String("true"); };
-  const bool closeable = isTrue("closeable");
-  rt::Ref<orvexfl::ContainerSprite> container =
-      orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-  const rt::String section = command_b::attr(x, "section");
-  const double width = number("width", 80), xalign = number("xalign", 0.5), yalign = number("yalign", 0.5);
-  const int32_t cols = static_cast<int32_t>(number("cols", 1));
-  rt::Ref<rt::Object> window;
-  if (const rt::String rows = command_b::attr(x, "scrollRows"); !rows.isNull()) {
-    // A scrolling list, made directly ("darken" is not read for it).
-    window = rt::make<ui::ScrollChoice>(container, section, evalInt(rows, vars), labels, chosen, width, closeable,
-                                        closeable, xalign, yalign, cols, isTrue("autoselect"));
-  } else {
-    const bool darken = closeable && command_b::onUnlessFalse(x, "darken");
-    window = createChoice(container, section, labels, chosen, width, darken, closeable, xalign, yalign, cols,
-                          isTrue("autoselect"));
-  }
-  if (auto w = rt::as<orvexfl::Window>(window)) w->onClose = handler_detail::nextOf(self);
-  if (auto d = rt::as<platform::display::DisplayObject>(window))
-    if (container) container->addDisplay(d, 3);
-  return true;
-}
-
-rt::Ref<lerps::LerpSpriteBase> NPCEventHandler::createShow(const rt::Xml& x) {
-  const rt::String image = command_b::attr(x, "image");
-  const rt::String text = command_b::attr(x, "text");
-  if (image.isNull() && text.isNull()) return nullptr;
-  const rt::String path = image.isNull() ? rt::String() : resolve(nodePath(), image);
-  auto card = rt::make<ShowCard>(path, text.isNull() ? rt::String() : evalString(text, vars));
-  const double px = command_b::evaluated(command_b::attr(x, "x"), vars).toFloat();
-  const double py = command_b::evaluated(command_b::attr(x, "y"), vars).toFloat();
-  if (std::isfinite(px)) card->set_x(px);
-  if (std::isfinite(py)) card->set_y(py);
-  return card;
-}
 
 // ---- the window command ----
 

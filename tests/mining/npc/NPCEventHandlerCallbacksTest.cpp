@@ -23,6 +23,8 @@
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "mining/ui/Choice.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/XmlIterator.hpp"
@@ -70,23 +72,24 @@ class NPCEventHandlerCallbacksTest : public npctest::HandlerFixture {
   }
 };
 
-TEST_F(NPCEventHandlerCallbacksTest, MenuOptionsSkipFalseConditionsAndSelectingRestoresValue) {
+TEST_F(NPCEventHandlerCallbacksTest, MenuEntriesSkipFalseConditionsAndSelectingSetsTheCapturedValue) {
   auto h = handler("<s/>");
   h->vars->set(rt::String("value"), rt::Dynamic(1));
   h->vars->set(rt::String("who"), rt::Dynamic(rt::String("Ada")));
-  auto labels = rt::make<rt::DynArray>();
-  auto callbacks = rt::make<rt::DynArray>();
-  rt::Ref<rt::Xml> menu = rt::Xml::parseElement(rt::String(
-      "<menu><o id='who'/><o if='false' id='hidden'/><o if='1 +' id='broken'/><o id='Plain words'/></menu>"));
-  auto it = rt::make<rt::XmlIterator>(menu, rt::XmlIterator::Filter::Elements, rt::String());
-  while (it->hasNext()) h->handleChoice(labels, callbacks, rt::Dynamic(9), rt::Dynamic(it->next()));
-  ASSERT_EQ(labels->length(), 2);
-  EXPECT_EQ(labels->get(0).toString().std(), "Ada");
-  EXPECT_EQ(labels->get(1).toString().std(), "Plain words");
-  ASSERT_EQ(callbacks->length(), 2);
+  rt::Ref<rt::Xml> menu = rt::Xml::parseElement(
+      rt::String("<menu><choice id='who'/><choice if='false' id='hidden'/><choice if='1 +' id='broken'/>"
+                 "<choice id='Plain words'><action>note('v ' + value)</action></choice></menu>"));
+  ASSERT_TRUE(h->handleChoice(*menu));
+  auto list = mining::ui::Choice::open->get(mining::ui::Choice::open->length() - 1);
+  ASSERT_EQ(list->ids->length(), 2);
+  EXPECT_EQ(list->ids->get(0).toString().std(), "Ada");
+  EXPECT_EQ(list->ids->get(1).toString().std(), "Plain words");
   h->vars->set(rt::String("value"), rt::Dynamic(5));  // changed meanwhile
-  rt::callFunction(callbacks->get(1), {});
-  EXPECT_EQ(h->vars->get(rt::String("value")).toInt(), 1);
+  // The handler of an entry runs its option at once when called directly.
+  rt::callFunction(list->functionMap->get(rt::String("Plain words")), {});
+  EXPECT_EQ(notes, std::vector<std::string>{"v 1"});
+  EXPECT_EQ(h->vars->get(rt::String("value")).toInt(), 1) << "nothing puts the earlier value back";
+  orvexfl::OrvexFL::remove(list);
 }
 
 TEST_F(NPCEventHandlerCallbacksTest, FiltersStoreTheirArgumentAndAnswerOnlyTrue) {
@@ -145,11 +148,12 @@ TEST_F(NPCEventHandlerCallbacksTest, HandlersAndTheirCallbacksLeaveNothingAlive)
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   auto once = [this] {
     auto h = handler("<s><set id='value' value='2'/><action>lockNPC(null); note('x')</action></s>");
-    auto labels = rt::make<rt::DynArray>();
-    auto callbacks = rt::make<rt::DynArray>();
-    h->handleChoice(labels, callbacks, rt::Dynamic(h), rt::Dynamic(rt::Xml::parseElement(rt::String("<o id='a'/>"))));
-    // The handler's own variables hold its callbacks: a cycle to collect.
-    h->vars->set(rt::String("menu"), rt::Dynamic(callbacks));
+    // The handler's own variables hold its menu's handlers: a cycle to collect.
+    h->handleChoice(*rt::Xml::parseElement(rt::String("<menu><choice id='a'/><choice id='b'/></menu>")));
+    auto list = mining::ui::Choice::open->get(mining::ui::Choice::open->length() - 1);
+    h->vars->set(rt::String("menu"), rt::Dynamic(list->functionMap));
+    orvexfl::OrvexFL::remove(list);
+    mining::ui::Choice::open->remove(list);
     h->vars->set(rt::String("filter"), rt::Dynamic(h->getAreaFilter(rt::String("true"))));
     NPCEventHandler::runAll(h);
   };

@@ -83,10 +83,10 @@ TEST_F(NPCEventHandlerDeferredTest, KillEventsKillsEveryTrigger) {
 TEST_F(NPCEventHandlerDeferredTest, MenuOffersTheOptionsThatHoldAndRunsTheChosenOne) {
   auto vars = scriptVars();
   vars->set(rt::String("value"), rt::Dynamic(rt::String("kept")));
-  run("<menu><option id=\"'Yes'\"><action>note('chose yes ' + value)</action></option>"
-      "<option id=\"'Hidden'\" if='false'><action>note('hidden')</action></option>"
-      "<option id='Plain words'><action>note('chose plain')</action></option></menu>"
-      "<action>note('after menu')</action>",
+  run("<menu><choice id=\"'Yes'\"><action>note('chose yes ' + value)</action></choice>"
+      "<choice id=\"'Hidden'\" if='false'><action>note('hidden')</action></choice>"
+      "<choice id='Plain words'><action>note('chose plain')</action></choice></menu>"
+      "<action>note('after menu ' + value)</action>",
       vars);
   EXPECT_TRUE(notes.empty());
   ASSERT_EQ(Choice::open->length(), 1);
@@ -95,19 +95,20 @@ TEST_F(NPCEventHandlerDeferredTest, MenuOffersTheOptionsThatHoldAndRunsTheChosen
   EXPECT_EQ(menu->ids->get(0).toString(), rt::String("Yes"));
   EXPECT_EQ(menu->ids->get(1).toString(), rt::String("Plain words"));
   model_test::settle(menu);
-  // "value" goes back to what it held when the menu was made.
+  // The option starts with "value" as it was when its entry was made, and
+  // nothing puts it back afterwards.
   vars->set(rt::String("value"), rt::Dynamic(rt::String("changed")));
   EXPECT_TRUE(menu->choose(0));
   EXPECT_TRUE(notes.empty());  // the option runs once the window has left
   EXPECT_FALSE(menu->choose(1));
   model_test::settle(menu);
-  EXPECT_EQ(notes, (std::vector<std::string>{"chose yes kept", "after menu"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"chose yes kept", "after menu kept"}));
   EXPECT_EQ(Choice::open->length(), 0);
 }
 
 TEST_F(NPCEventHandlerDeferredTest, TheControllerMovesThroughAMenuAndChooses) {
-  run("<menu autoselect='true'><o id='a'><action>note('a')</action></o><o id='b'><action>note('b')</action></o>"
-      "<o id='c'><action>note('c')</action></o></menu>");
+  run("<menu autoselect='true'><choice id='a'><action>note('a')</action></choice><choice id='b'><action>note('b')</action></choice>"
+      "<choice id='c'><action>note('c')</action></choice></menu>");
   ASSERT_EQ(Choice::open->length(), 1);
   auto menu = Choice::open->get(0);
   model_test::settle(menu);
@@ -129,8 +130,8 @@ TEST_F(NPCEventHandlerDeferredTest, TheControllerMovesThroughAMenuAndChooses) {
 }
 
 TEST_F(NPCEventHandlerDeferredTest, AMenuWithScrollRowsScrollsAndGoesOnAfterTheChosenOption) {
-  run("<menu scrollRows='1 + 1' closeable='true'><o id='a'><action>note('a')</action></o>"
-      "<o id='b'/><o id='c'/><o id='d'><action>note('d')</action></o></menu><action>note('after')</action>");
+  run("<menu scrollRows='1 + 1' closeable='true'><choice id='a'><action>note('a')</action></choice>"
+      "<choice id='b'/><choice id='c'/><choice id='d'><action>note('d')</action></choice></menu><action>note('after')</action>");
   auto list = lastOn<mining::ui::ScrollChoice>(3);
   ASSERT_TRUE(list);
   EXPECT_TRUE(list->darken);  // closeable, no dialogue
@@ -143,7 +144,7 @@ TEST_F(NPCEventHandlerDeferredTest, AMenuWithScrollRowsScrollsAndGoesOnAfterTheC
 }
 
 TEST_F(NPCEventHandlerDeferredTest, MenuWithNothingToOfferGoesOn) {
-  run("<menu><option id='a' if='false'/></menu><menu/><action>note('went on')</action>");
+  run("<menu><choice id='a' if='false'/></menu><menu/><action>note('went on')</action>");
   EXPECT_EQ(notes, std::vector<std::string>{"went on"});
   EXPECT_FALSE(Choice::open && Choice::open->length() > 0);
 }

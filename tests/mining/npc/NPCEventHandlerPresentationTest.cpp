@@ -177,7 +177,7 @@ TEST_F(NPCEventHandlerPresentationTest, DialogueWaitsUntilTheBoxCloses) {
   mining::Main::window_factory = rt::make<orvexfl::SolidDrawableFactory>(0x333333);
   auto vars = scriptVars();
   vars->set(rt::String("who"), rt::Dynamic(rt::String("Mira")));
-  run("<dialogue text=\"'Hello ' + who\"/><action>note('closed')</action>", vars);
+  run("<dialogue eval=\"'>>Hello ' + who\"/><action>note('closed')</action>", vars);
   EXPECT_TRUE(notes.empty());
   ASSERT_EQ(mining::ui::DialogueBox::open->length(), 1);
   auto box = mining::ui::DialogueBox::open->get(0);

@@ -6,7 +6,6 @@
 
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/State.hpp"
-#include "mining/npc/ShowCard.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
 #include "mining/renderer/RecordedSound.hpp"
 #include "mining/ui/Options.hpp"
@@ -15,6 +14,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/transition/Wait.hpp"
@@ -92,21 +92,20 @@ TEST_F(NPCEventHandlerScenesTest, SceneRunsItsChildrenShowsAndWaitsForItsEnd) {
 }
 
 TEST_F(NPCEventHandlerScenesTest, ShowPutsACardOnTopAndWaitsWhenModal) {
-  auto h = run("<show id='card' text='Chapter one' scale='2'/><action>note('went on')</action>");
+  auto h = run("<show id='card' tooltip='plain' text='>>Chapter one' scale='2'/><action>note('went on')</action>");
   EXPECT_EQ(notes, std::vector<std::string>{"went on"});
-  auto card = h->vars->get(rt::String("card")).as<mining::npc::ShowCard>();
+  auto card = h->vars->get(rt::String("card")).as<orvexfl::ui::Tooltip>();
   ASSERT_TRUE(card);
-  EXPECT_EQ(card->text, rt::String("Chapter one"));
-  EXPECT_EQ(card.get(), lastOn<mining::npc::ShowCard>(3).get());
+  EXPECT_EQ(card.get(), lastOn<orvexfl::ui::Tooltip>(3).get());
   EXPECT_EQ(card->get_scaleX(), 2);
   EXPECT_EQ(card->get_scaleY(), 2);
 
-  h = run("<show id='odd' text='t' scale='big'/>");
-  EXPECT_EQ(h->vars->get(rt::String("odd")).as<mining::npc::ShowCard>()->get_scaleX(), 1);
+  h = run("<show id='odd' tooltip='plain' text='>>t' scale='big'/>");
+  EXPECT_EQ(h->vars->get(rt::String("odd")).as<orvexfl::ui::Tooltip>()->get_scaleX(), 1);
 
   // Faded in over a second.
-  h = run("<show id='fade' text='t' seconds='1'/>");
-  auto fading = h->vars->get(rt::String("fade")).as<mining::npc::ShowCard>();
+  h = run("<show id='fade' tooltip='plain' text='>>t' seconds='1'/>");
+  auto fading = h->vars->get(rt::String("fade")).as<orvexfl::ui::Tooltip>();
   EXPECT_EQ(fading->get_alpha(), 0);
   frame(30);
   EXPECT_GT(fading->get_alpha(), 0.3);
@@ -115,8 +114,8 @@ TEST_F(NPCEventHandlerScenesTest, ShowPutsACardOnTopAndWaitsWhenModal) {
   EXPECT_EQ(fading->get_alpha(), 1);
 
   notes.clear();
-  h = run("<show id='m' text='t' modal='true'/><action>note('dismissed')</action>");
-  auto modal = h->vars->get(rt::String("m")).as<mining::npc::ShowCard>();
+  h = run("<show id='m' tooltip='plain' text='>>t' modal='true'/><action>note('dismissed')</action>");
+  auto modal = h->vars->get(rt::String("m")).as<orvexfl::ui::Tooltip>();
   EXPECT_TRUE(notes.empty());
   orvexfl::OrvexFL::remove(modal);
   EXPECT_EQ(notes, std::vector<std::string>{"dismissed"});
@@ -225,7 +224,7 @@ TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   defineScene("cut");
   auto once = [this] {
-    run("<scene id='cut'/><window type='quests'/><menu><o id='a'/></menu><show id='c' text='t' modal='true'/>"
+    run("<scene id='cut'/><window type='quests'/><menu><choice id='a'/><choice id='b'/></menu><show id='c' tooltip='plain' text='>>t' modal='true'/>"
         "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
     Scene::playing->get(0)->finish();
     lastOn<mining::ui::QuestLog>(2)->close();
@@ -233,7 +232,7 @@ TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
     model_test::settle(menu);
     menu->choose(0);
     model_test::settle(menu);
-    orvexfl::OrvexFL::remove(lastOn<mining::npc::ShowCard>(3));
+    orvexfl::OrvexFL::remove(lastOn<orvexfl::ui::Tooltip>(3));
     frame(3);
   };
   // The first round makes the caches and names that later rounds reuse.

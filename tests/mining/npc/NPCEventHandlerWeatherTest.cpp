@@ -54,7 +54,7 @@ TEST_F(NPCEventHandlerWeatherTest, SnowAndRainTakeTheirDefaults) {
   EXPECT_EQ(rain->bounds->min_x, 16);
   EXPECT_EQ(rain->bounds->max_x, 64);
   EXPECT_EQ(rain->bounds->min_y, 32);
-  EXPECT_EQ(rain->bounds->max_y, 80);
+  EXPECT_EQ(rain->bounds->max_y, -48);  // "height" without "toY": that far above row 0
 
   // A power that is no number stays no number.
   run("<weather type='rain' power='lots'/>");

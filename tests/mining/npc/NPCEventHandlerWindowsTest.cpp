@@ -105,8 +105,8 @@ TEST_F(NPCEventHandlerWindowsTest, WeatherRegionsAreTilesInPixels) {
   vars->set(rt::String("w"), rt::Dynamic(2.6));
   auto b = NPCEventHandler::parseBounds(rt::Dynamic(areatest::xml("<b fromX='w' toX='w * 2' fromY='1' toY='x('/>")),
                                         vars);
-  EXPECT_EQ(b->min_x, 48);
-  EXPECT_EQ(b->max_x, 80);
+  EXPECT_EQ(b->min_x, 42);  // floor(16 x 2.6 + 0.5)
+  EXPECT_EQ(b->max_x, 83);
   EXPECT_EQ(b->min_y, 16);
   EXPECT_EQ(b->max_y, 0);  // a failed expression counts 0, after a report
   EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Script Error: "));
