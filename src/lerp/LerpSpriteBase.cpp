@@ -12,12 +12,20 @@ void LerpSpriteBase::lerp(const rt::Ref<Keyframe>& k, int32_t frames, const rt::
   const rt::Ref<LerpTrack>* found = map->find(key);
   rt::Ref<LerpTrack> track = found ? *found : nullptr;
   if (!track) {
-    track = tracks->createTrack(kind->value());
+    track = tracks->takeFinished(*kind);
+    if (!track) track = tracks->createTrack(kind->value());
     map->set(key, track);
   }
-  // The start keyframe: blank (no constructor default reaches it), then the
-  // target's settings, then the sprite's current value, at frame 0.
-  rt::Ref<Keyframe> from = rt::cast<Keyframe>(kind->createEmpty());
+  // The start keyframe: blank (no constructor default reaches it), or the
+  // start keyframe of the track's last run when nothing else holds it, then
+  // the target's settings (every value field), then the sprite's current
+  // value, at frame 0.
+  rt::Ref<Keyframe> from;
+  if (track->spare && track->spare->__class() == kind && track->spare->refCount() == 1)
+    from = std::move(track->spare);
+  else
+    from = rt::cast<Keyframe>(kind->createEmpty());
+  track->spare = nullptr;
   track->from = from;
   from->set(k);
   from->setFromObject(rt::Ref<platform::display::DisplayObject>(this));

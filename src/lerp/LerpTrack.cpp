@@ -23,6 +23,7 @@ bool LerpTrack::advanceFrame(const rt::Ref<platform::display::DisplayObject>& ob
   }
   k->apply(obj);
   if (k.get() != to.get()) return true;
+  spare = std::move(from);
   from = nullptr;
   to = nullptr;
   frame = 0;

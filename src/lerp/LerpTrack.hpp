@@ -37,6 +37,10 @@ class LerpTrack : public rt::Object {
   rt::Ref<Keyframe> from;
   rt::Ref<Keyframe> to;
   rt::Ref<rt::Function> onComplete;  // called once when the track reaches `to`
+  // The start keyframe of the run that ended last, kept for the next run of
+  // this track to reuse (endless loops restart a track every leg); not
+  // reflected, and it holds no references.
+  rt::Ref<Keyframe> spare;
 
   // True while the track still runs after this step; false when it finished
   // now or was idle.

@@ -32,15 +32,43 @@ void LerpTracks::__step(const rt::Ref<platform::display::DisplayObject>& obj, do
     LerpTrack* track = it->value.get();
     if (track && !track->advanceFrame(obj, delta, complete)) rem->push(it->key);
   }
-  for (const rt::String& key : rem->items()) map->remove(key);
+  for (const rt::String& key : rem->items()) {
+    // The finished track is kept for the next lerp of its kind (when nothing
+    // else holds it), then leaves the map.
+    if (const rt::Ref<LerpTrack>* t = map->find(key)) {
+      if (*t && finished_.size() < kKeptTracks && (*t)->refCount() == 1 && !(*t)->from && !(*t)->to)
+        finished_.push_back(*t);
+    }
+    map->remove(key);
+  }
   rem->items().clear();
 
   if (complete->items().empty()) return;
+  rt::Ref<LerpTrack::Callbacks> list = complete;
   std::vector<rt::Ref<rt::Function>> run;
-  run.swap(complete->items());
+  run.swap(list->items());
   for (rt::Ref<rt::Function>& cb : run) {
     if (cb) cb->call(rt::Args());
   }
+  // The list's storage goes back for the next step, unless a nested step
+  // gave it storage of its own meanwhile.
+  if (list->items().empty() && list->items().capacity() < run.capacity()) {
+    run.clear();
+    list->items().swap(run);
+  }
+}
+
+rt::Ref<LerpTrack> LerpTracks::takeFinished(const rt::ClassInfo& kind) {
+  for (size_t i = 0; i < finished_.size(); ++i) {
+    LerpTrack* t = finished_[i].get();
+    if (t && t->keyframe_class && t->keyframe_class->info() == &kind && t->refCount() == 1 && !t->from && !t->to &&
+        !t->onComplete) {
+      rt::Ref<LerpTrack> out = std::move(finished_[i]);
+      finished_.erase(finished_.begin() + static_cast<std::ptrdiff_t>(i));
+      return out;
+    }
+  }
+  return nullptr;
 }
 
 bool LerpTracks::isEmpty() const {

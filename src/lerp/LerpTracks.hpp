@@ -15,6 +15,8 @@
 // a step must not start another from inside its key walk (apply), only from
 // its callbacks.
 
+#include <vector>
+
 #include "lerp/Tracks.hpp"
 
 namespace lerps {
@@ -35,6 +37,14 @@ class LerpTracks : public Tracks {
   void __step(const rt::Ref<platform::display::DisplayObject>& obj, double delta);
   // True when no track has both `from` and `to` set (also for an empty map).
   bool isEmpty() const;
+  // A finished track of the kind kept for reuse (taken out of the keep), or
+  // null: a leg that restarts its kind from its completion then costs no new
+  // track. The step keeps the last few tracks it removed.
+  rt::Ref<LerpTrack> takeFinished(const rt::ClassInfo& kind);
+
+ private:
+  static constexpr size_t kKeptTracks = 4;
+  std::vector<rt::Ref<LerpTrack>> finished_;  // idle tracks only (no callback, no keyframes but `spare`)
 };
 
 }  // namespace lerps

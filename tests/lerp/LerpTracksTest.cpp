@@ -4,6 +4,7 @@
 // and the facing announcement of the scaleX setter.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,48 @@ TEST_F(LerpTracksTest, KindsRunSideBySideAndCallbacksChain) {
   EXPECT_EQ(log, (std::vector<std::string>{"alpha@2", "x@4", "alpha2@4"}));
   EXPECT_EQ(alphas, (std::vector<double>{0.5, 0, 0.5, 1, 1, 1}));
   EXPECT_FALSE(s->tracks);
+}
+
+TEST_F(LerpTracksTest, ALegStartedFromItsCompletionReusesTheFinishedTrack) {
+  auto s = rt::make<Manual>();
+  int legs = 0;
+  std::function<void()> leg = [&] {
+    ++legs;
+    s->lerp(rt::make<AlphaKeyframe>(legs % 2 ? 0.25 : 0.75), 2, rt::nativeFunction([&](rt::Args) {
+              if (legs < 4) leg();
+              return rt::Dynamic();
+            }));
+  };
+  // Raw pointers: a reference held here would keep the track from reuse.
+  auto alphaTrack = [&] { return s->tracks->tracks->find(keyOf(AlphaKeyframe::__staticClass()))->get(); };
+  leg();
+  LerpTrack* first = alphaTrack();
+  Ref<Keyframe> firstStart = first->from;
+  s->advanceFrame(2);  // the first leg ends; its completion starts the second
+  LerpTrack* second = alphaTrack();
+  EXPECT_EQ(second, first) << "the finished track runs the next leg";
+  EXPECT_NE(second->from.get(), firstStart.get()) << "a start keyframe held elsewhere is not reused";
+  EXPECT_DOUBLE_EQ(second->frame, 0);
+  firstStart = nullptr;
+  Keyframe* secondStart = second->from.get();
+  s->advanceFrame(2);
+  LerpTrack* third = alphaTrack();
+  EXPECT_EQ(third, first);
+  EXPECT_EQ(third->from.get(), secondStart) << "a start keyframe nothing else holds is reused";
+  EXPECT_DOUBLE_EQ(rt::cast<AlphaKeyframe>(third->from)->alpha, 0.75) << "read from the sprite again";
+  for (int i = 0; i < 6; ++i) s->advanceFrame(1);
+  EXPECT_EQ(legs, 4);
+  EXPECT_DOUBLE_EQ(s->get_alpha(), 0.75);
+  EXPECT_FALSE(s->tracks);
+  // A track some other holder keeps is never handed out again.
+  auto t = rt::make<Manual>();
+  t->lerp(rt::make<XKeyframe>(4), 1);
+  Ref<LerpTrack> held = *t->tracks->tracks->find(keyOf(XKeyframe::__staticClass()));
+  Ref<LerpTracks> set = t->tracks;
+  t->advanceFrame(1);
+  t->tracks = set;  // the set that saw the track finish
+  t->lerp(rt::make<XKeyframe>(8), 1);
+  EXPECT_NE(t->tracks->tracks->find(keyOf(XKeyframe::__staticClass()))->get(), held.get());
 }
 
 // Fixed: the callbacks of one step are taken out of `complete` before the first

@@ -85,7 +85,7 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
       .staticMethod("evalInt", &H::evalInt)
       .staticMethod("evalString", &H::evalString, rt::opt(rt::String("")), rt::opt(false))
       .staticMethod("evalString2", &H::evalString2)
-      .staticMethod("getRect", &H::getRect);
+      .staticMethod("getRect", &H::getRect, rt::opt(-1));
   // ==== end reflect variables ====
   // ==== reflect callbacks ====
   b.rawMethod(

@@ -200,10 +200,12 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   static rt::String evalString2(const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars,
                                 const rt::String& fallback);
   // The rectangle of an element's "x", "y", "width", "height" (each an
-  // expression, 0 when it fails; "x", "y" absent 0, "width", "height"
-  // absent 1), each times the scale and rounded to the nearest whole number.
+  // expression; a failure or a result that is no number counts 0), each
+  // times the scale and rounded to the nearest whole number, halves up;
+  // absent "x", "y" give 0 and absent "width", "height" give 1, unscaled.
+  // A negative scale stands for the tile size (16).
   static rt::Ref<platform::geom::Rectangle> getRect(const rt::Dynamic& node, const rt::Ref<rt::DynStringMap>& vars,
-                                                     double scale);
+                                                     int32_t scale = -1);
   // ==== end variables ====
 
   // ==== dispatch ====
@@ -299,14 +301,19 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // The sprite a tween text names: the script's value when it is a keyframe
   // sprite, a world object's renderer, else null (also for a null text).
   rt::Ref<rt::Object> tweenTarget(const rt::String& text);
-  // Sets at once the values the element asks for ("alpha", "darkness",
-  // "rotation", the sprite position "x", "y"; expressions) on the sprite.
+  // Sets at once the values the element asks for on the sprite: "alpha",
+  // "darkness", "rotation" (literal numbers), "x", "y" (expressions in
+  // tiles), "xPos", "yPos" (expressions in pixels).
   void applyLerp(const rt::Ref<rt::Object>& object, const rt::Dynamic& element);
-  // Tweens the sprite to those values over `frames`, the callback (may be
-  // null) called once at the end; true when the element asks for none.
+  // Tweens the sprite over `frames` to what the element asks for: "alpha",
+  // "darkness", "rotation", a position ("deltaX", "deltaY", "x", "y" in
+  // tiles, one track) and "xPos", "yPos" (pixels). The callback (may be
+  // null) goes to the first tween started only; all share the length, so it
+  // marks the end of the whole animation. True when the element asks for none.
   bool handleLerp(const rt::Ref<rt::Object>& object, int32_t frames, const rt::Dynamic& element,
                   const rt::Ref<rt::Function>& callback);
-  // Tweens to `to`, then back to `from`, and so on without end.
+  // Tweens to `to`, then calls itself with the two swapped, without end (until
+  // the first track is replaced or the sprite goes away).
   void lerpFromTo(const rt::Ref<rt::Object>& target, int32_t frames, const rt::Dynamic& from, const rt::Dynamic& to);
   // ==== end commands: Animation ====
 
@@ -319,11 +326,13 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdPan(const rt::Xml& x);
   // "radar"
   bool _cmdRadar(const rt::Xml& x);
-  // Moves the camera of the shown area to the element's "object" (evaluated),
-  // tile "x", "y" (expressions) or delta "dx", "dy" in tiles; with a
-  // duration ("minutes", "seconds", "frames") the move is tweened behind a
-  // modal and the answer is true (the script resumes at its end); a move made
-  // at once, or none (no shown area, nothing to move to), answers false.
+  // Moves the camera of the shown area so that it shows the first target the
+  // element names: "toObject" or "toStructure" centred, the renderer position
+  // "x", "y" itself, the tile "tileX", "tileY" centred, or a move by "deltaX",
+  // "deltaY" pixels. Under one frame ("minutes", "seconds", "frames") the
+  // move is made at once in whole pixels and the answer is false; otherwise
+  // a modal holds the world while the camera slides, and the answer is true
+  // (the script resumes once, at the end). No shown area or no target: false.
   bool doPan(const rt::Xml& x);
   // ==== end commands: Camera ====
 
@@ -429,12 +438,13 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   static rt::Ref<rt::Function> killModal(const rt::Dynamic& modal);
   // Calls f with no arguments, whatever it is called with.
   static rt::Ref<rt::Function> ignoreArgumentThenCall(const rt::Ref<rt::Function>& f);
-  // The end of one leg of `lerpFromTo`: starts the leg back.
+  // The end of one leg of `lerpFromTo`: starts the leg back (from and to swapped).
   rt::Ref<rt::Function> lerpBackAndForth(const rt::Ref<rt::Object>& target, int32_t frames, const rt::Dynamic& from,
                                          const rt::Dynamic& to);
-  // The halves of an endless alpha pulse (to 0.3, back to 1, 30 frames
-  // each) and of an endless bob (4 pixels up, back down, 30 frames each):
-  // each starts its half and, when it ends, the other.
+  // The legs of an endless alpha pulse (to 0.75, then to 0.5, 40 frames
+  // each) and of an endless bob (a tile up, then a tile down, from the y at
+  // the leg's start, 120 frames each): each starts its leg and, when it
+  // ends, the other.
   static void alphaPulse1(const rt::Ref<rt::Object>& sprite);
   static void alphaPulse2(const rt::Ref<rt::Object>& sprite);
   static void bob1(const rt::Ref<rt::Object>& sprite);
@@ -449,7 +459,8 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   static rt::Ref<platform::display::DisplayObject> addTile(const rt::Ref<world::Area>& area, const rt::Ref<rt::Xml>& element,
                                                            const rt::Ref<rt::DynStringMap>& vars, double y = -1);
   // Starts the endless loops the element asks for on a keyframe sprite:
-  // "alphaPulse" and "bob" (exactly "true"); answers the sprite.
+  // "alphaPulse" (alpha set to 0.5 first) and "bob" (exactly "true"), each
+  // at a random phase of its first leg; answers the sprite itself.
   static rt::Ref<rt::Object> handleAnimations(const rt::Ref<rt::Object>& sprite, const rt::Ref<rt::Object>& element);
   // Creates the world object of the element's "id" (or its "eval"
   // expression's text) at the tile "x", "y" (expressions; "y" -1 when
@@ -493,9 +504,10 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // world object or a structure gives its renderer, a display object
   // itself; null for anything else (a failure is reported).
   rt::Ref<platform::display::DisplayObject> getObject(const rt::String& text);
-  // The visible display layer of that name of the displayed area: "area"
-  // the area renderer itself, else its sprite of that field name
-  // ("structures", "over_objects", "back", "tiles", "parallax_back").
+  // The display a shake moves when it names no object (the name is not
+  // used): with display layer 2 of the application's container visible,
+  // layer 0 when it is a keyframe sprite; otherwise the lowest cutscene
+  // display on layer 3; null when there is none.
   rt::Ref<platform::display::DisplayObject> getLayer(const rt::String& name);
 
   // ---- window hooks: dialogue, choices, cards and windows (NPCEventHandlerWindows.cpp) ----
@@ -641,6 +653,18 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // A handler that does nothing (windows that need one with nothing to do).
   static void empty();
   // ==== end dialogue ====
+  // ---- scene motion: tween targets, idle loops, camera, rectangles ----
+  // Moves the sprite's running track of the keyframe kind forward by
+  // (period - 1) x r frames in one step, r from `phaseRandom` (uniform in
+  // [0, 1)); the callbacks of a leg that ends then run. Nothing when the
+  // sprite has no track of that kind.
+  static void advanceTrack(const rt::Ref<rt::Object>& sprite, const rt::Ref<rt::ClassValue>& kind, int32_t period);
+  // The random source of `advanceTrack` (tests set a fixed one; null is
+  // the runtime's Math.random).
+  static double (*phaseRandom)();
+  // The horizontal scale of display layer 0 of the application's container:
+  // 1 without one, and for a scale that is not a finite number other than 0.
+  static double viewScale();
 };
 
 }  // namespace mining::npc

@@ -9,11 +9,11 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/DarkenKeyframe.hpp"
 #include "lerp/LerpSpriteBase.hpp"
-#include "lerp/PositionKeyframe.hpp"
 #include "lerp/RotationKeyframe.hpp"
 #include "lerp/XKeyframe.hpp"
 #include "lerp/YKeyframe.hpp"
 #include "mining/npc/NPCEventHandlerCommandSupportA.hpp"
+#include "mining/npc/FakePositionKeyframe.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/world/BaseObject.hpp"
@@ -30,39 +30,14 @@ using handler_detail::captured;
 
 namespace {
 
-// An attribute of a raw element or a view.
+constexpr double kTile = 16;
+
+// An attribute of a raw element or a view; null when absent.
 rt::String attrText(const rt::Dynamic& element, const char* name) { return handler_detail::attrOf(element, name); }
 
-// The keyframes an element asks for: "alpha", "darkness", "rotation" and the
-// sprite position "x", "y" (pixels), each an expression (a failure is
-// reported and counts 0).
-std::vector<rt::Ref<lerps::Keyframe>> keyframesOf(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars,
-                                                  const lerps::LerpSpriteBase& sprite) {
-  std::vector<rt::Ref<lerps::Keyframe>> out;
-  auto number = [&](const char* name, bool& present) {
-    const rt::String text = attrText(element, name);
-    present = !text.isNull();
-    return present ? NPCEventHandler::evalFloat(text, vars) : 0.0;
-  };
-  bool has = false;
-  double v = number("alpha", has);
-  if (has) out.push_back(rt::make<lerps::AlphaKeyframe>(v));
-  v = number("darkness", has);
-  if (has) out.push_back(rt::make<lerps::DarkenKeyframe>(v));
-  v = number("rotation", has);
-  if (has) out.push_back(rt::make<lerps::RotationKeyframe>(v));
-  bool hasX = false, hasY = false;
-  const double px = number("x", hasX);
-  const double py = number("y", hasY);
-  if (hasX && hasY)
-    out.push_back(rt::make<lerps::PositionKeyframe>(px, py));
-  else if (hasX)
-    out.push_back(rt::make<lerps::XKeyframe>(px));
-  else if (hasY)
-    out.push_back(rt::make<lerps::YKeyframe>(py));
-  (void)sprite;
-  return out;
-}
+// An attribute read as a literal number (the longest leading decimal number
+// of its text; not-a-number for a text that starts with none, used as it is).
+double literal(const rt::String& text) { return rt::parseFloat(text.view()); }
 
 // The first child element of that name, or null.
 rt::Ref<rt::Xml> firstNamed(const rt::Xml& x, const char* name) {
@@ -75,33 +50,57 @@ rt::Ref<rt::Xml> firstNamed(const rt::Xml& x, const char* name) {
 
 rt::Ref<rt::Object> NPCEventHandler::tweenTarget(const rt::String& text) {
   if (text.isNull()) return nullptr;
-  const rt::Dynamic v = orvexfl::events::EventHandler::eval(vars, text);
-  if (auto sprite = v.as<lerps::LerpSpriteBase>()) return sprite;
-  if (auto object = v.as<world::BaseObject>()) return object->renderer;
-  return nullptr;
+  return rt::as<lerps::LerpSpriteBase>(getObject(text));
 }
 
 void NPCEventHandler::applyLerp(const rt::Ref<rt::Object>& object, const rt::Dynamic& element) {
   auto sprite = rt::as<lerps::LerpSpriteBase>(object);
   if (!sprite) rt::throwNullReference();
-  for (const auto& k : keyframesOf(element, vars, *sprite)) k->apply(sprite);
+  rt::String t;
+  if (!(t = attrText(element, "alpha")).isNull()) sprite->set_alpha(literal(t));
+  if (!(t = attrText(element, "darkness")).isNull()) lerps::DarkenKeyframe::setDarkness(sprite, literal(t));
+  if (!(t = attrText(element, "rotation")).isNull()) sprite->set_rotation(literal(t));
+  if (!(t = attrText(element, "x")).isNull()) sprite->set_x(evalFloat(t, vars) * kTile);
+  if (!(t = attrText(element, "y")).isNull()) sprite->set_y(evalFloat(t, vars) * kTile);
+  if (!(t = attrText(element, "xPos")).isNull()) sprite->set_x(evalFloat(t, vars));
+  if (!(t = attrText(element, "yPos")).isNull()) sprite->set_y(evalFloat(t, vars));
 }
 
 bool NPCEventHandler::handleLerp(const rt::Ref<rt::Object>& object, int32_t frames, const rt::Dynamic& element,
                                  const rt::Ref<rt::Function>& callback) {
   auto sprite = rt::as<lerps::LerpSpriteBase>(object);
   if (!sprite) rt::throwNullReference();
-  const auto keys = keyframesOf(element, vars, *sprite);
-  if (keys.empty()) return true;
-  // All tweens share the length: the last one carries the callback, once.
-  for (size_t i = 0; i < keys.size(); ++i) sprite->lerp(keys[i], frames, i + 1 == keys.size() ? callback : nullptr);
-  return false;
+  // The callback goes to the first tween started; the later ones end with
+  // it (one length for all) and carry none.
+  rt::Ref<rt::Function> pending = callback;
+  bool started = false;
+  auto start = [&](const rt::Ref<lerps::Keyframe>& k) {
+    sprite->lerp(k, frames, started ? nullptr : pending);
+    started = true;
+  };
+  rt::String t;
+  if (!(t = attrText(element, "alpha")).isNull()) start(rt::make<lerps::AlphaKeyframe>(literal(t)));
+  if (!(t = attrText(element, "darkness")).isNull()) start(rt::make<lerps::DarkenKeyframe>(literal(t)));
+  if (!(t = attrText(element, "rotation")).isNull()) start(rt::make<lerps::RotationKeyframe>(literal(t)));
+  const rt::String dx = attrText(element, "deltaX"), dy = attrText(element, "deltaY");
+  const rt::String ax = attrText(element, "x"), ay = attrText(element, "y");
+  if (!dx.isNull() || !dy.isNull() || !ax.isNull() || !ay.isNull()) {
+    double px = sprite->get_x(), py = sprite->get_y();
+    if (!dx.isNull()) px += evalFloat(dx, vars) * kTile;
+    if (!dy.isNull()) py += evalFloat(dy, vars) * kTile;
+    if (!ax.isNull()) px = evalFloat(ax, vars) * kTile;
+    if (!ay.isNull()) py = evalFloat(ay, vars) * kTile;
+    start(rt::make<FakePositionKeyframe>(px, py));
+  }
+  if (!(t = attrText(element, "xPos")).isNull()) start(rt::make<lerps::XKeyframe>(evalFloat(t, vars)));
+  if (!(t = attrText(element, "yPos")).isNull()) start(rt::make<lerps::YKeyframe>(evalFloat(t, vars)));
+  return !started;
 }
 
 void NPCEventHandler::lerpFromTo(const rt::Ref<rt::Object>& target, int32_t frames, const rt::Dynamic& from,
                                  const rt::Dynamic& to) {
-  // Each leg, when it ends, starts the leg back: the tween runs until the
-  // sprite's tracks are removed.
+  // When this leg ends, the leg back starts: the swing runs until its first
+  // track is replaced or the sprite goes away.
   handleLerp(target, frames, to, lerpBackAndForth(target, frames, from, to));
 }
 
@@ -116,23 +115,25 @@ bool NPCEventHandler::_cmdLerp(const rt::Xml& x) {
     lerpFromTo(object, frames, rt::Dynamic(from), rt::Dynamic(to));
     return false;
   }
-  rt::Ref<rt::Object> animate = has(x, "animate") ? tweenTarget(attr(x, "animate")) : nullptr;
+  rt::Ref<lerps::LerpSpriteBase> animate =
+      has(x, "animate") ? rt::as<lerps::LerpSpriteBase>(tweenTarget(attr(x, "animate"))) : nullptr;
   const rt::String modal = attr(x, "modal");
   rt::Ref<orvexfl::transition::LerpModal> held;
   rt::Ref<rt::Function> callback;
   if (!(modal == rt::String("false"))) {
     if (modal == rt::String("unpaused")) {
-      callback = rt::bind(static_cast<EventHandler*>(this), &EventHandler::handleNext);
+      callback = handler_detail::nextOf(rt::Ref<NPCEventHandler>(this));
     } else {
-      held = rt::make<orvexfl::transition::LerpModal>(
-          rt::as<lerps::LerpSpriteBase>(object), nullptr, true, rt::as<lerps::LerpSpriteBase>(animate),
-          static_cast<bool>(rt::as<renderer::PlayerRenderer>(animate)), false);
+      held = rt::make<orvexfl::transition::LerpModal>(rt::as<lerps::LerpSpriteBase>(object), nullptr, true, animate,
+                                                      static_cast<bool>(rt::as<renderer::PlayerRenderer>(animate)),
+                                                      false);
       callback = killModalThenContinue(rt::Dynamic(held));
     }
   }
-  const bool started = !handleLerp(object, frames, rt::Dynamic(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x))), callback);
+  const bool nothing = handleLerp(object, frames, rt::Dynamic(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x))), callback);
   if (!callback) return false;
-  if (started) return true;
+  if (!nothing) return true;
+  // Nothing to wait for: the hold ends at once and the script goes on.
   if (held) held->kill(nullptr);
   return false;
 }
@@ -170,6 +171,17 @@ bool NPCEventHandler::_cmdPlay(const rt::Xml& x) {
     if (auto shown = modal->get_renderer()) modal->animation = shown->animation;
   }
   return !loop;
+}
+
+rt::Ref<rt::Function> NPCEventHandler::lerpBackAndForth(const rt::Ref<rt::Object>& target, int32_t frames,
+                                                        const rt::Dynamic& from, const rt::Dynamic& to) {
+  return captured({rt::Dynamic(rt::Ref<NPCEventHandler>(this)), rt::Dynamic(target), rt::Dynamic(frames), from, to},
+                  [](const rt::DynArray& c, rt::Args) {
+                    auto self = c.get(0).as<NPCEventHandler>();
+                    if (!self) rt::throwNullReference();
+                    self->lerpFromTo(c.get(1).as<rt::Object>(), c.get(2).toInt(), c.get(4), c.get(3));
+                    return rt::Dynamic();
+                  });
 }
 
 }  // namespace mining::npc

@@ -137,23 +137,6 @@ void killAny(const rt::Dynamic& modal) {
     plain->kill(nullptr);
 }
 
-// One half of an endless tween: the keyframe `make` builds from the sprite
-// now, over 30 frames, then `next` on the same sprite.
-void tweenHalf(const rt::Ref<rt::Object>& sprite, rt::Ref<lerps::Keyframe> (*make)(lerps::LerpSpriteBase&),
-               void (*next)(const rt::Ref<rt::Object>&)) {
-  auto s = rt::as<lerps::LerpSpriteBase>(sprite);
-  if (!s) rt::throwNullReference();
-  // The sprite's track holds the callback and the callback the sprite: a
-  // cycle the collector sees, broken when the tracks are removed.
-  s->lerp(make(*s), 30, captured({rt::Dynamic(sprite)}, [next](const rt::DynArray& c, rt::Args) {
-            next(c.get(0).as<rt::Object>());
-            return rt::Dynamic();
-          }));
-}
-
-constexpr double kPulseLow = 0.3;
-constexpr double kBobHeight = 4;
-
 }  // namespace
 
 rt::Ref<rt::Function> NPCEventHandler::killModalThenContinue(const rt::Dynamic& modal) {
@@ -175,47 +158,6 @@ rt::Ref<rt::Function> NPCEventHandler::killModal(const rt::Dynamic& modal) {
 
 rt::Ref<rt::Function> NPCEventHandler::ignoreArgumentThenCall(const rt::Ref<rt::Function>& f) {
   return captured({rt::Dynamic(f)}, [](const rt::DynArray& c, rt::Args) { return rt::callFunction(c.get(0), {}); });
-}
-
-rt::Ref<rt::Function> NPCEventHandler::lerpBackAndForth(const rt::Ref<rt::Object>& target, int32_t frames,
-                                                        const rt::Dynamic& from, const rt::Dynamic& to) {
-  return captured({rt::Dynamic(rt::Ref<NPCEventHandler>(this)), rt::Dynamic(target), rt::Dynamic(frames), from, to},
-                  [](const rt::DynArray& c, rt::Args) {
-                    auto self = c.get(0).as<NPCEventHandler>();
-                    if (!self) rt::throwNullReference();
-                    self->lerpFromTo(c.get(1).as<rt::Object>(), c.get(2).toInt(), c.get(4), c.get(3));
-                    return rt::Dynamic();
-                  });
-}
-
-void NPCEventHandler::alphaPulse1(const rt::Ref<rt::Object>& sprite) {
-  tweenHalf(
-      sprite, [](lerps::LerpSpriteBase&) -> rt::Ref<lerps::Keyframe> { return rt::make<lerps::AlphaKeyframe>(kPulseLow); },
-      &NPCEventHandler::alphaPulse2);
-}
-
-void NPCEventHandler::alphaPulse2(const rt::Ref<rt::Object>& sprite) {
-  tweenHalf(
-      sprite, [](lerps::LerpSpriteBase&) -> rt::Ref<lerps::Keyframe> { return rt::make<lerps::AlphaKeyframe>(1.0); },
-      &NPCEventHandler::alphaPulse1);
-}
-
-void NPCEventHandler::bob1(const rt::Ref<rt::Object>& sprite) {
-  tweenHalf(
-      sprite,
-      [](lerps::LerpSpriteBase& s) -> rt::Ref<lerps::Keyframe> {
-        return rt::make<lerps::YKeyframe>(s.get_y() - kBobHeight);
-      },
-      &NPCEventHandler::bob2);
-}
-
-void NPCEventHandler::bob2(const rt::Ref<rt::Object>& sprite) {
-  tweenHalf(
-      sprite,
-      [](lerps::LerpSpriteBase& s) -> rt::Ref<lerps::Keyframe> {
-        return rt::make<lerps::YKeyframe>(s.get_y() + kBobHeight);
-      },
-      &NPCEventHandler::bob1);
 }
 
 rt::Ref<rt::Function> handler_detail::nextOf(const rt::Ref<NPCEventHandler>& handler) {

@@ -206,23 +206,4 @@ rt::Ref<platform::display::DisplayObject> NPCEventHandler::getObject(const rt::S
   return v.as<platform::display::DisplayObject>();
 }
 
-rt::Ref<platform::display::DisplayObject> NPCEventHandler::getLayer(const rt::String& name) {
-  if (name.isNull() || !area || !area->renderer) return nullptr;
-  rt::Ref<renderer::AreaRenderer> r = area->renderer;
-  rt::Ref<platform::display::DisplayObject> layer;
-  if (name == rt::String("area"))
-    layer = r;
-  else if (name == rt::String("structures"))
-    layer = r->structures;
-  else if (name == rt::String("over_objects"))
-    layer = r->over_objects;
-  else if (name == rt::String("back"))
-    layer = r->back;
-  else if (name == rt::String("tiles"))
-    layer = r->tiles;
-  else if (name == rt::String("parallax_back"))
-    layer = r->parallax_back;
-  return layer && layer->get_visible() ? layer : nullptr;
-}
-
 }  // namespace mining::npc

@@ -121,24 +121,6 @@ rt::Ref<platform::display::DisplayObject> NPCEventHandler::addTile(const rt::Ref
   return stageTile(*element, vars ? vars : orvexfl::events::EventHandler::createVariables(), y);
 }
 
-rt::Ref<rt::Object> NPCEventHandler::handleAnimations(const rt::Ref<rt::Object>& sprite,
-                                                      const rt::Ref<rt::Object>& element) {
-  static const rt::String kPulse("alphaPulse"), kBob("bob"), kTrue("true");
-  rt::Ref<lerps::LerpSpriteBase> target = rt::as<lerps::LerpSpriteBase>(sprite);
-  if (!target || !element) return sprite;
-  auto attr = [&](const rt::String& name) -> rt::String {
-    if (auto view = rt::as<orvexfl::IXml>(element)) return view->get(name);
-    if (auto xml = rt::as<rt::Xml>(element)) return xml->get(name);
-    return rt::String();
-  };
-  if (attr(kPulse) == kTrue) {
-    target->set_alpha(0.5);
-    alphaPulse1(sprite);
-  }
-  if (attr(kBob) == kTrue) bob1(sprite);
-  return sprite;
-}
-
 bool NPCEventHandler::_cmdSetTile(const rt::Xml& x) {
   if (!canAct()) return false;
   world::GenerateEventHandler::setTile(area, viewOf(x, nodePath()), intVar(vars, "offsetX"), intVar(vars, "offsetY"),

@@ -332,16 +332,4 @@ rt::String NPCEventHandler::evalString2(const rt::Ref<ember::Expr>& expr, const 
   }
 }
 
-rt::Ref<platform::geom::Rectangle> NPCEventHandler::getRect(const rt::Dynamic& node,
-                                                            const rt::Ref<rt::DynStringMap>& vars, double scale) {
-  auto value = [&](const char* name, double absent) {
-    const rt::String text = attrOf(node, name);
-    if (text.isNull()) return std::floor(absent * scale + 0.5);
-    const rt::Dynamic r = evaluated(text, vars);
-    const double v = r.isNumber() ? r.toFloat() : 0;
-    return std::floor(v * scale + 0.5);
-  };
-  return rt::make<platform::geom::Rectangle>(value("x", 0), value("y", 0), value("width", 1), value("height", 1));
-}
-
 }  // namespace mining::npc

@@ -53,6 +53,8 @@ void mining::renderer::VehicleRenderer::__reflect(rt::ClassBuilder<VehicleRender
   b.ctor<>()
       .property("vehicle", &C::get_vehicle, nullptr)
       .field("idlePlays", &C::idlePlays)
+      .field("camX", &C::camX)
+      .field("camY", &C::camY)
       .method("updateScroll", &C::updateScroll, rt::opt(false))
       .method("playIdle", &C::playIdle)
       .field("anim_id", &C::anim_id)

@@ -30,6 +30,11 @@ class VehicleRenderer : public lerps::LerpSpriteFL {
   rt::Ref<world::Vehicle> get_vehicle() const;
   // How often `playIdle` ran.
   int32_t idlePlays = 0;
+  // The camera's offsets for the mounted vehicle, in pixels: a pan to the
+  // vehicle leads by camX (plus its look-ahead) the way it faces and lifts
+  // the view by camY.
+  int32_t camX = 0;
+  int32_t camY = 0;
 
   // Keeps the camera on the mounted vehicle: when its rider is the local
   // player and a current area renderer exists, the camera centres on the

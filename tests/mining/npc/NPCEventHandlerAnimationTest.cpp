@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
+#include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "mining/npc/support/CommandFixtureA.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -80,7 +84,7 @@ TEST_F(NPCEventHandlerAnimationTest, TheWaitingFormsResumeWhenTheTweenEnds) {
   }
   // "false" tweens on its own.
   notes.clear();
-  auto h = handler("<s><lerp object='s' frames='5' x='20' modal='false'/><action>note('at once')</action></s>", vars);
+  auto h = handler("<s><lerp object='s' frames='5' xPos='20' modal='false'/><action>note('at once')</action></s>", vars);
   NPCEventHandler::runAll(h);
   EXPECT_EQ(notes, std::vector<std::string>{"at once"});
   step(10);
@@ -130,24 +134,107 @@ TEST_F(NPCEventHandlerAnimationTest, PlayOnATilePlayerSetsItsLoopAndCompletion) 
   EXPECT_FALSE(p->onComplete);
 }
 
-TEST_F(NPCEventHandlerAnimationTest, TheEndlessHalvesCallEachOther) {
-  sprite->set_alpha(1);
-  sprite->set_y(10);
-  NPCEventHandler::alphaPulse1(sprite);
-  for (int pass = 0; pass < 2; ++pass) {
-    auto [lo, hi] = range(sprite, 60, &alphaOf);
-    EXPECT_NEAR(lo, 0.3, 0.05);
-    EXPECT_NEAR(hi, 1, 0.05);
+TEST_F(NPCEventHandlerAnimationTest, TweensTheElementAsksForWithTheCallbackOnTheFirstOnly) {
+  // Each case: the element, the kinds started in order (the first carries
+  // the callback), their common length and the values once they have run.
+  struct Case {
+    const char* element;
+    std::vector<std::string> kinds;
+    int32_t frames;
+    double x, y, alpha;
+  } cases[] = {
+      {"<t alpha='0' seconds='2'/>", {"AlphaKeyframe"}, 120, 8, 24, 0},
+      {"<t alpha='0.5' yPos='40' frames='10'/>", {"AlphaKeyframe", "YKeyframe"}, 10, 8, 40, 0.5},
+      {"<t yPos='40' alpha='0.5' frames='10'/>", {"AlphaKeyframe", "YKeyframe"}, 10, 8, 40, 0.5},
+      {"<t deltaX='2' x='5' frames='4'/>", {"FakePositionKeyframe"}, 4, 80, 24, 1},
+      {"<t deltaY='1' frames='4'/>", {"FakePositionKeyframe"}, 4, 8, 40, 1},
+      {"<t deltaX='n' deltaY='-1' frames='4'/>", {"FakePositionKeyframe"}, 4, 8 + 48, 8, 1},
+      {"<t x='broken(' frames='4'/>", {"FakePositionKeyframe"}, 4, 0, 24, 1},
+      {"<t xPos='n * 10' frames='4'/>", {"XKeyframe"}, 4, 30, 24, 1},
+      {"<t rotation='90' darkness='0.5' alpha='1' frames='7.5'/>",
+       {"AlphaKeyframe", "DarkenKeyframe", "RotationKeyframe"}, 8, 8, 24, 1},
+      {"<t alpha='0' frames='0.4'/>", {"AlphaKeyframe"}, 0, 8, 24, 0},
+      {"<t alpha='0' seconds='soon'/>", {"AlphaKeyframe"}, 0, 8, 24, 0},
+  };
+  vars->set(rt::String("n"), rt::Dynamic(3));
+  for (const Case& c : cases) {
+    auto s = rt::make<lerps::LerpSpriteFL>();
+    s->set_x(8);
+    s->set_y(24);
+    auto h = handler("<s/>", vars);
+    rt::Ref<rt::Xml> element = rt::Xml::parseElement(rt::String(c.element));
+    int calls = 0;
+    auto done = rt::nativeFunction([&calls](rt::Args) {
+      ++calls;
+      return rt::Dynamic();
+    });
+    const int32_t frames = mining::npc::handler_detail::nearestFrames(NPCEventHandler::parseFrames(rt::Dynamic(element)));
+    EXPECT_EQ(frames, c.frames) << c.element;
+    EXPECT_FALSE(h->handleLerp(s, frames, rt::Dynamic(element), done)) << c.element;
+    ASSERT_TRUE(s->tracks) << c.element;
+    std::vector<std::string> kinds;
+    int withCallback = 0;
+    for (const auto& e : *s->tracks->tracks) {
+      std::string key = e.key.std();
+      kinds.push_back(key.substr(key.rfind('.') + 1));
+      EXPECT_EQ(e.value->to->getFrame(), c.frames) << c.element << " " << key;
+      if (e.value->onComplete) {
+        ++withCallback;
+        EXPECT_EQ(kinds.size(), 1u) << c.element << ": the callback is on the first tween";
+      }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, c.kinds) << c.element;
+    EXPECT_EQ(withCallback, 1) << c.element;
+    for (int i = 0; i < c.frames + 2; ++i) s->advanceFrame(1);
+    EXPECT_EQ(calls, 1) << c.element;
+    EXPECT_DOUBLE_EQ(s->get_x(), c.x) << c.element;
+    EXPECT_DOUBLE_EQ(s->get_y(), c.y) << c.element;
+    EXPECT_DOUBLE_EQ(s->get_alpha(), c.alpha) << c.element;
   }
-  auto bobbing = rt::make<lerps::LerpSpriteFL>();
-  bobbing->set_y(10);
-  NPCEventHandler::bob1(bobbing);
-  for (int pass = 0; pass < 2; ++pass) {
-    auto [lo, hi] = range(bobbing, 60, &yOf);
-    EXPECT_NEAR(lo, 6, 0.3);
-    EXPECT_NEAR(hi, 10, 0.3);
+}
+
+TEST_F(NPCEventHandlerAnimationTest, SettingAtOnceLetsTheLaterAttributeWin) {
+  struct Case {
+    const char* element;
+    double x, y, alpha, rotation;
+  } cases[] = {
+      {"<f x='2' y='1'/>", 32, 16, 1, 0},
+      {"<f x='2' xPos='5' yPos='n'/>", 5, 3, 1, 0},
+      {"<f alpha='0.25' rotation='45'/>", 0, 0, 0.25, 45},
+      {"<f deltaX='4' x='broken('/>", 0, 0, 1, 0},
+  };
+  vars->set(rt::String("n"), rt::Dynamic(3));
+  for (const Case& c : cases) {
+    auto s = rt::make<lerps::LerpSpriteFL>();
+    handler("<s/>", vars)->applyLerp(s, rt::Dynamic(rt::Xml::parseElement(rt::String(c.element))));
+    EXPECT_DOUBLE_EQ(s->get_x(), c.x) << c.element;
+    EXPECT_DOUBLE_EQ(s->get_y(), c.y) << c.element;
+    EXPECT_DOUBLE_EQ(s->get_alpha(), c.alpha) << c.element;
+    EXPECT_DOUBLE_EQ(s->get_rotation(), c.rotation) << c.element;
+    EXPECT_FALSE(s->tracks) << c.element << ": nothing tweens";
   }
-  EXPECT_TRUE(bobbing->tracks);
+  // A literal that is no number is used as it is.
+  auto s = rt::make<lerps::LerpSpriteFL>();
+  handler("<s/>", vars)->applyLerp(s, rt::Dynamic(rt::Xml::parseElement(rt::String("<f alpha='dim'/>"))));
+  EXPECT_TRUE(std::isnan(s->get_alpha()));
+}
+
+TEST_F(NPCEventHandlerAnimationTest, TheModalWaitResumesOnceAndAnEmptyOneEndsAtOnce) {
+  notes.clear();
+  auto h = handler("<s><lerp object='s' seconds='2' alpha='0' yPos='12'/><action>note('after')</action></s>", vars);
+  NPCEventHandler::runAll(h);
+  EXPECT_TRUE(notes.empty());
+  for (int i = 0; i < 119; ++i) sprite->advanceFrame(1);
+  EXPECT_TRUE(notes.empty()) << "the tween lasts 120 frames";
+  for (int i = 0; i < 30; ++i) sprite->advanceFrame(1);
+  EXPECT_EQ(notes, std::vector<std::string>{"after"});
+  // Nothing to tween: the modal that would hold the world ends at once.
+  notes.clear();
+  auto empty = handler("<s><lerp object='s' seconds='2'/><action>note('at once')</action></s>", vars);
+  NPCEventHandler::runAll(empty);
+  EXPECT_EQ(notes, std::vector<std::string>{"at once"});
+  EXPECT_FALSE(sprite->tracks);
 }
 
 TEST_F(NPCEventHandlerAnimationTest, WaitingTweensAndEndlessOnesLeaveNothingAlive) {

@@ -120,14 +120,9 @@ TEST_F(NPCEventHandlerWindowsTest, ObjectsAndLayersByName) {
   auto h = handler("<s/>", vars);
   EXPECT_EQ(h->getObject(rt::String("s")).get(), sprite.get());
   EXPECT_FALSE(h->getObject(rt::String("n")));
-  EXPECT_FALSE(h->getLayer(rt::String("structures")));  // no displayed area
-  field->renderer = rt::make<mining::renderer::AreaRenderer>();
-  EXPECT_EQ(h->getLayer(rt::String("structures")).get(), field->renderer->structures.get());
-  EXPECT_EQ(h->getLayer(rt::String("area")).get(), field->renderer.get());
-  EXPECT_FALSE(h->getLayer(rt::String("nonsense")));
-  field->renderer->structures->set_visible(false);
+  // The layers a shake falls back on are the application's display layers
+  // (the camera tests): none without an application.
   EXPECT_FALSE(h->getLayer(rt::String("structures")));
-  field->renderer = nullptr;
 }
 
 TEST_F(NPCEventHandlerWindowsTest, RunStartsTheChildrenAsTheirOwnScriptWithTheSameFlag) {
