@@ -7,6 +7,8 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Planet.hpp"
+#include "mining/Player.hpp"
+#include "tiles/Tile.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
@@ -108,10 +110,11 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
   // ==== reflect staging ====
   b.staticMethod("addTile", &H::addTile, rt::opt(-1.0))
       .staticMethod("handleAnimations", &H::handleAnimations)
+      .staticMethod("makeTile", &H::makeTile)
       .staticMethod("addObject", &H::addObject)
       .staticMethod("_addObject", &H::_addObject)
       .staticMethod("buildStructure", &H::buildStructure)
-      .staticMethod("_buildStructure", &H::_buildStructure, rt::opt(rt::Dynamic()))
+      .staticMethod("_buildStructure", &H::_buildStructure, rt::opt(rt::Ref<world::Area>()))
       .staticMethod("parseFrames", &H::parseFrames)
       .staticMethod("parseBounds", &H::parseBounds)
       .method("getObject", &H::getObject)

@@ -42,6 +42,9 @@
 #include <string>
 #include <vector>
 
+namespace mining {
+class Player;
+}
 namespace mining::world {
 class Area;
 }
@@ -60,6 +63,9 @@ class LerpSpriteBase;
 }
 namespace platform::display {
 class DisplayObject;
+}
+namespace tiles {
+class Tile;
 }
 
 namespace mining::npc {
@@ -452,21 +458,25 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // ==== end callbacks ====
 
   // ==== staging ====
-  // The sprite a "tile" element describes (a single tile or a group), at its
-  // tile position ("x", "y"; `y` rows when it has no "y"), with its alpha,
-  // scale and mirroring; not added anywhere. Null when the single tile's id
-  // names no tile. Structure overlays and the "tile" command build theirs here.
+  // The sprite a "tile" element describes, not added anywhere: a group of
+  // "tile" children composed into one tile layer batch, an ambient world
+  // type ("type", only when `area` is given), or `makeTile`; at its tile
+  // position ("x", "y"; `y` rows when it has no "y"), wrapped by "lerp" or
+  // "glow", with its animations, "alpha", "scale", "flip" and tint. Null
+  // when the single tile's id names no tile. The "tile" command, structure
+  // overlays and vehicle sprites build theirs here.
   static rt::Ref<platform::display::DisplayObject> addTile(const rt::Ref<world::Area>& area, const rt::Ref<rt::Xml>& element,
                                                            const rt::Ref<rt::DynStringMap>& vars, double y = -1);
   // Starts the endless loops the element asks for on a keyframe sprite:
   // "alphaPulse" (alpha set to 0.5 first) and "bob" (exactly "true"), each
   // at a random phase of its first leg; answers the sprite itself.
   static rt::Ref<rt::Object> handleAnimations(const rt::Ref<rt::Object>& sprite, const rt::Ref<rt::Object>& element);
-  // Creates the world object of the element's "id" (or its "eval"
-  // expression's text) at the tile "x", "y" (expressions; "y" -1 when
-  // absent) plus the offsets, in pixels (times 16, rounded), binds it to the
-  // variable named by "name" and puts it into the area with `_addObject`.
-  // Null (after "No Object found: ") for an id without a definition.
+  // Creates the world object of the element's "id" (or the text its "eval"
+  // gives through evalString) at the tile "x", "y" (evalFloat; "y" -1 when
+  // absent) plus the offsets, in pixels floor(16 v + 0.5), binds it to the
+  // variable named by "name" (else by "id") and finishes it with
+  // `_addObject`. Null, creating nothing, for an id without a definition
+  // (reported "No Object found: " by the lookup).
   static rt::Ref<rt::Object> addObject(const rt::Dynamic& element, const rt::Ref<world::Area>& area,
                                        const rt::Ref<rt::DynStringMap>& vars, int32_t offX, int32_t offY);
   // Puts a new object into the area as the object element says: at once
@@ -493,6 +503,35 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // x 3600, else "seconds" x 60, else "frames", else 0; the longest leading
   // decimal number of the text counts, a text that starts with none gives
   // not-a-number. Not rounded.
+  // Puts a new object into the area as the element says: at once unless
+  // "pre" is "true"; "mine" "true" digs the front tile of the cell it stands
+  // in; "facing" "left", "right" or a script naming a world object whose
+  // facing it copies; the element's text runs as a script with "this" the
+  // object; a "pre" object joins after it; then the definition's "onPlaced"
+  // event; "this" is put back as it was. Answers the object.
+  static rt::Ref<rt::Object> _addObject(const rt::Ref<rt::Object>& object, const rt::Dynamic& element,
+                                        const rt::Ref<world::Area>& area, const rt::Ref<rt::DynStringMap>& vars);
+  // Builds the structure of the element's "id" (or its "eval" script's
+  // text) for `player` (null in generation) at the tile "x", "y" ("y" -1
+  // when absent) plus the whole-tile offsets, in pixels floor(16 v + 0.5),
+  // handing it the element with the data path `path`; stores it in the
+  // variable "var" names and runs the element's text as a script with
+  // "this" the structure, put back afterwards. Throws "No structure found: "
+  // and the id when no definition has it.
+  static void buildStructure(const rt::Ref<Player>& player, const rt::Ref<world::Area>& area,
+                             const rt::Dynamic& element, const rt::String& path,
+                             const rt::Ref<rt::DynStringMap>& vars, int32_t offX, int32_t offY);
+  // Builds the structure of definition `id` for `player` (null in
+  // generation) at tile (x, y) into `target`, else into `area`, without an
+  // element; the player's position is evaluated again when it was built in
+  // `area`. Null, building nothing, for an unknown id (reported "No
+  // Structure found: " by the lookup).
+  static rt::Ref<rt::Object> _buildStructure(const rt::Ref<Player>& player, const rt::Ref<world::Area>& area,
+                                             const rt::String& id, int32_t x, int32_t y,
+                                             const rt::Ref<world::Area>& target = nullptr);
+  // Durations of script elements in frames: "minutes" x 3600, else
+  // "seconds" x 60, else "frames", else 0 (a real; text that is no number
+  // gives not-a-number).
   static double parseFrames(const rt::Dynamic& element);
   // A region in pixels from tile attributes, each evaluated with `vars`
   // (failures report and count as 0) and taken to floor(16 v + 0.5):
@@ -500,9 +539,10 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // and "toY" set the edges ("toY" over "height"); absent edges stay at
   // -100000 / 100000. Edges are not ordered against each other.
   static rt::Ref<orvex::common::Bounds2D_Int> parseBounds(const rt::Dynamic& element, const rt::Ref<rt::DynStringMap>& vars);
-  // The sprite an "object" text names: the text evaluated with `vars`; a
-  // world object or a structure gives its renderer, a display object
-  // itself; null for anything else (a failure is reported).
+  // The keyframe sprite an "object" text names: the text evaluated with
+  // `vars` (a failure is reported); a keyframe sprite itself, a world
+  // object's renderer, a structure's renderer when it is a keyframe sprite;
+  // null for anything else.
   rt::Ref<platform::display::DisplayObject> getObject(const rt::String& text);
   // The display a shake moves when it names no object (the name is not
   // used): with display layer 2 of the application's container visible,
@@ -544,6 +584,26 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // new handler with this handler's player, variables and action flag.
   void run(const rt::Xml& x);
   // ==== end staging ====
+
+  // ---- scene tiles: tile pictures and world types (NPCEventHandlerTileSprites.cpp) ----
+  // The picture of one tile an element asks for, at x = y = 0 and not added
+  // anywhere: the tile animation of "animation" / "animationEval" (at "fps",
+  // 5 when absent, from "startFrame" as a share of its length), else the
+  // still cell shifted by "tile_x", "tile_y"; both moved by "offsetX",
+  // "offsetY" tiles.
+  static rt::Ref<platform::display::DisplayObject> makeTile(const rt::Ref<tiles::Tile>& tile,
+                                                            const rt::Ref<rt::Xml>& element,
+                                                            const rt::Ref<rt::DynStringMap>& vars);
+  // The class name a world type is looked up by: the text in lower case,
+  // then its first letter in upper case ("BIRD", "bird" -> "Bird").
+  static rt::String worldTypeName(const rt::String& type);
+  // A new sprite of the world type of that name ("Bird", "Random" of the
+  // fixed registry) made with (area, tile, element); null for any other
+  // name, or without an area or a tile.
+  static rt::Ref<lerps::LerpSpriteBase> makeWorldType(const rt::String& type, const rt::Ref<world::Area>& area,
+                                                      const rt::Ref<tiles::Tile>& tile,
+                                                      const rt::Ref<rt::Xml>& element);
+  // ---- end scene tiles ----
 
  private:
   // The look-ahead fields from `area` and the player's position.

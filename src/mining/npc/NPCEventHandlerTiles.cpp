@@ -25,6 +25,7 @@
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Function.hpp"
@@ -35,91 +36,6 @@ namespace mining::npc {
 
 using namespace commands_c;
 
-namespace {
-
-constexpr int32_t kTile = 16;
-
-double pixels(double tiles) { return std::floor(kTile * tiles + 0.5); }
-
-double numberOf(const rt::Dynamic& v) { return v.isNumber() ? v.toFloat() : 0; }
-
-std::optional<double> realAttr(const rt::Xml& x, const char* name) {
-  const rt::String text = x.get(rt::String(name));
-  if (text.isNull()) return std::nullopt;
-  return rt::parseFloat(text.view());
-}
-
-
-// The tile id of an element: "eval" as a text, else "id".
-rt::String tileIdOf(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars) {
-  static const rt::String kEval("eval"), kId("id");
-  return x.exists(kEval) ? NPCEventHandler::evalString(x.get(kEval), vars) : x.get(kId);
-}
-
-// The sprite a "tile" element stages, not yet on any layer: a still picture
-// of one tile, or of a group of "tile" children composed into one sprite;
-// at the element's tile position ("x", "y"; no "y" is row `defaultY`), with its
-// "alpha", "scale" and "flip". Null when the single tile's id names no tile.
-// Interim: the world types ("type"), the keyframe and glow wrappers
-// ("lerp", "glow"), tile animations and tints come with the scene staging.
-rt::Ref<platform::display::DisplayObject> stageTile(const rt::Xml& x, const rt::Ref<rt::DynStringMap>& vars,
-                                                    double defaultY) {
-  static const rt::String kX("x"), kY("y"), kIf("if"), kAlpha("alpha");
-  const double tx = x.exists(kX) ? numberOf(evaluated(x.get(kX), vars)) : 0;
-  const double ty = x.exists(kY) ? numberOf(evaluated(x.get(kY), vars)) : defaultY;
-  rt::Ref<platform::display::DisplayObject> sprite;
-  if (flagOn(x, "group")) {
-    auto group = rt::make<platform::display::Sprite>();
-    for (const pugi::xml_node& n : x.node().children("tile")) {
-      const rt::Ref<rt::Xml> child = x.wrap(n);
-      if (child->exists(kIf)) {
-        try {
-          const rt::Dynamic holds = orvexfl::events::EventHandler::_execute(child->get(kIf), vars);
-          if (!(holds.isBool() && holds.toBool())) continue;
-        } catch (const rt::LimitExceeded&) {
-          throw;
-        } catch (...) {
-          continue;
-        }
-      }
-      const rt::String id = tileIdOf(*child, vars);
-      if (id.isNull()) continue;
-      rt::Ref<tiles::Tile> tile = tiles::Tile::get(id);
-      if (!tile) continue;
-      const int32_t col = evaluatedAttr(*child, "tile_x", vars).toInt();
-      const int32_t row = evaluatedAttr(*child, "tile_y", vars).toInt();
-      const double ox = numberOf(evaluatedAttr(*child, "offsetX", vars));
-      const double oy = numberOf(evaluatedAttr(*child, "offsetY", vars));
-      rt::Ref<platform::display::DisplayObject> icon = tiles::Tile::makeIcon(rt::Dynamic(tile), 0, 0, col, row);
-      icon->set_x(icon->get_x() + pixels(ox));
-      icon->set_y(icon->get_y() + pixels(oy));
-      group->addChild(icon);
-    }
-    sprite = group;
-  } else {
-    rt::Ref<tiles::Tile> tile = tiles::Tile::get(tileIdOf(x, vars));
-    if (!tile) return nullptr;
-    sprite = tiles::Tile::makeIcon(rt::Dynamic(tile));
-  }
-  sprite->set_x(pixels(tx));
-  sprite->set_y(pixels(ty));
-  if (x.exists(kAlpha)) sprite->set_alpha(NPCEventHandler::evalFloat(x.get(kAlpha), vars));
-  if (auto s = realAttr(x, "scale")) {
-    sprite->set_scaleX(*s);
-    sprite->set_scaleY(*s);
-  }
-  if (flagOn(x, "flip")) sprite->set_scaleX(-sprite->get_scaleX());
-  return sprite;
-}
-
-}  // namespace
-
-rt::Ref<platform::display::DisplayObject> NPCEventHandler::addTile(const rt::Ref<world::Area>&,
-                                                                   const rt::Ref<rt::Xml>& element,
-                                                                   const rt::Ref<rt::DynStringMap>& vars, double y) {
-  if (!element) return nullptr;
-  return stageTile(*element, vars ? vars : orvexfl::events::EventHandler::createVariables(), y);
-}
 
 bool NPCEventHandler::_cmdSetTile(const rt::Xml& x) {
   if (!canAct()) return false;
@@ -167,9 +83,9 @@ bool NPCEventHandler::_cmdTiles(const rt::Xml& x) {
 bool NPCEventHandler::_cmdStructure(const rt::Xml& x) {
   static const rt::String kArea("area");
   if (!flagOn(x, "forceSpawn") && !canAct()) return false;
-  // The building is the local player's action; the dispatcher's caller puts
-  // the flag back after the command.
-  orvexfl::TouchAdapter::__is_action_key = true;
+  // The building is the local player's action for the length of the
+  // command; the flag is put back as it was when the command ends.
+  orvexfl::transition::ActionKeyScope acting(true);
   Main::closeWindows(nullptr);
 
   if (!flagOn(x, "place")) {
@@ -179,7 +95,7 @@ bool NPCEventHandler::_cmdStructure(const rt::Xml& x) {
       if (!p || !p->areas) rt::throwNullReference();
       target = p->areas->get(evalString(x.get(kArea), vars));
     }
-    buildStructure(player, target, rt::Dynamic(viewOf(x, nodePath())), nodePath(), vars, 0, 0);
+    buildStructure(rt::as<Player>(player), target, rt::Dynamic(viewOf(x, nodePath())), nodePath(), vars, 0, 0);
     if (auto o = rt::as<world::BaseObject>(player)) o->onPositionChanged();
     return false;
   }
@@ -203,6 +119,8 @@ bool NPCEventHandler::_cmdStructure(const rt::Xml& x) {
     }
     rt::throwString(rt::String("No structure found: ") + (id.isNull() ? rt::String("null") : id));
   }
+  // Only a structure or a crop has a footprint to show under the cursor.
+  if (!built.as<structure::StructureInfo>()) rt::throwString(rt::String("Not a structure or crop: ") + id);
 
   rt::Ref<NPCEventHandler> self(this);
   rt::Ref<rt::Xml> element(const_cast<rt::Xml*>(&x));

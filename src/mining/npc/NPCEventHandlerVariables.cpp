@@ -153,8 +153,8 @@ rt::Dynamic PlayerFunction::call(rt::Args a) {
       return rt::Dynamic(NPCEventHandler::mine(needArea(), rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt(),
                                                rt::arg(a, 2), textArg(a, 3)));
     case Op::BuildStructure:
-      return rt::Dynamic(NPCEventHandler::_buildStructure(player, needArea(), textArg(a, 0), rt::arg(a, 1).toInt(),
-                                                          rt::arg(a, 2).toInt(), rt::Dynamic()));
+      return rt::Dynamic(NPCEventHandler::_buildStructure(rt::as<Player>(player), needArea(), textArg(a, 0),
+                                                          rt::arg(a, 1).toInt(), rt::arg(a, 2).toInt()));
     case Op::SetTile:
     case Op::SetBack:
     case Op::SetOre:

@@ -11,6 +11,7 @@
 #include "mining/world/GenerateInternal.hpp"
 #include "mining/world/Maze.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -113,7 +114,7 @@ GenerateEventHandler::GenerateEventHandler(const rt::Ref<Area>& area, const rt::
                   rt::Dynamic(rt::fn([area](rt::Dynamic name, rt::Dynamic x, rt::Dynamic y) {
                     return rt::Dynamic(npc::NPCEventHandler::_buildStructure(
                         nullptr, area, rt::fromDynamic<rt::String>(name), rt::fromDynamic<int32_t>(x),
-                        rt::fromDynamic<int32_t>(y), rt::Dynamic()));
+                        rt::fromDynamic<int32_t>(y)));
                   })));
   this->vars->set(rt::String("offsetX"), rt::Dynamic(ox));
   this->vars->set(rt::String("offsetY"), rt::Dynamic(oy));
@@ -187,7 +188,15 @@ bool GenerateEventHandler::handleNode(const rt::Xml& x) {
     return false;
   }
   if (name == "structure") {
-    npc::NPCEventHandler::buildStructure(nullptr, targetArea(x), rt::Dynamic(nd), nodePath(), vars, offX, offY);
+    // An id without a definition is reported and skipped; the rest of the
+    // area is still made.
+    try {
+      npc::NPCEventHandler::buildStructure(nullptr, targetArea(x), rt::Dynamic(nd), nodePath(), vars, offX, offY);
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    }
     return false;
   }
   if (name == "mine") {

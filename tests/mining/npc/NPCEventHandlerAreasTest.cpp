@@ -46,9 +46,9 @@ TEST_F(NPCEventHandlerAreasTest, RemoveObjectsInARectangleOnOneLayerOrAll) {
 TEST_F(NPCEventHandlerAreasTest, RemoveStructuresInARectangle) {
   objects_test::structureInfo(R"(<structure id="hut" width="16" height="16"/>)");
   auto near = rt::as<mining::structure::Structure>(
-      mining::npc::NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 1, 0, rt::Dynamic()));
+      mining::npc::NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 1, 0));
   auto away = rt::as<mining::structure::Structure>(
-      mining::npc::NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 20, 0, rt::Dynamic()));
+      mining::npc::NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 20, 0));
   ASSERT_TRUE(near && away);
   run("<removeStructures x='0' y='0' width='3' height='1'/>", vars);
   EXPECT_FALSE(near->area.lock());

@@ -103,7 +103,7 @@ TEST_F(NPCEventHandlerObjectsTest, RemoveObjectsByIdTakesEveryOne) {
 TEST_F(NPCEventHandlerObjectsTest, RemoveAStructureOrAQuest) {
   objects_test::structureInfo(R"(<structure id="hut" width="16" height="16"/>)");
   auto hut = rt::as<mining::structure::Structure>(
-      mining::npc::NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 6, 0, rt::Dynamic()));
+      mining::npc::NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 6, 0));
   ASSERT_TRUE(hut);
   vars->set(rt::String("hut"), rt::Dynamic(hut));
   player->state->addQuest(quest("<quest id='q'/>"));

@@ -253,7 +253,7 @@ TEST_F(NPCEventHandlerPresentationTest, AddAnimationOnAStructurePlaysOnItsRender
   mining::structure::StructureInfo::reset();
   objects_test::structureInfo(R"(<structure id="hut" width="32" height="16"/>)");
   auto hut = rt::as<mining::structure::Structure>(
-      NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 1, 1, rt::Dynamic()));
+      NPCEventHandler::_buildStructure(nullptr, field, rt::String("hut"), 1, 1));
   ASSERT_TRUE(hut);
   auto r = hut->getRenderer();
   auto vars = scriptVars();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Generate.hpp"
@@ -69,25 +70,27 @@ TEST_F(NPCEventHandlerStagingTest, PreAddsAfterTheScriptAndMineDigsTheCell) {
 TEST_F(NPCEventHandlerStagingTest, UnknownDefinitionsAreReported) {
   EXPECT_FALSE(add(R"(<object id="ghost"/>)"));
   EXPECT_TRUE(logged("No Object found: ghost"));
-  EXPECT_FALSE(NPCEventHandler::_buildStructure(nullptr, area, rt::String("castle"), 0, 0, rt::Dynamic()));
+  EXPECT_FALSE(NPCEventHandler::_buildStructure(nullptr, area, rt::String("castle"), 0, 0));
   EXPECT_TRUE(logged("No Structure found: castle"));
   EXPECT_TRUE(mining::Main::error);
 }
 
-TEST_F(NPCEventHandlerStagingTest, AStructureElementBuildsAndRunsItsChildrenWithThis) {
+TEST_F(NPCEventHandlerStagingTest, AStructureElementBuildsAndRunsItsTextWithThis) {
   vars->set(rt::String("n"), rt::Dynamic(3));
-  rt::Ref<rt::Object> made = NPCEventHandler::buildStructure(
-      nullptr, area, rt::Dynamic(areatest::xml(R"(<structure id="hut" x="-3" y="-2" name="'Hut ' + n"><set id="built" value="this"/></structure>)")),
+  NPCEventHandler::buildStructure(
+      nullptr, area,
+      rt::Dynamic(areatest::xml(R"(<structure id="hut" x="-3" y="-2" var="made" name="'Hut ' + n">built = this</structure>)")),
       rt::String("mods/x/"), vars, -1, 0);
-  auto s = rt::as<mining::structure::Structure>(made);
+  auto s = vars->get(rt::String("made")).as<mining::structure::Structure>();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->xPos, -64);
   EXPECT_EQ(s->yPos, -32);
   EXPECT_EQ(s->name.std(), "Hut 3");
   EXPECT_EQ(area->getStructuresById(rt::String("hut"))->size(), 1u);
-  // The children ran in a copy of the variables with "this" the structure.
-  EXPECT_FALSE(vars->exists(rt::String("built")));
-  auto b = NPCEventHandler::_buildStructure(nullptr, area, rt::String("hut"), 5, -7, rt::Dynamic());
+  // The text ran with "this" the structure, which is unbound again after it.
+  EXPECT_EQ(vars->get(rt::String("built")).as<mining::structure::Structure>().get(), s.get());
+  EXPECT_FALSE(vars->exists(rt::String("this")));
+  auto b = NPCEventHandler::_buildStructure(nullptr, area, rt::String("hut"), 5, -7);
   ASSERT_TRUE(rt::as<mining::structure::Structure>(b));
   EXPECT_EQ(rt::as<mining::structure::Structure>(b)->yPos, -7 * 16);
 }
