@@ -479,30 +479,6 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // (reported "No Object found: " by the lookup).
   static rt::Ref<rt::Object> addObject(const rt::Dynamic& element, const rt::Ref<world::Area>& area,
                                        const rt::Ref<rt::DynStringMap>& vars, int32_t offX, int32_t offY);
-  // Puts a new object into the area as the object element says: at once
-  // unless "pre" is "true"; "mine" "true" digs the cell it stands in;
-  // "facing" ("left", "right" or an expression) is handed to the object's
-  // `setFacing` when its class has one; the element's text runs as a script
-  // with "this" bound to the object; a "pre" object is added after it.
-  static void _addObject(const rt::Ref<rt::Object>& object, const rt::Dynamic& element,
-                         const rt::Ref<world::Area>& area, const rt::Ref<rt::DynStringMap>& vars);
-  // Builds the structure of the element's "id" (or "eval") at the tile "x",
-  // "y" (expressions) plus the offsets, the element (with the data path
-  // `path`) as its view, then runs the element's child elements with "this"
-  // bound to it. Null (after "No Structure found: ") for an unknown id.
-  static rt::Ref<rt::Object> buildStructure(const rt::Ref<rt::Object>& handler, const rt::Ref<world::Area>& area,
-                                            const rt::Dynamic& element, const rt::String& path,
-                                            const rt::Ref<rt::DynStringMap>& vars, int32_t offX, int32_t offY);
-  // Builds the structure of definition `id` at tile (x, y) of the area,
-  // without a view; the builder is the handler's player (or `handler`
-  // itself when it is no handler). Null (after "No Structure found: ") for
-  // an unknown id.
-  static rt::Ref<rt::Object> _buildStructure(const rt::Ref<rt::Object>& handler, const rt::Ref<world::Area>& area,
-                                             const rt::String& id, int32_t x, int32_t y, const rt::Dynamic& options);
-  // Durations of script elements in frames (60 to the second): "minutes"
-  // x 3600, else "seconds" x 60, else "frames", else 0; the longest leading
-  // decimal number of the text counts, a text that starts with none gives
-  // not-a-number. Not rounded.
   // Puts a new object into the area as the element says: at once unless
   // "pre" is "true"; "mine" "true" digs the front tile of the cell it stands
   // in; "facing" "left", "right" or a script naming a world object whose
@@ -529,9 +505,10 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   static rt::Ref<rt::Object> _buildStructure(const rt::Ref<Player>& player, const rt::Ref<world::Area>& area,
                                              const rt::String& id, int32_t x, int32_t y,
                                              const rt::Ref<world::Area>& target = nullptr);
-  // Durations of script elements in frames: "minutes" x 3600, else
-  // "seconds" x 60, else "frames", else 0 (a real; text that is no number
-  // gives not-a-number).
+  // Durations of script elements in frames (60 to the second): "minutes"
+  // x 3600, else "seconds" x 60, else "frames", else 0; the longest leading
+  // decimal number of the text counts, a text that starts with none gives
+  // not-a-number. Not rounded.
   static double parseFrames(const rt::Dynamic& element);
   // A region in pixels from tile attributes, each evaluated with `vars`
   // (failures report and count as 0) and taken to floor(16 v + 0.5):
