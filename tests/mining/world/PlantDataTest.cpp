@@ -113,8 +113,10 @@ TEST_F(PlantDataTest, TheMeadowsPlantsAreCoreDefinitionsOnItsFlatGround) {
                                     rt::Ref<rt::Xml> o = it->next();
                                     const rt::String id = o->get(rt::String("id"));
                                     // The speaking stone and the pedlar's camp west of the
-                                    // start are no plants.
-                                    if (id == rt::String("whisper_stone") || id == rt::String("pedlar_camp")) continue;
+                                    // start and the guide east of it are no plants.
+                                    if (id == rt::String("whisper_stone") || id == rt::String("pedlar_camp") ||
+                                        id == rt::String("meadow_guide"))
+                                      continue;
                                     SCOPED_TRACE(id.std());
                                     EXPECT_TRUE(rt::as<BushInfo>(ObjectInfo::_get(id)));
                                     // The flat ground east of the pond: columns 31 to 62, standing on row 1.
