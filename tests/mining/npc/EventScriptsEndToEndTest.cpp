@@ -166,6 +166,12 @@ class EventScriptsEndToEndTest : public playercontrol::PlayerControlFixture {
     platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, character, code));
     platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, character, code));
   }
+  // The fuel gauges among the window's children.
+  static int32_t gauges(const rt::Ref<platform::display::DisplayObjectContainer>& window) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < window->get_numChildren(); ++i) n += rt::as<mining::ui::Fuel>(window->getChildAt(i)) != nullptr;
+    return n;
+  }
   int32_t var(const char* name) { return me->getVar(rt::String(name)); }
   // Lets the box slide in and type its line out, then closes it with the
   // controller's select.
@@ -271,6 +277,8 @@ class EventScriptsEndToEndTest : public playercontrol::PlayerControlFixture {
 };
 
 TEST_F(EventScriptsEndToEndTest, TheCountAndTheNameEntriesOfTheRepeatedChoiceGoOnOnceAfterTheirAnswers) {
+  auto furnace = place<mining::structure::Smelter>("furnace", 128);
+  ASSERT_TRUE(furnace);
   rt::WeakRef<rt::Object> countWindow, nameWindow, greeting;
   {
     // The count: set in the spinner, confirmed with Enter on the stage.
@@ -280,6 +288,7 @@ TEST_F(EventScriptsEndToEndTest, TheCountAndTheNameEntriesOfTheRepeatedChoiceGoO
     countWindow = count;
     stage(12);
     EXPECT_EQ(count->spinner->value, 3) << "the script's starting number";
+    EXPECT_EQ(gauges(count), 1) << "the furnace's gauge beside the prompt";
     EXPECT_EQ(var("guide_count"), 0);
     // The spinner's own setter, then Enter on the stage's keyboard.
     count->spinner->setValue(7);
@@ -314,6 +323,8 @@ TEST_F(EventScriptsEndToEndTest, TheCountAndTheNameEntriesOfTheRepeatedChoiceGoO
   }
   EXPECT_EQ(var("guide_smelted"), 0);
   EXPECT_EQ(var("guide_farm"), 0);
+  area->removeStructure(furnace);
+  furnace = nullptr;
   EXPECT_FALSE(loggedAny("Error")) << (logged().empty() ? "" : logged().back());
   expectNothingLeft({countWindow, nameWindow, greeting});
 }
@@ -333,10 +344,7 @@ TEST_F(EventScriptsEndToEndTest, TheSmelterEntryRefuelsTheFurnaceAndItsQueueAdva
     EXPECT_EQ(lastOn<mining::ui::SmeltWindow>(2).get(), window.get());
     stage(12);
     ASSERT_TRUE(onStage(window));
-    // Its own gauge under the queue and the furnace's gauge beside it.
-    int32_t gauges = 0;
-    for (int32_t i = 0; i < window->get_numChildren(); ++i) gauges += rt::as<mining::ui::Fuel>(window->getChildAt(i)) != nullptr;
-    EXPECT_EQ(gauges, 2);
+    EXPECT_EQ(gauges(window), 1) << "its own gauge under the queue";
 
     // The fuel recipe feeds the furnace: four coal of six.
     window->onSelect(rt::Dynamic(mining::item::Recipe::get(rt::String("burn_coal"))));
