@@ -160,12 +160,6 @@ class EventScriptsEndToEndTest : public playercontrol::PlayerControlFixture {
       if (auto t = rt::as<T>(layer->getChildAt(i))) return t;
     return nullptr;
   }
-  // A key pressed and let go on the stage, with its character.
-  static void typeKey(int32_t code, int32_t character) {
-    using platform::events::KeyboardEvent;
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, character, code));
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, character, code));
-  }
   // The fuel gauges among the window's children.
   static int32_t gauges(const rt::Ref<platform::display::DisplayObjectContainer>& window) {
     int32_t n = 0;
@@ -198,12 +192,8 @@ class EventScriptsEndToEndTest : public playercontrol::PlayerControlFixture {
     EXPECT_EQ(box->speaker.as<mining::Player>().get(), me.get()) << "the player speaks the greeting";
     EXPECT_NE(box->markup.std().find("meadow's guide"), std::string::npos) << box->markup.std();
     EXPECT_EQ(Choice::open->length(), 0) << "the menu waits for the greeting";
-    closeByController(box);
-    if (!framesUntil([&] { return Choice::open->length() > 0; })) {
-      for (auto& l : logged()) std::cerr << "LOG " << l << "\n";
-      std::cerr << "boxes " << DialogueBox::open->length() << " on stage " << onStage(box) << "\n";
-      FAIL();
-    }
+    ASSERT_NO_FATAL_FAILURE(closeByController(box));
+    ASSERT_TRUE(framesUntil([&] { return Choice::open->length() > 0; })) << "the menu follows the greeting";
     EXPECT_FALSE(box->get_parent());
     rt::Ref<Choice> menu = Choice::open->get(Choice::open->length() - 1);
     asked = menu;
@@ -282,7 +272,7 @@ TEST_F(EventScriptsEndToEndTest, TheCountAndTheNameEntriesOfTheRepeatedChoiceGoO
   rt::WeakRef<rt::Object> countWindow, nameWindow, greeting;
   {
     // The count: set in the spinner, confirmed with Enter on the stage.
-    greetAndChoose("ask_count");
+    ASSERT_NO_FATAL_FAILURE(greetAndChoose("ask_count"));
     auto count = lastOn<mining::ui::CountPrompt>(2);
     ASSERT_TRUE(count) << "the count prompt";
     countWindow = count;
@@ -292,7 +282,8 @@ TEST_F(EventScriptsEndToEndTest, TheCountAndTheNameEntriesOfTheRepeatedChoiceGoO
     EXPECT_EQ(var("guide_count"), 0);
     // The spinner's own setter, then Enter on the stage's keyboard.
     count->spinner->setValue(7);
-    typeKey(13, 13);
+    keyDown(13);
+    keyUp(13);
     ASSERT_TRUE(framesUntil([&] { return !count->get_parent(); }));
     EXPECT_EQ(var("guide_count"), 7);
     count->confirm();  // a second answer after closing reaches nothing
@@ -302,7 +293,7 @@ TEST_F(EventScriptsEndToEndTest, TheCountAndTheNameEntriesOfTheRepeatedChoiceGoO
   {
     // The name: the text prompt's own answer, then the guide's greeting
     // with it, closed by the controller.
-    greetAndChoose("ask_name");
+    ASSERT_NO_FATAL_FAILURE(greetAndChoose("ask_name"));
     ASSERT_EQ(mining::ui::TextInput::opened->length(), 1) << "the text prompt";
     rt::Ref<mining::ui::TextInput> input = mining::ui::TextInput::opened->get(0);
     nameWindow = input;
@@ -318,7 +309,7 @@ TEST_F(EventScriptsEndToEndTest, TheCountAndTheNameEntriesOfTheRepeatedChoiceGoO
     rt::Ref<DialogueBox> box = DialogueBox::open->get(DialogueBox::open->length() - 1);
     greeting = box;
     EXPECT_EQ(var("guide_talks"), talks) << "the greeting waits";
-    closeByController(box);
+    ASSERT_NO_FATAL_FAILURE(closeByController(box));
     expectMenuDone();
   }
   EXPECT_EQ(var("guide_smelted"), 0);
@@ -336,7 +327,7 @@ TEST_F(EventScriptsEndToEndTest, TheSmelterEntryRefuelsTheFurnaceAndItsQueueAdva
   give("copper_ore", 10);
   rt::WeakRef<rt::Object> smelter, fuelPrompt, countPrompt;
   {
-    greetAndChoose("smelt");
+    ASSERT_NO_FATAL_FAILURE(greetAndChoose("smelt"));
     ASSERT_EQ(mining::ui::SmeltWindow::shown->length(), 1) << "the smelter window";
     rt::Ref<mining::ui::SmeltWindow> window = mining::ui::SmeltWindow::shown->get(0);
     smelter = window;
@@ -407,7 +398,7 @@ TEST_F(EventScriptsEndToEndTest, TheFarmEntrysPromptOpensTheFarmsteadWhoseHarves
   ASSERT_TRUE(farm->canHarvest()) << "the wheat ripened";
   rt::WeakRef<rt::Object> prompt, farmWindow;
   {
-    greetAndChoose("farm");
+    ASSERT_NO_FATAL_FAILURE(greetAndChoose("farm"));
     auto ask = lastOn<mining::ui::Prompt>(2);
     ASSERT_TRUE(ask) << "the yes-or-no prompt";
     prompt = ask;
@@ -448,7 +439,7 @@ TEST_F(EventScriptsEndToEndTest, TheTrickPlacesALanternTweensItPansToItAndBackAn
   const double startX = camera->get_x(), startY = camera->get_y();
   rt::WeakRef<rt::Object> lantern;
   {
-    greetAndChoose("scene");
+    ASSERT_NO_FATAL_FAILURE(greetAndChoose("scene"));
     auto placed = area->getObjectsById(rt::String("meadow_guide_lantern"));
     ASSERT_TRUE(placed && placed->length() == 1) << "the lantern is placed";
     rt::Ref<mining::world::Object> light = placed->get(0);
@@ -483,7 +474,7 @@ TEST_F(EventScriptsEndToEndTest, TheTrickPlacesALanternTweensItPansToItAndBackAn
 }
 
 TEST_F(EventScriptsEndToEndTest, LeavingOrCancellingTheMenuGoesOnOnceWithoutAnyEntry) {
-  greetAndChoose("leave");
+  ASSERT_NO_FATAL_FAILURE(greetAndChoose("leave"));
   expectMenuDone();
   // The cancel action on the closeable menu runs no entry either.
   orvexfl::TouchAdapter::__is_action_key = true;
@@ -491,7 +482,7 @@ TEST_F(EventScriptsEndToEndTest, LeavingOrCancellingTheMenuGoesOnOnceWithoutAnyE
   orvexfl::TouchAdapter::__is_action_key = false;
   ASSERT_EQ(DialogueBox::open->length(), 1) << "the greeting alone";
   rt::Ref<DialogueBox> box = DialogueBox::open->get(0);
-  closeByController(box);
+  ASSERT_NO_FATAL_FAILURE(closeByController(box));
   ASSERT_TRUE(framesUntil([&] { return Choice::open->length() > 0; }));
   rt::Ref<Choice> menu = Choice::open->get(Choice::open->length() - 1);
   stage(12);
