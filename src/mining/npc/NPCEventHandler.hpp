@@ -589,7 +589,9 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   rt::Ref<rt::Object> rebind(const rt::Ref<rt::Object>& newPlayer);
 
  public:
-  // ==== window command: common values, window types, answers and filters (NPCEventHandlerWindows.cpp, NPCEventHandlerCallbacks.cpp, NPCEventHandlerPanels.cpp, NPCEventHandlerWindowTypes.cpp) ====
+  // ==== window command: common values, window types, answers and filters ====
+  // (NPCEventHandlerWindows.cpp, NPCEventHandlerCallbacks.cpp,
+  // NPCEventHandlerPanels.cpp, NPCEventHandlerWindowTypes.cpp)
   // What `showWindow` works out from a "window" element before it looks at
   // the type, handed to the builder of that type.
   struct WindowArgs {
@@ -641,8 +643,9 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // absent; a failing expression is reported once ("Script Error: ...") and
   // gives null. `failed` (when given) tells the two nulls apart.
   rt::Dynamic evalGuarded(const rt::Xml& x, const char* name, bool* failed = nullptr);
-  // Warns once per element and answer false for a window whose required
-  // attribute is missing: "<type> window: missing \"<name>\"".
+  // The one warning of a window that opens nothing because something it
+  // needs is missing (the builder then answers null): the trace line
+  // "<type> window: missing \"<name>\"; nothing opened".
   static void warnMissing(const rt::Xml& x, const char* type, const char* attribute);
 
   // The answers windows report. Each takes the window element first; the

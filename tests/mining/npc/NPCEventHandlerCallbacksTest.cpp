@@ -15,6 +15,8 @@
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/npc/NPC.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/world/Planet.hpp"
@@ -185,6 +187,9 @@ TEST_F(NPCEventHandlerCallbacksTest, EachAnswerStoresItsVariablesAndRunsTheChild
       {"empty text", &NPCEventHandler::onInput, {rt::Dynamic(rt::String(""))}, 0, {{"result", kept}}},
       {"no text", &NPCEventHandler::onInput, {rt::Dynamic()}, 0, {{"result", kept}}},
       {"count", &NPCEventHandler::onCount, {rt::Dynamic(3)}, 1, {{"value", rt::Dynamic(3)}}},
+      // A count read from a real is truncated toward zero.
+      {"fractional count", &NPCEventHandler::onCount, {rt::Dynamic(2.7)}, 1, {{"value", rt::Dynamic(2)}}},
+      {"negative count", &NPCEventHandler::onCount, {rt::Dynamic(-2.7)}, 1, {{"value", rt::Dynamic(-2)}}},
       {"item", &NPCEventHandler::onItem, {rt::Dynamic(entry)}, 1,
        {{"item", rt::Dynamic(gem)}, {"value", rt::Dynamic(17)}, {"name", rt::Dynamic(rt::String("Shiny"))},
         {"inventory", rt::Dynamic(bag)}}},
@@ -286,6 +291,24 @@ TEST_F(NPCEventHandlerCallbacksTest, OperateListsKeepTheRenderersOfTheNamedObjec
   EXPECT_EQ(list->get(0).get(), lit->renderer.get());
   EXPECT_EQ(reportsOf("Script Error: "), 1);
   EXPECT_FALSE(h->getOperate(*areatest::xml("<wait><operate object='bare'/></wait>"))) << "none: no list";
+}
+
+TEST_F(NPCEventHandlerCallbacksTest, NPCsTheChildrenLockStayLockedUntilTheParentEnds) {
+  auto info = objects_test::thingInfo("<object id='miner'/>");
+  auto npc = rt::make<mining::npc::NPC>(info, 0, 0);
+  host();
+  orvexfl::TouchAdapter::__is_action_key = true;  // this machine acts
+  auto vars = scriptVars();
+  vars->set(rt::String("npc"), rt::Dynamic(npc));
+  auto h = standingAt("<window><action>lockNPC(npc)</action></window>", vars);
+  h->onRecipe(*areatest::xml("<window><action>lockNPC(npc)</action></window>"))->call(rt::Args({rt::Dynamic()}));
+  // The child handed its lock to the parent instead of releasing it.
+  ASSERT_TRUE(h->npcs);
+  EXPECT_EQ(h->npcs->length(), 1);
+  EXPECT_EQ(npc->talking->get().object(), player.get());
+  NPCEventHandler::runAll(h);  // the parent's script ends
+  EXPECT_FALSE(h->npcs);
+  EXPECT_TRUE(npc->talking->get().isNull());
 }
 
 }  // namespace
