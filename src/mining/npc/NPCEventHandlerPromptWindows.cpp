@@ -45,7 +45,8 @@ rt::String replaceItem(const rt::String& text, const rt::String& with) {
   if (text.isNull()) return text;
   std::string s = text.std();
   const std::string key = "{item}", by = with.isNull() ? std::string() : with.std();
-  for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + by.size())) s.replace(at, key.size(), by);
+  for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + by.size()))
+    s.replace(at, key.size(), by);
   return rt::String(s);
 }
 
@@ -141,7 +142,8 @@ rt::Ref<rt::Object> NPCEventHandler::windowItems(const rt::Xml& x, WindowArgs& a
   // "coins" storage is made here when the player has none yet).
   const bool coins = player->includeCost();
   const bool showEmpty = attr(x, "showEmpty") == rt::String("true");
-  const rt::Dynamic none = incNone ? rt::Dynamic(Lang::getText(rt::String("common"), rt::String("none"))) : rt::Dynamic();
+  const rt::Dynamic none =
+      incNone ? rt::Dynamic(Lang::getText(rt::String("common"), rt::String("none"))) : rt::Dynamic();
   rt::Ref<item::EquipmentSlots> equipment =
       attr(x, "equipment") == rt::String("true") ? player->equipment : rt::Ref<item::EquipmentSlots>();
   const bool damagedOnly = attr(x, "damagedOnly") == rt::String("true");

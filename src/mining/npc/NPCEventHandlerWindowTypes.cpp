@@ -32,6 +32,7 @@
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Std.hpp"
+#include "runtime/XmlIterator.hpp"
 
 namespace mining::npc {
 
@@ -44,17 +45,16 @@ using window_detail::textOf;
 namespace {
 
 // The requirements a "requirementsXml" value lists: an element (or a data
-// view of one) gives one requirement per child; an iterator or an array of
-// elements one per element. Anything else lists nothing to build against:
-// null.
+// view of one) gives one requirement per child; an element iterator or an
+// array of elements one per element. Anything else is no list of
+// requirements at all (null): a prompt over it would build for nothing.
 rt::Ref<rt::DynArray> requirementsOf(const rt::Dynamic& value) {
   if (auto view = value.as<orvexfl::IXml>()) return world::BlueprintObject::getReqs(view);
   if (auto xml = value.as<rt::Xml>())
     return world::BlueprintObject::getReqs(rt::make<orvexfl::XmlPath>(xml, rt::String("")));
   rt::Dynamic it;
   if (auto list = value.as<rt::DynArray>()) it = list->iterator();
-  else if (value.isObject() && !value.isNull() && Iteration::hasNext(value)) it = value;
-  else if (value.isObject() && !value.isNull()) return rt::make<rt::DynArray>();  // an exhausted sequence
+  else if (value.as<rt::XmlIterator>() || value.as<orvexfl::ENode>()) it = value;
   else return nullptr;
   auto out = rt::make<rt::DynArray>();
   Iteration::forEach(it, [&](const rt::Dynamic& e) {

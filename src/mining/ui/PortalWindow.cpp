@@ -60,8 +60,10 @@ rt::Ref<rt::DynArray> shownLabels(const rt::Ref<rt::DynArray>& ids) {
   auto shown = rt::make<rt::DynArray>();
   for (int32_t i = 0; i < ids->length(); ++i) {
     const rt::String id = ids->get(i).toStringOrNull();
-    shown->push(rt::Dynamic(id == noneId() ? text(orvex::common::Lang::getText(rt::String("common"), rt::String("none")))
-                                           : id));
+    if (id == noneId())
+      shown->push(rt::Dynamic(text(orvex::common::Lang::getText(rt::String("common"), rt::String("none")))));
+    else
+      shown->push(rt::Dynamic(id));
   }
   return shown;
 }

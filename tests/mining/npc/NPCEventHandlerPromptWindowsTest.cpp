@@ -159,7 +159,8 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptsWithoutTheirQuestionOpenNothing)
       {"<window type='input'/>", "input window: missing \"message\"; nothing opened"},
       {"<window type='prompt'/>", "prompt window: missing \"message\"; nothing opened"},
       {"<window type='prompt' message='>>Take {item}?' item=\"'ghost'\"/>", nullptr},
-      {"<window type='prompt' message='>>Take {item}?' item='nothing_here'/>", "prompt window: missing \"item\"; nothing opened"},
+      {"<window type='prompt' message='>>Take {item}?' item='nothing_here'/>",
+       "prompt window: missing \"item\"; nothing opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
@@ -219,13 +220,44 @@ TEST_F(NPCEventHandlerPromptWindowsTest, ItemListsStoreTheChosenItemAndNoneKeeps
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
 }
 
+TEST_F(NPCEventHandlerPromptWindowsTest, PlainItemListsTakeTheirOptionsFromTheElement) {
+  struct Case {
+    const char* attributes;
+    bool filter, enabled, additional, showEmpty, none, scriptError;
+  };
+  const Case cases[] = {
+      {"", false, false, false, false, false, false},
+      {"filter='function(i) { return true; }' enabled='function(i) { return true; }' "
+       "additionalInfo='function(i) { return null; }' showEmpty='true' incNone='true'",
+       true, true, true, true, true, false},
+      {"filter='broken(' showEmpty='TRUE' incNone='yes'", false, false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    areatest::logLines().clear();
+    run(std::string("<window type='items' ") + c.attributes + "/>");
+    auto list = opened<mining::ui::ItemList>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(static_cast<bool>(list->filter), c.filter);
+    EXPECT_EQ(static_cast<bool>(list->enabled), c.enabled);
+    EXPECT_EQ(static_cast<bool>(list->additional), c.additional);
+    EXPECT_EQ(list->showEmpty, c.showEmpty);
+    EXPECT_EQ(static_cast<bool>(list->noneText), c.none);
+    EXPECT_EQ(areatest::AreaFixture::loggedPrefix("Script Error: "), c.scriptError);
+    list->close();
+    slideOut(list);
+  }
+}
+
 TEST_F(NPCEventHandlerPromptWindowsTest, AnsweredPromptsLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   testsupport::expectNoLiveGrowth([&] {
     notes.clear();
     run("<window type='count' title='>>N'><set id='x' value='value'/></window>"
         "<window type='input' message='>>M' initial='a'><set id='y' value='result'/></window>"
-        "<window type='prompt' message='>>Q'><set id='z' value='1'/></window>");
+        "<window type='prompt' message='>>Q'><set id='z' value='1'/></window>"
+        "<window type='items' incNone='true'><set id='w' value='item'/></window>"
+        "<window type='items' tabbed='true'/>");
     auto count = opened<mining::ui::CountPrompt>();
     count->confirm();
     slideOut(count);
@@ -235,6 +267,14 @@ TEST_F(NPCEventHandlerPromptWindowsTest, AnsweredPromptsLeaveNothingAlive) {
     auto prompt = opened<mining::ui::Prompt>();
     prompt->accept();
     slideOut(prompt);
+    auto list = opened<mining::ui::ItemList>();
+    list->onSelect(rt::Dynamic());
+    slideOut(list);
+    list = nullptr;
+    auto tabbed = opened<mining::ui::SelectItemList>();
+    tabbed->close();
+    slideOut(tabbed);
+    tabbed = nullptr;
     count = nullptr;
     input = nullptr;
     prompt = nullptr;

@@ -119,19 +119,28 @@ TEST_F(NPCEventHandlerShopWindowsTest, TradingWindowsWithoutWhatTheyTradeOpenNot
   EXPECT_FALSE(lastOn<mining::ui::ShopWindow>(2));
 }
 
-TEST_F(NPCEventHandlerShopWindowsTest, AStoreBuysAtItsPriceFactor) {
+TEST_F(NPCEventHandlerShopWindowsTest, AStoreBuysAtItsPriceFactorFromTheSideTheScriptNames) {
   auto stock = rt::make<mining::item::Inventory>();
+  player->storehouseInventory =
+      rt::make<mining::item::CompoundInventory>(rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>());
   struct Case {
     const char* attributes;
     double price;
+    bool storehouse;
   };
-  for (Case c : {Case{"", 1}, Case{"price='0.5'", 0.5}, Case{"price='cheap'", 1}}) {
+  for (Case c : {Case{"", 1, false}, Case{"price='0.5'", 0.5, false}, Case{"price='cheap'", 1, false},
+                 Case{"includeStorehouse='true'", 1, true}, Case{"includeStorehouse='1'", 1, false}}) {
     SCOPED_TRACE(c.attributes);
     run(std::string("<window type='store' inventory='stock' ") + c.attributes + "><buy type='tools'/></window>",
         varsWith("stock", rt::Dynamic(stock)));
     auto store = opened<mining::ui::StoreWindow>();
     ASSERT_TRUE(store);
     EXPECT_DOUBLE_EQ(store->price, c.price);
+    EXPECT_EQ(store->toInventory().get(), static_cast<mining::item::BaseInventory*>(stock.get()));
+    const mining::item::BaseInventory* side =
+        c.storehouse ? static_cast<mining::item::BaseInventory*>(player->storehouseInventory.get())
+                     : static_cast<mining::item::BaseInventory*>(player->inventory.get());
+    EXPECT_EQ(store->fromInventory().get(), side);
     store->close();
     slideOut(store);
   }
@@ -176,7 +185,7 @@ TEST_F(NPCEventHandlerShopWindowsTest, ClosedTradingWindowsLeaveNothingAlive) {
   auto vars = varsWith("chest", rt::Dynamic(chest));
   testsupport::expectNoLiveGrowth([&] {
     run("<window type='shop' title='>>S'><item id='plank' cost='1'/></window>"
-        "<window type='storehouse' inventory='chest'/>",
+        "<window type='storehouse' inventory='chest'/><window type='store' inventory='chest'/>",
         vars);
     auto shop = opened<mining::ui::ShopWindow>();
     shop->close();
@@ -184,6 +193,10 @@ TEST_F(NPCEventHandlerShopWindowsTest, ClosedTradingWindowsLeaveNothingAlive) {
     auto box = opened<mining::ui::TransferInventory>();
     box->close();
     slideOut(box);
+    auto store = opened<mining::ui::StoreWindow>();
+    store->close();
+    slideOut(store);
+    store = nullptr;
     shop = nullptr;
     box = nullptr;
     orvexfl::DeveloperConsole::clear();

@@ -76,6 +76,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, BuildPromptsReadTheirTitleNameAndRequirem
       {"structure='shed' recipe='shed_kit'", "Build Workbench?", {"plank x3"}},
       {"title='>>Raise {structure} now' structure='shed' requirementsXml='nails'", "Raise Workbench now",
        {"nail x2", "plank x1"}},
+      {"structure='shed' requirementsXml='[]'", "Build Workbench?", {}},  // an empty sequence costs nothing
       // The recipe wins; the expression is not even run.
       {"recipe='shed_kit' requirementsXml='boom('", "Build {structure}?", {"plank x3"}},
       // An unknown structure: reported, and the prompt has no name to put in.
@@ -121,7 +122,8 @@ TEST_F(NPCEventHandlerWindowTypesTest, StationWindowsFallBackToTheirOwnTitles) {
     rt::Dynamic title;
     if (auto k = rt::as<mining::ui::RepairWindow>(w)) title = k->title;
     else if (auto k = rt::as<mining::ui::CraftingWindow>(w)) title = k->title;
-    else if (auto k = rt::as<mining::ui::ChangeEquipment>(w)) title = rt::Reflect::field(rt::Dynamic(k), rt::Atom("title"));
+    else if (auto k = rt::as<mining::ui::ChangeEquipment>(w))
+      title = rt::Reflect::field(rt::Dynamic(k), rt::Atom("title"));
     else if (auto k = rt::as<mining::ui::PortalWindow>(w)) title = rt::Dynamic(k->title);
     EXPECT_EQ(titleText(title), c.title);
     w->close();
@@ -194,27 +196,30 @@ TEST_F(NPCEventHandlerWindowTypesTest, DismantleGivesBackItsShare) {
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, WindowsMissingWhatTheyNeedOpenNothingAndTheScriptGoesOn) {
-  const char* cases[] = {
-      "<window type='build' structure='shed'/>",                        // no requirements at all
-      "<window type='dismantle' requirementsXml='undefined_name'/>",    // a null sequence
-      "<window type='smelter'/>",                                       // no queue
-      "<window type='smelter' queue='player'/>",                        // not a queue
-      "<window type='smelter' queue='nope('/>",                         // a failing queue
+  const std::string noCost = "build window: missing \"requirementsXml\"; nothing opened";
+  const std::string noQueue = "smelter window: missing \"queue\"; nothing opened";
+  struct Case {
+    const char* element;
+    std::string warning;
   };
-  for (const char* element : cases) {
-    SCOPED_TRACE(element);
+  const Case cases[] = {
+      {"<window type='build' structure='shed'/>", noCost},  // no requirements at all
+      {"<window type='dismantle' requirementsXml='undefined_name'/>",
+       "dismantle window: missing \"requirementsXml\"; nothing opened"},  // a null sequence
+      {"<window type='build' requirementsXml='player'/>", noCost},  // no sequence: it would build for nothing
+      {"<window type='smelter'/>", noQueue},
+      {"<window type='smelter' queue='player'/>", noQueue},  // not a queue
+      {"<window type='smelter' queue='nope('/>", noQueue},   // a failing queue
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
     notes.clear();
     areatest::logLines().clear();
-    run(std::string(element) + "<action>note('next')</action>");
+    run(std::string(c.element) + "<action>note('next')</action>");
     EXPECT_EQ(notes, std::vector<std::string>{"next"});
     EXPECT_FALSE(lastOn<BuildPrompt>(2));
     EXPECT_FALSE(lastOn<mining::ui::SmeltWindow>(2));
-    EXPECT_EQ(areatest::AreaFixture::loggedCount(std::string(element).find("smelter") != std::string::npos
-                                                     ? "smelter window: missing \"queue\"; nothing opened"
-                                                     : std::string(element).find("dismantle") != std::string::npos
-                                                           ? "dismantle window: missing \"requirementsXml\"; nothing opened"
-                                                           : "build window: missing \"requirementsXml\"; nothing opened"),
-              1u);
+    EXPECT_EQ(areatest::AreaFixture::loggedCount(c.warning), 1u);
   }
 }
 
@@ -280,24 +285,41 @@ TEST_F(NPCEventHandlerWindowTypesTest, UncraftFiltersByTheWholeExcludedType) {
     run(std::string("<window type='uncraft' ") + c.attributes + "/><action>note('after')</action>");
     auto w = opened<mining::ui::UncraftWindow>();
     ASSERT_TRUE(w);
+    EXPECT_FALSE(w->handleRecipe);  // no children: nothing to answer
     EXPECT_EQ(w->recipes->exists(rt::String("bolt")), c.bolt);
     EXPECT_EQ(w->recipes->exists(rt::String("beam")), c.beam);
     w->close();
     slideOut(w);
     EXPECT_EQ(notes, std::vector<std::string>{"after"});
   }
+  // With children the answer sets "recipe" and "count" and runs them once.
+  notes.clear();
+  run("<window type='uncraft'><action>note(recipe.id + ' x' + count)</action></window><action>note('after')</action>");
+  auto w = opened<mining::ui::UncraftWindow>();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->handleRecipe);
+  rt::callFunction(rt::Dynamic(w->handleRecipe), {rt::Dynamic(w->recipes->get(rt::String("bolt"))), rt::Dynamic(2)});
+  w->close();
+  slideOut(w);
+  EXPECT_EQ(notes, (std::vector<std::string>{"a x2", "after"}));
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, ASmelterOpensOnTheScriptsQueue) {
   auto fuel = rt::make<queue_test::ScriptedFuel>();
   auto queue = rt::make<mining::item::SmeltQueue>(rt::Ref<rt::Object>(fuel), true);
-  run("<window type='smelter' queue='q'><listItem title='>>x'/></window><action>note('after')</action>",
-      varsWith("q", rt::Dynamic(queue)));
-  auto w = lastOn<mining::ui::SmeltWindow>(2);
+  auto station = rt::make<queue_test::ScriptedFuel>();
+  auto vars = varsWith("q", rt::Dynamic(queue));
+  vars->set(rt::String("this"), rt::Dynamic(station));
+  run("<window type='smelter' queue='q' includeStorehouse='true'><listItem title='>>x'/></window>"
+      "<action>note('after')</action>",
+      vars);
+  auto w = opened<mining::ui::SmeltWindow>();
   ASSERT_TRUE(w);
+  EXPECT_EQ(w->queue().get(), queue.get());
+  EXPECT_EQ(w->station().get(), static_cast<rt::Object*>(station.get()));
   EXPECT_TRUE(notes.empty());
   w->close();
-  model_test::settle(w);
+  slideOut(w);
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
 }
 
@@ -315,7 +337,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChild
     bool asksFuel;
     int32_t fuelAfter;
   };
-  for (Case c : {Case{nullptr, false, 10}, Case{"2 + 2", true, 6}}) {
+  for (Case c : {Case{nullptr, false, 10}, Case{"2 + 2", true, 6}, Case{"oops(", false, 10}}) {
     SCOPED_TRACE(c.cost ? c.cost : "(free)");
     notes.clear();
     fuel->fuel = 10;
@@ -327,7 +349,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChild
     auto w = opened<mining::ui::PortalWindow>();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->getFuelable().get(), c.asksFuel ? static_cast<rt::Object*>(fuel.get()) : nullptr);
-    EXPECT_EQ(w->fuelCost, c.asksFuel ? 4 : 0);
+    EXPECT_EQ(w->fuelCost, c.asksFuel ? 4 : 0);  // a failing cost is reported and the journey is free
     EXPECT_EQ(lang("structure", "teleport"), "Travel to");
     ASSERT_TRUE(w->choose(0));
     EXPECT_TRUE(notes.empty());  // the children wait for the list to close
@@ -340,11 +362,17 @@ TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChild
 TEST_F(NPCEventHandlerWindowTypesTest, ClosedStationWindowsLeaveNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   give(plank, 100);
+  auto fuel = rt::make<queue_test::ScriptedFuel>();
+  auto queue = rt::make<mining::item::SmeltQueue>(rt::Ref<rt::Object>(fuel), true);
+  auto vars = varsWith("q", rt::Dynamic(queue));
   testsupport::expectNoLiveGrowth([&] {
     notes.clear();
     run("<window type='build' structure='shed' recipe='shed_kit'><action>note('b')</action></window>"
         "<window type='dismantle' recipe='shed_kit'/><window type='recipes' recipes='joinery'><set id='x' value='1'/>"
-        "</window><window type='portal'/>");
+        "</window><window type='portal'/><window type='craft'/><window type='changeEquip'/>"
+        "<window type='repair'/><window type='uncraft'><set id='y' value='1'/></window>"
+        "<window type='smelter' queue='q'/>",
+        vars);
     auto build = opened<BuildPrompt>();
     build->accept();
     slideOut(build);
@@ -357,6 +385,15 @@ TEST_F(NPCEventHandlerWindowTypesTest, ClosedStationWindowsLeaveNothingAlive) {
     auto portal = opened<mining::ui::PortalWindow>();
     portal->onCancel();
     slideOut(portal);
+    // The station windows, each closed as the player would leave it.
+    for (int i = 0; i < 5; ++i) {
+      rt::Ref<orvexfl::Window> w = lastOn<orvexfl::Window>(2);
+      ASSERT_TRUE(w) << i;
+      model_test::settle(w);
+      w->close();
+      model_test::settle(w);
+      ASSERT_FALSE(w->get_parent()) << i;
+    }
     build = nullptr;
     down = nullptr;
     list = nullptr;

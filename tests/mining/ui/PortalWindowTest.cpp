@@ -85,7 +85,8 @@ class PortalWindowTest : public playertest::LocalPlayerFixture {
   }
   static std::vector<std::string> labels(const rt::Ref<PortalWindow>& w) {
     std::vector<std::string> out;
-    for (const auto& d : w->destinations()) out.push_back(d.label.std() + "@" + std::to_string(d.x) + "," + std::to_string(d.y));
+    for (const auto& d : w->destinations())
+      out.push_back(d.label.std() + "@" + std::to_string(d.x) + "," + std::to_string(d.y));
     return out;
   }
 

@@ -5,6 +5,7 @@
 // the script window layer and let it slide in or out, and the item counts
 // of the player's inventory.
 
+#include <optional>
 #include <string>
 
 #include "mining/item/Inventory.hpp"
@@ -40,8 +41,8 @@ class WindowTypesFixture : public CommandFixtureB {
   }
 
   static rt::Ref<mining::item::Recipe> recipe(const std::string& xml) {
-    auto r = rt::make<mining::item::Recipe>(
-        rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/"))));
+    auto view = rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/"));
+    auto r = rt::make<mining::item::Recipe>(rt::Ref<orvexfl::IXml>(view));
     mining::item::Recipe::addRecipe(r);
     return r;
   }
