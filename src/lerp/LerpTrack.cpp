@@ -23,7 +23,9 @@ bool LerpTrack::advanceFrame(const rt::Ref<platform::display::DisplayObject>& ob
   }
   k->apply(obj);
   if (k.get() != to.get()) return true;
-  spare = std::move(from);
+  // The start keyframe is kept for the next run only when it holds no
+  // references: a kept one is out of the collector's sight.
+  if (from && !from->__holdsRefs()) spare = std::move(from);
   from = nullptr;
   to = nullptr;
   frame = 0;

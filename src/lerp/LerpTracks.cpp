@@ -36,7 +36,8 @@ void LerpTracks::__step(const rt::Ref<platform::display::DisplayObject>& obj, do
     // The finished track is kept for the next lerp of its kind (when nothing
     // else holds it), then leaves the map.
     if (const rt::Ref<LerpTrack>* t = map->find(key)) {
-      if (*t && finished_.size() < kKeptTracks && (*t)->refCount() == 1 && !(*t)->from && !(*t)->to)
+      if (*t && finished_.size() < kKeptTracks && (*t)->refCount() == 1 && !(*t)->from && !(*t)->to &&
+          !(*t)->onComplete)
         finished_.push_back(*t);
     }
     map->remove(key);

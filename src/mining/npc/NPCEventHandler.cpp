@@ -111,6 +111,7 @@ void mining::npc::NPCEventHandler::__reflect(rt::ClassBuilder<NPCEventHandler>& 
   b.staticMethod("addTile", &H::addTile, rt::opt(-1.0))
       .staticMethod("handleAnimations", &H::handleAnimations)
       .staticMethod("makeTile", &H::makeTile)
+      .staticMethod("advanceTrack", &H::advanceTrack)
       .staticMethod("addObject", &H::addObject)
       .staticMethod("_addObject", &H::_addObject)
       .staticMethod("buildStructure", &H::buildStructure)

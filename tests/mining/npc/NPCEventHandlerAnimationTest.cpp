@@ -194,6 +194,31 @@ TEST_F(NPCEventHandlerAnimationTest, TweensTheElementAsksForWithTheCallbackOnThe
   }
 }
 
+TEST_F(NPCEventHandlerAnimationTest, DurationsComeFromTheFirstUnitPresent) {
+  struct Case {
+    const char* element;
+    double frames;  // NaN: not a number
+  } cases[] = {
+      {"<t/>", 0},
+      {"<t minutes='0.5' seconds='10'/>", 1800},
+      {"<t seconds='1' frames='5'/>", 60},
+      {"<t minutes='1'/>", 3600},
+      {"<t frames='7.5'/>", 7.5},
+      {"<t seconds='2.5s'/>", 150},
+      {"<t seconds='soon'/>", std::nan("")},
+      {"<t frames='n'/>", std::nan("")},  // a literal, never a script
+  };
+  for (const Case& c : cases) {
+    const double f = NPCEventHandler::parseFrames(rt::Dynamic(rt::Xml::parseElement(rt::String(c.element))));
+    if (std::isnan(c.frames)) {
+      EXPECT_TRUE(std::isnan(f)) << c.element;
+      EXPECT_EQ(mining::npc::handler_detail::nearestFrames(f), 0) << c.element << ": no frames for not-a-number";
+    } else {
+      EXPECT_DOUBLE_EQ(f, c.frames) << c.element;
+    }
+  }
+}
+
 TEST_F(NPCEventHandlerAnimationTest, SettingAtOnceLetsTheLaterAttributeWin) {
   struct Case {
     const char* element;

@@ -29,6 +29,8 @@
 #include "mining/world/Area.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -224,6 +226,18 @@ TEST_F(NPCEventHandlerCameraTest, ASlideHoldsTheScriptAndResumesItOnceAtTheEnd) 
   // Nothing resumes twice.
   for (int i = 0; i < 100; ++i) camera->advanceFrame(1);
   EXPECT_EQ(notes, std::vector<std::string>{"panned"});
+}
+
+TEST_F(NPCEventHandlerCameraTest, AFinishedSlideLeavesNothingAlive) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  show();
+  layers(1);
+  testsupport::expectNoLiveGrowth([&] {
+    camera->set_x(-40);
+    auto h = handler("<s><pan deltaX='8' frames='5'/><action>note('panned')</action></s>");
+    NPCEventHandler::runAll(h);
+    for (int i = 0; i < 6; ++i) camera->advanceFrame(1);
+  }, 1, 3, [&] { notes.clear(); });
 }
 
 TEST_F(NPCEventHandlerCameraTest, AShakeWithoutObjectFallsBackOnTheApplicationsLayers) {

@@ -2,7 +2,7 @@
 // 0.75 over 40-frame legs, the bob a tile up and back over 120-frame legs,
 // each leg starting the other; only the exact text "true" asks for a loop;
 // the first leg starts at a random phase; a tween of the same kind ends a
-// loop; a dropped sprite leaves nothing alive.
+// loop; a dropped sprite leaves nothing alive, nor do the tracks a leg reuses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "lerp/YKeyframe.hpp"
+#include "mining/world/ObjectDarkenKeyframe.hpp"
 #include "mining/npc/support/CommandFixtureA.hpp"
 #include "runtime/Xml.hpp"
 #include "support/LiveCensus.hpp"
@@ -161,6 +162,21 @@ TEST_F(NPCEventHandlerPulseTest, ADroppedLoopingSpriteLeavesNothingAlive) {
     auto s = rt::make<lerps::LerpSpriteFL>();
     NPCEventHandler::handleAnimations(s, element);
     step(s, 300);  // several legs of each loop
+  });
+}
+
+TEST_F(NPCEventHandlerPulseTest, ReusedTracksKeepNoReferencesAlive) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  // A keyframe that holds its object: the finished track must not keep it
+  // for reuse, or object, sprite and track would hold each other unseen.
+  testsupport::expectNoLiveGrowth([&] {
+    auto s = rt::make<lerps::LerpSpriteFL>();
+    auto o = rt::make<npctest::Dummy>();
+    o->renderer = s;
+    s->lerp(rt::make<mining::world::ObjectDarkenKeyframe>(o, 0.5), 2);
+    s->lerp(rt::make<lerps::AlphaKeyframe>(0.5), 2, rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }));
+    step(s, 3);
+    s->lerp(rt::make<lerps::AlphaKeyframe>(1), 2);  // keeps the set (and its kept tracks) alive a while
   });
 }
 
