@@ -8,10 +8,10 @@
 // count entry with the gamepad (the furnace's fuel gauge stands beside the
 // count prompt), raises the number with the keyboard and confirms it with
 // Enter; the save holds the number and one finished talk. The greeting, the
-// menu with its focus and the smelter window are compared with goldens
-// (CRAGMERE_UPDATE_GOLDEN=1 writes them). Each picture is the last frame of
-// a run of its own on a fresh data home, so every run starts the same new
-// game.
+// menu with its focus, the smelter window and the count prompt with the
+// gauge are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1 writes them).
+// Each picture is the last frame of a run of its own on a fresh data home,
+// so every run starts the same new game.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,9 +36,10 @@ constexpr const char* kSmelt = "520 pad down a\n523 pad up a\n";
 // The gamepad's stick moves the focus onto the count entry and its select
 // picks it; in the count prompt the keyboard's up raises the number from
 // the script's 3 to 4, and Return confirms it.
-constexpr const char* kCount =
+constexpr const char* kToTheCount =
     "470 pad axis lefty 1\n474 pad axis lefty 0\n"
-    "500 pad down a\n503 pad up a\n"
+    "500 pad down a\n503 pad up a\n";
+constexpr const char* kCount =
     "560 key down Up\n563 key up Up\n"
     "580 key down Return\n583 key up Return\n";
 
@@ -49,11 +50,12 @@ TEST_F(MeadowGuideProgramTest, TheGuidesGreetingMenuAndSmelterWindowFollowTheKey
       {"guide_dialogue", kToTheGuide, 400},
       {"guide_menu", std::string(kToTheGuide) + kToTheMenu + "470 key down S\n473 key up S\n", 500},
       {"guide_smelter", std::string(kToTheGuide) + kToTheMenu + kFocus + kSmelt, 600},
+      {"guide_count", std::string(kToTheGuide) + kToTheMenu + kToTheCount, 560},
   });
 }
 
 TEST_F(MeadowGuideProgramTest, TheCountEntryKeepsTheRaisedNumberAndTheTalkGoesOnOnce) {
-  ASSERT_EQ(runWithInput(std::string(kToTheGuide) + kToTheMenu + kCount, 700), 0);
+  ASSERT_EQ(runWithInput(std::string(kToTheGuide) + kToTheMenu + kToTheCount + kCount, 700), 0);
   expectCleanLog();
   const testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);
