@@ -292,7 +292,9 @@ TEST_F(EventScriptsEndToEndTest, TheCountAndTheNameEntriesOfTheRepeatedChoiceGoO
   }
   {
     // The name: the text prompt's own answer, then the guide's greeting
-    // with it, closed by the controller.
+    // with it, closed by the controller. The answer is stored by the
+    // prompt's children and read by the script after the prompt: the two
+    // runs share their variables.
     ASSERT_NO_FATAL_FAILURE(greetAndChoose("ask_name"));
     ASSERT_EQ(mining::ui::TextInput::opened->length(), 1) << "the text prompt";
     rt::Ref<mining::ui::TextInput> input = mining::ui::TextInput::opened->get(0);
