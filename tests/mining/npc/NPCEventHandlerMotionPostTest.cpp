@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteBase.hpp"
+#include "lerp/YKeyframe.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "lerp/ApplicationLink.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "mining/Main.hpp"
@@ -52,6 +55,17 @@ class NPCEventHandlerMotionPostTest : public npctest::CommandFixtureC {
   static void frame() {
     orvexfl::OrvexFL::lastTime = platform::Lib::getTimer() - 20;
     platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  }
+  // Whether a sprite under `d` runs a track of the keyframe kind.
+  static bool runsTrack(const rt::Ref<platform::display::DisplayObject>& d, const rt::ClassInfo& kind) {
+    if (auto s = rt::as<lerps::LerpSpriteBase>(d); s && s->tracks && s->tracks->tracks) {
+      const rt::Ref<lerps::LerpTrack>* t = s->tracks->tracks->find(lerps::Tracks::keyOf(kind));
+      if (t && *t && (*t)->to) return true;
+    }
+    auto c = rt::as<platform::display::DisplayObjectContainer>(d);
+    for (int32_t i = 0; c && i < c->get_numChildren(); ++i)
+      if (runsTrack(c->getChildAt(i), kind)) return true;
+    return false;
   }
   static rt::Ref<Choice> lastMenu() {
     return Choice::open && Choice::open->length() ? Choice::open->get(Choice::open->length() - 1) : nullptr;
@@ -114,6 +128,13 @@ TEST_F(NPCEventHandlerMotionPostTest, EachMotionOfItsMenuPlaysAndEndsTheScriptOn
       ASSERT_TRUE(shown);
       EXPECT_TRUE(shown->tracks) << "the swing goes on";
     }
+    // The pictures above the post keep pulsing and bobbing.
+    if (std::string(c.id) == "pulse")
+      EXPECT_TRUE(runsTrack(vars->get(rt::String("motion_pulse")).as<platform::display::DisplayObject>(),
+                            lerps::AlphaKeyframe::__staticClass()));
+    if (std::string(c.id) == "bob")
+      EXPECT_TRUE(runsTrack(vars->get(rt::String("motion_bob")).as<platform::display::DisplayObject>(),
+                            lerps::YKeyframe::__staticClass()));
     EXPECT_FALSE(loggedPrefix("Script Error"));
     field->removeObject(post);
   }

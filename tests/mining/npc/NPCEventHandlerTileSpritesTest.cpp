@@ -132,8 +132,11 @@ TEST_F(NPCEventHandlerTileSpritesTest, WrappersHoldTheTileAndTheOutermostIsDress
     EXPECT_EQ(static_cast<bool>(rt::as<orvexfl::GlowSprite>(g)), c.glow) << c.xml;
     if (c.glow) EXPECT_EQ(rt::as<orvexfl::GlowSprite>(g)->get_numChildren(), 1);
   }
-  // The element's animations start on the keyframe sprite: the pulse begins at half alpha.
+  // The element's animations start on the keyframe sprite: the pulse begins
+  // at half alpha (its random phase pinned to the start of the first leg).
+  NPCEventHandler::phaseRandom = [] { return 0.0; };
   EXPECT_EQ(tile("<tile id='staging_block' lerp='true' alphaPulse='true'/>")->get_alpha(), 0.5);
+  NPCEventHandler::phaseRandom = nullptr;
 }
 
 TEST_F(NPCEventHandlerTileSpritesTest, AlphaScaleAndFlipActOnTheReturnedSprite) {
