@@ -304,8 +304,9 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdLerp(const rt::Xml& x);
   // "play"
   bool _cmdPlay(const rt::Xml& x);
-  // The sprite a tween text names: the script's value when it is a keyframe
-  // sprite, a world object's renderer, else null (also for a null text).
+  // The keyframe sprite a tween text names, through getObject (a keyframe
+  // sprite itself, a world object's or a structure's renderer), else null
+  // (also for a null text).
   rt::Ref<rt::Object> tweenTarget(const rt::String& text);
   // Sets at once the values the element asks for on the sprite: "alpha",
   // "darkness", "rotation" (literal numbers), "x", "y" (expressions in

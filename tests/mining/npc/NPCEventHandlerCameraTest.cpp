@@ -228,6 +228,28 @@ TEST_F(NPCEventHandlerCameraTest, ASlideHoldsTheScriptAndResumesItOnceAtTheEnd) 
   EXPECT_EQ(notes, std::vector<std::string>{"panned"});
 }
 
+TEST_F(NPCEventHandlerCameraTest, TheCameraFollowWaitsForASlideAndTakesOverAfterIt) {
+  show();
+  layers(1);
+  camera->set_x(-40);
+  camera->set_y(-30);
+  auto h = handler("<s><pan tileX='10' frames='10'/></s>");
+  NPCEventHandler::runAll(h);
+  for (int i = 0; i < 5; ++i) camera->advanceFrame(1);
+  const double midway = camera->get_x();
+  EXPECT_NEAR(midway, -36, 0.51);
+  // The follow (here to the world's origin, at once) leaves the slide alone.
+  camera->centerOn(0, 0, true, true);
+  EXPECT_DOUBLE_EQ(camera->get_x(), midway);
+  EXPECT_DOUBLE_EQ(camera->get_y(), -30);
+  for (int i = 0; i < 5; ++i) camera->advanceFrame(1);
+  EXPECT_DOUBLE_EQ(camera->get_x(), -32) << "the slide ends where it was going";
+  // Once it is over the view is the follow's again.
+  camera->centerOn(0, 0, true, true);
+  EXPECT_DOUBLE_EQ(camera->get_x(), 128);
+  EXPECT_DOUBLE_EQ(camera->get_y(), 72);
+}
+
 TEST_F(NPCEventHandlerCameraTest, AFinishedSlideLeavesNothingAlive) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   show();

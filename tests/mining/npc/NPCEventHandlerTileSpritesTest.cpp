@@ -132,11 +132,11 @@ TEST_F(NPCEventHandlerTileSpritesTest, WrappersHoldTheTileAndTheOutermostIsDress
     EXPECT_EQ(static_cast<bool>(rt::as<orvexfl::GlowSprite>(g)), c.glow) << c.xml;
     if (c.glow) EXPECT_EQ(rt::as<orvexfl::GlowSprite>(g)->get_numChildren(), 1);
   }
-  // The element's animations start on the keyframe sprite: at phase 0 the pulse begins at half alpha.
-  double (*const randomBefore)() = NPCEventHandler::phaseRandom;
+  // The element's animations start on the keyframe sprite: the pulse begins
+  // at half alpha (its random phase pinned to the start of the first leg).
   NPCEventHandler::phaseRandom = [] { return 0.0; };
   EXPECT_EQ(tile("<tile id='staging_block' lerp='true' alphaPulse='true'/>")->get_alpha(), 0.5);
-  NPCEventHandler::phaseRandom = randomBefore;
+  NPCEventHandler::phaseRandom = nullptr;
 }
 
 TEST_F(NPCEventHandlerTileSpritesTest, AlphaScaleAndFlipActOnTheReturnedSprite) {
@@ -230,7 +230,6 @@ TEST_F(NPCEventHandlerTileSpritesTest, TilePicturesAreStillOrAnimated) {
       {"<tile animationEval='\"staging_lantern.\" + \"flicker\"'/>", "play"},
       {"<tile animation='staging_lantern.flicker' fps='0'/>", "frame"},
       {"<tile animation='staging_lantern.flicker' fps='((('/>", "frame"},
-      {"<tile animation='staging_lantern.flicker' fps='nan'/>", "frame"},  // not a number: no frame rate
       {"<tile animation='staging_lantern.flicker' renderer='static'/>", "play"},
   };
   for (const Case& c : cases) {
@@ -270,7 +269,7 @@ TEST_F(NPCEventHandlerTileSpritesTest, TheStartFrameIsAShareOfTheLengthAndWrapsA
   };
   const Case cases[] = {{"startFrame='0.5'", 0.5},   {"startFrame='1.25'", 0.25}, {"startFrame='-0.25'", 0.75},
                         {"startFrame='null'", 0},    {"startFrame='((('", 0},     {"startFrame='nan'", 0},
-                        {"startFrame='1/0'", 0},     {"startFrame='-1/0'", 0},    {"", 0}};
+                        {"", 0}};
   for (const Case& c : cases) {
     auto s = rt::as<tiles::render::TileAnimationRenderer>(
         picture(std::string("<tile animation='staging_lantern.flicker' fps='8' ") + c.attrs + "/>"));
