@@ -159,6 +159,9 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptsWithoutTheirQuestionOpenNothing)
       {"<window type='count'/>", "count window: missing \"title\"; nothing opened"},
       {"<window type='input'/>", "input window: missing \"message\"; nothing opened"},
       {"<window type='prompt'/>", "prompt window: missing \"message\"; nothing opened"},
+      // Data keeps its entities as written: "&gt;&gt;" is no literal marker
+      // (a literal text is written with ">>" itself).
+      {"<window type='prompt' message='&gt;&gt;Go on?'/>", "prompt window: missing \"message\"; nothing opened"},
       {"<window type='prompt' message='>>Take {item}?' item=\"'ghost'\"/>", nullptr},
       {"<window type='prompt' message='>>Take {item}?' item='nothing_here'/>",
        "prompt window: missing \"item\"; nothing opened"},
