@@ -80,8 +80,10 @@ TEST_F(NPCEventHandlerWindowInputTest, BrokenElementsNeverCrashAndTheScriptGoesO
     orvexfl::DeveloperConsole::clear();
     areatest::logLines().clear();
   };
+  // Two warm-up rounds: after a long run of other tests a shared pool still
+  // grows once in the second round; the count must then stay put.
   if (rt::Object::censusEnabled())
-    testsupport::expectNoLiveGrowth(round, 1, 2, clearLogs);
+    testsupport::expectNoLiveGrowth(round, 2, 2, clearLogs);
   else
     round();
   mining::Main::error = false;
