@@ -99,7 +99,16 @@ rt::Ref<rt::Object> window_detail::buildPrompt(NPCEventHandler& h, const rt::Xml
   // the script hands over. Without either there is nothing to build against.
   rt::Dynamic requirements;
   if (x.exists(rt::String("recipe"))) {
-    requirements = rt::Dynamic(NPCEventHandler::getReqs(attr(x, "recipe")));
+    // A recipe id that names nothing prices nothing: a prompt over it would
+    // build for free, or take down and give nothing back. The lookup reports
+    // an unknown id; an empty one gets the missing-attribute warning.
+    const rt::String recipeId = attr(x, "recipe");
+    if (recipeId.empty()) {
+      NPCEventHandler::warnMissing(x, type, "recipe");
+      return nullptr;
+    }
+    if (!item::Recipe::get(recipeId)) return nullptr;
+    requirements = rt::Dynamic(NPCEventHandler::getReqs(recipeId));
   } else {
     rt::Ref<rt::DynArray> list = requirementsOf(h.evalGuarded(x, "requirementsXml"));
     if (!list) {

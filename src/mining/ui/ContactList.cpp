@@ -21,7 +21,7 @@ ContactList::ContactList(const rt::Ref<rt::Object>& container, const rt::Ref<orv
 }
 
 void ContactList::choose(const rt::Ref<orvex::common::Pair>& contact) {
-  if (!contact) return;
+  if (!contact || closed_) return;
   rt::Ref<ContactList> keep(this);
   if (rt::Ref<orvexfl::events::EventHandler> h = handler.lock(); h && h->vars) {
     const rt::String name = contact->second.toStringOrNull();
@@ -33,6 +33,11 @@ void ContactList::choose(const rt::Ref<orvex::common::Pair>& contact) {
     if (element) h->enterChild(*element, rt::String(), nullptr);
   }
   close();
+}
+
+void ContactList::close() {
+  closed_ = true;
+  PlainWindow::close();
 }
 
 }  // namespace mining::ui

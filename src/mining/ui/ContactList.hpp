@@ -37,10 +37,15 @@ class ContactList : public PlainWindow {
   rt::Ref<rt::Array<rt::Ref<orvex::common::Pair>>> contacts;
   rt::Ref<orvex::common::mutables::Mutable> title;
 
-  // The player chose that contact (null: nothing happens).
+  // The player chose that contact (null, or a list already closed: nothing
+  // happens, so a call is never entered twice).
   void choose(const rt::Ref<orvex::common::Pair>& contact);
+  void close() override;
 
   static rt::Ref<rt::Array<rt::Ref<ContactList>>> opened;
+
+ private:
+  bool closed_ = false;
 };
 
 }  // namespace mining::ui

@@ -155,6 +155,7 @@ PortalWindow::PortalWindow(std::vector<Destination>&& found, const rt::Ref<orvex
       fuelCost(fuelCost),
       player_(player),
       fuelable_(fuelable),
+      paysFuel_(structure::IFuelable::of(fuelable) != nullptr),
       destinations_(std::move(found)) {
   ChoiceRows::adoptRenderer(rt::Ref<rt::Object>(this));
   ids = labelsOf(destinations_);
@@ -188,17 +189,16 @@ void PortalWindow::onSelect(const rt::Dynamic& id) {
     refuse();
     return;
   }
-  if (fuelCost > 0) {
-    if (rt::Ref<rt::Object> holder = fuelable_.lock()) {
-      structure::IFuelable* fuel = structure::IFuelable::of(holder);
-      if (fuel) {
-        if (fuel->getUsableFuel() < fuelCost) {
-          refuse();
-          return;
-        }
-        fuel->useFuel(fuelCost);
-      }
+  if (fuelCost > 0 && paysFuel_) {
+    // The holder that pays may have gone while the list was open (taken
+    // down, unloaded): then there is nothing to pay with and no journey.
+    rt::Ref<rt::Object> holder = fuelable_.lock();
+    structure::IFuelable* fuel = holder ? structure::IFuelable::of(holder) : nullptr;
+    if (!fuel || fuel->getUsableFuel() < fuelCost) {
+      refuse();
+      return;
     }
+    fuel->useFuel(fuelCost);
   }
   chosen_ = true;
   const int32_t x = d.x, y = d.y;

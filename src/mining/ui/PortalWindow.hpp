@@ -105,6 +105,8 @@ class PortalWindow : public controls::ListWindow, public controls::ItemHandler {
 
   rt::WeakRef<rt::Object> player_;
   rt::WeakRef<rt::Object> fuelable_;
+  // Whether a fuel holder was given: a paid journey needs it still there.
+  bool paysFuel_ = false;
   std::vector<Destination> destinations_;
   bool chosen_ = false;
   // Plays the warning and pops up the "fuel" warning.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/Spinner.hpp"
+#include "mining/item/CompoundInventory.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/npc/support/WindowTypesFixture.hpp"
 #include "mining/ui/CountPrompt.hpp"
@@ -158,6 +159,9 @@ TEST_F(NPCEventHandlerPromptWindowsTest, PromptsWithoutTheirQuestionOpenNothing)
       {"<window type='count'/>", "count window: missing \"title\"; nothing opened"},
       {"<window type='input'/>", "input window: missing \"message\"; nothing opened"},
       {"<window type='prompt'/>", "prompt window: missing \"message\"; nothing opened"},
+      // Data keeps its entities as written: "&gt;&gt;" is no literal marker
+      // (a literal text is written with ">>" itself).
+      {"<window type='prompt' message='&gt;&gt;Go on?'/>", "prompt window: missing \"message\"; nothing opened"},
       {"<window type='prompt' message='>>Take {item}?' item=\"'ghost'\"/>", nullptr},
       {"<window type='prompt' message='>>Take {item}?' item='nothing_here'/>",
        "prompt window: missing \"item\"; nothing opened"},
@@ -218,6 +222,38 @@ TEST_F(NPCEventHandlerPromptWindowsTest, ItemListsStoreTheChosenItemAndNoneKeeps
   tabbed->close();
   slideOut(tabbed);
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
+}
+
+TEST_F(NPCEventHandlerPromptWindowsTest, OnlyTheBooleanTrueListsTheStorehouse) {
+  // The storehouse holds the only nail (the list reaches it through the
+  // storehouse side, joined with any storage near the player).
+  auto chest = rt::make<mining::item::Inventory>();
+  chest->addItems(nail, 1);
+  auto parts = rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>();
+  parts->push(chest);
+  player->storehouseInventory = rt::make<mining::item::CompoundInventory>(parts);
+  struct Case {
+    const char* value;
+    bool storehouse, scriptError;
+  };
+  const Case cases[] = {
+      {"true", true, false},   {"1 == 1", true, false}, {"1", false, false},
+      {"'true'", false, false}, {"false", false, false}, {"boom(", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    notes.clear();
+    areatest::logLines().clear();
+    run(std::string("<window type='items' includeStorehouse=\"") + c.value + "\"/><action>note('after')</action>");
+    auto list = opened<mining::ui::ItemList>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->inventory);
+    EXPECT_EQ(list->inventory->getItemCount(nail), c.storehouse ? 1 : 0);
+    EXPECT_EQ(areatest::AreaFixture::loggedPrefix("Script Error: "), c.scriptError);
+    list->close();
+    slideOut(list);
+    EXPECT_EQ(notes, std::vector<std::string>{"after"});
+  }
 }
 
 TEST_F(NPCEventHandlerPromptWindowsTest, PlainItemListsTakeTheirOptionsFromTheElement) {

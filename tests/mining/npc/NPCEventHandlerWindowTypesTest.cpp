@@ -81,8 +81,6 @@ TEST_F(NPCEventHandlerWindowTypesTest, BuildPromptsReadTheirTitleNameAndRequirem
       {"recipe='shed_kit' requirementsXml='boom('", "Build {structure}?", {"plank x3"}},
       // An unknown structure: reported, and the prompt has no name to put in.
       {"structure='barn' recipe='shed_kit'", "Build {structure}?", {"plank x3"}, "No Structure found: barn"},
-      // An unknown recipe lists nothing.
-      {"structure='shed' recipe='no_such'", "Build Workbench?", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
@@ -210,6 +208,11 @@ TEST_F(NPCEventHandlerWindowTypesTest, WindowsMissingWhatTheyNeedOpenNothingAndT
       {"<window type='smelter'/>", noQueue},
       {"<window type='smelter' queue='player'/>", noQueue},  // not a queue
       {"<window type='smelter' queue='nope('/>", noQueue},   // a failing queue
+      // A recipe that names nothing prices nothing: no free building, no
+      // dismantling for nothing back.
+      {"<window type='build' structure='shed' recipe='no_such'/>", "No Recipe found: no_such"},
+      {"<window type='dismantle' structure='shed' recipe='no_such'/>", "No Recipe found: no_such"},
+      {"<window type='build' structure='shed' recipe=''/>", "build window: missing \"recipe\"; nothing opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
@@ -221,6 +224,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, WindowsMissingWhatTheyNeedOpenNothingAndT
     EXPECT_FALSE(lastOn<mining::ui::SmeltWindow>(2));
     EXPECT_EQ(areatest::AreaFixture::loggedCount(c.warning), 1u);
   }
+  mining::Main::error = false;
 }
 
 TEST_F(NPCEventHandlerWindowTypesTest, CraftingAndChangeEquipmentTakeTheElementAndTheScriptsObject) {

@@ -348,6 +348,19 @@ TEST_F(NPCEventHandlerWindowsTest, AContactRunsTheCallItsVariableHolds) {
   list = rt::as<mining::ui::ContactList>(topOf(2));
   list->choose(list->contacts->get(1));
   EXPECT_EQ(notes, std::vector<std::string>{"after"}) << "a contact without a call only closes the list";
+
+  // A closed list answers no more: the call is not entered again into the
+  // script, which now waits on a later window.
+  notes.clear();
+  run("<window type='contacts'/><window type='quests'/><action>note('after')</action>", vars);
+  list = rt::as<mining::ui::ContactList>(topOf(2));
+  ASSERT_TRUE(list);
+  list->choose(list->contacts->get(0));
+  EXPECT_EQ(notes, std::vector<std::string>{"hello"});
+  list->choose(list->contacts->get(0));
+  EXPECT_EQ(classOf(topOf(2)), "com.tamsinvoll.mining.ui.QuestLog");
+  closeWindow(topOf(2));
+  EXPECT_EQ(notes, (std::vector<std::string>{"hello", "after"}));
 }
 
 TEST_F(NPCEventHandlerWindowsTest, TheLooksChangeOnlyWhenConfirmed) {

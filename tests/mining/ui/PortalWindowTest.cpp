@@ -164,6 +164,22 @@ TEST_F(PortalWindowTest, AJourneyPaysItsFuelOrIsRefusedWithoutBurningAnything) {
   }
 }
 
+TEST_F(PortalWindowTest, APaidJourneyWhoseFuelHolderHasGoneIsRefused) {
+  model_test::PlainButtonLooks looks;
+  stand(cave, 9, 7);
+  auto fuel = rt::make<queue_test::ScriptedFuel>();
+  fuel->fuel = 5;
+  auto w = open(nullptr, fuel, 3);
+  fuel = nullptr;  // the holder goes while the list is open
+  rt::collectCycles();
+  EXPECT_FALSE(w->choose(0));
+  EXPECT_TRUE(answers.empty());  // no free journey
+  EXPECT_TRUE(w->get_parent());
+  w->onCancel();
+  model_test::settle(w);
+  EXPECT_EQ(answers, std::vector<std::string>{"closed"});
+}
+
 TEST_F(PortalWindowTest, WithoutDestinationsItCanOnlyBeLeft) {
   model_test::PlainButtonLooks looks;
   auto w = open(nullptr, nullptr, 0);
