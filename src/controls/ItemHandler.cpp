@@ -43,6 +43,14 @@ void ItemHandler::hoverOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item)
   rt::Reflect::callField(rt::Dynamic(o), "onHover", {item});
 }
 
+void ItemHandler::selectWeakly(const rt::WeakRef<rt::Object>& handler, const rt::Dynamic& item) {
+  if (rt::Ref<rt::Object> h = handler.lock()) selectOf(h, item);
+}
+
+void ItemHandler::hoverWeakly(const rt::WeakRef<rt::Object>& handler, bool over, const rt::Dynamic& item) {
+  if (rt::Ref<rt::Object> h = handler.lock()) hoverOf(h, over ? item : rt::Dynamic());
+}
+
 bool ItemHandler::isEnabledOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item) {
   requireObject(o);
   if (ItemHandler* h = of(o)) return h->isEnabled(item);

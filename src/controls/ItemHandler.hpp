@@ -26,6 +26,11 @@ class ItemHandler {
   static void selectOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item);
   static void hoverOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item);
   static bool isEnabledOf(const rt::Ref<rt::Object>& o, const rt::Dynamic& item);
+  // What a row button that reaches its handler weakly does when clicked or
+  // hovered: the row's item selected, or hovered (none when the pointer
+  // left); nothing once the handler is gone.
+  static void selectWeakly(const rt::WeakRef<rt::Object>& handler, const rt::Dynamic& item);
+  static void hoverWeakly(const rt::WeakRef<rt::Object>& handler, bool over, const rt::Dynamic& item);
   // A handler that passes each event on to `target`, reached weakly: rows
   // hold it so that they (children of the window listing them) do not keep
   // their window alive. Once the target is gone, events are dropped and rows

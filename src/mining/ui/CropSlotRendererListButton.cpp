@@ -134,14 +134,13 @@ rt::Ref<orvex::common::mutables::Mutable> ListButton::getText() {
 }
 
 bool ListButton::onClick() {
-  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::selectOf(h, rt::Dynamic(crop));
+  controls::ItemHandler::selectWeakly(handler_, rt::Dynamic(crop));
   return true;
 }
 
 void ListButton::onHover(bool over) {
   controls::Button::onHover(over);
-  if (rt::Ref<rt::Object> h = handler_.lock())
-    controls::ItemHandler::hoverOf(h, over ? rt::Dynamic(crop) : rt::Dynamic());
+  controls::ItemHandler::hoverWeakly(handler_, over, rt::Dynamic(crop));
 }
 
 }  // namespace mining::ui::_CropSlotRenderer

@@ -111,14 +111,13 @@ void ListButton::dropLast() {
 }
 
 bool ListButton::onClick() {
-  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::selectOf(h, rt::Dynamic(item));
+  controls::ItemHandler::selectWeakly(handler_, rt::Dynamic(item));
   return true;
 }
 
 void ListButton::onHover(bool over) {
   controls::Button::onHover(over);
-  if (rt::Ref<rt::Object> h = handler_.lock())
-    controls::ItemHandler::hoverOf(h, over ? rt::Dynamic(item) : rt::Dynamic());
+  controls::ItemHandler::hoverWeakly(handler_, over, rt::Dynamic(item));
 }
 
 void ListButton::updateSlot(const rt::Ref<rt::Event>&) {

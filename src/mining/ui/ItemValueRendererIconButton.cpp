@@ -45,13 +45,13 @@ rt::Ref<rt::Function> IconButton::updatedListener() {
 }
 
 bool IconButton::onClick() {
-  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::selectOf(h, item);
+  controls::ItemHandler::selectWeakly(handler_, item);
   return true;
 }
 
 void IconButton::onHover(bool over) {
   controls::Button::onHover(over);
-  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::hoverOf(h, over ? item : rt::Dynamic());
+  controls::ItemHandler::hoverWeakly(handler_, over, item);
 }
 
 void IconButton::updateEnabled() {

@@ -59,13 +59,13 @@ ListButton::ListButton(const rt::Ref<ItemRenderer>& renderer, const rt::Dynamic&
 }
 
 bool ListButton::onClick() {
-  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::selectOf(h, item);
+  controls::ItemHandler::selectWeakly(handler_, item);
   return true;
 }
 
 void ListButton::onHover(bool over) {
   controls::Button::onHover(over);
-  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::hoverOf(h, over ? item : rt::Dynamic());
+  controls::ItemHandler::hoverWeakly(handler_, over, item);
 }
 
 void ListButton::updateEnabled() {
