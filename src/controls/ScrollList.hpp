@@ -3,7 +3,8 @@
 // (child 0, at x = 0), with a scroll bar beside it (child 1). Scrolling moves
 // the grid up: the scroll position is -(the grid's y), in whole pixels
 // (rounded half up). Rows outside the viewport are hidden, never recycled; a
-// row that only touches an edge of the viewport is hidden.
+// row that only touches an edge of the viewport is hidden. A row made
+// visible that defers its content (DeferredItem) is revealed first.
 //
 // The wheel scrolls by half an ordinary row height per event (a positive
 // delta toward the top), only over the list's columns and bar (less a
