@@ -76,7 +76,7 @@ rt::Ref<platform::display::DisplayObject> ScrollList::shown(const rt::Ref<platfo
     const double top = list->curHeight, bottom = list->curHeight + list->rowHeight;
     setShown(*item, viewportHeight > y + top && y + bottom > 0);
   }
-  if (scrollbar) scrollbar->update();
+  if (scrollbar && bulk_ == 0) scrollbar->update();
   return item;
 }
 

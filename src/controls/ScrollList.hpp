@@ -85,6 +85,18 @@ class ScrollList : public orvexfl::InitSprite {
   double contentHeight() const;
   double maxScroll() const;
 
+ protected:
+  // While above 0, added items leave the scroll bar alone; a bulk adder
+  // updates it once when done (see BulkAdd).
+  int32_t bulk_ = 0;
+  struct BulkAdd {
+    explicit BulkAdd(ScrollList& l) : list(l) { ++list.bulk_; }
+    ~BulkAdd() {
+      if (--list.bulk_ == 0 && list.scrollbar) list.scrollbar->update();
+    }
+    ScrollList& list;
+  };
+
  private:
   rt::Subscription wheel_;
   // Shows or hides a just-added item by the viewport and updates the bar.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/ClickableHandler.hpp"
@@ -21,6 +22,8 @@
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/ui/support/RecipeRows.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/DefaultButtonFactory.hpp"
+#include "orvexfl/SolidDrawableFactory.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -263,6 +266,14 @@ TEST_F(CraftingListTest, AListOffTheStageLeavesNothingAlive) {
 }  // namespace
 
 TEST_F(CraftingListTest, RowsBelowTheViewportDrawTheirContentWhenFirstShown) {
+  // Rows with looks of their own (plain ones), restored afterwards.
+  struct PlainLabels {
+    rt::Ref<rt::Object> saved = std::exchange(
+        mining::Main::label_factory,
+        rt::make<orvexfl::DefaultButtonFactory>(rt::make<orvexfl::SolidDrawableFactory>(0x808080),
+                                                rt::make<orvexfl::SolidDrawableFactory>(0xA0A0A0)));
+    ~PlainLabels() { mining::Main::label_factory = saved; }
+  } labels;
   std::vector<rt::Ref<Recipe>> many;
   for (int i = 0; i < 12; ++i)
     many.push_back(recipe("<recipe id='d" + std::to_string(i) + "' creates='gem'><item id='ore' count='" +
@@ -301,8 +312,10 @@ TEST_F(CraftingListTest, RowsBelowTheViewportDrawTheirContentWhenFirstShown) {
     ASSERT_EQ(row->reqs->length(), 1) << i;
     EXPECT_EQ(red(row->reqs->get(0)), red(fresh->reqs->get(0))) << i;
   }
-  // The looks come below the content, the hover look showing.
-  ASSERT_TRUE(last->bg && last->hover);
+  // The looks (as a row made shown has them) come below the content, the
+  // hover look showing.
+  auto fresh = rt::as<RecipeButton>(l->recipeRenderer()->create(rt::Dynamic(many[11]), 0, 0));
+  ASSERT_TRUE(last->bg && last->hover && fresh->bg && fresh->hover);
   EXPECT_EQ(last->getChildIndex(last->bg), 0);
   EXPECT_EQ(last->getChildIndex(last->hover), 1);
   EXPECT_EQ(last->getChildIndex(last->text), 2);
