@@ -1,8 +1,10 @@
 // The smelter window on a running game.
-// - BM_SmeltQueueRebuild: a queue of 50 pending runs of 50 recipes, each run
-//   one unit of work, with the window open on the stage: every tick finishes
-//   a run, and the queue list rebuilds its rows (the collect-all row, the
-//   pending ones, the run in progress, the finished ones: 52 at the start).
+// - BM_SmeltQueueRebuild: a queue of 51 runs of 51 recipes (one in progress,
+//   50 pending), each run one unit of work, with the window open on the
+//   stage: every tick finishes a run, and the queue list rebuilds its rows
+//   (the collect-all row, the pending ones, the run in progress, the
+//   finished ones: 52 on every tick, as each finished run replaces a
+//   pending one).
 //   Goal: at most 1 ms a tick with its rebuild (counter "ms_per_rebuild").
 // - BM_OpenSmeltWindow: a station listing 2,000 recipes by type, each behind
 //   the same "enabled" availability text; the window is built with both
@@ -83,7 +85,7 @@ void BM_SmeltQueueRebuild(benchmark::State& state) {
   inGame(state, [&](bench::GameSession& session) {
     mining::item::ItemInfo::loadItem(view("<item id='sq_ore'/>"));
     std::vector<rt::Ref<Recipe>> recipes;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 51; ++i) {
       const std::string id = "sq_bar_" + std::to_string(i);
       mining::item::ItemInfo::loadItem(view("<item id='" + id + "'/>"));
       recipes.push_back(Recipe::loadRecipe(view("<recipe id='" + id + "' creates='" + id +
@@ -102,7 +104,7 @@ void BM_SmeltQueueRebuild(benchmark::State& state) {
       for (const auto& r : recipes) queue->addSmeltItem(r, 1);
     };
     refill();
-    if (!bench::require(state, rows(w->smeltList) == 51, "the queue list does not show the 50 runs")) return;
+    if (!bench::require(state, rows(w->smeltList) == 52, "the queue list does not show the 51 runs")) return;
     queue->handleTick(1);
     if (!bench::require(state, rows(w->smeltList) == 52, "a finished run did not rebuild the list")) return;
     refill();

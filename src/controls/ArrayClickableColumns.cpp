@@ -37,7 +37,11 @@ void ArrayClickableColumns::addClickable(const rt::Ref<rt::Object>& clickable,
       return;
     }
     if (x == p->x) {
-      cols[i]->insert(ClickableHandler::lower_bound(cols[i], p->y), clickable);
+      // Lists add their rows top to bottom: a control below the column's
+      // last one goes to its end without a search.
+      const int32_t n = cols[i]->length();
+      const bool below = n > 0 && p->y > Clickable::posOf(cols[i]->get(n - 1))->y;
+      cols[i]->insert(below ? n : ClickableHandler::lower_bound(cols[i], p->y), clickable);
       fireAdd(clickable, parent, static_cast<int32_t>(i), span);
       return;
     }

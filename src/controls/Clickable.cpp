@@ -1,5 +1,9 @@
 #include "controls/Clickable.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
@@ -11,7 +15,26 @@ void requireObject(const rt::Ref<rt::Object>& c) {
 }
 }  // namespace
 
-Clickable* Clickable::of(const rt::Ref<rt::Object>& c) { return dynamic_cast<Clickable*>(c.get()); }
+Clickable* Clickable::of(const rt::Ref<rt::Object>& c) {
+  rt::Object* o = c.get();
+  if (!o) return nullptr;
+  // A cross-cast walks the class hierarchy comparing names, and lists ask
+  // it of thousands of rows of one class: the place of the Clickable part
+  // within the last class asked is kept (it is the same in every object of
+  // that class).
+  constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local std::ptrdiff_t lastOffset = kNone;
+  const std::type_info* t = &typeid(*o);
+  char* whole = static_cast<char*>(dynamic_cast<void*>(o));
+  if (t != lastType) {
+    Clickable* k = dynamic_cast<Clickable*>(o);
+    lastType = t;
+    lastOffset = k ? reinterpret_cast<char*>(k) - whole : kNone;
+    return k;
+  }
+  return lastOffset == kNone ? nullptr : reinterpret_cast<Clickable*>(whole + lastOffset);
+}
 
 rt::Ref<platform::geom::Rectangle> Clickable::posOf(const rt::Ref<rt::Object>& c) {
   requireObject(c);

@@ -8,6 +8,14 @@
 
 namespace controls {
 
+namespace {
+
+bool isClickable(const rt::Ref<platform::display::DisplayObject>& item) {
+  return Clickable::of(item) || Clickable::__staticClass().isInstance(item.get());
+}
+
+}  // namespace
+
 ListGrid::ListGrid(double width, double height, const rt::Ref<platform::display::DisplayObject>& mask,
                    const rt::Dynamic& container, const rt::Ref<ScrollList>& owner)
     : ScissorSprite(width, height, mask, container) {
@@ -55,8 +63,11 @@ rt::Ref<platform::display::DisplayObject> ListGrid::place(const rt::Ref<rt::Obje
     rowHeight = 0;
   }
   if (!renderer) return nullptr;
-  if (width < 0) width = ListItemRenderer::widthOf(renderer);
-  const double h = ListItemRenderer::heightOf(renderer, data);
+  // A C++ renderer is called directly (one cast a cell; a list of
+  // thousands of rows feels each lookup).
+  ListItemRenderer* native = ListItemRenderer::of(renderer);
+  if (width < 0) width = native ? native->getWidth() : ListItemRenderer::widthOf(renderer);
+  const double h = native ? native->getHeight(data) : ListItemRenderer::heightOf(renderer, data);
   if (h > rowHeight) rowHeight = h;
   rt::Ref<platform::display::DisplayObject> item = kept;
   if (item) {
@@ -67,21 +78,33 @@ rt::Ref<platform::display::DisplayObject> ListGrid::place(const rt::Ref<rt::Obje
     item->set_x(item->get_x() + dx);
     item->set_y(item->get_y() + dy);
     if (dx != 0 || dy != 0)
-      if (Clickable::of(item) || Clickable::__staticClass().isInstance(item.get()))
+      if (isClickable(item))
         if (rt::Ref<platform::geom::Rectangle> r = Clickable::posOf(item)) {
           r->x += dx;
           r->y += dy;
         }
+  } else if (native && !cellInView()) {
+    // A cell outside the viewport may wait with its drawing until the list
+    // shows it (DeferredItem::reveal).
+    item = native->createHidden(data, curCol * width, curHeight);
+  } else if (native) {
+    item = native->create(data, curCol * width, curHeight);
   } else {
     item = ListItemRenderer::createOf(renderer, data, curCol * width, curHeight);
   }
   if (item) {
     addChild(item);
-    if (clickables && (Clickable::of(item) || Clickable::__staticClass().isInstance(item.get())))
+    if (clickables && isClickable(item))
       clickables->addClickable(item, rt::Ref<platform::display::DisplayObjectContainer>(this), count);
     for (int32_t i = 1; i < count; ++i) addItem(nullptr, rt::Dynamic(), cols);
   }
   return item;
+}
+
+bool ListGrid::cellInView() const {
+  // The scroll list's own test (ScrollList::shown): the clip is the viewport.
+  const double y = get_y();
+  return _height > y + curHeight && y + curHeight + rowHeight > 0;
 }
 
 void ListGrid::clear() {

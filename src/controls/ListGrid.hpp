@@ -14,7 +14,9 @@
 // renderer leaves the cell empty (how spanned cells are taken); otherwise the
 // item is made at (curCol * width, curHeight) (width < 0: the renderer's),
 // added last, registered when it is a Clickable, and count - 1 more cells are
-// taken. clear() empties the grid; shiftRows() drops the first row of a
+// taken. A C++ renderer's cell that starts outside the viewport (the clip,
+// at the grid's current y) is made with createHidden, so its content may
+// wait until the scroll list shows it. clear() empties the grid; shiftRows() drops the first row of a
 // one-column grid (child 0 goes, the rest move up) without telling the
 // column set.
 
@@ -66,6 +68,8 @@ class ListGrid : public orvexfl::ScissorSprite {
   int32_t rowAt(double y) const;
 
  private:
+  // Whether the cell being filled shows through the clip at the grid's y.
+  bool cellInView() const;
   rt::Ref<platform::display::DisplayObject> place(const rt::Ref<rt::Object>& renderer,
                                                   const rt::Ref<platform::display::DisplayObject>& kept,
                                                   const rt::Dynamic& data, int32_t cols, int32_t count, double width);

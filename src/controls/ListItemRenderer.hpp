@@ -12,6 +12,9 @@
 // update(item, data): refreshes an item that create made.
 // getWidth(): the column pitch. getHeight(data): the row height the data
 // needs; with null, the height of an ordinary row.
+// createHidden(data, x, y): as create, for a cell that starts outside the
+// list's viewport; a renderer may answer an item whose content waits for
+// DeferredItem::reveal (the default is create).
 
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -27,6 +30,9 @@ class ListItemRenderer {
   virtual void update(const rt::Ref<platform::display::DisplayObject>& item, const rt::Dynamic& data) = 0;
   virtual double getWidth() = 0;
   virtual double getHeight(const rt::Dynamic& data) = 0;
+  virtual rt::Ref<platform::display::DisplayObject> createHidden(const rt::Dynamic& data, double x, double y) {
+    return create(data, x, y);
+  }
 
   // The C++ renderer behind `r`, or null.
   static ListItemRenderer* of(const rt::Ref<rt::Object>& r);

@@ -5,6 +5,7 @@
 
 #include "controls/Clickable.hpp"
 #include "controls/ClickableHandler.hpp"
+#include "controls/DeferredItem.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/ScrollClickableColumns.hpp"
 #include "controls/scroll/Scrollbar.hpp"
@@ -15,6 +16,18 @@
 namespace controls {
 
 rt::Ref<platform::geom::Point> ScrollList::point;
+
+namespace {
+
+// Shows or hides an item; an item shown for the first time draws its
+// deferred content.
+void setShown(platform::display::DisplayObject& item, bool visible) {
+  if (visible)
+    if (auto* d = dynamic_cast<DeferredItem*>(&item)) d->reveal();
+  item.set_visible(visible);
+}
+
+}  // namespace
 
 void ScrollList::construct(const rt::Dynamic& container, const rt::Ref<rt::Object>& r, int32_t rows, int32_t c) {
   cols = c;
@@ -61,9 +74,9 @@ rt::Ref<platform::display::DisplayObject> ScrollList::shown(const rt::Ref<platfo
   if (item) {
     const double y = list->get_y();
     const double top = list->curHeight, bottom = list->curHeight + list->rowHeight;
-    item->set_visible(viewportHeight > y + top && y + bottom > 0);
+    setShown(*item, viewportHeight > y + top && y + bottom > 0);
   }
-  if (scrollbar) scrollbar->update();
+  if (scrollbar && bulk_ == 0) scrollbar->update();
   return item;
 }
 
@@ -76,7 +89,7 @@ void ScrollList::updateRowVisible(int32_t r) {
   const bool visible = viewportHeight > y + top && y + bottom > 0;
   const int32_t n = list->get_numChildren();
   for (int32_t i = r * cols; i < r * cols + cols && i < n; ++i)
-    if (i >= 0) list->getChildAt(i)->set_visible(visible);
+    if (i >= 0) setShown(*list->getChildAt(i), visible);
 }
 
 void ScrollList::updateScroll(double position, bool knob) {

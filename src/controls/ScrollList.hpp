@@ -3,7 +3,8 @@
 // (child 0, at x = 0), with a scroll bar beside it (child 1). Scrolling moves
 // the grid up: the scroll position is -(the grid's y), in whole pixels
 // (rounded half up). Rows outside the viewport are hidden, never recycled; a
-// row that only touches an edge of the viewport is hidden.
+// row that only touches an edge of the viewport is hidden. A row made
+// visible that defers its content (DeferredItem) is revealed first.
 //
 // The wheel scrolls by half an ordinary row height per event (a positive
 // delta toward the top), only over the list's columns and bar (less a
@@ -83,6 +84,18 @@ class ScrollList : public orvexfl::InitSprite {
   double scrollPosition() const;
   double contentHeight() const;
   double maxScroll() const;
+
+ protected:
+  // While above 0, added items leave the scroll bar alone; a bulk adder
+  // updates it once when done (see BulkAdd).
+  int32_t bulk_ = 0;
+  struct BulkAdd {
+    explicit BulkAdd(ScrollList& l) : list(l) { ++list.bulk_; }
+    ~BulkAdd() {
+      if (--list.bulk_ == 0 && list.scrollbar) list.scrollbar->update();
+    }
+    ScrollList& list;
+  };
 
  private:
   rt::Subscription wheel_;

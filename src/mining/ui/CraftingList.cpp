@@ -66,6 +66,8 @@ void CraftingList::addItems(const rt::Dynamic& recipes, const rt::Ref<details::R
                             const rt::Dynamic& additional, const rt::Ref<rt::Object>& owner,
                             const rt::Ref<rt::Function>& filter) {
   rt::Ref<CraftingList> self(this);
+  // One scroll bar update for the whole list, not one a row.
+  BulkAdd bulk(*this);
   if (!additional.isNull()) {
     rt::Ref<RecipeRenderer> r = recipeRenderer();
     additionalRenderer = addAdditional(self, details, r ? r->getWidth() : RecipeRenderer::DEFAULT_WIDTH, additional,

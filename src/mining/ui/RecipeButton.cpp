@@ -14,6 +14,12 @@ void RecipeButton::construct(const rt::Ref<rt::Object>& handler, const rt::Ref<i
   const double lh = RecipeRenderer::lineHeight();
   const bool twoLines = RecipeRenderer::isTwoLines(rt::Dynamic(r));
   _RecipeRenderer::ListButton::construct(handler, inv, r, width, static_cast<int32_t>(twoLines ? 2 * lh : lh), x, y);
+  updateEnabled();
+}
+
+void RecipeButton::drawContent() {
+  _RecipeRenderer::ListButton::drawContent();
+  const double lh = RecipeRenderer::lineHeight();
   double cx = 6;
   if (recipe && recipe->requires_) {
     for (const rt::Ref<npc::Requirement>& req : recipe->requires_->items()) {
@@ -40,12 +46,13 @@ void RecipeButton::construct(const rt::Ref<rt::Object>& handler, const rt::Ref<i
       cx += req->count == 1 ? tiles::Tile::SIZE + 7 : tiles::Tile::SIZE + 13;
     }
   }
-  updateEnabled();
 }
 
 bool RecipeButton::isEnabled() { return handlerEnables(rt::Dynamic(recipe)); }
 
 void RecipeButton::updateEnabled() {
+  // A row still waiting for its content gets its look when revealed.
+  if (contentPending()) return;
   bool enabled = isEnabled();
   if (recipe && recipe->requires_) {
     rt::Ref<rt::Object> player = localPlayer();

@@ -30,6 +30,10 @@ class RecipeButton : public _RecipeRenderer::ListButton {
   rt::Dynamic getElement() override;
   rt::String getCount() override;
   bool isEnabled();
+
+ protected:
+  // The common content, then the ingredient line.
+  void drawContent() override;
 };
 
 }  // namespace mining::ui

@@ -29,6 +29,15 @@ rt::Ref<platform::display::DisplayObject> RecipeRenderer::create(const rt::Dynam
   return rt::create<RecipeButton>(h, inventory, recipe, width, x, y);
 }
 
+rt::Ref<platform::display::DisplayObject> RecipeRenderer::createHidden(const rt::Dynamic& item, double x, double y) {
+  rt::Ref<item::Recipe> recipe = item.as<item::Recipe>();
+  if (!recipe || isFuelOnly(recipe)) return create(item, x, y);
+  auto row = rt::make<RecipeButton>();
+  row->deferContent = true;
+  row->construct(handler_.lock(), inventory, recipe, width, x, y);
+  return row;
+}
+
 void RecipeRenderer::update(const rt::Ref<platform::display::DisplayObject>& row, const rt::Dynamic&) {
   if (auto* b = dynamic_cast<_RecipeRenderer::ListButton*>(row.get())) b->updateEnabled();
 }

@@ -20,7 +20,8 @@
 // A row that cannot be chosen (the handler's isEnabled says no, or an
 // ingredient is short) draws its content at half opacity; its background and
 // hover look stay. `update` only recolours counts and resets that opacity:
-// no sprite is rebuilt.
+// no sprite is rebuilt. Rows made by createHidden draw their content when
+// the list first shows them.
 //
 // The handler (the owning window, an ItemHandler) is held weakly by the
 // renderer and by every row; the local player is read from Main when needed.
@@ -57,6 +58,9 @@ class RecipeRenderer : public rt::Object, public controls::ListItemRenderer {
   void update(const rt::Ref<platform::display::DisplayObject>& row, const rt::Dynamic& item) override;
   double getWidth() override;
   double getHeight(const rt::Dynamic& item) override;
+  // As create; an ordinary recipe's row leaves its content (icons, texts)
+  // until it is revealed, so a long list only draws the rows it shows.
+  rt::Ref<platform::display::DisplayObject> createHidden(const rt::Dynamic& item, double x, double y) override;
 
   // Two lines for a row with an ingredient line, one otherwise.
   static bool isTwoLines(const rt::Dynamic& item);

@@ -10,8 +10,10 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/ButtonFactory.hpp"
+#include "orvexfl/Drawable.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "platform/geom/Rectangle.hpp"
 
 namespace mining::ui::_RecipeRenderer {
 
@@ -23,28 +25,66 @@ const rt::String kAvailable("available");
 
 void ListButton::construct(const rt::Ref<rt::Object>& handler, const rt::Ref<item::BaseInventory>& inv,
                            const rt::Ref<item::Recipe>& r, int32_t width, int32_t height, double x, double y) {
-  controls::Button::construct(x, y, LabelFactory::skin().createBG(width, height),
-                              LabelFactory::skin().createHover(width, height));
+  width_ = width;
+  height_ = height;
+  pending_ = deferContent;
+  if (pending_) {
+    // The place and size at once (the keyboard and the scroll bar need
+    // them); the looks wait for reveal.
+    rt::Ref<rt::Object> look = LabelFactory::skin().createBG(width, height);
+    _bounds = rt::make<platform::geom::Rectangle>(x, y, orvexfl::Drawable::widthOf(look),
+                                                  orvexfl::Drawable::heightOf(look));
+    set_x(x);
+    set_y(y);
+  } else {
+    controls::Button::construct(x, y, LabelFactory::skin().createBG(width, height),
+                                LabelFactory::skin().createHover(width, height));
+  }
   inventory = inv;
   handler_ = handler;
   recipe = r;
   text = rt::make<platform::display::Sprite>();
+  if (!pending_) drawContent();
+  addChild(text);
+}
+
+void ListButton::drawContent() {
   rt::Ref<ListButton> self(this);
   if (isCentered())
-    ItemRenderer::addItemCentered(text, rt::Dynamic(self), std::floor(width * 0.5 + 0.5), 0);
+    ItemRenderer::addItemCentered(text, rt::Dynamic(self), std::floor(width_ * 0.5 + 0.5), 0);
   else
     ItemRenderer::addItem(text, rt::Dynamic(self), 2, 0);
   const rt::String count = getCount();
   if (!count.isNull()) {
     auto label = rt::make<orvexfl::TextSprite>(rt::make<orvex::common::mutables::Static>(rt::Dynamic(count)),
-                                               rt::make<orvex::text::CharacterPlacer>(width - 2, 2), 0x000000, 1,
+                                               rt::make<orvex::text::CharacterPlacer>(width_ - 2, 2), 0x000000, 1,
                                                nullptr);
     text->addChild(label);
   }
-  addChild(text);
+}
+
+void ListButton::reveal() {
+  if (!pending_) return;
+  pending_ = false;
+  // The looks as Button::construct makes them, below the content; a row
+  // selected before it was shown keeps its hover look.
+  bg = orvexfl::Drawable::createOf(LabelFactory::skin().createBG(width_, height_), 0, 0);
+  hover = orvexfl::Drawable::createOf(LabelFactory::skin().createHover(width_, height_), 0, 0);
+  int32_t at = 0;
+  if (bg) {
+    bg->set_visible(!hovered_);
+    addChildAt(bg, at++);
+  }
+  if (hover) {
+    hover->set_visible(hovered_);
+    addChildAt(hover, at);
+  }
+  drawContent();
+  updateEnabled();
 }
 
 void ListButton::onHover(bool over) {
+  hovered_ = over;
   controls::Button::onHover(over);
   if (rt::Ref<rt::Object> h = handler_.lock())
     controls::ItemHandler::hoverOf(h, over ? rt::Dynamic(recipe) : rt::Dynamic());

@@ -13,10 +13,19 @@
 // getCount, isCentered) and `updateEnabled`, which sets the opacity of
 // `text` (1, or ALPHA when the row cannot be chosen). Built two-phase
 // (rt::create) so that the content is drawn with the kind's answers.
+//
+// A row made with `deferContent` set before construct (RecipeRenderer's
+// createHidden, for rows that start outside a list's viewport) has its
+// size and place (`_bounds`, x, y) at once, but no looks (`bg`, `hover`
+// null) and an empty `text` until reveal: then the looks are made as
+// Button's construction makes them (the hover look shown if the row was
+// hovered meanwhile), drawContent runs and the enabled look is set. Until
+// then updateEnabled leaves the row alone.
 
 #include <cstdint>
 
 #include "controls/Button.hpp"
+#include "controls/DeferredItem.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Iconable.hpp"
 #include "mining/item/Recipe.hpp"
@@ -26,7 +35,7 @@
 
 namespace mining::ui::_RecipeRenderer {
 
-class ListButton : public controls::Button, public item::Iconable {
+class ListButton : public controls::Button, public item::Iconable, public controls::DeferredItem {
  public:
   RT_CLASS(ListButton)
 
@@ -41,6 +50,7 @@ class ListButton : public controls::Button, public item::Iconable {
   rt::Ref<item::Recipe> recipe;
   rt::Ref<item::BaseInventory> inventory;
   rt::Ref<platform::display::Sprite> text;
+  bool deferContent = false;
 
   rt::Ref<rt::Object> get_handler() const { return handler_.lock(); }
   void set_handler(const rt::Ref<rt::Object>& h) { handler_ = h; }
@@ -49,6 +59,9 @@ class ListButton : public controls::Button, public item::Iconable {
   bool onClick() override;
 
   virtual void updateEnabled();
+  // Draws a deferred row's content and sets its look; once.
+  void reveal() override;
+  bool contentPending() const { return pending_; }
   rt::Dynamic createIcon() override;
   rt::Dynamic getName() override;
   rt::Dynamic getElement() override;
@@ -56,6 +69,8 @@ class ListButton : public controls::Button, public item::Iconable {
   virtual bool isCentered();
 
  protected:
+  // Fills `text`: the icon and name, then the count.
+  virtual void drawContent();
   // The handler's isEnabled for `item`; false without a handler.
   bool handlerEnables(const rt::Dynamic& item) const;
   void setEnabledLook(bool enabled);
@@ -64,6 +79,10 @@ class ListButton : public controls::Button, public item::Iconable {
 
  private:
   rt::WeakRef<rt::Object> handler_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  bool pending_ = false;
+  bool hovered_ = false;
 };
 
 }  // namespace mining::ui::_RecipeRenderer

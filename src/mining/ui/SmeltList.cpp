@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "mining/Main.hpp"
@@ -215,13 +216,20 @@ void SmeltList::collect(const rt::Ref<RecipeCount>& row, int32_t count) {
 void SmeltList::collectAll() {
   if (!queue || !inventory) return;
   std::vector<Gathered> gathered;
+  std::vector<std::pair<rt::Ref<item::Recipe>, int32_t>> taken;
+  bool skipped = false;
   int64_t runs = 0;
   for (auto it = queue->getComplete(); it->hasNext();) {
     rt::Ref<RecipeCount> e = it->next();
     const rt::Ref<item::Recipe>& recipe = e->recipe;
     if (!recipe || e->count <= 0) continue;
+    if (queue->craft && !createsItem(recipe)) {
+      // It gives nothing, so it stays queued, as collect leaves it.
+      skipped = true;
+      continue;
+    }
+    taken.emplace_back(recipe, e->count);
     if (queue->craft) {
-      if (!createsItem(recipe)) continue;
       const rt::Ref<item::ItemValueCt>& made = recipe->creates;
       addGathered(gathered, made->item, made->value, made->name, static_cast<int64_t>(made->count) * e->count);
       runs += e->count;
@@ -232,7 +240,11 @@ void SmeltList::collectAll() {
       }
     }
   }
-  queue->clearComplete();
+  if (!skipped) {
+    queue->clearComplete();
+  } else {
+    for (const auto& [recipe, count] : taken) queue->removeItems(recipe, count, queue->craft);
+  }
   for (const Gathered& g : gathered) {
     const int32_t amount = clampCount(g.amount);
     inventory->addItems(g.info, amount, g.value, g.name);

@@ -1,6 +1,7 @@
 #include "platform/display/DisplayObjectContainer.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/display/Stage.hpp"
@@ -105,7 +106,17 @@ size_t DisplayObjectContainer::indexOf(const DisplayObject* child) const {
 }
 
 void DisplayObjectContainer::checkAddable(const DisplayObject& child) const {
-  if (dynamic_cast<const Stage*>(&child)) rt::throwString(kStageChild);
+  // Whether a class is a Stage is asked of every child added; a failed
+  // cast walks the whole class hierarchy, so the answer for the last class
+  // is kept (it is the same for every object of that class).
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local bool lastIsStage = false;
+  const std::type_info* t = &typeid(child);
+  if (t != lastType) {
+    lastType = t;
+    lastIsStage = dynamic_cast<const Stage*>(&child) != nullptr;
+  }
+  if (lastIsStage) rt::throwString(kStageChild);
   for (const DisplayObject* p = this; p; p = p->parent_)
     if (p == &child) rt::throwString(kCycle);
 }

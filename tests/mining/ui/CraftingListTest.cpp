@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/ClickableHandler.hpp"
@@ -21,6 +22,8 @@
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/ui/support/RecipeRows.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/DefaultButtonFactory.hpp"
+#include "orvexfl/SolidDrawableFactory.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -261,3 +264,66 @@ TEST_F(CraftingListTest, AListOffTheStageLeavesNothingAlive) {
 }
 
 }  // namespace
+
+TEST_F(CraftingListTest, RowsBelowTheViewportDrawTheirContentWhenFirstShown) {
+  // Rows with looks of their own (plain ones), restored afterwards.
+  struct PlainLabels {
+    rt::Ref<rt::Object> saved = std::exchange(
+        mining::Main::label_factory,
+        rt::make<orvexfl::DefaultButtonFactory>(rt::make<orvexfl::SolidDrawableFactory>(0x808080),
+                                                rt::make<orvexfl::SolidDrawableFactory>(0xA0A0A0)));
+    ~PlainLabels() { mining::Main::label_factory = saved; }
+  } labels;
+  std::vector<rt::Ref<Recipe>> many;
+  for (int i = 0; i < 12; ++i)
+    many.push_back(recipe("<recipe id='d" + std::to_string(i) + "' creates='gem'><item id='ore' count='" +
+                          std::to_string(1 + i % 3) + "'/></recipe>"));
+  auto l = makeList();
+  l->addItems(rt::Dynamic(list(many)), nullptr, rt::Dynamic(), nullptr, nullptr);
+  ASSERT_EQ(l->list->get_numChildren(), 12);
+  auto last = rt::as<RecipeButton>(l->list->getChildAt(11));
+  ASSERT_TRUE(last);
+  EXPECT_FALSE(last->get_visible());
+  EXPECT_TRUE(last->contentPending());
+  EXPECT_EQ(last->text->get_numChildren(), 0);
+  // Its place and size are there at once, for the keyboard and the scroll bar.
+  const double rowH = 2 * mining::ui::RecipeRenderer::lineHeight();
+  EXPECT_EQ(last->get_y(), 11 * rowH);
+  EXPECT_EQ(l->list->clickables->get(0)->length(), 12);
+  EXPECT_FALSE(last->bg);
+  last->onHover(true);  // chosen by the keyboard before it scrolls into view
+
+  show(l);
+  player->inventory->addItems(ore, 2, 0, rt::String());  // refreshes while the row waits
+  l->updateScroll(l->maxScroll());
+  for (int32_t i = 0; i < 12; ++i) {
+    auto row = rt::as<RecipeButton>(l->list->getChildAt(i));
+    ASSERT_TRUE(row);
+    if (!row->get_visible()) continue;
+    // A revealed row looks as a row made shown from the start.
+    auto fresh = rt::as<RecipeButton>(l->recipeRenderer()->create(rt::Dynamic(many[i]), 0, 0));
+    EXPECT_FALSE(row->contentPending()) << i;
+    EXPECT_EQ(texts(row->text), texts(fresh->text)) << i;
+    EXPECT_EQ(row->text->get_numChildren(), fresh->text->get_numChildren()) << i;
+    EXPECT_EQ(row->get_numChildren(), fresh->get_numChildren()) << i;
+    EXPECT_EQ(row->getPos()->width, fresh->getPos()->width) << i;
+    EXPECT_EQ(row->getPos()->height, fresh->getPos()->height) << i;
+    EXPECT_EQ(row->text->get_alpha(), fresh->text->get_alpha()) << i;
+    ASSERT_EQ(row->reqs->length(), 1) << i;
+    EXPECT_EQ(red(row->reqs->get(0)), red(fresh->reqs->get(0))) << i;
+  }
+  // The looks (as a row made shown has them) come below the content, the
+  // hover look showing.
+  auto fresh = rt::as<RecipeButton>(l->recipeRenderer()->create(rt::Dynamic(many[11]), 0, 0));
+  ASSERT_TRUE(last->bg && last->hover && fresh->bg && fresh->hover);
+  EXPECT_EQ(last->getChildIndex(last->bg), 0);
+  EXPECT_EQ(last->getChildIndex(last->hover), 1);
+  EXPECT_EQ(last->getChildIndex(last->text), 2);
+  EXPECT_FALSE(last->bg->get_visible());
+  EXPECT_TRUE(last->hover->get_visible());
+  // The last row needs 3 ore of the 2 held: dimmed, its count red.
+  EXPECT_FALSE(last->contentPending());
+  EXPECT_EQ(last->text->get_alpha(), 0.5);
+  EXPECT_EQ(red(last->reqs->get(0)), 1.0);
+  hide(l);
+}

@@ -283,6 +283,21 @@ TEST_F(SmeltListTest, ResultsKeepTheirValueAndNameAndCollectAllGroupsByThem) {
   EXPECT_EQ(mining::ui::NotificationQueue::texts->length(), 2);
 }
 
+TEST_F(SmeltListTest, CollectAllLeavesFinishedRunsThatGiveNothingQueued) {
+  rt::Ref<Recipe> a = bars("a");
+  rt::Ref<Recipe> none = recipe("<recipe id='makes_nothing' fuel_cost='1'><item id='ore'/></recipe>");
+  rt::Ref<SmeltList> l = list();
+  queue->addSmeltItem(a, 1);
+  finish(1);
+  queue->complete->set(none, 2);  // finished runs whose result is gone
+  l->onSelect(rt::Dynamic());
+  EXPECT_EQ(has("bar"), 1);
+  EXPECT_EQ(finished(a), 0);
+  EXPECT_EQ(queue->complete->get(none), 2);
+  // Its row is still listed (collect-all, then the finished one).
+  EXPECT_EQ(shape(l), (std::vector<std::string>{"all", "makes_nothing 2 t"}));
+}
+
 TEST_F(SmeltListTest, CollectAllOfAReverseQueueGivesTheRequirementsWithoutExperience) {
   rt::Ref<Recipe> a = bars("a");
   auto reverse = rt::make<mining::item::SmeltQueue>(rt::Ref<rt::Object>(holder), false);
