@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -553,6 +554,17 @@ void Application::pushScripted(const app::InputScript::Event& ev) {
       e.key.keysym.sym = ev.key;
       e.key.keysym.scancode = ev.scancode;
       e.key.keysym.mod = scriptMods_;
+      if (SDL_PushEvent(&e) < 0)
+        RT_TRACE(rt::String("Warning: input file line " + std::to_string(ev.line) + " lost: " + SDL_GetError()));
+      return;
+    }
+    case Kind::Text: {
+      // What SDL sends for text typed while text input is on.
+      SDL_Event e{};
+      e.type = SDL_TEXTINPUT;
+      e.text.timestamp = SDL_GetTicks();
+      e.text.windowID = window_ && window_->handle() ? SDL_GetWindowID(window_->handle()) : 0;
+      std::memcpy(e.text.text, ev.text.c_str(), std::min(ev.text.size(), sizeof(e.text.text) - 1));
       if (SDL_PushEvent(&e) < 0)
         RT_TRACE(rt::String("Warning: input file line " + std::to_string(ev.line) + " lost: " + SDL_GetError()));
       return;

@@ -1,5 +1,6 @@
 #include "platform/app/InputScript.hpp"
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keyboard.h>
 
 #include <algorithm>
@@ -65,7 +66,7 @@ std::optional<InputScript::Event> InputScript::parseLine(std::string_view line) 
   if (w.empty() || w[0].front() == '#') return std::nullopt;
   Event e;
   e.frame = parseFrame(w[0]);
-  if (w.size() < 2) fail("missing device after the frame (key, pad or window)");
+  if (w.size() < 2) fail("missing device after the frame (key, pad, text or window)");
   const std::string_view device = w[1];
   if (device == "window") {
     if (w.size() < 3 || w[2] != "close")
@@ -74,7 +75,20 @@ std::optional<InputScript::Event> InputScript::parseLine(std::string_view line) 
     e.kind = Kind::WindowClose;
     return e;
   }
-  if (device != "key" && device != "pad") fail("unknown device " + inQuotes(device) + " (key, pad or window)");
+  if (device == "text") {
+    if (w.size() < 3) fail("missing text after text");
+    std::string typed(w[2]);
+    for (size_t i = 3; i < w.size(); ++i) typed += " " + std::string(w[i]);
+    // One SDL text event holds 31 bytes and its terminating zero.
+    if (typed.size() >= sizeof(SDL_TextInputEvent::text))
+      fail("the text " + inQuotes(typed) + " is longer than " + std::to_string(sizeof(SDL_TextInputEvent::text) - 1) +
+           " bytes");
+    e.text = typed;
+    e.kind = Kind::Text;
+    return e;
+  }
+  if (device != "key" && device != "pad")
+    fail("unknown device " + inQuotes(device) + " (key, pad, text or window)");
   const bool key = device == "key";
   if (w.size() < 3) fail(std::string("missing action after ") + (key ? "key (down or up)" : "pad (down, up or axis)"));
   const std::string_view action = w[2];

@@ -13,6 +13,7 @@
 //   62 pad up a
 //   70 pad axis leftx 0.8
 //   90 pad axis righttrigger 1
+//   120 text Kit
 //   200 window close
 //
 // Blank lines and comment lines are skipped; words are separated by spaces
@@ -20,6 +21,7 @@
 //   FRAME key down|up KEY
 //   FRAME pad down|up BUTTON
 //   FRAME pad axis AXIS VALUE
+//   FRAME text TEXT
 //   FRAME window close
 // FRAME is the frame the event arrives in, counted from 0 as the
 // application counts them (`frameCount` while that frame runs; in a
@@ -33,9 +35,13 @@
 // "/", ...). The name is the rest of the line, so names with a space need
 // no quotes. A key the game has no code for (input::KeyCodes) is refused.
 // The keys are those of a US keyboard: "Z" is the key that types "z" there.
-// Typed text ("textInput") is not produced, and a held key sends no
+// A key entry produces no typed text ("textInput"), and a held key sends no
 // repeats. Shift, Ctrl and Alt held by the file count as modifiers of the
 // later key events.
+//
+// TEXT is typed text, as a keyboard's text input delivers it to the focused
+// text field: the rest of the line, its words joined by single spaces, at
+// most 31 bytes of UTF-8 (one SDL text event).
 //
 // BUTTON and AXIS are SDL's game-controller names: buttons a, b, x, y,
 // back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder,
@@ -65,7 +71,7 @@ namespace platform::app {
 
 class InputScript {
  public:
-  enum class Kind { KeyDown, KeyUp, PadDown, PadUp, PadAxis, WindowClose };
+  enum class Kind { KeyDown, KeyUp, PadDown, PadUp, PadAxis, Text, WindowClose };
 
   struct Event {
     int32_t frame = 0;
@@ -76,6 +82,7 @@ class InputScript {
     SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
     SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;
     double value = 0;  // axes: as the game reads it (-1..1, triggers 0..1)
+    std::string text;  // typed text
   };
 
   // Reads and parses a file; `name` in messages is the path as given.

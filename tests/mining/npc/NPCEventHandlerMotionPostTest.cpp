@@ -96,7 +96,7 @@ TEST_F(NPCEventHandlerMotionPostTest, EachMotionOfItsMenuPlaysAndEndsTheScriptOn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    rt::Ref<mining::world::Object> post = info->create(rt::Dynamic(-64 * 16), rt::Dynamic(0));
+    rt::Ref<mining::world::Object> post = info->create(rt::Dynamic(27 * 16), rt::Dynamic(0));
     field->addObject(post);
     auto vars = scriptVars();
     int ended = 0;

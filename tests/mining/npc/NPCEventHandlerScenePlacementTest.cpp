@@ -331,7 +331,7 @@ TEST_F(NPCEventHandlerScenePlacementTest, TheSignpostOfTheDataStagesItsSceneAndG
   field->renderer = rt::make<mining::renderer::AreaRenderer>();
   rt::Ref<mining::world::ObjectInfo> info = mining::world::ObjectInfo::get(rt::String("staging_signpost"));
   ASSERT_TRUE(info);
-  rt::Ref<mining::world::Object> post = info->create(rt::Dynamic(-52 * 16), rt::Dynamic(0));
+  rt::Ref<mining::world::Object> post = info->create(rt::Dynamic(-9 * 16), rt::Dynamic(0));
   field->addObject(post);
   int ended = 0;
   mining::Main::runEvent(rt::String("operate"), nullptr, info->xml, rt::Dynamic(post), rt::nativeFunction([&](rt::Args) {
@@ -344,7 +344,7 @@ TEST_F(NPCEventHandlerScenePlacementTest, TheSignpostOfTheDataStagesItsSceneAndG
   EXPECT_TRUE(vars->get(rt::String("stagedLantern")).as<tiles::render::PlayAnimation>());
   auto crate = vars->get(rt::String("stagedCrate")).as<mining::world::Object>();
   ASSERT_TRUE(crate);
-  EXPECT_EQ(vars->get(rt::String("stagedCrateX")).toInt(), -44 * 16);
+  EXPECT_EQ(vars->get(rt::String("stagedCrateX")).toInt(), -1 * 16);  // eight tiles east of the signpost
   EXPECT_EQ(vars->get(rt::String("lastPlacedCrate")).as<mining::world::Object>().get(), crate.get());
   ASSERT_TRUE(var<Structure>("stagedPlinth"));
   EXPECT_EQ(vars->get(rt::String("stagedPlinthY")).toInt(), -16);

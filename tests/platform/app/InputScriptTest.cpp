@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/KeyCodes.hpp"
@@ -73,8 +75,18 @@ TEST(InputScriptTest, GoodLines) {
         EXPECT_EQ(e->axis, c.code);
         EXPECT_DOUBLE_EQ(e->value, c.value);
         break;
+      case Kind::Text:
       case Kind::WindowClose: break;
     }
+  }
+  // Typed text is the rest of the line, its words joined by single spaces.
+  for (const auto& [line, typed] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"40 text Kit", "Kit"}, {"41 text  Old   Kit \r", "Old Kit"}, {"42 text abcdefghijklmnopqrstuvwxyz 1234", "abcdefghijklmnopqrstuvwxyz 1234"}}) {
+    SCOPED_TRACE(line);
+    std::optional<InputScript::Event> e = InputScript::parseLine(line);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind, Kind::Text);
+    EXPECT_EQ(e->text, typed);
   }
   for (const char* skipped : {"", "   ", "# a comment", "  #30 key down Right", "\r"})
     EXPECT_FALSE(InputScript::parseLine(skipped)) << skipped;
@@ -86,8 +98,10 @@ TEST(InputScriptTest, BadLinesSayWhy) {
       {"-1 key down A", "the frame must be a whole number from 0 to 2147483647, not \"-1\""},
       {"2147483648 key down A", "the frame must be a whole number from 0 to 2147483647, not \"2147483648\""},
       {"1.5 key down A", "the frame must be a whole number from 0 to 2147483647, not \"1.5\""},
-      {"30", "missing device after the frame (key, pad or window)"},
-      {"30 mouse down left", "unknown device \"mouse\" (key, pad or window)"},
+      {"30", "missing device after the frame (key, pad, text or window)"},
+      {"30 mouse down left", "unknown device \"mouse\" (key, pad, text or window)"},
+      {"30 text", "missing text after text"},
+      {"30 text abcdefghijklmnopqrstuvwxyz 12345", "the text \"abcdefghijklmnopqrstuvwxyz 12345\" is longer than 31 bytes"},
       {"30 key", "missing action after key (down or up)"},
       {"30 key press A", "unknown key action \"press\" (down or up)"},
       {"30 key down", "missing key name after key down"},
