@@ -113,7 +113,7 @@ TEST(HttpClient, PostSendsHeadersAndBinaryBody) {
   EXPECT_NE(head.find("\r\nCookie: PHPSESSID=abc"), std::string::npos);
   EXPECT_NE(head.find("\r\nContent-Length: 6"), std::string::npos);
   EXPECT_EQ(head.find("ignored.example"), std::string::npos);
-  EXPECT_EQ(head.find("999"), std::string::npos);
+  EXPECT_EQ(head.find("Content-Length: 999"), std::string::npos);  // the port may hold "999"
   EXPECT_NE(head.find("\r\nConnection: close"), std::string::npos);
 }
 
