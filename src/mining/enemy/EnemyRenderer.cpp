@@ -11,6 +11,7 @@
 #include "mining/Player.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/item/Identify.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/renderer/Parallax.hpp"
@@ -127,7 +128,7 @@ void EnemyRenderer::construct(const rt::Ref<Enemy>& e) {
 
   static const rt::String COOLDOWN("cooldown"), RANDOM_OFFSET("randomOffset"), TRUE_("true");
   mining::Iteration::forEach(def->xml->elementPathsNamed(COOLDOWN), [&](const rt::Dynamic& v) {
-    rt::Ref<orvexfl::XmlPath> el = rt::as<orvexfl::XmlPath>(v.asObject());
+    rt::Ref<orvexfl::XmlPath> el = v.as<orvexfl::XmlPath>();
     if (!el) return;
     if (!cooldownXml) cooldownXml = rt::make<rt::Array<rt::Ref<orvexfl::XmlPath>>>();
     cooldownXml->push(el);

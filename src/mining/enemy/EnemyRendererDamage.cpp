@@ -40,7 +40,7 @@ void EnemyRenderer::damage(const rt::Ref<world::HealthEvent>& e) {
   enemy->onFlip();
   enemy->runEvent(localPlayerObject(), rt::String("loseHealth"), nullptr, rt::String("e"), rt::Dynamic(e));
 
-  rt::Ref<world::Object> attacker = rt::as<world::Object>(e->attacker.asObject());
+  rt::Ref<world::Object> attacker = e->attacker.as<world::Object>();
   if (!e->attacker.isNull()) {
     const int32_t old = enemy->health - e->delta;
     if (!currentAttack && attr("ignoreHit") != rt::String("true") && get_alpha() > 0) {
@@ -50,9 +50,9 @@ void EnemyRenderer::damage(const rt::Ref<world::HealthEvent>& e) {
       loop = false;
       onComplete = _EnemyRenderer::captured(
           {rt::Dynamic(hold), e->attacker}, [old](const rt::DynArray& c, rt::Args args) {
-            rt::Ref<EnemyRenderer> self = rt::as<EnemyRenderer>(c.get(0).asObject());
+            rt::Ref<EnemyRenderer> self = c.get(0).as<EnemyRenderer>();
             if (self)
-              self->afterDamage(old, rt::as<world::Object>(c.get(1).asObject()),
+              self->afterDamage(old, c.get(1).as<world::Object>(),
                                 args.size() > 0 ? args[0] : rt::Dynamic());
             return rt::Dynamic();
           });

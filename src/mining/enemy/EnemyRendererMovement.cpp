@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/enemy/EnemyRendererInternal.hpp"
 #include "mining/enemy/SetTileEvent.hpp"
@@ -77,9 +78,9 @@ void EnemyRenderer::moveIntoRange(const rt::Ref<world::Object>& target, const rt
   moveTo(px, py, pace,
          _EnemyRenderer::captured({rt::Dynamic(hold), rt::Dynamic(target), rt::Dynamic(callback)},
                                   [](const rt::DynArray& c, rt::Args) {
-                                    if (auto self = rt::as<EnemyRenderer>(c.get(0).asObject()))
-                                      self->_tryAttack(rt::as<world::Object>(c.get(1).asObject()),
-                                                       rt::as<rt::Function>(c.get(2).asObject()));
+                                    if (auto self = c.get(0).as<EnemyRenderer>())
+                                      self->_tryAttack(c.get(1).as<world::Object>(),
+                                                       c.get(2).as<rt::Function>());
                                     return rt::Dynamic();
                                   }));
 }

@@ -88,12 +88,12 @@ rt::Ref<world::Object> EnemyRenderer::getAttackTarget(const rt::Ref<Attack>& att
   // The blocker's bounds come moved to this side of a wrapping area's seam,
   // and the gap is measured across the seam too.
   if (rt::Ref<world::Blocker> c = enemy->getClosest(reach, 1, false, check, v)) {
-    rt::Ref<world::Object> o = rt::as<world::Object>(c->object.asObject());
+    rt::Ref<world::Object> o = c->object.as<world::Object>();
     if (o && enemy->getXDistance(c->bounds, 1) <= attack->range) return o;
   }
   if (attack->xml && attack->xml->get(rt::String("omnidirectional")) == TRUE_) {
     if (rt::Ref<world::Blocker> c = enemy->getClosest(reach, -1, false, check, v)) {
-      rt::Ref<world::Object> o = rt::as<world::Object>(c->object.asObject());
+      rt::Ref<world::Object> o = c->object.as<world::Object>();
       if (o && enemy->getXDistance(c->bounds, -1) <= attack->range) return o;
     }
   }
@@ -161,10 +161,10 @@ void EnemyRenderer::showAttack(const rt::Ref<Attack>& attack, const rt::Ref<rt::
   rt::Ref<rt::Function> h2 = _EnemyRenderer::captured(
       {rt::Dynamic(rt::Ref<EnemyRenderer>(this)), rt::Dynamic(hit), rt::Dynamic(attack)},
       [](const rt::DynArray& c, rt::Args args) {
-        rt::Ref<EnemyRenderer> self = rt::as<EnemyRenderer>(c.get(0).asObject());
+        rt::Ref<EnemyRenderer> self = c.get(0).as<EnemyRenderer>();
         if (self)
-          self->checkAttack(rt::as<rt::Function>(c.get(1).asObject()), rt::as<Attack>(c.get(2).asObject()),
-                            rt::as<rt::Xml>(args.size() > 0 ? args[0].asObject() : nullptr));
+          self->checkAttack(c.get(1).as<rt::Function>(), c.get(2).as<Attack>(),
+                            (args.size() > 0 ? args[0].as<rt::Xml>() : nullptr));
         return rt::Dynamic();
       });
   AttackRenderer::showAttack(attack, h2, phase.isNull() ? rt::String("pre") : phase, index, fire);

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "platform/display/Stage.hpp"
 #include "tiles/TileAnimation.hpp"
 
 namespace mining::network::event {

@@ -1,6 +1,7 @@
 #include "mining/network/event/SetEnemyTile.hpp"
 
 #include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 
 namespace mining::network::event {
