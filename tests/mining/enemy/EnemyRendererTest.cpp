@@ -23,6 +23,7 @@
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/sound/FadeMusic.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
@@ -49,7 +50,7 @@ class EnemyRendererTest : public playertest::LocalPlayerFixture {
   void SetUp() override {
     LocalPlayerFixture::SetUp();
     tiles::Tile::setTile(rt::String("wolf_t"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='wolf_t'/>")));
-    // Every animation lasts 4 time units: 16 frames at 15 frames a second.
+    // Every animation has 2 frames of 4 time units: 32 frames at 15 frames a second.
     for (const char* s : {"idle", "walk", "hit", "sleep", "attack"})
       tiles::TileAnimation::setAnimation(rt::String(std::string("wolf_t.") + s),
                                          rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
@@ -68,7 +69,7 @@ class EnemyRendererTest : public playertest::LocalPlayerFixture {
   // A definition "wolf" of health 20 over the tile "wolf_t".
   static rt::Ref<EnemyInfo> def(const std::string& attrs = "", const std::string& inner = "") {
     return rt::make<EnemyInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
-        rt::Xml::parseElement(rt::String("<enemy id='wolf' tile='wolf_t' health='20' " + attrs + ">" + inner +
+        rt::Xml::parseElement(rt::String("<enemy id='wolf' tile='wolf_t' health='20' width='16' height='16' " + attrs + ">" + inner +
                                           "</enemy>")),
         rt::String(""))));
   }
@@ -159,7 +160,7 @@ TEST_F(EnemyRendererTest, TimedScriptsRunOnTheOwnerAndRestartWithTheirPeriodEver
   EXPECT_EQ(count("b"), 2);
   // The part of a frame that went below 0 carries over.
   r->advanceFrame(4.5);
-  EXPECT_DOUBLE_EQ(r->getCooldown(-2), 3.5);
+  EXPECT_DOUBLE_EQ(r->getCooldown(-2), 1.5);  // 2 - 4.5 + 4
 
   // A copy that does not own its enemy (no area here) counts the same but runs nothing.
   field->removeObject(e);
@@ -230,7 +231,7 @@ TEST_F(EnemyRendererTest, HealthLossesRunTheirScriptsAndChainTheHitBackToIdle) {
     EXPECT_EQ(count("lose"), c.loses);
     EXPECT_EQ(count("hit " + std::to_string(c.health)), c.hitsAtOnce);
     r->currentAttack = nullptr;
-    r->finish();
+    step(r, 33);  // the hit animation runs out
     EXPECT_EQ(count("hit " + std::to_string(c.health)), c.hitsAtOnce + c.hitsAfterAnimation);
     if (c.hitsAfterAnimation) EXPECT_EQ(r->animation.std(), "wolf_t.idle");
   }
@@ -268,9 +269,11 @@ TEST_F(EnemyRendererTest, BossMusicStartsNearAndGivesWayFarAway) {
   for (const char* id : {"field", "boss"}) {
     auto m = rt::make<Music>(rt::EmptyTag{});
     m->id = rt::String(id);
+    m->tracks = rt::make<rt::Array<rt::Ref<orvexfl::adv::sound::Track>>>();
     Music::music->set(rt::String(id), m);
   }
   Music::current = Music::music->get(rt::String("field"));
+  orvexfl::adv::sound::FadeMusic::instance = nullptr;
   rt::Ref<Enemy> e = enemy("bgm='boss'", "", 0, 0);
   rt::Ref<EnemyRenderer> r = show(e);
   // The player's centre is 8 pixels right of its left edge; the sprite stands at (0, 0).
@@ -301,6 +304,7 @@ TEST_F(EnemyRendererTest, BossMusicStartsNearAndGivesWayFarAway) {
 }
 
 TEST_F(EnemyRendererTest, HostileEnemiesAttackPlayersAndFriendsFriendlyOnesHostileEnemies) {
+  player->paused->set(rt::Dynamic(false));  // a paused player accepts no attacks
   rt::Ref<Enemy> wolf = enemy();
   rt::Ref<Enemy> dog = enemy("friendly='true'");
   rt::Ref<Enemy> other = enemy();
@@ -312,7 +316,7 @@ TEST_F(EnemyRendererTest, HostileEnemiesAttackPlayersAndFriendsFriendlyOnesHosti
     rt::Ref<mining::world::Object> target;
     bool attacks;
   };
-  dog->hostile = false;
+  dog->_hostile = false;
   const Case cases[] = {
       {"hostile on a player", w, player, true},
       {"hostile on a friendly creature", w, dog, true},
@@ -366,8 +370,8 @@ TEST_F(EnemyRendererTest, TileStepsFaceTheMoveAnnounceItAndEndIdle) {
   EXPECT_LT(r->get_scaleX(), 0);  // moving right
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], "eset_tile 5,4");
-  // One walk cycle (16 frames) per tile at speed 1.
-  step(r, 17);
+  // One walk cycle (32 frames) per tile at speed 1.
+  step(r, 33);
   EXPECT_EQ(e->xPos, 5 * T);
   EXPECT_EQ(r->animation.std(), "wolf_t.idle");
 
@@ -384,13 +388,14 @@ TEST_F(EnemyRendererTest, ANonPositiveSpeedWalksAtTheNormalPace) {
   rt::Ref<EnemyRenderer> r = show(enemy());
   r->__playWalk();
   const double normal = r->walkPace(1);
-  EXPECT_DOUBLE_EQ(normal, 16.0 / T);
+  EXPECT_DOUBLE_EQ(normal, 32.0 / T);  // 2 frames of 4 units: 32 frames
   for (double s : {0.0, -2.0, std::nan("")}) EXPECT_DOUBLE_EQ(r->walkPace(s), normal) << s;
   EXPECT_DOUBLE_EQ(r->walkPace(2), normal / 2);
 }
 
 TEST_F(EnemyRendererTest, AcrossTheSeamOfAWrappingAreaTheShortWayDecidesTheFacing) {
   // A ring of 64 tiles (1024 pixels): from x 1008 to x 16 is 32 pixels to the right.
+  areatest::AreaFixture::defineArea(R"(<area id="ring"/>)");
   auto ring = rt::make<mining::world::Area>(rt::String("ring"), 64);
   ring->init();
   rt::Ref<Enemy> e = enemy("", "", 63 * T, 4 * T, ring);
@@ -410,7 +415,7 @@ TEST_F(EnemyRendererTest, MovingIntoRangeWalksThenAttacksOrIdlesWhenTheTargetLef
     return rt::Dynamic();
   });
   // Touching already: at once, without walking.
-  rt::Ref<Enemy> near = enemy("", "", 5 * T - 1, 4 * T);
+  rt::Ref<Enemy> near = enemy("", "", 4 * T + 8, 4 * T);
   r->moveIntoRange(near, attack);
   EXPECT_EQ(attacks, 1);
   EXPECT_EQ(r->animation.std(), "wolf_t.idle");
@@ -420,7 +425,7 @@ TEST_F(EnemyRendererTest, MovingIntoRangeWalksThenAttacksOrIdlesWhenTheTargetLef
   r->moveIntoRange(prey, attack);
   EXPECT_EQ(r->animation.std(), "wolf_t.walk");
   EXPECT_EQ(attacks, 1);
-  step(r, 80);
+  step(r, 120);
   EXPECT_EQ(attacks, 2);
 
   // The target walks off during the approach: back to idle, no attack.
@@ -428,7 +433,7 @@ TEST_F(EnemyRendererTest, MovingIntoRangeWalksThenAttacksOrIdlesWhenTheTargetLef
   e->setPosition(4 * T, 4 * T);
   r->moveIntoRange(prey, attack);
   prey->setPosition(20 * T, 4 * T);
-  step(r, 80);
+  step(r, 120);
   EXPECT_EQ(attacks, 2);
   EXPECT_EQ(r->animation.std(), "wolf_t.idle");
 }
@@ -440,15 +445,15 @@ TEST_F(EnemyRendererTest, ACopyReplaysTileStepsAndMovesFromTheNetwork) {
   rt::Ref<EnemyRenderer> r = show(copy);
 
   // The body travels whole.
-  auto sentTile = rt::make<SetEnemyTile>(copy, 7, 4, 6, 4, 0.75);
+  auto sentTile = rt::make<SetEnemyTile>(copy, 6 * T, 4 * T, 7, 4, 0.75);
   auto out = rt::make<rt::io::BytesOutput>();
   sentTile->write(out);
   auto got = rt::make<SetEnemyTile>();
   got->read(rt::make<rt::io::BytesInput>(out->getBytes()));
   EXPECT_EQ(got->tx, 7);
   EXPECT_EQ(got->ty, 4);
-  EXPECT_EQ(got->startX, 6);
-  EXPECT_EQ(got->startY, 4);
+  EXPECT_EQ(got->startX, 6 * T);
+  EXPECT_EQ(got->startY, 4 * T);
   EXPECT_DOUBLE_EQ(got->rate, 0.75);
 
   // Placed at the start tile, then stepping on towards the target.
@@ -461,12 +466,12 @@ TEST_F(EnemyRendererTest, ACopyReplaysTileStepsAndMovesFromTheNetwork) {
   EXPECT_EQ(r->animation.std(), "wolf_t.idle");
 
   // A zero rate idles and places it.
-  ASSERT_TRUE(rt::make<SetEnemyTile>(copy, 2, 4, 7, 4, 0)->run());
+  ASSERT_TRUE(rt::make<SetEnemyTile>(copy, 7 * T, 4 * T, 2, 4, 0)->run());
   EXPECT_EQ(copy->xPos, 2 * T);
   EXPECT_EQ(r->animation.std(), "wolf_t.idle");
 
   // A free move glides there and idles at its end.
-  ASSERT_TRUE(rt::make<SetEnemyPos>(copy, 2 * T + 10, 4 * T, 2 * T, 4 * T, 1)->run());
+  ASSERT_TRUE(rt::make<SetEnemyPos>(copy, 2 * T + 10, 4 * T, 1)->run());
   EXPECT_EQ(r->animation.std(), "wolf_t.walk");
   step(r, 12);
   EXPECT_EQ(copy->xPos, 2 * T + 10);
@@ -474,9 +479,9 @@ TEST_F(EnemyRendererTest, ACopyReplaysTileStepsAndMovesFromTheNetwork) {
 
   // Without a sprite both place the enemy at once.
   rt::Ref<Enemy> plain = enemy();
-  ASSERT_TRUE(rt::make<SetEnemyTile>(plain, 9, 4, 4, 4, 1)->run());
+  ASSERT_TRUE(rt::make<SetEnemyTile>(plain, 4 * T, 4 * T, 9, 4, 1)->run());
   EXPECT_EQ(plain->xPos, 9 * T);
-  ASSERT_TRUE(rt::make<SetEnemyPos>(plain, 3, 5, 9 * T, 4 * T, 1)->run());
+  ASSERT_TRUE(rt::make<SetEnemyPos>(plain, 3, 5, 1)->run());
   EXPECT_EQ(plain->xPos, 3);
   EXPECT_FALSE(rt::make<SetEnemyTile>(player, 1, 1, 1, 1, 1)->isValid());
 }

@@ -24,6 +24,7 @@ class EnemyDigTile : public ObjectNetworkEvent {
   EnemyDigTile() = default;
   EnemyDigTile(rt::Ref<world::Object> enemy, int32_t x, int32_t y, double speed)
       : ObjectNetworkEvent(std::move(enemy)), x(x), y(y), speed(speed) {}
+  explicit EnemyDigTile(rt::EmptyTag) {}
 
   int32_t x = 0;
   int32_t y = 0;
@@ -36,6 +37,16 @@ class EnemyDigTile : public ObjectNetworkEvent {
   bool blockSendEvents() const override { return true; }
   void write(const rt::Ref<rt::io::Output>& out) override;
   void read(const rt::Ref<rt::io::Input>& in) override;
+
+ private:
+  // The plain u24 id the header reader expects (an enemy's own id writer
+  // adds its defences).
+  void writeEnemyId(const rt::Ref<rt::io::Output>& out) {
+    if (object)
+      object->world::Object::writeId(out);
+    else
+      out->writeUInt24(world::Object::NO_ID);
+  }
 };
 
 namespace _EnemyDigTile {

@@ -15,8 +15,9 @@ class SetEnemyPos : public ObjectNetworkEvent {
   static constexpr int32_t CODE = 110;
 
   SetEnemyPos() = default;
-  SetEnemyPos(rt::Ref<world::Object> enemy, int32_t x, int32_t y, int32_t startX, int32_t startY, double rate)
-      : ObjectNetworkEvent(std::move(enemy)), x(x), y(y), startX(startX), startY(startY), rate(rate) {}
+  // A move of the enemy from where it stands now.
+  SetEnemyPos(rt::Ref<world::Object> enemy, int32_t x, int32_t y, double rate);
+  explicit SetEnemyPos(rt::EmptyTag) {}
 
   int32_t x = 0;
   int32_t y = 0;
@@ -31,6 +32,16 @@ class SetEnemyPos : public ObjectNetworkEvent {
   bool blockSendEvents() const override { return true; }
   void write(const rt::Ref<rt::io::Output>& out) override;
   void read(const rt::Ref<rt::io::Input>& in) override;
+
+ private:
+  // The plain u24 id the header reader expects (an enemy's own id writer
+  // adds its defences).
+  void writeEnemyId(const rt::Ref<rt::io::Output>& out) {
+    if (object)
+      object->world::Object::writeId(out);
+    else
+      out->writeUInt24(world::Object::NO_ID);
+  }
 };
 
 }  // namespace mining::network::event
