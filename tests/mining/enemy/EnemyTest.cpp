@@ -19,6 +19,7 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/BasicObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
+#include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
@@ -330,6 +331,41 @@ TEST_F(EnemyTest, TheBlockLayerOfACellOfNoChunkReadsEmptyAndMakesNoChunk) {
   EXPECT_EQ(e->getTileBlockId(5000, 5000), -1);
   EXPECT_FALSE(field->floor->findChunk(5000 >> 4, 5000 >> 4));
   EXPECT_EQ(make(def("nowhere"))->getTileBlockId(0, 0), -1);  // in no area
+}
+
+TEST_F(EnemyTest, TheHoverTextIsTheFirstTooltipWhoseTestPasses) {
+  orvex::common::Lang::loadLanguage(
+      *rt::Xml::parseElement(rt::String("<lang id='en'><section id='object.tooltip'><text id='enemy'>Attack</text>"
+                                        "<text id='pet'>Pet</text></section><section id='beasts'>"
+                                        "<text id='tame'>Tame</text></section></lang>")),
+      rt::String("data/"));
+  orvex::common::Lang::setLang(rt::String("en"));
+  rt::Ref<mining::Player> me = local();
+  struct Case {
+    const char* inner;
+    const char* text;  // null: no hover text
+  };
+  const Case cases[] = {
+      {"<tooltip if='false' id='pet'/><tooltip section='beasts' id='tame'/>", "Tame"},
+      {"<tooltip if='player != null'>'p' + 'et'</tooltip>", "Pet"},
+      {"<tooltip if='false' id='pet'/>", nullptr},
+      {"<tooltip id='missing'/>", nullptr},
+      {"<tooltip>nosuchfunction(</tooltip>", nullptr},  // a broken script is traced, its id is "null"
+      {"", nullptr},  // no tooltip and no weapon for it
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inner);
+    rt::Dynamic t = make(def("t" + std::to_string(++n), "", c.inner))->getAction(me);
+    if (!c.text) {
+      EXPECT_TRUE(t.isNull());
+      continue;
+    }
+    auto m = t.as<orvex::common::mutables::Mutable>();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->get().toString().std(), c.text);
+  }
+  EXPECT_TRUE(traced("Script Error: "));
 }
 
 }  // namespace
