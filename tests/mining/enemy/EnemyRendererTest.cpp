@@ -15,18 +15,25 @@
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/enemy/SetTileEvent.hpp"
 #include "mining/item/Identify.hpp"
+#include "mining/network/event/EnemyDigTile.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/SetEnemyTile.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/Blocker.hpp"
 #include "mining/world/HealthEvent.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/FadeMusic.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "platform/Lib.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
+#include "lerp/LerpSpriteFL.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/Xml.hpp"
@@ -35,6 +42,7 @@
 #include "support/LiveCensus.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
+#include "tiles/render/LinkedPlayAnimation.hpp"
 
 namespace {
 
@@ -542,6 +550,169 @@ TEST_F(EnemyRendererTest, AHiddenEnemyShowsWhileThePlayerItWasShownForSeesHidden
   EXPECT_TRUE(lone->get_visible());
 }
 
+// A melee attack of `tiles` tiles' reach, with the attributes given on its element.
+rt::Ref<mining::enemy::Attack> melee(double tiles, const std::string& attrs = "", const char* type = "melee") {
+  auto a = rt::make<mining::enemy::Attack>(1, rt::String(type), rt::String("attack"), tiles);
+  a->xml = rt::Xml::parseElement(rt::String("<attack " + attrs + "/>"));
+  return a;
+}
+
+TEST_F(EnemyRendererTest, AttacksFindTheirTargetAheadBehindOnlyWhenOmnidirectionalAndAcrossTheSeam) {
+  player->paused->set(rt::Dynamic(false));
+  rt::Ref<Enemy> e = enemy("", "", 10 * T, 4 * T);
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->attacks->push(melee(1));
+  field->addObject(player);
+  struct Case {
+    const char* name;
+    int32_t playerX;
+    double scaleX;  // positive: facing left
+    const char* attrs;
+    bool found;
+  };
+  const Case cases[] = {
+      {"ahead within reach", 9 * T - 4, 1, "", true},
+      {"ahead out of reach", 7 * T, 1, "", false},
+      {"behind", 11 * T + 4, 1, "", false},
+      {"behind, omnidirectional", 11 * T + 4, 1, "omnidirectional='true'", true},
+      {"facing right", 11 * T + 4, -1, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->setPosition(c.playerX, 4 * T);
+    r->set_scaleX(c.scaleX);
+    rt::Ref<mining::world::Object> got = r->getAttackTarget(melee(1, c.attrs));
+    EXPECT_EQ(got.get(), c.found ? player.get() : nullptr);
+  }
+  EXPECT_FALSE(r->getAttackTarget(nullptr));
+  // The nearest target the sprite may hurt, and a target around it.
+  player->setPosition(9 * T - 4, 4 * T);
+  r->set_scaleX(1);
+  rt::Ref<mining::world::Blocker> b = r->getClosestForAttack();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->object.as<mining::Player>().get(), player.get());
+  EXPECT_EQ(r->getMeleeAttack().get(), r->attacks->get(0).get());
+  EXPECT_TRUE(r->hasTarget(1));
+  player->setPosition(14 * T, 4 * T);
+  EXPECT_FALSE(r->hasTarget(1));
+  EXPECT_TRUE(r->hasTarget(4));
+  field->removeObject(player);
+
+  // A ring of 64 tiles: the enemy at its last column faces right onto the player at its first.
+  areatest::AreaFixture::defineArea(R"(<area id="ring"/>)");
+  auto ring = rt::make<mining::world::Area>(rt::String("ring"), 64);
+  ring->init();
+  rt::Ref<Enemy> edge = enemy("", "", 63 * T, 4 * T, ring);
+  rt::Ref<EnemyRenderer> er = show(edge);
+  er->attacks->push(melee(1));
+  er->set_scaleX(-1);
+  ring->addObject(player);
+  player->setPosition(4, 4 * T);
+  EXPECT_EQ(er->getAttackTarget(melee(1)).get(), player.get());
+  ring->removeObject(player);
+  ring->removeObject(edge);
+}
+
+TEST_F(EnemyRendererTest, AnOverEnemyAttackShowsOnTheTargetWhileTheEnemyVanishes) {
+  player->paused->set(rt::Dynamic(false));
+  auto holder = rt::make<platform::display::Sprite>();
+  platform::Lib::stage()->addChild(holder);
+  auto target = rt::make<lerps::LerpSpriteFL>();
+  holder->addChild(target);
+  player->renderer = target;
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  rt::Ref<mining::enemy::Attack> over = melee(1, "overEnemy='true' offsetX='8' overFlip='-1'");
+  struct Case {
+    const char* name;
+    rt::Ref<rt::Xml> phase;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"on the attack", nullptr, true},
+      {"the phase says no", rt::Xml::parseElement(rt::String("<pre overEnemy='false'/>")), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t before = holder->get_numChildren();
+    r->checkDisplayOver(player, over, c.phase);
+    EXPECT_EQ(holder->get_numChildren(), before + (c.shown ? 1 : 0));
+    EXPECT_EQ(r->get_alpha(), c.shown ? 0 : 1);
+    if (c.shown) {
+      auto a = rt::as<tiles::render::LinkedPlayAnimation>(holder->getChildAt(holder->get_numChildren() - 1));
+      ASSERT_TRUE(a);
+      EXPECT_EQ(a->animation.std(), "wolf_t.attack");
+      EXPECT_EQ(a->get_scaleX(), -1);
+    }
+    r->attackComplete(nullptr, rt::Dynamic());
+    EXPECT_EQ(r->get_alpha(), 1);
+  }
+  // A miss on the local player shows nothing; the other game shows its own.
+  const int32_t before = holder->get_numChildren();
+  EXPECT_EQ(r->attackObject(player, over, nullptr), 0);
+  EXPECT_EQ(holder->get_numChildren(), before);
+  player->renderer = nullptr;
+  platform::Lib::stage()->removeChild(holder);
+}
+
+TEST_F(EnemyRendererTest, AttackEventsGoToTheEnemyAndAMachineTakingOverRestartsFromIdle) {
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  int ends = 0;
+  auto count = rt::nativeFunction([&](rt::Args) {
+    ++ends;
+    return rt::Dynamic();
+  });
+  e->addEventListener(rt::Atom("end_attack"), count);
+  r->fireEvent(rt::make<rt::Event>(rt::Atom("end_attack")));
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(r->repeatAttack(nullptr));  // no attack runs
+  EXPECT_EQ(ends, 2);
+  e->removeEventListener(rt::Atom("end_attack"), count);
+
+  const int32_t idles = r->idlePlays;
+  r->__was_owner = false;
+  r->enter_frame(1);
+  EXPECT_EQ(r->idlePlays, idles + 1);
+  EXPECT_TRUE(r->__was_owner);
+  r->enter_frame(1);
+  EXPECT_EQ(r->idlePlays, idles + 1);
+}
+
+TEST_F(EnemyRendererTest, AReplayedDigPushesTheCrackOnUntilItBreaks) {
+  using mining::network::event::EnemyDigTile;
+  tiles::Tile::setTile(rt::String("dirt"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='dirt'/>")));
+  tiles::TileAnimation::setAnimation(rt::String("wolf_t.dig"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  field->setTile(5, 5, 0, field->addTileIndex(rt::String("dirt")));
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  // Not shown here: nothing to do.
+  ASSERT_TRUE(rt::make<EnemyDigTile>(e, 5, 5, 0.25)->run());
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+
+  auto view = rt::make<mining::renderer::AreaRenderer>();
+  field->renderer = view;
+  auto sent = rt::make<EnemyDigTile>(e, 5, 5, 0.25);
+  auto out = rt::make<rt::io::BytesOutput>();
+  sent->write(out);
+  auto got = rt::make<EnemyDigTile>();
+  got->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  EXPECT_EQ(got->x, 5);
+  EXPECT_EQ(got->y, 5);
+  EXPECT_DOUBLE_EQ(got->speed, 0.25);
+  ASSERT_TRUE(sent->run());
+  EXPECT_EQ(r->animation.std(), "wolf_t.dig");
+  frame(2);
+  rt::Ref<mining::renderer::BreakBrick> crack = view->getBrickBreak(5, 5);
+  EXPECT_GT(crack->frame, 0);
+  frame(static_cast<int>(std::ceil(crack->getMaxFrame() / 0.25)) + 2);
+  // The crack ran out and was taken away; the tile itself waits for the owner's change.
+  EXPECT_FALSE(crack->parentRaw());
+  EXPECT_TRUE(field->getTile(5, 5, 0));
+  field->renderer = nullptr;
+}
+
 TEST_F(EnemyRendererTest, ARemovedEnemySpriteLeavesNothingAlive) {
   testsupport::expectNoLiveGrowth([&] {
     rt::Ref<Enemy> e = enemy("hitColor='ff0000'", "<cooldown frames='3'><action>note('c')</action></cooldown>");
@@ -549,6 +720,11 @@ TEST_F(EnemyRendererTest, ARemovedEnemySpriteLeavesNothingAlive) {
     lose(e, 2, rt::Dynamic(player));
     r->setTile(6, 4);
     step(r, 5);
+    // Left in the middle of a walk up to a target.
+    rt::Ref<Enemy> prey = enemy("", "", 9 * T, 4 * T);
+    r->moveIntoRange(prey, rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }));
+    step(r, 3);
+    field->removeObject(prey);
     platform::Lib::stage()->removeChild(r);
     shown.clear();
     e->renderer = nullptr;

@@ -31,7 +31,7 @@ void EnemyDigTile::execute() {
 }
 
 void EnemyDigTile::write(const rt::Ref<rt::io::Output>& out) {
-  writeEnemyId(out);
+  writeHeader(out);
   out->writeInt32(x);
   out->writeInt32(y);
   out->writeDouble(speed);

@@ -28,7 +28,7 @@ void SetEnemyPos::execute() {
 }
 
 void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out) {
-  writeEnemyId(out);
+  writeHeader(out);
   out->writeInt32(x);
   out->writeInt32(y);
   out->writeInt32(startX);

@@ -32,16 +32,6 @@ class SetEnemyPos : public ObjectNetworkEvent {
   bool blockSendEvents() const override { return true; }
   void write(const rt::Ref<rt::io::Output>& out) override;
   void read(const rt::Ref<rt::io::Input>& in) override;
-
- private:
-  // The plain u24 id the header reader expects (an enemy's own id writer
-  // adds its defences).
-  void writeEnemyId(const rt::Ref<rt::io::Output>& out) {
-    if (object)
-      object->world::Object::writeId(out);
-    else
-      out->writeUInt24(world::Object::NO_ID);
-  }
 };
 
 }  // namespace mining::network::event

@@ -23,7 +23,7 @@ void SetEnemyTile::execute() {
 }
 
 void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out) {
-  writeEnemyId(out);
+  writeHeader(out);
   out->writeInt32(startX);
   out->writeInt32(startY);
   out->writeInt32(tx);
