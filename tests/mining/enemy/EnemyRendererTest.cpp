@@ -496,6 +496,7 @@ TEST_F(EnemyRendererTest, ACopyReplaysTileStepsAndMovesFromTheNetwork) {
 
 TEST_F(EnemyRendererTest, AtTheWrongHourAnEnemyOutOfSightLeavesAndNothingMoreIsMadeForIt) {
   player->identify = rt::make<mining::item::Identify>(rt::EmptyTag{});
+  player->identify->tile = rt::String("wolf_t");
   // By day a night enemy on screen stays; off screen it leaves the world.
   struct Case {
     double hour;
@@ -510,14 +511,62 @@ TEST_F(EnemyRendererTest, AtTheWrongHourAnEnemyOutOfSightLeavesAndNothingMoreIsM
     EXPECT_EQ(r->shouldSleep(), c.sleeps) << c.hour << " " << c.night;
   }
   app->game_time = 12;
-  rt::Ref<Enemy> e = enemy("night='true'", "", 4 * T, 4 * T);
+  rt::Ref<Enemy> e = enemy("night='true'", "<cooldown frames='1'><action>note('tick')</action></cooldown>");
   rt::Ref<EnemyRenderer> r = show(e);
+  r->set_x(200);
+  r->set_y(100);
+  r->advanceFrame(1);
+  ASSERT_TRUE(e->get_area());  // on screen it stays
+  ASSERT_TRUE(r->identify);
   r->set_x(-1000);
   r->advanceFrame(1);
   EXPECT_FALSE(e->get_area());
   EXPECT_FALSE(r->identify);
-  r->advanceFrame(1);
+  // The sprite may still be stepped: it makes nothing more for its enemy.
+  notes.clear();
+  r->set_x(200);
+  step(r, 3);
   EXPECT_FALSE(r->identify);
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(EnemyRendererTest, TheIdentifyOverlayShowsWhileTheEnemyIsWellOnScreen) {
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->set_x(200);
+  r->set_y(100);
+  r->advanceFrame(1);
+  EXPECT_FALSE(r->identify);  // the player cannot identify yet
+  player->identify = rt::make<mining::item::Identify>(rt::EmptyTag{});
+  player->identify->tile = rt::String("wolf_t");
+  r->advanceFrame(1);
+  rt::Ref<platform::display::DisplayObject> first = r->identify;
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->get_stage());
+  r->advanceFrame(1);
+  EXPECT_EQ(r->identify.get(), first.get());  // kept, not made again
+  struct Case {
+    const char* name;
+    double x;
+    bool hidden;
+    bool shown;
+  };
+  const Case cases[] = {{"near the left edge", 20, false, false},
+                        {"back", 200, false, true},
+                        {"hidden", 200, true, false},
+                        {"seen again", 200, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r->set_x(c.x);
+    e->_hidden = c.hidden;
+    r->advanceFrame(1);
+    EXPECT_EQ(static_cast<bool>(r->identify), c.shown);
+  }
+  EXPECT_FALSE(first->get_parent());
+  rt::Ref<platform::display::DisplayObject> last = r->identify;
+  platform::Lib::stage()->removeChild(r);
+  EXPECT_FALSE(r->identify);
+  EXPECT_FALSE(last->get_parent());
 }
 
 TEST_F(EnemyRendererTest, AHiddenEnemyShowsWhileThePlayerItWasShownForSeesHidden) {
@@ -711,6 +760,24 @@ TEST_F(EnemyRendererTest, AReplayedDigPushesTheCrackOnUntilItBreaks) {
   EXPECT_FALSE(crack->parentRaw());
   EXPECT_TRUE(field->getTile(5, 5, 0));
   field->renderer = nullptr;
+}
+
+TEST_F(EnemyRendererTest, ATalkingEnemyMovesItsMouthUnderDialogueWindows) {
+  tiles::TileAnimation::setAnimation(rt::String("wolf_t.talk"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  rt::Ref<EnemyRenderer> r = show(enemy());
+  r->setAnimation(r->getAnim(rt::String("talk")), 0, 0);
+  r->loop = true;
+  orvexfl::WindowCount::window_ct = 1;
+  EXPECT_TRUE(r->canEnterFrame());
+  const double before = r->frame;
+  r->handle_frame(nullptr);
+  EXPECT_NE(r->frame, before);
+  // Without a window the frame hub steps it: the stage listener leaves it alone.
+  orvexfl::WindowCount::window_ct = 0;
+  const double now = r->frame;
+  r->handle_frame(nullptr);
+  EXPECT_EQ(r->frame, now);
 }
 
 TEST_F(EnemyRendererTest, ARemovedEnemySpriteLeavesNothingAlive) {
