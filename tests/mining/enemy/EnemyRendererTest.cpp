@@ -21,6 +21,8 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/renderer/Waves.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/HealthEvent.hpp"
@@ -31,6 +33,7 @@
 #include "orvexfl/adv/sound/FadeMusic.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "platform/Lib.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "lerp/LerpSpriteFL.hpp"
@@ -778,6 +781,46 @@ TEST_F(EnemyRendererTest, ATalkingEnemyMovesItsMouthUnderDialogueWindows) {
   const double now = r->frame;
   r->handle_frame(nullptr);
   EXPECT_EQ(r->frame, now);
+}
+
+TEST_F(EnemyRendererTest, AFloatingEnemyRidesTheWaterLine) {
+  auto view = rt::make<mining::renderer::AreaRenderer>();
+  field->renderer = view;
+  auto waves = rt::make<mining::renderer::Waves>(rt::EmptyTag{});
+  waves->waves = rt::make<platform::display::Bitmap>();
+  waves->move = 32;
+  waves->wave_height = 8;
+  auto sky = rt::make<mining::renderer::Parallax>(rt::EmptyTag{});
+  sky->waves = waves;
+  mining::renderer::Parallax::instance = sky;
+  rt::Ref<EnemyRenderer> r = show(enemy("renderer='floating'"));
+  ASSERT_TRUE(r->floating);
+  for (double x : {0.0, 8.0, 20.0}) {
+    r->set_x(x);
+    r->handle_frame(nullptr);
+    const double h = waves->getWaveHeight(x, true);
+    EXPECT_EQ(r->anim_sprite->get_y(), -std::floor(h + 0.5)) << x;
+  }
+  EXPECT_NE(r->anim_sprite->get_y(), 0);
+  // Without a sky the picture sits on the sprite's own line.
+  mining::renderer::Parallax::instance = nullptr;
+  r->handle_frame(nullptr);
+  EXPECT_EQ(r->anim_sprite->get_y(), 0);
+  field->renderer = nullptr;
+}
+
+TEST_F(EnemyRendererTest, AnEnemyOverNothingShowsItsHoverHitWithoutMakingAChunk) {
+  tiles::Tile::setTile(rt::String("dirt"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='dirt'/>")));
+  rt::Ref<EnemyRenderer> r = show(enemy("", "", 40 * T, 40 * T));
+  // No hover animation: the plain hit.
+  EXPECT_EQ(r->getHitAnim().std(), "wolf_t.hit");
+  tiles::TileAnimation::setAnimation(rt::String("wolf_t.hover_hit"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  EXPECT_EQ(r->getHitAnim().std(), "wolf_t.hover_hit");
+  EXPECT_FALSE(field->floor->findChunk(41 >> 4, 41 >> 4));
+  // Ground below: the plain hit again.
+  field->setTile(40, 41, 0, field->addTileIndex(rt::String("dirt")));
+  EXPECT_EQ(r->getHitAnim().std(), "wolf_t.hit");
 }
 
 TEST_F(EnemyRendererTest, ARemovedEnemySpriteLeavesNothingAlive) {
