@@ -7,6 +7,9 @@
 #include "mining/network/event/RequestInterior.hpp"
 #include "mining/network/event/UpdateDefense.hpp"
 #include "mining/network/event/UpdateHidden.hpp"
+#include "mining/network/event/EnemyDigTile.hpp"
+#include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/SetEnemyTile.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -32,6 +35,9 @@ void Server::registerAll() {
   add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
   add(event::UpdateDefense::CODE, event::UpdateDefense::__staticClass());
   add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
+  add(event::SetEnemyTile::CODE, event::SetEnemyTile::__staticClass());
+  add(event::SetEnemyPos::CODE, event::SetEnemyPos::__staticClass());
+  add(event::EnemyDigTile::CODE, event::EnemyDigTile::__staticClass());
 }
 
 void Server::stop() {

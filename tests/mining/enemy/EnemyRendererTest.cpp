@@ -15,6 +15,7 @@
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/enemy/SetTileEvent.hpp"
 #include "mining/item/Identify.hpp"
+#include "mining/network/Server.hpp"
 #include "mining/network/event/EnemyDigTile.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/SetEnemyTile.hpp"
@@ -38,6 +39,7 @@
 #include "platform/display/Stage.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -495,6 +497,26 @@ TEST_F(EnemyRendererTest, ACopyReplaysTileStepsAndMovesFromTheNetwork) {
   ASSERT_TRUE(rt::make<SetEnemyPos>(plain, 3, 5, 1)->run());
   EXPECT_EQ(plain->xPos, 3);
   EXPECT_FALSE(rt::make<SetEnemyTile>(player, 1, 1, 1, 1, 1)->isValid());
+
+  // The watchers make them by name, the session finds them by code.
+  const std::vector<rt::Dynamic> args = {rt::Dynamic(copy), rt::Dynamic(96), rt::Dynamic(64), rt::Dynamic(7),
+                                         rt::Dynamic(4), rt::Dynamic(0.5)};
+  auto byName =
+      rt::as<SetEnemyTile>(rt::ClassInfo::byName("com.tamsinvoll.mining.network.event.SetEnemyTile")->create(args));
+  ASSERT_TRUE(byName);
+  EXPECT_EQ(byName->object.get(), copy.get());
+  EXPECT_EQ(byName->startX, 96);
+  EXPECT_EQ(byName->ty, 4);
+  EXPECT_DOUBLE_EQ(byName->rate, 0.5);
+  const std::vector<rt::Dynamic> posArgs = {rt::Dynamic(copy), rt::Dynamic(40), rt::Dynamic(50), rt::Dynamic(2.0)};
+  auto pos = rt::as<SetEnemyPos>(rt::ClassInfo::byName("com.tamsinvoll.mining.network.event.SetEnemyPos")->create(posArgs));
+  ASSERT_TRUE(pos);
+  EXPECT_EQ(pos->x, 40);
+  EXPECT_EQ(pos->startX, copy->xPos);
+  EXPECT_DOUBLE_EQ(pos->rate, 2);
+  mining::network::Server::registerAll();
+  for (int32_t code : {SetEnemyTile::CODE, SetEnemyPos::CODE, mining::network::event::EnemyDigTile::CODE})
+    EXPECT_TRUE(mining::network::Server::events->exists(code)) << code;
 }
 
 TEST_F(EnemyRendererTest, AtTheWrongHourAnEnemyOutOfSightLeavesAndNothingMoreIsMadeForIt) {
