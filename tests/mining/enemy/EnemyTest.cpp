@@ -25,6 +25,7 @@
 #include "orvexfl/achievement/Achievements.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Trace.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -233,6 +234,15 @@ TEST_F(EnemyTest, SubObjectsAreBuiltPlacedAndTakenAlongWithTheEnemy) {
   EXPECT_LT(horn->__id, 0);
   EXPECT_LT(e->__id, 0);
   EXPECT_FALSE(make(def("plainbeast"))->subobjects);  // no "object" child: none, not empty
+
+  // "arm" children make tentacle arms only of enemy definitions; others are left out.
+  model_test::traces().clear();
+  rt::Ref<Enemy> squid = make(def("squid", "", "<arm id='nosuch_arm'/><arm id='tail'/>"));
+  EXPECT_TRUE(traced("No Object found: nosuch_arm"));
+  ASSERT_TRUE(squid->arms);
+  EXPECT_EQ(squid->arms->length(), 0);
+  ASSERT_TRUE(squid->subobjects);
+  EXPECT_EQ(squid->subobjects->length(), 0);
 }
 
 TEST_F(EnemyTest, MovingIntoRangeOverlapsTheTargetByOnePixel) {
@@ -366,6 +376,25 @@ TEST_F(EnemyTest, TheHoverTextIsTheFirstTooltipWhoseTestPasses) {
     EXPECT_EQ(m->get().toString().std(), c.text);
   }
   EXPECT_TRUE(traced("Script Error: "));
+}
+
+TEST_F(EnemyTest, AnEnemyWithPartsThatLeavesOrDiesLeavesNothingAlive) {
+  rt::Ref<mining::Player> me = local();
+  field->addObject(me);
+  mining::world::ObjectInfo::loadInfo(
+      rt::make<mining::world::BasicObjectInfo>(model_test::view("<object id='fin' layer='item'/>")));
+  auto once = [&] {
+    rt::Ref<Enemy> e = placed("shark", "", "<object id='fin'/><object name='jaw' layer='item'/><loot id='fin'/>");
+    e->__assignId();
+    e->loseHealth(100, 0, rt::Dynamic(me));
+    e->__recycleId();
+    rt::Ref<Enemy> other = placed("eel", "", "<object id='fin'/>");
+    other->__assignId();
+    other->remove();
+    other->__recycleId();
+    model_test::traces().clear();
+  };
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace
