@@ -227,6 +227,16 @@ TEST_F(EnemyTest, SubObjectsAreBuiltPlacedAndTakenAlongWithTheEnemy) {
   EXPECT_EQ(horn->getArea(), field);
   EXPECT_EQ(horn->xPos, 32 + horn->offsetX);
   EXPECT_EQ(horn->yTile, 48 + horn->offsetY);
+  EXPECT_EQ(horn->offsetX, 4);
+  // Facing right (a mirrored sprite) mirrors the parts' offsets inside the body.
+  e->renderer = rt::make<lerps::LerpSprite>();
+  e->renderer->set_scaleX(-1);
+  e->onFlip();
+  EXPECT_EQ(horn->xPos, 32 + e->_width - horn->_width - horn->offsetX);
+  e->renderer->set_scaleX(1);
+  e->onFlip();
+  EXPECT_EQ(horn->xPos, 32 + horn->offsetX);
+  e->renderer = nullptr;
   e->remove();
   EXPECT_FALSE(field->objects->contains(horn.get()));
   EXPECT_FALSE(field->objects->contains(e.get()));
@@ -262,12 +272,15 @@ TEST_F(EnemyTest, MovingIntoRangeOverlapsTheTargetByOnePixel) {
 }
 
 TEST_F(EnemyTest, ATileStepWithoutSpriteArrivesAtOnceAndAStationaryEnemyIsNeverPushed) {
-  rt::Ref<Enemy> e = placed("walker", "", "", 0, 0);
+  local();
+  rt::Ref<Enemy> e =
+      placed("walker", "", "<positionChanged><action>trace(\"moved to \" + this.xPos)</action></positionChanged>", 0, 0);
   int done = 0;
   e->setTile(3, 0, 2.0, rt::fn([&]() { ++done; }));
   EXPECT_EQ(e->xPos, 48);
   EXPECT_EQ(e->yTile, 0);
   EXPECT_EQ(done, 1);
+  EXPECT_TRUE(traced("moved to 48"));
 
   rt::Ref<Enemy> rock = placed("rock", "speed='0'", "", 64, 48);
   EXPECT_TRUE(rock->canEnterTile(100, -100));  // stationary: any cell
