@@ -174,7 +174,8 @@ TEST_F(EnemyTest, EnemiesOfOneSideLetEachOtherPassAndEnemiesOfTwoSidesNever) {
       {"no passing", "", "", "", "", true},
       {"the other passes enemies", "", "passEnemies='true'", "", "", false},
       {"this one passes enemies", "passEnemies='true'", "", "", "", false},
-      {"both pass, friendly", "passEnemies='true' friendly='true'", "passEnemies='true' friendly='true'", "", "", false},
+      {"both pass, friendly", "passEnemies='true' friendly='true'", "passEnemies='true' friendly='true'", "", "",
+       false},
       {"different sides, both pass", "passEnemies='true' friendly='true'", "passEnemies='true'", "", "", true},
       {"the other attacks this one", "", "passEnemies='true'", "", "<target id='MINE'/>", true},
       {"this one attacks the other", "passEnemies='true'", "", "<target id='THEIRS'/>", "", true},
@@ -273,8 +274,8 @@ TEST_F(EnemyTest, MovingIntoRangeOverlapsTheTargetByOnePixel) {
 
 TEST_F(EnemyTest, ATileStepWithoutSpriteArrivesAtOnceAndAStationaryEnemyIsNeverPushed) {
   local();
-  rt::Ref<Enemy> e =
-      placed("walker", "", "<positionChanged><action>trace(\"moved to \" + this.xPos)</action></positionChanged>", 0, 0);
+  rt::Ref<Enemy> e = placed(
+      "walker", "", "<positionChanged><action>trace(\"moved to \" + this.xPos)</action></positionChanged>", 0, 0);
   int done = 0;
   e->setTile(3, 0, 2.0, rt::fn([&]() { ++done; }));
   EXPECT_EQ(e->xPos, 48);
