@@ -11,6 +11,8 @@
 #include "mining/MyAchievements.hpp"
 #include "mining/State.hpp"
 #include "lerp/LerpSprite.hpp"
+#include "lerp/LerpSpriteFL.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -304,6 +306,22 @@ TEST_F(EnemyTest, TintMultipliesTheChannelsAndAnUnchangedTintDoesNothing) {
   e->tint(sprite);
   EXPECT_DOUBLE_EQ(sprite->getColorTransform()->greenMultiplier, 1);
   EXPECT_DOUBLE_EQ(sprite->getColorTransform()->redMultiplier, 0);
+
+  // On a shown enemy the animation takes the tint at once, or over the given frames.
+  auto shown = rt::make<tiles::render::TileAnimationRenderer>(nullptr, 15);
+  shown->anim_sprite = rt::make<lerps::LerpSpriteFL>();
+  e->renderer = shown;
+  e->changeTint(0xFF0000, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->redMultiplier, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->greenMultiplier, 0);
+  e->changeTint(0xFF0000, 1, 10);  // unchanged: nothing starts
+  EXPECT_FALSE(shown->anim_sprite->tracks);
+  e->changeTint(0x0000FF, 1, 10);
+  ASSERT_TRUE(shown->anim_sprite->tracks);
+  shown->anim_sprite->advanceFrame(10);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->blueMultiplier, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->redMultiplier, 0);
+  e->renderer = nullptr;
 }
 
 TEST_F(EnemyTest, APlayersKillCountsRunsTheScriptsAndGainsTheAchievementForThisGamesPlayerOnly) {
