@@ -6,6 +6,7 @@
 #include "mining/enemy/ArmEvent.hpp"
 #include "mining/enemy/ArmSegment.hpp"
 #include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -42,12 +43,14 @@ Arm::Arm(const rt::Ref<Enemy>& e, const rt::Ref<world::ObjectInfo>& info, int32_
          double da, double d, double rg, double sp)
     : enemy(e), angleP(sp), angle(a), deltaAng(da), diameter(d), speed(sp), regrow(rg), regrowCt(0) {
   const int32_t px = e ? e->xPos : 0, py = e ? e->yTile : 0;
-  root = info->create(rt::Dynamic(px), rt::Dynamic(py)).as<world::Object>();
+  root = info->create(rt::Dynamic(px), rt::Dynamic(py));
   if (!root) rt::throwString("Arm object of " + info->id.std() + " is not a world object");
   root->offsetX += x;
   root->offsetY += y;
   removedSub_ = rt::Subscription(root, world::BaseObject::REMOVED_FROM_AREA, rt::self(this, &Arm::removed));
 }
+
+Arm::Arm(rt::EmptyTag) {}
 
 Arm::~Arm() {
   if (registered_) orvexfl::OrvexFL::removeEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
@@ -156,7 +159,7 @@ void Arm::regrowArm(const rt::Ref<world::Object>& o) {
 RT_REGISTER(mining::enemy::Arm, "com.tamsinvoll.mining.enemy.Arm", rt::Object)
 void mining::enemy::Arm::__reflect(rt::ClassBuilder<Arm>& b) {
   using A = Arm;
-  b.implements<orvexfl::EnterFrameHandler>()
+  b.implements(orvexfl::EnterFrameHandler::__staticClass())
       .field("root", &A::root)
       .field("child", &A::child)
       .field("enemy", &A::enemy)

@@ -51,7 +51,7 @@ class Arm : public rt::Object, public orvexfl::EnterFrameHandler {
 
   Arm(const rt::Ref<Enemy>& enemy, const rt::Ref<world::ObjectInfo>& info, int32_t x, int32_t y, double angle,
       double deltaAng, double diameter, double regrow, double speed);
-  explicit Arm(rt::EmptyTag) {}
+  explicit Arm(rt::EmptyTag);
   ~Arm() override;
 
   rt::Ref<world::Object> root;

@@ -5,6 +5,8 @@
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/enemy/Arm.hpp"
 #include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
+#include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/Math.hpp"
@@ -49,11 +51,14 @@ rt::Ref<ArmSegment> ArmSegment::makeChild(const rt::Ref<Arm>& arm, const rt::Ref
   return c;
 }
 
+ArmSegment::ArmSegment(rt::EmptyTag) {}
+ArmSegment::~ArmSegment() = default;
+
 ArmSegment::ArmSegment(const rt::Ref<Arm>& a, const rt::Ref<world::ObjectInfo>& info, int32_t dx, int32_t dy,
                        double angle)
     : arm(a), fromAngle(angle), toAngle(angle) {
   const int32_t px = a && a->root ? a->root->xPos : 0, py = a && a->root ? a->root->yTile : 0;
-  root = info->create(rt::Dynamic(px), rt::Dynamic(py)).as<world::Object>();
+  root = info->create(rt::Dynamic(px), rt::Dynamic(py));
   if (!root) rt::throwString("Arm object of " + info->id.std() + " is not a world object");
   root->offsetX += dx;
   root->offsetY += dy;

@@ -29,7 +29,8 @@ class ArmSegment : public rt::Object {
                                        const rt::Ref<world::ObjectInfo>& end);
 
   ArmSegment(const rt::Ref<Arm>& arm, const rt::Ref<world::ObjectInfo>& info, int32_t dx, int32_t dy, double angle);
-  explicit ArmSegment(rt::EmptyTag) {}
+  explicit ArmSegment(rt::EmptyTag);
+  ~ArmSegment() override;
 
   rt::Ref<Arm> arm;
   rt::Ref<world::Object> root;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mining/enemy/Golem.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/MeleeStrike.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Blocker.hpp"
@@ -45,7 +46,7 @@ void GolemRenderer::construct(const rt::Ref<Enemy>& e) {
   recharge = false;
   EnemyRenderer::construct(e);
   rt::Ref<orvexfl::IXml> xml = e && e->info ? e->info->xml : nullptr;
-  speed = xml && xml->exists(rt::String("speed")) ? rt::parseFloat(xml->get(rt::String("speed"))) : 1.0;
+  speed = xml && xml->exists(rt::String("speed")) ? rt::parseFloat(xml->get(rt::String("speed")).view()) : 1.0;
 }
 
 rt::Ref<Golem> GolemRenderer::golem() const { return rt::as<Golem>(enemy); }
@@ -107,7 +108,7 @@ void GolemRenderer::playIdle(const rt::Dynamic& anim) {
     hasAttacked = false;
   } else if (range > 0) {
     if (rt::Ref<world::Blocker> c = getClosestForAttack()) {
-      rt::Ref<world::Object> target = rt::as<world::Object>(c->object);
+      rt::Ref<world::Object> target = c->object.as<world::Object>();
       if (target) {
         const double d = enemy->getXDistance(target->getBounds());
         if (d > 16 && canAttack(target) && range >= d) {

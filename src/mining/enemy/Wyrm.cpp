@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mining/enemy/WyrmRenderer.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/world/Area.hpp"
 
 namespace mining::enemy {

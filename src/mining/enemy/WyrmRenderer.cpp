@@ -5,6 +5,7 @@
 
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/MeleeStrike.hpp"
 #include "mining/enemy/SetTileEvent.hpp"
 #include "mining/enemy/Wyrm.hpp"
@@ -59,7 +60,7 @@ void WyrmRenderer::construct(const rt::Ref<Enemy>& e) {
   rt::Ref<orvexfl::IXml> xml = e && e->info ? e->info->xml : nullptr;
   if (!xml) return;
   eatTile = xml->exists(rt::String("eatTile")) ? xml->get(rt::String("eatTile")) : rt::String();
-  speed = xml->exists(rt::String("speed")) ? rt::parseFloat(xml->get(rt::String("speed"))) : 1.0;
+  speed = xml->exists(rt::String("speed")) ? rt::parseFloat(xml->get(rt::String("speed")).view()) : 1.0;
 }
 
 rt::Ref<Wyrm> WyrmRenderer::wyrm() const { return rt::as<Wyrm>(enemy); }
@@ -131,7 +132,7 @@ WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
   std::unordered_set<int32_t> visited;
   heap->insert(rt::Dynamic(rt::make<Node>(tx, ty)));
   rt::Ref<Node> first;
-  while (heap->size() > 0) {
+  while (heap->array->length() > 0) {
     rt::Ref<Node> n = heap->remove().as<Node>();
     if (!n) break;
     if (!visited.insert(visitKey(wrapX(*area, n->x), n->y)).second) continue;
@@ -178,7 +179,7 @@ void WyrmRenderer::playIdle(const rt::Dynamic& e) {
   if (hasAttacked || range <= 0) {
     hasAttacked = false;
   } else if (rt::Ref<world::Blocker> c = getClosestForAttack()) {
-    rt::Ref<world::Object> target = rt::as<world::Object>(c->object);
+    rt::Ref<world::Object> target = c->object.as<world::Object>();
     if (target) {
       rt::Ref<platform::geom::Rectangle> bounds = target->getBounds();
       const double d = enemy->getXDistance(bounds);
