@@ -1,9 +1,11 @@
 #include "mining/network/Server.hpp"
 
+#include "mining/network/event/ArmMoveEvent.hpp"
 #include "mining/network/event/ReceiveArea.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
+#include "mining/network/event/RegrowArm.hpp"
 #include "mining/network/event/RequestInterior.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
@@ -28,6 +30,8 @@ void Server::registerAll() {
   add(event::RemoveArea::CODE, event::RemoveArea::__staticClass());
   add(event::RequestInterior::CODE, event::RequestInterior::__staticClass());
   add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
+  add(event::ArmMoveEvent::CODE, event::ArmMoveEvent::__staticClass());
+  add(event::RegrowArm::CODE, event::RegrowArm::__staticClass());
 }
 
 void Server::stop() {

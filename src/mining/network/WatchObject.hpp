@@ -71,6 +71,15 @@ class WatchObject : public rt::Object {
   void onStop(const rt::Ref<rt::Event>& e);
 
   std::vector<rt::Subscription> subs_;
+
+  // ---- enemies' arms ("arm_move" -> ArmMoveEvent, "regrow" -> RegrowArm;
+  // only the game that drives the area raises them, so both are always sent) ----
+ public:
+  void startArms();
+
+ private:
+  void onArmMove(const rt::Ref<rt::Event>& e);
+  void onRegrow(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace mining::network
