@@ -7,6 +7,8 @@
 #include "mining/network/event/RequestArea.hpp"
 #include "mining/network/event/RegrowArm.hpp"
 #include "mining/network/event/RequestInterior.hpp"
+#include "mining/network/event/UpdateDefense.hpp"
+#include "mining/network/event/UpdateHidden.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -32,6 +34,8 @@ void Server::registerAll() {
   add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
   add(event::ArmMoveEvent::CODE, event::ArmMoveEvent::__staticClass());
   add(event::RegrowArm::CODE, event::RegrowArm::__staticClass());
+  add(event::UpdateDefense::CODE, event::UpdateDefense::__staticClass());
+  add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
 }
 
 void Server::stop() {
