@@ -256,7 +256,11 @@ void WyrmRenderer::advanceFrame(double dt) {
     if (!area->renderer) return;
     rt::Ref<renderer::BreakBrick> crack = area->renderer->getBrickBreak(dig_x, dig_y);
     if (crack) {
-      crack->setFrame(crack->frame + dt * speed);
+      // A crack without an animation to show still counts its frames.
+      if (crack->anim)
+        crack->setFrame(crack->frame + dt * speed);
+      else
+        crack->frame += dt * speed;
       if (animFrames(*crack) - 0.001 > crack->frame) return;
     }
     area->renderer->endBrickBreak(dig_x, dig_y, false);

@@ -3,8 +3,10 @@
 namespace mining::network::event {
 
 void ObjectNetworkEvent::writeHeader(const rt::Ref<rt::io::Output>& out) {
+  // Only the id: an attackable object's own id record carries its defence
+  // too, which the reader of the header does not expect.
   if (object)
-    object->writeId(out);
+    object->world::Object::writeId(out);
   else
     out->writeUInt24(world::Object::NO_ID);
 }

@@ -1,0 +1,191 @@
+// Wyrms: the path plan through tunnels, back walls and edible tiles, the
+// turns at area edges, eating a tile frame by frame, the area entry that
+// clears the wyrm's own cell, and wyrms that cannot move.
+
+#include <limits>
+
+#include "mining/enemy/DeepEnemyFixture.hpp"
+#include "mining/enemy/SetTileEvent.hpp"
+#include "mining/enemy/Wyrm.hpp"
+#include "mining/enemy/WyrmRenderer.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/world/MineEvent.hpp"
+
+using namespace deep_test;
+using mining::enemy::SetTileEvent;
+using mining::enemy::Wyrm;
+using mining::enemy::WyrmRenderer;
+
+namespace {
+
+class WyrmTest : public DeepFixture {
+ protected:
+  rt::Ref<mining::enemy::EnemyInfo> wyrmDef(const std::string& attrs = "eatTile='soft_rock'") {
+    return define("<enemy id='rock_wyrm' type='wyrm' health='12' " + attrs + "/>");
+  }
+  // A wyrm at tile (tx, ty) of `area` with its sprite, heading right (+1) or left (-1).
+  rt::Ref<WyrmRenderer> wyrmAt(const rt::Ref<Area>& area, int tx, int ty, int heading,
+                               const std::string& attrs = "eatTile='soft_rock'") {
+    wyrm = place<Wyrm>(wyrmDef(attrs), area, tx, ty);
+    rt::Ref<WyrmRenderer> r = sprite<WyrmRenderer>(wyrm);
+    r->set_scaleX(heading > 0 ? -1 : 1);
+    return r;
+  }
+  rt::Ref<Wyrm> wyrm;
+};
+
+TEST_F(WyrmTest, ThePlanTakesTheCheapestCellOffItsColumn) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    int heading;
+    const char* attrs;
+    bool step;
+    int x, y;
+  };
+  // The wyrm stands in cell (1, 1) of each picture.
+  const Case cases[] = {
+      {"open cell ahead", {"####", "#..#", "####"}, 1, "eatTile='soft_rock'", true, 2, 1},
+      {"a detour up (1 + 1) beats eating (6)", {"#..#", "#.E#", "####"}, 1, "eatTile='soft_rock'", true, 1, 0},
+      {"eats when there is no detour", {"    ", "#.E.", "####"}, 1, "eatTile='soft_rock'", true, 2, 1},
+      {"no eatTile: every front tile blocks", {"    ", "#.E.", "####"}, 1, "", false, 0, 0},
+      {"an edible tile with ore is not eaten", {"    ", "#.O.", "####"}, 1, "eatTile='soft_rock'", false, 0, 0},
+      {"open air is never entered", {"    ", "#.  ", "####"}, 1, "eatTile='soft_rock'", false, 0, 0},
+      {"never backwards", {"####", "..##", "####"}, 1, "eatTile='soft_rock'", false, 0, 0},
+      {"heading left", {"####", "..##", "####"}, -1, "eatTile='soft_rock'", true, 0, 1},
+      {"down when up is closed", {"####", "#.##", "#..#"}, 1, "eatTile='soft_rock'", true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::Ref<Area> area = cave(c.rows).build();
+    rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, c.heading, c.attrs);
+    WyrmRenderer::Search s = r->search(false);
+    ASSERT_EQ(static_cast<bool>(s.step), c.step);
+    if (c.step) {
+      EXPECT_EQ(s.step->x, c.x);
+      EXPECT_EQ(s.step->y, c.y);
+    }
+  }
+}
+
+TEST_F(WyrmTest, TheSearchCrossesTheSeamOfALoopingArea) {
+  // Four columns that wrap: from column 3 heading right the next cell is
+  // column 0 of the picture, reached as column 4.
+  rt::Ref<Area> area = cave({"####", ".##.", "####"}).named("wyrm_loop").looping(4).build();
+  rt::Ref<WyrmRenderer> r = wyrmAt(area, 3, 1, 1);
+  WyrmRenderer::Search s = r->search(false);
+  ASSERT_TRUE(s.step);
+  EXPECT_EQ(s.step->x, 4);
+  EXPECT_EQ(s.step->y, 1);
+}
+
+TEST_F(WyrmTest, ItTurnsBackTenTilesBeforeAnExitUnlessTheAreaLoops) {
+  struct Case {
+    const char* what;
+    int column;
+    bool looping;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"41 + 10 passes the exit at 50", 41, false, true},
+      {"40 + 10 does not", 40, false, false},
+      {"a looping area has no edges", 41, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AsciiArea a = cave({"."});
+    a.at(c.column, 1).link({"right", 50, 0, "elsewhere"});
+    if (c.looping) a.named("wyrm_ring").looping(64);
+    rt::Ref<Area> area = a.build();
+    rt::Ref<WyrmRenderer> r = wyrmAt(area, c.column, 1, 1);
+    r->playIdle();
+    EXPECT_EQ(r->heading(), c.turns ? -1 : 1);
+  }
+}
+
+TEST_F(WyrmTest, EatingATileFrameByFrame) {
+  struct Case {
+    double speed;
+    int frames;  // frames of crack until the tile is mined
+  };
+  for (const Case c : {Case{1, 1}, Case{0.5, 2}, Case{2, 1}}) {
+    SCOPED_TRACE(c.speed);
+    rt::Ref<Area> area = cave({"    ", "#.E ", "####"}).build();
+    rt::Ref<WyrmRenderer> r =
+        wyrmAt(area, 1, 1, 1, "eatTile='soft_rock' speed='" + std::to_string(c.speed) + "'");
+    Recorder digs(wyrm, {"dig_tile"});
+    Recorder mined(area, {"mine"});
+    bool minedAsOwnAction = false;
+    rt::Subscription flag(area, rt::Atom("mine"), rt::fn([&](rt::Ref<rt::Event>) {
+                            minedAsOwnAction = orvexfl::TouchAdapter::__is_action_key;
+                          }));
+
+    ASSERT_TRUE(r->tryMove(area, 2, 1));
+    EXPECT_EQ(r->dig_x, 2);
+    EXPECT_EQ(r->dig_y, 1);
+    EXPECT_TRUE(r->loop);
+    ASSERT_EQ(digs.events.size(), 1u);
+    auto dig = rt::as<SetTileEvent>(digs.events[0]);
+    ASSERT_TRUE(dig);
+    EXPECT_EQ(dig->x, 2);
+    EXPECT_EQ(dig->y, 1);
+    EXPECT_DOUBLE_EQ(dig->speed, c.speed);
+
+    // Not displayed here: the dig waits.
+    for (int i = 0; i < 5; ++i) r->advanceFrame(1);
+    EXPECT_GE(area->getTileId(2, 1, 0), 0);
+    EXPECT_EQ(r->dig_x, 2);
+
+    area->renderer = rt::make<mining::renderer::AreaRenderer>();
+    for (int i = 1; i < c.frames; ++i) {
+      r->advanceFrame(1);
+      EXPECT_GE(area->getTileId(2, 1, 0), 0) << "frame " << i;
+    }
+    r->advanceFrame(1);
+    EXPECT_LT(area->getTileId(2, 1, 0), 0);
+    EXPECT_EQ(r->dig_x, WyrmRenderer::NO_DIG);
+    ASSERT_EQ(mined.events.size(), 1u);
+    EXPECT_EQ(rt::as<mining::world::MineEvent>(mined.events[0])->object.get(), wyrm.get());
+    EXPECT_TRUE(minedAsOwnAction);
+    EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+  }
+}
+
+TEST_F(WyrmTest, ADigWhoseCellWasEmptiedEndsWithoutMining) {
+  rt::Ref<Area> area = cave({"    ", "#.E ", "####"}).build();
+  area->renderer = rt::make<mining::renderer::AreaRenderer>();
+  rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock' speed='0.1'");
+  ASSERT_TRUE(r->tryMove(area, 2, 1));
+  Recorder mined(area, {"mine"});
+  area->tiles::TileMap::setTile(2, 1, 0, -1);
+  r->advanceFrame(1);
+  EXPECT_EQ(r->dig_x, WyrmRenderer::NO_DIG);
+  EXPECT_TRUE(mined.events.empty());
+}
+
+TEST_F(WyrmTest, EnteringAnAreaClearsItsOwnCellWhateverTheTile) {
+  rt::Ref<Area> area = cave({"###", "###", "###"}).build();
+  place<Wyrm>(wyrmDef(), area, 1, 1);
+  EXPECT_LT(area->getTileId(1, 1, 0), 0);
+  EXPECT_GE(area->getTileId(1, 1, 3), 0);
+  EXPECT_GE(area->getTileId(0, 1, 0), 0);
+}
+
+TEST_F(WyrmTest, AWyrmThatCannotMoveNeverSteps) {
+  for (const char* speed : {"0", "-1", "fast"}) {
+    SCOPED_TRACE(speed);
+    rt::Ref<Area> area = cave({"####", "#..E", "####"}).build();
+    rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, std::string("eatTile='soft_rock' speed='") + speed + "'");
+    Recorder moves(wyrm, {"eset_tile", "dig_tile"});
+    EXPECT_FALSE(r->tryMove(area, 2, 1));
+    r->dig_x = WyrmRenderer::NO_DIG;
+    wyrm->setPosition(2 * 16, 16);
+    EXPECT_FALSE(r->tryMove(area, 3, 1));
+    EXPECT_EQ(r->dig_x, WyrmRenderer::NO_DIG);
+    r->playIdle(rt::Dynamic(true));
+    EXPECT_TRUE(moves.events.empty());
+    EXPECT_EQ(wyrm->xPos, 2 * 16);
+  }
+}
+
+}  // namespace
