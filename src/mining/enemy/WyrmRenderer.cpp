@@ -1,6 +1,8 @@
 #include "mining/enemy/WyrmRenderer.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 
 #include "mining/enemy/Enemy.hpp"
@@ -15,6 +17,8 @@
 #include "mining/world/Blocker.hpp"
 #include "mining/world/Connection.hpp"
 #include "orvex/common/Heap.hpp"
+#include "orvex/common/HeapOf.hpp"
+#include "orvex/common/IteratorCalls.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "runtime/Math.hpp"
@@ -93,10 +97,6 @@ bool WyrmRenderer::nearEdge() {
   return edge && !area->isLooping();
 }
 
-rt::Ref<Node> WyrmRenderer::firstStep(rt::Ref<Node> n) {
-  while (n && n->parent && n->parent->parent) n = n->parent;
-  return n;
-}
 
 int32_t WyrmRenderer::cellCost(const rt::Ref<world::Area>& area, int32_t x, int32_t y) {
   x = wrapX(*area, x);
@@ -122,40 +122,144 @@ void WyrmRenderer::insertNode(const rt::Ref<orvex::common::Heap>& heap, int32_t 
   heap->insert(rt::Dynamic(std::move(n)));
 }
 
+namespace {
+
+// The working set of one search: its nodes in a pool (a node refers to its
+// parent by index), the heap of pool indexes by depth, the visited cells
+// around the start and the objects that may block the wyrm near it.
+struct Plan {
+  struct N {
+    int32_t x, y, parent, depth;
+  };
+  // Cells within this many columns and rows of the start are marked in the
+  // grid; a search of depth 30 never leaves it (the rest go to `far`).
+  static constexpr int32_t R = 32, W = 2 * R;
+  std::vector<N> nodes;
+  std::vector<int32_t> heap;
+  std::vector<uint64_t> grid = std::vector<uint64_t>(W);
+  std::unordered_set<int32_t> far;
+  int32_t ox = 0, oy = 0;
+  // Pixel bounds of the objects that block the wyrm near the start.
+  struct Box {
+    double x, y, width, height;
+  };
+  std::vector<Box> blockers;
+  bool looping = false;
+  // Per palette index: -1 not asked yet, else whether it is the edible tile.
+  int8_t edible[256];
+  Plan() { std::fill(std::begin(edible), std::end(edible), int8_t{-1}); }
+
+  bool less(int32_t a, int32_t b) const { return nodes[a].depth < nodes[b].depth; }
+  void push(int32_t i) {
+    orvex::common::detail::heapInsert(heap, i, [this](int32_t a, int32_t b) { return less(a, b); });
+  }
+  int32_t pop() {
+    return orvex::common::detail::heapRemove(heap, [this](int32_t a, int32_t b) { return less(a, b); });
+  }
+  // Marks cell (x, y) (a column already wrapped); false when it was marked.
+  bool visit(int32_t x, int32_t y) {
+    const int32_t gx = x - ox + R, gy = y - oy + R;
+    if (gx >= 0 && gx < W && gy >= 0 && gy < W) {
+      const uint64_t bit = uint64_t{1} << gx;
+      if (grid[gy] & bit) return false;
+      grid[gy] |= bit;
+      return true;
+    }
+    return far.insert(visitKey(x, y)).second;
+  }
+  // Whether an object may block cell (x, y): only then is the exact test run.
+  bool mayBlock(int32_t x, int32_t y) const {
+    if (blockers.empty()) return false;
+    if (looping) return true;
+    const double l = x * 16.0, t = y * 16.0;
+    for (const Box& b : blockers)
+      if (b.x <= l + 16 && l <= b.x + b.width && b.y <= t + 16 && t <= b.y + b.height) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
 WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
   Search out;
   rt::Ref<world::Area> area = enemy ? enemy->getArea() : nullptr;
   if (!area) return out;
   const int32_t dir = heading();
   const int32_t tx = tileOf(enemy->xPos), ty = tileOf(enemy->yTile);
-  auto heap = rt::make<orvex::common::Heap>(Node::lessThanFunction());
-  std::unordered_set<int32_t> visited;
-  heap->insert(rt::Dynamic(rt::make<Node>(tx, ty)));
-  rt::Ref<Node> first;
-  while (heap->array->length() > 0) {
-    rt::Ref<Node> n = heap->remove().as<Node>();
-    if (!n) break;
-    if (!visited.insert(visitKey(wrapX(*area, n->x), n->y)).second) continue;
-    if (n->depth > MAX_DEPTH) break;
-    if (!first && wrapX(*area, n->x) != wrapX(*area, tx)) {
-      first = n;
+  const int32_t ctx = wrapX(*area, tx);
+  Plan plan;
+  plan.ox = ctx;
+  plan.oy = ty;
+  plan.looping = area->getLoop() > 0;
+  plan.nodes.reserve(1024);
+  plan.heap.reserve(512);
+  // The objects that could stand in the way of the search, found once.
+  {
+    rt::Dynamic it(area->objects->getObjectsInTile(ctx - Plan::R, ty - Plan::R, Plan::W + 1, Plan::W + 1));
+    while (orvex::common::iteratorHasNext(it)) {
+      rt::Ref<world::Object> o = orvex::common::iteratorNext(it).as<world::Object>();
+      if (!o || o.get() == enemy.get() || !o->isBlocking(enemy->info)) continue;
+      rt::Ref<platform::geom::Rectangle> r = o->getBounds();
+      plan.blockers.push_back({r->x, r->y, r->width, r->height});
+    }
+  }
+  // A cell's cost as `cellCost` gives it, with the exact blocker test only
+  // where an object may stand.
+  auto cost = [&](int32_t x, int32_t y) -> int32_t {
+    const int32_t cx = wrapX(*area, x);
+    const int32_t front = area->getTileId(cx, y, 0);
+    if (front < 0 && area->getTileId(cx, y, 3) < 0) return -1;
+    if (plan.mayBlock(cx, y) && enemy->getBlocking(cx, y)) return -1;
+    if (front < 0) return 0;
+    if (eatTile.isNull() || front > 255 || area->getTileId(cx, y, 1) >= 0) return -1;
+    // Whether a palette entry is the edible tile, asked once per entry.
+    int8_t& edible = plan.edible[front];
+    if (edible < 0) {
+      rt::Ref<tiles::Tile> t = area->getTile(cx, y, 0);
+      edible = t && t->id == eatTile ? 1 : 0;
+    }
+    return edible ? EAT_COST : -1;
+  };
+  auto offer = [&](int32_t x, int32_t y, int32_t parent) {
+    const int32_t extra = cost(x, y);
+    if (extra < 0) return;
+    plan.nodes.push_back({x, y, parent, plan.nodes[parent].depth + 1 + extra});
+    plan.push(static_cast<int32_t>(plan.nodes.size()) - 1);
+  };
+  // The node right after the start on the way to node i.
+  auto firstStepOf = [&](int32_t i) {
+    while (plan.nodes[i].parent >= 0 && plan.nodes[plan.nodes[i].parent].parent >= 0) i = plan.nodes[i].parent;
+    return rt::make<Node>(plan.nodes[i].x, plan.nodes[i].y, rt::make<Node>(tx, ty));
+  };
+  plan.nodes.push_back({tx, ty, -1, 0});
+  plan.push(0);
+  int32_t first = -1;
+  while (!plan.heap.empty()) {
+    const int32_t i = plan.pop();
+    const Plan::N n = plan.nodes[i];
+    if (!plan.visit(wrapX(*area, n.x), n.y)) continue;
+    if (n.depth > MAX_DEPTH) break;
+    if (first < 0 && wrapX(*area, n.x) != ctx) {
+      first = i;
       if (!hunt) break;
     }
-    rt::Ref<world::Object> o = enemy->getBlocking(wrapX(*area, n->x + dir), n->y);
-    if (o && canAttack(o)) {
-      if (n->depth > 0) {
-        out.step = firstStep(n);
-      } else {
-        out.blocker = o;
+    const int32_t ax = wrapX(*area, n.x + dir);
+    if (plan.mayBlock(ax, n.y)) {
+      rt::Ref<world::Object> o = enemy->getBlocking(ax, n.y);
+      if (o && canAttack(o)) {
+        if (n.depth > 0)
+          out.step = firstStepOf(i);
+        else
+          out.blocker = o;
+        return out;
       }
-      return out;
     }
-    insertNode(heap, n->x + dir, n->y, n);
+    offer(n.x + dir, n.y, i);
     const int32_t v = rt::Math::random() < 0.5 ? 1 : -1;
-    insertNode(heap, n->x, n->y + v, n);
-    insertNode(heap, n->x, n->y - v, n);
+    offer(n.x, n.y + v, i);
+    offer(n.x, n.y - v, i);
   }
-  out.step = first ? firstStep(first) : nullptr;
+  if (first >= 0) out.step = firstStepOf(first);
   return out;
 }
 

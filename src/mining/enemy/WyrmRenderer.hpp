@@ -111,8 +111,6 @@ class WyrmRenderer : public EnemyRenderer {
   void turnBack();
   // Whether steps and digs can happen at all (a positive speed).
   bool canMove() const;
-  // Walks back from n to the node right after the start.
-  static rt::Ref<orvex::common::Node> firstStep(rt::Ref<orvex::common::Node> n);
 };
 
 }  // namespace mining::enemy
