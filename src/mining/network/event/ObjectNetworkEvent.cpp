@@ -3,8 +3,9 @@
 namespace mining::network::event {
 
 void ObjectNetworkEvent::writeHeader(const rt::Ref<rt::io::Output>& out) {
-  // Only the id: an attackable object's own id record carries its defence
-  // too, which the reader of the header does not expect.
+  // The plain 24-bit id: kinds that add fields after their id in records
+  // (attackable objects carry their defences there) must not add them here,
+  // where the reader takes the id alone.
   if (object)
     object->world::Object::writeId(out);
   else
