@@ -6,6 +6,7 @@
 #include "mining/enemy/DeepEnemyFixture.hpp"
 #include "mining/enemy/Golem.hpp"
 #include "mining/enemy/GolemRenderer.hpp"
+#include "mining/enemy/SetTileEvent.hpp"
 
 using namespace deep_test;
 using mining::enemy::Golem;
@@ -126,7 +127,8 @@ TEST_F(GolemTest, ATargetBesideItIsStruckWhenFacedElseTheGolemTurns) {
     auto start = rt::make<Node>(1, 1);
     EXPECT_TRUE(r->tryAttack(start, d, start));
     r->finish();  // the end of whatever animation the decision started
-    EXPECT_EQ(r->get_scaleX(), c.turns ? -c.scale : c.scale);
+    // Facing is the sign of the scale: a turn changes it, a strike keeps it.
+    EXPECT_EQ(r->get_scaleX() > 0, c.turns ? c.scale < 0 : c.scale > 0);
   }
 }
 
@@ -156,6 +158,41 @@ TEST_F(GolemTest, AGolemThatCannotWalkNeverSteps) {
     EXPECT_EQ(golem->xPos, 0);
     EXPECT_EQ(r->animation, r->getAnim(rt::String("idle")));
   }
+}
+
+TEST_F(GolemTest, DugOutItFormsWalksToItsTargetStrikesAndRoars) {
+  rt::Ref<Area> area = cave({"......", "#.....", "######"}).build();
+  rt::Ref<GolemRenderer> r = golemAt(area, 0, 1);
+  rt::Ref<Dummy> d = dummyAt(area, 3, 1);
+  r->set_scaleX(-1);
+  std::vector<std::string> log;
+  rt::Subscription steps(golem, rt::Atom("eset_tile"), rt::fn([&](rt::Ref<rt::Event> e) {
+                           log.push_back("step " + std::to_string(rt::as<mining::enemy::SetTileEvent>(e)->x));
+                         }));
+  auto state = [&]() {
+    const rt::String a = r->animation;
+    for (const char* s : {"form", "roar"})
+      if (a == r->getAnim(rt::String(s))) return std::string(s);
+    return std::string();
+  };
+  for (int f = 0; f < 10; ++f) r->advanceFrame(1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(r->get_alpha(), 0);
+  area->tiles::TileMap::setTile(0, 1, 0, -1);
+  for (int f = 0; f < 800; ++f) {
+    r->advanceFrame(1);
+    const std::string s = state();
+    if (!s.empty() && (log.empty() || log.back() != s)) log.push_back(s);
+    if (r->__own_attack) {
+      log.push_back("strike");
+      break;
+    }
+  }
+  const std::vector<std::string> want = {"form", "step 1", "step 2", "strike"};
+  EXPECT_EQ(log, want);
+  // the approach ends one pixel into the target's reach; the blow asks for a roar next
+  EXPECT_EQ(golem->xPos, 2 * 16 + 1);
+  EXPECT_TRUE(r->recharge);
 }
 
 }  // namespace

@@ -188,4 +188,33 @@ TEST_F(WyrmTest, AWyrmThatCannotMoveNeverSteps) {
   }
 }
 
+TEST_F(WyrmTest, CrawlingEatingAndTurningFrameByFrame) {
+  // A tunnel with one edible block and a wall at its end.
+  rt::Ref<Area> area = cave({"######", "#.E..#", "######"}).build();
+  area->renderer = rt::make<mining::renderer::AreaRenderer>();
+  rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1);
+  std::vector<std::string> log;
+  auto note = [&log](const char* what, int x, int y) {
+    log.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  rt::Subscription steps(wyrm, rt::Atom("eset_tile"), rt::fn([&](rt::Ref<rt::Event> e) {
+                           auto t = rt::as<SetTileEvent>(e);
+                           note("step", t->x, t->y);
+                         }));
+  rt::Subscription digs(wyrm, rt::Atom("dig_tile"), rt::fn([&](rt::Ref<rt::Event> e) {
+                          auto t = rt::as<SetTileEvent>(e);
+                          note("dig", t->x, t->y);
+                        }));
+  rt::Subscription mines(area, rt::Atom("mine"), rt::fn([&](rt::Ref<rt::Event> e) {
+                           auto m = rt::as<mining::world::MineEvent>(e);
+                           note("mine", m->x, m->y);
+                         }));
+  r->playIdle(rt::Dynamic(true));
+  for (int f = 0; f < 600 && log.size() < 7; ++f) r->advanceFrame(1);
+  const std::vector<std::string> want = {"dig 2,1", "mine 2,1", "step 2,1", "step 3,1",
+                                         "step 4,1", "step 3,1", "step 2,1"};
+  EXPECT_EQ(log, want);
+  EXPECT_EQ(r->heading(), -1);  // turned back at the wall
+}
+
 }  // namespace
