@@ -121,8 +121,7 @@ void GolemRenderer::playIdle(const rt::Dynamic& anim) {
   }
   if (recharge) {
     recharge = false;
-    playOnce("roar", idleFn());
-    resetAlpha();
+    enemy->playAnimation(rt::String("roar"), idleFn(), false);
     return;
   }
   if (hasTarget(HUNT_TILES) && search()) return;
