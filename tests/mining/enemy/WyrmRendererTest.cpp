@@ -20,13 +20,15 @@ namespace {
 
 class WyrmTest : public DeepFixture {
  protected:
-  rt::Ref<mining::enemy::EnemyInfo> wyrmDef(const std::string& attrs = "eatTile='soft_rock'") {
-    return define("<enemy id='rock_wyrm' type='wyrm' health='12' " + attrs + "/>");
+  rt::Ref<mining::enemy::EnemyInfo> wyrmDef(const std::string& attrs = "eatTile='soft_rock'",
+                                            const std::string& children = "") {
+    return define("<enemy id='rock_wyrm' type='wyrm' health='12' " + attrs + ">" + children + "</enemy>");
   }
   // A wyrm at tile (tx, ty) of `area` with its sprite, heading right (+1) or left (-1).
   rt::Ref<WyrmRenderer> wyrmAt(const rt::Ref<Area>& area, int tx, int ty, int heading,
-                               const std::string& attrs = "eatTile='soft_rock'") {
-    wyrm = place<Wyrm>(wyrmDef(attrs), area, tx, ty);
+                               const std::string& attrs = "eatTile='soft_rock'", const std::string& children = "") {
+    wyrm = place<Wyrm>(wyrmDef(attrs, children), area, tx, ty);
+    if (!wyrm) return nullptr;
     rt::Ref<WyrmRenderer> r = sprite<WyrmRenderer>(wyrm);
     r->set_scaleX(heading > 0 ? -1 : 1);
     return r;
@@ -186,6 +188,57 @@ TEST_F(WyrmTest, AWyrmThatCannotMoveNeverSteps) {
     EXPECT_TRUE(moves.events.empty());
     EXPECT_EQ(wyrm->xPos, 2 * 16);
   }
+}
+
+TEST_F(WyrmTest, ItShootsAtMostEveryOtherPlanAndNeverWithinATile) {
+  rt::Ref<Area> area = cave({"#######", "#.....#", "#######"}).build();
+  // friendlyFire "false": targets are what the wyrm may attack (the dummy).
+  rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock' friendlyFire='false'",
+                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>");
+  ASSERT_TRUE(r->attacks && r->attacks->length() == 2);
+  if (!r->attack_ids) r->attack_ids = rt::make<rt::StringMap<bool>>();
+  r->attack_ids->set(rt::String("dummy"), true);
+  rt::Ref<mining::enemy::Attack> spit = r->attacks->get(1);
+  dummyAt(area, 4, 1);  // 32 pixels ahead of the wyrm's bounds
+
+  struct Plan {
+    bool shoots;
+  };
+  int plan = 0;
+  for (const Plan p : {Plan{true}, Plan{false}, Plan{true}}) {
+    SCOPED_TRACE(++plan);
+    r->__own_attack = nullptr;
+    r->playIdle(rt::Dynamic(true));
+    EXPECT_EQ(r->__own_attack.get() == spit.get(), p.shoots);
+    EXPECT_EQ(r->hasAttacked, p.shoots);
+  }
+
+  // One tile away (16 pixels) is melee ground: never shot.
+  rt::Ref<Area> near = cave({"#######", "#.....#", "#######"}).build();
+  rt::Ref<WyrmRenderer> n = wyrmAt(near, 1, 1, 1, "eatTile='soft_rock' friendlyFire='false'",
+                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>");
+  if (!n->attack_ids) n->attack_ids = rt::make<rt::StringMap<bool>>();
+  n->attack_ids->set(rt::String("dummy"), true);
+  dummyAt(near, 3, 1);
+  n->playIdle(rt::Dynamic(true));
+  EXPECT_NE(n->__own_attack.get(), n->attacks->get(1).get());
+  EXPECT_FALSE(n->hasAttacked);
+}
+
+TEST_F(WyrmTest, SixContactsWithABlockerAheadTurnItBack) {
+  rt::Ref<Area> area = cave({"#####", "#...#", "#####"}).build();
+  rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock'", "<attack damage='2'/>");
+  if (!r->attack_ids) r->attack_ids = rt::make<rt::StringMap<bool>>();
+  r->attack_ids->set(rt::String("dummy"), true);
+  dummyAt(area, 2, 1);  // directly ahead
+  for (int contact = 1; contact <= 5; ++contact) {
+    r->playIdle(rt::Dynamic(true));
+    EXPECT_EQ(r->attack_ct, 6 - contact);
+    EXPECT_EQ(r->heading(), 1);
+  }
+  r->playIdle(rt::Dynamic(true));
+  EXPECT_EQ(r->attack_ct, 6);
+  EXPECT_EQ(r->heading(), -1);
 }
 
 TEST_F(WyrmTest, CrawlingEatingAndTurningFrameByFrame) {
