@@ -66,6 +66,10 @@ void Arm::addListeners(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
 void Arm::removeListeners(const rt::Ref<lerps::LerpSpriteBase>&) {
   addedToStageSub_.clear();
   removedFromStageSub_.clear();
+  // The sprite lets go of the arm while it leaves the stage, before the
+  // arm's own "removedFromStage" listener would run: unregister here, or the
+  // arm would keep running (and be held by the hub) with nothing shown.
+  destroy(nullptr);
 }
 
 void Arm::init(const rt::Ref<rt::Event>& e) {

@@ -67,7 +67,8 @@ class Arm : public rt::Object, public orvexfl::EnterFrameHandler {
 
   // Runs the frame step while `sprite` is on the stage (at once when it is).
   void addListeners(const rt::Ref<lerps::LerpSpriteBase>& sprite);
-  // Stops following `sprite`'s stage presence (the step keeps its state).
+  // Stops following `sprite`'s stage presence and stops the frame step (its
+  // state is kept for the next stage entry).
   void removeListeners(const rt::Ref<lerps::LerpSpriteBase>& sprite);
   // Registers the frame step (never twice).
   void init(const rt::Ref<rt::Event>& e);

@@ -13,6 +13,8 @@
 #include "mining/network/event/ArmMoveEvent.hpp"
 #include "mining/network/event/RegrowArm.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "platform/Lib.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "support/LiveCensus.hpp"
@@ -250,6 +252,33 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   EXPECT_TRUE(chain[1]->getArea());
   enemyWatch->stop();
   linkWatch->stop();
+}
+
+TEST_F(ArmTest, TheArmSwingsWhileTheEnemysSpriteIsOnTheStage) {
+  platform::Lib::reset();
+  platform::Lib::createStage(256, 128);
+  platform::Lib::useManualTime(1000);
+  rt::Ref<Enemy> e = carrier("length='3' speed='1' diameter='10'", area);
+  e->renderer = e->createRenderer();
+  rt::Ref<Arm> a = armOf(e);
+  ASSERT_TRUE(a);
+  Recorder moves(e, {"arm_move"});
+  auto hubFrames = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      platform::Lib::advanceTime(20);
+      orvexfl::OrvexFL::enter_frame(nullptr);
+    }
+  };
+  hubFrames(3);
+  EXPECT_TRUE(moves.events.empty());  // not shown: the arm does not run
+  platform::Lib::current()->addChild(e->renderer);
+  hubFrames(130);
+  const size_t shown = moves.events.size();
+  EXPECT_GE(shown, 2u);
+  orvexfl::OrvexFL::remove(e->renderer);
+  hubFrames(130);
+  EXPECT_EQ(moves.events.size(), shown);
+  platform::Lib::useSystemTime();
 }
 
 TEST_F(ArmTest, AnAreaWithArmsLeavesNothingAliveOnceDestroyed) {
