@@ -52,9 +52,9 @@ Arm::Arm(const rt::Ref<Enemy>& e, const rt::Ref<world::ObjectInfo>& info, int32_
 
 Arm::Arm(rt::EmptyTag) {}
 
-Arm::~Arm() {
-  if (registered_) orvexfl::OrvexFL::removeEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
-}
+// While registered the frame hub holds the arm, so an arm that dies is no
+// longer registered (or the hub itself is letting go of its listeners).
+Arm::~Arm() = default;
 
 void Arm::addListeners(const rt::Ref<lerps::LerpSpriteBase>& sprite) {
   if (!sprite) return;
@@ -75,12 +75,10 @@ void Arm::removeListeners(const rt::Ref<lerps::LerpSpriteBase>&) {
 void Arm::init(const rt::Ref<rt::Event>& e) {
   destroy(e);
   orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
-  registered_ = true;
 }
 
 void Arm::destroy(const rt::Ref<rt::Event>&) {
   orvexfl::OrvexFL::removeEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
-  registered_ = false;
 }
 
 bool Arm::isOwner() {

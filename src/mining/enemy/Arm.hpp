@@ -96,7 +96,6 @@ class Arm : public rt::Object, public orvexfl::EnterFrameHandler {
   rt::Subscription removedSub_;
   rt::Subscription addedToStageSub_;
   rt::Subscription removedFromStageSub_;
-  bool registered_ = false;
 };
 
 }  // namespace mining::enemy

@@ -22,9 +22,14 @@ class MeleeStrike : public rt::Function {
       : fighter_(std::move(fighter)), target_(std::move(target)), attack_(std::move(attack)), after_(after) {}
 
   rt::Dynamic call(rt::Args) override {
+    // Held for the call: starting the attack may drop the last other
+    // reference to this function.
+    rt::Ref<MeleeStrike> self(this);
     rt::Ref<AttackRenderer> f = fighter_;
+    rt::Ref<world::Object> target = target_;
+    rt::Ref<Attack> attack = attack_;
     if (!f) return rt::Dynamic();
-    f->attackWith(target_, attack_);
+    f->attackWith(target, attack);
     if (after_) after_(*f);
     return rt::Dynamic();
   }

@@ -96,7 +96,11 @@ TEST_F(WyrmTest, ItTurnsBackTenTilesBeforeAnExitUnlessTheAreaLoops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AsciiArea a = cave({"."});
-    a.at(c.column, 1).link({"right", 50, 0, "elsewhere"});
+    ascii_area::Link exit;
+    exit.dir = "right";
+    exit.from = 50;
+    exit.area = "elsewhere";
+    a.at(c.column, 1).link(exit);
     if (c.looping) a.named("wyrm_ring").looping(64);
     rt::Ref<Area> area = a.build();
     rt::Ref<WyrmRenderer> r = wyrmAt(area, c.column, 1, 1);
