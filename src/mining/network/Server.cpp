@@ -1,9 +1,11 @@
 #include "mining/network/Server.hpp"
 
+#include "mining/network/event/ArmMoveEvent.hpp"
 #include "mining/network/event/ReceiveArea.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
+#include "mining/network/event/RegrowArm.hpp"
 #include "mining/network/event/RequestInterior.hpp"
 #include "mining/network/event/UpdateDefense.hpp"
 #include "mining/network/event/UpdateHidden.hpp"
@@ -33,6 +35,8 @@ void Server::registerAll() {
   add(event::RemoveArea::CODE, event::RemoveArea::__staticClass());
   add(event::RequestInterior::CODE, event::RequestInterior::__staticClass());
   add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
+  add(event::ArmMoveEvent::CODE, event::ArmMoveEvent::__staticClass());
+  add(event::RegrowArm::CODE, event::RegrowArm::__staticClass());
   add(event::UpdateDefense::CODE, event::UpdateDefense::__staticClass());
   add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
   add(event::SetEnemyTile::CODE, event::SetEnemyTile::__staticClass());

@@ -48,6 +48,7 @@ void WatchObject::start() {
     listen(object, "remove_enemy", &WatchObject::onRemoveEnemy);
   }
   if (rt::as<world::Bush>(object)) listen(object, "harvest", &WatchObject::onHarvest);
+  startArms();
   if (auto inventory = object->getWatchInventory().as<item::BaseInventory>())
     listen(inventory, item::ItemEvent::ITEM_ADDED.str().c_str(), &WatchObject::onOther);
   listen(object, "position_changed", &WatchObject::onOther);

@@ -85,6 +85,12 @@ class WatchObject : public rt::Object {
   // Sends the move event of class `className` made with `args`; records the
   // event's type in `sentKinds` while that class does not exist.
   void sendEnemyMove(const rt::Ref<rt::Event>& e, const char* className, std::initializer_list<rt::Dynamic> args);
+
+  // ---- enemies' arms ("arm_move" -> ArmMoveEvent, "regrow" -> RegrowArm;
+  // only the game that drives the area raises them, so both are always sent) ----
+  void startArms();
+  void onArmMove(const rt::Ref<rt::Event>& e);
+  void onRegrow(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace mining::network
