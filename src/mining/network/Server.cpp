@@ -1,6 +1,9 @@
 #include "mining/network/Server.hpp"
 
+#include "mining/network/event/ArrayAttackNetworkEvent.hpp"
+#include "mining/network/event/EndAttackEvent.hpp"
 #include "mining/network/event/ReceiveArea.hpp"
+#include "mining/network/event/XmlAttackNetworkEvent.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
@@ -28,6 +31,9 @@ void Server::registerAll() {
   add(event::RemoveArea::CODE, event::RemoveArea::__staticClass());
   add(event::RequestInterior::CODE, event::RequestInterior::__staticClass());
   add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
+  add(event::ArrayAttackNetworkEvent::CODE, event::ArrayAttackNetworkEvent::__staticClass());
+  add(event::XmlAttackNetworkEvent::CODE, event::XmlAttackNetworkEvent::__staticClass());
+  add(event::EndAttackEvent::CODE, event::EndAttackEvent::__staticClass());
 }
 
 void Server::stop() {

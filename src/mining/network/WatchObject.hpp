@@ -71,6 +71,11 @@ class WatchObject : public rt::Object {
   void onStop(const rt::Ref<rt::Event>& e);
 
   std::vector<rt::Subscription> subs_;
+
+  // Attacks of fighters (WatchObjectAttacks.cpp).
+  void listenAttacks();
+  void onAttack(const rt::Ref<rt::Event>& e);
+  void onEndAttack(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace mining::network
