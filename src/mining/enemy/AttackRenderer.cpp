@@ -153,7 +153,7 @@ void AttackRenderer::advanceFrame(double delta) {
 void AttackRenderer::updateWalkSound(bool walking) {
   using orvexfl::adv::sound::LocationSound;
   if (walking) {
-    auto* running = static_cast<LocationSound*>(walk_sfx.get());
+    auto* running = dynamic_cast<LocationSound*>(walk_sfx.get());
     // A loop that has played and lost its channel has stopped.
     if (running && !(running->played && !running->channel)) return;
     beginWalk();
