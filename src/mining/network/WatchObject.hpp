@@ -91,6 +91,10 @@ class WatchObject : public rt::Object {
   void startArms();
   void onArmMove(const rt::Ref<rt::Event>& e);
   void onRegrow(const rt::Ref<rt::Event>& e);
+  // Attacks of fighters (WatchObjectAttacks.cpp).
+  void listenAttacks();
+  void onAttack(const rt::Ref<rt::Event>& e);
+  void onEndAttack(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace mining::network
