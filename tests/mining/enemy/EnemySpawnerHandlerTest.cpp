@@ -223,10 +223,10 @@ TEST_F(EnemySpawnerHandlerTest, OldRecordsFollowTheFixedOrderAndADamagedCountdow
   str(cut, "fire_bird");
   cut.insert(cut.end(), {0x00, 0x00});
   a->spawner->counts->set(1, 5);
-  logLines().clear();
+  areatest::logLines().clear();
   EXPECT_THROW(a->spawner->read(input(cut), 81), rt::Throw);
   EXPECT_EQ(a->spawner->counts->get(1), 100);
-  EXPECT_FALSE(logLines().empty());
+  EXPECT_FALSE(areatest::logLines().empty());
 }
 
 }  // namespace
