@@ -176,7 +176,9 @@ bool EnemySpawner::canPlace(const rt::Ref<world::Area>& area, int32_t x, int32_t
     return false;
   if (!area->structures) return true;
   auto near = rt::make<platform::geom::Rectangle>(body.x - 16, body.y, width + 32, height);
-  rt::Ref<structure::Structure> s = area->getStructure(near);
+  // The plain footprints (not the pointer's hit test, which ignores what
+  // lies above the box's bottom), so a structure beside any row counts.
+  rt::Ref<structure::Structure> s = area->getStructure(near, false);
   if (!s) return true;
   static const rt::String kAllow("allowSpawn");
   if (s->info && s->info->xml && s->info->xml->get(kAllow) == rt::String("true")) return true;

@@ -99,10 +99,12 @@ TEST_F(EnemyEndToEndTest, AGeneratedGladeSpawnsFightsAndComesBackFromItsSave) {
   mining::world::Projectile::spawnLoot(glade, wolf, rt::Dynamic(player), nullptr);
   EXPECT_EQ(glade->objects->getLiveCount(rt::String("dirt")), 1);
 
-  // The boar hurts the player.
+  // The boar hurts the player (out of the pause a new player starts in).
+  player->paused->set(rt::Dynamic(false));
   const int32_t before = player->health;
-  player->loseHealth(3, 0, rt::Dynamic(boars[0]));
-  EXPECT_LT(player->health, before);
+  const int32_t lost = player->loseHealth(5, mining::world::Object::IGNORE_ARMOR, rt::Dynamic(boars[0]));
+  EXPECT_EQ(lost, 5);
+  EXPECT_EQ(player->health, before - 5);
 
   // Saved and read back: the same enemies and countdowns; nothing logged
   // as an error.

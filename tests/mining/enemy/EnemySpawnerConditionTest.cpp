@@ -11,6 +11,7 @@
 #include "mining/Main.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -95,6 +96,22 @@ TEST_F(EnemySpawnerConditionTest, CountdownsRunFourTimesAsFastAroundNoonAndMidni
     a->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(Area::TICK), 1.0));
     EXPECT_EQ(a->spawner->counts->get(0), c.left);
   }
+}
+
+TEST_F(EnemySpawnerConditionTest, NothingAppearsInTheViewOfAShownArea) {
+  rt::Ref<Area> a = field("lea");
+  auto s = spawner("imp", "fromX=\"0\" toX=\"9\" fromY=\"-1\" toY=\"-1\"");
+  auto view = rt::make<mining::renderer::AreaRenderer>();
+  app->addChild(view);
+  a->renderer = view;
+  // The region lies in the top-left corner of the screen.
+  EXPECT_EQ(s->spawn(a, false, 2), 0);
+  EXPECT_EQ(s->spawn(a, true, 1), 1);  // unless it may
+  // Scrolled far away, the region is out of sight.
+  view->set_x(100000);
+  EXPECT_EQ(s->spawn(a, false, 1), 1);
+  a->renderer = nullptr;
+  app->removeChild(view);
 }
 
 TEST_F(EnemySpawnerConditionTest, AJoinedGameSpawnsOnlyInsideALocalAction) {

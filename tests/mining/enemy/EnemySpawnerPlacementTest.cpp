@@ -32,6 +32,24 @@ class Wall : public mining::world::Object {
   bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return true; }
 };
 
+// Makes walls of one tile at the spawn position.
+class WallInfo : public mining::world::ObjectInfo {
+ public:
+  RT_CLASS(WallInfo)
+  explicit WallInfo(const rt::Ref<orvexfl::IXml>& xml) : ObjectInfo(xml) {}
+  explicit WallInfo(rt::EmptyTag) : ObjectInfo(rt::EmptyTag{}) {}
+  rt::Ref<mining::world::Object> create(rt::Dynamic x, rt::Dynamic y) override {
+    auto w = rt::make<Wall>();
+    w->info = rt::Ref<ObjectInfo>(this);
+    w->xPos = x.toInt();
+    w->yTile = y.toInt();
+    w->_width = 16;
+    w->_height = 16;
+    return w;
+  }
+  rt::Dynamic createIcon() override { return rt::Dynamic(); }
+};
+
 // A definition whose objects cannot be made.
 class BrokenInfo : public mining::world::ObjectInfo {
  public:
@@ -50,6 +68,8 @@ class BrokenInfo : public mining::world::ObjectInfo {
 
 RT_REGISTER(spawn_test::Wall, "spawn_test.Wall", mining::world::Object)
 void spawn_test::Wall::__reflect(rt::ClassBuilder<Wall>& b) { b.ctor<>(); }
+RT_REGISTER(spawn_test::WallInfo, "spawn_test.WallInfo", mining::world::ObjectInfo)
+void spawn_test::WallInfo::__reflect(rt::ClassBuilder<WallInfo>&) {}
 RT_REGISTER(spawn_test::BrokenInfo, "spawn_test.BrokenInfo", mining::world::ObjectInfo)
 void spawn_test::BrokenInfo::__reflect(rt::ClassBuilder<BrokenInfo>&) {}
 
@@ -64,6 +84,8 @@ class EnemySpawnerPlacementTest : public areatest::AreaFixture {
   void SetUp() override {
     AreaFixture::SetUp();
     objects_test::thingInfo(R"(<object id="imp" layer="4"/>)");
+    mining::world::ObjectInfo::loadInfo(rt::make<spawn_test::WallInfo>(
+        rt::make<orvexfl::XmlPath>(areatest::xml(R"(<object id="wall"/>)"), rt::String(""))));
     // Columns 0 .. 11, rows -5 .. 1: a ceiling, open air, a back wall at
     // (3, -1), a pocket of water at columns 7 .. 9, ground with its surface
     // at row 0 (front only at columns 1 .. 3 and 11) and a cell of dirt with
@@ -80,11 +102,11 @@ class EnemySpawnerPlacementTest : public areatest::AreaFixture {
                .named("den")
                .build();
   }
-  static rt::Ref<EnemySpawner> spawner(const std::string& attrs) {
-    return rt::make<EnemySpawner>(rt::Dynamic(areatest::xml("<spawner id=\"imp\" count=\"9\" " + attrs + "/>")), 0,
-                                  0);
+  static rt::Ref<EnemySpawner> spawner(const std::string& attrs, const char* id = "imp") {
+    return rt::make<EnemySpawner>(
+        rt::Dynamic(areatest::xml(std::string("<spawner id=\"") + id + "\" count=\"9\" " + attrs + "/>")), 0, 0);
   }
-  int32_t imps() const { return area->objects->getLiveCount(rt::String("imp")); }
+  int32_t walls() const { return area->objects->getLiveCount(rt::String("wall")); }
   // The tile cells of the objects of the area, as (column, row) of their base.
   std::set<std::pair<int32_t, int32_t>> cells() const {
     std::set<std::pair<int32_t, int32_t>> out;
@@ -114,9 +136,10 @@ TEST_F(EnemySpawnerPlacementTest, TheBlockOfABodyMustFitItsGroundWaterAndTile) {
       {"bottom=\"true\"", 3, -1, false},                  // a back wall behind
       {"bottom=\"back\"", 3, -1, true},                   // allowed with "back"
       {"bottom=\"true\"", 1, -2, false},                  // not on the ground
-      {"top=\"true\"", 1, -4, true},                      // under the ceiling
-      {"top=\"true\"", 1, -3, false},
-      {"top=\"true\" spawnHeight=\"32\"", 1, -3, true},   // its top row -4 is under the ceiling
+      {"top=\"true\" ground=\"false\"", 1, -4, true},     // under the ceiling
+      {"top=\"true\"", 1, -4, false},                     // ... still asking for ground unless it flies
+      {"top=\"true\" ground=\"false\"", 1, -3, false},
+      {"top=\"true\" ground=\"false\" spawnHeight=\"32\"", 1, -3, true},  // its top row -4 is under it
       {"underwater=\"true\"", 8, -1, true},
       {"underwater=\"true\"", 8, -2, true},               // a swimmer needs no ground
       {"underwater=\"true\" spawnWidth=\"48\"", 7, -1, true},
@@ -150,7 +173,8 @@ TEST_F(EnemySpawnerPlacementTest, BlockersAndStructuresAreLookedForOverEveryRowO
   EXPECT_TRUE(spawner("spawnHeight=\"48\"")->canPlace(area, 1, -1));
 
   // A structure two rows up in the next column: only the tall body is beside
-  // it; a structure that allows spawns beside it does not count.
+  // it. One on the ground beside any body counts; one that allows spawns
+  // does not.
   auto hut = objects_test::structureInfo(R"(<structure id="hut" width="16" height="16"/>)");
   auto open = objects_test::structureInfo(R"(<structure id="tent" width="16" height="16" allowSpawn="true"/>)");
   rt::Ref<mining::structure::Structure> s = hut->create(32, -48);
@@ -158,15 +182,22 @@ TEST_F(EnemySpawnerPlacementTest, BlockersAndStructuresAreLookedForOverEveryRowO
   EXPECT_TRUE(spawner("")->canPlace(area, 1, -1));
   EXPECT_FALSE(spawner("spawnHeight=\"48\"")->canPlace(area, 1, -1));
   area->removeStructure(s);
+  s = hut->create(32, -16);
+  area->_addStructure(s);
+  EXPECT_FALSE(spawner("")->canPlace(area, 1, -1));
+  EXPECT_TRUE(spawner("")->canPlace(area, 5, -1));
+  area->removeStructure(s);
   area->_addStructure(open->create(32, -48));
+  area->_addStructure(open->create(32, -16));
   EXPECT_TRUE(spawner("spawnHeight=\"48\"")->canPlace(area, 1, -1));
 }
 
 TEST_F(EnemySpawnerPlacementTest, SpawnsFillTheFittingCellsOfTheRegionUnderTheLocalActionFlag) {
   // The region is the ground row of columns 0 .. 11: the fitting cells are
   // the open ones with ground below (columns 0 .. 6 and 10; not the back
-  // wall of "bottom", the water or the ore).
-  auto s = spawner("fromX=\"0\" toX=\"11\" fromY=\"-1\" toY=\"-1\" bottom=\"true\"");
+  // wall of "bottom", the water or the ore). Walls block each other, so
+  // each cell takes one.
+  auto s = spawner("fromX=\"0\" toX=\"11\" fromY=\"-1\" toY=\"-1\" bottom=\"true\"", "wall");
   EXPECT_EQ(s->toX, 12);
   EXPECT_EQ(s->toY, 0);
   std::vector<bool> flags;
@@ -176,7 +207,7 @@ TEST_F(EnemySpawnerPlacementTest, SpawnsFillTheFittingCellsOfTheRegionUnderTheLo
     return rt::Dynamic();
   });
   EXPECT_EQ(s->spawn(area, false, 20, seen), 7);
-  EXPECT_EQ(imps(), 7);
+  EXPECT_EQ(walls(), 7);
   EXPECT_EQ(cells(), (std::set<std::pair<int32_t, int32_t>>{{0, -1}, {1, -1}, {2, -1}, {4, -1}, {5, -1}, {6, -1},
                                                           {10, -1}}));
   EXPECT_EQ(flags, std::vector<bool>(7, true));
@@ -185,7 +216,7 @@ TEST_F(EnemySpawnerPlacementTest, SpawnsFillTheFittingCellsOfTheRegionUnderTheLo
   EXPECT_EQ(s->spawn(area, false, 1), 0);
 
   // A region of one column puts every spawn into it.
-  auto column = spawner("fromX=\"2\" toX=\"2\" fromY=\"-4\" toY=\"-1\" ground=\"false\"");
+  auto column = spawner("fromX=\"2\" toX=\"2\" fromY=\"-4\" toY=\"-1\" ground=\"false\"", "wall");
   EXPECT_EQ(column->spawn(area, false, 3), 3);
   int32_t inColumn = 0;
   for (const auto& b : area->objects->objectList->items())

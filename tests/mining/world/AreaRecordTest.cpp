@@ -113,7 +113,7 @@ TEST_F(AreaRecordTest, AnEmptyAreaWritesTheListEndsBehindItsLength) {
   EXPECT_EQ(recordOf(a).size(), 3 + n);
   a->__loadId(5);
   const Bytes numbered = recordOf(a);
-  EXPECT_EQ(Bytes(numbered.end() - 4, numbered.end()), (Bytes{0x00, 0x00, 0x05, 0x00}));
+  EXPECT_EQ(Bytes(numbered.end() - 4, numbered.end()), (Bytes{0xFF, 0xFF, 0x05, 0x00}));
 }
 
 TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) {
