@@ -29,6 +29,7 @@
 #include "platform/display/Stage.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
 
@@ -86,7 +87,14 @@ rt::Ref<platform::geom::Point> EnemySpawner::point;
 EnemySpawner::EnemySpawner(const rt::Dynamic& element, int32_t offsetX, int32_t offsetY) {
   const rt::Ref<orvexfl::IXml> xml = viewOfElement(element);
   if (!xml) return;
-  info = world::ObjectInfo::get(xml->get(rt::String("id")));
+  // A spawner of a definition that is not loaded (a kind from a mod that is
+  // missing, an enemy not written yet) is reported with its id and dropped
+  // by the handler. The area itself is sound, so the game's error flag (and
+  // the error popup of a new game) is left alone.
+  const rt::String id = xml->get(rt::String("id"));
+  info = world::ObjectInfo::_get(id);
+  if (!info && !id.isNull() && id.length() > 0)
+    RT_TRACE(rt::Dynamic(rt::String("No Object found: " + id.std() + " (spawner skipped)")));
   time = floatOf(xml, "time");
   count = intOf(xml, "count");
   fromX = offsetX + intOf(xml, "fromX");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/Main.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/support/AreaFixture.hpp"
@@ -93,8 +94,9 @@ TEST_F(EnemySpawnerHandlerTest, SpawnersComeFromTheDefinitionAndWhatItAppendsShi
     EXPECT_EQ(s->fromY, want[i].fromY);
     EXPECT_EQ(s->toY, want[i].toY);
   }
-  // Reported: the unknown enemy, the unknown area and the cycle back to the hill.
-  EXPECT_TRUE(logged("No Object found: ghost"));
+  // Reported: the unknown enemy (without the error flag: the area is
+  // sound), the unknown area and the cycle back to the hill.
+  EXPECT_TRUE(logged("No Object found: ghost (spawner skipped)"));
   EXPECT_TRUE(logged("No Area found: nowhere"));
   EXPECT_TRUE(logged("Warning: appendArea hill is already being appended; its spawners skipped"));
   // Counts start at the spawn time; no "time" never runs out.
@@ -112,6 +114,10 @@ TEST_F(EnemySpawnerHandlerTest, SpawnersComeFromTheDefinitionAndWhatItAppendsShi
   auto inside = a->spawner->getInBounds(region);
   ASSERT_EQ(inside->length(), 1);
   EXPECT_EQ(inside->get(0)->info->id.std(), "bat");
+
+  mining::Main::error = false;
+  EXPECT_FALSE(EnemySpawnerHandler::makeSpawner(rt::Dynamic(areatest::xml(R"(<spawner id="ghost"/>)")), 0, 0)->info);
+  EXPECT_FALSE(mining::Main::error);
 }
 
 TEST_F(EnemySpawnerHandlerTest, ATimedSpawnComesWhenTheCountdownRunsOutAndOnlyBelowTheCount) {

@@ -1,6 +1,7 @@
 // The meadow's spawners as the core data gives them: every form (ground,
-// ceiling, air, water, appended areas), each enemy kind placed, and nothing
-// near the start or the homestead.
+// ceiling, air, water, appended areas), each enemy kind placed, nothing
+// near the start or the homestead, and, in the meadow as generated, room in
+// every region for a one-tile enemy.
 #include <gtest/gtest.h>
 #include "support/Paths.hpp"
 
@@ -10,7 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "mining/Main.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
+#include "mining/renderer/PlayerControlFixture.hpp"
+#include "mining/support/AsciiArea.hpp"
+#include "mining/support/CoreDefs.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
@@ -21,6 +28,11 @@
 namespace {
 
 using mining::enemy::EnemySpawnerHandler;
+
+// The enemy kinds of the core data.
+constexpr const char* kinds[12] = {"field_beetle", "bomb_runner", "cave_bat",    "pond_pike",
+                                   "lily_toad",    "drift_jelly", "snap_vine",   "spine_mound",
+                                   "rock_wyrm",    "grasp_root",  "stone_golem", "ember_dragon"};
 
 class MeadowSpawnersDataTest : public areatest::AreaFixture {
  protected:
@@ -38,9 +50,6 @@ class MeadowSpawnersDataTest : public areatest::AreaFixture {
     // Stand-ins for the enemy kinds, so that every spawner loads.
     for (const char* id : kinds) objects_test::thingInfo(std::string("<object id=\"") + id + "\"/>");
   }
-  static constexpr const char* kinds[] = {"field_beetle", "bomb_runner", "cave_bat",    "pond_pike",
-                                          "lily_toad",    "drift_jelly", "snap_vine",   "spine_mound",
-                                          "rock_wyrm",    "grasp_root",  "stone_golem", "ember_dragon"};
 };
 
 TEST_F(MeadowSpawnersDataTest, EveryKindHasItsPlaceAwayFromTheStart) {
@@ -72,6 +81,45 @@ TEST_F(MeadowSpawnersDataTest, EveryKindHasItsPlaceAwayFromTheStart) {
   EXPECT_EQ(placed, std::set<std::string>(std::begin(kinds), std::end(kinds)));
   EXPECT_TRUE(ground && ceiling && air && water);
   EXPECT_TRUE(areatest::logLines().empty()) << areatest::logLines().front();
+}
+
+// The same spawners in the generated meadow (the start world's own seed):
+// each finds a place in its region.
+class MeadowSpawnPlacesTest : public playercontrol::PlayerControlFixture {
+ protected:
+  void SetUp() override {
+    PlayerControlFixture::SetUp();
+    auto loaders = rt::make<rt::DynStringMap>();
+    mining::Main::addActionEntries(loaders);
+    for (const char* f : {"world_items.xml", "skies.xml", "areas.xml"}) minetest::loadCoreDefs(loaders, f);
+    for (const char* id : {"iron", "crystal", "torch", "glow"}) ascii_area::ensureTile(id);
+    for (const char* id : kinds)
+      if (!mining::world::ObjectInfo::_get(rt::String(id))) objects_test::thingInfo(std::string("<object id=\"") + id + "\"/>");
+    EnemySpawnerHandler::map = nullptr;
+    seed = 20201;
+    mining::world::Generate::randomSource = [this] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+  }
+  void TearDown() override {
+    mining::world::Generate::randomSource = nullptr;
+    PlayerControlFixture::TearDown();
+  }
+  uint32_t seed = 0;
+};
+
+TEST_F(MeadowSpawnPlacesTest, EverySpawnerOfTheGeneratedMeadowFindsAPlace) {
+  rt::Ref<mining::world::Area> meadow = mining::world::Generate::create(rt::String("meadow"), rt::Dynamic(), nullptr);
+  ASSERT_TRUE(meadow);
+  auto list = meadow->spawner->spawners;
+  // Four of the meadow, two in each of its seven caves, four in the lake, two in the wyrms' cave, the dragon.
+  ASSERT_EQ(list->length(), 25);
+  for (int32_t i = 0; i < list->length(); ++i) {
+    const auto s = list->get(i);
+    SCOPED_TRACE(s->info->id.std() + " from column " + std::to_string(s->fromX));
+    EXPECT_EQ(s->spawn(meadow, true, 1), 1);
+  }
 }
 
 }  // namespace
