@@ -80,6 +80,8 @@ EnemySpawnerHandler::EnemySpawnerHandler(const rt::Ref<world::Area>& a) : area(a
   for (int32_t i = 0; i < spawners->length(); ++i) counts->push(spawners->get(i)->getSpawnTime());
 }
 
+rt::Ref<world::Area> EnemySpawnerHandler::get_area() const { return area.lock(); }
+
 rt::Ref<EnemySpawnerHandler::SpawnerList> EnemySpawnerHandler::get(const rt::String& id) {
   if (id.isNull()) return nullptr;
   if (!map) map = rt::make<rt::DynStringMap>();
@@ -308,6 +310,7 @@ RT_REGISTER(mining::enemy::EnemySpawnerHandler, "com.tamsinvoll.mining.enemy.Ene
 void mining::enemy::EnemySpawnerHandler::__reflect(rt::ClassBuilder<mining::enemy::EnemySpawnerHandler>& b) {
   using H = mining::enemy::EnemySpawnerHandler;
   b.ctor<rt::Ref<mining::world::Area>>()
+      .property("area", &H::get_area, nullptr)
       .field("spawners", &H::spawners)
       .field("counts", &H::counts)
       .staticField("map", &H::map)

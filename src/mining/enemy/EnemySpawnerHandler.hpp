@@ -50,6 +50,8 @@ class EnemySpawnerHandler : public rt::Object {
   explicit EnemySpawnerHandler(rt::EmptyTag) {}
 
   rt::WeakRef<world::Area> area;
+  // The owning area for scripts ("area"); null once it is gone.
+  rt::Ref<world::Area> get_area() const;
   // Shared by every area of the same id; never changed after loading.
   rt::Ref<SpawnerList> spawners;
   rt::Ref<rt::Array<double>> counts;

@@ -224,6 +224,14 @@ TEST_F(EnemySpawnerHandlerTest, OldRecordsFollowTheFixedOrderAndADamagedCountdow
   other->spawner->read(none, 30);
   EXPECT_EQ(none->bytesAvailable(), 4);
 
+  // A countdown that is no number would never run out: it starts afresh.
+  Bytes nan;
+  str(nan, "fire_boar");
+  f32(nan, std::numeric_limits<float>::quiet_NaN());
+  nan.insert(nan.end(), {0xFF, 0xFF});
+  a->spawner->read(input(nan), 81);
+  EXPECT_EQ(a->spawner->counts->get(0), 100);
+
   // A countdown cut short is reported and starts at the spawn time.
   Bytes cut;
   str(cut, "fire_bird");
