@@ -19,6 +19,8 @@
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "support/LiveCensus.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 
 namespace {
 
@@ -241,6 +243,24 @@ TEST_F(EnemySpawnerHandlerTest, OldRecordsFollowTheFixedOrderAndADamagedCountdow
   EXPECT_THROW(a->spawner->read(input(cut), 81), rt::Throw);
   EXPECT_EQ(a->spawner->counts->get(1), 100);
   EXPECT_FALSE(areatest::logLines().empty());
+}
+
+TEST_F(EnemySpawnerHandlerTest, AnAreaWithSpawnersAndWhatTheyMadeLeavesNothingBehind) {
+  defineArea(R"(<area id="fen"><spawner id="imp" time="5" count="3" fromX="0" toX="9" fromY="-1" toY="-1"/>
+      <spawner id="bat" count="2" fromX="0" toX="9" fromY="-3" toY="-3" ground="false"/>
+      <spawner id="newt" count="1" fromX="0" toX="3" fromY="-4" toY="-4"/></area>)");
+  testsupport::expectNoLiveGrowth(
+      [] {
+        rt::Ref<Area> a = field("fen");
+        tick(a, 1, 20);
+        a->spawner->spawnAll(rt::String("bat"));
+        // A region without a place: its answer listens to the area until it is dropped.
+        a->spawner->spawnAll(rt::String("newt"));
+        EXPECT_TRUE(a->spawner->hasNoPlace(a->spawner->spawners->get(2).get()));
+        EXPECT_EQ(live(a, "imp") + live(a, "bat"), 5);
+        areatest::logLines().clear();
+      },
+      2, 3, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 }  // namespace
