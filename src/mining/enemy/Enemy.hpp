@@ -193,6 +193,15 @@ class Enemy : public world::RideableObject {
   static rt::Ref<rt::Array<rt::Ref<rt::Anon>>> hits;
   // The uniform [0, 1) source of capture rolls (null: Math.random).
   static rt::Ref<rt::Function> random;
+
+  // ---- record (EnemyRecord.cpp) ----
+  // The payload: health (u16), the interior (version 67 on), the kind data
+  // (`writeData`/`readData`) and, in network transfers only (while
+  // `Area.__WRITE_IDS`), each sub-object's payload and u24 id (read from
+  // version 75 on). Reading clamps the health to the maximum, and a payload
+  // that ends before the sub-objects (a local save) leaves them as made.
+  void write(const rt::Ref<rt::io::Output>& out) override;
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version) override;
 };
 
 }  // namespace mining::enemy

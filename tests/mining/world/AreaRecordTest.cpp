@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/support/AreaFixture.hpp"
@@ -71,7 +72,9 @@ class AreaRecordTest : public AreaFixture {
  protected:
   void SetUp() override {
     AreaFixture::SetUp();
-    defineArea(R"(<area id="cove"/>)");
+    // The cove's spawner keeps a countdown in the record; "bare" has none.
+    defineArea(R"(<area id="cove"><spawner id="rock" time="300" count="2"/></area>)");
+    defineArea(R"(<area id="bare"/>)");
     defineArea(R"(<area id="start"/>)");
     objects_test::thingInfo(R"(<object id="rock" layer="1"/>)");
     objects_test::structureInfo(R"(<structure id="chest" width="16" height="16"/>)");
@@ -91,15 +94,15 @@ class AreaRecordTest : public AreaFixture {
     a->openTiles = rt::make<rt::Array<rt::Ref<orvex::common::Node>>>();
     a->openTiles->push(rt::make<orvex::common::Node>(-1, 2));
     a->openTiles->push(rt::make<orvex::common::Node>(-1, 2));
-    a->spawner->add(rt::String("bat"), -5, 6);
+    a->spawner->counts->set(0, 120);
     return a;
   }
 };
 
 TEST_F(AreaRecordTest, AnEmptyAreaWritesTheListEndsBehindItsLength) {
-  rt::Ref<Area> a = makeArea("cove");
+  rt::Ref<Area> a = makeArea("bare");
   const Bytes map = AreaRecordWriter::emptyTileMap();
-  const Bytes tail = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x80, 0x00, 0x00};
+  const Bytes tail = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x80, 0xFF, 0xFF};
   const uint32_t n = static_cast<uint32_t>(map.size() + tail.size());
   EXPECT_EQ(recordOf(a), cat({{uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16)}, map, tail}));
 
@@ -110,7 +113,7 @@ TEST_F(AreaRecordTest, AnEmptyAreaWritesTheListEndsBehindItsLength) {
   EXPECT_EQ(recordOf(a).size(), 3 + n);
   a->__loadId(5);
   const Bytes numbered = recordOf(a);
-  EXPECT_EQ(Bytes(numbered.end() - 4, numbered.end()), (Bytes{0x00, 0x00, 0x05, 0x00}));
+  EXPECT_EQ(Bytes(numbered.end() - 4, numbered.end()), (Bytes{0xFF, 0xFF, 0x05, 0x00}));
 }
 
 TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) {
@@ -123,7 +126,7 @@ TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) 
   shape.structures = {placed("chest", -32, 48)};
   shape.objects = {objectRecord("rock", -16, 32, 81)};
   shape.frontier = {{-1, 2}, {-1, 2}};
-  shape.spawners = {{"bat", -5, 6}};
+  shape.spawners = {{"rock", 120}};
   EXPECT_EQ(record, AreaRecordWriter::write(shape, 81));
   const Bytes golden = {
       0x04, 0x00, 0x43, 0x6F, 0x76, 0x65,                                // "Cove"
@@ -134,8 +137,8 @@ TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) 
       0xF0, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x00,                    // -16, 32
       0x02, 0x00, 0x00, 0x00, 0xFF, 0xFF,                                // payload: health 0; end
       0xFF, 0xFF, 0x02, 0x00, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x80,        // (-1, 2) twice, end
-      0x01, 0x00, 0x03, 0x00, 0x62, 0x61, 0x74,                          // one spawner "bat"
-      0xFB, 0xFF, 0xFF, 0xFF, 0x06, 0x00, 0x00, 0x00};                   // -5, 6
+      0x04, 0x00, 0x72, 0x6F, 0x63, 0x6B,                                // spawner "rock"
+      0x00, 0x00, 0xF0, 0x42, 0xFF, 0xFF};                               // countdown 120; end
   const size_t head = 3 + shape.tileMap.size();
   ASSERT_EQ(record.size(), head + golden.size());
   EXPECT_EQ(Bytes(record.begin() + static_cast<long>(head), record.end()), golden);
@@ -155,14 +158,14 @@ TEST_F(AreaRecordTest, TheVersion81RecordIsByteExactAndReadsBackToTheSameBytes) 
   // The frontier keeps both copies of the cell: no duplicate test while reading.
   ASSERT_TRUE(back->openTiles);
   EXPECT_EQ(back->openTiles->length(), 2);
-  EXPECT_EQ(back->spawner->count(), 1);
+  EXPECT_EQ(back->spawner->counts->get(0), 120);
   EXPECT_EQ(recordOf(back), record);
 }
 
 // Every version gate: the fields each version carries, and the input left
 // right after the record.
 TEST_F(AreaRecordTest, ReadsEveryVersionGate) {
-  for (int32_t v : {11, 14, 20, 21, 24, 25, 30, 31, 42, 43, 63, 64, 74, 75, 79, 80, 81}) {
+  for (int32_t v : {11, 14, 20, 21, 24, 25, 30, 31, 37, 38, 42, 43, 63, 64, 74, 75, 79, 80, 81}) {
     SCOPED_TRACE(v);
     AreaRecordShape shape;
     shape.name = "Cove";
@@ -170,7 +173,7 @@ TEST_F(AreaRecordTest, ReadsEveryVersionGate) {
     shape.legacy = {{"old", 1, -70000 * (v >= 21), 2}};
     shape.id = "cove";
     shape.frontier = {{-4, 9}};
-    shape.spawners = {{"bat", 1, 2}};
+    shape.spawners = {{"rock", 50}, {"gone", 7}};
     shape.number = 9;
     const Bytes after = {0x5A, 0xA5};
     // A number at 75 and later is only in network records; saved records end
@@ -186,7 +189,9 @@ TEST_F(AreaRecordTest, ReadsEveryVersionGate) {
       EXPECT_EQ(a->__name.isNull(), v < 43);
       EXPECT_EQ(a->objects->objectList->length(), 1);
       EXPECT_EQ(a->openTiles && a->openTiles->length() == 1, v >= 80);
-      EXPECT_EQ(a->spawner->count(), 1);
+      // From 38 on the countdown is read by id (an unknown id's is skipped);
+      // before, the cove has no row in the old order and keeps its spawn time.
+      EXPECT_EQ(a->spawner->counts->get(0), v >= 38 ? 50 : 300);
       EXPECT_EQ(a->__id, numbered ? 9 : -1);
       if (v >= 64) {
         EXPECT_EQ(in->readUInt16(), 0xA55A);
@@ -259,7 +264,7 @@ TEST_F(AreaRecordTest, AFailedRecordIsSkippedAndGivesBackTheFlagAndTheNumbersItT
   object.raw({0x05, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00});  // health 0, number 9
   AreaRecordShape shape;
   shape.objects = {object.b_};
-  shape.spawners = {{"bat", 1, 2}};
+  shape.spawners = {{"rock", 1}};
   Bytes bad = AreaRecordWriter::write(shape, 81);
   const uint32_t n = static_cast<uint32_t>(bad.size() - 3 - 5);
   bad.resize(bad.size() - 5);
@@ -304,8 +309,15 @@ TEST_F(AreaRecordTest, AnUnknownDefinitionIsReportedAndTheDataKept) {
 
 TEST_F(AreaRecordTest, ABodyTooLongForItsLengthIsLeftOutAndTheSaveGoesOn) {
   rt::Ref<Area> a = makeArea("cove");
-  const rt::String longId(std::string(60000, 'b'));
-  for (int i = 0; i < 290; ++i) a->spawner->add(longId, i, i);
+  const std::string longId(60000, 'b');
+  objects_test::thingInfo("<object id=\"" + longId + "\"/>");
+  auto spawner = rt::make<mining::enemy::EnemySpawner>();
+  spawner->info = mining::world::ObjectInfo::get(rt::String(longId));
+  a->spawner->spawners = rt::make<mining::enemy::EnemySpawnerHandler::SpawnerList>();
+  for (int i = 0; i < 290; ++i) {
+    a->spawner->spawners->push(spawner);
+    a->spawner->counts->push(0);
+  }
   auto out = rt::make<rt::io::BytesOutput>();
   a->write(out);
   out->writeUInt16(0xBEEF);

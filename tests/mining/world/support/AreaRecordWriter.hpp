@@ -4,9 +4,12 @@
 // later), the tile map, the custom name (43 and later), the structure and
 // object records (raw bytes, each list ended by 0xFFFF), the discarded
 // legacy list (14 to 24), the definition id (before 31), the water frontier
-// (80 and later), the spawners and, when given, the area number (75 and later).
+// (80 and later), the spawners' countdowns (by definition id from 38 on, ended
+// by 0xFFFF; before 38 only for the areas of the old fixed order, which the
+// shapes here never name) and, when given, the area number (75 and later).
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +28,7 @@ struct AreaRecordShape {
   };
   struct Spawner {
     std::string id;
-    int32_t x = 0;
-    int32_t y = 0;
+    float countdown = 0;
   };
   // The tile map record; empty means the record of a map without chunks.
   std::vector<uint8_t> tileMap;
@@ -86,11 +88,12 @@ class AreaRecordWriter {
       }
       body.u16(0x8000);
     }
-    body.u16(static_cast<uint16_t>(s.spawners.size()));
-    for (const AreaRecordShape::Spawner& sp : s.spawners) {
-      body.str(sp.id);
-      body.i32(sp.x);
-      body.i32(sp.y);
+    if (v >= 38) {
+      for (const AreaRecordShape::Spawner& sp : s.spawners) {
+        body.str(sp.id);
+        body.f32(sp.countdown);
+      }
+      body.u16(0xFFFF);
     }
     if (v >= 75 && s.number) body.u16(*s.number);
     if (v < 64) return body.b_;
@@ -119,6 +122,11 @@ class AreaRecordWriter {
   }
   void i32(int32_t v) {
     for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  }
+  void f32(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    i32(static_cast<int32_t>(bits));
   }
   void str(const std::optional<std::string>& s) {
     if (!s) return u16(0xFFFF);
