@@ -264,3 +264,23 @@ TEST_F(FloatUpDownTest, ReachedByNameAndCreatedByType) {
 }
 
 }  // namespace
+
+#include "orvexfl/DeveloperConsole.hpp"
+#include "support/LiveCensus.hpp"
+
+namespace {
+
+TEST_F(FloatUpDownTest, AnAreaOfDriftingFloatersLeavesNothingAlive) {
+  auto once = [this] {
+    auto area = pond();
+    for (int x : {16, 32, 48}) {
+      auto f = floater("speed='0.5'", x, 30);
+      area->addObject(f);
+      auto r = behaviour(f);
+      for (int i = 0; i < 40; ++i) r->advanceFrame(1);
+    }
+  };
+  testsupport::expectNoLiveGrowth(once, 2, 3, [] { orvexfl::DeveloperConsole::clear(); });
+}
+
+}  // namespace

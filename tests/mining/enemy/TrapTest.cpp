@@ -155,3 +155,24 @@ TEST_F(TrapTest, TheRemovalPutsTheActionFlagBackAsItFoundIt) {
 }
 
 }  // namespace
+
+#include "orvexfl/DeveloperConsole.hpp"
+#include "support/LiveCensus.hpp"
+
+namespace {
+
+TEST_F(TrapTest, AnAreaOfTrapsLeavesNothingAlive) {
+  auto once = [] {
+    auto area = AsciiArea{{"   ", " F ", "###"}}.build();
+    for (const char* attrs : {"onWall='true'", ""}) {
+      auto t = trap(attrs, 16, 16);
+      area->addObject(t);
+      auto r = behaviour(t);
+      for (int i = 0; i < 5; ++i) r->advanceFrame(1);
+    }
+    area->tiles::TileMap::setTile(1, 1, -1, 0);
+  };
+  testsupport::expectNoLiveGrowth(once, 2, 3, [] { orvexfl::DeveloperConsole::clear(); });
+}
+
+}  // namespace
