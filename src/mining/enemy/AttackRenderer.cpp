@@ -13,7 +13,6 @@ namespace mining::enemy {
 
 const rt::String AttackRenderer::ATTACK("attack");
 const rt::String AttackRenderer::END_ATTACK("end_attack");
-rt::Ref<rt::DynArray> AttackRenderer::handled;
 
 AttackRenderer::AttackRenderer() : PlayAnimation(nullptr, rt::String(), 0, true, nullptr) {}
 
@@ -186,10 +185,6 @@ bool AttackRenderer::doAttack(const rt::Ref<world::Object>& target, double dist,
   return false;
 }
 
-rt::Ref<rt::Function> AttackRenderer::makeBreath(const rt::Ref<world::Object>&, const rt::Ref<Attack>&) {
-  return nullptr;
-}
-
 void AttackRenderer::handleCooldown(int32_t) {}
 
 void AttackRenderer::attackWith(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack,
@@ -211,8 +206,6 @@ void AttackRenderer::onHit(const rt::Ref<Attack>&, const rt::Ref<world::Object>&
 bool AttackRenderer::allowUnderwater() { return false; }
 
 void AttackRenderer::updateProjectile(const rt::Ref<rt::Object>&) {}
-
-void AttackRenderer::fireProjectile(double, double, const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {}
 
 void AttackRenderer::fireEvent(const rt::Ref<rt::Event>&) {}
 
@@ -254,16 +247,6 @@ void AttackRenderer::_setAnimation(const rt::String& name, double ax, double ay)
 }
 
 void AttackRenderer::onFlip() {}
-
-int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>&, const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {
-  return 0;
-}
-
-int32_t AttackRenderer::_handleAttack(const rt::Ref<world::Area>&, const rt::Ref<rt::Object>&,
-                                      const rt::Ref<world::Object>&, double, const rt::Ref<world::Object>&,
-                                      const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&, const rt::Dynamic&) {
-  return 0;
-}
 
 rt::Ref<rt::Object> AttackRenderer::getElement() { abstractMethod(); }
 rt::Ref<world::Object> AttackRenderer::getAttacker() { abstractMethod(); }
@@ -328,20 +311,6 @@ rt::Ref<lerps::LerpSpriteBase> AttackRenderer::getSprite() { return rt::Ref<lerp
 
 void AttackRenderer::__advanceFrame(double delta) { PlayAnimation::advanceFrame(delta); }
 
-double AttackRenderer::getXDistance(const rt::Ref<platform::geom::Rectangle>& r) {
-  rt::Ref<platform::geom::Rectangle> own = getRectangle();
-  if (!own || !r) return 0;
-  if (r->x >= own->x + own->width) return r->x - (own->x + own->width);
-  if (own->x >= r->x + r->width) return own->x - (r->x + r->width);
-  return 0;
-}
-
-bool AttackRenderer::attackInRange(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack, double dist) {
-  if (!attack) return false;
-  if (!target) return true;
-  return dist <= attack->range;
-}
-
 void AttackRenderer::finish() {
   rt::Ref<rt::Function> done = onComplete;
   onComplete = nullptr;
@@ -354,21 +323,6 @@ rt::Ref<rt::StringMap<bool>> AttackRenderer::getTargets(const std::vector<rt::Re
   for (const auto& e : elements)
     if (e) ids->set(e->get(rt::String("id")), true);
   return ids;
-}
-
-void AttackRenderer::handleAttack(const rt::Ref<rt::Object>& area, const rt::Ref<rt::Object>& element,
-                                  const rt::Ref<rt::Object>& attacker, double direction,
-                                  const rt::Ref<rt::Object>& target, const rt::Dynamic&, const rt::Ref<rt::Xml>& xml,
-                                  const rt::Dynamic&) {
-  if (!handled) return;
-  auto entry = rt::make<rt::DynArray>();
-  entry->push(rt::Dynamic(area));
-  entry->push(rt::Dynamic(element));
-  entry->push(rt::Dynamic(attacker));
-  entry->push(rt::Dynamic(direction));
-  entry->push(rt::Dynamic(target));
-  entry->push(rt::Dynamic(xml));
-  handled->push(rt::Dynamic(entry));
 }
 
 int32_t AttackRenderer::indexOf(const rt::Ref<Attack>& attack) const {
