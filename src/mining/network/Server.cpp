@@ -7,6 +7,8 @@
 #include "mining/network/event/RequestInterior.hpp"
 #include "mining/network/event/UpdateDefense.hpp"
 #include "mining/network/event/UpdateHidden.hpp"
+#include "mining/network/event/ObjectMove.hpp"
+#include "mining/network/event/SurfaceRuns.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -32,6 +34,8 @@ void Server::registerAll() {
   add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
   add(event::UpdateDefense::CODE, event::UpdateDefense::__staticClass());
   add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
+  add(event::ObjectMove::CODE, event::ObjectMove::__staticClass());
+  add(event::SurfaceRuns::CODE, event::SurfaceRuns::__staticClass());
 }
 
 void Server::stop() {
