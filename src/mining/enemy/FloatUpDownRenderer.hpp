@@ -15,6 +15,7 @@
 //
 // Made with `rt::create<FloatUpDownRenderer>(enemy)`.
 
+#include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 
 namespace mining::enemy {

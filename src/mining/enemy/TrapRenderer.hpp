@@ -9,6 +9,7 @@
 //
 // Made with `rt::create<TrapRenderer>(enemy)`.
 
+#include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 
 namespace mining::enemy {

@@ -1,5 +1,6 @@
 #include "mining/network/Server.hpp"
 
+#include "mining/network/event/FloatUpDownKeyframes.hpp"
 #include "mining/network/event/ReceiveArea.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RemoveArea.hpp"
@@ -36,6 +37,7 @@ void Server::registerAll() {
   add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
   add(event::ObjectMove::CODE, event::ObjectMove::__staticClass());
   add(event::SurfaceRuns::CODE, event::SurfaceRuns::__staticClass());
+  add(event::FloatUpDownKeyframes::CODE, event::FloatUpDownKeyframes::__staticClass());
 }
 
 void Server::stop() {

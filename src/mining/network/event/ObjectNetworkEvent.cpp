@@ -3,8 +3,11 @@
 namespace mining::network::event {
 
 void ObjectNetworkEvent::writeHeader(const rt::Ref<rt::io::Output>& out) {
+  // Only the id: kinds that add to their id in area records (the defence
+  // values of attackable objects) must not add to an event's header, which
+  // the receiver reads as three bytes.
   if (object)
-    object->writeId(out);
+    object->world::Object::writeId(out);
   else
     out->writeUInt24(world::Object::NO_ID);
 }
