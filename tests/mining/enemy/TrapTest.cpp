@@ -17,6 +17,7 @@
 #include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Subscription.hpp"
+#include "tiles/TileAnimation.hpp"
 
 using ascii_area::AsciiArea;
 using mining::enemy::Enemy;
@@ -33,14 +34,31 @@ class HeldTrap : public TrapRenderer {
  public:
   bool owner = true;
   bool isOwner() override { return owner; }
+  // The distances of the attacks the frame step started.
+  std::vector<double> attacked;
+  bool doAttack(const rt::Ref<mining::world::Object>& target, double dist, const rt::String& type) override {
+    attacked.push_back(dist);
+    return TrapRenderer::doAttack(target, dist, type);
+  }
 };
 
 class TrapTest : public ModelFixture {
  protected:
-  static rt::Ref<Trap> trap(const std::string& attrs, double x = 0, double y = 0) {
-    auto def = rt::make<EnemyInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
-        rt::Xml::parseElement(rt::String("<enemy id=\"vine\" health=\"5\" " + attrs + "/>")), rt::String(""))));
-    return rt::make<Trap>(def, x, y);
+  void SetUp() override {
+    ModelFixture::SetUp();
+    // The vine's picture and its idle and attack animations.
+    ascii_area::ensureTile("vine");
+    for (const char* a : {"vine.idle", "vine.snap"})
+      tiles::TileAnimation::setAnimation(
+          rt::String(a), rt::Xml::parseElement(rt::String(std::string("<animation id='") + a +
+                                                          "' x='0' count='1' length='20'/>")));
+  }
+  static rt::Ref<EnemyInfo> definition(const std::string& xml) {
+    return rt::make<EnemyInfo>(rt::Ref<orvexfl::IXml>(
+        rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String(""))));
+  }
+  static rt::Ref<Trap> trap(const std::string& attrs, double x = 0, double y = 0, const std::string& children = "") {
+    return rt::make<Trap>(definition("<enemy id=\"vine\" health=\"5\" " + attrs + ">" + children + "</enemy>"), x, y);
   }
   static rt::Ref<HeldTrap> behaviour(const rt::Ref<Trap>& t, bool owner = true) {
     auto r = rt::create<HeldTrap>(rt::Ref<Enemy>(t));
@@ -59,6 +77,42 @@ TEST_F(TrapTest, BlocksNobodyAndCannotBeAttacked) {
   EXPECT_FALSE(t->canBeAttacked(rt::Dynamic(rt::Ref<rt::Object>(other)), true));
   EXPECT_FALSE(t->canBeAttacked(rt::Dynamic(), false));
   EXPECT_NE(rt::as<TrapRenderer>(t->createRenderer()), nullptr);
+}
+
+TEST_F(TrapTest, AttacksWhatComesWithinTheEnginesRange) {
+  // A vine 8 pixels wide at x 64 facing left, with one bite reaching 1.5
+  // tiles (24 pixels); its search looks 16 pixels further. The vole stands
+  // on the same row; gap = the pixels between the vine and the vole.
+  struct Case {
+    std::string what;
+    double voleX;  // -1: no vole
+    bool attacks;
+    double gap;
+    bool baseStep;  // the engine's step ran (its timers counted down)
+  };
+  const std::vector<Case> cases = {
+      {"within reach", 46, true, 2, false},
+      {"exactly at the reach", 24, true, 24, false},
+      {"found but just out of reach: the frame stops", 22, false, 0, false},
+      {"beyond the search", 0, false, 0, true},
+      {"nobody", -1, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    auto area = AsciiArea{{"      ", "      ", "######"}}.build();
+    auto t = trap("tile='vine' friendlyFire='false'", 64, 16,
+                  "<attack type='melee' damage='3' range='1.5' animation='snap'/><target id='vole'/>");
+    t->_width = 8;
+    t->_height = 16;  // the test's picture has no size of its own
+    area->addObject(t);
+    if (c.voleX >= 0) area->addObject(definition("<enemy id='vole' health='4'/>")->create(rt::Dynamic(c.voleX),
+                                                                                           rt::Dynamic(16)));
+    auto r = behaviour(t);
+    r->cooldowns->set(-1, 5);
+    r->advanceFrame(1);
+    ASSERT_EQ(r->attacked.size(), c.attacks ? 1u : 0u) << c.what;
+    if (c.attacks) EXPECT_DOUBLE_EQ(r->attacked[0], c.gap) << c.what;
+    EXPECT_EQ(*r->cooldowns->find(-1), c.baseStep ? 4 : 5) << c.what;
+  }
 }
 
 TEST_F(TrapTest, RangeIsTilesInPixels) {
@@ -173,6 +227,28 @@ TEST_F(TrapTest, AnAreaOfTrapsLeavesNothingAlive) {
     area->tiles::TileMap::setTile(1, 1, -1, 0);
   };
   testsupport::expectNoLiveGrowth(once, 2, 3, [] { orvexfl::DeveloperConsole::clear(); });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrapTest, AfterAnAttackItRestsWhileTheEngineSteps) {
+  auto area = AsciiArea{{"      ", "      ", "######"}}.build();
+  auto t = trap("tile='vine' friendlyFire='false'", 64, 16,
+                "<attack type='melee' damage='3' range='1.5' cooldown='10' animation='snap'/><target id='vole'/>");
+  t->_width = 8;
+  t->_height = 16;
+  area->addObject(t);
+  area->addObject(definition("<enemy id='vole' health='4'/>")->create(rt::Dynamic(46), rt::Dynamic(16)));
+  auto r = behaviour(t);
+  // Frame by frame: the attacks started so far and the bite's rest left.
+  const std::pair<size_t, double> frames[] = {{1, 10}, {1, 9}, {1, 8}, {1, 7}, {1, 6}};
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    r->advanceFrame(1);
+    EXPECT_EQ(r->attacked.size(), frames[i].first) << "frame " << i;
+    EXPECT_DOUBLE_EQ(r->getCooldown(0), frames[i].second) << "frame " << i;
+  }
 }
 
 }  // namespace
