@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "mining/enemy/EnemyInfo.hpp"
+#include "mining/enemy/Surface.hpp"
+#include "mining/enemy/SurfaceRenderer.hpp"
 #include "mining/enemy/Trap.hpp"
 #include "mining/enemy/TrapRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
@@ -77,6 +79,13 @@ TEST_F(TrapTest, BlocksNobodyAndCannotBeAttacked) {
   EXPECT_FALSE(t->canBeAttacked(rt::Dynamic(rt::Ref<rt::Object>(other)), true));
   EXPECT_FALSE(t->canBeAttacked(rt::Dynamic(), false));
   EXPECT_NE(rt::as<TrapRenderer>(t->createRenderer()), nullptr);
+  // A walker goes through a trap, not through another enemy.
+  auto walker = rt::make<mining::enemy::Surface>(definition("<enemy id='beetle' health='5'/>"), 0, 0);
+  auto sr = rt::as<mining::enemy::SurfaceRenderer>(walker->getRenderer());
+  ASSERT_TRUE(sr);
+  EXPECT_FALSE(sr->objectBlocking(1, 0, t, rt::Dynamic()));
+  auto plain = definition("<enemy id='boulder' health='5'/>")->create(rt::Dynamic(0), rt::Dynamic(0));
+  EXPECT_TRUE(sr->objectBlocking(1, 0, plain, rt::Dynamic()));
 }
 
 TEST_F(TrapTest, AttacksWhatComesWithinTheEnginesRange) {
