@@ -3,9 +3,9 @@
 namespace mining::network::event {
 
 void ObjectNetworkEvent::writeHeader(const rt::Ref<rt::io::Output>& out) {
-  // Only the id: kinds that add to their id in area records (the defence
-  // values of attackable objects) must not add to an event's header, which
-  // the receiver reads as three bytes.
+  // The plain 24-bit id: kinds that add fields after their id in records
+  // (attackable objects carry their defences there) must not add them here,
+  // where the reader takes the id alone.
   if (object)
     object->world::Object::writeId(out);
   else
