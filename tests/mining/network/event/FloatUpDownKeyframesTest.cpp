@@ -126,6 +126,13 @@ TEST_F(FloatUpDownKeyframesTest, TheWatchersPassSendsOneBatchOfTheFloatersWithAV
   EXPECT_EQ(batch->keyframes->get(0)->y, 10);
   EXPECT_DOUBLE_EQ(batch->keyframes->get(0)->dy, -0.5);
   carried->parent = nullptr;
+  // The watcher's whole keyframe pass sends the floaters' batch too.
+  watcher->sentKeyframes = rt::make<rt::DynArray>();
+  watcher->sendKeyframes();
+  bool batched = false;
+  for (int32_t i = 0; i < watcher->sentKeyframes->length(); ++i)
+    batched = batched || watcher->sentKeyframes->get(i).as<ev::FloatUpDownKeyframes>();
+  EXPECT_TRUE(batched);
 }
 
 }  // namespace
