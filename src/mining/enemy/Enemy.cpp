@@ -83,6 +83,8 @@ Enemy::Enemy(rt::Ref<world::ObjectInfo> i, double px, double py)
       rt::Ref<world::ObjectInfo> sd = def->subobjects->get(k);
       rt::Ref<world::Object> sub = sd ? sd->create(rt::Dynamic(xPos), rt::Dynamic(yTile)) : nullptr;
       if (!sub) continue;
+      // The part's place on the body comes from its definition's offsets.
+      sub->setOffset();
       sub->parent = rt::Ref<world::Object>(this);
       subobjects->push(sub);
     }
@@ -198,8 +200,12 @@ void Enemy::removedFromArea(const rt::Ref<rt::Object>& area) {
 }
 
 void Enemy::onPositionChanged() {
+  // Every step comes here: a definition without the event costs no binding
+  // of the player's variables.
+  static const rt::String kEvent("positionChanged");
+  if (!info || !Main::mayHaveEvent(info->xml, kEvent)) return;
   rt::Ref<Main> app = Main::current();
-  runEvent(app ? app->player : nullptr, rt::String("positionChanged"));
+  runEvent(app ? app->player : nullptr, kEvent);
 }
 
 void Enemy::moveRenderer(int32_t oldX, int32_t oldY, bool created) {
