@@ -10,6 +10,9 @@
 #include "mining/network/event/UpdateHidden.hpp"
 #include "mining/network/event/ObjectMove.hpp"
 #include "mining/network/event/SurfaceRuns.hpp"
+#include "mining/network/event/EnemyDigTile.hpp"
+#include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/SetEnemyTile.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -38,6 +41,9 @@ void Server::registerAll() {
   add(event::ObjectMove::CODE, event::ObjectMove::__staticClass());
   add(event::SurfaceRuns::CODE, event::SurfaceRuns::__staticClass());
   add(event::FloatUpDownKeyframes::CODE, event::FloatUpDownKeyframes::__staticClass());
+  add(event::SetEnemyTile::CODE, event::SetEnemyTile::__staticClass());
+  add(event::SetEnemyPos::CODE, event::SetEnemyPos::__staticClass());
+  add(event::EnemyDigTile::CODE, event::EnemyDigTile::__staticClass());
 }
 
 void Server::stop() {
