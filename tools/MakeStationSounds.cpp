@@ -15,6 +15,9 @@
 //   low_hp.ogg        0.8 s, the low-health warning (a heartbeat, silent at
 //                     both ends so that it loops)
 //   item_found.ogg    0.5 s, a new item found (two rising bell notes)
+//   attack_swing.ogg  0.25 s, a blow swung through the air (a whoosh)
+//   attack_zap.ogg    0.35 s, a beam or crackle (a buzzing falling tone)
+//   attack_spit.ogg   0.2 s, something spat or thrown (a short pop)
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -301,6 +304,38 @@ int main(int argc, char** argv) {
       return static_cast<float>(0.3 * (bell(t, 880) + bell(t - 0.12, 1320)) * fade);
     });
   }
+
+  // Sounds of attacks.
+  {
+    // A blow swung through the air: noise through a sweeping band, swelling and dying.
+    Noise n{0x5a1d0a7eu};
+    float low = 0, lower = 0;
+    write(folder, "attack_swing.ogg", 0.25, 8201, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const float k = static_cast<float>(0.05 + 0.5 * t);
+      low += k * (n.next() - low);
+      lower += k * (low - lower);
+      const double env = std::sin(kPi * std::min(1.0, t / 0.25));
+      return static_cast<float>(2.2 * (low - lower) * env);
+    });
+  }
+  {
+    // A beam: a buzzing square tone falling in pitch over a crackle.
+    Noise n{0x2a7c0de5u};
+    write(folder, "attack_zap.ogg", 0.35, 8202, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double phase = std::fmod(t * (520 - 700 * t), 1.0);
+      const double buzz = (phase < 0.5 ? 1.0 : -1.0) * 0.16;
+      const double crackle = n.next() * 0.12;
+      return static_cast<float>((buzz + crackle) * std::exp(-t * 7) * std::min(1.0, t / 0.003));
+    });
+  }
+  // Something spat or thrown: a short pop, a tone bending up.
+  write(folder, "attack_spit.ogg", 0.2, 8203, [](int64_t i, int) {
+    const double t = static_cast<double>(i) / kRate;
+    const double pop = std::sin(2 * kPi * (180 + 900 * t) * t) * 0.45 * std::exp(-t * 24);
+    return static_cast<float>(pop * std::min(1.0, t / 0.002));
+  });
 
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "mining/network/Server.hpp"
 
 #include "mining/network/event/FloatUpDownKeyframes.hpp"
+#include "mining/network/event/ArrayAttackNetworkEvent.hpp"
+#include "mining/network/event/EndAttackEvent.hpp"
 #include "mining/network/event/ReceiveArea.hpp"
+#include "mining/network/event/XmlAttackNetworkEvent.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
@@ -44,6 +47,9 @@ void Server::registerAll() {
   add(event::SetEnemyTile::CODE, event::SetEnemyTile::__staticClass());
   add(event::SetEnemyPos::CODE, event::SetEnemyPos::__staticClass());
   add(event::EnemyDigTile::CODE, event::EnemyDigTile::__staticClass());
+  add(event::ArrayAttackNetworkEvent::CODE, event::ArrayAttackNetworkEvent::__staticClass());
+  add(event::XmlAttackNetworkEvent::CODE, event::XmlAttackNetworkEvent::__staticClass());
+  add(event::EndAttackEvent::CODE, event::EndAttackEvent::__staticClass());
 }
 
 void Server::stop() {
