@@ -9,6 +9,7 @@
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
+#include "mining/enemy/EnemyInternal.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/world/Area.hpp"
@@ -128,12 +129,12 @@ Enemy::Enemy(rt::Ref<world::ObjectInfo> i, double px, double py)
 }
 
 bool Enemy::isTrue(const char* attribute) const {
-  return info && info->xml && info->xml->get(rt::String(attribute)).view() == "true";
+  return info && info->xml && info->xml->get(enemy_detail::attrName(attribute)).view() == "true";
 }
 
 bool Enemy::notFalse(const char* attribute) const {
   if (!info || !info->xml) return true;
-  const rt::String v = info->xml->get(rt::String(attribute));
+  const rt::String v = info->xml->get(enemy_detail::attrName(attribute));
   return v.isNull() || v.view() != "false";
 }
 
@@ -263,7 +264,7 @@ void Enemy::playAnimation(const rt::String& name, const rt::Ref<rt::Function>& c
 }
 
 bool Enemy::canEnterTile(int32_t tx, int32_t ty) {
-  if (info && info->xml && info->xml->get(rt::String("speed")).view() == "0") return true;
+  if (info && info->xml && info->xml->get(enemy_detail::attrName("speed")).view() == "0") return true;
   return world::Object::canEnterTile(tx, ty);
 }
 
@@ -370,9 +371,10 @@ void Enemy::updatePos(const rt::Ref<world::Object>& sub) {
   int32_t ox = sub->offsetX;
   if (renderer && canFlip()) {
     double s = renderer->get_scaleX();
-    if (sub->info && sub->info->xml && sub->info->xml->get(rt::String("flip")).view() == "true") s = -s;
+    if (sub->info && sub->info->xml && sub->info->xml->get(enemy_detail::attrName("flip")).view() == "true") s = -s;
     rt::Ref<world::Area> a = getArea();
-    const bool linked = !(sub->info && sub->info->xml && sub->info->xml->get(rt::String("linkFlip")).view() == "false");
+    const bool linked = !(sub->info && sub->info->xml &&
+                          sub->info->xml->get(enemy_detail::attrName("linkFlip")).view() == "false");
     if (a && a->renderer && linked) {
       if (!sub->renderer) {
         sub->renderer = sub->createRenderer();

@@ -11,6 +11,8 @@
 #include "mining/MyAchievements.hpp"
 #include "mining/State.hpp"
 #include "lerp/LerpSprite.hpp"
+#include "lerp/LerpSpriteFL.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -174,7 +176,8 @@ TEST_F(EnemyTest, EnemiesOfOneSideLetEachOtherPassAndEnemiesOfTwoSidesNever) {
       {"no passing", "", "", "", "", true},
       {"the other passes enemies", "", "passEnemies='true'", "", "", false},
       {"this one passes enemies", "passEnemies='true'", "", "", "", false},
-      {"both pass, friendly", "passEnemies='true' friendly='true'", "passEnemies='true' friendly='true'", "", "", false},
+      {"both pass, friendly", "passEnemies='true' friendly='true'", "passEnemies='true' friendly='true'", "", "",
+       false},
       {"different sides, both pass", "passEnemies='true' friendly='true'", "passEnemies='true'", "", "", true},
       {"the other attacks this one", "", "passEnemies='true'", "", "<target id='MINE'/>", true},
       {"this one attacks the other", "passEnemies='true'", "", "<target id='THEIRS'/>", "", true},
@@ -273,8 +276,8 @@ TEST_F(EnemyTest, MovingIntoRangeOverlapsTheTargetByOnePixel) {
 
 TEST_F(EnemyTest, ATileStepWithoutSpriteArrivesAtOnceAndAStationaryEnemyIsNeverPushed) {
   local();
-  rt::Ref<Enemy> e =
-      placed("walker", "", "<positionChanged><action>trace(\"moved to \" + this.xPos)</action></positionChanged>", 0, 0);
+  rt::Ref<Enemy> e = placed(
+      "walker", "", "<positionChanged><action>trace(\"moved to \" + this.xPos)</action></positionChanged>", 0, 0);
   int done = 0;
   e->setTile(3, 0, 2.0, rt::fn([&]() { ++done; }));
   EXPECT_EQ(e->xPos, 48);
@@ -303,6 +306,22 @@ TEST_F(EnemyTest, TintMultipliesTheChannelsAndAnUnchangedTintDoesNothing) {
   e->tint(sprite);
   EXPECT_DOUBLE_EQ(sprite->getColorTransform()->greenMultiplier, 1);
   EXPECT_DOUBLE_EQ(sprite->getColorTransform()->redMultiplier, 0);
+
+  // On a shown enemy the animation takes the tint at once, or over the given frames.
+  auto shown = rt::make<tiles::render::TileAnimationRenderer>(nullptr, 15);
+  shown->anim_sprite = rt::make<lerps::LerpSpriteFL>();
+  e->renderer = shown;
+  e->changeTint(0xFF0000, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->redMultiplier, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->greenMultiplier, 0);
+  e->changeTint(0xFF0000, 1, 10);  // unchanged: nothing starts
+  EXPECT_FALSE(shown->anim_sprite->tracks);
+  e->changeTint(0x0000FF, 1, 10);
+  ASSERT_TRUE(shown->anim_sprite->tracks);
+  shown->anim_sprite->advanceFrame(10);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->blueMultiplier, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->redMultiplier, 0);
+  e->renderer = nullptr;
 }
 
 TEST_F(EnemyTest, APlayersKillCountsRunsTheScriptsAndGainsTheAchievementForThisGamesPlayerOnly) {
