@@ -175,6 +175,14 @@ TEST_F(EnemyRendererTest, TimedScriptsRunOnTheOwnerAndRestartWithTheirPeriodEver
   r->advanceFrame(4.5);
   EXPECT_DOUBLE_EQ(r->getCooldown(-2), 1.5);  // 2 - 4.5 + 4
 
+  // A disabled enemy keeps animating but its timers stand still.
+  e->enabled = false;
+  const double frameBefore = r->frame;
+  step(r, 3);
+  EXPECT_DOUBLE_EQ(r->getCooldown(-2), 1.5);
+  EXPECT_NE(r->frame, frameBefore);
+  e->enabled = true;
+
   // A copy that does not own its enemy (no area here) counts the same but runs nothing.
   field->removeObject(e);
   notes.clear();
@@ -312,6 +320,18 @@ TEST_F(EnemyRendererTest, BossMusicStartsNearAndGivesWayFarAway) {
     EXPECT_EQ(at(c.tiles), c.music);
     EXPECT_EQ(r->start_music.isNull() ? "" : r->start_music.std(), c.remembered);
   }
+
+  // With nothing playing at the first start nothing is remembered, and the boss music stays.
+  Music::current = nullptr;
+  rt::Ref<EnemyRenderer> quiet = show(enemy("bgm='boss'", "", 0, 0));
+  orvexfl::WindowCount::window_ct = 0;
+  player->xPos = 5 * T;
+  quiet->advanceFrame(1);
+  EXPECT_EQ(Music::current->id.std(), "boss");
+  EXPECT_TRUE(quiet->start_music.isNull());
+  player->xPos = 40 * T;
+  quiet->advanceFrame(1);
+  EXPECT_EQ(Music::current->id.std(), "boss");
   Music::music = nullptr;
   Music::current = nullptr;
 }
