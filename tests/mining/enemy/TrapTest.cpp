@@ -116,6 +116,7 @@ TEST_F(TrapTest, AttacksWhatComesWithinTheEnginesRange) {
     if (c.voleX >= 0) area->addObject(definition("<enemy id='vole' health='4'/>")->create(rt::Dynamic(c.voleX),
                                                                                            rt::Dynamic(16)));
     auto r = behaviour(t);
+    if (!r->cooldowns) r->cooldowns = rt::make<rt::IntMap<double>>();
     r->cooldowns->set(-1, 5);
     r->advanceFrame(1);
     ASSERT_EQ(r->attacked.size(), c.attacks ? 1u : 0u) << c.what;
