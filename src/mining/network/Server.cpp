@@ -1,6 +1,7 @@
 #include "mining/network/Server.hpp"
 
 #include "mining/network/event/ArmMoveEvent.hpp"
+#include "mining/network/event/FloatUpDownKeyframes.hpp"
 #include "mining/network/event/ArrayAttackNetworkEvent.hpp"
 #include "mining/network/event/EndAttackEvent.hpp"
 #include "mining/network/event/ReceiveArea.hpp"
@@ -12,6 +13,8 @@
 #include "mining/network/event/RequestInterior.hpp"
 #include "mining/network/event/UpdateDefense.hpp"
 #include "mining/network/event/UpdateHidden.hpp"
+#include "mining/network/event/ObjectMove.hpp"
+#include "mining/network/event/SurfaceRuns.hpp"
 #include "mining/network/event/EnemyDigTile.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/SetEnemyTile.hpp"
@@ -42,6 +45,9 @@ void Server::registerAll() {
   add(event::RegrowArm::CODE, event::RegrowArm::__staticClass());
   add(event::UpdateDefense::CODE, event::UpdateDefense::__staticClass());
   add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
+  add(event::ObjectMove::CODE, event::ObjectMove::__staticClass());
+  add(event::SurfaceRuns::CODE, event::SurfaceRuns::__staticClass());
+  add(event::FloatUpDownKeyframes::CODE, event::FloatUpDownKeyframes::__staticClass());
   add(event::SetEnemyTile::CODE, event::SetEnemyTile::__staticClass());
   add(event::SetEnemyPos::CODE, event::SetEnemyPos::__staticClass());
   add(event::EnemyDigTile::CODE, event::EnemyDigTile::__staticClass());

@@ -15,9 +15,13 @@ void WatchArea::start() {
   if (area->objects)
     for (const char* type : {world::ObjectLayer::ADD_OBJECT, world::ObjectLayer::REM_OBJECT})
       subs_.emplace_back(area->objects, rt::Atom(type), listener);
+  startKeyframes();
 }
 
-void WatchArea::stop() { subs_.clear(); }
+void WatchArea::stop() {
+  if (running()) stopKeyframes();
+  subs_.clear();
+}
 
 void WatchArea::onChange(const rt::Ref<rt::Event>& e) {
   if (!e) return;
@@ -34,5 +38,9 @@ void mining::network::WatchArea::__reflect(rt::ClassBuilder<WatchArea>& b) {
       .field("sent", &W::sent)
       .field("kept", &W::kept)
       .method("start", &W::start)
-      .method("stop", &W::stop);
+      .method("stop", &W::stop)
+      .field("keyframeTimer", &W::keyframeTimer)
+      .field("sentKeyframes", &W::sentKeyframes)
+      .method("enter_frame", &W::enter_frame)
+      .method("sendKeyframes", &W::sendKeyframes);
 }

@@ -35,6 +35,24 @@ class WatchArea : public rt::Object {
   void stop();
   bool running() const { return !subs_.empty(); }
 
+  // ---- run keyframes of the area's moving enemies (WatchAreaKeyframes.cpp) ----
+  // Frames until the next keyframe pass; counts down by the frame delta.
+  double keyframeTimer = 0;
+  // The keyframe events sent while started, in order.
+  rt::Ref<rt::DynArray> sentKeyframes = rt::make<rt::DynArray>();
+  // The frame hub's step: every 20 frames, while this game drives the area,
+  // `sendKeyframes`.
+  void enter_frame(double delta);
+  // One SurfaceRuns event with a run for every living surface enemy of the
+  // area (no parent object, with a sprite), then `sendFloatKeyframes`.
+  void sendKeyframes();
+  // The keyframes of the area's up-and-down floaters (no parent object), batched into one
+  // FloatUpDownKeyframes event and sent; nothing when there is none. Defined in WatchAreaFloaters.cpp.
+  void sendFloatKeyframes();
+  // Joins and leaves the frame hub (called by start and stop).
+  void startKeyframes();
+  void stopKeyframes();
+
  private:
   void onChange(const rt::Ref<rt::Event>& e);
   std::vector<rt::Subscription> subs_;

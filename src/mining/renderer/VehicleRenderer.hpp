@@ -13,6 +13,8 @@
 #include "runtime/WeakRef.hpp"
 
 namespace mining::world {
+class Blocker;
+class Object;
 class Vehicle;
 }
 
@@ -59,6 +61,17 @@ class VehicleRenderer : public lerps::LerpSpriteFL {
   // starts one.
   double getCooldown(int32_t index);
   rt::Ref<rt::IntMap<double>> cooldowns;
+
+  // ---- stretched-box search ----
+  // The nearest blocker in obj's bounds stretched by dx pixels sideways (to
+  // the left when dx < 1, else to the right) and by dy pixels vertically
+  // (upwards when dy < 1, else downwards): a tile that checkTile(report, tx,
+  // ty) reports, or an object for which checkObject(dx, dy, object, bounds)
+  // answers true. Nearest means nearest along the stretch (the vertical one
+  // when dy is not 0). The answer is the shared `Object.blocker_obj`; null
+  // when nothing was found or obj is in no area.
+  static rt::Ref<world::Blocker> _getClosest(const rt::Ref<world::Object>& obj, const rt::Dynamic& checkTile,
+                                             int32_t dx, int32_t dy, const rt::Dynamic& checkObject);
 };
 
 }  // namespace mining::renderer

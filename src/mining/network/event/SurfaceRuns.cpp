@@ -1,0 +1,34 @@
+#include "mining/network/event/SurfaceRuns.hpp"
+
+#include <algorithm>
+
+namespace mining::network::event {
+
+void SurfaceRuns::execute() {
+  for (const rt::Ref<SurfaceRun>& r : runs->items())
+    if (r && r->isValid()) r->execute();
+}
+
+void SurfaceRuns::write(const rt::Ref<rt::io::Output>& out) {
+  const int32_t n = std::min(runs->length(), MAX_RUNS);
+  out->writeUInt16(n);
+  for (int32_t i = 0; i < n; ++i) runs->get(i)->write(out);
+}
+
+void SurfaceRuns::read(const rt::Ref<rt::io::Input>& in) {
+  runs = rt::make<rt::Array<rt::Ref<SurfaceRun>>>();
+  const int32_t n = in->readUInt16();
+  for (int32_t i = 0; i < n; ++i) {
+    auto r = rt::make<SurfaceRun>();
+    r->read(in);
+    runs->push(r);
+  }
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::SurfaceRuns, "com.tamsinvoll.mining.network.event.SurfaceRuns",
+            mining::network::event::NetworkEvent)
+void mining::network::event::SurfaceRuns::__reflect(rt::ClassBuilder<SurfaceRuns>& b) {
+  b.ctor<>().field("runs", &SurfaceRuns::runs);
+}
