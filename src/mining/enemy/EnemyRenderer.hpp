@@ -44,6 +44,9 @@ class DisplayObject;
 namespace platform::render {
 class RenderSession;
 }
+namespace mining {
+class Player;
+}
 namespace mining::world {
 class Blocker;
 class HealthEvent;
@@ -178,17 +181,27 @@ class EnemyRenderer : public AttackRenderer {
   static rt::Ref<platform::geom::Rectangle> __rect;
 
  protected:
+  // Turns to face a move to pixel column targetX (the short way round in a
+  // wrapping area); tells the enemy.
+  void faceTowards(double targetX);
   // The enemy's definition.
   rt::Ref<EnemyInfo> info() const;
   // A definition attribute as text (null when absent).
   rt::String attr(const char* name) const;
 
  private:
+  // Shows the identify overlay while it is wanted, removes it otherwise.
+  void updateIdentify(const rt::Ref<Player>& player);
+
   rt::Subscription healthSub_;
   rt::Subscription hiddenSub_;
   rt::Subscription viewHiddenSub_;
   rt::Subscription frameSub_;
-  rt::Ref<rt::Function> updateHiddenFn_;
+  // The object checks of the searches, bound once (weakly).
+  rt::Ref<rt::Function> canAttackFn_;
+  rt::Ref<rt::Function> canHurtFn_;
+  // The completion of tile steps: back to idle (bound once, weakly).
+  rt::Ref<rt::Function> idleDone_;
   bool removedOffScreen_ = false;
 };
 
