@@ -499,6 +499,105 @@ TEST_F(SurfaceRendererTest, ABombTargetBehindTurnsTheEnemyAndRunsItThere) {
   player->renderer = nullptr;
 }
 
+// Which non-players stop a walker: whatever blocks its kind and stands in
+// view on the enemy or object layers; nothing hidden, nothing fully
+// transparent, nothing on the item layer (loot, disabled enemies).
+TEST_F(SurfaceRendererTest, TheWayAheadIsBlockedOnlyByWhatStandsInIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Surface&)> prepare;
+    bool localPlayer;
+    int32_t dx;  // after 40 frames of a 64-pixel run, 32 pixels from the other one
+  };
+  const Case cases[] = {
+      {"a visible enemy blocks", [](Surface&) {}, true, -32},
+      {"a hidden enemy does not, even with no local player", [](Surface& o) { o._hidden = true; }, false, -40},
+      {"a disabled enemy lies on the item layer and does not", [](Surface& o) { o.enabled = false; }, true, -40},
+      {"a fully transparent one does not",
+       [](Surface& o) {
+         o.renderer = rt::make<lerps::LerpSpriteBase>();
+         o.renderer->set_alpha(0);
+       },
+       true, -40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.localPlayer) app->player = nullptr;
+    auto a = area(kFlat);
+    rt::Ref<SurfaceRenderer> r = walker(a, 10, "range='4' idleFlip='false'");
+    auto other = rt::make<Surface>(def("speed='0'"), 7 * T, 4 * T);
+    c.prepare(*other);
+    a->addObject(other);
+    const int32_t x0 = r->enemy->xPos;
+    r->doRun(64, nullptr);
+    step(r, 40);
+    EXPECT_EQ(r->enemy->xPos - x0, c.dx);
+    other->renderer = nullptr;
+    app->player = player;
+  }
+}
+
+TEST_F(SurfaceRendererTest, ATargetWithinReachIsAttackedAndOneJustBeyondIsSteppedInto) {
+  struct Case {
+    const char* name;
+    int32_t gap;
+    bool attacked;
+    int32_t dx;  // after the first frame
+  };
+  // A bite of 1 tile: the reach minus half the player's width and 1 is 7 pixels.
+  const Case cases[] = {
+      {"within reach: the attack starts and the enemy stands", 7, true, 0},
+      {"two pixels beyond with three to move: steps its whole move", 9, false, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = area(kFlat);
+    rt::Ref<SurfaceRenderer> r = walker(a, 12, "range='4' speed='3'", "<attack range='1'/>");
+    placePlayer(a, 12 * T - c.gap - player->_width, 4 * T);
+    r->doRun(64, nullptr);
+    const int32_t x0 = r->enemy->xPos;
+    step(r);
+    EXPECT_EQ(r->__own_attack.get() == r->attacks->get(0).get(), c.attacked);
+    EXPECT_EQ(r->enemy->xPos - x0, c.dx);
+    if (c.attacked) {
+      EXPECT_EQ(r->runDist, 1);
+    } else {
+      // One pixel inside the reach now: the next frame attacks.
+      step(r);
+      EXPECT_EQ(r->__own_attack.get(), r->attacks->get(0).get());
+      EXPECT_EQ(r->enemy->xPos - x0, -3);
+    }
+    a->removeObject(player);
+  }
+}
+
+TEST_F(SurfaceRendererTest, AVerticalAttackReachesAboveOrBelowTheEnemy) {
+  struct Case {
+    const char* name;
+    const char* range;  // tiles; negative: upwards
+    int32_t playerRow;
+    bool attacked;
+  };
+  const Case cases[] = {
+      {"two tiles up reaches a player above", "-2", 1, true},
+      {"two tiles up misses a player below", "-2", 5, false},
+      {"two tiles down reaches a player below", "2", 5, true},
+  };
+  const std::vector<std::string> rows = {"                    ", "                    ", "                    ",
+                                         "                    ", "                    ", "                    ",
+                                         "                    ", "####################"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = area(rows);
+    rt::Ref<SurfaceRenderer> r =
+        walker(a, 10, "flying='true'", std::string("<attack type='vertical' range='") + c.range + "'/>", 3);
+    placePlayer(a, 10 * T, c.playerRow * T);
+    EXPECT_EQ(r->checkBombs(), c.attacked);
+    EXPECT_EQ(r->__own_attack.get() == r->attacks->get(0).get(), c.attacked);
+    a->removeObject(player);
+  }
+}
+
 TEST_F(SurfaceRendererTest, OrdinaryAttackChoicesLeaveOutBombsBreathAndVerticalAttacks) {
   auto a = area(kFlat);
   rt::Ref<SurfaceRenderer> r = walker(a, 10);
