@@ -23,6 +23,8 @@
 #include "mining/world/HealthEvent.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
+#include "support/LiveCensus.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -726,6 +728,36 @@ TEST_F(SurfaceRendererTest, TheAreaWatcherSendsARunForEveryLivingShownSurfaceEne
   for (int i = 0; i < 19; ++i) w->enter_frame(1);
   EXPECT_EQ(w->sentKeyframes->length(), 2);
   w->stop();
+}
+
+TEST_F(SurfaceRendererTest, SurfaceEnemiesLeaveNothingAliveWhenTheyLeaveTheirArea) {
+  auto a = area(kFlat);  // made once: the census looks at what the enemies leave behind
+  auto once = [this, a] {
+    notes.clear();
+    // A walker held by a waiting "inRange" script, one fleeing with its
+    // turn-back pending, one blocked with its wall script waiting, and the
+    // watcher's keyframe passes over them.
+    rt::Ref<SurfaceRenderer> held = walker(a, 14, "range='6'", "<inRange><wait frames='500'/></inRange>");
+    rt::Ref<SurfaceRenderer> fleeing = walker(a, 24, "range='3'", "<flee id='player'/>");
+    placePlayer(a, 18 * T, 4 * T);
+    rt::Ref<SurfaceRenderer> walled = walker(a, 2, "range='10'", "<hitWall><wait frames='500'/></hitWall>");
+    walled->set_scaleX(-1);
+    auto w = rt::make<mining::network::WatchArea>(a);
+    w->start();
+    for (auto& r : {held, fleeing, walled}) r->doRun(40, nullptr);
+    for (int i = 0; i < 5; ++i) {
+      for (auto& r : {held, fleeing, walled}) r->advanceFrame(1);
+      w->enter_frame(1);
+    }
+    w->stop();
+    a->removeObject(player);
+    for (auto& r : shown) {
+      r->enemy->renderer = nullptr;
+      a->removeObject(r->enemy);
+    }
+    shown.clear();
+  };
+  testsupport::expectNoLiveGrowth(once, 2, 3, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 }  // namespace
