@@ -23,6 +23,10 @@
 #include "mining/world/HealthEvent.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
+#include "lerp/LerpTracks.hpp"
+#include "lerp/PositionKeyframe.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
 #include "support/LiveCensus.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "runtime/Xml.hpp"
@@ -677,6 +681,21 @@ TEST_F(SurfaceRendererTest, TheAheadTestCountsTheLoopSeam) {
   r->enemy->setPosition(2, 4 * T);
   EXPECT_TRUE(r->setKeyframe(478, 4 * T, 20, 0, -1));
   EXPECT_TRUE(r->__paused);
+}
+
+TEST_F(SurfaceRendererTest, ARunTheCopyDoesNotAbsorbMovesItAndItsSpriteGlidesThere) {
+  auto a = area(kFlat);
+  rt::Ref<SurfaceRenderer> r = walker(a, 10);
+  platform::Lib::stage()->addChild(r);
+  r->enemy->updateRendererPos(r->enemy->xPos, r->enemy->yTile);
+  const double shownX = r->get_x();
+  // A resting copy told that the owner rests 20 pixels further left.
+  mining::network::event::SurfaceRun run(r->enemy, 10 * T - 20, 4 * T, 0, 0, 1);
+  run.execute();
+  EXPECT_EQ(r->enemy->xPos, 10 * T - 20);
+  EXPECT_DOUBLE_EQ(r->get_x(), shownX);  // shown where it was, gliding to the new place
+  ASSERT_TRUE(r->tracks);
+  EXPECT_TRUE(r->tracks->tracks->exists(lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass())));
 }
 
 TEST_F(SurfaceRendererTest, SurfaceRunsTravelAndApply) {
