@@ -21,6 +21,9 @@
 //   runner_cackle.ogg 0.5 s, a runner's cackle (three falling chirps)
 //   bomb_blast.ogg    0.6 s, a bomb bursting (a thump under rushing noise)
 //   bat_screech.ogg   0.25 s, a bat's screech (a high warbling sweep)
+//   attack_swing.ogg  0.25 s, a blow swung through the air (a whoosh)
+//   attack_zap.ogg    0.35 s, a beam or crackle (a buzzing falling tone)
+//   attack_spit.ogg   0.2 s, something spat or thrown (a short pop)
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -352,6 +355,38 @@ int main(int argc, char** argv) {
       return static_cast<float>(0.22 * std::sin(2 * kPi * f * t) * env);
     });
   }
+
+  // Sounds of attacks.
+  {
+    // A blow swung through the air: noise through a sweeping band, swelling and dying.
+    Noise n{0x5a1d0a7eu};
+    float low = 0, lower = 0;
+    write(folder, "attack_swing.ogg", 0.25, 8201, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const float k = static_cast<float>(0.05 + 0.5 * t);
+      low += k * (n.next() - low);
+      lower += k * (low - lower);
+      const double env = std::sin(kPi * std::min(1.0, t / 0.25));
+      return static_cast<float>(2.2 * (low - lower) * env);
+    });
+  }
+  {
+    // A beam: a buzzing square tone falling in pitch over a crackle.
+    Noise n{0x2a7c0de5u};
+    write(folder, "attack_zap.ogg", 0.35, 8202, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double phase = std::fmod(t * (520 - 700 * t), 1.0);
+      const double buzz = (phase < 0.5 ? 1.0 : -1.0) * 0.16;
+      const double crackle = n.next() * 0.12;
+      return static_cast<float>((buzz + crackle) * std::exp(-t * 7) * std::min(1.0, t / 0.003));
+    });
+  }
+  // Something spat or thrown: a short pop, a tone bending up.
+  write(folder, "attack_spit.ogg", 0.2, 8203, [](int64_t i, int) {
+    const double t = static_cast<double>(i) / kRate;
+    const double pop = std::sin(2 * kPi * (180 + 900 * t) * t) * 0.45 * std::exp(-t * 24);
+    return static_cast<float>(pop * std::min(1.0, t / 0.002));
+  });
 
   return 0;
 }

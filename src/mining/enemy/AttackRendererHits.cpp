@@ -15,11 +15,11 @@ int32_t AttackRenderer::_handleAttack(const rt::Ref<world::Area>&, const rt::Ref
   return 0;
 }
 
-void AttackRenderer::handleAttack(const rt::Ref<rt::Object>& area, const rt::Ref<rt::Object>& element,
-                                  const rt::Ref<rt::Object>& attacker, double direction,
-                                  const rt::Ref<rt::Object>& target, const rt::Dynamic&, const rt::Ref<rt::Xml>& xml,
-                                  const rt::Dynamic&) {
-  if (!handled) return;
+int32_t AttackRenderer::handleAttack(const rt::Ref<world::Area>& area, const rt::Ref<rt::Object>& element,
+                                     const rt::Ref<world::Object>& attacker, double direction,
+                                     const rt::Ref<world::Object>& target, const rt::Ref<Attack>&,
+                                     const rt::Ref<rt::Xml>& xml, const rt::Dynamic&) {
+  if (!handled) return 0;
   auto entry = rt::make<rt::DynArray>();
   entry->push(rt::Dynamic(area));
   entry->push(rt::Dynamic(element));
@@ -28,6 +28,7 @@ void AttackRenderer::handleAttack(const rt::Ref<rt::Object>& area, const rt::Ref
   entry->push(rt::Dynamic(target));
   entry->push(rt::Dynamic(xml));
   handled->push(rt::Dynamic(entry));
+  return 0;
 }
 
 }  // namespace mining::enemy

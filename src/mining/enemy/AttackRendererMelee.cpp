@@ -6,7 +6,7 @@
 
 namespace mining::enemy {
 
-double AttackRenderer::getXDistance(const rt::Ref<platform::geom::Rectangle>& r) {
+double AttackRenderer::getXDistance(const rt::Ref<platform::geom::Rectangle>& r, int32_t) {
   rt::Ref<platform::geom::Rectangle> own = getRectangle();
   if (!own || !r) return 0;
   if (r->x >= own->x + own->width) return r->x - (own->x + own->width);
@@ -23,5 +23,10 @@ bool AttackRenderer::attackInRange(const rt::Ref<world::Object>& target, const r
 int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>&, const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {
   return 0;
 }
+
+void AttackRenderer::swingMiss(const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {}
+void AttackRenderer::checkBeam(const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {}
+void AttackRenderer::checkOmni(const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {}
+void AttackRenderer::checkVertical(const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {}
 
 }  // namespace mining::enemy

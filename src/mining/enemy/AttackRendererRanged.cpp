@@ -12,4 +12,6 @@ rt::Ref<rt::Function> AttackRenderer::makeBreath(const rt::Ref<world::Object>&, 
 
 void AttackRenderer::fireProjectile(double, double, const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {}
 
+void AttackRenderer::_fireProjectile(const rt::Ref<Attack>&, const rt::Ref<rt::Xml>&) {}
+
 }  // namespace mining::enemy

@@ -85,6 +85,10 @@ class WatchObject : public rt::Object {
   // Sends the move event of class `className` made with `args`; records the
   // event's type in `sentKinds` while that class does not exist.
   void sendEnemyMove(const rt::Ref<rt::Event>& e, const char* className, std::initializer_list<rt::Dynamic> args);
+  // Attacks of fighters (WatchObjectAttacks.cpp).
+  void listenAttacks();
+  void onAttack(const rt::Ref<rt::Event>& e);
+  void onEndAttack(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace mining::network
