@@ -9,6 +9,7 @@
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
+#include "mining/enemy/EnemyInternal.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/world/Area.hpp"
@@ -83,6 +84,8 @@ Enemy::Enemy(rt::Ref<world::ObjectInfo> i, double px, double py)
       rt::Ref<world::ObjectInfo> sd = def->subobjects->get(k);
       rt::Ref<world::Object> sub = sd ? sd->create(rt::Dynamic(xPos), rt::Dynamic(yTile)) : nullptr;
       if (!sub) continue;
+      // The part's place on the body comes from its definition's offsets.
+      sub->setOffset();
       sub->parent = rt::Ref<world::Object>(this);
       subobjects->push(sub);
     }
@@ -126,12 +129,12 @@ Enemy::Enemy(rt::Ref<world::ObjectInfo> i, double px, double py)
 }
 
 bool Enemy::isTrue(const char* attribute) const {
-  return info && info->xml && info->xml->get(rt::String(attribute)).view() == "true";
+  return info && info->xml && info->xml->get(enemy_detail::attrName(attribute)).view() == "true";
 }
 
 bool Enemy::notFalse(const char* attribute) const {
   if (!info || !info->xml) return true;
-  const rt::String v = info->xml->get(rt::String(attribute));
+  const rt::String v = info->xml->get(enemy_detail::attrName(attribute));
   return v.isNull() || v.view() != "false";
 }
 
@@ -198,8 +201,12 @@ void Enemy::removedFromArea(const rt::Ref<rt::Object>& area) {
 }
 
 void Enemy::onPositionChanged() {
+  // Every step comes here: a definition without the event costs no binding
+  // of the player's variables.
+  static const rt::String kEvent("positionChanged");
+  if (!info || !Main::mayHaveEvent(info->xml, kEvent)) return;
   rt::Ref<Main> app = Main::current();
-  runEvent(app ? app->player : nullptr, rt::String("positionChanged"));
+  runEvent(app ? app->player : nullptr, kEvent);
 }
 
 void Enemy::moveRenderer(int32_t oldX, int32_t oldY, bool created) {
@@ -257,7 +264,7 @@ void Enemy::playAnimation(const rt::String& name, const rt::Ref<rt::Function>& c
 }
 
 bool Enemy::canEnterTile(int32_t tx, int32_t ty) {
-  if (info && info->xml && info->xml->get(rt::String("speed")).view() == "0") return true;
+  if (info && info->xml && info->xml->get(enemy_detail::attrName("speed")).view() == "0") return true;
   return world::Object::canEnterTile(tx, ty);
 }
 
@@ -364,9 +371,10 @@ void Enemy::updatePos(const rt::Ref<world::Object>& sub) {
   int32_t ox = sub->offsetX;
   if (renderer && canFlip()) {
     double s = renderer->get_scaleX();
-    if (sub->info && sub->info->xml && sub->info->xml->get(rt::String("flip")).view() == "true") s = -s;
+    if (sub->info && sub->info->xml && sub->info->xml->get(enemy_detail::attrName("flip")).view() == "true") s = -s;
     rt::Ref<world::Area> a = getArea();
-    const bool linked = !(sub->info && sub->info->xml && sub->info->xml->get(rt::String("linkFlip")).view() == "false");
+    const bool linked = !(sub->info && sub->info->xml &&
+                          sub->info->xml->get(enemy_detail::attrName("linkFlip")).view() == "false");
     if (a && a->renderer && linked) {
       if (!sub->renderer) {
         sub->renderer = sub->createRenderer();

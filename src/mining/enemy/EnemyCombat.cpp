@@ -8,6 +8,7 @@
 #include "mining/State.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
+#include "mining/enemy/EnemyInternal.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
@@ -98,7 +99,8 @@ void Enemy::defeatedBy(const rt::Dynamic& by) {
 
 void Enemy::onBlocked(const rt::Dynamic& attacker, bool playSound, bool fromBehind, bool showPopup) {
   world::Object::onBlocked(attacker, playSound, fromBehind, showPopup);
-  if (rt::Ref<EnemyRenderer> r = rt::as<EnemyRenderer>(renderer)) r->onBlocked(attacker.as<world::Object>(), fromBehind);
+  if (rt::Ref<EnemyRenderer> r = rt::as<EnemyRenderer>(renderer))
+    r->onBlocked(attacker.as<world::Object>(), fromBehind);
 }
 
 int32_t Enemy::modifyAttack(int32_t damage, const rt::Dynamic&) { return std::min(max_damage, damage); }
@@ -109,7 +111,7 @@ void Enemy::knockback(int32_t amount, bool ignoreObjects) {
     rec->set("knockback", rt::Dynamic(amount));
     hits->push(rec);
   }
-  if (info && info->xml && info->xml->get(rt::String("speed")).view() == "0") return;
+  if (info && info->xml && info->xml->get(enemy_detail::attrName("speed")).view() == "0") return;
   world::Object::knockback(amount, ignoreObjects);
 }
 

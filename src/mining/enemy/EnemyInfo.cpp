@@ -10,6 +10,7 @@
 #include "mining/Player.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
 #include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInternal.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/world/BasicObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -80,12 +81,12 @@ EnemyInfo::EnemyInfo(const rt::Ref<orvexfl::IXml>& view) : world::RideableInfo(v
 }
 
 bool EnemyInfo::isTrue(const char* attribute) const {
-  return xml && xml->get(rt::String(attribute)).view() == "true";
+  return xml && xml->get(enemy_detail::attrName(attribute)).view() == "true";
 }
 
 bool EnemyInfo::notFalse(const char* attribute) const {
   if (!xml) return true;
-  const rt::String v = xml->get(rt::String(attribute));
+  const rt::String v = xml->get(enemy_detail::attrName(attribute));
   return v.isNull() || v.view() != "false";
 }
 
@@ -148,7 +149,8 @@ rt::Ref<LootIterator> EnemyInfo::getLoot(const rt::Ref<world::Element>& element)
 bool EnemyInfo::blockObject(const rt::Ref<world::ObjectInfo>& other) {
   if (!isTrue("passEnemies")) return true;
   if (other && attack_ids && attack_ids->exists(other->id)) return true;
-  const bool otherFriendly = other && other->xml && other->xml->get(rt::String("friendly")).view() == "true";
+  const bool otherFriendly =
+      other && other->xml && other->xml->get(enemy_detail::attrName("friendly")).view() == "true";
   return isTrue("friendly") != otherFriendly;
 }
 

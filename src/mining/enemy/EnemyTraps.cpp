@@ -65,11 +65,12 @@ void Enemy::changePosition(int32_t x, int32_t top) {
   if (a && a->objects) {
     platform::geom::Rectangle box(x, top, _width, _height);
     std::vector<rt::Ref<world::TrapObject>> traps;
-    a->objects->getObjects(box, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
-      rt::Ref<world::TrapObject> t = rt::as<world::TrapObject>(b);
-      if (t && t->getLayer() == world::ObjectLayer::TRAP_LAYER && canTouchTrap(t)) traps.push_back(t);
-      return false;
-    });
+    a->objects->getObjects(
+        box, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+          rt::Ref<world::TrapObject> t = rt::as<world::TrapObject>(b);
+          if (t && t->getLayer() == world::ObjectLayer::TRAP_LAYER && canTouchTrap(t)) traps.push_back(t);
+          return false;
+        });
     // Sprung after the search: a catch takes the enemy out of the index.
     rt::Ref<Enemy> self(this);
     for (const rt::Ref<world::TrapObject>& t : traps) {

@@ -126,7 +126,8 @@ TEST_F(EnemyInfoTest, SubObjectsTargetsAndLootTablesComeFromTheChildren) {
   rt::Ref<EnemyInfo> d = def("",
                              "<object id='tail'/><object id='nosuch'/><object name='horn'/>"
                              "<target id='deer'/><target id='sheep'/>"
-                             "<lootSet><loot id='nosuch_item'/></lootSet><lootSet><loot id='ore' count='3'/></lootSet>");
+                             "<lootSet><loot id='nosuch_item'/></lootSet>"
+                             "<lootSet><loot id='ore' count='3'/></lootSet>");
   ASSERT_TRUE(d->subobjects);
   ASSERT_EQ(d->subobjects->length(), 2);
   EXPECT_EQ(d->subobjects->get(0)->id.std(), "tail");

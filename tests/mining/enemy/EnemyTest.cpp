@@ -11,6 +11,8 @@
 #include "mining/MyAchievements.hpp"
 #include "mining/State.hpp"
 #include "lerp/LerpSprite.hpp"
+#include "lerp/LerpSpriteFL.hpp"
+#include "tiles/render/TileAnimationRenderer.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -25,6 +27,7 @@
 #include "orvexfl/achievement/Achievements.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Trace.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -173,7 +176,8 @@ TEST_F(EnemyTest, EnemiesOfOneSideLetEachOtherPassAndEnemiesOfTwoSidesNever) {
       {"no passing", "", "", "", "", true},
       {"the other passes enemies", "", "passEnemies='true'", "", "", false},
       {"this one passes enemies", "passEnemies='true'", "", "", "", false},
-      {"both pass, friendly", "passEnemies='true' friendly='true'", "passEnemies='true' friendly='true'", "", "", false},
+      {"both pass, friendly", "passEnemies='true' friendly='true'", "passEnemies='true' friendly='true'", "", "",
+       false},
       {"different sides, both pass", "passEnemies='true' friendly='true'", "passEnemies='true'", "", "", true},
       {"the other attacks this one", "", "passEnemies='true'", "", "<target id='MINE'/>", true},
       {"this one attacks the other", "passEnemies='true'", "", "<target id='THEIRS'/>", "", true},
@@ -226,6 +230,16 @@ TEST_F(EnemyTest, SubObjectsAreBuiltPlacedAndTakenAlongWithTheEnemy) {
   EXPECT_EQ(horn->getArea(), field);
   EXPECT_EQ(horn->xPos, 32 + horn->offsetX);
   EXPECT_EQ(horn->yTile, 48 + horn->offsetY);
+  EXPECT_EQ(horn->offsetX, 4);
+  // Facing right (a mirrored sprite) mirrors the parts' offsets inside the body.
+  e->renderer = rt::make<lerps::LerpSprite>();
+  e->renderer->set_scaleX(-1);
+  e->onFlip();
+  EXPECT_EQ(horn->xPos, 32 + e->_width - horn->_width - horn->offsetX);
+  e->renderer->set_scaleX(1);
+  e->onFlip();
+  EXPECT_EQ(horn->xPos, 32 + horn->offsetX);
+  e->renderer = nullptr;
   e->remove();
   EXPECT_FALSE(field->objects->contains(horn.get()));
   EXPECT_FALSE(field->objects->contains(e.get()));
@@ -233,6 +247,15 @@ TEST_F(EnemyTest, SubObjectsAreBuiltPlacedAndTakenAlongWithTheEnemy) {
   EXPECT_LT(horn->__id, 0);
   EXPECT_LT(e->__id, 0);
   EXPECT_FALSE(make(def("plainbeast"))->subobjects);  // no "object" child: none, not empty
+
+  // "arm" children make tentacle arms only of enemy definitions; others are left out.
+  model_test::traces().clear();
+  rt::Ref<Enemy> squid = make(def("squid", "", "<arm id='nosuch_arm'/><arm id='tail'/>"));
+  EXPECT_TRUE(traced("No Object found: nosuch_arm"));
+  ASSERT_TRUE(squid->arms);
+  EXPECT_EQ(squid->arms->length(), 0);
+  ASSERT_TRUE(squid->subobjects);
+  EXPECT_EQ(squid->subobjects->length(), 0);
 }
 
 TEST_F(EnemyTest, MovingIntoRangeOverlapsTheTargetByOnePixel) {
@@ -252,12 +275,15 @@ TEST_F(EnemyTest, MovingIntoRangeOverlapsTheTargetByOnePixel) {
 }
 
 TEST_F(EnemyTest, ATileStepWithoutSpriteArrivesAtOnceAndAStationaryEnemyIsNeverPushed) {
-  rt::Ref<Enemy> e = placed("walker", "", "", 0, 0);
+  local();
+  rt::Ref<Enemy> e = placed(
+      "walker", "", "<positionChanged><action>trace(\"moved to \" + this.xPos)</action></positionChanged>", 0, 0);
   int done = 0;
   e->setTile(3, 0, 2.0, rt::fn([&]() { ++done; }));
   EXPECT_EQ(e->xPos, 48);
   EXPECT_EQ(e->yTile, 0);
   EXPECT_EQ(done, 1);
+  EXPECT_TRUE(traced("moved to 48"));
 
   rt::Ref<Enemy> rock = placed("rock", "speed='0'", "", 64, 48);
   EXPECT_TRUE(rock->canEnterTile(100, -100));  // stationary: any cell
@@ -280,6 +306,22 @@ TEST_F(EnemyTest, TintMultipliesTheChannelsAndAnUnchangedTintDoesNothing) {
   e->tint(sprite);
   EXPECT_DOUBLE_EQ(sprite->getColorTransform()->greenMultiplier, 1);
   EXPECT_DOUBLE_EQ(sprite->getColorTransform()->redMultiplier, 0);
+
+  // On a shown enemy the animation takes the tint at once, or over the given frames.
+  auto shown = rt::make<tiles::render::TileAnimationRenderer>(nullptr, 15);
+  shown->anim_sprite = rt::make<lerps::LerpSpriteFL>();
+  e->renderer = shown;
+  e->changeTint(0xFF0000, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->redMultiplier, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->greenMultiplier, 0);
+  e->changeTint(0xFF0000, 1, 10);  // unchanged: nothing starts
+  EXPECT_FALSE(shown->anim_sprite->tracks);
+  e->changeTint(0x0000FF, 1, 10);
+  ASSERT_TRUE(shown->anim_sprite->tracks);
+  shown->anim_sprite->advanceFrame(10);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->blueMultiplier, 1);
+  EXPECT_DOUBLE_EQ(shown->anim_sprite->getColorTransform()->redMultiplier, 0);
+  e->renderer = nullptr;
 }
 
 TEST_F(EnemyTest, APlayersKillCountsRunsTheScriptsAndGainsTheAchievementForThisGamesPlayerOnly) {
@@ -366,6 +408,25 @@ TEST_F(EnemyTest, TheHoverTextIsTheFirstTooltipWhoseTestPasses) {
     EXPECT_EQ(m->get().toString().std(), c.text);
   }
   EXPECT_TRUE(traced("Script Error: "));
+}
+
+TEST_F(EnemyTest, AnEnemyWithPartsThatLeavesOrDiesLeavesNothingAlive) {
+  rt::Ref<mining::Player> me = local();
+  field->addObject(me);
+  mining::world::ObjectInfo::loadInfo(
+      rt::make<mining::world::BasicObjectInfo>(model_test::view("<object id='fin' layer='item'/>")));
+  auto once = [&] {
+    rt::Ref<Enemy> e = placed("shark", "", "<object id='fin'/><object name='jaw' layer='item'/><loot id='fin'/>");
+    e->__assignId();
+    e->loseHealth(100, 0, rt::Dynamic(me));
+    e->__recycleId();
+    rt::Ref<Enemy> other = placed("eel", "", "<object id='fin'/>");
+    other->__assignId();
+    other->remove();
+    other->__recycleId();
+    model_test::traces().clear();
+  };
+  testsupport::expectNoLiveGrowth(once);
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 namespace mining::network::event {
 
 void ObjectNetworkEvent::writeHeader(const rt::Ref<rt::io::Output>& out) {
-  // The plain 24-bit id: kinds that add fields after their id in records
-  // (attackable objects carry their defences there) must not add them here,
-  // where the reader takes the id alone.
+  // Only the id: an attackable object's own id record carries its defence
+  // too, which the reader of the header does not expect.
   if (object)
     object->world::Object::writeId(out);
   else
