@@ -113,7 +113,7 @@ void EnemyRenderer::handleCooldown(int32_t key) {
     // The script's changes are this machine's own actions: they are sent.
     const bool was = orvexfl::TouchAdapter::__is_action_key;
     orvexfl::TouchAdapter::__is_action_key = true;
-    auto node = rt::make<orvexfl::ENode>(el->elements(), el->path);
+    auto node = rt::make<orvexfl::ENode>(rt::Dynamic(el->xml->elements()), el->path);
     if (!enemy->vars) enemy->vars = rt::make<rt::DynStringMap>();
     npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(rt::Dynamic(node), player,
                                                                 rt::Dynamic(enemy), nullptr, enemy->vars,

@@ -1,7 +1,10 @@
 #pragma once
-// What the enemy sprite's sources share: a completion whose captures (the
-// sprite, the target, a callback) are traced references, so a sprite that
-// holds its own completion forms a cycle the collector sees.
+// What the enemy sprite's sources share: completions whose captures (the
+// target, a callback) are traced references, so a sprite that holds its own
+// completion forms a cycle the collector sees. Completions handed to code
+// that may keep them in untraced closures (a move's end, an attack's hit)
+// hold the sprite weakly instead (`capturedWeak`): once the sprite is gone
+// they do nothing.
 
 #include <functional>
 #include <initializer_list>
@@ -9,6 +12,7 @@
 
 #include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::enemy::_EnemyRenderer {
 
@@ -40,6 +44,19 @@ class Captured final : public rt::Function {
 
 inline rt::Ref<rt::Function> captured(std::initializer_list<rt::Dynamic> values, Captured::Body body) {
   return rt::make<Captured>(values, std::move(body));
+}
+
+inline rt::Ref<rt::Function> captured(std::initializer_list<rt::Dynamic> values, Captured::Body body);
+
+// A completion of the sprite `self`, held weakly; body gets the live sprite.
+template <class S>
+rt::Ref<rt::Function> capturedWeak(S* self, std::initializer_list<rt::Dynamic> values,
+                                   std::function<rt::Dynamic(S& self, const rt::DynArray& captured, rt::Args args)> body) {
+  rt::WeakRef<S> weak(self);
+  return captured(values, [weak, body = std::move(body)](const rt::DynArray& c, rt::Args args) {
+    rt::Ref<S> s = weak.lock();
+    return s ? body(*s, c, args) : rt::Dynamic();
+  });
 }
 
 }  // namespace mining::enemy::_EnemyRenderer

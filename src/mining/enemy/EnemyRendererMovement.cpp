@@ -76,13 +76,12 @@ void EnemyRenderer::moveIntoRange(const rt::Ref<world::Object>& target, const rt
   __playWalk();
   const double pace = walkPace(speed);
   moveTo(px, py, pace,
-         _EnemyRenderer::captured({rt::Dynamic(hold), rt::Dynamic(target), rt::Dynamic(callback)},
-                                  [](const rt::DynArray& c, rt::Args) {
-                                    if (auto self = c.get(0).as<EnemyRenderer>())
-                                      self->_tryAttack(c.get(1).as<world::Object>(),
-                                                       c.get(2).as<rt::Function>());
-                                    return rt::Dynamic();
-                                  }));
+         _EnemyRenderer::capturedWeak<EnemyRenderer>(
+             this, {rt::Dynamic(target), rt::Dynamic(callback)},
+             [](EnemyRenderer& self, const rt::DynArray& c, rt::Args) {
+               self._tryAttack(c.get(0).as<world::Object>(), c.get(1).as<rt::Function>());
+               return rt::Dynamic();
+             }));
 }
 
 void EnemyRenderer::_tryAttack(const rt::Ref<world::Object>& target, const rt::Ref<rt::Function>& callback) {

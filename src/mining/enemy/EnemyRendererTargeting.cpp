@@ -158,13 +158,10 @@ bool EnemyRenderer::hasTarget(int32_t tiles) {
 
 void EnemyRenderer::showAttack(const rt::Ref<Attack>& attack, const rt::Ref<rt::Function>& hit, const rt::String& phase,
                                int32_t index, bool fire) {
-  rt::Ref<rt::Function> h2 = _EnemyRenderer::captured(
-      {rt::Dynamic(rt::Ref<EnemyRenderer>(this)), rt::Dynamic(hit), rt::Dynamic(attack)},
-      [](const rt::DynArray& c, rt::Args args) {
-        rt::Ref<EnemyRenderer> self = c.get(0).as<EnemyRenderer>();
-        if (self)
-          self->checkAttack(c.get(1).as<rt::Function>(), c.get(2).as<Attack>(),
-                            (args.size() > 0 ? args[0].as<rt::Xml>() : nullptr));
+  rt::Ref<rt::Function> h2 = _EnemyRenderer::capturedWeak<EnemyRenderer>(
+      this, {rt::Dynamic(hit), rt::Dynamic(attack)}, [](EnemyRenderer& self, const rt::DynArray& c, rt::Args args) {
+        self.checkAttack(c.get(0).as<rt::Function>(), c.get(1).as<Attack>(),
+                         args.size() > 0 ? args[0].as<rt::Xml>() : nullptr);
         return rt::Dynamic();
       });
   AttackRenderer::showAttack(attack, h2, phase.isNull() ? rt::String("pre") : phase, index, fire);

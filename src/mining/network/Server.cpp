@@ -12,6 +12,9 @@
 #include "mining/network/event/UpdateHidden.hpp"
 #include "mining/network/event/ObjectMove.hpp"
 #include "mining/network/event/SurfaceRuns.hpp"
+#include "mining/network/event/EnemyDigTile.hpp"
+#include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/SetEnemyTile.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -42,6 +45,9 @@ void Server::registerAll() {
   add(event::ArrayAttackNetworkEvent::CODE, event::ArrayAttackNetworkEvent::__staticClass());
   add(event::XmlAttackNetworkEvent::CODE, event::XmlAttackNetworkEvent::__staticClass());
   add(event::EndAttackEvent::CODE, event::EndAttackEvent::__staticClass());
+  add(event::SetEnemyTile::CODE, event::SetEnemyTile::__staticClass());
+  add(event::SetEnemyPos::CODE, event::SetEnemyPos::__staticClass());
+  add(event::EnemyDigTile::CODE, event::EnemyDigTile::__staticClass());
 }
 
 void Server::stop() {

@@ -84,7 +84,8 @@ RT_REGISTER(mining::network::event::EnemyDigTile, "com.tamsinvoll.mining.network
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::EnemyDigTile::__reflect(rt::ClassBuilder<EnemyDigTile>& b) {
   using E = EnemyDigTile;
-  b.ctor<>().field("x", &E::x).field("y", &E::y).field("speed", &E::speed);
+  // By name: (enemy, tile x, tile y, speed).
+  b.ctor<rt::Ref<world::Object>, int32_t, int32_t, double>().field("x", &E::x).field("y", &E::y).field("speed", &E::speed);
 }
 
 RT_REGISTER(mining::network::event::_EnemyDigTile::DigCrack,

@@ -24,6 +24,7 @@ class EnemyDigTile : public ObjectNetworkEvent {
   EnemyDigTile() = default;
   EnemyDigTile(rt::Ref<world::Object> enemy, int32_t x, int32_t y, double speed)
       : ObjectNetworkEvent(std::move(enemy)), x(x), y(y), speed(speed) {}
+  explicit EnemyDigTile(rt::EmptyTag) {}
 
   int32_t x = 0;
   int32_t y = 0;

@@ -6,6 +6,14 @@
 
 namespace mining::network::event {
 
+SetEnemyPos::SetEnemyPos(rt::Ref<world::Object> enemy, int32_t x, int32_t y, double rate)
+    : ObjectNetworkEvent(std::move(enemy)), x(x), y(y), rate(rate) {
+  if (object) {
+    startX = object->xPos;
+    startY = object->yTile;
+  }
+}
+
 bool SetEnemyPos::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
 void SetEnemyPos::execute() {
@@ -43,7 +51,8 @@ RT_REGISTER(mining::network::event::SetEnemyPos, "com.tamsinvoll.mining.network.
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::SetEnemyPos::__reflect(rt::ClassBuilder<SetEnemyPos>& b) {
   using E = SetEnemyPos;
-  b.ctor<>()
+  // By name: (enemy, x, y, rate).
+  b.ctor<rt::Ref<world::Object>, int32_t, int32_t, double>()
       .field("x", &E::x)
       .field("y", &E::y)
       .field("startX", &E::startX)

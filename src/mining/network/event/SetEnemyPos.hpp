@@ -15,8 +15,9 @@ class SetEnemyPos : public ObjectNetworkEvent {
   static constexpr int32_t CODE = 110;
 
   SetEnemyPos() = default;
-  SetEnemyPos(rt::Ref<world::Object> enemy, int32_t x, int32_t y, int32_t startX, int32_t startY, double rate)
-      : ObjectNetworkEvent(std::move(enemy)), x(x), y(y), startX(startX), startY(startY), rate(rate) {}
+  // A move of the enemy from where it stands now.
+  SetEnemyPos(rt::Ref<world::Object> enemy, int32_t x, int32_t y, double rate);
+  explicit SetEnemyPos(rt::EmptyTag) {}
 
   int32_t x = 0;
   int32_t y = 0;

@@ -12,7 +12,7 @@ void SetEnemyTile::execute() {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e) return;
   constexpr int32_t T = 16;
-  e->setPosition(startX * T, startY * T, true);
+  e->setPosition(startX, startY, true);
   rt::Ref<enemy::EnemyRenderer> r = rt::as<enemy::EnemyRenderer>(e->renderer);
   if (r && rate > 0) {
     r->__setTile(tx, ty, rate);
@@ -24,19 +24,19 @@ void SetEnemyTile::execute() {
 
 void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out) {
   writeHeader(out);
-  out->writeInt32(tx);
-  out->writeInt32(ty);
   out->writeInt32(startX);
   out->writeInt32(startY);
+  out->writeInt32(tx);
+  out->writeInt32(ty);
   out->writeDouble(rate);
 }
 
 void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in) {
   readHeader(in);
-  tx = in->readInt32();
-  ty = in->readInt32();
   startX = in->readInt32();
   startY = in->readInt32();
+  tx = in->readInt32();
+  ty = in->readInt32();
   rate = in->readDouble();
 }
 
@@ -46,10 +46,11 @@ RT_REGISTER(mining::network::event::SetEnemyTile, "com.tamsinvoll.mining.network
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::SetEnemyTile::__reflect(rt::ClassBuilder<SetEnemyTile>& b) {
   using E = SetEnemyTile;
-  b.ctor<>()
-      .field("tx", &E::tx)
-      .field("ty", &E::ty)
+  // By name: (enemy, start x, start y, target tile x, target tile y, rate).
+  b.ctor<rt::Ref<world::Object>, int32_t, int32_t, int32_t, int32_t, double>()
       .field("startX", &E::startX)
       .field("startY", &E::startY)
+      .field("tx", &E::tx)
+      .field("ty", &E::ty)
       .field("rate", &E::rate);
 }

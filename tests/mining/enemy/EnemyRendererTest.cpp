@@ -1,0 +1,888 @@
+// The enemy sprite in a running game, stepped by hand: what it reads from
+// its definition, sleeping and waking, the hit reaction chained back to idle,
+// the hit flash, the script events, timed scripts, boss music, whom it
+// attacks, moving by tiles and freely, the replay of moves on a copy, the
+// wrong-hour removal and the hidden view.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
+#include "mining/enemy/EnemyRenderer.hpp"
+#include "mining/enemy/SetTileEvent.hpp"
+#include "mining/item/Identify.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/network/event/EnemyDigTile.hpp"
+#include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/SetEnemyTile.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/BreakBrick.hpp"
+#include "mining/renderer/ObjectHealthBar.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/renderer/Waves.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/Blocker.hpp"
+#include "mining/world/HealthEvent.hpp"
+#include "mining/world/support/AreaFixture.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "orvexfl/WindowCount.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/sound/FadeMusic.hpp"
+#include "orvexfl/adv/sound/Music.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "lerp/LerpSpriteFL.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Math.hpp"
+#include "runtime/Xml.hpp"
+#include "runtime/io/BytesInput.hpp"
+#include "runtime/io/BytesOutput.hpp"
+#include "support/LiveCensus.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
+#include "tiles/render/LinkedPlayAnimation.hpp"
+
+namespace {
+
+using mining::enemy::Enemy;
+using mining::enemy::EnemyInfo;
+using mining::enemy::EnemyRenderer;
+using mining::world::HealthEvent;
+
+constexpr int32_t T = 16;
+
+class EnemyRendererTest : public playertest::LocalPlayerFixture {
+ protected:
+  void SetUp() override {
+    LocalPlayerFixture::SetUp();
+    tiles::Tile::setTile(rt::String("wolf_t"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='wolf_t'/>")));
+    // Every animation has 2 frames of 4 time units: 32 frames at 15 frames a second.
+    for (const char* s : {"idle", "walk", "hit", "sleep", "attack"})
+      tiles::TileAnimation::setAnimation(rt::String(std::string("wolf_t.") + s),
+                                         rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+    player = local();
+    orvexfl::WindowCount::window_ct = 0;
+  }
+  void TearDown() override {
+    for (const auto& r : shown)
+      if (r->get_parent()) r->get_parent()->removeChild(r);
+    shown.clear();
+    player = nullptr;
+    orvexfl::WindowCount::window_ct = 0;
+    LocalPlayerFixture::TearDown();
+  }
+
+  // A definition "wolf" of health 20 over the tile "wolf_t".
+  static rt::Ref<EnemyInfo> def(const std::string& attrs = "", const std::string& inner = "") {
+    return rt::make<EnemyInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String("<enemy id='wolf' tile='wolf_t' health='20' width='16' height='16' " + attrs + ">" + inner +
+                                          "</enemy>")),
+        rt::String(""))));
+  }
+  // An enemy standing in the field at pixel (x, y), its scripts noting into `notes`.
+  rt::Ref<Enemy> enemy(const std::string& attrs = "", const std::string& inner = "", int32_t x = 4 * T,
+                       int32_t y = 4 * T, const rt::Ref<mining::world::Area>& in = nullptr) {
+    auto e = rt::make<Enemy>(def(attrs, inner), x, y);
+    if (!e->vars) e->vars = rt::make<rt::DynStringMap>();
+    rt::Ref<rt::DynStringMap> note = noteVars();
+    e->vars->set(rt::String("note"), note->get(rt::String("note")));
+    (in ? in : field)->addObject(e);
+    return e;
+  }
+  // The enemy's sprite, made and put on the stage.
+  rt::Ref<EnemyRenderer> show(const rt::Ref<Enemy>& e) {
+    rt::Ref<EnemyRenderer> r = rt::create<EnemyRenderer>(e);
+    e->renderer = r;
+    platform::Lib::stage()->addChild(r);
+    shown.push_back(r);
+    return r;
+  }
+  static void step(const rt::Ref<EnemyRenderer>& r, int frames) {
+    for (int i = 0; i < frames; ++i) r->advanceFrame(1);
+  }
+  static void lose(const rt::Ref<Enemy>& e, int32_t amount, const rt::Dynamic& attacker) {
+    e->health -= amount;
+    e->dispatchEvent(rt::make<HealthEvent>(HealthEvent::CHANGE_HEALTH, attacker, -amount));
+  }
+  int count(const std::string& note) const {
+    int n = 0;
+    for (const auto& s : notes) n += s == note;
+    return n;
+  }
+
+  rt::Ref<mining::Player> player;
+  std::vector<rt::Ref<EnemyRenderer>> shown;
+};
+
+TEST_F(EnemyRendererTest, ConstructionReadsTheDefinition) {
+  struct Case {
+    const char* attrs;
+    double deltaFrame;
+    int32_t hitColor;
+    bool glow, floating, healthBar;
+    const char* sleep;
+    const char* bgm;
+  };
+  const Case cases[] = {
+      {"", 0.25, 0, false, false, true, nullptr, nullptr},
+      {"fps='30' hitColor='ff0000' glow='true' renderer='floating' sleep='sleep' bgm='boss'", 0.5, 0xFF0000, true, true,
+       true, "sleep", "boss"},
+      {"hitColor='zz' showDamage='false' glow='yes'", 0.25, 0, false, false, false, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    rt::Ref<EnemyRenderer> r = rt::create<EnemyRenderer>(enemy(c.attrs));
+    EXPECT_DOUBLE_EQ(r->deltaFrame, c.deltaFrame);
+    EXPECT_EQ(r->hitColor, c.hitColor);
+    EXPECT_EQ(r->glow, c.glow);
+    EXPECT_EQ(r->floating, c.floating);
+    EXPECT_EQ(r->sleep.isNull() ? "" : r->sleep.std(), c.sleep ? c.sleep : "");
+    EXPECT_EQ(r->bgm.isNull() ? "" : r->bgm.std(), c.bgm ? c.bgm : "");
+    bool bar = false;
+    for (int32_t i = 0; i < r->get_numChildren(); ++i)
+      bar = bar || rt::as<mining::renderer::ObjectHealthBar>(r->getChildAt(i));
+    EXPECT_EQ(bar, c.healthBar);
+    EXPECT_TRUE(r->__was_owner);
+    EXPECT_EQ(r->resetCt, 0);
+  }
+}
+
+TEST_F(EnemyRendererTest, TimedScriptsRunOnTheOwnerAndRestartWithTheirPeriodEverywhere) {
+  const std::string scripts =
+      "<cooldown frames='10'><action>note('a')</action></cooldown>"
+      "<cooldown frames='4'><action>note('b')</action></cooldown>";
+  rt::Ref<Enemy> e = enemy("", scripts);
+  rt::Ref<EnemyRenderer> r = show(e);
+  ASSERT_TRUE(r->cooldownXml);
+  EXPECT_EQ(r->cooldownXml->length(), 2);
+  EXPECT_EQ(r->getCooldown(-1), 10);
+  EXPECT_EQ(r->getCooldown(-2), 4);
+  step(r, 4);
+  EXPECT_EQ(count("b"), 1);
+  EXPECT_EQ(count("a"), 0);
+  EXPECT_EQ(r->getCooldown(-2), 4);
+  step(r, 6);
+  EXPECT_EQ(count("a"), 1);
+  EXPECT_EQ(count("b"), 2);
+  // The part of a frame that went below 0 carries over.
+  r->advanceFrame(4.5);
+  EXPECT_DOUBLE_EQ(r->getCooldown(-2), 1.5);  // 2 - 4.5 + 4
+
+  // A disabled enemy keeps animating but its timers stand still.
+  e->enabled = false;
+  const double frameBefore = r->frame;
+  step(r, 3);
+  EXPECT_DOUBLE_EQ(r->getCooldown(-2), 1.5);
+  EXPECT_NE(r->frame, frameBefore);
+  e->enabled = true;
+
+  // A copy that does not own its enemy (no area here) counts the same but runs nothing.
+  field->removeObject(e);
+  notes.clear();
+  step(r, 8);
+  EXPECT_TRUE(notes.empty());
+  EXPECT_GT(r->getCooldown(-2), 0);
+
+  // A random offset only shortens the first period.
+  rt::Ref<EnemyRenderer> offset =
+      rt::create<EnemyRenderer>(enemy("", "<cooldown frames='100' randomOffset='true'><action>note('c')</action></cooldown>"));
+  EXPECT_GE(offset->getCooldown(-1), 0);
+  EXPECT_LT(offset->getCooldown(-1), 100);
+}
+
+TEST_F(EnemyRendererTest, ASleeperAtFullHealthWakesWhenHitAndSleepsOnAfterAReturn) {
+  const std::string awaken = "<awaken><action>note('awaken')</action></awaken>";
+  rt::Ref<Enemy> e = enemy("sleep='sleep'", awaken);
+  rt::Ref<EnemyRenderer> r = show(e);
+  EXPECT_EQ(r->animation.std(), "wolf_t.sleep");
+  EXPECT_TRUE(r->loop);
+  // Leaving and entering the stage at full health: awakened once, asleep again.
+  platform::Lib::stage()->removeChild(r);
+  platform::Lib::stage()->addChild(r);
+  EXPECT_EQ(count("awaken"), 1);
+  EXPECT_EQ(r->animation.std(), "wolf_t.sleep");
+  lose(e, 2, rt::Dynamic(player));
+  EXPECT_EQ(count("awaken"), 2);
+  EXPECT_EQ(r->animation.std(), "wolf_t.hit");
+
+  // Below full health the sprite enters idle.
+  rt::Ref<Enemy> hurt = enemy("sleep='sleep'", awaken);
+  hurt->health = 19;
+  rt::Ref<EnemyRenderer> h = show(hurt);
+  EXPECT_EQ(h->animation.std(), "wolf_t.idle");
+  EXPECT_EQ(count("awaken"), 2);
+}
+
+TEST_F(EnemyRendererTest, HealthLossesRunTheirScriptsAndChainTheHitBackToIdle) {
+  const std::string scripts =
+      "<loseHealth><action>note('lose')</action></loseHealth>"
+      "<onHit><action>note('hit ' + old_health)</action></onHit>";
+  struct Case {
+    const char* name;
+    const char* attrs;
+    int32_t health, amount;
+    bool attacker, attacking;
+    const char* animation;  // right after the loss
+    int loses, hitsAtOnce, hitsAfterAnimation;
+  };
+  const Case cases[] = {
+      {"a blow plays the hit, then idles and runs onHit", "", 20, 5, true, false, "wolf_t.hit", 1, 0, 1},
+      {"a blow during an attack runs onHit at once", "", 20, 5, true, true, "wolf_t.idle", 1, 1, 0},
+      {"ignoreHit shows no hit", "ignoreHit='true'", 20, 5, true, false, "wolf_t.idle", 1, 1, 0},
+      {"a loss without attacker only runs loseHealth", "", 20, 5, false, false, "wolf_t.idle", 1, 0, 0},
+      {"a killing blow runs no onHit", "ignoreHit='true'", 5, 5, true, false, "wolf_t.idle", 1, 0, 0},
+      {"a gain does nothing", "", 10, -5, true, false, "wolf_t.idle", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    notes.clear();
+    rt::Ref<Enemy> e = enemy(c.attrs, scripts);
+    e->health = c.health;
+    rt::Ref<EnemyRenderer> r = show(e);
+    if (c.attacking) r->currentAttack = rt::make<mining::enemy::Attack>(1, rt::String("melee"), rt::String("attack"), 1);
+    lose(e, c.amount, c.attacker ? rt::Dynamic(player) : rt::Dynamic());
+    EXPECT_EQ(r->animation.std(), c.animation);
+    EXPECT_EQ(count("lose"), c.loses);
+    EXPECT_EQ(count("hit " + std::to_string(c.health)), c.hitsAtOnce);
+    r->currentAttack = nullptr;
+    step(r, 33);  // the hit animation runs out
+    EXPECT_EQ(count("hit " + std::to_string(c.health)), c.hitsAtOnce + c.hitsAfterAnimation);
+    if (c.hitsAfterAnimation) EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+  }
+}
+
+TEST_F(EnemyRendererTest, TheHitFlashTintsTheSpriteForTenFrames) {
+  rt::Ref<Enemy> e = enemy("hitColor='ff0000'");
+  rt::Ref<EnemyRenderer> r = show(e);
+  lose(e, 5, rt::Dynamic());
+  rt::Ref<platform::geom::ColorTransform> ct = r->getColorTransform();
+  EXPECT_DOUBLE_EQ(ct->redMultiplier, 1);
+  EXPECT_DOUBLE_EQ(ct->greenMultiplier, 0);
+  EXPECT_DOUBLE_EQ(ct->blueMultiplier, 0);
+  EXPECT_EQ(r->resetCt, 10);
+  step(r, 9);
+  EXPECT_DOUBLE_EQ(r->getColorTransform()->greenMultiplier, 0);
+  step(r, 1);
+  ct = r->getColorTransform();
+  EXPECT_DOUBLE_EQ(ct->greenMultiplier, 1);
+  EXPECT_DOUBLE_EQ(ct->blueMultiplier, 1);
+}
+
+TEST_F(EnemyRendererTest, BlockedBlowsRunTheBlockedScriptWithTheSide) {
+  rt::Ref<Enemy> e = enemy("", "<blocked><action>note('blocked ' + behind)</action></blocked>");
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->onBlocked(player, true);
+  r->onBlocked(player, false);
+  EXPECT_EQ(count("blocked true"), 1);
+  EXPECT_EQ(count("blocked false"), 1);
+}
+
+TEST_F(EnemyRendererTest, BossMusicStartsNearAndGivesWayFarAway) {
+  using orvexfl::adv::sound::Music;
+  Music::music = rt::make<rt::StringMap<rt::Ref<Music>>>();
+  for (const char* id : {"field", "boss"}) {
+    auto m = rt::make<Music>(rt::EmptyTag{});
+    m->id = rt::String(id);
+    m->tracks = rt::make<rt::Array<rt::Ref<orvexfl::adv::sound::Track>>>();
+    Music::music->set(rt::String(id), m);
+  }
+  Music::current = Music::music->get(rt::String("field"));
+  orvexfl::adv::sound::FadeMusic::instance = nullptr;
+  rt::Ref<Enemy> e = enemy("bgm='boss'", "", 0, 0);
+  rt::Ref<EnemyRenderer> r = show(e);
+  // The player's centre is 8 pixels right of its left edge; the sprite stands at (0, 0).
+  auto at = [&](double tiles) {
+    // The player's centre `tiles` tiles right of the sprite at (0, 0).
+    player->xPos = rt::floatToInt(tiles * T) - player->_width / 2;
+    player->yTile = player->_height / 2 - T;
+    r->advanceFrame(1);
+    return Music::current ? Music::current->id.std() : std::string("none");
+  };
+  struct Case {
+    double tiles;
+    int windows;
+    const char* music;
+    const char* remembered;
+  };
+  const Case path[] = {{30, 0, "field", ""},    {17, 1, "field", ""},    {17, 0, "boss", "field"},
+                       {20, 0, "boss", "field"}, {23, 0, "field", "field"}, {21, 0, "field", "field"},
+                       {10, 0, "boss", "field"}, {10, 1, "boss", "field"}, {30, 0, "field", "field"}};
+  for (const Case& c : path) {
+    SCOPED_TRACE(c.tiles);
+    orvexfl::WindowCount::window_ct = c.windows;
+    EXPECT_EQ(at(c.tiles), c.music);
+    EXPECT_EQ(r->start_music.isNull() ? "" : r->start_music.std(), c.remembered);
+  }
+
+  // With nothing playing at the first start nothing is remembered, and the boss music stays.
+  Music::current = nullptr;
+  rt::Ref<EnemyRenderer> quiet = show(enemy("bgm='boss'", "", 0, 0));
+  orvexfl::WindowCount::window_ct = 0;
+  player->xPos = 5 * T;
+  quiet->advanceFrame(1);
+  EXPECT_EQ(Music::current->id.std(), "boss");
+  EXPECT_TRUE(quiet->start_music.isNull());
+  player->xPos = 40 * T;
+  quiet->advanceFrame(1);
+  EXPECT_EQ(Music::current->id.std(), "boss");
+  Music::music = nullptr;
+  Music::current = nullptr;
+}
+
+TEST_F(EnemyRendererTest, HostileEnemiesAttackPlayersAndFriendsFriendlyOnesHostileEnemies) {
+  player->paused->set(rt::Dynamic(false));  // a paused player accepts no attacks
+  rt::Ref<Enemy> wolf = enemy();
+  rt::Ref<Enemy> dog = enemy("friendly='true'");
+  rt::Ref<Enemy> other = enemy();
+  rt::Ref<EnemyRenderer> w = rt::create<EnemyRenderer>(wolf);
+  rt::Ref<EnemyRenderer> d = rt::create<EnemyRenderer>(dog);
+  struct Case {
+    const char* name;
+    rt::Ref<EnemyRenderer> who;
+    rt::Ref<mining::world::Object> target;
+    bool attacks;
+  };
+  dog->_hostile = false;
+  const Case cases[] = {
+      {"hostile on a player", w, player, true},
+      {"hostile on a friendly creature", w, dog, true},
+      {"hostile on another hostile", w, other, false},
+      {"friendly on a player", d, player, false},
+      {"friendly on a hostile enemy", d, other, true},
+      {"nobody on nothing", w, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.who->shouldAttack(c.target), c.attacks);
+  }
+  EXPECT_TRUE(EnemyRenderer::isHostile(other));
+  EXPECT_FALSE(EnemyRenderer::isHostile(dog));
+  EXPECT_FALSE(EnemyRenderer::isHostile(player));
+  // Without attacks the engine's rule refuses, unless the definition needs none.
+  EXPECT_FALSE(w->canAttack(player));
+  EXPECT_TRUE(rt::create<EnemyRenderer>(enemy("needsAttack='false'"))->canAttack(player));
+  EXPECT_FALSE(w->getClosestForAttack());
+  EXPECT_FALSE(w->getMeleeAttack());
+}
+
+TEST_F(EnemyRendererTest, TheRectangleIsAFreshCopyEachTime) {
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  rt::Ref<platform::geom::Rectangle> a = r->getRectangle();
+  a->x += 100;
+  rt::Ref<platform::geom::Rectangle> b = r->getRectangle();
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(b->x, e->getBounds()->x);
+}
+
+TEST_F(EnemyRendererTest, TileStepsFaceTheMoveAnnounceItAndEndIdle) {
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  std::vector<std::string> sent;
+  auto listen = rt::nativeFunction([&](rt::Args a) {
+    auto ev = rt::arg(a, 0).as<mining::enemy::SetTileEvent>();
+    sent.push_back(ev->type.str().std() + " " + std::to_string(ev->x) + "," + std::to_string(ev->y));
+    return rt::Dynamic();
+  });
+  e->addEventListener(Enemy::ESET_TILE, listen);
+  e->addEventListener(Enemy::EMOVE_TO, listen);
+
+  r->__setTile(4, 4, 1);  // where it stands: nothing
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+
+  r->setTile(5, 4);
+  EXPECT_EQ(r->animation.std(), "wolf_t.walk");
+  EXPECT_LT(r->get_scaleX(), 0);  // moving right
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], "eset_tile 5,4");
+  // One walk cycle (32 frames) per tile at speed 1.
+  step(r, 33);
+  EXPECT_EQ(e->xPos, 5 * T);
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+
+  r->moveTo(5 * T - 8, 4 * T, 0.5, nullptr);
+  EXPECT_GT(r->get_scaleX(), 0);  // moving left
+  EXPECT_EQ(sent.back(), "emove_to 72,64");
+  r->moveTo(5 * T - 8, 3 * T, 0.5, nullptr);  // straight up: the facing stays
+  EXPECT_GT(r->get_scaleX(), 0);
+  e->removeEventListener(Enemy::ESET_TILE, listen);
+  e->removeEventListener(Enemy::EMOVE_TO, listen);
+}
+
+TEST_F(EnemyRendererTest, ANonPositiveSpeedWalksAtTheNormalPace) {
+  rt::Ref<EnemyRenderer> r = show(enemy());
+  r->__playWalk();
+  const double normal = r->walkPace(1);
+  EXPECT_DOUBLE_EQ(normal, 32.0 / T);  // 2 frames of 4 units: 32 frames
+  for (double s : {0.0, -2.0, std::nan("")}) EXPECT_DOUBLE_EQ(r->walkPace(s), normal) << s;
+  EXPECT_DOUBLE_EQ(r->walkPace(2), normal / 2);
+}
+
+TEST_F(EnemyRendererTest, AcrossTheSeamOfAWrappingAreaTheShortWayDecidesTheFacing) {
+  // A ring of 64 tiles (1024 pixels): from x 1008 to x 16 is 32 pixels to the right.
+  areatest::AreaFixture::defineArea(R"(<area id="ring"/>)");
+  auto ring = rt::make<mining::world::Area>(rt::String("ring"), 64);
+  ring->init();
+  rt::Ref<Enemy> e = enemy("", "", 63 * T, 4 * T, ring);
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->set_scaleX(1);
+  r->moveTo(T, 4 * T, 1, nullptr);
+  EXPECT_LT(r->get_scaleX(), 0);
+  ring->removeObject(e);
+}
+
+TEST_F(EnemyRendererTest, MovingIntoRangeWalksThenAttacksOrIdlesWhenTheTargetLeft) {
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  int attacks = 0;
+  auto attack = rt::nativeFunction([&](rt::Args) {
+    ++attacks;
+    return rt::Dynamic();
+  });
+  // Touching already: at once, without walking.
+  rt::Ref<Enemy> near = enemy("", "", 4 * T + 8, 4 * T);
+  r->moveIntoRange(near, attack);
+  EXPECT_EQ(attacks, 1);
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+  field->removeObject(near);
+
+  rt::Ref<Enemy> prey = enemy("", "", 8 * T, 4 * T);
+  r->moveIntoRange(prey, attack);
+  EXPECT_EQ(r->animation.std(), "wolf_t.walk");
+  EXPECT_EQ(attacks, 1);
+  step(r, 120);
+  EXPECT_EQ(attacks, 2);
+
+  // The target walks off during the approach: back to idle, no attack.
+  prey->setPosition(8 * T, 4 * T);
+  e->setPosition(4 * T, 4 * T);
+  r->moveIntoRange(prey, attack);
+  prey->setPosition(20 * T, 4 * T);
+  step(r, 120);
+  EXPECT_EQ(attacks, 2);
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+}
+
+TEST_F(EnemyRendererTest, ACopyReplaysTileStepsAndMovesFromTheNetwork) {
+  using mining::network::event::SetEnemyPos;
+  using mining::network::event::SetEnemyTile;
+  rt::Ref<Enemy> copy = enemy();
+  rt::Ref<EnemyRenderer> r = show(copy);
+
+  // The body travels whole.
+  auto sentTile = rt::make<SetEnemyTile>(copy, 6 * T, 4 * T, 7, 4, 0.75);
+  auto out = rt::make<rt::io::BytesOutput>();
+  sentTile->write(out);
+  auto got = rt::make<SetEnemyTile>();
+  got->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  EXPECT_EQ(got->tx, 7);
+  EXPECT_EQ(got->ty, 4);
+  EXPECT_EQ(got->startX, 6 * T);
+  EXPECT_EQ(got->startY, 4 * T);
+  EXPECT_DOUBLE_EQ(got->rate, 0.75);
+
+  // Placed at the start tile, then stepping on towards the target.
+  ASSERT_TRUE(sentTile->run());
+  EXPECT_EQ(r->animation.std(), "wolf_t.walk");
+  EXPECT_LT(r->get_scaleX(), 0);
+  EXPECT_GT(copy->xPos, 6 * T);
+  step(r, 20);
+  EXPECT_EQ(copy->xPos, 7 * T);
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+
+  // A zero rate idles and places it.
+  ASSERT_TRUE(rt::make<SetEnemyTile>(copy, 7 * T, 4 * T, 2, 4, 0)->run());
+  EXPECT_EQ(copy->xPos, 2 * T);
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+
+  // A free move glides there and idles at its end.
+  ASSERT_TRUE(rt::make<SetEnemyPos>(copy, 2 * T + 10, 4 * T, 1)->run());
+  EXPECT_EQ(r->animation.std(), "wolf_t.walk");
+  step(r, 12);
+  EXPECT_EQ(copy->xPos, 2 * T + 10);
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+
+  // Without a sprite both place the enemy at once.
+  rt::Ref<Enemy> plain = enemy();
+  ASSERT_TRUE(rt::make<SetEnemyTile>(plain, 4 * T, 4 * T, 9, 4, 1)->run());
+  EXPECT_EQ(plain->xPos, 9 * T);
+  ASSERT_TRUE(rt::make<SetEnemyPos>(plain, 3, 5, 1)->run());
+  EXPECT_EQ(plain->xPos, 3);
+  EXPECT_FALSE(rt::make<SetEnemyTile>(player, 1, 1, 1, 1, 1)->isValid());
+
+  // The watchers make them by name, the session finds them by code.
+  const std::vector<rt::Dynamic> args = {rt::Dynamic(copy), rt::Dynamic(96), rt::Dynamic(64), rt::Dynamic(7),
+                                         rt::Dynamic(4), rt::Dynamic(0.5)};
+  auto byName =
+      rt::as<SetEnemyTile>(rt::ClassInfo::byName("com.tamsinvoll.mining.network.event.SetEnemyTile")->create(args));
+  ASSERT_TRUE(byName);
+  EXPECT_EQ(byName->object.get(), copy.get());
+  EXPECT_EQ(byName->startX, 96);
+  EXPECT_EQ(byName->ty, 4);
+  EXPECT_DOUBLE_EQ(byName->rate, 0.5);
+  const std::vector<rt::Dynamic> posArgs = {rt::Dynamic(copy), rt::Dynamic(40), rt::Dynamic(50), rt::Dynamic(2.0)};
+  auto pos = rt::as<SetEnemyPos>(rt::ClassInfo::byName("com.tamsinvoll.mining.network.event.SetEnemyPos")->create(posArgs));
+  ASSERT_TRUE(pos);
+  EXPECT_EQ(pos->x, 40);
+  EXPECT_EQ(pos->startX, copy->xPos);
+  EXPECT_DOUBLE_EQ(pos->rate, 2);
+  mining::network::Server::registerAll();
+  for (int32_t code : {SetEnemyTile::CODE, SetEnemyPos::CODE, mining::network::event::EnemyDigTile::CODE})
+    EXPECT_TRUE(mining::network::Server::events->exists(code)) << code;
+}
+
+TEST_F(EnemyRendererTest, AtTheWrongHourAnEnemyOutOfSightLeavesAndNothingMoreIsMadeForIt) {
+  player->identify = rt::make<mining::item::Identify>(rt::EmptyTag{});
+  player->identify->tile = rt::String("wolf_t");
+  // By day a night enemy on screen stays; off screen it leaves the world.
+  struct Case {
+    double hour;
+    const char* night;
+    bool sleeps;
+  };
+  const Case hours[] = {{12, "true", true}, {5, "true", true},   {20, "true", true},   {20.5, "true", false},
+                        {3, "false", true}, {12, "false", false}, {12, "maybe", false}};
+  for (const Case& c : hours) {
+    app->game_time = c.hour;
+    rt::Ref<EnemyRenderer> r = rt::create<EnemyRenderer>(enemy(std::string("night='") + c.night + "'"));
+    EXPECT_EQ(r->shouldSleep(), c.sleeps) << c.hour << " " << c.night;
+  }
+  app->game_time = 12;
+  rt::Ref<Enemy> e = enemy("night='true'", "<cooldown frames='1'><action>note('tick')</action></cooldown>");
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->set_x(200);
+  r->set_y(100);
+  r->advanceFrame(1);
+  ASSERT_TRUE(e->get_area());  // on screen it stays
+  ASSERT_TRUE(r->identify);
+  r->set_x(-1000);
+  r->advanceFrame(1);
+  EXPECT_FALSE(e->get_area());
+  EXPECT_FALSE(r->identify);
+  // The sprite may still be stepped: it makes nothing more for its enemy.
+  notes.clear();
+  r->set_x(200);
+  step(r, 3);
+  EXPECT_FALSE(r->identify);
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(EnemyRendererTest, TheIdentifyOverlayShowsWhileTheEnemyIsWellOnScreen) {
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->set_x(200);
+  r->set_y(100);
+  r->advanceFrame(1);
+  EXPECT_FALSE(r->identify);  // the player cannot identify yet
+  player->identify = rt::make<mining::item::Identify>(rt::EmptyTag{});
+  player->identify->tile = rt::String("wolf_t");
+  r->advanceFrame(1);
+  rt::Ref<platform::display::DisplayObject> first = r->identify;
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->get_stage());
+  r->advanceFrame(1);
+  EXPECT_EQ(r->identify.get(), first.get());  // kept, not made again
+  struct Case {
+    const char* name;
+    double x;
+    bool hidden;
+    bool shown;
+  };
+  const Case cases[] = {{"near the left edge", 20, false, false},
+                        {"back", 200, false, true},
+                        {"hidden", 200, true, false},
+                        {"seen again", 200, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r->set_x(c.x);
+    e->_hidden = c.hidden;
+    r->advanceFrame(1);
+    EXPECT_EQ(static_cast<bool>(r->identify), c.shown);
+  }
+  EXPECT_FALSE(first->get_parent());
+  rt::Ref<platform::display::DisplayObject> last = r->identify;
+  platform::Lib::stage()->removeChild(r);
+  EXPECT_FALSE(r->identify);
+  EXPECT_FALSE(last->get_parent());
+}
+
+TEST_F(EnemyRendererTest, AHiddenEnemyShowsWhileThePlayerItWasShownForSeesHidden) {
+  rt::Ref<Enemy> e = enemy();
+  e->_hidden = true;
+  player->viewHidden->set(rt::Dynamic(false));
+  rt::Ref<EnemyRenderer> r = show(e);
+  EXPECT_FALSE(r->get_visible());
+  player->viewHidden->set(rt::Dynamic(true));
+  EXPECT_TRUE(r->get_visible());
+  // Another player takes over: the sprite still follows the one it was shown for.
+  rt::Ref<mining::Player> first = player;
+  player = local();
+  player->viewHidden->set(rt::Dynamic(false));
+  first->viewHidden->set(rt::Dynamic(false));
+  EXPECT_FALSE(r->get_visible());
+  // Off the stage it listens no more.
+  platform::Lib::stage()->removeChild(r);
+  first->viewHidden->set(rt::Dynamic(true));
+  EXPECT_FALSE(r->get_visible());
+  // An alpha of 0 keeps it invisible whatever is asked.
+  platform::Lib::stage()->addChild(r);
+  r->set_alpha(0);
+  r->set_visible(true);
+  EXPECT_FALSE(r->get_visible());
+
+  // Without a player the sprite enters the stage all the same.
+  app->player = nullptr;
+  rt::Ref<EnemyRenderer> lone = show(enemy());
+  EXPECT_TRUE(lone->get_visible());
+}
+
+// A melee attack of `tiles` tiles' reach, with the attributes given on its element.
+rt::Ref<mining::enemy::Attack> melee(double tiles, const std::string& attrs = "", const char* type = "melee") {
+  auto a = rt::make<mining::enemy::Attack>(1, rt::String(type), rt::String("attack"), tiles);
+  a->xml = rt::Xml::parseElement(rt::String("<attack " + attrs + "/>"));
+  return a;
+}
+
+TEST_F(EnemyRendererTest, AttacksFindTheirTargetAheadBehindOnlyWhenOmnidirectionalAndAcrossTheSeam) {
+  player->paused->set(rt::Dynamic(false));
+  rt::Ref<Enemy> e = enemy("", "", 10 * T, 4 * T);
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->attacks->push(melee(1));
+  field->addObject(player);
+  struct Case {
+    const char* name;
+    int32_t playerX;
+    double scaleX;  // positive: facing left
+    const char* attrs;
+    bool found;
+  };
+  const Case cases[] = {
+      {"ahead within reach", 9 * T - 4, 1, "", true},
+      {"ahead out of reach", 7 * T, 1, "", false},
+      {"behind", 11 * T + 4, 1, "", false},
+      {"behind, omnidirectional", 11 * T + 4, 1, "omnidirectional='true'", true},
+      {"facing right", 11 * T + 4, -1, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->setPosition(c.playerX, 4 * T);
+    r->set_scaleX(c.scaleX);
+    rt::Ref<mining::world::Object> got = r->getAttackTarget(melee(1, c.attrs));
+    EXPECT_EQ(got.get(), c.found ? player.get() : nullptr);
+  }
+  EXPECT_FALSE(r->getAttackTarget(nullptr));
+  // The nearest target the sprite may hurt, and a target around it.
+  player->setPosition(9 * T - 4, 4 * T);
+  r->set_scaleX(1);
+  rt::Ref<mining::world::Blocker> b = r->getClosestForAttack();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->object.as<mining::Player>().get(), player.get());
+  EXPECT_EQ(r->getMeleeAttack().get(), r->attacks->get(0).get());
+  EXPECT_TRUE(r->hasTarget(1));
+  player->setPosition(14 * T, 4 * T);
+  EXPECT_FALSE(r->hasTarget(1));
+  EXPECT_TRUE(r->hasTarget(4));
+  field->removeObject(player);
+
+  // A ring of 64 tiles: the enemy at its last column faces right onto the player at its first.
+  areatest::AreaFixture::defineArea(R"(<area id="ring"/>)");
+  auto ring = rt::make<mining::world::Area>(rt::String("ring"), 64);
+  ring->init();
+  rt::Ref<Enemy> edge = enemy("", "", 63 * T, 4 * T, ring);
+  rt::Ref<EnemyRenderer> er = show(edge);
+  er->attacks->push(melee(1));
+  er->set_scaleX(-1);
+  ring->addObject(player);
+  player->setPosition(4, 4 * T);
+  EXPECT_EQ(er->getAttackTarget(melee(1)).get(), player.get());
+  ring->removeObject(player);
+  ring->removeObject(edge);
+}
+
+TEST_F(EnemyRendererTest, AnOverEnemyAttackShowsOnTheTargetWhileTheEnemyVanishes) {
+  player->paused->set(rt::Dynamic(false));
+  auto holder = rt::make<platform::display::Sprite>();
+  platform::Lib::stage()->addChild(holder);
+  auto target = rt::make<lerps::LerpSpriteFL>();
+  holder->addChild(target);
+  player->renderer = target;
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  rt::Ref<mining::enemy::Attack> over = melee(1, "overEnemy='true' offsetX='8' overFlip='-1'");
+  struct Case {
+    const char* name;
+    rt::Ref<rt::Xml> phase;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"on the attack", nullptr, true},
+      {"the phase says no", rt::Xml::parseElement(rt::String("<pre overEnemy='false'/>")), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t before = holder->get_numChildren();
+    r->checkDisplayOver(player, over, c.phase);
+    EXPECT_EQ(holder->get_numChildren(), before + (c.shown ? 1 : 0));
+    EXPECT_EQ(r->get_alpha(), c.shown ? 0 : 1);
+    if (c.shown) {
+      auto a = rt::as<tiles::render::LinkedPlayAnimation>(holder->getChildAt(holder->get_numChildren() - 1));
+      ASSERT_TRUE(a);
+      EXPECT_EQ(a->animation.std(), "wolf_t.attack");
+      EXPECT_EQ(a->get_scaleX(), -1);
+    }
+    r->attackComplete(nullptr, rt::Dynamic());
+    EXPECT_EQ(r->get_alpha(), 1);
+  }
+  // A miss on the local player shows nothing; the other game shows its own.
+  const int32_t before = holder->get_numChildren();
+  EXPECT_EQ(r->attackObject(player, over, nullptr), 0);
+  EXPECT_EQ(holder->get_numChildren(), before);
+  player->renderer = nullptr;
+  platform::Lib::stage()->removeChild(holder);
+}
+
+TEST_F(EnemyRendererTest, AttackEventsGoToTheEnemyAndAMachineTakingOverRestartsFromIdle) {
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  int ends = 0;
+  auto count = rt::nativeFunction([&](rt::Args) {
+    ++ends;
+    return rt::Dynamic();
+  });
+  e->addEventListener(rt::Atom("end_attack"), count);
+  r->fireEvent(rt::make<rt::Event>(rt::Atom("end_attack")));
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(r->repeatAttack(nullptr));  // no attack runs
+  EXPECT_EQ(ends, 2);
+  e->removeEventListener(rt::Atom("end_attack"), count);
+
+  const int32_t idles = r->idlePlays;
+  r->__was_owner = false;
+  r->enter_frame(1);
+  EXPECT_EQ(r->idlePlays, idles + 1);
+  EXPECT_TRUE(r->__was_owner);
+  r->enter_frame(1);
+  EXPECT_EQ(r->idlePlays, idles + 1);
+}
+
+TEST_F(EnemyRendererTest, AReplayedDigPushesTheCrackOnUntilItBreaks) {
+  using mining::network::event::EnemyDigTile;
+  tiles::Tile::setTile(rt::String("dirt"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='dirt'/>")));
+  tiles::TileAnimation::setAnimation(rt::String("wolf_t.dig"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  field->setTile(5, 5, 0, field->addTileIndex(rt::String("dirt")));
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  // Not shown here: nothing to do.
+  ASSERT_TRUE(rt::make<EnemyDigTile>(e, 5, 5, 0.25)->run());
+  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+
+  auto view = rt::make<mining::renderer::AreaRenderer>();
+  field->renderer = view;
+  auto sent = rt::make<EnemyDigTile>(e, 5, 5, 0.25);
+  auto out = rt::make<rt::io::BytesOutput>();
+  sent->write(out);
+  auto got = rt::make<EnemyDigTile>();
+  got->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  EXPECT_EQ(got->x, 5);
+  EXPECT_EQ(got->y, 5);
+  EXPECT_DOUBLE_EQ(got->speed, 0.25);
+  ASSERT_TRUE(sent->run());
+  EXPECT_EQ(r->animation.std(), "wolf_t.dig");
+  frame(2);
+  rt::Ref<mining::renderer::BreakBrick> crack = view->getBrickBreak(5, 5);
+  EXPECT_GT(crack->frame, 0);
+  frame(static_cast<int>(std::ceil(crack->getMaxFrame() / 0.25)) + 2);
+  // The crack ran out and was taken away; the tile itself waits for the owner's change.
+  EXPECT_FALSE(crack->parentRaw());
+  EXPECT_TRUE(field->getTile(5, 5, 0));
+  field->renderer = nullptr;
+}
+
+TEST_F(EnemyRendererTest, ATalkingEnemyMovesItsMouthUnderDialogueWindows) {
+  tiles::TileAnimation::setAnimation(rt::String("wolf_t.talk"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  rt::Ref<EnemyRenderer> r = show(enemy());
+  r->setAnimation(r->getAnim(rt::String("talk")), 0, 0);
+  r->loop = true;
+  orvexfl::WindowCount::window_ct = 1;
+  EXPECT_TRUE(r->canEnterFrame());
+  const double before = r->frame;
+  r->handle_frame(nullptr);
+  EXPECT_NE(r->frame, before);
+  // Without a window the frame hub steps it: the stage listener leaves it alone.
+  orvexfl::WindowCount::window_ct = 0;
+  const double now = r->frame;
+  r->handle_frame(nullptr);
+  EXPECT_EQ(r->frame, now);
+}
+
+TEST_F(EnemyRendererTest, AFloatingEnemyRidesTheWaterLine) {
+  auto view = rt::make<mining::renderer::AreaRenderer>();
+  field->renderer = view;
+  auto waves = rt::make<mining::renderer::Waves>(rt::EmptyTag{});
+  waves->waves = rt::make<platform::display::Bitmap>();
+  waves->move = 32;
+  waves->wave_height = 8;
+  auto sky = rt::make<mining::renderer::Parallax>(rt::EmptyTag{});
+  sky->waves = waves;
+  mining::renderer::Parallax::instance = sky;
+  rt::Ref<EnemyRenderer> r = show(enemy("renderer='floating'"));
+  ASSERT_TRUE(r->floating);
+  for (double x : {0.0, 8.0, 20.0}) {
+    r->set_x(x);
+    r->handle_frame(nullptr);
+    const double h = waves->getWaveHeight(x, true);
+    EXPECT_EQ(r->anim_sprite->get_y(), -std::floor(h + 0.5)) << x;
+  }
+  EXPECT_NE(r->anim_sprite->get_y(), 0);
+  // Without a sky the picture sits on the sprite's own line.
+  mining::renderer::Parallax::instance = nullptr;
+  r->handle_frame(nullptr);
+  EXPECT_EQ(r->anim_sprite->get_y(), 0);
+  field->renderer = nullptr;
+}
+
+TEST_F(EnemyRendererTest, AnEnemyOverNothingShowsItsHoverHitWithoutMakingAChunk) {
+  tiles::Tile::setTile(rt::String("dirt"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='dirt'/>")));
+  rt::Ref<EnemyRenderer> r = show(enemy("", "", 40 * T, 40 * T));
+  // No hover animation: the plain hit.
+  EXPECT_EQ(r->getHitAnim().std(), "wolf_t.hit");
+  tiles::TileAnimation::setAnimation(rt::String("wolf_t.hover_hit"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  EXPECT_EQ(r->getHitAnim().std(), "wolf_t.hover_hit");
+  EXPECT_FALSE(field->floor->findChunk(41 >> 4, 41 >> 4));
+  // Ground below: the plain hit again.
+  field->setTile(40, 41, 0, field->addTileIndex(rt::String("dirt")));
+  EXPECT_EQ(r->getHitAnim().std(), "wolf_t.hit");
+}
+
+TEST_F(EnemyRendererTest, ARemovedEnemySpriteLeavesNothingAlive) {
+  testsupport::expectNoLiveGrowth([&] {
+    rt::Ref<Enemy> e = enemy("hitColor='ff0000'", "<cooldown frames='3'><action>note('c')</action></cooldown>");
+    rt::Ref<EnemyRenderer> r = show(e);
+    lose(e, 2, rt::Dynamic(player));
+    r->setTile(6, 4);
+    step(r, 5);
+    // Left in the middle of a walk up to a target.
+    rt::Ref<Enemy> prey = enemy("", "", 9 * T, 4 * T);
+    r->moveIntoRange(prey, rt::nativeFunction([](rt::Args) { return rt::Dynamic(); }));
+    step(r, 3);
+    field->removeObject(prey);
+    platform::Lib::stage()->removeChild(r);
+    shown.clear();
+    e->renderer = nullptr;
+    field->removeObject(e);
+    notes.clear();
+  });
+}
+
+}  // namespace
