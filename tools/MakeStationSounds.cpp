@@ -15,6 +15,12 @@
 //   low_hp.ogg        0.8 s, the low-health warning (a heartbeat, silent at
 //                     both ends so that it loops)
 //   item_found.ogg    0.5 s, a new item found (two rising bell notes)
+//   beetle_walk.ogg   0.3 s, a beetle scuttling (soft ticks, silent at both
+//                     ends so that it loops)
+//   beetle_bite.ogg   0.15 s, a bite (a dry snap of two clicks)
+//   runner_cackle.ogg 0.5 s, a runner's cackle (three falling chirps)
+//   bomb_blast.ogg    0.6 s, a bomb bursting (a thump under rushing noise)
+//   bat_screech.ogg   0.25 s, a bat's screech (a high warbling sweep)
 //   attack_swing.ogg  0.25 s, a blow swung through the air (a whoosh)
 //   attack_zap.ogg    0.35 s, a beam or crackle (a buzzing falling tone)
 //   attack_spit.ogg   0.2 s, something spat or thrown (a short pop)
@@ -302,6 +308,51 @@ int main(int argc, char** argv) {
       };
       const double fade = std::min(1.0, (0.5 - t) / 0.05);
       return static_cast<float>(0.3 * (bell(t, 880) + bell(t - 0.12, 1320)) * fade);
+    });
+  }
+
+  // Sounds of the surface enemies.
+  {
+    // Ticks of tiny legs: short noise clicks every 50 ms, faded to silence at
+    // both ends so that the loop has no click.
+    Noise n{0xbee71e5u};
+    write(folder, "beetle_walk.ogg", 0.3, 8201, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double u = std::fmod(t, 0.05);
+      const double fade = std::min(1.0, std::min(t, 0.3 - t) / 0.02);
+      return static_cast<float>(n.next() * 0.25 * std::exp(-u * 400) * fade);
+    });
+    // Two dry clicks 40 ms apart.
+    write(folder, "beetle_bite.ogg", 0.15, 8202, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      auto click = [](double s) { return s < 0 ? 0.0 : std::sin(2 * kPi * 1800 * s) * std::exp(-s * 120); };
+      return static_cast<float>(0.45 * (click(t) + 0.8 * click(t - 0.04)));
+    });
+    // Three chirps, each falling in pitch, each lower than the one before.
+    write(folder, "runner_cackle.ogg", 0.5, 8203, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const int k = std::min(2, static_cast<int>(t / 0.16));
+      const double u = t - k * 0.16;
+      const double f = (1300 - k * 180) * (1 - u * 2.2);
+      const double env = std::exp(-u * 14) * std::min(1.0, u / 0.004);
+      return static_cast<float>(0.3 * std::sin(2 * kPi * f * u) * env);
+    });
+    // A low thump with a rush of noise that dies away.
+    Noise b{0xb0a5b1a5u};
+    float low = 0;
+    write(folder, "bomb_blast.ogg", 0.6, 8204, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      low += 0.15f * (b.next() - low);
+      const double thump = std::sin(2 * kPi * 60 * t) * std::exp(-t * 9);
+      const double rush = low * 1.6 * std::exp(-t * 6);
+      return static_cast<float>((0.5 * thump + rush) * std::min(1.0, t / 0.003));
+    });
+    // A high sweep with a fast warble.
+    write(folder, "bat_screech.ogg", 0.25, 8205, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double f = 3200 + 1400 * t + 300 * std::sin(2 * kPi * 40 * t);
+      const double env = std::exp(-t * 10) * std::min(1.0, t / 0.005) * std::min(1.0, (0.25 - t) / 0.02);
+      return static_cast<float>(0.22 * std::sin(2 * kPi * f * t) * env);
     });
   }
 

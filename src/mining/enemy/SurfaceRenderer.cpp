@@ -33,6 +33,8 @@ rt::Ref<rt::Object> localPlayerObject() {
   return app ? app->player : nullptr;
 }
 
+const char* const kScriptNames[] = {"idle", "run", "hitWall"};
+
 // Tiles given as a number of the data, in whole pixels.
 int32_t tilesToPixels(double tiles) { return rt::floatToInt(std::floor(16 * tiles + 0.5)); }
 }  // namespace
@@ -109,6 +111,16 @@ void SurfaceRenderer::construct(const rt::Ref<Enemy>& e) {
       }
     }
   }
+  flyAnim_ = defAttr("flyAnim") == kTrue;
+  ignoreHit_ = defAttr("ignoreHit") == kTrue;
+  idleFlip_ = defAttr("idleFlip") != kFalse;
+  needsAttack_ = defAttr("needsAttack") != kFalse;
+  for (int i = 0; i < SCRIPT_COUNT; ++i) {
+    hasScript_[i] = false;
+    if (enemy && enemy->info && enemy->info->xml)
+      Iteration::forEach(enemy->info->xml->elementsNamed(rt::String(kScriptNames[i])),
+                         [&](const rt::Dynamic&) { hasScript_[i] = true; });
+  }
   run_ids = rt::make<rt::StringMap<bool>>();
   if (enemy && enemy->info && enemy->info->xml) {
     Iteration::forEach(enemy->info->xml->elementsNamed(rt::String("flee")), [&](const rt::Dynamic& el) {
@@ -126,7 +138,7 @@ void SurfaceRenderer::construct(const rt::Ref<Enemy>& e) {
 
 bool SurfaceRenderer::inOpenAir() {
   rt::Ref<world::Area> a = enemy ? enemy->getArea() : nullptr;
-  if (!a || defAttr("flyAnim") != kTrue) return false;
+  if (!a || !flyAnim_) return false;
   const int32_t tx = rt::floatToInt(std::floor(enemy->xPos / 16.0 + 0.5));
   const int32_t ty = rt::floatToInt(std::ceil((enemy->yTile + 1) / 16.0));
   return a->getTileId(tx, ty, 0) == -1 && a->getTileId(tx, ty, 3) == -1;
@@ -135,21 +147,35 @@ bool SurfaceRenderer::inOpenAir() {
 rt::String SurfaceRenderer::restState() { return inOpenAir() ? kHover : kIdle; }
 rt::String SurfaceRenderer::travelState() { return inOpenAir() ? kFly : kWalk; }
 
-bool SurfaceRenderer::showing(const rt::String& state) { return animation == getAnim(state); }
+rt::String SurfaceRenderer::stateAnim(const rt::String& state) {
+  const rt::String* states[4] = {&kIdle, &kHover, &kWalk, &kFly};
+  int i = 0;
+  while (i < 4 && state != *states[i]) ++i;
+  if (i == 4) return getAnim(state);
+  const rt::String& prefix = enemy->animPrefix;
+  if (!statesMade_ || prefix != statePrefix_) {
+    for (int k = 0; k < 4; ++k) stateAnims_[k] = getAnim(*states[k]);
+    statePrefix_ = prefix;
+    statesMade_ = true;
+  }
+  return stateAnims_[i];
+}
+
+bool SurfaceRenderer::showing(const rt::String& state) { return animation == stateAnim(state); }
 
 bool SurfaceRenderer::showingTravel() { return showing(kWalk) || showing(kFly); }
 
 bool SurfaceRenderer::showingRest() { return showing(kIdle) || showing(kHover); }
 
 void SurfaceRenderer::playTravel() {
-  setAnimation(getAnim(travelState()), 0, 0);
+  setAnimation(stateAnim(travelState()), 0, 0);
   loop = true;
   onComplete = nullptr;
 }
 
 void SurfaceRenderer::playRest(bool restart) {
   if (restart) setFrame(0);
-  setAnimation(getAnim(restState()), 0, 0);
+  setAnimation(stateAnim(restState()), 0, 0);
   loop = false;
   onComplete = flipIdleFn_;
 }
@@ -216,7 +242,7 @@ int32_t SurfaceRenderer::attackObject(const rt::Ref<world::Object>& target, cons
 }
 
 void SurfaceRenderer::afterDamage(int32_t oldHealth, const rt::Ref<world::Object>& attacker, const rt::Dynamic& anim) {
-  const bool ignore = defAttr("ignoreHit") == kTrue;
+  const bool ignore = ignoreHit_;
   if ((!ignore || showingRest() || showingTravel()) && isOwner())
     doRun(range, nullptr);
   else if (!anim.isNull())
@@ -230,7 +256,7 @@ void SurfaceRenderer::damage(const rt::Ref<world::HealthEvent>& e) {
   // no hit animation and starts no run-away: stopping the run there would
   // leave a resting enemy with nothing to restart it.
   if (e && e->delta < 0 && !e->attacker.isNull()) {
-    if (defAttr("ignoreHit") != kTrue) runDist = -1;
+    if (!ignoreHit_) runDist = -1;
     onRunComplete = nullptr;
     canFlip = true;
   }
@@ -260,7 +286,7 @@ void SurfaceRenderer::run(int32_t dist, const rt::Ref<rt::Function>& onDone, int
         return rt::Dynamic();
       },
       -1);
-  enemy->runEvent(localPlayerObject(), rt::String("run"), next);
+  runScript(RUN_SCRIPT, next);
 }
 
 void SurfaceRenderer::doRun(int32_t dist, const rt::Ref<rt::Function>& onDone) {
@@ -281,7 +307,7 @@ void SurfaceRenderer::runComplete() {
     rt::callFunction(rt::Dynamic(f), {});
   }
   setFrame(0);
-  setAnimation(getAnim(restState()), 0, 0);
+  setAnimation(stateAnim(restState()), 0, 0);
   loop = false;
   onComplete = playIdleFn_;
 }
@@ -302,7 +328,15 @@ void SurfaceRenderer::playIdle(const rt::Dynamic&) {
     runDist = 0;
     return;
   }
-  enemy->runEvent(localPlayerObject(), kIdle, doPlayIdleFn_);
+  runScript(IDLE_SCRIPT, doPlayIdleFn_);
+}
+
+void SurfaceRenderer::runScript(int32_t which, const rt::Ref<rt::Function>& next) {
+  if (!hasScript_[which]) {
+    if (next) rt::callFunction(rt::Dynamic(next), {});
+    return;
+  }
+  enemy->runEvent(localPlayerObject(), rt::String(kScriptNames[which]), next);
 }
 
 void SurfaceRenderer::playIdleBound(const rt::Dynamic& sprite) { playIdle(sprite); }
@@ -319,7 +353,7 @@ void SurfaceRenderer::doPlayIdle() {
     }
     if (hasBomb && checkBombs()) return;
     const double r = rt::Math::random();
-    if (defAttr("idleFlip") != kFalse && r < 0.5 && enemy->canFlip() &&
+    if (idleFlip_ && r < 0.5 && enemy->canFlip() &&
         !getClosestForAttack(rt::Dynamic(shouldAttackFn_), vertical ? enemy->_height : 0)) {
       turn();
       playRest(true);
@@ -344,7 +378,7 @@ void SurfaceRenderer::flipIdle(const rt::Dynamic& sprite) {
 }
 
 void SurfaceRenderer::_idle() {
-  if (animation != getAnim(restState())) playRest(true);
+  if (animation != stateAnim(restState())) playRest(true);
 }
 
 void SurfaceRenderer::flip() {

@@ -147,6 +147,8 @@ class SurfaceRenderer : public EnemyRenderer {
   // The travel direction: +1 right, -1 left.
   int32_t dir() const;
 
+  // The animation of a state ("idle", "hover", "walk", "fly" are kept).
+  rt::String stateAnim(const rt::String& state);
   // The current animation is the state's.
   bool showing(const rt::String& state);
   bool showingTravel();
@@ -166,6 +168,10 @@ class SurfaceRenderer : public EnemyRenderer {
   rt::String defAttr(const char* name) const;
   // The forward search's object filter.
   bool searchFilter(const rt::Ref<world::Object>& o);
+  // Runs the definition's script event `name` with the local player, then
+  // `next`; a definition without that event goes on at once.
+  void runScript(int32_t which, const rt::Ref<rt::Function>& next);
+  enum Script { IDLE_SCRIPT, RUN_SCRIPT, HIT_WALL_SCRIPT, SCRIPT_COUNT };
   // Non-virtual entries for the bound callbacks.
   void playIdleBound(const rt::Dynamic& sprite);
   bool shouldAttackBound(const rt::Ref<world::Object>& o);
@@ -190,6 +196,17 @@ class SurfaceRenderer : public EnemyRenderer {
   rt::Ref<rt::Function> doPlayIdleFn_;
   rt::Ref<rt::Function> runCompleteFn_;
   rt::Ref<rt::Function> shouldAttackFn_;
+  // What the definition says, read once: the definition never changes.
+  bool flyAnim_ = false;
+  bool ignoreHit_ = false;
+  bool idleFlip_ = true;
+  bool needsAttack_ = true;
+  bool hasScript_[SCRIPT_COUNT] = {false, false, false};
+  // The animation names of the four states for the prefix they were made
+  // with (the prefix may change; then they are made again).
+  rt::String statePrefix_;
+  bool statesMade_ = false;
+  rt::String stateAnims_[4];
   // Per-frame values the search filter writes.
   bool playerSeen_ = false;
   bool inRangeHit_ = false;

@@ -111,11 +111,10 @@ double SurfaceRenderer::getBombTarget(const rt::Ref<Attack>& attack) {
 
 bool SurfaceRenderer::inRange(const rt::Ref<world::Object>& player, int32_t dist) {
   if (!enemy || !enemy->info || !enemy->info->xml) return false;
-  rt::Dynamic first;
-  Iteration::forEach(enemy->info->xml->elementPathsNamed(rt::String("inRange")), [&](const rt::Dynamic& el) {
-    if (first.isNull()) first = el;
+  rt::Ref<rt::Xml> e;
+  Iteration::forEach(enemy->info->xml->elementsNamed(rt::String("inRange")), [&](const rt::Dynamic& el) {
+    if (!e) e = el.as<rt::Xml>();
   });
-  auto e = first.as<orvexfl::IXml>();
   if (!e) return false;
   if (e->exists(rt::String("range"))) {
     const double tiles = rt::Std::parseFloat(e->get(rt::String("range")));
@@ -132,9 +131,10 @@ bool SurfaceRenderer::inRange(const rt::Ref<world::Object>& player, int32_t dist
       -1);
   {
     orvexfl::transition::ActionKeyScope act(true);
-    auto node = rt::make<orvexfl::ENode>(e->elements(), e->getPathForAttr(rt::String("range")));
+    auto node = rt::make<orvexfl::ENode>(rt::Dynamic(e->elements()), enemy->info->xml->getPathForAttr(rt::String("id")));
+    // The script sees the enemy's own variables, as its other scripts do.
     npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(rt::Dynamic(node), player, rt::Dynamic(enemy), done,
-                                                                nullptr, rt::Dynamic()));
+                                                                enemy->vars, rt::Dynamic()));
   }
   return inRangeHeld_;
 }

@@ -32,11 +32,6 @@ const rt::String kFalse("false");
 int32_t nearest(double v) { return rt::floatToInt(std::floor(v + 0.5)); }
 int32_t signOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-rt::Ref<rt::Object> localPlayerObject() {
-  rt::Ref<Main> app = Main::current();
-  return app ? app->player : nullptr;
-}
-
 bool positionKeyframeRuns(const lerps::LerpSpriteBase& s) {
   static const rt::String key = lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass());
   return s.tracks && s.tracks->tracks && s.tracks->tracks->exists(key);
@@ -121,7 +116,7 @@ bool SurfaceRenderer::blockerReaction(const rt::Ref<rt::Object>& obj, const rt::
       dist = old;
     }
     const rt::String type = melee ? kMelee : rt::String();
-    int32_t reach = defAttr("needsAttack") == kFalse ? range : getAttackRange(type);
+    int32_t reach = needsAttack_ ? getAttackRange(type) : range;
     if (reach < 0) return false;
     reach = std::max(reach - o->_width / 2 - 1, 0);
     canFlip = true;
@@ -321,15 +316,15 @@ void SurfaceRenderer::advanceFrame(double delta) {
       if (!hitWallHeld_) {
         hitWallHeld_ = true;
         rt::WeakRef<SurfaceRenderer> weak(this);
-        e.runEvent(localPlayerObject(), rt::String("hitWall"), rt::nativeFunction(
-                                                                   [weak](rt::Args) -> rt::Dynamic {
-                                                                     if (auto self = weak.lock()) {
-                                                                       self->hitWallHeld_ = false;
-                                                                       self->runComplete();
-                                                                     }
-                                                                     return rt::Dynamic();
-                                                                   },
-                                                                   -1));
+        runScript(HIT_WALL_SCRIPT, rt::nativeFunction(
+                                       [weak](rt::Args) -> rt::Dynamic {
+                                         if (auto self = weak.lock()) {
+                                           self->hitWallHeld_ = false;
+                                           self->runComplete();
+                                         }
+                                         return rt::Dynamic();
+                                       },
+                                       -1));
       }
     } else {
       runComplete();
