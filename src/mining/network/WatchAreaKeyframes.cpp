@@ -44,9 +44,4 @@ void WatchArea::sendKeyframes() {
   sendFloatKeyframes();
 }
 
-// The floaters' keyframes belong to the floating enemies; this definition
-// stands until their source supplies the real one (a strong definition there
-// replaces this weak one at link time).
-__attribute__((weak)) void WatchArea::sendFloatKeyframes() {}
-
 }  // namespace mining::network
