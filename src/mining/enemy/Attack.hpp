@@ -24,6 +24,8 @@ class Attack : public rt::Object {
   rt::String type;
   rt::String animation;
   int32_t range = 0;
+  // Knockback strength handed to each hit.
+  int32_t knockback = 0;
   double cost = 0;
   // Seconds between two uses.
   double cooldown = 1;

@@ -40,6 +40,7 @@
 namespace mining::world {
 class Object;
 class Area;
+class Element;
 }  // namespace mining::world
 
 namespace mining::enemy {
@@ -156,8 +157,10 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   rt::Ref<lerps::LerpSpriteBase> getSprite() override;
   // Only the play-animation frame step.
   void __advanceFrame(double delta);
-  // Horizontal gap from the sprite's bounds (`getRectangle`) to r; 0 when they overlap.
-  double getXDistance(const rt::Ref<platform::geom::Rectangle>& r);
+  // Horizontal gap from the sprite's bounds (`getRectangle`) to r in the
+  // direction it faces (times dir), to the nearest copy across a wrapping
+  // area's seam; 0 when they overlap or r lies behind.
+  double getXDistance(const rt::Ref<platform::geom::Rectangle>& r, int32_t dir = 1);
   // Whether the attack reaches a target dist pixels away.
   bool attackInRange(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack, double dist);
   // Ends the running animation: runs onComplete once.
@@ -165,11 +168,15 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
 
   // Map of the "id" attributes of the elements to true; null when there are none.
   static rt::Ref<rt::StringMap<bool>> getTargets(const std::vector<rt::Ref<rt::Xml>>& elements);
-  // One hit of the attacker on the target, in the attacker's direction
-  // (1, -1 or 0), defined by `xml`. Interim: recorded in `handled`.
-  static void handleAttack(const rt::Ref<rt::Object>& area, const rt::Ref<rt::Object>& element,
-                           const rt::Ref<rt::Object>& attacker, double direction, const rt::Ref<rt::Object>& target,
-                           const rt::Dynamic& a, const rt::Ref<rt::Xml>& xml, const rt::Dynamic& b);
+  // One hit of the attacker on the target (see AttackRendererHits.cpp):
+  // `dir` stands for the attacker's facing (positive: facing left), `attack`
+  // and `xml` (the phase element) may be null, `onMiss` (a function of one
+  // object, or null: no dodging) hears a dodge. The damage dealt. While a test
+  // has set `handled`, every call is first appended there as a record of its
+  // arguments (area, element, attacker, direction, target, xml).
+  static int32_t handleAttack(const rt::Ref<world::Area>& area, const rt::Ref<rt::Object>& element,
+                              const rt::Ref<world::Object>& attacker, double dir, const rt::Ref<world::Object>& target,
+                              const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::Dynamic& onMiss);
   static rt::Ref<rt::DynArray> handled;
 
  protected:
@@ -178,6 +185,45 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   // True once `construct` has run (the engine form).
   bool engine_ = false;
   rt::Ref<rt::Function> idleCallback_;
+
+ public:
+  // ---- melee, area, projectile and hit resolution ----
+  // Plays the attack animation only.
+  void swingMiss(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  // Area attacks: a beam ahead of the fighter, a disc of the attack's range
+  // around it, a strip above (negative range) or below it.
+  void checkBeam(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  void checkOmni(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  void checkVertical(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  // Plays the attack animation and hits every shown object in rect that
+  // would take damage (and that filter, a function of one object, accepts).
+  void checkMulti(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<Attack>& attack,
+                  const rt::Ref<rt::Xml>& xml, const rt::Dynamic& filter = rt::Dynamic());
+  // The hit function of a "projectile" attack: straight ahead or at its angle.
+  void _fireProjectile(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  // Shows the attack animation (the phase's "animation", else the attack's)
+  // once, ending in afterAttack(attack, sprite).
+  void startAttackAnimation(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  void playAttackAnimation(const rt::Ref<Attack>& attack, const rt::String& name);
+  // The melee reach box: the attack element's "height" keeps the bottom, "boundsY" moves it.
+  static void adjustReach(const rt::Ref<Attack>& attack, const rt::Ref<platform::geom::Rectangle>& r);
+  // The element named by "element" (phase first; unknown names are traced), else fallback.
+  static rt::Ref<world::Element> namedElement(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
+                                              const rt::Ref<rt::Object>& fallback);
+  // Attribute lookups of a running attack, the phase element first, then
+  // the attack's own element: the text (null when neither has it), as an
+  // integer (0 when absent or no number), as a number (fallback when absent
+  // or no number), and the child elements of a name (the phase element's
+  // when it has any).
+  static rt::String lookup(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name);
+  static int32_t lookupInt(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name);
+  static double lookupFloat(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name,
+                            double fallback = 0);
+  static std::vector<rt::Dynamic> lookupElements(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
+                                                 const rt::String& name);
+  // The uniform draw in [0, 1) of dodges and random angles; tests may set `hitRandom`.
+  static double rollRandom();
+  static rt::Ref<rt::Function> hitRandom;
 };
 
 }  // namespace mining::enemy
