@@ -306,7 +306,7 @@ TEST_F(PlayerDefenceTest, ReflectingItemsHurtAttackersInReach) {
     if (std::string(c.slot) == "shield") player->shield->set(rt::Dynamic(worn));
     const int32_t right = static_cast<int32_t>(player->getBounds()->x + player->getBounds()->width);
     rt::Ref<mining::enemy::Enemy> attacker = foe(right + c.gap, 48);
-    attacker->attackable = c.attackable;
+    attacker->_hostile = c.attackable;
     mining::enemy::Enemy::hits = rt::make<rt::Array<rt::Ref<rt::Anon>>>();
     player->loseHealth(5, 0, rt::Dynamic(attacker));
     EXPECT_EQ(attacker->health, c.reflected ? 47 : 50);

@@ -1,65 +1,172 @@
 #include "mining/enemy/EnemyInfo.hpp"
 
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/enemy/AttackRenderer.hpp"
 #include "mining/enemy/Enemy.hpp"
-#include "orvex/common/IteratorCalls.hpp"
+#include "mining/enemy/LootIterator.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::enemy {
 
 namespace {
 
 // Whether the iterator value has anything in it.
-bool anyIn(const rt::Dynamic& it) { return !it.isNull() && orvex::common::iteratorHasNext(it); }
+bool anyIn(const rt::Dynamic& it) { return !it.isNull() && Iteration::hasNext(it); }
 
 }  // namespace
 
-EnemyInfo::EnemyInfo(rt::Ref<orvexfl::IXml> view) : world::AttackableInfo(view) {
-  static const rt::String lootName("loot"), setName("lootSet");
-  if (anyIn(xml->elementsNamed(lootName))) loot->push(rt::make<LootHandler>(xml->elementsNamed(lootName)));
-  rt::Dynamic sets = xml->elementsNamed(setName);
-  while (anyIn(sets)) {
-    rt::Ref<rt::Xml> set = orvex::common::iteratorNext(sets).as<rt::Xml>();
-    if (set) loot->push(rt::make<LootHandler>(set->elementsNamed(lootName)));
+EnemyInfo::EnemyInfo(const rt::Ref<orvexfl::IXml>& view) : world::RideableInfo(view) {
+  if (!xml) return;
+  static const rt::String kTrapped("trapped"), kCapture("capture"), kMin("minCapture"), kType("type"),
+      kLoot("loot"), kLootSet("lootSet"), kObject("object"), kId("id"), kTarget("target");
+
+  // The capture table.
+  if (xml->exists(kTrapped)) addCapture(xml->get(kTrapped), 1);
+  Iteration::forEach(xml->elementsNamed(kCapture), [&](const rt::Dynamic& v) {
+    rt::Ref<rt::Xml> e = v.as<rt::Xml>();
+    if (!e) return;
+    const rt::String min = e->get(kMin);
+    addCapture(e->get(kTrapped), min.isNull() ? 1 : rt::parseInt(min.view()).value_or(0));
+  });
+  if (capture) capture->sort([](const rt::Ref<orvex::common::Pair>& a, const rt::Ref<orvex::common::Pair>& b) {
+    return sortValue(a, b);
+  });
+
+  // The kind class.
+  const rt::String typeName = xml->get(kType);
+  if (!typeName.isNull()) {
+    std::string name = typeName.std();
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (const rt::ClassInfo* c = rt::ClassInfo::byName(rt::String(std::string(KIND_PACKAGE) + name)))
+      type = c->value();
+    else
+      RT_TRACE(rt::Dynamic(rt::String("No enemy type found: ") + typeName));
   }
+
+  // The loot tables.
+  if (anyIn(xml->elementsNamed(kLoot))) loot->push(rt::make<LootHandler>(xml->elementsNamed(kLoot)));
+  Iteration::forEach(xml->elementsNamed(kLootSet), [&](const rt::Dynamic& v) {
+    if (rt::Ref<rt::Xml> set = v.as<rt::Xml>()) loot->push(rt::make<LootHandler>(set->elementsNamed(kLoot)));
+  });
+
+  // The sub-objects.
+  Iteration::forEach(xml->elementPathsNamed(kObject), [&](const rt::Dynamic& v) {
+    rt::Ref<orvexfl::IXml> e = v.as<orvexfl::IXml>();
+    if (!e) return;
+    if (!subobjects) subobjects = rt::make<rt::Array<rt::Ref<world::ObjectInfo>>>();
+    if (!e->exists(kId)) {
+      subobjects->push(rt::make<world::BasicObjectInfo>(e));
+      return;
+    }
+    if (rt::Ref<world::ObjectInfo> found = world::ObjectInfo::get(e->get(kId))) subobjects->push(found);
+  });
+
+  // The definitions it attacks.
+  std::vector<rt::Ref<rt::Xml>> targets;
+  Iteration::forEach(xml->elementsNamed(kTarget), [&](const rt::Dynamic& v) {
+    if (rt::Ref<rt::Xml> e = v.as<rt::Xml>()) targets.push_back(e);
+  });
+  attack_ids = AttackRenderer::getTargets(targets);
+}
+
+bool EnemyInfo::isTrue(const char* attribute) const {
+  return xml && xml->get(rt::String(attribute)).view() == "true";
+}
+
+bool EnemyInfo::notFalse(const char* attribute) const {
+  if (!xml) return true;
+  const rt::String v = xml->get(rt::String(attribute));
+  return v.isNull() || v.view() != "false";
 }
 
 rt::String EnemyInfo::getType() { return rt::String("enemy"); }
 
 rt::Ref<world::Object> EnemyInfo::create(rt::Dynamic x, rt::Dynamic y) {
+  if (type && type->info()) {
+    const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(x.toFloat()),
+                                rt::Dynamic(y.toFloat())};
+    rt::Ref<rt::Object> made = type->info()->create(args);
+    return rt::as<world::Object>(made);
+  }
   return rt::make<Enemy>(rt::Ref<world::ObjectInfo>(this), x.toFloat(), y.toFloat());
 }
 
-rt::Ref<item::ItemInfo> EnemyInfo::getCapture(double capture, const rt::Ref<world::Element>&) {
-  if (capture == 0 || !xml) return nullptr;
-  static const rt::String catchName("catch");
-  const rt::String id = xml->get(catchName);
-  if (id.isNull() || id.length() == 0) return nullptr;
-  return item::ItemInfo::get(id);
+void EnemyInfo::addCapture(const rt::String& trapped, int32_t minCapture) {
+  if (!capture) capture = rt::make<rt::Array<rt::Ref<orvex::common::Pair>>>();
+  capture->push(rt::make<orvex::common::Pair>(rt::Dynamic(trapped), rt::Dynamic(minCapture)));
 }
 
-rt::Ref<item::ItemInfo> EnemyInfo::onCapture(double capture, const rt::Ref<world::Element>& element) {
+int32_t EnemyInfo::sortValue(const rt::Ref<orvex::common::Pair>& a, const rt::Ref<orvex::common::Pair>& b) {
+  return b->second.toInt() - a->second.toInt();
+}
+
+rt::Ref<item::ItemInfo> EnemyInfo::getCapture(double power, const rt::Ref<world::Element>& element) {
+  if (!capture) return nullptr;
+  power = std::fabs(power);
+  if (element && xml) {
+    const rt::String own = xml->get(rt::String("element"));
+    if (!own.isNull() && element == world::Element::get(own)) power *= 4;
+  }
+  for (int32_t k = 0; k < capture->length(); ++k) {
+    rt::Ref<orvex::common::Pair> entry = capture->get(k);
+    if (!entry || !(power >= entry->second.toFloat())) continue;
+    const rt::String id = entry->first.toStringOrNull();
+    if (id.isNull() || !item::ItemInfo::exists(id)) continue;
+    return item::ItemInfo::get(id);
+  }
+  return nullptr;
+}
+
+rt::Ref<item::ItemInfo> EnemyInfo::onCapture(double power, const rt::Ref<world::Element>& element) {
   rt::Ref<Main> app = Main::current();
   rt::Ref<Player> player = app ? rt::as<Player>(app->player) : nullptr;
-  if (player) {
-    const rt::String captureId = xml ? xml->get("captureId") : rt::String();
-    player->setFlag(rt::String("capture.") + (captureId.isNull() ? id : captureId), true);
-  }
-  runEvent(player, rt::String("onCapture"), rt::Dynamic(), nullptr, nullptr);
-  const rt::String achievement = xml ? xml->get("trap_achievement") : rt::String();
+  const rt::String captureId = xml ? xml->get(rt::String("captureId")) : rt::String();
+  if (player && player->state)
+    player->state->setFlag(rt::String("capture.") + (captureId.isNull() ? id : captureId), true);
+  Main::runEvent(rt::String("onCapture"), player, xml, rt::Dynamic(rt::Ref<rt::Object>(this)), nullptr, nullptr,
+                 nullptr);
+  const rt::String achievement = xml ? xml->get(rt::String("trap_achievement")) : rt::String();
   if (!achievement.isNull() && orvexfl::achievement::Achievements::instance)
     orvexfl::achievement::Achievements::instance->gainAchievement(achievement);
-  return getCapture(capture, element);
+  return getCapture(power, element);
+}
+
+rt::Ref<LootIterator> EnemyInfo::getLoot(const rt::Ref<world::Element>& element) {
+  return rt::make<LootIterator>(loot, element);
+}
+
+bool EnemyInfo::blockObject(const rt::Ref<world::ObjectInfo>& other) {
+  if (!isTrue("passEnemies")) return true;
+  if (other && attack_ids && attack_ids->exists(other->id)) return true;
+  const bool otherFriendly = other && other->xml && other->xml->get(rt::String("friendly")).view() == "true";
+  return isTrue("friendly") != otherFriendly;
 }
 
 }  // namespace mining::enemy
 
-RT_REGISTER(mining::enemy::EnemyInfo, "com.tamsinvoll.mining.enemy.EnemyInfo", mining::world::AttackableInfo)
+RT_REGISTER(mining::enemy::EnemyInfo, "com.tamsinvoll.mining.enemy.EnemyInfo", mining::world::RideableInfo)
 void mining::enemy::EnemyInfo::__reflect(rt::ClassBuilder<EnemyInfo>& b) {
   using E = mining::enemy::EnemyInfo;
   b.ctor<rt::Ref<orvexfl::IXml>>()
+      .field("capture", &E::capture)
+      .field("type", &E::type)
+      .field("attack_ids", &E::attack_ids)
       .field("loot", &E::loot)
+      .field("subobjects", &E::subobjects)
+      .method("addCapture", &E::addCapture)
+      .method("blockObject", &E::blockObject)
       .method("getCapture", &E::getCapture)
-      .method("onCapture", &E::onCapture);
+      .method("getLoot", &E::getLoot)
+      .method("onCapture", &E::onCapture)
+      .staticMethod("sortValue", &E::sortValue);
 }

@@ -1,25 +1,31 @@
 #include "mining/enemy/LootIterator.hpp"
 
+#include "mining/Iteration.hpp"
+
 namespace mining::enemy {
 
-LootIterator::LootIterator(rt::Ref<rt::Array<rt::Ref<LootHandler>>> h, rt::Ref<world::Element> e)
-    : handlers(std::move(h)), element(std::move(e)) {}
-
-bool LootIterator::hasNext() {
-  while (!pending && handlers && index < handlers->length()) {
-    rt::Ref<LootHandler> handler = handlers->get(index++);
-    if (!handler) continue;
-    rt::Ref<item::ItemXmlCt> drawn = handler->getLootAttack(element);
-    // A table entry of nothing, an unknown item or no count yields nothing.
-    if (drawn && drawn->item && drawn->count >= 1) pending = rt::make<item::ItemCt>(drawn->item, drawn->count);
-  }
-  return pending != nullptr;
+LootIterator::LootIterator(rt::Ref<rt::Array<rt::Ref<LootHandler>>> tables, rt::Ref<world::Element> element)
+    : iterator(tables ? tables->iterator() : rt::Dynamic()), e(std::move(element)) {
+  current = getNext();
 }
 
-rt::Ref<item::ItemCt> LootIterator::next() {
-  if (!hasNext()) return nullptr;
-  rt::Ref<item::ItemCt> out = std::move(pending);
-  pending = nullptr;
+rt::Ref<item::ItemXmlCt> LootIterator::getNext() {
+  while (Iteration::hasNext(iterator)) {
+    rt::Ref<LootHandler> table = Iteration::next(iterator).as<LootHandler>();
+    if (!table) continue;
+    rt::Ref<item::ItemXmlCt> drawn = table->getLootAttack(e);
+    // A draw of nothing, of no item or of no count yields nothing here.
+    if (drawn && drawn->item && drawn->count >= 1)
+      return rt::make<item::ItemXmlCt>(drawn->xml, drawn->item, drawn->count);
+  }
+  return nullptr;
+}
+
+bool LootIterator::hasNext() { return current != nullptr; }
+
+rt::Ref<item::ItemXmlCt> LootIterator::next() {
+  rt::Ref<item::ItemXmlCt> out = std::move(current);
+  current = getNext();
   return out;
 }
 
@@ -29,10 +35,10 @@ RT_REGISTER(mining::enemy::LootIterator, "com.tamsinvoll.mining.enemy.LootIterat
 void mining::enemy::LootIterator::__reflect(rt::ClassBuilder<LootIterator>& b) {
   using L = mining::enemy::LootIterator;
   b.ctor<rt::Ref<rt::Array<rt::Ref<LootHandler>>>, rt::Ref<world::Element>>()
-      .field("handlers", &L::handlers)
-      .field("element", &L::element)
-      .field("index", &L::index)
-      .field("pending", &L::pending)
+      .field("iterator", &L::iterator)
+      .field("e", &L::e)
+      .field("current", &L::current)
+      .method("getNext", &L::getNext)
       .method("hasNext", &L::hasNext)
       .method("next", &L::next);
 }

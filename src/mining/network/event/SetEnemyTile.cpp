@@ -1,0 +1,55 @@
+#include "mining/network/event/SetEnemyTile.hpp"
+
+#include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
+#include "mining/enemy/EnemyRenderer.hpp"
+
+namespace mining::network::event {
+
+bool SetEnemyTile::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
+
+void SetEnemyTile::execute() {
+  rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
+  if (!e) return;
+  constexpr int32_t T = 16;
+  e->setPosition(startX * T, startY * T, true);
+  rt::Ref<enemy::EnemyRenderer> r = rt::as<enemy::EnemyRenderer>(e->renderer);
+  if (r && rate > 0) {
+    r->__setTile(tx, ty, rate);
+    return;
+  }
+  if (r) r->playIdle(rt::Dynamic(r));
+  e->setPosition(tx * T, ty * T, true);
+}
+
+void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out) {
+  writeHeader(out);
+  out->writeInt32(tx);
+  out->writeInt32(ty);
+  out->writeInt32(startX);
+  out->writeInt32(startY);
+  out->writeDouble(rate);
+}
+
+void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in) {
+  readHeader(in);
+  tx = in->readInt32();
+  ty = in->readInt32();
+  startX = in->readInt32();
+  startY = in->readInt32();
+  rate = in->readDouble();
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::SetEnemyTile, "com.tamsinvoll.mining.network.event.SetEnemyTile",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::SetEnemyTile::__reflect(rt::ClassBuilder<SetEnemyTile>& b) {
+  using E = SetEnemyTile;
+  b.ctor<>()
+      .field("tx", &E::tx)
+      .field("ty", &E::ty)
+      .field("startX", &E::startX)
+      .field("startY", &E::startY)
+      .field("rate", &E::rate);
+}
