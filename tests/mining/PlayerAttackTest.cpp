@@ -51,6 +51,9 @@ class Dummy : public Base {
   }
   bool canCritical() override { return critical; }
   int32_t getMaxHealth() override { return 100; }
+  // Defence takes nothing off a blow here: the minimum defence a case sets
+  // counts for the experience only.
+  int32_t getDefense(const rt::Ref<mining::world::Element>&, bool, bool, bool) override { return 0; }
 };
 using Foe = Dummy<mining::enemy::Enemy>;
 using Oak = Dummy<mining::world::Tree>;
@@ -151,7 +154,7 @@ TEST_F(PlayerAttackTest, PowerFlagsAndExperienceOfABlow) {
     rt::Ref<Foe> target = foe();
     target->takes = c.takes;
     target->critical = c.canCritical;
-    target->minDefense = c.minDefense;
+    target->front_defense = target->back_defense = c.minDefense;
     if (c.backstab) target->renderer->set_scaleX(-1);
     rt::Ref<mining::world::Object> swinger = player;
     if (!c.ownSwing) {

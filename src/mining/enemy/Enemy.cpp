@@ -137,6 +137,8 @@ bool Enemy::notFalse(const char* attribute) const {
 
 rt::Ref<EnemyInfo> Enemy::getInfo() const { return rt::as<EnemyInfo>(info); }
 
+rt::Ref<EnemyInfo> Enemy::getEnemyInfo() const { return getInfo(); }
+
 // ---- statics ----
 
 bool Enemy::intersectX(int32_t x1, int32_t w1, int32_t x2, int32_t w2) {

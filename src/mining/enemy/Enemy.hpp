@@ -162,7 +162,7 @@ class Enemy : public world::RideableObject {
   rt::Ref<world::Object> getObjectByName(const rt::String& name);
   // The definition as an EnemyInfo (null for another kind of definition).
   rt::Ref<EnemyInfo> getInfo() const;
-  rt::Ref<EnemyInfo> getEnemyInfo() const { return getInfo(); }
+  rt::Ref<EnemyInfo> getEnemyInfo() const;
   rt::Dynamic getTileById(const rt::String& id);
   // The block layer's tile id of cell (tx, ty) of the area, -1 for an empty
   // cell or a cell of no chunk.

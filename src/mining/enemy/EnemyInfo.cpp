@@ -120,9 +120,9 @@ rt::Ref<item::ItemInfo> EnemyInfo::getCapture(double power, const rt::Ref<world:
   for (int32_t k = 0; k < capture->length(); ++k) {
     rt::Ref<orvex::common::Pair> entry = capture->get(k);
     if (!entry || !(power >= entry->second.toFloat())) continue;
+    // An entry naming no registered item is logged by the lookup and passed over.
     const rt::String id = entry->first.toStringOrNull();
-    if (id.isNull() || !item::ItemInfo::exists(id)) continue;
-    return item::ItemInfo::get(id);
+    if (rt::Ref<item::ItemInfo> found = id.isNull() ? nullptr : item::ItemInfo::get(id)) return found;
   }
   return nullptr;
 }

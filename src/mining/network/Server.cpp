@@ -5,6 +5,8 @@
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
 #include "mining/network/event/RequestInterior.hpp"
+#include "mining/network/event/UpdateDefense.hpp"
+#include "mining/network/event/UpdateHidden.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -28,6 +30,8 @@ void Server::registerAll() {
   add(event::RemoveArea::CODE, event::RemoveArea::__staticClass());
   add(event::RequestInterior::CODE, event::RequestInterior::__staticClass());
   add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
+  add(event::UpdateDefense::CODE, event::UpdateDefense::__staticClass());
+  add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
 }
 
 void Server::stop() {

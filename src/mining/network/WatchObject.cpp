@@ -52,6 +52,7 @@ void WatchObject::start() {
     listen(inventory, item::ItemEvent::ITEM_ADDED.str().c_str(), &WatchObject::onOther);
   listen(object, "position_changed", &WatchObject::onOther);
   listen(object, "stop_watch", &WatchObject::onStop);
+  listenEnemy();
 }
 
 void WatchObject::stop() { subs_.clear(); }

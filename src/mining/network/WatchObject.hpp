@@ -71,6 +71,20 @@ class WatchObject : public rt::Object {
   void onStop(const rt::Ref<rt::Event>& e);
 
   std::vector<rt::Subscription> subs_;
+
+  // ---- enemy listeners (WatchObjectEnemy.cpp) ----
+  // On an enemy: its moves ("eset_tile", "emove_to", "dig_tile") always, its
+  // hidden state ("hidden") and defence ("update_defense") while its area is
+  // driven by this game.
+  void listenEnemy();
+  void onEnemyTile(const rt::Ref<rt::Event>& e);
+  void onEnemyMove(const rt::Ref<rt::Event>& e);
+  void onEnemyDig(const rt::Ref<rt::Event>& e);
+  void onHidden(const rt::Ref<rt::Event>& e);
+  void onDefense(const rt::Ref<rt::Event>& e);
+  // Sends the move event of class `className` made with `args`; records the
+  // event's type in `sentKinds` while that class does not exist.
+  void sendEnemyMove(const rt::Ref<rt::Event>& e, const char* className, std::initializer_list<rt::Dynamic> args);
 };
 
 }  // namespace mining::network

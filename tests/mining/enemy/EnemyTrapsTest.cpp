@@ -76,7 +76,7 @@ TEST_F(EnemyTrapsTest, CatchRollFollowsHealthStrengthAndElement) {
       {0, 5, 1, 10, "", false, 0.9, 0},           // capture 0 never catches
   };
   for (const Case& c : cases) {
-    auto e = ScriptedEnemy::make("wolf", c.max, 0, 0, std::string("catch='pelt' element='fire' ") + c.attrs);
+    auto e = ScriptedEnemy::make("wolf", c.max, 0, 0, std::string("trapped='pelt' element='fire' ") + c.attrs);
     e->health = c.health;
     EXPECT_EQ(e->catchRoll(c.capture, c.trapping, c.byDefenceElement ? fire : nullptr, c.r), c.want)
         << c.capture << " " << c.trapping << " " << c.health << "/" << c.max << " " << c.attrs << " r=" << c.r;
@@ -89,13 +89,13 @@ TEST_F(EnemyTrapsTest, AttemptCatchNeedsACatchAndDrawsTheInjectedRandom) {
     ++draws;
     return 0.5;
   });
-  auto catchable = ScriptedEnemy::make("wolf", 10, 0, 0, "catch='pelt'");
+  auto catchable = ScriptedEnemy::make("wolf", 10, 0, 0, "trapped='pelt'");
   EXPECT_EQ(catchable->attemptCatch(1, 0, nullptr), 7);
   EXPECT_EQ(draws, 1);
   EXPECT_EQ(catchable->attemptCatch(0, 0, nullptr), 0);
   auto nothing = ScriptedEnemy::make("rat", 10);
   EXPECT_EQ(nothing->attemptCatch(1, 0, nullptr), 0);
-  auto unknown = ScriptedEnemy::make("bat", 10, 0, 0, "catch='nosuch'");
+  auto unknown = ScriptedEnemy::make("bat", 10, 0, 0, "trapped='nosuch'");
   EXPECT_EQ(unknown->attemptCatch(1, 0, nullptr), 0);
   EXPECT_EQ(draws, 1);
   EXPECT_TRUE(traced("No Item found: nosuch"));
@@ -128,7 +128,7 @@ TEST_F(EnemyTrapsTest, LootFollowsTheKillingElementsMapping) {
 }
 
 TEST_F(EnemyTrapsTest, ScriptedEnemyAnswersAndRecords) {
-  auto e = ScriptedEnemy::make("wolf", 10, 32, 48, "catch='pelt'");
+  auto e = ScriptedEnemy::make("wolf", 10, 32, 48, "trapped='pelt'");
   EXPECT_EQ(e->xPos, 32);
   EXPECT_EQ(e->yTile, 48);
   e->rolls = {3, 7};

@@ -52,7 +52,7 @@ class IdentifyScreenTest : public itemscreen::test::ItemScreenFixture {
     enemy->renderer->set_y(EY);
     enemy->set_area(area);
     enemy->health = 20;
-    enemy->minDefense = 4;
+    enemy->front_defense = enemy->back_defense = 4;
   }
   void TearDown() override {
     if (area) area->renderer = nullptr;
@@ -126,7 +126,7 @@ TEST_F(IdentifyScreenTest, TheValuesShowOverTheEnemyAndFollowItsEvents) {
   compareWithGolden(before, "identify_overlay_4_20.png");
 
   rt::Ref<platform::display::DisplayObject> hpLine = overlay->info->getChildAt(1);
-  enemy->setMinDefense(12);
+  enemy->setVulnerable(12, 12);
   enemy->setHealth(7);
   EXPECT_EQ(overlay->info->getChildAt(1).get(), hpLine.get());  // not rebuilt
   renderer->render(*stage);

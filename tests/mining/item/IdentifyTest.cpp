@@ -42,7 +42,7 @@ class IdentifyTest : public tiletest::TileDataTest {
     old_ = rt::Trace::setFunction(&capture);
     enemy = rt::make<mining::enemy::Enemy>(nullptr, 0, 0);
     enemy->health = 20;
-    enemy->minDefense = 4;
+    enemy->front_defense = enemy->back_defense = 4;
   }
   void TearDown() override {
     rt::Trace::setFunction(old_);
@@ -99,7 +99,7 @@ TEST_F(IdentifyTest, WithoutAnIntroTheValuesShowAtOnceAndFollowTheEnemy) {
   EXPECT_EQ(s->def->get().toString().std(), "4");
   rt::Ref<orvexfl::TextSprite> hpLine = line(s, 1);
   enemy->setHealth(15);
-  enemy->setMinDefense(6);
+  enemy->setVulnerable(6, 6);
   EXPECT_EQ(s->hp->get().toString().std(), "15");
   EXPECT_EQ(s->def->get().toString().std(), "6");
   EXPECT_EQ(line(s, 1).get(), hpLine.get());  // the same line, not rebuilt

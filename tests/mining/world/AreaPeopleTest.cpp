@@ -237,10 +237,10 @@ TEST_F(AreaPeopleTest, TheActivePlayerIsTheFirstOfTheSessionInTheArea) {
 TEST_F(AreaPeopleTest, EnemiesAndCharacters) {
   auto wolfInfo = thingInfo(R"(<object id="wolf"/>)");
   auto wolf = rt::make<mining::enemy::Enemy>(wolfInfo, 0, 0);
-  wolf->hostile = false;
+  wolf->_hostile = false;
   area->addObject(wolf);
   EXPECT_FALSE(area->hasHostile());
-  wolf->hostile = true;
+  wolf->_hostile = true;
   EXPECT_TRUE(area->hasHostile());
 
   auto sage = rt::make<mining::npc::NPC>(thingInfo(R"(<object id="sage"/>)"), 0, 0);

@@ -293,7 +293,7 @@ TEST_F(ProjectileImpactTest, WhatTheShotMayNotHurtItFliesThrough) {
 
 TEST_F(ProjectileImpactTest, TheHitCallbackGetsWhatWasDealtAndAnEnemysLowerDefence) {
   auto wolf = rt::make<Wolf>();
-  wolf->minDefense = 3;
+  wolf->front_defense = wolf->back_defense = 3;
   area->addObject(wolf);
   auto got = std::make_shared<std::vector<rt::Dynamic>>();
   auto p = shot("", 2, 0, 1000, 64, 32, nullptr, rt::Dynamic(),

@@ -94,7 +94,7 @@ class TrapObjectTest : public playertest::LocalPlayerFixture {
     return t;
   }
   // A vole (or, with spirit, a wisp) standing at cell (cx, cy) of the field.
-  rt::Ref<ScriptedEnemy> foe(int health = 10, int cx = 2, int cy = 3, const std::string& attrs = "catch='cage'") {
+  rt::Ref<ScriptedEnemy> foe(int health = 10, int cx = 2, int cy = 3, const std::string& attrs = "trapped='cage'") {
     auto e = ScriptedEnemy::make("vole", health, cx * 16.0, cy * 16.0, "tile='vole' " + attrs);
     field->addObject(e);
     return e;
@@ -453,7 +453,7 @@ TEST_F(TrapObjectTest, CaptureRoundsEndInACatchOrAnEscape) {
 
 TEST_F(TrapObjectTest, OnlyTheGameThatSprangTheTrapPutsAnEscapedEnemyBack) {
   rt::Ref<TrapObject> t = trap("snare");
-  auto e = ScriptedEnemy::make("vole", 10, 32, 48, "tile='vole' catch='cage'");
+  auto e = ScriptedEnemy::make("vole", 10, 32, 48, "tile='vole' trapped='cage'");
   // Another game's attempt, replayed here.
   EXPECT_TRUE(t->__attemptCatch(e, 1));
   rt::Ref<CaptureEnemy> sprite = t->enemy;

@@ -3,8 +3,11 @@
 namespace mining::network::event {
 
 void ObjectNetworkEvent::writeHeader(const rt::Ref<rt::io::Output>& out) {
+  // The plain 24-bit id: kinds that add fields after their id in records
+  // (attackable objects carry their defences there) must not add them here,
+  // where the reader takes the id alone.
   if (object)
-    object->writeId(out);
+    object->world::Object::writeId(out);
   else
     out->writeUInt24(world::Object::NO_ID);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The defence overrides of an attackable object changed (code 116): an
+// enemy became vulnerable or stopped being so. Body: the object header, then
+// the front and the back override as i16 (-1: the definition's value
+// applies; values outside the i16 range are clamped). The replay sets both
+// on the copy through `setVulnerable`; nothing is sent while it runs.
+
+#include "mining/network/event/ObjectNetworkEvent.hpp"
+
+namespace mining::network::event {
+
+class UpdateDefense : public ObjectNetworkEvent {
+ public:
+  RT_CLASS(UpdateDefense)
+  static constexpr int32_t CODE = 116;
+
+  UpdateDefense() = default;
+  UpdateDefense(rt::Ref<world::Object> object, int32_t front, int32_t back)
+      : ObjectNetworkEvent(std::move(object)), front_defense(front), back_defense(back) {}
+
+  int32_t front_defense = -1;
+  int32_t back_defense = -1;
+
+  int32_t getCode() const override { return CODE; }
+  bool isValid() override;
+  void execute() override;
+  bool blockSendEvents() const override { return true; }
+  void write(const rt::Ref<rt::io::Output>& out) override;
+  void read(const rt::Ref<rt::io::Input>& in) override;
+};
+
+}  // namespace mining::network::event

@@ -1,0 +1,33 @@
+#include "mining/network/event/UpdateHidden.hpp"
+
+#include "mining/world/AttackableObject.hpp"
+#include "runtime/Event.hpp"
+
+namespace mining::network::event {
+
+bool UpdateHidden::isValid() { return rt::as<world::AttackableObject>(object) != nullptr; }
+
+void UpdateHidden::execute() {
+  auto copy = rt::as<world::AttackableObject>(object);
+  if (!copy || copy->_hidden == hidden) return;
+  copy->_hidden = hidden;
+  copy->dispatchEvent(rt::make<rt::Event>(world::AttackableObject::HIDDEN, true, true));
+}
+
+void UpdateHidden::write(const rt::Ref<rt::io::Output>& out) {
+  writeHeader(out);
+  out->writeByte(hidden ? 1 : 0);
+}
+
+void UpdateHidden::read(const rt::Ref<rt::io::Input>& in) {
+  readHeader(in);
+  hidden = in->readByte() == 1;
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::UpdateHidden, "com.tamsinvoll.mining.network.event.UpdateHidden",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::UpdateHidden::__reflect(rt::ClassBuilder<UpdateHidden>& b) {
+  b.ctor<>().field("hidden", &UpdateHidden::hidden);
+}
