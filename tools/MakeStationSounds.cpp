@@ -302,5 +302,25 @@ int main(int argc, char** argv) {
     });
   }
 
+  // Sounds of the dragon.
+  // dragon_roar.ogg 1.2 s, a roar (a low growl sliding down under rough
+  // breath noise, swelling and dying away); dragon_breath.ogg 0.6 s, its fire
+  // (a rushing hiss over a low rumble).
+  {
+    Noise n{0x0d4a90e5u};
+    write(folder, "dragon_roar.ogg", 1.2, 8201, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double f = 140 - 60 * t;
+      const double growl = std::sin(2 * kPi * f * t) + 0.5 * std::sin(2 * kPi * 2 * f * t + std::sin(2 * kPi * 31 * t));
+      const double env = std::min(1.0, t / 0.15) * std::exp(-std::max(0.0, t - 0.5) * 4);
+      return static_cast<float>(0.3 * (growl + n.next() * 0.6) * env);
+    });
+    write(folder, "dragon_breath.ogg", 0.6, 8202, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double env = std::min(1.0, t / 0.05) * std::min(1.0, (0.6 - t) / 0.2);
+      return static_cast<float>((n.next() * 0.35 + 0.2 * std::sin(2 * kPi * 60 * t)) * env);
+    });
+  }
+
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "mining/Main.hpp"
 #include "mining/enemy/Attack.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/AttackableObject.hpp"
 #include "mining/world/Element.hpp"

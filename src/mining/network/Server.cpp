@@ -5,6 +5,7 @@
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
 #include "mining/network/event/RequestInterior.hpp"
+#include "mining/network/event/DragonAttacks.hpp"
 #include "mining/network/event/UpdateDefense.hpp"
 #include "mining/network/event/UpdateHidden.hpp"
 #include "mining/world/Area.hpp"
@@ -32,6 +33,7 @@ void Server::registerAll() {
   add(event::ReceiveInterior::CODE, event::ReceiveInterior::__staticClass());
   add(event::UpdateDefense::CODE, event::UpdateDefense::__staticClass());
   add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
+  add(event::DragonAttacks::CODE, event::DragonAttacks::__staticClass());
 }
 
 void Server::stop() {

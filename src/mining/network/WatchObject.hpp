@@ -85,6 +85,11 @@ class WatchObject : public rt::Object {
   // Sends the move event of class `className` made with `args`; records the
   // event's type in `sentKinds` while that class does not exist.
   void sendEnemyMove(const rt::Ref<rt::Event>& e, const char* className, std::initializer_list<rt::Dynamic> args);
+
+  // ---- dragon listener (WatchObjectDragon.cpp) ----
+  // On a dragon: its behaviour state ("update_attacks" -> DragonAttacks).
+  void listenDragon();
+  void onDragonAttacks(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace mining::network

@@ -9,6 +9,8 @@
 
 #include "mining/enemy/AttackRenderer.hpp"
 #include "mining/enemy/support/FighterFixture.hpp"
+#include "mining/support/ScriptedEnemy.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/Object.hpp"
 
@@ -199,14 +201,22 @@ TEST_F(AttackRendererHitsTest, AKillSpillsLootUnlessBlockedOrByAPlayer) {
 TEST_F(AttackRendererHitsTest, AStopInTheAttackScriptCancelsTheHit) {
   auto f = fighter(64, 48);
   auto m = mark(80, 48);
-  auto stop = attack("damage='5'", "<onAttack><stop/></onAttack>");
-  EXPECT_EQ(f->_handleAttack(area, nullptr, body, 1, m, stop, nullptr, rt::Dynamic()), 0);
+  // The script runs for an attacker with script variables (an attackable object).
+  auto wolf = enemytest::ScriptedEnemy::make("wolf", 20, 64, 48);
+  area->addObject(wolf);
+  auto stop = attack("damage='5' range='1'", "<onAttack><stop/></onAttack>");
+  EXPECT_EQ(f->_handleAttack(area, nullptr, wolf, 1, m, stop, nullptr, rt::Dynamic()), 0);
   EXPECT_TRUE(m->hits.empty());
-  auto go = attack("damage='5'", "<onAttack><action>object</action></onAttack>");
-  EXPECT_EQ(f->_handleAttack(area, nullptr, body, 1, m, go, nullptr, rt::Dynamic()), 5);
+  auto go = attack("damage='5' range='1'", "<onAttack><action>object</action></onAttack>");
+  EXPECT_EQ(f->_handleAttack(area, nullptr, wolf, 1, m, go, nullptr, rt::Dynamic()), 5);
   EXPECT_EQ(m->hits.size(), 1u);
   // The variable "object" is the target only while the script runs.
-  EXPECT_FALSE(body->vars && body->vars->exists(rt::String("object")));
+  EXPECT_FALSE(wolf->vars && wolf->vars->exists(rt::String("object")));
+  // Another game's copy of the fighter runs no script (the stop does not count).
+  orvexfl::TouchAdapter::__is_action_key = true;
+  area->removeObject(body);
+  EXPECT_EQ(f->_handleAttack(area, nullptr, wolf, 1, m, stop, nullptr, rt::Dynamic()), 5);
+  EXPECT_TRUE(orvexfl::TouchAdapter::__is_action_key);  // put back
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(AttackRendererRangedTest, ProjectilesFlyAheadOrAtTheirAngle) {
        {{1, 0}, {1, 0}, {1, 0}}},
   };
   for (const Case& c : cases) {
-    area->projectiles->clear();
+    area->projectiles->resize(0);
     auto f = fighter(64, 48);
     f->set_scaleX(c.facing);
     draws = {0.0};
@@ -128,7 +128,7 @@ TEST_F(AttackRendererRangedTest, ABreathAimsWhereTheTargetWasFromItsMouth) {
   };
   for (const Case& c : cases) {
     arena(c.loop);
-    area->projectiles->clear();
+    area->projectiles->resize(0);
     auto f = fighter(c.fx, 48);
     f->set_scaleX(c.facing);
     auto m = mark(c.mx, c.my);
@@ -158,7 +158,7 @@ TEST_F(AttackRendererRangedTest, ABreathWithoutTargetRepeatsTheLastAimAndABadOff
   f->makeBreath(m, a);
   EXPECT_DOUBLE_EQ(f->lastDX, 30);
   EXPECT_DOUBLE_EQ(f->lastDY, 40);
-  area->projectiles->clear();
+  area->projectiles->resize(0);
   rt::callFunction(rt::Dynamic(f->makeBreath(nullptr, a)), {rt::Dynamic()});
   EXPECT_NEAR(shots()[0].first, 0.6, 1e-9);
   EXPECT_NEAR(shots()[0].second, 0.8, 1e-9);

@@ -95,7 +95,7 @@ TEST_F(BasicAttackRendererTest, TargetsAreFoundInFrontThenBehindWithinReach) {
     f->attacks->push(attack(c.attack));
     rt::Ref<mining::world::Object> t = f->getAttackTarget(attack(c.attack));
     EXPECT_EQ(t.get() == static_cast<mining::world::Object*>(m.get()), c.found) << c.attack << " " << c.mx << "," << c.my;
-    area->removeObject(m);
+    m->setPosition(-4000, 48);  // out of the way of the next case
   }
 }
 

@@ -4,7 +4,10 @@
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/AutoTileBitmap.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/TileData.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
 
@@ -32,9 +35,7 @@ void FighterFixture::SetUp() {
   LocalPlayerFixture::SetUp();
   model_test::traces().clear();
   previousTrace_ = rt::Trace::setFunction(&model_test::captureTrace);
-  if (!tiles::Tile::exists(rt::String("fighter_test")))
-    tiles::Tile::setTile(rt::String("fighter_test"), rt::String(""),
-                         rt::Xml::parseElement(rt::String("<tile id='fighter_test'/>")));
+  sizedTile("fighter_test", 16, 16);
   for (const char* a : {"fighter_test.idle", "fighter_test.attack"})
     tiles::TileAnimation::setAnimation(rt::String(a),
                                        rt::Xml::parseElement(rt::String("<animation count='5' length='1'/>")));
@@ -46,7 +47,17 @@ void FighterFixture::SetUp() {
   });
   area = field;
   me = local();
+  me->paused->set(rt::Dynamic(false));
   field->addObject(me);
+}
+
+void FighterFixture::sizedTile(const char* id, int32_t w, int32_t h) {
+  tiles::Tile::setTile(rt::String(id), rt::String(""),
+                       rt::Xml::parseElement(rt::String(std::string("<tile id='") + id + "'/>")));
+  rt::Ref<tiles::Tile> t = tiles::Tile::_get(rt::String(id));
+  auto sheet = rt::make<orvexfl::AutoTileBitmap>(rt::String(id), rt::make<platform::display::BitmapData>(w, h, true, 0),
+                                                 w, h, nullptr);
+  t->base = rt::make<tiles::TileData>(sheet, 0, 0, nullptr);
 }
 
 bool FighterFixture::traced(const std::string& text) {
@@ -75,7 +86,7 @@ void FighterFixture::arena(int32_t loopTiles) {
 rt::Ref<mining::renderer::BasicAttackRenderer> FighterFixture::fighter(int32_t x, int32_t y, const std::string& attrs,
                                                                        const std::string& inner) {
   auto def = rt::make<mining::world::BasicObjectInfo>(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String("<object id='fighter' tile='fighter_test' renderer='attack' " + attrs + ">" +
+      rt::Xml::parseElement(rt::String("<object id='fighter' tile='fighter_test' renderer='attack' width='16' height='16' " + attrs + ">" +
                                        inner + "</object>")),
       rt::String("data/core/")));
   mining::world::ObjectInfo::loadInfo(def);

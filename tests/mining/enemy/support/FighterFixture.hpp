@@ -22,6 +22,7 @@
 #include "mining/world/Element.hpp"
 #include "mining/world/HitEffects.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
@@ -49,6 +50,8 @@ class Mark : public mining::world::Object {
   int32_t lose = -1;
 
   int32_t getLayer() override { return 4; }
+  // It stands in the way of whoever asks (so the nearest-blocker searches offer it).
+  bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return true; }
   int32_t loseHealth(int32_t amount, int32_t flags, const rt::Dynamic&, const rt::Ref<mining::world::Element>& element,
                      double dir, bool) override;
   int32_t attackPower(const rt::Dynamic& a, const rt::Dynamic& b, const rt::Dynamic& c, const rt::Dynamic&,
@@ -84,6 +87,8 @@ class FighterFixture : public playertest::LocalPlayerFixture {
   static rt::Ref<mining::enemy::Attack> attack(const std::string& attrs, const std::string& inner = "");
   static rt::Ref<rt::Xml> phase(const std::string& attrs, const std::string& inner = "");
 
+  // Registers a tile of w x h pixels with a sheet of its own.
+  static void sizedTile(const char* id, int32_t w, int32_t h);
   // Whether a trace line since SetUp contains text.
   static bool traced(const std::string& text);
 
