@@ -15,6 +15,9 @@
 //   low_hp.ogg        0.8 s, the low-health warning (a heartbeat, silent at
 //                     both ends so that it loops)
 //   item_found.ogg    0.5 s, a new item found (two rising bell notes)
+//   attack_swing.ogg  0.25 s, a blow swung through the air (a whoosh)
+//   attack_zap.ogg    0.35 s, a beam or crackle (a buzzing falling tone)
+//   attack_spit.ogg   0.2 s, something spat or thrown (a short pop)
 //
 //   MakeStationSounds [out-folder]     (default data/core/sounds)
 //
@@ -302,20 +305,51 @@ int main(int argc, char** argv) {
     });
   }
 
+  // Sounds of attacks.
+  {
+    // A blow swung through the air: noise through a sweeping band, swelling and dying.
+    Noise n{0x5a1d0a7eu};
+    float low = 0, lower = 0;
+    write(folder, "attack_swing.ogg", 0.25, 8201, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const float k = static_cast<float>(0.05 + 0.5 * t);
+      low += k * (n.next() - low);
+      lower += k * (low - lower);
+      const double env = std::sin(kPi * std::min(1.0, t / 0.25));
+      return static_cast<float>(2.2 * (low - lower) * env);
+    });
+  }
+  {
+    // A beam: a buzzing square tone falling in pitch over a crackle.
+    Noise n{0x2a7c0de5u};
+    write(folder, "attack_zap.ogg", 0.35, 8202, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double phase = std::fmod(t * (520 - 700 * t), 1.0);
+      const double buzz = (phase < 0.5 ? 1.0 : -1.0) * 0.16;
+      const double crackle = n.next() * 0.12;
+      return static_cast<float>((buzz + crackle) * std::exp(-t * 7) * std::min(1.0, t / 0.003));
+    });
+  }
+  // Something spat or thrown: a short pop, a tone bending up.
+  write(folder, "attack_spit.ogg", 0.2, 8203, [](int64_t i, int) {
+    const double t = static_cast<double>(i) / kRate;
+    const double pop = std::sin(2 * kPi * (180 + 900 * t) * t) * 0.45 * std::exp(-t * 24);
+    return static_cast<float>(pop * std::min(1.0, t / 0.002));
+  });
   // Sounds of the dragon.
   // dragon_roar.ogg 1.2 s, a roar (a low growl sliding down under rough
   // breath noise, swelling and dying away); dragon_breath.ogg 0.6 s, its fire
   // (a rushing hiss over a low rumble).
   {
     Noise n{0x0d4a90e5u};
-    write(folder, "dragon_roar.ogg", 1.2, 8201, [&](int64_t i, int) {
+    write(folder, "dragon_roar.ogg", 1.2, 8301, [&](int64_t i, int) {
       const double t = static_cast<double>(i) / kRate;
       const double f = 140 - 60 * t;
       const double growl = std::sin(2 * kPi * f * t) + 0.5 * std::sin(2 * kPi * 2 * f * t + std::sin(2 * kPi * 31 * t));
       const double env = std::min(1.0, t / 0.15) * std::exp(-std::max(0.0, t - 0.5) * 4);
       return static_cast<float>(0.3 * (growl + n.next() * 0.6) * env);
     });
-    write(folder, "dragon_breath.ogg", 0.6, 8202, [&](int64_t i, int) {
+    write(folder, "dragon_breath.ogg", 0.6, 8302, [&](int64_t i, int) {
       const double t = static_cast<double>(i) / kRate;
       const double env = std::min(1.0, t / 0.05) * std::min(1.0, (0.6 - t) / 0.2);
       return static_cast<float>((n.next() * 0.35 + 0.2 * std::sin(2 * kPi * 60 * t)) * env);

@@ -1,18 +1,57 @@
 #include "mining/enemy/AttackRenderer.hpp"
 
 #include <cmath>
+#include <cstring>
 
+#include "ember/ScriptRunner.hpp"
+#include "mining/Main.hpp"
 #include "mining/enemy/Attack.hpp"
+#include "mining/enemy/AttackCall.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/AttackableObject.hpp"
 #include "mining/world/Object.hpp"
+#include "orvexfl/ENode.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/adv/sound/LocationSound.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvex/common/IteratorCalls.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::enemy {
 
 const rt::String AttackRenderer::ATTACK("attack");
 const rt::String AttackRenderer::END_ATTACK("end_attack");
+const rt::String AttackRenderer::IDLE("idle");
+const rt::String AttackRenderer::HIT("hit");
+const rt::String AttackRenderer::WALK("walk");
+
+namespace {
+
+using ActionKey = orvexfl::transition::ActionKeyScope;
+
+bool isFalse(const rt::Ref<rt::Xml>& x, const char* name) {
+  if (!x) return false;
+  const pugi::xml_attribute a = x->node().attribute(name);
+  return a && std::strcmp(a.value(), "false") == 0;
+}
+
+bool isTrue(const rt::Ref<rt::Xml>& x, const char* name) {
+  if (!x) return false;
+  const pugi::xml_attribute a = x->node().attribute(name);
+  return a && std::strcmp(a.value(), "true") == 0;
+}
+
+// How many (target, attack) records `started` keeps.
+constexpr int32_t kStartedKept = 16;
+
+}  // namespace
 
 AttackRenderer::AttackRenderer() : PlayAnimation(nullptr, rt::String(), 0, true, nullptr) {}
 
@@ -50,6 +89,12 @@ void AttackRenderer::construct(const rt::Ref<rt::Object>& t, const rt::Ref<rt::S
     }
   }
   attack_ids = ids;
+  onFrame = rt::Dynamic();
+  if (auto self = rt::as<world::AttackableObject>(getSelf())) {
+    if (rt::Ref<world::AttackableInfo> info = self->getAttackInfo()) {
+      if (info->onFrame) onFrame = rt::Dynamic(info->onFrame);
+    }
+  }
 }
 
 // ---- replaced sprite operations ----
@@ -75,19 +120,22 @@ void AttackRenderer::advanceFrame(double delta) {
     return;
   }
   rt::Ref<AttackRenderer> hold(this);
+  const bool walking = isWalk();
+  if (!walk_sound.isNull()) updateWalkSound(walking);
   if (cooldowns) {
-    const bool walking = isWalk();
-    const rt::String idleName = getAnim(rt::String("idle"));
-    const rt::String hitName = getAnim(rt::String("hit"));
+    // The animation names are asked for only when a paused timer needs them.
+    int state = -1;  // -1 unknown, 0 timers of subclasses paused, 1 running
     for (auto& e : *cooldowns) {
       const int32_t k = e.key;
-      if (k < 0 && !cooldownCancelAttack && animation != idleName && animation != hitName && !walking) continue;
       double c = e.value;
-      if (c > 0) {
-        c -= delta;
-        e.value = c;
-        if (c <= 0 && k < 0) handleCooldown(k);
+      if (!(c > 0)) continue;
+      if (k < 0 && !cooldownCancelAttack && !walking) {
+        if (state < 0) state = (animation == getAnim(IDLE) || animation == getAnim(HIT)) ? 1 : 0;
+        if (state == 0) continue;
       }
+      c -= delta;
+      e.value = c;
+      if (c <= 0 && k < 0) handleCooldown(k);
     }
   }
   if (!tracks && currentAttack) {
@@ -99,20 +147,58 @@ void AttackRenderer::advanceFrame(double delta) {
     }
   }
   PlayAnimation::advanceFrame(delta);
+  if (!onFrame.isNull()) runOnFrame(delta);
+}
+
+void AttackRenderer::updateWalkSound(bool walking) {
+  using orvexfl::adv::sound::LocationSound;
+  if (walking) {
+    auto* running = static_cast<LocationSound*>(walk_sfx.get());
+    // A loop that has played and lost its channel has stopped.
+    if (running && !(running->played && !running->channel)) return;
+    beginWalk();
+    walk_sfx = orvexfl::adv::sound::Sound::playLoc(walk_sound, rt::Ref<platform::display::DisplayObject>(this),
+                                                   nullptr, true, 1);
+  } else if (walk_sfx) {
+    rt::Ref<rt::Object> s = std::move(walk_sfx);
+    walk_sfx = nullptr;
+    if (auto loc = rt::as<LocationSound>(s)) loc->kill(nullptr);
+  }
+}
+
+void AttackRenderer::runOnFrame(double delta) {
+  rt::Ref<ember::Expr> script = onFrame.as<ember::Expr>();
+  if (!script || !getArea() || !isOwner()) return;
+  rt::Ref<rt::DynStringMap> v = getVars();
+  if (!v) return;
+  ActionKey key(true);
+  using orvexfl::events::EventHandler;
+  if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
+  rt::Ref<ember::Interp> in = EventHandler::interp;
+  static const rt::String kFrames("frames");
+  v->set(kFrames, rt::Dynamic(delta));
+  rt::Ref<rt::DynStringMap> previous = in->variables;
+  in->variables = v;
+  try {
+    rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
+    rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
+    in->execute(script);
+  } catch (...) {
+    // A failing onFrame script costs its fighter nothing else.
+  }
+  in->variables = previous;
 }
 
 // ---- virtual operations ----
 
-rt::Ref<rt::DynStringMap> AttackRenderer::getVars() {
-  if (!vars) vars = rt::make<rt::DynStringMap>();
-  return vars;
-}
+rt::Ref<rt::DynStringMap> AttackRenderer::getVars() { return vars; }
 
 void AttackRenderer::attackComplete(const rt::Ref<Attack>& attack, const rt::Dynamic& sprite) {
-  if (attack && attack->xml && attack->xml->exists(rt::String("afterAnimation"))) {
-    const rt::String name = getAnim(attack->xml->get(rt::String("afterAnimation")));
+  static const rt::String kAfter("afterAnimation");
+  if (attack && attack->xml && attack->xml->exists(kAfter)) {
+    const rt::String name = getAnim(attack->xml->get(kAfter));
     setFrame(0);
-    playAnimation(name, false, nullptr);
+    loop = false;
     setAnimation(name, 0, 0);
     if (!idleCallback_) idleCallback_ = rt::self(this, &AttackRenderer::playIdle);
     onComplete = idleCallback_;
@@ -125,8 +211,48 @@ void AttackRenderer::attackComplete(const rt::Ref<Attack>& attack, const rt::Dyn
 bool AttackRenderer::afterAttack(const rt::Ref<Attack>& attack, const rt::Dynamic& sprite) {
   setFrame(0);
   currentAttack = nullptr;
+  if (attack && attack->xml) {
+    static const rt::String kHits("hits");
+    const rt::Ref<rt::Xml>& x = attack->xml;
+    bool more = isTrue(x, "continuous");
+    if (!more && x->exists(kHits)) {
+      const rt::Dynamic n = rt::Std::parseInt(x->get(kHits));
+      more = hit_count + 1 < (n.isNull() ? 0 : n.toInt());
+    }
+    if (more) {
+      rt::Ref<world::Object> t = getAttackTarget(attack);
+      if (t || attack->type == rt::String("projectile") || isFalse(x, "requireTarget") ||
+          isFalse(x, "continuousTarget")) {
+        attackWith(t, attack, rt::String("cont"), true, hit_count);
+        ++hit_count;
+        return false;
+      }
+    }
+  }
   hit_count = 0;
+  if (runPost(attack, sprite)) return true;
   attackComplete(attack, sprite);
+  return true;
+}
+
+bool AttackRenderer::runPost(const rt::Ref<Attack>& attack, const rt::Dynamic& sprite) {
+  if (!attack || !attack->xml) return false;
+  pugi::xml_node post = attack->xml->node().child("post");
+  if (!post || !post.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) return false;
+  rt::Ref<Main> app = Main::running();
+  rt::Ref<rt::Object> player = app ? app->player : nullptr;
+  // The interpreter binds a player; without a game the attack just ends.
+  if (!player) return false;
+  ActionKey key(attack.get() == __own_attack.get() || isOwner());
+  auto call = rt::make<AttackCall>();
+  call->sprite = rt::Ref<AttackRenderer>(this);
+  call->attack = attack;
+  call->arg = sprite;
+  rt::Ref<rt::Xml> element = attack->xml->wrap(post);
+  auto node = rt::make<orvexfl::ENode>(rt::Dynamic(element->elements()), rt::String());
+  npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(rt::Dynamic(node), player, rt::Dynamic(getSelf()),
+                                                              rt::bind(call, &AttackCall::complete), getVars(),
+                                                              rt::Dynamic()));
   return true;
 }
 
@@ -141,6 +267,20 @@ bool AttackRenderer::canAttack(const rt::Ref<world::Object>& obj) { return hasAt
 
 bool AttackRenderer::canUseAttack(const rt::Ref<Attack>& attack) {
   if (!attack) return false;
+  if (attack->xml) {
+    static const rt::String kAvailable("available");
+    if (attack->xml->exists(kAvailable)) {
+      rt::Dynamic ok;
+      try {
+        rt::Ref<rt::DynStringMap> v = getVars();
+        if (!v) v = orvexfl::events::EventHandler::createVariables();
+        ok = orvexfl::events::EventHandler::_execute(attack->xml->get(kAvailable), v);
+      } catch (...) {
+        return false;
+      }
+      if (!ok.isBool() || !ok.toBool()) return false;
+    }
+  }
   if (attack->cooldown != 0 && cooldowns) {
     const int32_t i = indexOf(attack);
     if (i >= 0) {
@@ -156,7 +296,7 @@ int32_t AttackRenderer::getAttackRange(const rt::String& type) {
   for (int32_t i = 0; i < attacks->length(); ++i) {
     rt::Ref<Attack> a = attacks->get(i);
     if (!a) continue;
-    if (type.isNull() ? a->type == rt::String("bomb") : a->type != type) continue;
+    if (type.isNull() ? a->type == rt::String("bomb") : a->type != type) continue;  // bombs only by name
     if (a->range < best) continue;
     if (canUseAttack(a)) best = a->range;
   }
@@ -188,17 +328,36 @@ bool AttackRenderer::doAttack(const rt::Ref<world::Object>& target, double dist,
 void AttackRenderer::handleCooldown(int32_t) {}
 
 void AttackRenderer::attackWith(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack,
-                                const rt::String&, bool, int32_t) {
+                                const rt::String& phase, bool show, int32_t hitIndex) {
+  if (!attack) return;
   __own_attack = attack;
-  if (attack && attack->cooldown != 0 && cooldowns) {
+  if (attack->cooldown != 0 && cooldowns) {
     const int32_t i = indexOf(attack);
+    // Added to what is left: an overshoot below 0 shortens the next rest.
     if (double* c = i >= 0 ? cooldowns->find(i) : nullptr) *c += attack->cooldown;
   }
   if (!started) started = rt::make<rt::DynArray>();
+  if (started->length() >= kStartedKept) started->shift();
   auto entry = rt::make<rt::DynArray>();
   entry->push(rt::Dynamic(target));
   entry->push(rt::Dynamic(attack));
   started->push(rt::Dynamic(entry));
+  rt::Ref<rt::Function> h = makeHit(target, attack);
+  if (show) {
+    ActionKey key(attack.get() == __own_attack.get() || isOwner());
+    showAttack(attack, h, phase, hitIndex);
+  } else if (h) {
+    rt::callFunction(rt::Dynamic(h), {rt::Dynamic()});
+  }
+}
+
+rt::Ref<rt::Function> AttackRenderer::makeHit(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack) {
+  if (attack->type == rt::String("breath")) return makeBreath(target, attack);
+  auto call = rt::make<AttackCall>();
+  call->sprite = rt::Ref<AttackRenderer>(this);
+  call->attack = attack;
+  call->target = target;
+  return rt::bind(call, &AttackCall::strike);
 }
 
 void AttackRenderer::onHit(const rt::Ref<Attack>&, const rt::Ref<world::Object>&, int32_t, int32_t) {}
@@ -208,9 +367,6 @@ bool AttackRenderer::allowUnderwater() { return false; }
 void AttackRenderer::updateProjectile(const rt::Ref<rt::Object>&) {}
 
 void AttackRenderer::fireEvent(const rt::Ref<rt::Event>&) {}
-
-void AttackRenderer::showAttack(const rt::Ref<Attack>&, const rt::Ref<rt::Function>&, const rt::String&, int32_t,
-                                bool) {}
 
 rt::Ref<world::Object> AttackRenderer::getAttackTarget(const rt::Ref<Attack>&) { abstractMethod(); }
 
@@ -229,7 +385,7 @@ bool AttackRenderer::repeatAttack(const rt::Ref<world::Object>& target) {
 
 bool AttackRenderer::isWalk() {
   if (!engine_) return false;
-  return animation == getAnim(rt::String("walk"));
+  return animation == getAnim(WALK);
 }
 
 void AttackRenderer::beginWalk() {}
@@ -271,7 +427,7 @@ void AttackRenderer::playIdle(const rt::Dynamic&) {
     return;
   }
   setFrame(0);
-  setAnimation(getAnim(rt::String("idle")), 0, 0);
+  setAnimation(getAnim(IDLE), 0, 0);
   loop = false;
   if (!idleCallback_) idleCallback_ = rt::self(this, &AttackRenderer::playIdle);
   onComplete = idleCallback_;
@@ -314,7 +470,8 @@ void AttackRenderer::__advanceFrame(double delta) { PlayAnimation::advanceFrame(
 void AttackRenderer::finish() {
   rt::Ref<rt::Function> done = onComplete;
   onComplete = nullptr;
-  if (done) rt::callFunction(rt::Dynamic(done), {});
+  // As the clock does: the completion receives the sprite.
+  if (done) rt::callFunction(rt::Dynamic(done), {rt::Dynamic(rt::Ref<AttackRenderer>(this))});
 }
 
 rt::Ref<rt::StringMap<bool>> AttackRenderer::getTargets(const std::vector<rt::Ref<rt::Xml>>& elements) {
@@ -323,6 +480,86 @@ rt::Ref<rt::StringMap<bool>> AttackRenderer::getTargets(const std::vector<rt::Re
   for (const auto& e : elements)
     if (e) ids->set(e->get(rt::String("id")), true);
   return ids;
+}
+
+rt::Ref<rt::StringMap<bool>> AttackRenderer::getTargets(const rt::Dynamic& elements) {
+  rt::Ref<rt::StringMap<bool>> ids;
+  static const rt::Atom kGet("get");
+  rt::Dynamic it = elements;
+  while (!it.isNull() && orvex::common::iteratorHasNext(it)) {
+    const rt::Dynamic e = orvex::common::iteratorNext(it);
+    if (e.isNull()) continue;
+    if (!ids) ids = rt::make<rt::StringMap<bool>>();
+    rt::String id;
+    if (auto x = e.as<rt::Xml>())
+      id = x->get(rt::String("id"));
+    else
+      id = rt::Reflect::callField(e, kGet, {rt::Dynamic(rt::String("id"))}).toStringOrNull();
+    ids->set(id, true);
+  }
+  return ids;
+}
+
+rt::Ref<AttackRenderer> AttackRenderer::of(const rt::Ref<world::Object>& object) {
+  if (!object || !object->renderer) return nullptr;
+  if (auto direct = rt::as<AttackRenderer>(object->renderer)) return direct;
+  static const rt::Atom kAttack("attack");
+  if (!rt::Reflect::hasField(rt::Dynamic(object->renderer), kAttack)) return nullptr;
+  return rt::Reflect::field(rt::Dynamic(object->renderer), kAttack).as<AttackRenderer>();
+}
+
+rt::String AttackRenderer::get(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name) {
+  if (xml && xml->exists(name)) return xml->get(name);
+  if (attack && attack->xml && attack->xml->exists(name)) return attack->xml->get(name);
+  return rt::String();
+}
+
+int32_t AttackRenderer::getInt(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name,
+                               int32_t def) {
+  const bool here = xml && xml->exists(name);
+  if (!here && !(attack && attack->xml && attack->xml->exists(name))) return def;
+  const rt::Dynamic n = rt::Std::parseInt(get(attack, xml, name));
+  return n.isNull() ? 0 : n.toInt();
+}
+
+double AttackRenderer::getFloat(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name,
+                                double def) {
+  const bool here = xml && xml->exists(name);
+  if (!here && !(attack && attack->xml && attack->xml->exists(name))) return def;
+  return rt::Std::parseFloat(get(attack, xml, name));
+}
+
+rt::String AttackRenderer::getAnimation(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml) {
+  static const rt::String kAnimation("animation");
+  if (xml && xml->exists(kAnimation)) return xml->get(kAnimation);
+  return attack ? attack->animation : rt::String();
+}
+
+std::vector<rt::Ref<rt::Xml>> AttackRenderer::getElements(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
+                                                          const rt::String& name) {
+  std::vector<rt::Ref<rt::Xml>> out;
+  const std::string n = name.isNull() ? std::string() : name.std();
+  auto collect = [&](const rt::Ref<rt::Xml>& from) {
+    for (pugi::xml_node c = from->node().child(n.c_str()); c; c = c.next_sibling(n.c_str())) out.push_back(from->wrap(c));
+  };
+  if (xml && xml->node().child(n.c_str())) collect(xml);
+  else if (attack && attack->xml && attack->xml->node().child(n.c_str())) collect(attack->xml);
+  return out;
+}
+
+double AttackRenderer::getFPS(const rt::Dynamic& attributes) {
+  static const rt::String kFps("fps");
+  if (attributes.isNull()) return 0;
+  rt::String v;
+  if (auto x = attributes.as<rt::Xml>()) {
+    if (!x->exists(kFps)) return 0;
+    v = x->get(kFps);
+  } else if (auto o = attributes.as<rt::Object>()) {
+    static const rt::Atom kExists("exists"), kGet("get");
+    if (!rt::Reflect::callField(attributes, kExists, {rt::Dynamic(kFps)}).toBool()) return 0;
+    v = rt::Reflect::callField(attributes, kGet, {rt::Dynamic(kFps)}).toStringOrNull();
+  }
+  return v.isNull() ? 0 : rt::Std::parseFloat(v);
 }
 
 int32_t AttackRenderer::indexOf(const rt::Ref<Attack>& attack) const {
@@ -361,6 +598,28 @@ void AttackRenderer::__reflect(rt::ClassBuilder<AttackRenderer>& b) {
       .staticField("END_ATTACK", &R::END_ATTACK)
       .staticField("handled", &R::handled)
       .method("getVars", &R::getVars)
+      .method("attackComplete", &R::attackComplete)
+      .method("afterAttack", &R::afterAttack)
+      .method("shouldAttack", &R::shouldAttack)
+      .method("canAttack", &R::canAttack)
+      .method("canUseAttack", &R::canUseAttack)
+      .method("incType", &R::incType)
+      .method("allowAttack", &R::allowAttack)
+      .method("doAttack", &R::doAttack, rt::opt(rt::String()))
+      .method("handleCooldown", &R::handleCooldown)
+      .method("attackWith", &R::attackWith, rt::opt(rt::String("pre")), rt::opt(true), rt::opt(0))
+      .method("showAttack", &R::showAttack, rt::opt(rt::String("pre")), rt::opt(0), rt::opt(true))
+      .method("replayAttack", &R::replayAttack)
+      .method("repeatAttack", &R::repeatAttack)
+      .method("isWalk", &R::isWalk)
+      .method("getSelf", &R::getSelf)
+      .method("getArea", &R::getArea)
+      .method("hasAttackType", &R::hasAttackType)
+      .method("hasNonProjectile", &R::hasNonProjectile)
+      .method("canFire", &R::canFire)
+      .method("playSFX", &R::playSFX)
+      .method("showEffect", &R::showEffect)
+      .method("__advanceFrame", &R::__advanceFrame)
       .method("hasAttack", &R::hasAttack)
       .method("getAttackRange", &R::getAttackRange, rt::opt(rt::String()))
       .method("getCooldown", &R::getCooldown)
@@ -372,6 +631,11 @@ void AttackRenderer::__reflect(rt::ClassBuilder<AttackRenderer>& b) {
       .method("isOwner", &R::isOwner)
       .method("canEnterFrame", &R::canEnterFrame)
       .staticMethod("handleAttack", &R::handleAttack)
+      .staticMethod("get", &R::get)
+      .staticMethod("getInt", &R::getInt)
+      .staticMethod("getFloat", &R::getFloat)
+      .staticMethod("getAnimation", &R::getAnimation)
+      .staticMethod("getFPS", &R::getFPS)
       .implements(world::RunAnimation::__staticClass());
 }
 

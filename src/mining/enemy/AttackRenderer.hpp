@@ -2,7 +2,7 @@
 // The animated sprite of a fighter and the engine that makes it fight: a
 // play-animation sprite holding the fighter's ordered attacks, their rest
 // timers (`cooldowns`, key i for attack i, negative keys for subclasses),
-// the repeating attack and the walk sound.
+// the repeating attack, the walk sound and the per-frame script.
 //
 // Two ways to build one:
 // - `rt::create<Sub>(...)` ending in `construct(tile, attack_ids, attacks,
@@ -12,19 +12,28 @@
 // - the plain constructor (tile, speed): a sprite that shows the animations
 //   its owner names (`idle` for `playIdle`), used by objects that only play.
 //
+// The frame step (`advanceFrame`): the walk loop follows `isWalk`, the rest
+// timers count down (negative keys only while idle, walking or hit unless
+// `cooldownCancelAttack`), a repeating attack is relaunched, the animation
+// advances, and the owner runs the onFrame script with the fighter's
+// variables on the shared event-script interpreter. It allocates nothing
+// when no sound starts or stops and no script runs.
+//
+// An attack: `doAttack` picks the first fitting usable attack, `attackWith`
+// arms its rest timer and builds the hit function for its kind, `showAttack`
+// (AttackRendererShow.cpp) plays the sound, wraps the hit in the effect, runs
+// the phase script, lands the hit and fires the "attack" event; the end of
+// the attack animation calls `afterAttack`, which continues multi-hit
+// attacks, runs "post" and completes. The kinds' hits live in
+// AttackRendererMelee.cpp, AttackRendererRanged.cpp and AttackRendererHits.cpp.
+//
 // The virtual operations below are declared in the engine's slot order;
 // subclasses override them by name. The operations marked abstract throw
 // "abstract method, must override" here.
 //
-// Interim: the engine runs no attacks yet. `attackWith` arms the rest timer,
-// remembers the attack (`__own_attack`) and appends (target, attack) to
-// `started`; `showAttack`, `makeBreath`, `fireProjectile`, `attackObject`
-// and `_handleAttack` do nothing, `afterAttack` completes at once, the
-// onFrame script is not run and no walk sound plays. `finish()` ends the
-// running animation as the clock would (runs `onComplete` once), and every
-// `playIdle` is counted in `idlePlays`. While a test has set `handled` every
-// static `handleAttack` is appended there as a record of its arguments
-// (area, element, attacker, direction, target, xml).
+// Play-only sprites: `finish()` ends the running animation as the clock
+// would (runs `onComplete` once), and every `playIdle` is counted in
+// `idlePlays`; `started` records (target, attack) of every `attackWith`.
 
 #include "mining/enemy/Attack.hpp"
 #include "mining/world/RunAnimation.hpp"
@@ -38,9 +47,9 @@
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace mining::world {
+class Element;
 class Object;
 class Area;
-class Element;
 }  // namespace mining::world
 
 namespace mining::enemy {
@@ -157,23 +166,68 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   rt::Ref<lerps::LerpSpriteBase> getSprite() override;
   // Only the play-animation frame step.
   void __advanceFrame(double delta);
-  // Horizontal gap from the sprite's bounds (`getRectangle`) to r in the
-  // direction it faces (times dir), to the nearest copy across a wrapping
-  // area's seam; 0 when they overlap or r lies behind.
+  // Horizontal gap from the sprite's bounds (`getRectangle`) to r; 0 when they overlap.
   double getXDistance(const rt::Ref<platform::geom::Rectangle>& r, int32_t dir = 1);
   // Whether the attack reaches a target dist pixels away.
   bool attackInRange(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack, double dist);
   // Ends the running animation: runs onComplete once.
   void finish();
 
+  // The sprite's own walk: like `isWalk` but false for play-only sprites.
+  bool walkShown();
+
+  // ---- the kinds' hits (bodies in AttackRendererMelee.cpp and AttackRendererRanged.cpp) ----
+  // The melee swing at nothing: the attack animation only.
+  void swingMiss(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  void checkBeam(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  void checkOmni(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  void checkVertical(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  // The hit function of a "projectile" attack: aims and calls `fireProjectile`.
+  void _fireProjectile(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+
+  // ---- showing (AttackRendererShow.cpp) ----
+  // Plays the "sfx" of the phase element, else of the attack element, as a
+  // positional sound at this sprite (range factor 2); null when none plays.
+  rt::Ref<rt::Object> playSFX(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  // Shows the effect element's tile animation linked to this sprite (once,
+  // removed at its end, mirrored with the facing), then calls hit(x).
+  void showEffect(const rt::Ref<rt::Xml>& effect, const rt::Ref<rt::Function>& hit, const rt::Ref<rt::Xml>& x);
+  // The hit function of a replayed attack: turns to the sent facing, calls
+  // `onFlip` and plays the attack animation once, completing the attack at
+  // its end. Damages nothing.
+  rt::Ref<rt::Function> replayHit(const rt::Ref<Attack>& attack, bool facingLeft);
+  // A received attack: stops a running move keyframe and shows the attack
+  // without firing the event again (phase, index as sent).
+  void replayAttack(const rt::Ref<Attack>& attack, const rt::String& phase, int32_t index, bool facingLeft);
+
+  // The fighting sprite of a world object: its renderer when that is an
+  // AttackRenderer, else the renderer's "attack" sprite when it has one; null otherwise.
+  static rt::Ref<AttackRenderer> of(const rt::Ref<world::Object>& object);
+
+  // ---- attribute lookup of attack definitions (the phase element wins) ----
+  // `name` of xml when present, else of attack.xml; null when neither has it.
+  static rt::String get(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name);
+  // The same lookup read as an integer (0 when not a number) or a number;
+  // `def` when absent in both places.
+  static int32_t getInt(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name,
+                        int32_t def);
+  static double getFloat(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name,
+                         double def);
+  // The "animation" of xml when present, else attack.animation.
+  static rt::String getAnimation(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  // The child elements `name` of xml when it has one, else of attack.xml;
+  // empty when neither has one.
+  static std::vector<rt::Ref<rt::Xml>> getElements(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
+                                                   const rt::String& name);
+  // The "fps" entry of an attribute map (get/exists, or an rt::Xml) as a number; 0 when absent.
+  static double getFPS(const rt::Dynamic& attributes);
   // Map of the "id" attributes of the elements to true; null when there are none.
   static rt::Ref<rt::StringMap<bool>> getTargets(const std::vector<rt::Ref<rt::Xml>>& elements);
-  // One hit of the attacker on the target (see AttackRendererHits.cpp):
-  // `dir` stands for the attacker's facing (positive: facing left), `attack`
-  // and `xml` (the phase element) may be null, `onMiss` (a function of one
-  // object, or null: no dodging) hears a dodge. The damage dealt. While a test
-  // has set `handled`, every call is first appended there as a record of its
-  // arguments (area, element, attacker, direction, target, xml).
+  // The same over an iterator of elements (hasNext/next).
+  static rt::Ref<rt::StringMap<bool>> getTargets(const rt::Dynamic& elements);
+
+  // One hit of the attacker on the target, in the attacker's direction
+  // (1, -1 or 0), defined by `xml` (body in AttackRendererHits.cpp).
   static int32_t handleAttack(const rt::Ref<world::Area>& area, const rt::Ref<rt::Object>& element,
                               const rt::Ref<world::Object>& attacker, double dir, const rt::Ref<world::Object>& target,
                               const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::Dynamic& onMiss);
@@ -181,26 +235,29 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
 
  protected:
   int32_t indexOf(const rt::Ref<Attack>& attack) const;
+  // Runs the onFrame script for one frame step (owner only).
+  void runOnFrame(double delta);
+  // Starts or stops the walk loop to follow `walking`.
+  void updateWalkSound(bool walking);
+  // The hit function of attackWith for the attack's kind.
+  rt::Ref<rt::Function> makeHit(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack);
+  // Runs the children of the attack's first "post" element; false when it has none.
+  bool runPost(const rt::Ref<Attack>& attack, const rt::Dynamic& sprite);
   [[noreturn]] static void abstractMethod();
   // True once `construct` has run (the engine form).
   bool engine_ = false;
   rt::Ref<rt::Function> idleCallback_;
+  // Interned state names the frame step compares with (no allocation per frame).
+  static const rt::String IDLE;
+  static const rt::String HIT;
+  static const rt::String WALK;
 
  public:
-  // ---- melee, area, projectile and hit resolution ----
-  // Plays the attack animation only.
-  void swingMiss(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
-  // Area attacks: a beam ahead of the fighter, a disc of the attack's range
-  // around it, a strip above (negative range) or below it.
-  void checkBeam(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
-  void checkOmni(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
-  void checkVertical(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  // ---- melee, area, projectile and hit resolution (AttackRendererMelee/Ranged/Hits.cpp) ----
   // Plays the attack animation and hits every shown object in rect that
   // would take damage (and that filter, a function of one object, accepts).
   void checkMulti(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<Attack>& attack,
                   const rt::Ref<rt::Xml>& xml, const rt::Dynamic& filter = rt::Dynamic());
-  // The hit function of a "projectile" attack: straight ahead or at its angle.
-  void _fireProjectile(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
   // Shows the attack animation (the phase's "animation", else the attack's)
   // once, ending in afterAttack(attack, sprite).
   void startAttackAnimation(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
@@ -210,17 +267,6 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   // The element named by "element" (phase first; unknown names are traced), else fallback.
   static rt::Ref<world::Element> namedElement(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
                                               const rt::Ref<rt::Object>& fallback);
-  // Attribute lookups of a running attack, the phase element first, then
-  // the attack's own element: the text (null when neither has it), as an
-  // integer (0 when absent or no number), as a number (fallback when absent
-  // or no number), and the child elements of a name (the phase element's
-  // when it has any).
-  static rt::String lookup(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name);
-  static int32_t lookupInt(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name);
-  static double lookupFloat(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name,
-                            double fallback = 0);
-  static std::vector<rt::Dynamic> lookupElements(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
-                                                 const rt::String& name);
   // The uniform draw in [0, 1) of dodges and random angles; tests may set `hitRandom`.
   static double rollRandom();
   static rt::Ref<rt::Function> hitRandom;

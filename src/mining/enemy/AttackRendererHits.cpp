@@ -52,41 +52,11 @@ double signOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // The child elements named `name` of the phase element, else of the attack's element, as an array.
 rt::Dynamic childrenOf(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name) {
   auto list = rt::make<rt::DynArray>();
-  for (const rt::Dynamic& e : AttackRenderer::lookupElements(attack, xml, name)) list->push(e);
+  for (const rt::Ref<rt::Xml>& e : AttackRenderer::getElements(attack, xml, name)) list->push(rt::Dynamic(e));
   return rt::Dynamic(list);
 }
 
 }  // namespace
-
-rt::String AttackRenderer::lookup(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name) {
-  if (xml && xml->exists(name)) return xml->get(name);
-  if (attack && attack->xml && attack->xml->exists(name)) return attack->xml->get(name);
-  return rt::String();
-}
-
-int32_t AttackRenderer::lookupInt(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name) {
-  const rt::String text = lookup(attack, xml, name);
-  if (text.isNull()) return 0;
-  const rt::Dynamic n = rt::Std::parseInt(text);
-  return n.isNull() ? 0 : n.toInt();
-}
-
-double AttackRenderer::lookupFloat(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::String& name,
-                                   double fallback) {
-  const rt::String text = lookup(attack, xml, name);
-  if (text.isNull()) return fallback;
-  const double v = rt::parseFloat(text.view());
-  return std::isnan(v) ? fallback : v;
-}
-
-std::vector<rt::Dynamic> AttackRenderer::lookupElements(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
-                                                        const rt::String& name) {
-  std::vector<rt::Dynamic> out;
-  auto collect = [&](const rt::Dynamic& it) { Iteration::forEach(it, [&](const rt::Dynamic& e) { out.push_back(e); }); };
-  if (xml) collect(rt::Dynamic(xml->elementsNamed(name)));
-  if (out.empty() && attack && attack->xml) collect(rt::Dynamic(attack->xml->elementsNamed(name)));
-  return out;
-}
 
 double AttackRenderer::rollRandom() {
   if (hitRandom) return rt::callFunction(rt::Dynamic(hitRandom), {}).toFloat();
@@ -96,7 +66,7 @@ double AttackRenderer::rollRandom() {
 rt::Ref<world::Element> AttackRenderer::namedElement(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
                                                      const rt::Ref<rt::Object>& fallback) {
   static const rt::String kElement("element");
-  const rt::String name = lookup(attack, xml, kElement);
+  const rt::String name = get(attack, xml, kElement);
   // An unknown name is traced by the registry and counts as none.
   if (!name.isNull()) {
     if (rt::Ref<world::Element> e = world::Element::get(name)) return e;
@@ -115,7 +85,7 @@ int32_t AttackRenderer::_handleAttack(const rt::Ref<world::Area>& area, const rt
   orvexfl::TouchAdapter::__is_action_key = (attack && attack.get() == __own_attack.get()) ? true : isOwner();
   auto stopped = std::make_shared<bool>(false);
   if (orvexfl::TouchAdapter::__is_action_key && attack && attack->xml &&
-      !lookupElements(attack, nullptr, kOnAttack).empty()) {
+      !getElements(attack, nullptr, kOnAttack).empty()) {
     if (auto owner = rt::as<world::AttackableObject>(attacker)) {
       if (!owner->vars) owner->vars = rt::make<rt::DynStringMap>();
       rt::Ref<rt::DynStringMap> vars = owner->vars;
@@ -152,15 +122,15 @@ int32_t AttackRenderer::handleAttack(const rt::Ref<world::Area>& area, const rt:
 
   // Flags: armour, a hidden attacker, a touch hit.
   int32_t flags = 0;
-  const rt::String ignoreArmor = lookup(attack, xml, kIgnoreArmor);
+  const rt::String ignoreArmor = get(attack, xml, kIgnoreArmor);
   const bool spiritAttacker = attacker && attacker->infoAttr("spirit") == kTrue;
   if (spiritAttacker ? ignoreArmor != kFalse : ignoreArmor == kTrue) flags |= world::Object::IGNORE_ARMOR;
-  if (lookup(attack, xml, kHideAttacker) == kTrue) flags |= world::Object::HIDE_ATTACKER;
+  if (get(attack, xml, kHideAttacker) == kTrue) flags |= world::Object::HIDE_ATTACKER;
   if (attack && attack->type == kMelee && attack->range == 0) flags |= world::Object::FLAG_16;
 
   // Critical: forced either way, else a blow on the back of a target facing
   // the attacker's way (the signs of the facings agree).
-  const rt::String c = lookup(attack, xml, kCritical);
+  const rt::String c = get(attack, xml, kCritical);
   bool critical = c == kTrue;
   if (!critical && c != kFalse && hitTarget->renderer && hitTarget->canCritical())
     critical = signOf(hitTarget->renderer->get_scaleX()) == signOf(dir);
@@ -170,7 +140,7 @@ int32_t AttackRenderer::handleAttack(const rt::Ref<world::Area>& area, const rt:
   double evasion = hitTarget->getEvasion().toFloat();
   if (!std::isfinite(evasion)) evasion = 0;
   const double chance = std::pow(r, (evasion + 8) / 10);
-  if (hitTarget->canDodge() && !critical && chance < 0.1 && !onMiss.isNull() && lookup(attack, xml, kDodge) != kFalse) {
+  if (hitTarget->canDodge() && !critical && chance < 0.1 && !onMiss.isNull() && get(attack, xml, kDodge) != kFalse) {
     rt::callFunction(onMiss, {rt::Dynamic(hitTarget)});
     return 0;
   }
@@ -182,29 +152,29 @@ int32_t AttackRenderer::handleAttack(const rt::Ref<world::Area>& area, const rt:
   int32_t damage = 0;
   if (hitTarget->attackPower(rt::Dynamic(1), rt::Dynamic(0), rt::Dynamic(0), de, no) >= 1) {
     damage = attack ? attack->damage : 0;
-    if (xml && xml->exists(kDamage)) damage = lookupInt(nullptr, xml, kDamage);
+    if (xml && xml->exists(kDamage)) damage = getInt(nullptr, xml, kDamage, 0);
   } else if (hitTarget->attackPower(rt::Dynamic(0), rt::Dynamic(1), rt::Dynamic(0), de, no) >= 1) {
-    damage = lookupInt(attack, xml, kCut);
+    damage = getInt(attack, xml, kCut, 0);
   } else if (hitTarget->attackPower(rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(1), de, no) >= 1) {
-    damage = lookupInt(attack, xml, kSpirit);
+    damage = getInt(attack, xml, kSpirit, 0);
   }
 
   // Knockback, steal, effect, sound.
   int32_t k = attack ? attack->knockback : 0;
-  if (!lookup(attack, xml, kKnockback).isNull()) k = lookupInt(attack, xml, kKnockback);
+  if (!get(attack, xml, kKnockback).isNull()) k = getInt(attack, xml, kKnockback, 0);
   auto effects = rt::make<world::HitEffects>();
   if (k >= 1) effects->knockback = static_cast<int32_t>(-signOf(dir) * k);
-  const rt::String steal = lookup(attack, xml, kHpSteal);
+  const rt::String steal = get(attack, xml, kHpSteal);
   if (!steal.isNull()) effects->steal = rt::parseFloat(steal.view());
   rt::Ref<Attack> a = attack;
   rt::Ref<rt::Xml> phase = xml;
   rt::Ref<world::HitEffect> fx = world::ObjectInfo::_getHitEffect(
-      rt::Dynamic(attacker), e, rt::Dynamic(rt::fn([a, phase](rt::String n) { return AttackRenderer::lookup(a, phase, n); })),
+      rt::Dynamic(attacker), e, rt::Dynamic(rt::fn([a, phase](rt::String n) { return AttackRenderer::get(a, phase, n); })),
       rt::Dynamic(rt::fn([a, phase](rt::String n) { return childrenOf(a, phase, n); })));
   effects->hitEffect = rt::make<world::HitEffectEvent>(world::HitEffectEvent::HIT_EFFECT, fx, rt::Dynamic(),
                                                        rt::Dynamic(), false, 1.0);
-  if (lookup(attack, xml, kAllowDefaultSfx) != kFalse && area && area->renderer && hitTarget->renderer) {
-    const rt::String sfx = lookup(attack, xml, kHitSfx);
+  if (get(attack, xml, kAllowDefaultSfx) != kFalse && area && area->renderer && hitTarget->renderer) {
+    const rt::String sfx = get(attack, xml, kHitSfx);
     if (!sfx.isNull()) {
       effects->sfx = sfx;
     } else if (attacker && attacker->info) {
@@ -224,7 +194,7 @@ int32_t AttackRenderer::handleAttack(const rt::Ref<world::Area>& area, const rt:
   }
   effects->execute(hitTarget, rt::Dynamic(attacker), area ? rt::Dynamic(area->renderer) : rt::Dynamic(), result);
 
-  if (result >= 1 && !(attacker && attacker->isPlayer()) && lookup(attack, xml, kSpawnLoot) != kFalse && area &&
+  if (result >= 1 && !(attacker && attacker->isPlayer()) && get(attack, xml, kSpawnLoot) != kFalse && area &&
       hitTarget->health <= 0)
     world::Projectile::spawnLoot(area, hitTarget, rt::Dynamic(attacker), rt::as<world::Element>(element), rt::Dynamic());
   return result;

@@ -132,7 +132,7 @@ int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>& target, const
   }
 
   // The slide: out to the target and back, half the time each way.
-  const rt::String slide = lookup(attack, xml, kSlide);
+  const rt::String slide = get(attack, xml, kSlide);
   if (!slide.isNull() && slide != kFalse) {
     double frames = 1;
     if (slide == kTrue) {
@@ -206,12 +206,12 @@ void AttackRenderer::checkMulti(const rt::Ref<Rectangle>& rect, const rt::Ref<At
   if (!area || !attacker || !rect || !area->objects) return;
 
   rt::Ref<world::Element> e = namedElement(attack, xml, element);
-  const rt::String overlapText = lookup(attack, xml, kOverlap);
+  const rt::String overlapText = get(attack, xml, kOverlap);
   double overlap = overlapText.isNull() ? 0.5 : rt::parseFloat(overlapText.view());
   if (!std::isfinite(overlap)) overlap = 0.5;
   int32_t damage = attack ? attack->damage : 0;
-  if (xml && xml->exists(kDamage)) damage = lookupInt(nullptr, xml, kDamage);
-  const int32_t cut = lookupInt(attack, xml, kCut), spirit = lookupInt(attack, xml, kSpirit);
+  if (xml && xml->exists(kDamage)) damage = getInt(nullptr, xml, kDamage, 0);
+  const int32_t cut = getInt(attack, xml, kCut, 0), spirit = getInt(attack, xml, kSpirit, 0);
   const rt::Dynamic de(e), isPlayer(attacker->isPlayer());
 
   std::vector<rt::Ref<world::Object>> hit;
@@ -252,9 +252,9 @@ void AttackRenderer::checkBeam(const rt::Ref<Attack>& attack, const rt::Ref<rt::
     left -= range;
   else
     right += range;
-  top -= lookupFloat(attack, xml, kTop, 0);
-  bottom += lookupFloat(attack, xml, kBottom, 0);
-  const double ahead = lookupFloat(attack, xml, kLeft, 0), behind = lookupFloat(attack, xml, kRight, 0);
+  top -= getFloat(attack, xml, kTop, 0);
+  bottom += getFloat(attack, xml, kBottom, 0);
+  const double ahead = getFloat(attack, xml, kLeft, 0), behind = getFloat(attack, xml, kRight, 0);
   if (facingLeft) {
     left -= ahead;
     right += behind;

@@ -25,13 +25,6 @@ namespace {
 
 const rt::String kTrue("true");
 
-// The element of a child value (a plain element or a definition view of one).
-rt::Ref<rt::Xml> elementOf(const rt::Dynamic& v) {
-  if (auto x = v.as<rt::Xml>()) return x;
-  if (auto p = v.as<orvexfl::XmlPath>()) return p->xml;
-  return nullptr;
-}
-
 struct ActionFlag {
   bool saved = orvexfl::TouchAdapter::__is_action_key;
   ~ActionFlag() { orvexfl::TouchAdapter::__is_action_key = saved; }
@@ -58,8 +51,8 @@ void AttackRenderer::_fireProjectile(const rt::Ref<Attack>& attack, const rt::Re
   const double sx = get_scaleX();
   const double f = sx < 0 ? 1 : (sx > 0 ? -1 : 0);
   double dx = f, dy = 0;
-  const rt::String angle = lookup(attack, xml, kAngle);
-  const rt::String minA = lookup(attack, xml, kMinAngle), maxA = lookup(attack, xml, kMaxAngle);
+  const rt::String angle = get(attack, xml, kAngle);
+  const rt::String minA = get(attack, xml, kMinAngle), maxA = get(attack, xml, kMaxAngle);
   bool hasAngle = false;
   double deg = 0;
   if (!angle.isNull()) {
@@ -76,7 +69,7 @@ void AttackRenderer::_fireProjectile(const rt::Ref<Attack>& attack, const rt::Re
     dx = std::cos(rad) * f;
   }
   fireProjectile(dx, dy, attack, xml);
-  if (lookup(attack, xml, kLeftRight) == kTrue) fireProjectile(-dx, dy, attack, xml);
+  if (get(attack, xml, kLeftRight) == kTrue) fireProjectile(-dx, dy, attack, xml);
 }
 
 rt::Ref<rt::Function> AttackRenderer::makeBreath(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack) {
@@ -105,8 +98,8 @@ rt::Ref<rt::Function> AttackRenderer::makeBreath(const rt::Ref<world::Object>& t
   lastDY = dy;
   rt::Ref<rt::Xml> p;
   if (attack && attack->xml) {
-    std::vector<rt::Dynamic> own = lookupElements(attack, nullptr, kProjectile);
-    if (!own.empty()) p = elementOf(own.front());
+    std::vector<rt::Ref<rt::Xml>> own = getElements(attack, nullptr, kProjectile);
+    if (!own.empty()) p = own.front();
   }
   if (p) {
     if (p->exists(kOffsetX)) dx -= offsetValue(p->get(kOffsetX), getVars()) * get_scaleX();
@@ -137,27 +130,25 @@ void AttackRenderer::fireProjectile(double dx, double dy, const rt::Ref<Attack>&
   {
     ActionFlag flag;
     orvexfl::TouchAdapter::__is_action_key = (attack && attack.get() == __own_attack.get()) || isOwner();
-    const rt::String repeat = lookup(attack, xml, kRepeat);
+    const rt::String repeat = get(attack, xml, kRepeat);
     if (!repeat.isNull()) {
       currentAttack = attack;
-      attackMaxRepeat = lookupInt(attack, xml, kRepeat);
+      attackMaxRepeat = getInt(attack, xml, kRepeat, 0);
       attackRepeat = attackMaxRepeat;
     }
-    std::vector<rt::Ref<rt::Xml>> elements;
-    for (const rt::Dynamic& e : lookupElements(attack, xml, kProjectile))
-      if (rt::Ref<rt::Xml> x = elementOf(e)) elements.push_back(x);
+    std::vector<rt::Ref<rt::Xml>> elements = getElements(attack, xml, kProjectile);
     rt::Ref<world::Object> attacker = getAttacker();
     rt::Ref<world::Area> area = getArea();
     if (!elements.empty() && attacker && area) {
       rt::Ref<world::Element> e = namedElement(attack, xml, getElement());
-      const bool fireAll = lookup(attack, xml, kFireAll) == kTrue;
-      const bool underwater = lookup(attack, xml, kUnderwater) == kTrue || allowUnderwater();
+      const bool fireAll = get(attack, xml, kFireAll) == kTrue;
+      const bool underwater = get(attack, xml, kUnderwater) == kTrue || allowUnderwater();
       rt::WeakRef<AttackRenderer> weak(this);
       rt::Ref<Attack> a = attack;
       for (const rt::Ref<rt::Xml>& p : elements) {
         int32_t damage = attack ? attack->damage : 0;
-        if (xml && xml->exists(kDamage)) damage = lookupInt(nullptr, xml, kDamage);
-        const int32_t cut = lookupInt(attack, xml, kCut), spirit = lookupInt(attack, xml, kSpirit);
+        if (xml && xml->exists(kDamage)) damage = getInt(nullptr, xml, kDamage, 0);
+        const int32_t cut = getInt(attack, xml, kCut, 0), spirit = getInt(attack, xml, kSpirit, 0);
         const rt::String anim = name;
         rt::Ref<rt::Function> firing = rt::fn([weak, anim]() {
           rt::Ref<AttackRenderer> self = weak.lock();
@@ -179,5 +170,6 @@ void AttackRenderer::fireProjectile(double dx, double dy, const rt::Ref<Attack>&
   }
   if (!name.isNull()) playAttackAnimation(attack, name);
 }
+
 
 }  // namespace mining::enemy

@@ -1,6 +1,9 @@
 #include "mining/network/Server.hpp"
 
+#include "mining/network/event/ArrayAttackNetworkEvent.hpp"
+#include "mining/network/event/EndAttackEvent.hpp"
 #include "mining/network/event/ReceiveArea.hpp"
+#include "mining/network/event/XmlAttackNetworkEvent.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RemoveArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
@@ -34,6 +37,9 @@ void Server::registerAll() {
   add(event::UpdateDefense::CODE, event::UpdateDefense::__staticClass());
   add(event::UpdateHidden::CODE, event::UpdateHidden::__staticClass());
   add(event::DragonAttacks::CODE, event::DragonAttacks::__staticClass());
+  add(event::ArrayAttackNetworkEvent::CODE, event::ArrayAttackNetworkEvent::__staticClass());
+  add(event::XmlAttackNetworkEvent::CODE, event::XmlAttackNetworkEvent::__staticClass());
+  add(event::EndAttackEvent::CODE, event::EndAttackEvent::__staticClass());
 }
 
 void Server::stop() {

@@ -54,6 +54,7 @@ void WatchObject::start() {
   listen(object, "stop_watch", &WatchObject::onStop);
   listenEnemy();
   listenDragon();
+  listenAttacks();
 }
 
 void WatchObject::stop() { subs_.clear(); }

@@ -90,6 +90,10 @@ class WatchObject : public rt::Object {
   // On a dragon: its behaviour state ("update_attacks" -> DragonAttacks).
   void listenDragon();
   void onDragonAttacks(const rt::Ref<rt::Event>& e);
+  // Attacks of fighters (WatchObjectAttacks.cpp).
+  void listenAttacks();
+  void onAttack(const rt::Ref<rt::Event>& e);
+  void onEndAttack(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace mining::network

@@ -85,8 +85,8 @@ bool NPCEventHandler::_cmdDamage(const rt::Xml& x) {
       direction = sx > 0 ? 1 : sx < 0 ? -1 : 0;
     }
   }
-  enemy::AttackRenderer::handleAttack(attacker->getArea(), rt::Ref<rt::Object>(attacker->getDefenseElement()), attacker,
-                                      direction, victim, nullptr, held(x), rt::Dynamic());
+  enemy::AttackRenderer::handleAttack(attacker->getArea(), attacker->getDefenseElement(), attacker, direction, victim,
+                                      nullptr, held(x), rt::Dynamic());
   return false;
 }
 

@@ -161,3 +161,263 @@ TEST_F(AttackRendererTest, TheAbstractOperationsThrowOnTheBase) {
 }
 
 }  // namespace
+
+// ---- the engine in a running game: choice, timers, repeats, continuing, ending ----
+
+#include "ember/Parser.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/TestFighter.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+
+namespace {
+
+using minetest::TestFighter;
+
+class AttackEngineTest : public playertest::LocalPlayerFixture {
+ protected:
+  void SetUp() override {
+    LocalPlayerFixture::SetUp();
+    local();
+    if (!tiles::Tile::exists(rt::String("fighter_test")))
+      tiles::Tile::setTile(rt::String("fighter_test"), rt::String(""),
+                           rt::Xml::parseElement(rt::String("<tile id='fighter_test'/>")));
+    for (const char* name : {"f.idle", "f.walk", "f.hit", "f.attack", "f.shoot", "f.rest"})
+      tiles::TileAnimation::setAnimation(rt::String(name),
+                                         rt::Xml::parseElement(rt::String("<animation count='4' length='1'/>")));
+  }
+  // Attacks from the children of an <enemy> element.
+  static rt::Ref<rt::Array<rt::Ref<Attack>>> attacks(const std::string& inner) {
+    return Attack::readAll(rt::Xml::parseElement(rt::String("<enemy id='e'>" + inner + "</enemy>")));
+  }
+  rt::Ref<TestFighter> fighter(const rt::Ref<rt::Array<rt::Ref<Attack>>>& list, const char* walk = nullptr) {
+    auto f = rt::create<TestFighter>(rt::Ref<rt::Object>(tiles::Tile::_get(rt::String("fighter_test"))), nullptr,
+                                     list, 60, walk ? rt::String(walk) : rt::String());
+    f->self = rt::make<mining::world::Object>();
+    f->self->set_area(field);
+    f->target = rt::make<mining::world::Object>();
+    // The standard script names, as fighters' variables have them, and "note".
+    f->vars = orvexfl::events::EventHandler::createVariables();
+    f->vars->set(rt::String("note"), noteVars()->get(rt::String("note")));
+    return f;
+  }
+  static int32_t startedIndex(const rt::Ref<TestFighter>& f) {
+    if (!f->started || f->started->length() == 0) return -1;
+    auto a = f->started->get(f->started->length() - 1).as<rt::DynArray>()->get(1).as<Attack>();
+    for (int32_t i = 0; i < f->attacks->length(); ++i)
+      if (f->attacks->get(i).get() == a.get()) return i;
+    return -2;
+  }
+};
+
+TEST_F(AttackEngineTest, DoAttackStartsTheFirstFittingUsableAttack) {
+  struct Case {
+    const char* attacks;
+    double dist;
+    const char* type;  // null: no type asked
+    int32_t started;   // index of the attack started, -1 none
+  };
+  const Case cases[] = {
+      {"<attack range='2'/><attack type='bomb' range='5'/>", 50, nullptr, -1},
+      {"<attack range='2'/><attack type='bomb' range='5'/>", 20, nullptr, 0},
+      {"<attack range='2'/><attack type='bomb' range='5'/>", 50, "bomb", 1},
+      {"<attack range='9'/><attack range='9' requireTarget='false'/>", 0, "notarget", 1},
+      {"<attack range='9' available='false'/><attack range='9'/>", 0, nullptr, 1},
+      {"<attack range='9' available='1'/><attack range='9'/>", 0, nullptr, 1},  // only true counts
+      {"<attack range='9' available='nosuch.call()'/><attack range='9'/>", 0, nullptr, 1},
+      {"<attack range='9' available='true'/><attack range='9'/>", 0, nullptr, 0},
+      {"<attack range='9' type='beam'/><attack range='9'/>", 0, "melee", 1},
+      {"<attack range='1' cooldown='10'/><attack range='9'/>", 0, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    auto f = fighter(attacks(c.attacks));
+    const bool ok = f->doAttack(f->target, c.dist, c.type ? rt::String(c.type) : rt::String());
+    EXPECT_EQ(ok, c.started >= 0) << c.attacks << " " << c.dist;
+    EXPECT_EQ(startedIndex(f), c.started) << c.attacks << " " << c.dist;
+  }
+  // A resting attack is passed over for the next.
+  auto f = fighter(attacks("<attack range='9' cooldown='10'/><attack range='9'/>"));
+  ASSERT_TRUE(f->doAttack(f->target, 0));
+  ASSERT_TRUE(f->doAttack(f->target, 0));
+  EXPECT_EQ(startedIndex(f), 1);
+  EXPECT_EQ(f->getAttackRange(), 144);
+}
+
+TEST_F(AttackEngineTest, TimersOfSubclassesRunOnlyWhileIdleWalkingOrHit) {
+  struct Case {
+    const char* shown;
+    bool cancel;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"f.idle", false, true}, {"f.walk", false, true},  {"f.hit", false, true},
+      {"f.attack", false, false}, {"f.attack", true, true},
+  };
+  for (const Case& c : cases) {
+    auto f = fighter(attacks("<attack cooldown='5'/>"));
+    f->cooldownCancelAttack = c.cancel;
+    f->cooldowns->set(-1, 2);
+    f->cooldowns->set(0, 2);
+    f->loop = true;
+    f->setAnimation(rt::String(c.shown));
+    f->advanceFrame(1);
+    f->advanceFrame(1);
+    // Timers of attacks run in every animation.
+    EXPECT_LE(f->getCooldown(0), 0) << c.shown;
+    EXPECT_DOUBLE_EQ(f->getCooldown(-1), c.runs ? 0 : 2) << c.shown << " " << c.cancel;
+    EXPECT_EQ(f->only("cooldown").size(), c.runs ? 1u : 0u) << c.shown;
+    f->advanceFrame(1);
+    EXPECT_EQ(f->only("cooldown").size(), c.runs ? 1u : 0u) << "once, at 0: " << c.shown;
+  }
+}
+
+TEST_F(AttackEngineTest, ARepeatingAttackFiresEveryElevenStepsUnseen) {
+  auto f = fighter(attacks("<attack type='projectile' animation='shoot'/>"));
+  rt::Ref<Attack> a = f->attacks->get(0);
+  f->attackWith(f->target, a);
+  f->currentAttack = a;
+  f->attackMaxRepeat = 10;
+  f->attackRepeat = 10;
+  f->loop = true;
+  f->setAnimation(rt::String("f.shoot"));
+  std::vector<int> at;
+  for (int step = 1; step <= 33; ++step) {
+    const size_t before = f->log.size();
+    f->advanceFrame(1);
+    for (size_t i = before; i < f->log.size(); ++i)
+      if (f->log[i] == "with pre 0 0") {
+        at.push_back(step);
+        f->attackRepeat = 10;  // each firing of the projectile sets the timer back
+      }
+  }
+  EXPECT_EQ(at, (std::vector<int>{11, 22, 33}));
+  // Only the first firing was shown: one event.
+  EXPECT_EQ(f->only("event").size(), 1u);
+  // Without a target past half the animation the repeat ends the attack.
+  f->target = nullptr;
+  f->frame = 3;
+  f->attackRepeat = 0.5;
+  f->advanceFrame(1);
+  EXPECT_FALSE(f->currentAttack);
+  EXPECT_EQ(f->animation.std(), "f.idle");
+}
+
+TEST_F(AttackEngineTest, AfterAttackContinuesEndsOrRunsThePostScript) {
+  struct Case {
+    const char* attack;
+    bool target;
+    int32_t hitCount;
+    bool ends;
+    const char* log;  // the continued hit, when any
+  };
+  const Case cases[] = {
+      {"<attack hits='3'/>", true, 0, false, "with cont 1 0"},
+      {"<attack hits='3'/>", true, 1, false, "with cont 1 1"},
+      {"<attack hits='3'/>", true, 2, true, nullptr},
+      {"<attack hits='1'/>", true, 0, true, nullptr},
+      {"<attack hits='many'/>", true, 0, true, nullptr},
+      {"<attack continuous='true'/>", true, 7, false, "with cont 1 7"},
+      {"<attack continuous='true'/>", false, 0, true, nullptr},
+      {"<attack continuous='true' requireTarget='false'/>", false, 0, false, "with cont 1 0"},
+      {"<attack continuous='true' continuousTarget='false'/>", false, 0, false, "with cont 1 0"},
+      {"<attack continuous='true' type='projectile'/>", false, 0, false, "with cont 1 0"},
+      {"<attack/>", true, 0, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto f = fighter(attacks(c.attack));
+    rt::Ref<Attack> a = f->attacks->get(0);
+    if (!c.target) f->target = nullptr;
+    f->hit_count = c.hitCount;
+    f->currentAttack = a;
+    f->__own_attack = a;
+    EXPECT_EQ(f->afterAttack(a, rt::Dynamic(f)), c.ends) << c.attack;
+    EXPECT_FALSE(f->currentAttack);
+    if (c.ends) {
+      EXPECT_EQ(f->hit_count, 0) << c.attack;
+      EXPECT_FALSE(f->__own_attack) << c.attack;
+      EXPECT_EQ(f->animation.std(), "f.idle") << c.attack;
+    } else {
+      EXPECT_EQ(f->hit_count, c.hitCount + 1) << c.attack;
+      ASSERT_FALSE(f->log.empty());
+      EXPECT_EQ(f->log[0], c.log) << c.attack;
+    }
+  }
+}
+
+TEST_F(AttackEngineTest, TheEndRunsPostThenAfterAnimationThenIdle) {
+  auto f = fighter(attacks("<attack afterAnimation='rest'><post><action>note('post')</action></post></attack>"));
+  rt::Ref<Attack> a = f->attacks->get(0);
+  f->__own_attack = a;
+  orvexfl::TouchAdapter::__is_action_key = false;
+  EXPECT_TRUE(f->afterAttack(a, rt::Dynamic(f)));
+  EXPECT_EQ(notes, (std::vector<std::string>{"post"}));
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+  // The completion of "post" ended the attack: the after animation plays once, then idle.
+  EXPECT_FALSE(f->__own_attack);
+  EXPECT_EQ(f->animation.std(), "f.rest");
+  EXPECT_FALSE(f->loop);
+  f->finish();
+  EXPECT_EQ(f->animation.std(), "f.idle");
+  // A "post" without commands and a received end: straight to idle.
+  auto g = fighter(attacks("<attack><post/></attack>"));
+  g->setAnimation(rt::String("f.attack"));
+  EXPECT_TRUE(g->afterAttack(g->attacks->get(0), rt::Dynamic(g)));
+  EXPECT_EQ(g->animation.std(), "f.idle");
+  g->setAnimation(rt::String("f.attack"));
+  g->__own_attack = g->attacks->get(0);
+  g->attackComplete(nullptr, rt::Dynamic(g));
+  EXPECT_EQ(g->animation.std(), "f.idle");
+  EXPECT_FALSE(g->__own_attack);
+}
+
+TEST_F(AttackEngineTest, TheWalkLoopFollowsTheWalkAnimation) {
+  using orvexfl::adv::sound::Sound;
+  if (!Sound::sound) Sound::sound = rt::make<rt::StringMap<rt::String>>();
+  Sound::sound->set(rt::String("steps"), rt::String("steps.ogg"));
+  auto f = fighter(attacks(""), "steps");
+  f->loop = true;
+  f->advanceFrame(1);
+  EXPECT_FALSE(f->walk_sfx);
+  f->setAnimation(rt::String("f.walk"));
+  f->advanceFrame(1);
+  ASSERT_TRUE(f->walk_sfx);
+  rt::Ref<rt::Object> first = f->walk_sfx;
+  f->advanceFrame(1);
+  EXPECT_EQ(f->walk_sfx.get(), first.get());  // still the same loop
+  EXPECT_EQ(f->only("walk").size(), 1u);
+  f->setAnimation(rt::String("f.idle"));
+  f->advanceFrame(1);
+  EXPECT_FALSE(f->walk_sfx);
+  Sound::sound->remove(rt::String("steps"));
+}
+
+TEST_F(AttackEngineTest, TheOnFrameScriptRunsForTheOwnerWithTheFrameDelta) {
+  auto& parser = orvexfl::events::EventHandler::parser;
+  if (!parser) parser = rt::make<ember::Parser>();
+  struct Case {
+    const char* script;
+    bool owner;
+    bool area;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"note('f' + frames)", true, true, {"f0.5"}},
+      {"note('f' + frames)", false, true, {}},
+      {"note('f' + frames)", true, false, {}},
+      {"note('before'); nosuch.call(); note('after')", true, true, {"before"}},
+  };
+  for (const Case& c : cases) {
+    notes.clear();
+    auto f = fighter(attacks(""));
+    f->owner = c.owner;
+    if (!c.area) f->self->set_area(nullptr);
+    f->onFrame = rt::Dynamic(parser->parseString(rt::String(c.script), rt::String("onFrame test")));
+    orvexfl::TouchAdapter::__is_action_key = false;
+    f->advanceFrame(0.5);
+    EXPECT_EQ(notes, c.notes) << c.script << " " << c.owner;
+    EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+  }
+}
+
+}  // namespace

@@ -65,7 +65,7 @@ TEST_F(NPCEventHandlerCombatTest, AttackWithoutObjectIsTheScriptsOwnAndReadsTheE
   EXPECT_EQ(first->animation, rt::String("attack"));
   EXPECT_EQ(first->range, 32);
   EXPECT_DOUBLE_EQ(first->cost, 1.5);
-  EXPECT_DOUBLE_EQ(first->cooldown, 1);
+  EXPECT_DOUBLE_EQ(first->cooldown, 0);  // no rest unless given
   ASSERT_TRUE(first->xml);
   EXPECT_EQ(first->xml->get(rt::String("type")), rt::String("beam"));
   rt::Ref<Attack> second = attackAt(r, 1);
@@ -198,6 +198,7 @@ TEST_F(NPCEventHandlerCombatTest, ProjectileGathersItsValuesAndJoinsTheHandlersA
   auto me = dummy(5, 2);
   auto r = fighterSprite(me);
   vars->set(rt::String("me"), rt::Dynamic(me));
+  r->vars = rt::make<rt::DynStringMap>();  // the fighter's variables (none by default)
   r->getVars()->set(rt::String("lift"), rt::Dynamic(7));
   EXPECT_FALSE(run(h, "<projectile spawner='me' delay='3' offsetY='lift' id='a'/>"));
   EXPECT_FALSE(run(h, "<projectile spawner='me' relative='false' id='b'/>"));
