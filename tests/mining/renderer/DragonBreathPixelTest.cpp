@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AreaPictureFixture.hpp"
+#include "mining/Player.hpp"
 #include "mining/enemy/Dragon.hpp"
 #include "mining/enemy/DragonRenderer.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
