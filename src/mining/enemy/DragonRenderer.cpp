@@ -180,7 +180,7 @@ bool DragonRenderer::tryAttack() {
 void DragonRenderer::advanceFrame(double dt) {
   rt::Ref<DragonRenderer> hold(this);
   rt::Ref<Dragon> d = dragon();
-  const bool still = !tracks || tracks->tracks->size() == 0;
+  const bool still = !tracks || tracks->isEmpty();
   if (d && still && d->getArea() && isOwner() &&
       (animation == getAnim(rt::String("idle")) || animation == getAnim(rt::String("hover"))))
     tryAttack();
