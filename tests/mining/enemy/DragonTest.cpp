@@ -14,11 +14,15 @@
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/support/FighterFixture.hpp"
 #include "mining/network/WatchObject.hpp"
+#include "mining/world/HealthEvent.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/network/event/DragonAttacks.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/IntEvent.hpp"
+#include "mining/support/AsciiArea.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "runtime/io/BytesInput.hpp"
+#include "support/LiveCensus.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "tiles/TileAnimation.hpp"
 
@@ -245,6 +249,29 @@ TEST_F(DragonTest, LeavingTheStageLeavesItAsleepWholeAndHome) {
   EXPECT_TRUE(announced.empty());
   // The heal given on the way does not wake it.
   EXPECT_FALSE(sprite->awakened);
+}
+
+TEST_F(DragonTest, ADragonThatFoughtAndLeftItsAreaLeavesNothingAlive) {
+  // The flight's completions, the hit reactions and the shots all bind the
+  // sprite so the cycle collector finds them.
+  testsupport::expectNoLiveGrowth(
+      [&] {
+        auto ring = ascii_area::AsciiArea{{" "}}.named("lair_test").build();
+        area = ring;
+        place(64, 48);
+        // The blow reaches the sprite as its health listener hears it (a real
+        // loss would also leave the damage popup fading on the screen).
+        sprite->damage(rt::make<mining::world::HealthEvent>(rt::Atom("change_health"), rt::Dynamic(me), -2));
+        until([&] { return dragon->attacks == 2; });
+        sprite->fireProjectile(-1, 0, sprite->getAttack(), nullptr);
+        sprite->destroy(rt::make<rt::Event>(rt::Atom("removedFromStage")));
+        ring->removeObject(dragon);
+        dragon = nullptr;
+        sprite = nullptr;
+        announced.clear();
+        area = field;
+      },
+      1, 3, [&] { orvexfl::DeveloperConsole::clear(); model_test::traces().clear(); });
 }
 
 }  // namespace
